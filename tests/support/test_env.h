@@ -1,0 +1,30 @@
+// Test support: every test process gets its own temporary data root, registry file,
+// HOME and TMPDIR, so no test touches the user's files.
+#pragma once
+#include <string>
+
+namespace testenv {
+
+/// The temporary folder of this test process (created on first use, removed at exit).
+const std::string& Root();
+/// A fresh sub-folder of Root() with the given name.
+std::string MakeDir(const std::string& name);
+/// Writes bytes to a file below Root() (folders created) and returns its full path.
+std::string WriteFile(const std::string& relativePath, const std::string& bytes);
+/// Reads a whole file; empty when missing.
+std::string ReadFile(const std::string& path);
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string output;  ///< stdout and stderr together
+};
+/// Runs a shell command and captures what it prints.
+CommandResult Run(const std::string& command);
+/// True when a program is on PATH.
+bool HaveTool(const std::string& program);
+
+/// Path of the source tree and of the built library.
+std::string SourceDir();
+std::string LibOrvixPath();
+
+}  // namespace testenv

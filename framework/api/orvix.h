@@ -12,6 +12,14 @@ extern "C" {
 
 /* ---- Application: start, close, last error, messages ---------------------------------- */
 
+/* ---- Per-thread state ----------------------------------------------------------------- */
+
+typedef struct COrvixThread COrvixThread;
+/* A state for the calling thread with the session of parent (the core's when null), replacing
+ * the one it had; a worker calls it first with the state of the thread that started it.
+ * Null when the core is closed. */
+ORVIX_API COrvixThread* OrvixThreadNew(COrvixThread* parent);
+
 /* ---- Number texts and dates ------------------------------------------------------------ */
 
 /* ---- XML entity codec ------------------------------------------------------------------ */

@@ -1,0 +1,165 @@
+// Containers: checked arrays, the key hash, map iteration order, sets, bags, flags.
+#include "framework/util/containers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(KeyHash, KnownKeys) {
+    struct Case { int32_t key; uint32_t hash; } cases[] = {
+        {1, 16807u},
+        {127773, static_cast<uint32_t>(-2836 + 0x7FFFFFFF)},  // negative branch
+        {0, 0u},
+        {-1, static_cast<uint32_t>(-16807 + 0x7FFFFFFF)},
+        {2147483647, 2147483646u - 0x7FFFFFFF + 0x7FFFFFFF},  // 16807*1 - 2836*16807 < 0
+    };
+    for (const auto& c : cases) {
+        int64_t q = c.key / 127773, r = c.key % 127773, h = 16807 * r - 2836 * q;
+        if (h < 0) h += 0x7FFFFFFF;
+        EXPECT_EQ(KeyHash(c.key), static_cast<uint32_t>(h)) << c.key;
+    }
+    EXPECT_EQ(KeyHash(1), 16807u);
+    EXPECT_EQ(KeyHash(127773), static_cast<uint32_t>(0x7FFFFFFF - 2836));
+}
+
+TEST(KeyHash, ParkMillerPublishedCheck) {
+    // Park and Miller: from seed 1, the 10,000th value is 1043618065.
+    int32_t value = 1;
+    for (int i = 0; i < 10000; ++i) value = static_cast<int32_t>(KeyHash(value));
+    EXPECT_EQ(value, 1043618065);
+}
+
+TEST(KeyHash, PointerKeysUseAllBits) {
+    auto* low = reinterpret_cast<int*>(uintptr_t{0x1000});
+    auto* high = reinterpret_cast<int*>(uintptr_t{0x1000} | (uintptr_t{1} << 40));
+    EXPECT_NE(RMapKeyTraits<int*>::Hash(low), RMapKeyTraits<int*>::Hash(high));
+}
+
+TEST(RArray, CheckedAccessAndCopy) {
+    RArray<int> empty;
+    RArray<int> copy(empty);
+    EXPECT_EQ(copy.GetSize(), 0);
+    EXPECT_FALSE(copy.HasBlock());
+
+    RArray<int> a(3);
+    EXPECT_EQ(a.GetSize(), 3);
+    a[2] = 7;
+    EXPECT_THROW(a[3], CInvalidArgException);
+    EXPECT_THROW(a[-1], CInvalidArgException);
+    RArray<int> b(a);
+    EXPECT_EQ(b.GetSize(), 3);
+    EXPECT_EQ(b[2], 7);
+    a.InsertAt(1, 5, 2);
+    EXPECT_EQ(a.GetSize(), 5);
+    EXPECT_EQ(a[1], 5);
+    EXPECT_THROW(a.RemoveAt(4, 2), CInvalidArgException);
+}
+
+TEST(CPtrStack, LastIsTop) {
+    CPtrStack<int*> stack;
+    int x = 0, y = 0;
+    stack.Push(&x);
+    stack.Push(&y);
+    EXPECT_EQ(stack[stack.GetUpperBound()], &y);
+}
+
+TEST(RMap, IterationFromStartOverOneEntryEndsAtNull) {
+    RMapNameToValue<int> map;
+    EXPECT_EQ(map.GetStartPosition(), nullptr);
+    map["a"] = 1;
+    POSITION pos = map.GetStartPosition();
+    EXPECT_EQ(pos, kBeforeStartPosition);
+    std::string key;
+    int value = 0;
+    map.GetNextAssoc(pos, key, value);
+    EXPECT_EQ(key, "a");
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(pos, nullptr);
+}
+
+TEST(RMap, BucketOrderNewestFirstInChain) {
+    // With one bucket every key shares the chain, so iteration is newest first.
+    RMap<unsigned, int> one;
+    one.InitHashTable(1);
+    for (unsigned k = 1; k <= 3; ++k) one[k] = static_cast<int>(k);
+    std::vector<unsigned> order;
+    for (POSITION pos = one.GetStartPosition(); pos;) order.push_back(one.GetNextKey(pos));
+    EXPECT_EQ(order, (std::vector<unsigned>{3, 2, 1}));
+
+    // With 17 buckets the order follows hash modulo 17, not insertion.
+    RMap<unsigned, int> map;
+    std::vector<unsigned> keys = {5, 1, 9, 2};
+    for (unsigned k : keys) map[k] = 0;
+    std::vector<unsigned> seen;
+    for (POSITION pos = map.GetStartPosition(); pos;) seen.push_back(map.GetNextKey(pos));
+    std::vector<unsigned> expected = keys;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](unsigned a, unsigned b) { return KeyHash(a) % 17 < KeyHash(b) % 17; });
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(RMap, LookupRemoveCopy) {
+    RMapStringToString map;
+    map.SetAt("k", "v");
+    std::string v;
+    EXPECT_TRUE(map.Lookup("k", v));
+    EXPECT_EQ(v, "v");
+    EXPECT_FALSE(map.Lookup("K", v));  // case-sensitive
+    ASSERT_NE(map.PLookup("k"), nullptr);
+    EXPECT_EQ(map.PLookup("x"), nullptr);
+    RMapStringToString copy(map);
+    EXPECT_TRUE(map.RemoveKey("k"));
+    EXPECT_FALSE(map.Has("k"));
+    EXPECT_TRUE(copy.Has("k"));
+    RMapStringToValue<int> texts;
+    texts["a"] = 4;
+    ASSERT_NE(texts.Lookup("a"), nullptr);
+    EXPECT_EQ(*texts.Lookup("a"), 4);
+}
+
+TEST(RMap, RehashKeepsEntries) {
+    RMap<int, int> map;
+    for (int i = 0; i < 100; ++i) map[i] = i * 2;
+    map.InitHashTable(997);
+    EXPECT_EQ(map.GetCount(), 100);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(*map.PLookup(i), i * 2);
+}
+
+TEST(CSet, AddTwiceRemove) {
+    int x = 0;
+    CSet<int*> set;
+    set.Add(&x);
+    set.Add(&x);
+    EXPECT_EQ(set.GetCount(), 1);
+    EXPECT_TRUE(set.Remove(&x));
+    EXPECT_EQ(set.Has(&x), 0);
+}
+
+TEST(CBag, CountsOneMemberThreeTimes) {
+    int x = 0;
+    CBag<int*> bag;
+    EXPECT_EQ(bag.Add(&x), 1u);
+    EXPECT_EQ(bag.Add(&x), 2u);
+    EXPECT_EQ(bag.Add(&x), 3u);
+    EXPECT_EQ(bag.Count(&x), 3u);
+    int members = 0;
+    for (POSITION pos = bag.GetStartPosition(); pos; ++members) EXPECT_EQ(bag.GetNext(pos), &x);
+    EXPECT_EQ(members, 1);
+    int y = 0;
+    EXPECT_EQ(bag.Count(&y), 0u);
+}
+
+TEST(CFlags, Bits) {
+    enum class State { A = 0x2, B = 0x4 };
+    CFlags<State> flags(0x6);
+    EXPECT_TRUE(flags.IsSet(0x2));
+    EXPECT_FALSE(flags.IsSet(0x3));
+    EXPECT_EQ(flags.IsAnySet(0x3), 0x2u);
+    flags.Clear(0x4);
+    EXPECT_EQ(flags.Get(), 0x2u);
+    EXPECT_EQ(flags.Set(0x10), 0x10u);
+    EXPECT_TRUE(flags.HasAny(0x11));
+    flags.Reset();
+    EXPECT_EQ(flags.Get(), 0u);
+}

@@ -34,6 +34,11 @@ ORVIX_API COrvixThread* OrvixThreadNew(COrvixThread* parent);
 
 /* ---- Attributes ------------------------------------------------------------------------- */
 
+/* ---- Science utilities ------------------------------------------------------------------ */
+
+/* low when value < low, else high when value > high, else value. */
+ORVIX_API int Clip(int value, int low, int high);
+
 #ifdef __cplusplus
 }
 #endif

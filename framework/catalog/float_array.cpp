@@ -1,0 +1,145 @@
+// Float arrays: fills, sums, the tolerant comparison, reversal and the sorts
+// (insertion sort up to 7 elements, quicksort above).
+#include "framework/catalog/float_array.h"
+
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+#include "framework/util/text_helpers.h"
+
+void CFloat2DArray::SetSize(int rows, int cols) {
+    m_nRows = rows > 0 ? rows : 0;
+    m_nCols = cols > 0 ? cols : 0;
+    m_rows.SetSize(m_nRows);
+    for (auto& row : m_rows) row.SetSize(m_nCols);
+}
+
+CFloat2DArray& CFloat2DArray::Copy(const CFloat2DArray& other) {
+    m_rows = other.m_rows;
+    return *this;
+}
+
+void CFloat2DArray::InsertRowFilled(int index, double value) {
+    CFloatArray row(m_nCols);
+    FloatArrayFill(row, value);
+    m_rows.InsertAt(index, row);
+    ++m_nRows;
+}
+
+void CFloat2DArray::RemoveAllRows() {
+    m_rows.RemoveAll();
+    m_nRows = 0;
+}
+
+CFloat3DArray::CFloat3DArray(int planes, int rows, int cols) {
+    if (planes <= 0 || rows <= 0 || cols <= 0) return;
+    SetSize(planes);
+    for (auto& plane : *this) plane.SetSize(rows, cols);
+}
+
+int FloatArrayFill(CFloatArray& array, double value) {
+    for (double& v : array) v = value;
+    return array.GetSize();
+}
+
+void Float2DArrayFill(CFloat2DArray& array, double value) {
+    for (auto& row : array.Rows()) FloatArrayFill(row, value);
+}
+
+void Float3DArrayFill(CFloat3DArray& array, double value) {
+    for (auto& plane : array) Float2DArrayFill(plane, value);
+}
+
+double FloatArraySum(const CFloatArray& array) {
+    double sum = 0.0;
+    for (double v : array)
+        if (v != kNoValueFloat) sum += v;
+    return sum;
+}
+
+double FloatArrayMax(const CFloatArray& array) {
+    if (array.IsEmpty()) return 0.0;
+    double max = -FLT_MAX;
+    for (double v : array)
+        if (v > max) max = v;
+    return max;
+}
+
+bool FloatEqualTol(double a, double b, double tol) {
+    double d = std::fabs(a - b);
+    if (tol == 0) return d <= FLT_MIN;
+    if (tol < 0) return std::fabs(a) * -tol >= d * 100;
+    return tol >= d;
+}
+
+namespace {
+
+template <class Array>
+void ReverseFirst(Array& array, int count) {
+    for (int i = 0; i < count - 1 - i; ++i) std::swap(array[i], array[count - 1 - i]);
+}
+
+// Sorts values ascending; each swap is mirrored in the companion when there is one.
+class Sorter {
+public:
+    Sorter(CFloatArray& values, CIntArray* companion) : m_values(values), m_companion(companion) {}
+
+    void Sort() {
+        int n = m_values.GetSize();
+        if (n <= 1) return;
+        if (n <= 7) {
+            for (int i = 1; i < n; ++i)
+                for (int j = i - 1; j >= 0 && m_values[j] > m_values[j + 1]; --j) Swap(j, j + 1);
+        } else {
+            QuickSort(0, n - 1);
+        }
+    }
+
+private:
+    void Swap(int i, int j) {
+        std::swap(m_values[i], m_values[j]);
+        if (m_companion) std::swap((*m_companion)[i], (*m_companion)[j]);
+    }
+
+    // Recurses on the left part and loops on the right, bounding the depth.
+    void QuickSort(int start, int end) {
+        while (start < end) {
+            double pivot = m_values[(start + end) / 2];
+            int i = start, j = end;
+            while (i <= j) {
+                while (m_values[i] < pivot) ++i;
+                while (m_values[j] > pivot) --j;
+                if (i <= j) Swap(i++, j--);
+            }
+            if (start < j) QuickSort(start, j);
+            start = i;
+        }
+    }
+
+    CFloatArray& m_values;
+    CIntArray* m_companion;
+};
+
+bool IsDescending(std::string_view order) { return order == "DESCENDING"; }
+
+}  // namespace
+
+void ReverseArray(CFloatArray& array, int count) { ReverseFirst(array, count); }
+void ReverseIntArray(CIntArray& array, int count) { ReverseFirst(array, count); }
+
+void SortFloatsIndexed(std::string_view order, CFloatArray& values, CIntArray& indexes) {
+    Sorter(values, &indexes).Sort();
+    if (IsDescending(order)) {
+        ReverseArray(values, values.GetSize());
+        ReverseIntArray(indexes, values.GetSize());
+    }
+}
+
+void SortInts(std::string_view order, CIntArray& values) {
+    CFloatArray doubles(values.GetSize());
+    for (int i = 0; i < values.GetSize(); ++i) doubles[i] = values[i];
+    Sorter(doubles, nullptr).Sort();
+    if (IsDescending(order)) ReverseArray(doubles, doubles.GetSize());
+    for (int i = 0; i < values.GetSize(); ++i) values[i] = static_cast<int>(doubles[i]);
+}

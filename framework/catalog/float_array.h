@@ -1,0 +1,77 @@
+// Arrays of doubles in one, two and three dimensions, with fills, sums, sorts and the
+// tolerant comparison the attributes and the science use.
+#pragma once
+#include <string_view>
+
+#include "framework/util/containers.h"
+
+class CFloatArray : public RArray<double> {
+public:
+    CFloatArray() = default;
+    explicit CFloatArray(int n) : RArray<double>(n) {}
+    CFloatArray(const CFloatArray&) = default;
+    CFloatArray& operator=(const CFloatArray&) = default;
+    /// Takes the other's size and values; returns this array.
+    CFloatArray& Copy(const CFloatArray& other) {
+        *this = other;
+        return *this;
+    }
+};
+
+using CIntArray = RArray<int>;
+
+/// Rows of equal length; the row and column counts are kept beside the rows.
+class CFloat2DArray {
+public:
+    CFloat2DArray() = default;
+    CFloat2DArray(int rows, int cols) { SetSize(rows, cols); }
+    /// Sets both counts; every row is sized to cols (kept values stay, new ones are 0).
+    void SetSize(int rows, int cols);
+    /// As many rows as the other, each a copy of its row (the counts are not copied).
+    CFloat2DArray& Copy(const CFloat2DArray& other);
+    /// Inserts before index a row of cols values all equal to value.
+    void InsertRowFilled(int index, double value);
+    /// Removes every row; the column count stays.
+    void RemoveAllRows();
+
+    int GetRowCount() const { return m_nRows; }
+    int GetColCount() const { return m_nCols; }
+    CFloatArray& operator[](int row) { return m_rows[row]; }
+    const CFloatArray& operator[](int row) const { return m_rows[row]; }
+    RArray<CFloatArray>& Rows() { return m_rows; }
+    const RArray<CFloatArray>& Rows() const { return m_rows; }
+
+private:
+    RArray<CFloatArray> m_rows;
+    int m_nRows = 0;
+    int m_nCols = 0;
+};
+
+/// Planes of 2-D arrays of the same rows and columns.
+class CFloat3DArray : public RArray<CFloat2DArray> {
+public:
+    CFloat3DArray() = default;
+    /// planes x rows x cols zeros when all three are positive, else empty.
+    CFloat3DArray(int planes, int rows, int cols);
+};
+
+/// Sets every element; returns the element count.
+int FloatArrayFill(CFloatArray& array, double value);
+void Float2DArrayFill(CFloat2DArray& array, double value);
+void Float3DArrayFill(CFloat3DArray& array, double value);
+/// Sum of the elements that are not the no value (-1.0e8); 0 for an empty array.
+double FloatArraySum(const CFloatArray& array);
+/// Largest element (the no value takes part); 0 for an empty array.
+double FloatArrayMax(const CFloatArray& array);
+
+/// tol 0: |a-b| <= FLT_MIN; tol < 0: within -tol per cent of a; tol > 0: within tol.
+bool FloatEqualTol(double a, double b, double tol);
+
+/// Reverses the first count elements in place.
+void ReverseArray(CFloatArray& array, int count);
+void ReverseIntArray(CIntArray& array, int count);
+
+/// Sorts values ascending ("DESCENDING" reverses), moving indexes along with them.
+void SortFloatsIndexed(std::string_view order, CFloatArray& values, CIntArray& indexes);
+/// Sorts integers through doubles, written back truncated.
+void SortInts(std::string_view order, CIntArray& values);

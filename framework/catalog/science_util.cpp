@@ -8,6 +8,7 @@
 #include "framework/catalog/float_array.h"
 #include "framework/core/orvix_thread.h"
 #include "framework/util/exceptions.h"
+#include "framework/util/file.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 
@@ -92,3 +93,102 @@ extern "C" int Clip(int value, int low, int high) {
     if (value > high) return high;
     return value;
 }
+
+namespace {
+
+bool IsFileSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Reads one byte at the position; false at the end.
+bool ReadByte(CFile& file, char& c) { return file.Read(&c, 1) == 1; }
+
+void SkipSpace(CFile& file) {
+    char c;
+    while (ReadByte(file, c)) {
+        if (!IsFileSpace(c)) {
+            file.Seek(-1, CFile::current);
+            return;
+        }
+    }
+}
+
+// The bytes from the position up to (not including) the next occurrence of marker;
+// the position is left at the marker. Missing marker: the end-tag failure.
+std::string ReadUpTo(CFile& file, std::string_view marker) {
+    std::string text;
+    char c;
+    while (ReadByte(file, c)) {
+        text += c;
+        if (text.size() >= marker.size() && std::string_view(text).substr(text.size() - marker.size()) == marker) {
+            file.Seek(-static_cast<int64_t>(marker.size()), CFile::current);
+            text.resize(text.size() - marker.size());
+            return text;
+        }
+    }
+    AppMessageBox("MB_CANT_FIND_END_TAG", nullptr, nullptr, 1, 0);
+    throw CE2Exception(E2_MISSING_END_TAG, "missing end tag");
+}
+
+}  // namespace
+
+std::string CFileReadTag(CFile& file) {
+    SkipSpace(file);
+    char c;
+    if (!ReadByte(file, c)) return {};
+    std::string tag = ReadUpTo(file, ">");
+    file.Seek(1, CFile::current);
+    return tag;
+}
+
+std::string CFileReadElement(CFile& file) {
+    SkipSpace(file);
+    std::string text = ReadUpTo(file, "</");
+    CFileReadTag(file);
+    while (!text.empty() && IsFileSpace(text.back())) text.pop_back();
+    return text;
+}
+
+void CFileWriteElement(CFile& file, const char* name, const char* text) {
+    if (!name || !*name) return;
+    std::string_view tag(name);
+    std::string out = "<" + std::string(tag) + ">" + (text ? text : "") + "</" +
+                      std::string(tag.substr(0, tag.find(' '))) + ">";
+    file.Write(out.data(), out.size());
+}
+
+std::string XmlTagExtract(const char* text, const char* name) {
+    if (!text || !*text || !name || !*name) return {};
+    std::string_view all(text);
+    std::string open = "<" + std::string(name) + ">";
+    size_t start = all.find(open);
+    if (start == std::string_view::npos) return {};
+    start += open.size();
+    size_t end = all.find("</" + std::string(name) + ">", start);
+    return std::string(all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+int FileExceptionReport(const CFileException& error) {
+    static const char* const keys[] = {
+        nullptr,
+        "ERR_FILE_UNSPECIFIED_ERROR",
+        "ERR_FILE_NOT_FOUND",
+        "ERR_FILE_BAD_PATH",
+        "ERR_FILE_TOO_MANY_OPEN_FILES",
+        "ERR_FILE_ACCESS_DENIED",
+        "ERR_FILE_INVALID_FILE",
+        "ERR_FILE_REMOVE_CUR_DIR",
+        "ERR_FILE_DIR_FULL",
+        "ERR_FILE_BAD_SEEK",
+        "ERR_FILE_HARD_IO",
+        "ERR_FILE_SHARING_VIOLATION",
+        "ERR_FILE_LOCK_VIOLATION",
+        "ERR_FILE_DISK_FULL",
+        "ERR_FILE_END_OF_FILE",
+    };
+    int cause = error.Cause();
+    if (cause == CFileException::none) return 0;
+    const char* key = cause > 0 && cause <= CFileException::endOfFile ? keys[cause] : keys[1];
+    AppMessageBox(key, "", "", 0, 0);
+    return 0;
+}
+
+std::string ExceptionText(const CException& error) { return error.GetErrorMessage().substr(0, 512); }

@@ -5,6 +5,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/util/exceptions.h"
+#include "framework/util/mem_file.h"
 
 TEST(FloatToText, Examples) {
     struct Case { int asInteger, digits; double value; const char* text; } cases[] = {
@@ -84,4 +85,44 @@ TEST(Clip, Bounds) {
     EXPECT_EQ(Clip(-3, 1, 10), 1);
     EXPECT_EQ(Clip(30, 1, 10), 10);
     EXPECT_EQ(Clip(5, 10, 1), 10);  // crossed bounds: the low bound wins
+}
+
+TEST(FileElements, WriteThenRead) {
+    RMemFile file;
+    CFileWriteElement(file, "Calc size='3' value='1'", "");
+    CFileWriteElement(file, "Name", "SLOPE_STEEP");
+    CFileWriteElement(file, "", "ignored");
+    EXPECT_EQ(file.GetString(), "<Calc size='3' value='1'></Calc><Name>SLOPE_STEEP</Name>");
+    file.SeekToBegin();
+    EXPECT_EQ(CFileReadTag(file), "Calc size='3' value='1'");
+    EXPECT_EQ(CFileReadElement(file), "");
+    EXPECT_EQ(CFileReadTag(file), "Name");
+    EXPECT_EQ(CFileReadElement(file), "SLOPE_STEEP");
+    EXPECT_EQ(CFileReadTag(file), "");  // end of file
+}
+
+TEST(FileElements, MissingEndTagThrows) {
+    RMemFile file("<Data>  1 2 3  ");
+    EXPECT_EQ(CFileReadTag(file), "Data");
+    try {
+        CFileReadElement(file);
+        ADD_FAILURE();
+    } catch (const CE2Exception& e) {
+        EXPECT_EQ(e.Code(), 3);
+    }
+    RMemFile open("<Data");
+    EXPECT_THROW(CFileReadTag(open), CE2Exception);
+}
+
+TEST(XmlTagExtract, Cases) {
+    EXPECT_EQ(XmlTagExtract("<a><Text>hi</Text></a>", "Text"), "hi");
+    EXPECT_EQ(XmlTagExtract("<Text>to the end", "Text"), "to the end");
+    EXPECT_EQ(XmlTagExtract("<Other>x</Other>", "Text"), "");
+    EXPECT_EQ(XmlTagExtract("", "Text"), "");
+    EXPECT_EQ(XmlTagExtract("<Text>x</Text>", ""), "");
+}
+
+TEST(ExceptionText, CutAt512) {
+    EXPECT_EQ(ExceptionText(CException(std::string(600, 'x'))).size(), 512u);
+    EXPECT_EQ(ExceptionText(CException("short")), "short");
 }

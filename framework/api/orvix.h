@@ -24,6 +24,23 @@ ORVIX_API COrvixThread* OrvixThreadNew(COrvixThread* parent);
 
 /* ---- XML entity codec ------------------------------------------------------------------ */
 
+/* Modes: 0x1 XML text and attribute values, 0x2 object XML (also "&und;" and "&per;"),
+ * 0x4 disk file names, 0x10 (XMLIsEncodedAux) entities must be ones the modes write,
+ * 0x20 skip the quick test. Texts returned live in the calling thread's scratch strings
+ * until the next call of the same function; a text needing no change is returned itself. */
+ORVIX_API const char* XMLEncode(const char* text);
+ORVIX_API const char* XMLDecode(const char* text);
+ORVIX_API int XMLIsEncoded(const char* text);
+ORVIX_API int XMLIsDecoded(const char* text);
+ORVIX_API const char* XMLEncodeAux(const char* text, int mode);
+ORVIX_API const char* XMLDecodeAux(const char* text, int mode);
+/* 1 when encoding the text with every asked mode would change nothing. */
+ORVIX_API int XMLIsEncodedAux(const char* text, int mode);
+/* 1 when decoding the text with the mode would change nothing (a null text counts). */
+ORVIX_API int XMLIsDecodedAux(const char* text, int mode);
+/* The number after the first "<Science>" of an XML text; -1 when none or not positive. */
+ORVIX_API int XMLFindVersion(const char* text);
+
 /* ---- Registry --------------------------------------------------------------------------- */
 
 /* ---- Titles and messages ---------------------------------------------------------------- */

@@ -6,6 +6,7 @@ packages=(
   libsqlite3-dev libexpat1-dev zlib1g-dev libminizip-dev libtomcrypt-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 libxml2-utils openssl unzip zip sqlite3 binutils
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

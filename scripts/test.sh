@@ -10,3 +10,5 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"
+# Every reader of outside input is fuzzed for a bounded time (EROVAN2_FUZZ_SECONDS).
+"$top/scripts/fuzz.sh"

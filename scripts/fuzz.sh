@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each over its seed corpus for a bounded
+# time (EROVAN2_FUZZ_SECONDS, default 20). A longer run: EROVAN2_FUZZ_SECONDS=3600 scripts/fuzz.sh
+# Usage: scripts/fuzz.sh [target ...]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+build="$top/build/fuzz"
+seconds=${EROVAN2_FUZZ_SECONDS:-20}
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DEROVAN2_FUZZ=ON -DEROVAN2_TESTS=OFF >/dev/null
+cmake --build "$build"
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for src in "$top"/tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+passed=0 failed=0
+for t in "${targets[@]}"; do
+  corpus="$work/$t"
+  mkdir -p "$corpus"
+  [ -d "$top/tests/fuzz/corpus/$t" ] && cp -r "$top/tests/fuzz/corpus/$t/." "$corpus/"
+  echo "fuzzing $t for ${seconds}s"
+  if (cd "$work" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$corpus" > "$work/$t.log" 2>&1); then
+    passed=$((passed + 1))
+    grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$work/$t.log" | tail -2 || true
+  else
+    failed=$((failed + 1))
+    tail -60 "$work/$t.log"
+    ls "$work"/crash-* "$work"/timeout-* "$work"/leak-* "$work"/oom-* 2>/dev/null || true
+  fi
+done
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

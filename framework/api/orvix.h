@@ -22,6 +22,15 @@ ORVIX_API COrvixThread* OrvixThreadNew(COrvixThread* parent);
 
 /* ---- Number texts and dates ------------------------------------------------------------ */
 
+/* The decimal text of value in the calling thread's number text, valid until the thread's
+ * next conversion; the no value -100000000 gives "NaN". */
+ORVIX_API const char* Int2Str(int value);
+/* value printed by format ("%lf" when null) in the thread's number text; the no value -1.0e8
+ * and values that are not finite give "NaN". A format must hold exactly one conversion
+ * %[-+ #0][width][.precision][l](f|F|e|E|g|G) with at most four digits each, else the text
+ * is empty. */
+ORVIX_API const char* Flt2Str(double value, const char* format);
+
 /* ---- XML entity codec ------------------------------------------------------------------ */
 
 /* Modes: 0x1 XML text and attribute values, 0x2 object XML (also "&und;" and "&per;"),

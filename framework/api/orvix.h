@@ -10,7 +10,36 @@ extern "C" {
 
 #define ORVIX_API __attribute__((visibility("default")))
 
+#ifdef __cplusplus
+class COrvixCore;
+class CSubObj;
+#else
+typedef struct COrvixCore COrvixCore;
+typedef struct CSubObj CSubObj;
+#endif
+
 /* ---- Application: start, close, last error, messages ---------------------------------- */
+
+/* Starts the core with an argument string (program path, then switches such as
+ * /DirRoot=folder, /UnitSystem=US); the core, or NULL with the reason in the last error.
+ * On a started core it returns the core; after OrvixExit, NULL. */
+ORVIX_API COrvixCore* OrvixInit(const char* arguments);
+/* Closes the core for good; 1, or 0 for a NULL, foreign or closed core. */
+ORVIX_API int OrvixExit(COrvixCore* core);
+/* Changes the calling thread's last-error text: "-text" puts a line before it, "+text"
+ * after it, "=text" or any other text replaces it, NULL clears it. Ignored (0) for a foreign
+ * core and once the core is closed; 1 otherwise. */
+ORVIX_API int OrvixSetLastError(COrvixCore* core, const char* text);
+/* The calling thread's last-error text ("" when none); NULL for a foreign core and once the
+ * core is closed. Valid until the thread's last error changes. */
+ORVIX_API const char* OrvixGetLastError(COrvixCore* core);
+/* The message hook: receives every message instead of the interface and answers it. */
+typedef int (*OrvixMessageCallback)(const char* text, const char* arg1, const char* arg2, int options,
+                                    unsigned type, const char* caption);
+/* Sets (or with NULL removes) the message hook; 1, or -1 for a NULL, foreign or closed core. */
+ORVIX_API int OrvixSetMessageCallback(COrvixCore* core, OrvixMessageCallback callback);
+/* The login name of the user running the program, at most 20 characters. */
+ORVIX_API const char* UserGetActiveName(void);
 
 /* ---- Per-thread state ----------------------------------------------------------------- */
 

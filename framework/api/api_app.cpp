@@ -1,0 +1,118 @@
+// The application entries of the function API: start and stop of the core, the last-error
+// text, the message hook and the user's login name.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "framework/api/api_frame.h"
+#include "framework/api/orvix.h"
+#include "framework/core/orvix_core.h"
+
+namespace {
+
+/// The core made by OrvixInit when no application made one; it lives until the process ends.
+std::unique_ptr<COrvixCore> g_apiCore;
+
+/// The live core, made and set up as an application would when there is none yet.
+COrvixCore* LiveOrNewCore() {
+    if (COrvixCore* core = OrvixCore()) return core;
+    auto core = std::make_unique<COrvixCore>();
+    if (core.get() != OrvixCore()) return OrvixCore();
+    core->SetVersionTitles();
+    core->SetState(DLLSTATE_APPRUNNING);
+    g_apiCore = std::move(core);
+    return g_apiCore.get();
+}
+
+}  // namespace
+
+extern "C" {
+
+COrvixCore* OrvixInit(const char* arguments) {
+    return ApiGuard<COrvixCore*>(
+        "OrvixInit", nullptr,
+        [&]() -> COrvixCore* {
+            COrvixCore* core = LiveOrNewCore();
+            if (core->IsClosed()) {
+                ApiFail("OrvixInit", "OrvixExit() has already been called.");
+                return nullptr;
+            }
+            if (core->HasState(DLLSTATE_INITORVIX)) return core;
+            core->SetArguments(arguments ? arguments : "");
+            std::vector<std::string> words = SplitArgumentWords(arguments);
+            std::vector<const char*> argv;
+            for (const std::string& word : words) argv.push_back(word.c_str());
+            return core->Init(static_cast<int>(argv.size()), argv.data());
+        },
+        [&] { return std::string("exception for Args = '") + (arguments ? arguments : "") + "'."; });
+}
+
+int OrvixExit(COrvixCore* core) {
+    return ApiGuard<int>(
+        "OrvixExit", 0,
+        [&] {
+            if (!ApiCheckCore("OrvixExit", core)) return 0;
+            return core->CloseOrvix();
+        },
+        [] { return std::string("exception."); });
+}
+
+int OrvixSetLastError(COrvixCore* core, const char* text) {
+    try {
+        COrvixCore* live = OrvixCore();
+        if (core && core != live) return 0;
+        if (live && live->IsClosed()) return core ? 0 : 1;
+        std::string& current = ApiLastErrorSlot();
+        if (!text) {
+            current.clear();
+        } else if (text[0] == '+') {
+            current = current.empty() ? std::string(text + 1) : current + "\n" + (text + 1);
+        } else if (text[0] == '-') {
+            current = current.empty() ? std::string(text + 1) : std::string(text + 1) + "\n" + current;
+        } else {
+            current = text[0] == '=' ? text + 1 : text;
+        }
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+const char* OrvixGetLastError(COrvixCore* core) {
+    try {
+        if ((core && core != OrvixCore()) || ApiClosed()) return nullptr;
+        return ApiLastErrorSlot().c_str();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int OrvixSetMessageCallback(COrvixCore* core, OrvixMessageCallback callback) {
+    return ApiGuard<int>(
+        "OrvixSetMessageCallback", -1,
+        [&] {
+            if (!ApiCheckCore("OrvixSetMessageCallback", core, "invalid Orvix pointer.")) return -1;
+            core->SetMessageHook(callback);
+            return 1;
+        },
+        [] { return std::string("exception."); });
+}
+
+const char* UserGetActiveName(void) {
+    try {
+        thread_local std::string name;
+        name.clear();
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+            name = found->pw_name;
+        if (name.size() > 20) name.resize(20);
+        return name.c_str();
+    } catch (...) {
+        return "";
+    }
+}
+
+}  // extern "C"

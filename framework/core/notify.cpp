@@ -1,0 +1,96 @@
+// The headless host and the scripted test host of the notification callback.
+#include "framework/core/notify.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "framework/core/orvix_core.h"
+
+namespace {
+
+/// The host's answer text of the calling thread, valid until its next answer.
+const char* Answer(std::string text) {
+    thread_local std::string answer;
+    answer = std::move(text);
+    return answer.c_str();
+}
+
+/// The running program's file name without folder and extension.
+std::string ModuleName() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    std::string name(path, static_cast<size_t>(n));
+    name = name.substr(name.find_last_of('/') + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+int AnswerMessageBox(const NotifyMessageBox* box) {
+    const COrvixCore* core = OrvixCore();
+    if (!box || (core && core->LaunchedByAutomation())) return 0;
+    std::fprintf(stderr, "Erovan2 message: %s%s%s (type %u)\n", box->caption ? box->caption : "",
+                 box->caption && *box->caption ? ": " : "", box->text ? box->text : "", box->type);
+    return 0;
+}
+
+struct ScriptedState {
+    std::mutex lock;
+    std::deque<int> answers;
+    std::vector<CScriptedHost::Asked> asked;
+};
+
+ScriptedState& Scripted() {
+    static ScriptedState state;
+    return state;
+}
+
+}  // namespace
+
+int HeadlessNotify(int code, void* data) {
+    switch (code) {
+    case NOTIFY_APP_NAME:
+    case NOTIFY_MODULE_NAME: {
+        auto* query = static_cast<NotifyText*>(data);
+        if (!query) return 0;
+        query->value = Answer(code == NOTIFY_APP_NAME ? "Erovan2" : ModuleName());
+        return 1;
+    }
+    case NOTIFY_SESSION_EVENT:
+        return 1;
+    case NOTIFY_MESSAGE_BOX:
+        return AnswerMessageBox(static_cast<const NotifyMessageBox*>(data));
+    default:
+        return 0;
+    }
+}
+
+int CScriptedHost::Notify(int code, void* data) {
+    if (code != NOTIFY_MESSAGE_BOX || !data) return HeadlessNotify(code, data);
+    const auto* box = static_cast<const NotifyMessageBox*>(data);
+    ScriptedState& state = Scripted();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.asked.push_back({box->text ? box->text : "", box->caption ? box->caption : "", box->type});
+    if (state.answers.empty()) return 0;
+    int answer = state.answers.front();
+    state.answers.pop_front();
+    return answer;
+}
+
+void CScriptedHost::Reset() {
+    ScriptedState& state = Scripted();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.answers.clear();
+    state.asked.clear();
+}
+
+void CScriptedHost::QueueAnswer(int button) {
+    ScriptedState& state = Scripted();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.answers.push_back(button);
+}
+
+const std::vector<CScriptedHost::Asked>& CScriptedHost::MessageBoxes() { return Scripted().asked; }

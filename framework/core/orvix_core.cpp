@@ -1,0 +1,403 @@
+// The core object: construction, the start-up sequence with its command-line switches, the
+// named folders of a Linux run, the choice of the start database with its pending update,
+// and the shut-down order.
+#include "framework/core/orvix_core.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "framework/api/orvix.h"
+#include "framework/util/message.h"
+
+namespace {
+
+std::atomic<COrvixCore*> g_liveCore{nullptr};
+
+bool EqualsNoCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+/// The clock time in the form "%H:%M:%S %a %d-%b-%Y" with English names, whatever the locale.
+std::string StartTimeText(std::time_t when) {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d %s %02d-%s-%04d", tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  days[tm.tm_wday], tm.tm_mday, months[tm.tm_mon], tm.tm_year + 1900);
+    return text;
+}
+
+/// Creates a folder and its missing parents (mode 0700 for the ones it makes).
+bool MakeFolders(const std::string& path) {
+    if (path.empty()) return false;
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/') continue;
+        std::string part = path.substr(0, pos);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+/// Creates a folder only this user may enter, or accepts an existing one that is a real
+/// folder (not a link) owned by this user, narrowing its mode to 0700.
+bool MakePrivateFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
+    return (st.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
+}
+
+/// The folder of the running program, from /proc/self/exe; empty when unknown.
+std::string ProgramFile() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+/// The default data root: $XDG_DATA_HOME/erovan2, else $HOME/.local/share/erovan2.
+std::string DefaultDataRoot() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/erovan2";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/erovan2";
+    return {};
+}
+
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+/// Copies a file to a fresh temporary file beside target, checks that every byte arrived,
+/// then renames it over target. Nothing of target changes on failure.
+bool CopyFileOver(const std::string& source, const std::string& target) {
+    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    std::string temp = target + ".XXXXXX";
+    int out = mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = true;
+    off_t copied = 0;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+        copied += n;
+    }
+    struct stat st;
+    ok = ok && fstat(in, &st) == 0 && st.st_size == copied && fchmod(out, 0644) == 0 && fsync(out) == 0;
+    close(in);
+    ok = close(out) == 0 && ok;
+    if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+/// The first file of the folder whose name ends in ".gdb" (ignoring case), in name order.
+std::string FirstDatabaseIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.size() > 4 && EqualsNoCase(name.c_str() + name.size() - 4, ".gdb")) names.push_back(name);
+        }
+        closedir(dir);
+    }
+    for (std::sort(names.begin(), names.end()); const std::string& name : names) {
+        struct stat st;
+        std::string path = folder + "/" + name;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    }
+    return {};
+}
+
+}  // namespace
+
+COrvixCore* OrvixCore() { return g_liveCore.load(); }
+
+std::string DatabaseBackupPath(const std::string& importFolder, const std::string& database, std::time_t when) {
+    std::string name = FileName(database);
+    std::string ext;
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) {
+        ext = name.substr(dot + 1);
+        name.erase(dot);
+    }
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    char time[40];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02dh%02dm%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return importFolder + "/" + name + ".backup." + time + "." + ext;
+}
+
+bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const std::string& update) {
+    std::string backup;
+    if (PathExists(database)) {
+        const char* import = core.GetPath("Import");
+        if (!import || !MakeFolders(import)) {
+            core.Notify(NOTIFY_SYSTEM_ERROR);
+            return false;
+        }
+        backup = DatabaseBackupPath(import, database, std::time(nullptr));
+        AppMessageBox("WRN_DB_RENAME", FileName(backup).c_str(), nullptr, 0, 0);
+        if (PathExists(backup) || rename(database.c_str(), backup.c_str()) != 0) {
+            core.Notify(NOTIFY_SYSTEM_ERROR);
+            return false;
+        }
+    }
+    if (!CopyFileOver(update, database)) {
+        if (!backup.empty()) rename(backup.c_str(), database.c_str());
+        core.Notify(NOTIFY_SYSTEM_ERROR);
+        return false;
+    }
+    unlink(update.c_str());
+    return true;
+}
+
+COrvixCore::COrvixCore() {
+    m_buildDate = __DATE__;
+    m_buildTime = __TIME__;
+    m_startTime = StartTimeText(std::time(nullptr));
+    COrvixCore* none = nullptr;
+    g_liveCore.compare_exchange_strong(none, this);
+}
+
+COrvixCore::~COrvixCore() {
+    CloseOrvix();
+    COrvixCore* self = this;
+    g_liveCore.compare_exchange_strong(self, nullptr);
+}
+
+int COrvixCore::Notify(int code, void* data) const { return m_notify ? m_notify(code, data) : 0; }
+
+std::string COrvixCore::RegistryRead(const char* name) const {
+    NotifyText query{name, nullptr};
+    Notify(NOTIFY_REGISTRY_GET, &query);
+    return query.value ? std::string(query.value) : std::string();
+}
+
+bool COrvixCore::RegistryWrite(const char* name, const std::string& value) const {
+    NotifyText request{name, value.c_str()};
+    return Notify(NOTIFY_REGISTRY_SET, &request) == 1;
+}
+
+int COrvixCore::SetVersionTitles() {
+    m_programPath = ProgramFile();
+    m_userName = RegistryRead("user");
+    SetState(DLLSTATE_VERSIONTITLES);
+    return 1;
+}
+
+int COrvixCore::ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, const char* const* argv) {
+    if (argc < 0) {
+        AppMessageBox("COrvixCore::ParseArgs: negative argument count.", nullptr, nullptr, 0x13, 0);
+        return 0;
+    }
+    for (int i = 0; i < argc; ++i) {
+        const std::string word = argv[i] ? argv[i] : "";
+        if (i == 0) {
+            args["#App"] = word;
+        } else if (i == 1 && EqualsNoCase(word.c_str(), "OrvixDLL")) {
+            continue;
+        } else if (EqualsNoCase(word.c_str(), "/Automation") || EqualsNoCase(word.c_str(), "/Embedding")) {
+            args["#LaunchedByOLE"] = "1";
+        } else if (word == "/DefaultAccess" || word == "/DefaultPermissions" || word == "/DefaultTemplate") {
+            args["#" + word.substr(1)] = "1";
+        } else if (StartsWith(word, "/UnitSystem=")) {
+            args["#UnitSystem"] = word.substr(std::strlen("/UnitSystem="));
+        } else if (StartsWith(word, "/DirRoot=")) {
+            folders.SetFolder("#ROOT", word.substr(std::strlen("/DirRoot=")));
+        } else if (StartsWith(word, "/Path:") && word.find('=') != std::string::npos) {
+            size_t eq = word.find('=');
+            std::string name = Upper(word.substr(std::strlen("/Path:"), eq - std::strlen("/Path:")));
+            folders.SetFolder(name.empty() ? "#ROOT" : name, word.substr(eq + 1));
+        } else {
+            AppMessageBox("COrvixCore::ParseArgs: failed to handle command line argument '%s'.", word.c_str(),
+                          nullptr, 0x13, 0);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void COrvixCore::ApplyArgs(const CoreArgMap& args) {
+    m_launchedByAutomation = args.count("#LaunchedByOLE") != 0;
+    m_defaultAccess = args.count("#DefaultAccess") != 0;
+    m_defaultPermissions = args.count("#DefaultPermissions") != 0;
+    m_defaultTemplate = args.count("#DefaultTemplate") != 0;
+    auto unit = args.find("#UnitSystem");
+    m_unitSystem = unit == args.end() ? std::string() : unit->second;
+}
+
+bool COrvixCore::FailInit(const char* text) {
+    OrvixSetLastError(nullptr, text);
+    return false;
+}
+
+COrvixCore* COrvixCore::Init(int argc, const char* const* argv) {
+    if (argc <= 0) {
+        FailInit("-COrvixCore::Init: argc <= 0.");
+        return nullptr;
+    }
+    if (HasState(DLLSTATE_INITORVIX)) {
+        FailInit("-COrvixCore::Init: Lacks flag DLLSTATE_INITORVIX.");
+        return this;
+    }
+    CoreArgMap args;
+    if (!ParseArgs(m_session, args, argc, argv)) {
+        FailInit("-COrvixCore::Init: failed to parse command line arguments.");
+        return nullptr;
+    }
+    SetState(DLLSTATE_PARSEDARGS);
+    ApplyArgs(args);
+    args.clear();
+
+    if (!InitFiles()) return FailInit("-COrvixCore::Init: Failed InitFiles()."), nullptr;
+    if (!InitModels()) return FailInit("-COrvixCore::Init: Failed InitModels()."), nullptr;
+    SetState(DLLSTATE_INITMODELS);
+    if (!InitAccess()) return FailInit("-COrvixCore::Init: Failed InitAccess()."), nullptr;
+    SetState(DLLSTATE_INITACCESS);
+    if (!InitDatabase()) return FailInit("-COrvixCore::Init: Failed InitDatabase()."), nullptr;
+    if (!InitPermissions()) return FailInit("-COrvixCore::Init: Failed InitPermissions()."), nullptr;
+    if (!SetUnitSystem()) return FailInit("-COrvixCore::Init: Failed SetUnitSystem()."), nullptr;
+    InitTemplate();
+    SetState(DLLSTATE_INITORVIX);
+    return this;
+}
+
+bool COrvixCore::InitFiles() {
+    std::string program = m_programPath.empty() ? ProgramFile() : m_programPath;
+    m_session.SetFolder("BINARIES", program.substr(0, program.find_last_of('/')));
+
+    std::string root = m_session.Folder("#ROOT");
+    if (root.empty()) root = DefaultDataRoot();
+    if (root.empty() || !MakeFolders(root)) {
+        AppMessageBox("ERR_FILE_DIR_MISSING", root.c_str(), nullptr, 0x10, 0);
+        return false;
+    }
+    m_session.SetFolder("#ROOT", root);
+
+    const std::string temp = SystemTempFolder() + "/erovan2-" + std::to_string(getuid());
+    if (!MakePrivateFolder(temp)) {
+        AppMessageBox("ERR_FILE_DIR_MISSING", temp.c_str(), nullptr, 0x10, 0);
+        return false;
+    }
+    m_session.SetFolder("TEMP", temp);
+
+    std::string session;
+    if (m_session.HasFolder("SESSION")) {
+        session = m_session.Folder("SESSION");
+    } else {
+        session = RegistryRead("DirPaths\\Session");
+        if (session.empty() || !CCoreSession::FolderPathValid(session)) session = temp;
+    }
+    if (!MakeFolders(session) || !m_session.SetFolder("SESSION", session)) {
+        AppMessageBox("ERR_FILE_DIR_MISSING", session.c_str(), nullptr, 0x10, 0);
+        return false;
+    }
+    SetState(DLLSTATE_INITFILES);
+    return true;
+}
+
+// The catalogs, access profiles and permissions have their own subsystems; until one is
+// built into the library its step has nothing to load and succeeds.
+bool COrvixCore::InitModels() { return true; }
+bool COrvixCore::InitAccess() { return true; }
+bool COrvixCore::InitPermissions() { return true; }
+void COrvixCore::InitTemplate() {}
+
+bool COrvixCore::InitDatabase() {
+    const char* databasePath = GetPath("quelm.gdb");
+    const std::string database = databasePath ? databasePath : "";
+    const char* updatePath = GetPath("quelm.gdu");
+    const std::string update = updatePath ? updatePath : "";
+    m_updateFile.clear();
+    m_startDatabase.clear();
+    if (PathExists(update)) {
+        m_updateFile = update;
+        m_startDatabase = database;
+    } else if (PathExists(database)) {
+        m_startDatabase = database;
+    }
+    if (!m_updateFile.empty()) ApplyDatabaseUpdate(*this, database, update);
+
+    const std::string remembered = RegistryRead("StartDatabase");
+    if (!remembered.empty()) {
+        if (PathExists(remembered)) {
+            m_startDatabase = remembered;
+        } else if (remembered != m_startDatabase &&
+                   AppMessageBox("QST_DB_STARTUP_MISSING", remembered.c_str(), m_startDatabase.c_str(), 0, 0) == 6) {
+            RegistryWrite("StartDatabase", m_startDatabase);
+        }
+    }
+    if (m_startDatabase.empty()) {
+        if (const char* root = GetPath("#ROOT")) m_startDatabase = FirstDatabaseIn(root);
+    }
+    return true;
+}
+
+bool COrvixCore::SetUnitSystem() {
+    if (m_unitSystem.empty()) m_unitSystem = "SI";
+    return EqualsNoCase(m_unitSystem.c_str(), "SI") || EqualsNoCase(m_unitSystem.c_str(), "US") ||
+           EqualsNoCase(m_unitSystem.c_str(), "user");
+}
+
+int COrvixCore::CloseOrvix() {
+    if (m_state & (DLLSTATE_CLOSING | DLLSTATE_CLOSED)) return 1;
+    SetState(DLLSTATE_CLOSING);
+    m_loadingStack.clear();
+    m_activeObj = nullptr;
+    modalObj = nullptr;
+    modalSubObj = nullptr;
+    SetState(DLLSTATE_CLOSED);
+    return 1;
+}

@@ -1,0 +1,147 @@
+// COrvixCore: the one framework core of the process. It owns what exists once (named folders,
+// the notification callback, the start-up options, the loading stack, and the subsystems that
+// plug in as they are built), runs the start-up sequence Init and shuts down in CloseOrvix.
+// Every other part reaches it through OrvixCore().
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/api/orvix.h"
+#include "framework/core/core_session.h"
+#include "framework/core/notify.h"
+
+/// Core state bits.
+enum CoreState : uint32_t {
+    DLLSTATE_CLOSING = 0x1,         ///< CloseOrvix has begun
+    DLLSTATE_APPSETUP = 0x2,        ///< the application is setting the core up
+    DLLSTATE_APPRUNNING = 0x4,      ///< the application is running
+    DLLSTATE_INITFILES = 0x8,       ///< folders, titles and logs ready
+    DLLSTATE_INITACCESS = 0x10,     ///< access profiles loaded
+    DLLSTATE_VERSIONTITLES = 0x20,  ///< version titles set
+    DLLSTATE_INITMODELS = 0x80,     ///< catalogs loaded
+    DLLSTATE_INITORVIX = 0x100,     ///< initialised
+    DLLSTATE_PARSEDARGS = 0x200,    ///< arguments parsed
+    DLLSTATE_CLOSED = 0x400,        ///< closed for good
+};
+
+/// Switches found by ParseArgs: "#App", "#LaunchedByOLE", "#DefaultAccess", ... to their values.
+using CoreArgMap = std::map<std::string, std::string>;
+
+class COrvixCore {
+public:
+    /// Builds every member empty and becomes the live core when there is none. Opens nothing.
+    COrvixCore();
+    ~COrvixCore();
+    COrvixCore(const COrvixCore&) = delete;
+    COrvixCore& operator=(const COrvixCore&) = delete;
+
+    /// Called by the application right after construction: the version texts, the user name
+    /// (notification 768 "user"); sets DLLSTATE_VERSIONTITLES. Returns 1.
+    int SetVersionTitles();
+    /// The start-up sequence; the core, or null with the failure in the last-error text.
+    COrvixCore* Init(int argc, const char* const* argv);
+    /// Fills the argument map and the named folders from the argument words; 1 or 0.
+    static int ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, const char* const* argv);
+    /// Shuts the core down once; returns 1.
+    int CloseOrvix();
+
+    uint32_t State() const { return m_state; }
+    bool HasState(uint32_t bits) const { return (m_state & bits) == bits; }
+    void SetState(uint32_t bits) { m_state |= bits; }
+    void ClearState(uint32_t bits) { m_state &= ~bits; }
+    bool IsClosed() const { return (m_state & DLLSTATE_CLOSED) != 0; }
+
+    /// Calls the notification callback; 0 when there is none.
+    int Notify(int code, void* data = nullptr) const;
+    void SetNotifyCallback(OrvixNotifyFn callback) { m_notify = callback; }
+    OrvixNotifyFn NotifyCallback() const { return m_notify; }
+    /// A per-user value through notification 768; empty when the host has none.
+    std::string RegistryRead(const char* name) const;
+    /// Stores a per-user value through notification 769; true when stored.
+    bool RegistryWrite(const char* name, const std::string& value) const;
+
+    OrvixMessageCallback MessageHook() const { return m_messageHook; }
+    void SetMessageHook(OrvixMessageCallback hook) { m_messageHook = hook; }
+
+    CCoreSession& Session() { return m_session; }
+    const CCoreSession& Session() const { return m_session; }
+    /// CCoreSession::GetPath of the core's own folders.
+    const char* GetPath(const char* relative) const { return m_session.GetPath(relative); }
+
+    bool LaunchedByAutomation() const { return m_launchedByAutomation; }
+    bool DefaultAccess() const { return m_defaultAccess; }
+    bool DefaultPermissions() const { return m_defaultPermissions; }
+    bool DefaultTemplate() const { return m_defaultTemplate; }
+    const std::string& UnitSystem() const { return m_unitSystem; }
+    const std::string& UserName() const { return m_userName; }
+    const std::string& Arguments() const { return m_arguments; }
+    void SetArguments(const std::string& text) { m_arguments = text; }
+    int ScienceVersion() const { return m_scienceVersion; }
+
+    const std::string& BuildDate() const { return m_buildDate; }
+    const std::string& BuildTime() const { return m_buildTime; }
+    const std::string& StartTime() const { return m_startTime; }
+    const std::string& ProgramPath() const { return m_programPath; }
+
+    /// The start database and the pending update file chosen at start-up.
+    const std::string& StartDatabase() const { return m_startDatabase; }
+    const std::string& UpdateFile() const { return m_updateFile; }
+
+    /// The objects whose loading is under way, innermost last.
+    std::vector<CSubObj*>& LoadingStack() { return m_loadingStack; }
+
+    CSubObj* ActiveObj() const { return m_activeObj; }
+    CSubObj* modalObj = nullptr;     ///< object of the modal view now open
+    CSubObj* modalSubObj = nullptr;  ///< sub-object of the modal view now open
+    std::string lastUserEditName;    ///< parameter of the last user-level change
+    int lastUserEditIndex = 0;
+
+    /// Steps of Init; each returns success.
+    bool InitFiles();
+    bool InitModels();
+    bool InitAccess();
+    bool InitDatabase();
+    bool InitPermissions();
+    bool SetUnitSystem();
+    void InitTemplate();
+
+private:
+    void ApplyArgs(const CoreArgMap& args);
+    bool FailInit(const char* text);
+
+    uint32_t m_state = 0;
+    int m_scienceVersion = 0;
+    std::string m_buildDate;
+    std::string m_buildTime;
+    std::string m_startTime;
+    std::string m_programPath;
+    std::vector<CSubObj*> m_loadingStack;
+    bool m_launchedByAutomation = false;
+    bool m_defaultAccess = false;
+    bool m_defaultPermissions = false;
+    bool m_defaultTemplate = false;
+    std::string m_unitSystem;
+    CSubObj* m_activeObj = nullptr;
+    std::string m_userName;
+    std::string m_arguments;
+    OrvixNotifyFn m_notify = HeadlessNotify;
+    OrvixMessageCallback m_messageHook = nullptr;
+    CCoreSession m_session;
+    std::string m_startDatabase;
+    std::string m_updateFile;
+};
+
+/// The live core, or null before one is made and after it is destroyed.
+COrvixCore* OrvixCore();
+
+/// The name a database gets when an update moves it into the import folder:
+/// "<folder>/<name>.backup.<%Y-%m-%d %Hh%Mm%S>.<extension>" in local time.
+std::string DatabaseBackupPath(const std::string& importFolder, const std::string& database, std::time_t when);
+/// Replaces the database by the update file: the database is moved to its backup name in
+/// the "Import" folder, the update copied in under a temporary name and renamed over it, the
+/// update file deleted. On any failure the database is put back, the update file kept, the
+/// host notified (NOTIFY_SYSTEM_ERROR) and false returned.
+bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const std::string& update);

@@ -8,6 +8,7 @@
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/orvix_thread.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ int OrvixSetMessageCallback(COrvixCore* core, OrvixMessageCallback callback) {
 
 const char* UserGetActiveName(void) {
     try {
-        thread_local std::string name;
+        std::string& name = ThreadGetString("UserGetActiveName");
         name.clear();
         std::vector<char> buffer(16384);
         passwd entry{};

@@ -6,6 +6,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/orvix_thread.h"
 
 namespace {
 
@@ -71,7 +72,4 @@ std::vector<std::string> SplitArgumentWords(const char* text) {
     return words;
 }
 
-std::string& ApiLastErrorSlot() {
-    thread_local std::string text;
-    return text;
-}
+std::string& ApiLastErrorSlot() { return ThreadGetString("OrvixGetLastError"); }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "framework/core/orvix_thread.h"
+
 namespace {
 
 std::string Upper(std::string_view text) {
@@ -39,11 +41,6 @@ std::string NativeTail(std::string_view name) {
     for (char& c : out)
         if (c == '\\') c = '/';
     return out;
-}
-
-std::string& GetPathResult() {
-    thread_local std::string result;
-    return result;
 }
 
 }  // namespace
@@ -81,7 +78,7 @@ std::string CCoreSession::Folder(const std::string& name) const {
 bool CCoreSession::HasFolder(const std::string& name) const { return m_folders.count(Upper(name)) != 0; }
 
 const char* CCoreSession::GetPath(const char* relative) const {
-    std::string& result = GetPathResult();
+    std::string& result = ThreadGetString("CCoreSession::GetPath");
     const std::string root = Folder("#ROOT");
     if (!relative || !*relative || std::strcmp(relative, "#ROOT") == 0) {
         if (root.empty()) return nullptr;

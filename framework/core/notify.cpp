@@ -8,12 +8,13 @@
 #include <mutex>
 
 #include "framework/core/orvix_core.h"
+#include "framework/core/orvix_thread.h"
 
 namespace {
 
 /// The host's answer text of the calling thread, valid until its next answer.
 const char* Answer(std::string text) {
-    thread_local std::string answer;
+    std::string& answer = ThreadGetString("CEROVAN2App::OrvixNotificationCb");
     answer = std::move(text);
     return answer.c_str();
 }

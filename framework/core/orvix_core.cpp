@@ -208,7 +208,10 @@ COrvixCore::COrvixCore() {
     m_buildTime = __TIME__;
     m_startTime = StartTimeText(std::time(nullptr));
     COrvixCore* none = nullptr;
-    g_liveCore.compare_exchange_strong(none, this);
+    if (g_liveCore.compare_exchange_strong(none, this)) {
+        m_threads.SetOwner(this, &m_session);
+        ThreadRegistryInstall(&m_threads);
+    }
 }
 
 COrvixCore::~COrvixCore() {
@@ -398,6 +401,7 @@ int COrvixCore::CloseOrvix() {
     m_activeObj = nullptr;
     modalObj = nullptr;
     modalSubObj = nullptr;
+    m_threads.SetClosed(true);
     SetState(DLLSTATE_CLOSED);
     return 1;
 }

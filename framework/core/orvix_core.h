@@ -12,6 +12,7 @@
 #include "framework/api/orvix.h"
 #include "framework/core/core_session.h"
 #include "framework/core/notify.h"
+#include "framework/core/orvix_thread.h"
 
 /// Core state bits.
 enum CoreState : uint32_t {
@@ -130,6 +131,7 @@ private:
     OrvixNotifyFn m_notify = HeadlessNotify;
     OrvixMessageCallback m_messageHook = nullptr;
     CCoreSession m_session;
+    COrvixThreadRegistry m_threads;  ///< the per-thread states of this core
     std::string m_startDatabase;
     std::string m_updateFile;
 };

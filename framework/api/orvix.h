@@ -60,6 +60,19 @@ ORVIX_API const char* Int2Str(int value);
  * is empty. */
 ORVIX_API const char* Flt2Str(double value, const char* format);
 
+/* Clock times are OLE dates: days since 30 December 1899, the fraction being the time of day. */
+/* The current local date and time, to the second. */
+ORVIX_API double DateTimeCurrent(void);
+/* The text of an OLE date in the calling thread's scratch text: type 1 "%m/%d/%Y %I:%M:%S %p",
+ * 2 "%Y-%m-%d %Hh%Mm%S", 3 "%Y-%m-%dT%H:%M:%S", any other "%Y-%m-%d %H:%M:%S"; empty outside
+ * the years 100 to 9999. */
+ORVIX_API const char* DateTimeFormat(double ole, int type);
+ORVIX_API const char* DateTimeCurrentStr(int type);
+/* The OLE date of a text in one of the forms DateTimeFormat writes, or of a date alone
+ * ("year-month-day" or "month/day/year"); years 0 to 94 are 2000 to 2094 and 95 to 99 are
+ * 1995 to 1999. 0 when nothing matches or the text is null. */
+ORVIX_API double DateTimeParse(const char* text);
+
 /* ---- XML entity codec ------------------------------------------------------------------ */
 
 /* Modes: 0x1 XML text and attribute values, 0x2 object XML (also "&und;" and "&per;"),

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 
 namespace {
 
@@ -38,7 +37,7 @@ bool SkipDigits(const char*& p) {
 
 /// Prints value by a checked format with the "C" locale's decimal point.
 std::string PrintFloat(const char* format, double value) {
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    locale_t cLocale = CLocaleHandle();
     locale_t previous = cLocale ? uselocale(cLocale) : nullptr;
     std::string out;
     int length = std::snprintf(nullptr, 0, format, value);
@@ -51,6 +50,11 @@ std::string PrintFloat(const char* format, double value) {
 }
 
 }  // namespace
+
+locale_t CLocaleHandle() {
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return cLocale;
+}
 
 bool IsFloatFormat(const char* format) {
     if (!format) return false;

@@ -2,10 +2,10 @@
 #include "framework/catalog/units.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/xml_codec.h"
 
 namespace {
 
@@ -381,8 +381,10 @@ int CUnits::SelectSystem(const char* name) {
     } else if (StrEqualNoCase(text, "SI")) {
         m_selected = &m_si;
     } else {
+        std::string encoded;
+        const char* shown = XMLEncodeInto(name, &encoded, XML_CODEC_OBJECT);
         AppMessageBox("Failed to change to unrecognized unit system '%s'. Legal system names are 'US', 'SI', 'user'.\n",
-                      name, nullptr, 17);
+                      shown ? shown : "", nullptr, 17);
         return 0;
     }
     return 1;

@@ -1,0 +1,450 @@
+// The document model: node tree, the Expat-driven builder and the writer.
+// Expat is created for ISO-8859-1 so that every input byte is one character up to U+00FF;
+// its UTF-8 output is mapped back to those bytes. Trees are walked without recursion so
+// that deeply nested input cannot exhaust the stack.
+#include "framework/util/xml_dom.h"
+
+#include "framework/util/exceptions.h"
+
+#include <expat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+thread_local CXmlError t_lastError;
+
+/// Appends Expat's UTF-8 output as bytes: characters up to U+00FF become one byte, any
+/// larger character (from a character reference) keeps its UTF-8 bytes.
+void AppendAsBytes(std::string& out, const char* text, std::size_t length) {
+    std::size_t i = 0;
+    while (i < length) {
+        std::size_t start = i;
+        while (i < length && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+        out.append(text + start, i - start);
+        if (i >= length) break;
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        if ((lead == 0xC2 || lead == 0xC3) && i + 1 < length) {
+            out.push_back(static_cast<char>(((lead & 0x03) << 6) | (text[i + 1] & 0x3F)));
+            i += 2;
+            continue;
+        }
+        out.push_back(text[i++]);
+        while (i < length && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) out.push_back(text[i++]);
+    }
+}
+
+std::string AsBytes(const char* text) {
+    std::string out;
+    AppendAsBytes(out, text, std::strlen(text));
+    return out;
+}
+
+const char* ErrnoText(int err) {
+    const char* text = strerrordesc_np(err);
+    return text ? text : "Unknown error";
+}
+
+}  // namespace
+
+// ---- Errors ---------------------------------------------------------------------------
+
+const CXmlError& XmlLastError() { return t_lastError; }
+
+void XmlClearError() {
+    t_lastError.code = 0;
+    t_lastError.message.clear();
+}
+
+void XmlSetError(int code, std::string message) {
+    t_lastError.code = code;
+    t_lastError.message = std::move(message);
+}
+
+// ---- Nodes ----------------------------------------------------------------------------
+
+CXmlNode::CXmlNode(int type, CXmlDocument* owner, std::string name)
+    : m_type(type), m_owner(owner), m_name(std::move(name)) {}
+
+CXmlNode::~CXmlNode() { RemoveChildren(); }
+
+void CXmlNode::RemoveChildren() {
+    // Each child's own children move to the end of this list before the child is freed,
+    // so the whole subtree goes in one loop.
+    while (CXmlNode* child = m_firstChild) {
+        m_firstChild = child->m_next;
+        if (!m_firstChild) m_lastChild = nullptr;
+        if (child->m_firstChild) {
+            if (m_lastChild)
+                m_lastChild->m_next = child->m_firstChild;
+            else
+                m_firstChild = child->m_firstChild;
+            m_lastChild = child->m_lastChild;
+            child->m_firstChild = child->m_lastChild = nullptr;
+        }
+        delete child;
+    }
+}
+
+CXmlNodeList CXmlNode::ChildNodes(int typeFilter) const {
+    std::vector<CXmlNode*> nodes;
+    for (CXmlNode* c = m_firstChild; c; c = c->m_next)
+        if (typeFilter == 0 || c->m_type == typeFilter) nodes.push_back(c);
+    return CXmlNodeList(std::move(nodes), typeFilter);
+}
+
+const std::string* CXmlNode::GetAttribute(std::string_view name) const {
+    for (const auto& a : m_attributes)
+        if (a.first == name) return &a.second;
+    return nullptr;
+}
+
+void CXmlNode::SetAttribute(std::string_view name, std::string_view value) {
+    for (auto& a : m_attributes)
+        if (a.first == name) {
+            a.second = value;
+            return;
+        }
+    m_attributes.emplace_back(std::string(name), std::string(value));
+}
+
+void CXmlNode::RemoveAttribute(std::string_view name) {
+    for (auto it = m_attributes.begin(); it != m_attributes.end(); ++it)
+        if (it->first == name) {
+            m_attributes.erase(it);
+            return;
+        }
+}
+
+void CXmlNode::Link(CXmlNode* child) {
+    child->m_parent = this;
+    child->m_previous = m_lastChild;
+    child->m_next = nullptr;
+    if (m_lastChild)
+        m_lastChild->m_next = child;
+    else
+        m_firstChild = child;
+    m_lastChild = child;
+}
+
+void CXmlNode::SetOwnerOfSubtree(CXmlDocument* owner) {
+    CXmlNode* n = this;
+    for (;;) {
+        n->m_owner = owner;
+        if (n->m_firstChild) {
+            n = n->m_firstChild;
+            continue;
+        }
+        while (n != this && !n->m_next) n = n->m_parent;
+        if (n == this) return;
+        n = n->m_next;
+    }
+}
+
+CXmlNode* CXmlNode::AppendChild(std::unique_ptr<CXmlNode> child) {
+    if (!child) throw CInvalidArgException("CXmlNode::AppendChild: no node");
+    if (m_type != XML_ELEMENT_NODE && m_type != XML_DOCUMENT_NODE)
+        throw CInvalidArgException("CXmlNode::AppendChild: a " + m_name + " node has no children");
+    if (child->m_type == XML_DOCUMENT_NODE)
+        throw CInvalidArgException("CXmlNode::AppendChild: a document cannot be a child");
+    for (const CXmlNode* up = this; up; up = up->m_parent)
+        if (up == child.get()) throw CInvalidArgException("CXmlNode::AppendChild: a node cannot contain itself");
+    CXmlDocument* document = m_type == XML_DOCUMENT_NODE ? static_cast<CXmlDocument*>(this) : m_owner;
+    if (child->m_owner != document) child->SetOwnerOfSubtree(document);
+    CXmlNode* node = child.release();
+    Link(node);
+    return node;
+}
+
+std::unique_ptr<CXmlNode> CXmlNode::RemoveChild(CXmlNode* child) {
+    if (!child || child->m_parent != this) return nullptr;
+    if (child->m_previous)
+        child->m_previous->m_next = child->m_next;
+    else
+        m_firstChild = child->m_next;
+    if (child->m_next)
+        child->m_next->m_previous = child->m_previous;
+    else
+        m_lastChild = child->m_previous;
+    child->m_parent = child->m_next = child->m_previous = nullptr;
+    return std::unique_ptr<CXmlNode>(child);
+}
+
+// ---- Documents ------------------------------------------------------------------------
+
+CXmlDocument::CXmlDocument() : CXmlNode(XML_DOCUMENT_NODE, nullptr, "#document") {}
+
+std::unique_ptr<CXmlNode> CXmlDocument::CreateElement(std::string_view name) {
+    return std::unique_ptr<CXmlNode>(new CXmlNode(XML_ELEMENT_NODE, this, std::string(name)));
+}
+
+std::unique_ptr<CXmlNode> CXmlDocument::CreateTextNode(std::string_view data) {
+    std::unique_ptr<CXmlNode> node(new CXmlNode(XML_TEXT_NODE, this, "#text"));
+    node->m_data = data;
+    return node;
+}
+
+std::unique_ptr<CXmlNode> CXmlDocument::CreateComment(std::string_view data) {
+    std::unique_ptr<CXmlNode> node(new CXmlNode(XML_COMMENT_NODE, this, "#comment"));
+    node->m_data = data;
+    return node;
+}
+
+CXmlNode* CXmlDocument::DocumentElement() const {
+    for (CXmlNode* c = FirstChild(); c; c = c->NextSibling())
+        if (c->Type() == XML_ELEMENT_NODE) return c;
+    return nullptr;
+}
+
+// ---- Parsing --------------------------------------------------------------------------
+
+/// Builds nodes into a document from Expat's callbacks.
+class CXmlBuilder {
+public:
+    explicit CXmlBuilder(CXmlDocument& document) : m_document(document), m_current(&document) {}
+
+    bool Parse(const char* text, std::size_t length) {
+        XML_Parser parser = XML_ParserCreate("ISO-8859-1");
+        if (!parser) {
+            XmlSetError(ENOMEM, ErrnoText(ENOMEM));
+            return false;
+        }
+        m_parser = parser;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, OnStartElement, OnEndElement);
+        XML_SetCharacterDataHandler(parser, OnText);
+        XML_SetCommentHandler(parser, OnComment);
+        XML_SetDoctypeDeclHandler(parser, OnStartDoctype, OnEndDoctype);
+        XML_SetSkippedEntityHandler(parser, OnSkippedEntity);
+        XML_SetExternalEntityRefHandler(parser, OnExternalEntity);
+        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+
+        static const char bom[] = "\xEF\xBB\xBF";
+        if (length >= 3 && std::memcmp(text, bom, 3) == 0) {
+            text += 3;
+            length -= 3;
+        }
+        bool ok = true;
+        do {
+            int chunk = length > INT_MAX ? INT_MAX : static_cast<int>(length);
+            length -= static_cast<std::size_t>(chunk);
+            if (XML_Parse(parser, text, chunk, length == 0) != XML_STATUS_OK) ok = false;
+            text += chunk;
+        } while (ok && length > 0);
+        if (!ok) RecordError();
+        XML_ParserFree(parser);
+        return ok;
+    }
+
+private:
+    void RecordError() {
+        int code = XML_GetErrorCode(m_parser);
+        std::string message = m_failure.empty() ? std::string(XML_ErrorString(XML_GetErrorCode(m_parser)))
+                                                : m_failure;
+        if (!m_failure.empty()) code = m_failureCode;
+        char where[64];
+        std::snprintf(where, sizeof where, " at line %lu, column %lu",
+                      static_cast<unsigned long>(XML_GetCurrentLineNumber(m_parser)),
+                      static_cast<unsigned long>(XML_GetCurrentColumnNumber(m_parser)) + 1);
+        XmlSetError(code, message + where);
+    }
+
+    void Fail(int code, std::string message) {
+        m_failureCode = code;
+        m_failure = std::move(message);
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    static CXmlBuilder& Self(void* userData) { return *static_cast<CXmlBuilder*>(userData); }
+
+    static void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char** attributes) {
+        CXmlBuilder& b = Self(userData);
+        auto* element = new CXmlNode(XML_ELEMENT_NODE, &b.m_document, AsBytes(name));
+        b.m_current->Link(element);
+        b.m_current = element;
+        for (const XML_Char** a = attributes; *a; a += 2)
+            element->m_attributes.emplace_back(AsBytes(a[0]), AsBytes(a[1]));
+    }
+
+    static void XMLCALL OnEndElement(void* userData, const XML_Char*) {
+        CXmlBuilder& b = Self(userData);
+        b.m_current = b.m_current->m_parent;
+    }
+
+    static void XMLCALL OnText(void* userData, const XML_Char* text, int length) {
+        CXmlBuilder& b = Self(userData);
+        CXmlNode* last = b.m_current->m_lastChild;
+        if (!last || last->m_type != XML_TEXT_NODE) {
+            last = new CXmlNode(XML_TEXT_NODE, &b.m_document, "#text");
+            b.m_current->Link(last);
+        }
+        AppendAsBytes(last->m_data, text, static_cast<std::size_t>(length));
+    }
+
+    static void XMLCALL OnComment(void* userData, const XML_Char* data) {
+        CXmlBuilder& b = Self(userData);
+        if (b.m_inDoctype) return;  // comments of the internal subset are not nodes
+        auto* comment = new CXmlNode(XML_COMMENT_NODE, &b.m_document, "#comment");
+        comment->m_data = AsBytes(data);
+        b.m_current->Link(comment);
+    }
+
+    static void XMLCALL OnStartDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        Self(userData).m_inDoctype = true;
+    }
+
+    static void XMLCALL OnEndDoctype(void* userData) { Self(userData).m_inDoctype = false; }
+
+    /// An entity that is declared nowhere the parser may look (e.g. only in an unread
+    /// external DTD): refused rather than silently dropped from the text.
+    static void XMLCALL OnSkippedEntity(void* userData, const XML_Char* name, int isParameterEntity) {
+        if (isParameterEntity) return;
+        Self(userData).Fail(XML_ERROR_UNDEFINED_ENTITY,
+                            std::string(XML_ErrorString(XML_ERROR_UNDEFINED_ENTITY)) + " &" + AsBytes(name) + ";");
+    }
+
+    /// External entities are never read.
+    static int XMLCALL OnExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*,
+                                        const XML_Char*) {
+        return XML_STATUS_ERROR;
+    }
+
+    CXmlDocument& m_document;
+    CXmlNode* m_current;
+    XML_Parser m_parser = nullptr;
+    bool m_inDoctype = false;
+    int m_failureCode = 0;
+    std::string m_failure;
+};
+
+bool CXmlDocument::Parse(const char* text, std::size_t length) {
+    XmlClearError();
+    if (!text) {
+        XmlSetError(EINVAL, ErrnoText(EINVAL));
+        return false;
+    }
+    return CXmlBuilder(*this).Parse(text, length);
+}
+
+bool CXmlDocument::LoadFile(const std::string& path) {
+    XmlClearError();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::string bytes;
+    int err = 0;
+    if (!file) {
+        err = errno;
+    } else {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+        if (std::ferror(file)) err = errno ? errno : EIO;
+        std::fclose(file);
+    }
+    if (err) {
+        XmlSetError(err, std::string(ErrnoText(err)) + ": uri=" + path);
+        return false;
+    }
+    return Parse(bytes.data(), bytes.size());
+}
+
+// ---- Writing --------------------------------------------------------------------------
+
+namespace {
+
+/// Appends text with the characters markup needs escaped; bytes 0x80 to 0xFF and the
+/// characters a parser would normalise away become character references.
+void AppendEscaped(std::string& out, const std::string& text, bool inAttribute) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        const char* entity = nullptr;
+        switch (c) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '\r': entity = "&#xD;"; break;
+        case '"': entity = inAttribute ? "&quot;" : nullptr; break;
+        case '\n': entity = inAttribute ? "&#xA;" : nullptr; break;
+        case '\t': entity = inAttribute ? "&#x9;" : nullptr; break;
+        default: break;
+        }
+        if (!entity && c < 0x80) continue;
+        out.append(text, start, i - start);
+        start = i + 1;
+        if (entity) {
+            out += entity;
+        } else {
+            char ref[] = {'&', '#', 'x', hex[c >> 4], hex[c & 0xF], ';'};
+            out.append(ref, sizeof ref);
+        }
+    }
+    out.append(text, start, std::string::npos);
+}
+
+void WriteStart(const CXmlNode& node, std::string& out) {
+    switch (node.Type()) {
+    case XML_ELEMENT_NODE:
+        out += '<';
+        out += node.Name();
+        for (const auto& a : node.Attributes()) {
+            out += ' ';
+            out += a.first;
+            out += "=\"";
+            AppendEscaped(out, a.second, true);
+            out += '"';
+        }
+        out += '>';
+        break;
+    case XML_TEXT_NODE: AppendEscaped(out, node.Data(), false); break;
+    case XML_COMMENT_NODE:
+        out += "<!--";
+        out += node.Data();
+        out += "-->";
+        break;
+    default: break;
+    }
+}
+
+void WriteEnd(const CXmlNode& node, std::string& out) {
+    if (node.Type() == XML_ELEMENT_NODE) {
+        out += "</";
+        out += node.Name();
+        out += '>';
+    }
+}
+
+void WriteTree(const CXmlNode& top, std::string& out) {
+    const CXmlNode* n = &top;
+    for (;;) {
+        WriteStart(*n, out);
+        if (n->FirstChild()) {
+            n = n->FirstChild();
+            continue;
+        }
+        WriteEnd(*n, out);
+        while (n != &top && !n->NextSibling()) {
+            n = n->Parent();
+            WriteEnd(*n, out);
+        }
+        if (n == &top) return;
+        n = n->NextSibling();
+    }
+}
+
+}  // namespace
+
+void XmlWrite(const CXmlNode& node, std::string& out) {
+    if (node.Type() != XML_DOCUMENT_NODE) {
+        WriteTree(node, out);
+        return;
+    }
+    out += "<?xml version=\"1.0\"?>\n";
+    for (const CXmlNode* c = node.FirstChild(); c; c = c->NextSibling()) {
+        WriteTree(*c, out);
+        out += '\n';
+    }
+}

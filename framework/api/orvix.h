@@ -106,6 +106,10 @@ ORVIX_API int XMLFindVersion(const char* text);
 
 /* low when value < low, else high when value > high, else value. */
 ORVIX_API int Clip(int value, int low, int high);
+/* The decoded value of name="..." in an XML text. With the value shorter than *length:
+ * copied into buffer, result 1. Too long: buffer untouched, result 0. Name not found: empty
+ * buffer, result 1. *length becomes the decoded length (0 on bad arguments, result 0). */
+ORVIX_API int XmlStringGetAttributeValue(const char* xml, const char* name, char* buffer, int* length);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/float_array.h"
@@ -11,6 +12,7 @@
 #include "framework/util/file.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/xml_codec.h"
 
 namespace {
 
@@ -192,3 +194,44 @@ int FileExceptionReport(const CFileException& error) {
 }
 
 std::string ExceptionText(const CException& error) { return error.GetErrorMessage().substr(0, 512); }
+
+namespace {
+
+// The decoded value after the first `name="`; false when the name does not occur.
+bool FindAttributeValue(const char* xml, const char* name, std::string& value) {
+    std::string_view text(xml);
+    size_t at = text.find(std::string(name) + "=\"");
+    if (at == std::string_view::npos) return false;
+    size_t start = at + std::strlen(name) + 2;
+    size_t end = text.find('"', start);
+    std::string raw(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    const char* decoded = XMLDecodeInto(raw.c_str(), &value, XML_CODEC_TEXT | XML_CODEC_FORCE);
+    if (decoded != value.c_str()) value = decoded ? decoded : "";
+    return true;
+}
+
+}  // namespace
+
+extern "C" int XmlStringGetAttributeValue(const char* xml, const char* name, char* buffer, int* length) {
+    if (!xml || !*xml || !name || !*name || !buffer || !length || *length < 1) {
+        if (length) *length = 0;
+        return 0;
+    }
+    std::string value;
+    if (!FindAttributeValue(xml, name, value)) {
+        *buffer = '\0';
+        *length = 0;
+        return 1;
+    }
+    int needed = static_cast<int>(value.size());
+    bool fits = needed < *length;
+    if (fits) std::memcpy(buffer, value.c_str(), value.size() + 1);
+    *length = needed;
+    return fits ? 1 : 0;
+}
+
+std::string XmlStringGetAttribute(const char* xml, const char* name) {
+    std::string value;
+    if (!xml || !*xml || !name || !*name || !FindAttributeValue(xml, name, value)) return {};
+    return value;
+}

@@ -33,6 +33,10 @@ void CFileWriteElement(CFile& file, const char* name, const char* text);
 /// start tag is missing.
 std::string XmlTagExtract(const char* text, const char* name);
 
+/// The value of attribute name="..." in an XML text, decoded; false and the needed length
+/// when it does not fit (see XmlStringGetAttributeValue in orvix.h).
+std::string XmlStringGetAttribute(const char* xml, const char* name);
+
 /// Reports a file error by its cause through the message routine; returns 0.
 int FileExceptionReport(const CFileException& error);
 /// The exception's own message, at most 512 characters.

@@ -126,3 +126,32 @@ TEST(ExceptionText, CutAt512) {
     EXPECT_EQ(ExceptionText(CException(std::string(600, 'x'))).size(), 512u);
     EXPECT_EQ(ExceptionText(CException("short")), "short");
 }
+
+TEST(XmlStringGetAttributeValue, Results) {
+    const char* xml = "<Obj Type=\"SOIL\" Name=\"a &amp; b\"/>";
+    char buffer[16] = "untouched";
+    int length = sizeof buffer;
+    EXPECT_EQ(XmlStringGetAttributeValue(xml, "Name", buffer, &length), 1);
+    EXPECT_STREQ(buffer, "a & b");
+    EXPECT_EQ(length, 5);
+
+    char exact[5] = "xxxx";
+    length = 5;  // exactly the decoded length: does not fit
+    EXPECT_EQ(XmlStringGetAttributeValue(xml, "Name", exact, &length), 0);
+    EXPECT_STREQ(exact, "xxxx");
+    EXPECT_EQ(length, 5);
+
+    length = sizeof buffer;
+    EXPECT_EQ(XmlStringGetAttributeValue(xml, "Missing", buffer, &length), 1);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(length, 0);
+
+    length = 0;
+    EXPECT_EQ(XmlStringGetAttributeValue(xml, "Name", buffer, &length), 0);
+    EXPECT_EQ(XmlStringGetAttributeValue(nullptr, "Name", buffer, &length), 0);
+    EXPECT_EQ(XmlStringGetAttributeValue(xml, "Name", buffer, nullptr), 0);
+
+    EXPECT_EQ(XmlStringGetAttribute(xml, "Type"), "SOIL");
+    EXPECT_EQ(XmlStringGetAttribute("<a Type=\"open", "Type"), "open");  // to the end
+    EXPECT_EQ(XmlStringGetAttribute(xml, "Nope"), "");
+}

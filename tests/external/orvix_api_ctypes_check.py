@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""A client written with python's ctypes loads liborvix, starts and stops the core through the
+function API and reads the last-error text, as an outside program would."""
+import ctypes
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def sanitizer_preload(library):
+    """The sanitizer runtimes the library needs first in the process, if it was built with them."""
+    needed = subprocess.run(["ldd", library], capture_output=True, text=True).stdout
+    runtimes = []
+    for name in ("libasan.so", "libubsan.so"):
+        if name in needed:
+            path = subprocess.run(["gcc", "-print-file-name=" + name], capture_output=True, text=True).stdout.strip()
+            runtimes.append(os.path.realpath(path))
+    return runtimes
+
+
+def reexec_with_sanitizers(library):
+    runtimes = sanitizer_preload(library)
+    if not runtimes or os.environ.get("EROVAN2_CTYPES_CHILD"):
+        return
+    env = dict(os.environ, EROVAN2_CTYPES_CHILD="1", LD_PRELOAD=":".join(runtimes),
+               ASAN_OPTIONS="detect_leaks=0:abort_on_error=0")
+    sys.exit(subprocess.run([sys.executable] + sys.argv, env=env).returncode)
+
+
+def load(library):
+    lib = ctypes.CDLL(library)
+    lib.OrvixInit.restype = ctypes.c_void_p
+    lib.OrvixInit.argtypes = [ctypes.c_char_p]
+    lib.OrvixExit.restype = ctypes.c_int
+    lib.OrvixExit.argtypes = [ctypes.c_void_p]
+    lib.OrvixGetLastError.restype = ctypes.c_char_p
+    lib.OrvixGetLastError.argtypes = [ctypes.c_void_p]
+    lib.OrvixSetLastError.restype = ctypes.c_int
+    lib.OrvixSetLastError.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    lib.UserGetActiveName.restype = ctypes.c_char_p
+    lib.UserGetActiveName.argtypes = []
+    return lib
+
+
+def main():
+    library = os.environ.get("EROVAN2_LIBORVIX")
+    if not library:
+        print("EROVAN2_LIBORVIX is not set")
+        return 1
+    reexec_with_sanitizers(library)
+    failures = []
+    checks = []
+
+    def check(what, got, expected):
+        checks.append(what)
+        if got != expected:
+            failures.append("%s: got %r, expected %r" % (what, got, expected))
+
+    with tempfile.TemporaryDirectory() as top:
+        for var, sub in (("HOME", "home"), ("TMPDIR", "tmp"), ("XDG_DATA_HOME", "data"),
+                         ("XDG_CONFIG_HOME", "config")):
+            os.makedirs(os.path.join(top, sub))
+            os.environ[var] = os.path.join(top, sub)
+        os.environ["EROVAN2_REGISTRY"] = os.path.join(top, "registry")
+        root = os.path.join(top, "root with blank")
+        lib = load(library)
+
+        check("first last error", lib.OrvixGetLastError(None), b"")
+        check("exit without core", lib.OrvixExit(None), 0)
+        check("its reason", lib.OrvixGetLastError(None), b"OrvixExit: NULL Orvix app pointer.")
+
+        core = lib.OrvixInit(b'python "/DirRoot=' + root.encode() + b'" /Nonsense')
+        check("start with a bad switch", core, None)
+        text = lib.OrvixGetLastError(None) or b""
+        check("its first line", text.split(b"\n")[0], b"COrvixCore::Init: failed to parse command line arguments.")
+
+        core = lib.OrvixInit(b'python "/DirRoot=' + root.encode() + b'" /UnitSystem=US')
+        check("start", core is not None, True)
+        check("root made", os.path.isdir(root), True)
+        check("second start gives the same core", lib.OrvixInit(None), core)
+        check("foreign core", lib.OrvixExit(ctypes.c_void_p(0x1234)), 0)
+        check("its reason", lib.OrvixGetLastError(None), b"OrvixExit: invalid Orvix app pointer.")
+        check("user name", lib.UserGetActiveName().decode(), __import__("pwd").getpwuid(os.getuid()).pw_name[:20])
+
+        check("exit", lib.OrvixExit(core), 1)
+        check("exit again", lib.OrvixExit(core), 0)
+        check("start after exit", lib.OrvixInit(b"python"), None)
+        check("no last error after exit", lib.OrvixGetLastError(None), None)
+
+    for failure in failures:
+        print("FAIL", failure)
+    print("%d passed, %d failed" % (len(checks) - len(failures), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -7,15 +7,9 @@
 #include <string_view>
 
 #include "framework/core/orvix_thread.h"
+#include "framework/util/text_helpers.h"
 
 namespace {
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -59,7 +53,7 @@ bool CCoreSession::FolderPathValid(const std::string& path) {
 
 bool CCoreSession::SetFolder(const std::string& name, const std::string& path) {
     if (!FolderPathValid(path)) return false;
-    std::string key = Upper(name);
+    std::string key = StrToUpper(name);
     if (path.empty()) {
         m_folders.erase(key);
         return true;
@@ -71,11 +65,11 @@ bool CCoreSession::SetFolder(const std::string& name, const std::string& path) {
 }
 
 std::string CCoreSession::Folder(const std::string& name) const {
-    auto it = m_folders.find(Upper(name));
+    auto it = m_folders.find(StrToUpper(name));
     return it == m_folders.end() ? std::string() : it->second;
 }
 
-bool CCoreSession::HasFolder(const std::string& name) const { return m_folders.count(Upper(name)) != 0; }
+bool CCoreSession::HasFolder(const std::string& name) const { return m_folders.count(StrToUpper(name)) != 0; }
 
 const char* CCoreSession::GetPath(const char* relative) const {
     std::string& result = ThreadGetString("CCoreSession::GetPath");
@@ -92,13 +86,13 @@ const char* CCoreSession::GetPath(const char* relative) const {
         return result.c_str();
     }
     if (!RelativeNameValid(rel)) return nullptr;
-    auto whole = m_folders.find(Upper(rel));
+    auto whole = m_folders.find(StrToUpper(rel));
     if (whole != m_folders.end()) {
         result = whole->second;
         return result.c_str();
     }
     // The longest folder name that heads the relative name, followed by its end or '\'.
-    const std::string upper = Upper(rel);
+    const std::string upper = StrToUpper(rel);
     const std::pair<const std::string, std::string>* best = nullptr;
     for (const auto& entry : m_folders) {
         const std::string& name = entry.first;

@@ -14,49 +14,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/units.h"
 #include "framework/util/message.h"
+#include "framework/util/model_date.h"
+#include "framework/util/text_helpers.h"
 
 namespace {
 
 std::atomic<COrvixCore*> g_liveCore{nullptr};
 
-bool EqualsNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
-
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 bool PathExists(const std::string& path) {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0;
-}
-
-/// The clock time in the form "%H:%M:%S %a %d-%b-%Y" with English names, whatever the locale.
-std::string StartTimeText(std::time_t when) {
-    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm tm{};
-    localtime_r(&when, &tm);
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d %s %02d-%s-%04d", tm.tm_hour, tm.tm_min, tm.tm_sec,
-                  days[tm.tm_wday], tm.tm_mday, months[tm.tm_mon], tm.tm_year + 1900);
-    return text;
 }
 
 /// Creates a folder and its missing parents (mode 0700 for the ones it makes).
@@ -147,7 +120,7 @@ std::string FirstDatabaseIn(const std::string& folder) {
     if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name.size() > 4 && EqualsNoCase(name.c_str() + name.size() - 4, ".gdb")) names.push_back(name);
+            if (name.size() > 4 && StrEqualNoCase(std::string_view(name).substr(name.size() - 4), ".gdb")) names.push_back(name);
         }
         closedir(dir);
     }
@@ -163,7 +136,8 @@ std::string FirstDatabaseIn(const std::string& folder) {
 
 COrvixCore* OrvixCore() { return g_liveCore.load(); }
 
-std::string DatabaseBackupPath(const std::string& importFolder, const std::string& database, std::time_t when) {
+std::string DatabaseBackupPath(const std::string& importFolder, const std::string& database,
+                               const std::string& timeText) {
     std::string name = FileName(database);
     std::string ext;
     size_t dot = name.find_last_of('.');
@@ -171,12 +145,7 @@ std::string DatabaseBackupPath(const std::string& importFolder, const std::strin
         ext = name.substr(dot + 1);
         name.erase(dot);
     }
-    std::tm tm{};
-    localtime_r(&when, &tm);
-    char time[40];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02dh%02dm%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return importFolder + "/" + name + ".backup." + time + "." + ext;
+    return importFolder + "/" + name + ".backup." + timeText + "." + ext;
 }
 
 bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const std::string& update) {
@@ -187,7 +156,7 @@ bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const st
             core.Notify(NOTIFY_SYSTEM_ERROR);
             return false;
         }
-        backup = DatabaseBackupPath(import, database, std::time(nullptr));
+        backup = DatabaseBackupPath(import, database, DateTimeCurrentStr(2));
         AppMessageBox("WRN_DB_RENAME", FileName(backup).c_str(), nullptr, 0, 0);
         if (PathExists(backup) || rename(database.c_str(), backup.c_str()) != 0) {
             core.Notify(NOTIFY_SYSTEM_ERROR);
@@ -206,7 +175,7 @@ bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const st
 COrvixCore::COrvixCore() {
     m_buildDate = __DATE__;
     m_buildTime = __TIME__;
-    m_startTime = StartTimeText(std::time(nullptr));
+    m_startTime = LocalTimeStr();
     COrvixCore* none = nullptr;
     if (g_liveCore.compare_exchange_strong(none, this)) {
         m_threads.SetOwner(this, &m_session);
@@ -249,9 +218,9 @@ int COrvixCore::ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, con
         const std::string word = argv[i] ? argv[i] : "";
         if (i == 0) {
             args["#App"] = word;
-        } else if (i == 1 && EqualsNoCase(word.c_str(), "OrvixDLL")) {
+        } else if (i == 1 && StrEqualNoCase(word, "OrvixDLL")) {
             continue;
-        } else if (EqualsNoCase(word.c_str(), "/Automation") || EqualsNoCase(word.c_str(), "/Embedding")) {
+        } else if (StrEqualNoCase(word, "/Automation") || StrEqualNoCase(word, "/Embedding")) {
             args["#LaunchedByOLE"] = "1";
         } else if (word == "/DefaultAccess" || word == "/DefaultPermissions" || word == "/DefaultTemplate") {
             args["#" + word.substr(1)] = "1";
@@ -261,7 +230,7 @@ int COrvixCore::ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, con
             folders.SetFolder("#ROOT", word.substr(std::strlen("/DirRoot=")));
         } else if (StartsWith(word, "/Path:") && word.find('=') != std::string::npos) {
             size_t eq = word.find('=');
-            std::string name = Upper(word.substr(std::strlen("/Path:"), eq - std::strlen("/Path:")));
+            std::string name = StrToUpper(word.substr(std::strlen("/Path:"), eq - std::strlen("/Path:")));
             folders.SetFolder(name.empty() ? "#ROOT" : name, word.substr(eq + 1));
         } else {
             AppMessageBox("COrvixCore::ParseArgs: failed to handle command line argument '%s'.", word.c_str(),
@@ -390,8 +359,7 @@ bool COrvixCore::InitDatabase() {
 
 bool COrvixCore::SetUnitSystem() {
     if (m_unitSystem.empty()) m_unitSystem = "SI";
-    return EqualsNoCase(m_unitSystem.c_str(), "SI") || EqualsNoCase(m_unitSystem.c_str(), "US") ||
-           EqualsNoCase(m_unitSystem.c_str(), "user");
+    return UnitsSelectSystem(m_unitSystem.c_str()) == 1;
 }
 
 int COrvixCore::CloseOrvix() {

@@ -4,7 +4,6 @@
 // Every other part reaches it through OrvixCore().
 #pragma once
 #include <cstdint>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -140,8 +139,9 @@ private:
 COrvixCore* OrvixCore();
 
 /// The name a database gets when an update moves it into the import folder:
-/// "<folder>/<name>.backup.<%Y-%m-%d %Hh%Mm%S>.<extension>" in local time.
-std::string DatabaseBackupPath(const std::string& importFolder, const std::string& database, std::time_t when);
+/// "<folder>/<name>.backup.<time>.<extension>", the time in the form "%Y-%m-%d %Hh%Mm%S".
+std::string DatabaseBackupPath(const std::string& importFolder, const std::string& database,
+                               const std::string& timeText);
 /// Replaces the database by the update file: the database is moved to its backup name in
 /// the "Import" folder, the update copied in under a temporary name and renamed over it, the
 /// update file deleted. On any failure the database is put back, the update file kept, the

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -192,15 +193,7 @@ TEST(OrvixCoreTest, TempFolderOfAnotherOwnerIsRefused) {
 }
 
 TEST(OrvixCoreTest, BackupNameHoldsDateTimeAndExtension) {
-    std::tm tm{};
-    tm.tm_year = 2024 - 1900;
-    tm.tm_mon = 0;
-    tm.tm_mday = 3;
-    tm.tm_hour = 7;
-    tm.tm_min = 5;
-    tm.tm_sec = 9;
-    tm.tm_isdst = -1;
-    const std::time_t when = std::mktime(&tm);
+    const std::string when = "2024-01-03 07h05m09";
     EXPECT_EQ(DatabaseBackupPath("/r/Import", "/r/quelm.gdb", when), "/r/Import/quelm.backup.2024-01-03 07h05m09.gdb");
     EXPECT_EQ(DatabaseBackupPath("/r/Import", "/r.d/quelm", when), "/r/Import/quelm.backup.2024-01-03 07h05m09.");
 }
@@ -231,8 +224,8 @@ TEST(OrvixCoreTest, UpdateReplacesDatabaseAndKeepsBackup) {
     EXPECT_FALSE(fs::exists(r.update));
     ASSERT_EQ(r.Import().size(), 1u);
     const std::string backup = r.Import()[0];
-    EXPECT_EQ(backup.rfind("quelm.backup.", 0), 0u) << backup;
-    EXPECT_EQ(backup.substr(backup.size() - 4), ".gdb");
+    EXPECT_TRUE(std::regex_match(backup, std::regex(R"(quelm\.backup\.\d{4}-\d\d-\d\d \d\dh\d\dm\d\d\.gdb)")))
+        << backup;
     EXPECT_EQ(testenv::ReadFile(r.root + "/Import/" + backup), "old database");
     EXPECT_EQ(core.StartDatabase(), r.database);
     EXPECT_EQ(core.UpdateFile(), r.update);

@@ -94,6 +94,13 @@ ORVIX_API int XMLFindVersion(const char* text);
 
 /* ---- Registry --------------------------------------------------------------------------- */
 
+/* Stores a per-user value (a name may carry a sub-path before its last backslash); 1 or 0. */
+ORVIX_API int RegistrySaveStr(const char* name, const char* text);
+/* Copies a per-user value into buffer, never more than *size bytes, always zero-terminated, and
+ * sets *size to the value's full length + 1; 0 for a null or empty name, a null buffer or size,
+ * or a size of 0 or less, else 1. */
+ORVIX_API int RegistryLoadStr(const char* name, char* buffer, int* size);
+
 /* ---- Titles and messages ---------------------------------------------------------------- */
 
 /* ---- Engine ----------------------------------------------------------------------------- */

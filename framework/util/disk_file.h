@@ -1,0 +1,60 @@
+// Disk files, paths and entry names: backslash path texts and their native form, wildcard
+// searches, folders, temporary names, DOS times, numbered entry names and name validity.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+/// The one conversion of a backslash path text into a native path: every "\" becomes "/", and
+/// where the exact path does not exist its components are looked up ignoring ASCII case.
+std::string NativePath(const std::string& path);
+
+/// True when a name matches a pattern of "*" and "?", ignoring ASCII case; "*.*" matches every name.
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+/// Splits a numbered entry name (name#3) into its base and number; false for a null name or an
+/// empty base before the last "#". An unnumbered name gives the whole text and 0.
+bool EntryNameSplit(const char* name, std::string& base, int& number);
+bool EntryNameIsNumbered(const char* name);
+/// The next free numbered name; isTaken answers whether a candidate is open or stored.
+std::string EntryNameNextFree(const char* name, const std::function<bool(const std::string&)>& isTaken);
+
+std::string PathFirstPart(const char* path);
+std::string PathParentFolder(const char* path);
+std::string PathFileName(const char* path);
+std::string PathWithoutExtension(const char* path);
+
+/// Name validity; mode bit 1 a path, 2 accepts "", 4 allows wildcards, 8 accepts null.
+bool DiskFileNameValidAux(const char* name, int mode);
+
+bool DiskFileExists(const char* path);
+int DiskFileCount(const char* pattern);
+/// Full path of the first match (thread's result slot), null when none.
+const char* DiskFileFindFirst(const char* pattern);
+bool DiskFileIsFolder(const char* path);
+bool DiskFileCreateFolderPath(const char* path);
+/// Deletes a folder tree without following symbolic links; refuses "", "/" and a bare drive.
+/// True when the folder is gone.
+bool DiskFileDeleteFolder(const char* path);
+/// Moves the files matching a pattern into a folder; returns the number moved.
+int DiskFileMoveFiles(const char* pattern, const char* folder);
+/// Copies a file, replacing the target, keeping its modification time.
+bool DiskFileCopy(const char* source, const char* target);
+bool DiskFileDelete(const char* path);
+/// The whole file in text mode (CR before LF dropped); "" when it cannot be read.
+std::string DiskFileReadText(const char* path);
+/// Replaces a file in text mode (LF written as CR LF) with text, or its first count bytes.
+bool DiskFileWriteText(const char* path, const char* text, int count = -1);
+/// Replaces a file by writing a temporary file beside it and renaming it over (native path).
+bool DiskFileWriteAtomic(const std::string& nativePath, const std::string& bytes);
+/// The system's temporary folder without a trailing separator.
+const std::string& DiskFileTempFolder();
+/// The per-user temporary folder (mode 0700), created when missing.
+std::string DiskFileUserTempFolder();
+/// Creates a new empty file with a free name in the user's temporary folder and returns its
+/// path (thread's result slot); null after 99 taken names.
+const char* DiskFileTempName(const char* prefix, const char* extension);
+/// Last-write time of a file as local DOS date and time; false when the file is missing.
+bool DiskFileGetDosTime(const char* path, uint16_t& date, uint16_t& time);
+/// Sets a file's last-write time from a local DOS date and time (access time kept).
+bool DiskFileSetDosTime(const char* path, uint16_t date, uint16_t time);

@@ -1,0 +1,227 @@
+// Paths, entry names, name validity, wildcard searches, folders, temporary names and DOS times.
+#include "framework/util/disk_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "tests/support/test_env.h"
+
+namespace {
+std::string Backslashed(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+}  // namespace
+
+TEST(Paths, PartsOfBackslashPaths) {
+    struct Case { const char* path; const char* first; const char* parent; const char* file; const char* stem; };
+    const Case cases[] = {
+        {"\\soils\\default", "soils", "\\soils", "default", "\\soils\\default"},
+        {"soils\\default.gdb", "soils", "soils", "default.gdb", "soils\\default"},
+        {"plain", "plain", "", "plain", "plain"},
+        {"a.b\\c", "a.b", "a.b", "c", "a"},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathFirstPart(c.path), c.first) << c.path;
+        EXPECT_EQ(PathParentFolder(c.path), c.parent) << c.path;
+        EXPECT_EQ(PathFileName(c.path), c.file) << c.path;
+        EXPECT_EQ(PathWithoutExtension(c.path), c.stem) << c.path;
+    }
+    EXPECT_EQ(PathFirstPart(nullptr), "");
+    EXPECT_EQ(PathFileName(nullptr), "");
+}
+
+TEST(EntryNames, Split) {
+    struct Case { const char* name; bool ok; const char* base; int number; bool numbered; };
+    const Case cases[] = {
+        {"a#b#12", true, "a#b", 12, true},   {"profile#2", true, "profile", 2, true},
+        {"#5", false, "#5", 0, false},       {"name#", true, "name#", 0, false},
+        {"name#1x", true, "name#1x", 0, false}, {"plain", true, "plain", 0, false},
+        {"x#99999999999", true, "x#99999999999", 0, false},
+    };
+    for (const Case& c : cases) {
+        std::string base;
+        int number = -1;
+        EXPECT_EQ(EntryNameSplit(c.name, base, number), c.ok) << c.name;
+        EXPECT_EQ(base, c.base) << c.name;
+        EXPECT_EQ(number, c.number) << c.name;
+        EXPECT_EQ(EntryNameIsNumbered(c.name), c.numbered) << c.name;
+    }
+    std::string base = "x";
+    int number = 3;
+    EXPECT_FALSE(EntryNameSplit(nullptr, base, number));
+    EXPECT_FALSE(EntryNameIsNumbered(nullptr));
+}
+
+TEST(EntryNames, NextFreeSkipsTakenNames) {
+    std::set<std::string> taken = {"x#8", "soils\\profile#2"};
+    auto isTaken = [&](const std::string& name) { return taken.count(name) > 0; };
+    struct Case { const char* name; const char* next; };
+    const Case cases[] = {
+        {"x#7", "x#9"}, {"profile", "profile#2"}, {"profile#2", "profile#3"},
+        {"soils\\profile", "soils\\profile#3"}, {"#ENTRY_NONE", "#ENTRY_NONE"},
+        {"soils\\#ENTRY_NULL", "soils\\#ENTRY_NULL"}, {"nan", "nan"}, {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EntryNameNextFree(c.name, isTaken), c.next) << c.name;
+}
+
+TEST(NameValidity, TableOfModes) {
+    struct Case { const char* name; int mode; bool valid; };
+    const Case cases[] = {
+        {"inner blank", 0, true},  {"trailing ", 0, false},  {"tab\t", 0, false},
+        {"a:b", 0, false},         {"a/b", 0, false},        {"a\\b", 0, false},
+        {"a|b", 0, false},         {"a<b", 0, false},        {"a>b", 0, false},
+        {"a\"b", 0, false},        {"a*b", 0, false},        {"a?b", 0, false},
+        {"C:\\dir\\f", 1, true},   {"dir\\\\f", 1, false},   {"a/b", 1, false},
+        {"a*b", 1, false},         {"*.gdb", 4, true},       {"d\\*.gdb", 4, false},
+        {"C:\\d\\*.g?b", 5, true}, {"a|b", 5, false},        {"", 0, false},
+        {"", 2, true},             {nullptr, 0, false},      {nullptr, 8, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DiskFileNameValidAux(c.name, c.mode), c.valid) << (c.name ? c.name : "(null)") << " " << c.mode;
+}
+
+TEST(Wildcards, MatchIgnoringAsciiCase) {
+    struct Case { const char* pattern; const char* name; bool match; };
+    const Case cases[] = {
+        {"*.gdb", "Quelm.GDB", true}, {"*.gdb", "quelm.gdu", false}, {"q?elm.*", "QUELM.gdb", true},
+        {"*.*", "noext", true},       {"a*b*c", "aXXbYYc", true},    {"a*b*c", "aXXbYY", false},
+        {"*", "", true},              {"?", "", false},              {"\xC9*", "\xE9x", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(DiskFiles, NativePathFindsFilesIgnoringCase) {
+    std::string root = testenv::MakeDir("native");
+    testenv::WriteFile("native/Text/EN/Titles_Core.txt", "x");
+    EXPECT_EQ(NativePath(Backslashed(root) + "\\text\\en\\titles_core.txt"), root + "/Text/EN/Titles_Core.txt");
+    EXPECT_EQ(NativePath(Backslashed(root) + "\\TEXT\\missing\\f"), root + "/Text/missing/f");
+    EXPECT_TRUE(DiskFileExists((Backslashed(root) + "\\text\\en\\TITLES_CORE.TXT").c_str()));
+}
+
+TEST(DiskFiles, SearchesByPattern) {
+    std::string root = testenv::MakeDir("search");
+    testenv::WriteFile("search/b.gdb", "1");
+    testenv::WriteFile("search/A.GDB", "2");
+    testenv::WriteFile("search/c.txt", "3");
+    std::string pattern = Backslashed(root) + "\\*.gdb";
+    EXPECT_EQ(DiskFileCount(pattern.c_str()), 2);
+    ASSERT_NE(DiskFileFindFirst(pattern.c_str()), nullptr);
+    EXPECT_EQ(std::string(DiskFileFindFirst(pattern.c_str())), root + "/A.GDB");
+    EXPECT_EQ(DiskFileFindFirst((root + "/*.none").c_str()), nullptr);
+    EXPECT_TRUE(DiskFileExists(root.c_str()));
+    EXPECT_FALSE(DiskFileExists((root + "/nothing").c_str()));
+    EXPECT_FALSE(DiskFileExists(""));
+}
+
+TEST(DiskFiles, CreateFolderPath) {
+    std::string root = testenv::MakeDir("folders");
+    EXPECT_TRUE(DiskFileCreateFolderPath(""));
+    EXPECT_TRUE(DiskFileCreateFolderPath("C:"));
+    EXPECT_TRUE(DiskFileCreateFolderPath((root + "/a/b/c").c_str()));
+    EXPECT_TRUE(DiskFileIsFolder((root + "/a/b/c").c_str()));
+    testenv::WriteFile("folders/file", "x");
+    EXPECT_FALSE(DiskFileCreateFolderPath((root + "/file").c_str()));
+    EXPECT_FALSE(DiskFileCreateFolderPath((root + "/file/below").c_str()));
+}
+
+TEST(DiskFiles, DeleteFolderNeverFollowsLinks) {
+    std::string root = testenv::MakeDir("delete");
+    std::string outside = testenv::MakeDir("delete-outside");
+    testenv::WriteFile("delete-outside/keep.txt", "keep");
+    testenv::WriteFile("delete/tree/sub/f.txt", "x");
+    testenv::WriteFile("delete/tree/g.txt", "y");
+    ASSERT_EQ(symlink(outside.c_str(), (root + "/tree/sub/link").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (root + "/linked").c_str()), 0);
+
+    EXPECT_TRUE(DiskFileDeleteFolder((Backslashed(root) + "\\tree\\").c_str()));
+    EXPECT_FALSE(DiskFileExists((root + "/tree").c_str()));
+    EXPECT_EQ(testenv::ReadFile(outside + "/keep.txt"), "keep");
+
+    EXPECT_FALSE(DiskFileDeleteFolder((root + "/linked").c_str()));
+    EXPECT_EQ(testenv::ReadFile(outside + "/keep.txt"), "keep");
+    for (const char* refused : {"", "/", "\\", "C:", "c:\\", "//"}) EXPECT_FALSE(DiskFileDeleteFolder(refused)) << refused;
+    EXPECT_FALSE(DiskFileDeleteFolder(nullptr));
+    EXPECT_FALSE(DiskFileDeleteFolder((root + "/missing").c_str()));
+}
+
+TEST(DiskFiles, TextModeReadAndWrite) {
+    std::string path = testenv::Root() + "/text.txt";
+    ASSERT_TRUE(DiskFileWriteText(path.c_str(), "one\ntwo\n"));
+    EXPECT_EQ(testenv::ReadFile(path), "one\r\ntwo\r\n");
+    EXPECT_EQ(DiskFileReadText(path.c_str()), "one\ntwo\n");
+    ASSERT_TRUE(DiskFileWriteText(path.c_str(), "abcdef", 3));
+    EXPECT_EQ(testenv::ReadFile(path), "abc");
+    ASSERT_TRUE(DiskFileWriteText(path.c_str(), nullptr));
+    EXPECT_EQ(testenv::ReadFile(path), "");
+    EXPECT_FALSE(DiskFileWriteText((testenv::Root() + "/missing/dir/x").c_str(), "x"));
+    EXPECT_EQ(DiskFileReadText((testenv::Root() + "/missing.txt").c_str()), "");
+    EXPECT_EQ(DiskFileReadText(""), "");
+}
+
+TEST(DiskFiles, MoveFilesCopiesThenDeletes) {
+    std::string root = testenv::MakeDir("move");
+    std::string target = testenv::MakeDir("move-target");
+    testenv::WriteFile("move/a.log", "a");
+    testenv::WriteFile("move/b.log", "b");
+    testenv::WriteFile("move/c.txt", "c");
+    testenv::WriteFile("move-target/a.log", "old");
+    EXPECT_EQ(DiskFileMoveFiles((root + "/*.log").c_str(), target.c_str()), 2);
+    EXPECT_EQ(testenv::ReadFile(target + "/a.log"), "a");
+    EXPECT_EQ(testenv::ReadFile(target + "/b.log"), "b");
+    EXPECT_FALSE(DiskFileExists((root + "/a.log").c_str()));
+    EXPECT_TRUE(DiskFileExists((root + "/c.txt").c_str()));
+    EXPECT_EQ(DiskFileMoveFiles((root + "/*.txt").c_str(), (root + "/no/such").c_str()), 0);
+    EXPECT_TRUE(DiskFileExists((root + "/c.txt").c_str()));
+}
+
+TEST(DiskFiles, TempNamesAreNewPrivateFiles) {
+    std::set<std::string> names;
+    for (int i = 0; i < 50; ++i) {
+        const char* name = DiskFileTempName("rep", ".xml");
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(names.insert(name).second);
+        struct stat st;
+        ASSERT_EQ(lstat(name, &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_size, 0);
+    }
+    std::string first = *names.begin();
+    EXPECT_NE(first.find("/erovan2-" + std::to_string(getuid()) + "/rep"), std::string::npos);
+    EXPECT_EQ(first.substr(first.size() - 4), ".xml");
+    struct stat folder;
+    ASSERT_EQ(stat(first.substr(0, first.rfind('/')).c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 077, 0u);
+    EXPECT_NE(DiskFileTempName(nullptr, nullptr), nullptr);
+    EXPECT_EQ(DiskFileTempName("../escape", ".x"), nullptr);
+}
+
+TEST(DiskFiles, DosTimesRoundTrip) {
+    std::string path = testenv::WriteFile("dostime.txt", "x");
+    const uint16_t date = ((2024 - 1980) << 9) | (7 << 5) | 14;
+    const uint16_t time = (13 << 11) | (45 << 5) | (30 / 2);
+    ASSERT_TRUE(DiskFileSetDosTime(path.c_str(), date, time));
+    uint16_t readDate = 0, readTime = 0;
+    ASSERT_TRUE(DiskFileGetDosTime(path.c_str(), readDate, readTime));
+    EXPECT_EQ(readDate, date);
+    EXPECT_EQ(readTime, time);
+    EXPECT_FALSE(DiskFileGetDosTime((testenv::Root() + "/none").c_str(), readDate, readTime));
+}
+
+TEST(DiskFiles, CopyKeepsBytesAndTime) {
+    std::string source = testenv::WriteFile("copy/src.bin", std::string("a\0b", 3));
+    ASSERT_TRUE(DiskFileSetDosTime(source.c_str(), (30 << 9) | (1 << 5) | 2, 0));
+    std::string target = testenv::Root() + "/copy/dst.bin";
+    ASSERT_TRUE(DiskFileCopy(source.c_str(), target.c_str()));
+    EXPECT_EQ(testenv::ReadFile(target), std::string("a\0b", 3));
+    struct stat a, b;
+    ASSERT_EQ(stat(source.c_str(), &a), 0);
+    ASSERT_EQ(stat(target.c_str(), &b), 0);
+    EXPECT_EQ(a.st_mtime, b.st_mtime);
+    EXPECT_FALSE(DiskFileCopy((testenv::Root() + "/none").c_str(), target.c_str()));
+}

@@ -1,0 +1,231 @@
+// Keyed digests over libtomcrypt and the signature trailer of signed files. The key is the
+// setting "App.Signing.Key"; it is never written to any log.
+#include "framework/util/signed_file.h"
+
+#include <tomcrypt.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "framework/util/disk_file.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+constexpr long kTrailerSize = 69;
+constexpr unsigned long kDigestSize = 32;
+const char kTrailerTag[] = "HMAC=";
+
+// The signing key: the setting's built-in default until settings are read from the title table.
+const std::string& SigningKey() {
+    static const std::string key = "Erovan2.Orvix.SignedFiles.Key.01";
+    return key;
+}
+
+int Sha256Index() {
+    static const int index = [] {
+        register_hash(&sha256_desc);
+        return find_hash("sha256");
+    }();
+    return index;
+}
+
+bool HmacStart(hmac_state& state) {
+    int hash = Sha256Index();
+    const std::string& key = SigningKey();
+    return hash >= 0 && hmac_init(&state, hash, reinterpret_cast<const unsigned char*>(key.data()),
+                                  key.size()) == CRYPT_OK;
+}
+
+bool HmacFinish(hmac_state& state, unsigned char digest[32]) {
+    unsigned long size = kDigestSize;
+    return hmac_done(&state, digest, &size) == CRYPT_OK && size == kDigestSize;
+}
+
+// Digest of at most `limit` bytes of a file, read in 512-byte blocks.
+bool HmacOfFile(const char* path, long limit, unsigned char digest[32]) {
+    if (!path || !*path || limit < 0) return false;
+    FILE* file = std::fopen(NativePath(path).c_str(), "rb");
+    if (!file) return false;
+    hmac_state state;
+    if (!HmacStart(state)) {
+        std::fclose(file);
+        return false;
+    }
+    unsigned char block[512];
+    bool ok = true;
+    for (long left = limit; left > 0;) {
+        size_t want = left < static_cast<long>(sizeof block) ? static_cast<size_t>(left) : sizeof block;
+        size_t got = std::fread(block, 1, want, file);
+        if (got > 0 && hmac_process(&state, block, got) != CRYPT_OK) ok = false;
+        if (got < want || !ok) break;
+        left -= static_cast<long>(got);
+    }
+    ok = ok && !std::ferror(file);
+    std::fclose(file);
+    return HmacFinish(state, digest) && ok;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool IsBase64Char(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// Streaming base64 decoder: groups may straddle the blocks read from the file.
+class Base64Decoder {
+public:
+    /// Decodes the complete groups of a block; returns their bytes.
+    std::string Feed(const char* text, size_t size) {
+        std::string groups;
+        for (size_t i = 0; i < size; ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            if (!IsBase64Char(c) && c != '=') continue;
+            if (m_padded) {
+                m_clean = false;
+                continue;
+            }
+            m_group += static_cast<char>(c);
+            if (m_group.size() < 4) continue;
+            size_t pad = m_group.find('=');
+            if (pad == std::string::npos || (pad >= 2 && m_group.find_first_not_of('=', pad) == std::string::npos)) {
+                groups += m_group;
+                m_padded = pad != std::string::npos;
+            } else {
+                m_clean = false;
+            }
+            m_group.clear();
+        }
+        std::string bytes(groups.size() / 4 * 3, '\0');
+        unsigned long length = bytes.size();
+        if (!groups.empty() &&
+            base64_strict_decode(reinterpret_cast<const unsigned char*>(groups.data()), groups.size(),
+                                 reinterpret_cast<unsigned char*>(bytes.data()), &length) != CRYPT_OK) {
+            m_clean = false;
+            length = 0;
+        }
+        bytes.resize(length);
+        return bytes;
+    }
+    /// True when every group was complete and well padded.
+    bool Clean() const { return m_clean && m_group.empty(); }
+
+private:
+    std::string m_group;
+    bool m_padded = false;
+    bool m_clean = true;
+};
+
+}  // namespace
+
+long DiskFileFindHmac(const char* path) {
+    if (!path || !*path) return -1;
+    FILE* file = std::fopen(NativePath(path).c_str(), "rb");
+    if (!file) return -1;
+    long offset = -1;
+    char tag[sizeof kTrailerTag - 1];
+    if (std::fseek(file, -kTrailerSize, SEEK_END) == 0) {
+        long at = std::ftell(file);
+        if (std::fread(tag, 1, sizeof tag, file) == sizeof tag && std::memcmp(tag, kTrailerTag, sizeof tag) == 0)
+            offset = at;
+    }
+    std::fclose(file);
+    return offset;
+}
+
+bool HmacFilePrefix(const char* path, long count, unsigned char digest[32]) {
+    return count > 0 && HmacOfFile(path, count, digest);
+}
+
+std::string HmacFileHex(const char* path) {
+    unsigned char digest[kDigestSize];
+    if (!HmacOfFile(path, LONG_MAX, digest)) return "";
+    return BytesToHex(digest, kDigestSize);
+}
+
+std::string HmacBufferHex(const void* data, int length) {
+    if ((!data && length != 0) || length < 0) return "";
+    hmac_state state;
+    unsigned char digest[kDigestSize];
+    if (!HmacStart(state)) return "";
+    bool ok = length == 0 || hmac_process(&state, static_cast<const unsigned char*>(data),
+                                          static_cast<unsigned long>(length)) == CRYPT_OK;
+    if (!HmacFinish(state, digest) || !ok) return "";
+    return BytesToHex(digest, kDigestSize);
+}
+
+bool DiskFileAppendHmac(const char* path) {
+    if (!path || !*path || !DiskFileExists(path)) return false;
+    std::string native = NativePath(path);
+    long pos = DiskFileFindHmac(path);
+    FILE* file = std::fopen(native.c_str(), "r+b");
+    if (!file) return false;
+    bool ok = true;
+    if (pos < 0) {
+        ok = std::fseek(file, 0, SEEK_END) == 0;
+        long length = std::ftell(file);
+        int last = -1;
+        if (ok && length > 0 && std::fseek(file, -1, SEEK_END) == 0) last = std::fgetc(file);
+        if (ok && last != '\n' && last != '\r') ok = std::fseek(file, 0, SEEK_END) == 0 && std::fputs("\r\n", file) >= 0;
+        ok = ok && std::fseek(file, 0, SEEK_END) == 0;
+        pos = std::ftell(file);
+    }
+    ok = std::fclose(file) == 0 && ok && pos > 0;
+    unsigned char digest[kDigestSize];
+    if (!ok || !HmacFilePrefix(path, pos, digest)) return false;
+    std::string trailer = kTrailerTag + BytesToHex(digest, kDigestSize);
+    file = std::fopen(native.c_str(), "r+b");
+    if (!file) return false;
+    ok = std::fseek(file, pos, SEEK_SET) == 0 && std::fwrite(trailer.data(), 1, trailer.size(), file) == trailer.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+bool DiskFileCheckHmac(const char* path) {
+    if (!path || !*path || !DiskFileExists(path)) return false;
+    long pos = DiskFileFindHmac(path);
+    unsigned char digest[kDigestSize];
+    if (pos < 0 || !HmacFilePrefix(path, pos, digest)) return false;
+    FILE* file = std::fopen(NativePath(path).c_str(), "rb");
+    if (!file) return false;
+    char trailer[kTrailerSize];
+    bool ok = std::fseek(file, pos, SEEK_SET) == 0 && std::fread(trailer, 1, sizeof trailer, file) == sizeof trailer;
+    std::fclose(file);
+    if (!ok || std::memcmp(trailer, kTrailerTag, 5) != 0) return false;
+    unsigned difference = 0;
+    for (unsigned long i = 0; i < kDigestSize; ++i) {
+        int high = HexValue(trailer[5 + 2 * i]);
+        int low = HexValue(trailer[6 + 2 * i]);
+        if (high < 0 || low < 0) return false;
+        difference |= static_cast<unsigned>((high * 16 + low) ^ digest[i]);
+    }
+    return difference == 0;
+}
+
+bool DiskFileBase64Decode(const char* source, const char* target) {
+    if (!source || !*source || !target || !*target) return false;
+    FILE* in = std::fopen(NativePath(source).c_str(), "rb");
+    if (!in) return false;
+    FILE* out = std::fopen(NativePath(target).c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    Base64Decoder decoder;
+    bool written = true;
+    char block[400];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, in)) > 0) {
+        std::string bytes = decoder.Feed(block, n);
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) written = false;
+    }
+    bool readOk = !std::ferror(in);
+    std::fclose(in);
+    written = std::fclose(out) == 0 && written;
+    return readOk && written && decoder.Clean();
+}

@@ -1,11 +1,199 @@
-// Until the title table and session logs exist, messages go to standard error.
+// The message routine: hook, XML message form, nesting, show-once marks, type from the key,
+// formatting, last error, the messages log, showing through callback code 2048 and the
+// command-log record of every message.
 #include "framework/util/message.h"
 
-#include <cstdio>
+#include <tomcrypt.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "framework/core/orvix_thread.h"
+#include "framework/core/session_log.h"
+#include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
+
+namespace {
+
+const MessageHost* g_appHost = nullptr;
+
+constexpr unsigned kIconMask = 0xF0;
+constexpr unsigned kButtonMask = 0x0F;
+constexpr size_t kLongArgument = 64;
+
+// The text between the first "<name>" and the following "</name>", or "".
+std::string ElementText(const std::string& xml, const std::string& name) {
+    size_t open = xml.find("<" + name + ">");
+    if (open == std::string::npos) return {};
+    size_t start = open + name.size() + 2;
+    size_t close = xml.find("</" + name + ">", start);
+    return close == std::string::npos ? std::string() : xml.substr(start, close - start);
+}
+
+void SetOption(int& options, int bit, const std::string& value) {
+    if (StrToBoolInt(value.c_str()) == 1) options |= bit;
+    else options &= ~bit;
+}
+
+// Entity decoding of a value taken out of an XML message.
+std::string XmlDecodeText(const std::string& text) {
+    std::string result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t end = text[i] == '&' ? text.find(';', i) : std::string::npos;
+        if (end == std::string::npos) {
+            result += text[i];
+            continue;
+        }
+        std::string entity = text.substr(i + 1, end - i - 1);
+        static const struct { const char* name; char c; } named[] = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"apos", '\''}, {"quot", '"'}, {"und", '_'}, {"per", '%'}};
+        bool done = false;
+        for (const auto& n : named)
+            if (entity == n.name) result += n.c, done = true;
+        if (!done && entity.size() > 1 && entity[0] == '#') {
+            bool hex = entity[1] == 'x' || entity[1] == 'X';
+            long code = std::strtol(entity.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
+            if (code > 0 && code < 256) result += static_cast<char>(code), done = true;
+        }
+        if (!done) {
+            result += text[i];
+            continue;
+        }
+        i = end;
+    }
+    return result;
+}
+
+std::string SignedDigestHex(const std::string& text) {
+    unsigned char digest[32];
+    hash_state state;
+    sha256_init(&state);
+    sha256_process(&state, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    sha256_done(&state, digest);
+    return BytesToHex(digest, sizeof digest);
+}
+
+// Show-once marks keep a long argument as its digest, so marks stay short.
+std::string ArgumentMark(const char* argument) {
+    std::string text = argument ? argument : "";
+    if (text.size() <= kLongArgument) return text;
+    return SignedDigestHex(text);
+}
+
+// True when the mark was set before; sets it otherwise.
+bool SeenBefore(CTitleTables& titles, const std::string& mark) {
+    const char* seen = titles.Lookup(mark.c_str(), TITLE_SHOW_ONCE_MARK);
+    if (seen && std::strcmp(seen, "1") == 0) return true;
+    titles.SetTitle(mark.c_str(), "1", TITLE_SESSION);
+    return false;
+}
+
+unsigned TypeFromKey(const std::string& key, unsigned type) {
+    if ((type & kIconMask) == 0) {
+        if (key.compare(0, 4, "ERR_") == 0) type |= 0x10;
+        else if (key.compare(0, 4, "QST_") == 0) type |= 0x20;
+        else if (key.compare(0, 4, "INF_") == 0) type |= 0x40;
+        else if (key.compare(0, 4, "WRN_") == 0) type |= 0x30;
+    }
+    if (key.compare(0, 4, "QST_") == 0 && (type & kButtonMask) == 0) type |= 4;
+    return type;
+}
+
+const char* TypePrefix(unsigned type) {
+    switch (type & kIconMask) {
+        case 0x10: return "Stop:  ";
+        case 0x20: return "Query: ";
+        case 0x30: return "Alert: ";
+        case 0x40: return "Info:  ";
+        default: return "Note:  ";
+    }
+}
+
+// Raises the thread's message depth for the lifetime of the guard.
+class DepthGuard {
+public:
+    DepthGuard() : m_depth(ThreadGetInt("MessageAux::depth")) { ++m_depth; }
+    ~DepthGuard() { --m_depth; }
+
+private:
+    int& m_depth;
+};
+
+int HandleMessage(const MessageHost& host, MessageRequest request) {
+    if (host.hook)
+        return host.hook(request.text, request.arg1, request.arg2, request.options, request.type, request.caption);
+    if (!request.text || !*request.text) return 2;
+    if (!host.titles) return 0;
+    CTitleTables& titles = *host.titles;
+    const std::string key = request.text;
+    std::string text = key;
+    std::string caption = request.caption ? request.caption : "";
+    int options = request.options;
+
+    if (key.find("<?xml") != std::string::npos || key.find("<MessageBox>") != std::string::npos) {
+        std::string value = ElementText(key, "Assert");
+        if (!value.empty()) SetOption(options, MSG_ASSERT, value);
+        value = ElementText(key, "Caption");
+        if (!value.empty() && caption.empty()) caption = XmlDecodeText(value);
+        value = ElementText(key, "Silent");
+        if (!value.empty()) SetOption(options, MSG_SILENT, value);
+        value = ElementText(key, "Text");
+        if (!value.empty()) text = XmlDecodeText(value);
+    }
+    if (caption.empty()) caption = titles.Lookup("DLG_MESSAGEBOX_CAPTION", TITLE_FIND);
+
+    if (ThreadGetInt("MessageAux::depth") > 2) return 0;
+    DepthGuard depth;
+
+    const bool silent = (options & (MSG_SILENT | MSG_SILENT_TOO)) || host.launchedByAutomation;
+    if ((options & MSG_ONCE_PER_KEY) && SeenBefore(titles, key + ":#SHOWNONCE")) return 0;
+    if ((options & MSG_ONCE_PER_ARGS) &&
+        SeenBefore(titles, key + ":#SHOWNONCE:" + ArgumentMark(request.arg1) + ":" + ArgumentMark(request.arg2)))
+        return 0;
+    const unsigned type = TypeFromKey(key, request.type);
+    const std::string formatted = titles.Format(text.c_str(), request.arg1, request.arg2);
+    if ((options & MSG_LAST_ERROR) && host.setLastError) host.setLastError(formatted.c_str());
+    if (host.logs) host.logs->Write(LOG_MSSG, TypePrefix(type) + formatted + "\n");
+
+    int button = 0;
+    if (!silent) {
+        std::string data = "text=" + formatted + "\xFF" + "caption=" + caption + "\xFF" + "flags=" + std::to_string(type);
+        button = NotifyHost(host, 2048, data.data());
+    }
+    if (host.logs) {
+        LogScope(host.logs, LOG_HIST, "user", "Message", "button='%s' ID='%s' %s><text s='%s'/>\n</user>\n",
+                 MessageBoxButtonName(button), TitleLooksLikeKey(key.c_str()) ? key.c_str() : "?",
+                 silent ? " silent='1'" : "", LogAttrText(formatted).c_str());
+    }
+    return button;
+}
+
+}  // namespace
+
+int TitlesMessageBox(const MessageHost& host, MessageRequest request) {
+    try {
+        return HandleMessage(host, request);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void MessageSetAppHost(const MessageHost* host) { g_appHost = host; }
+
+const MessageHost* MessageAppHost() { return g_appHost; }
 
 int AppMessageBox(const char* keyOrText, const char* arg1, const char* arg2, int options, unsigned type) {
-    if (!keyOrText || !*keyOrText) return 2;
-    std::fprintf(stderr, "%s%s%s%s%s (options %d, type %u)\n", keyOrText, arg1 ? " " : "", arg1 ? arg1 : "",
-                 arg2 ? " " : "", arg2 ? arg2 : "", options, type);
-    return 0;
+    if (!g_appHost) return 0;
+    return TitlesMessageBox(*g_appHost, {keyOrText, arg1, arg2, options, type, nullptr});
 }
+
+const char* MessageBoxButtonName(int button) {
+    static const char* const names[] = {"(NONE)", "OK", "CANCEL", "ABORT", "RETRY", "IGNORE", "YES", "NO", "CLOSE", "HELP"};
+    if (button >= 0 && button <= 9) return names[button];
+    std::string& text = ThreadGetString("MessageBoxButtonName");
+    text = std::to_string(button);
+    return text.c_str();
+}
+
+int NotifyHost(const MessageHost& host, int code, void* data) { return host.notify ? host.notify(code, data) : 0; }

@@ -1,0 +1,337 @@
+// The title table: maps, title-file lines, lookup with its flags and tail fallback,
+// formatting in one pass, storing, loading the language folder and saving the user map.
+#include "framework/util/titles.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "framework/core/session_log.h"
+#include "framework/core/orvix_thread.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && StrEqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && StrEqualNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// Names of the folder's files that begin with the prefix and end with ".txt" (ignoring
+// case, as the files would be found on a case-blind file system), sorted by name.
+std::vector<std::string> ListTitleFiles(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() >= prefix.size() + 4 && StartsWithNoCase(name, prefix) && EndsWithNoCase(name, ".txt"))
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An access-group file "E2...txt" belongs to group G when its stem is G or a leading part
+// of G that G continues with "_".
+bool GroupFileMatches(const std::string& fileName, const std::string& group) {
+    if (group.empty()) return false;
+    std::string stem = fileName.substr(0, fileName.size() - 4);
+    if (stem == group) return true;
+    return group.size() > stem.size() && group.compare(0, stem.size(), stem) == 0 && group[stem.size()] == '_';
+}
+
+// Removes every leading "#RD:name:" prefix; false when the key has the form of a remote
+// prefix that is not one.
+bool StripRemotePrefix(const char*& key) {
+    while (std::strncmp(key, "#RD:", 4) == 0) {
+        const char* colon = std::strchr(key + 4, ':');
+        key = colon ? colon + 1 : key + std::strlen(key);
+    }
+    return !(key[0] == '#' && key[1] == 'R' && key[2] != '\0' && key[3] == ':');
+}
+
+}  // namespace
+
+bool TitleLooksLikeKey(const char* text) {
+    if (!text || !*text) return false;
+    for (const char* p = text; *p; ++p)
+        if (!std::strchr("_ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890#:[]", *p)) return false;
+    return true;
+}
+
+const char* TitlesAddAmpersand(const char* text) {
+    if (!text || !*text || std::strchr(text, '&')) return text;
+    std::string& result = ThreadGetString("TitleAddAmpersand");
+    result = text;
+    size_t firstDigit = result.find_first_of("0123456789");
+    size_t at = 0;
+    if (firstDigit != std::string::npos) {
+        size_t end = result.find_first_not_of("0123456789", firstDigit);
+        at = (end == std::string::npos ? result.size() : end) - 1;
+    }
+    result.insert(at, "&");
+    return result.c_str();
+}
+
+const std::string* CTitles::Find(const std::string& key) const {
+    auto it = m_map.find(key);
+    return it == m_map.end() ? nullptr : &it->second;
+}
+
+void CTitles::Store(const std::string& key, const std::string& text) {
+    m_map[key] = text;
+    modified = true;
+}
+
+bool CTitles::Remove(const std::string& key) {
+    if (m_map.erase(key) == 0) return false;
+    modified = true;
+    return true;
+}
+
+CTitleTables::CTitleTables() = default;
+
+const std::string* CTitleTables::FindInMaps(const std::string& key, int flags) const {
+    if (flags & TITLE_USER)
+        if (const std::string* text = m_user.Find(key)) return text;
+    if (flags & TITLE_PROGRAM)
+        if (const std::string* text = m_program.Find(key)) return text;
+    if (flags & TITLE_SESSION)
+        if (const std::string* text = m_session.Find(key)) return text;
+    return nullptr;
+}
+
+const char* CTitleTables::Lookup(const char* key, int flags) {
+    if (!key || flags == 0) return nullptr;
+    const std::string* text = nullptr;
+    std::string keyUsed;
+    if (!(flags & TITLE_STRIP_REMOTE) || StripRemotePrefix(key)) {
+        keyUsed = key;
+        if (!(flags & TITLE_NO_TAIL_FALLBACK)) {
+            // The first of the key and its tails after each ':' that exists in any map.
+            std::string candidate = key;
+            while (!FindInMaps(candidate, TITLE_ALL_MAPS)) {
+                size_t colon = candidate.find(':');
+                if (colon == std::string::npos) {
+                    candidate.clear();
+                    break;
+                }
+                candidate.erase(0, colon + 1);
+            }
+            keyUsed = candidate;
+        }
+        if (!keyUsed.empty() || (flags & TITLE_NO_TAIL_FALLBACK)) text = FindInMaps(keyUsed, flags);
+    }
+    if (text) {
+        size_t lineBreak = text->find('\n');
+        if ((flags & TITLE_WHOLE_TEXT) || lineBreak == std::string::npos) return text->c_str();
+        // The first line is kept in the session map so that the pointer stays valid.
+        std::string markKey = "#0:" + keyUsed;
+        std::string firstLine = text->substr(0, lineBreak);
+        const std::string* kept = m_session.Find(markKey);
+        if (!kept || *kept != firstLine) {
+            m_session.Store(markKey, firstLine);
+            kept = m_session.Find(markKey);
+        }
+        return kept->c_str();
+    }
+    ReportMissing(key, flags);
+    if (flags & TITLE_KEY_IF_MISSING) return key;
+    if (flags & TITLE_EMPTY_IF_MISSING) return "";
+    return nullptr;
+}
+
+void CTitleTables::ReportMissing(const char* key, int flags) {
+    if ((flags & TITLE_NO_REPORT) || m_loadedCount == 0 || !*key || StrIsNumber(key)) return;
+    if ((flags & TITLE_REPORT_KEYLIKE) && !TitleLooksLikeKey(key)) return;
+    if (!m_host) return;
+    TitlesMessageBox(*m_host, {"ERR_TITLE_NOT_FOUND", key, "", MSG_SILENT | MSG_ONCE_PER_ARGS, 0, nullptr});
+}
+
+const char* CTitleTables::Format(const char* key, const char* arg1, const char* arg2) {
+    if (!key) return nullptr;
+    const std::string first = arg1 ? arg1 : "";
+    const std::string second = arg2 ? arg2 : "";
+    std::string pattern;
+    if (const char* text = Lookup(key, TITLE_USER | TITLE_PROGRAM | TITLE_NO_REPORT | TITLE_WHOLE_TEXT)) {
+        pattern = text;
+    } else {
+        pattern = key;
+        bool hasPlaceholder = pattern.find("%s") != std::string::npos || pattern.find("%1") != std::string::npos ||
+                              pattern.find("%2") != std::string::npos;
+        if ((!first.empty() || !second.empty()) && !hasPlaceholder) pattern += "(%s,%s)";
+    }
+    // One pass over the pattern, so that placeholders inside the arguments stay as they are:
+    // the first "%s" takes argument 1, the second argument 2; every "%1" and "%2" its argument.
+    std::string& result = ThreadGetString("TitleFormat");
+    result.clear();
+    int stringsUsed = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] == '%' && next == 's' && stringsUsed < 2) {
+            result += stringsUsed++ == 0 ? first : second;
+            ++i;
+        } else if (pattern[i] == '%' && (next == '1' || next == '2')) {
+            result += next == '1' ? first : second;
+            ++i;
+        } else {
+            result += pattern[i];
+        }
+    }
+    return result.c_str();
+}
+
+int CTitleTables::SetTitle(const char* key, const char* text, int flags) {
+    if (!text) {
+        if (!key) return 0;
+        bool removed = false;
+        if (flags & TITLE_USER) removed |= m_user.Remove(key);
+        if (flags & TITLE_PROGRAM) removed |= m_program.Remove(key);
+        if (flags & TITLE_SESSION) removed |= m_session.Remove(key);
+        return removed ? 1 : 0;
+    }
+    if (!key || !*key) return 0;
+    if (key[0] == '#' && !(flags & TITLE_SESSION)) return 0;
+    const bool onlyIfDifferent = flags & TITLE_ONLY_IF_DIFFERENT;
+    if (flags & TITLE_USER) {
+        if (onlyIfDifferent && !m_user.Find(key) && Equals(key, text, TITLE_PROGRAM | TITLE_SESSION)) return 0;
+        m_user.Store(key, text);
+        return 1;
+    }
+    if (flags & TITLE_PROGRAM) {
+        if (onlyIfDifferent && !m_program.Find(key) && Equals(key, text, TITLE_SESSION)) return 0;
+        m_program.Store(key, text);
+        return 1;
+    }
+    if (flags & TITLE_SESSION) {
+        m_session.Store(key, text);
+        return 1;
+    }
+    return 0;
+}
+
+int CTitleTables::Equals(const char* key, const char* text, int flags) {
+    if (!key || !text) return 0;
+    const char* found = Lookup(key, flags);
+    if (!found) return 0;
+    return (found == text || std::strcmp(found, text) == 0) ? 1 : 0;
+}
+
+const char* CTitleTables::FindKey(const CTitles& map, const char* text, int flags) {
+    if (!text) return nullptr;
+    for (const auto& [key, stored] : map.Entries()) {
+        std::string_view compared = stored;
+        if (!(flags & TITLE_WHOLE_TEXT)) compared = compared.substr(0, compared.find('\n'));
+        if (compared == text) {
+            std::string& result = ThreadGetString("TitlesFindKey");
+            result = key;
+            return result.c_str();
+        }
+    }
+    return nullptr;
+}
+
+double CTitleTables::GetDouble(const char* key, double defaultValue, int flags) {
+    const char* text = Lookup(key, flags);
+    if (!text || !*text) return defaultValue;
+    if (std::strcmp(text, "NaN") == 0) return kNoValueFloat;
+    return TextToDouble(text);
+}
+
+bool CTitleTables::GetEngineLogging() {
+    const char* text = Lookup("App.Engine.Logging", TITLE_SETTING);
+    return text && *text && StrToBoolInt(text) == 1;
+}
+
+void CTitleTables::WriteMessagesLog(const std::string& text) {
+    if (m_host && m_host->logs) m_host->logs->Write(LOG_MSSG, text);
+}
+
+bool CTitleTables::AddLine(CTitles& map, const std::string& line) {
+    size_t start = 0;
+    while (start < line.size() && IsBlank(line[start])) ++start;
+    if (start == line.size() || line[start] == '*') return false;
+    size_t tab = line.find('\t', start);
+    if (tab == std::string::npos) return false;
+    size_t keyEnd = tab;
+    while (keyEnd > start && IsBlank(line[keyEnd - 1])) --keyEnd;
+    std::string key = line.substr(start, keyEnd - start);
+    if (key.empty()) return false;
+    if (&map == &m_user && key[0] == '#') return false;
+    size_t textStart = tab + 1;
+    while (textStart < line.size() && IsBlank(line[textStart])) ++textStart;
+    std::string text = line.substr(textStart);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    StrReplace(text, "\\t", "\t");
+    StrReplace(text, "\\n", "\n");
+    const std::string* old = map.Find(key);
+    if (old && *old == text) return true;
+    if (old) WriteMessagesLog("Warning: overwriting title for key " + key + ".\n");
+    map.Store(key, text);
+    return true;
+}
+
+void CTitleTables::LoadFile(CTitles& map, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    if (m_host && m_host->logs) m_host->logs->Write(LOG_HIST, "<!-- Loading text file: " + LogCommentText(path) + " -->\n");
+    std::string line;
+    while (std::getline(in, line)) AddLine(map, line);
+    map.modified = false;
+}
+
+void CTitleTables::Load(const std::string& folder, const std::string& accessGroup) {
+    m_program.Clear();
+    m_user.Clear();
+    if (m_host && m_host->logs) LogScope(m_host->logs, LOG_HIST, "app", "::TitlesLoad", "/>\n");
+    for (const char* prefix : {"titles_core", "titles_model"})
+        for (const std::string& name : ListTitleFiles(folder, prefix)) LoadFile(m_program, folder + "/" + name);
+    for (const std::string& name : ListTitleFiles(folder, "E2"))
+        if (GroupFileMatches(name, accessGroup)) LoadFile(m_program, folder + "/" + name);
+    for (const std::string& name : ListTitleFiles(folder, "titles_user"))
+        if (StrEqualNoCase(name, "titles_user.txt")) LoadFile(m_user, folder + "/" + name);
+    m_loadedCount = static_cast<int>(m_program.Count() + m_user.Count());
+}
+
+void CTitleTables::SaveUser(const std::string& path) {
+    struct stat info;
+    if (path.empty() || !m_user.modified || stat(path.c_str(), &info) != 0) return;
+    const MessageHost empty;
+    const MessageHost& host = m_host ? *m_host : empty;
+    if (chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0) {
+        TitlesMessageBox(host, {"MB_COULDNT_OPEN_USERTXT", nullptr, nullptr, 0, 0, nullptr});
+        return;
+    }
+    NotifyHost(host, 1792, nullptr);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        TitlesMessageBox(host, {"MB_COULDNT_OPEN_USERTXT", nullptr, nullptr, 0, 0, nullptr});
+    } else {
+        out << Lookup("DO_NOT_EDIT", TITLE_SAVE_HEADER) << '\n';
+        std::vector<std::string> keys;
+        for (const auto& entry : m_user.Entries())
+            if (entry.first[0] != '#') keys.push_back(entry.first);
+        std::sort(keys.begin(), keys.end());
+        for (const std::string& key : keys) {
+            std::string text = *m_user.Find(key);
+            StrReplace(text, "\n", "\\n");
+            out << '\n' << key << '\t' << text;
+        }
+        out.close();
+        if (out) m_user.modified = false;
+        else TitlesMessageBox(host, {"MB_COULDNT_OPEN_USERTXT", nullptr, nullptr, 0, 0, nullptr});
+    }
+    NotifyHost(host, 1793, nullptr);
+}

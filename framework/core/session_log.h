@@ -7,17 +7,14 @@
 
 struct MessageHost;
 
-enum SessionLogIndex : int {
-    LOG_ERROR = 0,  ///< "errors.log"
-    LOG_HIST = 1,   ///< "commands.xml"
-    LOG_MSSG = 2,   ///< "messages.log"
-    LOG_STACK = 3,  ///< "stack.xml"
-    LOG_SHELL = 4,  ///< "commands.rsh"
+/// The log indexes, and the flags of a log element scope that go with one in bits 0-2.
+enum SessionLogFlags : int {
+    LOG_ERROR = 0,             ///< "errors.log"
+    LOG_HIST = 1,              ///< "commands.xml"
+    LOG_MSSG = 2,              ///< "messages.log"
+    LOG_STACK = 3,             ///< "stack.xml"
+    LOG_SHELL = 4,             ///< "commands.rsh"
     LOG_COUNT = 5,
-};
-
-/// Flags of a log element scope besides the log index in bits 0-2.
-enum LogScopeFlags : int {
     LOG_CLOSE_AT_END = 0x8,    ///< write "</element>" when the scope ends
     LOG_WRITE_NOTHING = 0x10,  ///< the scope stays empty
 };

@@ -2,7 +2,45 @@
 // catalog documents, the link and check passes, and DefineModels that runs them in order.
 #include "framework/catalog/catalog_loader.h"
 
+#include "framework/api/orvix.h"
+#include "framework/util/message.h"
+#include "framework/util/model_date.h"
+#include "framework/util/text_helpers.h"
+#include "framework/util/xml_doc.h"
+#include "framework/util/xml_dom.h"
+
 namespace {
+
+constexpr int KIND_DTE = 3, KIND_FLT = 4, KIND_PIC = 6, KIND_OBR = 7, KIND_RMT = 8, KIND_STA = 9,
+              KIND_SBR = 11, KIND_OVR = 12, KIND_INT = 13;
+
+/// An attribute's value, empty when the element has none.
+std::string Attr(const CXmlNode* element, const char* name) {
+    const std::string* value = element->GetAttribute(name);
+    return value ? *value : std::string();
+}
+
+/// An attribute's value, or `fallback` when the element has none.
+std::string AttrOr(const CXmlNode* element, const char* name, const char* fallback) {
+    const std::string* value = element->GetAttribute(name);
+    return value ? *value : std::string(fallback);
+}
+
+/// The data of the element's first child when that is a text node.
+std::string FirstChildText(const CXmlNode* element) {
+    const CXmlNode* child = element->FirstChild();
+    return child && child->Type() == XML_TEXT_NODE ? child->Data() : std::string();
+}
+
+/// A number attribute of a parameter: empty and "NaN" give the no value.
+double NumberOrNone(const std::string& text, bool integral) {
+    if (text.empty() || text == "NaN") return kNoValueFloat;
+    return integral ? static_cast<double>(TextToInt(text)) : TextToDouble(text);
+}
+
+void ReportMissing(const char* what, const std::string& name) {
+    AppMessageBox("MB_LISTING_SHOULD_EXIST", what, name.c_str(), 2, 0);
+}
 
 bool IsListSeparator(char c) {
     return c == ',' || c == '|' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
@@ -106,4 +144,217 @@ int ElementKindFromTag(std::string_view tag) {
 
 const char* ElementKindTag(int kind) {
     return kind >= 1 && kind <= kElementKindCount ? kElementKinds[kind - 1].tag : nullptr;
+}
+
+int CCatalogLoader::LoadCatalogText(const char* text, std::size_t length, const char* source) {
+    CXmlDocument document;
+    if (!document.Parse(text, length)) {
+        AppMessageBox("ERR_CATALOG_LOAD_FAILURE", source, XML_ErrorText(), 0, 0);
+        return 0;
+    }
+    return ReadCatalogNode(&document);
+}
+
+int CCatalogLoader::ReadCatalogChildren(const CXmlNode* node) {
+    for (const CXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+        if (!ReadCatalogNode(child)) return 0;
+    return 1;
+}
+
+std::string CCatalogLoader::CurrentType() const { return m_scopes.GetSize() ? StrArrayLast(m_scopes) : std::string(); }
+
+int CCatalogLoader::ReadCatalogNode(const CXmlNode* node) {
+    if (node->Type() == XML_DOCUMENT_NODE) return ReadCatalogChildren(node);
+    if (node->Type() != XML_ELEMENT_NODE) return 1;
+    const std::string& tag = node->Name();
+    if (tag == "Catalog") {
+        m_store.BeginCatalog(Attr(node, "Model"), Attr(node, "Science"));
+        return ReadCatalogChildren(node);
+    }
+    if (tag == "Objects" || tag == "CalcFns" || tag == "InterlockFns" || tag == "Group") return ReadCatalogChildren(node);
+    if (tag == "Obj" || tag == "Sub") {
+        const CXmlNode* parent = node->Parent();
+        bool inObjects = parent && parent->Type() == XML_ELEMENT_NODE && parent->Name() == "Objects";
+        return inObjects ? ReadObjectType(node) : ReadScope(node);
+    }
+    if (int kind = ElementKindFromTag(tag)) return ReadParam(node, kind, false);
+    if (tag == "RmtUp") return ReadParam(node, KIND_RMT, true);
+    if (tag == "CalcFn") {
+        std::string param = Attr(node, "Attr");
+        if (m_store.HasListing(param)) m_store.AddAllowedCalcFn(param, Attr(node, "Name"));
+        else ReportMissing("param", param);
+        return 1;
+    }
+    if (tag == "Flags") return ReadFlags(node);
+    if (tag == "Choices") {
+        std::string param = Attr(node, "Attr");
+        CStringArray choices;
+        SplitCatalogList(FirstChildText(node), choices);
+        for (int i = 0; i < choices.GetSize(); ++i) m_store.AddChoice(param, choices[i]);
+        return 1;
+    }
+    if (tag == "AllowAttr") {
+        std::string type = CurrentType(), param = Attr(node, "Attr");
+        if (!type.empty() && !param.empty() && m_store.HasObjType(type)) m_store.AllowParam(type, param);
+        return 1;
+    }
+    if (tag == "StartFn") {
+        std::string type = CurrentType(), name = Attr(node, "Name");
+        if (!name.empty() && m_store.HasObjType(type)) m_store.SetStartFn(type, name);
+        return 1;
+    }
+    if (tag == "ForceUniquePointers") {
+        std::string param = Attr(node, "Attr");
+        if (m_store.HasListing(param)) m_store.SetUniquePointers(param);
+        else ReportMissing("param", param);
+        return 1;
+    }
+    if (tag == "CleanupFn") return ReadCleanupFn(node);
+    if (tag == "InterlockFn") return ReadInterlockFn(node);
+    if (tag == "ValFn") return ReadValFn(node);
+    if (tag == "Fn") return ReadFn(node);
+    if (tag == "Comment" || tag == "e2if") return 1;
+    return 0;
+}
+
+int CCatalogLoader::ReadObjectType(const CXmlNode* element) {
+    CatalogObjType type;
+    type.name = Attr(element, "Name");
+    std::string table = Attr(element, "Table");
+    if (table.empty()) {
+        type.table = "no path";
+    } else {
+        type.ext = Attr(element, "Ext");
+        type.bitmap = Attr(element, "Bit");
+        type.button = TextToInt(Attr(element, "Btn"));
+        type.table = table;
+        type.defaultFile = table + "\\default";
+    }
+    type.flags = CatalogFlagsFromText(AttrOr(element, "Flags", "OBJT_ISFILE"), kObjTypeFlagNames);
+    m_store.AddObjType(type);
+    return 1;
+}
+
+int CCatalogLoader::ReadScope(const CXmlNode* element) {
+    m_scopes.Add(Attr(element, "Name"));
+    int result = ReadCatalogChildren(element);
+    StrArrayPop(m_scopes);
+    m_store.ClearCurrentListing();
+    return result;
+}
+
+int CCatalogLoader::ReadParam(const CXmlNode* element, int kind, bool remoteUp) {
+    if (kind == KIND_OVR) return 0;
+    CatalogParam param;
+    param.kind = kind == KIND_INT ? KIND_FLT : kind;
+    param.integral = kind == KIND_INT;
+    param.name = Attr(element, "Name");
+    param.type = CurrentType();
+    if (kind != KIND_STA) {
+        param.unit = Attr(element, "Unit");
+        param.fn = Attr(element, "Fn");
+        param.d0 = AttrOr(element, "d0", "1");
+        param.d1 = AttrOr(element, "d1", "1");
+    }
+    if (kind == KIND_SBR) param.unit.clear();
+    else if (param.unit.empty() && kind != KIND_STA) param.unit = "U_NONE";
+    std::string defaultText = Attr(element, "Default");
+    switch (kind) {
+        case 2:  // Bol
+            param.defaultText = defaultText.empty() || defaultText == "NaN" ? "NaN"
+                                : StrToBoolInt(defaultText.c_str()) == 1 ? "Yes" : "No";
+            break;
+        case KIND_DTE:
+            param.minimum = NumberOrNone(Attr(element, "Min"), true);
+            param.maximum = NumberOrNone(Attr(element, "Max"), true);
+            param.defaultValue = NumberOrNone(defaultText, true);
+            param.defaultText = DateIntToStr(static_cast<int>(param.defaultValue), param.unit.c_str());
+            break;
+        case KIND_FLT:
+        case KIND_INT:
+            param.minimum = NumberOrNone(Attr(element, "Min"), param.integral);
+            param.defaultValue = NumberOrNone(defaultText, param.integral);
+            param.maximum = NumberOrNone(Attr(element, "Max"), param.integral);
+            param.defaultText = Flt2Str(param.defaultValue, nullptr);
+            break;
+        case KIND_PIC:
+            param.defaultText = Int2Str(TextToInt(defaultText));
+            break;
+        case KIND_OBR:
+            param.defaultText = defaultText;
+            param.targetType = Attr(element, "Obj");
+            break;
+        case KIND_RMT:
+            param.unit.clear();
+            param.remAttr = Attr(element, "RemAttr");
+            param.ptrAttr = remoteUp ? "#OBJ_PARENT" : Attr(element, "PtrAttr");
+            if (remoteUp) param.d1 = "1";
+            break;
+        case 1:  // Bit
+        case KIND_STA:
+            break;
+        default:  // Lst, Str, SbR
+            param.defaultText = defaultText;
+    }
+    m_store.AddListing(param);
+    return 1;
+}
+
+int CCatalogLoader::ReadFlags(const CXmlNode* element) {
+    std::string text = FirstChildText(element);
+    m_store.AddCurrentListingFlags(CatalogFlagsFromText(text, kParamFlagNames));
+    return 1;
+}
+
+int CCatalogLoader::ReadCleanupFn(const CXmlNode* element) {
+    std::string type = CurrentType(), name = Attr(element, "Name"), code = Attr(element, "Code");
+    if (type.empty() || name.empty() || code.empty()) return 0;
+    const FnExport* fn = LookupExport(code.c_str(), FN_KIND_CLEANUP);
+    if (!fn) return 0;
+    if (!m_store.HasObjType(type)) {
+        ReportMissing("object", type);
+        return 1;
+    }
+    m_store.RegisterFn(name, *fn, 0);
+    m_store.AddCleanupFn(type, name, fn->cleanup);
+    return 1;
+}
+
+int CCatalogLoader::ReadInterlockFn(const CXmlNode* element) {
+    std::string name = Attr(element, "Name"), code = Attr(element, "Code");
+    if (name.empty() || code.empty()) return 0;
+    unsigned flags = CatalogFlagsFromText(Attr(element, "Flags"), kInterlockFlagNames);
+    const std::string* param = element->GetAttribute("Attr");
+    if (!param) return 1;
+    const FnExport* fn = LookupExport(code.c_str(), FN_KIND_INTERLOCK);
+    if (!fn) return 0;
+    if (!m_store.HasListing(*param)) {
+        ReportMissing("param", *param);
+        return 1;
+    }
+    if (m_store.RegisterFn(name, *fn, flags) == FN_KIND_INTERLOCK) m_store.SetInterlock(*param, name, fn->interlock);
+    return 1;
+}
+
+int CCatalogLoader::ReadValFn(const CXmlNode* element) {
+    std::string param = Attr(element, "Attr"), name = Attr(element, "Name"), code = Attr(element, "Code");
+    if (param.empty() || name.empty() || code.empty()) return 0;
+    const FnExport* fn = LookupExport(code.c_str(), FN_KIND_VALIDATE);
+    if (!fn) return 0;
+    if (!m_store.HasListing(param)) {
+        ReportMissing("param", param);
+        return 1;
+    }
+    m_store.RegisterFn(name, *fn, 0);
+    m_store.SetValidation(param, name, fn->validate);
+    return 1;
+}
+
+int CCatalogLoader::ReadFn(const CXmlNode* element) {
+    std::string name = Attr(element, "Name"), code = Attr(element, "Code");
+    if (name.empty() || code.empty()) return 0;
+    const FnExport* fn = LookupExport(code.c_str(), FN_KIND_CALC);
+    if (!fn) return 0;
+    m_store.RegisterFn(name, *fn, CatalogFlagsFromText(Attr(element, "Flags"), kFnFlagNames));
+    return 1;
 }

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <vector>
+
+#include "framework/api/orvix.h"
+#include "framework/util/model_date.h"
 
 namespace {
 std::vector<std::string> Split(std::string_view text) {
@@ -73,4 +78,294 @@ TEST(ElementKinds, TagsAndClassesInKindOrder) {
     EXPECT_EQ(ElementKindFromTag(""), 0);
     EXPECT_EQ(ElementKindTag(0), nullptr);
     EXPECT_EQ(ElementKindTag(14), nullptr);
+}
+
+namespace {
+
+int LoaderCalc(CAttr*, CSubObj*) { return 1; }
+int LoaderValidate(CAttr*, const char*, int, int) { return 1; }
+void LoaderInterlock(CAttr*, CSubObj*) {}
+void LoaderCleanup(CSubObj*) {}
+ORVIX_REGISTER_FN(LoaderCalc);
+ORVIX_REGISTER_FN(LoaderValidate);
+ORVIX_REGISTER_FN(LoaderInterlock);
+ORVIX_REGISTER_FN(LoaderCleanup);
+
+/// Records what the loader hands over, one line per call.
+class RecordingStore : public CCatalogStore {
+public:
+    std::vector<std::string> log;
+    std::vector<CatalogObjType> types;
+    std::vector<CatalogParam> params;
+    std::map<std::string, int> fnKinds;
+    bool current = false;
+
+    void BeginCatalog(const std::string& model, const std::string& science) override {
+        log.push_back("catalog " + model + " " + science);
+    }
+    void AddObjType(const CatalogObjType& type) override { types.push_back(type); }
+    bool HasObjType(const std::string& name) const override {
+        for (const auto& t : types)
+            if (t.name == name) return true;
+        return false;
+    }
+    void AddListing(const CatalogParam& param) override {
+        params.push_back(param);
+        current = true;
+    }
+    bool HasListing(const std::string& name) const override {
+        for (const auto& p : params)
+            if (p.name == name) return true;
+        return false;
+    }
+    bool AddCurrentListingFlags(unsigned flags) override {
+        if (!current) return false;
+        log.push_back("flags " + params.back().name + " " + std::to_string(flags));
+        return true;
+    }
+    void ClearCurrentListing() override { current = false; }
+    void AddChoice(const std::string& param, const std::string& choice) override {
+        log.push_back("choice " + param + " " + choice);
+    }
+    void AddAllowedCalcFn(const std::string& param, const std::string& fn) override {
+        log.push_back("calcfn " + param + " " + fn);
+    }
+    void SetUniquePointers(const std::string& param) override { log.push_back("unique " + param); }
+    void AllowParam(const std::string& type, const std::string& param) override {
+        log.push_back("allow " + type + " " + param);
+    }
+    void SetStartFn(const std::string& type, const std::string& fn) override { log.push_back("start " + type + " " + fn); }
+    int RegisterFn(const std::string& name, const FnExport& fn, unsigned flags) override {
+        log.push_back("register " + name + " " + fn.name + " " + std::to_string(flags));
+        return fnKinds.emplace(name, fn.kind).first->second;
+    }
+    void AddCleanupFn(const std::string& type, const std::string& name, CleanupFnPtr) override {
+        log.push_back("cleanup " + type + " " + name);
+    }
+    void SetInterlock(const std::string& param, const std::string& name, InterlockFnPtr) override {
+        log.push_back("interlock " + param + " " + name);
+    }
+    void SetValidation(const std::string& param, const std::string& name, ValidateFnPtr) override {
+        log.push_back("validate " + param + " " + name);
+    }
+    void AddDependency(const std::string& fn, const std::string& param, unsigned bits) override {
+        log.push_back("dep " + fn + " " + param + " " + std::to_string(bits));
+    }
+    void DumpComboInit(const std::string& param) override { log.push_back("comboinit " + param); }
+    void DumpComboKey(const std::string& param, const std::string& key) override {
+        log.push_back("combokey " + param + " " + key);
+    }
+
+    const CatalogParam* Param(const std::string& name) const {
+        for (const auto& p : params)
+            if (p.name == name) return &p;
+        return nullptr;
+    }
+    bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+};
+
+int Load(RecordingStore& store, const std::string& body) {
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE Catalog [ <!ENTITY BTN \"305\"> ]>\n"
+                       "<Catalog Model=\"test\" Science=\"20231213\">" + body + "</Catalog>";
+    CCatalogLoader loader(store);
+    return loader.LoadCatalogText(text.data(), text.size(), "test catalog");
+}
+
+}  // namespace
+
+TEST(CatalogLoader, ObjectTypesWithAndWithoutFiles) {
+    RecordingStore store;
+    ASSERT_EQ(Load(store, R"(<Objects>
+        <Obj Name="SLOPE" Ext="pro" Bit="res://bit_pro.bmp" Btn="&BTN;" Table="profiles"/>
+        <Obj Name="GUI_ACCESS" Ext="x" Btn="9" Flags="OBJT_UNIQUE"/>
+        <Sub Name="CELL_OBJ" Flags="OBJT_NONE"/>
+        <Obj Name="COEFFICIENTS" Ext="coe" Table="no path coeff" Flags="OBJT_BUILTIN | OBJT_ISFILE"/>
+      </Objects>)"), 1);
+    EXPECT_TRUE(store.Logged("catalog test 20231213"));
+    ASSERT_EQ(store.types.size(), 4u);
+    const CatalogObjType& slope = store.types[0];
+    EXPECT_EQ(slope.ext, "pro");
+    EXPECT_EQ(slope.bitmap, "res://bit_pro.bmp");
+    EXPECT_EQ(slope.button, 305);
+    EXPECT_EQ(slope.table, "profiles");
+    EXPECT_EQ(slope.defaultFile, "profiles\\default");
+    EXPECT_EQ(slope.flags, 4u);
+    const CatalogObjType& gui = store.types[1];
+    EXPECT_EQ(gui.table, "no path");
+    EXPECT_EQ(gui.ext, "");
+    EXPECT_EQ(gui.button, 0);
+    EXPECT_EQ(gui.defaultFile, "");
+    EXPECT_EQ(gui.flags, 16u);
+    EXPECT_EQ(store.types[2].flags, 0u);
+    EXPECT_EQ(store.types[3].flags, 30u);
+    EXPECT_EQ(store.types[3].defaultFile, "no path coeff\\default");
+}
+
+TEST(CatalogLoader, ParametersByKind) {
+    RecordingStore store;
+    ASSERT_EQ(Load(store, R"(<Obj Name="SLOPE">
+        <Flt Name="SLOPE_STEEP" Unit="U_PERCENT_SLOPE" Min="0.001" Default="6" Max="100"/>
+        <Flt Name="NO_LIMITS" Min="NaN" Default=""/>
+        <Int Name="MAN_SIM_DAY_THIS_OP" Fn="FN_X" Min="-1" Default="-1.7" Max="20000000" d0="MAN_MAX_NUM_OPS" d1="MAN_LAYER"/>
+        <Bol Name="B_TRUE" Default="true"/><Bol Name="B_ONE" Default="1"/><Bol Name="B_FALSE" Default="FALSE"/>
+        <Bol Name="B_EMPTY"/><Bol Name="B_NAN" Default="NaN"/>
+        <Dte Name="D_ONE" Unit="U_MMDD" Default="1" Min="" Max="NaN"/>
+        <Pic Name="SLOPE_LOGO" Default="154"/>
+        <Sta Name="GUI_UNDO" Unit="U_INCH" Fn="FN_X" d0="5" Default="x"/>
+        <SbR Name="SUBS" Unit="U_INCH" Default="CELL_OBJ"/>
+        <ObR Name="CLIMATE_PTR" Default="#ENTRY_DEFAULT" Obj="CLIMATE"/>
+        <Rmt Name="REMOTE" Unit="U_INCH" RemAttr="CLIMATE_PTR" PtrAttr="WORK_PTR" d1="4"/>
+        <Sub Name="INNER"><RmtUp Name="MOD_NOMO_VERY_FINE_SAND" RemAttr="VERY_FINE_SAND" PtrAttr="X" d1="3"/></Sub>
+        <Lst Name="PERMEABILITY" Default="PERMEABILITY_SLOW_TO_MOD"/>
+      </Obj>)"), 1);
+    const CatalogParam* steep = store.Param("SLOPE_STEEP");
+    ASSERT_NE(steep, nullptr);
+    EXPECT_EQ(steep->kind, 4);
+    EXPECT_EQ(steep->type, "SLOPE");
+    EXPECT_EQ(steep->unit, "U_PERCENT_SLOPE");
+    EXPECT_DOUBLE_EQ(steep->minimum, 0.001);
+    EXPECT_DOUBLE_EQ(steep->defaultValue, 6);
+    EXPECT_EQ(steep->defaultText, Flt2Str(6, nullptr));
+    EXPECT_EQ(steep->d0, "1");
+    const CatalogParam* none = store.Param("NO_LIMITS");
+    EXPECT_EQ(none->unit, "U_NONE");
+    EXPECT_DOUBLE_EQ(none->minimum, -1.0e8);
+    EXPECT_DOUBLE_EQ(none->maximum, -1.0e8);
+    EXPECT_EQ(none->defaultText, "NaN");
+    const CatalogParam* day = store.Param("MAN_SIM_DAY_THIS_OP");
+    EXPECT_EQ(day->kind, 4);
+    EXPECT_TRUE(day->integral);
+    EXPECT_DOUBLE_EQ(day->defaultValue, -1);
+    EXPECT_EQ(day->d0, "MAN_MAX_NUM_OPS");
+    EXPECT_EQ(day->d1, "MAN_LAYER");
+    EXPECT_EQ(day->fn, "FN_X");
+    struct BoolCase { const char* name; const char* text; };
+    for (BoolCase c : {BoolCase{"B_TRUE", "Yes"}, {"B_ONE", "Yes"}, {"B_FALSE", "No"}, {"B_EMPTY", "NaN"}, {"B_NAN", "NaN"}})
+        EXPECT_EQ(store.Param(c.name)->defaultText, c.text) << c.name;
+    const CatalogParam* date = store.Param("D_ONE");
+    EXPECT_EQ(date->defaultText, DateIntToStr(1, "U_MMDD"));
+    EXPECT_DOUBLE_EQ(date->minimum, -100000000);
+    EXPECT_DOUBLE_EQ(date->maximum, -100000000);
+    EXPECT_EQ(store.Param("SLOPE_LOGO")->defaultText, "154");
+    const CatalogParam* sta = store.Param("GUI_UNDO");
+    EXPECT_EQ(sta->unit, "");
+    EXPECT_EQ(sta->fn, "");
+    EXPECT_EQ(sta->d0, "1");
+    EXPECT_EQ(sta->defaultText, "");
+    EXPECT_EQ(store.Param("SUBS")->unit, "");
+    EXPECT_EQ(store.Param("SUBS")->defaultText, "CELL_OBJ");
+    EXPECT_EQ(store.Param("CLIMATE_PTR")->targetType, "CLIMATE");
+    EXPECT_EQ(store.Param("CLIMATE_PTR")->defaultText, "#ENTRY_DEFAULT");
+    const CatalogParam* remote = store.Param("REMOTE");
+    EXPECT_EQ(remote->kind, 8);
+    EXPECT_EQ(remote->unit, "");
+    EXPECT_EQ(remote->ptrAttr, "WORK_PTR");
+    EXPECT_EQ(remote->d1, "4");
+    const CatalogParam* up = store.Param("MOD_NOMO_VERY_FINE_SAND");
+    EXPECT_EQ(up->kind, 8);
+    EXPECT_EQ(up->type, "INNER");
+    EXPECT_EQ(up->remAttr, "VERY_FINE_SAND");
+    EXPECT_EQ(up->ptrAttr, "#OBJ_PARENT");
+    EXPECT_EQ(up->d1, "1");
+    EXPECT_EQ(store.Param("PERMEABILITY")->type, "SLOPE");
+}
+
+TEST(CatalogLoader, ModifiersApplyToWhatPrecedesThem) {
+    RecordingStore store;
+    ASSERT_EQ(Load(store, R"(<Objects><Obj Name="SOIL" Table="soils"/></Objects>
+      <Obj Name="SOIL">
+        <Flags>ACF_NO_USER_EDIT</Flags>
+        <Lst Name="PERMEABILITY"/>
+        <Flags>ACF_NO_USER_SIZE|ACF_NO_USER_EDIT</Flags>
+        <Choices Attr="PERMEABILITY">"PERMEABILITY_RAPID",
+          'PERMEABILITY_MOD'</Choices>
+        <Choices Attr="MISSING">A</Choices>
+        <CalcFn Attr="PERMEABILITY" Name="FN_ALT"/>
+        <ForceUniquePointers Attr="PERMEABILITY"/>
+        <AllowAttr Attr="SLOPE_STEEP"/>
+        <StartFn Name="FN_SOIL_OBJ"/>
+        <Sub Name="NOT_A_TYPE"><AllowAttr Attr="X"/><StartFn Name="Y"/></Sub>
+        <Flags>ACF_NO_NAN</Flags>
+      </Obj>
+      <Flags>ACF_NO_NAN</Flags>)"), 1);
+    std::vector<std::string> expected = {
+        "catalog test 20231213", "flags PERMEABILITY 3", "choice PERMEABILITY PERMEABILITY_RAPID",
+        "choice PERMEABILITY PERMEABILITY_MOD", "choice MISSING A", "calcfn PERMEABILITY FN_ALT",
+        "unique PERMEABILITY", "allow SOIL SLOPE_STEEP", "start SOIL FN_SOIL_OBJ",
+    };
+    EXPECT_EQ(store.log, expected);
+}
+
+TEST(CatalogLoader, FunctionsBindOnlyRegisteredCodesOfTheirKind) {
+    RecordingStore store;
+    ASSERT_EQ(Load(store, R"(<Objects><Obj Name="CLIMATE" Table="climates"/></Objects>
+      <CalcFns><Group Obj="CLIMATE">
+        <Fn Name="FN_INDEX" Code="LoaderCalc" Flags="FNF_FORCE_AUTOUPDATE | FNF_PROMOTABLE"/>
+      </Group></CalcFns>
+      <Obj Name="CLIMATE">
+        <ObR Name="CLIMATE_PTR" Obj="CLIMATE"/>
+        <InterlockFn Attr="CLIMATE_PTR" Name="FN_IL" Code="LoaderInterlock" Flags="FNF_INTERLOCK_NOTHROW | FNF_PROMOTABLE"/>
+        <InterlockFn Attr="MISSING" Name="FN_IL2" Code="LoaderInterlock"/>
+        <ValFn Attr="CLIMATE_PTR" Name="VAL" Code="LoaderValidate"/>
+        <ValFn Attr="MISSING" Name="VAL2" Code="LoaderValidate"/>
+        <CleanupFn Name="ClimateCleanupFn" Code="LoaderCleanup"/>
+        <Sub Name="NO_SUCH_TYPE"><CleanupFn Name="C2" Code="LoaderCleanup"/></Sub>
+      </Obj>
+      <InterlockFns><InterlockFn Name="FN_FREE" Code="NotRegisteredAnywhere"><Param Name="X"/></InterlockFn></InterlockFns>)"),
+              1);
+    std::vector<std::string> expected = {
+        "catalog test 20231213",
+        "register FN_INDEX LoaderCalc 136",
+        "register FN_IL LoaderInterlock 256",
+        "interlock CLIMATE_PTR FN_IL",
+        "register VAL LoaderValidate 0",
+        "validate CLIMATE_PTR VAL",
+        "register ClimateCleanupFn LoaderCleanup 0",
+        "cleanup CLIMATE ClimateCleanupFn",
+    };
+    EXPECT_EQ(store.log, expected);
+}
+
+TEST(CatalogLoader, InterlockBindsOnlyWhenTheNameIsAnInterlock) {
+    RecordingStore store;
+    ASSERT_EQ(Load(store, R"(<Fn Name="SHARED_NAME" Code="LoaderCalc"/>
+      <Obj Name="T"><Flt Name="P"/><InterlockFn Attr="P" Name="SHARED_NAME" Code="LoaderInterlock"/></Obj>)"), 1);
+    EXPECT_FALSE(store.Logged("interlock P SHARED_NAME"));
+}
+
+TEST(CatalogLoader, FailuresStopTheWalk) {
+    struct Case { const char* what; const char* body; };
+    const Case cases[] = {
+        {"unknown tag", "<Obj Name=\"T\"><Flt Name=\"A\"/><Unknown/><Flt Name=\"AFTER\"/></Obj>"},
+        {"Ovr outside e2if", "<Obj Name=\"T\"><Ovr Name=\"O\"/><Flt Name=\"AFTER\"/></Obj>"},
+        {"Fn with unregistered Code", "<Fn Name=\"F\" Code=\"NoSuchExport\"/><Obj Name=\"T\"><Flt Name=\"AFTER\"/></Obj>"},
+        {"Fn without Code", "<Fn Name=\"F\"/><Obj Name=\"T\"><Flt Name=\"AFTER\"/></Obj>"},
+        {"Fn bound to a function of another kind", "<Fn Name=\"F\" Code=\"LoaderCleanup\"/><Obj Name=\"T\"><Flt Name=\"AFTER\"/></Obj>"},
+        {"ValFn with unregistered Code", "<Obj Name=\"T\"><ValFn Attr=\"MISSING\" Name=\"V\" Code=\"NoSuchExport\"/><Flt Name=\"AFTER\"/></Obj>"},
+        {"InterlockFn without Code", "<InterlockFns><InterlockFn Name=\"I\"/></InterlockFns><Obj Name=\"T\"><Flt Name=\"AFTER\"/></Obj>"},
+        {"CleanupFn outside a scope", "<CleanupFn Name=\"C\" Code=\"LoaderCleanup\"/><Obj Name=\"T\"><Flt Name=\"AFTER\"/></Obj>"},
+    };
+    for (const Case& c : cases) {
+        RecordingStore store;
+        EXPECT_EQ(Load(store, c.body), 0) << c.what;
+        EXPECT_EQ(store.Param("AFTER"), nullptr) << c.what;
+    }
+}
+
+TEST(CatalogLoader, SkipsCommentAndE2ifWithEverythingInside) {
+    RecordingStore store;
+    ASSERT_EQ(Load(store, R"(<Comment><Flt Name="IN_COMMENT"/><Bogus/></Comment>
+      <Obj Name="T"><e2if test="TEST_OVERRIDES"><Ovr Name="O"/><Flt Name="IN_E2IF"/></e2if><Flt Name="AFTER"/></Obj>)"),
+              1);
+    EXPECT_EQ(store.Param("IN_COMMENT"), nullptr);
+    EXPECT_EQ(store.Param("IN_E2IF"), nullptr);
+    EXPECT_NE(store.Param("AFTER"), nullptr);
+}
+
+TEST(CatalogLoader, TextThatDoesNotParseFails) {
+    RecordingStore store;
+    CCatalogLoader loader(store);
+    std::string text = "<?xml version=\"1.0\"?><Catalog><Obj Name=\"T\"></Catalog>";
+    EXPECT_EQ(loader.LoadCatalogText(text.data(), text.size(), "broken"), 0);
+    EXPECT_TRUE(store.params.empty());
 }

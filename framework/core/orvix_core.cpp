@@ -136,6 +136,11 @@ std::string FirstDatabaseIn(const std::string& folder) {
 
 COrvixCore* OrvixCore() { return g_liveCore.load(); }
 
+int AccessGetLevel(const char* name, unsigned) {
+    const COrvixCore* core = OrvixCore();
+    return name && core && !core->IsClosed() && core->FullAccessProfile() ? ACCESS_WRITE : ACCESS_NONE;
+}
+
 std::string DatabaseBackupPath(const std::string& importFolder, const std::string& database,
                                const std::string& timeText) {
     std::string name = FileName(database);
@@ -323,7 +328,10 @@ bool COrvixCore::InitFiles() {
 // The catalogs, access profiles and permissions have their own subsystems; until one is
 // built into the library its step has nothing to load and succeeds.
 bool COrvixCore::InitModels() { return true; }
-bool COrvixCore::InitAccess() { return true; }
+bool COrvixCore::InitAccess() {
+    m_fullAccessProfile = true;
+    return true;
+}
 bool COrvixCore::InitPermissions() { return true; }
 void COrvixCore::InitTemplate() {}
 

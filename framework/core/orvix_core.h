@@ -80,6 +80,8 @@ public:
     const std::string& Arguments() const { return m_arguments; }
     void SetArguments(const std::string& text) { m_arguments = text; }
     int ScienceVersion() const { return m_scienceVersion; }
+    /// True once InitAccess has activated the built-in profile with full access.
+    bool FullAccessProfile() const { return m_fullAccessProfile; }
 
     const std::string& BuildDate() const { return m_buildDate; }
     const std::string& BuildTime() const { return m_buildTime; }
@@ -123,6 +125,7 @@ private:
     bool m_defaultAccess = false;
     bool m_defaultPermissions = false;
     bool m_defaultTemplate = false;
+    bool m_fullAccessProfile = false;
     std::string m_unitSystem;
     CSubObj* m_activeObj = nullptr;
     std::string m_userName;
@@ -134,6 +137,13 @@ private:
     std::string m_startDatabase;
     std::string m_updateFile;
 };
+
+/// Access levels of a parameter or object type: hidden, shown, shown and editable.
+enum AccessLevel : int { ACCESS_NONE = 0, ACCESS_READ = 1, ACCESS_WRITE = 2 };
+/// The active access profile's level for a name; 0 for a null name or when no profile is
+/// active. Until access profiles are read from files, the start-up step activates the
+/// built-in profile with full access, which gives ACCESS_WRITE for every name.
+int AccessGetLevel(const char* name, unsigned mode);
 
 /// The live core, or null before one is made and after it is destroyed.
 COrvixCore* OrvixCore();

@@ -131,7 +131,12 @@ TEST(OrvixCoreTest, InitFailuresNameTheirStep) {
 TEST(OrvixCoreTest, InitRunsTheStepsAndSecondInitIsHarmless) {
     COrvixCore core;
     const std::string root = testenv::MakeDir("start-root");
+    EXPECT_EQ(AccessGetLevel("SLOPE_STEEP", 0), ACCESS_NONE);
+    EXPECT_EQ(AccessGetLevel(nullptr, 0), ACCESS_NONE);
     ASSERT_EQ(Start(core, {"prog", "/DirRoot=" + root, "/Automation", "/UnitSystem=us"}), &core) << LastError();
+    EXPECT_EQ(AccessGetLevel("SLOPE_STEEP", 0), ACCESS_WRITE);  // tests may edit every parameter
+    EXPECT_EQ(AccessGetLevel("PROFILE", 8), ACCESS_WRITE);
+    EXPECT_EQ(AccessGetLevel(nullptr, 0), ACCESS_NONE);
     const uint32_t steps = DLLSTATE_PARSEDARGS | DLLSTATE_INITFILES | DLLSTATE_INITMODELS | DLLSTATE_INITACCESS |
                            DLLSTATE_INITORVIX;
     EXPECT_TRUE(core.HasState(steps));

@@ -7,11 +7,13 @@
 #include "framework/util/exceptions.h"
 
 #include <expat.h>
+#include <sanitizer/asan_interface.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -62,6 +64,56 @@ void XmlClearError() {
 void XmlSetError(int code, std::string message) {
     t_lastError.code = code;
     t_lastError.message = std::move(message);
+}
+
+// ---- Node memory ----------------------------------------------------------------------
+// A document of object XML holds tens of thousands of small nodes and lives briefly.
+// Nodes are carved from slabs and freed nodes are kept on a per-thread list for the next
+// document, so that parsing does not fault in fresh pages for every document. Slabs are
+// kept for the life of the process. A free node is poisoned for AddressSanitizer beyond
+// its list link, so that use of a freed node is still caught.
+
+namespace {
+
+struct FreeNode {
+    FreeNode* next;
+};
+
+thread_local FreeNode* t_freeNodes = nullptr;
+
+void PushFree(void* memory) {
+    auto* node = static_cast<FreeNode*>(memory);
+    node->next = t_freeNodes;
+    t_freeNodes = node;
+    ASAN_POISON_MEMORY_REGION(node + 1, sizeof(CXmlNode) - sizeof(FreeNode));
+}
+
+void AddSlab() {
+    constexpr std::size_t kNodesPerSlab = 1024;
+    static std::mutex slabLock;
+    static auto* slabs = new std::vector<std::unique_ptr<unsigned char[]>>;  // never freed
+    auto slab = std::make_unique<unsigned char[]>(kNodesPerSlab * sizeof(CXmlNode));
+    for (std::size_t i = 0; i < kNodesPerSlab; ++i) PushFree(slab.get() + i * sizeof(CXmlNode));
+    std::lock_guard<std::mutex> lock(slabLock);
+    slabs->push_back(std::move(slab));
+}
+
+}  // namespace
+
+void* CXmlNode::operator new(std::size_t size) {
+    if (size != sizeof(CXmlNode)) return ::operator new(size);
+    if (!t_freeNodes) AddSlab();
+    FreeNode* node = t_freeNodes;
+    t_freeNodes = node->next;
+    ASAN_UNPOISON_MEMORY_REGION(node, sizeof(CXmlNode));
+    return node;
+}
+
+void CXmlNode::operator delete(void* node, std::size_t size) {
+    if (size != sizeof(CXmlNode))
+        ::operator delete(node);
+    else
+        PushFree(node);
 }
 
 // ---- Nodes ----------------------------------------------------------------------------
@@ -207,20 +259,21 @@ public:
     explicit CXmlBuilder(CXmlDocument& document) : m_document(document), m_current(&document) {}
 
     bool Parse(const char* text, std::size_t length) {
-        XML_Parser parser = XML_ParserCreate("ISO-8859-1");
+        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("ISO-8859-1"),
+                                                                           XML_ParserFree);
         if (!parser) {
             XmlSetError(ENOMEM, ErrnoText(ENOMEM));
             return false;
         }
-        m_parser = parser;
-        XML_SetUserData(parser, this);
-        XML_SetElementHandler(parser, OnStartElement, OnEndElement);
-        XML_SetCharacterDataHandler(parser, OnText);
-        XML_SetCommentHandler(parser, OnComment);
-        XML_SetDoctypeDeclHandler(parser, OnStartDoctype, OnEndDoctype);
-        XML_SetSkippedEntityHandler(parser, OnSkippedEntity);
-        XML_SetExternalEntityRefHandler(parser, OnExternalEntity);
-        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        m_parser = parser.get();
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, OnStartElement, OnEndElement);
+        XML_SetCharacterDataHandler(m_parser, OnText);
+        XML_SetCommentHandler(m_parser, OnComment);
+        XML_SetDoctypeDeclHandler(m_parser, OnStartDoctype, OnEndDoctype);
+        XML_SetSkippedEntityHandler(m_parser, OnSkippedEntity);
+        XML_SetExternalEntityRefHandler(m_parser, OnExternalEntity);
+        XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
 
         static const char bom[] = "\xEF\xBB\xBF";
         if (length >= 3 && std::memcmp(text, bom, 3) == 0) {
@@ -231,20 +284,19 @@ public:
         do {
             int chunk = length > INT_MAX ? INT_MAX : static_cast<int>(length);
             length -= static_cast<std::size_t>(chunk);
-            if (XML_Parse(parser, text, chunk, length == 0) != XML_STATUS_OK) ok = false;
+            if (XML_Parse(m_parser, text, chunk, length == 0) != XML_STATUS_OK) ok = false;
             text += chunk;
         } while (ok && length > 0);
+        if (!m_stopped) FlushText();
         if (!ok) RecordError();
-        XML_ParserFree(parser);
         return ok;
     }
 
 private:
     void RecordError() {
-        int code = XML_GetErrorCode(m_parser);
-        std::string message = m_failure.empty() ? std::string(XML_ErrorString(XML_GetErrorCode(m_parser)))
-                                                : m_failure;
-        if (!m_failure.empty()) code = m_failureCode;
+        bool ours = !m_failure.empty();
+        int code = ours ? m_failureCode : XML_GetErrorCode(m_parser);
+        std::string message = ours ? m_failure : XML_ErrorString(XML_GetErrorCode(m_parser));
         char where[64];
         std::snprintf(where, sizeof where, " at line %lu, column %lu",
                       static_cast<unsigned long>(XML_GetCurrentLineNumber(m_parser)),
@@ -255,55 +307,79 @@ private:
     void Fail(int code, std::string message) {
         m_failureCode = code;
         m_failure = std::move(message);
+        m_stopped = true;
         XML_StopParser(m_parser, XML_FALSE);
     }
 
-    static CXmlBuilder& Self(void* userData) { return *static_cast<CXmlBuilder*>(userData); }
+    /// Runs a callback's work unless the parse was stopped (Expat may still call after a
+    /// stop); no exception crosses Expat's C frames.
+    template <class Work>
+    static void Guarded(void* userData, Work&& work) {
+        CXmlBuilder& b = *static_cast<CXmlBuilder*>(userData);
+        if (b.m_stopped) return;
+        try {
+            work(b);
+        } catch (...) {
+            b.Fail(ENOMEM, ErrnoText(ENOMEM));
+        }
+    }
+
+    /// Expat hands over a text in pieces (at line ends and entities); they are gathered
+    /// and become one text node when markup follows.
+    void FlushText() {
+        if (m_text.empty()) return;
+        auto* text = new CXmlNode(XML_TEXT_NODE, &m_document, "#text");
+        m_current->Link(text);
+        text->m_data = m_text;
+        m_text.clear();
+    }
 
     static void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char** attributes) {
-        CXmlBuilder& b = Self(userData);
-        auto* element = new CXmlNode(XML_ELEMENT_NODE, &b.m_document, AsBytes(name));
-        b.m_current->Link(element);
-        b.m_current = element;
-        for (const XML_Char** a = attributes; *a; a += 2)
-            element->m_attributes.emplace_back(AsBytes(a[0]), AsBytes(a[1]));
+        Guarded(userData, [&](CXmlBuilder& b) {
+            b.FlushText();
+            auto* element = new CXmlNode(XML_ELEMENT_NODE, &b.m_document, AsBytes(name));
+            b.m_current->Link(element);
+            b.m_current = element;
+            for (const XML_Char** a = attributes; *a; a += 2)
+                element->m_attributes.emplace_back(AsBytes(a[0]), AsBytes(a[1]));
+        });
     }
 
     static void XMLCALL OnEndElement(void* userData, const XML_Char*) {
-        CXmlBuilder& b = Self(userData);
-        b.m_current = b.m_current->m_parent;
+        Guarded(userData, [](CXmlBuilder& b) {
+            b.FlushText();
+            b.m_current = b.m_current->m_parent;
+        });
     }
 
     static void XMLCALL OnText(void* userData, const XML_Char* text, int length) {
-        CXmlBuilder& b = Self(userData);
-        CXmlNode* last = b.m_current->m_lastChild;
-        if (!last || last->m_type != XML_TEXT_NODE) {
-            last = new CXmlNode(XML_TEXT_NODE, &b.m_document, "#text");
-            b.m_current->Link(last);
-        }
-        AppendAsBytes(last->m_data, text, static_cast<std::size_t>(length));
+        Guarded(userData, [&](CXmlBuilder& b) { AppendAsBytes(b.m_text, text, static_cast<std::size_t>(length)); });
     }
 
     static void XMLCALL OnComment(void* userData, const XML_Char* data) {
-        CXmlBuilder& b = Self(userData);
-        if (b.m_inDoctype) return;  // comments of the internal subset are not nodes
-        auto* comment = new CXmlNode(XML_COMMENT_NODE, &b.m_document, "#comment");
-        comment->m_data = AsBytes(data);
-        b.m_current->Link(comment);
+        Guarded(userData, [&](CXmlBuilder& b) {
+            if (b.m_inDoctype) return;  // comments of the internal subset are not nodes
+            b.FlushText();
+            auto* comment = new CXmlNode(XML_COMMENT_NODE, &b.m_document, "#comment");
+            b.m_current->Link(comment);
+            comment->m_data = AsBytes(data);
+        });
     }
 
     static void XMLCALL OnStartDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        Self(userData).m_inDoctype = true;
+        static_cast<CXmlBuilder*>(userData)->m_inDoctype = true;
     }
 
-    static void XMLCALL OnEndDoctype(void* userData) { Self(userData).m_inDoctype = false; }
+    static void XMLCALL OnEndDoctype(void* userData) { static_cast<CXmlBuilder*>(userData)->m_inDoctype = false; }
 
     /// An entity that is declared nowhere the parser may look (e.g. only in an unread
     /// external DTD): refused rather than silently dropped from the text.
     static void XMLCALL OnSkippedEntity(void* userData, const XML_Char* name, int isParameterEntity) {
         if (isParameterEntity) return;
-        Self(userData).Fail(XML_ERROR_UNDEFINED_ENTITY,
-                            std::string(XML_ErrorString(XML_ERROR_UNDEFINED_ENTITY)) + " &" + AsBytes(name) + ";");
+        Guarded(userData, [&](CXmlBuilder& b) {
+            b.Fail(XML_ERROR_UNDEFINED_ENTITY,
+                   std::string(XML_ErrorString(XML_ERROR_UNDEFINED_ENTITY)) + " &" + AsBytes(name) + ";");
+        });
     }
 
     /// External entities are never read.
@@ -316,8 +392,10 @@ private:
     CXmlNode* m_current;
     XML_Parser m_parser = nullptr;
     bool m_inDoctype = false;
+    bool m_stopped = false;
     int m_failureCode = 0;
     std::string m_failure;
+    std::string m_text;  ///< text gathered for the next text node
 };
 
 bool CXmlDocument::Parse(const char* text, std::size_t length) {

@@ -31,6 +31,9 @@ public:
     CXmlNode(const CXmlNode&) = delete;
     CXmlNode& operator=(const CXmlNode&) = delete;
     virtual ~CXmlNode();
+    /// Nodes come from slabs that are reused, not handed back to the system (xml_dom.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size);
 
     int Type() const { return m_type; }
     /// The tag of an element; "#text", "#comment" or "#document" for the other kinds.

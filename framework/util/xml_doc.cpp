@@ -1,11 +1,12 @@
 // The XML document helpers over the document model.
 #include "framework/util/xml_doc.h"
 
+#include "framework/api/orvix.h"
 #include "framework/core/orvix_thread.h"
+#include "framework/util/disk_file.h"
 #include "framework/util/resources.h"
 #include "framework/util/text_helpers.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -66,7 +67,7 @@ int XML_Load(CXmlDocument* document, const char* source, int length) {
         if (!resource.data) return -2;
         return document->Parse(reinterpret_cast<const char*>(resource.data), resource.size) ? 0 : -1;
     }
-    return document->LoadFile(source) ? 0 : -1;
+    return document->LoadFile(NativePath(source)) ? 0 : -1;
 }
 
 int XML_SaveToString(const CXmlNode* node, std::string& out) {
@@ -117,12 +118,7 @@ CXmlNode* XML_SetChildText(CXmlNode* node, const char* name, const char* text) {
     return child;
 }
 
-CXmlNode* XML_SetVar(CXmlNode* node, int value) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
-    *end = '\0';
-    return XML_SetChildText(node, "Var", digits);
-}
+CXmlNode* XML_SetVar(CXmlNode* node, int value) { return XML_SetChildText(node, "Var", Int2Str(value)); }
 
 void XML_RemoveChildren(CXmlNode* node) {
     if (node) node->RemoveChildren();

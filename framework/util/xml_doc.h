@@ -9,8 +9,9 @@
 
 /// Loads into a document: a source beginning "<?xml" is XML text (length below 0: up to
 /// its terminating zero), "res://*/NAME" the program's resource of type "XML" named NAME,
-/// anything else a file path. 0 on success; -1 on a parse or file error (its text from
-/// XML_ErrorText); -2 for a null document, an empty source or a missing resource.
+/// anything else a file path (a backslash path, found as NativePath finds it). 0 on
+/// success; -1 on a parse or file error (its text from XML_ErrorText); -2 for a null
+/// document, an empty source or a missing resource.
 int XML_Load(CXmlDocument* document, const char* source, int length);
 /// Parses a text buffer (length below 0: up to the terminating zero); results as XML_Load.
 int XML_ParseBuffer(CXmlDocument* document, const char* text, int length);

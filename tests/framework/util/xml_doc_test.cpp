@@ -30,6 +30,8 @@ TEST(XmlDoc, LoadFromTextResourceAndFile) {
     std::string good = testenv::WriteFile("good.xml", "<a><b>file</b></a>");
     std::string bad = testenv::WriteFile("bad.xml", "<a><b>file</a>");
     std::string missing = testenv::Root() + "/missing.xml";
+    testenv::WriteFile("Sub/Good.xml", "<a><b>backslash</b></a>");
+    std::string backslashPath = testenv::Root() + "\\sub\\GOOD.xml";
     const char text[] = "<?xml version='1.0'?><a><b>text</b></a>";
     struct Case {
         const char* source;
@@ -46,6 +48,7 @@ TEST(XmlDoc, LoadFromTextResourceAndFile) {
         {"res://*/test/none.xml", -1, -2, nullptr, "(unknown)"},
         {"res://*/", -1, -2, nullptr, "(unknown)"},
         {good.c_str(), -1, 0, "file", "(unknown)"},
+        {backslashPath.c_str(), -1, 0, "backslash", "(unknown)"},
         {bad.c_str(), -1, -1, nullptr, "mismatched tag"},
         {missing.c_str(), -1, -1, nullptr, "No such file or directory: uri="},
         {"", -1, -2, nullptr, "(unknown)"},

@@ -1,0 +1,55 @@
+// Signed files: a file signed here always checks, and changing any one byte of it
+// (body or trailer) never does.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "framework/util/signed_file.h"
+
+namespace {
+
+std::string TempPath() {
+    char name[] = "/tmp/erovan2-fuzz-signed-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    return name;
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    return std::fclose(file) == 0;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::string bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) bytes.append(buf, n);
+    std::fclose(file);
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = TempPath();
+    if (size < 2) return 0;
+    size_t where = data[0] | data[1] << 8;
+    std::string body(reinterpret_cast<const char*>(data) + 2, size - 2);
+    if (!WriteAll(path, body)) return 0;
+    (void)DiskFileCheckHmac(path.c_str());  // unsigned input: any answer, no failure
+    if (!DiskFileAppendHmac(path.c_str())) std::abort();
+    if (!DiskFileCheckHmac(path.c_str())) std::abort();
+    std::string signedBytes = ReadAll(path);
+    signedBytes[where % signedBytes.size()] ^= 0x01;
+    if (!WriteAll(path, signedBytes)) return 0;
+    if (DiskFileCheckHmac(path.c_str())) std::abort();
+    return 0;
+}

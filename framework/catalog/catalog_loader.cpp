@@ -2,9 +2,13 @@
 // catalog documents, the link and check passes, and DefineModels that runs them in order.
 #include "framework/catalog/catalog_loader.h"
 
+#include <exception>
+
 #include "framework/api/orvix.h"
+#include "framework/catalog/fn_dep_dump.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
+#include "framework/util/resources.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_doc.h"
 #include "framework/util/xml_dom.h"
@@ -36,6 +40,20 @@ std::string FirstChildText(const CXmlNode* element) {
 double NumberOrNone(const std::string& text, bool integral) {
     if (text.empty() || text == "NaN") return kNoValueFloat;
     return integral ? static_cast<double>(TextToInt(text)) : TextToDouble(text);
+}
+
+/// Raises the science version and loads one catalog text; 0 sets the failure text.
+int DefineModel(CCatalogStore& store, int version, std::string_view text, const char* source, const char* failure) {
+    store.RaiseScienceVersion(version);
+    CCatalogLoader loader(store);
+    if (text.data() && loader.LoadCatalogText(text.data(), text.size(), source)) return 1;
+    OrvixSetLastError(nullptr, failure);
+    return 0;
+}
+
+std::string_view CatalogResource(const char* name) {
+    ResourceBytes bytes = ResourceFind("catalog", name);
+    return {reinterpret_cast<const char*>(bytes.data), bytes.size};
 }
 
 void ReportMissing(const char* what, const std::string& name) {
@@ -356,5 +374,35 @@ int CCatalogLoader::ReadFn(const CXmlNode* element) {
     const FnExport* fn = LookupExport(code.c_str(), FN_KIND_CALC);
     if (!fn) return 0;
     m_store.RegisterFn(name, *fn, CatalogFlagsFromText(Attr(element, "Flags"), kFnFlagNames));
+    return 1;
+}
+
+int DefineSharedModel(CCatalogStore& store) {
+    return DefineModel(store, 20020221, CatalogResource("catalog.shared.xml"), "catalog.shared.xml",
+                       "-DefineSharedModel(): failed to load shared catalog file.");
+}
+
+int DefineErovanModel(CCatalogStore& store) {
+    return DefineModel(store, 20231213, ModelCatalogText(), "catalog.erovan.xml",
+                       "-DefineErovanModel(): Failed to load erovan2 catalog file.");
+}
+
+int DefineModels(CCatalogStore& store) {
+    try {
+        if (!DefineSharedModel(store)) {
+            OrvixSetLastError(nullptr, "-DefineModels(): Failed to create shared model.");
+            return 0;
+        }
+        if (!DefineErovanModel(store)) {
+            OrvixSetLastError(nullptr, "-DefineModels(): Failed to create erovan2 model.");
+            return 0;
+        }
+    } catch (const std::exception&) {
+        return 0;
+    }
+    std::string_view dump = CatalogResource("catalog.dependencies.xml");
+    if (dump.data()) LoadDependencyText(store, dump.data(), dump.size(), "catalog.dependencies.xml");
+    store.LinkCatalog();
+    store.CheckCatalog();
     return 1;
 }

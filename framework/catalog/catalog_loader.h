@@ -84,6 +84,8 @@ public:
     virtual ~CCatalogStore() = default;
     /// A `Catalog` root: keep the larger science version, set "#SCIENCEVERSION:<model>".
     virtual void BeginCatalog(const std::string& model, const std::string& science) = 0;
+    /// Raises the core's science version to at least `version` and sets "#SCIENCEVERSION".
+    virtual void RaiseScienceVersion(int version) = 0;
     virtual void AddObjType(const CatalogObjType& type) = 0;
     virtual bool HasObjType(const std::string& name) const = 0;
     /// Creates, registers and makes current the listing of a parameter.
@@ -108,6 +110,10 @@ public:
     /// Dependency dump: `ComboInit` and `AttrInit`.
     virtual void DumpComboInit(const std::string& param) = 0;
     virtual void DumpComboKey(const std::string& param, const std::string& key) = 0;
+    /// After both catalogs and the dump: allowed parameters, parent types, term functions.
+    virtual void LinkCatalog() = 0;
+    /// Reports unregistered functions of shared listings and unique types with a default.
+    virtual void CheckCatalog() = 0;
 };
 
 /// Walks catalog documents into a store.
@@ -137,3 +143,10 @@ private:
     CCatalogStore& m_store;
     CStringArray m_scopes;
 };
+
+/// Loads the shared catalog, then the model catalog, then the dependency dump, then links
+/// and checks; 1, or 0 with the reason in the last-error text (none after an exception).
+int DefineModels(CCatalogStore& store);
+/// Each loads its built-in catalog; 1, or 0 with its failure text.
+int DefineSharedModel(CCatalogStore& store);
+int DefineErovanModel(CCatalogStore& store);

@@ -103,6 +103,9 @@ public:
     void BeginCatalog(const std::string& model, const std::string& science) override {
         log.push_back("catalog " + model + " " + science);
     }
+    void RaiseScienceVersion(int version) override { log.push_back("version " + std::to_string(version)); }
+    void LinkCatalog() override { log.push_back("link"); }
+    void CheckCatalog() override { log.push_back("check"); }
     void AddObjType(const CatalogObjType& type) override { types.push_back(type); }
     bool HasObjType(const std::string& name) const override {
         for (const auto& t : types)
@@ -368,4 +371,27 @@ TEST(CatalogLoader, TextThatDoesNotParseFails) {
     std::string text = "<?xml version=\"1.0\"?><Catalog><Obj Name=\"T\"></Catalog>";
     EXPECT_EQ(loader.LoadCatalogText(text.data(), text.size(), "broken"), 0);
     EXPECT_TRUE(store.params.empty());
+}
+
+TEST(DefineModels, LoadsSharedThenModelThenLinksAndChecks) {
+    RecordingStore store;
+    ASSERT_EQ(DefineModels(store), 1);
+    std::vector<std::string> order;
+    for (const std::string& line : store.log)
+        if (line.rfind("version", 0) == 0 || line.rfind("catalog", 0) == 0 || line == "link" || line == "check")
+            order.push_back(line);
+    std::vector<std::string> expected = {"version 20020221", "catalog shared 20090107", "version 20231213",
+                                         "catalog EROVAN2 20231213", "link", "check"};
+    EXPECT_EQ(order, expected);
+    ASSERT_GE(store.types.size(), 11u + 25u + 89u);
+    EXPECT_EQ(store.types[0].name, "COEFFICIENTS");
+    EXPECT_EQ(store.types[10].name, "GUI_ACCESS");
+    EXPECT_EQ(store.types[10].table, "no path");
+    EXPECT_EQ(store.types[11].name, "COMBO_OBJ");
+    EXPECT_EQ(store.types[11].button, 9017);
+    EXPECT_EQ(store.types[11].flags, 38u);
+    int switches = 0;
+    for (const CatalogParam& p : store.params)
+        if (p.type == "GUI_ACCESS" && p.kind == 9 && p.name.rfind("GUI_", 0) == 0) ++switches;
+    EXPECT_EQ(switches, 40);
 }

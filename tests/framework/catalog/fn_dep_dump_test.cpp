@@ -20,6 +20,9 @@ public:
     std::set<std::string> listings = {"COMBO_A", "KEY_1"};
 
     void BeginCatalog(const std::string&, const std::string&) override {}
+    void RaiseScienceVersion(int) override {}
+    void LinkCatalog() override {}
+    void CheckCatalog() override {}
     void AddObjType(const CatalogObjType&) override {}
     bool HasObjType(const std::string&) const override { return false; }
     void AddListing(const CatalogParam&) override {}

@@ -1,0 +1,178 @@
+// The attribute catalog and its look-ups.
+#include "framework/catalog/attr_catalog.h"
+
+#include <cstring>
+
+#include "framework/catalog/listing.h"
+#include "framework/catalog/obj_type.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+constexpr size_t kChoiceCacheNameMax = 128;
+
+bool HasRemotePrefix(std::string_view name) {
+    return name.size() >= 4 && name[0] == '#' && name[1] == 'R' && name[3] == ':';
+}
+
+void ReportMissing(const char* what, const std::string& name) {
+    AppMessageBox("MB_LISTING_SHOULD_EXIST", what, name.c_str(), 2);
+}
+
+}  // namespace
+
+const char* RemoteNameStripPrefix(const char* name) {
+    if (!name || !HasRemotePrefix(name)) return name;
+    const char* rest = name;
+    do {
+        if (std::string_view(rest).substr(0, 4) != "#RD:") return nullptr;
+        const char* colon = std::strchr(rest + 4, ':');
+        rest = colon ? colon + 1 : rest + std::strlen(rest);
+    } while (*rest == '#');
+    return rest;
+}
+
+CAttrCatalog::CAttrCatalog() { InitHashTable(2048); }
+
+CAttrCatalog::~CAttrCatalog() { Clear(); }
+
+CListing* CAttrCatalog::Find(std::string_view name) const {
+    std::string key(name);
+    if (HasRemotePrefix(key)) {
+        const char* stripped = RemoteNameStripPrefix(key.c_str());
+        if (!stripped) return nullptr;
+        key = stripped;
+    }
+    if (CListing* const* listing = PLookup(key)) return *listing;
+    size_t bracket = key.find('[');
+    if (key.find("INTERNAL") != std::string::npos && bracket != std::string::npos &&
+        key.find(']', bracket) != std::string::npos) {
+        if (CListing* const* listing = PLookup(std::string_view(key).substr(0, bracket))) return *listing;
+    }
+    return nullptr;
+}
+
+CListing* CAttrCatalog::Add(CListing* listing) {
+    CListing*& slot = (*this)[listing->name];
+    if (slot && slot != listing) {
+        if (m_choiceCacheListing == slot) m_choiceCacheListing = nullptr, m_choiceCacheName.clear();
+        delete slot;
+    }
+    slot = listing;
+    constexpr std::string_view kIndexSuffix = ":IDX";
+    const std::string& name = listing->name;
+    if (listing->kind == KIND_FLT && name.size() > kIndexSuffix.size() &&
+        name.compare(name.size() - kIndexSuffix.size(), kIndexSuffix.size(), kIndexSuffix) == 0) {
+        CListing* owner = Find(name.substr(0, name.size() - kIndexSuffix.size()));
+        if (owner && owner->IsRemote()) static_cast<CRemoteListing*>(owner)->indexListing = listing;
+    }
+    return listing;
+}
+
+CRemoteListing* CAttrCatalog::AddRemote(const std::string& name, const std::string& fn,
+                                        const std::string& remoteName, const std::string& pointerName,
+                                        const std::string& d1, CObjType* type) {
+    auto* listing = static_cast<CRemoteListing*>(ListingMake(KIND_RMT));
+    std::string pointer = pointerName;
+    std::string d0 = "1";
+    if (pointerName == "#OBJ_THIS") {
+        pointer = "1";
+        listing->relation = REMOTE_THIS;
+    } else if (pointerName == "#OBJ_PARENT") {
+        pointer = "1";
+        listing->relation = REMOTE_PARENT;
+        if (type) ++type->listingCount;
+    } else if (CListing* pointerListing = Find(pointerName)) {
+        d0 = StrIsNumber(pointerListing->d0.c_str()) ? pointerName : pointerListing->d0;
+    } else {
+        d0 = pointerName;  // not listed before the remote: dimensioned by the pointer's name
+    }
+    listing->Init(name, type ? type->GetName() : std::string(), "", fn, d0, d1);
+    listing->remoteName = remoteName;
+    listing->pointerName = pointer;
+    if (CListing* remote = Find(remoteName)) {
+        bool hadComboInit = listing->flags & ACF_COMBO_INIT;
+        listing->flags |= remote->flags;
+        if (!hadComboInit && (remote->flags & ACF_COMBO_INIT)) comboKeys.Add(name);
+    }
+    Add(listing);
+    return listing;
+}
+
+void CAttrCatalog::AddChoice(const std::string& name, const std::string& choice) {
+    if (!m_choiceCacheListing || name != m_choiceCacheName) {
+        m_choiceCacheName = name.substr(0, kChoiceCacheNameMax);
+        m_choiceCacheListing = Find(name);
+    }
+    if (m_choiceCacheListing) m_choiceCacheListing->AddChoice(choice);
+}
+
+void CAttrCatalog::MarkListed(const std::string& name) {
+    CListing* listing = Find(name);
+    if (!listing || !listing->IsComboParam()) return;
+    int before = comboKeys.GetCount();
+    comboKeys.Add(name);
+    if (comboKeys.GetCount() > before) listing->flags |= ACF_COMBO_INIT;
+}
+
+int CAttrCatalog::CheckDim(const std::string& text) const {
+    if (text == "1" || text == "#OBJ_THIS" || text == "#OBJ_PARENT") return 1;
+    if (StrIsNumber(text.c_str())) return 0;
+    CListing* listing = Find(text);
+    return listing ? listing->CheckDims() : 0;
+}
+
+void CAttrCatalog::ForceUniquePointers(const std::string& name) {
+    if (CListing* listing = Find(name))
+        listing->SetUniquePointers();
+    else
+        ReportMissing("param", name);
+}
+
+void CAttrCatalog::Clear() {
+    ForEach([](const std::string&, CListing* listing) { delete listing; });
+    RemoveAll();
+    comboKeys.RemoveAll();
+    current = nullptr;
+    m_choiceCacheName.clear();
+    m_choiceCacheListing = nullptr;
+}
+
+CAttrCatalog& AttrCatalog() {
+    static CAttrCatalog catalog;
+    return catalog;
+}
+
+bool ParamBelongsToType(std::string_view name, std::string_view type, CAttr* attr) {
+    std::string text(name);
+    if (!HasRemotePrefix(text)) {
+        CListing* listing = AttrCatalog().Find(text);
+        if (!listing) return false;
+        return (attr && listing->objTypes[0] == "CONSTANTS") || listing->HasObjType(type);
+    }
+    if (text.compare(0, 4, "#RD:") != 0) return false;
+    // "#RD:" pointer ":" rest; an index in brackets belongs to the pointer, not its name.
+    std::string pointerAndRest = text.substr(4);
+    size_t colon = pointerAndRest.find(':');
+    if (colon == std::string::npos) return false;
+    std::string pointer = pointerAndRest.substr(0, colon);
+    std::string rest = pointerAndRest.substr(colon + 1);
+    pointer = pointer.substr(0, pointer.find('['));
+    if (!ParamBelongsToType(pointer, type, attr)) return false;
+    CListing* pointerListing = AttrCatalog().Find(pointer);
+    for (int i = 0; i < pointerListing->GetChoiceCount(); ++i)
+        if (ParamBelongsToType(rest, pointerListing->GetChoice(i), attr)) return true;
+    return false;
+}
+
+int DropKindOfAttrType(int kind) {
+    switch (kind) {
+    case KIND_DTE: return 4;
+    case KIND_LST:
+    case KIND_SBR: return 1;
+    case KIND_OBR: return 2;
+    case KIND_STR: return 3;
+    default: return 0;
+    }
+}

@@ -1,0 +1,59 @@
+// The attribute catalog: parameter name to listing (owned), the set of combination-key
+// names, the loader's current listing, and the look-ups built on them.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "framework/util/containers.h"
+
+class CAttr;
+class CListing;
+class CObjType;
+class CRemoteListing;
+
+class CAttrCatalog : public RMapNameToValue<CListing*> {
+public:
+    CAttrCatalog();
+    ~CAttrCatalog();
+    CAttrCatalog(const CAttrCatalog&) = delete;
+    CAttrCatalog& operator=(const CAttrCatalog&) = delete;
+
+    /// The listing of a name (a remote name finds its final parameter; "X:INTERNAL[i]"
+    /// also tries the part before "["); null when none, reporting nothing.
+    CListing* Find(std::string_view name) const;
+    /// Enters a listing under its name (owned; one already there is freed). A float
+    /// listing "NAME:IDX" becomes the index listing of a remote listing NAME.
+    CListing* Add(CListing* listing);
+    /// The remote listing of an Rmt element (RmtUp passes "#OBJ_PARENT" and d1 "1") for the
+    /// current type, entered in the catalog.
+    CRemoteListing* AddRemote(const std::string& name, const std::string& fn, const std::string& remoteName,
+                              const std::string& pointerName, const std::string& d1, CObjType* type);
+    /// Appends a choice to a listing; consecutive choices of one name skip the search.
+    void AddChoice(const std::string& name, const std::string& choice);
+    /// A COMBO_OBJ parameter enters the combination keys (and gains flag 1024).
+    void MarkListed(const std::string& name);
+    /// 1 for "1", "#OBJ_THIS", "#OBJ_PARENT"; 0 for other numbers; else the named
+    /// listing's CheckDims (0 without one).
+    int CheckDim(const std::string& text) const;
+    /// Tells a listing to keep unique pointers; reports a missing one.
+    void ForceUniquePointers(const std::string& name);
+    void Clear();
+
+    CSetEx<std::string> comboKeys;
+    CListing* current = nullptr;  ///< the listing the loader made last
+
+private:
+    std::string m_choiceCacheName;
+    CListing* m_choiceCacheListing = nullptr;
+};
+
+CAttrCatalog& AttrCatalog();
+
+/// A remote name's final parameter: every leading "#RD:pointer:" removed; null for a
+/// prefix other than "#RD:"; the name itself without a remote prefix.
+const char* RemoteNameStripPrefix(const char* name);
+/// Whether a parameter belongs to an object type (a CONSTANTS parameter belongs to every
+/// attribute's object); a remote name through its pointer's target types.
+bool ParamBelongsToType(std::string_view name, std::string_view type, CAttr* attr);
+/// The drop-down editor of a parameter kind: 4 calendar, 1 list, 2 tree, 3 memo, 0 none.
+int DropKindOfAttrType(int kind);

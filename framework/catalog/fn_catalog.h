@@ -1,0 +1,101 @@
+// The function catalog: every named catalog function with its bound pointer, kind, flags
+// and dependency map; and CFnInstances, the map of one object's calculation-function
+// instances.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "framework/util/containers.h"
+
+class CFn;
+class CSubObj;
+
+/// Function flags.
+enum FnFlags : unsigned {
+    FNF_NONE = 0,
+    FNF_CONCUR = 1,
+    FNF_RUN_ON_INDEX = 2,
+    FNF_NORUN_RESIZE_AFFECTED = 4,
+    FNF_FORCE_AUTOUPDATE = 8,
+    FNF_NORUN_RESIZE_TERM = 16,
+    FNF_BREAK_TERM_LOOP = 32,
+    FNF_NO_RUN_INTERLOCKS = 64,
+    FNF_PROMOTABLE = 128,
+    FNF_INTERLOCK_NOTHROW = 256,
+    FNF_DONT_ALLOW_SUBOBJ_TERMS = 512,
+    FNF_INTERLOCK_NO_EXECUTE_ON_RESIZE = 1024,
+    FNF_COMBO_FN = 2048,
+    FNF_REFACTOR = 4096,
+    FNF_RUN_OBJ_FN_ON_SAVING = 8192,
+};
+
+/// How a function depends on a parameter (bits of its dependency map).
+enum FnDepType : unsigned {
+    FNDEP_LISTED = 1,
+    FNDEP_WRITTEN = 2,
+    FNDEP_TERM = 4,      ///< the function reads the parameter
+    FNDEP_AFFECTED = 8,  ///< the function calculates the parameter
+};
+
+class CFnListing {
+public:
+    CFnListing(const std::string& name, void* function, int kind, unsigned flags);
+
+    const std::string& GetName() const { return m_name; }
+    void* GetFunction() const { return m_function; }
+    int GetKind() const { return m_kind; }
+
+    /// Records a dependency (merging with the bits already recorded); 0 for an empty name
+    /// or, unless this is a clean-up function, a parameter without a listing.
+    int AddDep(const std::string& param, unsigned bits);
+    /// The bits of a parameter; 0 when absent, or when expected is given and differs.
+    unsigned GetDep(std::string_view param, unsigned expected = 0) const;
+    const RMapNameToValue<unsigned>& GetDeps() const { return m_deps; }
+
+    unsigned flags;
+
+private:
+    void ShareComboKeys(const std::string& param, unsigned bits);
+
+    std::string m_name;
+    void* m_function;
+    RMapNameToValue<unsigned> m_deps;
+    int m_kind;
+};
+
+/// Function name to CFnListing (owned).
+class CFnCatalog : public RMapNameToValue<CFnListing*> {
+public:
+    CFnCatalog();
+    ~CFnCatalog();
+    CFnCatalog(const CFnCatalog&) = delete;
+    CFnCatalog& operator=(const CFnCatalog&) = delete;
+
+    /// The entry of the name, made when new; null for an empty name or no function. A
+    /// second registration keeps the first function and kind and sets flags only when
+    /// they were 0.
+    CFnListing* Register(const std::string& name, void* function, int kind, unsigned flags);
+    /// The entry or null; without bit 1 of flags a missing name reports "ERR_FN_NOT_FOUND".
+    CFnListing* Find(std::string_view name, int flags = 0) const;
+    void Clear();
+};
+
+CFnCatalog& FnCatalog();
+
+/// One object's calculation-function instances by function name. The instances belong
+/// to the object, which frees them.
+class CFnInstances : public RMapNameToValue<CFn*> {
+public:
+    explicit CFnInstances(CSubObj* owner) : m_owner(owner) {}
+
+    /// The instance of the name, made for the object when the function catalog holds
+    /// the name; null for a name that is not registered.
+    CFn* FindOrCreate(const std::string& name);
+
+    /// Makes an instance of a registered function for an object (set by the engine).
+    static std::function<CFn*(CFnListing& listing, CSubObj* owner)>& MakeInstance();
+
+private:
+    CSubObj* m_owner;
+};

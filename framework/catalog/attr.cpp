@@ -1,0 +1,448 @@
+// The attribute base: construction and registration in the object, destruction with the
+// release of function instances and back references, and the base bodies of the virtual
+// operations.
+#include "framework/catalog/attr.h"
+
+#include "framework/catalog/attr_links.h"
+#include "framework/catalog/fn.h"
+#include "framework/core/orvix_thread.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+constexpr int kNotifyEntityInvalidate = 514;
+constexpr int kNotifyAttrChanged = 4097;
+constexpr int kMaxValueLength = 2048;
+/// Title lookup: user, program and session maps, key when missing, no report.
+constexpr int kTitleGet = 0x473;
+/// Title lookup without tail fallback, null when missing.
+constexpr int kTitleExact = 0x487;
+
+bool IsEntryWithoutObject(const std::string& text) {
+    return text.empty() || StrEqualNoCase(text, "#ENTRY_CUSTOM") || StrEqualNoCase(text, "#ENTRY_NONE") ||
+           StrEqualNoCase(text, "#ENTRY_NULL");
+}
+
+/// The name with a leading remote prefix ("#R?:" and a pointer name up to ':') removed.
+std::string StripRemotePrefix(std::string_view name) {
+    while (name.size() > 3 && name[0] == '#' && name[1] == 'R' && name[3] == ':') {
+        size_t colon = name.find(':', 4);
+        if (colon == std::string_view::npos) break;
+        name.remove_prefix(colon + 1);
+    }
+    return std::string(name);
+}
+
+bool Contains(const RArray<CAttr*>& attrs, const CAttr* attr) {
+    for (const CAttr* a : attrs)
+        if (a == attr) return true;
+    return false;
+}
+
+}  // namespace
+
+CAttr::CAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
+    : CEntity(core, name, owner) {
+    ResetBase();
+    if (owner && !name.empty()) RegisterIn(owner, name);
+    if (dim0 && dim1) {
+        m_dims.text[0] = dim0;
+        m_dims.text[1] = dim1;
+        m_dims.root[0] = m_dims.root[1] = nullptr;
+    }
+}
+
+CAttr::~CAttr() {
+    m_visuals.RemoveAll();
+    ReleaseFn();
+    for (POSITION pos = m_dependents.GetStartPosition(); pos;) {
+        CFn* fn = m_dependents.GetNext(pos);
+        if (!fn->Inputs().IsEmpty()) fn->Inputs().Remove(this);
+    }
+    for (POSITION pos = m_remotes.GetStartPosition(); pos;) {
+        CAttr* remote = m_remotes.GetNextKey(pos);
+        remote->DropRemoteAttr(this);
+    }
+    for (CAttr* dimensioned : m_dimensioned)
+        for (CAttr*& root : dimensioned->m_dims.root)
+            if (root == this) root = nullptr;
+    m_dimensioned.RemoveAll();
+    m_remotes.RemoveAll();
+    m_dependents.RemoveAll();
+    m_state = -1;
+}
+
+void CAttr::ResetBase() {
+    m_defaultDepth = 0;
+    m_fnName.clear();
+    Clear(ASF_UPWARD_POINTER);
+    m_fn = nullptr;
+    m_refact = nullptr;
+    m_listing = nullptr;
+    m_bound = 0;
+    m_dims.attr = this;
+    m_editable = 1;
+    m_custom = 0;
+    m_storedData = 0;
+}
+
+void CAttr::RegisterIn(CSubObj* object, const std::string& name) {
+    object->Attrs().SetAt(name, this);
+    m_listing = AttrLinks().FindListing(name);
+    if (m_listing) m_fnName = AttrLinks().ListingFnName(m_listing);
+}
+
+void CAttr::ReleaseFn() {
+    CFn* fn = m_fn;
+    m_fn = nullptr;
+    if (!fn) return;
+    CAttr* const* output = fn->Outputs().PLookup(m_name);
+    if (output && *output == this) fn->Outputs().RemoveKey(m_name);
+    if (fn->Outputs().IsEmpty()) delete fn;
+}
+
+CSubObj* CAttr::GetOwnerObj() const { return static_cast<CSubObj*>(GetOwner()); }
+
+CSubObj* CAttr::GetFile() {
+    CSubObj* owner = GetOwnerObj();
+    return owner ? owner->GetFile() : nullptr;
+}
+
+bool CAttr::IsObjectEntry(int index) {
+    if (!m_listing || !AttrLinks().ListingIsPointer(m_listing) || index < -1) return false;
+    if (index == -1) return true;
+    return !IsEntryWithoutObject(GetStr(index));
+}
+
+bool CAttr::CanDropDownAt(int index) {
+    if (index < -1 || !HasDropDown()) return false;
+    if (index >= 0) {
+        std::string text = GetStr(index);
+        if (text.empty() || StrEqualNoCase(text, "#ENTRY_MIXED")) return false;
+    }
+    return true;
+}
+
+void CAttr::Changed(int) {
+    SetCurrent(1);
+    AttrLinks().Notify(kNotifyAttrChanged, this);
+    NotifyViews();
+}
+
+int CAttr::SetCalcFn(const std::string& name) {
+    if (m_fn) ReleaseFn();
+    m_fnName = name;
+    return 1;
+}
+
+int CAttr::RenameEntry(const std::string&, const std::string&) { return 0; }
+
+void CAttr::OnUserValue(int) {
+    m_custom = 1;
+    if (m_editable && m_listing && !m_fnName.empty() && !IsCalcFnConcur()) SetCalcFn("");
+}
+
+void CAttr::Bind() {
+    CAttrUpdateLock lock;
+    if (!m_listing) return;
+    CAttrLinks& links = AttrLinks();
+    CSubObj* file = GetFile();
+    int wasModified = file ? file->GetModified() : 0;
+    CSubObj* owner = GetOwnerObj();
+    for (int d = 0; d < 2; ++d) {
+        const std::string& text = m_dims.text[d];
+        if (text.empty() || (text[0] >= '0' && text[0] <= '9') || m_dims.root[d] || !owner) continue;
+        m_dims.root[d] = owner->GetAttr(text.c_str(), m_listing ? 3 : 10);
+    }
+    for (CAttr* root : m_dims.root)
+        if (root && !Contains(root->m_dimensioned, this)) root->m_dimensioned.Add(this);
+    OnSizeChanged(4);
+    m_bound = 1;
+    BindCalcFn();
+    auto runFn = [&] {
+        uint32_t flags = 0;
+        int kind = 0;
+        if (m_fn && links.FindFn(m_fn->GetName(), flags, kind) && kind == FN_KIND_CALC) links.RunFn(m_fn, this, 3);
+    };
+    if (!m_custom) {
+        if (m_fn) {
+            SetToDefault(-1, 0);
+            runFn();
+        } else if (!links.ListingIsRemote(m_listing)) {
+            SetToDefault(-1, 0);
+        }
+    } else if (m_fn && m_storedData && IsCalcFnConcur()) {
+        runFn();
+    }
+    m_state = 1;
+    if (file) file->SetModified(wasModified);
+}
+
+void CAttr::BindCalcFn() {
+    CSubObj* owner = GetOwnerObj();
+    if (m_fn || !owner || m_fnName.empty()) return;
+    m_fn = AttrLinks().FindOrCreateFnInstance(owner, m_fnName);
+    if (m_fn) m_fn->Outputs().SetAt(m_name, this);
+}
+
+void CAttr::OnSizeChanged(int) { AdjustToSize(true); }
+
+void CAttr::CopyFrom(CAttr* other, bool keepBound) {
+    if (!other) return;
+    m_custom = other->m_custom;
+    m_storedData = other->m_storedData;
+    for (int d = 0; d < 2; ++d) {
+        m_dims.text[d] = other->m_dims.text[d];
+        m_dims.current[d] = other->m_dims.current[d];
+    }
+    if (m_fn) SetCalcFn(other->m_fnName);
+    if (!keepBound) m_bound = 0;
+}
+
+int CAttr::LoadFromFile(int index, const char* fileName) {
+    if (index < 0 || index >= GetCount() || !IsRemote()) return 0;
+    CAttr* target = ResolveAttr(index, 3);
+    return target ? target->LoadFromFile(ResolveIndex(index), fileName) : 0;
+}
+
+CSubObj* CAttr::GetLoadedObj(int) { return nullptr; }
+
+std::string CAttr::GetValuesText() {
+    int count = GetCount();
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (count >= 2) text += i % 5 == 0 ? "\r\n" : " ";
+        text += GetValueText(i);
+    }
+    return text;
+}
+
+int CAttr::GetInt(int, int) { return 0; }
+std::string CAttr::GetDisplayText(int index) { return GetText(index, kVariantInterval, ""); }
+int CAttr::GetIntAt(int, int) { return 0; }
+
+std::string CAttr::GetCatalogUnit() { return m_listing ? AttrLinks().ListingUnit(m_listing) : "U_NONE"; }
+
+double CAttr::GetFloat(int col, int row, int variant, const char* unit) {
+    return GetFloatAt(FlatIndex(col, row), variant, unit);
+}
+
+double CAttr::GetFloatAt(int, int, const char*) { return 0.0; }
+
+int CAttr::GetCurIndex(int dimension) { return dimension == 0 || dimension == 1 ? m_dims.current[dimension] : 0; }
+
+int CAttr::ResolveIndex(int index) { return index; }
+CAttr* CAttr::ResolveAttr(int, int) { return this; }
+
+std::string CAttr::GetTemplateUnit() {
+    CAttrLinks& links = AttrLinks();
+    std::string name = m_listing ? links.ListingName(m_listing) : m_name;
+    if (name.empty()) return {};
+    CListing* listing = links.FindListing(StripRemotePrefix(name));
+    return listing ? links.ListingUnit(listing) : std::string();
+}
+
+CSubObj* CAttr::GetObj(int) { return nullptr; }
+
+int CAttr::DimSize(int dimension) {
+    const std::string& text = m_dims.text[dimension];
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9') return TextToInt(text);
+    CAttr* root = m_dims.root[dimension];
+    return root && root != this ? root->GetCount() : 0;
+}
+
+int CAttr::GetSize() {
+    int size = DimSize(0) * DimSize(1);
+    return size > 0 ? size : GetCount();
+}
+
+int CAttr::FlatIndex(int col, int row) { return row == 0 ? col : col + row * DimSize(0); }
+
+int CAttr::GetCount() { return 1; }
+std::string CAttr::GetStr(int) { return {}; }
+
+std::string CAttr::GetValueText(int index) {
+    if (index < 0 || index >= GetCount()) return {};
+    return GetStr(index);
+}
+
+std::string CAttr::GetUnitChoice(int n) {
+    CStringArray units = AttrLinks().UnitChoices(GetCatalogUnit());
+    return n >= 0 && n < units.GetSize() ? units[n] : std::string();
+}
+
+std::string CAttr::GetTitle() {
+    CAttrLinks& links = AttrLinks();
+    std::string& title = ThreadGetString("CAttr::GetTitle");
+    title.clear();
+    std::string unit;
+    if (m_listing) {
+        unit = links.ListingUnit(m_listing);
+        std::string system = links.UnitSystemOf(unit);
+        if (!system.empty()) title = links.Title(m_name + ":UNITS_" + system, kTitleExact);
+        if (title.empty()) title = links.ListingTitle(m_listing);
+    }
+    if (title.empty()) title = "(" + m_name + ")";
+    if (!unit.empty() && unit != "U_NONE") title += ", " + links.Title(unit, kTitleGet);
+    return title;
+}
+
+std::string CAttr::ResolveUnit(const std::string& unit) {
+    if (StrEqualNoCase(unit, "#U_CATALOG")) return GetCatalogUnit();
+    if (StrEqualNoCase(unit, "#U_TEMPLATE")) return GetTemplateUnit();
+    return unit;
+}
+
+std::string CAttr::GetText(int index, int, const char*) { return GetStr(index); }
+
+int CAttr::GetVariant(int variant) {
+    if (variant == -1 || variant == -2 || variant == kVariantInterval) return kVariantInterval;
+    return variant == kVariantCumulative ? kVariantCumulative : 0;
+}
+
+bool CAttr::HasDropDown() { return false; }
+void CAttr::Reset() { ResetBase(); }
+void CAttr::InsertValue(int, int) {}
+
+bool CAttr::DiffersFromCatalog(int mask) {
+    if (CompareWithCatalog(mask) != 0) return true;
+    if (!m_listing || !AttrLinks().ListingCanUserSize(m_listing)) return false;
+    for (int d = 0; d < 2; ++d) {
+        std::string text = AttrLinks().ListingDim(m_listing, d);
+        int size = StrIsNumber(text.c_str()) ? TextToInt(text) : 0;
+        if (size != 0 && size != DimSize(d)) return true;
+    }
+    return false;
+}
+
+bool CAttr::HasDropDownList() { return HasDropDown(); }
+bool CAttr::HasValues() { return true; }
+
+bool CAttr::IsValidValue(const char* text, int, int) {
+    if (m_defaultDepth > 0) return true;
+    return text && std::char_traits<char>::length(text) <= kMaxValueLength;
+}
+
+int CAttr::CompareWithCatalog(int) { return 0; }
+void CAttr::RemoveValue(int, int) {}
+void CAttr::AdjustToSize(bool) {}
+int CAttr::SetFloat(double, int, int, int, const char*) { return 0; }
+int CAttr::StoreStr(const char*, int) { return 0; }
+
+void CAttr::SetToDefault(int index, int) {
+    std::string text = m_listing ? AttrLinks().ListingDefaultText(m_listing) : std::string();
+    ++m_defaultDepth;
+    try {
+        if (index >= 0) {
+            StoreStr(text.c_str(), index);
+        } else {
+            for (int i = 0, size = GetSize(); i < size; ++i) StoreStr(text.c_str(), i);
+        }
+    } catch (...) {
+        --m_defaultDepth;
+        throw;
+    }
+    --m_defaultDepth;
+}
+
+bool CAttr::SetCurIndex(int index, int dimension, int) {
+    if (dimension < 0 || dimension > 1 || index < 0) return false;
+    m_dims.current[dimension] = index;
+    return true;
+}
+
+void CAttr::Register(CSubObj* object, const std::string& name) {
+    if (object && !name.empty()) RegisterIn(object, name);
+}
+
+int CAttr::SetStr(const char*, int, int, int, const char*) { return 0; }
+int CAttr::SetStrFromText(const char* text, int index) { return StoreStr(TextToValue(text ? text : "").c_str(), index); }
+int CAttr::OpenObjView(int) { return 0; }
+std::string CAttr::TextToValue(const std::string& text) { return text; }
+
+bool CAttr::ValidateSubstring(const char* text, int index) {
+    if (text && index >= 0) GetCount();
+    return false;
+}
+
+void CAttr::ReportInvalidValue(const char*) {
+    std::string title = AttrLinks().Title(m_name, kTitleGet);
+    if (title.empty()) title = m_name;
+    AppMessageBox("ERR_ATTR_INVALID_VALUE", title.c_str(), "", 0, 0);
+}
+
+std::string CAttr::ValueToText(const std::string& text, int) { return text; }
+
+void CAttr::BindListing() {
+    CAttrLinks& links = AttrLinks();
+    m_listing = links.FindListing(m_name);
+    CSubObj* loading = links.LoadingObj();
+    if (!loading) {
+        m_owner = nullptr;
+        return;
+    }
+    if (m_listing) {
+        CStringArray types = links.ListingObjTypes(m_listing);
+        if (StrArrayFind(types, loading->GetName()) < 0) m_listing = nullptr;
+    }
+    m_owner = loading;
+    loading->Attrs().SetAt(m_name, this);
+}
+
+bool CAttr::IsShown() const {
+    if (!m_visuals.IsEmpty()) return true;
+    bool shown = false;
+    m_remotes.ForEach([&](CAttr* remote, unsigned) { shown = shown || remote->IsShown(); });
+    return shown;
+}
+
+bool CAttr::IsRemote() const { return m_listing && AttrLinks().ListingIsRemote(m_listing); }
+bool CAttr::IsInterlocked() const { return m_listing && AttrLinks().ListingHasInterlockFn(m_listing); }
+
+int CAttr::FindChoice(const char* text) {
+    if (!text) return -1;
+    for (int i = 0, count = GetCount(); i < count; ++i)
+        if (GetStr(i) == text) return i;
+    return -1;
+}
+
+bool CAttr::ShowsAsInteger() const {
+    if (!m_listing) return false;
+    CListing* listing = IsRemote() ? AttrLinks().ListingTarget(m_listing) : m_listing;
+    return listing && (AttrLinks().ListingFlags(listing) & ACF_INTEGRAL) != 0;
+}
+
+int CAttr::GetDisplayDigits() const { return 2; }
+
+bool CAttr::IsCalcFnConcur() const {
+    uint32_t flags = 0;
+    int kind = 0;
+    const std::string& name = m_fn ? m_fn->GetName() : m_fnName;
+    return !name.empty() && AttrLinks().FindFn(name, flags, kind) && (flags & FNF_CONCUR) != 0;
+}
+
+bool CAttr::IsReferenced(uint32_t flags) {
+    if (!m_dimensioned.IsEmpty()) return true;
+    if (!(flags & 0x30000000u)) return !m_dependents.IsEmpty();
+    std::string startFn;
+    uint32_t typeFlags = 0;
+    CSubObj* owner = GetOwnerObj();
+    if (owner) AttrLinks().FindObjType(owner->GetName(), typeFlags, startFn);
+    for (POSITION pos = m_dependents.GetStartPosition(); pos;) {
+        CFn* fn = m_dependents.GetNext(pos);
+        if (!startFn.empty() && fn->GetName() == startFn) return true;
+        if (!(flags & 0x20000000u)) return true;
+        bool referenced = false;
+        fn->Outputs().ForEach([&](const std::string&, CAttr* output) {
+            referenced = referenced || (output != this && output->IsReferenced(flags));
+        });
+        if (referenced) return true;
+    }
+    return false;
+}
+
+void CAttr::NotifyViews() {
+    for (CEntity* e = this; e; e = e->GetOwner()) AttrLinks().Notify(kNotifyEntityInvalidate, e);
+}

@@ -1,0 +1,175 @@
+// CAttr: one parameter value of one object, the base of every attribute kind. It holds what
+// does not depend on the kind of value (listing, dimensions, calculation function and the
+// instances that read it, visuals, remote attributes, state flags, currentness) and defines
+// the virtual operations through which objects, engine, views, readers and writers reach
+// the values, with the base behaviour of each.
+#pragma once
+#include <string>
+
+#include "framework/core/entity.h"
+#include "framework/util/containers.h"
+
+class CAttr;
+class CAttrRefact;
+class CFn;
+class CListing;
+class CVisualBase;
+
+/// Bits of an attribute's state flags.
+enum AttrStateFlags : uint32_t {
+    ASF_SCIENCE_MARK = 0x02,        ///< a clean-up function has converted the value once
+    ASF_CREATED_ON_DEMAND = 0x08,   ///< made by GetAttr with "do not look"; never user-editable
+    ASF_UPWARD_POINTER = 0x10,      ///< a pointer to an object of a higher type
+};
+
+/// Variants of numeric values: interval values and running sums from index 0.
+inline constexpr int kVariantInterval = 70;
+inline constexpr int kVariantCumulative = 71;
+
+/// The two dimension texts of an attribute, their cached root attributes and current indexes.
+struct CDimensions {
+    std::string text[2] = {"1", "1"};
+    CAttr* root[2] = {nullptr, nullptr};
+    int current[2] = {0, 0};
+    CAttr* attr = nullptr;  ///< the attribute these dimensions belong to
+};
+
+class CAttr : public CEntity, public CFlags<AttrStateFlags> {
+public:
+    /// Enters the attribute in the owner's map and finds its listing when owner and name are
+    /// given; dimension texts replace the defaults only when both are given.
+    CAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
+          const char* dim1 = nullptr);
+    ~CAttr() override;
+
+    // Virtual operations (CEntity's come first).
+    CSubObj* GetFile() override;
+    virtual bool IsObjectEntry(int index);
+    virtual bool CanDropDownAt(int index);
+    /// A change of the values: flag 0x40 a stored value. Makes the attribute current and tells
+    /// the views and the remote attributes.
+    virtual void Changed(int flags);
+    /// Sets the calculation function name; a bound instance releases this output first.
+    virtual int SetCalcFn(const std::string& name);
+    /// Replaces entries equal to oldText by newText; the result says whether any changed.
+    virtual int RenameEntry(const std::string& oldText, const std::string& newText);
+    virtual void OnUserValue(int index);
+    virtual void Bind();
+    virtual void CopyFrom(CAttr* other, bool keepBound);
+    virtual int LoadFromFile(int index, const char* fileName);
+    virtual CSubObj* GetLoadedObj(int index);
+    virtual std::string GetValuesText();
+    virtual int GetInt(int col, int row);
+    virtual std::string GetDisplayText(int index);
+    virtual int GetIntAt(int col, int row);
+    virtual std::string GetCatalogUnit();
+    virtual double GetFloat(int col, int row, int variant, const char* unit);
+    virtual double GetFloatAt(int flatIndex, int variant, const char* unit);
+    virtual int GetCurIndex(int dimension);
+    virtual int ResolveIndex(int index);
+    virtual CAttr* ResolveAttr(int index, int flags);
+    virtual std::string GetTemplateUnit();
+    virtual CSubObj* GetObj(int index);
+    virtual int GetSize();
+    virtual int GetCount();
+    virtual std::string GetStr(int index);
+    virtual std::string GetValueText(int index);
+    virtual std::string GetUnitChoice(int n);
+    virtual std::string GetTitle();
+    virtual std::string ResolveUnit(const std::string& unit);
+    virtual std::string GetText(int index, int variant, const char* unit);
+    virtual int GetVariant(int variant);
+    virtual bool HasDropDown();
+    virtual void Reset();
+    virtual void InsertValue(int index, int flags);
+    virtual bool DiffersFromCatalog(int mask);
+    virtual bool HasDropDownList();
+    virtual bool HasValues();
+    /// Accepts a text up to 2048 bytes; every text while SetToDefault runs.
+    virtual bool IsValidValue(const char* text, int index, int flags);
+    virtual int CompareWithCatalog(int mask);
+    virtual void RemoveValue(int index, int flags);
+    virtual void AdjustToSize(bool fill);
+    virtual int SetFloat(double value, int col, int row, int variant, const char* unit);
+    virtual int StoreStr(const char* text, int index);
+    /// Stores the listing's default text at the index (every index for -1).
+    virtual void SetToDefault(int index, int flags);
+    virtual bool SetCurIndex(int index, int dimension, int flags);
+    virtual void Register(CSubObj* object, const std::string& name);
+    virtual int SetStr(const char* text, int col, int row, int variant, const char* unit);
+    virtual int SetStrFromText(const char* text, int index);
+    virtual int OpenObjView(int index);
+    virtual std::string TextToValue(const std::string& text);
+    virtual bool ValidateSubstring(const char* text, int index);
+    virtual void ReportInvalidValue(const char* text);
+    virtual std::string ValueToText(const std::string& text, int index);
+
+    // Non-virtual operations of the base.
+    CSubObj* GetOwnerObj() const;
+    CListing* GetListing() const { return m_listing; }
+    /// Looks the listing up for the object being read and moves the attribute into it.
+    void BindListing();
+    bool IsShown() const;
+    bool IsRemote() const;
+    bool IsInterlocked() const;
+    int FindChoice(const char* text);
+    bool HasChoiceText(const char* text) { return FindChoice(text) >= 0; }
+    bool ShowsAsInteger() const;
+    int GetDisplayDigits() const;
+    bool IsCalcFnConcur() const;
+    bool IsReferenced(uint32_t flags);
+    /// Tells the interface (code 514) to repaint the views of the attribute and of each owner.
+    void NotifyViews();
+    /// The flat index of a cell: column + row x size of dimension 0.
+    int FlatIndex(int col, int row);
+    /// The size of one dimension: a number, or the count of its root; 0 when unknown.
+    int DimSize(int dimension);
+
+    bool IsCustom() const { return m_custom != 0; }
+    void SetCustom(bool custom) { m_custom = custom ? 1 : 0; }
+    bool IsBound() const { return m_bound != 0; }
+    bool IsEditable() const { return m_editable != 0; }
+    void SetEditable(bool editable) { m_editable = editable ? 1 : 0; }
+    bool HasStoredData() const { return m_storedData != 0; }
+    void SetStoredData(bool stored) { m_storedData = stored ? 1 : 0; }
+    const std::string& GetCalcFnName() const { return m_fnName; }
+    CFn* GetFn() const { return m_fn; }
+    CAttrRefact* GetRefact() const { return m_refact; }
+    CDimensions& Dims() { return m_dims; }
+    RArray<CAttr*>& DimensionedAttrs() { return m_dimensioned; }
+    CSet<CFn*>& Dependents() { return m_dependents; }
+    /// Remote attributes whose target is this attribute.
+    CBag<CAttr*>& RemoteAttrs() { return m_remotes; }
+    RArray<CVisualBase*>& Visuals() { return m_visuals; }
+    /// Forgets a remote attribute that is going.
+    void DropRemoteAttr(CAttr* remote) { m_remotes.RemoveKey(remote); }
+    /// Makes the attribute current (1) or not (0).
+    void SetCurrent(int current) { m_state = current; }
+    /// Binds the calculation function instance of the name as this attribute's function.
+    void BindCalcFn();
+    /// Handles a change of size: the values follow the dimensions.
+    void OnSizeChanged(int flags);
+
+protected:
+    /// The base body of Reset, which the constructor runs.
+    void ResetBase();
+    /// Releases this output from the bound instance, deleting the instance when it was the last.
+    void ReleaseFn();
+    /// Enters the attribute in the object's map and takes the listing of the name.
+    void RegisterIn(CSubObj* object, const std::string& name);
+
+    CListing* m_listing = nullptr;
+    CSet<CFn*> m_dependents;
+    CAttrRefact* m_refact = nullptr;
+    int m_editable = 1;
+    RArray<CVisualBase*> m_visuals;
+    CBag<CAttr*> m_remotes;
+    int m_defaultDepth = 0;
+    int m_custom = 0;
+    std::string m_fnName;
+    CFn* m_fn = nullptr;
+    CDimensions m_dims;
+    RArray<CAttr*> m_dimensioned;
+    int m_bound = 0;
+    int m_storedData = 0;
+};

@@ -1,0 +1,56 @@
+// The default attribute links (a run without catalogs, engine or interface) and the
+// installed links.
+#include "framework/catalog/attr_links.h"
+
+CListing* CAttrLinks::FindListing(std::string_view) { return nullptr; }
+std::string CAttrLinks::ListingName(const CListing*) { return {}; }
+int CAttrLinks::ListingKind(const CListing*) { return 0; }
+uint32_t CAttrLinks::ListingFlags(const CListing*) { return 0; }
+std::string CAttrLinks::ListingUnit(const CListing*) { return "U_NONE"; }
+std::string CAttrLinks::ListingFnName(const CListing*) { return {}; }
+std::string CAttrLinks::ListingDefaultText(const CListing*) { return {}; }
+std::string CAttrLinks::ListingTitle(const CListing*) { return {}; }
+std::string CAttrLinks::ListingDim(const CListing*, int) { return "1"; }
+CStringArray CAttrLinks::ListingObjTypes(const CListing*) { return {}; }
+bool CAttrLinks::ListingIsPointer(const CListing*) { return false; }
+bool CAttrLinks::ListingIsRemote(const CListing*) { return false; }
+bool CAttrLinks::ListingCanUserSize(const CListing*) { return true; }
+bool CAttrLinks::ListingHasInterlockFn(const CListing*) { return false; }
+CListing* CAttrLinks::ListingTarget(CListing* listing) { return listing; }
+CAttr* CAttrLinks::CreateAttr(CListing*, const std::string&, CSubObj*) { return nullptr; }
+std::string CAttrLinks::ComboFileName(const CListing*, const RMapStringToString&) { return {}; }
+
+CStringArray CAttrLinks::UnitChoices(std::string_view) { return {}; }
+std::string CAttrLinks::UnitSystemOf(std::string_view) { return {}; }
+
+bool CAttrLinks::FindFn(std::string_view, uint32_t&, int&) { return false; }
+CFn* CAttrLinks::FindOrCreateFnInstance(CSubObj*, const std::string&) { return nullptr; }
+int CAttrLinks::RunFn(CFn*, CAttr*, int) { return 0; }
+int CAttrLinks::QueueRunFn(CFn*) { return 0; }
+void CAttrLinks::RemoveTasksOf(CSubObj*) {}
+
+bool CAttrLinks::FindObjType(std::string_view, uint32_t&, std::string&) { return false; }
+
+std::string CAttrLinks::Title(std::string_view, int) { return {}; }
+void CAttrLinks::LockUpdate() {}
+void CAttrLinks::UnlockUpdate() {}
+int CAttrLinks::Notify(int, void*) { return 0; }
+CSubObj* CAttrLinks::ActiveObj() { return nullptr; }
+void CAttrLinks::ActivateObj(CSubObj*) {}
+void CAttrLinks::RemoveCommandsOf(CEntity*) {}
+CSubObj* CAttrLinks::LoadingObj() { return nullptr; }
+CSubObj* CAttrLinks::OpenFile(const std::string&, int) { return nullptr; }
+CSubObj* CAttrLinks::OpenByRefName(const std::string&) { return nullptr; }
+
+namespace {
+CAttrLinks g_defaultLinks;
+CAttrLinks* g_links = &g_defaultLinks;
+}  // namespace
+
+CAttrLinks& AttrLinks() { return *g_links; }
+
+CAttrLinks* SetAttrLinks(CAttrLinks* links) {
+    CAttrLinks* previous = g_links;
+    g_links = links ? links : &g_defaultLinks;
+    return previous;
+}

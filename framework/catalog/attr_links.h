@@ -1,0 +1,125 @@
+// What attributes and objects ask of the catalogs, the title table, the engine, the file
+// system and the interface: one table of questions that the core answers once those parts
+// are plugged in. The default links answer as a run without catalogs would: no listing, no
+// function, no file, no title, no interface. Tests install links of their own.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "framework/util/containers.h"
+
+class CAttr;
+class CEntity;
+class CFn;
+class CListing;
+class CSubObj;
+
+/// Listing flags that attributes test.
+enum AttrCatalogFlags : uint32_t {
+    ACF_INTEGRAL = 4,
+    ACF_COMBO_INIT = 1024,
+};
+/// Function flags that attributes test.
+enum FnCatalogFlags : uint32_t {
+    FNF_CONCUR = 0x1,
+    FNF_REFACTOR = 0x1000,
+};
+/// Object-type flags that objects test.
+enum ObjTypeCatalogFlags : uint32_t {
+    OBJT_MODAL = 1,
+};
+/// Element kinds of listings and attributes.
+enum AttrKind : int {
+    KIND_BIT = 1, KIND_BOL, KIND_DTE, KIND_FLT, KIND_LST, KIND_PIC,
+    KIND_OBR, KIND_RMT, KIND_STA, KIND_STR, KIND_SBR,
+};
+/// Function kinds of the function catalog.
+enum FnKind : int { FN_KIND_CALC = 1, FN_KIND_CLEANUP, FN_KIND_VALIDATE, FN_KIND_INTERLOCK };
+
+class CAttrLinks {
+public:
+    virtual ~CAttrLinks() = default;
+
+    // Attribute catalog and listings.
+    /// The listing of a parameter name; null when the catalog has none.
+    virtual CListing* FindListing(std::string_view name);
+    virtual std::string ListingName(const CListing* listing);
+    virtual int ListingKind(const CListing* listing);
+    virtual uint32_t ListingFlags(const CListing* listing);
+    /// The unit name; "U_NONE" when the catalog gives none.
+    virtual std::string ListingUnit(const CListing* listing);
+    virtual std::string ListingFnName(const CListing* listing);
+    virtual std::string ListingDefaultText(const CListing* listing);
+    /// The listing's title (the name's title text).
+    virtual std::string ListingTitle(const CListing* listing);
+    /// Dimension text 0 or 1.
+    virtual std::string ListingDim(const CListing* listing, int dimension);
+    /// The object types, the declaring one first.
+    virtual CStringArray ListingObjTypes(const CListing* listing);
+    virtual bool ListingIsPointer(const CListing* listing);
+    virtual bool ListingIsRemote(const CListing* listing);
+    virtual bool ListingCanUserSize(const CListing* listing);
+    virtual bool ListingHasInterlockFn(const CListing* listing);
+    /// For a remote listing, the listing of its target parameter; the listing itself otherwise.
+    virtual CListing* ListingTarget(CListing* listing);
+    /// A new attribute of the listing's class in the object; null when the kind makes none.
+    virtual CAttr* CreateAttr(CListing* listing, const std::string& name, CSubObj* object);
+    /// The value text of the combination keys of a combination parameter (the combination
+    /// file name built from the keys' values); empty when it cannot be built.
+    virtual std::string ComboFileName(const CListing* listing, const RMapStringToString& keys);
+
+    // Units.
+    /// The units of the unit's dimension, in the units table's order; empty when the unit
+    /// is not in the table.
+    virtual CStringArray UnitChoices(std::string_view unit);
+    /// "SI" or "US" when the unit is in that list of the units table, else empty.
+    virtual std::string UnitSystemOf(std::string_view unit);
+
+    // Function catalog and function instances.
+    /// Whether the catalog lists the function; its flags and kind then.
+    virtual bool FindFn(std::string_view name, uint32_t& flags, int& kind);
+    /// The object's instance of a calculation function, made when the catalog has the name.
+    virtual CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name);
+    /// Runs a calculation-function instance (trigger may be null); the function's result.
+    virtual int RunFn(CFn* fn, CAttr* trigger, int flags);
+    /// Queues a run task of the instance; the engine's answer.
+    virtual int QueueRunFn(CFn* fn);
+    /// Removes every queued engine task that refers to the object or anything inside it.
+    virtual void RemoveTasksOf(CSubObj* object);
+
+    // Object types.
+    /// Whether the type exists; its flags and start-function name then.
+    virtual bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn);
+
+    // Core services.
+    /// A title text of a key with title-lookup flags; empty when there is none.
+    virtual std::string Title(std::string_view key, int flags);
+    virtual void LockUpdate();
+    virtual void UnlockUpdate();
+    /// The notification callback; 0 without an interface.
+    virtual int Notify(int code, void* data);
+    virtual CSubObj* ActiveObj();
+    virtual void ActivateObj(CSubObj* object);
+    /// Drops the recorded undo commands that refer to the entity.
+    virtual void RemoveCommandsOf(CEntity* entity);
+    /// The object being read from object XML (innermost), null when none.
+    virtual CSubObj* LoadingObj();
+    /// Opens a file object by full name (the file system's FileOpen with flags); null on failure.
+    virtual CSubObj* OpenFile(const std::string& fullName, int flags);
+    /// Opens a combination file by its reference text; null on failure.
+    virtual CSubObj* OpenByRefName(const std::string& refName);
+};
+
+/// The links in use; never null (the default links when none are installed).
+CAttrLinks& AttrLinks();
+/// Installs links; null goes back to the default links. Returns the previous ones.
+CAttrLinks* SetAttrLinks(CAttrLinks* links);
+
+/// Holds the engine update lock for a scope, released on every exit.
+class CAttrUpdateLock {
+public:
+    CAttrUpdateLock() { AttrLinks().LockUpdate(); }
+    ~CAttrUpdateLock() { AttrLinks().UnlockUpdate(); }
+    CAttrUpdateLock(const CAttrUpdateLock&) = delete;
+    CAttrUpdateLock& operator=(const CAttrUpdateLock&) = delete;
+};

@@ -1,0 +1,294 @@
+// Object instances: construction with title and start function, destruction that releases
+// tasks, active state, commands and owned attributes, and the parameter lookup GetAttr with
+// its owner promotion, CONSTANTS redirect, combination redirect and remote names.
+#include "framework/core/sub_obj.h"
+
+#include <charconv>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+constexpr int kTitleGet = 0x473;
+const char* const kComboCellPtr = "COMBO_CELL_PTR";
+const char* const kConstantsType = "CONSTANTS";
+const char* const kConstantsFile = "constants\\model";
+const char* const kComboType = "COMBO_OBJ";
+
+std::string TypeTitle(std::string_view name) {
+    std::string title = AttrLinks().Title(name, kTitleGet);
+    return title.empty() ? std::string(name) : title;
+}
+
+/// Splits "#RD:PTR:INDEX:REST" or "#RD:PTR:REST" into pointer name, index and rest.
+bool SplitRemoteName(std::string_view name, std::string& pointer, int& index, std::string& rest) {
+    if (name.substr(0, 4) != "#RD:") return false;
+    name.remove_prefix(4);
+    size_t colon = name.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    pointer.assign(name.substr(0, colon));
+    name.remove_prefix(colon + 1);
+    index = 0;
+    size_t next = name.find(':');
+    if (next != std::string_view::npos && next > 0) {
+        int value = 0;
+        auto [end, ec] = std::from_chars(name.data(), name.data() + next, value);
+        if (ec == std::errc() && end == name.data() + next) {
+            index = value;
+            name.remove_prefix(next + 1);
+        }
+    }
+    rest.assign(name);
+    return !rest.empty();
+}
+
+}  // namespace
+
+CSubObj::CSubObj(COrvixCore* core, const std::string& typeName, CSubObj* owner, CAttr* ownerAttr, int index,
+                 int flags)
+    : CEntity(core, typeName, owner), m_ownerAttr(ownerAttr) {
+    uint32_t typeFlags = 0;
+    m_hasType = AttrLinks().FindObjType(typeName, typeFlags, m_startFnName);
+    m_modal = m_hasType && (typeFlags & OBJT_MODAL) ? 1 : 0;
+    m_title = BuildTitle(ownerAttr ? ownerAttr->GetName().c_str() : nullptr, index);
+    if (flags & OBJC_LOADED) Set(OBJ_LOADED);
+    if (flags & OBJC_TOP_LEVEL) Set(OBJ_TOP_LEVEL);
+    if (typeName == kComboType) Set(OBJ_COMBO);
+    if (!IsSet(OBJ_TOP_LEVEL)) {
+        m_ownerAttrs.Add(ownerAttr);
+        m_ownerIndexes.Add(0);
+    }
+    if (owner && !(flags & OBJC_NO_START_FN)) RunObjFn();
+}
+
+CSubObj::~CSubObj() {
+    CAttrLinks& links = AttrLinks();
+    Set(OBJ_DESTROYING);
+    links.RemoveTasksOf(this);
+    CSubObj* active = links.ActiveObj();
+    if (active && active->IsAlive() && EntityIsWithin(active, this)) links.ActivateObj(nullptr);
+    m_viewClosed = 1;
+    m_view = nullptr;
+    links.RemoveCommandsOf(this);
+    m_comboFiles.RemoveAll();
+    m_comboKeys.RemoveAll();
+    m_destroying = 1;
+    DeleteOwnedAttrs();
+    if (!m_ownerAttrs.IsEmpty()) DetachFromOwners();
+    while (!m_fnInstances.IsEmpty()) {
+        POSITION pos = m_fnInstances.GetStartPosition();
+        delete m_fnInstances.GetNextValue(pos);
+    }
+}
+
+std::string CSubObj::BuildTitle(const char* attrName, int index) const {
+    std::string title = TypeTitle(m_name);
+    if (!attrName || !*attrName) return title;
+    return title + " (" + TypeTitle(attrName) + "[" + std::to_string(index + 1) + "])";
+}
+
+void CSubObj::DeleteOwnedAttrs() {
+    RArray<CAttr*> owned;
+    m_attrs.ForEach([&](const std::string& name, CAttr* attr) {
+        if (attr && attr->GetOwner() == this && name != kComboCellPtr) owned.Add(attr);
+    });
+    m_attrs.RemoveAll();
+    for (CAttr* attr : owned) {
+        attr->DeleteChildren();
+        delete attr;
+    }
+    delete m_startFn;
+    m_startFn = nullptr;
+}
+
+void CSubObj::DeleteChildren() { DeleteOwnedAttrs(); }
+
+CSubObj* CSubObj::GetFile() {
+    CEntity* owner = GetOwner();
+    if (owner) return owner->GetFile();
+    return IsFile() ? this : nullptr;
+}
+
+void CSubObj::Changed(int flags) {
+    if (flags & 0x400) {
+        CSubObj* file = GetFile();
+        if (file) file->SetModified(1);
+    }
+}
+
+int CSubObj::CloseView(int) {
+    m_view = nullptr;
+    m_viewClosed = 1;
+    return 0;
+}
+
+std::string CSubObj::GetTitle() { return m_title; }
+
+int CSubObj::GetDataScience() {
+    CSubObj* file = GetFile();
+    return file ? file->m_dataScience : 0;
+}
+
+bool CSubObj::IsFile() const { return IsSet(OBJ_TOP_LEVEL); }
+
+void CSubObj::SetModified(int modified) { m_modified = modified; }
+
+CAttr* CSubObj::FindAttr(const std::string& name) const {
+    CAttr* const* attr = m_attrs.PLookup(name);
+    return attr ? *attr : nullptr;
+}
+
+CAttr* CSubObj::GetAttr(const char* name, int flags) {
+    if (!name) return nullptr;
+    if (name[0] == '#' && name[1] == 'R' && name[2] && name[3] == ':') {
+        std::string pointer, rest;
+        int index = 0;
+        if (!SplitRemoteName(name, pointer, index, rest)) return nullptr;
+        CAttr* pointerAttr = GetAttr(pointer.c_str(), flags);
+        CSubObj* target = pointerAttr ? pointerAttr->GetObj(index) : nullptr;
+        return target ? target->GetAttr(rest.c_str(), flags) : nullptr;
+    }
+    CAttrLinks& links = AttrLinks();
+    CListing* listing = links.FindListing(name);
+    int working = (flags & GA_CREATE) && (flags & GA_FIND_ONLY) ? flags & ~GA_CREATE : flags;
+    bool quiet = flags & GA_QUIET;
+    if (!listing && !(flags & GA_FIND_ONLY)) {
+        if (!quiet) AppMessageBox("Parameter %s is not listed in the catalog.\n", name, nullptr, 0x11, 0);
+        return nullptr;
+    }
+
+    CSubObj* holder = this;
+    CAttr* attr = nullptr;
+    if (flags & GA_CREATE_HERE) {
+    } else if (!listing || (flags & GA_THIS_ONLY)) {
+        attr = FindAttr(name);
+    } else if (flags & GA_ASK_OWNER) {
+        CSubObj* owner = static_cast<CSubObj*>(GetOwner());
+        if (!owner || links.ListingObjTypes(listing).GetSize() <= 1) return nullptr;
+        attr = owner->GetAttr(name, flags & ~GA_ASK_OWNER);
+        if (attr && attr->GetOwner() == this) return nullptr;
+        holder = owner;
+    } else {
+        CStringArray types = links.ListingObjTypes(listing);
+        if (!types.IsEmpty() && types[0] == kConstantsType) {
+            holder = links.OpenFile(kConstantsFile, 0);
+            if (!holder) return nullptr;
+            attr = holder->FindAttr(name);
+        } else if (StrArrayFind(types, m_name) >= 0) {
+            attr = FindAttr(name);
+            CSubObj* owner = static_cast<CSubObj*>(GetOwner());
+            if (!attr && owner && StrArrayFind(types, owner->GetName()) >= 0) attr = owner->GetAttr(name, working);
+        } else if (flags & GA_FIND_ONLY) {
+            attr = FindAttr(name);
+        } else {
+            if (!quiet) AppMessageBox("MB_CANT_CREATE_IN", name, m_name.c_str(), 0x11, 0);
+            return nullptr;
+        }
+    }
+
+    if (!attr) {
+        if (holder->IsSet(OBJ_COMBO) && !(flags & GA_CREATE_HERE)) {
+            std::string comboFile = GetComboFileName(name);
+            if (!comboFile.empty() && comboFile != holder->GetFilename()) {
+                holder = links.OpenByRefName(comboFile);
+                if (!holder) return nullptr;
+                attr = holder->FindAttr(name);
+            }
+        }
+    }
+    if (!attr) {
+        if (!(working & GA_CREATE) || !listing) return nullptr;
+        attr = links.CreateAttr(listing, name, holder);
+        if (!attr) return nullptr;
+        if (flags & GA_CREATE_HERE) attr->Set(ASF_CREATED_ON_DEMAND);
+        if (IsSet(OBJ_COMBO) && holder != this && holder->IsSet(OBJ_COMBO))
+            m_comboFiles.SetAt(name, holder->GetFilename());
+    }
+    if ((flags & GA_BOUND) && !(flags & GA_NO_BIND) && attr->GetListing() && attr->GetState() != 1) attr->Bind();
+    if ((flags & GA_BOUND) && attr->GetState() != 1) return nullptr;
+    return attr;
+}
+
+int CSubObj::RunObjFn() {
+    if (m_startFnName.empty()) return 1;
+    CAttrLinks& links = AttrLinks();
+    if (m_startFn) return links.QueueRunFn(m_startFn);
+    uint32_t fnFlags = 0;
+    int kind = 0;
+    if (!links.FindFn(m_startFnName, fnFlags, kind) || kind != FN_KIND_CALC) {
+        AppMessageBox("Can't find function '%s'.", m_startFnName.c_str(), nullptr, 0x68, 0);
+        return 0;
+    }
+    CAttrUpdateLock lock;
+    m_startFn = new CFn(m_core, m_startFnName, this);
+    // The start function is held apart from the calculation-function instances.
+    m_fnInstances.RemoveKey(m_startFnName);
+    links.RunFn(m_startFn, nullptr, 0);
+    Set(OBJ_START_FN_MADE);
+    return 1;
+}
+
+void CSubObj::DetachFromOwners() {
+    while (!m_ownerAttrs.IsEmpty()) {
+        m_ownerAttrs.RemoveAt(0);
+        m_ownerIndexes.RemoveAt(0);
+    }
+}
+
+std::string CSubObj::GetComboFileName(const char* name) {
+    CAttrLinks& links = AttrLinks();
+    CListing* listing = name ? links.FindListing(name) : nullptr;
+    if (!listing) return {};
+    CStringArray types = links.ListingObjTypes(listing);
+    if (types.IsEmpty() || types[0] != kComboType) return {};
+    if (!(links.ListingFlags(listing) & ACF_COMBO_INIT)) return links.ComboFileName(listing, m_comboKeys);
+    std::string own = links.ListingName(listing);
+    const std::string* value = m_comboKeys.PLookup(own);
+    if (!value || *value == links.ListingDefaultText(listing)) return "combos\\default";
+    RMapStringToString oneKey;
+    oneKey.SetAt(own, *value);
+    return links.ComboFileName(listing, oneKey);
+}
+
+void CSubObj::GetAttrsSorted(RArray<CAttr*>& out) {
+    int first = out.GetSize();
+    m_attrs.ForEach([&](const std::string&, CAttr* attr) {
+        std::string title = TypeTitle(attr->GetName());
+        int at = first;
+        while (at < out.GetSize() && TypeTitle(out[at]->GetName()).compare(title) <= 0) ++at;
+        out.InsertAt(at, attr);
+    });
+}
+
+bool CSubObj::SetAttrTexts(const char* from, const char* to, int flag) {
+    if (!from || !to) return false;
+    CAttrLinks& links = AttrLinks();
+    RArray<CAttr*> pointers;
+    m_attrs.ForEach([&](const std::string&, CAttr* attr) {
+        if (attr->GetListing() && links.ListingIsPointer(attr->GetListing())) pointers.Add(attr);
+    });
+    bool changed = false;
+    for (CAttr* attr : pointers) {
+        if (!attr->RenameEntry(from, to)) continue;
+        if (flag) attr->SetCustom(true);
+        changed = true;
+    }
+    return changed;
+}
+
+void CSubObj::UpdateTitle(const char* attrName, int index) { m_title = BuildTitle(attrName, index); }
+
+void CSubObj::SetOpenedFrom(CSubObj* object, CAttr* attr, int index) {
+    m_openedFrom = object;
+    m_openedFromAttr = attr;
+    m_openedFromIndex = index;
+}
+
+std::string CSubObj::GetOpenedFromName() const { return m_openedFrom ? m_openedFrom->GetFilename() : std::string(); }
+
+int CSubObj::GetCurIndex() const {
+    return m_openedFrom && m_openedFromAttr ? m_openedFromIndex : static_cast<int>(0x80000000u);
+}

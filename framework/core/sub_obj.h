@@ -1,0 +1,130 @@
+// CSubObj: one instance of a catalog object type. It owns its attributes by name and the
+// function instances that compute them, knows the pointer attributes that hold it, and
+// answers the central parameter lookup GetAttr with its flags.
+#pragma once
+#include <string>
+
+#include "framework/catalog/fn.h"
+#include "framework/core/entity.h"
+#include "framework/util/containers.h"
+
+class CAttr;
+class CAttrView;
+class CFn;
+
+/// Object state bits.
+enum ObjState : uint32_t {
+    OBJ_LOADED = 0x01,
+    OBJ_START_FN_MADE = 0x04,
+    OBJ_DESTROYING = 0x08,
+    OBJ_MODIFIED_LOADING = 0x10,
+    OBJ_TOP_LEVEL = 0x20,
+    OBJ_COMBO = 0x40,
+};
+
+/// Construction flags of CSubObj.
+enum ObjCreateFlags : int {
+    OBJC_NO_START_FN = 0x1,
+    OBJC_LOADED = 0x2,
+    OBJC_TOP_LEVEL = 0x20,
+};
+
+/// Lookup flags of CSubObj::GetAttr.
+enum GetAttrFlags : int {
+    GA_CREATE = 0x1,        ///< create when not found (dropped with GA_FIND_ONLY)
+    GA_BOUND = 0x2,         ///< only a bound attribute; an unbound one is bound first
+    GA_NO_BIND = 0x4,       ///< with GA_BOUND: do not bind
+    GA_FIND_ONLY = 0x8,     ///< never create; unlisted names searched silently in this object
+    GA_THIS_ONLY = 0x10,    ///< this object only, no redirection
+    GA_ASK_OWNER = 0x20,    ///< look the name up in the owner
+    GA_QUIET = 0x80,        ///< no message
+    GA_CREATE_HERE = 0x200, ///< create directly here, marked created on demand
+    GA_REFACT_AFFECTED = 0x400,
+    GA_REFACT_TERM = 0x800,
+};
+
+class CSubObj : public CEntity, public CFlags<ObjState> {
+public:
+    CSubObj(COrvixCore* core, const std::string& typeName, CSubObj* owner, CAttr* ownerAttr, int index,
+            int flags);
+    ~CSubObj() override;
+
+    // Virtual operations.
+    /// Deletes the attributes this object owns (except COMBO_CELL_PTR) and the start function.
+    void DeleteChildren() override;
+    /// The owner's file; this object when top-level; else null.
+    CSubObj* GetFile() override;
+    /// 0x400 marks the file modified.
+    virtual void Changed(int flags);
+    virtual int CloseView(int flags);
+    virtual std::string GetTitle();
+    virtual int GetDataScience();
+    virtual bool IsFile() const;
+    /// Sets the modified flag.
+    virtual void SetModified(int modified);
+
+    /// The attribute of a parameter, found or created; null when none.
+    CAttr* GetAttr(const char* name, int flags);
+    /// The map entry of a name.
+    CAttr* FindAttr(const std::string& name) const;
+    /// Runs (first time) or queues the type's start function; 1 done, 0 missing function.
+    int RunObjFn();
+    void DetachFromOwners();
+    /// The combination file that holds a parameter for this object; empty when none.
+    std::string GetComboFileName(const char* name);
+    /// Appends the attributes in order of their display titles.
+    void GetAttrsSorted(RArray<CAttr*>& out);
+    /// Replaces entry texts of pointer attributes; true when any changed.
+    bool SetAttrTexts(const char* from, const char* to, int flag);
+    /// Rebuilds the title from an owner-attribute name and 0-based index.
+    void UpdateTitle(const char* attrName, int index);
+    std::string GetOpenedFromName() const;
+    int GetCurIndex() const;
+
+    /// Attributes by name.
+    RMapNameToValue<CAttr*>& Attrs() { return m_attrs; }
+    CFnInstances& FnInstances() { return m_fnInstances; }
+    RMapStringToString& ComboFiles() { return m_comboFiles; }
+    RMapStringToString& ComboKeys() { return m_comboKeys; }
+    RArray<CAttr*>& OwnerAttrs() { return m_ownerAttrs; }
+    CAttr* GetOwnerAttr() const { return m_ownerAttr; }
+    const std::string& GetFilename() const { return m_fileName; }
+    void SetFilename(const std::string& name) { m_fileName = name; }
+    int GetModified() const { return m_modified; }
+    bool IsModal() const { return m_modal != 0; }
+    bool IsDestroying() const { return m_destroying != 0; }
+    bool HasObjType() const { return m_hasType; }
+    CFn* GetStartFn() const { return m_startFn; }
+    void SetTitle(const std::string& title) { m_title = title; }
+    void SetOpenedFrom(CSubObj* object, CAttr* attr, int index);
+    int GetDataScienceVersion() const { return m_dataScience; }
+    void SetDataScienceVersion(int version) { m_dataScience = version; }
+
+protected:
+    void DeleteOwnedAttrs();
+    /// The type title, or "%s (%s[%s])" for an object held by a pointer attribute.
+    std::string BuildTitle(const char* attrName, int index) const;
+
+    CAttrView* m_view = nullptr;
+    int m_modified = 0;
+    int m_modal = 0;
+    int m_viewClosed = 1;
+    std::string m_title;
+    CAttr* m_ownerAttr;
+    std::string m_fileName;
+    CSubObj* m_openedFrom = nullptr;
+    CAttr* m_openedFromAttr = nullptr;
+    int m_openedFromIndex = static_cast<int>(0x80000000u);
+    std::string m_originName;
+    CFn* m_startFn = nullptr;
+    RMapNameToValue<CAttr*> m_attrs;
+    CFnInstances m_fnInstances;
+    bool m_hasType = false;
+    std::string m_startFnName;
+    RMapStringToString m_comboFiles;
+    RMapStringToString m_comboKeys;
+    RArray<CAttr*> m_ownerAttrs;
+    RArray<int> m_ownerIndexes;
+    int m_destroying = 0;
+    int m_dataScience = 0;
+};

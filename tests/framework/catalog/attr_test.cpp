@@ -1,0 +1,225 @@
+// The attribute base: a new attribute's state, function instances released with their
+// last output, binding, titles, value-text forms, units and variants, copying.
+#include "framework/catalog/attr.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/catalog/fn.h"
+#include "framework/catalog/str_attr.h"
+#include "framework/core/sub_obj.h"
+#include "tests/support/fake_catalog.h"
+
+namespace {
+
+using testenv::FakeCatalog;
+
+struct AttrFixture : ::testing::Test {
+    FakeCatalog catalog;
+    CSubObj* slope = nullptr;
+    void SetUp() override { slope = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL); }
+    void TearDown() override { delete slope; }
+};
+
+TEST_F(AttrFixture, NewAttributeState) {
+    CAttr attr(nullptr, "FREE", nullptr);
+    EXPECT_EQ(attr.Dims().text[0], "1");
+    EXPECT_EQ(attr.Dims().text[1], "1");
+    EXPECT_EQ(attr.GetSize(), 1);
+    EXPECT_EQ(attr.GetCount(), 1);
+    EXPECT_EQ(attr.GetState(), 0);
+    EXPECT_FALSE(attr.IsCustom());
+    EXPECT_TRUE(attr.IsEditable());
+    EXPECT_FALSE(attr.IsBound());
+    EXPECT_EQ(attr.Get(), 0u);
+    EXPECT_EQ(attr.GetListing(), nullptr);
+    EXPECT_EQ(attr.GetCatalogUnit(), "U_NONE");
+}
+
+TEST_F(AttrFixture, ConstructionRegistersAndTakesTheDefaultFunction) {
+    catalog.Listing("LEN", "SLOPE").fn = "FN_LEN";
+    CStrAttr attr(nullptr, "LEN", slope, "3", "2");
+    EXPECT_EQ(slope->FindAttr("LEN"), &attr);
+    EXPECT_NE(attr.GetListing(), nullptr);
+    EXPECT_EQ(attr.GetCalcFnName(), "FN_LEN");
+    EXPECT_EQ(attr.Dims().text[0], "3");
+    EXPECT_EQ(attr.GetSize(), 6);
+    slope->Attrs().RemoveKey("LEN");
+}
+
+TEST_F(AttrFixture, FunctionInstanceGoesWithItsLastOutput) {
+    catalog.Fn("FN_TWO");
+    catalog.Listing("OUT_A", "SLOPE").fn = "FN_TWO";
+    catalog.Listing("OUT_B", "SLOPE").fn = "FN_TWO";
+    catalog.Listing("IN", "SLOPE");
+    CAttr* a = slope->GetAttr("OUT_A", GA_CREATE | GA_BOUND);
+    CAttr* b = slope->GetAttr("OUT_B", GA_CREATE | GA_BOUND);
+    CAttr* in = slope->GetAttr("IN", GA_CREATE | GA_BOUND);
+    ASSERT_TRUE(a && b && in);
+    CFn* fn = a->GetFn();
+    ASSERT_NE(fn, nullptr);
+    EXPECT_EQ(b->GetFn(), fn);
+    EXPECT_EQ(fn->Outputs().GetCount(), 2);
+    fn->AddInput(in);
+    EXPECT_EQ(in->Dependents().Has(fn), 1);
+
+    slope->Attrs().RemoveKey("OUT_A");
+    delete a;
+    CFn* const* still = slope->FnInstances().PLookup("FN_TWO");
+    ASSERT_NE(still, nullptr);  // one output left: the instance stays
+    EXPECT_EQ(*still, fn);
+    EXPECT_EQ(fn->Outputs().GetCount(), 1);
+
+    slope->Attrs().RemoveKey("OUT_B");
+    delete b;
+    EXPECT_EQ(slope->FnInstances().PLookup("FN_TWO"), nullptr);  // last output gone: deleted
+    EXPECT_TRUE(in->Dependents().IsEmpty());  // and the input no longer lists it
+}
+
+TEST_F(AttrFixture, InputGoingLeavesTheFunctionsInputs) {
+    catalog.Fn("FN_X");
+    catalog.Listing("OUT", "SLOPE").fn = "FN_X";
+    catalog.Listing("IN", "SLOPE");
+    CAttr* out = slope->GetAttr("OUT", GA_CREATE | GA_BOUND);
+    CAttr* in = slope->GetAttr("IN", GA_CREATE);
+    out->GetFn()->AddInput(in);
+    slope->Attrs().RemoveKey("IN");
+    delete in;
+    EXPECT_TRUE(out->GetFn()->Inputs().IsEmpty());
+}
+
+TEST_F(AttrFixture, BindRunsTheFunctionUnderTheLockAndKeepsTheModifiedFlag) {
+    catalog.Fn("FN_A");
+    catalog.Listing("A", "SLOPE").fn = "FN_A";
+    catalog.Listing("B", "SLOPE").defaultText = "dflt";
+    CAttr* b = slope->GetAttr("B", GA_CREATE);
+    slope->SetModified(0);
+    b->Bind();
+    EXPECT_EQ(b->GetStr(0), "dflt");  // no function: set to default
+    EXPECT_EQ(slope->GetModified(), 0);
+    CAttr* a = slope->GetAttr("A", GA_CREATE | GA_BOUND);
+    EXPECT_EQ(a->GetState(), 1);
+    EXPECT_EQ(catalog.ran, std::vector<std::string>{"FN_A"});
+    EXPECT_EQ(catalog.locks, 0);
+    EXPECT_GE(catalog.maxLocks, 1);
+    // A custom value keeps its function from running at bind.
+    catalog.Listing("C", "SLOPE").fn = "FN_A";
+    CAttr* c = slope->GetAttr("C", GA_CREATE);
+    c->SetCustom(true);
+    c->Bind();
+    EXPECT_EQ(catalog.ran.size(), 1u);
+}
+
+TEST_F(AttrFixture, UnlistedBindDoesNothing) {
+    CStrAttr free(nullptr, "FREE", nullptr);
+    free.Bind();
+    EXPECT_FALSE(free.IsBound());
+    EXPECT_EQ(free.GetState(), 0);
+    EXPECT_EQ(catalog.locks, 0);
+}
+
+TEST_F(AttrFixture, TitleForms) {
+    catalog.titles = {{"WITH_TITLE", "Steepness"}, {"U_PERCENT", "%"}, {"LEN", "Length"},
+                      {"LEN:UNITS_SI", "Length (metric)"}, {"U_M", "m"}};
+    catalog.unitSystems["U_M"] = "SI";
+    catalog.Listing("WITH_TITLE", "SLOPE").unit = "U_PERCENT";
+    catalog.Listing("NO_TITLE", "SLOPE");
+    catalog.Listing("NONE_UNIT", "SLOPE").unit = "U_NONE";
+    catalog.Listing("LEN", "SLOPE").unit = "U_M";
+    struct Case { const char* name; const char* title; } cases[] = {
+        {"FREE", "(FREE)"},                       // no listing, no unit part
+        {"NO_TITLE", "(NO_TITLE)"},               // listed without title text
+        {"NONE_UNIT", "(NONE_UNIT)"},             // U_NONE adds no unit part
+        {"WITH_TITLE", "Steepness, %"},
+        {"LEN", "Length (metric), m"},            // the unit system's own title
+    };
+    for (const Case& c : cases) {
+        CStrAttr attr(nullptr, c.name, slope);
+        EXPECT_EQ(attr.GetTitle(), c.title) << c.name;
+        slope->Attrs().RemoveKey(c.name);
+    }
+}
+
+TEST_F(AttrFixture, ValuesTextBreaksEveryFifthValue) {
+    struct Case { std::vector<std::string> values; const char* text; } cases[] = {
+        {{"a"}, "'a'"},
+        {{"a", "b", "c"}, "\r\n'a' 'b' 'c'"},
+        {{"1", "2", "3", "4", "5", "6"}, "\r\n'1' '2' '3' '4' '5'\r\n'6'"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        CStrAttr attr(nullptr, "S", nullptr);
+        for (size_t i = 0; i < c.values.size(); ++i) attr.Texts().Add(c.values[i]);
+        EXPECT_EQ(attr.GetValuesText(), c.text);
+    }
+    CAttr base(nullptr, "B", nullptr);
+    EXPECT_EQ(base.GetValuesText(), "");  // one empty value
+    EXPECT_EQ(base.GetValueText(1), "");
+}
+
+TEST_F(AttrFixture, UnitsAndVariants) {
+    catalog.Listing("P", "SLOPE").unit = "U_FT";
+    CStrAttr attr(nullptr, "P", slope);
+    struct Case { const char* unit; const char* resolved; } units[] = {
+        {"#u_catalog", "U_FT"}, {"#U_TEMPLATE", "U_FT"}, {"U_M", "U_M"}, {"", ""},
+    };
+    for (const auto& c : units) EXPECT_EQ(attr.ResolveUnit(c.unit), c.resolved) << c.unit;
+    struct VCase { int in, out; } variants[] = {{-1, 70}, {-2, 70}, {70, 70}, {71, 71}, {5, 0}, {0, 0}};
+    for (const auto& c : variants) EXPECT_EQ(attr.GetVariant(c.in), c.out) << c.in;
+    slope->Attrs().RemoveKey("P");
+}
+
+TEST_F(AttrFixture, EntryAndDropDownTests) {
+    catalog.Listing("PTR", "SLOPE").pointer = true;
+    CStrAttr ptr(nullptr, "PTR", slope);
+    for (const char* text : {"soils\\a", "", "#entry_custom", "#ENTRY_NONE", "#ENTRY_NULL", "#ENTRY_MIXED"})
+        ptr.Texts().Add(text);
+    struct Case { int index; bool entry; } cases[] = {
+        {-2, false}, {-1, true}, {0, true}, {1, false}, {2, false}, {3, false}, {4, false}, {5, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ptr.IsObjectEntry(c.index), c.entry) << c.index;
+        EXPECT_FALSE(ptr.CAttr::CanDropDownAt(c.index)) << c.index;  // the base has no drop-down
+    }
+    CStrAttr plain(nullptr, "PLAIN", nullptr);
+    plain.Texts().Add("x");
+    EXPECT_FALSE(plain.IsObjectEntry(-1));  // not a pointer listing
+    slope->Attrs().RemoveKey("PTR");
+}
+
+TEST_F(AttrFixture, CopyFromKeepsOrDropsBound) {
+    catalog.Listing("S", "SLOPE");
+    CAttr* source = slope->GetAttr("S", GA_CREATE | GA_BOUND);
+    source->SetCustom(true);
+    source->Dims().text[0] = "4";
+    for (bool keep : {false, true}) {
+        CStrAttr copy(nullptr, "S", nullptr);
+        copy.Bind();
+        copy.CopyFrom(source, keep);
+        EXPECT_TRUE(copy.IsCustom());
+        EXPECT_EQ(copy.Dims().text[0], "4");
+        EXPECT_EQ(copy.IsBound(), keep && copy.GetListing());
+        EXPECT_EQ(copy.GetCount(), source->GetCount());
+    }
+}
+
+TEST_F(AttrFixture, FindChoiceIsExact) {
+    CStrAttr attr(nullptr, "S", nullptr);
+    for (const char* t : {"Corn", "corn", ""}) attr.Texts().Add(t);
+    EXPECT_EQ(attr.FindChoice("corn"), 1);
+    EXPECT_EQ(attr.FindChoice(""), 2);
+    EXPECT_EQ(attr.FindChoice("CORN"), -1);
+    EXPECT_EQ(attr.FindChoice(nullptr), -1);
+    EXPECT_TRUE(attr.HasChoiceText("Corn"));
+}
+
+TEST_F(AttrFixture, NotifyViewsTellsEveryOwnerUp) {
+    CSubObj* seg = new CSubObj(nullptr, "SEG", slope, nullptr, 0, OBJC_NO_START_FN);
+    CStrAttr attr(nullptr, "X", seg);
+    catalog.notified.clear();
+    attr.NotifyViews();
+    EXPECT_EQ(catalog.notified, (std::vector<int>{514, 514, 514}));
+    seg->Attrs().RemoveKey("X");
+    delete seg;
+}
+
+}  // namespace

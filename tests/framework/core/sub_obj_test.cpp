@@ -1,0 +1,206 @@
+// Objects: the GetAttr flag table (find, create, owner promotion, unlisted names, the
+// CONSTANTS redirect, remote names), start functions, destruction and titles.
+#include "framework/core/sub_obj.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/catalog/str_attr.h"
+#include "tests/support/fake_catalog.h"
+
+namespace {
+
+using testenv::FakeCatalog;
+
+/// A slope with one segment under it, a constants file, and listings of every scope.
+struct ObjectFixture : ::testing::Test {
+    FakeCatalog catalog;
+    CSubObj* constants = nullptr;
+    CSubObj* slope = nullptr;
+    CSubObj* seg = nullptr;
+
+    void SetUp() override {
+        catalog.Listing("SEG_ONLY", "SEG");
+        catalog.Listing("SHARED", "SEG").types.push_back("SLOPE");
+        catalog.Listing("SLOPE_ONLY", "SLOPE");
+        catalog.Listing("CONST_P", "CONSTANTS");
+        catalog.Listing("OWNED_TWICE", "SLOPE").types.push_back("SEG");
+        constants = new CSubObj(nullptr, "CONSTANTS", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+        catalog.files["constants\\model"] = constants;
+        slope = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+        seg = new CSubObj(nullptr, "SEG", slope, nullptr, 0, OBJC_NO_START_FN);
+    }
+    void TearDown() override {
+        delete seg;
+        delete slope;
+        delete constants;
+    }
+    CSubObj* Holder(CAttr* attr) { return attr ? static_cast<CSubObj*>(attr->GetOwner()) : nullptr; }
+};
+
+TEST_F(ObjectFixture, GetAttrFlagTable) {
+    CAttr* unlisted = new CStrAttr(nullptr, "NOT_LISTED", seg);
+    struct Case {
+        const char* what;
+        const char* name;
+        int flags;
+        CSubObj* ObjectFixture::*expectHolder;  ///< null member: no attribute
+    } cases[] = {
+        {"find without create", "SEG_ONLY", 0, nullptr},
+        {"create and find only never creates", "SEG_ONLY", GA_CREATE | GA_FIND_ONLY, nullptr},
+        {"create in this object", "SEG_ONLY", GA_CREATE, &ObjectFixture::seg},
+        {"found again", "SEG_ONLY", 0, &ObjectFixture::seg},
+        {"shared with the owner lives in the owner", "SHARED", GA_CREATE, &ObjectFixture::slope},
+        {"not listed for the type", "SLOPE_ONLY", GA_CREATE | GA_QUIET, nullptr},
+        {"this object only creates here", "SLOPE_ONLY", GA_CREATE | GA_THIS_ONLY, &ObjectFixture::seg},
+        {"constants from any object", "CONST_P", GA_CREATE, &ObjectFixture::constants},
+        {"unlisted is refused", "NOT_LISTED", GA_CREATE | GA_QUIET, nullptr},
+        {"unlisted found silently with find only", "NOT_LISTED", GA_FIND_ONLY, &ObjectFixture::seg},
+        {"unlisted missing with find only", "OTHER", GA_FIND_ONLY, nullptr},
+        {"remote prefix other than #RD:", "#RX:SEG_ONLY:SHARED", GA_CREATE, nullptr},
+        {"remote through a missing pointer", "#RD:NO_PTR:SEG_ONLY", GA_CREATE | GA_QUIET, nullptr},
+    };
+    for (const Case& c : cases) {
+        CAttr* attr = seg->GetAttr(c.name, c.flags);
+        CSubObj* expected = c.expectHolder ? this->*c.expectHolder : nullptr;
+        EXPECT_EQ(Holder(attr), expected) << c.what;
+        if (attr) EXPECT_EQ(attr->GetName(), c.name) << c.what;
+    }
+    EXPECT_EQ(seg->GetAttr("NOT_LISTED", GA_FIND_ONLY), unlisted);
+    EXPECT_EQ(slope->GetAttr("CONST_P", 0), constants->FindAttr("CONST_P"));
+    EXPECT_EQ(seg->GetAttr(nullptr, GA_CREATE), nullptr);
+}
+
+TEST_F(ObjectFixture, RefusalsAreLoggedUnlessQuiet) {
+    struct Case { const char* name; int flags; const char* message; } cases[] = {
+        {"NOT_LISTED", GA_CREATE, "Parameter %s is not listed in the catalog."},
+        {"SLOPE_ONLY", GA_CREATE, "MB_CANT_CREATE_IN SLOPE_ONLY SEG (options 17"},
+        {"NOT_LISTED", GA_CREATE | GA_QUIET, nullptr},
+        {"SLOPE_ONLY", GA_FIND_ONLY, nullptr},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(seg->GetAttr(c.name, c.flags), nullptr);
+        std::string logged = ::testing::internal::GetCapturedStderr();
+        if (c.message)
+            EXPECT_NE(logged.find(c.message), std::string::npos) << logged;
+        else
+            EXPECT_EQ(logged, "") << c.name;
+    }
+}
+
+TEST_F(ObjectFixture, CreateHereMarksCreatedOnDemand) {
+    CAttr* attr = seg->GetAttr("SHARED", 0x213);
+    ASSERT_NE(attr, nullptr);
+    EXPECT_EQ(Holder(attr), seg);
+    EXPECT_TRUE(attr->IsSet(ASF_CREATED_ON_DEMAND));
+    EXPECT_EQ(slope->FindAttr("SHARED"), nullptr);
+}
+
+TEST_F(ObjectFixture, AskOwnerFindsOnlyWhatTheOwnerHolds) {
+    EXPECT_EQ(seg->GetAttr("OWNED_TWICE", 0xA4), nullptr);  // nothing yet
+    CAttr* inOwner = slope->GetAttr("OWNED_TWICE", GA_CREATE);
+    EXPECT_EQ(seg->GetAttr("OWNED_TWICE", 0xA4), inOwner);
+    EXPECT_EQ(seg->GetAttr("SEG_ONLY", 0xA4), nullptr);  // listed for one type only
+}
+
+TEST_F(ObjectFixture, BoundFlagBindsOrRefuses) {
+    EXPECT_EQ(seg->GetAttr("SEG_ONLY", GA_CREATE | GA_BOUND | GA_NO_BIND), nullptr);
+    CAttr* created = seg->FindAttr("SEG_ONLY");
+    ASSERT_NE(created, nullptr);
+    EXPECT_FALSE(created->IsBound());
+    CAttr* bound = seg->GetAttr("SEG_ONLY", GA_CREATE | GA_BOUND);
+    EXPECT_EQ(bound, created);
+    EXPECT_EQ(bound->GetState(), 1);
+    EXPECT_TRUE(bound->IsBound());
+    EXPECT_EQ(catalog.locks, 0);
+}
+
+TEST_F(ObjectFixture, RemoteNameFollowsThePointer) {
+    // A pointer-like attribute whose object at index 0 is the segment.
+    struct SegPointer : CStrAttr {
+        CSubObj* target;
+        SegPointer(CSubObj* owner, CSubObj* t) : CStrAttr(nullptr, "SEG_PTR", owner), target(t) {}
+        CSubObj* GetObj(int index) override { return index == 0 ? target : nullptr; }
+    };
+    catalog.Listing("SEG_PTR", "SLOPE");
+    new SegPointer(slope, seg);
+    CAttr* remote = slope->GetAttr("#RD:SEG_PTR:SEG_ONLY", GA_CREATE);
+    ASSERT_NE(remote, nullptr);
+    EXPECT_EQ(Holder(remote), seg);
+    EXPECT_EQ(slope->GetAttr("#RD:SEG_PTR:3:SEG_ONLY", GA_CREATE), nullptr);  // no object at index 3
+}
+
+TEST_F(ObjectFixture, StartFunctionRunsOnceThenQueues) {
+    catalog.startFns["SEG"] = "FN_SEG_START";
+    CSubObj missing(nullptr, "SEG", slope, nullptr, 0, 0);  // start function not in the catalog
+    EXPECT_EQ(missing.GetStartFn(), nullptr);
+    EXPECT_FALSE(missing.IsSet(OBJ_START_FN_MADE));
+    catalog.Fn("FN_SEG_START");
+    CSubObj started(nullptr, "SEG", slope, nullptr, 0, 0);
+    EXPECT_EQ(catalog.ran, std::vector<std::string>{"FN_SEG_START"});
+    EXPECT_TRUE(started.IsSet(OBJ_START_FN_MADE));
+    EXPECT_NE(started.GetStartFn(), nullptr);
+    EXPECT_EQ(catalog.maxLocks, 1);
+    CSubObj notRun(nullptr, "SEG", slope, nullptr, 0, OBJC_NO_START_FN);
+    EXPECT_EQ(notRun.GetStartFn(), nullptr);
+    EXPECT_EQ(catalog.ran.size(), 1u);
+}
+
+TEST_F(ObjectFixture, TitlesOfTypesAndHeldObjects) {
+    catalog.titles["SEG"] = "Segment";
+    catalog.titles["SEG_PTR"] = "Segments";
+    CStrAttr holder(nullptr, "SEG_PTR", nullptr);
+    struct Case { CAttr* ownerAttr; int index; const char* title; } cases[] = {
+        {nullptr, 0, "Segment"},
+        {&holder, 0, "Segment (Segments[1])"},
+        {&holder, 11, "Segment (Segments[12])"},
+    };
+    for (const Case& c : cases) {
+        CSubObj obj(nullptr, "SEG", nullptr, c.ownerAttr, c.index, OBJC_NO_START_FN);
+        EXPECT_EQ(obj.GetTitle(), c.title);
+    }
+    CSubObj untitled(nullptr, "NO_TITLE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    EXPECT_EQ(untitled.GetTitle(), "NO_TITLE");
+    seg->UpdateTitle("SEG_PTR", 2);
+    EXPECT_EQ(seg->GetTitle(), "Segment (Segments[3])");
+    seg->UpdateTitle("", 2);
+    EXPECT_EQ(seg->GetTitle(), "Segment");
+}
+
+TEST_F(ObjectFixture, FileAndStateBits) {
+    EXPECT_EQ(seg->GetFile(), slope);
+    EXPECT_EQ(slope->GetFile(), slope);
+    EXPECT_TRUE(slope->IsFile());
+    EXPECT_FALSE(seg->IsFile());
+    CSubObj combo(nullptr, "COMBO_OBJ", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_LOADED);
+    EXPECT_TRUE(combo.IsSet(OBJ_COMBO | OBJ_LOADED | OBJ_TOP_LEVEL));
+    seg->Changed(0x400);
+    EXPECT_EQ(slope->GetModified(), 1);
+    EXPECT_EQ(seg->GetCurIndex(), static_cast<int>(0x80000000u));
+}
+
+TEST_F(ObjectFixture, DestructionDeletesOwnedAttributesButKeepsComboCellPtr) {
+    catalog.Listing("COMBO_CELL_PTR", "SEG");
+    CSubObj* obj = new CSubObj(nullptr, "SEG", slope, nullptr, 0, OBJC_NO_START_FN);
+    CAttr* cell = obj->GetAttr("COMBO_CELL_PTR", GA_CREATE);
+    obj->GetAttr("SEG_ONLY", GA_CREATE);
+    obj->DeleteChildren();
+    EXPECT_TRUE(obj->Attrs().IsEmpty());
+    EXPECT_EQ(cell->GetState(), 0);  // dropped from the map, not deleted
+    delete obj;
+    delete cell;
+}
+
+TEST_F(ObjectFixture, SortedByDisplayTitle) {
+    catalog.titles = {{"SEG_ONLY", "b"}, {"SHARED", "a"}, {"SLOPE_ONLY", "c"}};
+    CSubObj obj(nullptr, "SEG", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    for (const char* name : {"SLOPE_ONLY", "SEG_ONLY", "SHARED"}) new CStrAttr(nullptr, name, &obj);
+    RArray<CAttr*> sorted;
+    obj.GetAttrsSorted(sorted);
+    ASSERT_EQ(sorted.GetSize(), 3);
+    EXPECT_EQ(sorted[0]->GetName(), "SHARED");
+    EXPECT_EQ(sorted[1]->GetName(), "SEG_ONLY");
+    EXPECT_EQ(sorted[2]->GetName(), "SLOPE_ONLY");
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The table-driven test catalog behind the attribute links.
+#include "tests/support/fake_catalog.h"
+
+#include "framework/catalog/fn.h"
+#include "framework/catalog/str_attr.h"
+#include "framework/core/sub_obj.h"
+
+namespace testenv {
+
+namespace {
+const FakeListing* Of(const CListing* listing) { return reinterpret_cast<const FakeListing*>(listing); }
+}  // namespace
+
+FakeCatalog::FakeCatalog() : m_previous(SetAttrLinks(this)) {}
+FakeCatalog::~FakeCatalog() { SetAttrLinks(m_previous); }
+
+FakeListing& FakeCatalog::Listing(const std::string& name, const std::string& type, int kind) {
+    FakeListing& listing = listings[name];
+    listing.name = name;
+    listing.kind = kind;
+    listing.types = {type};
+    return listing;
+}
+
+CListing* FakeCatalog::FindListing(std::string_view name) {
+    auto it = listings.find(std::string(name));
+    return it == listings.end() ? nullptr : reinterpret_cast<CListing*>(&it->second);
+}
+
+std::string FakeCatalog::ListingName(const CListing* l) { return Of(l)->name; }
+int FakeCatalog::ListingKind(const CListing* l) { return Of(l)->kind; }
+uint32_t FakeCatalog::ListingFlags(const CListing* l) { return Of(l)->flags; }
+std::string FakeCatalog::ListingUnit(const CListing* l) { return Of(l)->unit; }
+std::string FakeCatalog::ListingFnName(const CListing* l) { return Of(l)->fn; }
+std::string FakeCatalog::ListingDefaultText(const CListing* l) { return Of(l)->defaultText; }
+std::string FakeCatalog::ListingTitle(const CListing* l) { return Title(Of(l)->name, 0); }
+std::string FakeCatalog::ListingDim(const CListing* l, int d) { return d == 0 ? Of(l)->dim0 : Of(l)->dim1; }
+
+CStringArray FakeCatalog::ListingObjTypes(const CListing* l) {
+    CStringArray types;
+    for (const std::string& type : Of(l)->types) types.Add(type);
+    return types;
+}
+
+bool FakeCatalog::ListingIsPointer(const CListing* l) { return Of(l)->pointer; }
+bool FakeCatalog::ListingIsRemote(const CListing* l) { return Of(l)->remote; }
+bool FakeCatalog::ListingHasInterlockFn(const CListing* l) { return Of(l)->interlock; }
+CListing* FakeCatalog::ListingTarget(CListing* l) { return Of(l)->remote ? FindListing(Of(l)->target) : l; }
+
+CAttr* FakeCatalog::CreateAttr(CListing* l, const std::string& name, CSubObj* object) {
+    const FakeListing& listing = *Of(l);
+    if (listing.kind == KIND_STA)
+        return new CStaticAttr(object->GetCore(), name, object, listing.dim0.c_str(), listing.dim1.c_str());
+    return new CStrAttr(object->GetCore(), name, object, listing.dim0.c_str(), listing.dim1.c_str());
+}
+
+std::string FakeCatalog::UnitSystemOf(std::string_view unit) {
+    auto it = unitSystems.find(std::string(unit));
+    return it == unitSystems.end() ? std::string() : it->second;
+}
+
+bool FakeCatalog::FindFn(std::string_view name, uint32_t& flags, int& kind) {
+    auto it = fns.find(std::string(name));
+    if (it == fns.end()) return false;
+    flags = it->second.flags;
+    kind = it->second.kind;
+    return true;
+}
+
+CFn* FakeCatalog::FindOrCreateFnInstance(CSubObj* object, const std::string& name) {
+    if (CFn* const* fn = object->FnInstances().PLookup(name)) return *fn;
+    if (!fns.count(name)) return nullptr;
+    return new CFn(object->GetCore(), name, object);
+}
+
+int FakeCatalog::RunFn(CFn* fn, CAttr*, int) {
+    ran.push_back(fn->GetName());
+    return 1;
+}
+
+bool FakeCatalog::FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) {
+    std::string type(name);
+    if (!typeFlags.count(type) && !startFns.count(type)) return false;
+    flags = typeFlags[type];
+    startFn = startFns[type];
+    return true;
+}
+
+std::string FakeCatalog::Title(std::string_view key, int) {
+    auto it = titles.find(std::string(key));
+    return it == titles.end() ? std::string() : it->second;
+}
+
+void FakeCatalog::LockUpdate() { maxLocks = std::max(maxLocks, ++locks); }
+void FakeCatalog::UnlockUpdate() { --locks; }
+
+int FakeCatalog::Notify(int code, void*) {
+    notified.push_back(code);
+    return 0;
+}
+
+CSubObj* FakeCatalog::OpenFile(const std::string& fullName, int) {
+    auto it = files.find(fullName);
+    return it == files.end() ? nullptr : it->second;
+}
+
+}  // namespace testenv

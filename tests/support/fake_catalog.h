@@ -1,0 +1,83 @@
+// A small catalog for tests of attributes and objects: listings, functions, object types,
+// titles and open files kept in tables, answered through the attribute links.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr_links.h"
+
+namespace testenv {
+
+struct FakeListing {
+    std::string name;
+    int kind = KIND_STR;
+    std::vector<std::string> types;  ///< declaring type first
+    std::string unit = "U_NONE";
+    std::string fn;
+    std::string defaultText;
+    std::string dim0 = "1", dim1 = "1";
+    uint32_t flags = 0;
+    bool pointer = false;
+    bool remote = false;
+    bool interlock = false;
+    std::string target;  ///< remote target parameter
+};
+
+struct FakeFn {
+    uint32_t flags = 0;
+    int kind = FN_KIND_CALC;
+};
+
+/// Installed for its lifetime; the previous links come back when it goes.
+class FakeCatalog : public CAttrLinks {
+public:
+    FakeCatalog();
+    ~FakeCatalog() override;
+
+    FakeListing& Listing(const std::string& name, const std::string& type, int kind = KIND_STR);
+    void Fn(const std::string& name, uint32_t flags = 0, int kind = FN_KIND_CALC) { fns[name] = {flags, kind}; }
+
+    std::map<std::string, FakeListing> listings;
+    std::map<std::string, FakeFn> fns;
+    std::map<std::string, std::string> titles;
+    std::map<std::string, uint32_t> typeFlags;
+    std::map<std::string, std::string> startFns;
+    std::map<std::string, CSubObj*> files;
+    std::map<std::string, std::string> unitSystems;
+    std::vector<std::string> ran;  ///< names of function runs, in order
+    std::vector<int> notified;     ///< notification codes, in order
+    int locks = 0;                 ///< update-lock depth now
+    int maxLocks = 0;
+
+    CListing* FindListing(std::string_view name) override;
+    std::string ListingName(const CListing* listing) override;
+    int ListingKind(const CListing* listing) override;
+    uint32_t ListingFlags(const CListing* listing) override;
+    std::string ListingUnit(const CListing* listing) override;
+    std::string ListingFnName(const CListing* listing) override;
+    std::string ListingDefaultText(const CListing* listing) override;
+    std::string ListingTitle(const CListing* listing) override;
+    std::string ListingDim(const CListing* listing, int dimension) override;
+    CStringArray ListingObjTypes(const CListing* listing) override;
+    bool ListingIsPointer(const CListing* listing) override;
+    bool ListingIsRemote(const CListing* listing) override;
+    bool ListingHasInterlockFn(const CListing* listing) override;
+    CListing* ListingTarget(CListing* listing) override;
+    CAttr* CreateAttr(CListing* listing, const std::string& name, CSubObj* object) override;
+    std::string UnitSystemOf(std::string_view unit) override;
+    bool FindFn(std::string_view name, uint32_t& flags, int& kind) override;
+    CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name) override;
+    int RunFn(CFn* fn, CAttr* trigger, int flags) override;
+    bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) override;
+    std::string Title(std::string_view key, int flags) override;
+    void LockUpdate() override;
+    void UnlockUpdate() override;
+    int Notify(int code, void* data) override;
+    CSubObj* OpenFile(const std::string& fullName, int flags) override;
+
+private:
+    CAttrLinks* m_previous;
+};
+
+}  // namespace testenv

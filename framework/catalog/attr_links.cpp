@@ -2,6 +2,10 @@
 // installed links.
 #include "framework/catalog/attr_links.h"
 
+#include "framework/catalog/units.h"
+#include "framework/util/message.h"
+#include "framework/util/titles.h"
+
 CListing* CAttrLinks::FindListing(std::string_view) { return nullptr; }
 std::string CAttrLinks::ListingName(const CListing*) { return {}; }
 int CAttrLinks::ListingKind(const CListing*) { return 0; }
@@ -20,8 +24,25 @@ CListing* CAttrLinks::ListingTarget(CListing* listing) { return listing; }
 CAttr* CAttrLinks::CreateAttr(CListing*, const std::string&, CSubObj*) { return nullptr; }
 std::string CAttrLinks::ComboFileName(const CListing*, const RMapStringToString&) { return {}; }
 
-CStringArray CAttrLinks::UnitChoices(std::string_view) { return {}; }
-std::string CAttrLinks::UnitSystemOf(std::string_view) { return {}; }
+CStringArray CAttrLinks::UnitChoices(std::string_view unit) {
+    CStringArray names;
+    const CUnit* own = Units().Find(unit);
+    if (!own) return names;
+    for (int i = 0; i < g_unitTableSize; ++i)
+        if (own->dimension == g_unitTable[i].dimension) names.Add(g_unitTable[i].name);
+    return names;
+}
+
+std::string CAttrLinks::UnitSystemOf(std::string_view unit) {
+    auto inList = [unit](const RArray<CUnit*>& list) {
+        for (const CUnit* u : list)
+            if (u->name == unit) return true;
+        return false;
+    };
+    if (inList(Units().SiList())) return "SI";
+    if (inList(Units().UsList())) return "US";
+    return {};
+}
 
 bool CAttrLinks::FindFn(std::string_view, uint32_t&, int&) { return false; }
 CFn* CAttrLinks::FindOrCreateFnInstance(CSubObj*, const std::string&) { return nullptr; }
@@ -31,10 +52,18 @@ void CAttrLinks::RemoveTasksOf(CSubObj*) {}
 
 bool CAttrLinks::FindObjType(std::string_view, uint32_t&, std::string&) { return false; }
 
-std::string CAttrLinks::Title(std::string_view, int) { return {}; }
+std::string CAttrLinks::Title(std::string_view key, int flags) {
+    const MessageHost* host = MessageAppHost();
+    if (!host || !host->titles) return {};
+    const char* text = host->titles->Lookup(std::string(key).c_str(), flags);
+    return text ? text : std::string();
+}
 void CAttrLinks::LockUpdate() {}
 void CAttrLinks::UnlockUpdate() {}
-int CAttrLinks::Notify(int, void*) { return 0; }
+int CAttrLinks::Notify(int code, void* data) {
+    const MessageHost* host = MessageAppHost();
+    return host ? NotifyHost(*host, code, data) : 0;
+}
 CSubObj* CAttrLinks::ActiveObj() { return nullptr; }
 void CAttrLinks::ActivateObj(CSubObj*) {}
 void CAttrLinks::RemoveCommandsOf(CEntity*) {}

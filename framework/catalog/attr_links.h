@@ -1,11 +1,13 @@
-// What attributes and objects ask of the catalogs, the title table, the engine, the file
-// system and the interface: one table of questions that the core answers once those parts
-// are plugged in. The default links answer as a run without catalogs would: no listing, no
-// function, no file, no title, no interface. Tests install links of their own.
+// What attributes and objects ask of the catalogs, the title table, the units, the engine,
+// the file system and the interface: one table of questions. The default links answer from
+// the parts that exist (titles and the notification callback of the application's message
+// host, the units table) and as a run without catalogs would for the rest: no listing, no
+// function, no file. Tests install links of their own.
 #pragma once
 #include <string>
 #include <string_view>
 
+#include "framework/catalog/fn_registry.h"
 #include "framework/util/containers.h"
 
 class CAttr;
@@ -33,8 +35,6 @@ enum AttrKind : int {
     KIND_BIT = 1, KIND_BOL, KIND_DTE, KIND_FLT, KIND_LST, KIND_PIC,
     KIND_OBR, KIND_RMT, KIND_STA, KIND_STR, KIND_SBR,
 };
-/// Function kinds of the function catalog.
-enum FnKind : int { FN_KIND_CALC = 1, FN_KIND_CLEANUP, FN_KIND_VALIDATE, FN_KIND_INTERLOCK };
 
 class CAttrLinks {
 public:

@@ -223,3 +223,21 @@ TEST_F(AttrFixture, NotifyViewsTellsEveryOwnerUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AttrFixture, UnitChoicesFollowTheUnitsTable) {
+    catalog.Listing("RATE", "SLOPE").unit = "U_P_SEC";
+    catalog.Listing("ODD", "SLOPE").unit = "U_NO_SUCH_UNIT";
+    CStrAttr rate(nullptr, "RATE", slope);
+    CStrAttr odd(nullptr, "ODD", slope);
+    EXPECT_EQ(rate.GetUnitChoice(0), "U_P_DAY");  // the dimension's units in table order
+    EXPECT_EQ(rate.GetUnitChoice(1), "U_P_SEC");
+    EXPECT_EQ(rate.GetUnitChoice(4), "U_P_YR");
+    EXPECT_EQ(rate.GetUnitChoice(5), "");
+    EXPECT_EQ(rate.GetUnitChoice(-1), "");
+    EXPECT_EQ(odd.GetUnitChoice(0), "");
+    slope->Attrs().RemoveAll();
+}
+
+}  // namespace

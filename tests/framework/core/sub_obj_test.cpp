@@ -5,11 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "framework/catalog/str_attr.h"
+#include "framework/util/message.h"
 #include "tests/support/fake_catalog.h"
 
 namespace {
 
 using testenv::FakeCatalog;
+
+/// Messages as the message routine received them: key, first and second argument, options.
+std::vector<std::string> g_messages;
+int RecordMessage(const char* text, const char* arg1, const char* arg2, int options, unsigned, const char*) {
+    g_messages.push_back(std::string(text) + "|" + (arg1 ? arg1 : "") + "|" + (arg2 ? arg2 : "") + "|" +
+                         std::to_string(options));
+    return 0;
+}
 
 /// A slope with one segment under it, a constants file, and listings of every scope.
 struct ObjectFixture : ::testing::Test {
@@ -71,21 +80,25 @@ TEST_F(ObjectFixture, GetAttrFlagTable) {
 }
 
 TEST_F(ObjectFixture, RefusalsAreLoggedUnlessQuiet) {
+    MessageHost host;
+    host.hook = RecordMessage;
+    MessageSetAppHost(&host);
     struct Case { const char* name; int flags; const char* message; } cases[] = {
-        {"NOT_LISTED", GA_CREATE, "Parameter %s is not listed in the catalog."},
-        {"SLOPE_ONLY", GA_CREATE, "MB_CANT_CREATE_IN SLOPE_ONLY SEG (options 17"},
+        {"NOT_LISTED", GA_CREATE, "Parameter %s is not listed in the catalog.\n|NOT_LISTED||17"},
+        {"SLOPE_ONLY", GA_CREATE, "MB_CANT_CREATE_IN|SLOPE_ONLY|SEG|17"},
         {"NOT_LISTED", GA_CREATE | GA_QUIET, nullptr},
         {"SLOPE_ONLY", GA_FIND_ONLY, nullptr},
+        {"NOT_LISTED", GA_FIND_ONLY, nullptr},
     };
     for (const Case& c : cases) {
-        ::testing::internal::CaptureStderr();
+        g_messages.clear();
         EXPECT_EQ(seg->GetAttr(c.name, c.flags), nullptr);
-        std::string logged = ::testing::internal::GetCapturedStderr();
         if (c.message)
-            EXPECT_NE(logged.find(c.message), std::string::npos) << logged;
+            EXPECT_EQ(g_messages, std::vector<std::string>{c.message});
         else
-            EXPECT_EQ(logged, "") << c.name;
+            EXPECT_TRUE(g_messages.empty()) << c.name;
     }
+    MessageSetAppHost(nullptr);
 }
 
 TEST_F(ObjectFixture, CreateHereMarksCreatedOnDemand) {

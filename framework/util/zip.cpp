@@ -1,0 +1,298 @@
+// Zip archives over minizip. Entries are deflated at level 9 with the file's local DOS time;
+// unpacking refuses entry names that could write outside the target folder and never writes
+// through a symbolic link.
+#include "framework/util/zip.h"
+
+#include <fcntl.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+#include "framework/core/notify.h"
+#include "framework/core/orvix_core.h"
+#include "framework/util/disk_file.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+constexpr size_t kBlockSize = 16384;
+constexpr size_t kMaxPathLength = PATH_MAX - 1;
+constexpr unsigned kYesNoCancelQuestion = 0x03 | 0x20;
+constexpr int kAnswerCancel = 2, kAnswerNo = 7, kAnswerYesToAll = 262;
+
+int Notify(int code, void* data = nullptr) {
+    COrvixCore* core = OrvixCore();
+    return core ? core->Notify(code, data) : 0;
+}
+
+// Diagnostics of unpacking go to the error stream of the session.
+void ErrorLog(const std::string& text) { std::fputs(text.c_str(), stderr); }
+
+std::string FileNamePart(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The entry name of a file: its file name, without a ".bak" extension.
+std::string EntryNameOf(const std::string& path) {
+    std::string name = FileNamePart(path);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && StrEqualNoCase(name.substr(dot), ".bak")) name.resize(dot);
+    return name;
+}
+
+bool IsRegularFile(const std::string& path) { return DiskFileExists(path.c_str()) && !DiskFileIsFolder(path.c_str()); }
+
+// Adds one file to an open archive; reports a failure through the message routine.
+bool AddFile(zipFile archive, const std::string& path, const std::string& zipPath) {
+    std::string entry = EntryNameOf(path);
+    FILE* file = std::fopen(NativePath(path).c_str(), "rb");
+    if (!file) {
+        AppMessageBox("ERR_FILE_IO_ERROR_READ", path.c_str());
+        return false;
+    }
+    zip_fileinfo info{};
+    uint16_t date = 0, time = 0;
+    if (DiskFileGetDosTime(path.c_str(), date, time)) info.dosDate = (static_cast<uLong>(date) << 16) | time;
+    if (zipOpenNewFileInZip(archive, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9) != ZIP_OK) {
+        std::fclose(file);
+        AppMessageBox("ERR_FILE_IO_ERROR_WRITE", entry.c_str());
+        return false;
+    }
+    std::vector<char> buffer(kBlockSize);
+    bool ok = true;
+    for (;;) {
+        size_t n = std::fread(buffer.data(), 1, buffer.size(), file);
+        if (n < buffer.size() && std::ferror(file)) {
+            AppMessageBox("ERR_FILE_IO_ERROR_READ", path.c_str());
+            ok = false;
+            break;
+        }
+        if (n > 0 && zipWriteInFileInZip(archive, buffer.data(), static_cast<unsigned>(n)) != ZIP_OK) {
+            AppMessageBox("ERR_FILE_IO_ERROR_WRITE", zipPath.c_str());
+            ok = false;
+            break;
+        }
+        if (n < buffer.size()) break;
+    }
+    std::fclose(file);
+    if (zipCloseFileInZip(archive) != ZIP_OK && ok) {
+        AppMessageBox("ERR_FILE_IO_ERROR_WRITE", zipPath.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+// Writes the existing files of a list into a new archive.
+bool ZipPaths(const std::vector<std::string>& paths, const char* zipPath) {
+    zipFile archive = zipOpen64(NativePath(zipPath).c_str(), APPEND_STATUS_CREATE);
+    if (!archive) {
+        AppMessageBox("ERR_FILE_IO_ERROR_WRITE", zipPath);
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& path : paths) {
+        if (!IsRegularFile(path)) continue;
+        if (!AddFile(archive, path, zipPath)) {
+            ok = false;
+            break;
+        }
+    }
+    if (zipClose(archive, nullptr) != ZIP_OK && ok) {
+        AppMessageBox("ERR_FILE_IO_ERROR_WRITE", zipPath);
+        ok = false;
+    }
+    return ok;
+}
+
+bool AskOverwrite(const std::string& fileName, bool& overwriteAll) {
+    std::string text = " The file already exists:\n " + fileName + " ";
+    NotifyMessageBox question{text.c_str(), "Overwrite?", kYesNoCancelQuestion};
+    int answer = Notify(NOTIFY_MESSAGE_BOX, &question);
+    if (answer == kAnswerNo || answer == kAnswerCancel) return false;
+    if (answer == kAnswerYesToAll) overwriteAll = true;
+    return true;
+}
+
+// Opens a file for writing without following a symbolic link at its place.
+FILE* CreateForWriting(const std::string& nativePath) {
+    int fd = open(nativePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, "wb");
+    if (!file) close(fd);
+    return file;
+}
+
+// Copies the open entry into a file; the entry's error code, or UNZ_ERRNO on a short write.
+int CopyEntry(unzFile archive, FILE* file) {
+    std::vector<char> buffer(kBlockSize);
+    for (;;) {
+        int n = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (n < 0) {
+            ErrorLog("error " + std::to_string(n) + " with zipfile in unzReadCurrentFile\n");
+            return n;
+        }
+        if (n == 0) return UNZ_OK;
+        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), file) != static_cast<size_t>(n)) {
+            ErrorLog("error in writing extracted file\n");
+            return UNZ_ERRNO;
+        }
+    }
+}
+
+}  // namespace
+
+bool ZipEntryNameSafe(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    if (name[0] == '/' || name[0] == '\\') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ZipFile(const char* path, const char* zipPath) {
+    if (!path || !*path || !zipPath || !*zipPath || !IsRegularFile(path)) return false;
+    Notify(NOTIFY_BUSY_BEGIN);
+    bool ok = ZipPaths({path}, zipPath);
+    Notify(NOTIFY_BUSY_END);
+    return ok;
+}
+
+bool ZipFiles(const CStringArray& paths, const char* zipPath) {
+    if (!zipPath || !*zipPath) return false;
+    std::string archive = zipPath;
+    size_t slash = archive.find_last_of("/\\");
+    if (slash != std::string::npos && !DiskFileCreateFolderPath(archive.substr(0, slash).c_str())) return false;
+    std::vector<std::string> list;
+    for (int i = 0; i < paths.GetSize(); ++i) list.push_back(paths[i]);
+    Notify(NOTIFY_BUSY_BEGIN);
+    bool ok = ZipPaths(list, zipPath);
+    Notify(NOTIFY_BUSY_END);
+    return ok;
+}
+
+int UnzipCurrentEntry(bool& overwriteAll, const char* folder, unzFile archive, bool withoutPaths) {
+    unz_file_info64 info;
+    std::vector<char> nameBuffer(kMaxPathLength + 2);
+    int err = unzGetCurrentFileInfo64(archive, &info, nameBuffer.data(), nameBuffer.size(), nullptr, 0, nullptr, 0);
+    if (err != UNZ_OK) {
+        ErrorLog("error " + std::to_string(err) + " with zipfile in unzGetCurrentFileInfo\n");
+        return err;
+    }
+    std::string name(nameBuffer.data());
+    std::string target = std::string(folder ? folder : "") + "\\" + name;
+    for (char& c : target)
+        if (c == '/') c = '\\';
+    if (!ZipEntryNameSafe(name) || name.size() != info.size_filename || target.size() > kMaxPathLength) {
+        ErrorLog("refusing zip entry " + name + "\n");
+        return UNZ_BADZIPFILE;
+    }
+    std::string fileName = FileNamePart(target);
+    if (fileName.empty()) {
+        if (withoutPaths) return UNZ_OK;
+        ErrorLog("creating directory: " + NativePath(target) + "\n");
+        return DiskFileCreateFolderPath(target.c_str()) ? UNZ_OK : UNZ_ERRNO;
+    }
+    std::string written = withoutPaths ? std::string(folder ? folder : "") + "\\" + fileName : target;
+    if (!overwriteAll && DiskFileExists(written.c_str()) && !AskOverwrite(fileName, overwriteAll)) return UNZ_OK;
+    err = unzOpenCurrentFile(archive);
+    if (err != UNZ_OK) {
+        ErrorLog("error " + std::to_string(err) + " with zipfile in unzOpenCurrentFile\n");
+        return err;
+    }
+    FILE* file = CreateForWriting(NativePath(written));
+    if (!file && !withoutPaths && DiskFileCreateFolderPath(PathParentFolder(written.c_str()).c_str()))
+        file = CreateForWriting(NativePath(written));
+    if (!file) {
+        ErrorLog("error opening " + NativePath(written) + "\n");
+        err = UNZ_ERRNO;
+    } else {
+        ErrorLog(" extracting: " + NativePath(written) + "\n");
+        err = CopyEntry(archive, file);
+        if (std::fclose(file) != 0 && err == UNZ_OK) err = UNZ_ERRNO;
+        if (err == UNZ_OK)
+            DiskFileSetDosTime(written.c_str(), static_cast<uint16_t>(info.dosDate >> 16),
+                               static_cast<uint16_t>(info.dosDate & 0xFFFF));
+    }
+    int closed = unzCloseCurrentFile(archive);
+    if (closed != UNZ_OK) {
+        ErrorLog("error " + std::to_string(closed) + " with zipfile in unzCloseCurrentFile\n");
+        if (err == UNZ_OK) err = closed;
+    }
+    return err;
+}
+
+bool UnzipToFolder(const char* zipPath, const char* folder) {
+    if (!zipPath || !*zipPath || !folder || !IsRegularFile(zipPath)) return false;
+    if (DiskFileExists(folder) && !DiskFileIsFolder(folder)) return false;
+    unzFile archive = unzOpen64(NativePath(zipPath).c_str());
+    if (!archive) {
+        AppMessageBox("cannot open zipfile");
+        return false;
+    }
+    bool overwriteAll = false;
+    bool ok = true;
+    int err = unzGoToFirstFile(archive);
+    while (err == UNZ_OK) {
+        if (UnzipCurrentEntry(overwriteAll, folder, archive, false) != UNZ_OK) {
+            ok = false;
+            break;
+        }
+        err = unzGoToNextFile(archive);
+        if (err != UNZ_OK && err != UNZ_END_OF_LIST_OF_FILE) {
+            ErrorLog("error " + std::to_string(err) + " with zipfile in unzGoToNextFile\n");
+            ok = false;
+        }
+    }
+    unzClose(archive);
+    return ok;
+}
+
+namespace {
+
+std::string WithDot(const char* extension) {
+    std::string ext = extension ? extension : "";
+    return ext.empty() || ext[0] == '.' ? ext : "." + ext;
+}
+
+std::string WithBackslash(const char* folder) {
+    std::string text = folder ? folder : "";
+    return text.empty() || text.back() == '\\' || text.back() == '/' ? text : text + "\\";
+}
+
+}  // namespace
+
+bool ListBoxCopyFiles(const char* sourceFolder, const char* targetFolder, const char* extension,
+                      const CStringArray& selectedItems) {
+    std::string source = WithBackslash(sourceFolder);
+    std::string target = WithBackslash(targetFolder);
+    std::string ext = WithDot(extension);
+    if (!DiskFileCreateFolderPath(target.c_str())) return false;
+    bool ok = true;
+    for (int i = 0; i < selectedItems.GetSize(); ++i) {
+        std::string name = selectedItems[i] + ext;
+        if (!DiskFileNameValidAux(name.c_str(), 0) || !DiskFileCopy((source + name).c_str(), (target + name).c_str())) {
+            Notify(NOTIFY_SYSTEM_ERROR);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void ListBoxGetSelectedPaths(const char* folder, const char* extension, const CStringArray& selectedItems,
+                             CStringArray& paths) {
+    std::string ext = WithDot(extension);
+    for (int i = 0; i < selectedItems.GetSize(); ++i)
+        paths.Add(std::string(folder ? folder : "") + "\\" + selectedItems[i] + ext);
+}

@@ -11,6 +11,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "framework/util/xml_codec.h"
 
 namespace {
 
@@ -275,26 +276,8 @@ CSessionLogs* AppLogs() {
 
 std::string LogAttrText(const std::string& text) {
     std::string result;
-    for (unsigned char c : text) {
-        switch (c) {
-            case '&': result += "&amp;"; break;
-            case '<': result += "&lt;"; break;
-            case '>': result += "&gt;"; break;
-            case '\'': result += "&apos;"; break;
-            case '"': result += "&quot;"; break;
-            case '_': result += "&und;"; break;
-            case '%': result += "&per;"; break;
-            default:
-                if (c >= 0x80) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "&#x%02X;", c);
-                    result += hex;
-                } else {
-                    result += static_cast<char>(c);
-                }
-        }
-    }
-    return result;
+    const char* encoded = XMLEncodeInto(text.c_str(), &result, XML_CODEC_OBJECT);
+    return encoded ? encoded : "";
 }
 
 std::string LogCommentText(const std::string& text) {

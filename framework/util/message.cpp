@@ -16,7 +16,7 @@
 
 namespace {
 
-const MessageHost* g_appHost = nullptr;
+MessageHost* g_appHost = nullptr;
 
 constexpr unsigned kIconMask = 0xF0;
 constexpr unsigned kButtonMask = 0x0F;
@@ -126,8 +126,8 @@ int HandleMessage(const MessageHost& host, MessageRequest request) {
 
     int button = 0;
     if (!silent) {
-        std::string data = "text=" + formatted + "\xFF" + "caption=" + caption + "\xFF" + "flags=" + std::to_string(type);
-        button = NotifyHost(host, 2048, data.data());
+        NotifyMessageBox box{formatted.c_str(), caption.c_str(), type};
+        button = NotifyHost(host, NOTIFY_MESSAGE_BOX, &box);
     }
     if (host.logs) {
         LogScope(host.logs, LOG_HIST, "user", "Message", "button='%s' ID='%s' %s><text s='%s'/>\n</user>\n",
@@ -147,12 +147,13 @@ int TitlesMessageBox(const MessageHost& host, MessageRequest request) {
     }
 }
 
-void MessageSetAppHost(const MessageHost* host) { g_appHost = host; }
+void MessageSetAppHost(MessageHost* host) { g_appHost = host; }
 
 const MessageHost* MessageAppHost() { return g_appHost; }
 
 int AppMessageBox(const char* keyOrText, const char* arg1, const char* arg2, int options, unsigned type) {
     if (!g_appHost) return 0;
+    if (g_appHost->update) g_appHost->update(*g_appHost);
     return TitlesMessageBox(*g_appHost, {keyOrText, arg1, arg2, options, type, nullptr});
 }
 

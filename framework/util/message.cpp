@@ -149,7 +149,7 @@ int TitlesMessageBox(const MessageHost& host, MessageRequest request) {
 
 void MessageSetAppHost(MessageHost* host) { g_appHost = host; }
 
-const MessageHost* MessageAppHost() { return g_appHost; }
+MessageHost* MessageAppHost() { return g_appHost; }
 
 int AppMessageBox(const char* keyOrText, const char* arg1, const char* arg2, int options, unsigned type) {
     if (!g_appHost) return 0;

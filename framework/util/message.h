@@ -49,7 +49,7 @@ int TitlesMessageBox(const MessageHost& host, MessageRequest request);
 /// Makes host the application's (the core does so while it lives); null removes it.
 void MessageSetAppHost(MessageHost* host);
 /// The application's host, or null before start-up and after close.
-const MessageHost* MessageAppHost();
+MessageHost* MessageAppHost();
 
 /// Shows and logs a message by title key or literal text with up to two arguments;
 /// returns the button pressed, 0 when nothing was shown or there is no core.

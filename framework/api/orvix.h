@@ -103,6 +103,17 @@ ORVIX_API int RegistryLoadStr(const char* name, char* buffer, int* size);
 
 /* ---- Titles and messages ---------------------------------------------------------------- */
 
+/* The text of a key, its first line; the key itself when missing (logged once). */
+ORVIX_API const char* TitleGet(const char* key);
+/* The text of a key, its first line; "" when missing. */
+ORVIX_API const char* TitleFind(const char* key);
+/* The key's text with "%s"/"%1" and "%2" replaced by the arguments; NULL for a NULL key. */
+ORVIX_API const char* TitleFormat(const char* key, const char* arg1, const char* arg2);
+/* A menu text with an accelerator mark ("Option 12" gives "Option 1&2", "Close" "&Close"). */
+ORVIX_API const char* TitleAddAmpersand(const char* text);
+/* Shows a message (key or text) through the message routine; the button pressed, 0 if not shown. */
+ORVIX_API int DialogMessageBox(const char* text, const char* caption, unsigned type);
+
 /* ---- Engine ----------------------------------------------------------------------------- */
 
 /* ---- Files ------------------------------------------------------------------------------ */

@@ -3,8 +3,6 @@
 // command-log record of every message.
 #include "framework/util/message.h"
 
-#include <tomcrypt.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,11 +10,13 @@
 #include "framework/core/orvix_thread.h"
 #include "framework/core/session_log.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/signed_file.h"
 #include "framework/util/titles.h"
+#include "framework/util/xml_codec.h"
 
 namespace {
 
-const MessageHost* g_appHost = nullptr;
+MessageHost* g_appHost = nullptr;
 
 constexpr unsigned kIconMask = 0xF0;
 constexpr unsigned kButtonMask = 0x0F;
@@ -36,49 +36,17 @@ void SetOption(int& options, int bit, const std::string& value) {
     else options &= ~bit;
 }
 
-// Entity decoding of a value taken out of an XML message.
 std::string XmlDecodeText(const std::string& text) {
     std::string result;
-    for (size_t i = 0; i < text.size(); ++i) {
-        size_t end = text[i] == '&' ? text.find(';', i) : std::string::npos;
-        if (end == std::string::npos) {
-            result += text[i];
-            continue;
-        }
-        std::string entity = text.substr(i + 1, end - i - 1);
-        static const struct { const char* name; char c; } named[] = {
-            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"apos", '\''}, {"quot", '"'}, {"und", '_'}, {"per", '%'}};
-        bool done = false;
-        for (const auto& n : named)
-            if (entity == n.name) result += n.c, done = true;
-        if (!done && entity.size() > 1 && entity[0] == '#') {
-            bool hex = entity[1] == 'x' || entity[1] == 'X';
-            long code = std::strtol(entity.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
-            if (code > 0 && code < 256) result += static_cast<char>(code), done = true;
-        }
-        if (!done) {
-            result += text[i];
-            continue;
-        }
-        i = end;
-    }
-    return result;
-}
-
-std::string SignedDigestHex(const std::string& text) {
-    unsigned char digest[32];
-    hash_state state;
-    sha256_init(&state);
-    sha256_process(&state, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    sha256_done(&state, digest);
-    return BytesToHex(digest, sizeof digest);
+    const char* decoded = XMLDecodeInto(text.c_str(), &result, XML_CODEC_TEXT);
+    return decoded ? decoded : "";
 }
 
 // Show-once marks keep a long argument as its digest, so marks stay short.
 std::string ArgumentMark(const char* argument) {
     std::string text = argument ? argument : "";
     if (text.size() <= kLongArgument) return text;
-    return SignedDigestHex(text);
+    return HmacBufferHex(text.data(), static_cast<int>(text.size()));
 }
 
 // True when the mark was set before; sets it otherwise.
@@ -158,8 +126,8 @@ int HandleMessage(const MessageHost& host, MessageRequest request) {
 
     int button = 0;
     if (!silent) {
-        std::string data = "text=" + formatted + "\xFF" + "caption=" + caption + "\xFF" + "flags=" + std::to_string(type);
-        button = NotifyHost(host, 2048, data.data());
+        NotifyMessageBox box{formatted.c_str(), caption.c_str(), type};
+        button = NotifyHost(host, NOTIFY_MESSAGE_BOX, &box);
     }
     if (host.logs) {
         LogScope(host.logs, LOG_HIST, "user", "Message", "button='%s' ID='%s' %s><text s='%s'/>\n</user>\n",
@@ -179,12 +147,13 @@ int TitlesMessageBox(const MessageHost& host, MessageRequest request) {
     }
 }
 
-void MessageSetAppHost(const MessageHost* host) { g_appHost = host; }
+void MessageSetAppHost(MessageHost* host) { g_appHost = host; }
 
-const MessageHost* MessageAppHost() { return g_appHost; }
+MessageHost* MessageAppHost() { return g_appHost; }
 
 int AppMessageBox(const char* keyOrText, const char* arg1, const char* arg2, int options, unsigned type) {
     if (!g_appHost) return 0;
+    if (g_appHost->update) g_appHost->update(*g_appHost);
     return TitlesMessageBox(*g_appHost, {keyOrText, arg1, arg2, options, type, nullptr});
 }
 

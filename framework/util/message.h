@@ -3,6 +3,9 @@
 // (code 2048) unless it is silent, and records it in the session logs.
 #pragma once
 
+#include "framework/api/orvix.h"
+#include "framework/core/notify.h"
+
 class CTitleTables;
 class CSessionLogs;
 
@@ -16,21 +19,18 @@ enum MessageOptions : int {
     MSG_ONCE_PER_ARGS = 0x20,   ///< shown once per session for the key with its arguments
 };
 
-/// The automation layer's hook: takes over every message when set.
-typedef int (*MessageHook)(const char* text, const char* arg1, const char* arg2, int options, unsigned type,
-                           const char* caption);
-/// The core's notification callback into the interface.
-typedef int (*NotifyCallback)(int code, void* data);
-
 /// What the message routine, the title table and the logs use of the core that owns them.
 struct MessageHost {
     CTitleTables* titles = nullptr;
     CSessionLogs* logs = nullptr;
-    MessageHook hook = nullptr;
-    NotifyCallback notify = nullptr;
+    OrvixMessageCallback hook = nullptr;  ///< the automation layer's hook: takes every message
+    OrvixNotifyFn notify = nullptr;
     bool launchedByAutomation = false;
     /// Replaces the function API's last-error text.
     void (*setLastError)(const char* text) = nullptr;
+    /// Called before each message of the application to take the owner's current hook,
+    /// callback and automation flag.
+    void (*update)(MessageHost& host) = nullptr;
 };
 
 /// One message request, in the order the hook receives its values.
@@ -47,9 +47,9 @@ struct MessageRequest {
 int TitlesMessageBox(const MessageHost& host, MessageRequest request);
 
 /// Makes host the application's (the core does so while it lives); null removes it.
-void MessageSetAppHost(const MessageHost* host);
+void MessageSetAppHost(MessageHost* host);
 /// The application's host, or null before start-up and after close.
-const MessageHost* MessageAppHost();
+MessageHost* MessageAppHost();
 
 /// Shows and logs a message by title key or literal text with up to two arguments;
 /// returns the button pressed, 0 when nothing was shown or there is no core.

@@ -335,3 +335,63 @@ void CTitleTables::SaveUser(const std::string& path) {
     }
     NotifyHost(host, 1793, nullptr);
 }
+
+namespace {
+
+CTitleTables* AppTitles() {
+    const MessageHost* host = MessageAppHost();
+    return host ? host->titles : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* TitleGet(const char* key) {
+    try {
+        CTitleTables* titles = AppTitles();
+        return titles ? titles->Lookup(key, TITLE_GET) : key;
+    } catch (...) {
+        return key;
+    }
+}
+
+const char* TitleFind(const char* key) {
+    try {
+        CTitleTables* titles = AppTitles();
+        return titles ? titles->Lookup(key, TITLE_FIND) : (key ? "" : nullptr);
+    } catch (...) {
+        return key ? "" : nullptr;
+    }
+}
+
+const char* TitleFormat(const char* key, const char* arg1, const char* arg2) {
+    try {
+        CTitleTables* titles = AppTitles();
+        CTitleTables empty;
+        return (titles ? titles : &empty)->Format(key, arg1, arg2);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+const char* TitleAddAmpersand(const char* text) {
+    try {
+        return TitlesAddAmpersand(text);
+    } catch (...) {
+        return text;
+    }
+}
+
+int DialogMessageBox(const char* text, const char* caption, unsigned type) {
+    try {
+        MessageHost* host = MessageAppHost();
+        if (!host) return 0;
+        if (host->update) host->update(*host);
+        return TitlesMessageBox(*host, {text, nullptr, nullptr, 0, type, caption});
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // extern "C"

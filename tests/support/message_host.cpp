@@ -14,8 +14,8 @@ std::string TextHost::lastError;
 namespace {
 
 int ScriptedNotify(int code, void* data) {
-    if (code != 2048) return 0;
-    TextHost::shown.push_back(static_cast<const char*>(data));
+    if (code != NOTIFY_MESSAGE_BOX) return 0;
+    TextHost::shown.push_back(TextHost::Describe(data));
     if (TextHost::answers.empty()) return 0;
     int answer = TextHost::answers.front();
     TextHost::answers.erase(TextHost::answers.begin());
@@ -45,6 +45,12 @@ TextHost::TextHost(const std::string& folderName) {
 TextHost::~TextHost() {
     logs.CloseAll();
     MessageSetAppHost(nullptr);
+}
+
+std::string TextHost::Describe(const void* data) {
+    const auto* box = static_cast<const NotifyMessageBox*>(data);
+    return std::string("text=") + box->text + "\xFF" + "caption=" + box->caption + "\xFF" + "flags=" +
+           std::to_string(box->type);
 }
 
 std::string TextHost::SessionFile(const std::string& name) const { return sessionFolder + "/" + name; }

@@ -26,6 +26,8 @@ public:
     MessageHost host;
     std::string folder, sessionFolder, textFolder;
 
+    /// A message-box notification as "text=...", "caption=..." and "flags=..." joined by 0xFF.
+    static std::string Describe(const void* data);
     /// What callback code 2048 received, and the answers it gives in turn (0 when empty).
     static std::vector<std::string> shown;
     static std::vector<int> answers;

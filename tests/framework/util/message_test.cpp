@@ -148,8 +148,8 @@ int Hook(const char* text, const char* arg1, const char* arg2, int options, unsi
 
 // A callback that raises a message from inside every shown message.
 int Reentrant(int code, void* data) {
-    if (code != 2048) return 0;
-    TextHost::shown.push_back(static_cast<const char*>(data));
+    if (code != NOTIFY_MESSAGE_BOX) return 0;
+    TextHost::shown.push_back(TextHost::Describe(data));
     AppMessageBox(("STR_LEVEL_" + std::to_string(TextHost::shown.size() + 1)).c_str());
     return 1;
 }

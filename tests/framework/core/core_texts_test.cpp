@@ -1,0 +1,55 @@
+// The live core's title table and logs: built-in titles, loading at start, saving and closing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/api/orvix.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/session_log.h"
+#include "tests/support/test_env.h"
+
+TEST(CoreTexts, StartUseAndClose) {
+    const std::string root = testenv::MakeDir("core_texts");
+    testenv::WriteFile("core_texts/Text/en/titles_core.txt", "STR_HELLO\tHello %s\nERR_FILE_CREATE\tOverridden '%s'.\n");
+    const std::string user = testenv::WriteFile("core_texts/Text/en/titles_user.txt", "STR_MINE\tmine\n");
+    const std::string session = testenv::MakeDir("core_texts/Session");
+    COrvixCore core;
+    core.SetNotifyCallback(CScriptedHost::Notify);
+    core.SetVersionTitles();
+    CoreTextsSetVersionTitles(core);
+    std::vector<std::string> words = {"prog", "/DirRoot=" + root, "/Path:Session=" + session};
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    ASSERT_EQ(core.Init(static_cast<int>(argv.size()), argv.data()), &core);
+    CoreTextsInitFiles(core);
+    ASSERT_NE(CoreTexts(), nullptr);
+
+    EXPECT_STREQ(TitleGet("STR_HELLO"), "Hello %s");
+    EXPECT_STREQ(TitleFormat("STR_HELLO", "you", nullptr), "Hello you");
+    EXPECT_STREQ(TitleGet("ERR_FILE_CREATE"), "Overridden '%s'.");
+    EXPECT_STREQ(TitleFind("STR_APP_TITLE"), "Program version $VERSION$");
+    EXPECT_STREQ(TitleFind("NO_SUCH_KEY"), "");
+    CScriptedHost::Reset();
+    CScriptedHost::QueueAnswer(6);
+    EXPECT_EQ(DialogMessageBox("QST_GO", "Caption", 0), 6);
+    ASSERT_EQ(CScriptedHost::MessageBoxes().size(), 1u);
+    EXPECT_EQ(CScriptedHost::MessageBoxes()[0].type, 0x24u);
+    AppMessageBox("MB_REFUSED", "-starts with a dash", nullptr, 0x11);
+    EXPECT_STREQ(OrvixGetLastError(nullptr), "MB_REFUSED(-starts with a dash,)");
+
+    CoreTexts()->titles.SetTitle("STR_NEW", "new\ntext", TITLE_USER);
+    CoreTextsClose(core);
+    EXPECT_EQ(CoreTexts(), nullptr);
+    EXPECT_EQ(AppMessageBox("ERR_AFTER_CLOSE"), 0);
+    std::string commands = testenv::ReadFile(session + "/commands.xml");
+    EXPECT_NE(commands.find("<app name='CloseOrvix' />\n"), std::string::npos);
+    EXPECT_EQ(commands.substr(commands.size() - 13), "\n</commands>\n");
+    EXPECT_NE(testenv::ReadFile(session + "/messages.log").find("Query: QST_GO\n"), std::string::npos);
+    std::string saved = testenv::ReadFile(user);
+    EXPECT_NE(saved.find("\nSTR_MINE\tmine"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nSTR_NEW\tnew\\ntext"), std::string::npos) << saved;
+    if (testenv::HaveTool("xmllint"))
+        EXPECT_EQ(testenv::Run("xmllint --noout '" + session + "/commands.xml'").exitCode, 0);
+    core.CloseOrvix();
+}

@@ -5,20 +5,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 0xF];
-    }
-    return out;
-}
-
-}  // namespace
-
 TEST(XmlCodecExternal, PythonReadsEncodedValuesBack) {
     if (!testenv::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
     // Every byte XML can carry in element text (a CR would be read as LF), and a UTF-8 text.
@@ -38,5 +24,5 @@ TEST(XmlCodecExternal, PythonReadsEncodedValuesBack) {
         "print(name.get('note').encode('latin-1').hex())\n");
     testenv::CommandResult result = testenv::Run("python3 '" + script + "' '" + xmlPath + "'");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(result.output, Hex(value) + "\n" + Hex("a_b 'q' & \"r\" <s>") + "\n");
+    EXPECT_EQ(result.output, testenv::HexLower(value) + "\n" + testenv::HexLower("a_b 'q' & \"r\" <s>") + "\n");
 }

@@ -8,16 +8,6 @@
 
 namespace {
 
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 0xF];
-    }
-    return out;
-}
-
 /// Concatenates the text nodes from node up to the next element (comments are skipped, as
 /// python's tree builder skips them); returns that element or null.
 const CXmlNode* CollectText(const CXmlNode* node, std::string& text) {
@@ -29,15 +19,15 @@ const CXmlNode* CollectText(const CXmlNode* node, std::string& text) {
 /// One line per element start (E), attribute (A), leading text (T), end (X) and tail (L).
 void Dump(const CXmlNode* element, std::string& out) {
     out += "E " + element->Name() + "\n";
-    for (const auto& a : element->Attributes()) out += "A " + a.first + " " + Hex(a.second) + "\n";
+    for (const auto& a : element->Attributes()) out += "A " + a.first + " " + testenv::HexLower(a.second) + "\n";
     std::string text;
     const CXmlNode* child = CollectText(element->FirstChild(), text);
-    if (!text.empty()) out += "T " + Hex(text) + "\n";
+    if (!text.empty()) out += "T " + testenv::HexLower(text) + "\n";
     while (child) {
         Dump(child, out);
         std::string tail;
         const CXmlNode* next = CollectText(child->NextSibling(), tail);
-        if (!tail.empty()) out += "L " + Hex(tail) + "\n";
+        if (!tail.empty()) out += "L " + testenv::HexLower(tail) + "\n";
         child = next;
     }
     out += "X\n";

@@ -1,6 +1,8 @@
 // Per-process test environment and small helpers shared by the tests.
 #include "tests/support/test_env.h"
 
+#include "framework/util/text_helpers.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +96,16 @@ CommandResult Run(const std::string& command) {
 
 bool HaveTool(const std::string& program) {
     return Run("command -v " + program + " >/dev/null").exitCode == 0;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
+    return n;
+}
+
+std::string HexLower(const std::string& bytes) {
+    return StrToLower(BytesToHex(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())));
 }
 
 std::string SourceDir() { return EROVAN2_SOURCE_DIR; }

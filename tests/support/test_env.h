@@ -23,6 +23,11 @@ CommandResult Run(const std::string& command);
 /// True when a program is on PATH.
 bool HaveTool(const std::string& program);
 
+/// Number of occurrences of part in text (overlapping ones counted).
+size_t CountOf(const std::string& text, const std::string& part);
+/// Bytes as lower-case hexadecimal digits, for passing exact bytes to outside tools.
+std::string HexLower(const std::string& bytes);
+
 /// Path of the source tree and of the built library.
 std::string SourceDir();
 std::string LibOrvixPath();

@@ -11,15 +11,6 @@
 
 using testenv::TextHost;
 
-namespace {
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
-    return n;
-}
-
-}  // namespace
 
 TEST(SessionLogs, EarlyTextMovesToTheSessionFolder) {
     TextHost env("log_early");
@@ -37,7 +28,7 @@ TEST(SessionLogs, EarlyTextMovesToTheSessionFolder) {
                              0),
               0u)
         << messages;
-    EXPECT_EQ(Count(messages, "Erovan2 Message Log"), 1u);
+    EXPECT_EQ(testenv::CountOf(messages, "Erovan2 Message Log"), 1u);
     EXPECT_EQ(env.ReadSessionFile("errors.log").rfind("Erovan2 Error Log\n", 0), 0u);
 }
 
@@ -95,7 +86,7 @@ TEST(SessionLogs, ElementsAndFilters) {
         EXPECT_EQ(commands.find("<user name='Act' x='1'>\n</user>\n") != std::string::npos, c.userWritten) << label;
         EXPECT_EQ(commands.find("<app name='Keep' >\n</app>\n") != std::string::npos, c.appWritten) << label;
         EXPECT_EQ(commands.find("<app name='Drop' >\n</app>\n") != std::string::npos, c.namedAppWritten) << label;
-        EXPECT_EQ(Count(commands, "</app>"), (c.appWritten ? 1u : 0u) + (c.namedAppWritten ? 1u : 0u)) << label;
+        EXPECT_EQ(testenv::CountOf(commands, "</app>"), (c.appWritten ? 1u : 0u) + (c.namedAppWritten ? 1u : 0u)) << label;
     }
     // The general key decides before the specific ones.
     TextHost env("log_filter_general");

@@ -11,15 +11,6 @@
 
 using testenv::TextHost;
 
-namespace {
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
-    return n;
-}
-
-}  // namespace
 
 TEST(MessageRoutine, TypeFromKeyAndPrefix) {
     TextHost env("msg_type");
@@ -89,7 +80,7 @@ TEST(MessageRoutine, SilenceAutomationAndLastError) {
     EXPECT_EQ(AppMessageBox("QST_ASK"), 0);
     EXPECT_TRUE(env.shown.empty());
     std::string commands = env.ReadSessionFile("commands.xml");
-    EXPECT_EQ(Count(commands, " silent='1'><text"), 4u) << commands;
+    EXPECT_EQ(testenv::CountOf(commands, " silent='1'><text"), 4u) << commands;
     EXPECT_EQ(AppMessageBox(""), 2);
     EXPECT_EQ(AppMessageBox(nullptr), 2);
     MessageSetAppHost(nullptr);
@@ -102,7 +93,7 @@ TEST(MessageRoutine, ShowOncePerKeyAndPerArguments) {
     EXPECT_EQ(AppMessageBox("WRN_ONCE", "a", nullptr, MSG_ONCE_PER_KEY), 0);
     EXPECT_EQ(AppMessageBox("WRN_ONCE", "b", nullptr, MSG_ONCE_PER_KEY), 0);
     EXPECT_EQ(env.shown.size(), 1u);
-    EXPECT_EQ(Count(env.ReadSessionFile("messages.log"), "WRN_ONCE("), 1u);
+    EXPECT_EQ(testenv::CountOf(env.ReadSessionFile("messages.log"), "WRN_ONCE("), 1u);
     EXPECT_STREQ(env.titles.Lookup("WRN_ONCE:#SHOWNONCE", TITLE_SHOW_ONCE_MARK), "1");
 
     const std::string arg64(64, 'x'), arg65(65, 'x');

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each over its seed corpus for a bounded
-# time (EROVAN2_FUZZ_SECONDS, default 20). A longer run: EROVAN2_FUZZ_SECONDS=3600 scripts/fuzz.sh
+# time (EROVAN2_FUZZ_SECONDS, default 20) from a fixed seed (EROVAN2_FUZZ_SEED, default 1), so
+# that a run repeats. A longer, fresh run: EROVAN2_FUZZ_SECONDS=3600 EROVAN2_FUZZ_SEED=0 scripts/fuzz.sh
 # Usage: scripts/fuzz.sh [target ...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 build="$top/build/fuzz"
 seconds=${EROVAN2_FUZZ_SECONDS:-20}
+seed=${EROVAN2_FUZZ_SEED:-1}
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DEROVAN2_FUZZ=ON -DEROVAN2_TESTS=OFF >/dev/null
 cmake --build "$build"
@@ -23,7 +25,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   [ -d "$top/tests/fuzz/corpus/$t" ] && cp -r "$top/tests/fuzz/corpus/$t/." "$corpus/"
   echo "fuzzing $t for ${seconds}s"
-  if (cd "$work" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if (cd "$work" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 "$corpus" > "$work/$t.log" 2>&1); then
     passed=$((passed + 1))
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$work/$t.log" | tail -2 || true

@@ -1,5 +1,5 @@
 // Signed files: a file signed here always checks, and changing any one byte of it
-// (body or trailer) never does.
+// (body or trailer) never does. A file that is only a trailer cannot be signed.
 #include <unistd.h>
 
 #include <cstdint>
@@ -45,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string body(reinterpret_cast<const char*>(data) + 2, size - 2);
     if (!WriteAll(path, body)) return 0;
     (void)DiskFileCheckHmac(path.c_str());  // unsigned input: any answer, no failure
-    if (!DiskFileAppendHmac(path.c_str())) std::abort();
+    // A file that is nothing but a trailer has no text to sign and is refused.
+    bool onlyTrailer = DiskFileFindHmac(path.c_str()) == 0;
+    if (DiskFileAppendHmac(path.c_str()) == onlyTrailer) std::abort();
+    if (onlyTrailer) return 0;
     if (!DiskFileCheckHmac(path.c_str())) std::abort();
     std::string signedBytes = ReadAll(path);
     signedBytes[where % signedBytes.size()] ^= 0x01;

@@ -3,9 +3,13 @@
 // operations.
 #include "framework/catalog/attr.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/fn.h"
 #include "framework/core/orvix_thread.h"
+#include "framework/core/session_log.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
@@ -125,10 +129,79 @@ bool CAttr::CanDropDownAt(int index) {
     return true;
 }
 
-void CAttr::Changed(int) {
-    SetCurrent(1);
-    AttrLinks().Notify(kNotifyAttrChanged, this);
-    NotifyViews();
+void CAttr::Changed(int flags) {
+    CAttrLinks& links = AttrLinks();
+    if ((flags & CHANGED_VALUE) && !links.CurrentFn()) {
+        SetCurrent(1);
+        bool setsChanged = !m_listing || !(links.ListingFlags(m_listing) & ACF_NO_SET_CHANGED);
+        CSubObj* file = GetFile();
+        if (setsChanged && file) file->SetModified(1);
+    }
+    if (!m_visuals.IsEmpty()) NotifyViews();
+    RArray<CAttr*> remotes;
+    m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
+    for (CAttr* remote : remotes) remote->Changed(flags & ~CHANGED_VALUE);
+    links.Notify(kNotifyAttrChanged, this);
+}
+
+void CAttr::SetCurrent(int state) {
+    if (m_state == state) return;
+    m_state = state;
+    AttrLinks().Trace("CAttr::SetCurrent",
+                      "attr='" + LogAttrText(m_name) + "'><args new='" + std::to_string(state) + "'/>\n", true);
+    Changed(0);
+}
+
+void CAttr::AddParamsDepFnsToList(int trigger, int flags) {
+    CAttrLinks& links = AttrLinks();
+    links.Trace("CAttr::AddParamsDepFnsToList",
+                "attr='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
+                    std::to_string(flags) + "'/>\n",
+                true);
+    RArray<CFn*> readers;
+    m_dependents.ForEach([&](CFn* fn, unsigned) { readers.Add(fn); });
+    for (CFn* fn : readers) {
+        uint32_t fnFlags = 0;
+        int kind = 0;
+        links.FindFn(fn->GetName(), fnFlags, kind);
+        if (trigger == TRIGGER_INDEX && !(fnFlags & FNF_RUN_ON_INDEX)) continue;
+        if (trigger == TRIGGER_RESIZE && (fnFlags & FNF_NORUN_RESIZE_TERM)) continue;
+        if (links.QueueRunFn(fn, this, flags)) links.AddDepFnsToUpdateList(fn, trigger, flags);
+    }
+}
+
+void CAttr::RunInterlockFn() {
+    CAttrLinks& links = AttrLinks();
+    if (!m_listing || !links.ListingHasInterlockFn(m_listing)) return;
+    CAttrUpdateLock lock;
+    std::string fnName = links.ListingInterlockName(m_listing);
+    CSubObj* owner = GetOwnerObj();
+    CSubObj* file = GetFile();
+    char address[16];
+    std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+    links.Trace("CAttr::RunInterlockFn",
+                "attr='" + LogAttrText(m_name) + "' addr='" + address + "' fn='" + LogAttrText(fnName) +
+                    "' file='" + LogAttrText(file ? file->GetFilename() : std::string()) + "'>\n",
+                false);
+    links.CallInterlock(m_listing, this, owner);
+    uint32_t fnFlags = 0;
+    int kind = 0;
+    if (!owner || !links.FindFn(fnName, fnFlags, kind) || kind != FN_KIND_INTERLOCK ||
+        (fnFlags & FNF_INTERLOCK_NOTHROW))
+        return;
+    CStringArray params = links.FnParams(fnName);
+    for (const std::string& param : params) {
+        if (param == m_name) continue;
+        if (CAttr* other = owner->GetAttr(param.c_str(), GA_BOUND | GA_QUIET))
+            other->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+    }
+}
+
+void CAttr::RemoveDependent(CFn* fn) {
+    m_dependents.Remove(fn);
+    CSubObj* file = GetFile();
+    if (AttrLinks().IsClosing(file) || !file) return;
+    if (!IsReferenced(0)) Changed(CHANGED_UNREFERENCED);
 }
 
 int CAttr::SetCalcFn(const std::string& name) {
@@ -358,7 +431,14 @@ void CAttr::Register(CSubObj* object, const std::string& name) {
 }
 
 int CAttr::SetStr(const char*, int, int, int, const char*) { return 0; }
-int CAttr::SetStrFromText(const char* text, int index) { return StoreStr(TextToValue(text ? text : "").c_str(), index); }
+int CAttr::SetStrFromText(const char* text, int index) {
+    if (!text) return 0;
+    if (SetStr(TextToValue(text).c_str(), index, 0, kVariantInterval, "") != 1) return 0;
+    RunInterlockFn();
+    AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+    Changed(0);
+    return 1;
+}
 int CAttr::OpenObjView(int) { return 0; }
 std::string CAttr::TextToValue(const std::string& text) { return text; }
 

@@ -22,6 +22,22 @@ enum AttrStateFlags : uint32_t {
     ASF_UPWARD_POINTER = 0x10,      ///< a pointer to an object of a higher type
 };
 
+/// Flags of Changed: what changed.
+enum AttrChangedFlags : int {
+    CHANGED_FN = 0x20,            ///< the calculation function changed
+    CHANGED_VALUE = 0x40,         ///< a value was stored: the attribute becomes current, its file modified
+    CHANGED_UNREFERENCED = 0x80,  ///< no longer referenced, or rows removed
+};
+
+/// Triggers of change propagation, recorded in the engine's tasks.
+enum AttrTrigger : int {
+    TRIGGER_CHANGE = 0,      ///< an interlock or a plain change
+    TRIGGER_EDIT = 1,        ///< a value stored by an edit
+    TRIGGER_RESIZE = 2,      ///< the size changed
+    TRIGGER_FN_CHANGED = 3,  ///< the calculation function changed
+    TRIGGER_INDEX = 4,       ///< the current index changed
+};
+
 /// Variants of numeric values: interval values and running sums from index 0.
 inline constexpr int kVariantInterval = 70;
 inline constexpr int kVariantCumulative = 71;
@@ -46,8 +62,9 @@ public:
     CSubObj* GetFile() override;
     virtual bool IsObjectEntry(int index);
     virtual bool CanDropDownAt(int index);
-    /// A change of the values: flag 0x40 a stored value. Makes the attribute current and tells
-    /// the views and the remote attributes.
+    /// Tells of a change (AttrChangedFlags). CHANGED_VALUE outside a running function makes
+    /// the attribute current and its file modified; every change tells the views (code 514),
+    /// the remote attributes and the interface (code 4097).
     virtual void Changed(int flags);
     /// Sets the calculation function name; a bound instance releases this output first.
     virtual int SetCalcFn(const std::string& name);
@@ -143,8 +160,19 @@ public:
     RArray<CVisualBase*>& Visuals() { return m_visuals; }
     /// Forgets a remote attribute that is going.
     void DropRemoteAttr(CAttr* remote) { m_remotes.RemoveKey(remote); }
-    /// Makes the attribute current (1) or not (0).
-    void SetCurrent(int current) { m_state = current; }
+    // Change propagation: what a value store calls after storing.
+    /// Makes the attribute current (1) or not (0); a change of state is traced and told
+    /// (Changed (0)).
+    void SetCurrent(int state);
+    /// Queues a run of every function that reads the attribute (AttrTrigger; task flags
+    /// passed on) and marks their outputs not current, recursively through their readers.
+    void AddParamsDepFnsToList(int trigger, int flags);
+    /// Runs the listing's interlock function under the update lock; unless it is flagged
+    /// FNF_INTERLOCK_NOTHROW, the readers of the other parameters it lists are queued too.
+    void RunInterlockFn();
+    /// Forgets a function that no longer reads the attribute; an attribute of an open file
+    /// that nothing references any more tells it (CHANGED_UNREFERENCED).
+    void RemoveDependent(CFn* fn);
     /// Binds the calculation function instance of the name as this attribute's function.
     void BindCalcFn();
     /// Handles a change of size: the values follow the dimensions.

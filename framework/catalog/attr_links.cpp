@@ -2,9 +2,18 @@
 // installed links.
 #include "framework/catalog/attr_links.h"
 
+#include "framework/catalog/attr.h"
+#include "framework/catalog/fn.h"
 #include "framework/catalog/units.h"
+#include "framework/core/session_log.h"
+#include "framework/util/text_helpers.h"
 #include "framework/util/message.h"
 #include "framework/util/titles.h"
+
+namespace {
+/// Title lookup of a setting: user, program and session maps, no report, null when missing.
+constexpr int kTitleSetting = 0x687;
+}  // namespace
 
 CListing* CAttrLinks::FindListing(std::string_view) { return nullptr; }
 std::string CAttrLinks::ListingName(const CListing*) { return {}; }
@@ -20,6 +29,9 @@ bool CAttrLinks::ListingIsPointer(const CListing*) { return false; }
 bool CAttrLinks::ListingIsRemote(const CListing*) { return false; }
 bool CAttrLinks::ListingCanUserSize(const CListing*) { return true; }
 bool CAttrLinks::ListingHasInterlockFn(const CListing*) { return false; }
+std::string CAttrLinks::ListingInterlockName(const CListing*) { return {}; }
+void CAttrLinks::CallInterlock(const CListing*, CAttr*, CSubObj*) {}
+int CAttrLinks::CallValidate(const CListing*, CAttr*, const char*, int, int) { return 1; }
 CListing* CAttrLinks::ListingTarget(CListing* listing) { return listing; }
 CAttr* CAttrLinks::CreateAttr(CListing*, const std::string&, CSubObj*) { return nullptr; }
 std::string CAttrLinks::ComboFileName(const CListing*, const RMapStringToString&) { return {}; }
@@ -47,7 +59,23 @@ std::string CAttrLinks::UnitSystemOf(std::string_view unit) {
 bool CAttrLinks::FindFn(std::string_view, uint32_t&, int&) { return false; }
 CFn* CAttrLinks::FindOrCreateFnInstance(CSubObj*, const std::string&) { return nullptr; }
 int CAttrLinks::RunFn(CFn*, CAttr*, int) { return 0; }
-int CAttrLinks::QueueRunFn(CFn*) { return 0; }
+CStringArray CAttrLinks::FnParams(std::string_view) { return {}; }
+int CAttrLinks::QueueRunFn(CFn*, CAttr*, int) { return 0; }
+
+void CAttrLinks::AddDepFnsToUpdateList(CFn* fn, int trigger, int flags) {
+    Trace("CFn::AddDepFnsToUpdateList",
+          "fn='" + LogAttrText(fn->GetName()) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
+              std::to_string(flags) + "'/>\n",
+          true);
+    RArray<CAttr*> outputs;
+    fn->Outputs().ForEach([&](const std::string&, CAttr* output) { outputs.Add(output); });
+    for (CAttr* output : outputs) {
+        if (!fn->Inputs().Has(output)) output->SetCurrent(0);
+        output->AddParamsDepFnsToList(trigger, flags);
+    }
+}
+
+CFn* CAttrLinks::CurrentFn() { return nullptr; }
 void CAttrLinks::RemoveTasksOf(CSubObj*) {}
 
 bool CAttrLinks::FindObjType(std::string_view, uint32_t&, std::string&) { return false; }
@@ -64,6 +92,21 @@ int CAttrLinks::Notify(int code, void* data) {
     const MessageHost* host = MessageAppHost();
     return host ? NotifyHost(*host, code, data) : 0;
 }
+void CAttrLinks::Trace(const char* name, const std::string& text, bool engineLoggingOnly) {
+    CSessionLogs* logs = AppLogs();
+    if (!logs) return;
+    int flags = LOG_HIST | LOG_CLOSE_AT_END;
+    if (engineLoggingOnly && TextToInt(Title("App.Engine.Logging", kTitleSetting)) == 0) flags |= LOG_WRITE_NOTHING;
+    LogScope scope(logs, flags, "app", name, "%s", text.c_str());
+}
+
+void CAttrLinks::SetLastError(const std::string& text) {
+    const MessageHost* host = MessageAppHost();
+    if (host && host->setLastError) host->setLastError(text.c_str());
+}
+
+bool CAttrLinks::IsClosing(CSubObj*) { return false; }
+
 CSubObj* CAttrLinks::ActiveObj() { return nullptr; }
 void CAttrLinks::ActivateObj(CSubObj*) {}
 void CAttrLinks::RemoveCommandsOf(CEntity*) {}

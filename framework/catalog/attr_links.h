@@ -18,12 +18,20 @@ class CSubObj;
 
 /// Listing flags that attributes test.
 enum AttrCatalogFlags : uint32_t {
+    ACF_NO_USER_SIZE = 1,
+    ACF_NO_USER_EDIT = 2,
     ACF_INTEGRAL = 4,
+    ACF_NO_SET_CHANGED = 32,
     ACF_COMBO_INIT = 1024,
 };
 /// Function flags that attributes test.
 enum FnCatalogFlags : uint32_t {
     FNF_CONCUR = 0x1,
+    FNF_RUN_ON_INDEX = 0x2,
+    FNF_NORUN_RESIZE_AFFECTED = 0x4,
+    FNF_NORUN_RESIZE_TERM = 0x10,
+    FNF_INTERLOCK_NOTHROW = 0x100,
+    FNF_INTERLOCK_NO_EXECUTE_ON_RESIZE = 0x400,
     FNF_REFACTOR = 0x1000,
 };
 /// Object-type flags that objects test.
@@ -60,6 +68,13 @@ public:
     virtual bool ListingIsRemote(const CListing* listing);
     virtual bool ListingCanUserSize(const CListing* listing);
     virtual bool ListingHasInterlockFn(const CListing* listing);
+    /// The name of the listing's interlock function; empty when it has none.
+    virtual std::string ListingInterlockName(const CListing* listing);
+    /// Calls the listing's interlock function on the attribute and its owner.
+    virtual void CallInterlock(const CListing* listing, CAttr* attr, CSubObj* owner);
+    /// The verdict of the listing's validation function on a new text: 1 accepts, 0
+    /// rejects; 1 when the listing has none.
+    virtual int CallValidate(const CListing* listing, CAttr* attr, const char* text, int index, int flags);
     /// For a remote listing, the listing of its target parameter; the listing itself otherwise.
     virtual CListing* ListingTarget(CListing* listing);
     /// A new attribute of the listing's class in the object; null when the kind makes none.
@@ -82,8 +97,17 @@ public:
     virtual CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name);
     /// Runs a calculation-function instance (trigger may be null); the function's result.
     virtual int RunFn(CFn* fn, CAttr* trigger, int flags);
-    /// Queues a run task of the instance; the engine's answer.
-    virtual int QueueRunFn(CFn* fn);
+    /// The parameter names a catalog function lists (its Param elements).
+    virtual CStringArray FnParams(std::string_view name);
+    /// Offers the engine a run task of the instance with its trigger attribute and task
+    /// flags: 1 when queued; 0 when refused (not a calculation function, engine shut down)
+    /// or when an equal task is already queued.
+    virtual int QueueRunFn(CFn* fn, CAttr* trigger, int flags);
+    /// Marks the instance's outputs not current (those that are not also its inputs) and
+    /// queues what reads them, recursively.
+    virtual void AddDepFnsToUpdateList(CFn* fn, int trigger, int flags);
+    /// The function instance running now; null when none.
+    virtual CFn* CurrentFn();
     /// Removes every queued engine task that refers to the object or anything inside it.
     virtual void RemoveTasksOf(CSubObj* object);
 
@@ -98,6 +122,13 @@ public:
     virtual void UnlockUpdate();
     /// The notification callback; 0 without an interface.
     virtual int Notify(int code, void* data);
+    /// Writes an app trace element named name, its opening tag ending in text, to the
+    /// command log; with engineLoggingOnly only while the setting App.Engine.Logging is on.
+    virtual void Trace(const char* name, const std::string& text, bool engineLoggingOnly);
+    /// Sets the function API's last-error text (replacing it).
+    virtual void SetLastError(const std::string& text);
+    /// True while the core is closing, or the file is being closed.
+    virtual bool IsClosing(CSubObj* file);
     virtual CSubObj* ActiveObj();
     virtual void ActivateObj(CSubObj* object);
     /// Drops the recorded undo commands that refer to the entity.

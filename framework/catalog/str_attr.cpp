@@ -40,6 +40,8 @@ int CStrAttr::RenameEntry(const std::string& oldText, const std::string& newText
     }
     if (!replaced) return 0;
     CRenamePass::Add(this);
+    RunInterlockFn();
+    AddParamsDepFnsToList(TRIGGER_EDIT, 0);
     if (oldText == newText) return 0;
     Changed(0x40);
     if (CSubObj* file = GetFile()) file->SetModified(1);
@@ -105,6 +107,8 @@ bool CStrAttr::ValidateSubstring(const char* text, int) { return text != nullptr
 int CStrAttr::SetStrAndInterlock(const char* text, int col, int row, int variant, const char* unit) {
     int result = SetStr(text, col, row, variant, unit);
     if (result == 1) {
+        RunInterlockFn();
+        AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
         Changed(0);
         if (CSubObj* file = GetFile()) file->SetModified(1);
     }

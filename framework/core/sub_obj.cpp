@@ -215,7 +215,7 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
 int CSubObj::RunObjFn() {
     if (m_startFnName.empty()) return 1;
     CAttrLinks& links = AttrLinks();
-    if (m_startFn) return links.QueueRunFn(m_startFn);
+    if (m_startFn) return links.QueueRunFn(m_startFn, nullptr, 0);
     uint32_t fnFlags = 0;
     int kind = 0;
     if (!links.FindFn(m_startFnName, fnFlags, kind) || kind != FN_KIND_CALC) {

@@ -45,6 +45,15 @@ CStringArray FakeCatalog::ListingObjTypes(const CListing* l) {
 bool FakeCatalog::ListingIsPointer(const CListing* l) { return Of(l)->pointer; }
 bool FakeCatalog::ListingIsRemote(const CListing* l) { return Of(l)->remote; }
 bool FakeCatalog::ListingHasInterlockFn(const CListing* l) { return Of(l)->interlock; }
+std::string FakeCatalog::ListingInterlockName(const CListing* l) { return Of(l)->interlockFn; }
+
+void FakeCatalog::CallInterlock(const CListing* l, CAttr* attr, CSubObj*) {
+    interlocks.push_back(Of(l)->interlockFn + ":" + attr->GetName());
+    if (onInterlock) onInterlock(attr);
+}
+
+int FakeCatalog::CallValidate(const CListing* l, CAttr*, const char*, int, int) { return Of(l)->validVerdict; }
+
 CListing* FakeCatalog::ListingTarget(CListing* l) { return Of(l)->remote ? FindListing(Of(l)->target) : l; }
 
 CAttr* FakeCatalog::CreateAttr(CListing* l, const std::string& name, CSubObj* object) {
@@ -77,6 +86,32 @@ int FakeCatalog::RunFn(CFn* fn, CAttr*, int) {
     ran.push_back(fn->GetName());
     return 1;
 }
+
+CStringArray FakeCatalog::FnParams(std::string_view name) {
+    CStringArray params;
+    auto it = fns.find(std::string(name));
+    if (it != fns.end())
+        for (const std::string& param : it->second.params) params.Add(param);
+    return params;
+}
+
+int FakeCatalog::QueueRunFn(CFn* fn, CAttr* trigger, int flags) {
+    uint32_t fnFlags = 0;
+    int kind = 0;
+    if (engineShutDown || !FindFn(fn->GetName(), fnFlags, kind) || kind != FN_KIND_CALC) return 0;
+    for (const FakeTask& task : tasks)
+        if (task.fn == fn) return 0;
+    tasks.push_back({fn, trigger, flags});
+    return 1;
+}
+
+std::vector<std::string> FakeCatalog::TaskNames() const {
+    std::vector<std::string> names;
+    for (const FakeTask& task : tasks) names.push_back(task.fn->GetName());
+    return names;
+}
+
+void FakeCatalog::Trace(const char* name, const std::string&, bool) { traces.push_back(name); }
 
 bool FakeCatalog::FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) {
     std::string type(name);

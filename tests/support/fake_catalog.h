@@ -1,6 +1,7 @@
 // A small catalog for tests of attributes and objects: listings, functions, object types,
 // titles and open files kept in tables, answered through the attribute links.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,12 +22,22 @@ struct FakeListing {
     bool pointer = false;
     bool remote = false;
     bool interlock = false;
-    std::string target;  ///< remote target parameter
+    std::string interlockFn;  ///< name of the interlock function
+    std::string target;       ///< remote target parameter
+    int validVerdict = 1;     ///< what the validation function answers
 };
 
 struct FakeFn {
     uint32_t flags = 0;
     int kind = FN_KIND_CALC;
+    std::vector<std::string> params;  ///< the parameters the function lists
+};
+
+/// A run task the fake engine accepted.
+struct FakeTask {
+    CFn* fn;
+    CAttr* trigger;
+    int flags;
 };
 
 /// Installed for its lifetime; the previous links come back when it goes.
@@ -36,7 +47,9 @@ public:
     ~FakeCatalog() override;
 
     FakeListing& Listing(const std::string& name, const std::string& type, int kind = KIND_STR);
-    void Fn(const std::string& name, uint32_t flags = 0, int kind = FN_KIND_CALC) { fns[name] = {flags, kind}; }
+    FakeFn& Fn(const std::string& name, uint32_t flags = 0, int kind = FN_KIND_CALC) {
+        return fns[name] = {flags, kind, {}};
+    }
 
     std::map<std::string, FakeListing> listings;
     std::map<std::string, FakeFn> fns;
@@ -49,6 +62,14 @@ public:
     std::vector<int> notified;     ///< notification codes, in order
     int locks = 0;                 ///< update-lock depth now
     int maxLocks = 0;
+    std::vector<FakeTask> tasks;   ///< queued run tasks; an equal one (same instance) is refused
+    bool engineShutDown = false;   ///< refuses every task
+    CFn* currentFn = nullptr;
+    std::vector<std::string> interlocks;  ///< "FN:ATTR" of each interlock call, in order
+    std::function<void(CAttr*)> onInterlock;
+    std::vector<std::string> traces;      ///< names of the trace elements written
+    std::string lastError;
+    bool closing = false;
 
     CListing* FindListing(std::string_view name) override;
     std::string ListingName(const CListing* listing) override;
@@ -63,12 +84,23 @@ public:
     bool ListingIsPointer(const CListing* listing) override;
     bool ListingIsRemote(const CListing* listing) override;
     bool ListingHasInterlockFn(const CListing* listing) override;
+    std::string ListingInterlockName(const CListing* listing) override;
+    void CallInterlock(const CListing* listing, CAttr* attr, CSubObj* owner) override;
+    int CallValidate(const CListing* listing, CAttr* attr, const char* text, int index, int flags) override;
     CListing* ListingTarget(CListing* listing) override;
     CAttr* CreateAttr(CListing* listing, const std::string& name, CSubObj* object) override;
     std::string UnitSystemOf(std::string_view unit) override;
     bool FindFn(std::string_view name, uint32_t& flags, int& kind) override;
     CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name) override;
     int RunFn(CFn* fn, CAttr* trigger, int flags) override;
+    CStringArray FnParams(std::string_view name) override;
+    int QueueRunFn(CFn* fn, CAttr* trigger, int flags) override;
+    CFn* CurrentFn() override { return currentFn; }
+    void Trace(const char* name, const std::string& text, bool engineLoggingOnly) override;
+    void SetLastError(const std::string& text) override { lastError = text; }
+    bool IsClosing(CSubObj*) override { return closing; }
+    /// Names of the queued tasks' functions, in order.
+    std::vector<std::string> TaskNames() const;
     bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) override;
     std::string Title(std::string_view key, int flags) override;
     void LockUpdate() override;

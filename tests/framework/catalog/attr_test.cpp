@@ -241,3 +241,151 @@ TEST_F(AttrFixture, UnitChoicesFollowTheUnitsTable) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Two functions in a chain: FN_1 reads IN and writes MID_A and MID_B; FN_2 reads both and
+/// writes OUT.
+struct PropagationFixture : AttrFixture {
+    CAttr *in = nullptr, *midA = nullptr, *midB = nullptr, *out = nullptr;
+    void SetUp() override {
+        AttrFixture::SetUp();
+        catalog.Fn("FN_1");
+        catalog.Fn("FN_2");
+        catalog.Listing("IN", "SLOPE");
+        catalog.Listing("MID_A", "SLOPE").fn = "FN_1";
+        catalog.Listing("MID_B", "SLOPE").fn = "FN_1";
+        catalog.Listing("OUT", "SLOPE").fn = "FN_2";
+        in = slope->GetAttr("IN", GA_CREATE | GA_BOUND);
+        midA = slope->GetAttr("MID_A", GA_CREATE | GA_BOUND);
+        midB = slope->GetAttr("MID_B", GA_CREATE | GA_BOUND);
+        out = slope->GetAttr("OUT", GA_CREATE | GA_BOUND);
+        midA->GetFn()->AddInput(in);
+        out->GetFn()->AddInput(midA);
+        out->GetFn()->AddInput(midB);
+        catalog.ran.clear();
+    }
+};
+
+TEST_F(PropagationFixture, EachDependantQueuedOnceAndMarkedNotCurrent) {
+    in->AddParamsDepFnsToList(TRIGGER_EDIT, 5);
+    EXPECT_EQ(catalog.TaskNames(), (std::vector<std::string>{"FN_1", "FN_2"}));  // FN_2 read twice, queued once
+    EXPECT_EQ(catalog.tasks[0].trigger, in);
+    EXPECT_EQ(catalog.tasks[0].flags, 5);
+    EXPECT_EQ(catalog.tasks[1].trigger, midA);
+    for (CAttr* a : {midA, midB, out}) EXPECT_EQ(a->GetState(), 0) << a->GetName();
+    EXPECT_EQ(in->GetState(), 1);
+    EXPECT_TRUE(catalog.ran.empty());  // queued, not run
+}
+
+TEST_F(PropagationFixture, AnOutputThatIsAlsoAnInputStaysCurrent) {
+    midA->GetFn()->AddInput(midB);
+    in->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
+    EXPECT_EQ(midA->GetState(), 0);
+    EXPECT_EQ(midB->GetState(), 1);
+}
+
+TEST_F(PropagationFixture, TriggersFilterTheFunctions) {
+    struct Case { uint32_t flags; int trigger; bool queued; } cases[] = {
+        {0, TRIGGER_INDEX, false},
+        {FNF_RUN_ON_INDEX, TRIGGER_INDEX, true},
+        {FNF_NORUN_RESIZE_TERM, TRIGGER_RESIZE, false},
+        {FNF_NORUN_RESIZE_TERM, TRIGGER_EDIT, true},
+        {0, TRIGGER_RESIZE, true},
+    };
+    for (const Case& c : cases) {
+        catalog.fns["FN_1"].flags = c.flags;
+        catalog.tasks.clear();
+        in->AddParamsDepFnsToList(c.trigger, 0);
+        EXPECT_EQ(!catalog.tasks.empty(), c.queued) << c.flags << " " << c.trigger;
+    }
+}
+
+TEST_F(PropagationFixture, RefusedTasksStopThePropagation) {
+    catalog.engineShutDown = true;
+    in->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
+    EXPECT_TRUE(catalog.tasks.empty());
+    EXPECT_EQ(midA->GetState(), 1);
+}
+
+TEST_F(PropagationFixture, StoredValueMakesCurrentAndModifiesTheFileOutsideARunningFunction) {
+    midA->SetCurrent(0);
+    slope->SetModified(0);
+    catalog.currentFn = midA->GetFn();
+    midA->Changed(CHANGED_VALUE);
+    EXPECT_EQ(midA->GetState(), 0);  // written by its running function: current when it ends
+    EXPECT_EQ(slope->GetModified(), 0);
+    catalog.currentFn = nullptr;
+    catalog.notified.clear();
+    midA->Changed(CHANGED_VALUE);
+    EXPECT_EQ(midA->GetState(), 1);
+    EXPECT_EQ(slope->GetModified(), 1);
+    EXPECT_EQ(catalog.notified, (std::vector<int>{4097, 4097}));  // the state change, then the value
+
+    catalog.listings["IN"].flags = ACF_NO_SET_CHANGED;
+    in->SetCurrent(0);
+    slope->SetModified(0);
+    in->Changed(CHANGED_VALUE);
+    EXPECT_EQ(in->GetState(), 1);
+    EXPECT_EQ(slope->GetModified(), 0);
+}
+
+TEST_F(PropagationFixture, RemoteAttributesHearTheChangeWithoutTheStoreFlag) {
+    catalog.Listing("REMOTE", "SLOPE");
+    CAttr* remote = slope->GetAttr("REMOTE", GA_CREATE | GA_BOUND);
+    remote->SetCurrent(0);
+    in->RemoteAttrs().Add(remote);
+    slope->SetModified(0);
+    in->Changed(CHANGED_VALUE);
+    EXPECT_EQ(remote->GetState(), 0);  // told, but not made current
+    EXPECT_EQ(slope->GetModified(), 1);
+    in->RemoteAttrs().RemoveAll();
+}
+
+TEST_F(PropagationFixture, SetCurrentTracesAndTellsOnlyAChange) {
+    catalog.traces.clear();
+    catalog.notified.clear();
+    midA->SetCurrent(1);
+    EXPECT_TRUE(catalog.traces.empty());
+    midA->SetCurrent(0);
+    EXPECT_EQ(catalog.traces, std::vector<std::string>{"CAttr::SetCurrent"});
+    EXPECT_EQ(catalog.notified, std::vector<int>{4097});
+}
+
+TEST_F(PropagationFixture, InterlockQueuesTheReadersOfItsOtherParametersUnlessNothrow) {
+    catalog.Listing("SWITCH", "SLOPE").interlock = true;
+    catalog.listings["SWITCH"].interlockFn = "IL_SWITCH";
+    CAttr* sw = slope->GetAttr("SWITCH", GA_CREATE | GA_BOUND);
+    int lockDuringCall = 0;
+    catalog.onInterlock = [&](CAttr*) { lockDuringCall = catalog.locks; };
+    for (uint32_t flags : {0u, static_cast<uint32_t>(FNF_INTERLOCK_NOTHROW)}) {
+        catalog.Fn("IL_SWITCH", flags, FN_KIND_INTERLOCK).params = {"SWITCH", "IN", "NOT_THERE"};
+        catalog.tasks.clear();
+        catalog.interlocks.clear();
+        sw->RunInterlockFn();
+        EXPECT_EQ(catalog.interlocks, std::vector<std::string>{"IL_SWITCH:SWITCH"});
+        EXPECT_EQ(lockDuringCall, 1);
+        std::vector<std::string> expected;
+        if (!flags) expected = {"FN_1", "FN_2"};
+        EXPECT_EQ(catalog.TaskNames(), expected);
+    }
+    EXPECT_EQ(slope->FindAttr("NOT_THERE"), nullptr);  // looked up without creating
+    catalog.interlocks.clear();
+    in->RunInterlockFn();  // no interlock function: nothing
+    EXPECT_TRUE(catalog.interlocks.empty());
+}
+
+TEST_F(PropagationFixture, RemovingTheLastDependentTellsUnreferenced) {
+    catalog.notified.clear();
+    in->RemoveDependent(midA->GetFn());
+    EXPECT_TRUE(in->Dependents().IsEmpty());
+    EXPECT_EQ(catalog.notified, std::vector<int>{4097});
+    catalog.closing = true;
+    catalog.notified.clear();
+    midA->RemoveDependent(out->GetFn());
+    EXPECT_TRUE(catalog.notified.empty());  // nothing told while closing
+    midA->GetFn()->Inputs().Remove(in);
+    out->GetFn()->Inputs().Remove(midA);
+}
+
+}  // namespace

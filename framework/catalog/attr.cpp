@@ -393,7 +393,7 @@ bool CAttr::DiffersFromCatalog(int mask) {
 bool CAttr::HasDropDownList() { return HasDropDown(); }
 bool CAttr::HasValues() { return true; }
 
-bool CAttr::IsValidValue(const char* text, int, int) {
+bool CAttr::IsValidValue(const char* text, int, int, const char*) {
     if (m_defaultDepth > 0) return true;
     return text && std::char_traits<char>::length(text) <= kMaxValueLength;
 }

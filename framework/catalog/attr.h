@@ -102,8 +102,9 @@ public:
     virtual bool DiffersFromCatalog(int mask);
     virtual bool HasDropDownList();
     virtual bool HasValues();
-    /// Accepts a text up to 2048 bytes; every text while SetToDefault runs.
-    virtual bool IsValidValue(const char* text, int index, int flags);
+    /// Accepts a text up to 2048 bytes; every text while SetToDefault runs. unit is the unit
+    /// the text is to be stored in (null, empty or "#U_TEMPLATE": the template unit).
+    virtual bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr);
     virtual int CompareWithCatalog(int mask);
     virtual void RemoveValue(int index, int flags);
     virtual void AdjustToSize(bool fill);

@@ -32,6 +32,7 @@ bool CAttrLinks::ListingHasInterlockFn(const CListing*) { return false; }
 std::string CAttrLinks::ListingInterlockName(const CListing*) { return {}; }
 void CAttrLinks::CallInterlock(const CListing*, CAttr*, CSubObj*) {}
 int CAttrLinks::CallValidate(const CListing*, CAttr*, const char*, int, int) { return 1; }
+void CAttrLinks::ListingLimits(const CListing*, double& minimum, double& maximum) { minimum = maximum = -1.0e8; }
 CListing* CAttrLinks::ListingTarget(CListing* listing) { return listing; }
 CAttr* CAttrLinks::CreateAttr(CListing*, const std::string&, CSubObj*) { return nullptr; }
 std::string CAttrLinks::ComboFileName(const CListing*, const RMapStringToString&) { return {}; }

@@ -22,6 +22,7 @@ enum AttrCatalogFlags : uint32_t {
     ACF_NO_USER_EDIT = 2,
     ACF_INTEGRAL = 4,
     ACF_NO_SET_CHANGED = 32,
+    ACF_NO_NAN = 64,
     ACF_COMBO_INIT = 1024,
 };
 /// Function flags that attributes test.
@@ -75,6 +76,8 @@ public:
     /// The verdict of the listing's validation function on a new text: 1 accepts, 0
     /// rejects; 1 when the listing has none.
     virtual int CallValidate(const CListing* listing, CAttr* attr, const char* text, int index, int flags);
+    /// The minimum and maximum of a numeric listing in its unit; -1.0e8 where it gives none.
+    virtual void ListingLimits(const CListing* listing, double& minimum, double& maximum);
     /// For a remote listing, the listing of its target parameter; the listing itself otherwise.
     virtual CListing* ListingTarget(CListing* listing);
     /// A new attribute of the listing's class in the object; null when the kind makes none.

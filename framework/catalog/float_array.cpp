@@ -4,9 +4,28 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
 #include "framework/util/text_helpers.h"
+
+int CFloatArray::ReadAttr(CAttr* attribute, const char* unit) {
+    int size = attribute->GetSize();
+    SetSize(size);
+    for (int i = 0; i < size; ++i) (*this)[i] = attribute->GetFloat(i, 0, kVariantInterval, unit);
+    return size;
+}
+
+int CFloatArray::WriteAttr(int n, CAttr* attribute, int row, int variant, const char* unit) const {
+    n = std::clamp(n, 0, GetSize());
+    if (CFloat* floats = dynamic_cast<CFloat*>(attribute)) return floats->SetFloats(GetData(), n, row, variant, unit);
+    int result = 0;
+    for (int i = 0; i < n; ++i) result |= attribute->SetFloat((*this)[i], i, row, variant, unit);
+    return result;
+}
 
 void CFloat2DArray::SetSize(int rows, int cols) {
     m_nRows = rows > 0 ? rows : 0;
@@ -30,6 +49,22 @@ void CFloat2DArray::InsertRowFilled(int index, double value) {
 void CFloat2DArray::RemoveAllRows() {
     m_rows.RemoveAll();
     m_nRows = 0;
+}
+
+int CFloat2DArray::WriteAttr(CAttr* attribute, const char* unit) const {
+    int cols = attribute->DimSize(0), rows = attribute->DimSize(1);
+    if (CFloat* floats = dynamic_cast<CFloat*>(attribute)) {
+        // In flat order, so that the whole attribute is one bulk write.
+        std::vector<double> flat;
+        flat.reserve(static_cast<size_t>(std::max(cols, 0)) * static_cast<size_t>(std::max(rows, 0)));
+        for (int k = 0; k < rows; ++k)
+            for (int j = 0; j < cols; ++j) flat.push_back(m_rows[j][k]);
+        return floats->SetFloats(flat.data(), static_cast<int>(flat.size()), 0, kVariantInterval, unit);
+    }
+    int result = 0;
+    for (int j = 0; j < cols; ++j)
+        for (int k = 0; k < rows; ++k) result |= attribute->SetFloat(m_rows[j][k], j, k, kVariantInterval, unit);
+    return result;
 }
 
 CFloat3DArray::CFloat3DArray(int planes, int rows, int cols) {

@@ -5,6 +5,8 @@
 
 #include "framework/util/containers.h"
 
+class CAttr;
+
 class CFloatArray : public RArray<double> {
 public:
     CFloatArray() = default;
@@ -16,6 +18,12 @@ public:
         *this = other;
         return *this;
     }
+    /// Sized to the attribute's size; element i becomes its interval value at index i in
+    /// unit (the no value where it has none). Returns the size.
+    int ReadAttr(CAttr* attribute, const char* unit);
+    /// SetFloat of elements 0 .. n-1 (at most the element count) at columns 0 .. n-1 of
+    /// the row; the OR of the results. A float attribute takes them as one bulk write.
+    int WriteAttr(int n, CAttr* attribute, int row, int variant, const char* unit) const;
 };
 
 using CIntArray = RArray<int>;
@@ -33,6 +41,9 @@ public:
     void InsertRowFilled(int index, double value);
     /// Removes every row; the column count stays.
     void RemoveAllRows();
+    /// SetFloat of value [j][k] at column j and row k for every cell of the attribute's two
+    /// dimensions, in interval values; the OR of the results. The array must be that large.
+    int WriteAttr(CAttr* attribute, const char* unit) const;
 
     int GetRowCount() const { return m_nRows; }
     int GetColCount() const { return m_nCols; }

@@ -1,6 +1,7 @@
 // The table-driven test catalog behind the attribute links.
 #include "tests/support/fake_catalog.h"
 
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
@@ -56,8 +57,15 @@ int FakeCatalog::CallValidate(const CListing* l, CAttr*, const char*, int, int) 
 
 CListing* FakeCatalog::ListingTarget(CListing* l) { return Of(l)->remote ? FindListing(Of(l)->target) : l; }
 
+void FakeCatalog::ListingLimits(const CListing* l, double& minimum, double& maximum) {
+    minimum = Of(l)->minimum;
+    maximum = Of(l)->maximum;
+}
+
 CAttr* FakeCatalog::CreateAttr(CListing* l, const std::string& name, CSubObj* object) {
     const FakeListing& listing = *Of(l);
+    if (listing.kind == KIND_FLT)
+        return new CFloat(object->GetCore(), name, object, listing.dim0.c_str(), listing.dim1.c_str());
     if (listing.kind == KIND_STA)
         return new CStaticAttr(object->GetCore(), name, object, listing.dim0.c_str(), listing.dim1.c_str());
     return new CStrAttr(object->GetCore(), name, object, listing.dim0.c_str(), listing.dim1.c_str());

@@ -19,6 +19,7 @@ struct FakeListing {
     std::string defaultText;
     std::string dim0 = "1", dim1 = "1";
     uint32_t flags = 0;
+    double minimum = -1.0e8, maximum = -1.0e8;  ///< numeric limits, -1.0e8 for none
     bool pointer = false;
     bool remote = false;
     bool interlock = false;
@@ -87,6 +88,7 @@ public:
     std::string ListingInterlockName(const CListing* listing) override;
     void CallInterlock(const CListing* listing, CAttr* attr, CSubObj* owner) override;
     int CallValidate(const CListing* listing, CAttr* attr, const char* text, int index, int flags) override;
+    void ListingLimits(const CListing* listing, double& minimum, double& maximum) override;
     CListing* ListingTarget(CListing* listing) override;
     CAttr* CreateAttr(CListing* listing, const std::string& name, CSubObj* object) override;
     std::string UnitSystemOf(std::string_view unit) override;

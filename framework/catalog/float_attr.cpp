@@ -1,0 +1,430 @@
+// Numeric attributes: reading and writing values in any variant and unit, the no value,
+// the value texts of the screen and of object XML, validation of typed texts with the
+// range message, and the number's part of the object-XML element.
+#include "framework/catalog/float_attr.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/catalog/science_util.h"
+#include "framework/catalog/units.h"
+#include "framework/core/notify.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/exceptions.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
+#include "framework/util/xml_doc.h"
+
+namespace {
+
+constexpr int kMaxValueLength = 2048;
+/// Below this a stored value is written as "NaN".
+constexpr double kStoredNoValueBelow = -99999990.0;
+constexpr size_t kRememberedNameLength = 128;
+/// Message-box type of a stop message.
+constexpr unsigned kStopMessage = 16;
+
+/// The parameter of the last out-of-range report.
+std::string& RememberedOutOfRange() {
+    static std::string name;
+    return name;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// A typed number begins with a sign, a point or a digit, and is decimal: after the sign,
+/// neither a hexadecimal prefix nor "inf" or "nan".
+bool BeginsAsDecimalNumber(const char* text) {
+    char first = text[0];
+    if (first != '+' && first != '-' && first != '.' && !IsDigit(first)) return false;
+    std::string_view rest(text + (first == '+' || first == '-' ? 1 : 0));
+    if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) return false;
+    std::string head = StrToLower(rest.substr(0, 3));
+    return head != "inf" && head != "nan";
+}
+
+/// A limit as the range message shows it: no trailing zeros after a point, no trailing point.
+std::string LimitText(double value) {
+    std::string text = Flt2Str(value, "%f");
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+std::string TitleOf(const std::string& key) {
+    std::string title = AttrLinks().Title(key, TITLE_GET);
+    return title.empty() ? key : title;
+}
+
+}  // namespace
+
+/// The caller's unit resolved and whether values must be converted into the catalog unit.
+struct CFloat::UnitPair {
+    std::string unit;
+    std::string catalog;
+    bool convert = false;
+};
+
+CNum::CNum(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
+    : CAttr(core, name, owner, dim0, dim1) {}
+
+CNum::~CNum() { AttrLinks().Notify(NOTIFY_ATTR_DESTROYED, this); }
+
+std::string CNum::GetValuesText() {
+    int count = GetCount();
+    if (count == 1) return GetValueText(0);
+    std::string text;
+    text.reserve(1024);
+    for (int i = 0; i < count; ++i) {
+        text += i % 10 == 0 ? "\r\n" : " ";
+        text += GetValueText(i);
+    }
+    return text;
+}
+
+void CNum::WriteUnitAndVariant(CFile& file, bool saveValues) {
+    if (!saveValues) return;
+    std::string unit = GetCatalogUnit();
+    if (!unit.empty()) CFileWriteElement(file, "Unit", unit.c_str());
+    if (GetCount() <= 1) return;
+    int variant = GetVariant(-1);
+    if (variant == kVariantInterval) CFileWriteElement(file, "Var", "interval");
+    if (variant == kVariantCumulative) CFileWriteElement(file, "Var", "cumulative");
+}
+
+int CNum::SetAllNum(int n) {
+    int result = 0;
+    for (int i = 0, count = GetCount(); i < count; ++i) result |= SetFloat(n, i, 0, kVariantInterval, "");
+    return result;
+}
+
+CFloat::CFloat(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
+    : CNum(core, name, owner, dim0, dim1) {}
+
+void CFloat::ResetRemembered() { RememberedOutOfRange().clear(); }
+
+void CFloat::CopyFrom(CAttr* other, bool keepBound) {
+    if (!other) return;
+    CAttr::CopyFrom(other, keepBound);
+    if (GetCount() != GetSize()) OnSizeChanged(0);
+    if (CFloat* source = dynamic_cast<CFloat*>(other); source && source != this) m_values = source->m_values;
+}
+
+double CFloat::SumBefore(int index) const {
+    const double* values = m_values.GetData();
+    int end = std::min(index, m_values.GetSize());
+    double sum = 0.0;
+    for (int j = 0; j < end; ++j)
+        if (values[j] != kNoValueFloat) sum += values[j];
+    return sum;
+}
+
+double CFloat::GetFloatAt(int flatIndex, int variant, const char* unit) {
+    if (flatIndex != -1 && (flatIndex < 0 || flatIndex >= GetCount())) return kNoValueFloat;
+    double value = 0.0;
+    switch (GetVariant(variant)) {
+    case kVariantInterval:
+        if (flatIndex >= 0) value = m_values[flatIndex];
+        break;
+    case kVariantCumulative:
+        for (int j = 0; j <= flatIndex; ++j) {
+            if (m_values[j] == kNoValueFloat) return kNoValueFloat;
+            value += m_values[j];
+        }
+        break;
+    default:
+        return kNoValueFloat;
+    }
+    if (value == kNoValueFloat || !unit || !*unit || std::strcmp(unit, "#U_CATALOG") == 0) return value;
+    return UnitConvertValue(value, GetCatalogUnit().c_str(), ResolveUnit(unit).c_str());
+}
+
+std::string CFloat::GetStr(int index) {
+    if (index < 0 || index >= GetCount()) return "NaN";
+    double value = GetFloatAt(index, -1, "#U_TEMPLATE");
+    return value == kNoValueFloat ? "NaN" : FloatToText(0, 15, value);
+}
+
+std::string CFloat::GetValueText(int index) {
+    if (index < 0 || index >= GetCount() || m_values[index] < kStoredNoValueBelow) return "NaN";
+    double value = m_values[index];
+    if (GetVariant(-1) == kVariantCumulative) value = CumulativeAt(value, index);
+    return Flt2Str(value, "%.15g");
+}
+
+std::string CFloat::GetText(int index, int variant, const char* unit) {
+    if (index < 0 || index >= GetCount()) return {};
+    double value = GetFloatAt(index, variant, unit);
+    return value == kNoValueFloat ? std::string() : FloatToText(0, 15, value);
+}
+
+void CFloat::InsertValue(int index, int) {
+    int count = GetCount();
+    if (index < 0 || index > count || count == 0) return;
+    double copy = m_values[index < 1 ? 0 : index - 1];
+    m_values.InsertAt(index, copy);
+}
+
+void CFloat::RemoveValue(int index, int) {
+    if (index >= 0 && index < GetCount() && GetCount() >= 2) m_values.RemoveAt(index);
+}
+
+void CFloat::AdjustToSize(bool fill) {
+    int old = GetCount();
+    int size = GetSize();
+    double last = old > 0 ? m_values[old - 1] : 0.0;
+    m_values.SetSize(size);
+    if (!fill || m_fn || size <= old) return;
+    for (int i = old; i < size; ++i) m_values[i] = last;
+}
+
+double CFloat::CumulativeAt(double value, int index) {
+    if (value == kNoValueFloat || index < 0 || index >= GetCount()) return kNoValueFloat;
+    return SumBefore(index) + value;
+}
+
+double CFloat::CumulativeToInterval(double value, int index, const char* unit) {
+    if (value == kNoValueFloat || index < 0 || index >= GetCount()) return kNoValueFloat;
+    std::string catalog = GetCatalogUnit();
+    bool convert = unit && catalog != unit;
+    if (convert) value = UnitConvertValue(value, unit, catalog.c_str());
+    value -= SumBefore(index);
+    return convert ? UnitConvertValue(value, catalog.c_str(), unit) : value;
+}
+
+int CFloat::StoreAt(double value, int index, int variant, const UnitPair& units, const double* sumBefore) {
+    if (!std::isfinite(value)) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
+    if (index < 0 || index >= GetCount()) return -1;
+    double& stored = m_values.GetData()[index];
+    if (value == kNoValueFloat) {
+        if (m_listing && (AttrLinks().ListingFlags(m_listing) & ACF_NO_NAN)) return -1;
+        if (stored == kNoValueFloat) return 0;
+    } else {
+        int own = GetVariant(variant);
+        if (own == kVariantCumulative) {
+            if (units.convert) value = UnitConvertValue(value, units.unit.c_str(), units.catalog.c_str());
+            value -= sumBefore ? *sumBefore : SumBefore(index);
+            if (units.convert) value = UnitConvertValue(value, units.catalog.c_str(), units.unit.c_str());
+        } else if (own != kVariantInterval) {
+            return -1;
+        }
+        if (units.convert) value = UnitConvertValue(value, units.unit.c_str(), units.catalog.c_str());
+        if (FloatEqualTol(stored, value, -FLT_MIN)) return 0;
+    }
+    stored = value;
+    return 1;
+}
+
+int CFloat::SetFloat(double value, int col, int row, int variant, const char* unit) {
+    return SetFloats(&value, 1, row, variant, unit, col);
+}
+
+int CFloat::SetFloats(const double* values, int count, int row, int variant, const char* unit, int firstCol) {
+    UnitPair units;
+    if (unit && *unit) {
+        units.unit = ResolveUnit(unit);
+        units.catalog = GetCatalogUnit();
+        units.convert = !units.unit.empty() && units.unit != units.catalog;
+    }
+    bool cumulative = GetVariant(variant) == kVariantCumulative;
+    int start = FlatIndex(firstCol, row);
+    double sum = cumulative ? SumBefore(start) : 0.0;
+    int result = 0;
+    bool stored = false;
+    try {
+        for (int col = 0; col < count; ++col) {
+            int index = start + col;
+            int one = StoreAt(values[col], index, variant, units, cumulative ? &sum : nullptr);
+            stored = stored || one == 1;
+            result |= one;
+            if (cumulative && index >= 0 && index < GetCount() && m_values[index] != kNoValueFloat)
+                sum += m_values[index];
+        }
+    } catch (...) {
+        if (stored) Changed(0x40);
+        throw;
+    }
+    if (stored) Changed(0x40);
+    return result;
+}
+
+int CFloat::StoreStr(const char* text, int index) { return SetStr(text, index, 0, kVariantInterval, ""); }
+
+int CFloat::SetStr(const char* text, int col, int row, int variant, const char* unit) {
+    double value = !text || std::strcmp(text, "NaN") == 0 ? kNoValueFloat : TextToDouble(text);
+    return SetFloat(value, col, row, variant, unit);
+}
+
+std::string CFloat::TextToValue(const std::string& text) {
+    if (text.empty()) return "NaN";
+    std::string value = FloatToText(0, 15, TextToDouble(text));
+    if (value.starts_with('-') && value.find_first_not_of("0.", 1) == std::string::npos) value.erase(0, 1);
+    return value;
+}
+
+bool CFloat::ValidateSubstring(const char* text, int) {
+    if (!text) return false;
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    while (IsDigit(*p)) ++p;
+    if (*p == '.' && !IsIntegralListing()) {
+        ++p;
+        while (IsDigit(*p)) ++p;
+    }
+    return *p == '\0';
+}
+
+std::string CFloat::ValueToText(const std::string& text, int index) {
+    if (index < 0 || index >= GetCount() || text == "NaN") return {};
+    double value = TextToDouble(text);
+    if (value == 0 && !text.starts_with('0')) return text;
+    return FloatToText(ShowsAsInteger(), GetDisplayDigits(), value);
+}
+
+bool CFloat::IsIntegralListing() const {
+    if (!m_listing) return false;
+    CListing* listing = IsRemote() ? AttrLinks().ListingTarget(m_listing) : m_listing;
+    return listing && (AttrLinks().ListingFlags(listing) & ACF_INTEGRAL) != 0;
+}
+
+void CFloat::Limits(double& minimum, double& maximum) const {
+    minimum = maximum = kNoValueFloat;
+    if (m_listing) AttrLinks().ListingLimits(m_listing, minimum, maximum);
+}
+
+bool CFloat::InRange(double catalogValue) const {
+    double minimum, maximum;
+    Limits(minimum, maximum);
+    return (minimum == kNoValueFloat || catalogValue >= minimum) &&
+           (maximum == kNoValueFloat || catalogValue <= maximum);
+}
+
+bool CFloat::IsValidValue(const char* text, int index, int flags, const char* unit) {
+    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
+    if (!CAttr::IsValidValue(text, index, flags, unit)) return false;
+    if (std::strcmp(text, "NaN") == 0) return (AttrLinks().ListingFlags(m_listing) & ACF_NO_NAN) == 0;
+    if (IsIntegralListing() && !StrIsNumber(text)) return false;
+    if (!BeginsAsDecimalNumber(text)) return false;
+    bool templateUnit = !unit || !*unit || std::strcmp(unit, "#U_TEMPLATE") == 0;
+    std::string from = templateUnit ? GetTemplateUnit() : ResolveUnit(unit);
+    double value = UnitConvertValue(TextToDouble(text), from.c_str(), GetCatalogUnit().c_str());
+    if (InRange(value)) return true;
+    ReportOutOfRange(text, index, flags);
+    return false;
+}
+
+void CFloat::ReportOutOfRange(const char* text, int index, int flags) {
+    std::string name = m_name.substr(0, kRememberedNameLength);
+    std::string& remembered = RememberedOutOfRange();
+    if (name == remembered) return;
+    CAttrLinks& links = AttrLinks();
+    std::string catalog = GetCatalogUnit();
+    std::string unit = GetTemplateUnit();
+    std::string unitTitle = TitleOf(unit);
+    double minimum, maximum;
+    Limits(minimum, maximum);
+    auto shown = [&](double limit) {
+        return LimitText(UnitConvertValue(limit, catalog.c_str(), unit.c_str())) + " " + unitTitle;
+    };
+    std::string message = links.Title("MB_VALUE_DATA_OUT_OF_RANGE_INFO", TITLE_GET);
+    StrReplace(message, "$VALUE$", text);
+    StrReplace(message, "$MIN$", shown(minimum));
+    StrReplace(message, "$MAX$", shown(maximum));
+    if (flags & 4) {
+        CSubObj* file = GetFile();
+        std::string fileName = file && !file->GetFilename().empty() ? file->GetFilename() : "(unknown)";
+        message += "\nAttr: " + m_name + "\nAttr: '" + fileName + "'\nIndex: " + std::to_string(index) + " of " +
+                   std::to_string(GetCount());
+    }
+    AppMessageBox("MB_VALUE_DATA_OUT_OF_RANGE_BAIL", message.c_str(), TitleOf(m_name).c_str(), (flags & 4) ? 1 : 0, 0);
+    remembered = name;
+}
+
+void CFloat::ReportInvalidValue(const char* text) {
+    if (!text) {
+        CAttr::ReportInvalidValue(text);
+        return;
+    }
+    if (IsIntegralListing() && !StrIsNumber(text)) {
+        AppMessageBox("MB_INVALID_FORMAT_INT", nullptr, nullptr, 0, kStopMessage);
+        return;
+    }
+    std::string catalog = GetCatalogUnit();
+    std::string unit = GetTemplateUnit();
+    double minimum, maximum;
+    Limits(minimum, maximum);
+    double value = UnitConvertValue(TextToDouble(text), unit.c_str(), catalog.c_str());
+    if (InRange(value)) return;
+    CAttrLinks& links = AttrLinks();
+    auto shown = [&](double limit) {
+        return std::string(FloatToText(ShowsAsInteger(), GetDisplayDigits(),
+                                       UnitConvertValue(limit, catalog.c_str(), unit.c_str())));
+    };
+    std::string message = links.Title("ERR_ATTR_INVALID_VALUE", TITLE_GET);
+    StrReplace(message, "%s", TitleOf(m_name));
+    std::string range = links.Title("STR_ATTR_INVALID_RANGE", TITLE_GET);
+    StrReplace(range, "@min", shown(minimum));
+    StrReplace(range, "@max", shown(maximum));
+    message += "\n" + range;
+    if (!unit.empty() && unit != "U_NONE") message += " (" + TitleOf(unit) + ")";
+    AppMessageBox(message.c_str(), nullptr, nullptr, 0, kStopMessage);
+}
+
+void CFloat::ReadXmlData(const CXmlNode* element) {
+    const CXmlNode* data = nullptr;
+    for (const CXmlNode* child = element ? element->FirstChild() : nullptr; child; child = child->NextSibling())
+        if (child->Type() == XML_ELEMENT_NODE && child->Name() == "Data") {
+            data = child;
+            break;
+        }
+    int n = data ? static_cast<int>(data->ChildNodes().Length()) : 0;
+    if (m_bound && n != GetSize()) {
+        if (!m_fnName.empty()) {
+            SetCurrent(0);
+            return;
+        }
+        n = std::min(n, GetSize());
+    }
+    int variant = XML_GetChildInt(element, "Var");
+    if (variant == 0) variant = kVariantInterval;
+    m_values.SetSize(n);
+    const char* unitText = XML_GetChildTextByName(element, "Unit");
+    std::string fileUnit = unitText ? unitText : "";
+    std::string catalog = GetCatalogUnit();
+    bool convert = m_listing && !fileUnit.empty() && fileUnit != catalog;
+    if (n == 0) {
+        SetCurrent(0);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const char* item = XML_GetChildTextAt(data, i);
+        double value = !item || std::strcmp(item, "NaN") == 0 ? kNoValueFloat : TextToDouble(item);
+        if (variant == kVariantCumulative) value = CumulativeToInterval(value, i, fileUnit.c_str());
+        if (convert) value = UnitConvertValue(value, fileUnit.c_str(), catalog.c_str());
+        m_values[i] = value;
+    }
+    m_custom = 1;
+    SetCurrent(1);
+}
+
+void CFloat::AfterXmlRead(const CXmlNode* element) {
+    if (!m_listing || !XML_CountChildren(element, "Data") || XML_CountChildren(element, "Dims")) return;
+    CAttrLinks& links = AttrLinks();
+    std::string dim0 = links.ListingDim(m_listing, 0);
+    std::string dim1 = links.ListingDim(m_listing, 1);
+    if (dim0.empty() || dim1.empty()) return;
+    m_dims.text[0] = dim0;
+    m_dims.text[1] = dim1;
+    m_dims.root[0] = m_dims.root[1] = nullptr;
+    if (StrIsNumber(dim0.c_str()) && TextToInt(dim0) > 0 && GetCount() > 0) {
+        m_dims.text[0] = std::to_string(GetCount());
+        m_dims.text[1] = "1";
+    }
+}

@@ -1,0 +1,110 @@
+// CNum, the base of number-like attributes (graph window, variant, values text), and
+// CFloat, the attribute of numeric parameters: one double per index, held in the catalog
+// unit as interval values and read or written in any unit of the dimension and as
+// interval or cumulative values.
+#pragma once
+#include <string>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/float_array.h"
+
+class CFile;
+class CXmlNode;
+class CGraphView;
+class CGraphFrame;
+
+class CNum : public CAttr {
+public:
+    /// Tells the interface (code 4098) first, so that it destroys the graph and its frame.
+    ~CNum() override;
+
+    /// The values of object XML: one value as it is, several from a line break, ten a line.
+    std::string GetValuesText() override;
+    /// Writes the number's own children of its object-XML element: Unit (the catalog unit)
+    /// and, with more than one value, Var; nothing unless saveValues says the values are saved.
+    void WriteUnitAndVariant(CFile& file, bool saveValues);
+    /// Stores n at every index through SetFloat in the catalog unit; the OR of the results.
+    int SetAllNum(int n);
+
+    CGraphView* GraphView() const { return m_graphView; }
+    CGraphFrame* GraphFrame() const { return m_graphFrame; }
+    /// Set by the view layer when it opens or closes the graph of the attribute.
+    void SetGraph(CGraphView* view, CGraphFrame* frame) {
+        m_graphView = view;
+        m_graphFrame = frame;
+    }
+
+protected:
+    CNum(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1);
+
+private:
+    CGraphView* m_graphView = nullptr;
+    CGraphFrame* m_graphFrame = nullptr;
+};
+
+class CFloat : public CNum {
+public:
+    CFloat(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
+           const char* dim1 = nullptr);
+
+    void CopyFrom(CAttr* other, bool keepBound) override;
+    /// The value at a flat index (-1: before the first) in a variant and unit; -1.0e8 for
+    /// no value, a bad index or an unknown variant.
+    double GetFloatAt(int flatIndex, int variant, const char* unit) override;
+    int GetCount() override { return m_values.GetSize(); }
+    /// "NaN", or the value in the own variant and template unit with 15 digits.
+    std::string GetStr(int index) override;
+    /// The stored form: "%.15g" of the catalog-unit value (cumulative for variant 71), "NaN".
+    std::string GetValueText(int index) override;
+    std::string GetText(int index, int variant, const char* unit) override;
+    void InsertValue(int index, int flags) override;
+    /// Checks a typed or API text given in unit (null, empty or "#U_TEMPLATE": the template
+    /// unit): format, no value, range (with its once-per-parameter message).
+    bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr) override;
+    void RemoveValue(int index, int flags) override;
+    void AdjustToSize(bool fill) override;
+    /// 1 stored, 0 equal to the stored value, -1 refused (index, no value on an ACF_NO_NAN
+    /// listing, unknown variant). A value that is not finite throws CE2Exception code 4.
+    int SetFloat(double value, int col, int row, int variant, const char* unit) override;
+    /// Stores a text in the catalog unit as SetStr does.
+    int StoreStr(const char* text, int index) override;
+    /// null or "NaN" stores the no value; any other text is read as a number.
+    int SetStr(const char* text, int col, int row, int variant, const char* unit) override;
+    std::string TextToValue(const std::string& text) override;
+    bool ValidateSubstring(const char* text, int index) override;
+    void ReportInvalidValue(const char* text) override;
+    std::string ValueToText(const std::string& text, int index) override;
+
+    /// Writes count values into the columns from firstCol of a row, as that many SetFloat
+    /// calls would (same results, ORed), but tells the change once for the whole array.
+    int SetFloats(const double* values, int count, int row, int variant, const char* unit, int firstCol = 0);
+    /// The sum of the stored values before the index (no values left out) plus value;
+    /// -1.0e8 for the no value or an index outside the values.
+    double CumulativeAt(double value, int index);
+    /// The interval value at the index whose cumulative value (in unit) is value.
+    double CumulativeToInterval(double value, int index, const char* unit);
+    /// Reads the values of an object-XML element whose Data items are one text node each;
+    /// the attribute is current exactly when an item was read.
+    void ReadXmlData(const CXmlNode* element);
+    /// After the element was read: without Dims, the catalog's dimension texts come back and
+    /// a fixed first dimension becomes the number of values read.
+    void AfterXmlRead(const CXmlNode* element);
+
+    const CFloatArray& Values() const { return m_values; }
+
+    /// Forgets the parameter of the last out-of-range report (process-wide).
+    static void ResetRemembered();
+
+private:
+    struct UnitPair;
+    /// The store of SetFloat without the change notification.
+    int StoreAt(double value, int index, int variant, const UnitPair& units, const double* sumBefore);
+    double SumBefore(int index) const;
+    bool IsIntegralListing() const;
+    /// The listing's limits in the catalog unit; a limit that is the no value does not bound.
+    void Limits(double& minimum, double& maximum) const;
+    bool InRange(double catalogValue) const;
+    void ReportOutOfRange(const char* text, int index, int flags);
+
+    CFloatArray m_values;
+};

@@ -1,0 +1,468 @@
+// Numeric attributes: the store rules of SetFloat, variants and units, the value texts,
+// validation with its once-per-parameter range message, growing, the values text and
+// the number's part of object XML, the bulk write and the destruction notice.
+#include "framework/catalog/float_attr.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/catalog/science_util.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/exceptions.h"
+#include "framework/util/mem_file.h"
+#include "framework/util/xml_dom.h"
+#include "tests/support/fake_catalog.h"
+#include "tests/support/message_host.h"
+
+namespace {
+
+using testenv::FakeCatalog;
+using testenv::TextHost;
+
+constexpr double kNaN = -1.0e8;
+
+/// An attribute whose own variant is cumulative (the variant a template preference gives).
+class CumulativeFloat : public CFloat {
+public:
+    using CFloat::CFloat;
+    int GetVariant(int variant) override { return variant == -1 ? kVariantCumulative : CFloat::GetVariant(variant); }
+};
+
+struct FloatFixture : ::testing::Test {
+    FakeCatalog catalog;
+    CSubObj* file = nullptr;
+    void SetUp() override {
+        CFloat::ResetRemembered();
+        file = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+        file->SetFilename("profiles\\a");
+    }
+    void TearDown() override { delete file; }
+    testenv::FakeListing& Listing(const char* name, const char* unit = "U_METER") {
+        testenv::FakeListing& listing = catalog.Listing(name, "SLOPE", KIND_FLT);
+        listing.unit = unit;
+        return listing;
+    }
+    /// A float of the listing holding the values.
+    CFloat* Make(const char* name, std::initializer_list<double> values) {
+        if (!catalog.listings.count(name)) Listing(name);
+        catalog.listings[name].dim0 = std::to_string(std::max<size_t>(values.size(), 1));
+        auto* attr = dynamic_cast<CFloat*>(file->GetAttr(name, GA_CREATE));
+        EXPECT_NE(attr, nullptr);
+        attr->AdjustToSize(false);
+        int i = 0;
+        for (double v : values) attr->SetFloat(v, i++, 0, kVariantInterval, "");
+        return attr;
+    }
+    int Told(int code) const { return static_cast<int>(std::count(catalog.notified.begin(), catalog.notified.end(), code)); }
+};
+
+/// An object-XML element after the reader's pre-pass: one text node per Data item.
+std::unique_ptr<CXmlNode> Element(CXmlDocument& doc, const std::vector<const char*>& items, const char* var,
+                                  const char* unit, bool withDims = false) {
+    auto element = doc.CreateElement("Flt");
+    CXmlNode* data = element->AppendChild(doc.CreateElement("Data"));
+    for (const char* item : items) data->AppendChild(doc.CreateTextNode(item));
+    if (var) element->AppendChild(doc.CreateElement("Var"))->AppendChild(doc.CreateTextNode(var));
+    if (unit) element->AppendChild(doc.CreateElement("Unit"))->AppendChild(doc.CreateTextNode(unit));
+    if (withDims) element->AppendChild(doc.CreateElement("Dims"))->AppendChild(doc.CreateTextNode("3"));
+    return element;
+}
+
+std::vector<double> Values(CFloat* attr) { return {attr->Values().begin(), attr->Values().end()}; }
+
+TEST_F(FloatFixture, CreatedForFloatListings) {
+    Listing("DEPTH").dim0 = "3";
+    CAttr* attr = file->GetAttr("DEPTH", GA_CREATE);
+    ASSERT_NE(dynamic_cast<CFloat*>(attr), nullptr);
+    EXPECT_EQ(attr->GetSize(), 3);
+}
+
+TEST_F(FloatFixture, SetFloatResults) {
+    Listing("NONAN").flags = ACF_NO_NAN;
+    CFloat* attr = Make("A", {1.0, kNaN});
+    CFloat* noNan = Make("NONAN", {2.0});
+    struct Case { CFloat* attr; double value; int col; int variant; const char* unit; int result; double stored; } cases[] = {
+        {attr, 1.0, 0, kVariantInterval, "", 0, 1.0},             // equal
+        {attr, 100.0, 0, kVariantInterval, "U_CM", 0, 1.0},       // equal once converted
+        {attr, 1.0 + 1e-12, 0, kVariantInterval, "", 1, 1.0 + 1e-12},
+        {attr, 250.0, 0, -2, "U_CM", 1, 2.5},                     // stored in the catalog unit
+        {attr, kNaN, 1, kVariantInterval, "", 0, kNaN},           // already no value
+        {attr, kNaN, 0, kVariantInterval, "U_CM", 1, kNaN},       // the no value is never converted
+        {attr, 3.0, 2, kVariantInterval, "", -1, 0},              // beyond the count
+        {attr, 3.0, -1, kVariantInterval, "", -1, 0},
+        {attr, 3.0, 0, 5, "", -1, kNaN},                          // unknown variant
+        {noNan, kNaN, 0, kVariantInterval, "", -1, 2.0},
+    };
+    for (const Case& c : cases) {
+        catalog.notified.clear();
+        EXPECT_EQ(c.attr->SetFloat(c.value, c.col, 0, c.variant, c.unit), c.result) << c.value << " " << c.unit;
+        if (c.col >= 0 && c.col < c.attr->GetCount()) {
+            EXPECT_DOUBLE_EQ(c.attr->Values()[c.col], c.stored);
+        }
+        EXPECT_EQ(Told(4097), c.result == 1 ? 1 : 0);
+    }
+    EXPECT_THROW(attr->SetFloat(INFINITY, 0, 0, kVariantInterval, ""), CE2Exception);
+    try {
+        attr->SetFloat(NAN, 0, 0, kVariantInterval, "");
+    } catch (const CE2Exception& e) {
+        EXPECT_EQ(e.Code(), E2_NOT_FINITE);
+    }
+    EXPECT_EQ(attr->GetState(), 1);
+}
+
+TEST_F(FloatFixture, CumulativeValues) {
+    CFloat* attr = Make("A", {1.0, 2.0, 3.0});
+    EXPECT_EQ(attr->SetFloat(10.0, 2, 0, kVariantCumulative, ""), 1);  // 10 - (1 + 2)
+    EXPECT_DOUBLE_EQ(attr->Values()[2], 7.0);
+    EXPECT_EQ(attr->SetFloat(1000.0, 2, 0, kVariantCumulative, "U_CM"), 0);  // 10 m again
+    EXPECT_EQ(attr->SetFloat(1100.0, 2, 0, kVariantCumulative, "U_CM"), 1);  // 11 m - 3 m
+    EXPECT_DOUBLE_EQ(attr->Values()[2], 8.0);
+    EXPECT_DOUBLE_EQ(attr->GetFloatAt(2, kVariantCumulative, ""), 11.0);
+    EXPECT_DOUBLE_EQ(attr->GetFloatAt(1, kVariantCumulative, "U_CM"), 300.0);
+    EXPECT_DOUBLE_EQ(attr->GetFloatAt(-1, kVariantCumulative, ""), 0.0);
+    EXPECT_DOUBLE_EQ(attr->GetFloatAt(3, kVariantInterval, ""), kNaN);
+    EXPECT_DOUBLE_EQ(attr->CumulativeAt(5.0, 2), 8.0);
+    EXPECT_DOUBLE_EQ(attr->CumulativeAt(5.0, 3), kNaN);
+    EXPECT_DOUBLE_EQ(attr->CumulativeToInterval(500.0, 1, "U_CM"), 400.0);
+}
+
+TEST_F(FloatFixture, CumulativeWriteAndRead) {
+    Listing("C");
+    catalog.listings["C"].dim0 = "3";
+    auto& attr = *new CumulativeFloat(nullptr, "C", file, "3", "1");
+    attr.AdjustToSize(false);
+    for (auto [values, text] : {std::pair{std::vector<double>{1, 2, 3}, "\r\n1 3 6"},
+                                std::pair{std::vector<double>{1, kNaN, 3}, "\r\n1 NaN 4"}}) {
+        for (int i = 0; i < 3; ++i) attr.SetFloat(values[i], i, 0, kVariantInterval, "");
+        EXPECT_EQ(attr.GetValuesText(), text);
+        RMemFile out;
+        attr.WriteUnitAndVariant(out, true);
+        EXPECT_EQ(out.GetString(), "<Unit>U_METER</Unit><Var>cumulative</Var>");
+
+        CumulativeFloat back(nullptr, "C", nullptr);
+        CXmlDocument doc;
+        std::vector<std::string> items;
+        std::string rest = text;
+        for (std::string token; ListTextNextToken(token, rest), !token.empty();) items.push_back(token);
+        std::vector<const char*> itemTexts;
+        for (const std::string& item : items) itemTexts.push_back(item.c_str());
+        auto element = Element(doc, itemTexts, "71", "U_METER");
+        back.ReadXmlData(element.get());
+        EXPECT_EQ(Values(&back), values);
+        EXPECT_EQ(back.GetState(), 1);
+    }
+    EXPECT_DOUBLE_EQ(attr.GetFloatAt(0, kVariantCumulative, ""), 1.0);
+    EXPECT_DOUBLE_EQ(attr.GetFloatAt(1, kVariantCumulative, ""), kNaN);  // stops at the first no value
+    EXPECT_DOUBLE_EQ(attr.GetFloatAt(2, kVariantCumulative, ""), kNaN);
+    EXPECT_EQ(attr.GetStr(2), "NaN");
+}
+
+TEST_F(FloatFixture, ReadXmlDataUnitsAndCounts) {
+    CFloat* attr = Make("A", {0.0});
+    CXmlDocument doc;
+    attr->ReadXmlData(Element(doc, {"12", "NaN", "x", "KORVEL"}, nullptr, "U_CM").get());
+    EXPECT_EQ(Values(attr), (std::vector<double>{0.12, kNaN, 0.0, 0.0}));
+    EXPECT_TRUE(attr->IsCustom());
+    attr->ReadXmlData(Element(doc, {}, nullptr, nullptr).get());
+    EXPECT_EQ(attr->GetCount(), 0);
+    EXPECT_EQ(attr->GetState(), 0);
+
+    CFloat* bound = Make("B", {1.0, 2.0});
+    bound->Bind();
+    bound->ReadXmlData(Element(doc, {"5", "6", "7"}, nullptr, nullptr).get());
+    EXPECT_EQ(Values(bound), (std::vector<double>{5.0, 6.0}));  // bound: its own size
+    catalog.Fn("FN_B");
+    bound->SetCalcFn("FN_B");
+    bound->ReadXmlData(Element(doc, {"8"}, nullptr, nullptr).get());
+    EXPECT_EQ(Values(bound), (std::vector<double>{5.0, 6.0}));  // calculated: data ignored
+    EXPECT_EQ(bound->GetState(), 0);
+}
+
+TEST_F(FloatFixture, AfterXmlReadTakesTheCountOfAFixedDimension) {
+    Listing("F").dim0 = "5";
+    Listing("F2").dim0 = "5";
+    Listing("G").dim0 = "SEG";
+    auto* attr = new CFloat(nullptr, "F", file, "7", "2");
+    CXmlDocument doc;
+    auto element = Element(doc, {"1", "2", "3"}, nullptr, nullptr);
+    attr->ReadXmlData(element.get());
+    attr->AfterXmlRead(element.get());
+    EXPECT_EQ(attr->Dims().text[0], "3");
+    EXPECT_EQ(attr->Dims().text[1], "1");
+
+    auto* named = new CFloat(nullptr, "G", file, "7", "2");
+    named->AfterXmlRead(element.get());
+    EXPECT_EQ(named->Dims().text[0], "SEG");
+    auto* withDims = new CFloat(nullptr, "F2", file, "7", "2");
+    withDims->AfterXmlRead(Element(doc, {"1"}, nullptr, nullptr, true).get());
+    EXPECT_EQ(withDims->Dims().text[0], "7");
+}
+
+TEST_F(FloatFixture, ValueTexts) {
+    CFloat* attr = Make("A", {2.5, kNaN, 1234567.0, -0.0});
+    EXPECT_EQ(attr->GetStr(0), "2.50000000000000");
+    EXPECT_EQ(attr->GetValueText(0), "2.5");
+    EXPECT_EQ(attr->GetText(0, kVariantInterval, "U_CM"), "250.000000000000");
+    EXPECT_EQ(attr->GetStr(1), "NaN");
+    EXPECT_EQ(attr->GetValueText(1), "NaN");
+    EXPECT_EQ(attr->GetText(1, kVariantInterval, ""), "");
+    EXPECT_EQ(attr->GetStr(9), "NaN");
+    EXPECT_EQ(attr->GetValueText(-1), "NaN");
+    EXPECT_EQ(attr->GetText(9, kVariantInterval, ""), "");
+    EXPECT_EQ(attr->GetValueText(2), "1234567");
+
+    struct Case { const char* in; const char* value; } toValue[] = {
+        {"", "NaN"}, {"2.5", "2.50000000000000"}, {"-0", "0"}, {"-0.0000000000000001", "0.000000000000000"},
+        {"abc", "0"}, {"inf", "0"}, {"0x10", "0"},
+    };
+    for (const Case& c : toValue) EXPECT_EQ(attr->TextToValue(c.in), c.value) << c.in;
+
+    struct Shown { const char* in; int index; const char* shown; } toText[] = {
+        {"2.345", 0, "2.3"}, {"NaN", 0, ""}, {"abc", 0, "abc"}, {"0", 0, "0"}, {"1", 9, ""},
+    };
+    for (const Shown& c : toText) EXPECT_EQ(attr->ValueToText(c.in, c.index), c.shown) << c.in;
+}
+
+TEST_F(FloatFixture, ValidateSubstring) {
+    Listing("I").flags = ACF_INTEGRAL;
+    CFloat* real = Make("A", {0.0});
+    CFloat* integral = Make("I", {0.0});
+    struct Case { const char* text; bool real, integral; } cases[] = {
+        {"", true, true}, {"-", true, true}, {"12.", true, false}, {"+1.25", true, false},
+        {"1e5", false, false}, {"1.2.3", false, false}, {" 1", false, false}, {"12", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(real->ValidateSubstring(c.text, 0), c.real) << c.text;
+        EXPECT_EQ(integral->ValidateSubstring(c.text, 0), c.integral) << c.text;
+    }
+    EXPECT_FALSE(real->ValidateSubstring(nullptr, 0));
+}
+
+TEST_F(FloatFixture, IsValidValueTable) {
+    testenv::FakeListing& a = Listing("A");
+    a.minimum = 0.0;
+    a.maximum = 10.0;
+    Listing("NONAN").flags = ACF_NO_NAN;
+    testenv::FakeListing& i = Listing("I");
+    i.flags = ACF_INTEGRAL;
+    CFloat* attr = Make("A", {1.0});
+    CFloat* noNan = Make("NONAN", {1.0});
+    CFloat* integral = Make("I", {1.0});
+    std::string tooLong(2049, '1');
+    struct Case { CFloat* attr; const char* text; const char* unit; bool valid; } cases[] = {
+        {attr, "5", nullptr, true},
+        {attr, "NaN", nullptr, true},
+        {noNan, "NaN", nullptr, false},
+        {attr, "nan", nullptr, false},
+        {attr, "+inf", nullptr, false},
+        {attr, "-NaN", nullptr, false},
+        {attr, "0x5", nullptr, false},
+        {attr, "abc", nullptr, false},
+        {attr, ".5", nullptr, true},
+        {attr, nullptr, nullptr, false},
+        {attr, tooLong.c_str(), nullptr, false},
+        {integral, "2.0", nullptr, true},
+        {integral, "2.5", nullptr, false},
+        {noNan, "1e300", nullptr, true},  // no limits given: nothing bounds
+        // Validated in the unit the value is to be stored in.
+        {attr, "500", "U_CM", true},
+        {attr, "1500", "U_CM", false},
+        {attr, "30", "U_FOOT", true},
+        {attr, "500", "#U_TEMPLATE", false},
+        {attr, "5", "#U_CATALOG", true},
+    };
+    for (const Case& c : cases) {
+        CFloat::ResetRemembered();
+        EXPECT_EQ(c.attr->IsValidValue(c.text, 0, 0, c.unit), c.valid) << (c.text ? c.text : "(null)") << " "
+                                                                     << (c.unit ? c.unit : "");
+    }
+}
+
+TEST_F(FloatFixture, OutOfRangeMessageOncePerParameter) {
+    TextHost env("float_range");
+    env.InitLogs();
+    catalog.titles["MB_VALUE_DATA_OUT_OF_RANGE_INFO"] = "$VALUE$ is not between $MIN$ and $MAX$.";
+    catalog.titles["U_METER"] = "m";
+    catalog.titles["A"] = "Depth";
+    for (const char* name : {"A", "B"}) {
+        testenv::FakeListing& listing = Listing(name);
+        listing.minimum = 0.5;
+        listing.maximum = 10.0;
+    }
+    CFloat* a = Make("A", {1.0});
+    CFloat* b = Make("B", {1.0});
+    EXPECT_FALSE(a->IsValidValue("12", 0, 0));
+    ASSERT_EQ(TextHost::shown.size(), 1u);
+    EXPECT_NE(TextHost::shown[0].find("12 is not between 0.5 m and 10 m."), std::string::npos) << TextHost::shown[0];
+    EXPECT_NE(TextHost::shown[0].find("Depth"), std::string::npos);
+    EXPECT_FALSE(a->IsValidValue("-3", 0, 0));  // same parameter: silent
+    EXPECT_EQ(TextHost::shown.size(), 1u);
+    EXPECT_TRUE(a->IsValidValue("3", 0, 0));
+    EXPECT_FALSE(b->IsValidValue("12", 0, 0));
+    EXPECT_EQ(TextHost::shown.size(), 2u);
+    EXPECT_FALSE(a->IsValidValue("12", 0, 4));  // detailed and silent: logged only
+    EXPECT_EQ(TextHost::shown.size(), 2u);
+    EXPECT_NE(env.ReadSessionFile("messages.log").find("Index: 0 of 1"), std::string::npos);
+}
+
+TEST_F(FloatFixture, ReportInvalidValue) {
+    TextHost env("float_invalid");
+    catalog.titles["ERR_ATTR_INVALID_VALUE"] = "Bad value for %s.";
+    catalog.titles["STR_ATTR_INVALID_RANGE"] = "Use @min to @max";
+    catalog.titles["U_METER"] = "m";
+    catalog.titles["A"] = "Depth";
+    testenv::FakeListing& listing = Listing("A");
+    listing.minimum = 0.5;
+    listing.maximum = 10.0;
+    Listing("I").flags = ACF_INTEGRAL;
+    CFloat* attr = Make("A", {1.0});
+    CFloat* integral = Make("I", {1.0});
+    attr->ReportInvalidValue("3");
+    EXPECT_TRUE(TextHost::shown.empty());  // inside the limits
+    attr->ReportInvalidValue("12");
+    ASSERT_EQ(TextHost::shown.size(), 1u);
+    EXPECT_NE(TextHost::shown[0].find("Bad value for Depth.\nUse 0.50 to 10 (m)"), std::string::npos)
+        << TextHost::shown[0];
+    EXPECT_NE(TextHost::shown[0].find("flags=16"), std::string::npos);
+    integral->ReportInvalidValue("2.5");
+    ASSERT_EQ(TextHost::shown.size(), 2u);
+    EXPECT_NE(TextHost::shown[1].find("MB_INVALID_FORMAT_INT"), std::string::npos) << TextHost::shown[1];
+}
+
+TEST_F(FloatFixture, SizesInsertAndRemove) {
+    CFloat empty(nullptr, "E", nullptr, "3", "1");
+    empty.AdjustToSize(true);
+    EXPECT_EQ(Values(&empty), (std::vector<double>{0.0, 0.0, 0.0}));
+    CFloat* attr = Make("A", {4.0, 5.0});
+    catalog.listings["A"].dim0 = "4";
+    attr->Dims().text[0] = "4";
+    attr->AdjustToSize(true);
+    EXPECT_EQ(Values(attr), (std::vector<double>{4.0, 5.0, 5.0, 5.0}));
+    attr->Dims().text[0] = "1";
+    attr->AdjustToSize(true);
+    EXPECT_EQ(Values(attr), (std::vector<double>{4.0}));
+    attr->InsertValue(0, 0);
+    attr->InsertValue(2, 0);
+    attr->SetFloat(6.0, 1, 0, kVariantInterval, "");
+    attr->InsertValue(2, 0);
+    EXPECT_EQ(Values(attr), (std::vector<double>{4.0, 6.0, 6.0, 4.0}));
+    attr->InsertValue(9, 0);
+    attr->RemoveValue(1, 0);
+    attr->RemoveValue(7, 0);
+    EXPECT_EQ(Values(attr), (std::vector<double>{4.0, 6.0, 4.0}));
+    attr->RemoveValue(0, 0);
+    attr->RemoveValue(0, 0);
+    attr->RemoveValue(0, 0);  // the last value stays
+    EXPECT_EQ(Values(attr), (std::vector<double>{4.0}));
+}
+
+TEST_F(FloatFixture, ValuesTextTenALine) {
+    CFloat* attr = Make("A", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    EXPECT_EQ(attr->GetValuesText(), "\r\n0 1 2 3 4 5 6 7 8 9\r\n10 11");
+    RMemFile out;
+    attr->WriteUnitAndVariant(out, true);
+    EXPECT_EQ(out.GetString(), "<Unit>U_METER</Unit><Var>interval</Var>");
+    CFloat* one = Make("B", {2.0});
+    EXPECT_EQ(one->GetValuesText(), "2");
+    RMemFile single, none;
+    one->WriteUnitAndVariant(single, true);
+    EXPECT_EQ(single.GetString(), "<Unit>U_METER</Unit>");
+    one->WriteUnitAndVariant(none, false);
+    EXPECT_EQ(none.GetString(), "");
+}
+
+TEST_F(FloatFixture, SetStrAndDefaults) {
+    Listing("A").defaultText = "7.5";
+    CFloat* attr = Make("A", {1.0, 2.0});
+    EXPECT_EQ(attr->SetStr("NaN", 0, 0, kVariantInterval, ""), 1);
+    EXPECT_EQ(attr->SetStr(nullptr, 0, 0, kVariantInterval, ""), 0);
+    EXPECT_EQ(attr->SetStr("150", 1, 0, kVariantInterval, "U_CM"), 1);
+    EXPECT_EQ(Values(attr), (std::vector<double>{kNaN, 1.5}));
+    attr->SetToDefault(-1, 0);
+    EXPECT_EQ(Values(attr), (std::vector<double>{7.5, 7.5}));
+    EXPECT_EQ(attr->SetAllNum(3), 1);
+    EXPECT_EQ(Values(attr), (std::vector<double>{3.0, 3.0}));
+    EXPECT_EQ(attr->SetAllNum(3), 0);
+}
+
+TEST_F(FloatFixture, BulkWriteTellsOnceWithTheResultsOfSingleStores) {
+    Listing("NONAN").flags = ACF_NO_NAN;
+    CFloat* bulk = Make("NONAN", {1, 2, 3, 4});
+    CFloat* single = Make("SINGLE", {1, 2, 3, 4});
+    catalog.listings["SINGLE"].flags = ACF_NO_NAN;
+    const double values[] = {1, 5, kNaN, 6, 7};
+    catalog.notified.clear();
+    int bulkResult = bulk->SetFloats(values, 5, 0, kVariantInterval, "");
+    EXPECT_EQ(Told(4097), 1);
+    int singleResult = 0;
+    for (int i = 0; i < 5; ++i) singleResult |= single->SetFloat(values[i], i, 0, kVariantInterval, "");
+    EXPECT_EQ(bulkResult, singleResult);
+    EXPECT_EQ(bulkResult, -1);
+    EXPECT_EQ(Values(bulk), Values(single));
+
+    catalog.notified.clear();
+    EXPECT_EQ(bulk->SetFloats(values, 2, 0, kVariantInterval, ""), 0);
+    EXPECT_EQ(Told(4097), 0);  // nothing changed: nothing told
+    const double cumulative[] = {1, 3, 3, 10};
+    EXPECT_EQ(bulk->SetFloats(cumulative, 4, 0, kVariantCumulative, "U_CM"), 1);
+    std::vector<double> expected{0.01, 0.02, 0.0, 0.07};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(bulk->Values()[i], expected[i], 1e-15);
+    const double bad[] = {9, INFINITY};
+    catalog.notified.clear();
+    EXPECT_THROW(bulk->SetFloats(bad, 2, 0, kVariantInterval, ""), CE2Exception);
+    EXPECT_EQ(bulk->Values()[0], 9.0);
+    EXPECT_EQ(Told(4097), 1);  // what was stored before the failure is told
+}
+
+TEST_F(FloatFixture, DestructionTellsTheGraph) {
+    auto* attr = new CFloat(nullptr, "A", nullptr);
+    catalog.notified.clear();
+    delete attr;
+    EXPECT_EQ(catalog.notified, std::vector<int>{4098});
+}
+
+TEST_F(FloatFixture, CopyFromTakesTheValues) {
+    CFloat* source = Make("A", {1.0, 2.0, 3.0});
+    CFloat copy(nullptr, "A", nullptr, "3", "1");
+    copy.CopyFrom(source, false);
+    EXPECT_EQ(Values(&copy), (std::vector<double>{1.0, 2.0, 3.0}));
+}
+
+TEST_F(FloatFixture, ArrayTransfers) {
+    CFloat* attr = Make("A", {1.0, kNaN, 3.0});
+    CFloatArray read;
+    EXPECT_EQ(read.ReadAttr(attr, "U_CM"), 3);
+    EXPECT_EQ(std::vector<double>(read.begin(), read.end()), (std::vector<double>{100.0, kNaN, 300.0}));
+    CFloat empty(nullptr, "E", nullptr, "SEG", "1");  // sized by a dimension that has no rows
+    EXPECT_EQ(read.ReadAttr(&empty, ""), 0);
+    EXPECT_TRUE(read.IsEmpty());
+
+    CFloatArray write(4);
+    write[0] = 1.0;
+    write[1] = 2.0;
+    write[2] = 3.0;
+    write[3] = 4.0;
+    catalog.notified.clear();
+    EXPECT_EQ(write.WriteAttr(write.GetSize(), attr, 0, kVariantInterval, ""), -1);  // the fourth does not fit
+    EXPECT_EQ(Values(attr), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(Told(4097), 1);
+    EXPECT_EQ(write.WriteAttr(9, attr, 0, kVariantInterval, ""), -1);  // n is at most the element count
+
+    Listing("G").dim0 = "2";
+    catalog.listings["G"].dim1 = "3";
+    auto* grid = dynamic_cast<CFloat*>(file->GetAttr("G", GA_CREATE));
+    grid->AdjustToSize(true);
+    CFloat2DArray cells(2, 3);
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 3; ++k) cells[j][k] = 10 * j + k;
+    catalog.notified.clear();
+    EXPECT_EQ(cells.WriteAttr(grid, ""), 1);
+    EXPECT_EQ(Values(grid), (std::vector<double>{0, 10, 1, 11, 2, 12}));  // column + row x size of dimension 0
+    EXPECT_EQ(Told(4097), 1);
+    CFloat2DArray small(1, 3);
+    EXPECT_THROW(small.WriteAttr(grid, ""), CInvalidArgException);
+}
+
+}  // namespace

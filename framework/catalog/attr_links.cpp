@@ -3,9 +3,12 @@
 #include "framework/catalog/attr_links.h"
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
+#include "framework/catalog/str_attr.h"
 #include "framework/catalog/units.h"
 #include "framework/core/session_log.h"
+#include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/message.h"
 #include "framework/util/titles.h"
@@ -34,7 +37,16 @@ void CAttrLinks::CallInterlock(const CListing*, CAttr*, CSubObj*) {}
 int CAttrLinks::CallValidate(const CListing*, CAttr*, const char*, int, int) { return 1; }
 void CAttrLinks::ListingLimits(const CListing*, double& minimum, double& maximum) { minimum = maximum = -1.0e8; }
 CListing* CAttrLinks::ListingTarget(CListing* listing) { return listing; }
-CAttr* CAttrLinks::CreateAttr(CListing*, const std::string&, CSubObj*) { return nullptr; }
+CAttr* CAttrLinks::CreateAttr(CListing* listing, const std::string& name, CSubObj* object) {
+    if (!listing || !object) return nullptr;
+    std::string dim0 = ListingDim(listing, 0), dim1 = ListingDim(listing, 1);
+    switch (ListingKind(listing)) {
+    case KIND_FLT: return new CFloat(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
+    case KIND_STA: return new CStaticAttr(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
+    case KIND_STR: return new CStrAttr(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
+    default: return nullptr;
+    }
+}
 std::string CAttrLinks::ComboFileName(const CListing*, const RMapStringToString&) { return {}; }
 
 CStringArray CAttrLinks::UnitChoices(std::string_view unit) {

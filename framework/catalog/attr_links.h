@@ -80,7 +80,8 @@ public:
     virtual void ListingLimits(const CListing* listing, double& minimum, double& maximum);
     /// For a remote listing, the listing of its target parameter; the listing itself otherwise.
     virtual CListing* ListingTarget(CListing* listing);
-    /// A new attribute of the listing's class in the object; null when the kind makes none.
+    /// A new attribute of the listing's class in the object (floats, texts and statics so
+    /// far); null when the kind makes none.
     virtual CAttr* CreateAttr(CListing* listing, const std::string& name, CSubObj* object);
     /// The value text of the combination keys of a combination parameter (the combination
     /// file name built from the keys' values); empty when it cannot be built.

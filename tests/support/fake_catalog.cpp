@@ -1,7 +1,6 @@
 // The table-driven test catalog behind the attribute links.
 #include "tests/support/fake_catalog.h"
 
-#include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
@@ -62,12 +61,10 @@ void FakeCatalog::ListingLimits(const CListing* l, double& minimum, double& maxi
     maximum = Of(l)->maximum;
 }
 
+// The kinds without a class of their own yet hold texts.
 CAttr* FakeCatalog::CreateAttr(CListing* l, const std::string& name, CSubObj* object) {
+    if (CAttr* attr = CAttrLinks::CreateAttr(l, name, object)) return attr;
     const FakeListing& listing = *Of(l);
-    if (listing.kind == KIND_FLT)
-        return new CFloat(object->GetCore(), name, object, listing.dim0.c_str(), listing.dim1.c_str());
-    if (listing.kind == KIND_STA)
-        return new CStaticAttr(object->GetCore(), name, object, listing.dim0.c_str(), listing.dim1.c_str());
     return new CStrAttr(object->GetCore(), name, object, listing.dim0.c_str(), listing.dim1.c_str());
 }
 

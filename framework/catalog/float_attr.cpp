@@ -222,11 +222,7 @@ int CFloat::StoreAt(double value, int index, int variant, const UnitPair& units,
     return 1;
 }
 
-int CFloat::SetFloat(double value, int col, int row, int variant, const char* unit) {
-    return SetFloats(&value, 1, row, variant, unit, col);
-}
-
-int CFloat::SetFloats(const double* values, int count, int row, int variant, const char* unit, int firstCol) {
+int CFloat::StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored) {
     UnitPair units;
     if (unit && *unit) {
         units.unit = ResolveUnit(unit);
@@ -234,25 +230,42 @@ int CFloat::SetFloats(const double* values, int count, int row, int variant, con
         units.convert = !units.unit.empty() && units.unit != units.catalog;
     }
     bool cumulative = GetVariant(variant) == kVariantCumulative;
-    int start = FlatIndex(firstCol, row);
     double sum = cumulative ? SumBefore(start) : 0.0;
     int result = 0;
+    for (int i = 0; i < count; ++i) {
+        int index = start + i;
+        int one = StoreAt(values[i], index, variant, units, cumulative ? &sum : nullptr);
+        stored = stored || one == 1;
+        result |= one;
+        if (cumulative && index >= 0 && index < GetCount() && m_values[index] != kNoValueFloat)
+            sum += m_values[index];
+    }
+    return result;
+}
+
+int CFloat::SetFloat(double value, int col, int row, int variant, const char* unit) {
     bool stored = false;
+    int result = StoreRun(&value, 1, FlatIndex(col, row), variant, unit, stored);
+    if (stored) Changed(CHANGED_VALUE);
+    return result;
+}
+
+int CFloat::SetFloats(const double* values, int count, int row, int variant, const char* unit, int firstCol) {
+    bool stored = false;
+    int result = 0;
     try {
-        for (int col = 0; col < count; ++col) {
-            int index = start + col;
-            int one = StoreAt(values[col], index, variant, units, cumulative ? &sum : nullptr);
-            stored = stored || one == 1;
-            result |= one;
-            if (cumulative && index >= 0 && index < GetCount() && m_values[index] != kNoValueFloat)
-                sum += m_values[index];
-        }
+        result = StoreRun(values, count, FlatIndex(firstCol, row), variant, unit, stored);
     } catch (...) {
-        if (stored) Changed(0x40);
+        if (stored) TellBulkChange();
         throw;
     }
-    if (stored) Changed(0x40);
+    if (stored) TellBulkChange();
     return result;
+}
+
+void CFloat::TellBulkChange() {
+    Changed(CHANGED_VALUE);
+    if (!AttrLinks().CurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
 }
 
 int CFloat::StoreStr(const char* text, int index) { return SetStr(text, index, 0, kVariantInterval, ""); }

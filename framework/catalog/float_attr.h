@@ -76,7 +76,8 @@ public:
     std::string ValueToText(const std::string& text, int index) override;
 
     /// Writes count values into the columns from firstCol of a row, as that many SetFloat
-    /// calls would (same results, ORed), but tells the change once for the whole array.
+    /// calls would (same results, ORed), but tells the change once for the whole array;
+    /// outside a running calculation function it also queues the readers, once.
     int SetFloats(const double* values, int count, int row, int variant, const char* unit, int firstCol = 0);
     /// The sum of the stored values before the index (no values left out) plus value;
     /// -1.0e8 for the no value or an index outside the values.
@@ -97,8 +98,12 @@ public:
 
 private:
     struct UnitPair;
-    /// The store of SetFloat without the change notification.
+    /// The store of one value without the change notification.
     int StoreAt(double value, int index, int variant, const UnitPair& units, const double* sumBefore);
+    /// Stores values at the flat indexes from start; stored tells whether any changed (also
+    /// when a later value throws).
+    int StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored);
+    void TellBulkChange();
     double SumBefore(int index) const;
     bool IsIntegralListing() const;
     /// The listing's limits in the catalog unit; a limit that is the no value does not bound.

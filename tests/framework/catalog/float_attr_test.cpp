@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/catalog/fn.h"
 #include "framework/catalog/science_util.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
@@ -416,6 +417,25 @@ TEST_F(FloatFixture, BulkWriteTellsOnceWithTheResultsOfSingleStores) {
     EXPECT_EQ(Told(4097), 1);  // what was stored before the failure is told
 }
 
+TEST_F(FloatFixture, BulkWriteQueuesTheReadersOnceOutsideARunningFunction) {
+    catalog.Fn("FN_READ");
+    catalog.Listing("OUT", "SLOPE").fn = "FN_READ";
+    CFloat* in = Make("IN", {0, 0, 0});
+    file->GetAttr("OUT", GA_CREATE | GA_BOUND)->GetFn()->AddInput(in);
+    const double values[] = {1, 2, 3};
+    EXPECT_EQ(in->SetFloat(5.0, 0, 0, kVariantInterval, ""), 1);
+    EXPECT_TRUE(catalog.tasks.empty());  // a single store leaves queuing to the edit road
+    EXPECT_EQ(in->SetFloats(values, 3, 0, kVariantInterval, ""), 1);
+    EXPECT_EQ(catalog.TaskNames(), std::vector<std::string>{"FN_READ"});
+    catalog.tasks.clear();
+    CFn running(nullptr, "FN_OTHER", nullptr);
+    catalog.currentFn = &running;
+    const double others[] = {4, 5, 6};
+    EXPECT_EQ(in->SetFloats(others, 3, 0, kVariantInterval, ""), 1);
+    EXPECT_TRUE(catalog.tasks.empty());  // a running function's outputs: its readers are queued already
+    catalog.currentFn = nullptr;
+}
+
 TEST_F(FloatFixture, DestructionTellsTheGraph) {
     auto* attr = new CFloat(nullptr, "A", nullptr);
     catalog.notified.clear();
@@ -454,6 +474,7 @@ TEST_F(FloatFixture, ArrayTransfers) {
     catalog.listings["G"].dim1 = "3";
     auto* grid = dynamic_cast<CFloat*>(file->GetAttr("G", GA_CREATE));
     grid->AdjustToSize(true);
+    grid->SetCurrent(1);
     CFloat2DArray cells(2, 3);
     for (int j = 0; j < 2; ++j)
         for (int k = 0; k < 3; ++k) cells[j][k] = 10 * j + k;

@@ -3,7 +3,6 @@
 #include "framework/catalog/float_array.h"
 
 #include <cfloat>
-#include <cmath>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -99,13 +98,6 @@ double FloatArrayMax(const CFloatArray& array) {
     for (double v : array)
         if (v > max) max = v;
     return max;
-}
-
-bool FloatEqualTol(double a, double b, double tol) {
-    double d = std::fabs(a - b);
-    if (tol == 0) return d <= FLT_MIN;
-    if (tol < 0) return std::fabs(a) * -tol >= d * 100;
-    return tol >= d;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Arrays of doubles in one, two and three dimensions, with fills, sums, sorts and the
 // tolerant comparison the attributes and the science use.
 #pragma once
+#include <cfloat>
+#include <cmath>
 #include <string_view>
 
 #include "framework/util/containers.h"
@@ -76,7 +78,13 @@ double FloatArraySum(const CFloatArray& array);
 double FloatArrayMax(const CFloatArray& array);
 
 /// tol 0: |a-b| <= FLT_MIN; tol < 0: within -tol per cent of a; tol > 0: within tol.
-bool FloatEqualTol(double a, double b, double tol);
+/// Inline: every store of a float attribute asks it.
+inline bool FloatEqualTol(double a, double b, double tol) {
+    double d = std::fabs(a - b);
+    if (tol == 0) return d <= FLT_MIN;
+    if (tol < 0) return std::fabs(a) * -tol >= d * 100;
+    return tol >= d;
+}
 
 /// Reverses the first count elements in place.
 void ReverseArray(CFloatArray& array, int count);

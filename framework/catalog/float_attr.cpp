@@ -65,11 +65,14 @@ std::string TitleOf(const std::string& key) {
 
 }  // namespace
 
-/// The caller's unit resolved and whether values must be converted into the catalog unit.
-struct CFloat::UnitPair {
+/// What the stores of one call share, resolved once: the caller's unit and whether values
+/// are converted into the catalog unit, the variant, the value count.
+struct CFloat::StoreContext {
     std::string unit;
     std::string catalog;
     bool convert = false;
+    int variant = 0;
+    int count = 0;
 };
 
 CNum::CNum(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
@@ -199,23 +202,22 @@ double CFloat::CumulativeToInterval(double value, int index, const char* unit) {
     return convert ? UnitConvertValue(value, catalog.c_str(), unit) : value;
 }
 
-int CFloat::StoreAt(double value, int index, int variant, const UnitPair& units, const double* sumBefore) {
+int CFloat::StoreAt(double value, int index, const StoreContext& context, double sumBefore) {
     if (!std::isfinite(value)) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
-    if (index < 0 || index >= GetCount()) return -1;
+    if (index < 0 || index >= context.count) return -1;
     double& stored = m_values.GetData()[index];
     if (value == kNoValueFloat) {
         if (m_listing && (AttrLinks().ListingFlags(m_listing) & ACF_NO_NAN)) return -1;
         if (stored == kNoValueFloat) return 0;
     } else {
-        int own = GetVariant(variant);
-        if (own == kVariantCumulative) {
-            if (units.convert) value = UnitConvertValue(value, units.unit.c_str(), units.catalog.c_str());
-            value -= sumBefore ? *sumBefore : SumBefore(index);
-            if (units.convert) value = UnitConvertValue(value, units.catalog.c_str(), units.unit.c_str());
-        } else if (own != kVariantInterval) {
+        if (context.variant == kVariantCumulative) {
+            if (context.convert) value = UnitConvertValue(value, context.unit.c_str(), context.catalog.c_str());
+            value -= sumBefore;
+            if (context.convert) value = UnitConvertValue(value, context.catalog.c_str(), context.unit.c_str());
+        } else if (context.variant != kVariantInterval) {
             return -1;
         }
-        if (units.convert) value = UnitConvertValue(value, units.unit.c_str(), units.catalog.c_str());
+        if (context.convert) value = UnitConvertValue(value, context.unit.c_str(), context.catalog.c_str());
         if (FloatEqualTol(stored, value, -FLT_MIN)) return 0;
     }
     stored = value;
@@ -223,21 +225,23 @@ int CFloat::StoreAt(double value, int index, int variant, const UnitPair& units,
 }
 
 int CFloat::StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored) {
-    UnitPair units;
+    StoreContext context;
     if (unit && *unit) {
-        units.unit = ResolveUnit(unit);
-        units.catalog = GetCatalogUnit();
-        units.convert = !units.unit.empty() && units.unit != units.catalog;
+        context.unit = ResolveUnit(unit);
+        context.catalog = GetCatalogUnit();
+        context.convert = !context.unit.empty() && context.unit != context.catalog;
     }
-    bool cumulative = GetVariant(variant) == kVariantCumulative;
+    context.variant = GetVariant(variant);
+    context.count = GetCount();
+    bool cumulative = context.variant == kVariantCumulative;
     double sum = cumulative ? SumBefore(start) : 0.0;
     int result = 0;
     for (int i = 0; i < count; ++i) {
         int index = start + i;
-        int one = StoreAt(values[i], index, variant, units, cumulative ? &sum : nullptr);
+        int one = StoreAt(values[i], index, context, sum);
         stored = stored || one == 1;
         result |= one;
-        if (cumulative && index >= 0 && index < GetCount() && m_values[index] != kNoValueFloat)
+        if (cumulative && index >= 0 && index < context.count && m_values[index] != kNoValueFloat)
             sum += m_values[index];
     }
     return result;
@@ -266,6 +270,25 @@ int CFloat::SetFloats(const double* values, int count, int row, int variant, con
 void CFloat::TellBulkChange() {
     Changed(CHANGED_VALUE);
     if (!AttrLinks().CurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+}
+
+double CFloat::GetSum(CAttr* attribute, const char* unit) {
+    auto* floats = dynamic_cast<CFloat*>(attribute);
+    if (!floats) return 0.0;
+    double sum = FloatArraySum(floats->m_values);
+    if (!unit || !*unit) return sum;
+    return UnitConvertValue(sum, floats->GetCatalogUnit().c_str(), floats->ResolveUnit(unit).c_str());
+}
+
+double CFloat::SumRangeInFt3(CAttr* attribute, int from, int to) {
+    auto* floats = dynamic_cast<CFloat*>(attribute);
+    if (!floats) return 0.0;
+    int last = floats->GetCount() - 1;
+    if (to < 0 || to > last) to = last;
+    double sum = 0.0;
+    for (int i = std::max(from, 0); i <= to; ++i)
+        if (floats->m_values[i] != kNoValueFloat) sum += floats->m_values[i];
+    return UnitConvertValue(sum, floats->GetCatalogUnit().c_str(), "U_FT3");
 }
 
 int CFloat::StoreStr(const char* text, int index) { return SetStr(text, index, 0, kVariantInterval, ""); }

@@ -93,13 +93,21 @@ public:
 
     const CFloatArray& Values() const { return m_values; }
 
+    /// The sum of a float attribute's stored values (no values left out), converted from
+    /// the catalog unit into unit when one is given; 0 for another kind or null.
+    static double GetSum(CAttr* attribute, const char* unit);
+    /// The sum of the stored values from .. to (to below 0 or past the end: the last; from
+    /// below 0: the first), no values left out, in cubic feet.
+    static double SumRangeInFt3(CAttr* attribute, int from, int to);
+
     /// Forgets the parameter of the last out-of-range report (process-wide).
     static void ResetRemembered();
 
 private:
-    struct UnitPair;
-    /// The store of one value without the change notification.
-    int StoreAt(double value, int index, int variant, const UnitPair& units, const double* sumBefore);
+    struct StoreContext;
+    /// The store of one value without the change notification; sumBefore is the sum of
+    /// the stored values before the index (read for cumulative values only).
+    int StoreAt(double value, int index, const StoreContext& context, double sumBefore);
     /// Stores values at the flat indexes from start; stored tells whether any changed (also
     /// when a later value throws).
     int StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored);

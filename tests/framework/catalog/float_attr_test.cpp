@@ -436,6 +436,18 @@ TEST_F(FloatFixture, BulkWriteQueuesTheReadersOnceOutsideARunningFunction) {
     catalog.currentFn = nullptr;
 }
 
+TEST_F(FloatFixture, Sums) {
+    CFloat* attr = Make("A", {1.0, kNaN, 2.0, 4.0});
+    EXPECT_DOUBLE_EQ(CFloat::GetSum(attr, nullptr), 7.0);
+    EXPECT_DOUBLE_EQ(CFloat::GetSum(attr, "U_CM"), 700.0);
+    EXPECT_DOUBLE_EQ(CFloat::GetSum(nullptr, ""), 0.0);
+    Listing("VOL", "U_M3");
+    CFloat* volume = Make("VOL", {1.0, kNaN, 2.0, 4.0});
+    const double ft3 = 35.314666721488585;
+    struct Case { int from, to; double m3; } cases[] = {{0, -1, 7.0}, {-5, 1, 1.0}, {1, 2, 2.0}, {2, 99, 6.0}, {3, 2, 0.0}};
+    for (const Case& c : cases) EXPECT_NEAR(CFloat::SumRangeInFt3(volume, c.from, c.to), c.m3 * ft3, 1e-9) << c.from;
+}
+
 TEST_F(FloatFixture, DestructionTellsTheGraph) {
     auto* attr = new CFloat(nullptr, "A", nullptr);
     catalog.notified.clear();

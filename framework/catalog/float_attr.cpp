@@ -63,17 +63,63 @@ std::string TitleOf(const std::string& key) {
     return title.empty() ? key : title;
 }
 
-}  // namespace
-
 /// What the stores of one call share, resolved once: the caller's unit and whether values
-/// are converted into the catalog unit, the variant, the value count.
-struct CFloat::StoreContext {
+/// are converted into the catalog unit, the variant, whether the listing refuses no value.
+struct StoreContext {
     std::string unit;
     std::string catalog;
     bool convert = false;
     int variant = 0;
-    int count = 0;
+    bool refusesNoValue = false;
 };
+
+/// The store of one value into its place without the change notification (see SetFloat);
+/// sumBefore is the sum of the stored values before it (read for cumulative values only).
+int StoreValue(double& stored, double value, const StoreContext& context, double sumBefore) {
+    if (value == kNoValueFloat) {
+        if (context.refusesNoValue) return -1;
+        if (stored == kNoValueFloat) return 0;
+    } else {
+        if (context.variant == kVariantCumulative) {
+            if (context.convert) value = UnitConvertValue(value, context.unit.c_str(), context.catalog.c_str());
+            value -= sumBefore;
+            if (context.convert) value = UnitConvertValue(value, context.catalog.c_str(), context.unit.c_str());
+        } else if (context.variant != kVariantInterval) {
+            return -1;
+        }
+        if (context.convert) value = UnitConvertValue(value, context.unit.c_str(), context.catalog.c_str());
+        if (FloatEqualTol(stored, value, -FLT_MIN)) return 0;
+    }
+    stored = value;
+    return 1;
+}
+
+/// Whether every value is finite and none is the no value. Here and below the flag is a
+/// double set by a select, the form in which the compiler vectorises the loop.
+bool AllPlainValues(const double* values, int count) {
+    double special = 0.0;
+    for (int i = 0; i < count; ++i) {
+        bool plain = std::fabs(values[i]) <= DBL_MAX && values[i] != kNoValueFloat;
+        special = plain ? special : 1.0;
+    }
+    return special == 0.0;
+}
+
+/// The common bulk case of StoreValue (interval values in the catalog unit, no special
+/// values, every index in range), written without branches so that it vectorises.
+/// Whether any value changed.
+bool StorePlainValues(double* stored, const double* values, int count) {
+    double changed = 0.0;
+    for (int i = 0; i < count; ++i) {
+        double old = stored[i], value = values[i];
+        bool equal = FloatEqualTol(old, value, -FLT_MIN);
+        changed = equal ? changed : 1.0;
+        stored[i] = equal ? old : value;
+    }
+    return changed != 0.0;
+}
+
+}  // namespace
 
 CNum::CNum(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
     : CAttr(core, name, owner, dim0, dim1) {}
@@ -202,28 +248,6 @@ double CFloat::CumulativeToInterval(double value, int index, const char* unit) {
     return convert ? UnitConvertValue(value, catalog.c_str(), unit) : value;
 }
 
-int CFloat::StoreAt(double value, int index, const StoreContext& context, double sumBefore) {
-    if (!std::isfinite(value)) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
-    if (index < 0 || index >= context.count) return -1;
-    double& stored = m_values.GetData()[index];
-    if (value == kNoValueFloat) {
-        if (m_listing && (AttrLinks().ListingFlags(m_listing) & ACF_NO_NAN)) return -1;
-        if (stored == kNoValueFloat) return 0;
-    } else {
-        if (context.variant == kVariantCumulative) {
-            if (context.convert) value = UnitConvertValue(value, context.unit.c_str(), context.catalog.c_str());
-            value -= sumBefore;
-            if (context.convert) value = UnitConvertValue(value, context.catalog.c_str(), context.unit.c_str());
-        } else if (context.variant != kVariantInterval) {
-            return -1;
-        }
-        if (context.convert) value = UnitConvertValue(value, context.unit.c_str(), context.catalog.c_str());
-        if (FloatEqualTol(stored, value, -FLT_MIN)) return 0;
-    }
-    stored = value;
-    return 1;
-}
-
 int CFloat::StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored) {
     StoreContext context;
     if (unit && *unit) {
@@ -232,17 +256,29 @@ int CFloat::StoreRun(const double* values, int count, int start, int variant, co
         context.convert = !context.unit.empty() && context.unit != context.catalog;
     }
     context.variant = GetVariant(variant);
-    context.count = GetCount();
+    context.refusesNoValue = m_listing && (AttrLinks().ListingFlags(m_listing) & ACF_NO_NAN);
     bool cumulative = context.variant == kVariantCumulative;
     double sum = cumulative ? SumBefore(start) : 0.0;
+    double* data = m_values.GetData();
+    int size = GetCount();
+    if (context.variant == kVariantInterval && !context.convert && start >= 0 && count <= size - start &&
+        AllPlainValues(values, count)) {
+        bool changed = StorePlainValues(data + start, values, count);
+        stored = stored || changed;
+        return changed ? 1 : 0;
+    }
     int result = 0;
     for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
         int index = start + i;
-        int one = StoreAt(values[i], index, context, sum);
+        if (index < 0 || index >= size) {
+            result |= -1;
+            continue;
+        }
+        int one = StoreValue(data[index], values[i], context, sum);
         stored = stored || one == 1;
         result |= one;
-        if (cumulative && index >= 0 && index < context.count && m_values[index] != kNoValueFloat)
-            sum += m_values[index];
+        if (cumulative && data[index] != kNoValueFloat) sum += data[index];
     }
     return result;
 }

@@ -104,10 +104,6 @@ public:
     static void ResetRemembered();
 
 private:
-    struct StoreContext;
-    /// The store of one value without the change notification; sumBefore is the sum of
-    /// the stored values before the index (read for cumulative values only).
-    int StoreAt(double value, int index, const StoreContext& context, double sumBefore);
     /// Stores values at the flat indexes from start; stored tells whether any changed (also
     /// when a later value throws).
     int StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored);

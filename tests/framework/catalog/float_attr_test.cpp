@@ -406,6 +406,16 @@ TEST_F(FloatFixture, BulkWriteTellsOnceWithTheResultsOfSingleStores) {
     catalog.notified.clear();
     EXPECT_EQ(bulk->SetFloats(values, 2, 0, kVariantInterval, ""), 0);
     EXPECT_EQ(Told(4097), 0);  // nothing changed: nothing told
+
+    // Plain values (the vectorised path) follow the same rules: -0 equals 0.
+    CFloat* zeros = Make("ZEROS", {0, 0, 0});
+    const double plain[] = {-0.0, 2, 0};
+    EXPECT_EQ(zeros->SetFloats(plain, 3, 0, kVariantInterval, ""), 1);
+    EXPECT_EQ(Values(zeros), (std::vector<double>{0, 2, 0}));
+    EXPECT_FALSE(std::signbit(zeros->Values()[0]));
+    EXPECT_EQ(zeros->SetFloats(plain, 3, 0, kVariantInterval, ""), 0);
+    EXPECT_EQ(zeros->SetFloats(plain, 3, 0, kVariantInterval, "", 1), -1);  // the last one is past the end
+    EXPECT_EQ(Values(zeros), (std::vector<double>{0, -0.0, 2}));
     const double cumulative[] = {1, 3, 3, 10};
     EXPECT_EQ(bulk->SetFloats(cumulative, 4, 0, kVariantCumulative, "U_CM"), 1);
     std::vector<double> expected{0.01, 0.02, 0.0, 0.07};

@@ -11,9 +11,11 @@ extern "C" {
 #define ORVIX_API __attribute__((visibility("default")))
 
 #ifdef __cplusplus
+class CEngineBase;
 class COrvixCore;
 class CSubObj;
 #else
+typedef struct CEngineBase CEngineBase;
 typedef struct COrvixCore COrvixCore;
 typedef struct CSubObj CSubObj;
 #endif
@@ -115,6 +117,30 @@ ORVIX_API const char* TitleAddAmpersand(const char* text);
 ORVIX_API int DialogMessageBox(const char* text, const char* caption, unsigned type);
 
 /* ---- Engine ----------------------------------------------------------------------------- */
+
+/* Every engine entry takes the live core's engine; a NULL or foreign engine records
+ * "<entry>: NULL engine pointer." or "<entry>: invalid engine pointer." and fails, as does
+ * every entry once the core is closed. */
+/* The core's engine; NULL for a NULL, foreign or closed core. */
+ORVIX_API CEngineBase* OrvixGetEngine(COrvixCore* core);
+/* Raise and lower the update lock (no update runs while it is above 0); the lock after the
+ * change, 0 on failure. */
+ORVIX_API int OrvixEngineLockUpdate(CEngineBase* engine);
+ORVIX_API int OrvixEngineUnlockUpdate(CEngineBase* engine);
+/* 1 while the update lock is above 0, else 0. */
+ORVIX_API int OrvixEngineIsLocked(CEngineBase* engine);
+/* Runs the pending calculations now, also with automatic update off; 1 when the engine is
+ * idle afterwards, 0 when work remains (locked, waiting, failed) or on failure. */
+ORVIX_API int OrvixEngineRun(CEngineBase* engine);
+/* Bit 0 switches automatic update on or off; bit 1 leaves the main window alone, bit 2 marks
+ * a user action in the log. 1, or 0 on failure. */
+ORVIX_API int OrvixEngineSetAutorun(CEngineBase* engine, int flags);
+/* 1 with automatic update on, 0 off, -1 on failure. */
+ORVIX_API int OrvixEngineGetAutorun(CEngineBase* engine);
+/* Flags 0 silence the engine's status texts, any other value lets them through again (the
+ * calls nest); 1 when they were not silenced before, 0 when they were, -1 once the engine
+ * is shut down. 0 on failure. */
+ORVIX_API int OrvixEngineShowStatus(CEngineBase* engine, int flags);
 
 /* ---- Files ------------------------------------------------------------------------------ */
 

@@ -8,6 +8,8 @@
 
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/fn.h"
+#include "framework/core/engine.h"
+#include "framework/core/orvix_core.h"
 #include "framework/core/orvix_thread.h"
 #include "framework/core/session_log.h"
 #include "framework/core/sub_obj.h"
@@ -60,10 +62,11 @@ CAttr::CAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const ch
 
 CAttr::~CAttr() {
     m_visuals.RemoveAll();
+    if (CEngine* engine = AppEngine()) engine->ForgetTrigger(this);
     ReleaseFn();
     for (POSITION pos = m_dependents.GetStartPosition(); pos;) {
         CFn* fn = m_dependents.GetNext(pos);
-        if (!fn->Inputs().IsEmpty()) fn->Inputs().Remove(this);
+        fn->Inputs().Remove(this);
     }
     for (POSITION pos = m_remotes.GetStartPosition(); pos;) {
         CAttr* remote = m_remotes.GetNextKey(pos);
@@ -205,9 +208,40 @@ void CAttr::RemoveDependent(CFn* fn) {
 }
 
 int CAttr::SetCalcFn(const std::string& name) {
-    if (m_fn) ReleaseFn();
-    m_fnName = name;
+    CAttrUpdateLock lock;
+    if (name == m_fnName) return 0;
+    if (m_fn && m_fn == GetCurrentCalcFn()) return 0;
+    if (!m_fn) {
+        m_fnName = name;
+        return 1;
+    }
+    m_fn->ReleaseOutputs(name);
+    if (m_fn) {
+        m_fn->AddDepFnsToUpdateList(3, 0);
+        if (m_fn->GetListing() && m_fn->GetListing()->GetKind() == FN_KIND_CALC) m_fn->Calc(this, 0);
+    }
     return 1;
+}
+
+void CAttr::TakeCalcFnFrom(CFn* old, const std::string& newName) {
+    CAttrLinks& links = AttrLinks();
+    if (!newName.empty() && m_listing && links.ListingFnName(m_listing) == newName && !IsCalcFnConcur()) m_custom = 0;
+    if (!newName.empty()) {
+        CListing* listing = links.FindListing(m_name);
+        const char* problem = !listing ? "CAttr::SetCalcFn() called for unlisted parameter."
+                              : !links.ListingAllowsFn(listing, newName) ? "CAttr::SetCalcFn() tried to set unknown calc function."
+                                                                         : nullptr;
+        if (problem)
+            links.Trace("Message",
+                        std::string("silent='1'><text s='") + problem + "'/>\n<attr name='" + LogAttrText(m_name) +
+                            "'><oldfn name='" + LogAttrText(old ? old->GetName() : m_fnName) + "'><newfn name='" +
+                            LogAttrText(newName) + "'>\n",
+                        false);
+    }
+    m_fnName = newName;
+    m_fn = nullptr;
+    if (!newName.empty()) BindCalcFn();
+    Changed(0x20);
 }
 
 int CAttr::RenameEntry(const std::string&, const std::string&) { return 0; }
@@ -255,6 +289,8 @@ void CAttr::Bind() {
 
 void CAttr::BindCalcFn() {
     CSubObj* owner = GetOwnerObj();
+    if (m_listing && !m_fnName.empty() && !AttrLinks().ListingAllowsFn(m_listing, m_fnName))
+        m_fnName = AttrLinks().ListingFnName(m_listing);
     if (m_fn || !owner || m_fnName.empty()) return;
     m_fn = AttrLinks().FindOrCreateFnInstance(owner, m_fnName);
     if (m_fn) m_fn->Outputs().SetAt(m_name, this);

@@ -66,7 +66,8 @@ public:
     /// the attribute current and its file modified; every change tells the views (code 514),
     /// the remote attributes and the interface (code 4097).
     virtual void Changed(int flags);
-    /// Sets the calculation function name; a bound instance releases this output first.
+    /// Gives the parameter another calculation function: the bound instance hands its
+    /// outputs over and the new one runs. 0 for the same name or while the bound one runs.
     virtual int SetCalcFn(const std::string& name);
     /// Replaces entries equal to oldText by newText; the result says whether any changed.
     virtual int RenameEntry(const std::string& oldText, const std::string& newText);
@@ -176,6 +177,8 @@ public:
     void RemoveDependent(CFn* fn);
     /// Binds the calculation function instance of the name as this attribute's function.
     void BindCalcFn();
+    /// Takes the function name newName from an instance that hands its outputs over.
+    void TakeCalcFnFrom(CFn* old, const std::string& newName);
     /// Handles a change of size: the values follow the dimensions.
     void OnSizeChanged(int flags);
 

@@ -7,6 +7,7 @@
 #include "framework/catalog/fn.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/catalog/units.h"
+#include "framework/core/engine.h"
 #include "framework/core/session_log.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
@@ -36,6 +37,7 @@ std::string CAttrLinks::ListingInterlockName(const CListing*) { return {}; }
 void CAttrLinks::CallInterlock(const CListing*, CAttr*, CSubObj*) {}
 int CAttrLinks::CallValidate(const CListing*, CAttr*, const char*, int, int) { return 1; }
 void CAttrLinks::ListingLimits(const CListing*, double& minimum, double& maximum) { minimum = maximum = -1.0e8; }
+bool CAttrLinks::ListingAllowsFn(const CListing*, const std::string&) { return true; }
 CListing* CAttrLinks::ListingTarget(CListing* listing) { return listing; }
 CAttr* CAttrLinks::CreateAttr(CListing* listing, const std::string& name, CSubObj* object) {
     if (!listing || !object) return nullptr;
@@ -75,20 +77,9 @@ int CAttrLinks::RunFn(CFn*, CAttr*, int) { return 0; }
 CStringArray CAttrLinks::FnParams(std::string_view) { return {}; }
 int CAttrLinks::QueueRunFn(CFn*, CAttr*, int) { return 0; }
 
-void CAttrLinks::AddDepFnsToUpdateList(CFn* fn, int trigger, int flags) {
-    Trace("CFn::AddDepFnsToUpdateList",
-          "fn='" + LogAttrText(fn->GetName()) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
-              std::to_string(flags) + "'/>\n",
-          true);
-    RArray<CAttr*> outputs;
-    fn->Outputs().ForEach([&](const std::string&, CAttr* output) { outputs.Add(output); });
-    for (CAttr* output : outputs) {
-        if (!fn->Inputs().Has(output)) output->SetCurrent(0);
-        output->AddParamsDepFnsToList(trigger, flags);
-    }
-}
+void CAttrLinks::AddDepFnsToUpdateList(CFn* fn, int trigger, int flags) { fn->AddDepFnsToUpdateList(trigger, flags); }
 
-CFn* CAttrLinks::CurrentFn() { return nullptr; }
+CFn* CAttrLinks::CurrentFn() { return GetCurrentCalcFn(); }
 void CAttrLinks::RemoveTasksOf(CSubObj*) {}
 
 bool CAttrLinks::FindObjType(std::string_view, uint32_t&, std::string&) { return false; }

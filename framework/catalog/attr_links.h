@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/util/containers.h"
 
@@ -24,16 +25,6 @@ enum AttrCatalogFlags : uint32_t {
     ACF_NO_SET_CHANGED = 32,
     ACF_NO_NAN = 64,
     ACF_COMBO_INIT = 1024,
-};
-/// Function flags that attributes test.
-enum FnCatalogFlags : uint32_t {
-    FNF_CONCUR = 0x1,
-    FNF_RUN_ON_INDEX = 0x2,
-    FNF_NORUN_RESIZE_AFFECTED = 0x4,
-    FNF_NORUN_RESIZE_TERM = 0x10,
-    FNF_INTERLOCK_NOTHROW = 0x100,
-    FNF_INTERLOCK_NO_EXECUTE_ON_RESIZE = 0x400,
-    FNF_REFACTOR = 0x1000,
 };
 /// Object-type flags that objects test.
 enum ObjTypeCatalogFlags : uint32_t {
@@ -78,6 +69,8 @@ public:
     virtual int CallValidate(const CListing* listing, CAttr* attr, const char* text, int index, int flags);
     /// The minimum and maximum of a numeric listing in its unit; -1.0e8 where it gives none.
     virtual void ListingLimits(const CListing* listing, double& minimum, double& maximum);
+    /// Whether the parameter may be calculated by the named function.
+    virtual bool ListingAllowsFn(const CListing* listing, const std::string& fnName);
     /// For a remote listing, the listing of its target parameter; the listing itself otherwise.
     virtual CListing* ListingTarget(CListing* listing);
     /// A new attribute of the listing's class in the object (floats, texts and statics so
@@ -107,10 +100,10 @@ public:
     /// flags: 1 when queued; 0 when refused (not a calculation function, engine shut down)
     /// or when an equal task is already queued.
     virtual int QueueRunFn(CFn* fn, CAttr* trigger, int flags);
-    /// Marks the instance's outputs not current (those that are not also its inputs) and
-    /// queues what reads them, recursively.
+    /// CFn::AddDepFnsToUpdateList: marks the instance's outputs not current (those that are
+    /// not also its inputs) and queues what reads them, recursively.
     virtual void AddDepFnsToUpdateList(CFn* fn, int trigger, int flags);
-    /// The function instance running now; null when none.
+    /// The function instance running now (the engine's); null when none.
     virtual CFn* CurrentFn();
     /// Removes every queued engine task that refers to the object or anything inside it.
     virtual void RemoveTasksOf(CSubObj* object);

@@ -1,21 +1,70 @@
-// Function instances: entry in and removal from the object's instance table, and the
-// dependents links of the attributes they read.
+// Function instances: the run of the science function with its busy notices, status text,
+// trace element and exception report; marking and queuing dependants; readiness; the
+// output interlocks; handing outputs to another function; the terms for the stack dump;
+// and the recording of inputs read while a function runs.
 #include "framework/catalog/fn.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/catalog/attr.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/core/engine.h"
+#include "framework/core/notify.h"
+#include "framework/core/session_log.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/exceptions.h"
+#include "framework/util/message.h"
+
+namespace {
+
+/// Title lookup: user, program and session maps, the key when missing, no report.
+constexpr int kTitleGet = 0x473;
+const char* const kComboType = "COMBO_OBJ";
+const char* const kComboCellName = "COMBO_CELL_NAME";
+
+std::string FileNameOf(CEntity* entity) {
+    CSubObj* file = entity ? entity->GetFile() : nullptr;
+    return file ? file->GetFilename() : std::string();
+}
+
+/// Makes a function the running one for a scope and puts the previous one back.
+class CurrentFnScope {
+public:
+    CurrentFnScope(CEngine* engine, CFn* fn) : m_engine(engine), m_previous(engine ? engine->GetCurrentCalcFn() : nullptr) {
+        if (m_engine) m_engine->SetCurrentCalcFn(fn);
+    }
+    ~CurrentFnScope() {
+        if (m_engine) m_engine->SetCurrentCalcFn(m_previous);
+    }
+    CurrentFnScope(const CurrentFnScope&) = delete;
+    CurrentFnScope& operator=(const CurrentFnScope&) = delete;
+
+private:
+    CEngine* m_engine;
+    CFn* m_previous;
+};
+
+}  // namespace
 
 CFn::CFn(COrvixCore* core, const std::string& name, CSubObj* object) : CEntity(core, name, object) {
-    if (object) object->FnInstances().SetAt(name, this);
+    m_listing = FnCatalog().Find(name, 0);
+    if (!object) return;
+    object->FnInstances().SetAt(name, this);
+    if (m_listing && object->GetName() == kComboType) m_listing->flags |= FNF_COMBO_FN;
 }
 
 CFn::~CFn() {
-    m_inputs.ForEach([this](CAttr* input, unsigned) { input->Dependents().Remove(this); });
+    if (CEngine* engine = AppEngine()) engine->PurgeFnTasks(this);
     CSubObj* object = GetObject();
+    if (!m_outputs.IsEmpty() && !(object && object->GetName().find(kComboCellName) != std::string::npos))
+        AppMessageBox("ERR_FN_DESTROYING_FN_STILL_IN_USE", m_name.c_str(), nullptr, MSG_ASSERT, 0);
+    DropInputs(false);
     if (object) {
         CFn* const* entry = object->FnInstances().PLookup(m_name);
         if (entry && *entry == this) object->FnInstances().RemoveKey(m_name);
     }
+    m_state = -1;
 }
 
 CSubObj* CFn::GetObject() const { return static_cast<CSubObj*>(GetOwner()); }
@@ -23,4 +72,224 @@ CSubObj* CFn::GetObject() const { return static_cast<CSubObj*>(GetOwner()); }
 void CFn::AddInput(CAttr* attr) {
     m_inputs.Add(attr);
     attr->Dependents().Add(this);
+}
+
+void CFn::DropInputs(bool notify) {
+    std::vector<CAttr*> inputs;
+    inputs.reserve(m_inputs.GetCount());
+    m_inputs.ForEach([&](CAttr* input, unsigned) { inputs.push_back(input); });
+    m_inputs.RemoveAll();
+    for (CAttr* input : inputs) {
+        input->RemoveDependent(this);
+        if (notify) input->Changed(0);
+    }
+}
+
+int CFn::Calc(CAttr* trigger, int flags) {
+    CAttrLinks& links = AttrLinks();
+    CAttrUpdateLock lock;
+    links.Notify(NOTIFY_BUSY_BEGIN, nullptr);
+    m_preliminary = flags & FN_CALC_PRELIMINARY;
+    CEngine* engine = AppEngine();
+    if (engine) {
+        std::string status = links.Title("STR_ENGINE_CALCULATING", kTitleGet) + ": " + links.Title(m_name, kTitleGet);
+        engine->SetStatusText(status.c_str(), 1);
+    }
+    int result = -1;
+    try {
+        CurrentFnScope current(engine, this);
+        DropInputs(true);
+        {
+            LogScope trace(AppLogs(), LOG_HIST | LOG_CLOSE_AT_END, "app", "CFn::Calc",
+                           "fn='%s' file='%s'><args trigger='%s' flags='%d'/>\n", LogAttrText(m_name).c_str(),
+                           LogAttrText(FileNameOf(this)).c_str(),
+                           trigger ? LogAttrText(trigger->GetName()).c_str() : "", m_preliminary);
+        }
+        auto science = m_listing && m_listing->GetKind() == FN_KIND_CALC
+                           ? reinterpret_cast<CalcFnPtr>(m_listing->GetFunction())
+                           : nullptr;
+        result = science ? science(trigger, GetObject()) : -1;
+        if (result != -1) {
+            m_concurrentData.RemoveAll();
+            RunOutputInterlocks(trigger);
+            if (m_preliminary) {
+                POSITION pos = m_outputs.GetStartPosition();
+                CAttr* first = pos ? m_outputs.GetNextValue(pos) : nullptr;
+                if (first && !first->IsCalcFnConcur()) {
+                    links.QueueRunFn(this, trigger, 0);
+                    SetOutputsCurrent(0);
+                }
+            } else {
+                SetOutputsCurrent(1);
+            }
+        }
+    } catch (...) {
+        std::string cause;
+        bool known = true;
+        try {
+            throw;
+        } catch (const CException& e) {
+            cause = e.GetErrorMessage();
+        } catch (const std::exception& e) {
+            cause = e.what();
+        } catch (...) {
+            known = false;
+        }
+        AppMessageBox(known ? "Exception in Calc();\nFn = %s;\ncause = %s" : "Exception in Calc();\nFn = %s;\ncause = UNKNOWN",
+                      m_name.c_str(), known ? cause.c_str() : "", 0, 0);
+        if (CSessionLogs* logs = AppLogs()) {
+            logs->Printf(LOG_ERROR, "Exception in calc fn '%s'.\n", m_name.c_str());
+            logs->Printf(LOG_HIST, "<!-- Exception in calc fn '%s'. -->\n", LogCommentText(m_name).c_str());
+        }
+        links.Notify(NOTIFY_BUSY_END, nullptr);
+        throw CE2Exception(E2_CALC_EXCEPTION, "Exception in calc fn '" + m_name + "'.");
+    }
+    m_inputs.ForEach([](CAttr* input, unsigned) { input->Changed(0); });
+    links.Notify(NOTIFY_BUSY_END, nullptr);
+    return result;
+}
+
+void CFn::AddDepFnsToUpdateList(int trigger, int flags) {
+    AttrLinks().Trace("CFn::AddDepFnsToUpdateList",
+                      "fn='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
+                          std::to_string(flags) + "'/>\n",
+                      true);
+    std::vector<CAttr*> outputs;
+    m_outputs.ForEach([&](const std::string&, CAttr* output) { outputs.push_back(output); });
+    for (CAttr* output : outputs) {
+        if (!m_inputs.Has(output)) output->SetCurrent(0);
+        output->AddParamsDepFnsToList(trigger, flags);
+    }
+}
+
+int CFn::InputsReady() {
+    CSubObj* owner = GetObject();
+    for (POSITION pos = m_inputs.GetStartPosition(); pos;) {
+        CAttr* input = m_inputs.GetNext(pos);
+        CSubObj* object = input->GetOwnerObj();
+        if (!object || !object->IsAlive()) return -1;
+        if (object == owner) continue;
+        // Up from the input's object to the first object that is the owner or one of its
+        // ancestors; an object on the way with a modal view open holds the run back.
+        for (CSubObj* x = object; x; x = static_cast<CSubObj*>(x->GetOwner())) {
+            if (!x->IsViewClosed()) return 0;
+            if (owner && owner->IsAlive() && EntityIsWithin(owner, x)) break;
+        }
+    }
+    return 1;
+}
+
+void CFn::SetOutputsCurrent(int state) {
+    m_outputs.ForEach([state](const std::string&, CAttr* output) { output->SetCurrent(state); });
+}
+
+void CFn::GetAffectedAttrs(RArray<CAttr*>& attrs) {
+    m_outputs.ForEach([&](const std::string&, CAttr* output) { attrs.Add(output); });
+}
+
+int CFn::RemoveInputsByPrefix(const CStringArray& prefixes) {
+    std::vector<CAttr*> matching;
+    m_inputs.ForEach([&](CAttr* input, unsigned) {
+        const std::string& name = input->GetName();
+        if (name.empty()) return;
+        for (const std::string& prefix : prefixes)
+            if (name.compare(0, prefix.size(), prefix) == 0) {
+                matching.push_back(input);
+                return;
+            }
+    });
+    for (CAttr* input : matching) {
+        m_inputs.Remove(input);
+        input->RemoveDependent(this);
+    }
+    return static_cast<int>(matching.size());
+}
+
+int CFn::RemoveCellInputs() {
+    CStringArray prefixes;
+    for (const char* prefix : {"CELL_", "COMBO_", "SIM_"}) prefixes.Add(prefix);
+    return RemoveInputsByPrefix(prefixes);
+}
+
+void CFn::RunOutputInterlocks(CAttr* trigger) {
+    if (HasFlag(FNF_NO_RUN_INTERLOCKS)) return;
+    CAttrLinks& links = AttrLinks();
+    CurrentFnScope noRecording(AppEngine(), nullptr);
+    // Interlocks are told apart by their function's name; outputs without listing count as one.
+    CSet<std::string> done;
+    auto interlockOf = [&](CAttr* attr) { return attr->GetListing() ? links.ListingInterlockName(attr->GetListing()) : std::string(); };
+    CAttr* const* held = trigger && trigger->IsAlive() && !trigger->GetName().empty()
+                             ? m_outputs.PLookup(trigger->GetName())
+                             : nullptr;
+    CAttr* first = held && *held == trigger ? trigger : nullptr;
+    if (first) {
+        first->RunInterlockFn();
+        done.Add(interlockOf(first));
+    }
+    std::vector<CAttr*> outputs;
+    m_outputs.ForEach([&](const std::string&, CAttr* output) {
+        if (output != first) outputs.push_back(output);
+    });
+    for (CAttr* output : outputs) {
+        std::string interlock = interlockOf(output);
+        if (done.Has(interlock)) continue;
+        output->RunInterlockFn();
+        done.Add(interlock);
+    }
+}
+
+void CFn::ReleaseOutputs(const std::string& newName) {
+    CAttrUpdateLock lock;
+    if (CEngine* engine = AppEngine()) engine->PurgeFnTasks(this);
+    std::vector<std::pair<std::string, CAttr*>> outputs;
+    m_outputs.ForEach([&](const std::string& name, CAttr* output) { outputs.emplace_back(name, output); });
+    for (auto& [name, attr] : outputs) {
+        m_outputs.RemoveKey(name);
+        attr->TakeCalcFnFrom(this, newName);
+    }
+    delete this;
+}
+
+// Lines sorted by owner type, input file, input owner type and input name, then identity.
+void CFn::WriteTermsXml(std::string& out) {
+    struct Term {
+        std::string key;
+        std::string fnType, file, term;
+    };
+    std::vector<Term> terms;
+    CSubObj* owner = GetObject();
+    std::string fnType = "fnSubObjType=" + (owner ? owner->GetName() : std::string());
+    m_inputs.ForEach([&](CAttr* input, unsigned) {
+        if (!input->IsAlive()) return;
+        CSubObj* inputOwner = input->GetOwnerObj();
+        std::string term = (inputOwner ? inputOwner->GetName() : std::string()) + ":" + input->GetName();
+        std::string file = FileNameOf(input);
+        char identity[32];
+        std::snprintf(identity, sizeof identity, "%016llx",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(input)));
+        terms.push_back({fnType + "?" + file + "?" + term + "?" + identity, fnType, file, term});
+    });
+    if (terms.empty()) {
+        out += "<!-- no terms -->\n";
+        return;
+    }
+    std::sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.key < b.key; });
+    out += "<terms>\n";
+    for (const Term& t : terms)
+        out += "<term name='" + EngineXmlValue(t.fnType) + "'  file='" + EngineXmlValue(t.file) + "' term='" + EngineXmlValue(t.term) +
+               "' />\n";
+    out += "</terms>\n";
+}
+
+void FnRecordInput(CAttr* attr) {
+    CFn* fn = GetCurrentCalcFn();
+    if (!fn || !attr) return;
+    CAttr* const* output = fn->Outputs().PLookup(attr->GetName());
+    if (output && *output == attr) return;
+    CSubObj* object = fn->GetObject();
+    CEntity* parent = object ? object->GetOwner() : nullptr;
+    if (parent && attr->GetOwner() == parent && !attr->GetCalcFnName().empty() && fn->HasFlag(FNF_BREAK_TERM_LOOP))
+        return;
+    CAttrUpdateLock lock;
+    fn->AddInput(attr);
 }

@@ -1,33 +1,74 @@
 // CFn: an instance of a calculation function made for one object, with the attributes it
-// writes (its outputs, by name) and those it has read (its inputs). Its object's table of
+// writes (its outputs, by name), those it read on its last run (its inputs) and the outputs
+// whose stored values come back after the next run. Calc runs the science function;
+// AddDepFnsToUpdateList marks the outputs not current and queues what depends on them;
+// InputsReady tells the engine whether a queued run may start. Its object's table of
 // instances (CFnInstances) owns it; it goes when its last output goes.
 #pragma once
 #include <string>
 
+#include "framework/catalog/fn_catalog.h"
 #include "framework/core/entity.h"
 #include "framework/util/containers.h"
 
 class CAttr;
-class CFn;
 
-/// An object's function instances by function name.
-using CFnInstances = RMapNameToValue<CFn*>;
+/// Flags of CFn::Calc.
+enum FnCalcFlags : int {
+    FN_CALC_PRELIMINARY = 0x1,  ///< the outputs stay not current and the function runs again
+};
 
 class CFn : public CEntity {
 public:
     /// An instance of the named function for the object, entered in the object's instances.
     CFn(COrvixCore* core, const std::string& name, CSubObj* object);
-    /// Leaves the object's instances and the dependents of every input.
+    /// Drops its queued tasks and leaves the object's instances and every input's dependents.
     ~CFn() override;
 
     CSubObj* GetObject() const;
+    /// The function catalog's entry; null when the catalog has no function of the name.
+    CFnListing* GetListing() const { return m_listing; }
     /// Outputs by parameter name.
     RMapNameToValue<CAttr*>& Outputs() { return m_outputs; }
     CSet<CAttr*>& Inputs() { return m_inputs; }
+    /// Outputs whose stored values are read back after the next successful run.
+    CSet<CAttr*>& ConcurrentData() { return m_concurrentData; }
+    bool IsPreliminary() const { return m_preliminary != 0; }
     /// Records an attribute the function has read; the attribute lists the instance as a dependent.
     void AddInput(CAttr* attr);
 
+    /// Runs the science function; its result (-1 failure). Raises CE2Exception code 5 when
+    /// the function or what follows it throws.
+    int Calc(CAttr* trigger, int flags);
+    /// Marks the outputs not current and queues the functions that read them.
+    void AddDepFnsToUpdateList(int trigger, int flags);
+    /// 1 may run, 0 not yet, -1 never (an input's object is gone).
+    int InputsReady();
+    bool HasFlag(unsigned mask) const { return m_listing && (m_listing->flags & mask) != 0; }
+    void SetOutputsCurrent(int state);
+    void GetAffectedAttrs(RArray<CAttr*>& attrs);
+    /// Stops inputs whose names begin with one of the prefixes from triggering the function.
+    int RemoveInputsByPrefix(const CStringArray& prefixes);
+    int RemoveCellInputs();
+    /// Runs each output's interlock function once, the trigger's first.
+    void RunOutputInterlocks(CAttr* trigger);
+    /// Hands every output to the function newName (none when empty) and deletes this instance.
+    void ReleaseOutputs(const std::string& newName);
+    /// The inputs for the engine's stack dump, sorted by owner type, file and name.
+    void WriteTermsXml(std::string& out);
+
 private:
-    RMapNameToValue<CAttr*> m_outputs;
+    /// Takes this instance out of every input's dependents.
+    void DropInputs(bool notify);
+
     CSet<CAttr*> m_inputs;
+    RMapNameToValue<CAttr*> m_outputs;
+    CFnListing* m_listing = nullptr;
+    CSet<CAttr*> m_concurrentData;
+    int m_preliminary = 0;
 };
+
+/// Records a parameter read by the running calculation function as its input (outputs and,
+/// for a function with FNF_BREAK_TERM_LOOP, calculated parameters of its object's parent
+/// excepted); nothing when no function runs.
+void FnRecordInput(CAttr* attr);

@@ -17,6 +17,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/units.h"
+#include "framework/core/engine.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
@@ -177,7 +178,7 @@ bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const st
     return true;
 }
 
-COrvixCore::COrvixCore() {
+COrvixCore::COrvixCore() : m_engine(std::make_unique<CEngine>(this)) {
     m_buildDate = __DATE__;
     m_buildTime = __TIME__;
     m_startTime = LocalTimeStr();
@@ -377,6 +378,7 @@ int COrvixCore::CloseOrvix() {
     m_activeObj = nullptr;
     modalObj = nullptr;
     modalSubObj = nullptr;
+    m_engine->Shutdown();
     m_threads.SetClosed(true);
     SetState(DLLSTATE_CLOSED);
     return 1;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ enum CoreState : uint32_t {
 
 /// Switches found by ParseArgs: "#App", "#LaunchedByOLE", "#DefaultAccess", ... to their values.
 using CoreArgMap = std::map<std::string, std::string>;
+
+class CEngine;
 
 class COrvixCore {
 public:
@@ -65,6 +68,9 @@ public:
 
     OrvixMessageCallback MessageHook() const { return m_messageHook; }
     void SetMessageHook(OrvixMessageCallback hook) { m_messageHook = hook; }
+
+    /// The calculation engine, made with the core and shut down when it closes.
+    CEngine& Engine() { return *m_engine; }
 
     CCoreSession& Session() { return m_session; }
     const CCoreSession& Session() const { return m_session; }
@@ -136,6 +142,7 @@ private:
     COrvixThreadRegistry m_threads;  ///< the per-thread states of this core
     std::string m_startDatabase;
     std::string m_updateFile;
+    std::unique_ptr<CEngine> m_engine;
 };
 
 /// Access levels of a parameter or object type: hidden, shown, shown and editable.

@@ -92,6 +92,8 @@ public:
     void SetFilename(const std::string& name) { m_fileName = name; }
     int GetModified() const { return m_modified; }
     bool IsModal() const { return m_modal != 0; }
+    /// 0 while a view of a modal type is open on the object.
+    bool IsViewClosed() const { return m_viewClosed != 0; }
     bool IsDestroying() const { return m_destroying != 0; }
     bool HasObjType() const { return m_hasType; }
     CFn* GetStartFn() const { return m_startFn; }
@@ -118,7 +120,7 @@ protected:
     std::string m_originName;
     CFn* m_startFn = nullptr;
     RMapNameToValue<CAttr*> m_attrs;
-    CFnInstances m_fnInstances;
+    CFnInstances m_fnInstances{this};
     bool m_hasType = false;
     std::string m_startFnName;
     RMapStringToString m_comboFiles;

@@ -1,0 +1,97 @@
+// The engine entries of the function API: the update lock, a run of pending work, automatic
+// update and the engine's status messages, each on an engine handle of the live core.
+#include "framework/api/api_frame.h"
+#include "framework/api/orvix.h"
+#include "framework/core/engine.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/session_log.h"
+
+namespace {
+
+/// The check of an engine handle: NULL, not the live core's engine, closed, in that order.
+CEngineBase* CheckedEngine(const char* entry, CEngineBase* engine) {
+    if (!engine) {
+        ApiFail(entry, "NULL engine pointer.");
+        return nullptr;
+    }
+    COrvixCore* core = OrvixCore();
+    if (!core || engine != &core->Engine()) {
+        ApiFail(entry, "invalid engine pointer.");
+        return nullptr;
+    }
+    return core->IsClosed() ? nullptr : engine;
+}
+
+/// Runs an entry on a checked engine; failure when the handle may not be used or on an exception.
+template <class Work>
+int EngineEntry(const char* entry, CEngineBase* engine, int failure, Work&& work) noexcept {
+    return ApiGuard<int>(
+        entry, failure,
+        [&] {
+            CEngineBase* checked = CheckedEngine(entry, engine);
+            return checked ? work(*checked) : failure;
+        },
+        [] { return std::string("exception."); });
+}
+
+void LogUserCall(const char* entry, const char* format, int value) {
+    LogScope(AppLogs(), LOG_HIST, "user", entry, format, value);
+}
+
+}  // namespace
+
+extern "C" {
+
+CEngineBase* OrvixGetEngine(COrvixCore* core) {
+    return ApiGuard<CEngineBase*>(
+        "OrvixGetEngine", nullptr,
+        [&]() -> CEngineBase* { return ApiCheckCore("OrvixGetEngine", core) ? &core->Engine() : nullptr; },
+        [] { return std::string("exception."); });
+}
+
+int OrvixEngineLockUpdate(CEngineBase* engine) {
+    return EngineEntry("OrvixEngineLockUpdate", engine, 0, [](CEngineBase& e) {
+        e.LockUpdate();
+        return e.UpdateLock();
+    });
+}
+
+int OrvixEngineUnlockUpdate(CEngineBase* engine) {
+    return EngineEntry("OrvixEngineUnlockUpdate", engine, 0, [](CEngineBase& e) {
+        e.UnlockUpdate();
+        return e.UpdateLock();
+    });
+}
+
+int OrvixEngineIsLocked(CEngineBase* engine) {
+    return EngineEntry("OrvixEngineIsLocked", engine, 0, [](CEngineBase& e) { return e.IsLocked() ? 1 : 0; });
+}
+
+int OrvixEngineRun(CEngineBase* engine) {
+    return EngineEntry("OrvixEngineRun", engine, 0, [](CEngineBase& e) {
+        LogScope(AppLogs(), LOG_HIST, "user", "OrvixEngineRun", "/>\n");
+        e.Run();
+        return e.IsIdle() ? 1 : 0;
+    });
+}
+
+int OrvixEngineSetAutorun(CEngineBase* engine, int flags) {
+    return EngineEntry("OrvixEngineSetAutorun", engine, 0, [flags](CEngineBase& e) {
+        LogUserCall("OrvixEngineSetAutorun", "flags='%d'/>\n", flags);
+        e.SetAutocalc(flags);
+        return 1;
+    });
+}
+
+int OrvixEngineGetAutorun(CEngineBase* engine) {
+    return EngineEntry("OrvixEngineGetAutorun", engine, -1, [](CEngineBase& e) { return e.AutoUpdate(); });
+}
+
+int OrvixEngineShowStatus(CEngineBase* engine, int flags) {
+    return EngineEntry("OrvixEngineShowStatus", engine, 0, [flags](CEngineBase& e) {
+        LogUserCall("OrvixEngineShowStatus", "flags='%d'/>\n", flags);
+        return e.ShowStatus(flags);
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,388 @@
+// The engine's queue and passes: adding run-function tasks, one update pass at a time with
+// its failure, exception and wedge paths, the run loop with its bound, automatic update,
+// status texts, purges, resets and the shut-down.
+#include "framework/core/engine.h"
+
+#include "framework/catalog/fn.h"
+#include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/fn_registry.h"
+#include "framework/core/engine_task.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/session_log.h"
+#include "framework/util/exceptions.h"
+#include "framework/util/message.h"
+
+namespace {
+
+/// Clears a thread member on every exit of the scope.
+class ThreadMark {
+public:
+    explicit ThreadMark(std::thread::id& slot) : m_slot(slot) { m_slot = std::this_thread::get_id(); }
+    ~ThreadMark() { m_slot = std::thread::id(); }
+    ThreadMark(const ThreadMark&) = delete;
+    ThreadMark& operator=(const ThreadMark&) = delete;
+
+private:
+    std::thread::id& m_slot;
+};
+
+std::string FileNameOnly(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+void LogWrite(const std::string& text) {
+    if (CSessionLogs* logs = AppLogs()) logs->Write(LOG_HIST, text);
+}
+
+}  // namespace
+
+CEngineBase::CEngineBase(COrvixCore* core) : m_core(core) {}
+
+CEngineBase::~CEngineBase() {
+    m_pCurTask = nullptr;
+    DeleteAll(m_Tasks);
+    DeleteAll(m_TasksDone);
+}
+
+bool CEngineBase::Logging() {
+    const MessageHost* host = MessageAppHost();
+    return host && host->titles && host->titles->GetEngineLogging();
+}
+
+void CEngineBase::AppendTask(CEngineTask* task) {
+    m_Tasks.Add(task);
+    if (task->Rank() == 2) ++m_priorityTasks;
+}
+
+CEngineTask* CEngineBase::TakeTaskAt(int index) {
+    CEngineTask* task = m_Tasks[index];
+    m_Tasks.RemoveAt(index);
+    if (task->Rank() == 2) --m_priorityTasks;
+    if (task == m_pCurTask) m_pCurTask = nullptr;
+    return task;
+}
+
+void CEngineBase::DeleteAll(RArray<CEngineTask*>& tasks) {
+    while (!tasks.IsEmpty()) {
+        CEngineTask* task = tasks[tasks.GetUpperBound()];
+        tasks.RemoveAt(tasks.GetUpperBound());
+        if (task == m_pCurTask) m_pCurTask = nullptr;
+        delete task;
+    }
+    if (&tasks == &m_Tasks) m_priorityTasks = 0;
+}
+
+int CEngineBase::AddRunFnTask(CFn* fn, CAttr* trigger, int flags) {
+    if (!fn || !fn->GetListing() || fn->GetListing()->GetKind() != FN_KIND_CALC) return 0;
+    auto* task = new CEngineTask_RunFn(this, fn, trigger, static_cast<uint32_t>(flags), ++m_nTaskID);
+    if (IsShutDown()) {
+        delete task;
+        return 0;
+    }
+    for (CEngineTask* queued : m_Tasks) {
+        if (queued->IsSameTask(task)) {
+            delete task;
+            return 0;
+        }
+    }
+    AppendTask(task);
+    m_sweepNeeded = true;
+    return 1;
+}
+
+bool CEngineBase::IsIdle() const { return m_Tasks.IsEmpty() && !m_pCurTask && m_TasksDone.IsEmpty(); }
+
+bool CEngineBase::NeedsUpdate() const {
+    if (IsShutDown() || m_nEngineError == ENGINE_TASK_EXCEPTION) return false;
+    if (m_bAutoUpdate || m_bCalcNow || !m_TasksDone.IsEmpty()) return true;
+    for (CEngineTask* task : m_Tasks)
+        if (task->IsPriority() || task->IsFinished()) return true;
+    return false;
+}
+
+bool CEngineBase::IsRunnable(CEngineTask* task) const {
+    if (IsShutDown() || task->GetState() != TASK_PENDING) return false;
+    if (m_nUpdateLock.load() > 0 && !task->IsSet(ETF_PRIORITY)) return false;
+    int rank = task->Rank();
+    // Only tasks of a higher rank hold a task back; with no rank-2 task queued a normal
+    // task has none to look for.
+    if (rank == 0 || (rank == 1 && m_priorityTasks > 0)) {
+        for (CEngineTask* other : m_Tasks)
+            if (other != task && other->Rank() > rank && other->InScope()) return false;
+    }
+    return task->InScope() != 0;
+}
+
+int CEngineBase::Update() {
+    if (IsShutDown() || m_nUpdateLock.load() > 0) return 0;
+    if (IsIdle()) {
+        m_bCalcNow = 0;
+        m_nEngineError = ENGINE_OK;
+        SetStatusKey("STR_ENGINE_FINISHED");
+        return 0;
+    }
+    if (m_updatingThread != std::thread::id()) return 0;
+    ThreadMark updating(m_updatingThread);
+    if (m_pCurTask && !m_pCurTask->IsFinished()) return 0;
+    if (!NeedsUpdate()) return UpdateTail(false);
+    bool logging = Logging();
+    bool toTail = false;
+    bool notedNotReady = false;
+    int result = 0;
+    {
+        SessionLogScope passLog(AppLogs(), "</app>\n", logging);
+        if (logging) LogWrite("<app name='CEngineBase::Update'>\n");
+        result = UpdatePass(logging, toTail, notedNotReady);
+    }
+    return toTail ? UpdateTail(notedNotReady) : result;
+}
+
+void CEngineBase::SweepDeadTasks() {
+    for (int i = m_Tasks.GetUpperBound(); i >= 0; --i) {
+        if (i > m_Tasks.GetUpperBound()) continue;
+        bool dead = true;
+        try {
+            dead = m_Tasks[i]->CanRun() == -1;
+        } catch (...) {
+        }
+        if (dead) delete TakeTaskAt(i);
+    }
+}
+
+int CEngineBase::UpdatePass(bool logging, bool& toTail, bool& notedNotReady) {
+    DeleteAll(m_TasksDone);
+    // Tasks only die with an input's object, and a going object purges the tasks that
+    // touch it; the sweep runs when an object went since the last one.
+    if (m_sweepNeeded) {
+        m_sweepNeeded = false;
+        SweepDeadTasks();
+    }
+    if (m_pCurTask) return FinishCurrentTask();
+
+    int index = 0;
+    for (int visited = 0, count = m_Tasks.GetSize(); visited < count && index < m_Tasks.GetSize(); ++visited) {
+        CEngineTask* task = m_Tasks[index];
+        if (!IsShutDown() && m_nMessageLock.load() <= 0) SetStatusKey("STR_ENGINE_CALCULATING");
+        int ready = task->CanRun();
+        if (ready < 1) notedNotReady = true;
+        if (task->IsFinished()) {
+            m_TasksDone.Add(TakeTaskAt(index));
+            continue;
+        }
+        bool runnable = IsRunnable(task);
+        if (ready == 0 && logging) {
+            std::string xml;
+            task->WriteXml(&xml, TASK_XML_OPEN | TASK_XML_STATE | TASK_XML_CLOSE);
+            LogWrite("<!-- name='CEngineBase::Update' action='purposely wedging stack'\n" + xml + " -->\n");
+        }
+        if (runnable && ready > 0) {
+            if (!WithinRunBound(task)) return 0;
+            m_pCurTask = task;
+            RunCurrentTask(logging, toTail);
+            return toTail ? 0 : 1;
+        }
+        ++index;
+    }
+    m_pCurTask = nullptr;
+    toTail = true;
+    return 0;
+}
+
+void CEngineBase::RunCurrentTask(bool logging, bool& toTail) {
+    CEngineTask* task = m_pCurTask;
+    if (logging) LogWrite("<app name='CEngineTask::Run'><members name='" + LogAttrText(task->GetName()) +
+                          "' flags='" + std::to_string(task->Get()) + "'/>\n");
+    try {
+        if (task->Run() == -1) m_nEngineError = ENGINE_FN_FAILED;
+    } catch (const CException& e) {
+        ReportTaskException(task, e.GetErrorMessage().c_str());
+        toTail = true;
+    } catch (const std::exception& e) {
+        ReportTaskException(task, e.what());
+        toTail = true;
+    } catch (...) {
+        ReportTaskException(task, nullptr);
+        toTail = true;
+    }
+    if (logging) LogWrite("</app>\n");
+}
+
+int CEngineBase::FinishCurrentTask() {
+    CEngineTask* task = m_pCurTask;
+    if (task->GetState() == TASK_FAILED) {
+        ReportFailedTask(task);
+    } else {
+        for (int i = 0; i < m_Tasks.GetSize(); ++i) {
+            if (m_Tasks[i] == task) {
+                m_TasksDone.Add(TakeTaskAt(i));
+                break;
+            }
+        }
+        m_pCurTask = nullptr;
+    }
+    if (m_Tasks.IsEmpty() && m_TasksDone.IsEmpty()) {
+        SetStatusKey("STR_ENGINE_FINISHED");
+        m_nEngineError = ENGINE_OK;
+    }
+    return m_Tasks.IsEmpty() && m_TasksDone.IsEmpty() ? 0 : 1;
+}
+
+// A function returned -1. The open files stay open: closing them here would discard every
+// unsaved edit of every file for the failure of one calculation.
+void CEngineBase::ReportFailedTask(CEngineTask* task) {
+    std::string name = task->GetName();
+    m_nUpdateLock = kEngineFailedLock;
+    EngineStackDump(this);
+    CSessionLogs* logs = AppLogs();
+    std::string errorLog = logs ? FileNameOnly(logs->Path(LOG_ERROR)) : std::string("errors.log");
+    AppMessageBox("ERR_ENGINE_EXCEPTION", name.c_str(), errorLog.c_str(), 0, 0);
+    ResetIfAllowed(ENGINE_RESET_DROP_TASKS | ENGINE_RESET_IF_RUNNING);
+    Notify(NOTIFY_SESSION_EVENT, const_cast<char*>("calc-exception"));
+}
+
+void CEngineBase::ReportTaskException(CEngineTask* task, const char* cause) {
+    AppMessageBox(cause ? "Exception in Update().\nTask = %s;\ncause = %s" : "Exception in Update().\nTask = %s;\ncause = UNKNOWN",
+                  task->GetName().c_str(), cause ? cause : "", MSG_SILENT, 0);
+    m_nEngineError = ENGINE_TASK_EXCEPTION;
+    m_pCurTask = nullptr;
+}
+
+int CEngineBase::UpdateTail(bool notedNotReady) {
+    if (IsIdle()) return 0;
+    if (!m_bAutoUpdate) {
+        if (!IsShutDown() && m_nMessageLock.load() <= 0) SetStatusKey("STR_ENGINE_AUTOCALC_OFF");
+        if (m_nEngineError == ENGINE_FN_FAILED) m_bCalcNow = 0;
+        return 0;
+    }
+    bool modalOpen = m_core && m_core->modalObj;
+    if (modalOpen || m_nEngineError != ENGINE_OK || notedNotReady) return 0;
+    ReportWedged();
+    return 0;
+}
+
+void CEngineBase::ReportWedged() {
+    AppMessageBox("ERR_ENGINE_WEDGED", nullptr, nullptr, MSG_ASSERT, 0);
+    EngineStackDump(this);
+    ResetIfAllowed(ENGINE_RESET_DROP_TASKS | ENGINE_RESET_IF_RUNNING);
+    Notify(NOTIFY_SESSION_EVENT, const_cast<char*>("calc-wedged"));
+}
+
+bool CEngineBase::WithinRunBound(CEngineTask* task) {
+    if (m_runningThread != std::this_thread::get_id()) return true;
+    auto* runFn = dynamic_cast<CEngineTask_RunFn*>(task);
+    if (!runFn || m_runsInRun.Add(runFn->GetFn()) <= static_cast<unsigned>(kEngineMaxRunsPerFn)) return true;
+    LogWrite("<!-- name='CEngineBase::Run' action='stopped' task='" + LogCommentText(task->GetName()) +
+             "' runs='" + std::to_string(kEngineMaxRunsPerFn) + "' -->\n");
+    m_bCalcNow = 0;
+    ReportWedged();
+    return false;
+}
+
+void CEngineBase::Run() {
+    if (IsShutDown() || IsIdle() || m_nUpdateLock.load() > 0 || m_runningThread != std::thread::id()) return;
+    ThreadMark running(m_runningThread);
+    m_runsInRun.RemoveAll();
+    m_bCalcNow = 1;
+    // A pass that makes no progress ends the run: nothing would change before the next one.
+    while (!IsIdle() && m_bCalcNow && !IsShutDown()) {
+        if (Update() == 0 && !IsIdle()) break;
+    }
+    m_runsInRun.RemoveAll();
+}
+
+void CEngineBase::SetAutocalc(int flags) {
+    if (IsShutDown()) return;
+    m_bAutoUpdate = flags & AUTOCALC_ON;
+    if (CSessionLogs* logs = AppLogs())
+        logs->Printf(LOG_HIST, "<%s name='Autocalc' type='%s' />\n", (flags & AUTOCALC_USER) ? "user" : "app",
+                     m_bAutoUpdate ? "CalcOn" : "CalcOff");
+}
+
+void CEngineBase::CalcOnce() {
+    if (!IsShutDown()) m_bCalcNow = 1;
+}
+
+int CEngineBase::ShowStatus(int flag) {
+    if (IsShutDown()) return -1;
+    int before = flag == 0 ? m_nMessageLock++ : m_nMessageLock--;
+    return before == 0 ? 1 : 0;
+}
+
+void CEngineBase::SetStatusText(const char* text, int update) {
+    if (IsShutDown() || m_nMessageLock.load() > 0 || !m_core || m_core->IsClosed()) return;
+    NotifyStatusText status{text, update};
+    m_core->Notify(NOTIFY_STATUS_TEXT, &status);
+}
+
+void CEngineBase::SetStatusKey(const char* key) { SetStatusText(key, 1); }
+
+int CEngineBase::Notify(int code, void* data) { return m_core ? m_core->Notify(code, data) : 0; }
+
+void CEngineBase::PurgeTasks(int kind, const void* target) {
+    if (kind == MATCH_OBJ || kind == MATCH_FILE) m_sweepNeeded = true;
+    for (int i = m_Tasks.GetUpperBound(); i >= 0; --i)
+        if (m_Tasks[i]->MatchesObj(kind, target)) delete TakeTaskAt(i);
+}
+
+void CEngineBase::PurgeFnTasks(CFn* fn) { PurgeTasks(MATCH_FN, fn); }
+
+void CEngineBase::ForgetTrigger(const CAttr* attr) {
+    for (RArray<CEngineTask*>* list : {&m_Tasks, &m_TasksDone})
+        for (CEngineTask* task : *list)
+            if (auto* runFn = dynamic_cast<CEngineTask_RunFn*>(task)) runFn->ForgetTrigger(attr);
+}
+void CEngineBase::PurgeObjTasks(CSubObj* file) { PurgeTasks(MATCH_FILE, file); }
+
+int CEngineBase::FindTask(int kind, const void* target) const {
+    if (IsShutDown()) return -1;
+    for (int i = 0; i < m_Tasks.GetSize(); ++i)
+        if (m_Tasks[i]->MatchesObj(kind, target)) return i;
+    return -1;
+}
+
+int CEngineBase::GetCurTaskIndex() const {
+    auto* runFn = dynamic_cast<CEngineTask_RunFn*>(m_pCurTask);
+    return runFn ? runFn->GetTriggerIndex(0) : 0;
+}
+
+int CEngineBase::ResetIfAllowed(int flags) {
+    if ((flags & ENGINE_RESET_IF_RUNNING) && !(m_core && m_core->HasState(DLLSTATE_APPRUNNING))) return 0;
+    return Reset(flags);
+}
+
+int CEngineBase::Reset(int flags) {
+    if ((flags & ENGINE_RESET_IF_RUNNING) && !(m_core && m_core->HasState(DLLSTATE_APPRUNNING))) return 0;
+    if (flags & ENGINE_RESET_DROP_TASKS) DeleteAll(m_Tasks);
+    m_bAutoUpdate = 1;
+    m_bCalcNow = 0;
+    m_nUpdateLock = 0;
+    m_nEngineError = ENGINE_OK;
+    m_nMessageLock = 0;
+    m_pCurTask = nullptr;
+    m_runningThread = std::thread::id();
+    m_updatingThread = std::thread::id();
+    if (flags == 0) m_nTaskID = 0;
+    return 1;
+}
+
+void CEngineBase::Shutdown() {
+    if (IsShutDown()) return;
+    DeleteAll(m_Tasks);
+    DeleteAll(m_TasksDone);
+    m_pCurTask = nullptr;
+    Set(ENGINE_SHUT_DOWN);
+}
+
+int CEngine::Reset(int flags) {
+    if (flags != 0 && !CEngineBase::Reset(flags)) return 0;
+    m_pCurFn = nullptr;
+    return 1;
+}
+
+CEngine* AppEngine() {
+    COrvixCore* core = OrvixCore();
+    return core ? &core->Engine() : nullptr;
+}
+
+CFn* GetCurrentCalcFn() {
+    CEngine* engine = AppEngine();
+    return engine ? engine->GetCurrentCalcFn() : nullptr;
+}

@@ -1,0 +1,181 @@
+// The calculation engine: a queue of tasks that re-run calculation functions whose inputs
+// changed, run one per update pass in an order that respects ranks, the currency of inputs
+// and the scope of an open modal view; the update lock that holds it back; automatic update
+// on and off; and the reports of a failed or wedged update.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "framework/util/containers.h"
+
+class CAttr;
+class CEngineTask;
+class CFn;
+class COrvixCore;
+class CSubObj;
+
+/// Engine state bits.
+enum EngineStateFlags : uint32_t {
+    ENGINE_SHUT_DOWN = 0x1,  ///< set once, never cleared
+};
+
+/// Flags of CEngineBase::SetAutocalc.
+enum AutocalcFlags : int {
+    AUTOCALC_ON = 0x1,
+    AUTOCALC_NO_WINDOW = 0x2,  ///< leave the main window's dialog bar alone
+    AUTOCALC_USER = 0x4,       ///< a user action, for the log
+};
+
+/// Flags of CEngineBase::Reset and ResetIfAllowed.
+enum EngineResetFlags : int {
+    ENGINE_RESET_DROP_TASKS = 0x1,
+    ENGINE_RESET_IF_RUNNING = 0x2,  ///< refused while the core is not running
+};
+
+/// Engine errors.
+enum EngineError : int { ENGINE_OK = 0, ENGINE_FN_FAILED = 1, ENGINE_TASK_EXCEPTION = 2 };
+
+/// The update lock to which a failing task raises the engine until it is reset.
+inline constexpr int kEngineFailedLock = 10000;
+/// Runs of one function instance within one CEngineBase::Run beyond which the functions are
+/// taken to trigger each other without end: the run stops and reports a wedged engine.
+inline constexpr int kEngineMaxRunsPerFn = 1000;
+
+class CEngineBase : public CFlags<EngineStateFlags> {
+public:
+    explicit CEngineBase(COrvixCore* core);
+    /// Returns Reset, or 0 when flag 2 is set and the core is not running.
+    virtual int ResetIfAllowed(int flags);
+    virtual ~CEngineBase();
+    /// Flag 1 drops the queue; then automatic update on, locks, errors and threads cleared.
+    virtual int Reset(int flags);
+    CEngineBase(const CEngineBase&) = delete;
+    CEngineBase& operator=(const CEngineBase&) = delete;
+
+    void LockUpdate() { ++m_nUpdateLock; }
+    void UnlockUpdate() { --m_nUpdateLock; }
+    bool IsLocked() const { return m_nUpdateLock.load() > 0; }
+
+    /// Queues a run of a calculation function; 1 when queued, 0 otherwise.
+    int AddRunFnTask(CFn* fn, CAttr* trigger, int flags);
+    /// One update pass; 1 when it ran or handled a task and work remains, else 0.
+    int Update();
+    /// Update passes until the engine is idle, the request is dropped or no pass progresses.
+    void Run();
+    void SetAutocalc(int flags);
+    /// The following passes run although automatic update is off.
+    void CalcOnce();
+    /// Flag 0 raises the message lock, any other lowers it; 1 when it was 0, 0 otherwise, -1 shut down.
+    int ShowStatus(int flag);
+    void SetStatusText(const char* text, int update);
+    bool IsIdle() const;
+    bool IsShutDown() const { return IsSet(ENGINE_SHUT_DOWN); }
+
+    /// Removes and deletes every queued task for which MatchesObj (kind, target) holds.
+    void PurgeTasks(int kind, const void* target);
+    void PurgeFnTasks(CFn* fn);
+    /// An attribute that goes is no longer the trigger of any task.
+    void ForgetTrigger(const CAttr* attr);
+    void PurgeObjTasks(CSubObj* file);
+    /// The index of the first queued task matching (kind, target); -1 when none or shut down.
+    int FindTask(int kind, const void* target) const;
+    /// The trigger's index in its first dimension when the current task was queued.
+    int GetCurTaskIndex() const;
+    /// Drops every task and sets the shut-down bit, once.
+    void Shutdown();
+
+    COrvixCore* GetCore() const { return m_core; }
+    const RArray<CEngineTask*>& Tasks() const { return m_Tasks; }
+    const RArray<CEngineTask*>& TasksDone() const { return m_TasksDone; }
+    CEngineTask* CurTask() const { return m_pCurTask; }
+    int AutoUpdate() const { return m_bAutoUpdate; }
+    int CalcNow() const { return m_bCalcNow; }
+    int UpdateLock() const { return m_nUpdateLock.load(); }
+    int EngineErrorState() const { return m_nEngineError; }
+    int MessageLock() const { return m_nMessageLock.load(); }
+    int TaskId() const { return m_nTaskID.load(); }
+    /// Whether a logged update pass, task run and task comments are written.
+    static bool Logging();
+
+protected:
+    /// Step 5 of a pass: whether anything may run although automatic update is off.
+    bool NeedsUpdate() const;
+    bool IsRunnable(CEngineTask* task) const;
+    /// The body of a pass: done tasks, dead tasks, the finished current task, the scan.
+    int UpdatePass(bool logging, bool& toTail, bool& notedNotReady);
+    void SweepDeadTasks();
+    /// Runs m_pCurTask; an exception escaping it sets toTail.
+    void RunCurrentTask(bool logging, bool& toTail);
+    /// Moves the finished current task to the done list, or takes the failure path.
+    int FinishCurrentTask();
+    /// The failure path after a function returned -1.
+    void ReportFailedTask(CEngineTask* task);
+    void ReportTaskException(CEngineTask* task, const char* cause);
+    /// The tail of a pass that ran no task.
+    int UpdateTail(bool notedNotReady);
+    void ReportWedged();
+    /// Counts a run within CEngineBase::Run; false once the function passed the bound.
+    bool WithinRunBound(CEngineTask* task);
+    void AppendTask(CEngineTask* task);
+    /// Removes a task from the queue, clearing the current task when it is the one.
+    CEngineTask* TakeTaskAt(int index);
+    void DeleteAll(RArray<CEngineTask*>& tasks);
+    void SetStatusKey(const char* key);
+    int Notify(int code, void* data);
+
+    COrvixCore* m_core;
+    RArray<CEngineTask*> m_Tasks;
+    RArray<CEngineTask*> m_TasksDone;
+    CEngineTask* m_pCurTask = nullptr;
+    int m_bAutoUpdate = 1;
+    int m_bCalcNow = 0;
+    std::atomic<int> m_nUpdateLock{0};
+    int m_nEngineError = ENGINE_OK;
+    std::atomic<int> m_nMessageLock{0};
+    std::atomic<int> m_nTaskID{0};
+    std::thread::id m_runningThread;
+    std::thread::id m_updatingThread;
+    int m_priorityTasks = 0;     ///< queued tasks of rank 2
+    bool m_sweepNeeded = false;  ///< an object went since the last sweep of dead tasks
+    CBag<const CFn*> m_runsInRun;
+};
+
+class CEngine : public CEngineBase {
+public:
+    explicit CEngine(COrvixCore* core) : CEngineBase(core) {}
+    int Reset(int flags) override;
+
+    CFn* GetCurrentCalcFn() const { return m_pCurFn; }
+    void SetCurrentCalcFn(CFn* fn) { m_pCurFn = fn; }
+
+private:
+    CFn* m_pCurFn = nullptr;
+};
+
+/// The live core's engine; null without a core.
+CEngine* AppEngine();
+/// The running calculation function; null when none runs or there is no engine.
+CFn* GetCurrentCalcFn();
+
+/// Holds the engine update lock for a scope, released on every exit.
+class CEngineUpdateLock {
+public:
+    explicit CEngineUpdateLock(CEngineBase* engine) : m_engine(engine) {
+        if (m_engine) m_engine->LockUpdate();
+    }
+    ~CEngineUpdateLock() {
+        if (m_engine) m_engine->UnlockUpdate();
+    }
+    CEngineUpdateLock(const CEngineUpdateLock&) = delete;
+    CEngineUpdateLock& operator=(const CEngineUpdateLock&) = delete;
+
+private:
+    CEngineBase* m_engine;
+};
+
+/// A text encoded for an XML attribute value of the stack dump.
+std::string EngineXmlValue(const std::string& text);
+/// Writes the engine's state as one document into the stack log, replacing the last dump.
+void EngineStackDump(CEngineBase* engine);

@@ -1,0 +1,75 @@
+// The engine stack dump: the document's lines, the order of tasks with equal names, the
+// state lines of tasks, and a dump replacing the previous one.
+#include "framework/core/engine.h"
+
+#include "tests/framework/core/engine_fixture.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using enginetest::EngineFixture;
+
+int FnNothing(CAttr*, CSubObj*) { return 1; }
+
+TEST_F(EngineFixture, AnIdleEngineDumpsItsMembersAndEmptySections) {
+    EngineStackDump(&engine);
+    std::string dump = StackDump();
+    EXPECT_EQ(dump.rfind("<?xml version='1.0'?>\n<stack>\n<metadata>\n<meta name='Info'  content='Stack Dump' />\n", 0), 0u)
+        << dump;
+    for (const char* line : {
+             "<meta name='EngineStateFlags'       content='0' />\n",
+             "<meta name='m_Tasks.GetSize()'      content='0' />\n",
+             "<meta name='m_pCurTask'             content='NULL' />\n",
+             "<meta name='m_bAutoUpdate'          content='1' />\n",
+             "<meta name='m_nTaskID'              content='0' />\n",
+             "</members>\n<tasks>\n</tasks>\n<tasks-done>\n</tasks-done>\n<tasks-dirty>\n</tasks-dirty>\n</stack>\n",
+         })
+        EXPECT_NE(dump.find(line), std::string::npos) << line;
+}
+
+TEST_F(EngineFixture, TasksAreOrderedByNameAndPositionText) {
+    Register("FN_A", FnNothing);
+    Register("FN_B", FnNothing);
+    CSubObj* first = NewObject("SLOPE");
+    CSubObj* second = NewObject("SOIL");
+    CAttr* b = Param(first, "OUT_B", "FN_B");
+    CAttr* a1 = Param(first, "OUT_A", "FN_A");
+    CAttr* a2 = Param(second, "OUT_A", "FN_A");
+    engine.AddRunFnTask(b->GetFn(), nullptr, 0);
+    engine.AddRunFnTask(a1->GetFn(), nullptr, 0);
+    engine.AddRunFnTask(a2->GetFn(), nullptr, ETF_LOW | ETF_PRIORITY);
+    a1->GetFn()->AddInput(b);
+    EngineStackDump(&engine);
+    std::string dump = StackDump();
+    std::string tasks = dump.substr(dump.find("<tasks>\n"), dump.find("</tasks>\n") - dump.find("<tasks>\n"));
+    EXPECT_EQ(tasks,
+              "<tasks>\n"
+              "<task name='FN_A'>\n<state allowrun='1' taskid='2' />\n<terms>\n"
+              "<term name='fnSubObjType=SLOPE'  file='' term='SLOPE:OUT_B' />\n</terms>\n</task>\n"
+              "<task name='FN_A'>\n<state allowrun='1' priority='6' taskid='3' />\n<!-- no terms -->\n</task>\n"
+              "<task name='FN_B'>\n<state allowrun='1' taskid='1' />\n<!-- no terms -->\n</task>\n");
+    std::string dirty = dump.substr(dump.find("<tasks-dirty>\n"));
+    EXPECT_EQ(testenv::CountOf(dirty, "<task name="), 1u) << "only tasks whose function has inputs";
+
+    engine.PurgeFnTasks(a1->GetFn());
+    EngineStackDump(&engine);
+    EXPECT_EQ(testenv::CountOf(StackDump(), "<?xml"), 1u) << "the second dump replaced the first";
+    EXPECT_EQ(testenv::CountOf(StackDump(), "<task name="), 2u);
+}
+
+TEST_F(EngineFixture, PositionsSortAsText) {
+    Register("FN_A", FnNothing);
+    std::vector<CAttr*> outs;
+    for (int i = 0; i < 11; ++i) {
+        CAttr* out = Param(NewObject("SLOPE"), "OUT_A", "FN_A");
+        engine.AddRunFnTask(out->GetFn(), nullptr, 0);
+    }
+    EngineStackDump(&engine);
+    std::string dump = StackDump();
+    size_t tenth = dump.find("taskid='11'");
+    size_t third = dump.find("taskid='3'");
+    ASSERT_NE(tenth, std::string::npos);
+    EXPECT_LT(tenth, third) << "position 10 sorts before position 2";
+}
+
+}  // namespace

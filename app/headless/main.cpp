@@ -16,12 +16,17 @@ std::string ArgumentString(int argc, char** argv) {
     return text;
 }
 
-void Report(const COrvixCore& core) {
+void Report(COrvixCore& core) {
+    std::printf("program: %s %s, core %s %s\n", TitleFind("#APPNAME"), TitleFind("#APPVERSION"), TitleFind("#ORVIXNAME"),
+                TitleFind("#ORVIXVERSION"));
+    std::printf("libraries: SQLite %s, zlib %s, libtomcrypt %s\n", TitleFind("#VERSION_SQLITE"),
+                TitleFind("#VERSION_ZLIB"), TitleFind("#VERSION_TOMCRYPT"));
     std::printf("core state: 0x%03X%s\n", core.State(), core.HasState(DLLSTATE_INITORVIX) ? " (initialised)" : "");
     for (const auto& [name, path] : core.Session().Folders()) std::printf("folder %-9s %s\n", name.c_str(), path.c_str());
     std::printf("unit system: %s\n", core.UnitSystem().c_str());
     std::printf("start database: %s\n", core.StartDatabase().empty() ? "(none)" : core.StartDatabase().c_str());
     std::printf("user: %s\n", UserGetActiveName());
+    std::printf("titles loaded: %d\n", core.Titles().LoadedCount());
     std::printf("built-in resources: %u\n", g_embeddedResourceCount);
 }
 

@@ -1,5 +1,5 @@
 // The application entries of the function API: start and stop of the core, the last-error
-// text, the message hook and the user's login name.
+// text, the message hook, titles set from outside and the user's login name.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -40,7 +40,10 @@ COrvixCore* OrvixInit(const char* arguments) {
                 return nullptr;
             }
             if (core->HasState(DLLSTATE_INITORVIX)) return core;
-            core->SetArguments(arguments ? arguments : "");
+            const std::string text = arguments ? arguments : "";
+            LogScope(&core->Logs(), LOG_HIST | LOG_CLOSE_AT_END, "user", "OrvixInit", "args='%s'>\n",
+                         LogAttrText(text).c_str());
+            core->SetArguments(text);
             std::vector<std::string> words = SplitArgumentWords(arguments);
             std::vector<const char*> argv;
             for (const std::string& word : words) argv.push_back(word.c_str());
@@ -54,6 +57,7 @@ int OrvixExit(COrvixCore* core) {
         "OrvixExit", 0,
         [&] {
             if (!ApiCheckCore("OrvixExit", core)) return 0;
+            LogScope(&core->Logs(), LOG_HIST, "user", "OrvixExit", "/>\n");
             return core->CloseOrvix();
         },
         [] { return std::string("exception."); });
@@ -96,6 +100,18 @@ int OrvixSetMessageCallback(COrvixCore* core, OrvixMessageCallback callback) {
             if (!ApiCheckCore("OrvixSetMessageCallback", core, "invalid Orvix pointer.")) return -1;
             core->SetMessageHook(callback);
             return 1;
+        },
+        [] { return std::string("exception."); });
+}
+
+int OrvixSetTitle(COrvixCore* core, const char* key, const char* text, int flags) {
+    return ApiGuard<int>(
+        "OrvixSetTitle", 0,
+        [&] {
+            if (!ApiCheckCore("OrvixSetTitle", core)) return 0;
+            LogScope(&core->Logs(), LOG_HIST, "user", "OrvixSetTitle", "key='%s' text='%s' flags='%d'/>\n",
+                     LogAttrText(key ? key : "").c_str(), LogAttrText(text ? text : "").c_str(), flags);
+            return core->Titles().SetTitle(key, text, flags);
         },
         [] { return std::string("exception."); });
 }

@@ -42,6 +42,21 @@ typedef int (*OrvixMessageCallback)(const char* text, const char* arg1, const ch
 ORVIX_API int OrvixSetMessageCallback(COrvixCore* core, OrvixMessageCallback callback);
 /* The login name of the user running the program, at most 20 characters. */
 ORVIX_API const char* UserGetActiveName(void);
+/* Stores a title with the title table's store flags (0x1 user map, 0x2 program map, 0x400
+ * session map, 0x1000 only when the other maps give another text), or with a NULL text removes
+ * it from the maps named; logged. 1 when stored or removed, else 0 (also for a NULL, foreign
+ * or closed core). */
+ORVIX_API int OrvixSetTitle(COrvixCore* core, const char* key, const char* text, int flags);
+
+/* The object-load bracket. ObjLoadBegin clears the object's loaded bit and pushes it on the
+ * core's loading stack. ObjLoadEnd takes the innermost object off the stack, sets the loaded
+ * bit and clears the modified flag of the object's file. ObjLoadEndEx does the same without
+ * touching the modified flag, then with flag 4 runs the object's start function (flag 8 on a
+ * file object runs nothing). Each gives -1 for a NULL or unknown object, once the core is
+ * closed and, for an empty stack, with the reason in the last error; 1 otherwise. */
+ORVIX_API int ObjLoadBegin(CSubObj* object);
+ORVIX_API int ObjLoadEnd(CSubObj* object);
+ORVIX_API int ObjLoadEndEx(CSubObj* object, int flags);
 
 /* ---- Per-thread state ----------------------------------------------------------------- */
 
@@ -111,6 +126,10 @@ ORVIX_API const char* TitleGet(const char* key);
 ORVIX_API const char* TitleFind(const char* key);
 /* The key's text with "%s"/"%1" and "%2" replaced by the arguments; NULL for a NULL key. */
 ORVIX_API const char* TitleFormat(const char* key, const char* arg1, const char* arg2);
+/* The title of line `line` (from 0; lines separated by line breaks) of the program's string
+ * resource `id`; the line itself when it is no title key; "" when there is no such entry or
+ * line. Valid until the thread's next call. */
+ORVIX_API const char* TitleFromUINT(unsigned id, int line);
 /* A menu text with an accelerator mark ("Option 12" gives "Option 1&2", "Close" "&Close"). */
 ORVIX_API const char* TitleAddAmpersand(const char* text);
 /* Shows a message (key or text) through the message routine; the button pressed, 0 if not shown. */

@@ -8,6 +8,7 @@
 #include "framework/catalog/str_attr.h"
 #include "framework/catalog/units.h"
 #include "framework/core/engine.h"
+#include "framework/core/orvix_core.h"
 #include "framework/core/session_log.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
@@ -87,7 +88,9 @@ bool CAttrLinks::FindObjType(std::string_view, uint32_t&, std::string&) { return
 std::string CAttrLinks::Title(std::string_view key, int flags) {
     const MessageHost* host = MessageAppHost();
     if (!host || !host->titles) return {};
-    const char* text = host->titles->Lookup(std::string(key).c_str(), flags);
+    // The lookup may answer the key itself, so the key must outlive the answer.
+    const std::string keyText(key);
+    const char* text = host->titles->Lookup(keyText.c_str(), flags);
     return text ? text : std::string();
 }
 void CAttrLinks::LockUpdate() {}
@@ -114,7 +117,11 @@ bool CAttrLinks::IsClosing(CSubObj*) { return false; }
 CSubObj* CAttrLinks::ActiveObj() { return nullptr; }
 void CAttrLinks::ActivateObj(CSubObj*) {}
 void CAttrLinks::RemoveCommandsOf(CEntity*) {}
-CSubObj* CAttrLinks::LoadingObj() { return nullptr; }
+CSubObj* CAttrLinks::LoadingObj() {
+    COrvixCore* core = OrvixCore();
+    if (!core || core->IsClosed() || core->LoadingStack().empty()) return nullptr;
+    return core->LoadingStack().back();
+}
 CSubObj* CAttrLinks::OpenFile(const std::string&, int) { return nullptr; }
 CSubObj* CAttrLinks::OpenByRefName(const std::string&) { return nullptr; }
 

@@ -9,6 +9,7 @@
 
 #include "framework/core/orvix_core.h"
 #include "framework/core/orvix_thread.h"
+#include "framework/util/registry.h"
 
 namespace {
 
@@ -59,6 +60,20 @@ int HeadlessNotify(int code, void* data) {
         if (!query) return 0;
         query->value = Answer(code == NOTIFY_APP_NAME ? "Erovan2" : ModuleName());
         return 1;
+    }
+    case NOTIFY_REGISTRY_GET: {
+        auto* query = static_cast<NotifyText*>(data);
+        if (!query || !query->name) return 0;
+        query->value = Answer(RegistryReadStr(query->name));
+        return 1;
+    }
+    case NOTIFY_REGISTRY_SET: {
+        auto* request = static_cast<NotifyText*>(data);
+        return request && RegistryWriteStr(request->name, request->value ? request->value : "") ? 1 : 0;
+    }
+    case NOTIFY_REGISTRY_DELETE: {
+        auto* request = static_cast<NotifyText*>(data);
+        return request && RegistryDeleteStr(request->name) ? 1 : 0;
     }
     case NOTIFY_SESSION_EVENT:
         return 1;

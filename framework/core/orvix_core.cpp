@@ -17,7 +17,9 @@
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/units.h"
+#include "framework/core/build_info.h"
 #include "framework/core/engine.h"
+#include "framework/util/embedded_resources.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
@@ -71,6 +73,30 @@ std::string DefaultDataRoot() {
 }
 
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+/// The file name without folder and extension.
+std::string FileStem(const std::string& path) {
+    std::string name = FileName(path);
+    return name.substr(0, name.find_last_of('.'));
+}
+
+// Title lines the core adds to the session map before start-up; title files override them.
+const char* const kBuiltInTitles[] = {
+    "App.LogFiles.MaxSize.LOG_HIST\t1000000",
+    "ERR_ATTR_INVALID_NAME\tUnable to create parameter '%s'.",
+    "ERR_FILE_CREATE\tFailed to open or create file '%s'.",
+    "ERR_FILE_DIR_MISSING\tFailed to find directory '%s'.",
+    "ERR_FILE_MISSING\tFile '%s' is missing. This may indicate a corrupted installation.\\nReinstall if necessary.",
+    "ERR_WIN_SYSTEM_ERROR\tSystem Error:\\n%s",
+    "QST_APP_INSTANCE\tProgram is already running. Do you want to run another copy?",
+    "QST_APP_RECOVERY\tProgram didn't exit normally on the previous run. Would you like to send in a bug report?",
+    "STR_APP_TITLE\tProgram version $VERSION$",
+    "GENERAL\tGENERAL",
+};
+
+// The message routine's option 0x10: the formatted text replaces the last error as it is,
+// even when it begins "-" or "+".
+void ReplaceLastError(const char* text) { OrvixSetLastError(nullptr, ("=" + std::string(text ? text : "")).c_str()); }
 
 /// Copies a file to a fresh temporary file beside target, checks that every byte arrived,
 /// then renames it over target. Nothing of target changes on failure.
@@ -155,6 +181,8 @@ std::string DatabaseBackupPath(const std::string& importFolder, const std::strin
 }
 
 bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const std::string& update) {
+    LogScope(&core.Logs(), LOG_HIST | LOG_CLOSE_AT_END, "app", "DBUpdate", "new='%s' old='%s'>\n",
+             LogAttrText(update).c_str(), LogAttrText(database).c_str());
     std::string backup;
     if (PathExists(database)) {
         const char* import = core.GetPath("Import");
@@ -164,6 +192,8 @@ bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const st
         }
         backup = DatabaseBackupPath(import, database, DateTimeCurrentStr(2));
         AppMessageBox("WRN_DB_RENAME", FileName(backup).c_str(), nullptr, 0, 0);
+        LogScope(&core.Logs(), LOG_HIST, "app", "DBBackup", "new='%s' old='%s' />\n", LogAttrText(backup).c_str(),
+                 LogAttrText(database).c_str());
         if (PathExists(backup) || rename(database.c_str(), backup.c_str()) != 0) {
             core.Notify(NOTIFY_SYSTEM_ERROR);
             return false;
@@ -182,10 +212,17 @@ COrvixCore::COrvixCore() : m_engine(std::make_unique<CEngine>(this)) {
     m_buildDate = __DATE__;
     m_buildTime = __TIME__;
     m_startTime = LocalTimeStr();
+    m_host.titles = &m_titles;
+    m_host.logs = &m_logs;
+    m_host.notify = HeadlessNotify;
+    m_host.setLastError = ReplaceLastError;
+    m_titles.SetHost(&m_host);
+    m_logs.SetHost(&m_host);
     COrvixCore* none = nullptr;
     if (g_liveCore.compare_exchange_strong(none, this)) {
         m_threads.SetOwner(this, &m_session);
         ThreadRegistryInstall(&m_threads);
+        MessageSetAppHost(&m_host);
     }
 }
 
@@ -195,7 +232,7 @@ COrvixCore::~COrvixCore() {
     g_liveCore.compare_exchange_strong(self, nullptr);
 }
 
-int COrvixCore::Notify(int code, void* data) const { return m_notify ? m_notify(code, data) : 0; }
+int COrvixCore::Notify(int code, void* data) const { return NotifyHost(m_host, code, data); }
 
 std::string COrvixCore::RegistryRead(const char* name) const {
     NotifyText query{name, nullptr};
@@ -209,10 +246,40 @@ bool COrvixCore::RegistryWrite(const char* name, const std::string& value) const
 }
 
 int COrvixCore::SetVersionTitles() {
+    for (const char* line : kBuiltInTitles) m_titles.AddLine(m_titles.Session(), line);
     m_programPath = ProgramFile();
-    m_userName = RegistryRead("user");
+    m_programVersion = BuildProgramVersion();
+    // In the session map, so that loading the title files (which empties the program map)
+    // keeps them. The core's name and version are set here as well, before anything is
+    // logged, so that every log header carries them.
+    const std::pair<const char*, std::string> versions[] = {
+        {"#BUILDDATE", m_buildDate},
+        {"#BUILDTIME", m_buildTime},
+        {"#STARTTIME", m_startTime},
+        {"#APPVERSION", m_programVersion},
+        {"#APPNAME", FileStem(m_programPath)},
+        {"#VERSION_ZLIB", BuildZlibVersion()},
+        {"#VERSION_TOMCRYPT", BuildTomcryptVersion()},
+        {"#VERSION_SQLITE", BuildSqliteVersion()},
+        {"#COMPILER_OPTIONS", BuildCompilerOptions()},
+        {"#ORVIXNAME", "Erovan2"},
+        {"#ORVIXVERSION", m_programVersion},
+    };
+    for (const auto& [key, value] : versions) SetSessionTitle(key, value);
+    // Reading the per-user value may already log; until it answers, the login name stands.
+    m_userName = UserGetActiveName();
+    m_logs.SetHeaderValues(m_buildDate, m_userName, m_startTime);
+    const std::string registered = RegistryRead("user");
+    if (!registered.empty()) {
+        m_userName = registered;
+        m_logs.SetHeaderValues(m_buildDate, m_userName, m_startTime);
+    }
     SetState(DLLSTATE_VERSIONTITLES);
     return 1;
+}
+
+void COrvixCore::SetSessionTitle(const char* key, const std::string& value) {
+    m_titles.SetTitle(key, value.empty() ? nullptr : value.c_str(), TITLE_SESSION);
 }
 
 int COrvixCore::ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, const char* const* argv) {
@@ -248,7 +315,7 @@ int COrvixCore::ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, con
 }
 
 void COrvixCore::ApplyArgs(const CoreArgMap& args) {
-    m_launchedByAutomation = args.count("#LaunchedByOLE") != 0;
+    m_host.launchedByAutomation = args.count("#LaunchedByOLE") != 0;
     m_defaultAccess = args.count("#DefaultAccess") != 0;
     m_defaultPermissions = args.count("#DefaultPermissions") != 0;
     m_defaultTemplate = args.count("#DefaultTemplate") != 0;
@@ -297,12 +364,14 @@ bool COrvixCore::InitFiles() {
     m_session.SetFolder("BINARIES", program.substr(0, program.find_last_of('/')));
 
     std::string root = m_session.Folder("#ROOT");
-    if (root.empty()) root = DefaultDataRoot();
+    const bool defaultRoot = root.empty();
+    if (defaultRoot) root = DefaultDataRoot();
     if (root.empty() || !MakeFolders(root)) {
         AppMessageBox("ERR_FILE_DIR_MISSING", root.c_str(), nullptr, 0x10, 0);
         return false;
     }
     m_session.SetFolder("#ROOT", root);
+    if (defaultRoot) SeedDataRoot(root);
 
     const std::string temp = SystemTempFolder() + "/erovan2-" + std::to_string(getuid());
     if (!MakePrivateFolder(temp)) {
@@ -311,19 +380,40 @@ bool COrvixCore::InitFiles() {
     }
     m_session.SetFolder("TEMP", temp);
 
+    if (const char* language = GetPath("Text\\en")) m_titles.Load(language, "");
+
     std::string session;
     if (m_session.HasFolder("SESSION")) {
         session = m_session.Folder("SESSION");
+    } else if (const char* setting = m_titles.Lookup("DirPaths:Session", TITLE_SETTING); setting && *setting) {
+        session = setting;
     } else {
         session = RegistryRead("DirPaths\\Session");
-        if (session.empty() || !CCoreSession::FolderPathValid(session)) session = temp;
+        if (session.empty()) session = temp;
     }
-    if (!MakeFolders(session) || !m_session.SetFolder("SESSION", session)) {
+    if (!CCoreSession::FolderPathValid(session)) session = temp;
+    if (!m_session.SetFolder("SESSION", session) || !MakeFolders(m_session.Folder("SESSION"))) {
         AppMessageBox("ERR_FILE_DIR_MISSING", session.c_str(), nullptr, 0x10, 0);
         return false;
     }
+    m_logs.InitLogs(m_session.Folder("SESSION"), LaunchedByAutomation());
     SetState(DLLSTATE_INITFILES);
     return true;
+}
+
+void COrvixCore::SeedDataRoot(const std::string& root) {
+    const std::string folder = root + "/Text/en";
+    if (PathExists(folder) || !MakeFolders(folder)) return;
+    const std::string_view prefix = "Text/en/";
+    for (const EmbeddedResource* resource = g_embeddedResources; resource->path; ++resource) {
+        std::string_view path = resource->path;
+        if (path.substr(0, prefix.size()) != prefix || path.find('/', prefix.size()) != std::string_view::npos) continue;
+        const std::string target = folder + "/" + std::string(path.substr(prefix.size()));
+        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) continue;
+        const bool written = write(fd, resource->data, resource->size) == static_cast<ssize_t>(resource->size);
+        if (close(fd) != 0 || !written) unlink(target.c_str());
+    }
 }
 
 // The catalogs, access profiles and permissions have their own subsystems; until one is
@@ -373,12 +463,16 @@ bool COrvixCore::SetUnitSystem() {
 
 int COrvixCore::CloseOrvix() {
     if (m_state & (DLLSTATE_CLOSING | DLLSTATE_CLOSED)) return 1;
+    LogScope(&m_logs, LOG_HIST, "app", "CloseOrvix", "/>\n");
+    if (const char* userTitles = GetPath("Text\\en\\titles_user.txt")) m_titles.SaveUser(userTitles);
     SetState(DLLSTATE_CLOSING);
     m_loadingStack.clear();
     m_activeObj = nullptr;
     modalObj = nullptr;
     modalSubObj = nullptr;
     m_engine->Shutdown();
+    m_logs.CloseAll();
+    if (MessageAppHost() == &m_host) MessageSetAppHost(nullptr);
     m_threads.SetClosed(true);
     SetState(DLLSTATE_CLOSED);
     return 1;

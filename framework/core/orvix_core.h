@@ -1,7 +1,7 @@
 // COrvixCore: the one framework core of the process. It owns what exists once (named folders,
-// the notification callback, the start-up options, the loading stack, and the subsystems that
-// plug in as they are built), runs the start-up sequence Init and shuts down in CloseOrvix.
-// Every other part reaches it through OrvixCore().
+// the title table, the session logs, the notification callback, the start-up options, the
+// loading stack, and the subsystems that plug in as they are built), runs the start-up
+// sequence Init and shuts down in CloseOrvix. Every other part reaches it through OrvixCore().
 #pragma once
 #include <cstdint>
 #include <map>
@@ -13,6 +13,9 @@
 #include "framework/core/core_session.h"
 #include "framework/core/notify.h"
 #include "framework/core/orvix_thread.h"
+#include "framework/core/session_log.h"
+#include "framework/util/message.h"
+#include "framework/util/titles.h"
 
 /// Core state bits.
 enum CoreState : uint32_t {
@@ -41,8 +44,8 @@ public:
     COrvixCore(const COrvixCore&) = delete;
     COrvixCore& operator=(const COrvixCore&) = delete;
 
-    /// Called by the application right after construction: the version texts, the user name
-    /// (notification 768 "user"); sets DLLSTATE_VERSIONTITLES. Returns 1.
+    /// Called by the application right after construction: the built-in titles, the version
+    /// titles, the user name (notification 768 "user"); sets DLLSTATE_VERSIONTITLES. Returns 1.
     int SetVersionTitles();
     /// The start-up sequence; the core, or null with the failure in the last-error text.
     COrvixCore* Init(int argc, const char* const* argv);
@@ -59,15 +62,20 @@ public:
 
     /// Calls the notification callback; 0 when there is none.
     int Notify(int code, void* data = nullptr) const;
-    void SetNotifyCallback(OrvixNotifyFn callback) { m_notify = callback; }
-    OrvixNotifyFn NotifyCallback() const { return m_notify; }
+    void SetNotifyCallback(OrvixNotifyFn callback) { m_host.notify = callback; }
+    OrvixNotifyFn NotifyCallback() const { return m_host.notify; }
     /// A per-user value through notification 768; empty when the host has none.
     std::string RegistryRead(const char* name) const;
     /// Stores a per-user value through notification 769; true when stored.
     bool RegistryWrite(const char* name, const std::string& value) const;
 
-    OrvixMessageCallback MessageHook() const { return m_messageHook; }
-    void SetMessageHook(OrvixMessageCallback hook) { m_messageHook = hook; }
+    OrvixMessageCallback MessageHook() const { return m_host.hook; }
+    void SetMessageHook(OrvixMessageCallback hook) { m_host.hook = hook; }
+
+    /// The title table: texts and named settings.
+    CTitleTables& Titles() { return m_titles; }
+    /// The five session logs.
+    CSessionLogs& Logs() { return m_logs; }
 
     /// The calculation engine, made with the core and shut down when it closes.
     CEngine& Engine() { return *m_engine; }
@@ -77,7 +85,7 @@ public:
     /// CCoreSession::GetPath of the core's own folders.
     const char* GetPath(const char* relative) const { return m_session.GetPath(relative); }
 
-    bool LaunchedByAutomation() const { return m_launchedByAutomation; }
+    bool LaunchedByAutomation() const { return m_host.launchedByAutomation; }
     bool DefaultAccess() const { return m_defaultAccess; }
     bool DefaultPermissions() const { return m_defaultPermissions; }
     bool DefaultTemplate() const { return m_defaultTemplate; }
@@ -93,6 +101,8 @@ public:
     const std::string& BuildTime() const { return m_buildTime; }
     const std::string& StartTime() const { return m_startTime; }
     const std::string& ProgramPath() const { return m_programPath; }
+    /// The program's version: four numbers separated by points.
+    const std::string& ProgramVersion() const { return m_programVersion; }
 
     /// The start database and the pending update file chosen at start-up.
     const std::string& StartDatabase() const { return m_startDatabase; }
@@ -119,6 +129,10 @@ public:
 private:
     void ApplyArgs(const CoreArgMap& args);
     bool FailInit(const char* text);
+    /// Copies the built-in title files into a data root that has no "Text/en" folder yet.
+    void SeedDataRoot(const std::string& root);
+    /// Stores a "#" title in the session map; an empty value removes it.
+    void SetSessionTitle(const char* key, const std::string& value);
 
     uint32_t m_state = 0;
     int m_scienceVersion = 0;
@@ -126,8 +140,8 @@ private:
     std::string m_buildTime;
     std::string m_startTime;
     std::string m_programPath;
+    std::string m_programVersion;
     std::vector<CSubObj*> m_loadingStack;
-    bool m_launchedByAutomation = false;
     bool m_defaultAccess = false;
     bool m_defaultPermissions = false;
     bool m_defaultTemplate = false;
@@ -136,10 +150,11 @@ private:
     CSubObj* m_activeObj = nullptr;
     std::string m_userName;
     std::string m_arguments;
-    OrvixNotifyFn m_notify = HeadlessNotify;
-    OrvixMessageCallback m_messageHook = nullptr;
     CCoreSession m_session;
     COrvixThreadRegistry m_threads;  ///< the per-thread states of this core
+    CTitleTables m_titles;
+    CSessionLogs m_logs;
+    MessageHost m_host;  ///< callback, hook and automation flag, with the titles and logs
     std::string m_startDatabase;
     std::string m_updateFile;
     std::unique_ptr<CEngine> m_engine;

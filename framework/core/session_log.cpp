@@ -5,13 +5,10 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <memory>
-#include <utility>
 
-#include "framework/api/orvix.h"
-#include "framework/core/orvix_core.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
@@ -288,87 +285,4 @@ std::string LogCommentText(const std::string& text) {
     std::string result = LogAttrText(text);
     StrReplace(result, "--", "-&#x2D;");
     return result;
-}
-
-namespace {
-
-std::unique_ptr<CCoreTexts> g_coreTexts;
-
-// Title lines the core adds before start-up; title files override them.
-const char* const kBuiltInTitles[] = {
-    "App.LogFiles.MaxSize.LOG_HIST\t1000000",
-    "ERR_ATTR_INVALID_NAME\tUnable to create parameter '%s'.",
-    "ERR_FILE_CREATE\tFailed to open or create file '%s'.",
-    "ERR_FILE_DIR_MISSING\tFailed to find directory '%s'.",
-    "ERR_FILE_MISSING\tFile '%s' is missing. This may indicate a corrupted installation.\\nReinstall if necessary.",
-    "ERR_WIN_SYSTEM_ERROR\tSystem Error:\\n%s",
-    "QST_APP_INSTANCE\tProgram is already running. Do you want to run another copy?",
-    "QST_APP_RECOVERY\tProgram didn't exit normally on the previous run. Would you like to send in a bug report?",
-    "STR_APP_TITLE\tProgram version $VERSION$",
-    "GENERAL\tGENERAL",
-};
-
-void TakeFromCore(MessageHost& host) {
-    COrvixCore* core = OrvixCore();
-    host.hook = core ? core->MessageHook() : nullptr;
-    host.notify = core ? core->NotifyCallback() : nullptr;
-    host.launchedByAutomation = core && core->LaunchedByAutomation();
-}
-
-// The formatted text replaces the last error as it is, even when it begins "-" or "+".
-void ReplaceLastError(const char* text) { OrvixSetLastError(nullptr, ("=" + std::string(text ? text : "")).c_str()); }
-
-std::string FileStem(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    return name.substr(0, name.find('.'));
-}
-
-CCoreTexts& MakeCoreTexts(COrvixCore& core) {
-    if (!g_coreTexts) {
-        g_coreTexts = std::make_unique<CCoreTexts>();
-        CCoreTexts& texts = *g_coreTexts;
-        texts.host.titles = &texts.titles;
-        texts.host.logs = &texts.logs;
-        texts.host.setLastError = ReplaceLastError;
-        texts.host.update = TakeFromCore;
-        texts.titles.SetHost(&texts.host);
-        texts.logs.SetHost(&texts.host);
-        MessageSetAppHost(&texts.host);
-    }
-    TakeFromCore(g_coreTexts->host);
-    g_coreTexts->logs.SetHeaderValues(core.BuildDate(), core.UserName(), core.StartTime());
-    return *g_coreTexts;
-}
-
-}  // namespace
-
-CCoreTexts* CoreTexts() { return g_coreTexts.get(); }
-
-void CoreTextsSetVersionTitles(COrvixCore& core) {
-    CCoreTexts& texts = MakeCoreTexts(core);
-    for (const char* line : kBuiltInTitles) texts.titles.AddLine(texts.titles.Session(), line);
-    // In the session map, so that loading the title files does not remove them.
-    const std::pair<const char*, std::string> versions[] = {
-        {"#BUILDDATE", core.BuildDate()}, {"#BUILDTIME", core.BuildTime()},
-        {"#STARTTIME", core.StartTime()}, {"#APPNAME", FileStem(core.ProgramPath())},
-        {"#ORVIXNAME", "Erovan2"},
-    };
-    for (const auto& [key, value] : versions)
-        texts.titles.SetTitle(key, value.empty() ? nullptr : value.c_str(), TITLE_SESSION);
-}
-
-void CoreTextsInitFiles(COrvixCore& core) {
-    CCoreTexts& texts = MakeCoreTexts(core);
-    if (const char* folder = core.GetPath("Text\\en")) texts.titles.Load(folder, "");
-    if (const char* session = core.GetPath("Session")) texts.logs.InitLogs(session, core.LaunchedByAutomation());
-}
-
-void CoreTextsClose(COrvixCore& core) {
-    if (!g_coreTexts) return;
-    CCoreTexts& texts = *g_coreTexts;
-    LogScope(&texts.logs, LOG_HIST, "app", "CloseOrvix", "/>\n");
-    if (const char* user = core.GetPath("Text\\en\\titles_user.txt")) texts.titles.SaveUser(user);
-    texts.logs.CloseAll();
-    MessageSetAppHost(nullptr);
-    g_coreTexts.reset();
 }

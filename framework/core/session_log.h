@@ -125,22 +125,3 @@ CSessionLogs* AppLogs();
 std::string LogAttrText(const std::string& text);
 /// A text made safe inside an XML comment of a log (entity-encoded, no "--").
 std::string LogCommentText(const std::string& text);
-
-class COrvixCore;
-
-/// The live core's title table and session logs with the message host over them. The core
-/// runs the three steps below: CoreTextsSetVersionTitles from SetVersionTitles,
-/// CoreTextsInitFiles at the end of InitFiles, CoreTextsClose from CloseOrvix.
-struct CCoreTexts {
-    CTitleTables titles;
-    CSessionLogs logs;
-    MessageHost host;
-};
-/// The live core's texts, or null before the first step and after CoreTextsClose.
-CCoreTexts* CoreTexts();
-/// Makes the texts of the core: the built-in titles and the version titles in the session map.
-void CoreTextsSetVersionTitles(COrvixCore& core);
-/// Loads the titles from the "Text\en" folder and starts the logs in the "Session" folder.
-void CoreTextsInitFiles(COrvixCore& core);
-/// Logs "CloseOrvix", writes the user titles back, closes the logs and drops the texts.
-void CoreTextsClose(COrvixCore& core);

@@ -4,6 +4,8 @@
 #include "framework/core/sub_obj.h"
 
 #include <charconv>
+#include <mutex>
+#include <unordered_set>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
@@ -45,7 +47,24 @@ bool SplitRemoteName(std::string_view name, std::string& pointer, int& index, st
     return !rest.empty();
 }
 
+// Every constructed object until its destruction.
+struct LiveObjects {
+    std::mutex lock;
+    std::unordered_set<const CSubObj*> objects;
+};
+
+LiveObjects& Live() {
+    static LiveObjects live;
+    return live;
+}
+
 }  // namespace
+
+bool CSubObj::IsLive(const CSubObj* object) {
+    LiveObjects& live = Live();
+    std::lock_guard<std::mutex> hold(live.lock);
+    return live.objects.count(object) != 0;
+}
 
 CSubObj::CSubObj(COrvixCore* core, const std::string& typeName, CSubObj* owner, CAttr* ownerAttr, int index,
                  int flags)
@@ -61,10 +80,20 @@ CSubObj::CSubObj(COrvixCore* core, const std::string& typeName, CSubObj* owner, 
         m_ownerAttrs.Add(ownerAttr);
         m_ownerIndexes.Add(0);
     }
+    {
+        LiveObjects& live = Live();
+        std::lock_guard<std::mutex> hold(live.lock);
+        live.objects.insert(this);
+    }
     if (owner && !(flags & OBJC_NO_START_FN)) RunObjFn();
 }
 
 CSubObj::~CSubObj() {
+    {
+        LiveObjects& live = Live();
+        std::lock_guard<std::mutex> hold(live.lock);
+        live.objects.erase(this);
+    }
     CAttrLinks& links = AttrLinks();
     Set(OBJ_DESTROYING);
     links.RemoveTasksOf(this);

@@ -63,6 +63,10 @@ public:
     /// Sets the modified flag.
     virtual void SetModified(int modified);
 
+    /// True for an object that has been constructed and not yet destroyed (any pointer may
+    /// be asked, so the function API can refuse foreign handles).
+    static bool IsLive(const CSubObj* object);
+
     /// The attribute of a parameter, found or created; null when none.
     CAttr* GetAttr(const char* name, int flags);
     /// The map entry of a name.

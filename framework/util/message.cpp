@@ -153,7 +153,6 @@ MessageHost* MessageAppHost() { return g_appHost; }
 
 int AppMessageBox(const char* keyOrText, const char* arg1, const char* arg2, int options, unsigned type) {
     if (!g_appHost) return 0;
-    if (g_appHost->update) g_appHost->update(*g_appHost);
     return TitlesMessageBox(*g_appHost, {keyOrText, arg1, arg2, options, type, nullptr});
 }
 

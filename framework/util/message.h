@@ -28,9 +28,6 @@ struct MessageHost {
     bool launchedByAutomation = false;
     /// Replaces the function API's last-error text.
     void (*setLastError)(const char* text) = nullptr;
-    /// Called before each message of the application to take the owner's current hook,
-    /// callback and automation flag.
-    void (*update)(MessageHost& host) = nullptr;
 };
 
 /// One message request, in the order the hook receives its values.

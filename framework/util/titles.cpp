@@ -13,6 +13,7 @@
 #include "framework/core/session_log.h"
 #include "framework/core/orvix_thread.h"
 #include "framework/util/message.h"
+#include "framework/util/resources.h"
 #include "framework/util/text_helpers.h"
 
 namespace {
@@ -343,7 +344,42 @@ CTitleTables* AppTitles() {
     return host ? host->titles : nullptr;
 }
 
+// The program's string table, read once from the built-in resource in the title-file form
+// with the entry's number as its key.
+const CTitles& StringTable() {
+    static const CTitles table = [] {
+        CTitles entries(997);
+        CTitleTables parser;
+        ResourceBytes bytes = ResourceFind("String", "strings.txt");
+        std::string text = bytes.data ? std::string(reinterpret_cast<const char*>(bytes.data), bytes.size) : "";
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            parser.AddLine(entries, text.substr(start, end - start));
+            start = end + 1;
+        }
+        return entries;
+    }();
+    return table;
+}
+
 }  // namespace
+
+const char* TitlesFromUINT(unsigned id, int line) {
+    std::string& result = ThreadGetString("TitleFromUINT");
+    result.clear();
+    const std::string* entry = StringTable().Find(std::to_string(id));
+    if (!entry || line < 0) return result.c_str();
+    size_t start = 0;
+    for (int i = 0; i < line && start != std::string::npos; ++i) {
+        start = entry->find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return result.c_str();
+    result = entry->substr(start, entry->find('\n', start) - start);
+    CTitleTables* titles = AppTitles();
+    return titles ? titles->Lookup(result.c_str(), TITLE_FROM_UINT) : result.c_str();
+}
 
 extern "C" {
 
@@ -375,6 +411,14 @@ const char* TitleFormat(const char* key, const char* arg1, const char* arg2) {
     }
 }
 
+const char* TitleFromUINT(unsigned id, int line) {
+    try {
+        return TitlesFromUINT(id, line);
+    } catch (...) {
+        return "";
+    }
+}
+
 const char* TitleAddAmpersand(const char* text) {
     try {
         return TitlesAddAmpersand(text);
@@ -387,7 +431,6 @@ int DialogMessageBox(const char* text, const char* caption, unsigned type) {
     try {
         MessageHost* host = MessageAppHost();
         if (!host) return 0;
-        if (host->update) host->update(*host);
         return TitlesMessageBox(*host, {text, nullptr, nullptr, 0, type, caption});
     } catch (...) {
         return 0;

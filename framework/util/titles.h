@@ -26,6 +26,7 @@ enum TitleFlags : int {
     TITLE_SETTING = 0x687,
     TITLE_SHOW_ONCE_MARK = 0x494,
     TITLE_SAVE_HEADER = 0x47B,
+    TITLE_FROM_UINT = 0x477,
 };
 
 /// One key-to-text map; keys compare byte for byte.
@@ -103,6 +104,9 @@ private:
 
 /// True when the text is not empty and made only of "_A-Z0-9#:[]".
 bool TitleLooksLikeKey(const char* text);
+/// The title (lookup 0x477) of a line (from 0) of the program's string resource; "" when the
+/// resource or the line does not exist. Valid until the thread's next call.
+const char* TitlesFromUINT(unsigned id, int line);
 /// The menu text with an accelerator mark before the last digit of its first run of digits,
 /// or at its start; unchanged when null, empty or already marked.
 const char* TitlesAddAmpersand(const char* text);

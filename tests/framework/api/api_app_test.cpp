@@ -134,7 +134,35 @@ TEST(ApiAppTest, FailedStartReportsTheStep) {
     OrvixSetLastError(nullptr, nullptr);
     const std::string args = StartArgs() + " /UnitSystem=metricish";
     EXPECT_EQ(OrvixInit(args.c_str()), nullptr);
-    EXPECT_EQ(LastError(), "COrvixCore::Init: Failed SetUnitSystem().");
+    const std::string error = LastError();
+    EXPECT_EQ(error.substr(0, error.find('\n')), "COrvixCore::Init: Failed SetUnitSystem().");
+}
+
+TEST(ApiAppTest, SetTitleStoresWithTheCallersFlagsAndLogs) {
+    COrvixCore* core = OrvixInit(StartArgs().c_str());
+    ASSERT_NE(core, nullptr) << LastError();
+    OrvixSetLastError(nullptr, nullptr);
+    EXPECT_EQ(OrvixSetTitle(nullptr, "STR_X", "x", 1), 0);
+    EXPECT_EQ(LastError(), "OrvixSetTitle: NULL Orvix app pointer.");
+    EXPECT_EQ(OrvixSetTitle(core, "STR_MINE", "Tom's <a> & \"b\"", 1), 1);
+    EXPECT_STREQ(TitleGet("STR_MINE"), "Tom's <a> & \"b\"");
+    EXPECT_EQ(OrvixSetTitle(core, "#SESSION_ONLY", "s", 1), 0);  // "#" keys only in the session map
+    EXPECT_EQ(OrvixSetTitle(core, "#SESSION_ONLY", "s", 0x400), 1);
+    EXPECT_STREQ(TitleFind("#SESSION_ONLY"), "s");
+    EXPECT_EQ(OrvixSetTitle(core, "STR_MINE", nullptr, 1), 1);
+    EXPECT_STREQ(TitleFind("STR_MINE"), "");
+    const std::string session = core->Session().Folder("SESSION");
+    ASSERT_EQ(OrvixExit(core), 1);
+
+    const std::string commands = testenv::ReadFile(session + "/commands.xml");
+    EXPECT_NE(commands.find("<user name='OrvixInit' args='"), std::string::npos) << commands;
+    EXPECT_NE(commands.find("<user name='OrvixSetTitle' key='STR&und;MINE' text='Tom&apos;s &lt;a&gt; &amp; "
+                            "&quot;b&quot;' flags='1'/>"),
+              std::string::npos)
+        << commands;
+    EXPECT_NE(commands.find("<user name='OrvixExit' />"), std::string::npos) << commands;
+    if (testenv::HaveTool("xmllint"))
+        EXPECT_EQ(testenv::Run("xmllint --noout '" + session + "/commands.xml'").exitCode, 0);
 }
 
 TEST(ApiAppTest, ExceptionInEntryIsCaught) {

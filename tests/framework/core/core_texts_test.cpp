@@ -17,13 +17,10 @@ TEST(CoreTexts, StartUseAndClose) {
     COrvixCore core;
     core.SetNotifyCallback(CScriptedHost::Notify);
     core.SetVersionTitles();
-    CoreTextsSetVersionTitles(core);
     std::vector<std::string> words = {"prog", "/DirRoot=" + root, "/Path:Session=" + session};
     std::vector<const char*> argv;
     for (const std::string& w : words) argv.push_back(w.c_str());
     ASSERT_EQ(core.Init(static_cast<int>(argv.size()), argv.data()), &core);
-    CoreTextsInitFiles(core);
-    ASSERT_NE(CoreTexts(), nullptr);
 
     EXPECT_STREQ(TitleGet("STR_HELLO"), "Hello %s");
     EXPECT_STREQ(TitleFormat("STR_HELLO", "you", nullptr), "Hello you");
@@ -38,9 +35,9 @@ TEST(CoreTexts, StartUseAndClose) {
     AppMessageBox("MB_REFUSED", "-starts with a dash", nullptr, 0x11);
     EXPECT_STREQ(OrvixGetLastError(nullptr), "MB_REFUSED(-starts with a dash,)");
 
-    CoreTexts()->titles.SetTitle("STR_NEW", "new\ntext", TITLE_USER);
-    CoreTextsClose(core);
-    EXPECT_EQ(CoreTexts(), nullptr);
+    core.Titles().SetTitle("STR_NEW", "new\ntext", TITLE_USER);
+    core.CloseOrvix();
+    EXPECT_EQ(MessageAppHost(), nullptr);
     EXPECT_EQ(AppMessageBox("ERR_AFTER_CLOSE"), 0);
     std::string commands = testenv::ReadFile(session + "/commands.xml");
     EXPECT_NE(commands.find("<app name='CloseOrvix' />\n"), std::string::npos);
@@ -51,5 +48,4 @@ TEST(CoreTexts, StartUseAndClose) {
     EXPECT_NE(saved.find("\nSTR_NEW\tnew\\ntext"), std::string::npos) << saved;
     if (testenv::HaveTool("xmllint"))
         EXPECT_EQ(testenv::Run("xmllint --noout '" + session + "/commands.xml'").exitCode, 0);
-    core.CloseOrvix();
 }

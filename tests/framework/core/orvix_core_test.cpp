@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -109,17 +110,24 @@ TEST(OrvixCoreTest, InitFailuresNameTheirStep) {
     const struct {
         std::vector<std::string> words;
         const char* firstLine;
+        const char* stepLine;  // what the failing step recorded, kept below
     } cases[] = {
-        {{"prog", root, "/Bogus"}, "COrvixCore::Init: failed to parse command line arguments."},
-        {{"prog", root, "/UnitSystem=furlongs"}, "COrvixCore::Init: Failed SetUnitSystem()."},
+        {{"prog", root, "/Bogus%s"},
+         "COrvixCore::Init: failed to parse command line arguments.",
+         "COrvixCore::ParseArgs: failed to handle command line argument '/Bogus%s'."},
+        {{"prog", root, "/UnitSystem=furlongs"},
+         "COrvixCore::Init: Failed SetUnitSystem().",
+         "Failed to change to unrecognized unit system 'furlongs'."},
     };
     for (const auto& c : cases) {
         COrvixCore core;
-        OrvixSetLastError(nullptr, "step detail");
+        OrvixSetLastError(nullptr, nullptr);
         EXPECT_EQ(Start(core, c.words), nullptr);
         const std::string error = LastError();
-        EXPECT_EQ(error.substr(0, error.find('\n')), c.firstLine);
-        EXPECT_NE(error.find("step detail"), std::string::npos) << "the step's own text stays below";
+        const size_t lineEnd = error.find('\n');
+        EXPECT_EQ(error.substr(0, lineEnd), c.firstLine);
+        ASSERT_NE(lineEnd, std::string::npos) << error;
+        EXPECT_EQ(error.substr(lineEnd + 1, std::strlen(c.stepLine)), c.stepLine);
         EXPECT_FALSE(core.HasState(DLLSTATE_INITORVIX));
     }
     COrvixCore core;
@@ -237,6 +245,16 @@ TEST(OrvixCoreTest, UpdateReplacesDatabaseAndKeepsBackup) {
     EXPECT_EQ(RecordingHost::SystemErrors(), 0);
     for (const auto& e : fs::directory_iterator(r.root))
         EXPECT_EQ(e.path().filename().string().find("XXXXXX"), std::string::npos);
+    const std::string session = core.Session().Folder("SESSION");
+    core.CloseOrvix();
+    const std::string commands = testenv::ReadFile(session + "/commands.xml");
+    EXPECT_NE(commands.find("<app name='DBUpdate' new='" + r.update + "' old='" + r.database + "'>\n</app>\n"),
+              std::string::npos)
+        << commands;
+    EXPECT_NE(commands.find("<app name='DBBackup' new='" + r.root + "/Import/" + backup + "' old='" + r.database +
+                            "' />\n"),
+              std::string::npos)
+        << commands;
 }
 
 TEST(OrvixCoreTest, FailedCopyKeepsDatabaseAndUpdate) {
@@ -293,16 +311,118 @@ TEST(OrvixCoreTest, StartDatabaseChoice) {
         EXPECT_EQ(core.StartDatabase(), r.root + "/quelm.gdb");
         EXPECT_EQ(RecordingHost::Values()["StartDatabase"], r.root + "/gone.gdb");  // not answered Yes
     }
+    CScriptedHost::QueueAnswer(6);
+    {
+        COrvixCore core;
+        core.SetNotifyCallback(RecordingHost::Notify);
+        ASSERT_NE(Start(core, {"prog", "/DirRoot=" + r.root}), nullptr);
+        EXPECT_EQ(RecordingHost::Values()["StartDatabase"], r.root + "/quelm.gdb");  // answered Yes
+        ASSERT_FALSE(CScriptedHost::MessageBoxes().empty());
+        EXPECT_NE(CScriptedHost::MessageBoxes().back().text.find(r.root + "/gone.gdb"), std::string::npos);
+    }
     RecordingHost::Values().clear();
 }
 
 TEST(OrvixCoreTest, CloseOrvixOnce) {
     COrvixCore core;
     ASSERT_NE(Start(core, {"prog", "/DirRoot=" + testenv::MakeDir("close-root")}), nullptr);
+    const std::string session = core.Session().Folder("SESSION");
     EXPECT_EQ(core.CloseOrvix(), 1);
     EXPECT_TRUE(core.HasState(DLLSTATE_CLOSING | DLLSTATE_CLOSED));
     EXPECT_EQ(OrvixThreadCurrent(), nullptr);
     EXPECT_EQ(core.CloseOrvix(), 1);
+    const std::string commands = testenv::ReadFile(session + "/commands.xml");
+    EXPECT_EQ(testenv::CountOf(commands, "<app name='CloseOrvix' />"), 1u) << commands;
+    EXPECT_EQ(commands.substr(commands.size() - 13), "\n</commands>\n");
+}
+
+TEST(OrvixCoreTest, VersionTitlesOutliveTheTitleFiles) {
+    const std::string root = testenv::MakeDir("version-root");
+    testenv::WriteFile("version-root/Text/en/titles_core.txt", "STR_OK\tOK\nGENERAL\tGeneral\n");
+    COrvixCore core;
+    core.SetVersionTitles();
+    EXPECT_TRUE(core.HasState(DLLSTATE_VERSIONTITLES));
+    ASSERT_NE(Start(core, {"prog", "/DirRoot=" + root}), nullptr) << LastError();
+    CTitleTables& titles = core.Titles();
+    auto title = [&](const char* key) {
+        const char* text = titles.Lookup(key, TITLE_ALL_MAPS | TITLE_WHOLE_TEXT | TITLE_NO_REPORT);
+        return std::string(text ? text : "<none>");
+    };
+    EXPECT_EQ(title("#BUILDDATE"), core.BuildDate());
+    EXPECT_TRUE(std::regex_match(title("#BUILDDATE"), std::regex(R"([A-Z][a-z]{2} [ 1-3]\d \d{4})")));
+    EXPECT_TRUE(std::regex_match(title("#BUILDTIME"), std::regex(R"(\d\d:\d\d:\d\d)")));
+    EXPECT_EQ(title("#STARTTIME"), core.StartTime());
+    EXPECT_TRUE(std::regex_match(title("#APPVERSION"), std::regex(R"(\d+\.\d+\.\d+\.\d+)")));
+    EXPECT_EQ(title("#ORVIXVERSION"), title("#APPVERSION"));
+    EXPECT_EQ(title("#ORVIXNAME"), "Erovan2");
+    EXPECT_EQ(title("#APPNAME"), fs::read_symlink("/proc/self/exe").stem().string());
+    EXPECT_EQ(title("STR_APP_TITLE"), "Program version $VERSION$");
+    EXPECT_EQ(title("ERR_FILE_MISSING"),
+              "File '%s' is missing. This may indicate a corrupted installation.\nReinstall if necessary.");
+    EXPECT_EQ(title("GENERAL"), "General") << "a title file overrides a built-in title";
+    EXPECT_EQ(title("App.LogFiles.MaxSize.LOG_HIST"), "1000000");
+
+    const std::string options = title("#COMPILER_OPTIONS");
+    EXPECT_EQ(testenv::CountOf(options, "\n"), 90u);
+    EXPECT_EQ(testenv::CountOf(options, "\t"), 90u);
+    EXPECT_NE(options.find("\nCOMMAND_LOG\t(defined)\n"), std::string::npos);
+    EXPECT_NE(options.find("\nUSE_SKELETONS\t((0) || 1)\n"), std::string::npos);
+    EXPECT_EQ(options.substr(options.size() - 22), "USE_XML_BUFFER_READ\t1\n");
+
+    for (const char* key : {"#VERSION_ZLIB", "#VERSION_TOMCRYPT", "#VERSION_SQLITE"})
+        EXPECT_TRUE(std::regex_match(title(key), std::regex(R"(\d+\.\d+(\.\d+)*)"))) << key << " " << title(key);
+    if (testenv::HaveTool("sqlite3")) {
+        const std::string client = testenv::Run("sqlite3 --version").output;
+        EXPECT_EQ(client.substr(0, client.find(' ')), title("#VERSION_SQLITE")) << "the library in use";
+    }
+
+    const std::string session = core.Session().Folder("SESSION");
+    core.CloseOrvix();
+    const std::string header = "<!-- App:  " + LogCommentText(title("#APPNAME")) + " " + title("#APPVERSION") +
+                               " -->\n<!-- Core: Erovan2 " + title("#APPVERSION") + " -->\n<!-- Date: " +
+                               core.BuildDate() + " -->\n<!-- User: " + core.UserName() + " -->\n<!-- Time: " +
+                               core.StartTime() + " -->\n";
+    EXPECT_NE(testenv::ReadFile(session + "/commands.xml").find(header), std::string::npos) << header;
+    EXPECT_FALSE(core.UserName().empty());
+}
+
+TEST(OrvixCoreTest, DefaultDataRootIsSeededWithTheTitleFiles) {
+    const std::string data = testenv::MakeDir("xdg-data");
+    ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
+    const std::string coreFile = data + "/erovan2/Text/en/titles_core.txt";
+    {
+        COrvixCore core;
+        ASSERT_NE(Start(core, {"prog"}), nullptr) << LastError();
+        EXPECT_EQ(core.Session().Folder("#ROOT"), data + "/erovan2");
+        ASSERT_TRUE(fs::exists(coreFile));
+        EXPECT_EQ(testenv::ReadFile(coreFile),
+                  testenv::ReadFile(testenv::SourceDir() + "/resources/Text/en/titles_core.txt"));
+        EXPECT_STREQ(TitleGet("DLG_MESSAGEBOX_CAPTION"), "Erovan2");
+    }
+    testenv::WriteFile("xdg-data/erovan2/Text/en/titles_core.txt", "DLG_MESSAGEBOX_CAPTION\tMine\n");
+    {
+        COrvixCore core;
+        ASSERT_NE(Start(core, {"prog"}), nullptr) << LastError();
+        EXPECT_STREQ(TitleGet("DLG_MESSAGEBOX_CAPTION"), "Mine") << "an existing folder is left as it is";
+    }
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST(OrvixCoreTest, HeadlessHostAnswersTheRegistryCodes) {
+    NotifyText set{"LastDir\\soils", "/data/soils"};
+    EXPECT_EQ(HeadlessNotify(NOTIFY_REGISTRY_SET, &set), 1);
+    NotifyText get{"LastDir\\soils", nullptr};
+    EXPECT_EQ(HeadlessNotify(NOTIFY_REGISTRY_GET, &get), 1);
+    ASSERT_NE(get.value, nullptr);
+    EXPECT_STREQ(get.value, "/data/soils");
+    NotifyText remove{"LastDir\\soils", nullptr};
+    EXPECT_EQ(HeadlessNotify(NOTIFY_REGISTRY_DELETE, &remove), 1);
+    NotifyText again{"LastDir\\soils", nullptr};
+    HeadlessNotify(NOTIFY_REGISTRY_GET, &again);
+    EXPECT_STREQ(again.value ? again.value : "", "");
+    EXPECT_EQ(HeadlessNotify(NOTIFY_REGISTRY_GET, nullptr), 0);
+    EXPECT_EQ(HeadlessNotify(NOTIFY_REGISTRY_SET, nullptr), 0);
+    EXPECT_EQ(HeadlessNotify(NOTIFY_ENTITY_INVALIDATE, nullptr), 0);
 }
 
 TEST(OrvixCoreTest, ScriptedHostAnswersMessageBoxesInTurn) {

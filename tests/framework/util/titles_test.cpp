@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/api/orvix.h"
 #include "tests/support/message_host.h"
 #include "tests/support/test_env.h"
 
@@ -261,6 +262,17 @@ TEST(TitleHelpers, AddAmpersandAndKeyCharacters) {
     EXPECT_EQ(TitlesAddAmpersand(nullptr), nullptr);
     for (const char* key : {"STR_OK", "#0:A[1]", "ERR_9"}) EXPECT_TRUE(TitleLooksLikeKey(key)) << key;
     for (const char* text : {"", "str_ok", "A B", "A-B"}) EXPECT_FALSE(TitleLooksLikeKey(text)) << text;
+}
+
+TEST(TitleHelpers, FromUINTTakesALineOfTheStringTable) {
+    EXPECT_STREQ(TitleFromUINT(2131, 0), "Unable to open the Clipboard") << "no table: the line itself";
+    TextHost env("from_uint");
+    EXPECT_STREQ(TitleFromUINT(2132, 0), "Unable to empty the Clipboard");
+    env.titles.SetTitle("Unable to empty the Clipboard", "The clipboard is busy.", TITLE_PROGRAM);
+    EXPECT_STREQ(TitleFromUINT(2132, 0), "The clipboard is busy.");
+    EXPECT_STREQ(TitleFromUINT(2132, 1), "");
+    EXPECT_STREQ(TitleFromUINT(2132, -1), "");
+    EXPECT_STREQ(TitleFromUINT(1, 0), "") << "no such entry";
 }
 
 TEST(TitlesSaveUser, WritesOnlyAnExistingChangedFile) {

@@ -222,7 +222,8 @@ COrvixCore::COrvixCore() : m_engine(std::make_unique<CEngine>(this)) {
     if (g_liveCore.compare_exchange_strong(none, this)) {
         m_threads.SetOwner(this, &m_session);
         ThreadRegistryInstall(&m_threads);
-        MessageSetAppHost(&m_host);
+        // A host wired before the core (a test's own titles and logs) stays in charge.
+        if (!MessageAppHost()) MessageSetAppHost(&m_host);
     }
 }
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """A client written with python's ctypes loads liborvix, starts and stops the core through the
-function API and reads the last-error text, as an outside program would."""
+function API and reads the last-error text, as an outside program would; python's own XML
+parser then reads the command log the run wrote."""
 import ctypes
 import os
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 
 def sanitizer_preload(library):
@@ -40,6 +42,10 @@ def load(library):
     lib.OrvixSetLastError.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
     lib.UserGetActiveName.restype = ctypes.c_char_p
     lib.UserGetActiveName.argtypes = []
+    lib.OrvixSetTitle.restype = ctypes.c_int
+    lib.OrvixSetTitle.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
+    lib.TitleGet.restype = ctypes.c_char_p
+    lib.TitleGet.argtypes = [ctypes.c_char_p]
     return lib
 
 
@@ -83,10 +89,24 @@ def main():
         check("its reason", lib.OrvixGetLastError(None), b"OrvixExit: invalid Orvix app pointer.")
         check("user name", lib.UserGetActiveName().decode(), __import__("pwd").getpwuid(os.getuid()).pw_name[:20])
 
+        awkward = b'Tom\'s <a> & "b" %s'
+        check("set a title", lib.OrvixSetTitle(core, b"STR_AWKWARD", awkward, 1), 1)
+        check("read it back", lib.TitleGet(b"STR_AWKWARD"), awkward)
+
         check("exit", lib.OrvixExit(core), 1)
         check("exit again", lib.OrvixExit(core), 0)
         check("start after exit", lib.OrvixInit(b"python"), None)
         check("no last error after exit", lib.OrvixGetLastError(None), None)
+
+        session = os.path.join(os.environ["TMPDIR"], "erovan2-%d" % os.getuid())
+        log = ElementTree.parse(os.path.join(session, "commands.xml")).getroot()
+        check("command log root", log.tag, "commands")
+        users = {element.get("name"): element for element in log.iter("user")}
+        check("start logged with its arguments", users.get("OrvixInit", {}).get("args", "").endswith("/UnitSystem=US"),
+              True)
+        check("title logged as given", users.get("OrvixSetTitle", {}).get("text"), awkward.decode())
+        check("exit logged", "OrvixExit" in users, True)
+        check("close logged", [e.get("name") for e in log.iter("app")][-1:], ["CloseOrvix"])
 
     for failure in failures:
         print("FAIL", failure)

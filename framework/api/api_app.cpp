@@ -42,7 +42,7 @@ COrvixCore* OrvixInit(const char* arguments) {
             if (core->HasState(DLLSTATE_INITORVIX)) return core;
             const std::string text = arguments ? arguments : "";
             LogScope(&core->Logs(), LOG_HIST | LOG_CLOSE_AT_END, "user", "OrvixInit", "args='%s'>\n",
-                         LogAttrText(text).c_str());
+                     LogAttrText(text).c_str());
             core->SetArguments(text);
             std::vector<std::string> words = SplitArgumentWords(arguments);
             std::vector<const char*> argv;

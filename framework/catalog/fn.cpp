@@ -99,12 +99,11 @@ int CFn::Calc(CAttr* trigger, int flags) {
     try {
         CurrentFnScope current(engine, this);
         DropInputs(true);
-        {
-            LogScope trace(AppLogs(), LOG_HIST | LOG_CLOSE_AT_END, "app", "CFn::Calc",
-                           "fn='%s' file='%s'><args trigger='%s' flags='%d'/>\n", LogAttrText(m_name).c_str(),
-                           LogAttrText(FileNameOf(this)).c_str(),
-                           trigger ? LogAttrText(trigger->GetName()).c_str() : "", m_preliminary);
-        }
+        if (CSessionLogs* logs = AppLogs())
+            LogScope(logs, LOG_HIST | LOG_CLOSE_AT_END, "app", "CFn::Calc",
+                     "fn='%s' file='%s'><args trigger='%s' flags='%d'/>\n", LogAttrText(m_name).c_str(),
+                     LogAttrText(FileNameOf(this)).c_str(), trigger ? LogAttrText(trigger->GetName()).c_str() : "",
+                     m_preliminary);
         auto science = m_listing && m_listing->GetKind() == FN_KIND_CALC
                            ? reinterpret_cast<CalcFnPtr>(m_listing->GetFunction())
                            : nullptr;
@@ -150,10 +149,11 @@ int CFn::Calc(CAttr* trigger, int flags) {
 }
 
 void CFn::AddDepFnsToUpdateList(int trigger, int flags) {
-    AttrLinks().Trace("CFn::AddDepFnsToUpdateList",
-                      "fn='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
-                          std::to_string(flags) + "'/>\n",
-                      true);
+    if (CEngineBase::Logging())
+        AttrLinks().Trace("CFn::AddDepFnsToUpdateList",
+                          "fn='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) +
+                              "' flags='" + std::to_string(flags) + "'/>\n",
+                          true);
     std::vector<CAttr*> outputs;
     m_outputs.ForEach([&](const std::string&, CAttr* output) { outputs.push_back(output); });
     for (CAttr* output : outputs) {

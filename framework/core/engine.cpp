@@ -34,7 +34,14 @@ void LogWrite(const std::string& text) {
 
 }  // namespace
 
-CEngineBase::CEngineBase(COrvixCore* core) : m_core(core) {}
+namespace {
+constexpr unsigned kFnBagBuckets = 1031;
+}  // namespace
+
+CEngineBase::CEngineBase(COrvixCore* core) : m_core(core) {
+    m_runsInRun.InitHashTable(kFnBagBuckets);
+    m_queuedFns.InitHashTable(kFnBagBuckets);
+}
 
 CEngineBase::~CEngineBase() {
     m_pCurTask = nullptr;
@@ -50,12 +57,15 @@ bool CEngineBase::Logging() {
 void CEngineBase::AppendTask(CEngineTask* task) {
     m_Tasks.Add(task);
     if (task->Rank() == 2) ++m_priorityTasks;
+    m_queuedFns.Add(task->GetTaskFn());
 }
 
 CEngineTask* CEngineBase::TakeTaskAt(int index) {
     CEngineTask* task = m_Tasks[index];
     m_Tasks.RemoveAt(index);
     if (task->Rank() == 2) --m_priorityTasks;
+    unsigned* queued = m_queuedFns.PLookup(task->GetTaskFn());
+    if (queued && --*queued == 0) m_queuedFns.RemoveKey(task->GetTaskFn());
     if (task == m_pCurTask) m_pCurTask = nullptr;
     return task;
 }
@@ -67,7 +77,10 @@ void CEngineBase::DeleteAll(RArray<CEngineTask*>& tasks) {
         if (task == m_pCurTask) m_pCurTask = nullptr;
         delete task;
     }
-    if (&tasks == &m_Tasks) m_priorityTasks = 0;
+    if (&tasks == &m_Tasks) {
+        m_priorityTasks = 0;
+        m_queuedFns.RemoveAll();
+    }
 }
 
 int CEngineBase::AddRunFnTask(CFn* fn, CAttr* trigger, int flags) {
@@ -77,10 +90,12 @@ int CEngineBase::AddRunFnTask(CFn* fn, CAttr* trigger, int flags) {
         delete task;
         return 0;
     }
-    for (CEngineTask* queued : m_Tasks) {
-        if (queued->IsSameTask(task)) {
-            delete task;
-            return 0;
+    if (m_queuedFns.Count(fn)) {
+        for (CEngineTask* queued : m_Tasks) {
+            if (queued->IsSameTask(task)) {
+                delete task;
+                return 0;
+            }
         }
     }
     AppendTask(task);
@@ -267,8 +282,8 @@ void CEngineBase::ReportWedged() {
 
 bool CEngineBase::WithinRunBound(CEngineTask* task) {
     if (m_runningThread != std::this_thread::get_id()) return true;
-    auto* runFn = dynamic_cast<CEngineTask_RunFn*>(task);
-    if (!runFn || m_runsInRun.Add(runFn->GetFn()) <= static_cast<unsigned>(kEngineMaxRunsPerFn)) return true;
+    CFn* fn = task->GetTaskFn();
+    if (!fn || m_runsInRun.Add(fn) <= static_cast<unsigned>(kEngineMaxRunsPerFn)) return true;
     LogWrite("<!-- name='CEngineBase::Run' action='stopped' task='" + LogCommentText(task->GetName()) +
              "' runs='" + std::to_string(kEngineMaxRunsPerFn) + "' -->\n");
     m_bCalcNow = 0;

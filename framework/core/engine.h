@@ -140,6 +140,8 @@ protected:
     int m_priorityTasks = 0;     ///< queued tasks of rank 2
     bool m_sweepNeeded = false;  ///< an object went since the last sweep of dead tasks
     CBag<const CFn*> m_runsInRun;
+    CBag<const CFn*> m_queuedFns;  ///< the functions of the queued tasks, so that a new task
+                                   ///< is compared only with tasks of its own function
 };
 
 class CEngine : public CEngineBase {

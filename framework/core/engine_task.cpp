@@ -28,6 +28,7 @@ int CEngineTask::GetInputCount() { return 0; }
 bool CEngineTask::IsSameTask(const CEngineTask*) const { return false; }
 int CEngineTask::MatchesAttr(CAttr*, bool) { return 0; }
 int CEngineTask::MatchesObj(int, const void*) { return 0; }
+CFn* CEngineTask::GetTaskFn() const { return nullptr; }
 
 int CEngineTask::Rank() const {
     switch (Get() & ETF_RANK_MASK) {

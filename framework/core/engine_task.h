@@ -51,6 +51,8 @@ public:
     virtual int Run();
     virtual int MatchesAttr(CAttr* attr, bool deep);
     virtual int MatchesObj(int kind, const void* target);
+    /// The function instance the task runs; null for tasks of other kinds.
+    virtual CFn* GetTaskFn() const;
 
     const std::string& GetName() const { return m_name; }
     bool IsFinished() const { return m_state == TASK_DONE || m_state == TASK_FAILED; }
@@ -82,6 +84,7 @@ public:
     int Run() override;
     int MatchesAttr(CAttr* attr, bool deep) override;
     int MatchesObj(int kind, const void* target) override;
+    CFn* GetTaskFn() const override { return m_fn; }
 
     CFn* GetFn() const { return m_fn; }
     CAttr* GetTrigger() const { return m_trigger; }

@@ -1,0 +1,124 @@
+// The engine's cost per task: an edit that makes a chain of 1,000 functions recompute one
+// after another, and one input read by 1,000 functions, each run by OrvixEngineRun's loop;
+// against calling the same science functions directly.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/catalog/attr_links.h"
+#include "framework/catalog/fn.h"
+#include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/str_attr.h"
+#include "framework/core/engine.h"
+#include "framework/core/engine_task.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
+
+namespace {
+
+constexpr int kFunctions = 1000;
+
+/// The engine methods of the attribute links going to the live core's engine.
+class BenchLinks : public CAttrLinks {
+public:
+    bool FindFn(std::string_view name, uint32_t& flags, int& kind) override {
+        CFnListing* listing = FnCatalog().Find(name, 1);
+        if (!listing) return false;
+        flags = listing->flags;
+        kind = listing->GetKind();
+        return true;
+    }
+    CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name) override {
+        if (CFn* const* fn = object->FnInstances().PLookup(name)) return *fn;
+        return new CFn(object->GetCore(), name, object);
+    }
+    int QueueRunFn(CFn* fn, CAttr* trigger, int flags) override { return AppEngine()->AddRunFnTask(fn, trigger, flags); }
+    CFn* CurrentFn() override { return GetCurrentCalcFn(); }
+    void LockUpdate() override { AppEngine()->LockUpdate(); }
+    void UnlockUpdate() override { AppEngine()->UnlockUpdate(); }
+    void RemoveTasksOf(CSubObj* object) override { AppEngine()->PurgeTasks(MATCH_OBJ, object); }
+    int Notify(int, void*) override { return 0; }
+};
+
+/// Where each object's function reads its input.
+std::unordered_map<const CSubObj*, CAttr*> g_source;
+
+/// The science of every benchmarked function: read the source, write the output.
+int FnBenchStep(CAttr*, CSubObj* object) {
+    CAttr* source = g_source[object];
+    FnRecordInput(source);
+    object->FindAttr("OUT")->StoreStr(source->GetStr(0).c_str(), 0);
+    return 1;
+}
+
+struct World {
+    COrvixCore core;
+    BenchLinks links;
+    CAttrLinks* previous = SetAttrLinks(&links);
+    std::unique_ptr<CSubObj> root{new CSubObj(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL)};
+    CAttr* input = new CStrAttr(&core, "IN", root.get());
+    std::vector<std::unique_ptr<CSubObj>> objects;
+
+    /// chained: each function reads the previous one's output; else all read the input.
+    explicit World(bool chained) {
+        FnCatalog().Register("FN_BENCH_STEP", reinterpret_cast<void*>(FnBenchStep), FN_KIND_CALC, 0);
+        input->StoreStr("x", 0);
+        input->SetCurrent(1);
+        CAttr* source = input;
+        for (int i = 0; i < kFunctions; ++i) {
+            auto* object = new CSubObj(&core, "SEG", root.get(), nullptr, 0, OBJC_NO_START_FN);
+            objects.emplace_back(object);
+            CAttr* out = new CStrAttr(&core, "OUT", object);
+            out->SetCalcFn("FN_BENCH_STEP");
+            out->BindCalcFn();
+            g_source[object] = source;
+            out->GetFn()->Calc(nullptr, 0);
+            if (chained) source = out;
+        }
+    }
+    ~World() {
+        objects.clear();
+        root.reset();
+        g_source.clear();
+        SetAttrLinks(previous);
+    }
+    void EditAndRun(int n) {
+        input->StoreStr(n % 2 ? "a" : "b", 0);
+        input->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
+        core.Engine().Run();
+    }
+};
+
+/// Time per function run, shown in seconds with an SI prefix ("1.2u" is 1.2 microseconds).
+void Report(benchmark::State& state) {
+    state.counters["per_task"] = benchmark::Counter(
+        kFunctions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void RunEdits(benchmark::State& state, bool chained) {
+    World world(chained);
+    int n = 0;
+    for (auto _ : state) world.EditAndRun(++n);
+    if (!world.core.Engine().IsIdle()) state.SkipWithError("work left");
+    Report(state);
+}
+
+void BM_EngineChain(benchmark::State& state) { RunEdits(state, true); }
+void BM_EngineFanOut(benchmark::State& state) { RunEdits(state, false); }
+
+/// The science alone: the same functions called directly, in chain order.
+void BM_ScienceOnly(benchmark::State& state) {
+    World world(true);
+    for (auto _ : state)
+        for (auto& object : world.objects) benchmark::DoNotOptimize(FnBenchStep(nullptr, object.get()));
+    Report(state);
+}
+
+BENCHMARK(BM_EngineChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFanOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScienceOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "framework/core/build_info.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 #include <tomcrypt.h>
 #include <zlib.h>
 
@@ -104,6 +105,19 @@ const char kSwitches[] =
 }  // namespace
 
 const char* BuildProgramVersion() { return "1.0.0.0"; }
+
+std::string BuildProgramFile() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+std::string BuildProgramName() {
+    std::string name = BuildProgramFile();
+    name = name.substr(name.find_last_of('/') + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
 
 std::string BuildZlibVersion() { return zlibVersion(); }
 

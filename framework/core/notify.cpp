@@ -1,12 +1,11 @@
 // The headless host and the scripted test host of the notification callback.
 #include "framework/core/notify.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <deque>
 #include <mutex>
 
+#include "framework/core/build_info.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/orvix_thread.h"
 #include "framework/util/registry.h"
@@ -18,17 +17,6 @@ const char* Answer(std::string text) {
     std::string& answer = ThreadGetString("CEROVAN2App::OrvixNotificationCb");
     answer = std::move(text);
     return answer.c_str();
-}
-
-/// The running program's file name without folder and extension.
-std::string ModuleName() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return {};
-    std::string name(path, static_cast<size_t>(n));
-    name = name.substr(name.find_last_of('/') + 1);
-    size_t dot = name.find_last_of('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 int AnswerMessageBox(const NotifyMessageBox* box) {
@@ -58,7 +46,7 @@ int HeadlessNotify(int code, void* data) {
     case NOTIFY_MODULE_NAME: {
         auto* query = static_cast<NotifyText*>(data);
         if (!query) return 0;
-        query->value = Answer(code == NOTIFY_APP_NAME ? "Erovan2" : ModuleName());
+        query->value = Answer(code == NOTIFY_APP_NAME ? "Erovan2" : BuildProgramName());
         return 1;
     }
     case NOTIFY_REGISTRY_GET: {

@@ -56,13 +56,6 @@ bool MakePrivateFolder(const std::string& path) {
     return (st.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
 }
 
-/// The folder of the running program, from /proc/self/exe; empty when unknown.
-std::string ProgramFile() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
 /// The default data root: $XDG_DATA_HOME/erovan2, else $HOME/.local/share/erovan2.
 std::string DefaultDataRoot() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -73,12 +66,6 @@ std::string DefaultDataRoot() {
 }
 
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
-/// The file name without folder and extension.
-std::string FileStem(const std::string& path) {
-    std::string name = FileName(path);
-    return name.substr(0, name.find_last_of('.'));
-}
 
 // Title lines the core adds to the session map before start-up; title files override them.
 const char* const kBuiltInTitles[] = {
@@ -248,7 +235,7 @@ bool COrvixCore::RegistryWrite(const char* name, const std::string& value) const
 
 int COrvixCore::SetVersionTitles() {
     for (const char* line : kBuiltInTitles) m_titles.AddLine(m_titles.Session(), line);
-    m_programPath = ProgramFile();
+    m_programPath = BuildProgramFile();
     m_programVersion = BuildProgramVersion();
     // In the session map, so that loading the title files (which empties the program map)
     // keeps them. The core's name and version are set here as well, before anything is
@@ -258,7 +245,7 @@ int COrvixCore::SetVersionTitles() {
         {"#BUILDTIME", m_buildTime},
         {"#STARTTIME", m_startTime},
         {"#APPVERSION", m_programVersion},
-        {"#APPNAME", FileStem(m_programPath)},
+        {"#APPNAME", BuildProgramName()},
         {"#VERSION_ZLIB", BuildZlibVersion()},
         {"#VERSION_TOMCRYPT", BuildTomcryptVersion()},
         {"#VERSION_SQLITE", BuildSqliteVersion()},
@@ -361,7 +348,7 @@ COrvixCore* COrvixCore::Init(int argc, const char* const* argv) {
 }
 
 bool COrvixCore::InitFiles() {
-    std::string program = m_programPath.empty() ? ProgramFile() : m_programPath;
+    std::string program = m_programPath.empty() ? BuildProgramFile() : m_programPath;
     m_session.SetFolder("BINARIES", program.substr(0, program.find_last_of('/')));
 
     std::string root = m_session.Folder("#ROOT");

@@ -261,8 +261,8 @@ int CFloat::StoreRun(const double* values, int count, int start, int variant, co
     double sum = cumulative ? SumBefore(start) : 0.0;
     double* data = m_values.GetData();
     int size = GetCount();
-    if (context.variant == kVariantInterval && !context.convert && start >= 0 && count <= size - start &&
-        AllPlainValues(values, count)) {
+    if (count > 1 && context.variant == kVariantInterval && !context.convert && start >= 0 &&
+        count <= size - start && AllPlainValues(values, count)) {
         bool changed = StorePlainValues(data + start, values, count);
         stored = stored || changed;
         return changed ? 1 : 0;

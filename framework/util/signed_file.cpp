@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "framework/util/disk_file.h"
+#include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 
 namespace {
 
@@ -17,10 +19,15 @@ constexpr long kTrailerSize = 69;
 constexpr unsigned long kDigestSize = 32;
 const char kTrailerTag[] = "HMAC=";
 
-// The signing key: the setting's built-in default until settings are read from the title table.
-const std::string& SigningKey() {
-    static const std::string key = "Erovan2.Orvix.SignedFiles.Key.01";
-    return key;
+// The signing key: the setting "App.Signing.Key" of the running core's title table, else
+// its built-in default. Every digest reads it here, so signing and checking agree.
+std::string SigningKey() {
+    static const char kDefaultKey[] = "Erovan2.Orvix.SignedFiles.Key.01";
+    const MessageHost* host = MessageAppHost();
+    const char* setting = host && host->titles
+                              ? host->titles->Lookup("App.Signing.Key", TITLE_SETTING | TITLE_WHOLE_TEXT)
+                              : nullptr;
+    return setting && *setting ? setting : kDefaultKey;
 }
 
 int Sha256Index() {
@@ -33,7 +40,7 @@ int Sha256Index() {
 
 bool HmacStart(hmac_state& state) {
     int hash = Sha256Index();
-    const std::string& key = SigningKey();
+    const std::string key = SigningKey();
     return hash >= 0 && hmac_init(&state, hash, reinterpret_cast<const unsigned char*>(key.data()),
                                   key.size()) == CRYPT_OK;
 }

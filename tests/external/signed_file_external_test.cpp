@@ -2,25 +2,43 @@
 // base64 -d decodes what our decoder decodes.
 #include <gtest/gtest.h>
 
+#include "framework/util/message.h"
 #include "framework/util/signed_file.h"
+#include "framework/util/titles.h"
 #include "tests/support/test_env.h"
 
 namespace {
 // The signing key's built-in default.
 const char kKey[] = "Erovan2.Orvix.SignedFiles.Key.01";
-}
 
-TEST(SignedFileExternal, OpensslRecomputesTheTrailer) {
-    if (!testenv::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";
-    std::string path = testenv::WriteFile("ext/profile.acc", "user=quelm\nlevel=3");
+// The trailer of a file signed now, as openssl computes it under the key over the covered bytes.
+void ExpectOpensslAgrees(const std::string& name, const std::string& key) {
+    std::string path = testenv::WriteFile("ext/" + name, "user=quelm\nlevel=3");
     ASSERT_TRUE(DiskFileAppendHmac(path.c_str()));
     std::string bytes = testenv::ReadFile(path);
     std::string covered = testenv::WriteFile("ext/covered", bytes.substr(0, bytes.size() - 69));
-    auto result = testenv::Run("openssl dgst -sha256 -mac HMAC -macopt key:" + std::string(kKey) + " -r " + covered);
+    auto result = testenv::Run("openssl dgst -sha256 -mac HMAC -macopt key:" + key + " -r " + covered);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::string hex = result.output.substr(0, 64);
     for (char& c : hex) c = static_cast<char>(std::toupper(c));
     EXPECT_EQ(hex, bytes.substr(bytes.size() - 64));
+}
+}  // namespace
+
+TEST(SignedFileExternal, OpensslRecomputesTheTrailer) {
+    if (!testenv::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";
+    ExpectOpensslAgrees("profile.acc", kKey);
+}
+
+TEST(SignedFileExternal, OpensslRecomputesTheTrailerUnderTheKeySetting) {
+    if (!testenv::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";
+    CTitleTables titles;
+    MessageHost host;
+    host.titles = &titles;
+    MessageSetAppHost(&host);
+    titles.SetTitle("App.Signing.Key", "Our.Organisation.Signing.Key.002", TITLE_SESSION);
+    ExpectOpensslAgrees("org.acc", "Our.Organisation.Signing.Key.002");
+    MessageSetAppHost(nullptr);
 }
 
 TEST(SignedFileExternal, Base64ToolAgreesWithOurDecoder) {

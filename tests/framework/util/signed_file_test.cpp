@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/util/message.h"
+#include "framework/util/titles.h"
+
 #include "tests/support/test_env.h"
 
 namespace {
@@ -124,4 +127,24 @@ TEST(Base64, DecodesAcrossBlocksAndReportsBadText) {
     EXPECT_FALSE(DiskFileBase64Decode((testenv::Root() + "/b64/none").c_str(), (testenv::Root() + "/b64/o").c_str()));
     std::string source = testenv::WriteFile("b64/in.txt", "aGVsbG8=");
     EXPECT_FALSE(DiskFileBase64Decode(source.c_str(), (testenv::Root() + "/b64/no/such/dir/o").c_str()));
+}
+
+TEST(SignedFile, KeyIsTheSettingOfTheRunningCore) {
+    std::string path = SignedCopy("k.acc", "level=3\n");
+    const std::string defaultDigest = HmacBufferHex("x", 1);
+    CTitleTables titles;
+    MessageHost host;
+    host.titles = &titles;
+    MessageSetAppHost(&host);
+    EXPECT_EQ(HmacBufferHex("x", 1), defaultDigest);  // no setting: the built-in default
+    titles.SetTitle("App.Signing.Key", "Our.Organisation.Signing.Key.002", TITLE_SESSION);
+    EXPECT_NE(HmacBufferHex("x", 1), defaultDigest);
+    EXPECT_FALSE(DiskFileCheckHmac(path.c_str()));  // signed under the other key
+    ASSERT_TRUE(DiskFileAppendHmac(path.c_str()));
+    EXPECT_TRUE(DiskFileCheckHmac(path.c_str()));
+    std::string bytes = testenv::ReadFile(path);
+    EXPECT_EQ(bytes.substr(bytes.size() - 64), HmacBufferHex(bytes.data(), static_cast<int>(bytes.size() - 69)));
+    MessageSetAppHost(nullptr);
+    EXPECT_FALSE(DiskFileCheckHmac(path.c_str()));
+    EXPECT_EQ(HmacBufferHex("x", 1), defaultDigest);
 }

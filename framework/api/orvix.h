@@ -163,6 +163,18 @@ ORVIX_API int OrvixEngineShowStatus(CEngineBase* engine, int flags);
 
 /* ---- Files ------------------------------------------------------------------------------ */
 
+/* 1 when name can be a file name: not empty, none of backslash, | / : < > * " ?, and no
+ * white space at its end. */
+ORVIX_API int DiskFileNameValid(const char* name);
+/* A name in the disk-name form of the entity codec: characters a file name cannot hold become
+ * "&#xNN;", and blanks that end a path part "&#x20;". The text itself when nothing changes,
+ * else the calling thread's text, valid until the function's next call; NULL for NULL. */
+ORVIX_API const char* DiskFileNameEncode(const char* name);
+/* The name with the "&#xNN;" forms and "&amp;" decoded; texts as DiskFileNameEncode. */
+ORVIX_API const char* DiskFileNameDecode(const char* name);
+/* 1 when encoding the name would change nothing. */
+ORVIX_API int DiskFileNameIsEncoded(const char* name);
+
 /* ---- Attributes ------------------------------------------------------------------------- */
 
 /* ---- Science utilities ------------------------------------------------------------------ */

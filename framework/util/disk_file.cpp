@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +18,11 @@
 #include <random>
 #include <vector>
 
+#include "framework/api/orvix.h"
 #include "framework/core/orvix_thread.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/xml_codec.h"
 
 namespace {
 
@@ -461,3 +464,199 @@ bool DiskFileSetDosTime(const char* path, uint16_t date, uint16_t time) {
     times[1].tv_nsec = 0;
     return utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
 }
+
+// ---- The disk file ----------------------------------------------------------------------
+
+CDiskFile::CDiskFile(const char* path, unsigned flags) {
+    CFileException error(CFileException::none, "");
+    if (!Open(path, flags, &error)) throw error;
+}
+
+CDiskFile::~CDiskFile() {
+    if (m_fd >= 0) close(m_fd);
+}
+
+bool CDiskFile::Open(const char* path, unsigned flags, CFileException* error) {
+    if (m_fd >= 0) Close();
+    m_path = path && *path ? NativePath(path) : "";
+    auto refuse = [&](int cause, int err) {
+        if (error) *error = CFileException(cause, m_path, err);
+        if (m_fd >= 0) close(m_fd);
+        m_fd = -1;
+        return false;
+    };
+    if (m_path.empty()) return refuse(CFileException::badPath, ENOENT);
+    int access = (flags & modeReadWrite) ? O_RDWR : (flags & modeWrite) ? O_WRONLY : O_RDONLY;
+    int create = (flags & modeCreate) ? O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC) : 0;
+    m_fd = open(m_path.c_str(), access | create | O_CLOEXEC, 0666);
+    if (m_fd < 0) return refuse(CFileException::CauseFromErrno(errno), errno);
+    struct stat st;
+    if (fstat(m_fd, &st) != 0) return refuse(CFileException::CauseFromErrno(errno), errno);
+    if (S_ISDIR(st.st_mode)) return refuse(CFileException::accessDenied, EISDIR);
+    if ((flags & shareExclusive) && flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        return refuse(errno == EWOULDBLOCK ? CFileException::sharingViolation : CFileException::CauseFromErrno(errno),
+                      errno);
+    return true;
+}
+
+void CDiskFile::Fail(int err) const { throw CFileException(CFileException::CauseFromErrno(err), m_path, err); }
+
+void CDiskFile::CheckOpen() const {
+    if (m_fd < 0) throw CFileException(CFileException::invalidFile, m_path, EBADF);
+}
+
+size_t CDiskFile::Read(void* buffer, size_t count) {
+    CheckOpen();
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = read(m_fd, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail(errno);
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+void CDiskFile::Write(const void* buffer, size_t count) {
+    CheckOpen();
+    if (!WriteAll(m_fd, static_cast<const char*>(buffer), count)) Fail(errno ? errno : EIO);
+}
+
+uint64_t CDiskFile::Seek(int64_t offset, SeekPosition from) {
+    CheckOpen();
+    int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : SEEK_END;
+    off_t at = lseek(m_fd, static_cast<off_t>(offset), whence);
+    if (at < 0) throw CFileException(CFileException::badSeek, m_path, errno);
+    return static_cast<uint64_t>(at);
+}
+
+uint64_t CDiskFile::GetLength() const {
+    CheckOpen();
+    struct stat st;
+    if (fstat(m_fd, &st) != 0) Fail(errno);
+    return static_cast<uint64_t>(st.st_size);
+}
+
+uint64_t CDiskFile::GetPosition() const {
+    CheckOpen();
+    off_t at = lseek(m_fd, 0, SEEK_CUR);
+    if (at < 0) Fail(errno);
+    return static_cast<uint64_t>(at);
+}
+
+void CDiskFile::SetLength(uint64_t length) {
+    CheckOpen();
+    if (ftruncate(m_fd, static_cast<off_t>(length)) != 0) Fail(errno);
+}
+
+void CDiskFile::Close() {
+    if (m_fd < 0) return;
+    int fd = m_fd;
+    m_fd = -1;
+    if (close(fd) != 0 && errno != EINTR) Fail(errno);
+}
+
+// ---- Pieces of an open file ---------------------------------------------------------------
+
+long CFileFindString(CFile& file, const char* text) {
+    uint64_t start = 0;
+    try {
+        start = file.GetPosition();
+    } catch (const CException&) {
+        return -1;
+    }
+    const std::string wanted = text ? text : "";
+    if (wanted.empty()) return static_cast<long>(start);
+    long found = -1;
+    try {
+        // Blocks are searched with the last wanted.size() - 1 bytes of the previous one kept,
+        // so an occurrence across two blocks is found.
+        std::string window;
+        uint64_t windowStart = start;
+        char block[4096];
+        for (;;) {
+            size_t n = file.Read(block, sizeof block);
+            if (n == 0) break;
+            window.append(block, n);
+            size_t at = window.find(wanted);
+            if (at != std::string::npos) {
+                found = static_cast<long>(windowStart + at);
+                break;
+            }
+            size_t keep = std::min(window.size(), wanted.size() - 1);
+            windowStart += window.size() - keep;
+            window.erase(0, window.size() - keep);
+        }
+    } catch (const CException&) {
+        found = -1;
+    }
+    try {
+        file.Seek(static_cast<int64_t>(start), CFile::begin);
+    } catch (const CException&) {
+        return -1;
+    }
+    return found;
+}
+
+int CFileGetChar(CFile& file) {
+    try {
+        unsigned char c;
+        return file.Read(&c, 1) == 1 ? c : -1;
+    } catch (const CException&) {
+        return -1;
+    }
+}
+
+int CFileSkipSpace(CFile& file) {
+    try {
+        int skipped = 0;
+        unsigned char c;
+        while (file.Read(&c, 1) == 1) {
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                file.Seek(-1, CFile::current);
+                break;
+            }
+            ++skipped;
+        }
+        return skipped;
+    } catch (const CException&) {
+        return 0;
+    }
+}
+
+std::string CFileReadRange(CFile& file, int origin, int count) {
+    if (origin < CFile::begin || origin > CFile::end) return "";
+    try {
+        uint64_t at = file.Seek(0, static_cast<CFile::SeekPosition>(origin));
+        uint64_t left = file.GetLength() > at ? file.GetLength() - at : 0;
+        if (count >= 0 && static_cast<uint64_t>(count) < left) left = static_cast<uint64_t>(count);
+        std::string bytes(static_cast<size_t>(left), '\0');
+        bytes.resize(file.Read(bytes.data(), bytes.size()));
+        return bytes;
+    } catch (const CException&) {
+        return "";
+    }
+}
+
+// ---- Exported name routines ---------------------------------------------------------------
+
+int DiskFileNameValid(const char* name) { return DiskFileNameValidAux(name, 0) ? 1 : 0; }
+
+const char* DiskFileNameEncode(const char* name) {
+    try {
+        return XMLEncodeInto(name, &ThreadGetString("DiskFileNameEncode"), XML_CODEC_DISKNAME);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+const char* DiskFileNameDecode(const char* name) {
+    try {
+        return XMLDecodeInto(name, &ThreadGetString("DiskFileNameDecode"), XML_CODEC_DISKNAME);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int DiskFileNameIsEncoded(const char* name) { return XMLIsEncodedAux(name, XML_CODEC_DISKNAME); }

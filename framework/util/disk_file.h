@@ -1,9 +1,72 @@
 // Disk files, paths and entry names: backslash path texts and their native form, wildcard
-// searches, folders, temporary names, DOS times, numbered entry names and name validity.
+// searches, folders, temporary names, DOS times, numbered entry names and name validity;
+// the disk file on the CFile interface and the routines that read pieces of an open file.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "framework/util/exceptions.h"
+#include "framework/util/file.h"
+
+/// A file on disk. Paths are backslash or native texts (found through NativePath); every
+/// failure raises CFileException with its cause, except Open, which reports it.
+class CDiskFile : public CFile {
+public:
+    /// Open flags: one access mode, optionally a share mode, creation and type bits.
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareExclusive = 0x0010,  ///< no other exclusive opening while open (sharingViolation)
+        shareDenyNone = 0x0040,
+        modeCreate = 0x1000,      ///< create the file, emptying an existing one
+        modeNoTruncate = 0x2000,  ///< with modeCreate: keep an existing file's contents
+        typeBinary = 0x8000,      ///< bytes pass unchanged (the only kind of disk file)
+    };
+
+    CDiskFile() = default;
+    /// Opens the file or raises CFileException.
+    CDiskFile(const char* path, unsigned flags);
+    /// Closes the file, ignoring failures.
+    ~CDiskFile() override;
+    CDiskFile(const CDiskFile&) = delete;
+    CDiskFile& operator=(const CDiskFile&) = delete;
+
+    /// Opens the file; false (and the failure in *error when given) when it cannot. A folder
+    /// is not a file (accessDenied).
+    bool Open(const char* path, unsigned flags, CFileException* error = nullptr);
+    bool IsOpen() const { return m_fd >= 0; }
+    /// The native path the file was opened with.
+    const std::string& GetFilePath() const { return m_path; }
+
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void* buffer, size_t count) override;
+    uint64_t Seek(int64_t offset, SeekPosition from) override;
+    uint64_t GetLength() const override;
+    uint64_t GetPosition() const override;
+    void SetLength(uint64_t length) override;
+    void Close() override;
+
+private:
+    [[noreturn]] void Fail(int err) const;
+    void CheckOpen() const;
+
+    int m_fd = -1;
+    std::string m_path;
+};
+
+/// Position of the next occurrence of text at or after the position (exact bytes), -1 when
+/// none or on a file error; the position is restored. An empty text gives the position.
+long CFileFindString(CFile& file, const char* text);
+/// The next byte, -1 at the end or on a file error.
+int CFileGetChar(CFile& file);
+/// Skips blanks, tabs, CR and LF, leaving the next byte unread; the number skipped (0 on a
+/// file error).
+int CFileSkipSpace(CFile& file);
+/// Seeks to the origin (0 start, 1 position, 2 end), then reads count bytes (all that remain
+/// when count is negative or larger); "" on a file error.
+std::string CFileReadRange(CFile& file, int origin, int count);
 
 /// The one conversion of a backslash path text into a native path: every "\" becomes "/", and
 /// where the exact path does not exist its components are looked up ignoring ASCII case.

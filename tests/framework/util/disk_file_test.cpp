@@ -1,4 +1,5 @@
-// Paths, entry names, name validity, wildcard searches, folders, temporary names and DOS times.
+// Paths, entry names, name validity, wildcard searches, folders, temporary names and DOS times;
+// the disk file class, pieces of open files and the exported name routines.
 #include "framework/util/disk_file.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 #include <set>
 
+#include "framework/api/orvix.h"
+#include "framework/util/mem_file.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -224,4 +227,104 @@ TEST(DiskFiles, CopyKeepsBytesAndTime) {
     ASSERT_EQ(stat(target.c_str(), &b), 0);
     EXPECT_EQ(a.st_mtime, b.st_mtime);
     EXPECT_FALSE(DiskFileCopy((testenv::Root() + "/none").c_str(), target.c_str()));
+}
+
+TEST(DiskFileClass, OpenModesAndTheirFailures) {
+    std::string folder = testenv::MakeDir("modes");
+    std::string path = folder + "/Data.Bin";
+    auto causeOf = [](const std::string& p, unsigned flags) {
+        CDiskFile file;
+        CFileException error(CFileException::none, "");
+        return file.Open(p.c_str(), flags, &error) ? CFileException::none : error.Cause();
+    };
+    EXPECT_EQ(causeOf(path, CDiskFile::modeRead), CFileException::fileNotFound);
+    EXPECT_EQ(causeOf(folder + "/none/x", CDiskFile::modeCreate | CDiskFile::modeWrite), CFileException::fileNotFound);
+    EXPECT_EQ(causeOf(folder, CDiskFile::modeRead), CFileException::accessDenied);
+    EXPECT_EQ(causeOf("", CDiskFile::modeRead), CFileException::badPath);
+    EXPECT_THROW(CDiskFile(path.c_str(), CDiskFile::modeRead), CFileException);
+
+    {
+        CDiskFile file(path.c_str(), CDiskFile::modeCreate | CDiskFile::modeReadWrite | CDiskFile::typeBinary);
+        file.Write("hello\r\nworld", 12);
+        EXPECT_EQ(file.GetLength(), 12u);
+        EXPECT_EQ(file.Seek(-5, CFile::end), 7u);
+        char buf[8] = {};
+        EXPECT_EQ(file.Read(buf, sizeof buf), 5u);
+        EXPECT_EQ(std::string(buf, 5), "world");
+        EXPECT_EQ(file.Read(buf, sizeof buf), 0u);
+        try {
+            file.Seek(-1, CFile::begin);
+            ADD_FAILURE() << "seek before the start";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.Cause(), CFileException::badSeek);
+        }
+        file.SetLength(5);
+        EXPECT_EQ(file.GetLength(), 5u);
+        file.Close();
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_THROW(file.Read(buf, 1), CFileException);
+    }
+    // A backslash path is found ignoring case; modeNoTruncate keeps the bytes, modeCreate alone empties.
+    std::string backslashed = Backslashed(folder) + "\\DATA.BIN";
+    CDiskFile kept(backslashed.c_str(), CDiskFile::modeCreate | CDiskFile::modeNoTruncate | CDiskFile::modeRead);
+    EXPECT_EQ(kept.GetLength(), 5u);
+    EXPECT_EQ(kept.GetFilePath(), path);
+    EXPECT_THROW(kept.Write("x", 1), CFileException);  // opened for reading only
+    CDiskFile emptied(path.c_str(), CDiskFile::modeCreate | CDiskFile::modeWrite);
+    EXPECT_EQ(emptied.GetLength(), 0u);
+}
+
+TEST(DiskFileClass, ExclusiveShareRefusesASecondExclusiveOpening) {
+    std::string path = testenv::WriteFile("share/locked.acc", "x");
+    CDiskFile first(path.c_str(), CDiskFile::modeReadWrite | CDiskFile::shareExclusive);
+    CDiskFile second;
+    CFileException error(CFileException::none, "");
+    EXPECT_FALSE(second.Open(path.c_str(), CDiskFile::modeReadWrite | CDiskFile::shareExclusive, &error));
+    EXPECT_EQ(error.Cause(), CFileException::sharingViolation);
+    EXPECT_TRUE(second.Open(path.c_str(), CDiskFile::modeRead | CDiskFile::shareDenyNone));
+    first.Close();
+    EXPECT_TRUE(second.Open(path.c_str(), CDiskFile::modeReadWrite | CDiskFile::shareExclusive));
+}
+
+TEST(OpenFilePieces, FindGetSkipAndRangeOnDiskAndMemoryFiles) {
+    std::string text = "  \t\r\n<Obj>" + std::string(5000, 'a') + "<Name>x</Name>";
+    std::string path = testenv::WriteFile("pieces.xml", text);
+    CDiskFile disk(path.c_str(), CDiskFile::modeRead);
+    RMemFile memory(text.c_str());
+    for (CFile* file : {static_cast<CFile*>(&disk), static_cast<CFile*>(&memory)}) {
+        file->Seek(2, CFile::begin);
+        EXPECT_EQ(CFileFindString(*file, "<Name>"), 5010);  // beyond the first block read
+        EXPECT_EQ(CFileFindString(*file, "<name>"), -1);     // exact case
+        EXPECT_EQ(CFileFindString(*file, ""), 2);
+        EXPECT_EQ(file->GetPosition(), 2u);
+        EXPECT_EQ(CFileSkipSpace(*file), 3);
+        EXPECT_EQ(CFileGetChar(*file), '<');
+        EXPECT_EQ(CFileReadRange(*file, CFile::current, 4), "Obj>");
+        EXPECT_EQ(CFileReadRange(*file, CFile::begin, 2), "  ");
+        EXPECT_EQ(CFileReadRange(*file, CFile::end, -1), "");
+        EXPECT_EQ(CFileGetChar(*file), -1);
+        EXPECT_EQ(CFileSkipSpace(*file), 0);
+        file->Seek(-7, CFile::end);
+        EXPECT_EQ(CFileReadRange(*file, CFile::current, 100), "</Name>");
+        EXPECT_EQ(CFileReadRange(*file, 7, 1), "");
+    }
+    disk.Close();
+    EXPECT_EQ(CFileFindString(disk, "a"), -1);  // a closed file counts as a file error
+    EXPECT_EQ(CFileGetChar(disk), -1);
+    EXPECT_EQ(CFileReadRange(disk, CFile::begin, 1), "");
+}
+
+TEST(ExportedNames, ValidityAndTheDiskNameCodec) {
+    EXPECT_EQ(DiskFileNameValid("soil profile"), 1);
+    EXPECT_EQ(DiskFileNameValid("a:b"), 0);
+    EXPECT_EQ(DiskFileNameValid(nullptr), 0);
+    const char* encoded = DiskFileNameEncode("what? a/b ");
+    ASSERT_NE(encoded, nullptr);
+    std::string kept = encoded;
+    EXPECT_EQ(kept, "what&#x3F; a&#x2F;b&#x20;");
+    EXPECT_EQ(DiskFileNameIsEncoded(kept.c_str()), 1);
+    EXPECT_EQ(DiskFileNameIsEncoded("what?"), 0);
+    EXPECT_STREQ(DiskFileNameDecode(kept.c_str()), "what? a/b ");
+    EXPECT_STREQ(DiskFileNameEncode("plain"), "plain");
+    EXPECT_EQ(DiskFileNameEncode(nullptr), nullptr);
 }

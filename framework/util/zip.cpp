@@ -14,9 +14,11 @@
 
 #include "framework/core/notify.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/session_log.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/xml_codec.h"
 
 namespace {
 
@@ -30,8 +32,17 @@ int Notify(int code, void* data = nullptr) {
     return core ? core->Notify(code, data) : 0;
 }
 
-// Diagnostics of unpacking go to the error stream of the session.
-void ErrorLog(const std::string& text) { std::fputs(text.c_str(), stderr); }
+// Writes to a session log of the running core; without one, the error log's text goes to
+// standard error.
+void WriteLog(int log, const std::string& text) {
+    const MessageHost* host = MessageAppHost();
+    if (host && host->logs)
+        host->logs->Write(log, text);
+    else if (log == LOG_ERROR)
+        std::fputs(text.c_str(), stderr);
+}
+
+void ErrorLog(const std::string& text) { WriteLog(LOG_ERROR, text); }
 
 std::string FileNamePart(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
@@ -53,7 +64,7 @@ bool AddFile(zipFile archive, const std::string& path, const std::string& zipPat
     std::string entry = EntryNameOf(path);
     FILE* file = std::fopen(NativePath(path).c_str(), "rb");
     if (!file) {
-        AppMessageBox("ERR_FILE_IO_ERROR_READ", path.c_str());
+        AppMessageBox("ERR_FILE_CREATE", path.c_str());
         return false;
     }
     zip_fileinfo info{};
@@ -282,6 +293,9 @@ bool ListBoxCopyFiles(const char* sourceFolder, const char* targetFolder, const 
     bool ok = true;
     for (int i = 0; i < selectedItems.GetSize(); ++i) {
         std::string name = selectedItems[i] + ext;
+        std::string encoded;
+        const char* logged = XMLEncodeInto(name.c_str(), &encoded, XML_CODEC_OBJECT);
+        WriteLog(LOG_HIST, std::string("\t<file s='") + (logged ? logged : "") + "'/>\n");
         if (!DiskFileNameValidAux(name.c_str(), 0) || !DiskFileCopy((source + name).c_str(), (target + name).c_str())) {
             Notify(NOTIFY_SYSTEM_ERROR);
             ok = false;

@@ -14,6 +14,7 @@
 #include "framework/core/notify.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/disk_file.h"
+#include "tests/support/message_host.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -186,4 +187,22 @@ TEST(Zip, ListBoxCopyAndPaths) {
     ASSERT_EQ(paths.GetSize(), 3);
     EXPECT_EQ(paths[0], "dir\\one.gdb");
     EXPECT_EQ(paths[2], "dir\\missing.gdb");
+}
+
+TEST(Zip, ProblemsGoToTheErrorLogAndCopiesToTheCommandLog) {
+    testenv::TextHost texts("ziplogs");
+    texts.InitLogs();
+    std::string zipPath = MakeArchive("logged.zip", {{"ok.txt", "1"}, {"../out.txt", "2"}});
+    std::string folder = testenv::MakeDir("logged");
+    EXPECT_FALSE(UnzipToFolder(zipPath.c_str(), folder.c_str()));
+    testenv::WriteFile("lbl/src/soil_1%.gdb", "1");
+    CStringArray items;
+    items.Add("soil_1%");
+    EXPECT_TRUE(ListBoxCopyFiles((testenv::Root() + "/lbl/src").c_str(), (testenv::Root() + "/lbl/dst").c_str(), "gdb",
+                                 items));
+    texts.logs.CloseAll();
+    std::string errors = texts.ReadSessionFile("errors.log");
+    EXPECT_NE(errors.find(" extracting: " + folder + "/ok.txt\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("refusing zip entry ../out.txt\n"), std::string::npos) << errors;
+    EXPECT_NE(texts.ReadSessionFile("commands.xml").find("\t<file s='soil&und;1&per;.gdb'/>\n"), std::string::npos);
 }

@@ -9,11 +9,16 @@
 #include <expat.h>
 #include <sanitizer/asan_interface.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -21,11 +26,22 @@ thread_local CXmlError t_lastError;
 
 /// Appends Expat's UTF-8 output as bytes: characters up to U+00FF become one byte, any
 /// larger character (from a character reference) keeps its UTF-8 bytes.
+/// The end of the run of ASCII bytes that starts at text[i], tested eight bytes at a time.
+std::size_t AsciiRunEnd(const char* text, std::size_t i, std::size_t length) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    for (std::uint64_t word; i + 8 <= length; i += 8) {
+        std::memcpy(&word, text + i, 8);
+        if (word & kHighBits) break;
+    }
+    while (i < length && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
 void AppendAsBytes(std::string& out, const char* text, std::size_t length) {
     std::size_t i = 0;
     while (i < length) {
         std::size_t start = i;
-        while (i < length && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+        i = AsciiRunEnd(text, i, length);
         out.append(text + start, i - start);
         if (i >= length) break;
         unsigned char lead = static_cast<unsigned char>(text[i]);
@@ -67,53 +83,89 @@ void XmlSetError(int code, std::string message) {
 }
 
 // ---- Node memory ----------------------------------------------------------------------
-// A document of object XML holds tens of thousands of small nodes and lives briefly.
-// Nodes are carved from slabs and freed nodes are kept on a per-thread list for the next
-// document, so that parsing does not fault in fresh pages for every document. Slabs are
-// kept for the life of the process. A free node is poisoned for AddressSanitizer beyond
-// its list link, so that use of a freed node is still caught.
+// A document of object XML holds tens of thousands of small nodes and lives briefly. Nodes
+// are carved in order from 64 KB slabs, so that a document's nodes lie side by side in the
+// order they were parsed; freeing a node only counts it off its slab, and a slab whose
+// nodes are all freed goes back to a pool for the next document. The count starts with one
+// reference held by the thread that carves from the slab, dropped when the slab is full, so
+// whoever drops the last reference returns it. Freed nodes are poisoned for
+// AddressSanitizer, so that use of a freed node is still caught.
 
 namespace {
 
-struct FreeNode {
-    FreeNode* next;
+constexpr std::size_t kSlabSize = 64 * 1024;
+
+struct Slab {
+    std::atomic<int> references;
 };
 
-thread_local FreeNode* t_freeNodes = nullptr;
+constexpr std::size_t kFirstNode = (sizeof(Slab) + alignof(CXmlNode) - 1) / alignof(CXmlNode) * alignof(CXmlNode);
+constexpr std::size_t kNodesPerSlab = (kSlabSize - kFirstNode) / sizeof(CXmlNode);
 
-void PushFree(void* memory) {
-    auto* node = static_cast<FreeNode*>(memory);
-    node->next = t_freeNodes;
-    t_freeNodes = node;
-    ASAN_POISON_MEMORY_REGION(node + 1, sizeof(CXmlNode) - sizeof(FreeNode));
+std::mutex g_poolLock;
+std::vector<Slab*>* g_pool = new std::vector<Slab*>;  // never freed: slabs live as long as the process
+
+Slab* SlabOf(void* node) {
+    return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(node) & ~(kSlabSize - 1));
 }
 
-void AddSlab() {
-    constexpr std::size_t kNodesPerSlab = 1024;
-    static std::mutex slabLock;
-    static auto* slabs = new std::vector<std::unique_ptr<unsigned char[]>>;  // never freed
-    auto slab = std::make_unique<unsigned char[]>(kNodesPerSlab * sizeof(CXmlNode));
-    for (std::size_t i = 0; i < kNodesPerSlab; ++i) PushFree(slab.get() + i * sizeof(CXmlNode));
-    std::lock_guard<std::mutex> lock(slabLock);
-    slabs->push_back(std::move(slab));
+void Release(Slab* slab) {
+    if (slab->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    std::lock_guard<std::mutex> lock(g_poolLock);
+    g_pool->push_back(slab);
 }
+
+Slab* TakeSlab() {
+    {
+        std::lock_guard<std::mutex> lock(g_poolLock);
+        if (!g_pool->empty()) {
+            Slab* slab = g_pool->back();
+            g_pool->pop_back();
+            slab->references.store(1, std::memory_order_relaxed);
+            return slab;
+        }
+    }
+    void* memory = std::aligned_alloc(kSlabSize, kSlabSize);
+    if (!memory) throw std::bad_alloc();
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + kFirstNode, kSlabSize - kFirstNode);
+    return new (memory) Slab{{1}};
+}
+
+/// The slab the calling thread carves from, and how many nodes it has carved there.
+struct Carver {
+    Slab* slab = nullptr;
+    std::size_t used = kNodesPerSlab;
+    ~Carver() {
+        if (slab) Release(slab);
+    }
+};
+thread_local Carver t_carver;
 
 }  // namespace
 
 void* CXmlNode::operator new(std::size_t size) {
     if (size != sizeof(CXmlNode)) return ::operator new(size);
-    if (!t_freeNodes) AddSlab();
-    FreeNode* node = t_freeNodes;
-    t_freeNodes = node->next;
+    Carver& carver = t_carver;
+    if (carver.used == kNodesPerSlab) {
+        Slab* full = carver.slab;
+        carver.slab = TakeSlab();
+        carver.used = 0;
+        if (full) Release(full);
+    }
+    char* node = reinterpret_cast<char*>(carver.slab) + kFirstNode + carver.used * sizeof(CXmlNode);
+    ++carver.used;
+    carver.slab->references.fetch_add(1, std::memory_order_relaxed);
     ASAN_UNPOISON_MEMORY_REGION(node, sizeof(CXmlNode));
     return node;
 }
 
 void CXmlNode::operator delete(void* node, std::size_t size) {
-    if (size != sizeof(CXmlNode))
+    if (size != sizeof(CXmlNode)) {
         ::operator delete(node);
-    else
-        PushFree(node);
+        return;
+    }
+    ASAN_POISON_MEMORY_REGION(node, sizeof(CXmlNode));
+    Release(SlabOf(node));
 }
 
 // ---- Nodes ----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 // Throughput of parsing a 1 MB object-XML document into the document model and of writing
-// it back, against Expat parsing the same text with no document built.
+// it back (the writer and XML_SaveToString), against Expat parsing the same text with no
+// document built.
+#include "framework/util/xml_doc.h"
 #include "framework/util/xml_dom.h"
 
 #include <benchmark/benchmark.h>
@@ -63,8 +65,22 @@ void BM_WriteDocument(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
 }
 
+void BM_SaveToString(benchmark::State& state) {
+    const std::string& text = SampleDocument();
+    CXmlDocument document;
+    if (XML_ParseBuffer(&document, text.data(), static_cast<int>(text.size())) != 0) state.SkipWithError("parse failed");
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        if (XML_SaveToString(&document, out) != 0) state.SkipWithError("save failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ExpatParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveToString)->Unit(benchmark::kMillisecond);

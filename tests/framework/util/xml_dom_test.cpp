@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -281,4 +282,21 @@ TEST(XmlDom, DeepNestingNeedsNoDeepStack) {
     auto document = ParseOk(text);
     std::string out = Written(*document->DocumentElement());
     EXPECT_EQ(out, text);
+}
+
+TEST(XmlDom, NodesOutliveTheThreadThatMadeThemAndMayBeFreedOnAnother) {
+    std::string text = "<r>";
+    for (int i = 0; i < 3000; ++i) text += "<p n=\"" + std::to_string(i) + "\">v</p>";  // several slabs
+    text += "</r>";
+    std::unique_ptr<CXmlDocument> madeElsewhere;
+    std::thread([&] { madeElsewhere = ParseOk(text); }).join();
+    EXPECT_EQ(Written(*madeElsewhere->DocumentElement()), text);
+    madeElsewhere.reset();
+
+    auto madeHere = ParseOk(text);
+    std::unique_ptr<CXmlNode> detached = madeHere->RemoveChild(madeHere->DocumentElement());
+    std::thread([&] { madeHere.reset(); }).join();
+    EXPECT_EQ(Written(*detached), text);  // a detached node does not depend on its document
+    std::thread([&] { detached.reset(); }).join();
+    EXPECT_EQ(Written(*ParseOk(text)->DocumentElement()), text);  // freed slabs serve the next document
 }

@@ -69,10 +69,11 @@ bool CCommandList::Execute(CCommand* command) {
     return done;
 }
 
-void CCommandList::AddToGroup(CCommand* command) {
+bool CCommandList::AddToGroup(CCommand* command) {
     CCommandList* open = OpenList();
-    if (!command || !open) return;
+    if (!command || !open) return false;
     open->Add(command);
+    return true;
 }
 
 bool CCommandList::CanUndo() const {

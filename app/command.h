@@ -77,8 +77,9 @@ public:
     /// Records the command in the open list, logs it and does it; a failed first Do is
     /// taken out again and deleted.
     bool Execute(CCommand* command);
-    /// Records a command whose change is already made, without doing or logging it.
-    void AddToGroup(CCommand* command);
+    /// Records a command whose change is already made, without doing or logging it; false
+    /// (the command stays with the caller) when it is null or no group is open.
+    bool AddToGroup(CCommand* command);
 
     bool CanUndo() const;
     bool CanRedo() const;

@@ -11,10 +11,12 @@ extern "C" {
 #define ORVIX_API __attribute__((visibility("default")))
 
 #ifdef __cplusplus
+class CAttr;
 class CEngineBase;
 class COrvixCore;
 class CSubObj;
 #else
+typedef struct CAttr CAttr;
 typedef struct CEngineBase CEngineBase;
 typedef struct COrvixCore COrvixCore;
 typedef struct CSubObj CSubObj;
@@ -176,6 +178,24 @@ ORVIX_API const char* DiskFileNameDecode(const char* name);
 ORVIX_API int DiskFileNameIsEncoded(const char* name);
 
 /* ---- Attributes ------------------------------------------------------------------------- */
+
+/* Stores a text typed by a client at a flat index (negative: the current cell) as a user edit:
+ * validated, recorded for undo, propagated. 1 stored, 0 nothing stored (same text, unit), -1
+ * refused with the reason in the last error; "NaN" and "#ENTRY_CUSTOM" (any case) cannot be
+ * typed through the API. -1 for a handle that is not a live attribute. */
+ORVIX_API int AttrSetStr(CAttr* attr, const char* text, int index);
+/* The flat index of a cell (column + row x first size; -1 for the current index); -1 for a
+ * bad handle. */
+ORVIX_API int AttrGetFlatIndex(CAttr* attr, int col, int row);
+/* Edit rights: 1 yes, 0 no or a bad handle. */
+ORVIX_API int AttrCanUserEdit(CAttr* attr);
+ORVIX_API int AttrCanUserEditIndex(CAttr* attr, int index);
+ORVIX_API int AttrCanUserChangeFn(CAttr* attr, int strict);
+ORVIX_API int AttrCanUserResize(CAttr* attr);
+/* Whether the text is a valid value at the index; 0 for a bad handle. */
+ORVIX_API int AttrIsValidValue(CAttr* attr, const char* text, int index, int flags);
+ORVIX_API int AttrIsRemote(CAttr* attr);
+ORVIX_API int AttrIsInterlocked(CAttr* attr);
 
 /* ---- Science utilities ------------------------------------------------------------------ */
 

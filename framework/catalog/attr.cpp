@@ -19,8 +19,6 @@
 namespace {
 
 constexpr int kNotifyEntityInvalidate = 514;
-constexpr int kNotifyAttrChanged = 4097;
-constexpr int kMaxValueLength = 2048;
 /// Title lookup: user, program and session maps, key when missing, no report.
 constexpr int kTitleGet = 0x473;
 /// Title lookup without tail fallback, null when missing.
@@ -47,10 +45,19 @@ bool Contains(const RArray<CAttr*>& attrs, const CAttr* attr) {
     return false;
 }
 
+/// Every attribute that exists, for the handle checks of the function API.
+CSet<CAttr*>& LiveAttrs() {
+    static CSet<CAttr*> live;
+    return live;
+}
+
 }  // namespace
+
+bool CAttr::IsLiveHandle(const CAttr* attr) { return attr && LiveAttrs().Has(const_cast<CAttr*>(attr)); }
 
 CAttr::CAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
     : CEntity(core, name, owner) {
+    LiveAttrs().Add(this);
     ResetBase();
     if (owner && !name.empty()) RegisterIn(owner, name);
     if (dim0 && dim1) {
@@ -79,6 +86,7 @@ CAttr::~CAttr() {
     m_remotes.RemoveAll();
     m_dependents.RemoveAll();
     m_state = -1;
+    LiveAttrs().Remove(this);
 }
 
 void CAttr::ResetBase() {
@@ -248,7 +256,7 @@ int CAttr::RenameEntry(const std::string&, const std::string&) { return 0; }
 
 void CAttr::OnUserValue(int) {
     m_custom = 1;
-    if (m_editable && m_listing && !m_fnName.empty() && !IsCalcFnConcur()) SetCalcFn("");
+    if (CanUserEdit() && !m_fnName.empty() && !IsCalcFnConcur()) SetCalcFn("");
 }
 
 void CAttr::Bind() {
@@ -257,12 +265,8 @@ void CAttr::Bind() {
     CAttrLinks& links = AttrLinks();
     CSubObj* file = GetFile();
     int wasModified = file ? file->GetModified() : 0;
-    CSubObj* owner = GetOwnerObj();
-    for (int d = 0; d < 2; ++d) {
-        const std::string& text = m_dims.text[d];
-        if (text.empty() || (text[0] >= '0' && text[0] <= '9') || m_dims.root[d] || !owner) continue;
-        m_dims.root[d] = owner->GetAttr(text.c_str(), m_listing ? 3 : 10);
-    }
+    for (int d = 0; d < 2; ++d)
+        if (!m_dims.text[d].empty() && !m_dims.IsFixed(d)) m_dims.Root(d);
     for (CAttr* root : m_dims.root)
         if (root && !Contains(root->m_dimensioned, this)) root->m_dimensioned.Add(this);
     OnSizeChanged(4);
@@ -295,8 +299,6 @@ void CAttr::BindCalcFn() {
     m_fn = AttrLinks().FindOrCreateFnInstance(owner, m_fnName);
     if (m_fn) m_fn->Outputs().SetAt(m_name, this);
 }
-
-void CAttr::OnSizeChanged(int) { AdjustToSize(true); }
 
 void CAttr::CopyFrom(CAttr* other, bool keepBound) {
     if (!other) return;
@@ -340,8 +342,6 @@ double CAttr::GetFloat(int col, int row, int variant, const char* unit) {
 
 double CAttr::GetFloatAt(int, int, const char*) { return 0.0; }
 
-int CAttr::GetCurIndex(int dimension) { return dimension == 0 || dimension == 1 ? m_dims.current[dimension] : 0; }
-
 int CAttr::ResolveIndex(int index) { return index; }
 CAttr* CAttr::ResolveAttr(int, int) { return this; }
 
@@ -354,20 +354,6 @@ std::string CAttr::GetTemplateUnit() {
 }
 
 CSubObj* CAttr::GetObj(int) { return nullptr; }
-
-int CAttr::DimSize(int dimension) {
-    const std::string& text = m_dims.text[dimension];
-    if (!text.empty() && text[0] >= '0' && text[0] <= '9') return TextToInt(text);
-    CAttr* root = m_dims.root[dimension];
-    return root && root != this ? root->GetCount() : 0;
-}
-
-int CAttr::GetSize() {
-    int size = DimSize(0) * DimSize(1);
-    return size > 0 ? size : GetCount();
-}
-
-int CAttr::FlatIndex(int col, int row) { return row == 0 ? col : col + row * DimSize(0); }
 
 int CAttr::GetCount() { return 1; }
 std::string CAttr::GetStr(int) { return {}; }
@@ -421,7 +407,7 @@ bool CAttr::DiffersFromCatalog(int mask) {
     for (int d = 0; d < 2; ++d) {
         std::string text = AttrLinks().ListingDim(m_listing, d);
         int size = StrIsNumber(text.c_str()) ? TextToInt(text) : 0;
-        if (size != 0 && size != DimSize(d)) return true;
+        if (size != 0 && size != m_dims.GetSize(d)) return true;
     }
     return false;
 }
@@ -429,38 +415,11 @@ bool CAttr::DiffersFromCatalog(int mask) {
 bool CAttr::HasDropDownList() { return HasDropDown(); }
 bool CAttr::HasValues() { return true; }
 
-bool CAttr::IsValidValue(const char* text, int, int, const char*) {
-    if (m_defaultDepth > 0) return true;
-    return text && std::char_traits<char>::length(text) <= kMaxValueLength;
-}
-
 int CAttr::CompareWithCatalog(int) { return 0; }
 void CAttr::RemoveValue(int, int) {}
 void CAttr::AdjustToSize(bool) {}
 int CAttr::SetFloat(double, int, int, int, const char*) { return 0; }
 int CAttr::StoreStr(const char*, int) { return 0; }
-
-void CAttr::SetToDefault(int index, int) {
-    std::string text = m_listing ? AttrLinks().ListingDefaultText(m_listing) : std::string();
-    ++m_defaultDepth;
-    try {
-        if (index >= 0) {
-            StoreStr(text.c_str(), index);
-        } else {
-            for (int i = 0, size = GetSize(); i < size; ++i) StoreStr(text.c_str(), i);
-        }
-    } catch (...) {
-        --m_defaultDepth;
-        throw;
-    }
-    --m_defaultDepth;
-}
-
-bool CAttr::SetCurIndex(int index, int dimension, int) {
-    if (dimension < 0 || dimension > 1 || index < 0) return false;
-    m_dims.current[dimension] = index;
-    return true;
-}
 
 void CAttr::Register(CSubObj* object, const std::string& name) {
     if (object && !name.empty()) RegisterIn(object, name);

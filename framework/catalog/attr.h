@@ -38,17 +38,42 @@ enum AttrTrigger : int {
     TRIGGER_INDEX = 4,       ///< the current index changed
 };
 
+/// Notification of every change of an attribute's values (data: the attribute).
+inline constexpr int kNotifyAttrChanged = 4097;
+
 /// Variants of numeric values: interval values and running sums from index 0.
 inline constexpr int kVariantInterval = 70;
 inline constexpr int kVariantCumulative = 71;
 
 /// The two dimension texts of an attribute, their cached root attributes and current indexes.
+/// A text that is empty or begins with a digit is a fixed size; any other text names the
+/// root parameter of the same object whose size it takes.
 struct CDimensions {
     std::string text[2] = {"1", "1"};
     CAttr* root[2] = {nullptr, nullptr};
     int current[2] = {0, 0};
     CAttr* attr = nullptr;  ///< the attribute these dimensions belong to
+
+    /// The size of dimension 0 or 1: the fixed number, or the live root's size; 0 otherwise.
+    int GetSize(int dimension);
+    /// Dimensions in use: those with a cached root or a non-empty text.
+    int GetCount() const;
+    /// The root parameter's name; empty for a fixed dimension.
+    std::string GetRootName(int dimension) const;
+    /// Sets the first dimension's size (the dimension argument is not used): a fixed text
+    /// takes the number, a cached root is resized; false for a negative size or no root.
+    bool SetSize(int dimension, int size);
+    bool IsFixed(int dimension) const;
+    /// The cached root, looked up by name on the attribute's object (and cached) when none is.
+    CAttr* Root(int dimension);
 };
+
+/// The undoable resize of one index of an attribute, executed through the command list:
+/// primary for the resized dimension itself, not for the attributes that follow it.
+int PushResizeCommand(CAttr* attr, int index, bool remove, bool primary);
+/// The user's insert or remove of one row of a root dimension, as an undoable command;
+/// the text is not used. 1 done, 0 declined, -1 failed.
+int UserCmdResizeDim(CAttr* attr, const char* text, int index, bool remove);
 
 class CAttr : public CEntity, public CFlags<AttrStateFlags> {
 public:
@@ -106,6 +131,9 @@ public:
     /// Accepts a text up to 2048 bytes; every text while SetToDefault runs. unit is the unit
     /// the text is to be stored in (null, empty or "#U_TEMPLATE": the template unit).
     virtual bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr);
+    /// Sets the first root (or the attribute itself) back to one row, and its dimensioned
+    /// attributes with it.
+    virtual void ResetSize();
     virtual int CompareWithCatalog(int mask);
     virtual void RemoveValue(int index, int flags);
     virtual void AdjustToSize(bool fill);
@@ -123,6 +151,9 @@ public:
     virtual void ReportInvalidValue(const char* text);
     virtual std::string ValueToText(const std::string& text, int index);
 
+    /// True while the pointer is an attribute that exists (the function API's handle check).
+    static bool IsLiveHandle(const CAttr* attr);
+
     // Non-virtual operations of the base.
     CSubObj* GetOwnerObj() const;
     CListing* GetListing() const { return m_listing; }
@@ -139,10 +170,50 @@ public:
     bool IsReferenced(uint32_t flags);
     /// Tells the interface (code 514) to repaint the views of the attribute and of each owner.
     void NotifyViews();
-    /// The flat index of a cell: column + row x size of dimension 0.
+    // The edit road.
+    /// Stores a user's or client's text at the index (flags 1 record an undoable command,
+    /// bits 0x2 and 0x4 the validation mode; variant -2 the own variant; an empty unit or
+    /// "#U_TEMPLATE" the template unit): 1 stored, 0 nothing stored, -1 refused.
+    int DoCmdSetStr(const char* text, int index, int flags, int variant, const char* unit);
+    /// The views' and the function API's entry: a negative index is the current cell.
+    static int SetStrAt(CAttr* attr, const char* text, int index, int flags, int variant, const char* unit);
+    /// Whether values may be asked in the unit (same dimension as the catalog unit).
+    bool IsValidUnit(const char* unit);
+    /// True while the engine has work that an edit command must wait for.
+    bool EngineBusy() const;
+
+    // Setters and statistics for the science functions and the function API.
+    static int SetAllStr(CAttr* attr, const char* text, int variant, const char* unit);
+    static int SetAllFloat(CAttr* attr, double value, const char* unit);
+
+    // Edit rights.
+    bool CanUserEdit();
+    /// An index -1 or inside the count, and CanUserEdit.
+    bool CanUserEditIndex(int index);
+    bool CanUserResize();
+    bool CanUserChangeFn(bool strict);
+
+    // Dimensions and resizing.
+    /// The flat index of a cell: column + row x size of dimension 0; -1 or 0x80000000 for
+    /// either stands for its current index.
     int FlatIndex(int col, int row);
-    /// The size of one dimension: a number, or the count of its root; 0 when unknown.
-    int DimSize(int dimension);
+    /// "a,b" sets both dimension texts, a text without comma only the first.
+    void SetDimsText(const char* text);
+    /// True for a resizable root: no second dimension above 1 and no root of its own.
+    bool IsDimension();
+    /// Resizes the first root (or the attribute itself) to size rows when that differs.
+    void SetDimSize(int size);
+    /// Resize follow-ups: 1 queue the own function, 2 queue the readers, 4 fill new values.
+    void OnSizeChanged(int flags);
+    void OnRowsInserted(int index, int flags);
+    void OnRowsRemoved(int index, int flags);
+    /// Passes a change of this root to its dimensioned attributes: 0 insert, 1 remove,
+    /// 2 reset size, 3 size changed, 4 tell the interface.
+    void UpdateDimensioned(int type, int index, int flags);
+    /// Inserts or removes a row of a root (flag 1 through a command, 4 no message when the
+    /// attribute is not a root): 1 done, -1 failed.
+    int Insert(int index, int flags);
+    int Remove(int index, int flags);
 
     bool IsCustom() const { return m_custom != 0; }
     void SetCustom(bool custom) { m_custom = custom ? 1 : 0; }
@@ -179,8 +250,6 @@ public:
     void BindCalcFn();
     /// Takes the function name newName from an instance that hands its outputs over.
     void TakeCalcFnFrom(CFn* old, const std::string& newName);
-    /// Handles a change of size: the values follow the dimensions.
-    void OnSizeChanged(int flags);
 
 protected:
     /// The base body of Reset, which the constructor runs.
@@ -189,6 +258,11 @@ protected:
     void ReleaseFn();
     /// Enters the attribute in the object's map and takes the listing of the name.
     void RegisterIn(CSubObj* object, const std::string& name);
+    /// The values, the own function, the readers and the dimensioned attributes follow a
+    /// row inserted or removed.
+    void OnRowsChanged(int index, int flags, bool removed);
+    /// Insert or Remove on an attribute that is not a root: message, last error, -1.
+    int RefuseResize(const char* operation, int flags);
 
     CListing* m_listing = nullptr;
     CSet<CFn*> m_dependents;

@@ -2,6 +2,7 @@
 // installed links.
 #include "framework/catalog/attr_links.h"
 
+#include "app/command.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
@@ -26,6 +27,7 @@ int CAttrLinks::ListingKind(const CListing*) { return 0; }
 uint32_t CAttrLinks::ListingFlags(const CListing*) { return 0; }
 std::string CAttrLinks::ListingUnit(const CListing*) { return "U_NONE"; }
 std::string CAttrLinks::ListingFnName(const CListing*) { return {}; }
+int CAttrLinks::ListingFnCount(const CListing* listing) { return ListingFnName(listing).empty() ? 0 : 1; }
 std::string CAttrLinks::ListingDefaultText(const CListing*) { return {}; }
 std::string CAttrLinks::ListingTitle(const CListing*) { return {}; }
 std::string CAttrLinks::ListingDim(const CListing*, int) { return "1"; }
@@ -116,7 +118,25 @@ bool CAttrLinks::IsClosing(CSubObj*) { return false; }
 
 CSubObj* CAttrLinks::ActiveObj() { return nullptr; }
 void CAttrLinks::ActivateObj(CSubObj*) {}
-void CAttrLinks::RemoveCommandsOf(CEntity*) {}
+
+void CAttrLinks::SetLastEdit(const std::string& name, int index) {
+    if (COrvixCore* core = OrvixCore()) {
+        core->lastUserEditName = name;
+        core->lastUserEditIndex = index;
+    }
+}
+
+CCommandList& CAttrLinks::Commands() {
+    static CCommandList commands(true);
+    return commands;
+}
+
+bool CAttrLinks::EngineBusy() { return false; }
+int CAttrLinks::AccessLevel(const std::string& name, int kind) { return AccessGetLevel(name.c_str(), kind); }
+bool CAttrLinks::DatabaseReadOnly() { return false; }
+bool CAttrLinks::IsClone(CSubObj*) { return false; }
+CSubObj* CAttrLinks::FindOpenFile(const std::string&) { return nullptr; }
+void CAttrLinks::RemoveCommandsOf(CEntity* entity) { Commands().RemoveCommandsOf(entity); }
 CSubObj* CAttrLinks::LoadingObj() {
     COrvixCore* core = OrvixCore();
     if (!core || core->IsClosed() || core->LoadingStack().empty()) return nullptr;

@@ -12,6 +12,7 @@
 #include "framework/util/containers.h"
 
 class CAttr;
+class CCommandList;
 class CEntity;
 class CFn;
 class CListing;
@@ -49,6 +50,8 @@ public:
     /// The unit name; "U_NONE" when the catalog gives none.
     virtual std::string ListingUnit(const CListing* listing);
     virtual std::string ListingFnName(const CListing* listing);
+    /// How many calculation functions the listing allows (its own and the alternatives).
+    virtual int ListingFnCount(const CListing* listing);
     virtual std::string ListingDefaultText(const CListing* listing);
     /// The listing's title (the name's title text).
     virtual std::string ListingTitle(const CListing* listing);
@@ -128,6 +131,22 @@ public:
     virtual bool IsClosing(CSubObj* file);
     virtual CSubObj* ActiveObj();
     virtual void ActivateObj(CSubObj* object);
+    /// Records the parameter and index of the last edit in the core.
+    virtual void SetLastEdit(const std::string& name, int index);
+    /// The core's command list of undoable commands.
+    virtual CCommandList& Commands();
+    /// True when the engine has queued, current or unfinished tasks while automatic update is
+    /// on and the update lock is 0.
+    virtual bool EngineBusy();
+    /// The active access profile's level of a name: kind 0 a parameter, 8 an object type.
+    virtual int AccessLevel(const std::string& name, int kind);
+    /// True when the open database is read-only or none is open. The default links have no
+    /// database and answer false, so that edits are decided by the other rules.
+    virtual bool DatabaseReadOnly();
+    /// True when the file object is a clone (its clone flag).
+    virtual bool IsClone(CSubObj* file);
+    /// The open file of a full name; null when it is not open.
+    virtual CSubObj* FindOpenFile(const std::string& fullName);
     /// Drops the recorded undo commands that refer to the entity.
     virtual void RemoveCommandsOf(CEntity* entity);
     /// The object being read from object XML (innermost), null when none.

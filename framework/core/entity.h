@@ -26,6 +26,8 @@ public:
     int GetState() const { return m_state; }
     /// Alive while the state is 0 or 1.
     bool IsAlive() const { return m_state == 0 || m_state == 1; }
+    /// Sets the state word (for a file object, the commands' mark of a change).
+    void SetState(int state) { m_state = state; }
 
 protected:
     COrvixCore* m_core;

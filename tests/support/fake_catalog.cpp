@@ -118,6 +118,17 @@ std::vector<std::string> FakeCatalog::TaskNames() const {
 
 void FakeCatalog::Trace(const char* name, const std::string&, bool) { traces.push_back(name); }
 
+int FakeCatalog::AccessLevel(const std::string& name, int) {
+    auto it = accessLevels.find(name);
+    return it == accessLevels.end() ? 2 : it->second;
+}
+
+bool FakeCatalog::IsClone(CSubObj* file) {
+    for (CSubObj* clone : clones)
+        if (clone == file) return true;
+    return false;
+}
+
 bool FakeCatalog::FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) {
     std::string type(name);
     if (!typeFlags.count(type) && !startFns.count(type)) return false;
@@ -142,6 +153,31 @@ int FakeCatalog::Notify(int code, void*) {
 CSubObj* FakeCatalog::OpenFile(const std::string& fullName, int) {
     auto it = files.find(fullName);
     return it == files.end() ? nullptr : it->second;
+}
+
+std::vector<MessageCapture::Asked> MessageCapture::asked;
+std::vector<int> MessageCapture::answers;
+
+MessageCapture::MessageCapture() : m_previous(MessageAppHost()) {
+    asked.clear();
+    answers.clear();
+    m_host.hook = [](const char* text, const char* arg1, const char* arg2, int options, unsigned type,
+                     const char*) {
+        asked.push_back({text ? text : "", arg1 ? arg1 : "", arg2 ? arg2 : "", options, type});
+        if (answers.empty()) return 0;
+        int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    };
+    MessageSetAppHost(&m_host);
+}
+
+MessageCapture::~MessageCapture() { MessageSetAppHost(m_previous); }
+
+std::vector<std::string> MessageCapture::Keys() {
+    std::vector<std::string> keys;
+    for (const Asked& a : asked) keys.push_back(a.text);
+    return keys;
 }
 
 }  // namespace testenv

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/command.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/util/message.h"
 
 namespace testenv {
 
@@ -71,6 +73,14 @@ public:
     std::vector<std::string> traces;      ///< names of the trace elements written
     std::string lastError;
     bool closing = false;
+    CCommandList commands{true};
+    bool engineBusy = false;
+    std::map<std::string, int> accessLevels;  ///< names not listed have level 2
+    bool readOnly = false;
+    std::vector<CSubObj*> clones;
+    std::string lastEditName;
+    int lastEditIndex = -1;
+    CSubObj* activeObj = nullptr;
 
     CListing* FindListing(std::string_view name) override;
     std::string ListingName(const CListing* listing) override;
@@ -101,6 +111,18 @@ public:
     void Trace(const char* name, const std::string& text, bool engineLoggingOnly) override;
     void SetLastError(const std::string& text) override { lastError = text; }
     bool IsClosing(CSubObj*) override { return closing; }
+    CCommandList& Commands() override { return commands; }
+    bool EngineBusy() override { return engineBusy; }
+    int AccessLevel(const std::string& name, int kind) override;
+    bool DatabaseReadOnly() override { return readOnly; }
+    bool IsClone(CSubObj* file) override;
+    CSubObj* FindOpenFile(const std::string& fullName) override { return OpenFile(fullName, 0); }
+    void SetLastEdit(const std::string& name, int index) override {
+        lastEditName = name;
+        lastEditIndex = index;
+    }
+    CSubObj* ActiveObj() override { return activeObj; }
+    void ActivateObj(CSubObj* object) override { activeObj = object; }
     /// Names of the queued tasks' functions, in order.
     std::vector<std::string> TaskNames() const;
     bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) override;
@@ -112,6 +134,27 @@ public:
 
 private:
     CAttrLinks* m_previous;
+};
+
+/// Takes every message of the message routine while it lives: what was asked, and the
+/// answers given in turn (0 when none are left).
+class MessageCapture {
+public:
+    MessageCapture();
+    ~MessageCapture();
+    struct Asked {
+        std::string text, arg1, arg2;
+        int options;
+        unsigned type;
+    };
+    static std::vector<Asked> asked;
+    static std::vector<int> answers;
+    /// The keys asked, in order.
+    static std::vector<std::string> Keys();
+
+private:
+    MessageHost m_host;
+    MessageHost* m_previous;
 };
 
 }  // namespace testenv

@@ -1,0 +1,73 @@
+// The attribute entries of the function API: the client's store of a typed text, which
+// refuses the texts a client may not type, and the wrappers of the edit-rights questions.
+#include <cstring>
+
+#include "framework/api/api_frame.h"
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+/// Runs a question on a live attribute; failure for any other handle or an exception.
+template <class Work>
+int AttrEntry(const char* entry, CAttr* attr, int failure, Work&& work) noexcept {
+    return ApiGuard<int>(
+        entry, failure,
+        [&] {
+            if (!CAttr::IsLiveHandle(attr)) {
+                ApiFail(entry, "invalid attribute pointer.");
+                return failure;
+            }
+            return work();
+        },
+        [&] { return "exception for attribute " + ApiHandleText(attr) + "."; });
+}
+
+}  // namespace
+
+int AttrSetStr(CAttr* attr, const char* text, int index) {
+    return AttrEntry("AttrSetStr", attr, -1, [&] {
+        if (text && std::strcmp(text, "NaN") == 0) {
+            ApiFail("CAttr::DoCmdSetStr", "'NaN' cannot be set through the API.");
+            return -1;
+        }
+        if (text && StrEqualNoCase(text, "#ENTRY_CUSTOM")) {
+            ApiFail("CAttr::DoCmdSetStr", "'#ENTRY_CUSTOM' cannot be set through the API.");
+            return -1;
+        }
+        return CAttr::SetStrAt(attr, text, index, 1, -2, "");
+    });
+}
+
+int AttrGetFlatIndex(CAttr* attr, int col, int row) {
+    return AttrEntry("AttrGetFlatIndex", attr, -1, [&] { return attr->FlatIndex(col, row); });
+}
+
+int AttrCanUserEdit(CAttr* attr) {
+    return AttrEntry("AttrCanUserEdit", attr, 0, [&] { return attr->CanUserEdit() ? 1 : 0; });
+}
+
+int AttrCanUserEditIndex(CAttr* attr, int index) {
+    return AttrEntry("AttrCanUserEditIndex", attr, 0, [&] { return attr->CanUserEditIndex(index) ? 1 : 0; });
+}
+
+int AttrCanUserChangeFn(CAttr* attr, int strict) {
+    return AttrEntry("AttrCanUserChangeFn", attr, 0, [&] { return attr->CanUserChangeFn(strict != 0) ? 1 : 0; });
+}
+
+int AttrCanUserResize(CAttr* attr) {
+    return AttrEntry("AttrCanUserResize", attr, 0, [&] { return attr->CanUserResize() ? 1 : 0; });
+}
+
+int AttrIsValidValue(CAttr* attr, const char* text, int index, int flags) {
+    return AttrEntry("AttrIsValidValue", attr, 0, [&] { return attr->IsValidValue(text, index, flags) ? 1 : 0; });
+}
+
+int AttrIsRemote(CAttr* attr) {
+    return AttrEntry("AttrIsRemote", attr, 0, [&] { return attr->IsRemote() ? 1 : 0; });
+}
+
+int AttrIsInterlocked(CAttr* attr) {
+    return AttrEntry("AttrIsInterlocked", attr, 0, [&] { return attr->IsInterlocked() ? 1 : 0; });
+}

@@ -1,0 +1,281 @@
+// Dimensions of attributes: fixed and rooted sizes, flat indexes and current indexes, and
+// the resizing of roots with its propagation to the attributes they dimension, directly or
+// through undoable commands.
+#include <climits>
+
+#include "app/attr_commands.h"
+#include "framework/catalog/attr.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+/// Message-box buttons Yes and No, and the answer Yes.
+constexpr unsigned kMbYesNo = 4;
+constexpr int kIdYes = 6;
+
+/// A column or row that stands for the current index.
+bool IsCurrentIndexMark(int index) { return index == -1 || index == INT_MIN; }
+
+/// The function flags of an attribute's bound instance; 0 without one.
+uint32_t BoundFnFlags(CAttr* attr) {
+    uint32_t flags = 0;
+    int kind = 0;
+    if (attr->GetFn()) AttrLinks().FindFn(attr->GetFn()->GetName(), flags, kind);
+    return flags;
+}
+
+}  // namespace
+
+bool CDimensions::IsFixed(int dimension) const {
+    const std::string& t = text[dimension];
+    return t.empty() || (t[0] >= '0' && t[0] <= '9');
+}
+
+CAttr* CDimensions::Root(int dimension) {
+    if (root[dimension] || IsFixed(dimension)) return root[dimension];
+    CSubObj* owner = attr ? attr->GetOwnerObj() : nullptr;
+    if (owner) root[dimension] = owner->GetAttr(text[dimension].c_str(), attr->GetListing() ? 3 : 10);
+    return root[dimension];
+}
+
+int CDimensions::GetSize(int dimension) {
+    if (dimension < 0 || dimension > 1) return 0;
+    if (IsFixed(dimension)) return TextToInt(text[dimension]);
+    CAttr* r = Root(dimension);
+    return r && r != attr && r->IsAlive() ? r->GetSize() : 0;
+}
+
+int CDimensions::GetCount() const {
+    int count = 0;
+    for (int d = 0; d < 2; ++d)
+        if (root[d] || !text[d].empty()) ++count;
+    return count;
+}
+
+std::string CDimensions::GetRootName(int dimension) const {
+    if (dimension < 0 || dimension > 1 || IsFixed(dimension)) return {};
+    return text[dimension];
+}
+
+bool CDimensions::SetSize(int, int size) {
+    if (size < 0) return false;
+    if (IsFixed(0)) {
+        text[0] = std::to_string(size);
+        // A current index past the end moves to the last row (row 0 when none is left).
+        if (current[0] >= size) current[0] = size > 0 ? size - 1 : 0;
+        return true;
+    }
+    if (root[0]) {
+        root[0]->SetDimSize(size);
+        return true;
+    }
+    AppMessageBox("ERR_ATTR_NO_ROOT_DIM", "CDimensions::SetSize()", "", 0, 0);
+    return false;
+}
+
+void CAttr::SetDimsText(const char* text) {
+    if (!text) return;
+    std::string_view all(text);
+    size_t comma = all.find(',');
+    m_dims.text[0] = std::string(all.substr(0, comma));
+    m_dims.root[0] = nullptr;
+    if (comma == std::string_view::npos) return;
+    m_dims.text[1] = std::string(all.substr(comma + 1));
+    m_dims.root[1] = nullptr;
+}
+
+int CAttr::GetSize() {
+    int size = m_dims.GetSize(0) * m_dims.GetSize(1);
+    return size > 0 ? size : GetCount();
+}
+
+int CAttr::FlatIndex(int col, int row) {
+    if (IsCurrentIndexMark(col)) col = GetCurIndex(0);
+    if (IsCurrentIndexMark(row)) row = GetCurIndex(1);
+    return row == 0 ? col : col + row * m_dims.GetSize(0);
+}
+
+int CAttr::GetCurIndex(int dimension) {
+    if (dimension < 0 || dimension > 1) return 0;
+    CAttr* root = m_dims.root[dimension];
+    return root ? root->GetCurIndex(0) : m_dims.current[dimension];
+}
+
+bool CAttr::SetCurIndex(int index, int dimension, int flags) {
+    if (dimension < 0 || dimension > 1 || index < 0 || index >= m_dims.GetSize(dimension)) return false;
+    if (CAttr* root = m_dims.root[dimension]) {
+        if (!root->SetCurIndex(index, 0, 0)) return false;
+    } else {
+        m_dims.current[dimension] = index;
+    }
+    if (flags & 1) AddParamsDepFnsToList(TRIGGER_INDEX, 0);
+    return true;
+}
+
+bool CAttr::IsDimension() {
+    if (m_dims.GetSize(1) > 1) return false;
+    for (int d = 0; d < 2; ++d)
+        if (m_dims.root[d] || !m_dims.IsFixed(d)) return false;
+    return true;
+}
+
+void CAttr::SetDimSize(int size) {
+    CAttrUpdateLock lock;
+    if (size <= 0) return;
+    CAttr* target = m_dims.root[0] ? m_dims.root[0] : this;
+    if (size == target->m_dims.GetSize(0)) return;
+    target->m_dims.SetSize(0, size);
+    target->OnSizeChanged(6);
+}
+
+void CAttr::ResetSize() {
+    CAttrUpdateLock lock;
+    CAttr* target = m_dims.root[0] ? m_dims.root[0] : this;
+    if (target->m_dims.GetSize(0) != 1) {
+        target->m_dims.SetSize(0, 1);
+        target->OnSizeChanged(6);
+    }
+    RArray<CAttr*> dimensioned(m_dimensioned);
+    for (CAttr* attr : dimensioned) {
+        attr->SetCurIndex(0, 0, 0);
+        attr->ResetSize();
+    }
+}
+
+void CAttr::OnSizeChanged(int flags) {
+    CAttrUpdateLock lock;
+    AdjustToSize((flags & 4) != 0);
+    if ((flags & 1) && m_fn && !(BoundFnFlags(this) & FNF_NORUN_RESIZE_AFFECTED)) AttrLinks().QueueRunFn(m_fn, this, 0);
+    if (flags & 2) AddParamsDepFnsToList(TRIGGER_RESIZE, 0);
+    RArray<CAttr*> dimensioned(m_dimensioned);
+    for (CAttr* attr : dimensioned) {
+        attr->SetCurIndex(0, 0, 0);
+        attr->OnSizeChanged(7);
+    }
+}
+
+void CAttr::OnRowsInserted(int index, int flags) { OnRowsChanged(index, flags, false); }
+void CAttr::OnRowsRemoved(int index, int flags) { OnRowsChanged(index, flags, true); }
+
+void CAttr::OnRowsChanged(int index, int flags, bool removed) {
+    CAttrUpdateLock lock;
+    if (m_dims.GetSize(1) > 1)
+        AdjustToSize(!removed);
+    else if (removed)
+        RemoveValue(index, 0);
+    else
+        InsertValue(index, 0);
+    if (!m_fn || (BoundFnFlags(this) & (FNF_NORUN_RESIZE_AFFECTED | FNF_NORUN_RESIZE_TERM)))
+        SetCurrent(1);
+    else
+        AttrLinks().QueueRunFn(m_fn, this, 0);
+    AddParamsDepFnsToList(TRIGGER_RESIZE, 0);
+    Changed(CHANGED_UNREFERENCED);
+    UpdateDimensioned(removed ? 1 : 0, index, flags);
+}
+
+void CAttr::UpdateDimensioned(int type, int index, int flags) {
+    if (index < -1) return;
+    RArray<CAttr*> dimensioned(m_dimensioned);
+    for (CAttr* attr : dimensioned) {
+        attr->SetCurIndex(index, 0, 0);
+        switch (type) {
+            case 0:
+            case 1: {
+                bool remove = type == 1;
+                attr->SetCurrent(0);
+                if (flags & 1)
+                    PushResizeCommand(attr, index, remove, false);
+                else if (remove)
+                    attr->OnRowsRemoved(index, flags);
+                else
+                    attr->OnRowsInserted(index, flags);
+                break;
+            }
+            case 2: attr->ResetSize(); break;
+            case 3: attr->OnSizeChanged(7); break;
+            case 4: AttrLinks().Notify(kNotifyAttrChanged, attr); break;
+            default: AppMessageBox("MB_UNRECOG_UPDATE_COMMAND", nullptr, nullptr, 0, 0); break;
+        }
+    }
+}
+
+/// The refusal of Insert and Remove on an attribute that is not a root.
+int CAttr::RefuseResize(const char* operation, int flags) {
+    if (!(flags & 4)) AppMessageBox("ERR_ATTR_NOT_ROOT_DIM", nullptr, nullptr, 0, 0);
+    AttrLinks().SetLastError(std::string("CAttr::") + operation + ": cannot resize non-dimension parameter '" + m_name +
+                             "'.");
+    return -1;
+}
+
+int CAttr::Insert(int index, int flags) {
+    CAttrUpdateLock lock;
+    if (!IsDimension()) return RefuseResize("Insert", flags);
+    if (flags & 1) {
+        if (PushResizeCommand(this, index, false, true) == 0) return -1;
+    } else {
+        m_dims.SetSize(0, GetSize() + 1);
+        SetCurrent(0);
+        OnRowsInserted(index, 0);
+    }
+    SetCurIndex(index, 0, 0);
+    return 1;
+}
+
+int CAttr::Remove(int index, int flags) {
+    CAttrUpdateLock lock;
+    if (!IsDimension()) return RefuseResize("Remove", flags);
+    if (flags & 1) return PushResizeCommand(this, index, true, true) ? 1 : -1;
+    m_dims.SetSize(0, GetSize() - 1);
+    SetCurrent(0);
+    OnRowsRemoved(index, flags);
+    return 1;
+}
+
+int PushResizeCommand(CAttr* attr, int index, bool remove, bool primary) {
+    if (!attr) return 0;
+    return AttrLinks().Commands().Execute(new CCmdResizeAttr(attr, index, remove, primary)) ? 1 : 0;
+}
+
+namespace {
+
+/// Inserting a row into MAN_LAYER destroys a strip barrier system: the user is asked first.
+bool StripSystemMayGo(CAttr* attr) {
+    CSubObj* owner = attr->GetOwnerObj();
+    if (attr->GetName() != "MAN_LAYER" || !owner) return true;
+    CAttr* useSlopeSet = owner->GetAttr("USE_SLOPE_BARRIER_MAN_SET", GA_CREATE | GA_BOUND);
+    CAttr* strips = owner->GetAttr("STRIP_BARRIER_SYSTEM_PTR", GA_CREATE | GA_BOUND);
+    int useSet = useSlopeSet ? useSlopeSet->GetInt(0, 0) : 0;
+    std::string system = strips ? strips->GetStr(0) : "#ENTRY_NONE";
+    bool noSystem = StrEqualNoCase(system, "#ENTRY_NONE") || StrEqualNoCase(system, "#ENTRY_CUSTOM");
+    if (useSet == 0 && noSystem) return true;
+    return AppMessageBox("MB_DESTROYING_STRIP_SYSTEM", nullptr, nullptr, 0, kMbYesNo) == kIdYes;
+}
+
+}  // namespace
+
+int UserCmdResizeDim(CAttr* attr, const char*, int index, bool remove) {
+    if (!attr) return -1;
+    if (!StripSystemMayGo(attr)) return 0;
+    CAttrLinks& links = AttrLinks();
+    int result = links.Commands().Execute(new CCmdResizeDim(attr, index, remove)) ? 1 : -1;
+    links.SetLastEdit(attr->GetName(), index);
+    attr->RunInterlockFn();
+    std::string ownInterlock = attr->GetListing() ? links.ListingInterlockName(attr->GetListing()) : std::string();
+    RArray<CAttr*> dimensioned(attr->DimensionedAttrs());
+    for (CAttr* other : dimensioned) {
+        CListing* listing = other->GetListing();
+        if (!listing || !links.ListingHasInterlockFn(listing)) continue;
+        std::string name = links.ListingInterlockName(listing);
+        uint32_t flags = 0;
+        int kind = 0;
+        if (name == ownInterlock || !links.FindFn(name, flags, kind) || kind != FN_KIND_INTERLOCK ||
+            (flags & FNF_INTERLOCK_NO_EXECUTE_ON_RESIZE))
+            continue;
+        other->RunInterlockFn();
+    }
+    return result;
+}

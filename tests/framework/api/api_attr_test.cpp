@@ -1,0 +1,76 @@
+// The attribute entries of the function API: the texts a client may not type, handle checks
+// and the edit-rights wrappers.
+#include <gtest/gtest.h>
+
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
+#include "framework/catalog/str_attr.h"
+#include "framework/core/sub_obj.h"
+#include "tests/support/fake_catalog.h"
+
+namespace {
+
+using testenv::FakeCatalog;
+
+struct ApiAttrFixture : ::testing::Test {
+    FakeCatalog catalog;
+    CSubObj* slope = nullptr;
+    CAttr* attr = nullptr;
+    void SetUp() override {
+        slope = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+        catalog.Listing("P", "SLOPE");
+        attr = slope->GetAttr("P", GA_CREATE | GA_BOUND);
+    }
+    void TearDown() override {
+        catalog.commands.Clear();
+        delete slope;
+    }
+    static std::string LastError() {
+        const char* text = OrvixGetLastError(nullptr);
+        return text ? text : "";
+    }
+};
+
+TEST_F(ApiAttrFixture, ClientsCannotTypeTheNoValueOrTheCustomEntry) {
+    struct Case { const char* text; int result; const char* error; } cases[] = {
+        {"NaN", -1, "CAttr::DoCmdSetStr: 'NaN' cannot be set through the API."},
+        {"#entry_Custom", -1, "CAttr::DoCmdSetStr: '#ENTRY_CUSTOM' cannot be set through the API."},
+        {"nan", 1, ""},  // only the exact no-value text is refused
+        {"x", 1, ""},
+    };
+    for (const Case& c : cases) {
+        OrvixSetLastError(nullptr, nullptr);
+        EXPECT_EQ(AttrSetStr(attr, c.text, 0), c.result) << c.text;
+        EXPECT_EQ(LastError(), c.error) << c.text;
+    }
+    EXPECT_EQ(attr->GetStr(0), "x");
+    EXPECT_EQ(catalog.commands.GetSize(), 2);  // recorded for undo
+}
+
+TEST_F(ApiAttrFixture, HandlesAreCheckedAgainstLiveAttributes) {
+    int notAnAttribute = 0;
+    CAttr* bogus = reinterpret_cast<CAttr*>(&notAnAttribute);
+    EXPECT_EQ(AttrSetStr(bogus, "x", 0), -1);
+    EXPECT_EQ(LastError(), "AttrSetStr: invalid attribute pointer.");
+    EXPECT_EQ(AttrCanUserEdit(nullptr), 0);
+    EXPECT_EQ(AttrGetFlatIndex(bogus, 0, 0), -1);
+    auto* gone = new CStrAttr(nullptr, "GONE", nullptr);
+    EXPECT_EQ(AttrIsRemote(gone), 0);
+    delete gone;
+    EXPECT_EQ(AttrIsValidValue(gone, "x", 0, 0), 0);
+    EXPECT_EQ(LastError(), "AttrIsValidValue: invalid attribute pointer.");
+}
+
+TEST_F(ApiAttrFixture, WrappersAnswerTheAttributesQuestions) {
+    EXPECT_EQ(AttrCanUserEdit(attr), 1);
+    EXPECT_EQ(AttrCanUserEditIndex(attr, 1), 0);
+    EXPECT_EQ(AttrCanUserResize(attr), 1);
+    EXPECT_EQ(AttrCanUserChangeFn(attr, 0), 0);
+    EXPECT_EQ(AttrIsValidValue(attr, "x", 0, 0), 1);
+    EXPECT_EQ(AttrIsInterlocked(attr), 0);
+    EXPECT_EQ(AttrGetFlatIndex(attr, 0, 0), 0);
+    catalog.listings["P"].flags = ACF_NO_USER_EDIT;
+    EXPECT_EQ(AttrCanUserEdit(attr), 0);
+}
+
+}  // namespace

@@ -51,7 +51,7 @@ void CFloat2DArray::RemoveAllRows() {
 }
 
 int CFloat2DArray::WriteAttr(CAttr* attribute, const char* unit) const {
-    int cols = attribute->DimSize(0), rows = attribute->DimSize(1);
+    int cols = attribute->Dims().GetSize(0), rows = attribute->Dims().GetSize(1);
     if (CFloat* floats = dynamic_cast<CFloat*>(attribute)) {
         // In flat order, so that the whole attribute is one bulk write.
         std::vector<double> flat;

@@ -92,7 +92,7 @@ TEST_F(FloatFixture, SetFloatResults) {
         {attr, kNaN, 1, kVariantInterval, "", 0, kNaN},           // already no value
         {attr, kNaN, 0, kVariantInterval, "U_CM", 1, kNaN},       // the no value is never converted
         {attr, 3.0, 2, kVariantInterval, "", -1, 0},              // beyond the count
-        {attr, 3.0, -1, kVariantInterval, "", -1, 0},
+        {attr, 3.0, -2, kVariantInterval, "", -1, 0},             // -1 would be the current index
         {attr, 3.0, 0, 5, "", -1, kNaN},                          // unknown variant
         {noNan, kNaN, 0, kVariantInterval, "", -1, 2.0},
     };

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/util/containers.h"
 
@@ -17,25 +17,6 @@ class CEntity;
 class CFn;
 class CListing;
 class CSubObj;
-
-/// Listing flags that attributes test.
-enum AttrCatalogFlags : uint32_t {
-    ACF_NO_USER_SIZE = 1,
-    ACF_NO_USER_EDIT = 2,
-    ACF_INTEGRAL = 4,
-    ACF_NO_SET_CHANGED = 32,
-    ACF_NO_NAN = 64,
-    ACF_COMBO_INIT = 1024,
-};
-/// Object-type flags that objects test.
-enum ObjTypeCatalogFlags : uint32_t {
-    OBJT_MODAL = 1,
-};
-/// Element kinds of listings and attributes.
-enum AttrKind : int {
-    KIND_BIT = 1, KIND_BOL, KIND_DTE, KIND_FLT, KIND_LST, KIND_PIC,
-    KIND_OBR, KIND_RMT, KIND_STA, KIND_STR, KIND_SBR,
-};
 
 class CAttrLinks {
 public:

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/fn_dep_dump.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
@@ -14,9 +15,6 @@
 #include "framework/util/xml_dom.h"
 
 namespace {
-
-constexpr int KIND_DTE = 3, KIND_FLT = 4, KIND_PIC = 6, KIND_OBR = 7, KIND_RMT = 8, KIND_STA = 9,
-              KIND_SBR = 11, KIND_OVR = 12, KIND_INT = 13;
 
 /// An attribute's value, empty when the element has none.
 std::string Attr(const CXmlNode* element, const char* name) {
@@ -278,7 +276,7 @@ int CCatalogLoader::ReadParam(const CXmlNode* element, int kind, bool remoteUp) 
     else if (param.unit.empty() && kind != KIND_STA) param.unit = "U_NONE";
     std::string defaultText = Attr(element, "Default");
     switch (kind) {
-        case 2:  // Bol
+        case KIND_BOL:
             param.defaultText = defaultText.empty() || defaultText == "NaN" ? "NaN"
                                 : StrToBoolInt(defaultText.c_str()) == 1 ? "Yes" : "No";
             break;
@@ -308,7 +306,7 @@ int CCatalogLoader::ReadParam(const CXmlNode* element, int kind, bool remoteUp) 
             param.ptrAttr = remoteUp ? "#OBJ_PARENT" : Attr(element, "PtrAttr");
             if (remoteUp) param.d1 = "1";
             break;
-        case 1:  // Bit
+        case KIND_BIT:
         case KIND_STA:
             break;
         default:  // Lst, Str, SbR

@@ -1,6 +1,9 @@
-// The function catalog, dependency maps and per-object function instances.
+// The function catalog, dependency maps, per-object function instances and the index
+// functions that the catalog binds.
 #include "framework/catalog/fn_catalog.h"
 
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/listing.h"
@@ -10,6 +13,15 @@ CFnListing::CFnListing(const std::string& name, void* function, int kind, unsign
     : flags(flagsIn), m_name(name), m_function(function), m_kind(kind) {}
 
 namespace {
+
+constexpr int kVariantInterval = 70;
+
+int StoreIndexTexts(CAttr* attr, int first) {
+    if (!attr) return 0;
+    int size = attr->GetSize();
+    for (int i = 0; i < size; ++i) attr->SetStr(Int2Str(i + first), i, 0, kVariantInterval, nullptr);
+    return 1;
+}
 
 // Listed/written/term unions stay; affected wins over term; anything else is replaced.
 unsigned MergeDep(unsigned old, unsigned bits) {
@@ -103,3 +115,9 @@ std::function<CFn*(CFnListing&, CSubObj*)>& CFnInstances::MakeInstance() {
     static std::function<CFn*(CFnListing&, CSubObj*)> make;
     return make;
 }
+
+int FnIndexFromOne(CAttr* attr, CSubObj*) { return StoreIndexTexts(attr, 1); }
+int FnIndexFromZero(CAttr* attr, CSubObj*) { return StoreIndexTexts(attr, 0); }
+
+ORVIX_REGISTER_FN(FnIndexFromOne);
+ORVIX_REGISTER_FN(FnIndexFromZero);

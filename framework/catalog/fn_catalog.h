@@ -6,37 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "framework/catalog/catalog_flags.h"
 #include "framework/util/containers.h"
 
+class CAttr;
 class CFn;
 class CSubObj;
 
-/// Function flags.
-enum FnFlags : unsigned {
-    FNF_NONE = 0,
-    FNF_CONCUR = 1,
-    FNF_RUN_ON_INDEX = 2,
-    FNF_NORUN_RESIZE_AFFECTED = 4,
-    FNF_FORCE_AUTOUPDATE = 8,
-    FNF_NORUN_RESIZE_TERM = 16,
-    FNF_BREAK_TERM_LOOP = 32,
-    FNF_NO_RUN_INTERLOCKS = 64,
-    FNF_PROMOTABLE = 128,
-    FNF_INTERLOCK_NOTHROW = 256,
-    FNF_DONT_ALLOW_SUBOBJ_TERMS = 512,
-    FNF_INTERLOCK_NO_EXECUTE_ON_RESIZE = 1024,
-    FNF_COMBO_FN = 2048,
-    FNF_REFACTOR = 4096,
-    FNF_RUN_OBJ_FN_ON_SAVING = 8192,
-};
-
-/// How a function depends on a parameter (bits of its dependency map).
-enum FnDepType : unsigned {
-    FNDEP_LISTED = 1,
-    FNDEP_WRITTEN = 2,
-    FNDEP_TERM = 4,      ///< the function reads the parameter
-    FNDEP_AFFECTED = 8,  ///< the function calculates the parameter
-};
 
 class CFnListing {
 public:
@@ -99,3 +75,9 @@ public:
 private:
     CSubObj* m_owner;
 };
+
+/// Calculation functions bound as FN_INDEX_FROM_ONE and FN_INDEX_FROM_ZERO, also called
+/// directly by the science: store the text of i+1 (or i) at every index i of the attribute,
+/// variant 70 and no unit. 0 for no attribute, else 1.
+int FnIndexFromOne(CAttr* attr, CSubObj* object = nullptr);
+int FnIndexFromZero(CAttr* attr, CSubObj* object = nullptr);

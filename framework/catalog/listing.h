@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/util/containers.h"
 
@@ -12,26 +13,6 @@ class CAttr;
 class CSubObj;
 class CAttrCatalog;
 
-/// Parameter flags.
-enum ListingFlags : unsigned {
-    ACF_NO_USER_SIZE = 1,
-    ACF_NO_USER_EDIT = 2,
-    ACF_INTEGRAL = 4,
-    ACF_ALLOW_NONE = 8,
-    ACF_ALLOW_CUSTOM = 16,
-    ACF_NO_SET_CHANGED = 32,
-    ACF_NO_NAN = 64,
-    ACF_ALLOW_INTERNAL = 128,
-    ACF_ALLOW_NULL = 256,
-    ACF_ALLOW_COMBO_NO_FN = 512,
-    ACF_COMBO_INIT = 1024,  ///< also set when the name enters the catalog's combination keys
-};
-
-/// Parameter kinds, numbered as the element kind table numbers them.
-enum ListingKind {
-    KIND_NONE = 0, KIND_BIT = 1, KIND_BOL = 2, KIND_DTE = 3, KIND_FLT = 4, KIND_LST = 5, KIND_PIC = 6,
-    KIND_OBR = 7, KIND_RMT = 8, KIND_STA = 9, KIND_STR = 10, KIND_SBR = 11, KIND_OVR = 12, KIND_INT = 13,
-};
 
 class CListing {
 public:

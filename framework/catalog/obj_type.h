@@ -6,21 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/util/containers.h"
 
-/// Object-type flags.
-enum ObjTypeFlags : unsigned {
-    OBJT_NONE = 0,
-    OBJT_MODAL = 1,
-    OBJT_NOSAVE = 2,
-    OBJT_ISFILE = 4,
-    OBJT_NOCLOSE = 8,
-    OBJT_UNIQUE = 16,
-    OBJT_NOCLOSE_LAZY = 32,
-    OBJT_BUILTIN = OBJT_NOSAVE | OBJT_NOCLOSE | OBJT_UNIQUE,
-    OBJT_INTERNAL = OBJT_BUILTIN,
-};
 
 /// The table of a type without files.
 inline constexpr const char* kObjTypeNoPath = "no path";

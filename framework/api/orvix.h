@@ -137,6 +137,12 @@ ORVIX_API const char* TitleAddAmpersand(const char* text);
 /* Shows a message (key or text) through the message routine; the button pressed, 0 if not shown. */
 ORVIX_API int DialogMessageBox(const char* text, const char* caption, unsigned type);
 
+/* ---- Catalog ---------------------------------------------------------------------------- */
+
+/* Writes the function-dependency dump of the loaded catalogs to a file (a disk path),
+   replacing it; 1, or 0 with no started core or when the file cannot be written. */
+ORVIX_API int OrvixWriteDependencyDump(const char* path);
+
 /* ---- Engine ----------------------------------------------------------------------------- */
 
 /* Every engine entry takes the live core's engine; a NULL or foreign engine records

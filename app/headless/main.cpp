@@ -4,6 +4,9 @@
 #include <string>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/obj_type.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/embedded_resources.h"
 
@@ -28,6 +31,8 @@ void Report(COrvixCore& core) {
     std::printf("user: %s\n", UserGetActiveName());
     std::printf("titles loaded: %d\n", core.Titles().LoadedCount());
     std::printf("built-in resources: %u\n", g_embeddedResourceCount);
+    std::printf("catalogs: %d object types, %d parameters, %d functions\n", ObjTypes().GetSize(),
+                AttrCatalog().GetCount(), FnCatalog().GetCount());
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include <cstring>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/catalog_store.h"
 #include "framework/catalog/units.h"
 #include "framework/core/build_info.h"
+#include "framework/core/core_links.h"
 #include "framework/core/engine.h"
 #include "framework/util/embedded_resources.h"
 #include "framework/util/message.h"
@@ -404,9 +406,17 @@ void COrvixCore::SeedDataRoot(const std::string& root) {
     }
 }
 
-// The catalogs, access profiles and permissions have their own subsystems; until one is
-// built into the library its step has nothing to load and succeeds.
-bool COrvixCore::InitModels() { return true; }
+// Both built-in catalogs and the dependency dump into the process's catalogs; attributes
+// reach them through the core's links from then on.
+bool COrvixCore::InitModels() {
+    CCatalogTablesStore store(m_scienceVersion);
+    if (DefineModels(store) != 1) return false;
+    CoreLinksInstall();
+    return true;
+}
+
+// Access profiles and permissions have their own subsystems; until one is built into the
+// library its step has nothing to load and succeeds.
 bool COrvixCore::InitAccess() {
     m_fullAccessProfile = true;
     return true;
@@ -462,6 +472,10 @@ int COrvixCore::CloseOrvix() {
     m_logs.CloseAll();
     if (MessageAppHost() == &m_host) MessageSetAppHost(nullptr);
     m_threads.SetClosed(true);
+    if (OrvixCore() == this) {
+        CoreLinksRemove();
+        CatalogTablesClear();
+    }
     SetState(DLLSTATE_CLOSED);
     return 1;
 }

@@ -1,0 +1,37 @@
+// The attribute links of a started core: attributes and objects reach the catalogs the core
+// loaded (listings, object types, function catalog and instances), the units table and the
+// core's title table through them. The core installs them when its catalogs are loaded and
+// removes them when it closes; the engine and file-system questions keep their defaults.
+#pragma once
+#include "framework/catalog/attr_links.h"
+
+class CCoreLinks : public CAttrLinks {
+public:
+    CListing* FindListing(std::string_view name) override;
+    std::string ListingName(const CListing* listing) override;
+    int ListingKind(const CListing* listing) override;
+    uint32_t ListingFlags(const CListing* listing) override;
+    std::string ListingUnit(const CListing* listing) override;
+    std::string ListingFnName(const CListing* listing) override;
+    std::string ListingDefaultText(const CListing* listing) override;
+    std::string ListingTitle(const CListing* listing) override;
+    std::string ListingDim(const CListing* listing, int dimension) override;
+    CStringArray ListingObjTypes(const CListing* listing) override;
+    bool ListingIsPointer(const CListing* listing) override;
+    bool ListingIsRemote(const CListing* listing) override;
+    bool ListingCanUserSize(const CListing* listing) override;
+    bool ListingHasInterlockFn(const CListing* listing) override;
+    CListing* ListingTarget(CListing* listing) override;
+    CAttr* CreateAttr(CListing* listing, const std::string& name, CSubObj* object) override;
+
+    bool FindFn(std::string_view name, uint32_t& flags, int& kind) override;
+    CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name) override;
+
+    bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) override;
+};
+
+/// Installs the core's links, the attribute factory of the listings and the access level
+/// that pointer listings ask (once).
+void CoreLinksInstall();
+/// Puts back the links that were in use before CoreLinksInstall and clears the services.
+void CoreLinksRemove();

@@ -1,0 +1,83 @@
+// The core's links over the loaded catalogs: a started core answers attributes and objects
+// from both built-in catalogs, and closing it empties the catalogs and puts the links back.
+#include "framework/core/core_links.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/obj_type.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+COrvixCore* Start(COrvixCore& core, const std::string& root) {
+    std::vector<std::string> words = {"prog", "/DirRoot=" + root};
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    return core.Init(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItCloses) {
+    CAttrLinks* before = &AttrLinks();
+    COrvixCore core;
+    ASSERT_EQ(Start(core, testenv::MakeDir("links-root")), &core) << OrvixGetLastError(nullptr);
+    EXPECT_EQ(core.ScienceVersion(), 20231213);
+    EXPECT_GT(ObjTypes().GetSize(), 100);
+    EXPECT_EQ(ObjTypes()[0]->GetName(), "COEFFICIENTS");  // the shared catalog's types first
+    ASSERT_NE(ObjTypeFindByName("WORKSHEET"), nullptr);
+
+    CFnListing* index = FnCatalog().Find("FN_INDEX_FROM_ONE", 1);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->GetFunction(), reinterpret_cast<void*>(&FnIndexFromOne));
+    EXPECT_EQ(index->flags, unsigned(FNF_FORCE_AUTOUPDATE | FNF_PROMOTABLE));
+
+    CAttrLinks& links = AttrLinks();
+    EXPECT_NE(&links, before);
+    CListing* descrip = links.FindListing("OP_DESCRIP");
+    ASSERT_NE(descrip, nullptr);
+    EXPECT_EQ(links.ListingKind(descrip), KIND_STR);
+    EXPECT_EQ(links.ListingObjTypes(descrip)[0], "OPERATION");
+    CListing* pointer = links.FindListing("VEG_ROOT_RES");
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(links.ListingIsPointer(pointer));  // the built-in profile gives access to RESIDUE
+    EXPECT_EQ(links.ListingDefaultText(pointer), "residues\\default");
+    EXPECT_EQ(links.ListingUnit(links.FindListing("GUI_UNDO")), "U_NONE");
+    uint32_t flags = 0;
+    std::string startFn;
+    EXPECT_TRUE(links.FindObjType("GUI_ACCESS", flags, startFn));
+    EXPECT_EQ(flags, unsigned(OBJT_UNIQUE));
+    EXPECT_FALSE(links.FindObjType("NO_SUCH_TYPE", flags, startFn));
+    int kind = 0;
+    EXPECT_TRUE(links.FindFn("FN_INDEX_FROM_ZERO", flags, kind));
+    EXPECT_EQ(kind, FN_KIND_CALC);
+
+    {
+        CSubObj operation(&core, "OPERATION", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+        CAttr* attr = operation.GetAttr("OP_DESCRIP", GA_CREATE);
+        ASSERT_NE(attr, nullptr);
+        EXPECT_EQ(attr->GetListing(), descrip);
+        EXPECT_EQ(operation.GetAttr("NOT_IN_ANY_CATALOG", GA_CREATE | GA_QUIET), nullptr);
+    }
+
+    const std::string dump = testenv::Root() + "/links-dump.xml";
+    EXPECT_EQ(OrvixWriteDependencyDump(dump.c_str()), 1);
+    EXPECT_NE(testenv::ReadFile(dump).find("<CalcFn Name=\"FN_INDEX_FROM_ONE\">"), std::string::npos);
+
+    core.CloseOrvix();
+    EXPECT_EQ(&AttrLinks(), before);
+    EXPECT_EQ(ObjTypes().GetSize(), 0);
+    EXPECT_EQ(AttrCatalog().GetCount(), 0);
+    EXPECT_EQ(FnCatalog().GetCount(), 0);
+    EXPECT_EQ(OrvixWriteDependencyDump(dump.c_str()), 0);
+}
+
+}  // namespace

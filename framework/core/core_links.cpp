@@ -1,29 +1,16 @@
 // The core's attribute links: each question answered from the loaded catalogs.
 #include "framework/core/core_links.h"
 
-#include <cstring>
-
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
-#include "framework/catalog/str_attr.h"
 #include "framework/core/orvix_core.h"
 
 namespace {
 
 // The listings' questions do not change them; the catalog hands out writable listings only.
 CListing* Writable(const CListing* listing) { return const_cast<CListing*>(listing); }
-
-/// The attribute of a listing's class; null for a class that has no attribute type yet.
-CAttr* MakeAttrOfClass(CListing&, const char* className, const std::string& name, CSubObj* object,
-                       const std::string& d0, const std::string& d1) {
-    const char* dim0 = d0.empty() ? nullptr : d0.c_str();
-    const char* dim1 = d1.empty() ? nullptr : d1.c_str();
-    if (std::strcmp(className, "CStrAttr") == 0) return new CStrAttr(OrvixCore(), name, object, dim0, dim1);
-    if (std::strcmp(className, "CStaticAttr") == 0) return new CStaticAttr(OrvixCore(), name, object, dim0, dim1);
-    return nullptr;
-}
 
 CCoreLinks g_coreLinks;
 CAttrLinks* g_previousLinks = nullptr;
@@ -48,8 +35,22 @@ bool CCoreLinks::ListingIsRemote(const CListing* listing) { return listing->IsRe
 bool CCoreLinks::ListingCanUserSize(const CListing* listing) { return listing->CanUserSize() != 0; }
 bool CCoreLinks::ListingHasInterlockFn(const CListing* listing) { return listing->interlockFn != nullptr; }
 CListing* CCoreLinks::ListingTarget(CListing* listing) { return listing->GetTarget(); }
-CAttr* CCoreLinks::CreateAttr(CListing* listing, const std::string& name, CSubObj* object) {
-    return listing->CreateAttr(name, object);
+std::string CCoreLinks::ListingInterlockName(const CListing* listing) { return listing->interlockName; }
+void CCoreLinks::CallInterlock(const CListing* listing, CAttr* attr, CSubObj* owner) {
+    if (listing->interlockFn) listing->interlockFn(attr, owner);
+}
+int CCoreLinks::CallValidate(const CListing* listing, CAttr* attr, const char* text, int index, int flags) {
+    return listing->validateFn ? listing->validateFn(attr, text, index, flags) : 1;
+}
+void CCoreLinks::ListingLimits(const CListing* listing, double& minimum, double& maximum) {
+    minimum = maximum = -1.0e8;
+    if (auto* floats = dynamic_cast<const CFloatListing*>(listing)) {
+        minimum = floats->minimum;
+        maximum = floats->maximum;
+    } else if (auto* dates = dynamic_cast<const CDateListing*>(listing)) {
+        minimum = dates->minimum;
+        maximum = dates->maximum;
+    }
 }
 
 bool CCoreLinks::FindFn(std::string_view name, uint32_t& flags, int& kind) {
@@ -74,7 +75,6 @@ bool CCoreLinks::FindObjType(std::string_view name, uint32_t& flags, std::string
 
 void CoreLinksInstall() {
     if (g_installed) return;
-    ListingServices().createAttr = MakeAttrOfClass;
     ObjTypeServices().accessLevel = [](const char* name, int kind) {
         return AccessGetLevel(name, static_cast<unsigned>(kind));
     };
@@ -85,7 +85,6 @@ void CoreLinksInstall() {
 void CoreLinksRemove() {
     if (!g_installed) return;
     SetAttrLinks(g_previousLinks);
-    ListingServices().createAttr = nullptr;
     ObjTypeServices().accessLevel = nullptr;
     g_installed = false;
 }

@@ -21,8 +21,11 @@ public:
     bool ListingIsRemote(const CListing* listing) override;
     bool ListingCanUserSize(const CListing* listing) override;
     bool ListingHasInterlockFn(const CListing* listing) override;
+    std::string ListingInterlockName(const CListing* listing) override;
+    void CallInterlock(const CListing* listing, CAttr* attr, CSubObj* owner) override;
+    int CallValidate(const CListing* listing, CAttr* attr, const char* text, int index, int flags) override;
+    void ListingLimits(const CListing* listing, double& minimum, double& maximum) override;
     CListing* ListingTarget(CListing* listing) override;
-    CAttr* CreateAttr(CListing* listing, const std::string& name, CSubObj* object) override;
 
     bool FindFn(std::string_view name, uint32_t& flags, int& kind) override;
     CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name) override;
@@ -30,8 +33,7 @@ public:
     bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) override;
 };
 
-/// Installs the core's links, the attribute factory of the listings and the access level
-/// that pointer listings ask (once).
+/// Installs the core's links and the access level that pointer listings ask (once).
 void CoreLinksInstall();
 /// Puts back the links that were in use before CoreLinksInstall and clears the services.
 void CoreLinksRemove();

@@ -51,6 +51,13 @@ TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItCloses) {
     EXPECT_TRUE(links.ListingIsPointer(pointer));  // the built-in profile gives access to RESIDUE
     EXPECT_EQ(links.ListingDefaultText(pointer), "residues\\default");
     EXPECT_EQ(links.ListingUnit(links.FindListing("GUI_UNDO")), "U_NONE");
+    CListing* speed = links.FindListing("OP_SPEED_MIN");
+    double minimum = 0, maximum = 0;
+    links.ListingLimits(speed, minimum, maximum);
+    EXPECT_DOUBLE_EQ(minimum, 0);
+    EXPECT_DOUBLE_EQ(maximum, 20);
+    EXPECT_EQ(links.ListingInterlockName(speed), "");
+    EXPECT_EQ(links.CallValidate(speed, nullptr, "4", 0, 0), 1);  // no validation function
     uint32_t flags = 0;
     std::string startFn;
     EXPECT_TRUE(links.FindObjType("GUI_ACCESS", flags, startFn));
@@ -65,6 +72,9 @@ TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItCloses) {
         CAttr* attr = operation.GetAttr("OP_DESCRIP", GA_CREATE);
         ASSERT_NE(attr, nullptr);
         EXPECT_EQ(attr->GetListing(), descrip);
+        CAttr* number = operation.GetAttr("OP_SPEED_MIN", GA_CREATE);
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->GetListing(), speed);
         EXPECT_EQ(operation.GetAttr("NOT_IN_ANY_CATALOG", GA_CREATE | GA_QUIET), nullptr);
     }
 

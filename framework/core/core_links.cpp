@@ -2,10 +2,12 @@
 #include "framework/core/core_links.h"
 
 #include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/fn.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ bool CCoreLinks::FindFn(std::string_view name, uint32_t& flags, int& kind) {
 }
 
 CFn* CCoreLinks::FindOrCreateFnInstance(CSubObj* object, const std::string& name) {
-    return FnInstanceFindOrCreate(object, name);
+    return object ? object->FnInstances().FindOrCreate(name) : nullptr;
 }
 
 bool CCoreLinks::FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) {
@@ -75,6 +77,9 @@ bool CCoreLinks::FindObjType(std::string_view name, uint32_t& flags, std::string
 
 void CoreLinksInstall() {
     if (g_installed) return;
+    CFnInstances::MakeInstance() = [](CFnListing& listing, CSubObj* owner) -> CFn* {
+        return new CFn(owner->GetCore(), listing.GetName(), owner);
+    };
     ObjTypeServices().accessLevel = [](const char* name, int kind) {
         return AccessGetLevel(name, static_cast<unsigned>(kind));
     };
@@ -86,5 +91,6 @@ void CoreLinksRemove() {
     if (!g_installed) return;
     SetAttrLinks(g_previousLinks);
     ObjTypeServices().accessLevel = nullptr;
+    CFnInstances::MakeInstance() = nullptr;
     g_installed = false;
 }

@@ -33,7 +33,8 @@ public:
     bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) override;
 };
 
-/// Installs the core's links and the access level that pointer listings ask (once).
+/// Installs the core's links, the making of function instances and the access level that
+/// pointer listings ask (once).
 void CoreLinksInstall();
 /// Puts back the links that were in use before CoreLinksInstall and clears the services.
 void CoreLinksRemove();

@@ -10,6 +10,7 @@
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/fn.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
@@ -76,6 +77,11 @@ TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItCloses) {
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->GetListing(), speed);
         EXPECT_EQ(operation.GetAttr("NOT_IN_ANY_CATALOG", GA_CREATE | GA_QUIET), nullptr);
+        CFn* fn = links.FindOrCreateFnInstance(&operation, "FN_INDEX_FROM_ONE");
+        ASSERT_NE(fn, nullptr);
+        EXPECT_EQ(links.FindOrCreateFnInstance(&operation, "FN_INDEX_FROM_ONE"), fn);
+        EXPECT_EQ(links.FindOrCreateFnInstance(&operation, "FN_NOT_REGISTERED"), nullptr);
+        delete fn;
     }
 
     const std::string dump = testenv::Root() + "/links-dump.xml";

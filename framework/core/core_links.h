@@ -1,7 +1,7 @@
 // The attribute links of a started core: attributes and objects reach the catalogs the core
 // loaded (listings, object types, function catalog and instances), the units table and the
 // core's title table through them. The core installs them when its catalogs are loaded and
-// removes them when it closes; the engine and file-system questions keep their defaults.
+// removes them when it goes; the engine and file-system questions keep their defaults.
 #pragma once
 #include "framework/catalog/attr_links.h"
 

@@ -218,6 +218,11 @@ COrvixCore::COrvixCore() : m_engine(std::make_unique<CEngine>(this)) {
 
 COrvixCore::~COrvixCore() {
     CloseOrvix();
+    // The catalogs live as long as the core: objects that outlive CloseOrvix still use them.
+    if (OrvixCore() == this) {
+        CoreLinksRemove();
+        CatalogTablesClear();
+    }
     COrvixCore* self = this;
     g_liveCore.compare_exchange_strong(self, nullptr);
 }
@@ -472,10 +477,6 @@ int COrvixCore::CloseOrvix() {
     m_logs.CloseAll();
     if (MessageAppHost() == &m_host) MessageSetAppHost(nullptr);
     m_threads.SetClosed(true);
-    if (OrvixCore() == this) {
-        CoreLinksRemove();
-        CatalogTablesClear();
-    }
     SetState(DLLSTATE_CLOSED);
     return 1;
 }

@@ -1,9 +1,10 @@
 // The core's links over the loaded catalogs: a started core answers attributes and objects
-// from both built-in catalogs, and closing it empties the catalogs and puts the links back.
+// from both built-in catalogs; when it goes, the catalogs are emptied and the links put back.
 #include "framework/core/core_links.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,10 @@ COrvixCore* Start(COrvixCore& core, const std::string& root) {
     return core.Init(static_cast<int>(argv.size()), argv.data());
 }
 
-TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItCloses) {
+TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
     CAttrLinks* before = &AttrLinks();
-    COrvixCore core;
+    auto owned = std::make_unique<COrvixCore>();
+    COrvixCore& core = *owned;
     ASSERT_EQ(Start(core, testenv::MakeDir("links-root")), &core) << OrvixGetLastError(nullptr);
     EXPECT_EQ(core.ScienceVersion(), 20231213);
     EXPECT_GT(ObjTypes().GetSize(), 100);
@@ -89,11 +91,13 @@ TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItCloses) {
     EXPECT_NE(testenv::ReadFile(dump).find("<CalcFn Name=\"FN_INDEX_FROM_ONE\">"), std::string::npos);
 
     core.CloseOrvix();
+    EXPECT_EQ(OrvixWriteDependencyDump(dump.c_str()), 0);
+    EXPECT_NE(AttrCatalog().GetCount(), 0) << "closed, the catalogs stay while the core lives";
+    owned.reset();
     EXPECT_EQ(&AttrLinks(), before);
     EXPECT_EQ(ObjTypes().GetSize(), 0);
     EXPECT_EQ(AttrCatalog().GetCount(), 0);
     EXPECT_EQ(FnCatalog().GetCount(), 0);
-    EXPECT_EQ(OrvixWriteDependencyDump(dump.c_str()), 0);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "framework/catalog/fn_dep_dump.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/util/model_date.h"
+#include "framework/core/sub_obj.h"
 #include "tests/framework/catalog/catalog_fixture.h"
+#include "tests/support/fake_catalog.h"
 
 namespace {
 
@@ -324,7 +326,11 @@ TEST_F(CatalogStoreTest, WrittenDumpReadsBackIntoFreshCatalogs) {
 }
 
 TEST_F(CatalogStoreTest, IndexFunctionsCountFromOneOrZero) {
-    CStrAttr attr(nullptr, "INDEXES", nullptr, "52", "1");
+    // Values are stored only into an attribute with a listing.
+    testenv::FakeCatalog catalog;
+    catalog.Listing("INDEXES", "SLOPE");
+    CSubObj slope(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    CStrAttr& attr = *new CStrAttr(nullptr, "INDEXES", &slope, "52", "1");  // the object owns it
     ASSERT_EQ(attr.GetSize(), 52);
     EXPECT_EQ(FnIndexFromOne(&attr), 1);
     EXPECT_EQ(attr.GetStr(0), "1");

@@ -78,7 +78,7 @@ int OrvixEngineRun(CEngineBase* engine) {
 int OrvixEngineSetAutorun(CEngineBase* engine, int flags) {
     return EngineEntry("OrvixEngineSetAutorun", engine, 0, [flags](CEngineBase& e) {
         LogUserCall("OrvixEngineSetAutorun", "flags='%d'/>\n", flags);
-        e.SetAutocalc(flags);
+        e.SetAutocalc(AUTOCALC_USER | (flags ? AUTOCALC_ON : 0));
         return 1;
     });
 }

@@ -2,7 +2,6 @@
 // catalog documents, the link and check passes, and DefineModels that runs them in order.
 #include "framework/catalog/catalog_loader.h"
 
-#include <exception>
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/catalog_flags.h"
@@ -44,9 +43,16 @@ double NumberOrNone(const std::string& text, bool integral) {
 int DefineModel(CCatalogStore& store, int version, std::string_view text, const char* source, const char* failure) {
     store.RaiseScienceVersion(version);
     CCatalogLoader loader(store);
-    if (text.data() && loader.LoadCatalogText(text.data(), text.size(), source)) return 1;
+    if (loader.LoadCatalogText(text.data(), text.size(), source)) return 1;
     OrvixSetLastError(nullptr, failure);
     return 0;
+}
+
+/// A replacement text when one is set, else the built-in text; a text the program does not
+/// hold reads as empty, which does not parse.
+std::string_view SourceText(const std::optional<std::string>& replacement, std::string_view builtIn) {
+    if (replacement) return *replacement;
+    return builtIn.data() ? builtIn : std::string_view("");
 }
 
 std::string_view CatalogResource(const char* name) {
@@ -375,13 +381,18 @@ int CCatalogLoader::ReadFn(const CXmlNode* element) {
     return 1;
 }
 
+CatalogSources& CatalogSourceTexts() {
+    static CatalogSources sources;
+    return sources;
+}
+
 int DefineSharedModel(CCatalogStore& store) {
-    return DefineModel(store, 20020221, CatalogResource("catalog.shared.xml"), "catalog.shared.xml",
-                       "-DefineSharedModel(): failed to load shared catalog file.");
+    return DefineModel(store, 20020221, SourceText(CatalogSourceTexts().shared, CatalogResource("catalog.shared.xml")),
+                       "catalog.shared.xml", "-DefineSharedModel(): failed to load shared catalog file.");
 }
 
 int DefineErovanModel(CCatalogStore& store) {
-    return DefineModel(store, 20231213, ModelCatalogText(), "catalog.erovan.xml",
+    return DefineModel(store, 20231213, SourceText(CatalogSourceTexts().model, ModelCatalogText()), "catalog.erovan.xml",
                        "-DefineErovanModel(): Failed to load erovan2 catalog file.");
 }
 
@@ -395,11 +406,11 @@ int DefineModels(CCatalogStore& store) {
             OrvixSetLastError(nullptr, "-DefineModels(): Failed to create erovan2 model.");
             return 0;
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         return 0;
     }
-    std::string_view dump = CatalogResource("catalog.dependencies.xml");
-    if (dump.data()) LoadDependencyText(store, dump.data(), dump.size(), "catalog.dependencies.xml");
+    std::string_view dump = SourceText(CatalogSourceTexts().dump, CatalogResource("catalog.dependencies.xml"));
+    LoadDependencyText(store, dump.data(), dump.size(), "catalog.dependencies.xml");
     store.LinkCatalog();
     store.CheckCatalog();
     return 1;

@@ -3,6 +3,7 @@
 // dump, then links and checks what was read. Also the list and flag texts of the grammar
 // and the element kind table that object XML shares.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,17 @@ const char* ElementKindTag(int kind);
 
 /// The text of the model catalog assembled at build time.
 std::string_view ModelCatalogText();
+
+/// Texts that DefineModels reads in place of the built-in shared catalog, model catalog and
+/// dependency dump; unset ones stand for the built-in text. Tests start a core on catalogs
+/// of their own through them and put the built-in ones back with Reset.
+struct CatalogSources {
+    std::optional<std::string> shared;
+    std::optional<std::string> model;
+    std::optional<std::string> dump;
+    void Reset() { *this = CatalogSources(); }
+};
+CatalogSources& CatalogSourceTexts();
 
 /// An object type as an `Objects` element declares it.
 struct CatalogObjType {

@@ -6,6 +6,8 @@
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/core/engine.h"
+#include "framework/core/engine_task.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 
@@ -73,6 +75,30 @@ bool CCoreLinks::FindObjType(std::string_view name, uint32_t& flags, std::string
     flags = type->GetFlags();
     startFn = type->startFn;
     return true;
+}
+
+void CCoreLinks::LockUpdate() {
+    if (CEngine* engine = AppEngine()) engine->LockUpdate();
+}
+
+void CCoreLinks::UnlockUpdate() {
+    if (CEngine* engine = AppEngine()) engine->UnlockUpdate();
+}
+
+int CCoreLinks::QueueRunFn(CFn* fn, CAttr* trigger, int flags) {
+    CEngine* engine = AppEngine();
+    return engine ? engine->AddRunFnTask(fn, trigger, flags) : 0;
+}
+
+int CCoreLinks::RunFn(CFn* fn, CAttr* trigger, int flags) { return fn ? fn->Calc(trigger, flags) : -1; }
+
+void CCoreLinks::RemoveTasksOf(CSubObj* object) {
+    if (CEngine* engine = AppEngine()) engine->PurgeTasks(MATCH_OBJ, object);
+}
+
+bool CCoreLinks::EngineBusy() {
+    CEngine* engine = AppEngine();
+    return engine && engine->IsBusy();
 }
 
 void CoreLinksInstall() {

@@ -1,7 +1,8 @@
 // The attribute links of a started core: attributes and objects reach the catalogs the core
 // loaded (listings, object types, function catalog and instances), the units table and the
 // core's title table through them. The core installs them when its catalogs are loaded and
-// removes them when it goes; the engine and file-system questions keep their defaults.
+// removes them when it goes. The engine questions go to the core's engine; the file-system
+// questions keep their defaults.
 #pragma once
 #include "framework/catalog/attr_links.h"
 
@@ -31,6 +32,13 @@ public:
     CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name) override;
 
     bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) override;
+
+    void LockUpdate() override;
+    void UnlockUpdate() override;
+    int QueueRunFn(CFn* fn, CAttr* trigger, int flags) override;
+    int RunFn(CFn* fn, CAttr* trigger, int flags) override;
+    void RemoveTasksOf(CSubObj* object) override;
+    bool EngineBusy() override;
 };
 
 /// Installs the core's links, the making of function instances and the access level that

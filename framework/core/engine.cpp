@@ -105,6 +105,8 @@ int CEngineBase::AddRunFnTask(CFn* fn, CAttr* trigger, int flags) {
 
 bool CEngineBase::IsIdle() const { return m_Tasks.IsEmpty() && !m_pCurTask && m_TasksDone.IsEmpty(); }
 
+bool CEngineBase::IsBusy() const { return m_bAutoUpdate && m_nUpdateLock.load() <= 0 && !IsIdle(); }
+
 bool CEngineBase::NeedsUpdate() const {
     if (IsShutDown() || m_nEngineError == ENGINE_TASK_EXCEPTION) return false;
     if (m_bAutoUpdate || m_bCalcNow || !m_TasksDone.IsEmpty()) return true;
@@ -309,6 +311,10 @@ void CEngineBase::SetAutocalc(int flags) {
     if (CSessionLogs* logs = AppLogs())
         logs->Printf(LOG_HIST, "<%s name='Autocalc' type='%s' />\n", (flags & AUTOCALC_USER) ? "user" : "app",
                      m_bAutoUpdate ? "CalcOn" : "CalcOff");
+    if (!(flags & AUTOCALC_NO_WINDOW)) {
+        int on = m_bAutoUpdate;
+        Notify(NOTIFY_AUTOCALC_BAR, &on);
+    }
 }
 
 void CEngineBase::CalcOnce() {
@@ -389,6 +395,7 @@ void CEngineBase::Shutdown() {
 int CEngine::Reset(int flags) {
     if (flags != 0 && !CEngineBase::Reset(flags)) return 0;
     m_pCurFn = nullptr;
+    if (m_core) m_core->viewsContext = nullptr;
     return 1;
 }
 

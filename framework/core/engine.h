@@ -71,6 +71,8 @@ public:
     int ShowStatus(int flag);
     void SetStatusText(const char* text, int update);
     bool IsIdle() const;
+    /// Work is pending while automatic update is on and the update lock is 0: edits wait.
+    bool IsBusy() const;
     bool IsShutDown() const { return IsSet(ENGINE_SHUT_DOWN); }
 
     /// Removes and deletes every queued task for which MatchesObj (kind, target) holds.
@@ -147,6 +149,8 @@ protected:
 class CEngine : public CEngineBase {
 public:
     explicit CEngine(COrvixCore* core) : CEngineBase(core) {}
+    /// The base reset for flags other than 0 (stopping when it refuses); then no current
+    /// function and no current context of the views.
     int Reset(int flags) override;
 
     CFn* GetCurrentCalcFn() const { return m_pCurFn; }

@@ -83,11 +83,12 @@ bool CEngineTask_RunFn::IsSameTask(const CEngineTask* other) const {
 }
 
 // While a modal view is open, a function outside its object that reads something inside it
-// waits until the view closes.
+// waits until the view closes, unless the modal object lets outside functions read it.
 int CEngineTask_RunFn::InScope() {
     if (!m_fn) return 0;
     COrvixCore* core = m_engine ? m_engine->GetCore() : nullptr;
     CSubObj* modal = core ? core->modalObj : nullptr;
+    bool outsideAllowed = core && core->modalOutsideCalc;
     CSubObj* fnObject = m_fn->GetObject();
     for (POSITION pos = m_fn->Inputs().GetStartPosition(); pos;) {
         CAttr* input = m_fn->Inputs().GetNext(pos);
@@ -95,8 +96,8 @@ int CEngineTask_RunFn::InScope() {
         CSubObj* object = input->GetOwnerObj();
         if (!modal || !object || !object->IsAlive() || !modal->IsAlive()) continue;
         if (!EntityIsWithin(object, modal)) continue;
-        if (fnObject && EntityIsWithin(fnObject, modal)) continue;
-        return 0;
+        if (fnObject && fnObject->IsAlive() && EntityIsWithin(fnObject, modal)) continue;
+        if (!outsideAllowed) return 0;
     }
     return 1;
 }
@@ -157,7 +158,7 @@ bool CEngineTask_RunFn::MatchesObject(const void* target) {
     if (m_trigger && EntityIsWithin(m_trigger, object)) return true;
     if (!m_fn) return false;
     CSubObj* fnObject = m_fn->GetObject();
-    if (fnObject && object->IsAlive() && EntityIsWithin(fnObject, object)) return true;
+    if (fnObject && fnObject->IsAlive() && object->IsAlive() && EntityIsWithin(fnObject, object)) return true;
     for (POSITION pos = m_fn->Inputs().GetStartPosition(); pos;)
         if (EntityIsWithin(m_fn->Inputs().GetNext(pos), object)) return true;
     bool affected = false;

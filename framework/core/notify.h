@@ -28,6 +28,8 @@ enum NotifyCode : int {
     NOTIFY_BUSY_BEGIN = 1792,        ///< no data
     NOTIFY_BUSY_END = 1793,          ///< no data
     NOTIFY_STATUS_TEXT = 1794,       ///< NotifyStatusText
+    NOTIFY_AUTOCALC_BAR = 1795,      ///< int*: automatic update on (1) or off (0); the main
+                                     ///< window ticks "Auto update" and shows "Calc" when off
     NOTIFY_MESSAGE_BOX = 2048,       ///< NotifyMessageBox; the answer is the button pressed
     NOTIFY_XML_COMPARE = 2304,       ///< the compare key (text); 1 when the files are equal
     NOTIFY_ATTR_CHANGED = 4097,      ///< an attribute

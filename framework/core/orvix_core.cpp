@@ -473,6 +473,8 @@ int COrvixCore::CloseOrvix() {
     m_activeObj = nullptr;
     modalObj = nullptr;
     modalSubObj = nullptr;
+    modalOutsideCalc = false;
+    viewsContext = nullptr;
     m_engine->Shutdown();
     m_logs.CloseAll();
     if (MessageAppHost() == &m_host) MessageSetAppHost(nullptr);

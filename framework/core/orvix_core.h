@@ -114,6 +114,8 @@ public:
     CSubObj* ActiveObj() const { return m_activeObj; }
     CSubObj* modalObj = nullptr;     ///< object of the modal view now open
     CSubObj* modalSubObj = nullptr;  ///< sub-object of the modal view now open
+    bool modalOutsideCalc = false;   ///< the modal object lets functions outside it read it
+    void* viewsContext = nullptr;    ///< the views' current context; an engine reset clears it
     std::string lastUserEditName;    ///< parameter of the last user-level change
     int lastUserEditIndex = 0;
 

@@ -1,5 +1,6 @@
 // The core's links over the loaded catalogs: a started core answers attributes and objects
 // from both built-in catalogs; when it goes, the catalogs are emptied and the links put back.
+// An edit through the core's links reaches the core's engine, which runs what reads it.
 #include "framework/core/core_links.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,14 @@
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/catalog_loader.h"
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/core/engine.h"
+#include "framework/core/engine_task.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "tests/support/test_env.h"
@@ -98,6 +103,79 @@ TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
     EXPECT_EQ(ObjTypes().GetSize(), 0);
     EXPECT_EQ(AttrCatalog().GetCount(), 0);
     EXPECT_EQ(FnCatalog().GetCount(), 0);
+}
+
+// The functions of the test model catalog, read and written as the science does.
+double ReadInput(CSubObj* object, const char* name) {
+    CAttr* attr = object->GetAttr(name, GA_CREATE);
+    FnRecordInput(attr);
+    return attr->GetFloat(0, 0, kVariantInterval, "");
+}
+int FnLinksMid(CAttr*, CSubObj* object) {
+    object->GetAttr("LINKS_MID", GA_CREATE)->SetFloat(2 * ReadInput(object, "LINKS_IN"), 0, 0, kVariantInterval, "");
+    return 1;
+}
+int FnLinksOut(CAttr*, CSubObj* object) {
+    object->GetAttr("LINKS_OUT", GA_CREATE)->SetFloat(ReadInput(object, "LINKS_MID") + 1, 0, 0, kVariantInterval, "");
+    return 1;
+}
+ORVIX_REGISTER_FN(FnLinksMid);
+ORVIX_REGISTER_FN(FnLinksOut);
+
+/// Puts the built-in catalogs back however the test ends.
+struct TestModelCatalog {
+    TestModelCatalog() {
+        CatalogSourceTexts().model = testenv::ReadFile(testenv::SourceDir() + "/tests/fixtures/catalog/links_model.xml");
+    }
+    ~TestModelCatalog() { CatalogSourceTexts().Reset(); }
+};
+
+double Value(CAttr* attr) { return attr->GetFloat(0, 0, kVariantInterval, ""); }
+
+TEST(CoreLinks, AnEditThroughTheCoreLinksQueuesAndRunsWhatReadsIt) {
+    TestModelCatalog catalog;
+    COrvixCore core;
+    ASSERT_EQ(Start(core, testenv::MakeDir("links-engine-root")), &core) << OrvixGetLastError(nullptr);
+    CEngineBase* engine = OrvixGetEngine(&core);
+    ASSERT_NE(engine, nullptr);
+    {
+        CSubObj slope(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+        CAttr* in = slope.GetAttr("LINKS_IN", GA_CREATE | GA_BOUND);
+        CAttr* mid = slope.GetAttr("LINKS_MID", GA_CREATE | GA_BOUND);
+        CAttr* out = slope.GetAttr("LINKS_OUT", GA_CREATE | GA_BOUND);
+        ASSERT_TRUE(in && mid && out);
+        ASSERT_NE(mid->GetFn(), nullptr);
+        // Binding ran each function once, which learnt what it reads; the links run them too.
+        EXPECT_EQ(AttrLinks().RunFn(mid->GetFn(), nullptr, 0), 1);
+        EXPECT_EQ(AttrLinks().RunFn(out->GetFn(), nullptr, 0), 1);
+        EXPECT_DOUBLE_EQ(Value(out), 3.0);
+        OrvixEngineRun(engine);
+
+        ASSERT_EQ(AttrSetStr(in, "2.5", 0), 1) << OrvixGetLastError(&core);
+        ASSERT_EQ(engine->Tasks().GetSize(), 2) << "both functions of the chain queued";
+        EXPECT_TRUE(in->EngineBusy());
+        AttrLinks().LockUpdate();
+        EXPECT_EQ(OrvixEngineIsLocked(engine), 1);
+        EXPECT_FALSE(in->EngineBusy()) << "a raised lock answers not busy";
+        AttrLinks().UnlockUpdate();
+        EXPECT_EQ(OrvixEngineIsLocked(engine), 0);
+
+        EXPECT_EQ(OrvixEngineRun(engine), 1);
+        EXPECT_DOUBLE_EQ(Value(mid), 5.0);
+        EXPECT_DOUBLE_EQ(Value(out), 6.0);
+        EXPECT_EQ(out->GetState(), 1);
+        EXPECT_FALSE(in->EngineBusy());
+
+        ASSERT_EQ(AttrSetStr(in, "4", 0), 1);
+        EXPECT_EQ(engine->Tasks().GetSize(), 2);
+        EXPECT_GE(engine->FindTask(MATCH_OBJ, &slope), 0);
+        AttrLinks().RemoveTasksOf(&slope);
+        EXPECT_EQ(engine->Tasks().GetSize(), 0) << "the object's tasks go with it";
+    }
+    const std::string logPath = core.Logs().Path(LOG_HIST);
+    core.CloseOrvix();
+    std::string log = testenv::ReadFile(logPath);
+    EXPECT_NE(log.find("<app name='CFn::Calc' fn='FN&und;LINKS&und;MID'"), std::string::npos) << log;
 }
 
 }  // namespace

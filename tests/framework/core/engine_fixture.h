@@ -50,6 +50,7 @@ inline int RecordNotice(int code, void* data) {
     std::string entry = std::to_string(code);
     if (code == NOTIFY_STATUS_TEXT && data) entry += std::string(":") + static_cast<NotifyStatusText*>(data)->text;
     if (code == NOTIFY_SESSION_EVENT && data) entry += std::string(":") + static_cast<const char*>(data);
+    if (code == NOTIFY_AUTOCALC_BAR && data) entry += ":" + std::to_string(*static_cast<int*>(data));
     g_notices.push_back(entry);
     return HeadlessNotify(code, data);
 }

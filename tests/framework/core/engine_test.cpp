@@ -160,6 +160,9 @@ TEST_F(EngineFixture, AModalViewHoldsBackFunctionsOutsideItThatReadInsideIt) {
     core.modalObj = modal;
     EXPECT_EQ(outsideTask.InScope(), 0);
     EXPECT_EQ(insideTask.InScope(), 1);
+    core.modalOutsideCalc = true;
+    EXPECT_EQ(outsideTask.InScope(), 1) << "the modal object lets outside functions read it";
+    core.modalOutsideCalc = false;
     in->SetCurrent(0);
     EXPECT_EQ(insideTask.InScope(), 0) << "an input that is not current";
     in->SetCurrent(1);
@@ -284,6 +287,38 @@ TEST_F(EngineFixture, LockAndReentryHoldPassesBack) {
     EXPECT_FALSE(engine.IsLocked());
     engine.Run();
     EXPECT_EQ(g_runs, std::vector<std::string>{"FN_FORCED"});
+}
+
+TEST_F(EngineFixture, AutocalcIsLoggedAndShownOnTheDialogBarUnlessAskedNotTo) {
+    engine.SetAutocalc(AUTOCALC_USER);
+    EXPECT_EQ(engine.AutoUpdate(), 0);
+    engine.SetAutocalc(AUTOCALC_ON | AUTOCALC_NO_WINDOW);
+    EXPECT_EQ(engine.AutoUpdate(), 1);
+    EXPECT_EQ(std::count_if(g_notices.begin(), g_notices.end(),
+                            [](const std::string& n) { return n.rfind("1795", 0) == 0; }),
+              1);
+    EXPECT_TRUE(Noticed("1795:0"));
+    std::string log = CommandLog();
+    EXPECT_NE(log.find("<user name='Autocalc' type='CalcOff' />"), std::string::npos) << log;
+    EXPECT_NE(log.find("<app name='Autocalc' type='CalcOn' />"), std::string::npos) << log;
+    engine.Shutdown();
+    engine.SetAutocalc(0);
+    EXPECT_EQ(engine.AutoUpdate(), 1) << "nothing changes once shut down";
+}
+
+TEST_F(EngineFixture, ResetClearsTheCurrentFunctionAndTheViewsContextUnlessRefused) {
+    Register("FN_FORCED", FnForced);
+    CAttr* out = Param(NewObject("SLOPE"), "OUT", "FN_FORCED");
+    int context = 0;
+    core.viewsContext = &context;
+    engine.SetCurrentCalcFn(out->GetFn());
+    core.ClearState(DLLSTATE_APPRUNNING);
+    EXPECT_EQ(engine.Reset(ENGINE_RESET_IF_RUNNING), 0);
+    EXPECT_EQ(engine.GetCurrentCalcFn(), out->GetFn());
+    EXPECT_EQ(core.viewsContext, &context);
+    EXPECT_EQ(engine.Reset(0), 1) << "flags 0 skip the base and its refusal";
+    EXPECT_EQ(engine.GetCurrentCalcFn(), nullptr);
+    EXPECT_EQ(core.viewsContext, nullptr);
 }
 
 TEST_F(EngineFixture, ShowStatusNestsAndSilencesStatusTexts) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/catalog_loader.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +135,54 @@ TEST(OrvixCoreTest, InitFailuresNameTheirStep) {
     OrvixSetLastError(nullptr, nullptr);
     EXPECT_EQ(core.Init(0, nullptr), nullptr);
     EXPECT_EQ(LastError(), "COrvixCore::Init: argc <= 0.");
+}
+
+TEST(OrvixCoreTest, ABadCatalogFailsTheModelStep) {
+    const std::string root = "/DirRoot=" + testenv::MakeDir("bad-catalog-root");
+    const std::string unbound = R"(<Catalog Model="EROVAN2" Science="20231213"><CalcFns>
+        <Fn Name="FN_NOWHERE" Code="FnNotRegisteredAnywhere"/></CalcFns></Catalog>)";
+    const struct {
+        bool shared;  // which catalog the text replaces
+        std::string text;
+        const char* stepLine;
+    } cases[] = {
+        {true, "<Catalog Model='shared'><Objects>", "DefineModels(): Failed to create shared model."},
+        {true, "<Catalog Model='shared'><Unknown/></Catalog>", "DefineModels(): Failed to create shared model."},
+        {false, unbound, "DefineModels(): Failed to create erovan2 model."},
+        {false, R"(<Catalog><Obj Name="SLOPE"><Ovr Name="X"/></Obj></Catalog>)", "DefineModels(): Failed to create erovan2 model."},
+    };
+    for (const auto& c : cases) {
+        (c.shared ? CatalogSourceTexts().shared : CatalogSourceTexts().model) = c.text;
+        {
+            COrvixCore core;
+            OrvixSetLastError(nullptr, nullptr);
+            EXPECT_EQ(Start(core, {"prog", root}), nullptr) << c.text;
+            const std::string error = LastError();
+            const size_t lineEnd = error.find('\n');
+            EXPECT_EQ(error.substr(0, lineEnd), "COrvixCore::Init: Failed InitModels().") << c.text;
+            ASSERT_NE(lineEnd, std::string::npos) << error;
+            EXPECT_EQ(error.substr(lineEnd + 1, std::strlen(c.stepLine)), c.stepLine) << error;
+            EXPECT_FALSE(core.HasState(DLLSTATE_INITMODELS));
+        }
+        CatalogSourceTexts().Reset();
+    }
+}
+
+TEST(OrvixCoreTest, ADependencyDumpThatDoesNotParseIsReportedAndStartUpGoesOn) {
+    CScriptedHost::Reset();
+    for (const char* dump : {"", "<Catalog><CalcFns>"}) {
+        CatalogSourceTexts().dump = dump;
+        {
+            COrvixCore core;
+            core.SetNotifyCallback(CScriptedHost::Notify);
+            EXPECT_EQ(Start(core, {"prog", "/DirRoot=" + testenv::MakeDir("bad-dump-root")}), &core) << LastError();
+        }
+        CatalogSourceTexts().Reset();
+        ASSERT_FALSE(CScriptedHost::MessageBoxes().empty()) << dump;
+        const std::string& shown = CScriptedHost::MessageBoxes().back().text;
+        EXPECT_NE(shown.find("catalog.dependencies.xml"), std::string::npos) << shown;
+        CScriptedHost::Reset();
+    }
 }
 
 TEST(OrvixCoreTest, InitRunsTheStepsAndSecondInitIsHarmless) {

@@ -2,6 +2,7 @@
 // loading stack, ObjLoadEnd and ObjLoadEndEx take the innermost one off and finish it.
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
+#include "framework/catalog/science_changes.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
@@ -52,7 +53,9 @@ int ObjLoadEnd(CSubObj* object) {
             if (!core) return -1;
             PopLoading(*core);
             object->Set(OBJ_LOADED);
-            if (CSubObj* file = object->GetFile()) file->SetModified(0);
+            CSubObj* file = object->GetFile();
+            if (file == object) RunAllScienceCleanupFns(object);
+            if (file) file->SetModified(0);
             return 1;
         },
         [] { return std::string("exception."); });
@@ -68,6 +71,7 @@ int ObjLoadEndEx(CSubObj* object, int flags) {
             object->Set(OBJ_LOADED);
             // A file object with flag 8 is finished by its reader, without running functions here.
             if ((flags & 8) && object->IsFile()) return 1;
+            RunAllScienceCleanupFns(object);
             if (flags & 4) object->RunObjFn();
             return 1;
         },

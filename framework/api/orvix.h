@@ -52,9 +52,10 @@ ORVIX_API int OrvixSetTitle(COrvixCore* core, const char* key, const char* text,
 
 /* The object-load bracket. ObjLoadBegin clears the object's loaded bit and pushes it on the
  * core's loading stack. ObjLoadEnd takes the innermost object off the stack, sets the loaded
- * bit and clears the modified flag of the object's file. ObjLoadEndEx does the same without
- * touching the modified flag, then with flag 4 runs the object's start function (flag 8 on a
- * file object runs nothing). Each gives -1 for a NULL or unknown object, once the core is
+ * bit, runs the science clean-up functions of a top-level object and clears the modified
+ * flag of the object's file. ObjLoadEndEx does the same without touching the modified flag,
+ * runs the clean-up functions of any object, then with flag 4 runs the object's start
+ * function (flag 8 on a file object runs nothing: its reader finishes it). Each gives -1 for a NULL or unknown object, once the core is
  * closed and, for an empty stack, with the reason in the last error; 1 otherwise. */
 ORVIX_API int ObjLoadBegin(CSubObj* object);
 ORVIX_API int ObjLoadEnd(CSubObj* object);

@@ -85,6 +85,8 @@ public:
 
     // Virtual operations (CEntity's come first).
     CSubObj* GetFile() override;
+    /// The attribute's class name ("CFloat", "CStrAttr", ...), as change rows name it.
+    virtual const char* GetClassName() const { return "CAttr"; }
     virtual bool IsObjectEntry(int index);
     virtual bool CanDropDownAt(int index);
     /// Tells of a change (AttrChangedFlags). CHANGED_VALUE outside a running function makes

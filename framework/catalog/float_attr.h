@@ -47,6 +47,7 @@ public:
     CFloat(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
            const char* dim1 = nullptr);
 
+    const char* GetClassName() const override { return "CFloat"; }
     void CopyFrom(CAttr* other, bool keepBound) override;
     /// The value at a flat index (-1: before the first) in a variant and unit; -1.0e8 for
     /// no value, a bad index or an unknown variant.

@@ -12,6 +12,8 @@ public:
     CStrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
              const char* dim1 = nullptr);
 
+    const char* GetClassName() const override { return "CStrAttr"; }
+
     bool CanDropDownAt(int index) override;
     /// Replaces every entry equal to oldText, once per rename pass.
     int RenameEntry(const std::string& oldText, const std::string& newText) override;
@@ -52,6 +54,8 @@ class CStaticAttr : public CAttr {
 public:
     CStaticAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
                 const char* dim1 = nullptr);
+
+    const char* GetClassName() const override { return "CStaticAttr"; }
 
     void InsertValue(int index, int flags) override;
     int CompareWithCatalog(int mask) override;

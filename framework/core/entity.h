@@ -20,6 +20,7 @@ public:
 
     COrvixCore* GetCore() const { return m_core; }
     const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
     /// The owner when it is alive, else null.
     CEntity* GetOwner() const;
     /// 0 constructed, 1 live, -1 destroyed.

@@ -15,6 +15,7 @@ class CFn;
 /// Object state bits.
 enum ObjState : uint32_t {
     OBJ_LOADED = 0x01,
+    OBJ_CLEANED = 0x02,  ///< the science clean-up functions have run on it
     OBJ_START_FN_MADE = 0x04,
     OBJ_DESTROYING = 0x08,
     OBJ_MODIFIED_LOADING = 0x10,

@@ -6,6 +6,8 @@
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "tests/support/test_env.h"
@@ -66,6 +68,29 @@ TEST(ApiObjTest, NullForeignAndClosedAreRefused) {
     EXPECT_EQ(ObjLoadBegin(&object), -1);
     EXPECT_EQ(ObjLoadEnd(&object), -1);
     EXPECT_EQ(AttrLinks().LoadingObj(), nullptr);
+}
+
+int slopeCleanups = 0;
+void CountSlopeCleanup(CSubObj*) { ++slopeCleanups; }
+
+TEST(ApiObjTest, TheEndOfALoadRunsTheCleanupFunctionsOfTheType) {
+    COrvixCore core;
+    FnCatalog().Register("SlopeCleanupFn", reinterpret_cast<void*>(&CountSlopeCleanup), FN_KIND_CLEANUP, 0);
+    CSubObj file(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_LOADED);
+    CSubObj part(&core, "SLOPE", &file, nullptr, 0, OBJC_NO_START_FN | OBJC_LOADED);
+    file.SetDataScienceVersion(20231213);
+
+    ASSERT_EQ(ObjLoadBegin(&file), 1);
+    ASSERT_EQ(ObjLoadEnd(&file), 1);
+    EXPECT_EQ(slopeCleanups, 1) << "a slope's clean-up runs on every load";
+    EXPECT_TRUE(file.IsSet(OBJ_CLEANED));
+    ASSERT_EQ(ObjLoadBegin(&part), 1);
+    ASSERT_EQ(ObjLoadEndEx(&part, 6), 1);
+    EXPECT_EQ(slopeCleanups, 2);
+    ASSERT_EQ(ObjLoadBegin(&file), 1);
+    ASSERT_EQ(ObjLoadEndEx(&file, 8), 1);
+    EXPECT_EQ(slopeCleanups, 2) << "a file finished by its reader runs them there";
+    FnCatalog().Clear();
 }
 
 }  // namespace

@@ -13,11 +13,13 @@ extern "C" {
 #ifdef __cplusplus
 class CAttr;
 class CEngineBase;
+class CObjType;
 class COrvixCore;
 class CSubObj;
 #else
 typedef struct CAttr CAttr;
 typedef struct CEngineBase CEngineBase;
+typedef struct CObjType CObjType;
 typedef struct COrvixCore COrvixCore;
 typedef struct CSubObj CSubObj;
 #endif
@@ -143,6 +145,15 @@ ORVIX_API int DialogMessageBox(const char* text, const char* caption, unsigned t
 /* Writes the function-dependency dump of the loaded catalogs to a file (a disk path),
    replacing it; 1, or 0 with no started core or when the file cannot be written. */
 ORVIX_API int OrvixWriteDependencyDump(const char* path);
+/* 1 when name is not NULL, its first character is '#', its second 'R' and its fourth ':'. */
+ORVIX_API int RemoteNameHasPrefix(const char* name);
+/* A remote name's final parameter: each leading "#RD:pointer:" skipped (a pointer name keeps
+ * ":INTERNAL"); NULL for NULL or a remote prefix other than "#RD:"; the name itself when it has
+ * no remote prefix. Points into name. */
+ORVIX_API const char* RemoteNameStripPrefix(const char* name);
+/* 1 when the catalog lists the parameter (remote prefix stripped) and, with a type, lists it
+ * for that object type; else 0. */
+ORVIX_API int HasListing(const char* name, CObjType* type);
 
 /* ---- Engine ----------------------------------------------------------------------------- */
 

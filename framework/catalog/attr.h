@@ -152,6 +152,9 @@ public:
     virtual bool ValidateSubstring(const char* text, int index);
     virtual void ReportInvalidValue(const char* text);
     virtual std::string ValueToText(const std::string& text, int index);
+    /// A click of the view layer on the value at the index (flags: 1 activate, 2 claim
+    /// only); 1 when the attribute handled it.
+    virtual int OnClick(int /*flags*/, int /*index*/) { return 0; }
 
     /// True while the pointer is an attribute that exists (the function API's handle check).
     static bool IsLiveHandle(const CAttr* attr);

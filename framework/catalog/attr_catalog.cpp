@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "framework/api/orvix.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/util/message.h"
@@ -21,17 +22,6 @@ void ReportMissing(const char* what, const std::string& name) {
 }
 
 }  // namespace
-
-const char* RemoteNameStripPrefix(const char* name) {
-    if (!name || !HasRemotePrefix(name)) return name;
-    const char* rest = name;
-    do {
-        if (std::string_view(rest).substr(0, 4) != "#RD:") return nullptr;
-        const char* colon = std::strchr(rest + 4, ':');
-        rest = colon ? colon + 1 : rest + std::strlen(rest);
-    } while (*rest == '#');
-    return rest;
-}
 
 CAttrCatalog::CAttrCatalog() { InitHashTable(2048); }
 

@@ -49,9 +49,6 @@ private:
 
 CAttrCatalog& AttrCatalog();
 
-/// A remote name's final parameter: every leading "#RD:pointer:" removed; null for a
-/// prefix other than "#RD:"; the name itself without a remote prefix.
-const char* RemoteNameStripPrefix(const char* name);
 /// Whether a parameter belongs to an object type (a CONSTANTS parameter belongs to every
 /// attribute's object); a remote name through its pointer's target types.
 bool ParamBelongsToType(std::string_view name, std::string_view type, CAttr* attr);

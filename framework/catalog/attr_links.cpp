@@ -4,6 +4,9 @@
 
 #include "app/command.h"
 #include "framework/catalog/attr.h"
+#include "framework/catalog/bool_attr.h"
+#include "framework/catalog/date_attr.h"
+#include "framework/catalog/list_attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/str_attr.h"
@@ -29,6 +32,9 @@ std::string CAttrLinks::ListingUnit(const CListing*) { return "U_NONE"; }
 std::string CAttrLinks::ListingFnName(const CListing*) { return {}; }
 int CAttrLinks::ListingFnCount(const CListing* listing) { return ListingFnName(listing).empty() ? 0 : 1; }
 std::string CAttrLinks::ListingDefaultText(const CListing*) { return {}; }
+CStringArray CAttrLinks::ListingChoices(const CListing*) { return {}; }
+std::string CAttrLinks::ListingDefaultChoice(const CListing*) { return {}; }
+std::string CAttrLinks::ListingFindChoice(const CListing*, const std::string&) { return {}; }
 std::string CAttrLinks::ListingTitle(const CListing*) { return {}; }
 std::string CAttrLinks::ListingDim(const CListing*, int) { return "1"; }
 CStringArray CAttrLinks::ListingObjTypes(const CListing*) { return {}; }
@@ -45,7 +51,13 @@ CListing* CAttrLinks::ListingTarget(CListing* listing) { return listing; }
 CAttr* CAttrLinks::CreateAttr(CListing* listing, const std::string& name, CSubObj* object) {
     if (!listing || !object) return nullptr;
     std::string dim0 = ListingDim(listing, 0), dim1 = ListingDim(listing, 1);
+    COrvixCore* core = object->GetCore();
     switch (ListingKind(listing)) {
+    case KIND_BIT: return new CBitAttr(core, name, object);
+    case KIND_BOL: return new CBoolean(core, name, object, dim0.c_str(), dim1.c_str());
+    case KIND_DTE: return new CDate(core, name, object, dim0.c_str(), dim1.c_str());
+    case KIND_LST: return new CListAttr(core, name, object, dim0.c_str(), dim1.c_str());
+    case KIND_PIC: return new CPictAttr(core, name, object);
     case KIND_FLT: return new CFloat(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
     case KIND_STA: return new CStaticAttr(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
     case KIND_STR: return new CStrAttr(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
@@ -118,6 +130,9 @@ bool CAttrLinks::IsClosing(CSubObj*) { return false; }
 
 CSubObj* CAttrLinks::ActiveObj() { return nullptr; }
 void CAttrLinks::ActivateObj(CSubObj*) {}
+
+bool CAttrLinks::DatesShowCalendar() { return false; }
+bool CAttrLinks::ChooseColour(int&) { return false; }
 
 void CAttrLinks::SetLastEdit(const std::string& name, int index) {
     if (COrvixCore* core = OrvixCore()) {

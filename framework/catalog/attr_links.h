@@ -34,6 +34,12 @@ public:
     /// How many calculation functions the listing allows (its own and the alternatives).
     virtual int ListingFnCount(const CListing* listing);
     virtual std::string ListingDefaultText(const CListing* listing);
+    /// The choice keys of the listing, in catalog order.
+    virtual CStringArray ListingChoices(const CListing* listing);
+    /// The default choice; empty for a listing without choices.
+    virtual std::string ListingDefaultChoice(const CListing* listing);
+    /// The choice whose title (or, for a list, whose own key) is the text; empty when none.
+    virtual std::string ListingFindChoice(const CListing* listing, const std::string& text);
     /// The listing's title (the name's title text).
     virtual std::string ListingTitle(const CListing* listing);
     /// Dimension text 0 or 1.
@@ -57,8 +63,8 @@ public:
     virtual bool ListingAllowsFn(const CListing* listing, const std::string& fnName);
     /// For a remote listing, the listing of its target parameter; the listing itself otherwise.
     virtual CListing* ListingTarget(CListing* listing);
-    /// A new attribute of the listing's class in the object (floats, texts and statics so
-    /// far); null when the kind makes none.
+    /// A new attribute of the listing's class in the object (colours, booleans, dates, floats,
+    /// lists, pictures, texts and statics so far); null when the kind makes none.
     virtual CAttr* CreateAttr(CListing* listing, const std::string& name, CSubObj* object);
     /// The value text of the combination keys of a combination parameter (the combination
     /// file name built from the keys' values); empty when it cannot be built.
@@ -112,6 +118,11 @@ public:
     virtual bool IsClosing(CSubObj* file);
     virtual CSubObj* ActiveObj();
     virtual void ActivateObj(CSubObj* object);
+    /// The current template's setting that date cells show a calendar; false without one.
+    virtual bool DatesShowCalendar();
+    /// The interface's colour dialog, opened with colour (0x00BBGGRR): true and the chosen
+    /// colour on OK; false when cancelled or without an interface.
+    virtual bool ChooseColour(int& colour);
     /// Records the parameter and index of the last edit in the core.
     virtual void SetLastEdit(const std::string& name, int index);
     /// The core's command list of undoable commands.

@@ -1,12 +1,22 @@
-// Number formatting, list tokens and dimension texts.
+// Number formatting, list tokens, dimension texts, elements on files, XML text extraction,
+// combination key texts, error reports, ancestry tests, file lists and the date-order check.
 #include "framework/catalog/science_util.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
+#include "framework/catalog/date_attr.h"
 #include "framework/catalog/float_array.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/combo_name.h"
+#include "framework/core/engine.h"
+#include "framework/core/session_log.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/disk_file.h"
 #include "framework/core/orvix_thread.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/file.h"
@@ -234,4 +244,114 @@ std::string XmlStringGetAttribute(const char* xml, const char* name) {
     std::string value;
     if (!xml || !*xml || !name || !*name || !FindAttributeValue(xml, name, value)) return {};
     return value;
+}
+
+namespace {
+
+/// The parameters of a combination's key text, by key in alphabetical order.
+struct ComboKeyParam {
+    const char* key;
+    const char* param;
+};
+constexpr ComboKeyParam kComboKeyParams[] = {
+    {"COMBO_CELL_NAME", "CELL_NAME"},
+    {"COMBO_CHANNEL_TYPE", "CELL_CHANNEL_TYPE"},
+    {"COMBO_CLIMATE_PTR", "CELL_CLIMATE_PTR"},
+    {"COMBO_CURRENT_SOIL_PTR", "CELL_INITIAL_SOIL_PTR"},
+    {"COMBO_INITIAL_CHANNEL_STEEP", "CELL_INITIAL_CHANNEL_STEEP"},
+    {"COMBO_INITIAL_ROCK_COVER", "CELL_INITIAL_ROCK_COVER"},
+    {"COMBO_INITIAL_ROW_GRADE", "CELL_INITIAL_ROW_GRADE"},
+    {"COMBO_INITIAL_STEEP", "CELL_COMBO_INIT_STEEP"},
+    {"COMBO_INITIAL_TRAP_EFFICIENCY", "CELL_INITIAL_TRAP_EFFICIENCY"},
+    {"COMBO_INITIAL_WIDTH", "CELL_INITIAL_WIDTH"},
+    {"COMBO_LENGTH", "CELL_COMBO_LENGTH"},
+    {"COMBO_MAN_INSTANCE_OBJ_PTR", "CELL_MAN_INSTANCE_FILE_PTR"},
+    {"COMBO_MAN_SET_INDEX", "CELL_MAN_SET_INDEX"},
+    {"COMBO_MAN_SET_PTR", "CELL_MAN_SET_PTR"},
+    {"COMBO_SCI_WIND_EROSION", "CELL_SCI_WIND_EROSION"},
+    {"COMBO_SIM_CNTRL_PTR", "CELL_SIM_CNTRL_PTR"},
+    {"COMBO_TYPE", "CELL_COMBO_TYPE"},
+    {"COMBO_WELL_DRAINED", "CELL_WELL_DRAINED"},
+};
+constexpr const char* kComboTypeParam = "CELL_COMBO_TYPE";
+constexpr const char* kComboTypeDefault = "COMBO_TYPE_HILLSLOPE";
+
+const char* MathErrorName(int type) {
+    static const char* const names[] = {"_DOMAIN", "_SING", "_OVERFLOW", "_UNDERFLOW", "_TLOSS", "_PLOSS"};
+    return type >= 1 && type <= 6 ? names[type - 1] : "(unknown)";
+}
+
+/// "%lf" of a double without the process locale.
+std::string FixedText(double value) {
+    char buf[400];
+    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    return result.ec == std::errc() ? std::string(buf, result.ptr) : std::string("0.000000");
+}
+
+}  // namespace
+
+std::string ComboKeyText(CSubObj* object, int record) {
+    if (!object) return {};
+    std::vector<std::string> items;
+    for (const ComboKeyParam& entry : kComboKeyParams) {
+        bool isType = std::strcmp(entry.param, kComboTypeParam) == 0;
+        CAttr* attr = record && !isType ? GetParam(entry.param, object) : GetParamEx(entry.param, object, GA_CREATE | GA_BOUND);
+        std::string value = attr ? attr->GetStr(0) : std::string();
+        if (isType && value.empty()) value = kComboTypeDefault;
+        items.push_back(ComboKeyValue(entry.key, value.c_str()));
+    }
+    std::vector<const char*> more;
+    for (size_t i = 1; i < items.size(); ++i) more.push_back(items[i].c_str());
+    more.push_back(nullptr);
+    return ComboNameBuildChecked(items[0].c_str(), more.data(), [](std::string_view) { return true; });
+}
+
+int MatherrLog(const MathErrorRecord* record) {
+    if (!record) return 0;
+    if (CSessionLogs* logs = AppLogs())
+        logs->Printf(LOG_ERROR, "Matherr: type=%d typestr=%s fnname=%s arg1=%s arg2=%s retval=%s\n", record->type,
+                     MathErrorName(record->type), record->name ? record->name : "", FixedText(record->arg1).c_str(),
+                     FixedText(record->arg2).c_str(), FixedText(record->retval).c_str());
+    return 0;
+}
+
+bool AttrIsWithin(CAttr* attr, CEntity* entity) {
+    try {
+        if (!attr || !entity || !attr->IsAlive()) return false;
+        CEntity* owner = attr->GetOwner();
+        if (owner == entity) return true;
+        if (!owner || !owner->IsAlive() || !entity->IsAlive()) return false;
+        return EntityIsWithin(owner->GetOwner(), entity);
+    } catch (...) {
+        return false;
+    }
+}
+
+void DiskFileList(int flags, CStringArray& files, const char* pattern) {
+    if (flags & DFL_EMPTY_FIRST) files.RemoveAll();
+    for (const std::string& path : DiskFileMatches(pattern)) {
+        std::string entry = flags & DFL_FULL_PATH ? path : path.substr(path.find_last_of("/\\") + 1);
+        if (flags & DFL_NO_EXTENSION) {
+            size_t dot = entry.rfind('.');
+            if (dot != std::string::npos) entry.erase(dot);
+        }
+        files.Add(entry);
+    }
+}
+
+bool AttrCheckDateOrder(CAttr* attr) {
+    auto* date = dynamic_cast<CDate*>(attr);
+    if (!date) return true;
+    bool ordered = true;
+    int previous = 0;
+    for (int i = 0; i < date->GetCount(); ++i) {
+        int day = date->GetIntAt(i, 0);
+        if (day < previous) {
+            AppMessageBox("ERR_DATE_INVALID", std::to_string(i + 1).c_str(), date->GetName().c_str(), 0, 0);
+            if (CEngine* engine = AppEngine()) engine->SetAutocalc(0);
+            ordered = false;
+        }
+        previous = day;
+    }
+    return ordered;
 }

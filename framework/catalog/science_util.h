@@ -1,11 +1,19 @@
 // Utilities shared by the framework and the science: the number formatter behind every
-// float display, the tokenizer of stored value lists, the dimension text of object XML.
+// float display, the tokenizer of stored value lists, the dimension text of object XML,
+// element reading and writing on open files, XML text extraction, the key text of
+// combination objects, file and math error reports, ancestry tests, file listings and the
+// order check of dates.
 #pragma once
 #include <string>
 
+#include "framework/util/containers.h"
+
+class CAttr;
+class CEntity;
 class CException;
 class CFile;
 class CFileException;
+class CSubObj;
 
 /// The display text of a value: empty for the no value; asInteger or 0 print no decimals;
 /// digits >= 0 are significant digits, digits < 0 fixed decimals (clamped to -15..15).
@@ -41,3 +49,36 @@ std::string XmlStringGetAttribute(const char* xml, const char* name);
 int FileExceptionReport(const CFileException& error);
 /// The exception's own message, at most 512 characters.
 std::string ExceptionText(const CException& error);
+
+/// The key text of a combination (or cell) object: its eighteen CELL_ parameters as
+/// COMBO_ items of a combination name; recorded as inputs only when record is non-zero
+/// (CELL_COMBO_TYPE never). Empty for a null object.
+std::string ComboKeyText(CSubObj* object, int record);
+
+/// A math error of the run time: its kind (1 domain ... 6 partial loss), function, arguments
+/// and proposed result.
+struct MathErrorRecord {
+    int type;
+    const char* name;
+    double arg1;
+    double arg2;
+    double retval;
+};
+/// Writes the record to the errors log; 0, so the default handling applies.
+int MatherrLog(const MathErrorRecord* record);
+
+/// True when the attribute is alive and entity is its owner or one of the owner's owners.
+bool AttrIsWithin(CAttr* attr, CEntity* entity);
+
+/// Flags of DiskFileList.
+enum DiskFileListFlags : int {
+    DFL_EMPTY_FIRST = 0x1,   ///< empty the array first
+    DFL_NO_EXTENSION = 0x2,  ///< drop the text from the last '.'
+    DFL_FULL_PATH = 0x4,     ///< full paths, else the names only
+};
+/// Appends every file matching the pattern.
+void DiskFileList(int flags, CStringArray& files, const char* pattern);
+
+/// Reports every index of a date attribute whose count is below the previous one
+/// ("ERR_DATE_INVALID") and then switches automatic update off; true when all are in order.
+bool AttrCheckDateOrder(CAttr* attr);

@@ -29,6 +29,16 @@ uint32_t CCoreLinks::ListingFlags(const CListing* listing) { return listing->fla
 std::string CCoreLinks::ListingUnit(const CListing* listing) { return listing->unit.empty() ? "U_NONE" : listing->unit; }
 std::string CCoreLinks::ListingFnName(const CListing* listing) { return listing->fn; }
 std::string CCoreLinks::ListingDefaultText(const CListing* listing) { return Writable(listing)->GetDefaultText(); }
+CStringArray CCoreLinks::ListingChoices(const CListing* listing) {
+    CListing* own = Writable(listing);
+    CStringArray choices;
+    for (int i = 0, count = own->GetChoiceCount(); i < count; ++i) choices.Add(own->GetChoice(i));
+    return choices;
+}
+std::string CCoreLinks::ListingDefaultChoice(const CListing* listing) { return Writable(listing)->GetDefaultChoice(); }
+std::string CCoreLinks::ListingFindChoice(const CListing* listing, const std::string& text) {
+    return Writable(listing)->FindChoice(text);
+}
 std::string CCoreLinks::ListingTitle(const CListing* listing) { return Writable(listing)->GetTitle(); }
 std::string CCoreLinks::ListingDim(const CListing* listing, int dimension) {
     return dimension == 0 ? listing->d0 : listing->d1;

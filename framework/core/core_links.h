@@ -15,6 +15,9 @@ public:
     std::string ListingUnit(const CListing* listing) override;
     std::string ListingFnName(const CListing* listing) override;
     std::string ListingDefaultText(const CListing* listing) override;
+    CStringArray ListingChoices(const CListing* listing) override;
+    std::string ListingDefaultChoice(const CListing* listing) override;
+    std::string ListingFindChoice(const CListing* listing, const std::string& text) override;
     std::string ListingTitle(const CListing* listing) override;
     std::string ListingDim(const CListing* listing, int dimension) override;
     CStringArray ListingObjTypes(const CListing* listing) override;

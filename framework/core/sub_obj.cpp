@@ -3,12 +3,12 @@
 // its owner promotion, CONSTANTS redirect, combination redirect and remote names.
 #include "framework/core/sub_obj.h"
 
-#include <charconv>
 #include <mutex>
 #include <unordered_set>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/param_access.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 
@@ -23,28 +23,6 @@ const char* const kComboType = "COMBO_OBJ";
 std::string TypeTitle(std::string_view name) {
     std::string title = AttrLinks().Title(name, kTitleGet);
     return title.empty() ? std::string(name) : title;
-}
-
-/// Splits "#RD:PTR:INDEX:REST" or "#RD:PTR:REST" into pointer name, index and rest.
-bool SplitRemoteName(std::string_view name, std::string& pointer, int& index, std::string& rest) {
-    if (name.substr(0, 4) != "#RD:") return false;
-    name.remove_prefix(4);
-    size_t colon = name.find(':');
-    if (colon == std::string_view::npos || colon == 0) return false;
-    pointer.assign(name.substr(0, colon));
-    name.remove_prefix(colon + 1);
-    index = 0;
-    size_t next = name.find(':');
-    if (next != std::string_view::npos && next > 0) {
-        int value = 0;
-        auto [end, ec] = std::from_chars(name.data(), name.data() + next, value);
-        if (ec == std::errc() && end == name.data() + next) {
-            index = value;
-            name.remove_prefix(next + 1);
-        }
-    }
-    rest.assign(name);
-    return !rest.empty();
 }
 
 // Every constructed object until its destruction.
@@ -175,7 +153,7 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
     if (name[0] == '#' && name[1] == 'R' && name[2] && name[3] == ':') {
         std::string pointer, rest;
         int index = 0;
-        if (!SplitRemoteName(name, pointer, index, rest)) return nullptr;
+        if (!RemoteNameSplitTo(name, pointer, rest, &index)) return nullptr;
         CAttr* pointerAttr = GetAttr(pointer.c_str(), flags);
         CSubObj* target = pointerAttr ? pointerAttr->GetObj(index) : nullptr;
         return target ? target->GetAttr(rest.c_str(), flags) : nullptr;

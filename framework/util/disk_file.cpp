@@ -305,6 +305,8 @@ bool DiskFileNameValidAux(const char* name, int mode) {
 
 bool DiskFileExists(const char* path) { return !FindMatches(path).empty(); }
 
+std::vector<std::string> DiskFileMatches(const char* pattern) { return FindMatches(pattern); }
+
 int DiskFileCount(const char* pattern) { return static_cast<int>(FindMatches(pattern).size()); }
 
 const char* DiskFileFindFirst(const char* pattern) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "framework/util/exceptions.h"
@@ -92,6 +93,8 @@ bool DiskFileNameValidAux(const char* name, int mode);
 
 bool DiskFileExists(const char* path);
 int DiskFileCount(const char* pattern);
+/// Full native paths of the files and folders matching a pattern, in name order.
+std::vector<std::string> DiskFileMatches(const char* pattern);
 /// Full path of the first match (thread's result slot), null when none.
 const char* DiskFileFindFirst(const char* pattern);
 bool DiskFileIsFolder(const char* path);

@@ -40,9 +40,9 @@ std::string IntPair(int first, int second) { return std::to_string(first) + "/" 
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-/// Reads integers as "%d" would, separated by exactly the character separator, into
-/// values; returns how many were read (an integer out of range ends the reading).
-int ReadInts(const char* text, char separator, int count, int* values, bool unsignedOnly) {
+}  // namespace
+
+int ReadSeparatedInts(const char* text, char separator, int count, int* values, bool unsignedOnly) {
     const char* p = text;
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
@@ -62,6 +62,8 @@ int ReadInts(const char* text, char separator, int count, int* values, bool unsi
     }
     return count;
 }
+
+namespace {
 
 // Gregorian day numbers by whole 400-year eras; day 1 is 1 January of year 0.
 constexpr int64_t kDayOfYearZero = 719529;  // day number of 1970-01-01 minus the days since it
@@ -293,7 +295,7 @@ int DateMDYStrToInt(const char* text) {
     if (!text) return 0;
     if (!*text || std::strcmp(text, "NaN") == 0) return kNoValueInt;
     int values[3];
-    switch (ReadInts(text, '/', 3, values, false)) {
+    switch (ReadSeparatedInts(text, '/', 3, values, false)) {
         case 3: return MonthDayYearToDay(values[0], values[1], values[2], false);
         case 1: return StrToIntNaN(text);
         default: return 0;
@@ -308,7 +310,7 @@ int DateStrToInt(const char* text, const char* unitKey) {
     if (KeyIs(unitKey, "U_MMDDYY")) return DateMDYStrToInt(text);
     if (KeyIs(unitKey, "U_MMDD")) {
         int values[2];
-        switch (ReadInts(text, '/', 2, values, false)) {
+        switch (ReadSeparatedInts(text, '/', 2, values, false)) {
             case 2: return MonthDayYearToDay(values[0], values[1], 0, false);
             case 1: return values[0];
             default: return 0;

@@ -15,6 +15,10 @@ void DayToMonthDayYear(int day, int* month, int* dayOfMonth, int* year, bool gre
 /// Year -2000 or later, month 1 to 12, day 1 to the month's length (day 0 only on 1/0/0).
 bool DateIsValid(int year, int month, int day);
 
+/// Reads integers as "%d" (unsignedOnly: "%u" without a sign) would, separated by exactly
+/// the character separator, into values; how many were read (one out of range ends it).
+int ReadSeparatedInts(const char* text, char separator, int count, int* values, bool unsignedOnly);
+
 /// The text of a day count by unit key, in the thread's scratch "DateIntToStr".
 const char* DateIntToStr(int day, const char* unitKey);
 /// "month + 12 x year/day" (months counted on across years); empty for no value.

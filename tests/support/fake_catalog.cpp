@@ -33,6 +33,22 @@ uint32_t FakeCatalog::ListingFlags(const CListing* l) { return Of(l)->flags; }
 std::string FakeCatalog::ListingUnit(const CListing* l) { return Of(l)->unit; }
 std::string FakeCatalog::ListingFnName(const CListing* l) { return Of(l)->fn; }
 std::string FakeCatalog::ListingDefaultText(const CListing* l) { return Of(l)->defaultText; }
+CStringArray FakeCatalog::ListingChoices(const CListing* l) {
+    CStringArray choices;
+    for (const std::string& choice : Of(l)->choices) choices.Add(choice);
+    return choices;
+}
+std::string FakeCatalog::ListingDefaultChoice(const CListing* l) {
+    return Of(l)->choices.empty() ? std::string() : Of(l)->defaultText;
+}
+std::string FakeCatalog::ListingFindChoice(const CListing* l, const std::string& text) {
+    for (const std::string& choice : Of(l)->choices) {
+        auto title = titles.find(choice);
+        if ((title == titles.end() ? choice : title->second) == text) return choice;
+        if (Of(l)->kind == KIND_LST && choice == text) return choice;
+    }
+    return {};
+}
 std::string FakeCatalog::ListingTitle(const CListing* l) { return Title(Of(l)->name, 0); }
 std::string FakeCatalog::ListingDim(const CListing* l, int d) { return d == 0 ? Of(l)->dim0 : Of(l)->dim1; }
 

@@ -19,6 +19,7 @@ struct FakeListing {
     std::string unit = "U_NONE";
     std::string fn;
     std::string defaultText;
+    std::vector<std::string> choices;  ///< choice keys; a key's title is its entry in titles
     std::string dim0 = "1", dim1 = "1";
     uint32_t flags = 0;
     double minimum = -1.0e8, maximum = -1.0e8;  ///< numeric limits, -1.0e8 for none
@@ -89,6 +90,9 @@ public:
     std::string ListingUnit(const CListing* listing) override;
     std::string ListingFnName(const CListing* listing) override;
     std::string ListingDefaultText(const CListing* listing) override;
+    CStringArray ListingChoices(const CListing* listing) override;
+    std::string ListingDefaultChoice(const CListing* listing) override;
+    std::string ListingFindChoice(const CListing* listing, const std::string& text) override;
     std::string ListingTitle(const CListing* listing) override;
     std::string ListingDim(const CListing* listing, int dimension) override;
     CStringArray ListingObjTypes(const CListing* listing) override;

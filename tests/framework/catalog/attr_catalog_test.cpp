@@ -12,7 +12,7 @@ TEST_F(AttrCatalogTest, RemoteNameStripPrefix) {
         const char* name;
         const char* rest;  // null: no result
     } cases[] = {
-        {"#RD:A:#RD:B:X", "X"}, {"#RD:A:INTERNAL:X", "INTERNAL:X"}, {"X", "X"},
+        {"#RD:A:#RD:B:X", "X"}, {"#RD:A:INTERNAL:X", "X"}, {"X", "X"},
         {"#RX:A:B", nullptr},   {"#RD:A:#RX:B:X", nullptr},         {"#RD:A", ""},
     };
     for (const Case& c : cases) {

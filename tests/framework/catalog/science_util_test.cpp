@@ -1,11 +1,16 @@
-// Number texts, list tokens and dimension texts.
+// Number texts, list tokens, dimension texts, elements on files, XML texts, the key text
+// of combination objects, math-error reports, ancestry of attributes and file lists.
 #include "framework/catalog/science_util.h"
 
 #include <gtest/gtest.h>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/combo_name.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/mem_file.h"
+#include "tests/framework/core/engine_fixture.h"
+#include "tests/support/test_env.h"
 
 TEST(FloatToText, Examples) {
     struct Case { int asInteger, digits; double value; const char* text; } cases[] = {
@@ -155,3 +160,111 @@ TEST(XmlStringGetAttributeValue, Results) {
     EXPECT_EQ(XmlStringGetAttribute("<a Type=\"open", "Type"), "open");  // to the end
     EXPECT_EQ(XmlStringGetAttribute(xml, "Nope"), "");
 }
+
+namespace {
+
+const char* const kCellParams[] = {
+    "CELL_NAME",          "CELL_CHANNEL_TYPE",      "CELL_CLIMATE_PTR",         "CELL_INITIAL_SOIL_PTR",
+    "CELL_INITIAL_CHANNEL_STEEP", "CELL_INITIAL_ROCK_COVER", "CELL_INITIAL_ROW_GRADE", "CELL_COMBO_INIT_STEEP",
+    "CELL_INITIAL_TRAP_EFFICIENCY", "CELL_INITIAL_WIDTH", "CELL_COMBO_LENGTH",  "CELL_MAN_INSTANCE_FILE_PTR",
+    "CELL_MAN_SET_INDEX", "CELL_MAN_SET_PTR",       "CELL_SCI_WIND_EROSION",    "CELL_SIM_CNTRL_PTR",
+    "CELL_COMBO_TYPE",    "CELL_WELL_DRAINED",
+};
+
+CSubObj* g_cell = nullptr;
+std::string g_keyText;
+int FnKeyText(CAttr*, CSubObj*) {
+    g_keyText = ComboKeyText(g_cell, 1);
+    return 1;
+}
+
+struct ComboKeyFixture : enginetest::EngineFixture {
+    CSubObj* cell = nullptr;
+    std::map<std::string, CAttr*> params;
+    void SetUp() override {
+        EngineFixture::SetUp();
+        cell = NewObject("CELL");
+        for (const char* name : kCellParams) params[name] = Param(cell, name, "", "");
+        params["CELL_NAME"]->StoreStr("north \"A\"", 0);
+        params["CELL_INITIAL_SOIL_PTR"]->StoreStr("soils\\silt.loam", 0);
+        params["CELL_COMBO_LENGTH"]->StoreStr("120", 0);
+    }
+};
+
+TEST_F(ComboKeyFixture, EighteenItemsInKeyOrderWithTheDefaultType) {
+    std::string text = ComboKeyText(cell, 0);
+    EXPECT_EQ(text.rfind("combos\\COMBO_CELL_NAME=\"north &#x22;A&#x22;\",COMBO_CHANNEL_TYPE=\"\",", 0), 0u) << text;
+    EXPECT_NE(text.find(",COMBO_CURRENT_SOIL_PTR=\"soils&#x5C;silt&#x2E;loam\","), std::string::npos) << text;
+    EXPECT_NE(text.find(",COMBO_LENGTH=\"120\","), std::string::npos) << text;
+    EXPECT_NE(text.find(",COMBO_TYPE=\"COMBO_TYPE_HILLSLOPE\",COMBO_WELL_DRAINED=\"\""), std::string::npos) << text;
+    EXPECT_EQ(testenv::CountOf(text, "=\""), 18u);
+    std::string value = "COMBO_LENGTH";
+    ComboNameGetValue(text.c_str(), value);
+    EXPECT_EQ(value, "120");
+    params["CELL_COMBO_TYPE"]->StoreStr("COMBO_TYPE_CHANNEL", 0);
+    EXPECT_NE(ComboKeyText(cell, 0).find("COMBO_TYPE=\"COMBO_TYPE_CHANNEL\""), std::string::npos);
+    EXPECT_EQ(ComboKeyText(nullptr, 1), "");
+}
+
+TEST_F(ComboKeyFixture, RecordedReadsLeaveTheTypeOut) {
+    Register("FN_KEY_TEXT", FnKeyText);
+    g_cell = cell;
+    CAttr* out = Param(cell, "CELL_KEY_OUT", "FN_KEY_TEXT");
+    ASSERT_EQ(out->GetFn()->Calc(nullptr, 0), 1);
+    EXPECT_EQ(g_keyText, ComboKeyText(cell, 0));
+    CFn* fn = out->GetFn();
+    EXPECT_EQ(fn->Inputs().GetCount(), 17);
+    EXPECT_FALSE(fn->Inputs().Has(params["CELL_COMBO_TYPE"]));
+    EXPECT_TRUE(fn->Inputs().Has(params["CELL_NAME"]));
+}
+
+TEST_F(ComboKeyFixture, MathErrorsGoToTheErrorsLog) {
+    MathErrorRecord record{3, "exp", 710.0, 0.0, 1.5};
+    EXPECT_EQ(MatherrLog(&record), 0);
+    MathErrorRecord unknown{9, "log", -1.0, 2.25, 0.0};
+    EXPECT_EQ(MatherrLog(&unknown), 0);
+    EXPECT_EQ(MatherrLog(nullptr), 0);
+    std::string log = texts.ReadSessionFile("errors.log");
+    EXPECT_NE(log.find("Matherr: type=3 typestr=_OVERFLOW fnname=exp arg1=710.000000 arg2=0.000000 retval=1.500000\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Matherr: type=9 typestr=(unknown) fnname=log arg1=-1.000000 arg2=2.250000 retval=0.000000\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(ComboKeyFixture, AttributesWithinTheirOwners) {
+    CSubObj* seg = NewObject("SEG", cell);
+    CAttr* segParam = Param(seg, "SEG_X");
+    CSubObj* other = NewObject("CELL");
+    EXPECT_TRUE(AttrIsWithin(segParam, seg));
+    EXPECT_TRUE(AttrIsWithin(segParam, cell));
+    EXPECT_FALSE(AttrIsWithin(segParam, other));
+    EXPECT_FALSE(AttrIsWithin(params["CELL_NAME"], seg));
+    EXPECT_FALSE(AttrIsWithin(nullptr, cell));
+    EXPECT_FALSE(AttrIsWithin(segParam, nullptr));
+}
+
+TEST(DiskFileList, NamesPathsAndExtensions) {
+    std::string folder = testenv::MakeDir("file_list");
+    testenv::WriteFile("file_list/a.txt", "a");
+    testenv::WriteFile("file_list/b.txt", "b");
+    testenv::WriteFile("file_list/c.dat", "c");
+    CStringArray files;
+    files.Add("kept");
+    DiskFileList(0, files, (folder + "/*.txt").c_str());
+    ASSERT_EQ(files.GetSize(), 3);
+    EXPECT_EQ(files[0], "kept");
+    EXPECT_EQ(files[1], "a.txt");
+    EXPECT_EQ(files[2], "b.txt");
+    DiskFileList(DFL_EMPTY_FIRST | DFL_NO_EXTENSION, files, (folder + "/*.txt").c_str());
+    ASSERT_EQ(files.GetSize(), 2);
+    EXPECT_EQ(files[0], "a");
+    DiskFileList(DFL_EMPTY_FIRST | DFL_FULL_PATH, files, (folder + "/*.dat").c_str());
+    ASSERT_EQ(files.GetSize(), 1);
+    EXPECT_EQ(files[0], folder + "/c.dat");
+    DiskFileList(DFL_EMPTY_FIRST, files, (folder + "/*.none").c_str());
+    EXPECT_TRUE(files.IsEmpty());
+}
+
+}  // namespace

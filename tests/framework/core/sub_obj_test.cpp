@@ -140,7 +140,8 @@ TEST_F(ObjectFixture, RemoteNameFollowsThePointer) {
     CAttr* remote = slope->GetAttr("#RD:SEG_PTR:SEG_ONLY", GA_CREATE);
     ASSERT_NE(remote, nullptr);
     EXPECT_EQ(Holder(remote), seg);
-    EXPECT_EQ(slope->GetAttr("#RD:SEG_PTR:3:SEG_ONLY", GA_CREATE), nullptr);  // no object at index 3
+    EXPECT_EQ(slope->GetAttr("#RD:SEG_PTR[0]:SEG_ONLY", GA_CREATE), remote);
+    EXPECT_EQ(slope->GetAttr("#RD:SEG_PTR[3]:SEG_ONLY", GA_CREATE), nullptr);  // no object at index 3
 }
 
 TEST_F(ObjectFixture, StartFunctionRunsOnceThenQueues) {

@@ -1,0 +1,150 @@
+// Boolean and colour attributes: yes/no values with their labels, toggling by click and
+// reading from object XML; the colour of a graphic parameter and its choice by the user.
+#include "framework/catalog/bool_attr.h"
+
+#include <cstring>
+
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr_items.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/catalog/catalog_flags.h"
+#include "framework/util/text_helpers.h"
+#include "framework/util/xml_doc.h"
+
+namespace {
+
+constexpr size_t kMaxValueLength = 2048;
+/// Title lookups: the key when missing; empty when missing. Neither reports.
+constexpr int kTitleGet = 0x473;
+constexpr int kTitleFind = 0x437;
+
+/// Whether text begins word, ignoring ASCII case.
+bool IsPrefixNoCase(std::string_view text, std::string_view word) {
+    return text.size() <= word.size() && StrEqualNoCase(text, word.substr(0, text.size()));
+}
+
+}  // namespace
+
+CBoolean::CBoolean(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
+    : CAttr(core, name, owner, dim0, dim1) {}
+
+void CBoolean::CopyFrom(CAttr* other, bool keepBound) {
+    if (!other) return;
+    CAttr::CopyFrom(other, keepBound);
+    if (GetCount() != GetSize()) OnSizeChanged(0);
+    if (CBoolean* source = dynamic_cast<CBoolean*>(other); source && source != this) m_values = source->m_values;
+}
+
+int CBoolean::OnClick(int flags, int index) {
+    if (!(flags & 1) || index < 0 || index >= GetCount() || !CanUserEdit()) return 0;
+    int value = m_values[index];
+    if (value != 0 && value != 1) return 0;
+    CAttr::SetStrAt(this, value == 1 ? "No" : "Yes", index, 3, -2, "");
+    NotifyViews();
+    return 1;
+}
+
+int CBoolean::GetInt(int col, int row) {
+    int index = FlatIndex(col, row);
+    return index >= 0 && index < m_values.GetSize() ? m_values[index] : kNoValueInt;
+}
+
+double CBoolean::GetFloatAt(int flatIndex, int, const char*) { return GetInt(flatIndex, 0); }
+
+std::string CBoolean::GetStr(int index) { return BoolIntToStr(GetInt(index, 0)); }
+
+void CBoolean::InsertValue(int index, int) { InsertIntCopy(m_values, index); }
+
+bool CBoolean::IsValidValue(const char* text, int index, int flags, const char*) {
+    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
+    CAttrLinks& links = AttrLinks();
+    if (m_defaultDepth == 0 && !links.CallValidate(m_listing, this, text, index, flags)) return false;
+    if (std::strcmp(text, "NaN") == 0) return !(links.ListingFlags(m_listing) & ACF_NO_NAN);
+    return StrEqualNoCase(text, "No") || StrEqualNoCase(text, "Yes") || StrEqualNoCase(text, "NaN");
+}
+
+void CBoolean::RemoveValue(int index, int) {
+    if (index >= 0 && index < GetCount() && GetCount() >= 2) m_values.RemoveAt(index);
+}
+
+void CBoolean::AdjustToSize(bool fill) { AdjustIntsToSize(this, m_values, fill, 0); }
+
+int CBoolean::StoreStr(const char* text, int index) { return SetStr(text, index, 0, kVariantInterval, ""); }
+
+int CBoolean::SetStr(const char* text, int col, int row, int, const char*) {
+    int index = FlatIndex(col, row);
+    if (!IsValidValue(text, index, 0)) return -1;
+    return StoreIntAt(this, m_values, StrToBoolInt(text), index, 0);
+}
+
+std::string CBoolean::Label(bool yes) { return AttrLinks().Title(m_name + (yes ? ":YES" : ":NO"), kTitleGet); }
+
+std::string CBoolean::TextToValue(const std::string& text) {
+    if (text.empty()) return "NaN";
+    if (IsPrefixNoCase(text, Label(true)) || IsPrefixNoCase(text, "Yes")) return "Yes";
+    if (IsPrefixNoCase(text, Label(false)) || IsPrefixNoCase(text, "No")) return "No";
+    return {};
+}
+
+bool CBoolean::ValidateSubstring(const char* text, int) {
+    if (!text || std::strlen(text) > kMaxValueLength) return false;
+    return IsPrefixNoCase(text, Label(true)) || IsPrefixNoCase(text, "Yes") || IsPrefixNoCase(text, Label(false)) ||
+           IsPrefixNoCase(text, "No");
+}
+
+std::string CBoolean::ValueToText(const std::string& text, int) {
+    if (text == "NaN") return {};
+    std::string title = AttrLinks().Title(m_name + ":" + StrToUpper(text), kTitleFind);
+    return title.empty() ? text : title;
+}
+
+void CBoolean::ReadXmlData(const CXmlNode* element) {
+    const CXmlNode* data = DataElement(element);
+    int n = DataItemsToRead(this, data);
+    if (n < 0) return;
+    m_values.SetSize(n);
+    for (int i = 0; i < n; ++i) {
+        const char* item = XML_GetChildTextAt(data, i);
+        m_values[i] = StrToBoolInt(item && *item ? item : nullptr);
+    }
+    if (n > 0) m_custom = 1;
+    SetCurrent(n > 0 ? 1 : 0);
+}
+
+CBitAttr::CBitAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
+    : CAttr(core, name, owner, dim0, dim1) {}
+
+int CBitAttr::OnClick(int flags, int index) {
+    if (index != 0 || !CanUserEdit()) return 0;
+    if (flags & 2) return 1;
+    if (!(flags & 1) || (m_name != "MAN_GRAPHIC" && m_name != "SOIL_GRAPHIC")) return 0;
+    CAttrUpdateLock lock;
+    int colour = m_colour;
+    if (AttrLinks().ChooseColour(colour)) {
+        m_colour = colour;
+        SetCalcFn("");
+        Changed(CHANGED_VALUE);
+        AddParamsDepFnsToList(TRIGGER_EDIT, 0);
+    }
+    return 1;
+}
+
+std::string CBitAttr::GetStr(int index) { return index == 0 ? Int2Str(m_colour) : "NaN"; }
+
+void CBitAttr::Reset() {
+    CAttr::Reset();
+    m_colour = 0xFFFFFF;
+}
+
+void CBitAttr::ReadXmlData(const CXmlNode* element) {
+    const CXmlNode* data = DataElement(element);
+    int n = DataItemsToRead(this, data);
+    if (n < 0) return;
+    if (n == 0) {
+        SetCurrent(0);
+        return;
+    }
+    const char* item = XML_GetChildTextAt(data, 0);
+    m_colour = !item || std::strcmp(item, "NaN") == 0 ? kNoValueInt : TextToInt(item);
+    SetCurrent(1);
+}

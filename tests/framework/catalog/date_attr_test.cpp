@@ -1,0 +1,293 @@
+// Date attributes: texts of every unit form stored and read back, the checks of each form,
+// day-of-year units, whole counts and variants of SetFloat, typed prefixes, the shown and
+// stored forms, invalid-text reports, object-XML data with and without a unit, and the
+// order check of date arrays.
+#include "framework/catalog/date_attr.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/catalog/science_util.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/text_helpers.h"
+#include "framework/util/xml_dom.h"
+#include "tests/support/fake_catalog.h"
+
+namespace {
+
+using testenv::FakeCatalog;
+using testenv::MessageCapture;
+
+/// A date attribute whose template unit is set by the test.
+class ShownDate : public CDate {
+public:
+    using CDate::CDate;
+    std::string shown;
+    std::string GetTemplateUnit() override { return shown.empty() ? CDate::GetTemplateUnit() : shown; }
+};
+
+struct DateFixture : ::testing::Test {
+    FakeCatalog catalog;
+    CSubObj* file = nullptr;
+    void SetUp() override { file = new CSubObj(nullptr, "MAN", nullptr, nullptr, 0, OBJC_TOP_LEVEL); }
+    void TearDown() override { delete file; }
+    /// Deletes an attribute of the file and its entry.
+    void Drop(CAttr* attr) {
+        file->Attrs().RemoveKey(attr->GetName());
+        delete attr;
+    }
+    /// A date of a listing in unit with count values, all 0.
+    ShownDate* Make(const char* name, const char* unit, int count = 1) {
+        testenv::FakeListing& listing = catalog.Listing(name, "MAN", KIND_DTE);
+        listing.unit = unit;
+        listing.dim0 = std::to_string(count);
+        auto* date = new ShownDate(nullptr, name, file, listing.dim0.c_str(), "1");
+        date->AdjustToSize(false);
+        return date;
+    }
+};
+
+std::unique_ptr<CXmlNode> Element(CXmlDocument& doc, const std::vector<const char*>& items, const char* var,
+                                  const char* unit) {
+    auto element = doc.CreateElement("Dte");
+    CXmlNode* data = element->AppendChild(doc.CreateElement("Data"));
+    for (const char* item : items) data->AppendChild(doc.CreateTextNode(item));
+    if (var) element->AppendChild(doc.CreateElement("Var"))->AppendChild(doc.CreateTextNode(var));
+    if (unit) element->AppendChild(doc.CreateElement("Unit"))->AppendChild(doc.CreateTextNode(unit));
+    return element;
+}
+
+TEST_F(DateFixture, TextsOfEveryUnitFormStoreAndReadBack) {
+    struct Case {
+        const char* unit;
+        const char* text;
+        int result;     // of SetStr
+        int day;        // stored count after the store (0 when refused)
+        const char* back;
+    } cases[] = {
+        {"U_MMDDYY", "1/1/0", 1, 1, "1/1/0"},
+        {"U_MMDDYY", "12/31/1", 1, 730, "12/31/1"},
+        {"U_MMDDYY", "3/1/2005", 1, 2005 * 365 + 60, "3/1/2005"},
+        {"U_MMDDYY", "1/0/0", 0, 0, "1/0/0"},  // day 0 of year 0, already stored
+        {"U_MMDDYY", "2/30/5", -1, 0, "1/0/0"},  // February has 28 days
+        {"U_MMDDYY", "2/29/4", -1, 0, "1/0/0"},  // no leap years
+        {"U_MMDDYY", "13/1/5", -1, 0, "1/0/0"},
+        {"U_MMDDYY", "1/5", -1, 0, "1/0/0"},
+        {"U_MMDDYY", "-1/5/5", -1, 0, "1/0/0"},
+        {"U_MMDDYY", "NaN", 1, kNoValueInt, ""},
+        {"U_MMDDYY", "", 1, kNoValueInt, ""},
+        {"U_MMDD", "1/0", 0, 0, "1/0"},
+        {"U_MMDD", "2/0", -1, 0, "1/0"},
+        {"U_MMDD", "2/28", 1, 59, "2/28"},
+        {"U_MMDD", "12/31", 1, 365, "12/31"},
+        {"U_MMDD", "12/32", -1, 0, "1/0"},
+        {"U_DAYS", "400", 1, 400, "400"},
+        {"U_DAYS", "x", -1, 0, "0"},
+        {"U_DAYS_SINCE", "12", 1, 12, "12"},
+        {"U_JULIAN", "400", 1, 400, "35"},  // stored as it is, shown as the day of the year
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.text);
+        ShownDate* date = Make("D", c.unit);
+        EXPECT_EQ(date->SetStr(c.text, 0, 0, kVariantInterval, c.unit), c.result);
+        EXPECT_EQ(date->GetIntAt(0, 0), c.day);
+        EXPECT_EQ(date->GetStr(0), c.back);
+        EXPECT_EQ(date->IsValidValue(c.text, 0, 0, c.unit), c.result != -1);
+        Drop(date);
+    }
+}
+
+TEST_F(DateFixture, DayOfYearUnitsAndOutOfRangeTexts) {
+    ShownDate* date = Make("D", "U_DAYS", 2);
+    ASSERT_EQ(date->SetFloat(400, 0, 0, kVariantInterval, "U_DAYS"), 1);
+    EXPECT_EQ(date->GetFloatAt(0, kVariantInterval, "U_JULIAN"), 35);
+    EXPECT_EQ(date->GetFloatAt(0, kVariantInterval, "U_MMDD"), 35);
+    EXPECT_EQ(date->GetFloatAt(0, kVariantInterval, "U_DAYS"), 400);
+    EXPECT_EQ(date->GetText(0, kVariantInterval, "U_MMDDYY"), "2/4/1");
+    EXPECT_EQ(date->GetText(0, kVariantInterval, "U_JULIAN"), "35");
+    EXPECT_EQ(date->GetDisplayText(0), "2/4/1");
+    EXPECT_EQ(date->GetText(5, kVariantInterval, ""), "NaN");
+    EXPECT_EQ(date->GetText(5, kVariantInterval, "U_DAYS"), "");
+    EXPECT_EQ(date->GetIntAt(5, 0), kNoValueInt);
+    ASSERT_EQ(date->SetFloat(kNoValueInt, 1, 0, kVariantInterval, "U_JULIAN"), 1);
+    EXPECT_EQ(date->GetFloatAt(1, kVariantInterval, "U_JULIAN"), kNoValueInt) << "the no value stays";
+    Drop(date);
+}
+
+TEST_F(DateFixture, SetFloatTakesWholeCountsInEitherVariant) {
+    ShownDate* date = Make("D", "U_DAYS", 2);
+    struct Case {
+        double value;
+        int variant, col;
+        int result;
+    } cases[] = {
+        {10, kVariantInterval, 0, 1}, {10, kVariantInterval, 0, 0},   {11, kVariantCumulative, 0, 1},
+        {2.5, kVariantInterval, 0, -1}, {12, 72, 0, -1},              {12, kVariantInterval, 2, -1},
+        {1e12, kVariantInterval, 0, -1}, {12, kVariantInterval, -5, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(date->SetFloat(c.value, c.col, 0, c.variant, ""), c.result) << c.value << " " << c.variant;
+    EXPECT_EQ(date->GetIntAt(0, 0), 11);
+    EXPECT_EQ(date->SetStr("12", 0, 0, 72, "U_DAYS"), -1);
+    Drop(date);
+}
+
+TEST_F(DateFixture, NoValueIsRefusedWhereTheListingSaysSo) {
+    ShownDate* date = Make("D", "U_MMDDYY");
+    catalog.listings["D"].flags = ACF_NO_NAN;
+    EXPECT_FALSE(date->IsValidValue("NaN", 0, 0, "U_MMDDYY"));
+    EXPECT_FALSE(date->IsValidValue("", 0, 0, "U_MMDDYY"));
+    catalog.listings["D"].flags = 0;
+    catalog.listings["D"].validVerdict = 0;
+    EXPECT_FALSE(date->IsValidValue("1/1/1", 0, 0, "U_MMDDYY")) << "the catalog's check has its say";
+    CDate unlisted(nullptr, "UNLISTED", nullptr);
+    EXPECT_FALSE(unlisted.IsValidValue("1/1/1", 0, 0, "U_MMDDYY"));
+    Drop(date);
+}
+
+TEST_F(DateFixture, TypedPrefixesByTemplateUnit) {
+    ShownDate* date = Make("D", "U_DAYS");
+    struct Case {
+        const char* shown;
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"U_MMDDYY", "1", true},     {"U_MMDDYY", "12/", true},   {"U_MMDDYY", "12/3", true},
+        {"U_MMDDYY", "12/31/2", true}, {"U_MMDDYY", "123", false}, {"U_MMDDYY", "1//", false},
+        {"U_MMDDYY", "1/2/3/", false}, {"U_MMDD", "1/123", false}, {"U_MMDDYY", "a", false},
+        {"U_DAYS", "123", true},     {"U_DAYS", "1/2", false},    {"U_DAYS", "", true},
+    };
+    for (const Case& c : cases) {
+        date->shown = c.shown;
+        EXPECT_EQ(date->ValidateSubstring(c.text, 0), c.ok) << c.shown << " " << c.text;
+    }
+    EXPECT_FALSE(date->ValidateSubstring(nullptr, 0));
+    EXPECT_FALSE(date->ValidateSubstring(std::string(2049, '1').c_str(), 0));
+    Drop(date);
+}
+
+TEST_F(DateFixture, ShownAndTypedFormsConvertBetweenUnits) {
+    ShownDate* date = Make("D", "U_DAYS");
+    date->shown = "U_MMDDYY";
+    EXPECT_EQ(date->ValueToText("400", 0), "2/4/1");
+    EXPECT_EQ(date->ValueToText("2/4/1", 0), "2/4/1") << "already in the shown form";
+    EXPECT_EQ(date->TextToValue("2/4/1"), "400");
+    EXPECT_EQ(date->TextToValue(""), "");
+    date->shown = "U_DAYS_SINCE";
+    EXPECT_EQ(date->ValueToText("400", 0), "400");
+    EXPECT_TRUE(date->CanDropDownAt(0) == false) << "no calendar without the template's setting";
+    Drop(date);
+}
+
+TEST_F(DateFixture, InvalidTextsAreReportedByTheTemplateUnit) {
+    catalog.titles = {{"STR_DATE_MONTH_RANGE", "month 1-12"},
+                      {"STR_DATE_DAYS_RANGE", "day 1-31"},
+                      {"ERR_DATE_REQUIRED_FORMAT_MMDDYY", "use m/d/y"},
+                      {"ERR_DATE_REQUIRED_FORMAT_MMDD", "use m/d"},
+                      {"D", "Planting date"}};
+    ShownDate* date = Make("D", "U_MMDDYY");
+    struct Case {
+        const char* shown;
+        const char* text;
+        const char* key;   // empty: no message
+        const char* arg2;
+    } cases[] = {
+        {"U_MMDDYY", "13/32/5", "%s:%s", "\nmonth 1-12\nday 1-31"},
+        {"U_MMDDYY", "0/3/5", "%s:%s", "\nmonth 1-12"},
+        {"U_MMDDYY", "2/30/5", "", ""},  // in range, so nothing to say
+        {"U_MMDDYY", "abc", "%s:%s", "use m/d/y"},
+        {"U_MMDD", "4", "%s:%s", "use m/d"},
+        {"U_MMDDYY", "NaN", "", ""},
+        {"U_DAYS", "x", "ERR_ATTR_INVALID_VALUE", ""},
+        {"U_DAYS", "12", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " " + c.text);
+        MessageCapture capture;
+        date->shown = c.shown;
+        date->ReportInvalidValue(c.text);
+        if (!*c.key) {
+            EXPECT_TRUE(MessageCapture::asked.empty());
+            continue;
+        }
+        ASSERT_EQ(MessageCapture::asked.size(), 1u);
+        EXPECT_EQ(MessageCapture::asked[0].text, c.key);
+        if (std::string(c.key) == "%s:%s") {
+            EXPECT_EQ(MessageCapture::asked[0].arg1, "D");
+            EXPECT_EQ(MessageCapture::asked[0].arg2, c.arg2);
+            EXPECT_EQ(MessageCapture::asked[0].type, 16u);
+        } else {
+            EXPECT_EQ(MessageCapture::asked[0].arg1, "Planting date");
+        }
+    }
+    Drop(date);
+}
+
+TEST_F(DateFixture, ObjectXmlDataWithAndWithoutUnit) {
+    ShownDate* date = Make("D", "U_MMDDYY");
+    CXmlDocument doc;
+    {
+        MessageCapture capture;
+        date->ReadXmlData(Element(doc, {"1/2/0", "NaN", "3/1/1"}, nullptr, nullptr).get());
+        ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_NO_UNITS_SUPPLIED"});
+        EXPECT_EQ(MessageCapture::asked[0].arg1, "D");
+    }
+    ASSERT_EQ(date->GetCount(), 3);
+    EXPECT_EQ(date->GetIntAt(0, 0), 2);
+    EXPECT_EQ(date->GetIntAt(1, 0), kNoValueInt);
+    EXPECT_EQ(date->GetIntAt(2, 0), 365 + 60);
+    EXPECT_EQ(date->GetState(), 1);
+    EXPECT_TRUE(date->IsCustom());
+
+    ShownDate* days = Make("DAYS", "U_DAYS");
+    days->ReadXmlData(Element(doc, {"10", "25", "NaN", "40"}, "71", "U_DAYS").get());
+    ASSERT_EQ(days->GetCount(), 4);
+    EXPECT_EQ(days->GetIntAt(0, 0), 10);
+    EXPECT_EQ(days->GetIntAt(1, 0), 15) << "cumulative counts become interval counts";
+    EXPECT_EQ(days->GetIntAt(2, 0), kNoValueInt);
+    EXPECT_EQ(days->GetIntAt(3, 0), 15) << "no values are left out of the sum";
+    days->ReadXmlData(Element(doc, {}, nullptr, nullptr).get());
+    EXPECT_EQ(days->GetState(), 0) << "current only when something was read";
+    Drop(days);
+    Drop(date);
+}
+
+TEST_F(DateFixture, ResizingCopiesTheLastValue) {
+    ShownDate* date = Make("D", "U_DAYS", 2);
+    date->SetFloat(7, 1, 0, kVariantInterval, "");
+    date->InsertValue(1, 0);
+    EXPECT_EQ(date->GetCount(), 3);
+    EXPECT_EQ(date->GetIntAt(1, 0), 0) << "a copy of the value before";
+    date->RemoveValue(0, 0);
+    date->RemoveValue(0, 0);
+    date->RemoveValue(0, 0);
+    EXPECT_EQ(date->GetCount(), 1) << "the last value is never removed";
+    EXPECT_EQ(date->GetIntAt(0, 0), 7);
+    catalog.listings["D"].dim0 = "3";
+    date->Dims().text[0] = "3";
+    date->AdjustToSize(true);
+    EXPECT_EQ(date->GetIntAt(2, 0), 7);
+    CDate copy(nullptr, "D", nullptr);
+    copy.CopyFrom(date, false);
+    EXPECT_EQ(copy.GetCount(), 3);
+    EXPECT_EQ(copy.GetIntAt(2, 0), 7);
+    Drop(date);
+}
+
+TEST_F(DateFixture, DateOrderCheckReportsEveryIndexOutOfOrder) {
+    ShownDate* date = Make("D", "U_DAYS", 4);
+    int days[] = {5, 3, 7, 6};
+    for (int i = 0; i < 4; ++i) date->SetFloat(days[i], i, 0, kVariantInterval, "");
+    MessageCapture capture;
+    EXPECT_FALSE(AttrCheckDateOrder(date));
+    ASSERT_EQ(MessageCapture::asked.size(), 2u);
+    EXPECT_EQ(MessageCapture::asked[0].text, "ERR_DATE_INVALID");
+    EXPECT_EQ(MessageCapture::asked[0].arg1, "2");
+    EXPECT_EQ(MessageCapture::asked[0].arg2, "D");
+    EXPECT_EQ(MessageCapture::asked[1].arg1, "4");
+    date->SetFloat(8, 3, 0, kVariantInterval, "");
+    date->SetFloat(5, 1, 0, kVariantInterval, "");
+    EXPECT_TRUE(AttrCheckDateOrder(date));
+    Drop(date);
+}
+
+}  // namespace

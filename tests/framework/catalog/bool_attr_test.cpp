@@ -8,10 +8,12 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_dom.h"
+#include "tests/framework/catalog/data_items.h"
 #include "tests/support/fake_catalog.h"
 
 namespace {
 
+using testenv::DataItemsElement;
 using testenv::FakeCatalog;
 
 struct BoolFixture : ::testing::Test {
@@ -28,13 +30,6 @@ struct BoolFixture : ::testing::Test {
         return attr;
     }
 };
-
-std::unique_ptr<CXmlNode> Element(CXmlDocument& doc, const char* tag, const std::vector<const char*>& items) {
-    auto element = doc.CreateElement(tag);
-    CXmlNode* data = element->AppendChild(doc.CreateElement("Data"));
-    for (const char* item : items) data->AppendChild(doc.CreateTextNode(item));
-    return element;
-}
 
 TEST_F(BoolFixture, TypedAndStoredTexts) {
     CBoolean* attr = Make("OP_TILL");
@@ -92,7 +87,7 @@ TEST_F(BoolFixture, PrefixesOfYesNoAndTheParametersOwnLabels) {
 TEST_F(BoolFixture, StoredItemsReadTrueAndOneAsYes) {
     CBoolean* attr = Make("OP_TILL");
     CXmlDocument doc;
-    attr->ReadXmlData(Element(doc, "Bol", {"Yes", "TRUE", "true", "1", "0", "No", "NaN", "", "x"}).get());
+    attr->ReadXmlData(DataItemsElement(doc, "Bol", {"Yes", "TRUE", "true", "1", "0", "No", "NaN", "", "x"}).get());
     std::vector<int> values;
     for (int i = 0; i < attr->GetCount(); ++i) values.push_back(attr->GetInt(i, 0));
     EXPECT_EQ(values, (std::vector<int>{1, 1, 1, 1, 0, 0, kNoValueInt, kNoValueInt, 0}));
@@ -149,12 +144,12 @@ TEST_F(ColourFixture, ColourTextsAndStoredItems) {
     EXPECT_EQ(attr->GetCount(), 1);
     EXPECT_FALSE(attr->HasValues());
     CXmlDocument doc;
-    attr->ReadXmlData(Element(doc, "Bit", {"65280", "12"}).get());
+    attr->ReadXmlData(DataItemsElement(doc, "Bit", {"65280", "12"}).get());
     EXPECT_EQ(attr->GetColour(), 65280);
     EXPECT_EQ(attr->GetState(), 1);
-    attr->ReadXmlData(Element(doc, "Bit", {}).get());
+    attr->ReadXmlData(DataItemsElement(doc, "Bit", {}).get());
     EXPECT_EQ(attr->GetColour(), 65280) << "no items leave the colour";
-    attr->ReadXmlData(Element(doc, "Bit", {"NaN"}).get());
+    attr->ReadXmlData(DataItemsElement(doc, "Bit", {"NaN"}).get());
     EXPECT_EQ(attr->GetColour(), kNoValueInt);
     EXPECT_EQ(attr->GetStr(0), "NaN");
     attr->Reset();

@@ -10,10 +10,12 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_dom.h"
+#include "tests/framework/catalog/data_items.h"
 #include "tests/support/fake_catalog.h"
 
 namespace {
 
+using testenv::DataItemsElement;
 using testenv::FakeCatalog;
 using testenv::MessageCapture;
 
@@ -45,16 +47,6 @@ struct DateFixture : ::testing::Test {
         return date;
     }
 };
-
-std::unique_ptr<CXmlNode> Element(CXmlDocument& doc, const std::vector<const char*>& items, const char* var,
-                                  const char* unit) {
-    auto element = doc.CreateElement("Dte");
-    CXmlNode* data = element->AppendChild(doc.CreateElement("Data"));
-    for (const char* item : items) data->AppendChild(doc.CreateTextNode(item));
-    if (var) element->AppendChild(doc.CreateElement("Var"))->AppendChild(doc.CreateTextNode(var));
-    if (unit) element->AppendChild(doc.CreateElement("Unit"))->AppendChild(doc.CreateTextNode(unit));
-    return element;
-}
 
 TEST_F(DateFixture, TextsOfEveryUnitFormStoreAndReadBack) {
     struct Case {
@@ -227,7 +219,7 @@ TEST_F(DateFixture, ObjectXmlDataWithAndWithoutUnit) {
     CXmlDocument doc;
     {
         MessageCapture capture;
-        date->ReadXmlData(Element(doc, {"1/2/0", "NaN", "3/1/1"}, nullptr, nullptr).get());
+        date->ReadXmlData(DataItemsElement(doc, "Dte", {"1/2/0", "NaN", "3/1/1"}, nullptr, nullptr).get());
         ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_NO_UNITS_SUPPLIED"});
         EXPECT_EQ(MessageCapture::asked[0].arg1, "D");
     }
@@ -239,13 +231,13 @@ TEST_F(DateFixture, ObjectXmlDataWithAndWithoutUnit) {
     EXPECT_TRUE(date->IsCustom());
 
     ShownDate* days = Make("DAYS", "U_DAYS");
-    days->ReadXmlData(Element(doc, {"10", "25", "NaN", "40"}, "71", "U_DAYS").get());
+    days->ReadXmlData(DataItemsElement(doc, "Dte", {"10", "25", "NaN", "40"}, "71", "U_DAYS").get());
     ASSERT_EQ(days->GetCount(), 4);
     EXPECT_EQ(days->GetIntAt(0, 0), 10);
     EXPECT_EQ(days->GetIntAt(1, 0), 15) << "cumulative counts become interval counts";
     EXPECT_EQ(days->GetIntAt(2, 0), kNoValueInt);
     EXPECT_EQ(days->GetIntAt(3, 0), 15) << "no values are left out of the sum";
-    days->ReadXmlData(Element(doc, {}, nullptr, nullptr).get());
+    days->ReadXmlData(DataItemsElement(doc, "Dte", {}, nullptr, nullptr).get());
     EXPECT_EQ(days->GetState(), 0) << "current only when something was read";
     Drop(days);
     Drop(date);

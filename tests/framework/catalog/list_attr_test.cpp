@@ -11,10 +11,12 @@
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_doc.h"
 #include "framework/util/xml_dom.h"
+#include "tests/framework/catalog/data_items.h"
 #include "tests/support/fake_catalog.h"
 
 namespace {
 
+using testenv::DataItemsElement;
 using testenv::FakeCatalog;
 using testenv::MessageCapture;
 
@@ -35,13 +37,6 @@ struct ListFixture : ::testing::Test {
     }
     int Changes() const { return static_cast<int>(std::count(catalog.notified.begin(), catalog.notified.end(), 4097)); }
 };
-
-std::unique_ptr<CXmlNode> Element(CXmlDocument& doc, const char* tag, const std::vector<const char*>& items) {
-    auto element = doc.CreateElement(tag);
-    CXmlNode* data = element->AppendChild(doc.CreateElement("Data"));
-    for (const char* item : items) data->AppendChild(doc.CreateTextNode(item));
-    return element;
-}
 
 TEST_F(ListFixture, KeysMustBeChoicesAndStoresTellChanges) {
     CListAttr* attr = Make("OP_TILLAGE_TYPE", {"TILLAGE_TYPE_MIX_INV", "TILLAGE_TYPE_NONE"});
@@ -90,7 +85,7 @@ TEST_F(ListFixture, TitlesShownAndChosenTitlesBackToKeys) {
 TEST_F(ListFixture, StoredItemsLoseTheirQuotes) {
     CListAttr* attr = Make("OP_KEYS", {});
     CXmlDocument doc;
-    attr->ReadXmlData(Element(doc, "Lst", {"'TILLAGE_TYPE_MIX_INV'", "''''", "'&apos;&apos;'", "NaN", "'",
+    attr->ReadXmlData(DataItemsElement(doc, "Lst", {"'TILLAGE_TYPE_MIX_INV'", "''''", "'&apos;&apos;'", "NaN", "'",
                                            "'A'B'", "PLAIN", "'KORVEL_X'"}).get());
     std::vector<std::string> keys;
     for (int i = 0; i < attr->GetCount(); ++i) keys.push_back(attr->GetStr(i));
@@ -203,7 +198,7 @@ TEST_F(PictFixture, IdentifierStoresAndTexts) {
     EXPECT_EQ(Changes(), before) << "no change notice";
     EXPECT_EQ(logo->GetStr(1), "");
     CXmlDocument doc;
-    logo->ReadXmlData(Element(doc, "Pic", {"139"}).get());
+    logo->ReadXmlData(DataItemsElement(doc, "Pic", {"139"}).get());
     EXPECT_EQ(logo->GetId(), 139);
     EXPECT_EQ(logo->GetState(), 1);
     CPictAttr copy(nullptr, "SLOPE_LOGO", nullptr);

@@ -82,6 +82,13 @@ CAttr::~CAttr() {
     for (CAttr* dimensioned : m_dimensioned)
         for (CAttr*& root : dimensioned->m_dims.root)
             if (root == this) root = nullptr;
+    // The roots of this attribute's own dimensions forget it too.
+    for (CAttr* root : m_dims.root) {
+        if (!root || root == this) continue;
+        RArray<CAttr*>& followers = root->m_dimensioned;
+        for (int i = followers.GetSize() - 1; i >= 0; --i)
+            if (followers[i] == this) followers.RemoveAt(i);
+    }
     m_dimensioned.RemoveAll();
     m_remotes.RemoveAll();
     m_dependents.RemoveAll();

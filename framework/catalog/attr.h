@@ -236,8 +236,9 @@ public:
     /// Remote attributes whose target is this attribute.
     CBag<CAttr*>& RemoteAttrs() { return m_remotes; }
     RArray<CVisualBase*>& Visuals() { return m_visuals; }
-    /// Forgets a remote attribute that is going.
-    void DropRemoteAttr(CAttr* remote) { m_remotes.RemoveKey(remote); }
+    /// Forgets an attribute that is going: a remote attribute of this target or, for a remote
+    /// attribute, one of its targets.
+    virtual void DropRemoteAttr(CAttr* remote) { m_remotes.RemoveKey(remote); }
     // Change propagation: what a value store calls after storing.
     /// Makes the attribute current (1) or not (0); a change of state is traced and told
     /// (Changed (0)).

@@ -9,7 +9,10 @@
 #include "framework/catalog/list_attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
+#include "framework/catalog/ptr_attr.h"
+#include "framework/catalog/remote_attr.h"
 #include "framework/catalog/str_attr.h"
+#include "framework/catalog/sub_ptr_attr.h"
 #include "framework/catalog/units.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
@@ -61,9 +64,15 @@ CAttr* CAttrLinks::CreateAttr(CListing* listing, const std::string& name, CSubOb
     case KIND_FLT: return new CFloat(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
     case KIND_STA: return new CStaticAttr(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
     case KIND_STR: return new CStrAttr(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
+    case KIND_OBR: return new CPtrAttr(core, name, object, dim0.c_str(), dim1.c_str());
+    case KIND_SBR: return new CSubPtrAttr(core, name, object, dim0.c_str(), dim1.c_str());
+    case KIND_RMT: return new CRemoteAttr(core, name, object, dim0.c_str(), dim1.c_str());
     default: return nullptr;
     }
 }
+std::string CAttrLinks::ListingTargetType(const CListing*) { return {}; }
+bool CAttrLinks::ListingUniquePointers(const CListing*) { return false; }
+bool CAttrLinks::ListingRemote(const CListing*, CRemoteInfo&) { return false; }
 std::string CAttrLinks::ComboFileName(const CListing*, const RMapStringToString&) { return {}; }
 
 CStringArray CAttrLinks::UnitChoices(std::string_view unit) {
@@ -98,6 +107,7 @@ CFn* CAttrLinks::CurrentFn() { return GetCurrentCalcFn(); }
 void CAttrLinks::RemoveTasksOf(CSubObj*) {}
 
 bool CAttrLinks::FindObjType(std::string_view, uint32_t&, std::string&) { return false; }
+CObjType* CAttrLinks::ObjType(std::string_view) { return nullptr; }
 
 std::string CAttrLinks::Title(std::string_view key, int flags) {
     const MessageHost* host = MessageAppHost();
@@ -159,6 +169,14 @@ CSubObj* CAttrLinks::LoadingObj() {
 }
 CSubObj* CAttrLinks::OpenFile(const std::string&, int) { return nullptr; }
 CSubObj* CAttrLinks::OpenByRefName(const std::string&) { return nullptr; }
+bool CAttrLinks::IsStoredObject(const std::string&) { return false; }
+void CAttrLinks::MapBadFile(const std::string&, const std::string&) {}
+CBag<CAttr*>* CAttrLinks::FileReferrers(CSubObj*) { return nullptr; }
+int CAttrLinks::FileUpwardReferrers(CSubObj*) { return 0; }
+bool CAttrLinks::IsTemporary(CSubObj*) { return false; }
+CSubObj* CAttrLinks::CloneFileAs(CSubObj*, const std::string&, int) { return nullptr; }
+CSubObj* CAttrLinks::CloneObj(CSubObj*, CSubObj*) { return nullptr; }
+void CAttrLinks::ImportBuiltinFileset() {}
 
 namespace {
 CAttrLinks g_defaultLinks;

@@ -16,7 +16,18 @@ class CCommandList;
 class CEntity;
 class CFn;
 class CListing;
+class CObjType;
 class CSubObj;
+
+/// What a remote listing names: the parameter it mirrors, the pointer parameter that leads
+/// there, the relation (0 through the pointer, 1 this object, 2 the owner) and the name of
+/// its index listing (empty without one).
+struct CRemoteInfo {
+    std::string remoteName;
+    std::string pointerName;
+    int relation = 0;
+    std::string indexName;
+};
 
 class CAttrLinks {
 public:
@@ -64,8 +75,15 @@ public:
     /// For a remote listing, the listing of its target parameter; the listing itself otherwise.
     virtual CListing* ListingTarget(CListing* listing);
     /// A new attribute of the listing's class in the object (colours, booleans, dates, floats,
-    /// lists, pictures, texts and statics so far); null when the kind makes none.
+    /// lists, pictures, texts, statics, pointers, sub-object pointers and remotes so far);
+    /// null when the kind makes none.
     virtual CAttr* CreateAttr(CListing* listing, const std::string& name, CSubObj* object);
+    /// The target object type of an object-pointer listing; empty for other kinds.
+    virtual std::string ListingTargetType(const CListing* listing);
+    /// Whether a pointer listing gives every entry an object of its own (unique pointers).
+    virtual bool ListingUniquePointers(const CListing* listing);
+    /// What a remote listing names; false for other kinds.
+    virtual bool ListingRemote(const CListing* listing, CRemoteInfo& info);
     /// The value text of the combination keys of a combination parameter (the combination
     /// file name built from the keys' values); empty when it cannot be built.
     virtual std::string ComboFileName(const CListing* listing, const RMapStringToString& keys);
@@ -101,6 +119,8 @@ public:
     // Object types.
     /// Whether the type exists; its flags and start-function name then.
     virtual bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn);
+    /// The object type of a name; null when there is none.
+    virtual CObjType* ObjType(std::string_view name);
 
     // Core services.
     /// A title text of a key with title-lookup flags; empty when there is none.
@@ -147,6 +167,25 @@ public:
     virtual CSubObj* OpenFile(const std::string& fullName, int flags);
     /// Opens a combination file by its reference text; null on failure.
     virtual CSubObj* OpenByRefName(const std::string& refName);
+    /// Whether the open database stores an object of the full name.
+    virtual bool IsStoredObject(const std::string& fullName);
+    /// Records that a name was found under another full name (the bad-file map).
+    virtual void MapBadFile(const std::string& text, const std::string& fullName);
+    /// The pointer attributes that refer to a file, with their counts; null when the object
+    /// keeps none (it is no file object).
+    virtual CBag<CAttr*>* FileReferrers(CSubObj* file);
+    /// How many of a file's referrers are upward pointers.
+    virtual int FileUpwardReferrers(CSubObj* file);
+    /// Whether a file object exists only while the program runs (its temporary flag).
+    virtual bool IsTemporary(CSubObj* file);
+    /// A copy of a file object under a new full name (clone flags 0x10 temporary, 0x80
+    /// clone); the copy records the source's name as its origin. Null when it cannot be made.
+    virtual CSubObj* CloneFileAs(CSubObj* source, const std::string& fullName, int flags);
+    /// A copy of a sub-object for an owner (the source's owner when null); null when it
+    /// cannot be made.
+    virtual CSubObj* CloneObj(CSubObj* source, CSubObj* owner);
+    /// Opens the files of the built-in example fileset.
+    virtual void ImportBuiltinFileset();
 };
 
 /// The links in use; never null (the default links when none are installed).

@@ -67,6 +67,21 @@ void CCoreLinks::ListingLimits(const CListing* listing, double& minimum, double&
     }
 }
 
+std::string CCoreLinks::ListingTargetType(const CListing* listing) {
+    auto* pointer = dynamic_cast<const CPtrListing*>(listing);
+    return pointer ? pointer->target : std::string();
+}
+bool CCoreLinks::ListingUniquePointers(const CListing* listing) { return listing->IsUniquePointers() != 0; }
+bool CCoreLinks::ListingRemote(const CListing* listing, CRemoteInfo& info) {
+    auto* remote = dynamic_cast<const CRemoteListing*>(listing);
+    if (!remote) return false;
+    info.remoteName = remote->remoteName;
+    info.pointerName = remote->pointerName;
+    info.relation = remote->relation;
+    info.indexName = remote->indexListing ? remote->indexListing->name : std::string();
+    return true;
+}
+
 bool CCoreLinks::FindFn(std::string_view name, uint32_t& flags, int& kind) {
     CFnListing* fn = FnCatalog().Find(name, 1);
     if (!fn) return false;
@@ -110,6 +125,8 @@ bool CCoreLinks::EngineBusy() {
     CEngine* engine = AppEngine();
     return engine && engine->IsBusy();
 }
+
+CObjType* CCoreLinks::ObjType(std::string_view name) { return ObjTypeFindByName(name); }
 
 void CoreLinksInstall() {
     if (g_installed) return;

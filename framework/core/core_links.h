@@ -30,11 +30,15 @@ public:
     int CallValidate(const CListing* listing, CAttr* attr, const char* text, int index, int flags) override;
     void ListingLimits(const CListing* listing, double& minimum, double& maximum) override;
     CListing* ListingTarget(CListing* listing) override;
+    std::string ListingTargetType(const CListing* listing) override;
+    bool ListingUniquePointers(const CListing* listing) override;
+    bool ListingRemote(const CListing* listing, CRemoteInfo& info) override;
 
     bool FindFn(std::string_view name, uint32_t& flags, int& kind) override;
     CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name) override;
 
     bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) override;
+    CObjType* ObjType(std::string_view name) override;
 
     void LockUpdate() override;
     void UnlockUpdate() override;

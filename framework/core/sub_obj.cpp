@@ -245,6 +245,22 @@ void CSubObj::DetachFromOwners() {
     }
 }
 
+void CSubObj::AddOwnerAttr(CAttr* attr, int index) {
+    m_ownerAttrs.Add(attr);
+    m_ownerIndexes.Add(index);
+}
+
+int CSubObj::RemoveOwnerAttr(CAttr* attr) {
+    int removed = 0;
+    for (int i = m_ownerAttrs.GetSize() - 1; i >= 0; --i) {
+        if (m_ownerAttrs[i] != attr) continue;
+        m_ownerAttrs.RemoveAt(i);
+        m_ownerIndexes.RemoveAt(i);
+        ++removed;
+    }
+    return removed;
+}
+
 std::string CSubObj::GetComboFileName(const char* name) {
     CAttrLinks& links = AttrLinks();
     CListing* listing = name ? links.FindListing(name) : nullptr;

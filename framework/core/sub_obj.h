@@ -93,6 +93,11 @@ public:
     RMapStringToString& ComboKeys() { return m_comboKeys; }
     RArray<CAttr*>& OwnerAttrs() { return m_ownerAttrs; }
     CAttr* GetOwnerAttr() const { return m_ownerAttr; }
+    void SetOwnerAttr(CAttr* attr) { m_ownerAttr = attr; }
+    /// Records one more sub-object pointer attribute that holds the object, at an index.
+    void AddOwnerAttr(CAttr* attr, int index);
+    /// Removes every occurrence of the attribute from the holders; how many were removed.
+    int RemoveOwnerAttr(CAttr* attr);
     const std::string& GetFilename() const { return m_fileName; }
     void SetFilename(const std::string& name) { m_fileName = name; }
     int GetModified() const { return m_modified; }

@@ -1,0 +1,99 @@
+// CPtrAttr, the attribute of object-pointer parameters: each entry text names another file
+// object (or an entry kind such as "#ENTRY_NONE"), and beside the texts the attribute keeps the
+// object each text resolved to. It opens targets on demand, keeps the target files' bags of
+// referring attributes exact and copies objects for parameters with unique pointers.
+#pragma once
+#include <string>
+
+#include "framework/catalog/str_attr.h"
+#include "framework/util/containers.h"
+
+class CPtrAttr : public CStrAttr {
+public:
+    /// Marks the attribute an upward pointer when its owner's file type ranks before (or
+    /// without) the target type in the type order.
+    CPtrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
+             const char* dim1 = nullptr);
+    /// Clears every entry's object, so the target files' bags forget the attribute.
+    ~CPtrAttr() override;
+
+    /// After the base: the remote attributes that follow this pointer through a shared
+    /// dimension pass the change to their targets.
+    void Changed(int flags) override;
+    /// Opens the files of entries whose text is not valid and takes their full names.
+    void Bind() override;
+    /// Copies the texts; every object is resolved again from them.
+    void CopyFrom(CAttr* other, bool keepBound) override;
+    int LoadFromFile(int index, const char* fileName) override;
+    /// The object at an index without opening anything.
+    CSubObj* GetLoadedObj(int index) override;
+    /// The value text in lower case.
+    std::string GetDisplayText(int index) override;
+    /// The entry's object, opening the target file when needed.
+    CSubObj* GetObj(int index) override;
+    int GetCount() override;
+    /// The stored text; a folder before "#ENTRY_CUSTOM", "#ENTRY_INTERNAL", "#ENTRY_NONE" or
+    /// "#ENTRY_NULL" is dropped.
+    std::string GetStr(int index) override;
+    /// The text after its folder, encoded between apostrophes.
+    std::string GetValueText(int index) override;
+    bool HasDropDown() override { return true; }
+    /// Inserts a row: a clone under the next numbered name with unique pointers, else the
+    /// source row's object shared.
+    void InsertValue(int index, int flags) override;
+    bool HasDropDownList() override { return true; }
+    /// Entry kinds by the listing's flags, names of the target type's folder that exist; a
+    /// name of another type is reported (flag 4: silently) and refused.
+    bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr) override;
+    /// Nothing is saved for a target type without name or one that is never saved.
+    int CompareWithCatalog(int mask) override;
+    /// Removes an entry; the last one is never removed.
+    void RemoveValue(int index, int flags) override;
+    void AdjustToSize(bool fill) override;
+    void SetToDefault(int index, int flags) override;
+    /// 1 changed, 0 unchanged, -1 refused ("#ENTRY_MIXED" or not valid).
+    int SetStr(const char* text, int col, int row, int variant, const char* unit) override;
+    /// Asks the interface (code 515) to show the entry's object.
+    int OpenObjView(int index) override;
+    /// The stored text of a shown text (entry-kind titles back to their kinds).
+    std::string TextToValue(const std::string& text) override;
+    /// Pointer values are chosen from lists: typed partial input is never accepted.
+    bool ValidateSubstring(const char*, int) override { return false; }
+    /// The shown text: entry kinds by their titles, a modified open file with "*".
+    std::string ValueToText(const std::string& text, int index) override;
+
+    /// Sets the object of an entry, keeping the bags of the old and new target files exact.
+    virtual void SetEntryObj(int index, CSubObj* object);
+    /// Makes entry index an internal copy of an object given as object XML of a type.
+    virtual int MakeEntryInternal(int index, const char* objectXml, const char* typeName);
+    /// Reads the entry texts of a Data element's items for a target of the named type.
+    void ReadEntries(const CStringArray& items, const std::string& typeName);
+    /// The first entry holding the object gets none (no bookkeeping); its index, or the
+    /// count when none matched.
+    int ClearObj(CSubObj* object);
+
+    bool IsUpward() const { return IsSet(ASF_UPWARD_POINTER); }
+    /// The listing's target object type; empty without listing.
+    std::string TargetType() const;
+    /// The folder of the target type.
+    std::string TargetFolder() const;
+    RArray<CSubObj*>& EntryObjs() { return m_objs; }
+
+protected:
+    /// The parameter holding internal objects: the name followed by ":INTERNAL".
+    std::string CompanionName() const;
+    bool AllowsInternal() const;
+    /// "NAME:KIND" looked up with the title flags that fall back to the kind's own title.
+    std::string KindTitle(const std::string& kind) const;
+
+    RArray<CSubObj*> m_objs;
+};
+
+/// Clears every pointer entry that refers to the file (it is closing or going).
+void DropReferences(CSubObj* file);
+/// The full name of the file that holds an object, climbing at most 20 owners; empty for a
+/// null or destroyed object.
+std::string ObjFileName(CSubObj* object);
+/// Splits "NAME[i]" into name and index ("NaN" gives -100000000); a text without "]" is the
+/// name with index 0.
+void ParseIndexedName(const std::string& text, int& index, std::string& name);

@@ -1,0 +1,349 @@
+// Sub-object pointer attributes: creating, replacing, cloning and deleting the sub-objects of
+// the entries, resizing, copying, and reading the entries of object XML.
+#include "framework/catalog/sub_ptr_attr.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/catalog/attr_links.h"
+#include "framework/catalog/obj_type.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/exceptions.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+constexpr int kNotifyOpenObjView = 515;
+/// Title lookup: user, program and session maps, the ':'-tail fallback, the key when missing.
+constexpr int kTitleGet = 0x473;
+constexpr size_t kMaxValueLength = 2048;
+/// Construction flags of a sub-object made on demand: no start function, loaded.
+constexpr int kOnDemand = OBJC_NO_START_FN | OBJC_LOADED;
+/// Construction flags of a sub-object set by a user or function.
+constexpr int kSetByValue = OBJC_LOADED;
+/// Changed: the function and the value changed (the sub-objects are new).
+constexpr int kChangedObjects = CHANGED_FN | CHANGED_VALUE;
+
+bool IsCurrentIndexMark(int index) { return index == -1 || index == static_cast<int>(0x80000000u); }
+
+}  // namespace
+
+CSubPtrAttr::CSubPtrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0,
+                         const char* dim1)
+    : CPtrAttr(core, name, owner, dim0, dim1) {}
+
+CSubPtrAttr::~CSubPtrAttr() {
+    for (int i = m_objs.GetSize() - 1; i >= 0; --i) StoreObj(i, nullptr);
+}
+
+std::string CSubPtrAttr::DefaultType() const {
+    return m_listing ? AttrLinks().ListingDefaultChoice(m_listing) : std::string();
+}
+
+void CSubPtrAttr::DeleteSubObj(CSubObj* object) {
+    RArray<CAttr*> holders = object->OwnerAttrs();
+    for (CAttr* holder : holders)
+        if (auto* pointer = dynamic_cast<CPtrAttr*>(holder))
+            while (pointer->ClearObj(object) < pointer->EntryObjs().GetSize()) {}
+    object->DetachFromOwners();
+    delete object;
+}
+
+void CSubPtrAttr::StoreObj(int index, CSubObj* object) {
+    if (index < 0 || index >= GetCount()) return;
+    CSubObj* current = m_objs[index];
+    if (current == object) return;
+    if (current) {
+        if (current->OwnerAttrs().IsEmpty()) {
+            m_objs[index] = nullptr;
+        } else {
+            current->RemoveOwnerAttr(this);
+            // Another holder keeps a replaced object; a cleared entry always deletes its own.
+            if (current->OwnerAttrs().IsEmpty() || !object) {
+                ClearObj(current);
+                DeleteSubObj(current);
+            }
+        }
+    }
+    m_objs[index] = object;
+    if (!object) return;
+    object->AddOwnerAttr(this, index);
+    if (object->GetOwner()) {
+        if (!object->GetOwnerAttr()) object->SetOwnerAttr(this);
+        if (!m_bound) Bind();
+    }
+}
+
+void CSubPtrAttr::DeleteChildren() {
+    for (int i = 0; i < m_objs.GetSize(); ++i) {
+        CSubObj* object = m_objs[i];
+        if (!object) continue;
+        if (object->OwnerAttrs().IsEmpty()) {
+            m_objs[i] = nullptr;
+            continue;
+        }
+        object->RemoveOwnerAttr(this);
+        ClearObj(object);
+        DeleteSubObj(object);
+    }
+    for (CSubObj*& object : m_objs) object = nullptr;
+}
+
+int CSubPtrAttr::CreateSubObj(const char* typeName, int col, int row, int flags) {
+    int i = FlatIndex(col, row);
+    if (!typeName || !*typeName) {
+        if (i < 0 || i >= GetCount() || !m_objs[i]) return 0;
+        StoreObj(i, nullptr);
+        return 1;
+    }
+    if (!IsValidValue(typeName, i, 0)) return -1;
+    if (i >= 0 && i < GetCount() && i < m_texts.GetSize()) {
+        if (m_texts[i] == typeName && !(flags & 4)) return 0;
+        StoreObj(i, nullptr);
+    } else {
+        if (i < 0) throw CInvalidArgException("negative value index");
+        m_objs.SetSize(i + 1);
+    }
+    m_texts.SetAtGrow(i, typeName);
+    if (m_texts.GetSize() < m_objs.GetSize()) m_texts.SetSize(m_objs.GetSize());
+    auto* object = new CSubObj(m_core, typeName, GetOwnerObj(), this, i, flags & ~4);
+    CSubObj* still = m_objs[i];
+    m_objs[i] = object;
+    if (still) DeleteSubObj(still);
+    Changed(kChangedObjects);
+    return 1;
+}
+
+int CSubPtrAttr::SetStr(const char* text, int col, int row, int, const char*) {
+    return CreateSubObj(text, col, row, kSetByValue);
+}
+
+int CSubPtrAttr::StoreStr(const char* text, int index) {
+    if (index < 0 || index >= GetCount() || !IsValidValue(text, index, 0)) return -1;
+    if (index >= m_texts.GetSize()) m_texts.SetSize(index + 1);
+    if (m_texts[index] != text) {
+        m_texts[index] = text;
+        StoreObj(index, nullptr);
+    }
+    GetObj(index);
+    return 1;
+}
+
+CSubObj* CSubPtrAttr::GetObj(int index) {
+    if (IsCurrentIndexMark(index)) index = GetCurIndex(0);
+    if (m_listing && index >= m_objs.GetSize() && index < GetSize()) {
+        m_objs.SetSize(GetSize());
+        if (m_texts.GetSize() < m_objs.GetSize()) m_texts.SetSize(m_objs.GetSize());
+    }
+    if (index < 0 || index >= GetCount()) index = 0;
+    if (GetCount() == 0) return nullptr;
+    if (m_objs[index]) return m_objs[index];
+    const std::string text = index < m_texts.GetSize() ? m_texts[index] : std::string();
+    if (text.empty()) return nullptr;
+    auto* object = new CSubObj(m_core, text, GetOwnerObj(), this, index, kOnDemand);
+    m_objs[index] = object;
+    object->RunObjFn();
+    return object;
+}
+
+CSubObj* CSubPtrAttr::GetLoadedObj(int index) {
+    if (IsCurrentIndexMark(index)) index = GetCurIndex(0);
+    return index >= 0 && index < GetCount() ? m_objs[index] : nullptr;
+}
+
+std::string CSubPtrAttr::GetSubObjType(int index) {
+    CSubObj* object = GetObj(index);
+    return object ? object->GetName() : std::string();
+}
+
+void CSubPtrAttr::ReindexFrom(int index) {
+    for (int i = std::max(index, 0); i < m_objs.GetSize(); ++i)
+        if (m_objs[i]) m_objs[i]->UpdateTitle(m_name.c_str(), i);
+}
+
+bool CSubPtrAttr::IsObjectEntry(int index) {
+    CAttrLinks& links = AttrLinks();
+    if (index < 0 || index >= GetCount() || !IsAlive() || !m_listing || !links.ListingIsPointer(m_listing)) return false;
+    const std::string text = GetStr(index);
+    for (const char* none : {"", "#ENTRY_CUSTOM", "#ENTRY_NONE", "#ENTRY_NULL"})
+        if (StrEqualNoCase(text, none)) return false;
+    CSubObj* object = GetObj(index);
+    if (!object || !object->IsAlive() || links.AccessLevel(object->GetName(), kAccessKindObjType) < 1) return false;
+    if (GetOwnerObj() && GetOwnerObj() == links.ActiveObj() && object->IsModal()) return false;
+    CObjType* type = links.ObjType(object->GetName());
+    return type && type->listingCount > 0;
+}
+
+bool CSubPtrAttr::CanDropDownAt(int index) {
+    return index >= 0 && index < GetCount() && m_listing && AttrLinks().ListingChoices(m_listing).GetSize() > 1;
+}
+
+void CSubPtrAttr::Changed(int flags) {
+    CPtrAttr::Changed(flags);
+    if (!(flags & CHANGED_FN)) return;
+    for (int i = m_objs.GetSize() - 1; i >= 0; --i)
+        if (m_objs[i]) m_objs[i]->Changed(CHANGED_FN);
+}
+
+int CSubPtrAttr::RenameEntry(const std::string& oldText, const std::string& newText) {
+    int result = CStrAttr::RenameEntry(oldText, newText);
+    for (int i = 0; i < GetSize(); ++i)
+        if (CSubObj* object = GetObj(i)) result |= object->SetAttrTexts(oldText.c_str(), newText.c_str(), 0) ? 1 : 0;
+    return result;
+}
+
+void CSubPtrAttr::CopyFrom(CAttr* other, bool keepBound) {
+    if (!other) return;
+    for (int i = m_objs.GetSize() - 1; i >= 0; --i) StoreObj(i, nullptr);
+    m_objs.RemoveAll();
+    CStrAttr::CopyFrom(other, keepBound);
+    for (int i = m_objs.GetSize() - 1; i >= 0; --i) StoreObj(i, nullptr);
+    m_objs.RemoveAll();
+    m_objs.SetSize(m_texts.GetSize());
+    CSubObj* owner = GetOwnerObj();
+    for (int i = 0; i < m_texts.GetSize(); ++i) {
+        CSubObj* source = i < other->GetCount() ? other->GetObj(i) : nullptr;
+        if (CSubObj* clone = source ? AttrLinks().CloneObj(source, owner) : nullptr) StoreObj(i, clone);
+    }
+}
+
+void CSubPtrAttr::InsertValue(int index, int) {
+    int source = index < 1 ? 0 : index - 1;
+    if (index < 0 || source >= m_texts.GetSize()) throw CInvalidArgException("no source row to insert from");
+    CSubObj* original = source < m_objs.GetSize() ? m_objs[source] : nullptr;
+    m_texts.InsertAt(index, std::string(m_texts[source]));
+    m_objs.InsertAt(index, nullptr);
+    if (original)
+        if (CSubObj* clone = AttrLinks().CloneObj(original, GetOwnerObj())) StoreObj(index, clone);
+    AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+    Changed(0);
+    Changed(kChangedObjects);
+    ReindexFrom(index);
+}
+
+void CSubPtrAttr::RemoveValue(int index, int) {
+    if (index < 0 || index >= GetCount() || GetCount() < 2) return;
+    StoreObj(index, nullptr);
+    m_objs.RemoveAt(index);
+    if (index < m_texts.GetSize()) m_texts.RemoveAt(index);
+    ReindexFrom(index);
+    Changed(kChangedObjects);
+}
+
+void CSubPtrAttr::AdjustToSize(bool) {
+    const int size = GetSize();
+    const int old = m_objs.GetSize();
+    if (size > old) {
+        std::string text = old > 0 && old <= m_texts.GetSize() ? m_texts[old - 1]
+                           : m_listing ? AttrLinks().ListingDefaultText(m_listing)
+                                       : std::string();
+        m_texts.SetSize(old);
+        m_objs.SetSize(size);
+        for (int i = old; i < size; ++i) m_texts.Add(text);
+        if (old == 0) return;
+        CSubObj* owner = GetOwnerObj();
+        for (int i = old; i < size; ++i) {
+            CSubObj* previous = m_objs[i - 1];
+            CSubObj* clone = previous ? AttrLinks().CloneObj(previous, owner) : nullptr;
+            if (!clone) continue;
+            StoreObj(i, clone);
+            clone->UpdateTitle(m_name.c_str(), i);
+            AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+            Changed(0);
+        }
+        Changed(kChangedObjects);
+    } else if (size < old) {
+        for (int i = old - 1; i >= size; --i) {
+            StoreObj(i, nullptr);
+            m_objs.RemoveAt(i);
+            if (i < m_texts.GetSize()) m_texts.RemoveAt(i);
+        }
+        m_texts.SetSize(size);
+    }
+}
+
+bool CSubPtrAttr::DiffersFromCatalog(int mask) {
+    if (CAttr::DiffersFromCatalog(mask)) return true;
+    for (CSubObj* object : m_objs) {
+        if (!object) continue;
+        bool differs = false;
+        object->Attrs().ForEach([&](const std::string&, CAttr* attr) { differs = differs || attr->DiffersFromCatalog(mask); });
+        if (differs) return true;
+    }
+    return false;
+}
+
+bool CSubPtrAttr::IsValidValue(const char* text, int index, int flags, const char*) {
+    CAttrLinks& links = AttrLinks();
+    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
+    if (m_defaultDepth <= 0 && !links.CallValidate(m_listing, this, text, index, flags)) return false;
+    if (index < 0 || index >= GetCount()) return false;
+    CStringArray choices = links.ListingChoices(m_listing);
+    return choices.IsEmpty() || StrArrayFind(choices, text) >= 0 || (!*text && !links.ListingName(m_listing).empty());
+}
+
+int CSubPtrAttr::CompareWithCatalog(int mask) {
+    const std::string type = DefaultType();
+    if (type.empty()) return 0;
+    CObjType* objType = AttrLinks().ObjType(type);
+    if (objType && objType->HasFlags(OBJT_NOSAVE)) return 0;
+    return mask & (CAttr::CompareWithCatalog(mask) | 1);
+}
+
+int CSubPtrAttr::OpenObjView(int index) {
+    if (index < 0 || index >= GetCount()) return 0;
+    CSubObj* object = GetObj(index);
+    return object ? AttrLinks().Notify(kNotifyOpenObjView, object) : 0;
+}
+
+std::string CSubPtrAttr::TextToValue(const std::string& text) {
+    if (!m_listing) return {};
+    CAttrLinks& links = AttrLinks();
+    for (const std::string& choice : links.ListingChoices(m_listing))
+        if (links.Title(choice, kTitleGet) == text) return choice;
+    return {};
+}
+
+std::string CSubPtrAttr::ValueToText(const std::string& text, int) { return AttrLinks().Title(text, kTitleGet); }
+
+RArray<CSubObj*> CSubPtrAttr::ReadSubEntries(const CStringArray& items, int subCount) {
+    RArray<CSubObj*> filled;
+    int m = items.GetSize();
+    if (m_bound && m != GetSize()) {
+        if (!m_fnName.empty()) {
+            m_custom = 0;
+            return filled;
+        }
+        m = std::min(m, GetSize());
+    }
+    for (int i = m_objs.GetSize() - 1; i >= 0; --i) StoreObj(i, nullptr);
+    m_objs.RemoveAll();
+    m_texts.RemoveAll();
+    m_custom = 1;
+    CObjType* type = AttrLinks().ObjType(DefaultType());
+    bool noSave = type ? type->HasFlags(OBJT_NOSAVE) : m == 0;
+    const std::string& dim = m_dims.text[0];
+    int fixed = StrIsNumber(dim.c_str()) ? TextToInt(dim) : 0;
+    const int n = fixed > 0 ? fixed : m;
+    if (noSave || n == 0) {
+        m_texts.Add(std::string());
+        m_objs.Add(nullptr);
+        return filled;
+    }
+    // Every entry is read; entries beyond the Sub elements get their sub-objects on demand.
+    for (int i = 0; i < n; ++i) {
+        std::string text = i < m ? items[i] : std::string();
+        StrReplace(text, "KORVEL", "MODVEG");
+        m_texts.Add(text == "NaN" ? std::string() : text);
+    }
+    m_objs.SetSize(n);
+    for (int j = 0; j < std::min(subCount, n); ++j) {
+        CSubObj* object = nullptr;
+        if (!m_texts[j].empty()) {
+            object = new CSubObj(m_core, m_texts[j], GetOwnerObj(), this, j, OBJC_NO_START_FN);
+            m_objs[j] = object;
+        }
+        filled.Add(object);
+    }
+    return filled;
+}

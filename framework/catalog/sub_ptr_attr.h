@@ -1,0 +1,75 @@
+// CSubPtrAttr, the attribute of sub-object pointer parameters: each entry text is the type
+// name of a sub-object that the attribute owns and that is stored with its object (an
+// operation's processes, a soil's erodibility option). Changing the text replaces the
+// sub-object; growing clones the last one. It also holds the internal copies of pointer
+// parameters that allow internal entries (the parameter "NAME:INTERNAL").
+#pragma once
+#include <string>
+
+#include "framework/catalog/ptr_attr.h"
+
+class CSubPtrAttr : public CPtrAttr {
+public:
+    CSubPtrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
+                const char* dim1 = nullptr);
+    /// Deletes every sub-object.
+    ~CSubPtrAttr() override;
+
+    /// Deletes the sub-objects (detached from every holder); every entry's object becomes null.
+    void DeleteChildren() override;
+    /// True for an entry whose sub-object exists, may be seen by the user and has parameters.
+    bool IsObjectEntry(int index) override;
+    /// True inside the count when the listing offers more than one choice.
+    bool CanDropDownAt(int index) override;
+    /// After the pointer's propagation, a changed function (0x20) refreshes every sub-object.
+    void Changed(int flags) override;
+    /// Renames the entry texts and inside every sub-object.
+    int RenameEntry(const std::string& oldText, const std::string& newText) override;
+    /// Copies the texts and clones the other attribute's sub-objects.
+    void CopyFrom(CAttr* other, bool keepBound) override;
+    CSubObj* GetLoadedObj(int index) override;
+    /// The entry's sub-object, created from the entry text when it does not exist.
+    CSubObj* GetObj(int index) override;
+    /// Inserts a row holding a clone of the source row's sub-object.
+    void InsertValue(int index, int flags) override;
+    /// Also true when an attribute of a sub-object differs from its catalog.
+    bool DiffersFromCatalog(int mask) override;
+    bool HasDropDownList() override { return false; }
+    /// Valid inside the count for one of the listing's choices (any text without choices).
+    bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr) override;
+    /// 0 for a default type that is empty or never saved; otherwise always something to save.
+    int CompareWithCatalog(int mask) override;
+    /// Deletes the entry's sub-object and removes the entry; the last entry stays.
+    void RemoveValue(int index, int flags) override;
+    /// Growing clones the sub-object of the entry before each new one; shrinking deletes.
+    void AdjustToSize(bool fill) override;
+    /// A changed type name replaces the sub-object by a new one of that type.
+    int StoreStr(const char* text, int index) override;
+    int SetStr(const char* text, int col, int row, int variant, const char* unit) override;
+    int OpenObjView(int index) override;
+    /// The choice whose title is the text; empty when none.
+    std::string TextToValue(const std::string& text) override;
+    /// The title of the type name.
+    std::string ValueToText(const std::string& text, int index) override;
+
+    /// Reads the entries of a Data element's items: the first sub-objects from the Sub
+    /// elements (subCount of them), the others made on demand by GetObj. The new sub-objects
+    /// that Sub elements fill come back in order.
+    RArray<CSubObj*> ReadSubEntries(const CStringArray& items, int subCount);
+    /// The type name of the entry's sub-object (created when needed); empty without one.
+    std::string GetSubObjType(int index);
+    /// Puts an object into an entry; an object it replaces is deleted when no other holder
+    /// keeps it (always when the new object is null).
+    void StoreObj(int index, CSubObj* object);
+    /// Gives an entry a new sub-object of a type (flag 4 even for the same type name): 1
+    /// changed, 0 unchanged, -1 refused. An empty type name deletes the sub-object.
+    int CreateSubObj(const char* typeName, int col, int row, int flags);
+    /// Renumbers the titles of the sub-objects from an index on.
+    void ReindexFrom(int index);
+    /// The default type: the listing's default choice; empty without choices.
+    std::string DefaultType() const;
+
+private:
+    /// Deletes a sub-object after clearing it from every attribute that holds it.
+    static void DeleteSubObj(CSubObj* object);
+};

@@ -1,0 +1,198 @@
+// Sub-object pointer attributes: type changes that replace the sub-object, refused types,
+// clearing, growth that clones the last sub-object, shrinking, inserted and copied rows,
+// sub-objects shared by two holders, and the entries read from Data items and Sub elements.
+#include "framework/catalog/sub_ptr_attr.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/framework/catalog/ptr_fixture.h"
+
+namespace {
+
+using testenv::PtrCatalog;
+
+const char* const kFlatten = "OP_PROCESS_FLATTEN_RES";
+const char* const kDisturb = "OP_PROCESS_DISTURB_SURF";
+
+struct SubPtrFixture : ::testing::Test {
+    PtrCatalog catalog;
+    CSubObj* operation = nullptr;
+
+    void SetUp() override {
+        catalog.Type("OPERATION", "operations");
+        catalog.Type(kFlatten, "", 0);
+        catalog.Type(kDisturb, "", 0);
+        operation = catalog.File("OPERATION", "operations\\plow");
+        testenv::FakeListing& processes = catalog.Listing("OP_PROCESS_PTR", "OPERATION", KIND_SBR);
+        processes.pointer = true;
+        processes.dim0 = "2";
+        processes.defaultText = kFlatten;
+        processes.choices = {kFlatten, kDisturb};
+        catalog.Listing("PROC_DEPTH", kFlatten).types.push_back(kDisturb);
+    }
+    CSubPtrAttr* Processes(CSubObj* holder = nullptr) {
+        auto* attr = dynamic_cast<CSubPtrAttr*>((holder ? holder : operation)->GetAttr("OP_PROCESS_PTR", GA_CREATE | GA_BOUND));
+        EXPECT_NE(attr, nullptr);
+        return attr;
+    }
+    static void SetDepth(CSubObj* process, const char* depth) {
+        ASSERT_EQ(process->GetAttr("PROC_DEPTH", GA_CREATE)->SetStr(depth, 0, 0, 70, ""), 1);
+    }
+    static std::string Depth(CSubObj* process) { return process->GetAttr("PROC_DEPTH", GA_CREATE)->GetStr(0); }
+};
+
+TEST_F(SubPtrFixture, TypeChangeReplacesTheSubObject) {
+    CSubPtrAttr* processes = Processes();
+    ASSERT_EQ(processes->GetCount(), 2);
+    EXPECT_EQ(processes->GetStr(0), kFlatten);  // the default choice
+    CSubObj* first = processes->GetObj(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetOwner(), operation);
+    EXPECT_EQ(first->GetOwnerAttr(), processes);
+    SetDepth(first, "4");
+
+    EXPECT_EQ(processes->SetStr(kFlatten, 0, 0, 70, ""), 0);  // the same type keeps the values
+    EXPECT_EQ(processes->GetObj(0), first);
+    EXPECT_EQ(Depth(first), "4");
+
+    EXPECT_EQ(processes->SetStr(kDisturb, 0, 0, 70, ""), 1);
+    EXPECT_FALSE(CSubObj::IsLive(first));
+    CSubObj* second = processes->GetObj(0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetName(), kDisturb);
+    EXPECT_EQ(Depth(second), "");
+    EXPECT_EQ(processes->GetSubObjType(0), kDisturb);
+
+    EXPECT_EQ(processes->SetStr("OP_PROCESS_UNKNOWN", 0, 0, 70, ""), -1);
+    EXPECT_EQ(processes->GetObj(0), second);
+    catalog.listings["OP_PROCESS_PTR"].choices.clear();  // without choices every name is accepted
+    EXPECT_TRUE(processes->IsValidValue("OP_PROCESS_UNKNOWN", 0, 0));
+}
+
+TEST_F(SubPtrFixture, ClearingDeletesTheSubObjectAndKeepsTheText) {
+    CSubPtrAttr* processes = Processes();
+    CSubObj* first = processes->GetObj(0);
+    SetDepth(first, "4");
+    EXPECT_EQ(processes->SetStr("", 0, 0, 70, ""), 1);
+    EXPECT_FALSE(CSubObj::IsLive(first));
+    EXPECT_EQ(processes->GetStr(0), kFlatten);
+    EXPECT_EQ(processes->EntryObjs()[0], nullptr);
+    EXPECT_EQ(processes->SetStr("", 0, 0, 70, ""), 0);  // nothing left to delete
+    CSubObj* fresh = processes->GetObj(0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(Depth(fresh), "");
+}
+
+TEST_F(SubPtrFixture, GrowthClonesTheLastSubObjectAndShrinkingDeletes) {
+    CSubPtrAttr* processes = Processes();
+    ASSERT_EQ(processes->SetStr(kDisturb, 1, 0, 70, ""), 1);
+    SetDepth(processes->GetObj(1), "7");
+    processes->SetDimsText("4");
+    processes->AdjustToSize(true);
+    ASSERT_EQ(processes->GetCount(), 4);
+    CSubObj* objects[4];
+    for (int i = 0; i < 4; ++i) objects[i] = processes->EntryObjs()[i];
+    for (int i = 2; i < 4; ++i) {
+        EXPECT_EQ(processes->GetStr(i), kDisturb) << i;
+        ASSERT_NE(objects[i], nullptr) << i;
+        EXPECT_NE(objects[i], objects[i - 1]);
+        EXPECT_EQ(Depth(objects[i]), "7");
+        EXPECT_EQ(objects[i]->GetOwner(), operation);
+        EXPECT_NE(objects[i]->GetTitle().find("[" + std::to_string(i + 1) + "]"), std::string::npos);
+    }
+    processes->SetDimsText("2");
+    processes->AdjustToSize(true);
+    EXPECT_EQ(processes->GetCount(), 2);
+    EXPECT_FALSE(CSubObj::IsLive(objects[2]));
+    EXPECT_FALSE(CSubObj::IsLive(objects[3]));
+    EXPECT_EQ(processes->EntryObjs()[1], objects[1]);
+
+    processes->RemoveValue(0, 0);
+    EXPECT_FALSE(CSubObj::IsLive(objects[0]));
+    processes->RemoveValue(0, 0);  // the only entry stays
+    EXPECT_EQ(processes->GetCount(), 1);
+    EXPECT_EQ(processes->EntryObjs()[0], objects[1]);
+}
+
+TEST_F(SubPtrFixture, GrowthFromNoEntriesMakesSubObjectsOnDemand) {
+    auto* processes = dynamic_cast<CSubPtrAttr*>(operation->GetAttr("OP_PROCESS_PTR", GA_CREATE));
+    ASSERT_EQ(processes->GetCount(), 0);
+    processes->SetDimsText("3");
+    processes->AdjustToSize(true);
+    ASSERT_EQ(processes->GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(processes->GetStr(i), kFlatten);
+        EXPECT_EQ(processes->EntryObjs()[i], nullptr);
+    }
+    ASSERT_NE(processes->GetObj(2), nullptr);
+    EXPECT_EQ(processes->GetObj(2)->GetName(), kFlatten);
+}
+
+TEST_F(SubPtrFixture, InsertedAndCopiedRowsCloneTheirSources) {
+    CSubPtrAttr* processes = Processes();
+    SetDepth(processes->GetObj(0), "3");
+    processes->SetDimsText("3");  // the root grew by the row inserted
+    processes->InsertValue(1, 0);
+    ASSERT_EQ(processes->GetCount(), 3);
+    CSubObj* inserted = processes->EntryObjs()[1];
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_NE(inserted, processes->EntryObjs()[0]);
+    EXPECT_EQ(Depth(inserted), "3");
+
+    CSubObj* other = catalog.File("OPERATION", "operations\\disk");
+    CSubPtrAttr* copy = Processes(other);
+    copy->CopyFrom(processes, false);
+    ASSERT_EQ(copy->GetCount(), 3);
+    ASSERT_NE(copy->EntryObjs()[0], nullptr);
+    EXPECT_NE(copy->EntryObjs()[0], processes->EntryObjs()[0]);
+    EXPECT_EQ(copy->EntryObjs()[0]->GetOwner(), other);
+    EXPECT_EQ(Depth(copy->EntryObjs()[0]), "3");
+    ASSERT_NE(copy->EntryObjs()[2], nullptr);  // the source is made on demand to be copied
+    EXPECT_NE(processes->EntryObjs()[2], nullptr);
+}
+
+TEST_F(SubPtrFixture, SharedSubObjectIsReleasedInBothHolders) {
+    CSubPtrAttr* processes = Processes();
+    CSubObj* other = catalog.File("OPERATION", "operations\\disk");
+    CSubPtrAttr* holder = Processes(other);
+    CSubObj* shared = processes->GetObj(0);
+    holder->StoreObj(1, shared);
+    EXPECT_EQ(shared->OwnerAttrs().GetSize(), 2);
+    holder->StoreObj(1, nullptr);  // clearing an entry deletes its sub-object
+    EXPECT_FALSE(CSubObj::IsLive(shared));
+    EXPECT_EQ(processes->EntryObjs()[0], nullptr);
+    EXPECT_EQ(holder->EntryObjs()[1], nullptr);
+}
+
+TEST_F(SubPtrFixture, EntriesReadFromDataItemsAndSubElements) {
+    CStringArray items;
+    items.Add("A");
+    items.Add("B");
+    catalog.Type("A", "", 0);
+    catalog.Type("B", "", 0);
+    struct Case { int subs; int filled; } cases[] = {{1, 1}, {0, 0}, {3, 2}};
+    for (const Case& c : cases) {
+        CSubObj* holder = catalog.File("OPERATION", "operations\\read" + std::to_string(c.subs));
+        CSubPtrAttr& processes = *dynamic_cast<CSubPtrAttr*>(holder->GetAttr("OP_PROCESS_PTR", GA_CREATE));
+        RArray<CSubObj*> filled = processes.ReadSubEntries(items, c.subs);
+        // Every entry is read, also those beyond the Sub elements.
+        ASSERT_EQ(processes.GetCount(), 2) << c.subs;
+        EXPECT_EQ(processes.GetStr(1), "B");
+        EXPECT_TRUE(processes.IsCustom());
+        ASSERT_EQ(filled.GetSize(), c.filled);
+        if (c.filled > 0) EXPECT_EQ(processes.EntryObjs()[0], filled[0]);
+        EXPECT_EQ(processes.EntryObjs()[1] != nullptr, c.filled == 2);
+        ASSERT_NE(processes.GetObj(1), nullptr);  // made on demand
+        EXPECT_EQ(processes.GetObj(1)->GetName(), "B");
+        EXPECT_EQ(processes.GetObj(0)->GetName(), "A");
+    }
+
+    catalog.Type(kFlatten, "", OBJT_NOSAVE);
+    CSubPtrAttr& unsaved = *dynamic_cast<CSubPtrAttr*>(operation->GetAttr("OP_PROCESS_PTR", GA_CREATE));
+    EXPECT_TRUE(unsaved.ReadSubEntries(items, 2).IsEmpty());
+    ASSERT_EQ(unsaved.GetCount(), 1);
+    EXPECT_EQ(unsaved.GetStr(0), "");
+    EXPECT_EQ(unsaved.CompareWithCatalog(3), 0);
+}
+
+}  // namespace

@@ -25,6 +25,7 @@
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
+#include "gui/templates/preferences.h"
 
 namespace {
 
@@ -218,6 +219,7 @@ COrvixCore::COrvixCore() : m_engine(std::make_unique<CEngine>(this)) {
 
 COrvixCore::~COrvixCore() {
     CloseOrvix();
+    delete m_template;
     // The catalogs live as long as the core: objects that outlive CloseOrvix still use them.
     if (OrvixCore() == this) {
         CoreLinksRemove();
@@ -427,7 +429,11 @@ bool COrvixCore::InitAccess() {
     return true;
 }
 bool COrvixCore::InitPermissions() { return true; }
-void COrvixCore::InitTemplate() {}
+void COrvixCore::InitTemplate() {
+    SetDefaultTemplate();
+    const std::string remembered = RegistryRead("template");
+    if (!remembered.empty() && !m_defaultTemplate) LoadTemplate(remembered.c_str());
+}
 
 bool COrvixCore::InitDatabase() {
     const char* databasePath = GetPath("quelm.gdb");
@@ -461,7 +467,7 @@ bool COrvixCore::InitDatabase() {
 
 bool COrvixCore::SetUnitSystem() {
     if (m_unitSystem.empty()) m_unitSystem = "SI";
-    return UnitsSelectSystem(m_unitSystem.c_str()) == 1;
+    return ChangeUnitSystem(m_unitSystem.c_str(), 1);
 }
 
 int COrvixCore::CloseOrvix() {

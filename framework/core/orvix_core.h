@@ -35,6 +35,7 @@ enum CoreState : uint32_t {
 using CoreArgMap = std::map<std::string, std::string>;
 
 class CEngine;
+class CPreferences;
 
 class COrvixCore {
 public:
@@ -112,6 +113,31 @@ public:
     std::vector<CSubObj*>& LoadingStack() { return m_loadingStack; }
 
     CSubObj* ActiveObj() const { return m_activeObj; }
+    /// Makes the object active, logging "ActivateObj" when it was not.
+    void ActivateObj(CSubObj* object);
+
+    /// The status-bar text (a text or a title key), 1794; 0 once the core is closed.
+    int SetStatusText(const char* text, int update);
+    /// The wait cursor: 1792 and 1793. The end never throws.
+    void NotifyBusyBegin() const;
+    void NotifyBusyEnd() const noexcept;
+    /// Takes a catalog's science version when it is a date from 19940102 on above the stored one.
+    void UpdateScienceVersion(int version);
+    /// Selects "US", "SI" or "user" (empty: "SI"): flag 1 logs, 2 stores it per user and
+    /// converts the template's units, 4 tells the application (1536). False for a name the
+    /// units table does not know, which changes nothing.
+    bool ChangeUnitSystem(const char* name, int flags);
+
+    /// The user template in force, owned by the core; null before start-up.
+    CPreferences* CurrentTemplate() const { return m_template; }
+    /// Forgets the current template without deleting it (its destructor calls this).
+    void ReleaseCurrentTemplate() { m_template = nullptr; }
+    /// A new built-in template "*default*" with an object preference per object type.
+    void SetDefaultTemplate();
+    /// Loads a template from "Users" (a bare name) or a path: 1, or 0 when the file does not open.
+    int LoadTemplate(const char* name);
+    /// Saves the template under the name (empty: its own): 1, or 0 when it is not written.
+    int SaveTemplate(const char* name);
     CSubObj* modalObj = nullptr;     ///< object of the modal view now open
     CSubObj* modalSubObj = nullptr;  ///< sub-object of the modal view now open
     bool modalOutsideCalc = false;   ///< the modal object lets functions outside it read it
@@ -150,6 +176,11 @@ private:
     bool m_fullAccessProfile = false;
     std::string m_unitSystem;
     CSubObj* m_activeObj = nullptr;
+    CPreferences* m_template = nullptr;
+    /// Makes a template current, deleting the one it replaces.
+    void ReplaceTemplate(CPreferences* preferences);
+    /// The path of a template name: itself with a folder part, else under "Users".
+    std::string TemplatePath(const std::string& name) const;
     std::string m_userName;
     std::string m_arguments;
     CCoreSession m_session;

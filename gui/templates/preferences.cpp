@@ -1,0 +1,307 @@
+// The preferences document: settings, parameter and object preferences, read tag by tag and
+// written in the document's fixed order.
+#include "gui/templates/preferences.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/obj_type.h"
+#include "framework/catalog/science_util.h"
+#include "framework/catalog/units.h"
+#include "framework/core/notify.h"
+#include "framework/core/orvix_core.h"
+#include "framework/util/file.h"
+#include "framework/util/text_helpers.h"
+#include "framework/util/xml_codec.h"
+
+namespace {
+
+constexpr int kOldestScience = 20000328;
+const char* const kStartupTypes[] = {"None", "Intro", "Type"};
+const char* const kStartupFiles[] = {"Default", "Last", "New"};
+const char* const kCrLf = "\r\n";
+
+void WriteText(CFile& file, const std::string& text) { file.Write(text.data(), text.size()); }
+
+std::string StripRemote(const char* name) {
+    const char* stripped = RemoteNameStripPrefix(name ? name : "");
+    return stripped ? stripped : (name ? name : "");
+}
+
+/// 70 "interval", 71 "cumulative", the texts "70" and "71" as such, 0 for anything else.
+int VariantOfText(const std::string& text) {
+    if (text == "interval" || text == "70") return 70;
+    if (text == "cumulative" || text == "71") return 71;
+    return 0;
+}
+
+int IndexOf(const char* const* names, int count, const std::string& text) {
+    for (int i = 0; i < count; ++i)
+        if (text == names[i]) return i;
+    return -1;
+}
+
+/// A unit of the same quantity as the catalog unit of the parameter, else the unit that the
+/// current system uses for that quantity; a parameter the catalog does not list keeps it.
+std::string UnitOfQuantity(const std::string& name, const std::string& unit) {
+    CAttrLinks& links = AttrLinks();
+    CListing* listing = links.FindListing(name);
+    if (!listing) return unit;
+    std::string catalogUnit = links.ListingUnit(listing);
+    const CUnit* read = Units().Find(unit);
+    const CUnit* own = Units().Find(catalogUnit);
+    if (read && own && read->dimension == own->dimension) return unit;
+    return UnitsSystemUnitFor(catalogUnit.c_str());
+}
+
+/// Whether a default file is held for a type: a file type or one the catalog does not list.
+bool HoldsDefaultFile(const std::string& type) {
+    const CObjType* objType = ObjTypeFindByName(type);
+    return !objType || objType->HasFlags(OBJT_ISFILE);
+}
+
+}  // namespace
+
+bool CParamPref::Load(CFile& file, std::string& name) {
+    unit.clear();
+    variant = 70;
+    digits = 2;
+    try {
+        for (std::string tag = CFileReadTag(file); !tag.empty() && tag != "/Parameter"; tag = CFileReadTag(file)) {
+            if (tag == "Name") {
+                name = CFileReadElement(file);
+            } else if (tag == "Unit") {
+                unit = CFileReadElement(file);
+                if (!unit.empty() && !name.empty()) unit = UnitOfQuantity(name, unit);
+            } else if (tag == "Var") {
+                variant = VariantOfText(CFileReadElement(file));
+            } else if (tag == "Digits") {
+                std::string text = CFileReadElement(file);
+                if (digits != 0) digits = TextToInt(text);
+            } else if (tag == "Integer") {
+                CFileReadElement(file);
+                digits = 0;
+            }
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool CParamPref::Save(CFile& file, const std::string& name) const {
+    WriteText(file, "<Parameter>");
+    CFileWriteElement(file, "Name", name.c_str());
+    if (!unit.empty()) CFileWriteElement(file, "Unit", unit.c_str());
+    if (variant != 70) CFileWriteElement(file, "Var", variant == 71 ? "cumulative" : "");
+    if (digits == 0)
+        CFileWriteElement(file, "Integer", "1");
+    else if (digits != 2)
+        CFileWriteElement(file, "Digits", std::to_string(digits).c_str());
+    WriteText(file, "</Parameter>");
+    return true;
+}
+
+bool CObjectPref::Load(CFile& file) {
+    try {
+        for (std::string tag = CFileReadTag(file); !tag.empty() && tag != "/Object"; tag = CFileReadTag(file)) {
+            if (tag == "Name") {
+                name = CFileReadElement(file);
+            } else if (tag == "Bitmap") {
+                bitmap = CFileReadElement(file);
+            } else if (tag == "Folder") {
+                // The layout is kept as written: every tag up to the folder's end tag.
+                std::string folder;
+                for (std::string inner = CFileReadTag(file); inner != "/Folder"; inner = CFileReadTag(file)) {
+                    if (inner.empty()) return false;
+                    folder += "<" + inner + ">";
+                    if (inner[0] != '/' && inner != "Element" && inner != "Visual" && inner != "Table")
+                        folder += CFileReadElement(file) + "</" + inner + ">";
+                }
+                folders.push_back(folder);
+            }
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool CObjectPref::Save(CFile& file, const std::string& typeName) const {
+    WriteText(file, "<Object>");
+    CFileWriteElement(file, "Name", typeName.c_str());
+    const CObjType* type = ObjTypeFindByName(typeName);
+    if (type && !bitmap.empty() && !StrEqualNoCase(bitmap, type->GetBitmap(1)))
+        CFileWriteElement(file, "Bitmap", bitmap.c_str());
+    for (const std::string& folder : folders) WriteText(file, "<Folder>" + folder + "</Folder>" + kCrLf);
+    WriteText(file, "</Object>");
+    return true;
+}
+
+CPreferences::CPreferences(COrvixCore* core) : m_core(core) {}
+
+CPreferences::~CPreferences() {
+    if (m_core && m_core->CurrentTemplate() == this) {
+        m_core->Notify(NOTIFY_REFRESH_ALL);
+        m_core->ReleaseCurrentTemplate();
+    }
+}
+
+bool CPreferences::Load(CFile& file) {
+    try {
+        for (std::string tag = CFileReadTag(file); !tag.empty() && tag != "/Preferences"; tag = CFileReadTag(file)) {
+            if (tag == "Science") {
+                science = TextToInt(CFileReadElement(file));
+                if (science < kOldestScience) return false;
+            } else if (tag == "FontSize") {
+                fontSize = TextToInt(CFileReadElement(file));
+            } else if (tag == "Object") {
+                auto pref = std::make_unique<CObjectPref>(this, std::string());
+                if (!pref->Load(file)) return false;
+                std::string name = pref->name;
+                m_objectPrefs[name] = std::move(pref);
+            } else if (tag == "ParamPrefs") {
+                LoadParamPrefs(file);
+            } else if (tag == "HighlightTab") {
+                highlightTab = CFileReadElement(file) == "T";
+            } else if (tag == "ShowCalendar") {
+                showCalendar = CFileReadElement(file) == "T";
+            } else if (tag == "Default") {
+                LoadDefault(CFileReadElement(file));
+            } else if (tag == "StartupObj") {
+                startupObj = CFileReadElement(file);
+            } else if (tag == "StartupType") {
+                int index = IndexOf(kStartupTypes, 3, CFileReadElement(file));
+                if (index >= 0) startupType = index;
+            } else if (tag == "StartupFile") {
+                int index = IndexOf(kStartupFiles, 3, CFileReadElement(file));
+                if (index >= 0) startupFile = index;
+            }
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    modified = false;
+    return true;
+}
+
+void CPreferences::LoadParamPrefs(CFile& file) {
+    for (std::string tag = CFileReadTag(file); !tag.empty() && tag != "/ParamPrefs"; tag = CFileReadTag(file)) {
+        if (tag != "Parameter") continue;
+        auto pref = std::make_unique<CParamPref>();
+        std::string name;
+        if (!pref->Load(file, name)) continue;
+        m_paramPrefs.emplace(StripRemote(name.c_str()), std::move(pref));  // the first one read stays
+    }
+}
+
+void CPreferences::LoadDefault(const std::string& text) {
+    if (std::count(text.begin(), text.end(), '"') < 4) return;
+    size_t q1 = text.find('"'), q2 = text.find('"', q1 + 1), q3 = text.find('"', q2 + 1), q4 = text.find('"', q3 + 1);
+    std::string type = text.substr(q1 + 1, q2 - q1 - 1);
+    std::string encoded = text.substr(q3 + 1, q4 - q3 - 1);
+    std::string fileText;
+    const char* decoded = XMLDecodeInto(encoded.c_str(), &fileText, 2);
+    fileText = decoded ? decoded : "";
+    if (type.empty() || fileText.empty() || fileText.find("res://bit") != std::string::npos) return;
+    if (HoldsDefaultFile(type)) defaultFiles[type] = fileText;
+}
+
+bool CPreferences::Save(CFile& file) const {
+    WriteText(file, "<Preferences>");
+    CFileWriteElement(file, "Science", std::to_string(science).c_str());
+    CFileWriteElement(file, "FontSize", std::to_string(fontSize).c_str());
+    if (highlightTab) CFileWriteElement(file, "HighlightTab", "T");
+    if (showCalendar) CFileWriteElement(file, "ShowCalendar", "T");
+    WriteText(file, "<ParamPrefs>");
+    for (const auto& [name, pref] : m_paramPrefs) {
+        if (pref->IsDefault()) continue;
+        WriteText(file, kCrLf);
+        pref->Save(file, name);
+    }
+    WriteText(file, "</ParamPrefs>");
+    for (const auto& [name, pref] : m_objectPrefs) {
+        WriteText(file, kCrLf);
+        pref->Save(file, name);
+        WriteText(file, kCrLf);
+    }
+    if (!defaultFiles.empty()) {
+        WriteText(file, "<Defaults>");
+        for (const auto& [type, pref] : m_objectPrefs) {
+            auto entry = defaultFiles.find(type);
+            if (entry == defaultFiles.end() || entry->second.find("res://bit") != std::string::npos) continue;
+            std::string encoded;
+            const char* text = XMLEncodeInto(entry->second.c_str(), &encoded, 2);
+            std::string quoted = "\"" + type + "\" \"" + (text ? text : "") + "\"";
+            CFileWriteElement(file, "Default", quoted.c_str());
+            WriteText(file, kCrLf);
+        }
+        WriteText(file, "</Defaults>");
+        WriteText(file, kCrLf);
+    }
+    CFileWriteElement(file, "StartupObj", startupObj.c_str());
+    CFileWriteElement(file, "StartupType", kStartupTypes[std::clamp(startupType, 0, 2)]);
+    CFileWriteElement(file, "StartupFile", kStartupFiles[std::clamp(startupFile, 0, 2)]);
+    WriteText(file, "</Preferences>");
+    return true;
+}
+
+CObjectPref* CPreferences::GetObjectPref(const char* typeName) {
+    std::string name = typeName ? typeName : "";
+    auto found = m_objectPrefs.find(name);
+    if (found != m_objectPrefs.end()) return found->second.get();
+    auto pref = std::make_unique<CObjectPref>(this, name);
+    CObjectPref* made = pref.get();
+    m_objectPrefs[name] = std::move(pref);
+    return made;
+}
+
+CParamPref* CPreferences::GetParamPref(const char* name) {
+    std::unique_ptr<CParamPref>& slot = m_paramPrefs[StripRemote(name)];
+    if (!slot) slot = std::make_unique<CParamPref>();
+    return slot.get();
+}
+
+const CParamPref* CPreferences::FindParamPref(const char* name) const {
+    auto found = m_paramPrefs.find(StripRemote(name));
+    return found == m_paramPrefs.end() ? nullptr : found->second.get();
+}
+
+bool CPreferences::SetParamUnit(const char* name, const char* unit) {
+    CParamPref* pref = GetParamPref(name);
+    if (!unit || !Units().Find(unit) || pref->unit == unit) return false;
+    pref->unit = unit;
+    modified = true;
+    return true;
+}
+
+bool CPreferences::SetParamDigits(const char* name, int digits) {
+    CParamPref* pref = GetParamPref(name);
+    int stored = digits == 0 ? 1 : std::clamp(digits, -15, 15);
+    if (pref->digits == stored) return false;
+    pref->digits = stored;
+    modified = true;
+    return true;
+}
+
+int CPreferences::GetParamDigits(const char* name) const {
+    const CParamPref* pref = FindParamPref(name);
+    return pref ? pref->digits : 2;
+}
+
+bool CPreferences::IsParamInteger(const char* name) const {
+    const CParamPref* pref = FindParamPref(name);
+    return pref && pref->digits == 0;
+}
+
+std::string CPreferences::GetParamUnit(const char* name) const {
+    if (!name || !*name) return {};
+    const CParamPref* pref = FindParamPref(name);
+    if (pref && !pref->unit.empty()) return pref->unit;
+    CAttrLinks& links = AttrLinks();
+    CListing* listing = links.FindListing(StripRemote(name));
+    return listing ? links.ListingUnit(listing) : std::string();
+}

@@ -165,17 +165,19 @@ void CAttr::Changed(int flags) {
 void CAttr::SetCurrent(int state) {
     if (m_state == state) return;
     m_state = state;
-    AttrLinks().Trace("CAttr::SetCurrent",
-                      "attr='" + LogAttrText(m_name) + "'><args new='" + std::to_string(state) + "'/>\n", true);
+    if (AttrLinks().EngineLogging())
+        AttrLinks().Trace("CAttr::SetCurrent",
+                          "attr='" + LogAttrText(m_name) + "'><args new='" + std::to_string(state) + "'/>\n", true);
     Changed(0);
 }
 
 void CAttr::AddParamsDepFnsToList(int trigger, int flags) {
     CAttrLinks& links = AttrLinks();
-    links.Trace("CAttr::AddParamsDepFnsToList",
-                "attr='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
-                    std::to_string(flags) + "'/>\n",
-                true);
+    if (links.EngineLogging())
+        links.Trace("CAttr::AddParamsDepFnsToList",
+                    "attr='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
+                        std::to_string(flags) + "'/>\n",
+                    true);
     RArray<CFn*> readers;
     m_dependents.ForEach([&](CFn* fn, unsigned) { readers.Add(fn); });
     for (CFn* fn : readers) {

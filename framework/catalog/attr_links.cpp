@@ -127,9 +127,11 @@ void CAttrLinks::Trace(const char* name, const std::string& text, bool engineLog
     CSessionLogs* logs = AppLogs();
     if (!logs) return;
     int flags = LOG_HIST | LOG_CLOSE_AT_END;
-    if (engineLoggingOnly && TextToInt(Title("App.Engine.Logging", kTitleSetting)) == 0) flags |= LOG_WRITE_NOTHING;
+    if (engineLoggingOnly && !EngineLogging()) flags |= LOG_WRITE_NOTHING;
     LogScope scope(logs, flags, "app", name, "%s", text.c_str());
 }
+
+bool CAttrLinks::EngineLogging() { return TextToInt(Title("App.Engine.Logging", kTitleSetting)) != 0; }
 
 void CAttrLinks::SetLastError(const std::string& text) {
     const MessageHost* host = MessageAppHost();

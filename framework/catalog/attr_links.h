@@ -132,6 +132,8 @@ public:
     /// Writes an app trace element named name, its opening tag ending in text, to the
     /// command log; with engineLoggingOnly only while the setting App.Engine.Logging is on.
     virtual void Trace(const char* name, const std::string& text, bool engineLoggingOnly);
+    /// Whether the setting App.Engine.Logging is on: callers build engine trace texts only then.
+    virtual bool EngineLogging();
     /// Sets the function API's last-error text (replacing it).
     virtual void SetLastError(const std::string& text);
     /// True while the core is closing, or the file is being closed.

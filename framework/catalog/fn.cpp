@@ -149,7 +149,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
 }
 
 void CFn::AddDepFnsToUpdateList(int trigger, int flags) {
-    if (CEngineBase::Logging())
+    if (AttrLinks().EngineLogging())
         AttrLinks().Trace("CFn::AddDepFnsToUpdateList",
                           "fn='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) +
                               "' flags='" + std::to_string(flags) + "'/>\n",
@@ -214,6 +214,11 @@ int CFn::RemoveCellInputs() {
 void CFn::RunOutputInterlocks(CAttr* trigger) {
     if (HasFlag(FNF_NO_RUN_INTERLOCKS)) return;
     CAttrLinks& links = AttrLinks();
+    bool anyInterlock = false;
+    m_outputs.ForEach([&](const std::string&, CAttr* output) {
+        anyInterlock = anyInterlock || (output->GetListing() && links.ListingHasInterlockFn(output->GetListing()));
+    });
+    if (!anyInterlock) return;
     CurrentFnScope noRecording(AppEngine(), nullptr);
     // Interlocks are told apart by their function's name; outputs without listing count as one.
     CSet<std::string> done;

@@ -345,9 +345,13 @@ TEST_F(PropagationFixture, RemoteAttributesHearTheChangeWithoutTheStoreFlag) {
 TEST_F(PropagationFixture, SetCurrentTracesAndTellsOnlyAChange) {
     catalog.traces.clear();
     catalog.notified.clear();
-    midA->SetCurrent(1);
-    EXPECT_TRUE(catalog.traces.empty());
     midA->SetCurrent(0);
+    EXPECT_TRUE(catalog.traces.empty()) << "no trace while engine logging is off";
+    catalog.notified.clear();
+    catalog.titles["App.Engine.Logging"] = "1";
+    midA->SetCurrent(0);
+    EXPECT_TRUE(catalog.traces.empty()) << "no change";
+    midA->SetCurrent(1);
     EXPECT_EQ(catalog.traces, std::vector<std::string>{"CAttr::SetCurrent"});
     EXPECT_EQ(catalog.notified, std::vector<int>{4097});
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "framework/catalog/menu.h"
 #include "framework/core/entity.h"
 #include "framework/util/containers.h"
 
@@ -14,6 +15,7 @@ class CAttrRefact;
 class CFn;
 class CListing;
 class CVisualBase;
+class CVisualPref;
 
 /// Bits of an attribute's state flags.
 enum AttrStateFlags : uint32_t {
@@ -53,6 +55,10 @@ struct CDimensions {
     CAttr* root[2] = {nullptr, nullptr};
     int current[2] = {0, 0};
     CAttr* attr = nullptr;  ///< the attribute these dimensions belong to
+    /// The size last read from each fixed text and the text it was read from: every store
+    /// asks the size, and a text is read again only when it changed.
+    std::string sizeText[2];
+    int fixedSize[2] = {0, 0};
 
     /// The size of dimension 0 or 1: the fixed number, or the live root's size; 0 otherwise.
     int GetSize(int dimension);
@@ -64,6 +70,8 @@ struct CDimensions {
     /// takes the number, a cached root is resized; false for a negative size or no root.
     bool SetSize(int dimension, int size);
     bool IsFixed(int dimension) const;
+    /// The number of a fixed dimension's text.
+    int FixedSize(int dimension);
     /// The cached root, looked up by name on the attribute's object (and cached) when none is.
     CAttr* Root(int dimension);
 };
@@ -75,7 +83,7 @@ int PushResizeCommand(CAttr* attr, int index, bool remove, bool primary);
 /// the text is not used. 1 done, 0 declined, -1 failed.
 int UserCmdResizeDim(CAttr* attr, const char* text, int index, bool remove);
 
-class CAttr : public CEntity, public CFlags<AttrStateFlags> {
+class CAttr : public CEntity, public CFlags<AttrStateFlags>, public CMenuHandler {
 public:
     /// Enters the attribute in the owner's map and finds its listing when owner and name are
     /// given; dimension texts replace the defaults only when both are given.
@@ -101,6 +109,9 @@ public:
     virtual void OnUserValue(int index);
     virtual void Bind();
     virtual void CopyFrom(CAttr* other, bool keepBound);
+    /// The attribute's context menu: the calculation functions it may be calculated from,
+    /// help, and the units of its dimension.
+    virtual void BuildContextMenu(CMenu& menu, const CVisualPref* pref);
     virtual int LoadFromFile(int index, const char* fileName);
     virtual CSubObj* GetLoadedObj(int index);
     virtual std::string GetValuesText();
@@ -159,7 +170,13 @@ public:
     /// True while the pointer is an attribute that exists (the function API's handle check).
     static bool IsLiveHandle(const CAttr* attr);
 
+    /// The attribute's own commands: 1748 (user entry) and 3216 (calculate from).
+    unsigned MenuFlags(unsigned id, const CVisualPref* pref, CAttr* attr) override;
+
     // Non-virtual operations of the base.
+    /// One checked item per unit of the catalog unit's dimension (3151 up), the current one
+    /// checked; at most 20.
+    void BuildUnitMenu(CMenu& menu, const std::string& currentUnit);
     CSubObj* GetOwnerObj() const;
     CListing* GetListing() const { return m_listing; }
     /// Looks the listing up for the object being read and moves the attribute into it.

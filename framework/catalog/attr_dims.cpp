@@ -41,9 +41,17 @@ CAttr* CDimensions::Root(int dimension) {
     return root[dimension];
 }
 
+int CDimensions::FixedSize(int dimension) {
+    if (text[dimension] != sizeText[dimension]) {
+        sizeText[dimension] = text[dimension];
+        fixedSize[dimension] = TextToInt(text[dimension]);
+    }
+    return fixedSize[dimension];
+}
+
 int CDimensions::GetSize(int dimension) {
     if (dimension < 0 || dimension > 1) return 0;
-    if (IsFixed(dimension)) return TextToInt(text[dimension]);
+    if (IsFixed(dimension)) return FixedSize(dimension);
     CAttr* r = Root(dimension);
     return r && r != attr && r->IsAlive() ? r->GetSize() : 0;
 }

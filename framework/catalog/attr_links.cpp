@@ -33,7 +33,7 @@ int CAttrLinks::ListingKind(const CListing*) { return 0; }
 uint32_t CAttrLinks::ListingFlags(const CListing*) { return 0; }
 std::string CAttrLinks::ListingUnit(const CListing*) { return "U_NONE"; }
 std::string CAttrLinks::ListingFnName(const CListing*) { return {}; }
-int CAttrLinks::ListingFnCount(const CListing* listing) { return ListingFnName(listing).empty() ? 0 : 1; }
+int CAttrLinks::ListingFnCount(const CListing* listing) { return ListingFnNames(listing).GetSize(); }
 std::string CAttrLinks::ListingDefaultText(const CListing*) { return {}; }
 CStringArray CAttrLinks::ListingChoices(const CListing*) { return {}; }
 std::string CAttrLinks::ListingDefaultChoice(const CListing*) { return {}; }
@@ -49,6 +49,12 @@ std::string CAttrLinks::ListingInterlockName(const CListing*) { return {}; }
 void CAttrLinks::CallInterlock(const CListing*, CAttr*, CSubObj*) {}
 int CAttrLinks::CallValidate(const CListing*, CAttr*, const char*, int, int) { return 1; }
 void CAttrLinks::ListingLimits(const CListing*, double& minimum, double& maximum) { minimum = maximum = -1.0e8; }
+CStringArray CAttrLinks::ListingFnNames(const CListing* listing) {
+    CStringArray names;
+    std::string own = ListingFnName(listing);
+    if (!own.empty()) names.Add(own);
+    return names;
+}
 bool CAttrLinks::ListingAllowsFn(const CListing*, const std::string&) { return true; }
 CListing* CAttrLinks::ListingTarget(CListing* listing) { return listing; }
 CAttr* CAttrLinks::CreateAttr(CListing* listing, const std::string& name, CSubObj* object) {
@@ -108,6 +114,10 @@ void CAttrLinks::RemoveTasksOf(CSubObj*) {}
 
 bool CAttrLinks::FindObjType(std::string_view, uint32_t&, std::string&) { return false; }
 CObjType* CAttrLinks::ObjType(std::string_view) { return nullptr; }
+
+bool CAttrLinks::HasTemplate() { return false; }
+int CAttrLinks::VisualPrefKind(const CVisualPref*) { return 0; }
+bool CAttrLinks::ShowsVisualPref(CSubObj*, const CVisualPref*, const std::string&) { return false; }
 
 std::string CAttrLinks::Title(std::string_view key, int flags) {
     const MessageHost* host = MessageAppHost();

@@ -18,6 +18,7 @@ class CFn;
 class CListing;
 class CObjType;
 class CSubObj;
+class CVisualPref;
 
 /// What a remote listing names: the parameter it mirrors, the pointer parameter that leads
 /// there, the relation (0 through the pointer, 1 this object, 2 the owner) and the name of
@@ -70,6 +71,8 @@ public:
     virtual int CallValidate(const CListing* listing, CAttr* attr, const char* text, int index, int flags);
     /// The minimum and maximum of a numeric listing in its unit; -1.0e8 where it gives none.
     virtual void ListingLimits(const CListing* listing, double& minimum, double& maximum);
+    /// The names of the calculation functions the listing allows (its own and the alternatives).
+    virtual CStringArray ListingFnNames(const CListing* listing);
     /// Whether the parameter may be calculated by the named function.
     virtual bool ListingAllowsFn(const CListing* listing, const std::string& fnName);
     /// For a remote listing, the listing of its target parameter; the listing itself otherwise.
@@ -121,6 +124,14 @@ public:
     virtual bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn);
     /// The object type of a name; null when there is none.
     virtual CObjType* ObjType(std::string_view name);
+
+    // Templates and views.
+    /// Whether a template is loaded.
+    virtual bool HasTemplate();
+    /// The control kind of a visual preference; 0 for none.
+    virtual int VisualPrefKind(const CVisualPref* pref);
+    /// Whether the object shows the visual preference for the parameter.
+    virtual bool ShowsVisualPref(CSubObj* object, const CVisualPref* pref, const std::string& name);
 
     // Core services.
     /// A title text of a key with title-lookup flags; empty when there is none.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/show_once.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/science_util.h"
@@ -36,6 +37,52 @@ std::string& RememberedOutOfRange() {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// The listing and index of the last typed text whose digits the display would hide, and
+/// the hidden-digits warning's show-once flag.
+struct HiddenDigits {
+    const CListing* listing = nullptr;
+    int index = -1;
+    bool warned = false;
+};
+HiddenDigits& RememberedHiddenDigits() {
+    static HiddenDigits remembered;
+    return remembered;
+}
+
+/// Variant commands (70 up) named by the lines of a title after its first.
+constexpr int kVariantLines = 6;
+/// Control kinds of grids whose float visuals offer "Show as integer".
+constexpr int kHorizontalGridKind = 8;
+constexpr int kVerticalGridKind = 16;
+
+/// The display digits a digits command sets; false for another command.
+bool DigitsOfCommand(unsigned id, int& digits) {
+    if (id >= CMD_SIGNIFICANT_DIGITS_1 && id < CMD_SIGNIFICANT_DIGITS_1 + 5) {
+        digits = static_cast<int>(id - CMD_SIGNIFICANT_DIGITS_1) + 1;
+    } else if (id == CMD_ALL_DIGITS) {
+        digits = 15;
+    } else if (id >= CMD_FIXED_DECIMALS_1 && id < CMD_FIXED_DECIMALS_1 + 4) {
+        digits = -static_cast<int>(id - CMD_FIXED_DECIMALS_1) - 1;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/// The significant digits of a typed number: after the sign, leading zeros and points
+/// (never the last character) are skipped; of the following run of digits and points, the
+/// digits without the trailing zeros are counted.
+int TypedSignificantDigits(std::string_view text) {
+    size_t at = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    while (at + 1 < text.size() && (text[at] == '0' || text[at] == '.')) ++at;
+    size_t end = at;
+    while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) ++end;
+    while (end > at && (text[end - 1] == '0' || text[end - 1] == '.')) --end;
+    int count = 0;
+    for (size_t i = at; i < end; ++i) count += IsDigit(text[i]) ? 1 : 0;
+    return count;
+}
 
 /// A typed number begins with a sign, a point or a digit, and is decimal: after the sign,
 /// neither a hexadecimal prefix nor "inf" or "nan".
@@ -126,6 +173,22 @@ CNum::CNum(COrvixCore* core, const std::string& name, CSubObj* owner, const char
 
 CNum::~CNum() { AttrLinks().Notify(NOTIFY_ATTR_DESTROYED, this); }
 
+void CNum::BuildContextMenu(CMenu& menu, const CVisualPref* pref) {
+    CAttr::BuildContextMenu(menu, pref);
+    std::string title = AttrLinks().Title(m_name, TITLE_GET | TITLE_WHOLE_TEXT);
+    StrSplitAtFirst(title, '\n');
+    auto variants = std::make_unique<CMenu>();
+    int current = GetVariant(-1);
+    for (int k = 1; k <= kVariantLines && !title.empty(); ++k) {
+        std::string line = StrSplitAtFirst(title, '\n');
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        unsigned id = static_cast<unsigned>(kVariantInterval + k - 1);
+        variants->AppendItem(id, line, static_cast<int>(id) == current ? MF_CHECKED : 0);
+    }
+    if (variants->GetCount() > 1) menu.AppendPopup(std::move(variants), MenuTitle(CMD_SHOW_AS, pref, this), 0);
+}
+
 std::string CNum::GetValuesText() {
     int count = GetCount();
     if (count == 1) return GetValueText(0);
@@ -157,7 +220,53 @@ int CNum::SetAllNum(int n) {
 CFloat::CFloat(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
     : CNum(core, name, owner, dim0, dim1) {}
 
-void CFloat::ResetRemembered() { RememberedOutOfRange().clear(); }
+void CFloat::ResetRemembered() {
+    RememberedOutOfRange().clear();
+    RememberedHiddenDigits() = HiddenDigits();
+}
+
+void CFloat::BuildContextMenu(CMenu& menu, const CVisualPref* pref) {
+    CNum::BuildContextMenu(menu, pref);
+    if (IsIntegralListing()) {
+        menu.AppendItem(CMD_VISIBLE_DIGITS, TitleOf("STR_INTEGER"), MF_GRAYED);
+    } else {
+        auto digits = std::make_unique<CMenu>();
+        CAttrLinks& links = AttrLinks();
+        int kind = links.VisualPrefKind(pref);
+        if ((kind == kHorizontalGridKind || kind == kVerticalGridKind) &&
+            links.ShowsVisualPref(GetOwnerObj(), pref, m_name)) {
+            MenuItem(CMD_SHOW_AS_INTEGER, *digits, pref, this);
+            digits->AppendSeparator();
+        }
+        for (unsigned id = CMD_SIGNIFICANT_DIGITS_1; id < CMD_SIGNIFICANT_DIGITS_1 + 5; ++id)
+            MenuItem(id, *digits, pref, this);
+        digits->AppendSeparator();
+        MenuItem(CMD_ALL_DIGITS, *digits, pref, this);
+        digits->AppendSeparator();
+        for (unsigned id = CMD_FIXED_DECIMALS_1; id < CMD_FIXED_DECIMALS_1 + 4; ++id) MenuItem(id, *digits, pref, this);
+        menu.AppendPopup(std::move(digits), MenuTitle(CMD_VISIBLE_DIGITS, pref, this), 0);
+    }
+    MenuItem(CMD_GRAPH, menu, pref, this);
+    MenuItem(CMD_STATISTICS, menu, pref, this);
+}
+
+unsigned CFloat::MenuFlags(unsigned id, const CVisualPref* pref, CAttr* attr) {
+    int digits = 0;
+    if (DigitsOfCommand(id, digits)) return GetDisplayDigits() == digits ? MF_CHECKED : 0;
+    switch (id) {
+    case CMD_SHOW_AS_INTEGER: return ShowsAsInteger() ? MF_CHECKED : 0;
+    case CMD_GRAPH:
+    case CMD_STATISTICS: return GetCount() < 2 ? kMenuNotOffered : 0;
+    case CMD_USER_ENTRY:
+        if (!CanUserEdit()) return kMenuNotOffered;
+        return m_fnName.empty() ? MF_CHECKED : 0;
+    case CMD_CALCULATE_FROM: {
+        int allowed = m_listing ? AttrLinks().ListingFnCount(m_listing) : 0;
+        return allowed > 0 && (CanUserChangeFn(false) || !m_fnName.empty()) ? MF_POPUP : kMenuNotOffered;
+    }
+    default: return CNum::MenuFlags(id, pref, attr);
+    }
+}
 
 void CFloat::CopyFrom(CAttr* other, bool keepBound) {
     if (!other) return;
@@ -387,9 +496,22 @@ bool CFloat::IsValidValue(const char* text, int index, int flags, const char* un
     bool templateUnit = !unit || !*unit || std::strcmp(unit, "#U_TEMPLATE") == 0;
     std::string from = templateUnit ? GetTemplateUnit() : ResolveUnit(unit);
     double value = UnitConvertValue(TextToDouble(text), from.c_str(), GetCatalogUnit().c_str());
-    if (InRange(value)) return true;
-    ReportOutOfRange(text, index, flags);
-    return false;
+    if (!InRange(value)) {
+        ReportOutOfRange(text, index, flags);
+        return false;
+    }
+    if ((flags & 2) && AttrLinks().HasTemplate()) CheckHiddenDigits(text, index, flags);
+    return true;
+}
+
+void CFloat::CheckHiddenDigits(const char* text, int index, int flags) {
+    int shown = GetDisplayDigits();
+    if (shown <= 0 || shown >= TypedSignificantDigits(text)) return;
+    HiddenDigits& remembered = RememberedHiddenDigits();
+    bool sameAsLast = remembered.listing == m_listing && remembered.index == index;
+    if (!(flags & 4) && !sameAsLast) ShowOnceDialog(nullptr, &remembered.warned, "WRN_ATTR_DIGITS_HIDDEN");
+    remembered.listing = m_listing;
+    remembered.index = index;
 }
 
 void CFloat::ReportOutOfRange(const char* text, int index, int flags) {

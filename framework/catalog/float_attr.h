@@ -18,6 +18,9 @@ public:
     /// Tells the interface (code 4098) first, so that it destroys the graph and its frame.
     ~CNum() override;
 
+    /// The base menu, then the variants the parameter's title names (lines 2 to 7 for the
+    /// variants 70 to 75), under "Show as" when more than one is named.
+    void BuildContextMenu(CMenu& menu, const CVisualPref* pref) override;
     /// The values of object XML: one value as it is, several from a line break, ten a line.
     std::string GetValuesText() override;
     /// Writes the number's own children of its object-XML element: Unit (the catalog unit)
@@ -49,6 +52,12 @@ public:
 
     const char* GetClassName() const override { return "CFloat"; }
     void CopyFrom(CAttr* other, bool keepBound) override;
+    /// The number's menu, then the visible digits (or, for integers, a grayed note), graph
+    /// and statistics.
+    void BuildContextMenu(CMenu& menu, const CVisualPref* pref) override;
+    /// Flags of the float commands: integer and digits checked as shown, graph and
+    /// statistics only for several values, user entry and calculate from.
+    unsigned MenuFlags(unsigned id, const CVisualPref* pref, CAttr* attr) override;
     /// The value at a flat index (-1: before the first) in a variant and unit; -1.0e8 for
     /// no value, a bad index or an unknown variant.
     double GetFloatAt(int flatIndex, int variant, const char* unit) override;
@@ -101,7 +110,8 @@ public:
     /// below 0: the first), no values left out, in cubic feet.
     static double SumRangeInFt3(CAttr* attribute, int from, int to);
 
-    /// Forgets the parameter of the last out-of-range report (process-wide).
+    /// Forgets the parameter of the last out-of-range report, the listing and index of the
+    /// last hidden digits and the hidden-digits warning's flag (process-wide).
     static void ResetRemembered();
 
 private:
@@ -115,6 +125,8 @@ private:
     void Limits(double& minimum, double& maximum) const;
     bool InRange(double catalogValue) const;
     void ReportOutOfRange(const char* text, int index, int flags);
+    /// Warns once when the display digits would hide digits of a typed text.
+    void CheckHiddenDigits(const char* text, int index, int flags);
 
     CFloatArray m_values;
 };

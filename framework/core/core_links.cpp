@@ -28,6 +28,11 @@ int CCoreLinks::ListingKind(const CListing* listing) { return listing->kind; }
 uint32_t CCoreLinks::ListingFlags(const CListing* listing) { return listing->flags; }
 std::string CCoreLinks::ListingUnit(const CListing* listing) { return listing->unit.empty() ? "U_NONE" : listing->unit; }
 std::string CCoreLinks::ListingFnName(const CListing* listing) { return listing->fn; }
+CStringArray CCoreLinks::ListingFnNames(const CListing* listing) {
+    CStringArray names;
+    listing->allowedFns.ForEach([&](const std::string& name, unsigned) { names.Add(name); });
+    return names;
+}
 std::string CCoreLinks::ListingDefaultText(const CListing* listing) { return Writable(listing)->GetDefaultText(); }
 CStringArray CCoreLinks::ListingChoices(const CListing* listing) {
     CListing* own = Writable(listing);

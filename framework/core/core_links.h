@@ -14,6 +14,7 @@ public:
     uint32_t ListingFlags(const CListing* listing) override;
     std::string ListingUnit(const CListing* listing) override;
     std::string ListingFnName(const CListing* listing) override;
+    CStringArray ListingFnNames(const CListing* listing) override;
     std::string ListingDefaultText(const CListing* listing) override;
     CStringArray ListingChoices(const CListing* listing) override;
     std::string ListingDefaultChoice(const CListing* listing) override;

@@ -1,6 +1,8 @@
 // The table-driven test catalog behind the attribute links.
 #include "tests/support/fake_catalog.h"
 
+#include <algorithm>
+
 #include "framework/catalog/fn.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
@@ -32,6 +34,12 @@ int FakeCatalog::ListingKind(const CListing* l) { return Of(l)->kind; }
 uint32_t FakeCatalog::ListingFlags(const CListing* l) { return Of(l)->flags; }
 std::string FakeCatalog::ListingUnit(const CListing* l) { return Of(l)->unit; }
 std::string FakeCatalog::ListingFnName(const CListing* l) { return Of(l)->fn; }
+CStringArray FakeCatalog::ListingFnNames(const CListing* l) {
+    CStringArray names;
+    if (!Of(l)->fn.empty()) names.Add(Of(l)->fn);
+    for (const std::string& name : Of(l)->alternativeFns) names.Add(name);
+    return names;
+}
 std::string FakeCatalog::ListingDefaultText(const CListing* l) { return Of(l)->defaultText; }
 CStringArray FakeCatalog::ListingChoices(const CListing* l) {
     CStringArray choices;
@@ -156,6 +164,15 @@ bool FakeCatalog::FindObjType(std::string_view name, uint32_t& flags, std::strin
 std::string FakeCatalog::Title(std::string_view key, int) {
     auto it = titles.find(std::string(key));
     return it == titles.end() ? std::string() : it->second;
+}
+
+int FakeCatalog::VisualPrefKind(const CVisualPref* pref) {
+    auto it = visualPrefKinds.find(pref);
+    return it == visualPrefKinds.end() ? 0 : it->second;
+}
+
+bool FakeCatalog::ShowsVisualPref(CSubObj* object, const CVisualPref* pref, const std::string& name) {
+    return object && pref && std::find(shownParams.begin(), shownParams.end(), name) != shownParams.end();
 }
 
 void FakeCatalog::LockUpdate() { maxLocks = std::max(maxLocks, ++locks); }

@@ -29,6 +29,7 @@ struct FakeListing {
     std::string interlockFn;  ///< name of the interlock function
     std::string target;       ///< remote target parameter
     int validVerdict = 1;     ///< what the validation function answers
+    std::vector<std::string> alternativeFns;  ///< allowed functions besides fn
 };
 
 struct FakeFn {
@@ -82,6 +83,9 @@ public:
     std::string lastEditName;
     int lastEditIndex = -1;
     CSubObj* activeObj = nullptr;
+    bool hasTemplate = false;
+    std::map<const CVisualPref*, int> visualPrefKinds;
+    std::vector<std::string> shownParams;  ///< parameters whose visual preferences the objects show
 
     CListing* FindListing(std::string_view name) override;
     std::string ListingName(const CListing* listing) override;
@@ -89,6 +93,7 @@ public:
     uint32_t ListingFlags(const CListing* listing) override;
     std::string ListingUnit(const CListing* listing) override;
     std::string ListingFnName(const CListing* listing) override;
+    CStringArray ListingFnNames(const CListing* listing) override;
     std::string ListingDefaultText(const CListing* listing) override;
     CStringArray ListingChoices(const CListing* listing) override;
     std::string ListingDefaultChoice(const CListing* listing) override;
@@ -126,6 +131,9 @@ public:
         lastEditIndex = index;
     }
     CSubObj* ActiveObj() override { return activeObj; }
+    bool HasTemplate() override { return hasTemplate; }
+    int VisualPrefKind(const CVisualPref* pref) override;
+    bool ShowsVisualPref(CSubObj* object, const CVisualPref* pref, const std::string& name) override;
     void ActivateObj(CSubObj* object) override { activeObj = object; }
     /// Names of the queued tasks' functions, in order.
     std::vector<std::string> TaskNames() const;

@@ -509,3 +509,199 @@ TEST_F(FloatFixture, ArrayTransfers) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The ids of a menu's items in order, 0 for a separator and -1 for a popup.
+std::vector<int> Ids(const CMenu& menu) {
+    std::vector<int> ids;
+    for (int i = 0; i < menu.GetCount(); ++i) {
+        const CMenuEntry& entry = menu.GetEntry(i);
+        ids.push_back(entry.popup ? -1 : (entry.flags & MF_SEPARATOR) ? 0 : static_cast<int>(entry.id));
+    }
+    return ids;
+}
+
+/// The ids of a menu's checked items.
+std::vector<int> Checked(const CMenu& menu) {
+    std::vector<int> ids;
+    for (int i = 0; i < menu.GetCount(); ++i)
+        if (!menu.GetEntry(i).popup && (menu.GetEntry(i).flags & MF_CHECKED)) ids.push_back(menu.GetEntry(i).id);
+    return ids;
+}
+
+/// A stand-in for a layout element's preference; only its address is used.
+struct FakePref {};
+
+}  // namespace
+
+TEST_F(FloatFixture, ContextMenuOfAFloat) {
+    Listing("DEPTH");
+    catalog.titles["DEPTH"] = "Depth\nDepth of each layer\n\nDepth from the surface";
+    CFloat* attr = Make("DEPTH", {1.0, 2.0, 3.0});
+    CMenu menu;
+    attr->BuildContextMenu(menu, nullptr);
+    // Help, the units of length, the variants, the digits, graph and statistics; no
+    // calculation functions, since the listing allows none.
+    EXPECT_EQ(Ids(menu), (std::vector<int>{2951, -1, -1, -1, 2932, 2933}));
+    EXPECT_EQ(menu.GetEntry(0).text, "&Help");
+    const CMenu* units = menu.GetEntry(1).popup.get();
+    ASSERT_GT(units->GetCount(), 1);
+    EXPECT_EQ(units->GetEntry(0).id, 3151u);
+    std::vector<int> checkedUnits = Checked(*units);
+    ASSERT_EQ(checkedUnits.size(), 1u);  // the template unit, here the catalog unit
+    CStringArray lengths = CAttrLinks().UnitChoices("U_METER");
+    EXPECT_EQ(lengths[checkedUnits[0] - 3151], "U_METER");
+
+    const CMenuEntry& variants = menu.GetEntry(2);
+    EXPECT_EQ(variants.text, "&Show as");
+    EXPECT_EQ(Ids(*variants.popup), (std::vector<int>{70, 72}));  // the empty line names none
+    EXPECT_EQ(variants.popup->GetEntry(1).text, "Depth from the surface");
+    EXPECT_EQ(Checked(*variants.popup), (std::vector<int>{70}));
+
+    const CMenuEntry& digits = menu.GetEntry(3);
+    EXPECT_EQ(digits.text, "&Visible digits");
+    EXPECT_EQ(Ids(*digits.popup), (std::vector<int>{2911, 2912, 2913, 2914, 2915, 0, 2920, 0, 2921, 2922, 2923, 2924}));
+    EXPECT_EQ(Checked(*digits.popup), (std::vector<int>{2912}));  // 2 digits without a preference
+    EXPECT_EQ(digits.popup->GetEntry(0).text, "Show &1 significant digit");
+    EXPECT_EQ(digits.popup->GetEntry(11).text, "Show &4 fixed decimal digits");
+}
+
+TEST_F(FloatFixture, ContextMenuVariants) {
+    struct Case { const char* title; bool cumulative; std::vector<int> items; int checked; } cases[] = {
+        {"Depth\nInterval\nCumulative", false, {70, 71}, 70},
+        {"Depth\nInterval\nCumulative", true, {70, 71}, 71},
+        {"Depth\n\nCumulative\n\n\n\n\nEighth line", false, {}, 0},  // one variant only: no submenu
+        {"Depth", false, {}, 0},
+    };
+    catalog.titles["U_METER"] = "m";
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string name = "V" + std::to_string(n++);
+        catalog.titles[name] = c.title;
+        Listing(name.c_str());
+        // Owned by the object from here on.
+        CFloat* attr = c.cumulative ? new CumulativeFloat(nullptr, name, file) : new CFloat(nullptr, name, file);
+        CMenu menu;
+        attr->BuildContextMenu(menu, nullptr);
+        const CMenu* variants = menu.FindPopup("&Show as");
+        if (c.items.empty()) {
+            EXPECT_EQ(variants, nullptr) << c.title;
+        } else {
+            ASSERT_NE(variants, nullptr) << c.title;
+            EXPECT_EQ(Ids(*variants), c.items);
+            EXPECT_EQ(Checked(*variants), (std::vector<int>{c.checked}));
+        }
+    }
+}
+
+TEST_F(FloatFixture, ContextMenuOfIntegersAndSingleValues) {
+    catalog.titles["STR_INTEGER"] = "Integer";
+    Listing("COUNT", "U_NONE").flags = ACF_INTEGRAL;
+    CFloat* count = Make("COUNT", {4.0});
+    CMenu menu;
+    count->BuildContextMenu(menu, nullptr);
+    // No units for U_NONE, the digits replaced by a grayed note, no graph for one value.
+    EXPECT_EQ(Ids(menu), (std::vector<int>{2951, 2910}));
+    EXPECT_EQ(menu.GetEntry(1).text, "Integer");
+    EXPECT_EQ(menu.GetEntry(1).flags, MF_GRAYED);
+}
+
+TEST_F(FloatFixture, ShowAsIntegerHeadsTheDigitsOfGridVisuals) {
+    FakePref grid, memo, hidden;
+    catalog.visualPrefKinds[reinterpret_cast<CVisualPref*>(&grid)] = 8;
+    catalog.visualPrefKinds[reinterpret_cast<CVisualPref*>(&hidden)] = 16;
+    catalog.visualPrefKinds[reinterpret_cast<CVisualPref*>(&memo)] = 2;
+    CFloat* attr = Make("A", {1.0, 2.0});
+    catalog.shownParams = {"A"};
+    struct Case { FakePref* pref; bool shown; bool offered; } cases[] = {
+        {&grid, true, true}, {&hidden, true, true}, {&memo, true, false}, {&grid, false, false}, {nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        if (!c.shown) catalog.shownParams.clear();
+        CMenu menu;
+        attr->BuildContextMenu(menu, reinterpret_cast<CVisualPref*>(c.pref));
+        const CMenu* digits = menu.FindPopup("&Visible digits");
+        ASSERT_NE(digits, nullptr);
+        std::vector<int> ids = Ids(*digits);
+        EXPECT_EQ(ids.size() == 14 && ids[0] == 1707 && ids[1] == 0, c.offered) << ids.size();
+        if (c.offered) {
+            EXPECT_EQ(digits->GetEntry(0).text, "&Show as integer");
+            EXPECT_EQ(digits->GetEntry(0).flags & MF_CHECKED, 0u);
+        }
+        catalog.shownParams = {"A"};
+    }
+}
+
+TEST_F(FloatFixture, ContextMenuCalculationFunctions) {
+    catalog.Fn("FN_DEPTH");
+    catalog.Fn("FN_DEPTH_ALT");
+    testenv::FakeListing& listing = Listing("CALC");
+    listing.fn = "FN_DEPTH";
+    listing.alternativeFns = {"FN_DEPTH_ALT"};
+    catalog.titles["FN_DEPTH"] = "Depth from layers";
+    CFloat* calc = Make("CALC", {1.0, 2.0});
+    CMenu menu;
+    calc->BuildContextMenu(menu, nullptr);
+    ASSERT_GT(menu.GetCount(), 0);
+    const CMenuEntry& functions = menu.GetEntry(0);
+    EXPECT_EQ(functions.text, "&Calculate from");
+    ASSERT_NE(functions.popup, nullptr);
+    EXPECT_EQ(Ids(*functions.popup), (std::vector<int>{1748, 3211, 3212}));
+    EXPECT_EQ(functions.popup->GetEntry(0).text, "&(user entry)");
+    EXPECT_EQ(functions.popup->GetEntry(1).text, "Depth from layers");
+    bool bound = calc->GetFn() != nullptr;
+    EXPECT_EQ(Checked(*functions.popup), bound ? std::vector<int>{3211} : std::vector<int>{});
+
+    // The flags of the two items by edit right and function.
+    EXPECT_EQ(calc->MenuFlags(1748, nullptr, calc), 0u);
+    EXPECT_EQ(calc->MenuFlags(3216, nullptr, calc), MF_POPUP);
+    CFloat* entry = Make("ENTRY", {1.0});
+    EXPECT_EQ(entry->MenuFlags(1748, nullptr, entry), MF_CHECKED);
+    EXPECT_EQ(entry->MenuFlags(3216, nullptr, entry), kMenuNotOffered);
+    catalog.Listing("LOCKED", "SLOPE", KIND_FLT).flags = ACF_NO_USER_EDIT;
+    CFloat* locked = Make("LOCKED", {1.0});
+    EXPECT_EQ(locked->MenuFlags(1748, nullptr, locked), kMenuNotOffered);
+}
+
+TEST_F(FloatFixture, HiddenDigitsWarning) {
+    TextHost env("float_digits");
+    catalog.hasTemplate = true;
+    CFloat* attr = Make("A", {1.0, 2.0, 3.0});
+    auto warnings = [] {
+        return std::count_if(TextHost::shown.begin(), TextHost::shown.end(),
+                             [](const std::string& s) { return s.find("WRN_ATTR_DIGITS_HIDDEN") != std::string::npos; });
+    };
+    // Display digits are 2: texts of more significant digits warn.
+    struct Case { const char* text; bool warns; } cases[] = {
+        {"1.2", false},  {"0.0012", false}, {"-0.0012", false}, {"120000", false}, {"12.000", false},
+        {"1.25", true},  {"-0.00125", true}, {"12.30", true},   {"123", true},     {"0", false},
+    };
+    for (const Case& c : cases) {
+        CFloat::ResetRemembered();
+        TextHost::shown.clear();
+        EXPECT_TRUE(attr->IsValidValue(c.text, 0, 2));
+        EXPECT_EQ(warnings(), c.warns ? 1 : 0) << c.text;
+    }
+    CFloat::ResetRemembered();
+    TextHost::shown.clear();
+    EXPECT_TRUE(attr->IsValidValue("1.25", 0, 0));  // not typed
+    EXPECT_TRUE(attr->IsValidValue("1.25", 0, 6));  // quiet
+    EXPECT_EQ(warnings(), 0);
+    EXPECT_TRUE(attr->IsValidValue("1.25", 0, 2));  // the same listing and index as the quiet one
+    EXPECT_EQ(warnings(), 0);
+    EXPECT_TRUE(attr->IsValidValue("1.25", 1, 2));  // closed without an answer: shown again elsewhere
+    EXPECT_TRUE(attr->IsValidValue("1.25", 1, 2));
+    EXPECT_EQ(warnings(), 1);
+    TextHost::answers = {1};  // acknowledged: never again
+    EXPECT_TRUE(attr->IsValidValue("1.25", 2, 2));
+    EXPECT_TRUE(attr->IsValidValue("1.25", 0, 2));
+    EXPECT_EQ(warnings(), 2);
+    ASSERT_FALSE(TextHost::shown.empty());
+    EXPECT_NE(TextHost::shown.back().find("flags=48"), std::string::npos) << TextHost::shown.back();
+
+    catalog.hasTemplate = false;
+    CFloat::ResetRemembered();
+    EXPECT_TRUE(attr->IsValidValue("1.25", 0, 2));
+    EXPECT_EQ(warnings(), 2);
+}

@@ -178,4 +178,19 @@ TEST(CoreLinks, AnEditThroughTheCoreLinksQueuesAndRunsWhatReadsIt) {
     EXPECT_NE(log.find("<app name='CFn::Calc' fn='FN&und;LINKS&und;MID'"), std::string::npos) << log;
 }
 
+TEST(CoreLinks, AllowedFunctionsAreTheOwnAndTheAlternatives) {
+    CCoreLinks links;
+    CFloatListing listing;
+    listing.fn = "FN_OWN";
+    listing.allowedFns.SetAt("FN_OWN", 1u);
+    listing.allowedFns.SetAt("FN_OTHER", 0u);
+    CStringArray names = links.ListingFnNames(&listing);
+    ASSERT_EQ(names.GetSize(), 2);
+    EXPECT_NE(names[0], names[1]);
+    for (const std::string& name : names) EXPECT_TRUE(name == "FN_OWN" || name == "FN_OTHER") << name;
+    EXPECT_EQ(links.ListingFnCount(&listing), 2);
+    CFloatListing none;
+    EXPECT_EQ(links.ListingFnCount(&none), 0);
+}
+
 }  // namespace

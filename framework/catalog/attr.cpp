@@ -424,7 +424,6 @@ bool CAttr::DiffersFromCatalog(int mask) {
 bool CAttr::HasDropDownList() { return HasDropDown(); }
 bool CAttr::HasValues() { return true; }
 
-int CAttr::CompareWithCatalog(int) { return 0; }
 void CAttr::RemoveValue(int, int) {}
 void CAttr::AdjustToSize(bool) {}
 int CAttr::SetFloat(double, int, int, int, const char*) { return 0; }

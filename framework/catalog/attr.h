@@ -12,10 +12,12 @@
 
 class CAttr;
 class CAttrRefact;
+class CFile;
 class CFn;
 class CListing;
 class CVisualBase;
 class CVisualPref;
+class CXmlNode;
 
 /// Bits of an attribute's state flags.
 enum AttrStateFlags : uint32_t {
@@ -75,6 +77,15 @@ struct CDimensions {
     /// The cached root, looked up by name on the attribute's object (and cached) when none is.
     CAttr* Root(int dimension);
 };
+
+/// Appends the items of an object-XML values text, each decoded for object XML; false for a
+/// null or empty text. An unclosed quoted item gives "MB_BAD_STRING_TOKEN" and throws
+/// CE2Exception code 2.
+bool StrListDecode(const char* text, CStringArray& items);
+/// The parameter kind (1 to 13) of an exact element tag; 0 for null, empty or unknown.
+int NameIndex(const char* tag);
+/// The variant of a Var text: "interval" or "70" 70, "cumulative" or "71" 71, else 0.
+int VariantFromText(const char* text);
 
 /// The undoable resize of one index of an attribute, executed through the command list:
 /// primary for the resized dimension itself, not for the attributes that follow it.
@@ -166,6 +177,32 @@ public:
     /// A click of the view layer on the value at the index (flags: 1 activate, 2 claim
     /// only); 1 when the attribute handled it.
     virtual int OnClick(int /*flags*/, int /*index*/) { return 0; }
+
+    // Object XML (attr_xml.cpp).
+    /// Writes the attribute's element: its kind's tag (unless flags hold 0x40: the caller
+    /// writes it), Name, Dims, Fn, Data or Calc (flag 0x100: calculated values too), then the
+    /// kind's own children. 0.
+    virtual int WriteXml(CFile& file, int flags);
+    /// The kind's own children after the base ones (Unit, Var, Type...); saved tells whether
+    /// CompareWithCatalog found something to save. Nothing in the base.
+    virtual void WriteXmlKindChildren(CFile& file, bool saved);
+    /// The document-node form: children Unit, Var and Data with one text node per value.
+    virtual void WriteXmlData(CXmlNode* element);
+    /// Pre-pass, listing binding and ReadXmlData; false for a null element.
+    virtual bool LoadXml(CXmlNode* element, int flags);
+    /// Reads the values of an element whose Data items are one text node each; nothing here.
+    virtual void ReadXmlData(const CXmlNode* element);
+    /// Takes an attribute read into a scratch object over into object, under its name.
+    virtual void MoveToObject(CSubObj* object);
+    /// Reads Name, Dims, Fn and Var and splits Data into one text node per item; false when
+    /// a child of another name stops it.
+    bool ReadXmlHeader(CXmlNode* element);
+    /// ReadXmlData after the roots of the dimensions have read their concurrent data.
+    bool ReadXmlWithRoots(CXmlNode* element);
+    /// The element tag of the listing's kind ("Flt" for integral numbers); empty without one.
+    std::string XmlTag() const;
+    /// Forgets the function instance without releasing it, before a read copy is deleted.
+    void ForgetFn() { m_fn = nullptr; }
 
     /// True while the pointer is an attribute that exists (the function API's handle check).
     static bool IsLiveHandle(const CAttr* attr);

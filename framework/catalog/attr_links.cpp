@@ -5,6 +5,7 @@
 #include "app/command.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/bool_attr.h"
+#include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/date_attr.h"
 #include "framework/catalog/list_attr.h"
 #include "framework/catalog/float_attr.h"
@@ -59,22 +60,28 @@ bool CAttrLinks::ListingAllowsFn(const CListing*, const std::string&) { return t
 CListing* CAttrLinks::ListingTarget(CListing* listing) { return listing; }
 CAttr* CAttrLinks::CreateAttr(CListing* listing, const std::string& name, CSubObj* object) {
     if (!listing || !object) return nullptr;
+    int kind = ListingKind(listing);
+    if (kind < 1 || kind > kElementKindCount) return nullptr;
     std::string dim0 = ListingDim(listing, 0), dim1 = ListingDim(listing, 1);
-    COrvixCore* core = object->GetCore();
-    switch (ListingKind(listing)) {
-    case KIND_BIT: return new CBitAttr(core, name, object);
-    case KIND_BOL: return new CBoolean(core, name, object, dim0.c_str(), dim1.c_str());
-    case KIND_DTE: return new CDate(core, name, object, dim0.c_str(), dim1.c_str());
-    case KIND_LST: return new CListAttr(core, name, object, dim0.c_str(), dim1.c_str());
-    case KIND_PIC: return new CPictAttr(core, name, object);
-    case KIND_FLT: return new CFloat(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
-    case KIND_STA: return new CStaticAttr(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
-    case KIND_STR: return new CStrAttr(object->GetCore(), name, object, dim0.c_str(), dim1.c_str());
-    case KIND_OBR: return new CPtrAttr(core, name, object, dim0.c_str(), dim1.c_str());
-    case KIND_SBR: return new CSubPtrAttr(core, name, object, dim0.c_str(), dim1.c_str());
-    case KIND_RMT: return new CRemoteAttr(core, name, object, dim0.c_str(), dim1.c_str());
-    default: return nullptr;
-    }
+    return MakeAttrOfClass(kElementKinds[kind - 1].className, object->GetCore(), name, object, dim0.c_str(),
+                           dim1.c_str());
+}
+
+CAttr* MakeAttrOfClass(std::string_view className, COrvixCore* core, const std::string& name, CSubObj* object,
+                       const char* dim0, const char* dim1) {
+    // Bit and picture attributes take no dimension texts.
+    if (className == "CBitAttr") return new CBitAttr(core, name, object);
+    if (className == "CBoolean") return new CBoolean(core, name, object, dim0, dim1);
+    if (className == "CDate") return new CDate(core, name, object, dim0, dim1);
+    if (className == "CListAttr") return new CListAttr(core, name, object, dim0, dim1);
+    if (className == "CPictAttr") return new CPictAttr(core, name, object);
+    if (className == "CFloat" || className == "CFloat (Integer)") return new CFloat(core, name, object, dim0, dim1);
+    if (className == "CStaticAttr") return new CStaticAttr(core, name, object, dim0, dim1);
+    if (className == "CStrAttr") return new CStrAttr(core, name, object, dim0, dim1);
+    if (className == "CPtrAttr") return new CPtrAttr(core, name, object, dim0, dim1);
+    if (className == "CSubPtrAttr") return new CSubPtrAttr(core, name, object, dim0, dim1);
+    if (className == "CRemoteAttr") return new CRemoteAttr(core, name, object, dim0, dim1);
+    return nullptr;
 }
 std::string CAttrLinks::ListingTargetType(const CListing*) { return {}; }
 bool CAttrLinks::ListingUniquePointers(const CListing*) { return false; }
@@ -189,6 +196,7 @@ bool CAttrLinks::IsTemporary(CSubObj*) { return false; }
 CSubObj* CAttrLinks::CloneFileAs(CSubObj*, const std::string&, int) { return nullptr; }
 CSubObj* CAttrLinks::CloneObj(CSubObj*, CSubObj*) { return nullptr; }
 void CAttrLinks::ImportBuiltinFileset() {}
+CXmlNode* CAttrLinks::ConcurDataElement(CSubObj*, const std::string&) { return nullptr; }
 
 namespace {
 CAttrLinks g_defaultLinks;

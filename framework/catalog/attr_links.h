@@ -16,8 +16,10 @@ class CCommandList;
 class CEntity;
 class CFn;
 class CListing;
+class COrvixCore;
 class CObjType;
 class CSubObj;
+class CXmlNode;
 class CVisualPref;
 
 /// What a remote listing names: the parameter it mirrors, the pointer parameter that leads
@@ -199,7 +201,15 @@ public:
     virtual CSubObj* CloneObj(CSubObj* source, CSubObj* owner);
     /// Opens the files of the built-in example fileset.
     virtual void ImportBuiltinFileset();
+    /// The element of a parameter's concurrent data kept by the file; null when none.
+    virtual CXmlNode* ConcurDataElement(CSubObj* file, const std::string& name);
 };
+
+/// A new attribute of a class of the element kind table ("CFloat", "CStrAttr", ...) in the
+/// object, with the two dimension texts (the defaults when either is null); null for a class
+/// that is not built.
+CAttr* MakeAttrOfClass(std::string_view className, COrvixCore* core, const std::string& name, CSubObj* object,
+                       const char* dim0, const char* dim1);
 
 /// The links in use; never null (the default links when none are installed).
 CAttrLinks& AttrLinks();

@@ -26,6 +26,8 @@ public:
     /// Writes the number's own children of its object-XML element: Unit (the catalog unit)
     /// and, with more than one value, Var; nothing unless saveValues says the values are saved.
     void WriteUnitAndVariant(CFile& file, bool saveValues);
+    /// Unit and Var through WriteUnitAndVariant.
+    void WriteXmlKindChildren(CFile& file, bool saved) override;
     /// Stores n at every index through SetFloat in the catalog unit; the OR of the results.
     int SetAllNum(int n);
 
@@ -96,7 +98,9 @@ public:
     double CumulativeToInterval(double value, int index, const char* unit);
     /// Reads the values of an object-XML element whose Data items are one text node each;
     /// the attribute is current exactly when an item was read.
-    void ReadXmlData(const CXmlNode* element);
+    void ReadXmlData(const CXmlNode* element) override;
+    /// The base reading, then AfterXmlRead.
+    bool LoadXml(CXmlNode* element, int flags) override;
     /// After the element was read: without Dims, the catalog's dimension texts come back and
     /// a fixed first dimension becomes the number of values read.
     void AfterXmlRead(const CXmlNode* element);

@@ -35,6 +35,10 @@ public:
 
     /// Reads the values of a Data element's items ("NaN" reads as empty); custom when any.
     void ReadDataItems(const CStringArray& items);
+    /// Unit, Var and Data with one text node per text.
+    void WriteXmlData(CXmlNode* element) override;
+    /// The Data items' texts through ReadDataItems.
+    void ReadXmlData(const CXmlNode* element) override;
     CStringArray& Texts() { return m_texts; }
 
 protected:
@@ -62,4 +66,8 @@ public:
     void RemoveValue(int index, int flags) override;
     void SetToDefault(int index, int flags) override;
     int SetStr(const char* text, int col, int row, int variant, const char* unit) override;
+    /// Writes nothing; 1.
+    int WriteXml(CFile& file, int flags) override;
+    /// Reads nothing; true.
+    bool LoadXml(CXmlNode* element, int flags) override;
 };

@@ -1,0 +1,212 @@
+// The attribute element of object XML: what the attribute base writes (Name, Dims, Fn, Data
+// or Calc) and reads (the pre-pass over Name, Dims, Fn, Var and the Data items), which parts
+// are saved at all, the document-node form of the values, and the XML operations of the text,
+// static and float attributes. Kinds add only their own children and their value reader.
+#include <functional>
+#include <string>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/catalog/catalog_loader.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/catalog/science_util.h"
+#include "framework/catalog/str_attr.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/file.h"
+#include "framework/util/xml_codec.h"
+#include "framework/util/xml_doc.h"
+
+namespace {
+
+/// Mask of CompareWithCatalog: values and function (3), calculated values too (7).
+int SaveMask(int flags) { return flags & 0x100 ? 7 : 3; }
+
+void WriteText(CFile& file, const std::string& text) { file.Write(text.data(), text.size()); }
+
+/// A name or function text as element content: catalog names pass unchanged, markup
+/// characters that came from outside are escaped so the element stays well formed.
+std::string ContentText(const std::string& text) {
+    std::string encoded;
+    const char* out = XMLEncodeInto(text.c_str(), &encoded, XML_CODEC_TEXT);
+    return out ? out : "";
+}
+
+/// The data of a node's first child when that is a text node; null otherwise.
+const std::string* FirstText(const CXmlNode* node) {
+    const CXmlNode* first = node ? node->FirstChild() : nullptr;
+    return first && first->Type() == XML_TEXT_NODE ? &first->Data() : nullptr;
+}
+
+/// Unit, Var and a Data child holding one text node per value.
+void FillDataElement(CAttr& attr, CXmlNode* element, const std::function<std::string(int)>& valueText) {
+    if (!element || !element->OwnerDocument()) return;
+    XML_SetChildText(element, "Unit", attr.GetCatalogUnit().c_str());
+    XML_SetVar(element, attr.GetVariant(-1));
+    CXmlNode* data = XML_GetOrAddChild(element, "Data");
+    XML_RemoveChildren(data);
+    for (int i = 0, count = attr.GetCount(); i < count; ++i)
+        data->AppendChild(element->OwnerDocument()->CreateTextNode(valueText(i)));
+}
+
+/// Whether two or more values are there and all their stored texts are equal.
+bool AllValuesEqual(CAttr& attr) {
+    int count = attr.GetCount();
+    if (count < 2) return false;
+    std::string first = attr.GetValueText(0);
+    for (int i = 1; i < count; ++i)
+        if (attr.GetValueText(i) != first) return false;
+    return true;
+}
+
+}  // namespace
+
+bool StrListDecode(const char* text, CStringArray& items) {
+    if (!text || !*text) return false;
+    std::string rest = text, token, decoded;
+    while (rest.find_first_not_of(" \t\r\n") != std::string::npos) {
+        ListTextNextToken(token, rest);
+        const char* item = XMLDecodeInto(token.c_str(), &decoded, XML_CODEC_OBJECT);
+        items.Add(item ? item : "");
+    }
+    return true;
+}
+
+int NameIndex(const char* tag) { return tag && *tag ? ElementKindFromTag(tag) : 0; }
+
+int VariantFromText(const char* text) {
+    if (!text) return 0;
+    std::string_view t(text);
+    if (t == "interval" || t == "70") return kVariantInterval;
+    if (t == "cumulative" || t == "71") return kVariantCumulative;
+    return 0;
+}
+
+std::string CAttr::XmlTag() const {
+    if (!m_listing) return {};
+    int kind = AttrLinks().ListingKind(m_listing);
+    // Integral numbers are written as Flt so that every reader takes them back.
+    if (kind == KIND_INT) kind = KIND_FLT;
+    const char* tag = ElementKindTag(kind);
+    return tag ? tag : "";
+}
+
+int CAttr::CompareWithCatalog(int mask) {
+    int r = 0;
+    if (mask & 1) {
+        if (m_custom || IsInterlocked()) r = 1;
+        std::string catalogFn = m_listing ? AttrLinks().ListingFnName(m_listing) : std::string();
+        if (m_fnName != catalogFn) r += 2;
+    }
+    // No listing field marks calculated values for saving, so only unlisted ones qualify.
+    if ((mask & 4) && !(r & 1) && !m_listing) r |= 4;
+    return r;
+}
+
+int CAttr::WriteXml(CFile& file, int flags) {
+    std::string tag = XmlTag();
+    if (!(flags & 0x40)) WriteText(file, "<" + tag + ">");
+    CFileWriteElement(file, "Name", ContentText(m_name).c_str());
+    std::string dims;
+    DimsText(m_dims.text[1], "1", dims, m_dims.text[0]);
+    if (!dims.empty()) CFileWriteElement(file, "Dims", ContentText(dims).c_str());
+    if (!m_fnName.empty()) CFileWriteElement(file, "Fn", ContentText(m_fnName).c_str());
+    int saved = CompareWithCatalog(SaveMask(flags));
+    if (saved) {
+        bool subPtr = m_listing && AttrLinks().ListingKind(m_listing) == KIND_SBR;
+        bool calc = (saved & 4) && !subPtr;
+        if (!(calc && HasValues() && AllValuesEqual(*this))) {
+            std::string values = GetValuesText();
+            if (!values.empty()) CFileWriteElement(file, calc ? "Calc" : "Data", values.c_str());
+        }
+    }
+    WriteXmlKindChildren(file, saved != 0);
+    if (!(flags & 0x40)) WriteText(file, "</" + tag + ">");
+    return 0;
+}
+
+void CAttr::WriteXmlKindChildren(CFile&, bool) {}
+
+void CAttr::WriteXmlData(CXmlNode* element) {
+    FillDataElement(*this, element, [this](int i) { return GetValueText(i); });
+}
+
+bool CAttr::ReadXmlHeader(CXmlNode* element) {
+    for (CXmlNode* child = element ? element->FirstChild() : nullptr; child; child = child->NextSibling()) {
+        const std::string& name = child->Name();
+        const std::string* text = FirstText(child);
+        if (name == "Name") {
+            m_name = text ? *text : std::string();
+            m_listing = AttrLinks().FindListing(m_name);
+        } else if (name == "Dims") {
+            SetDimsText(text ? text->c_str() : "");
+        } else if (name == "Fn") {
+            m_fnName = text ? *text : std::string();
+        } else if (name == "Data") {
+            CStringArray items;
+            if (text) StrListDecode(text->c_str(), items);
+            child->RemoveChildren();
+            for (const std::string& item : items) child->AppendChild(element->OwnerDocument()->CreateTextNode(item));
+        } else if (name == "Var") {
+            CXmlNode* first = child->FirstChild();
+            if (first && first->Type() == XML_TEXT_NODE)
+                first->SetData(std::to_string(VariantFromText(first->Data().c_str())));
+        } else if (name != "Calc" && name != "Unit" && name != "ConcurFn" && name != "NoResizeTrigger" &&
+                   name != "Type" && name != "Sub" && name != "#text") {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CAttr::LoadXml(CXmlNode* element, int) {
+    if (!element) return false;
+    ReadXmlHeader(element);
+    BindListing();
+    ReadXmlData(element);
+    return true;
+}
+
+void CAttr::ReadXmlData(const CXmlNode*) {}
+
+void CAttr::MoveToObject(CSubObj* object) {
+    m_owner = object;
+    object->Attrs().SetAt(m_name, this);
+}
+
+bool CAttr::ReadXmlWithRoots(CXmlNode* element) {
+    CSubObj* file = GetFile();
+    if (!IsDimension() && file && m_bound) {
+        for (CAttr* root : m_dims.root) {
+            if (!root || root == this) continue;
+            if (CXmlNode* concur = AttrLinks().ConcurDataElement(file, root->GetName())) root->ReadXmlWithRoots(concur);
+        }
+    }
+    ReadXmlData(element);
+    return true;
+}
+
+void CStrAttr::WriteXmlData(CXmlNode* element) {
+    FillDataElement(*this, element, [this](int i) { return GetStr(i); });
+}
+
+void CStrAttr::ReadXmlData(const CXmlNode* element) {
+    CStringArray items;
+    for (const CXmlNode* child = element ? element->FirstChild() : nullptr; child; child = child->NextSibling()) {
+        if (child->Type() != XML_ELEMENT_NODE || child->Name() != "Data") continue;
+        for (const CXmlNode* item = child->FirstChild(); item; item = item->NextSibling())
+            items.Add(item->Type() == XML_TEXT_NODE ? item->Data() : std::string());
+        break;
+    }
+    ReadDataItems(items);
+}
+
+int CStaticAttr::WriteXml(CFile&, int) { return 1; }
+bool CStaticAttr::LoadXml(CXmlNode*, int) { return true; }
+
+void CNum::WriteXmlKindChildren(CFile& file, bool saved) { WriteUnitAndVariant(file, saved); }
+
+bool CFloat::LoadXml(CXmlNode* element, int flags) {
+    if (!CAttr::LoadXml(element, flags)) return false;
+    AfterXmlRead(element);
+    return true;
+}

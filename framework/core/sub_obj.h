@@ -10,7 +10,10 @@
 
 class CAttr;
 class CAttrView;
+class CFile;
 class CFn;
+class CXmlDocument;
+class CXmlNode;
 
 /// Object state bits.
 enum ObjState : uint32_t {
@@ -64,6 +67,26 @@ public:
     /// Sets the modified flag.
     virtual void SetModified(int modified);
 
+    // Object XML (obj_xml.cpp).
+    /// Writes the object's element; flags 0x20 root "Obj" with Type, Science and Filename
+    /// (else "Sub"), with 0x20: 0x200 the header, 0x80 the DOCTYPE; 0x100 calculated values
+    /// too; the rest passes to the attributes. 1.
+    virtual int WriteXml(CFile* file, int flags);
+    /// Fills the object from its "Obj" or "Sub" element (read flags pass to the attributes).
+    virtual bool ReadXmlElement(CXmlNode* element, int flags);
+    /// The stored form (flags 0x28) from the start of an emptied file, under the update lock.
+    bool GetXML(CFile* file);
+    bool GetXMLString(std::string& out);
+    /// Fills the object from object XML text (flag 0x8: root "Obj", else "Sub"). The text is
+    /// read into a scratch object first; only a complete read changes this object.
+    bool LoadXML(const std::string& text, int flags);
+    /// Reads one attribute element; the attribute that stays, null when none does.
+    CAttr* ReadAttrElement(CXmlNode* element, int flags);
+    /// The parameters of owners that this object's type shares, for a sub-object written alone.
+    void WritePromoted(CFile* file, int flags);
+    /// Fills a MANAGEMENT object from a management skeleton document.
+    bool ReadSkeleton(CXmlDocument* document);
+
     /// True for an object that has been constructed and not yet destroyed (any pointer may
     /// be asked, so the function API can refuse foreign handles).
     static bool IsLive(const CSubObj* object);
@@ -114,6 +137,9 @@ public:
 
 protected:
     void DeleteOwnedAttrs();
+    /// Takes the attributes a scratch object read over into this object, merging each into
+    /// an attribute of the same name already held, within this object's load bracket.
+    void TakeOverReadAttrs(CSubObj& scratch, bool hasScience);
     /// The type title, or "%s (%s[%s])" for an object held by a pointer attribute.
     std::string BuildTitle(const char* attrName, int index) const;
 

@@ -1,0 +1,425 @@
+// Object XML: the writer of an object's element (root children, the attributes that differ
+// from the catalog sorted by name, the promoted parameters of a sub-object written alone),
+// the readers of object XML text, of an object's element and of one attribute element, the
+// reader of management skeletons, and the export of an object to a file. Text from outside
+// is read into a scratch object, so a document that fails leaves the object as it was.
+#include "framework/core/obj_xml.h"
+
+#include <algorithm>
+#include <string>
+
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/catalog/catalog_loader.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/science_util.h"
+#include "framework/core/notify.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/disk_file.h"
+#include "framework/util/exceptions.h"
+#include "framework/util/mem_file.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+#include "framework/util/xml_codec.h"
+#include "framework/util/xml_doc.h"
+
+namespace {
+
+constexpr int kRootFlag = 0x20;
+constexpr int kOwnTagsFlag = 0x40;
+constexpr int kDoctypeFlag = 0x80;
+constexpr int kHeaderFlag = 0x200;
+constexpr int kReadObjFlag = 0x8;
+constexpr int kStoredFlags = 0x28;
+/// GetAttr flags of the reader: this object only, find only, quietly, unbound.
+constexpr int kFindHeld = 0x5C;
+/// GetAttr flags of the owner-chain questions: ask the owner, quietly, without binding.
+constexpr int kFindInOwners = 0xA4;
+constexpr int kFindBoundInOwners = 0xA6;
+constexpr int kTitleSetting = 0x687;
+constexpr const char* kDefaultHomePage = "https://erovan2.org";
+
+int g_writeDepth = 0;
+
+struct WriteDepthScope {
+    WriteDepthScope() { ++g_writeDepth; }
+    ~WriteDepthScope() { --g_writeDepth; }
+};
+
+/// The load bracket of the function API around a read, closed on every exit.
+class LoadScope {
+public:
+    explicit LoadScope(CSubObj* object) : m_object(object), m_open(ObjLoadBegin(object) == 1) {}
+    ~LoadScope() {
+        if (m_open) ObjLoadEnd(m_object);
+    }
+    bool IsOpen() const { return m_open; }
+
+private:
+    CSubObj* m_object;
+    bool m_open;
+};
+
+void WriteText(CFile& file, const std::string& text) { file.Write(text.data(), text.size()); }
+
+std::string EncodeObject(const std::string& text) {
+    std::string encoded;
+    const char* out = XMLEncodeInto(text.c_str(), &encoded, XML_CODEC_OBJECT);
+    return out ? out : "";
+}
+
+void WriteHeader(CFile& file) {
+    std::string page = AttrLinks().Title("App.HomePage", kTitleSetting);
+    if (page.empty()) page = kDefaultHomePage;
+    WriteText(file, "<?xml version='1.0'?>\n<!-- Erovan2 file data. See [" + page +
+                        "]. -->\n<!-- Use external DTD 'data.dtd' to validate this document. -->\n");
+}
+
+void WriteDoctype(CFile& file) {
+    WriteText(file,
+              "<!DOCTYPE Obj\n[\n <!ENTITY und '&#x5F;'><!-- '_' -->\n <!ENTITY per '&#x25;'><!-- '%' -->\n] >\n");
+}
+
+/// Sorts by name, ascending, ignoring ASCII case; equal names keep their order.
+void SortByName(RArray<CAttr*>& attrs) {
+    std::vector<CAttr*> sorted(attrs.begin(), attrs.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](CAttr* a, CAttr* b) { return StrCompareNoCase(a->GetName(), b->GetName()) < 0; });
+    attrs.RemoveAll();
+    for (CAttr* attr : sorted) attrs.Add(attr);
+}
+
+void WriteAttrs(CFile& file, RArray<CAttr*>& attrs, int flags) {
+    SortByName(attrs);
+    for (CAttr* attr : attrs) {
+        WriteText(file, "\r\n");
+        attr->WriteXml(file, flags);
+    }
+}
+
+/// The tags of attribute elements the reader passes on ("Int" is the older tag of integral
+/// numbers).
+bool IsAttrTag(const std::string& tag) {
+    static const char* const tags[] = {"Flt", "Bol", "ObR", "Str", "Bit", "Dte", "Lst",
+                                       "SbR", "Pic", "Rmt", "Ovr", "Int"};
+    for (const char* t : tags)
+        if (tag == t) return true;
+    return false;
+}
+
+/// The first element child of a node with the name; null when none.
+CXmlNode* FirstElement(const CXmlNode* node, const char* name) {
+    for (CXmlNode* child = node ? node->FirstChild() : nullptr; child; child = child->NextSibling())
+        if (child->Type() == XML_ELEMENT_NODE && child->Name() == name) return child;
+    return nullptr;
+}
+
+/// The object's name in messages: its file's full name, else its title.
+std::string DisplayName(CSubObj& object) {
+    CSubObj* file = object.GetFile();
+    return file ? file->GetFilename() : object.GetTitle();
+}
+
+/// Stored records carry "&und;" and "&per;" without a DOCTYPE that declares them; apostrophes
+/// stay encoded through the parser so that quoted items still split.
+std::string PrepareText(const std::string& text) {
+    std::string prepared = text;
+    bool objectEntities = prepared.find("&und;") != std::string::npos || prepared.find("&per;") != std::string::npos;
+    if (objectEntities && prepared.find("<!DOCTYPE") == std::string::npos) {
+        StrReplace(prepared, "&und;", "_");
+        StrReplace(prepared, "&per;", "%");
+    }
+    StrReplace(prepared, "&apos;", "$apos;");
+    return prepared;
+}
+
+/// A read attribute that an attribute already held takes over: the held one gets its
+/// contents and its place in the map, the read one goes. The attribute that stays.
+CAttr* MergeIntoHeld(CSubObj& object, CAttr* read, CAttr* held) {
+    if (!held || held == read) return read;
+    held->CopyFrom(read, false);
+    read->ForgetFn();
+    CAttr* const* entry = object.Attrs().PLookup(read->GetName());
+    if (entry && *entry == read) object.Attrs().RemoveKey(read->GetName());
+    delete read;
+    object.Attrs().SetAt(held->GetName(), held);
+    return held;
+}
+
+/// Drops an attribute just read, putting back the attribute it displaced in the map.
+void DropRead(CSubObj& object, CAttr* read, CAttr* held, const std::string& name) {
+    CAttr* const* entry = object.Attrs().PLookup(name);
+    if (entry && *entry == read) object.Attrs().RemoveKey(name);
+    delete read;
+    if (held) object.Attrs().SetAt(name, held);
+}
+
+}  // namespace
+
+int ObjXmlWriteDepth() { return g_writeDepth; }
+
+int CSubObj::WriteXml(CFile* file, int flags) {
+    flags &= ~kOwnTagsFlag;
+    const bool root = flags & kRootFlag;
+    if ((flags & (kRootFlag | kHeaderFlag)) == (kRootFlag | kHeaderFlag)) WriteHeader(*file);
+    if ((flags & (kRootFlag | kDoctypeFlag)) == (kRootFlag | kDoctypeFlag)) WriteDoctype(*file);
+    if (root) WriteText(*file, "\r\n");
+    WriteText(*file, root ? "<Obj>" : "<Sub>");
+    if (root) {
+        if (IsFile() && !dynamic_cast<RMemFile*>(file)) CFileWriteElement(*file, "Type", m_name.c_str());
+        COrvixCore* core = GetCore();
+        CFileWriteElement(*file, "Science", std::to_string(core ? core->ScienceVersion() : 0).c_str());
+        CFileWriteElement(*file, "Filename", EncodeObject(m_fileName).c_str());
+    }
+    {
+        WriteDepthScope depth;
+        RArray<CAttr*> attrs;
+        int mask = flags & 0x100 ? 7 : 3;
+        m_attrs.ForEach([&](const std::string&, CAttr* attr) {
+            if (attr && attr->GetOwner() == this && attr->GetListing() && attr->DiffersFromCatalog(mask))
+                attrs.Add(attr);
+        });
+        WriteAttrs(*file, attrs, flags);
+        if (root) WritePromoted(file, flags);
+    }
+    WriteText(*file, root ? "\r\n</Obj>" : "\r\n</Sub>");
+    return 1;
+}
+
+void CSubObj::WritePromoted(CFile* file, int flags) {
+    if (!GetOwner()) return;
+    RArray<CAttr*> promoted;
+    AttrCatalog().ForEach([&](const std::string& name, CListing* listing) {
+        if (!listing || listing->objTypes.GetSize() < 2 || !listing->HasObjType(m_name)) return;
+        CAttr* attr = GetAttr(name.c_str(), kFindInOwners);
+        if (attr && attr->GetOwner()) promoted.Add(attr);
+    });
+    if (promoted.IsEmpty()) return;
+    WriteText(*file, "<!-- Promoted parameters follow: -->\n");
+    WriteAttrs(*file, promoted, flags);
+}
+
+bool CSubObj::GetXML(CFile* file) {
+    bool ok = false;
+    std::string name = DisplayName(*this);
+    try {
+        CAttrUpdateLock lock;
+        file->SetLength(0);
+        WriteXml(file, kStoredFlags);
+        file->SeekToBegin();
+        ok = true;
+    } catch (const CException& e) {
+        AppMessageBox("Exception in GetXML();\nobject = %s;\ncause = %s", name.c_str(), ExceptionText(e).c_str(), 1, 0);
+    } catch (...) {
+        AppMessageBox("Exception in GetXML();\nobject = %s;\ncause = UNKNOWN", name.c_str(), nullptr, 1, 0);
+    }
+    if (!ok) AppMessageBox("Failed to save object '%s' as XML to file.", name.c_str(), nullptr, 2, 0);
+    return ok;
+}
+
+bool CSubObj::GetXMLString(std::string& out) {
+    RMemFile file(1024);
+    bool ok = GetXML(&file);
+    out = file.GetString();
+    return ok;
+}
+
+bool CSubObj::LoadXML(const std::string& text, int flags) {
+    std::string name = DisplayName(*this);
+    try {
+        std::string prepared = PrepareText(text);
+        CXmlDocument document;
+        if (XML_ParseBuffer(&document, prepared.data(), static_cast<int>(prepared.size())) != 0) {
+            AppMessageBox("ERR_XML_LOAD_FAILURE", name.c_str(), XML_ErrorText(), 2, 0);
+            return false;
+        }
+        CXmlNode* element = FirstElement(&document, flags & kReadObjFlag ? "Obj" : "Sub");
+        bool ok = false;
+        if (element) {
+            CSubObj scratch(GetCore(), m_name, nullptr, nullptr, 0, OBJC_NO_START_FN | OBJC_TOP_LEVEL);
+            ok = scratch.ReadXmlElement(element, kStoredFlags);
+            if (ok) TakeOverReadAttrs(scratch, FirstElement(element, "Science") != nullptr);
+        }
+        if (ok) return true;
+        AppMessageBox("Failure in CSubObj::LoadXML;\nfile = %s;\ncause = %s", name.c_str(), "LoadXML() failed", 1, 0);
+    } catch (const CException& e) {
+        AppMessageBox("Exception in CSubObj::LoadXML;\nfile = %s;\ncause = %s", name.c_str(), ExceptionText(e).c_str(),
+                      1, 0);
+    } catch (...) {
+        AppMessageBox("Exception in CSubObj::LoadXML;\nfile = %s;\ncause = UNKNOWN", name.c_str(), nullptr, 1, 0);
+    }
+    AppMessageBox("ERR_FILE_CORRUPTED", name.c_str(), nullptr, 2, 0);
+    return false;
+}
+
+void CSubObj::TakeOverReadAttrs(CSubObj& scratch, bool hasScience) {
+    LoadScope load(this);
+    RArray<CAttr*> read;
+    scratch.m_attrs.ForEach([&](const std::string&, CAttr* attr) {
+        if (attr && attr->GetOwner() == &scratch) read.Add(attr);
+    });
+    scratch.m_attrs.RemoveAll();
+    for (CAttr* attr : read) {
+        CAttr* held = GetAttr(attr->GetName().c_str(), kFindHeld);
+        if (held && held != attr)
+            MergeIntoHeld(*this, attr, held);
+        else
+            attr->MoveToObject(this);
+    }
+    if (hasScience) {
+        CSubObj* file = GetFile();
+        (file ? file : this)->SetDataScienceVersion(scratch.GetDataScienceVersion());
+    }
+}
+
+bool CSubObj::ReadXmlElement(CXmlNode* element, int flags) {
+    flags &= ~kOwnTagsFlag;
+    if (!element || (element->Name() != "Obj" && element->Name() != "Sub")) return false;
+    LoadScope load(this);
+    if (!load.IsOpen()) return false;
+    for (CXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+        if (child->Type() != XML_ELEMENT_NODE) continue;
+        const std::string& tag = child->Name();
+        if (IsAttrTag(tag)) {
+            ReadAttrElement(child, flags);
+        } else if (tag == "Science") {
+            const char* text = XML_GetChildText(child);
+            CSubObj* file = GetFile();
+            (file ? file : this)->SetDataScienceVersion(text ? TextToInt(text) : 0);
+        } else if (tag != "LPc" && tag != "Type" && tag != "Filename") {
+            AppMessageBox("MB_UNRECOG_TAG_IN", tag.c_str(), "CSubObj::LoadXML()", 0, 0);
+            return false;
+        }
+    }
+    return true;
+}
+
+CAttr* CSubObj::ReadAttrElement(CXmlNode* element, int flags) {
+    const char* nameText = XML_GetChildTextByName(element, "Name");
+    std::string name = nameText ? nameText : "";
+    if (name.empty()) return nullptr;
+    CAttrLinks& links = AttrLinks();
+    std::string tag = element->Name();
+    if (CListing* listing = links.FindListing(name)) {
+        int kind = links.ListingKind(listing);
+        if ((tag == "Flt" || tag == "Int") && kind == KIND_DTE) tag = "Dte";
+        else if (tag == "Dte" && (kind == KIND_FLT || kind == KIND_INT)) tag = "Flt";
+    }
+    CAttr* held = GetAttr(name.c_str(), kFindHeld);
+    int kind = NameIndex(tag.c_str());
+    CAttr* attr = kind ? MakeAttrOfClass(kElementKinds[kind - 1].className, GetCore(), name, this, nullptr, nullptr)
+                       : nullptr;
+    if (!attr) return nullptr;
+    try {
+        attr->LoadXml(element, flags);
+    } catch (...) {
+        DropRead(*this, attr, held, name);
+        throw;
+    }
+    attr->SetStoredData(XML_CountChildren(element, "Data") > 0);
+    if ((flags & 0x18) == 0x18) {
+        CSubObj* owner = attr->GetOwnerObj();
+        CAttr* bound = owner ? owner->GetAttr(name.c_str(), kFindBoundInOwners) : nullptr;
+        if (bound && bound != attr && bound->IsBound()) {
+            DropRead(*this, attr, held, name);
+            return held;
+        }
+    }
+    return MergeIntoHeld(*this, attr, held);
+}
+
+bool CSubObj::ReadSkeleton(CXmlDocument* document) {
+    CXmlNode* root = document ? document->DocumentElement() : nullptr;
+    const std::string* name = root && root->Name() == "management" ? root->GetAttribute("name") : nullptr;
+    if (!name) {
+        AppMessageBox("ERR_FILE_TAG_MISSING", "<name>", nullptr, 0, 0);
+        return false;
+    }
+    CSubObj* file = GetFile();
+    std::string decoded;
+    const char* fileName = XMLDecodeInto(name->c_str(), &decoded, XML_CODEC_DISKNAME);
+    if (file) file->SetFilename("managements\\" + std::string(fileName ? fileName : ""));
+    CXmlNode* operations = FirstElement(root, "operations");
+    if (!operations) {
+        AppMessageBox("ERR_FILE_TAG_MISSING", "<operations>", nullptr, 0, 0);
+        return false;
+    }
+    LoadScope load(file ? file : this);
+    int count = XML_CountChildren(operations, "op");
+    struct Column {
+        const char* name;
+        const char* className;
+        std::string dims;
+        CXmlNode* element;
+    };
+    CXmlDocument scratch;
+    CXmlNode* holder = scratch.AppendChild(scratch.CreateElement("Skeleton"));
+    Column columns[3] = {
+        {"OP_DATE", "CDate", std::to_string(count), holder->AppendChild(scratch.CreateElement("Dte"))},
+        {"OP_PTR", "CPtrAttr", "OP_DATE", holder->AppendChild(scratch.CreateElement("ObR"))},
+        {"VEG_PTR", "CPtrAttr", "OP_DATE", holder->AppendChild(scratch.CreateElement("ObR"))},
+    };
+    XML_SetVar(columns[0].element, kVariantInterval);
+    XML_SetChildText(columns[0].element, "Unit", "U_MMDDYY");
+    XML_SetChildText(columns[1].element, "Type", "OPERATION");
+    XML_SetChildText(columns[2].element, "Type", "VEGETATION");
+    auto append = [&](Column& column, const std::string& value) {
+        XML_GetOrAddChild(column.element, "Data")->AppendChild(scratch.CreateTextNode(value));
+    };
+    for (CXmlNode* op = operations->FirstChild(); op; op = op->NextSibling()) {
+        if (op->Type() != XML_ELEMENT_NODE || op->Name() != "op") continue;
+        CXmlNode* veg = FirstElement(op, "veg");
+        const std::string* vegName = veg ? veg->GetAttribute("name") : nullptr;
+        append(columns[2], vegName ? *vegName : std::string());
+        const std::string* date = op->GetAttribute("date");
+        if (date && !date->empty()) append(columns[0], *date);
+        const std::string* opName = op->GetAttribute("name");
+        if (opName && !opName->empty()) append(columns[1], *opName);
+    }
+    for (Column& column : columns) {
+        CAttr* attr = MakeAttrOfClass(column.className, GetCore(), column.name, this, nullptr, nullptr);
+        if (!attr) return false;
+        attr->SetDimsText(column.dims.c_str());
+        attr->ReadXmlData(column.element);
+        attr->SetStoredData(XML_CountChildren(column.element, "Data") > 0);
+    }
+    return true;
+}
+
+bool WriteObjectXml(CSubObj* object, const char* path, int mode) {
+    if (!object || !path || !*path) return false;
+    std::string target = path;
+    size_t slash = target.find_last_of("/\\");
+    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string fileName = target.substr(nameStart);
+    if (!XMLIsEncodedAux(fileName.c_str(), XML_CODEC_DISKNAME)) {
+        std::string encoded;
+        const char* out = XMLEncodeInto(fileName.c_str(), &encoded, XML_CODEC_DISKNAME);
+        target = target.substr(0, nameStart) + (out ? out : "");
+    }
+    if (nameStart > 0 && !DiskFileCreateFolderPath(target.substr(0, nameStart - 1).c_str())) return false;
+    if ((mode & 3) != OBJXML_EXPORT_XML) return false;
+    CDiskFile file;
+    CFileException error(CFileException::none, target);
+    if (!file.Open(target.c_str(),
+                   CDiskFile::modeCreate | CDiskFile::modeReadWrite | CDiskFile::shareExclusive | CDiskFile::typeBinary,
+                   &error)) {
+        FileExceptionReport(error);
+        return false;
+    }
+    CAttrLinks& links = AttrLinks();
+    links.Notify(NOTIFY_BUSY_BEGIN, nullptr);
+    bool ok = true;
+    try {
+        object->WriteXml(&file, mode & OBJXML_EXPORT_CALCULATED ? 0x3A8 : 0x2A8);
+        file.Close();
+    } catch (const CFileException& e) {
+        FileExceptionReport(e);
+        ok = false;
+    }
+    links.Notify(NOTIFY_BUSY_END, nullptr);
+    return ok;
+}

@@ -14,6 +14,7 @@
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/listing.h"
+#include "framework/catalog/science_changes.h"
 #include "framework/catalog/science_util.h"
 #include "framework/core/notify.h"
 #include "framework/core/orvix_core.h"
@@ -54,7 +55,13 @@ class LoadScope {
 public:
     explicit LoadScope(CSubObj* object) : m_object(object), m_open(ObjLoadBegin(object) == 1) {}
     ~LoadScope() {
-        if (m_open) ObjLoadEnd(m_object);
+        if (!m_open) return;
+        // A scratch object ends like a file its reader finishes: the clean-up functions run
+        // on the object its contents move to.
+        if (m_object->IsSet(OBJ_SCRATCH))
+            ObjLoadEndEx(m_object, 8);
+        else
+            ObjLoadEnd(m_object);
     }
     bool IsOpen() const { return m_open; }
 
@@ -240,6 +247,9 @@ bool CSubObj::LoadXML(const std::string& text, int flags) {
         bool ok = false;
         if (element) {
             CSubObj scratch(GetCore(), m_name, nullptr, nullptr, 0, OBJC_NO_START_FN | OBJC_TOP_LEVEL);
+            scratch.Set(OBJ_SCRATCH);
+            CSubObj* file = GetFile();
+            scratch.SetDataScienceVersion((file ? file : this)->GetDataScienceVersion());
             ok = scratch.ReadXmlElement(element, kStoredFlags);
             if (ok) TakeOverReadAttrs(scratch, FirstElement(element, "Science") != nullptr);
         }
@@ -320,13 +330,22 @@ CAttr* CSubObj::ReadAttrElement(CXmlNode* element, int flags) {
         throw;
     }
     attr->SetStoredData(XML_CountChildren(element, "Data") > 0);
-    if ((flags & 0x18) == 0x18) {
+    bool keep = DoAllScienceChanges(attr) != 0;
+    if (keep && (flags & 0x18) == 0x18) {
         CSubObj* owner = attr->GetOwnerObj();
         CAttr* bound = owner ? owner->GetAttr(name.c_str(), kFindBoundInOwners) : nullptr;
-        if (bound && bound != attr && bound->IsBound()) {
-            DropRead(*this, attr, held, name);
-            return held;
-        }
+        keep = !(bound && bound != attr && bound->IsBound());
+    }
+    if (!keep) {
+        DropRead(*this, attr, held, name);
+        return held;
+    }
+    if (attr->GetName() != name) {  // renamed by a science-version change: file it under its new name
+        CAttr* const* entry = m_attrs.PLookup(name);
+        if (entry && *entry == attr) m_attrs.RemoveKey(name);
+        if (held) m_attrs.SetAt(name, held);
+        held = GetAttr(attr->GetName().c_str(), kFindHeld);
+        m_attrs.SetAt(attr->GetName(), attr);
     }
     return MergeIntoHeld(*this, attr, held);
 }

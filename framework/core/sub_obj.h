@@ -24,6 +24,7 @@ enum ObjState : uint32_t {
     OBJ_MODIFIED_LOADING = 0x10,
     OBJ_TOP_LEVEL = 0x20,
     OBJ_COMBO = 0x40,
+    OBJ_SCRATCH = 0x80,  ///< filled by a reader before its contents move on; no clean-up runs on it
 };
 
 /// Construction flags of CSubObj.

@@ -13,12 +13,14 @@ extern "C" {
 #ifdef __cplusplus
 class CAttr;
 class CEngineBase;
+class CFileObj;
 class CObjType;
 class COrvixCore;
 class CSubObj;
 #else
 typedef struct CAttr CAttr;
 typedef struct CEngineBase CEngineBase;
+typedef struct CFileObj CFileObj;
 typedef struct CObjType CObjType;
 typedef struct COrvixCore COrvixCore;
 typedef struct CSubObj CSubObj;
@@ -194,6 +196,13 @@ ORVIX_API const char* DiskFileNameEncode(const char* name);
 ORVIX_API const char* DiskFileNameDecode(const char* name);
 /* 1 when encoding the name would change nothing. */
 ORVIX_API int DiskFileNameIsEncoded(const char* name);
+
+/* ---- File objects ------------------------------------------------------------------------ */
+
+/* 1 when file is a handle a client may use: an open file registered with the live core's file
+ * system, the core not closing, its API reference count 0 to 9999, its science version 0 or
+ * 19940101 to 20299999 and its state live. A stale pointer is never followed; 0 otherwise. */
+ORVIX_API int OrvixFileIsValid(CFileObj* file);
 
 /* ---- Attributes ------------------------------------------------------------------------- */
 

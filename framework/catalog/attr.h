@@ -137,6 +137,8 @@ public:
     virtual CAttr* ResolveAttr(int index, int flags);
     virtual std::string GetTemplateUnit();
     virtual CSubObj* GetObj(int index);
+    /// Sets the object of a pointer entry (null lets go of it); nothing for other kinds.
+    virtual void SetEntryObj(int, CSubObj*) {}
     virtual int GetSize();
     virtual int GetCount();
     virtual std::string GetStr(int index);

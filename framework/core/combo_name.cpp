@@ -1,13 +1,18 @@
 // Building, escaping and parsing combination object names.
 #include "framework/core/combo_name.h"
 
+#include <cstdarg>
 #include <cstring>
+#include <vector>
+
+#include "framework/catalog/attr_links.h"
 
 #include "framework/util/text_helpers.h"
 
 namespace {
 
 constexpr std::string_view kComboPrefix = "combos\\";
+const char* const kComboType = "COMBO_OBJ";
 
 bool IsComboEscaped(char c) { return c == '"' || c == '\\' || c == '/' || c == '.' || c == '&'; }
 
@@ -138,6 +143,25 @@ std::string ComboNameBuildChecked(const char* first, const char* const* more, co
         name += items[i];
     }
     return name;
+}
+
+std::string ComboNameBuild(const char* first, const char* const* more) {
+    return ComboNameBuildChecked(first, more, [](std::string_view key) {
+        CAttrLinks& links = AttrLinks();
+        CListing* listing = links.FindListing(key);
+        return listing && StrArrayFind(links.ListingObjTypes(listing), kComboType) >= 0;
+    });
+}
+
+std::string ComboNameFormat(const char* first, ...) {
+    if (!first || !*first) return {};
+    std::vector<const char*> more;
+    va_list items;
+    va_start(items, first);
+    while (const char* item = va_arg(items, const char*)) more.push_back(item);
+    va_end(items);
+    more.push_back(nullptr);
+    return ComboNameBuild(first, more.data());
 }
 
 void ComboNameGetValue(const char* name, std::string& key) {

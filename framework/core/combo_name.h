@@ -26,6 +26,11 @@ using ComboKeyCheck = std::function<bool(std::string_view key)>;
 /// The combination name of the items (first, then more up to a null entry), each checked
 /// with isComboKey; empty when an item does not parse or its key is not one of them.
 std::string ComboNameBuildChecked(const char* first, const char* const* more, const ComboKeyCheck& isComboKey);
+/// The combination name of the items, each key listed in the catalog for COMBO_OBJ (a
+/// remote prefix stripped); empty when one is not.
+std::string ComboNameBuild(const char* first, const char* const* more);
+/// ComboNameBuild of the item texts given as arguments, the list ending with a null entry.
+std::string ComboNameFormat(const char* first, ...);
 /// Strips a remote prefix ("#R", one character and ":") from a key.
 std::string_view ComboKeyStripRemote(std::string_view key);
 /// The value of the last item of a name whose text holds the key; empty when none.

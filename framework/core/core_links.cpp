@@ -8,6 +8,8 @@
 #include "framework/catalog/obj_type.h"
 #include "framework/core/engine.h"
 #include "framework/core/engine_task.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 
@@ -132,6 +134,37 @@ bool CCoreLinks::EngineBusy() {
 }
 
 CObjType* CCoreLinks::ObjType(std::string_view name) { return ObjTypeFindByName(name); }
+
+bool CCoreLinks::IsClone(CSubObj* file) {
+    auto* fileObj = dynamic_cast<CFileObj*>(file);
+    return fileObj && fileObj->IsClone();
+}
+
+CSubObj* CCoreLinks::FindOpenFile(const std::string& fullName) {
+    COrvixCore* core = OrvixCore();
+    return core ? core->FileSys().FindOpenFile(fullName.c_str()) : nullptr;
+}
+
+// Opening reads outside records: a record that breaks the reader opens nothing.
+CSubObj* CCoreLinks::OpenFile(const std::string& fullName, int flags) {
+    COrvixCore* core = OrvixCore();
+    if (!core) return nullptr;
+    try {
+        return core->FileSys().FileOpen(fullName.c_str(), flags, nullptr);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+CSubObj* CCoreLinks::OpenByRefName(const std::string& refName) {
+    COrvixCore* core = OrvixCore();
+    if (!core) return nullptr;
+    try {
+        return core->FileSys().OpenByRefName(refName.c_str());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
 
 void CoreLinksInstall() {
     if (g_installed) return;

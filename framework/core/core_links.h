@@ -1,8 +1,8 @@
 // The attribute links of a started core: attributes and objects reach the catalogs the core
 // loaded (listings, object types, function catalog and instances), the units table and the
 // core's title table through them. The core installs them when its catalogs are loaded and
-// removes them when it goes. The engine questions go to the core's engine; the file-system
-// questions keep their defaults.
+// removes them when it goes. The engine questions go to the core's engine, and files are
+// opened and found through the core's file system.
 #pragma once
 #include "framework/catalog/attr_links.h"
 
@@ -47,6 +47,11 @@ public:
     int RunFn(CFn* fn, CAttr* trigger, int flags) override;
     void RemoveTasksOf(CSubObj* object) override;
     bool EngineBusy() override;
+
+    bool IsClone(CSubObj* file) override;
+    CSubObj* FindOpenFile(const std::string& fullName) override;
+    CSubObj* OpenFile(const std::string& fullName, int flags) override;
+    CSubObj* OpenByRefName(const std::string& refName) override;
 };
 
 /// Installs the core's links, the making of function instances and the access level that

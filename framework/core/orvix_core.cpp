@@ -21,6 +21,7 @@
 #include "framework/core/build_info.h"
 #include "framework/core/core_links.h"
 #include "framework/core/engine.h"
+#include "framework/core/file_sys.h"
 #include "framework/util/embedded_resources.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
@@ -198,7 +199,7 @@ bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const st
     return true;
 }
 
-COrvixCore::COrvixCore() : m_engine(std::make_unique<CEngine>(this)) {
+COrvixCore::COrvixCore() : m_engine(std::make_unique<CEngine>(this)), m_fileSys(std::make_unique<CFileSys>(this)) {
     m_buildDate = __DATE__;
     m_buildTime = __TIME__;
     m_startTime = LocalTimeStr();
@@ -481,6 +482,7 @@ int COrvixCore::CloseOrvix() {
     modalSubObj = nullptr;
     modalOutsideCalc = false;
     viewsContext = nullptr;
+    m_fileSys->DeleteAllFiles();
     m_engine->Shutdown();
     m_logs.CloseAll();
     if (MessageAppHost() == &m_host) MessageSetAppHost(nullptr);

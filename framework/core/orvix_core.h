@@ -36,6 +36,7 @@ using CoreArgMap = std::map<std::string, std::string>;
 
 class CEngine;
 class CPreferences;
+class CFileSys;
 
 class COrvixCore {
 public:
@@ -80,6 +81,8 @@ public:
 
     /// The calculation engine, made with the core and shut down when it closes.
     CEngine& Engine() { return *m_engine; }
+    /// The register of open files and the open database.
+    CFileSys& FileSys() { return *m_fileSys; }
 
     CCoreSession& Session() { return m_session; }
     const CCoreSession& Session() const { return m_session; }
@@ -191,6 +194,7 @@ private:
     std::string m_startDatabase;
     std::string m_updateFile;
     std::unique_ptr<CEngine> m_engine;
+    std::unique_ptr<CFileSys> m_fileSys;  ///< after the engine: files go first
 };
 
 /// Access levels of a parameter or object type: hidden, shown, shown and editable.

@@ -1,0 +1,740 @@
+// The file system of open files: the maps of open files by lower-cased full name, the open
+// order, the bad-file map, and the decision procedure that serves a name from an open file,
+// a stored record, a default file, a clone or an internal object; with the saving,
+// deleting and closing of files as opening needs them.
+#include "framework/core/file_sys.h"
+
+#include <string_view>
+
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/catalog/obj_type.h"
+#include "framework/core/combo_name.h"
+#include "framework/core/engine.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/orvix_core.h"
+#include "framework/database/db_sys.h"
+#include "framework/util/disk_file.h"
+#include "framework/util/exceptions.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+constexpr int kIdYes = 6;
+constexpr int kMsgLoggedLastError = MSG_SILENT | MSG_LAST_ERROR;
+const char* const kComboFolder = "combos";
+const char* const kComboCellName = "COMBO_CELL_NAME";
+
+/// The text after the first backslash, or the whole name.
+std::string EntryPart(const std::string& name) {
+    size_t cut = name.find('\\');
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+/// The text before the last backslash; empty without one.
+std::string ParentPart(const std::string& name) {
+    size_t cut = name.rfind('\\');
+    return cut == std::string::npos ? std::string() : name.substr(0, cut);
+}
+
+/// The text after the last backslash, or the whole name.
+std::string LastPart(const std::string& name) {
+    size_t cut = name.rfind('\\');
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+/// The entry kinds that name no file.
+bool NamesNoFile(const std::string& entry) {
+    static const char* const kNoFile[] = {"#ENTRY_CUSTOM", "#ENTRY_NONE", "#ENTRY_NULL", "#ENTRY_INTERNAL"};
+    if (entry.empty()) return true;
+    for (const char* kind : kNoFile)
+        if (StrEqualNoCase(entry, kind)) return true;
+    const std::string_view suffix = ":INTERNAL";
+    return entry.size() >= suffix.size() && entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+/// A flag word of exactly 0 or 0x2000 registers nothing.
+bool Registers(int flags) { return flags != 0 && flags != FO_REGISTER; }
+
+/// The first tag of a record's text: after leading white space, the text between "<" and
+/// the next ">", cut at the first blank. A text without ">" throws.
+std::string FirstTag(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return {};
+    if (text[begin] == '<') ++begin;
+    size_t end = text.find('>', begin);
+    if (end == std::string::npos) {
+        AppMessageBox("MB_CANT_FIND_END_TAG");
+        throw CE2Exception(E2_MISSING_END_TAG, "record without an end tag");
+    }
+    std::string tag = text.substr(begin, end - begin);
+    return tag.substr(0, tag.find_first_of(" \t\r\n/"));
+}
+
+/// Notifications 1792 and 1793 around a scope.
+class BusyScope {
+public:
+    explicit BusyScope(COrvixCore* core) : m_core(core) { m_core->Notify(NOTIFY_BUSY_BEGIN); }
+    ~BusyScope() { m_core->Notify(NOTIFY_BUSY_END); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    COrvixCore* m_core;
+};
+
+}  // namespace
+
+struct CFileSys::OpenRequest {
+    std::string name;
+    int flags = 0;
+    CAttr* owner = nullptr;
+    std::string folder, entry, parent;
+    CObjType* type = nullptr;
+    std::string defaultFile;
+    bool isDefault = false;
+};
+
+CFileSys::CFileSys(COrvixCore* core) : m_core(core) {}
+
+CFileSys::~CFileSys() { DeleteAllFiles(); }
+
+int CFileSys::Message(const char* key, const char* arg1, const char* arg2, int options, unsigned type) const {
+    return AppMessageBox(key, arg1, arg2, options, type);
+}
+
+void CFileSys::LogHist(const std::string& text) const { m_core->Logs().Write(LOG_HIST, text); }
+
+std::string CFileSys::NextFreeName(const std::string& name) const {
+    return EntryNameNextFree(name.c_str(), [this](const std::string& candidate) {
+        return FindOpenFile(candidate.c_str()) != nullptr || IsStoredObject(candidate.c_str());
+    });
+}
+
+int CFileSys::CloneFlagsOf(int openFlags) const {
+    return (openFlags & FO_TEMPORARY ? CLONE_TEMPORARY : 0) | (openFlags & FO_CLONE_MARK ? CLONE_MARK : 0) |
+           (openFlags & FO_CLONE_8 ? CLONE_ASK_NAME : 0);
+}
+
+// ---- Opening --------------------------------------------------------------------------
+
+CFileObj* CFileSys::FileOpen(const char* fullName, int flags, CAttr* owner) {
+    if (!fullName || !*fullName || StrEqualNoCase(fullName, "#ENTRY_NONE")) return nullptr;
+    if ((flags & FO_USER_SESSION) && !m_session) {
+        LogHist("<session>\n");
+        m_session = 1;
+    }
+    {
+        int logFlags = LOG_HIST | LOG_CLOSE_AT_END | (flags & FO_USER_SESSION ? 0 : LOG_WRITE_NOTHING);
+        LogScope scope(&m_core->Logs(), logFlags, flags & FO_USER_LAST ? "user" : "app", "FileOpen", "file='%s'>\n",
+                       LogAttrText(fullName).c_str());
+    }
+    CFileObj* file = OpenOrCreateFile(fullName, flags & ~(FO_USER_SESSION | FO_USER_LAST), owner);
+    if (file && (flags & FO_USER_LAST)) m_core->RegistryWrite(("last " + file->GetName()).c_str(), fullName);
+    return file;
+}
+
+CFileObj* CFileSys::OpenOrCreateFile(const char* fullName, int flags, CAttr* owner) {
+    BusyScope busy(m_core);
+    OpenRequest request;
+    request.name = fullName ? fullName : "";
+    request.flags = flags;
+    request.owner = owner;
+    return Decide(request);
+}
+
+CFileObj* CFileSys::Decide(OpenRequest& r) {
+    r.folder = PathFirstPart(r.name.c_str());
+    r.entry = EntryPart(r.name);
+    r.parent = ParentPart(r.name);
+    if (NamesNoFile(r.entry)) return nullptr;
+
+    if (r.flags & FO_CLONE) {
+        int sourceFlags = (r.flags & ~(FO_SHOW | FO_CLONE | FO_CLONE_8 | FO_CLONE_MARK)) | FO_QUIET;
+        CFileObj* source = FileOpen(r.name.c_str(), sourceFlags, r.owner);
+        if (!source) return nullptr;
+        CFileObj* clone = CloneFile(source, NextFreeName(source->GetFullName()), CloneFlagsOf(r.flags));
+        if (!clone) return nullptr;
+        clone->SetOriginName(source->GetFullName());
+        return Tail(r, clone);
+    }
+
+    r.type = ObjTypeFindByFolder(r.folder);
+    if (!r.type) {
+        Message("Error in CFileSys::OpenOrCreateFile(). Invalid object table type: '%s'.", r.folder.c_str(), nullptr,
+                kMsgLoggedLastError | MSG_ASSERT);
+        return nullptr;
+    }
+    if (r.type->HasFlags(OBJT_NOSAVE)) r.flags |= FO_INTERNAL | FO_CLONE_MARK;
+    r.defaultFile = r.type->GetDefaultFile();
+    r.isDefault = StrEqualNoCase(r.name, r.defaultFile);
+
+    if (StrEqualNoCase(r.entry, "#ENTRY_DEFAULT")) {
+        if (!(r.flags & FO_MODEL)) return FileOpen(r.defaultFile.c_str(), r.flags | FO_FRESH, nullptr);
+        r.entry = "#ENTRY_MODEL";
+        r.name = r.folder + "\\#ENTRY_MODEL";
+    }
+    if (StrEqualNoCase(r.entry, "#ENTRY_MODEL") || r.type->HasFlags(OBJT_UNIQUE))
+        return Tail(r, CreateInternalFile(r.type, ""));
+
+    if (StrEqualNoCase(r.entry, r.folder)) {
+        // The user's choice is the answer: it is open already under its own name.
+        if (CFileObj* chosen = OpenByDialog(r.folder.c_str(), "", FO_REUSE | FO_QUIET | FO_SHOW))
+            return Finish(chosen, r.flags);
+    }
+
+    if (!(r.flags & (FO_INTERNAL | FO_NO_BAD_MAP)) && !r.name.empty()) {
+        std::string replacement = BadFileReplacement(r.name.c_str());
+        if (!replacement.empty()) return FileOpen(replacement.c_str(), r.flags | FO_NO_BAD_MAP, nullptr);
+    }
+
+    CFileObj* open = FindOpenFile(r.name.c_str());
+    if (open && (r.flags & FO_REUSE)) return Finish(open, r.flags);
+
+    QuelmNodePtr node;
+    if (!(r.flags & FO_INTERNAL) && m_store) {
+        node = DbSysOpenFile(m_store.get(), r.folder.c_str(), r.name.c_str(), 1);
+        if (node && !node->IsObject()) return nullptr;
+    }
+
+    if (open) {
+        if (open->GetModified() && (r.flags & FO_FRESH)) return Tail(r, ReopenFresh(r, open));
+        r.name = NextFreeName(r.name);
+    }
+    if (!node && EntryNameIsNumbered(r.entry.c_str())) {
+        if (CFileObj* clone = Reclone(r)) return Tail(r, clone);
+    }
+    if (!node) return OpenMissingRecord(r);
+    return OpenStoredRecord(r, *node);
+}
+
+CFileObj* CFileSys::ReopenFresh(OpenRequest& r, CFileObj* open) {
+    Message("WRN_FILE_ALREADY_OPEN", r.name.c_str(), nullptr, 0);
+    open->SaveAsLogged(1);
+    CFileObj* again = FindOpenFile(r.name.c_str());
+    if (!again) return FileOpen(r.name.c_str(), 0, nullptr);
+    if (again->GetModified()) {
+        again->CloseView(0);
+        return FileOpen(r.name.c_str(), 0, nullptr);
+    }
+    return again;
+}
+
+CFileObj* CFileSys::Reclone(OpenRequest& r) {
+    std::string base;
+    int number = 0;
+    EntryNameSplit(r.name.c_str(), base, number);
+    // The base is reused when it is open: opening it anew would number it and come back here.
+    CFileObj* source = FileOpen(base.c_str(), (r.flags & ~FO_SHOW) | FO_QUIET | FO_REUSE, nullptr);
+    if (!source) return nullptr;
+    CFileObj* clone = CloneFile(source, r.name, CloneFlagsOf(r.flags));
+    if (!clone) return nullptr;
+    Message("WRN_FILE_RECLONING", r.name.c_str(), nullptr, 0);
+    clone->SetOriginName(r.name);
+    return clone;
+}
+
+CFileObj* CFileSys::OpenMissingRecord(OpenRequest& r) {
+    if ((r.flags & FO_QUIET) && !r.isDefault) return nullptr;
+    if (r.flags & FO_INTERNAL) return Tail(r, CreateInternalFile(r.type, r.name));
+    if (!r.isDefault) {
+        Message("ERR_DB_OBJ_NOT_FOUND", r.name.c_str(), nullptr, 0);
+        std::string last = LastPart(r.name);
+        if (CFileObj* chosen = OpenByDialog(r.parent.c_str(), last.c_str(), FO_REUSE | FO_QUIET)) {
+            if (IsBadFileMapEnabled() &&
+                Message("QST_FILE_REPLACEBAD", r.name.c_str(), chosen->GetFullName().c_str(), 0) == kIdYes)
+                MapBadFile(r.name.c_str(), chosen->GetFullName().c_str());
+            return Tail(r, chosen);
+        }
+    }
+    EnsureDefaultFile(r.defaultFile.c_str());
+    if (r.name != r.defaultFile && !(r.flags & FO_TEMPORARY))
+        Message("MB_COULDNT_FIND", r.name.c_str(), nullptr, kMsgLoggedLastError);
+    r.name = r.defaultFile;
+    if (!m_store) return nullptr;
+    return Tail(r, FileOpen(r.defaultFile.c_str(), FO_USER_SESSION | FO_REUSE | FO_QUIET, nullptr));
+}
+
+CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
+    const std::string& text = node.GetData();
+    std::string tag = FirstTag(text);
+    if (tag != "Obj") {
+        if (!tag.empty())
+            Message("ERR_FILE_TAG_UNEXPECTED", tag.c_str(), nullptr, MSG_SILENT);
+        else
+            Message("ERR_FILE_EMPTY", r.name.c_str(), nullptr, 0);
+        return FallBack(r);
+    }
+    CFileObj* file = NewFileObj(r.type->GetName(), r.name, OBJC_FROM_LOAD);
+    Register(file, r.flags);
+    bool loaded = false;
+    try {
+        loaded = FileObjLoadXml(*file, text);
+    } catch (const CFileException&) {
+    } catch (...) {
+        Message("ERR_FILE_CORRUPTED", r.name.c_str(), nullptr, MSG_ASSERT);
+    }
+    if (!loaded) {
+        RemoveFile(file);
+        delete file;
+        return FallBack(r);
+    }
+    file->SetNeverStored(false);
+    return Tail(r, file);
+}
+
+CFileObj* CFileSys::FallBack(OpenRequest& r) {
+    CFileObj* file = nullptr;
+    if (!r.isDefault) {
+        file = OpenDefaultFile(r.type->GetName().c_str());
+        if (!file) Message("ERR_FILE_DEFAULT", r.defaultFile.c_str(), nullptr, 0);
+    }
+    if (!file) file = CreateInternalFile(r.type, "");
+    Register(file, r.flags);
+    MapBadFile(r.name.c_str(), file->GetFullName().c_str());
+    m_core->Notify(NOTIFY_SESSION_EVENT, const_cast<char*>("load-object"));
+    return Finish(file, r.flags);
+}
+
+CFileObj* CFileSys::Tail(OpenRequest& r, CFileObj* file) {
+    if (!file) return nullptr;
+    if (StrEqualNoCase(r.folder, kComboFolder) && !ApplyComboName(file, r.name)) {
+        Message("Failed to create attrs in combo file '%s'.", r.name.c_str(), nullptr, MSG_SILENT | MSG_ASSERT);
+        return nullptr;
+    }
+    file->SetClone((r.flags & FO_CLONE_MARK) != 0);
+    file->SetTemporary((r.flags & FO_TEMPORARY) != 0);
+    file->SyncNode();
+    return Finish(file, r.flags);
+}
+
+bool CFileSys::ApplyComboName(CFileObj* file, const std::string& name) {
+    if (!file->IsSet(OBJ_COMBO) || name.empty()) return false;
+    const char* cursor = name.c_str();
+    std::string key, value;
+    while (*cursor) {
+        if (!ComboNameNextItem(cursor, key, value)) return false;
+        if (!file->IsSet(OBJ_COMBO) || key.empty()) return false;
+        file->ComboKeys().SetAt(key, value);
+        AttrCatalog().MarkListed(key);
+        CAttr* attr = file->GetAttr(key.c_str(), GA_CREATE | GA_BOUND | GA_CREATE_HERE);
+        if (!attr || !attr->SetStrFromText(value.c_str(), 0)) return false;
+    }
+    return true;
+}
+
+CFileObj* CFileSys::Finish(CFileObj* file, int flags) {
+    if (file->IsSet(OBJ_MODIFIED_LOADING)) {
+        file->Clear(OBJ_MODIFIED_LOADING);
+        file->SetModified(1);
+    }
+    Register(file, flags);
+    if (flags & FO_SHOW) m_core->Notify(NOTIFY_OBJ_SHOW, file);
+    return file;
+}
+
+void CFileSys::Register(CFileObj* file, int flags) {
+    if (Registers(flags)) AddFile(file);
+}
+
+CFileObj* CFileSys::NewFileObj(const std::string& typeName, const std::string& fullName, int flags) {
+    int objectFlags = flags & (OBJC_TOP_LEVEL | OBJC_FROM_LOAD) ? OBJC_TOP_LEVEL : (flags & 0x1 ? OBJC_LOADED : 0);
+    return new CFileObj(m_core, typeName, fullName, objectFlags);
+}
+
+CFileObj* CFileSys::CreateInternalFile(CObjType* type, const std::string& fullName) {
+    std::string name = fullName.empty() ? type->GetTable() + "\\model" : fullName;
+    if (CFileObj* open = FindOpenFile(name.c_str())) {
+        if (type->HasFlags(OBJT_UNIQUE)) return open;
+        name = NextFreeName(name);
+    }
+    CFileObj* file = NewFileObj(type->GetName(), name, OBJC_FROM_LOAD);
+    AddFile(file);
+    ObjLoadBegin(file);
+    ObjLoadEnd(file);
+    return file;
+}
+
+CFileObj* CFileSys::OpenDefaultFile(const char* typeName) {
+    CObjType* type = typeName ? ObjTypeFindByName(typeName) : nullptr;
+    return type ? FileOpen(type->GetDefaultFile().c_str(), FO_REUSE, nullptr) : nullptr;
+}
+
+void CFileSys::EnsureDefaultFile(const char* fullName) {
+    if (!fullName || !m_store) return;
+    CObjType* type = ObjTypeFindByFolder(PathFirstPart(fullName));
+    if (!type || type->HasFlags(OBJT_NOSAVE) || type->GetName().empty()) return;
+    if ((FindOpenFile(fullName) && IsDBReadOnly()) || IsStoredObject(fullName)) return;
+    CFileObj* file = NewFileObj(type->GetName(), fullName, OBJC_FROM_LOAD);
+    AddFile(file);
+    file->Set(OBJ_LOADED);
+    if (file->Save(fullName, 0x47)) file->CloseView(CV_CLOSE_TEMPORARY | 0x4);
+}
+
+std::string CFileSys::ChooseFile(const char* startPath, const char* preselect) {
+    if (!m_store || !startPath || !*startPath) return {};
+    std::string folder = PathFirstPart(startPath);
+    CObjType* type = ObjTypeFindByFolder(folder);
+    if (!type || !type->HasFlags(OBJT_ISFILE)) return {};
+    BusyScope busy(m_core);
+    std::string start = StartFolder(folder, startPath);
+    if (type->HasFlags(OBJT_UNIQUE)) return folder;
+    std::string chosen = m_dialog ? m_dialog({DbDialogRequest::OPEN, folder, start, preselect ? preselect : ""}) : "";
+    RememberFolder(folder, start, chosen);
+    return chosen;
+}
+
+std::string CFileSys::StartFolder(const std::string& folder, const std::string& startPath) const {
+    if (m_core->RegistryRead("LastDirDisable") == "1") return startPath;
+    std::string last = m_core->RegistryRead(("LastDir\\" + folder).c_str());
+    if (last.empty()) return startPath;
+    bool inFolder = StrEqualNoCase(last, folder) ||
+                    (last.size() > folder.size() && StrEqualNoCase(last.substr(0, folder.size()), folder) &&
+                     last[folder.size()] == '\\');
+    return inFolder ? last : folder + "\\" + last;
+}
+
+void CFileSys::RememberFolder(const std::string& folder, const std::string& start, const std::string& chosen) const {
+    if (chosen.empty() || m_core->RegistryRead("LastDirDisable") == "1") return;
+    std::string parent = ParentPart(chosen);
+    if (!StrEqualNoCase(parent, start)) m_core->RegistryWrite(("LastDir\\" + folder).c_str(), parent);
+}
+
+CFileObj* CFileSys::OpenByDialog(const char* folder, const char* preselect, int flags) {
+    if (!m_store) return nullptr;
+    BusyScope busy(m_core);
+    std::string chosen = ChooseFile(folder, preselect);
+    return chosen.empty() ? nullptr : FileOpen(chosen.c_str(), flags | FO_USER_SESSION | FO_USER_LAST, nullptr);
+}
+
+CFileObj* CFileSys::OpenByRefName(const char* name) {
+    if (!name || !*name) return nullptr;
+    return FileOpen(name, FO_USER_SESSION | FO_INTERNAL | FO_CLONE_MARK | FO_TEMPORARY | FO_REUSE, nullptr);
+}
+
+CFileObj* CFileSys::CloneFile(CFileObj* source, const std::string& fullName, int flags) {
+    if (!source) return nullptr;
+    CObjType* type = ObjTypeFindByName(source->GetName());
+    std::string name = fullName;
+    if ((flags & CLONE_TEMPORARY) && type) name = type->GetTable() + "\\temp\\" + LastPart(fullName);
+    bool existed = m_store && m_location.compare(0, 4, "http") != 0 && IsStoredObject(name.c_str());
+    CFileObj* clone = NewFileObj(source->GetName(), name, OBJC_FROM_LOAD);
+    clone->SetNeverStored(!existed);
+    AddFile(clone);
+    ObjLoadBegin(clone);
+    bool copied = FileObjLoadXml(*clone, FileObjWriteXml(*source));
+    ObjLoadEnd(clone);
+    if (!copied) Message("ERR_FILE_CORRUPTED", source->GetFullName().c_str(), nullptr, 0);
+    if (!existed) {
+        clone->SetTemporary((flags & CLONE_TEMPORARY) != 0);
+        clone->SetClone((flags & CLONE_MARK) != 0);
+        clone->SetModified(0);
+    }
+    return clone;
+}
+
+// ---- The register of open files ----------------------------------------------------------
+
+void CFileSys::AddFile(CFileObj* file) {
+    if (!file) return;
+    std::string key = StrToLower(file->GetFullName());
+    if (key.empty()) return;
+    if (!m_files.PLookup(key))
+        LogHist("<!-- AddFile: file='" + LogCommentText(file->GetFullName()) + "'. -->\n");
+    m_files.SetAt(key, file);
+    m_names.SetAt(file, key);
+    bool listed = false;
+    for (CFileObj* entry : m_openOrder) listed = listed || entry == file;
+    if (!listed && AttrLinks().AccessLevel(file->GetName(), kAccessKindObjType) > 0) m_openOrder.Add(file);
+}
+
+bool CFileSys::RemoveFile(CFileObj* file) {
+    const std::string* registered = m_names.PLookup(file);
+    std::string key = registered ? *registered : StrToLower(file ? file->GetFullName() : std::string());
+    bool found = false;
+    CFileObj* const* entry = m_files.PLookup(key);
+    if (entry && *entry == file) found = m_files.RemoveKey(key);
+    m_names.RemoveKey(file);
+    for (int i = 0; i < m_openOrder.GetSize(); ++i) {
+        if (m_openOrder[i] == file) {
+            m_openOrder.RemoveAt(i);
+            break;
+        }
+    }
+    return found;
+}
+
+CFileObj* CFileSys::FindOpenFile(const char* fullName) const {
+    if (!fullName) return nullptr;
+    CFileObj* const* file = m_files.PLookup(StrToLower(fullName));
+    return file ? *file : nullptr;
+}
+
+CFileObj* CFileSys::GetNextOpenFile(POSITION& pos) const {
+    if (pos == kBeforeStartPosition) pos = m_files.GetStartPosition();
+    if (!pos) return nullptr;
+    std::string key;
+    CFileObj* file = nullptr;
+    m_files.GetNextAssoc(pos, key, file);
+    return file;
+}
+
+CFileObj* CFileSys::GetItem(int index) const {
+    return index >= 0 && index < m_openOrder.GetSize() ? m_openOrder[index] : nullptr;
+}
+
+bool CFileSys::IsRegistered(const CFileObj* file) const {
+    return m_names.Has(const_cast<CFileObj*>(file)) != 0;
+}
+
+RArray<CFileObj*> CFileSys::OpenFiles() const {
+    RArray<CFileObj*> files;
+    m_files.ForEach([&](const std::string&, CFileObj* file) { files.Add(file); });
+    return files;
+}
+
+// ---- The bad-file map ---------------------------------------------------------------------
+
+bool CFileSys::IsBadFileMapEnabled() const {
+    const char* setting = m_core->Titles().Lookup("App.Files.BadFileMapEnabled", TITLE_SETTING);
+    return setting && StrToBoolInt(setting) == 1;
+}
+
+bool CFileSys::MapBadFile(const char* badName, const char* replacement) {
+    if (!badName || !*badName || !replacement || !IsBadFileMapEnabled()) return false;
+    m_badFiles.SetAt(StrToLower(badName), replacement);
+    return true;
+}
+
+bool CFileSys::UnmapBadFile(const char* name) {
+    if (!name || !*name || !IsBadFileMapEnabled()) return false;
+    return m_badFiles.RemoveKey(StrToLower(name));
+}
+
+std::string CFileSys::BadFileReplacement(const char* name) const {
+    if (!name || !*name || !IsBadFileMapEnabled()) return {};
+    const std::string* replacement = m_badFiles.PLookup(StrToLower(name));
+    return replacement ? *replacement : std::string();
+}
+
+// ---- The database -------------------------------------------------------------------------
+
+void CFileSys::AttachStore(std::unique_ptr<QuelmDataStore> store, const std::string& location) {
+    m_store = std::move(store);
+    m_location = m_store ? location : std::string();
+}
+
+bool CFileSys::IsStoredObject(const char* fullName) const {
+    if (!m_store || !fullName) return false;
+    QuelmNodePtr node = DbSysOpenFile(m_store.get(), PathFirstPart(fullName).c_str(), fullName, 1);
+    return node && node->IsObject();
+}
+
+bool CFileSys::IsDBReadOnly() const { return !m_store || m_store->IsReadOnly(); }
+
+// ---- Saving and closing -------------------------------------------------------------------
+
+bool CFileSys::SaveFile(CSubObj* object, const char* fullName, int flags) {
+    if (!object || !fullName) return false;
+    const int options = MSG_LAST_ERROR | (flags & 0x40 ? MSG_SILENT : 0);
+    if (!m_store) {
+        Message("ERR_DB_NONE_OPEN", "", "", MSG_LAST_ERROR);
+        return false;
+    }
+    std::string folder = PathFirstPart(fullName);
+    CObjType* type = ObjTypeFindByFolder(folder);
+    if (!type) {
+        Message("ERR_FILE_BAD_TABLE", folder.c_str(), fullName, options);
+        return false;
+    }
+    if (type->HasFlags(OBJT_NOSAVE)) {
+        std::string title = m_core->Titles().Lookup(type->GetName().c_str(), TITLE_GET);
+        Message("ERR_FILE_NOSAVE_OBJ", title.c_str(), folder.c_str(), options);
+        return false;
+    }
+    auto* file = object->IsFile() ? dynamic_cast<CFileObj*>(object) : nullptr;
+    if (file && PathFirstPart(file->GetFullName().c_str()) != folder) {
+        Message("ERR_FILE_WRONG_TABLE", file->GetFullName().c_str(), folder.c_str(), options);
+        return false;
+    }
+    if (IsDBReadOnly()) {
+        Message("WRN_DB_READONLY", nullptr, nullptr, MSG_SILENT);
+        return false;
+    }
+    const bool forced = flags & 0x4;
+    std::string text = FileObjWriteXml(*object);
+    QuelmNodePtr node = DbSysOpenFile(m_store.get(), folder.c_str(), fullName, 2);
+    if (node && node->IsObject()) {
+        node->SetData(text);
+        if (!DbFileClose(node.get(), forced ? 3 : 1)) flags &= ~0x1;
+    } else if (node || !DbSysNewNode(m_store.get(), folder.c_str(), fullName, forced ? unsigned(NODE_SUPER_USER) : 0u,
+                                     text.c_str())) {
+        Message("ERR_DB_CANT_SAVE", fullName, nullptr, options);
+        return false;
+    }
+    if (file && file->GetFile() == file) {
+        if (flags & 0x2) file->SetNeverStored(false);
+        if (flags & 0x1) {
+            file->SetModified(0);
+            m_core->Notify(NOTIFY_OBJ_REFRESH_TITLES, file);
+        }
+    }
+    UnmapBadFile(fullName);
+    return true;
+}
+
+bool CFileSys::SaveAs(const char* fullName, const char* preselect, std::string& chosen) {
+    if (!fullName || !*fullName) return false;
+    std::string folder = PathFirstPart(fullName);
+    if (!m_store) {
+        Message("ERR_DB_NONE_OPEN", "", "", 0);
+        return false;
+    }
+    CObjType* type = ObjTypeFindByFolder(folder);
+    if (type && type->HasFlags(OBJT_NOSAVE)) {
+        std::string title = m_core->Titles().Lookup(type->GetName().c_str(), TITLE_GET);
+        Message("ERR_FILE_NOSAVE_OBJ", title.c_str(), nullptr, 0);
+        return false;
+    }
+    if (IsDBReadOnly()) {
+        Message("WRN_DB_READONLY", nullptr, nullptr, 0);
+        return false;
+    }
+    std::string start = StartFolder(folder, fullName);
+    while (true) {
+        QuelmNodePtr node = m_store->GetNode(DbEncodeName(start.c_str()));
+        if (node) {
+            if (node->IsObject()) start = ParentPart(start);
+            break;
+        }
+        if (start == folder || start.find('\\') == std::string::npos) return false;
+        start = ParentPart(start);
+    }
+    std::string name = m_dialog ? m_dialog({DbDialogRequest::SAVE, folder, start, preselect ? preselect : ""}) : "";
+    if (name.empty()) return false;
+    RememberFolder(folder, start, name);
+    chosen = name;
+    return true;
+}
+
+bool CFileSys::ReplaceReferences(const std::string& newName, const std::string& oldName, int flags) {
+    if (newName.empty() || oldName.empty() || StrEqualNoCase(newName, oldName) ||
+        !StrEqualNoCase(PathFirstPart(newName.c_str()), PathFirstPart(oldName.c_str())))
+        return false;
+    CFileObj* file = FindOpenFile(oldName.c_str());
+    if (!file) return false;
+    RemoveFile(file);
+    file->SetFullName(newName);
+    AddFile(file);
+    file->SetNeverStored(true);
+    if ((flags & 0x1) && !file->Referrers().IsEmpty()) MarkFiles(oldName.c_str(), newName.c_str());
+    return true;
+}
+
+void CFileSys::DeleteFile(CFileObj* file, int flags) {
+    if (!file) return;
+    const bool forced = flags & 0x2;
+    const unsigned typeFlags = file->TypeFlags();
+    if (!forced && (!file->IsUnreferenced() || (typeFlags & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY)) ||
+                    file->ApiRefCount() > 0))
+        return;
+    if (forced) file->ApiRefCount() = 0;
+    LogScope(&m_core->Logs(), LOG_HIST, "app", "DeleteFile", "file='%s' />\n", LogAttrText(file->GetFullName()).c_str());
+    if (file->IsNeverStored() && !file->IsClone() && !(typeFlags & OBJT_NOSAVE))
+        DeleteStoredObject(file->GetFullName().c_str());
+    RemoveFile(file);
+    std::vector<CSubObj*>& loading = m_core->LoadingStack();
+    if (!loading.empty() && loading.back() == file) loading.pop_back();
+    delete file;
+    if (flags & 0x1) CloseFiles(3);
+    if (m_files.IsEmpty() && m_session) {
+        LogHist("</session>\n");
+        m_session = 0;
+    }
+}
+
+bool CFileSys::IsInUse(CFileObj* file) const {
+    return file->HasView() || !file->IsUnreferenced() || (file->TypeFlags() & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY)) ||
+           file->ApiRefCount() > 0;
+}
+
+bool CFileSys::ComboCanClose(CFileObj* file, int flags) const {
+    if (flags & 0x800) return true;
+    std::string cell = kComboCellName;
+    ComboNameGetValue(file->GetFullName().c_str(), cell);
+    size_t dash = cell.rfind('-');
+    if (dash == std::string::npos) return false;
+    return !FindOpenFile(("simulations\\" + cell.substr(0, dash)).c_str());
+}
+
+bool CFileSys::MayClose(CFileObj* file, int flags) {
+    if (IsInUse(file) && !(flags & 0x10)) return false;
+    if (file->IsTemporary() && !(flags & 0x8)) return false;
+    if (file->GetModified() && (flags & 0x40)) return false;
+    const unsigned typeFlags = file->TypeFlags();
+    const bool keptByType = typeFlags & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY);
+    if ((flags & 0x1) && (file->GetModified() || file->IsNeverStored()) && !file->IsClone() && !keptByType &&
+        !m_core->HasState(DLLSTATE_CLOSING) && file->AskSave(flags) == 2) {
+        m_core->Notify(NOTIFY_OBJ_SHOW, file);
+        return false;
+    }
+    if ((typeFlags & OBJT_NOCLOSE) && !(flags & 0x20)) return false;
+    if ((typeFlags & OBJT_NOCLOSE_LAZY) && !(flags & 0x1020)) return false;
+    return true;
+}
+
+int CFileSys::CloseFiles(int flags) {
+    if (m_core->HasState(DLLSTATE_CLOSING)) flags = (flags & ~0x43) | 0x1808;
+    int total = 0;
+    for (bool closedAny = true; closedAny;) {
+        closedAny = false;
+        for (CFileObj* file : OpenFiles()) {
+            if (!IsRegistered(file)) continue;
+            if (file->GetName() == "COMBO_OBJ" && ComboCanClose(file, flags)) {
+                DeleteFile(file, 0x2);
+            } else if (MayClose(file, flags)) {
+                DeleteFile(file, flags & 0x1030 ? 0x2 : 0);
+            }
+            if (!IsRegistered(file)) {
+                ++total;
+                closedAny = true;
+            }
+        }
+    }
+    return total;
+}
+
+void CFileSys::MarkFiles(const char* from, const char* to) {
+    if (!from || !to) return;
+    const bool replacing = !StrEqualNoCase(from, to);
+    for (CFileObj* file : OpenFiles()) {
+        int modified = file->GetModified();
+        file->SetAttrTexts(from, to, 0);
+        if (!replacing) file->SetModified(modified);
+    }
+}
+
+bool CFileSys::DeleteStoredObject(const char* fullName) {
+    if (!fullName || !*fullName || !m_store) return false;
+    CObjType* type = ObjTypeFindByFolder(PathFirstPart(fullName));
+    if (!type || type->GetName().empty() || type->HasFlags(OBJT_NOSAVE)) return false;
+    QuelmNodePtr node = m_store->GetNode(DbEncodeName(fullName));
+    if (!node || !node->IsObject()) return false;
+    return node->Delete(node->IsLoaded() ? 1 : 3);
+}
+
+void CFileSys::DeleteAllFiles() {
+    RArray<CFileObj*> files = OpenFiles();
+    m_files.RemoveAll();
+    m_names.RemoveAll();
+    m_openOrder.RemoveAll();
+    m_session = 0;
+    for (CFileObj* file : files) delete file;
+}
+
+bool CFileSys::IsValid() const {
+    return OrvixCore() == m_core && !m_core->HasState(DLLSTATE_CLOSING) && (m_session == 0 || m_session == 1);
+}

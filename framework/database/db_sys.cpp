@@ -1,0 +1,54 @@
+// Database operations over an object store: the path check, node lookup and creation by
+// encoded full name, and the closing of nodes.
+#include "framework/database/db_sys.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "framework/util/text_helpers.h"
+#include "framework/util/xml_codec.h"
+
+namespace {
+
+constexpr int kObjectXmlMode = XML_CODEC_OBJECT;
+
+}  // namespace
+
+std::string DbEncodeName(const char* fullName) {
+    std::string encoded;
+    const char* result = XMLEncodeInto(fullName ? fullName : "", &encoded, kObjectXmlMode);
+    return result ? result : "";
+}
+
+bool DbSysPathValid(const char* folder, const char* fullName) {
+    if (!folder || !fullName || !*folder || !*fullName) return false;
+    std::string_view name(fullName);
+    size_t start = 0;
+    while (true) {
+        size_t cut = name.find('\\', start);
+        std::string_view part = name.substr(start, cut == std::string_view::npos ? cut : cut - start);
+        if (part.empty()) return false;
+        if (start == 0 && !StrEqualNoCase(part, folder)) return false;
+        if (cut == std::string_view::npos) return true;
+        start = cut + 1;
+    }
+}
+
+QuelmNodePtr DbSysOpenFile(QuelmDataStore* store, const char* folder, const char* fullName, int) {
+    if (!store || !DbSysPathValid(folder, fullName)) return nullptr;
+    QuelmNodePtr node = store->GetNode(DbEncodeName(fullName));
+    if (node && node->IsObject() && !node->IsLoaded()) return nullptr;
+    return node;
+}
+
+QuelmNodePtr DbSysNewNode(QuelmDataStore* store, const char* folder, const char* fullName, unsigned flags,
+                          const char* data) {
+    if (!store || !DbSysPathValid(folder, fullName)) return nullptr;
+    return store->NewNode(folder, DbEncodeName(fullName), flags, data ? data : "");
+}
+
+int DbFileClose(QuelmNode* node, int mode) {
+    if (!node) return 0;
+    if (!(mode & 0x3) || !node->IsObject()) return 1;
+    return node->Close(mode & 0x2 ? 3 : 1);
+}

@@ -1,0 +1,41 @@
+// An object store held in memory: records by full name (path and name) with their table,
+// folders implied by the paths of their objects. It stands in for a database in tests and keeps no file.
+#pragma once
+#include <map>
+#include <string>
+
+#include "framework/database/obj_store.h"
+
+class CMemoryStore : public QuelmDataStore {
+public:
+    QuelmNodePtr GetNode(const std::string& path) override;
+    QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
+                         const std::string& data) override;
+    bool IsReadOnly() const override { return m_readOnly; }
+
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    /// The record's data; empty when there is no object at the path.
+    std::string Data(const std::string& path) const;
+    bool HasObject(const std::string& path) const;
+    /// The table a record was stored in; empty when there is none.
+    std::string Table(const std::string& path) const;
+    /// How many writes (creations, closes and deletes) the store accepted.
+    int Writes() const { return m_writes; }
+
+private:
+    class Node;
+    struct Record {
+        std::string table;
+        std::string data;
+        bool object = true;
+    };
+    /// Records by lower-cased full name.
+    std::map<std::string, Record> m_records;
+    bool m_readOnly = false;
+    int m_writes = 0;
+
+    static std::string Key(const std::string& path);
+    const Record* Find(const std::string& path) const;
+    /// True when an object or folder lies below the path.
+    bool HoldsBelow(const std::string& path) const;
+};

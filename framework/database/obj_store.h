@@ -1,0 +1,45 @@
+// The object store behind a database: nodes (folders and objects) found and created by
+// their XML-encoded full names. Every store (in memory, SQLite, folder, HTTP) implements
+// this interface; the database operations of db_sys.h sit on top of it.
+#pragma once
+#include <memory>
+#include <string>
+
+/// Node flags: what a node is, and the creation flags of DbSysNewNode.
+enum NodeFlags : unsigned {
+    NODE_OBJECT = 0x1,      ///< the node is an object (clear for a folder)
+    NODE_FOLDER = 0x8,      ///< creation: make a folder instead of an object
+    NODE_SUPER_USER = 0x400 ///< creation: with the access layer's super-user state
+};
+
+/// One node of a store. Destroying it releases it; its record stays in the store.
+class QuelmNode {
+public:
+    virtual ~QuelmNode() = default;
+    virtual unsigned GetFlags() const = 0;
+    bool IsObject() const { return (GetFlags() & NODE_OBJECT) != 0; }
+    /// True when the record's data was read into the node.
+    virtual bool IsLoaded() const = 0;
+    virtual const std::string& GetData() const = 0;
+    virtual void SetData(const std::string& data) = 0;
+    /// Writes the node's data back to its record; mode 3 as super user. 1 on success, 0 on failure.
+    virtual int Close(int mode) = 0;
+    /// Deletes the record (mode 1 when its data is loaded, else 3); true on success.
+    virtual bool Delete(int mode) = 0;
+};
+
+using QuelmNodePtr = std::unique_ptr<QuelmNode>;
+
+class QuelmDataStore {
+public:
+    virtual ~QuelmDataStore() = default;
+    /// The node of an XML-encoded full name (an object, or a folder that holds objects);
+    /// null when there is none.
+    virtual QuelmNodePtr GetNode(const std::string& path) = 0;
+    /// Creates an object (a folder with NODE_FOLDER) in a table at an XML-encoded full name,
+    /// with its data; null when the store refuses.
+    virtual QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
+                                 const std::string& data) = 0;
+    /// True when the store refuses writes.
+    virtual bool IsReadOnly() const = 0;
+};

@@ -1,0 +1,123 @@
+// A small world for file-system tests: a core whose file system holds an in-memory store,
+// a few object types of our own, a table catalog whose file questions go to the file
+// system, captured messages and a notification callback with a registry in memory.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/obj_type.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
+#include "framework/core/orvix_core.h"
+#include "framework/database/db_sys.h"
+#include "framework/database/memory_store.h"
+#include "tests/support/fake_catalog.h"
+#include "tests/support/message_host.h"
+#include "tests/support/test_env.h"
+
+namespace filesystest {
+
+/// Notifications received, and the per-user values kept for codes 768 and 769.
+inline std::vector<int> g_codes;
+inline std::map<std::string, std::string> g_registry;
+inline std::string g_registryAnswer;
+
+inline int RecordNotice(int code, void* data) {
+    g_codes.push_back(code);
+    auto* text = static_cast<NotifyText*>(data);
+    if (code == NOTIFY_REGISTRY_GET) {
+        auto it = g_registry.find(text->name);
+        g_registryAnswer = it == g_registry.end() ? "" : it->second;
+        text->value = g_registryAnswer.c_str();
+        return it != g_registry.end();
+    }
+    if (code == NOTIFY_REGISTRY_SET) {
+        g_registry[text->name] = text->value;
+        return 1;
+    }
+    return 0;
+}
+
+/// The table catalog with the object types taken from the process's types and files
+/// opened through the live core's file system.
+class FileLinks : public testenv::FakeCatalog {
+public:
+    explicit FileLinks(CFileSys& files) : m_files(files) {}
+    bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) override {
+        CObjType* type = ObjTypeFindByName(name);
+        if (!type) return false;
+        flags = type->GetFlags();
+        startFn.clear();
+        return true;
+    }
+    CSubObj* OpenFile(const std::string& fullName, int flags) override {
+        return m_files.FileOpen(fullName.c_str(), flags, nullptr);
+    }
+    CSubObj* OpenByRefName(const std::string& name) override { return m_files.OpenByRefName(name.c_str()); }
+    CSubObj* FindOpenFile(const std::string& fullName) override { return m_files.FindOpenFile(fullName.c_str()); }
+
+private:
+    CFileSys& m_files;
+};
+
+struct FileSysFixture : ::testing::Test {
+    testenv::TextHost texts{"filesys"};
+    COrvixCore core;
+    CFileSys& files = core.FileSys();
+    FileLinks links{files};
+    testenv::MessageCapture messages;
+    CMemoryStore* store = nullptr;
+    int typesBefore = 0;
+    std::vector<DbDialogRequest> dialogs;
+    std::vector<std::string> dialogAnswers;  ///< what the dialogs choose, in turn ("" cancels)
+
+    void SetUp() override {
+        g_codes.clear();
+        g_registry.clear();
+        core.SetNotifyCallback(RecordNotice);
+        typesBefore = ObjTypes().GetSize();
+        AddType("PROFILE", "profiles", OBJT_ISFILE);
+        AddType("SOIL", "soils", OBJT_ISFILE);
+        AddType("WEATHER", "weathers", OBJT_ISFILE | OBJT_UNIQUE);
+        AddType("SCRATCH", "scratch", OBJT_ISFILE | OBJT_NOSAVE);
+        AddType("COMBO_OBJ", "combos", OBJT_ISFILE);
+        auto owned = std::make_unique<CMemoryStore>();
+        store = owned.get();
+        files.AttachStore(std::move(owned), "memory");
+        files.SetDialog([this](const DbDialogRequest& request) {
+            dialogs.push_back(request);
+            if (dialogAnswers.empty()) return std::string();
+            std::string answer = dialogAnswers.front();
+            dialogAnswers.erase(dialogAnswers.begin());
+            return answer;
+        });
+        SetBadFileMap(true);
+    }
+    void TearDown() override {
+        files.DeleteAllFiles();
+        while (ObjTypes().GetSize() > typesBefore) {
+            delete ObjTypes()[ObjTypes().GetSize() - 1];
+            ObjTypes().RemoveAt(ObjTypes().GetSize() - 1);
+        }
+    }
+
+    void AddType(const char* name, const char* folder, unsigned flags) {
+        ObjTypes().AddType(new CObjType(name, "", "", 0, folder, flags));
+    }
+    void SetBadFileMap(bool on) {
+        core.Titles().SetTitle("App.Files.BadFileMapEnabled", on ? "Yes" : "No", TITLE_SESSION);
+    }
+    /// Stores a record directly, as another session would have.
+    void Store(const std::string& fullName, const std::string& data = "<Obj>\n</Obj>\n") {
+        ASSERT_NE(DbSysNewNode(store, PathFirstPart(fullName.c_str()).c_str(), fullName.c_str(), 0, data.c_str()),
+                  nullptr);
+    }
+    std::string CommandLog() { return testenv::ReadFile(core.Logs().Path(LOG_HIST)); }
+    int Count(int code) const { return static_cast<int>(std::count(g_codes.begin(), g_codes.end(), code)); }
+};
+
+}  // namespace filesystest

@@ -102,6 +102,11 @@ CFileSys::CFileSys(COrvixCore* core) : m_core(core) {}
 
 CFileSys::~CFileSys() { DeleteAllFiles(); }
 
+std::string CFileSys::TypeTitle(const CObjType& type) const {
+    const char* title = m_core->Titles().Lookup(type.GetName().c_str(), TITLE_GET);
+    return title ? title : type.GetName();
+}
+
 int CFileSys::Message(const char* key, const char* arg1, const char* arg2, int options, unsigned type) const {
     return AppMessageBox(key, arg1, arg2, options, type);
 }
@@ -551,7 +556,7 @@ bool CFileSys::SaveFile(CSubObj* object, const char* fullName, int flags) {
         return false;
     }
     if (type->HasFlags(OBJT_NOSAVE)) {
-        std::string title = m_core->Titles().Lookup(type->GetName().c_str(), TITLE_GET);
+        std::string title = TypeTitle(*type);
         Message("ERR_FILE_NOSAVE_OBJ", title.c_str(), folder.c_str(), options);
         return false;
     }
@@ -595,7 +600,7 @@ bool CFileSys::SaveAs(const char* fullName, const char* preselect, std::string& 
     }
     CObjType* type = ObjTypeFindByFolder(folder);
     if (type && type->HasFlags(OBJT_NOSAVE)) {
-        std::string title = m_core->Titles().Lookup(type->GetName().c_str(), TITLE_GET);
+        std::string title = TypeTitle(*type);
         Message("ERR_FILE_NOSAVE_OBJ", title.c_str(), nullptr, 0);
         return false;
     }

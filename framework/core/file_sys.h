@@ -171,6 +171,7 @@ private:
     void Register(CFileObj* file, int flags);
     std::string NextFreeName(const std::string& name) const;
     int CloneFlagsOf(int openFlags) const;
+    std::string TypeTitle(const CObjType& type) const;
     int Message(const char* key, const char* arg1, const char* arg2, int options, unsigned type = 0) const;
     void LogHist(const std::string& text) const;
 

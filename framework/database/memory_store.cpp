@@ -17,12 +17,10 @@ public:
         auto it = m_store.m_records.find(Key(m_path));
         if (m_store.m_readOnly || it == m_store.m_records.end() || !it->second.object) return 0;
         it->second.data = m_data;
-        ++m_store.m_writes;
         return 1;
     }
     bool Delete(int) override {
         if (m_store.m_readOnly || !m_store.m_records.erase(Key(m_path))) return false;
-        ++m_store.m_writes;
         return true;
     }
 
@@ -61,7 +59,6 @@ QuelmNodePtr CMemoryStore::NewNode(const std::string& table, const std::string& 
     record.object = !(flags & NODE_FOLDER);
     record.data = record.object ? data : std::string();
     m_records[Key(path)] = record;
-    ++m_writes;
     return std::make_unique<Node>(*this, path, record.object, record.data);
 }
 

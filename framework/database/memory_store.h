@@ -19,8 +19,6 @@ public:
     bool HasObject(const std::string& path) const;
     /// The table a record was stored in; empty when there is none.
     std::string Table(const std::string& path) const;
-    /// How many writes (creations, closes and deletes) the store accepted.
-    int Writes() const { return m_writes; }
 
 private:
     class Node;
@@ -32,7 +30,6 @@ private:
     /// Records by lower-cased full name.
     std::map<std::string, Record> m_records;
     bool m_readOnly = false;
-    int m_writes = 0;
 
     static std::string Key(const std::string& path);
     const Record* Find(const std::string& path) const;

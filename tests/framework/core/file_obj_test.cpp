@@ -1,0 +1,177 @@
+// File objects: closing the view with its save question, API references and the reload of
+// a modified file that others refer to; the referenced cache; saving; the handle check.
+#include "framework/core/file_obj.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/api/orvix.h"
+#include "framework/catalog/str_attr.h"
+#include "tests/framework/core/file_sys_fixture.h"
+
+using filesystest::FileSysFixture;
+using testenv::MessageCapture;
+
+namespace {
+
+constexpr int kIdYes = 6;
+constexpr int kIdCancel = 2;
+
+}  // namespace
+
+TEST_F(FileSysFixture, ANeverStoredUnreferencedFileIsOfferedForSavingOnClose) {
+    CFileObj* file = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
+    ASSERT_NE(file, nullptr);
+    MessageCapture::answers = {kIdCancel};
+    EXPECT_EQ(file->CloseView(0), 2);
+    ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_SAVE_DLG_YN"});
+    EXPECT_EQ(MessageCapture::asked[0].arg1, "PROFILE");
+    EXPECT_EQ(MessageCapture::asked[0].arg2, "fresh");
+    EXPECT_EQ(MessageCapture::asked[0].type, 36u);
+    EXPECT_EQ(files.FindOpenFile("profiles\\fresh"), file);
+
+    MessageCapture::answers = {kIdYes};
+    EXPECT_EQ(file->CloseView(0), 1);
+    EXPECT_EQ(files.FindOpenFile("profiles\\fresh"), nullptr);
+    EXPECT_EQ(store->Data("profiles\\fresh").rfind("<Obj>", 0), 0u);  // Yes saved it before the close
+}
+
+TEST_F(FileSysFixture, AFileHeldByTheApiKeepsItselfAndLogsTheAbortedClose) {
+    Store("profiles\\hill");
+    CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
+    ASSERT_NE(file, nullptr);
+    file->ApiRefCount() = 1;
+    EXPECT_EQ(file->CloseView(0), 0);
+    EXPECT_EQ(files.FindOpenFile("profiles\\hill"), file);
+    std::string log = CommandLog();
+    EXPECT_NE(log.find("<!-- 'CloseView' aborted: file 'profiles\\hill' is in use by the Orvix API with refcount='1'. -->"),
+              std::string::npos);
+    EXPECT_NE(log.find("name='CloseView' file='profiles\\hill' />"), std::string::npos);  // the view went all the same
+    EXPECT_EQ(file->CloseView(CV_IGNORE_API), 1);
+    EXPECT_EQ(files.FindOpenFile("profiles\\hill"), nullptr);
+}
+
+TEST_F(FileSysFixture, KeepRulesOfCloseView) {
+    Store("profiles\\hill");
+    CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
+    EXPECT_EQ(file->CloseView(CV_KEEP_OPEN), 0);
+    file->SetTemporary(true);
+    EXPECT_EQ(file->CloseView(0), 0);  // a temporary file needs 0x8
+    EXPECT_EQ(files.FindOpenFile("profiles\\hill"), file);
+    EXPECT_EQ(file->CloseView(CV_CLOSE_TEMPORARY), 1);
+    EXPECT_EQ(files.FindOpenFile("profiles\\hill"), nullptr);
+
+    CFileObj* model = files.FileOpen("weathers\\x", 1, nullptr);  // unique, but closable
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->CloseView(0), 1);
+}
+
+TEST_F(FileSysFixture, AModifiedFileThatOthersReferToIsReloadedInsteadOfClosed) {
+    Store("soils\\clay");
+    Store("profiles\\hill");
+    CFileObj* soil = files.FileOpen("soils\\clay", 1, nullptr);
+    CFileObj* hill = files.FileOpen("profiles\\hill", 1, nullptr);
+    ASSERT_NE(soil, nullptr);
+    ASSERT_NE(hill, nullptr);
+    links.Listing("PROFILE_SOIL", "PROFILE");
+    auto* pointer = new CStrAttr(&core, "PROFILE_SOIL", hill);
+    soil->Referrers().Add(pointer);
+    soil->SetModified(1);
+    EXPECT_FALSE(soil->IsUnreferenced());
+
+    EXPECT_EQ(soil->CloseView(0), 1);
+    CFileObj* reloaded = files.FindOpenFile("soils\\clay");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetModified(), 0);
+    EXPECT_FALSE(reloaded->IsNeverStored());
+    EXPECT_NE(CommandLog().find("name='DeleteFile' file='soils\\clay' />"), std::string::npos);
+
+    // Upward pointers do not keep a file: only they refer to it, so it is unreferenced.
+    reloaded->Referrers().Add(pointer);
+    reloaded->UpwardReferrers() = 1;
+    EXPECT_TRUE(reloaded->IsUnreferenced());
+    reloaded->Referrers().RemoveAll();
+    reloaded->UpwardReferrers() = 0;
+}
+
+TEST_F(FileSysFixture, ReferencedCacheStoresOnlyPlainAnswers) {
+    Store("profiles\\hill");
+    CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
+    links.Listing("PROFILE_NAME", "PROFILE");
+    auto* attr = new CStrAttr(&core, "PROFILE_NAME", file);
+    EXPECT_EQ(file->CachedReferenced(attr, 4), -1);
+    EXPECT_EQ(file->CacheReferenced(attr, 4, 1), 1);
+    EXPECT_EQ(file->CachedReferenced(attr, 4), 1);
+    EXPECT_EQ(file->CachedReferenced(attr, 6), -1);  // other flags: not from the cache
+    EXPECT_EQ(file->CacheReferenced(attr, 6, 0), 1);  // ...and their answer replaces the entry
+    EXPECT_EQ(file->CachedReferenced(attr, 4), -1);
+    EXPECT_EQ(file->CachedReferenced(attr, 6), 0);
+    EXPECT_EQ(file->CacheReferenced(attr, 4, 2), 0);
+    EXPECT_EQ(file->CacheReferenced(attr, 5, 1), 0);
+    EXPECT_EQ(file->CachedReferenced(attr, 6), 0);
+    EXPECT_EQ(file->CacheReferenced(nullptr, 0, 0), 1);
+    EXPECT_EQ(file->CachedReferenced(attr, 6), -1);
+}
+
+TEST_F(FileSysFixture, SaveWritesTheRecordAndClearsTheFileState) {
+    CFileObj* file = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
+    file->SetModified(1);
+    EXPECT_TRUE(file->Save("profiles\\fresh", 3));
+    EXPECT_EQ(file->GetModified(), 0);
+    EXPECT_FALSE(file->IsNeverStored());
+    EXPECT_EQ(store->Data("profiles\\fresh").rfind("<Obj>", 0), 0u);
+
+    MessageCapture::asked.clear();
+    EXPECT_FALSE(files.SaveFile(file, "soils\\fresh", 3));  // never into another type's folder
+    EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"ERR_FILE_WRONG_TABLE"});
+    CFileObj* scratch = files.FileOpen("scratch\\pad", 1, nullptr);
+    EXPECT_FALSE(files.SaveFile(scratch, "scratch\\pad", 0x43));
+    EXPECT_EQ(MessageCapture::asked.back().text, "ERR_FILE_NOSAVE_OBJ");
+    EXPECT_EQ(MessageCapture::asked.back().options, 0x11);
+    store->SetReadOnly(true);
+    EXPECT_FALSE(file->Save("profiles\\fresh", 3));
+    EXPECT_EQ(MessageCapture::asked.back().text, "WRN_DB_READONLY");
+}
+
+TEST_F(FileSysFixture, SaveAsLoggedSavesUnderTheChosenNameAndClearsTheFlags) {
+    Store("profiles\\hill");
+    CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
+    file->SetTemporary(true);
+    file->SetClone(true);
+    dialogAnswers = {"profiles\\north\\ridge"};
+    EXPECT_TRUE(file->SaveAsLogged(0x1 | 0x10));
+    EXPECT_FALSE(file->IsTemporary());
+    EXPECT_FALSE(file->IsClone());
+    EXPECT_FALSE(file->IsNeverStored());
+    EXPECT_EQ(file->GetFullName(), "profiles\\north\\ridge");
+    EXPECT_EQ(files.FindOpenFile("profiles\\north\\ridge"), file);
+    EXPECT_TRUE(store->HasObject("profiles\\north\\ridge"));
+    EXPECT_FALSE(store->HasObject("profiles\\hill"));  // 0x10 made it a move
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, DbDialogRequest::SAVE);
+    EXPECT_EQ(dialogs[0].startFolder, "profiles");  // the stored name's parent
+    EXPECT_EQ(filesystest::g_registry["LastDir\\profiles"], "profiles\\north");
+
+    dialogAnswers = {""};
+    EXPECT_FALSE(file->SaveAsLogged(0));  // cancelled
+}
+
+TEST_F(FileSysFixture, TheHandleCheckRefusesForeignAndOverusedFiles) {
+    Store("profiles\\hill");
+    CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
+    EXPECT_EQ(OrvixFileIsValid(file), 1);
+    file->ApiRefCount() = kMaxApiRefCount;
+    EXPECT_EQ(OrvixFileIsValid(file), 1);
+    file->ApiRefCount() = kMaxApiRefCount + 1;
+    EXPECT_EQ(OrvixFileIsValid(file), 0);
+    file->ApiRefCount() = 0;
+    file->SetDataScienceVersion(19931231);
+    EXPECT_EQ(OrvixFileIsValid(file), 0);
+    file->SetDataScienceVersion(20231213);
+    EXPECT_EQ(OrvixFileIsValid(file), 1);
+    EXPECT_EQ(OrvixFileIsValid(nullptr), 0);
+    int notAFile = 0;
+    EXPECT_EQ(OrvixFileIsValid(reinterpret_cast<CFileObj*>(&notAFile)), 0);  // never followed
+    CFileObj* loose = files.FileOpen("profiles\\hill", 0, nullptr);
+    EXPECT_EQ(OrvixFileIsValid(loose), 0);  // not registered
+    delete loose;
+}

@@ -15,6 +15,7 @@
 #include "framework/core/orvix_core.h"
 #include "framework/database/db_sys.h"
 #include "framework/database/memory_store.h"
+#include "framework/util/disk_file.h"
 #include "tests/support/fake_catalog.h"
 #include "tests/support/message_host.h"
 #include "tests/support/test_env.h"

@@ -12,6 +12,7 @@
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
+#include "gui/templates/preferences.h"
 
 namespace {
 
@@ -134,6 +135,12 @@ bool CCoreLinks::EngineBusy() {
 }
 
 CObjType* CCoreLinks::ObjType(std::string_view name) { return ObjTypeFindByName(name); }
+
+bool CCoreLinks::DatesShowCalendar() {
+    COrvixCore* core = OrvixCore();
+    CPreferences* current = core ? core->CurrentTemplate() : nullptr;
+    return current && current->showCalendar;
+}
 
 bool CCoreLinks::IsClone(CSubObj* file) {
     auto* fileObj = dynamic_cast<CFileObj*>(file);

@@ -47,6 +47,8 @@ public:
     int RunFn(CFn* fn, CAttr* trigger, int flags) override;
     void RemoveTasksOf(CSubObj* object) override;
     bool EngineBusy() override;
+    /// The current template's calendar setting.
+    bool DatesShowCalendar() override;
 
     bool IsClone(CSubObj* file) override;
     CSubObj* FindOpenFile(const std::string& fullName) override;

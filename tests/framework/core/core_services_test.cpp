@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/attr_links.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/units.h"
 #include "framework/core/notify.h"
@@ -120,6 +121,9 @@ TEST_F(CoreServices, TheBuiltInTemplateHasAPreferencePerType) {
     EXPECT_EQ(current->fileName, "*default*");
     EXPECT_FALSE(current->modified);
     EXPECT_EQ(current->ObjectPrefs().size(), static_cast<size_t>(ObjTypes().GetSize()));
+    EXPECT_FALSE(AttrLinks().DatesShowCalendar());
+    current->showCalendar = true;
+    EXPECT_TRUE(AttrLinks().DatesShowCalendar()) << "date cells offer a calendar when the template says so";
     core->SetDefaultTemplate();
     EXPECT_NE(core->CurrentTemplate(), nullptr);
     EXPECT_EQ(core->SaveTemplate(""), 0) << "*default* is no file name";

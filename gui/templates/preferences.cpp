@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/obj_type.h"
@@ -29,13 +30,6 @@ void WriteText(CFile& file, const std::string& text) { file.Write(text.data(), t
 std::string StripRemote(const char* name) {
     const char* stripped = RemoteNameStripPrefix(name ? name : "");
     return stripped ? stripped : (name ? name : "");
-}
-
-/// 70 "interval", 71 "cumulative", the texts "70" and "71" as such, 0 for anything else.
-int VariantOfText(const std::string& text) {
-    if (text == "interval" || text == "70") return 70;
-    if (text == "cumulative" || text == "71") return 71;
-    return 0;
 }
 
 int IndexOf(const char* const* names, int count, const std::string& text) {
@@ -77,7 +71,7 @@ bool CParamPref::Load(CFile& file, std::string& name) {
                 unit = CFileReadElement(file);
                 if (!unit.empty() && !name.empty()) unit = UnitOfQuantity(name, unit);
             } else if (tag == "Var") {
-                variant = VariantOfText(CFileReadElement(file));
+                variant = VariantFromText(CFileReadElement(file).c_str());
             } else if (tag == "Digits") {
                 std::string text = CFileReadElement(file);
                 if (digits != 0) digits = TextToInt(text);

@@ -20,6 +20,21 @@ std::string DbEncodeName(const char* fullName) {
     return result ? result : "";
 }
 
+bool DbSysNameValid(const char* name) {
+    if (!name || !*name) return false;
+    std::string_view text(name);
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F) return false;
+    size_t start = 0;
+    while (true) {
+        size_t cut = text.find_first_of("\\/", start);
+        std::string_view part = text.substr(start, cut == std::string_view::npos ? cut : cut - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (cut == std::string_view::npos) return true;
+        start = cut + 1;
+    }
+}
+
 bool DbSysPathValid(const char* folder, const char* fullName) {
     if (!folder || !fullName || !*folder || !*fullName) return false;
     std::string_view name(fullName);

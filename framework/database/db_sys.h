@@ -4,6 +4,9 @@
 #pragma once
 #include "framework/database/obj_store.h"
 
+/// The database's check of an object or folder name from outside: not empty, no control
+/// character, and no part (between backslashes or slashes) that is empty, "." or "..".
+bool DbSysNameValid(const char* name);
 /// True when a full name can name a record of the folder: not empty, no NUL, no empty path
 /// part, and its first part is the folder (ASCII case ignored).
 bool DbSysPathValid(const char* folder, const char* fullName);

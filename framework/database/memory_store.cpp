@@ -76,3 +76,46 @@ std::string CMemoryStore::Table(const std::string& path) const {
     const Record* record = Find(path);
     return record ? record->table : std::string();
 }
+
+bool CMemoryStore::AddType(const std::string& table, const std::string& typeName) {
+    if (m_readOnly || table.empty() || typeName.empty()) return false;
+    m_types[Key(table)] = typeName;
+    return true;
+}
+
+std::string CMemoryStore::TypeOfTable(const std::string& table) const {
+    auto it = m_types.find(Key(table));
+    return it == m_types.end() ? std::string() : it->second;
+}
+
+bool CMemoryStore::SetInfo(const std::string& key, const std::string& value) {
+    if (m_readOnly || key.empty()) return false;
+    m_infos[key] = value;
+    return true;
+}
+
+std::string CMemoryStore::GetInfo(const std::string& key) const {
+    auto it = m_infos.find(key);
+    return it == m_infos.end() ? std::string() : it->second;
+}
+
+bool CMemoryStore::GetUserInfo(const std::string& path, DbUserInfo& info) const {
+    const Record* record = Find(path);
+    if (!record || !record->object) return false;
+    info = record->user;
+    return true;
+}
+
+bool CMemoryStore::SetUserInfo(const std::string& path, const DbUserInfo& info) {
+    auto it = m_records.find(Key(path));
+    if (m_readOnly || it == m_records.end() || !it->second.object) return false;
+    it->second.user = info;
+    return true;
+}
+
+std::vector<std::string> CMemoryStore::ObjectPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [key, record] : m_records)
+        if (record.object) paths.push_back(key);
+    return paths;
+}

@@ -3,6 +3,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/database/obj_store.h"
 
@@ -12,6 +13,11 @@ public:
     QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
                          const std::string& data) override;
     bool IsReadOnly() const override { return m_readOnly; }
+    bool AddType(const std::string& table, const std::string& typeName) override;
+    bool SetInfo(const std::string& key, const std::string& value) override;
+    std::string GetInfo(const std::string& key) const override;
+    bool GetUserInfo(const std::string& path, DbUserInfo& info) const override;
+    bool SetUserInfo(const std::string& path, const DbUserInfo& info) override;
 
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     /// The record's data; empty when there is no object at the path.
@@ -19,6 +25,12 @@ public:
     bool HasObject(const std::string& path) const;
     /// The table a record was stored in; empty when there is none.
     std::string Table(const std::string& path) const;
+    /// The type name a table was registered with; empty when it was not.
+    std::string TypeOfTable(const std::string& table) const;
+    /// Every information value, by key.
+    const std::map<std::string, std::string>& Infos() const { return m_infos; }
+    /// The full names of the objects, lower-cased, in sorted order.
+    std::vector<std::string> ObjectPaths() const;
 
 private:
     class Node;
@@ -26,9 +38,13 @@ private:
         std::string table;
         std::string data;
         bool object = true;
+        DbUserInfo user;
     };
     /// Records by lower-cased full name.
     std::map<std::string, Record> m_records;
+    std::map<std::string, std::string> m_infos;
+    /// Registered types by lower-cased table.
+    std::map<std::string, std::string> m_types;
     bool m_readOnly = false;
 
     static std::string Key(const std::string& path);

@@ -30,6 +30,14 @@ public:
 
 using QuelmNodePtr = std::unique_ptr<QuelmNode>;
 
+/// Who owns a stored object and may change it, and when it was stored.
+struct DbUserInfo {
+    std::string owner;
+    std::string group;
+    std::string perms;
+    std::string date;
+};
+
 class QuelmDataStore {
 public:
     virtual ~QuelmDataStore() = default;
@@ -42,4 +50,15 @@ public:
                                  const std::string& data) = 0;
     /// True when the store refuses writes.
     virtual bool IsReadOnly() const = 0;
+    /// Registers an object type with its table, making the table when missing; false when refused.
+    virtual bool AddType(const std::string& table, const std::string& typeName) = 0;
+    /// Stores an information value of the database; false when refused.
+    virtual bool SetInfo(const std::string& key, const std::string& value) = 0;
+    /// An information value; empty when there is none.
+    virtual std::string GetInfo(const std::string& key) const = 0;
+    /// The owner, group, permission text and date of the object at an XML-encoded full name;
+    /// false when no object is stored there.
+    virtual bool GetUserInfo(const std::string& path, DbUserInfo& info) const = 0;
+    /// Sets them; false when no object is stored there or the store refuses.
+    virtual bool SetUserInfo(const std::string& path, const DbUserInfo& info) = 0;
 };

@@ -28,6 +28,30 @@ TEST(DbSys, PathCheckTable) {
         EXPECT_EQ(DbSysPathValid(c.folder, c.name), c.valid) << (c.name ? c.name : "(null)");
 }
 
+TEST(DbSys, NameCheckOfOutsideNames) {
+    struct Case {
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"soils\\clay", true},
+        {"operations\\basic/general\\no operation", true},
+        {"soils\\a.b..c", true},
+        {"soils\\..\\profiles\\x", false},
+        {"soils\\..", false},
+        {"soils\\.\\x", false},
+        {"soils\\a/../b", false},
+        {"\\soils\\x", false},
+        {"/etc/passwd", false},
+        {"soils\\\\x", false},
+        {"soils\\x\\", false},
+        {"soils\\a\nb", false},
+        {"soils\\a\x7f", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DbSysNameValid(c.name), c.valid) << (c.name ? c.name : "(null)");
+}
+
 TEST(DbSys, NodesByNameWithFoldersImplied) {
     CMemoryStore store;
     ASSERT_NE(DbSysNewNode(&store, "soils", "soils\\sand\\fine", 0, "<Obj/>"), nullptr);

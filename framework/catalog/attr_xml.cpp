@@ -1,7 +1,9 @@
 // The attribute element of object XML: what the attribute base writes (Name, Dims, Fn, Data
 // or Calc) and reads (the pre-pass over Name, Dims, Fn, Var and the Data items), which parts
 // are saved at all, the document-node form of the values, and the XML operations of the text,
-// static and float attributes. Kinds add only their own children and their value reader.
+// static, float, pointer and sub-object pointer attributes. Kinds add only their own children
+// and their value reader.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -9,8 +11,10 @@
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/float_attr.h"
+#include "framework/catalog/ptr_attr.h"
 #include "framework/catalog/science_util.h"
 #include "framework/catalog/str_attr.h"
+#include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/file.h"
 #include "framework/util/xml_codec.h"
@@ -46,6 +50,19 @@ void FillDataElement(CAttr& attr, CXmlNode* element, const std::function<std::st
     XML_RemoveChildren(data);
     for (int i = 0, count = attr.GetCount(); i < count; ++i)
         data->AppendChild(element->OwnerDocument()->CreateTextNode(valueText(i)));
+}
+
+/// The items of an element's Data child, one text node each after the pre-pass; empty
+/// without a Data child.
+CStringArray DataItems(const CXmlNode* element) {
+    CStringArray items;
+    for (const CXmlNode* child = element ? element->FirstChild() : nullptr; child; child = child->NextSibling()) {
+        if (child->Type() != XML_ELEMENT_NODE || child->Name() != "Data") continue;
+        for (const CXmlNode* item = child->FirstChild(); item; item = item->NextSibling())
+            items.Add(item->Type() == XML_TEXT_NODE ? item->Data() : std::string());
+        break;
+    }
+    return items;
 }
 
 /// Whether two or more values are there and all their stored texts are equal.
@@ -189,16 +206,7 @@ void CStrAttr::WriteXmlData(CXmlNode* element) {
     FillDataElement(*this, element, [this](int i) { return GetStr(i); });
 }
 
-void CStrAttr::ReadXmlData(const CXmlNode* element) {
-    CStringArray items;
-    for (const CXmlNode* child = element ? element->FirstChild() : nullptr; child; child = child->NextSibling()) {
-        if (child->Type() != XML_ELEMENT_NODE || child->Name() != "Data") continue;
-        for (const CXmlNode* item = child->FirstChild(); item; item = item->NextSibling())
-            items.Add(item->Type() == XML_TEXT_NODE ? item->Data() : std::string());
-        break;
-    }
-    ReadDataItems(items);
-}
+void CStrAttr::ReadXmlData(const CXmlNode* element) { ReadDataItems(DataItems(element)); }
 
 int CStaticAttr::WriteXml(CFile&, int) { return 1; }
 bool CStaticAttr::LoadXml(CXmlNode*, int) { return true; }
@@ -209,4 +217,50 @@ bool CFloat::LoadXml(CXmlNode* element, int flags) {
     if (!CAttr::LoadXml(element, flags)) return false;
     AfterXmlRead(element);
     return true;
+}
+
+void CPtrAttr::WriteXmlData(CXmlNode* element) {
+    FillDataElement(*this, element, [this](int i) { return PtrEntryTail(i < m_texts.GetSize() ? m_texts[i] : ""); });
+    if (element && element->OwnerDocument()) XML_SetChildText(element, "Type", TargetType().c_str());
+}
+
+void CPtrAttr::WriteXmlKindChildren(CFile& file, bool) {
+    CFileWriteElement(file, "Type", ContentText(TargetType()).c_str());
+}
+
+void CPtrAttr::ReadXmlData(const CXmlNode* element) {
+    const char* type = XML_GetChildTextByName(element, "Type");
+    ReadEntries(DataItems(element), type ? type : "");
+}
+
+int CSubPtrAttr::WriteXml(CFile& file, int flags) {
+    std::string tag = XmlTag();
+    if (!(flags & 0x40)) WriteText(file, "<" + tag + ">");
+    CAttr::WriteXml(file, flags | 0x40);
+    if (DiffersFromCatalog(SaveMask(flags))) {
+        const int count = std::min(GetSize(), m_objs.GetSize());
+        for (int i = 0; i < count; ++i) {
+            if (CSubObj* object = m_objs[i])
+                object->WriteXml(&file, flags & 0x100 ? 0x114 : 0x14);
+            else if (count > 1)  // an empty Sub keeps the later ones at their entries
+                WriteText(file, "<Sub></Sub>\n");
+        }
+    }
+    if (!(flags & 0x40)) WriteText(file, "</" + tag + ">");
+    return 1;
+}
+
+void CSubPtrAttr::ReadXmlData(const CXmlNode* element) {
+    RArray<CXmlNode*> subs;
+    for (CXmlNode* child = element ? element->FirstChild() : nullptr; child; child = child->NextSibling())
+        if (child->Type() == XML_ELEMENT_NODE && child->Name() == "Sub") subs.Add(child);
+    RArray<CSubObj*> filled = ReadSubEntries(DataItems(element), subs.GetSize());
+    for (int j = 0; j < filled.GetSize(); ++j)
+        if (filled[j]) filled[j]->ReadXmlElement(subs[j], 0x14);
+}
+
+void CSubPtrAttr::MoveToObject(CSubObj* object) {
+    CAttr::MoveToObject(object);
+    for (CSubObj* sub : m_objs)
+        if (sub) sub->SetOwnerObj(object);
 }

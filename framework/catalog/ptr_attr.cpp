@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/obj_type.h"
@@ -36,12 +37,6 @@ const char* const kExampleFiles[] = {
     "soils\\By texture\\silt loam\\silt loam (l-m OM, m perm) storm sequence",
 };
 
-/// The part of a text after its first backslash; the whole text without one.
-std::string AfterFirstBackslash(const std::string& text) {
-    size_t slash = text.find('\\');
-    return slash == std::string::npos ? text : text.substr(slash + 1);
-}
-
 /// Kinds that name no object and are stored without folder.
 bool IsBareKind(const std::string& text) {
     for (const char* kind : {"#ENTRY_CUSTOM", "#ENTRY_INTERNAL", "#ENTRY_NONE", "#ENTRY_NULL"})
@@ -69,6 +64,27 @@ bool IsListedComboName(const std::string& text) {
     return true;
 }
 
+/// Upward pointers stay out of their targets' bags; the entries that hold each object are
+/// counted here, so that an object that goes can still clear them.
+std::unordered_map<const CSubObj*, std::unordered_map<CPtrAttr*, int>>& UpwardHolders() {
+    static std::unordered_map<const CSubObj*, std::unordered_map<CPtrAttr*, int>> holders;
+    return holders;
+}
+
+void CountUpwardHold(CPtrAttr* attr, const CSubObj* object, int step) {
+    if (!object) return;
+    auto& holders = UpwardHolders();
+    if (step > 0) {
+        ++holders[object][attr];
+        return;
+    }
+    auto held = holders.find(object);
+    if (held == holders.end()) return;
+    auto entry = held->second.find(attr);
+    if (entry != held->second.end() && --entry->second <= 0) held->second.erase(entry);
+    if (held->second.empty()) holders.erase(held);
+}
+
 }  // namespace
 
 CPtrAttr::CPtrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
@@ -83,6 +99,12 @@ CPtrAttr::CPtrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, co
 
 CPtrAttr::~CPtrAttr() {
     for (int i = m_objs.GetSize() - 1; i >= 0; --i) SetEntryObj(i, nullptr);
+    // A reset may have cleared the upward mark after entries were counted.
+    auto& holders = UpwardHolders();
+    for (auto held = holders.begin(); held != holders.end();) {
+        held->second.erase(this);
+        held = held->second.empty() ? holders.erase(held) : std::next(held);
+    }
 }
 
 std::string CPtrAttr::TargetType() const {
@@ -107,17 +129,17 @@ int CPtrAttr::GetCount() { return m_objs.GetSize(); }
 std::string CPtrAttr::GetStr(int index) {
     if (index < 0) throw CInvalidArgException("negative value index");
     if (index >= m_texts.GetSize()) return {};
-    std::string kind = AfterFirstBackslash(m_texts[index]);
+    std::string kind = PtrEntryTail(m_texts[index]);
     return IsBareKind(kind) ? kind : m_texts[index];
 }
 
 std::string CPtrAttr::GetValueText(int index) {
     if (index < 0 || index >= GetCount() || index >= m_texts.GetSize()) return "''";
     std::string text = m_texts[index];
-    if (StrEqualNoCase(AfterFirstBackslash(text), "#ENTRY_DEFAULT") && m_listing)
+    if (StrEqualNoCase(PtrEntryTail(text), "#ENTRY_DEFAULT") && m_listing)
         text = AttrLinks().ListingDefaultText(m_listing);
     std::string encoded;
-    const char* tail = XMLEncodeInto(AfterFirstBackslash(text).c_str(), &encoded, XML_CODEC_OBJECT);
+    const char* tail = XMLEncodeInto(PtrEntryTail(text).c_str(), &encoded, XML_CODEC_OBJECT);
     return "'" + std::string(tail ? tail : "") + "'";
 }
 
@@ -127,7 +149,10 @@ void CPtrAttr::SetEntryObj(int index, CSubObj* object) {
     if (index < 0 || index >= GetCount()) return;
     CSubObj* current = m_objs[index];
     if (current == object) return;
-    if (!IsUpward()) {
+    if (IsUpward()) {
+        CountUpwardHold(this, current, -1);
+        CountUpwardHold(this, object, 1);
+    } else {
         CAttrLinks& links = AttrLinks();
         CSubObj* oldFile = current ? current->GetFile() : nullptr;
         CSubObj* newFile = object ? object->GetFile() : nullptr;
@@ -164,6 +189,7 @@ void CPtrAttr::SetEntryObj(int index, CSubObj* object) {
 int CPtrAttr::ClearObj(CSubObj* object) {
     for (int i = 0; i < m_objs.GetSize(); ++i) {
         if (m_objs[i] != object) continue;
+        if (IsUpward()) CountUpwardHold(this, object, -1);
         m_objs[i] = nullptr;
         return i;
     }
@@ -382,7 +408,7 @@ void CPtrAttr::Bind() {
             CSubObj* file = links.OpenFile(text, kOpenBind);
             if (!file) continue;
             m_texts[i] = file->GetFilename();
-            const std::string kind = AfterFirstBackslash(text);
+            const std::string kind = PtrEntryTail(text);
             bool entryKind = StrEqualNoCase(kind, "#ENTRY_NONE") || StrEqualNoCase(kind, "#ENTRY_MODEL") ||
                              StrEqualNoCase(kind, "#ENTRY_DEFAULT");
             CSubObj* ownFile = GetFile();
@@ -440,7 +466,7 @@ int CPtrAttr::CompareWithCatalog(int mask) {
 
 void CPtrAttr::SetToDefault(int index, int col) {
     std::string text = m_listing ? AttrLinks().ListingDefaultText(m_listing) : std::string();
-    std::string kind = AfterFirstBackslash(text);
+    std::string kind = PtrEntryTail(text);
     if (StrEqualNoCase(kind, "#ENTRY_NONE"))
         text = "#ENTRY_NONE";
     else if (StrEqualNoCase(kind, "#ENTRY_NULL"))
@@ -467,7 +493,7 @@ int CPtrAttr::OpenObjView(int index) {
 
 std::string CPtrAttr::ValueToText(const std::string& text, int) {
     CAttrLinks& links = AttrLinks();
-    const std::string kind = AfterFirstBackslash(text);
+    const std::string kind = PtrEntryTail(text);
     for (const char* entry : {"#ENTRY_CUSTOM", "#ENTRY_DEFAULT", "#ENTRY_INTERNAL", "#ENTRY_MODEL", "#ENTRY_NONE",
                               "#ENTRY_NULL"})
         if (StrEqualNoCase(kind, entry)) return KindTitle(entry);
@@ -504,13 +530,20 @@ int CPtrAttr::MakeEntryInternal(int index, const char* objectXml, const char* ty
     return companion ? companion->MakeEntryInternal(index, objectXml, typeName) : 0;
 }
 
+std::string PtrEntryTail(const std::string& text) {
+    size_t slash = text.find('\\');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
 void DropReferences(CSubObj* file) {
-    CAttrLinks& links = AttrLinks();
-    CBag<CAttr*>* bag = file ? links.FileReferrers(file) : nullptr;
-    if (!bag) return;
+    if (!file) return;
     CAttrUpdateLock lock;
     RArray<CAttr*> referrers;
-    bag->ForEach([&](CAttr* attr, unsigned) { referrers.Add(attr); });
+    if (CBag<CAttr*>* bag = AttrLinks().FileReferrers(file))
+        bag->ForEach([&](CAttr* attr, unsigned) { referrers.Add(attr); });
+    auto upward = UpwardHolders().find(file);
+    if (upward != UpwardHolders().end())
+        for (const auto& [attr, count] : upward->second) referrers.Add(attr);
     for (CAttr* attr : referrers) {
         auto* pointer = dynamic_cast<CPtrAttr*>(attr);
         if (!pointer) continue;

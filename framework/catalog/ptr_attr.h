@@ -61,6 +61,12 @@ public:
     bool ValidateSubstring(const char*, int) override { return false; }
     /// The shown text: entry kinds by their titles, a modified open file with "*".
     std::string ValueToText(const std::string& text, int index) override;
+    /// Unit, Var, Data with each entry text after its folder, and Type (the target type).
+    void WriteXmlData(CXmlNode* element) override;
+    /// The Type child with the target type name.
+    void WriteXmlKindChildren(CFile& file, bool saved) override;
+    /// The entry texts of the Data items, given the folder of the Type child's type.
+    void ReadXmlData(const CXmlNode* element) override;
 
     /// Sets the object of an entry, keeping the bags of the old and new target files exact.
     virtual void SetEntryObj(int index, CSubObj* object);
@@ -89,7 +95,10 @@ protected:
     RArray<CSubObj*> m_objs;
 };
 
-/// Clears every pointer entry that refers to the file (it is closing or going).
+/// The part of an entry text after its first backslash; the whole text without one.
+std::string PtrEntryTail(const std::string& text);
+/// Clears every pointer entry that refers to the file (it is closing or going), those of
+/// upward pointers too, which its bag does not list.
 void DropReferences(CSubObj* file);
 /// The full name of the file that holds an object, climbing at most 20 owners; empty for a
 /// null or destroyed object.

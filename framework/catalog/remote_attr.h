@@ -52,6 +52,8 @@ public:
     /// Also forgets the attribute as a target.
     void DropRemoteAttr(CAttr* attr) override;
 
+    /// Only refreshes the relation from the listing: a remote attribute reads no data.
+    void ReadXmlData(const CXmlNode*) override { RefreshRelation(); }
     /// Takes the relation from the listing again (object XML of the attribute was read).
     void RefreshRelation();
     int GetRelation() const { return m_relation; }

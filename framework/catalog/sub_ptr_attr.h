@@ -51,6 +51,18 @@ public:
     std::string TextToValue(const std::string& text) override;
     /// The title of the type name.
     std::string ValueToText(const std::string& text, int index) override;
+    /// The base content, then one Sub element per entry ("<Sub></Sub>" for an entry without
+    /// sub-object among several). 1.
+    int WriteXml(CFile& file, int flags) override;
+    /// No Type child: the Sub elements follow in WriteXml.
+    void WriteXmlKindChildren(CFile&, bool) override {}
+    /// Nothing: sub-object data never goes into concurrent-data documents.
+    void WriteXmlData(CXmlNode*) override {}
+    /// Every entry of the Data items; the Sub children fill the first sub-objects, the
+    /// others are made on demand.
+    void ReadXmlData(const CXmlNode* element) override;
+    /// The sub-objects move with the attribute to their new owner.
+    void MoveToObject(CSubObj* object) override;
 
     /// Reads the entries of a Data element's items: the first sub-objects from the Sub
     /// elements (subCount of them), the others made on demand by GetObj. The new sub-objects

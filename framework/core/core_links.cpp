@@ -173,6 +173,48 @@ CSubObj* CCoreLinks::OpenByRefName(const std::string& refName) {
     }
 }
 
+bool CCoreLinks::IsStoredObject(const std::string& fullName) {
+    COrvixCore* core = OrvixCore();
+    return core && core->FileSys().IsStoredObject(fullName.c_str());
+}
+
+void CCoreLinks::MapBadFile(const std::string& text, const std::string& fullName) {
+    if (COrvixCore* core = OrvixCore()) core->FileSys().MapBadFile(text.c_str(), fullName.c_str());
+}
+
+CBag<CAttr*>* CCoreLinks::FileReferrers(CSubObj* file) {
+    auto* fileObj = dynamic_cast<CFileObj*>(file);
+    return fileObj ? &fileObj->Referrers() : nullptr;
+}
+
+int CCoreLinks::FileUpwardReferrers(CSubObj* file) {
+    auto* fileObj = dynamic_cast<CFileObj*>(file);
+    return fileObj ? fileObj->UpwardReferrers() : 0;
+}
+
+bool CCoreLinks::IsTemporary(CSubObj* file) {
+    auto* fileObj = dynamic_cast<CFileObj*>(file);
+    return fileObj && fileObj->IsTemporary();
+}
+
+CSubObj* CCoreLinks::CloneFileAs(CSubObj* source, const std::string& fullName, int flags) {
+    COrvixCore* core = OrvixCore();
+    auto* fileObj = dynamic_cast<CFileObj*>(source);
+    if (!core || !fileObj) return nullptr;
+    CFileObj* clone = core->FileSys().CloneFile(fileObj, fullName, flags);
+    if (clone) clone->SetOriginName(fileObj->GetFullName());
+    return clone;
+}
+
+CSubObj* CCoreLinks::ActiveObj() {
+    COrvixCore* core = OrvixCore();
+    return core ? core->ActiveObj() : nullptr;
+}
+
+void CCoreLinks::ActivateObj(CSubObj* object) {
+    if (COrvixCore* core = OrvixCore()) core->ActivateObj(object);
+}
+
 void CoreLinksInstall() {
     if (g_installed) return;
     CFnInstances::MakeInstance() = [](CFnListing& listing, CSubObj* owner) -> CFn* {

@@ -2,7 +2,8 @@
 // loaded (listings, object types, function catalog and instances), the units table and the
 // core's title table through them. The core installs them when its catalogs are loaded and
 // removes them when it goes. The engine questions go to the core's engine, and files are
-// opened and found through the core's file system.
+// opened, found, cloned and asked for their referring attributes through the core's file
+// system and its file objects.
 #pragma once
 #include "framework/catalog/attr_links.h"
 
@@ -54,6 +55,18 @@ public:
     CSubObj* FindOpenFile(const std::string& fullName) override;
     CSubObj* OpenFile(const std::string& fullName, int flags) override;
     CSubObj* OpenByRefName(const std::string& refName) override;
+    bool IsStoredObject(const std::string& fullName) override;
+    void MapBadFile(const std::string& text, const std::string& fullName) override;
+    /// The file object's bag; null for an object that is no file object.
+    CBag<CAttr*>* FileReferrers(CSubObj* file) override;
+    int FileUpwardReferrers(CSubObj* file) override;
+    bool IsTemporary(CSubObj* file) override;
+    /// CFileSys::CloneFile of a file object; the copy records the source's full name as its
+    /// origin.
+    CSubObj* CloneFileAs(CSubObj* source, const std::string& fullName, int flags) override;
+    CSubObj* ActiveObj() override;
+    /// The core's active object, so that an object that goes stops being active.
+    void ActivateObj(CSubObj* object) override;
 };
 
 /// Installs the core's links, the making of function instances and the access level that

@@ -6,6 +6,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/catalog/ptr_attr.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
@@ -201,13 +202,7 @@ int CFileObj::CachedReferenced(CAttr* attr, int flags) const {
 }
 
 void CFileObj::DropReferences() {
-    CAttrUpdateLock lock;
-    RArray<CAttr*> referrers;
-    m_referrers.ForEach([&](CAttr* attr, unsigned) { referrers.Add(attr); });
-    for (CAttr* attr : referrers) {
-        for (int i = 0; i < attr->GetCount(); ++i)
-            if (attr->GetObj(i) == this) attr->SetEntryObj(i, nullptr);
-    }
+    ::DropReferences(this);
     m_referrers.RemoveAll();
     m_upwardReferrers = 0;
 }

@@ -425,6 +425,8 @@ CFileObj* CFileSys::CloneFile(CFileObj* source, const std::string& fullName, int
     CObjType* type = ObjTypeFindByName(source->GetName());
     std::string name = fullName;
     if ((flags & CLONE_TEMPORARY) && type) name = type->GetTable() + "\\temp\\" + LastPart(fullName);
+    // Registering over another open file would lose it: the clone takes the next free name.
+    if (FindOpenFile(name.c_str())) name = NextFreeName(name);
     bool existed = m_store && m_location.compare(0, 4, "http") != 0 && IsStoredObject(name.c_str());
     CFileObj* clone = NewFileObj(source->GetName(), name, OBJC_FROM_LOAD);
     clone->SetNeverStored(!existed);

@@ -118,6 +118,8 @@ public:
     RArray<CAttr*>& OwnerAttrs() { return m_ownerAttrs; }
     CAttr* GetOwnerAttr() const { return m_ownerAttr; }
     void SetOwnerAttr(CAttr* attr) { m_ownerAttr = attr; }
+    /// Gives the object another owner (its holding attribute moved to that object).
+    void SetOwnerObj(CSubObj* owner) { m_owner = owner; }
     /// Records one more sub-object pointer attribute that holds the object, at an index.
     void AddOwnerAttr(CAttr* attr, int index);
     /// Removes every occurrence of the attribute from the holders; how many were removed.

@@ -1,11 +1,15 @@
 // Sub-object pointer attributes: type changes that replace the sub-object, refused types,
 // clearing, growth that clones the last sub-object, shrinking, inserted and copied rows,
-// sub-objects shared by two holders, and the entries read from Data items and Sub elements.
+// sub-objects shared by two holders, the entries read from Data items and Sub elements, and
+// the Sub elements written for entries with and without sub-object.
 #include "framework/catalog/sub_ptr_attr.h"
 
 #include <gtest/gtest.h>
 
+#include "framework/core/orvix_core.h"
+#include "framework/util/mem_file.h"
 #include "tests/framework/catalog/ptr_fixture.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -36,7 +40,9 @@ struct SubPtrFixture : ::testing::Test {
         return attr;
     }
     static void SetDepth(CSubObj* process, const char* depth) {
-        ASSERT_EQ(process->GetAttr("PROC_DEPTH", GA_CREATE)->SetStr(depth, 0, 0, 70, ""), 1);
+        CAttr* attr = process->GetAttr("PROC_DEPTH", GA_CREATE);
+        ASSERT_EQ(attr->SetStr(depth, 0, 0, 70, ""), 1);
+        attr->SetCustom(true);  // as an edit marks it
     }
     static std::string Depth(CSubObj* process) { return process->GetAttr("PROC_DEPTH", GA_CREATE)->GetStr(0); }
 };
@@ -193,6 +199,64 @@ TEST_F(SubPtrFixture, EntriesReadFromDataItemsAndSubElements) {
     ASSERT_EQ(unsaved.GetCount(), 1);
     EXPECT_EQ(unsaved.GetStr(0), "");
     EXPECT_EQ(unsaved.CompareWithCatalog(3), 0);
+}
+
+struct SubPtrXmlFixture : SubPtrFixture {
+    COrvixCore core;  // the loading stack of the readers
+
+    static std::string Xml(CSubObj* object) {
+        RMemFile out;
+        object->WriteXml(&out, 0x28);
+        return out.GetString();
+    }
+};
+
+TEST_F(SubPtrXmlFixture, EveryDataItemIsReadWhateverTheNumberOfSubElements) {
+    const std::string sub = "<Sub><Str><Name>PROC_DEPTH</Name><Data>'9'</Data></Str></Sub>";
+    struct Case { int subs; } cases[] = {{1}, {0}, {3}};
+    for (const Case& c : cases) {
+        std::string subs;
+        for (int j = 0; j < c.subs; ++j) subs += sub;
+        std::string text = std::string("<Obj><SbR><Name>OP_PROCESS_PTR</Name><Dims>2</Dims><Data>'") + kFlatten +
+                           "' '" + kDisturb + "'</Data>" + subs + "</SbR></Obj>";
+        CSubObj* holder = catalog.File("OPERATION", "operations\read" + std::to_string(c.subs));
+        ASSERT_TRUE(holder->LoadXML(text, 0x8)) << c.subs;
+        auto* processes = dynamic_cast<CSubPtrAttr*>(holder->FindAttr("OP_PROCESS_PTR"));
+        ASSERT_NE(processes, nullptr);
+        ASSERT_EQ(processes->GetCount(), 2) << c.subs;
+        EXPECT_EQ(processes->GetStr(1), kDisturb);
+        EXPECT_EQ(processes->GetLoadedObj(1) != nullptr, c.subs >= 2) << c.subs;
+        CSubObj* first = processes->GetObj(0);
+        CSubObj* second = processes->GetObj(1);  // made on demand without a Sub of its own
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetName(), kDisturb);
+        EXPECT_EQ(Depth(first), c.subs > 0 ? "9" : "") << c.subs;
+        EXPECT_EQ(first->GetOwner(), holder);
+    }
+}
+
+TEST_F(SubPtrXmlFixture, EntryWithoutSubObjectWritesAnEmptySub) {
+    CSubPtrAttr* processes = Processes();
+    SetDepth(processes->GetObj(0), "4");
+    ASSERT_EQ(processes->EntryObjs()[1], nullptr);
+    std::string written = Xml(operation);
+    EXPECT_EQ(testenv::CountOf(written, "<Sub></Sub>\n"), 1u) << written;
+    EXPECT_EQ(testenv::CountOf(written, "<Sub>"), 2u);
+
+    CSubObj* copy = catalog.File("OPERATION", "operations\copy");
+    ASSERT_TRUE(copy->LoadXML(written, 0x8));
+    auto* read = dynamic_cast<CSubPtrAttr*>(copy->FindAttr("OP_PROCESS_PTR"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetCount(), 2);
+    EXPECT_EQ(Depth(read->GetObj(0)), "4");
+    ASSERT_NE(read->GetObj(1), nullptr);
+    EXPECT_EQ(read->GetObj(1)->GetName(), kFlatten);
+
+    catalog.listings["OP_PROCESS_PTR"].dim0 = "1";
+    CSubObj* single = catalog.File("OPERATION", "operations\single");
+    Processes(single);
+    EXPECT_EQ(testenv::CountOf(Xml(single), "<Sub"), 0u) << "one entry without sub-object writes no Sub";
 }
 
 }  // namespace

@@ -18,10 +18,17 @@
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/catalog/ptr_attr.h"
 #include "framework/core/engine.h"
 #include "framework/core/engine_task.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
+#include "framework/database/db_sys.h"
+#include "framework/database/memory_store.h"
+#include "framework/util/disk_file.h"
+#include "tests/support/fake_catalog.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -124,8 +131,8 @@ ORVIX_REGISTER_FN(FnLinksOut);
 
 /// Puts the built-in catalogs back however the test ends.
 struct TestModelCatalog {
-    TestModelCatalog() {
-        CatalogSourceTexts().model = testenv::ReadFile(testenv::SourceDir() + "/tests/fixtures/catalog/links_model.xml");
+    explicit TestModelCatalog(const char* fixture = "links_model.xml") {
+        CatalogSourceTexts().model = testenv::ReadFile(testenv::SourceDir() + "/tests/fixtures/catalog/" + fixture);
     }
     ~TestModelCatalog() { CatalogSourceTexts().Reset(); }
 };
@@ -191,6 +198,106 @@ TEST(CoreLinks, AllowedFunctionsAreTheOwnAndTheAlternatives) {
     EXPECT_EQ(links.ListingFnCount(&listing), 2);
     CFloatListing none;
     EXPECT_EQ(links.ListingFnCount(&none), 0);
+}
+
+/// A started core on the pointer test catalog whose file system holds an in-memory store.
+struct PointerFilesFixture : ::testing::Test {
+    TestModelCatalog catalog{"pointers_model.xml"};
+    COrvixCore core;
+    CFileSys& files = core.FileSys();
+    CMemoryStore* store = nullptr;
+
+    void SetUp() override {
+        ASSERT_EQ(Start(core, testenv::MakeDir("links-pointer-root")), &core) << OrvixGetLastError(nullptr);
+        auto owned = std::make_unique<CMemoryStore>();
+        store = owned.get();
+        files.AttachStore(std::move(owned), "memory");
+        for (const char* name : {"profiles\\field", "managements\\corn", "managements\\wheat", "operations\\disk",
+                                 "soils\\silt"})
+            ASSERT_NE(DbSysNewNode(store, PathFirstPart(name).c_str(), name, 0, "<Obj>\n</Obj>\n"), nullptr) << name;
+    }
+    void TearDown() override { files.DeleteAllFiles(); }
+    CFileObj* Open(const char* name) {
+        CFileObj* file = files.FileOpen(name, FO_REUSE, nullptr);
+        EXPECT_NE(file, nullptr) << name;
+        return file;
+    }
+    static CPtrAttr* Pointer(CSubObj* object, const char* name) {
+        auto* attr = dynamic_cast<CPtrAttr*>(object->GetAttr(name, GA_CREATE | GA_BOUND));
+        EXPECT_NE(attr, nullptr) << name;
+        return attr;
+    }
+};
+
+TEST_F(PointerFilesFixture, PointersOpenStoredFilesAndKeepTheirBagsOfReferrers) {
+    CFileObj* field = Open("profiles\\field");
+    ASSERT_NE(field, nullptr);
+    CPtrAttr* man = Pointer(field, "MAN_PTR");
+    ASSERT_EQ(man->SetStr("managements\\corn", 0, 0, 70, ""), 1);
+    auto* corn = dynamic_cast<CFileObj*>(man->GetObj(0));
+    ASSERT_NE(corn, nullptr);
+    EXPECT_EQ(corn, files.FindOpenFile("managements\\corn")) << "opened through the file system";
+    EXPECT_EQ(corn->Referrers().Count(man), 1u);
+    EXPECT_FALSE(corn->IsUnreferenced());
+    EXPECT_EQ(man->SetStr("MANAGEMENTS\\CORN", 0, 0, 70, ""), 0) << "the same file in another case";
+
+    man->InsertValue(1, 0);  // the new row shares the object
+    EXPECT_EQ(man->GetObj(1), corn);
+    EXPECT_EQ(corn->Referrers().Count(man), 2u);
+
+    CFileObj* disk = Open("operations\\disk");
+    ASSERT_NE(disk, nullptr);
+    CPtrAttr* back = Pointer(disk, "OP_MAN_PTR");
+    EXPECT_TRUE(back->IsUpward());
+    ASSERT_EQ(back->SetStr("managements\\corn", 0, 0, 70, ""), 1);
+    EXPECT_EQ(back->GetObj(0), corn);
+    EXPECT_EQ(corn->Referrers().Count(back), 0u) << "an upward pointer stays out of the bag";
+
+    {
+        testenv::MessageCapture messages;
+        EXPECT_EQ(man->SetStr("soils\\silt", 0, 0, 70, ""), -1);
+        ASSERT_EQ(messages.asked.size(), 1u);
+        EXPECT_NE(messages.asked[0].text.find("wrong object type"), std::string::npos) << messages.asked[0].text;
+        EXPECT_EQ(messages.asked[0].options, 0x19);
+    }
+    EXPECT_EQ(man->SetStr("managements\\nowhere", 0, 0, 70, ""), -1) << "neither open nor stored";
+
+    ASSERT_EQ(man->SetStr("managements\\wheat", 1, 0, 70, ""), 1);
+    EXPECT_EQ(corn->Referrers().Count(man), 1u);
+    files.DeleteFile(corn, 2);
+    EXPECT_EQ(files.FindOpenFile("managements\\corn"), nullptr);
+    EXPECT_EQ(man->EntryObjs()[0], nullptr) << "closing the file cleared the entries that held it";
+    EXPECT_EQ(back->EntryObjs()[0], nullptr);
+    EXPECT_EQ(man->GetStr(0), "managements\\corn");
+    CSubObj* reopened = man->GetObj(0);
+    ASSERT_NE(reopened, nullptr) << "opened again from the store";
+    EXPECT_EQ(dynamic_cast<CFileObj*>(reopened)->Referrers().Count(man), 1u);
+}
+
+TEST_F(PointerFilesFixture, UniquePointersCloneFilesOfTheFileSystem) {
+    CFileObj* field = Open("profiles\\field");
+    ASSERT_NE(field, nullptr);
+    CPtrAttr* soil = Pointer(field, "SLOPE_SOIL_PTR");
+    ASSERT_EQ(soil->SetStr("soils\\silt", 0, 0, 70, ""), 1);
+    CSubObj* silt = soil->GetObj(0);
+    ASSERT_EQ(soil->SetStr("soils\\silt", 1, 0, 70, ""), 1);
+    auto* clone = dynamic_cast<CFileObj*>(soil->GetObj(1));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, silt);
+    EXPECT_TRUE(clone->IsTemporary());
+    EXPECT_EQ(soil->GetStr(1), "soils\\silt") << "the entry keeps the requested text";
+    EXPECT_EQ(clone->Referrers().Count(soil), 1u);
+
+    soil->InsertValue(2, 0);  // a clone of the row's clone under the next numbered name
+    auto* copy = dynamic_cast<CFileObj*>(soil->GetObj(2));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, clone);
+    EXPECT_TRUE(EntryNameIsNumbered(soil->GetStr(2).c_str())) << soil->GetStr(2);
+    EXPECT_TRUE(copy->IsTemporary());
+    EXPECT_EQ(copy->GetOriginName(), clone->GetFullName());
+    EXPECT_EQ(files.FindOpenFile(copy->GetFullName().c_str()), copy);
+    EXPECT_EQ(files.FindOpenFile(clone->GetFullName().c_str()), clone) << "both clones stay registered";
+    EXPECT_NE(copy->GetFullName(), clone->GetFullName());
 }
 
 }  // namespace

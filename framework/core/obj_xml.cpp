@@ -1,11 +1,14 @@
 // Object XML: the writer of an object's element (root children, the attributes that differ
 // from the catalog sorted by name, the promoted parameters of a sub-object written alone),
 // the readers of object XML text, of an object's element and of one attribute element, the
-// reader of management skeletons, and the export of an object to a file. Text from outside
-// is read into a scratch object, so a document that fails leaves the object as it was.
+// reader of management skeletons, the export of an object to a file and the import of an
+// object from a file or a text. Text from outside is read into a scratch object, so a
+// document that fails leaves the object as it was.
 #include "framework/core/obj_xml.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "framework/api/orvix.h"
@@ -14,11 +17,15 @@
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/listing.h"
+#include "framework/catalog/obj_type.h"
 #include "framework/catalog/science_changes.h"
 #include "framework/catalog/science_util.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
 #include "framework/core/notify.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
+#include "framework/database/db_sys.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/mem_file.h"
@@ -26,6 +33,7 @@
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
 #include "framework/util/xml_doc.h"
+#include "import/exchange/skeleton.h"
 
 namespace {
 
@@ -122,6 +130,15 @@ CXmlNode* FirstElement(const CXmlNode* node, const char* name) {
     for (CXmlNode* child = node ? node->FirstChild() : nullptr; child; child = child->NextSibling())
         if (child->Type() == XML_ELEMENT_NODE && child->Name() == name) return child;
     return nullptr;
+}
+
+/// A value of a skeleton element: its attribute of the name, else the text of its child
+/// element of that name (the form skeletons are written in); none when it has neither.
+std::optional<std::string> SkeletonValue(const CXmlNode* element, const char* name) {
+    if (const std::string* value = element->GetAttribute(name)) return *value;
+    if (!FirstElement(element, name)) return std::nullopt;
+    const char* text = XML_GetChildTextByName(element, name);
+    return std::string(text ? text : "");
 }
 
 /// The object's name in messages: its file's full name, else its title.
@@ -352,7 +369,8 @@ CAttr* CSubObj::ReadAttrElement(CXmlNode* element, int flags) {
 
 bool CSubObj::ReadSkeleton(CXmlDocument* document) {
     CXmlNode* root = document ? document->DocumentElement() : nullptr;
-    const std::string* name = root && root->Name() == "management" ? root->GetAttribute("name") : nullptr;
+    std::optional<std::string> name;
+    if (root && root->Name() == "management") name = SkeletonValue(root, "name");
     if (!name) {
         AppMessageBox("ERR_FILE_TAG_MISSING", "<name>", nullptr, 0, 0);
         return false;
@@ -391,12 +409,11 @@ bool CSubObj::ReadSkeleton(CXmlDocument* document) {
     for (CXmlNode* op = operations->FirstChild(); op; op = op->NextSibling()) {
         if (op->Type() != XML_ELEMENT_NODE || op->Name() != "op") continue;
         CXmlNode* veg = FirstElement(op, "veg");
-        const std::string* vegName = veg ? veg->GetAttribute("name") : nullptr;
-        append(columns[2], vegName ? *vegName : std::string());
-        const std::string* date = op->GetAttribute("date");
-        if (date && !date->empty()) append(columns[0], *date);
-        const std::string* opName = op->GetAttribute("name");
-        if (opName && !opName->empty()) append(columns[1], *opName);
+        append(columns[2], veg ? SkeletonValue(veg, "name").value_or("") : std::string());
+        std::string date = SkeletonValue(op, "date").value_or("");
+        if (!date.empty()) append(columns[0], date);
+        std::string opName = SkeletonValue(op, "name").value_or("");
+        if (!opName.empty()) append(columns[1], opName);
     }
     for (Column& column : columns) {
         CAttr* attr = MakeAttrOfClass(column.className, GetCore(), column.name, this, nullptr, nullptr);
@@ -408,37 +425,271 @@ bool CSubObj::ReadSkeleton(CXmlDocument* document) {
     return true;
 }
 
-bool WriteObjectXml(CSubObj* object, const char* path, int mode) {
-    if (!object || !path || !*path) return false;
-    std::string target = path;
-    size_t slash = target.find_last_of("/\\");
+
+bool CSubObj::WriteSkeleton(CFile* file) {
+    std::string xml;
+    if (!GetXMLString(xml)) return false;
+    CSubObj* owner = GetFile();
+    return WriteManagementSkeleton(xml.c_str(), file, owner ? owner->GetFilename().c_str() : "");
+}
+
+namespace {
+
+/// The path with its file name in the disk-name encoding (unless it is in it already).
+std::string EncodedPath(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::string fileName = target.substr(nameStart);
-    if (!XMLIsEncodedAux(fileName.c_str(), XML_CODEC_DISKNAME)) {
-        std::string encoded;
-        const char* out = XMLEncodeInto(fileName.c_str(), &encoded, XML_CODEC_DISKNAME);
-        target = target.substr(0, nameStart) + (out ? out : "");
-    }
-    if (nameStart > 0 && !DiskFileCreateFolderPath(target.substr(0, nameStart - 1).c_str())) return false;
-    if ((mode & 3) != OBJXML_EXPORT_XML) return false;
-    CDiskFile file;
-    CFileException error(CFileException::none, target);
-    if (!file.Open(target.c_str(),
-                   CDiskFile::modeCreate | CDiskFile::modeReadWrite | CDiskFile::shareExclusive | CDiskFile::typeBinary,
-                   &error)) {
-        FileExceptionReport(error);
+    std::string fileName = path.substr(nameStart);
+    if (XMLIsEncodedAux(fileName.c_str(), XML_CODEC_DISKNAME)) return path;
+    std::string encoded;
+    const char* out = XMLEncodeInto(fileName.c_str(), &encoded, XML_CODEC_DISKNAME);
+    return path.substr(0, nameStart) + (out ? out : "");
+}
+
+/// The object's stored record as a file of its own: the store entities replaced, the XML
+/// declaration first, the Type after the first "<Obj>". False when the open database does
+/// not hold the object.
+bool StoredRecordText(CSubObj& object, std::string& text) {
+    CSubObj* file = object.GetFile();
+    std::string name = file ? file->GetFilename() : std::string();
+    COrvixCore* core = object.GetCore();
+    QuelmNodePtr node;
+    if (core && !name.empty()) node = DbSysOpenFile(core->FileSys().Store(), PathFirstPart(name.c_str()).c_str(),
+                                                    name.c_str(), 1);
+    if (!node || !node->IsObject()) {
+        AppMessageBox("ERR_DB_OBJ_NOT_FOUND", name.c_str(), nullptr, 0, 0);
         return false;
     }
+    text = node->GetData();
+    StrReplace(text, "&per;", "%");
+    StrReplace(text, "&und;", "_");
+    if (text.rfind("<?xml", 0) != 0) text.insert(0, "<?xml version='1.0'?>\n");
+    size_t obj = text.find("<Obj>");
+    std::string type;
+    const char* typeText = XMLEncodeInto(object.GetName().c_str(), &type, XML_CODEC_TEXT);
+    if (obj != std::string::npos) text.insert(obj + 5, "<Type>" + std::string(typeText ? typeText : "") + "</Type>");
+    return true;
+}
+
+/// The skeleton of the object with CR LF line ends; false when it is refused.
+bool SkeletonText(CSubObj& object, std::string& text) {
+    RMemFile out(1024);
+    if (!object.WriteSkeleton(&out)) {
+        AppMessageBox("MB_FAILED_TO_SAVE_ARCHIVE", DisplayName(object).c_str(), nullptr, 0, 0);
+        return false;
+    }
+    text = out.GetString();
+    StrNormalizeNewlines(text);
+    return true;
+}
+
+/// Writes the export of the object into the open file: the object XML straight into it,
+/// the other forms as made beforehand.
+void WriteExport(CSubObj& object, CFile& file, int mode, const std::string& text) {
+    if ((mode & 3) == OBJXML_EXPORT_XML)
+        object.WriteXml(&file, mode & OBJXML_EXPORT_CALCULATED ? 0x3A8 : 0x2A8);
+    else
+        WriteText(file, text);
+}
+
+}  // namespace
+
+bool WriteObjectXml(CSubObj* object, const char* path, int mode) {
+    if (!object || !path || !*path) return false;
+    std::string target = EncodedPath(path);
+    size_t slash = target.find_last_of("/\\");
+    if (slash != std::string::npos && slash > 0 && !DiskFileCreateFolderPath(target.substr(0, slash).c_str()))
+        return false;
     CAttrLinks& links = AttrLinks();
     links.Notify(NOTIFY_BUSY_BEGIN, nullptr);
-    bool ok = true;
+    bool ok = false;
     try {
-        object->WriteXml(&file, mode & OBJXML_EXPORT_CALCULATED ? 0x3A8 : 0x2A8);
-        file.Close();
+        std::string text;
+        bool made = (mode & 3) == OBJXML_EXPORT_XML ||
+                    ((mode & 3) == OBJXML_EXPORT_SKELETON && SkeletonText(*object, text)) ||
+                    ((mode & 3) == OBJXML_EXPORT_RECORD && StoredRecordText(*object, text));
+        CDiskFile file;
+        CFileException error(CFileException::none, target);
+        if (made && !file.Open(target.c_str(),
+                               CDiskFile::modeCreate | CDiskFile::modeReadWrite | CDiskFile::shareExclusive |
+                                   CDiskFile::typeBinary,
+                               &error)) {
+            FileExceptionReport(error);
+        } else if (made) {
+            try {
+                WriteExport(*object, file, mode, text);
+                file.Close();
+                ok = true;
+            } catch (...) {
+                file.Close();
+                std::remove(NativePath(target).c_str());
+                throw;
+            }
+        }
     } catch (const CFileException& e) {
         FileExceptionReport(e);
-        ok = false;
+    } catch (...) {
+        AppMessageBox("MB_FAILED_TO_SAVE_ARCHIVE", target.c_str(), nullptr, 0, 0);
     }
     links.Notify(NOTIFY_BUSY_END, nullptr);
     return ok;
+}
+
+namespace {
+
+/// A full name from outside that may name a file of the folder: a key within the folder's
+/// table without empty, "." or ".." parts, "/" or control characters.
+bool ImportNameUsable(const std::string& folder, const std::string& name) {
+    if (!DbSysPathValid(folder.c_str(), name.c_str()) || name.find('\\') == std::string::npos ||
+        name.find('/') != std::string::npos)
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = std::min(name.find('\\', start), name.size());
+        std::string_view part(name.data() + start, end - start);
+        if (part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string DecodeObject(const std::string& text) {
+    std::string decoded;
+    const char* out = XMLDecodeInto(text.c_str(), &decoded, XML_CODEC_OBJECT);
+    return out ? out : "";
+}
+
+/// The next name after base that no open file and no stored object has.
+std::string NextFreeName(CFileSys& files, const std::string& base) {
+    return EntryNameNextFree(base.c_str(), [&files](const std::string& candidate) {
+        return files.FindOpenFile(candidate.c_str()) || files.IsStoredObject(candidate.c_str());
+    });
+}
+
+/// The type an import text names: MANAGEMENT for a skeleton, else the folder of its
+/// Filename; null, with the message, when that type may not be imported.
+CObjType* ImportType(const std::string& fileName, int flags) {
+    std::string typeName = flags & OBJXML_IMPORT_SKELETON ? "MANAGEMENT" : PathFirstPart(fileName.c_str());
+    CObjType* type = flags & OBJXML_IMPORT_SKELETON ? ObjTypeFindByName(typeName) : ObjTypeFindByFolder(typeName);
+    if (type) typeName = type->GetName();
+    bool allowed = type && type->HasFlags(OBJT_ISFILE) &&
+                   ((flags & OBJXML_IMPORT_NO_ACCESS) || AttrLinks().AccessLevel(typeName, kAccessKindObjType) >= 2);
+    if (allowed) return type;
+    AppMessageBox("ERR_IMPORT_XML_OBJ_UNKNOWN", typeName.c_str(), nullptr, 2, 0);
+    return nullptr;
+}
+
+/// The full name of an imported file: its own Filename within the type's folder, else the
+/// given name there, else the next free "import" name of the folder.
+std::string ImportFullName(CFileSys& files, const CObjType& type, const std::string& fileName, const char* name) {
+    const std::string& folder = type.GetTable();
+    if (ImportNameUsable(folder, fileName)) return fileName;
+    std::string named = name && *name ? folder + "\\" + name : std::string();
+    if (ImportNameUsable(folder, named)) return named;
+    return NextFreeName(files, folder + "\\import");
+}
+
+/// Reads the text into the new file; false when it is not a readable object or skeleton.
+bool ReadImport(CFileObj& file, const std::string& text, int flags) {
+    if (!(flags & OBJXML_IMPORT_SKELETON)) return file.LoadXML(text, kStoredFlags);
+    CXmlDocument document;
+    if (XML_ParseBuffer(&document, text.data(), static_cast<int>(text.size())) != 0) {
+        AppMessageBox("ERR_XML_LOAD_FAILURE", file.GetFullName().c_str(), XML_ErrorText(), 2, 0);
+        return false;
+    }
+    return file.ReadSkeleton(&document);
+}
+
+}  // namespace
+
+CFileObj* ImportObjectXML(const char* text, const char* name, int flags) {
+    return ImportObjectXML(std::string_view(text ? text : ""), name, flags);
+}
+
+CFileObj* ImportObjectXML(std::string_view text, const char* name, int flags) {
+    COrvixCore* core = OrvixCore();
+    if (!core || core->IsClosed()) return nullptr;
+    CFileSys& files = core->FileSys();
+    std::string body(text);
+    std::string fileName =
+        flags & OBJXML_IMPORT_SKELETON ? std::string() : DecodeObject(XmlTagExtract(body.c_str(), "Filename"));
+    CObjType* type = ImportType(fileName, flags);
+    if (!type) return nullptr;
+    std::string fullName = ImportFullName(files, *type, fileName, name);
+    CFileObj* file = files.NewFileObj(type->GetName(), fullName, OBJC_FROM_LOAD);
+    bool ok = false;
+    try {
+        ok = ReadImport(*file, body, flags);
+    } catch (const CException& e) {
+        AppMessageBox("Exception in ImportObjectXML();\nfile = %s;\ncause = %s", fullName.c_str(),
+                      ExceptionText(e).c_str(), 1, 0);
+        AppMessageBox("ERR_FILE_CORRUPTED", fullName.c_str(), nullptr, 0, 0);
+    } catch (...) {
+        AppMessageBox("Exception in ImportObjectXML();\nfile = %s;\ncause = UNKNOWN", fullName.c_str(), nullptr, 1, 0);
+        AppMessageBox("ERR_FILE_CORRUPTED", fullName.c_str(), nullptr, 0, 0);
+    }
+    if (!ok) {
+        delete file;
+        return nullptr;
+    }
+    // A skeleton names its file itself: keep that name only when it is a sound one, and
+    // never take the name of a file that is open.
+    if (!ImportNameUsable(type->GetTable(), file->GetFullName())) file->SetFullName(fullName);
+    if (files.FindOpenFile(file->GetFullName().c_str())) file->SetFullName(NextFreeName(files, file->GetFullName()));
+    file->SetClone(flags & OBJXML_IMPORT_CLONE);
+    file->SetTemporary(flags & OBJXML_IMPORT_TEMPORARY);
+    if (file->IsSet(OBJ_MODIFIED_LOADING)) {
+        file->Clear(OBJ_MODIFIED_LOADING);
+        file->SetModified(1);
+    }
+    if (!(flags & OBJXML_IMPORT_UNREGISTERED)) files.AddFile(file);
+    if (flags & OBJXML_IMPORT_SHOW) core->Notify(NOTIFY_OBJ_SHOW, file);
+    return file;
+}
+
+namespace {
+
+/// The object name of an import file: its name without folder and extension, disk-name
+/// entities decoded.
+std::string ImportFileName(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    name = name.substr(0, name.rfind('.'));
+    if (name.find('&') == std::string::npos) return name;
+    std::string decoded;
+    const char* out = XMLDecodeInto(name.c_str(), &decoded, XML_CODEC_DISKNAME);
+    return out ? out : "";
+}
+
+std::string ReadWholeFile(CDiskFile& file) {
+    std::string text;
+    char buffer[65536];
+    for (size_t got; (got = file.Read(buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    return text;
+}
+
+}  // namespace
+
+CFileObj* ImportObjectXmlFile(const char* path, int flags) {
+    const char* shown = path ? path : "";
+    try {
+        CDiskFile file;
+        if (!*shown || !file.Open(shown, CDiskFile::modeRead | CDiskFile::shareDenyNone | CDiskFile::typeBinary)) {
+            AppMessageBox("ERR_IMPORT_XML_FILE_FAILED", shown, nullptr, 0, 0);
+            return nullptr;
+        }
+        std::string text = ReadWholeFile(file);
+        if (text.empty()) {
+            AppMessageBox("ERR_IMPORT_XML_FILE_EMPTY", shown, nullptr, 0, 0);
+            return nullptr;
+        }
+        return ImportObjectXML(std::string_view(text), ImportFileName(shown).c_str(), flags);
+    } catch (const CFileException& e) {
+        FileExceptionReport(e);
+    } catch (...) {
+        AppMessageBox("ERR_IMPORT_XML_FILE_FAILED", shown, nullptr, 0, 0);
+    }
+    return nullptr;
 }

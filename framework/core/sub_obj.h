@@ -87,6 +87,9 @@ public:
     void WritePromoted(CFile* file, int flags);
     /// Fills a MANAGEMENT object from a management skeleton document.
     bool ReadSkeleton(CXmlDocument* document);
+    /// Writes the object as a management skeleton made from its object XML; false when the
+    /// XML cannot be made or the skeleton is refused.
+    virtual bool WriteSkeleton(CFile* file);
 
     /// True for an object that has been constructed and not yet destroyed (any pointer may
     /// be asked, so the function API can refuse foreign handles).

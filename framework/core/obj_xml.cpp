@@ -537,22 +537,11 @@ bool WriteObjectXml(CSubObj* object, const char* path, int mode) {
 
 namespace {
 
-/// A full name from outside that may name a file of the folder: a key within the folder's
-/// table without empty, "." or ".." parts, "/" or control characters.
+/// A full name from outside that may name a file of the folder: a sound database name
+/// within the folder's table, without "/".
 bool ImportNameUsable(const std::string& folder, const std::string& name) {
-    if (!DbSysPathValid(folder.c_str(), name.c_str()) || name.find('\\') == std::string::npos ||
-        name.find('/') != std::string::npos)
-        return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = std::min(name.find('\\', start), name.size());
-        std::string_view part(name.data() + start, end - start);
-        if (part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return true;
+    return DbSysNameValid(name.c_str()) && DbSysPathValid(folder.c_str(), name.c_str()) &&
+           name.find('\\') != std::string::npos && name.find('/') == std::string::npos;
 }
 
 std::string DecodeObject(const std::string& text) {

@@ -19,6 +19,7 @@
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/notify.h"
+#include "framework/core/obj_xml.h"
 #include "framework/core/orvix_core.h"
 #include "framework/database/db_sys.h"
 #include "framework/database/memory_store.h"
@@ -40,6 +41,8 @@ constexpr int kCloseOne = 1;
 /// CloseFiles flags of ReadFileset: every file that may close.
 constexpr int kCloseForFileset = 0x180B;
 /// The fileset metadata copied from the caller's attribute text, in the order written.
+/// ImportObjectXML flags of the built-in fileset: no access check, marked as clones.
+constexpr int kBuiltinImportFlags = OBJXML_IMPORT_NO_ACCESS | OBJXML_IMPORT_CLONE;
 constexpr const char* kCallerMeta[] = {"basefile", "purpose", "locked", "owner", "group"};
 
 std::string Encoded(const std::string& text, int mode) {
@@ -259,6 +262,9 @@ bool ImportFilesetFilesToDb(const CXmlNode& files, QuelmDataStore& database) {
     return true;
 }
 
+/// The first fileset element of a document; null when there is none.
+const CXmlNode* FilesetElement(const CXmlDocument& document) { return FirstElement(&document, "fileset"); }
+
 }  // namespace
 
 void WriteFilesetTag(std::string& out, int indent, int flags, const char* name, const char* attr1,
@@ -325,7 +331,7 @@ bool ExportFileset(const char* path, int flags, const char* attributes) {
 }
 
 bool ReadFilesetDocument(const CXmlDocument& document, const std::string& path, QuelmDataStore& database) {
-    const CXmlNode* fileset = FirstElement(&document, "fileset");
+    const CXmlNode* fileset = FilesetElement(document);
     if (!fileset) return false;
     std::string version = AttributeOf(fileset, "version");
     if (!IsVersionOne(version)) {
@@ -376,4 +382,58 @@ bool ReadFileset(const char* path) {
     files.AttachStore(std::move(database), PathWithoutExtension(name.c_str()) + ".gdb");
     if (!baseFile.empty()) files.FileOpen(baseFile.c_str(), FO_QUIET | FO_SHOW, nullptr);
     return true;
+}
+
+bool ImportFilesetFiles(const CXmlNode* files, int flags) {
+    if (!files || files->Name() != "files") return false;
+    try {
+        for (const CXmlNode* file = files->FirstChild(); file; file = file->NextSibling()) {
+            if (file->Type() != XML_ELEMENT_NODE || file->Name() != "file") continue;
+            const CXmlNode* object = FirstElement(file, "Obj");
+            if (!object) continue;
+            std::string text;
+            if (XML_SaveToString(object, text) != 0) return false;
+            CFileObj* imported = ImportObjectXML(std::string_view(text), nullptr, flags);
+            if (!imported) return false;
+            if (imported->GetFullName().find("storm sequence") == std::string::npos) imported->SyncNode();
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool OpenFileset(const char* path, int flags) {
+    if (!path || !*path) return false;
+    CXmlDocument document;
+    if (XML_Load(&document, path, -1) != 0) {
+        AppMessageBox("ERR_CATALOG_LOAD_FAILURE", path, XML_ErrorText(), 0, 0);
+        return false;
+    }
+    const CXmlNode* fileset = FilesetElement(document);
+    if (!fileset) return false;
+    COrvixCore* core = OrvixCore();
+    if (const CXmlNode* metadata = FirstElement(fileset, "metadata"); metadata && core) {
+        for (const CXmlNode* meta = metadata->FirstChild(); meta; meta = meta->NextSibling()) {
+            if (meta->Type() != XML_ELEMENT_NODE || meta->Name() != "meta") continue;
+            std::string content = AttributeOf(meta, "content");
+            if (StrEqualNoCase(AttributeOf(meta, "name"), "basefile") && !content.empty())
+                core->Titles().SetTitle("App.Files.FilesetOpen.basefile", content.c_str(), TITLE_SESSION);
+        }
+    }
+    for (const CXmlNode* files = fileset->FirstChild(); files; files = files->NextSibling())
+        if (files->Type() == XML_ELEMENT_NODE && files->Name() == "files") ImportFilesetFiles(files, flags);
+    return true;
+}
+
+bool ImportBuiltinFileset() {
+    CXmlDocument document;
+    std::string source = std::string("res://*/") + kBuiltinFilesetResource;
+    if (XML_Load(&document, source.c_str(), -1) != 0) return false;
+    const CXmlNode* fileset = FilesetElement(document);
+    bool ok = fileset != nullptr;
+    for (const CXmlNode* files = fileset ? fileset->FirstChild() : nullptr; files; files = files->NextSibling())
+        if (files->Type() == XML_ELEMENT_NODE && files->Name() == "files")
+            ok = ImportFilesetFiles(files, kBuiltinImportFlags) && ok;
+    return ok;
 }

@@ -55,3 +55,13 @@ bool ReadFileset(const char* path);
 bool ReadFilesetFile(const char* path, QuelmDataStore* database);
 /// ReadFilesetFile on a parsed document; path names it in messages.
 bool ReadFilesetDocument(const CXmlDocument& document, const std::string& path, QuelmDataStore& database);
+/// Opens the objects of a fileset file as files (no database); flags pass to ImportObjectXML.
+/// A basefile in the metadata becomes the setting "App.Files.FilesetOpen.basefile". False
+/// for a file that does not parse or holds no fileset.
+bool OpenFileset(const char* path, int flags);
+/// Opens every object of one files element through ImportObjectXML; each one whose name
+/// does not hold "storm sequence" gets its node in the open database. False when one fails.
+bool ImportFilesetFiles(const CXmlNode* files, int flags);
+/// Opens the example objects of the program's built-in fileset (no access check, marked as
+/// clones); false when one does not open.
+bool ImportBuiltinFileset();

@@ -300,4 +300,50 @@ TEST_F(FilesetFixture, TheBuiltInFilesetHoldsTheExampleObjects) {
     EXPECT_EQ(user.perms, "R---");
 }
 
+TEST_F(FilesetFixture, OpenFilesetOpensTheObjectsAsFiles) {
+    std::string path = WriteFileset(
+        "<fileset version='7.0'><metadata><meta name='BaseFile' content='soils\\a'/></metadata><files>"
+        "<file name='soils\\a'><Obj><Filename>soils\\a</Filename>"
+        "<Str><Name>SOIL_DESC</Name><Data>'it$apos;s'</Data></Str></Obj></file>"
+        "<file name='soils\\no object'/>"
+        "<file name='soils\\b storm sequence'><Obj><Filename>soils\\b storm sequence</Filename></Obj></file>"
+        "</files></fileset>");
+    ASSERT_TRUE(OpenFileset(path.c_str(), 0));  // the version is not looked at here
+    CFileObj* a = files.FindOpenFile("soils\\a");
+    ASSERT_NE(a, nullptr);
+    auto* desc = dynamic_cast<CStrAttr*>(a->FindAttr("SOIL_DESC"));
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->Texts()[0], "it's");
+    EXPECT_NE(files.FindOpenFile("soils\\b storm sequence"), nullptr);
+    EXPECT_EQ(files.FindOpenFile("soils\\no object"), nullptr);
+    EXPECT_TRUE(store->HasObject("soils\\a"));  // its placeholder node
+    EXPECT_FALSE(store->HasObject("soils\\b storm sequence"));
+    EXPECT_STREQ(core.Titles().Lookup("App.Files.FilesetOpen.basefile", TITLE_SESSION), "soils\\a");
+}
+
+TEST_F(FilesetFixture, ImportFilesetFilesStopsAtAnObjectThatDoesNotRead) {
+    CXmlDocument document;
+    ASSERT_EQ(XML_ParseBuffer(&document,
+                              "<files><file name='soils\\a'><Obj><Filename>soils\\a</Filename><Bad/></Obj></file>"
+                              "<file name='soils\\c'><Obj><Filename>soils\\c</Filename></Obj></file></files>",
+                              -1),
+              0);
+    EXPECT_FALSE(ImportFilesetFiles(document.DocumentElement(), 0));
+    EXPECT_EQ(files.FindOpenFile("soils\\a"), nullptr);
+    EXPECT_EQ(files.FindOpenFile("soils\\c"), nullptr);
+    EXPECT_FALSE(ImportFilesetFiles(&document, 0));  // not a files element
+    EXPECT_FALSE(OpenFileset(WriteFileset("<other/>").c_str(), 0));
+}
+
+TEST_F(FilesetFixture, TheBuiltInFilesetOpensItsExamplesAsClonesWithoutNodes) {
+    AddType("OPERATION", "operations", OBJT_ISFILE);
+    AddType("MANAGEMENT", "managements", OBJT_ISFILE);
+    ASSERT_TRUE(ImportBuiltinFileset());
+    EXPECT_EQ(files.GetItemCount(), 6);
+    CFileObj* management = files.FindOpenFile("managements\\continuous fallow storm sequence");
+    ASSERT_NE(management, nullptr);
+    EXPECT_TRUE(management->IsClone());
+    EXPECT_TRUE(store->ObjectPaths().empty());
+}
+
 }  // namespace

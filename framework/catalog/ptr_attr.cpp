@@ -138,8 +138,9 @@ std::string CPtrAttr::GetValueText(int index) {
     std::string text = m_texts[index];
     if (StrEqualNoCase(PtrEntryTail(text), "#ENTRY_DEFAULT") && m_listing)
         text = AttrLinks().ListingDefaultText(m_listing);
-    std::string encoded;
-    const char* tail = XMLEncodeInto(PtrEntryTail(text).c_str(), &encoded, XML_CODEC_OBJECT);
+    // The codec may hand back its input: the tail must outlive the call.
+    std::string entry = PtrEntryTail(text), encoded;
+    const char* tail = XMLEncodeInto(entry.c_str(), &encoded, XML_CODEC_OBJECT);
     return "'" + std::string(tail ? tail : "") + "'";
 }
 

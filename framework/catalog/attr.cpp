@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
+#include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/attr_visual.h"
 #include "framework/catalog/fn.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
@@ -29,14 +32,41 @@ bool IsEntryWithoutObject(const std::string& text) {
            StrEqualNoCase(text, "#ENTRY_NULL");
 }
 
-/// The name with a leading remote prefix ("#R?:" and a pointer name up to ':') removed.
-std::string StripRemotePrefix(std::string_view name) {
-    while (name.size() > 3 && name[0] == '#' && name[1] == 'R' && name[3] == ':') {
-        size_t colon = name.find(':', 4);
-        if (colon == std::string_view::npos) break;
-        name.remove_prefix(colon + 1);
-    }
-    return std::string(name);
+/// The name with its remote prefix removed (the name itself when it is not a remote name).
+std::string StripRemotePrefix(const std::string& name) {
+    const char* stripped = RemoteNameStripPrefix(name.c_str());
+    return stripped ? stripped : name;
+}
+
+/// The parameter preference of a name without its remote prefix; false when none.
+bool FindParamPref(const std::string& name, ParamPref& pref) {
+    return AttrLinks().GetParamPref(StripRemotePrefix(name), pref, false);
+}
+
+/// The unit the preference of the name gives, else the fallback.
+std::string PrefUnitOr(const std::string& name, const std::string& fallback) {
+    ParamPref pref;
+    return FindParamPref(name, pref) && !pref.unit.empty() ? pref.unit : fallback;
+}
+
+
+/// Asks the interface about a visual (attr_visual.h); 0 without interface.
+int AskVisual(int code, CVisualBase* visual, CAttr* attr, const char* text = nullptr, int amount = 0) {
+    NotifyVisual request;
+    request.visual = visual;
+    request.attr = attr;
+    request.text = text;
+    request.amount = amount;
+    return AttrLinks().Notify(code, &request);
+}
+
+/// The folder, view or object the interface gives back for a visual or a view.
+void* AskVisualFor(int code, CVisualBase* visual, void* view = nullptr) {
+    NotifyVisual request;
+    request.visual = visual;
+    request.view = view;
+    AttrLinks().Notify(code, &request);
+    return request.answer;
 }
 
 bool Contains(const RArray<CAttr*>& attrs, const CAttr* attr) {
@@ -68,7 +98,8 @@ CAttr::CAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const ch
 }
 
 CAttr::~CAttr() {
-    m_visuals.RemoveAll();
+    CAttr::RemoveVisuals(nullptr, 0);
+    DetachVisuals();
     if (CEngine* engine = AppEngine()) engine->ForgetTrigger(this);
     ReleaseFn();
     for (POSITION pos = m_dependents.GetStartPosition(); pos;) {
@@ -155,7 +186,7 @@ void CAttr::Changed(int flags) {
         CSubObj* file = GetFile();
         if (setsChanged && file) file->SetModified(1);
     }
-    if (!m_visuals.IsEmpty()) NotifyViews();
+    InvalidateVisuals();
     RArray<CAttr*> remotes;
     m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
     for (CAttr* remote : remotes) remote->Changed(flags & ~CHANGED_VALUE);
@@ -321,6 +352,9 @@ void CAttr::CopyFrom(CAttr* other, bool keepBound) {
     if (!keepBound) m_bound = 0;
 }
 
+void CAttr::CloseViews() {}
+void CAttr::SaveWalk(const char*) {}
+
 int CAttr::LoadFromFile(int index, const char* fileName) {
     if (index < 0 || index >= GetCount() || !IsRemote()) return 0;
     CAttr* target = ResolveAttr(index, 3);
@@ -358,8 +392,30 @@ std::string CAttr::GetTemplateUnit() {
     CAttrLinks& links = AttrLinks();
     std::string name = m_listing ? links.ListingName(m_listing) : m_name;
     if (name.empty()) return {};
-    CListing* listing = links.FindListing(StripRemotePrefix(name));
-    return listing ? links.ListingUnit(listing) : std::string();
+    std::string own = StripRemotePrefix(name);
+    CListing* listing = links.FindListing(own);
+    return PrefUnitOr(own, listing ? links.ListingUnit(listing) : std::string());
+}
+
+void CAttr::SetTemplateUnit(const std::string& unit) {
+    CAttrLinks& links = AttrLinks();
+    ParamPref pref;
+    if (!links.GetParamPref(m_name, pref, true)) return;
+    pref.unit = unit;
+    links.SetParamPref(m_name, pref);
+}
+
+void CAttr::SetVariant(int variant) {
+    CAttrLinks& links = AttrLinks();
+    ParamPref pref;
+    if (!links.GetParamPref(m_name, pref, true)) return;
+    bool differs = false;
+    if (variant == kVariantInterval || variant == kVariantCumulative) {
+        differs = pref.variant != variant;
+        pref.variant = variant;
+        links.SetParamPref(m_name, pref);
+    }
+    links.SetPrefsChanged(differs);
 }
 
 CSubObj* CAttr::GetObj(int) { return nullptr; }
@@ -381,14 +437,16 @@ std::string CAttr::GetTitle() {
     CAttrLinks& links = AttrLinks();
     std::string& title = ThreadGetString("CAttr::GetTitle");
     title.clear();
-    std::string unit;
     if (m_listing) {
-        unit = links.ListingUnit(m_listing);
+        CListing* listing = links.FindListing(m_name);
+        std::string unit = PrefUnitOr(m_name, listing ? links.ListingUnit(listing) : std::string());
         std::string system = links.UnitSystemOf(unit);
         if (!system.empty()) title = links.Title(m_name + ":UNITS_" + system, kTitleExact);
         if (title.empty()) title = links.ListingTitle(m_listing);
     }
     if (title.empty()) title = "(" + m_name + ")";
+    std::string unitOwner = m_listing ? links.ListingName(m_listing) : m_name;
+    std::string unit = PrefUnitOr(unitOwner, m_listing ? links.ListingUnit(m_listing) : std::string());
     if (!unit.empty() && unit != "U_NONE") title += ", " + links.Title(unit, kTitleGet);
     return title;
 }
@@ -493,11 +551,18 @@ int CAttr::FindChoice(const char* text) {
 
 bool CAttr::ShowsAsInteger() const {
     if (!m_listing) return false;
-    CListing* listing = IsRemote() ? AttrLinks().ListingTarget(m_listing) : m_listing;
-    return listing && (AttrLinks().ListingFlags(listing) & ACF_INTEGRAL) != 0;
+    CAttrLinks& links = AttrLinks();
+    CListing* listing = IsRemote() ? links.ListingTarget(m_listing) : m_listing;
+    if (!listing) return false;
+    if (links.ListingFlags(listing) & ACF_INTEGRAL) return true;
+    ParamPref pref;
+    return FindParamPref(links.ListingName(listing), pref) && pref.digits == 0;
 }
 
-int CAttr::GetDisplayDigits() const { return 2; }
+int CAttr::GetDisplayDigits() const {
+    ParamPref pref;
+    return FindParamPref(m_name, pref) && pref.digits >= 0 ? pref.digits : 2;
+}
 
 bool CAttr::IsCalcFnConcur() const {
     uint32_t flags = 0;
@@ -528,4 +593,111 @@ bool CAttr::IsReferenced(uint32_t flags) {
 
 void CAttr::NotifyViews() {
     for (CEntity* e = this; e; e = e->GetOwner()) AttrLinks().Notify(kNotifyEntityInvalidate, e);
+}
+
+void CAttr::InvalidateVisuals() {
+    if (m_visuals.IsEmpty()) return;
+    std::string baseName;
+    bool companion = m_name.size() > 4 && m_name.compare(m_name.size() - 4, 4, ":IDX") == 0;
+    if (companion) baseName = m_name.substr(0, m_name.size() - 4);
+    RArray<CVisualBase*> visuals(m_visuals);
+    for (CVisualBase* visual : visuals) {
+        if (!visual || !AskVisual(NOTIFY_VISUAL_HAS_WINDOW, visual, this)) continue;
+        AskVisual(NOTIFY_VISUAL_INVALIDATE, visual, this, m_name.c_str(), 1);
+        if (companion) AskVisual(NOTIFY_VISUAL_INVALIDATE, visual, this, baseName.c_str(), 1);
+    }
+}
+
+void CAttr::AdjustVisualSizes() {
+    RArray<CVisualBase*> visuals(m_visuals);
+    for (CVisualBase* visual : visuals)
+        if (visual) AskVisual(NOTIFY_VISUAL_ADJUST_SIZE, visual, this, nullptr, 1);
+}
+
+void CAttr::ScrollVisuals(const char* text, int amount) {
+    RArray<CVisualBase*> visuals(m_visuals);
+    for (CVisualBase* visual : visuals)
+        if (visual) AskVisual(NOTIFY_VISUAL_SCROLL, visual, this, text, amount);
+}
+
+void CAttr::ScrollDimVisuals(const char* text, int amount) {
+    RArray<CAttr*> dimensioned(m_dimensioned);
+    for (CAttr* attr : dimensioned) attr->ScrollVisuals(text, amount);
+}
+
+void CAttr::AddVisual(CVisualBase* visual) {
+    if (!visual || !AskVisual(NOTIFY_VISUAL_HAS_WINDOW, visual, this)) return;
+    for (CVisualBase* known : m_visuals)
+        if (known == visual) return;
+    m_visuals.Add(visual);
+    AskVisual(NOTIFY_VISUAL_LINK_ATTR, visual, this);
+    CSubObj* owner = GetOwnerObj();
+    if (!IsRemote() || !owner) return;
+    std::string companion = m_name + ":IDX";
+    if (CAttr* index = owner->GetAttr(companion.c_str(), GA_BOUND)) index->AddVisual(visual);
+}
+
+void CAttr::RemoveVisual(CVisualBase* visual) {
+    if (!visual) return;
+    for (;;) {
+        int at = -1;
+        for (int i = 0; i < m_visuals.GetSize() && at < 0; ++i)
+            if (m_visuals[i] == visual) at = i;
+        if (at < 0) break;
+        m_visuals.RemoveAt(at);
+        if (!AskVisual(NOTIFY_VISUAL_UNLINK_ATTR, visual, this)) return;
+    }
+    RArray<CAttr*> remotes;
+    m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
+    for (CAttr* remote : remotes) remote->RemoveVisual(visual);
+}
+
+void CAttr::DetachVisuals() {
+    while (!m_visuals.IsEmpty()) {
+        CVisualBase* visual = m_visuals[0];
+        m_visuals.RemoveAt(0);
+        if (visual) AskVisual(NOTIFY_VISUAL_UNLINK_ATTR, visual, this);
+    }
+    RArray<CAttr*> remotes;
+    m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
+    for (CAttr* remote : remotes) remote->DetachVisuals();
+}
+
+bool CAttr::IsDisplayed() const {
+    if (!IsShown()) return false;
+    CAttr* self = const_cast<CAttr*>(this);
+    for (CVisualBase* visual : m_visuals)
+        if (visual && AskVisual(NOTIFY_VISUAL_SHOWS_REPLACEMENT, visual, self, m_name.c_str())) return true;
+    bool displayed = false;
+    m_remotes.ForEach([&](CAttr* remote, unsigned) { displayed = displayed || remote->IsDisplayed(); });
+    return displayed;
+}
+
+void CAttr::RemoveVisuals(void* where, int mode) {
+    for (int i = m_visuals.GetUpperBound(); i >= 0; --i) {
+        if (i >= m_visuals.GetSize()) continue;
+        CVisualBase* visual = m_visuals[i];
+        if (!visual) {
+            m_visuals.RemoveAt(i);
+            continue;
+        }
+        void* folder = AskVisualFor(NOTIFY_VISUAL_FOLDER, visual);
+        void* view = AskVisualFor(NOTIFY_VISUAL_VIEW, visual);
+        if (AskVisual(NOTIFY_VISUAL_IN_LARGE_TABLE, visual, this) || !folder || !view) continue;
+        if (mode == 1 && folder != where) continue;
+        if (mode == 3 && view != where) continue;
+        if (mode == 2 && (folder == AskVisualFor(NOTIFY_VIEW_FIRST_FOLDER, nullptr, view) ||
+                          folder == AskVisualFor(NOTIFY_VIEW_CURRENT_FOLDER, nullptr, view)))
+            continue;
+        NotifyVisual drop;
+        drop.visual = visual;
+        drop.attr = this;
+        drop.view = view;
+        drop.text = m_name.c_str();
+        AttrLinks().Notify(NOTIFY_VIEW_DROP_VISUAL, &drop);
+        RemoveVisual(visual);
+        CEntity* viewObject = static_cast<CSubObj*>(AskVisualFor(NOTIFY_VIEW_OBJECT, nullptr, view));
+        if (viewObject == GetOwner() || !EntityIsWithin(this, viewObject))
+            AskVisual(NOTIFY_VISUAL_DESTROY, visual, this, nullptr, 5);
+    }
 }

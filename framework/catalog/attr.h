@@ -13,6 +13,7 @@
 class CAttr;
 class CAttrRefact;
 class CFile;
+class CCommand;
 class CFn;
 class CListing;
 class CVisualBase;
@@ -93,6 +94,9 @@ int PushResizeCommand(CAttr* attr, int index, bool remove, bool primary);
 /// The user's insert or remove of one row of a root dimension, as an undoable command;
 /// the text is not used. 1 done, 0 declined, -1 failed.
 int UserCmdResizeDim(CAttr* attr, const char* text, int index, bool remove);
+/// Executes the views' paste command through the command list: 0 for none, -1 (the command
+/// deleted) while the engine has work or the update lock is held; else the command's result.
+int UserCmdPaste(CCommand* paste);
 
 class CAttr : public CEntity, public CFlags<AttrStateFlags>, public CMenuHandler {
 public:
@@ -123,6 +127,12 @@ public:
     /// The attribute's context menu: the calculation functions it may be calculated from,
     /// help, and the units of its dimension.
     virtual void BuildContextMenu(CMenu& menu, const CVisualPref* pref);
+    virtual void CloseViews();
+    /// Detaches and (mode 5) destroys visuals from the last to the first, skipping those in
+    /// a large table or without folder or view. where is a folder for mode 1 (visuals on
+    /// other folders stay) and a view for mode 3 (visuals of other views stay); mode 2 keeps
+    /// the visuals on their view's first or current folder; mode 0 keeps none.
+    virtual void RemoveVisuals(void* where, int mode);
     virtual int LoadFromFile(int index, const char* fileName);
     virtual CSubObj* GetLoadedObj(int index);
     virtual std::string GetValuesText();
@@ -161,6 +171,8 @@ public:
     /// attributes with it.
     virtual void ResetSize();
     virtual int CompareWithCatalog(int mask);
+    /// Told the name of the file being saved (pointer attributes warn about temporary targets).
+    virtual void SaveWalk(const char* fileName);
     virtual void RemoveValue(int index, int flags);
     virtual void AdjustToSize(bool fill);
     virtual int SetFloat(double value, int col, int row, int variant, const char* unit);
@@ -170,7 +182,11 @@ public:
     virtual bool SetCurIndex(int index, int dimension, int flags);
     virtual void Register(CSubObj* object, const std::string& name);
     virtual int SetStr(const char* text, int col, int row, int variant, const char* unit);
+    /// Makes the unit the display unit of the parameter in the current template.
+    virtual void SetTemplateUnit(const std::string& unit);
     virtual int SetStrFromText(const char* text, int index);
+    /// Stores variant 70 or 71 in the parameter preference of the current template.
+    virtual void SetVariant(int variant);
     virtual int OpenObjView(int index);
     virtual std::string TextToValue(const std::string& text);
     virtual bool ValidateSubstring(const char* text, int index);
@@ -231,6 +247,24 @@ public:
     bool IsReferenced(uint32_t flags);
     /// Tells the interface (code 514) to repaint the views of the attribute and of each owner.
     void NotifyViews();
+    /// Appends one item per unit of the catalog unit's dimension (ids from 3151, at most 20),
+    /// the current unit checked.
+    void BuildUnitMenu(CMenu* menu, const std::string& currentUnit);
+
+    // Visuals. The views are reached through the notification callback only (attr_visual.h).
+    /// Links a visual that has a window, and the ":IDX" companion of a remote attribute too.
+    void AddVisual(CVisualBase* visual);
+    /// Unlinks the visual both ways; when it is not (or no longer) here, from the remote
+    /// attributes.
+    void RemoveVisual(CVisualBase* visual);
+    /// Unlinks every visual both ways, and those of the remote attributes.
+    void DetachVisuals();
+    /// Shown, and a visual shows the name as a replacement, or a remote attribute is displayed.
+    bool IsDisplayed() const;
+    /// Passes a scroll request to every visual of the attribute.
+    void ScrollVisuals(const char* text, int amount);
+    /// Passes a scroll request to every visual of every attribute dimensioned by this one.
+    void ScrollDimVisuals(const char* text, int amount);
     // The edit road.
     /// Stores a user's or client's text at the index (flags 1 record an undoable command,
     /// bits 0x2 and 0x4 the validation mode; variant -2 the own variant; an empty unit or
@@ -240,12 +274,29 @@ public:
     static int SetStrAt(CAttr* attr, const char* text, int index, int flags, int variant, const char* unit);
     /// Whether values may be asked in the unit (same dimension as the catalog unit).
     bool IsValidUnit(const char* unit);
+    /// Checks an attribute just created or read: science-version changes (false: drop it),
+    /// the calculation function against the listing, and list and sub-object choices.
+    bool ValidateLoaded();
     /// True while the engine has work that an edit command must wait for.
     bool EngineBusy() const;
 
     // Setters and statistics for the science functions and the function API.
     static int SetAllStr(CAttr* attr, const char* text, int variant, const char* unit);
     static int SetAllFloat(CAttr* attr, double value, const char* unit);
+    /// Stores an integer value at a cell: -1 outside the values, 0 unchanged, 1 stored (a
+    /// refactor copy attached takes it and gives 0).
+    static int SetIntAt(CAttr* attr, int value, int col, int row);
+    /// SetIntAt at every index; the results ored.
+    static int SetAllInt(CAttr* attr, int value);
+    /// A typed number ("NaN" the no value) in the unit, as the attribute's template unit
+    /// holds it; a cumulative attribute gives the interval value at the index.
+    static double TextToFloat(CAttr* attr, const char* text, int index, const char* unit);
+    /// The smallest / largest value other than exactly -1.0e8; -1.0e8 when there is none,
+    /// 0.0 for an attribute without values.
+    static double GetMinFloat(CAttr* attr, int variant, const char* unit);
+    static double GetMaxFloat(CAttr* attr, int variant, const char* unit);
+    /// The mean of the values not within tolerance of -1.0e8; -1.0e8 when none, 0.0 without values.
+    static double GetMeanFloat(CAttr* attr, const char* unit);
 
     // Edit rights.
     bool CanUserEdit();
@@ -253,6 +304,8 @@ public:
     bool CanUserEditIndex(int index);
     bool CanUserResize();
     bool CanUserChangeFn(bool strict);
+    /// For pointer attributes: whether the object at the index is a file that may be saved.
+    bool CanFileSave(int index);
 
     // Dimensions and resizing.
     /// The flat index of a cell: column + row x size of dimension 0; -1 or 0x80000000 for
@@ -325,6 +378,21 @@ protected:
     void OnRowsChanged(int index, int flags, bool removed);
     /// Insert or Remove on an attribute that is not a root: message, last error, -1.
     int RefuseResize(const char* operation, int flags);
+    /// Stores an integer at a flat index inside the values; the integer kinds override it.
+    virtual void StoreIntAt(int flatIndex, int value);
+    /// Every visual lays itself out again.
+    void AdjustVisualSizes();
+    /// Loaded values that are not choices of the listing: the choice in its own case, or
+    /// the default choice with an error-log line.
+    void CorrectLoadedChoices();
+    /// The visuals of a pointer follow the chosen object: each is linked to every attribute
+    /// dimensioned by the first root (or by this attribute).
+    void LinkVisualsToRows();
+    /// Every visual with a window repaints the cells of the name (and of the base name of an
+    /// ":IDX" companion).
+    void InvalidateVisuals();
+    /// The smallest (or largest) value other than the no value; the statistics' frame.
+    static double ExtremeFloat(CAttr* attr, int variant, const char* unit, bool largest);
 
     CListing* m_listing = nullptr;
     CSet<CFn*> m_dependents;

@@ -156,6 +156,7 @@ void CAttr::ResetSize() {
 void CAttr::OnSizeChanged(int flags) {
     CAttrUpdateLock lock;
     AdjustToSize((flags & 4) != 0);
+    AdjustVisualSizes();
     if ((flags & 1) && m_fn && !(BoundFnFlags(this) & FNF_NORUN_RESIZE_AFFECTED)) AttrLinks().QueueRunFn(m_fn, this, 0);
     if (flags & 2) AddParamsDepFnsToList(TRIGGER_RESIZE, 0);
     RArray<CAttr*> dimensioned(m_dimensioned);
@@ -183,6 +184,7 @@ void CAttr::OnRowsChanged(int index, int flags, bool removed) {
     AddParamsDepFnsToList(TRIGGER_RESIZE, 0);
     Changed(CHANGED_UNREFERENCED);
     UpdateDimensioned(removed ? 1 : 0, index, flags);
+    AdjustVisualSizes();
 }
 
 void CAttr::UpdateDimensioned(int type, int index, int flags) {
@@ -264,6 +266,15 @@ bool StripSystemMayGo(CAttr* attr) {
 }
 
 }  // namespace
+
+int UserCmdPaste(CCommand* paste) {
+    if (!paste) return 0;
+    if (AttrLinks().EngineBusy() || AttrLinks().UpdateLocked()) {
+        delete paste;
+        return -1;
+    }
+    return AttrLinks().Commands().Execute(paste) ? 1 : 0;
+}
 
 int UserCmdResizeDim(CAttr* attr, const char*, int index, bool remove) {
     if (!attr) return -1;

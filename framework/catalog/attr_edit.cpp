@@ -6,9 +6,13 @@
 #include "app/attr_commands.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/float_array.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/catalog/science_changes.h"
 #include "framework/catalog/units.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
 
 namespace {
 
@@ -44,6 +48,7 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
     }
     SetCurIndex(index, 0, 1);
     if (target != this) target->SetCurIndex(resolved, 0, 1);
+    if (m_listing && links.ListingKind(m_listing) == KIND_OBR) LinkVisualsToRows();
     std::string oldText = target->GetStr(resolved);
     int mode = (flags & 6) == 2 ? 2 : 6;
     if (!target->IsValidValue(text, resolved, mode, unit)) {
@@ -69,6 +74,14 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
     return result;
 }
 
+void CAttr::LinkVisualsToRows() {
+    CAttr* root = m_dims.root[0] ? m_dims.root[0] : this;
+    RArray<CVisualBase*> visuals(m_visuals);
+    RArray<CAttr*> rows(root->m_dimensioned);
+    for (CVisualBase* visual : visuals)
+        for (CAttr* row : rows) row->AddVisual(visual);
+}
+
 int CAttr::SetStrAt(CAttr* attr, const char* text, int index, int flags, int variant, const char* unit) {
     if (!attr) return -1;
     CAttrUpdateLock lock;
@@ -92,6 +105,40 @@ bool CAttr::IsValidUnit(const char* unit) {
     if (sameDimension) return true;
     AppMessageBox("MB_BAD_UNITS_ASKED_FOR_IN_GET", nullptr, nullptr, 0, 0);
     return false;
+}
+
+bool CAttr::ValidateLoaded() {
+    CAttrLinks& links = AttrLinks();
+    if (!DoAllScienceChanges(this)) return false;
+    if (!m_listing) return true;
+    std::string listed = links.ListingFnName(m_listing);
+    if (!m_fnName.empty() && !links.ListingAllowsFn(m_listing, m_fnName)) {
+        m_fnName = listed;
+        if (listed.empty()) m_custom = 1;
+    } else if (m_fnName.empty() && (links.ListingFlags(m_listing) & ACF_NO_USER_EDIT)) {
+        m_fnName = listed;
+        if (!listed.empty()) m_custom = 0;
+    }
+    int kind = links.ListingKind(m_listing);
+    if (kind == KIND_SBR || kind == KIND_LST) CorrectLoadedChoices();
+    return true;
+}
+
+void CAttr::CorrectLoadedChoices() {
+    CAttrLinks& links = AttrLinks();
+    CStringArray choices = links.ListingChoices(m_listing);
+    for (int i = 0, count = GetCount(); i < count; ++i) {
+        std::string value = GetStr(i);
+        if (value.empty() || StrArrayFind(choices, value) >= 0) continue;
+        std::string replacement;
+        for (const std::string& choice : choices)
+            if (replacement.empty() && StrEqualNoCase(choice, value)) replacement = choice;
+        if (replacement.empty()) {
+            links.LogError("Invalid choice '" + value + "' in attr '" + m_name + "'. Replacing with default.\n");
+            replacement = links.ListingDefaultChoice(m_listing);
+        }
+        SetStr(replacement.c_str(), i, 0, kVariantInterval, "");
+    }
 }
 
 bool CAttr::EngineBusy() const { return AttrLinks().EngineBusy(); }
@@ -124,4 +171,64 @@ int CAttr::SetAllFloat(CAttr* attr, double value, const char* unit) {
     int result = 0;
     for (int i = 0; i < attr->GetCount(); ++i) result |= attr->SetFloat(value, i, 0, kVariantInterval, unit);
     return result;
+}
+
+void CAttr::StoreIntAt(int, int) {}
+
+int CAttr::SetIntAt(CAttr* attr, int value, int col, int row) {
+    if (!attr) return 0;
+    int index = attr->FlatIndex(col, row);
+    if (index < 0 || index >= attr->GetCount()) return -1;
+    if (attr->GetInt(index, 0) == value) return 0;
+    attr->StoreIntAt(index, value);
+    attr->Changed(CHANGED_VALUE);
+    return 1;
+}
+
+int CAttr::SetAllInt(CAttr* attr, int value) {
+    if (!attr) return 0;
+    int result = 0;
+    for (int i = 0; i < attr->GetCount(); ++i) result |= SetIntAt(attr, value, i, 0);
+    return result;
+}
+
+double CAttr::TextToFloat(CAttr* attr, const char* text, int index, const char* unit) {
+    if (!attr || !text) return 0.0;
+    // The no value stays the no value in every unit.
+    if (std::strcmp(text, "NaN") == 0) return kNoValueFloat;
+    std::string templateUnit = attr->GetTemplateUnit();
+    double value = UnitConvertValue(TextToDouble(text), unit, templateUnit.c_str());
+    auto* number = dynamic_cast<CFloat*>(attr);
+    if (number && attr->GetVariant(-1) == kVariantCumulative)
+        value = number->CumulativeToInterval(value, index, templateUnit.c_str());
+    return value;
+}
+
+double CAttr::ExtremeFloat(CAttr* attr, int variant, const char* unit, bool largest) {
+    if (!attr || attr->GetCount() == 0) return 0.0;
+    std::string resolved = attr->ResolveUnit(unit ? unit : "");
+    double extreme = kNoValueFloat;
+    for (int i = 0, count = attr->GetCount(); i < count; ++i) {
+        double value = attr->GetFloatAt(i, variant, resolved.c_str());
+        if (value == kNoValueFloat) continue;
+        if (extreme == kNoValueFloat || (largest ? value > extreme : value < extreme)) extreme = value;
+    }
+    return extreme;
+}
+
+double CAttr::GetMinFloat(CAttr* attr, int variant, const char* unit) { return ExtremeFloat(attr, variant, unit, false); }
+double CAttr::GetMaxFloat(CAttr* attr, int variant, const char* unit) { return ExtremeFloat(attr, variant, unit, true); }
+
+double CAttr::GetMeanFloat(CAttr* attr, const char* unit) {
+    if (!attr || attr->GetCount() == 0) return 0.0;
+    std::string resolved = attr->ResolveUnit(unit ? unit : "");
+    double sum = 0.0;
+    int used = 0;
+    for (int i = 0, count = attr->GetCount(); i < count; ++i) {
+        double value = attr->GetFloatAt(i, kVariantInterval, resolved.c_str());
+        if (FloatEqualTol(value, kNoValueFloat, -0.01)) continue;
+        sum += value;
+        ++used;
+    }
+    return used ? sum / used : kNoValueFloat;
 }

@@ -36,8 +36,6 @@ std::string CAttrLinks::ListingUnit(const CListing*) { return "U_NONE"; }
 std::string CAttrLinks::ListingFnName(const CListing*) { return {}; }
 int CAttrLinks::ListingFnCount(const CListing* listing) { return ListingFnNames(listing).GetSize(); }
 std::string CAttrLinks::ListingDefaultText(const CListing*) { return {}; }
-CStringArray CAttrLinks::ListingChoices(const CListing*) { return {}; }
-std::string CAttrLinks::ListingDefaultChoice(const CListing*) { return {}; }
 std::string CAttrLinks::ListingFindChoice(const CListing*, const std::string&) { return {}; }
 std::string CAttrLinks::ListingTitle(const CListing*) { return {}; }
 std::string CAttrLinks::ListingDim(const CListing*, int) { return "1"; }
@@ -58,6 +56,8 @@ CStringArray CAttrLinks::ListingFnNames(const CListing* listing) {
 }
 bool CAttrLinks::ListingAllowsFn(const CListing*, const std::string&) { return true; }
 CListing* CAttrLinks::ListingTarget(CListing* listing) { return listing; }
+CStringArray CAttrLinks::ListingChoices(const CListing*) { return {}; }
+std::string CAttrLinks::ListingDefaultChoice(const CListing*) { return {}; }
 CAttr* CAttrLinks::CreateAttr(CListing* listing, const std::string& name, CSubObj* object) {
     if (!listing || !object) return nullptr;
     int kind = ListingKind(listing);
@@ -119,6 +119,10 @@ void CAttrLinks::AddDepFnsToUpdateList(CFn* fn, int trigger, int flags) { fn->Ad
 CFn* CAttrLinks::CurrentFn() { return GetCurrentCalcFn(); }
 void CAttrLinks::RemoveTasksOf(CSubObj*) {}
 
+bool CAttrLinks::GetParamPref(std::string_view, ParamPref&, bool) { return false; }
+void CAttrLinks::SetParamPref(std::string_view, const ParamPref&) {}
+void CAttrLinks::SetPrefsChanged(bool) {}
+
 bool CAttrLinks::FindObjType(std::string_view, uint32_t&, std::string&) { return false; }
 CObjType* CAttrLinks::ObjType(std::string_view) { return nullptr; }
 
@@ -136,6 +140,7 @@ std::string CAttrLinks::Title(std::string_view key, int flags) {
 }
 void CAttrLinks::LockUpdate() {}
 void CAttrLinks::UnlockUpdate() {}
+bool CAttrLinks::UpdateLocked() { return false; }
 int CAttrLinks::Notify(int code, void* data) {
     const MessageHost* host = MessageAppHost();
     return host ? NotifyHost(*host, code, data) : 0;
@@ -149,6 +154,9 @@ void CAttrLinks::Trace(const char* name, const std::string& text, bool engineLog
 }
 
 bool CAttrLinks::EngineLogging() { return TextToInt(Title("App.Engine.Logging", kTitleSetting)) != 0; }
+void CAttrLinks::LogError(const std::string& text) {
+    if (CSessionLogs* logs = AppLogs()) logs->Write(LOG_ERROR, text);
+}
 
 void CAttrLinks::SetLastError(const std::string& text) {
     const MessageHost* host = MessageAppHost();
@@ -179,6 +187,7 @@ bool CAttrLinks::EngineBusy() { return false; }
 int CAttrLinks::AccessLevel(const std::string& name, int kind) { return AccessGetLevel(name.c_str(), kind); }
 bool CAttrLinks::DatabaseReadOnly() { return false; }
 bool CAttrLinks::IsClone(CSubObj*) { return false; }
+bool CAttrLinks::IsTemporaryFile(CSubObj*) { return false; }
 CSubObj* CAttrLinks::FindOpenFile(const std::string&) { return nullptr; }
 void CAttrLinks::RemoveCommandsOf(CEntity* entity) { Commands().RemoveCommandsOf(entity); }
 CSubObj* CAttrLinks::LoadingObj() {
@@ -197,6 +206,7 @@ CSubObj* CAttrLinks::CloneFileAs(CSubObj*, const std::string&, int) { return nul
 CSubObj* CAttrLinks::CloneObj(CSubObj*, CSubObj*) { return nullptr; }
 void CAttrLinks::ImportBuiltinFileset() {}
 CXmlNode* CAttrLinks::ConcurDataElement(CSubObj*, const std::string&) { return nullptr; }
+int CAttrLinks::CloneXML(CSubObj*, CSubObj*) { return 0; }
 
 namespace {
 CAttrLinks g_defaultLinks;

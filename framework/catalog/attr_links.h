@@ -32,6 +32,13 @@ struct CRemoteInfo {
     std::string indexName;
 };
 
+/// A parameter preference of the current template.
+struct ParamPref {
+    std::string unit;  ///< display unit; empty for the listing's
+    int digits = -1;   ///< decimal digits shown; -1 when the preference says nothing
+    int variant = 0;   ///< 70 or 71; 0 when the preference says nothing
+};
+
 class CAttrLinks {
 public:
     virtual ~CAttrLinks() = default;
@@ -47,6 +54,8 @@ public:
     virtual std::string ListingFnName(const CListing* listing);
     /// How many calculation functions the listing allows (its own and the alternatives).
     virtual int ListingFnCount(const CListing* listing);
+    /// The names of the calculation functions the listing allows; its own one by default.
+    virtual CStringArray ListingFnNames(const CListing* listing);
     virtual std::string ListingDefaultText(const CListing* listing);
     /// The choice keys of the listing, in catalog order.
     virtual CStringArray ListingChoices(const CListing* listing);
@@ -121,6 +130,15 @@ public:
     /// Removes every queued engine task that refers to the object or anything inside it.
     virtual void RemoveTasksOf(CSubObj* object);
 
+    // Preferences of the current template.
+    /// The parameter preference of a name into pref (found, or made with create); false
+    /// without a current template or, without create, when there is none.
+    virtual bool GetParamPref(std::string_view name, ParamPref& pref, bool create);
+    /// Stores the parameter preference of a name in the current template.
+    virtual void SetParamPref(std::string_view name, const ParamPref& pref);
+    /// Sets or clears the changed flag of the current template's preferences.
+    virtual void SetPrefsChanged(bool changed);
+
     // Object types.
     /// Whether the type exists; its flags and start-function name then.
     virtual bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn);
@@ -140,6 +158,8 @@ public:
     virtual std::string Title(std::string_view key, int flags);
     virtual void LockUpdate();
     virtual void UnlockUpdate();
+    /// True while the engine update lock is above 0.
+    virtual bool UpdateLocked();
     /// The notification callback; 0 without an interface.
     virtual int Notify(int code, void* data);
     /// Writes an app trace element named name, its opening tag ending in text, to the
@@ -147,6 +167,8 @@ public:
     virtual void Trace(const char* name, const std::string& text, bool engineLoggingOnly);
     /// Whether the setting App.Engine.Logging is on: callers build engine trace texts only then.
     virtual bool EngineLogging();
+    /// Writes a line to the session's error log.
+    virtual void LogError(const std::string& text);
     /// Sets the function API's last-error text (replacing it).
     virtual void SetLastError(const std::string& text);
     /// True while the core is closing, or the file is being closed.
@@ -172,6 +194,8 @@ public:
     virtual bool DatabaseReadOnly();
     /// True when the file object is a clone (its clone flag).
     virtual bool IsClone(CSubObj* file);
+    /// True when the file object has its temporary flag set (not yet stored under its name).
+    virtual bool IsTemporaryFile(CSubObj* file);
     /// The open file of a full name; null when it is not open.
     virtual CSubObj* FindOpenFile(const std::string& fullName);
     /// Drops the recorded undo commands that refer to the entity.
@@ -203,6 +227,9 @@ public:
     virtual void ImportBuiltinFileset();
     /// The element of a parameter's concurrent data kept by the file; null when none.
     virtual CXmlNode* ConcurDataElement(CSubObj* file, const std::string& name);
+    /// Copies the contents of one object into another through object XML (CloneXML): 0 when
+    /// done, else the failure's code. The default links have no object XML and copy nothing.
+    virtual int CloneXML(CSubObj* destination, CSubObj* source);
 };
 
 /// A new attribute of a class of the element kind table ("CFloat", "CStrAttr", ...) in the

@@ -4,6 +4,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/text_helpers.h"
 
 namespace {
 
@@ -121,4 +122,31 @@ bool CAttr::CanUserChangeFn(bool strict) {
     if (allowed == 1 && IsCalcFnConcur()) return false;
     if (!CanUserEdit()) return false;
     return !(strict && allowed == 1 && !m_fnName.empty());
+}
+
+bool CAttr::CanFileSave(int index) {
+    if (index < 0 || index >= GetCount()) return false;
+    CAttrLinks& links = AttrLinks();
+    CAttr* target = ResolveAttr(index, 3);
+    int resolved = ResolveIndex(index);
+    CListing* listing = target ? target->GetListing() : nullptr;
+    if (!listing) return false;
+    int kind = links.ListingKind(listing);
+    if (kind != KIND_OBR && kind != KIND_SBR) return false;
+    if (links.ListingFlags(listing) & ACF_ALLOW_INTERNAL) {
+        std::string name = target->GetStr(resolved);
+        if (StrEqualNoCase(name, "#ENTRY_INTERNAL")) name = target->GetName() + ":INTERNAL";
+        if (links.FindListing(name)) {
+            CSubObj* owner = GetOwnerObj();
+            CAttr* internal = owner ? owner->GetAttr(name.c_str(), GA_BOUND) : nullptr;
+            return internal && internal->CanFileSave(resolved);
+        }
+    }
+    CSubObj* object = target->GetObj(resolved);
+    if (!object) return false;
+    if (kind == KIND_OBR && !(object->IsFile() && links.IsTemporaryFile(object->GetFile()))) return false;
+    uint32_t typeFlags = 0;
+    std::string startFn;
+    if (!links.FindObjType(object->GetName(), typeFlags, startFn)) return false;
+    return (typeFlags & OBJT_ISFILE) && !(typeFlags & OBJT_NOSAVE);
 }

@@ -33,7 +33,10 @@ std::string CCoreLinks::ListingUnit(const CListing* listing) { return listing->u
 std::string CCoreLinks::ListingFnName(const CListing* listing) { return listing->fn; }
 CStringArray CCoreLinks::ListingFnNames(const CListing* listing) {
     CStringArray names;
-    listing->allowedFns.ForEach([&](const std::string& name, unsigned) { names.Add(name); });
+    if (!listing->fn.empty()) names.Add(listing->fn);
+    listing->allowedFns.ForEach([&](const std::string& name, unsigned) {
+        if (name != listing->fn) names.Add(name);
+    });
     return names;
 }
 std::string CCoreLinks::ListingDefaultText(const CListing* listing) { return Writable(listing)->GetDefaultText(); }

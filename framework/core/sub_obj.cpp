@@ -9,6 +9,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/param_access.h"
+#include "framework/core/engine.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 
@@ -238,6 +239,19 @@ int CSubObj::RunObjFn() {
     return 1;
 }
 
+CSubObj* CSubObj::Clone(CSubObj* owner) {
+    CAttrLinks& links = AttrLinks();
+    CAttrUpdateLock lock;
+    if (CEngine* engine = AppEngine()) engine->CalcOnce();
+    if (!owner) owner = static_cast<CSubObj*>(GetOwner());
+    auto* clone = new CSubObj(m_core, m_name, owner, m_ownerAttr, 0, OBJC_NO_START_FN);
+    clone->m_title += "(clone)";
+    links.CloneXML(clone, this);
+    CSubObj* file = clone->IsFile() ? clone->GetFile() : nullptr;
+    if (file) file->SetModified(0);
+    return clone;
+}
+
 void CSubObj::DetachFromOwners() {
     while (!m_ownerAttrs.IsEmpty()) {
         m_ownerAttrs.RemoveAt(0);
@@ -284,6 +298,14 @@ void CSubObj::GetAttrsSorted(RArray<CAttr*>& out) {
         while (at < out.GetSize() && TypeTitle(out[at]->GetName()).compare(title) <= 0) ++at;
         out.InsertAt(at, attr);
     });
+}
+
+void CSubObj::NotifyAttrs(const char* name) {
+    RArray<CAttr*> listed;
+    m_attrs.ForEach([&](const std::string&, CAttr* attr) {
+        if (attr->GetListing()) listed.Add(attr);
+    });
+    for (CAttr* attr : listed) attr->SaveWalk(name);
 }
 
 bool CSubObj::SetAttrTexts(const char* from, const char* to, int flag) {

@@ -102,10 +102,15 @@ public:
     /// Runs (first time) or queues the type's start function; 1 done, 0 missing function.
     int RunObjFn();
     void DetachFromOwners();
+    /// A copy of the object under the same type and owner attribute, owned by owner (this
+    /// object's owner when null), titled with "(clone)", its file not modified.
+    CSubObj* Clone(CSubObj* owner);
     /// The combination file that holds a parameter for this object; empty when none.
     std::string GetComboFileName(const char* name);
     /// Appends the attributes in order of their display titles.
     void GetAttrsSorted(RArray<CAttr*>& out);
+    /// Passes the name of the file being saved to every listed attribute's SaveWalk.
+    void NotifyAttrs(const char* name);
     /// Replaces entry texts of pointer attributes; true when any changed.
     bool SetAttrTexts(const char* from, const char* to, int flag);
     /// Rebuilds the title from an owner-attribute name and 0-based index.

@@ -97,6 +97,20 @@ std::string FakeCatalog::UnitSystemOf(std::string_view unit) {
     return it == unitSystems.end() ? std::string() : it->second;
 }
 
+bool FakeCatalog::ListingAllowsFn(const CListing* l, const std::string& fnName) {
+    const FakeListing& listing = *Of(l);
+    if (!listing.onlyListedFns || fnName == listing.fn) return true;
+    return std::find(listing.alternativeFns.begin(), listing.alternativeFns.end(), fnName) !=
+           listing.alternativeFns.end();
+}
+
+CStringArray FakeCatalog::UnitChoices(std::string_view unit) {
+    if (unitChoices.empty()) return CAttrLinks::UnitChoices(unit);
+    CStringArray names;
+    for (const std::string& name : unitChoices) names.Add(name);
+    return names;
+}
+
 bool FakeCatalog::FindFn(std::string_view name, uint32_t& flags, int& kind) {
     auto it = fns.find(std::string(name));
     if (it == fns.end()) return false;
@@ -178,9 +192,21 @@ bool FakeCatalog::ShowsVisualPref(CSubObj* object, const CVisualPref* pref, cons
 void FakeCatalog::LockUpdate() { maxLocks = std::max(maxLocks, ++locks); }
 void FakeCatalog::UnlockUpdate() { --locks; }
 
-int FakeCatalog::Notify(int code, void*) {
+int FakeCatalog::Notify(int code, void* data) {
     notified.push_back(code);
-    return 0;
+    return onNotify ? onNotify(code, data) : 0;
+}
+
+bool FakeCatalog::GetParamPref(std::string_view name, ParamPref& pref, bool create) {
+    if (!hasTemplate) return false;
+    auto it = prefs.find(std::string(name));
+    if (it == prefs.end() && !create) return false;
+    pref = it == prefs.end() ? ParamPref() : it->second;
+    return true;
+}
+
+bool FakeCatalog::IsTemporaryFile(CSubObj* file) {
+    return std::find(temporaryFiles.begin(), temporaryFiles.end(), file) != temporaryFiles.end();
 }
 
 CSubObj* FakeCatalog::OpenFile(const std::string& fullName, int) {

@@ -28,8 +28,9 @@ struct FakeListing {
     bool interlock = false;
     std::string interlockFn;  ///< name of the interlock function
     std::string target;       ///< remote target parameter
+    std::vector<std::string> alternativeFns;  ///< calculation functions allowed besides fn
+    bool onlyListedFns = false;               ///< allow only fn and the alternatives (else any)
     int validVerdict = 1;     ///< what the validation function answers
-    std::vector<std::string> alternativeFns;  ///< allowed functions besides fn
 };
 
 struct FakeFn {
@@ -86,6 +87,14 @@ public:
     bool hasTemplate = false;
     std::map<const CVisualPref*, int> visualPrefKinds;
     std::vector<std::string> shownParams;  ///< parameters whose visual preferences the objects show
+    std::function<int(int, void*)> onNotify;  ///< answers notifications (0 when unset)
+    std::map<std::string, ParamPref> prefs;   ///< parameter preferences of the template
+    int prefsChanged = -1;                    ///< last changed flag set; -1 when never
+    std::vector<CSubObj*> temporaryFiles;
+    std::vector<std::string> unitChoices;     ///< when not empty, the units of every dimension
+    std::vector<std::pair<CSubObj*, CSubObj*>> clonedInto;  ///< (destination, source) of CloneXML
+    int locksWhileCloning = 0;
+    std::vector<std::string> errorLog;     ///< lines written to the error log
 
     CListing* FindListing(std::string_view name) override;
     std::string ListingName(const CListing* listing) override;
@@ -94,6 +103,8 @@ public:
     std::string ListingUnit(const CListing* listing) override;
     std::string ListingFnName(const CListing* listing) override;
     CStringArray ListingFnNames(const CListing* listing) override;
+    bool ListingAllowsFn(const CListing* listing, const std::string& fnName) override;
+    void LogError(const std::string& text) override { errorLog.push_back(text); }
     std::string ListingDefaultText(const CListing* listing) override;
     CStringArray ListingChoices(const CListing* listing) override;
     std::string ListingDefaultChoice(const CListing* listing) override;
@@ -111,6 +122,7 @@ public:
     CListing* ListingTarget(CListing* listing) override;
     CAttr* CreateAttr(CListing* listing, const std::string& name, CSubObj* object) override;
     std::string UnitSystemOf(std::string_view unit) override;
+    CStringArray UnitChoices(std::string_view unit) override;
     bool FindFn(std::string_view name, uint32_t& flags, int& kind) override;
     CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name) override;
     int RunFn(CFn* fn, CAttr* trigger, int flags) override;
@@ -142,6 +154,16 @@ public:
     void LockUpdate() override;
     void UnlockUpdate() override;
     int Notify(int code, void* data) override;
+    bool UpdateLocked() override { return locks > 0; }
+    bool GetParamPref(std::string_view name, ParamPref& pref, bool create) override;
+    void SetParamPref(std::string_view name, const ParamPref& pref) override { prefs[std::string(name)] = pref; }
+    void SetPrefsChanged(bool changed) override { prefsChanged = changed ? 1 : 0; }
+    bool IsTemporaryFile(CSubObj* file) override;
+    int CloneXML(CSubObj* destination, CSubObj* source) override {
+        clonedInto.emplace_back(destination, source);
+        locksWhileCloning = locks;
+        return 0;
+    }
     CSubObj* OpenFile(const std::string& fullName, int flags) override;
 
 private:

@@ -185,3 +185,43 @@ TEST_F(DimsFixture, UserResizeRunsTheInterlocksOfTheRootAndItsDimensionedAttribu
 }
 
 }  // namespace
+
+namespace {
+
+/// A command that counts its runs and answers as told.
+class PasteCommand : public CCommand {
+public:
+    explicit PasteCommand(int* deleted) : m_deleted(deleted) {}
+    ~PasteCommand() override { ++*m_deleted; }
+    const char* GetName() override { return "CmdPaste"; }
+    const char* GetTitle() override { return "Paste"; }
+    bool Undo() override { return true; }
+    bool Do() override { return true; }
+    bool RefersTo(CEntity*) override { return false; }
+    void WriteXml(std::string&) override {}
+    bool CheckUndo() override { return true; }
+    bool CheckDo() override { return true; }
+
+private:
+    int* m_deleted;
+};
+
+TEST(UserCmdPaste, RunsThroughTheCommandListUnlessTheEngineHasWork) {
+    FakeCatalog catalog;
+    int deleted = 0;
+    EXPECT_EQ(UserCmdPaste(nullptr), 0);
+    catalog.engineBusy = true;
+    EXPECT_EQ(UserCmdPaste(new PasteCommand(&deleted)), -1);
+    EXPECT_EQ(deleted, 1);
+    catalog.engineBusy = false;
+    catalog.LockUpdate();
+    EXPECT_EQ(UserCmdPaste(new PasteCommand(&deleted)), -1);
+    EXPECT_EQ(deleted, 2);
+    catalog.UnlockUpdate();
+    EXPECT_EQ(UserCmdPaste(new PasteCommand(&deleted)), 1);
+    EXPECT_EQ(catalog.commands.GetSize(), 1);
+    EXPECT_EQ(deleted, 2);
+    catalog.commands.Clear();
+}
+
+}  // namespace

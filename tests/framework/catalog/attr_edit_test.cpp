@@ -5,6 +5,7 @@
 
 #include "app/attr_commands.h"
 #include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
@@ -187,6 +188,146 @@ TEST_F(EditFixture, ValidValueBaseRules) {
     catalog.listings["NAME"].defaultText = "d";
     name->SetToDefault(-1, 0);  // the default is accepted whatever the check says
     EXPECT_EQ(Names(), (std::vector<std::string>{"d", "d"}));
+}
+
+}  // namespace
+
+namespace {
+
+/// An attribute of integer values, as the integer kinds keep them.
+class TestIntAttr : public CAttr {
+public:
+    TestIntAttr() : CAttr(nullptr, "INTS", nullptr, "3", "1") {}
+    int GetCount() override { return 3; }
+    int GetInt(int col, int) override { return values[col]; }
+    void StoreIntAt(int index, int value) override { values[index] = value; }
+    void Changed(int flags) override { changes.push_back(flags); }
+    int values[3] = {0, 5, 0};
+    std::vector<int> changes;
+};
+
+TEST(AttrSetters, SetIntAtStoresOnlyAChangeInsideTheValues) {
+    FakeCatalog catalog;
+    TestIntAttr attr;
+    EXPECT_EQ(CAttr::SetIntAt(&attr, 5, 1, 0), 0);
+    EXPECT_TRUE(attr.changes.empty());
+    EXPECT_EQ(CAttr::SetIntAt(&attr, 7, 2, 0), 1);
+    EXPECT_EQ(attr.values[2], 7);
+    EXPECT_EQ(attr.changes, std::vector<int>{CHANGED_VALUE});
+    EXPECT_EQ(CAttr::SetIntAt(&attr, 1, 3, 0), -1);
+    EXPECT_EQ(CAttr::SetIntAt(&attr, 1, -5, 0), -1);
+    EXPECT_EQ(CAttr::SetIntAt(nullptr, 1, 0, 0), 0);
+    EXPECT_EQ(CAttr::SetAllInt(&attr, 7), 1);
+    EXPECT_EQ(attr.values[0], 7);
+    EXPECT_EQ(attr.values[1], 7);
+    EXPECT_EQ(CAttr::SetAllInt(&attr, 7), 0);
+}
+
+struct StatisticsFixture : ::testing::Test {
+    FakeCatalog catalog;
+    CSubObj* slope = nullptr;
+    CFloat* depth = nullptr;
+    void SetUp() override {
+        slope = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+        testenv::FakeListing& listing = catalog.Listing("DEPTH", "SLOPE", KIND_FLT);
+        listing.unit = "U_METER";
+        listing.dim0 = "4";
+        depth = static_cast<CFloat*>(slope->GetAttr("DEPTH", GA_CREATE | GA_BOUND));
+    }
+    void TearDown() override { delete slope; }
+    void Store(std::initializer_list<double> values) {
+        int i = 0;
+        for (double v : values) depth->SetFloat(v, i++, 0, kVariantInterval, "U_METER");
+    }
+};
+
+TEST_F(StatisticsFixture, MinimumMaximumAndMeanLeaveTheNoValueOut) {
+    ASSERT_EQ(depth->GetCount(), 4);
+    Store({2.0, -1.0e8, 0.5, 3.5});
+    EXPECT_DOUBLE_EQ(CAttr::GetMinFloat(depth, kVariantInterval, "U_METER"), 0.5);
+    EXPECT_DOUBLE_EQ(CAttr::GetMaxFloat(depth, kVariantInterval, "U_METER"), 3.5);
+    EXPECT_DOUBLE_EQ(CAttr::GetMeanFloat(depth, "U_METER"), 2.0);
+    EXPECT_DOUBLE_EQ(CAttr::GetMaxFloat(depth, kVariantInterval, "U_CM"), 350.0);
+    EXPECT_DOUBLE_EQ(CAttr::GetMeanFloat(depth, "#U_CATALOG"), 2.0);
+    Store({-1.0e8, -1.0e8, -1.0e8, -1.0e8});
+    EXPECT_DOUBLE_EQ(CAttr::GetMinFloat(depth, kVariantInterval, "U_METER"), -1.0e8);
+    EXPECT_DOUBLE_EQ(CAttr::GetMeanFloat(depth, "U_METER"), -1.0e8);
+    EXPECT_DOUBLE_EQ(CAttr::GetMinFloat(nullptr, kVariantInterval, "U_METER"), 0.0);
+}
+
+TEST_F(StatisticsFixture, TheMeanSkipsValuesNearTheNoValueAndTheMinimumOnlyTheExactOne) {
+    Store({1.0, 3.0, -1.00000001e8, -1.0e8});
+    EXPECT_DOUBLE_EQ(CAttr::GetMeanFloat(depth, "U_METER"), 2.0);
+    EXPECT_DOUBLE_EQ(CAttr::GetMinFloat(depth, kVariantInterval, "U_METER"), -1.00000001e8);
+}
+
+TEST_F(StatisticsFixture, TextToFloatConvertsIntoTheTemplateUnitAndKeepsTheNoValue) {
+    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "150", 0, "U_CM"), 1.5);
+    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "2.5", 0, ""), 2.5);
+    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "NaN", 0, "U_CM"), -1.0e8);
+    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "nan", 0, "U_METER"), 0.0);
+    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "0x10", 0, "U_METER"), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+struct LoadedFixture : ::testing::Test {
+    FakeCatalog catalog;
+    CSubObj* slope = nullptr;
+    void SetUp() override { slope = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL); }
+    void TearDown() override { delete slope; }
+};
+
+TEST_F(LoadedFixture, TheCalculationFunctionFollowsTheListing) {
+    struct Case {
+        const char* listed;     ///< the listing's own function
+        bool noUserEdit;
+        const char* loaded;     ///< the function name read
+        bool customBefore;
+        const char* expected;
+        bool customAfter;
+    } cases[] = {
+        {"FN_A", false, "FN_X", false, "FN_A", false},  // not allowed: the listing's function
+        {"", false, "FN_X", false, "", true},           // not allowed, no default: the user's value
+        {"FN_A", false, "FN_B", false, "FN_B", false},  // an allowed alternative stays
+        {"FN_A", true, "", true, "FN_A", false},        // no user edit: the listing's function
+        {"FN_A", false, "", true, "", true},            // the user may edit: stays without one
+    };
+    for (const Case& c : cases) {
+        testenv::FakeListing& listing = catalog.Listing("P", "SLOPE");
+        listing.fn = c.listed;
+        listing.alternativeFns = {"FN_B"};
+        listing.onlyListedFns = true;
+        listing.flags = c.noUserEdit ? static_cast<uint32_t>(ACF_NO_USER_EDIT) : 0u;
+        CStrAttr attr(nullptr, "P", slope);
+        attr.SetCalcFn(c.loaded);
+        attr.SetCustom(c.customBefore);
+        EXPECT_TRUE(attr.ValidateLoaded());
+        EXPECT_EQ(attr.GetCalcFnName(), c.expected) << c.listed << " " << c.loaded;
+        EXPECT_EQ(attr.IsCustom(), c.customAfter) << c.listed << " " << c.loaded;
+        slope->Attrs().RemoveKey("P");
+    }
+}
+
+TEST_F(LoadedFixture, LoadedChoicesTakeTheListingsCaseOrTheDefault) {
+    testenv::FakeListing& listing = catalog.Listing("CROP", "SLOPE", KIND_LST);
+    listing.choices = {"Corn", "Soybean"};
+    listing.defaultText = "Corn";
+    catalog.Listing("NOTE", "SLOPE", KIND_STR);
+    CStrAttr crop(nullptr, "CROP", slope), note(nullptr, "NOTE", slope);
+    for (const char* text : {"soybean", "Wheat", "", "Corn"}) crop.Texts().Add(text);
+    note.Texts().Add("Wheat");
+    EXPECT_TRUE(crop.ValidateLoaded());
+    EXPECT_TRUE(note.ValidateLoaded());
+    std::vector<std::string> texts;
+    for (int i = 0; i < crop.GetCount(); ++i) texts.push_back(crop.GetStr(i));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Soybean", "Corn", "", "Corn"}));
+    EXPECT_EQ(note.GetStr(0), "Wheat");  // a text parameter has no choices to keep to
+    EXPECT_EQ(catalog.errorLog,
+              std::vector<std::string>{"Invalid choice 'Wheat' in attr 'CROP'. Replacing with default.\n"});
+    slope->Attrs().RemoveAll();
 }
 
 }  // namespace

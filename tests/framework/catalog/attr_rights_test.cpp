@@ -142,3 +142,66 @@ TEST_F(OverrideFixture, AProfileWithOverrideAccessSkipsTheRules) {
 }
 
 }  // namespace
+
+namespace {
+
+/// CanFileSave of pointer parameters: the kind of the listing, the object at the index, its
+/// file's temporary flag and its type's flags, and the internal parameter of an entry.
+TEST_F(RightsFixture, CanFileSaveTable) {
+    catalog.typeFlags["MANAGEMENT"] = OBJT_ISFILE;
+    catalog.typeFlags["BUILTIN"] = OBJT_ISFILE | OBJT_NOSAVE;
+    catalog.typeFlags["PART"] = OBJT_ISFILE;
+    catalog.Listing("MAN_PTR", "SLOPE", KIND_OBR).pointer = true;
+    catalog.Listing("SUB_PTR", "SLOPE", KIND_SBR).pointer = true;
+    catalog.Listing("TEXT", "SLOPE", KIND_STR);
+    CSubObj temporary(nullptr, "MANAGEMENT", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    CSubObj stored(nullptr, "MANAGEMENT", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    CSubObj builtin(nullptr, "BUILTIN", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    CSubObj* part = new CSubObj(nullptr, "PART", slope, nullptr, 0, OBJC_NO_START_FN);
+    catalog.temporaryFiles = {&temporary, &builtin};
+    TestPtrAttr man(nullptr, "MAN_PTR", slope);
+    TestPtrAttr sub(nullptr, "SUB_PTR", slope);
+    TestPtrAttr text(nullptr, "TEXT", slope);
+    man.objects.Add(&temporary), man.objects.Add(&stored), man.objects.Add(&builtin), man.objects.Add(nullptr);
+    sub.objects.Add(part);
+    text.objects.Add(&temporary);
+    struct Case {
+        CAttr* attr;
+        int index;
+        bool expected;
+        const char* what;
+    } cases[] = {
+        {&man, 0, true, "a temporary file"},
+        {&man, 1, false, "a stored file"},
+        {&man, 2, false, "a type that is never saved"},
+        {&man, 3, false, "no object"},
+        {&man, 4, false, "index at the count"},
+        {&man, -1, false, "negative index"},
+        {&sub, 0, true, "a sub-object of a file type"},
+        {&text, 0, false, "not a pointer kind"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.attr->CanFileSave(c.index), c.expected) << c.what;
+    slope->Attrs().RemoveAll();
+    delete part;
+}
+
+TEST_F(RightsFixture, AnInternalEntryIsAnsweredByItsInternalParameter) {
+    catalog.typeFlags["MANAGEMENT"] = OBJT_ISFILE;
+    testenv::FakeListing& pointer = catalog.Listing("MAN_PTR", "SLOPE", KIND_OBR);
+    pointer.pointer = true;
+    pointer.flags = ACF_ALLOW_INTERNAL;
+    catalog.Listing("MAN_PTR:INTERNAL", "SLOPE", KIND_OBR).pointer = true;
+    CSubObj temporary(nullptr, "MANAGEMENT", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    catalog.temporaryFiles = {&temporary};
+    TestPtrAttr man(nullptr, "MAN_PTR", slope);
+    man.Texts().Add("#entry_internal");
+    man.objects.Add(nullptr);
+    EXPECT_FALSE(man.CanFileSave(0));  // the internal parameter does not exist yet
+    auto* internal = new TestPtrAttr(nullptr, "MAN_PTR:INTERNAL", slope);
+    internal->objects.Add(&temporary);
+    internal->Bind();
+    EXPECT_TRUE(man.CanFileSave(0));
+    slope->Attrs().RemoveKey("MAN_PTR");
+}
+
+}  // namespace

@@ -393,3 +393,111 @@ TEST_F(PropagationFixture, RemovingTheLastDependentTellsUnreferenced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AttrFixture, PreferencesOfTheTemplateGiveUnitDigitsAndVariant) {
+    catalog.Listing("DEPTH", "SLOPE").unit = "U_METER";
+    catalog.titles["DEPTH"] = "Depth";
+    catalog.titles["U_METER"] = "m";
+    catalog.titles["U_CM"] = "cm";
+    CStrAttr depth(nullptr, "DEPTH", slope);
+    // Without a template: the listing decides and nothing is stored.
+    depth.SetTemplateUnit("U_CM");
+    depth.SetVariant(kVariantCumulative);
+    EXPECT_EQ(depth.GetTemplateUnit(), "U_METER");
+    EXPECT_EQ(depth.GetTitle(), "Depth, m");
+    EXPECT_EQ(depth.GetDisplayDigits(), 2);
+    EXPECT_FALSE(depth.ShowsAsInteger());
+    EXPECT_TRUE(catalog.prefs.empty());
+    EXPECT_EQ(catalog.prefsChanged, -1);
+
+    catalog.hasTemplate = true;
+    depth.SetTemplateUnit("U_CM");
+    EXPECT_EQ(depth.GetTemplateUnit(), "U_CM");
+    EXPECT_EQ(depth.GetTitle(), "Depth, cm");
+    catalog.prefs["DEPTH"].digits = 0;
+    EXPECT_EQ(depth.GetDisplayDigits(), 0);
+    EXPECT_TRUE(depth.ShowsAsInteger());
+
+    depth.SetVariant(kVariantCumulative);
+    EXPECT_EQ(catalog.prefs["DEPTH"].variant, kVariantCumulative);
+    EXPECT_EQ(catalog.prefsChanged, 1);
+    depth.SetVariant(kVariantCumulative);
+    EXPECT_EQ(catalog.prefsChanged, 0);
+    catalog.prefsChanged = 1;
+    depth.SetVariant(5);
+    EXPECT_EQ(catalog.prefsChanged, 0);
+    EXPECT_EQ(catalog.prefs["DEPTH"].variant, kVariantCumulative);
+    slope->Attrs().RemoveKey("DEPTH");
+}
+
+TEST_F(AttrFixture, ContextMenuOffersFunctionsAndUnits) {
+    catalog.Fn("FN_A");
+    testenv::FakeListing& listing = catalog.Listing("RATE", "SLOPE");
+    listing.fn = "FN_A";
+    listing.alternativeFns = {"FN_B", "FN_C", "FN_D", "FN_E", "FN_F"};
+    listing.unit = "U_P_SEC";
+    for (const char* fn : {"FN_A", "FN_B", "FN_C", "FN_D", "FN_E", "FN_F"}) catalog.titles[fn] = std::string("t") + fn;
+    CAttr* rate = slope->GetAttr("RATE", GA_CREATE | GA_BOUND);
+    ASSERT_NE(rate->GetFn(), nullptr);
+
+    CMenu menu;
+    rate->BuildContextMenu(menu, nullptr);
+    ASSERT_EQ(menu.GetCount(), 3);
+    const CMenuEntry& fns = menu.GetEntry(0);
+    ASSERT_TRUE(fns.popup);
+    std::vector<unsigned> ids;
+    for (int i = 0; i < fns.popup->GetCount(); ++i) ids.push_back(fns.popup->GetEntry(i).id);
+    EXPECT_EQ(ids, (std::vector<unsigned>{1748, 3211, 3212, 3213, 3214, 3215}));  // five functions at most
+    EXPECT_EQ(fns.popup->GetEntry(0).flags, 0u);            // editable, a function set
+    EXPECT_EQ(fns.popup->GetEntry(1).flags, MF_CHECKED);  // the bound function
+    EXPECT_EQ(fns.popup->GetEntry(1).text, "tFN_A");
+    EXPECT_EQ(fns.popup->GetEntry(2).flags, 0u);
+    EXPECT_EQ(menu.GetEntry(1).id, 2951u);
+    const CMenuEntry& units = menu.GetEntry(2);
+    ASSERT_TRUE(units.popup);
+    ASSERT_EQ(units.popup->GetCount(), 5);
+    EXPECT_EQ(units.popup->GetEntry(0).id, 3151u);
+    EXPECT_EQ(units.popup->GetEntry(1).flags, MF_CHECKED);  // U_P_SEC, the template unit
+
+    catalog.accessLevels["RATE"] = 1;  // the user may not edit: greyed, no user-value item
+    CMenu locked;
+    rate->BuildContextMenu(locked, nullptr);
+    ASSERT_TRUE(locked.GetEntry(0).popup);
+    const CMenu& lockedFns = *locked.GetEntry(0).popup;
+    EXPECT_EQ(lockedFns.GetEntry(0).id, 3211u);
+    EXPECT_EQ(lockedFns.GetEntry(0).flags, MF_CHECKED | MF_GRAYED);
+}
+
+TEST_F(AttrFixture, UserValueItemAndFunctionPopupFlags) {
+    catalog.Listing("PLAIN", "SLOPE");
+    CStrAttr plain(nullptr, "PLAIN", slope);
+    EXPECT_EQ(plain.MenuFlags(1748, nullptr, &plain), MF_CHECKED);  // no function: the user's value
+    plain.SetEditable(false);
+    EXPECT_EQ(plain.MenuFlags(1748, nullptr, &plain), kMenuNotOffered);
+    EXPECT_EQ(plain.MenuFlags(3216, nullptr, &plain), kMenuNotOffered);
+    EXPECT_EQ(plain.MenuFlags(2951, nullptr, &plain), 0u);
+    CMenu menu;
+    plain.BuildContextMenu(menu, nullptr);
+    ASSERT_EQ(menu.GetCount(), 1);  // U_NONE: no units popup
+    EXPECT_EQ(menu.GetEntry(0).id, 2951u);
+    slope->Attrs().RemoveKey("PLAIN");
+}
+
+TEST_F(AttrFixture, UnitMenuListsTwentyUnitsAndSaysSoOnce) {
+    testenv::MessageCapture messages;
+    catalog.Listing("MANY", "SLOPE").unit = "U_ONE";
+    for (int i = 0; i < 21; ++i) catalog.unitChoices.push_back("U_" + std::to_string(i));
+    CStrAttr many(nullptr, "MANY", slope);
+    CMenu menu;
+    many.BuildUnitMenu(menu, "U_3");
+    ASSERT_EQ(menu.GetCount(), 20);
+    EXPECT_EQ(menu.GetEntry(menu.GetCount() - 1).id, 3170u);
+    EXPECT_EQ(menu.GetEntry(3).flags, MF_CHECKED);
+    ASSERT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{"MB_ONLY_20_UNITS"});
+    EXPECT_EQ(testenv::MessageCapture::asked[0].options, 12);
+    slope->Attrs().RemoveKey("MANY");
+}
+
+}  // namespace

@@ -72,7 +72,9 @@ TEST_F(ObjectFixture, GetAttrFlagTable) {
         CAttr* attr = seg->GetAttr(c.name, c.flags);
         CSubObj* expected = c.expectHolder ? this->*c.expectHolder : nullptr;
         EXPECT_EQ(Holder(attr), expected) << c.what;
-        if (attr) EXPECT_EQ(attr->GetName(), c.name) << c.what;
+        if (attr) {
+            EXPECT_EQ(attr->GetName(), c.name) << c.what;
+        }
     }
     EXPECT_EQ(seg->GetAttr("NOT_LISTED", GA_FIND_ONLY), unlisted);
     EXPECT_EQ(slope->GetAttr("CONST_P", 0), constants->FindAttr("CONST_P"));
@@ -215,6 +217,30 @@ TEST_F(ObjectFixture, SortedByDisplayTitle) {
     EXPECT_EQ(sorted[0]->GetName(), "SHARED");
     EXPECT_EQ(sorted[1]->GetName(), "SEG_ONLY");
     EXPECT_EQ(sorted[2]->GetName(), "SLOPE_ONLY");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectFixture, CloneCopiesThroughObjectXmlUnderTheLock) {
+    catalog.titles["SEG"] = "Segment";
+    catalog.startFns["SEG"] = "FN_SEG_START";
+    catalog.Fn("FN_SEG_START");
+    catalog.ran.clear();
+    CSubObj* clone = seg->Clone(nullptr);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetName(), "SEG");
+    EXPECT_EQ(clone->GetOwner(), slope);
+    EXPECT_EQ(clone->GetTitle(), "Segment(clone)");  // the title of a new object of the type
+    EXPECT_EQ(catalog.clonedInto, (std::vector<std::pair<CSubObj*, CSubObj*>>{{clone, seg}}));
+    EXPECT_GE(catalog.locksWhileCloning, 1);
+    EXPECT_EQ(catalog.locks, 0);
+    EXPECT_TRUE(catalog.ran.empty());  // no start function for a clone
+    CSubObj* elsewhere = seg->Clone(constants);
+    EXPECT_EQ(elsewhere->GetOwner(), constants);
+    delete elsewhere;
+    delete clone;
 }
 
 }  // namespace

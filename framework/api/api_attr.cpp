@@ -5,6 +5,7 @@
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
+#include "framework/catalog/attr_links.h"
 #include "framework/util/text_helpers.h"
 
 namespace {
@@ -62,6 +63,25 @@ int AttrCanUserResize(CAttr* attr) {
 
 int AttrIsValidValue(CAttr* attr, const char* text, int index, int flags) {
     return AttrEntry("AttrIsValidValue", attr, 0, [&] { return attr->IsValidValue(text, index, flags) ? 1 : 0; });
+}
+
+int AttrAddVisual(CAttr* attr, void* visual) {
+    return AttrEntry("AttrAddVisual", attr, 0, [&] {
+        if (!visual || AttrLinks().UpdateLocked()) return 0;
+        attr->AddVisual(static_cast<CVisualBase*>(visual));
+        return 1;
+    });
+}
+
+int AttrRemoveVisual(CAttr* attr, void* visual) {
+    return AttrEntry("AttrRemoveVisual", attr, 0, [&] {
+        attr->RemoveVisual(static_cast<CVisualBase*>(visual));
+        return 1;
+    });
+}
+
+int AttrCanFileSave(CAttr* attr, int index) {
+    return AttrEntry("AttrCanFileSave", attr, 0, [&] { return attr->CanFileSave(index) ? 1 : 0; });
 }
 
 int AttrIsRemote(CAttr* attr) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "framework/catalog/attr_catalog.h"
+#include "framework/api/orvix.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/attr_visual.h"
 #include "framework/catalog/fn.h"

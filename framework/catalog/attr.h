@@ -379,7 +379,7 @@ protected:
     /// Insert or Remove on an attribute that is not a root: message, last error, -1.
     int RefuseResize(const char* operation, int flags);
     /// Stores an integer at a flat index inside the values; the integer kinds override it.
-    virtual void StoreIntAt(int flatIndex, int value);
+    virtual void StoreInt(int flatIndex, int value);
     /// Every visual lays itself out again.
     void AdjustVisualSizes();
     /// Loaded values that are not choices of the listing: the choice in its own case, or

@@ -173,14 +173,14 @@ int CAttr::SetAllFloat(CAttr* attr, double value, const char* unit) {
     return result;
 }
 
-void CAttr::StoreIntAt(int, int) {}
+void CAttr::StoreInt(int, int) {}
 
 int CAttr::SetIntAt(CAttr* attr, int value, int col, int row) {
     if (!attr) return 0;
     int index = attr->FlatIndex(col, row);
     if (index < 0 || index >= attr->GetCount()) return -1;
     if (attr->GetInt(index, 0) == value) return 0;
-    attr->StoreIntAt(index, value);
+    attr->StoreInt(index, value);
     attr->Changed(CHANGED_VALUE);
     return 1;
 }

@@ -23,6 +23,7 @@ enum VisualRequestCode : int {
     NOTIFY_VIEW_CURRENT_FOLDER = 4364,   ///< view: answer the folder it shows now
     NOTIFY_VIEW_OBJECT = 4365,           ///< view: answer the object it shows (a CSubObj)
     NOTIFY_VIEW_DROP_VISUAL = 4366,      ///< view and text: remove its map entry of that parameter name
+    NOTIFY_VIEW_CLOSE = 4367,            ///< view: destroy its frame window
 };
 
 /// Payload of the visual requests.

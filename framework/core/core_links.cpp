@@ -132,6 +132,11 @@ void CCoreLinks::RemoveTasksOf(CSubObj* object) {
     if (CEngine* engine = AppEngine()) engine->PurgeTasks(MATCH_OBJ, object);
 }
 
+bool CCoreLinks::UpdateLocked() {
+    CEngine* engine = AppEngine();
+    return engine && engine->IsLocked();
+}
+
 bool CCoreLinks::EngineBusy() {
     CEngine* engine = AppEngine();
     return engine && engine->IsBusy();

@@ -67,6 +67,7 @@ public:
     CSubObj* ActiveObj() override;
     /// The core's active object, so that an object that goes stops being active.
     void ActivateObj(CSubObj* object) override;
+    bool UpdateLocked() override;
 };
 
 /// Installs the core's links, the making of function instances and the access level that

@@ -8,6 +8,8 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/attr_visual.h"
+#include "framework/core/notify.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/util/message.h"
@@ -78,6 +80,7 @@ CSubObj::~CSubObj() {
     links.RemoveTasksOf(this);
     CSubObj* active = links.ActiveObj();
     if (active && active->IsAlive() && EntityIsWithin(active, this)) links.ActivateObj(nullptr);
+    CloseViewWindow();
     m_viewClosed = 1;
     m_view = nullptr;
     links.RemoveCommandsOf(this);
@@ -125,9 +128,18 @@ void CSubObj::Changed(int flags) {
         CSubObj* file = GetFile();
         if (file) file->SetModified(1);
     }
+    if ((flags & 0x20) && m_view) AttrLinks().Notify(NOTIFY_OBJ_REFRESH_TITLES, this);
+}
+
+void CSubObj::CloseViewWindow() {
+    if (!m_view) return;
+    NotifyVisual request;
+    request.view = m_view;
+    AttrLinks().Notify(NOTIFY_VIEW_CLOSE, &request);
 }
 
 int CSubObj::CloseView(int) {
+    CloseViewWindow();
     m_view = nullptr;
     m_viewClosed = 1;
     return 0;
@@ -324,7 +336,10 @@ bool CSubObj::SetAttrTexts(const char* from, const char* to, int flag) {
     return changed;
 }
 
-void CSubObj::UpdateTitle(const char* attrName, int index) { m_title = BuildTitle(attrName, index); }
+void CSubObj::UpdateTitle(const char* attrName, int index) {
+    m_title = BuildTitle(attrName, index);
+    if (m_view) AttrLinks().Notify(NOTIFY_OBJ_REFRESH_TITLES, this);
+}
 
 void CSubObj::SetOpenedFrom(CSubObj* object, CAttr* attr, int index) {
     m_openedFrom = object;

@@ -59,8 +59,9 @@ public:
     void DeleteChildren() override;
     /// The owner's file; this object when top-level; else null.
     CSubObj* GetFile() override;
-    /// 0x400 marks the file modified.
+    /// 0x400 marks the file modified; 0x20 has the view refresh its caption (code 513).
     virtual void Changed(int flags);
+    /// Has the interface destroy the view's frame window; the object is left without view.
     virtual int CloseView(int flags);
     virtual std::string GetTitle();
     virtual int GetDataScience();
@@ -142,6 +143,9 @@ public:
     bool HasObjType() const { return m_hasType; }
     CFn* GetStartFn() const { return m_startFn; }
     void SetTitle(const std::string& title) { m_title = title; }
+    CAttrView* GetView() const { return m_view; }
+    /// The view that opened on the object (null when it closes).
+    void SetView(CAttrView* view) { m_view = view; }
     void SetOpenedFrom(CSubObj* object, CAttr* attr, int index);
     int GetDataScienceVersion() const { return m_dataScience; }
     void SetDataScienceVersion(int version) { m_dataScience = version; }
@@ -153,6 +157,8 @@ protected:
     void TakeOverReadAttrs(CSubObj& scratch, bool hasScience);
     /// The type title, or "%s (%s[%s])" for an object held by a pointer attribute.
     std::string BuildTitle(const char* attrName, int index) const;
+    /// Tells the interface to destroy the frame window of the object's view.
+    void CloseViewWindow();
 
     CAttrView* m_view = nullptr;
     int m_modified = 0;

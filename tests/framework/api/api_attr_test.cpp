@@ -4,6 +4,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
+#include "framework/catalog/attr_visual.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
 #include "tests/support/fake_catalog.h"
@@ -71,6 +72,27 @@ TEST_F(ApiAttrFixture, WrappersAnswerTheAttributesQuestions) {
     EXPECT_EQ(AttrGetFlatIndex(attr, 0, 0), 0);
     catalog.listings["P"].flags = ACF_NO_USER_EDIT;
     EXPECT_EQ(AttrCanUserEdit(attr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApiAttrFixture, VisualsAreLinkedUnlessTheUpdateLockIsHeld) {
+    catalog.onNotify = [](int code, void*) { return code == NOTIFY_VISUAL_HAS_WINDOW ? 1 : 0; };
+    int visual = 0;
+    EXPECT_EQ(AttrAddVisual(attr, nullptr), 0);
+    catalog.LockUpdate();
+    EXPECT_EQ(AttrAddVisual(attr, &visual), 0);
+    catalog.UnlockUpdate();
+    EXPECT_TRUE(attr->Visuals().IsEmpty());
+    EXPECT_EQ(AttrAddVisual(attr, &visual), 1);
+    EXPECT_EQ(attr->Visuals().GetSize(), 1);
+    EXPECT_EQ(AttrRemoveVisual(attr, &visual), 1);
+    EXPECT_TRUE(attr->Visuals().IsEmpty());
+    EXPECT_EQ(AttrRemoveVisual(nullptr, &visual), 0);
+    EXPECT_EQ(AttrCanFileSave(attr, 0), 0);  // a text parameter holds no files
+    EXPECT_EQ(AttrCanFileSave(nullptr, 0), 0);
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ public:
     TestIntAttr() : CAttr(nullptr, "INTS", nullptr, "3", "1") {}
     int GetCount() override { return 3; }
     int GetInt(int col, int) override { return values[col]; }
-    void StoreIntAt(int index, int value) override { values[index] = value; }
+    void StoreInt(int index, int value) override { values[index] = value; }
     void Changed(int flags) override { changes.push_back(flags); }
     int values[3] = {0, 5, 0};
     std::vector<int> changes;
@@ -328,6 +328,38 @@ TEST_F(LoadedFixture, LoadedChoicesTakeTheListingsCaseOrTheDefault) {
     EXPECT_EQ(catalog.errorLog,
               std::vector<std::string>{"Invalid choice 'Wheat' in attr 'CROP'. Replacing with default.\n"});
     slope->Attrs().RemoveAll();
+}
+
+}  // namespace
+
+namespace {
+
+/// A parameter whose values live in another attribute, as a remote parameter's do.
+class TestRemote : public CStrAttr {
+public:
+    TestRemote(CSubObj* owner, CAttr* target) : CStrAttr(nullptr, "NAME_REMOTE", owner), m_target(target) {}
+    CAttr* ResolveAttr(int, int) override { return m_target; }
+    int GetCount() override { return m_target->GetCount(); }
+    int SetStr(const char* text, int col, int row, int variant, const char* unit) override {
+        return m_target->SetStr(text, col, row, variant, unit);
+    }
+
+private:
+    CAttr* m_target;
+};
+
+TEST_F(EditFixture, AnEditThroughARemoteParameterAsksTheTargetsRights) {
+    catalog.Listing("NAME_REMOTE", "SLOPE").remote = true;
+    auto* remote = new TestRemote(slope, name);
+    catalog.accessLevels["NAME_REMOTE"] = 1;  // the remote parameter itself is not editable
+    EXPECT_EQ(remote->DoCmdSetStr("z", 1, 0, -2, ""), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "z"}));
+    catalog.accessLevels["NAME"] = 1;
+    MessageCapture::asked.clear();
+    EXPECT_EQ(remote->DoCmdSetStr("y", 1, 0, -2, ""), -1);
+    ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_BAD_USER_CANNOT_EDIT"});
+    EXPECT_EQ(MessageCapture::asked[0].arg1, "NAME");  // the target is named
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "z"}));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/catalog/attr_visual.h"
 #include "framework/catalog/str_attr.h"
+#include "framework/core/notify.h"
 #include "framework/util/message.h"
 #include "tests/support/fake_catalog.h"
 
@@ -241,6 +243,32 @@ TEST_F(ObjectFixture, CloneCopiesThroughObjectXmlUnderTheLock) {
     EXPECT_EQ(elsewhere->GetOwner(), constants);
     delete elsewhere;
     delete clone;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectFixture, TheViewIsToldThroughTheCallback) {
+    int view = 0;
+    catalog.notified.clear();
+    seg->Changed(0x20);
+    seg->UpdateTitle("SEG_PTR", 1);
+    seg->CloseView(0);
+    EXPECT_TRUE(catalog.notified.empty());  // no view: nothing to tell
+    seg->SetView(reinterpret_cast<CAttrView*>(&view));
+    seg->Changed(0x20);
+    seg->UpdateTitle("SEG_PTR", 2);
+    EXPECT_EQ(catalog.notified, (std::vector<int>{NOTIFY_OBJ_REFRESH_TITLES, NOTIFY_OBJ_REFRESH_TITLES}));
+    seg->CloseView(0);
+    EXPECT_EQ(catalog.notified.back(), NOTIFY_VIEW_CLOSE);
+    EXPECT_EQ(seg->GetView(), nullptr);
+    EXPECT_TRUE(seg->IsViewClosed());
+    seg->SetView(reinterpret_cast<CAttrView*>(&view));
+    catalog.notified.clear();
+    delete seg;
+    seg = nullptr;
+    EXPECT_EQ(catalog.notified, std::vector<int>{NOTIFY_VIEW_CLOSE});
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ CAttr::~CAttr() {
     CAttr::RemoveVisuals(nullptr, 0);
     DetachVisuals();
     if (CEngine* engine = AppEngine()) engine->ForgetTrigger(this);
+    // Undo commands must not outlive the attribute they change.
+    AttrLinks().RemoveCommandsOf(this);
     ReleaseFn();
     for (POSITION pos = m_dependents.GetStartPosition(); pos;) {
         CFn* fn = m_dependents.GetNext(pos);
@@ -561,7 +563,7 @@ bool CAttr::ShowsAsInteger() const {
 
 int CAttr::GetDisplayDigits() const {
     ParamPref pref;
-    return FindParamPref(m_name, pref) && pref.digits >= 0 ? pref.digits : 2;
+    return FindParamPref(m_name, pref) ? pref.digits : 2;
 }
 
 bool CAttr::IsCalcFnConcur() const {

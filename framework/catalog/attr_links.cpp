@@ -187,7 +187,6 @@ bool CAttrLinks::EngineBusy() { return false; }
 int CAttrLinks::AccessLevel(const std::string& name, int kind) { return AccessGetLevel(name.c_str(), kind); }
 bool CAttrLinks::DatabaseReadOnly() { return false; }
 bool CAttrLinks::IsClone(CSubObj*) { return false; }
-bool CAttrLinks::IsTemporaryFile(CSubObj*) { return false; }
 CSubObj* CAttrLinks::FindOpenFile(const std::string&) { return nullptr; }
 void CAttrLinks::RemoveCommandsOf(CEntity* entity) { Commands().RemoveCommandsOf(entity); }
 CSubObj* CAttrLinks::LoadingObj() {

@@ -32,11 +32,11 @@ struct CRemoteInfo {
     std::string indexName;
 };
 
-/// A parameter preference of the current template.
+/// A parameter preference of the current template (the template's defaults when unset).
 struct ParamPref {
     std::string unit;  ///< display unit; empty for the listing's
-    int digits = -1;   ///< decimal digits shown; -1 when the preference says nothing
-    int variant = 0;   ///< 70 or 71; 0 when the preference says nothing
+    int digits = 2;    ///< digits shown: above 0 significant, below 0 fixed decimals, 0 an integer
+    int variant = 70;  ///< 70 interval or 71 cumulative
 };
 
 class CAttrLinks {
@@ -54,8 +54,6 @@ public:
     virtual std::string ListingFnName(const CListing* listing);
     /// How many calculation functions the listing allows (its own and the alternatives).
     virtual int ListingFnCount(const CListing* listing);
-    /// The names of the calculation functions the listing allows; its own one by default.
-    virtual CStringArray ListingFnNames(const CListing* listing);
     virtual std::string ListingDefaultText(const CListing* listing);
     /// The choice keys of the listing, in catalog order.
     virtual CStringArray ListingChoices(const CListing* listing);
@@ -194,8 +192,6 @@ public:
     virtual bool DatabaseReadOnly();
     /// True when the file object is a clone (its clone flag).
     virtual bool IsClone(CSubObj* file);
-    /// True when the file object has its temporary flag set (not yet stored under its name).
-    virtual bool IsTemporaryFile(CSubObj* file);
     /// The open file of a full name; null when it is not open.
     virtual CSubObj* FindOpenFile(const std::string& fullName);
     /// Drops the recorded undo commands that refer to the entity.
@@ -227,8 +223,8 @@ public:
     virtual void ImportBuiltinFileset();
     /// The element of a parameter's concurrent data kept by the file; null when none.
     virtual CXmlNode* ConcurDataElement(CSubObj* file, const std::string& name);
-    /// Copies the contents of one object into another through object XML (CloneXML): 0 when
-    /// done, else the failure's code. The default links have no object XML and copy nothing.
+    /// Copies the contents of one object into another through object XML: 1 when done, 0 when
+    /// it failed (told). The default links have no object XML and copy nothing.
     virtual int CloneXML(CSubObj* destination, CSubObj* source);
 };
 

@@ -144,7 +144,7 @@ bool CAttr::CanFileSave(int index) {
     }
     CSubObj* object = target->GetObj(resolved);
     if (!object) return false;
-    if (kind == KIND_OBR && !(object->IsFile() && links.IsTemporaryFile(object->GetFile()))) return false;
+    if (kind == KIND_OBR && !(object->IsFile() && links.IsTemporary(object->GetFile()))) return false;
     uint32_t typeFlags = 0;
     std::string startFn;
     if (!links.FindObjType(object->GetName(), typeFlags, startFn)) return false;

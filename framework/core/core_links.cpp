@@ -10,6 +10,7 @@
 #include "framework/core/engine_task.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
+#include "framework/core/obj_clone.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "gui/templates/preferences.h"
@@ -18,6 +19,11 @@ namespace {
 
 // The listings' questions do not change them; the catalog hands out writable listings only.
 CListing* Writable(const CListing* listing) { return const_cast<CListing*>(listing); }
+
+CPreferences* CurrentTemplate() {
+    COrvixCore* core = OrvixCore();
+    return core ? core->CurrentTemplate() : nullptr;
+}
 
 CCoreLinks g_coreLinks;
 CAttrLinks* g_previousLinks = nullptr;
@@ -145,10 +151,37 @@ bool CCoreLinks::EngineBusy() {
 CObjType* CCoreLinks::ObjType(std::string_view name) { return ObjTypeFindByName(name); }
 
 bool CCoreLinks::DatesShowCalendar() {
-    COrvixCore* core = OrvixCore();
-    CPreferences* current = core ? core->CurrentTemplate() : nullptr;
+    CPreferences* current = CurrentTemplate();
     return current && current->showCalendar;
 }
+
+bool CCoreLinks::GetParamPref(std::string_view name, ParamPref& pref, bool create) {
+    CPreferences* current = CurrentTemplate();
+    if (!current) return false;
+    std::string key(name);
+    const CParamPref* found = create ? current->GetParamPref(key.c_str()) : current->FindParamPref(key.c_str());
+    if (!found) return false;
+    pref.unit = found->unit;
+    pref.digits = found->digits;
+    pref.variant = found->variant;
+    return true;
+}
+
+void CCoreLinks::SetParamPref(std::string_view name, const ParamPref& pref) {
+    CPreferences* current = CurrentTemplate();
+    if (!current) return;
+    std::string key(name);
+    CParamPref* stored = current->GetParamPref(key.c_str());
+    stored->unit = pref.unit;
+    stored->digits = pref.digits;
+    stored->variant = pref.variant;
+}
+
+void CCoreLinks::SetPrefsChanged(bool changed) {
+    if (CPreferences* current = CurrentTemplate()) current->modified = changed;
+}
+
+int CCoreLinks::CloneXML(CSubObj* destination, CSubObj* source) { return ::CloneXML(destination, source); }
 
 bool CCoreLinks::IsClone(CSubObj* file) {
     auto* fileObj = dynamic_cast<CFileObj*>(file);

@@ -68,6 +68,10 @@ public:
     /// The core's active object, so that an object that goes stops being active.
     void ActivateObj(CSubObj* object) override;
     bool UpdateLocked() override;
+    bool GetParamPref(std::string_view name, ParamPref& pref, bool create) override;
+    void SetParamPref(std::string_view name, const ParamPref& pref) override;
+    void SetPrefsChanged(bool changed) override;
+    int CloneXML(CSubObj* destination, CSubObj* source) override;
 };
 
 /// Installs the core's links, the making of function instances and the access level that

@@ -14,6 +14,7 @@
 #include "framework/core/combo_name.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
+#include "framework/core/obj_clone.h"
 #include "framework/core/orvix_core.h"
 #include "framework/database/db_sys.h"
 #include "framework/util/disk_file.h"
@@ -58,21 +59,6 @@ bool NamesNoFile(const std::string& entry) {
 
 /// A flag word of exactly 0 or 0x2000 registers nothing.
 bool Registers(int flags) { return flags != 0 && flags != FO_REGISTER; }
-
-/// The first tag of a record's text: after leading white space, the text between "<" and
-/// the next ">", cut at the first blank. A text without ">" throws.
-std::string FirstTag(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) return {};
-    if (text[begin] == '<') ++begin;
-    size_t end = text.find('>', begin);
-    if (end == std::string::npos) {
-        AppMessageBox("MB_CANT_FIND_END_TAG");
-        throw CE2Exception(E2_MISSING_END_TAG, "record without an end tag");
-    }
-    std::string tag = text.substr(begin, end - begin);
-    return tag.substr(0, tag.find_first_of(" \t\r\n/"));
-}
 
 /// Notifications 1792 and 1793 around a scope.
 class BusyScope {
@@ -265,7 +251,7 @@ CFileObj* CFileSys::OpenMissingRecord(OpenRequest& r) {
 
 CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
     const std::string& text = node.GetData();
-    std::string tag = FirstTag(text);
+    std::string tag = ObjXmlFirstTag(text);
     if (tag != "Obj") {
         if (!tag.empty())
             Message("ERR_FILE_TAG_UNEXPECTED", tag.c_str(), nullptr, MSG_SILENT);

@@ -205,7 +205,7 @@ bool FakeCatalog::GetParamPref(std::string_view name, ParamPref& pref, bool crea
     return true;
 }
 
-bool FakeCatalog::IsTemporaryFile(CSubObj* file) {
+bool FakeCatalog::IsTemporary(CSubObj* file) {
     return std::find(temporaryFiles.begin(), temporaryFiles.end(), file) != temporaryFiles.end();
 }
 

@@ -158,7 +158,7 @@ public:
     bool GetParamPref(std::string_view name, ParamPref& pref, bool create) override;
     void SetParamPref(std::string_view name, const ParamPref& pref) override { prefs[std::string(name)] = pref; }
     void SetPrefsChanged(bool changed) override { prefsChanged = changed ? 1 : 0; }
-    bool IsTemporaryFile(CSubObj* file) override;
+    bool IsTemporary(CSubObj* file) override;
     int CloneXML(CSubObj* destination, CSubObj* source) override {
         clonedInto.emplace_back(destination, source);
         locksWhileCloning = locks;

@@ -73,6 +73,17 @@ TEST_F(EditFixture, TypingIntoTheRowAfterTheLastInsertsAndStores) {
     EXPECT_EQ(catalog.locks, 0);
 }
 
+TEST_F(EditFixture, DeletingAnAttributeDropsTheCommandsThatChangeIt) {
+    EXPECT_EQ(name->DoCmdSetStr("c", 2, 1, -2, ""), 1);
+    ASSERT_EQ(catalog.commands.GetSize(), 2);
+    slope->Attrs().RemoveKey("NAME");
+    delete name;
+    EXPECT_EQ(catalog.commands.GetSize(), 1) << "the store into NAME is gone";
+    EXPECT_STREQ(catalog.commands[0]->GetName(), "DimInsert");
+    EXPECT_TRUE(catalog.commands.Undo());  // the row of LAYER, which still exists
+    EXPECT_EQ(layer->GetCount(), 2);
+}
+
 TEST_F(EditFixture, RefusalsGiveTheirMessagesWithTheRefusalOptions) {
     struct Case {
         const char* what;

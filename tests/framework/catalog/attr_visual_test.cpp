@@ -264,7 +264,9 @@ TEST_F(VisualFixture, DisplayedNeedsAReplacementShownHereOrOnARemote) {
 TEST_F(VisualFixture, AnEditOfAPointerLinksItsVisualsToTheRowsItDimensions) {
     catalog.Listing("MAN_PTR", "SLOPE", KIND_OBR).pointer = true;
     catalog.Listing("MAN_DATE", "SLOPE");
-    CAttr* pointer = Make("MAN_PTR");
+    // A text attribute under the pointer listing: the edit road, without opening a file.
+    CAttr* pointer = new CStrAttr(nullptr, "MAN_PTR", slope);
+    pointer->Bind();
     CAttr* date = Make("MAN_DATE");
     pointer->DimensionedAttrs().Add(date);
     FakeVisual grid;
@@ -273,6 +275,8 @@ TEST_F(VisualFixture, AnEditOfAPointerLinksItsVisualsToTheRowsItDimensions) {
     EXPECT_EQ(grid.attrs, (std::vector<CAttr*>{pointer, date}));
     EXPECT_EQ(date->Visuals().GetSize(), 1);
     pointer->DimensionedAttrs().RemoveAll();
+    slope->Attrs().RemoveKey("MAN_PTR");
+    delete pointer;
 }
 
 }  // namespace

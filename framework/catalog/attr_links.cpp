@@ -206,6 +206,8 @@ CSubObj* CAttrLinks::CloneObj(CSubObj*, CSubObj*) { return nullptr; }
 void CAttrLinks::ImportBuiltinFileset() {}
 CXmlNode* CAttrLinks::ConcurDataElement(CSubObj*, const std::string&) { return nullptr; }
 int CAttrLinks::CloneXML(CSubObj*, CSubObj*) { return 0; }
+bool CAttrLinks::CanWriteObj(const std::string& folderOrFullName) { return AccessCanWriteObj(folderOrFullName.c_str()); }
+bool CAttrLinks::CanOwnGroup(const std::string& group) { return AccessCanOwn(group.c_str(), ACCESS_OWNER_ADMIN); }
 
 namespace {
 CAttrLinks g_defaultLinks;

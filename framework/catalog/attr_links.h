@@ -226,6 +226,12 @@ public:
     /// Copies the contents of one object into another through object XML: 1 when done, 0 when
     /// it failed (told). The default links have no object XML and copy nothing.
     virtual int CloneXML(CSubObj* destination, CSubObj* source);
+    /// Whether the active access profile may write objects of a folder (the first part of a
+    /// full name).
+    virtual bool CanWriteObj(const std::string& folderOrFullName);
+    /// Whether an access group (of a stored record) lies under the active profile; an empty
+    /// group, of a record that records none, is everyone's.
+    virtual bool CanOwnGroup(const std::string& group);
 };
 
 /// A new attribute of a class of the element kind table ("CFloat", "CStrAttr", ...) in the

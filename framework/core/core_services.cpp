@@ -23,18 +23,6 @@
 
 namespace {
 
-/// Wait cursor for a scope.
-class BusyScope {
-public:
-    explicit BusyScope(const COrvixCore& core) : m_core(core) { m_core.NotifyBusyBegin(); }
-    ~BusyScope() { m_core.NotifyBusyEnd(); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    const COrvixCore& m_core;
-};
-
 std::string Encoded(const std::string& text, int mode) {
     std::string out;
     const char* encoded = XMLEncodeInto(text.c_str(), &out, mode);
@@ -115,7 +103,7 @@ std::string COrvixCore::TemplatePath(const std::string& name) const {
 }
 
 int COrvixCore::LoadTemplate(const char* name) {
-    BusyScope busy(*this);
+    CoreBusyScope busy(*this);
     const std::string given = name ? name : "";
     { LogScope log(&m_logs, LOG_HIST | LOG_CLOSE_AT_END, "app", "LoadTemplate", "file='%s'>", Encoded(given, 2).c_str()); }
     const std::string path = TemplatePath(given);
@@ -159,7 +147,7 @@ int COrvixCore::LoadTemplate(const char* name) {
 }
 
 int COrvixCore::SaveTemplate(const char* name) {
-    BusyScope busy(*this);
+    CoreBusyScope busy(*this);
     const std::string given = name ? name : "";
     { LogScope log(&m_logs, LOG_HIST | LOG_CLOSE_AT_END, "app", "SaveTemplate", "file='%s'>", Encoded(given, 2).c_str()); }
     if (!m_template) return 0;

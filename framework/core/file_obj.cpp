@@ -13,7 +13,6 @@
 #include "framework/database/db_sys.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "framework/util/xml_doc.h"
 
 namespace {
 
@@ -205,15 +204,4 @@ void CFileObj::DropReferences() {
     ::DropReferences(this);
     m_referrers.RemoveAll();
     m_upwardReferrers = 0;
-}
-
-std::string FileObjWriteXml(CSubObj& object) {
-    return "<Obj>\n<Type>" + LogAttrText(object.GetName()) + "</Type>\n</Obj>\n";
-}
-
-bool FileObjLoadXml(CFileObj&, const std::string& text) {
-    CXmlDocument document;
-    if (XML_ParseBuffer(&document, text.c_str(), static_cast<int>(text.size())) != 0) return false;
-    CXmlNode* root = document.DocumentElement();
-    return root && root->Name() == "Obj";
 }

@@ -100,8 +100,3 @@ private:
     int m_apiRefCount = 0;
     std::unique_ptr<RMap<CAttr*, int>> m_referencedCache;
 };
-
-/// The object XML text of an object (the body stored as a record's data).
-std::string FileObjWriteXml(CSubObj& object);
-/// Fills a file from an object XML text; false when the text is not a readable object.
-bool FileObjLoadXml(CFileObj& file, const std::string& text);

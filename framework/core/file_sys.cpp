@@ -27,23 +27,10 @@ namespace {
 constexpr int kIdYes = 6;
 constexpr int kMsgLoggedLastError = MSG_SILENT | MSG_LAST_ERROR;
 const char* const kComboFolder = "combos";
-const char* const kComboCellName = "COMBO_CELL_NAME";
 
 /// The text after the first backslash, or the whole name.
 std::string EntryPart(const std::string& name) {
     size_t cut = name.find('\\');
-    return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
-/// The text before the last backslash; empty without one.
-std::string ParentPart(const std::string& name) {
-    size_t cut = name.rfind('\\');
-    return cut == std::string::npos ? std::string() : name.substr(0, cut);
-}
-
-/// The text after the last backslash, or the whole name.
-std::string LastPart(const std::string& name) {
-    size_t cut = name.rfind('\\');
     return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
@@ -60,17 +47,6 @@ bool NamesNoFile(const std::string& entry) {
 /// A flag word of exactly 0 or 0x2000 registers nothing.
 bool Registers(int flags) { return flags != 0 && flags != FO_REGISTER; }
 
-/// Notifications 1792 and 1793 around a scope.
-class BusyScope {
-public:
-    explicit BusyScope(COrvixCore* core) : m_core(core) { m_core->Notify(NOTIFY_BUSY_BEGIN); }
-    ~BusyScope() { m_core->Notify(NOTIFY_BUSY_END); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    COrvixCore* m_core;
-};
 
 }  // namespace
 
@@ -129,7 +105,7 @@ CFileObj* CFileSys::FileOpen(const char* fullName, int flags, CAttr* owner) {
 }
 
 CFileObj* CFileSys::OpenOrCreateFile(const char* fullName, int flags, CAttr* owner) {
-    BusyScope busy(m_core);
+    CoreBusyScope busy(*m_core);
     OpenRequest request;
     request.name = fullName ? fullName : "";
     request.flags = flags;
@@ -140,7 +116,7 @@ CFileObj* CFileSys::OpenOrCreateFile(const char* fullName, int flags, CAttr* own
 CFileObj* CFileSys::Decide(OpenRequest& r) {
     r.folder = PathFirstPart(r.name.c_str());
     r.entry = EntryPart(r.name);
-    r.parent = ParentPart(r.name);
+    r.parent = PathParentFolder(r.name.c_str());
     if (NamesNoFile(r.entry)) return nullptr;
 
     if (r.flags & FO_CLONE) {
@@ -233,7 +209,7 @@ CFileObj* CFileSys::OpenMissingRecord(OpenRequest& r) {
     if (r.flags & FO_INTERNAL) return Tail(r, CreateInternalFile(r.type, r.name));
     if (!r.isDefault) {
         Message("ERR_DB_OBJ_NOT_FOUND", r.name.c_str(), nullptr, 0);
-        std::string last = LastPart(r.name);
+        std::string last = PathFileName(r.name.c_str());
         if (CFileObj* chosen = OpenByDialog(r.parent.c_str(), last.c_str(), FO_REUSE | FO_QUIET)) {
             if (IsBadFileMapEnabled() &&
                 Message("QST_FILE_REPLACEBAD", r.name.c_str(), chosen->GetFullName().c_str(), 0) == kIdYes)
@@ -261,14 +237,8 @@ CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
     }
     CFileObj* file = NewFileObj(r.type->GetName(), r.name, OBJC_FROM_LOAD);
     Register(file, r.flags);
-    bool loaded = false;
-    try {
-        loaded = FileObjLoadXml(*file, text);
-    } catch (const CFileException&) {
-    } catch (...) {
-        Message("ERR_FILE_CORRUPTED", r.name.c_str(), nullptr, MSG_ASSERT);
-    }
-    if (!loaded) {
+    // The reader reports its own failures, exceptions included.
+    if (!file->LoadXML(text, kStoredXmlFlags)) {
         RemoveFile(file);
         delete file;
         return FallBack(r);
@@ -370,12 +340,16 @@ std::string CFileSys::ChooseFile(const char* startPath, const char* preselect) {
     std::string folder = PathFirstPart(startPath);
     CObjType* type = ObjTypeFindByFolder(folder);
     if (!type || !type->HasFlags(OBJT_ISFILE)) return {};
-    BusyScope busy(m_core);
+    CoreBusyScope busy(*m_core);
     std::string start = StartFolder(folder, startPath);
     if (type->HasFlags(OBJT_UNIQUE)) return folder;
-    std::string chosen = m_dialog ? m_dialog({DbDialogRequest::OPEN, folder, start, preselect ? preselect : ""}) : "";
+    std::string chosen = AskDialog(DbDialogRequest(DbDialogRequest::OPEN, folder, start, preselect ? preselect : ""));
     RememberFolder(folder, start, chosen);
     return chosen;
+}
+
+std::string CFileSys::AskDialog(DbDialogRequest request) {
+    return m_dialog ? m_dialog(request) : std::string();
 }
 
 std::string CFileSys::StartFolder(const std::string& folder, const std::string& startPath) const {
@@ -390,13 +364,13 @@ std::string CFileSys::StartFolder(const std::string& folder, const std::string& 
 
 void CFileSys::RememberFolder(const std::string& folder, const std::string& start, const std::string& chosen) const {
     if (chosen.empty() || m_core->RegistryRead("LastDirDisable") == "1") return;
-    std::string parent = ParentPart(chosen);
+    std::string parent = PathParentFolder(chosen.c_str());
     if (!StrEqualNoCase(parent, start)) m_core->RegistryWrite(("LastDir\\" + folder).c_str(), parent);
 }
 
 CFileObj* CFileSys::OpenByDialog(const char* folder, const char* preselect, int flags) {
     if (!m_store) return nullptr;
-    BusyScope busy(m_core);
+    CoreBusyScope busy(*m_core);
     std::string chosen = ChooseFile(folder, preselect);
     return chosen.empty() ? nullptr : FileOpen(chosen.c_str(), flags | FO_USER_SESSION | FO_USER_LAST, nullptr);
 }
@@ -410,17 +384,20 @@ CFileObj* CFileSys::CloneFile(CFileObj* source, const std::string& fullName, int
     if (!source) return nullptr;
     CObjType* type = ObjTypeFindByName(source->GetName());
     std::string name = fullName;
-    if ((flags & CLONE_TEMPORARY) && type) name = type->GetTable() + "\\temp\\" + LastPart(fullName);
+    if ((flags & CLONE_TEMPORARY) && type) name = type->GetTable() + "\\temp\\" + PathFileName(fullName.c_str());
     // Registering over another open file would lose it: the clone takes the next free name.
     if (FindOpenFile(name.c_str())) name = NextFreeName(name);
-    bool existed = m_store && m_location.compare(0, 4, "http") != 0 && IsStoredObject(name.c_str());
+    bool existed = m_store && !IsHttpDatabase() && IsStoredObject(name.c_str());
     CFileObj* clone = NewFileObj(source->GetName(), name, OBJC_FROM_LOAD);
     clone->SetNeverStored(!existed);
     AddFile(clone);
-    ObjLoadBegin(clone);
-    bool copied = FileObjLoadXml(*clone, FileObjWriteXml(*source));
-    ObjLoadEnd(clone);
-    if (!copied) Message("ERR_FILE_CORRUPTED", source->GetFullName().c_str(), nullptr, 0);
+    std::string text;
+    if (!source->GetXMLString(text) || !clone->LoadXML(text, kStoredXmlFlags)) {
+        // The clone is still a usable, empty object of the type.
+        ObjLoadBegin(clone);
+        ObjLoadEnd(clone);
+        Message("ERR_FILE_CORRUPTED", source->GetFullName().c_str(), nullptr, 0);
+    }
     if (!existed) {
         clone->SetTemporary((flags & CLONE_TEMPORARY) != 0);
         clone->SetClone((flags & CLONE_MARK) != 0);
@@ -515,9 +492,10 @@ std::string CFileSys::BadFileReplacement(const char* name) const {
 
 // ---- The database -------------------------------------------------------------------------
 
-void CFileSys::AttachStore(std::unique_ptr<QuelmDataStore> store, const std::string& location) {
+void CFileSys::AttachStore(std::unique_ptr<QuelmDataStore> store, const std::string& location, int mode) {
     m_store = std::move(store);
     m_location = m_store ? location : std::string();
+    m_openMode = m_store ? mode : 0;
 }
 
 bool CFileSys::IsStoredObject(const char* fullName) const {
@@ -526,207 +504,9 @@ bool CFileSys::IsStoredObject(const char* fullName) const {
     return node && node->IsObject();
 }
 
-bool CFileSys::IsDBReadOnly() const { return !m_store || m_store->IsReadOnly(); }
+bool CFileSys::IsDBReadOnly() const { return !m_store || !(m_openMode & DB_OPEN_WRITE) || m_store->IsReadOnly(); }
 
-// ---- Saving and closing -------------------------------------------------------------------
-
-bool CFileSys::SaveFile(CSubObj* object, const char* fullName, int flags) {
-    if (!object || !fullName) return false;
-    const int options = MSG_LAST_ERROR | (flags & 0x40 ? MSG_SILENT : 0);
-    if (!m_store) {
-        Message("ERR_DB_NONE_OPEN", "", "", MSG_LAST_ERROR);
-        return false;
-    }
-    std::string folder = PathFirstPart(fullName);
-    CObjType* type = ObjTypeFindByFolder(folder);
-    if (!type) {
-        Message("ERR_FILE_BAD_TABLE", folder.c_str(), fullName, options);
-        return false;
-    }
-    if (type->HasFlags(OBJT_NOSAVE)) {
-        std::string title = TypeTitle(*type);
-        Message("ERR_FILE_NOSAVE_OBJ", title.c_str(), folder.c_str(), options);
-        return false;
-    }
-    auto* file = object->IsFile() ? dynamic_cast<CFileObj*>(object) : nullptr;
-    if (file && PathFirstPart(file->GetFullName().c_str()) != folder) {
-        Message("ERR_FILE_WRONG_TABLE", file->GetFullName().c_str(), folder.c_str(), options);
-        return false;
-    }
-    if (IsDBReadOnly()) {
-        Message("WRN_DB_READONLY", nullptr, nullptr, MSG_SILENT);
-        return false;
-    }
-    const bool forced = flags & 0x4;
-    std::string text = FileObjWriteXml(*object);
-    QuelmNodePtr node = DbSysOpenFile(m_store.get(), folder.c_str(), fullName, 2);
-    if (node && node->IsObject()) {
-        node->SetData(text);
-        if (!DbFileClose(node.get(), forced ? 3 : 1)) flags &= ~0x1;
-    } else if (node || !DbSysNewNode(m_store.get(), folder.c_str(), fullName, forced ? unsigned(NODE_SUPER_USER) : 0u,
-                                     text.c_str())) {
-        Message("ERR_DB_CANT_SAVE", fullName, nullptr, options);
-        return false;
-    }
-    if (file && file->GetFile() == file) {
-        if (flags & 0x2) file->SetNeverStored(false);
-        if (flags & 0x1) {
-            file->SetModified(0);
-            m_core->Notify(NOTIFY_OBJ_REFRESH_TITLES, file);
-        }
-    }
-    UnmapBadFile(fullName);
-    return true;
-}
-
-bool CFileSys::SaveAs(const char* fullName, const char* preselect, std::string& chosen) {
-    if (!fullName || !*fullName) return false;
-    std::string folder = PathFirstPart(fullName);
-    if (!m_store) {
-        Message("ERR_DB_NONE_OPEN", "", "", 0);
-        return false;
-    }
-    CObjType* type = ObjTypeFindByFolder(folder);
-    if (type && type->HasFlags(OBJT_NOSAVE)) {
-        std::string title = TypeTitle(*type);
-        Message("ERR_FILE_NOSAVE_OBJ", title.c_str(), nullptr, 0);
-        return false;
-    }
-    if (IsDBReadOnly()) {
-        Message("WRN_DB_READONLY", nullptr, nullptr, 0);
-        return false;
-    }
-    std::string start = StartFolder(folder, fullName);
-    while (true) {
-        QuelmNodePtr node = m_store->GetNode(DbEncodeName(start.c_str()));
-        if (node) {
-            if (node->IsObject()) start = ParentPart(start);
-            break;
-        }
-        if (start == folder || start.find('\\') == std::string::npos) return false;
-        start = ParentPart(start);
-    }
-    std::string name = m_dialog ? m_dialog({DbDialogRequest::SAVE, folder, start, preselect ? preselect : ""}) : "";
-    if (name.empty()) return false;
-    RememberFolder(folder, start, name);
-    chosen = name;
-    return true;
-}
-
-bool CFileSys::ReplaceReferences(const std::string& newName, const std::string& oldName, int flags) {
-    if (newName.empty() || oldName.empty() || StrEqualNoCase(newName, oldName) ||
-        !StrEqualNoCase(PathFirstPart(newName.c_str()), PathFirstPart(oldName.c_str())))
-        return false;
-    CFileObj* file = FindOpenFile(oldName.c_str());
-    if (!file) return false;
-    RemoveFile(file);
-    file->SetFullName(newName);
-    AddFile(file);
-    file->SetNeverStored(true);
-    if ((flags & 0x1) && !file->Referrers().IsEmpty()) MarkFiles(oldName.c_str(), newName.c_str());
-    return true;
-}
-
-void CFileSys::DeleteFile(CFileObj* file, int flags) {
-    if (!file) return;
-    const bool forced = flags & 0x2;
-    const unsigned typeFlags = file->TypeFlags();
-    if (!forced && (!file->IsUnreferenced() || (typeFlags & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY)) ||
-                    file->ApiRefCount() > 0))
-        return;
-    if (forced) file->ApiRefCount() = 0;
-    LogScope(&m_core->Logs(), LOG_HIST, "app", "DeleteFile", "file='%s' />\n", LogAttrText(file->GetFullName()).c_str());
-    if (file->IsNeverStored() && !file->IsClone() && !(typeFlags & OBJT_NOSAVE))
-        DeleteStoredObject(file->GetFullName().c_str());
-    RemoveFile(file);
-    std::vector<CSubObj*>& loading = m_core->LoadingStack();
-    if (!loading.empty() && loading.back() == file) loading.pop_back();
-    delete file;
-    if (flags & 0x1) CloseFiles(3);
-    if (m_files.IsEmpty() && m_session) {
-        LogHist("</session>\n");
-        m_session = 0;
-    }
-}
-
-bool CFileSys::IsInUse(CFileObj* file) const {
-    return file->HasView() || !file->IsUnreferenced() || (file->TypeFlags() & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY)) ||
-           file->ApiRefCount() > 0;
-}
-
-bool CFileSys::ComboCanClose(CFileObj* file, int flags) const {
-    if (flags & 0x800) return true;
-    std::string cell = kComboCellName;
-    ComboNameGetValue(file->GetFullName().c_str(), cell);
-    size_t dash = cell.rfind('-');
-    if (dash == std::string::npos) return false;
-    return !FindOpenFile(("simulations\\" + cell.substr(0, dash)).c_str());
-}
-
-bool CFileSys::MayClose(CFileObj* file, int flags) {
-    if (IsInUse(file) && !(flags & 0x10)) return false;
-    if (file->IsTemporary() && !(flags & 0x8)) return false;
-    if (file->GetModified() && (flags & 0x40)) return false;
-    const unsigned typeFlags = file->TypeFlags();
-    const bool keptByType = typeFlags & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY);
-    if ((flags & 0x1) && (file->GetModified() || file->IsNeverStored()) && !file->IsClone() && !keptByType &&
-        !m_core->HasState(DLLSTATE_CLOSING) && file->AskSave(flags) == 2) {
-        m_core->Notify(NOTIFY_OBJ_SHOW, file);
-        return false;
-    }
-    if ((typeFlags & OBJT_NOCLOSE) && !(flags & 0x20)) return false;
-    if ((typeFlags & OBJT_NOCLOSE_LAZY) && !(flags & 0x1020)) return false;
-    return true;
-}
-
-int CFileSys::CloseFiles(int flags) {
-    if (m_core->HasState(DLLSTATE_CLOSING)) flags = (flags & ~0x43) | 0x1808;
-    int total = 0;
-    for (bool closedAny = true; closedAny;) {
-        closedAny = false;
-        for (CFileObj* file : OpenFiles()) {
-            if (!IsRegistered(file)) continue;
-            if (file->GetName() == "COMBO_OBJ" && ComboCanClose(file, flags)) {
-                DeleteFile(file, 0x2);
-            } else if (MayClose(file, flags)) {
-                DeleteFile(file, flags & 0x1030 ? 0x2 : 0);
-            }
-            if (!IsRegistered(file)) {
-                ++total;
-                closedAny = true;
-            }
-        }
-    }
-    return total;
-}
-
-void CFileSys::MarkFiles(const char* from, const char* to) {
-    if (!from || !to) return;
-    const bool replacing = !StrEqualNoCase(from, to);
-    for (CFileObj* file : OpenFiles()) {
-        int modified = file->GetModified();
-        file->SetAttrTexts(from, to, 0);
-        if (!replacing) file->SetModified(modified);
-    }
-}
-
-bool CFileSys::DeleteStoredObject(const char* fullName) {
-    if (!fullName || !*fullName || !m_store) return false;
-    CObjType* type = ObjTypeFindByFolder(PathFirstPart(fullName));
-    if (!type || type->GetName().empty() || type->HasFlags(OBJT_NOSAVE)) return false;
-    QuelmNodePtr node = m_store->GetNode(DbEncodeName(fullName));
-    if (!node || !node->IsObject()) return false;
-    return node->Delete(node->IsLoaded() ? 1 : 3);
-}
-
-void CFileSys::DeleteAllFiles() {
-    RArray<CFileObj*> files = OpenFiles();
-    m_files.RemoveAll();
-    m_names.RemoveAll();
-    m_openOrder.RemoveAll();
-    m_session = 0;
-    for (CFileObj* file : files) delete file;
-}
+bool CFileSys::IsHttpDatabase() const { return m_location.compare(0, 4, "http") == 0; }
 
 bool CFileSys::IsValid() const {
     return OrvixCore() == m_core && !m_core->HasState(DLLSTATE_CLOSING) && (m_session == 0 || m_session == 1);

@@ -22,6 +22,7 @@
 #include "framework/core/core_links.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_sys.h"
+#include "framework/util/disk_file.h"
 #include "framework/util/embedded_resources.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
@@ -157,6 +158,16 @@ COrvixCore* OrvixCore() { return g_liveCore.load(); }
 int AccessGetLevel(const char* name, unsigned) {
     const COrvixCore* core = OrvixCore();
     return name && core && !core->IsClosed() && core->FullAccessProfile() ? ACCESS_WRITE : ACCESS_NONE;
+}
+
+// Until access profiles are read from files, the built-in full-access profile writes and owns
+// everything, and no profile at all writes and owns nothing.
+bool AccessCanWriteObj(const char* folderOrFullName) {
+    return folderOrFullName && AccessGetLevel(PathFirstPart(folderOrFullName).c_str(), 0) >= ACCESS_WRITE;
+}
+
+bool AccessCanOwn(const char* group, int) {
+    return !group || !*group || AccessGetLevel(group, 0) >= ACCESS_WRITE;
 }
 
 std::string DatabaseBackupPath(const std::string& importFolder, const std::string& database,

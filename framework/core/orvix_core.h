@@ -203,6 +203,25 @@ enum AccessLevel : int { ACCESS_NONE = 0, ACCESS_READ = 1, ACCESS_WRITE = 2 };
 /// active. Until access profiles are read from files, the start-up step activates the
 /// built-in profile with full access, which gives ACCESS_WRITE for every name.
 int AccessGetLevel(const char* name, unsigned mode);
+/// Whether the active access profile may write objects of a folder (the first part of a
+/// full name); false for a null name or when no profile is active.
+bool AccessCanWriteObj(const char* folderOrFullName);
+/// Who CanOwn asks for: the active profile, or the administrator.
+enum AccessOwner : int { ACCESS_OWNER_ACTIVE = 1, ACCESS_OWNER_ADMIN = 2 };
+/// Whether an access group lies under a profile; a null or empty group is everyone's.
+bool AccessCanOwn(const char* group, int who);
+
+/// The core's wait cursor (notifications 1792 and 1793) around a scope, ended on every exit.
+class CoreBusyScope {
+public:
+    explicit CoreBusyScope(const COrvixCore& core) : m_core(core) { m_core.NotifyBusyBegin(); }
+    ~CoreBusyScope() { m_core.NotifyBusyEnd(); }
+    CoreBusyScope(const CoreBusyScope&) = delete;
+    CoreBusyScope& operator=(const CoreBusyScope&) = delete;
+
+private:
+    const COrvixCore& m_core;
+};
 
 /// The live core, or null before one is made and after it is destroyed.
 COrvixCore* OrvixCore();

@@ -147,6 +147,9 @@ public:
     /// The view that opened on the object (null when it closes).
     void SetView(CAttrView* view) { m_view = view; }
     void SetOpenedFrom(CSubObj* object, CAttr* attr, int index);
+    /// The object and the pointer attribute through which this object was opened; null when none.
+    CSubObj* GetOpenedFrom() const { return m_openedFrom; }
+    CAttr* GetOpenedFromAttr() const { return m_openedFromAttr; }
     int GetDataScienceVersion() const { return m_dataScience; }
     void SetDataScienceVersion(int version) { m_dataScience = version; }
 

@@ -1,16 +1,30 @@
-// Database operations over an object store: the path check, node lookup and creation by
-// encoded full name, and the closing of nodes.
+// Database operations over an object store: the stores of each location scheme, the path
+// check, node lookup and creation by encoded full name, the closing of nodes, record data,
+// owner information and type tables.
 #include "framework/database/db_sys.h"
 
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <string_view>
 
+#include "framework/util/disk_file.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
 
 namespace {
 
 constexpr int kObjectXmlMode = XML_CODEC_OBJECT;
+
+std::map<std::string, DbStoreOpener>& Schemes() {
+    static std::map<std::string, DbStoreOpener> schemes;
+    return schemes;
+}
+
+DbConverter& Converter() {
+    static DbConverter converter;
+    return converter;
+}
 
 }  // namespace
 
@@ -66,4 +80,49 @@ int DbFileClose(QuelmNode* node, int mode) {
     if (!node) return 0;
     if (!(mode & 0x3) || !node->IsObject()) return 1;
     return node->Close(mode & 0x2 ? 3 : 1);
+}
+
+void DbSysRegisterScheme(const std::string& scheme, DbStoreOpener opener) {
+    if (opener)
+        Schemes()[StrToLower(scheme)] = std::move(opener);
+    else
+        Schemes().erase(StrToLower(scheme));
+}
+
+std::string DbSysSchemeOf(const std::string& location) {
+    size_t cut = location.find("://");
+    if (cut == std::string::npos || cut == 0) return "file";
+    for (size_t i = 0; i < cut; ++i)
+        if (!std::isalpha(static_cast<unsigned char>(location[i]))) return "file";
+    return StrToLower(location.substr(0, cut));
+}
+
+std::unique_ptr<QuelmDataStore> DbSysOpenDatabase(const char* location, int mode) {
+    if (!location || !*location) return nullptr;
+    auto it = Schemes().find(DbSysSchemeOf(location));
+    return it == Schemes().end() ? nullptr : it->second(location, mode);
+}
+
+bool DbSysFindData(QuelmDataStore* store, const char* fullName, std::string& data) {
+    if (!store || !DbSysPathValid(PathFirstPart(fullName).c_str(), fullName)) return false;
+    QuelmFindPtr find = store->Find(DbEncodeName(fullName), kFindRecord);
+    if (!find) return false;
+    data = find->Info(FIND_INFO_DATA);
+    find->Close();
+    return true;
+}
+
+bool DbSysAddType(QuelmDataStore* store, const char* folder, const char* typeName) {
+    return store && folder && *folder && typeName && store->AddType(folder, typeName);
+}
+
+bool DbSysGetUserInfo(QuelmDataStore* store, const char* fullName, DbUserInfo& info) {
+    if (!store || !DbSysPathValid(PathFirstPart(fullName).c_str(), fullName)) return false;
+    return store->GetUserInfo(DbEncodeName(fullName), info);
+}
+
+void DbSysSetConverter(DbConverter converter) { Converter() = std::move(converter); }
+
+bool DbSysConvert(const char* source, const char* target) {
+    return source && *source && target && *target && Converter() && Converter()(source, target);
 }

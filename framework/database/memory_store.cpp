@@ -14,13 +14,15 @@ public:
     const std::string& GetData() const override { return m_data; }
     void SetData(const std::string& data) override { m_data = data; }
     int Close(int) override {
-        auto it = m_store.m_records.find(Key(m_path));
-        if (m_store.m_readOnly || it == m_store.m_records.end() || !it->second.object) return 0;
-        it->second.data = m_data;
+        Record* record = m_store.Lookup(m_path);
+        if (!m_store.Writable() || !record || !record->object) return 0;
+        record->data = m_data;
+        m_store.m_db->journal.push_back("write " + m_path);
         return 1;
     }
     bool Delete(int) override {
-        if (m_store.m_readOnly || !m_store.m_records.erase(Key(m_path))) return false;
+        if (!m_store.Writable() || !m_store.m_db->records.erase(Key(m_path))) return false;
+        m_store.m_db->journal.push_back("delete " + m_path);
         return true;
     }
 
@@ -31,21 +33,36 @@ private:
     std::string m_data;
 };
 
+class CMemoryStore::RecordFind : public QuelmFind {
+public:
+    explicit RecordFind(std::string data) : m_data(std::move(data)) {}
+    std::string Info(int field) override { return field == FIND_INFO_DATA && m_open ? m_data : std::string(); }
+    void Close() override { m_open = false; }
+
+private:
+    std::string m_data;
+    bool m_open = true;
+};
+
+CMemoryStore::CMemoryStore(std::shared_ptr<CMemoryDatabase> database) : m_db(std::move(database)) {}
+
 std::string CMemoryStore::Key(const std::string& path) { return StrToLower(path); }
 
-const CMemoryStore::Record* CMemoryStore::Find(const std::string& path) const {
-    auto it = m_records.find(Key(path));
-    return it == m_records.end() ? nullptr : &it->second;
+CMemoryStore::Record* CMemoryStore::Lookup(const std::string& path) const {
+    if (!m_open) return nullptr;
+    auto it = m_db->records.find(Key(path));
+    return it == m_db->records.end() ? nullptr : &it->second;
 }
 
 bool CMemoryStore::HoldsBelow(const std::string& path) const {
+    if (!m_open) return false;
     std::string prefix = Key(path) + "\\";
-    auto it = m_records.lower_bound(prefix);
-    return it != m_records.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+    auto it = m_db->records.lower_bound(prefix);
+    return it != m_db->records.end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
 QuelmNodePtr CMemoryStore::GetNode(const std::string& path) {
-    if (const Record* record = Find(path))
+    if (const Record* record = Lookup(path))
         return std::make_unique<Node>(*this, path, record->object, record->object ? record->data : std::string());
     if (HoldsBelow(path)) return std::make_unique<Node>(*this, path, false, std::string());
     return nullptr;
@@ -53,69 +70,93 @@ QuelmNodePtr CMemoryStore::GetNode(const std::string& path) {
 
 QuelmNodePtr CMemoryStore::NewNode(const std::string& table, const std::string& path, unsigned flags,
                                    const std::string& data) {
-    if (m_readOnly || path.empty() || Find(path) || HoldsBelow(path)) return nullptr;
+    if (!Writable() || path.empty() || Lookup(path) || HoldsBelow(path)) return nullptr;
     Record record;
     record.table = table;
     record.object = !(flags & NODE_FOLDER);
     record.data = record.object ? data : std::string();
-    m_records[Key(path)] = record;
+    m_db->records[Key(path)] = record;
+    m_db->journal.push_back("write " + path);
     return std::make_unique<Node>(*this, path, record.object, record.data);
 }
 
-std::string CMemoryStore::Data(const std::string& path) const {
-    const Record* record = Find(path);
-    return record && record->object ? record->data : std::string();
-}
-
-bool CMemoryStore::HasObject(const std::string& path) const {
-    const Record* record = Find(path);
-    return record && record->object;
-}
-
-std::string CMemoryStore::Table(const std::string& path) const {
-    const Record* record = Find(path);
-    return record ? record->table : std::string();
-}
-
-bool CMemoryStore::AddType(const std::string& table, const std::string& typeName) {
-    if (m_readOnly || table.empty() || typeName.empty()) return false;
-    m_types[Key(table)] = typeName;
-    return true;
-}
-
-std::string CMemoryStore::TypeOfTable(const std::string& table) const {
-    auto it = m_types.find(Key(table));
-    return it == m_types.end() ? std::string() : it->second;
-}
-
-bool CMemoryStore::SetInfo(const std::string& key, const std::string& value) {
-    if (m_readOnly || key.empty()) return false;
-    m_infos[key] = value;
-    return true;
-}
-
-std::string CMemoryStore::GetInfo(const std::string& key) const {
-    auto it = m_infos.find(key);
-    return it == m_infos.end() ? std::string() : it->second;
+QuelmFindPtr CMemoryStore::Find(const std::string& path, int mode) {
+    const Record* record = mode == kFindRecord ? Lookup(path) : nullptr;
+    if (!record || !record->object) return nullptr;
+    return std::make_unique<RecordFind>(record->data);
 }
 
 bool CMemoryStore::GetUserInfo(const std::string& path, DbUserInfo& info) const {
-    const Record* record = Find(path);
+    const Record* record = Lookup(path);
     if (!record || !record->object) return false;
     info = record->user;
     return true;
 }
 
 bool CMemoryStore::SetUserInfo(const std::string& path, const DbUserInfo& info) {
-    auto it = m_records.find(Key(path));
-    if (m_readOnly || it == m_records.end() || !it->second.object) return false;
-    it->second.user = info;
+    Record* record = Writable() ? Lookup(path) : nullptr;
+    if (!record || !record->object) return false;
+    record->user = info;
     return true;
+}
+
+bool CMemoryStore::AddType(const std::string& table, const std::string& typeName) {
+    if (!Writable() || table.empty() || typeName.empty()) return false;
+    m_db->tables[Key(table)] = typeName;
+    return true;
+}
+
+std::string CMemoryStore::TypeOfTable(const std::string& table) const {
+    auto it = m_db->tables.find(Key(table));
+    return it == m_db->tables.end() ? std::string() : it->second;
+}
+
+bool CMemoryStore::SetInfo(const std::string& key, const std::string& value) {
+    if (!Writable() || key.empty()) return false;
+    m_db->infos[key] = value;
+    return true;
+}
+
+std::string CMemoryStore::GetInfo(const std::string& key) const {
+    auto it = m_db->infos.find(key);
+    return it == m_db->infos.end() ? std::string() : it->second;
 }
 
 std::vector<std::string> CMemoryStore::ObjectPaths() const {
     std::vector<std::string> paths;
-    for (const auto& [key, record] : m_records)
+    for (const auto& [key, record] : m_db->records)
         if (record.object) paths.push_back(key);
     return paths;
+}
+
+int CMemoryStore::SetSynchronous(int on) {
+    if (!m_open) return 0;
+    m_db->synchronous = on != 0;
+    return 1;
+}
+
+int CMemoryStore::ExecSql(const std::string& sql) {
+    if (!m_open || (sql != "BEGIN TRANSACTION;" && sql != "END TRANSACTION;")) return 0;
+    m_db->journal.push_back(sql);
+    return 1;
+}
+
+int CMemoryStore::Close() {
+    m_open = false;
+    return 1;
+}
+
+std::string CMemoryStore::Data(const std::string& path) const {
+    const Record* record = Lookup(path);
+    return record && record->object ? record->data : std::string();
+}
+
+bool CMemoryStore::HasObject(const std::string& path) const {
+    const Record* record = Lookup(path);
+    return record && record->object;
+}
+
+std::string CMemoryStore::Table(const std::string& path) const {
+    const Record* record = Lookup(path);
+    return record ? record->table : std::string();
 }

@@ -1,25 +1,59 @@
-// An object store held in memory: records by full name (path and name) with their table,
-// folders implied by the paths of their objects. It stands in for a database in tests and keeps no file.
+// An object store held in memory: records by full name (path and name) with their table and
+// owner information, information values, folders implied by the paths of their objects, the registered tables,
+// and a journal of the writes and statements it received. It stands in for a database in
+// tests and keeps no file; stores made over one CMemoryDatabase share its records, so a
+// database can be closed and opened again.
 #pragma once
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "framework/database/obj_store.h"
 
+/// The contents of an in-memory database.
+struct CMemoryDatabase {
+    struct Record {
+        std::string table;
+        std::string data;
+        bool object = true;
+        DbUserInfo user;
+    };
+    /// Records by lower-cased full name.
+    std::map<std::string, Record> records;
+    /// Registered object types by lower-cased table.
+    std::map<std::string, std::string> tables;
+    /// Information values by key.
+    std::map<std::string, std::string> infos;
+    /// "write <path>", "delete <path>" and each SQL statement, in order.
+    std::vector<std::string> journal;
+    bool readOnly = false;
+    bool synchronous = true;
+};
+
 class CMemoryStore : public QuelmDataStore {
 public:
+    explicit CMemoryStore(std::shared_ptr<CMemoryDatabase> database = std::make_shared<CMemoryDatabase>());
+
     QuelmNodePtr GetNode(const std::string& path) override;
     QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
                          const std::string& data) override;
-    bool IsReadOnly() const override { return m_readOnly; }
+    QuelmFindPtr Find(const std::string& path, int mode) override;
+    bool GetUserInfo(const std::string& path, DbUserInfo& info) const override;
+    bool SetUserInfo(const std::string& path, const DbUserInfo& info) override;
     bool AddType(const std::string& table, const std::string& typeName) override;
     bool SetInfo(const std::string& key, const std::string& value) override;
     std::string GetInfo(const std::string& key) const override;
-    bool GetUserInfo(const std::string& path, DbUserInfo& info) const override;
-    bool SetUserInfo(const std::string& path, const DbUserInfo& info) override;
+    int SetSynchronous(int on) override;
+    /// Takes the transaction statements and refuses every other text.
+    int ExecSql(const std::string& sql) override;
+    int Close() override;
+    bool IsOpen() const override { return m_open; }
+    bool IsReadOnly() const override { return m_db->readOnly; }
 
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void SetReadOnly(bool readOnly) { m_db->readOnly = readOnly; }
+    CMemoryDatabase& Database() { return *m_db; }
     /// The record's data; empty when there is no object at the path.
     std::string Data(const std::string& path) const;
     bool HasObject(const std::string& path) const;
@@ -28,27 +62,21 @@ public:
     /// The type name a table was registered with; empty when it was not.
     std::string TypeOfTable(const std::string& table) const;
     /// Every information value, by key.
-    const std::map<std::string, std::string>& Infos() const { return m_infos; }
+    const std::map<std::string, std::string>& Infos() const { return m_db->infos; }
     /// The full names of the objects, lower-cased, in sorted order.
     std::vector<std::string> ObjectPaths() const;
 
 private:
     class Node;
-    struct Record {
-        std::string table;
-        std::string data;
-        bool object = true;
-        DbUserInfo user;
-    };
-    /// Records by lower-cased full name.
-    std::map<std::string, Record> m_records;
-    std::map<std::string, std::string> m_infos;
-    /// Registered types by lower-cased table.
-    std::map<std::string, std::string> m_types;
-    bool m_readOnly = false;
+    class RecordFind;
+    using Record = CMemoryDatabase::Record;
 
     static std::string Key(const std::string& path);
-    const Record* Find(const std::string& path) const;
+    Record* Lookup(const std::string& path) const;
     /// True when an object or folder lies below the path.
     bool HoldsBelow(const std::string& path) const;
+    bool Writable() const { return m_open && !m_db->readOnly; }
+
+    std::shared_ptr<CMemoryDatabase> m_db;
+    bool m_open = true;
 };

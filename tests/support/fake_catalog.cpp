@@ -239,4 +239,13 @@ std::vector<std::string> MessageCapture::Keys() {
     return keys;
 }
 
+bool FakeCatalog::CanWriteObj(const std::string& folderOrFullName) {
+    std::string folder = folderOrFullName.substr(0, folderOrFullName.find('\\'));
+    return std::find(unwritableFolders.begin(), unwritableFolders.end(), folder) == unwritableFolders.end();
+}
+
+bool FakeCatalog::CanOwnGroup(const std::string& group) {
+    return std::find(unownedGroups.begin(), unownedGroups.end(), group) == unownedGroups.end();
+}
+
 }  // namespace testenv

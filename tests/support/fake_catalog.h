@@ -165,6 +165,10 @@ public:
         return 0;
     }
     CSubObj* OpenFile(const std::string& fullName, int flags) override;
+    /// Folders whose objects may not be written, and access groups the profile does not own.
+    std::vector<std::string> unwritableFolders, unownedGroups;
+    bool CanWriteObj(const std::string& folderOrFullName) override;
+    bool CanOwnGroup(const std::string& group) override;
 
 private:
     CAttrLinks* m_previous;

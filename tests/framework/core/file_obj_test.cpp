@@ -32,7 +32,7 @@ TEST_F(FileSysFixture, ANeverStoredUnreferencedFileIsOfferedForSavingOnClose) {
     MessageCapture::answers = {kIdYes};
     EXPECT_EQ(file->CloseView(0), 1);
     EXPECT_EQ(files.FindOpenFile("profiles\\fresh"), nullptr);
-    EXPECT_EQ(store->Data("profiles\\fresh").rfind("<Obj>", 0), 0u);  // Yes saved it before the close
+    EXPECT_EQ(store->Data("profiles\\fresh").find("<Obj>"), 2u);  // Yes saved it before the close
 }
 
 TEST_F(FileSysFixture, AFileHeldByTheApiKeepsItselfAndLogsTheAbortedClose) {
@@ -118,7 +118,7 @@ TEST_F(FileSysFixture, SaveWritesTheRecordAndClearsTheFileState) {
     EXPECT_TRUE(file->Save("profiles\\fresh", 3));
     EXPECT_EQ(file->GetModified(), 0);
     EXPECT_FALSE(file->IsNeverStored());
-    EXPECT_EQ(store->Data("profiles\\fresh").rfind("<Obj>", 0), 0u);
+    EXPECT_EQ(store->Data("profiles\\fresh").find("<Obj>"), 2u);
 
     MessageCapture::asked.clear();
     EXPECT_FALSE(files.SaveFile(file, "soils\\fresh", 3));  // never into another type's folder

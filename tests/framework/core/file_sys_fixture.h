@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/catalog/attr.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
@@ -71,6 +72,7 @@ struct FileSysFixture : ::testing::Test {
     CFileSys& files = core.FileSys();
     FileLinks links{files};
     testenv::MessageCapture messages;
+    std::shared_ptr<CMemoryDatabase> database = std::make_shared<CMemoryDatabase>();
     CMemoryStore* store = nullptr;
     int typesBefore = 0;
     std::vector<DbDialogRequest> dialogs;
@@ -86,9 +88,9 @@ struct FileSysFixture : ::testing::Test {
         AddType("WEATHER", "weathers", OBJT_ISFILE | OBJT_UNIQUE);
         AddType("SCRATCH", "scratch", OBJT_ISFILE | OBJT_NOSAVE);
         AddType("COMBO_OBJ", "combos", OBJT_ISFILE);
-        auto owned = std::make_unique<CMemoryStore>();
+        auto owned = std::make_unique<CMemoryStore>(database);
         store = owned.get();
-        files.AttachStore(std::move(owned), "memory");
+        files.AttachStore(std::move(owned), "memory://test");
         files.SetDialog([this](const DbDialogRequest& request) {
             dialogs.push_back(request);
             if (dialogAnswers.empty()) return std::string();
@@ -100,6 +102,7 @@ struct FileSysFixture : ::testing::Test {
     }
     void TearDown() override {
         files.DeleteAllFiles();
+        DbSysRegisterScheme("memory", nullptr);
         while (ObjTypes().GetSize() > typesBefore) {
             delete ObjTypes()[ObjTypes().GetSize() - 1];
             ObjTypes().RemoveAt(ObjTypes().GetSize() - 1);
@@ -112,10 +115,24 @@ struct FileSysFixture : ::testing::Test {
     void SetBadFileMap(bool on) {
         core.Titles().SetTitle("App.Files.BadFileMapEnabled", on ? "Yes" : "No", TITLE_SESSION);
     }
+    /// Lets "memory://..." locations open stores over the fixture's database.
+    void RegisterMemoryScheme() {
+        DbSysRegisterScheme("memory", [this](const std::string&, int) {
+            return std::make_unique<CMemoryStore>(database);
+        });
+    }
     /// Stores a record directly, as another session would have.
     void Store(const std::string& fullName, const std::string& data = "<Obj>\n</Obj>\n") {
-        ASSERT_NE(DbSysNewNode(store, PathFirstPart(fullName.c_str()).c_str(), fullName.c_str(), 0, data.c_str()),
+        CMemoryStore writer(database);
+        ASSERT_NE(DbSysNewNode(&writer, PathFirstPart(fullName.c_str()).c_str(), fullName.c_str(), 0, data.c_str()),
                   nullptr);
+    }
+    /// Sets a text parameter of an object as an edit does, marked as the user's value; 1 when set.
+    static int Edit(CSubObj* object, const char* name, const char* text) {
+        CAttr* attr = object->GetAttr(name, GA_CREATE);
+        if (!attr || attr->SetStrFromText(text, 0) != 1) return 0;
+        attr->SetCustom(true);
+        return 1;
     }
     std::string CommandLog() { return testenv::ReadFile(core.Logs().Path(LOG_HIST)); }
     int Count(int code) const { return static_cast<int>(std::count(g_codes.begin(), g_codes.end(), code)); }

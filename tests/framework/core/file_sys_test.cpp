@@ -194,7 +194,7 @@ TEST_F(FileSysFixture, UnreadableRecordsFallBackToTheDefaultFileOrTheModel) {
     } cases[] = {
         {"<Other>\n</Other>\n", "ERR_FILE_TAG_UNEXPECTED", 1},
         {"  \n", "ERR_FILE_EMPTY", 0},
-        {"<Obj><broken></Obj>", "ERR_FILE_CORRUPTED", -1},
+        {"<Obj><broken></Obj>", "ERR_XML_LOAD_FAILURE", 2},
     };
     Store("profiles\\default");
     int n = 0;
@@ -205,12 +205,8 @@ TEST_F(FileSysFixture, UnreadableRecordsFallBackToTheDefaultFileOrTheModel) {
         CFileObj* file = files.FileOpen(name.c_str(), 1, nullptr);
         ASSERT_NE(file, nullptr) << c.data;
         EXPECT_EQ(file->GetFullName(), "profiles\\default") << c.data;
-        if (c.options >= 0) {
-            ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{c.key}) << c.data;
-            EXPECT_EQ(MessageCapture::asked[0].options, c.options);
-        } else {
-            EXPECT_TRUE(MessageCapture::asked.empty()) << "a reader refusal is not an exception";
-        }
+        ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{c.key}) << c.data;
+        EXPECT_EQ(MessageCapture::asked[0].options, c.options);
         EXPECT_EQ(files.BadFileReplacement(name.c_str()), "profiles\\default");
         EXPECT_EQ(files.FindOpenFile(name.c_str()), nullptr);  // the failed object is gone
     }

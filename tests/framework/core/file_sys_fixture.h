@@ -90,7 +90,7 @@ struct FileSysFixture : ::testing::Test {
         AddType("COMBO_OBJ", "combos", OBJT_ISFILE);
         auto owned = std::make_unique<CMemoryStore>(database);
         store = owned.get();
-        files.AttachStore(std::move(owned), "memory://test");
+        files.AttachStore(std::move(owned), "memory");
         files.SetDialog([this](const DbDialogRequest& request) {
             dialogs.push_back(request);
             if (dialogAnswers.empty()) return std::string();

@@ -136,9 +136,7 @@ TEST_F(FilesetFixture, ExportThenImportRoundTripsEveryObject) {
     store->SetUserInfo(DbEncodeName("soils\\stored one"), {"o_wner", "grp", "RW--", "2013-09-04 17:24:07"});
     CFileObj* stored = files.FileOpen("soils\\stored one", 1, nullptr);
     ASSERT_NE(stored, nullptr);
-    auto* attr = static_cast<CStrAttr*>(stored->GetAttr("SOIL_DESC", GA_CREATE));
-    attr->Texts().Add("kept");
-    attr->SetCustom(true);
+    ASSERT_NE(stored->FindAttr("SOIL_DESC"), nullptr);  // read from its record
     OpenWithText("SOIL", "soils\\b_clay 5%", "SOIL_DESC", "it's 50% & more");
     OpenWithText("PROFILE", "profiles\\hill", "PROFILE_NOTE", "note");
     std::string path = testenv::Root() + "/round.xml";

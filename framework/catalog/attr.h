@@ -195,6 +195,9 @@ public:
     /// A click of the view layer on the value at the index (flags: 1 activate, 2 claim
     /// only); 1 when the attribute handled it.
     virtual int OnClick(int /*flags*/, int /*index*/) { return 0; }
+    /// Before the file named name closes: resolves the files the attribute refers to, each
+    /// once (visited holds the names walked); nothing in the base.
+    virtual void WalkDependencies(const std::string& /*name*/, CStringArray& /*visited*/) {}
 
     // Object XML (attr_xml.cpp).
     /// Writes the attribute's element: its kind's tag (unless flags hold 0x40: the caller

@@ -421,6 +421,17 @@ void CPtrAttr::Bind() {
     CAttr::Bind();
 }
 
+void CPtrAttr::WalkDependencies(const std::string& name, CStringArray& visited) {
+    for (int i = 0; i < GetCount(); ++i) {
+        const std::string text = GetStr(i);
+        if (text.empty() || text.find("NULL") != std::string::npos || text.find("NONE") != std::string::npos ||
+            StrEqualNoCase(text, name) || StrArrayFind(visited, text) >= 0)
+            continue;
+        visited.Add(text);
+        if (CSubObj* object = GetObj(i)) object->CollectRefFiles(name, visited);
+    }
+}
+
 void CPtrAttr::Changed(int flags) {
     CStrAttr::Changed(flags);
     CAttr* root = m_dims.IsFixed(0) ? nullptr : m_dims.Root(0);

@@ -70,6 +70,9 @@ public:
 
     /// Sets the object of an entry, keeping the bags of the old and new target files exact.
     virtual void SetEntryObj(int index, CSubObj* object);
+    /// Walks the objects of the entries (opened when needed) that are not the closing file
+    /// and not yet visited.
+    void WalkDependencies(const std::string& name, CStringArray& visited) override;
     /// Makes entry index an internal copy of an object given as object XML of a type.
     virtual int MakeEntryInternal(int index, const char* objectXml, const char* typeName);
     /// Reads the entry texts of a Data element's items for a target of the named type.

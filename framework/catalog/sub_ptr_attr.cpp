@@ -21,6 +21,8 @@ constexpr size_t kMaxValueLength = 2048;
 constexpr int kOnDemand = OBJC_NO_START_FN | OBJC_LOADED;
 /// Construction flags of a sub-object set by a user or function.
 constexpr int kSetByValue = OBJC_LOADED;
+/// CreateSubObj: a new sub-object even when the entry already has the type name.
+constexpr int kForceNew = 0x4;
 /// Changed: the function and the value changed (the sub-objects are new).
 constexpr int kChangedObjects = CHANGED_FN | CHANGED_VALUE;
 
@@ -98,7 +100,7 @@ int CSubPtrAttr::CreateSubObj(const char* typeName, int col, int row, int flags)
     }
     if (!IsValidValue(typeName, i, 0)) return -1;
     if (i >= 0 && i < GetCount() && i < m_texts.GetSize()) {
-        if (m_texts[i] == typeName && !(flags & 4)) return 0;
+        if (m_texts[i] == typeName && !(flags & kForceNew)) return 0;
         StoreObj(i, nullptr);
     } else {
         if (i < 0) throw CInvalidArgException("negative value index");
@@ -106,7 +108,7 @@ int CSubPtrAttr::CreateSubObj(const char* typeName, int col, int row, int flags)
     }
     m_texts.SetAtGrow(i, typeName);
     if (m_texts.GetSize() < m_objs.GetSize()) m_texts.SetSize(m_objs.GetSize());
-    auto* object = new CSubObj(m_core, typeName, GetOwnerObj(), this, i, flags & ~4);
+    auto* object = new CSubObj(m_core, typeName, GetOwnerObj(), this, i, flags & ~kForceNew);
     CSubObj* still = m_objs[i];
     m_objs[i] = object;
     if (still) DeleteSubObj(still);
@@ -302,6 +304,29 @@ std::string CSubPtrAttr::TextToValue(const std::string& text) {
     for (const std::string& choice : links.ListingChoices(m_listing))
         if (links.Title(choice, kTitleGet) == text) return choice;
     return {};
+}
+
+void CSubPtrAttr::WalkDependencies(const std::string& name, CStringArray& visited) {
+    const std::string holderFile = ObjFileName(GetOwnerObj());
+    for (int i = 0; i < GetSize(); ++i) {
+        CSubObj* object = GetObj(i);
+        if (!object) continue;
+        const std::string objectFile = ObjFileName(object);
+        object->CollectRefFiles(name, visited);
+        if ((holderFile != name && objectFile == name) || (holderFile == name && objectFile != name))
+            StoreObj(i, nullptr);
+    }
+}
+
+int CSubPtrAttr::MakeEntryInternal(int index, const char* objectXml, const char* typeName) {
+    if (index < 0 || index >= GetCount() || !typeName || !*typeName || !AttrLinks().ObjType(typeName)) return 0;
+    CAttrUpdateLock lock;
+    SetStr("", index, 0, kVariantInterval, "");
+    if (CreateSubObj(typeName, index, 0, OBJC_NO_START_FN | kForceNew) != 1) return 0;
+    CSubObj* object = m_objs[index];
+    object->LoadXML(objectXml ? objectXml : "", 0x18);
+    CSubObj::LoadEnd(object);
+    return 1;
 }
 
 std::string CSubPtrAttr::ValueToText(const std::string& text, int) { return AttrLinks().Title(text, kTitleGet); }

@@ -51,6 +51,12 @@ public:
     std::string TextToValue(const std::string& text) override;
     /// The title of the type name.
     std::string ValueToText(const std::string& text, int index) override;
+    /// Each sub-object walks its attributes; an entry is released when the closing file
+    /// holds the sub-object but not the holder, or the holder but not the sub-object.
+    void WalkDependencies(const std::string& name, CStringArray& visited) override;
+    /// A new sub-object of the type at the entry, filled from the object XML and finished
+    /// loading; 1 when one was made.
+    int MakeEntryInternal(int index, const char* objectXml, const char* typeName) override;
     /// The base content, then one Sub element per entry ("<Sub></Sub>" for an entry without
     /// sub-object among several). 1.
     int WriteXml(CFile& file, int flags) override;

@@ -6,12 +6,14 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/attr_visual.h"
 #include "framework/core/notify.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
+#include "framework/catalog/sub_ptr_attr.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 
@@ -351,4 +353,35 @@ std::string CSubObj::GetOpenedFromName() const { return m_openedFrom ? m_openedF
 
 int CSubObj::GetCurIndex() const {
     return m_openedFrom && m_openedFromAttr ? m_openedFromIndex : static_cast<int>(0x80000000u);
+}
+
+void CSubObj::CollectRefFiles(const std::string& name, CStringArray& visited) {
+    RArray<CAttr*> listed;
+    m_attrs.ForEach([&](const std::string&, CAttr* attr) {
+        if (attr && attr->GetListing()) listed.Add(attr);
+    });
+    for (CAttr* attr : listed) attr->WalkDependencies(name, visited);
+}
+
+bool CSubObj::LoadEnd(CSubObj* object) {
+    if (!object) return false;
+    const bool begun = ObjLoadBegin(object) == 1;
+    RArray<CAttr*> provided;
+    RArray<CSubPtrAttr*> holders;
+    object->m_attrs.ForEach([&](const std::string& name, CAttr* attr) {
+        if (!attr || attr->GetOwner() != object) return;
+        if (auto* holder = dynamic_cast<CSubPtrAttr*>(attr))
+            holders.Add(holder);
+        else if (object->GetAttr(name.c_str(), GA_ASK_OWNER | GA_NO_BIND | GA_QUIET))
+            provided.Add(attr);
+    });
+    for (CAttr* attr : provided) {
+        object->m_attrs.RemoveKey(attr->GetName());
+        delete attr;
+    }
+    for (CSubPtrAttr* holder : holders)
+        for (CSubObj* sub : holder->EntryObjs())
+            if (sub) LoadEnd(sub);
+    if (begun) ObjLoadEndEx(object, 6);
+    return true;
 }

@@ -114,6 +114,12 @@ public:
     void NotifyAttrs(const char* name);
     /// Replaces entry texts of pointer attributes; true when any changed.
     bool SetAttrTexts(const char* from, const char* to, int flag);
+    /// Every listed attribute walks its references before the file named name closes.
+    void CollectRefFiles(const std::string& name, CStringArray& visited);
+    /// Finishes loading an object filled outside the object reader: attributes the owner
+    /// provides as well go, the sub-objects finish likewise, then the object's functions
+    /// run (ObjLoadEndEx with 6). False for a null object.
+    static bool LoadEnd(CSubObj* object);
     /// Rebuilds the title from an owner-attribute name and 0-based index.
     void UpdateTitle(const char* attrName, int index);
     std::string GetOpenedFromName() const;

@@ -1,7 +1,7 @@
 // Object-pointer attributes: validity of entry texts and the wrong-type refusal, setting the
 // same name again, unique pointers that clone, rows that share an object, upward and
 // same-file pointers kept out of the bags, shrinking, dropping references, the entry texts
-// read from object XML and the shown texts of entry kinds.
+// read from object XML, the shown texts of entry kinds and the walk before a file closes.
 #include "framework/catalog/ptr_attr.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +279,27 @@ TEST_F(PtrFixture, DefaultsAndCopies) {
     EXPECT_EQ(catalog.BagSize(storm), 2);
     CPtrAttr empty(nullptr, "MAN_PTR", nullptr);
     EXPECT_THROW(copy->CopyFrom(&empty, false), CInvalidArgException);
+}
+
+TEST_F(PtrFixture, WalkBeforeClosingResolvesEveryReferencedFileOnce) {
+    CSubObj* dry = catalog.File("CLIMATE", "climates\\dry");
+    catalog.Pointer("MAN_CLIMATE_PTR", "MANAGEMENT", "CLIMATE");
+    catalog.Pointer("CLIMATE_MAN_PTR", "CLIMATE", "MANAGEMENT");
+    CPtrAttr* man = Attr("MAN_PTR");
+    man->Texts().Add(kStorm);  // read from object XML: unresolved until walked
+    man->Texts().Add("#ENTRY_NONE");
+    man->Texts().Add("managements\\corn");
+    man->EntryObjs().SetSize(3);
+    ASSERT_EQ(Attr("MAN_CLIMATE_PTR", storm)->SetStr("climates\\dry", 0, 0, 70, ""), 1);
+    ASSERT_EQ(Attr("CLIMATE_MAN_PTR", dry)->SetStr(kStorm, 0, 0, 70, ""), 1);  // a cycle back
+
+    CStringArray visited;
+    slope->CollectRefFiles("managements\\corn", visited);
+    ASSERT_EQ(visited.GetSize(), 2);
+    EXPECT_EQ(visited[0], kStorm);
+    EXPECT_EQ(visited[1], "climates\\dry");
+    EXPECT_EQ(man->EntryObjs()[0], storm) << "opened while walking";
+    EXPECT_EQ(man->EntryObjs()[2], nullptr) << "the closing file is not walked";
 }
 
 TEST(PtrNames, ParseIndexedNameAndObjFileName) {

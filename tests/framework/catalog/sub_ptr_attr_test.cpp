@@ -170,6 +170,25 @@ TEST_F(SubPtrFixture, SharedSubObjectIsReleasedInBothHolders) {
     EXPECT_EQ(holder->EntryObjs()[1], nullptr);
 }
 
+TEST_F(SubPtrFixture, WalkBeforeClosingReleasesSubObjectsSharedAcrossTheFile) {
+    CSubPtrAttr* processes = Processes();
+    CSubObj* other = catalog.File("OPERATION", "operations\\disk");
+    CSubPtrAttr* holder = Processes(other);
+    CSubObj* shared = processes->GetObj(0);
+    CSubObj* own = processes->GetObj(1);
+    holder->StoreObj(1, shared);
+
+    CStringArray visited;
+    processes->WalkDependencies("operations\\elsewhere", visited);
+    EXPECT_TRUE(CSubObj::IsLive(shared)) << "neither holder is in the closing file";
+    other->CollectRefFiles("operations\\disk", visited);
+    EXPECT_FALSE(CSubObj::IsLive(shared));
+    EXPECT_EQ(processes->EntryObjs()[0], nullptr) << "released in both holders";
+    EXPECT_EQ(holder->EntryObjs()[1], nullptr);
+    EXPECT_EQ(processes->EntryObjs()[1], own);
+    EXPECT_TRUE(visited.IsEmpty());
+}
+
 TEST_F(SubPtrFixture, EntriesReadFromDataItemsAndSubElements) {
     CStringArray items;
     items.Add("A");
@@ -257,6 +276,40 @@ TEST_F(SubPtrXmlFixture, EntryWithoutSubObjectWritesAnEmptySub) {
     CSubObj* single = catalog.File("OPERATION", "operations\single");
     Processes(single);
     EXPECT_EQ(testenv::CountOf(Xml(single), "<Sub"), 0u) << "one entry without sub-object writes no Sub";
+}
+
+TEST_F(SubPtrXmlFixture, InternalEntryHoldsACopyMadeFromObjectXml) {
+    catalog.Type("MANAGEMENT", "managements");
+    catalog.Pointer("OP_MAN_PTR", "OPERATION", "MANAGEMENT", ACF_ALLOW_INTERNAL);
+    testenv::FakeListing& companion = catalog.Listing("OP_MAN_PTR:INTERNAL", "OPERATION", KIND_SBR);
+    companion.pointer = true;
+    catalog.Listing("MAN_NAME", "MANAGEMENT");
+    catalog.Listing("OP_SPEED", "OPERATION").types.push_back("MANAGEMENT");
+    operation->GetAttr("OP_SPEED", GA_CREATE)->SetStr("5", 0, 0, 70, "");
+    auto* pointer = dynamic_cast<CPtrAttr*>(operation->GetAttr("OP_MAN_PTR", GA_CREATE | GA_BOUND));
+    ASSERT_NE(pointer, nullptr);
+    pointer->AdjustToSize(true);
+    ASSERT_EQ(pointer->GetCount(), 1);
+    auto* internal = dynamic_cast<CSubPtrAttr*>(operation->GetAttr("OP_MAN_PTR:INTERNAL", GA_CREATE | GA_BOUND));
+    ASSERT_NE(internal, nullptr);
+    internal->AdjustToSize(true);
+
+    const char* xml = "<Obj><Str><Name>MAN_NAME</Name><Data>'inner'</Data></Str>"
+                      "<Str><Name>OP_SPEED</Name><Data>'9'</Data></Str></Obj>";
+    EXPECT_EQ(internal->MakeEntryInternal(0, xml, "NO_SUCH_TYPE"), 0);
+    EXPECT_EQ(internal->MakeEntryInternal(1, xml, "MANAGEMENT"), 0) << "outside the count";
+    ASSERT_EQ(pointer->MakeEntryInternal(0, xml, "MANAGEMENT"), 1);
+    EXPECT_EQ(pointer->GetStr(0), "#ENTRY_INTERNAL");
+    CSubObj* copy = pointer->GetObj(0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy, internal->GetLoadedObj(0));
+    EXPECT_EQ(copy->GetName(), "MANAGEMENT");
+    EXPECT_EQ(copy->GetOwner(), operation);
+    EXPECT_EQ(copy->GetAttr("MAN_NAME", GA_CREATE)->GetStr(0), "inner");
+    EXPECT_TRUE(copy->IsSet(OBJ_LOADED));
+    EXPECT_TRUE(core.LoadingStack().empty()) << "the load bracket is closed";
+    EXPECT_EQ(copy->FindAttr("OP_SPEED"), nullptr) << "the owner's parameter serves";
+    EXPECT_EQ(copy->GetAttr("OP_SPEED", GA_CREATE)->GetStr(0), "5");
 }
 
 }  // namespace

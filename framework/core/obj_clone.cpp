@@ -56,5 +56,6 @@ int CloneXML(CSubObj* destination, CSubObj* source) {
         AppMessageBox("Exception in CloneXML();\nfile = %s;\ncause = UNKNOWN", fileName.c_str(), nullptr, kLoggedOnly, 0);
         AppMessageBox("ERR_FILE_CORRUPTED", fileName.c_str(), nullptr, 0, 0);
     }
+    CSubObj::LoadEnd(destination);
     return result;
 }

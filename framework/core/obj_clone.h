@@ -11,4 +11,5 @@ std::string ObjXmlFirstTag(const std::string& text);
 
 /// Copies the source's contents into the destination under the engine update lock: 1 when
 /// done, 0 when the source gave no "Obj" element or the destination could not read it (told).
+/// The destination's loading is finished in every case.
 int CloneXML(CSubObj* destination, CSubObj* source);

@@ -115,7 +115,10 @@ std::string WriteFilesetMetadata(std::string& out, COrvixCore& core, int flags, 
 std::vector<std::string> FilesToWrite(CFileSys& files, int flags, const std::string& baseFile) {
     std::vector<std::string> names;
     if (flags & FILESET_DEPENDENTS) {
-        if (!baseFile.empty()) names.push_back(baseFile);
+        // The base file and the stored objects it needs, each after those it refers to.
+        CStringArray dependents;
+        if (!baseFile.empty()) CollectFileDependencyList(baseFile.c_str(), true, dependents);
+        names.assign(dependents.begin(), dependents.end());
         return names;
     }
     for (int i = 0; i < files.GetItemCount(); ++i)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "framework/catalog/str_attr.h"
+#include "framework/core/fileset.h"
 #include "tests/framework/core/file_sys_fixture.h"
 
 using filesystest::FileSysFixture;
@@ -274,6 +275,26 @@ TEST_F(DependencyFixture, EveryReferencedObjectComesBeforeItsReferrerAndACycleEn
     EXPECT_EQ(Names(List("profiles\\hill")),
               (std::vector<std::string>{"soils\\clay", "soils\\loam one", "profiles\\ridge", "profiles\\hill"}));
     EXPECT_EQ(Names(List("soils\\loam one")), std::vector<std::string>{"soils\\loam one"});
+}
+
+TEST_F(DependencyFixture, AFilesetOfTheBaseFileCarriesItsDependentsInThatOrder) {
+    Store("profiles\\hill", PointerRecord({{"SOIL", "clay"}, {"PROFILE", "ridge"}}));
+    Store("soils\\clay", "<Obj></Obj>");
+    Store("profiles\\ridge", PointerRecord({{"SOIL", "clay"}}));
+    Store("soils\\sand", "<Obj></Obj>");  // stored, but not needed by the base file
+    std::string path = testenv::Root() + "/dependents.xml";
+    ASSERT_TRUE(ExportFileset(path.c_str(), FILESET_METADATA | FILESET_DEPENDENTS, "basefile=\"profiles\\hill\""));
+    std::string text = testenv::ReadFile(path);
+    std::vector<size_t> at;
+    for (const char* name : {"soils\\clay", "profiles\\ridge", "profiles\\hill"}) {
+        at.push_back(text.find(std::string("<file name='") + name + "'"));
+        EXPECT_NE(at.back(), std::string::npos) << name;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text;
+    EXPECT_EQ(text.find("soils\\sand"), std::string::npos);
+
+    ASSERT_TRUE(ExportFileset(path.c_str(), FILESET_DEPENDENTS, "basefile=\"profiles\\hill\""));
+    EXPECT_NE(testenv::ReadFile(path).find("(no files)"), std::string::npos) << "no metadata, no base file";
 }
 
 TEST_F(DependencyFixture, OnlyObjectPointersAreFollowed) {

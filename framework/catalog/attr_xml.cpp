@@ -17,6 +17,7 @@
 #include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/file.h"
+#include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
 #include "framework/util/xml_doc.h"
 
@@ -33,6 +34,29 @@ std::string ContentText(const std::string& text) {
     std::string encoded;
     const char* out = XMLEncodeInto(text.c_str(), &encoded, XML_CODEC_TEXT);
     return out ? out : "";
+}
+
+/// Largest fixed size a file may give one dimension, and both together.
+constexpr long long kMaxFixedDimSize = 100000;
+constexpr long long kMaxFixedEntries = 1000000;
+
+/// Whether a Dims text read from a file keeps its fixed sizes within bounds (a fixed size
+/// beyond them would allocate without limit); dimension names pass.
+bool DimsTextWithinBounds(const std::string& dims) {
+    long long entries = 1;
+    size_t start = 0;
+    for (int d = 0; d < 2 && start <= dims.size(); ++d) {
+        size_t comma = d == 0 ? dims.find(',') : std::string::npos;
+        std::string part = dims.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (StrIsNumber(part.c_str())) {
+            long long size = TextToInt(part);
+            if (size > kMaxFixedDimSize) return false;
+            if (size > 0) entries *= size;
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return entries <= kMaxFixedEntries;
 }
 
 /// The data of a node's first child when that is a text node; null otherwise.
@@ -148,14 +172,20 @@ void CAttr::WriteXmlData(CXmlNode* element) {
 }
 
 bool CAttr::ReadXmlHeader(CXmlNode* element) {
+    bool named = false;
     for (CXmlNode* child = element ? element->FirstChild() : nullptr; child; child = child->NextSibling()) {
         const std::string& name = child->Name();
         const std::string* text = FirstText(child);
         if (name == "Name") {
-            m_name = text ? *text : std::string();
+            if (named) continue;  // the first name counts, as for the object reader
+            named = true;
+            // Read as the object reader reads it (old names renamed), so both file it alike.
+            const char* renamed = XML_GetChildText(child);
+            m_name = renamed ? renamed : "";
             m_listing = AttrLinks().FindListing(m_name);
         } else if (name == "Dims") {
-            SetDimsText(text ? text->c_str() : "");
+            // Out-of-bounds fixed sizes keep the catalog's dimensions.
+            if (!text || DimsTextWithinBounds(*text)) SetDimsText(text ? text->c_str() : "");
         } else if (name == "Fn") {
             m_fnName = text ? *text : std::string();
         } else if (name == "Data") {

@@ -205,7 +205,12 @@ void CSubPtrAttr::CopyFrom(CAttr* other, bool keepBound) {
     CSubObj* owner = GetOwnerObj();
     for (int i = 0; i < m_texts.GetSize(); ++i) {
         CSubObj* source = i < other->GetCount() ? other->GetObj(i) : nullptr;
-        if (CSubObj* clone = source ? AttrLinks().CloneObj(source, owner) : nullptr) StoreObj(i, clone);
+        CSubObj* clone = source ? AttrLinks().CloneObj(source, owner) : nullptr;
+        if (!clone) continue;
+        // The copy is held here only; the source attribute may go before it.
+        clone->RemoveOwnerAttr(other);
+        if (clone->GetOwnerAttr() == other) clone->SetOwnerAttr(this);
+        StoreObj(i, clone);
     }
 }
 

@@ -162,12 +162,20 @@ std::string PrepareText(const std::string& text) {
 
 /// A read attribute that an attribute already held takes over: the held one gets its
 /// contents and its place in the map, the read one goes. The attribute that stays.
+/// Removes every entry of the object's map that holds the attribute, under whatever name.
+void ForgetEntries(CSubObj& object, const CAttr* attr) {
+    CStringArray keys;
+    object.Attrs().ForEach([&](const std::string& key, CAttr* value) {
+        if (value == attr) keys.Add(key);
+    });
+    for (const std::string& key : keys) object.Attrs().RemoveKey(key);
+}
+
 CAttr* MergeIntoHeld(CSubObj& object, CAttr* read, CAttr* held) {
     if (!held || held == read) return read;
     held->CopyFrom(read, false);
     read->ForgetFn();
-    CAttr* const* entry = object.Attrs().PLookup(read->GetName());
-    if (entry && *entry == read) object.Attrs().RemoveKey(read->GetName());
+    ForgetEntries(object, read);
     delete read;
     object.Attrs().SetAt(held->GetName(), held);
     return held;
@@ -175,8 +183,7 @@ CAttr* MergeIntoHeld(CSubObj& object, CAttr* read, CAttr* held) {
 
 /// Drops an attribute just read, putting back the attribute it displaced in the map.
 void DropRead(CSubObj& object, CAttr* read, CAttr* held, const std::string& name) {
-    CAttr* const* entry = object.Attrs().PLookup(name);
-    if (entry && *entry == read) object.Attrs().RemoveKey(name);
+    ForgetEntries(object, read);
     delete read;
     if (held) object.Attrs().SetAt(name, held);
 }

@@ -1,0 +1,112 @@
+// Object XML from outside that once left stale pointers, leaks or unbounded allocations:
+// repeated elements of a dimension root, old parameter names on elements whose read fails,
+// elements with two names, and fixed sizes far beyond any real parameter. Each document is read
+// into a fresh object that is then deleted; a stale pointer or a leak shows under the sanitizers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/core/obj_xml.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
+#include "tests/framework/catalog/ptr_fixture.h"
+
+namespace {
+
+int Silent(const char*, const char*, const char*, int, unsigned, const char*) { return 0; }
+
+struct HostileXmlFixture : ::testing::Test {
+    COrvixCore core;
+    testenv::PtrCatalog catalog;
+    MessageHost host;
+
+    void SetUp() override {
+        host.hook = &Silent;
+        MessageSetAppHost(&host);
+        catalog.Type("PROFILE", "profiles");
+        catalog.Type("LAYER", "", 0);
+        catalog.Listing("DESC", "PROFILE");
+        catalog.Listing("DEPTH", "PROFILE", KIND_FLT).dim0 = "DESC";
+        testenv::FakeListing& layers = catalog.Listing("LAYER_PTR", "PROFILE", KIND_SBR);
+        layers.pointer = true;
+        layers.defaultText = "LAYER";
+        layers.choices = {"LAYER"};
+        catalog.Listing("LAYER_THICK", "LAYER", KIND_FLT);
+    }
+    void TearDown() override { MessageSetAppHost(nullptr); }
+
+    CSubObj* Fresh() {
+        auto* object = new CSubObj(&core, "PROFILE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+        object->SetFilename("profiles\\fresh");
+        return object;
+    }
+};
+
+TEST_F(HostileXmlFixture, ReadsLeaveNoStalePointers) {
+    const char* documents[] = {
+        // A follower read twice before its dimension root.
+        "<Obj><Flt><Name>DEPTH</Name><Dims>DESC</Dims><Data>1 2</Data></Flt>"
+        "<Flt><Name>DEPTH</Name><Dims>DESC</Dims><Data>1 2</Data></Flt>"
+        "<Str><Name>DESC</Name><Data>'a' 'b'</Data></Str></Obj>",
+        // An old name whose sub-objects fail to read.
+        "<Obj><SbR><Name>KORVEL_JD</Name><Data>'LAYER' 'LAYER'</Data><Sub><Flt><Name>LAYER_THICK</Name>"
+        "<Data>1 'open</Data></Flt></Sub></SbR></Obj>",
+        // A sub-object pointer read twice: the second copies its sub-objects into the first.
+        "<Obj><SbR><Name>LAYER_PTR</Name><Data>'LAYER'</Data><Sub><Flt><Name>LAYER_THICK</Name><Data>1</Data>"
+        "</Flt></Sub></SbR><SbR><Name>LAYER_PTR</Name><Data>'LAYER'</Data><Sub><Flt><Name>LAYER_THICK</Name>"
+        "<Data>2</Data></Flt></Sub></SbR></Obj>",
+        // An element with two names.
+        "<Obj><Str><Name>DESC</Name><Data>'a'</Data></Str>"
+        "<Flt><Name>DEPTH</Name><Dims>DESC</Dims><Name>DESC</Name><Data>1</Data></Flt></Obj>",
+        // An old name read in full.
+        "<Obj><SbR><Name>KORVEL_JD</Name><Data>'LAYER'</Data><Sub><Flt><Name>LAYER_THICK</Name>"
+        "<Data>1</Data></Flt></Sub></SbR></Obj>",
+    };
+    for (const char* text : documents) {
+        CSubObj* object = Fresh();
+        object->LoadXML(text, 0x8);
+        object->Attrs().ForEach([&](const std::string& key, CAttr* attr) {
+            EXPECT_EQ(key, attr->GetName()) << text;
+        });
+        delete object;
+    }
+}
+
+TEST_F(HostileXmlFixture, OldNameFiledUnderItsNewName) {
+    CSubObj* object = Fresh();
+    ASSERT_TRUE(object->LoadXML("<Obj><Str><Name>KORVEL_JD</Name><Data>'x'</Data></Str></Obj>", 0x8));
+    CAttr* attr = object->FindAttr("MODVEG_JD");
+    ASSERT_NE(attr, nullptr);
+    EXPECT_EQ(attr->GetName(), "MODVEG_JD");
+    EXPECT_EQ(object->FindAttr("KORVEL_JD"), nullptr);
+    delete object;
+}
+
+TEST_F(HostileXmlFixture, FixedSizesBeyondBoundsKeepTheCatalogDimensions) {
+    struct Case {
+        const char* dims;
+        bool kept;
+    } cases[] = {
+        {"3", true},
+        {"100000", true},
+        {"100001", false},
+        {"77777777777777777777", false},
+        {"2000,2000", false},
+        {"1000,1000", true},
+    };
+    for (const Case& c : cases) {
+        CSubObj* object = Fresh();
+        std::string text = std::string("<Obj><SbR><Name>LAYER_PTR</Name><Dims>") + c.dims +
+                           "</Dims><Data>'LAYER' 'LAYER'</Data><Sub></Sub><Sub></Sub></SbR></Obj>";
+        object->LoadXML(text, 0x8);
+        CAttr* layers = object->FindAttr("LAYER_PTR");
+        ASSERT_NE(layers, nullptr) << c.dims;
+        std::string dims = layers->Dims().text[0];
+        const std::string& rows = layers->Dims().text[1];
+        if (!rows.empty() && rows != "1") dims += "," + rows;
+        EXPECT_EQ(dims == c.dims, c.kept) << c.dims << " read as " << dims;
+        delete object;
+    }
+}
+
+}  // namespace

@@ -1,14 +1,16 @@
-// The function API's check of file-object handles.
+// The function API's checks of its arguments: file-object handles and variants.
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
 
 namespace {
 
+// Handles are dated from the first science version on; there is no upper bound, so the
+// check goes on accepting files written in years to come.
 constexpr int kFirstScienceVersion = 19940101;
-constexpr int kLastScienceVersion = 20299999;
 
 }  // namespace
 
@@ -25,10 +27,15 @@ int OrvixFileIsValid(CFileObj* file) {
             const int refs = file->ApiRefCount();
             const int science = file->GetDataScienceVersion();
             if (refs < 0 || refs > kMaxApiRefCount) return 0;
-            if (science != 0 && (science < kFirstScienceVersion || science > kLastScienceVersion)) return 0;
+            if (science != 0 && science < kFirstScienceVersion) return 0;
             return file->GetState() == 0 || file->GetState() == 1 ? 1 : 0;
         },
         [] { return std::string("exception."); });
 }
 
 }  // extern "C"
+
+int VariantArgValid(int variant, int fallback) {
+    if (variant == 0 || variant == -1 || variant == -2) return fallback;
+    return variant == kVariantInterval || variant == kVariantCumulative ? 1 : 0;
+}

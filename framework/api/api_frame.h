@@ -37,6 +37,10 @@ R ApiGuard(const char* entry, R failure, Work&& work, Describe&& describe) noexc
     }
 }
 
+/// The check of a variant argument: 0, -1 and -2 (the attribute's own) give fallback, 70
+/// and 71 give 1, any other value 0.
+int VariantArgValid(int variant, int fallback);
+
 /// The words of an argument string: white space before a word is skipped; a word runs to
 /// the next blank, or from a double quote to the next one (quotes dropped); empty words
 /// are dropped.

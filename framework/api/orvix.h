@@ -201,7 +201,8 @@ ORVIX_API int DiskFileNameIsEncoded(const char* name);
 
 /* 1 when file is a handle a client may use: an open file registered with the live core's file
  * system, the core not closing, its API reference count 0 to 9999, its science version 0 or
- * 19940101 to 20299999 and its state live. A stale pointer is never followed; 0 otherwise. */
+ * from 19940101 on (no upper bound) and its state live. A stale pointer is never followed;
+ * 0 otherwise. */
 ORVIX_API int OrvixFileIsValid(CFileObj* file);
 
 /* ---- Attributes ------------------------------------------------------------------------- */

@@ -11,6 +11,7 @@
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/attr_visual.h"
 #include "framework/catalog/fn.h"
+#include "framework/catalog/refactor_copy.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/orvix_thread.h"
@@ -125,6 +126,8 @@ CAttr::~CAttr() {
     m_dimensioned.RemoveAll();
     m_remotes.RemoveAll();
     m_dependents.RemoveAll();
+    delete m_refact;
+    m_refact = nullptr;
     m_state = -1;
     LiveAttrs().Remove(this);
 }
@@ -134,6 +137,7 @@ void CAttr::ResetBase() {
     m_fnName.clear();
     Clear(ASF_UPWARD_POINTER);
     m_fn = nullptr;
+    delete m_refact;
     m_refact = nullptr;
     m_listing = nullptr;
     m_bound = 0;
@@ -382,6 +386,7 @@ int CAttr::GetIntAt(int, int) { return 0; }
 std::string CAttr::GetCatalogUnit() { return m_listing ? AttrLinks().ListingUnit(m_listing) : "U_NONE"; }
 
 double CAttr::GetFloat(int col, int row, int variant, const char* unit) {
+    if (m_refact) return m_refact->GetFloat(col, row, variant, unit);
     return GetFloatAt(FlatIndex(col, row), variant, unit);
 }
 

@@ -342,6 +342,8 @@ public:
     const std::string& GetCalcFnName() const { return m_fnName; }
     CFn* GetFn() const { return m_fn; }
     CAttrRefact* GetRefact() const { return m_refact; }
+    /// Attaches a refactor copy, which the attribute then owns; Reset frees it.
+    void AttachRefact(CAttrRefact* copy) { m_refact = copy; }
     CDimensions& Dims() { return m_dims; }
     RArray<CAttr*>& DimensionedAttrs() { return m_dimensioned; }
     CSet<CFn*>& Dependents() { return m_dependents; }

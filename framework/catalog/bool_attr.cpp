@@ -7,6 +7,7 @@
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr_items.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_doc.h"
@@ -45,6 +46,7 @@ int CBoolean::OnClick(int flags, int index) {
 }
 
 int CBoolean::GetInt(int col, int row) {
+    if (m_refact) return m_refact->GetInt(col, row);
     int index = FlatIndex(col, row);
     return index >= 0 && index < m_values.GetSize() ? m_values[index] : kNoValueInt;
 }

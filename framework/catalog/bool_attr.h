@@ -43,6 +43,7 @@ public:
 
 private:
     RArray<int> m_values;
+    friend class CAttrRefactBoolean;  ///< shares m_values
 };
 
 class CBitAttr : public CAttr {

@@ -7,6 +7,7 @@
 
 #include "framework/catalog/attr_items.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/units.h"
 #include "framework/util/message.h"
@@ -62,6 +63,7 @@ void CDate::CopyFrom(CAttr* other, bool keepBound) {
 std::string CDate::GetDisplayText(int index) { return GetText(index, kVariantInterval, "U_MMDDYY"); }
 
 int CDate::GetIntAt(int col, int row) {
+    if (m_refact) return m_refact->GetDate(col, row, kVariantInterval, nullptr);
     int index = FlatIndex(col, row);
     return index >= 0 && index < m_days.GetSize() ? m_days[index] : kNoValueInt;
 }
@@ -113,6 +115,10 @@ void CDate::AdjustToSize(bool fill) { AdjustIntsToSize(this, m_days, fill, 0); }
 int CDate::SetFloat(double value, int col, int row, int variant, const char* unit) {
     if (variant != kVariantInterval && variant != kVariantCumulative) return -1;
     if (!(std::fabs(value) < 2147483648.0) || value != std::floor(value)) return -1;
+    if (m_refact) {
+        m_refact->SetDate(col, row, variant, unit, static_cast<int>(value));
+        return 0;
+    }
     int index = FlatIndex(col, row);
     if (index < 0 || index >= m_days.GetSize()) return -1;
     std::string key = ResolveUnit(unit ? unit : "");

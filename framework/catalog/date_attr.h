@@ -55,4 +55,5 @@ public:
 
 private:
     RArray<int> m_days;
+    friend class CAttrRefactDate;  ///< shares m_days
 };

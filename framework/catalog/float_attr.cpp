@@ -11,6 +11,7 @@
 #include "app/show_once.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/science_util.h"
 #include "framework/catalog/units.h"
 #include "framework/core/notify.h"
@@ -286,6 +287,7 @@ double CFloat::SumBefore(int index) const {
 
 double CFloat::GetFloatAt(int flatIndex, int variant, const char* unit) {
     if (flatIndex != -1 && (flatIndex < 0 || flatIndex >= GetCount())) return kNoValueFloat;
+    if (m_refact) return m_refact->GetFloatAt(flatIndex, variant, unit);
     double value = 0.0;
     switch (GetVariant(variant)) {
     case kVariantInterval:
@@ -393,6 +395,11 @@ int CFloat::StoreRun(const double* values, int count, int start, int variant, co
 }
 
 int CFloat::SetFloat(double value, int col, int row, int variant, const char* unit) {
+    if (m_refact) {
+        if (!std::isfinite(value)) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
+        m_refact->SetFloat(col, row, variant, unit, value);
+        return 0;
+    }
     bool stored = false;
     int result = StoreRun(&value, 1, FlatIndex(col, row), variant, unit, stored);
     if (stored) Changed(CHANGED_VALUE);
@@ -400,6 +407,10 @@ int CFloat::SetFloat(double value, int col, int row, int variant, const char* un
 }
 
 int CFloat::SetFloats(const double* values, int count, int row, int variant, const char* unit, int firstCol) {
+    if (m_refact) {
+        for (int i = 0; i < count; ++i) SetFloat(values[i], firstCol + i, row, variant, unit);
+        return 0;
+    }
     bool stored = false;
     int result = 0;
     try {

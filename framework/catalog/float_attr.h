@@ -133,4 +133,5 @@ private:
     void CheckHiddenDigits(const char* text, int index, int flags);
 
     CFloatArray m_values;
+    friend class CAttrRefactFloat;  ///< shares m_values
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/fn.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
@@ -90,6 +91,10 @@ void CStrAttr::AdjustToSize(bool fill) {
 }
 
 int CStrAttr::StoreStr(const char* text, int index) {
+    if (m_refact) {
+        m_refact->SetStr(text, index);
+        return 0;
+    }
     if (!IsValidValue(text, index, 0)) return -1;
     if (index < 0) throw CInvalidArgException("negative value index");
     if (index < GetCount() && m_texts[index] == text) return 0;

@@ -14,6 +14,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/catalog/sub_ptr_attr.h"
+#include "framework/catalog/refactor_copy.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 
@@ -231,6 +232,8 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
     }
     if ((flags & GA_BOUND) && !(flags & GA_NO_BIND) && attr->GetListing() && attr->GetState() != 1) attr->Bind();
     if ((flags & GA_BOUND) && attr->GetState() != 1) return nullptr;
+    if (flags & (GA_REFACT_AFFECTED | GA_REFACT_TERM))
+        AttachRefactCopy(attr, flags & GA_REFACT_AFFECTED ? kRefactAffected : kRefactTerm);
     return attr;
 }
 

@@ -76,6 +76,12 @@ void CSubPtrAttr::StoreObj(int index, CSubObj* object) {
     }
 }
 
+bool CSubPtrAttr::SetObj(CSubObj* object, int index) {
+    if (index >= 0 && index < m_objs.GetSize() && m_objs[index] == object) return false;
+    StoreObj(index, object);
+    return true;
+}
+
 void CSubPtrAttr::DeleteChildren() {
     for (int i = 0; i < m_objs.GetSize(); ++i) {
         CSubObj* object = m_objs[i];

@@ -79,6 +79,8 @@ public:
     /// Puts an object into an entry; an object it replaces is deleted when no other holder
     /// keeps it (always when the new object is null).
     void StoreObj(int index, CSubObj* object);
+    /// StoreObj unless the object is stored at the index already: false then, else true.
+    bool SetObj(CSubObj* object, int index);
     /// Gives an entry a new sub-object of a type (flag 4 even for the same type name): 1
     /// changed, 0 unchanged, -1 refused. An empty type name deletes the sub-object.
     int CreateSubObj(const char* typeName, int col, int row, int flags);

@@ -15,6 +15,8 @@ CSubObj* CEntity::GetFile() {
 
 CEntity* CEntity::GetOwner() const { return m_owner && m_owner->IsAlive() ? m_owner : nullptr; }
 
+CEntity* CEntity::GetOwner(const CEntity* entity) { return entity ? entity->GetOwner() : nullptr; }
+
 bool EntityIsWithin(const CEntity* inner, const CEntity* outer) {
     for (const CEntity* e = inner; e && e->IsAlive(); e = e->GetOwner())
         if (e == outer) return true;

@@ -23,6 +23,8 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     /// The owner when it is alive, else null.
     CEntity* GetOwner() const;
+    /// The owner of an entity, null also for a null entity.
+    static CEntity* GetOwner(const CEntity* entity);
     /// 0 constructed, 1 live, -1 destroyed.
     int GetState() const { return m_state; }
     /// Alive while the state is 0 or 1.

@@ -54,6 +54,8 @@ public:
     bool SaveAsLogged(int flags);
     /// The save question: 6 (Yes), 7 (No) or 2 (Cancel); Yes saves the file.
     int AskSave(int flags);
+    /// Asks whether to delete the file; Yes, or no answer, deletes its stored record.
+    void DeleteAsk();
     /// Stores an answer of CAttr::IsReferenced (null attr empties the cache); 1 stored.
     int CacheReferenced(CAttr* attr, int flags, int value);
     /// The cached answer for the attribute and flags: 0 or 1, -1 when none.

@@ -381,29 +381,7 @@ CFileObj* CFileSys::OpenByRefName(const char* name) {
 }
 
 CFileObj* CFileSys::CloneFile(CFileObj* source, const std::string& fullName, int flags) {
-    if (!source) return nullptr;
-    CObjType* type = ObjTypeFindByName(source->GetName());
-    std::string name = fullName;
-    if ((flags & CLONE_TEMPORARY) && type) name = type->GetTable() + "\\temp\\" + PathFileName(fullName.c_str());
-    // Registering over another open file would lose it: the clone takes the next free name.
-    if (FindOpenFile(name.c_str())) name = NextFreeName(name);
-    bool existed = m_store && !IsHttpDatabase() && IsStoredObject(name.c_str());
-    CFileObj* clone = NewFileObj(source->GetName(), name, OBJC_FROM_LOAD);
-    clone->SetNeverStored(!existed);
-    AddFile(clone);
-    std::string text;
-    if (!source->GetXMLString(text) || !clone->LoadXML(text, kStoredXmlFlags)) {
-        // The clone is still a usable, empty object of the type.
-        ObjLoadBegin(clone);
-        ObjLoadEnd(clone);
-        Message("ERR_FILE_CORRUPTED", source->GetFullName().c_str(), nullptr, 0);
-    }
-    if (!existed) {
-        clone->SetTemporary((flags & CLONE_TEMPORARY) != 0);
-        clone->SetClone((flags & CLONE_MARK) != 0);
-        clone->SetModified(0);
-    }
-    return clone;
+    return CSubObj::CloneAs(source, fullName, flags | OBJC_FROM_LOAD);
 }
 
 // ---- The register of open files ----------------------------------------------------------

@@ -100,6 +100,7 @@ struct DbDialogRequest {
         COMPARE,        ///< compare the open database with the one at location
         CHECK,          ///< the consistency check of the open database (options 1)
         SAVE_NEW_NAME,  ///< dialog 120: "0" replace all references, "1" leave them, "2" this one only
+        NAME,           ///< enter a name within startFolder (preselect: the proposed name)
     };
     explicit DbDialogRequest(Kind k, std::string inFolder = {}, std::string start = {}, std::string pre = {})
         : kind(k), folder(std::move(inFolder)), startFolder(std::move(start)), preselect(std::move(pre)) {}
@@ -107,7 +108,8 @@ struct DbDialogRequest {
     std::string folder;       ///< the object type's folder
     std::string startFolder;  ///< where the dialog starts
     std::string preselect;
-    std::string title;        ///< title key of a file dialog
+    std::string title;        ///< title key of a file dialog or of the NAME caption
+    std::string prompt;       ///< NAME: title key of the prompt
     std::string filter;       ///< filter text of a file dialog
     std::string defaultExt;
     std::string initialDir;
@@ -153,6 +155,8 @@ public:
     void AddFile(CFileObj* file);
     /// True when the file was in the file map.
     bool RemoveFile(CFileObj* file);
+    /// The name itself, or its next numbered instance ("#2" on) that is neither open nor stored.
+    std::string NextFreeName(const std::string& name) const;
     /// The open file of a name (ASCII case ignored); null when none.
     CFileObj* FindOpenFile(const char* fullName) const;
     /// Iteration over the open files in hash order: pos -1 starts, 0 after the last.
@@ -210,6 +214,8 @@ public:
     bool IsHttpDatabase() const;
     /// The interface's database dialogs.
     void SetDialog(DbDialogFn dialog) { m_dialog = std::move(dialog); }
+    /// The interface's answer to a dialog; empty (cancelled) without an interface.
+    std::string AskDialog(DbDialogRequest request);
 
     // Saving, closing and deleting (file_save.cpp).
     /// Stores an object under a full name (SaveFileFlags); true only when the record was
@@ -260,8 +266,6 @@ private:
     /// temporary flags, the placeholder node; then Finish.
     CFileObj* Tail(OpenRequest& request, CFileObj* file);
     CFileObj* Finish(CFileObj* file, int flags);
-    /// The interface's answer to a dialog; empty without an interface.
-    std::string AskDialog(DbDialogRequest request);
     /// Where a dialog on the folder starts: the remembered "LastDir\<folder>" value unless
     /// "LastDirDisable" is "1", else startPath.
     std::string StartFolder(const std::string& folder, const std::string& startPath) const;
@@ -295,7 +299,6 @@ private:
     /// The open files, in hash order.
     RArray<CFileObj*> OpenFiles() const;
     void Register(CFileObj* file, int flags);
-    std::string NextFreeName(const std::string& name) const;
     int CloneFlagsOf(int openFlags) const;
     std::string TypeTitle(const CObjType& type) const;
     int Message(const char* key, const char* arg1, const char* arg2, int options, unsigned type = 0) const;

@@ -10,6 +10,7 @@
 
 class CAttr;
 class CAttrView;
+class CFileObj;
 class CFile;
 class CFn;
 class CXmlDocument;
@@ -95,6 +96,23 @@ public:
     /// True for an object that has been constructed and not yet destroyed (any pointer may
     /// be asked, so the function API can refuse foreign handles).
     static bool IsLive(const CSubObj* object);
+
+    // Object-level operations (obj_ops.cpp).
+    /// A copy of the source as a new open file object under fullName (flags: CloneFlags; 0x1,
+    /// 0x20 and 0x100 pass to its creation); null when the name dialog is cancelled or the
+    /// file cannot be made.
+    static CFileObj* CloneAs(CSubObj* source, const std::string& fullName, int flags);
+    /// The object's full name; empty for a null object.
+    static std::string GetFilename(const CSubObj* object);
+    /// The object is alive and of the type (exact compare).
+    static bool IsType(const CSubObj* object, const char* typeName);
+    /// The object's position among the objects of the attribute that owns it; 0 without one.
+    static int IndexInOwner(const CSubObj* object);
+    /// For an object with an owner: records the attribute as its owning attribute when none
+    /// is, and binds the attribute when it is not bound.
+    static void SetOwnerAttr(CSubObj* object, CAttr* attr);
+    /// A file object that only upward pointers, or none, refer to.
+    static bool IsTopLevelComplete(const CSubObj* object);
 
     /// The attribute of a parameter, found or created; null when none.
     CAttr* GetAttr(const char* name, int flags);

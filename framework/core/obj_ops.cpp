@@ -1,0 +1,141 @@
+// Object-level operations: cloning an object into a new file object (with the name dialog,
+// the temporary folder and the clone flags), the delete question, and the small object queries
+// the science functions use.
+#include "framework/core/obj_ops.h"
+
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/obj_type.h"
+#include "framework/catalog/param_access.h"
+#include "framework/catalog/science_util.h"
+#include "framework/catalog/sub_ptr_attr.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/obj_clone.h"
+#include "framework/core/file_sys.h"
+#include "framework/core/orvix_core.h"
+#include "framework/database/db_sys.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+constexpr int kIdYes = 6;
+constexpr unsigned kYesNo = 4;
+constexpr unsigned kQuestionYesNo = 36;
+/// Flags of CloneAs that pass to the creation of the new file object.
+constexpr int kCreationFlags = 0x1 | 0x20 | 0x100;
+
+/// A name the database holds already; a read-only HTTP mirror holds none that count.
+bool NameExists(CFileSys& files, const std::string& fullName) {
+    return files.Store() && !files.IsHttpDatabase() && files.IsStoredObject(fullName.c_str());
+}
+
+/// The name dialog of a clone, asked until a name is accepted: true with the full name to
+/// clone under, false when cancelled. A name that does not make a path of the folder is not
+/// accepted; an existing name is accepted only for a temporary clone whose overwrite
+/// question is answered Yes (or not answered).
+bool AskCloneName(CFileSys& files, CSubObj& source, const std::string& folder, std::string name, bool temporary,
+                  std::string& fullName) {
+    const std::string typeFolder = ObjTypeGetFolder(source.GetName());
+    while (true) {
+        DbDialogRequest request{DbDialogRequest::NAME, typeFolder, folder, name};
+        request.prompt = "STR_RENAME_CLONED_FILE_PROMPT";
+        request.title = "STR_RENAME_CLONED_FILE_TITLE";
+        std::string entered = files.AskDialog(request);
+        if (entered.empty()) return false;
+        name = entered;
+        std::string candidate = folder + "\\" + entered;
+        if (!DbSysPathValid(typeFolder.c_str(), candidate.c_str())) continue;
+        if (!NameExists(files, candidate)) {
+            fullName = candidate;
+            return true;
+        }
+        if (!temporary) continue;
+        const std::string sourceName = source.GetFilename();
+        int answer = AppMessageBox("MB_SAVE_DLG_TEMP_OVERWRITE_YN", entered.c_str(), sourceName.c_str(), 0, kQuestionYesNo);
+        if (answer == kIdYes || answer == 0) {
+            fullName = candidate;
+            return true;
+        }
+    }
+}
+
+}  // namespace
+
+CFileObj* CSubObj::CloneAs(CSubObj* source, const std::string& fullName, int flags) {
+    COrvixCore* core = source ? source->GetCore() : nullptr;
+    if (!core) return nullptr;
+    CFileSys& files = core->FileSys();
+    const std::string typeFolder = ObjTypeGetFolder(source->GetName());
+    std::string folder = fullName;
+    const std::string name = StrSplitAtLast(folder, '\\');
+    const bool temporary = flags & CLONE_TEMPORARY;
+    std::string target = temporary ? typeFolder + "\\temp\\" + name : fullName;
+    if ((flags & CLONE_ASK_NAME) && !core->LaunchedByAutomation() &&
+        !AskCloneName(files, *source, temporary ? typeFolder + "\\temp" : folder, name, temporary, target))
+        return nullptr;
+    // Registering over another open file would lose it: the clone takes the next free name.
+    if (files.FindOpenFile(target.c_str())) target = files.NextFreeName(target);
+    const bool existed = NameExists(files, target);
+    CFileObj* clone = files.NewFileObj(source->GetName(), target, flags & kCreationFlags);
+    if (!clone) return nullptr;
+    clone->SetNeverStored(!existed);
+    files.AddFile(clone);
+    CloneXML(clone, source);
+    if (!existed) {
+        clone->SetTemporary(temporary);
+        clone->SetClone(flags & CLONE_MARK);
+        clone->SetModified(0);
+    }
+    return clone;
+}
+
+void CFileObj::DeleteAsk() {
+    const std::string fullName = m_fileName;
+    if (m_core) {
+        int answer = AppMessageBox("MB_THIS_WILL_DELETE", fullName.c_str(), nullptr, 0, kYesNo);
+        if (answer != kIdYes && answer != 0) return;
+    }
+    if (CFileSys* files = FileSys()) files->DeleteStoredObject(fullName.c_str());
+}
+
+std::string ParamsLastValuesText(CSubObj* object, const CStringArray& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        CAttr* attr = object ? GetParam(name.c_str(), object) : nullptr;
+        if (!attr) continue;
+        const int last = attr->GetSize() - 1;
+        if (attr->GetListing() && AttrLinks().ListingKind(attr->GetListing()) == KIND_FLT)
+            text += Flt2Str(attr->GetFloat(last, 0, kVariantInterval, "U_DEFAULT"), nullptr);
+        else
+            text += attr->GetStr(last);
+    }
+    return text;
+}
+
+std::string CSubObj::GetFilename(const CSubObj* object) { return object ? object->m_fileName : std::string(); }
+
+bool CSubObj::IsType(const CSubObj* object, const char* typeName) {
+    return object && typeName && object->IsAlive() && object->m_name == typeName;
+}
+
+int CSubObj::IndexInOwner(const CSubObj* object) {
+    CAttr* owner = object ? object->m_ownerAttr : nullptr;
+    if (!owner) return 0;
+    for (int i = 0, size = owner->GetSize(); i < size; ++i)
+        if (owner->GetObj(i) == object) return i;
+    return 0;
+}
+
+void CSubObj::SetOwnerAttr(CSubObj* object, CAttr* attr) {
+    if (!object || !attr || !object->GetOwner()) return;
+    if (!object->m_ownerAttr) object->m_ownerAttr = attr;
+    if (!attr->IsBound()) attr->Bind();
+}
+
+bool CSubObj::IsTopLevelComplete(const CSubObj* object) {
+    auto* file = dynamic_cast<const CFileObj*>(object);
+    return file && file->IsUnreferenced();
+}

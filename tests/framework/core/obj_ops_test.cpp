@@ -1,0 +1,237 @@
+// Object-level operations: clones as new open files (in the temporary folder, under a name
+// the user enters, over an existing record), the copy through object XML, the save question
+// of every kind of file, the delete question, and the object queries of the science.
+#include "framework/core/obj_ops.h"
+#include "framework/core/obj_clone.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/catalog/float_attr.h"
+#include "framework/catalog/str_attr.h"
+#include "tests/framework/core/file_sys_fixture.h"
+
+using filesystest::FileSysFixture;
+using testenv::MessageCapture;
+
+namespace {
+
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+struct ObjOpsFixture : FileSysFixture {
+    CFileObj* source = nullptr;
+
+    void SetUp() override {
+        FileSysFixture::SetUp();
+        links.Listing("DESC", "PROFILE");
+        links.Listing("LENGTH", "PROFILE", KIND_FLT).unit = "U_METER";
+        links.Listing("WIDTH", "PROFILE", KIND_FLT).unit = "U_METER";
+        Store("profiles\\north\\ridge");
+        source = files.FileOpen("profiles\\north\\ridge", 1, nullptr);
+        ASSERT_NE(source, nullptr);
+        auto* desc = static_cast<CStrAttr*>(source->GetAttr("DESC", GA_CREATE));
+        desc->Texts().Add("steep ridge");
+        desc->SetCustom(true);
+    }
+    static std::string Desc(CSubObj* object) {
+        auto* attr = dynamic_cast<CStrAttr*>(object ? object->FindAttr("DESC") : nullptr);
+        return attr && attr->GetCount() > 0 ? attr->GetStr(0) : "<none>";
+    }
+};
+
+TEST_F(ObjOpsFixture, ATemporaryCloneGoesToTheTypesTempFolderUnderTheNamePart) {
+    CFileObj* clone = CSubObj::CloneAs(source, "profiles\\north\\ridge", CLONE_TEMPORARY | CLONE_MARK);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetFullName(), "profiles\\temp\\ridge");
+    EXPECT_EQ(files.FindOpenFile("profiles\\temp\\ridge"), clone);
+    EXPECT_EQ(Desc(clone), "steep ridge");
+    EXPECT_NE(clone->FindAttr("DESC"), source->FindAttr("DESC")) << "a copy, not a share";
+    EXPECT_TRUE(clone->IsTemporary());
+    EXPECT_TRUE(clone->IsClone());
+    EXPECT_TRUE(clone->IsNeverStored());
+    EXPECT_EQ(clone->GetModified(), 0);
+    EXPECT_EQ(files.FindOpenFile("profiles\\north\\ridge"), source) << "the source stays open";
+}
+
+TEST_F(ObjOpsFixture, ACloneOverAStoredNameKeepsItsStoredState) {
+    Store("profiles\\hill");
+    CFileObj* clone = CSubObj::CloneAs(source, "profiles\\hill", CLONE_TEMPORARY | CLONE_MARK);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetFullName(), "profiles\\temp\\hill");
+    CFileObj* over = CSubObj::CloneAs(source, "profiles\\hill", CLONE_MARK);
+    ASSERT_NE(over, nullptr);
+    EXPECT_FALSE(over->IsNeverStored());
+    EXPECT_FALSE(over->IsClone()) << "the flags are set only for a new name";
+    EXPECT_EQ(Desc(over), "steep ridge");
+}
+
+TEST_F(ObjOpsFixture, ACloneUnderTheNameOfAnOpenFileTakesTheNextFreeName) {
+    CFileObj* clone = CSubObj::CloneAs(source, "profiles\\north\\ridge", 0);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetFullName(), "profiles\\north\\ridge#2");
+    EXPECT_EQ(files.FindOpenFile("profiles\\north\\ridge"), source) << "the open file is not lost";
+    EXPECT_EQ(files.FindOpenFile("profiles\\north\\ridge#2"), clone);
+}
+
+TEST_F(ObjOpsFixture, TheNameDialogAsksAgainUntilANameIsAccepted) {
+    Store("profiles\\north\\taken");
+    dialogAnswers = {"taken", "bad\\", "fresh"};
+    CFileObj* clone = CSubObj::CloneAs(source, "profiles\\north\\ridge", CLONE_ASK_NAME);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetFullName(), "profiles\\north\\fresh");
+    ASSERT_EQ(dialogs.size(), 3u) << "an existing name and an invalid one are asked again";
+    EXPECT_EQ(dialogs[0].kind, DbDialogRequest::NAME);
+    EXPECT_EQ(dialogs[0].preselect, "ridge");
+    EXPECT_EQ(dialogs[0].startFolder, "profiles\\north");
+    EXPECT_EQ(dialogs[0].prompt, "STR_RENAME_CLONED_FILE_PROMPT");
+    EXPECT_EQ(dialogs[0].title, "STR_RENAME_CLONED_FILE_TITLE");
+    EXPECT_EQ(dialogs[1].preselect, "taken");
+
+    dialogAnswers = {""};
+    EXPECT_EQ(CSubObj::CloneAs(source, "profiles\\north\\ridge", CLONE_ASK_NAME), nullptr) << "cancelled";
+}
+
+TEST_F(ObjOpsFixture, ATemporaryCloneMayTakeAnExistingNameWhenTheUserAgrees) {
+    Store("profiles\\temp\\taken");
+    dialogAnswers = {"taken", "taken"};
+    MessageCapture::answers = {kIdNo, kIdYes};
+    CFileObj* clone = CSubObj::CloneAs(source, "profiles\\north\\ridge", CLONE_ASK_NAME | CLONE_TEMPORARY);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetFullName(), "profiles\\temp\\taken");
+    EXPECT_EQ(dialogs[0].startFolder, "profiles\\temp");
+    ASSERT_EQ(MessageCapture::Keys(),
+              (std::vector<std::string>{"MB_SAVE_DLG_TEMP_OVERWRITE_YN", "MB_SAVE_DLG_TEMP_OVERWRITE_YN"}));
+    EXPECT_EQ(MessageCapture::asked[0].arg1, "taken");
+    EXPECT_EQ(MessageCapture::asked[0].arg2, "profiles\\north\\ridge");
+    EXPECT_EQ(MessageCapture::asked[0].type, 36u);
+    EXPECT_FALSE(clone->IsNeverStored());
+}
+
+TEST_F(ObjOpsFixture, CloneXmlCopiesIntoAnObjectAndRefusesNulls) {
+    CSubObj copy(&core, "PROFILE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+    EXPECT_EQ(CloneXML(&copy, source), 1);
+    EXPECT_EQ(Desc(&copy), "steep ridge");
+    EXPECT_TRUE(copy.IsSet(OBJ_LOADED)) << "the load is finished";
+    EXPECT_TRUE(core.LoadingStack().empty());
+    EXPECT_EQ(CloneXML(nullptr, source), 0);
+    EXPECT_EQ(CloneXML(&copy, nullptr), 0);
+}
+
+struct AskCase {
+    bool temporary;
+    int flags;
+    const char* key;
+    unsigned type;
+};
+
+TEST_F(ObjOpsFixture, TheSaveQuestionOfEachKindOfFile) {
+    const AskCase cases[] = {
+        {false, 0, "MB_SAVE_DLG_YN", 36},
+        {false, 2, "MB_SAVE_DLG_YNC", 35},
+        {false, 8, "MB_SAVE_DLG_YN", 36},
+        {true, 0, "MB_SAVE_DLG_CLOSE_TEMP_YNC", 36},
+        {true, 2, "MB_SAVE_DLG_CLOSE_TEMP_YNC", 35},
+        {true, 8, "MB_SAVE_DLG_KILL_TEMP_YNC", 36},
+        {true, 10, "MB_SAVE_DLG_KILL_TEMP_YNC", 35},
+    };
+    for (const AskCase& c : cases) {
+        source->SetModified(1);
+        source->SetTemporary(c.temporary);
+        MessageCapture::asked.clear();
+        MessageCapture::answers = {kIdNo};
+        EXPECT_EQ(source->AskSave(c.flags), kIdNo);
+        ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{c.key}) << c.flags << c.temporary;
+        EXPECT_EQ(MessageCapture::asked[0].type, c.type) << c.key;
+        EXPECT_EQ(MessageCapture::asked[0].arg1, "PROFILE");
+        EXPECT_EQ(MessageCapture::asked[0].arg2, "north\\ridge") << "the name without its folder";
+    }
+}
+
+TEST_F(ObjOpsFixture, TheSaveQuestionIsNotAskedOfFilesThatNeedNoSaving) {
+    AddType("KEPT", "kept", OBJT_ISFILE | OBJT_NOCLOSE);
+    CFileObj* kept = files.FileOpen("kept\\one", 0x4001, nullptr);
+    ASSERT_NE(kept, nullptr);
+    kept->SetModified(1);
+    CFileObj* clone = CSubObj::CloneAs(source, "profiles\\copy", CLONE_MARK);
+    clone->SetModified(1);
+    source->SetModified(0);
+    for (CFileObj* file : {kept, clone, source}) {
+        MessageCapture::asked.clear();
+        EXPECT_EQ(file->AskSave(2), kIdNo) << file->GetFullName();
+        EXPECT_TRUE(MessageCapture::asked.empty()) << file->GetFullName();
+    }
+    source->SetModified(1);
+    core.SetState(DLLSTATE_CLOSING);
+    EXPECT_EQ(source->AskSave(2), kIdNo) << "the core is closing";
+    core.ClearState(DLLSTATE_CLOSING);
+    EXPECT_TRUE(MessageCapture::asked.empty());
+}
+
+TEST_F(ObjOpsFixture, YesSavesAFileUnderItsNameAndATemporaryFileThroughItsOwnSave) {
+    CFileObj* fresh = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
+    ASSERT_TRUE(fresh && fresh->IsNeverStored());
+    MessageCapture::answers = {kIdYes};
+    EXPECT_EQ(fresh->AskSave(0), kIdYes);
+    EXPECT_TRUE(store->HasObject("profiles\\fresh"));
+    EXPECT_FALSE(fresh->IsNeverStored());
+    EXPECT_TRUE(dialogs.empty());
+
+    source->SetModified(1);
+    source->SetTemporary(true);
+    MessageCapture::answers = {kIdYes};
+    dialogAnswers = {"profiles\\kept"};
+    EXPECT_EQ(source->AskSave(0), kIdYes);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, DbDialogRequest::SAVE);
+    EXPECT_TRUE(store->HasObject("profiles\\kept"));
+    EXPECT_FALSE(source->IsTemporary());
+}
+
+TEST_F(ObjOpsFixture, TheDeleteQuestionDeletesTheStoredRecordOnYesOrNoAnswer) {
+    struct Case {
+        int answer;
+        bool deleted;
+    } cases[] = {{kIdNo, false}, {kIdYes, true}, {0, true}};
+    for (const Case& c : cases) {
+        if (!store->HasObject("profiles\\doomed")) Store("profiles\\doomed");
+        CFileObj* file = files.FileOpen("profiles\\doomed", 1, nullptr);
+        MessageCapture::asked.clear();
+        MessageCapture::answers = {c.answer};
+        file->DeleteAsk();
+        ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_THIS_WILL_DELETE"});
+        EXPECT_EQ(MessageCapture::asked[0].arg1, "profiles\\doomed");
+        EXPECT_EQ(MessageCapture::asked[0].type, 4u);
+        EXPECT_EQ(store->HasObject("profiles\\doomed"), !c.deleted) << c.answer;
+        files.DeleteFile(file, 2);
+    }
+}
+
+TEST_F(ObjOpsFixture, ObjectQueriesOfTheScience) {
+    EXPECT_TRUE(CSubObj::IsType(source, "PROFILE"));
+    EXPECT_FALSE(CSubObj::IsType(source, "profile")) << "exact compare";
+    EXPECT_FALSE(CSubObj::IsType(nullptr, "PROFILE"));
+    EXPECT_EQ(CSubObj::GetFilename(source), "profiles\\north\\ridge");
+    EXPECT_EQ(CSubObj::GetFilename(nullptr), "");
+    EXPECT_EQ(CEntity::GetOwner(nullptr), nullptr);
+    EXPECT_EQ(CEntity::GetOwner(source->FindAttr("DESC")), source);
+    EXPECT_EQ(CSubObj::IndexInOwner(source), 0) << "no owning attribute";
+    EXPECT_TRUE(CSubObj::IsTopLevelComplete(source));
+    CSubObj loose(&core, "PROFILE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    EXPECT_FALSE(CSubObj::IsTopLevelComplete(&loose)) << "not a file object";
+}
+
+TEST_F(ObjOpsFixture, LastValuesOfParametersRunTogether) {
+    links.listings["LENGTH"].dim0 = "2";
+    CAttr* length = source->GetAttr("LENGTH", GA_CREATE);
+    length->AdjustToSize(false);
+    length->SetFloat(9.0, 0, 0, kVariantInterval, "");
+    length->SetFloat(1.5, 1, 0, kVariantInterval, "");
+    CAttr* width = source->GetAttr("WIDTH", GA_CREATE);
+    width->AdjustToSize(false);
+    width->SetFloat(2.0, 0, 0, kVariantInterval, "");
+    CStringArray names;
+    for (const char* name : {"LENGTH", "WIDTH", "DESC"}) names.Add(name);
+    EXPECT_EQ(ParamsLastValuesText(source, names), "1.5000002.000000steep ridge");
+}
+
+}  // namespace

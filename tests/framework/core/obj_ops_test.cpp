@@ -75,11 +75,11 @@ TEST_F(ObjOpsFixture, ACloneUnderTheNameOfAnOpenFileTakesTheNextFreeName) {
 
 TEST_F(ObjOpsFixture, TheNameDialogAsksAgainUntilANameIsAccepted) {
     Store("profiles\\north\\taken");
-    dialogAnswers = {"taken", "bad\\", "fresh"};
+    dialogAnswers = {"taken", "bad\\", "..", "fresh"};
     CFileObj* clone = CSubObj::CloneAs(source, "profiles\\north\\ridge", CLONE_ASK_NAME);
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetFullName(), "profiles\\north\\fresh");
-    ASSERT_EQ(dialogs.size(), 3u) << "an existing name and an invalid one are asked again";
+    ASSERT_EQ(dialogs.size(), 4u) << "an existing name and invalid ones are asked again";
     EXPECT_EQ(dialogs[0].kind, DbDialogRequest::NAME);
     EXPECT_EQ(dialogs[0].preselect, "ridge");
     EXPECT_EQ(dialogs[0].startFolder, "profiles\\north");

@@ -107,14 +107,12 @@ TEST_F(ObjOpsFixture, ATemporaryCloneMayTakeAnExistingNameWhenTheUserAgrees) {
     EXPECT_FALSE(clone->IsNeverStored());
 }
 
-TEST_F(ObjOpsFixture, CloneXmlCopiesIntoAnObjectAndRefusesNulls) {
-    CSubObj copy(&core, "PROFILE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
-    EXPECT_EQ(CloneXML(&copy, source), 1);
-    EXPECT_EQ(Desc(&copy), "steep ridge");
-    EXPECT_TRUE(copy.IsSet(OBJ_LOADED)) << "the load is finished";
+TEST_F(ObjOpsFixture, TheCloneFinishesItsLoad) {
+    CFileObj* clone = CSubObj::CloneAs(source, "profiles\\copy", 0);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_TRUE(clone->IsSet(OBJ_LOADED));
     EXPECT_TRUE(core.LoadingStack().empty());
-    EXPECT_EQ(CloneXML(nullptr, source), 0);
-    EXPECT_EQ(CloneXML(&copy, nullptr), 0);
+    EXPECT_EQ(CSubObj::CloneAs(nullptr, "profiles\\copy", 0), nullptr);
 }
 
 struct AskCase {

@@ -8,6 +8,7 @@
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/float_array.h"
 #include "framework/catalog/float_attr.h"
+#include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/science_changes.h"
 #include "framework/catalog/units.h"
 #include "framework/core/sub_obj.h"
@@ -177,6 +178,10 @@ void CAttr::StoreInt(int, int) {}
 
 int CAttr::SetIntAt(CAttr* attr, int value, int col, int row) {
     if (!attr) return 0;
+    if (CAttrRefact* copy = attr->GetRefact()) {  // straight into the copy, unchecked
+        copy->SetInt(col, row, value);
+        return 0;
+    }
     int index = attr->FlatIndex(col, row);
     if (index < 0 || index >= attr->GetCount()) return -1;
     if (attr->GetInt(index, 0) == value) return 0;

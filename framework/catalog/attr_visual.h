@@ -24,6 +24,7 @@ enum VisualRequestCode : int {
     NOTIFY_VIEW_OBJECT = 4365,           ///< view: answer the object it shows (a CSubObj)
     NOTIFY_VIEW_DROP_VISUAL = 4366,      ///< view and text: remove its map entry of that parameter name
     NOTIFY_VIEW_CLOSE = 4367,            ///< view: destroy its frame window
+    NOTIFY_VIEW_REFRESH = 4368,          ///< view: refresh after visuals of its object were removed
 };
 
 /// Payload of the visual requests.

@@ -220,6 +220,12 @@ void CSubPtrAttr::CopyFrom(CAttr* other, bool keepBound) {
     }
 }
 
+void CSubPtrAttr::RemoveVisuals(void* where, int mode) {
+    CAttr::RemoveVisuals(where, mode);
+    for (CSubObj* object : m_objs)
+        if (object) object->UpdateVisuals(where, mode);
+}
+
 void CSubPtrAttr::InsertValue(int index, int) {
     int source = index < 1 ? 0 : index - 1;
     if (index < 0 || source >= m_texts.GetSize()) throw CInvalidArgException("no source row to insert from");

@@ -27,6 +27,8 @@ public:
     int RenameEntry(const std::string& oldText, const std::string& newText) override;
     /// Copies the texts and clones the other attribute's sub-objects.
     void CopyFrom(CAttr* other, bool keepBound) override;
+    /// The base, then every existing sub-object updates its visuals on the view.
+    void RemoveVisuals(void* where, int mode) override;
     CSubObj* GetLoadedObj(int index) override;
     /// The entry's sub-object, created from the entry text when it does not exist.
     CSubObj* GetObj(int index) override;

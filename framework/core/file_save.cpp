@@ -227,6 +227,7 @@ void CFileSys::DeleteFile(CFileObj* file, int flags) {
     LogScope(&m_core->Logs(), LOG_HIST, "app", "DeleteFile", "file='%s' />\n", LogAttrText(file->GetFullName()).c_str());
     if (file->IsNeverStored() && !file->IsClone() && !(typeFlags & OBJT_NOSAVE))
         DeleteStoredObject(file->GetFullName().c_str());
+    file->UpdateVisuals(file->GetView(), 0);  // the last time
     RemoveFile(file);
     m_core->Engine().PurgeObjTasks(file);
     std::vector<CSubObj*>& loading = m_core->LoadingStack();

@@ -134,6 +134,23 @@ void CSubObj::Changed(int flags) {
     if ((flags & 0x20) && m_view) AttrLinks().Notify(NOTIFY_OBJ_REFRESH_TITLES, this);
 }
 
+void CSubObj::UpdateVisuals(void* view, int mode) {
+    if (!IsAlive() || !m_view) return;
+    CAttrLinks& links = AttrLinks();
+    constexpr int kAccessParam = 0;
+    RArray<CAttr*> attrs;
+    m_attrs.ForEach([&](const std::string&, CAttr* attr) {
+        if (attr && attr->GetOwner() == this) attrs.Add(attr);
+    });
+    for (CAttr* attr : attrs) {
+        if (mode == 4 && links.AccessLevel(attr->GetName(), kAccessParam) > 0) continue;
+        attr->RemoveVisuals(view, mode);
+    }
+    NotifyVisual request;
+    request.view = m_view;
+    links.Notify(NOTIFY_VIEW_REFRESH, &request);
+}
+
 void CSubObj::CloseViewWindow() {
     if (!m_view) return;
     NotifyVisual request;

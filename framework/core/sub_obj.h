@@ -168,6 +168,9 @@ public:
     CFn* GetStartFn() const { return m_startFn; }
     void SetTitle(const std::string& title) { m_title = title; }
     CAttrView* GetView() const { return m_view; }
+    /// For a live object with a view: every attribute removes its visuals on the view with
+    /// the mode (mode 4 spares parameters of an access level above 0); then the view refreshes.
+    void UpdateVisuals(void* view, int mode);
     /// The view that opened on the object (null when it closes).
     void SetView(CAttrView* view) { m_view = view; }
     void SetOpenedFrom(CSubObj* object, CAttr* attr, int index);

@@ -20,6 +20,7 @@ struct FakeView {
     void* currentFolder = nullptr;
     CSubObj* object = nullptr;
     std::vector<std::string> dropped;
+    int refreshed = 0;
 };
 
 struct FakeVisual {
@@ -68,6 +69,7 @@ int AnswerVisual(int code, void* data) {
         case NOTIFY_VIEW_CURRENT_FOLDER: request->answer = view->currentFolder; return 0;
         case NOTIFY_VIEW_OBJECT: request->answer = view->object; return 0;
         case NOTIFY_VIEW_DROP_VISUAL: view->dropped.push_back(request->text); return 0;
+        case NOTIFY_VIEW_REFRESH: ++view->refreshed; return 0;
         default: return 0;
     }
 }
@@ -240,6 +242,34 @@ TEST_F(VisualFixture, ARemovedVisualOfAnInnerObjectStaysAlive) {
     EXPECT_EQ(slopeView.dropped, std::vector<std::string>{"SEG_NAME"});
     EXPECT_EQ(onOtherView.destroyedWith, 5);
     delete seg;
+}
+
+TEST_F(VisualFixture, UpdateVisualsOfAnObjectWithAViewSparesRestrictedParametersInMode4) {
+    catalog.Listing("SECRET", "SLOPE");
+    catalog.accessLevels["SECRET"] = 1;
+    catalog.accessLevels["NAME"] = 0;
+    CAttr* name = Make("NAME");
+    CAttr* secret = Make("SECRET");
+    int folder = 0;
+    FakeView view{&folder, &folder, slope, {}};
+    FakeVisual onName, onSecret;
+    onName.folder = onSecret.folder = &folder;
+    onName.view = onSecret.view = &view;
+    name->AddVisual(onName.Handle());
+    secret->AddVisual(onSecret.Handle());
+
+    slope->UpdateVisuals(&view, 4);
+    EXPECT_EQ(view.refreshed, 0) << "an object without a view does nothing";
+    EXPECT_TRUE(onName.Holds(name));
+
+    slope->SetView(reinterpret_cast<CAttrView*>(&view));
+    slope->UpdateVisuals(&view, 4);
+    EXPECT_FALSE(onName.Holds(name));
+    EXPECT_TRUE(onSecret.Holds(secret));
+    EXPECT_EQ(view.refreshed, 1);
+    slope->UpdateVisuals(&view, 0);
+    EXPECT_FALSE(onSecret.Holds(secret));
+    slope->SetView(nullptr);
 }
 
 TEST_F(VisualFixture, DisplayedNeedsAReplacementShownHereOrOnARemote) {

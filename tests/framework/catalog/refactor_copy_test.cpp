@@ -211,6 +211,10 @@ TEST_F(RefactorCopyTest, IntegerAndTextCopiesReadAndWriteTheSharedValues) {
     ASSERT_EQ(grazed->SetStr("Yes", 1, 0, kVariantInterval, ""), 1);
     object->GetAttr("GRAZED", kBoundLookup | GA_REFACT_TERM);
     EXPECT_EQ(grazed->GetInt(1, 0), 1);
+    EXPECT_EQ(CAttr::SetIntAt(grazed, 0, 1, 0), 0) << "into the copy";
+    EXPECT_EQ(grazed->GetInt(1, 0), 0);
+    EXPECT_EQ(CAttr::SetAllInt(grazed, 1), 0);
+    for (int i = 0; i < grazed->GetCount(); ++i) EXPECT_EQ(grazed->GetInt(i, 0), 1) << i;
 
     CAttr* label = object->GetAttr("LABEL", kBoundLookup | GA_REFACT_AFFECTED);
     EXPECT_EQ(label->StoreStr("north ridge", 2), 0);

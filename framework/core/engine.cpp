@@ -328,9 +328,8 @@ int CEngineBase::ShowStatus(int flag) {
 }
 
 void CEngineBase::SetStatusText(const char* text, int update) {
-    if (IsShutDown() || m_nMessageLock.load() > 0 || !m_core || m_core->IsClosed()) return;
-    NotifyStatusText status{text, update};
-    m_core->Notify(NOTIFY_STATUS_TEXT, &status);
+    if (IsShutDown() || m_nMessageLock.load() > 0 || !m_core) return;
+    m_core->SetStatusText(text, update);
 }
 
 void CEngineBase::SetStatusKey(const char* key) { SetStatusText(key, 1); }

@@ -183,6 +183,8 @@ void CCoreLinks::SetPrefsChanged(bool changed) {
 
 int CCoreLinks::CloneXML(CSubObj* destination, CSubObj* source) { return ::CloneXML(destination, source); }
 
+CSubObj* CCoreLinks::CloneObj(CSubObj* source, CSubObj* owner) { return source ? source->Clone(owner) : nullptr; }
+
 bool CCoreLinks::IsClone(CSubObj* file) {
     auto* fileObj = dynamic_cast<CFileObj*>(file);
     return fileObj && fileObj->IsClone();

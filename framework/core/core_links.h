@@ -72,6 +72,8 @@ public:
     void SetParamPref(std::string_view name, const ParamPref& pref) override;
     void SetPrefsChanged(bool changed) override;
     int CloneXML(CSubObj* destination, CSubObj* source) override;
+    /// A copy of a sub-object under the owner (CSubObj::Clone).
+    CSubObj* CloneObj(CSubObj* source, CSubObj* owner) override;
 };
 
 /// Installs the core's links, the making of function instances and the access level that

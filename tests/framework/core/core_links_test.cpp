@@ -1,6 +1,7 @@
 // The core's links over the loaded catalogs: a started core answers attributes and objects
 // from both built-in catalogs; when it goes, the catalogs are emptied and the links put back.
 // An edit through the core's links reaches the core's engine, which runs what reads it.
+#include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/core_links.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,28 @@ TEST_F(PointerFilesFixture, UniquePointersCloneFilesOfTheFileSystem) {
     EXPECT_EQ(files.FindOpenFile(copy->GetFullName().c_str()), copy);
     EXPECT_EQ(files.FindOpenFile(clone->GetFullName().c_str()), clone) << "both clones stay registered";
     EXPECT_NE(copy->GetFullName(), clone->GetFullName());
+}
+
+TEST_F(PointerFilesFixture, AnInsertedSubObjectRowIsACopyOfTheRowBefore) {
+    CFileObj* field = Open("profiles\\field");
+    ASSERT_NE(field, nullptr);
+    auto* layers = dynamic_cast<CSubPtrAttr*>(field->GetAttr("SLOPE_LAYERS", GA_CREATE | GA_BOUND));
+    ASSERT_NE(layers, nullptr);
+    CSubObj* first = layers->GetObj(0);
+    ASSERT_NE(first, nullptr);
+    CAttr* firstDepth = first->GetAttr("LAYER_DEPTH", GA_CREATE | GA_BOUND);
+    ASSERT_EQ(firstDepth->SetStr("deep", 0, 0, 70, ""), 1);
+    firstDepth->SetCustom(true);  // as an edit leaves it
+
+    layers->InsertValue(1, 0);
+    CSubObj* copy = layers->GetObj(1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, first);
+    EXPECT_EQ(copy->GetOwner(), field);
+    CAttr* depth = copy->FindAttr("LAYER_DEPTH");
+    ASSERT_NE(depth, nullptr) << "the copy has the row's values";
+    EXPECT_EQ(depth->GetStr(0), "deep");
+    EXPECT_EQ(depth->GetOwner(), copy);
 }
 
 }  // namespace

@@ -204,6 +204,7 @@ bool CAttrLinks::IsTemporary(CSubObj*) { return false; }
 CSubObj* CAttrLinks::CloneFileAs(CSubObj*, const std::string&, int) { return nullptr; }
 CSubObj* CAttrLinks::CloneObj(CSubObj*, CSubObj*) { return nullptr; }
 void CAttrLinks::ImportBuiltinFileset() {}
+bool CAttrLinks::SaveFileAsLogged(CSubObj*, int) { return false; }
 CXmlNode* CAttrLinks::ConcurDataElement(CSubObj*, const std::string&) { return nullptr; }
 int CAttrLinks::CloneXML(CSubObj*, CSubObj*) { return 0; }
 bool CAttrLinks::CanWriteObj(const std::string& folderOrFullName) { return AccessCanWriteObj(folderOrFullName.c_str()); }

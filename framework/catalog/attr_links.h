@@ -213,6 +213,9 @@ public:
     virtual int FileUpwardReferrers(CSubObj* file);
     /// Whether a file object exists only while the program runs (its temporary flag).
     virtual bool IsTemporary(CSubObj* file);
+    /// Saves a file under a name of the user's choice (CFileObj::SaveAsLogged); false when
+    /// not saved.
+    virtual bool SaveFileAsLogged(CSubObj* file, int flags);
     /// A copy of a file object under a new full name (clone flags 0x10 temporary, 0x80
     /// clone); the copy records the source's name as its origin. Null when it cannot be made.
     virtual CSubObj* CloneFileAs(CSubObj* source, const std::string& fullName, int flags);

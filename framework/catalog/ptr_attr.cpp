@@ -3,6 +3,8 @@
 // entry texts of object XML and the shown texts of entry kinds.
 #include "framework/catalog/ptr_attr.h"
 
+#include <set>
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -85,6 +87,16 @@ void CountUpwardHold(CPtrAttr* attr, const CSubObj* object, int step) {
     if (held->second.empty()) holders.erase(held);
 }
 
+/// The state of the save walk under way on this thread.
+struct SaveWalkState {
+    int depth = 0;
+    bool declined = false;
+    std::set<const CSubObj*> walked;
+};
+thread_local SaveWalkState t_saveWalk;
+
+constexpr unsigned kYesNo = 4;
+
 }  // namespace
 
 CPtrAttr::CPtrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
@@ -120,6 +132,39 @@ std::string CPtrAttr::CompanionName() const { return m_name + ":INTERNAL"; }
 
 bool CPtrAttr::AllowsInternal() const {
     return m_listing && (AttrLinks().ListingFlags(m_listing) & ACF_ALLOW_INTERNAL) != 0;
+}
+
+CSaveWalkScope::CSaveWalkScope() {
+    if (t_saveWalk.depth++ == 0) {
+        t_saveWalk.declined = false;
+        t_saveWalk.walked.clear();
+    }
+}
+
+CSaveWalkScope::~CSaveWalkScope() { --t_saveWalk.depth; }
+
+void CPtrAttr::SaveWalk(const char* ownerName) {
+    CSaveWalkScope walk;
+    CAttrLinks& links = AttrLinks();
+    CSubObj* ownerFile = GetFile();
+    const std::string ownerTitle = ownerFile ? links.Title(ownerFile->GetName(), kTitleGet) : std::string();
+    RArray<CSubObj*> targets(m_objs);
+    for (CSubObj* target : targets) {
+        if (!target || !target->IsAlive() || !target->IsFile() || !links.IsTemporary(target)) continue;
+        const std::string targetTitle = links.Title(target->GetName(), kTitleGet);
+        if (targetTitle == "Combo") continue;
+        // A file reached again (pointer cycles among temporary files) is not walked twice.
+        if (!t_saveWalk.walked.insert(target).second) continue;
+        if (!t_saveWalk.declined) {
+            const std::string owner = ownerTitle + ":  " + (ownerName ? ownerName : "");
+            const std::string other = targetTitle + ":  " + target->GetFilename();
+            if (AppMessageBox("WRN_FILE_SAVE_TEMP", owner.c_str(), other.c_str(), 0, kYesNo) == kIdYes)
+                links.SaveFileAsLogged(target, 3);
+            else
+                t_saveWalk.declined = true;
+        }
+        target->NotifyAttrs(target->GetFilename().c_str());
+    }
 }
 
 std::string CPtrAttr::KindTitle(const std::string& kind) const { return AttrLinks().Title(m_name + ":" + kind, kTitleGet); }

@@ -8,6 +8,16 @@
 #include "framework/catalog/str_attr.h"
 #include "framework/util/containers.h"
 
+/// One walk of SaveWalk over the attributes of a file being saved and of the temporary files
+/// they reach: a No is remembered, and each file is walked once.
+class CSaveWalkScope {
+public:
+    CSaveWalkScope();
+    ~CSaveWalkScope();
+    CSaveWalkScope(const CSaveWalkScope&) = delete;
+    CSaveWalkScope& operator=(const CSaveWalkScope&) = delete;
+};
+
 class CPtrAttr : public CStrAttr {
 public:
     /// Marks the attribute an upward pointer when its owner's file type ranks before (or
@@ -25,6 +35,9 @@ public:
     /// Copies the texts; every object is resolved again from them.
     void CopyFrom(CAttr* other, bool keepBound) override;
     int LoadFromFile(int index, const char* fileName) override;
+    /// Asks to save, under a name of the user's choice, each temporary file an entry holds
+    /// (once per walk after a No); each such file then walks its own attributes.
+    void SaveWalk(const char* ownerName) override;
     /// The object at an index without opening anything.
     CSubObj* GetLoadedObj(int index) override;
     /// The value text in lower case.

@@ -226,6 +226,12 @@ void CSubPtrAttr::RemoveVisuals(void* where, int mode) {
         if (object) object->UpdateVisuals(where, mode);
 }
 
+void CSubPtrAttr::SaveWalk(const char* ownerName) {
+    RArray<CSubObj*> objects(m_objs);
+    for (CSubObj* object : objects)
+        if (object) object->NotifyAttrs(ownerName);
+}
+
 void CSubPtrAttr::InsertValue(int index, int) {
     int source = index < 1 ? 0 : index - 1;
     if (index < 0 || source >= m_texts.GetSize()) throw CInvalidArgException("no source row to insert from");

@@ -29,6 +29,8 @@ public:
     void CopyFrom(CAttr* other, bool keepBound) override;
     /// The base, then every existing sub-object updates its visuals on the view.
     void RemoveVisuals(void* where, int mode) override;
+    /// Every existing sub-object walks its attributes with the same name.
+    void SaveWalk(const char* ownerName) override;
     CSubObj* GetLoadedObj(int index) override;
     /// The entry's sub-object, created from the entry text when it does not exist.
     CSubObj* GetObj(int index) override;

@@ -10,6 +10,7 @@
 #include "framework/core/engine_task.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
+#include "framework/core/fileset.h"
 #include "framework/core/obj_clone.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
@@ -182,6 +183,13 @@ void CCoreLinks::SetPrefsChanged(bool changed) {
 }
 
 int CCoreLinks::CloneXML(CSubObj* destination, CSubObj* source) { return ::CloneXML(destination, source); }
+
+bool CCoreLinks::SaveFileAsLogged(CSubObj* file, int flags) {
+    auto* fileObj = dynamic_cast<CFileObj*>(file);
+    return fileObj && fileObj->SaveAsLogged(flags);
+}
+
+void CCoreLinks::ImportBuiltinFileset() { ::ImportBuiltinFileset(); }
 
 CSubObj* CCoreLinks::CloneObj(CSubObj* source, CSubObj* owner) { return source ? source->Clone(owner) : nullptr; }
 

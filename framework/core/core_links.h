@@ -74,6 +74,9 @@ public:
     int CloneXML(CSubObj* destination, CSubObj* source) override;
     /// A copy of a sub-object under the owner (CSubObj::Clone).
     CSubObj* CloneObj(CSubObj* source, CSubObj* owner) override;
+    bool SaveFileAsLogged(CSubObj* file, int flags) override;
+    /// Opens the example objects of the program's built-in fileset.
+    void ImportBuiltinFileset() override;
 };
 
 /// Installs the core's links, the making of function instances and the access level that

@@ -102,6 +102,7 @@ bool CFileSys::SaveFile(CSubObj* object, const char* fullName, int flags) {
     auto* file = object->IsFile() ? dynamic_cast<CFileObj*>(object) : nullptr;
     const std::string folder = PathFirstPart(fullName);
     if (!MaySave(file, folder, fullName, flags)) return false;
+    if (flags & SF_STORED) object->NotifyAttrs(fullName);  // temporary targets are offered a save first
     std::string text;
     if (!RecordText(*object, flags & SF_CALCULATED ? kCalculatedXmlFlags : kStoredXmlFlags, text) ||
         !WriteRecord(folder, fullName, text, flags)) {

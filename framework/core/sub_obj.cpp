@@ -335,6 +335,7 @@ void CSubObj::GetAttrsSorted(RArray<CAttr*>& out) {
 }
 
 void CSubObj::NotifyAttrs(const char* name) {
+    CSaveWalkScope walk;
     RArray<CAttr*> listed;
     m_attrs.ForEach([&](const std::string&, CAttr* attr) {
         if (attr->GetListing()) listed.Add(attr);

@@ -301,6 +301,44 @@ TEST_F(PointerFilesFixture, UniquePointersCloneFilesOfTheFileSystem) {
     EXPECT_NE(copy->GetFullName(), clone->GetFullName());
 }
 
+TEST_F(PointerFilesFixture, SavingAsksOnceToSaveTheTemporaryFilesItPointsAt) {
+    CFileObj* field = Open("profiles\\field");
+    ASSERT_NE(field, nullptr);
+    CPtrAttr* man = Pointer(field, "MAN_PTR");
+    ASSERT_EQ(man->SetStr("managements\\corn", 0, 0, 70, ""), 1);
+    ASSERT_EQ(man->SetStr("managements\\wheat", 1, 0, 70, ""), 1);
+    for (int i = 0; i < 2; ++i) dynamic_cast<CFileObj*>(man->GetObj(i))->SetTemporary(true);
+    auto questions = [] {
+        std::vector<testenv::MessageCapture::Asked> found;
+        for (const auto& asked : testenv::MessageCapture::asked)
+            if (asked.text == "WRN_FILE_SAVE_TEMP") found.push_back(asked);
+        return found;
+    };
+    auto endsWith = [](const std::string& text, const std::string& tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    struct Case {
+        int flags;
+        std::vector<int> answers;
+        size_t asked;
+    } cases[] = {
+        {SF_STORED, {7}, 1},     // No: the other temporary file is not asked about
+        {SF_STORED, {6, 7}, 2},  // Yes (its save cancelled): the next one is asked too
+        {0, {}, 0},              // a save that does not store the name walks nothing
+    };
+    for (const Case& c : cases) {
+        testenv::MessageCapture messages;
+        testenv::MessageCapture::answers = c.answers;
+        EXPECT_TRUE(files.SaveFile(field, "profiles\\field", c.flags));
+        auto asked = questions();
+        ASSERT_EQ(asked.size(), c.asked) << c.flags;
+        if (asked.empty()) continue;
+        EXPECT_TRUE(endsWith(asked[0].arg1, ":  profiles\\field")) << asked[0].arg1;
+        EXPECT_TRUE(endsWith(asked[0].arg2, ":  managements\\corn")) << asked[0].arg2;
+        EXPECT_EQ(asked[0].type, 4u);
+    }
+}
+
 TEST_F(PointerFilesFixture, AnInsertedSubObjectRowIsACopyOfTheRowBefore) {
     CFileObj* field = Open("profiles\\field");
     ASSERT_NE(field, nullptr);

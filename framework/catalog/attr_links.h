@@ -216,6 +216,10 @@ public:
     /// Saves a file under a name of the user's choice (CFileObj::SaveAsLogged); false when
     /// not saved.
     virtual bool SaveFileAsLogged(CSubObj* file, int flags);
+    /// Copies a stored object into an object, busy meanwhile: the one of the full name, or
+    /// without one each stored object of its type the user chooses until one loads. False
+    /// without an open database, when nothing loaded, or when the user cancelled.
+    virtual bool LoadStoredObject(CSubObj* object, const char* fullName);
     /// A copy of a file object under a new full name (clone flags 0x10 temporary, 0x80
     /// clone); the copy records the source's name as its origin. Null when it cannot be made.
     virtual CSubObj* CloneFileAs(CSubObj* source, const std::string& fullName, int flags);

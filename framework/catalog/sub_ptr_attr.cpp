@@ -7,6 +7,7 @@
 
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/core/session_log.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/text_helpers.h"
@@ -224,6 +225,43 @@ void CSubPtrAttr::RemoveVisuals(void* where, int mode) {
     CAttr::RemoveVisuals(where, mode);
     for (CSubObj* object : m_objs)
         if (object) object->UpdateVisuals(where, mode);
+}
+
+int CSubPtrAttr::LoadFromFile(int index, const char* fileName) {
+    if (index < 0 || index >= GetCount() || !CanFileSave(index)) return 0;
+    CAttrUpdateLock lock;
+    CSubObj* file = GetFile();
+    LogScope log(AppLogs(), LOG_HIST | LOG_CLOSE_AT_END, "user", "SubPtrLoadFromFile", ">\n<attrfile s='%s'/>\n",
+                 LogAttrText(file ? file->GetFilename() : std::string()).c_str());
+    CSessionLogs* logs = AppLogs();
+    const bool logged = logs && log.Written() > 0;
+    if (logged) {
+        logs->Write(LOG_HIST, "<attr s='" + LogAttrText(m_name) + "'/>\n");
+        logs->Write(LOG_HIST, "<index n='" + std::to_string(index) + "'/>\n");
+    }
+    CSubObj* old = GetObj(index);
+    if (!old) return 0;
+    auto* owner = static_cast<CSubObj*>(old->GetOwner());
+    auto* loaded = new CSubObj(m_core, old->GetName(), owner, this, index, OBJC_NO_START_FN);
+    if (owner) {
+        if (!loaded->GetOwnerAttr()) loaded->SetOwnerAttr(this);
+        if (!m_bound) Bind();
+    }
+    if (!AttrLinks().LoadStoredObject(loaded, fileName)) {
+        if (logged) logs->Write(LOG_HIST, "<!-- Loading was canceled or had an error -->\n");
+        loaded->DetachFromOwners();
+        delete loaded;
+        return 0;
+    }
+    m_objs[index] = loaded;
+    CSubObj::LoadEnd(loaded);
+    old->RemoveOwnerAttr(this);
+    DeleteSubObj(old);
+    Changed(kChangedObjects);
+    RunInterlockFn();
+    AddParamsDepFnsToList(TRIGGER_EDIT, 0);
+    NotifyViews();
+    return 1;
 }
 
 void CSubPtrAttr::SaveWalk(const char* ownerName) {

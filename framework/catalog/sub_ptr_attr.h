@@ -32,6 +32,9 @@ public:
     /// Every existing sub-object walks its attributes with the same name.
     void SaveWalk(const char* ownerName) override;
     CSubObj* GetLoadedObj(int index) override;
+    /// Replaces an entry's sub-object by a copy of a stored object (the one of fileName, or
+    /// one the user chooses): 1 replaced, 0 refused, failed or cancelled (the old one kept).
+    int LoadFromFile(int index, const char* fileName) override;
     /// The entry's sub-object, created from the entry text when it does not exist.
     CSubObj* GetObj(int index) override;
     /// Inserts a row holding a clone of the source row's sub-object.

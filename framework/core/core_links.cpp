@@ -189,6 +189,19 @@ bool CCoreLinks::SaveFileAsLogged(CSubObj* file, int flags) {
     return fileObj && fileObj->SaveAsLogged(flags);
 }
 
+bool CCoreLinks::LoadStoredObject(CSubObj* object, const char* fullName) {
+    COrvixCore* core = OrvixCore();
+    if (!core || !object || !core->FileSys().Store()) return false;
+    CoreBusyScope busy(*core);
+    if (fullName && *fullName) return object->LoadObjectFile(fullName) != 0;
+    const std::string folder = ObjTypeGetFolder(object->GetName());
+    for (;;) {
+        std::string chosen = core->FileSys().ChooseFile(folder.c_str(), nullptr);
+        if (chosen.empty()) return false;
+        if (object->LoadObjectFile(chosen.c_str())) return true;
+    }
+}
+
 void CCoreLinks::ImportBuiltinFileset() { ::ImportBuiltinFileset(); }
 
 CSubObj* CCoreLinks::CloneObj(CSubObj* source, CSubObj* owner) { return source ? source->Clone(owner) : nullptr; }

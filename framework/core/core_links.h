@@ -75,6 +75,7 @@ public:
     /// A copy of a sub-object under the owner (CSubObj::Clone).
     CSubObj* CloneObj(CSubObj* source, CSubObj* owner) override;
     bool SaveFileAsLogged(CSubObj* file, int flags) override;
+    bool LoadStoredObject(CSubObj* object, const char* fullName) override;
     /// Opens the example objects of the program's built-in fileset.
     void ImportBuiltinFileset() override;
 };

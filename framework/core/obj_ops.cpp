@@ -16,6 +16,7 @@
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
 #include "framework/database/db_sys.h"
+#include "framework/util/disk_file.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 
@@ -90,6 +91,17 @@ CFileObj* CSubObj::CloneAs(CSubObj* source, const std::string& fullName, int fla
         clone->SetModified(0);
     }
     return clone;
+}
+
+int CSubObj::LoadObjectFile(const char* fullName) {
+    COrvixCore* core = GetCore();
+    if (!core || !fullName || !*fullName) return 0;
+    QuelmNodePtr node = DbSysOpenFile(core->FileSys().Store(), PathFirstPart(fullName).c_str(), fullName, 1);
+    if (!node || !node->IsObject()) {
+        AppMessageBox("ERR_DB_OBJ_NOT_FOUND", fullName, nullptr, 0, 0);
+        return 0;
+    }
+    return LoadXML(node->GetData(), kStoredXmlFlags) ? 1 : 0;
 }
 
 void CFileObj::DeleteAsk() {

@@ -102,6 +102,9 @@ public:
     /// 0x20 and 0x100 pass to its creation); null when the name dialog is cancelled or the
     /// file cannot be made.
     static CFileObj* CloneAs(CSubObj* source, const std::string& fullName, int flags);
+    /// Copies the stored object of a full name into this object: 1 loaded, 0 when the open
+    /// database holds no such object or its record does not read.
+    int LoadObjectFile(const char* fullName);
     /// The object's full name; empty for a null object.
     static std::string GetFilename(const CSubObj* object);
     /// The object is alive and of the type (exact compare).

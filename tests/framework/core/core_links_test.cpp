@@ -339,6 +339,53 @@ TEST_F(PointerFilesFixture, SavingAsksOnceToSaveTheTemporaryFilesItPointsAt) {
     }
 }
 
+TEST_F(PointerFilesFixture, ASubObjectIsReplacedByACopyOfAStoredObject) {
+    ASSERT_NE(DbSysNewNode(store, "managements", "managements\\named", 0,
+                           "<Obj><Str><Name>MAN_NAME</Name><Data>'north field'</Data></Str></Obj>"),
+              nullptr);
+    CFileObj* field = Open("profiles\\field");
+    ASSERT_NE(field, nullptr);
+    auto* own = dynamic_cast<CSubPtrAttr*>(field->GetAttr("SLOPE_OWN_MAN", GA_CREATE | GA_BOUND));
+    ASSERT_NE(own, nullptr);
+    CSubObj* before = own->GetObj(0);
+    ASSERT_NE(before, nullptr);
+    auto manName = [](CSubObj* object) {
+        CAttr* attr = object ? object->FindAttr("MAN_NAME") : nullptr;
+        return attr ? attr->GetStr(0) : std::string("<none>");
+    };
+
+    {
+        testenv::MessageCapture messages;
+        EXPECT_EQ(own->LoadFromFile(0, "managements\\nowhere"), 0);
+        EXPECT_EQ(own->GetObj(0), before) << "a failed load keeps the sub-object in place";
+    }
+    EXPECT_EQ(own->LoadFromFile(0, "managements\\named"), 1);
+    CSubObj* loaded = own->GetObj(0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded, before);
+    EXPECT_EQ(loaded->GetOwner(), field);
+    EXPECT_EQ(manName(loaded), "north field");
+    EXPECT_TRUE(field->GetModified());
+
+    int asked = 0;
+    files.SetDialog([&](DbDialogRequest& request) {
+        ++asked;
+        EXPECT_EQ(request.kind, DbDialogRequest::OPEN);
+        return asked == 1 ? std::string("managements\\nowhere") : std::string();
+    });
+    EXPECT_EQ(own->LoadFromFile(0, nullptr), 0) << "a chosen name that does not load, then a cancel";
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(own->GetObj(0), loaded);
+    EXPECT_EQ(own->LoadFromFile(1, "managements\\named"), 0) << "outside the count";
+
+    const std::string logPath = core.Logs().Path(LOG_HIST);
+    core.Logs().Close(LOG_HIST);
+    const std::string log = testenv::ReadFile(logPath);
+    EXPECT_NE(log.find("<user name='SubPtrLoadFromFile' >\n<attrfile s='profiles\\field'/>\n<attr s='SLOPE&und;OWN&und;MAN'/>"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("<!-- Loading was canceled or had an error -->"), std::string::npos) << log;
+}
+
 TEST_F(PointerFilesFixture, AnInsertedSubObjectRowIsACopyOfTheRowBefore) {
     CFileObj* field = Open("profiles\\field");
     ASSERT_NE(field, nullptr);

@@ -305,6 +305,10 @@ void CAttr::OnUserValue(int) {
     if (CanUserEdit() && !m_fnName.empty() && !IsCalcFnConcur()) SetCalcFn("");
 }
 
+void CAttr::AddDimensioned(CAttr* follower) {
+    if (follower && !Contains(m_dimensioned, follower)) m_dimensioned.Add(follower);
+}
+
 void CAttr::Bind() {
     CAttrUpdateLock lock;
     if (!m_listing) return;
@@ -313,8 +317,6 @@ void CAttr::Bind() {
     int wasModified = file ? file->GetModified() : 0;
     for (int d = 0; d < 2; ++d)
         if (!m_dims.text[d].empty() && !m_dims.IsFixed(d)) m_dims.Root(d);
-    for (CAttr* root : m_dims.root)
-        if (root && !Contains(root->m_dimensioned, this)) root->m_dimensioned.Add(this);
     OnSizeChanged(4);
     m_bound = 1;
     BindCalcFn();

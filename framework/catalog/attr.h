@@ -346,6 +346,8 @@ public:
     void AttachRefact(CAttrRefact* copy) { m_refact = copy; }
     CDimensions& Dims() { return m_dims; }
     RArray<CAttr*>& DimensionedAttrs() { return m_dimensioned; }
+    /// Records an attribute that this one dimensions, once.
+    void AddDimensioned(CAttr* follower);
     CSet<CFn*>& Dependents() { return m_dependents; }
     /// Remote attributes whose target is this attribute.
     CBag<CAttr*>& RemoteAttrs() { return m_remotes; }

@@ -39,13 +39,7 @@ CAttr* CDimensions::Root(int dimension) {
     CSubObj* owner = attr ? attr->GetOwnerObj() : nullptr;
     if (owner) root[dimension] = owner->GetAttr(text[dimension].c_str(), attr->GetListing() ? 3 : 10);
     // A cached root knows its follower, so that either going first leaves no stale pointer.
-    CAttr* found = root[dimension];
-    if (found && found != attr) {
-        RArray<CAttr*>& followers = found->DimensionedAttrs();
-        bool known = false;
-        for (CAttr* follower : followers) known = known || follower == attr;
-        if (!known) followers.Add(attr);
-    }
+    if (root[dimension]) root[dimension]->AddDimensioned(attr);
     return root[dimension];
 }
 

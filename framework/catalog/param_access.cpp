@@ -98,14 +98,8 @@ void RecordRemoteInputs(CAttr* remote, CSubObj* object) {
 /// full Bind would run the function again for an output without stored values.
 void BindDimensions(CAttr* attr) {
     CDimensions& dims = attr->Dims();
-    for (int d = 0; d < 2; ++d) {
-        CAttr* root = !dims.text[d].empty() && !dims.IsFixed(d) ? dims.Root(d) : nullptr;
-        if (!root) continue;
-        RArray<CAttr*>& dimensioned = root->DimensionedAttrs();
-        bool listed = false;
-        for (CAttr* a : dimensioned) listed = listed || a == attr;
-        if (!listed) dimensioned.Add(attr);
-    }
+    for (int d = 0; d < 2; ++d)  // the root lookup records the attribute with its root
+        if (!dims.text[d].empty() && !dims.IsFixed(d)) dims.Root(d);
     if (attr->GetCount() != attr->GetSize()) attr->OnSizeChanged(4);
 }
 

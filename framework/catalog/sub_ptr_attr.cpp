@@ -243,10 +243,7 @@ int CSubPtrAttr::LoadFromFile(int index, const char* fileName) {
     if (!old) return 0;
     auto* owner = static_cast<CSubObj*>(old->GetOwner());
     auto* loaded = new CSubObj(m_core, old->GetName(), owner, this, index, OBJC_NO_START_FN);
-    if (owner) {
-        if (!loaded->GetOwnerAttr()) loaded->SetOwnerAttr(this);
-        if (!m_bound) Bind();
-    }
+    CSubObj::SetOwnerAttr(loaded, this);
     if (!AttrLinks().LoadStoredObject(loaded, fileName)) {
         if (logged) logs->Write(LOG_HIST, "<!-- Loading was canceled or had an error -->\n");
         loaded->DetachFromOwners();

@@ -35,8 +35,8 @@ bool NameExists(CFileSys& files, const std::string& fullName) {
 
 /// The name dialog of a clone, asked until a name is accepted: true with the full name to
 /// clone under, false when cancelled. A name the database's name check refuses, or one that
-/// does not make a path of the folder, is not accepted; an existing name is accepted only for a temporary clone whose overwrite
-/// question is answered Yes (or not answered).
+/// does not make a path of the folder, is not accepted; an existing name is accepted only
+/// for a temporary clone whose overwrite question is answered Yes (or not answered).
 bool AskCloneName(CFileSys& files, CSubObj& source, const std::string& folder, std::string name, bool temporary,
                   std::string& fullName) {
     const std::string typeFolder = ObjTypeGetFolder(source.GetName());

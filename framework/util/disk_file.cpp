@@ -49,11 +49,20 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
     return names;
 }
 
+// Length of the longest leading run of components of the path (up to a separator) that
+// exists as written; 0 when none does.
+size_t ExistingPrefix(const std::string& path) {
+    for (size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1))
+        if (Exists(path.substr(0, slash))) return slash + 1;
+    return 0;
+}
+
 // Resolves each component of a native path that does not exist by a folder entry that
 // matches it ignoring ASCII case; the first component without a match ends the lookup.
+// Components that exist as written lead the path, so the lookup starts after them.
 std::string ResolveIgnoringCase(const std::string& path) {
-    std::string resolved = path[0] == '/' ? "/" : "";
-    size_t pos = 0;
+    size_t pos = ExistingPrefix(path);
+    std::string resolved = pos > 0 ? path.substr(0, pos) : path[0] == '/' ? "/" : "";
     bool found = true;
     while (pos <= path.size()) {
         size_t end = path.find('/', pos);

@@ -21,11 +21,13 @@
 
 namespace {
 
-// A fresh folder holding the archive and, three levels down, the target folder; removed at exit.
+// A fresh folder under $TMPDIR (else /tmp) holding the archive and, three levels down, the
+// target folder; removed at exit.
 struct Workspace {
     Workspace() {
-        char name[] = "/tmp/erovan2-fuzz-unzip-XXXXXX";
-        if (!mkdtemp(name)) std::abort();
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/erovan2-fuzz-unzip-XXXXXX";
+        if (!mkdtemp(name.data())) std::abort();
         base = name;
         archive = base + "/in.zip";
         std::string level = base;

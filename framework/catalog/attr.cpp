@@ -92,8 +92,8 @@ CAttr::CAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const ch
     ResetBase();
     if (owner && !name.empty()) RegisterIn(owner, name);
     if (dim0 && dim1) {
-        m_dims.text[0] = dim0;
-        m_dims.text[1] = dim1;
+        m_dims.SetText(0, dim0);
+        m_dims.SetText(1, dim1);
         m_dims.root[0] = m_dims.root[1] = nullptr;
     }
 }
@@ -316,7 +316,7 @@ void CAttr::Bind() {
     CSubObj* file = GetFile();
     int wasModified = file ? file->GetModified() : 0;
     for (int d = 0; d < 2; ++d)
-        if (!m_dims.text[d].empty() && !m_dims.IsFixed(d)) m_dims.Root(d);
+        if (!m_dims.Text(d).empty() && !m_dims.IsFixed(d)) m_dims.Root(d);
     OnSizeChanged(4);
     m_bound = 1;
     BindCalcFn();
@@ -353,7 +353,7 @@ void CAttr::CopyFrom(CAttr* other, bool keepBound) {
     m_custom = other->m_custom;
     m_storedData = other->m_storedData;
     for (int d = 0; d < 2; ++d) {
-        m_dims.text[d] = other->m_dims.text[d];
+        m_dims.SetText(d, other->m_dims.Text(d));
         m_dims.current[d] = other->m_dims.current[d];
     }
     if (m_fn) SetCalcFn(other->m_fnName);

@@ -54,15 +54,14 @@ inline constexpr int kVariantCumulative = 71;
 /// A text that is empty or begins with a digit is a fixed size; any other text names the
 /// root parameter of the same object whose size it takes.
 struct CDimensions {
-    std::string text[2] = {"1", "1"};
     CAttr* root[2] = {nullptr, nullptr};
     int current[2] = {0, 0};
     CAttr* attr = nullptr;  ///< the attribute these dimensions belong to
-    /// The size last read from each fixed text and the text it was read from: every store
-    /// asks the size, and a text is read again only when it changed.
-    std::string sizeText[2];
-    int fixedSize[2] = {0, 0};
 
+    /// The text of dimension 0 or 1: a number for a fixed size, else the root's name.
+    const std::string& Text(int dimension) const { return m_text[dimension]; }
+    /// Sets the text of a dimension; a fixed size is read here once, since every store asks it.
+    void SetText(int dimension, std::string text);
     /// The size of dimension 0 or 1: the fixed number, or the live root's size; 0 otherwise.
     int GetSize(int dimension);
     /// Dimensions in use: those with a cached root or a non-empty text.
@@ -72,11 +71,17 @@ struct CDimensions {
     /// Sets the first dimension's size (the dimension argument is not used): a fixed text
     /// takes the number, a cached root is resized; false for a negative size or no root.
     bool SetSize(int dimension, int size);
-    bool IsFixed(int dimension) const;
+    /// Whether the text is empty or starts with a digit.
+    bool IsFixed(int dimension) const { return m_fixed[dimension]; }
     /// The number of a fixed dimension's text.
-    int FixedSize(int dimension);
+    int FixedSize(int dimension) const { return m_fixedSize[dimension]; }
     /// The cached root, looked up by name on the attribute's object (and cached) when none is.
     CAttr* Root(int dimension);
+
+private:
+    std::string m_text[2] = {"1", "1"};
+    bool m_fixed[2] = {true, true};
+    int m_fixedSize[2] = {1, 1};
 };
 
 /// Appends the items of an object-XML values text, each decoded for object XML; false for a

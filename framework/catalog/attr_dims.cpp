@@ -29,26 +29,19 @@ uint32_t BoundFnFlags(CAttr* attr) {
 
 }  // namespace
 
-bool CDimensions::IsFixed(int dimension) const {
-    const std::string& t = text[dimension];
-    return t.empty() || (t[0] >= '0' && t[0] <= '9');
+void CDimensions::SetText(int dimension, std::string text) {
+    m_fixed[dimension] = text.empty() || (text[0] >= '0' && text[0] <= '9');
+    m_fixedSize[dimension] = m_fixed[dimension] ? TextToInt(text) : 0;
+    m_text[dimension] = std::move(text);
 }
 
 CAttr* CDimensions::Root(int dimension) {
     if (root[dimension] || IsFixed(dimension)) return root[dimension];
     CSubObj* owner = attr ? attr->GetOwnerObj() : nullptr;
-    if (owner) root[dimension] = owner->GetAttr(text[dimension].c_str(), attr->GetListing() ? 3 : 10);
+    if (owner) root[dimension] = owner->GetAttr(m_text[dimension].c_str(), attr->GetListing() ? 3 : 10);
     // A cached root knows its follower, so that either going first leaves no stale pointer.
     if (root[dimension]) root[dimension]->AddDimensioned(attr);
     return root[dimension];
-}
-
-int CDimensions::FixedSize(int dimension) {
-    if (text[dimension] != sizeText[dimension]) {
-        sizeText[dimension] = text[dimension];
-        fixedSize[dimension] = TextToInt(text[dimension]);
-    }
-    return fixedSize[dimension];
 }
 
 int CDimensions::GetSize(int dimension) {
@@ -61,19 +54,19 @@ int CDimensions::GetSize(int dimension) {
 int CDimensions::GetCount() const {
     int count = 0;
     for (int d = 0; d < 2; ++d)
-        if (root[d] || !text[d].empty()) ++count;
+        if (root[d] || !m_text[d].empty()) ++count;
     return count;
 }
 
 std::string CDimensions::GetRootName(int dimension) const {
     if (dimension < 0 || dimension > 1 || IsFixed(dimension)) return {};
-    return text[dimension];
+    return m_text[dimension];
 }
 
 bool CDimensions::SetSize(int, int size) {
     if (size < 0) return false;
     if (IsFixed(0)) {
-        text[0] = std::to_string(size);
+        SetText(0, std::to_string(size));
         // A current index past the end moves to the last row (row 0 when none is left).
         if (current[0] >= size) current[0] = size > 0 ? size - 1 : 0;
         return true;
@@ -90,10 +83,10 @@ void CAttr::SetDimsText(const char* text) {
     if (!text) return;
     std::string_view all(text);
     size_t comma = all.find(',');
-    m_dims.text[0] = std::string(all.substr(0, comma));
+    m_dims.SetText(0, std::string(all.substr(0, comma)));
     m_dims.root[0] = nullptr;
     if (comma == std::string_view::npos) return;
-    m_dims.text[1] = std::string(all.substr(comma + 1));
+    m_dims.SetText(1, std::string(all.substr(comma + 1)));
     m_dims.root[1] = nullptr;
 }
 

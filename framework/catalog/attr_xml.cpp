@@ -148,7 +148,7 @@ int CAttr::WriteXml(CFile& file, int flags) {
     if (!(flags & 0x40)) WriteText(file, "<" + tag + ">");
     CFileWriteElement(file, "Name", ContentText(m_name).c_str());
     std::string dims;
-    DimsText(m_dims.text[1], "1", dims, m_dims.text[0]);
+    DimsText(m_dims.Text(1), "1", dims, m_dims.Text(0));
     if (!dims.empty()) CFileWriteElement(file, "Dims", ContentText(dims).c_str());
     if (!m_fnName.empty()) CFileWriteElement(file, "Fn", ContentText(m_fnName).c_str());
     int saved = CompareWithCatalog(SaveMask(flags));

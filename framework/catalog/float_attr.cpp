@@ -625,11 +625,11 @@ void CFloat::AfterXmlRead(const CXmlNode* element) {
     std::string dim0 = links.ListingDim(m_listing, 0);
     std::string dim1 = links.ListingDim(m_listing, 1);
     if (dim0.empty() || dim1.empty()) return;
-    m_dims.text[0] = dim0;
-    m_dims.text[1] = dim1;
+    m_dims.SetText(0, dim0);
+    m_dims.SetText(1, dim1);
     m_dims.root[0] = m_dims.root[1] = nullptr;
     if (StrIsNumber(dim0.c_str()) && TextToInt(dim0) > 0 && GetCount() > 0) {
-        m_dims.text[0] = std::to_string(GetCount());
-        m_dims.text[1] = "1";
+        m_dims.SetText(0, std::to_string(GetCount()));
+        m_dims.SetText(1, "1");
     }
 }

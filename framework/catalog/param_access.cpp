@@ -90,7 +90,7 @@ void RecordRemoteInputs(CAttr* remote, CSubObj* object) {
         if (target && target != remote && target->GetOwnerObj())
             GetParam(target->GetName().c_str(), target->GetOwnerObj());
     }
-    const std::string& dim = remote->Dims().text[0];
+    const std::string& dim = remote->Dims().Text(0);
     if (!dim.empty() && !(dim[0] >= '0' && dim[0] <= '9')) GetParam(dim.c_str(), object);
 }
 
@@ -99,7 +99,7 @@ void RecordRemoteInputs(CAttr* remote, CSubObj* object) {
 void BindDimensions(CAttr* attr) {
     CDimensions& dims = attr->Dims();
     for (int d = 0; d < 2; ++d)  // the root lookup records the attribute with its root
-        if (!dims.text[d].empty() && !dims.IsFixed(d)) dims.Root(d);
+        if (!dims.Text(d).empty() && !dims.IsFixed(d)) dims.Root(d);
     if (attr->GetCount() != attr->GetSize()) attr->OnSizeChanged(4);
 }
 

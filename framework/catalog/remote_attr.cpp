@@ -109,7 +109,7 @@ bool CRemoteAttr::CanDropDownAt(int index) {
 }
 
 int CRemoteAttr::RenameEntry(const std::string& oldText, const std::string& newText) {
-    const std::string& root = m_dims.text[0];
+    const std::string& root = m_dims.Text(0);
     CSubObj* owner = GetOwnerObj();
     if (root.empty() || StrIsNumber(root.c_str()) || !owner) return 0;
     CAttr* rootAttr = owner->GetAttr(root.c_str(), kResolve);

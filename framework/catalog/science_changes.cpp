@@ -99,8 +99,8 @@ bool MoveToReferredObject(CAttr* attr, const char* pointerName, CSubObj* loading
 bool ApplyRow(CAttr* attr, const ScienceChange& row, CSubObj* loading, CSubObj* file) {
     if (row.kind == SCI_CHANGE_DIM_NAME) {
         for (int d = 0; d < 2; ++d) {
-            if (attr->Dims().text[d] != row.name) continue;
-            attr->Dims().text[d] = row.text ? row.text : "";
+            if (attr->Dims().Text(d) != row.name) continue;
+            attr->Dims().SetText(d, row.text ? row.text : "");
             attr->Dims().root[d] = nullptr;
         }
         return true;
@@ -114,8 +114,8 @@ bool ApplyRow(CAttr* attr, const ScienceChange& row, CSubObj* loading, CSubObj* 
         case SCI_CHANGE_DIMS: {
             std::string d0, d1;
             if (SplitPair(row.text, d0, d1)) {
-                attr->Dims().text[0] = d0;
-                attr->Dims().text[1] = d1;
+                attr->Dims().SetText(0, d0);
+                attr->Dims().SetText(1, d1);
                 ClearRoots(attr);
             }
             return true;

@@ -405,7 +405,7 @@ RArray<CSubObj*> CSubPtrAttr::ReadSubEntries(const CStringArray& items, int subC
     m_custom = 1;
     CObjType* type = AttrLinks().ObjType(DefaultType());
     bool noSave = type ? type->HasFlags(OBJT_NOSAVE) : m == 0;
-    const std::string& dim = m_dims.text[0];
+    const std::string& dim = m_dims.Text(0);
     int fixed = StrIsNumber(dim.c_str()) ? TextToInt(dim) : 0;
     const int n = fixed > 0 ? fixed : m;
     if (noSave || n == 0) {

@@ -61,7 +61,7 @@ TEST_F(CommandsFixture, RemovingTheLastValueOfAPrimaryResizeIsRefused) {
     EXPECT_FALSE(command.Do());
     EXPECT_EQ(one->GetCount(), 1);
     EXPECT_EQ(one->GetStr(0), "v");
-    EXPECT_EQ(one->Dims().text[0], "1");
+    EXPECT_EQ(one->Dims().Text(0), "1");
 }
 
 TEST_F(CommandsFixture, UndoingARowRemovalRestoresItsTextExceptForRemoteParameters) {
@@ -90,7 +90,7 @@ TEST_F(CommandsFixture, OneUndoTakesBackADimensionRowRemovalAndRedoRecordsAFresh
 
     EXPECT_TRUE(catalog.commands.Undo());
     EXPECT_EQ(Texts(layer), (std::vector<std::string>{"L0", "L1", "L2"}));  // the root's text comes back
-    EXPECT_EQ(layer->Dims().text[0], "3");
+    EXPECT_EQ(layer->Dims().Text(0), "3");
     EXPECT_EQ(name->GetCount(), 3);
     EXPECT_TRUE(catalog.commands.Redo());
     EXPECT_EQ(Texts(layer), (std::vector<std::string>{"L0", "L2"}));

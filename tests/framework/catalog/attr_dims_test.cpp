@@ -36,14 +36,14 @@ TEST_F(DimsFixture, SizesOfDimensionTexts) {
     struct Case { const char* text; int size; } cases[] = {{"", 0}, {"12abc", 12}, {"3", 3}, {"0", 0}};
     for (const Case& c : cases) {
         CDimensions dims;
-        dims.text[0] = c.text;
+        dims.SetText(0, c.text);
         EXPECT_EQ(dims.GetSize(0), c.size) << c.text;
         EXPECT_EQ(dims.GetSize(2), 0);
     }
     CDimensions fresh;
     EXPECT_EQ(fresh.GetCount(), 2);
     EXPECT_EQ(fresh.GetRootName(0), "");
-    fresh.text[1] = "SOIL_LAYER";
+    fresh.SetText(1, "SOIL_LAYER");
     EXPECT_EQ(fresh.GetRootName(1), "SOIL_LAYER");
     EXPECT_EQ(fresh.GetSize(1), 0);  // a root that cannot be found
 }
@@ -61,23 +61,23 @@ TEST_F(DimsFixture, DimensionTextsAndFlatIndexes) {
     EXPECT_FALSE(attr.SetCurIndex(-1, 0, 0));
     EXPECT_FALSE(attr.SetCurIndex(0, 2, 0));
     attr.SetDimsText("5,SOIL_LAYER");
-    EXPECT_EQ(attr.Dims().text[0], "5");
-    EXPECT_EQ(attr.Dims().text[1], "SOIL_LAYER");
+    EXPECT_EQ(attr.Dims().Text(0), "5");
+    EXPECT_EQ(attr.Dims().Text(1), "SOIL_LAYER");
     attr.SetDimsText("7");
-    EXPECT_EQ(attr.Dims().text[0], "7");
-    EXPECT_EQ(attr.Dims().text[1], "SOIL_LAYER");
+    EXPECT_EQ(attr.Dims().Text(0), "7");
+    EXPECT_EQ(attr.Dims().Text(1), "SOIL_LAYER");
     attr.SetDimsText(nullptr);
-    EXPECT_EQ(attr.Dims().text[0], "7");
+    EXPECT_EQ(attr.Dims().Text(0), "7");
 }
 
 TEST_F(DimsFixture, SetSizeOfAFixedDimensionPullsTheCurrentIndexIn) {
     CStrAttr attr(nullptr, "ROWS", nullptr, "8", "1");
     ASSERT_TRUE(attr.SetCurIndex(5, 0, 0));
     EXPECT_TRUE(attr.Dims().SetSize(0, 2));
-    EXPECT_EQ(attr.Dims().text[0], "2");
+    EXPECT_EQ(attr.Dims().Text(0), "2");
     EXPECT_EQ(attr.GetCurIndex(0), 1);
     EXPECT_FALSE(attr.Dims().SetSize(0, -1));
-    attr.Dims().text[0] = "MISSING_ROOT";
+    attr.Dims().SetText(0, "MISSING_ROOT");
     EXPECT_FALSE(attr.Dims().SetSize(0, 3));
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"ERR_ATTR_NO_ROOT_DIM"});
 }
@@ -110,7 +110,7 @@ TEST_F(DimsFixture, ARootedDimensionFollowsItsRoot) {
 TEST_F(DimsFixture, RemovingTheOnlyRowTakesTheSizeToZero) {
     CAttr* layer = Root("LAYER", "1");
     EXPECT_EQ(layer->Remove(0, 0), 1);
-    EXPECT_EQ(layer->Dims().text[0], "0");
+    EXPECT_EQ(layer->Dims().Text(0), "0");
     EXPECT_EQ(layer->GetCount(), 1);  // the text array keeps its last value
 }
 

@@ -22,8 +22,8 @@ struct AttrFixture : ::testing::Test {
 
 TEST_F(AttrFixture, NewAttributeState) {
     CAttr attr(nullptr, "FREE", nullptr);
-    EXPECT_EQ(attr.Dims().text[0], "1");
-    EXPECT_EQ(attr.Dims().text[1], "1");
+    EXPECT_EQ(attr.Dims().Text(0), "1");
+    EXPECT_EQ(attr.Dims().Text(1), "1");
     EXPECT_EQ(attr.GetSize(), 1);
     EXPECT_EQ(attr.GetCount(), 1);
     EXPECT_EQ(attr.GetState(), 0);
@@ -41,7 +41,7 @@ TEST_F(AttrFixture, ConstructionRegistersAndTakesTheDefaultFunction) {
     EXPECT_EQ(slope->FindAttr("LEN"), &attr);
     EXPECT_NE(attr.GetListing(), nullptr);
     EXPECT_EQ(attr.GetCalcFnName(), "FN_LEN");
-    EXPECT_EQ(attr.Dims().text[0], "3");
+    EXPECT_EQ(attr.Dims().Text(0), "3");
     EXPECT_EQ(attr.GetSize(), 6);
     slope->Attrs().RemoveKey("LEN");
 }
@@ -190,13 +190,13 @@ TEST_F(AttrFixture, CopyFromKeepsOrDropsBound) {
     catalog.Listing("S", "SLOPE");
     CAttr* source = slope->GetAttr("S", GA_CREATE | GA_BOUND);
     source->SetCustom(true);
-    source->Dims().text[0] = "4";
+    source->Dims().SetText(0, "4");
     for (bool keep : {false, true}) {
         CStrAttr copy(nullptr, "S", nullptr);
         copy.Bind();
         copy.CopyFrom(source, keep);
         EXPECT_TRUE(copy.IsCustom());
-        EXPECT_EQ(copy.Dims().text[0], "4");
+        EXPECT_EQ(copy.Dims().Text(0), "4");
         EXPECT_EQ(copy.IsBound(), keep && copy.GetListing());
         EXPECT_EQ(copy.GetCount(), source->GetCount());
     }

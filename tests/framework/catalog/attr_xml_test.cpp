@@ -190,8 +190,8 @@ TEST_F(AttrXmlFixture, HeaderPrePassPreparesTheElement) {
     CStrAttr attr(nullptr, "OTHER", nullptr);
     EXPECT_TRUE(attr.ReadXmlHeader(element));
     EXPECT_EQ(attr.GetName(), "DESC");
-    EXPECT_EQ(attr.Dims().text[0], "3");
-    EXPECT_EQ(attr.Dims().text[1], "2");
+    EXPECT_EQ(attr.Dims().Text(0), "3");
+    EXPECT_EQ(attr.Dims().Text(1), "2");
     EXPECT_EQ(attr.GetCalcFnName(), "FN_DESC");
     EXPECT_EQ(XML_GetChildInt(element, "Var"), 71);
     CXmlNode* data = element->FirstChild()->NextSibling()->NextSibling()->NextSibling();

@@ -255,7 +255,7 @@ TEST_F(DateFixture, ResizingCopiesTheLastValue) {
     EXPECT_EQ(date->GetCount(), 1) << "the last value is never removed";
     EXPECT_EQ(date->GetIntAt(0, 0), 7);
     catalog.listings["D"].dim0 = "3";
-    date->Dims().text[0] = "3";
+    date->Dims().SetText(0, "3");
     date->AdjustToSize(true);
     EXPECT_EQ(date->GetIntAt(2, 0), 7);
     CDate copy(nullptr, "D", nullptr);

@@ -190,15 +190,15 @@ TEST_F(FloatFixture, AfterXmlReadTakesTheCountOfAFixedDimension) {
     auto element = Element(doc, {"1", "2", "3"}, nullptr, nullptr);
     attr->ReadXmlData(element.get());
     attr->AfterXmlRead(element.get());
-    EXPECT_EQ(attr->Dims().text[0], "3");
-    EXPECT_EQ(attr->Dims().text[1], "1");
+    EXPECT_EQ(attr->Dims().Text(0), "3");
+    EXPECT_EQ(attr->Dims().Text(1), "1");
 
     auto* named = new CFloat(nullptr, "G", file, "7", "2");
     named->AfterXmlRead(element.get());
-    EXPECT_EQ(named->Dims().text[0], "SEG");
+    EXPECT_EQ(named->Dims().Text(0), "SEG");
     auto* withDims = new CFloat(nullptr, "F2", file, "7", "2");
     withDims->AfterXmlRead(Element(doc, {"1"}, nullptr, nullptr, true).get());
-    EXPECT_EQ(withDims->Dims().text[0], "7");
+    EXPECT_EQ(withDims->Dims().Text(0), "7");
 }
 
 TEST_F(FloatFixture, ValueTexts) {
@@ -338,10 +338,10 @@ TEST_F(FloatFixture, SizesInsertAndRemove) {
     EXPECT_EQ(Values(&empty), (std::vector<double>{0.0, 0.0, 0.0}));
     CFloat* attr = Make("A", {4.0, 5.0});
     catalog.listings["A"].dim0 = "4";
-    attr->Dims().text[0] = "4";
+    attr->Dims().SetText(0, "4");
     attr->AdjustToSize(true);
     EXPECT_EQ(Values(attr), (std::vector<double>{4.0, 5.0, 5.0, 5.0}));
-    attr->Dims().text[0] = "1";
+    attr->Dims().SetText(0, "1");
     attr->AdjustToSize(true);
     EXPECT_EQ(Values(attr), (std::vector<double>{4.0}));
     attr->InsertValue(0, 0);

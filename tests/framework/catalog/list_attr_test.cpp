@@ -150,7 +150,7 @@ TEST_F(ListFixture, ResizingAndCopies) {
     for (int i = 0; i < 5; ++i) attr->RemoveValue(0, 0);
     EXPECT_EQ(attr->GetCount(), 1) << "the last key stays";
     EXPECT_EQ(attr->GetStr(0), "B");
-    attr->Dims().text[0] = "3";
+    attr->Dims().SetText(0, "3");
     attr->AdjustToSize(true);
     EXPECT_EQ(attr->GetStr(2), "B") << "new entries take the last key";
     CListAttr copy(nullptr, "OP_KEYS", nullptr);

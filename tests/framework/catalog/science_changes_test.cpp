@@ -62,14 +62,14 @@ TEST_F(ScienceChangesTest, EachKindChangesOnlyItsParameter) {
     EXPECT_EQ(fn->GetCalcFnName(), "FN_SOIL_VALUES");
     CAttr* dims = Loaded("PERIOD_TEMP", 20000101);
     EXPECT_EQ(DoAllScienceChanges(dims), 1);
-    EXPECT_EQ(dims->Dims().text[0], "HALF_MONTH_STR");
-    EXPECT_EQ(dims->Dims().text[1], "1");
+    EXPECT_EQ(dims->Dims().Text(0), "HALF_MONTH_STR");
+    EXPECT_EQ(dims->Dims().Text(1), "1");
     CAttr* custom = Loaded("OP_DATE", 20010627);
     EXPECT_EQ(DoAllScienceChanges(custom), 1);
     EXPECT_TRUE(custom->IsCustom());
     CAttr* dimName = Loaded("DAYS", 20000101, "DAYS_IN_YEAR2");
     EXPECT_EQ(DoAllScienceChanges(dimName), 1);
-    EXPECT_EQ(dimName->Dims().text[0], "DAYS_IN_YEAR");
+    EXPECT_EQ(dimName->Dims().Text(0), "DAYS_IN_YEAR");
     CAttr* other = Loaded("EI_DIST_IN_USE", 20000618);
     EXPECT_EQ(DoAllScienceChanges(other), 1) << "a version above the row leaves it alone";
     EXPECT_EQ(fn->GetName(), "SOIL_HORIZ");

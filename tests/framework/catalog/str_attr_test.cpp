@@ -92,7 +92,7 @@ TEST_F(StrFixture, GrowingFillsWithTheDefaultOnlyWithoutFunction) {
     catalog.listings["CALC"].fn = "FN_C";
     for (const char* name : {"NOTE", "CALC"}) {
         CStrAttr* attr = Make(name, {"kept"});
-        attr->Dims().text[0] = "3";
+        attr->Dims().SetText(0, "3");
         attr->AdjustToSize(true);
         ASSERT_EQ(attr->GetCount(), 3);
         EXPECT_EQ(attr->GetStr(0), "kept");

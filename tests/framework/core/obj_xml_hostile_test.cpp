@@ -101,8 +101,8 @@ TEST_F(HostileXmlFixture, FixedSizesBeyondBoundsKeepTheCatalogDimensions) {
         object->LoadXML(text, 0x8);
         CAttr* layers = object->FindAttr("LAYER_PTR");
         ASSERT_NE(layers, nullptr) << c.dims;
-        std::string dims = layers->Dims().text[0];
-        const std::string& rows = layers->Dims().text[1];
+        std::string dims = layers->Dims().Text(0);
+        const std::string& rows = layers->Dims().Text(1);
         if (!rows.empty() && rows != "1") dims += "," + rows;
         EXPECT_EQ(dims == c.dims, c.kept) << c.dims << " read as " << dims;
         delete object;

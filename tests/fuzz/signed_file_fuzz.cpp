@@ -1,22 +1,14 @@
 // Signed files: a file signed here always checks, and changing any one byte of it
 // (body or trailer) never does. A file that is only a trailer cannot be signed.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "framework/util/signed_file.h"
+#include "fuzz_temp.h"
 
 namespace {
-
-std::string TempPath() {
-    char name[] = "/tmp/erovan2-fuzz-signed-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return name;
-}
 
 bool WriteAll(const std::string& path, const std::string& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -39,7 +31,7 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = TempPath();
+    static const std::string path = FuzzTempFile("erovan2-fuzz-signed");
     if (size < 2) return 0;
     size_t where = data[0] | data[1] << 8;
     std::string body(reinterpret_cast<const char*>(data) + 2, size - 2);

@@ -1,21 +1,15 @@
 // Title files: any bytes read as lines into a map without failing, and every stored
 // title formats with arguments that themselves hold substitution marks.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "framework/util/titles.h"
+#include "fuzz_temp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = [] {
-        char name[] = "/tmp/erovan2-fuzz-titles-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        return std::string(name);
-    }();
+    static const std::string path = FuzzTempFile("erovan2-fuzz-titles");
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;
     std::fwrite(data, 1, size, file);

@@ -18,6 +18,7 @@
 
 #include "framework/util/disk_file.h"
 #include "framework/util/zip.h"
+#include "fuzz_temp.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ namespace {
 // target folder; removed at exit.
 struct Workspace {
     Workspace() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/erovan2-fuzz-unzip-XXXXXX";
-        if (!mkdtemp(name.data())) std::abort();
-        base = name;
+        base = FuzzTempFolder("erovan2-fuzz-unzip");
         archive = base + "/in.zip";
         std::string level = base;
         for (const char* part : {"/l1", "/l2", "/l3"}) {

@@ -193,9 +193,11 @@ void CAttr::Changed(int flags) {
         if (setsChanged && file) file->SetModified(1);
     }
     InvalidateVisuals();
-    RArray<CAttr*> remotes;
-    m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
-    for (CAttr* remote : remotes) remote->Changed(flags & ~CHANGED_VALUE);
+    if (!m_remotes.IsEmpty()) {
+        RArray<CAttr*> remotes;
+        m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
+        for (CAttr* remote : remotes) remote->Changed(flags & ~CHANGED_VALUE);
+    }
     links.Notify(kNotifyAttrChanged, this);
 }
 

@@ -121,6 +121,10 @@ struct StoreContext {
     bool refusesNoValue = false;
 };
 
+/// Whether a value equals the stored one closely enough to leave it: a store that changes
+/// nothing neither writes nor notifies.
+bool SameStoredValue(double stored, double value) { return FloatEqualTol(stored, value, -FLT_MIN); }
+
 /// The store of one value into its place without the change notification (see SetFloat);
 /// sumBefore is the sum of the stored values before it (read for cumulative values only).
 int StoreValue(double& stored, double value, const StoreContext& context, double sumBefore) {
@@ -136,31 +140,35 @@ int StoreValue(double& stored, double value, const StoreContext& context, double
             return -1;
         }
         if (context.convert) value = UnitConvertValue(value, context.unit.c_str(), context.catalog.c_str());
-        if (FloatEqualTol(stored, value, -FLT_MIN)) return 0;
+        if (SameStoredValue(stored, value)) return 0;
     }
     stored = value;
     return 1;
 }
 
-/// Whether every value is finite and none is the no value. Here and below the flag is a
-/// double set by a select, the form in which the compiler vectorises the loop.
-bool AllPlainValues(const double* values, int count) {
+/// Whether a value is finite and not the no value.
+bool IsPlainValue(double value) { return std::fabs(value) <= DBL_MAX && value != kNoValueFloat; }
+
+/// Whether every value is plain. Here and below the flag is a double set by a select, the
+/// form in which the compiler vectorises the loop; each loop has an AVX2 clone, chosen at
+/// load time where the processor has it.
+__attribute__((target_clones("avx2", "default"))) bool AllPlainValues(const double* values, int count) {
     double special = 0.0;
-    for (int i = 0; i < count; ++i) {
-        bool plain = std::fabs(values[i]) <= DBL_MAX && values[i] != kNoValueFloat;
-        special = plain ? special : 1.0;
-    }
+    for (int i = 0; i < count; ++i) special = IsPlainValue(values[i]) ? special : 1.0;
     return special == 0.0;
 }
+
+/// Values a bulk store checks and stores at a time (4 KiB).
+constexpr int kPlainBlock = 512;
 
 /// The common bulk case of StoreValue (interval values in the catalog unit, no special
 /// values, every index in range), written without branches so that it vectorises.
 /// Whether any value changed.
-bool StorePlainValues(double* stored, const double* values, int count) {
+__attribute__((target_clones("avx2", "default"))) bool StorePlainValues(double* stored, const double* values, int count) {
     double changed = 0.0;
     for (int i = 0; i < count; ++i) {
         double old = stored[i], value = values[i];
-        bool equal = FloatEqualTol(old, value, -FLT_MIN);
+        bool equal = SameStoredValue(old, value);
         changed = equal ? changed : 1.0;
         stored[i] = equal ? old : value;
     }
@@ -372,14 +380,20 @@ int CFloat::StoreRun(const double* values, int count, int start, int variant, co
     double sum = cumulative ? SumBefore(start) : 0.0;
     double* data = m_values.GetData();
     int size = GetCount();
-    if (count > 1 && context.variant == kVariantInterval && !context.convert && start >= 0 &&
-        count <= size - start && AllPlainValues(values, count)) {
-        bool changed = StorePlainValues(data + start, values, count);
-        stored = stored || changed;
-        return changed ? 1 : 0;
-    }
     int result = 0;
-    for (int i = 0; i < count; ++i) {
+    int done = 0;
+    if (count > 1 && context.variant == kVariantInterval && !context.convert && start >= 0 && count <= size - start) {
+        // Block by block, so that each block is checked and stored while it is in cache; the
+        // first block holding a special value and all after it take the loop below.
+        while (done < count) {
+            int n = std::min(kPlainBlock, count - done);
+            if (!AllPlainValues(values + done, n)) break;
+            if (StorePlainValues(data + start + done, values + done, n)) result = 1;
+            done += n;
+        }
+        stored = stored || result == 1;
+    }
+    for (int i = done; i < count; ++i) {
         if (!std::isfinite(values[i])) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
         int index = start + i;
         if (index < 0 || index >= size) {
@@ -400,8 +414,19 @@ int CFloat::SetFloat(double value, int col, int row, int variant, const char* un
         m_refact->SetFloat(col, row, variant, unit, value);
         return 0;
     }
+    int index = FlatIndex(col, row);
+    // The common store, a plain interval value in the catalog unit into a place that exists,
+    // without the run's context.
+    if ((!unit || !*unit) && index >= 0 && index < m_values.GetSize() && IsPlainValue(value) &&
+        GetVariant(variant) == kVariantInterval) {
+        double& slot = m_values.GetData()[index];
+        if (SameStoredValue(slot, value)) return 0;
+        slot = value;
+        Changed(CHANGED_VALUE);
+        return 1;
+    }
     bool stored = false;
-    int result = StoreRun(&value, 1, FlatIndex(col, row), variant, unit, stored);
+    int result = StoreRun(&value, 1, index, variant, unit, stored);
     if (stored) Changed(CHANGED_VALUE);
     return result;
 }

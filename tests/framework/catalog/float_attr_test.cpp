@@ -47,6 +47,9 @@ struct FloatFixture : ::testing::Test {
     }
     /// A float of the listing holding the values.
     CFloat* Make(const char* name, std::initializer_list<double> values) {
+        return Make(name, std::vector<double>(values));
+    }
+    CFloat* Make(const char* name, const std::vector<double>& values) {
         if (!catalog.listings.count(name)) Listing(name);
         catalog.listings[name].dim0 = std::to_string(std::max<size_t>(values.size(), 1));
         auto* attr = dynamic_cast<CFloat*>(file->GetAttr(name, GA_CREATE));
@@ -425,6 +428,31 @@ TEST_F(FloatFixture, BulkWriteTellsOnceWithTheResultsOfSingleStores) {
     EXPECT_THROW(bulk->SetFloats(bad, 2, 0, kVariantInterval, ""), CE2Exception);
     EXPECT_EQ(bulk->Values()[0], 9.0);
     EXPECT_EQ(Told(4097), 1);  // what was stored before the failure is told
+}
+
+// A bulk write is checked and stored block by block; a special value in any block, or at
+// either side of a block border, gives what single stores give.
+TEST_F(FloatFixture, LongBulkWriteWithASpecialValueMatchesSingleStores) {
+    constexpr int kCount = 1300;
+    for (int special : {-1, 0, 511, 512, 1023, 1024, kCount - 1}) {
+        SCOPED_TRACE(special);
+        std::string name = "LONG" + std::to_string(special + 1);
+        Listing(name.c_str()).flags = ACF_NO_NAN;
+        Listing((name + "S").c_str()).flags = ACF_NO_NAN;
+        CFloat* bulk = Make(name.c_str(), std::vector<double>(kCount, 0.0));
+        CFloat* single = Make((name + "S").c_str(), std::vector<double>(kCount, 0.0));
+        std::vector<double> values(kCount);
+        for (int i = 0; i < kCount; ++i) values[i] = (i % 7) * 0.5;
+        if (special >= 0) values[special] = kNaN;
+        int bulkResult = bulk->SetFloats(values.data(), kCount, 0, kVariantInterval, "");
+        int singleResult = 0;
+        for (int i = 0; i < kCount; ++i) singleResult |= single->SetFloat(values[i], i, 0, kVariantInterval, "");
+        EXPECT_EQ(bulkResult, singleResult);
+        EXPECT_EQ(bulkResult, special >= 0 ? -1 : 1);
+        EXPECT_EQ(Values(bulk), Values(single));
+        values[special >= 0 ? special : 700] = INFINITY;
+        EXPECT_THROW(bulk->SetFloats(values.data(), kCount, 0, kVariantInterval, ""), CE2Exception);
+    }
 }
 
 TEST_F(FloatFixture, BulkWriteQueuesTheReadersOnceOutsideARunningFunction) {

@@ -53,6 +53,9 @@ inline constexpr int kVariantCumulative = 71;
 /// The two dimension texts of an attribute, their cached root attributes and current indexes.
 /// A text that is empty or begins with a digit is a fixed size; any other text names the
 /// root parameter of the same object whose size it takes.
+/// A column, row or index that stands for the current index: -1 or 0x80000000.
+inline bool IsCurrentIndexMark(int index) { return index == -1 || index == static_cast<int>(0x80000000u); }
+
 struct CDimensions {
     CAttr* root[2] = {nullptr, nullptr};
     int current[2] = {0, 0};
@@ -63,7 +66,10 @@ struct CDimensions {
     /// Sets the text of a dimension; a fixed size is read here once, since every store asks it.
     void SetText(int dimension, std::string text);
     /// The size of dimension 0 or 1: the fixed number, or the live root's size; 0 otherwise.
-    int GetSize(int dimension);
+    int GetSize(int dimension) {
+        if (dimension < 0 || dimension > 1) return 0;
+        return IsFixed(dimension) ? m_fixedSize[dimension] : RootSize(dimension);
+    }
     /// Dimensions in use: those with a cached root or a non-empty text.
     int GetCount() const;
     /// The root parameter's name; empty for a fixed dimension.
@@ -79,6 +85,9 @@ struct CDimensions {
     CAttr* Root(int dimension);
 
 private:
+    /// The live root's size; 0 without one.
+    int RootSize(int dimension);
+
     std::string m_text[2] = {"1", "1"};
     bool m_fixed[2] = {true, true};
     int m_fixedSize[2] = {1, 1};
@@ -318,7 +327,11 @@ public:
     // Dimensions and resizing.
     /// The flat index of a cell: column + row x size of dimension 0; -1 or 0x80000000 for
     /// either stands for its current index.
-    int FlatIndex(int col, int row);
+    int FlatIndex(int col, int row) {
+        if (IsCurrentIndexMark(col)) col = GetCurIndex(0);
+        if (IsCurrentIndexMark(row)) row = GetCurIndex(1);
+        return row == 0 ? col : col + row * m_dims.GetSize(0);
+    }
     /// "a,b" sets both dimension texts, a text without comma only the first.
     void SetDimsText(const char* text);
     /// True for a resizable root: no second dimension above 1 and no root of its own.

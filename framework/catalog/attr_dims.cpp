@@ -1,8 +1,6 @@
 // Dimensions of attributes: fixed and rooted sizes, flat indexes and current indexes, and
 // the resizing of roots with its propagation to the attributes they dimension, directly or
 // through undoable commands.
-#include <climits>
-
 #include "app/attr_commands.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
@@ -15,9 +13,6 @@ namespace {
 /// Message-box buttons Yes and No, and the answer Yes.
 constexpr unsigned kMbYesNo = 4;
 constexpr int kIdYes = 6;
-
-/// A column or row that stands for the current index.
-bool IsCurrentIndexMark(int index) { return index == -1 || index == INT_MIN; }
 
 /// The function flags of an attribute's bound instance; 0 without one.
 uint32_t BoundFnFlags(CAttr* attr) {
@@ -44,9 +39,7 @@ CAttr* CDimensions::Root(int dimension) {
     return root[dimension];
 }
 
-int CDimensions::GetSize(int dimension) {
-    if (dimension < 0 || dimension > 1) return 0;
-    if (IsFixed(dimension)) return FixedSize(dimension);
+int CDimensions::RootSize(int dimension) {
     CAttr* r = Root(dimension);
     return r && r != attr && r->IsAlive() ? r->GetSize() : 0;
 }
@@ -93,12 +86,6 @@ void CAttr::SetDimsText(const char* text) {
 int CAttr::GetSize() {
     int size = m_dims.GetSize(0) * m_dims.GetSize(1);
     return size > 0 ? size : GetCount();
-}
-
-int CAttr::FlatIndex(int col, int row) {
-    if (IsCurrentIndexMark(col)) col = GetCurIndex(0);
-    if (IsCurrentIndexMark(row)) row = GetCurIndex(1);
-    return row == 0 ? col : col + row * m_dims.GetSize(0);
 }
 
 int CAttr::GetCurIndex(int dimension) {

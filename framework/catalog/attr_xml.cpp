@@ -4,6 +4,7 @@
 // static, float, pointer and sub-object pointer attributes. Kinds add only their own children
 // and their value reader.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -127,6 +128,10 @@ std::string CAttr::XmlTag() const {
     int kind = AttrLinks().ListingKind(m_listing);
     // Integral numbers are written as Flt so that every reader takes them back.
     if (kind == KIND_INT) kind = KIND_FLT;
+    // An attribute read from an element of another kind than its listing's keeps the tag of
+    // its own class, so that what is written reads back into the same class.
+    for (int own = 1; own <= kElementKindCount; ++own)
+        if (std::strcmp(kElementKinds[own - 1].className, GetClassName()) == 0) kind = own;
     const char* tag = ElementKindTag(kind);
     return tag ? tag : "";
 }

@@ -13,6 +13,8 @@ public:
     CBoolean(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
              const char* dim1 = nullptr);
 
+    const char* GetClassName() const override { return "CBoolean"; }
+
     void CopyFrom(CAttr* other, bool keepBound) override;
     /// An activating click toggles a stored yes or no through the undoable setter.
     int OnClick(int flags, int index) override;
@@ -50,6 +52,8 @@ class CBitAttr : public CAttr {
 public:
     CBitAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
              const char* dim1 = nullptr);
+
+    const char* GetClassName() const override { return "CBitAttr"; }
 
     void CopyFrom(CAttr*, bool) override {}
     /// For MAN_GRAPHIC and SOIL_GRAPHIC, an activating click lets the user choose the colour,

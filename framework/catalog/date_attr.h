@@ -13,6 +13,8 @@ public:
     CDate(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
           const char* dim1 = nullptr);
 
+    const char* GetClassName() const override { return "CDate"; }
+
     /// The base test, and dates are shown as month/day/year.
     bool CanDropDownAt(int index) override;
     void CopyFrom(CAttr* other, bool keepBound) override;

@@ -13,6 +13,8 @@ public:
     CListAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
               const char* dim1 = nullptr);
 
+    const char* GetClassName() const override { return "CListAttr"; }
+
     void CopyFrom(CAttr* other, bool keepBound) override;
     int GetCount() override { return m_keys.GetSize(); }
     /// The key; empty outside the values.
@@ -48,6 +50,8 @@ class CPictAttr : public CAttr {
 public:
     CPictAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
               const char* dim1 = nullptr);
+
+    const char* GetClassName() const override { return "CPictAttr"; }
 
     void CopyFrom(CAttr* other, bool keepBound) override;
     int GetCount() override { return 1; }

@@ -46,8 +46,6 @@ bool IsBareKind(const std::string& text) {
     return false;
 }
 
-bool IsCurrentIndexMark(int index) { return index == -1 || index == static_cast<int>(0x80000000u); }
-
 /// Raises an attribute's default depth while SetToDefault runs.
 struct DefaultDepth {
     int& depth;

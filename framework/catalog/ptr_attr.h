@@ -27,6 +27,8 @@ public:
     /// Clears every entry's object, so the target files' bags forget the attribute.
     ~CPtrAttr() override;
 
+    const char* GetClassName() const override { return "CPtrAttr"; }
+
     /// After the base: the remote attributes that follow this pointer through a shared
     /// dimension pass the change to their targets.
     void Changed(int flags) override;

@@ -16,6 +16,8 @@ public:
     /// Every target forgets the remote attribute.
     ~CRemoteAttr() override;
 
+    const char* GetClassName() const override { return "CRemoteAttr"; }
+
     bool IsObjectEntry(int index) override;
     bool CanDropDownAt(int index) override;
     /// The root parameter of the first dimension renames its entries.

@@ -27,8 +27,6 @@ constexpr int kForceNew = 0x4;
 /// Changed: the function and the value changed (the sub-objects are new).
 constexpr int kChangedObjects = CHANGED_FN | CHANGED_VALUE;
 
-bool IsCurrentIndexMark(int index) { return index == -1 || index == static_cast<int>(0x80000000u); }
-
 }  // namespace
 
 CSubPtrAttr::CSubPtrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0,

@@ -15,6 +15,8 @@ public:
     /// Deletes every sub-object.
     ~CSubPtrAttr() override;
 
+    const char* GetClassName() const override { return "CSubPtrAttr"; }
+
     /// Deletes the sub-objects (detached from every holder); every entry's object becomes null.
     void DeleteChildren() override;
     /// True for an entry whose sub-object exists, may be seen by the user and has parameters.

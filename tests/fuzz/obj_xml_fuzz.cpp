@@ -5,6 +5,7 @@
 // that reads back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -103,7 +104,10 @@ void CheckRoundTrip(World& world, CSubObj* object) {
     std::string first;
     if (!object->GetXMLString(first)) std::abort();
     CSubObj* again = FreshProfile(world);
-    if (!again->LoadXML(first, 0x8)) std::abort();
+    if (!again->LoadXML(first, 0x8)) {
+        std::fprintf(stderr, "the text written does not read back:\n%s\n", first.c_str());
+        std::abort();
+    }
     delete again;
 }
 

@@ -72,6 +72,39 @@ TEST_F(HostileXmlFixture, ReadsLeaveNoStalePointers) {
     }
 }
 
+// An element of another kind than its parameter's listing is read into the class of its
+// tag; what is then written reads back into the same class, and writes the same again.
+TEST_F(HostileXmlFixture, ElementOfAnotherKindReadsBack) {
+    catalog.Listing("GUI_NOTE", "PROFILE", KIND_STA);
+    const struct {
+        const char* text;
+        const char* name;
+        const char* className;
+    } cases[] = {
+        {"<Obj><ObR><Name>GUI_NOTE</Name><Dims>2</Dims><Data>'a' 'b'</Data><Type>PROFILE</Type></ObR></Obj>",
+         "GUI_NOTE", "CPtrAttr"},
+        {"<Obj><Flt><Name>DESC</Name><Data>1.5</Data></Flt></Obj>", "DESC", "CFloat"},
+        {"<Obj><Str><Name>DEPTH</Name><Data>'deep'</Data></Str></Obj>", "DEPTH", "CStrAttr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CSubObj* first = Fresh();
+        ASSERT_TRUE(first->LoadXML(c.text, 0x8));
+        std::string written;
+        ASSERT_TRUE(first->GetXMLString(written));
+        CSubObj* again = Fresh();
+        EXPECT_TRUE(again->LoadXML(written, 0x8)) << written;
+        CAttr* attr = again->FindAttr(c.name);
+        ASSERT_NE(attr, nullptr) << written;
+        EXPECT_STREQ(attr->GetClassName(), c.className);
+        std::string rewritten;
+        EXPECT_TRUE(again->GetXMLString(rewritten));
+        EXPECT_EQ(rewritten, written);
+        delete again;
+        delete first;
+    }
+}
+
 TEST_F(HostileXmlFixture, OldNameFiledUnderItsNewName) {
     CSubObj* object = Fresh();
     ASSERT_TRUE(object->LoadXML("<Obj><Str><Name>KORVEL_JD</Name><Data>'x'</Data></Str></Obj>", 0x8));

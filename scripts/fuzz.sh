@@ -2,6 +2,8 @@
 # Builds the libFuzzer targets with clang and runs each over its seed corpus for a bounded
 # time (EROVAN2_FUZZ_SECONDS, default 20) from a fixed seed (EROVAN2_FUZZ_SEED, default 1), so
 # that a run repeats. A longer, fresh run: EROVAN2_FUZZ_SECONDS=3600 EROVAN2_FUZZ_SEED=0 scripts/fuzz.sh
+# EROVAN2_FUZZ_JOBS=n runs n fuzzing processes per target (libFuzzer's fork mode); targets that
+# read from disk keep their scratch files under TMPDIR, so TMPDIR=/dev/shm speeds them up.
 # Usage: scripts/fuzz.sh [target ...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,6 +11,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
 seconds=${EROVAN2_FUZZ_SECONDS:-20}
 seed=${EROVAN2_FUZZ_SEED:-1}
+jobs=${EROVAN2_FUZZ_JOBS:-1}
+fork=()
+[ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DEROVAN2_FUZZ=ON -DEROVAN2_TESTS=OFF >/dev/null
 cmake --build "$build"
@@ -26,7 +31,7 @@ for t in "${targets[@]}"; do
   [ -d "$top/tests/fuzz/corpus/$t" ] && cp -r "$top/tests/fuzz/corpus/$t/." "$corpus/"
   echo "fuzzing $t for ${seconds}s"
   if (cd "$work" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$corpus" > "$work/$t.log" 2>&1); then
+        -print_final_stats=1 "${fork[@]}" "$corpus" > "$work/$t.log" 2>&1); then
     passed=$((passed + 1))
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$work/$t.log" | tail -2 || true
   else

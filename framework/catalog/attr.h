@@ -50,12 +50,12 @@ inline constexpr int kNotifyAttrChanged = 4097;
 inline constexpr int kVariantInterval = 70;
 inline constexpr int kVariantCumulative = 71;
 
-/// The two dimension texts of an attribute, their cached root attributes and current indexes.
-/// A text that is empty or begins with a digit is a fixed size; any other text names the
-/// root parameter of the same object whose size it takes.
 /// A column, row or index that stands for the current index: -1 or 0x80000000.
 inline bool IsCurrentIndexMark(int index) { return index == -1 || index == static_cast<int>(0x80000000u); }
 
+/// The two dimension texts of an attribute, their cached root attributes and current indexes.
+/// A text that is empty or begins with a digit is a fixed size; any other text names the
+/// root parameter of the same object whose size it takes.
 struct CDimensions {
     CAttr* root[2] = {nullptr, nullptr};
     int current[2] = {0, 0};

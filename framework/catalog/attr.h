@@ -5,6 +5,7 @@
 // the values, with the base behaviour of each.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "framework/catalog/menu.h"
 #include "framework/core/entity.h"
@@ -77,7 +78,9 @@ struct CDimensions {
     /// Sets the first dimension's size (the dimension argument is not used): a fixed text
     /// takes the number, a cached root is resized; false for a negative size or no root.
     bool SetSize(int dimension, int size);
-    /// Whether the text is empty or starts with a digit.
+    /// Whether a dimension text is a fixed size: empty or starting with a digit.
+    static bool IsFixedText(std::string_view text) { return text.empty() || (text[0] >= '0' && text[0] <= '9'); }
+    /// Whether the dimension's text is a fixed size.
     bool IsFixed(int dimension) const { return m_fixed[dimension]; }
     /// The number of a fixed dimension's text.
     int FixedSize(int dimension) const { return m_fixedSize[dimension]; }

@@ -25,7 +25,7 @@ uint32_t BoundFnFlags(CAttr* attr) {
 }  // namespace
 
 void CDimensions::SetText(int dimension, std::string text) {
-    m_fixed[dimension] = text.empty() || (text[0] >= '0' && text[0] <= '9');
+    m_fixed[dimension] = IsFixedText(text);
     m_fixedSize[dimension] = m_fixed[dimension] ? TextToInt(text) : 0;
     m_text[dimension] = std::move(text);
 }

@@ -49,7 +49,7 @@ bool DimsTextWithinBounds(const std::string& dims) {
     for (int d = 0; d < 2 && start <= dims.size(); ++d) {
         size_t comma = d == 0 ? dims.find(',') : std::string::npos;
         std::string part = dims.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (StrIsNumber(part.c_str())) {
+        if (CDimensions::IsFixedText(part)) {
             long long size = TextToInt(part);
             if (size > kMaxFixedDimSize) return false;
             if (size > 0) entries *= size;

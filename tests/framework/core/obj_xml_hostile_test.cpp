@@ -124,6 +124,8 @@ TEST_F(HostileXmlFixture, FixedSizesBeyondBoundsKeepTheCatalogDimensions) {
         {"100000", true},
         {"100001", false},
         {"77777777777777777777", false},
+        {"666666666666-'3", false},  // a digit first makes a fixed size, whatever follows
+        {"3x", true},
         {"2000,2000", false},
         {"1000,1000", true},
     };

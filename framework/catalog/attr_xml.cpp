@@ -104,9 +104,11 @@ bool AllValuesEqual(CAttr& attr) {
 
 bool StrListDecode(const char* text, CStringArray& items) {
     if (!text || !*text) return false;
-    std::string rest = text, token, decoded;
-    while (rest.find_first_not_of(" \t\r\n") != std::string::npos) {
-        ListTextNextToken(token, rest);
+    std::string_view all(text);
+    std::string token, decoded;
+    size_t end = ListTextEnd(all);
+    for (size_t pos = all.find_first_not_of(" \t\r\n"); pos < end; pos = all.find_first_not_of(" \t\r\n", pos)) {
+        pos = ListTextTokenAt(all, pos, end, token);
         const char* item = XMLDecodeInto(token.c_str(), &decoded, XML_CODEC_OBJECT);
         items.Add(item ? item : "");
     }

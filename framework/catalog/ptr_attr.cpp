@@ -233,11 +233,15 @@ void CPtrAttr::SetEntryObj(int index, CSubObj* object) {
 int CPtrAttr::ClearObj(CSubObj* object) {
     for (int i = 0; i < m_objs.GetSize(); ++i) {
         if (m_objs[i] != object) continue;
-        if (IsUpward()) CountUpwardHold(this, object, -1);
-        m_objs[i] = nullptr;
+        ClearObjAt(i);
         return i;
     }
     return m_objs.GetSize();
+}
+
+void CPtrAttr::ClearObjAt(int index) {
+    if (IsUpward()) CountUpwardHold(this, m_objs[index], -1);
+    m_objs[index] = nullptr;
 }
 
 int CPtrAttr::SetStr(const char* text, int col, int row, int, const char*) {

@@ -95,6 +95,8 @@ public:
     /// The first entry holding the object gets none (no bookkeeping); its index, or the
     /// count when none matched.
     int ClearObj(CSubObj* object);
+    /// The entry at the index gets no object (no bookkeeping).
+    void ClearObjAt(int index);
 
     bool IsUpward() const { return IsSet(ASF_UPWARD_POINTER); }
     /// The listing's target object type; empty without listing.

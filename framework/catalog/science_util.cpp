@@ -41,8 +41,8 @@ double RoundToDecimals(double value, int d) {
 }
 
 // A closing quote ends the text or begins "' '", "'\n'", "'\n\r'" or "'\n\n'".
-bool IsClosingQuote(const std::string& text, size_t at) {
-    std::string_view rest = std::string_view(text).substr(at + 1);
+bool IsClosingQuote(std::string_view text, size_t at) {
+    std::string_view rest = text.substr(at + 1);
     return rest.empty() || rest.starts_with(" '") || rest.starts_with("\n'") || rest.starts_with("\n\r'") ||
            rest.starts_with("\n\n'");
 }
@@ -71,28 +71,37 @@ const char* FloatToText(int asInteger, int digits, double value) {
     return out.c_str();
 }
 
-void ListTextNextToken(std::string& token, std::string& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && IsListSpace(text[first])) ++first;
-    while (last > first && IsListSpace(text[last - 1])) --last;
-    text = text.substr(first, last - first);
+size_t ListTextEnd(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && IsListSpace(text[end - 1])) --end;
+    return end;
+}
+
+size_t ListTextTokenAt(std::string_view text, size_t pos, size_t end, std::string& token) {
+    text = text.substr(0, end);
+    while (pos < end && IsListSpace(text[pos])) ++pos;
     token.clear();
-    if (text.empty()) return;
-    if (text[0] == '\'') {
-        for (size_t at = text.find('\'', 1); at != std::string::npos; at = text.find('\'', at + 1)) {
+    if (pos >= end) return end;
+    if (text[pos] == '\'') {
+        for (size_t at = text.find('\'', pos + 1); at != std::string_view::npos; at = text.find('\'', at + 1)) {
             if (IsClosingQuote(text, at)) {
-                token = text.substr(1, at - 1);
-                text.erase(0, at + 1);
-                return;
+                token.assign(text.substr(pos + 1, at - pos - 1));
+                return at + 1;
             }
         }
         AppMessageBox("MB_BAD_STRING_TOKEN", nullptr, nullptr, 1, 0);
         throw CE2Exception(E2_BAD_STRING_TOKEN, "unterminated quoted item");
     }
-    size_t end = 0;
-    while (end < text.size() && !IsListSpace(text[end])) ++end;
-    token = text.substr(0, end);
-    text.erase(0, end);
+    size_t stop = pos;
+    while (stop < end && !IsListSpace(text[stop])) ++stop;
+    token.assign(text.substr(pos, stop - pos));
+    return stop;
+}
+
+void ListTextNextToken(std::string& token, std::string& text) {
+    size_t end = ListTextEnd(text);
+    size_t next = ListTextTokenAt(text, 0, end, token);
+    text = text.substr(next, end - next);
 }
 
 void DimsText(const std::string& dim1, const std::string& defaultDim, std::string& out, const std::string& dim0) {

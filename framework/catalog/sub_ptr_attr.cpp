@@ -90,7 +90,7 @@ void CSubPtrAttr::DeleteChildren() {
             continue;
         }
         object->RemoveOwnerAttr(this);
-        ClearObj(object);
+        ClearObjAt(i);  // the earlier entries are cleared already: this is the first holding it
         DeleteSubObj(object);
     }
     for (CSubObj*& object : m_objs) object = nullptr;

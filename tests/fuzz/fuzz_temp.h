@@ -7,10 +7,15 @@
 #include <cstdlib>
 #include <string>
 
+/// The mkstemp pattern of a scratch name after the prefix.
+inline std::string FuzzTempPattern(const char* prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+}
+
 /// A fresh empty file named after the prefix; the name is returned.
 inline std::string FuzzTempFile(const char* prefix) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    std::string name = FuzzTempPattern(prefix);
     int fd = mkstemp(name.data());
     if (fd < 0) std::abort();
     close(fd);
@@ -19,8 +24,7 @@ inline std::string FuzzTempFile(const char* prefix) {
 
 /// A fresh empty folder named after the prefix; the name is returned.
 inline std::string FuzzTempFolder(const char* prefix) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    std::string name = FuzzTempPattern(prefix);
     if (!mkdtemp(name.data())) std::abort();
     return name;
 }

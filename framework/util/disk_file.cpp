@@ -208,6 +208,8 @@ std::string NativePath(const std::string& path) {
     return ResolveIgnoringCase(native);
 }
 
+bool NativePathExists(const std::string& nativePath) { return Exists(nativePath); }
+
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
     if (pattern == "*.*") return true;
     size_t p = 0, n = 0, starP = std::string::npos, starN = 0;
@@ -331,12 +333,14 @@ bool DiskFileIsFolder(const char* path) { return path && *path && IsFolderNative
 bool DiskFileCreateFolderPath(const char* path) {
     if (!path || !*path || IsBareDrive(path)) return true;
     std::string native = StripTrailingSeparators(NativePath(path));
-    for (size_t pos = native.find('/', 1); pos != std::string::npos; pos = native.find('/', pos + 1)) {
-        std::string prefix = native.substr(0, pos);
-        if (!IsFolderNative(prefix) && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (IsFolderNative(native)) return true;
+    // Folders are made from the deepest one that exists on.
+    for (size_t pos = native.find('/', std::max<size_t>(ExistingPrefix(native), 1)); pos != std::string::npos;
+         pos = native.find('/', pos + 1)) {
+        if (mkdir(native.substr(0, pos).c_str(), 0777) != 0 && errno != EEXIST) return false;
     }
-    if (!IsFolderNative(native) && mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    return IsFolderNative(native);
+    if (mkdir(native.c_str(), 0777) == 0) return true;
+    return errno == EEXIST && IsFolderNative(native);
 }
 
 bool DiskFileDeleteFolder(const char* path) {

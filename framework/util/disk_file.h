@@ -73,6 +73,9 @@ std::string CFileReadRange(CFile& file, int origin, int count);
 /// where the exact path does not exist its components are looked up ignoring ASCII case.
 std::string NativePath(const std::string& path);
 
+/// True when something (a file, a folder, a link) is at a native path, taken exactly as written.
+bool NativePathExists(const std::string& nativePath);
+
 /// True when a name matches a pattern of "*" and "?", ignoring ASCII case; "*.*" matches every name.
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 

@@ -212,28 +212,31 @@ int UnzipCurrentEntry(bool& overwriteAll, const char* folder, unzFile archive, b
     std::string fileName = FileNamePart(target);
     if (fileName.empty()) {
         if (withoutPaths) return UNZ_OK;
+        bool made = DiskFileCreateFolderPath(target.c_str());
         ErrorLog("creating directory: " + NativePath(target) + "\n");
-        return DiskFileCreateFolderPath(target.c_str()) ? UNZ_OK : UNZ_ERRNO;
+        return made ? UNZ_OK : UNZ_ERRNO;
     }
     std::string written = withoutPaths ? std::string(folder ? folder : "") + "\\" + fileName : target;
-    if (!overwriteAll && DiskFileExists(written.c_str()) && !AskOverwrite(fileName, overwriteAll)) return UNZ_OK;
+    // Resolved once: folders made for it below take the same names.
+    std::string native = NativePath(written);
+    if (!overwriteAll && NativePathExists(native) && !AskOverwrite(fileName, overwriteAll)) return UNZ_OK;
     err = unzOpenCurrentFile(archive);
     if (err != UNZ_OK) {
         ErrorLog("error " + std::to_string(err) + " with zipfile in unzOpenCurrentFile\n");
         return err;
     }
-    FILE* file = CreateForWriting(NativePath(written));
+    FILE* file = CreateForWriting(native);
     if (!file && !withoutPaths && DiskFileCreateFolderPath(PathParentFolder(written.c_str()).c_str()))
-        file = CreateForWriting(NativePath(written));
+        file = CreateForWriting(native);
     if (!file) {
-        ErrorLog("error opening " + NativePath(written) + "\n");
+        ErrorLog("error opening " + native + "\n");
         err = UNZ_ERRNO;
     } else {
-        ErrorLog(" extracting: " + NativePath(written) + "\n");
+        ErrorLog(" extracting: " + native + "\n");
         err = CopyEntry(archive, file);
         if (std::fclose(file) != 0 && err == UNZ_OK) err = UNZ_ERRNO;
         if (err == UNZ_OK)
-            DiskFileSetDosTime(written.c_str(), static_cast<uint16_t>(info.dosDate >> 16),
+            DiskFileSetDosTime(native.c_str(), static_cast<uint16_t>(info.dosDate >> 16),
                                static_cast<uint16_t>(info.dosDate & 0xFFFF));
     }
     int closed = unzCloseCurrentFile(archive);

@@ -157,6 +157,26 @@ TEST(Zip, OverwriteAnswers) {
     }
 }
 
+// Only the file an entry names is asked about: a name with "*" or "?" is not a pattern, and a
+// name that differs in case from a file there is that file.
+TEST(Zip, OverwriteQuestionOnlyForTheNamedFile) {
+    std::string folder = testenv::MakeDir("named");
+    testenv::WriteFile("named/ab.txt", "old ab");
+    testenv::WriteFile("named/c.txt", "old c");
+    std::string zipPath = MakeArchive("named.zip", {{"a*.txt", "star"}, {"a?.txt", "mark"}, {"C.TXT", "new c"}});
+    COrvixCore core;
+    core.SetNotifyCallback(CScriptedHost::Notify);
+    CScriptedHost::Reset();
+    CScriptedHost::QueueAnswer(6);
+    EXPECT_TRUE(UnzipToFolder(zipPath.c_str(), folder.c_str()));
+    ASSERT_EQ(CScriptedHost::MessageBoxes().size(), 1u);
+    EXPECT_NE(CScriptedHost::MessageBoxes()[0].text.find("C.TXT"), std::string::npos);
+    EXPECT_EQ(testenv::ReadFile(folder + "/ab.txt"), "old ab");
+    EXPECT_EQ(testenv::ReadFile(folder + "/a*.txt"), "star");
+    EXPECT_EQ(testenv::ReadFile(folder + "/a?.txt"), "mark");
+    EXPECT_EQ(testenv::ReadFile(folder + "/c.txt"), "new c");
+}
+
 TEST(Zip, UnzipRefusesBadArchivesAndTargets) {
     std::string notZip = testenv::WriteFile("notzip.zip", "this is not an archive");
     EXPECT_FALSE(UnzipToFolder(notZip.c_str(), (testenv::Root() + "/nz").c_str()));

@@ -4,6 +4,7 @@
 # that a run repeats. A longer, fresh run: EROVAN2_FUZZ_SECONDS=3600 EROVAN2_FUZZ_SEED=0 scripts/fuzz.sh
 # EROVAN2_FUZZ_JOBS=n runs n fuzzing processes per target (libFuzzer's fork mode); targets that
 # read from disk keep their scratch files under TMPDIR, so TMPDIR=/dev/shm speeds them up.
+# EROVAN2_FUZZ_ARGS adds libFuzzer flags, for example "-max_len=512".
 # Usage: scripts/fuzz.sh [target ...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +15,7 @@ seed=${EROVAN2_FUZZ_SEED:-1}
 jobs=${EROVAN2_FUZZ_JOBS:-1}
 fork=()
 [ "$jobs" -gt 1 ] && fork=(-fork="$jobs")
+read -r -a extra <<< "${EROVAN2_FUZZ_ARGS:-}"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DEROVAN2_FUZZ=ON -DEROVAN2_TESTS=OFF >/dev/null
 cmake --build "$build"
@@ -31,7 +33,7 @@ for t in "${targets[@]}"; do
   [ -d "$top/tests/fuzz/corpus/$t" ] && cp -r "$top/tests/fuzz/corpus/$t/." "$corpus/"
   echo "fuzzing $t for ${seconds}s"
   if (cd "$work" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "${fork[@]}" "$corpus" > "$work/$t.log" 2>&1); then
+        -print_final_stats=1 "${fork[@]}" "${extra[@]}" "$corpus" > "$work/$t.log" 2>&1); then
     passed=$((passed + 1))
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$work/$t.log" | tail -2 || true
   else

@@ -37,9 +37,10 @@ std::string ContentText(const std::string& text) {
     return out ? out : "";
 }
 
-/// Largest fixed size a file may give one dimension, and both together.
+/// Largest fixed size a file may give one dimension, and both together. The catalogs' own
+/// fixed sizes stay in the hundreds; each entry of a sub-object array costs an object.
 constexpr long long kMaxFixedDimSize = 100000;
-constexpr long long kMaxFixedEntries = 1000000;
+constexpr long long kMaxFixedEntries = 100000;
 
 /// Whether a Dims text read from a file keeps its fixed sizes within bounds (a fixed size
 /// beyond them would allocate without limit); dimension names pass.

@@ -127,7 +127,9 @@ TEST_F(HostileXmlFixture, FixedSizesBeyondBoundsKeepTheCatalogDimensions) {
         {"666666666666-'3", false},  // a digit first makes a fixed size, whatever follows
         {"3x", true},
         {"2000,2000", false},
-        {"1000,1000", true},
+        {"1000,1000", false},
+        {"317,316", false},
+        {"1000,100", true},
     };
     for (const Case& c : cases) {
         CSubObj* object = Fresh();

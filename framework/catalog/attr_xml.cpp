@@ -37,10 +37,10 @@ std::string ContentText(const std::string& text) {
     return out ? out : "";
 }
 
-/// Largest fixed size a file may give one dimension, and both together. The catalogs' own
-/// fixed sizes stay in the hundreds; each entry of a sub-object array costs an object.
-constexpr long long kMaxFixedDimSize = 100000;
-constexpr long long kMaxFixedEntries = 100000;
+/// Most entries that fixed sizes read from a file may give an attribute, in one dimension or
+/// both together. The catalogs' own fixed sizes stay in the hundreds; each entry of a
+/// sub-object array costs an object.
+constexpr long long kMaxFixedEntries = 10000;
 
 /// Whether a Dims text read from a file keeps its fixed sizes within bounds (a fixed size
 /// beyond them would allocate without limit); dimension names pass.
@@ -52,7 +52,7 @@ bool DimsTextWithinBounds(const std::string& dims) {
         std::string part = dims.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (CDimensions::IsFixedText(part)) {
             long long size = TextToInt(part);
-            if (size > kMaxFixedDimSize) return false;
+            if (size > kMaxFixedEntries) return false;
             if (size > 0) entries *= size;
         }
         if (comma == std::string::npos) break;

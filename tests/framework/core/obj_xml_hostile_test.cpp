@@ -121,15 +121,16 @@ TEST_F(HostileXmlFixture, FixedSizesBeyondBoundsKeepTheCatalogDimensions) {
         bool kept;
     } cases[] = {
         {"3", true},
-        {"100000", true},
-        {"100001", false},
+        {"10000", true},
+        {"10001", false},
         {"77777777777777777777", false},
         {"666666666666-'3", false},  // a digit first makes a fixed size, whatever follows
+        {"79311z3", false},
         {"3x", true},
         {"2000,2000", false},
         {"1000,1000", false},
-        {"317,316", false},
-        {"1000,100", true},
+        {"101,100", false},
+        {"100,100", true},
     };
     for (const Case& c : cases) {
         CSubObj* object = Fresh();

@@ -96,6 +96,17 @@ void CSubPtrAttr::DeleteChildren() {
     for (CSubObj*& object : m_objs) object = nullptr;
 }
 
+void CSubPtrAttr::ReleaseHeldObjs() {
+    for (int i = 0; i < m_objs.GetSize(); ++i) {
+        CSubObj* object = m_objs[i];
+        if (!object) continue;
+        const bool registered = object->RemoveOwnerAttr(this) > 0;
+        while (ClearObj(object) < m_objs.GetSize()) {}
+        if (registered && object->OwnerAttrs().IsEmpty() && object->IsAlive() && !object->IsDestroying())
+            DeleteSubObj(object);
+    }
+}
+
 int CSubPtrAttr::CreateSubObj(const char* typeName, int col, int row, int flags) {
     int i = FlatIndex(col, row);
     if (!typeName || !*typeName) {

@@ -19,6 +19,9 @@ public:
 
     /// Deletes the sub-objects (detached from every holder); every entry's object becomes null.
     void DeleteChildren() override;
+    /// Empties every entry: an object that another attribute also holds, or that is being
+    /// destroyed, stays alive; one that only this attribute held is deleted.
+    void ReleaseHeldObjs();
     /// True for an entry whose sub-object exists, may be seen by the user and has parameters.
     bool IsObjectEntry(int index) override;
     /// True inside the count when the listing offers more than one choice.

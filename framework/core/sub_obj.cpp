@@ -106,12 +106,17 @@ std::string CSubObj::BuildTitle(const char* attrName, int index) const {
 
 void CSubObj::DeleteOwnedAttrs() {
     RArray<CAttr*> owned;
-    m_attrs.ForEach([&](const std::string& name, CAttr* attr) {
-        if (attr && attr->GetOwner() == this && name != kComboCellPtr) owned.Add(attr);
+    m_attrs.ForEach([&](const std::string&, CAttr* attr) {
+        if (attr && attr->GetOwner() == this) owned.Add(attr);
     });
     m_attrs.RemoveAll();
     for (CAttr* attr : owned) {
-        attr->DeleteChildren();
+        // The cell a combo points back at belongs to its simulation: let go of it, keep it alive.
+        auto* backPointer = attr->GetName() == kComboCellPtr ? dynamic_cast<CSubPtrAttr*>(attr) : nullptr;
+        if (backPointer)
+            backPointer->ReleaseHeldObjs();
+        else
+            attr->DeleteChildren();
         delete attr;
     }
     delete m_startFn;

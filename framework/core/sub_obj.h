@@ -56,7 +56,8 @@ public:
     ~CSubObj() override;
 
     // Virtual operations.
-    /// Deletes the attributes this object owns (except COMBO_CELL_PTR) and the start function.
+    /// Deletes the attributes this object owns and the start function; COMBO_CELL_PTR first lets
+    /// go of the objects that other attributes also hold.
     void DeleteChildren() override;
     /// The owner's file; this object when top-level; else null.
     CSubObj* GetFile() override;

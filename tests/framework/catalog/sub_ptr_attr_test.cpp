@@ -170,6 +170,33 @@ TEST_F(SubPtrFixture, SharedSubObjectIsReleasedInBothHolders) {
     EXPECT_EQ(holder->EntryObjs()[1], nullptr);
 }
 
+// A combo's COMBO_CELL_PTR points back at a cell its simulation holds: deleting the combo
+// leaves the cell alive, no longer held by the combo, and deletes what only the pointer held
+// (as a sub-object read from a file's Sub element).
+TEST_F(SubPtrFixture, ComboCellPtrLetsGoOfTheCellAndDeletesWhatOnlyItHeld) {
+    testenv::FakeListing& back = catalog.Listing("COMBO_CELL_PTR", "OPERATION", KIND_SBR);
+    back.pointer = true;
+    back.dim0 = "2";
+    back.defaultText = kFlatten;
+    back.choices = {kFlatten, kDisturb};
+    CSubPtrAttr* processes = Processes();
+    CSubObj* cell = processes->GetObj(0);
+    auto* combo = new CSubObj(nullptr, "OPERATION", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+    auto* backPointer = dynamic_cast<CSubPtrAttr*>(combo->GetAttr("COMBO_CELL_PTR", GA_CREATE | GA_BOUND));
+    ASSERT_NE(backPointer, nullptr);
+    backPointer->StoreObj(0, cell);
+    CSubObj* own = backPointer->GetObj(1);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(cell->OwnerAttrs().GetSize(), 2);
+
+    delete combo;
+    EXPECT_TRUE(CSubObj::IsLive(cell));
+    ASSERT_EQ(cell->OwnerAttrs().GetSize(), 1);
+    EXPECT_EQ(cell->OwnerAttrs()[0], processes);
+    EXPECT_EQ(processes->EntryObjs()[0], cell);
+    EXPECT_FALSE(CSubObj::IsLive(own));
+}
+
 TEST_F(SubPtrFixture, WalkBeforeClosingReleasesSubObjectsSharedAcrossTheFile) {
     CSubPtrAttr* processes = Processes();
     CSubObj* other = catalog.File("OPERATION", "operations\\disk");

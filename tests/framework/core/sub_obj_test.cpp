@@ -197,16 +197,16 @@ TEST_F(ObjectFixture, FileAndStateBits) {
     EXPECT_EQ(seg->GetCurIndex(), static_cast<int>(0x80000000u));
 }
 
-TEST_F(ObjectFixture, DestructionDeletesOwnedAttributesButKeepsComboCellPtr) {
+// A COMBO_CELL_PTR of another kind than a sub-object pointer is deleted like the rest (the
+// leak checker sees one left behind).
+TEST_F(ObjectFixture, DestructionDeletesOwnedAttributesComboCellPtrToo) {
     catalog.Listing("COMBO_CELL_PTR", "SEG");
     CSubObj* obj = new CSubObj(nullptr, "SEG", slope, nullptr, 0, OBJC_NO_START_FN);
-    CAttr* cell = obj->GetAttr("COMBO_CELL_PTR", GA_CREATE);
+    ASSERT_NE(obj->GetAttr("COMBO_CELL_PTR", GA_CREATE), nullptr);
     obj->GetAttr("SEG_ONLY", GA_CREATE);
     obj->DeleteChildren();
     EXPECT_TRUE(obj->Attrs().IsEmpty());
-    EXPECT_EQ(cell->GetState(), 0);  // dropped from the map, not deleted
     delete obj;
-    delete cell;
 }
 
 TEST_F(ObjectFixture, SortedByDisplayTitle) {

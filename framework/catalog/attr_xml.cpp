@@ -42,21 +42,18 @@ std::string ContentText(const std::string& text) {
 /// sub-object array costs an object.
 constexpr long long kMaxFixedEntries = 10000;
 
-/// Whether a Dims text read from a file keeps its fixed sizes within bounds (a fixed size
-/// beyond them would allocate without limit); dimension names pass.
-bool DimsTextWithinBounds(const std::string& dims) {
+/// Whether the dimensions that a Dims text read from a file leaves keep their fixed sizes
+/// within bounds (a fixed size beyond them would allocate without limit); dimension names
+/// pass. A text without a comma keeps the second dimension as it was.
+bool DimsWithinBounds(const std::string& dims, const std::string& keptSecond) {
+    const size_t comma = dims.find(',');
+    const std::string parts[2] = {dims.substr(0, comma), comma == std::string::npos ? keptSecond : dims.substr(comma + 1)};
     long long entries = 1;
-    size_t start = 0;
-    for (int d = 0; d < 2 && start <= dims.size(); ++d) {
-        size_t comma = d == 0 ? dims.find(',') : std::string::npos;
-        std::string part = dims.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (CDimensions::IsFixedText(part)) {
-            long long size = TextToInt(part);
-            if (size > kMaxFixedEntries) return false;
-            if (size > 0) entries *= size;
-        }
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+    for (const std::string& part : parts) {
+        if (!CDimensions::IsFixedText(part)) continue;
+        long long size = TextToInt(part);
+        if (size > kMaxFixedEntries) return false;
+        if (size > 0) entries *= size;
     }
     return entries <= kMaxFixedEntries;
 }
@@ -193,7 +190,7 @@ bool CAttr::ReadXmlHeader(CXmlNode* element) {
             m_listing = AttrLinks().FindListing(m_name);
         } else if (name == "Dims") {
             // Out-of-bounds fixed sizes keep the catalog's dimensions.
-            if (!text || DimsTextWithinBounds(*text)) SetDimsText(text ? text->c_str() : "");
+            if (!text || DimsWithinBounds(*text, m_dims.Text(1))) SetDimsText(text ? text->c_str() : "");
         } else if (name == "Fn") {
             m_fnName = text ? *text : std::string();
         } else if (name == "Data") {

@@ -132,19 +132,36 @@ TEST_F(HostileXmlFixture, FixedSizesBeyondBoundsKeepTheCatalogDimensions) {
         {"101,100", false},
         {"100,100", true},
     };
-    for (const Case& c : cases) {
+    // The dimensions read from Dims elements, as one text.
+    auto readDims = [&](const std::string& dimsElements) {
         CSubObj* object = Fresh();
-        std::string text = std::string("<Obj><SbR><Name>LAYER_PTR</Name><Dims>") + c.dims +
-                           "</Dims><Data>'LAYER' 'LAYER'</Data><Sub></Sub><Sub></Sub></SbR></Obj>";
-        object->LoadXML(text, 0x8);
+        object->LoadXML("<Obj><SbR><Name>LAYER_PTR</Name>" + dimsElements +
+                            "<Data>'LAYER' 'LAYER'</Data><Sub></Sub><Sub></Sub></SbR></Obj>",
+                        0x8);
         CAttr* layers = object->FindAttr("LAYER_PTR");
-        ASSERT_NE(layers, nullptr) << c.dims;
-        std::string dims = layers->Dims().Text(0);
-        const std::string& rows = layers->Dims().Text(1);
+        std::string dims = layers ? layers->Dims().Text(0) : "no attribute";
+        const std::string rows = layers ? layers->Dims().Text(1) : "";
         if (!rows.empty() && rows != "1") dims += "," + rows;
-        EXPECT_EQ(dims == c.dims, c.kept) << c.dims << " read as " << dims;
         delete object;
+        return dims;
+    };
+    for (const Case& c : cases) {
+        std::string dims = readDims(std::string("<Dims>") + c.dims + "</Dims>");
+        EXPECT_EQ(dims == c.dims, c.kept) << c.dims << " read as " << dims;
     }
+    // A later Dims without a comma keeps the second dimension that an earlier one set.
+    struct Pair {
+        const char* first;
+        const char* second;
+        const char* read;
+    } pairs[] = {
+        {"3,1000", "6048", "3,1000"},
+        {"3,100", "100", "100,100"},
+        {"3,100", "101", "3,100"},
+    };
+    for (const Pair& p : pairs)
+        EXPECT_EQ(readDims(std::string("<Dims>") + p.first + "</Dims><Dims>" + p.second + "</Dims>"), p.read)
+            << p.first << " then " << p.second;
 }
 
 }  // namespace

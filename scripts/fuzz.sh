@@ -31,15 +31,23 @@ for t in "${targets[@]}"; do
   corpus="$work/$t"
   mkdir -p "$corpus"
   [ -d "$top/tests/fuzz/corpus/$t" ] && cp -r "$top/tests/fuzz/corpus/$t/." "$corpus/"
+  found="$work/$t.found"
+  mkdir -p "$found"
   echo "fuzzing $t for ${seconds}s"
-  if (cd "$work" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "${fork[@]}" "${extra[@]}" "$corpus" > "$work/$t.log" 2>&1); then
+  status=0
+  (cd "$work" && "$build/tests/fuzz/$t" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$found/" "${fork[@]}" "${extra[@]}" "$corpus" > "$work/$t.log" 2>&1) ||
+    status=$?
+  # Fork mode counts timeouts and out-of-memory inputs and goes on, and a leak found as a worker
+  # exits leaves only an empty crash input: any input written but a slow one is a finding.
+  findings=$(find "$found" -type f ! -name 'slow-unit-*')
+  if [ "$status" -eq 0 ] && [ -z "$findings" ]; then
     passed=$((passed + 1))
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$work/$t.log" | tail -2 || true
   else
     failed=$((failed + 1))
     tail -60 "$work/$t.log"
-    ls "$work"/crash-* "$work"/timeout-* "$work"/leak-* "$work"/oom-* 2>/dev/null || true
+    echo "$findings"
   fi
 done
 echo "fuzz: $passed passed, $failed failed"

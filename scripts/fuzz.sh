@@ -4,7 +4,10 @@
 # that a run repeats. A longer, fresh run: EROVAN2_FUZZ_SECONDS=3600 EROVAN2_FUZZ_SEED=0 scripts/fuzz.sh
 # EROVAN2_FUZZ_JOBS=n runs n fuzzing processes per target (libFuzzer's fork mode); targets that
 # read from disk keep their scratch files under TMPDIR, so TMPDIR=/dev/shm speeds them up.
-# EROVAN2_FUZZ_ARGS adds libFuzzer flags, for example "-max_len=512".
+# EROVAN2_FUZZ_ARGS adds libFuzzer flags, for example "-max_len=512". Where a few slow inputs
+# take most of the time (object XML with thousands of sub-object entries), a long run also
+# passes "-entropic_scale_per_exec_time=1": faster inputs get more of the mutations, and the
+# run no longer repeats from its seed.
 # Usage: scripts/fuzz.sh [target ...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

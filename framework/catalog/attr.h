@@ -90,10 +90,14 @@ struct CDimensions {
 private:
     /// The live root's size; 0 without one.
     int RootSize(int dimension);
+    /// Whether target is from or is reached from it through cached roots, either dimension.
+    static bool RootsLeadTo(CAttr* from, const CAttr* target, int depth = 0);
+    static constexpr int kMaxRootChain = 64;
 
     std::string m_text[2] = {"1", "1"};
     bool m_fixed[2] = {true, true};
     int m_fixedSize[2] = {1, 1};
+    bool m_seeking[2] = {false, false};  ///< a root lookup of the dimension is under way
 };
 
 /// Appends the items of an object-XML values text, each decoded for object XML; false for a

@@ -31,12 +31,35 @@ void CDimensions::SetText(int dimension, std::string text) {
 }
 
 CAttr* CDimensions::Root(int dimension) {
-    if (root[dimension] || IsFixed(dimension)) return root[dimension];
+    if (root[dimension] || IsFixed(dimension) || m_seeking[dimension]) return root[dimension];
     CSubObj* owner = attr ? attr->GetOwnerObj() : nullptr;
-    if (owner) root[dimension] = owner->GetAttr(m_text[dimension].c_str(), attr->GetListing() ? 3 : 10);
+    // A dimension named after its own attribute is sized by the attribute's values.
+    if (!owner || m_text[dimension] == attr->GetName()) return nullptr;
+    // Binding the root may ask this dimension again (roots naming each other): that asks finds none.
+    m_seeking[dimension] = true;
+    CAttr* found = nullptr;
+    try {
+        found = owner->GetAttr(m_text[dimension].c_str(), attr->GetListing() ? 3 : 10);
+    } catch (...) {
+        m_seeking[dimension] = false;
+        throw;
+    }
+    m_seeking[dimension] = false;
+    // A root sized through this attribute would make a loop of sizes.
+    if (!found || RootsLeadTo(found, attr)) return nullptr;
+    root[dimension] = found;
     // A cached root knows its follower, so that either going first leaves no stale pointer.
-    if (root[dimension]) root[dimension]->AddDimensioned(attr);
-    return root[dimension];
+    found->AddDimensioned(attr);
+    return found;
+}
+
+bool CDimensions::RootsLeadTo(CAttr* from, const CAttr* target, int depth) {
+    if (from == target) return true;
+    // Roots never form a loop, so a chain this long is not one of ours: take no chances with it.
+    if (depth > kMaxRootChain) return true;
+    for (CAttr* next : from->Dims().root)
+        if (next && next != from && RootsLeadTo(next, target, depth + 1)) return true;
+    return false;
 }
 
 int CDimensions::RootSize(int dimension) {

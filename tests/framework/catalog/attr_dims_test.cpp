@@ -107,6 +107,30 @@ TEST_F(DimsFixture, ARootedDimensionFollowsItsRoot) {
     EXPECT_EQ(name->GetCount(), 1);
 }
 
+TEST_F(DimsFixture, DimensionsNamingTheirOwnAttributeOrEachOtherMakeNoLoopOfRoots) {
+    // Named after itself (as some catalog parameters are): sized by its own values.
+    CStrAttr* breaks = Dimensioned("FLOW_PATH_BREAK", "FLOW_PATH_BREAK");
+    ASSERT_NE(breaks, nullptr);
+    EXPECT_TRUE(breaks->IsBound());
+    EXPECT_EQ(breaks->Dims().Root(0), nullptr);
+    EXPECT_EQ(breaks->Dims().GetSize(0), 0);
+    EXPECT_EQ(breaks->GetSize(), breaks->GetCount());
+
+    // Two naming each other: the one bound second roots on the other, which keeps no root.
+    catalog.Listing("LOOP_A", "SLOPE").dim0 = "LOOP_B";
+    catalog.Listing("LOOP_B", "SLOPE").dim0 = "LOOP_A";
+    CAttr* a = slope->GetAttr("LOOP_A", GA_CREATE | GA_BOUND);
+    ASSERT_NE(a, nullptr);
+    CAttr* b = slope->GetAttr("LOOP_B", GA_BOUND);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->Dims().Root(0), nullptr);
+    EXPECT_EQ(b->Dims().Root(0), a);
+    EXPECT_EQ(a->GetSize(), a->GetCount());
+    EXPECT_EQ(b->GetSize(), a->GetSize());
+    EXPECT_TRUE(a->DimensionedAttrs().GetSize() == 1 && a->DimensionedAttrs()[0] == b);
+    EXPECT_EQ(b->DimensionedAttrs().GetSize(), 0);
+}
+
 TEST_F(DimsFixture, RemovingTheOnlyRowTakesTheSizeToZero) {
     CAttr* layer = Root("LAYER", "1");
     EXPECT_EQ(layer->Remove(0, 0), 1);

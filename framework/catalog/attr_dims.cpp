@@ -35,7 +35,7 @@ CAttr* CDimensions::Root(int dimension) {
     CSubObj* owner = attr ? attr->GetOwnerObj() : nullptr;
     // A dimension named after its own attribute is sized by the attribute's values.
     if (!owner || m_text[dimension] == attr->GetName()) return nullptr;
-    // Binding the root may ask this dimension again (roots naming each other): that asks finds none.
+    // Binding the root may ask this dimension again (roots naming each other): asking then finds none.
     m_seeking[dimension] = true;
     CAttr* found = nullptr;
     try {
@@ -64,7 +64,7 @@ bool CDimensions::RootsLeadTo(CAttr* from, const CAttr* target, int depth) {
 
 int CDimensions::RootSize(int dimension) {
     CAttr* r = Root(dimension);
-    return r && r != attr && r->IsAlive() ? r->GetSize() : 0;
+    return r && r->IsAlive() ? r->GetSize() : 0;
 }
 
 int CDimensions::GetCount() const {

@@ -8,7 +8,7 @@
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/orvix_thread.h"
+#include "framework/util/orvix_thread.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "framework/api/orvix.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/session_log.h"
+#include "framework/util/session_log.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "framework/catalog/refactor_copy.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/orvix_thread.h"
-#include "framework/core/session_log.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
+#include "framework/util/orvix_thread.h"
+#include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/catalog/entity.h"
 #include "framework/catalog/menu.h"
-#include "framework/core/entity.h"
 #include "framework/util/containers.h"
 
 class CAttr;

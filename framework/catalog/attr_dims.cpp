@@ -1,9 +1,9 @@
 // Dimensions of attributes: fixed and rooted sizes, flat indexes and current indexes, and
 // the resizing of roots with its propagation to the attributes they dimension, directly or
 // through undoable commands.
-#include "app/attr_commands.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/core/attr_commands.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"

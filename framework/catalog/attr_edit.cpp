@@ -3,7 +3,6 @@
 // interlock; with the base checks of values and units and the setters built on SetStr.
 #include <cstring>
 
-#include "app/attr_commands.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/float_array.h"
@@ -11,6 +10,7 @@
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/science_changes.h"
 #include "framework/catalog/units.h"
+#include "framework/core/attr_commands.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"

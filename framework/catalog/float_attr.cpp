@@ -8,16 +8,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/show_once.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/science_util.h"
 #include "framework/catalog/units.h"
-#include "framework/core/notify.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
+#include "framework/util/show_once.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "framework/util/xml_doc.h"

@@ -10,11 +10,11 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/core/engine.h"
-#include "framework/core/notify.h"
-#include "framework/core/session_log.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
+#include "framework/util/session_log.h"
 
 namespace {
 

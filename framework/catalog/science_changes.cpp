@@ -9,8 +9,8 @@
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/fn_registry.h"
-#include "framework/core/orvix_thread.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/obj_type.h"
-#include "framework/core/session_log.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
+#include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "framework/core/fileset.h"
 #include "framework/core/obj_clone.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/preferences.h"
 #include "framework/core/sub_obj.h"
-#include "gui/templates/preferences.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/science_util.h"
 #include "framework/catalog/units.h"
-#include "framework/core/notify.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/preferences.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/mem_file.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
-#include "gui/templates/preferences.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "framework/core/orvix_thread.h"
+#include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "framework/catalog/fn_registry.h"
 #include "framework/core/engine_task.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/session_log.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/message.h"
+#include "framework/util/session_log.h"
 
 namespace {
 

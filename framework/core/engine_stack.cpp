@@ -8,7 +8,7 @@
 #include "framework/core/engine.h"
 #include "framework/core/engine_task.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/session_log.h"
+#include "framework/util/session_log.h"
 #include "framework/util/titles.h"
 #include "framework/util/xml_codec.h"
 

@@ -7,8 +7,8 @@
 #include "framework/catalog/fn.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/session_log.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/session_log.h"
 
 namespace {
 

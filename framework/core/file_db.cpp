@@ -10,11 +10,11 @@
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/orvix_thread.h"
 #include "framework/database/db_sys.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/message.h"
+#include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_doc.h"
 

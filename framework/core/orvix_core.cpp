@@ -22,12 +22,13 @@
 #include "framework/core/core_links.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_sys.h"
+#include "framework/core/notify_host.h"
+#include "framework/core/preferences.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/embedded_resources.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
-#include "gui/templates/preferences.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "framework/api/orvix.h"
 #include "framework/core/core_session.h"
-#include "framework/core/notify.h"
-#include "framework/core/orvix_thread.h"
-#include "framework/core/session_log.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
+#include "framework/util/orvix_thread.h"
+#include "framework/util/session_log.h"
 #include "framework/util/titles.h"
 
 /// Core state bits.

@@ -10,12 +10,12 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/attr_visual.h"
-#include "framework/core/notify.h"
 #include "framework/catalog/param_access.h"
-#include "framework/core/engine.h"
-#include "framework/catalog/sub_ptr_attr.h"
 #include "framework/catalog/refactor_copy.h"
+#include "framework/catalog/sub_ptr_attr.h"
+#include "framework/core/engine.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
 
 namespace {

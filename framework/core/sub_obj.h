@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 
+#include "framework/catalog/entity.h"
 #include "framework/catalog/fn.h"
-#include "framework/core/entity.h"
 #include "framework/util/containers.h"
 
 class CAttr;

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
-#include "framework/core/orvix_thread.h"
 #include "framework/util/message.h"
+#include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "framework/core/orvix_thread.h"
-#include "framework/core/session_log.h"
-#include "framework/util/text_helpers.h"
+#include "framework/util/orvix_thread.h"
+#include "framework/util/session_log.h"
 #include "framework/util/signed_file.h"
+#include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "framework/util/xml_codec.h"
 

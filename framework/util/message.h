@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/api/orvix.h"
-#include "framework/core/notify.h"
+#include "framework/util/notify.h"
 
 class CTitleTables;
 class CSessionLogs;

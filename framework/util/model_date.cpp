@@ -4,9 +4,9 @@
 #include "framework/util/model_date.h"
 
 #include "framework/api/orvix.h"
-#include "framework/core/orvix_thread.h"
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
+#include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
 
 #include <cmath>

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <vector>
 
-#include "framework/core/session_log.h"
-#include "framework/core/orvix_thread.h"
 #include "framework/util/message.h"
+#include "framework/util/orvix_thread.h"
 #include "framework/util/resources.h"
+#include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Rectangle computations, path ellipsis, list hit tests and tree paths.
 #include "framework/util/window_logic.h"
 
-#include "framework/core/orvix_thread.h"
+#include "framework/util/orvix_thread.h"
 
 RRect DropWndCalcRect(int minWidth, int height, int rowHeight, const RRect& anchor, const RRect& bounds) {
     int width = minWidth > anchor.Width() ? minWidth : anchor.Width();

@@ -2,8 +2,8 @@
 #include "framework/util/xml_doc.h"
 
 #include "framework/api/orvix.h"
-#include "framework/core/orvix_thread.h"
 #include "framework/util/disk_file.h"
+#include "framework/util/orvix_thread.h"
 #include "framework/util/resources.h"
 #include "framework/util/text_helpers.h"
 

@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "framework/core/notify.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/session_log.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
+#include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "framework/core/session_log.h"
 #include "framework/util/message.h"
+#include "framework/util/session_log.h"
 #include "tests/support/message_host.h"
 #include "tests/support/test_env.h"
 

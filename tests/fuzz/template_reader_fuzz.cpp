@@ -9,11 +9,11 @@
 
 #include "framework/catalog/science_util.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/preferences.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/mem_file.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "gui/templates/preferences.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/core/command.h"
 #include "framework/util/message.h"
 
 namespace testenv {

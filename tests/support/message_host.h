@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/session_log.h"
 #include "framework/util/message.h"
+#include "framework/util/session_log.h"
 #include "framework/util/titles.h"
 
 namespace testenv {

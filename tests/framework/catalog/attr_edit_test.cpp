@@ -3,11 +3,11 @@
 // and the interlock, and undo and redo of stores and of the row they grew.
 #include <gtest/gtest.h>
 
-#include "app/attr_commands.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/str_attr.h"
+#include "framework/core/attr_commands.h"
 #include "framework/core/sub_obj.h"
 #include "tests/support/fake_catalog.h"
 

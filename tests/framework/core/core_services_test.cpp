@@ -11,12 +11,12 @@
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/units.h"
-#include "framework/core/notify.h"
+#include "framework/core/notify_host.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/session_log.h"
+#include "framework/core/preferences.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/session_log.h"
 #include "framework/util/titles.h"
-#include "gui/templates/preferences.h"
 #include "tests/support/test_env.h"
 
 namespace {

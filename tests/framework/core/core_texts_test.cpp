@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
+#include "framework/core/notify_host.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/session_log.h"
+#include "framework/util/session_log.h"
 #include "tests/support/test_env.h"
 
 TEST(CoreTexts, StartUseAndClose) {

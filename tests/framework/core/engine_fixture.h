@@ -13,6 +13,7 @@
 #include "framework/catalog/str_attr.h"
 #include "framework/core/engine.h"
 #include "framework/core/engine_task.h"
+#include "framework/core/notify_host.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "tests/support/fake_catalog.h"

@@ -1,5 +1,6 @@
 // The core object: argument parsing, the start-up sequence, the folders of a run, the start
 // database with its pending update, and closing.
+#include "framework/core/notify_host.h"
 #include "framework/core/orvix_core.h"
 
 #include <gtest/gtest.h>

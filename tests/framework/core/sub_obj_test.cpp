@@ -6,8 +6,8 @@
 
 #include "framework/catalog/attr_visual.h"
 #include "framework/catalog/str_attr.h"
-#include "framework/core/notify.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
 #include "tests/support/fake_catalog.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "framework/util/xml_codec.h"
 
 #include "framework/api/orvix.h"
-#include "framework/core/orvix_thread.h"
+#include "framework/util/orvix_thread.h"
 
 #include <gtest/gtest.h>
 

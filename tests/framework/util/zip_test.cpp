@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/core/notify.h"
+#include "framework/core/notify_host.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/disk_file.h"
 #include "tests/support/message_host.h"

@@ -1,5 +1,5 @@
 // Session logs: early writes to a temporary file, rotation, headers, closing, filters and caps.
-#include "framework/core/session_log.h"
+#include "framework/util/session_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Commands, group commands and the command list with undo, redo and groups.
-#include "app/command.h"
+#include "framework/core/command.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
 // The notification callback: the one road from the core to whatever interface hosts it
-// (the desktop program, a headless run, a test). Codes, their payloads, the headless host
-// that answers when no interface has registered, and a scripted host for tests.
+// (the desktop program, a headless run, a test). Its type, the codes and their payloads;
+// the hosts the framework brings itself are in framework/core/notify_host.h.
 #pragma once
-#include <string>
-#include <vector>
 
 /// int callback(int code, void* data): the interface's answer to one notification.
 using OrvixNotifyFn = int (*)(int code, void* data);
@@ -54,24 +52,4 @@ struct NotifyMessageBox {
     const char* text = nullptr;
     const char* caption = nullptr;
     unsigned type = 0;  ///< Win32 message-box type (buttons, icon, default button)
-};
-
-/// The host used when no interface registers one: names, the per-user registry, nothing for
-/// views, and message boxes written to standard error (silent when started by automation)
-/// and answered 0.
-int HeadlessNotify(int code, void* data);
-
-/// A host for tests: message boxes are answered from a queue of scripted answers (0 once it
-/// is empty) and recorded; every other code goes to the headless host.
-class CScriptedHost {
-public:
-    struct Asked {
-        std::string text;
-        std::string caption;
-        unsigned type = 0;
-    };
-    static int Notify(int code, void* data);
-    static void Reset();
-    static void QueueAnswer(int button);
-    static const std::vector<Asked>& MessageBoxes();
 };

@@ -1,5 +1,5 @@
 // The headless host and the scripted test host of the notification callback.
-#include "framework/core/notify.h"
+#include "framework/core/notify_host.h"
 
 #include <cstdio>
 #include <deque>
@@ -7,7 +7,7 @@
 
 #include "framework/core/build_info.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/orvix_thread.h"
+#include "framework/util/orvix_thread.h"
 #include "framework/util/registry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The command list: recording, undo and redo, groups, removal of dependent commands,
 // the log elements and the history file.
-#include "app/command.h"
+#include "framework/core/command.h"
 
 #include <gtest/gtest.h>
 

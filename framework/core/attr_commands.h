@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "app/command.h"
+#include "framework/core/command.h"
 
 class CAttr;
 

@@ -1,6 +1,6 @@
 // The preferences document: what a template writes, what reading accepts and refuses, and
 // the parameter preferences' units and digits.
-#include "gui/templates/preferences.h"
+#include "framework/core/preferences.h"
 
 #include <gtest/gtest.h>
 

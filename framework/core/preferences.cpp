@@ -1,6 +1,6 @@
 // The preferences document: settings, parameter and object preferences, read tag by tag and
 // written in the document's fixed order.
-#include "gui/templates/preferences.h"
+#include "framework/core/preferences.h"
 
 #include <algorithm>
 #include <exception>
@@ -12,9 +12,9 @@
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/science_util.h"
 #include "framework/catalog/units.h"
-#include "framework/core/notify.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/file.h"
+#include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
 

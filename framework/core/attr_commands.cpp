@@ -1,6 +1,6 @@
 // The attribute commands: stores and row changes done, undone and redone under the engine
 // update lock, with their command-log elements and saved forms.
-#include "app/attr_commands.h"
+#include "framework/core/attr_commands.h"
 
 #include <algorithm>
 

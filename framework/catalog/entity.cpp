@@ -1,5 +1,5 @@
 // The entity base: name, owner and the state word whose 0 and 1 mean alive.
-#include "framework/core/entity.h"
+#include "framework/catalog/entity.h"
 
 CEntity::CEntity(COrvixCore* core, std::string name, CEntity* owner)
     : m_core(core), m_name(std::move(name)), m_owner(owner) {}

@@ -1,6 +1,6 @@
 // The session logs: temporary paths before the session folder is known, rotation and
 // opening at start, headers, writes with the size cap, element filters and scopes.
-#include "framework/core/session_log.h"
+#include "framework/util/session_log.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Per-thread states and their registry. Each thread caches its own state, so the shared
 // map is locked only when a thread first asks or a worker makes a new state.
-#include "framework/core/orvix_thread.h"
+#include "framework/util/orvix_thread.h"
 
 #include "framework/api/orvix.h"
 

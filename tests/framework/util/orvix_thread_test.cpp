@@ -1,5 +1,5 @@
 // Per-thread state: slots per thread, the registry the core owns, the closed state.
-#include "framework/core/orvix_thread.h"
+#include "framework/util/orvix_thread.h"
 
 #include "framework/api/orvix.h"
 

@@ -1,6 +1,6 @@
 // The show-once warning over the message routine, which shows it through the interface and
 // records the answer in the command log.
-#include "app/show_once.h"
+#include "framework/util/show_once.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The attribute commands: row commands that keep and restore texts, the dimension command
 // that records its row command and takes it back, and the log elements and saved forms.
-#include "app/attr_commands.h"
+#include "framework/core/attr_commands.h"
 
 #include <gtest/gtest.h>
 

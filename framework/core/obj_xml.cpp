@@ -33,7 +33,6 @@
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
 #include "framework/util/xml_doc.h"
-#include "import/exchange/skeleton.h"
 
 namespace {
 
@@ -433,11 +432,19 @@ bool CSubObj::ReadSkeleton(CXmlDocument* document) {
 }
 
 
+namespace {
+
+SkeletonWriterFn g_skeletonWriter = nullptr;
+
+}  // namespace
+
+void ObjXmlSetSkeletonWriter(SkeletonWriterFn writer) { g_skeletonWriter = writer; }
+
 bool CSubObj::WriteSkeleton(CFile* file) {
     std::string xml;
-    if (!GetXMLString(xml)) return false;
+    if (!g_skeletonWriter || !GetXMLString(xml)) return false;
     CSubObj* owner = GetFile();
-    return WriteManagementSkeleton(xml.c_str(), file, owner ? owner->GetFilename().c_str() : "");
+    return g_skeletonWriter(xml.c_str(), file, owner ? owner->GetFilename().c_str() : "");
 }
 
 namespace {

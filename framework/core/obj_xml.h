@@ -4,8 +4,16 @@
 #pragma once
 #include <string_view>
 
+class CFile;
 class CFileObj;
 class CSubObj;
+
+/// Writes the skeleton of the management whose object XML is given into a file, named by its
+/// full name; false when it is refused. Object XML has none until a writer is installed.
+using SkeletonWriterFn = bool (*)(const char* objectXml, CFile* file, const char* fullName);
+/// Installs the skeleton writer (the exchange formats install theirs as the library loads);
+/// null removes it.
+void ObjXmlSetSkeletonWriter(SkeletonWriterFn writer);
 
 /// Write modes of WriteObjectXml.
 enum ObjXmlExportMode : int {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/api/orvix.h"
 #include "framework/core/core_session.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
@@ -37,6 +36,7 @@ using CoreArgMap = std::map<std::string, std::string>;
 class CEngine;
 class CPreferences;
 class CFileSys;
+class CSubObj;
 
 class COrvixCore {
 public:
@@ -71,8 +71,8 @@ public:
     /// Stores a per-user value through notification 769; true when stored.
     bool RegistryWrite(const char* name, const std::string& value) const;
 
-    OrvixMessageCallback MessageHook() const { return m_host.hook; }
-    void SetMessageHook(OrvixMessageCallback hook) { m_host.hook = hook; }
+    MessageHookFn MessageHook() const { return m_host.hook; }
+    void SetMessageHook(MessageHookFn hook) { m_host.hook = hook; }
 
     /// The title table: texts and named settings.
     CTitleTables& Titles() { return m_titles; }

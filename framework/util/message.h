@@ -3,7 +3,6 @@
 // (code 2048) unless it is silent, and records it in the session logs.
 #pragma once
 
-#include "framework/api/orvix.h"
 #include "framework/util/notify.h"
 
 class CTitleTables;
@@ -19,11 +18,16 @@ enum MessageOptions : int {
     MSG_ONCE_PER_ARGS = 0x20,   ///< shown once per session for the key with its arguments
 };
 
+/// The automation layer's message hook: takes every message (text, its two arguments, options,
+/// type and caption) and gives the answer. The same type as OrvixMessageCallback of orvix.h.
+using MessageHookFn = int (*)(const char* text, const char* arg1, const char* arg2, int options,
+                              unsigned type, const char* caption);
+
 /// What the message routine, the title table and the logs use of the core that owns them.
 struct MessageHost {
     CTitleTables* titles = nullptr;
     CSessionLogs* logs = nullptr;
-    OrvixMessageCallback hook = nullptr;  ///< the automation layer's hook: takes every message
+    MessageHookFn hook = nullptr;
     OrvixNotifyFn notify = nullptr;
     bool launchedByAutomation = false;
     /// Replaces the function API's last-error text.

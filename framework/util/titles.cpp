@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "framework/api/orvix.h"
 #include "framework/util/message.h"
 #include "framework/util/orvix_thread.h"
 #include "framework/util/resources.h"

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "framework/core/orvix_core.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
@@ -28,8 +27,8 @@ constexpr unsigned kYesNoCancelQuestion = 0x03 | 0x20;
 constexpr int kAnswerCancel = 2, kAnswerNo = 7, kAnswerYesToAll = 262;
 
 int Notify(int code, void* data = nullptr) {
-    COrvixCore* core = OrvixCore();
-    return core ? core->Notify(code, data) : 0;
+    const MessageHost* host = MessageAppHost();
+    return host ? NotifyHost(*host, code, data) : 0;
 }
 
 // Writes to a session log of the running core; without one, the error log's text goes to

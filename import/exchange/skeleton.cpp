@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/core/obj_xml.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/file.h"
 #include "framework/util/text_helpers.h"
@@ -126,3 +127,11 @@ bool WriteManagementSkeleton(const char* objectXml, CFile* file, const char* ful
     Write(*file, "\t</operations>\n</management>\n");
     return true;
 }
+
+namespace {
+
+/// Object XML writes its skeletons through this writer from the moment the library loads.
+[[maybe_unused]] const bool g_skeletonWriterInstalled =
+    (ObjXmlSetSkeletonWriter(WriteManagementSkeleton), true);
+
+}  // namespace

@@ -1,4 +1,5 @@
 // Tests of the attribute catalog and its look-ups.
+#include "framework/api/orvix.h"
 #include "framework/catalog/attr_catalog.h"
 
 #include "tests/framework/catalog/catalog_fixture.h"

@@ -1,6 +1,7 @@
 // Filesets: the document the writer produces (header, metadata, file elements, the empty
 // files comment), a round trip through a database, and documents from outside that are
 // refused: other versions, file names that leave the database's tables, unreadable XML.
+#include "framework/api/orvix.h"
 #include "framework/core/fileset.h"
 
 #include <gtest/gtest.h>

@@ -27,10 +27,10 @@ int CFloatArray::WriteAttr(int n, CAttr* attribute, int row, int variant, const 
 }
 
 void CFloat2DArray::SetSize(int rows, int cols) {
-    m_nRows = rows > 0 ? rows : 0;
-    m_nCols = cols > 0 ? cols : 0;
-    m_rows.SetSize(m_nRows);
-    for (auto& row : m_rows) row.SetSize(m_nCols);
+    m_rowCount = rows > 0 ? rows : 0;
+    m_colCount = cols > 0 ? cols : 0;
+    m_rows.SetSize(m_rowCount);
+    for (auto& row : m_rows) row.SetSize(m_colCount);
 }
 
 CFloat2DArray& CFloat2DArray::Copy(const CFloat2DArray& other) {
@@ -39,15 +39,15 @@ CFloat2DArray& CFloat2DArray::Copy(const CFloat2DArray& other) {
 }
 
 void CFloat2DArray::InsertRowFilled(int index, double value) {
-    CFloatArray row(m_nCols);
+    CFloatArray row(m_colCount);
     FloatArrayFill(row, value);
     m_rows.InsertAt(index, row);
-    ++m_nRows;
+    ++m_rowCount;
 }
 
 void CFloat2DArray::RemoveAllRows() {
     m_rows.RemoveAll();
-    m_nRows = 0;
+    m_rowCount = 0;
 }
 
 int CFloat2DArray::WriteAttr(CAttr* attribute, const char* unit) const {

@@ -47,8 +47,8 @@ public:
     /// dimensions, in interval values; the OR of the results. The array must be that large.
     int WriteAttr(CAttr* attribute, const char* unit) const;
 
-    int GetRowCount() const { return m_nRows; }
-    int GetColCount() const { return m_nCols; }
+    int GetRowCount() const { return m_rowCount; }
+    int GetColCount() const { return m_colCount; }
     CFloatArray& operator[](int row) { return m_rows[row]; }
     const CFloatArray& operator[](int row) const { return m_rows[row]; }
     RArray<CFloatArray>& Rows() { return m_rows; }
@@ -56,8 +56,8 @@ public:
 
 private:
     RArray<CFloatArray> m_rows;
-    int m_nRows = 0;
-    int m_nCols = 0;
+    int m_rowCount = 0;
+    int m_colCount = 0;
 };
 
 /// Planes of 2-D arrays of the same rows and columns.

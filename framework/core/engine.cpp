@@ -44,9 +44,9 @@ CEngineBase::CEngineBase(COrvixCore* core) : m_core(core) {
 }
 
 CEngineBase::~CEngineBase() {
-    m_pCurTask = nullptr;
-    DeleteAll(m_Tasks);
-    DeleteAll(m_TasksDone);
+    m_curTask = nullptr;
+    DeleteAll(m_tasks);
+    DeleteAll(m_tasksDone);
 }
 
 bool CEngineBase::Logging() {
@@ -55,18 +55,18 @@ bool CEngineBase::Logging() {
 }
 
 void CEngineBase::AppendTask(CEngineTask* task) {
-    m_Tasks.Add(task);
+    m_tasks.Add(task);
     if (task->Rank() == 2) ++m_priorityTasks;
     m_queuedFns.Add(task->GetTaskFn());
 }
 
 CEngineTask* CEngineBase::TakeTaskAt(int index) {
-    CEngineTask* task = m_Tasks[index];
-    m_Tasks.RemoveAt(index);
+    CEngineTask* task = m_tasks[index];
+    m_tasks.RemoveAt(index);
     if (task->Rank() == 2) --m_priorityTasks;
     unsigned* queued = m_queuedFns.PLookup(task->GetTaskFn());
     if (queued && --*queued == 0) m_queuedFns.RemoveKey(task->GetTaskFn());
-    if (task == m_pCurTask) m_pCurTask = nullptr;
+    if (task == m_curTask) m_curTask = nullptr;
     return task;
 }
 
@@ -74,10 +74,10 @@ void CEngineBase::DeleteAll(RArray<CEngineTask*>& tasks) {
     while (!tasks.IsEmpty()) {
         CEngineTask* task = tasks[tasks.GetUpperBound()];
         tasks.RemoveAt(tasks.GetUpperBound());
-        if (task == m_pCurTask) m_pCurTask = nullptr;
+        if (task == m_curTask) m_curTask = nullptr;
         delete task;
     }
-    if (&tasks == &m_Tasks) {
+    if (&tasks == &m_tasks) {
         m_priorityTasks = 0;
         m_queuedFns.RemoveAll();
     }
@@ -85,13 +85,13 @@ void CEngineBase::DeleteAll(RArray<CEngineTask*>& tasks) {
 
 int CEngineBase::AddRunFnTask(CFn* fn, CAttr* trigger, int flags) {
     if (!fn || !fn->GetListing() || fn->GetListing()->GetKind() != FN_KIND_CALC) return 0;
-    auto* task = new CEngineTask_RunFn(this, fn, trigger, static_cast<uint32_t>(flags), ++m_nTaskID);
+    auto* task = new CEngineTask_RunFn(this, fn, trigger, static_cast<uint32_t>(flags), ++m_taskId);
     if (IsShutDown()) {
         delete task;
         return 0;
     }
     if (m_queuedFns.Count(fn)) {
-        for (CEngineTask* queued : m_Tasks) {
+        for (CEngineTask* queued : m_tasks) {
             if (queued->IsSameTask(task)) {
                 delete task;
                 return 0;
@@ -103,42 +103,42 @@ int CEngineBase::AddRunFnTask(CFn* fn, CAttr* trigger, int flags) {
     return 1;
 }
 
-bool CEngineBase::IsIdle() const { return m_Tasks.IsEmpty() && !m_pCurTask && m_TasksDone.IsEmpty(); }
+bool CEngineBase::IsIdle() const { return m_tasks.IsEmpty() && !m_curTask && m_tasksDone.IsEmpty(); }
 
-bool CEngineBase::IsBusy() const { return m_bAutoUpdate && m_nUpdateLock.load() <= 0 && !IsIdle(); }
+bool CEngineBase::IsBusy() const { return m_autoUpdate && m_updateLock.load() <= 0 && !IsIdle(); }
 
 bool CEngineBase::NeedsUpdate() const {
-    if (IsShutDown() || m_nEngineError == ENGINE_TASK_EXCEPTION) return false;
-    if (m_bAutoUpdate || m_bCalcNow || !m_TasksDone.IsEmpty()) return true;
-    for (CEngineTask* task : m_Tasks)
+    if (IsShutDown() || m_engineError == ENGINE_TASK_EXCEPTION) return false;
+    if (m_autoUpdate || m_calcNow || !m_tasksDone.IsEmpty()) return true;
+    for (CEngineTask* task : m_tasks)
         if (task->IsPriority() || task->IsFinished()) return true;
     return false;
 }
 
 bool CEngineBase::IsRunnable(CEngineTask* task) const {
     if (IsShutDown() || task->GetState() != TASK_PENDING) return false;
-    if (m_nUpdateLock.load() > 0 && !task->IsSet(ETF_PRIORITY)) return false;
+    if (m_updateLock.load() > 0 && !task->IsSet(ETF_PRIORITY)) return false;
     int rank = task->Rank();
     // Only tasks of a higher rank hold a task back; with no rank-2 task queued a normal
     // task has none to look for.
     if (rank == 0 || (rank == 1 && m_priorityTasks > 0)) {
-        for (CEngineTask* other : m_Tasks)
+        for (CEngineTask* other : m_tasks)
             if (other != task && other->Rank() > rank && other->InScope()) return false;
     }
     return task->InScope() != 0;
 }
 
 int CEngineBase::Update() {
-    if (IsShutDown() || m_nUpdateLock.load() > 0) return 0;
+    if (IsShutDown() || m_updateLock.load() > 0) return 0;
     if (IsIdle()) {
-        m_bCalcNow = 0;
-        m_nEngineError = ENGINE_OK;
+        m_calcNow = 0;
+        m_engineError = ENGINE_OK;
         SetStatusKey("STR_ENGINE_FINISHED");
         return 0;
     }
     if (m_updatingThread != std::thread::id()) return 0;
     ThreadMark updating(m_updatingThread);
-    if (m_pCurTask && !m_pCurTask->IsFinished()) return 0;
+    if (m_curTask && !m_curTask->IsFinished()) return 0;
     if (!NeedsUpdate()) return UpdateTail(false);
     bool logging = Logging();
     bool toTail = false;
@@ -153,11 +153,11 @@ int CEngineBase::Update() {
 }
 
 void CEngineBase::SweepDeadTasks() {
-    for (int i = m_Tasks.GetUpperBound(); i >= 0; --i) {
-        if (i > m_Tasks.GetUpperBound()) continue;
+    for (int i = m_tasks.GetUpperBound(); i >= 0; --i) {
+        if (i > m_tasks.GetUpperBound()) continue;
         bool dead = true;
         try {
-            dead = m_Tasks[i]->CanRun() == -1;
+            dead = m_tasks[i]->CanRun() == -1;
         } catch (...) {
         }
         if (dead) delete TakeTaskAt(i);
@@ -165,23 +165,23 @@ void CEngineBase::SweepDeadTasks() {
 }
 
 int CEngineBase::UpdatePass(bool logging, bool& toTail, bool& notedNotReady) {
-    DeleteAll(m_TasksDone);
+    DeleteAll(m_tasksDone);
     // Tasks only die with an input's object, and a going object purges the tasks that
     // touch it; the sweep runs when an object went since the last one.
     if (m_sweepNeeded) {
         m_sweepNeeded = false;
         SweepDeadTasks();
     }
-    if (m_pCurTask) return FinishCurrentTask();
+    if (m_curTask) return FinishCurrentTask();
 
     int index = 0;
-    for (int visited = 0, count = m_Tasks.GetSize(); visited < count && index < m_Tasks.GetSize(); ++visited) {
-        CEngineTask* task = m_Tasks[index];
-        if (!IsShutDown() && m_nMessageLock.load() <= 0) SetStatusKey("STR_ENGINE_CALCULATING");
+    for (int visited = 0, count = m_tasks.GetSize(); visited < count && index < m_tasks.GetSize(); ++visited) {
+        CEngineTask* task = m_tasks[index];
+        if (!IsShutDown() && m_messageLock.load() <= 0) SetStatusKey("STR_ENGINE_CALCULATING");
         int ready = task->CanRun();
         if (ready < 1) notedNotReady = true;
         if (task->IsFinished()) {
-            m_TasksDone.Add(TakeTaskAt(index));
+            m_tasksDone.Add(TakeTaskAt(index));
             continue;
         }
         bool runnable = IsRunnable(task);
@@ -192,23 +192,23 @@ int CEngineBase::UpdatePass(bool logging, bool& toTail, bool& notedNotReady) {
         }
         if (runnable && ready > 0) {
             if (!WithinRunBound(task)) return 0;
-            m_pCurTask = task;
+            m_curTask = task;
             RunCurrentTask(logging, toTail);
             return toTail ? 0 : 1;
         }
         ++index;
     }
-    m_pCurTask = nullptr;
+    m_curTask = nullptr;
     toTail = true;
     return 0;
 }
 
 void CEngineBase::RunCurrentTask(bool logging, bool& toTail) {
-    CEngineTask* task = m_pCurTask;
+    CEngineTask* task = m_curTask;
     if (logging) LogWrite("<app name='CEngineTask::Run'><members name='" + LogAttrText(task->GetName()) +
                           "' flags='" + std::to_string(task->Get()) + "'/>\n");
     try {
-        if (task->Run() == -1) m_nEngineError = ENGINE_FN_FAILED;
+        if (task->Run() == -1) m_engineError = ENGINE_FN_FAILED;
     } catch (const CException& e) {
         ReportTaskException(task, e.GetErrorMessage().c_str());
         toTail = true;
@@ -223,30 +223,30 @@ void CEngineBase::RunCurrentTask(bool logging, bool& toTail) {
 }
 
 int CEngineBase::FinishCurrentTask() {
-    CEngineTask* task = m_pCurTask;
+    CEngineTask* task = m_curTask;
     if (task->GetState() == TASK_FAILED) {
         ReportFailedTask(task);
     } else {
-        for (int i = 0; i < m_Tasks.GetSize(); ++i) {
-            if (m_Tasks[i] == task) {
-                m_TasksDone.Add(TakeTaskAt(i));
+        for (int i = 0; i < m_tasks.GetSize(); ++i) {
+            if (m_tasks[i] == task) {
+                m_tasksDone.Add(TakeTaskAt(i));
                 break;
             }
         }
-        m_pCurTask = nullptr;
+        m_curTask = nullptr;
     }
-    if (m_Tasks.IsEmpty() && m_TasksDone.IsEmpty()) {
+    if (m_tasks.IsEmpty() && m_tasksDone.IsEmpty()) {
         SetStatusKey("STR_ENGINE_FINISHED");
-        m_nEngineError = ENGINE_OK;
+        m_engineError = ENGINE_OK;
     }
-    return m_Tasks.IsEmpty() && m_TasksDone.IsEmpty() ? 0 : 1;
+    return m_tasks.IsEmpty() && m_tasksDone.IsEmpty() ? 0 : 1;
 }
 
 // A function returned -1. The open files stay open: closing them here would discard every
 // unsaved edit of every file for the failure of one calculation.
 void CEngineBase::ReportFailedTask(CEngineTask* task) {
     std::string name = task->GetName();
-    m_nUpdateLock = kEngineFailedLock;
+    m_updateLock = kEngineFailedLock;
     EngineStackDump(this);
     CSessionLogs* logs = AppLogs();
     std::string errorLog = logs ? FileNameOnly(logs->Path(LOG_ERROR)) : std::string("errors.log");
@@ -258,19 +258,19 @@ void CEngineBase::ReportFailedTask(CEngineTask* task) {
 void CEngineBase::ReportTaskException(CEngineTask* task, const char* cause) {
     AppMessageBox(cause ? "Exception in Update().\nTask = %s;\ncause = %s" : "Exception in Update().\nTask = %s;\ncause = UNKNOWN",
                   task->GetName().c_str(), cause ? cause : "", MSG_SILENT, 0);
-    m_nEngineError = ENGINE_TASK_EXCEPTION;
-    m_pCurTask = nullptr;
+    m_engineError = ENGINE_TASK_EXCEPTION;
+    m_curTask = nullptr;
 }
 
 int CEngineBase::UpdateTail(bool notedNotReady) {
     if (IsIdle()) return 0;
-    if (!m_bAutoUpdate) {
-        if (!IsShutDown() && m_nMessageLock.load() <= 0) SetStatusKey("STR_ENGINE_AUTOCALC_OFF");
-        if (m_nEngineError == ENGINE_FN_FAILED) m_bCalcNow = 0;
+    if (!m_autoUpdate) {
+        if (!IsShutDown() && m_messageLock.load() <= 0) SetStatusKey("STR_ENGINE_AUTOCALC_OFF");
+        if (m_engineError == ENGINE_FN_FAILED) m_calcNow = 0;
         return 0;
     }
     bool modalOpen = m_core && m_core->modalObj;
-    if (modalOpen || m_nEngineError != ENGINE_OK || notedNotReady) return 0;
+    if (modalOpen || m_engineError != ENGINE_OK || notedNotReady) return 0;
     ReportWedged();
     return 0;
 }
@@ -288,18 +288,18 @@ bool CEngineBase::WithinRunBound(CEngineTask* task) {
     if (!fn || m_runsInRun.Add(fn) <= static_cast<unsigned>(kEngineMaxRunsPerFn)) return true;
     LogWrite("<!-- name='CEngineBase::Run' action='stopped' task='" + LogCommentText(task->GetName()) +
              "' runs='" + std::to_string(kEngineMaxRunsPerFn) + "' -->\n");
-    m_bCalcNow = 0;
+    m_calcNow = 0;
     ReportWedged();
     return false;
 }
 
 void CEngineBase::Run() {
-    if (IsShutDown() || IsIdle() || m_nUpdateLock.load() > 0 || m_runningThread != std::thread::id()) return;
+    if (IsShutDown() || IsIdle() || m_updateLock.load() > 0 || m_runningThread != std::thread::id()) return;
     ThreadMark running(m_runningThread);
     m_runsInRun.RemoveAll();
-    m_bCalcNow = 1;
+    m_calcNow = 1;
     // A pass that makes no progress ends the run: nothing would change before the next one.
-    while (!IsIdle() && m_bCalcNow && !IsShutDown()) {
+    while (!IsIdle() && m_calcNow && !IsShutDown()) {
         if (Update() == 0 && !IsIdle()) break;
     }
     m_runsInRun.RemoveAll();
@@ -307,28 +307,28 @@ void CEngineBase::Run() {
 
 void CEngineBase::SetAutocalc(int flags) {
     if (IsShutDown()) return;
-    m_bAutoUpdate = flags & AUTOCALC_ON;
+    m_autoUpdate = flags & AUTOCALC_ON;
     if (CSessionLogs* logs = AppLogs())
         logs->Printf(LOG_HIST, "<%s name='Autocalc' type='%s' />\n", (flags & AUTOCALC_USER) ? "user" : "app",
-                     m_bAutoUpdate ? "CalcOn" : "CalcOff");
+                     m_autoUpdate ? "CalcOn" : "CalcOff");
     if (!(flags & AUTOCALC_NO_WINDOW)) {
-        int on = m_bAutoUpdate;
+        int on = m_autoUpdate;
         Notify(NOTIFY_AUTOCALC_BAR, &on);
     }
 }
 
 void CEngineBase::CalcOnce() {
-    if (!IsShutDown()) m_bCalcNow = 1;
+    if (!IsShutDown()) m_calcNow = 1;
 }
 
 int CEngineBase::ShowStatus(int flag) {
     if (IsShutDown()) return -1;
-    int before = flag == 0 ? m_nMessageLock++ : m_nMessageLock--;
+    int before = flag == 0 ? m_messageLock++ : m_messageLock--;
     return before == 0 ? 1 : 0;
 }
 
 void CEngineBase::SetStatusText(const char* text, int update) {
-    if (IsShutDown() || m_nMessageLock.load() > 0 || !m_core) return;
+    if (IsShutDown() || m_messageLock.load() > 0 || !m_core) return;
     m_core->SetStatusText(text, update);
 }
 
@@ -338,14 +338,14 @@ int CEngineBase::Notify(int code, void* data) { return m_core ? m_core->Notify(c
 
 void CEngineBase::PurgeTasks(int kind, const void* target) {
     if (kind == MATCH_OBJ || kind == MATCH_FILE) m_sweepNeeded = true;
-    for (int i = m_Tasks.GetUpperBound(); i >= 0; --i)
-        if (m_Tasks[i]->MatchesObj(kind, target)) delete TakeTaskAt(i);
+    for (int i = m_tasks.GetUpperBound(); i >= 0; --i)
+        if (m_tasks[i]->MatchesObj(kind, target)) delete TakeTaskAt(i);
 }
 
 void CEngineBase::PurgeFnTasks(CFn* fn) { PurgeTasks(MATCH_FN, fn); }
 
 void CEngineBase::ForgetTrigger(const CAttr* attr) {
-    for (RArray<CEngineTask*>* list : {&m_Tasks, &m_TasksDone})
+    for (RArray<CEngineTask*>* list : {&m_tasks, &m_tasksDone})
         for (CEngineTask* task : *list)
             if (auto* runFn = dynamic_cast<CEngineTask_RunFn*>(task)) runFn->ForgetTrigger(attr);
 }
@@ -353,13 +353,13 @@ void CEngineBase::PurgeObjTasks(CSubObj* file) { PurgeTasks(MATCH_FILE, file); }
 
 int CEngineBase::FindTask(int kind, const void* target) const {
     if (IsShutDown()) return -1;
-    for (int i = 0; i < m_Tasks.GetSize(); ++i)
-        if (m_Tasks[i]->MatchesObj(kind, target)) return i;
+    for (int i = 0; i < m_tasks.GetSize(); ++i)
+        if (m_tasks[i]->MatchesObj(kind, target)) return i;
     return -1;
 }
 
 int CEngineBase::GetCurTaskIndex() const {
-    auto* runFn = dynamic_cast<CEngineTask_RunFn*>(m_pCurTask);
+    auto* runFn = dynamic_cast<CEngineTask_RunFn*>(m_curTask);
     return runFn ? runFn->GetTriggerIndex(0) : 0;
 }
 
@@ -370,30 +370,30 @@ int CEngineBase::ResetIfAllowed(int flags) {
 
 int CEngineBase::Reset(int flags) {
     if ((flags & ENGINE_RESET_IF_RUNNING) && !(m_core && m_core->HasState(DLLSTATE_APPRUNNING))) return 0;
-    if (flags & ENGINE_RESET_DROP_TASKS) DeleteAll(m_Tasks);
-    m_bAutoUpdate = 1;
-    m_bCalcNow = 0;
-    m_nUpdateLock = 0;
-    m_nEngineError = ENGINE_OK;
-    m_nMessageLock = 0;
-    m_pCurTask = nullptr;
+    if (flags & ENGINE_RESET_DROP_TASKS) DeleteAll(m_tasks);
+    m_autoUpdate = 1;
+    m_calcNow = 0;
+    m_updateLock = 0;
+    m_engineError = ENGINE_OK;
+    m_messageLock = 0;
+    m_curTask = nullptr;
     m_runningThread = std::thread::id();
     m_updatingThread = std::thread::id();
-    if (flags == 0) m_nTaskID = 0;
+    if (flags == 0) m_taskId = 0;
     return 1;
 }
 
 void CEngineBase::Shutdown() {
     if (IsShutDown()) return;
-    DeleteAll(m_Tasks);
-    DeleteAll(m_TasksDone);
-    m_pCurTask = nullptr;
+    DeleteAll(m_tasks);
+    DeleteAll(m_tasksDone);
+    m_curTask = nullptr;
     Set(ENGINE_SHUT_DOWN);
 }
 
 int CEngine::Reset(int flags) {
     if (flags != 0 && !CEngineBase::Reset(flags)) return 0;
-    m_pCurFn = nullptr;
+    m_curFn = nullptr;
     if (m_core) m_core->viewsContext = nullptr;
     return 1;
 }

@@ -54,9 +54,9 @@ public:
     CEngineBase(const CEngineBase&) = delete;
     CEngineBase& operator=(const CEngineBase&) = delete;
 
-    void LockUpdate() { ++m_nUpdateLock; }
-    void UnlockUpdate() { --m_nUpdateLock; }
-    bool IsLocked() const { return m_nUpdateLock.load() > 0; }
+    void LockUpdate() { ++m_updateLock; }
+    void UnlockUpdate() { --m_updateLock; }
+    bool IsLocked() const { return m_updateLock.load() > 0; }
 
     /// Queues a run of a calculation function; 1 when queued, 0 otherwise.
     int AddRunFnTask(CFn* fn, CAttr* trigger, int flags);
@@ -89,15 +89,15 @@ public:
     void Shutdown();
 
     COrvixCore* GetCore() const { return m_core; }
-    const RArray<CEngineTask*>& Tasks() const { return m_Tasks; }
-    const RArray<CEngineTask*>& TasksDone() const { return m_TasksDone; }
-    CEngineTask* CurTask() const { return m_pCurTask; }
-    int AutoUpdate() const { return m_bAutoUpdate; }
-    int CalcNow() const { return m_bCalcNow; }
-    int UpdateLock() const { return m_nUpdateLock.load(); }
-    int EngineErrorState() const { return m_nEngineError; }
-    int MessageLock() const { return m_nMessageLock.load(); }
-    int TaskId() const { return m_nTaskID.load(); }
+    const RArray<CEngineTask*>& Tasks() const { return m_tasks; }
+    const RArray<CEngineTask*>& TasksDone() const { return m_tasksDone; }
+    CEngineTask* CurTask() const { return m_curTask; }
+    int AutoUpdate() const { return m_autoUpdate; }
+    int CalcNow() const { return m_calcNow; }
+    int UpdateLock() const { return m_updateLock.load(); }
+    int EngineErrorState() const { return m_engineError; }
+    int MessageLock() const { return m_messageLock.load(); }
+    int TaskId() const { return m_taskId.load(); }
     /// Whether a logged update pass, task run and task comments are written.
     static bool Logging();
 
@@ -108,7 +108,7 @@ protected:
     /// The body of a pass: done tasks, dead tasks, the finished current task, the scan.
     int UpdatePass(bool logging, bool& toTail, bool& notedNotReady);
     void SweepDeadTasks();
-    /// Runs m_pCurTask; an exception escaping it sets toTail.
+    /// Runs m_curTask; an exception escaping it sets toTail.
     void RunCurrentTask(bool logging, bool& toTail);
     /// Moves the finished current task to the done list, or takes the failure path.
     int FinishCurrentTask();
@@ -128,15 +128,15 @@ protected:
     int Notify(int code, void* data);
 
     COrvixCore* m_core;
-    RArray<CEngineTask*> m_Tasks;
-    RArray<CEngineTask*> m_TasksDone;
-    CEngineTask* m_pCurTask = nullptr;
-    int m_bAutoUpdate = 1;
-    int m_bCalcNow = 0;
-    std::atomic<int> m_nUpdateLock{0};
-    int m_nEngineError = ENGINE_OK;
-    std::atomic<int> m_nMessageLock{0};
-    std::atomic<int> m_nTaskID{0};
+    RArray<CEngineTask*> m_tasks;
+    RArray<CEngineTask*> m_tasksDone;
+    CEngineTask* m_curTask = nullptr;
+    int m_autoUpdate = 1;
+    int m_calcNow = 0;
+    std::atomic<int> m_updateLock{0};
+    int m_engineError = ENGINE_OK;
+    std::atomic<int> m_messageLock{0};
+    std::atomic<int> m_taskId{0};
     std::thread::id m_runningThread;
     std::thread::id m_updatingThread;
     int m_priorityTasks = 0;     ///< queued tasks of rank 2
@@ -153,11 +153,11 @@ public:
     /// function and no current context of the views.
     int Reset(int flags) override;
 
-    CFn* GetCurrentCalcFn() const { return m_pCurFn; }
-    void SetCurrentCalcFn(CFn* fn) { m_pCurFn = fn; }
+    CFn* GetCurrentCalcFn() const { return m_curFn; }
+    void SetCurrentCalcFn(CFn* fn) { m_curFn = fn; }
 
 private:
-    CFn* m_pCurFn = nullptr;
+    CFn* m_curFn = nullptr;
 };
 
 /// The live core's engine; null without a core.

@@ -156,12 +156,12 @@ class RMap {
 
 public:
     RMap() = default;
-    explicit RMap(unsigned hashSize) : m_nHashTableSize(hashSize ? hashSize : 17) {}
-    RMap(const RMap& other) : m_nHashTableSize(other.m_nHashTableSize) { CopyFrom(other); }
+    explicit RMap(unsigned hashSize) : m_hashTableSize(hashSize ? hashSize : 17) {}
+    RMap(const RMap& other) : m_hashTableSize(other.m_hashTableSize) { CopyFrom(other); }
     RMap& operator=(const RMap& other) {
         if (this != &other) {
             RemoveAll();
-            m_nHashTableSize = other.m_nHashTableSize;
+            m_hashTableSize = other.m_hashTableSize;
             CopyFrom(other);
         }
         return *this;
@@ -176,23 +176,23 @@ public:
     }
     ~RMap() { RemoveAll(); }
 
-    int GetCount() const { return m_nCount; }
-    int GetSize() const { return m_nCount; }
-    bool IsEmpty() const { return m_nCount == 0; }
-    unsigned GetHashTableSize() const { return m_nHashTableSize; }
+    int GetCount() const { return m_count; }
+    int GetSize() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
+    unsigned GetHashTableSize() const { return m_hashTableSize; }
 
     /// Sets the bucket count; existing associations are rehashed into the new buckets.
     void InitHashTable(unsigned hashSize) {
         if (hashSize == 0) hashSize = 1;
         std::vector<CAssoc*> old;
         old.swap(m_buckets);
-        m_nHashTableSize = hashSize;
+        m_hashTableSize = hashSize;
         if (old.empty()) return;
-        m_buckets.assign(m_nHashTableSize, nullptr);
+        m_buckets.assign(m_hashTableSize, nullptr);
         for (CAssoc* head : old) {
             while (head) {
                 CAssoc* next = head->pNext;
-                CAssoc*& bucket = m_buckets[head->nHashValue % m_nHashTableSize];
+                CAssoc*& bucket = m_buckets[head->nHashValue % m_hashTableSize];
                 head->pNext = bucket;
                 bucket = head;
                 head = next;
@@ -227,12 +227,12 @@ public:
     bool RemoveKey(const KeyView& key) {
         if (m_buckets.empty()) return false;
         uint32_t hash = Traits::Hash(key);
-        CAssoc** link = &m_buckets[hash % m_nHashTableSize];
+        CAssoc** link = &m_buckets[hash % m_hashTableSize];
         for (CAssoc* a = *link; a; link = &a->pNext, a = a->pNext) {
             if (a->nHashValue == hash && Traits::Equal(a->key, key)) {
                 *link = a->pNext;
                 delete a;
-                --m_nCount;
+                --m_count;
                 return true;
             }
         }
@@ -248,10 +248,10 @@ public:
             }
         }
         m_buckets.clear();
-        m_nCount = 0;
+        m_count = 0;
     }
 
-    POSITION GetStartPosition() const { return m_nCount == 0 ? nullptr : kBeforeStartPosition; }
+    POSITION GetStartPosition() const { return m_count == 0 ? nullptr : kBeforeStartPosition; }
 
     /// Returns the association at the position and advances the position.
     void GetNextAssoc(POSITION& pos, KEY& key, VALUE& value) const {
@@ -276,16 +276,16 @@ private:
     CAssoc* Find(const KeyView& key) { return FindHashed(key, Traits::Hash(key)); }
     CAssoc* FindHashed(const KeyView& key, uint32_t hash) const {
         if (m_buckets.empty()) return nullptr;
-        for (CAssoc* a = m_buckets[hash % m_nHashTableSize]; a; a = a->pNext)
+        for (CAssoc* a = m_buckets[hash % m_hashTableSize]; a; a = a->pNext)
             if (a->nHashValue == hash && Traits::Equal(a->key, key)) return a;
         return nullptr;
     }
     CAssoc* NewAssoc(KEY&& key, uint32_t hash) {
-        if (m_buckets.empty()) m_buckets.assign(m_nHashTableSize, nullptr);
-        CAssoc*& bucket = m_buckets[hash % m_nHashTableSize];
+        if (m_buckets.empty()) m_buckets.assign(m_hashTableSize, nullptr);
+        CAssoc*& bucket = m_buckets[hash % m_hashTableSize];
         CAssoc* a = new CAssoc{bucket, hash, std::move(key), VALUE()};
         bucket = a;
-        ++m_nCount;
+        ++m_count;
         return a;
     }
     const CAssoc* Step(POSITION& pos) const {
@@ -300,7 +300,7 @@ private:
         }
         if (!a) throw CInvalidArgException("map position past the end");
         const CAssoc* next = a->pNext;
-        for (size_t b = a->nHashValue % m_nHashTableSize + 1; !next && b < m_buckets.size(); ++b)
+        for (size_t b = a->nHashValue % m_hashTableSize + 1; !next && b < m_buckets.size(); ++b)
             next = m_buckets[b];
         pos = const_cast<CAssoc*>(next);
         return a;
@@ -316,13 +316,13 @@ private:
     }
     void Swap(RMap& other) noexcept {
         std::swap(m_buckets, other.m_buckets);
-        std::swap(m_nHashTableSize, other.m_nHashTableSize);
-        std::swap(m_nCount, other.m_nCount);
+        std::swap(m_hashTableSize, other.m_hashTableSize);
+        std::swap(m_count, other.m_count);
     }
 
     std::vector<CAssoc*> m_buckets;
-    unsigned m_nHashTableSize = 17;
-    int m_nCount = 0;
+    unsigned m_hashTableSize = 17;
+    int m_count = 0;
 };
 
 /// Values by name (the base of the catalogs and of the per-object function table).

@@ -9,24 +9,22 @@
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr_links.h"
-#include "framework/catalog/attr_visual.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
 #include "framework/util/orvix_thread.h"
 #include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 
 namespace {
 
-constexpr int kNotifyEntityInvalidate = 514;
-/// Title lookup: user, program and session maps, key when missing, no report.
-constexpr int kTitleGet = 0x473;
 /// Title lookup without tail fallback, null when missing.
-constexpr int kTitleExact = 0x487;
+constexpr int kTitleExact = TITLE_ALL_MAPS | TITLE_NO_REPORT | TITLE_NO_TAIL_FALLBACK;
 
 bool IsEntryWithoutObject(const std::string& text) {
     return text.empty() || StrEqualNoCase(text, "#ENTRY_CUSTOM") || StrEqualNoCase(text, "#ENTRY_NONE") ||
@@ -51,7 +49,7 @@ std::string PrefUnitOr(const std::string& name, const std::string& fallback) {
 }
 
 
-/// Asks the interface about a visual (attr_visual.h); 0 without interface.
+/// Asks the interface about a visual (framework/util/notify.h); 0 without interface.
 int AskVisual(int code, CVisualBase* visual, CAttr* attr, const char* text = nullptr, int amount = 0) {
     NotifyVisual request;
     request.visual = visual;
@@ -198,7 +196,7 @@ void CAttr::Changed(int flags) {
         m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
         for (CAttr* remote : remotes) remote->Changed(flags & ~CHANGED_VALUE);
     }
-    links.Notify(kNotifyAttrChanged, this);
+    links.Notify(NOTIFY_ATTR_CHANGED, this);
 }
 
 void CAttr::SetCurrent(int state) {
@@ -297,7 +295,7 @@ void CAttr::TakeCalcFnFrom(CFn* old, const std::string& newName) {
     m_fnName = newName;
     m_fn = nullptr;
     if (!newName.empty()) BindCalcFn();
-    Changed(0x20);
+    Changed(CHANGED_FN);
 }
 
 int CAttr::RenameEntry(const std::string&, const std::string&) { return 0; }
@@ -458,7 +456,7 @@ std::string CAttr::GetTitle() {
     if (title.empty()) title = "(" + m_name + ")";
     std::string unitOwner = m_listing ? links.ListingName(m_listing) : m_name;
     std::string unit = PrefUnitOr(unitOwner, m_listing ? links.ListingUnit(m_listing) : std::string());
-    if (!unit.empty() && unit != "U_NONE") title += ", " + links.Title(unit, kTitleGet);
+    if (!unit.empty() && unit != "U_NONE") title += ", " + links.Title(unit, TITLE_GET);
     return title;
 }
 
@@ -471,7 +469,7 @@ std::string CAttr::ResolveUnit(const std::string& unit) {
 std::string CAttr::GetText(int index, int, const char*) { return GetStr(index); }
 
 int CAttr::GetVariant(int variant) {
-    if (variant == -1 || variant == -2 || variant == kVariantInterval) return kVariantInterval;
+    if (variant == -1 || variant == kVariantOwn || variant == kVariantInterval) return kVariantInterval;
     return variant == kVariantCumulative ? kVariantCumulative : 0;
 }
 
@@ -520,7 +518,7 @@ bool CAttr::ValidateSubstring(const char* text, int index) {
 }
 
 void CAttr::ReportInvalidValue(const char*) {
-    std::string title = AttrLinks().Title(m_name, kTitleGet);
+    std::string title = AttrLinks().Title(m_name, TITLE_GET);
     if (title.empty()) title = m_name;
     AppMessageBox("ERR_ATTR_INVALID_VALUE", title.c_str(), "", 0, 0);
 }
@@ -603,7 +601,7 @@ bool CAttr::IsReferenced(uint32_t flags) {
 }
 
 void CAttr::NotifyViews() {
-    for (CEntity* e = this; e; e = e->GetOwner()) AttrLinks().Notify(kNotifyEntityInvalidate, e);
+    for (CEntity* e = this; e; e = e->GetOwner()) AttrLinks().Notify(NOTIFY_ENTITY_INVALIDATE, e);
 }
 
 void CAttr::InvalidateVisuals() {

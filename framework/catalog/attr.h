@@ -44,12 +44,11 @@ enum AttrTrigger : int {
     TRIGGER_INDEX = 4,       ///< the current index changed
 };
 
-/// Notification of every change of an attribute's values (data: the attribute).
-inline constexpr int kNotifyAttrChanged = 4097;
-
 /// Variants of numeric values: interval values and running sums from index 0.
 inline constexpr int kVariantInterval = 70;
 inline constexpr int kVariantCumulative = 71;
+/// The variant argument that stands for the attribute's own variant.
+inline constexpr int kVariantOwn = -2;
 
 /// A column, row or index that stands for the current index: -1 or 0x80000000.
 inline bool IsCurrentIndexMark(int index) { return index == -1 || index == static_cast<int>(0x80000000u); }
@@ -275,7 +274,7 @@ public:
     /// the current unit checked.
     void BuildUnitMenu(CMenu* menu, const std::string& currentUnit);
 
-    // Visuals. The views are reached through the notification callback only (attr_visual.h).
+    // Visuals. The views are reached through the notification callback only (framework/util/notify.h).
     /// Links a visual that has a window, and the ":IDX" companion of a remote attribute too.
     void AddVisual(CVisualBase* visual);
     /// Unlinks the visual both ways; when it is not (or no longer) here, from the remote

@@ -18,7 +18,7 @@ bool HasRemotePrefix(std::string_view name) {
 }
 
 void ReportMissing(const char* what, const std::string& name) {
-    AppMessageBox("MB_LISTING_SHOULD_EXIST", what, name.c_str(), 2);
+    AppMessageBox("MB_LISTING_SHOULD_EXIST", what, name.c_str(), MSG_ASSERT);
 }
 
 }  // namespace

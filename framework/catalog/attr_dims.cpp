@@ -6,13 +6,12 @@
 #include "framework/core/attr_commands.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
-/// Message-box buttons Yes and No, and the answer Yes.
-constexpr unsigned kMbYesNo = 4;
-constexpr int kIdYes = 6;
 
 /// The function flags of an attribute's bound instance; 0 without one.
 uint32_t BoundFnFlags(CAttr* attr) {
@@ -212,7 +211,7 @@ void CAttr::UpdateDimensioned(int type, int index, int flags) {
             }
             case 2: attr->ResetSize(); break;
             case 3: attr->OnSizeChanged(7); break;
-            case 4: AttrLinks().Notify(kNotifyAttrChanged, attr); break;
+            case 4: AttrLinks().Notify(NOTIFY_ATTR_CHANGED, attr); break;
             default: AppMessageBox("MB_UNRECOG_UPDATE_COMMAND", nullptr, nullptr, 0, 0); break;
         }
     }
@@ -267,7 +266,7 @@ bool StripSystemMayGo(CAttr* attr) {
     std::string system = strips ? strips->GetStr(0) : "#ENTRY_NONE";
     bool noSystem = StrEqualNoCase(system, "#ENTRY_NONE") || StrEqualNoCase(system, "#ENTRY_CUSTOM");
     if (useSet == 0 && noSystem) return true;
-    return AppMessageBox("MB_DESTROYING_STRIP_SYSTEM", nullptr, nullptr, 0, kMbYesNo) == kIdYes;
+    return AppMessageBox("MB_DESTROYING_STRIP_SYSTEM", nullptr, nullptr, 0, MB_YESNO) == IDYES;
 }
 
 }  // namespace

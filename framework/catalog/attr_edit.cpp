@@ -60,7 +60,7 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
     links.ActivateObj(GetOwnerObj());
     if (!target->IsValidUnit(unit)) return 0;
     std::string storeUnit = IsTemplateUnit(unit) ? target->GetTemplateUnit() : std::string(unit);
-    if (variant == -2) variant = target->GetVariant(-1);
+    if (variant == kVariantOwn) variant = target->GetVariant(-1);
     int result = SetStr(text, index, 0, variant, storeUnit.c_str());
     if (result != 1) return result;
     if (flags & 1) {

@@ -23,11 +23,6 @@
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 
-namespace {
-/// Title lookup of a setting: user, program and session maps, no report, null when missing.
-constexpr int kTitleSetting = 0x687;
-}  // namespace
-
 CListing* CAttrLinks::FindListing(std::string_view) { return nullptr; }
 std::string CAttrLinks::ListingName(const CListing*) { return {}; }
 int CAttrLinks::ListingKind(const CListing*) { return 0; }
@@ -153,7 +148,7 @@ void CAttrLinks::Trace(const char* name, const std::string& text, bool engineLog
     LogScope scope(logs, flags, "app", name, "%s", text.c_str());
 }
 
-bool CAttrLinks::EngineLogging() { return TextToInt(Title("App.Engine.Logging", kTitleSetting)) != 0; }
+bool CAttrLinks::EngineLogging() { return TextToInt(Title("App.Engine.Logging", TITLE_SETTING)) != 0; }
 void CAttrLinks::LogError(const std::string& text) {
     if (CSessionLogs* logs = AppLogs()) logs->Write(LOG_ERROR, text);
 }

@@ -7,17 +7,15 @@
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr_items.h"
 #include "framework/catalog/attr_links.h"
-#include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/refactor_copy.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 #include "framework/util/xml_doc.h"
 
 namespace {
 
 constexpr size_t kMaxValueLength = 2048;
-/// Title lookups: the key when missing; empty when missing. Neither reports.
-constexpr int kTitleGet = 0x473;
-constexpr int kTitleFind = 0x437;
 
 /// Whether text begins word, ignoring ASCII case.
 bool IsPrefixNoCase(std::string_view text, std::string_view word) {
@@ -40,7 +38,7 @@ int CBoolean::OnClick(int flags, int index) {
     if (!(flags & 1) || index < 0 || index >= GetCount() || !CanUserEdit()) return 0;
     int value = m_values[index];
     if (value != 0 && value != 1) return 0;
-    CAttr::SetStrAt(this, value == 1 ? "No" : "Yes", index, 3, -2, "");
+    CAttr::SetStrAt(this, value == 1 ? "No" : "Yes", index, 3, kVariantOwn, "");
     NotifyViews();
     return 1;
 }
@@ -79,7 +77,9 @@ int CBoolean::SetStr(const char* text, int col, int row, int, const char*) {
     return StoreIntAt(this, m_values, StrToBoolInt(text), index, 0);
 }
 
-std::string CBoolean::Label(bool yes) { return AttrLinks().Title(m_name + (yes ? ":YES" : ":NO"), kTitleGet); }
+std::string CBoolean::Label(bool yes) {
+    return AttrLinks().Title(m_name + (yes ? ":YES" : ":NO"), TITLE_GET);
+}
 
 std::string CBoolean::TextToValue(const std::string& text) {
     if (text.empty()) return "NaN";
@@ -96,7 +96,7 @@ bool CBoolean::ValidateSubstring(const char* text, int) {
 
 std::string CBoolean::ValueToText(const std::string& text, int) {
     if (text == "NaN") return {};
-    std::string title = AttrLinks().Title(m_name + ":" + StrToUpper(text), kTitleFind);
+    std::string title = AttrLinks().Title(m_name + ":" + StrToUpper(text), TITLE_FIND);
     return title.empty() ? text : title;
 }
 

@@ -61,7 +61,7 @@ std::string_view CatalogResource(const char* name) {
 }
 
 void ReportMissing(const char* what, const std::string& name) {
-    AppMessageBox("MB_LISTING_SHOULD_EXIST", what, name.c_str(), 2, 0);
+    AppMessageBox("MB_LISTING_SHOULD_EXIST", what, name.c_str(), MSG_ASSERT, 0);
 }
 
 bool IsListSeparator(char c) {

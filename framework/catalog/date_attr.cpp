@@ -7,19 +7,19 @@
 
 #include "framework/catalog/attr_items.h"
 #include "framework/catalog/attr_links.h"
-#include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/units.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 #include "framework/util/xml_doc.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
 constexpr size_t kMaxValueLength = 2048;
-/// Title lookup: user, program and session maps, the key when missing, no report.
-constexpr int kTitleGet = 0x473;
 
 bool Is(const std::string& unit, const char* key) { return unit == key; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -166,12 +166,15 @@ void CDate::ReportInvalidValue(const char* text) {
     int wanted = full ? 3 : 2;
     std::string collected;
     if (ReadSeparatedInts(text, '/', wanted, values, true) == wanted) {
-        if (values[0] == 0 || values[0] > 12) collected += "\n" + links.Title("STR_DATE_MONTH_RANGE", kTitleGet);
-        if (values[1] == 0 || values[1] > 31) collected += "\n" + links.Title("STR_DATE_DAYS_RANGE", kTitleGet);
+        if (values[0] == 0 || values[0] > 12)
+            collected += "\n" + links.Title("STR_DATE_MONTH_RANGE", TITLE_GET);
+        if (values[1] == 0 || values[1] > 31)
+            collected += "\n" + links.Title("STR_DATE_DAYS_RANGE", TITLE_GET);
     } else {
-        collected = links.Title(full ? "ERR_DATE_REQUIRED_FORMAT_MMDDYY" : "ERR_DATE_REQUIRED_FORMAT_MMDD", kTitleGet);
+        collected = links.Title(full ? "ERR_DATE_REQUIRED_FORMAT_MMDDYY" : "ERR_DATE_REQUIRED_FORMAT_MMDD",
+                                TITLE_GET);
     }
-    if (!collected.empty()) AppMessageBox("%s:%s", m_name.c_str(), collected.c_str(), 0, 16);
+    if (!collected.empty()) AppMessageBox("%s:%s", m_name.c_str(), collected.c_str(), 0, MB_ICONSTOP);
 }
 
 std::string CDate::ValueToText(const std::string& text, int) {

@@ -21,6 +21,7 @@
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "framework/util/xml_doc.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ constexpr int kMaxValueLength = 2048;
 /// Below this a stored value is written as "NaN".
 constexpr double kStoredNoValueBelow = -99999990.0;
 constexpr size_t kRememberedNameLength = 128;
-/// Message-box type of a stop message.
-constexpr unsigned kStopMessage = 16;
 
 /// The parameter of the last out-of-range report.
 std::string& RememberedOutOfRange() {
@@ -583,7 +582,7 @@ void CFloat::ReportInvalidValue(const char* text) {
         return;
     }
     if (IsIntegralListing() && !StrIsNumber(text)) {
-        AppMessageBox("MB_INVALID_FORMAT_INT", nullptr, nullptr, 0, kStopMessage);
+        AppMessageBox("MB_INVALID_FORMAT_INT", nullptr, nullptr, 0, MB_ICONSTOP);
         return;
     }
     std::string catalog = GetCatalogUnit();
@@ -604,7 +603,7 @@ void CFloat::ReportInvalidValue(const char* text) {
     StrReplace(range, "@max", shown(maximum));
     message += "\n" + range;
     if (!unit.empty() && unit != "U_NONE") message += " (" + TitleOf(unit) + ")";
-    AppMessageBox(message.c_str(), nullptr, nullptr, 0, kStopMessage);
+    AppMessageBox(message.c_str(), nullptr, nullptr, 0, MB_ICONSTOP);
 }
 
 void CFloat::ReadXmlData(const CXmlNode* element) {

@@ -15,11 +15,10 @@
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/session_log.h"
+#include "framework/util/titles.h"
 
 namespace {
 
-/// Title lookup: user, program and session maps, the key when missing, no report.
-constexpr int kTitleGet = 0x473;
 const char* const kComboType = "COMBO_OBJ";
 const char* const kComboCellName = "COMBO_CELL_NAME";
 
@@ -92,7 +91,8 @@ int CFn::Calc(CAttr* trigger, int flags) {
     m_preliminary = flags & FN_CALC_PRELIMINARY;
     CEngine* engine = AppEngine();
     if (engine) {
-        std::string status = links.Title("STR_ENGINE_CALCULATING", kTitleGet) + ": " + links.Title(m_name, kTitleGet);
+        std::string status =
+            links.Title("STR_ENGINE_CALCULATING", TITLE_GET) + ": " + links.Title(m_name, TITLE_GET);
         engine->SetStatusText(status.c_str(), 1);
     }
     int result = -1;

@@ -88,7 +88,7 @@ CFnListing* CFnCatalog::Register(const std::string& name, void* function, int ki
 CFnListing* CFnCatalog::Find(std::string_view name, int flags) const {
     CFnListing* const* listing = PLookup(name);
     if (listing) return *listing;
-    if (!(flags & 1)) AppMessageBox("ERR_FN_NOT_FOUND", std::string(name).c_str(), nullptr, 1);
+    if (!(flags & 1)) AppMessageBox("ERR_FN_NOT_FOUND", std::string(name).c_str(), nullptr, MSG_SILENT);
     return nullptr;
 }
 

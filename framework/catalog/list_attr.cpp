@@ -10,13 +10,13 @@
 #include "framework/catalog/catalog_flags.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 #include "framework/util/xml_codec.h"
 #include "framework/util/xml_doc.h"
 
 namespace {
 
 constexpr size_t kMaxValueLength = 2048;
-constexpr int kTitleGet = 0x473;
 
 /// The bitmap resources of the logo commands 3220 to 3229.
 constexpr int kFirstLogoCommand = 3220;
@@ -98,7 +98,7 @@ std::string CListAttr::TextToValue(const std::string& text) {
 }
 
 std::string CListAttr::ValueToText(const std::string& text, int) {
-    std::string title = AttrLinks().Title(text, kTitleGet);
+    std::string title = AttrLinks().Title(text, TITLE_GET);
     return title.empty() ? text : title;
 }
 
@@ -155,7 +155,7 @@ void CPictAttr::ReadXmlData(const CXmlNode* element) {
 void CPictAttr::SetLogo(int command) {
     int slot = command - kFirstLogoCommand;
     if (slot < 0 || slot >= static_cast<int>(std::size(kLogoBitmaps))) {
-        AppMessageBox("ERR_ATTR_INVALID_INDEX", m_name.c_str(), std::to_string(slot).c_str(), 2, 0);
+        AppMessageBox("ERR_ATTR_INVALID_INDEX", m_name.c_str(), std::to_string(slot).c_str(), MSG_ASSERT, 0);
         return;
     }
     StoreStr(Int2Str(kLogoBitmaps[slot]), 0);

@@ -17,17 +17,15 @@
 #include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 #include "framework/util/xml_codec.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
-constexpr int kNotifyEntityInvalidate = 514;
-constexpr int kNotifyOpenObjView = 515;
-/// Title lookup: user, program and session maps, the ':'-tail fallback, the key when missing.
-constexpr int kTitleGet = 0x473;
 constexpr size_t kMaxValueLength = 2048;
-constexpr int kIdYes = 6;
 /// FileOpen flags: reuse an open file; quietly; as a temporary clone; without fallback.
 constexpr int kOpenReuse = 0x1;
 constexpr int kOpenReuseQuiet = 0x3;
@@ -93,8 +91,6 @@ struct SaveWalkState {
 };
 thread_local SaveWalkState t_saveWalk;
 
-constexpr unsigned kYesNo = 4;
-
 }  // namespace
 
 CPtrAttr::CPtrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
@@ -145,18 +141,18 @@ void CPtrAttr::SaveWalk(const char* ownerName) {
     CSaveWalkScope walk;
     CAttrLinks& links = AttrLinks();
     CSubObj* ownerFile = GetFile();
-    const std::string ownerTitle = ownerFile ? links.Title(ownerFile->GetName(), kTitleGet) : std::string();
+    const std::string ownerTitle = ownerFile ? links.Title(ownerFile->GetName(), TITLE_GET) : std::string();
     RArray<CSubObj*> targets(m_objs);
     for (CSubObj* target : targets) {
         if (!target || !target->IsAlive() || !target->IsFile() || !links.IsTemporary(target)) continue;
-        const std::string targetTitle = links.Title(target->GetName(), kTitleGet);
+        const std::string targetTitle = links.Title(target->GetName(), TITLE_GET);
         if (targetTitle == "Combo") continue;
         // A file reached again (pointer cycles among temporary files) is not walked twice.
         if (!t_saveWalk.walked.insert(target).second) continue;
         if (!t_saveWalk.declined) {
             const std::string owner = ownerTitle + ":  " + (ownerName ? ownerName : "");
             const std::string other = targetTitle + ":  " + target->GetFilename();
-            if (AppMessageBox("WRN_FILE_SAVE_TEMP", owner.c_str(), other.c_str(), 0, kYesNo) == kIdYes)
+            if (AppMessageBox("WRN_FILE_SAVE_TEMP", owner.c_str(), other.c_str(), 0, MB_YESNO) == IDYES)
                 links.SaveFileAsLogged(target, 3);
             else
                 t_saveWalk.declined = true;
@@ -165,7 +161,9 @@ void CPtrAttr::SaveWalk(const char* ownerName) {
     }
 }
 
-std::string CPtrAttr::KindTitle(const std::string& kind) const { return AttrLinks().Title(m_name + ":" + kind, kTitleGet); }
+std::string CPtrAttr::KindTitle(const std::string& kind) const {
+    return AttrLinks().Title(m_name + ":" + kind, TITLE_GET);
+}
 
 int CPtrAttr::GetCount() { return m_objs.GetSize(); }
 
@@ -210,7 +208,7 @@ void CPtrAttr::SetEntryObj(int index, CSubObj* object) {
                 } else if (count == 1) {
                     bag->RemoveKey(this);
                     if (bag->GetCount() != links.FileUpwardReferrers(oldFile))
-                        links.Notify(kNotifyEntityInvalidate, oldFile);
+                        links.Notify(NOTIFY_ENTITY_INVALIDATE, oldFile);
                 }
             }
         }
@@ -219,7 +217,7 @@ void CPtrAttr::SetEntryObj(int index, CSubObj* object) {
             if (CBag<CAttr*>* bag = links.FileReferrers(newFile)) {
                 bool wasUnreferenced = bag->GetCount() == links.FileUpwardReferrers(newFile);
                 bag->Add(this);
-                if (wasUnreferenced) links.Notify(kNotifyEntityInvalidate, newFile);
+                if (wasUnreferenced) links.Notify(NOTIFY_ENTITY_INVALIDATE, newFile);
             }
         }
     }
@@ -304,7 +302,7 @@ CSubObj* CPtrAttr::GetObj(int index) {
         if (fullName.find('#') != std::string::npos) {
             m_texts[index] = fullName;
         } else {
-            CAttr::SetStrAt(this, fullName.c_str(), index, 3, -2, "");
+            CAttr::SetStrAt(this, fullName.c_str(), index, 3, kVariantOwn, "");
             links.MapBadFile(text, fullName);
         }
         AddParamsDepFnsToList(TRIGGER_CHANGE, 2);
@@ -333,7 +331,7 @@ bool CPtrAttr::IsValidValue(const char* text, int index, int flags, const char*)
     if ((flags & 2) && !(flags & 4) && index >= 0 && StrEqualNoCase(GetStr(index), "#ENTRY_INTERNAL") &&
         links.AccessLevel(CompanionName(), 0) < 2) {
         int answer = AppMessageBox("QST_ATTR_INTERNAL_CHANGING", "", "", 0, 0);
-        if (answer != kIdYes && answer != 0) return false;
+        if (answer != IDYES && answer != 0) return false;
     }
     const uint32_t listingFlags = links.ListingFlags(m_listing);
     const std::string value = text;
@@ -367,7 +365,7 @@ bool CPtrAttr::IsValidValue(const char* text, int index, int flags, const char*)
     }
     if (!(flags & 4))
         AppMessageBox("Error: Tried to set a filename with the wrong object type into a parameter:\nfile: '%s'\nattr: '%s'",
-                      value.c_str(), m_name.c_str(), 0x19, 0);
+                      value.c_str(), m_name.c_str(), MSG_SILENT | MSG_SILENT_TOO | MSG_LAST_ERROR, 0);
     return false;
 }
 
@@ -547,7 +545,7 @@ int CPtrAttr::OpenObjView(int index) {
     CSubObj* object = GetObj(index);
     if (!object) return 0;
     object->SetOpenedFrom(GetOwnerObj(), this, index);
-    return AttrLinks().Notify(kNotifyOpenObjView, object);
+    return AttrLinks().Notify(NOTIFY_OBJ_SHOW, object);
 }
 
 std::string CPtrAttr::ValueToText(const std::string& text, int) {
@@ -556,7 +554,7 @@ std::string CPtrAttr::ValueToText(const std::string& text, int) {
     for (const char* entry : {"#ENTRY_CUSTOM", "#ENTRY_DEFAULT", "#ENTRY_INTERNAL", "#ENTRY_MODEL", "#ENTRY_NONE",
                               "#ENTRY_NULL"})
         if (StrEqualNoCase(kind, entry)) return KindTitle(entry);
-    if (AllowsInternal() && !kind.empty() && links.FindListing(kind)) return links.Title(kind, kTitleGet);
+    if (AllowsInternal() && !kind.empty() && links.FindListing(kind)) return links.Title(kind, TITLE_GET);
     CSubObj* open = text.empty() ? nullptr : links.FindOpenFile(text);
     return open && open->GetModified() ? kind + "*" : kind;
 }

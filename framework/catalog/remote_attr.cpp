@@ -6,6 +6,7 @@
 #include "framework/catalog/listing.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ constexpr int kResolve = GA_CREATE | GA_BOUND;
 /// Lookup flags of questions that must not create anything.
 constexpr int kResolveNoCreate = GA_BOUND | GA_NO_BIND;
 constexpr int kResolveLoaded = GA_BOUND | GA_NO_BIND | GA_QUIET;
-/// Title lookup: user, program and session maps, the ':'-tail fallback, the key when missing.
-constexpr int kTitleGet = 0x473;
 
 bool IsMixed(const char* text) { return text && StrEqualNoCase(text, "#ENTRY_MIXED"); }
 
@@ -215,8 +214,9 @@ int CRemoteAttr::OpenObjView(int index) {
 
 std::string CRemoteAttr::MixedTitle() const {
     CRemoteInfo info;
-    if (!m_listing || !AttrLinks().ListingRemote(m_listing, info)) return AttrLinks().Title("#ENTRY_MIXED", kTitleGet);
-    return AttrLinks().Title(info.remoteName + ":#ENTRY_MIXED", kTitleGet);
+    if (!m_listing || !AttrLinks().ListingRemote(m_listing, info))
+        return AttrLinks().Title("#ENTRY_MIXED", TITLE_GET);
+    return AttrLinks().Title(info.remoteName + ":#ENTRY_MIXED", TITLE_GET);
 }
 
 std::string CRemoteAttr::TextToValue(const std::string& text) {

@@ -89,7 +89,7 @@ size_t ListTextTokenAt(std::string_view text, size_t pos, size_t end, std::strin
                 return at + 1;
             }
         }
-        AppMessageBox("MB_BAD_STRING_TOKEN", nullptr, nullptr, 1, 0);
+        AppMessageBox("MB_BAD_STRING_TOKEN", nullptr, nullptr, MSG_SILENT, 0);
         throw CE2Exception(E2_BAD_STRING_TOKEN, "unterminated quoted item");
     }
     size_t stop = pos;
@@ -145,7 +145,7 @@ std::string ReadUpTo(CFile& file, std::string_view marker) {
             return text;
         }
     }
-    AppMessageBox("MB_CANT_FIND_END_TAG", nullptr, nullptr, 1, 0);
+    AppMessageBox("MB_CANT_FIND_END_TAG", nullptr, nullptr, MSG_SILENT, 0);
     throw CE2Exception(E2_MISSING_END_TAG, "missing end tag");
 }
 

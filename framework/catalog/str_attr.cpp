@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "framework/catalog/attr_links.h"
-#include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/fn.h"
+#include "framework/catalog/refactor_copy.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
@@ -44,7 +44,7 @@ int CStrAttr::RenameEntry(const std::string& oldText, const std::string& newText
     RunInterlockFn();
     AddParamsDepFnsToList(TRIGGER_EDIT, 0);
     if (oldText == newText) return 0;
-    Changed(0x40);
+    Changed(CHANGED_VALUE);
     if (CSubObj* file = GetFile()) file->SetModified(1);
     return 1;
 }
@@ -99,7 +99,7 @@ int CStrAttr::StoreStr(const char* text, int index) {
     if (index < 0) throw CInvalidArgException("negative value index");
     if (index < GetCount() && m_texts[index] == text) return 0;
     m_texts.SetAtGrow(index, text);
-    Changed(0x40);
+    Changed(CHANGED_VALUE);
     return 1;
 }
 

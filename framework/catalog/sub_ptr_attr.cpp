@@ -9,14 +9,13 @@
 #include "framework/catalog/obj_type.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
+#include "framework/util/notify.h"
 #include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 
 namespace {
 
-constexpr int kNotifyOpenObjView = 515;
-/// Title lookup: user, program and session maps, the ':'-tail fallback, the key when missing.
-constexpr int kTitleGet = 0x473;
 constexpr size_t kMaxValueLength = 2048;
 /// Construction flags of a sub-object made on demand: no start function, loaded.
 constexpr int kOnDemand = OBJC_NO_START_FN | OBJC_LOADED;
@@ -362,14 +361,14 @@ int CSubPtrAttr::CompareWithCatalog(int mask) {
 int CSubPtrAttr::OpenObjView(int index) {
     if (index < 0 || index >= GetCount()) return 0;
     CSubObj* object = GetObj(index);
-    return object ? AttrLinks().Notify(kNotifyOpenObjView, object) : 0;
+    return object ? AttrLinks().Notify(NOTIFY_OBJ_SHOW, object) : 0;
 }
 
 std::string CSubPtrAttr::TextToValue(const std::string& text) {
     if (!m_listing) return {};
     CAttrLinks& links = AttrLinks();
     for (const std::string& choice : links.ListingChoices(m_listing))
-        if (links.Title(choice, kTitleGet) == text) return choice;
+        if (links.Title(choice, TITLE_GET) == text) return choice;
     return {};
 }
 
@@ -396,7 +395,9 @@ int CSubPtrAttr::MakeEntryInternal(int index, const char* objectXml, const char*
     return 1;
 }
 
-std::string CSubPtrAttr::ValueToText(const std::string& text, int) { return AttrLinks().Title(text, kTitleGet); }
+std::string CSubPtrAttr::ValueToText(const std::string& text, int) {
+    return AttrLinks().Title(text, TITLE_GET);
+}
 
 RArray<CSubObj*> CSubPtrAttr::ReadSubEntries(const CStringArray& items, int subCount) {
     RArray<CSubObj*> filled;

@@ -371,7 +371,7 @@ int CUnits::SelectSystem(const char* name) {
     if (text.empty()) {
         m_selected = &m_si;
         AppMessageBox("Changing to default (SI) unit system because no unit system was specified.", nullptr,
-                      nullptr, 3);
+                      nullptr, MSG_SILENT | MSG_ASSERT);
         return 1;
     }
     if (StrEqualNoCase(text, "US")) {
@@ -384,7 +384,7 @@ int CUnits::SelectSystem(const char* name) {
         std::string encoded;
         const char* shown = XMLEncodeInto(name, &encoded, XML_CODEC_OBJECT);
         AppMessageBox("Failed to change to unrecognized unit system '%s'. Legal system names are 'US', 'SI', 'user'.\n",
-                      shown ? shown : "", nullptr, 17);
+                      shown ? shown : "", nullptr, MSG_SILENT | MSG_LAST_ERROR);
         return 0;
     }
     return 1;

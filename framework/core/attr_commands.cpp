@@ -7,14 +7,13 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/titles.h"
 #include "framework/util/xml_codec.h"
 
 namespace {
 
-/// Title lookup: user, program and session maps, key when missing.
-constexpr int kTitleGet = 0x473;
-/// As kTitleGet, and a missing title is reported.
-constexpr int kTitleReported = 0x477;
+/// A lookup as TITLE_GET that does not report a missing title.
+constexpr int kTitleQuiet = TITLE_GET | TITLE_NO_REPORT;
 
 /// "<index n='%d'/>" for an index other than 0.
 std::string IndexElement(int index) {
@@ -44,14 +43,15 @@ bool Busy(CAttr* attr) { return !attr || attr->EngineBusy(); }
 CCmdStore::CCmdStore(CAttr* attr, std::string oldText, std::string newText, int index)
     : m_attr(attr), m_oldText(std::move(oldText)), m_newText(std::move(newText)), m_index(index) {
     CAttrLinks& links = AttrLinks();
-    int flags = attr && attr->IsShown() ? kTitleGet : kTitleReported;
-    m_title = links.Title("STR_EDIT", kTitleGet) + " " + (attr ? links.Title(attr->GetName(), flags) : std::string());
+    int flags = attr && attr->IsShown() ? TITLE_GET : kTitleQuiet;
+    m_title = links.Title("STR_EDIT", TITLE_GET) + " " +
+              (attr ? links.Title(attr->GetName(), flags) : std::string());
 }
 
 bool CCmdStore::Store(const std::string& text) {
     CAttrUpdateLock lock;
     if (Busy(m_attr)) return false;
-    return CAttr::SetStrAt(m_attr, text.c_str(), m_index, 2, -2, "") != -1;
+    return CAttr::SetStrAt(m_attr, text.c_str(), m_index, 2, kVariantOwn, "") != -1;
 }
 
 bool CCmdStore::RefersTo(CEntity* entity) { return EntityIsWithin(m_attr, entity); }

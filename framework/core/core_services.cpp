@@ -111,7 +111,7 @@ int COrvixCore::LoadTemplate(const char* name) {
     CFileException error(CFileException::none, path);
     if (!file.Open(path.c_str(), CDiskFile::modeRead, &error)) {
         AppMessageBox("CFileException in LoadTemplate();\nfile = %s;\ncause = %s", path.c_str(),
-                      std::to_string(error.Cause()).c_str(), 1);
+                      std::to_string(error.Cause()).c_str(), MSG_SILENT);
         return 0;
     }
     CPreferences* loaded = nullptr;
@@ -135,9 +135,11 @@ int COrvixCore::LoadTemplate(const char* name) {
         Notify(NOTIFY_TEMPLATE_LOADED, const_cast<char*>(path.c_str()));
         return 1;
     } catch (const std::exception& e) {
-        AppMessageBox("Exception in LoadTemplate();\nfile = %s;\ncause = %s", path.c_str(), e.what(), 1);
+        AppMessageBox("Exception in LoadTemplate();\nfile = %s;\ncause = %s", path.c_str(), e.what(),
+                      MSG_SILENT);
     } catch (...) {
-        AppMessageBox("Exception in LoadTemplate();\nfile = %s;\ncause = UNKNOWN", path.c_str(), nullptr, 1);
+        AppMessageBox("Exception in LoadTemplate();\nfile = %s;\ncause = UNKNOWN", path.c_str(), nullptr,
+                      MSG_SILENT);
     }
     AppMessageBox("ERR_TEMPLATE_EXCEPTION", path.c_str());
     if (loaded != m_template) delete loaded;

@@ -17,12 +17,10 @@
 #include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_doc.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
-constexpr int kIdOk = 1;
-constexpr int kIdYes = 6;
-constexpr unsigned kOkCancel = 1;
 // Options of the file dialogs (the Win32 numbers).
 constexpr int OFN_OVERWRITEPROMPT = 0x2;
 constexpr int OFN_HIDEREADONLY = 0x4;
@@ -115,9 +113,9 @@ bool CFileSys::DBOpenAlternate(const char* location) {
 }
 
 std::string CFileSys::ConvertDesktopDatabase(const std::string& source) {
-    if (Message("WRN_CONVERT_MDB", source.c_str(), nullptr, 0, kOkCancel) != kIdOk) return {};
+    if (Message("WRN_CONVERT_MDB", source.c_str(), nullptr, 0, MB_OKCANCEL) != IDOK) return {};
     std::string target = PathWithoutExtension(source.c_str()) + ".gdb";
-    if (DiskFileExists(target.c_str()) && Message("QST_GDB_FOUND", target.c_str(), nullptr, 0) == kIdYes)
+    if (DiskFileExists(target.c_str()) && Message("QST_GDB_FOUND", target.c_str(), nullptr, 0) == IDYES)
         return target;
     DbDialogRequest request{DbDialogRequest::SAVE_DATABASE};
     request.title = "STR_CONVERT_DATABASE_TO";

@@ -13,14 +13,12 @@
 #include "framework/database/db_sys.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
-constexpr int kIdYes = 6;
-constexpr int kIdNo = 7;
-constexpr int kIdCancel = 2;
-constexpr unsigned kQuestionYesNoCancel = 35;
-constexpr unsigned kQuestionYesNo = 36;
+constexpr unsigned kQuestionYesNoCancel = MB_ICONQUESTION | MB_YESNOCANCEL;
+constexpr unsigned kQuestionYesNo = MB_ICONQUESTION | MB_YESNO;
 constexpr unsigned kReferencedCacheSize = 127;
 
 }  // namespace
@@ -115,7 +113,7 @@ bool CFileObj::SaveAsLogged(int flags) {
 int CFileObj::AskSave(int flags) {
     const bool closing = m_core->HasState(DLLSTATE_CLOSING);
     if ((TypeFlags() & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY)) || m_clone || closing || (!m_modified && !m_neverStored))
-        return kIdNo;
+        return IDNO;
     const char* key = nullptr;
     if (m_temporary)
         key = (flags & 0x8) || closing ? "MB_SAVE_DLG_KILL_TEMP_YNC" : "MB_SAVE_DLG_CLOSE_TEMP_YNC";
@@ -124,7 +122,7 @@ int CFileObj::AskSave(int flags) {
     size_t cut = m_fileName.find('\\');
     std::string name = cut == std::string::npos ? m_fileName : m_fileName.substr(cut + 1);
     int answer = AppMessageBox(key, m_name.c_str(), name.c_str(), 0, flags & 0x2 ? kQuestionYesNoCancel : kQuestionYesNo);
-    if (answer == kIdYes) {
+    if (answer == IDYES) {
         const std::string fullName = m_fileName;
         if (m_temporary || !Save(fullName.c_str(), 3)) SaveAsLogged(1);
     }
@@ -136,7 +134,7 @@ int CFileObj::CloseView(int flags) {
     const bool keptByType = typeFlags & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY);
     if (((m_modified && (flags & CV_ASK_MODIFIED)) || (m_neverStored && IsUnreferenced())) && !keptByType && !m_clone &&
         !m_core->HasState(DLLSTATE_CLOSING) && (m_modified || m_neverStored)) {
-        if (AskSave(flags) == kIdCancel) return kIdCancel;
+        if (AskSave(flags) == IDCANCEL) return IDCANCEL;
     }
     const bool noClose = (typeFlags & OBJT_NOCLOSE) || ((typeFlags & OBJT_NOCLOSE_LAZY) && !(flags & CV_CLOSE_LAZY));
     const bool keep = (flags & CV_KEEP_OPEN) || (noClose && !(flags & CV_OVERRIDE_NOCLOSE)) ||

@@ -17,10 +17,10 @@
 #include "framework/util/mem_file.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
-constexpr int kIdCancel = 2;
 constexpr int kCalculatedXmlFlags = 0x128;
 const char* const kComboCellName = "COMBO_CELL_NAME";
 /// Choices of the save-under-a-new-name dialog.
@@ -260,7 +260,7 @@ bool CFileSys::MayClose(CFileObj* file, int flags) {
     if (file->GetModified() && (flags & CF_KEEP_MODIFIED)) return false;
     const unsigned typeFlags = file->TypeFlags();
     if ((flags & CF_ASK) && (file->GetModified() || file->IsNeverStored()) && !file->IsClone() &&
-        !KeptByType(typeFlags) && !m_core->HasState(DLLSTATE_CLOSING) && file->AskSave(flags) == kIdCancel) {
+        !KeptByType(typeFlags) && !m_core->HasState(DLLSTATE_CLOSING) && file->AskSave(flags) == IDCANCEL) {
         m_core->Notify(NOTIFY_OBJ_SHOW, file);
         return false;
     }
@@ -306,7 +306,7 @@ bool CFileSys::CloseAllPass(int flags, bool& closedAny) {
             if (!file->IsUnreferenced() || !closable) continue;
             const int before = m_openOrder.GetSize();
             const int result = file->CloseView(flags | CV_DELETE_MODE_2 | CV_CLOSE_TEMPORARY);
-            if (result == kIdCancel) return false;
+            if (result == IDCANCEL) return false;
             if (result != 0 || m_openOrder.GetSize() < before) {
                 closedAny = true;
                 restart = true;  // a closure may have closed others: walk the files anew

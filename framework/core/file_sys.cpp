@@ -21,10 +21,10 @@
 #include "framework/util/exceptions.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
-constexpr int kIdYes = 6;
 constexpr int kMsgLoggedLastError = MSG_SILENT | MSG_LAST_ERROR;
 const char* const kComboFolder = "combos";
 
@@ -212,7 +212,7 @@ CFileObj* CFileSys::OpenMissingRecord(OpenRequest& r) {
         std::string last = PathFileName(r.name.c_str());
         if (CFileObj* chosen = OpenByDialog(r.parent.c_str(), last.c_str(), FO_REUSE | FO_QUIET)) {
             if (IsBadFileMapEnabled() &&
-                Message("QST_FILE_REPLACEBAD", r.name.c_str(), chosen->GetFullName().c_str(), 0) == kIdYes)
+                Message("QST_FILE_REPLACEBAD", r.name.c_str(), chosen->GetFullName().c_str(), 0) == IDYES)
                 MapBadFile(r.name.c_str(), chosen->GetFullName().c_str());
             return Tail(r, chosen);
         }

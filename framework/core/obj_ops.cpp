@@ -12,19 +12,18 @@
 #include "framework/catalog/science_util.h"
 #include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/file_obj.h"
-#include "framework/core/obj_clone.h"
 #include "framework/core/file_sys.h"
+#include "framework/core/obj_clone.h"
 #include "framework/core/orvix_core.h"
 #include "framework/database/db_sys.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
-constexpr int kIdYes = 6;
-constexpr unsigned kYesNo = 4;
-constexpr unsigned kQuestionYesNo = 36;
+constexpr unsigned kQuestionYesNo = MB_ICONQUESTION | MB_YESNO;
 /// Flags of CloneAs that pass to the creation of the new file object.
 constexpr int kCreationFlags = 0x1 | 0x20 | 0x100;
 
@@ -56,7 +55,7 @@ bool AskCloneName(CFileSys& files, CSubObj& source, const std::string& folder, s
         if (!temporary) continue;
         const std::string sourceName = source.GetFilename();
         int answer = AppMessageBox("MB_SAVE_DLG_TEMP_OVERWRITE_YN", entered.c_str(), sourceName.c_str(), 0, kQuestionYesNo);
-        if (answer == kIdYes || answer == 0) {
+        if (answer == IDYES || answer == 0) {
             fullName = candidate;
             return true;
         }
@@ -107,8 +106,8 @@ int CSubObj::LoadObjectFile(const char* fullName) {
 void CFileObj::DeleteAsk() {
     const std::string fullName = m_fileName;
     if (m_core) {
-        int answer = AppMessageBox("MB_THIS_WILL_DELETE", fullName.c_str(), nullptr, 0, kYesNo);
-        if (answer != kIdYes && answer != 0) return;
+        int answer = AppMessageBox("MB_THIS_WILL_DELETE", fullName.c_str(), nullptr, 0, MB_YESNO);
+        if (answer != IDYES && answer != 0) return;
     }
     if (CFileSys* files = FileSys()) files->DeleteStoredObject(fullName.c_str());
 }

@@ -31,6 +31,7 @@
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 #include "framework/util/xml_codec.h"
 #include "framework/util/xml_doc.h"
 
@@ -47,7 +48,6 @@ constexpr int kFindHeld = 0x5C;
 /// GetAttr flags of the owner-chain questions: ask the owner, quietly, without binding.
 constexpr int kFindInOwners = 0xA4;
 constexpr int kFindBoundInOwners = 0xA6;
-constexpr int kTitleSetting = 0x687;
 constexpr const char* kDefaultHomePage = "https://erovan2.org";
 
 int g_writeDepth = 0;
@@ -86,7 +86,7 @@ std::string EncodeObject(const std::string& text) {
 }
 
 void WriteHeader(CFile& file) {
-    std::string page = AttrLinks().Title("App.HomePage", kTitleSetting);
+    std::string page = AttrLinks().Title("App.HomePage", TITLE_SETTING);
     if (page.empty()) page = kDefaultHomePage;
     WriteText(file, "<?xml version='1.0'?>\n<!-- Erovan2 file data. See [" + page +
                         "]. -->\n<!-- Use external DTD 'data.dtd' to validate this document. -->\n");
@@ -242,11 +242,14 @@ bool CSubObj::GetXML(CFile* file) {
         file->SeekToBegin();
         ok = true;
     } catch (const CException& e) {
-        AppMessageBox("Exception in GetXML();\nobject = %s;\ncause = %s", name.c_str(), ExceptionText(e).c_str(), 1, 0);
+        AppMessageBox("Exception in GetXML();\nobject = %s;\ncause = %s", name.c_str(),
+                      ExceptionText(e).c_str(), MSG_SILENT, 0);
     } catch (...) {
-        AppMessageBox("Exception in GetXML();\nobject = %s;\ncause = UNKNOWN", name.c_str(), nullptr, 1, 0);
+        AppMessageBox("Exception in GetXML();\nobject = %s;\ncause = UNKNOWN", name.c_str(), nullptr,
+                      MSG_SILENT, 0);
     }
-    if (!ok) AppMessageBox("Failed to save object '%s' as XML to file.", name.c_str(), nullptr, 2, 0);
+    if (!ok)
+        AppMessageBox("Failed to save object '%s' as XML to file.", name.c_str(), nullptr, MSG_ASSERT, 0);
     return ok;
 }
 
@@ -263,7 +266,7 @@ bool CSubObj::LoadXML(const std::string& text, int flags) {
         std::string prepared = PrepareText(text);
         CXmlDocument document;
         if (XML_ParseBuffer(&document, prepared.data(), static_cast<int>(prepared.size())) != 0) {
-            AppMessageBox("ERR_XML_LOAD_FAILURE", name.c_str(), XML_ErrorText(), 2, 0);
+            AppMessageBox("ERR_XML_LOAD_FAILURE", name.c_str(), XML_ErrorText(), MSG_ASSERT, 0);
             return false;
         }
         CXmlNode* element = FirstElement(&document, flags & kReadObjFlag ? "Obj" : "Sub");
@@ -277,14 +280,16 @@ bool CSubObj::LoadXML(const std::string& text, int flags) {
             if (ok) TakeOverReadAttrs(scratch, FirstElement(element, "Science") != nullptr);
         }
         if (ok) return true;
-        AppMessageBox("Failure in CSubObj::LoadXML;\nfile = %s;\ncause = %s", name.c_str(), "LoadXML() failed", 1, 0);
+        AppMessageBox("Failure in CSubObj::LoadXML;\nfile = %s;\ncause = %s", name.c_str(),
+                      "LoadXML() failed", MSG_SILENT, 0);
     } catch (const CException& e) {
-        AppMessageBox("Exception in CSubObj::LoadXML;\nfile = %s;\ncause = %s", name.c_str(), ExceptionText(e).c_str(),
-                      1, 0);
+        AppMessageBox("Exception in CSubObj::LoadXML;\nfile = %s;\ncause = %s", name.c_str(),
+                      ExceptionText(e).c_str(), MSG_SILENT, 0);
     } catch (...) {
-        AppMessageBox("Exception in CSubObj::LoadXML;\nfile = %s;\ncause = UNKNOWN", name.c_str(), nullptr, 1, 0);
+        AppMessageBox("Exception in CSubObj::LoadXML;\nfile = %s;\ncause = UNKNOWN", name.c_str(), nullptr,
+                      MSG_SILENT, 0);
     }
-    AppMessageBox("ERR_FILE_CORRUPTED", name.c_str(), nullptr, 2, 0);
+    AppMessageBox("ERR_FILE_CORRUPTED", name.c_str(), nullptr, MSG_ASSERT, 0);
     return false;
 }
 
@@ -580,7 +585,7 @@ CObjType* ImportType(const std::string& fileName, int flags) {
     bool allowed = type && type->HasFlags(OBJT_ISFILE) &&
                    ((flags & OBJXML_IMPORT_NO_ACCESS) || AttrLinks().AccessLevel(typeName, kAccessKindObjType) >= 2);
     if (allowed) return type;
-    AppMessageBox("ERR_IMPORT_XML_OBJ_UNKNOWN", typeName.c_str(), nullptr, 2, 0);
+    AppMessageBox("ERR_IMPORT_XML_OBJ_UNKNOWN", typeName.c_str(), nullptr, MSG_ASSERT, 0);
     return nullptr;
 }
 
@@ -599,7 +604,7 @@ bool ReadImport(CFileObj& file, const std::string& text, int flags) {
     if (!(flags & OBJXML_IMPORT_SKELETON)) return file.LoadXML(text, kStoredFlags);
     CXmlDocument document;
     if (XML_ParseBuffer(&document, text.data(), static_cast<int>(text.size())) != 0) {
-        AppMessageBox("ERR_XML_LOAD_FAILURE", file.GetFullName().c_str(), XML_ErrorText(), 2, 0);
+        AppMessageBox("ERR_XML_LOAD_FAILURE", file.GetFullName().c_str(), XML_ErrorText(), MSG_ASSERT, 0);
         return false;
     }
     return file.ReadSkeleton(&document);
@@ -627,10 +632,11 @@ CFileObj* ImportObjectXML(std::string_view text, const char* name, int flags) {
         ok = ReadImport(*file, body, flags);
     } catch (const CException& e) {
         AppMessageBox("Exception in ImportObjectXML();\nfile = %s;\ncause = %s", fullName.c_str(),
-                      ExceptionText(e).c_str(), 1, 0);
+                      ExceptionText(e).c_str(), MSG_SILENT, 0);
         AppMessageBox("ERR_FILE_CORRUPTED", fullName.c_str(), nullptr, 0, 0);
     } catch (...) {
-        AppMessageBox("Exception in ImportObjectXML();\nfile = %s;\ncause = UNKNOWN", fullName.c_str(), nullptr, 1, 0);
+        AppMessageBox("Exception in ImportObjectXML();\nfile = %s;\ncause = UNKNOWN", fullName.c_str(),
+                      nullptr, MSG_SILENT, 0);
         AppMessageBox("ERR_FILE_CORRUPTED", fullName.c_str(), nullptr, 0, 0);
     }
     if (!ok) {

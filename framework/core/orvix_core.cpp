@@ -29,6 +29,7 @@
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
@@ -294,7 +295,8 @@ void COrvixCore::SetSessionTitle(const char* key, const std::string& value) {
 
 int COrvixCore::ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, const char* const* argv) {
     if (argc < 0) {
-        AppMessageBox("COrvixCore::ParseArgs: negative argument count.", nullptr, nullptr, 0x13, 0);
+        AppMessageBox("COrvixCore::ParseArgs: negative argument count.", nullptr, nullptr,
+                      MSG_SILENT | MSG_ASSERT | MSG_LAST_ERROR, 0);
         return 0;
     }
     for (int i = 0; i < argc; ++i) {
@@ -317,7 +319,7 @@ int COrvixCore::ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, con
             folders.SetFolder(name.empty() ? "#ROOT" : name, word.substr(eq + 1));
         } else {
             AppMessageBox("COrvixCore::ParseArgs: failed to handle command line argument '%s'.", word.c_str(),
-                          nullptr, 0x13, 0);
+                          nullptr, MSG_SILENT | MSG_ASSERT | MSG_LAST_ERROR, 0);
             return 0;
         }
     }
@@ -377,7 +379,7 @@ bool COrvixCore::InitFiles() {
     const bool defaultRoot = root.empty();
     if (defaultRoot) root = DefaultDataRoot();
     if (root.empty() || !MakeFolders(root)) {
-        AppMessageBox("ERR_FILE_DIR_MISSING", root.c_str(), nullptr, 0x10, 0);
+        AppMessageBox("ERR_FILE_DIR_MISSING", root.c_str(), nullptr, MSG_LAST_ERROR, 0);
         return false;
     }
     m_session.SetFolder("#ROOT", root);
@@ -385,7 +387,7 @@ bool COrvixCore::InitFiles() {
 
     const std::string temp = SystemTempFolder() + "/erovan2-" + std::to_string(getuid());
     if (!MakePrivateFolder(temp)) {
-        AppMessageBox("ERR_FILE_DIR_MISSING", temp.c_str(), nullptr, 0x10, 0);
+        AppMessageBox("ERR_FILE_DIR_MISSING", temp.c_str(), nullptr, MSG_LAST_ERROR, 0);
         return false;
     }
     m_session.SetFolder("TEMP", temp);
@@ -403,7 +405,7 @@ bool COrvixCore::InitFiles() {
     }
     if (!CCoreSession::FolderPathValid(session)) session = temp;
     if (!m_session.SetFolder("SESSION", session) || !MakeFolders(m_session.Folder("SESSION"))) {
-        AppMessageBox("ERR_FILE_DIR_MISSING", session.c_str(), nullptr, 0x10, 0);
+        AppMessageBox("ERR_FILE_DIR_MISSING", session.c_str(), nullptr, MSG_LAST_ERROR, 0);
         return false;
     }
     m_logs.InitLogs(m_session.Folder("SESSION"), LaunchedByAutomation());
@@ -468,7 +470,8 @@ bool COrvixCore::InitDatabase() {
         if (PathExists(remembered)) {
             m_startDatabase = remembered;
         } else if (remembered != m_startDatabase &&
-                   AppMessageBox("QST_DB_STARTUP_MISSING", remembered.c_str(), m_startDatabase.c_str(), 0, 0) == 6) {
+                   AppMessageBox("QST_DB_STARTUP_MISSING", remembered.c_str(), m_startDatabase.c_str(), 0,
+                                 0) == IDYES) {
             RegistryWrite("StartDatabase", m_startDatabase);
         }
     }

@@ -9,7 +9,6 @@
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
-#include "framework/catalog/attr_visual.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/sub_ptr_attr.h"
@@ -17,17 +16,17 @@
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 
 namespace {
 
-constexpr int kTitleGet = 0x473;
 const char* const kComboCellPtr = "COMBO_CELL_PTR";
 const char* const kConstantsType = "CONSTANTS";
 const char* const kConstantsFile = "constants\\model";
 const char* const kComboType = "COMBO_OBJ";
 
 std::string TypeTitle(std::string_view name) {
-    std::string title = AttrLinks().Title(name, kTitleGet);
+    std::string title = AttrLinks().Title(name, TITLE_GET);
     return title.empty() ? std::string(name) : title;
 }
 
@@ -201,7 +200,9 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
     int working = (flags & GA_CREATE) && (flags & GA_FIND_ONLY) ? flags & ~GA_CREATE : flags;
     bool quiet = flags & GA_QUIET;
     if (!listing && !(flags & GA_FIND_ONLY)) {
-        if (!quiet) AppMessageBox("Parameter %s is not listed in the catalog.\n", name, nullptr, 0x11, 0);
+        if (!quiet)
+            AppMessageBox("Parameter %s is not listed in the catalog.\n", name, nullptr,
+                          MSG_SILENT | MSG_LAST_ERROR, 0);
         return nullptr;
     }
 
@@ -229,7 +230,8 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
         } else if (flags & GA_FIND_ONLY) {
             attr = FindAttr(name);
         } else {
-            if (!quiet) AppMessageBox("MB_CANT_CREATE_IN", name, m_name.c_str(), 0x11, 0);
+            if (!quiet)
+                AppMessageBox("MB_CANT_CREATE_IN", name, m_name.c_str(), MSG_SILENT | MSG_LAST_ERROR, 0);
             return nullptr;
         }
     }
@@ -266,7 +268,9 @@ int CSubObj::RunObjFn() {
     uint32_t fnFlags = 0;
     int kind = 0;
     if (!links.FindFn(m_startFnName, fnFlags, kind) || kind != FN_KIND_CALC) {
-        AppMessageBox("Can't find function '%s'.", m_startFnName.c_str(), nullptr, 0x68, 0);
+        // 0x40 is no option of the message routine; it passes through.
+        AppMessageBox("Can't find function '%s'.", m_startFnName.c_str(), nullptr,
+                      MSG_SILENT_TOO | MSG_ONCE_PER_ARGS | 0x40, 0);
         return 0;
     }
     CAttrUpdateLock lock;

@@ -23,10 +23,9 @@
 #include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
-
-constexpr unsigned kIconStop = 0x10;
 
 bool Exists(const std::string& nativePath) {
     struct stat st;
@@ -358,7 +357,7 @@ int DiskFileMoveFiles(const char* pattern, const char* folder) {
         if (!IsRegularFile(source)) continue;
         std::string name = source.substr(source.rfind('/') + 1);
         if (!CopyNative(source, target + "/" + name)) {
-            AppMessageBox(std::strerror(errno), nullptr, nullptr, 0, kIconStop);
+            AppMessageBox(std::strerror(errno), nullptr, nullptr, 0, MB_ICONSTOP);
             continue;
         }
         if (unlink(source.c_str()) == 0) ++moved;

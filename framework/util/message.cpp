@@ -13,13 +13,12 @@
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "framework/util/xml_codec.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
 MessageHost* g_appHost = nullptr;
 
-constexpr unsigned kIconMask = 0xF0;
-constexpr unsigned kButtonMask = 0x0F;
 constexpr size_t kLongArgument = 64;
 
 // The text between the first "<name>" and the following "</name>", or "".
@@ -58,22 +57,22 @@ bool SeenBefore(CTitleTables& titles, const std::string& mark) {
 }
 
 unsigned TypeFromKey(const std::string& key, unsigned type) {
-    if ((type & kIconMask) == 0) {
-        if (key.compare(0, 4, "ERR_") == 0) type |= 0x10;
-        else if (key.compare(0, 4, "QST_") == 0) type |= 0x20;
-        else if (key.compare(0, 4, "INF_") == 0) type |= 0x40;
-        else if (key.compare(0, 4, "WRN_") == 0) type |= 0x30;
+    if ((type & MB_ICONMASK) == 0) {
+        if (key.compare(0, 4, "ERR_") == 0) type |= MB_ICONSTOP;
+        else if (key.compare(0, 4, "QST_") == 0) type |= MB_ICONQUESTION;
+        else if (key.compare(0, 4, "INF_") == 0) type |= MB_ICONINFORMATION;
+        else if (key.compare(0, 4, "WRN_") == 0) type |= MB_ICONEXCLAMATION;
     }
-    if (key.compare(0, 4, "QST_") == 0 && (type & kButtonMask) == 0) type |= 4;
+    if (key.compare(0, 4, "QST_") == 0 && (type & MB_TYPEMASK) == 0) type |= MB_YESNO;
     return type;
 }
 
 const char* TypePrefix(unsigned type) {
-    switch (type & kIconMask) {
-        case 0x10: return "Stop:  ";
-        case 0x20: return "Query: ";
-        case 0x30: return "Alert: ";
-        case 0x40: return "Info:  ";
+    switch (type & MB_ICONMASK) {
+        case MB_ICONSTOP: return "Stop:  ";
+        case MB_ICONQUESTION: return "Query: ";
+        case MB_ICONEXCLAMATION: return "Alert: ";
+        case MB_ICONINFORMATION: return "Info:  ";
         default: return "Note:  ";
     }
 }

@@ -27,7 +27,7 @@ int DaysBeforeMonth(int month) { return month <= 1 ? 0 : kHalfMonthEnd[2 * (mont
 bool KeyIs(const char* key, const char* name) { return key && std::strcmp(key, name) == 0; }
 
 void ReportUnknownFormat(const char* what, const char* unitKey) {
-    AppMessageBox("ERR_DATE_UNKNOWN_FORMAT", what, unitKey, 0x01 | 0x02, 0);
+    AppMessageBox("ERR_DATE_UNKNOWN_FORMAT", what, unitKey, MSG_SILENT | MSG_ASSERT, 0);
 }
 
 const char* Keep(const char* scratchName, const std::string& text) {

@@ -6,12 +6,12 @@
 
 #include "framework/util/message.h"
 #include "framework/util/titles.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
 /// Message-box type: OK with the exclamation icon; answers OK and Cancel.
-constexpr unsigned kWarningOk = 0x30;
-constexpr int kIdOk = 1;
+constexpr unsigned kWarningOk = MB_ICONEXCLAMATION | MB_OK;
 
 }  // namespace
 
@@ -22,6 +22,6 @@ int ShowOnceDialog(const char* captionKey, bool* remembered, const char* message
     std::string caption;
     if (captionKey && host->titles) caption = host->titles->Lookup(captionKey, TITLE_GET);
     int button = TitlesMessageBox(*host, {messageKey, nullptr, nullptr, 0, kWarningOk, caption.c_str()});
-    if (button == kIdOk) *remembered = true;
+    if (button == IDOK) *remembered = true;
     return button;
 }

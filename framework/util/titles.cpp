@@ -12,6 +12,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
 #include "framework/util/orvix_thread.h"
 #include "framework/util/resources.h"
 #include "framework/util/session_log.h"
@@ -316,7 +317,7 @@ void CTitleTables::SaveUser(const std::string& path) {
         TitlesMessageBox(host, {"MB_COULDNT_OPEN_USERTXT", nullptr, nullptr, 0, 0, nullptr});
         return;
     }
-    NotifyHost(host, 1792, nullptr);
+    NotifyHost(host, NOTIFY_BUSY_BEGIN, nullptr);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         TitlesMessageBox(host, {"MB_COULDNT_OPEN_USERTXT", nullptr, nullptr, 0, 0, nullptr});
@@ -335,7 +336,7 @@ void CTitleTables::SaveUser(const std::string& path) {
         if (out) m_user.modified = false;
         else TitlesMessageBox(host, {"MB_COULDNT_OPEN_USERTXT", nullptr, nullptr, 0, 0, nullptr});
     }
-    NotifyHost(host, 1793, nullptr);
+    NotifyHost(host, NOTIFY_BUSY_END, nullptr);
 }
 
 namespace {

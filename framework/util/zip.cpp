@@ -18,13 +18,15 @@
 #include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
+#include "platform/message_box/message_box.h"
 
 namespace {
 
 constexpr size_t kBlockSize = 16384;
 constexpr size_t kMaxPathLength = PATH_MAX - 1;
-constexpr unsigned kYesNoCancelQuestion = 0x03 | 0x20;
-constexpr int kAnswerCancel = 2, kAnswerNo = 7, kAnswerYesToAll = 262;
+constexpr unsigned kYesNoCancelQuestion = MB_YESNOCANCEL | MB_ICONQUESTION;
+/// The answer "Yes to all" of the overwrite question.
+constexpr int kAnswerYesToAll = 262;
 
 int Notify(int code, void* data = nullptr) {
     const MessageHost* host = MessageAppHost();
@@ -124,7 +126,7 @@ bool AskOverwrite(const std::string& fileName, bool& overwriteAll) {
     std::string text = " The file already exists:\n " + fileName + " ";
     NotifyMessageBox question{text.c_str(), "Overwrite?", kYesNoCancelQuestion};
     int answer = Notify(NOTIFY_MESSAGE_BOX, &question);
-    if (answer == kAnswerNo || answer == kAnswerCancel) return false;
+    if (answer == IDNO || answer == IDCANCEL) return false;
     if (answer == kAnswerYesToAll) overwriteAll = true;
     return true;
 }

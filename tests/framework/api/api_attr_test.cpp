@@ -4,9 +4,9 @@
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_visual.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/notify.h"
 #include "tests/support/fake_catalog.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "framework/catalog/fn.h"
 #include "framework/catalog/listing.h"
+#include "framework/util/notify.h"
 #include "tests/framework/catalog/ptr_fixture.h"
 
 namespace {
@@ -80,13 +81,13 @@ TEST_F(RemoteFixture, RemoteShowsAndSetsTheTargetThroughThePointer) {
     EXPECT_EQ(climate->GetObj(0), wet);
     EXPECT_EQ(catalog.interlocks, std::vector<std::string>{"IL_CLIMATE:CLIMATE_PTR"});
     EXPECT_EQ(catalog.TaskNames(), std::vector<std::string>{"FN_READS_CLIMATE"});
-    EXPECT_TRUE(catalog.WasTold(kNotifyAttrChanged, remote));  // the remote's views refresh
+    EXPECT_TRUE(catalog.WasTold(NOTIFY_ATTR_CHANGED, remote));  // the remote's views refresh
     EXPECT_EQ(remote->SetStr("climates\\wet", 0, 0, 70, ""), 0);
     EXPECT_EQ(catalog.interlocks.size(), 1u);  // no change, no interlock
 
     catalog.told.clear();
     climate->Changed(0);  // a change of the target reaches the remote
-    EXPECT_TRUE(catalog.WasTold(kNotifyAttrChanged, remote));
+    EXPECT_TRUE(catalog.WasTold(NOTIFY_ATTR_CHANGED, remote));
 }
 
 TEST_F(RemoteFixture, PointerEntryWithoutObjectGivesNoTarget) {

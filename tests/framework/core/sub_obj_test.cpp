@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/catalog/attr_visual.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"

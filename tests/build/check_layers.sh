@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The layers are one-way: every #include "..." of the code folders follows an edge of the table
+# below (folder -> folders it may include), else the file and line are printed and the check
+# fails. A folder is framework/<x>, science/<x>, gui/<x>, import/<x>, platform/<x>, or app.
+set -u
+
+# Prints "file:line: includes target (from -> to)" for every include of the tree in $1 that
+# the table does not allow.
+check_tree() {
+  (
+    cd "$1" || exit 1
+    grep -rnE '^\s*#\s*include\s*"' --include='*.h' --include='*.cpp' \
+      framework science platform app gui import 2>/dev/null |
+      awk -v pending=" $(echo $pending_api_includes) " '
+        # The folder of a path, or "" for a path outside the code folders.
+        function folder(path,   parts, n) {
+          n = split(path, parts, "/")
+          if (parts[1] == "app") return "app"
+          if (n >= 3 && parts[1] ~ /^(framework|science|gui|import|platform)$/) return parts[1] "/" parts[2]
+          return ""
+        }
+        # The table, lowest layer first: what a folder may include besides itself.
+        function allowed(from, to) {
+          if (from == to || to ~ /^platform\//) return 1
+          if (from ~ /^platform\//) return 0
+          if (from == "framework/util") return 0
+          if (from == "framework/database") return to == "framework/util"
+          # The object model: catalog and core are one layer.
+          if (from == "framework/catalog" || from == "framework/core")
+            return to ~ /^framework\/(catalog|core|database|util)$/
+          if (from == "framework/api") return to ~ /^framework\//
+          if (from ~ /^science\//) return to ~ /^science\// || to ~ /^framework\/(catalog|core|database|util)$/
+          if (from == "app" || from ~ /^(gui|import)\//) return 1
+          return 0
+        }
+        {
+          file = $0; sub(/:.*/, "", file)
+          line = $0; sub(/^[^:]*:/, "", line); sub(/:.*/, "", line)
+          target = $0; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
+          from = folder(file); to = folder(target)
+          if (to == "") {
+            print file ":" line ": includes " target ", which is not rooted at a code folder"
+          } else if (target == "framework/api/orvix.h" && index(pending, " " file " ")) {
+          } else if (!allowed(from, to)) {
+            print file ":" line ": includes " target " (" from " -> " to ")"
+          }
+        }'
+  )
+}
+
+# Files that still define C entries of the function API and so include framework/api/orvix.h;
+# they leave this list as their entries move into framework/api/api_*.cpp.
+pending_api_includes="
+  framework/catalog/attr.cpp
+  framework/catalog/attr_catalog.cpp
+  framework/catalog/bool_attr.cpp
+  framework/catalog/catalog_loader.cpp
+  framework/catalog/catalog_store.cpp
+  framework/catalog/float_attr.cpp
+  framework/catalog/fn_catalog.cpp
+  framework/catalog/fn_dep_dump.cpp
+  framework/catalog/list_attr.cpp
+  framework/catalog/menu.cpp
+  framework/catalog/param_access.cpp
+  framework/catalog/science_util.cpp
+  framework/core/core_services.cpp
+  framework/core/file_sys.cpp
+  framework/core/fileset.cpp
+  framework/core/obj_ops.cpp
+  framework/core/obj_xml.cpp
+  framework/core/orvix_core.cpp
+  framework/core/preferences.cpp
+  framework/core/sub_obj.cpp
+  framework/util/disk_file.cpp
+  framework/util/model_date.cpp
+  framework/util/number_text.cpp
+  framework/util/orvix_thread.cpp
+  framework/util/registry.cpp
+  framework/util/titles.cpp
+  framework/util/xml_codec.cpp
+  framework/util/xml_doc.cpp
+"
+
+status=0
+
+# The check itself must see an upward include: one in a scratch tree, beside an allowed one.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/framework/util" "$scratch/framework/core"
+printf '#include "framework/core/b.h"\n' > "$scratch/framework/util/a.h"
+printf '#include "framework/util/a.h"\n' > "$scratch/framework/core/b.h"
+seen=$(check_tree "$scratch")
+if [ "$seen" != "framework/util/a.h:1: includes framework/core/b.h (framework/util -> framework/core)" ]; then
+  echo "the check missed an upward include or flagged an allowed one:"; echo "$seen"; status=1
+fi
+
+hits=$(check_tree "$EROVAN2_SOURCE_DIR")
+if [ -n "$hits" ]; then
+  echo "includes against the layers:"; echo "$hits"; status=1
+fi
+
+for file in $pending_api_includes; do
+  if ! grep -qE '^\s*#\s*include\s*"framework/api/orvix.h"' "$EROVAN2_SOURCE_DIR/$file" 2>/dev/null; then
+    echo "$file no longer includes framework/api/orvix.h: take it off pending_api_includes"; status=1
+  fi
+done
+
+[ $status -eq 0 ] && echo "1 passed, 0 failed"
+exit $status

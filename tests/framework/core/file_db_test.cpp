@@ -7,6 +7,7 @@
 
 #include "framework/catalog/str_attr.h"
 #include "framework/core/fileset.h"
+#include "platform/message_box/message_box.h"
 #include "tests/framework/core/file_sys_fixture.h"
 
 using filesystest::FileSysFixture;
@@ -14,9 +15,6 @@ using filesystest::g_registry;
 using testenv::MessageCapture;
 
 namespace {
-
-constexpr int kIdOk = 1;
-constexpr int kIdYes = 6;
 
 /// A record with one object pointer per (type, items text) pair.
 std::string PointerRecord(std::initializer_list<std::pair<const char*, const char*>> pointers) {
@@ -231,7 +229,7 @@ TEST_F(FileDbFixture, ADesktopDatabaseIsConvertedOrItsObjectDatabaseOpened) {
     EXPECT_FALSE(files.DBOpenAlternate(mdb.c_str()));
     EXPECT_TRUE(converted.empty());
 
-    MessageCapture::answers = {kIdOk};
+    MessageCapture::answers = {IDOK};
     dialogAnswers = {gdb};
     EXPECT_TRUE(files.DBOpenAlternate(mdb.c_str()));
     EXPECT_EQ(converted, std::vector<std::string>{mdb + " -> " + gdb});
@@ -241,7 +239,7 @@ TEST_F(FileDbFixture, ADesktopDatabaseIsConvertedOrItsObjectDatabaseOpened) {
 
     ASSERT_EQ(testenv::WriteFile("desktop/farm.gdb", "x"), gdb);
     MessageCapture::asked.clear();
-    MessageCapture::answers = {kIdOk, kIdYes};  // ... and Yes to QST_GDB_FOUND
+    MessageCapture::answers = {IDOK, IDYES};  // ... and Yes to QST_GDB_FOUND
     EXPECT_TRUE(files.DBOpenAlternate(mdb.c_str()));
     EXPECT_EQ(converted.size(), 1u);
     EXPECT_EQ(MessageCapture::Keys(), (std::vector<std::string>{"WRN_CONVERT_MDB", "QST_GDB_FOUND"}));

@@ -6,6 +6,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/str_attr.h"
+#include "platform/message_box/message_box.h"
 #include "tests/framework/core/file_sys_fixture.h"
 
 using filesystest::FileSysFixture;
@@ -13,15 +14,12 @@ using testenv::MessageCapture;
 
 namespace {
 
-constexpr int kIdYes = 6;
-constexpr int kIdCancel = 2;
-
 }  // namespace
 
 TEST_F(FileSysFixture, ANeverStoredUnreferencedFileIsOfferedForSavingOnClose) {
     CFileObj* file = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
     ASSERT_NE(file, nullptr);
-    MessageCapture::answers = {kIdCancel};
+    MessageCapture::answers = {IDCANCEL};
     EXPECT_EQ(file->CloseView(0), 2);
     ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_SAVE_DLG_YN"});
     EXPECT_EQ(MessageCapture::asked[0].arg1, "PROFILE");
@@ -29,7 +27,7 @@ TEST_F(FileSysFixture, ANeverStoredUnreferencedFileIsOfferedForSavingOnClose) {
     EXPECT_EQ(MessageCapture::asked[0].type, 36u);
     EXPECT_EQ(files.FindOpenFile("profiles\\fresh"), file);
 
-    MessageCapture::answers = {kIdYes};
+    MessageCapture::answers = {IDYES};
     EXPECT_EQ(file->CloseView(0), 1);
     EXPECT_EQ(files.FindOpenFile("profiles\\fresh"), nullptr);
     EXPECT_EQ(store->Data("profiles\\fresh").find("<Obj>"), 2u);  // Yes saved it before the close

@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/catalog/str_attr.h"
+#include "platform/message_box/message_box.h"
 #include "tests/framework/core/file_sys_fixture.h"
 
 using filesystest::FileSysFixture;
 using testenv::MessageCapture;
 
 namespace {
-
-constexpr int kIdYes = 6;
-constexpr int kIdNo = 7;
-constexpr int kIdCancel = 2;
 
 /// A store whose object nodes take their data but never close, as a store does when its
 /// write fails.
@@ -304,11 +301,11 @@ TEST_F(FileSaveFixture, CloseFilesRules) {
 TEST_F(FileSaveFixture, CloseFilesWithFlag1AsksAndCancelKeepsTheFileShown) {
     CFileObj* file = Open("profiles\\hill");
     file->SetModified(1);
-    MessageCapture::answers = {kIdCancel};
+    MessageCapture::answers = {IDCANCEL};
     EXPECT_EQ(files.CloseFiles(0x3), 0);
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_SAVE_DLG_YNC"});
     EXPECT_EQ(Count(NOTIFY_OBJ_SHOW), 1);
-    MessageCapture::answers = {kIdYes};
+    MessageCapture::answers = {IDYES};
     EXPECT_EQ(files.CloseFiles(0x3), 1);
     EXPECT_EQ(files.FindOpenFile("profiles\\hill"), nullptr);
 }
@@ -338,13 +335,13 @@ TEST_F(FileSaveFixture, CancelStopsCloseAllFilesWithTheRestOpenAndTheLockRelease
     CFileObj* second = files.FileOpen("profiles\\two", 0x4001, nullptr);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    MessageCapture::answers = {kIdCancel};
+    MessageCapture::answers = {IDCANCEL};
     files.CloseAllFiles(CF_ASK | 0x2);
     EXPECT_EQ(files.GetItemCount(), 2);  // never stored: the first question was cancelled
     EXPECT_EQ(links.locks, 0);
     EXPECT_NE(CommandLog().find("<user name='CloseAllFiles' />"), std::string::npos);
 
-    MessageCapture::answers = {kIdNo, kIdNo};
+    MessageCapture::answers = {IDNO, IDNO};
     files.CloseAllFiles(CF_LOG_APP);
     EXPECT_EQ(files.GetItemCount(), 0);
     EXPECT_FALSE(store->HasObject("profiles\\one"));  // No: the placeholders went with them

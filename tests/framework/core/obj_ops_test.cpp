@@ -8,15 +8,13 @@
 
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/str_attr.h"
+#include "platform/message_box/message_box.h"
 #include "tests/framework/core/file_sys_fixture.h"
 
 using filesystest::FileSysFixture;
 using testenv::MessageCapture;
 
 namespace {
-
-constexpr int kIdYes = 6;
-constexpr int kIdNo = 7;
 
 struct ObjOpsFixture : FileSysFixture {
     CFileObj* source = nullptr;
@@ -94,7 +92,7 @@ TEST_F(ObjOpsFixture, TheNameDialogAsksAgainUntilANameIsAccepted) {
 TEST_F(ObjOpsFixture, ATemporaryCloneMayTakeAnExistingNameWhenTheUserAgrees) {
     Store("profiles\\temp\\taken");
     dialogAnswers = {"taken", "taken"};
-    MessageCapture::answers = {kIdNo, kIdYes};
+    MessageCapture::answers = {IDNO, IDYES};
     CFileObj* clone = CSubObj::CloneAs(source, "profiles\\north\\ridge", CLONE_ASK_NAME | CLONE_TEMPORARY);
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetFullName(), "profiles\\temp\\taken");
@@ -136,8 +134,8 @@ TEST_F(ObjOpsFixture, TheSaveQuestionOfEachKindOfFile) {
         source->SetModified(1);
         source->SetTemporary(c.temporary);
         MessageCapture::asked.clear();
-        MessageCapture::answers = {kIdNo};
-        EXPECT_EQ(source->AskSave(c.flags), kIdNo);
+        MessageCapture::answers = {IDNO};
+        EXPECT_EQ(source->AskSave(c.flags), IDNO);
         ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{c.key}) << c.flags << c.temporary;
         EXPECT_EQ(MessageCapture::asked[0].type, c.type) << c.key;
         EXPECT_EQ(MessageCapture::asked[0].arg1, "PROFILE");
@@ -155,12 +153,12 @@ TEST_F(ObjOpsFixture, TheSaveQuestionIsNotAskedOfFilesThatNeedNoSaving) {
     source->SetModified(0);
     for (CFileObj* file : {kept, clone, source}) {
         MessageCapture::asked.clear();
-        EXPECT_EQ(file->AskSave(2), kIdNo) << file->GetFullName();
+        EXPECT_EQ(file->AskSave(2), IDNO) << file->GetFullName();
         EXPECT_TRUE(MessageCapture::asked.empty()) << file->GetFullName();
     }
     source->SetModified(1);
     core.SetState(DLLSTATE_CLOSING);
-    EXPECT_EQ(source->AskSave(2), kIdNo) << "the core is closing";
+    EXPECT_EQ(source->AskSave(2), IDNO) << "the core is closing";
     core.ClearState(DLLSTATE_CLOSING);
     EXPECT_TRUE(MessageCapture::asked.empty());
 }
@@ -168,17 +166,17 @@ TEST_F(ObjOpsFixture, TheSaveQuestionIsNotAskedOfFilesThatNeedNoSaving) {
 TEST_F(ObjOpsFixture, YesSavesAFileUnderItsNameAndATemporaryFileThroughItsOwnSave) {
     CFileObj* fresh = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
     ASSERT_TRUE(fresh && fresh->IsNeverStored());
-    MessageCapture::answers = {kIdYes};
-    EXPECT_EQ(fresh->AskSave(0), kIdYes);
+    MessageCapture::answers = {IDYES};
+    EXPECT_EQ(fresh->AskSave(0), IDYES);
     EXPECT_TRUE(store->HasObject("profiles\\fresh"));
     EXPECT_FALSE(fresh->IsNeverStored());
     EXPECT_TRUE(dialogs.empty());
 
     source->SetModified(1);
     source->SetTemporary(true);
-    MessageCapture::answers = {kIdYes};
+    MessageCapture::answers = {IDYES};
     dialogAnswers = {"profiles\\kept"};
-    EXPECT_EQ(source->AskSave(0), kIdYes);
+    EXPECT_EQ(source->AskSave(0), IDYES);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].kind, DbDialogRequest::SAVE);
     EXPECT_TRUE(store->HasObject("profiles\\kept"));
@@ -189,7 +187,7 @@ TEST_F(ObjOpsFixture, TheDeleteQuestionDeletesTheStoredRecordOnYesOrNoAnswer) {
     struct Case {
         int answer;
         bool deleted;
-    } cases[] = {{kIdNo, false}, {kIdYes, true}, {0, true}};
+    } cases[] = {{IDNO, false}, {IDYES, true}, {0, true}};
     for (const Case& c : cases) {
         if (!store->HasObject("profiles\\doomed")) Store("profiles\\doomed");
         CFileObj* file = files.FileOpen("profiles\\doomed", 1, nullptr);

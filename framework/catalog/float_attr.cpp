@@ -572,7 +572,8 @@ void CFloat::ReportOutOfRange(const char* text, int index, int flags) {
         message += "\nAttr: " + m_name + "\nAttr: '" + fileName + "'\nIndex: " + std::to_string(index) + " of " +
                    std::to_string(GetCount());
     }
-    AppMessageBox("MB_VALUE_DATA_OUT_OF_RANGE_BAIL", message.c_str(), TitleOf(m_name).c_str(), (flags & 4) ? 1 : 0, 0);
+    AppMessageBox("MB_VALUE_DATA_OUT_OF_RANGE_BAIL", message.c_str(), TitleOf(m_name).c_str(),
+                  (flags & 4) ? MSG_SILENT : 0, 0);
     remembered = name;
 }
 

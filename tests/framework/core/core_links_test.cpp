@@ -30,22 +30,19 @@
 #include "framework/database/memory_store.h"
 #include "framework/util/disk_file.h"
 #include "tests/support/fake_catalog.h"
+#include "tests/support/started_core.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-COrvixCore* Start(COrvixCore& core, const std::string& root) {
-    std::vector<std::string> words = {"prog", "/DirRoot=" + root};
-    std::vector<const char*> argv;
-    for (const std::string& w : words) argv.push_back(w.c_str());
-    return core.Init(static_cast<int>(argv.size()), argv.data());
-}
+using testenv::StartCore;
+using testenv::TestModelCatalog;
 
 TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
     CAttrLinks* before = &AttrLinks();
     auto owned = std::make_unique<COrvixCore>();
     COrvixCore& core = *owned;
-    ASSERT_EQ(Start(core, testenv::MakeDir("links-root")), &core) << OrvixGetLastError(nullptr);
+    ASSERT_EQ(StartCore(core, testenv::MakeDir("links-root")), &core) << OrvixGetLastError(nullptr);
     EXPECT_EQ(core.ScienceVersion(), 20231213);
     EXPECT_GT(ObjTypes().GetSize(), 100);
     EXPECT_EQ(ObjTypes()[0]->GetName(), "COEFFICIENTS");  // the shared catalog's types first
@@ -130,20 +127,12 @@ int FnLinksOut(CAttr*, CSubObj* object) {
 ORVIX_REGISTER_FN(FnLinksMid);
 ORVIX_REGISTER_FN(FnLinksOut);
 
-/// Puts the built-in catalogs back however the test ends.
-struct TestModelCatalog {
-    explicit TestModelCatalog(const char* fixture = "links_model.xml") {
-        CatalogSourceTexts().model = testenv::ReadFile(testenv::SourceDir() + "/tests/fixtures/catalog/" + fixture);
-    }
-    ~TestModelCatalog() { CatalogSourceTexts().Reset(); }
-};
-
 double Value(CAttr* attr) { return attr->GetFloat(0, 0, kVariantInterval, ""); }
 
 TEST(CoreLinks, AnEditThroughTheCoreLinksQueuesAndRunsWhatReadsIt) {
     TestModelCatalog catalog;
     COrvixCore core;
-    ASSERT_EQ(Start(core, testenv::MakeDir("links-engine-root")), &core) << OrvixGetLastError(nullptr);
+    ASSERT_EQ(StartCore(core, testenv::MakeDir("links-engine-root")), &core) << OrvixGetLastError(nullptr);
     CEngineBase* engine = OrvixGetEngine(&core);
     ASSERT_NE(engine, nullptr);
     {
@@ -209,7 +198,7 @@ struct PointerFilesFixture : ::testing::Test {
     CMemoryStore* store = nullptr;
 
     void SetUp() override {
-        ASSERT_EQ(Start(core, testenv::MakeDir("links-pointer-root")), &core) << OrvixGetLastError(nullptr);
+        ASSERT_EQ(StartCore(core, testenv::MakeDir("links-pointer-root")), &core) << OrvixGetLastError(nullptr);
         auto owned = std::make_unique<CMemoryStore>();
         store = owned.get();
         files.AttachStore(std::move(owned), "memory");

@@ -491,7 +491,9 @@ void CPtrAttr::Changed(int flags) {
 }
 
 void CPtrAttr::CopyFrom(CAttr* other, bool keepBound) {
-    if (!other || other->GetCount() <= 0) throw CInvalidArgException("copy from an attribute without entries");
+    // A pointer saved with no entries reads back as one; copying it empties this one.
+    if (!other || (other->GetCount() <= 0 && !dynamic_cast<CPtrAttr*>(other)))
+        throw CInvalidArgException("copy from an attribute without entries");
     for (int i = m_objs.GetSize() - 1; i >= 0; --i) SetEntryObj(i, nullptr);
     CStrAttr::CopyFrom(other, keepBound);
     for (int i = m_objs.GetSize() - 1; i >= 0; --i) SetEntryObj(i, nullptr);

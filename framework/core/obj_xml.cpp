@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -159,8 +160,6 @@ std::string PrepareText(const std::string& text) {
     return prepared;
 }
 
-/// A read attribute that an attribute already held takes over: the held one gets its
-/// contents and its place in the map, the read one goes. The attribute that stays.
 /// Removes every entry of the object's map that holds the attribute, under whatever name.
 void ForgetEntries(CSubObj& object, const CAttr* attr) {
     CStringArray keys;
@@ -170,13 +169,16 @@ void ForgetEntries(CSubObj& object, const CAttr* attr) {
     for (const std::string& key : keys) object.Attrs().RemoveKey(key);
 }
 
+/// A read attribute that an attribute already held takes over: the held one gets its
+/// contents and its place in the map, the read one goes (also when the copy fails). The
+/// attribute that stays.
 CAttr* MergeIntoHeld(CSubObj& object, CAttr* read, CAttr* held) {
     if (!held || held == read) return read;
-    held->CopyFrom(read, false);
+    std::unique_ptr<CAttr> owned(read);
     read->ForgetFn();
     ForgetEntries(object, read);
-    delete read;
     object.Attrs().SetAt(held->GetName(), held);
+    held->CopyFrom(read, false);
     return held;
 }
 
@@ -300,12 +302,18 @@ void CSubObj::TakeOverReadAttrs(CSubObj& scratch, bool hasScience) {
         if (attr && attr->GetOwner() == &scratch) read.Add(attr);
     });
     scratch.m_attrs.RemoveAll();
-    for (CAttr* attr : read) {
+    for (int i = 0; i < read.GetSize(); ++i) {
+        CAttr* attr = read[i];
         CAttr* held = GetAttr(attr->GetName().c_str(), kFindHeld);
-        if (held && held != attr)
-            MergeIntoHeld(*this, attr, held);
-        else
-            attr->MoveToObject(this);
+        try {
+            if (held && held != attr)
+                MergeIntoHeld(*this, attr, held);
+            else
+                attr->MoveToObject(this);
+        } catch (...) {  // the attributes not yet taken over go with the failed load
+            for (int j = i + 1; j < read.GetSize(); ++j) delete read[j];
+            throw;
+        }
     }
     if (hasScience) {
         CSubObj* file = GetFile();

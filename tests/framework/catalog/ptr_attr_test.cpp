@@ -278,7 +278,12 @@ TEST_F(PtrFixture, DefaultsAndCopies) {
     EXPECT_EQ(copy->GetObj(1), storm);
     EXPECT_EQ(catalog.BagSize(storm), 2);
     CPtrAttr empty(nullptr, "MAN_PTR", nullptr);
-    EXPECT_THROW(copy->CopyFrom(&empty, false), CInvalidArgException);
+    copy->CopyFrom(&empty, false);  // a pointer stored with no entries
+    EXPECT_EQ(copy->GetCount(), 0);
+    EXPECT_EQ(catalog.BagSize(storm), 1) << "the copy's entries left the bag";
+    CStrAttr text(nullptr, "DESC", nullptr);
+    EXPECT_THROW(copy->CopyFrom(&text, false), CInvalidArgException) << "no entries and no pointer";
+    EXPECT_THROW(copy->CopyFrom(nullptr, false), CInvalidArgException);
 }
 
 TEST_F(PtrFixture, WalkBeforeClosingResolvesEveryReferencedFileOnce) {

@@ -264,6 +264,21 @@ TEST_F(PointerFilesFixture, PointersOpenStoredFilesAndKeepTheirBagsOfReferrers) 
     EXPECT_EQ(dynamic_cast<CFileObj*>(reopened)->Referrers().Count(man), 1u);
 }
 
+TEST_F(PointerFilesFixture, APointerStoredWithoutEntriesReadsIntoTheHeldOne) {
+    CFileObj* field = Open("profiles\\field");
+    ASSERT_NE(field, nullptr);
+    CPtrAttr* man = Pointer(field, "MAN_PTR");
+    ASSERT_EQ(man->SetStr("managements\\corn", 0, 0, 70, ""), 1);
+    auto* corn = dynamic_cast<CFileObj*>(man->GetObj(0));
+    ASSERT_NE(corn, nullptr);
+    testenv::MessageCapture messages;
+    ASSERT_TRUE(field->LoadXML("<Obj><ObR><Name>MAN_PTR</Name><Data></Data><Type>MANAGEMENT</Type></ObR></Obj>", 0x28));
+    EXPECT_TRUE(messages.asked.empty());
+    EXPECT_EQ(field->FindAttr("MAN_PTR"), man) << "the held pointer stays";
+    EXPECT_EQ(man->GetCount(), 0);
+    EXPECT_EQ(corn->Referrers().Count(man), 0u);
+}
+
 TEST_F(PointerFilesFixture, UniquePointersCloneFilesOfTheFileSystem) {
     CFileObj* field = Open("profiles\\field");
     ASSERT_NE(field, nullptr);

@@ -409,8 +409,9 @@ protected:
     void OnRowsChanged(int index, int flags, bool removed);
     /// Insert or Remove on an attribute that is not a root: message, last error, -1.
     int RefuseResize(const char* operation, int flags);
-    /// Stores an integer at a flat index inside the values; the integer kinds override it.
-    virtual void StoreInt(int flatIndex, int value);
+    /// Stores an integer at a flat index inside the values: 1 stored, 0 already there, -1 for
+    /// a kind without integer values (the integer kinds override it).
+    virtual int StoreInt(int flatIndex, int value);
     /// Every visual lays itself out again.
     void AdjustVisualSizes();
     /// Loaded values that are not choices of the listing: the choice in its own case, or

@@ -174,7 +174,7 @@ int CAttr::SetAllFloat(CAttr* attr, double value, const char* unit) {
     return result;
 }
 
-void CAttr::StoreInt(int, int) {}
+int CAttr::StoreInt(int, int) { return -1; }
 
 int CAttr::SetIntAt(CAttr* attr, int value, int col, int row) {
     if (!attr) return 0;
@@ -184,10 +184,9 @@ int CAttr::SetIntAt(CAttr* attr, int value, int col, int row) {
     }
     int index = attr->FlatIndex(col, row);
     if (index < 0 || index >= attr->GetCount()) return -1;
-    if (attr->GetInt(index, 0) == value) return 0;
-    attr->StoreInt(index, value);
-    attr->Changed(CHANGED_VALUE);
-    return 1;
+    int stored = attr->StoreInt(index, value);
+    if (stored == 1) attr->Changed(CHANGED_VALUE);
+    return stored;
 }
 
 int CAttr::SetAllInt(CAttr* attr, int value) {

@@ -22,11 +22,16 @@ int DataItemsToRead(CAttr* attr, const CXmlNode* data) {
     return std::min(n, attr->GetSize());
 }
 
+int StoreIntValue(int& slot, int value) {
+    if (slot == value) return 0;
+    slot = value;
+    return 1;
+}
+
 int StoreIntAt(CAttr* attr, RArray<int>& values, int value, int col, int row) {
     int index = attr->FlatIndex(col, row);
     if (index < 0 || index >= values.GetSize()) return -1;
-    if (values[index] == value) return 0;
-    values[index] = value;
+    if (!StoreIntValue(values[index], value)) return 0;
     attr->Changed(CHANGED_VALUE);
     return 1;
 }

@@ -12,6 +12,8 @@ const CXmlNode* DataElement(const CXmlNode* element);
 /// smaller count; -1 when a bound attribute with a calculation function must ignore them
 /// (it is then made not current).
 int DataItemsToRead(CAttr* attr, const CXmlNode* data);
+/// Stores value in slot: 0 when it is there already, else 1.
+int StoreIntValue(int& slot, int value);
 /// Stores value at the flat index of (col, row) of values: -1 for an index outside the
 /// values, 0 when the value is there already, else 1 after Changed (0x40).
 int StoreIntAt(CAttr* attr, RArray<int>& values, int value, int col, int row);

@@ -67,6 +67,8 @@ void CBoolean::RemoveValue(int index, int) {
     if (index >= 0 && index < GetCount() && GetCount() >= 2) m_values.RemoveAt(index);
 }
 
+int CBoolean::StoreInt(int flatIndex, int value) { return StoreIntValue(m_values[flatIndex], value); }
+
 void CBoolean::AdjustToSize(bool fill) { AdjustIntsToSize(this, m_values, fill, 0); }
 
 int CBoolean::StoreStr(const char* text, int index) { return SetStr(text, index, 0, kVariantInterval, ""); }
@@ -132,6 +134,8 @@ int CBitAttr::OnClick(int flags, int index) {
 }
 
 std::string CBitAttr::GetStr(int index) { return index == 0 ? Int2Str(m_colour) : "NaN"; }
+
+int CBitAttr::StoreInt(int flatIndex, int value) { return flatIndex == 0 ? StoreIntValue(m_colour, value) : -1; }
 
 void CBitAttr::Reset() {
     CAttr::Reset();

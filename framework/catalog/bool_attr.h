@@ -43,6 +43,9 @@ public:
     /// The parameter's label of yes (":YES") or no (":NO"); the key itself without a title.
     std::string Label(bool yes);
 
+protected:
+    int StoreInt(int flatIndex, int value) override;
+
 private:
     RArray<int> m_values;
     friend class CAttrRefactBoolean;  ///< shares m_values
@@ -69,6 +72,9 @@ public:
     void ReadXmlData(const CXmlNode* element);
     /// A Windows colour value 0x00BBGGRR; -100000000 when the stored colour is missing.
     int GetColour() const { return m_colour; }
+
+protected:
+    int StoreInt(int flatIndex, int value) override;
 
 private:
     int m_colour = 0xFFFFFF;

@@ -112,6 +112,8 @@ void CDate::RemoveValue(int index, int) {
 
 void CDate::AdjustToSize(bool fill) { AdjustIntsToSize(this, m_days, fill, 0); }
 
+int CDate::StoreInt(int flatIndex, int value) { return StoreIntValue(m_days[flatIndex], value); }
+
 int CDate::SetFloat(double value, int col, int row, int variant, const char* unit) {
     if (variant != kVariantInterval && variant != kVariantCumulative) return -1;
     if (!(std::fabs(value) < 2147483648.0) || value != std::floor(value)) return -1;

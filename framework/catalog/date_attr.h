@@ -55,6 +55,9 @@ public:
 
     const RArray<int>& Days() const { return m_days; }
 
+protected:
+    int StoreInt(int flatIndex, int value) override;
+
 private:
     RArray<int> m_days;
     friend class CAttrRefactDate;  ///< shares m_days

@@ -143,6 +143,8 @@ int CPictAttr::StoreStr(const char* text, int index) {
 
 int CPictAttr::SetStr(const char* text, int col, int row, int, const char*) { return StoreStr(text, FlatIndex(col, row)); }
 
+int CPictAttr::StoreInt(int flatIndex, int value) { return flatIndex == 0 ? StoreIntValue(m_id, value) : -1; }
+
 void CPictAttr::ReadXmlData(const CXmlNode* element) {
     const CXmlNode* data = DataElement(element);
     int n = DataItemsToRead(this, data);

@@ -69,6 +69,9 @@ public:
     /// The bitmap resource identifier; -100000000 when there is none.
     int GetId() const { return m_id; }
 
+protected:
+    int StoreInt(int flatIndex, int value) override;
+
 private:
     int m_id;
 };

@@ -205,33 +205,44 @@ TEST_F(EditFixture, ValidValueBaseRules) {
 
 namespace {
 
-/// An attribute of integer values, as the integer kinds keep them.
-class TestIntAttr : public CAttr {
-public:
-    TestIntAttr() : CAttr(nullptr, "INTS", nullptr, "3", "1") {}
-    int GetCount() override { return 3; }
-    int GetInt(int col, int) override { return values[col]; }
-    void StoreInt(int index, int value) override { values[index] = value; }
-    void Changed(int flags) override { changes.push_back(flags); }
-    int values[3] = {0, 5, 0};
-    std::vector<int> changes;
-};
-
-TEST(AttrSetters, SetIntAtStoresOnlyAChangeInsideTheValues) {
+/// The integer kinds store what SetIntAt gives them and say when nothing changed; the
+/// others refuse it.
+TEST(AttrSetters, SetIntAtStoresIntoEveryIntegerKind) {
     FakeCatalog catalog;
-    TestIntAttr attr;
-    EXPECT_EQ(CAttr::SetIntAt(&attr, 5, 1, 0), 0);
-    EXPECT_TRUE(attr.changes.empty());
-    EXPECT_EQ(CAttr::SetIntAt(&attr, 7, 2, 0), 1);
-    EXPECT_EQ(attr.values[2], 7);
-    EXPECT_EQ(attr.changes, std::vector<int>{CHANGED_VALUE});
-    EXPECT_EQ(CAttr::SetIntAt(&attr, 1, 3, 0), -1);
-    EXPECT_EQ(CAttr::SetIntAt(&attr, 1, -5, 0), -1);
+    CSubObj slope(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    struct Case {
+        const char* name;
+        int kind;
+        const char* dim0;
+        const char* expected;  ///< the text at index 1 (index 0 for one-value kinds)
+    };
+    const Case cases[] = {
+        {"FLAGS", KIND_BOL, "3", "Yes"},
+        {"SOWN", KIND_DTE, "3", "1"},
+        {"LOGO", KIND_PIC, "1", "1"},
+        {"COLOUR", KIND_BIT, "1", "1"},
+    };
+    for (const Case& c : cases) {
+        catalog.Listing(c.name, "SLOPE", c.kind).dim0 = c.dim0;
+        CAttr* attr = slope.GetAttr(c.name, GA_CREATE | GA_BOUND);
+        ASSERT_NE(attr, nullptr) << c.name;
+        const int last = attr->GetCount() - 1;
+        const int at = last > 0 ? 1 : 0;
+        CAttr::SetIntAt(attr, 0, at, 0);
+        EXPECT_EQ(CAttr::SetIntAt(attr, 1, at, 0), 1) << c.name;
+        EXPECT_EQ(attr->GetStr(at), c.expected) << c.name;
+        EXPECT_EQ(CAttr::SetIntAt(attr, 1, at, 0), 0) << c.name << ": already there";
+        EXPECT_EQ(CAttr::SetIntAt(attr, 1, last + 1, 0), -1) << c.name;
+        EXPECT_EQ(CAttr::SetIntAt(attr, 1, -5, 0), -1) << c.name;
+        EXPECT_EQ(CAttr::SetAllInt(attr, 1), last > 0 ? 1 : 0) << c.name;
+        for (int i = 0; i <= last; ++i) EXPECT_EQ(attr->GetStr(i), c.expected) << c.name << " " << i;
+        EXPECT_EQ(CAttr::SetAllInt(attr, 1), 0) << c.name;
+    }
+    catalog.Listing("NOTE", "SLOPE");
+    CAttr* note = slope.GetAttr("NOTE", GA_CREATE | GA_BOUND);
+    EXPECT_EQ(CAttr::SetIntAt(note, 1, 0, 0), -1) << "a text has no integer to store";
+    EXPECT_EQ(note->GetStr(0), "");
     EXPECT_EQ(CAttr::SetIntAt(nullptr, 1, 0, 0), 0);
-    EXPECT_EQ(CAttr::SetAllInt(&attr, 7), 1);
-    EXPECT_EQ(attr.values[0], 7);
-    EXPECT_EQ(attr.values[1], 7);
-    EXPECT_EQ(CAttr::SetAllInt(&attr, 7), 0);
 }
 
 struct StatisticsFixture : ::testing::Test {

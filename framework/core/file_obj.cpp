@@ -132,7 +132,9 @@ int CFileObj::AskSave(int flags) {
 int CFileObj::CloseView(int flags) {
     const unsigned typeFlags = TypeFlags();
     const bool keptByType = typeFlags & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY);
-    if (((m_modified && (flags & CV_ASK_MODIFIED)) || (m_neverStored && IsUnreferenced())) && !keptByType && !m_clone &&
+    // A never-stored file has nothing in the database to reload: its changes are offered too.
+    const bool unsaved = m_neverStored && (m_modified || IsUnreferenced());
+    if (((m_modified && (flags & CV_ASK_MODIFIED)) || unsaved) && !keptByType && !m_clone &&
         !m_core->HasState(DLLSTATE_CLOSING) && (m_modified || m_neverStored)) {
         if (AskSave(flags) == IDCANCEL) return IDCANCEL;
     }
@@ -156,7 +158,7 @@ int CFileObj::CloseView(int flags) {
         FileSys()->DeleteFile(this, flags & CV_DELETE_MODE_2 ? 2 : 3);
         return 1;
     }
-    if (m_modified) {
+    if (m_modified && !m_neverStored) {
         Reload();
         return 1;
     }

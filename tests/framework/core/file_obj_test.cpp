@@ -91,6 +91,31 @@ TEST_F(FileSysFixture, AModifiedFileThatOthersReferToIsReloadedInsteadOfClosed) 
     reloaded->UpwardReferrers() = 0;
 }
 
+TEST_F(FileSysFixture, AModifiedNeverStoredFileThatOthersReferToIsOfferedNotReloaded) {
+    Store("profiles\\hill");
+    CFileObj* fresh = files.FileOpen("soils\\fresh", 0x4001, nullptr);
+    CFileObj* hill = files.FileOpen("profiles\\hill", 1, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(hill, nullptr);
+    links.Listing("PROFILE_SOIL", "PROFILE");
+    auto* pointer = new CStrAttr(&core, "PROFILE_SOIL", hill);
+    fresh->Referrers().Add(pointer);
+    fresh->SetModified(1);
+
+    MessageCapture::answers = {IDNO};
+    EXPECT_EQ(fresh->CloseView(0), 0);
+    EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_SAVE_DLG_YN"});
+    EXPECT_EQ(files.FindOpenFile("soils\\fresh"), fresh) << "kept open with its changes";
+    EXPECT_EQ(fresh->GetModified(), 1);
+
+    MessageCapture::answers = {IDYES};
+    EXPECT_EQ(fresh->CloseView(0), 0);
+    EXPECT_EQ(files.FindOpenFile("soils\\fresh"), fresh) << "saved, and still referred to";
+    EXPECT_FALSE(fresh->IsNeverStored());
+    EXPECT_EQ(store->Data("soils\\fresh").find("<Obj>"), 2u);
+    fresh->Referrers().RemoveAll();
+}
+
 TEST_F(FileSysFixture, ReferencedCacheStoresOnlyPlainAnswers) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);

@@ -497,6 +497,11 @@ int COrvixCore::CloseOrvix() {
     modalSubObj = nullptr;
     modalOutsideCalc = false;
     viewsContext = nullptr;
+    // The close rules run (engine first, logged, never-stored records dropped), then the
+    // database closes; whatever the rules still kept goes with the core. A core that opened
+    // nothing (one whose start failed, say) has nothing to close.
+    if (m_fileSys->GetItemCount() > 0) m_fileSys->CloseAllFiles(CF_LOG_APP | CF_TEMPORARY | CF_IN_USE | CF_NOCLOSE);
+    if (m_fileSys->Store()) m_fileSys->DBClose();
     m_fileSys->DeleteAllFiles();
     m_engine->Shutdown();
     m_logs.CloseAll();

@@ -364,6 +364,26 @@ TEST_F(FileSaveFixture, CloseAllFilesForcesReferencedFilesOnlyWithFlags0x18) {
     EXPECT_EQ(files.GetItemCount(), 1);
 }
 
+TEST_F(FileSaveFixture, ClosingTheCoreClosesFilesByTheRulesThenTheDatabase) {
+    CFileObj* fresh = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(store->HasObject("profiles\\fresh")) << "a placeholder record";
+    CFileObj* soil = Open("soils\\clay");
+    PointAt(fresh, soil);
+    Edit(fresh, "PROFILE_NAME", "mine");
+    core.CloseOrvix();
+    EXPECT_EQ(files.GetItemCount(), 0);
+    EXPECT_EQ(database->records.count("profiles\\fresh"), 0u) << "no empty file to open in the next run";
+    EXPECT_TRUE(database->records.count("soils\\clay"));
+    EXPECT_EQ(files.Store(), nullptr) << "the database was closed";
+    const std::string log = CommandLog();
+    const size_t closing = log.find("<app name='CloseOrvix' />");
+    ASSERT_NE(closing, std::string::npos) << log;
+    EXPECT_LT(closing, log.find("<app name='CloseAllFiles' />", closing)) << log;
+    EXPECT_LT(closing, log.find("name='DeleteFile' file='profiles\\fresh'", closing)) << log;
+    EXPECT_LT(closing, log.find("name='DBClose'", closing)) << log;
+}
+
 TEST_F(FileSaveFixture, CloseObjectsFirstReportsOnlyFilesOfClosableTypes) {
     CFileObj* kept = files.FileOpen("kept\\x", 0x4001, nullptr);
     ASSERT_NE(kept, nullptr);

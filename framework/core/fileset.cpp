@@ -376,13 +376,19 @@ bool ReadFileset(const char* path) {
         AppMessageBox("CLOSE_OBJECTS_FIRST", nullptr, nullptr, 0, 0);
         return false;
     }
-    // The fileset becomes a database of its own, named after the fileset.
-    auto database = std::make_unique<CMemoryStore>();
-    if (!ReadFilesetFile(path, database.get())) return false;
-    std::string baseFile = database->GetInfo("basefile");
+    // The fileset becomes a temporary database named after it, opened as the alternate one.
     std::string name = path;
-    name = name.substr(name.find_last_of("\\/") + 1);
-    files.AttachStore(std::move(database), PathWithoutExtension(name.c_str()) + ".gdb");
+    name = PathWithoutExtension(name.substr(name.find_last_of("\\/") + 1).c_str());
+    const char* temp = DiskFileTempName(name.c_str(), ".gdb");
+    if (!temp) return false;
+    const std::string databasePath = temp;
+    CMemoryStore database(MemoryDatabaseServe(databasePath));
+    if (!ReadFilesetFile(path, &database) || !files.DBOpenAlternate(databasePath.c_str())) {
+        MemoryDatabaseUnserve(databasePath);
+        DiskFileDelete(databasePath.c_str());
+        return false;
+    }
+    const std::string baseFile = files.Store() ? files.Store()->GetInfo("basefile") : std::string();
     if (!baseFile.empty()) files.FileOpen(baseFile.c_str(), FO_QUIET | FO_SHOW, nullptr);
     return true;
 }

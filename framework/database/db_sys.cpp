@@ -8,6 +8,7 @@
 #include <map>
 #include <string_view>
 
+#include "framework/database/memory_store.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
@@ -99,6 +100,8 @@ std::string DbSysSchemeOf(const std::string& location) {
 
 std::unique_ptr<QuelmDataStore> DbSysOpenDatabase(const char* location, int mode) {
     if (!location || !*location) return nullptr;
+    if (std::shared_ptr<CMemoryDatabase> served = MemoryDatabaseServed(location))
+        return std::make_unique<CMemoryStore>(served);
     auto it = Schemes().find(DbSysSchemeOf(location));
     return it == Schemes().end() ? nullptr : it->second(location, mode);
 }

@@ -2,7 +2,31 @@
 // folder is a prefix of the keys that follow it.
 #include "framework/database/memory_store.h"
 
+#include <map>
+
 #include "framework/util/text_helpers.h"
+
+namespace {
+
+std::map<std::string, std::shared_ptr<CMemoryDatabase>>& ServedDatabases() {
+    static std::map<std::string, std::shared_ptr<CMemoryDatabase>> served;
+    return served;
+}
+
+}  // namespace
+
+std::shared_ptr<CMemoryDatabase> MemoryDatabaseServe(const std::string& path) {
+    auto database = std::make_shared<CMemoryDatabase>();
+    ServedDatabases()[path] = database;
+    return database;
+}
+
+std::shared_ptr<CMemoryDatabase> MemoryDatabaseServed(const std::string& path) {
+    auto it = ServedDatabases().find(path);
+    return it == ServedDatabases().end() ? nullptr : it->second;
+}
+
+void MemoryDatabaseUnserve(const std::string& path) { ServedDatabases().erase(path); }
 
 class CMemoryStore::Node : public QuelmNode {
 public:

@@ -80,3 +80,10 @@ private:
     std::shared_ptr<CMemoryDatabase> m_db;
     bool m_open = true;
 };
+
+/// A new empty memory database served under a disk path: DbSysOpenDatabase of that path
+/// opens it in place of a file there (a fileset read as a database keeps its records here).
+std::shared_ptr<CMemoryDatabase> MemoryDatabaseServe(const std::string& path);
+/// The database served under the path; null when none.
+std::shared_ptr<CMemoryDatabase> MemoryDatabaseServed(const std::string& path);
+void MemoryDatabaseUnserve(const std::string& path);

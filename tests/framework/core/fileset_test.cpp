@@ -11,6 +11,7 @@
 
 #include "framework/catalog/str_attr.h"
 #include "framework/core/engine.h"
+#include "framework/util/disk_file.h"
 #include "framework/util/xml_doc.h"
 #include "tests/framework/core/file_sys_fixture.h"
 
@@ -269,10 +270,18 @@ TEST_F(FilesetFixture, ReadFilesetMakesTheFilesetTheDatabaseAndOpensItsBaseFile)
         "<fileset version='1.0'><metadata><meta name='basefile' content='soils\\base'/></metadata>"
         "<files><file name='soils\\base'><Obj><Filename>soils\\base</Filename></Obj></file></files></fileset>");
     ASSERT_TRUE(ReadFileset(path.c_str()));
-    EXPECT_EQ(files.DatabaseLocation(), "in.fileset.gdb");
+    const std::string location = files.DatabaseLocation();
+    EXPECT_EQ(location.rfind(DiskFileUserTempFolder() + "/in.fileset", 0), 0u) << location;
+    EXPECT_EQ(location.substr(location.size() - 4), ".gdb");
     ASSERT_NE(files.Store(), nullptr);
     EXPECT_EQ(files.Store()->GetInfo("basefile"), "soils\\base");
+    EXPECT_EQ(dynamic_cast<CMemoryStore&>(*files.Store()).TypeOfTable("soils"), "SOIL") << "opened as a database";
     EXPECT_NE(files.FindOpenFile("soils\\base"), nullptr);
+    EXPECT_TRUE(database->journal.empty()) << "the fileset's records are not in the database it replaced";
+    const std::string log = CommandLog();
+    const size_t closed = log.find("name='DBClose' file='memory'");
+    EXPECT_NE(closed, std::string::npos) << log;
+    EXPECT_LT(closed, log.find("name='DBOpen' file='" + location + "'")) << log;
 }
 
 TEST_F(FilesetFixture, TheBuiltInFilesetHoldsTheExampleObjects) {

@@ -175,7 +175,8 @@ int CSessionLogs::Printf(int log, const char* format, ...) {
 
 void CSessionLogs::CheckSize(int log) {
     Log& entry = m_logs[log];
-    if (!entry.file) return;
+    // The stack log holds one dump, written whole and replaced by the next: it has no cap.
+    if (!entry.file || log == LOG_STACK) return;
     long position = std::ftell(entry.file);
     if (position <= MaxSize(log)) return;
     WriteRaw(log, "\n<!-- PANIC: closing logfile that has grown too large. (" + std::to_string(position) +

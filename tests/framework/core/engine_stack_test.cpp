@@ -1,5 +1,5 @@
 // The engine stack dump: the document's lines, the order of tasks with equal names, the
-// state lines of tasks, and a dump replacing the previous one.
+// state lines of tasks, and a dump replacing the previous one, however large.
 #include "framework/core/engine.h"
 
 #include "tests/framework/core/engine_fixture.h"
@@ -70,6 +70,22 @@ TEST_F(EngineFixture, PositionsSortAsText) {
     size_t third = dump.find("taskid='3'");
     ASSERT_NE(tenth, std::string::npos);
     EXPECT_LT(tenth, third) << "position 10 sorts before position 2";
+}
+
+TEST_F(EngineFixture, ADumpLargerThanTheLogCapDoesNotSilenceTheNextOne) {
+    texts.titles.SetTitle("App.LogFiles.MaxSize.DEFAULT", "100", TITLE_SESSION);
+    Register("FN_A", FnNothing);
+    CAttr* out = Param(NewObject("SLOPE"), "OUT_A", "FN_A");
+    engine.AddRunFnTask(out->GetFn(), nullptr, 0);
+    EngineStackDump(&engine);
+    std::string first = StackDump();
+    EXPECT_EQ(first.find("PANIC"), std::string::npos) << first;
+    EXPECT_NE(first.find("</stack>\n"), std::string::npos) << "written whole";
+    engine.PurgeFnTasks(out->GetFn());
+    EngineStackDump(&engine);
+    std::string second = StackDump();
+    EXPECT_NE(second.find("<meta name='m_Tasks.GetSize()'      content='0' />"), std::string::npos) << second;
+    EXPECT_EQ(testenv::CountOf(second, "<?xml"), 1u);
 }
 
 }  // namespace

@@ -76,18 +76,30 @@ CAttr* CRemoteAttr::ResolveAttr(int index, int flags) {
     }
     if (!holder) return nullptr;
     CAttr* target = holder->GetAttr(info.remoteName.c_str(), flags);
-    if (target) AddRemoteAttr(target, this);
+    if (!target) return nullptr;
+    if (!info.indexName.empty()) {
+        const int at = IndexParamValue(info, index);
+        if (at < 0 || at >= target->GetCount()) return nullptr;
+    }
+    AddRemoteAttr(target, this);
     return target;
+}
+
+int CRemoteAttr::IndexParamValue(const CRemoteInfo& info, int index) {
+    CSubObj* owner = GetOwnerObj();
+    CAttr* indexAttr = owner ? owner->GetAttr(info.indexName.c_str(), kResolve) : nullptr;
+    if (!indexAttr) return 0;
+    const double value = indexAttr->GetFloat(index, 0, kVariantInterval, "");
+    // The no value, and anything beyond an int, is outside every target.
+    return value >= 0 && value < 2147483647.0 ? static_cast<int>(value) : -1;
 }
 
 int CRemoteAttr::ResolveIndex(int index) {
     if (index == kCurrentIndex) index = GetCurIndex(0);
     if (index < 0 || index >= GetCount()) return 0;
     CRemoteInfo info;
-    CSubObj* owner = GetOwnerObj();
-    if (!m_listing || !owner || !AttrLinks().ListingRemote(m_listing, info) || info.indexName.empty()) return 0;
-    CAttr* indexAttr = owner->GetAttr(info.indexName.c_str(), kResolve);
-    return indexAttr ? static_cast<int>(indexAttr->GetFloat(index, 0, kVariantInterval, "")) : 0;
+    if (!m_listing || !GetOwnerObj() || !AttrLinks().ListingRemote(m_listing, info) || info.indexName.empty()) return 0;
+    return IndexParamValue(info, index);
 }
 
 CAttr* CRemoteAttr::Forward(int& index) {

@@ -8,6 +8,8 @@
 #include "framework/catalog/attr.h"
 #include "framework/util/containers.h"
 
+struct CRemoteInfo;
+
 class CRemoteAttr : public CAttr {
 public:
     /// Takes the relation from the listing.
@@ -32,7 +34,9 @@ public:
     double GetFloat(int col, int row, int variant, const char* unit) override;
     /// The index in the target: the index parameter's value at the index, else 0.
     int ResolveIndex(int index) override;
-    /// The target attribute of an index, registered with this attribute; null without one.
+    /// The target attribute of an index, registered with this attribute; null without one,
+    /// and null when the index parameter points outside the target's values (such a cell
+    /// reads as no value and takes no write).
     CAttr* ResolveAttr(int index, int flags) override;
     CSubObj* GetObj(int index) override;
     int GetCount() override { return GetSize(); }
@@ -70,6 +74,8 @@ private:
     /// The shown text of "#ENTRY_MIXED".
     std::string MixedTitle() const;
     bool HasIndexListing() const;
+    /// The index parameter's value at an index inside the values.
+    int IndexParamValue(const CRemoteInfo& info, int index);
 
     int m_relation = 0;
     CBag<CAttr*> m_targets;

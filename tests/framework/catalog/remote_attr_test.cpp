@@ -130,6 +130,29 @@ TEST_F(RemoteFixture, TargetOfSeveralValuesIsMixedUnlessAnIndexListingExists) {
     EXPECT_DOUBLE_EQ(lengths->GetFloat(2, 0, 70, ""), 35.0);
 }
 
+TEST_F(RemoteFixture, AnIndexOutsideTheTargetReadsAsNoValueAndTakesNoWrite) {
+    WorksheetPointer();
+    catalog.Listing("SEG_LEN", "SLOPE", KIND_FLT).dim0 = "3";
+    CAttr* lengths = slope->GetAttr("SEG_LEN", GA_CREATE | GA_BOUND);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(lengths->SetFloat(10.0 * (i + 1), i, 0, 70, ""), 1);
+    catalog.Listing("WORK_SEG_LEN:IDX", "WORKSHEET", KIND_FLT).dim0 = "WORK_COMP_SLOPE_PTR";
+    Remote("WORK_SEG_AT", "SEG_LEN", REMOTE_THROUGH_POINTER, "WORK_SEG_LEN:IDX");
+    CAttr* at = worksheet->GetAttr("WORK_SEG_LEN:IDX", GA_CREATE | GA_BOUND);
+    CRemoteAttr* indexed = RemoteAttr("WORK_SEG_AT");
+    for (double outside : {-1.0e8, 7.0, 3.0, -1.0, 1.0e12}) {
+        ASSERT_GE(at->SetFloat(outside, 0, 0, 70, ""), 0) << outside;
+        EXPECT_EQ(indexed->ResolveAttr(0, 3), nullptr) << outside;
+        EXPECT_EQ(indexed->GetStr(0), "") << outside;
+        EXPECT_EQ(indexed->GetFloat(0, 0, 70, ""), -1.0e8) << outside;
+        EXPECT_FALSE(indexed->IsValidValue("35", 0, 0)) << outside;
+        EXPECT_EQ(indexed->SetStr("35", 0, 0, 70, ""), 0) << outside;
+        EXPECT_EQ(indexed->DoCmdSetStr("35", 0, 0, 70, ""), -1) << outside;
+        EXPECT_EQ(lengths->GetCount(), 3) << outside << ": the target did not grow";
+    }
+    ASSERT_EQ(at->SetFloat(2, 0, 0, 70, ""), 1);
+    EXPECT_EQ(indexed->GetStr(0), lengths->GetStr(2)) << "inside again";
+}
+
 TEST_F(RemoteFixture, DestroyedTargetOrRemoteLeavesNoStaleRegistration) {
     WorksheetPointer();
     CRemoteAttr* remote = RemoteAttr("WORK_COMP_CLIMATE_PTR");

@@ -2,6 +2,7 @@
 // catalog documents, the link and check passes, and DefineModels that runs them in order.
 #include "framework/catalog/catalog_loader.h"
 
+#include <set>
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/catalog_flags.h"
@@ -62,6 +63,29 @@ std::string_view CatalogResource(const char* name) {
 
 void ReportMissing(const char* what, const std::string& name) {
     AppMessageBox("MB_LISTING_SHOULD_EXIST", what, name.c_str(), MSG_ASSERT, 0);
+}
+
+/// The parameter a dimension, pointer or remote text names; empty for a number, an object
+/// word or a remote name that does not parse.
+std::string LinkedName(const std::string& text) {
+    if (text.empty() || StrIsNumber(text.c_str()) || text == "#OBJ_THIS" || text == "#OBJ_PARENT") return {};
+    const char* stripped = RemoteNameStripPrefix(text.c_str());
+    return stripped ? stripped : "";
+}
+
+/// True when following the links from the start names reaches the target name.
+bool Reaches(const std::map<std::string, std::vector<std::string>>& links, std::vector<std::string> pending,
+             const std::string& target) {
+    std::set<std::string> seen;
+    while (!pending.empty()) {
+        std::string name = std::move(pending.back());
+        pending.pop_back();
+        if (name == target) return true;
+        if (!seen.insert(name).second) continue;
+        auto it = links.find(name);
+        if (it != links.end()) pending.insert(pending.end(), it->second.begin(), it->second.end());
+    }
+    return false;
 }
 
 bool IsListSeparator(char c) {
@@ -318,8 +342,33 @@ int CCatalogLoader::ReadParam(const CXmlNode* element, int kind, bool remoteUp) 
         default:  // Lst, Str, SbR
             param.defaultText = defaultText;
     }
+    if (ClosesALoop(param)) {
+        AppMessageBox("Catalog parameter '%s' is dimensioned by or shows itself through others.", param.name.c_str(),
+                      nullptr, 1, 0);
+        return 0;
+    }
     m_store.AddListing(param);
     return 1;
+}
+
+bool CCatalogLoader::ClosesALoop(const CatalogParam& param) {
+    std::vector<std::string> dims, remotes;
+    // A parameter naming only itself is left to the binding, which gives it no root.
+    auto link = [&](std::vector<std::string>& links, const std::string& text) {
+        std::string name = LinkedName(text);
+        if (!name.empty() && name != param.name) links.push_back(name);
+    };
+    if (param.kind == KIND_RMT) {  // a remote is dimensioned through its pointer
+        link(dims, param.ptrAttr);
+        link(remotes, param.remAttr);
+    } else {
+        link(dims, param.d0);
+    }
+    link(dims, param.d1);
+    if (Reaches(m_dimLinks, dims, param.name) || Reaches(m_remoteLinks, remotes, param.name)) return true;
+    m_dimLinks[param.name] = std::move(dims);
+    m_remoteLinks[param.name] = std::move(remotes);
+    return false;
 }
 
 int CCatalogLoader::ReadFlags(const CXmlNode* element) {

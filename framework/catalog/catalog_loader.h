@@ -3,9 +3,11 @@
 // dump, then links and checks what was read. Also the list and flag texts of the grammar
 // and the element kind table that object XML shares.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/catalog/fn_registry.h"
 #include "framework/util/containers.h"
@@ -151,9 +153,15 @@ private:
     int ReadInterlockFn(const CXmlNode* element);
     int ReadValFn(const CXmlNode* element);
     int ReadFn(const CXmlNode* element);
+    /// True when the parameter's dimensions, or its remote target, lead back to it through
+    /// parameters read before (a walk of such a loop would never end); else remembers them.
+    bool ClosesALoop(const CatalogParam& param);
 
+    using NameLinks = std::map<std::string, std::vector<std::string>>;
     CCatalogStore& m_store;
     CStringArray m_scopes;
+    NameLinks m_dimLinks;     ///< parameter -> the parameters its dimensions name
+    NameLinks m_remoteLinks;  ///< remote parameter -> the parameter it shows
 };
 
 /// Loads the shared catalog, then the model catalog, then the dependency dump, then links

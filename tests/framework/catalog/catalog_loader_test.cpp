@@ -272,12 +272,25 @@ TEST(CatalogLoader, FailuresStopTheWalk) {
         {"ValFn with unregistered Code", "<Obj Name=\"T\"><ValFn Attr=\"MISSING\" Name=\"V\" Code=\"NoSuchExport\"/><Flt Name=\"AFTER\"/></Obj>"},
         {"InterlockFn without Code", "<InterlockFns><InterlockFn Name=\"I\"/></InterlockFns><Obj Name=\"T\"><Flt Name=\"AFTER\"/></Obj>"},
         {"CleanupFn outside a scope", "<CleanupFn Name=\"C\" Code=\"LoaderCleanup\"/><Obj Name=\"T\"><Flt Name=\"AFTER\"/></Obj>"},
+        {"dimensions that name each other", "<Obj Name=\"T\"><Flt Name=\"D_A\" d0=\"D_B\"/><Flt Name=\"D_B\" d0=\"D_A\"/><Flt Name=\"AFTER\"/></Obj>"},
+        {"a loop through d1 and a remote's pointer",
+         "<Obj Name=\"T\"><Flt Name=\"D_A\" d1=\"R\"/><Rmt Name=\"R\" RemAttr=\"X\" PtrAttr=\"P\"/><ObR Name=\"P\" d0=\"D_A\"/><Flt Name=\"AFTER\"/></Obj>"},
+        {"remotes that show each other",
+         "<Obj Name=\"T\"><Rmt Name=\"R_A\" RemAttr=\"R_B\" PtrAttr=\"#OBJ_THIS\"/><Rmt Name=\"R_B\" RemAttr=\"R_A\" PtrAttr=\"#OBJ_THIS\"/><Flt Name=\"AFTER\"/></Obj>"},
     };
     for (const Case& c : cases) {
         RecordingStore store;
         EXPECT_EQ(Load(store, c.body), 0) << c.what;
         EXPECT_EQ(store.Param("AFTER"), nullptr) << c.what;
     }
+    // Chains that share names without a loop, and a parameter naming only itself, load.
+    RecordingStore store;
+    EXPECT_EQ(Load(store, "<Obj Name=\"T\"><ObR Name=\"P\" d0=\"2\"/><Flt Name=\"A\" d0=\"P\" d1=\"P\"/>"
+                          "<Flt Name=\"B\" d0=\"A\" d1=\"P\"/><Flt Name=\"SELF\" d0=\"SELF\"/>"
+                          "<Rmt Name=\"R\" RemAttr=\"B\" PtrAttr=\"P\"/><Rmt Name=\"R2\" RemAttr=\"R\" PtrAttr=\"P\"/>"
+                          "<Flt Name=\"AFTER\"/></Obj>"),
+              1);
+    EXPECT_NE(store.Param("AFTER"), nullptr);
 }
 
 TEST(CatalogLoader, SkipsCommentAndE2ifWithEverythingInside) {

@@ -12,6 +12,7 @@
 #include "framework/core/sub_obj.h"
 #include "tests/framework/catalog/catalog_fixture.h"
 #include "tests/support/fake_catalog.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -129,6 +130,26 @@ TEST_F(CatalogStoreTest, ParametersOfEveryKindBecomeListings) {
     EXPECT_EQ(ObjTypeFindByName("SLOPE")->listingCount, 9);
     EXPECT_EQ(ObjTypeFindByName("SEG")->listingCount, 2);  // a RmtUp counts twice
     EXPECT_EQ(AttrCatalog().current, nullptr);
+}
+
+TEST_F(CatalogStoreTest, LoopsOfDimensionsOrRemotesAreRefusedAndLeaveWalksThatEnd) {
+    for (const char* input : {"dims_loop.xml", "remote_loop.xml"}) {
+        std::string text =
+            testenv::ReadFile(testenv::SourceDir() + "/tests/fuzz/corpus/catalog_loader_fuzz/" + input);
+        ASSERT_FALSE(text.empty()) << input;
+        CCatalogTablesStore store(version);
+        CCatalogLoader loader(store);
+        EXPECT_EQ(loader.LoadCatalogText(text.data(), text.size(), input), 0) << input;
+        EXPECT_EQ(AttrCatalog().Find("AFTER"), nullptr) << input;
+        store.LinkCatalog();
+        store.CheckCatalog();
+        AttrCatalog().ForEach([&](const std::string& name, CListing* listing) {
+            EXPECT_EQ(listing->CheckDims(), name == "D_A" ? 0 : -1) << input << " " << name;
+            listing->GetTitle();
+            listing->GetChoiceCount();
+        });
+        CatalogTablesClear();
+    }
 }
 
 TEST_F(CatalogStoreTest, ObjectTypesWithAndWithoutFiles) {

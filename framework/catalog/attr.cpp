@@ -581,6 +581,12 @@ bool CAttr::IsCalcFnConcur() const {
 }
 
 bool CAttr::IsReferenced(uint32_t flags) {
+    CSet<CAttr*> asked;
+    return IsReferencedOnce(flags, asked);
+}
+
+bool CAttr::IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked) {
+    asked.Add(this);
     if (!m_dimensioned.IsEmpty()) return true;
     if (!(flags & 0x30000000u)) return !m_dependents.IsEmpty();
     std::string startFn;
@@ -593,7 +599,8 @@ bool CAttr::IsReferenced(uint32_t flags) {
         if (!(flags & 0x20000000u)) return true;
         bool referenced = false;
         fn->Outputs().ForEach([&](const std::string&, CAttr* output) {
-            referenced = referenced || (output != this && output->IsReferenced(flags));
+            // Functions that read each other's outputs make a loop: each output is asked once.
+            referenced = referenced || (!asked.PLookup(output) && output->IsReferencedOnce(flags, asked));
         });
         if (referenced) return true;
     }

@@ -400,6 +400,8 @@ public:
 protected:
     /// The base body of Reset, which the constructor runs.
     void ResetBase();
+    /// IsReferenced over the outputs of the readers, each attribute asked once per question.
+    bool IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked);
     /// Releases this output from the bound instance, deleting the instance when it was the last.
     void ReleaseFn();
     /// Enters the attribute in the object's map and takes the listing of the name.

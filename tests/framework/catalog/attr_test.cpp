@@ -87,6 +87,21 @@ TEST_F(AttrFixture, InputGoingLeavesTheFunctionsInputs) {
     EXPECT_TRUE(out->GetFn()->Inputs().IsEmpty());
 }
 
+TEST_F(AttrFixture, ReferencedThroughFunctionsThatReadEachOtherEnds) {
+    catalog.Fn("F_AB");
+    catalog.Fn("F_BA");
+    catalog.Listing("A", "SLOPE").fn = "F_BA";
+    catalog.Listing("B", "SLOPE").fn = "F_AB";
+    CAttr* a = slope->GetAttr("A", GA_CREATE | GA_BOUND);
+    CAttr* b = slope->GetAttr("B", GA_CREATE | GA_BOUND);
+    b->GetFn()->AddInput(a);  // F_AB reads A and writes B
+    a->GetFn()->AddInput(b);  // F_BA the reverse
+    EXPECT_FALSE(a->IsReferenced(0x20000000)) << "neither output is wanted by anything";
+    EXPECT_TRUE(a->IsReferenced(0)) << "without the output walk any reader counts";
+    catalog.startFns["SLOPE"] = "F_AB";
+    EXPECT_TRUE(a->IsReferenced(0x20000000)) << "read by the type's start function";
+}
+
 TEST_F(AttrFixture, BindRunsTheFunctionUnderTheLockAndKeepsTheModifiedFlag) {
     catalog.Fn("FN_A");
     catalog.Listing("A", "SLOPE").fn = "FN_A";

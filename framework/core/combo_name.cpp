@@ -103,17 +103,22 @@ bool ComboNameNextItem(const char*& cursor, std::string& key, std::string& value
 
 bool ComboNameParse(const char*& cursor, CStringArray& keys, CStringArray& values) {
     if (!cursor) return false;
-    std::string key, value;
-    if (!ReadItem(cursor, key, value)) return false;
-    keys.Add(key);
-    values.Add(value);
-    if (*cursor == ',') {
-        const char* comma = cursor++;
-        if (ComboNameParse(cursor, keys, values)) return true;
-        cursor = comma;
-        return false;
+    // A failure after the first item leaves the cursor at the comma that follows it.
+    const char* firstComma = nullptr;
+    while (true) {
+        std::string key, value;
+        if (!ReadItem(cursor, key, value)) break;
+        keys.Add(key);
+        values.Add(value);
+        if (*cursor != ',') {
+            if (*cursor == '\0') return true;
+            break;
+        }
+        if (!firstComma) firstComma = cursor;
+        ++cursor;
     }
-    return *cursor == '\0';
+    if (firstComma) cursor = firstComma;
+    return false;
 }
 
 std::string_view ComboKeyStripRemote(std::string_view key) {

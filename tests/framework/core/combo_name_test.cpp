@@ -77,6 +77,23 @@ TEST(ComboName, ItemForms) {
     EXPECT_STREQ(tail, ",=\"2\"");  // cursor restored to before the comma
 }
 
+TEST(ComboName, ALongListParsesWithoutDeepCalls) {
+    std::string list;
+    for (int i = 0; i < 100000; ++i) list += (i ? ",K" : "K") + std::to_string(i) + "=\"v\"";
+    const char* cursor = list.c_str();
+    CStringArray keys, values;
+    ASSERT_TRUE(ComboNameParse(cursor, keys, values));
+    EXPECT_EQ(keys.GetSize(), 100000);
+    EXPECT_EQ(keys[99999], "K99999");
+    EXPECT_EQ(*cursor, '\0');
+
+    std::string broken = list + ",=\"x\"";
+    cursor = broken.c_str();
+    CStringArray k2, v2;
+    EXPECT_FALSE(ComboNameParse(cursor, k2, v2));
+    EXPECT_EQ(cursor, broken.c_str() + std::string("K0=\"v\"").size()) << "back at the first comma";
+}
+
 TEST(ComboName, GetValue) {
     std::string key = "COMBO_LENGTH";
     ComboNameGetValue("combos\\COMBO_CELL_NAME=\"s-1\",COMBO_LENGTH=\"1&#x2E;5\"", key);

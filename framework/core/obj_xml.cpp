@@ -19,7 +19,6 @@
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
-#include "framework/catalog/science_changes.h"
 #include "framework/catalog/science_util.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
@@ -366,7 +365,7 @@ CAttr* CSubObj::ReadAttrElement(CXmlNode* element, int flags) {
         throw;
     }
     attr->SetStoredData(XML_CountChildren(element, "Data") > 0);
-    bool keep = DoAllScienceChanges(attr) != 0;
+    bool keep = attr->ValidateLoaded();
     if (keep && (flags & 0x18) == 0x18) {
         CSubObj* owner = attr->GetOwnerObj();
         CAttr* bound = owner ? owner->GetAttr(name.c_str(), kFindBoundInOwners) : nullptr;
@@ -440,6 +439,7 @@ bool CSubObj::ReadSkeleton(CXmlDocument* document) {
         attr->SetDimsText(column.dims.c_str());
         attr->ReadXmlData(column.element);
         attr->SetStoredData(XML_CountChildren(column.element, "Data") > 0);
+        attr->ValidateLoaded();  // the skeleton's own three columns stay whatever it answers
     }
     return true;
 }

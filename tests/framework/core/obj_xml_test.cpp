@@ -168,6 +168,30 @@ TEST_F(ObjXmlFixture, ReadingMergesIntoTheAttributeAlreadyHeld) {
     EXPECT_EQ(TextsOf(file, "DESC"), std::vector<std::string>{"sub"});
 }
 
+TEST_F(ObjXmlFixture, ReadValuesAreCheckedAgainstTheCatalog) {
+    testenv::FakeListing& pick = catalog.Listing("PICK", "SLOPE", KIND_LST);
+    pick.choices = {"A_ONE", "A_TWO"};
+    pick.defaultText = "A_ONE";
+    pick.dim0 = "3";
+    catalog.Fn("FN_OWN");
+    catalog.Fn("FN_OTHER");
+    testenv::FakeListing& calc = catalog.Listing("CALC", "SLOPE", KIND_FLT);
+    calc.fn = "FN_OWN";
+    calc.onlyListedFns = true;
+    ASSERT_TRUE(file->LoadXML("<Obj><Lst><Name>PICK</Name><Data>'a_two' 'BOGUS' 'A_TWO'</Data></Lst>"
+                              "<Flt><Name>CALC</Name><Fn>FN_OTHER</Fn><Data>1</Data></Flt></Obj>",
+                              0x8));
+    CAttr* read = file->FindAttr("PICK");
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetCount(), 3);
+    EXPECT_EQ(read->GetStr(0), "A_TWO") << "the choice as the catalog writes it";
+    EXPECT_EQ(read->GetStr(1), "A_ONE") << "an unknown choice becomes the default";
+    EXPECT_EQ(read->GetStr(2), "A_TWO");
+    EXPECT_EQ(catalog.errorLog, std::vector<std::string>{"Invalid choice 'BOGUS' in attr 'PICK'. Replacing with default.\n"});
+    ASSERT_NE(file->FindAttr("CALC"), nullptr);
+    EXPECT_EQ(file->FindAttr("CALC")->GetCalcFnName(), "FN_OWN") << "a function the listing does not allow";
+}
+
 TEST_F(ObjXmlFixture, BadDocumentsFailAndChangeNothing) {
     struct Case { const char* text; int flags; std::vector<std::string> keys; } cases[] = {
         {"<Obj><Str><Name>DESC</Name><Data>'new'</Data></Str><Int2/></Obj>", 0x8,

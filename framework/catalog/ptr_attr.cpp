@@ -313,8 +313,8 @@ CSubObj* CPtrAttr::GetObj(int index) {
 
 CSubObj* CPtrAttr::GetLoadedObj(int index) {
     if (IsCurrentIndexMark(index)) index = GetCurIndex(0);
-    if (index >= GetCount()) return nullptr;
-    if (index < 0) return nullptr;
+    if (index < 0 || GetCount() == 0) return nullptr;
+    if (index >= GetCount()) index = 0;  // beyond the entries: the first one answers
     if (m_objs[index]) return m_objs[index];
     std::string text = index < m_texts.GetSize() ? m_texts[index] : std::string();
     if (AllowsInternal() && StrEqualNoCase(text, "#ENTRY_INTERNAL")) text = CompanionName();

@@ -106,6 +106,18 @@ TEST_F(PtrFixture, SettingTheSameNameAgainChangesNothing) {
     EXPECT_EQ(catalog.BagCount(storm, man), 1u);
 }
 
+TEST_F(PtrFixture, LoadedObjectOfAnIndexBeyondTheEntriesIsTheFirst) {
+    CPtrAttr* man = Attr("MAN_PTR");
+    EXPECT_EQ(man->GetLoadedObj(0), nullptr) << "no entries";
+    EXPECT_EQ(man->GetLoadedObj(7), nullptr);
+    ASSERT_EQ(man->SetStr(kStorm, 0, 0, 70, ""), 1);
+    ASSERT_EQ(man->SetStr("managements\\corn", 1, 0, 70, ""), 1);
+    EXPECT_EQ(man->GetLoadedObj(1), corn);
+    EXPECT_EQ(man->GetLoadedObj(man->GetCount()), storm);
+    EXPECT_EQ(man->GetLoadedObj(99), storm);
+    EXPECT_EQ(man->GetLoadedObj(-2), nullptr);
+}
+
 TEST_F(PtrFixture, FileWithAnotherFullNameGivesItsName) {
     CPtrAttr* man = Attr("MAN_PTR");
     catalog.files["managements\\old corn"] = corn;  // the file system answers another name

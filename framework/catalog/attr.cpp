@@ -167,7 +167,7 @@ CSubObj* CAttr::GetFile() {
     return owner ? owner->GetFile() : nullptr;
 }
 
-bool CAttr::IsObjectEntry(int index) {
+bool CAttr::IsObjectEntry(int index, int) {
     if (!m_listing || !AttrLinks().ListingIsPointer(m_listing) || index < -1) return false;
     if (index == -1) return true;
     return !IsEntryWithoutObject(GetStr(index));

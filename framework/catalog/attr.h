@@ -44,6 +44,9 @@ enum AttrTrigger : int {
     TRIGGER_INDEX = 4,       ///< the current index changed
 };
 
+/// Flag of IsObjectEntry: a sub-object counts whatever parameters its type declares.
+inline constexpr int OBJECT_ENTRY_ANY_TYPE = 0x10000;
+
 /// Variants of numeric values: interval values and running sums from index 0.
 inline constexpr int kVariantInterval = 70;
 inline constexpr int kVariantCumulative = 71;
@@ -130,7 +133,9 @@ public:
     CSubObj* GetFile() override;
     /// The attribute's class name ("CFloat", "CStrAttr", ...), as change rows name it.
     virtual const char* GetClassName() const { return "CAttr"; }
-    virtual bool IsObjectEntry(int index);
+    /// Whether the entry at the index names an object; flags OBJECT_ENTRY_ANY_TYPE also take
+    /// a sub-object whose type declares no parameters.
+    virtual bool IsObjectEntry(int index, int flags = 0);
     virtual bool CanDropDownAt(int index);
     /// Tells of a change (AttrChangedFlags). CHANGED_VALUE outside a running function makes
     /// the attribute current and its file modified; every change tells the views (code 514),

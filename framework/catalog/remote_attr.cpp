@@ -108,9 +108,33 @@ CAttr* CRemoteAttr::Forward(int& index) {
     return target;
 }
 
-bool CRemoteAttr::IsObjectEntry(int index) {
+bool CRemoteAttr::IsObjectEntry(int index, int flags) {
     CAttr* target = ResolveAttr(index == -1 ? 0 : index, kResolveNoCreate);
-    return target && target->GetSize() <= 1 && target->IsObjectEntry(index == -1 ? -1 : 0);
+    return target && target->GetSize() <= 1 && target->IsObjectEntry(index == -1 ? -1 : 0, flags);
+}
+
+void CRemoteAttr::BuildContextMenu(CMenu& menu, const CVisualPref* pref) {
+    for (int i = 0, count = GetCount(); i < count; ++i) {
+        if (CAttr* target = ResolveAttr(i, kResolve)) {
+            target->BuildContextMenu(menu, pref);
+            return;
+        }
+    }
+}
+
+int CRemoteAttr::OnClick(int flags, int index) {
+    CAttr* target = Forward(index);
+    return target ? target->OnClick(flags, index) : 0;
+}
+
+void CRemoteAttr::SetTemplateUnit(const std::string& unit) {
+    CAttr::SetTemplateUnit(unit);
+    if (CAttr* target = ResolveAttr(0, kResolve)) target->SetTemplateUnit(unit);
+}
+
+void CRemoteAttr::SetVariant(int variant) {
+    CAttr::SetVariant(variant);
+    if (CAttr* target = ResolveAttr(0, kResolve)) target->SetVariant(variant);
 }
 
 bool CRemoteAttr::CanDropDownAt(int index) {

@@ -20,8 +20,15 @@ public:
 
     const char* GetClassName() const override { return "CRemoteAttr"; }
 
-    bool IsObjectEntry(int index) override;
+    bool IsObjectEntry(int index, int flags = 0) override;
     bool CanDropDownAt(int index) override;
+    /// The menu of the first target found from index 0.
+    void BuildContextMenu(CMenu& menu, const CVisualPref* pref) override;
+    /// The target's click (a boolean shown here toggles); 0 without target.
+    int OnClick(int flags, int index) override;
+    /// The own preference, then the target of index 0's.
+    void SetTemplateUnit(const std::string& unit) override;
+    void SetVariant(int variant) override;
     /// The root parameter of the first dimension renames its entries.
     int RenameEntry(const std::string& oldText, const std::string& newText) override;
     void OnUserValue(int index) override;

@@ -178,7 +178,12 @@ void CSubPtrAttr::ReindexFrom(int index) {
         if (m_objs[i]) m_objs[i]->UpdateTitle(m_name.c_str(), i);
 }
 
-bool CSubPtrAttr::IsObjectEntry(int index) {
+void CSubPtrAttr::CloseViews() {
+    for (CSubObj* object : m_objs)
+        if (object) object->CloseView(3);
+}
+
+bool CSubPtrAttr::IsObjectEntry(int index, int flags) {
     CAttrLinks& links = AttrLinks();
     if (index < 0 || index >= GetCount() || !IsAlive() || !m_listing || !links.ListingIsPointer(m_listing)) return false;
     const std::string text = GetStr(index);
@@ -187,6 +192,7 @@ bool CSubPtrAttr::IsObjectEntry(int index) {
     CSubObj* object = GetObj(index);
     if (!object || !object->IsAlive() || links.AccessLevel(object->GetName(), kAccessKindObjType) < 1) return false;
     if (GetOwnerObj() && GetOwnerObj() == links.ActiveObj() && object->IsModal()) return false;
+    if (flags & OBJECT_ENTRY_ANY_TYPE) return true;
     CObjType* type = links.ObjType(object->GetName());
     return type && type->listingCount > 0;
 }

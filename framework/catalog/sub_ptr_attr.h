@@ -19,11 +19,14 @@ public:
 
     /// Deletes the sub-objects (detached from every holder); every entry's object becomes null.
     void DeleteChildren() override;
+    /// Every existing sub-object closes its view.
+    void CloseViews() override;
     /// Empties every entry: an object that another attribute also holds, or that is being
     /// destroyed, stays alive; one that only this attribute held is deleted.
     void ReleaseHeldObjs();
-    /// True for an entry whose sub-object exists, may be seen by the user and has parameters.
-    bool IsObjectEntry(int index) override;
+    /// True for an entry whose sub-object exists, may be seen by the user and has parameters
+    /// (any type with OBJECT_ENTRY_ANY_TYPE).
+    bool IsObjectEntry(int index, int flags = 0) override;
     /// True inside the count when the listing offers more than one choice.
     bool CanDropDownAt(int index) override;
     /// After the pointer's propagation, a changed function (0x20) refreshes every sub-object.

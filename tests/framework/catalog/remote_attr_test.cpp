@@ -153,6 +153,32 @@ TEST_F(RemoteFixture, AnIndexOutsideTheTargetReadsAsNoValueAndTakesNoWrite) {
     EXPECT_EQ(indexed->GetStr(0), lengths->GetStr(2)) << "inside again";
 }
 
+TEST_F(RemoteFixture, ClicksMenusUnitsAndVariantsReachTheTarget) {
+    WorksheetPointer();
+    catalog.Listing("SLOPE_ON", "SLOPE", KIND_BOL);
+    CAttr* on = slope->GetAttr("SLOPE_ON", GA_CREATE | GA_BOUND);
+    ASSERT_GE(on->SetStr("No", 0, 0, 70, ""), 0);
+    ASSERT_EQ(on->GetStr(0), "No");
+    Remote("WORK_ON", "SLOPE_ON", REMOTE_THROUGH_POINTER);
+    CRemoteAttr* remote = RemoteAttr("WORK_ON");
+    EXPECT_EQ(remote->OnClick(1, 0), 1);
+    EXPECT_EQ(on->GetStr(0), "Yes") << "a boolean shown through a remote toggles";
+    EXPECT_EQ(remote->OnClick(1, 1), 0) << "no object at the second entry";
+
+    catalog.Listing("SLOPE_LEN", "SLOPE", KIND_FLT).unit = "U_METER";
+    Remote("WORK_LEN", "SLOPE_LEN", REMOTE_THROUGH_POINTER);
+    CRemoteAttr* length = RemoteAttr("WORK_LEN");
+    catalog.hasTemplate = true;
+    length->SetTemplateUnit("U_FOOT");
+    length->SetVariant(kVariantCumulative);
+    for (const char* name : {"WORK_LEN", "SLOPE_LEN"}) {
+        ParamPref pref;
+        ASSERT_TRUE(catalog.GetParamPref(name, pref, false)) << name;
+        EXPECT_EQ(pref.unit, "U_FOOT") << name;
+        EXPECT_EQ(pref.variant, kVariantCumulative) << name;
+    }
+}
+
 TEST_F(RemoteFixture, DestroyedTargetOrRemoteLeavesNoStaleRegistration) {
     WorksheetPointer();
     CRemoteAttr* remote = RemoteAttr("WORK_COMP_CLIMATE_PTR");

@@ -75,6 +75,25 @@ TEST_F(SubPtrFixture, TypeChangeReplacesTheSubObject) {
     EXPECT_TRUE(processes->IsValidValue("OP_PROCESS_UNKNOWN", 0, 0));
 }
 
+TEST_F(SubPtrFixture, ObjectEntriesAndTheirViews) {
+    CSubPtrAttr* processes = Processes();
+    CSubObj* first = processes->GetObj(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(processes->IsObjectEntry(0)) << "its type declares no parameters";
+    EXPECT_TRUE(processes->IsObjectEntry(0, OBJECT_ENTRY_ANY_TYPE));
+    EXPECT_FALSE(processes->IsObjectEntry(2, OBJECT_ENTRY_ANY_TYPE)) << "outside the count";
+    catalog.ObjType(kFlatten)->listingCount = 1;
+    EXPECT_TRUE(processes->IsObjectEntry(0));
+
+    auto* view = reinterpret_cast<CAttrView*>(first);  // any non-null handle stands for a view
+    first->SetView(view);
+    catalog.told.clear();
+    processes->CloseViews();
+    EXPECT_EQ(first->GetView(), nullptr);
+    EXPECT_TRUE(first->IsViewClosed());
+    EXPECT_EQ(catalog.told.size(), 1u) << "the interface closed the one view";
+}
+
 TEST_F(SubPtrFixture, ClearingDeletesTheSubObjectAndKeepsTheText) {
     CSubPtrAttr* processes = Processes();
     CSubObj* first = processes->GetObj(0);

@@ -357,7 +357,8 @@ int DiskFileMoveFiles(const char* pattern, const char* folder) {
         if (!IsRegularFile(source)) continue;
         std::string name = source.substr(source.rfind('/') + 1);
         if (!CopyNative(source, target + "/" + name)) {
-            AppMessageBox(std::strerror(errno), nullptr, nullptr, 0, MB_ICONSTOP);
+            if (const MessageHost* host = MessageAppHost())
+                TitlesMessageBox(*host, {std::strerror(errno), nullptr, nullptr, 0, MB_ICONSTOP, "Error"});
             continue;
         }
         if (unlink(source.c_str()) == 0) ++moved;

@@ -6,10 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "framework/api/orvix.h"
 #include "framework/util/mem_file.h"
+#include "framework/util/message.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -179,8 +184,19 @@ TEST(DiskFiles, MoveFilesCopiesThenDeletes) {
     EXPECT_EQ(testenv::ReadFile(target + "/b.log"), "b");
     EXPECT_FALSE(DiskFileExists((root + "/a.log").c_str()));
     EXPECT_TRUE(DiskFileExists((root + "/c.txt").c_str()));
+    static std::vector<std::string> shown;  // text, caption and type of each message
+    shown.clear();
+    MessageHost host;
+    host.hook = [](const char* text, const char*, const char*, int, unsigned type, const char* caption) {
+        shown = {text ? text : "", caption ? caption : "", std::to_string(type)};
+        return 1;
+    };
+    MessageHost* previous = MessageAppHost();
+    MessageSetAppHost(&host);
     EXPECT_EQ(DiskFileMoveFiles((root + "/*.txt").c_str(), (root + "/no/such").c_str()), 0);
+    MessageSetAppHost(previous);
     EXPECT_TRUE(DiskFileExists((root + "/c.txt").c_str()));
+    EXPECT_EQ(shown, (std::vector<std::string>{std::strerror(ENOENT), "Error", "16"})) << "the system's text, stop icon";
 }
 
 TEST(DiskFiles, TempNamesAreNewPrivateFiles) {

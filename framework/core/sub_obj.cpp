@@ -180,9 +180,19 @@ bool CSubObj::IsFile() const { return IsSet(OBJ_TOP_LEVEL); }
 
 void CSubObj::SetModified(int modified) { m_modified = modified; }
 
-CAttr* CSubObj::FindAttr(const std::string& name) const {
+CAttr* CSubObj::FindOwnAttr(const std::string& name) const {
     CAttr* const* attr = m_attrs.PLookup(name);
     return attr ? *attr : nullptr;
+}
+
+CAttr* CSubObj::FindAttr(const std::string& name) {
+    if (CAttr* own = FindOwnAttr(name)) return own;
+    if (!IsSet(OBJ_COMBO)) return nullptr;
+    const std::string* known = m_comboFiles.PLookup(name);
+    const std::string comboFile = known ? *known : GetComboFileName(name.c_str());
+    if (comboFile.empty() || StrEqualNoCase(comboFile, GetFilename())) return nullptr;
+    CSubObj* holder = AttrLinks().FindOpenFile(comboFile);
+    return holder ? holder->FindOwnAttr(name) : nullptr;
 }
 
 CAttr* CSubObj::GetAttr(const char* name, int flags) {
@@ -210,7 +220,7 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
     CAttr* attr = nullptr;
     if (flags & GA_CREATE_HERE) {
     } else if (!listing || (flags & GA_THIS_ONLY)) {
-        attr = FindAttr(name);
+        attr = FindOwnAttr(name);
     } else if (flags & GA_ASK_OWNER) {
         CSubObj* owner = static_cast<CSubObj*>(GetOwner());
         if (!owner || links.ListingObjTypes(listing).GetSize() <= 1) return nullptr;
@@ -222,13 +232,13 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
         if (!types.IsEmpty() && types[0] == kConstantsType) {
             holder = links.OpenFile(kConstantsFile, 0);
             if (!holder) return nullptr;
-            attr = holder->FindAttr(name);
+            attr = holder->FindOwnAttr(name);
         } else if (StrArrayFind(types, m_name) >= 0) {
-            attr = FindAttr(name);
+            attr = FindOwnAttr(name);
             CSubObj* owner = static_cast<CSubObj*>(GetOwner());
             if (!attr && owner && StrArrayFind(types, owner->GetName()) >= 0) attr = owner->GetAttr(name, working);
         } else if (flags & GA_FIND_ONLY) {
-            attr = FindAttr(name);
+            attr = FindOwnAttr(name);
         } else {
             if (!quiet)
                 AppMessageBox("MB_CANT_CREATE_IN", name, m_name.c_str(), MSG_SILENT | MSG_LAST_ERROR, 0);
@@ -242,7 +252,7 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
             if (!comboFile.empty() && comboFile != holder->GetFilename()) {
                 holder = links.OpenByRefName(comboFile);
                 if (!holder) return nullptr;
-                attr = holder->FindAttr(name);
+                attr = holder->FindOwnAttr(name);
             }
         }
     }

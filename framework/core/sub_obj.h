@@ -120,8 +120,11 @@ public:
 
     /// The attribute of a parameter, found or created; null when none.
     CAttr* GetAttr(const char* name, int flags);
-    /// The map entry of a name.
-    CAttr* FindAttr(const std::string& name) const;
+    /// The map entry of a name; for a combination object without one, the entry of the open
+    /// combination file that holds the parameter.
+    CAttr* FindAttr(const std::string& name);
+    /// The map entry of a name only.
+    CAttr* FindOwnAttr(const std::string& name) const;
     /// Runs (first time) or queues the type's start function; 1 done, 0 missing function.
     int RunObjFn();
     void DetachFromOwners();

@@ -334,6 +334,23 @@ TEST_F(FileSysFixture, ACombinationNameSetsItsKeysInTheNewObject) {
     EXPECT_EQ(MessageCapture::asked.back().text, "Failed to create attrs in combo file '%s'.");
 }
 
+TEST_F(FileSysFixture, ACombinationObjectFindsAParameterInTheOpenFileThatHoldsIt) {
+    links.Listing("COMBO_LENGTH", "COMBO_OBJ");
+    links.Listing("COMBO_TYPE", "COMBO_OBJ");
+    const char* more[] = {"COMBO_LENGTH=\"1.5\"", nullptr};
+    CFileObj* both = files.OpenByRefName(ComboNameBuild("COMBO_TYPE=\"a\"", more).c_str());
+    CFileObj* typeOnly = files.OpenByRefName(ComboNameBuild("COMBO_TYPE=\"b\"", nullptr).c_str());
+    ASSERT_TRUE(both && typeOnly);
+    ASSERT_TRUE(typeOnly->IsSet(OBJ_COMBO));
+    EXPECT_EQ(typeOnly->FindOwnAttr("COMBO_LENGTH"), nullptr);
+    typeOnly->ComboFiles().SetAt("COMBO_LENGTH", both->GetFullName());
+    EXPECT_EQ(typeOnly->FindAttr("COMBO_LENGTH"), both->FindOwnAttr("COMBO_LENGTH"));
+    typeOnly->ComboFiles().SetAt("COMBO_LENGTH", "combos\\not open");
+    EXPECT_EQ(typeOnly->FindAttr("COMBO_LENGTH"), nullptr);
+    typeOnly->ComboFiles().SetAt("COMBO_LENGTH", typeOnly->GetFullName());
+    EXPECT_EQ(typeOnly->FindAttr("COMBO_LENGTH"), nullptr) << "its own name: nowhere else to look";
+}
+
 TEST_F(FileSysFixture, RemoveFileUnregistersFromEveryMap) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);

@@ -112,7 +112,8 @@ bool CFileObj::SaveAsLogged(int flags) {
 
 int CFileObj::AskSave(int flags) {
     const bool closing = m_core->HasState(DLLSTATE_CLOSING);
-    if ((TypeFlags() & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY)) || m_clone || closing || (!m_modified && !m_neverStored))
+    if ((TypeFlags() & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY)) || m_clone || closing || (!m_modified && !m_neverStored) ||
+        !AttrLinks().CanWriteObj(m_fileName))
         return IDNO;
     const char* key = nullptr;
     if (m_temporary)

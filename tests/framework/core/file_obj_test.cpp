@@ -33,6 +33,19 @@ TEST_F(FileSysFixture, ANeverStoredUnreferencedFileIsOfferedForSavingOnClose) {
     EXPECT_EQ(store->Data("profiles\\fresh").find("<Obj>"), 2u);  // Yes saved it before the close
 }
 
+TEST_F(FileSysFixture, AFileTheUserMayNotWriteIsNotOfferedForSaving) {
+    CFileObj* file = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
+    ASSERT_NE(file, nullptr);
+    file->SetModified(1);
+    links.unwritableFolders = {"profiles"};
+    EXPECT_EQ(file->AskSave(2), IDNO);
+    EXPECT_TRUE(MessageCapture::asked.empty());
+    links.unwritableFolders.clear();
+    MessageCapture::answers = {IDCANCEL};
+    EXPECT_EQ(file->AskSave(2), IDCANCEL);
+    EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_SAVE_DLG_YNC"});
+}
+
 TEST_F(FileSysFixture, AFileHeldByTheApiKeepsItselfAndLogsTheAbortedClose) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,29 @@ std::string DefaultDataRoot() {
     return {};
 }
 
+/// Claims a session folder for this run, so that runs at the same time never share logs:
+/// the folder itself while no other run holds it, else the first free sub-folder "run-2",
+/// "run-3", ... A run holds its folder by an exclusive lock on "session.lock" in it, which
+/// the system drops when the run ends, however it ends. Sets folder to the one claimed and
+/// returns the lock's descriptor; -1 when no folder could be claimed.
+int ClaimSessionFolder(std::string& folder) {
+    constexpr int kMaxRuns = 1000;
+    for (int run = 1; run <= kMaxRuns; ++run) {
+        const std::string candidate = run == 1 ? folder : folder + "/run-" + std::to_string(run);
+        if (!MakeFolders(candidate)) return -1;
+        const int fd = open((candidate + "/session.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return -1;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            folder = candidate;
+            return fd;
+        }
+        const bool busy = errno == EWOULDBLOCK;
+        close(fd);
+        if (!busy) return -1;
+    }
+    return -1;
+}
+
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // Title lines the core adds to the session map before start-up; title files override them.
@@ -82,6 +106,7 @@ const char* const kBuiltInTitles[] = {
     "ERR_FILE_DIR_MISSING\tFailed to find directory '%s'.",
     "ERR_FILE_MISSING\tFile '%s' is missing. This may indicate a corrupted installation.\\nReinstall if necessary.",
     "ERR_WIN_SYSTEM_ERROR\tSystem Error:\\n%s",
+    "MB_FAILED_TO_OPEN_KEY\tCould not read the setting '%s'.",
     "QST_APP_INSTANCE\tProgram is already running. Do you want to run another copy?",
     "QST_APP_RECOVERY\tProgram didn't exit normally on the previous run. Would you like to send in a bug report?",
     "STR_APP_TITLE\tProgram version $VERSION$",
@@ -299,31 +324,37 @@ int COrvixCore::ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, con
                       MSG_SILENT | MSG_ASSERT | MSG_LAST_ERROR, 0);
         return 0;
     }
-    for (int i = 0; i < argc; ++i) {
+    if (argc > 0) args["#App"] = argv[0] ? argv[0] : "";
+    for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i] ? argv[i] : "";
-        if (i == 0) {
-            args["#App"] = word;
-        } else if (i == 1 && StrEqualNoCase(word, "OrvixDLL")) {
-            continue;
-        } else if (StrEqualNoCase(word, "/Automation") || StrEqualNoCase(word, "/Embedding")) {
-            args["#LaunchedByOLE"] = "1";
-        } else if (word == "/DefaultAccess" || word == "/DefaultPermissions" || word == "/DefaultTemplate") {
-            args["#" + word.substr(1)] = "1";
-        } else if (StartsWith(word, "/UnitSystem=")) {
-            args["#UnitSystem"] = word.substr(std::strlen("/UnitSystem="));
-        } else if (StartsWith(word, "/DirRoot=")) {
-            folders.SetFolder("#ROOT", word.substr(std::strlen("/DirRoot=")));
-        } else if (StartsWith(word, "/Path:") && word.find('=') != std::string::npos) {
-            size_t eq = word.find('=');
-            std::string name = StrToUpper(word.substr(std::strlen("/Path:"), eq - std::strlen("/Path:")));
-            folders.SetFolder(name.empty() ? "#ROOT" : name, word.substr(eq + 1));
-        } else {
+        if (!ParseArg(folders, args, i, word)) {
             AppMessageBox("COrvixCore::ParseArgs: failed to handle command line argument '%s'.", word.c_str(),
                           nullptr, MSG_SILENT | MSG_ASSERT | MSG_LAST_ERROR, 0);
             return 0;
         }
     }
     return 1;
+}
+
+bool COrvixCore::ParseArg(CCoreSession& folders, CoreArgMap& args, int index, const std::string& word) {
+    if (index == 1 && StrEqualNoCase(word, "OrvixDLL")) {
+        return true;
+    } else if (StrEqualNoCase(word, "/Automation") || StrEqualNoCase(word, "/Embedding")) {
+        args["#LaunchedByOLE"] = "1";
+    } else if (word == "/DefaultAccess" || word == "/DefaultPermissions" || word == "/DefaultTemplate") {
+        args["#" + word.substr(1)] = "1";
+    } else if (StartsWith(word, "/UnitSystem=")) {
+        args["#UnitSystem"] = word.substr(std::strlen("/UnitSystem="));
+    } else if (StartsWith(word, "/DirRoot=")) {
+        folders.SetFolder("#ROOT", word.substr(std::strlen("/DirRoot=")));
+    } else if (StartsWith(word, "/Path:") && word.find('=') != std::string::npos) {
+        size_t eq = word.find('=');
+        std::string name = StrToUpper(word.substr(std::strlen("/Path:"), eq - std::strlen("/Path:")));
+        folders.SetFolder(name.empty() ? "#ROOT" : name, word.substr(eq + 1));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void COrvixCore::ApplyArgs(const CoreArgMap& args) {
@@ -406,6 +437,13 @@ bool COrvixCore::InitFiles() {
     if (!CCoreSession::FolderPathValid(session)) session = temp;
     if (!m_session.SetFolder("SESSION", session) || !MakeFolders(m_session.Folder("SESSION"))) {
         AppMessageBox("ERR_FILE_DIR_MISSING", session.c_str(), nullptr, MSG_LAST_ERROR, 0);
+        return false;
+    }
+    if (m_sessionLock >= 0) close(m_sessionLock);
+    session = m_session.Folder("SESSION");
+    m_sessionLock = ClaimSessionFolder(session);
+    if (m_sessionLock < 0 || !m_session.SetFolder("SESSION", session)) {
+        AppMessageBox("ERR_FILE_DIR_MISSING", session.c_str(), nullptr, 0x10, 0);
         return false;
     }
     m_logs.InitLogs(m_session.Folder("SESSION"), LaunchedByAutomation());
@@ -505,6 +543,8 @@ int COrvixCore::CloseOrvix() {
     m_fileSys->DeleteAllFiles();
     m_engine->Shutdown();
     m_logs.CloseAll();
+    if (m_sessionLock >= 0) close(m_sessionLock);
+    m_sessionLock = -1;
     if (MessageAppHost() == &m_host) MessageSetAppHost(nullptr);
     m_threads.SetClosed(true);
     SetState(DLLSTATE_CLOSED);

@@ -53,6 +53,9 @@ public:
     COrvixCore* Init(int argc, const char* const* argv);
     /// Fills the argument map and the named folders from the argument words; 1 or 0.
     static int ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, const char* const* argv);
+    /// Takes one switch (word `index` of the command line, from 1) into the argument map or
+    /// the named folders; false, changing nothing, for a word that is no switch.
+    static bool ParseArg(CCoreSession& folders, CoreArgMap& args, int index, const std::string& word);
     /// Shuts the core down once; returns 1.
     int CloseOrvix();
 
@@ -193,6 +196,7 @@ private:
     MessageHost m_host;  ///< callback, hook and automation flag, with the titles and logs
     std::string m_startDatabase;
     std::string m_updateFile;
+    int m_sessionLock = -1;  ///< open lock file that keeps the session folder this run's
     std::unique_ptr<CEngine> m_engine;
     std::unique_ptr<CFileSys> m_fileSys;  ///< after the engine: files go first
 };

@@ -1,6 +1,8 @@
 // erovan2-headless: starts the framework without a window on the built-in defaults (or the
-// switches given on its command line), reports the state it started in and closes it.
+// switches given on its command line, handed to the core unchanged), reports the state it
+// started in and where its files went, and closes it.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "framework/api/orvix.h"
@@ -9,14 +11,74 @@
 #include "framework/catalog/obj_type.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/embedded_resources.h"
+#include "framework/util/registry.h"
 
 namespace {
 
-/// The argument string of OrvixInit: the program path, then each switch, quoted.
-std::string ArgumentString(int argc, char** argv) {
-    std::string text = std::string("\"") + argv[0] + "\"";
-    for (int i = 1; i < argc; ++i) text += std::string(" \"") + argv[i] + "\"";
-    return text;
+const char kProgram[] = "erovan2-headless";
+
+const char kUsage[] =
+    "Usage: erovan2-headless [switch...]\n"
+    "Starts the Erovan2 core without a window on its built-in catalogs, reports the state it\n"
+    "started in and closes it. The switches go to the core as given:\n"
+    "  /UnitSystem=NAME     units shown: SI (also when NAME is empty), US or user\n"
+    "  /DirRoot=FOLDER      the data root (default $XDG_DATA_HOME/erovan2)\n"
+    "  /Path:NAME=FOLDER    the named folder NAME (SESSION: the logs); no NAME: the data root\n"
+    "  /DefaultAccess       start with the built-in access profile\n"
+    "  /DefaultPermissions  start with the built-in folder permissions\n"
+    "  /DefaultTemplate     start with the built-in template, not the user's last one\n"
+    "  /Automation          run as automation does: no messages shown (also /Embedding)\n"
+    "  --help               show this text\n"
+    "  --version            show the program and science versions\n"
+    "Per-user settings: $EROVAN2_REGISTRY, else $XDG_CONFIG_HOME/erovan2/registry.\n"
+    "Logs: $TMPDIR/erovan2-<uid>; a run started while another runs takes a sub-folder.\n";
+
+/// The names of the core state bits that are set, lowest first.
+std::string StateNames(uint32_t state) {
+    static const struct {
+        uint32_t bit;
+        const char* name;
+    } kBits[] = {
+        {DLLSTATE_CLOSING, "closing"},
+        {DLLSTATE_APPSETUP, "application set-up"},
+        {DLLSTATE_APPRUNNING, "application running"},
+        {DLLSTATE_INITFILES, "files ready"},
+        {DLLSTATE_INITACCESS, "access ready"},
+        {DLLSTATE_VERSIONTITLES, "version titles set"},
+        {DLLSTATE_INITMODELS, "catalogs loaded"},
+        {DLLSTATE_INITORVIX, "initialised"},
+        {DLLSTATE_PARSEDARGS, "arguments parsed"},
+        {DLLSTATE_CLOSED, "closed"},
+    };
+    std::string names;
+    for (const auto& entry : kBits) {
+        if (!(state & entry.bit)) continue;
+        if (!names.empty()) names += ", ";
+        names += entry.name;
+    }
+    return names.empty() ? "none" : names;
+}
+
+/// The versions, as far as they are known without starting a run: the catalogs give the
+/// science version, so they are loaded, but no folder or log is touched.
+void PrintVersions() {
+    COrvixCore core;
+    core.SetVersionTitles();
+    const bool loaded = core.InitModels();
+    std::printf("%s %s\n", kProgram, TitleFind("#APPVERSION"));
+    if (loaded)
+        std::printf("science version %d\n", core.ScienceVersion());
+    else
+        std::printf("science version unknown: the built-in catalogs did not load\n");
+}
+
+/// The first word that is no switch of the core, or null when every word is one.
+const char* FirstUnknownArgument(int argc, char** argv) {
+    CCoreSession folders;
+    CoreArgMap args;
+    for (int i = 1; i < argc; ++i)
+        if (!COrvixCore::ParseArg(folders, args, i, argv[i])) return argv[i];
+    return nullptr;
 }
 
 void Report(COrvixCore& core) {
@@ -24,9 +86,10 @@ void Report(COrvixCore& core) {
                 TitleFind("#ORVIXVERSION"));
     std::printf("libraries: SQLite %s, zlib %s, libtomcrypt %s\n", TitleFind("#VERSION_SQLITE"),
                 TitleFind("#VERSION_ZLIB"), TitleFind("#VERSION_TOMCRYPT"));
-    std::printf("core state: 0x%03X%s\n", core.State(), core.HasState(DLLSTATE_INITORVIX) ? " (initialised)" : "");
+    std::printf("core state: %s\n", StateNames(core.State()).c_str());
     for (const auto& [name, path] : core.Session().Folders()) std::printf("folder %-9s %s\n", name.c_str(), path.c_str());
     std::printf("unit system: %s\n", core.UnitSystem().c_str());
+    std::printf("science version: %d\n", core.ScienceVersion());
     std::printf("start database: %s\n", core.StartDatabase().empty() ? "(none)" : core.StartDatabase().c_str());
     std::printf("user: %s\n", UserGetActiveName());
     std::printf("titles loaded: %d\n", core.Titles().LoadedCount());
@@ -35,21 +98,46 @@ void Report(COrvixCore& core) {
                 AttrCatalog().GetCount(), FnCatalog().GetCount());
 }
 
+/// The closing line: the outcome, and where the logs and the per-user files are.
+int Outcome(bool succeeded, const std::string& sessionFolder, const std::string& dataRoot) {
+    std::printf("run %s; logs in %s; per-user settings in %s; data root %s\n", succeeded ? "succeeded" : "failed",
+                sessionFolder.empty() ? "(none)" : sessionFolder.c_str(), RegistryFilePath().c_str(),
+                dataRoot.empty() ? "(none)" : dataRoot.c_str());
+    return succeeded ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            PrintVersions();
+            return 0;
+        }
+    }
+    if (const char* unknown = FirstUnknownArgument(argc, argv)) {
+        std::fprintf(stderr, "%s: unknown argument '%s' (see %s --help)\n", kProgram, unknown, kProgram);
+        return 2;
+    }
+
     std::printf("Erovan2 headless run\n");
-    COrvixCore* core = OrvixInit(ArgumentString(argc, argv).c_str());
+    COrvixCore* core = OrvixInitArgs(argc, argv);
+    COrvixCore* live = core ? core : OrvixCore();
+    const std::string sessionFolder = live ? live->Session().Folder("SESSION") : "";
+    const std::string dataRoot = live ? live->Session().Folder("#ROOT") : "";
     if (!core) {
         const char* error = OrvixGetLastError(nullptr);
         std::fprintf(stderr, "start-up failed:\n%s\n", error ? error : "");
-        return 1;
+        return Outcome(false, sessionFolder, dataRoot);
     }
     Report(*core);
     if (OrvixExit(core) != 1) {
         std::fprintf(stderr, "closing failed: %s\n", OrvixGetLastError(nullptr));
-        return 1;
+        return Outcome(false, sessionFolder, dataRoot);
     }
-    std::printf("core closed: %s\n", core->IsClosed() ? "yes" : "no");
-    return 0;
+    return Outcome(core->IsClosed(), sessionFolder, dataRoot);
 }

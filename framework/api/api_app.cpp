@@ -26,6 +26,32 @@ COrvixCore* LiveOrNewCore() {
     return g_apiCore.get();
 }
 
+/// The argument words as one text for the log: blanks between them, a word that holds a
+/// blank in double quotes.
+std::string ArgumentsText(const std::vector<const char*>& words) {
+    std::string text;
+    for (const char* word : words) {
+        const std::string value = word ? word : "";
+        if (!text.empty()) text += ' ';
+        text += value.find_first_of(" \t") == std::string::npos ? value : "\"" + value + "\"";
+    }
+    return text;
+}
+
+/// Starts the live core with argument words (the program path, then switches); `text` is
+/// how the caller gave them, kept and logged.
+COrvixCore* StartCore(const char* entry, const std::string& text, const std::vector<const char*>& argv) {
+    COrvixCore* core = LiveOrNewCore();
+    if (core->IsClosed()) {
+        ApiFail(entry, "OrvixExit() has already been called.");
+        return nullptr;
+    }
+    if (core->HasState(DLLSTATE_INITORVIX)) return core;
+    LogScope(&core->Logs(), LOG_HIST | LOG_CLOSE_AT_END, "user", entry, "args='%s'>\n", LogAttrText(text).c_str());
+    core->SetArguments(text);
+    return core->Init(static_cast<int>(argv.size()), argv.data());
+}
+
 }  // namespace
 
 extern "C" {
@@ -33,23 +59,22 @@ extern "C" {
 COrvixCore* OrvixInit(const char* arguments) {
     return ApiGuard<COrvixCore*>(
         "OrvixInit", nullptr,
-        [&]() -> COrvixCore* {
-            COrvixCore* core = LiveOrNewCore();
-            if (core->IsClosed()) {
-                ApiFail("OrvixInit", "OrvixExit() has already been called.");
-                return nullptr;
-            }
-            if (core->HasState(DLLSTATE_INITORVIX)) return core;
-            const std::string text = arguments ? arguments : "";
-            LogScope(&core->Logs(), LOG_HIST | LOG_CLOSE_AT_END, "user", "OrvixInit", "args='%s'>\n",
-                     LogAttrText(text).c_str());
-            core->SetArguments(text);
-            std::vector<std::string> words = SplitArgumentWords(arguments);
+        [&] {
+            const std::vector<std::string> words = SplitArgumentWords(arguments);
             std::vector<const char*> argv;
             for (const std::string& word : words) argv.push_back(word.c_str());
-            return core->Init(static_cast<int>(argv.size()), argv.data());
+            return StartCore("OrvixInit", arguments ? arguments : "", argv);
         },
         [&] { return std::string("exception for Args = '") + (arguments ? arguments : "") + "'."; });
+}
+
+COrvixCore* OrvixInitArgs(int argc, const char* const* argv) {
+    auto words = [&] {
+        return argc > 0 && argv ? std::vector<const char*>(argv, argv + argc) : std::vector<const char*>();
+    };
+    return ApiGuard<COrvixCore*>(
+        "OrvixInitArgs", nullptr, [&] { return StartCore("OrvixInitArgs", ArgumentsText(words()), words()); },
+        [&] { return "exception for Args = '" + ArgumentsText(words()) + "'."; });
 }
 
 int OrvixExit(COrvixCore* core) {

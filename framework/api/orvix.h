@@ -32,6 +32,9 @@ typedef struct CSubObj CSubObj;
  * /DirRoot=folder, /UnitSystem=US); the core, or NULL with the reason in the last error.
  * On a started core it returns the core; after OrvixExit, NULL. */
 ORVIX_API COrvixCore* OrvixInit(const char* arguments);
+/* OrvixInit with the words already split, each passed on unchanged (argv[0] the program
+ * path); for a program handing on its own command line. */
+ORVIX_API COrvixCore* OrvixInitArgs(int argc, const char* const* argv);
 /* Closes the core for good; 1, or 0 for a NULL, foreign or closed core. */
 ORVIX_API int OrvixExit(COrvixCore* core);
 /* Changes the calling thread's last-error text: "-text" puts a line before it, "+text"

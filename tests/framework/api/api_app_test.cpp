@@ -138,6 +138,29 @@ TEST(ApiAppTest, FailedStartReportsTheStep) {
     EXPECT_EQ(error.substr(0, error.find('\n')), "COrvixCore::Init: Failed SetUnitSystem().");
 }
 
+TEST(ApiAppTest, InitArgsHandsEachWordOnUnchanged) {
+    OrvixSetLastError(nullptr, nullptr);
+    EXPECT_EQ(OrvixInitArgs(0, nullptr), nullptr);
+    EXPECT_EQ(LastError().substr(0, LastError().find('\n')), "COrvixCore::Init: argc <= 0.");
+
+    const std::string root = testenv::MakeDir("root dir");
+    const std::string other = testenv::MakeDir("other");
+    const std::string rootSwitch = "/DirRoot=" + root;
+    const std::string quotedName = "/Path:Q\"x y=" + other;
+    const char* bad[] = {"erovan2", rootSwitch.c_str(), "/DirRoot \"x\""};
+    EXPECT_EQ(OrvixInitArgs(3, bad), nullptr);  // refused whole, quotes and all
+    EXPECT_NE(LastError().find("failed to handle command line argument '/DirRoot \"x\"'"), std::string::npos)
+        << LastError();
+
+    const char* argv[] = {"erovan2", rootSwitch.c_str(), quotedName.c_str(), "/UnitSystem=US"};
+    COrvixCore* core = OrvixInitArgs(4, argv);
+    ASSERT_NE(core, nullptr) << LastError();
+    EXPECT_EQ(core->Session().Folder("#ROOT"), root);
+    EXPECT_EQ(core->Session().Folder("Q\"X Y"), other);
+    EXPECT_EQ(core->UnitSystem(), "US");
+    EXPECT_EQ(OrvixExit(core), 1);
+}
+
 TEST(ApiAppTest, SetTitleStoresWithTheCallersFlagsAndLogs) {
     COrvixCore* core = OrvixInit(StartArgs().c_str());
     ASSERT_NE(core, nullptr) << LastError();
@@ -161,8 +184,9 @@ TEST(ApiAppTest, SetTitleStoresWithTheCallersFlagsAndLogs) {
               std::string::npos)
         << commands;
     EXPECT_NE(commands.find("<user name='OrvixExit' />"), std::string::npos) << commands;
-    if (testenv::HaveTool("xmllint"))
+    if (testenv::HaveTool("xmllint")) {
         EXPECT_EQ(testenv::Run("xmllint --noout '" + session + "/commands.xml'").exitCode, 0);
+    }
 }
 
 TEST(ApiAppTest, ExceptionInEntryIsCaught) {

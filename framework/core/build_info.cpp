@@ -104,7 +104,8 @@ const char kSwitches[] =
 
 }  // namespace
 
-const char* BuildProgramVersion() { return "1.0.0.0"; }
+// EROVAN2_VERSION comes from the project version of the build.
+const char* BuildProgramVersion() { return EROVAN2_VERSION; }
 
 std::string BuildProgramFile() {
     char path[4096];

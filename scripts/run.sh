@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Builds the release configuration and runs the program's main job on the built-in defaults.
+# Builds the headless program (release) and runs the program's main job on the built-in
+# defaults. The build's output goes to build/release/build.log and is shown only on failure.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DEROVAN2_TESTS=OFF -DEROVAN2_BENCH=ON >/dev/null
-cmake --build "$top/build/release"
-"$top/build/release/erovan2-headless" "$@"
+build="$top/build/release"
+mkdir -p "$build"
+log="$build/build.log"
+echo "Building erovan2-headless (output in ${log#"$top"/})..."
+if ! { cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEROVAN2_TESTS=OFF -DEROVAN2_BENCH=OFF &&
+       cmake --build "$build" --target erovan2-headless; } >"$log" 2>&1; then
+  cat "$log"
+  echo "The build failed; its output is above and in $log." >&2
+  exit 1
+fi
+"$build/erovan2-headless" "$@"

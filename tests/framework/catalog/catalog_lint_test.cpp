@@ -50,9 +50,12 @@ TEST(CatalogLint, BothCatalogsLoadAndHoldTogether) {
     for (const CatalogParam& p : store.params) {
         for (const std::string& dim : {p.d0, p.d1})
             EXPECT_TRUE(IsFixedDimension(dim) || names.count(dim)) << p.name << " has the unlisted dimension " << dim;
-        if (!p.unit.empty()) EXPECT_NE(Units().Find(p.unit), nullptr) << p.name << " has the unknown unit " << p.unit;
-        if (p.kind == 8 && p.ptrAttr != "#OBJ_PARENT" && p.ptrAttr != "#OBJ_THIS")
+        if (!p.unit.empty()) {
+            EXPECT_NE(Units().Find(p.unit), nullptr) << p.name << " has the unknown unit " << p.unit;
+        }
+        if (p.kind == 8 && p.ptrAttr != "#OBJ_PARENT" && p.ptrAttr != "#OBJ_THIS") {
             EXPECT_TRUE(seen.count(p.ptrAttr)) << p.name << " comes before its pointer " << p.ptrAttr;
+        }
         seen.insert(p.name);
     }
 

@@ -251,7 +251,9 @@ TEST_F(SubPtrFixture, EntriesReadFromDataItemsAndSubElements) {
         EXPECT_EQ(processes.GetStr(1), "B");
         EXPECT_TRUE(processes.IsCustom());
         ASSERT_EQ(filled.GetSize(), c.filled);
-        if (c.filled > 0) EXPECT_EQ(processes.EntryObjs()[0], filled[0]);
+        if (c.filled > 0) {
+            EXPECT_EQ(processes.EntryObjs()[0], filled[0]);
+        }
         EXPECT_EQ(processes.EntryObjs()[1] != nullptr, c.filled == 2);
         ASSERT_NE(processes.GetObj(1), nullptr);  // made on demand
         EXPECT_EQ(processes.GetObj(1)->GetName(), "B");
@@ -309,7 +311,7 @@ TEST_F(SubPtrXmlFixture, EntryWithoutSubObjectWritesAnEmptySub) {
     EXPECT_EQ(testenv::CountOf(written, "<Sub></Sub>\n"), 1u) << written;
     EXPECT_EQ(testenv::CountOf(written, "<Sub>"), 2u);
 
-    CSubObj* copy = catalog.File("OPERATION", "operations\copy");
+    CSubObj* copy = catalog.File("OPERATION", "operations\\copy");
     ASSERT_TRUE(copy->LoadXML(written, 0x8));
     auto* read = dynamic_cast<CSubPtrAttr*>(copy->FindAttr("OP_PROCESS_PTR"));
     ASSERT_NE(read, nullptr);
@@ -319,7 +321,7 @@ TEST_F(SubPtrXmlFixture, EntryWithoutSubObjectWritesAnEmptySub) {
     EXPECT_EQ(read->GetObj(1)->GetName(), kFlatten);
 
     catalog.listings["OP_PROCESS_PTR"].dim0 = "1";
-    CSubObj* single = catalog.File("OPERATION", "operations\single");
+    CSubObj* single = catalog.File("OPERATION", "operations\\single");
     Processes(single);
     EXPECT_EQ(testenv::CountOf(Xml(single), "<Sub"), 0u) << "one entry without sub-object writes no Sub";
 }

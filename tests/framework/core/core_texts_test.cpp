@@ -47,6 +47,7 @@ TEST(CoreTexts, StartUseAndClose) {
     std::string saved = testenv::ReadFile(user);
     EXPECT_NE(saved.find("\nSTR_MINE\tmine"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\nSTR_NEW\tnew\\ntext"), std::string::npos) << saved;
-    if (testenv::HaveTool("xmllint"))
+    if (testenv::HaveTool("xmllint")) {
         EXPECT_EQ(testenv::Run("xmllint --noout '" + session + "/commands.xml'").exitCode, 0);
+    }
 }

@@ -7,8 +7,11 @@
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/catalog_loader.h"
+#include "framework/catalog/catalog_store.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/core/build_info.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/embedded_resources.h"
 #include "framework/util/registry.h"
@@ -59,17 +62,17 @@ std::string StateNames(uint32_t state) {
     return names.empty() ? "none" : names;
 }
 
-/// The versions, as far as they are known without starting a run: the catalogs give the
-/// science version, so they are loaded, but no folder or log is touched.
+/// The program's version and the science version of its built-in catalogs, which are loaded
+/// for it without starting a core, so that no folder or log is touched.
 void PrintVersions() {
-    COrvixCore core;
-    core.SetVersionTitles();
-    const bool loaded = core.InitModels();
-    std::printf("%s %s\n", kProgram, TitleFind("#APPVERSION"));
-    if (loaded)
-        std::printf("science version %d\n", core.ScienceVersion());
+    std::printf("%s %s\n", kProgram, BuildProgramVersion());
+    int science = 0;
+    CCatalogTablesStore store(science);
+    if (DefineModels(store) == 1)
+        std::printf("science version %d\n", science);
     else
         std::printf("science version unknown: the built-in catalogs did not load\n");
+    CatalogTablesClear();
 }
 
 /// The first word that is no switch of the core, or null when every word is one.

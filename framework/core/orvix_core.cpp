@@ -99,6 +99,8 @@ int ClaimSessionFolder(std::string& folder) {
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // Title lines the core adds to the session map before start-up; title files override them.
+// The messages of start-up format with the program map, so the lines stand there too until
+// the title files replace it: a note before that (the per-user key read first) has its words.
 const char* const kBuiltInTitles[] = {
     "App.LogFiles.MaxSize.LOG_HIST\t1000000",
     "ERR_ATTR_INVALID_NAME\tUnable to create parameter '%s'.",
@@ -282,7 +284,10 @@ bool COrvixCore::RegistryWrite(const char* name, const std::string& value) const
 }
 
 int COrvixCore::SetVersionTitles() {
-    for (const char* line : kBuiltInTitles) m_titles.AddLine(m_titles.Session(), line);
+    for (const char* line : kBuiltInTitles) {
+        m_titles.AddLine(m_titles.Session(), line);
+        m_titles.AddLine(m_titles.Program(), line);
+    }
     m_programPath = BuildProgramFile();
     m_programVersion = BuildProgramVersion();
     // In the session map, so that loading the title files (which empties the program map)

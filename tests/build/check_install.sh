@@ -20,7 +20,7 @@ library=$(find "$prefix" -name 'liborvix.so*' -type f | head -n 1)
 runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
 [[ "$runpath" == '$ORIGIN/../lib'* ]] || fail "RUNPATH is '$runpath'"
 [[ "$runpath" != *"$EROVAN2_BINARY_DIR"* ]] || fail "RUNPATH names the build folder: $runpath"
-resolved=$(ldd "$program" | sed -n 's/.*liborvix\.so[^ ]* => \([^ ]*\).*/\1/p')
+resolved=$(ldd "$program" | sed -n 's/.*liborvix\.so[^ ]* => \(.*\) (0x[0-9a-f]*)$/\1/p')
 [ "$(realpath "$resolved")" = "$(realpath "$library")" ] || fail "liborvix resolves to '$resolved'"
 
 # The header stands alone as plain C.

@@ -6,6 +6,7 @@
 #include "framework/api/orvix.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 
@@ -60,6 +61,7 @@ CListing* CAttrCatalog::Add(CListing* listing) {
     return listing;
 }
 
+EROVAN2_FALSE_RESTRICT_OFF
 CRemoteListing* CAttrCatalog::AddRemote(const std::string& name, const std::string& fn,
                                         const std::string& remoteName, const std::string& pointerName,
                                         const std::string& d1, CObjType* type) {
@@ -89,6 +91,7 @@ CRemoteListing* CAttrCatalog::AddRemote(const std::string& name, const std::stri
     Add(listing);
     return listing;
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 void CAttrCatalog::AddChoice(const std::string& name, const std::string& choice) {
     if (!m_choiceCacheListing || name != m_choiceCacheName) {

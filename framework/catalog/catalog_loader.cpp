@@ -7,6 +7,7 @@
 #include "framework/api/orvix.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/fn_dep_dump.h"
+#include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/resources.h"
@@ -289,6 +290,7 @@ int CCatalogLoader::ReadScope(const CXmlNode* element) {
     return result;
 }
 
+EROVAN2_FALSE_RESTRICT_OFF
 int CCatalogLoader::ReadParam(const CXmlNode* element, int kind, bool remoteUp) {
     if (kind == KIND_OVR) return 0;
     CatalogParam param;
@@ -350,6 +352,7 @@ int CCatalogLoader::ReadParam(const CXmlNode* element, int kind, bool remoteUp) 
     m_store.AddListing(param);
     return 1;
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 bool CCatalogLoader::ClosesALoop(const CatalogParam& param) {
     std::vector<std::string> dims, remotes;

@@ -10,6 +10,7 @@
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/units.h"
+#include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
@@ -154,6 +155,7 @@ bool CDate::ValidateSubstring(const char* text, int) {
     return Is(key, "U_MMDDYY") || Is(key, "U_MMDD") ? IsMonthDayPrefix(text) : IsDigitsOnly(text);
 }
 
+EROVAN2_FALSE_RESTRICT_OFF
 void CDate::ReportInvalidValue(const char* text) {
     if (!text || std::strcmp(text, "NaN") == 0) return;
     std::string key = GetTemplateUnit();
@@ -178,6 +180,7 @@ void CDate::ReportInvalidValue(const char* text) {
     }
     if (!collected.empty()) AppMessageBox("%s:%s", m_name.c_str(), collected.c_str(), 0, MB_ICONSTOP);
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 std::string CDate::ValueToText(const std::string& text, int) {
     std::string shown = GetTemplateUnit();

@@ -13,6 +13,7 @@
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
 #include "framework/core/orvix_core.h"
+#include "framework/util/compiler_warnings.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/model_date.h"
 #include "framework/util/xml_codec.h"
@@ -104,10 +105,12 @@ std::vector<std::string> SortedNames(const MAP& map) {
     return names;
 }
 
+EROVAN2_FALSE_RESTRICT_OFF
 std::string Quoted(const std::string& text) {
     const char* encoded = XMLEncodeAux(text.c_str(), XML_CODEC_TEXT);
     return "\"" + std::string(encoded ? encoded : "") + "\"";
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 void WriteNamed(std::string& out, const char* indent, const char* tag, const std::string& name, const char* more = "") {
     out += std::string(indent) + "<" + tag + " Name=" + Quoted(name) + more + "/>\n";

@@ -8,6 +8,7 @@
 #include "framework/catalog/attr_items.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_flags.h"
+#include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
@@ -47,12 +48,14 @@ void CListAttr::CopyFrom(CAttr* other, bool keepBound) {
 
 std::string CListAttr::GetStr(int index) { return index >= 0 && index < GetCount() ? m_keys[index] : std::string(); }
 
+EROVAN2_FALSE_RESTRICT_OFF
 std::string CListAttr::GetValueText(int index) {
     if (index < 0 || index >= GetCount()) return "NaN";
     std::string encoded;
     const char* text = XMLEncodeInto(m_keys[index].c_str(), &encoded, XML_CODEC_OBJECT);
     return "'" + std::string(text ? text : "") + "'";
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 void CListAttr::InsertValue(int index, int) {
     int count = GetCount();

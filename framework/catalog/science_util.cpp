@@ -15,6 +15,7 @@
 #include "framework/core/combo_name.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/compiler_warnings.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/file.h"
@@ -168,6 +169,7 @@ std::string CFileReadElement(CFile& file) {
     return text;
 }
 
+EROVAN2_FALSE_RESTRICT_OFF
 void CFileWriteElement(CFile& file, const char* name, const char* text) {
     if (!name || !*name) return;
     std::string_view tag(name);
@@ -175,7 +177,9 @@ void CFileWriteElement(CFile& file, const char* name, const char* text) {
                       std::string(tag.substr(0, tag.find(' '))) + ">";
     file.Write(out.data(), out.size());
 }
+EROVAN2_FALSE_RESTRICT_ON
 
+EROVAN2_FALSE_RESTRICT_OFF
 std::string XmlTagExtract(const char* text, const char* name) {
     if (!text || !*text || !name || !*name) return {};
     std::string_view all(text);
@@ -186,6 +190,7 @@ std::string XmlTagExtract(const char* text, const char* name) {
     size_t end = all.find("</" + std::string(name) + ">", start);
     return std::string(all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 int FileExceptionReport(const CFileException& error) {
     static const char* const keys[] = {

@@ -25,6 +25,7 @@
 #include "framework/core/file_sys.h"
 #include "framework/core/notify_host.h"
 #include "framework/core/preferences.h"
+#include "framework/util/compiler_warnings.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/embedded_resources.h"
 #include "framework/util/message.h"
@@ -117,7 +118,9 @@ const char* const kBuiltInTitles[] = {
 
 // The message routine's option 0x10: the formatted text replaces the last error as it is,
 // even when it begins "-" or "+".
+EROVAN2_FALSE_RESTRICT_OFF
 void ReplaceLastError(const char* text) { OrvixSetLastError(nullptr, ("=" + std::string(text ? text : "")).c_str()); }
+EROVAN2_FALSE_RESTRICT_ON
 
 /// Copies a file to a fresh temporary file beside target, checks that every byte arrived,
 /// then renames it over target. Nothing of target changes on failure.
@@ -341,6 +344,7 @@ int COrvixCore::ParseArgs(CCoreSession& folders, CoreArgMap& args, int argc, con
     return 1;
 }
 
+EROVAN2_FALSE_RESTRICT_OFF
 bool COrvixCore::ParseArg(CCoreSession& folders, CoreArgMap& args, int index, const std::string& word) {
     if (index == 1 && StrEqualNoCase(word, "OrvixDLL")) {
         return true;
@@ -361,6 +365,7 @@ bool COrvixCore::ParseArg(CCoreSession& folders, CoreArgMap& args, int index, co
     }
     return true;
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 void COrvixCore::ApplyArgs(const CoreArgMap& args) {
     m_host.launchedByAutomation = args.count("#LaunchedByOLE") != 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
+#include "framework/util/compiler_warnings.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
@@ -25,10 +26,12 @@ const char kHeader[] = "# Erovan2 per-user values\n";
 using Values = std::vector<std::pair<std::string, std::string>>;
 
 // The key of a value name: the program key, with the sub-path before the last backslash.
+EROVAN2_FALSE_RESTRICT_OFF
 std::string KeyPath(const std::string& name) {
     size_t slash = name.rfind('\\');
     return slash == std::string::npos ? kProgramKey : kProgramKey + ("\\" + name.substr(0, slash));
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 std::string Escape(const std::string& text) {
     static const char hex[] = "0123456789ABCDEF";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
+#include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/orvix_thread.h"
@@ -74,6 +75,7 @@ bool TitleLooksLikeKey(const char* text) {
     return true;
 }
 
+EROVAN2_FALSE_RESTRICT_OFF
 const char* TitlesAddAmpersand(const char* text) {
     if (!text || !*text || std::strchr(text, '&')) return text;
     std::string& result = ThreadGetString("TitleAddAmpersand");
@@ -87,6 +89,7 @@ const char* TitlesAddAmpersand(const char* text) {
     result.insert(at, "&");
     return result.c_str();
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 const std::string* CTitles::Find(const std::string& key) const {
     auto it = m_map.find(key);

@@ -9,6 +9,7 @@
 #include "framework/catalog/str_attr.h"
 #include "framework/core/attr_commands.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/compiler_warnings.h"
 #include "tests/support/fake_catalog.h"
 
 namespace {
@@ -119,6 +120,7 @@ TEST_F(EditFixture, RefusalsGiveTheirMessagesWithTheRefusalOptions) {
     }
 }
 
+EROVAN2_FALSE_RESTRICT_OFF
 TEST_F(EditFixture, UnitsOfAnotherDimensionStoreNothing) {
     struct Case { const char* unit; int result; } cases[] = {
         {"U_P_SEC", 0}, {"U_FRACTION", 1}, {"#U_CATALOG", 1}, {"U_NONE", 1}, {"", 1},
@@ -132,6 +134,7 @@ TEST_F(EditFixture, UnitsOfAnotherDimensionStoreNothing) {
         EXPECT_EQ(warned, c.result == 0) << c.unit;
     }
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 TEST_F(EditFixture, AStoreRecordsItsCommandQueuesTheReadersOnceAndRunsTheInterlock) {
     catalog.listings["NAME"].interlock = true;

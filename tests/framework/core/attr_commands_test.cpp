@@ -7,6 +7,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/compiler_warnings.h"
 #include "tests/support/fake_catalog.h"
 
 namespace {
@@ -31,6 +32,7 @@ struct CommandsFixture : ::testing::Test {
     CSubObj* slope = nullptr;
     CStrAttr* layer = nullptr;
     CStrAttr* name = nullptr;
+    EROVAN2_FALSE_RESTRICT_OFF
     void SetUp() override {
         slope = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
         catalog.Listing("LAYER", "SLOPE").dim0 = "3";
@@ -42,6 +44,7 @@ struct CommandsFixture : ::testing::Test {
             name->Texts()[i] = "n" + std::to_string(i);
         }
     }
+    EROVAN2_FALSE_RESTRICT_ON
     void TearDown() override {
         catalog.commands.Clear();
         delete slope;

@@ -16,6 +16,7 @@
 #include "framework/core/notify_host.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/compiler_warnings.h"
 #include "tests/support/fake_catalog.h"
 #include "tests/support/message_host.h"
 
@@ -47,6 +48,7 @@ inline std::vector<std::string> g_runs;
 /// Notifications the core's callback received: "code" or "code:text".
 inline std::vector<std::string> g_notices;
 
+EROVAN2_FALSE_RESTRICT_OFF
 inline int RecordNotice(int code, void* data) {
     std::string entry = std::to_string(code);
     if (code == NOTIFY_STATUS_TEXT && data) entry += std::string(":") + static_cast<NotifyStatusText*>(data)->text;
@@ -55,6 +57,7 @@ inline int RecordNotice(int code, void* data) {
     g_notices.push_back(entry);
     return HeadlessNotify(code, data);
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 /// Reads a parameter as the parameter access of the science does: recorded as an input.
 inline std::string ReadParam(CSubObj* object, const char* name) {
@@ -92,10 +95,12 @@ struct EngineFixture : ::testing::Test {
         }
     }
 
+    EROVAN2_FALSE_RESTRICT_OFF
     void SetLogging(bool on) {
         texts.titles.SetTitle("App.Engine.Logging", on ? "1" : "0", TITLE_SESSION);
         links.titles["App.Engine.Logging"] = on ? "1" : "0";
     }
+    EROVAN2_FALSE_RESTRICT_ON
 
     /// Registers a science function in the function catalog and in the table catalog.
     void Register(const std::string& name, CalcFnPtr fn, unsigned flags = 0) {

@@ -13,6 +13,7 @@
 
 #include "framework/core/notify_host.h"
 #include "framework/core/orvix_core.h"
+#include "framework/util/compiler_warnings.h"
 #include "framework/util/disk_file.h"
 #include "tests/support/message_host.h"
 #include "tests/support/test_env.h"
@@ -177,6 +178,7 @@ TEST(Zip, OverwriteQuestionOnlyForTheNamedFile) {
     EXPECT_EQ(testenv::ReadFile(folder + "/c.txt"), "new c");
 }
 
+EROVAN2_FALSE_RESTRICT_OFF
 TEST(Zip, UnzipRefusesBadArchivesAndTargets) {
     std::string notZip = testenv::WriteFile("notzip.zip", "this is not an archive");
     EXPECT_FALSE(UnzipToFolder(notZip.c_str(), (testenv::Root() + "/nz").c_str()));
@@ -188,6 +190,7 @@ TEST(Zip, UnzipRefusesBadArchivesAndTargets) {
     while (deep.size() < PATH_MAX) deep += "/" + longName.substr(0, 200);
     EXPECT_FALSE(UnzipToFolder(zipPath.c_str(), deep.c_str()));
 }
+EROVAN2_FALSE_RESTRICT_ON
 
 TEST(Zip, ListBoxCopyAndPaths) {
     testenv::WriteFile("lb/src/one.gdb", "1");

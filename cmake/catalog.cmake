@@ -39,4 +39,4 @@ add_custom_command(
           -P ${CMAKE_SOURCE_DIR}/cmake/catalog.cmake
   DEPENDS ${EROVAN2_CATALOG_FRAME} ${EROVAN2_CATALOG_FRAGMENTS} ${CMAKE_SOURCE_DIR}/cmake/catalog.cmake
   COMMENT "Assembling the model catalog")
-target_sources(orvix PRIVATE ${EROVAN2_MODEL_CATALOG_SOURCE})
+target_sources(orvix_objects PRIVATE ${EROVAN2_MODEL_CATALOG_SOURCE})

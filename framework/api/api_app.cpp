@@ -1,13 +1,11 @@
 // The application entries of the function API: start and stop of the core, the last-error
-// text, the message hook, titles set from outside and the user's login name.
-#include <pwd.h>
-#include <unistd.h>
-
+// text, the message hook, titles set from outside, per-thread states and the login name.
 #include <memory>
 
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
 #include "framework/core/orvix_core.h"
+#include "framework/util/login_name.h"
 #include "framework/util/orvix_thread.h"
 
 namespace {
@@ -85,37 +83,29 @@ int OrvixExit(COrvixCore* core) {
             LogScope(&core->Logs(), LOG_HIST, "user", "OrvixExit", "/>\n");
             return core->CloseOrvix();
         },
-        [] { return std::string("exception."); });
+        ApiExceptionText);
 }
 
 int OrvixSetLastError(COrvixCore* core, const char* text) {
-    try {
-        COrvixCore* live = OrvixCore();
-        if (core && core != live) return 0;
-        if (live && live->IsClosed()) return core ? 0 : 1;
-        std::string& current = ApiLastErrorSlot();
-        if (!text) {
-            current.clear();
-        } else if (text[0] == '+') {
-            current = current.empty() ? std::string(text + 1) : current + "\n" + (text + 1);
-        } else if (text[0] == '-') {
-            current = current.empty() ? std::string(text + 1) : std::string(text + 1) + "\n" + current;
-        } else {
-            current = text[0] == '=' ? text + 1 : text;
-        }
-        return 1;
-    } catch (...) {
-        return 0;
-    }
+    return ApiGuard<int>(
+        "OrvixSetLastError", 0,
+        [&] {
+            if (core && core != OrvixCore()) return 0;
+            if (ApiClosed()) return core ? 0 : 1;
+            LastErrorChange(text);
+            return 1;
+        },
+        ApiExceptionText);
 }
 
 const char* OrvixGetLastError(COrvixCore* core) {
-    try {
-        if ((core && core != OrvixCore()) || ApiClosed()) return nullptr;
-        return ApiLastErrorSlot().c_str();
-    } catch (...) {
-        return nullptr;
-    }
+    return ApiGuard<const char*>(
+        "OrvixGetLastError", nullptr,
+        [&]() -> const char* {
+            if ((core && core != OrvixCore()) || ApiClosed()) return nullptr;
+            return ApiLastErrorSlot().c_str();
+        },
+        ApiExceptionText);
 }
 
 int OrvixSetMessageCallback(COrvixCore* core, OrvixMessageCallback callback) {
@@ -126,7 +116,7 @@ int OrvixSetMessageCallback(COrvixCore* core, OrvixMessageCallback callback) {
             core->SetMessageHook(callback);
             return 1;
         },
-        [] { return std::string("exception."); });
+        ApiExceptionText);
 }
 
 int OrvixSetTitle(COrvixCore* core, const char* key, const char* text, int flags) {
@@ -138,23 +128,22 @@ int OrvixSetTitle(COrvixCore* core, const char* key, const char* text, int flags
                      LogAttrText(key ? key : "").c_str(), LogAttrText(text ? text : "").c_str(), flags);
             return core->Titles().SetTitle(key, text, flags);
         },
-        [] { return std::string("exception."); });
+        ApiExceptionText);
+}
+
+COrvixThread* OrvixThreadNew(COrvixThread* parent) {
+    return ApiGuard<COrvixThread*>("OrvixThreadNew", nullptr, [&] { return ThreadRegistry().New(parent); }, ApiExceptionText);
 }
 
 const char* UserGetActiveName(void) {
-    try {
-        std::string& name = ThreadGetString("UserGetActiveName");
-        name.clear();
-        std::vector<char> buffer(16384);
-        passwd entry{};
-        passwd* found = nullptr;
-        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-            name = found->pw_name;
-        if (name.size() > 20) name.resize(20);
-        return name.c_str();
-    } catch (...) {
-        return "";
-    }
+    return ApiGuard<const char*>(
+        "UserGetActiveName", "",
+        [] {
+            std::string& name = ThreadGetString("UserGetActiveName");
+            name = LoginName();
+            return name.c_str();
+        },
+        ApiExceptionText);
 }
 
 }  // extern "C"

@@ -31,7 +31,7 @@ int EngineEntry(const char* entry, CEngineBase* engine, int failure, Work&& work
             CEngineBase* checked = CheckedEngine(entry, engine);
             return checked ? work(*checked) : failure;
         },
-        [] { return std::string("exception."); });
+        ApiExceptionText);
 }
 
 void LogUserCall(const char* entry, const char* format, int value) {
@@ -46,7 +46,7 @@ CEngineBase* OrvixGetEngine(COrvixCore* core) {
     return ApiGuard<CEngineBase*>(
         "OrvixGetEngine", nullptr,
         [&]() -> CEngineBase* { return ApiCheckCore("OrvixGetEngine", core) ? &core->Engine() : nullptr; },
-        [] { return std::string("exception."); });
+        ApiExceptionText);
 }
 
 int OrvixEngineLockUpdate(CEngineBase* engine) {

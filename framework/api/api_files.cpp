@@ -1,10 +1,14 @@
-// The function API's checks of its arguments: file-object handles and variants.
+// The file entries of the function API (file names in the disk-name form, the check of
+// file-object handles) and the check of variant arguments.
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
+#include "framework/util/disk_file.h"
+#include "framework/util/orvix_thread.h"
+#include "framework/util/xml_codec.h"
 
 namespace {
 
@@ -15,6 +19,30 @@ constexpr int kFirstScienceVersion = 19940101;
 }  // namespace
 
 extern "C" {
+
+int DiskFileNameValid(const char* name) {
+    return ApiGuard<int>("DiskFileNameValid", 0, [&] { return DiskFileNameValidAux(name, 0) ? 1 : 0; }, ApiExceptionText);
+}
+
+const char* DiskFileNameEncode(const char* name) {
+    return ApiGuard<const char*>(
+        "DiskFileNameEncode", nullptr,
+        [&] { return XMLEncodeInto(name, &ThreadGetString("DiskFileNameEncode"), XML_CODEC_DISKNAME); },
+        ApiExceptionText);
+}
+
+const char* DiskFileNameDecode(const char* name) {
+    return ApiGuard<const char*>(
+        "DiskFileNameDecode", nullptr,
+        [&] { return XMLDecodeInto(name, &ThreadGetString("DiskFileNameDecode"), XML_CODEC_DISKNAME); },
+        ApiExceptionText);
+}
+
+int DiskFileNameIsEncoded(const char* name) {
+    return ApiGuard<int>(
+        "DiskFileNameIsEncoded", 0, [&] { return XMLTextIsEncoded(name, XML_CODEC_DISKNAME) ? 1 : 0; },
+        ApiExceptionText);
+}
 
 int OrvixFileIsValid(CFileObj* file) {
     return ApiGuard<int>(
@@ -30,7 +58,7 @@ int OrvixFileIsValid(CFileObj* file) {
             if (science != 0 && science < kFirstScienceVersion) return 0;
             return file->GetState() == 0 || file->GetState() == 1 ? 1 : 0;
         },
-        [] { return std::string("exception."); });
+        ApiExceptionText);
 }
 
 }  // extern "C"

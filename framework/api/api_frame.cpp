@@ -1,35 +1,16 @@
-// The frame of the function API: last error per thread, core checks, closed state.
+// The frame of the function API: the checks of core handles, handle texts, argument words.
 #include "framework/api/api_frame.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "framework/api/orvix.h"
 #include "framework/core/orvix_core.h"
-#include "framework/util/orvix_thread.h"
 
 namespace {
 
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
-
-bool ApiClosed() {
-    const COrvixCore* core = OrvixCore();
-    return core && core->IsClosed();
-}
-
-void ApiFail(const char* entry, const char* reason) {
-    std::string text = std::string("=") + entry + ": " + reason;
-    OrvixSetLastError(nullptr, text.c_str());
-}
-
-void ApiFailInCatch(const char* entry) noexcept {
-    try {
-        ApiFail(entry, "exception in catch block.");
-    } catch (...) {
-    }
-}
 
 bool ApiCheckCore(const char* entry, const COrvixCore* core, const char* foreignReason) {
     if (!core) {
@@ -71,5 +52,3 @@ std::vector<std::string> SplitArgumentWords(const char* text) {
     }
     return words;
 }
-
-std::string& ApiLastErrorSlot() { return ThreadGetString("OrvixGetLastError"); }

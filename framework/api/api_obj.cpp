@@ -1,81 +1,15 @@
 // The object-load bracket of the function API: ObjLoadBegin pushes an object on the core's
-// loading stack, ObjLoadEnd and ObjLoadEndEx take the innermost one off and finish it.
-#include "framework/api/api_frame.h"
+// loading stack, ObjLoadEnd and ObjLoadEndEx take the innermost one off and finish it. The
+// core's bracket never throws and records its failures itself, so each entry only calls it.
 #include "framework/api/orvix.h"
-#include "framework/catalog/science_changes.h"
-#include "framework/core/orvix_core.h"
-#include "framework/core/sub_obj.h"
-#include "framework/util/exceptions.h"
-
-namespace {
-
-/// The live core when the object may be loaded: a live object and an open core.
-COrvixCore* LoadingCore(const char* entry, const CSubObj* object) {
-    if (!object) return nullptr;
-    COrvixCore* core = OrvixCore();
-    if (!core || core->IsClosed()) return nullptr;
-    if (!CSubObj::IsLive(object)) {
-        ApiFail(entry, "invalid object pointer.");
-        return nullptr;
-    }
-    return core;
-}
-
-/// Takes the innermost object off the loading stack; an empty stack is an invalid argument.
-void PopLoading(COrvixCore& core) {
-    std::vector<CSubObj*>& stack = core.LoadingStack();
-    if (stack.empty()) throw CInvalidArgException("the loading stack is empty");
-    stack.pop_back();
-}
-
-}  // namespace
+#include "framework/core/obj_load.h"
 
 extern "C" {
 
-int ObjLoadBegin(CSubObj* object) {
-    return ApiGuard<int>(
-        "ObjLoadBegin", -1,
-        [&] {
-            COrvixCore* core = LoadingCore("ObjLoadBegin", object);
-            if (!core) return -1;
-            object->Clear(OBJ_LOADED);
-            core->LoadingStack().push_back(object);
-            return 1;
-        },
-        [] { return std::string("exception."); });
-}
+int ObjLoadBegin(CSubObj* object) { return LoadBracketBegin(object); }
 
-int ObjLoadEnd(CSubObj* object) {
-    return ApiGuard<int>(
-        "ObjLoadEnd", -1,
-        [&] {
-            COrvixCore* core = LoadingCore("ObjLoadEnd", object);
-            if (!core) return -1;
-            PopLoading(*core);
-            object->Set(OBJ_LOADED);
-            CSubObj* file = object->GetFile();
-            if (file == object) RunAllScienceCleanupFns(object);
-            if (file) file->SetModified(0);
-            return 1;
-        },
-        [] { return std::string("exception."); });
-}
+int ObjLoadEnd(CSubObj* object) { return LoadBracketEnd(object); }
 
-int ObjLoadEndEx(CSubObj* object, int flags) {
-    return ApiGuard<int>(
-        "ObjLoadEndEx", -1,
-        [&] {
-            COrvixCore* core = LoadingCore("ObjLoadEndEx", object);
-            if (!core) return -1;
-            PopLoading(*core);
-            object->Set(OBJ_LOADED);
-            // A file object with flag 8 is finished by its reader, without running functions here.
-            if ((flags & 8) && object->IsFile()) return 1;
-            RunAllScienceCleanupFns(object);
-            if (flags & 4) object->RunObjFn();
-            return 1;
-        },
-        [] { return std::string("exception."); });
-}
+int ObjLoadEndEx(CSubObj* object, int flags) { return LoadBracketEndEx(object, flags); }
 
 }  // extern "C"

@@ -1,14 +1,16 @@
 /* orvix.h: the function API of liborvix, the one public header for clients of the library
  * (the desktop program, the automation package, outside programs). Plain C, UTF-8 byte
- * strings; no entry throws; handles are checked against the sets of live handles. */
-#ifndef OROVIX_ORVIX_H
-#define OROVIX_ORVIX_H
+ * strings; no entry throws; handles are checked against the sets of live handles. Every
+ * entry is defined in framework/api/api_*.cpp. */
+#ifndef ORVIX_ORVIX_H
+#define ORVIX_ORVIX_H
+
+/* Marks the entries liborvix exports; it is built with hidden visibility, so nothing else is. */
+#define ORVIX_API __attribute__((visibility("default")))
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-#define ORVIX_API __attribute__((visibility("default")))
 
 #ifdef __cplusplus
 class CAttr;

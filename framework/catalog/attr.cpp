@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/fn.h"
+#include "framework/catalog/param_access.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
@@ -33,7 +33,7 @@ bool IsEntryWithoutObject(const std::string& text) {
 
 /// The name with its remote prefix removed (the name itself when it is not a remote name).
 std::string StripRemotePrefix(const std::string& name) {
-    const char* stripped = RemoteNameStripPrefix(name.c_str());
+    const char* stripped = StripRemoteNamePrefix(name.c_str());
     return stripped ? stripped : name;
 }
 

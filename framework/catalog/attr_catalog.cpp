@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/catalog/param_access.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
@@ -31,7 +31,7 @@ CAttrCatalog::~CAttrCatalog() { Clear(); }
 CListing* CAttrCatalog::Find(std::string_view name) const {
     std::string key(name);
     if (HasRemotePrefix(key)) {
-        const char* stripped = RemoteNameStripPrefix(key.c_str());
+        const char* stripped = StripRemoteNamePrefix(key.c_str());
         if (!stripped) return nullptr;
         key = stripped;
     }

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr_items.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/refactor_copy.h"
+#include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "framework/util/xml_doc.h"
@@ -133,7 +133,7 @@ int CBitAttr::OnClick(int flags, int index) {
     return 1;
 }
 
-std::string CBitAttr::GetStr(int index) { return index == 0 ? Int2Str(m_colour) : "NaN"; }
+std::string CBitAttr::GetStr(int index) { return index == 0 ? IntNumberText(m_colour) : "NaN"; }
 
 int CBitAttr::StoreInt(int flatIndex, int value) { return flatIndex == 0 ? StoreIntValue(m_colour, value) : -1; }
 

@@ -4,12 +4,14 @@
 
 #include <set>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/fn_dep_dump.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/last_error.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
+#include "framework/util/number_text.h"
 #include "framework/util/resources.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_doc.h"
@@ -46,7 +48,7 @@ int DefineModel(CCatalogStore& store, int version, std::string_view text, const 
     store.RaiseScienceVersion(version);
     CCatalogLoader loader(store);
     if (loader.LoadCatalogText(text.data(), text.size(), source)) return 1;
-    OrvixSetLastError(nullptr, failure);
+    LastErrorChange(failure);
     return 0;
 }
 
@@ -70,7 +72,7 @@ void ReportMissing(const char* what, const std::string& name) {
 /// word or a remote name that does not parse.
 std::string LinkedName(const std::string& text) {
     if (text.empty() || StrIsNumber(text.c_str()) || text == "#OBJ_THIS" || text == "#OBJ_PARENT") return {};
-    const char* stripped = RemoteNameStripPrefix(text.c_str());
+    const char* stripped = StripRemoteNamePrefix(text.c_str());
     return stripped ? stripped : "";
 }
 
@@ -323,10 +325,10 @@ int CCatalogLoader::ReadParam(const CXmlNode* element, int kind, bool remoteUp) 
             param.minimum = NumberOrNone(Attr(element, "Min"), param.integral);
             param.defaultValue = NumberOrNone(defaultText, param.integral);
             param.maximum = NumberOrNone(Attr(element, "Max"), param.integral);
-            param.defaultText = Flt2Str(param.defaultValue, nullptr);
+            param.defaultText = FloatNumberText(param.defaultValue, nullptr);
             break;
         case KIND_PIC:
-            param.defaultText = Int2Str(TextToInt(defaultText));
+            param.defaultText = IntNumberText(TextToInt(defaultText));
             break;
         case KIND_OBR:
             param.defaultText = defaultText;
@@ -451,11 +453,11 @@ int DefineErovanModel(CCatalogStore& store) {
 int DefineModels(CCatalogStore& store) {
     try {
         if (!DefineSharedModel(store)) {
-            OrvixSetLastError(nullptr, "-DefineModels(): Failed to create shared model.");
+            LastErrorChange("-DefineModels(): Failed to create shared model.");
             return 0;
         }
         if (!DefineErovanModel(store)) {
-            OrvixSetLastError(nullptr, "-DefineModels(): Failed to create erovan2 model.");
+            LastErrorChange("-DefineModels(): Failed to create erovan2 model.");
             return 0;
         }
     } catch (...) {

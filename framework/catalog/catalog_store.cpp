@@ -2,12 +2,12 @@
 // types: what each loader question does to them, the link pass and the check pass.
 #include "framework/catalog/catalog_store.h"
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/util/message.h"
+#include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 
@@ -30,7 +30,7 @@ void CCatalogTablesStore::BeginCatalog(const std::string& model, const std::stri
 void CCatalogTablesStore::RaiseScienceVersion(int version) {
     if (m_scienceVersion >= version) return;
     m_scienceVersion = version;
-    SetRunTimeTitle("#SCIENCEVERSION", Int2Str(version));
+    SetRunTimeTitle("#SCIENCEVERSION", IntNumberText(version));
 }
 
 void CCatalogTablesStore::AddObjType(const CatalogObjType& type) {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/science_util.h"
@@ -17,6 +16,7 @@
 #include "framework/util/exceptions.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
+#include "framework/util/number_text.h"
 #include "framework/util/show_once.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
@@ -97,7 +97,7 @@ bool BeginsAsDecimalNumber(const char* text) {
 
 /// A limit as the range message shows it: no trailing zeros after a point, no trailing point.
 std::string LimitText(double value) {
-    std::string text = Flt2Str(value, "%f");
+    std::string text = FloatNumberText(value, "%f");
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0') text.pop_back();
         if (text.back() == '.') text.pop_back();
@@ -323,7 +323,7 @@ std::string CFloat::GetValueText(int index) {
     if (index < 0 || index >= GetCount() || m_values[index] < kStoredNoValueBelow) return "NaN";
     double value = m_values[index];
     if (GetVariant(-1) == kVariantCumulative) value = CumulativeAt(value, index);
-    return Flt2Str(value, "%.15g");
+    return FloatNumberText(value, "%.15g");
 }
 
 std::string CFloat::GetText(int index, int variant, const char* unit) {

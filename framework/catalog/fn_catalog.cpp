@@ -2,12 +2,12 @@
 // functions that the catalog binds.
 #include "framework/catalog/fn_catalog.h"
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/listing.h"
 #include "framework/util/message.h"
+#include "framework/util/number_text.h"
 
 CFnListing::CFnListing(const std::string& name, void* function, int kind, unsigned flagsIn)
     : flags(flagsIn), m_name(name), m_function(function), m_kind(kind) {}
@@ -19,7 +19,7 @@ constexpr int kVariantInterval = 70;
 int StoreIndexTexts(CAttr* attr, int first) {
     if (!attr) return 0;
     int size = attr->GetSize();
-    for (int i = 0; i < size; ++i) attr->SetStr(Int2Str(i + first), i, 0, kVariantInterval, nullptr);
+    for (int i = 0; i < size; ++i) attr->SetStr(IntNumberText(i + first), i, 0, kVariantInterval, nullptr);
     return 1;
 }
 

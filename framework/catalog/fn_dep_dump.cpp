@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/fn_catalog.h"
@@ -107,7 +106,7 @@ std::vector<std::string> SortedNames(const MAP& map) {
 
 EROVAN2_FALSE_RESTRICT_OFF
 std::string Quoted(const std::string& text) {
-    const char* encoded = XMLEncodeAux(text.c_str(), XML_CODEC_TEXT);
+    const char* encoded = XMLEncodeInto(text.c_str(), nullptr, XML_CODEC_TEXT);
     return "\"" + std::string(encoded ? encoded : "") + "\"";
 }
 EROVAN2_FALSE_RESTRICT_ON
@@ -188,14 +187,4 @@ std::string DependencyDumpText(int scienceVersion) {
 
 bool WriteDependencyDump(const std::string& nativePath, int scienceVersion) {
     return DiskFileWriteAtomic(nativePath, DependencyDumpText(scienceVersion));
-}
-
-extern "C" int OrvixWriteDependencyDump(const char* path) {
-    try {
-        COrvixCore* core = OrvixCore();
-        if (!path || !*path || !core || !core->HasState(DLLSTATE_INITMODELS) || core->IsClosed()) return 0;
-        return WriteDependencyDump(path, core->ScienceVersion()) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
 }

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr_items.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
+#include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "framework/util/xml_codec.h"
@@ -133,7 +133,7 @@ void CPictAttr::CopyFrom(CAttr* other, bool) {
 
 std::string CPictAttr::GetStr(int index) {
     if (index != 0) return {};
-    return m_id == kNoValueInt ? "NaN" : Int2Str(m_id);
+    return m_id == kNoValueInt ? "NaN" : IntNumberText(m_id);
 }
 
 int CPictAttr::StoreStr(const char* text, int index) {
@@ -163,5 +163,5 @@ void CPictAttr::SetLogo(int command) {
         AppMessageBox("ERR_ATTR_INVALID_INDEX", m_name.c_str(), std::to_string(slot).c_str(), MSG_ASSERT, 0);
         return;
     }
-    StoreStr(Int2Str(kLogoBitmaps[slot]), 0);
+    StoreStr(IntNumberText(kLogoBitmaps[slot]), 0);
 }

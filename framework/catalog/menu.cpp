@@ -1,7 +1,7 @@
 // Menus of numbered commands and the base answers of the menu handler.
 #include "framework/catalog/menu.h"
 
-#include "framework/api/orvix.h"
+#include "framework/util/titles.h"
 
 void CMenu::AppendItem(unsigned id, const std::string& text, unsigned flags) {
     CMenuEntry entry;
@@ -53,6 +53,6 @@ void CMenuHandler::MenuItem(unsigned id, CMenu& menu, const CVisualPref* pref, C
 }
 
 std::string CMenuHandler::MenuTitle(unsigned id, const CVisualPref*, CAttr*) {
-    std::string line = TitleFromUINT(id, 0);
-    return TitleAddAmpersand(line.c_str());
+    std::string line = TitlesFromUINT(id, 0);
+    return TitlesAddAmpersand(line.c_str());
 }

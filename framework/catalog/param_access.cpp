@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/attr_links.h"
@@ -219,21 +218,14 @@ std::string RemoteNamePrefix(const char* name) {
     return colon == std::string_view::npos ? std::string() : std::string(text.substr(0, colon + 1));
 }
 
-extern "C" int HasListing(const char* name, CObjType* type) {
-    try {
-        if (!name) return 0;
-        const char* stripped = RemoteNameStripPrefix(name);
-        CListing* listing = stripped ? AttrCatalog().Find(stripped) : nullptr;
-        if (!listing) return 0;
-        return !type || listing->HasObjType(type->GetName()) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+bool ParamIsListed(const char* name, CObjType* type) {
+    if (!name) return false;
+    const char* stripped = StripRemoteNamePrefix(name);
+    CListing* listing = stripped ? AttrCatalog().Find(stripped) : nullptr;
+    return listing && (!type || listing->HasObjType(type->GetName()));
 }
 
-extern "C" int RemoteNameHasPrefix(const char* name) { return HasRemoteNamePrefix(name) ? 1 : 0; }
-
-extern "C" const char* RemoteNameStripPrefix(const char* name) {
+const char* StripRemoteNamePrefix(const char* name) {
     if (!HasRemoteNamePrefix(name)) return name;
     std::string_view rest(name);
     do {

@@ -6,6 +6,7 @@
 #include <string>
 
 class CAttr;
+class CObjType;
 class CSubObj;
 
 /// Lookup flags of GetParam: create when listed, bind, "term" refactor copy.
@@ -50,7 +51,14 @@ bool RemoteNameSplitTo(const char* name, std::string& pointer, std::string& rest
 /// The name up to and including its last ':' for a name beginning with '#'; else empty.
 std::string RemoteNamePrefix(const char* name);
 
+/// A remote name's final parameter: each leading "#RD:pointer:" skipped (a pointer name keeps
+/// ":INTERNAL"); null for null or a remote prefix other than "#RD:"; the name itself when it
+/// has no remote prefix. Points into name.
+const char* StripRemoteNamePrefix(const char* name);
+/// True when the catalog lists the parameter (remote prefix stripped) and, with a type, lists
+/// it for that object type.
+bool ParamIsListed(const char* name, CObjType* type);
+
 /// RemoteNameSplitTo into buffers that hold at least the name's length plus one; *index
 /// (when given) receives the address of the process-wide index, valid until the next split.
-/// RemoteNameHasPrefix and RemoteNameStripPrefix are exported (orvix.h).
 int RemoteNameSplit(const char* name, char* pointer, char* rest, int** index);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/date_attr.h"
 #include "framework/catalog/float_array.h"
@@ -26,8 +25,6 @@
 #include "framework/util/xml_codec.h"
 
 namespace {
-
-int ClampInt(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
 bool IsListSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -49,6 +46,8 @@ bool IsClosingQuote(std::string_view text, size_t at) {
 }
 
 }  // namespace
+
+int ClampInt(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
 const char* FloatToText(int asInteger, int digits, double value) {
     std::string& out = ThreadGetString("FloatToText");
@@ -108,12 +107,6 @@ void ListTextNextToken(std::string& token, std::string& text) {
 void DimsText(const std::string& dim1, const std::string& defaultDim, std::string& out, const std::string& dim0) {
     out = dim0 == defaultDim ? std::string() : dim0;
     if (!dim1.empty() && dim1 != defaultDim) out += "," + dim1;
-}
-
-extern "C" int Clip(int value, int low, int high) {
-    if (value < low) return low;
-    if (value > high) return high;
-    return value;
 }
 
 namespace {
@@ -235,24 +228,6 @@ bool FindAttributeValue(const char* xml, const char* name, std::string& value) {
 }
 
 }  // namespace
-
-extern "C" int XmlStringGetAttributeValue(const char* xml, const char* name, char* buffer, int* length) {
-    if (!xml || !*xml || !name || !*name || !buffer || !length || *length < 1) {
-        if (length) *length = 0;
-        return 0;
-    }
-    std::string value;
-    if (!FindAttributeValue(xml, name, value)) {
-        *buffer = '\0';
-        *length = 0;
-        return 1;
-    }
-    int needed = static_cast<int>(value.size());
-    bool fits = needed < *length;
-    if (fits) std::memcpy(buffer, value.c_str(), value.size() + 1);
-    *length = needed;
-    return fits ? 1 : 0;
-}
 
 std::string XmlStringGetAttribute(const char* xml, const char* name) {
     std::string value;

@@ -16,6 +16,9 @@ class CFile;
 class CFileException;
 class CSubObj;
 
+/// low when value < low, else high when value > high, else value.
+int ClampInt(int value, int low, int high);
+
 /// The display text of a value: empty for the no value; asInteger or 0 print no decimals;
 /// digits >= 0 are significant digits, digits < 0 fixed decimals (clamped to -15..15).
 /// Valid until the next call on the calling thread.
@@ -48,8 +51,8 @@ void CFileWriteElement(CFile& file, const char* name, const char* text);
 /// start tag is missing.
 std::string XmlTagExtract(const char* text, const char* name);
 
-/// The value of attribute name="..." in an XML text, decoded; false and the needed length
-/// when it does not fit (see XmlStringGetAttributeValue in orvix.h).
+/// The value of attribute name="..." in an XML text, decoded; empty when the name does not
+/// occur or an argument is null or empty.
 std::string XmlStringGetAttribute(const char* xml, const char* name);
 
 /// Reports a file error by its cause through the message routine; returns 0.

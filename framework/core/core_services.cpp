@@ -4,7 +4,6 @@
 #include <exception>
 #include <string>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_store.h"
 #include "framework/catalog/obj_type.h"
@@ -157,7 +156,7 @@ int COrvixCore::SaveTemplate(const char* name) {
     // The file systems the templates travel to refuse names such as "*default*".
     CFileException error(CFileException::badPath, path);
     CDiskFile probe;
-    if (!DiskFileNameValid(LastPart(path).c_str()) ||
+    if (!DiskFileNameValidAux(LastPart(path).c_str(), 0) ||
         !probe.Open(path.c_str(), CDiskFile::modeCreate | CDiskFile::modeNoTruncate | CDiskFile::modeWrite, &error)) {
         FileExceptionReport(error);
         return 0;

@@ -6,7 +6,6 @@
 
 #include <string_view>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/attr_links.h"
@@ -15,6 +14,7 @@
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/obj_clone.h"
+#include "framework/core/obj_load.h"
 #include "framework/core/orvix_core.h"
 #include "framework/database/db_sys.h"
 #include "framework/util/disk_file.h"
@@ -46,7 +46,6 @@ bool NamesNoFile(const std::string& entry) {
 
 /// A flag word of exactly 0 or 0x2000 registers nothing.
 bool Registers(int flags) { return flags != 0 && flags != FO_REGISTER; }
-
 
 }  // namespace
 
@@ -314,8 +313,8 @@ CFileObj* CFileSys::CreateInternalFile(CObjType* type, const std::string& fullNa
     }
     CFileObj* file = NewFileObj(type->GetName(), name, OBJC_FROM_LOAD);
     AddFile(file);
-    ObjLoadBegin(file);
-    ObjLoadEnd(file);
+    LoadBracketBegin(file);
+    LoadBracketEnd(file);
     return file;
 }
 

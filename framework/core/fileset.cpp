@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/science_util.h"
@@ -23,8 +22,10 @@
 #include "framework/database/db_sys.h"
 #include "framework/database/memory_store.h"
 #include "framework/util/disk_file.h"
+#include "framework/util/login_name.h"
 #include "framework/util/mem_file.h"
 #include "framework/util/message.h"
+#include "framework/util/model_date.h"
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
@@ -96,9 +97,9 @@ private:
 /// Fileset metadata; returns the basefile value (empty when none was written).
 std::string WriteFilesetMetadata(std::string& out, COrvixCore& core, int flags, const char* attributes) {
     WriteFilesetTag(out, 1, FILESET_TAG_NEWLINE, "metadata");
-    if (const char* date = DateTimeCurrentStr(3); date && *date) WriteMeta(out, 2, "date", date);
+    if (const char* date = OleDateNowText(3); date && *date) WriteMeta(out, 2, "date", date);
     WriteMeta(out, 2, "generator", "Erovan2 " + core.ProgramVersion());
-    if (const char* author = UserGetActiveName(); author && *author) WriteMeta(out, 2, "author", author);
+    if (const std::string author = LoginName(); !author.empty()) WriteMeta(out, 2, "author", author);
     WriteMeta(out, 2, "hasdata", flags & (FILESET_OBJECT_XML | FILESET_HAS_DATA) ? "true" : "false");
     std::string baseFile;
     for (const char* name : kCallerMeta) {
@@ -190,8 +191,8 @@ void StoreInfo(QuelmDataStore& database, const std::string& name, const std::str
         database.SetInfo("info", content);
     } else if (StrEqualNoCase(name, "date")) {
         // A date that does not parse is kept as written rather than lost.
-        double when = DateTimeParse(content.c_str());
-        const char* text = when != 0 ? DateTimeFormat(when, 0) : nullptr;
+        double when = OleDateParse(content.c_str());
+        const char* text = when != 0 ? OleDateText(when, 0) : nullptr;
         database.SetInfo("date", text && *text ? text : content);
     } else if (name != "#VERSION_SQLITE") {
         database.SetInfo(Encoded(name, XML_CODEC_OBJECT), content);

@@ -3,7 +3,6 @@
 // the science functions use.
 #include "framework/core/obj_ops.h"
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_flags.h"
@@ -18,6 +17,7 @@
 #include "framework/database/db_sys.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/message.h"
+#include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "platform/message_box/message_box.h"
 
@@ -119,7 +119,7 @@ std::string ParamsLastValuesText(CSubObj* object, const CStringArray& names) {
         if (!attr) continue;
         const int last = attr->GetSize() - 1;
         if (attr->GetListing() && AttrLinks().ListingKind(attr->GetListing()) == KIND_FLT)
-            text += Flt2Str(attr->GetFloat(last, 0, kVariantInterval, "U_DEFAULT"), nullptr);
+            text += FloatNumberText(attr->GetFloat(last, 0, kVariantInterval, "U_DEFAULT"), nullptr);
         else
             text += attr->GetStr(last);
     }

@@ -9,6 +9,6 @@
 class CSubObj;
 
 /// The values at the last index of each named parameter of the object, read as inputs of
-/// the running function, joined without separator: floats as Flt2Str of the interval value,
+/// the running function, joined without separator: floats as FloatNumberText of the interval value,
 /// other kinds as their text.
 std::string ParamsLastValuesText(CSubObj* object, const CStringArray& names);

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/attr_links.h"
@@ -22,6 +21,7 @@
 #include "framework/catalog/science_util.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
+#include "framework/core/obj_load.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/database/db_sys.h"
@@ -57,18 +57,18 @@ struct WriteDepthScope {
     ~WriteDepthScope() { --g_writeDepth; }
 };
 
-/// The load bracket of the function API around a read, closed on every exit.
+/// The object-load bracket around a read, closed on every exit.
 class LoadScope {
 public:
-    explicit LoadScope(CSubObj* object) : m_object(object), m_open(ObjLoadBegin(object) == 1) {}
+    explicit LoadScope(CSubObj* object) : m_object(object), m_open(LoadBracketBegin(object) == 1) {}
     ~LoadScope() {
         if (!m_open) return;
         // A scratch object ends like a file its reader finishes: the clean-up functions run
         // on the object its contents move to.
         if (m_object->IsSet(OBJ_SCRATCH))
-            ObjLoadEndEx(m_object, 8);
+            LoadBracketEndEx(m_object, 8);
         else
-            ObjLoadEnd(m_object);
+            LoadBracketEnd(m_object);
     }
     bool IsOpen() const { return m_open; }
 
@@ -467,7 +467,7 @@ std::string EncodedPath(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     std::string fileName = path.substr(nameStart);
-    if (XMLIsEncodedAux(fileName.c_str(), XML_CODEC_DISKNAME)) return path;
+    if (XMLTextIsEncoded(fileName.c_str(), XML_CODEC_DISKNAME)) return path;
     std::string encoded;
     const char* out = XMLEncodeInto(fileName.c_str(), &encoded, XML_CODEC_DISKNAME);
     return path.substr(0, nameStart) + (out ? out : "");

@@ -16,18 +16,19 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/catalog_store.h"
 #include "framework/catalog/units.h"
 #include "framework/core/build_info.h"
 #include "framework/core/core_links.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_sys.h"
+#include "framework/core/last_error.h"
 #include "framework/core/notify_host.h"
 #include "framework/core/preferences.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/embedded_resources.h"
+#include "framework/util/login_name.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
@@ -119,7 +120,7 @@ const char* const kBuiltInTitles[] = {
 // The message routine's option 0x10: the formatted text replaces the last error as it is,
 // even when it begins "-" or "+".
 EROVAN2_FALSE_RESTRICT_OFF
-void ReplaceLastError(const char* text) { OrvixSetLastError(nullptr, ("=" + std::string(text ? text : "")).c_str()); }
+void ReplaceLastError(const char* text) { LastErrorChange(("=" + std::string(text ? text : "")).c_str()); }
 EROVAN2_FALSE_RESTRICT_ON
 
 /// Copies a file to a fresh temporary file beside target, checks that every byte arrived,
@@ -224,7 +225,7 @@ bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const st
             core.Notify(NOTIFY_SYSTEM_ERROR);
             return false;
         }
-        backup = DatabaseBackupPath(import, database, DateTimeCurrentStr(2));
+        backup = DatabaseBackupPath(import, database, OleDateNowText(2));
         AppMessageBox("WRN_DB_RENAME", FileName(backup).c_str(), nullptr, 0, 0);
         LogScope(&core.Logs(), LOG_HIST, "app", "DBBackup", "new='%s' old='%s' />\n", LogAttrText(backup).c_str(),
                  LogAttrText(database).c_str());
@@ -311,7 +312,7 @@ int COrvixCore::SetVersionTitles() {
     };
     for (const auto& [key, value] : versions) SetSessionTitle(key, value);
     // Reading the per-user value may already log; until it answers, the login name stands.
-    m_userName = UserGetActiveName();
+    m_userName = LoginName();
     m_logs.SetHeaderValues(m_buildDate, m_userName, m_startTime);
     const std::string registered = RegistryRead("user");
     if (!registered.empty()) {
@@ -377,7 +378,7 @@ void COrvixCore::ApplyArgs(const CoreArgMap& args) {
 }
 
 bool COrvixCore::FailInit(const char* text) {
-    OrvixSetLastError(nullptr, text);
+    LastErrorChange(text);
     return false;
 }
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <exception>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/catalog/param_access.h"
 #include "framework/catalog/science_util.h"
 #include "framework/catalog/units.h"
 #include "framework/core/orvix_core.h"
@@ -28,7 +28,7 @@ const char* const kCrLf = "\r\n";
 void WriteText(CFile& file, const std::string& text) { file.Write(text.data(), text.size()); }
 
 std::string StripRemote(const char* name) {
-    const char* stripped = RemoteNameStripPrefix(name ? name : "");
+    const char* stripped = StripRemoteNamePrefix(name ? name : "");
     return stripped ? stripped : (name ? name : "");
 }
 

@@ -6,13 +6,13 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/engine.h"
+#include "framework/core/obj_load.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
@@ -405,7 +405,7 @@ void CSubObj::CollectRefFiles(const std::string& name, CStringArray& visited) {
 
 bool CSubObj::LoadEnd(CSubObj* object) {
     if (!object) return false;
-    const bool begun = ObjLoadBegin(object) == 1;
+    const bool begun = LoadBracketBegin(object) == 1;
     RArray<CAttr*> provided;
     RArray<CSubPtrAttr*> holders;
     object->m_attrs.ForEach([&](const std::string& name, CAttr* attr) {
@@ -422,6 +422,6 @@ bool CSubObj::LoadEnd(CSubObj* object) {
     for (CSubPtrAttr* holder : holders)
         for (CSubObj* sub : holder->EntryObjs())
             if (sub) LoadEnd(sub);
-    if (begun) ObjLoadEndEx(object, 6);
+    if (begun) LoadBracketEndEx(object, 6);
     return true;
 }

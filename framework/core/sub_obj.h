@@ -143,7 +143,7 @@ public:
     void CollectRefFiles(const std::string& name, CStringArray& visited);
     /// Finishes loading an object filled outside the object reader: attributes the owner
     /// provides as well go, the sub-objects finish likewise, then the object's functions
-    /// run (ObjLoadEndEx with 6). False for a null object.
+    /// run (LoadBracketEndEx with 6). False for a null object.
     static bool LoadEnd(CSubObj* object);
     /// Rebuilds the title from an owner-attribute name and 0-based index.
     void UpdateTitle(const char* attrName, int index);

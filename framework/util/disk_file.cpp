@@ -18,7 +18,6 @@
 #include <random>
 #include <vector>
 
-#include "framework/api/orvix.h"
 #include "framework/util/message.h"
 #include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
@@ -653,25 +652,3 @@ std::string CFileReadRange(CFile& file, int origin, int count) {
         return "";
     }
 }
-
-// ---- Exported name routines ---------------------------------------------------------------
-
-int DiskFileNameValid(const char* name) { return DiskFileNameValidAux(name, 0) ? 1 : 0; }
-
-const char* DiskFileNameEncode(const char* name) {
-    try {
-        return XMLEncodeInto(name, &ThreadGetString("DiskFileNameEncode"), XML_CODEC_DISKNAME);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-const char* DiskFileNameDecode(const char* name) {
-    try {
-        return XMLDecodeInto(name, &ThreadGetString("DiskFileNameDecode"), XML_CODEC_DISKNAME);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-int DiskFileNameIsEncoded(const char* name) { return XMLIsEncodedAux(name, XML_CODEC_DISKNAME); }

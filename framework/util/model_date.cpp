@@ -3,7 +3,6 @@
 // time is read in the local time zone.
 #include "framework/util/model_date.h"
 
-#include "framework/api/orvix.h"
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
 #include "framework/util/orvix_thread.h"
@@ -286,8 +285,8 @@ const char* DateIntToStr(int day, const char* unitKey) {
     if (KeyIs(unitKey, "U_MMDD")) return Keep("DateIntToStr", JulianIntToStr(day));
     if (KeyIs(unitKey, "U_DAYS") || KeyIs(unitKey, "U_DAYS_SINCE") || KeyIs(unitKey, "U_JULIAN") ||
         KeyIs(unitKey, "U_NONE") || KeyIs(unitKey, ""))
-        return Keep("DateIntToStr", Int2Str(day));
-    ReportUnknownFormat(Int2Str(day), unitKey);
+        return Keep("DateIntToStr", IntNumberText(day));
+    ReportUnknownFormat(IntNumberText(day), unitKey);
     return Keep("DateIntToStr", "");
 }
 
@@ -348,28 +347,24 @@ std::string LocalTimeStr() {
     return FormatTm("%H:%M:%S %a %d-%b-%Y", now);
 }
 
-double DateTimeCurrent(void) {
+double OleDateNow() {
     std::tm now = LocalNow();
     return OleFromClock({now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec});
 }
 
-const char* DateTimeFormat(double ole, int type) {
-    try {
-        ClockTime t;
-        if (!ClockFromOle(ole, &t)) return Keep("DateTimeFormat", "");
-        const char* format = type == 1   ? "%m/%d/%Y %I:%M:%S %p"
-                             : type == 2 ? "%Y-%m-%d %Hh%Mm%S"
-                             : type == 3 ? "%Y-%m-%dT%H:%M:%S"
-                                         : "%Y-%m-%d %H:%M:%S";
-        return Keep("DateTimeFormat", FormatTm(format, TmFromClock(t)));
-    } catch (...) {
-        return "";
-    }
+const char* OleDateText(double ole, int type) {
+    ClockTime t;
+    if (!ClockFromOle(ole, &t)) return Keep("DateTimeFormat", "");
+    const char* format = type == 1   ? "%m/%d/%Y %I:%M:%S %p"
+                         : type == 2 ? "%Y-%m-%d %Hh%Mm%S"
+                         : type == 3 ? "%Y-%m-%dT%H:%M:%S"
+                                     : "%Y-%m-%d %H:%M:%S";
+    return Keep("DateTimeFormat", FormatTm(format, TmFromClock(t)));
 }
 
-const char* DateTimeCurrentStr(int type) { return DateTimeFormat(DateTimeCurrent(), type); }
+const char* OleDateNowText(int type) { return OleDateText(OleDateNow(), type); }
 
-double DateTimeParse(const char* text) {
+double OleDateParse(const char* text) {
     if (!text) return 0;
     ClockTime t;
     if (!ParseStamp(text, &t) && !ParseDateAlone(text, &t)) return 0;

@@ -2,7 +2,7 @@
 // 365 days (day 1 = 1 January of year 0), shown through the unit key of a date parameter.
 // Gregorian day numbers (day 1 = 1 January of year 0, with leap years) serve climate data.
 // Clock times are OLE dates: days since 30 December 1899, the fraction being the time of
-// day; the exported DateTime* functions are in orvix.h.
+// day.
 #pragma once
 #include <string>
 
@@ -37,3 +37,15 @@ void DayToHalfMonth(int day, int* period, int* length);
 
 /// The current local time as "%H:%M:%S %a %d-%b-%Y" (English names).
 std::string LocalTimeStr();
+
+/// The current local date and time as an OLE date, to the second.
+double OleDateNow();
+/// The text of an OLE date in the calling thread's scratch text: type 1 "%m/%d/%Y %I:%M:%S %p",
+/// 2 "%Y-%m-%d %Hh%Mm%S", 3 "%Y-%m-%dT%H:%M:%S", any other "%Y-%m-%d %H:%M:%S"; empty outside
+/// the years 100 to 9999.
+const char* OleDateText(double ole, int type);
+/// OleDateText of the current time.
+const char* OleDateNowText(int type);
+/// The OLE date of a text in one of the forms OleDateText writes, or of a date alone
+/// ("year-month-day" or "month/day/year"); 0 when nothing matches or the text is null.
+double OleDateParse(const char* text);

@@ -2,7 +2,6 @@
 // "C" locale whatever the process locale is.
 #include "framework/util/number_text.h"
 
-#include "framework/api/orvix.h"
 #include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
 
@@ -76,7 +75,7 @@ bool IsFloatFormat(const char* format) {
     return conversions == 1;
 }
 
-const char* Int2Str(int value) {
+const char* IntNumberText(int value) {
     if (value >= 0 && value < 50) return kSmallInts[value];
     if (value == kNoValueInt) return "NaN";
     std::string& out = NumberText();
@@ -86,15 +85,11 @@ const char* Int2Str(int value) {
     return out.c_str();
 }
 
-const char* Flt2Str(double value, const char* format) {
-    try {
-        std::string& out = NumberText();
-        if (!format) format = "%lf";
-        if (value == kNoValueFloat || !std::isfinite(value)) out = "NaN";
-        else if (!IsFloatFormat(format)) out.clear();
-        else out = PrintFloat(format, value);
-        return out.c_str();
-    } catch (...) {
-        return "";
-    }
+const char* FloatNumberText(double value, const char* format) {
+    std::string& out = NumberText();
+    if (!format) format = "%lf";
+    if (value == kNoValueFloat || !std::isfinite(value)) out = "NaN";
+    else if (!IsFloatFormat(format)) out.clear();
+    else out = PrintFloat(format, value);
+    return out.c_str();
 }

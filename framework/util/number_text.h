@@ -1,8 +1,14 @@
-// Number texts: Int2Str and Flt2Str (declared in orvix.h) print into the calling thread's
-// number text, valid until the thread's next conversion. Flt2Str accepts only a format with
+// Number texts: IntNumberText and FloatNumberText print into the calling thread's number
+// text, valid until the thread's next conversion. FloatNumberText accepts only a format with
 // one floating conversion, so a caller's format can never read arguments that are not there.
 #pragma once
 #include <locale.h>
+
+/// The decimal text of value; the no value -100000000 gives "NaN".
+const char* IntNumberText(int value);
+/// value printed by format ("%lf" when null); the no value -1.0e8 and values that are not
+/// finite give "NaN"; a format other than IsFloatFormat accepts gives an empty text.
+const char* FloatNumberText(double value, const char* format);
 
 /// True when format is literal text (with "%%") around exactly one conversion of the form
 /// %[-+ #0][width][.precision][l](f|F|e|E|g|G), width and precision of at most four digits.

@@ -2,9 +2,6 @@
 // map is locked only when a thread first asks or a worker makes a new state.
 #include "framework/util/orvix_thread.h"
 
-#include "framework/api/orvix.h"
-
-
 namespace {
 
 std::atomic<uint64_t> g_nextRegistrySerial{1};
@@ -119,12 +116,4 @@ void*& ThreadGetPointer(const char* name) {
 void ThreadSetNameDlgValidateFn(NameValidateFn validate) {
     if (COrvixThread* state = OrvixThreadCurrent())
         state->GetPointer("CNameDlg::m_pValidateFn") = reinterpret_cast<void*>(validate);
-}
-
-COrvixThread* OrvixThreadNew(COrvixThread* parent) {
-    try {
-        return ThreadRegistry().New(parent);
-    } catch (...) {
-        return nullptr;
-    }
 }

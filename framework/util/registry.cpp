@@ -3,15 +3,12 @@
 // the file atomically.
 #include "framework/util/registry.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <utility>
 #include <vector>
 
-#include "framework/api/orvix.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/message.h"
@@ -152,26 +149,4 @@ bool RegistryDeleteStr(const char* name) {
     if (Save(values)) return true;
     AppMessageBox("MB_FAILED_TO_CREATE_KEY", KeyPath(name).c_str(), nullptr, kSilent);
     return false;
-}
-
-int RegistrySaveStr(const char* name, const char* text) {
-    try {
-        return RegistryWriteStr(name, text) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
-
-int RegistryLoadStr(const char* name, char* buffer, int* size) {
-    if (!name || !*name || !buffer || !size || *size <= 0) return 0;
-    try {
-        std::string text = RegistryReadStr(name);
-        size_t copied = std::min(text.size(), static_cast<size_t>(*size - 1));
-        text.copy(buffer, copied);
-        buffer[copied] = '\0';
-        *size = static_cast<int>(std::min(text.size() + 1, static_cast<size_t>(INT32_MAX)));
-        return 1;
-    } catch (...) {
-        return 0;
-    }
 }

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <vector>
 
-#include "framework/api/orvix.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
@@ -386,60 +385,18 @@ const char* TitlesFromUINT(unsigned id, int line) {
     return titles ? titles->Lookup(result.c_str(), TITLE_FROM_UINT) : result.c_str();
 }
 
-extern "C" {
-
-const char* TitleGet(const char* key) {
-    try {
-        CTitleTables* titles = AppTitles();
-        return titles ? titles->Lookup(key, TITLE_GET) : key;
-    } catch (...) {
-        return key;
-    }
+const char* TitlesGet(const char* key) {
+    CTitleTables* titles = AppTitles();
+    return titles ? titles->Lookup(key, TITLE_GET) : key;
 }
 
-const char* TitleFind(const char* key) {
-    try {
-        CTitleTables* titles = AppTitles();
-        return titles ? titles->Lookup(key, TITLE_FIND) : (key ? "" : nullptr);
-    } catch (...) {
-        return key ? "" : nullptr;
-    }
+const char* TitlesFind(const char* key) {
+    CTitleTables* titles = AppTitles();
+    return titles ? titles->Lookup(key, TITLE_FIND) : (key ? "" : nullptr);
 }
 
-const char* TitleFormat(const char* key, const char* arg1, const char* arg2) {
-    try {
-        CTitleTables* titles = AppTitles();
-        CTitleTables empty;
-        return (titles ? titles : &empty)->Format(key, arg1, arg2);
-    } catch (...) {
-        return nullptr;
-    }
+const char* TitlesFormat(const char* key, const char* arg1, const char* arg2) {
+    CTitleTables* titles = AppTitles();
+    CTitleTables empty;
+    return (titles ? titles : &empty)->Format(key, arg1, arg2);
 }
-
-const char* TitleFromUINT(unsigned id, int line) {
-    try {
-        return TitlesFromUINT(id, line);
-    } catch (...) {
-        return "";
-    }
-}
-
-const char* TitleAddAmpersand(const char* text) {
-    try {
-        return TitlesAddAmpersand(text);
-    } catch (...) {
-        return text;
-    }
-}
-
-int DialogMessageBox(const char* text, const char* caption, unsigned type) {
-    try {
-        MessageHost* host = MessageAppHost();
-        if (!host) return 0;
-        return TitlesMessageBox(*host, {text, nullptr, nullptr, 0, type, caption});
-    } catch (...) {
-        return 0;
-    }
-}
-
-}  // extern "C"

@@ -102,6 +102,12 @@ private:
     const MessageHost* m_host = nullptr;
 };
 
+/// The application's title of a key by the lookups of TITLE_GET (the key itself when missing),
+/// TITLE_FIND ("" when missing) and the key's pattern with two arguments put in; without an
+/// application the key, "" and the formatting of an empty table.
+const char* TitlesGet(const char* key);
+const char* TitlesFind(const char* key);
+const char* TitlesFormat(const char* key, const char* arg1, const char* arg2);
 /// True when the text is not empty and made only of "_A-Z0-9#:[]".
 bool TitleLooksLikeKey(const char* text);
 /// The title (lookup 0x477) of a line (from 0) of the program's string resource; "" when the

@@ -1,8 +1,6 @@
-// The entity codec's encoder, decoder and tests of encoded and decoded texts, and the
-// exported functions over them.
+// The entity codec's encoder, decoder and tests of encoded and decoded texts.
 #include "framework/util/xml_codec.h"
 
-#include "framework/api/orvix.h"
 #include "framework/util/orvix_thread.h"
 
 #include <charconv>
@@ -213,25 +211,11 @@ const char* XMLDecodeInto(const char* text, std::string* out, int mode) {
     }
 }
 
-const char* XMLEncode(const char* text) { return XMLEncodeInto(text, nullptr, XML_CODEC_OBJECT); }
-const char* XMLDecode(const char* text) { return XMLDecodeInto(text, nullptr, XML_CODEC_OBJECT); }
-int XMLIsEncoded(const char* text) { return XMLIsEncodedAux(text, XML_CODEC_OBJECT); }
-int XMLIsDecoded(const char* text) { return XMLIsDecodedAux(text, XML_CODEC_OBJECT); }
-const char* XMLEncodeAux(const char* text, int mode) { return XMLEncodeInto(text, nullptr, mode); }
-const char* XMLDecodeAux(const char* text, int mode) { return XMLDecodeInto(text, nullptr, mode); }
+bool XMLTextIsEncoded(const char* text, int mode) { return IsEncoded(text, mode); }
 
-int XMLIsEncodedAux(const char* text, int mode) { return IsEncoded(text, mode) ? 1 : 0; }
+bool XMLTextIsDecoded(const char* text, int mode) { return !text || Decode(text, mode) == text; }
 
-int XMLIsDecodedAux(const char* text, int mode) {
-    if (!text) return 1;
-    try {
-        return Decode(text, mode) == text ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
-}
-
-int XMLFindVersion(const char* text) {
+int XMLScienceVersion(const char* text) {
     if (!text) return -1;
     const char* p = std::strstr(text, "<Science>");
     if (!p) return -1;

@@ -1,8 +1,8 @@
 // The XML document helpers over the document model.
 #include "framework/util/xml_doc.h"
 
-#include "framework/api/orvix.h"
 #include "framework/util/disk_file.h"
+#include "framework/util/number_text.h"
 #include "framework/util/orvix_thread.h"
 #include "framework/util/resources.h"
 #include "framework/util/text_helpers.h"
@@ -118,7 +118,7 @@ CXmlNode* XML_SetChildText(CXmlNode* node, const char* name, const char* text) {
     return child;
 }
 
-CXmlNode* XML_SetVar(CXmlNode* node, int value) { return XML_SetChildText(node, "Var", Int2Str(value)); }
+CXmlNode* XML_SetVar(CXmlNode* node, int value) { return XML_SetChildText(node, "Var", IntNumberText(value)); }
 
 void XML_RemoveChildren(CXmlNode* node) {
     if (node) node->RemoveChildren();

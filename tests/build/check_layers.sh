@@ -11,7 +11,7 @@ check_tree() {
     cd "$1" || exit 1
     grep -rnE '^\s*#\s*include\s*"' --include='*.h' --include='*.cpp' \
       framework science platform app gui import 2>/dev/null |
-      awk -v pending=" $(echo $pending_api_includes) " '
+      awk '
         # The folder of a path, or "" for a path outside the code folders.
         function folder(path,   parts, n) {
           n = split(path, parts, "/")
@@ -40,46 +40,12 @@ check_tree() {
           from = folder(file); to = folder(target)
           if (to == "") {
             print file ":" line ": includes " target ", which is not rooted at a code folder"
-          } else if (target == "framework/api/orvix.h" && index(pending, " " file " ")) {
           } else if (!allowed(from, to)) {
             print file ":" line ": includes " target " (" from " -> " to ")"
           }
         }'
   )
 }
-
-# Files that still define C entries of the function API and so include framework/api/orvix.h;
-# they leave this list as their entries move into framework/api/api_*.cpp.
-pending_api_includes="
-  framework/catalog/attr.cpp
-  framework/catalog/attr_catalog.cpp
-  framework/catalog/bool_attr.cpp
-  framework/catalog/catalog_loader.cpp
-  framework/catalog/catalog_store.cpp
-  framework/catalog/float_attr.cpp
-  framework/catalog/fn_catalog.cpp
-  framework/catalog/fn_dep_dump.cpp
-  framework/catalog/list_attr.cpp
-  framework/catalog/menu.cpp
-  framework/catalog/param_access.cpp
-  framework/catalog/science_util.cpp
-  framework/core/core_services.cpp
-  framework/core/file_sys.cpp
-  framework/core/fileset.cpp
-  framework/core/obj_ops.cpp
-  framework/core/obj_xml.cpp
-  framework/core/orvix_core.cpp
-  framework/core/preferences.cpp
-  framework/core/sub_obj.cpp
-  framework/util/disk_file.cpp
-  framework/util/model_date.cpp
-  framework/util/number_text.cpp
-  framework/util/orvix_thread.cpp
-  framework/util/registry.cpp
-  framework/util/titles.cpp
-  framework/util/xml_codec.cpp
-  framework/util/xml_doc.cpp
-"
 
 status=0
 
@@ -98,12 +64,6 @@ hits=$(check_tree "$EROVAN2_SOURCE_DIR")
 if [ -n "$hits" ]; then
   echo "includes against the layers:"; echo "$hits"; status=1
 fi
-
-for file in $pending_api_includes; do
-  if ! grep -qE '^\s*#\s*include\s*"framework/api/orvix.h"' "$EROVAN2_SOURCE_DIR/$file" 2>/dev/null; then
-    echo "$file no longer includes framework/api/orvix.h: take it off pending_api_includes"; status=1
-  fi
-done
 
 [ $status -eq 0 ] && echo "1 passed, 0 failed"
 exit $status

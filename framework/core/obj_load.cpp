@@ -1,0 +1,80 @@
+// The object-load bracket on the core's loading stack.
+#include "framework/core/obj_load.h"
+
+#include <string>
+#include <vector>
+
+#include "framework/catalog/science_changes.h"
+#include "framework/core/last_error.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/exceptions.h"
+
+namespace {
+
+/// The live core when the object may be loaded: a live object and an open core.
+COrvixCore* LoadingCore(const char* entry, const CSubObj* object) {
+    if (!object) return nullptr;
+    COrvixCore* core = OrvixCore();
+    if (!core || core->IsClosed()) return nullptr;
+    if (!CSubObj::IsLive(object)) {
+        ApiFail(entry, "invalid object pointer.");
+        return nullptr;
+    }
+    return core;
+}
+
+/// Takes the innermost object off the loading stack; an empty stack is an invalid argument.
+void PopLoading(COrvixCore& core) {
+    std::vector<CSubObj*>& stack = core.LoadingStack();
+    if (stack.empty()) throw CInvalidArgException("the loading stack is empty");
+    stack.pop_back();
+}
+
+}  // namespace
+
+int LoadBracketBegin(CSubObj* object) noexcept {
+    return ApiGuard<int>(
+        "ObjLoadBegin", -1,
+        [&] {
+            COrvixCore* core = LoadingCore("ObjLoadBegin", object);
+            if (!core) return -1;
+            object->Clear(OBJ_LOADED);
+            core->LoadingStack().push_back(object);
+            return 1;
+        },
+        ApiExceptionText);
+}
+
+int LoadBracketEnd(CSubObj* object) noexcept {
+    return ApiGuard<int>(
+        "ObjLoadEnd", -1,
+        [&] {
+            COrvixCore* core = LoadingCore("ObjLoadEnd", object);
+            if (!core) return -1;
+            PopLoading(*core);
+            object->Set(OBJ_LOADED);
+            CSubObj* file = object->GetFile();
+            if (file == object) RunAllScienceCleanupFns(object);
+            if (file) file->SetModified(0);
+            return 1;
+        },
+        ApiExceptionText);
+}
+
+int LoadBracketEndEx(CSubObj* object, int flags) noexcept {
+    return ApiGuard<int>(
+        "ObjLoadEndEx", -1,
+        [&] {
+            COrvixCore* core = LoadingCore("ObjLoadEndEx", object);
+            if (!core) return -1;
+            PopLoading(*core);
+            object->Set(OBJ_LOADED);
+            // A file object with flag 8 is finished by its reader, without running functions here.
+            if ((flags & 8) && object->IsFile()) return 1;
+            RunAllScienceCleanupFns(object);
+            if (flags & 4) object->RunObjFn();
+            return 1;
+        },
+        ApiExceptionText);
+}

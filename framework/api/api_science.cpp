@@ -5,7 +5,8 @@
 
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
-#include "framework/catalog/science_util.h"
+#include "framework/catalog/file_elements.h"
+#include "framework/catalog/number_format.h"
 
 extern "C" {
 

@@ -11,9 +11,10 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_loader.h"
+#include "framework/catalog/file_elements.h"
 #include "framework/catalog/float_attr.h"
+#include "framework/catalog/list_tokens.h"
 #include "framework/catalog/ptr_attr.h"
-#include "framework/catalog/science_util.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/sub_obj.h"
@@ -151,18 +152,18 @@ int CAttr::CompareWithCatalog(int mask) {
 int CAttr::WriteXml(CFile& file, int flags) {
     std::string tag = XmlTag();
     if (!(flags & 0x40)) WriteText(file, "<" + tag + ">");
-    CFileWriteElement(file, "Name", ContentText(m_name).c_str());
+    WriteFileElement(file, "Name", ContentText(m_name).c_str());
     std::string dims;
     DimsText(m_dims.Text(1), "1", dims, m_dims.Text(0));
-    if (!dims.empty()) CFileWriteElement(file, "Dims", ContentText(dims).c_str());
-    if (!m_fnName.empty()) CFileWriteElement(file, "Fn", ContentText(m_fnName).c_str());
+    if (!dims.empty()) WriteFileElement(file, "Dims", ContentText(dims).c_str());
+    if (!m_fnName.empty()) WriteFileElement(file, "Fn", ContentText(m_fnName).c_str());
     int saved = CompareWithCatalog(SaveMask(flags));
     if (saved) {
         bool subPtr = m_listing && AttrLinks().ListingKind(m_listing) == KIND_SBR;
         bool calc = (saved & 4) && !subPtr;
         if (!(calc && HasValues() && AllValuesEqual(*this))) {
             std::string values = GetValuesText();
-            if (!values.empty()) CFileWriteElement(file, calc ? "Calc" : "Data", values.c_str());
+            if (!values.empty()) WriteFileElement(file, calc ? "Calc" : "Data", values.c_str());
         }
     }
     WriteXmlKindChildren(file, saved != 0);
@@ -260,7 +261,7 @@ void CPtrAttr::WriteXmlData(CXmlNode* element) {
 }
 
 void CPtrAttr::WriteXmlKindChildren(CFile& file, bool) {
-    CFileWriteElement(file, "Type", ContentText(TargetType()).c_str());
+    WriteFileElement(file, "Type", ContentText(TargetType()).c_str());
 }
 
 void CPtrAttr::ReadXmlData(const CXmlNode* element) {

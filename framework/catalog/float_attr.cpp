@@ -9,8 +9,9 @@
 #include <cstring>
 
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/file_elements.h"
+#include "framework/catalog/number_format.h"
 #include "framework/catalog/refactor_copy.h"
-#include "framework/catalog/science_util.h"
 #include "framework/catalog/units.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
@@ -212,11 +213,11 @@ std::string CNum::GetValuesText() {
 void CNum::WriteUnitAndVariant(CFile& file, bool saveValues) {
     if (!saveValues) return;
     std::string unit = GetCatalogUnit();
-    if (!unit.empty()) CFileWriteElement(file, "Unit", unit.c_str());
+    if (!unit.empty()) WriteFileElement(file, "Unit", unit.c_str());
     if (GetCount() <= 1) return;
     int variant = GetVariant(-1);
-    if (variant == kVariantInterval) CFileWriteElement(file, "Var", "interval");
-    if (variant == kVariantCumulative) CFileWriteElement(file, "Var", "cumulative");
+    if (variant == kVariantInterval) WriteFileElement(file, "Var", "interval");
+    if (variant == kVariantCumulative) WriteFileElement(file, "Var", "cumulative");
 }
 
 int CNum::SetAllNum(int n) {

@@ -6,8 +6,9 @@
 
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_store.h"
+#include "framework/catalog/error_reports.h"
+#include "framework/catalog/file_elements.h"
 #include "framework/catalog/obj_type.h"
-#include "framework/catalog/science_util.h"
 #include "framework/catalog/units.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
@@ -120,7 +121,7 @@ int COrvixCore::LoadTemplate(const char* name) {
         file.Close();
         StrReplace(text, "KORVEL", "MODVEG");
         RMemFile memory(text.c_str());
-        if (CFileReadTag(memory) == "Preferences") {
+        if (ReadFileTag(memory) == "Preferences") {
             loaded = new CPreferences(this);
             if (loaded->Load(memory)) {
                 loaded->fileName = path;

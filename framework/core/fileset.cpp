@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/catalog/attr_links.h"
+#include "framework/catalog/file_elements.h"
 #include "framework/catalog/obj_type.h"
-#include "framework/catalog/science_util.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"

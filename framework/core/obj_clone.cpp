@@ -2,7 +2,7 @@
 #include "framework/core/obj_clone.h"
 
 #include "framework/catalog/attr_links.h"
-#include "framework/catalog/science_util.h"
+#include "framework/catalog/error_reports.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"

@@ -8,7 +8,6 @@
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
-#include "framework/catalog/science_util.h"
 #include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"

@@ -16,9 +16,11 @@
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_loader.h"
+#include "framework/catalog/error_reports.h"
+#include "framework/catalog/file_elements.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
-#include "framework/catalog/science_util.h"
+#include "framework/catalog/science_changes.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/obj_load.h"
@@ -200,10 +202,10 @@ int CSubObj::WriteXml(CFile* file, int flags) {
     if (root) WriteText(*file, "\r\n");
     WriteText(*file, root ? "<Obj>" : "<Sub>");
     if (root) {
-        if (IsFile() && !dynamic_cast<RMemFile*>(file)) CFileWriteElement(*file, "Type", m_name.c_str());
+        if (IsFile() && !dynamic_cast<RMemFile*>(file)) WriteFileElement(*file, "Type", m_name.c_str());
         COrvixCore* core = GetCore();
-        CFileWriteElement(*file, "Science", std::to_string(core ? core->ScienceVersion() : 0).c_str());
-        CFileWriteElement(*file, "Filename", EncodeObject(m_fileName).c_str());
+        WriteFileElement(*file, "Science", std::to_string(core ? core->ScienceVersion() : 0).c_str());
+        WriteFileElement(*file, "Filename", EncodeObject(m_fileName).c_str());
     }
     {
         WriteDepthScope depth;

@@ -8,9 +8,9 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/file_elements.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
-#include "framework/catalog/science_util.h"
 #include "framework/catalog/units.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/file.h"
@@ -64,19 +64,19 @@ bool CParamPref::Load(CFile& file, std::string& name) {
     variant = 70;
     digits = 2;
     try {
-        for (std::string tag = CFileReadTag(file); !tag.empty() && tag != "/Parameter"; tag = CFileReadTag(file)) {
+        for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/Parameter"; tag = ReadFileTag(file)) {
             if (tag == "Name") {
-                name = CFileReadElement(file);
+                name = ReadFileElement(file);
             } else if (tag == "Unit") {
-                unit = CFileReadElement(file);
+                unit = ReadFileElement(file);
                 if (!unit.empty() && !name.empty()) unit = UnitOfQuantity(name, unit);
             } else if (tag == "Var") {
-                variant = VariantFromText(CFileReadElement(file).c_str());
+                variant = VariantFromText(ReadFileElement(file).c_str());
             } else if (tag == "Digits") {
-                std::string text = CFileReadElement(file);
+                std::string text = ReadFileElement(file);
                 if (digits != 0) digits = TextToInt(text);
             } else if (tag == "Integer") {
-                CFileReadElement(file);
+                ReadFileElement(file);
                 digits = 0;
             }
         }
@@ -88,32 +88,32 @@ bool CParamPref::Load(CFile& file, std::string& name) {
 
 bool CParamPref::Save(CFile& file, const std::string& name) const {
     WriteText(file, "<Parameter>");
-    CFileWriteElement(file, "Name", name.c_str());
-    if (!unit.empty()) CFileWriteElement(file, "Unit", unit.c_str());
-    if (variant != 70) CFileWriteElement(file, "Var", variant == 71 ? "cumulative" : "");
+    WriteFileElement(file, "Name", name.c_str());
+    if (!unit.empty()) WriteFileElement(file, "Unit", unit.c_str());
+    if (variant != 70) WriteFileElement(file, "Var", variant == 71 ? "cumulative" : "");
     if (digits == 0)
-        CFileWriteElement(file, "Integer", "1");
+        WriteFileElement(file, "Integer", "1");
     else if (digits != 2)
-        CFileWriteElement(file, "Digits", std::to_string(digits).c_str());
+        WriteFileElement(file, "Digits", std::to_string(digits).c_str());
     WriteText(file, "</Parameter>");
     return true;
 }
 
 bool CObjectPref::Load(CFile& file) {
     try {
-        for (std::string tag = CFileReadTag(file); !tag.empty() && tag != "/Object"; tag = CFileReadTag(file)) {
+        for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/Object"; tag = ReadFileTag(file)) {
             if (tag == "Name") {
-                name = CFileReadElement(file);
+                name = ReadFileElement(file);
             } else if (tag == "Bitmap") {
-                bitmap = CFileReadElement(file);
+                bitmap = ReadFileElement(file);
             } else if (tag == "Folder") {
                 // The layout is kept as written: every tag up to the folder's end tag.
                 std::string folder;
-                for (std::string inner = CFileReadTag(file); inner != "/Folder"; inner = CFileReadTag(file)) {
+                for (std::string inner = ReadFileTag(file); inner != "/Folder"; inner = ReadFileTag(file)) {
                     if (inner.empty()) return false;
                     folder += "<" + inner + ">";
                     if (inner[0] != '/' && inner != "Element" && inner != "Visual" && inner != "Table")
-                        folder += CFileReadElement(file) + "</" + inner + ">";
+                        folder += ReadFileElement(file) + "</" + inner + ">";
                 }
                 folders.push_back(folder);
             }
@@ -126,10 +126,10 @@ bool CObjectPref::Load(CFile& file) {
 
 bool CObjectPref::Save(CFile& file, const std::string& typeName) const {
     WriteText(file, "<Object>");
-    CFileWriteElement(file, "Name", typeName.c_str());
+    WriteFileElement(file, "Name", typeName.c_str());
     const CObjType* type = ObjTypeFindByName(typeName);
     if (type && !bitmap.empty() && !StrEqualNoCase(bitmap, type->GetBitmap(1)))
-        CFileWriteElement(file, "Bitmap", bitmap.c_str());
+        WriteFileElement(file, "Bitmap", bitmap.c_str());
     for (const std::string& folder : folders) WriteText(file, "<Folder>" + folder + "</Folder>" + kCrLf);
     WriteText(file, "</Object>");
     return true;
@@ -146,12 +146,12 @@ CPreferences::~CPreferences() {
 
 bool CPreferences::Load(CFile& file) {
     try {
-        for (std::string tag = CFileReadTag(file); !tag.empty() && tag != "/Preferences"; tag = CFileReadTag(file)) {
+        for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/Preferences"; tag = ReadFileTag(file)) {
             if (tag == "Science") {
-                science = TextToInt(CFileReadElement(file));
+                science = TextToInt(ReadFileElement(file));
                 if (science < kOldestScience) return false;
             } else if (tag == "FontSize") {
-                fontSize = TextToInt(CFileReadElement(file));
+                fontSize = TextToInt(ReadFileElement(file));
             } else if (tag == "Object") {
                 auto pref = std::make_unique<CObjectPref>(this, std::string());
                 if (!pref->Load(file)) return false;
@@ -160,18 +160,18 @@ bool CPreferences::Load(CFile& file) {
             } else if (tag == "ParamPrefs") {
                 LoadParamPrefs(file);
             } else if (tag == "HighlightTab") {
-                highlightTab = CFileReadElement(file) == "T";
+                highlightTab = ReadFileElement(file) == "T";
             } else if (tag == "ShowCalendar") {
-                showCalendar = CFileReadElement(file) == "T";
+                showCalendar = ReadFileElement(file) == "T";
             } else if (tag == "Default") {
-                LoadDefault(CFileReadElement(file));
+                LoadDefault(ReadFileElement(file));
             } else if (tag == "StartupObj") {
-                startupObj = CFileReadElement(file);
+                startupObj = ReadFileElement(file);
             } else if (tag == "StartupType") {
-                int index = IndexOf(kStartupTypes, 3, CFileReadElement(file));
+                int index = IndexOf(kStartupTypes, 3, ReadFileElement(file));
                 if (index >= 0) startupType = index;
             } else if (tag == "StartupFile") {
-                int index = IndexOf(kStartupFiles, 3, CFileReadElement(file));
+                int index = IndexOf(kStartupFiles, 3, ReadFileElement(file));
                 if (index >= 0) startupFile = index;
             }
         }
@@ -183,7 +183,7 @@ bool CPreferences::Load(CFile& file) {
 }
 
 void CPreferences::LoadParamPrefs(CFile& file) {
-    for (std::string tag = CFileReadTag(file); !tag.empty() && tag != "/ParamPrefs"; tag = CFileReadTag(file)) {
+    for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/ParamPrefs"; tag = ReadFileTag(file)) {
         if (tag != "Parameter") continue;
         auto pref = std::make_unique<CParamPref>();
         std::string name;
@@ -206,10 +206,10 @@ void CPreferences::LoadDefault(const std::string& text) {
 
 bool CPreferences::Save(CFile& file) const {
     WriteText(file, "<Preferences>");
-    CFileWriteElement(file, "Science", std::to_string(science).c_str());
-    CFileWriteElement(file, "FontSize", std::to_string(fontSize).c_str());
-    if (highlightTab) CFileWriteElement(file, "HighlightTab", "T");
-    if (showCalendar) CFileWriteElement(file, "ShowCalendar", "T");
+    WriteFileElement(file, "Science", std::to_string(science).c_str());
+    WriteFileElement(file, "FontSize", std::to_string(fontSize).c_str());
+    if (highlightTab) WriteFileElement(file, "HighlightTab", "T");
+    if (showCalendar) WriteFileElement(file, "ShowCalendar", "T");
     WriteText(file, "<ParamPrefs>");
     for (const auto& [name, pref] : m_paramPrefs) {
         if (pref->IsDefault()) continue;
@@ -230,15 +230,15 @@ bool CPreferences::Save(CFile& file) const {
             std::string encoded;
             const char* text = XMLEncodeInto(entry->second.c_str(), &encoded, 2);
             std::string quoted = "\"" + type + "\" \"" + (text ? text : "") + "\"";
-            CFileWriteElement(file, "Default", quoted.c_str());
+            WriteFileElement(file, "Default", quoted.c_str());
             WriteText(file, kCrLf);
         }
         WriteText(file, "</Defaults>");
         WriteText(file, kCrLf);
     }
-    CFileWriteElement(file, "StartupObj", startupObj.c_str());
-    CFileWriteElement(file, "StartupType", kStartupTypes[std::clamp(startupType, 0, 2)]);
-    CFileWriteElement(file, "StartupFile", kStartupFiles[std::clamp(startupFile, 0, 2)]);
+    WriteFileElement(file, "StartupObj", startupObj.c_str());
+    WriteFileElement(file, "StartupType", kStartupTypes[std::clamp(startupType, 0, 2)]);
+    WriteFileElement(file, "StartupFile", kStartupFiles[std::clamp(startupFile, 0, 2)]);
     WriteText(file, "</Preferences>");
     return true;
 }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/catalog/science_util.h"
+#include "framework/catalog/list_tokens.h"
 #include "framework/util/exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

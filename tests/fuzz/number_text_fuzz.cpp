@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/catalog/science_util.h"
+#include "framework/catalog/number_format.h"
 #include "framework/util/text_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/catalog/science_util.h"
+#include "framework/catalog/file_elements.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
 #include "framework/util/exceptions.h"
@@ -25,7 +25,7 @@ bool Read(CPreferences& preferences, std::string text) {
     try {
         StrReplace(text, "KORVEL", "MODVEG");
         RMemFile memory(text.c_str());
-        return CFileReadTag(memory) == "Preferences" && preferences.Load(memory);
+        return ReadFileTag(memory) == "Preferences" && preferences.Load(memory);
     } catch (const CException&) {
         return false;
     }

@@ -2,11 +2,11 @@
 // day-of-year units, whole counts and variants of SetFloat, typed prefixes, the shown and
 // stored forms, invalid-text reports, object-XML data with and without a unit, and the
 // order check of date arrays.
+#include "framework/catalog/attr_checks.h"
 #include "framework/catalog/date_attr.h"
 
 #include <gtest/gtest.h>
 
-#include "framework/catalog/science_util.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_dom.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "framework/catalog/fn.h"
-#include "framework/catalog/science_util.h"
+#include "framework/catalog/list_tokens.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/mem_file.h"

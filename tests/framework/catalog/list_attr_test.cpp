@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/catalog/list_tokens.h"
 #include "framework/catalog/param_access.h"
-#include "framework/catalog/science_util.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_doc.h"

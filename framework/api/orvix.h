@@ -18,6 +18,7 @@ class CEngineBase;
 class CFileObj;
 class CObjType;
 class COrvixCore;
+class COrvixThread;
 class CSubObj;
 #else
 typedef struct CAttr CAttr;
@@ -25,6 +26,7 @@ typedef struct CEngineBase CEngineBase;
 typedef struct CFileObj CFileObj;
 typedef struct CObjType CObjType;
 typedef struct COrvixCore COrvixCore;
+typedef struct COrvixThread COrvixThread;
 typedef struct CSubObj CSubObj;
 #endif
 
@@ -72,7 +74,6 @@ ORVIX_API int ObjLoadEndEx(CSubObj* object, int flags);
 
 /* ---- Per-thread state ----------------------------------------------------------------- */
 
-typedef struct COrvixThread COrvixThread;
 /* A state for the calling thread with the session of parent (the core's when null), replacing
  * the one it had; a worker calls it first with the state of the thread that started it.
  * Null when the core is closed. */

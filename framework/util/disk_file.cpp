@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -158,43 +159,82 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-bool WriteFileBytes(const std::string& nativePath, const std::string& bytes) {
-    int fd = open(nativePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    return close(fd) == 0 && ok;
+// Opens a regular file for reading; anything else (a FIFO, a device, a folder) fails as a
+// missing file, and the open never waits for a writer.
+int OpenRegularForReading(const std::string& nativePath) {
+    int fd = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
 }
 
-// Copies a file's bytes and modification time; errno tells the cause of a failure.
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Copies a file's bytes and modification time; errno tells the cause of a failure. A target
+// that is the source itself (by another name, case or link) is refused and left as it is.
 bool CopyNative(const std::string& source, const std::string& target) {
-    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = OpenRegularForReading(source);
     if (in < 0) return false;
-    struct stat st;
-    int out = fstat(in, &st) == 0 ? open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
-    if (out < 0) {
-        int err = errno;
+    struct stat st, existing;
+    int refused = fstat(in, &st) != 0 ? errno
+                  : stat(target.c_str(), &existing) == 0 && SameFile(st, existing) ? EINVAL
+                                                                                   : 0;
+    if (refused) {
         close(in);
-        errno = err;
+        errno = refused;
         return false;
     }
-    bool ok = true;
+    CAtomicSave save;
+    bool ok = save.Begin(target);
     char buf[16384];
-    for (;;) {
+    while (ok) {
         ssize_t n = read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0 || !WriteAll(out, buf, static_cast<size_t>(n))) {
-            ok = ok && n == 0;
-            break;
-        }
+        if (n == 0) break;
+        ok = n > 0 && WriteAll(save.Fd(), buf, static_cast<size_t>(n));
     }
-    int err = errno;
     struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ok = futimens(out, times) == 0 && ok;
-    ok = close(out) == 0 && ok;
+    ok = ok && futimens(save.Fd(), times) == 0 && save.Commit();
+    int err = errno;
     close(in);
     errno = ok ? 0 : err;
     return ok;
+}
+
+// The file a path names once each symbolic link at its place is followed (the last one may
+// name a file that does not exist yet); "" with errno set when a link cannot be read.
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(PATH_MAX, '\0');
+        ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0) return "";
+        link.resize(static_cast<size_t>(n));
+        size_t slash = path.rfind('/');
+        if (link[0] != '/' && slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+        path = link;
+    }
+    errno = ELOOP;
+    return "";
+}
+
+// Syncs a folder so that a rename in it lasts; folders that cannot be synced are left.
+void SyncFolder(const std::string& folder) {
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+std::string FolderOf(const std::string& nativePath) {
+    size_t slash = nativePath.rfind('/');
+    return slash == std::string::npos ? "" : nativePath.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -266,10 +306,12 @@ std::string EntryNameNextFree(const char* name, const std::function<bool(const s
     std::string base;
     int number = 0;
     EntryNameSplit(text.c_str(), base, number);
-    for (int d = std::max(number + 1, 2);; ++d) {
+    // Numbers stop at the largest int: past it every name counts as taken.
+    for (long long d = std::max(static_cast<long long>(number) + 1, 2LL); d <= INT_MAX; ++d) {
         std::string candidate = base + "#" + std::to_string(d);
         if (!isTaken || !isTaken(candidate)) return candidate;
     }
+    throw CInvalidArgException("no free numbered name after " + text);
 }
 
 std::string PathFirstPart(const char* path) {
@@ -372,19 +414,28 @@ bool DiskFileCopy(const char* source, const char* target) {
 bool DiskFileDelete(const char* path) { return path && *path && unlink(NativePath(path).c_str()) == 0; }
 
 std::string DiskFileReadText(const char* path) {
-    if (!path || !*path) return "";
-    FILE* file = std::fopen(NativePath(path).c_str(), "rb");
-    if (!file) return "";
     std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
-    std::fclose(file);
+    if (!path || !*path || !DiskFileReadNative(NativePath(path), text)) return "";
     std::string result;
     result.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) result += text[i];
     return result;
+}
+
+bool DiskFileReadNative(const std::string& nativePath, std::string& bytes) {
+    bytes.clear();
+    int fd = OpenRegularForReading(nativePath);
+    if (fd < 0) return false;
+    char buf[16384];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return n == 0;
 }
 
 bool DiskFileWriteText(const char* path, const char* text, int count) {
@@ -397,18 +448,87 @@ bool DiskFileWriteText(const char* path, const char* text, int count) {
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
-    return WriteFileBytes(NativePath(path), bytes);
+    return DiskFileWriteAtomic(NativePath(path), bytes);
 }
 
-bool DiskFileWriteAtomic(const std::string& nativePath, const std::string& bytes) {
-    std::string temp = nativePath + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), nativePath.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+CAtomicSave::~CAtomicSave() {
+    int err = errno;
+    Discard();
+    errno = err;
+}
+
+void CAtomicSave::Discard() {
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+    if (!m_temp.empty()) unlink(m_temp.c_str());
+    m_temp.clear();
+}
+
+bool CAtomicSave::Begin(const std::string& nativePath, unsigned newFileMode) {
+    Discard();
+    m_target = nativePath.empty() ? "" : FollowLinks(nativePath);
+    if (m_target.empty()) return false;
+    struct stat st;
+    const bool exists = stat(m_target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    if (exists && ((st.st_mode & S_IWUSR) == 0 || access(m_target.c_str(), W_OK) != 0)) {
+        errno = EACCES;
+        return false;
+    }
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    const std::string stem = FolderOf(m_target) + "." + m_target.substr(FolderOf(m_target).size(), 200) + ".";
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_temp = stem + std::to_string(generator() % 1000000000);
+        m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : newFileMode);
+        if (m_fd < 0 && errno != EEXIST) break;
+    }
+    if (m_fd < 0 || (exists && fchmod(m_fd, st.st_mode & 07777) != 0)) {
+        int err = errno;
+        if (m_fd < 0) m_temp.clear();
+        Discard();
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+bool CAtomicSave::Commit() {
+    if (m_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    bool ok = fsync(m_fd) == 0;
+    int err = errno;
+    if (close(m_fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    m_fd = -1;
+    if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        Discard();
+        errno = err;
+        return false;
+    }
+    m_temp.clear();
+    SyncFolder(FolderOf(m_target));
+    return true;
+}
+
+bool DiskFileWriteAtomic(const std::string& nativePath, const std::string& bytes, unsigned newFileMode) {
+    CAtomicSave save;
+    if (!save.Begin(nativePath, newFileMode)) return false;
+    if (!WriteAll(save.Fd(), bytes.data(), bytes.size())) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+    return save.Commit();
 }
 
 const std::string& DiskFileTempFolder() {
@@ -460,8 +580,11 @@ bool DiskFileGetDosTime(const char* path, uint16_t& date, uint16_t& time) {
     return true;
 }
 
-bool DiskFileSetDosTime(const char* path, uint16_t date, uint16_t time) {
-    if (!path || !*path) return false;
+namespace {
+
+// The file times that set the last-write time from a local DOS date and time and keep the
+// access time; false for a date that has no time.
+bool DosTimes(uint16_t date, uint16_t time, struct timespec times[2]) {
     struct tm local {};
     local.tm_year = (date >> 9) + 80;
     local.tm_mon = ((date >> 5) & 0x0F) - 1;
@@ -472,11 +595,23 @@ bool DiskFileSetDosTime(const char* path, uint16_t date, uint16_t time) {
     local.tm_isdst = -1;
     time_t when = mktime(&local);
     if (when == static_cast<time_t>(-1)) return false;
-    struct timespec times[2];
+    times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = when;
     times[1].tv_nsec = 0;
-    return utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
+    return true;
+}
+
+}  // namespace
+
+bool DiskFileSetDosTime(const char* path, uint16_t date, uint16_t time) {
+    struct timespec times[2];
+    return path && *path && DosTimes(date, time, times) && utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) == 0;
+}
+
+bool DiskFileSetDosTimeFd(int fd, uint16_t date, uint16_t time) {
+    struct timespec times[2];
+    return DosTimes(date, time, times) && futimens(fd, times) == 0;
 }
 
 // ---- The disk file ----------------------------------------------------------------------
@@ -502,11 +637,14 @@ bool CDiskFile::Open(const char* path, unsigned flags, CFileException* error) {
     if (m_path.empty()) return refuse(CFileException::badPath, ENOENT);
     int access = (flags & modeReadWrite) ? O_RDWR : (flags & modeWrite) ? O_WRONLY : O_RDONLY;
     int create = (flags & modeCreate) ? O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC) : 0;
-    m_fd = open(m_path.c_str(), access | create | O_CLOEXEC, 0666);
+    // Opened without waiting, so a FIFO cannot block; only a regular file stays open.
+    m_fd = open(m_path.c_str(), access | create | O_NONBLOCK | O_CLOEXEC, 0666);
     if (m_fd < 0) return refuse(CFileException::CauseFromErrno(errno), errno);
     struct stat st;
     if (fstat(m_fd, &st) != 0) return refuse(CFileException::CauseFromErrno(errno), errno);
     if (S_ISDIR(st.st_mode)) return refuse(CFileException::accessDenied, EISDIR);
+    if (!S_ISREG(st.st_mode)) return refuse(CFileException::fileNotFound, ENOENT);
+    if (fcntl(m_fd, F_SETFL, 0) != 0) return refuse(CFileException::CauseFromErrno(errno), errno);
     if ((flags & shareExclusive) && flock(m_fd, LOCK_EX | LOCK_NB) != 0)
         return refuse(errno == EWOULDBLOCK ? CFileException::sharingViolation : CFileException::CauseFromErrno(errno),
                       errno);

@@ -84,6 +84,7 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 bool EntryNameSplit(const char* name, std::string& base, int& number);
 bool EntryNameIsNumbered(const char* name);
 /// The next free numbered name; isTaken answers whether a candidate is open or stored.
+/// Raises CInvalidArgException when the number cannot grow (no name is free).
 std::string EntryNameNextFree(const char* name, const std::function<bool(const std::string&)>& isTaken);
 
 std::string PathFirstPart(const char* path);
@@ -112,10 +113,42 @@ bool DiskFileCopy(const char* source, const char* target);
 bool DiskFileDelete(const char* path);
 /// The whole file in text mode (CR before LF dropped); "" when it cannot be read.
 std::string DiskFileReadText(const char* path);
+/// The whole of a regular file at a native path; false when it is missing or is not a
+/// regular file (a FIFO or a device is never opened for long enough to wait on it).
+bool DiskFileReadNative(const std::string& nativePath, std::string& bytes);
 /// Replaces a file in text mode (LF written as CR LF) with text, or its first count bytes.
 bool DiskFileWriteText(const char* path, const char* text, int count = -1);
-/// Replaces a file by writing a temporary file beside it and renaming it over (native path).
-bool DiskFileWriteAtomic(const std::string& nativePath, const std::string& bytes);
+/// A whole-file save that keeps the old file on any failure: the bytes go to a new temporary
+/// file in the target's folder, which Commit syncs and renames over the target, then syncs the
+/// folder. A symbolic link is saved through to the file it names; an existing target keeps its
+/// mode, and a read-only one is refused. Without a Commit the temporary file is removed.
+class CAtomicSave {
+public:
+    CAtomicSave() = default;
+    ~CAtomicSave();
+    CAtomicSave(const CAtomicSave&) = delete;
+    CAtomicSave& operator=(const CAtomicSave&) = delete;
+
+    /// Creates the temporary file for a native target path; false (errno set) when it cannot.
+    /// A new target gets newFileMode less the umask.
+    bool Begin(const std::string& nativePath, unsigned newFileMode = 0666);
+    /// The temporary file, open for writing.
+    int Fd() const { return m_fd; }
+    const std::string& TempPath() const { return m_temp; }
+    /// Syncs, closes and renames the temporary file over the target; false (errno set) when
+    /// any step fails, and the target is left as it was.
+    bool Commit();
+
+private:
+    void Discard();
+
+    int m_fd = -1;
+    std::string m_temp;
+    std::string m_target;
+};
+
+/// Replaces a file with bytes through CAtomicSave (native path); false (errno set) on failure.
+bool DiskFileWriteAtomic(const std::string& nativePath, const std::string& bytes, unsigned newFileMode = 0666);
 /// The system's temporary folder without a trailing separator.
 const std::string& DiskFileTempFolder();
 /// The per-user temporary folder (mode 0700), created when missing.
@@ -127,3 +160,5 @@ const char* DiskFileTempName(const char* prefix, const char* extension);
 bool DiskFileGetDosTime(const char* path, uint16_t& date, uint16_t& time);
 /// Sets a file's last-write time from a local DOS date and time (access time kept).
 bool DiskFileSetDosTime(const char* path, uint16_t date, uint16_t time);
+/// The same for an open file.
+bool DiskFileSetDosTimeFd(int fd, uint16_t date, uint16_t time);

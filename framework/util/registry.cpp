@@ -1,10 +1,15 @@
 // Per-user values in a text file: one "name=value" line each, with "%", "=", "#", CR and LF
-// written as %XX, so any name and value of any length reads back whole. Every write replaces
-// the file atomically.
+// written as %XX, so any name and value of any length reads back whole. Every write reads,
+// changes and replaces the file atomically under a lock on a file beside it.
 #include "framework/util/registry.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -69,10 +74,13 @@ std::string Unescape(const std::string& text) {
 
 // Reads the stored values; false when the file cannot be read.
 bool Load(Values& values) {
-    std::ifstream in(RegistryFilePath(), std::ios::binary);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
+    std::string bytes;
+    if (!DiskFileReadNative(RegistryFilePath(), bytes)) return false;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t equals = line.find('=');
         if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
@@ -82,14 +90,37 @@ bool Load(Values& values) {
 }
 
 bool Save(const Values& values) {
-    std::string path = RegistryFilePath();
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !DiskFileCreateFolderPath(path.substr(0, slash).c_str()))
-        return false;
     std::string bytes = kHeader;
     for (const auto& [name, value] : values) bytes += Escape(name) + "=" + Escape(value) + "\n";
-    return DiskFileWriteAtomic(path, bytes);
+    return DiskFileWriteAtomic(RegistryFilePath(), bytes, 0600);
 }
+
+// An advisory lock on a file beside the values, held for one read-modify-write, so that
+// saves by other threads and processes are read before the file is replaced.
+class RegistryLock {
+public:
+    RegistryLock() {
+        std::string path = RegistryFilePath();
+        size_t slash = path.rfind('/');
+        if (slash != std::string::npos && slash > 0 && !DiskFileCreateFolderPath(path.substr(0, slash).c_str()))
+            return;
+        m_fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~RegistryLock() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 Values::iterator FindValue(Values& values, const std::string& name) {
     for (auto it = values.begin(); it != values.end(); ++it)
@@ -116,14 +147,15 @@ std::string RegistryFilePath() {
 
 bool RegistryWriteStr(const char* name, const char* text) {
     if (!name || !*name) return false;
+    RegistryLock lock;
     Values values;
-    Load(values);
+    if (lock.Held()) Load(values);
     auto it = FindValue(values, name);
     if (it != values.end())
         it->second = text ? text : "";
     else
         values.emplace_back(name, text ? text : "");
-    if (Save(values)) return true;
+    if (lock.Held() && Save(values)) return true;
     AppMessageBox("MB_FAILED_TO_CREATE_KEY", KeyPath(name).c_str(), nullptr, kSilent);
     return false;
 }
@@ -141,12 +173,13 @@ std::string RegistryReadStr(const char* name) {
 
 bool RegistryDeleteStr(const char* name) {
     if (!name || !*name) return false;
+    RegistryLock lock;
     Values values;
     if (!Load(values)) return true;
     auto it = FindValue(values, name);
     if (it == values.end()) return true;
     values.erase(it);
-    if (Save(values)) return true;
+    if (lock.Held() && Save(values)) return true;
     AppMessageBox("MB_FAILED_TO_CREATE_KEY", KeyPath(name).c_str(), nullptr, kSilent);
     return false;
 }

@@ -19,14 +19,14 @@ constexpr long kTrailerSize = 69;
 constexpr unsigned long kDigestSize = 32;
 const char kTrailerTag[] = "HMAC=";
 
-// The signing key: the setting "App.Signing.Key" of the running core's title table, else
-// its built-in default. Every digest reads it here, so signing and checking agree.
+// The signing key: the setting "App.Signing.Key" of the running core's program or session
+// titles (never the user's own file, or a user could sign with a key of their own), else its
+// built-in default. Every digest reads it here, so signing and checking agree.
 std::string SigningKey() {
     static const char kDefaultKey[] = "Erovan2.Orvix.SignedFiles.Key.01";
     const MessageHost* host = MessageAppHost();
-    const char* setting = host && host->titles
-                              ? host->titles->Lookup("App.Signing.Key", TITLE_SETTING | TITLE_WHOLE_TEXT)
-                              : nullptr;
+    const int flags = (TITLE_SETTING & ~TITLE_USER) | TITLE_SESSION | TITLE_WHOLE_TEXT | TITLE_NO_TAIL_FALLBACK;
+    const char* setting = host && host->titles ? host->titles->Lookup("App.Signing.Key", flags) : nullptr;
     return setting && *setting ? setting : kDefaultKey;
 }
 
@@ -129,6 +129,16 @@ private:
     bool m_clean = true;
 };
 
+// True when the text ends with "HMAC=" and 64 hexadecimal digits.
+bool HasWellFormedTrailer(const std::string& bytes) {
+    if (bytes.size() < static_cast<size_t>(kTrailerSize)) return false;
+    std::string_view trailer = std::string_view(bytes).substr(bytes.size() - kTrailerSize);
+    if (!trailer.starts_with(kTrailerTag)) return false;
+    for (char c : trailer.substr(sizeof kTrailerTag - 1))
+        if (HexValue(c) < 0) return false;
+    return true;
+}
+
 }  // namespace
 
 long DiskFileFindHmac(const char* path) {
@@ -170,27 +180,17 @@ std::string HmacBufferHex(const void* data, int length) {
 bool DiskFileAppendHmac(const char* path) {
     if (!path || !*path || !DiskFileExists(path)) return false;
     std::string native = NativePath(path);
-    long pos = DiskFileFindHmac(path);
-    FILE* file = std::fopen(native.c_str(), "r+b");
-    if (!file) return false;
-    bool ok = true;
-    if (pos < 0) {
-        ok = std::fseek(file, 0, SEEK_END) == 0;
-        long length = std::ftell(file);
-        int last = -1;
-        if (ok && length > 0 && std::fseek(file, -1, SEEK_END) == 0) last = std::fgetc(file);
-        if (ok && last != '\n' && last != '\r') ok = std::fseek(file, 0, SEEK_END) == 0 && std::fputs("\r\n", file) >= 0;
-        ok = ok && std::fseek(file, 0, SEEK_END) == 0;
-        pos = std::ftell(file);
+    std::string bytes;
+    if (!DiskFileReadNative(native, bytes)) return false;
+    if (HasWellFormedTrailer(bytes)) {
+        bytes.resize(bytes.size() - kTrailerSize);
+    } else if (bytes.empty() || (bytes.back() != '\n' && bytes.back() != '\r')) {
+        bytes += "\r\n";
     }
-    ok = std::fclose(file) == 0 && ok && pos > 0;
-    unsigned char digest[kDigestSize];
-    if (!ok || !HmacFilePrefix(path, pos, digest)) return false;
-    std::string trailer = kTrailerTag + BytesToHex(digest, kDigestSize);
-    file = std::fopen(native.c_str(), "r+b");
-    if (!file) return false;
-    ok = std::fseek(file, pos, SEEK_SET) == 0 && std::fwrite(trailer.data(), 1, trailer.size(), file) == trailer.size();
-    return std::fclose(file) == 0 && ok;
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return false;
+    std::string digest = HmacBufferHex(bytes.data(), static_cast<int>(bytes.size()));
+    if (digest.empty()) return false;
+    return DiskFileWriteAtomic(native, bytes + kTrailerTag + digest);
 }
 
 bool DiskFileCheckHmac(const char* path) {

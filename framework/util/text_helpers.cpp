@@ -1,9 +1,15 @@
 // Text and value helpers; none keeps state and none depends on the process locale.
 #include "framework/util/text_helpers.h"
 
+#include <stdlib.h>
+
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <string>
+
+#include "framework/util/number_text.h"
 
 namespace {
 
@@ -27,7 +33,7 @@ int TextToInt(std::string_view text) {
     return static_cast<int>(value);
 }
 
-double TextToDouble(std::string_view text) {
+double TextToDoubleOrInfinity(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     bool negative = false;
@@ -39,9 +45,21 @@ double TextToDouble(std::string_view text) {
     if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) return 0;
     double value = 0;
     auto result = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
-    // Out of range (overflow to infinity or underflow) reads as 0: never a non-finite value.
-    if (result.ec != std::errc()) return 0;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range is either too small (reads as 0) or too large (infinity).
+        std::string number(text.data() + i, result.ptr);
+        value = strtod_l(number.c_str(), nullptr, CLocaleHandle());
+        if (!std::isinf(value)) value = 0;
+    } else if (result.ec != std::errc()) {
+        return 0;
+    }
     return negative ? -value : value;
+}
+
+double TextToDouble(std::string_view text) {
+    double value = TextToDoubleOrInfinity(text);
+    // Never a non-finite value.
+    return std::isinf(value) ? 0 : value;
 }
 
 int StrToIntNaN(const char* text) {

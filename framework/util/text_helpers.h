@@ -25,6 +25,9 @@ bool StrIsNumber(const char* text);
 /// process locale; "nan", "inf" and hexadecimal forms read as 0.
 int TextToInt(std::string_view text);
 double TextToDouble(std::string_view text);
+/// As TextToDouble, but a number too large for a double gives plus or minus infinity, so that
+/// a caller can refuse or clamp it (a text like "1e999" is not the number 0).
+double TextToDoubleOrInfinity(std::string_view text);
 
 /// Returns the part before the first `separator` and leaves the rest in `text`;
 /// without one returns the whole text and empties it.

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "framework/util/compiler_warnings.h"
+#include "framework/util/disk_file.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/orvix_thread.h"
@@ -65,6 +65,44 @@ bool StripRemotePrefix(const char*& key) {
     return !(key[0] == '#' && key[1] == 'R' && key[2] != '\0' && key[3] == ':');
 }
 
+// A title text as a title-file line holds it: a backslash, TAB, LF and CR written as
+// "\\", "\t", "\n" and "\r", and a leading blank as "\ " so the reader keeps it.
+std::string TitleTextEscape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\') out += "\\\\";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == ' ' && i == 0) out += "\\ ";
+        else out += c;
+    }
+    return out;
+}
+
+// Undoes TitleTextEscape in one pass; a backslash before any other byte stays as it is.
+std::string TitleTextUnescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const char* decoded = text[i] != '\\' ? nullptr
+                              : next == '\\'  ? "\\"
+                              : next == 't'    ? "\t"
+                              : next == 'n'    ? "\n"
+                              : next == 'r'    ? "\r"
+                              : next == ' '    ? " "
+                                               : nullptr;
+        if (decoded) {
+            out += decoded;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool TitleLooksLikeKey(const char* text) {
@@ -90,20 +128,42 @@ const char* TitlesAddAmpersand(const char* text) {
 }
 EROVAN2_FALSE_RESTRICT_ON
 
+bool TitleIsSecret(const char* key) {
+    return key && (StrEqualNoCase(key, "App.Signing.Key") || StrFindNoCase(key, "password") != std::string::npos);
+}
+
 const std::string* CTitles::Find(const std::string& key) const {
+    std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_map.find(key);
     return it == m_map.end() ? nullptr : &it->second;
 }
 
 void CTitles::Store(const std::string& key, const std::string& text) {
+    std::lock_guard<std::mutex> guard(m_lock);
     m_map[key] = text;
     modified = true;
 }
 
 bool CTitles::Remove(const std::string& key) {
+    std::lock_guard<std::mutex> guard(m_lock);
     if (m_map.erase(key) == 0) return false;
     modified = true;
     return true;
+}
+
+void CTitles::Clear() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_map.clear();
+}
+
+size_t CTitles::Count() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_map.size();
+}
+
+std::unordered_map<std::string, std::string> CTitles::Entries() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_map;
 }
 
 CTitleTables::CTitleTables() = default;
@@ -209,6 +269,13 @@ int CTitleTables::SetTitle(const char* key, const char* text, int flags) {
     }
     if (!key || !*key) return 0;
     if (key[0] == '#' && !(flags & TITLE_SESSION)) return 0;
+    if (flags & TITLE_USER) {
+        // The user map is saved as "key TAB text" lines: a key with a control character would
+        // read back as another key, and a secret stays out of the user's file.
+        if (std::any_of(key, key + std::strlen(key), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            return 0;
+        if (TitleIsSecret(key)) flags = (flags & ~TITLE_USER) | ((flags & TITLE_ALL_MAPS) == TITLE_USER ? TITLE_SESSION : 0);
+    }
     const bool onlyIfDifferent = flags & TITLE_ONLY_IF_DIFFERENT;
     if (flags & TITLE_USER) {
         if (onlyIfDifferent && !m_user.Find(key) && Equals(key, text, TITLE_PROGRAM | TITLE_SESSION)) return 0;
@@ -274,13 +341,12 @@ bool CTitleTables::AddLine(CTitles& map, const std::string& line) {
     while (keyEnd > start && IsBlank(line[keyEnd - 1])) --keyEnd;
     std::string key = line.substr(start, keyEnd - start);
     if (key.empty()) return false;
-    if (&map == &m_user && key[0] == '#') return false;
+    if (&map == &m_user && (key[0] == '#' || TitleIsSecret(key.c_str()))) return false;
     size_t textStart = tab + 1;
-    while (textStart < line.size() && IsBlank(line[textStart])) ++textStart;
+    while (textStart < line.size() && (line[textStart] == ' ' || line[textStart] == '\t')) ++textStart;
     std::string text = line.substr(textStart);
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    StrReplace(text, "\\t", "\t");
-    StrReplace(text, "\\n", "\n");
+    text = TitleTextUnescape(text);
     const std::string* old = map.Find(key);
     if (old && *old == text) return true;
     if (old) WriteMessagesLog("Warning: overwriting title for key " + key + ".\n");
@@ -289,11 +355,15 @@ bool CTitleTables::AddLine(CTitles& map, const std::string& line) {
 }
 
 void CTitleTables::LoadFile(CTitles& map, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+    std::string bytes;
+    if (!DiskFileReadNative(path, bytes)) return;
     if (m_host && m_host->logs) m_host->logs->Write(LOG_HIST, "<!-- Loading text file: " + LogCommentText(path) + " -->\n");
-    std::string line;
-    while (std::getline(in, line)) AddLine(map, line);
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        AddLine(map, bytes.substr(start, end - start));
+        start = end + 1;
+    }
     map.modified = false;
 }
 
@@ -310,35 +380,27 @@ void CTitleTables::Load(const std::string& folder, const std::string& accessGrou
     m_loadedCount = static_cast<int>(m_program.Count() + m_user.Count());
 }
 
-void CTitleTables::SaveUser(const std::string& path) {
+bool CTitleTables::SaveUser(const std::string& path) {
     struct stat info;
-    if (path.empty() || !m_user.modified || stat(path.c_str(), &info) != 0) return;
+    if (path.empty() || !m_user.modified || stat(path.c_str(), &info) != 0) return true;
     const MessageHost empty;
     const MessageHost& host = m_host ? *m_host : empty;
     if (chmod(path.c_str(), (info.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0) {
         TitlesMessageBox(host, {"MB_COULDNT_OPEN_USERTXT", nullptr, nullptr, 0, 0, nullptr});
-        return;
+        return false;
     }
     NotifyHost(host, NOTIFY_BUSY_BEGIN, nullptr);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        TitlesMessageBox(host, {"MB_COULDNT_OPEN_USERTXT", nullptr, nullptr, 0, 0, nullptr});
-    } else {
-        out << Lookup("DO_NOT_EDIT", TITLE_SAVE_HEADER) << '\n';
-        std::vector<std::string> keys;
-        for (const auto& entry : m_user.Entries())
-            if (entry.first[0] != '#') keys.push_back(entry.first);
-        std::sort(keys.begin(), keys.end());
-        for (const std::string& key : keys) {
-            std::string text = *m_user.Find(key);
-            StrReplace(text, "\n", "\\n");
-            out << '\n' << key << '\t' << text;
-        }
-        out.close();
-        if (out) m_user.modified = false;
-        else TitlesMessageBox(host, {"MB_COULDNT_OPEN_USERTXT", nullptr, nullptr, 0, 0, nullptr});
-    }
+    std::string out = std::string(Lookup("DO_NOT_EDIT", TITLE_SAVE_HEADER)) + "\n";
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (auto& entry : m_user.Entries())
+        if (entry.first[0] != '#') entries.emplace_back(entry.first, entry.second);
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [key, text] : entries) out += "\n" + key + "\t" + TitleTextEscape(text);
+    const bool saved = DiskFileWriteAtomic(path, out);
+    if (saved) m_user.modified = false;
+    else TitlesMessageBox(host, {"MB_COULDNT_OPEN_USERTXT", nullptr, nullptr, 0, 0, nullptr});
     NotifyHost(host, NOTIFY_BUSY_END, nullptr);
+    return saved;
 }
 
 namespace {

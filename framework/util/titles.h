@@ -2,6 +2,8 @@
 // (user, program, session) filled from the title files of the language folder, with the
 // lookup flags, formatting, storing, loading and the saving of the user's own titles.
 #pragma once
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -29,23 +31,27 @@ enum TitleFlags : int {
     TITLE_FROM_UINT = 0x477,
 };
 
-/// One key-to-text map; keys compare byte for byte.
+/// One key-to-text map; keys compare byte for byte. Any thread may read and store: each
+/// call holds the map's lock, and entries stay where they are while others are added.
 class CTitles {
 public:
     explicit CTitles(size_t buckets) { m_map.rehash(buckets); }
+    CTitles(CTitles&& other) noexcept : modified(other.modified.load()), m_map(std::move(other.m_map)) {}
 
     /// The stored text, or null; the pointer stays valid until the entry is replaced or removed.
     const std::string* Find(const std::string& key) const;
     /// Stores the text and marks the map modified.
     void Store(const std::string& key, const std::string& text);
     bool Remove(const std::string& key);
-    void Clear() { m_map.clear(); }
-    size_t Count() const { return m_map.size(); }
-    const std::unordered_map<std::string, std::string>& Entries() const { return m_map; }
+    void Clear();
+    size_t Count() const;
+    /// A copy of the entries, taken under the lock.
+    std::unordered_map<std::string, std::string> Entries() const;
 
-    bool modified = false;
+    std::atomic<bool> modified{false};
 
 private:
+    mutable std::mutex m_lock;
     std::unordered_map<std::string, std::string> m_map;
 };
 
@@ -82,8 +88,9 @@ public:
     /// Reloads the program and user maps from the language folder (a disk path); the access
     /// group chooses which "E2" files are read.
     void Load(const std::string& folder, const std::string& accessGroup);
-    /// Writes the user map over an existing user file when it changed.
-    void SaveUser(const std::string& path);
+    /// Writes the user map over an existing user file when it changed; false (and reported)
+    /// when it could not be written, and the file is left as it was.
+    bool SaveUser(const std::string& path);
 
     CTitles& User() { return m_user; }
     CTitles& Program() { return m_program; }
@@ -108,6 +115,9 @@ private:
 const char* TitlesGet(const char* key);
 const char* TitlesFind(const char* key);
 const char* TitlesFormat(const char* key, const char* arg1, const char* arg2);
+/// True for a setting whose value is a secret (the signing key, passwords): it is never
+/// logged and never stored in the user's own title file.
+bool TitleIsSecret(const char* key);
 /// True when the text is not empty and made only of "_A-Z0-9#:[]".
 bool TitleLooksLikeKey(const char* text);
 /// The title (lookup 0x477) of a line (from 0) of the program's string resource; "" when the

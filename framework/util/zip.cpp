@@ -3,9 +3,11 @@
 // through a symbolic link.
 #include "framework/util/zip.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -100,9 +102,11 @@ bool AddFile(zipFile archive, const std::string& path, const std::string& zipPat
     return ok;
 }
 
-// Writes the existing files of a list into a new archive.
+// Writes the existing files of a list into a new archive, which replaces the file at zipPath
+// only once it is complete.
 bool ZipPaths(const std::vector<std::string>& paths, const char* zipPath) {
-    zipFile archive = zipOpen64(NativePath(zipPath).c_str(), APPEND_STATUS_CREATE);
+    CAtomicSave save;
+    zipFile archive = save.Begin(NativePath(zipPath)) ? zipOpen64(save.TempPath().c_str(), APPEND_STATUS_CREATE) : nullptr;
     if (!archive) {
         AppMessageBox("ERR_FILE_IO_ERROR_WRITE", zipPath);
         return false;
@@ -115,7 +119,7 @@ bool ZipPaths(const std::vector<std::string>& paths, const char* zipPath) {
             break;
         }
     }
-    if (zipClose(archive, nullptr) != ZIP_OK && ok) {
+    if ((zipClose(archive, nullptr) != ZIP_OK || (ok && !save.Commit())) && ok) {
         AppMessageBox("ERR_FILE_IO_ERROR_WRITE", zipPath);
         ok = false;
     }
@@ -131,13 +135,63 @@ bool AskOverwrite(const std::string& fileName, bool& overwriteAll) {
     return true;
 }
 
-// Opens a file for writing without following a symbolic link at its place.
-FILE* CreateForWriting(const std::string& nativePath) {
-    int fd = open(nativePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    FILE* file = fdopen(fd, "wb");
-    if (!file) close(fd);
-    return file;
+// The name of the entry of the open folder that matches a name: the name itself when it is
+// there, else the first entry equal to it ignoring ASCII case, else the name.
+std::string EntryNameAt(int folderFd, const std::string& name) {
+    struct stat st;
+    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+    int listFd = dup(folderFd);
+    DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0) close(listFd);
+        return name;
+    }
+    std::string found = name;
+    while (dirent* entry = readdir(dir)) {
+        if (StrEqualNoCase(entry->d_name, name)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+// Opens the folder that the parts name below the open folder, one part at a time and never
+// through a symbolic link; missing folders are made. -1 when a part is a link (errno ELOOP),
+// is not a folder or cannot be made. `shown` gets each part walked.
+int OpenFolderBelow(int folderFd, const std::vector<std::string>& parts, std::string& shown) {
+    int fd = dup(folderFd);
+    for (const std::string& part : parts) {
+        if (fd < 0) return -1;
+        std::string name = EntryNameAt(fd, part);
+        shown += "/" + name;
+        if (mkdirat(fd, name.c_str(), 0777) != 0 && errno != EEXIST) {
+            close(fd);
+            return -1;
+        }
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOTDIR) {
+            struct stat st;
+            if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) errno = ELOOP;
+        }
+        close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// The components of an entry name, "." and empty ones left out.
+std::vector<std::string> EntryParts(const std::string& name) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (!part.empty() && part != ".") parts.push_back(part);
+        start = end + 1;
+    }
+    return parts;
 }
 
 // Copies the open entry into a file; the entry's error code, or UNZ_ERRNO on a short write.
@@ -211,34 +265,57 @@ int UnzipCurrentEntry(bool& overwriteAll, const char* folder, unzFile archive, b
         return UNZ_BADZIPFILE;
     }
     std::string fileName = FileNamePart(target);
-    if (fileName.empty()) {
-        if (withoutPaths) return UNZ_OK;
-        bool made = DiskFileCreateFolderPath(target.c_str());
-        ErrorLog("creating directory: " + NativePath(target) + "\n");
-        return made ? UNZ_OK : UNZ_ERRNO;
+    if (fileName.empty() && withoutPaths) return UNZ_OK;
+    // Every part of the entry is walked from the target folder down without following a link,
+    // so no link already in the folder can take a file outside it.
+    std::vector<std::string> parts = EntryParts(withoutPaths ? fileName : name);
+    if (!fileName.empty()) parts.pop_back();
+    std::string base = folder && *folder ? folder : ".";
+    int baseFd = DiskFileCreateFolderPath(base.c_str())
+                     ? open(NativePath(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                     : -1;
+    std::string shown = NativePath(base);
+    int folderFd = baseFd >= 0 ? OpenFolderBelow(baseFd, parts, shown) : -1;
+    if (baseFd >= 0) close(baseFd);
+    if (folderFd < 0) {
+        ErrorLog((errno == ELOOP ? "refusing zip entry through a symbolic link: " : "error creating directory: ") +
+                 shown + "\n");
+        return UNZ_ERRNO;
     }
-    std::string written = withoutPaths ? std::string(folder ? folder : "") + "\\" + fileName : target;
-    // Resolved once: folders made for it below take the same names.
-    std::string native = NativePath(written);
-    if (!overwriteAll && NativePathExists(native) && !AskOverwrite(fileName, overwriteAll)) return UNZ_OK;
+    if (fileName.empty()) {
+        close(folderFd);
+        ErrorLog("creating directory: " + shown + "\n");
+        return UNZ_OK;
+    }
+    const std::string entryName = EntryNameAt(folderFd, fileName);
+    const std::string native = shown + "/" + entryName;
+    struct stat existing;
+    if (!overwriteAll && fstatat(folderFd, entryName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !AskOverwrite(fileName, overwriteAll)) {
+        close(folderFd);
+        return UNZ_OK;
+    }
     err = unzOpenCurrentFile(archive);
     if (err != UNZ_OK) {
+        close(folderFd);
         ErrorLog("error " + std::to_string(err) + " with zipfile in unzOpenCurrentFile\n");
         return err;
     }
-    FILE* file = CreateForWriting(native);
-    if (!file && !withoutPaths && DiskFileCreateFolderPath(PathParentFolder(written.c_str()).c_str()))
-        file = CreateForWriting(native);
+    int fd = openat(folderFd, entryName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    close(folderFd);
+    FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!file && fd >= 0) close(fd);
     if (!file) {
         ErrorLog("error opening " + native + "\n");
         err = UNZ_ERRNO;
     } else {
         ErrorLog(" extracting: " + native + "\n");
         err = CopyEntry(archive, file);
-        if (std::fclose(file) != 0 && err == UNZ_OK) err = UNZ_ERRNO;
+        if (std::fflush(file) != 0 && err == UNZ_OK) err = UNZ_ERRNO;
         if (err == UNZ_OK)
-            DiskFileSetDosTime(native.c_str(), static_cast<uint16_t>(info.dosDate >> 16),
-                               static_cast<uint16_t>(info.dosDate & 0xFFFF));
+            DiskFileSetDosTimeFd(fileno(file), static_cast<uint16_t>(info.dosDate >> 16),
+                                 static_cast<uint16_t>(info.dosDate & 0xFFFF));
+        if (std::fclose(file) != 0 && err == UNZ_OK) err = UNZ_ERRNO;
     }
     int closed = unzCloseCurrentFile(archive);
     if (closed != UNZ_OK) {

@@ -68,6 +68,13 @@ std::string MakeDir(const std::string& name) {
     return path;
 }
 
+std::string MakeDataRoot(const std::string& name) {
+    std::string root = MakeDir(name);
+    std::filesystem::create_directories(root + "/Text/en");
+    std::filesystem::copy_file(SourceDir() + "/resources/Text/en/titles_core.txt", root + "/Text/en/titles_core.txt");
+    return root;
+}
+
 std::string WriteFile(const std::string& relativePath, const std::string& bytes) {
     std::filesystem::path path = std::filesystem::path(Root()) / relativePath;
     std::filesystem::create_directories(path.parent_path());

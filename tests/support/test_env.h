@@ -9,6 +9,9 @@ namespace testenv {
 const std::string& Root();
 /// A fresh sub-folder of Root() with the given name.
 std::string MakeDir(const std::string& name);
+/// A fresh data root below Root() with the built-in title file in "Text/en", so that a file
+/// put there before the start-up is read (the start-up seeds only a root without "Text/en").
+std::string MakeDataRoot(const std::string& name);
 /// Writes bytes to a file below Root() (folders created) and returns its full path.
 std::string WriteFile(const std::string& relativePath, const std::string& bytes);
 /// Reads a whole file; empty when missing.

@@ -78,6 +78,14 @@ TEST(EntryNames, NextFreeSkipsTakenNames) {
     for (const Case& c : cases) EXPECT_EQ(EntryNameNextFree(c.name, isTaken), c.next) << c.name;
 }
 
+TEST(EntryNames, NextFreeStopsAtTheLargestNumber) {
+    auto none = [](const std::string&) { return false; };
+    auto onlyLast = [](const std::string& name) { return name == "x#2147483647"; };
+    EXPECT_EQ(EntryNameNextFree("x#2147483646", none), "x#2147483647");
+    EXPECT_THROW(EntryNameNextFree("x#2147483647", none), CInvalidArgException);
+    EXPECT_THROW(EntryNameNextFree("x#2147483646", onlyLast), CInvalidArgException);
+}
+
 TEST(NameValidity, TableOfModes) {
     struct Case { const char* name; int mode; bool valid; };
     const Case cases[] = {

@@ -75,6 +75,17 @@ TEST(SignedFile, TrailerFollowedByLineBreakIsNotRecognised) {
     EXPECT_TRUE(DiskFileCheckHmac(path.c_str()));
 }
 
+TEST(SignedFile, OnlyAWellFormedTrailerIsReplaced) {
+    // 69 bytes that begin like a trailer but are not one: content, signed after a line break.
+    for (const std::string tail : {"HMAC=" + std::string(64, 'z'), "HMAC=" + std::string(63, 'A') + "\n"}) {
+        const std::string text = "access=1\r\n" + tail;
+        std::string bytes = testenv::ReadFile(SignedCopy("malformed.acc", text));
+        ASSERT_EQ(bytes.size(), text.size() + (text.back() == '\n' ? 0 : 2) + kTrailer);
+        EXPECT_EQ(bytes.substr(0, text.size()), text);
+        EXPECT_TRUE(DiskFileCheckHmac((testenv::Root() + "/signed/malformed.acc").c_str()));
+    }
+}
+
 TEST(SignedFile, ShortMissingAndUnsignedFiles) {
     std::string shortFile = testenv::WriteFile("signed/short", "HMAC=" + std::string(60, 'A'));
     EXPECT_EQ(DiskFileFindHmac(shortFile.c_str()), -1);

@@ -38,7 +38,7 @@ TEST(TitleLines, ParsesKeysTextsAndEscapes) {
         {"KEY\ttext with CR\r", true, "KEY", "text with CR"},
         {"KEY\ttrailing blanks kept  ", true, "KEY", "trailing blanks kept  "},
         {"KEY\t", true, "KEY", ""},
-        {"KEY\ta\\\\tb", true, "KEY", "a\\\tb"},
+        {"KEY\ta\\\\tb", true, "KEY", "a\\tb"},  // an escaped backslash before a "t"
         {"* KEY\tcomment", false, "", ""},
         {"   * KEY\tcomment after blanks", false, "", ""},
         {"", false, "", ""},
@@ -292,7 +292,7 @@ TEST(TitlesSaveUser, WritesOnlyAnExistingChangedFile) {
     env.titles.SetTitle("ALPHA", "two\nlines\twith tab", TITLE_USER);
     env.titles.SetTitle("B_KEY", "b", TITLE_USER);
     env.titles.SaveUser(path);
-    EXPECT_EQ(testenv::ReadFile(path), "* header\nsecond line\n\nALPHA\ttwo\\nlines\twith tab\nB_KEY\tb\nOLD\ttext");
+    EXPECT_EQ(testenv::ReadFile(path), "* header\nsecond line\n\nALPHA\ttwo\\nlines\\twith tab\nB_KEY\tb\nOLD\ttext");
     EXPECT_FALSE(env.titles.User().modified);
 
     env.titles.Load(env.textFolder, "");  // the saved file reads back to the same titles

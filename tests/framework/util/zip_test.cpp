@@ -134,6 +134,32 @@ TEST(Zip, NeverWritesThroughALink) {
     EXPECT_EQ(testenv::ReadFile(outside), "keep");
 }
 
+TEST(Zip, NeverWritesThroughALinkAlreadyInTheTarget) {
+    const std::string outside = testenv::MakeDir("linked-outside");
+    const std::string folder = testenv::MakeDir("linked-target");
+    ASSERT_EQ(symlink(outside.c_str(), (folder + "/sub").c_str()), 0);
+    testenv::MakeDir("linked-target/a");
+    ASSERT_EQ(symlink(outside.c_str(), (folder + "/a/b").c_str()), 0);
+    COrvixCore core;
+    const struct {
+        const char* entry;
+        bool unpacked;
+    } cases[] = {
+        {"sub/evil.txt", false},
+        {"SUB/Evil2.txt", false},  // the link found ignoring case
+        {"a/b/c/d.txt", false},
+        {"a/c/fine.txt", true},
+        {"fine.txt", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string zipPath = MakeArchive("linked" + std::to_string(n++) + ".zip", {{c.entry, "bytes"}});
+        EXPECT_EQ(UnzipToFolder(zipPath.c_str(), folder.c_str()), c.unpacked) << c.entry;
+        EXPECT_EQ(testenv::ReadFile(folder + "/" + c.entry) == "bytes", c.unpacked) << c.entry;
+    }
+    EXPECT_EQ(testenv::Run("find '" + outside + "' -mindepth 1 | wc -l").output, "0\n");
+}
+
 TEST(Zip, OverwriteAnswers) {
     std::string folder = testenv::MakeDir("over");
     std::string zipPath = MakeArchive("over.zip", {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});

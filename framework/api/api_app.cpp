@@ -132,7 +132,14 @@ int OrvixSetTitle(COrvixCore* core, const char* key, const char* text, int flags
 }
 
 COrvixThread* OrvixThreadNew(COrvixThread* parent) {
-    return ApiGuard<COrvixThread*>("OrvixThreadNew", nullptr, [&] { return ThreadRegistry().New(parent); }, ApiExceptionText);
+    return ApiGuard<COrvixThread*>(
+        "OrvixThreadNew", nullptr,
+        [&]() -> COrvixThread* {
+            COrvixThreadRegistry& registry = ThreadRegistry();
+            if (parent && !registry.Owns(parent)) return nullptr;
+            return registry.New(parent);
+        },
+        ApiExceptionText);
 }
 
 const char* UserGetActiveName(void) {

@@ -5,7 +5,6 @@
 #include "framework/core/fileset.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -314,8 +313,6 @@ bool ExportFileset(const char* path, int flags, const char* attributes) {
     if (!path || !*path || !core) return false;
     try {
         ExportScope scope(*core);
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(NativePath(path).c_str(), "w"), std::fclose);
-        if (!file) return false;
         std::string out =
             "<?xml version='1.0'?>\n\n<!-- Use an external DTD to validate this XML document. -->\n"
             "<!DOCTYPE fileset SYSTEM 'fileset.dtd' >\n\n";
@@ -325,8 +322,7 @@ bool ExportFileset(const char* path, int flags, const char* attributes) {
         if (flags & (FILESET_OPEN_FILES | FILESET_DEPENDENTS)) WriteFiles(out, core->FileSys(), flags, baseFile);
         out += "</fileset>\n";
         scope.UnlockMessages();
-        bool written = std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
-        written = std::fclose(file.release()) == 0 && written;
+        bool written = DiskFileWriteAtomic(NativePath(path), out);
         if (written) core->SetStatusText("STR_MSG_FILESET_EXPORT_DONE", 0);
         return written;
     } catch (...) {

@@ -391,6 +391,25 @@ COrvixCore* COrvixCore::Init(int argc, const char* const* argv) {
         FailInit("-COrvixCore::Init: Lacks flag DLLSTATE_INITORVIX.");
         return this;
     }
+    if (m_initRunning) {
+        FailInit("-COrvixCore::Init: called again during start-up.");
+        return nullptr;
+    }
+    struct RunningFlag {
+        bool& running;
+        ~RunningFlag() { running = false; }
+    };
+    m_initRunning = true;
+    RunningFlag runningFlag{m_initRunning};
+    COrvixCore* started = InitSteps(argc, argv);
+    if (IsClosed()) {
+        FailInit("-COrvixCore::Init: the core was closed during start-up.");
+        return nullptr;
+    }
+    return started;
+}
+
+COrvixCore* COrvixCore::InitSteps(int argc, const char* const* argv) {
     CoreArgMap args;
     if (!ParseArgs(m_session, args, argc, argv)) {
         FailInit("-COrvixCore::Init: failed to parse command line arguments.");
@@ -400,15 +419,16 @@ COrvixCore* COrvixCore::Init(int argc, const char* const* argv) {
     ApplyArgs(args);
     args.clear();
 
-    if (!InitFiles()) return FailInit("-COrvixCore::Init: Failed InitFiles()."), nullptr;
-    if (!InitModels()) return FailInit("-COrvixCore::Init: Failed InitModels()."), nullptr;
+    if (!InitFiles() || IsClosed()) return FailInit("-COrvixCore::Init: Failed InitFiles()."), nullptr;
+    if (!InitModels() || IsClosed()) return FailInit("-COrvixCore::Init: Failed InitModels()."), nullptr;
     SetState(DLLSTATE_INITMODELS);
-    if (!InitAccess()) return FailInit("-COrvixCore::Init: Failed InitAccess()."), nullptr;
+    if (!InitAccess() || IsClosed()) return FailInit("-COrvixCore::Init: Failed InitAccess()."), nullptr;
     SetState(DLLSTATE_INITACCESS);
-    if (!InitDatabase()) return FailInit("-COrvixCore::Init: Failed InitDatabase()."), nullptr;
-    if (!InitPermissions()) return FailInit("-COrvixCore::Init: Failed InitPermissions()."), nullptr;
-    if (!SetUnitSystem()) return FailInit("-COrvixCore::Init: Failed SetUnitSystem()."), nullptr;
+    if (!InitDatabase() || IsClosed()) return FailInit("-COrvixCore::Init: Failed InitDatabase()."), nullptr;
+    if (!InitPermissions() || IsClosed()) return FailInit("-COrvixCore::Init: Failed InitPermissions()."), nullptr;
+    if (!SetUnitSystem() || IsClosed()) return FailInit("-COrvixCore::Init: Failed SetUnitSystem()."), nullptr;
     InitTemplate();
+    if (IsClosed()) return nullptr;
     SetState(DLLSTATE_INITORVIX);
     return this;
 }
@@ -538,7 +558,9 @@ bool COrvixCore::SetUnitSystem() {
 int COrvixCore::CloseOrvix() {
     if (m_state & (DLLSTATE_CLOSING | DLLSTATE_CLOSED)) return 1;
     LogScope(&m_logs, LOG_HIST, "app", "CloseOrvix", "/>\n");
-    if (const char* userTitles = GetPath("Text\\en\\titles_user.txt")) m_titles.SaveUser(userTitles);
+    // A user file that could not be saved is reported, and the close reports the failure.
+    const char* userTitles = GetPath("Text\\en\\titles_user.txt");
+    const bool titlesSaved = !userTitles || m_titles.SaveUser(userTitles);
     SetState(DLLSTATE_CLOSING);
     m_loadingStack.clear();
     m_activeObj = nullptr;
@@ -559,5 +581,5 @@ int COrvixCore::CloseOrvix() {
     if (MessageAppHost() == &m_host) MessageSetAppHost(nullptr);
     m_threads.SetClosed(true);
     SetState(DLLSTATE_CLOSED);
-    return 1;
+    return titlesSaved ? 1 : 0;
 }

@@ -163,12 +163,16 @@ public:
 private:
     void ApplyArgs(const CoreArgMap& args);
     bool FailInit(const char* text);
+    /// The steps of Init after its checks; each fails the start-up, and so does a core closed
+    /// during one (by a message hook).
+    COrvixCore* InitSteps(int argc, const char* const* argv);
     /// Copies the built-in title files into a data root that has no "Text/en" folder yet.
     void SeedDataRoot(const std::string& root);
     /// Stores a "#" title in the session map; an empty value removes it.
     void SetSessionTitle(const char* key, const std::string& value);
 
     uint32_t m_state = 0;
+    bool m_initRunning = false;  ///< refuses a start-up asked for during the start-up
     int m_scienceVersion = 0;
     std::string m_buildDate;
     std::string m_buildTime;

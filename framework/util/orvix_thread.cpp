@@ -2,6 +2,8 @@
 // map is locked only when a thread first asks or a worker makes a new state.
 #include "framework/util/orvix_thread.h"
 
+#include <algorithm>
+
 namespace {
 
 std::atomic<uint64_t> g_nextRegistrySerial{1};
@@ -13,6 +15,14 @@ struct CachedState {
     COrvixThread* state = nullptr;
 };
 thread_local CachedState t_cached;
+
+std::atomic<uint64_t> g_nextThreadKey{1};
+
+/// The calling thread's key in the registries.
+uint64_t ThreadKey() {
+    thread_local const uint64_t key = g_nextThreadKey++;
+    return key;
+}
 
 std::string SlotName(const char* name) { return name ? std::string(name) : std::string(); }
 
@@ -48,7 +58,7 @@ COrvixThread* COrvixThreadRegistry::Current() {
     COrvixThread* state = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        auto found = m_byThread.find(std::this_thread::get_id());
+        auto found = m_byThread.find(ThreadKey());
         if (found != m_byThread.end()) state = found->second;
     }
     if (!state) state = Register(std::make_unique<COrvixThread>(m_core, m_session));
@@ -72,13 +82,18 @@ COrvixThread* COrvixThreadRegistry::Register(std::unique_ptr<COrvixThread> state
     std::lock_guard<std::mutex> guard(m_lock);
     COrvixThread* raw = state.get();
     m_states.push_back(std::move(state));
-    m_byThread[raw->GetThreadId()] = raw;
+    m_byThread[ThreadKey()] = raw;
     return raw;
 }
 
 size_t COrvixThreadRegistry::Count() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_byThread.size();
+}
+
+bool COrvixThreadRegistry::Owns(const COrvixThread* state) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::any_of(m_states.begin(), m_states.end(), [&](const auto& owned) { return owned.get() == state; });
 }
 
 void ThreadRegistryInstall(COrvixThreadRegistry* registry) { g_installed = registry; }

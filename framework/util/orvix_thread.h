@@ -69,12 +69,16 @@ public:
     COrvixThread* New(const COrvixThread* parent);
     /// Number of threads with a state.
     size_t Count() const;
+    /// True when the pointer is a state this registry made (it is never read).
+    bool Owns(const COrvixThread* state) const;
 
 private:
     COrvixThread* Register(std::unique_ptr<COrvixThread> state);
 
     mutable std::mutex m_lock;
-    std::map<std::thread::id, COrvixThread*> m_byThread;
+    /// States by a number each thread draws once and no later thread gets again (a thread
+    /// id is reused once its thread has ended).
+    std::map<uint64_t, COrvixThread*> m_byThread;
     std::vector<std::unique_ptr<COrvixThread>> m_states;  ///< also replaced ones, so no reference dangles
     COrvixCore* m_core = nullptr;
     CCoreSession* m_session = nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -56,6 +57,16 @@ CSessionLogs::CSessionLogs() = default;
 
 CSessionLogs::~CSessionLogs() { CloseAll(); }
 
+bool CSessionLogs::IsOpen(int log) const {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return ValidIndex(log) && m_logs[log].file;
+}
+
+bool CSessionLogs::IsClosedForRun(int log) const {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return ValidIndex(log) && m_logs[log].closedForRun;
+}
+
 const char* CSessionLogs::Name(int log) { return ValidIndex(log) ? kLogNames[log] : ""; }
 
 void CSessionLogs::SetHeaderValues(const std::string& buildDate, const std::string& userName,
@@ -66,6 +77,7 @@ void CSessionLogs::SetHeaderValues(const std::string& buildDate, const std::stri
 }
 
 std::string CSessionLogs::Path(int log) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!ValidIndex(log)) return {};
     Log& entry = m_logs[log];
     if (!entry.path.empty()) return entry.path;
@@ -80,6 +92,7 @@ std::string CSessionLogs::Path(int log) {
 }
 
 bool CSessionLogs::SetPath(int log, const std::string& path) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!ValidIndex(log) || path.empty()) return false;
     Log& entry = m_logs[log];
     if (entry.file && !entry.temporaryName) return false;
@@ -103,6 +116,7 @@ bool CSessionLogs::SetPath(int log, const std::string& path) {
 }
 
 bool CSessionLogs::Open(int log) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!ValidIndex(log) || m_logs[log].closedForRun) return false;
     std::string path = Path(log);
     if (path.empty()) return false;
@@ -145,19 +159,23 @@ void CSessionLogs::WriteHeader(int log) {
 }
 
 int CSessionLogs::WriteRaw(int log, const std::string& text) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     FILE* file = m_logs[log].file;
+    if (!file) return 0;
     size_t written = std::fwrite(text.data(), 1, text.size(), file);
     std::fflush(file);
     return static_cast<int>(written);
 }
 
 bool CSessionLogs::EnsureOpen(int log) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!ValidIndex(log) || m_logs[log].closedForRun) return false;
     if (!m_logs[log].file) Open(log);
     return m_logs[log].file != nullptr;
 }
 
 int CSessionLogs::Write(int log, const std::string& text) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!EnsureOpen(log)) return 0;
     int written = WriteRaw(log, text);
     CheckSize(log);
@@ -174,6 +192,7 @@ int CSessionLogs::Printf(int log, const char* format, ...) {
 }
 
 void CSessionLogs::CheckSize(int log) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     Log& entry = m_logs[log];
     // The stack log holds one dump, written whole and replaced by the next: it has no cap.
     if (!entry.file || log == LOG_STACK) return;
@@ -191,7 +210,9 @@ long long CSessionLogs::MaxSize(int log) const {
         for (std::string key : {std::string("App.LogFiles.MaxSize.") + Name(log), std::string("App.LogFiles.MaxSize.DEFAULT")}) {
             const char* text = m_host->titles->Lookup(key.c_str(), TITLE_SETTING);
             if (!text || !*text || std::string_view(text) == "NaN") continue;
-            double value = TextToDouble(text);
+            // A value beyond what a size can hold is no limit at all.
+            double value = TextToDoubleOrInfinity(text);
+            if (value >= 9.2e18) return LLONG_MAX;
             if (value >= 0) return static_cast<long long>(value);
         }
     }
@@ -211,6 +232,7 @@ int CSessionLogs::Filter(int log, const std::string& element, const std::string&
 }
 
 bool CSessionLogs::Close(int log) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!ValidIndex(log) || !m_logs[log].file) return false;
     if (log == LOG_HIST) WriteRaw(log, "\n</commands>\n");
     std::fclose(m_logs[log].file);
@@ -223,6 +245,7 @@ void CSessionLogs::CloseAll() {
 }
 
 int CSessionLogs::InitLogs(const std::string& sessionFolder, bool launchedByAutomation) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     const char* files[LOG_COUNT] = {"errors.log", "commands.xml", "messages.log", "stack.xml", "commands.rsh"};
     for (int log : {LOG_MSSG, LOG_ERROR, LOG_HIST, LOG_STACK, LOG_SHELL}) {
         std::string path = sessionFolder + "/" + files[log];
@@ -244,6 +267,7 @@ LogScope::LogScope(CSessionLogs* logs, int flags, const char* element, const cha
     : m_logs(logs), m_flags(flags), m_log(flags & 7), m_element(element ? element : "") {
     if (!logs || (flags & LOG_WRITE_NOTHING) || m_log >= LOG_COUNT || m_element.empty()) return;
     try {
+        std::lock_guard<std::recursive_mutex> guard(logs->m_lock);
         int filter = logs->Filter(m_log, m_element, name ? name : "");
         if (filter == 1 || filter == 2) return;
         if (!logs->EnsureOpen(m_log)) return;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "framework/util/message.h"
@@ -58,8 +59,8 @@ public:
     int Filter(int log, const std::string& element, const std::string& name) const;
 
     static const char* Name(int log);
-    bool IsOpen(int log) const { return ValidIndex(log) && m_logs[log].file; }
-    bool IsClosedForRun(int log) const { return ValidIndex(log) && m_logs[log].closedForRun; }
+    bool IsOpen(int log) const;
+    bool IsClosedForRun(int log) const;
 
 private:
     friend class LogScope;
@@ -78,6 +79,9 @@ private:
     std::string HeaderTitle(const char* key) const;
 
     Log m_logs[LOG_COUNT];
+    /// Any thread may log (the message routine is called from any): every use of a log
+    /// holds this lock, taken again freely by the same thread.
+    mutable std::recursive_mutex m_lock;
     const MessageHost* m_host = nullptr;
     std::string m_buildDate, m_userName, m_startTime;
 };

@@ -46,16 +46,17 @@ TEST(OrvixThread, WorkerStateTakesTheParentsSession) {
     COrvixThreadRegistry registry;
     CCoreSession* coreSession = reinterpret_cast<CCoreSession*>(0x10);
     CCoreSession* otherSession = reinterpret_cast<CCoreSession*>(0x20);
-    registry.SetOwner(nullptr, coreSession);
+    registry.SetOwner(nullptr, otherSession);
     ThreadRegistryInstall(&registry);
-    COrvixThread parent(nullptr, otherSession);
+    COrvixThread* parent = OrvixThreadCurrent();  // a live state of the registry
+    registry.SetOwner(nullptr, coreSession);
     CCoreSession* workerSession = nullptr;
     CCoreSession* workerDefault = nullptr;
     std::thread worker([&] {
         COrvixThread* first = OrvixThreadCurrent();
         workerDefault = first->GetSession();
         first->GetString("s") = "kept";
-        COrvixThread* made = OrvixThreadNew(&parent);
+        COrvixThread* made = OrvixThreadNew(parent);
         workerSession = OrvixThreadCurrent()->GetSession();
         EXPECT_EQ(OrvixThreadCurrent(), made);
         EXPECT_EQ(ThreadGetString("s"), "");

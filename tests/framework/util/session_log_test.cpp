@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -118,6 +119,10 @@ TEST(SessionLogs, SizeCaps) {
         {"App.LogFiles.MaxSize.LOG_MSSG", "500", LOG_MSSG, 500},
         {"App.LogFiles.MaxSize.LOG_MSSG", "NaN", LOG_MSSG, 102400},
         {"App.LogFiles.MaxSize.LOG_MSSG", "500", LOG_ERROR, 102400},
+        // Beyond what a size holds: no limit, not a conversion out of range.
+        {"App.LogFiles.MaxSize.LOG_HIST", "1e19", LOG_HIST, LLONG_MAX},
+        {"App.LogFiles.MaxSize.LOG_HIST", "1e400", LOG_HIST, LLONG_MAX},
+        {"App.LogFiles.MaxSize.LOG_HIST", "-1e400", LOG_HIST, 102400},
     };
     for (const Case& c : cases) {
         CTitleTables titles;

@@ -124,7 +124,9 @@ int OrvixSetTitle(COrvixCore* core, const char* key, const char* text, int flags
         "OrvixSetTitle", 0,
         [&] {
             if (!ApiCheckCore("OrvixSetTitle", core)) return 0;
-            LogScope(&core->Logs(), LOG_HIST, "user", "OrvixSetTitle", "key='%s' text='%s' flags='%d'/>\n",
+            // A secret setting is never written to a log.
+            const int logFlags = TitleIsSecret(key) ? LOG_WRITE_NOTHING : 0;
+            LogScope(&core->Logs(), LOG_HIST | logFlags, "user", "OrvixSetTitle", "key='%s' text='%s' flags='%d'/>\n",
                      LogAttrText(key ? key : "").c_str(), LogAttrText(text ? text : "").c_str(), flags);
             return core->Titles().SetTitle(key, text, flags);
         },

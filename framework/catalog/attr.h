@@ -4,6 +4,7 @@
 // the virtual operations through which objects, engine, views, readers and writers reach
 // the values, with the base behaviour of each.
 #pragma once
+#include <climits>
 #include <string>
 #include <string_view>
 
@@ -337,11 +338,12 @@ public:
 
     // Dimensions and resizing.
     /// The flat index of a cell: column + row x size of dimension 0; -1 or 0x80000000 for
-    /// either stands for its current index.
+    /// either stands for its current index. -1 when the index is beyond what an int holds.
     int FlatIndex(int col, int row) {
         if (IsCurrentIndexMark(col)) col = GetCurIndex(0);
         if (IsCurrentIndexMark(row)) row = GetCurIndex(1);
-        return row == 0 ? col : col + row * m_dims.GetSize(0);
+        const long long index = row == 0 ? col : col + static_cast<long long>(row) * m_dims.GetSize(0);
+        return index < INT_MIN || index > INT_MAX ? -1 : static_cast<int>(index);
     }
     /// "a,b" sets both dimension texts, a text without comma only the first.
     void SetDimsText(const char* text);

@@ -528,7 +528,8 @@ bool CFloat::IsValidValue(const char* text, int index, int flags, const char* un
     if (!CAttr::IsValidValue(text, index, flags, unit)) return false;
     if (std::strcmp(text, "NaN") == 0) return (AttrLinks().ListingFlags(m_listing) & ACF_NO_NAN) == 0;
     if (IsIntegralListing() && !StrIsNumber(text)) return false;
-    if (!BeginsAsDecimalNumber(text)) return false;
+    // A number too large for a double is no more a number than "inf".
+    if (!BeginsAsDecimalNumber(text) || std::isinf(TextToDoubleOrInfinity(text))) return false;
     bool templateUnit = !unit || !*unit || std::strcmp(unit, "#U_TEMPLATE") == 0;
     std::string from = templateUnit ? GetTemplateUnit() : ResolveUnit(unit);
     double value = UnitConvertValue(TextToDouble(text), from.c_str(), GetCatalogUnit().c_str());
@@ -636,7 +637,9 @@ void CFloat::ReadXmlData(const CXmlNode* element) {
     }
     for (int i = 0; i < n; ++i) {
         const char* item = XML_GetChildTextAt(data, i);
-        double value = !item || std::strcmp(item, "NaN") == 0 ? kNoValueFloat : TextToDouble(item);
+        double value = !item || std::strcmp(item, "NaN") == 0 ? kNoValueFloat : TextToDoubleOrInfinity(item);
+        // A number too large for a double is no value, never a plausible 0.
+        if (std::isinf(value)) value = kNoValueFloat;
         if (variant == kVariantCumulative) value = CumulativeToInterval(value, i, fileUnit.c_str());
         if (convert) value = UnitConvertValue(value, fileUnit.c_str(), catalog.c_str());
         m_values[i] = value;

@@ -29,7 +29,7 @@ int ClampInt(int value, int low, int high) { return value < low ? low : (value >
 const char* FloatToText(int asInteger, int digits, double value) {
     std::string& out = ThreadGetString("FloatToText");
     out.clear();
-    if (FloatEqualTol(value, kNoValueFloat, -1)) return out.c_str();
+    if (!std::isfinite(value) || FloatEqualTol(value, kNoValueFloat, -1)) return out.c_str();
     digits = ClampInt(digits, -15, 15);
     int decimals = 0;
     if (!asInteger && value != 0) {

@@ -78,6 +78,12 @@ void CObjTypes::Clear() {
     RemoveAll();
 }
 
+bool CObjTypes::Holds(const CObjType* type) const {
+    for (const CObjType* held : *this)
+        if (held == type) return true;
+    return false;
+}
+
 CObjTypes& ObjTypes() {
     static CObjTypes types;
     return types;

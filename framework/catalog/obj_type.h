@@ -65,6 +65,8 @@ public:
     CObjType* AddType(CObjType* type);
     /// Frees every type.
     void Clear();
+    /// True when the pointer is one of the types (it is never read).
+    bool Holds(const CObjType* type) const;
 };
 
 CObjTypes& ObjTypes();

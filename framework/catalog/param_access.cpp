@@ -219,7 +219,7 @@ std::string RemoteNamePrefix(const char* name) {
 }
 
 bool ParamIsListed(const char* name, CObjType* type) {
-    if (!name) return false;
+    if (!name || (type && !ObjTypes().Holds(type))) return false;
     const char* stripped = StripRemoteNamePrefix(name);
     CListing* listing = stripped ? AttrCatalog().Find(stripped) : nullptr;
     return listing && (!type || listing->HasObjType(type->GetName()));

@@ -70,6 +70,7 @@ TEST_F(ApiAttrFixture, WrappersAnswerTheAttributesQuestions) {
     EXPECT_EQ(AttrIsValidValue(attr, "x", 0, 0), 1);
     EXPECT_EQ(AttrIsInterlocked(attr), 0);
     EXPECT_EQ(AttrGetFlatIndex(attr, 0, 0), 0);
+    EXPECT_EQ(AttrGetFlatIndex(attr, INT_MAX, INT_MAX), -1);
     catalog.listings["P"].flags = ACF_NO_USER_EDIT;
     EXPECT_EQ(AttrCanUserEdit(attr), 0);
 }

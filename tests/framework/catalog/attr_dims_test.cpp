@@ -57,6 +57,8 @@ TEST_F(DimsFixture, DimensionTextsAndFlatIndexes) {
     EXPECT_EQ(attr.FlatIndex(static_cast<int>(0x80000000u), 0), 2);
     EXPECT_EQ(attr.FlatIndex(3, 0), 3);
     EXPECT_EQ(attr.FlatIndex(1, 2), 9);
+    EXPECT_EQ(attr.FlatIndex(INT_MAX, INT_MAX), -1);  // beyond an int: refused, no overflow
+    EXPECT_EQ(attr.FlatIndex(INT_MAX - 4, 1), INT_MAX);
     EXPECT_FALSE(attr.SetCurIndex(4, 0, 0));  // equal to the size
     EXPECT_FALSE(attr.SetCurIndex(-1, 0, 0));
     EXPECT_FALSE(attr.SetCurIndex(0, 2, 0));

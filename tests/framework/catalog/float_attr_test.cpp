@@ -166,8 +166,8 @@ TEST_F(FloatFixture, CumulativeWriteAndRead) {
 TEST_F(FloatFixture, ReadXmlDataUnitsAndCounts) {
     CFloat* attr = Make("A", {0.0});
     CXmlDocument doc;
-    attr->ReadXmlData(Element(doc, {"12", "NaN", "x", "KORVEL"}, nullptr, "U_CM").get());
-    EXPECT_EQ(Values(attr), (std::vector<double>{0.12, kNaN, 0.0, 0.0}));
+    attr->ReadXmlData(Element(doc, {"12", "NaN", "x", "KORVEL", "1e999"}, nullptr, "U_CM").get());
+    EXPECT_EQ(Values(attr), (std::vector<double>{0.12, kNaN, 0.0, 0.0, kNaN}));  // an overflow is no value
     EXPECT_TRUE(attr->IsCustom());
     attr->ReadXmlData(Element(doc, {}, nullptr, nullptr).get());
     EXPECT_EQ(attr->GetCount(), 0);
@@ -270,6 +270,10 @@ TEST_F(FloatFixture, IsValidValueTable) {
         {integral, "2.0", nullptr, true},
         {integral, "2.5", nullptr, false},
         {noNan, "1e300", nullptr, true},  // no limits given: nothing bounds
+        {noNan, "1e999", nullptr, false},  // too large for a double: not a number
+        {noNan, "-1e999", nullptr, false},
+        {attr, "1e999", nullptr, false},
+        {attr, "1e-999", nullptr, true},  // too small reads as 0
         // Validated in the unit the value is to be stored in.
         {attr, "500", "U_CM", true},
         {attr, "1500", "U_CM", false},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 TEST(FloatToText, Examples) {
@@ -20,6 +22,9 @@ TEST(FloatToText, Examples) {
         {0, 99, 2.5, "2.50000000000000"},   // digits clamped to 15
         {0, -99, 1.0, "1.000000000000000"},
         {0, 3, 1e-300, "0.000000000000000"},  // tiny values stay numbers
+        {0, 15, std::nan(""), ""},               // no number: the no-value text
+        {0, 15, HUGE_VAL, ""},
+        {1, -3, -HUGE_VAL, ""},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(FloatToText(c.asInteger, c.digits, c.value), c.text) << c.value << " digits " << c.digits;

@@ -127,6 +127,8 @@ TEST_F(HasListingTest, StripsTheRemotePrefixAndAsksTheType) {
     EXPECT_EQ(HasListing("#RX:P:SLOPE_STEEP", nullptr), 0);
     EXPECT_EQ(HasListing("NOT_LISTED", nullptr), 0);
     EXPECT_EQ(HasListing(nullptr, nullptr), 0);
+    int notAType = 0;  // refused by address, never read
+    EXPECT_EQ(HasListing("SLOPE_STEEP", reinterpret_cast<CObjType*>(&notAType)), 0);
 }
 
 // Science functions of the recording tests.

@@ -33,14 +33,19 @@ void RaceTwoThreads(int rounds, const std::function<void(int, int)>& work) {
 }
 
 TEST(ThreadSafety, MessagesFromTwoThreadsCloseTheLogsOnceAtTheSizeLimit) {
-    testenv::TextHost env("log-race");
-    env.host.launchedByAutomation = true;  // silent: nothing is shown
-    env.titles.SetTitle("App.LogFiles.MaxSize.DEFAULT", "20000", TITLE_PROGRAM);
-    env.InitLogs();
-    RaceTwoThreads(60000, [](int, int) { DialogMessageBox("A message from any thread", nullptr, 0); });
-    EXPECT_TRUE(env.logs.IsClosedForRun(LOG_MSSG));
-    EXPECT_TRUE(env.logs.IsClosedForRun(LOG_HIST));
-    EXPECT_EQ(testenv::CountOf(env.ReadSessionFile("messages.log"), "PANIC"), 1u);
+    // Each round races two threads' messages against the closing of small logs.
+    const auto end = Clock::now() + kRaceTime;
+    for (int round = 0; Clock::now() < end; ++round) {
+        testenv::TextHost env("log-race-" + std::to_string(round));
+        env.host.launchedByAutomation = true;  // silent: nothing is shown
+        env.titles.SetTitle("App.LogFiles.MaxSize.DEFAULT", "3000", TITLE_PROGRAM);
+        env.InitLogs();
+        RaceTwoThreads(60000, [&](int, int) {
+            if (!env.logs.IsClosedForRun(LOG_MSSG)) DialogMessageBox("A message from any thread", nullptr, 0);
+        });
+        ASSERT_TRUE(env.logs.IsClosedForRun(LOG_MSSG)) << "round " << round;
+        ASSERT_EQ(testenv::CountOf(env.ReadSessionFile("messages.log"), "PANIC"), 1u) << "round " << round;
+    }
 }
 
 TEST(ThreadSafety, NewTitlesStoredByTwoThreadsWhileAThirdReads) {

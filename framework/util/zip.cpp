@@ -269,6 +269,10 @@ int UnzipCurrentEntry(bool& overwriteAll, const char* folder, unzFile archive, b
     // Every part of the entry is walked from the target folder down without following a link,
     // so no link already in the folder can take a file outside it.
     std::vector<std::string> parts = EntryParts(withoutPaths ? fileName : name);
+    if (!fileName.empty() && (parts.empty() || parts.back() != fileName)) {
+        ErrorLog("refusing zip entry " + name + "\n");  // a file named "."
+        return UNZ_BADZIPFILE;
+    }
     if (!fileName.empty()) parts.pop_back();
     std::string base = folder && *folder ? folder : ".";
     int baseFd = DiskFileCreateFolderPath(base.c_str())

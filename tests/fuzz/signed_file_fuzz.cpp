@@ -37,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string body(reinterpret_cast<const char*>(data) + 2, size - 2);
     if (!WriteAll(path, body)) return 0;
     (void)DiskFileCheckHmac(path.c_str());  // unsigned input: any answer, no failure
-    // A file that is nothing but a trailer has no text to sign and is refused.
-    bool onlyTrailer = DiskFileFindHmac(path.c_str()) == 0;
+    // A file that is nothing but a well-formed trailer has no text to sign and is refused;
+    // one that only begins like a trailer is text.
+    bool onlyTrailer = DiskFileFindHmac(path.c_str()) == 0 &&
+                       body.find_first_not_of("0123456789ABCDEFabcdef", 5) == std::string::npos;
     if (DiskFileAppendHmac(path.c_str()) == onlyTrailer) std::abort();
     if (onlyTrailer) return 0;
     if (!DiskFileCheckHmac(path.c_str())) std::abort();

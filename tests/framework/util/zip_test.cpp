@@ -149,6 +149,7 @@ TEST(Zip, NeverWritesThroughALinkAlreadyInTheTarget) {
         {"SUB/Evil2.txt", false},  // the link found ignoring case
         {"a/b/c/d.txt", false},
         {"a/c/fine.txt", true},
+        {"new/.", false},  // no file name
         {"fine.txt", true},
     };
     int n = 0;

@@ -11,8 +11,8 @@
 
 #include "framework/api/orvix.h"
 #include "framework/core/orvix_core.h"
-#include "framework/core/orvix_thread.h"
-#include "framework/core/session_log.h"
+#include "framework/util/orvix_thread.h"
+#include "framework/util/session_log.h"
 #include "tests/support/message_host.h"
 #include "tests/support/test_env.h"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix gives the library, the public header and the headless
-# program in the usual places; the installed program finds the installed library through a
-# RUNPATH relative to itself (readelf, ldd) and runs from there.
+# program in the usual places; the installed program holds the framework itself (readelf) and
+# runs from there.
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,11 +17,10 @@ library=$(find "$prefix" -name 'liborvix.so*' -type f | head -n 1)
 [ -n "$library" ] || fail "no installed library"
 [ -f "$prefix/include/orvix.h" ] || fail "no installed orvix.h"
 
-runpath=$(readelf -d "$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-[[ "$runpath" == '$ORIGIN/../lib'* ]] || fail "RUNPATH is '$runpath'"
-[[ "$runpath" != *"$EROVAN2_BINARY_DIR"* ]] || fail "RUNPATH names the build folder: $runpath"
-resolved=$(ldd "$program" | sed -n 's/.*liborvix\.so[^ ]* => \(.*\) (0x[0-9a-f]*)$/\1/p')
-[ "$(realpath "$resolved")" = "$(realpath "$library")" ] || fail "liborvix resolves to '$resolved'"
+# The program holds the framework itself: it names no library or path of the build folder.
+dynamic=$(readelf -d "$program")
+! grep -q 'liborvix' <<<"$dynamic" || fail "the program needs liborvix: $dynamic"
+! grep -qF "$EROVAN2_BINARY_DIR" <<<"$dynamic" || fail "the program names the build folder: $dynamic"
 
 # The header stands alone as plain C.
 cc -fsyntax-only -Wall -Wextra -x c "$prefix/include/orvix.h" 2>"$work/cc.log" || fail "orvix.h as C: $(cat "$work/cc.log")"

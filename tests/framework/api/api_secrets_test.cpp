@@ -41,7 +41,9 @@ TEST(ApiSecrets, TheSigningKeyStaysOutOfLogsAndTheUsersFile) {
         {"the organisation's key set by the client", "organisationsecret01", "organisationsecret01"},
     };
     for (const auto& c : cases) {
-        if (c.key) ASSERT_EQ(OrvixSetTitle(core, "App.Signing.Key", c.key, 1), 1) << c.name;
+        if (c.key) {
+            ASSERT_EQ(OrvixSetTitle(core, "App.Signing.Key", c.key, 1), 1) << c.name;
+        }
         EXPECT_EQ(Lower(HmacBufferHex("signed text", 11)), OpensslHmac(c.signer, "signed text")) << c.name;
     }
     ASSERT_EQ(OrvixSetTitle(core, "STR_ORDINARY", "changed", 1), 1);  // the user file is saved at exit

@@ -58,7 +58,9 @@ TEST(CoreStartup, AHookThatClosesOrRestartsTheCoreDuringStartUp) {
         EXPECT_EQ(started, c.started ? &core : nullptr) << c.name;
         EXPECT_EQ(core.IsClosed(), !c.started) << c.name;
         EXPECT_EQ(g_nested, nullptr) << c.name << ": no start-up inside a start-up";
-        if (c.started) EXPECT_EQ(OrvixExit(&core), 1);
+        if (c.started) {
+            EXPECT_EQ(OrvixExit(&core), 1);
+        }
     }
 }
 

@@ -77,7 +77,7 @@ TEST(SignedFile, TrailerFollowedByLineBreakIsNotRecognised) {
 
 TEST(SignedFile, OnlyAWellFormedTrailerIsReplaced) {
     // 69 bytes that begin like a trailer but are not one: content, signed after a line break.
-    for (const std::string tail : {"HMAC=" + std::string(64, 'z'), "HMAC=" + std::string(63, 'A') + "\n"}) {
+    for (const std::string& tail : {"HMAC=" + std::string(64, 'z'), "HMAC=" + std::string(63, 'A') + "\n"}) {
         const std::string text = "access=1\r\n" + tail;
         std::string bytes = testenv::ReadFile(SignedCopy("malformed.acc", text));
         ASSERT_EQ(bytes.size(), text.size() + (text.back() == '\n' ? 0 : 2) + kTrailer);

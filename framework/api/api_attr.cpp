@@ -37,7 +37,7 @@ int AttrSetStr(CAttr* attr, const char* text, int index) {
             ApiFail("CAttr::DoCmdSetStr", "'#ENTRY_CUSTOM' cannot be set through the API.");
             return -1;
         }
-        return CAttr::SetStrAt(attr, text, index, 1, -2, "");
+        return CAttr::SetStrAt(attr, text, index, 1, kVariantOwn, "");
     });
 }
 

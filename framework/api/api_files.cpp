@@ -64,6 +64,6 @@ int OrvixFileIsValid(CFileObj* file) {
 }  // extern "C"
 
 int VariantArgValid(int variant, int fallback) {
-    if (variant == 0 || variant == -1 || variant == -2) return fallback;
+    if (variant == 0 || variant == -1 || variant == kVariantOwn) return fallback;
     return variant == kVariantInterval || variant == kVariantCumulative ? 1 : 0;
 }

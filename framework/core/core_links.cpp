@@ -46,6 +46,10 @@ CStringArray CCoreLinks::ListingFnNames(const CListing* listing) {
     });
     return names;
 }
+// The listing's own function and its alternatives, nothing else.
+bool CCoreLinks::ListingAllowsFn(const CListing* listing, const std::string& fnName) {
+    return listing->allowedFns.PLookup(fnName) != nullptr;
+}
 std::string CCoreLinks::ListingDefaultText(const CListing* listing) { return Writable(listing)->GetDefaultText(); }
 CStringArray CCoreLinks::ListingChoices(const CListing* listing) {
     CListing* own = Writable(listing);
@@ -106,6 +110,13 @@ bool CCoreLinks::FindFn(std::string_view name, uint32_t& flags, int& kind) {
     flags = fn->flags;
     kind = fn->GetKind();
     return true;
+}
+
+CStringArray CCoreLinks::FnParams(std::string_view name) {
+    CStringArray params;
+    if (CFnListing* fn = FnCatalog().Find(name, 1))
+        fn->GetDeps().ForEach([&](const std::string& param, unsigned) { params.Add(param); });
+    return params;
 }
 
 CFn* CCoreLinks::FindOrCreateFnInstance(CSubObj* object, const std::string& name) {
@@ -209,6 +220,11 @@ CSubObj* CCoreLinks::CloneObj(CSubObj* source, CSubObj* owner) { return source ?
 bool CCoreLinks::IsClone(CSubObj* file) {
     auto* fileObj = dynamic_cast<CFileObj*>(file);
     return fileObj && fileObj->IsClone();
+}
+
+bool CCoreLinks::DatabaseReadOnly() {
+    COrvixCore* core = OrvixCore();
+    return !core || core->FileSys().IsDBReadOnly();
 }
 
 CSubObj* CCoreLinks::FindOpenFile(const std::string& fullName) {

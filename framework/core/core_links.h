@@ -16,6 +16,7 @@ public:
     std::string ListingUnit(const CListing* listing) override;
     std::string ListingFnName(const CListing* listing) override;
     CStringArray ListingFnNames(const CListing* listing) override;
+    bool ListingAllowsFn(const CListing* listing, const std::string& fnName) override;
     std::string ListingDefaultText(const CListing* listing) override;
     CStringArray ListingChoices(const CListing* listing) override;
     std::string ListingDefaultChoice(const CListing* listing) override;
@@ -37,6 +38,7 @@ public:
     bool ListingRemote(const CListing* listing, CRemoteInfo& info) override;
 
     bool FindFn(std::string_view name, uint32_t& flags, int& kind) override;
+    CStringArray FnParams(std::string_view name) override;
     CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name) override;
 
     bool FindObjType(std::string_view name, uint32_t& flags, std::string& startFn) override;
@@ -52,6 +54,7 @@ public:
     bool DatesShowCalendar() override;
 
     bool IsClone(CSubObj* file) override;
+    bool DatabaseReadOnly() override;
     CSubObj* FindOpenFile(const std::string& fullName) override;
     CSubObj* OpenFile(const std::string& fullName, int flags) override;
     CSubObj* OpenByRefName(const std::string& refName) override;

@@ -37,6 +37,14 @@ class CEngine;
 class CPreferences;
 class CFileSys;
 class CSubObj;
+class CAttrCatalog;
+class CFnCatalog;
+class CObjTypes;
+class CUnits;
+CAttrCatalog& AttrCatalog();
+CFnCatalog& FnCatalog();
+CObjTypes& ObjTypes();
+CUnits& Units();
 
 class COrvixCore {
 public:
@@ -86,6 +94,12 @@ public:
     CEngine& Engine() { return *m_engine; }
     /// The register of open files and the open database.
     CFileSys& FileSys() { return *m_fileSys; }
+
+    /// The loaded catalogs: parameter listings, functions, object types and units.
+    CAttrCatalog& AttrCatalog() { return ::AttrCatalog(); }
+    CFnCatalog& FnCatalog() { return ::FnCatalog(); }
+    CObjTypes& ObjTypes() { return ::ObjTypes(); }
+    CUnits& Units() { return ::Units(); }
 
     CCoreSession& Session() { return m_session; }
     const CCoreSession& Session() const { return m_session; }

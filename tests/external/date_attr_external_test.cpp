@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "framework/core/sub_obj.h"
-#include "tests/support/fake_catalog.h"
+#include "tests/support/catalog_core.h"
 #include "tests/support/test_env.h"
 
 TEST(DateAttrExternal, MonthDayYearTextsRoundTripAsPythonCountsDays) {
@@ -27,11 +27,10 @@ TEST(DateAttrExternal, MonthDayYearTextsRoundTripAsPythonCountsDays) {
     testenv::CommandResult result = testenv::Run("python3 '" + script + "'");
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
-    testenv::FakeCatalog catalog;
-    catalog.Listing("OP_DATE", "OP", KIND_DTE).unit = "U_MMDDYY";
-    CSubObj file(nullptr, "OP", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
-    auto* date = new CDate(nullptr, "OP_DATE", &file, "1", "1");
-    date->AdjustToSize(false);
+    testenv::CatalogCore catalog(R"(<Obj Name="OPERATION"><Dte Name="TEST_DATE" Unit="U_MMDDYY"/></Obj>)");
+    ASSERT_TRUE(catalog.Started());
+    auto* date = catalog.Attr<CDate>(catalog.Obj("OPERATION"), "TEST_DATE");
+    ASSERT_NE(date, nullptr);
     std::istringstream lines(result.output);
     int year, month, day, yday, valid = 0, checked = 0;
     while (lines >> year >> month >> day >> yday) {

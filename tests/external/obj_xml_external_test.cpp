@@ -10,7 +10,7 @@
 #include "framework/catalog/str_attr.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
-#include "tests/support/fake_catalog.h"
+#include "tests/support/catalog_core.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -29,13 +29,9 @@ const char kPythonItems[] =
 
 TEST(ObjXmlExternal, XmllintAcceptsAndPythonReadsTheExport) {
     if (!testenv::HaveTool("xmllint") || !testenv::HaveTool("python3")) GTEST_SKIP() << "xmllint or python3 missing";
-    COrvixCore core;
-    testenv::FakeCatalog catalog;
-    catalog.Listing("DESC", "SLOPE");
-    catalog.Listing("DEPTH", "SLOPE", KIND_FLT).unit = "U_METER";
-    catalog.listings["DEPTH"].dim0 = "3";
-    CSubObj object(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
-    object.SetFilename("profiles\\north_field 10%");
+    testenv::CatalogCore catalog(R"(<Obj Name="SLOPE"><Str Name="DESC"/><Flt Name="DEPTH" Unit="U_METER" d0="3"/></Obj>)");
+    ASSERT_TRUE(catalog.Started());
+    CSubObj& object = *catalog.Obj("SLOPE", "profiles\\north_field 10%");
     auto* desc = static_cast<CStrAttr*>(object.GetAttr("DESC", GA_CREATE));
     desc->Texts().Add("Tom's <field> & more");
     desc->Texts().Add("a_b");

@@ -37,7 +37,7 @@ struct World {
         MessageSetAppHost(&host);
         for (auto [name, table] : {std::pair{"PROFILE", "profiles"}, {"MANAGEMENT", "managements"}}) {
             catalog.Type(name, table);
-            ObjTypes().AddType(new CObjType(name, "", "", 0, table, OBJT_ISFILE));
+            core.ObjTypes().AddType(new CObjType(name, "", "", 0, table, OBJT_ISFILE));
         }
         catalog.Type("LAYER", "", 0);
         catalog.Listing("DESC", "PROFILE");

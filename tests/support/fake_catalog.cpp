@@ -214,31 +214,6 @@ CSubObj* FakeCatalog::OpenFile(const std::string& fullName, int) {
     return it == files.end() ? nullptr : it->second;
 }
 
-std::vector<MessageCapture::Asked> MessageCapture::asked;
-std::vector<int> MessageCapture::answers;
-
-MessageCapture::MessageCapture() : m_previous(MessageAppHost()) {
-    asked.clear();
-    answers.clear();
-    m_host.hook = [](const char* text, const char* arg1, const char* arg2, int options, unsigned type,
-                     const char*) {
-        asked.push_back({text ? text : "", arg1 ? arg1 : "", arg2 ? arg2 : "", options, type});
-        if (answers.empty()) return 0;
-        int answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    };
-    MessageSetAppHost(&m_host);
-}
-
-MessageCapture::~MessageCapture() { MessageSetAppHost(m_previous); }
-
-std::vector<std::string> MessageCapture::Keys() {
-    std::vector<std::string> keys;
-    for (const Asked& a : asked) keys.push_back(a.text);
-    return keys;
-}
-
 bool FakeCatalog::CanWriteObj(const std::string& folderOrFullName) {
     std::string folder = folderOrFullName.substr(0, folderOrFullName.find('\\'));
     return std::find(unwritableFolders.begin(), unwritableFolders.end(), folder) == unwritableFolders.end();

@@ -9,6 +9,7 @@
 #include "framework/catalog/attr_links.h"
 #include "framework/core/command.h"
 #include "framework/util/message.h"
+#include "tests/support/message_capture.h"
 
 namespace testenv {
 
@@ -172,27 +173,6 @@ public:
 
 private:
     CAttrLinks* m_previous;
-};
-
-/// Takes every message of the message routine while it lives: what was asked, and the
-/// answers given in turn (0 when none are left).
-class MessageCapture {
-public:
-    MessageCapture();
-    ~MessageCapture();
-    struct Asked {
-        std::string text, arg1, arg2;
-        int options;
-        unsigned type;
-    };
-    static std::vector<Asked> asked;
-    static std::vector<int> answers;
-    /// The keys asked, in order.
-    static std::vector<std::string> Keys();
-
-private:
-    MessageHost m_host;
-    MessageHost* m_previous;
 };
 
 }  // namespace testenv

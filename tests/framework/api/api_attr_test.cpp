@@ -7,25 +7,29 @@
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
-#include "tests/support/fake_catalog.h"
+#include "framework/catalog/attr_links.h"
+#include "framework/core/engine.h"
+#include "framework/core/orvix_core.h"
+#include "tests/support/catalog_core.h"
 
 namespace {
 
-using testenv::FakeCatalog;
-
 struct ApiAttrFixture : ::testing::Test {
-    FakeCatalog catalog;
+    testenv::CatalogCore catalog{R"(
+      <Obj Name="SLOPE">
+        <Str Name="P"/>
+        <Str Name="FIXED"/>
+        <Flags>ACF_NO_USER_EDIT</Flags>
+      </Obj>)"};
     CSubObj* slope = nullptr;
     CAttr* attr = nullptr;
     void SetUp() override {
-        slope = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
-        catalog.Listing("P", "SLOPE");
-        attr = slope->GetAttr("P", GA_CREATE | GA_BOUND);
+        ASSERT_TRUE(catalog.Started());
+        slope = catalog.Obj("SLOPE");
+        attr = testenv::CatalogCore::Attr(slope, "P");
+        ASSERT_NE(attr, nullptr);
     }
-    void TearDown() override {
-        catalog.commands.Clear();
-        delete slope;
-    }
+    void TearDown() override { AttrLinks().Commands().Clear(); }
     static std::string LastError() {
         const char* text = OrvixGetLastError(nullptr);
         return text ? text : "";
@@ -45,7 +49,7 @@ TEST_F(ApiAttrFixture, ClientsCannotTypeTheNoValueOrTheCustomEntry) {
         EXPECT_EQ(LastError(), c.error) << c.text;
     }
     EXPECT_EQ(attr->GetStr(0), "x");
-    EXPECT_EQ(catalog.commands.GetSize(), 2);  // recorded for undo
+    EXPECT_EQ(AttrLinks().Commands().GetSize(), 2);  // recorded for undo
 }
 
 TEST_F(ApiAttrFixture, HandlesAreCheckedAgainstLiveAttributes) {
@@ -71,8 +75,7 @@ TEST_F(ApiAttrFixture, WrappersAnswerTheAttributesQuestions) {
     EXPECT_EQ(AttrIsInterlocked(attr), 0);
     EXPECT_EQ(AttrGetFlatIndex(attr, 0, 0), 0);
     EXPECT_EQ(AttrGetFlatIndex(attr, INT_MAX, INT_MAX), -1);
-    catalog.listings["P"].flags = ACF_NO_USER_EDIT;
-    EXPECT_EQ(AttrCanUserEdit(attr), 0);
+    EXPECT_EQ(AttrCanUserEdit(testenv::CatalogCore::Attr(slope, "FIXED")), 0);
 }
 
 }  // namespace
@@ -80,12 +83,12 @@ TEST_F(ApiAttrFixture, WrappersAnswerTheAttributesQuestions) {
 namespace {
 
 TEST_F(ApiAttrFixture, VisualsAreLinkedUnlessTheUpdateLockIsHeld) {
-    catalog.onNotify = [](int code, void*) { return code == NOTIFY_VISUAL_HAS_WINDOW ? 1 : 0; };
+    catalog.core.SetNotifyCallback([](int code, void*) { return code == NOTIFY_VISUAL_HAS_WINDOW ? 1 : 0; });
     int visual = 0;
     EXPECT_EQ(AttrAddVisual(attr, nullptr), 0);
-    catalog.LockUpdate();
+    catalog.Engine().LockUpdate();
     EXPECT_EQ(AttrAddVisual(attr, &visual), 0);
-    catalog.UnlockUpdate();
+    catalog.Engine().UnlockUpdate();
     EXPECT_TRUE(attr->Visuals().IsEmpty());
     EXPECT_EQ(AttrAddVisual(attr, &visual), 1);
     EXPECT_EQ(attr->Visuals().GetSize(), 1);

@@ -75,7 +75,7 @@ void CountSlopeCleanup(CSubObj*) { ++slopeCleanups; }
 
 TEST(ApiObjTest, TheEndOfALoadRunsTheCleanupFunctionsOfTheType) {
     COrvixCore core;
-    FnCatalog().Register("SlopeCleanupFn", reinterpret_cast<void*>(&CountSlopeCleanup), FN_KIND_CLEANUP, 0);
+    core.FnCatalog().Register("SlopeCleanupFn", reinterpret_cast<void*>(&CountSlopeCleanup), FN_KIND_CLEANUP, 0);
     CSubObj file(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_LOADED);
     CSubObj part(&core, "SLOPE", &file, nullptr, 0, OBJC_NO_START_FN | OBJC_LOADED);
     file.SetDataScienceVersion(20231213);
@@ -90,7 +90,7 @@ TEST(ApiObjTest, TheEndOfALoadRunsTheCleanupFunctionsOfTheType) {
     ASSERT_EQ(ObjLoadBegin(&file), 1);
     ASSERT_EQ(ObjLoadEndEx(&file, 8), 1);
     EXPECT_EQ(slopeCleanups, 2) << "a file finished by its reader runs them there";
-    FnCatalog().Clear();
+    core.FnCatalog().Clear();
 }
 
 }  // namespace

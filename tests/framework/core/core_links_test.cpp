@@ -44,11 +44,11 @@ TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
     COrvixCore& core = *owned;
     ASSERT_EQ(StartCore(core, testenv::MakeDir("links-root")), &core) << OrvixGetLastError(nullptr);
     EXPECT_EQ(core.ScienceVersion(), 20231213);
-    EXPECT_GT(ObjTypes().GetSize(), 100);
-    EXPECT_EQ(ObjTypes()[0]->GetName(), "COEFFICIENTS");  // the shared catalog's types first
+    EXPECT_GT(core.ObjTypes().GetSize(), 100);
+    EXPECT_EQ(core.ObjTypes()[0]->GetName(), "COEFFICIENTS");  // the shared catalog's types first
     ASSERT_NE(ObjTypeFindByName("WORKSHEET"), nullptr);
 
-    CFnListing* index = FnCatalog().Find("FN_INDEX_FROM_ONE", 1);
+    CFnListing* index = core.FnCatalog().Find("FN_INDEX_FROM_ONE", 1);
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(index->GetFunction(), reinterpret_cast<void*>(&FnIndexFromOne));
     EXPECT_EQ(index->flags, unsigned(FNF_FORCE_AUTOUPDATE | FNF_PROMOTABLE));
@@ -102,7 +102,7 @@ TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
 
     core.CloseOrvix();
     EXPECT_EQ(OrvixWriteDependencyDump(dump.c_str()), 0);
-    EXPECT_NE(AttrCatalog().GetCount(), 0) << "closed, the catalogs stay while the core lives";
+    EXPECT_NE(core.AttrCatalog().GetCount(), 0) << "closed, the catalogs stay while the core lives";
     owned.reset();
     EXPECT_EQ(&AttrLinks(), before);
     EXPECT_EQ(ObjTypes().GetSize(), 0);

@@ -120,7 +120,7 @@ TEST_F(CoreServices, TheBuiltInTemplateHasAPreferencePerType) {
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->fileName, "*default*");
     EXPECT_FALSE(current->modified);
-    EXPECT_EQ(current->ObjectPrefs().size(), static_cast<size_t>(ObjTypes().GetSize()));
+    EXPECT_EQ(current->ObjectPrefs().size(), static_cast<size_t>(core->ObjTypes().GetSize()));
     EXPECT_FALSE(AttrLinks().DatesShowCalendar());
     current->showCalendar = true;
     EXPECT_TRUE(AttrLinks().DatesShowCalendar()) << "date cells offer a calendar when the template says so";

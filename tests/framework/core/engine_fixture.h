@@ -90,8 +90,8 @@ struct EngineFixture : ::testing::Test {
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) delete *it;
         engine.Shutdown();
         for (const std::string& name : registered) {
-            delete FnCatalog()[name];
-            FnCatalog().RemoveKey(name);
+            delete core.FnCatalog()[name];
+            core.FnCatalog().RemoveKey(name);
         }
     }
 
@@ -104,7 +104,7 @@ struct EngineFixture : ::testing::Test {
 
     /// Registers a science function in the function catalog and in the table catalog.
     void Register(const std::string& name, CalcFnPtr fn, unsigned flags = 0) {
-        FnCatalog().Register(name, reinterpret_cast<void*>(fn), FN_KIND_CALC, flags);
+        core.FnCatalog().Register(name, reinterpret_cast<void*>(fn), FN_KIND_CALC, flags);
         links.Fn(name, flags);
         registered.push_back(name);
     }

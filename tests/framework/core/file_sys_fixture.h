@@ -82,7 +82,7 @@ struct FileSysFixture : ::testing::Test {
         g_codes.clear();
         g_registry.clear();
         core.SetNotifyCallback(RecordNotice);
-        typesBefore = ObjTypes().GetSize();
+        typesBefore = core.ObjTypes().GetSize();
         AddType("PROFILE", "profiles", OBJT_ISFILE);
         AddType("SOIL", "soils", OBJT_ISFILE);
         AddType("WEATHER", "weathers", OBJT_ISFILE | OBJT_UNIQUE);
@@ -103,14 +103,14 @@ struct FileSysFixture : ::testing::Test {
     void TearDown() override {
         files.DeleteAllFiles();
         DbSysRegisterScheme("memory", nullptr);
-        while (ObjTypes().GetSize() > typesBefore) {
-            delete ObjTypes()[ObjTypes().GetSize() - 1];
-            ObjTypes().RemoveAt(ObjTypes().GetSize() - 1);
+        while (core.ObjTypes().GetSize() > typesBefore) {
+            delete core.ObjTypes()[core.ObjTypes().GetSize() - 1];
+            core.ObjTypes().RemoveAt(core.ObjTypes().GetSize() - 1);
         }
     }
 
     void AddType(const char* name, const char* folder, unsigned flags) {
-        ObjTypes().AddType(new CObjType(name, "", "", 0, folder, flags));
+        core.ObjTypes().AddType(new CObjType(name, "", "", 0, folder, flags));
     }
     void SetBadFileMap(bool on) {
         core.Titles().SetTitle("App.Files.BadFileMapEnabled", on ? "Yes" : "No", TITLE_SESSION);

@@ -4,28 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "framework/catalog/str_attr.h"
-#include "framework/core/orvix_core.h"
+#include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
-#include "tests/support/fake_catalog.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 
-using testenv::FakeCatalog;
-
 struct CloneFixture : ::testing::Test {
-    COrvixCore core;
-    FakeCatalog catalog;
+    testenv::CatalogCore catalog{R"(<Obj Name="SLOPE"><Str Name="DESC"/><Str Name="NOTES"/></Obj>)"};
 
-    void SetUp() override {
-        catalog.Listing("DESC", "SLOPE");
-        catalog.Listing("NOTES", "SLOPE");
-    }
-    CSubObj* NewFile(const char* name) {
-        auto* object = new CSubObj(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
-        object->SetFilename(name);
-        return object;
-    }
+    void SetUp() override { ASSERT_TRUE(catalog.Started()); }
+    CSubObj* NewFile(const char* name) { return catalog.Obj("SLOPE", name); }
     static void SetText(CSubObj* object, const char* name, const char* text) {
         auto* attr = static_cast<CStrAttr*>(object->GetAttr(name, GA_CREATE));
         attr->Texts().RemoveAll();
@@ -39,21 +30,21 @@ struct CloneFixture : ::testing::Test {
 };
 
 TEST_F(CloneFixture, CopiesTheValuesThatDifferFromTheCatalog) {
-    std::unique_ptr<CSubObj> source(NewFile("profiles\\a"));
-    std::unique_ptr<CSubObj> destination(NewFile("profiles\\b"));
-    SetText(source.get(), "DESC", "steep & short <field>");
-    SetText(destination.get(), "NOTES", "kept until the copy");
+    CSubObj* source = NewFile("profiles\\a");
+    CSubObj* destination = NewFile("profiles\\b");
+    SetText(source, "DESC", "steep & short <field>");
+    SetText(destination, "NOTES", "kept until the copy");
 
-    EXPECT_EQ(CloneXML(destination.get(), source.get()), 1);
-    EXPECT_EQ(TextOf(destination.get(), "DESC"), "steep & short <field>");
-    EXPECT_EQ(TextOf(source.get(), "DESC"), "steep & short <field>");
-    EXPECT_EQ(catalog.locks, 0) << "the update lock is lowered again";
+    EXPECT_EQ(CloneXML(destination, source), 1);
+    EXPECT_EQ(TextOf(destination, "DESC"), "steep & short <field>");
+    EXPECT_EQ(TextOf(source, "DESC"), "steep & short <field>");
+    EXPECT_FALSE(catalog.Engine().IsLocked()) << "the update lock is lowered again";
 }
 
 TEST_F(CloneFixture, NullObjectsCopyNothing) {
-    std::unique_ptr<CSubObj> source(NewFile("profiles\\a"));
-    EXPECT_EQ(CloneXML(nullptr, source.get()), 0);
-    EXPECT_EQ(CloneXML(source.get(), nullptr), 0);
+    CSubObj* source = NewFile("profiles\\a");
+    EXPECT_EQ(CloneXML(nullptr, source), 0);
+    EXPECT_EQ(CloneXML(source, nullptr), 0);
 }
 
 TEST(ObjXmlFirstTag, Cases) {

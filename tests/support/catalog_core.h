@@ -1,0 +1,64 @@
+// Test support: a core started on a catalog of the test's own, read through the real catalog
+// loader, with an in-memory database and helpers that make objects and attributes; and a core
+// started once per process on the built-in catalogs.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/orvix_core.h"
+
+class CAttr;
+class CEngine;
+class CMemoryStore;
+class CSubObj;
+
+namespace testenv {
+
+/// A model catalog document: the elements are what a `Catalog` root holds (an `Objects` list
+/// of types, `Obj`/`Sub` scopes with their parameters and modifiers, `CalcFns` and the rest).
+std::string ModelCatalog(const std::string& elements);
+/// The text of a file of tests/fixtures/catalog.
+std::string CatalogFixture(const char* name);
+
+/// A core started on a fresh data root with the given model catalog in place of the built-in
+/// one (the built-in shared catalog stays) and an empty in-memory database attached. The
+/// functions the catalog names are bound through ORVIX_REGISTER_FN in the test.
+/// A start that fails is a test failure; Started() tells it.
+class CatalogCore {
+public:
+    /// modelCatalog: a whole catalog document, or bare elements for ModelCatalog.
+    explicit CatalogCore(const std::string& modelCatalog);
+    ~CatalogCore();
+    CatalogCore(const CatalogCore&) = delete;
+    CatalogCore& operator=(const CatalogCore&) = delete;
+
+    bool Started() const { return m_started; }
+    COrvixCore core;
+    CMemoryStore& Store() { return *m_store; }
+    CEngine& Engine() { return core.Engine(); }
+
+    /// A new top-level object of a type, without its start function, under a file name (when
+    /// not empty); freed with the fixture, before the core closes.
+    CSubObj* Obj(const char* type, const char* fileName = "");
+    /// The object's attribute of the name, created and bound; null (a test failure) when none.
+    static CAttr* Attr(CSubObj* object, const char* name);
+    template <class T>
+    static T* Attr(CSubObj* object, const char* name) {
+        return dynamic_cast<T*>(Attr(object, name));
+    }
+    /// The function names of the engine's queued run tasks, in order.
+    std::vector<std::string> QueuedFns();
+
+private:
+    bool m_started = false;
+    CMemoryStore* m_store = nullptr;
+    std::vector<std::unique_ptr<CSubObj>> m_objects;
+};
+
+/// The core started on the built-in catalogs, once per process and kept until the process
+/// ends. The catalogs are still process-wide and a core empties them when it goes, so a test
+/// that uses it starts no other core.
+COrvixCore& BuiltinCore();
+
+}  // namespace testenv

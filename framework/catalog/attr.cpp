@@ -269,6 +269,9 @@ int CAttr::SetCalcFn(const std::string& name) {
         m_fnName = name;
         return 1;
     }
+    // A name the listing does not allow would bind its own function again, to the instance
+    // that releasing frees.
+    if (!name.empty() && m_listing && !AttrLinks().ListingAllowsFn(m_listing, name)) return 0;
     m_fn->ReleaseOutputs(name);
     if (m_fn) {
         m_fn->AddDepFnsToUpdateList(3, 0);

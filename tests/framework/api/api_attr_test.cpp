@@ -8,6 +8,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
 #include "framework/catalog/attr_links.h"
+#include "framework/core/command.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "tests/support/catalog_core.h"

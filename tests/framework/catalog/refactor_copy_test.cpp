@@ -6,16 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/float_attr.h"
-#include "framework/catalog/fn_catalog.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/text_helpers.h"
-#include "tests/support/fake_catalog.h"
+#include "framework/catalog/fn_registry.h"
+#include "framework/core/orvix_core.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 
@@ -24,36 +26,42 @@ using testenv::MessageCapture;
 constexpr double kFeetPerMeter = 3.280839895013123;
 constexpr int kBoundLookup = GA_CREATE | GA_BOUND;
 
-int NoScience(CAttr*, CSubObj*) { return 1; }
+int RefactorNoScience(CAttr*, CSubObj*) { return 1; }
+ORVIX_REGISTER_FN(RefactorNoScience);
+
+std::vector<int> g_notified;
+int RecordNotice(int code, void*) {
+    g_notified.push_back(code);
+    return 0;
+}
+
+// Parameters of every kind calculated by the FNF_REFACTOR function, and one of a plain one.
+const char kCatalog[] = R"(
+  <Obj Name="SLOPE">
+    <Flt Name="DEPTH" Unit="U_METER" Fn="FnRefactored" d0="2" d1="2"/>
+    <Flt Name="DEPTH_CM" Unit="U_CM" Fn="FnRefactored" d0="2" d1="2"/>
+    <Flt Name="RATIO" Unit="U_NONE" Fn="FnRefactored" d0="2" d1="2"/>
+    <Str Name="LABEL" Unit="U_NONE" Fn="FnRefactored" d0="2" d1="2"/>
+    <Dte Name="SOWN" Unit="U_DAYS" Fn="FnRefactored" d0="2" d1="2"/>
+    <Bol Name="GRAZED" Unit="U_NONE" Fn="FnRefactored" d0="2" d1="2"/>
+    <Flt Name="PLAIN_DEPTH" Unit="U_METER" Fn="FnPlain" d0="2" d1="2"/>
+  </Obj>
+  <CalcFns>
+    <Fn Name="FnRefactored" Code="RefactorNoScience" Flags="FNF_REFACTOR"/>
+    <Fn Name="FnPlain" Code="RefactorNoScience"/>
+  </CalcFns>)";
 
 struct RefactorCopyTest : ::testing::Test {
-    testenv::FakeCatalog catalog;
+    testenv::CatalogCore catalog{kCatalog};
     MessageCapture messages;
-    std::unique_ptr<CSubObj> object;
+    CSubObj* object = nullptr;
 
     void SetUp() override {
-        FnCatalog().Register("FnRefactored", reinterpret_cast<void*>(&NoScience), FN_KIND_CALC, FNF_REFACTOR);
-        FnCatalog().Register("FnPlain", reinterpret_cast<void*>(&NoScience), FN_KIND_CALC, 0);
-        catalog.Fn("FnRefactored", FNF_REFACTOR);
-        catalog.Fn("FnPlain");
-        Param("DEPTH", KIND_FLT, "U_METER");
-        Param("DEPTH_CM", KIND_FLT, "U_CM");
-        Param("RATIO", KIND_FLT, "U_NONE");
-        Param("LABEL", KIND_STR, "U_NONE");
-        Param("SOWN", KIND_DTE, "U_DAYS");
-        Param("GRAZED", KIND_BOL, "U_NONE");
-        Param("PLAIN_DEPTH", KIND_FLT, "U_METER").fn = "FnPlain";
-        object = std::make_unique<CSubObj>(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+        ASSERT_TRUE(catalog.Started());
+        catalog.core.SetNotifyCallback(RecordNotice);
+        Fresh();
     }
 
-    testenv::FakeListing& Param(const char* name, int kind, const char* unit) {
-        testenv::FakeListing& listing = catalog.Listing(name, "SLOPE", kind);
-        listing.unit = unit;
-        listing.fn = "FnRefactored";
-        listing.dim0 = "2";
-        listing.dim1 = "2";
-        return listing;
-    }
     /// The parameter with the four values given, then looked up as a function's input.
     CAttr* Term(const char* name, double first = 2.0) {
         CAttr* attr = object->GetAttr(name, kBoundLookup);
@@ -62,7 +70,7 @@ struct RefactorCopyTest : ::testing::Test {
         EXPECT_EQ(object->GetAttr(name, kBoundLookup | GA_REFACT_TERM), attr);
         return attr;
     }
-    void Fresh() { object = std::make_unique<CSubObj>(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL); }
+    void Fresh() { object = catalog.Obj("SLOPE"); }
 };
 
 TEST_F(RefactorCopyTest, TheLookupAttachesOneCopyOfTheKindsClassAndMode) {
@@ -181,11 +189,11 @@ TEST_F(RefactorCopyTest, EachDirectionKeepsTheUnitOfItsOwnFirstAccess) {
 TEST_F(RefactorCopyTest, AWriteChangesTheStoredValueAlone) {
     CAttr* attr = Term("DEPTH");
     attr->SetCurrent(0);
-    catalog.notified.clear();
+    g_notified.clear();
     EXPECT_EQ(attr->SetFloat(7.0, 1, 0, kVariantInterval, ""), 0);
     EXPECT_DOUBLE_EQ(static_cast<CFloat*>(attr)->Values()[1], 7.0);
     EXPECT_EQ(attr->GetState(), 0) << "currentness as it was";
-    EXPECT_TRUE(catalog.notified.empty()) << "no Changed, so nothing told";
+    EXPECT_TRUE(g_notified.empty()) << "no Changed, so nothing told";
     EXPECT_THROW(attr->SetFloat(std::nan(""), 0, 0, kVariantInterval, ""), CE2Exception);
 }
 

@@ -133,6 +133,7 @@ TEST(CoreLinks, AnEditThroughTheCoreLinksQueuesAndRunsWhatReadsIt) {
     TestModelCatalog catalog;
     COrvixCore core;
     ASSERT_EQ(StartCore(core, testenv::MakeDir("links-engine-root")), &core) << OrvixGetLastError(nullptr);
+    core.FileSys().AttachStore(std::make_unique<CMemoryStore>(), "memory");  // edits need a writable database
     CEngineBase* engine = OrvixGetEngine(&core);
     ASSERT_NE(engine, nullptr);
     {

@@ -9,7 +9,7 @@
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/util/mem_file.h"
-#include "tests/support/fake_catalog.h"
+#include "tests/support/catalog_core.h"
 
 namespace {
 
@@ -89,9 +89,10 @@ TEST(Preferences, ParameterElementsReadAndWriteBack) {
 }
 
 TEST(Preferences, UnitsAndDigitsOfParameters) {
-    testenv::FakeCatalog catalog;
-    catalog.Listing("SLOPE_STEEP", "SLOPE", KIND_FLT).unit = "U_PERCENT_SLOPE";
-    catalog.Listing("SOIL_MASS", "SOIL", KIND_FLT).unit = "U_PERCENT_SLOPE";
+    testenv::CatalogCore catalog(R"(
+      <Obj Name="SLOPE"><Flt Name="SLOPE_STEEP" Unit="U_PERCENT_SLOPE"/></Obj>
+      <Obj Name="SOIL"><Flt Name="SOIL_MASS" Unit="U_PERCENT_SLOPE"/></Obj>)");
+    ASSERT_TRUE(catalog.Started());
     CPreferences preferences(nullptr);
     EXPECT_EQ(preferences.GetParamUnit("SLOPE_STEEP"), "U_PERCENT_SLOPE");
     EXPECT_FALSE(preferences.SetParamUnit("SLOPE_STEEP", "U_NOT_A_UNIT"));

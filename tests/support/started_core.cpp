@@ -1,11 +1,9 @@
-// Test support: starting a core for tests and swapping in a fixture model catalog.
+// Test support: starting a core for tests.
 #include "tests/support/started_core.h"
 
 #include <vector>
 
-#include "framework/catalog/catalog_loader.h"
 #include "framework/core/orvix_core.h"
-#include "tests/support/test_env.h"
 
 namespace testenv {
 
@@ -15,11 +13,5 @@ COrvixCore* StartCore(COrvixCore& core, const std::string& root) {
     for (const std::string& w : words) argv.push_back(w.c_str());
     return core.Init(static_cast<int>(argv.size()), argv.data());
 }
-
-TestModelCatalog::TestModelCatalog(const char* fixture) {
-    CatalogSourceTexts().model = ReadFile(SourceDir() + "/tests/fixtures/catalog/" + fixture);
-}
-
-TestModelCatalog::~TestModelCatalog() { CatalogSourceTexts().Reset(); }
 
 }  // namespace testenv

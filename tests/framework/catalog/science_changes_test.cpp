@@ -11,29 +11,26 @@
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
-#include "tests/support/fake_catalog.h"
+#include "framework/core/orvix_core.h"
+#include "tests/support/catalog_core.h"
 
 namespace {
 
-/// Links whose object being loaded is the fixture's object.
-struct LoadingCatalog : testenv::FakeCatalog {
-    CSubObj* loading = nullptr;
-    CSubObj* LoadingObj() override { return loading; }
-};
-
 struct ScienceChangesTest : ::testing::Test {
-    LoadingCatalog catalog;
+    testenv::CatalogCore catalog{R"(
+      <Obj Name="SLOPE">
+        <Str Name="KORVEL_J"/><Str Name="SOIL_HORIZ"/><Str Name="OP_TILLAGE_TYPE"/><Str Name="EI_DIST_IN_USE"/>
+        <Str Name="PERIOD_TEMP"/><Str Name="SEG0_RES_LAYER"/><Str Name="OP_DATE"/><Str Name="DAYS"/>
+      </Obj>)"};
+    std::vector<CSubObj*>& loading = catalog.core.LoadingStack();
     CSubObj* file = nullptr;
 
     void SetUp() override {
-        for (const char* name : {"KORVEL_J", "SOIL_HORIZ", "OP_TILLAGE_TYPE", "EI_DIST_IN_USE", "PERIOD_TEMP",
-                                 "SEG0_RES_LAYER", "OP_DATE", "DAYS", "MONTHS"})
-            catalog.Listing(name, "SLOPE");
-        catalog.Listing("MONTHS", "CLIMATE").types = {"CLIMATE", "SLOPE"};
-        file = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
-        catalog.loading = file;
+        ASSERT_TRUE(catalog.Started());
+        file = catalog.Obj("SLOPE");
+        loading.push_back(file);
     }
-    void TearDown() override { delete file; }
+    void TearDown() override { loading.clear(); }
 
     /// An attribute of the file as a load makes it, with the file stored at a version.
     CAttr* Loaded(const char* name, int version, const char* d0 = "1") {
@@ -91,7 +88,7 @@ TEST_F(ScienceChangesTest, DroppedAttributes) {
     CAttr* obsolete = Loaded("EI_DIST_IN_USE", 20000617);
     EXPECT_EQ(DoAllScienceChanges(obsolete), 0);
     CAttr* notFirstType = Loaded("MONTHS", 20000307);
-    EXPECT_EQ(DoAllScienceChanges(notFirstType), 0) << "MONTHS belongs to CLIMATE first";
+    EXPECT_EQ(DoAllScienceChanges(notFirstType), 0) << "MONTHS belongs to CONSTANTS first";
     CAttr* unlisted = Loaded("UNLISTED_PARAM", 20000101);
     const ScienceChange firstType[] = {{20000307, SCI_CHANGE_FIRST_TYPE, "UNLISTED_PARAM", nullptr}};
     EXPECT_EQ(DoScienceChanges(unlisted, firstType, 1), 0) << "no listing drops it too";
@@ -114,10 +111,10 @@ TEST_F(ScienceChangesTest, FixedSizeSetsTheFirstRootSize) {
 
 TEST_F(ScienceChangesTest, NothingAppliesWithoutALoadingObjectOrFile) {
     CAttr* attr = Loaded("EI_DIST_IN_USE", 20000101);
-    catalog.loading = nullptr;
+    loading.clear();
     EXPECT_EQ(DoAllScienceChanges(attr), 1);
     CSubObj loose(nullptr, "SLOPE", nullptr, nullptr, 0, 0);
-    catalog.loading = &loose;
+    loading.push_back(&loose);
     EXPECT_EQ(DoAllScienceChanges(attr), 1) << "an object without a file";
     EXPECT_EQ(DoScienceChanges(nullptr, kModelScienceChanges, kModelScienceChangeCount), 1);
 }
@@ -139,8 +136,9 @@ void RecordCleanup(CSubObj* object) { Cleaned().push_back(object); }
 
 TEST_F(ScienceChangesTest, CleanupFunctionsRunOnMatchingTypesAtOrBelowTheirVersion) {
     Cleaned().clear();
-    FnCatalog().Register("RecordCleanup", reinterpret_cast<void*>(&RecordCleanup), FN_KIND_CLEANUP, 0);
-    FnCatalog().Register("NotCleanup", reinterpret_cast<void*>(&RecordCleanup), FN_KIND_CALC, 0);
+    CFnCatalog& fns = catalog.core.FnCatalog();
+    fns.Register("RecordCleanup", reinterpret_cast<void*>(&RecordCleanup), FN_KIND_CLEANUP, 0);
+    fns.Register("NotCleanup", reinterpret_cast<void*>(&RecordCleanup), FN_KIND_CALC, 0);
     const ScienceChange table[] = {
         {20010212, SCI_CHANGE_CLEANUP, "SLOPE", "RecordCleanup"},
         {20010212, SCI_CHANGE_CLEANUP, "SLOPE", "NotRegistered"},
@@ -161,7 +159,10 @@ TEST_F(ScienceChangesTest, CleanupFunctionsRunOnMatchingTypesAtOrBelowTheirVersi
     CSubObj loose(nullptr, "SLOPE", nullptr, nullptr, 0, 0);
     EXPECT_EQ(RunScienceCleanupFns(&loose, table, 5), nullptr);
     EXPECT_EQ(Cleaned().size(), 1u);
-    FnCatalog().Clear();
+    for (const char* name : {"RecordCleanup", "NotCleanup"}) {
+        delete fns[name];
+        fns.RemoveKey(name);
+    }
 }
 
 TEST(ScienceChangeTables, VersionOrderAndTheCatalogVersionLast) {

@@ -29,14 +29,14 @@
 #include "framework/database/db_sys.h"
 #include "framework/database/memory_store.h"
 #include "framework/util/disk_file.h"
-#include "tests/support/fake_catalog.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/message_capture.h"
 #include "tests/support/started_core.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
 using testenv::StartCore;
-using testenv::TestModelCatalog;
 
 TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
     CAttrLinks* before = &AttrLinks();
@@ -130,10 +130,9 @@ ORVIX_REGISTER_FN(FnLinksOut);
 double Value(CAttr* attr) { return attr->GetFloat(0, 0, kVariantInterval, ""); }
 
 TEST(CoreLinks, AnEditThroughTheCoreLinksQueuesAndRunsWhatReadsIt) {
-    TestModelCatalog catalog;
-    COrvixCore core;
-    ASSERT_EQ(StartCore(core, testenv::MakeDir("links-engine-root")), &core) << OrvixGetLastError(nullptr);
-    core.FileSys().AttachStore(std::make_unique<CMemoryStore>(), "memory");  // edits need a writable database
+    testenv::CatalogCore catalog(testenv::CatalogFixture("links_model.xml"));
+    ASSERT_TRUE(catalog.Started());
+    COrvixCore& core = catalog.core;
     CEngineBase* engine = OrvixGetEngine(&core);
     ASSERT_NE(engine, nullptr);
     {
@@ -193,21 +192,18 @@ TEST(CoreLinks, AllowedFunctionsAreTheOwnAndTheAlternatives) {
 
 /// A started core on the pointer test catalog whose file system holds an in-memory store.
 struct PointerFilesFixture : ::testing::Test {
-    TestModelCatalog catalog{"pointers_model.xml"};
-    COrvixCore core;
+    testenv::CatalogCore catalog{testenv::CatalogFixture("pointers_model.xml")};
+    COrvixCore& core = catalog.core;
     CFileSys& files = core.FileSys();
     CMemoryStore* store = nullptr;
 
     void SetUp() override {
-        ASSERT_EQ(StartCore(core, testenv::MakeDir("links-pointer-root")), &core) << OrvixGetLastError(nullptr);
-        auto owned = std::make_unique<CMemoryStore>();
-        store = owned.get();
-        files.AttachStore(std::move(owned), "memory");
+        ASSERT_TRUE(catalog.Started());
+        store = &catalog.Store();
         for (const char* name : {"profiles\\field", "managements\\corn", "managements\\wheat", "operations\\disk",
                                  "soils\\silt"})
             ASSERT_NE(DbSysNewNode(store, PathFirstPart(name).c_str(), name, 0, "<Obj>\n</Obj>\n"), nullptr) << name;
     }
-    void TearDown() override { files.DeleteAllFiles(); }
     CFileObj* Open(const char* name) {
         CFileObj* file = files.FileOpen(name, FO_REUSE, nullptr);
         EXPECT_NE(file, nullptr) << name;

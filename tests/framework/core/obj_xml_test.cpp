@@ -15,28 +15,44 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/mem_file.h"
 #include "framework/util/xml_doc.h"
-#include "tests/support/fake_catalog.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/fn_registry.h"
+#include "framework/catalog/listing.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
-using testenv::FakeCatalog;
 using testenv::MessageCapture;
 
 constexpr double kNaN = -1.0e8;
 
+int ObjXmlNoScience(CAttr*, CSubObj*) { return 1; }
+ORVIX_REGISTER_FN(ObjXmlNoScience);
+
+const char kCatalog[] = R"(
+  <Obj Name="SLOPE">
+    <Str Name="DESC"/><Str Name="alpha"/><Str Name="ZETA"/><Str Name="Beta"/>
+    <Flt Name="DEPTH" Unit="U_METER"/>
+    <Int Name="ROWS"/>
+    <Dte Name="SOW_DATE"/>
+    <Lst Name="PICK" Default="A_ONE" d0="3"/>
+    <Choices Attr="PICK">"A_ONE", "A_TWO"</Choices>
+    <Flt Name="CALC" Fn="FN_OWN"/>
+  </Obj>
+  <CalcFns>
+    <Fn Name="FN_OWN" Code="ObjXmlNoScience"/>
+    <Fn Name="FN_OTHER" Code="ObjXmlNoScience"/>
+  </CalcFns>)";
+
 struct ObjXmlFixture : ::testing::Test {
-    COrvixCore core;  // the loading stack of the readers
-    FakeCatalog catalog;
+    testenv::CatalogCore catalog{kCatalog};
+    COrvixCore& core = catalog.core;  // the loading stack of the readers
     CSubObj* file = nullptr;
 
     void SetUp() override {
-        catalog.Listing("DESC", "SLOPE");
-        catalog.Listing("alpha", "SLOPE");
-        catalog.Listing("ZETA", "SLOPE");
-        catalog.Listing("Beta", "SLOPE");
-        catalog.Listing("DEPTH", "SLOPE", KIND_FLT).unit = "U_METER";
-        catalog.Listing("ROWS", "SLOPE", KIND_INT);
-        catalog.Listing("SOW_DATE", "SLOPE", KIND_DTE);
+        ASSERT_TRUE(catalog.Started());
         file = NewFile();
     }
     void TearDown() override { delete file; }
@@ -53,7 +69,7 @@ struct ObjXmlFixture : ::testing::Test {
         return attr;
     }
     CFloat* Numbers(CSubObj* object, const char* name, std::vector<double> values) {
-        catalog.listings[name].dim0 = std::to_string(values.size());
+        core.AttrCatalog().Find(name)->d0 = std::to_string(values.size());
         auto* attr = static_cast<CFloat*>(object->GetAttr(name, GA_CREATE));
         attr->AdjustToSize(false);
         for (size_t i = 0; i < values.size(); ++i) attr->SetFloat(values[i], static_cast<int>(i), 0, kVariantInterval, "");
@@ -169,15 +185,6 @@ TEST_F(ObjXmlFixture, ReadingMergesIntoTheAttributeAlreadyHeld) {
 }
 
 TEST_F(ObjXmlFixture, ReadValuesAreCheckedAgainstTheCatalog) {
-    testenv::FakeListing& pick = catalog.Listing("PICK", "SLOPE", KIND_LST);
-    pick.choices = {"A_ONE", "A_TWO"};
-    pick.defaultText = "A_ONE";
-    pick.dim0 = "3";
-    catalog.Fn("FN_OWN");
-    catalog.Fn("FN_OTHER");
-    testenv::FakeListing& calc = catalog.Listing("CALC", "SLOPE", KIND_FLT);
-    calc.fn = "FN_OWN";
-    calc.onlyListedFns = true;
     ASSERT_TRUE(file->LoadXML("<Obj><Lst><Name>PICK</Name><Data>'a_two' 'BOGUS' 'A_TWO'</Data></Lst>"
                               "<Flt><Name>CALC</Name><Fn>FN_OTHER</Fn><Data>1</Data></Flt></Obj>",
                               0x8));
@@ -187,7 +194,9 @@ TEST_F(ObjXmlFixture, ReadValuesAreCheckedAgainstTheCatalog) {
     EXPECT_EQ(read->GetStr(0), "A_TWO") << "the choice as the catalog writes it";
     EXPECT_EQ(read->GetStr(1), "A_ONE") << "an unknown choice becomes the default";
     EXPECT_EQ(read->GetStr(2), "A_TWO");
-    EXPECT_EQ(catalog.errorLog, std::vector<std::string>{"Invalid choice 'BOGUS' in attr 'PICK'. Replacing with default.\n"});
+    const std::string errorLog = core.Logs().Path(LOG_ERROR);
+    core.Logs().Close(LOG_ERROR);
+    EXPECT_EQ(testenv::CountOf(testenv::ReadFile(errorLog), "Invalid choice 'BOGUS' in attr 'PICK'. Replacing with default.\n"), 1u);
     ASSERT_NE(file->FindAttr("CALC"), nullptr);
     EXPECT_EQ(file->FindAttr("CALC")->GetCalcFnName(), "FN_OWN") << "a function the listing does not allow";
 }

@@ -13,11 +13,15 @@
 #include "framework/util/exceptions.h"
 #include "framework/util/mem_file.h"
 #include "framework/util/xml_doc.h"
-#include "tests/support/fake_catalog.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/fn_registry.h"
+#include "framework/catalog/listing.h"
+#include "framework/core/orvix_core.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 
-using testenv::FakeCatalog;
 
 std::vector<std::string> Items(const char* text) {
     CStringArray items;
@@ -70,18 +74,36 @@ TEST(AttrXmlTexts, VariantAndTagNumbers) {
     for (const Tag& t : tags) EXPECT_EQ(NameIndex(t.tag), t.kind) << (t.tag ? t.tag : "null");
 }
 
+int AttrXmlNoScience(CAttr*, CSubObj*) { return 1; }
+void AttrXmlNoInterlock(CAttr*, CSubObj*) {}
+ORVIX_REGISTER_FN(AttrXmlNoScience);
+ORVIX_REGISTER_FN(AttrXmlNoInterlock);
+
+const char kCatalog[] = R"(
+  <Obj Name="SLOPE">
+    <Flt Name="OP_INCORP_DEPTH" Unit="U_INCH"/>
+    <Int Name="ROWS" Unit="U_NONE"/>
+    <Flt Name="DEPTH" Unit="U_METER"/>
+    <Str Name="DESC"/>
+    <Str Name="PLAIN" Fn="FN_PLAIN"/>
+    <Str Name="LOCKED"/>
+    <InterlockFn Attr="LOCKED" Name="IL_LOCKED" Code="AttrXmlNoInterlock"/>
+  </Obj>
+  <CalcFns>
+    <Fn Name="FN_PLAIN" Code="AttrXmlNoScience"/>
+  </CalcFns>)";
+
 struct AttrXmlFixture : ::testing::Test {
-    FakeCatalog catalog;
+    testenv::CatalogCore catalog{kCatalog};
     CSubObj* file = nullptr;
     void SetUp() override {
-        file = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
-        file->SetFilename("profiles\\a");
+        ASSERT_TRUE(catalog.Started());
+        file = catalog.Obj("SLOPE", "profiles\\a");
     }
-    void TearDown() override { delete file; }
 
-    CFloat* Float(const char* name, std::initializer_list<double> values, const char* unit = "U_INCH") {
-        if (!catalog.listings.count(name)) catalog.Listing(name, "SLOPE", KIND_FLT).unit = unit;
-        catalog.listings[name].dim0 = std::to_string(values.size() ? values.size() : 1);
+    /// The float parameter (its listing sized to the values) holding the values.
+    CFloat* Float(const char* name, std::initializer_list<double> values) {
+        catalog.core.AttrCatalog().Find(name)->d0 = std::to_string(values.size() ? values.size() : 1);
         auto* attr = static_cast<CFloat*>(file->GetAttr(name, GA_CREATE));
         attr->AdjustToSize(false);
         int i = 0;
@@ -109,8 +131,6 @@ TEST_F(AttrXmlFixture, DimsTextOfTheElement) {
 }
 
 TEST_F(AttrXmlFixture, CompareWithCatalogBits) {
-    catalog.Listing("PLAIN", "SLOPE").fn = "FN_PLAIN";
-    catalog.Listing("LOCKED", "SLOPE").interlock = true;
     struct Case { const char* name; bool custom; const char* fn; int mask; int bits; } cases[] = {
         {"PLAIN", false, "FN_PLAIN", 3, 0},
         {"PLAIN", true, "FN_PLAIN", 3, 1},   // custom values are saved even with the default function
@@ -142,8 +162,7 @@ TEST_F(AttrXmlFixture, FloatElementsAsStored) {
     depth->SetCustom(false);  // neither custom nor interlocked, default function: nothing to save
     EXPECT_EQ(Written(*depth), "<Flt><Name>OP_INCORP_DEPTH</Name></Flt>");
 
-    catalog.Listing("ROWS", "SLOPE", KIND_INT).unit = "U_NONE";  // integral numbers use the Flt tag
-    CFloat* rows = Float("ROWS", {1, 2, -1.0e8}, "U_NONE");
+    CFloat* rows = Float("ROWS", {1, 2, -1.0e8});  // integral numbers use the Flt tag
     rows->SetCustom(true);
     EXPECT_EQ(Written(*rows),
               "<Flt><Name>ROWS</Name><Dims>3</Dims><Data>\r\n1 2 NaN</Data><Unit>U_NONE</Unit><Var>interval</Var></Flt>");
@@ -163,7 +182,6 @@ TEST_F(AttrXmlFixture, CalculatedValuesAllEqualWriteNoCalc) {
 }
 
 TEST_F(AttrXmlFixture, TextAndStaticElements) {
-    catalog.Listing("DESC", "SLOPE");
     auto* desc = static_cast<CStrAttr*>(file->GetAttr("DESC", GA_CREATE));
     desc->Texts().Add("it's 50%");
     desc->Texts().Add("a_b <c>");
@@ -173,7 +191,6 @@ TEST_F(AttrXmlFixture, TextAndStaticElements) {
     desc->SetCalcFn("FN_<bad>&");  // a function text from outside cannot break the element
     EXPECT_NE(Written(*desc).find("<Fn>FN_&lt;bad&gt;&amp;</Fn>"), std::string::npos);
 
-    catalog.Listing("GUI_UNDO", "SLOPE", KIND_STA);
     CStaticAttr access(nullptr, "GUI_UNDO", nullptr);
     RMemFile out;
     EXPECT_EQ(access.WriteXml(out, 0), 1);
@@ -212,7 +229,7 @@ TEST_F(AttrXmlFixture, HeaderPrePassPreparesTheElement) {
 }
 
 TEST_F(AttrXmlFixture, DocumentNodeForm) {
-    CFloat* depth = Float("DEPTH", {1.5, -1.0e8}, "U_METER");
+    CFloat* depth = Float("DEPTH", {1.5, -1.0e8});
     CXmlDocument doc;
     CXmlNode* element = doc.AppendChild(doc.CreateElement("Flt"));
     XML_SetChildText(element, "Unit", "U_OLD");
@@ -223,7 +240,6 @@ TEST_F(AttrXmlFixture, DocumentNodeForm) {
     EXPECT_EQ(out, "<Flt><Unit>U_METER</Unit><Var>70</Var><Data>1.5NaN</Data></Flt>");
     EXPECT_EQ(XML_GetChildTextAt(XML_GetOrAddChild(element, "Data"), 1), std::string("NaN"));
 
-    catalog.Listing("DESC", "SLOPE");
     auto* desc = static_cast<CStrAttr*>(file->GetAttr("DESC", GA_CREATE));
     desc->Texts().Add("it's");
     CXmlNode* text = doc.DocumentElement()->AppendChild(doc.CreateElement("Str"));

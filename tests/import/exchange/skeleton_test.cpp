@@ -9,7 +9,7 @@
 
 #include "framework/util/exceptions.h"
 #include "framework/util/mem_file.h"
-#include "tests/support/fake_catalog.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

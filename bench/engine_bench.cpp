@@ -1,6 +1,7 @@
-// The engine's cost per task: an edit that makes a chain of 1,000 functions recompute one
-// after another, and one input read by 1,000 functions, each run by OrvixEngineRun's loop;
-// against calling the same science functions directly.
+// The engine's cost per task: an edit that makes a chain of 100 to 100,000 functions
+// recompute one after another, and one input read by as many functions, each run by
+// OrvixEngineRun's loop; against calling the same science functions directly. The longest
+// chains need a large stack (ulimit -s unlimited): dependants are still collected by recursion.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,8 +19,6 @@
 #include "framework/core/sub_obj.h"
 
 namespace {
-
-constexpr int kFunctions = 1000;
 
 /// The engine methods of the attribute links going to the live core's engine.
 class BenchLinks : public CAttrLinks {
@@ -63,12 +62,12 @@ struct World {
     std::vector<std::unique_ptr<CSubObj>> objects;
 
     /// chained: each function reads the previous one's output; else all read the input.
-    explicit World(bool chained) {
+    World(bool chained, int functions) {
         FnCatalog().Register("FN_BENCH_STEP", reinterpret_cast<void*>(FnBenchStep), FN_KIND_CALC, 0);
         input->StoreStr("x", 0);
         input->SetCurrent(1);
         CAttr* source = input;
-        for (int i = 0; i < kFunctions; ++i) {
+        for (int i = 0; i < functions; ++i) {
             auto* object = new CSubObj(&core, "SEG", root.get(), nullptr, 0, OBJC_NO_START_FN);
             objects.emplace_back(object);
             CAttr* out = new CStrAttr(&core, "OUT", object);
@@ -95,11 +94,11 @@ struct World {
 /// Time per function run, shown in seconds with an SI prefix ("1.2u" is 1.2 microseconds).
 void Report(benchmark::State& state) {
     state.counters["per_task"] = benchmark::Counter(
-        kFunctions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void RunEdits(benchmark::State& state, bool chained) {
-    World world(chained);
+    World world(chained, static_cast<int>(state.range(0)));
     int n = 0;
     for (auto _ : state) world.EditAndRun(++n);
     if (!world.core.Engine().IsIdle()) state.SkipWithError("work left");
@@ -111,14 +110,14 @@ void BM_EngineFanOut(benchmark::State& state) { RunEdits(state, false); }
 
 /// The science alone: the same functions called directly, in chain order.
 void BM_ScienceOnly(benchmark::State& state) {
-    World world(true);
+    World world(true, static_cast<int>(state.range(0)));
     for (auto _ : state)
         for (auto& object : world.objects) benchmark::DoNotOptimize(FnBenchStep(nullptr, object.get()));
     Report(state);
 }
 
-BENCHMARK(BM_EngineChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineFanOut)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScienceOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineChain)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_EngineFanOut)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_ScienceOnly)->Unit(benchmark::kMillisecond)->Arg(1000);
 
 }  // namespace

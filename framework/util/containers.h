@@ -1,5 +1,6 @@
 // The framework's containers: checked arrays, chained hash maps whose iteration order
-// (bucket order, newest first within a bucket) later code relies on, sets and bags built
+// (bucket order, newest first within a bucket) later code relies on and whose lookups stay
+// constant-time however full they get, sets and bags built
 // on the maps, a flag word and a pointer stack. Containers of pointers never delete the
 // pointed-to objects; owners do.
 #pragma once
@@ -141,7 +142,10 @@ public:
 
 /// A hash map with chained buckets. New associations go to the head of their bucket's
 /// chain; iteration runs bucket by bucket. Starts with 17 buckets; InitHashTable before
-/// the first insertion sets another count.
+/// the first insertion sets another count. The buckets only fix the iteration order, which
+/// callers rely on (the first output of a function, the order dependants are queued in):
+/// lookups go through a separate index that doubles as the map fills, and the bucket chains
+/// are linked both ways, so removal does not walk them.
 template <class KEY, class VALUE>
 class RMap {
     using Traits = RMapKeyTraits<KEY>;
@@ -149,6 +153,8 @@ class RMap {
 
     struct CAssoc {
         CAssoc* pNext;
+        CAssoc* pPrev;
+        CAssoc* pIndexNext;
         uint32_t nHashValue;
         KEY key;
         VALUE value;
@@ -192,9 +198,7 @@ public:
         for (CAssoc* head : old) {
             while (head) {
                 CAssoc* next = head->pNext;
-                CAssoc*& bucket = m_buckets[head->nHashValue % m_hashTableSize];
-                head->pNext = bucket;
-                bucket = head;
+                LinkInBucket(head);
                 head = next;
             }
         }
@@ -225,18 +229,21 @@ public:
     void SetAt(const KeyView& key, const VALUE& value) { (*this)[key] = value; }
 
     bool RemoveKey(const KeyView& key) {
-        if (m_buckets.empty()) return false;
-        uint32_t hash = Traits::Hash(key);
-        CAssoc** link = &m_buckets[hash % m_hashTableSize];
-        for (CAssoc* a = *link; a; link = &a->pNext, a = a->pNext) {
-            if (a->nHashValue == hash && Traits::Equal(a->key, key)) {
-                *link = a->pNext;
-                delete a;
-                --m_count;
-                return true;
-            }
+        CAssoc* a = Find(key);
+        if (!a) return false;
+        if (a->pPrev)
+            a->pPrev->pNext = a->pNext;
+        else
+            m_buckets[a->nHashValue % m_hashTableSize] = a->pNext;
+        if (a->pNext) a->pNext->pPrev = a->pPrev;
+        if (!m_index.empty()) {
+            CAssoc** link = &m_index[IndexSlot(a->nHashValue)];
+            while (*link != a) link = &(*link)->pIndexNext;
+            *link = a->pIndexNext;
         }
-        return false;
+        delete a;
+        --m_count;
+        return true;
     }
 
     void RemoveAll() {
@@ -248,6 +255,8 @@ public:
             }
         }
         m_buckets.clear();
+        m_index.clear();
+        m_indexBits = 0;
         m_count = 0;
     }
 
@@ -272,9 +281,17 @@ public:
     }
 
 private:
+    /// Up to this many associations per bucket on average the buckets serve lookups alone.
+    static constexpr int kMaxChainWithoutIndex = 2;
+
     const CAssoc* Find(const KeyView& key) const { return FindHashed(key, Traits::Hash(key)); }
     CAssoc* Find(const KeyView& key) { return FindHashed(key, Traits::Hash(key)); }
     CAssoc* FindHashed(const KeyView& key, uint32_t hash) const {
+        if (!m_index.empty()) {
+            for (CAssoc* a = m_index[IndexSlot(hash)]; a; a = a->pIndexNext)
+                if (a->nHashValue == hash && Traits::Equal(a->key, key)) return a;
+            return nullptr;
+        }
         if (m_buckets.empty()) return nullptr;
         for (CAssoc* a = m_buckets[hash % m_hashTableSize]; a; a = a->pNext)
             if (a->nHashValue == hash && Traits::Equal(a->key, key)) return a;
@@ -282,11 +299,38 @@ private:
     }
     CAssoc* NewAssoc(KEY&& key, uint32_t hash) {
         if (m_buckets.empty()) m_buckets.assign(m_hashTableSize, nullptr);
-        CAssoc*& bucket = m_buckets[hash % m_hashTableSize];
-        CAssoc* a = new CAssoc{bucket, hash, std::move(key), VALUE()};
-        bucket = a;
+        CAssoc* a = new CAssoc{nullptr, nullptr, nullptr, hash, std::move(key), VALUE()};
+        LinkInBucket(a);
         ++m_count;
+        if (!m_index.empty()) {
+            LinkInIndex(a);
+            if (static_cast<size_t>(m_count) > m_index.size()) BuildIndex(m_indexBits + 1);
+        } else if (static_cast<size_t>(m_count) > kMaxChainWithoutIndex * static_cast<size_t>(m_hashTableSize)) {
+            unsigned bits = 4;
+            while ((size_t{1} << bits) < static_cast<size_t>(m_count)) ++bits;
+            BuildIndex(bits + 1);
+        }
         return a;
+    }
+    void LinkInBucket(CAssoc* a) {
+        CAssoc*& bucket = m_buckets[a->nHashValue % m_hashTableSize];
+        a->pPrev = nullptr;
+        a->pNext = bucket;
+        if (bucket) bucket->pPrev = a;
+        bucket = a;
+    }
+    /// Fibonacci hashing spreads keys whose hashes differ only in high bits.
+    size_t IndexSlot(uint32_t hash) const { return (hash * 0x9E3779B1u) >> (32 - m_indexBits); }
+    void LinkInIndex(CAssoc* a) {
+        CAssoc*& slot = m_index[IndexSlot(a->nHashValue)];
+        a->pIndexNext = slot;
+        slot = a;
+    }
+    void BuildIndex(unsigned bits) {
+        m_indexBits = bits;
+        m_index.assign(size_t{1} << bits, nullptr);
+        for (CAssoc* head : m_buckets)
+            for (CAssoc* a = head; a; a = a->pNext) LinkInIndex(a);
     }
     const CAssoc* Step(POSITION& pos) const {
         const CAssoc* a = static_cast<const CAssoc*>(pos);
@@ -317,11 +361,15 @@ private:
     void Swap(RMap& other) noexcept {
         std::swap(m_buckets, other.m_buckets);
         std::swap(m_hashTableSize, other.m_hashTableSize);
+        std::swap(m_index, other.m_index);
+        std::swap(m_indexBits, other.m_indexBits);
         std::swap(m_count, other.m_count);
     }
 
     std::vector<CAssoc*> m_buckets;
     unsigned m_hashTableSize = 17;
+    std::vector<CAssoc*> m_index;  ///< empty until the buckets' chains grow long
+    unsigned m_indexBits = 0;
     int m_count = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,47 @@ TEST(RMap, RehashKeepsEntries) {
     map.InitHashTable(997);
     EXPECT_EQ(map.GetCount(), 100);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(*map.PLookup(i), i * 2);
+}
+
+// A map filled far past its buckets, with removals between the insertions, keeps the
+// iteration order of buckets with newest-first chains, and finds, misses and removes exactly.
+TEST(RMap, FilledMapKeepsBucketOrderAndLookups) {
+    RMap<int, int> map;
+    std::vector<std::vector<int>> model(17);  // each bucket's chain, newest first
+    auto modelRemove = [&](int key) {
+        auto& chain = model[KeyHash(key) % 17];
+        chain.erase(std::find(chain.begin(), chain.end(), key));
+    };
+    for (int k = 0; k < 5000; ++k) {
+        map[k] = k + 1;
+        auto& chain = model[KeyHash(k) % 17];
+        chain.insert(chain.begin(), k);
+        if (k % 3 == 2) {
+            ASSERT_TRUE(map.RemoveKey(k - 1));
+            modelRemove(k - 1);
+        }
+    }
+    for (int k = 0; k < 5000; k += 7) {
+        ASSERT_EQ(map.RemoveKey(k), k % 3 != 1) << k;
+        if (k % 3 != 1) modelRemove(k);
+    }
+    std::vector<int> expected;
+    for (const auto& chain : model) expected.insert(expected.end(), chain.begin(), chain.end());
+    std::vector<int> seen;
+    for (POSITION pos = map.GetStartPosition(); pos;) seen.push_back(map.GetNextKey(pos));
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(map.GetCount(), static_cast<int>(expected.size()));
+    for (int k = 0; k < 5000; ++k) {
+        bool present = std::find(expected.begin(), expected.end(), k) != expected.end();
+        ASSERT_EQ(map.Has(k), present ? 1 : 0) << k;
+        if (present) {
+            EXPECT_EQ(*map.PLookup(k), k + 1);
+        }
+    }
+    RMap<int, int> copy(map);
+    std::vector<int> copied;
+    copy.ForEach([&](int key, int) { copied.push_back(key); });
+    EXPECT_EQ(copied, expected);
 }
 
 TEST(CSet, AddTwiceRemove) {

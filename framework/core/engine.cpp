@@ -34,14 +34,7 @@ void LogWrite(const std::string& text) {
 
 }  // namespace
 
-namespace {
-constexpr unsigned kFnBagBuckets = 1031;
-}  // namespace
-
-CEngineBase::CEngineBase(COrvixCore* core) : m_core(core) {
-    m_runsInRun.InitHashTable(kFnBagBuckets);
-    m_queuedFns.InitHashTable(kFnBagBuckets);
-}
+CEngineBase::CEngineBase(COrvixCore* core) : m_core(core) {}
 
 CEngineBase::~CEngineBase() {
     m_curTask = nullptr;
@@ -55,14 +48,13 @@ bool CEngineBase::Logging() {
 }
 
 void CEngineBase::AppendTask(CEngineTask* task) {
-    m_tasks.Add(task);
+    m_tasks.Append(task);
     if (task->Rank() == 2) ++m_priorityTasks;
     m_queuedFns.Add(task->GetTaskFn());
 }
 
-CEngineTask* CEngineBase::TakeTaskAt(int index) {
-    CEngineTask* task = m_tasks[index];
-    m_tasks.RemoveAt(index);
+CEngineTask* CEngineBase::TakeTask(CEngineTask* task) {
+    m_tasks.Remove(task);
     if (task->Rank() == 2) --m_priorityTasks;
     unsigned* queued = m_queuedFns.PLookup(task->GetTaskFn());
     if (queued && --*queued == 0) m_queuedFns.RemoveKey(task->GetTaskFn());
@@ -70,10 +62,9 @@ CEngineTask* CEngineBase::TakeTaskAt(int index) {
     return task;
 }
 
-void CEngineBase::DeleteAll(RArray<CEngineTask*>& tasks) {
+void CEngineBase::DeleteAll(CEngineTaskList& tasks) {
     while (!tasks.IsEmpty()) {
-        CEngineTask* task = tasks[tasks.GetUpperBound()];
-        tasks.RemoveAt(tasks.GetUpperBound());
+        CEngineTask* task = tasks.Remove(tasks.Last());
         if (task == m_curTask) m_curTask = nullptr;
         delete task;
     }
@@ -85,20 +76,16 @@ void CEngineBase::DeleteAll(RArray<CEngineTask*>& tasks) {
 
 int CEngineBase::AddRunFnTask(CFn* fn, CAttr* trigger, int flags) {
     if (!fn || !fn->GetListing() || fn->GetListing()->GetKind() != FN_KIND_CALC) return 0;
-    auto* task = new CEngineTask_RunFn(this, fn, trigger, static_cast<uint32_t>(flags), ++m_taskId);
-    if (IsShutDown()) {
-        delete task;
-        return 0;
-    }
+    // A refused task still uses up its id.
+    int id = ++m_taskId;
+    if (IsShutDown()) return 0;
     if (m_queuedFns.Count(fn)) {
         for (CEngineTask* queued : m_tasks) {
-            if (queued->IsSameTask(task)) {
-                delete task;
-                return 0;
-            }
+            auto* runFn = dynamic_cast<CEngineTask_RunFn*>(queued);
+            if (runFn && runFn->Runs(fn, static_cast<uint32_t>(flags))) return 0;
         }
     }
-    AppendTask(task);
+    AppendTask(new CEngineTask_RunFn(this, fn, trigger, static_cast<uint32_t>(flags), id));
     m_sweepNeeded = true;
     return 1;
 }
@@ -153,14 +140,15 @@ int CEngineBase::Update() {
 }
 
 void CEngineBase::SweepDeadTasks() {
-    for (int i = m_tasks.GetUpperBound(); i >= 0; --i) {
-        if (i > m_tasks.GetUpperBound()) continue;
+    for (CEngineTask* task = m_tasks.Last(); task;) {
         bool dead = true;
         try {
-            dead = m_tasks[i]->CanRun() == -1;
+            dead = task->CanRun() == -1;
         } catch (...) {
         }
-        if (dead) delete TakeTaskAt(i);
+        CEngineTask* previous = CEngineTaskList::Prev(task);
+        if (dead) delete TakeTask(task);
+        task = previous;
     }
 }
 
@@ -174,14 +162,15 @@ int CEngineBase::UpdatePass(bool logging, bool& toTail, bool& notedNotReady) {
     }
     if (m_curTask) return FinishCurrentTask();
 
-    int index = 0;
-    for (int visited = 0, count = m_tasks.GetSize(); visited < count && index < m_tasks.GetSize(); ++visited) {
-        CEngineTask* task = m_tasks[index];
+    CEngineTask* task = m_tasks.First();
+    for (int visited = 0, count = m_tasks.GetSize(); visited < count && task; ++visited) {
         if (!IsShutDown() && m_messageLock.load() <= 0) SetStatusKey("STR_ENGINE_CALCULATING");
         int ready = task->CanRun();
         if (ready < 1) notedNotReady = true;
         if (task->IsFinished()) {
-            m_tasksDone.Add(TakeTaskAt(index));
+            CEngineTask* next = CEngineTaskList::Next(task);
+            m_tasksDone.Append(TakeTask(task));
+            task = next;
             continue;
         }
         bool runnable = IsRunnable(task);
@@ -196,7 +185,7 @@ int CEngineBase::UpdatePass(bool logging, bool& toTail, bool& notedNotReady) {
             RunCurrentTask(logging, toTail);
             return toTail ? 0 : 1;
         }
-        ++index;
+        task = CEngineTaskList::Next(task);
     }
     m_curTask = nullptr;
     toTail = true;
@@ -227,12 +216,7 @@ int CEngineBase::FinishCurrentTask() {
     if (task->GetState() == TASK_FAILED) {
         ReportFailedTask(task);
     } else {
-        for (int i = 0; i < m_tasks.GetSize(); ++i) {
-            if (m_tasks[i] == task) {
-                m_tasksDone.Add(TakeTaskAt(i));
-                break;
-            }
-        }
+        if (m_tasks.Contains(task)) m_tasksDone.Append(TakeTask(task));
         m_curTask = nullptr;
     }
     if (m_tasks.IsEmpty() && m_tasksDone.IsEmpty()) {
@@ -338,14 +322,17 @@ int CEngineBase::Notify(int code, void* data) { return m_core ? m_core->Notify(c
 
 void CEngineBase::PurgeTasks(int kind, const void* target) {
     if (kind == MATCH_OBJ || kind == MATCH_FILE) m_sweepNeeded = true;
-    for (int i = m_tasks.GetUpperBound(); i >= 0; --i)
-        if (m_tasks[i]->MatchesObj(kind, target)) delete TakeTaskAt(i);
+    for (CEngineTask* task = m_tasks.Last(); task;) {
+        CEngineTask* previous = CEngineTaskList::Prev(task);
+        if (task->MatchesObj(kind, target)) delete TakeTask(task);
+        task = previous;
+    }
 }
 
 void CEngineBase::PurgeFnTasks(CFn* fn) { PurgeTasks(MATCH_FN, fn); }
 
 void CEngineBase::ForgetTrigger(const CAttr* attr) {
-    for (RArray<CEngineTask*>* list : {&m_tasks, &m_tasksDone})
+    for (CEngineTaskList* list : {&m_tasks, &m_tasksDone})
         for (CEngineTask* task : *list)
             if (auto* runFn = dynamic_cast<CEngineTask_RunFn*>(task)) runFn->ForgetTrigger(attr);
 }
@@ -353,8 +340,11 @@ void CEngineBase::PurgeObjTasks(CSubObj* file) { PurgeTasks(MATCH_FILE, file); }
 
 int CEngineBase::FindTask(int kind, const void* target) const {
     if (IsShutDown()) return -1;
-    for (int i = 0; i < m_tasks.GetSize(); ++i)
-        if (m_tasks[i]->MatchesObj(kind, target)) return i;
+    int index = 0;
+    for (CEngineTask* task : m_tasks) {
+        if (task->MatchesObj(kind, target)) return index;
+        ++index;
+    }
     return -1;
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "framework/core/engine_task.h"
 #include "framework/util/containers.h"
 
 class CAttr;
-class CEngineTask;
 class CFn;
 class COrvixCore;
 class CSubObj;
@@ -89,8 +89,8 @@ public:
     void Shutdown();
 
     COrvixCore* GetCore() const { return m_core; }
-    const RArray<CEngineTask*>& Tasks() const { return m_tasks; }
-    const RArray<CEngineTask*>& TasksDone() const { return m_tasksDone; }
+    const CEngineTaskList& Tasks() const { return m_tasks; }
+    const CEngineTaskList& TasksDone() const { return m_tasksDone; }
     CEngineTask* CurTask() const { return m_curTask; }
     int AutoUpdate() const { return m_autoUpdate; }
     int CalcNow() const { return m_calcNow; }
@@ -98,7 +98,8 @@ public:
     int EngineErrorState() const { return m_engineError; }
     int MessageLock() const { return m_messageLock.load(); }
     int TaskId() const { return m_taskId.load(); }
-    /// Whether a logged update pass, task run and task comments are written.
+    /// Whether a logged update pass, task run and task comments are written (the setting
+    /// App.Engine.Logging, read again only after a title changed).
     static bool Logging();
 
 protected:
@@ -121,15 +122,15 @@ protected:
     /// Counts a run within CEngineBase::Run; false once the function passed the bound.
     bool WithinRunBound(CEngineTask* task);
     void AppendTask(CEngineTask* task);
-    /// Removes a task from the queue, clearing the current task when it is the one.
-    CEngineTask* TakeTaskAt(int index);
-    void DeleteAll(RArray<CEngineTask*>& tasks);
+    /// Removes a queued task, clearing the current task when it is the one.
+    CEngineTask* TakeTask(CEngineTask* task);
+    void DeleteAll(CEngineTaskList& tasks);
     void SetStatusKey(const char* key);
     int Notify(int code, void* data);
 
     COrvixCore* m_core;
-    RArray<CEngineTask*> m_tasks;
-    RArray<CEngineTask*> m_tasksDone;
+    CEngineTaskList m_tasks;
+    CEngineTaskList m_tasksDone;
     CEngineTask* m_curTask = nullptr;
     int m_autoUpdate = 1;
     int m_calcNow = 0;

@@ -42,16 +42,18 @@ std::string Meta(const char* paddedName, const std::string& content) {
 }
 
 /// The tasks in the order of the keys "name@position" compared as bytes.
-void WriteTasks(std::string& out, const RArray<CEngineTask*>& tasks, int parts, bool onlyWithInputs) {
+void WriteTasks(std::string& out, const CEngineTaskList& list, int parts, bool onlyWithInputs) {
+    std::vector<CEngineTask*> tasks;
+    for (CEngineTask* task : list) tasks.push_back(task);
     std::vector<std::string> keys;
-    keys.reserve(tasks.GetSize());
-    for (int i = 0; i < tasks.GetSize(); ++i) keys.push_back(tasks[i]->GetName() + "@" + std::to_string(i));
+    keys.reserve(tasks.size());
+    for (size_t i = 0; i < tasks.size(); ++i) keys.push_back(tasks[i]->GetName() + "@" + std::to_string(i));
     std::sort(keys.begin(), keys.end());
     for (const std::string& key : keys) {
         const char* digits = key.c_str() + key.find('@') + 1;
         int position = -1;
         std::from_chars(digits, key.c_str() + key.size(), position);
-        if (position < 0 || position >= tasks.GetSize()) continue;
+        if (position < 0 || position >= static_cast<int>(tasks.size())) continue;
         CEngineTask* task = tasks[position];
         if (onlyWithInputs && task->GetInputCount() <= 0) continue;
         task->WriteXml(&out, parts);

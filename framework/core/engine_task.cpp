@@ -1,5 +1,5 @@
-// Engine tasks: the base answers, and the run-function task's readiness, scope, sameness,
-// matching, run and XML.
+// Engine tasks: the base answers, the task list, and the run-function task's readiness,
+// scope, sameness, matching, run, XML and reused memory.
 #include "framework/core/engine_task.h"
 
 #include "framework/catalog/attr.h"
@@ -10,11 +10,85 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/session_log.h"
 
+#include <mutex>
+#include <new>
+#include <vector>
+
 namespace {
 
 bool FileIs(CAttr* attr, const void* file) { return attr && attr->GetFile() == file; }
 
+/// Freed blocks of run-function tasks. Never destroyed, so that a task deleted during the
+/// program's exit still finds it.
+class TaskBlocks {
+public:
+    void* Take(size_t size) {
+        if (size == sizeof(CEngineTask_RunFn)) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!m_free.empty()) {
+                void* block = m_free.back();
+                m_free.pop_back();
+                return block;
+            }
+        }
+        return ::operator new(size);
+    }
+    void Give(void* block, size_t size) {
+        if (size == sizeof(CEngineTask_RunFn)) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            try {
+                m_free.push_back(block);
+                return;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<void*> m_free;
+};
+
+TaskBlocks& FreeTaskBlocks() {
+    static TaskBlocks* blocks = new TaskBlocks;
+    return *blocks;
+}
+
 }  // namespace
+
+CEngineTask* CEngineTaskList::operator[](int index) const {
+    CEngineTask* task = m_first;
+    for (int i = 0; task && i < index; ++i) task = task->m_next;
+    return index < 0 ? nullptr : task;
+}
+
+void CEngineTaskList::Append(CEngineTask* task) {
+    task->m_list = this;
+    task->m_prev = m_last;
+    task->m_next = nullptr;
+    if (m_last)
+        m_last->m_next = task;
+    else
+        m_first = task;
+    m_last = task;
+    ++m_count;
+}
+
+CEngineTask* CEngineTaskList::Remove(CEngineTask* task) {
+    if (task->m_prev)
+        task->m_prev->m_next = task->m_next;
+    else
+        m_first = task->m_next;
+    if (task->m_next)
+        task->m_next->m_prev = task->m_prev;
+    else
+        m_last = task->m_prev;
+    task->m_list = nullptr;
+    task->m_prev = task->m_next = nullptr;
+    --m_count;
+    return task;
+}
 
 CEngineTask::CEngineTask(CEngineBase* engine, std::string name, uint32_t flags, int id)
     : CFlags<EngineTaskFlags>(flags), m_engine(engine), m_name(std::move(name)), m_id(id) {}
@@ -41,13 +115,13 @@ int CEngineTask::Rank() const {
 int CEngineTask::Run() {
     if (CEngineBase::Logging())
         if (CSessionLogs* logs = AppLogs())
-            logs->Printf(LOG_HIST, "<!-- task-run task='%s' id='%d' -->\n", LogCommentText(m_name).c_str(), m_id);
+            logs->Printf(LOG_HIST, "<!-- task-run task='%s' id='%d' -->\n", LogCommentText(GetName()).c_str(), m_id);
     return 0;
 }
 
 int CEngineTask::WriteXml(std::string* out, int parts) {
     if (!out) return 0;
-    if (parts & TASK_XML_OPEN) *out += "<task name='" + EngineXmlValue(m_name) + "'>\n";
+    if (parts & TASK_XML_OPEN) *out += "<task name='" + EngineXmlValue(GetName()) + "'>\n";
     if (parts & TASK_XML_STATE) {
         bool canRun = CanRun() == 1;
         uint32_t rank = Get() & ETF_RANK_MASK;
@@ -64,12 +138,21 @@ int CEngineTask::WriteXml(std::string* out, int parts) {
 }
 
 CEngineTask_RunFn::CEngineTask_RunFn(CEngineBase* engine, CFn* fn, CAttr* trigger, uint32_t flags, int id)
-    : CEngineTask(engine, fn ? fn->GetName() : "CEngineTask_RunFn", flags, id), m_fn(fn), m_trigger(trigger) {
+    : CEngineTask(engine, std::string(), flags, id), m_fn(fn), m_trigger(trigger) {
     if (trigger) {
         m_triggerIndex[0] = trigger->GetCurIndex(0);
         m_triggerIndex[1] = trigger->GetCurIndex(1);
     }
 }
+
+const std::string& CEngineTask_RunFn::GetName() const {
+    static const std::string kNoFn = "CEngineTask_RunFn";
+    return m_fn ? m_fn->GetName() : kNoFn;
+}
+
+void* CEngineTask_RunFn::operator new(size_t size) { return FreeTaskBlocks().Take(size); }
+
+void CEngineTask_RunFn::operator delete(void* block, size_t size) { FreeTaskBlocks().Give(block, size); }
 
 int CEngineTask_RunFn::CanRun() { return m_fn ? m_fn->InputsReady() : 0; }
 
@@ -79,7 +162,7 @@ int CEngineTask_RunFn::GetInputCount() { return m_fn ? m_fn->Inputs().GetCount()
 
 bool CEngineTask_RunFn::IsSameTask(const CEngineTask* other) const {
     auto* task = dynamic_cast<const CEngineTask_RunFn*>(other);
-    return task && task->m_fn == m_fn && task->Get() == Get() && task->m_name == m_name;
+    return task && Runs(task->m_fn, task->Get());
 }
 
 // While a modal view is open, a function outside its object that reads something inside it
@@ -117,13 +200,13 @@ int CEngineTask_RunFn::Run() {
     CSessionLogs* logs = logging ? AppLogs() : nullptr;
     if (logs)
         logs->Printf(LOG_HIST, "<!-- task-begin task='%s' id='%d' fn='%s' attr='%s' flags='%d' -->\n",
-                     LogCommentText(m_name).c_str(), m_id, LogCommentText(m_fn->GetName()).c_str(),
+                     LogCommentText(GetName()).c_str(), m_id, LogCommentText(m_fn->GetName()).c_str(),
                      m_trigger ? LogCommentText(m_trigger->GetName()).c_str() : "", static_cast<int>(Get()));
     m_state = TASK_RUNNING;
     int result = m_fn->Calc(m_trigger, m_reserved);
     m_result = result;
     m_state = result == -1 ? TASK_FAILED : TASK_DONE;
-    if (logs) logs->Printf(LOG_HIST, "<!-- task-end task='%s' id='%d' -->\n", LogCommentText(m_name).c_str(), m_id);
+    if (logs) logs->Printf(LOG_HIST, "<!-- task-end task='%s' id='%d' -->\n", LogCommentText(GetName()).c_str(), m_id);
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Engine tasks: the queued units of work of the engine. The base answers the engine's
 // questions for a task that does nothing; the run-function task runs one calculation
-// function instance because an input of it changed.
+// function instance because an input of it changed. A task list links its tasks both ways,
+// so taking any task out of it is constant-time.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,6 +33,8 @@ enum TaskXmlPart : int {
 /// Kinds of CEngineTask::MatchesObj.
 enum TaskMatchKind : int { MATCH_FILE = 2, MATCH_OBJ = 3, MATCH_FN = 4 };
 
+class CEngineTaskList;
+
 class CEngineTask : public CFlags<EngineTaskFlags> {
 public:
     CEngineTask(CEngineBase* engine, std::string name, uint32_t flags, int id);
@@ -54,7 +57,7 @@ public:
     /// The function instance the task runs; null for tasks of other kinds.
     virtual CFn* GetTaskFn() const;
 
-    const std::string& GetName() const { return m_name; }
+    virtual const std::string& GetName() const { return m_name; }
     bool IsFinished() const { return m_state == TASK_DONE || m_state == TASK_FAILED; }
     /// 2 priority, 1 normal, 0 low.
     int Rank() const;
@@ -68,6 +71,55 @@ protected:
     int m_state = TASK_PENDING;
     int m_result = 1;
     int m_id;
+
+private:
+    friend class CEngineTaskList;
+    CEngineTaskList* m_list = nullptr;
+    CEngineTask* m_prev = nullptr;
+    CEngineTask* m_next = nullptr;
+};
+
+/// Tasks in order, each in at most one list; the list does not own them.
+class CEngineTaskList {
+public:
+    class Iterator {
+    public:
+        explicit Iterator(CEngineTask* task) : m_task(task) {}
+        CEngineTask* operator*() const { return m_task; }
+        Iterator& operator++() {
+            m_task = m_task->m_next;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_task != other.m_task; }
+
+    private:
+        CEngineTask* m_task;
+    };
+
+    CEngineTaskList() = default;
+    CEngineTaskList(const CEngineTaskList&) = delete;
+    CEngineTaskList& operator=(const CEngineTaskList&) = delete;
+
+    int GetSize() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
+    CEngineTask* First() const { return m_first; }
+    CEngineTask* Last() const { return m_last; }
+    static CEngineTask* Next(const CEngineTask* task) { return task->m_next; }
+    static CEngineTask* Prev(const CEngineTask* task) { return task->m_prev; }
+    bool Contains(const CEngineTask* task) const { return task && task->m_list == this; }
+    /// The task at the position, walking from the front; null past the end.
+    CEngineTask* operator[](int index) const;
+    Iterator begin() const { return Iterator(m_first); }
+    Iterator end() const { return Iterator(nullptr); }
+
+    void Append(CEngineTask* task);
+    /// Unlinks a task of this list and returns it.
+    CEngineTask* Remove(CEngineTask* task);
+
+private:
+    CEngineTask* m_first = nullptr;
+    CEngineTask* m_last = nullptr;
+    int m_count = 0;
 };
 
 class CEngineTask_RunFn : public CEngineTask {
@@ -85,6 +137,14 @@ public:
     int MatchesAttr(CAttr* attr, bool deep) override;
     int MatchesObj(int kind, const void* target) override;
     CFn* GetTaskFn() const override { return m_fn; }
+    /// The function's name, or "CEngineTask_RunFn" without a function.
+    const std::string& GetName() const override;
+    /// Would a task for (fn, flags) be this one.
+    bool Runs(const CFn* fn, uint32_t flags) const { return fn == m_fn && flags == Get(); }
+
+    /// Run-function tasks come and go by the thousand in one update: their memory is reused.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
 
     CFn* GetFn() const { return m_fn; }
     CAttr* GetTrigger() const { return m_trigger; }

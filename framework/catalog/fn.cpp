@@ -99,7 +99,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
     try {
         CurrentFnScope current(engine, this);
         DropInputs(true);
-        if (CSessionLogs* logs = AppLogs())
+        if (CSessionLogs* logs = AppLogs(); logs && logs->Passes(LOG_HIST, "app", "CFn::Calc"))
             LogScope(logs, LOG_HIST | LOG_CLOSE_AT_END, "app", "CFn::Calc",
                      "fn='%s' file='%s'><args trigger='%s' flags='%d'/>\n", LogAttrText(m_name).c_str(),
                      LogAttrText(FileNameOf(this)).c_str(), trigger ? LogAttrText(trigger->GetName()).c_str() : "",

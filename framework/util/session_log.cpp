@@ -219,8 +219,38 @@ long long CSessionLogs::MaxSize(int log) const {
     return kLogDefaultMaxSize;
 }
 
+void CSessionLogs::SetHost(const MessageHost* host) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_host = host;
+    m_filters.clear();
+}
+
 int CSessionLogs::Filter(int log, const std::string& element, const std::string& name) const {
     if (!m_host || !m_host->titles) return 0;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    uint64_t generation = TitlesGeneration();
+    if (generation != m_filtersGeneration || m_host->titles != m_filtersTitles) {
+        m_filters.clear();
+        m_filtersGeneration = generation;
+        m_filtersTitles = m_host->titles;
+    }
+    std::string key = std::to_string(log);
+    key.append(1, '\0').append(element).append(1, '\0').append(name);
+    auto found = m_filters.find(key);
+    if (found != m_filters.end()) return found->second;
+    int filter = LookUpFilter(log, element, name);
+    // The look-up may itself store a title; the value is only kept while nothing else changed.
+    if (TitlesGeneration() == generation) m_filters.emplace(std::move(key), filter);
+    return filter;
+}
+
+bool CSessionLogs::Passes(int log, const char* element, const char* name) const {
+    if (!ValidIndex(log)) return false;
+    int filter = Filter(log, element ? element : "", name ? name : "");
+    return filter != 1 && filter != 2;
+}
+
+int CSessionLogs::LookUpFilter(int log, const std::string& element, const std::string& name) const {
     std::string key = std::string("App.LogFiles.") + Name(log);
     std::string keys[3] = {key, key + "." + element, key + "." + element + "." + name};
     int count = element.empty() ? 1 : (name.empty() ? 2 : 3);
@@ -268,8 +298,7 @@ LogScope::LogScope(CSessionLogs* logs, int flags, const char* element, const cha
     if (!logs || (flags & LOG_WRITE_NOTHING) || m_log >= LOG_COUNT || m_element.empty()) return;
     try {
         std::lock_guard<std::recursive_mutex> guard(logs->m_lock);
-        int filter = logs->Filter(m_log, m_element, name ? name : "");
-        if (filter == 1 || filter == 2) return;
+        if (!logs->Passes(m_log, m_element.c_str(), name)) return;
         if (!logs->EnsureOpen(m_log)) return;
         std::string text = "<" + m_element + " ";
         if (name && *name) text += "name='" + LogAttrText(name) + "' ";

@@ -3,9 +3,11 @@
 // scoped XML elements of the command log.
 #pragma once
 #include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "framework/util/message.h"
 #include "framework/util/titles.h"
@@ -32,7 +34,7 @@ public:
     CSessionLogs& operator=(const CSessionLogs&) = delete;
 
     /// The owner's title table (settings, header titles) and message routine.
-    void SetHost(const MessageHost* host) { m_host = host; }
+    void SetHost(const MessageHost* host);
     /// The header values that are not titles.
     void SetHeaderValues(const std::string& buildDate, const std::string& userName, const std::string& startTime);
 
@@ -56,7 +58,11 @@ public:
     /// The size cap in bytes from App.LogFiles.MaxSize.<log>, .DEFAULT, else 102400.
     long long MaxSize(int log) const;
     /// The deciding filter value of App.LogFiles.<log>[.<element>[.<name>]]; 0 when none.
+    /// Kept until a title changes.
     int Filter(int log, const std::string& element, const std::string& name) const;
+    /// Whether the filters let the element through (a scope's text need not be formatted
+    /// when they do not).
+    bool Passes(int log, const char* element, const char* name) const;
 
     static const char* Name(int log);
     bool IsOpen(int log) const;
@@ -77,6 +83,7 @@ private:
     void WriteHeader(int log);
     void CheckSize(int log);
     std::string HeaderTitle(const char* key) const;
+    int LookUpFilter(int log, const std::string& element, const std::string& name) const;
 
     Log m_logs[LOG_COUNT];
     /// Any thread may log (the message routine is called from any): every use of a log
@@ -84,6 +91,10 @@ private:
     mutable std::recursive_mutex m_lock;
     const MessageHost* m_host = nullptr;
     std::string m_buildDate, m_userName, m_startTime;
+    /// Filter values by log, element and name, read at m_filtersGeneration from m_filtersTitles.
+    mutable std::unordered_map<std::string, int> m_filters;
+    mutable uint64_t m_filtersGeneration = 0;
+    mutable const CTitleTables* m_filtersTitles = nullptr;
 };
 
 /// An XML element in a log, open for the lifetime of the scope: "<element name='...' "

@@ -132,6 +132,17 @@ bool TitleIsSecret(const char* key) {
     return key && (StrEqualNoCase(key, "App.Signing.Key") || StrFindNoCase(key, "password") != std::string::npos);
 }
 
+namespace {
+std::atomic<uint64_t> g_titlesGeneration{1};
+void TitlesChanged() { g_titlesGeneration.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+uint64_t TitlesGeneration() { return g_titlesGeneration.load(std::memory_order_relaxed); }
+
+CTitles::CTitles(CTitles&& other) noexcept : modified(other.modified.load()), m_map(std::move(other.m_map)) {
+    TitlesChanged();
+}
+
 const std::string* CTitles::Find(const std::string& key) const {
     std::lock_guard<std::mutex> guard(m_lock);
     auto it = m_map.find(key);
@@ -142,18 +153,21 @@ void CTitles::Store(const std::string& key, const std::string& text) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_map[key] = text;
     modified = true;
+    TitlesChanged();
 }
 
 bool CTitles::Remove(const std::string& key) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_map.erase(key) == 0) return false;
     modified = true;
+    TitlesChanged();
     return true;
 }
 
 void CTitles::Clear() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_map.clear();
+    TitlesChanged();
 }
 
 size_t CTitles::Count() const {
@@ -323,8 +337,13 @@ double CTitleTables::GetDouble(const char* key, double defaultValue, int flags) 
 }
 
 bool CTitleTables::GetEngineLogging() {
+    uint64_t generation = TitlesGeneration();
+    uint64_t seen = m_engineLogging.load(std::memory_order_relaxed);
+    if (seen >> 1 == generation) return seen & 1;
     const char* text = Lookup("App.Engine.Logging", TITLE_SETTING);
-    return text && *text && StrToBoolInt(text) == 1;
+    bool on = text && *text && StrToBoolInt(text) == 1;
+    m_engineLogging.store(generation << 1 | (on ? 1 : 0), std::memory_order_relaxed);
+    return on;
 }
 
 void CTitleTables::WriteMessagesLog(const std::string& text) {

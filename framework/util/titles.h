@@ -3,6 +3,7 @@
 // lookup flags, formatting, storing, loading and the saving of the user's own titles.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -31,12 +32,16 @@ enum TitleFlags : int {
     TITLE_FROM_UINT = 0x477,
 };
 
+/// A count that goes up whenever any title map changes: what was read from titles at one
+/// count is still right while the count stays the same.
+uint64_t TitlesGeneration();
+
 /// One key-to-text map; keys compare byte for byte. Any thread may read and store: each
 /// call holds the map's lock, and entries stay where they are while others are added.
 class CTitles {
 public:
     explicit CTitles(size_t buckets) { m_map.rehash(buckets); }
-    CTitles(CTitles&& other) noexcept : modified(other.modified.load()), m_map(std::move(other.m_map)) {}
+    CTitles(CTitles&& other) noexcept;
 
     /// The stored text, or null; the pointer stays valid until the entry is replaced or removed.
     const std::string* Find(const std::string& key) const;
@@ -77,7 +82,7 @@ public:
     static const char* FindKey(const CTitles& map, const char* text, int flags);
     /// The title read as a number: the default when missing or empty, -1.0e8 for "NaN".
     double GetDouble(const char* key, double defaultValue, int flags);
-    /// True when App.Engine.Logging reads as yes.
+    /// True when App.Engine.Logging reads as yes; looked up again only after a title changed.
     bool GetEngineLogging();
 
     /// Stores one title-file line into a map (comments, blanks and lines without a TAB are
@@ -107,6 +112,8 @@ private:
     CTitles m_session{997};
     int m_loadedCount = 0;
     const MessageHost* m_host = nullptr;
+    /// The answer of GetEngineLogging in bit 0 over the generation it was read at; 0 unread.
+    std::atomic<uint64_t> m_engineLogging{0};
 };
 
 /// The application's title of a key by the lookups of TITLE_GET (the key itself when missing),

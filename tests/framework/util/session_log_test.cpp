@@ -106,6 +106,24 @@ TEST(SessionLogs, ElementsAndFilters) {
     EXPECT_EQ(commands.find("disabled"), std::string::npos);
 }
 
+// Filters are kept between elements; a setting changed or removed between two of them
+// decides the next one.
+TEST(SessionLogs, FilterChangedBetweenElementsDecidesTheNext) {
+    TextHost env("log_filter_change");
+    env.InitLogs();
+    EXPECT_TRUE(env.logs.Passes(LOG_HIST, "app", "Step"));
+    { LogScope first(&env.logs, LOG_HIST, "app", "Step", "n='1'/>\n"); }
+    env.titles.SetTitle("App.LogFiles.LOG_HIST.app.Step", "1", TITLE_SESSION);
+    EXPECT_FALSE(env.logs.Passes(LOG_HIST, "app", "Step"));
+    { LogScope second(&env.logs, LOG_HIST, "app", "Step", "n='2'/>\n"); }
+    env.titles.SetTitle("App.LogFiles.LOG_HIST.app.Step", nullptr, TITLE_SESSION);
+    { LogScope third(&env.logs, LOG_HIST, "app", "Step", "n='3'/>\n"); }
+    std::string commands = env.ReadSessionFile("commands.xml");
+    EXPECT_NE(commands.find("n='1'"), std::string::npos) << commands;
+    EXPECT_EQ(commands.find("n='2'"), std::string::npos) << commands;
+    EXPECT_NE(commands.find("n='3'"), std::string::npos) << commands;
+}
+
 TEST(SessionLogs, SizeCaps) {
     struct Case {
         const char* key;

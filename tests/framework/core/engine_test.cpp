@@ -144,6 +144,26 @@ TEST_F(EngineFixture, RanksDecideTheOrderAmongTasksInScope) {
     EXPECT_EQ(g_runs, (std::vector<std::string>{"FN_FORCED", "FN_A:SLOPE", "FN_B:SLOPE"}));
 }
 
+// Taking a task out of the middle of the queue leaves the others linked in their order.
+TEST_F(EngineFixture, APurgeInTheMiddleKeepsTheRestInOrder) {
+    Register("FN_A", FnA);
+    std::vector<CAttr*> outputs;
+    for (const char* name : {"FIRST", "MIDDLE", "LAST"}) {
+        CSubObj* object = NewObject(name);
+        Param(object, "IN", "", "x");
+        outputs.push_back(Param(object, "OUT_A", "FN_A"));
+        engine.AddRunFnTask(outputs.back()->GetFn(), nullptr, 0);
+    }
+    CSubObj* middle = outputs[1]->GetFn()->GetObject();
+    engine.PurgeTasks(MATCH_OBJ, middle);
+    ASSERT_EQ(engine.Tasks().GetSize(), 2);
+    EXPECT_EQ(engine.FindTask(MATCH_FN, outputs[2]->GetFn()), 1);
+    EXPECT_EQ(engine.Tasks()[2], nullptr);
+    engine.Run();
+    EXPECT_EQ(g_runs, (std::vector<std::string>{"FN_A:FIRST", "FN_A:LAST"}));
+    EXPECT_TRUE(engine.IsIdle());
+}
+
 TEST_F(EngineFixture, AModalViewHoldsBackFunctionsOutsideItThatReadInsideIt) {
     Register("FN_A", FnA);
     CSubObj* slope = NewObject("SLOPE");

@@ -148,6 +148,48 @@ ORVIX_API const char* TitleAddAmpersand(const char* text);
 /* Shows a message (key or text) through the message routine; the button pressed, 0 if not shown. */
 ORVIX_API int DialogMessageBox(const char* text, const char* caption, unsigned type);
 
+/* ---- Access profiles -------------------------------------------------------------------- */
+
+/* The active profile's group name; "" when none. */
+ORVIX_API const char* AccessGetActive(void);
+/* Makes the profile of a group active (logged, caches emptied); 1 also when it already is,
+ * 0 for NULL or when no file of the group loads. */
+ORVIX_API int AccessSetActive(const char* group);
+/* 1 when the active profile has unsaved level changes. */
+ORVIX_API int AccessIsEdited(void);
+/* The active profile's level of a name by mode: 0x00 parameter, 0x08 object type (CONSTANTS
+ * always 1), 0x10 parameter ceiling, 0x18 object type ceiling, 0x20 and 0x30 the type's ceiling
+ * from its holders; 0 for NULL, no profile, other bits and 0x28. Levels: 0 hidden, 1 read,
+ * 2 write. */
+ORVIX_API int AccessGetLevel(const char* name, unsigned mode);
+/* Whether the active profile may read / write records of a path (its first folder names the
+ * object type); NULL empties that check's cache and gives 0. */
+ORVIX_API int AccessCanReadObj(const char* path);
+ORVIX_API int AccessCanWriteObj(const char* path);
+/* 1 when group lies under owner (equal, or owner followed by '_'); an empty group is
+ * everyone's. Either may be (const char*)1 for the active profile's name or (const char*)2
+ * for the administrator's. */
+ORVIX_API int AccessCanOwn(const char* group, const char* owner);
+/* 1 when group lies strictly under the calling thread's administrator (AccessGetAdmin + '_'). */
+ORVIX_API int AccessCanEdit(const char* group);
+/* With flags 1 or 2: 1 when a loaded profile's name equals group or heads it before a '_'
+ * (the last query is remembered); NULL forgets it and gives 0. */
+ORVIX_API int AccessFind(const char* group, int flags);
+/* The calling thread's super-user switch. */
+ORVIX_API int AccessGetSuper(void);
+/* The calling thread's administrator profile when set, else the active profile's name. */
+ORVIX_API const char* AccessGetAdmin(void);
+/* The loaded profiles: their number and the name at an index (NULL out of range). */
+ORVIX_API int AccessGetCount(void);
+ORVIX_API const char* AccessGetString(int index);
+/* Deletes the file of a loaded profile (NULL: the active one), then opens the first loadable
+ * profile; 1, or 0 when the name is not loaded or its file cannot be deleted. */
+ORVIX_API int AccessDelete(const char* group);
+/* The administrator user name when one is set for the thread, else the logged-on user's;
+ * UserGetUserName gives the same. */
+ORVIX_API const char* UserGetAdminName(void);
+ORVIX_API const char* UserGetUserName(void);
+
 /* ---- Catalog ---------------------------------------------------------------------------- */
 
 /* Writes the function-dependency dump of the loaded catalogs to a file (a disk path),

@@ -179,7 +179,7 @@ CCommandList& CAttrLinks::Commands() {
 }
 
 bool CAttrLinks::EngineBusy() { return false; }
-int CAttrLinks::AccessLevel(const std::string& name, int kind) { return AccessGetLevel(name.c_str(), kind); }
+int CAttrLinks::AccessLevel(const std::string& name, int kind) { return AccessesGetLevel(name.c_str(), kind); }
 bool CAttrLinks::DatabaseReadOnly() { return false; }
 bool CAttrLinks::IsClone(CSubObj*) { return false; }
 CSubObj* CAttrLinks::FindOpenFile(const std::string&) { return nullptr; }
@@ -203,8 +203,10 @@ bool CAttrLinks::SaveFileAsLogged(CSubObj*, int) { return false; }
 bool CAttrLinks::LoadStoredObject(CSubObj*, const char*) { return false; }
 CXmlNode* CAttrLinks::ConcurDataElement(CSubObj*, const std::string&) { return nullptr; }
 int CAttrLinks::CloneXML(CSubObj*, CSubObj*) { return 0; }
-bool CAttrLinks::CanWriteObj(const std::string& folderOrFullName) { return AccessCanWriteObj(folderOrFullName.c_str()); }
-bool CAttrLinks::CanOwnGroup(const std::string& group) { return AccessCanOwn(group.c_str(), ACCESS_OWNER_ADMIN); }
+bool CAttrLinks::CanWriteObj(const std::string& folderOrFullName) { return AccessesCanWriteObj(folderOrFullName.c_str()); }
+bool CAttrLinks::CanOwnGroup(const std::string& group) {
+    return AccessesCanOwn(group.c_str(), AccessOwnerCode(ACCESS_OWNER_ADMIN));
+}
 
 namespace {
 CAttrLinks g_defaultLinks;

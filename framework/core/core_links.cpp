@@ -301,7 +301,7 @@ void CoreLinksInstall() {
         return new CFn(owner->GetCore(), listing.GetName(), owner);
     };
     ObjTypeServices().accessLevel = [](const char* name, int kind) {
-        return AccessGetLevel(name, static_cast<unsigned>(kind));
+        return AccessesGetLevel(name, static_cast<unsigned>(kind));
     };
     g_previousLinks = SetAttrLinks(&g_coreLinks);
     g_installed = true;

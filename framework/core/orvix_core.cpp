@@ -18,6 +18,7 @@
 
 #include "framework/catalog/catalog_store.h"
 #include "framework/catalog/units.h"
+#include "framework/core/access_host.h"
 #include "framework/core/build_info.h"
 #include "framework/core/core_links.h"
 #include "framework/core/engine.h"
@@ -188,21 +189,6 @@ std::string FirstDatabaseIn(const std::string& folder) {
 
 COrvixCore* OrvixCore() { return g_liveCore.load(); }
 
-int AccessGetLevel(const char* name, unsigned) {
-    const COrvixCore* core = OrvixCore();
-    return name && core && !core->IsClosed() && core->FullAccessProfile() ? ACCESS_WRITE : ACCESS_NONE;
-}
-
-// Until access profiles are read from files, the built-in full-access profile writes and owns
-// everything, and no profile at all writes and owns nothing.
-bool AccessCanWriteObj(const char* folderOrFullName) {
-    return folderOrFullName && AccessGetLevel(PathFirstPart(folderOrFullName).c_str(), 0) >= ACCESS_WRITE;
-}
-
-bool AccessCanOwn(const char* group, int) {
-    return !group || !*group || AccessGetLevel(group, 0) >= ACCESS_WRITE;
-}
-
 std::string DatabaseBackupPath(const std::string& importFolder, const std::string& database,
                                const std::string& timeText) {
     std::string name = FileName(database);
@@ -243,7 +229,10 @@ bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const st
     return true;
 }
 
-COrvixCore::COrvixCore() : m_engine(std::make_unique<CEngine>(this)), m_fileSys(std::make_unique<CFileSys>(this)) {
+COrvixCore::COrvixCore()
+    : m_accessHost(std::make_unique<CCoreAccessHost>(*this)),
+      m_engine(std::make_unique<CEngine>(this)),
+      m_fileSys(std::make_unique<CFileSys>(this)) {
     m_buildDate = __DATE__;
     m_buildTime = __TIME__;
     m_startTime = LocalTimeStr();
@@ -506,12 +495,16 @@ bool COrvixCore::InitModels() {
     return true;
 }
 
-// Access profiles and permissions have their own subsystems; until one is built into the
-// library its step has nothing to load and succeeds.
+// A root without a "Users" folder is new: it starts with the default profile, which grants
+// everything of both catalogs. Any other root must hold a profile that loads.
 bool COrvixCore::InitAccess() {
-    m_fullAccessProfile = true;
-    return true;
+    const char* users = GetPath("Users");
+    if (users && !PathExists(users) && !AccessWriteDefaultProfile(*this)) return false;
+    return m_accesses.Init(m_accessHost.get(), m_defaultAccess);
 }
+
+// Permissions have their own subsystem; until it is built into the library its step has
+// nothing to load and succeeds.
 bool COrvixCore::InitPermissions() { return true; }
 void COrvixCore::InitTemplate() {
     SetDefaultTemplate();
@@ -575,6 +568,7 @@ int COrvixCore::CloseOrvix() {
     if (m_fileSys->Store()) m_fileSys->DBClose();
     m_fileSys->DeleteAllFiles();
     m_engine->Shutdown();
+    m_accesses.Reset();
     m_logs.CloseAll();
     if (m_sessionLock >= 0) close(m_sessionLock);
     m_sessionLock = -1;

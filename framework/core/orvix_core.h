@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/core/core_session.h"
+#include "framework/database/accesses.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/orvix_thread.h"
@@ -33,6 +34,7 @@ enum CoreState : uint32_t {
 /// Switches found by ParseArgs: "#App", "#LaunchedByOLE", "#DefaultAccess", ... to their values.
 using CoreArgMap = std::map<std::string, std::string>;
 
+class CCoreAccessHost;
 class CEngine;
 class CPreferences;
 class CFileSys;
@@ -115,8 +117,8 @@ public:
     const std::string& Arguments() const { return m_arguments; }
     void SetArguments(const std::string& text) { m_arguments = text; }
     int ScienceVersion() const { return m_scienceVersion; }
-    /// True once InitAccess has activated the built-in profile with full access.
-    bool FullAccessProfile() const { return m_fullAccessProfile; }
+    /// The access profiles: loaded by InitAccess, forgotten when the core closes.
+    CAccesses& Accesses() { return m_accesses; }
 
     const std::string& BuildDate() const { return m_buildDate; }
     const std::string& BuildTime() const { return m_buildTime; }
@@ -197,7 +199,6 @@ private:
     bool m_defaultAccess = false;
     bool m_defaultPermissions = false;
     bool m_defaultTemplate = false;
-    bool m_fullAccessProfile = false;
     std::string m_unitSystem;
     CSubObj* m_activeObj = nullptr;
     CPreferences* m_template = nullptr;
@@ -209,6 +210,8 @@ private:
     std::string m_arguments;
     CCoreSession m_session;
     COrvixThreadRegistry m_threads;  ///< the per-thread states of this core
+    std::unique_ptr<CCoreAccessHost> m_accessHost;
+    CAccesses m_accesses;  ///< after the threads: goes first
     CTitleTables m_titles;
     CSessionLogs m_logs;
     MessageHost m_host;  ///< callback, hook and automation flag, with the titles and logs
@@ -218,20 +221,6 @@ private:
     std::unique_ptr<CEngine> m_engine;
     std::unique_ptr<CFileSys> m_fileSys;  ///< after the engine: files go first
 };
-
-/// Access levels of a parameter or object type: hidden, shown, shown and editable.
-enum AccessLevel : int { ACCESS_NONE = 0, ACCESS_READ = 1, ACCESS_WRITE = 2 };
-/// The active access profile's level for a name; 0 for a null name or when no profile is
-/// active. Until access profiles are read from files, the start-up step activates the
-/// built-in profile with full access, which gives ACCESS_WRITE for every name.
-int AccessGetLevel(const char* name, unsigned mode);
-/// Whether the active access profile may write objects of a folder (the first part of a
-/// full name); false for a null name or when no profile is active.
-bool AccessCanWriteObj(const char* folderOrFullName);
-/// Who CanOwn asks for: the active profile, or the administrator.
-enum AccessOwner : int { ACCESS_OWNER_ACTIVE = 1, ACCESS_OWNER_ADMIN = 2 };
-/// Whether an access group lies under a profile; a null or empty group is everyone's.
-bool AccessCanOwn(const char* group, int who);
 
 /// The core's wait cursor (notifications 1792 and 1793) around a scope, ended on every exit.
 class CoreBusyScope {

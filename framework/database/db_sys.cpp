@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string_view>
 
+#include "framework/database/accesses.h"
 #include "framework/database/memory_store.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/text_helpers.h"
@@ -74,6 +76,8 @@ QuelmNodePtr DbSysOpenFile(QuelmDataStore* store, const char* folder, const char
 QuelmNodePtr DbSysNewNode(QuelmDataStore* store, const char* folder, const char* fullName, unsigned flags,
                           const char* data) {
     if (!store || !DbSysPathValid(folder, fullName)) return nullptr;
+    std::optional<AccessSuperScope> super;
+    if (flags & NODE_SUPER_USER) super.emplace();
     return store->NewNode(folder, DbEncodeName(fullName), flags, data ? data : "");
 }
 

@@ -38,6 +38,13 @@ public:
     /// The scratch text of the number conversions.
     std::string& NumberText() { return m_numberText; }
 
+    /// The access rules of this thread: the super-user switch (0 off) turns the read and
+    /// write checks off; the administrator profile (empty: the active profile) and the
+    /// administrator user name (empty: the logged-on user) say whose rights are tested.
+    int accessSuper = 0;
+    std::string accessAdmin;
+    std::string adminUserName;
+
 private:
     COrvixCore* m_core;
     CCoreSession* m_session;

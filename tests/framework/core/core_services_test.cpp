@@ -183,7 +183,7 @@ TEST_F(CoreServices, ActivateObjLogsOnlyAChange) {
     core->ActivateObj(&object);
     core->ActivateObj(&object);
     EXPECT_EQ(core->ActiveObj(), &object);
-    EXPECT_EQ(testenv::CountOf(Commands(), "ActivateObj"), 1u);
+    EXPECT_EQ(testenv::CountOf(Commands(), "name='ActivateObj'"), 1u);
     core->ActivateObj(nullptr);
 }
 

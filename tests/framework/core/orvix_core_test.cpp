@@ -189,12 +189,12 @@ TEST(OrvixCoreTest, ADependencyDumpThatDoesNotParseIsReportedAndStartUpGoesOn) {
 TEST(OrvixCoreTest, InitRunsTheStepsAndSecondInitIsHarmless) {
     COrvixCore core;
     const std::string root = testenv::MakeDir("start-root");
-    EXPECT_EQ(AccessGetLevel("SLOPE_STEEP", 0), ACCESS_NONE);
-    EXPECT_EQ(AccessGetLevel(nullptr, 0), ACCESS_NONE);
+    EXPECT_EQ(AccessesGetLevel("SLOPE_STEEP", 0), ACCESS_NONE);
+    EXPECT_EQ(AccessesGetLevel(nullptr, 0), ACCESS_NONE);
     ASSERT_EQ(Start(core, {"prog", "/DirRoot=" + root, "/Automation", "/UnitSystem=us"}), &core) << LastError();
-    EXPECT_EQ(AccessGetLevel("SLOPE_STEEP", 0), ACCESS_WRITE);  // tests may edit every parameter
-    EXPECT_EQ(AccessGetLevel("PROFILE", 8), ACCESS_WRITE);
-    EXPECT_EQ(AccessGetLevel(nullptr, 0), ACCESS_NONE);
+    EXPECT_EQ(AccessesGetLevel("ORGANIC_MATTER", 0), ACCESS_WRITE);  // the default profile of a new root
+    EXPECT_EQ(AccessesGetLevel("SOIL", 8), ACCESS_WRITE);
+    EXPECT_EQ(AccessesGetLevel(nullptr, 0), ACCESS_NONE);
     const uint32_t steps = DLLSTATE_PARSEDARGS | DLLSTATE_INITFILES | DLLSTATE_INITMODELS | DLLSTATE_INITACCESS |
                            DLLSTATE_INITORVIX;
     EXPECT_TRUE(core.HasState(steps));
@@ -320,7 +320,7 @@ TEST(OrvixCoreTest, FailedCopyKeepsDatabaseAndUpdate) {
     EXPECT_TRUE(fs::exists(r.update + "/inside"));
     EXPECT_TRUE(r.Import().empty());
     EXPECT_EQ(RecordingHost::SystemErrors(), 1);
-    EXPECT_EQ(std::distance(fs::directory_iterator(r.root), fs::directory_iterator()), 3);  // gdb, gdu, Import
+    EXPECT_EQ(std::distance(fs::directory_iterator(r.root), fs::directory_iterator()), 4);  // gdb, gdu, Import, Users
 }
 
 TEST(OrvixCoreTest, UpdateWithoutDatabaseBecomesDatabase) {

@@ -24,6 +24,12 @@ COrvixCore* LiveOrNewCore() {
     return g_apiCore.get();
 }
 
+}  // namespace
+
+void ApiDropCore() { g_apiCore.reset(); }
+
+namespace {
+
 /// The argument words as one text for the log: blanks between them, a word that holds a
 /// blank in double quotes.
 std::string ArgumentsText(const std::vector<const char*>& words) {

@@ -11,6 +11,9 @@ class COrvixCore;
 /// The check of a core handle: NULL, not the live core, closed, in that order. Records the
 /// reason (nothing once closed) and returns false when the handle may not be used.
 bool ApiCheckCore(const char* entry, const COrvixCore* core, const char* foreignReason = "invalid Orvix app pointer.");
+/// Destroys the core OrvixInit made, closed or not, so that a process that goes on (a run
+/// of many tests) may start another; nothing when OrvixInit made none.
+void ApiDropCore();
 /// A handle as "0x%08X" for exception texts.
 std::string ApiHandleText(const void* handle);
 

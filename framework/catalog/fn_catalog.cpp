@@ -4,6 +4,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/catalog_set.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/listing.h"
 #include "framework/util/message.h"
@@ -97,10 +98,7 @@ void CFnCatalog::Clear() {
     RemoveAll();
 }
 
-CFnCatalog& FnCatalog() {
-    static CFnCatalog catalog;
-    return catalog;
-}
+CFnCatalog& FnCatalog() { return CurrentCatalogs().fns; }
 
 CFn* CFnInstances::FindOrCreate(const std::string& name) {
     if (CFn* const* fn = PLookup(name)) return *fn;

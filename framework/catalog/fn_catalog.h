@@ -57,6 +57,7 @@ public:
     void Clear();
 };
 
+/// The live core's function catalog (framework/catalog/catalog_set.h).
 CFnCatalog& FnCatalog();
 
 /// One object's calculation-function instances by function name. The instances belong

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "framework/catalog/catalog_set.h"
 #include "framework/util/message.h"
 #include "framework/util/resources.h"
 #include "framework/util/text_helpers.h"
@@ -84,10 +85,7 @@ bool CObjTypes::Holds(const CObjType* type) const {
     return false;
 }
 
-CObjTypes& ObjTypes() {
-    static CObjTypes types;
-    return types;
-}
+CObjTypes& ObjTypes() { return CurrentCatalogs().objTypes; }
 
 CObjTypeServices& ObjTypeServices() {
     static CObjTypeServices services;

@@ -54,7 +54,7 @@ private:
     int m_orderIndex;
 };
 
-/// The process's object types, owned, in declaration order.
+/// A core's object types, owned, in declaration order.
 class CObjTypes : public RArray<CObjType*> {
 public:
     CObjTypes() = default;
@@ -69,6 +69,7 @@ public:
     bool Holds(const CObjType* type) const;
 };
 
+/// The live core's object types (framework/catalog/catalog_set.h).
 CObjTypes& ObjTypes();
 
 /// What object types ask of the access profiles and the current template. Each stays

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "framework/catalog/catalog_set.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
@@ -390,12 +391,7 @@ int CUnits::SelectSystem(const char* name) {
     return 1;
 }
 
-CUnits& Units() {
-    static CUnits units;
-    static const bool loaded = (units.LoadTable(), true);
-    (void)loaded;
-    return units;
-}
+CUnits& Units() { return CurrentCatalogs().units; }
 
 void UnitsLoadTable() {
     Units().Clear();

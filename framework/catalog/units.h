@@ -78,7 +78,7 @@ private:
     RArray<CUnit*>* m_selected = &m_us;
 };
 
-/// The process's units object, loaded on first use.
+/// The units of the live core (framework/catalog/catalog_set.h).
 CUnits& Units();
 
 /// The entry points the rest of the system calls, on Units().

@@ -193,6 +193,7 @@ void DropRead(CSubObj& object, CAttr* read, CAttr* held, const std::string& name
 }  // namespace
 
 int ObjXmlWriteDepth() { return g_writeDepth; }
+void ObjXmlResetWriteDepth() { g_writeDepth = 0; }
 
 int CSubObj::WriteXml(CFile* file, int flags) {
     flags &= ~kOwnTagsFlag;

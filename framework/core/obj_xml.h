@@ -51,3 +51,5 @@ CFileObj* ImportObjectXmlFile(const char* path, int flags);
 
 /// Above 0 exactly while an object writer writes attributes.
 int ObjXmlWriteDepth();
+/// Back to no write under way (the process-state reset).
+void ObjXmlResetWriteDepth();

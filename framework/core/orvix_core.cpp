@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/catalog/catalog_set.h"
 #include "framework/catalog/catalog_store.h"
 #include "framework/catalog/units.h"
 #include "framework/core/access_host.h"
@@ -26,6 +27,8 @@
 #include "framework/core/last_error.h"
 #include "framework/core/notify_host.h"
 #include "framework/core/preferences.h"
+#include "framework/core/process_state.h"
+#include "framework/database/db_sys.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/embedded_resources.h"
@@ -231,6 +234,7 @@ bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const st
 
 COrvixCore::COrvixCore()
     : m_accessHost(std::make_unique<CCoreAccessHost>(*this)),
+      m_catalogs(std::make_unique<CCatalogSet>()),
       m_engine(std::make_unique<CEngine>(this)),
       m_fileSys(std::make_unique<CFileSys>(this)) {
     m_buildDate = __DATE__;
@@ -244,6 +248,9 @@ COrvixCore::COrvixCore()
     m_logs.SetHost(&m_host);
     COrvixCore* none = nullptr;
     if (g_liveCore.compare_exchange_strong(none, this)) {
+        // What was read without a core stays out of this one's catalogs.
+        ResetSpareCatalogs();
+        DbSysRegisterBuiltinStores();
         m_threads.SetOwner(this, &m_session);
         ThreadRegistryInstall(&m_threads);
         // A host wired before the core (a test's own titles and logs) stays in charge.
@@ -254,14 +261,16 @@ COrvixCore::COrvixCore()
 COrvixCore::~COrvixCore() {
     CloseOrvix();
     delete m_template;
-    // The catalogs live as long as the core: objects that outlive CloseOrvix still use them.
-    if (OrvixCore() == this) {
-        CoreLinksRemove();
-        CatalogTablesClear();
-    }
+    if (OrvixCore() == this) CoreLinksRemove();
+    // The live core leaves nothing behind: the next core starts as the first did.
     COrvixCore* self = this;
-    g_liveCore.compare_exchange_strong(self, nullptr);
+    if (g_liveCore.compare_exchange_strong(self, nullptr)) CProcessState::Reset();
 }
+
+CAttrCatalog& COrvixCore::AttrCatalog() { return m_catalogs->attrs; }
+CFnCatalog& COrvixCore::FnCatalog() { return m_catalogs->fns; }
+CObjTypes& COrvixCore::ObjTypes() { return m_catalogs->objTypes; }
+CUnits& COrvixCore::Units() { return m_catalogs->units; }
 
 int COrvixCore::Notify(int code, void* data) const { return NotifyHost(m_host, code, data); }
 

@@ -43,10 +43,7 @@ class CAttrCatalog;
 class CFnCatalog;
 class CObjTypes;
 class CUnits;
-CAttrCatalog& AttrCatalog();
-CFnCatalog& FnCatalog();
-CObjTypes& ObjTypes();
-CUnits& Units();
+struct CCatalogSet;
 
 class COrvixCore {
 public:
@@ -97,11 +94,13 @@ public:
     /// The register of open files and the open database.
     CFileSys& FileSys() { return *m_fileSys; }
 
-    /// The loaded catalogs: parameter listings, functions, object types and units.
-    CAttrCatalog& AttrCatalog() { return ::AttrCatalog(); }
-    CFnCatalog& FnCatalog() { return ::FnCatalog(); }
-    CObjTypes& ObjTypes() { return ::ObjTypes(); }
-    CUnits& Units() { return ::Units(); }
+    /// The catalogs the core loaded at start-up, owned by it for its whole life: parameter
+    /// listings, functions, object types and units.
+    CCatalogSet& Catalogs() { return *m_catalogs; }
+    CAttrCatalog& AttrCatalog();
+    CFnCatalog& FnCatalog();
+    CObjTypes& ObjTypes();
+    CUnits& Units();
 
     CCoreSession& Session() { return m_session; }
     const CCoreSession& Session() const { return m_session; }
@@ -218,6 +217,7 @@ private:
     std::string m_startDatabase;
     std::string m_updateFile;
     int m_sessionLock = -1;  ///< open lock file that keeps the session folder this run's
+    std::unique_ptr<CCatalogSet> m_catalogs;  ///< before the engine and files: they go first
     std::unique_ptr<CEngine> m_engine;
     std::unique_ptr<CFileSys> m_fileSys;  ///< after the engine: files go first
 };

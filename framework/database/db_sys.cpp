@@ -94,6 +94,21 @@ void DbSysRegisterScheme(const std::string& scheme, DbStoreOpener opener) {
         Schemes().erase(StrToLower(scheme));
 }
 
+void DbSysReset() {
+    Schemes().clear();
+    Converter() = nullptr;
+    MemoryDatabaseUnserveAll();
+}
+
+void DbSysRegisterBuiltinStores() {
+    auto databases = std::make_shared<std::map<std::string, std::shared_ptr<CMemoryDatabase>>>();
+    DbSysRegisterScheme("memory", [databases](const std::string& location, int) {
+        std::shared_ptr<CMemoryDatabase>& database = (*databases)[location];
+        if (!database) database = std::make_shared<CMemoryDatabase>();
+        return std::make_unique<CMemoryStore>(database);
+    });
+}
+
 std::string DbSysSchemeOf(const std::string& location) {
     size_t cut = location.find("://");
     if (cut == std::string::npos || cut == 0) return "file";

@@ -15,6 +15,11 @@ enum DbOpenMode : int { DB_OPEN_READ = 0x1, DB_OPEN_WRITE = 0x2, DB_OPEN_CREATE 
 using DbStoreOpener = std::function<std::unique_ptr<QuelmDataStore>(const std::string& location, int mode)>;
 /// Makes the stores of a scheme; an empty opener removes the scheme.
 void DbSysRegisterScheme(const std::string& scheme, DbStoreOpener opener);
+/// Removes every scheme and converter, and the memory databases served under disk paths.
+void DbSysReset();
+/// Registers the stores built into the library: "memory://<name>" opens a memory database
+/// kept under its name until the schemes are reset.
+void DbSysRegisterBuiltinStores();
 /// The scheme of a location: the lower-cased letters before "://" ("http", "memory", ...),
 /// else "file" (a database file on disk).
 std::string DbSysSchemeOf(const std::string& location);

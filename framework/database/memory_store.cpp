@@ -28,6 +28,8 @@ std::shared_ptr<CMemoryDatabase> MemoryDatabaseServed(const std::string& path) {
 
 void MemoryDatabaseUnserve(const std::string& path) { ServedDatabases().erase(path); }
 
+void MemoryDatabaseUnserveAll() { ServedDatabases().clear(); }
+
 class CMemoryStore::Node : public QuelmNode {
 public:
     Node(CMemoryStore& store, std::string path, bool object, std::string data)

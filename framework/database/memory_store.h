@@ -87,3 +87,5 @@ std::shared_ptr<CMemoryDatabase> MemoryDatabaseServe(const std::string& path);
 /// The database served under the path; null when none.
 std::shared_ptr<CMemoryDatabase> MemoryDatabaseServed(const std::string& path);
 void MemoryDatabaseUnserve(const std::string& path);
+/// Stops serving every database.
+void MemoryDatabaseUnserveAll();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "framework/catalog/catalog_set.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
@@ -75,21 +76,35 @@ CRemoteListing* CAttrCatalog::AddRemote(const std::string& name, const std::stri
         pointer = "1";
         listing->relation = REMOTE_PARENT;
         if (type) ++type->listingCount;
-    } else if (CListing* pointerListing = Find(pointerName)) {
-        d0 = StrIsNumber(pointerListing->d0.c_str()) ? pointerName : pointerListing->d0;
     } else {
-        d0 = pointerName;  // not listed before the remote: dimensioned by the pointer's name
+        d0 = pointerName;  // until the second pass: dimensioned by the pointer's name
     }
     listing->Init(name, type ? type->GetName() : std::string(), "", fn, d0, d1);
     listing->remoteName = remoteName;
     listing->pointerName = pointer;
-    if (CListing* remote = Find(remoteName)) {
-        bool hadComboInit = listing->flags & ACF_COMBO_INIT;
-        listing->flags |= remote->flags;
-        if (!hadComboInit && (remote->flags & ACF_COMBO_INIT)) comboKeys.Add(name);
-    }
     Add(listing);
+    ResolveRemote(*listing);
     return listing;
+}
+
+void CAttrCatalog::ResolveRemote(CRemoteListing& listing) {
+    if (listing.relation == REMOTE_THROUGH_POINTER)
+        if (CListing* pointer = Find(listing.pointerName))
+            listing.d0 = StrIsNumber(pointer->d0.c_str()) ? listing.pointerName : pointer->d0;
+    if (CListing* remote = Find(listing.remoteName)) {
+        bool hadComboInit = listing.flags & ACF_COMBO_INIT;
+        listing.flags |= remote->flags;
+        if (!hadComboInit && (remote->flags & ACF_COMBO_INIT)) comboKeys.Add(listing.name);
+    }
+    if (!listing.indexListing)
+        if (CListing* index = PLookupListing(listing.name + ":IDX"); index && index->kind == KIND_FLT)
+            listing.indexListing = index;
+}
+
+void CAttrCatalog::ResolveRemotes() {
+    ForEach([this](const std::string&, CListing* listing) {
+        if (listing->IsRemote()) ResolveRemote(*static_cast<CRemoteListing*>(listing));
+    });
 }
 EROVAN2_FALSE_RESTRICT_ON
 
@@ -132,10 +147,7 @@ void CAttrCatalog::Clear() {
     m_choiceCacheListing = nullptr;
 }
 
-CAttrCatalog& AttrCatalog() {
-    static CAttrCatalog catalog;
-    return catalog;
-}
+CAttrCatalog& AttrCatalog() { return CurrentCatalogs().attrs; }
 
 bool ParamBelongsToType(std::string_view name, std::string_view type, CAttr* attr) {
     std::string text(name);

@@ -28,6 +28,10 @@ public:
     /// current type, entered in the catalog.
     CRemoteListing* AddRemote(const std::string& name, const std::string& fn, const std::string& remoteName,
                               const std::string& pointerName, const std::string& d1, CObjType* type);
+    /// The second pass over the remote listings, once every fragment is read: each takes the
+    /// dimension of its pointer, the flags of the parameter it shows and its index listing,
+    /// whichever fragment declared them.
+    void ResolveRemotes();
     /// Appends a choice to a listing; consecutive choices of one name skip the search.
     void AddChoice(const std::string& name, const std::string& choice);
     /// A COMBO_OBJ parameter enters the combination keys (and gains flag 1024).
@@ -43,10 +47,18 @@ public:
     CListing* current = nullptr;  ///< the listing the loader made last
 
 private:
+    void ResolveRemote(CRemoteListing& listing);
+    /// The listing entered under exactly the name; null when none.
+    CListing* PLookupListing(const std::string& name) const {
+        CListing* const* found = PLookup(name);
+        return found ? *found : nullptr;
+    }
+
     std::string m_choiceCacheName;
     CListing* m_choiceCacheListing = nullptr;
 };
 
+/// The live core's listings (framework/catalog/catalog_set.h).
 CAttrCatalog& AttrCatalog();
 
 /// Whether a parameter belongs to an object type (a CONSTANTS parameter belongs to every

@@ -138,6 +138,7 @@ void CCatalogTablesStore::DumpComboKey(const std::string& param, const std::stri
 
 void CCatalogTablesStore::LinkCatalog() {
     CAttrCatalog& attrs = AttrCatalog();
+    attrs.ResolveRemotes();
     for (CObjType* type : ObjTypes()) {
         type->allowedParams.ForEach([&](const std::string& param, unsigned) {
             CListing* listing = attrs.Find(param);

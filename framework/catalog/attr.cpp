@@ -12,6 +12,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/core/engine.h"
+#include "framework/core/file_obj.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -323,6 +324,13 @@ void CAttr::Bind() {
     OnSizeChanged(4);
     m_bound = 1;
     BindCalcFn();
+    const bool keepsStoredValues = m_custom && m_fn && m_storedData && IsCalcFnConcur();
+    // The values a user stored for an output of a concurrent function come back after its run.
+    if (keepsStoredValues)
+        if (auto* fileObj = dynamic_cast<CFileObj*>(file)) {
+            fileObj->KeepConcurData(this);
+            m_fn->ConcurrentData().Add(this);
+        }
     auto runFn = [&] {
         uint32_t flags = 0;
         int kind = 0;
@@ -335,7 +343,7 @@ void CAttr::Bind() {
         } else if (!links.ListingIsRemote(m_listing)) {
             SetToDefault(-1, 0);
         }
-    } else if (m_fn && m_storedData && IsCalcFnConcur()) {
+    } else if (keepsStoredValues) {
         runFn();
     }
     m_state = 1;

@@ -201,7 +201,6 @@ CSubObj* CAttrLinks::CloneObj(CSubObj*, CSubObj*) { return nullptr; }
 void CAttrLinks::ImportBuiltinFileset() {}
 bool CAttrLinks::SaveFileAsLogged(CSubObj*, int) { return false; }
 bool CAttrLinks::LoadStoredObject(CSubObj*, const char*) { return false; }
-CXmlNode* CAttrLinks::ConcurDataElement(CSubObj*, const std::string&) { return nullptr; }
 int CAttrLinks::CloneXML(CSubObj*, CSubObj*) { return 0; }
 bool CAttrLinks::CanWriteObj(const std::string& folderOrFullName) { return AccessesCanWriteObj(folderOrFullName.c_str()); }
 bool CAttrLinks::CanOwnGroup(const std::string& group) {

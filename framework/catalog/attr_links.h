@@ -228,8 +228,6 @@ public:
     virtual CSubObj* CloneObj(CSubObj* source, CSubObj* owner);
     /// Opens the files of the built-in example fileset.
     virtual void ImportBuiltinFileset();
-    /// The element of a parameter's concurrent data kept by the file; null when none.
-    virtual CXmlNode* ConcurDataElement(CSubObj* file, const std::string& name);
     /// Copies the contents of one object into another through object XML: 1 when done, 0 when
     /// it failed (told). The default links have no object XML and copy nothing.
     virtual int CloneXML(CSubObj* destination, CSubObj* source);

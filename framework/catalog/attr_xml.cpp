@@ -17,6 +17,7 @@
 #include "framework/catalog/ptr_attr.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/catalog/sub_ptr_attr.h"
+#include "framework/core/file_obj.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/file.h"
 #include "framework/util/text_helpers.h"
@@ -227,11 +228,11 @@ void CAttr::MoveToObject(CSubObj* object) {
 }
 
 bool CAttr::ReadXmlWithRoots(CXmlNode* element) {
-    CSubObj* file = GetFile();
+    auto* file = dynamic_cast<CFileObj*>(GetFile());
     if (!IsDimension() && file && m_bound) {
         for (CAttr* root : m_dims.root) {
             if (!root || root == this) continue;
-            if (CXmlNode* concur = AttrLinks().ConcurDataElement(file, root->GetName())) root->ReadXmlWithRoots(concur);
+            if (CXmlNode* concur = file->ConcurDataElement(root)) root->ReadXmlWithRoots(concur);
         }
     }
     ReadXmlData(element);

@@ -10,6 +10,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
 #include "framework/core/engine.h"
+#include "framework/core/file_obj.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/message.h"
@@ -84,6 +85,19 @@ void CFn::DropInputs(bool notify) {
     }
 }
 
+void CFn::ReadBackConcurData() {
+    if (auto* file = dynamic_cast<CFileObj*>(GetFile())) {
+        RArray<CAttr*> outputs;
+        m_concurrentData.ForEach([&](CAttr* attr, unsigned) { outputs.Add(attr); });
+        for (CAttr* attr : outputs)
+            if (CXmlNode* element = file->ConcurDataElement(attr)) {
+                attr->ReadXmlWithRoots(element);
+                file->DropConcurData(attr);
+            }
+    }
+    m_concurrentData.RemoveAll();
+}
+
 int CFn::Calc(CAttr* trigger, int flags) {
     CAttrLinks& links = AttrLinks();
     CAttrUpdateLock lock;
@@ -109,7 +123,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
                            : nullptr;
         result = science ? science(trigger, GetObject()) : -1;
         if (result != -1) {
-            m_concurrentData.RemoveAll();
+            ReadBackConcurData();
             RunOutputInterlocks(trigger);
             if (m_preliminary) {
                 POSITION pos = m_outputs.GetStartPosition();

@@ -60,6 +60,9 @@ public:
 private:
     /// Takes this instance out of every input's dependents.
     void DropInputs(bool notify);
+    /// After a successful run: each output of the concurrent-data set reads back the stored
+    /// values its file kept, which the file then forgets; the set is emptied.
+    void ReadBackConcurData();
 
     CSet<CAttr*> m_inputs;
     RMapNameToValue<CAttr*> m_outputs;

@@ -34,6 +34,18 @@ CFileObj::~CFileObj() {
     m_referencedCache.reset();
 }
 
+CXmlNode* CFileObj::ConcurDataElement(const CAttr* attr) const {
+    auto found = m_concurData.find(attr);
+    return found == m_concurData.end() ? nullptr : found->second.get();
+}
+
+void CFileObj::KeepConcurData(CAttr* attr) {
+    if (!attr || ConcurDataElement(attr)) return;
+    std::unique_ptr<CXmlNode> element = m_concurDocument.CreateElement(attr->XmlTag());
+    attr->WriteXmlData(element.get());
+    m_concurData[attr] = std::move(element);
+}
+
 CFileSys* CFileObj::FileSys() const { return m_core ? &m_core->FileSys() : nullptr; }
 
 unsigned CFileObj::TypeFlags() const {

@@ -3,10 +3,12 @@
 // clone), the pointer attributes that refer to it, the function API's references and the
 // cache of referenced answers, and it saves, saves under a new name and closes itself.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 
 #include "framework/core/sub_obj.h"
+#include "framework/util/xml_dom.h"
 
 class CFileSys;
 
@@ -86,6 +88,14 @@ public:
     /// The type's flags (0 for a type the catalog does not know).
     unsigned TypeFlags() const;
 
+    /// The element of an attribute's concurrent data the file keeps; null when none.
+    CXmlNode* ConcurDataElement(const CAttr* attr) const;
+    /// Keeps the attribute's stored values (its data element) unless the file keeps some
+    /// already.
+    void KeepConcurData(CAttr* attr);
+    /// Forgets the attribute's concurrent data.
+    void DropConcurData(const CAttr* attr) { m_concurData.erase(attr); }
+
 private:
     CFileSys* FileSys() const;
     /// Closes the file and opens its name again from the database, so that the files that
@@ -101,4 +111,6 @@ private:
     int m_upwardReferrers = 0;
     int m_apiRefCount = 0;
     std::unique_ptr<RMap<CAttr*, int>> m_referencedCache;
+    CXmlDocument m_concurDocument;  ///< owns the concurrent-data elements
+    std::map<const CAttr*, std::unique_ptr<CXmlNode>> m_concurData;
 };

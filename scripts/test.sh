@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer (the benchmarks too, so they
-# keep compiling) and runs every test.
+# keep compiling) and runs every test: the unit tests in one shuffled process, the script
+# checks under ctest.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -10,6 +11,9 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# The unit tests run once, all in one process in a shuffled order, so that state a test
+# leaves behind fails the run; ctest runs the script checks.
+"$build/tests/orvix_tests" --gtest_shuffle
+ctest --output-on-failure -j "$(nproc)" -R '^script\.' "$@"
 # Every reader of outside input is fuzzed for a bounded time (EROVAN2_FUZZ_SECONDS).
 "$top/scripts/fuzz.sh"

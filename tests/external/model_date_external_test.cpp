@@ -87,8 +87,7 @@ TEST(ModelDateExternal, ClockFormsAgreeWithPythonStrftime) {
 
 TEST(ModelDateExternal, CurrentTimeAgreesWithPythonAtUtc) {
     if (!testenv::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
-    setenv("TZ", "UTC", 1);
-    tzset();
+    testenv::ScopedEnv zone("TZ", "UTC");
     std::time_t before, after;
     double now;
     std::string localTime, currentText;

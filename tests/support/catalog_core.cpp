@@ -73,13 +73,13 @@ std::vector<std::string> CatalogCore::QueuedFns() {
     return names;
 }
 
-COrvixCore& BuiltinCore() {
-    static const std::unique_ptr<COrvixCore> core = [] {
-        auto made = std::make_unique<COrvixCore>();
-        EXPECT_EQ(StartCore(*made, FreshRoot("builtin-core-")), made.get()) << OrvixGetLastError(nullptr);
-        return made;
-    }();
-    return *core;
+std::unique_ptr<COrvixCore> BuiltinCatalogsSuite::s_core;
+
+void BuiltinCatalogsSuite::SetUpTestSuite() {
+    s_core = std::make_unique<COrvixCore>();
+    EXPECT_EQ(StartCore(*s_core, FreshRoot("builtin-core-")), s_core.get()) << OrvixGetLastError(nullptr);
 }
+
+void BuiltinCatalogsSuite::TearDownTestSuite() { s_core.reset(); }
 
 }  // namespace testenv

@@ -1,7 +1,9 @@
 // Test support: a core started on a catalog of the test's own, read through the real catalog
 // loader, with an in-memory database and helpers that make objects and attributes; and a core
-// started once per process on the built-in catalogs.
+// started once per test suite on the built-in catalogs.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,9 +58,17 @@ private:
     std::vector<std::unique_ptr<CSubObj>> m_objects;
 };
 
-/// The core started on the built-in catalogs, once per process and kept until the process
-/// ends. The catalogs are still process-wide and a core empties them when it goes, so a test
-/// that uses it starts no other core.
-COrvixCore& BuiltinCore();
+/// A test suite on the built-in catalogs: one core started on them for the whole suite. The
+/// core owns its catalogs and goes with the suite, since no core may outlive the suite that
+/// made it (every later test would see it); a test of the suite starts no other core.
+class BuiltinCatalogsSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    static COrvixCore& Core() { return *s_core; }
+
+private:
+    static std::unique_ptr<COrvixCore> s_core;
+};
 
 }  // namespace testenv

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -118,4 +119,21 @@ std::string HexLower(const std::string& bytes) {
 std::string SourceDir() { return EROVAN2_SOURCE_DIR; }
 std::string LibOrvixPath() { return EROVAN2_LIBORVIX; }
 
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    const char* previous = getenv(name);
+    m_had = previous != nullptr;
+    if (previous) m_previous = previous;
+    setenv(name, value.c_str(), 1);
+    tzset();
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_had)
+        setenv(m_name.c_str(), m_previous.c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+    tzset();
+}
+
 }  // namespace testenv
+

@@ -31,6 +31,21 @@ size_t CountOf(const std::string& text, const std::string& part);
 /// Bytes as lower-case hexadecimal digits, for passing exact bytes to outside tools.
 std::string HexLower(const std::string& bytes);
 
+/// Sets an environment variable for its lifetime and puts the previous value back (or
+/// removes the variable when it had none), so that tests run in one process stay apart.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    bool m_had;
+    std::string m_previous;
+};
+
 /// Path of the source tree and of the built library.
 std::string SourceDir();
 std::string LibOrvixPath();

@@ -14,8 +14,10 @@
 
 namespace {
 
-TEST(BuiltinCatalogs, EveryListingAllowsTheFunctionItNamesAndNoOther) {
-    COrvixCore& core = testenv::BuiltinCore();
+class BuiltinCatalogs : public testenv::BuiltinCatalogsSuite {};
+
+TEST_F(BuiltinCatalogs, EveryListingAllowsTheFunctionItNamesAndNoOther) {
+    COrvixCore& core = Core();
     int named = 0;
     core.AttrCatalog().ForEach([&](const std::string& name, CListing* listing) {
         if (listing->fn.empty()) return;
@@ -26,8 +28,8 @@ TEST(BuiltinCatalogs, EveryListingAllowsTheFunctionItNamesAndNoOther) {
     EXPECT_GT(named, 0);
 }
 
-TEST(BuiltinCatalogs, AStoredFunctionTheListingDoesNotAllowGivesWayToItsOwn) {
-    COrvixCore& core = testenv::BuiltinCore();
+TEST_F(BuiltinCatalogs, AStoredFunctionTheListingDoesNotAllowGivesWayToItsOwn) {
+    COrvixCore& core = Core();
     CSubObj constants(&core, "CONSTANTS", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
     ASSERT_TRUE(constants.LoadXML("<Obj><Str><Name>MONTHS</Name><Fn>FN_INDEX_FROM_ONE</Fn></Str></Obj>", 0x28));
     CAttr* months = constants.FindAttr("MONTHS");

@@ -45,6 +45,8 @@ TEST(CoreStartup, AHookThatClosesOrRestartsTheCoreDuringStartUp) {
         {"closed under the start-up", HookThatCloses, false},
         {"started again during the start-up", HookThatStartsAgain, true},
     };
+    // The remembered start database stays in a registry of this test's own.
+    testenv::ScopedEnv registry("EROVAN2_REGISTRY", testenv::MakeDir("hook-registry") + "/registry");
     int n = 0;
     for (const auto& c : cases) {
         RememberAMissingStartDatabase();

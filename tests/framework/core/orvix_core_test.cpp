@@ -246,6 +246,7 @@ TEST(OrvixCoreTest, SessionFolderFromCommandLineOrRegistry) {
 
 TEST(OrvixCoreTest, TempFolderOfAnotherOwnerIsRefused) {
     const std::string temp = testenv::Root() + "/tmp/erovan2-" + std::to_string(getuid());
+    fs::remove_all(temp);  // an earlier start in this process made the real one
     fs::create_directories(testenv::Root() + "/elsewhere");
     fs::create_directory_symlink(testenv::Root() + "/elsewhere", temp);  // planted link
     COrvixCore core;
@@ -438,7 +439,7 @@ TEST(OrvixCoreTest, VersionTitlesOutliveTheTitleFiles) {
 
 TEST(OrvixCoreTest, DefaultDataRootIsSeededWithTheTitleFiles) {
     const std::string data = testenv::MakeDir("xdg-data");
-    ASSERT_EQ(setenv("XDG_DATA_HOME", data.c_str(), 1), 0);
+    testenv::ScopedEnv dataHome("XDG_DATA_HOME", data);
     const std::string coreFile = data + "/erovan2/Text/en/titles_core.txt";
     {
         COrvixCore core;
@@ -455,7 +456,6 @@ TEST(OrvixCoreTest, DefaultDataRootIsSeededWithTheTitleFiles) {
         ASSERT_NE(Start(core, {"prog"}), nullptr) << LastError();
         EXPECT_STREQ(TitleGet("DLG_MESSAGEBOX_CAPTION"), "Mine") << "an existing folder is left as it is";
     }
-    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(OrvixCoreTest, HeadlessHostAnswersTheRegistryCodes) {

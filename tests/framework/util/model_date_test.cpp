@@ -4,6 +4,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/util/text_helpers.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -165,8 +166,7 @@ TEST(ModelDate, DateTimeFormatTypes) {
 }
 
 TEST(ModelDate, ClockIgnoresTheTimeZoneExceptForNow) {
-    setenv("TZ", "America/New_York", 1);
-    tzset();
+    testenv::ScopedEnv zone("TZ", "America/New_York");
     double ole = DateTimeParse("2024-07-01 10:00:00");
     EXPECT_STREQ(DateTimeFormat(ole, 0), "2024-07-01 10:00:00");
     std::time_t before, after;

@@ -186,7 +186,7 @@ TEST(WholeFileSaves, CopyOrMoveOntoTheSourceChangesNothing) {
 }
 
 TEST(WholeFileSaves, ConcurrentRegistrySavesKeepEveryValue) {
-    setenv("EROVAN2_REGISTRY", (testenv::MakeDir("registry-race") + "/registry").c_str(), 1);
+    testenv::ScopedEnv registry("EROVAN2_REGISTRY", testenv::MakeDir("registry-race") + "/registry");
     constexpr int kKeys = 60;  // each save syncs the file and its folder
     auto saveKeys = [](const std::string& prefix) {
         bool ok = true;

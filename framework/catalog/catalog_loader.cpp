@@ -436,8 +436,9 @@ int CCatalogLoader::ReadFn(const CXmlNode* element) {
 }
 
 CatalogSources& CatalogSourceTexts() {
-    static CatalogSources sources;
-    return sources;
+    // Never freed: the live core's reset may run while the process exits.
+    static auto* sources = new CatalogSources;
+    return *sources;
 }
 
 int DefineSharedModel(CCatalogStore& store) {

@@ -7,8 +7,9 @@
 
 namespace {
 std::unique_ptr<CCatalogSet>& Spare() {
-    static std::unique_ptr<CCatalogSet> spare;
-    return spare;
+    // Never freed: the live core's reset may run while the process exits.
+    static auto* spare = new std::unique_ptr<CCatalogSet>;
+    return *spare;
 }
 }  // namespace
 

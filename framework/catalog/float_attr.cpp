@@ -33,8 +33,9 @@ constexpr size_t kRememberedNameLength = 128;
 
 /// The parameter of the last out-of-range report.
 std::string& RememberedOutOfRange() {
-    static std::string name;
-    return name;
+    // Never freed: the live core's reset may run while the process exits.
+    static auto* name = new std::string;
+    return *name;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -47,8 +48,9 @@ struct HiddenDigits {
     bool warned = false;
 };
 HiddenDigits& RememberedHiddenDigits() {
-    static HiddenDigits remembered;
-    return remembered;
+    // Never freed: the live core's reset may run while the process exits.
+    static auto* remembered = new HiddenDigits;
+    return *remembered;
 }
 
 /// Variant commands (70 up) named by the lines of a title after its first.

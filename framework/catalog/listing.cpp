@@ -44,8 +44,9 @@ std::string TitleLine(const std::string& text, int line) {
 }  // namespace
 
 CListingServices& ListingServices() {
-    static CListingServices services;
-    return services;
+    // Never freed: the live core's reset may run while the process exits.
+    static auto* services = new CListingServices;
+    return *services;
 }
 
 CListing* ListingMake(int kind) {

@@ -88,8 +88,9 @@ bool CObjTypes::Holds(const CObjType* type) const {
 CObjTypes& ObjTypes() { return CurrentCatalogs().objTypes; }
 
 CObjTypeServices& ObjTypeServices() {
-    static CObjTypeServices services;
-    return services;
+    // Never freed: the live core's reset may run while the process exits.
+    static auto* services = new CObjTypeServices;
+    return *services;
 }
 
 CObjType* ObjTypeFindByName(std::string_view name) {

@@ -15,8 +15,9 @@ namespace {
 
 /// The attributes renamed in the current rename pass.
 CSet<CAttr*>& RenamedAttrs() {
-    static CSet<CAttr*> renamed;
-    return renamed;
+    // Never freed: the live core's reset may run while the process exits.
+    static auto* renamed = new CSet<CAttr*>;
+    return *renamed;
 }
 
 }  // namespace

@@ -20,13 +20,15 @@ namespace {
 constexpr int kObjectXmlMode = XML_CODEC_OBJECT;
 
 std::map<std::string, DbStoreOpener>& Schemes() {
-    static std::map<std::string, DbStoreOpener> schemes;
-    return schemes;
+    // Never freed: the live core's reset may run while the process exits.
+    static auto* schemes = new std::map<std::string, DbStoreOpener>;
+    return *schemes;
 }
 
 DbConverter& Converter() {
-    static DbConverter converter;
-    return converter;
+    // Never freed: the live core's reset may run while the process exits.
+    static auto* converter = new DbConverter;
+    return *converter;
 }
 
 }  // namespace

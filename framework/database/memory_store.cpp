@@ -9,8 +9,9 @@
 namespace {
 
 std::map<std::string, std::shared_ptr<CMemoryDatabase>>& ServedDatabases() {
-    static std::map<std::string, std::shared_ptr<CMemoryDatabase>> served;
-    return served;
+    // Never freed: the live core's reset may run while the process exits.
+    static auto* served = new std::map<std::string, std::shared_ptr<CMemoryDatabase>>;
+    return *served;
 }
 
 }  // namespace

@@ -3,22 +3,28 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/framework/core/engine_fixture.h"
+#include <memory>
+
+#include "framework/core/sub_obj.h"
+#include "tests/support/catalog_core.h"
 
 namespace {
 
-using AttrChecksFixture = enginetest::EngineFixture;
+using testenv::CatalogCore;
 
-TEST_F(AttrChecksFixture, AttributesWithinTheirOwners) {
-    CSubObj* cell = NewObject("CELL");
-    CAttr* cellName = Param(cell, "CELL_NAME", "", "");
-    CSubObj* seg = NewObject("SEG", cell);
-    CAttr* segParam = Param(seg, "SEG_X");
-    CSubObj* other = NewObject("CELL");
-    EXPECT_TRUE(AttrIsWithin(segParam, seg));
+TEST(AttrChecks, AttributesWithinTheirOwners) {
+    CatalogCore catalog{R"(<Objects><Sub Name="SEG" Flags="OBJT_NONE"/></Objects>
+      <Obj Name="CELL"><Str Name="CELL_NAME"/><Sub Name="SEG"><Str Name="SEG_X"/></Sub></Obj>)"};
+    ASSERT_TRUE(catalog.Started());
+    CSubObj* cell = catalog.Obj("CELL");
+    CAttr* cellName = CatalogCore::Attr(cell, "CELL_NAME");
+    auto seg = std::make_unique<CSubObj>(&catalog.core, "SEG", cell, nullptr, 0, OBJC_NO_START_FN);
+    CAttr* segParam = CatalogCore::Attr(seg.get(), "SEG_X");
+    CSubObj* other = catalog.Obj("CELL");
+    EXPECT_TRUE(AttrIsWithin(segParam, seg.get()));
     EXPECT_TRUE(AttrIsWithin(segParam, cell));
     EXPECT_FALSE(AttrIsWithin(segParam, other));
-    EXPECT_FALSE(AttrIsWithin(cellName, seg));
+    EXPECT_FALSE(AttrIsWithin(cellName, seg.get()));
     EXPECT_FALSE(AttrIsWithin(nullptr, cell));
     EXPECT_FALSE(AttrIsWithin(segParam, nullptr));
 }

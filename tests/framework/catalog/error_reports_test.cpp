@@ -6,7 +6,10 @@
 #include <string>
 
 #include "framework/util/exceptions.h"
-#include "tests/framework/core/engine_fixture.h"
+#include "framework/core/orvix_core.h"
+#include "framework/util/session_log.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -15,15 +18,15 @@ TEST(ExceptionText, CutAt512) {
     EXPECT_EQ(ExceptionText(CException("short")), "short");
 }
 
-using ErrorReportsFixture = enginetest::EngineFixture;
-
-TEST_F(ErrorReportsFixture, MathErrorsGoToTheErrorsLog) {
+TEST(ErrorReports, MathErrorsGoToTheErrorsLog) {
+    testenv::CatalogCore catalog{""};
+    ASSERT_TRUE(catalog.Started());
     MathErrorRecord record{3, "exp", 710.0, 0.0, 1.5};
     EXPECT_EQ(MatherrLog(&record), 0);
     MathErrorRecord unknown{9, "log", -1.0, 2.25, 0.0};
     EXPECT_EQ(MatherrLog(&unknown), 0);
     EXPECT_EQ(MatherrLog(nullptr), 0);
-    std::string log = texts.ReadSessionFile("errors.log");
+    std::string log = testenv::ReadFile(catalog.core.Logs().Path(LOG_ERROR));
     EXPECT_NE(log.find("Matherr: type=3 typestr=_OVERFLOW fnname=exp arg1=710.000000 arg2=0.000000 retval=1.500000\n"),
               std::string::npos)
         << log;

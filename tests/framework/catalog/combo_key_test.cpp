@@ -9,7 +9,9 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/core/combo_name.h"
-#include "tests/framework/core/engine_fixture.h"
+#include "framework/catalog/fn_registry.h"
+#include "framework/core/sub_obj.h"
+#include "tests/support/catalog_core.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -24,18 +26,27 @@ const char* const kCellParams[] = {
 
 CSubObj* g_cell = nullptr;
 std::string g_keyText;
-int FnKeyText(CAttr*, CSubObj*) {
+int ComboKeyTextFn(CAttr*, CSubObj*) {
     g_keyText = ComboKeyText(g_cell, 1);
     return 1;
 }
+ORVIX_REGISTER_FN(ComboKeyTextFn);
 
-struct ComboKeyFixture : enginetest::EngineFixture {
+std::string CellCatalog() {
+    std::string elements = "<Obj Name=\"CELL\">";
+    for (const char* name : kCellParams) elements += std::string("<Str Name=\"") + name + "\"/>";
+    elements += "<Str Name=\"CELL_KEY_OUT\" Fn=\"FN_KEY_TEXT\"/></Obj>";
+    return elements + "<CalcFns><Fn Name=\"FN_KEY_TEXT\" Code=\"ComboKeyTextFn\"/></CalcFns>";
+}
+
+struct ComboKeyFixture : ::testing::Test {
+    testenv::CatalogCore catalog{CellCatalog()};
     CSubObj* cell = nullptr;
     std::map<std::string, CAttr*> params;
     void SetUp() override {
-        EngineFixture::SetUp();
-        cell = NewObject("CELL");
-        for (const char* name : kCellParams) params[name] = Param(cell, name, "", "");
+        ASSERT_TRUE(catalog.Started());
+        cell = catalog.Obj("CELL");
+        for (const char* name : kCellParams) params[name] = testenv::CatalogCore::Attr(cell, name);
         params["CELL_NAME"]->StoreStr("north \"A\"", 0);
         params["CELL_INITIAL_SOIL_PTR"]->StoreStr("soils\\silt.loam", 0);
         params["CELL_COMBO_LENGTH"]->StoreStr("120", 0);
@@ -58,9 +69,9 @@ TEST_F(ComboKeyFixture, EighteenItemsInKeyOrderWithTheDefaultType) {
 }
 
 TEST_F(ComboKeyFixture, RecordedReadsLeaveTheTypeOut) {
-    Register("FN_KEY_TEXT", FnKeyText);
     g_cell = cell;
-    CAttr* out = Param(cell, "CELL_KEY_OUT", "FN_KEY_TEXT");
+    CAttr* out = testenv::CatalogCore::Attr(cell, "CELL_KEY_OUT");
+    ASSERT_NE(out->GetFn(), nullptr);
     ASSERT_EQ(out->GetFn()->Calc(nullptr, 0), 1);
     EXPECT_EQ(g_keyText, ComboKeyText(cell, 0));
     CFn* fn = out->GetFn();

@@ -5,23 +5,66 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/sub_obj.h"
-#include "tests/support/fake_catalog.h"
+#include <string>
+#include <vector>
+
+#include "framework/catalog/fn_registry.h"
+#include "framework/core/orvix_core.h"
+#include "framework/util/notify.h"
+#include "tests/support/catalog_core.h"
 
 namespace {
 
-using testenv::FakeCatalog;
+using testenv::CatalogCore;
+
+int StrAttrNoScience(CAttr*, CSubObj*) { return 1; }
+ORVIX_REGISTER_FN(StrAttrNoScience);
+
+// CALC, CALC_NOTE and P_CALC are calculated; P_CONCUR by a concurrent function.
+const char kCatalog[] = R"(
+  
+  <Obj Name="SLOPE">
+    <Str Name="DESC"/>
+    <Str Name="S"/>
+    <Str Name="S_PAIR" d0="2"/>
+    <Str Name="CALC" Fn="FN_C"/>
+    <Str Name="PLAIN" d0="2"/>
+    <Str Name="NOTE" Default="none"/>
+    <Str Name="CALC_NOTE" Fn="FN_C" Default="none"/>
+    <ObR Name="SOIL_PTR" Obj="SOIL" d0="3"/>
+    <ObR Name="P" Obj="SOIL"/>
+    <ObR Name="P_CALC" Obj="SOIL" Fn="FN_C"/>
+    <ObR Name="P_CONCUR" Obj="SOIL" Fn="FN_CONCUR"/>
+  </Obj>
+  <Obj Name="GUI_ACCESS"><Sta Name="GUI_UNDO"/></Obj>
+  <CalcFns>
+    <Fn Name="FN_C" Code="StrAttrNoScience"/>
+    <Fn Name="FN_CONCUR" Code="StrAttrNoScience" Flags="FNF_CONCUR"/>
+  </CalcFns>
+)";
+
+std::vector<int> g_notified;
+int RecordNotice(int code, void*) {
+    g_notified.push_back(code);
+    return 0;
+}
 
 struct StrFixture : ::testing::Test {
-    FakeCatalog catalog;
+    CatalogCore catalog{kCatalog};
     CSubObj* file = nullptr;
     void SetUp() override {
-        file = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
-        file->SetFilename("profiles\\a");
+        ASSERT_TRUE(catalog.Started());
+        catalog.core.SetNotifyCallback(RecordNotice);
+        file = catalog.Obj("SLOPE", "profiles\\a");
     }
-    void TearDown() override { delete file; }
     CStrAttr* Make(const char* name, std::initializer_list<const char*> texts) {
-        if (!catalog.listings.count(name)) catalog.Listing(name, "SLOPE");
         auto* attr = static_cast<CStrAttr*>(file->GetAttr(name, GA_CREATE));
+        for (const char* t : texts) attr->Texts().Add(t);
+        return attr;
+    }
+    /// A text attribute of a pointer listing, as a pointer's entries are texts.
+    CStrAttr* MakeText(const char* name, std::initializer_list<const char*> texts) {
+        auto* attr = new CStrAttr(&catalog.core, name, file);
         for (const char* t : texts) attr->Texts().Add(t);
         return attr;
     }
@@ -39,10 +82,10 @@ TEST_F(StrFixture, StoreStrResults) {
         {"grown", 2, 1, "grown"},   // the array grows
     };
     for (const Case& c : cases) {
-        catalog.notified.clear();
+        g_notified.clear();
         EXPECT_EQ(attr->StoreStr(c.text, c.index), c.result) << c.index;
         EXPECT_EQ(attr->GetStr(c.index), c.stored);
-        EXPECT_EQ(!catalog.notified.empty(), c.result == 1);  // only a change is told
+        EXPECT_EQ(!g_notified.empty(), c.result == 1);  // only a change is told
     }
     EXPECT_EQ(attr->GetCount(), 3);
     EXPECT_EQ(attr->GetStr(1), "");
@@ -69,8 +112,6 @@ TEST_F(StrFixture, ReadDataItems) {
 }
 
 TEST_F(StrFixture, ReadIntoBoundAttributeOfOtherSize) {
-    catalog.Listing("CALC", "SLOPE").fn = "FN_C";
-    catalog.Listing("PLAIN", "SLOPE").dim0 = "2";
     CStringArray three;
     for (const char* t : {"x", "y", "z"}) three.Add(t);
     CStrAttr* calc = Make("CALC", {});
@@ -87,10 +128,7 @@ TEST_F(StrFixture, ReadIntoBoundAttributeOfOtherSize) {
 }
 
 TEST_F(StrFixture, GrowingFillsWithTheDefaultOnlyWithoutFunction) {
-    catalog.Listing("NOTE", "SLOPE").defaultText = "none";
-    catalog.Listing("CALC", "SLOPE").defaultText = "none";
-    catalog.listings["CALC"].fn = "FN_C";
-    for (const char* name : {"NOTE", "CALC"}) {
+    for (const char* name : {"NOTE", "CALC_NOTE"}) {
         CStrAttr* attr = Make(name, {"kept"});
         attr->Dims().SetText(0, "3");
         attr->AdjustToSize(true);
@@ -125,9 +163,7 @@ TEST_F(StrFixture, ValueTextIsEncodedBetweenApostrophes) {
 }
 
 TEST_F(StrFixture, RenameReplacesEveryRowNamingTheFile) {
-    catalog.Listing("SOIL_PTR", "SLOPE").pointer = true;
-    catalog.Listing("NOTE", "SLOPE");
-    CStrAttr* soils = Make("SOIL_PTR", {"soils\\old", "soils\\other", "soils\\old"});
+    CStrAttr* soils = MakeText("SOIL_PTR", {"soils\\old", "soils\\other", "soils\\old"});
     CStrAttr* note = Make("NOTE", {"soils\\old"});
     file->SetModified(0);
     CRenamePass::Begin();
@@ -148,8 +184,7 @@ TEST_F(StrFixture, RenameReplacesEveryRowNamingTheFile) {
 }
 
 TEST_F(StrFixture, RenameWithEqualTextsChangesNothing) {
-    catalog.Listing("P", "SLOPE").pointer = true;
-    CStrAttr* attr = Make("P", {"a\\x"});
+    CStrAttr* attr = MakeText("P", {"a\\x"});
     file->SetModified(0);
     CRenamePass::Begin();
     EXPECT_FALSE(file->SetAttrTexts("a\\x", "a\\x", 0));
@@ -158,17 +193,15 @@ TEST_F(StrFixture, RenameWithEqualTextsChangesNothing) {
 }
 
 TEST_F(StrFixture, RenameSkipsValuesOfANonConcurrentFunction) {
-    catalog.Fn("FN_P");
-    catalog.Listing("P", "SLOPE").pointer = true;
-    catalog.listings["P"].fn = "FN_P";
-    CStrAttr* attr = Make("P", {});
-    attr->Bind();
-    attr->Texts().SetAtGrow(0, "a\\x");
-    CRenamePass::Begin();
-    EXPECT_EQ(attr->RenameEntry("a\\x", "a\\y"), 0);
-    EXPECT_EQ(attr->GetStr(0), "a\\x");
-    catalog.fns["FN_P"].flags = FNF_CONCUR;
-    EXPECT_EQ(attr->RenameEntry("a\\x", "a\\y"), 1);
+    for (const char* name : {"P_CALC", "P_CONCUR"}) {
+        CStrAttr* attr = MakeText(name, {});
+        attr->Bind();
+        attr->Texts().SetAtGrow(0, "a\\x");
+        CRenamePass::Begin();
+        const bool concurrent = std::string(name) == "P_CONCUR";
+        EXPECT_EQ(attr->RenameEntry("a\\x", "a\\y"), concurrent ? 1 : 0) << name;
+        EXPECT_EQ(attr->GetStr(0), concurrent ? "a\\y" : "a\\x") << name;
+    }
 }
 
 TEST_F(StrFixture, SetStrAndInterlockMarksTheFile) {
@@ -181,9 +214,8 @@ TEST_F(StrFixture, SetStrAndInterlockMarksTheFile) {
 }
 
 TEST_F(StrFixture, CopyFromTakesTheOtherTexts) {
-    catalog.Listing("S", "SLOPE").dim0 = "2";
-    CStrAttr* source = Make("S", {"a", "b"});
-    CStrAttr copy(nullptr, "S", nullptr);
+    CStrAttr* source = Make("S_PAIR", {"a", "b"});
+    CStrAttr copy(&catalog.core, "S_PAIR", nullptr);
     copy.Texts().Add("old");
     copy.CopyFrom(source, false);
     EXPECT_EQ(copy.GetValuesText(), "\r\n'a' 'b'");
@@ -194,9 +226,7 @@ TEST_F(StrFixture, CopyFromTakesTheOtherTexts) {
 }
 
 TEST_F(StrFixture, StaticAttributeHoldsNothing) {
-    catalog.Listing("GUI_UNDO", "GUI_ACCESS", KIND_STA);
-    CSubObj access(nullptr, "GUI_ACCESS", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
-    CAttr* attr = access.GetAttr("GUI_UNDO", GA_CREATE | GA_BOUND);
+    CAttr* attr = catalog.Obj("GUI_ACCESS")->GetAttr("GUI_UNDO", GA_CREATE | GA_BOUND);
     ASSERT_NE(dynamic_cast<CStaticAttr*>(attr), nullptr);
     EXPECT_EQ(attr->SetStr("x", 0, 0, 70, ""), 0);
     EXPECT_EQ(attr->GetStr(0), "");

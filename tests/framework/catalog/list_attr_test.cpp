@@ -12,34 +12,54 @@
 #include "framework/util/xml_doc.h"
 #include "framework/util/xml_dom.h"
 #include "tests/framework/catalog/data_items.h"
-#include "tests/support/fake_catalog.h"
+#include "framework/catalog/listing.h"
+#include "framework/core/orvix_core.h"
+#include "framework/util/notify.h"
+#include "framework/util/titles.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 
 using testenv::DataItemsElement;
-using testenv::FakeCatalog;
+using testenv::CatalogCore;
 using testenv::MessageCapture;
 
+const char kCatalog[] = R"(<Obj Name="OPERATION">
+    <Lst Name="OP_TILLAGE_TYPE" Default="TILLAGE_TYPE_MIX_INV"/>
+    <Choices Attr="OP_TILLAGE_TYPE">"TILLAGE_TYPE_MIX_INV", "TILLAGE_TYPE_NONE"</Choices>
+    <Lst Name="OP_FREE_KEY"/>
+    <Lst Name="OP_KEYS"/>
+    <Lst Name="OP_KEYS_PAIR" d0="2"/>
+    <Pic Name="SLOPE_LOGO"/>
+  </Obj>)";
+
+std::vector<int> g_notified;
+int RecordNotice(int code, void*) {
+    g_notified.push_back(code);
+    return 0;
+}
+
 struct ListFixture : ::testing::Test {
-    FakeCatalog catalog;
+    CatalogCore catalog{kCatalog};
     CSubObj* file = nullptr;
-    void SetUp() override { file = new CSubObj(nullptr, "OP", nullptr, nullptr, 0, OBJC_TOP_LEVEL); }
-    void TearDown() override { delete file; }
-    CListAttr* Make(const char* name, std::vector<std::string> choices, int count = 1) {
-        testenv::FakeListing& listing = catalog.Listing(name, "OP", KIND_LST);
-        listing.choices = std::move(choices);
-        listing.dim0 = std::to_string(count);
-        if (!listing.choices.empty()) listing.defaultText = listing.choices[0];
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        g_notified.clear();
+        catalog.core.SetNotifyCallback(RecordNotice);
+        file = catalog.Obj("OPERATION");
+    }
+    CListAttr* Make(const char* name) {
         auto* attr = dynamic_cast<CListAttr*>(file->GetAttr(name, GA_CREATE));
-        EXPECT_NE(attr, nullptr) << "the links make lists of Lst listings";
+        EXPECT_NE(attr, nullptr) << "Lst listings make lists";
         if (attr) attr->AdjustToSize(false);
         return attr;
     }
-    int Changes() const { return static_cast<int>(std::count(catalog.notified.begin(), catalog.notified.end(), 4097)); }
+    static int Changes() { return static_cast<int>(std::count(g_notified.begin(), g_notified.end(), NOTIFY_ATTR_CHANGED)); }
 };
 
 TEST_F(ListFixture, KeysMustBeChoicesAndStoresTellChanges) {
-    CListAttr* attr = Make("OP_TILLAGE_TYPE", {"TILLAGE_TYPE_MIX_INV", "TILLAGE_TYPE_NONE"});
+    CListAttr* attr = Make("OP_TILLAGE_TYPE");
     struct Case {
         const char* text;
         int index;
@@ -59,18 +79,19 @@ TEST_F(ListFixture, KeysMustBeChoicesAndStoresTellChanges) {
     EXPECT_EQ(attr->GetStr(3), "TILLAGE_TYPE_MIX_INV");
     EXPECT_EQ(attr->GetStr(1), "");
     EXPECT_EQ(attr->GetStr(9), "");
-    catalog.listings["OP_TILLAGE_TYPE"].flags = ACF_NO_NAN;
+    EXPECT_TRUE(attr->IsValidValue("", 0, 0));
+    attr->GetListing()->SetFlags(ACF_NO_NAN);
     EXPECT_FALSE(attr->IsValidValue("", 0, 0));
 
-    CListAttr* free = Make("OP_FREE_KEY", {});
+    CListAttr* free = Make("OP_FREE_KEY");
     EXPECT_EQ(free->StoreStr("ANY_KEY", 0), 1) << "a listing without choices takes any key";
     EXPECT_EQ(free->StoreStr(std::string(2049, 'K').c_str(), 0), -1);
     EXPECT_EQ(free->StoreStr(nullptr, 0), -1);
 }
 
 TEST_F(ListFixture, TitlesShownAndChosenTitlesBackToKeys) {
-    CListAttr* attr = Make("OP_TILLAGE_TYPE", {"TILLAGE_TYPE_MIX_INV", "TILLAGE_TYPE_NONE"});
-    catalog.titles["TILLAGE_TYPE_MIX_INV"] = "Mixing and inversion";
+    CListAttr* attr = Make("OP_TILLAGE_TYPE");
+    catalog.core.Titles().SetTitle("TILLAGE_TYPE_MIX_INV", "Mixing and inversion", TITLE_SESSION);
     EXPECT_EQ(attr->ValueToText("TILLAGE_TYPE_MIX_INV", 0), "Mixing and inversion");
     EXPECT_EQ(attr->ValueToText("TILLAGE_TYPE_NONE", 0), "TILLAGE_TYPE_NONE");
     EXPECT_EQ(attr->TextToValue("Mixing and inversion"), "TILLAGE_TYPE_MIX_INV");
@@ -83,7 +104,7 @@ TEST_F(ListFixture, TitlesShownAndChosenTitlesBackToKeys) {
 }
 
 TEST_F(ListFixture, StoredItemsLoseTheirQuotes) {
-    CListAttr* attr = Make("OP_KEYS", {});
+    CListAttr* attr = Make("OP_KEYS");
     CXmlDocument doc;
     attr->ReadXmlData(DataItemsElement(doc, "Lst", {"'TILLAGE_TYPE_MIX_INV'", "''''", "'&apos;&apos;'", "NaN", "'",
                                            "'A'B'", "PLAIN", "'KORVEL_X'"}).get());
@@ -106,7 +127,7 @@ TEST_F(ListFixture, FourApostrophesReadAsEmptyThroughTheTokenizer) {
         {"'it's' 'x'", {"it's", "x"}},
     };
     for (const Case& c : cases) {
-        CListAttr* attr = Make("OP_KEYS", {});
+        CListAttr* attr = Make("OP_KEYS");
         std::string text = c.text;
         CXmlDocument doc;
         auto element = doc.CreateElement("Lst");
@@ -123,7 +144,7 @@ TEST_F(ListFixture, FourApostrophesReadAsEmptyThroughTheTokenizer) {
 }
 
 TEST_F(ListFixture, DocumentFormHoldsTheRawKeys) {
-    CListAttr* attr = Make("OP_KEYS", {}, 2);
+    CListAttr* attr = Make("OP_KEYS_PAIR");
     attr->StoreStr("A&B", 0);
     attr->StoreStr("C", 1);
     CXmlDocument doc;
@@ -141,7 +162,7 @@ TEST_F(ListFixture, DocumentFormHoldsTheRawKeys) {
 }
 
 TEST_F(ListFixture, ResizingAndCopies) {
-    CListAttr* attr = Make("OP_KEYS", {}, 2);
+    CListAttr* attr = Make("OP_KEYS_PAIR");
     attr->StoreStr("A", 0);
     attr->StoreStr("B", 1);
     attr->InsertValue(0, 0);
@@ -153,26 +174,25 @@ TEST_F(ListFixture, ResizingAndCopies) {
     attr->Dims().SetText(0, "3");
     attr->AdjustToSize(true);
     EXPECT_EQ(attr->GetStr(2), "B") << "new entries take the last key";
-    CListAttr copy(nullptr, "OP_KEYS", nullptr);
+    CListAttr copy(&catalog.core, "OP_KEYS_PAIR", nullptr);
     copy.CopyFrom(attr, false);
     EXPECT_EQ(copy.GetCount(), 3);
     EXPECT_EQ(copy.GetStr(1), "B");
 }
 
 TEST_F(ListFixture, GetParamStrFallsBackToTheDefaultChoice) {
-    CListAttr* attr = Make("OP_TILLAGE_TYPE", {"TILLAGE_TYPE_MIX_INV", "TILLAGE_TYPE_NONE"});
+    CListAttr* attr = Make("OP_TILLAGE_TYPE");
     attr->StoreStr("TILLAGE_TYPE_NONE", 0);
     attr->SetCurrent(1);
     EXPECT_EQ(GetParamStr("OP_TILLAGE_TYPE", file, 0), "TILLAGE_TYPE_NONE");
-    catalog.listings["OP_TILLAGE_TYPE"].choices = {"TILLAGE_TYPE_MIX_INV"};
+    attr->GetListing()->SetChoiceCount(1);
     EXPECT_EQ(GetParamStr("OP_TILLAGE_TYPE", file, 0), "TILLAGE_TYPE_MIX_INV") << "no longer a choice";
 }
 
 struct PictFixture : ListFixture {
     CPictAttr* Make(const char* name) {
-        catalog.Listing(name, "OP", KIND_PIC);
         auto* attr = dynamic_cast<CPictAttr*>(file->GetAttr(name, GA_CREATE));
-        EXPECT_NE(attr, nullptr) << "the links make pictures of Pic listings";
+        EXPECT_NE(attr, nullptr) << "Pic listings make pictures";
         return attr;
     }
 };
@@ -201,7 +221,7 @@ TEST_F(PictFixture, IdentifierStoresAndTexts) {
     logo->ReadXmlData(DataItemsElement(doc, "Pic", {"139"}).get());
     EXPECT_EQ(logo->GetId(), 139);
     EXPECT_EQ(logo->GetState(), 1);
-    CPictAttr copy(nullptr, "SLOPE_LOGO", nullptr);
+    CPictAttr copy(&catalog.core, "SLOPE_LOGO", nullptr);
     copy.CopyFrom(logo, false);
     EXPECT_EQ(copy.GetId(), 139);
 }

@@ -4,13 +4,23 @@
 // (":INTERNAL" pointers included).
 #include "framework/catalog/param_access.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "framework/api/orvix.h"
+#include "framework/catalog/fn.h"
+#include "framework/catalog/str_attr.h"
+#include "framework/core/engine.h"
+#include "framework/core/sub_obj.h"
 #include "tests/framework/catalog/catalog_fixture.h"
-#include "tests/framework/core/engine_fixture.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 
-using enginetest::EngineFixture;
+using testenv::CatalogCore;
 
 // A text attribute whose entries point at fixed objects, as a pointer parameter does.
 struct PointerStub : CStrAttr {
@@ -132,7 +142,7 @@ TEST_F(HasListingTest, StripsTheRemotePrefixAndAsksTheType) {
 }
 
 // Science functions of the recording tests.
-int FnReadsBoth(CAttr*, CSubObj* object) {
+int ParamReadsBoth(CAttr*, CSubObj* object) {
     CAttr* out = GetOutputParam("OUT");
     if (!out) return -1;
     std::string a = GetParam("IN", object)->GetStr(0);
@@ -142,7 +152,7 @@ int FnReadsBoth(CAttr*, CSubObj* object) {
 }
 
 // Reads from the segment: the parent's calculated and user-entered parameters.
-int FnReadsParent(CAttr*, CSubObj* object) {
+int ParamReadsParent(CAttr*, CSubObj* object) {
     GetParam("PARENT_CALC", object);
     GetParam("PARENT_USER", object);
     GetParam("SEG_IN", object);
@@ -151,57 +161,97 @@ int FnReadsParent(CAttr*, CSubObj* object) {
 
 CAttr* g_outputSeen = nullptr;
 CAttr* g_missingSeen = nullptr;
-int FnAsksOutputs(CAttr*, CSubObj*) {
+int ParamAsksOutputs(CAttr*, CSubObj*) {
     g_outputSeen = GetOutputParam("OUT");
     g_missingSeen = GetOutputParam("NOT_LISTED");
     return 1;
 }
+ORVIX_REGISTER_FN(ParamReadsBoth);
+ORVIX_REGISTER_FN(ParamReadsParent);
+ORVIX_REGISTER_FN(ParamAsksOutputs);
 
-struct ParamFixture : EngineFixture {
+/// A catalog of the slope's parameters, the segment's and the soil's, with every function of
+/// the tests.
+std::string ParamCatalog(const std::string& slopeParams, const std::string& segParams) {
+    return R"(<Objects><Sub Name="SEG" Flags="OBJT_NONE"/></Objects>
+      <Obj Name="SLOPE">)" + slopeParams + R"(
+        <Sub Name="SEG">)" + segParams + R"(
+          <Str Name="SEG_IN"/>
+          <Str Name="SEG_OUT" Fn="FN_READS_PARENT"/>
+          <Str Name="SEG_OUT_BREAK" Fn="FN_READS_PARENT_BREAK"/>
+        </Sub>
+      </Obj>
+      <Obj Name="SOIL"><Str Name="SOIL_CLAY"/></Obj>
+      <CalcFns>
+        <Fn Name="FN_READS_BOTH" Code="ParamReadsBoth"/>
+        <Fn Name="FN_READS_PARENT" Code="ParamReadsParent"/>
+        <Fn Name="FN_READS_PARENT_BREAK" Code="ParamReadsParent" Flags="FNF_BREAK_TERM_LOOP"/>
+        <Fn Name="FN_OUTPUTS" Code="ParamAsksOutputs"/>
+        <Fn Name="FN_PARENT_CALC" Code="ParamAsksOutputs"/>
+      </CalcFns>)";
+}
+
+struct ParamFixture : ::testing::Test {
+    std::unique_ptr<CatalogCore> catalog;
     CSubObj* slope = nullptr;
-    void SetUp() override {
-        EngineFixture::SetUp();
-        slope = NewObject("SLOPE");
+    /// Starts the core on the slope's parameters and makes a slope.
+    void Start(const std::string& slopeParams, const std::string& segParams = "") {
+        catalog = std::make_unique<CatalogCore>(ParamCatalog(slopeParams, segParams));
+        ASSERT_TRUE(catalog->Started());
+        slope = catalog->Obj("SLOPE");
+    }
+    CEngine& Engine() { return catalog->Engine(); }
+    /// The object's parameter, holding the value when one is given, current.
+    static CAttr* Param(CSubObj* object, const char* name, const char* value = nullptr) {
+        CAttr* attr = CatalogCore::Attr(object, name);
+        if (attr && value) attr->StoreStr(value, 0);
+        if (attr) attr->SetCurrent(1);
+        return attr;
+    }
+    /// A user edit of a value: store, then queue what depends on it.
+    static void Edit(CAttr* attr, const char* value) {
+        attr->StoreStr(value, 0);
+        attr->AddParamsDepFnsToList(0, 0);
     }
 };
 
 TEST_F(ParamFixture, GetParamRecordsAnInputAndGetParamExDoesNot) {
-    Register("FN_READS_BOTH", FnReadsBoth);
-    CAttr* in = Param(slope, "IN", "", "a");
-    CAttr* inEx = Param(slope, "IN_EX", "", "b");
-    CAttr* out = Param(slope, "OUT", "FN_READS_BOTH");
+    Start(R"(<Str Name="IN"/><Str Name="IN_EX"/><Str Name="OUT" Fn="FN_READS_BOTH"/>)");
+    CAttr* in = Param(slope, "IN", "a");
+    CAttr* inEx = Param(slope, "IN_EX", "b");
+    CAttr* out = Param(slope, "OUT");
     CFn* fn = out->GetFn();
     ASSERT_EQ(fn->Calc(nullptr, 0), 1);
     EXPECT_EQ(out->GetStr(0), "ab");
     EXPECT_TRUE(fn->Inputs().Has(in));
     EXPECT_FALSE(fn->Inputs().Has(inEx));
     EXPECT_FALSE(fn->Inputs().Has(out)) << "outputs are never inputs";
+    OrvixEngineRun(&Engine());  // the run queued when OUT was made
+    EXPECT_EQ(out->GetStr(0), "ab");
 
     Edit(inEx, "c");
-    EXPECT_EQ(engine.Tasks().GetSize(), 0) << "an unrecorded read queues nothing";
+    EXPECT_EQ(catalog->QueuedFns(), std::vector<std::string>{}) << "an unrecorded read queues nothing";
     Edit(in, "d");
-    ASSERT_EQ(engine.Tasks().GetSize(), 1);
-    engine.Run();
+    ASSERT_EQ(catalog->QueuedFns(), std::vector<std::string>{"FN_READS_BOTH"});
+    OrvixEngineRun(&Engine());
     EXPECT_EQ(out->GetStr(0), "dc");
-    EXPECT_EQ(links.locks, 0);
+    EXPECT_FALSE(Engine().IsLocked());
 }
 
 TEST_F(ParamFixture, BreakTermLoopSkipsOnlyCalculatedParametersOfTheParent) {
-    Register("FN_PARENT_CALC", FnAsksOutputs);
-    Register("FN_READS_PARENT", FnReadsParent);
-    Register("FN_READS_PARENT_BREAK", FnReadsParent, FNF_BREAK_TERM_LOOP);
-    CAttr* parentCalc = Param(slope, "PARENT_CALC", "FN_PARENT_CALC", "1");
-    CAttr* parentUser = Param(slope, "PARENT_USER", "", "2");
-    links.Listing("PARENT_CALC", "SLOPE").types.push_back("SEG");
-    links.Listing("PARENT_USER", "SLOPE").types.push_back("SEG");
-    for (const char* fnName : {"FN_READS_PARENT", "FN_READS_PARENT_BREAK"}) {
-        SCOPED_TRACE(fnName);
-        CSubObj* seg = NewObject("SEG", slope);
-        CAttr* segIn = Param(seg, "SEG_IN", "", "3");
-        CAttr* segOut = Param(seg, "SEG_OUT", fnName);
+    Start(R"(<Str Name="PARENT_CALC" Fn="FN_PARENT_CALC"/><Str Name="PARENT_USER"/>)",
+          R"(<AllowAttr Attr="PARENT_CALC"/><AllowAttr Attr="PARENT_USER"/>)");
+    CAttr* parentCalc = Param(slope, "PARENT_CALC", "1");
+    CAttr* parentUser = Param(slope, "PARENT_USER", "2");
+    for (const char* outName : {"SEG_OUT", "SEG_OUT_BREAK"}) {
+        SCOPED_TRACE(outName);
+        auto seg = std::make_unique<CSubObj>(&catalog->core, "SEG", slope, nullptr, 0, OBJC_NO_START_FN);
+        CAttr* segIn = Param(seg.get(), "SEG_IN", "3");
+        CAttr* segOut = Param(seg.get(), outName);
         CFn* fn = segOut->GetFn();
+        ASSERT_NE(fn, nullptr);
         ASSERT_EQ(fn->Calc(nullptr, 0), 1);
-        bool breaks = std::string(fnName) == "FN_READS_PARENT_BREAK";
+        bool breaks = std::string(outName) == "SEG_OUT_BREAK";
         EXPECT_EQ(fn->Inputs().Has(parentCalc) != 0, !breaks);
         EXPECT_TRUE(fn->Inputs().Has(parentUser));
         EXPECT_TRUE(fn->Inputs().Has(segIn)) << "the rule is about the parent only";
@@ -209,10 +259,10 @@ TEST_F(ParamFixture, BreakTermLoopSkipsOnlyCalculatedParametersOfTheParent) {
 }
 
 TEST_F(ParamFixture, OutputsComeFromTheRunningFunctionOnly) {
+    Start(R"(<Str Name="OUT" Fn="FN_OUTPUTS"/>)");
     testenv::MessageCapture capture;
     EXPECT_EQ(GetOutputParam("OUT"), nullptr) << "no function runs";
-    Register("FN_OUTPUTS", FnAsksOutputs);
-    CAttr* out = Param(slope, "OUT", "FN_OUTPUTS");
+    CAttr* out = Param(slope, "OUT");
     g_outputSeen = g_missingSeen = out;
     ASSERT_EQ(out->GetFn()->Calc(nullptr, 0), 1);
     EXPECT_EQ(g_outputSeen, out);
@@ -223,14 +273,14 @@ TEST_F(ParamFixture, OutputsComeFromTheRunningFunctionOnly) {
 }
 
 TEST_F(ParamFixture, NotFoundMessagesAndValues) {
+    Start(R"(<Str Name="IN"/><Str Name="EMPTY_PTR"/>)");
     testenv::MessageCapture capture;
     EXPECT_EQ(GetParam("NOT_LISTED", slope), nullptr);
     EXPECT_EQ(GetParamEx("NOT_LISTED", slope, GA_QUIET), nullptr);
     EXPECT_EQ(GetParam(nullptr, slope), nullptr);
     EXPECT_EQ(GetParam("", slope), nullptr);
     EXPECT_EQ(GetParam("IN", nullptr), nullptr);
-    links.Listing("EMPTY_PTR", "SLOPE");
-    new PointerStub(&core, "EMPTY_PTR", slope, {});
+    new PointerStub(&catalog->core, "EMPTY_PTR", slope, {});
     EXPECT_EQ(GetParam("#RD:EMPTY_PTR:X", slope), nullptr) << "an empty pointer fails silently";
     auto count = [](const char* key) {
         auto keys = testenv::MessageCapture::Keys();
@@ -249,8 +299,8 @@ TEST_F(ParamFixture, NotFoundMessagesAndValues) {
 }
 
 TEST_F(ParamFixture, GetParamSizesTheValuesToTheDimensions) {
-    links.Listing("ROWS", "SLOPE");
-    CAttr* rows = new CStrAttr(&core, "ROWS", slope, "3", "1");
+    Start(R"(<Str Name="ROWS" d0="3"/>)");
+    CAttr* rows = new CStrAttr(&catalog->core, "ROWS", slope, "3", "1");
     rows->SetCurrent(1);
     EXPECT_EQ(rows->GetCount(), 0);
     EXPECT_EQ(GetParam("ROWS", slope), rows);
@@ -260,14 +310,13 @@ TEST_F(ParamFixture, GetParamSizesTheValuesToTheDimensions) {
 }
 
 TEST_F(ParamFixture, RemoteNamesReachThroughInternalAndIndexedPointers) {
-    CSubObj* soil = NewObject("SOIL");
-    CSubObj* other = NewObject("SOIL");
-    links.Listing("SOIL_PTR:INTERNAL", "SLOPE");
-    links.Listing("SOIL_PTRS", "SLOPE");
-    new PointerStub(&core, "SOIL_PTR:INTERNAL", slope, {soil});
-    new PointerStub(&core, "SOIL_PTRS", slope, {soil, other});
-    CAttr* ownClay = Param(soil, "SOIL_CLAY", "", "12");
-    CAttr* otherClay = Param(other, "SOIL_CLAY", "", "30");
+    Start(R"(<ObR Name="SOIL_PTR" Obj="SOIL"/><Flags>ACF_ALLOW_INTERNAL</Flags><Str Name="SOIL_PTRS" d0="2"/>)");
+    CSubObj* soil = catalog->Obj("SOIL");
+    CSubObj* other = catalog->Obj("SOIL");
+    new PointerStub(&catalog->core, "SOIL_PTR:INTERNAL", slope, {soil});
+    new PointerStub(&catalog->core, "SOIL_PTRS", slope, {soil, other});
+    CAttr* ownClay = Param(soil, "SOIL_CLAY", "12");
+    CAttr* otherClay = Param(other, "SOIL_CLAY", "30");
     EXPECT_EQ(GetParam("#RD:SOIL_PTR:INTERNAL:SOIL_CLAY", slope), ownClay);
     EXPECT_EQ(GetParam("#RD:SOIL_PTRS[1]:SOIL_CLAY", slope), otherClay);
     EXPECT_EQ(GetParamStr("#RD:SOIL_PTRS[1]:SOIL_CLAY", slope, 0), "30");

@@ -13,11 +13,12 @@
 #include "framework/util/mem_file.h"
 #include "framework/util/text_helpers.h"
 #include "tests/framework/catalog/ptr_fixture.h"
+#include "tests/support/message_capture.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-using testenv::PtrCatalog;
+using testenv::PtrCore;
 
 const char* const kStorm = "managements\\continuous fallow storm sequence";
 
@@ -30,40 +31,43 @@ const char kPythonEntries[] =
     "        subs = [s.findtext('Str/Data') for s in e.findall('Sub')]\n"
     "        print(e.tag, e.findtext('Name'), '|'.join(items), e.findtext('Type'), '|'.join(map(str, subs)))\n";
 
+const char kCatalog[] = R"(
+  <Objects>
+    <Sub Name="SEG_A" Flags="OBJT_NONE"/>
+    <Sub Name="SEG_B" Flags="OBJT_NONE"/>
+  </Objects>
+  <Obj Name="SLOPE">
+    <ObR Name="MAN_PTR" Obj="MANAGEMENT" d0="2"/>
+    <Flags>ACF_ALLOW_NONE</Flags>
+    <SbR Name="LAYERS" Default="SEG_A" d0="2"/>
+    <Choices Attr="LAYERS">"SEG_A", "SEG_B"</Choices>
+    <Rmt Name="SLOPE_MAN_NAME" RemAttr="MAN_NAME" PtrAttr="MAN_PTR" d0="MAN_PTR"/>
+    <Sub Name="SEG_A"><Str Name="SEG_DEPTH"/></Sub>
+    <Sub Name="SEG_B"><AllowAttr Attr="SEG_DEPTH"/></Sub>
+  </Obj>
+  <Obj Name="MANAGEMENT"><Str Name="MAN_NAME"/></Obj>
+)";
+
 struct PtrXmlFixture : ::testing::Test {
-    COrvixCore core;  // the loading stack of the readers
-    PtrCatalog catalog;
+    PtrCore catalog{kCatalog};
     testenv::MessageCapture messages;
     CSubObj* slope = nullptr;
     CSubObj* storm = nullptr;
 
     void SetUp() override {
-        catalog.Type("SLOPE", "profiles");
-        catalog.Type("MANAGEMENT", "managements");
-        catalog.Type("SEG_A", "", 0);
-        catalog.Type("SEG_B", "", 0);
-        slope = catalog.File("SLOPE", "profiles\\a");
-        storm = catalog.File("MANAGEMENT", kStorm);
-        catalog.Listing("MAN_NAME", "MANAGEMENT");
-        catalog.Pointer("MAN_PTR", "SLOPE", "MANAGEMENT", ACF_ALLOW_NONE).dim0 = "2";
-        testenv::FakeListing& layers = catalog.Listing("LAYERS", "SLOPE", KIND_SBR);
-        layers.pointer = true;
-        layers.dim0 = "2";
-        layers.defaultText = "SEG_A";
-        layers.choices = {"SEG_A", "SEG_B"};
-        catalog.Listing("SEG_DEPTH", "SEG_A").types.push_back("SEG_B");
-        testenv::FakeListing& remote = catalog.Listing("SLOPE_MAN_NAME", "SLOPE", KIND_RMT);
-        remote.remote = true;
-        remote.target = "MAN_NAME";
-        remote.dim0 = "MAN_PTR";
-        catalog.remotes["SLOPE_MAN_NAME"] = {"MAN_NAME", "MAN_PTR", 0, ""};
+        ASSERT_TRUE(catalog.Started());
+        slope = catalog.File("profiles\\a");
+        storm = catalog.File(kStorm);
+        ASSERT_TRUE(slope && storm);
     }
     template <class T>
     T* Attr(CSubObj* object, const char* name) {
         return dynamic_cast<T*>(object->GetAttr(name, GA_CREATE | GA_BOUND));
     }
     static void SetDepth(CSubObj* segment, const char* depth) {
+        ASSERT_NE(segment, nullptr);
         CAttr* attr = segment->GetAttr("SEG_DEPTH", GA_CREATE);
+        ASSERT_NE(attr, nullptr) << segment->GetName();
         ASSERT_EQ(attr->SetStr(depth, 0, 0, 70, ""), 1);
         attr->SetCustom(true);
     }
@@ -100,7 +104,7 @@ TEST_F(PtrXmlFixture, ObjectWithPointersReadsBackAsItWasWritten) {
     EXPECT_EQ(testenv::CountOf(written, "<Sub>"), 2u);
     EXPECT_EQ(written.find("<Rmt>"), std::string::npos) << "a remote parameter holds nothing of its own";
 
-    CSubObj* copy = catalog.File("SLOPE", "profiles\\copy");
+    CSubObj* copy = catalog.File("profiles\\copy");
     ASSERT_TRUE(copy->LoadXML(written, 0x8)) << testenv::MessageCapture::Keys().size();
     auto* man = Attr<CPtrAttr>(copy, "MAN_PTR");
     ASSERT_EQ(man->GetCount(), 2);

@@ -6,45 +6,75 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "framework/api/orvix.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/listing.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/engine.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/preferences.h"
 #include "framework/util/notify.h"
+#include "framework/util/titles.h"
 #include "tests/framework/catalog/ptr_fixture.h"
 
 namespace {
 
-using testenv::PtrCatalog;
+using testenv::PtrCore;
+
+std::vector<std::string> g_interlocks;
+void RemoteClimateInterlock(CAttr* attr, CSubObj*) { g_interlocks.push_back("IL_CLIMATE:" + attr->GetName()); }
+int RemoteReadsClimate(CAttr*, CSubObj* object) {
+    GetParam("CLIMATE_PTR", object);
+    return 1;
+}
+ORVIX_REGISTER_FN(RemoteClimateInterlock);
+ORVIX_REGISTER_FN(RemoteReadsClimate);
+
+// A worksheet points at two slopes; each remote shows a slope parameter through that
+// pointer. WORK_SEG_AT has an index listing, WORK_SEG_LEN none.
+const char kCatalog[] = R"(
+  <Objects><Obj Name="WORKSHEET" Table="worksheets"/></Objects>
+  <Obj Name="CLIMATE"><Str Name="CLIMATE_NAME"/></Obj>
+  <Obj Name="SLOPE">
+    <ObR Name="CLIMATE_PTR" Obj="CLIMATE"/>
+    <InterlockFn Attr="CLIMATE_PTR" Name="IL_CLIMATE" Code="RemoteClimateInterlock"/>
+    <Str Name="SLOPE_CLIMATE_READER" Fn="FN_READS_CLIMATE"/>
+    <Flt Name="SEG_LEN" Unit="U_NONE" d0="3"/>
+    <Bol Name="SLOPE_ON"/>
+    <Flt Name="SLOPE_LEN" Unit="U_METER"/>
+  </Obj>
+  <Obj Name="WORKSHEET">
+    <ObR Name="WORK_COMP_SLOPE_PTR" Obj="SLOPE" d0="2"/>
+    <Flags>ACF_ALLOW_NONE</Flags>
+    <Rmt Name="WORK_COMP_CLIMATE_PTR" RemAttr="CLIMATE_PTR" PtrAttr="WORK_COMP_SLOPE_PTR" d0="WORK_COMP_SLOPE_PTR"/>
+    <RmtUp Name="UP_NAME" RemAttr="CLIMATE_NAME"/>
+    <Rmt Name="WORK_SEG_LEN" RemAttr="SEG_LEN" PtrAttr="WORK_COMP_SLOPE_PTR" d0="WORK_COMP_SLOPE_PTR"/>
+    <Rmt Name="WORK_SEG_AT" RemAttr="SEG_LEN" PtrAttr="WORK_COMP_SLOPE_PTR" d0="WORK_COMP_SLOPE_PTR"/>
+    <Flt Name="WORK_SEG_AT:IDX" Unit="U_NONE" d0="WORK_COMP_SLOPE_PTR"/>
+    <Rmt Name="WORK_ON" RemAttr="SLOPE_ON" PtrAttr="WORK_COMP_SLOPE_PTR" d0="WORK_COMP_SLOPE_PTR"/>
+    <Rmt Name="WORK_LEN" RemAttr="SLOPE_LEN" PtrAttr="WORK_COMP_SLOPE_PTR" d0="WORK_COMP_SLOPE_PTR"/>
+  </Obj>
+  <CalcFns><Fn Name="FN_READS_CLIMATE" Code="RemoteReadsClimate"/></CalcFns>
+)";
 
 struct RemoteFixture : ::testing::Test {
-    PtrCatalog catalog;
+    PtrCore catalog{kCatalog};
     CSubObj* worksheet = nullptr;
     CSubObj* slope = nullptr;
     CSubObj* dry = nullptr;
     CSubObj* wet = nullptr;
 
     void SetUp() override {
-        catalog.Type("WORKSHEET", "worksheets");
-        catalog.Type("SLOPE", "profiles");
-        catalog.Type("CLIMATE", "climates");
-        worksheet = catalog.File("WORKSHEET", "worksheets\\w");
-        slope = catalog.File("SLOPE", "profiles\\a");
-        dry = catalog.File("CLIMATE", "climates\\dry");
-        wet = catalog.File("CLIMATE", "climates\\wet");
-        catalog.Pointer("WORK_COMP_SLOPE_PTR", "WORKSHEET", "SLOPE", ACF_ALLOW_NONE).dim0 = "2";
-        testenv::FakeListing& climate = catalog.Pointer("CLIMATE_PTR", "SLOPE", "CLIMATE");
-        climate.interlock = true;
-        climate.interlockFn = "IL_CLIMATE";
-        Remote("WORK_COMP_CLIMATE_PTR", "CLIMATE_PTR", REMOTE_THROUGH_POINTER);
-        catalog.Listing("CLIMATE_NAME", "CLIMATE");
-    }
-    testenv::FakeListing& Remote(const std::string& name, const std::string& target, int relation,
-                                 const std::string& indexName = "") {
-        testenv::FakeListing& listing = catalog.Listing(name, "WORKSHEET", KIND_RMT);
-        listing.remote = true;
-        listing.target = target;
-        listing.dim0 = "WORK_COMP_SLOPE_PTR";
-        catalog.remotes[name] = {target, "WORK_COMP_SLOPE_PTR", relation, indexName};
-        return listing;
+        ASSERT_TRUE(catalog.Started());
+        g_interlocks.clear();
+        worksheet = catalog.File("worksheets\\w");
+        slope = catalog.File("profiles\\a");
+        dry = catalog.File("climates\\dry");
+        wet = catalog.File("climates\\wet");
+        ASSERT_TRUE(worksheet && slope && dry && wet);
     }
     CRemoteAttr* RemoteAttr(const char* name) {
         return dynamic_cast<CRemoteAttr*>(worksheet->GetAttr(name, GA_CREATE | GA_BOUND));
@@ -60,9 +90,11 @@ TEST_F(RemoteFixture, RemoteShowsAndSetsTheTargetThroughThePointer) {
     WorksheetPointer();
     auto* climate = dynamic_cast<CPtrAttr*>(slope->GetAttr("CLIMATE_PTR", GA_CREATE | GA_BOUND));
     ASSERT_EQ(climate->SetStr("climates\\dry", 0, 0, 70, ""), 1);
-    catalog.Fn("FN_READS_CLIMATE");
-    CFn* reader = catalog.FindOrCreateFnInstance(slope, "FN_READS_CLIMATE");
-    climate->Dependents().Add(reader);
+    CAttr* reader = slope->GetAttr("SLOPE_CLIMATE_READER", GA_CREATE | GA_BOUND);
+    ASSERT_NE(reader, nullptr);
+    OrvixEngineRun(&catalog.Engine());
+    ASSERT_TRUE(catalog.QueuedFns().empty());
+    ASSERT_TRUE(climate->Dependents().Has(reader->GetFn()));
 
     CRemoteAttr* remote = RemoteAttr("WORK_COMP_CLIMATE_PTR");
     ASSERT_NE(remote, nullptr);
@@ -75,19 +107,20 @@ TEST_F(RemoteFixture, RemoteShowsAndSetsTheTargetThroughThePointer) {
     EXPECT_EQ(remote->Targets().Count(climate), 1u);
     EXPECT_EQ(remote->GetObj(0), dry);
 
-    catalog.told.clear();
+    PtrCore::told().clear();
+    g_interlocks.clear();
     EXPECT_EQ(remote->SetStr("climates\\wet", 0, 0, 70, ""), 1);
     EXPECT_EQ(climate->GetStr(0), "climates\\wet");
     EXPECT_EQ(climate->GetObj(0), wet);
-    EXPECT_EQ(catalog.interlocks, std::vector<std::string>{"IL_CLIMATE:CLIMATE_PTR"});
-    EXPECT_EQ(catalog.TaskNames(), std::vector<std::string>{"FN_READS_CLIMATE"});
-    EXPECT_TRUE(catalog.WasTold(NOTIFY_ATTR_CHANGED, remote));  // the remote's views refresh
+    EXPECT_EQ(g_interlocks, std::vector<std::string>{"IL_CLIMATE:CLIMATE_PTR"});
+    EXPECT_EQ(catalog.QueuedFns(), std::vector<std::string>{"FN_READS_CLIMATE"});
+    EXPECT_TRUE(PtrCore::WasTold(NOTIFY_ATTR_CHANGED, remote));  // the remote's views refresh
     EXPECT_EQ(remote->SetStr("climates\\wet", 0, 0, 70, ""), 0);
-    EXPECT_EQ(catalog.interlocks.size(), 1u);  // no change, no interlock
+    EXPECT_EQ(g_interlocks.size(), 1u);  // no change, no interlock
 
-    catalog.told.clear();
+    PtrCore::told().clear();
     climate->Changed(0);  // a change of the target reaches the remote
-    EXPECT_TRUE(catalog.WasTold(NOTIFY_ATTR_CHANGED, remote));
+    EXPECT_TRUE(PtrCore::WasTold(NOTIFY_ATTR_CHANGED, remote));
 }
 
 TEST_F(RemoteFixture, PointerEntryWithoutObjectGivesNoTarget) {
@@ -101,27 +134,23 @@ TEST_F(RemoteFixture, PointerEntryWithoutObjectGivesNoTarget) {
     EXPECT_EQ(remote->SetStr("#ENTRY_MIXED", 0, 0, 70, ""), -1);
     EXPECT_EQ(remote->GetStr(5), "");  // outside the count
 
-    Remote("UP_NAME", "CLIMATE_NAME", REMOTE_PARENT);
     EXPECT_EQ(RemoteAttr("UP_NAME")->ResolveAttr(0, 3), nullptr);  // a file has no owner
 }
 
 TEST_F(RemoteFixture, TargetOfSeveralValuesIsMixedUnlessAnIndexListingExists) {
     WorksheetPointer();
-    catalog.Listing("SEG_LEN", "SLOPE", KIND_FLT).dim0 = "3";
     CAttr* lengths = slope->GetAttr("SEG_LEN", GA_CREATE | GA_BOUND);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(lengths->SetFloat(10.0 * (i + 1), i, 0, 70, ""), 1);
 
-    Remote("WORK_SEG_LEN", "SEG_LEN", REMOTE_THROUGH_POINTER);
-    catalog.titles["SEG_LEN:#ENTRY_MIXED"] = "(several)";
+    catalog.core.Titles().SetTitle("SEG_LEN:#ENTRY_MIXED", "(several)", TITLE_SESSION);
     CRemoteAttr* remote = RemoteAttr("WORK_SEG_LEN");
     EXPECT_EQ(remote->GetStr(0), "#ENTRY_MIXED");
     EXPECT_EQ(remote->ValueToText("#ENTRY_MIXED", 0), "(several)");
     EXPECT_EQ(remote->TextToValue("(SEVERAL)"), "#ENTRY_MIXED");
     EXPECT_DOUBLE_EQ(remote->GetFloat(0, 2, 70, ""), 30.0);  // the row picks the target's index
 
-    catalog.Listing("WORK_SEG_LEN:IDX", "WORKSHEET", KIND_FLT).dim0 = "WORK_COMP_SLOPE_PTR";
-    Remote("WORK_SEG_AT", "SEG_LEN", REMOTE_THROUGH_POINTER, "WORK_SEG_LEN:IDX");
-    CAttr* at = worksheet->GetAttr("WORK_SEG_LEN:IDX", GA_CREATE | GA_BOUND);
+    CAttr* at = worksheet->GetAttr("WORK_SEG_AT:IDX", GA_CREATE | GA_BOUND);
+    ASSERT_NE(at, nullptr);
     ASSERT_EQ(at->SetFloat(2, 0, 0, 70, ""), 1);
     CRemoteAttr* indexed = RemoteAttr("WORK_SEG_AT");
     EXPECT_EQ(indexed->ResolveIndex(0), 2);
@@ -132,12 +161,10 @@ TEST_F(RemoteFixture, TargetOfSeveralValuesIsMixedUnlessAnIndexListingExists) {
 
 TEST_F(RemoteFixture, AnIndexOutsideTheTargetReadsAsNoValueAndTakesNoWrite) {
     WorksheetPointer();
-    catalog.Listing("SEG_LEN", "SLOPE", KIND_FLT).dim0 = "3";
     CAttr* lengths = slope->GetAttr("SEG_LEN", GA_CREATE | GA_BOUND);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(lengths->SetFloat(10.0 * (i + 1), i, 0, 70, ""), 1);
-    catalog.Listing("WORK_SEG_LEN:IDX", "WORKSHEET", KIND_FLT).dim0 = "WORK_COMP_SLOPE_PTR";
-    Remote("WORK_SEG_AT", "SEG_LEN", REMOTE_THROUGH_POINTER, "WORK_SEG_LEN:IDX");
-    CAttr* at = worksheet->GetAttr("WORK_SEG_LEN:IDX", GA_CREATE | GA_BOUND);
+    CAttr* at = worksheet->GetAttr("WORK_SEG_AT:IDX", GA_CREATE | GA_BOUND);
+    ASSERT_NE(at, nullptr);
     CRemoteAttr* indexed = RemoteAttr("WORK_SEG_AT");
     for (double outside : {-1.0e8, 7.0, 3.0, -1.0, 1.0e12}) {
         ASSERT_GE(at->SetFloat(outside, 0, 0, 70, ""), 0) << outside;
@@ -155,27 +182,24 @@ TEST_F(RemoteFixture, AnIndexOutsideTheTargetReadsAsNoValueAndTakesNoWrite) {
 
 TEST_F(RemoteFixture, ClicksMenusUnitsAndVariantsReachTheTarget) {
     WorksheetPointer();
-    catalog.Listing("SLOPE_ON", "SLOPE", KIND_BOL);
     CAttr* on = slope->GetAttr("SLOPE_ON", GA_CREATE | GA_BOUND);
     ASSERT_GE(on->SetStr("No", 0, 0, 70, ""), 0);
     ASSERT_EQ(on->GetStr(0), "No");
-    Remote("WORK_ON", "SLOPE_ON", REMOTE_THROUGH_POINTER);
     CRemoteAttr* remote = RemoteAttr("WORK_ON");
     EXPECT_EQ(remote->OnClick(1, 0), 1);
     EXPECT_EQ(on->GetStr(0), "Yes") << "a boolean shown through a remote toggles";
     EXPECT_EQ(remote->OnClick(1, 1), 0) << "no object at the second entry";
 
-    catalog.Listing("SLOPE_LEN", "SLOPE", KIND_FLT).unit = "U_METER";
-    Remote("WORK_LEN", "SLOPE_LEN", REMOTE_THROUGH_POINTER);
     CRemoteAttr* length = RemoteAttr("WORK_LEN");
-    catalog.hasTemplate = true;
+    CPreferences* preferences = catalog.core.CurrentTemplate();
+    ASSERT_NE(preferences, nullptr);
     length->SetTemplateUnit("U_FOOT");
     length->SetVariant(kVariantCumulative);
     for (const char* name : {"WORK_LEN", "SLOPE_LEN"}) {
-        ParamPref pref;
-        ASSERT_TRUE(catalog.GetParamPref(name, pref, false)) << name;
-        EXPECT_EQ(pref.unit, "U_FOOT") << name;
-        EXPECT_EQ(pref.variant, kVariantCumulative) << name;
+        const CParamPref* pref = preferences->FindParamPref(name);
+        ASSERT_NE(pref, nullptr) << name;
+        EXPECT_EQ(pref->unit, "U_FOOT") << name;
+        EXPECT_EQ(pref->variant, kVariantCumulative) << name;
     }
 }
 

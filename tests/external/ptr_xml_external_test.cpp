@@ -12,7 +12,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/mem_file.h"
 #include "framework/util/text_helpers.h"
-#include "tests/framework/catalog/ptr_fixture.h"
+#include "tests/framework/catalog/ptr_core.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/test_env.h"
 

@@ -12,10 +12,11 @@
 #include "framework/catalog/listing.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
+#include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/notify.h"
 #include "framework/util/titles.h"
-#include "tests/framework/catalog/ptr_fixture.h"
+#include "tests/framework/catalog/ptr_core.h"
 #include "tests/support/message_capture.h"
 
 namespace {

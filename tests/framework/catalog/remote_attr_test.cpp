@@ -18,7 +18,7 @@
 #include "framework/core/preferences.h"
 #include "framework/util/notify.h"
 #include "framework/util/titles.h"
-#include "tests/framework/catalog/ptr_fixture.h"
+#include "tests/framework/catalog/ptr_core.h"
 
 namespace {
 

@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "framework/api/orvix.h"
-#include "framework/catalog/float_attr.h"
-#include "tests/framework/core/engine_fixture.h"
+#include "tests/framework/core/engine_core.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-using enginetest::EngineFixture;
 
 double ReadFloat(CSubObj* object, const char* name) {
     CAttr* attr = object->GetAttr(name, GA_FIND_ONLY);
@@ -27,26 +24,45 @@ int FnFails(CAttr*, CSubObj* object) {
     ReadFloat(object, "OUT");
     return -1;
 }
+ORVIX_REGISTER_FN(FnDouble);
+ORVIX_REGISTER_FN(FnAddOne);
+ORVIX_REGISTER_FN(FnFails);
 
-TEST_F(EngineFixture, AnEditRecomputesAChainAndTheLogsAreWellFormed) {
+const char kCatalog[] = R"(
+  <Obj Name="SLOPE">
+    <Flt Name="IN" Unit="U_NONE" Min="-1000" Default="0" Max="1000"/>
+    <Flt Name="MID" Fn="FN_DOUBLE" Unit="U_NONE" Min="-1000" Default="0" Max="1000"/>
+    <Flt Name="OUT" Fn="FN_ADD_ONE" Unit="U_NONE" Min="-1000" Default="0" Max="1000"/>
+    <Flt Name="LAST" Fn="FN_FAILS" Unit="U_NONE" Min="-1000" Default="0" Max="1000"/>
+  </Obj>
+  <CalcFns>
+    <Fn Name="FN_DOUBLE" Code="FnDouble"/>
+    <Fn Name="FN_ADD_ONE" Code="FnAddOne"/>
+    <Fn Name="FN_FAILS" Code="FnFails"/>
+  </CalcFns>
+)";
+
+struct EngineXmllint : enginetest::EngineCore {
+    EngineXmllint() : EngineCore(kCatalog) {}
+};
+
+TEST_F(EngineXmllint, AnEditRecomputesAChainAndTheLogsAreWellFormed) {
     SetLogging(true);
-    Register("FN_DOUBLE", FnDouble);
-    Register("FN_ADD_ONE", FnAddOne);
     CSubObj* file = NewObject("SLOPE");
     file->SetFilename("profiles\\Tom's <a&b>");
-    auto numeric = [&](const char* name, const char* fn) {
-        testenv::FakeListing& listing = links.Listing(name, "SLOPE", KIND_FLT);
-        listing.fn = fn;
-        CAttr* attr = new CFloat(&core, name, file);
+    auto numeric = [&](const char* name) {
+        CAttr* attr = file->GetAttr(name, GA_CREATE);
+        if (!attr) return attr;
         attr->AdjustToSize(true);
         attr->SetStrFromText("0", 0);
         attr->BindCalcFn();
         attr->SetCurrent(1);
         return attr;
     };
-    CAttr* in = numeric("IN", "");
-    CAttr* mid = numeric("MID", "FN_DOUBLE");
-    CAttr* out = numeric("OUT", "FN_ADD_ONE");
+    CAttr* in = numeric("IN");
+    CAttr* mid = numeric("MID");
+    CAttr* out = numeric("OUT");
+    ASSERT_TRUE(in && mid && out && mid->GetFn() && out->GetFn());
     mid->GetFn()->Calc(nullptr, 0);
     out->GetFn()->Calc(nullptr, 0);
 
@@ -60,8 +76,8 @@ TEST_F(EngineFixture, AnEditRecomputesAChainAndTheLogsAreWellFormed) {
     EXPECT_NE(log.find("<!-- task-end task='FN&und;ADD&und;ONE'"), std::string::npos);
     EXPECT_NE(log.find("<app name='CFn::Calc' fn='FN&und;ADD&und;ONE'"), std::string::npos);
 
-    Register("FN_FAILS", FnFails);
-    CAttr* last = numeric("LAST", "FN_FAILS");
+    CAttr* last = numeric("LAST");
+    ASSERT_TRUE(last && last->GetFn());
     last->GetFn()->Calc(nullptr, 0);
     ASSERT_EQ(in->SetStrFromText("3", 0), 1);
     EXPECT_EQ(OrvixEngineRun(handle), 1);
@@ -69,10 +85,10 @@ TEST_F(EngineFixture, AnEditRecomputesAChainAndTheLogsAreWellFormed) {
     EXPECT_DOUBLE_EQ(out->GetFloat(0, 0, kVariantInterval, ""), 7.0);
 
     if (!testenv::HaveTool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
-    texts.logs.CloseAll();
-    for (const char* name : {"commands.xml", "stack.xml"}) {
-        testenv::CommandResult result = testenv::Run("xmllint --noout '" + texts.SessionFile(name) + "' 2>&1");
-        EXPECT_EQ(result.exitCode, 0) << name << ":\n" << result.output;
+    core.Logs().CloseAll();
+    for (int log : {LOG_HIST, LOG_STACK}) {
+        testenv::CommandResult result = testenv::Run("xmllint --noout '" + LogPath(log) + "' 2>&1");
+        EXPECT_EQ(result.exitCode, 0) << LogPath(log) << ":\n" << result.output;
     }
 }
 

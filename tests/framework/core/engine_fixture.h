@@ -18,6 +18,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/compiler_warnings.h"
 #include "tests/support/fake_catalog.h"
+#include "tests/framework/core/engine_core.h"
 #include "tests/support/message_host.h"
 
 namespace enginetest {
@@ -42,34 +43,6 @@ public:
         CAttrLinks::Trace(name, text, engineLoggingOnly);
     }
 };
-
-/// What the test functions did, in order: "FN_NAME" per run.
-inline std::vector<std::string> g_runs;
-/// Notifications the core's callback received: "code" or "code:text".
-inline std::vector<std::string> g_notices;
-
-EROVAN2_FALSE_RESTRICT_OFF
-inline int RecordNotice(int code, void* data) {
-    std::string entry = std::to_string(code);
-    if (code == NOTIFY_STATUS_TEXT && data) entry += std::string(":") + static_cast<NotifyStatusText*>(data)->text;
-    if (code == NOTIFY_SESSION_EVENT && data) entry += std::string(":") + static_cast<const char*>(data);
-    if (code == NOTIFY_AUTOCALC_BAR && data) entry += ":" + std::to_string(*static_cast<int*>(data));
-    g_notices.push_back(entry);
-    return HeadlessNotify(code, data);
-}
-EROVAN2_FALSE_RESTRICT_ON
-
-/// Reads a parameter as the parameter access of the science does: recorded as an input.
-inline std::string ReadParam(CSubObj* object, const char* name) {
-    CAttr* attr = object->GetAttr(name, GA_FIND_ONLY);
-    if (!attr) return {};
-    FnRecordInput(attr);
-    return attr->GetStr(0);
-}
-
-inline void WriteParam(CSubObj* object, const char* name, const std::string& value) {
-    if (CAttr* attr = object->GetAttr(name, GA_FIND_ONLY)) attr->StoreStr(value.c_str(), 0);
-}
 
 struct EngineFixture : ::testing::Test {
     testenv::TextHost texts{"engine"};

@@ -2,16 +2,33 @@
 // state lines of tasks, and a dump replacing the previous one, however large.
 #include "framework/core/engine.h"
 
-#include "tests/framework/core/engine_fixture.h"
+#include "tests/framework/core/engine_core.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-using enginetest::EngineFixture;
+int EngineStackNothing(CAttr*, CSubObj*) { return 1; }
+ORVIX_REGISTER_FN(EngineStackNothing);
 
-int FnNothing(CAttr*, CSubObj*) { return 1; }
+const char kCatalog[] = R"(
+  <Obj Name="SLOPE">
+    <Str Name="OUT_A" Fn="FN_A"/>
+    <Str Name="OUT_B" Fn="FN_B"/>
+  </Obj>
+  <Obj Name="SOIL">
+    <Str Name="SOIL_OUT_A" Fn="FN_A"/>
+  </Obj>
+  <CalcFns>
+    <Fn Name="FN_A" Code="EngineStackNothing"/>
+    <Fn Name="FN_B" Code="EngineStackNothing"/>
+  </CalcFns>
+)";
 
-TEST_F(EngineFixture, AnIdleEngineDumpsItsMembersAndEmptySections) {
+struct EngineStack : enginetest::EngineCore {
+    EngineStack() : EngineCore(kCatalog) {}
+};
+
+TEST_F(EngineStack, AnIdleEngineDumpsItsMembersAndEmptySections) {
     EngineStackDump(&engine);
     std::string dump = StackDump();
     EXPECT_EQ(dump.rfind("<?xml version='1.0'?>\n<stack>\n<metadata>\n<meta name='Info'  content='Stack Dump' />\n", 0), 0u)
@@ -27,14 +44,12 @@ TEST_F(EngineFixture, AnIdleEngineDumpsItsMembersAndEmptySections) {
         EXPECT_NE(dump.find(line), std::string::npos) << line;
 }
 
-TEST_F(EngineFixture, TasksAreOrderedByNameAndPositionText) {
-    Register("FN_A", FnNothing);
-    Register("FN_B", FnNothing);
+TEST_F(EngineStack, TasksAreOrderedByNameAndPositionText) {
     CSubObj* first = NewObject("SLOPE");
     CSubObj* second = NewObject("SOIL");
-    CAttr* b = Param(first, "OUT_B", "FN_B");
-    CAttr* a1 = Param(first, "OUT_A", "FN_A");
-    CAttr* a2 = Param(second, "OUT_A", "FN_A");
+    CAttr* b = Param(first, "OUT_B");
+    CAttr* a1 = Param(first, "OUT_A");
+    CAttr* a2 = Param(second, "SOIL_OUT_A");
     engine.AddRunFnTask(b->GetFn(), nullptr, 0);
     engine.AddRunFnTask(a1->GetFn(), nullptr, 0);
     engine.AddRunFnTask(a2->GetFn(), nullptr, ETF_LOW | ETF_PRIORITY);
@@ -57,11 +72,10 @@ TEST_F(EngineFixture, TasksAreOrderedByNameAndPositionText) {
     EXPECT_EQ(testenv::CountOf(StackDump(), "<task name="), 2u);
 }
 
-TEST_F(EngineFixture, PositionsSortAsText) {
-    Register("FN_A", FnNothing);
+TEST_F(EngineStack, PositionsSortAsText) {
     std::vector<CAttr*> outs;
     for (int i = 0; i < 11; ++i) {
-        CAttr* out = Param(NewObject("SLOPE"), "OUT_A", "FN_A");
+        CAttr* out = Param(NewObject("SLOPE"), "OUT_A");
         engine.AddRunFnTask(out->GetFn(), nullptr, 0);
     }
     EngineStackDump(&engine);
@@ -72,10 +86,9 @@ TEST_F(EngineFixture, PositionsSortAsText) {
     EXPECT_LT(tenth, third) << "position 10 sorts before position 2";
 }
 
-TEST_F(EngineFixture, ADumpLargerThanTheLogCapDoesNotSilenceTheNextOne) {
-    texts.titles.SetTitle("App.LogFiles.MaxSize.DEFAULT", "100", TITLE_SESSION);
-    Register("FN_A", FnNothing);
-    CAttr* out = Param(NewObject("SLOPE"), "OUT_A", "FN_A");
+TEST_F(EngineStack, ADumpLargerThanTheLogCapDoesNotSilenceTheNextOne) {
+    core.Titles().SetTitle("App.LogFiles.MaxSize.DEFAULT", "100", TITLE_SESSION);
+    CAttr* out = Param(NewObject("SLOPE"), "OUT_A");
     engine.AddRunFnTask(out->GetFn(), nullptr, 0);
     EngineStackDump(&engine);
     std::string first = StackDump();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/catalog/str_attr.h"
-#include "tests/framework/core/file_sys_fixture.h"
+#include "tests/framework/core/file_sys_core.h"
 
 namespace {
 
@@ -22,16 +22,21 @@ const char kPythonFiles[] =
     "    obj = f.find('Obj')\n"
     "    print(f.get('name'), ','.join(metas), obj.findtext('Filename'), obj.findtext('Str/Data'))\n";
 
-using FilesetExternal = filesystest::FileSysFixture;
+const char kNotes[] = R"(
+  <Obj Name="SOIL"><Str Name="SOIL_DESC"/></Obj>
+  <Obj Name="SLOPE"><Str Name="PROFILE_NOTE"/></Obj>
+)";
+
+struct FilesetExternal : filesystest::FileSysCore {
+    FilesetExternal() : FileSysCore(kNotes) {}
+};
 
 TEST_F(FilesetExternal, XmllintAcceptsAndPythonCountsTheFileElements) {
     if (!testenv::HaveTool("xmllint") || !testenv::HaveTool("python3")) GTEST_SKIP() << "xmllint or python3 missing";
-    links.Listing("SOIL_DESC", "SOIL");
-    links.Listing("PROFILE_NOTE", "PROFILE");
     const char* names[] = {"soils\\Tom's clay", "soils\\a_b 50%", "profiles\\x & y"};
     for (const char* name : names) {
         bool soil = name[0] == 's';
-        CFileObj* file = files.NewFileObj(soil ? "SOIL" : "PROFILE", name, OBJC_FROM_LOAD);
+        CFileObj* file = files.NewFileObj(soil ? "SOIL" : "SLOPE", name, OBJC_FROM_LOAD);
         files.AddFile(file);
         auto* attr = static_cast<CStrAttr*>(file->GetAttr(soil ? "SOIL_DESC" : "PROFILE_NOTE", GA_CREATE));
         attr->Texts().Add("<b> & 'c' -- d");

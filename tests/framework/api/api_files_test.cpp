@@ -4,11 +4,13 @@
 
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
-#include "tests/framework/core/file_sys_fixture.h"
+#include "tests/framework/core/file_sys_core.h"
 
-using filesystest::FileSysFixture;
+namespace {
 
-TEST_F(FileSysFixture, FileHandlesOfAnyVersionFrom1994OnAreValid) {
+struct ApiFiles : filesystest::FileSysCore {};
+
+TEST_F(ApiFiles, FileHandlesOfAnyVersionFrom1994OnAreValid) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
     ASSERT_NE(file, nullptr);
@@ -22,7 +24,7 @@ TEST_F(FileSysFixture, FileHandlesOfAnyVersionFrom1994OnAreValid) {
     }
 }
 
-TEST_F(FileSysFixture, AFileHandleClosedOrOfAClosingCoreIsInvalid) {
+TEST_F(ApiFiles, AFileHandleClosedOrOfAClosingCoreIsInvalid) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
     ASSERT_EQ(OrvixFileIsValid(file), 1);
@@ -42,3 +44,5 @@ TEST(VariantArgValid, OwnVariantsGiveTheFallbackAndOnlyTheTwoVariantsAreValid) {
     } cases[] = {{0, 5, 5}, {-1, 5, 5}, {-2, 5, 5}, {70, 5, 1}, {71, 0, 1}, {72, 5, 0}, {69, 5, 0}, {1, 5, 0}};
     for (const Case& c : cases) EXPECT_EQ(VariantArgValid(c.variant, c.fallback), c.result) << c.variant;
 }
+
+}  // namespace

@@ -17,32 +17,12 @@
 #include "framework/database/db_sys.h"
 #include "framework/database/memory_store.h"
 #include "framework/util/disk_file.h"
+#include "tests/framework/core/file_sys_core.h"
 #include "tests/support/fake_catalog.h"
 #include "tests/support/message_host.h"
 #include "tests/support/test_env.h"
 
 namespace filesystest {
-
-/// Notifications received, and the per-user values kept for codes 768 and 769.
-inline std::vector<int> g_codes;
-inline std::map<std::string, std::string> g_registry;
-inline std::string g_registryAnswer;
-
-inline int RecordNotice(int code, void* data) {
-    g_codes.push_back(code);
-    auto* text = static_cast<NotifyText*>(data);
-    if (code == NOTIFY_REGISTRY_GET) {
-        auto it = g_registry.find(text->name);
-        g_registryAnswer = it == g_registry.end() ? "" : it->second;
-        text->value = g_registryAnswer.c_str();
-        return it != g_registry.end();
-    }
-    if (code == NOTIFY_REGISTRY_SET) {
-        g_registry[text->name] = text->value;
-        return 1;
-    }
-    return 0;
-}
 
 /// The table catalog with the object types taken from the process's types and files
 /// opened through the live core's file system.

@@ -5,24 +5,34 @@
 #include <gtest/gtest.h>
 
 #include "framework/api/orvix.h"
-#include "framework/catalog/str_attr.h"
 #include "platform/message_box/message_box.h"
-#include "tests/framework/core/file_sys_fixture.h"
+#include "tests/framework/core/file_sys_core.h"
 
-using filesystest::FileSysFixture;
+using testenv::CatalogCore;
 using testenv::MessageCapture;
 
 namespace {
 
+const char kParams[] = R"(
+  <Obj Name="SLOPE">
+    <Str Name="PROFILE_SOIL"/>
+    <Str Name="PROFILE_NAME"/>
+  </Obj>
+)";
+
+struct FileObjTest : filesystest::FileSysCore {
+    FileObjTest() : FileSysCore(kParams) {}
+};
+
 }  // namespace
 
-TEST_F(FileSysFixture, ANeverStoredUnreferencedFileIsOfferedForSavingOnClose) {
+TEST_F(FileObjTest, ANeverStoredUnreferencedFileIsOfferedForSavingOnClose) {
     CFileObj* file = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
     ASSERT_NE(file, nullptr);
     MessageCapture::answers = {IDCANCEL};
     EXPECT_EQ(file->CloseView(0), 2);
     ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_SAVE_DLG_YN"});
-    EXPECT_EQ(MessageCapture::asked[0].arg1, "PROFILE");
+    EXPECT_EQ(MessageCapture::asked[0].arg1, "SLOPE");
     EXPECT_EQ(MessageCapture::asked[0].arg2, "fresh");
     EXPECT_EQ(MessageCapture::asked[0].type, 36u);
     EXPECT_EQ(files.FindOpenFile("profiles\\fresh"), file);
@@ -33,20 +43,21 @@ TEST_F(FileSysFixture, ANeverStoredUnreferencedFileIsOfferedForSavingOnClose) {
     EXPECT_EQ(store->Data("profiles\\fresh").find("<Obj>"), 2u);  // Yes saved it before the close
 }
 
-TEST_F(FileSysFixture, AFileTheUserMayNotWriteIsNotOfferedForSaving) {
+TEST_F(FileObjTest, AFileTheUserMayNotWriteIsNotOfferedForSaving) {
     CFileObj* file = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
     ASSERT_NE(file, nullptr);
     file->SetModified(1);
-    links.unwritableFolders = {"profiles"};
+    const std::string defaultGroup = AccessGetActive();
+    ActivateProfile("E2_READER", "SLOPE=1\r\n");
     EXPECT_EQ(file->AskSave(2), IDNO);
     EXPECT_TRUE(MessageCapture::asked.empty());
-    links.unwritableFolders.clear();
+    ASSERT_EQ(AccessSetActive(defaultGroup.c_str()), 1);
     MessageCapture::answers = {IDCANCEL};
     EXPECT_EQ(file->AskSave(2), IDCANCEL);
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_SAVE_DLG_YNC"});
 }
 
-TEST_F(FileSysFixture, AFileHeldByTheApiKeepsItselfAndLogsTheAbortedClose) {
+TEST_F(FileObjTest, AFileHeldByTheApiKeepsItselfAndLogsTheAbortedClose) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
     ASSERT_NE(file, nullptr);
@@ -61,7 +72,7 @@ TEST_F(FileSysFixture, AFileHeldByTheApiKeepsItselfAndLogsTheAbortedClose) {
     EXPECT_EQ(files.FindOpenFile("profiles\\hill"), nullptr);
 }
 
-TEST_F(FileSysFixture, KeepRulesOfCloseView) {
+TEST_F(FileObjTest, KeepRulesOfCloseView) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
     EXPECT_EQ(file->CloseView(CV_KEEP_OPEN), 0);
@@ -76,15 +87,14 @@ TEST_F(FileSysFixture, KeepRulesOfCloseView) {
     EXPECT_EQ(model->CloseView(0), 1);
 }
 
-TEST_F(FileSysFixture, AModifiedFileThatOthersReferToIsReloadedInsteadOfClosed) {
+TEST_F(FileObjTest, AModifiedFileThatOthersReferToIsReloadedInsteadOfClosed) {
     Store("soils\\clay");
     Store("profiles\\hill");
     CFileObj* soil = files.FileOpen("soils\\clay", 1, nullptr);
     CFileObj* hill = files.FileOpen("profiles\\hill", 1, nullptr);
     ASSERT_NE(soil, nullptr);
     ASSERT_NE(hill, nullptr);
-    links.Listing("PROFILE_SOIL", "PROFILE");
-    auto* pointer = new CStrAttr(&core, "PROFILE_SOIL", hill);
+    CAttr* pointer = CatalogCore::Attr(hill, "PROFILE_SOIL");
     soil->Referrers().Add(pointer);
     soil->SetModified(1);
     EXPECT_FALSE(soil->IsUnreferenced());
@@ -104,14 +114,13 @@ TEST_F(FileSysFixture, AModifiedFileThatOthersReferToIsReloadedInsteadOfClosed) 
     reloaded->UpwardReferrers() = 0;
 }
 
-TEST_F(FileSysFixture, AModifiedNeverStoredFileThatOthersReferToIsOfferedNotReloaded) {
+TEST_F(FileObjTest, AModifiedNeverStoredFileThatOthersReferToIsOfferedNotReloaded) {
     Store("profiles\\hill");
     CFileObj* fresh = files.FileOpen("soils\\fresh", 0x4001, nullptr);
     CFileObj* hill = files.FileOpen("profiles\\hill", 1, nullptr);
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(hill, nullptr);
-    links.Listing("PROFILE_SOIL", "PROFILE");
-    auto* pointer = new CStrAttr(&core, "PROFILE_SOIL", hill);
+    CAttr* pointer = CatalogCore::Attr(hill, "PROFILE_SOIL");
     fresh->Referrers().Add(pointer);
     fresh->SetModified(1);
 
@@ -129,11 +138,10 @@ TEST_F(FileSysFixture, AModifiedNeverStoredFileThatOthersReferToIsOfferedNotRelo
     fresh->Referrers().RemoveAll();
 }
 
-TEST_F(FileSysFixture, ReferencedCacheStoresOnlyPlainAnswers) {
+TEST_F(FileObjTest, ReferencedCacheStoresOnlyPlainAnswers) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
-    links.Listing("PROFILE_NAME", "PROFILE");
-    auto* attr = new CStrAttr(&core, "PROFILE_NAME", file);
+    CAttr* attr = CatalogCore::Attr(file, "PROFILE_NAME");
     EXPECT_EQ(file->CachedReferenced(attr, 4), -1);
     EXPECT_EQ(file->CacheReferenced(attr, 4, 1), 1);
     EXPECT_EQ(file->CachedReferenced(attr, 4), 1);
@@ -148,7 +156,7 @@ TEST_F(FileSysFixture, ReferencedCacheStoresOnlyPlainAnswers) {
     EXPECT_EQ(file->CachedReferenced(attr, 6), -1);
 }
 
-TEST_F(FileSysFixture, SaveWritesTheRecordAndClearsTheFileState) {
+TEST_F(FileObjTest, SaveWritesTheRecordAndClearsTheFileState) {
     CFileObj* file = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
     file->SetModified(1);
     EXPECT_TRUE(file->Save("profiles\\fresh", 3));
@@ -168,7 +176,7 @@ TEST_F(FileSysFixture, SaveWritesTheRecordAndClearsTheFileState) {
     EXPECT_EQ(MessageCapture::asked.back().text, "WRN_DB_READONLY");
 }
 
-TEST_F(FileSysFixture, SaveAsLoggedSavesUnderTheChosenNameAndClearsTheFlags) {
+TEST_F(FileObjTest, SaveAsLoggedSavesUnderTheChosenNameAndClearsTheFlags) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
     file->SetTemporary(true);
@@ -191,7 +199,7 @@ TEST_F(FileSysFixture, SaveAsLoggedSavesUnderTheChosenNameAndClearsTheFlags) {
     EXPECT_FALSE(file->SaveAsLogged(0));  // cancelled
 }
 
-TEST_F(FileSysFixture, TheHandleCheckRefusesForeignAndOverusedFiles) {
+TEST_F(FileObjTest, TheHandleCheckRefusesForeignAndOverusedFiles) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
     EXPECT_EQ(OrvixFileIsValid(file), 1);

@@ -9,21 +9,26 @@
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/str_attr.h"
 #include "platform/message_box/message_box.h"
-#include "tests/framework/core/file_sys_fixture.h"
+#include "tests/framework/core/file_sys_core.h"
 
-using filesystest::FileSysFixture;
 using testenv::MessageCapture;
 
 namespace {
 
-struct ObjOpsFixture : FileSysFixture {
+const char kParams[] = R"(
+  <Obj Name="SLOPE">
+    <Str Name="DESC"/>
+    <Flt Name="LENGTH" Unit="U_METER" Min="0" Default="0" Max="1000" d0="2"/>
+    <Flt Name="WIDTH" Unit="U_METER" Min="0" Default="0" Max="1000"/>
+  </Obj>
+)";
+
+struct ObjOpsFixture : filesystest::FileSysCore {
     CFileObj* source = nullptr;
 
+    ObjOpsFixture() : FileSysCore(kParams) {}
     void SetUp() override {
-        FileSysFixture::SetUp();
-        links.Listing("DESC", "PROFILE");
-        links.Listing("LENGTH", "PROFILE", KIND_FLT).unit = "U_METER";
-        links.Listing("WIDTH", "PROFILE", KIND_FLT).unit = "U_METER";
+        FileSysCore::SetUp();
         Store("profiles\\north\\ridge");
         source = files.FileOpen("profiles\\north\\ridge", 1, nullptr);
         ASSERT_NE(source, nullptr);
@@ -138,13 +143,12 @@ TEST_F(ObjOpsFixture, TheSaveQuestionOfEachKindOfFile) {
         EXPECT_EQ(source->AskSave(c.flags), IDNO);
         ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{c.key}) << c.flags << c.temporary;
         EXPECT_EQ(MessageCapture::asked[0].type, c.type) << c.key;
-        EXPECT_EQ(MessageCapture::asked[0].arg1, "PROFILE");
+        EXPECT_EQ(MessageCapture::asked[0].arg1, "SLOPE");
         EXPECT_EQ(MessageCapture::asked[0].arg2, "north\\ridge") << "the name without its folder";
     }
 }
 
 TEST_F(ObjOpsFixture, TheSaveQuestionIsNotAskedOfFilesThatNeedNoSaving) {
-    AddType("KEPT", "kept", OBJT_ISFILE | OBJT_NOCLOSE);
     CFileObj* kept = files.FileOpen("kept\\one", 0x4001, nullptr);
     ASSERT_NE(kept, nullptr);
     kept->SetModified(1);
@@ -203,21 +207,20 @@ TEST_F(ObjOpsFixture, TheDeleteQuestionDeletesTheStoredRecordOnYesOrNoAnswer) {
 }
 
 TEST_F(ObjOpsFixture, ObjectQueriesOfTheScience) {
-    EXPECT_TRUE(CSubObj::IsType(source, "PROFILE"));
-    EXPECT_FALSE(CSubObj::IsType(source, "profile")) << "exact compare";
-    EXPECT_FALSE(CSubObj::IsType(nullptr, "PROFILE"));
+    EXPECT_TRUE(CSubObj::IsType(source, "SLOPE"));
+    EXPECT_FALSE(CSubObj::IsType(source, "slope")) << "exact compare";
+    EXPECT_FALSE(CSubObj::IsType(nullptr, "SLOPE"));
     EXPECT_EQ(CSubObj::GetFilename(source), "profiles\\north\\ridge");
     EXPECT_EQ(CSubObj::GetFilename(nullptr), "");
     EXPECT_EQ(CEntity::GetOwner(nullptr), nullptr);
     EXPECT_EQ(CEntity::GetOwner(source->FindAttr("DESC")), source);
     EXPECT_EQ(CSubObj::IndexInOwner(source), 0) << "no owning attribute";
     EXPECT_TRUE(CSubObj::IsTopLevelComplete(source));
-    CSubObj loose(&core, "PROFILE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    CSubObj loose(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
     EXPECT_FALSE(CSubObj::IsTopLevelComplete(&loose)) << "not a file object";
 }
 
 TEST_F(ObjOpsFixture, LastValuesOfParametersRunTogether) {
-    links.listings["LENGTH"].dim0 = "2";
     CAttr* length = source->GetAttr("LENGTH", GA_CREATE);
     length->AdjustToSize(false);
     length->SetFloat(9.0, 0, 0, kVariantInterval, "");

@@ -11,14 +11,31 @@
 #include "framework/core/combo_name.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
-#include "tests/framework/core/file_sys_fixture.h"
+#include "tests/framework/core/file_sys_core.h"
 #include "tests/support/test_env.h"
 
-using filesystest::FileSysFixture;
 using filesystest::g_registry;
 using testenv::MessageCapture;
 
-TEST_F(FileSysFixture, EntryKindsOpenNothingWithoutMessages) {
+namespace {
+
+const char kParams[] = R"(
+  <Obj Name="COMBO_OBJ">
+    <Str Name="COMBO_LENGTH"/>
+    <Str Name="COMBO_TYPE"/>
+  </Obj>
+  <Obj Name="SLOPE">
+    <Str Name="SLOPE_STEEP"/>
+  </Obj>
+)";
+
+struct FileSysTest : filesystest::FileSysCore {
+    FileSysTest() : FileSysCore(kParams) {}
+};
+
+}  // namespace
+
+TEST_F(FileSysTest, EntryKindsOpenNothingWithoutMessages) {
     const char* names[] = {"profiles\\#ENTRY_NONE", "profiles\\#entry_null", "profiles\\#Entry_Custom",
                            "profiles\\#ENTRY_INTERNAL", "profiles\\", "profiles\\x:INTERNAL", "#ENTRY_NONE", "",
                            "#ENTRY_NULL"};
@@ -30,14 +47,14 @@ TEST_F(FileSysFixture, EntryKindsOpenNothingWithoutMessages) {
     EXPECT_EQ(files.FileOpen("profiles\\x:internal", 3, nullptr), nullptr);
 }
 
-TEST_F(FileSysFixture, UnknownFolderIsLoggedAsLastError) {
+TEST_F(FileSysTest, UnknownFolderIsLoggedAsLastError) {
     EXPECT_EQ(files.FileOpen("nowhere\\x", 1, nullptr), nullptr);
     ASSERT_EQ(MessageCapture::asked.size(), 1u);
     EXPECT_EQ(MessageCapture::asked[0].arg1, "nowhere");
     EXPECT_EQ(MessageCapture::asked[0].options, 0x13);
 }
 
-TEST_F(FileSysFixture, EntryDefaultOpensTheDefaultFileAndWithFlag8TheModelObject) {
+TEST_F(FileSysTest, EntryDefaultOpensTheDefaultFileAndWithFlag8TheModelObject) {
     Store("profiles\\default");
     CFileObj* byEntry = files.FileOpen("profiles\\#ENTRY_DEFAULT", 1, nullptr);
     ASSERT_NE(byEntry, nullptr);
@@ -54,7 +71,7 @@ TEST_F(FileSysFixture, EntryDefaultOpensTheDefaultFileAndWithFlag8TheModelObject
     EXPECT_EQ(second->GetFullName(), "profiles\\model#2");
 }
 
-TEST_F(FileSysFixture, AnyNameOfAUniqueTypeIsTheOneModelObject) {
+TEST_F(FileSysTest, AnyNameOfAUniqueTypeIsTheOneModelObject) {
     CFileObj* first = files.FileOpen("weathers\\anything", 1, nullptr);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetFullName(), "weathers\\model");
@@ -63,7 +80,7 @@ TEST_F(FileSysFixture, AnyNameOfAUniqueTypeIsTheOneModelObject) {
     EXPECT_EQ(files.GetItemCount(), 1);
 }
 
-TEST_F(FileSysFixture, AnOpenNameReusedWithFlag1ElseANewNumberedInstance) {
+TEST_F(FileSysTest, AnOpenNameReusedWithFlag1ElseANewNumberedInstance) {
     Store("profiles\\hill");
     CFileObj* hill = files.FileOpen("profiles\\hill", 1, nullptr);
     ASSERT_NE(hill, nullptr);
@@ -84,7 +101,7 @@ TEST_F(FileSysFixture, AnOpenNameReusedWithFlag1ElseANewNumberedInstance) {
     EXPECT_FALSE(store->HasObject("profiles\\hill#2"));
 }
 
-TEST_F(FileSysFixture, FlagsZeroGiveAFileThatIsNotRegistered) {
+TEST_F(FileSysTest, FlagsZeroGiveAFileThatIsNotRegistered) {
     Store("profiles\\hill");
     CFileObj* loose = files.FileOpen("profiles\\hill", 0, nullptr);
     ASSERT_NE(loose, nullptr);
@@ -96,7 +113,7 @@ TEST_F(FileSysFixture, FlagsZeroGiveAFileThatIsNotRegistered) {
     EXPECT_EQ(files.FindOpenFile("profiles\\hill"), registered);
 }
 
-TEST_F(FileSysFixture, AMissingNumberedNameIsReclonedFromItsBase) {
+TEST_F(FileSysTest, AMissingNumberedNameIsReclonedFromItsBase) {
     Store("profiles\\base");
     CFileObj* clone = files.FileOpen("profiles\\base#4", 1, nullptr);
     ASSERT_NE(clone, nullptr);
@@ -109,7 +126,7 @@ TEST_F(FileSysFixture, AMissingNumberedNameIsReclonedFromItsBase) {
     EXPECT_TRUE(store->HasObject("profiles\\base#4"));
 }
 
-TEST_F(FileSysFixture, ASecondInstanceOfAnOpenInternalObjectIsNumbered) {
+TEST_F(FileSysTest, ASecondInstanceOfAnOpenInternalObjectIsNumbered) {
     // A type that is never saved opens internally; a second request for an open name once
     // looped between numbering it and re-cloning its base.
     CFileObj* first = files.FileOpen("scratch\\pad", 1, nullptr);
@@ -120,7 +137,7 @@ TEST_F(FileSysFixture, ASecondInstanceOfAnOpenInternalObjectIsNumbered) {
     EXPECT_TRUE(second->IsClone());  // types never saved open with the clone mark
 }
 
-TEST_F(FileSysFixture, CloneFlagGivesACloneUnderTheNextFreeName) {
+TEST_F(FileSysTest, CloneFlagGivesACloneUnderTheNextFreeName) {
     Store("profiles\\hill");
     Store("profiles\\hill#2");
     CFileObj* clone = files.FileOpen("profiles\\hill", 0x80 | 0x200 | 0x1, nullptr);
@@ -135,7 +152,7 @@ TEST_F(FileSysFixture, CloneFlagGivesACloneUnderTheNextFreeName) {
     EXPECT_TRUE(temporary->IsTemporary());
 }
 
-TEST_F(FileSysFixture, MissingRecordQuietIsNullElseTheDefaultFileAfterAMessage) {
+TEST_F(FileSysTest, MissingRecordQuietIsNullElseTheDefaultFileAfterAMessage) {
     EXPECT_EQ(files.FileOpen("profiles\\gone", 3, nullptr), nullptr);
     EXPECT_TRUE(MessageCapture::asked.empty());
 
@@ -154,7 +171,7 @@ TEST_F(FileSysFixture, MissingRecordQuietIsNullElseTheDefaultFileAfterAMessage) 
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"ERR_DB_OBJ_NOT_FOUND"});  // flag 4: no MB_COULDNT_FIND
 }
 
-TEST_F(FileSysFixture, AChosenReplacementIsRememberedInTheBadFileMap) {
+TEST_F(FileSysTest, AChosenReplacementIsRememberedInTheBadFileMap) {
     Store("profiles\\other");
     dialogAnswers = {"profiles\\other"};
     MessageCapture::answers = {0, 6};  // ERR_DB_OBJ_NOT_FOUND, then Yes to QST_FILE_REPLACEBAD
@@ -178,7 +195,7 @@ TEST_F(FileSysFixture, AChosenReplacementIsRememberedInTheBadFileMap) {
     EXPECT_FALSE(files.UnmapBadFile("profiles\\gone"));
 }
 
-TEST_F(FileSysFixture, WithTheMapOffNothingIsEnteredForAFallback) {
+TEST_F(FileSysTest, WithTheMapOffNothingIsEnteredForAFallback) {
     SetBadFileMap(false);
     Store("profiles\\broken", "<Other/>");
     ASSERT_NE(files.FileOpen("profiles\\broken", 1, nullptr), nullptr);
@@ -186,7 +203,7 @@ TEST_F(FileSysFixture, WithTheMapOffNothingIsEnteredForAFallback) {
     EXPECT_EQ(files.BadFileReplacement("profiles\\broken"), "");
 }
 
-TEST_F(FileSysFixture, UnreadableRecordsFallBackToTheDefaultFileOrTheModel) {
+TEST_F(FileSysTest, UnreadableRecordsFallBackToTheDefaultFileOrTheModel) {
     struct Case {
         const char* data;
         const char* key;
@@ -214,14 +231,14 @@ TEST_F(FileSysFixture, UnreadableRecordsFallBackToTheDefaultFileOrTheModel) {
     EXPECT_EQ(std::count(filesystest::g_codes.begin(), filesystest::g_codes.end(), int(NOTIFY_SESSION_EVENT)), 3);
 }
 
-TEST_F(FileSysFixture, AnUnreadableDefaultFileGivesTheModelObject) {
+TEST_F(FileSysTest, AnUnreadableDefaultFileGivesTheModelObject) {
     Store("soils\\default", "<Nonsense/>");
     CFileObj* file = files.FileOpen("soils\\default", 1, nullptr);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->GetFullName(), "soils\\model");
 }
 
-TEST_F(FileSysFixture, ARecordWithoutAnEndTagThrowsOutOfTheOpenButTheLinksOpenNothing) {
+TEST_F(FileSysTest, ARecordWithoutAnEndTagThrowsOutOfTheOpenButTheLinksOpenNothing) {
     Store("profiles\\cut", "<Obj");
     int busyBefore = Count(NOTIFY_BUSY_END);
     EXPECT_THROW(files.FileOpen("profiles\\cut", 1, nullptr), CE2Exception);
@@ -230,7 +247,7 @@ TEST_F(FileSysFixture, ARecordWithoutAnEndTagThrowsOutOfTheOpenButTheLinksOpenNo
     EXPECT_EQ(files.FindOpenFile("profiles\\cut"), nullptr);
 }
 
-TEST_F(FileSysFixture, InternalFlagCreatesAMissingObjectWithAPlaceholderRecord) {
+TEST_F(FileSysTest, InternalFlagCreatesAMissingObjectWithAPlaceholderRecord) {
     CFileObj* file = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->GetFullName(), "profiles\\fresh");
@@ -243,14 +260,14 @@ TEST_F(FileSysFixture, InternalFlagCreatesAMissingObjectWithAPlaceholderRecord) 
     EXPECT_EQ(files.FindOpenFile("profiles\\fresh"), nullptr);
 }
 
-TEST_F(FileSysFixture, AFolderNodeOpensNothing) {
+TEST_F(FileSysTest, AFolderNodeOpensNothing) {
     Store("profiles\\group\\inside");
     EXPECT_EQ(files.FileOpen("profiles\\group", 1, nullptr), nullptr);
     EXPECT_TRUE(files.IsStoredObject("profiles\\group\\inside"));
     EXPECT_FALSE(files.IsStoredObject("profiles\\group"));
 }
 
-TEST_F(FileSysFixture, ABareFolderNameOpensTheChoiceDialog) {
+TEST_F(FileSysTest, ABareFolderNameOpensTheChoiceDialog) {
     Store("profiles\\picked");
     dialogAnswers = {"profiles\\picked"};
     CFileObj* file = files.FileOpen("profiles", 1, nullptr);
@@ -262,11 +279,11 @@ TEST_F(FileSysFixture, ABareFolderNameOpensTheChoiceDialog) {
     EXPECT_EQ(files.GetItemCount(), 1);  // the choice is not opened twice
 }
 
-TEST_F(FileSysFixture, UserOpensRememberTheLastFileAndTheLastFolder) {
+TEST_F(FileSysTest, UserOpensRememberTheLastFileAndTheLastFolder) {
     Store("profiles\\north\\hill");
     CFileObj* file = files.FileOpen("profiles\\north\\hill", 0x801, nullptr);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(g_registry["last PROFILE"], "profiles\\north\\hill");
+    EXPECT_EQ(g_registry["last SLOPE"], "profiles\\north\\hill");
 
     dialogAnswers = {"profiles\\north\\hill"};
     EXPECT_EQ(files.OpenByDialog("profiles", "", 1), file);
@@ -286,7 +303,7 @@ TEST_F(FileSysFixture, UserOpensRememberTheLastFileAndTheLastFolder) {
     EXPECT_EQ(files.ChooseFile("weathers", ""), "weathers");  // a unique type needs no dialog
 }
 
-TEST_F(FileSysFixture, UserSessionOpensAreLoggedInASession) {
+TEST_F(FileSysTest, UserSessionOpensAreLoggedInASession) {
     Store("profiles\\hill");
     ASSERT_NE(files.FileOpen("profiles\\hill", 0x401, nullptr), nullptr);
     files.FileOpen("profiles\\hill", 1, nullptr);
@@ -298,17 +315,14 @@ TEST_F(FileSysFixture, UserSessionOpensAreLoggedInASession) {
     EXPECT_NE(CommandLog().find("</session>"), std::string::npos);
 }
 
-TEST_F(FileSysFixture, ShowFlagAsksTheInterfaceToShowTheFile) {
+TEST_F(FileSysTest, ShowFlagAsksTheInterfaceToShowTheFile) {
     Store("profiles\\hill");
     files.FileOpen("profiles\\hill", 0x11, nullptr);
     EXPECT_EQ(Count(NOTIFY_OBJ_SHOW), 1);
     EXPECT_EQ(Count(NOTIFY_BUSY_BEGIN), Count(NOTIFY_BUSY_END));
 }
 
-TEST_F(FileSysFixture, ACombinationNameSetsItsKeysInTheNewObject) {
-    links.Listing("COMBO_LENGTH", "COMBO_OBJ");
-    links.Listing("COMBO_TYPE", "COMBO_OBJ");
-    links.Listing("SLOPE_STEEP", "PROFILE");
+TEST_F(FileSysTest, ACombinationNameSetsItsKeysInTheNewObject) {
     const char* more[] = {"COMBO_LENGTH=\"1.5\"", nullptr};
     std::string name = ComboNameBuild("COMBO_TYPE=\"a/b\"", more);
     ASSERT_EQ(name, "combos\\COMBO_LENGTH=\"1&#x2E;5\",COMBO_TYPE=\"a&#x2F;b\"");
@@ -334,9 +348,7 @@ TEST_F(FileSysFixture, ACombinationNameSetsItsKeysInTheNewObject) {
     EXPECT_EQ(MessageCapture::asked.back().text, "Failed to create attrs in combo file '%s'.");
 }
 
-TEST_F(FileSysFixture, ACombinationObjectFindsAParameterInTheOpenFileThatHoldsIt) {
-    links.Listing("COMBO_LENGTH", "COMBO_OBJ");
-    links.Listing("COMBO_TYPE", "COMBO_OBJ");
+TEST_F(FileSysTest, ACombinationObjectFindsAParameterInTheOpenFileThatHoldsIt) {
     const char* more[] = {"COMBO_LENGTH=\"1.5\"", nullptr};
     CFileObj* both = files.OpenByRefName(ComboNameBuild("COMBO_TYPE=\"a\"", more).c_str());
     CFileObj* typeOnly = files.OpenByRefName(ComboNameBuild("COMBO_TYPE=\"b\"", nullptr).c_str());
@@ -351,7 +363,7 @@ TEST_F(FileSysFixture, ACombinationObjectFindsAParameterInTheOpenFileThatHoldsIt
     EXPECT_EQ(typeOnly->FindAttr("COMBO_LENGTH"), nullptr) << "its own name: nowhere else to look";
 }
 
-TEST_F(FileSysFixture, RemoveFileUnregistersFromEveryMap) {
+TEST_F(FileSysTest, RemoveFileUnregistersFromEveryMap) {
     Store("profiles\\hill");
     CFileObj* file = files.FileOpen("profiles\\hill", 1, nullptr);
     POSITION pos = kBeforeStartPosition;
@@ -366,7 +378,7 @@ TEST_F(FileSysFixture, RemoveFileUnregistersFromEveryMap) {
     delete file;
 }
 
-TEST_F(FileSysFixture, IsValidOnlyForTheLiveCore) {
+TEST_F(FileSysTest, IsValidOnlyForTheLiveCore) {
     EXPECT_TRUE(files.IsValid());
     COrvixCore other;  // not the live core
     EXPECT_FALSE(other.FileSys().IsValid());

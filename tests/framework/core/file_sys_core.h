@@ -70,6 +70,10 @@ protected:
         g_codes.clear();
         g_registry.clear();
         core.SetNotifyCallback(RecordNotice);
+        // Messages go through the core's own host with the capture's recorder as its hook, so
+        // that titles and notifications stay the core's.
+        core.SetMessageHook(MessageAppHost()->hook);
+        MessageSetAppHost(coreHost);
         // A store over the fixture's database, in place of the catalog fixture's own store,
         // so that other stores can open the same records.
         auto owned = std::make_unique<CMemoryStore>(database);
@@ -89,6 +93,7 @@ protected:
     testenv::CatalogCore catalog;
     COrvixCore& core = catalog.core;
     CFileSys& files = core.FileSys();
+    MessageHost* coreHost = MessageAppHost();
     testenv::MessageCapture messages;
     std::shared_ptr<CMemoryDatabase> database = std::make_shared<CMemoryDatabase>();
     CMemoryStore* store = nullptr;

@@ -10,29 +10,29 @@
 
 #include "framework/catalog/str_attr.h"
 #include "framework/util/mem_file.h"
-#include "tests/framework/core/file_sys_fixture.h"
+#include "tests/framework/core/file_sys_core.h"
 
 namespace {
 
-using filesystest::FileSysFixture;
-
 const char kWithNul[] = "<Obj><Filename>profiles\\field</Filename></Obj>\0<Obj/>";
 
-struct ObjXmlImport : FileSysFixture {
-    void SetUp() override {
-        FileSysFixture::SetUp();
-        AddType("MANAGEMENT", "managements", OBJT_ISFILE);
-        AddType("CROP_LIST", "crops", 0);
-        links.Listing("DESC", "PROFILE");
-        links.Listing("OP_DATE", "MANAGEMENT", KIND_DTE).unit = "U_MMDDYY";
-        links.Listing("OP_PTR", "MANAGEMENT").pointer = true;
-        links.Listing("VEG_PTR", "MANAGEMENT").pointer = true;
-        links.listings["OP_PTR"].dim0 = links.listings["VEG_PTR"].dim0 = "OP_DATE";
-    }
+const char kParams[] = R"(
+  <Obj Name="SLOPE">
+    <Str Name="DESC"/>
+  </Obj>
+  <Obj Name="MANAGEMENT">
+    <Dte Name="OP_DATE" Unit="U_MMDDYY"/>
+    <ObR Name="OP_PTR" Obj="OPERATION" d0="OP_DATE"/>
+    <ObR Name="VEG_PTR" Obj="VEGETATION" d0="OP_DATE"/>
+  </Obj>
+)";
+
+struct ObjXmlImport : filesystest::FileSysCore {
+    ObjXmlImport() : FileSysCore(kParams, R"(<Obj Name="CROP_LIST" Table="crops" Flags="OBJT_NONE"/>)") {}
 
     /// The object XML of a profile named fullName whose DESC holds the texts.
     std::string ProfileXml(const std::string& fullName, std::initializer_list<const char*> texts) {
-        CFileObj object(&core, "PROFILE", fullName, OBJC_TOP_LEVEL);
+        CFileObj object(&core, "SLOPE", fullName, OBJC_TOP_LEVEL);
         auto* desc = static_cast<CStrAttr*>(object.GetAttr("DESC", GA_CREATE));
         for (const char* t : texts) desc->Texts().Add(t);
         desc->SetCustom(true);
@@ -57,7 +57,7 @@ TEST_F(ObjXmlImport, ExportedTextComesBackAsARegisteredFile) {
     CFileObj* file = ImportObjectXML(xml.c_str(), "ignored", 0);
     ASSERT_NE(file, nullptr) << xml;
     EXPECT_EQ(file->GetFullName(), "profiles\\north_field 10%") << "the Filename is decoded";
-    EXPECT_EQ(file->GetName(), "PROFILE");
+    EXPECT_EQ(file->GetName(), "SLOPE");
     EXPECT_EQ(Texts(file, "DESC"), (std::vector<std::string>{"it's", "a_b"}));
     EXPECT_EQ(files.FindOpenFile("profiles\\north_field 10%"), file);
     EXPECT_TRUE(file->IsNeverStored());
@@ -68,7 +68,7 @@ TEST_F(ObjXmlImport, ExportedTextComesBackAsARegisteredFile) {
 }
 
 TEST_F(ObjXmlImport, FullNameChoices) {
-    CFileObj* open = files.NewFileObj("PROFILE", "profiles\\taken", OBJC_FROM_LOAD);
+    CFileObj* open = files.NewFileObj("SLOPE", "profiles\\taken", OBJC_FROM_LOAD);
     files.AddFile(open);
     Store("profiles\\taken#2");
     struct Case { const char* filename; const char* name; const char* fullName; } cases[] = {
@@ -105,7 +105,7 @@ TEST_F(ObjXmlImport, TextsThatCannotBeImportedChangeNothingOpen) {
     std::string good = ProfileXml("profiles\\field", {"keep"});
     CFileObj* open = ImportObjectXML(good.c_str(), "", 0);
     ASSERT_NE(open, nullptr);
-    links.accessLevels["SOIL"] = 1;
+    ActivateProfile("E2_SOIL_READER", "SLOPE=2\r\nSOIL=1\r\nMANAGEMENT=2\r\n");
     struct Case { std::string text; int flags; std::vector<std::string> keys; } cases[] = {
         {"<Obj><Str><Name>DESC</Name><Data>'x'</Data></Str></Obj>", 0, {"ERR_IMPORT_XML_OBJ_UNKNOWN"}},
         {"<Obj><Filename>nowhere\\x</Filename></Obj>", 0, {"ERR_IMPORT_XML_OBJ_UNKNOWN"}},
@@ -151,8 +151,8 @@ TEST_F(ObjXmlImport, SkeletonsInBothForms) {
         ASSERT_NE(file, nullptr) << text;
         EXPECT_EQ(file->GetName(), "MANAGEMENT");
         EXPECT_EQ(file->GetFullName(), "managements\\corn&beans");
-        EXPECT_EQ(Texts(file, "OP_PTR"), (std::vector<std::string>{"plow", "harvest"})) << text;
-        EXPECT_EQ(Texts(file, "VEG_PTR"), (std::vector<std::string>{"corn", ""})) << text;
+        EXPECT_EQ(Texts(file, "OP_PTR"), (std::vector<std::string>{"operations\\plow", "operations\\harvest"})) << text;
+        EXPECT_EQ(Texts(file, "VEG_PTR"), (std::vector<std::string>{"vegetations\\corn", ""})) << text;
         CAttr* dates = file->FindAttr("OP_DATE");
         ASSERT_NE(dates, nullptr);
         EXPECT_EQ(dates->GetCount(), 2);
@@ -201,8 +201,8 @@ TEST_F(ObjXmlImport, FilesNamedAfterTheirFileName) {
 }
 
 TEST_F(ObjXmlImport, ExportAsSkeletonAndReadItBack) {
-    std::string text = "<Obj><Filename>managements\\corn</Filename><Str><Name>OP_PTR</Name><Data>'plow' 'harvest'</Data></Str>"
-                       "<Str><Name>VEG_PTR</Name><Data>'corn' ''</Data></Str>"
+    std::string text = "<Obj><Filename>managements\\corn</Filename><Str><Name>OP_PTR</Name><Data>'operations\\plow' 'operations\\harvest'</Data></Str>"
+                       "<Str><Name>VEG_PTR</Name><Data>'vegetations\\corn' ''</Data></Str>"
                        "<Dte><Name>OP_DATE</Name><Data>4/15/1 10/1/1</Data><Unit>U_MMDDYY</Unit></Dte></Obj>";
     CFileObj* management = ImportObjectXML(text.c_str(), "", OBJXML_IMPORT_UNREGISTERED);
     ASSERT_NE(management, nullptr);
@@ -234,22 +234,21 @@ TEST_F(ObjXmlImport, ExportAsSkeletonAndReadItBack) {
 TEST_F(ObjXmlImport, ExportOfTheStoredRecord) {
     Store("profiles\\stored_one", "<Obj><Science>20200101</Science><Str><Name>DESC</Name>"
                                   "<Data>'5&per; a&und;b'</Data></Str></Obj>");
-    CFileObj stored(&core, "PROFILE", "profiles\\stored_one", OBJC_TOP_LEVEL);
+    CFileObj stored(&core, "SLOPE", "profiles\\stored_one", OBJC_TOP_LEVEL);
     std::string path = testenv::MakeDir("export") + "/record.xml";
     ASSERT_TRUE(WriteObjectXml(&stored, path.c_str(), OBJXML_EXPORT_RECORD));
-    EXPECT_EQ(testenv::ReadFile(path), "<?xml version='1.0'?>\n<Obj><Type>PROFILE</Type><Science>20200101</Science>"
+    EXPECT_EQ(testenv::ReadFile(path), "<?xml version='1.0'?>\n<Obj><Type>SLOPE</Type><Science>20200101</Science>"
                                        "<Str><Name>DESC</Name><Data>'5% a_b'</Data></Str></Obj>");
 
-    CFileObj unsaved(&core, "PROFILE", "profiles\\never_saved", OBJC_TOP_LEVEL);
+    CFileObj unsaved(&core, "SLOPE", "profiles\\never_saved", OBJC_TOP_LEVEL);
     std::string missing = testenv::MakeDir("export") + "/missing.xml";
     messages.asked.clear();
     EXPECT_FALSE(WriteObjectXml(&unsaved, missing.c_str(), OBJXML_EXPORT_RECORD));
     EXPECT_EQ(messages.Keys(), std::vector<std::string>{"ERR_DB_OBJ_NOT_FOUND"});
     EXPECT_FALSE(DiskFileExists(missing.c_str()));
     EXPECT_FALSE(WriteObjectXml(&stored, (testenv::MakeDir("export") + "/three.xml").c_str(), 3));
-    auto busy = [this](int code) { return std::count(links.notified.begin(), links.notified.end(), code); };
-    EXPECT_EQ(busy(NOTIFY_BUSY_BEGIN), 3);
-    EXPECT_EQ(busy(NOTIFY_BUSY_END), 3);
+    EXPECT_EQ(Count(NOTIFY_BUSY_BEGIN), 3);
+    EXPECT_EQ(Count(NOTIFY_BUSY_END), 3);
 }
 
 }  // namespace

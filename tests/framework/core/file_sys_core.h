@@ -59,7 +59,42 @@ inline std::string TestTypes(const std::string& more) {
 )" + more + "</Objects>\n";
 }
 
-class FileSysCore : public ::testing::Test {
+/// The helpers of both file-system fixtures; Derived holds the core and the database.
+template <class Derived>
+class FileSysHelpers {
+public:
+    void SetBadFileMap(bool on) {
+        Self().core.Titles().SetTitle("App.Files.BadFileMapEnabled", on ? "Yes" : "No", TITLE_SESSION);
+    }
+    /// Lets "memory://..." locations open stores over the fixture's database.
+    void RegisterMemoryScheme() {
+        DbSysRegisterScheme("memory", [this](const std::string&, int) {
+            return std::make_unique<CMemoryStore>(Self().database);
+        });
+    }
+    /// Stores a record directly, as another session would have.
+    void Store(const std::string& fullName, const std::string& data = "<Obj>\n</Obj>\n") {
+        CMemoryStore writer(Self().database);
+        ASSERT_NE(DbSysNewNode(&writer, PathFirstPart(fullName.c_str()).c_str(), fullName.c_str(), 0, data.c_str()),
+                  nullptr);
+    }
+    /// Sets a text parameter of an object as an edit does, marked as the user's value; 1 when set.
+    static int Edit(CSubObj* object, const char* name, const char* text) {
+        CAttr* attr = object->GetAttr(name, GA_CREATE);
+        if (!attr || attr->SetStrFromText(text, 0) != 1) return 0;
+        attr->SetCustom(true);
+        return 1;
+    }
+    std::string CommandLog() { return testenv::ReadFile(Self().core.Logs().Path(LOG_HIST)); }
+    static int Count(int code) { return static_cast<int>(std::count(g_codes.begin(), g_codes.end(), code)); }
+
+private:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+};
+
+class FileSysCore : public ::testing::Test, public FileSysHelpers<FileSysCore> {
+    friend FileSysHelpers<FileSysCore>;
+
 protected:
     /// elements: the test's own parameters and functions; types: its own object types.
     explicit FileSysCore(const std::string& elements = "", const std::string& types = "")
@@ -100,28 +135,6 @@ protected:
     std::vector<DbDialogRequest> dialogs;
     std::vector<std::string> dialogAnswers;  ///< what the dialogs choose, in turn ("" cancels)
 
-    void SetBadFileMap(bool on) {
-        core.Titles().SetTitle("App.Files.BadFileMapEnabled", on ? "Yes" : "No", TITLE_SESSION);
-    }
-    /// Lets "memory://..." locations open stores over the fixture's database.
-    void RegisterMemoryScheme() {
-        DbSysRegisterScheme("memory", [this](const std::string&, int) {
-            return std::make_unique<CMemoryStore>(database);
-        });
-    }
-    /// Stores a record directly, as another session would have.
-    void Store(const std::string& fullName, const std::string& data = "<Obj>\n</Obj>\n") {
-        CMemoryStore writer(database);
-        ASSERT_NE(DbSysNewNode(&writer, PathFirstPart(fullName.c_str()).c_str(), fullName.c_str(), 0, data.c_str()),
-                  nullptr);
-    }
-    /// Sets a text parameter of an object as an edit does, marked as the user's value; 1 when set.
-    static int Edit(CSubObj* object, const char* name, const char* text) {
-        CAttr* attr = object->GetAttr(name, GA_CREATE);
-        if (!attr || attr->SetStrFromText(text, 0) != 1) return 0;
-        attr->SetCustom(true);
-        return 1;
-    }
     /// Makes active a signed access profile of the group with the lines after "[#Objects]".
     void ActivateProfile(const std::string& group, const std::string& objects) {
         const std::string file = core.GetPath(("Users\\" + group + ".acc").c_str());
@@ -130,8 +143,6 @@ protected:
         ASSERT_TRUE(DiskFileAppendHmac(file.c_str()));
         ASSERT_EQ(AccessSetActive(group.c_str()), 1);
     }
-    std::string CommandLog() { return testenv::ReadFile(core.Logs().Path(LOG_HIST)); }
-    static int Count(int code) { return static_cast<int>(std::count(g_codes.begin(), g_codes.end(), code)); }
 };
 
 }  // namespace filesystest

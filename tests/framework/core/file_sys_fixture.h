@@ -46,7 +46,7 @@ private:
     CFileSys& m_files;
 };
 
-struct FileSysFixture : ::testing::Test {
+struct FileSysFixture : ::testing::Test, FileSysHelpers<FileSysFixture> {
     testenv::TextHost texts{"filesys"};
     COrvixCore core;
     CFileSys& files = core.FileSys();
@@ -92,30 +92,6 @@ struct FileSysFixture : ::testing::Test {
     void AddType(const char* name, const char* folder, unsigned flags) {
         core.ObjTypes().AddType(new CObjType(name, "", "", 0, folder, flags));
     }
-    void SetBadFileMap(bool on) {
-        core.Titles().SetTitle("App.Files.BadFileMapEnabled", on ? "Yes" : "No", TITLE_SESSION);
-    }
-    /// Lets "memory://..." locations open stores over the fixture's database.
-    void RegisterMemoryScheme() {
-        DbSysRegisterScheme("memory", [this](const std::string&, int) {
-            return std::make_unique<CMemoryStore>(database);
-        });
-    }
-    /// Stores a record directly, as another session would have.
-    void Store(const std::string& fullName, const std::string& data = "<Obj>\n</Obj>\n") {
-        CMemoryStore writer(database);
-        ASSERT_NE(DbSysNewNode(&writer, PathFirstPart(fullName.c_str()).c_str(), fullName.c_str(), 0, data.c_str()),
-                  nullptr);
-    }
-    /// Sets a text parameter of an object as an edit does, marked as the user's value; 1 when set.
-    static int Edit(CSubObj* object, const char* name, const char* text) {
-        CAttr* attr = object->GetAttr(name, GA_CREATE);
-        if (!attr || attr->SetStrFromText(text, 0) != 1) return 0;
-        attr->SetCustom(true);
-        return 1;
-    }
-    std::string CommandLog() { return testenv::ReadFile(core.Logs().Path(LOG_HIST)); }
-    int Count(int code) const { return static_cast<int>(std::count(g_codes.begin(), g_codes.end(), code)); }
 };
 
 }  // namespace filesystest

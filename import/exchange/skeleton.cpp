@@ -51,13 +51,6 @@ Items ParamItems(const CXmlNode* obj, const char* name, const Items& missing) {
     return Items(items.begin(), items.end());
 }
 
-/// A full name without its first folder: the skeleton names files within their type's folder.
-std::string NameInFolder(std::string name) {
-    size_t cut = name.find('\\');
-    if (cut != std::string::npos) name.erase(0, cut + 1);
-    return name;
-}
-
 /// The year of a month/day/year text: the number after its last "/".
 int YearOf(const std::string& date) {
     size_t slash = date.rfind('/');
@@ -121,9 +114,9 @@ bool WriteManagementSkeleton(const char* objectXml, CFile* file, const char* ful
     Items vegs = ParamItems(obj, "VEG_PTR", {"default"});
     Items starts = ParamItems(obj, "MAN_IRRIG_START_DATE", {});
     Items ends = ParamItems(obj, "MAN_IRRIG_END_DATE", {});
-    for (Items* pointers : {&ops, &vegs})
-        for (std::string& item : *pointers) item = NameInFolder(item);
-    std::string name = NameInFolder(fullName);
+    std::string name = fullName;
+    size_t cut = name.find('\\');
+    if (cut != std::string::npos) name.erase(0, cut + 1);
 
     Write(*file, "<?xml version='1.0'?>\n<management ver='1.1' prog='EROVAN2'>\n");
     WriteLine(*file, "\t", "name", name);

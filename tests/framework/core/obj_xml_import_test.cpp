@@ -201,11 +201,13 @@ TEST_F(ObjXmlImport, FilesNamedAfterTheirFileName) {
 }
 
 TEST_F(ObjXmlImport, ExportAsSkeletonAndReadItBack) {
-    std::string text = "<Obj><Filename>managements\\corn</Filename><Str><Name>OP_PTR</Name><Data>'operations\\plow' 'operations\\harvest'</Data></Str>"
-                       "<Str><Name>VEG_PTR</Name><Data>'vegetations\\corn' ''</Data></Str>"
+    std::string text = "<Obj><Filename>managements\\corn</Filename>"
+                       "<ObR><Name>OP_PTR</Name><Data>'plow' 'harvest'</Data><Type>OPERATION</Type></ObR>"
+                       "<ObR><Name>VEG_PTR</Name><Data>'corn' ''</Data><Type>VEGETATION</Type></ObR>"
                        "<Dte><Name>OP_DATE</Name><Data>4/15/1 10/1/1</Data><Unit>U_MMDDYY</Unit></Dte></Obj>";
     CFileObj* management = ImportObjectXML(text.c_str(), "", OBJXML_IMPORT_UNREGISTERED);
     ASSERT_NE(management, nullptr);
+    EXPECT_EQ(Texts(management, "OP_PTR"), (std::vector<std::string>{"operations\\plow", "operations\\harvest"}));
     std::string path = testenv::MakeDir("export") + "/corn.man.skel";
     ASSERT_TRUE(WriteObjectXml(management, path.c_str(), OBJXML_EXPORT_SKELETON));
     std::string skeleton = testenv::ReadFile(path);

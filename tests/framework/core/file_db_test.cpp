@@ -8,9 +8,8 @@
 #include "framework/catalog/str_attr.h"
 #include "framework/core/fileset.h"
 #include "platform/message_box/message_box.h"
-#include "tests/framework/core/file_sys_fixture.h"
+#include "tests/framework/core/file_sys_core.h"
 
-using filesystest::FileSysFixture;
 using filesystest::g_registry;
 using testenv::MessageCapture;
 
@@ -24,17 +23,30 @@ std::string PointerRecord(std::initializer_list<std::pair<const char*, const cha
     return text + "</Obj>";
 }
 
+const char kParams[] = R"(
+  <Obj Name="SLOPE">
+    <Str Name="PROFILE_NAME"/>
+  </Obj>
+)";
+
 }  // namespace
 
-struct FileDbFixture : FileSysFixture {
+struct FileDbFixture : filesystest::FileSysCore {
+    FileDbFixture() : FileSysCore(kParams) {}
     void SetUp() override {
-        FileSysFixture::SetUp();
-        links.Listing("PROFILE_NAME", "PROFILE");
+        FileSysCore::SetUp();
         files.AttachStore(nullptr, "");
         store = nullptr;
         RegisterMemoryScheme();
     }
     CMemoryStore Records() { return CMemoryStore(database); }
+    /// Makes active a profile that reads and writes every file type, with the level of the
+    /// desktop-database right.
+    void ActivateMdbLevel(int level) {
+        ActivateProfile("E2_MDB" + std::to_string(level),
+                        "SLOPE=2\r\nSOIL=2\r\nMANAGEMENT=2\r\nWEATHER=2\r\nSCRATCH=2\r\nCOMBO_OBJ=2\r\nKEPT=2\r\n"
+                        "\r\n[GUI]\r\nGUI_MDB_ACCESS=" + std::to_string(level) + "\r\n");
+    }
 };
 
 TEST_F(FileDbFixture, OpeningADatabaseRegistersTheTypesAndMakesTheDefaultFiles) {
@@ -46,7 +58,9 @@ TEST_F(FileDbFixture, OpeningADatabaseRegistersTheTypesAndMakesTheDefaultFiles) 
         EXPECT_TRUE(Records().HasObject(std::string(folder) + "\\default")) << folder;
     }
     EXPECT_EQ(database->tables.count("scratch"), 0u);  // a type that is never saved has no table
-    EXPECT_EQ(files.GetItemCount(), 0);              // the default files were closed again
+    // The default files were closed again, but for those of a type that is kept open.
+    ASSERT_EQ(files.GetItemCount(), 1);
+    EXPECT_EQ(files.GetItem(0)->GetFullName(), "kept\\default");
     EXPECT_TRUE(MessageCapture::asked.empty());
     EXPECT_FALSE(files.DBOpen("memory://other"));  // one database at a time
     EXPECT_EQ(files.DatabaseLocation(), "memory://fields");
@@ -214,7 +228,7 @@ TEST_F(FileDbFixture, AnAlternateDatabaseReplacesTheOpenOne) {
 
 TEST_F(FileDbFixture, ADesktopDatabaseIsConvertedOrItsObjectDatabaseOpened) {
     ASSERT_TRUE(files.DBOpen("memory://fields"));
-    links.accessLevels["GUI_MDB_ACCESS"] = 1;
+    ActivateMdbLevel(1);
     std::string folder = testenv::MakeDir("desktop");
     std::string mdb = folder + "/farm.mdb";
     std::string gdb = folder + "/farm.gdb";
@@ -245,7 +259,7 @@ TEST_F(FileDbFixture, ADesktopDatabaseIsConvertedOrItsObjectDatabaseOpened) {
     EXPECT_EQ(MessageCapture::Keys(), (std::vector<std::string>{"WRN_CONVERT_MDB", "QST_GDB_FOUND"}));
     EXPECT_EQ(files.DatabaseLocation(), gdb);
 
-    links.accessLevels["GUI_MDB_ACCESS"] = 2;  // opened directly
+    ActivateMdbLevel(2);  // opened directly
     EXPECT_TRUE(files.DBOpenAlternate(mdb.c_str()));
     EXPECT_EQ(files.DatabaseLocation(), mdb);
     DbSysSetConverter(nullptr);
@@ -266,8 +280,8 @@ struct DependencyFixture : FileDbFixture {
 };
 
 TEST_F(DependencyFixture, EveryReferencedObjectComesBeforeItsReferrerAndACycleEnds) {
-    Store("profiles\\hill", PointerRecord({{"SOIL", "clay 'loam one'"}, {"PROFILE", "ridge"}}));
-    Store("soils\\clay", PointerRecord({{"PROFILE", "hill"}}));  // back to the first: a cycle
+    Store("profiles\\hill", PointerRecord({{"SOIL", "clay 'loam one'"}, {"SLOPE", "ridge"}}));
+    Store("soils\\clay", PointerRecord({{"SLOPE", "hill"}}));  // back to the first: a cycle
     Store("soils\\loam one", "<Obj></Obj>");
     Store("profiles\\ridge", PointerRecord({{"SOIL", "clay gone"}}));  // gone is neither stored nor open
     EXPECT_EQ(Names(List("profiles\\hill")),
@@ -276,7 +290,7 @@ TEST_F(DependencyFixture, EveryReferencedObjectComesBeforeItsReferrerAndACycleEn
 }
 
 TEST_F(DependencyFixture, AFilesetOfTheBaseFileCarriesItsDependentsInThatOrder) {
-    Store("profiles\\hill", PointerRecord({{"SOIL", "clay"}, {"PROFILE", "ridge"}}));
+    Store("profiles\\hill", PointerRecord({{"SOIL", "clay"}, {"SLOPE", "ridge"}}));
     Store("soils\\clay", "<Obj></Obj>");
     Store("profiles\\ridge", PointerRecord({{"SOIL", "clay"}}));
     Store("soils\\sand", "<Obj></Obj>");  // stored, but not needed by the base file
@@ -326,8 +340,8 @@ TEST_F(DependencyFixture, UseOpenReadsTheOpenObjectAndTheSetScanFollowsACycleOnc
     EXPECT_EQ(Names(list), std::vector<std::string>{"profiles\\ridge"});
 
     Store("profiles\\hill", PointerRecord({{"SOIL", "clay"}}));
-    Store("soils\\clay", PointerRecord({{"PROFILE", "hill"}}));
-    Store("soils\\sand", PointerRecord({{"SOIL", "clay"}, {"PROFILE", "ridge"}}));
+    Store("soils\\clay", PointerRecord({{"SLOPE", "hill"}}));
+    Store("soils\\sand", PointerRecord({{"SOIL", "clay"}, {"SLOPE", "ridge"}}));
     CSetEx<std::string> found;
     EXPECT_TRUE(CollectFileDependencies("soils\\sand", found));
     EXPECT_EQ(found.GetCount(), 4);

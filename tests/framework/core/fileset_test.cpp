@@ -13,18 +13,25 @@
 #include "framework/core/engine.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/xml_doc.h"
-#include "tests/framework/core/file_sys_fixture.h"
+#include "tests/framework/core/file_sys_core.h"
 
 namespace {
 
-using filesystest::FileSysFixture;
 using testenv::MessageCapture;
 
-struct FilesetFixture : FileSysFixture {
+const char kParams[] = R"(
+  <Obj Name="SOIL">
+    <Str Name="SOIL_DESC"/>
+  </Obj>
+  <Obj Name="SLOPE">
+    <Str Name="PROFILE_NOTE"/>
+  </Obj>
+)";
+
+struct FilesetFixture : filesystest::FileSysCore {
+    FilesetFixture() : FileSysCore(kParams) {}
     void SetUp() override {
-        FileSysFixture::SetUp();
-        links.Listing("SOIL_DESC", "SOIL");
-        links.Listing("PROFILE_NOTE", "PROFILE");
+        FileSysCore::SetUp();
         MessageCapture::asked.clear();
     }
     /// An open, never-stored file with one text parameter.
@@ -66,7 +73,7 @@ TEST_F(FilesetFixture, AnExportWithNoFilesWritesTheEmptyFilesComment) {
 
 TEST_F(FilesetFixture, MetadataAndFileElementsInTheirOrder) {
     OpenWithText("SOIL", "soils\\b_clay 5%", "SOIL_DESC", "it's a & b <c>")->SetModified(1);
-    CFileObj* temporary = OpenWithText("PROFILE", "profiles\\A hill", "PROFILE_NOTE", "x");
+    CFileObj* temporary = OpenWithText("SLOPE", "profiles\\A hill", "PROFILE_NOTE", "x");
     temporary->SetTemporary(true);
     temporary->SetClone(true);
     std::string text = Export(kFullExport, "basefile=\"soils\\b_clay 5%\" purpose=\"dependents\" locked=\"1\" group=\"g1\"");
@@ -140,7 +147,7 @@ TEST_F(FilesetFixture, ExportThenImportRoundTripsEveryObject) {
     ASSERT_NE(stored, nullptr);
     ASSERT_NE(stored->FindAttr("SOIL_DESC"), nullptr);  // read from its record
     OpenWithText("SOIL", "soils\\b_clay 5%", "SOIL_DESC", "it's 50% & more");
-    OpenWithText("PROFILE", "profiles\\hill", "PROFILE_NOTE", "note");
+    OpenWithText("SLOPE", "profiles\\hill", "PROFILE_NOTE", "note");
     std::string path = testenv::Root() + "/round.xml";
     ASSERT_TRUE(ExportFileset(path.c_str(), kFullExport, "basefile=\"profiles\\hill\""));
 
@@ -164,7 +171,7 @@ TEST_F(FilesetFixture, ExportThenImportRoundTripsEveryObject) {
         const char* param;
         const char* text;
     } objects[] = {{"soils\\b_clay 5%", "SOIL", "SOIL_DESC", "it's 50% & more"},
-                   {"profiles\\hill", "PROFILE", "PROFILE_NOTE", "note"},
+                   {"profiles\\hill", "SLOPE", "PROFILE_NOTE", "note"},
                    {"soils\\stored one", "SOIL", "SOIL_DESC", "kept"}};
     for (const Expect& e : objects) {
         CSubObj object(&core, e.type, nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
@@ -205,7 +212,7 @@ TEST_F(FilesetFixture, FileNamesThatLeaveTheTablesAreRefused) {
     } cases[] = {
         {"soils\\a", true},
         {"soils\\by texture\\silt/loam", true},
-        {"operations\\x", false},  // no type of the catalog has that table
+        {"ditches\\x", false},  // no type of the catalog has that table
         {"soils\\..\\profiles\\x", false},
         {"soils\\a\\..", false},
         {"soils\\.\\a", false},
@@ -285,8 +292,6 @@ TEST_F(FilesetFixture, ReadFilesetMakesTheFilesetTheDatabaseAndOpensItsBaseFile)
 }
 
 TEST_F(FilesetFixture, TheBuiltInFilesetHoldsTheExampleObjects) {
-    AddType("OPERATION", "operations", OBJT_ISFILE);
-    AddType("MANAGEMENT", "managements", OBJT_ISFILE);
     CXmlDocument document;
     ASSERT_EQ(XML_Load(&document, (std::string("res://*/") + kBuiltinFilesetResource).c_str(), -1), 0);
     CMemoryStore database;
@@ -344,8 +349,6 @@ TEST_F(FilesetFixture, ImportFilesetFilesStopsAtAnObjectThatDoesNotRead) {
 }
 
 TEST_F(FilesetFixture, TheBuiltInFilesetOpensItsExamplesAsClonesWithoutNodes) {
-    AddType("OPERATION", "operations", OBJT_ISFILE);
-    AddType("MANAGEMENT", "managements", OBJT_ISFILE);
     ASSERT_TRUE(ImportBuiltinFileset());
     EXPECT_EQ(files.GetItemCount(), 6);
     CFileObj* management = files.FindOpenFile("managements\\continuous fallow storm sequence");

@@ -125,10 +125,21 @@ protected:
     }
     void TearDown() override { DbSysRegisterScheme("memory", nullptr); }
 
+    /// Goes after the capture and before the core: a test that closed the core gets the
+    /// core's host back from the capture, which the closed core no longer takes away.
+    struct ClosedCoreHostGuard {
+        COrvixCore& core;
+        MessageHost* host;
+        ~ClosedCoreHostGuard() {
+            if (core.IsClosed() && MessageAppHost() == host) MessageSetAppHost(nullptr);
+        }
+    };
+
     testenv::CatalogCore catalog;
     COrvixCore& core = catalog.core;
     CFileSys& files = core.FileSys();
     MessageHost* coreHost = MessageAppHost();
+    ClosedCoreHostGuard closedCoreHostGuard{core, coreHost};
     testenv::MessageCapture messages;
     std::shared_ptr<CMemoryDatabase> database = std::make_shared<CMemoryDatabase>();
     CMemoryStore* store = nullptr;

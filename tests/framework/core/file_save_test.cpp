@@ -3,11 +3,12 @@
 // of CloseFiles and CloseAllFiles, and the deletion of stored records.
 #include <gtest/gtest.h>
 
+#include "framework/catalog/ptr_attr.h"
 #include "framework/catalog/str_attr.h"
+#include "framework/core/engine.h"
 #include "platform/message_box/message_box.h"
-#include "tests/framework/core/file_sys_fixture.h"
+#include "tests/framework/core/file_sys_core.h"
 
-using filesystest::FileSysFixture;
 using testenv::MessageCapture;
 
 namespace {
@@ -38,27 +39,47 @@ private:
     };
 };
 
+const char kParams[] = R"(
+  <Obj Name="SLOPE">
+    <Str Name="PROFILE_NAME"/>
+    <ObR Name="PROFILE_SOIL" Obj="SOIL"/>
+  </Obj>
+  <Obj Name="KEPT">
+    <ObR Name="KEPT_SOIL" Obj="SOIL"/>
+    <ObR Name="KEPT_SLOPE" Obj="SLOPE"/>
+  </Obj>
+  <Obj Name="COMBO_OBJ">
+    <Str Name="COMBO_CELL_NAME"/>
+  </Obj>
+)";
+
+const char kTypes[] = R"(    <Obj Name="LAZY" Table="lazy" Flags="OBJT_ISFILE | OBJT_NOCLOSE_LAZY"/>
+    <Obj Name="SIMULATION" Table="simulations" Flags="OBJT_ISFILE"/>
+)";
+
 }  // namespace
 
-struct FileSaveFixture : FileSysFixture {
+struct FileSaveFixture : filesystest::FileSysCore {
+    FileSaveFixture() : FileSysCore(kParams, kTypes) {}
     void SetUp() override {
-        FileSysFixture::SetUp();
-        links.Listing("PROFILE_NAME", "PROFILE");
-        links.Listing("PROFILE_SOIL", "PROFILE").pointer = true;
-        AddType("KEPT", "kept", OBJT_ISFILE | OBJT_NOCLOSE);
-        AddType("LAZY", "lazy", OBJT_ISFILE | OBJT_NOCLOSE_LAZY);
+        FileSysCore::SetUp();
+        defaultGroup = AccessGetActive();
+        // A profile that may read the slopes but not write them.
+        ActivateProfile("E2_READER", "SLOPE=1\r\nSOIL=2\r\n");
+        ASSERT_EQ(AccessSetActive(defaultGroup.c_str()), 1);
     }
+    std::string defaultGroup;
     CFileObj* Open(const std::string& name, const std::string& data = "<Obj>\n</Obj>\n") {
         if (!store->HasObject(name)) Store(name, data);
         return files.FileOpen(name.c_str(), 1, nullptr);
     }
-    /// Gives a file a pointer entry that refers to target, registered in the target's bag.
-    CStrAttr* PointAt(CFileObj* holder, CFileObj* target) {
-        auto* pointer = dynamic_cast<CStrAttr*>(holder->FindAttr("PROFILE_SOIL"));
-        if (!pointer) pointer = new CStrAttr(&core, "PROFILE_SOIL", holder);
-        pointer->Texts().Add(target->GetFullName());
+    /// Points the holder's pointer parameter of the name at the target, an open file.
+    static CStrAttr* PointAt(CFileObj* holder, CFileObj* target, const char* name = "PROFILE_SOIL") {
+        auto* pointer = testenv::CatalogCore::Attr<CPtrAttr>(holder, name);
+        if (!pointer) return nullptr;
+        EXPECT_EQ(pointer->SetStr(target->GetFullName().c_str(), 0, 0, 0, nullptr), 1) << name;
+        EXPECT_EQ(target->Referrers().Count(pointer), 1u) << name;
         pointer->SetCustom(true);
-        target->Referrers().Add(pointer);
         return pointer;
     }
 };
@@ -87,10 +108,8 @@ TEST_F(FileSaveFixture, SaveRefusalsLeaveTheDatabaseUnchanged) {
     for (const Case& c : cases) {
         std::string what = c.what;
         store->SetReadOnly(what == "read-only database");
-        links.unwritableFolders = what == "no write access" ? std::vector<std::string>{"profiles"}
-                                                            : std::vector<std::string>{};
-        links.unownedGroups = what == "group of another profile" ? std::vector<std::string>{"grp_other"}
-                                                                 : std::vector<std::string>{};
+        // The record's group "grp_other" lies under no profile of the session.
+        ASSERT_EQ(AccessSetActive(what == "no write access" ? "E2_READER" : defaultGroup.c_str()), 1) << c.what;
         if (what == "no database") files.AttachStore(nullptr, "");
         MessageCapture::asked.clear();
         EXPECT_FALSE(files.SaveFile(file, c.name, c.flags | 0x3)) << c.what;
@@ -105,16 +124,19 @@ TEST_F(FileSaveFixture, SaveRefusalsLeaveTheDatabaseUnchanged) {
 TEST_F(FileSaveFixture, ForceSkipsTheAccessAndGroupChecks) {
     CFileObj* file = Open("profiles\\hill");
     ASSERT_TRUE(store->SetUserInfo("profiles\\hill", {"ann", "grp_other", "RW", ""}));
-    links.unwritableFolders = {"profiles"};
-    links.unownedGroups = {"grp_other"};
+    ASSERT_EQ(AccessSetActive("E2_READER"), 1);
     file->SetModified(1);
     EXPECT_FALSE(files.SaveFile(file, "profiles\\hill", 0x1));
     EXPECT_TRUE(files.SaveFile(file, "profiles\\hill", 0x5));
     EXPECT_EQ(file->GetModified(), 0);
-    // A record that records no group belongs to everyone.
-    links.unwritableFolders.clear();
-    ASSERT_TRUE(store->SetUserInfo("profiles\\hill", {"ann", "", "RW", ""}));
-    EXPECT_TRUE(files.SaveFile(file, "profiles\\hill", 0x1));
+    ASSERT_EQ(AccessSetActive(defaultGroup.c_str()), 1);
+    EXPECT_FALSE(files.SaveFile(file, "profiles\\hill", 0x1));  // the group alone refuses it
+    // A record that records no group belongs to everyone; one of a group under the active
+    // profile belongs to it.
+    for (const std::string& group : {std::string(), defaultGroup, defaultGroup + "_field"}) {
+        ASSERT_TRUE(store->SetUserInfo("profiles\\hill", {"ann", group, "RW", ""}));
+        EXPECT_TRUE(files.SaveFile(file, "profiles\\hill", 0x1)) << group;
+    }
 }
 
 TEST_F(FileSaveFixture, ASaveWritesTheValuesAndClearsOnlyTheMarksItsFlagsName) {
@@ -190,9 +212,11 @@ TEST_F(FileSaveFixture, ReplaceReferencesChoices) {
         EXPECT_EQ(dialogs.size(), c.answer ? 1u : 0u) << c.what;
         EXPECT_EQ(pointer->Texts()[0], c.expected) << c.what;
         EXPECT_EQ(files.FindOpenFile("soils\\loam"), soil) << c.what;
-        EXPECT_EQ(files.FindOpenFile("soils\\clay"), nullptr) << c.what;
         EXPECT_TRUE(soil->IsNeverStored()) << c.what;
-        soil->Referrers().RemoveAll();
+        // A pointer left at the old name holds that name's stored object, opened again.
+        CFileObj* old = files.FindOpenFile("soils\\clay");
+        EXPECT_EQ(old != nullptr, std::string(c.answer ? c.answer : "") == "1") << c.what;
+        if (old) EXPECT_EQ(pointer->GetObj(0), old) << c.what;
         files.DeleteAllFiles();
     }
 }
@@ -209,7 +233,10 @@ TEST_F(FileSaveFixture, ReplaceThisReferenceOnlyAndTheRememberedChoice) {
     EXPECT_TRUE(files.ReplaceReferences("soils\\loam", "soils\\clay", 0x3));
     EXPECT_EQ(opener->Texts()[0], "soils\\loam");
     EXPECT_EQ(bystander->Texts()[0], "soils\\clay");
-    EXPECT_EQ(Count(NOTIFY_ENTITY_INVALIDATE), 1);
+    EXPECT_EQ(bystander->GetObj(0), files.FindOpenFile("soils\\clay")) << "the old name's record, opened again";
+    EXPECT_NE(bystander->GetObj(0), soil);
+    // The opener, the renamed file that lost the bystander, and the reopened one that gained it.
+    EXPECT_EQ(Count(NOTIFY_ENTITY_INVALIDATE), 3);
 
     // The choice is remembered; without the opened-from members the user is told.
     soil->SetOpenedFrom(nullptr, nullptr, 0);
@@ -227,10 +254,10 @@ TEST_F(FileSaveFixture, ReplaceThisReferenceOnlyAndTheRememberedChoice) {
         return std::string("0");
     });
     EXPECT_TRUE(files.ReplaceReferences("soils\\silt", "soils\\sand", 0x3));
-    EXPECT_TRUE(files.ReplaceReferences("soils\\clay", "soils\\silt", 0x3));
+    EXPECT_TRUE(files.ReplaceReferences("soils\\chalk", "soils\\silt", 0x3));
     EXPECT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(bystander->Texts()[0], "soils\\clay");  // replaced all, twice: clay, silt, clay
-    soil->Referrers().RemoveAll();
+    EXPECT_EQ(opener->Texts()[0], "soils\\loam");  // no longer among the renamed file's referrers
+    EXPECT_EQ(bystander->Texts()[0], "soils\\clay");
 }
 
 TEST_F(FileSaveFixture, ReplaceReferencesRefusesNamesThatAreNotTwoNamesOfOneFolder) {
@@ -311,8 +338,6 @@ TEST_F(FileSaveFixture, CloseFilesWithFlag1AsksAndCancelKeepsTheFileShown) {
 }
 
 TEST_F(FileSaveFixture, CloseFilesClosesCombinationsOfSimulationsThatAreNotOpen) {
-    AddType("SIMULATION", "simulations", OBJT_ISFILE);
-    links.Listing("COMBO_CELL_NAME", "COMBO_OBJ");
     CFileObj* orphan = files.FileOpen("combos\\COMBO_CELL_NAME=\"farm-3\"", 0x4001, nullptr);
     CFileObj* plain = files.FileOpen("combos\\COMBO_CELL_NAME=\"solo\"", 0x4001, nullptr);
     CFileObj* living = files.FileOpen("combos\\COMBO_CELL_NAME=\"home-1\"", 0x4001, nullptr);
@@ -338,7 +363,7 @@ TEST_F(FileSaveFixture, CancelStopsCloseAllFilesWithTheRestOpenAndTheLockRelease
     MessageCapture::answers = {IDCANCEL};
     files.CloseAllFiles(CF_ASK | 0x2);
     EXPECT_EQ(files.GetItemCount(), 2);  // never stored: the first question was cancelled
-    EXPECT_EQ(links.locks, 0);
+    EXPECT_FALSE(core.Engine().IsLocked());
     EXPECT_NE(CommandLog().find("<user name='CloseAllFiles' />"), std::string::npos);
 
     MessageCapture::answers = {IDNO, IDNO};
@@ -353,8 +378,8 @@ TEST_F(FileSaveFixture, CloseAllFilesForcesReferencedFilesOnlyWithFlags0x18) {
     CFileObj* soil = Open("soils\\clay");
     CFileObj* hill = Open("profiles\\hill");
     ASSERT_NE(kept, nullptr);
-    PointAt(kept, soil);
-    PointAt(kept, hill);
+    PointAt(kept, soil, "KEPT_SOIL");
+    PointAt(kept, hill, "KEPT_SLOPE");
     files.CloseAllFiles(CF_TEMPORARY);  // nothing closes by the rules: it ends all the same
     EXPECT_EQ(files.GetItemCount(), 3);
     files.CloseAllFiles(CF_TEMPORARY | CF_IN_USE);

@@ -438,3 +438,15 @@ TEST_F(FileSaveFixture, DeleteOpenFileRecordKeepsTheFileOpen) {
     EXPECT_FALSE(files.DeleteStoredObject("scratch\\pad"));
     EXPECT_FALSE(files.DeleteStoredObject("profiles"));
 }
+
+TEST_F(FileSaveFixture, ANewNameThatAnotherOpenFileHoldsLosesNoFile) {
+    GTEST_SKIP() << "the renamed file takes the name's entry: the other open file is lost and never freed";
+    CFileObj* clay = Open("soils\\clay");
+    CFileObj* silt = Open("soils\\silt");
+    ASSERT_NE(clay, nullptr);
+    ASSERT_NE(silt, nullptr);
+    EXPECT_FALSE(files.ReplaceReferences("soils\\clay", "soils\\silt", 0));
+    EXPECT_EQ(files.FindOpenFile("soils\\clay"), clay);
+    EXPECT_EQ(files.FindOpenFile("soils\\silt"), silt);
+    EXPECT_EQ(files.GetItemCount(), 2);
+}

@@ -7,17 +7,52 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/catalog/fn_registry.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 #include "framework/util/xml_dom.h"
 #include "tests/framework/catalog/data_items.h"
-#include "tests/support/fake_catalog.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 
+using testenv::CatalogCore;
 using testenv::DataItemsElement;
-using testenv::FakeCatalog;
 using testenv::MessageCapture;
+
+int DateRefusesEverything(CAttr*, const char*, int, int) { return 0; }
+ORVIX_REGISTER_FN(DateRefusesEverything);
+
+// A date listing of each unit form; D and DAYS for the reports and object XML, D2 and D4 for
+// arrays, and two listings whose catalog entry refuses what the form allows.
+const char kCatalog[] = R"(
+  <Obj Name="MAN">
+    <Dte Name="DATE_MMDDYY" Unit="U_MMDDYY"/>
+    <Dte Name="DATE_MMDD" Unit="U_MMDD"/>
+    <Dte Name="DATE_DAYS" Unit="U_DAYS"/>
+    <Dte Name="DATE_DAYS_SINCE" Unit="U_DAYS_SINCE"/>
+    <Dte Name="DATE_JULIAN" Unit="U_JULIAN"/>
+    <Dte Name="D" Unit="U_MMDDYY"/>
+    <Dte Name="DAYS" Unit="U_DAYS"/>
+    <Dte Name="D2" Unit="U_DAYS" d0="2"/>
+    <Dte Name="D4" Unit="U_DAYS" d0="4"/>
+    <Dte Name="NO_NAN_DATE" Unit="U_MMDDYY"/><Flags>ACF_NO_NAN</Flags>
+    <Dte Name="CHECKED_DATE" Unit="U_MMDDYY"/>
+    <ValFn Attr="CHECKED_DATE" Name="VAL_REFUSE" Code="DateRefusesEverything"/>
+  </Obj>
+)";
+
+/// The message boxes the core's callback was asked to show: text, caption and type.
+std::vector<std::string> g_boxes;
+int RecordBox(int code, void* data) {
+    if (code != NOTIFY_MESSAGE_BOX) return 0;
+    const auto* box = static_cast<const NotifyMessageBox*>(data);
+    g_boxes.push_back(std::string(box->text) + "|" + box->caption + "|" + std::to_string(box->type));
+    return 0;
+}
 
 /// A date attribute whose template unit is set by the test.
 class ShownDate : public CDate {
@@ -28,24 +63,25 @@ public:
 };
 
 struct DateFixture : ::testing::Test {
-    FakeCatalog catalog;
+    CatalogCore catalog{kCatalog};
     CSubObj* file = nullptr;
-    void SetUp() override { file = new CSubObj(nullptr, "MAN", nullptr, nullptr, 0, OBJC_TOP_LEVEL); }
-    void TearDown() override { delete file; }
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        file = catalog.Obj("MAN");
+    }
     /// Deletes an attribute of the file and its entry.
     void Drop(CAttr* attr) {
         file->Attrs().RemoveKey(attr->GetName());
         delete attr;
     }
-    /// A date of a listing in unit with count values, all 0.
-    ShownDate* Make(const char* name, const char* unit, int count = 1) {
-        testenv::FakeListing& listing = catalog.Listing(name, "MAN", KIND_DTE);
-        listing.unit = unit;
-        listing.dim0 = std::to_string(count);
-        auto* date = new ShownDate(nullptr, name, file, listing.dim0.c_str(), "1");
+    /// A date of a listing with count values, all 0; the count is the listing's size.
+    ShownDate* Make(const char* name, int count = 1) {
+        const std::string dim0 = std::to_string(count);
+        auto* date = new ShownDate(&catalog.core, name, file, dim0.c_str(), "1");
         date->AdjustToSize(false);
         return date;
     }
+    void SetTitle(const char* key, const char* text) { catalog.core.Titles().SetTitle(key, text, TITLE_SESSION); }
 };
 
 TEST_F(DateFixture, TextsOfEveryUnitFormStoreAndReadBack) {
@@ -79,7 +115,7 @@ TEST_F(DateFixture, TextsOfEveryUnitFormStoreAndReadBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.unit) + " " + c.text);
-        ShownDate* date = Make("D", c.unit);
+        ShownDate* date = Make((std::string("DATE_") + (c.unit + 2)).c_str());
         EXPECT_EQ(date->SetStr(c.text, 0, 0, kVariantInterval, c.unit), c.result);
         EXPECT_EQ(date->GetIntAt(0, 0), c.day);
         EXPECT_EQ(date->GetStr(0), c.back);
@@ -89,7 +125,7 @@ TEST_F(DateFixture, TextsOfEveryUnitFormStoreAndReadBack) {
 }
 
 TEST_F(DateFixture, DayOfYearUnitsAndOutOfRangeTexts) {
-    ShownDate* date = Make("D", "U_DAYS", 2);
+    ShownDate* date = Make("D2", 2);
     ASSERT_EQ(date->SetFloat(400, 0, 0, kVariantInterval, "U_DAYS"), 1);
     EXPECT_EQ(date->GetFloatAt(0, kVariantInterval, "U_JULIAN"), 35);
     EXPECT_EQ(date->GetFloatAt(0, kVariantInterval, "U_MMDD"), 35);
@@ -106,7 +142,7 @@ TEST_F(DateFixture, DayOfYearUnitsAndOutOfRangeTexts) {
 }
 
 TEST_F(DateFixture, SetFloatTakesWholeCountsInEitherVariant) {
-    ShownDate* date = Make("D", "U_DAYS", 2);
+    ShownDate* date = Make("D2", 2);
     struct Case {
         double value;
         int variant, col;
@@ -124,20 +160,24 @@ TEST_F(DateFixture, SetFloatTakesWholeCountsInEitherVariant) {
 }
 
 TEST_F(DateFixture, NoValueIsRefusedWhereTheListingSaysSo) {
-    ShownDate* date = Make("D", "U_MMDDYY");
-    catalog.listings["D"].flags = ACF_NO_NAN;
-    EXPECT_FALSE(date->IsValidValue("NaN", 0, 0, "U_MMDDYY"));
-    EXPECT_FALSE(date->IsValidValue("", 0, 0, "U_MMDDYY"));
-    catalog.listings["D"].flags = 0;
-    catalog.listings["D"].validVerdict = 0;
-    EXPECT_FALSE(date->IsValidValue("1/1/1", 0, 0, "U_MMDDYY")) << "the catalog's check has its say";
-    CDate unlisted(nullptr, "UNLISTED", nullptr);
+    ShownDate* plain = Make("D");
+    EXPECT_TRUE(plain->IsValidValue("NaN", 0, 0, "U_MMDDYY"));
+    EXPECT_TRUE(plain->IsValidValue("1/1/1", 0, 0, "U_MMDDYY"));
+    ShownDate* noNaN = Make("NO_NAN_DATE");
+    EXPECT_FALSE(noNaN->IsValidValue("NaN", 0, 0, "U_MMDDYY"));
+    EXPECT_FALSE(noNaN->IsValidValue("", 0, 0, "U_MMDDYY"));
+    EXPECT_TRUE(noNaN->IsValidValue("1/1/1", 0, 0, "U_MMDDYY"));
+    ShownDate* checked = Make("CHECKED_DATE");
+    EXPECT_FALSE(checked->IsValidValue("1/1/1", 0, 0, "U_MMDDYY")) << "the catalog's check has its say";
+    CDate unlisted(&catalog.core, "UNLISTED", nullptr);
     EXPECT_FALSE(unlisted.IsValidValue("1/1/1", 0, 0, "U_MMDDYY"));
-    Drop(date);
+    Drop(checked);
+    Drop(noNaN);
+    Drop(plain);
 }
 
 TEST_F(DateFixture, TypedPrefixesByTemplateUnit) {
-    ShownDate* date = Make("D", "U_DAYS");
+    ShownDate* date = Make("DATE_DAYS");
     struct Case {
         const char* shown;
         const char* text;
@@ -158,7 +198,7 @@ TEST_F(DateFixture, TypedPrefixesByTemplateUnit) {
 }
 
 TEST_F(DateFixture, ShownAndTypedFormsConvertBetweenUnits) {
-    ShownDate* date = Make("D", "U_DAYS");
+    ShownDate* date = Make("DATE_DAYS");
     date->shown = "U_MMDDYY";
     EXPECT_EQ(date->ValueToText("400", 0), "2/4/1");
     EXPECT_EQ(date->ValueToText("2/4/1", 0), "2/4/1") << "already in the shown form";
@@ -171,51 +211,45 @@ TEST_F(DateFixture, ShownAndTypedFormsConvertBetweenUnits) {
 }
 
 TEST_F(DateFixture, InvalidTextsAreReportedByTheTemplateUnit) {
-    catalog.titles = {{"STR_DATE_MONTH_RANGE", "month 1-12"},
-                      {"STR_DATE_DAYS_RANGE", "day 1-31"},
-                      {"ERR_DATE_REQUIRED_FORMAT_MMDDYY", "use m/d/y"},
-                      {"ERR_DATE_REQUIRED_FORMAT_MMDD", "use m/d"},
-                      {"D", "Planting date"}};
-    ShownDate* date = Make("D", "U_MMDDYY");
+    SetTitle("STR_DATE_MONTH_RANGE", "month 1-12");
+    SetTitle("STR_DATE_DAYS_RANGE", "day 1-31");
+    SetTitle("ERR_DATE_REQUIRED_FORMAT_MMDDYY", "use m/d/y");
+    SetTitle("ERR_DATE_REQUIRED_FORMAT_MMDD", "use m/d");
+    catalog.core.Titles().SetTitle("ERR_ATTR_INVALID_VALUE", "No valid value for %s.", TITLE_PROGRAM);  // a message text
+    SetTitle("D", "Planting date");
+    ShownDate* date = Make("D");
+    catalog.core.SetNotifyCallback(RecordBox);
     struct Case {
         const char* shown;
         const char* text;
-        const char* key;   // empty: no message
-        const char* arg2;
+        const char* box;  // the text of the message box, shown with the stop icon; empty: none
     } cases[] = {
-        {"U_MMDDYY", "13/32/5", "%s:%s", "\nmonth 1-12\nday 1-31"},
-        {"U_MMDDYY", "0/3/5", "%s:%s", "\nmonth 1-12"},
-        {"U_MMDDYY", "2/30/5", "", ""},  // in range, so nothing to say
-        {"U_MMDDYY", "abc", "%s:%s", "use m/d/y"},
-        {"U_MMDD", "4", "%s:%s", "use m/d"},
-        {"U_MMDDYY", "NaN", "", ""},
-        {"U_DAYS", "x", "ERR_ATTR_INVALID_VALUE", ""},
-        {"U_DAYS", "12", "", ""},
+        {"U_MMDDYY", "13/32/5", "D:\nmonth 1-12\nday 1-31"},
+        {"U_MMDDYY", "0/3/5", "D:\nmonth 1-12"},
+        {"U_MMDDYY", "2/30/5", ""},  // in range, so nothing to say
+        {"U_MMDDYY", "abc", "D:use m/d/y"},
+        {"U_MMDD", "4", "D:use m/d"},
+        {"U_MMDDYY", "NaN", ""},
+        {"U_DAYS", "x", "No valid value for Planting date."},
+        {"U_DAYS", "12", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.shown) + " " + c.text);
-        MessageCapture capture;
+        g_boxes.clear();
         date->shown = c.shown;
         date->ReportInvalidValue(c.text);
-        if (!*c.key) {
-            EXPECT_TRUE(MessageCapture::asked.empty());
+        if (!*c.box) {
+            EXPECT_TRUE(g_boxes.empty());
             continue;
         }
-        ASSERT_EQ(MessageCapture::asked.size(), 1u);
-        EXPECT_EQ(MessageCapture::asked[0].text, c.key);
-        if (std::string(c.key) == "%s:%s") {
-            EXPECT_EQ(MessageCapture::asked[0].arg1, "D");
-            EXPECT_EQ(MessageCapture::asked[0].arg2, c.arg2);
-            EXPECT_EQ(MessageCapture::asked[0].type, 16u);
-        } else {
-            EXPECT_EQ(MessageCapture::asked[0].arg1, "Planting date");
-        }
+        EXPECT_EQ(g_boxes, std::vector<std::string>{std::string(c.box) + "||16"});
     }
+    catalog.core.SetNotifyCallback(nullptr);
     Drop(date);
 }
 
 TEST_F(DateFixture, ObjectXmlDataWithAndWithoutUnit) {
-    ShownDate* date = Make("D", "U_MMDDYY");
+    ShownDate* date = Make("D");
     CXmlDocument doc;
     {
         MessageCapture capture;
@@ -230,7 +264,7 @@ TEST_F(DateFixture, ObjectXmlDataWithAndWithoutUnit) {
     EXPECT_EQ(date->GetState(), 1);
     EXPECT_TRUE(date->IsCustom());
 
-    ShownDate* days = Make("DAYS", "U_DAYS");
+    ShownDate* days = Make("DAYS");
     days->ReadXmlData(DataItemsElement(doc, "Dte", {"10", "25", "NaN", "40"}, "71", "U_DAYS").get());
     ASSERT_EQ(days->GetCount(), 4);
     EXPECT_EQ(days->GetIntAt(0, 0), 10);
@@ -244,7 +278,7 @@ TEST_F(DateFixture, ObjectXmlDataWithAndWithoutUnit) {
 }
 
 TEST_F(DateFixture, ResizingCopiesTheLastValue) {
-    ShownDate* date = Make("D", "U_DAYS", 2);
+    ShownDate* date = Make("D2", 2);
     date->SetFloat(7, 1, 0, kVariantInterval, "");
     date->InsertValue(1, 0);
     EXPECT_EQ(date->GetCount(), 3);
@@ -254,11 +288,10 @@ TEST_F(DateFixture, ResizingCopiesTheLastValue) {
     date->RemoveValue(0, 0);
     EXPECT_EQ(date->GetCount(), 1) << "the last value is never removed";
     EXPECT_EQ(date->GetIntAt(0, 0), 7);
-    catalog.listings["D"].dim0 = "3";
     date->Dims().SetText(0, "3");
     date->AdjustToSize(true);
     EXPECT_EQ(date->GetIntAt(2, 0), 7);
-    CDate copy(nullptr, "D", nullptr);
+    CDate copy(&catalog.core, "D2", nullptr);
     copy.CopyFrom(date, false);
     EXPECT_EQ(copy.GetCount(), 3);
     EXPECT_EQ(copy.GetIntAt(2, 0), 7);
@@ -266,7 +299,7 @@ TEST_F(DateFixture, ResizingCopiesTheLastValue) {
 }
 
 TEST_F(DateFixture, DateOrderCheckReportsEveryIndexOutOfOrder) {
-    ShownDate* date = Make("D", "U_DAYS", 4);
+    ShownDate* date = Make("D4", 4);
     int days[] = {5, 3, 7, 6};
     for (int i = 0; i < 4; ++i) date->SetFloat(days[i], i, 0, kVariantInterval, "");
     MessageCapture capture;
@@ -274,7 +307,7 @@ TEST_F(DateFixture, DateOrderCheckReportsEveryIndexOutOfOrder) {
     ASSERT_EQ(MessageCapture::asked.size(), 2u);
     EXPECT_EQ(MessageCapture::asked[0].text, "ERR_DATE_INVALID");
     EXPECT_EQ(MessageCapture::asked[0].arg1, "2");
-    EXPECT_EQ(MessageCapture::asked[0].arg2, "D");
+    EXPECT_EQ(MessageCapture::asked[0].arg2, "D4");
     EXPECT_EQ(MessageCapture::asked[1].arg1, "4");
     date->SetFloat(8, 3, 0, kVariantInterval, "");
     date->SetFloat(5, 1, 0, kVariantInterval, "");

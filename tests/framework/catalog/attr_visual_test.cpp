@@ -4,16 +4,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
+#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
-#include "tests/support/fake_catalog.h"
+#include "framework/util/signed_file.h"
+#include "tests/support/catalog_core.h"
 
 namespace {
 
-using testenv::FakeCatalog;
+using testenv::CatalogCore;
+
+// TEXTURE_REMOTE shows the soil's TEXTURE with its index companion; DEPTH is dimensioned by
+// LAYERS; MAN_DATE follows the pointer MAN_PTR in the edit test.
+const char kCatalog[] = R"(
+  <Obj Name="SLOPE">
+    <Str Name="NAME"/>
+    <Str Name="SECRET"/>
+    <ObR Name="SOIL_PTR" Obj="SOIL"/>
+    <Rmt Name="TEXTURE_REMOTE" PtrAttr="SOIL_PTR" RemAttr="TEXTURE"/>
+    <Flt Name="TEXTURE_REMOTE:IDX"/>
+    <Flt Name="DEPTH:IDX"/>
+    <Flt Name="LAYERS" d0="2"/>
+    <Flt Name="DEPTH" d0="LAYERS"/>
+    <ObR Name="MAN_PTR" Obj="MANAGEMENT"/>
+    <Str Name="MAN_DATE"/>
+  </Obj>
+  <Sub Name="SEG"><Str Name="SEG_NAME"/></Sub>
+  <Obj Name="SOIL"><Str Name="TEXTURE"/></Obj>
+  <Obj Name="MANAGEMENT"><Str Name="MAN_NAME"/></Obj>
+)";
 
 struct FakeView {
     void* firstFolder = nullptr;
@@ -43,6 +66,7 @@ FakeVisual* Of(CVisualBase* visual) { return reinterpret_cast<FakeVisual*>(visua
 
 /// The interface's side of the visual requests, over the fakes above.
 int AnswerVisual(int code, void* data) {
+    if (code < NOTIFY_VISUAL_LINK_ATTR || code > NOTIFY_VIEW_REFRESH) return 0;
     auto* request = static_cast<NotifyVisual*>(data);
     FakeVisual* visual = Of(request->visual);
     auto* view = static_cast<FakeView*>(request->view);
@@ -75,20 +99,28 @@ int AnswerVisual(int code, void* data) {
 }
 
 struct VisualFixture : ::testing::Test {
-    FakeCatalog catalog;
+    CatalogCore catalog{kCatalog};
+    COrvixCore& core = catalog.core;
     CSubObj* slope = nullptr;
     void SetUp() override {
-        catalog.onNotify = AnswerVisual;
-        catalog.Listing("NAME", "SLOPE");
-        catalog.Listing("SEG_NAME", "SEG");
-        slope = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+        ASSERT_TRUE(catalog.Started());
+        core.SetNotifyCallback(AnswerVisual);
+        slope = catalog.Obj("SLOPE");
     }
     /// The fake visuals live in the test bodies: the attributes forget them before they go.
     void TearDown() override {
-        slope->Attrs().ForEach([](const std::string&, CAttr* attr) { attr->Visuals().RemoveAll(); });
-        delete slope;
+        if (slope) slope->Attrs().ForEach([](const std::string&, CAttr* attr) { attr->Visuals().RemoveAll(); });
+        core.SetNotifyCallback(nullptr);
     }
     CAttr* Make(const char* name) { return slope->GetAttr(name, GA_CREATE | GA_BOUND); }
+    /// Makes active a signed access profile of the group with the lines after "[#Objects]".
+    void ActivateProfile(const std::string& group, const std::string& objects) {
+        const std::string file = core.GetPath(("Users\\" + group + ".acc").c_str());
+        std::ofstream(file, std::ios::binary)
+            << ";Erovan2 Access File\r\nVer=9\r\nName=" + group + "\r\n\r\n[#Objects]\r\n" + objects;
+        ASSERT_TRUE(DiskFileAppendHmac(file.c_str()));
+        ASSERT_EQ(AccessSetActive(group.c_str()), 1);
+    }
 };
 
 TEST_F(VisualFixture, AddVisualLinksBothSidesOnceAndOnlyWithAWindow) {
@@ -107,8 +139,6 @@ TEST_F(VisualFixture, AddVisualLinksBothSidesOnceAndOnlyWithAWindow) {
 }
 
 TEST_F(VisualFixture, ARemoteAttributeLinksItsIndexCompanionToo) {
-    catalog.Listing("TEXTURE_REMOTE", "SLOPE").remote = true;
-    catalog.Listing("TEXTURE_REMOTE:IDX", "SLOPE");
     CAttr* companion = Make("TEXTURE_REMOTE:IDX");
     CAttr* attr = Make("TEXTURE_REMOTE");
     ASSERT_TRUE(attr && companion);
@@ -120,7 +150,7 @@ TEST_F(VisualFixture, ARemoteAttributeLinksItsIndexCompanionToo) {
 
 TEST_F(VisualFixture, RemoveVisualTakesBothEntriesAndReachesTheRemoteAttributes) {
     CAttr* target = Make("NAME");
-    CStrAttr remote(nullptr, "REMOTE_NAME", nullptr);
+    CStrAttr remote(&core, "REMOTE_NAME", nullptr);
     target->RemoteAttrs().Add(&remote);
     FakeVisual twice, onRemote;
     target->Visuals().Add(twice.Handle());
@@ -152,7 +182,6 @@ TEST_F(VisualFixture, DestructionDetachesEveryVisual) {
 }
 
 TEST_F(VisualFixture, ChangesRepaintVisualsWithAWindowUnderTheNameAndTheIndexBase) {
-    catalog.Listing("DEPTH:IDX", "SLOPE");
     CAttr* index = Make("DEPTH:IDX");
     FakeVisual shown, windowless;
     index->AddVisual(shown.Handle());
@@ -165,8 +194,6 @@ TEST_F(VisualFixture, ChangesRepaintVisualsWithAWindowUnderTheNameAndTheIndexBas
 }
 
 TEST_F(VisualFixture, SizeChangesAndScrollsReachTheVisualsOfTheRootAndItsRows) {
-    catalog.Listing("LAYERS", "SLOPE").dim0 = "2";
-    catalog.Listing("DEPTH", "SLOPE").dim0 = "LAYERS";
     CAttr* root = Make("LAYERS");
     CAttr* depth = Make("DEPTH");
     ASSERT_EQ(root->DimensionedAttrs().GetSize(), 1);
@@ -225,11 +252,11 @@ TEST_F(VisualFixture, RemoveVisualsByModeFolderAndView) {
 }
 
 TEST_F(VisualFixture, ARemovedVisualOfAnInnerObjectStaysAlive) {
-    CSubObj* seg = new CSubObj(nullptr, "SEG", slope, nullptr, 0, OBJC_NO_START_FN);
+    CSubObj* seg = new CSubObj(&core, "SEG", slope, nullptr, 0, OBJC_NO_START_FN);
     CAttr* inner = seg->GetAttr("SEG_NAME", GA_CREATE | GA_BOUND);
-    CSubObj other(nullptr, "OTHER", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+    CSubObj* other = catalog.Obj("SOIL");
     int folder = 0;
-    FakeView slopeView{&folder, &folder, slope, {}}, otherView{&folder, &folder, &other, {}};
+    FakeView slopeView{&folder, &folder, slope, {}}, otherView{&folder, &folder, other, {}};
     FakeVisual onSlopeView, onOtherView;
     onSlopeView.folder = onOtherView.folder = &folder;
     onSlopeView.view = &slopeView;
@@ -245,9 +272,8 @@ TEST_F(VisualFixture, ARemovedVisualOfAnInnerObjectStaysAlive) {
 }
 
 TEST_F(VisualFixture, UpdateVisualsOfAnObjectWithAViewSparesRestrictedParametersInMode4) {
-    catalog.Listing("SECRET", "SLOPE");
-    catalog.accessLevels["SECRET"] = 1;
-    catalog.accessLevels["NAME"] = 0;
+    const std::string defaultGroup = AccessGetActive();
+    ActivateProfile("E2_VISUALS", "SLOPE=2\r\n\r\n[SLOPE]\r\nSECRET=1\r\nNAME=0\r\n");
     CAttr* name = Make("NAME");
     CAttr* secret = Make("SECRET");
     int folder = 0;
@@ -270,11 +296,12 @@ TEST_F(VisualFixture, UpdateVisualsOfAnObjectWithAViewSparesRestrictedParameters
     slope->UpdateVisuals(&view, 0);
     EXPECT_FALSE(onSecret.Holds(secret));
     slope->SetView(nullptr);
+    EXPECT_EQ(AccessSetActive(defaultGroup.c_str()), 1);
 }
 
 TEST_F(VisualFixture, DisplayedNeedsAReplacementShownHereOrOnARemote) {
     CAttr* attr = Make("NAME");
-    CStrAttr remote(nullptr, "REMOTE_NAME", nullptr);
+    CStrAttr remote(&core, "REMOTE_NAME", nullptr);
     EXPECT_FALSE(attr->IsDisplayed());
     FakeVisual plain;
     attr->AddVisual(plain.Handle());
@@ -292,10 +319,8 @@ TEST_F(VisualFixture, DisplayedNeedsAReplacementShownHereOrOnARemote) {
 }
 
 TEST_F(VisualFixture, AnEditOfAPointerLinksItsVisualsToTheRowsItDimensions) {
-    catalog.Listing("MAN_PTR", "SLOPE", KIND_OBR).pointer = true;
-    catalog.Listing("MAN_DATE", "SLOPE");
     // A text attribute under the pointer listing: the edit road, without opening a file.
-    CAttr* pointer = new CStrAttr(nullptr, "MAN_PTR", slope);
+    CAttr* pointer = new CStrAttr(&core, "MAN_PTR", slope);
     pointer->Bind();
     CAttr* date = Make("MAN_DATE");
     pointer->DimensionedAttrs().Add(date);

@@ -8,35 +8,67 @@
 
 #include "framework/core/orvix_core.h"
 #include "framework/util/mem_file.h"
-#include "tests/framework/catalog/ptr_fixture.h"
+#include "framework/util/notify.h"
+#include "tests/framework/catalog/ptr_core.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-using testenv::PtrCatalog;
+using testenv::PtrCore;
 
 const char* const kFlatten = "OP_PROCESS_FLATTEN_RES";
 const char* const kDisturb = "OP_PROCESS_DISTURB_SURF";
 
+// OP_PROCESS_PTR holds the two process types, both with PROC_DEPTH; the other sub-object
+// pointers of the operation differ from it in their choices, size or default type: a type
+// without parameters (PLAIN), one that is never saved (UNSAVED), and no choices (ANY).
+const char kCatalog[] = R"(
+  <Objects>
+    <Obj Name="OPERATION" Table="operations"/>
+    <Obj Name="MANAGEMENT" Table="managements"/>
+    <Sub Name="OP_PROCESS_FLATTEN_RES" Flags="OBJT_NONE"/>
+    <Sub Name="OP_PROCESS_DISTURB_SURF" Flags="OBJT_NONE"/>
+    <Sub Name="OP_PROCESS_PLAIN" Flags="OBJT_NONE"/>
+    <Sub Name="OP_PROCESS_UNSAVED" Flags="OBJT_NOSAVE"/>
+    <Sub Name="A" Flags="OBJT_NONE"/>
+    <Sub Name="B" Flags="OBJT_NONE"/>
+  </Objects>
+  <Obj Name="OPERATION">
+    <SbR Name="OP_PROCESS_PTR" Default="OP_PROCESS_FLATTEN_RES" d0="2"/>
+    <Choices Attr="OP_PROCESS_PTR">"OP_PROCESS_FLATTEN_RES", "OP_PROCESS_DISTURB_SURF"</Choices>
+    <SbR Name="COMBO_CELL_PTR" Default="OP_PROCESS_FLATTEN_RES" d0="2"/>
+    <Choices Attr="COMBO_CELL_PTR">"OP_PROCESS_FLATTEN_RES", "OP_PROCESS_DISTURB_SURF"</Choices>
+    <SbR Name="ANY_PROCESS_PTR" Default="OP_PROCESS_FLATTEN_RES" d0="2"/>
+    <SbR Name="SINGLE_PROCESS_PTR" Default="OP_PROCESS_FLATTEN_RES" d0="1"/>
+    <Choices Attr="SINGLE_PROCESS_PTR">"OP_PROCESS_FLATTEN_RES"</Choices>
+    <SbR Name="PLAIN_PROCESS_PTR" Default="OP_PROCESS_PLAIN" d0="2"/>
+    <Choices Attr="PLAIN_PROCESS_PTR">"OP_PROCESS_PLAIN"</Choices>
+    <SbR Name="UNSAVED_PROCESS_PTR" Default="OP_PROCESS_UNSAVED" d0="2"/>
+    <Choices Attr="UNSAVED_PROCESS_PTR">"OP_PROCESS_UNSAVED"</Choices>
+    <ObR Name="OP_MAN_PTR" Obj="MANAGEMENT"/><Flags>ACF_ALLOW_INTERNAL</Flags>
+    <SbR Name="OP_MAN_PTR:INTERNAL"/>
+    <Str Name="OP_SPEED"/>
+    <Sub Name="OP_PROCESS_FLATTEN_RES"><Str Name="PROC_DEPTH"/></Sub>
+  </Obj>
+  <Sub Name="OP_PROCESS_DISTURB_SURF"><AllowAttr Attr="PROC_DEPTH"/></Sub>
+  <Obj Name="MANAGEMENT">
+    <Str Name="MAN_NAME"/>
+    <AllowAttr Attr="OP_SPEED"/>
+  </Obj>
+)";
+
 struct SubPtrFixture : ::testing::Test {
-    PtrCatalog catalog;
+    PtrCore catalog{kCatalog};
     CSubObj* operation = nullptr;
 
     void SetUp() override {
-        catalog.Type("OPERATION", "operations");
-        catalog.Type(kFlatten, "", 0);
-        catalog.Type(kDisturb, "", 0);
-        operation = catalog.File("OPERATION", "operations\\plow");
-        testenv::FakeListing& processes = catalog.Listing("OP_PROCESS_PTR", "OPERATION", KIND_SBR);
-        processes.pointer = true;
-        processes.dim0 = "2";
-        processes.defaultText = kFlatten;
-        processes.choices = {kFlatten, kDisturb};
-        catalog.Listing("PROC_DEPTH", kFlatten).types.push_back(kDisturb);
+        ASSERT_TRUE(catalog.Started());
+        operation = catalog.File("operations\\plow");
+        ASSERT_NE(operation, nullptr);
     }
-    CSubPtrAttr* Processes(CSubObj* holder = nullptr) {
-        auto* attr = dynamic_cast<CSubPtrAttr*>((holder ? holder : operation)->GetAttr("OP_PROCESS_PTR", GA_CREATE | GA_BOUND));
-        EXPECT_NE(attr, nullptr);
+    CSubPtrAttr* Processes(CSubObj* holder = nullptr, const char* name = "OP_PROCESS_PTR") {
+        auto* attr = dynamic_cast<CSubPtrAttr*>((holder ? holder : operation)->GetAttr(name, GA_CREATE | GA_BOUND));
+        EXPECT_NE(attr, nullptr) << name;
         return attr;
     }
     static void SetDepth(CSubObj* process, const char* depth) {
@@ -71,27 +103,30 @@ TEST_F(SubPtrFixture, TypeChangeReplacesTheSubObject) {
 
     EXPECT_EQ(processes->SetStr("OP_PROCESS_UNKNOWN", 0, 0, 70, ""), -1);
     EXPECT_EQ(processes->GetObj(0), second);
-    catalog.listings["OP_PROCESS_PTR"].choices.clear();  // without choices every name is accepted
-    EXPECT_TRUE(processes->IsValidValue("OP_PROCESS_UNKNOWN", 0, 0));
+    CSubPtrAttr* any = Processes(operation, "ANY_PROCESS_PTR");  // without choices every name is accepted
+    EXPECT_TRUE(any->IsValidValue("OP_PROCESS_UNKNOWN", 0, 0));
 }
 
 TEST_F(SubPtrFixture, ObjectEntriesAndTheirViews) {
+    CSubPtrAttr* plain = Processes(operation, "PLAIN_PROCESS_PTR");
+    ASSERT_NE(plain->GetObj(0), nullptr);
+    EXPECT_FALSE(plain->IsObjectEntry(0)) << "its type declares no parameters";
+    EXPECT_TRUE(plain->IsObjectEntry(0, OBJECT_ENTRY_ANY_TYPE));
+    EXPECT_FALSE(plain->IsObjectEntry(2, OBJECT_ENTRY_ANY_TYPE)) << "outside the count";
     CSubPtrAttr* processes = Processes();
     CSubObj* first = processes->GetObj(0);
     ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(processes->IsObjectEntry(0)) << "its type declares no parameters";
-    EXPECT_TRUE(processes->IsObjectEntry(0, OBJECT_ENTRY_ANY_TYPE));
-    EXPECT_FALSE(processes->IsObjectEntry(2, OBJECT_ENTRY_ANY_TYPE)) << "outside the count";
-    catalog.ObjType(kFlatten)->listingCount = 1;
-    EXPECT_TRUE(processes->IsObjectEntry(0));
+    EXPECT_TRUE(processes->IsObjectEntry(0)) << "its type declares PROC_DEPTH";
 
     auto* view = reinterpret_cast<CAttrView*>(first);  // any non-null handle stands for a view
     first->SetView(view);
-    catalog.told.clear();
+    PtrCore::told().clear();
     processes->CloseViews();
     EXPECT_EQ(first->GetView(), nullptr);
     EXPECT_TRUE(first->IsViewClosed());
-    EXPECT_EQ(catalog.told.size(), 1u) << "the interface closed the one view";
+    int closes = 0;
+    for (const auto& entry : PtrCore::told()) closes += entry.first == NOTIFY_VIEW_CLOSE;
+    EXPECT_EQ(closes, 1) << "the interface closed the one view";
 }
 
 TEST_F(SubPtrFixture, ClearingDeletesTheSubObjectAndKeepsTheText) {
@@ -164,7 +199,7 @@ TEST_F(SubPtrFixture, InsertedAndCopiedRowsCloneTheirSources) {
     EXPECT_NE(inserted, processes->EntryObjs()[0]);
     EXPECT_EQ(Depth(inserted), "3");
 
-    CSubObj* other = catalog.File("OPERATION", "operations\\disk");
+    CSubObj* other = catalog.File("operations\\disk");
     CSubPtrAttr* copy = Processes(other);
     copy->CopyFrom(processes, false);
     ASSERT_EQ(copy->GetCount(), 3);
@@ -178,7 +213,7 @@ TEST_F(SubPtrFixture, InsertedAndCopiedRowsCloneTheirSources) {
 
 TEST_F(SubPtrFixture, SharedSubObjectIsReleasedInBothHolders) {
     CSubPtrAttr* processes = Processes();
-    CSubObj* other = catalog.File("OPERATION", "operations\\disk");
+    CSubObj* other = catalog.File("operations\\disk");
     CSubPtrAttr* holder = Processes(other);
     CSubObj* shared = processes->GetObj(0);
     holder->StoreObj(1, shared);
@@ -193,14 +228,9 @@ TEST_F(SubPtrFixture, SharedSubObjectIsReleasedInBothHolders) {
 // leaves the cell alive, no longer held by the combo, and deletes what only the pointer held
 // (as a sub-object read from a file's Sub element).
 TEST_F(SubPtrFixture, ComboCellPtrLetsGoOfTheCellAndDeletesWhatOnlyItHeld) {
-    testenv::FakeListing& back = catalog.Listing("COMBO_CELL_PTR", "OPERATION", KIND_SBR);
-    back.pointer = true;
-    back.dim0 = "2";
-    back.defaultText = kFlatten;
-    back.choices = {kFlatten, kDisturb};
     CSubPtrAttr* processes = Processes();
     CSubObj* cell = processes->GetObj(0);
-    auto* combo = new CSubObj(nullptr, "OPERATION", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+    auto* combo = new CSubObj(&catalog.core, "OPERATION", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
     auto* backPointer = dynamic_cast<CSubPtrAttr*>(combo->GetAttr("COMBO_CELL_PTR", GA_CREATE | GA_BOUND));
     ASSERT_NE(backPointer, nullptr);
     backPointer->StoreObj(0, cell);
@@ -218,7 +248,7 @@ TEST_F(SubPtrFixture, ComboCellPtrLetsGoOfTheCellAndDeletesWhatOnlyItHeld) {
 
 TEST_F(SubPtrFixture, WalkBeforeClosingReleasesSubObjectsSharedAcrossTheFile) {
     CSubPtrAttr* processes = Processes();
-    CSubObj* other = catalog.File("OPERATION", "operations\\disk");
+    CSubObj* other = catalog.File("operations\\disk");
     CSubPtrAttr* holder = Processes(other);
     CSubObj* shared = processes->GetObj(0);
     CSubObj* own = processes->GetObj(1);
@@ -239,11 +269,9 @@ TEST_F(SubPtrFixture, EntriesReadFromDataItemsAndSubElements) {
     CStringArray items;
     items.Add("A");
     items.Add("B");
-    catalog.Type("A", "", 0);
-    catalog.Type("B", "", 0);
     struct Case { int subs; int filled; } cases[] = {{1, 1}, {0, 0}, {3, 2}};
     for (const Case& c : cases) {
-        CSubObj* holder = catalog.File("OPERATION", "operations\\read" + std::to_string(c.subs));
+        CSubObj* holder = catalog.File("operations\\read" + std::to_string(c.subs));
         CSubPtrAttr& processes = *dynamic_cast<CSubPtrAttr*>(holder->GetAttr("OP_PROCESS_PTR", GA_CREATE));
         RArray<CSubObj*> filled = processes.ReadSubEntries(items, c.subs);
         // Every entry is read, also those beyond the Sub elements.
@@ -260,8 +288,7 @@ TEST_F(SubPtrFixture, EntriesReadFromDataItemsAndSubElements) {
         EXPECT_EQ(processes.GetObj(0)->GetName(), "A");
     }
 
-    catalog.Type(kFlatten, "", OBJT_NOSAVE);
-    CSubPtrAttr& unsaved = *dynamic_cast<CSubPtrAttr*>(operation->GetAttr("OP_PROCESS_PTR", GA_CREATE));
+    CSubPtrAttr& unsaved = *dynamic_cast<CSubPtrAttr*>(operation->GetAttr("UNSAVED_PROCESS_PTR", GA_CREATE));
     EXPECT_TRUE(unsaved.ReadSubEntries(items, 2).IsEmpty());
     ASSERT_EQ(unsaved.GetCount(), 1);
     EXPECT_EQ(unsaved.GetStr(0), "");
@@ -269,8 +296,6 @@ TEST_F(SubPtrFixture, EntriesReadFromDataItemsAndSubElements) {
 }
 
 struct SubPtrXmlFixture : SubPtrFixture {
-    COrvixCore core;  // the loading stack of the readers
-
     static std::string Xml(CSubObj* object) {
         RMemFile out;
         object->WriteXml(&out, 0x28);
@@ -286,7 +311,7 @@ TEST_F(SubPtrXmlFixture, EveryDataItemIsReadWhateverTheNumberOfSubElements) {
         for (int j = 0; j < c.subs; ++j) subs += sub;
         std::string text = std::string("<Obj><SbR><Name>OP_PROCESS_PTR</Name><Dims>2</Dims><Data>'") + kFlatten +
                            "' '" + kDisturb + "'</Data>" + subs + "</SbR></Obj>";
-        CSubObj* holder = catalog.File("OPERATION", "operations\read" + std::to_string(c.subs));
+        CSubObj* holder = catalog.File("operations\\xml read" + std::to_string(c.subs));
         ASSERT_TRUE(holder->LoadXML(text, 0x8)) << c.subs;
         auto* processes = dynamic_cast<CSubPtrAttr*>(holder->FindAttr("OP_PROCESS_PTR"));
         ASSERT_NE(processes, nullptr);
@@ -311,7 +336,7 @@ TEST_F(SubPtrXmlFixture, EntryWithoutSubObjectWritesAnEmptySub) {
     EXPECT_EQ(testenv::CountOf(written, "<Sub></Sub>\n"), 1u) << written;
     EXPECT_EQ(testenv::CountOf(written, "<Sub>"), 2u);
 
-    CSubObj* copy = catalog.File("OPERATION", "operations\\copy");
+    CSubObj* copy = catalog.File("operations\\copy");
     ASSERT_TRUE(copy->LoadXML(written, 0x8));
     auto* read = dynamic_cast<CSubPtrAttr*>(copy->FindAttr("OP_PROCESS_PTR"));
     ASSERT_NE(read, nullptr);
@@ -320,19 +345,12 @@ TEST_F(SubPtrXmlFixture, EntryWithoutSubObjectWritesAnEmptySub) {
     ASSERT_NE(read->GetObj(1), nullptr);
     EXPECT_EQ(read->GetObj(1)->GetName(), kFlatten);
 
-    catalog.listings["OP_PROCESS_PTR"].dim0 = "1";
-    CSubObj* single = catalog.File("OPERATION", "operations\\single");
-    Processes(single);
+    CSubObj* single = catalog.File("operations\\single");
+    Processes(single, "SINGLE_PROCESS_PTR");
     EXPECT_EQ(testenv::CountOf(Xml(single), "<Sub"), 0u) << "one entry without sub-object writes no Sub";
 }
 
 TEST_F(SubPtrXmlFixture, InternalEntryHoldsACopyMadeFromObjectXml) {
-    catalog.Type("MANAGEMENT", "managements");
-    catalog.Pointer("OP_MAN_PTR", "OPERATION", "MANAGEMENT", ACF_ALLOW_INTERNAL);
-    testenv::FakeListing& companion = catalog.Listing("OP_MAN_PTR:INTERNAL", "OPERATION", KIND_SBR);
-    companion.pointer = true;
-    catalog.Listing("MAN_NAME", "MANAGEMENT");
-    catalog.Listing("OP_SPEED", "OPERATION").types.push_back("MANAGEMENT");
     operation->GetAttr("OP_SPEED", GA_CREATE)->SetStr("5", 0, 0, 70, "");
     auto* pointer = dynamic_cast<CPtrAttr*>(operation->GetAttr("OP_MAN_PTR", GA_CREATE | GA_BOUND));
     ASSERT_NE(pointer, nullptr);
@@ -355,7 +373,7 @@ TEST_F(SubPtrXmlFixture, InternalEntryHoldsACopyMadeFromObjectXml) {
     EXPECT_EQ(copy->GetOwner(), operation);
     EXPECT_EQ(copy->GetAttr("MAN_NAME", GA_CREATE)->GetStr(0), "inner");
     EXPECT_TRUE(copy->IsSet(OBJ_LOADED));
-    EXPECT_TRUE(core.LoadingStack().empty()) << "the load bracket is closed";
+    EXPECT_TRUE(catalog.core.LoadingStack().empty()) << "the load bracket is closed";
     EXPECT_EQ(copy->FindAttr("OP_SPEED"), nullptr) << "the owner's parameter serves";
     EXPECT_EQ(copy->GetAttr("OP_SPEED", GA_CREATE)->GetStr(0), "5");
 }

@@ -1,6 +1,7 @@
 // Tests of the catalog store over the process's catalogs: what each catalog element leaves in
 // the listings, functions and object types, the science version and its titles, the link
-// and check passes, and the dependency dump read into and written from the catalogs.
+// and check passes, the dependency dump read into and written from the catalogs, and the
+// index functions on a started core.
 #include "framework/catalog/catalog_store.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include "framework/util/model_date.h"
 #include "framework/core/sub_obj.h"
 #include "tests/framework/catalog/catalog_fixture.h"
-#include "tests/support/fake_catalog.h"
+#include "tests/support/catalog_core.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -346,12 +347,12 @@ TEST_F(CatalogStoreTest, WrittenDumpReadsBackIntoFreshCatalogs) {
 
 }
 
-TEST_F(CatalogStoreTest, IndexFunctionsCountFromOneOrZero) {
+TEST(CatalogStoreIndexFns, IndexFunctionsCountFromOneOrZero) {
     // Values are stored only into an attribute with a listing.
-    testenv::FakeCatalog catalog;
-    catalog.Listing("INDEXES", "SLOPE");
-    CSubObj slope(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
-    CStrAttr& attr = *new CStrAttr(nullptr, "INDEXES", &slope, "52", "1");  // the object owns it
+    testenv::CatalogCore catalog(R"(<Obj Name="SLOPE"><Str Name="INDEXES" d0="52"/></Obj>)");
+    ASSERT_TRUE(catalog.Started());
+    CSubObj* slope = catalog.Obj("SLOPE");
+    CStrAttr& attr = *new CStrAttr(&catalog.core, "INDEXES", slope, "52", "1");  // the object owns it
     ASSERT_EQ(attr.GetSize(), 52);
     EXPECT_EQ(FnIndexFromOne(&attr), 1);
     EXPECT_EQ(attr.GetStr(0), "1");

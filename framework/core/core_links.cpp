@@ -162,6 +162,8 @@ bool CCoreLinks::EngineBusy() {
 
 CObjType* CCoreLinks::ObjType(std::string_view name) { return ObjTypeFindByName(name); }
 
+bool CCoreLinks::HasTemplate() { return CurrentTemplate() != nullptr; }
+
 bool CCoreLinks::DatesShowCalendar() {
     CPreferences* current = CurrentTemplate();
     return current && current->showCalendar;

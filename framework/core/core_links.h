@@ -52,6 +52,7 @@ public:
     bool EngineBusy() override;
     /// The current template's calendar setting.
     bool DatesShowCalendar() override;
+    bool HasTemplate() override;
 
     bool IsClone(CSubObj* file) override;
     bool DatabaseReadOnly() override;

@@ -30,11 +30,21 @@ int ReadRoot(CSubObj* object, const char* root) {
     FnRecordInput(attr);
     return attr->GetCount() > 0 ? 1 : 0;
 }
-int FnDimsSum(CAttr*, CSubObj* object) { return ReadRoot(object, "SUM_LAYER"); }
-int FnDimsQuietSum(CAttr*, CSubObj* object) { return ReadRoot(object, "QUIET_LAYER"); }
-void InterlockDimsLayer(CAttr* attr, CSubObj*) { g_interlocks.push_back("IL_LAYER:" + attr->GetName()); }
-void InterlockDimsA(CAttr* attr, CSubObj*) { g_interlocks.push_back("IL_A:" + attr->GetName()); }
-void InterlockDimsC(CAttr* attr, CSubObj*) { g_interlocks.push_back("IL_C:" + attr->GetName()); }
+int FnDimsSum(CAttr*, CSubObj* object) {
+    return ReadRoot(object, "SUM_LAYER");
+}
+int FnDimsQuietSum(CAttr*, CSubObj* object) {
+    return ReadRoot(object, "QUIET_LAYER");
+}
+void InterlockDimsLayer(CAttr* attr, CSubObj*) {
+    g_interlocks.push_back("IL_LAYER:" + attr->GetName());
+}
+void InterlockDimsA(CAttr* attr, CSubObj*) {
+    g_interlocks.push_back("IL_A:" + attr->GetName());
+}
+void InterlockDimsC(CAttr* attr, CSubObj*) {
+    g_interlocks.push_back("IL_C:" + attr->GetName());
+}
 ORVIX_REGISTER_FN(FnDimsSum);
 ORVIX_REGISTER_FN(FnDimsQuietSum);
 ORVIX_REGISTER_FN(InterlockDimsLayer);
@@ -125,7 +135,8 @@ public:
     int Commands(const std::string& name = "") const {
         const std::string opening = "<cmd name='" + name;
         int count = 0;
-        for (size_t at = m_text.find(opening); at != std::string::npos; at = m_text.find(opening, at + 1)) ++count;
+        for (size_t at = m_text.find(opening); at != std::string::npos; at = m_text.find(opening, at + 1))
+            ++count;
         return count;
     }
 

@@ -22,7 +22,9 @@ namespace {
 
 using testenv::PtrCore;
 
-int FnRightsCalc(CAttr*, CSubObj*) { return 1; }
+int FnRightsCalc(CAttr*, CSubObj*) {
+    return 1;
+}
 ORVIX_REGISTER_FN(FnRightsCalc);
 
 // P is a plain parameter; CALC has one function to choose, CONCUR one that runs concurrently.
@@ -71,7 +73,8 @@ struct RightsFixture : ::testing::Test {
     void ActivateProfile(const std::string& group, const std::string& types, const std::string& params) {
         const std::string file = catalog.core.GetPath(("Users\\" + group + ".acc").c_str());
         std::ofstream(file, std::ios::binary) << ";Erovan2 Access File\r\nVer=9\r\nName=" + group +
-                                                      "\r\n\r\n[#Objects]\r\n" + types + "\r\n[SLOPE]\r\n" + params;
+                                                     "\r\n\r\n[#Objects]\r\n" + types + "\r\n[SLOPE]\r\n" +
+                                                     params;
         ASSERT_TRUE(DiskFileAppendHmac(file.c_str()));
         ASSERT_EQ(AccessSetActive(group.c_str()), 1);
     }
@@ -94,8 +97,10 @@ TEST_F(RightsFixture, GeneralRule) {
         {"parameter level 2", "P",
          [&](RightsFixture& f, CAttr*) { f.ActivateProfile("E2_PARAM_WRITER", allTypes, "P=2\r\n"); }, true},
         {"object type level 1", "P",
-         [](RightsFixture& f, CAttr*) { f.ActivateProfile("E2_SLOPE_READER", "SLOPE=1\r\n", "P=2\r\n"); }, false},
-        {"read-only database", "P", [](RightsFixture& f, CAttr*) { f.catalog.Store().SetReadOnly(true); }, false},
+         [](RightsFixture& f, CAttr*) { f.ActivateProfile("E2_SLOPE_READER", "SLOPE=1\r\n", "P=2\r\n"); },
+         false},
+        {"read-only database", "P", [](RightsFixture& f, CAttr*) { f.catalog.Store().SetReadOnly(true); },
+         false},
     };
     const std::string defaultGroup = AccessGetActive();
     for (const Case& c : cases) {
@@ -155,9 +160,10 @@ struct OverrideFixture : RightsFixture {
     CAttr* resPtr = nullptr;
     void SetUp() override {
         RightsFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(ActivateProfile("E2_NO_OVERRIDE", "SLOPE=2\r\nMANAGEMENT=2\r\n",
-                                                "P=2\r\nSLOPE_RES_INPUTS_PTR=2\r\nMAN_PTR=2\r\nRES_ADDED=2\r\n"
-                                                "GUI_OVERRIDE_BASE=1\r\n"));
+        ASSERT_NO_FATAL_FAILURE(
+            ActivateProfile("E2_NO_OVERRIDE", "SLOPE=2\r\nMANAGEMENT=2\r\n",
+                            "P=2\r\nSLOPE_RES_INPUTS_PTR=2\r\nMAN_PTR=2\r\nRES_ADDED=2\r\n"
+                            "GUI_OVERRIDE_BASE=1\r\n"));
         manPtr = dynamic_cast<CPtrAttr*>(Attr(slope, "MAN_PTR"));
         ASSERT_NE(manPtr, nullptr);
         const char* names[] = {"managements\\m1", "managements\\m2"};
@@ -222,8 +228,10 @@ TEST_F(RightsFixture, CanFileSaveTable) {
     CAttr* sub = Attr(slope, "SUB_PTR");
     CAttr* text = Attr(slope, "P");
     ASSERT_TRUE(man && never && sub && text);
-    const char* entries[] = {"managements\\temporary", "managements\\stored", "#ENTRY_NONE", "managements\\temporary"};
-    for (int i = 0; i < 4; ++i) ASSERT_GE(man->SetStr(entries[i], i, 0, kVariantInterval, ""), 0) << entries[i];
+    const char* entries[] = {"managements\\temporary", "managements\\stored", "#ENTRY_NONE",
+                             "managements\\temporary"};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_GE(man->SetStr(entries[i], i, 0, kVariantInterval, ""), 0) << entries[i];
     ASSERT_GE(never->SetStr("builtins\\b", 0, 0, kVariantInterval, ""), 0);
     ASSERT_NE(sub->GetObj(0), nullptr);
     ASSERT_GE(text->SetStr("managements\\temporary", 0, 0, kVariantInterval, ""), 0);

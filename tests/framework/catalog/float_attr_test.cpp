@@ -35,7 +35,9 @@ using testenv::TextHost;
 
 constexpr double kNaN = -1.0e8;
 
-int FnFloatCalc(CAttr*, CSubObj*) { return 1; }
+int FnFloatCalc(CAttr*, CSubObj*) {
+    return 1;
+}
 /// OUT's function: reads IN.
 int FnFloatReadIn(CAttr*, CSubObj* object) {
     FnRecordInput(object->GetAttr("IN", GA_CREATE));
@@ -47,8 +49,8 @@ std::vector<int> g_writtenInside;  ///< SetFloats' result in each run
 std::vector<std::string> g_queuedInside;
 int FnFloatWriteIn(CAttr*, CSubObj* object) {
     const double values[] = {4, 5, 6};
-    g_writtenInside.push_back(
-        dynamic_cast<CFloat*>(object->GetAttr("IN", GA_CREATE))->SetFloats(values, 3, 0, kVariantInterval, ""));
+    g_writtenInside.push_back(dynamic_cast<CFloat*>(object->GetAttr("IN", GA_CREATE))
+                                  ->SetFloats(values, 3, 0, kVariantInterval, ""));
     if (g_catalog && g_writtenInside.size() == 1) g_queuedInside = g_catalog->QueuedFns();
     return 1;
 }
@@ -58,7 +60,9 @@ ORVIX_REGISTER_FN(FnFloatWriteIn);
 
 /// The bulk-write listings: LONG<n> and LONG<n>S for each special index n - 1.
 const int kSpecials[] = {-1, 0, 511, 512, 1023, 1024, 1299};
-std::string LongName(int special) { return "LONG" + std::to_string(special + 1); }
+std::string LongName(int special) {
+    return "LONG" + std::to_string(special + 1);
+}
 
 // Lengths in metres unless a unit is given; the sizes come from the tests.
 std::string FloatCatalog() {
@@ -141,7 +145,9 @@ struct FloatFixture : ::testing::Test {
         g_answers.clear();
         catalog.core.SetNotifyCallback(RecordNotice);
     }
-    void SetTitle(const char* key, const char* text) { catalog.core.Titles().SetTitle(key, text, TITLE_SESSION); }
+    void SetTitle(const char* key, const char* text) {
+        catalog.core.Titles().SetTitle(key, text, TITLE_SESSION);
+    }
     /// A float of the listing holding the values, sized by them.
     CFloat* Make(const char* name, std::initializer_list<double> values) {
         return Make(name, std::vector<double>(values));
@@ -413,8 +419,7 @@ TEST_F(FloatFixture, ReportInvalidValue) {
     EXPECT_TRUE(g_shown.empty());  // inside the limits
     attr->ReportInvalidValue("12");
     ASSERT_EQ(g_shown.size(), 1u);
-    EXPECT_NE(g_shown[0].find("Bad value for Depth.\nUse 0.50 to 10 (m)"), std::string::npos)
-        << g_shown[0];
+    EXPECT_NE(g_shown[0].find("Bad value for Depth.\nUse 0.50 to 10 (m)"), std::string::npos) << g_shown[0];
     EXPECT_NE(g_shown[0].find("flags=16"), std::string::npos);
     integral->ReportInvalidValue("2.5");
     ASSERT_EQ(g_shown.size(), 2u);
@@ -543,7 +548,7 @@ TEST_F(FloatFixture, BulkWriteQueuesTheReadersOnceOutsideARunningFunction) {
     ASSERT_TRUE(out && out->GetFn());
     out->GetFn()->AddInput(in);
     OrvixEngineRun(&catalog.Engine());
-    ASSERT_TRUE(catalog.QueuedFns().empty()) ;
+    ASSERT_TRUE(catalog.QueuedFns().empty());
     const double values[] = {1, 2, 3};
     EXPECT_EQ(in->SetFloat(5.0, 0, 0, kVariantInterval, ""), 1);
     EXPECT_TRUE(catalog.QueuedFns().empty());  // a single store leaves queuing to the edit road
@@ -695,7 +700,8 @@ TEST_F(FloatFixture, ContextMenuVariants) {
         std::string name = "V" + std::to_string(n++);
         SetTitle(name.c_str(), c.title);
         // Owned by the object from here on.
-        CFloat* attr = c.cumulative ? new CumulativeFloat(&catalog.core, name, file) : new CFloat(&catalog.core, name, file);
+        CFloat* attr = c.cumulative ? new CumulativeFloat(&catalog.core, name, file)
+                                    : new CFloat(&catalog.core, name, file);
         CMenu menu;
         attr->BuildContextMenu(menu, nullptr);
         const CMenu* variants = menu.FindPopup("&Show as");
@@ -737,7 +743,8 @@ TEST_F(FloatFixture, ShowAsIntegerHeadsTheDigitsOfGridVisuals) {
         return first;
     };
     EXPECT_FALSE(offered(nullptr)) << "no layout element";
-    GTEST_SKIP() << "the started core tells no layout element's kind, so a grid showing the parameter is never known";
+    GTEST_SKIP()
+        << "the started core tells no layout element's kind, so a grid showing the parameter is never known";
     PrefStandIn grid;
     EXPECT_TRUE(offered(reinterpret_cast<CVisualPref*>(&grid)));
 }
@@ -771,8 +778,9 @@ TEST_F(FloatFixture, HiddenDigitsWarning) {
     ASSERT_NE(catalog.core.CurrentTemplate(), nullptr);
     CFloat* attr = Make("A", {1.0, 2.0, 3.0});
     auto warnings = [] {
-        return std::count_if(g_shown.begin(), g_shown.end(),
-                             [](const std::string& s) { return s.find("WRN_ATTR_DIGITS_HIDDEN") != std::string::npos; });
+        return std::count_if(g_shown.begin(), g_shown.end(), [](const std::string& s) {
+            return s.find("WRN_ATTR_DIGITS_HIDDEN") != std::string::npos;
+        });
     };
     // Display digits are 2: texts of more significant digits warn.
     struct Case { const char* text; bool warns; } cases[] = {

@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_links.h"
@@ -299,7 +300,10 @@ CSubObj* CSubObj::Clone(CSubObj* owner) {
     if (!owner) owner = static_cast<CSubObj*>(GetOwner());
     auto* clone = new CSubObj(m_core, m_name, owner, m_ownerAttr, 0, OBJC_NO_START_FN);
     clone->m_title += "(clone)";
+    // The read of the copied XML ends by running the start function, which a clone does not.
+    const std::string startFnName = std::exchange(clone->m_startFnName, {});
     links.CloneXML(clone, this);
+    clone->m_startFnName = startFnName;
     CSubObj* file = clone->IsFile() ? clone->GetFile() : nullptr;
     if (file) file->SetModified(0);
     return clone;

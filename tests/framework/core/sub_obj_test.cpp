@@ -300,7 +300,6 @@ TEST_F(ObjectFixture, CloneCopiesThroughObjectXmlUnderTheLock) {
 }
 
 TEST_F(ObjectFixture, ACloneRunsNoStartFunction) {
-    GTEST_SKIP() << "the started core runs the start function of the type for a clone";
     auto* started = new CSubObj(&core, "STARTED_SEG", slope, nullptr, 0, OBJC_NO_START_FN);
     CSubObj* clone = started->Clone(nullptr);
     EXPECT_EQ(g_ran, std::vector<std::string>{});

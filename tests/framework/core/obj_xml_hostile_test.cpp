@@ -6,37 +6,42 @@
 
 #include <string>
 
+#include "framework/catalog/attr.h"
 #include "framework/core/obj_xml.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
-#include "tests/framework/catalog/ptr_fixture.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 
-int Silent(const char*, const char*, const char*, int, unsigned, const char*) { return 0; }
+// A profile with a text, a float row following it, a pointer to layer sub-objects and a
+// static text; GUI_NOTE is read in tests as an element of another kind.
+const char kCatalog[] = R"(
+  <Objects>
+    <Obj Name="PROFILE" Table="profiles" Flags="OBJT_ISFILE"/>
+    <Sub Name="LAYER" Flags="OBJT_NONE"/>
+  </Objects>
+  <Obj Name="PROFILE">
+    <Str Name="DESC"/>
+    <Flt Name="DEPTH" d0="DESC"/>
+    <SbR Name="LAYER_PTR" Default="LAYER"/>
+    <Choices Attr="LAYER_PTR">"LAYER"</Choices>
+    <Sta Name="GUI_NOTE"/>
+  </Obj>
+  <Sub Name="LAYER">
+    <Flt Name="LAYER_THICK"/>
+  </Sub>
+)";
 
 struct HostileXmlFixture : ::testing::Test {
-    COrvixCore core;
-    testenv::PtrCatalog catalog;
-    MessageHost host;
+    testenv::CatalogCore catalog{kCatalog};
+    testenv::MessageCapture silent;
 
-    void SetUp() override {
-        host.hook = &Silent;
-        MessageSetAppHost(&host);
-        catalog.Type("PROFILE", "profiles");
-        catalog.Type("LAYER", "", 0);
-        catalog.Listing("DESC", "PROFILE");
-        catalog.Listing("DEPTH", "PROFILE", KIND_FLT).dim0 = "DESC";
-        testenv::FakeListing& layers = catalog.Listing("LAYER_PTR", "PROFILE", KIND_SBR);
-        layers.pointer = true;
-        layers.defaultText = "LAYER";
-        layers.choices = {"LAYER"};
-        catalog.Listing("LAYER_THICK", "LAYER", KIND_FLT);
-    }
-    void TearDown() override { MessageSetAppHost(nullptr); }
+    void SetUp() override { ASSERT_TRUE(catalog.Started()); }
 
     CSubObj* Fresh() {
-        auto* object = new CSubObj(&core, "PROFILE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+        auto* object = new CSubObj(&catalog.core, "PROFILE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
         object->SetFilename("profiles\\fresh");
         return object;
     }
@@ -75,7 +80,6 @@ TEST_F(HostileXmlFixture, ReadsLeaveNoStalePointers) {
 // An element of another kind than its parameter's listing is read into the class of its
 // tag; what is then written reads back into the same class, and writes the same again.
 TEST_F(HostileXmlFixture, ElementOfAnotherKindReadsBack) {
-    catalog.Listing("GUI_NOTE", "PROFILE", KIND_STA);
     const struct {
         const char* text;
         const char* name;

@@ -34,6 +34,7 @@ enum CoreState : uint32_t {
 /// Switches found by ParseArgs: "#App", "#LaunchedByOLE", "#DefaultAccess", ... to their values.
 using CoreArgMap = std::map<std::string, std::string>;
 
+class CCommandList;
 class CCoreAccessHost;
 class CEngine;
 class CPreferences;
@@ -132,6 +133,8 @@ public:
 
     /// The objects whose loading is under way, innermost last.
     std::vector<CSubObj*>& LoadingStack() { return m_loadingStack; }
+    /// The undoable commands of the user's edits.
+    CCommandList& Commands();
 
     CSubObj* ActiveObj() const { return m_activeObj; }
     /// Makes the object active, logging "ActivateObj" when it was not.

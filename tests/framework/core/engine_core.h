@@ -23,7 +23,7 @@ namespace enginetest {
 
 /// What the test functions did, in order: "FN_NAME" per run.
 inline std::vector<std::string> g_runs;
-/// Notifications the core's callback received: "code" or "code:text".
+/// Notifications the core's callback received: "code" or "code:text" (a message box with its text).
 inline std::vector<std::string> g_notices;
 
 EROVAN2_FALSE_RESTRICT_OFF
@@ -32,6 +32,7 @@ inline int RecordNotice(int code, void* data) {
     if (code == NOTIFY_STATUS_TEXT && data) entry += std::string(":") + static_cast<NotifyStatusText*>(data)->text;
     if (code == NOTIFY_SESSION_EVENT && data) entry += std::string(":") + static_cast<const char*>(data);
     if (code == NOTIFY_AUTOCALC_BAR && data) entry += ":" + std::to_string(*static_cast<int*>(data));
+    if (code == NOTIFY_MESSAGE_BOX && data) entry += std::string(":") + static_cast<NotifyMessageBox*>(data)->text;
     g_notices.push_back(entry);
     return HeadlessNotify(code, data);
 }

@@ -3,40 +3,112 @@
 // handing outputs to another function; terms for the stack dump; recording of inputs.
 #include "framework/catalog/fn.h"
 
+#include "framework/catalog/fn_catalog.h"
 #include "framework/util/exceptions.h"
-#include "tests/framework/core/engine_fixture.h"
+#include "tests/framework/core/engine_core.h"
+#include "tests/support/message_host.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-using enginetest::EngineFixture;
 using enginetest::ReadParam;
 using enginetest::WriteParam;
 
 int g_result = 1;
 CFn* g_runningSeen = nullptr;
+/// "IL_NAME:PARAM" of each interlock call, in order.
+std::vector<std::string> g_interlocks;
+/// The message boxes the core's callback received, as the message host describes them.
+std::vector<std::string> g_shown;
 
-int FnPlain(CAttr*, CSubObj*) {
+int FnTestPlain(CAttr*, CSubObj*) {
     g_runningSeen = GetCurrentCalcFn();
     return g_result;
 }
-int FnCopy(CAttr*, CSubObj* object) {
+int FnTestCopy(CAttr*, CSubObj* object) {
     WriteParam(object, "OUT", ReadParam(object, "IN"));
     WriteParam(object, "OUT2", "2");
     return 1;
 }
-int FnThrows(CAttr*, CSubObj*) { throw CE2Exception(E2_NOT_FINITE, "not finite"); }
+int FnTestThrows(CAttr*, CSubObj*) { throw CE2Exception(E2_NOT_FINITE, "not finite"); }
+int FnTestChangesItsOwnOutput(CAttr*, CSubObj* object) {
+    return object->GetAttr("SELF_OUT", GA_FIND_ONLY)->SetCalcFn("FN_COPY");
+}
+void FnTestInterlockOne(CAttr* attr, CSubObj*) { g_interlocks.push_back("IL_ONE:" + attr->GetName()); }
+void FnTestInterlockTwo(CAttr* attr, CSubObj*) { g_interlocks.push_back("IL_TWO:" + attr->GetName()); }
+ORVIX_REGISTER_FN(FnTestPlain);
+ORVIX_REGISTER_FN(FnTestCopy);
+ORVIX_REGISTER_FN(FnTestThrows);
+ORVIX_REGISTER_FN(FnTestChangesItsOwnOutput);
+ORVIX_REGISTER_FN(FnTestInterlockOne);
+ORVIX_REGISTER_FN(FnTestInterlockTwo);
 
-struct FnFixture : EngineFixture {
+int RecordNoticeAndMessage(int code, void* data) {
+    if (code == NOTIFY_MESSAGE_BOX && data) g_shown.push_back(testenv::TextHost::Describe(data));
+    return enginetest::RecordNotice(code, data);
+}
+
+// FN_COPY computes OUT and OUT2 from IN; OUT and OUT3 share the interlock IL_ONE, OUT2 has
+// IL_TWO. SWITCH may also take FN_PLAIN, SELF_OUT also FN_COPY.
+const char kCatalog[] = R"(
+  <Objects>
+    <Obj Name="COMBO_OBJ" Table="combos" Flags="OBJT_ISFILE"/>
+  </Objects>
+  <Obj Name="SLOPE">
+    <Str Name="IN"/>
+    <Str Name="OUT" Fn="FN_COPY"/>
+    <Str Name="OUT2" Fn="FN_COPY"/>
+    <Str Name="OUT3" Fn="FN_COPY"/>
+    <Str Name="PLAIN_OUT" Fn="FN_PLAIN"/>
+    <Str Name="LOOP" Fn="FN_PLAIN"/>
+    <Str Name="CONC" Fn="FN_CONCUR"/>
+    <Str Name="SWITCH" Fn="FN_COPY"/>
+    <CalcFn Attr="SWITCH" Name="FN_PLAIN"/>
+    <Str Name="SELF_OUT" Fn="FN_SELF"/>
+    <CalcFn Attr="SELF_OUT" Name="FN_COPY"/>
+    <Str Name="CELL_1"/>
+    <Str Name="COMBO_X"/>
+    <Str Name="MY_CELL_1"/>
+    <Str Name="ZED"/>
+    <Str Name="ALPHA"/>
+    <Str Name="OWN"/>
+    <InterlockFn Attr="OUT" Name="IL_ONE" Code="FnTestInterlockOne"/>
+    <InterlockFn Attr="OUT2" Name="IL_TWO" Code="FnTestInterlockTwo"/>
+    <InterlockFn Attr="OUT3" Name="IL_ONE" Code="FnTestInterlockOne"/>
+  </Obj>
+  <Obj Name="SOIL">
+    <Str Name="ELSEWHERE"/>
+  </Obj>
+  <CalcFns>
+    <Fn Name="FN_PLAIN" Code="FnTestPlain"/>
+    <Fn Name="FN_COPY" Code="FnTestCopy"/>
+    <Fn Name="FN_CONCUR" Code="FnTestPlain" Flags="FNF_CONCUR"/>
+    <Fn Name="FN_THROWS" Code="FnTestThrows"/>
+    <Fn Name="FN_SELF" Code="FnTestChangesItsOwnOutput"/>
+  </CalcFns>
+)";
+
+struct FnFixture : enginetest::EngineCore {
+    FnFixture() : EngineCore(kCatalog) {}
     CSubObj* object = nullptr;
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineCore::SetUp();
+        core.SetNotifyCallback(RecordNoticeAndMessage);
         g_result = 1;
         g_runningSeen = nullptr;
-        Register("FN_PLAIN", FnPlain);
-        Register("FN_COPY", FnCopy);
+        g_interlocks.clear();
+        g_shown.clear();
         object = NewObject("SLOPE");
     }
+    /// The busy notices among the notifications, in order.
+    static std::vector<std::string> BusyNotices() {
+        std::vector<std::string> busy;
+        for (const std::string& notice : enginetest::g_notices)
+            if (notice == std::to_string(NOTIFY_BUSY_BEGIN) || notice == std::to_string(NOTIFY_BUSY_END))
+                busy.push_back(notice);
+        return busy;
+    }
+    CFnListing* FnListing(const char* name) { return core.FnCatalog().Find(name, 1); }
 };
 
 TEST_F(FnFixture, ARunWithoutInputsOrOutputsStillLogsAndReturnsTheResult) {
@@ -47,16 +119,16 @@ TEST_F(FnFixture, ARunWithoutInputsOrOutputsStillLogsAndReturnsTheResult) {
     }
     EXPECT_EQ(g_runningSeen, fn) << "the running function is the current one";
     EXPECT_EQ(GetCurrentCalcFn(), nullptr) << "and the previous one comes back";
-    EXPECT_EQ(links.locks, 0);
-    EXPECT_EQ(links.notified, (std::vector<int>{1792, 1793, 1792, 1793, 1792, 1793}));
+    EXPECT_EQ(engine.UpdateLock(), 0);
+    EXPECT_EQ(BusyNotices(), (std::vector<std::string>{"1792", "1793", "1792", "1793", "1792", "1793"}));
     EXPECT_EQ(testenv::CountOf(CommandLog(), "<app name='CFn::Calc' fn='FN&und;PLAIN' file=''><args trigger='' flags='0'/>\n</app>\n"), 3u);
     delete fn;
 }
 
 TEST_F(FnFixture, OutputsBecomeCurrentTogetherAndInputsAreRecorded) {
-    CAttr* in = Param(object, "IN", "", "v");
-    CAttr* out = Param(object, "OUT", "FN_COPY");
-    CAttr* out2 = Param(object, "OUT2", "FN_COPY");
+    CAttr* in = Param(object, "IN", "v");
+    CAttr* out = Param(object, "OUT");
+    CAttr* out2 = Param(object, "OUT2");
     CFn* fn = out->GetFn();
     ASSERT_EQ(fn, out2->GetFn()) << "one instance for both outputs";
     out->SetCurrent(0);
@@ -78,25 +150,23 @@ TEST_F(FnFixture, OutputsBecomeCurrentTogetherAndInputsAreRecorded) {
 
 TEST_F(FnFixture, AFailedRunKeepsTheOutputsAsTheyWere) {
     g_result = -1;
-    CAttr* out = Param(object, "OUT", "FN_PLAIN");
+    CAttr* out = Param(object, "PLAIN_OUT");
     out->SetCurrent(0);
     EXPECT_EQ(out->GetFn()->Calc(nullptr, 0), -1);
     EXPECT_EQ(out->GetState(), 0);
 }
 
 TEST_F(FnFixture, APreliminaryRunQueuesItselfAndLeavesOutputsNotCurrent) {
-    CAttr* out = Param(object, "OUT", "FN_PLAIN");
+    CAttr* out = Param(object, "PLAIN_OUT");
     EXPECT_EQ(out->GetFn()->Calc(out, FN_CALC_PRELIMINARY), 1);
     EXPECT_TRUE(out->GetFn()->IsPreliminary());
     EXPECT_EQ(out->GetState(), 0);
-    ASSERT_EQ(engine.Tasks().GetSize(), 1);
+    ASSERT_EQ(catalog.QueuedFns(), std::vector<std::string>{"FN_PLAIN"});
     engine.Run();
     EXPECT_EQ(out->GetState(), 1);
     EXPECT_FALSE(out->GetFn()->IsPreliminary());
 
-    Register("FN_CONCUR", FnPlain, FNF_CONCUR);
-    links.Fn("FN_CONCUR", FNF_CONCUR);
-    CAttr* concurrent = Param(object, "CONC", "FN_CONCUR");
+    CAttr* concurrent = Param(object, "CONC");
     concurrent->SetCurrent(1);
     concurrent->GetFn()->Calc(nullptr, FN_CALC_PRELIMINARY);
     EXPECT_TRUE(engine.Tasks().IsEmpty()) << "a concurrent function is not run again";
@@ -104,7 +174,6 @@ TEST_F(FnFixture, APreliminaryRunQueuesItselfAndLeavesOutputsNotCurrent) {
 }
 
 TEST_F(FnFixture, AnExceptionIsReportedAndRaisedAsCalcException) {
-    Register("FN_THROWS", FnThrows);
     CFn* fn = new CFn(&core, "FN_THROWS", object);
     try {
         fn->Calc(nullptr, 0);
@@ -114,47 +183,45 @@ TEST_F(FnFixture, AnExceptionIsReportedAndRaisedAsCalcException) {
     }
     EXPECT_EQ(engine.UpdateLock(), 0);
     EXPECT_EQ(GetCurrentCalcFn(), nullptr);
-    EXPECT_EQ(links.notified, (std::vector<int>{1792, 1793}));
-    ASSERT_EQ(testenv::TextHost::shown.size(), 1u);
-    EXPECT_NE(testenv::TextHost::shown[0].find("Fn = FN_THROWS;\ncause = not finite"), std::string::npos);
+    EXPECT_EQ(BusyNotices(), (std::vector<std::string>{"1792", "1793"}));
+    ASSERT_EQ(g_shown.size(), 1u);
+    EXPECT_NE(g_shown[0].find("Fn = FN_THROWS;\ncause = not finite"), std::string::npos) << g_shown[0];
     EXPECT_NE(CommandLog().find("<!-- Exception in calc fn 'FN&und;THROWS'. -->"), std::string::npos);
     delete fn;
 }
 
 TEST_F(FnFixture, MarkingDependantsSparesAnOutputThatIsAlsoAnInput) {
-    CAttr* out = Param(object, "OUT", "FN_PLAIN");
-    CAttr* loop = Param(object, "LOOP", "FN_PLAIN");
+    CAttr* out = Param(object, "PLAIN_OUT");
+    CAttr* loop = Param(object, "LOOP");
     CFn* fn = out->GetFn();
+    ASSERT_EQ(fn, loop->GetFn());
     fn->AddInput(loop);
     fn->AddDepFnsToUpdateList(0, 0);
     EXPECT_EQ(out->GetState(), 0);
     EXPECT_EQ(loop->GetState(), 1);
-    EXPECT_EQ(engine.Tasks().GetSize(), 1) << "the function reads its own output LOOP";
+    EXPECT_EQ(catalog.QueuedFns(), std::vector<std::string>{"FN_PLAIN"}) << "the function reads its own output LOOP";
 }
 
 TEST_F(FnFixture, EachInterlockFunctionRunsOnceTheTriggersFirst) {
-    Param(object, "IN", "", "v");
-    CAttr* out = Param(object, "OUT", "FN_COPY");
-    CAttr* out2 = Param(object, "OUT2", "FN_COPY");
-    CAttr* third = Param(object, "OUT3", "FN_COPY");
-    for (auto [name, interlock] : {std::pair{"OUT", "IL_ONE"}, {"OUT2", "IL_TWO"}, {"OUT3", "IL_ONE"}}) {
-        links.listings[name].interlock = true;
-        links.listings[name].interlockFn = interlock;
-    }
+    Param(object, "IN", "v");
+    CAttr* out = Param(object, "OUT");
+    CAttr* out2 = Param(object, "OUT2");
+    CAttr* third = Param(object, "OUT3");
+    ASSERT_EQ(out->GetFn(), third->GetFn());
     out->GetFn()->Calc(out2, 0);
-    ASSERT_EQ(links.interlocks.size(), 2u);
-    EXPECT_EQ(links.interlocks[0], "IL_TWO:OUT2");
-    EXPECT_TRUE(links.interlocks[1] == "IL_ONE:OUT" || links.interlocks[1] == "IL_ONE:OUT3");
+    ASSERT_EQ(g_interlocks.size(), 2u);
+    EXPECT_EQ(g_interlocks[0], "IL_TWO:OUT2");
+    EXPECT_TRUE(g_interlocks[1] == "IL_ONE:OUT" || g_interlocks[1] == "IL_ONE:OUT3") << g_interlocks[1];
     EXPECT_NE(CommandLog().find("<app name='CAttr::RunInterlockFn' attr='OUT2'"), std::string::npos);
 
-    links.interlocks.clear();
-    FnCatalog()["FN_COPY"]->flags |= FNF_NO_RUN_INTERLOCKS;
+    g_interlocks.clear();
+    FnListing("FN_COPY")->flags |= FNF_NO_RUN_INTERLOCKS;
     third->GetFn()->Calc(nullptr, 0);
-    EXPECT_TRUE(links.interlocks.empty());
+    EXPECT_TRUE(g_interlocks.empty());
 }
 
 TEST_F(FnFixture, CellInputsAreRemovedByPrefix) {
-    CFn* fn = Param(object, "OUT", "FN_PLAIN")->GetFn();
+    CFn* fn = Param(object, "PLAIN_OUT")->GetFn();
     CAttr* cell = Param(object, "CELL_1");
     CAttr* combo = Param(object, "COMBO_X");
     CAttr* mine = Param(object, "MY_CELL_1");
@@ -166,10 +233,10 @@ TEST_F(FnFixture, CellInputsAreRemovedByPrefix) {
 }
 
 TEST_F(FnFixture, SetCalcFnHandsTheOutputsToTheNewFunction) {
-    CAttr* out = Param(object, "OUT", "FN_PLAIN");
+    CAttr* out = Param(object, "SWITCH");
+    ASSERT_EQ(out->SetCalcFn("FN_PLAIN"), 1) << "an alternative the listing allows";
     EXPECT_EQ(out->SetCalcFn("FN_PLAIN"), 0) << "the same name";
     out->SetCustom(true);
-    links.Listing("OUT", "SLOPE").fn = "FN_COPY";  // the listing's default becomes FN_COPY
     engine.AddRunFnTask(out->GetFn(), nullptr, 0);
     EXPECT_EQ(out->SetCalcFn("FN_COPY"), 1);
     EXPECT_EQ(out->GetCalcFnName(), "FN_COPY");
@@ -181,27 +248,22 @@ TEST_F(FnFixture, SetCalcFnHandsTheOutputsToTheNewFunction) {
     EXPECT_EQ(out->GetState(), 1) << "the new function ran";
 }
 
-int FnChangesItsOwnOutput(CAttr*, CSubObj* object) {
-    return object->GetAttr("OUT", GA_FIND_ONLY)->SetCalcFn("FN_COPY");
-}
-
 TEST_F(FnFixture, SetCalcFnOnTheRunningFunctionIsRefused) {
-    Register("FN_SELF", FnChangesItsOwnOutput);
-    CAttr* out = Param(object, "OUT", "FN_SELF");
+    CAttr* out = Param(object, "SELF_OUT");
     EXPECT_EQ(out->GetFn()->Calc(nullptr, 0), 0);
     EXPECT_EQ(out->GetCalcFnName(), "FN_SELF");
 }
 
 TEST_F(FnFixture, AnInstanceOnACombinationObjectMarksItsFunction) {
     CSubObj* combo = NewObject("COMBO_OBJ");
-    EXPECT_EQ(FnCatalog()["FN_PLAIN"]->flags & FNF_COMBO_FN, 0u);
+    EXPECT_EQ(FnListing("FN_PLAIN")->flags & FNF_COMBO_FN, 0u);
     CFn* fn = new CFn(&core, "FN_PLAIN", combo);
-    EXPECT_NE(FnCatalog()["FN_PLAIN"]->flags & FNF_COMBO_FN, 0u);
+    EXPECT_NE(FnListing("FN_PLAIN")->flags & FNF_COMBO_FN, 0u);
     delete fn;
 }
 
 TEST_F(FnFixture, TermsAreWrittenSortedAndWellFormed) {
-    CFn* fn = Param(object, "OUT", "FN_PLAIN")->GetFn();
+    CFn* fn = Param(object, "PLAIN_OUT")->GetFn();
     std::string none;
     fn->WriteTermsXml(none);
     EXPECT_EQ(none, "<!-- no terms -->\n");
@@ -219,7 +281,7 @@ TEST_F(FnFixture, TermsAreWrittenSortedAndWellFormed) {
 
 TEST_F(FnFixture, InputsReadyFollowsTheInputsObjects) {
     CSubObj* other = NewObject("SOIL");
-    CFn* fn = Param(object, "OUT", "FN_PLAIN")->GetFn();
+    CFn* fn = Param(object, "PLAIN_OUT")->GetFn();
     EXPECT_EQ(fn->InputsReady(), 1);
     fn->AddInput(Param(object, "OWN"));
     fn->AddInput(Param(other, "ELSEWHERE"));

@@ -258,7 +258,7 @@ void CAttr::RunInterlockFn() {
 void CAttr::RemoveDependent(CFn* fn) {
     m_dependents.Remove(fn);
     CSubObj* file = GetFile();
-    if (AttrLinks().IsClosing(file) || !file) return;
+    if (!file || (m_core && m_core->HasState(DLLSTATE_CLOSING))) return;
     if (!IsReferenced(0)) Changed(CHANGED_UNREFERENCED);
 }
 

@@ -1,7 +1,10 @@
-// Test support: cores started on the tests' own catalogs, and the one on the built-in catalogs.
+// Test support: cores started on the tests' own catalogs, the one on the built-in catalogs, and
+// signed access profiles made active for a test.
 #include "tests/support/catalog_core.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
@@ -12,6 +15,7 @@
 #include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
 #include "framework/database/memory_store.h"
+#include "framework/util/signed_file.h"
 #include "tests/support/started_core.h"
 #include "tests/support/test_env.h"
 
@@ -81,5 +85,13 @@ void BuiltinCatalogsSuite::SetUpTestSuite() {
 }
 
 void BuiltinCatalogsSuite::TearDownTestSuite() { s_core.reset(); }
+
+void ActivateProfile(COrvixCore& core, const std::string& group, const std::string& objects) {
+    const std::string file = core.GetPath(("Users\\" + group + ".acc").c_str());
+    std::ofstream(file, std::ios::binary)
+        << ";Erovan2 Access File\r\nVer=9\r\nName=" + group + "\r\n\r\n[#Objects]\r\n" + objects;
+    ASSERT_TRUE(DiskFileAppendHmac(file.c_str()));
+    ASSERT_EQ(AccessSetActive(group.c_str()), 1);
+}
 
 }  // namespace testenv

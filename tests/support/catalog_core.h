@@ -58,6 +58,10 @@ private:
     std::vector<std::unique_ptr<CSubObj>> m_objects;
 };
 
+/// Writes a signed access profile of the group into the core's Users folder, with the lines
+/// after "[#Objects]" (object types, then any parameter sections), and makes it active.
+void ActivateProfile(COrvixCore& core, const std::string& group, const std::string& objects);
+
 /// A test suite on the built-in catalogs: one core started on them for the whole suite. The
 /// core owns its catalogs and goes with the suite, since no core may outlive the suite that
 /// made it (every later test would see it); a test of the suite starts no other core.

@@ -3,7 +3,6 @@
 // and the interlock, and undo and redo of stores and of the row they grew.
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
@@ -17,7 +16,6 @@
 #include "framework/core/sub_obj.h"
 #include "framework/database/accesses.h"
 #include "framework/util/compiler_warnings.h"
-#include "framework/util/signed_file.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/test_env.h"
@@ -87,11 +85,7 @@ struct EditFixture : ::testing::Test {
     }
     /// Makes active a signed access profile of the group with the lines after "[#Objects]".
     void ActivateProfile(const std::string& group, const std::string& objects) {
-        const std::string file = core.GetPath(("Users\\" + group + ".acc").c_str());
-        std::ofstream(file, std::ios::binary)
-            << ";Erovan2 Access File\r\nVer=9\r\nName=" + group + "\r\n\r\n[#Objects]\r\n" + objects;
-        ASSERT_TRUE(DiskFileAppendHmac(file.c_str()));
-        ASSERT_EQ(AccessSetActive(group.c_str()), 1);
+        testenv::ActivateProfile(core, group, objects);
     }
     /// A profile where the slope's parameters have the level given, the others 2.
     void ActivateParamLevels(const std::string& group, const std::string& levels) {

@@ -2,7 +2,6 @@
 // override rules for managements opened from a slope.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -15,7 +14,6 @@
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
-#include "framework/util/signed_file.h"
 #include "tests/framework/catalog/ptr_core.h"
 
 namespace {
@@ -71,12 +69,7 @@ struct RightsFixture : ::testing::Test {
     /// Makes active a signed access profile of the group: the lines of its object types and
     /// of its parameters (a parameter it does not name has level 0).
     void ActivateProfile(const std::string& group, const std::string& types, const std::string& params) {
-        const std::string file = catalog.core.GetPath(("Users\\" + group + ".acc").c_str());
-        std::ofstream(file, std::ios::binary) << ";Erovan2 Access File\r\nVer=9\r\nName=" + group +
-                                                     "\r\n\r\n[#Objects]\r\n" + types + "\r\n[SLOPE]\r\n" +
-                                                     params;
-        ASSERT_TRUE(DiskFileAppendHmac(file.c_str()));
-        ASSERT_EQ(AccessSetActive(group.c_str()), 1);
+        testenv::ActivateProfile(catalog.core, group, types + "\r\n[SLOPE]\r\n" + params);
     }
 };
 

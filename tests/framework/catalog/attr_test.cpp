@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/fn.h"
@@ -17,7 +16,6 @@
 #include "framework/core/preferences.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
-#include "framework/util/signed_file.h"
 #include "framework/util/titles.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/message_capture.h"
@@ -147,11 +145,7 @@ struct AttrFixture : ::testing::Test {
     CFnListing* FnListing(const char* name) { return core.FnCatalog().Find(name, 1); }
     /// Makes active a signed access profile of the group with the lines after "[#Objects]".
     void ActivateProfile(const std::string& group, const std::string& objects) {
-        const std::string file = core.GetPath(("Users\\" + group + ".acc").c_str());
-        std::ofstream(file, std::ios::binary)
-            << ";Erovan2 Access File\r\nVer=9\r\nName=" + group + "\r\n\r\n[#Objects]\r\n" + objects;
-        ASSERT_TRUE(DiskFileAppendHmac(file.c_str()));
-        ASSERT_EQ(AccessSetActive(group.c_str()), 1);
+        testenv::ActivateProfile(core, group, objects);
     }
 };
 

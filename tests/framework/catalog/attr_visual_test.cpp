@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
-#include "framework/util/signed_file.h"
 #include "tests/support/catalog_core.h"
 
 namespace {
@@ -115,11 +113,7 @@ struct VisualFixture : ::testing::Test {
     CAttr* Make(const char* name) { return slope->GetAttr(name, GA_CREATE | GA_BOUND); }
     /// Makes active a signed access profile of the group with the lines after "[#Objects]".
     void ActivateProfile(const std::string& group, const std::string& objects) {
-        const std::string file = core.GetPath(("Users\\" + group + ".acc").c_str());
-        std::ofstream(file, std::ios::binary)
-            << ";Erovan2 Access File\r\nVer=9\r\nName=" + group + "\r\n\r\n[#Objects]\r\n" + objects;
-        ASSERT_TRUE(DiskFileAppendHmac(file.c_str()));
-        ASSERT_EQ(AccessSetActive(group.c_str()), 1);
+        testenv::ActivateProfile(core, group, objects);
     }
 };
 

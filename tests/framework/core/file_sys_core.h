@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +19,6 @@
 #include "framework/database/db_sys.h"
 #include "framework/database/memory_store.h"
 #include "framework/util/disk_file.h"
-#include "framework/util/signed_file.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/test_env.h"
@@ -148,11 +146,7 @@ protected:
 
     /// Makes active a signed access profile of the group with the lines after "[#Objects]".
     void ActivateProfile(const std::string& group, const std::string& objects) {
-        const std::string file = core.GetPath(("Users\\" + group + ".acc").c_str());
-        std::ofstream(file, std::ios::binary)
-            << ";Erovan2 Access File\r\nVer=9\r\nName=" + group + "\r\n\r\n[#Objects]\r\n" + objects;
-        ASSERT_TRUE(DiskFileAppendHmac(file.c_str()));
-        ASSERT_EQ(AccessSetActive(group.c_str()), 1);
+        testenv::ActivateProfile(core, group, objects);
     }
 };
 

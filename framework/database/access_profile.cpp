@@ -15,6 +15,7 @@
 #include "framework/util/model_date.h"
 #include "framework/util/session_log.h"
 #include "framework/util/signed_file.h"
+#include "framework/util/text_lines.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
@@ -43,21 +44,6 @@ int LevelValue(const std::string& text) {
         if (value > INT_MAX) value = INT_MAX;
     }
     return static_cast<int>(negative ? -value : value);
-}
-
-/// The lines of a file's bytes, CR before LF dropped.
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
 }
 
 /// Sends the wait-cursor end when the scope ends.
@@ -145,7 +131,7 @@ bool CAccess::ParseFile(const char* path, int flags, ReadResult& result) {
             logs->Printf(LOG_ERROR, "Failed to open access file '%s', cause: %d.\n", path, error.Cause());
         return false;
     }
-    const std::vector<std::string> lines = SplitLines(bytes);
+    const std::vector<std::string> lines = TextSplitLines(bytes);
     if (lines.empty() || lines[0] != kFirstLine) return false;
 
     const bool capped = (flags & ACCESS_READ_CAP) && !(flags & ACCESS_READ_CEILING);

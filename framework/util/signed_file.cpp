@@ -50,6 +50,13 @@ bool HmacFinish(hmac_state& state, unsigned char digest[32]) {
     return hmac_done(&state, digest, &size) == CRYPT_OK && size == kDigestSize;
 }
 
+bool HmacOfBuffer(const void* data, unsigned long length, unsigned char digest[32]) {
+    hmac_state state;
+    if (!HmacStart(state)) return false;
+    bool ok = length == 0 || hmac_process(&state, static_cast<const unsigned char*>(data), length) == CRYPT_OK;
+    return HmacFinish(state, digest) && ok;
+}
+
 // Digest of at most `limit` bytes of a file, read in 512-byte blocks.
 bool HmacOfFile(const char* path, long limit, unsigned char digest[32]) {
     if (!path || !*path || limit < 0) return false;
@@ -139,6 +146,20 @@ bool HasWellFormedTrailer(const std::string& bytes) {
     return true;
 }
 
+// True when the 69 bytes are "HMAC=" and the digest's digits (either case); the digits are
+// compared in constant time.
+bool TrailerMatches(const char* trailer, const unsigned char digest[32]) {
+    if (std::memcmp(trailer, kTrailerTag, sizeof kTrailerTag - 1) != 0) return false;
+    unsigned difference = 0;
+    for (unsigned long i = 0; i < kDigestSize; ++i) {
+        int high = HexValue(trailer[5 + 2 * i]);
+        int low = HexValue(trailer[6 + 2 * i]);
+        if (high < 0 || low < 0) return false;
+        difference |= static_cast<unsigned>((high * 16 + low) ^ digest[i]);
+    }
+    return difference == 0;
+}
+
 }  // namespace
 
 long DiskFileFindHmac(const char* path) {
@@ -168,12 +189,8 @@ std::string HmacFileHex(const char* path) {
 
 std::string HmacBufferHex(const void* data, int length) {
     if ((!data && length != 0) || length < 0) return "";
-    hmac_state state;
     unsigned char digest[kDigestSize];
-    if (!HmacStart(state)) return "";
-    bool ok = length == 0 || hmac_process(&state, static_cast<const unsigned char*>(data),
-                                          static_cast<unsigned long>(length)) == CRYPT_OK;
-    if (!HmacFinish(state, digest) || !ok) return "";
+    if (!HmacOfBuffer(data, static_cast<unsigned long>(length), digest)) return "";
     return BytesToHex(digest, kDigestSize);
 }
 
@@ -203,15 +220,14 @@ bool DiskFileCheckHmac(const char* path) {
     char trailer[kTrailerSize];
     bool ok = std::fseek(file, pos, SEEK_SET) == 0 && std::fread(trailer, 1, sizeof trailer, file) == sizeof trailer;
     std::fclose(file);
-    if (!ok || std::memcmp(trailer, kTrailerTag, 5) != 0) return false;
-    unsigned difference = 0;
-    for (unsigned long i = 0; i < kDigestSize; ++i) {
-        int high = HexValue(trailer[5 + 2 * i]);
-        int low = HexValue(trailer[6 + 2 * i]);
-        if (high < 0 || low < 0) return false;
-        difference |= static_cast<unsigned>((high * 16 + low) ^ digest[i]);
-    }
-    return difference == 0;
+    return ok && TrailerMatches(trailer, digest);
+}
+
+bool SignedBytesValid(const std::string& bytes) {
+    if (bytes.size() < static_cast<size_t>(kTrailerSize) || bytes.size() > static_cast<size_t>(INT_MAX)) return false;
+    const size_t covered = bytes.size() - static_cast<size_t>(kTrailerSize);
+    unsigned char digest[kDigestSize];
+    return HmacOfBuffer(bytes.data(), covered, digest) && TrailerMatches(bytes.data() + covered, digest);
 }
 
 bool DiskFileBase64Decode(const char* source, const char* target) {

@@ -8,6 +8,8 @@
 bool DiskFileAppendHmac(const char* path);
 /// True when the file's trailer (upper- or lower-case digits) matches its contents.
 bool DiskFileCheckHmac(const char* path);
+/// The same check of a signed file's bytes already read, so that what is checked is what was read.
+bool SignedBytesValid(const std::string& bytes);
 /// Offset of the trailer (length - 69) when the bytes there begin "HMAC=", else -1.
 long DiskFileFindHmac(const char* path);
 /// Keyed digest of the first count bytes of a file; false on any failure.

@@ -190,6 +190,36 @@ ORVIX_API int AccessDelete(const char* group);
 ORVIX_API const char* UserGetAdminName(void);
 ORVIX_API const char* UserGetUserName(void);
 
+/* ---- Folder permissions ----------------------------------------------------------------- */
+
+/* Flags (1 read, 2 write, 4 create, 8 delete) of a database folder, walked up to the root:
+ * mode 0x10 for the active profile's group and/or 0x20 for the administrator's, OR-ed, with
+ * 1 or 2 (groups within a loaded profile's), 4 (the parent folders) and 8 (with 4: the access
+ * level when no record names the active group). 15 under the super-user switch; (unsigned)-1
+ * when a look-up finds nothing or there is no table. */
+ORVIX_API unsigned PermissionsGetFlags(const char* folder, int mode);
+/* Every group's flags on a folder, walked up, with the access-level fall-back; -1 for NULL,
+ * no table or nothing applicable. */
+ORVIX_API int PermissionsGetMask(const char* folder);
+/* Sets the administrator group's flags on a folder within its mask and saves the file; a
+ * flag the group does not hold there yet needs its create flag on the folder. The flags set,
+ * or -1. */
+ORVIX_API int PermissionsSetFlags(const char* folder, int flags);
+/* Moves the records of a renamed folder (not of its sub-folders) to the new name; saves. */
+ORVIX_API void PermissionsOnRename(const char* oldFolder, const char* newFolder);
+/* After a record (its owner, group, permission text and date) or a folder (NULLs) was
+ * deleted: logged and the file saved; no record changes. */
+ORVIX_API void PermissionsOnDelete(const char* path, const char* owner, const char* group, const char* flagsText,
+                                   const char* date);
+/* Do nothing. */
+ORVIX_API void PermissionsOnCreate(void);
+ORVIX_API void PermissionsOnClone(void);
+/* "RWCD" text form to flags: up to four of R, W, C, D and '-' in any order; 0 otherwise. */
+ORVIX_API unsigned PermissionFlags(const char* text);
+/* Flags to the four-character text form ('-' for each absent flag; "****" above 15), valid
+ * until the thread's next call. */
+ORVIX_API const char* PermissionChars(unsigned flags);
+
 /* ---- Catalog ---------------------------------------------------------------------------- */
 
 /* Writes the function-dependency dump of the loaded catalogs to a file (a disk path),

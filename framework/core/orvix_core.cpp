@@ -26,6 +26,7 @@
 #include "framework/core/file_sys.h"
 #include "framework/core/last_error.h"
 #include "framework/core/notify_host.h"
+#include "framework/core/permission_host.h"
 #include "framework/core/preferences.h"
 #include "framework/core/process_state.h"
 #include "framework/database/db_sys.h"
@@ -234,6 +235,7 @@ bool ApplyDatabaseUpdate(COrvixCore& core, const std::string& database, const st
 
 COrvixCore::COrvixCore()
     : m_accessHost(std::make_unique<CCoreAccessHost>(*this)),
+      m_permissionsHost(std::make_unique<CCorePermissionsHost>(*this)),
       m_catalogs(std::make_unique<CCatalogSet>()),
       m_engine(std::make_unique<CEngine>(this)),
       m_fileSys(std::make_unique<CFileSys>(this)) {
@@ -506,16 +508,18 @@ bool COrvixCore::InitModels() {
 }
 
 // A root without a "Users" folder is new: it starts with the default profile, which grants
-// everything of both catalogs. Any other root must hold a profile that loads.
+// everything of both catalogs, and the default permissions. Any other root must hold a
+// profile and a permissions file that load.
 bool COrvixCore::InitAccess() {
     const char* users = GetPath("Users");
-    if (users && !PathExists(users) && !AccessWriteDefaultProfile(*this)) return false;
+    if (users && !PathExists(users) && !(AccessWriteDefaultProfile(*this) && PermissionsWriteDefaultFile(*this)))
+        return false;
     return m_accesses.Init(m_accessHost.get(), m_defaultAccess);
 }
 
-// Permissions have their own subsystem; until it is built into the library its step has
-// nothing to load and succeeds.
-bool COrvixCore::InitPermissions() { return true; }
+bool COrvixCore::InitPermissions() {
+    return PermissionsStart(m_permissions, m_permissionsHost.get(), m_defaultPermissions);
+}
 void COrvixCore::InitTemplate() {
     SetDefaultTemplate();
     const std::string remembered = RegistryRead("template");
@@ -578,6 +582,7 @@ int COrvixCore::CloseOrvix() {
     if (m_fileSys->Store()) m_fileSys->DBClose();
     m_fileSys->DeleteAllFiles();
     m_engine->Shutdown();
+    m_permissions.Reset();
     m_accesses.Reset();
     m_logs.CloseAll();
     if (m_sessionLock >= 0) close(m_sessionLock);

@@ -11,6 +11,7 @@
 
 #include "framework/core/core_session.h"
 #include "framework/database/accesses.h"
+#include "framework/database/permissions.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/orvix_thread.h"
@@ -36,6 +37,7 @@ using CoreArgMap = std::map<std::string, std::string>;
 
 class CCommandList;
 class CCoreAccessHost;
+class CCorePermissionsHost;
 class CEngine;
 class CPreferences;
 class CFileSys;
@@ -119,6 +121,8 @@ public:
     int ScienceVersion() const { return m_scienceVersion; }
     /// The access profiles: loaded by InitAccess, forgotten when the core closes.
     CAccesses& Accesses() { return m_accesses; }
+    /// The folder permissions: loaded by InitPermissions, forgotten when the core closes.
+    CPermissions& Permissions() { return m_permissions; }
 
     const std::string& BuildDate() const { return m_buildDate; }
     const std::string& BuildTime() const { return m_buildTime; }
@@ -214,6 +218,8 @@ private:
     COrvixThreadRegistry m_threads;  ///< the per-thread states of this core
     std::unique_ptr<CCoreAccessHost> m_accessHost;
     CAccesses m_accesses;  ///< after the threads: goes first
+    std::unique_ptr<CCorePermissionsHost> m_permissionsHost;
+    CPermissions m_permissions;  ///< goes before the profiles it asks
     CTitleTables m_titles;
     CSessionLogs m_logs;
     MessageHost m_host;  ///< callback, hook and automation flag, with the titles and logs

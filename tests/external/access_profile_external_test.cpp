@@ -2,29 +2,17 @@
 // new data root, and a profile saved under an organisation's own key.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include "framework/core/orvix_core.h"
 #include "framework/database/access_profile.h"
 #include "framework/util/titles.h"
+#include "tests/external/openssl_trailer.h"
 #include "tests/framework/database/access_fixture.h"
 #include "tests/support/started_core.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-/// openssl's HMAC-SHA256 of the bytes before the trailer equals the trailer's digits.
-void ExpectOpensslAgrees(const std::string& path, const std::string& key) {
-    const std::string bytes = testenv::ReadFile(path);
-    ASSERT_GT(bytes.size(), 69u);
-    ASSERT_EQ(bytes.substr(bytes.size() - 69, 5), "HMAC=");
-    const std::string covered = testenv::WriteFile("ext-access/covered", bytes.substr(0, bytes.size() - 69));
-    auto result = testenv::Run("openssl dgst -sha256 -mac HMAC -macopt key:" + key + " -r " + covered);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    std::string hex = result.output.substr(0, 64);
-    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(hex, bytes.substr(bytes.size() - 64));
-}
+using externaltest::ExpectOpensslAgrees;
 
 TEST(AccessProfileExternal, OpensslRecomputesTheDefaultProfileTrailer) {
     if (!testenv::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";

@@ -6,6 +6,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/util/signed_file.h"
+#include "tests/support/started_core.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -21,6 +22,7 @@ TEST(ApiAccess, EntriesOverTheActiveProfile) {
     const std::string root = testenv::MakeDir("api-access");
     SignedProfile("api-access/Users/e2.acc", "E2", "SOIL=2\r\n");
     const std::string vosk = SignedProfile("api-access/Users/vosk.acc", "E2_VOSK", "SOIL=1\r\n");
+    testenv::WriteDefaultPermissions(root);
     COrvixCore* core = OrvixInit(("erovan2 /DirRoot=" + root).c_str());
     ASSERT_NE(core, nullptr) << OrvixGetLastError(nullptr);
 

@@ -69,6 +69,7 @@ TEST(AccessStartupTest, SecondCoreStartsClean) {
                                                 ";Erovan2 Access File\r\nVer=9\r\nName=E2_SECOND\r\n\r\n"
                                                 "[#Objects]\r\nPROFILE=2\r\n");
     ASSERT_TRUE(DiskFileAppendHmac(file.c_str()));
+    testenv::WriteDefaultPermissions(root);
     COrvixCore second;
     ASSERT_EQ(testenv::StartCore(second, root), &second) << LastError();
     EXPECT_STREQ(AccessGetActive(), "E2_SECOND");

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/catalog/attr_links.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/engine.h"
 #include "framework/core/engine_task.h"
@@ -19,28 +19,6 @@
 #include "framework/core/sub_obj.h"
 
 namespace {
-
-/// The engine methods of the attribute links going to the live core's engine.
-class BenchLinks : public CAttrLinks {
-public:
-    bool FindFn(std::string_view name, uint32_t& flags, int& kind) override {
-        CFnListing* listing = FnCatalog().Find(name, 1);
-        if (!listing) return false;
-        flags = listing->flags;
-        kind = listing->GetKind();
-        return true;
-    }
-    CFn* FindOrCreateFnInstance(CSubObj* object, const std::string& name) override {
-        if (CFn* const* fn = object->FnInstances().PLookup(name)) return *fn;
-        return new CFn(object->GetCore(), name, object);
-    }
-    int QueueRunFn(CFn* fn, CAttr* trigger, int flags) override { return AppEngine()->AddRunFnTask(fn, trigger, flags); }
-    CFn* CurrentFn() override { return GetCurrentCalcFn(); }
-    void LockUpdate() override { AppEngine()->LockUpdate(); }
-    void UnlockUpdate() override { AppEngine()->UnlockUpdate(); }
-    void RemoveTasksOf(CSubObj* object) override { AppEngine()->PurgeTasks(MATCH_OBJ, object); }
-    int Notify(int, void*) override { return 0; }
-};
 
 /// Where each object's function reads its input.
 std::unordered_map<const CSubObj*, CAttr*> g_source;
@@ -55,15 +33,13 @@ int FnBenchStep(CAttr*, CSubObj* object) {
 
 struct World {
     COrvixCore core;
-    BenchLinks links;
-    CAttrLinks* previous = SetAttrLinks(&links);
     std::unique_ptr<CSubObj> root{new CSubObj(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL)};
     CAttr* input = new CStrAttr(&core, "IN", root.get());
     std::vector<std::unique_ptr<CSubObj>> objects;
 
     /// chained: each function reads the previous one's output; else all read the input.
     World(bool chained, int functions) {
-        FnCatalog().Register("FN_BENCH_STEP", reinterpret_cast<void*>(FnBenchStep), FN_KIND_CALC, 0);
+        core.FnCatalog().Register("FN_BENCH_STEP", reinterpret_cast<void*>(FnBenchStep), FN_KIND_CALC, 0);
         input->StoreStr("x", 0);
         input->SetCurrent(1);
         CAttr* source = input;
@@ -82,7 +58,6 @@ struct World {
         objects.clear();
         root.reset();
         g_source.clear();
-        SetAttrLinks(previous);
     }
     void EditAndRun(int n) {
         input->StoreStr(n % 2 ? "a" : "b", 0);

@@ -16,7 +16,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/listing.h"
-#include "framework/core/core_links.h"
+#include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 
 namespace {
@@ -40,23 +40,21 @@ constexpr int kParams = 64;
 
 /// An object of type SLOPE holding kParams bound float parameters of the attribute catalog.
 struct Profile {
+    COrvixCore core;
     std::vector<std::string> names;
     CSubObj* object = nullptr;
     Profile() {
-        CoreLinksInstall();
         for (int i = 0; i < kParams; ++i) {
             names.push_back("SLOPE_SEGMENT_PARAMETER_" + std::to_string(i));
             CListing* listing = ListingMake(KIND_FLT);
             listing->Init(names.back(), "SLOPE", "U_NONE", "", "1", "1");
-            AttrCatalog().Add(listing);
+            core.AttrCatalog().Add(listing);
         }
-        object = new CSubObj(nullptr, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
+        object = new CSubObj(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
         for (const std::string& name : names) object->GetAttr(name.c_str(), kGetParamFlags);
     }
     ~Profile() {
         delete object;
-        AttrCatalog().Clear();
-        CoreLinksRemove();
     }
 };
 

@@ -5,7 +5,8 @@
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
+#include "framework/core/engine.h"
 #include "framework/util/text_helpers.h"
 
 namespace {
@@ -67,7 +68,7 @@ int AttrIsValidValue(CAttr* attr, const char* text, int index, int flags) {
 
 int AttrAddVisual(CAttr* attr, void* visual) {
     return AttrEntry("AttrAddVisual", attr, 0, [&] {
-        if (!visual || AttrLinks().UpdateLocked()) return 0;
+        if (!visual || (attr->CoreEngine() && attr->CoreEngine()->IsLocked())) return 0;
         attr->AddVisual(static_cast<CVisualBase*>(visual));
         return 1;
     });

@@ -7,13 +7,18 @@
 #include <cstdio>
 #include <memory>
 
-#include "framework/catalog/attr_links.h"
 #include "framework/catalog/fn.h"
+#include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/obj_type.h"
+#include "framework/catalog/units.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/refactor_copy.h"
+#include "framework/core/command.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/preferences.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
@@ -38,15 +43,16 @@ std::string StripRemotePrefix(const std::string& name) {
     return stripped ? stripped : name;
 }
 
-/// The parameter preference of a name without its remote prefix; false when none.
-bool FindParamPref(const std::string& name, ParamPref& pref) {
-    return AttrLinks().GetParamPref(StripRemotePrefix(name), pref, false);
+/// The current template's preference of a name without its remote prefix; null when none.
+const CParamPref* FindParamPref(const CEntity& asker, const std::string& name) {
+    CPreferences* prefs = asker.CoreTemplate();
+    return prefs ? prefs->FindParamPref(StripRemotePrefix(name).c_str()) : nullptr;
 }
 
 /// The unit the preference of the name gives, else the fallback.
-std::string PrefUnitOr(const std::string& name, const std::string& fallback) {
-    ParamPref pref;
-    return FindParamPref(name, pref) && !pref.unit.empty() ? pref.unit : fallback;
+std::string PrefUnitOr(const CEntity& asker, const std::string& name, const std::string& fallback) {
+    const CParamPref* pref = FindParamPref(asker, name);
+    return pref && !pref->unit.empty() ? pref->unit : fallback;
 }
 
 
@@ -57,15 +63,15 @@ int AskVisual(int code, CVisualBase* visual, CAttr* attr, const char* text = nul
     request.attr = attr;
     request.text = text;
     request.amount = amount;
-    return AttrLinks().Notify(code, &request);
+    return attr->CoreNotify(code, &request);
 }
 
 /// The folder, view or object the interface gives back for a visual or a view.
-void* AskVisualFor(int code, CVisualBase* visual, void* view = nullptr) {
+void* AskVisualFor(const CAttr& asker, int code, CVisualBase* visual, void* view = nullptr) {
     NotifyVisual request;
     request.visual = visual;
     request.view = view;
-    AttrLinks().Notify(code, &request);
+    asker.CoreNotify(code, &request);
     return request.answer;
 }
 
@@ -100,9 +106,9 @@ CAttr::CAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const ch
 CAttr::~CAttr() {
     CAttr::RemoveVisuals(nullptr, 0);
     DetachVisuals();
-    if (CEngine* engine = AppEngine()) engine->ForgetTrigger(this);
+    if (CEngine* engine = CoreEngine()) engine->ForgetTrigger(this);
     // Undo commands must not outlive the attribute they change.
-    AttrLinks().RemoveCommandsOf(this);
+    if (m_core) m_core->Commands().RemoveCommandsOf(this);
     ReleaseFn();
     for (POSITION pos = m_dependents.GetStartPosition(); pos;) {
         CFn* fn = m_dependents.GetNext(pos);
@@ -148,8 +154,8 @@ void CAttr::ResetBase() {
 
 void CAttr::RegisterIn(CSubObj* object, const std::string& name) {
     object->Attrs().SetAt(name, this);
-    m_listing = AttrLinks().FindListing(name);
-    if (m_listing) m_fnName = AttrLinks().ListingFnName(m_listing);
+    m_listing = CatalogListing(name);
+    if (m_listing) m_fnName = m_listing->fn;
 }
 
 void CAttr::ReleaseFn() {
@@ -169,7 +175,7 @@ CSubObj* CAttr::GetFile() {
 }
 
 bool CAttr::IsObjectEntry(int index, int) {
-    if (!m_listing || !AttrLinks().ListingIsPointer(m_listing) || index < -1) return false;
+    if (!m_listing || !m_listing->IsPointer() || index < -1) return false;
     if (index == -1) return true;
     return !IsEntryWithoutObject(GetStr(index));
 }
@@ -184,10 +190,9 @@ bool CAttr::CanDropDownAt(int index) {
 }
 
 void CAttr::Changed(int flags) {
-    CAttrLinks& links = AttrLinks();
-    if ((flags & CHANGED_VALUE) && !links.CurrentFn()) {
+    if ((flags & CHANGED_VALUE) && !CoreCurrentFn()) {
         SetCurrent(1);
-        bool setsChanged = !m_listing || !(links.ListingFlags(m_listing) & ACF_NO_SET_CHANGED);
+        bool setsChanged = !m_listing || !(m_listing->flags & ACF_NO_SET_CHANGED);
         CSubObj* file = GetFile();
         if (setsChanged && file) file->SetModified(1);
     }
@@ -197,62 +202,58 @@ void CAttr::Changed(int flags) {
         m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
         for (CAttr* remote : remotes) remote->Changed(flags & ~CHANGED_VALUE);
     }
-    links.Notify(NOTIFY_ATTR_CHANGED, this);
+    CoreNotify(NOTIFY_ATTR_CHANGED, this);
 }
 
 void CAttr::SetCurrent(int state) {
     if (m_state == state) return;
     m_state = state;
-    if (AttrLinks().EngineLogging())
-        AttrLinks().Trace("CAttr::SetCurrent",
-                          "attr='" + LogAttrText(m_name) + "'><args new='" + std::to_string(state) + "'/>\n", true);
+    if (EngineLogging())
+        AppTrace("CAttr::SetCurrent", "attr='" + LogAttrText(m_name) + "'><args new='" + std::to_string(state) + "'/>\n",
+                 true);
     Changed(0);
 }
 
 void CAttr::AddParamsDepFnsToList(int trigger, int flags) {
-    CAttrLinks& links = AttrLinks();
-    if (links.EngineLogging())
-        links.Trace("CAttr::AddParamsDepFnsToList",
+    if (EngineLogging())
+        AppTrace("CAttr::AddParamsDepFnsToList",
                     "attr='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
                         std::to_string(flags) + "'/>\n",
                     true);
     RArray<CFn*> readers;
     m_dependents.ForEach([&](CFn* fn, unsigned) { readers.Add(fn); });
+    CEngine* engine = CoreEngine();
     for (CFn* fn : readers) {
-        uint32_t fnFlags = 0;
-        int kind = 0;
-        links.FindFn(fn->GetName(), fnFlags, kind);
+        const CFnListing* listing = CatalogFn(fn->GetName());
+        const unsigned fnFlags = listing ? listing->flags : 0;
         if (trigger == TRIGGER_INDEX && !(fnFlags & FNF_RUN_ON_INDEX)) continue;
         if (trigger == TRIGGER_RESIZE && (fnFlags & FNF_NORUN_RESIZE_TERM)) continue;
-        if (links.QueueRunFn(fn, this, flags)) links.AddDepFnsToUpdateList(fn, trigger, flags);
+        if (engine && engine->AddRunFnTask(fn, this, flags)) fn->AddDepFnsToUpdateList(trigger, flags);
     }
 }
 
 void CAttr::RunInterlockFn() {
-    CAttrLinks& links = AttrLinks();
-    if (!m_listing || !links.ListingHasInterlockFn(m_listing)) return;
-    CAttrUpdateLock lock;
-    std::string fnName = links.ListingInterlockName(m_listing);
+    if (!m_listing || !m_listing->interlockFn) return;
+    CEngineUpdateLock lock(CoreEngine());
+    const std::string fnName = m_listing->interlockName;
     CSubObj* owner = GetOwnerObj();
     CSubObj* file = GetFile();
     char address[16];
     std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
-    links.Trace("CAttr::RunInterlockFn",
+    AppTrace("CAttr::RunInterlockFn",
                 "attr='" + LogAttrText(m_name) + "' addr='" + address + "' fn='" + LogAttrText(fnName) +
                     "' file='" + LogAttrText(file ? file->GetFilename() : std::string()) + "'>\n",
                 false);
-    links.CallInterlock(m_listing, this, owner);
-    uint32_t fnFlags = 0;
-    int kind = 0;
-    if (!owner || !links.FindFn(fnName, fnFlags, kind) || kind != FN_KIND_INTERLOCK ||
-        (fnFlags & FNF_INTERLOCK_NOTHROW))
+    m_listing->Interlock(this, owner);
+    const CFnListing* interlock = CatalogFn(fnName);
+    if (!owner || !interlock || interlock->GetKind() != FN_KIND_INTERLOCK || (interlock->flags & FNF_INTERLOCK_NOTHROW))
         return;
-    CStringArray params = links.FnParams(fnName);
-    for (const std::string& param : params) {
-        if (param == m_name) continue;
+    // The readers of the other parameters the interlock lists are queued too.
+    interlock->GetDeps().ForEach([&](const std::string& param, unsigned bits) {
+        if (param == m_name || !(bits & FNDEP_LISTED)) return;
         if (CAttr* other = owner->GetAttr(param.c_str(), GA_BOUND | GA_QUIET))
             other->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
-    }
+    });
 }
 
 void CAttr::RemoveDependent(CFn* fn) {
@@ -263,16 +264,16 @@ void CAttr::RemoveDependent(CFn* fn) {
 }
 
 int CAttr::SetCalcFn(const std::string& name) {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     if (name == m_fnName) return 0;
-    if (m_fn && m_fn == GetCurrentCalcFn()) return 0;
+    if (m_fn && m_fn == CoreCurrentFn()) return 0;
     if (!m_fn) {
         m_fnName = name;
         return 1;
     }
     // A name the listing does not allow would bind its own function again, to the instance
     // that releasing frees.
-    if (!name.empty() && m_listing && !AttrLinks().ListingAllowsFn(m_listing, name)) return 0;
+    if (!name.empty() && m_listing && !m_listing->AllowsFn(name)) return 0;
     m_fn->ReleaseOutputs(name);
     if (m_fn) {
         m_fn->AddDepFnsToUpdateList(3, 0);
@@ -282,15 +283,14 @@ int CAttr::SetCalcFn(const std::string& name) {
 }
 
 void CAttr::TakeCalcFnFrom(CFn* old, const std::string& newName) {
-    CAttrLinks& links = AttrLinks();
-    if (!newName.empty() && m_listing && links.ListingFnName(m_listing) == newName && !IsCalcFnConcur()) m_custom = 0;
+    if (!newName.empty() && m_listing && m_listing->fn == newName && !IsCalcFnConcur()) m_custom = 0;
     if (!newName.empty()) {
-        CListing* listing = links.FindListing(m_name);
-        const char* problem = !listing ? "CAttr::SetCalcFn() called for unlisted parameter."
-                              : !links.ListingAllowsFn(listing, newName) ? "CAttr::SetCalcFn() tried to set unknown calc function."
-                                                                         : nullptr;
+        CListing* listing = CatalogListing(m_name);
+        const char* problem = !listing                     ? "CAttr::SetCalcFn() called for unlisted parameter."
+                              : !listing->AllowsFn(newName) ? "CAttr::SetCalcFn() tried to set unknown calc function."
+                                                            : nullptr;
         if (problem)
-            links.Trace("Message",
+            AppTrace("Message",
                         std::string("silent='1'><text s='") + problem + "'/>\n<attr name='" + LogAttrText(m_name) +
                             "'><oldfn name='" + LogAttrText(old ? old->GetName() : m_fnName) + "'><newfn name='" +
                             LogAttrText(newName) + "'>\n",
@@ -314,9 +314,8 @@ void CAttr::AddDimensioned(CAttr* follower) {
 }
 
 void CAttr::Bind() {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     if (!m_listing) return;
-    CAttrLinks& links = AttrLinks();
     CSubObj* file = GetFile();
     int wasModified = file ? file->GetModified() : 0;
     for (int d = 0; d < 2; ++d)
@@ -332,15 +331,14 @@ void CAttr::Bind() {
             m_fn->ConcurrentData().Add(this);
         }
     auto runFn = [&] {
-        uint32_t flags = 0;
-        int kind = 0;
-        if (m_fn && links.FindFn(m_fn->GetName(), flags, kind) && kind == FN_KIND_CALC) links.RunFn(m_fn, this, 3);
+        const CFnListing* listing = m_fn ? CatalogFn(m_fn->GetName()) : nullptr;
+        if (listing && listing->GetKind() == FN_KIND_CALC) m_fn->Calc(this, 3);
     };
     if (!m_custom) {
         if (m_fn) {
             SetToDefault(-1, 0);
             runFn();
-        } else if (!links.ListingIsRemote(m_listing)) {
+        } else if (!m_listing->IsRemote()) {
             SetToDefault(-1, 0);
         }
     } else if (keepsStoredValues) {
@@ -352,10 +350,9 @@ void CAttr::Bind() {
 
 void CAttr::BindCalcFn() {
     CSubObj* owner = GetOwnerObj();
-    if (m_listing && !m_fnName.empty() && !AttrLinks().ListingAllowsFn(m_listing, m_fnName))
-        m_fnName = AttrLinks().ListingFnName(m_listing);
+    if (m_listing && !m_fnName.empty() && !m_listing->AllowsFn(m_fnName)) m_fnName = m_listing->fn;
     if (m_fn || !owner || m_fnName.empty()) return;
-    m_fn = AttrLinks().FindOrCreateFnInstance(owner, m_fnName);
+    m_fn = owner->FnInstances().FindOrCreate(m_fnName);
     if (m_fn) m_fn->Outputs().SetAt(m_name, this);
 }
 
@@ -396,7 +393,7 @@ int CAttr::GetInt(int, int) { return 0; }
 std::string CAttr::GetDisplayText(int index) { return GetText(index, kVariantInterval, ""); }
 int CAttr::GetIntAt(int, int) { return 0; }
 
-std::string CAttr::GetCatalogUnit() { return m_listing ? AttrLinks().ListingUnit(m_listing) : "U_NONE"; }
+std::string CAttr::GetCatalogUnit() { return m_listing ? m_listing->UnitName() : "U_NONE"; }
 
 double CAttr::GetFloat(int col, int row, int variant, const char* unit) {
     if (m_refact) return m_refact->GetFloat(col, row, variant, unit);
@@ -409,33 +406,27 @@ int CAttr::ResolveIndex(int index) { return index; }
 CAttr* CAttr::ResolveAttr(int, int) { return this; }
 
 std::string CAttr::GetTemplateUnit() {
-    CAttrLinks& links = AttrLinks();
-    std::string name = m_listing ? links.ListingName(m_listing) : m_name;
+    std::string name = m_listing ? m_listing->name : m_name;
     if (name.empty()) return {};
     std::string own = StripRemotePrefix(name);
-    CListing* listing = links.FindListing(own);
-    return PrefUnitOr(own, listing ? links.ListingUnit(listing) : std::string());
+    CListing* listing = CatalogListing(own);
+    return PrefUnitOr(*this, own, listing ? listing->UnitName() : std::string());
 }
 
 void CAttr::SetTemplateUnit(const std::string& unit) {
-    CAttrLinks& links = AttrLinks();
-    ParamPref pref;
-    if (!links.GetParamPref(m_name, pref, true)) return;
-    pref.unit = unit;
-    links.SetParamPref(m_name, pref);
+    if (CPreferences* prefs = CoreTemplate()) prefs->GetParamPref(m_name.c_str())->unit = unit;
 }
 
 void CAttr::SetVariant(int variant) {
-    CAttrLinks& links = AttrLinks();
-    ParamPref pref;
-    if (!links.GetParamPref(m_name, pref, true)) return;
+    CPreferences* prefs = CoreTemplate();
+    if (!prefs) return;
+    CParamPref* pref = prefs->GetParamPref(m_name.c_str());
     bool differs = false;
     if (variant == kVariantInterval || variant == kVariantCumulative) {
-        differs = pref.variant != variant;
-        pref.variant = variant;
-        links.SetParamPref(m_name, pref);
+        differs = pref->variant != variant;
+        pref->variant = variant;
     }
-    links.SetPrefsChanged(differs);
+    prefs->modified = differs;
 }
 
 CSubObj* CAttr::GetObj(int) { return nullptr; }
@@ -449,25 +440,24 @@ std::string CAttr::GetValueText(int index) {
 }
 
 std::string CAttr::GetUnitChoice(int n) {
-    CStringArray units = AttrLinks().UnitChoices(GetCatalogUnit());
+    CStringArray units = Units().DimensionUnits(GetCatalogUnit());
     return n >= 0 && n < units.GetSize() ? units[n] : std::string();
 }
 
 std::string CAttr::GetTitle() {
-    CAttrLinks& links = AttrLinks();
     std::string& title = ThreadGetString("CAttr::GetTitle");
     title.clear();
     if (m_listing) {
-        CListing* listing = links.FindListing(m_name);
-        std::string unit = PrefUnitOr(m_name, listing ? links.ListingUnit(listing) : std::string());
-        std::string system = links.UnitSystemOf(unit);
-        if (!system.empty()) title = links.Title(m_name + ":UNITS_" + system, kTitleExact);
-        if (title.empty()) title = links.ListingTitle(m_listing);
+        CListing* listing = CatalogListing(m_name);
+        std::string unit = PrefUnitOr(*this, m_name, listing ? listing->UnitName() : std::string());
+        std::string system = Units().SystemOf(unit);
+        if (!system.empty()) title = AppTitle(m_name + ":UNITS_" + system, kTitleExact);
+        if (title.empty()) title = m_listing->GetTitle();
     }
     if (title.empty()) title = "(" + m_name + ")";
-    std::string unitOwner = m_listing ? links.ListingName(m_listing) : m_name;
-    std::string unit = PrefUnitOr(unitOwner, m_listing ? links.ListingUnit(m_listing) : std::string());
-    if (!unit.empty() && unit != "U_NONE") title += ", " + links.Title(unit, TITLE_GET);
+    std::string unitOwner = m_listing ? m_listing->name : m_name;
+    std::string unit = PrefUnitOr(*this, unitOwner, m_listing ? m_listing->UnitName() : std::string());
+    if (!unit.empty() && unit != "U_NONE") title += ", " + AppTitle(unit, TITLE_GET);
     return title;
 }
 
@@ -490,9 +480,9 @@ void CAttr::InsertValue(int, int) {}
 
 bool CAttr::DiffersFromCatalog(int mask) {
     if (CompareWithCatalog(mask) != 0) return true;
-    if (!m_listing || !AttrLinks().ListingCanUserSize(m_listing)) return false;
+    if (!m_listing || !m_listing->CanUserSize()) return false;
     for (int d = 0; d < 2; ++d) {
-        std::string text = AttrLinks().ListingDim(m_listing, d);
+        const std::string& text = m_listing->Dim(d);
         int size = StrIsNumber(text.c_str()) ? TextToInt(text) : 0;
         if (size != 0 && size != m_dims.GetSize(d)) return true;
     }
@@ -529,7 +519,7 @@ bool CAttr::ValidateSubstring(const char* text, int index) {
 }
 
 void CAttr::ReportInvalidValue(const char*) {
-    std::string title = AttrLinks().Title(m_name, TITLE_GET);
+    std::string title = AppTitle(m_name, TITLE_GET);
     if (title.empty()) title = m_name;
     AppMessageBox("ERR_ATTR_INVALID_VALUE", title.c_str(), "", 0, 0);
 }
@@ -537,16 +527,14 @@ void CAttr::ReportInvalidValue(const char*) {
 std::string CAttr::ValueToText(const std::string& text, int) { return text; }
 
 void CAttr::BindListing() {
-    CAttrLinks& links = AttrLinks();
-    m_listing = links.FindListing(m_name);
-    CSubObj* loading = links.LoadingObj();
+    m_listing = CatalogListing(m_name);
+    CSubObj* loading = (m_core ? m_core->LoadingObj() : nullptr);
     if (!loading) {
         m_owner = nullptr;
         return;
     }
     if (m_listing) {
-        CStringArray types = links.ListingObjTypes(m_listing);
-        if (StrArrayFind(types, loading->GetName()) < 0) m_listing = nullptr;
+        if (StrArrayFind(m_listing->objTypes, loading->GetName()) < 0) m_listing = nullptr;
     }
     m_owner = loading;
     loading->Attrs().SetAt(m_name, this);
@@ -559,8 +547,8 @@ bool CAttr::IsShown() const {
     return shown;
 }
 
-bool CAttr::IsRemote() const { return m_listing && AttrLinks().ListingIsRemote(m_listing); }
-bool CAttr::IsInterlocked() const { return m_listing && AttrLinks().ListingHasInterlockFn(m_listing); }
+bool CAttr::IsRemote() const { return m_listing && m_listing->IsRemote(); }
+bool CAttr::IsInterlocked() const { return m_listing && m_listing->interlockFn; }
 
 int CAttr::FindChoice(const char* text) {
     if (!text) return -1;
@@ -571,24 +559,22 @@ int CAttr::FindChoice(const char* text) {
 
 bool CAttr::ShowsAsInteger() const {
     if (!m_listing) return false;
-    CAttrLinks& links = AttrLinks();
-    CListing* listing = IsRemote() ? links.ListingTarget(m_listing) : m_listing;
+    CListing* listing = IsRemote() ? m_listing->GetTarget() : m_listing;
     if (!listing) return false;
-    if (links.ListingFlags(listing) & ACF_INTEGRAL) return true;
-    ParamPref pref;
-    return FindParamPref(links.ListingName(listing), pref) && pref.digits == 0;
+    if (listing->flags & ACF_INTEGRAL) return true;
+    const CParamPref* pref = FindParamPref(*this, listing->name);
+    return pref && pref->digits == 0;
 }
 
 int CAttr::GetDisplayDigits() const {
-    ParamPref pref;
-    return FindParamPref(m_name, pref) ? pref.digits : 2;
+    const CParamPref* pref = FindParamPref(*this, m_name);
+    return pref ? pref->digits : 2;
 }
 
 bool CAttr::IsCalcFnConcur() const {
-    uint32_t flags = 0;
-    int kind = 0;
     const std::string& name = m_fn ? m_fn->GetName() : m_fnName;
-    return !name.empty() && AttrLinks().FindFn(name, flags, kind) && (flags & FNF_CONCUR) != 0;
+    const CFnListing* listing = name.empty() ? nullptr : CatalogFn(name);
+    return listing && (listing->flags & FNF_CONCUR) != 0;
 }
 
 bool CAttr::IsReferenced(uint32_t flags) {
@@ -600,10 +586,9 @@ bool CAttr::IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked) {
     asked.Add(this);
     if (!m_dimensioned.IsEmpty()) return true;
     if (!(flags & 0x30000000u)) return !m_dependents.IsEmpty();
-    std::string startFn;
-    uint32_t typeFlags = 0;
     CSubObj* owner = GetOwnerObj();
-    if (owner) AttrLinks().FindObjType(owner->GetName(), typeFlags, startFn);
+    const CObjType* type = owner ? CatalogObjType(owner->GetName()) : nullptr;
+    const std::string startFn = type ? type->startFn : std::string();
     for (POSITION pos = m_dependents.GetStartPosition(); pos;) {
         CFn* fn = m_dependents.GetNext(pos);
         if (!startFn.empty() && fn->GetName() == startFn) return true;
@@ -619,7 +604,7 @@ bool CAttr::IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked) {
 }
 
 void CAttr::NotifyViews() {
-    for (CEntity* e = this; e; e = e->GetOwner()) AttrLinks().Notify(NOTIFY_ENTITY_INVALIDATE, e);
+    for (CEntity* e = this; e; e = e->GetOwner()) CoreNotify(NOTIFY_ENTITY_INVALIDATE, e);
 }
 
 void CAttr::InvalidateVisuals() {
@@ -708,22 +693,22 @@ void CAttr::RemoveVisuals(void* where, int mode) {
             m_visuals.RemoveAt(i);
             continue;
         }
-        void* folder = AskVisualFor(NOTIFY_VISUAL_FOLDER, visual);
-        void* view = AskVisualFor(NOTIFY_VISUAL_VIEW, visual);
+        void* folder = AskVisualFor(*this, NOTIFY_VISUAL_FOLDER, visual);
+        void* view = AskVisualFor(*this, NOTIFY_VISUAL_VIEW, visual);
         if (AskVisual(NOTIFY_VISUAL_IN_LARGE_TABLE, visual, this) || !folder || !view) continue;
         if (mode == 1 && folder != where) continue;
         if (mode == 3 && view != where) continue;
-        if (mode == 2 && (folder == AskVisualFor(NOTIFY_VIEW_FIRST_FOLDER, nullptr, view) ||
-                          folder == AskVisualFor(NOTIFY_VIEW_CURRENT_FOLDER, nullptr, view)))
+        if (mode == 2 && (folder == AskVisualFor(*this, NOTIFY_VIEW_FIRST_FOLDER, nullptr, view) ||
+                          folder == AskVisualFor(*this, NOTIFY_VIEW_CURRENT_FOLDER, nullptr, view)))
             continue;
         NotifyVisual drop;
         drop.visual = visual;
         drop.attr = this;
         drop.view = view;
         drop.text = m_name.c_str();
-        AttrLinks().Notify(NOTIFY_VIEW_DROP_VISUAL, &drop);
+        CoreNotify(NOTIFY_VIEW_DROP_VISUAL, &drop);
         RemoveVisual(visual);
-        CEntity* viewObject = static_cast<CSubObj*>(AskVisualFor(NOTIFY_VIEW_OBJECT, nullptr, view));
+        CEntity* viewObject = static_cast<CSubObj*>(AskVisualFor(*this, NOTIFY_VIEW_OBJECT, nullptr, view));
         if (viewObject == GetOwner() || !EntityIsWithin(this, viewObject))
             AskVisual(NOTIFY_VISUAL_DESTROY, visual, this, nullptr, 5);
     }

@@ -2,8 +2,14 @@
 // the resizing of roots with its propagation to the attributes they dimension, directly or
 // through undoable commands.
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/fn_registry.h"
+#include "framework/catalog/listing.h"
 #include "framework/core/attr_commands.h"
+#include "framework/core/command.h"
+#include "framework/core/engine.h"
+#include "framework/core/last_error.h"
+#include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
@@ -15,10 +21,8 @@ namespace {
 
 /// The function flags of an attribute's bound instance; 0 without one.
 uint32_t BoundFnFlags(CAttr* attr) {
-    uint32_t flags = 0;
-    int kind = 0;
-    if (attr->GetFn()) AttrLinks().FindFn(attr->GetFn()->GetName(), flags, kind);
-    return flags;
+    const CFnListing* listing = attr->GetFn() ? attr->CatalogFn(attr->GetFn()->GetName()) : nullptr;
+    return listing ? listing->flags : 0;
 }
 
 }  // namespace
@@ -135,7 +139,7 @@ bool CAttr::IsDimension() {
 }
 
 void CAttr::SetDimSize(int size) {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     if (size <= 0) return;
     CAttr* target = m_dims.root[0] ? m_dims.root[0] : this;
     if (size == target->m_dims.GetSize(0)) return;
@@ -144,7 +148,7 @@ void CAttr::SetDimSize(int size) {
 }
 
 void CAttr::ResetSize() {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     CAttr* target = m_dims.root[0] ? m_dims.root[0] : this;
     if (target->m_dims.GetSize(0) != 1) {
         target->m_dims.SetSize(0, 1);
@@ -158,10 +162,10 @@ void CAttr::ResetSize() {
 }
 
 void CAttr::OnSizeChanged(int flags) {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     AdjustToSize((flags & 4) != 0);
     AdjustVisualSizes();
-    if ((flags & 1) && m_fn && !(BoundFnFlags(this) & FNF_NORUN_RESIZE_AFFECTED)) AttrLinks().QueueRunFn(m_fn, this, 0);
+    if ((flags & 1) && m_fn && !(BoundFnFlags(this) & FNF_NORUN_RESIZE_AFFECTED)) QueueRunFn(m_fn, this, 0);
     if (flags & 2) AddParamsDepFnsToList(TRIGGER_RESIZE, 0);
     RArray<CAttr*> dimensioned(m_dimensioned);
     for (CAttr* attr : dimensioned) {
@@ -174,7 +178,7 @@ void CAttr::OnRowsInserted(int index, int flags) { OnRowsChanged(index, flags, f
 void CAttr::OnRowsRemoved(int index, int flags) { OnRowsChanged(index, flags, true); }
 
 void CAttr::OnRowsChanged(int index, int flags, bool removed) {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     if (m_dims.GetSize(1) > 1)
         AdjustToSize(!removed);
     else if (removed)
@@ -184,7 +188,7 @@ void CAttr::OnRowsChanged(int index, int flags, bool removed) {
     if (!m_fn || (BoundFnFlags(this) & (FNF_NORUN_RESIZE_AFFECTED | FNF_NORUN_RESIZE_TERM)))
         SetCurrent(1);
     else
-        AttrLinks().QueueRunFn(m_fn, this, 0);
+        QueueRunFn(m_fn, this, 0);
     AddParamsDepFnsToList(TRIGGER_RESIZE, 0);
     Changed(CHANGED_UNREFERENCED);
     UpdateDimensioned(removed ? 1 : 0, index, flags);
@@ -211,7 +215,7 @@ void CAttr::UpdateDimensioned(int type, int index, int flags) {
             }
             case 2: attr->ResetSize(); break;
             case 3: attr->OnSizeChanged(7); break;
-            case 4: AttrLinks().Notify(NOTIFY_ATTR_CHANGED, attr); break;
+            case 4: CoreNotify(NOTIFY_ATTR_CHANGED, attr); break;
             default: AppMessageBox("MB_UNRECOG_UPDATE_COMMAND", nullptr, nullptr, 0, 0); break;
         }
     }
@@ -220,13 +224,13 @@ void CAttr::UpdateDimensioned(int type, int index, int flags) {
 /// The refusal of Insert and Remove on an attribute that is not a root.
 int CAttr::RefuseResize(const char* operation, int flags) {
     if (!(flags & 4)) AppMessageBox("ERR_ATTR_NOT_ROOT_DIM", nullptr, nullptr, 0, 0);
-    AttrLinks().SetLastError(std::string("CAttr::") + operation + ": cannot resize non-dimension parameter '" + m_name +
-                             "'.");
+    const std::string text = std::string("=CAttr::") + operation + ": cannot resize non-dimension parameter '" + m_name + "'.";
+    LastErrorChange(text.c_str());
     return -1;
 }
 
 int CAttr::Insert(int index, int flags) {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     if (!IsDimension()) return RefuseResize("Insert", flags);
     if (flags & 1) {
         if (PushResizeCommand(this, index, false, true) == 0) return -1;
@@ -240,7 +244,7 @@ int CAttr::Insert(int index, int flags) {
 }
 
 int CAttr::Remove(int index, int flags) {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     if (!IsDimension()) return RefuseResize("Remove", flags);
     if (flags & 1) return PushResizeCommand(this, index, true, true) ? 1 : -1;
     m_dims.SetSize(0, GetSize() - 1);
@@ -250,8 +254,9 @@ int CAttr::Remove(int index, int flags) {
 }
 
 int PushResizeCommand(CAttr* attr, int index, bool remove, bool primary) {
-    if (!attr) return 0;
-    return AttrLinks().Commands().Execute(new CCmdResizeAttr(attr, index, remove, primary)) ? 1 : 0;
+    COrvixCore* core = attr ? attr->GetCore() : nullptr;
+    if (!core) return 0;
+    return core->Commands().Execute(new CCmdResizeAttr(attr, index, remove, primary)) ? 1 : 0;
 }
 
 namespace {
@@ -273,30 +278,30 @@ bool StripSystemMayGo(CAttr* attr) {
 
 int UserCmdPaste(CCommand* paste) {
     if (!paste) return 0;
-    if (AttrLinks().EngineBusy() || AttrLinks().UpdateLocked()) {
+    COrvixCore* core = OrvixCore();
+    if (!core || core->Engine().IsBusy() || core->Engine().IsLocked()) {
         delete paste;
         return -1;
     }
-    return AttrLinks().Commands().Execute(paste) ? 1 : 0;
+    return core->Commands().Execute(paste) ? 1 : 0;
 }
 
 int UserCmdResizeDim(CAttr* attr, const char*, int index, bool remove) {
-    if (!attr) return -1;
+    COrvixCore* core = attr ? attr->GetCore() : nullptr;
+    if (!core) return -1;
     if (!StripSystemMayGo(attr)) return 0;
-    CAttrLinks& links = AttrLinks();
-    int result = links.Commands().Execute(new CCmdResizeDim(attr, index, remove)) ? 1 : -1;
-    links.SetLastEdit(attr->GetName(), index);
+    int result = core->Commands().Execute(new CCmdResizeDim(attr, index, remove)) ? 1 : -1;
+    core->SetLastEdit(attr->GetName(), index);
     attr->RunInterlockFn();
-    std::string ownInterlock = attr->GetListing() ? links.ListingInterlockName(attr->GetListing()) : std::string();
+    std::string ownInterlock = attr->GetListing() ? attr->GetListing()->interlockName : std::string();
     RArray<CAttr*> dimensioned(attr->DimensionedAttrs());
     for (CAttr* other : dimensioned) {
         CListing* listing = other->GetListing();
-        if (!listing || !links.ListingHasInterlockFn(listing)) continue;
-        std::string name = links.ListingInterlockName(listing);
-        uint32_t flags = 0;
-        int kind = 0;
-        if (name == ownInterlock || !links.FindFn(name, flags, kind) || kind != FN_KIND_INTERLOCK ||
-            (flags & FNF_INTERLOCK_NO_EXECUTE_ON_RESIZE))
+        if (!listing || !listing->interlockFn) continue;
+        const std::string& name = listing->interlockName;
+        const CFnListing* interlock = other->CatalogFn(name);
+        if (name == ownInterlock || !interlock || interlock->GetKind() != FN_KIND_INTERLOCK ||
+            (interlock->flags & FNF_INTERLOCK_NO_EXECUTE_ON_RESIZE))
             continue;
         other->RunInterlockFn();
     }

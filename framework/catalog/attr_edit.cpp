@@ -4,13 +4,16 @@
 #include <cstring>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
 #include "framework/catalog/float_array.h"
 #include "framework/catalog/float_attr.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/science_changes.h"
 #include "framework/catalog/units.h"
 #include "framework/core/attr_commands.h"
+#include "framework/core/command.h"
+#include "framework/core/engine.h"
+#include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
@@ -28,9 +31,8 @@ bool IsTemplateUnit(const char* unit) { return !unit || !*unit || std::strcmp(un
 }  // namespace
 
 int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, const char* unit) {
-    CAttrUpdateLock lock;
-    CAttrLinks& links = AttrLinks();
-    links.SetLastEdit(m_name, index);
+    CEngineUpdateLock lock(CoreEngine());
+    if (m_core) m_core->SetLastEdit(m_name, index);
     int resolved = ResolveIndex(index);
     CAttr* target = ResolveAttr(index, 3);
     if (!target || !text) return -1;
@@ -49,7 +51,7 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
     }
     SetCurIndex(index, 0, 1);
     if (target != this) target->SetCurIndex(resolved, 0, 1);
-    if (m_listing && links.ListingKind(m_listing) == KIND_OBR) LinkVisualsToRows();
+    if (m_listing && m_listing->kind == KIND_OBR) LinkVisualsToRows();
     std::string oldText = target->GetStr(resolved);
     int mode = (flags & 6) == 2 ? 2 : 6;
     if (!target->IsValidValue(text, resolved, mode, unit)) {
@@ -57,7 +59,7 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
         return -1;
     }
     if (oldText != text) OnUserValue(index);
-    links.ActivateObj(GetOwnerObj());
+    if (m_core) m_core->ActivateObj(GetOwnerObj());
     if (!target->IsValidUnit(unit)) return 0;
     std::string storeUnit = IsTemplateUnit(unit) ? target->GetTemplateUnit() : std::string(unit);
     if (variant == kVariantOwn) variant = target->GetVariant(-1);
@@ -65,7 +67,7 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
     if (result != 1) return result;
     if (flags & 1) {
         auto* command = new CCmdStore(this, oldText, text, index);
-        if (links.Commands().AddToGroup(command))
+        if (m_core && m_core->Commands().AddToGroup(command))
             command->WriteLog(3);
         else
             delete command;
@@ -85,7 +87,7 @@ void CAttr::LinkVisualsToRows() {
 
 int CAttr::SetStrAt(CAttr* attr, const char* text, int index, int flags, int variant, const char* unit) {
     if (!attr) return -1;
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(attr->CoreEngine());
     if (index < 0) index = attr->GetCurIndex(0) + attr->GetCurIndex(1) * attr->m_dims.GetSize(0);
     return attr->DoCmdSetStr(text, index, flags, variant, unit);
 }
@@ -93,7 +95,7 @@ int CAttr::SetStrAt(CAttr* attr, const char* text, int index, int flags, int var
 bool CAttr::IsValidValue(const char* text, int index, int flags, const char*) {
     if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
     if (m_defaultDepth > 0) return true;
-    return AttrLinks().CallValidate(m_listing, this, text, index, flags) != 0;
+    return m_listing->Validate(this, text, index, flags) != 0;
 }
 
 bool CAttr::IsValidUnit(const char* unit) {
@@ -109,25 +111,23 @@ bool CAttr::IsValidUnit(const char* unit) {
 }
 
 bool CAttr::ValidateLoaded() {
-    CAttrLinks& links = AttrLinks();
     if (!DoAllScienceChanges(this)) return false;
     if (!m_listing) return true;
-    std::string listed = links.ListingFnName(m_listing);
-    if (!m_fnName.empty() && !links.ListingAllowsFn(m_listing, m_fnName)) {
+    std::string listed = m_listing->fn;
+    if (!m_fnName.empty() && !m_listing->AllowsFn(m_fnName)) {
         m_fnName = listed;
         if (listed.empty()) m_custom = 1;
-    } else if (m_fnName.empty() && (links.ListingFlags(m_listing) & ACF_NO_USER_EDIT)) {
+    } else if (m_fnName.empty() && (m_listing->flags & ACF_NO_USER_EDIT)) {
         m_fnName = listed;
         if (!listed.empty()) m_custom = 0;
     }
-    int kind = links.ListingKind(m_listing);
+    int kind = m_listing->kind;
     if (kind == KIND_SBR || kind == KIND_LST) CorrectLoadedChoices();
     return true;
 }
 
 void CAttr::CorrectLoadedChoices() {
-    CAttrLinks& links = AttrLinks();
-    CStringArray choices = links.ListingChoices(m_listing);
+    CStringArray choices = m_listing->Choices();
     for (int i = 0, count = GetCount(); i < count; ++i) {
         std::string value = GetStr(i);
         if (value.empty() || StrArrayFind(choices, value) >= 0) continue;
@@ -135,18 +135,17 @@ void CAttr::CorrectLoadedChoices() {
         for (const std::string& choice : choices)
             if (replacement.empty() && StrEqualNoCase(choice, value)) replacement = choice;
         if (replacement.empty()) {
-            links.LogError("Invalid choice '" + value + "' in attr '" + m_name + "'. Replacing with default.\n");
-            replacement = links.ListingDefaultChoice(m_listing);
+            AppLogError("Invalid choice '" + value + "' in attr '" + m_name + "'. Replacing with default.\n");
+            replacement = m_listing->GetDefaultChoice();
         }
         SetStr(replacement.c_str(), i, 0, kVariantInterval, "");
     }
 }
 
-bool CAttr::EngineBusy() const { return AttrLinks().EngineBusy(); }
+bool CAttr::EngineBusy() const { return m_core && m_core->Engine().IsBusy(); }
 
 void CAttr::SetToDefault(int index, int row) {
-    CAttrLinks& links = AttrLinks();
-    std::string text = m_listing ? links.ListingDefaultText(m_listing) : std::string();
+    std::string text = m_listing ? m_listing->GetDefaultText() : std::string();
     std::string unit = GetCatalogUnit();
     struct Depth {
         int& depth;

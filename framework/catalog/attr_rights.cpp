@@ -2,7 +2,10 @@
 // flag, read-only database) and the override rules for managements and soils opened from a
 // slope or worksheet whose own choice overrides their value.
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/obj_type.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 
@@ -77,7 +80,7 @@ Override CheckDependent(CAttr* attr) {
     if (!file) return Override::kRefused;
     std::string openerName = file->GetOpenedFromName();
     if (openerName.empty()) return Override::kUndecided;
-    CSubObj* opener = AttrLinks().FindOpenFile(openerName);
+    CSubObj* opener = attr->CoreFindOpenFile(openerName);
     if (!opener) return Override::kRefused;
     bool bySlope = opener->GetName() == "SLOPE";
     if (!bySlope && opener->GetName() != "WORKSHEET") return Override::kUndecided;
@@ -94,30 +97,28 @@ Override CheckDependent(CAttr* attr) {
 }  // namespace
 
 bool CAttr::CanUserEdit() {
-    CAttrLinks& links = AttrLinks();
     CSubObj* owner = GetOwnerObj();
-    if (links.AccessLevel("GUI_OVERRIDE_BASE", kAccessParam) < 2) {
+    if (AccessLevelOf("GUI_OVERRIDE_BASE", kAccessParam) < 2) {
         if (owner) LockDependents(this, owner);
         if (CheckDependent(this) == Override::kRefused) return false;
     }
     CSubObj* file = GetFile();
-    if (file && !links.IsClone(file) && links.DatabaseReadOnly()) return false;
-    if (!m_listing || (links.ListingFlags(m_listing) & ACF_NO_USER_EDIT)) return false;
+    if (file && !FileIsClone(file) && CoreDatabaseReadOnly()) return false;
+    if (!m_listing || (m_listing->flags & ACF_NO_USER_EDIT)) return false;
     if (IsSet(ASF_CREATED_ON_DEMAND) || !m_editable) return false;
-    if (owner && links.AccessLevel(owner->GetName(), kAccessObjType) <= 1) return false;
-    return links.AccessLevel(m_name, kAccessParam) > 1;
+    if (owner && AccessLevelOf(owner->GetName(), kAccessObjType) <= 1) return false;
+    return AccessLevelOf(m_name, kAccessParam) > 1;
 }
 
 bool CAttr::CanUserEditIndex(int index) { return index >= -1 && index < GetCount() && CanUserEdit(); }
 
 bool CAttr::CanUserResize() {
-    return m_listing && AttrLinks().ListingCanUserSize(m_listing) && CanUserEdit();
+    return m_listing && m_listing->CanUserSize() && CanUserEdit();
 }
 
 bool CAttr::CanUserChangeFn(bool strict) {
-    CAttrLinks& links = AttrLinks();
     if (!m_listing) return false;
-    int allowed = links.ListingFnCount(m_listing);
+    int allowed = m_listing->FnNames().GetSize();
     if (allowed == 0) return false;
     if (allowed == 1 && IsCalcFnConcur()) return false;
     if (!CanUserEdit()) return false;
@@ -126,17 +127,16 @@ bool CAttr::CanUserChangeFn(bool strict) {
 
 bool CAttr::CanFileSave(int index) {
     if (index < 0 || index >= GetCount()) return false;
-    CAttrLinks& links = AttrLinks();
     CAttr* target = ResolveAttr(index, 3);
     int resolved = ResolveIndex(index);
     CListing* listing = target ? target->GetListing() : nullptr;
     if (!listing) return false;
-    int kind = links.ListingKind(listing);
+    int kind = listing->kind;
     if (kind != KIND_OBR && kind != KIND_SBR) return false;
-    if (links.ListingFlags(listing) & ACF_ALLOW_INTERNAL) {
+    if (listing->flags & ACF_ALLOW_INTERNAL) {
         std::string name = target->GetStr(resolved);
         if (StrEqualNoCase(name, "#ENTRY_INTERNAL")) name = target->GetName() + ":INTERNAL";
-        if (links.FindListing(name)) {
+        if (CatalogListing(name)) {
             CSubObj* owner = GetOwnerObj();
             CAttr* internal = owner ? owner->GetAttr(name.c_str(), GA_BOUND) : nullptr;
             return internal && internal->CanFileSave(resolved);
@@ -144,9 +144,7 @@ bool CAttr::CanFileSave(int index) {
     }
     CSubObj* object = target->GetObj(resolved);
     if (!object) return false;
-    if (kind == KIND_OBR && !(object->IsFile() && links.IsTemporary(object->GetFile()))) return false;
-    uint32_t typeFlags = 0;
-    std::string startFn;
-    if (!links.FindObjType(object->GetName(), typeFlags, startFn)) return false;
-    return (typeFlags & OBJT_ISFILE) && !(typeFlags & OBJT_NOSAVE);
+    if (kind == KIND_OBR && !(object->IsFile() && FileIsTemporary(object->GetFile()))) return false;
+    const CObjType* type = CatalogObjType(object->GetName());
+    return type && type->HasFlags(OBJT_ISFILE) && !(type->GetFlags() & OBJT_NOSAVE);
 }

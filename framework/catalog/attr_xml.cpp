@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/file_elements.h"
 #include "framework/catalog/float_attr.h"
@@ -127,7 +127,7 @@ int VariantFromText(const char* text) {
 
 std::string CAttr::XmlTag() const {
     if (!m_listing) return {};
-    int kind = AttrLinks().ListingKind(m_listing);
+    int kind = m_listing->kind;
     // Integral numbers are written as Flt so that every reader takes them back.
     if (kind == KIND_INT) kind = KIND_FLT;
     // An attribute read from an element of another kind than its listing's keeps the tag of
@@ -142,7 +142,7 @@ int CAttr::CompareWithCatalog(int mask) {
     int r = 0;
     if (mask & 1) {
         if (m_custom || IsInterlocked()) r = 1;
-        std::string catalogFn = m_listing ? AttrLinks().ListingFnName(m_listing) : std::string();
+        std::string catalogFn = m_listing ? m_listing->fn : std::string();
         if (m_fnName != catalogFn) r += 2;
     }
     // No listing field marks calculated values for saving, so only unlisted ones qualify.
@@ -160,7 +160,7 @@ int CAttr::WriteXml(CFile& file, int flags) {
     if (!m_fnName.empty()) WriteFileElement(file, "Fn", ContentText(m_fnName).c_str());
     int saved = CompareWithCatalog(SaveMask(flags));
     if (saved) {
-        bool subPtr = m_listing && AttrLinks().ListingKind(m_listing) == KIND_SBR;
+        bool subPtr = m_listing && m_listing->kind == KIND_SBR;
         bool calc = (saved & 4) && !subPtr;
         if (!(calc && HasValues() && AllValuesEqual(*this))) {
             std::string values = GetValuesText();
@@ -189,7 +189,7 @@ bool CAttr::ReadXmlHeader(CXmlNode* element) {
             // Read as the object reader reads it (old names renamed), so both file it alike.
             const char* renamed = XML_GetChildText(child);
             m_name = renamed ? renamed : "";
-            m_listing = AttrLinks().FindListing(m_name);
+            m_listing = CatalogListing(m_name);
         } else if (name == "Dims") {
             // Out-of-bounds fixed sizes keep the catalog's dimensions.
             if (!text || DimsWithinBounds(*text, m_dims.Text(1))) SetDimsText(text ? text->c_str() : "");

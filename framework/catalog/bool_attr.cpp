@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "framework/catalog/attr_items.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/refactor_copy.h"
+#include "framework/core/engine.h"
+#include "framework/util/notify.h"
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
@@ -57,9 +59,8 @@ void CBoolean::InsertValue(int index, int) { InsertIntCopy(m_values, index); }
 
 bool CBoolean::IsValidValue(const char* text, int index, int flags, const char*) {
     if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    CAttrLinks& links = AttrLinks();
-    if (m_defaultDepth == 0 && !links.CallValidate(m_listing, this, text, index, flags)) return false;
-    if (std::strcmp(text, "NaN") == 0) return !(links.ListingFlags(m_listing) & ACF_NO_NAN);
+    if (m_defaultDepth == 0 && !m_listing->Validate(this, text, index, flags)) return false;
+    if (std::strcmp(text, "NaN") == 0) return !(m_listing->flags & ACF_NO_NAN);
     return StrEqualNoCase(text, "No") || StrEqualNoCase(text, "Yes") || StrEqualNoCase(text, "NaN");
 }
 
@@ -80,7 +81,7 @@ int CBoolean::SetStr(const char* text, int col, int row, int, const char*) {
 }
 
 std::string CBoolean::Label(bool yes) {
-    return AttrLinks().Title(m_name + (yes ? ":YES" : ":NO"), TITLE_GET);
+    return AppTitle(m_name + (yes ? ":YES" : ":NO"), TITLE_GET);
 }
 
 std::string CBoolean::TextToValue(const std::string& text) {
@@ -98,7 +99,7 @@ bool CBoolean::ValidateSubstring(const char* text, int) {
 
 std::string CBoolean::ValueToText(const std::string& text, int) {
     if (text == "NaN") return {};
-    std::string title = AttrLinks().Title(m_name + ":" + StrToUpper(text), TITLE_FIND);
+    std::string title = AppTitle(m_name + ":" + StrToUpper(text), TITLE_FIND);
     return title.empty() ? text : title;
 }
 
@@ -122,9 +123,9 @@ int CBitAttr::OnClick(int flags, int index) {
     if (index != 0 || !CanUserEdit()) return 0;
     if (flags & 2) return 1;
     if (!(flags & 1) || (m_name != "MAN_GRAPHIC" && m_name != "SOIL_GRAPHIC")) return 0;
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     int colour = m_colour;
-    if (AttrLinks().ChooseColour(colour)) {
+    if (CoreNotify(NOTIFY_COLOUR_DIALOG, &colour) == 1) {
         m_colour = colour;
         SetCalcFn("");
         Changed(CHANGED_VALUE);

@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "framework/catalog/attr_items.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/units.h"
+#include "framework/core/engine.h"
+#include "framework/core/preferences.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
@@ -84,7 +86,7 @@ std::string CDate::GetText(int index, int, const char* unit) {
     return DateIntToStr(DayOfYearByUnit(m_days[index], key.c_str()), key.c_str());
 }
 
-bool CDate::HasDropDown() { return AttrLinks().DatesShowCalendar(); }
+bool CDate::HasDropDown() { return (CoreTemplate() && CoreTemplate()->showCalendar); }
 
 void CDate::InsertValue(int index, int) { InsertIntCopy(m_days, index); }
 
@@ -96,9 +98,8 @@ bool CDate::IsValidValue(const char* text, int index, int flags, const char* uni
 
 bool CDate::CheckDateText(const char* text, int index, int flags, const char* unit) {
     if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    CAttrLinks& links = AttrLinks();
-    if (m_defaultDepth == 0 && !links.CallValidate(m_listing, this, text, index, flags)) return false;
-    if (!*text || std::strcmp(text, "NaN") == 0) return !(links.ListingFlags(m_listing) & ACF_NO_NAN);
+    if (m_defaultDepth == 0 && !m_listing->Validate(this, text, index, flags)) return false;
+    if (!*text || std::strcmp(text, "NaN") == 0) return !(m_listing->flags & ACF_NO_NAN);
     int values[3];
     std::string key = unit ? unit : "";
     if (Is(key, "U_MMDDYY"))
@@ -165,18 +166,16 @@ void CDate::ReportInvalidValue(const char* text) {
         if (ReadSeparatedInts(text, '/', 1, &value, true) != 1) CAttr::ReportInvalidValue(text);
         return;
     }
-    CAttrLinks& links = AttrLinks();
     int values[3];
     int wanted = full ? 3 : 2;
     std::string collected;
     if (ReadSeparatedInts(text, '/', wanted, values, true) == wanted) {
         if (values[0] == 0 || values[0] > 12)
-            collected += "\n" + links.Title("STR_DATE_MONTH_RANGE", TITLE_GET);
+            collected += "\n" + AppTitle("STR_DATE_MONTH_RANGE", TITLE_GET);
         if (values[1] == 0 || values[1] > 31)
-            collected += "\n" + links.Title("STR_DATE_DAYS_RANGE", TITLE_GET);
+            collected += "\n" + AppTitle("STR_DATE_DAYS_RANGE", TITLE_GET);
     } else {
-        collected = links.Title(full ? "ERR_DATE_REQUIRED_FORMAT_MMDDYY" : "ERR_DATE_REQUIRED_FORMAT_MMDD",
-                                TITLE_GET);
+        collected = AppTitle(full ? "ERR_DATE_REQUIRED_FORMAT_MMDDYY" : "ERR_DATE_REQUIRED_FORMAT_MMDD", TITLE_GET);
     }
     if (!collected.empty()) AppMessageBox("%s:%s", m_name.c_str(), collected.c_str(), 0, MB_ICONSTOP);
 }

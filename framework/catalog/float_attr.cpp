@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/file_elements.h"
 #include "framework/catalog/number_format.h"
 #include "framework/catalog/refactor_copy.h"
@@ -55,9 +55,6 @@ HiddenDigits& RememberedHiddenDigits() {
 
 /// Variant commands (70 up) named by the lines of a title after its first.
 constexpr int kVariantLines = 6;
-/// Control kinds of grids whose float visuals offer "Show as integer".
-constexpr int kHorizontalGridKind = 8;
-constexpr int kVerticalGridKind = 16;
 
 /// The display digits a digits command sets; false for another command.
 bool DigitsOfCommand(unsigned id, int& digits) {
@@ -109,7 +106,7 @@ std::string LimitText(double value) {
 }
 
 std::string TitleOf(const std::string& key) {
-    std::string title = AttrLinks().Title(key, TITLE_GET);
+    std::string title = AppTitle(key, TITLE_GET);
     return title.empty() ? key : title;
 }
 
@@ -182,11 +179,11 @@ __attribute__((target_clones("avx2", "default"))) bool StorePlainValues(double* 
 CNum::CNum(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
     : CAttr(core, name, owner, dim0, dim1) {}
 
-CNum::~CNum() { AttrLinks().Notify(NOTIFY_ATTR_DESTROYED, this); }
+CNum::~CNum() { CoreNotify(NOTIFY_ATTR_DESTROYED, this); }
 
 void CNum::BuildContextMenu(CMenu& menu, const CVisualPref* pref) {
     CAttr::BuildContextMenu(menu, pref);
-    std::string title = AttrLinks().Title(m_name, TITLE_GET | TITLE_WHOLE_TEXT);
+    std::string title = AppTitle(m_name, TITLE_GET | TITLE_WHOLE_TEXT);
     StrSplitAtFirst(title, '\n');
     auto variants = std::make_unique<CMenu>();
     int current = GetVariant(-1);
@@ -242,10 +239,11 @@ void CFloat::BuildContextMenu(CMenu& menu, const CVisualPref* pref) {
         menu.AppendItem(CMD_VISIBLE_DIGITS, TitleOf("STR_INTEGER"), MF_GRAYED);
     } else {
         auto digits = std::make_unique<CMenu>();
-        CAttrLinks& links = AttrLinks();
-        int kind = links.VisualPrefKind(pref);
-        if ((kind == kHorizontalGridKind || kind == kVerticalGridKind) &&
-            links.ShowsVisualPref(GetOwnerObj(), pref, m_name)) {
+        // Grids that show the parameter offer "Show as integer".
+        NotifyVisual grid;
+        grid.attr = this;
+        grid.view = const_cast<CVisualPref*>(pref);
+        if (pref && CoreNotify(NOTIFY_VISUAL_PREF_GRID, &grid) == 1) {
             MenuItem(CMD_SHOW_AS_INTEGER, *digits, pref, this);
             digits->AppendSeparator();
         }
@@ -272,7 +270,7 @@ unsigned CFloat::MenuFlags(unsigned id, const CVisualPref* pref, CAttr* attr) {
         if (!CanUserEdit()) return kMenuNotOffered;
         return m_fnName.empty() ? MF_CHECKED : 0;
     case CMD_CALCULATE_FROM: {
-        int allowed = m_listing ? AttrLinks().ListingFnCount(m_listing) : 0;
+        int allowed = m_listing ? m_listing->FnNames().GetSize() : 0;
         return allowed > 0 && (CanUserChangeFn(false) || !m_fnName.empty()) ? MF_POPUP : kMenuNotOffered;
     }
     default: return CNum::MenuFlags(id, pref, attr);
@@ -377,7 +375,7 @@ int CFloat::StoreRun(const double* values, int count, int start, int variant, co
         context.convert = !context.unit.empty() && context.unit != context.catalog;
     }
     context.variant = GetVariant(variant);
-    context.refusesNoValue = m_listing && (AttrLinks().ListingFlags(m_listing) & ACF_NO_NAN);
+    context.refusesNoValue = m_listing && (m_listing->flags & ACF_NO_NAN);
     bool cumulative = context.variant == kVariantCumulative;
     double sum = cumulative ? SumBefore(start) : 0.0;
     double* data = m_values.GetData();
@@ -452,7 +450,7 @@ int CFloat::SetFloats(const double* values, int count, int row, int variant, con
 
 void CFloat::TellBulkChange() {
     Changed(CHANGED_VALUE);
-    if (!AttrLinks().CurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+    if (!CoreCurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
 }
 
 double CFloat::GetSum(CAttr* attribute, const char* unit) {
@@ -509,13 +507,13 @@ std::string CFloat::ValueToText(const std::string& text, int index) {
 
 bool CFloat::IsIntegralListing() const {
     if (!m_listing) return false;
-    CListing* listing = IsRemote() ? AttrLinks().ListingTarget(m_listing) : m_listing;
-    return listing && (AttrLinks().ListingFlags(listing) & ACF_INTEGRAL) != 0;
+    CListing* listing = IsRemote() ? m_listing->GetTarget() : m_listing;
+    return listing && (listing->flags & ACF_INTEGRAL) != 0;
 }
 
 void CFloat::Limits(double& minimum, double& maximum) const {
     minimum = maximum = kNoValueFloat;
-    if (m_listing) AttrLinks().ListingLimits(m_listing, minimum, maximum);
+    if (m_listing) m_listing->Limits(minimum, maximum);
 }
 
 bool CFloat::InRange(double catalogValue) const {
@@ -528,7 +526,7 @@ bool CFloat::InRange(double catalogValue) const {
 bool CFloat::IsValidValue(const char* text, int index, int flags, const char* unit) {
     if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
     if (!CAttr::IsValidValue(text, index, flags, unit)) return false;
-    if (std::strcmp(text, "NaN") == 0) return (AttrLinks().ListingFlags(m_listing) & ACF_NO_NAN) == 0;
+    if (std::strcmp(text, "NaN") == 0) return (m_listing->flags & ACF_NO_NAN) == 0;
     if (IsIntegralListing() && !StrIsNumber(text)) return false;
     // A number too large for a double is no more a number than "inf".
     if (!BeginsAsDecimalNumber(text) || std::isinf(TextToDoubleOrInfinity(text))) return false;
@@ -539,7 +537,7 @@ bool CFloat::IsValidValue(const char* text, int index, int flags, const char* un
         ReportOutOfRange(text, index, flags);
         return false;
     }
-    if ((flags & 2) && AttrLinks().HasTemplate()) CheckHiddenDigits(text, index, flags);
+    if ((flags & 2) && (CoreTemplate() != nullptr)) CheckHiddenDigits(text, index, flags);
     return true;
 }
 
@@ -557,7 +555,6 @@ void CFloat::ReportOutOfRange(const char* text, int index, int flags) {
     std::string name = m_name.substr(0, kRememberedNameLength);
     std::string& remembered = RememberedOutOfRange();
     if (name == remembered) return;
-    CAttrLinks& links = AttrLinks();
     std::string catalog = GetCatalogUnit();
     std::string unit = GetTemplateUnit();
     std::string unitTitle = TitleOf(unit);
@@ -566,7 +563,7 @@ void CFloat::ReportOutOfRange(const char* text, int index, int flags) {
     auto shown = [&](double limit) {
         return LimitText(UnitConvertValue(limit, catalog.c_str(), unit.c_str())) + " " + unitTitle;
     };
-    std::string message = links.Title("MB_VALUE_DATA_OUT_OF_RANGE_INFO", TITLE_GET);
+    std::string message = AppTitle("MB_VALUE_DATA_OUT_OF_RANGE_INFO", TITLE_GET);
     StrReplace(message, "$VALUE$", text);
     StrReplace(message, "$MIN$", shown(minimum));
     StrReplace(message, "$MAX$", shown(maximum));
@@ -596,14 +593,13 @@ void CFloat::ReportInvalidValue(const char* text) {
     Limits(minimum, maximum);
     double value = UnitConvertValue(TextToDouble(text), unit.c_str(), catalog.c_str());
     if (InRange(value)) return;
-    CAttrLinks& links = AttrLinks();
     auto shown = [&](double limit) {
         return std::string(FloatToText(ShowsAsInteger(), GetDisplayDigits(),
                                        UnitConvertValue(limit, catalog.c_str(), unit.c_str())));
     };
-    std::string message = links.Title("ERR_ATTR_INVALID_VALUE", TITLE_GET);
+    std::string message = AppTitle("ERR_ATTR_INVALID_VALUE", TITLE_GET);
     StrReplace(message, "%s", TitleOf(m_name));
-    std::string range = links.Title("STR_ATTR_INVALID_RANGE", TITLE_GET);
+    std::string range = AppTitle("STR_ATTR_INVALID_RANGE", TITLE_GET);
     StrReplace(range, "@min", shown(minimum));
     StrReplace(range, "@max", shown(maximum));
     message += "\n" + range;
@@ -652,9 +648,8 @@ void CFloat::ReadXmlData(const CXmlNode* element) {
 
 void CFloat::AfterXmlRead(const CXmlNode* element) {
     if (!m_listing || !XML_CountChildren(element, "Data") || XML_CountChildren(element, "Dims")) return;
-    CAttrLinks& links = AttrLinks();
-    std::string dim0 = links.ListingDim(m_listing, 0);
-    std::string dim1 = links.ListingDim(m_listing, 1);
+    std::string dim0 = m_listing->Dim(0);
+    std::string dim1 = m_listing->Dim(1);
     if (dim0.empty() || dim1.empty()) return;
     m_dims.SetText(0, dim0);
     m_dims.SetText(1, dim1);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/sub_obj.h"
@@ -99,14 +99,13 @@ void CFn::ReadBackConcurData() {
 }
 
 int CFn::Calc(CAttr* trigger, int flags) {
-    CAttrLinks& links = AttrLinks();
-    CAttrUpdateLock lock;
-    links.Notify(NOTIFY_BUSY_BEGIN, nullptr);
+    CEngineUpdateLock lock(CoreEngine());
+    CoreNotify(NOTIFY_BUSY_BEGIN, nullptr);
     m_preliminary = flags & FN_CALC_PRELIMINARY;
     CEngine* engine = AppEngine();
     if (engine) {
         std::string status =
-            links.Title("STR_ENGINE_CALCULATING", TITLE_GET) + ": " + links.Title(m_name, TITLE_GET);
+            AppTitle("STR_ENGINE_CALCULATING", TITLE_GET) + ": " + AppTitle(m_name, TITLE_GET);
         engine->SetStatusText(status.c_str(), 1);
     }
     int result = -1;
@@ -129,7 +128,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
                 POSITION pos = m_outputs.GetStartPosition();
                 CAttr* first = pos ? m_outputs.GetNextValue(pos) : nullptr;
                 if (first && !first->IsCalcFnConcur()) {
-                    links.QueueRunFn(this, trigger, 0);
+                    QueueRunFn(this, trigger, 0);
                     SetOutputsCurrent(0);
                 }
             } else {
@@ -154,20 +153,18 @@ int CFn::Calc(CAttr* trigger, int flags) {
             logs->Printf(LOG_ERROR, "Exception in calc fn '%s'.\n", m_name.c_str());
             logs->Printf(LOG_HIST, "<!-- Exception in calc fn '%s'. -->\n", LogCommentText(m_name).c_str());
         }
-        links.Notify(NOTIFY_BUSY_END, nullptr);
+        CoreNotify(NOTIFY_BUSY_END, nullptr);
         throw CE2Exception(E2_CALC_EXCEPTION, "Exception in calc fn '" + m_name + "'.");
     }
     m_inputs.ForEach([](CAttr* input, unsigned) { input->Changed(0); });
-    links.Notify(NOTIFY_BUSY_END, nullptr);
+    CoreNotify(NOTIFY_BUSY_END, nullptr);
     return result;
 }
 
 void CFn::AddDepFnsToUpdateList(int trigger, int flags) {
-    if (AttrLinks().EngineLogging())
-        AttrLinks().Trace("CFn::AddDepFnsToUpdateList",
-                          "fn='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) +
-                              "' flags='" + std::to_string(flags) + "'/>\n",
-                          true);
+    if (EngineLogging())
+        AppTrace("CFn::AddDepFnsToUpdateList", "fn='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) +
+                              "' flags='" + std::to_string(flags) + "'/>\n", true);
     std::vector<CAttr*> outputs;
     m_outputs.ForEach([&](const std::string&, CAttr* output) { outputs.push_back(output); });
     for (CAttr* output : outputs) {
@@ -227,16 +224,15 @@ int CFn::RemoveCellInputs() {
 
 void CFn::RunOutputInterlocks(CAttr* trigger) {
     if (HasFlag(FNF_NO_RUN_INTERLOCKS)) return;
-    CAttrLinks& links = AttrLinks();
     bool anyInterlock = false;
     m_outputs.ForEach([&](const std::string&, CAttr* output) {
-        anyInterlock = anyInterlock || (output->GetListing() && links.ListingHasInterlockFn(output->GetListing()));
+        anyInterlock = anyInterlock || (output->GetListing() && (output->GetListing()->interlockFn != nullptr));
     });
     if (!anyInterlock) return;
     CurrentFnScope noRecording(AppEngine(), nullptr);
     // Interlocks are told apart by their function's name; outputs without listing count as one.
     CSet<std::string> done;
-    auto interlockOf = [&](CAttr* attr) { return attr->GetListing() ? links.ListingInterlockName(attr->GetListing()) : std::string(); };
+    auto interlockOf = [&](CAttr* attr) { return attr->GetListing() ? attr->GetListing()->interlockName : std::string(); };
     CAttr* const* held = trigger && trigger->IsAlive() && !trigger->GetName().empty()
                              ? m_outputs.PLookup(trigger->GetName())
                              : nullptr;
@@ -258,7 +254,7 @@ void CFn::RunOutputInterlocks(CAttr* trigger) {
 }
 
 void CFn::ReleaseOutputs(const std::string& newName) {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     if (CEngine* engine = AppEngine()) engine->PurgeFnTasks(this);
     std::vector<std::pair<std::string, CAttr*>> outputs;
     m_outputs.ForEach([&](const std::string& name, CAttr* output) { outputs.emplace_back(name, output); });
@@ -309,6 +305,6 @@ void FnRecordInput(CAttr* attr) {
     CEntity* parent = object ? object->GetOwner() : nullptr;
     if (parent && attr->GetOwner() == parent && !attr->GetCalcFnName().empty() && fn->HasFlag(FNF_BREAK_TERM_LOOP))
         return;
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(fn->CoreEngine());
     fn->AddInput(attr);
 }

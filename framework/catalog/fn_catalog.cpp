@@ -5,8 +5,11 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/catalog_set.h"
+#include "framework/catalog/fn.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/listing.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
 
@@ -102,16 +105,9 @@ CFnCatalog& FnCatalog() { return CurrentCatalogs().fns; }
 
 CFn* CFnInstances::FindOrCreate(const std::string& name) {
     if (CFn* const* fn = PLookup(name)) return *fn;
-    CFnListing* listing = FnCatalog().Find(name, 1);
-    if (!listing || !MakeInstance()) return nullptr;
-    CFn* fn = MakeInstance()(*listing, m_owner);
-    if (fn) SetAt(name, fn);
-    return fn;
-}
-
-std::function<CFn*(CFnListing&, CSubObj*)>& CFnInstances::MakeInstance() {
-    static std::function<CFn*(CFnListing&, CSubObj*)> make;
-    return make;
+    if (!m_owner || !m_owner->GetCore() || !m_owner->GetCore()->FnCatalog().Find(name, 1)) return nullptr;
+    // The new instance enters itself here.
+    return new CFn(m_owner->GetCore(), name, m_owner);
 }
 
 int FnIndexFromOne(CAttr* attr, CSubObj*) { return StoreIndexTexts(attr, 1); }

@@ -70,9 +70,6 @@ public:
     /// the name; null for a name that is not registered.
     CFn* FindOrCreate(const std::string& name);
 
-    /// Makes an instance of a registered function for an object (set by the engine).
-    static std::function<CFn*(CFnListing& listing, CSubObj* owner)>& MakeInstance();
-
 private:
     CSubObj* m_owner;
 };

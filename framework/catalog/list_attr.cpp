@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "framework/catalog/attr_items.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
@@ -65,10 +65,9 @@ void CListAttr::InsertValue(int index, int) {
 
 bool CListAttr::IsValidValue(const char* text, int index, int flags, const char*) {
     if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    CAttrLinks& links = AttrLinks();
-    if (m_defaultDepth == 0 && !links.CallValidate(m_listing, this, text, index, flags)) return false;
-    if (!*text) return !(links.ListingFlags(m_listing) & ACF_NO_NAN);
-    CStringArray choices = links.ListingChoices(m_listing);
+    if (m_defaultDepth == 0 && !m_listing->Validate(this, text, index, flags)) return false;
+    if (!*text) return !(m_listing->flags & ACF_NO_NAN);
+    CStringArray choices = m_listing->Choices();
     return choices.IsEmpty() || StrArrayFind(choices, text) >= 0;
 }
 
@@ -97,11 +96,11 @@ int CListAttr::SetStr(const char* text, int col, int row, int, const char*) { re
 
 std::string CListAttr::TextToValue(const std::string& text) {
     if (text.empty() || !m_listing) return {};
-    return AttrLinks().ListingFindChoice(m_listing, text);
+    return m_listing->FindChoice(text);
 }
 
 std::string CListAttr::ValueToText(const std::string& text, int) {
-    std::string title = AttrLinks().Title(text, TITLE_GET);
+    std::string title = AppTitle(text, TITLE_GET);
     return title.empty() ? text : title;
 }
 

@@ -2,10 +2,12 @@
 #include "framework/catalog/listing.h"
 
 #include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/attr_factory.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/units.h"
+#include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
@@ -90,12 +92,25 @@ void CListing::Init(const std::string& nameIn, const std::string& owningType, co
 
 void CListing::AddChoice(const std::string& choice) { choices.Add(choice); }
 
+CStringArray CListing::FnNames() const {
+    CStringArray names;
+    if (!fn.empty()) names.Add(fn);
+    allowedFns.ForEach([&](const std::string& name, unsigned) {
+        if (name != fn) names.Add(name);
+    });
+    return names;
+}
+
+CStringArray CListing::Choices() {
+    CStringArray keys;
+    for (int i = 0, count = GetChoiceCount(); i < count; ++i) keys.Add(GetChoice(i));
+    return keys;
+}
+
 CAttr* CListing::CreateAttr(const std::string& attrName, CSubObj* object) {
-    const auto& create = ListingServices().createAttr;
-    if (kind < KIND_BIT || kind > kElementKindCount || !create) return nullptr;
-    bool undimensioned = kind == KIND_BIT || kind == KIND_PIC;
-    return create(*this, kElementKinds[kind - 1].className, attrName, object, undimensioned ? std::string() : d0,
-                  undimensioned ? std::string() : d1);
+    if (kind < KIND_BIT || kind > kElementKindCount || !object) return nullptr;
+    return MakeAttrOfClass(kElementKinds[kind - 1].className, object->GetCore(), attrName, object, d0.c_str(),
+                           d1.c_str());
 }
 
 std::string CListing::GetChoice(int index) {

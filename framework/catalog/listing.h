@@ -27,7 +27,9 @@ public:
     virtual int IsPointer() const { return 0; }
     int CanUserEdit() const { return (flags & ACF_NO_USER_EDIT) ? 0 : 1; }
     int CanUserSize() const { return (flags & ACF_NO_USER_SIZE) ? 0 : 1; }
-    /// A new attribute of the listing's class for the object (through the factory hook).
+    /// A new attribute of the listing's class in the object (colours, booleans, dates, floats,
+    /// lists, pictures, texts, statics, pointers, sub-object pointers and remotes); null
+    /// without an object or for a kind that makes none.
     virtual CAttr* CreateAttr(const std::string& name, CSubObj* object);
     virtual void SetUniquePointers() {}
     virtual std::string GetChoice(int index);
@@ -54,6 +56,29 @@ public:
     void AddComboKey(const std::string& key);
     void MergeComboKeys(const CListing& other);
     const CStringArray& GetComboKeys() const { return comboKeys; }
+
+    /// The unit name; "U_NONE" when the catalog gives none.
+    std::string UnitName() const { return unit.empty() ? "U_NONE" : unit; }
+    /// Dimension text 0 or 1.
+    const std::string& Dim(int dimension) const { return dimension == 0 ? d0 : d1; }
+    /// The calculation functions the listing allows: its own first, then the alternatives.
+    CStringArray FnNames() const;
+    /// Whether the parameter may be calculated by the named function.
+    bool AllowsFn(const std::string& fnName) const { return allowedFns.PLookup(fnName) != nullptr; }
+    /// The choice keys, in catalog order.
+    CStringArray Choices();
+    /// The verdict of the validation function on a new text: 1 accepts, 0 rejects; 1 without one.
+    int Validate(CAttr* attr, const char* text, int index, int flags) const {
+        return validateFn ? validateFn(attr, text, index, flags) : 1;
+    }
+    /// Calls the interlock function on the attribute and its owner, when there is one.
+    void Interlock(CAttr* attr, CSubObj* owner) const {
+        if (interlockFn) interlockFn(attr, owner);
+    }
+    /// The minimum and maximum of a numeric listing in its unit; -1.0e8 where it gives none.
+    virtual void Limits(double& minimum, double& maximum) const { minimum = maximum = -1.0e8; }
+    /// The target object type of an object-pointer listing; empty for other kinds.
+    virtual std::string TargetType() const { return {}; }
 
     std::string name;
     int kind = KIND_NONE;
@@ -95,6 +120,10 @@ public:
     CDateListing() : CListing(KIND_DTE) {}
     int maximum = -100000000;
     int minimum = -100000000;
+    void Limits(double& low, double& high) const override {
+        low = minimum;
+        high = maximum;
+    }
 };
 /// Floats; the Int element makes one with integral values.
 class CFloatListing : public CListing {
@@ -104,6 +133,10 @@ public:
     std::string GetTitle() override;
     double maximum = -1.0e8;
     double minimum = -1.0e8;
+    void Limits(double& low, double& high) const override {
+        low = minimum;
+        high = maximum;
+    }
 
 private:
     bool m_integral;
@@ -126,6 +159,7 @@ public:
     std::string GetDefaultText() override;
     int GetChoiceCount() override { return 1; }
     int IsUniquePointers() const override { return m_unique ? 1 : 0; }
+    std::string TargetType() const override { return target; }
     std::string target;  ///< the target object type
 
 private:
@@ -168,12 +202,9 @@ public:
 /// kind without listings.
 CListing* ListingMake(int kind);
 
-/// What listings ask of other subsystems, filled by them: the attribute factory and the
-/// current template's display variant of a parameter (70 without a preference).
+/// What listings ask of other subsystems, filled by them: the current template's display
+/// variant of a parameter (70 without a preference).
 struct CListingServices {
-    std::function<CAttr*(CListing& listing, const char* className, const std::string& name, CSubObj* object,
-                         const std::string& d0, const std::string& d1)>
-        createAttr;
     std::function<int(const std::string& param)> displayVariant;
 };
 CListingServices& ListingServices();

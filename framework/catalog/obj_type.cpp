@@ -93,12 +93,14 @@ CObjTypeServices& ObjTypeServices() {
     return *services;
 }
 
-CObjType* ObjTypeFindByName(std::string_view name) {
+CObjType* CObjTypes::FindByName(std::string_view name) const {
     if (name.empty()) return nullptr;
-    for (CObjType* type : ObjTypes())
+    for (CObjType* type : *this)
         if (type->GetName() == name) return type;
     return nullptr;
 }
+
+CObjType* ObjTypeFindByName(std::string_view name) { return ObjTypes().FindByName(name); }
 
 CObjType* ObjTypeFindByFolder(std::string_view path) {
     if (path.empty()) return nullptr;

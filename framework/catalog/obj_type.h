@@ -65,6 +65,8 @@ public:
     CObjType* AddType(CObjType* type);
     /// Frees every type.
     void Clear();
+    /// The type of a name; null when none.
+    CObjType* FindByName(std::string_view name) const;
     /// True when the pointer is one of the types (it is never read).
     bool Holds(const CObjType* type) const;
 };

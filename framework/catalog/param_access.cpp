@@ -10,11 +10,12 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
@@ -118,8 +119,8 @@ CAttr* GetParam(const char* name, CSubObj* object) {
         return nullptr;
     }
     if (attr->GetCount() != attr->GetSize()) attr->OnSizeChanged(4);
-    if (!AttrLinks().CurrentFn()) return attr;
-    if (attr->GetListing() && AttrLinks().ListingIsRemote(attr->GetListing()))
+    if (!attr->CoreCurrentFn()) return attr;
+    if (attr->GetListing() && attr->GetListing()->IsRemote())
         RecordRemoteInputs(attr, object);
     else
         FnRecordInput(attr);
@@ -134,7 +135,7 @@ CAttr* GetParamEx(const char* name, CSubObj* object, int flags) {
 }
 
 CAttr* GetOutputParam(const char* name) {
-    CFn* fn = AttrLinks().CurrentFn();
+    CFn* fn = GetCurrentCalcFn();
     if (!fn || !name) return nullptr;
     if (*name) {
         if (CAttr* const* output = fn->Outputs().PLookup(std::string_view(name))) {
@@ -164,7 +165,7 @@ std::string GetParamStr(const char* name, CSubObj* object, int index) {
     if (!attr) return {};
     std::string text = attr->GetStr(index);
     if (attr->IsValidValue(text.c_str(), index, 0) || !attr->GetListing()) return text;
-    return AttrLinks().ListingDefaultChoice(attr->GetListing());
+    return attr->GetListing()->GetDefaultChoice();
 }
 
 std::string GetParamStrAt(const char* name, CSubObj* object, int col, int, int record) {

@@ -9,7 +9,14 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/obj_type.h"
+#include "framework/core/engine.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
+#include "framework/core/fileset.h"
+#include "framework/core/orvix_core.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/combo_name.h"
@@ -58,7 +65,7 @@ bool IsListedComboName(const std::string& text) {
     CStringArray keys, values;
     if (!ComboNameParse(cursor, keys, values) || keys.IsEmpty()) return false;
     for (const std::string& key : keys)
-        if (!AttrLinks().FindListing(key)) return false;
+        if (!AttrCatalog().Find(key)) return false;
     return true;
 }
 
@@ -95,7 +102,7 @@ thread_local SaveWalkState t_saveWalk;
 
 CPtrAttr::CPtrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
     : CStrAttr(core, name, owner, dim0, dim1) {
-    if (!m_listing || AttrLinks().ListingKind(m_listing) != KIND_OBR) return;
+    if (!m_listing || m_listing->kind != KIND_OBR) return;
     CSubObj* file = owner ? owner->GetFile() : nullptr;
     if (!file) file = owner;
     int own = file ? ObjTypeOrderIndex(file->GetName()) : 0;
@@ -114,18 +121,18 @@ CPtrAttr::~CPtrAttr() {
 }
 
 std::string CPtrAttr::TargetType() const {
-    return m_listing ? AttrLinks().ListingTargetType(m_listing) : std::string();
+    return m_listing ? m_listing->TargetType() : std::string();
 }
 
 std::string CPtrAttr::TargetFolder() const {
-    CObjType* type = AttrLinks().ObjType(TargetType());
+    CObjType* type = CatalogObjType(TargetType());
     return type ? type->GetTable() : std::string();
 }
 
 std::string CPtrAttr::CompanionName() const { return m_name + ":INTERNAL"; }
 
 bool CPtrAttr::AllowsInternal() const {
-    return m_listing && (AttrLinks().ListingFlags(m_listing) & ACF_ALLOW_INTERNAL) != 0;
+    return m_listing && (m_listing->flags & ACF_ALLOW_INTERNAL) != 0;
 }
 
 CSaveWalkScope::CSaveWalkScope() {
@@ -139,21 +146,21 @@ CSaveWalkScope::~CSaveWalkScope() { --t_saveWalk.depth; }
 
 void CPtrAttr::SaveWalk(const char* ownerName) {
     CSaveWalkScope walk;
-    CAttrLinks& links = AttrLinks();
     CSubObj* ownerFile = GetFile();
-    const std::string ownerTitle = ownerFile ? links.Title(ownerFile->GetName(), TITLE_GET) : std::string();
+    const std::string ownerTitle = ownerFile ? AppTitle(ownerFile->GetName(), TITLE_GET) : std::string();
     RArray<CSubObj*> targets(m_objs);
     for (CSubObj* target : targets) {
-        if (!target || !target->IsAlive() || !target->IsFile() || !links.IsTemporary(target)) continue;
-        const std::string targetTitle = links.Title(target->GetName(), TITLE_GET);
+        if (!target || !target->IsAlive() || !target->IsFile() || !FileIsTemporary(target)) continue;
+        const std::string targetTitle = AppTitle(target->GetName(), TITLE_GET);
         if (targetTitle == "Combo") continue;
         // A file reached again (pointer cycles among temporary files) is not walked twice.
         if (!t_saveWalk.walked.insert(target).second) continue;
         if (!t_saveWalk.declined) {
             const std::string owner = ownerTitle + ":  " + (ownerName ? ownerName : "");
             const std::string other = targetTitle + ":  " + target->GetFilename();
-            if (AppMessageBox("WRN_FILE_SAVE_TEMP", owner.c_str(), other.c_str(), 0, MB_YESNO) == IDYES)
-                links.SaveFileAsLogged(target, 3);
+            if (AppMessageBox("WRN_FILE_SAVE_TEMP", owner.c_str(), other.c_str(), 0, MB_YESNO) == IDYES) {
+                if (auto* file = dynamic_cast<CFileObj*>(target)) file->SaveAsLogged(3);
+            }
             else
                 t_saveWalk.declined = true;
         }
@@ -162,7 +169,7 @@ void CPtrAttr::SaveWalk(const char* ownerName) {
 }
 
 std::string CPtrAttr::KindTitle(const std::string& kind) const {
-    return AttrLinks().Title(m_name + ":" + kind, TITLE_GET);
+    return AppTitle(m_name + ":" + kind, TITLE_GET);
 }
 
 int CPtrAttr::GetCount() { return m_objs.GetSize(); }
@@ -178,7 +185,7 @@ std::string CPtrAttr::GetValueText(int index) {
     if (index < 0 || index >= GetCount() || index >= m_texts.GetSize()) return "''";
     std::string text = m_texts[index];
     if (StrEqualNoCase(PtrEntryTail(text), "#ENTRY_DEFAULT") && m_listing)
-        text = AttrLinks().ListingDefaultText(m_listing);
+        text = m_listing->GetDefaultText();
     // The codec may hand back its input: the tail must outlive the call.
     std::string entry = PtrEntryTail(text), encoded;
     const char* tail = XMLEncodeInto(entry.c_str(), &encoded, XML_CODEC_OBJECT);
@@ -195,29 +202,28 @@ void CPtrAttr::SetEntryObj(int index, CSubObj* object) {
         CountUpwardHold(this, current, -1);
         CountUpwardHold(this, object, 1);
     } else {
-        CAttrLinks& links = AttrLinks();
         CSubObj* oldFile = current ? current->GetFile() : nullptr;
         CSubObj* newFile = object ? object->GetFile() : nullptr;
         CSubObj* ownFile = GetFile();
         if (oldFile && oldFile != ownFile && oldFile != newFile) {
-            CAttrUpdateLock lock;
-            if (CBag<CAttr*>* bag = links.FileReferrers(oldFile)) {
+            CEngineUpdateLock lock(CoreEngine());
+            if (CBag<CAttr*>* bag = FileReferrers(oldFile)) {
                 unsigned count = bag->Count(this);
                 if (count > 1) {
                     --(*bag)[this];
                 } else if (count == 1) {
                     bag->RemoveKey(this);
-                    if (bag->GetCount() != links.FileUpwardReferrers(oldFile))
-                        links.Notify(NOTIFY_ENTITY_INVALIDATE, oldFile);
+                    if (bag->GetCount() != FileUpwardReferrers(oldFile))
+                        CoreNotify(NOTIFY_ENTITY_INVALIDATE, oldFile);
                 }
             }
         }
         if (newFile && newFile != oldFile && newFile != ownFile) {
-            CAttrUpdateLock lock;
-            if (CBag<CAttr*>* bag = links.FileReferrers(newFile)) {
-                bool wasUnreferenced = bag->GetCount() == links.FileUpwardReferrers(newFile);
+            CEngineUpdateLock lock(CoreEngine());
+            if (CBag<CAttr*>* bag = FileReferrers(newFile)) {
+                bool wasUnreferenced = bag->GetCount() == FileUpwardReferrers(newFile);
                 bag->Add(this);
-                if (wasUnreferenced) links.Notify(NOTIFY_ENTITY_INVALIDATE, newFile);
+                if (wasUnreferenced) CoreNotify(NOTIFY_ENTITY_INVALIDATE, newFile);
             }
         }
     }
@@ -243,14 +249,13 @@ void CPtrAttr::ClearObjAt(int index) {
 }
 
 int CPtrAttr::SetStr(const char* text, int col, int row, int, const char*) {
-    CAttrLinks& links = AttrLinks();
     int i = FlatIndex(col, row);
     if (!text || StrEqualNoCase(text, "#ENTRY_MIXED")) return -1;
     if (!IsValidValue(text, i, 0)) return -1;
     if (i < 0) throw CInvalidArgException("negative value index");
     bool same = i < GetCount() && StrEqualNoCase(text, GetStr(i));
     if (same && m_objs[i]) {
-        if (IsUpward() ? links.FindOpenFile(text) == m_objs[i] : StrEqualNoCase(m_objs[i]->GetFilename(), text))
+        if (IsUpward() ? CoreFindOpenFile(text) == m_objs[i] : StrEqualNoCase(m_objs[i]->GetFilename(), text))
             return 0;
     }
     std::string current = i < m_texts.GetSize() ? m_texts[i] : std::string();
@@ -258,12 +263,12 @@ int CPtrAttr::SetStr(const char* text, int col, int row, int, const char*) {
 
     std::string stored = text;
     CSubObj* object = nullptr;
-    if (m_listing && links.ListingUniquePointers(m_listing) && stored != current && HasChoiceText(text)) {
-        object = links.OpenFile(stored, kOpenClone);
+    if (m_listing && m_listing->IsUniquePointers() && stored != current && HasChoiceText(text)) {
+        object = CoreOpenFile(stored, kOpenClone);
     } else if (StrEqualNoCase(stored, "#ENTRY_INTERNAL")) {
-        links.FindListing(CompanionName());
-    } else if (!links.FindListing(stored)) {
-        object = links.OpenFile(stored, kOpenReuseQuiet);
+        CatalogListing(CompanionName());
+    } else if (!CatalogListing(stored)) {
+        object = CoreOpenFile(stored, kOpenReuseQuiet);
         if (object && !StrEqualNoCase(object->GetFilename(), stored)) {
             same = false;
             stored = object->GetFilename();
@@ -279,7 +284,6 @@ int CPtrAttr::SetStr(const char* text, int col, int row, int, const char*) {
 }
 
 CSubObj* CPtrAttr::GetObj(int index) {
-    CAttrLinks& links = AttrLinks();
     if (IsCurrentIndexMark(index)) index = GetCurIndex(0);
     if (index >= GetCount()) index = 0;
     if (index < 0 || index >= GetCount()) return nullptr;
@@ -290,12 +294,12 @@ CSubObj* CPtrAttr::GetObj(int index) {
     int subIndex = index;
     if (text.find("INTERNAL") != std::string::npos && text.find(']') != std::string::npos)
         ParseIndexedName(text, subIndex, name);
-    if (!name.empty() && links.FindListing(name)) {
+    if (!name.empty() && CatalogListing(name)) {
         CSubObj* owner = GetOwnerObj();
         CAttr* holder = owner ? owner->GetAttr(name.c_str(), GA_CREATE | GA_BOUND) : nullptr;
         return holder ? holder->GetObj(subIndex) : nullptr;
     }
-    CSubObj* file = links.OpenFile(text, kOpenReuse);
+    CSubObj* file = CoreOpenFile(text, kOpenReuse);
     SetEntryObj(index, file);
     if (file && !StrEqualNoCase(file->GetFilename(), text)) {
         const std::string fullName = file->GetFilename();
@@ -303,7 +307,7 @@ CSubObj* CPtrAttr::GetObj(int index) {
             m_texts[index] = fullName;
         } else {
             CAttr::SetStrAt(this, fullName.c_str(), index, 3, kVariantOwn, "");
-            links.MapBadFile(text, fullName);
+            if (CFileSys* files = CoreFiles()) files->MapBadFile(text.c_str(), fullName.c_str());
         }
         AddParamsDepFnsToList(TRIGGER_CHANGE, 2);
         Changed(0);
@@ -319,21 +323,20 @@ CSubObj* CPtrAttr::GetLoadedObj(int index) {
     std::string text = index < m_texts.GetSize() ? m_texts[index] : std::string();
     if (AllowsInternal() && StrEqualNoCase(text, "#ENTRY_INTERNAL")) text = CompanionName();
     CSubObj* owner = GetOwnerObj();
-    if (text.empty() || !owner || !AttrLinks().FindListing(text)) return nullptr;
+    if (text.empty() || !owner || !CatalogListing(text)) return nullptr;
     CAttr* holder = owner->GetAttr(text.c_str(), GA_BOUND);
     return holder ? holder->GetLoadedObj(index) : nullptr;
 }
 
 bool CPtrAttr::IsValidValue(const char* text, int index, int flags, const char*) {
-    CAttrLinks& links = AttrLinks();
     if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    if (m_defaultDepth <= 0 && !links.CallValidate(m_listing, this, text, index, flags)) return false;
+    if (m_defaultDepth <= 0 && !m_listing->Validate(this, text, index, flags)) return false;
     if ((flags & 2) && !(flags & 4) && index >= 0 && StrEqualNoCase(GetStr(index), "#ENTRY_INTERNAL") &&
-        links.AccessLevel(CompanionName(), 0) < 2) {
+        AccessLevelOf(CompanionName(), 0) < 2) {
         int answer = AppMessageBox("QST_ATTR_INTERNAL_CHANGING", "", "", 0, 0);
         if (answer != IDYES && answer != 0) return false;
     }
-    const uint32_t listingFlags = links.ListingFlags(m_listing);
+    const uint32_t listingFlags = m_listing->flags;
     const std::string value = text;
     if (value.empty()) return !(listingFlags & ACF_NO_NAN);
     if (StrEqualNoCase(value, "#ENTRY_NONE")) return (listingFlags & ACF_ALLOW_NONE) != 0;
@@ -346,22 +349,22 @@ bool CPtrAttr::IsValidValue(const char* text, int index, int flags, const char*)
 
     size_t slash = value.rfind('\\');
     const std::string tail = slash == std::string::npos ? value : value.substr(slash + 1);
-    if (CListing* listed = links.FindListing(tail)) {
-        if (links.ListingKind(listed) != KIND_SBR) return false;
-        CStringArray choices = links.ListingChoices(listed);
+    if (CListing* listed = CatalogListing(tail)) {
+        if (listed->kind != KIND_SBR) return false;
+        CStringArray choices = listed->Choices();
         return choices.IsEmpty() || StrArrayFind(choices, TargetType()) >= 0;
     }
     std::string pointer, rest;
     if (HasRemoteNamePrefix(tail.c_str()) && RemoteNameSplitTo(tail.c_str(), pointer, rest, nullptr)) {
-        CListing* pointerListing = links.FindListing(pointer);
+        CListing* pointerListing = CatalogListing(pointer);
         CSubObj* owner = GetOwnerObj();
-        return pointerListing && owner && StrArrayFind(links.ListingObjTypes(pointerListing), owner->GetName()) >= 0;
+        return pointerListing && owner && StrArrayFind(pointerListing->objTypes, owner->GetName()) >= 0;
     }
     if (IsListedComboName(value)) return true;
 
     if (StrEqualNoCase(PathFirstPart(value.c_str()), folder)) {
         return EntryNameIsNumbered(value.c_str()) || StrEqualNoCase(value, folder + "\\default") ||
-               links.FindOpenFile(value) || links.IsStoredObject(value);
+               CoreFindOpenFile(value) || CoreIsStoredObject(value);
     }
     if (!(flags & 4))
         AppMessageBox("Error: Tried to set a filename with the wrong object type into a parameter:\nfile: '%s'\nattr: '%s'",
@@ -370,20 +373,24 @@ bool CPtrAttr::IsValidValue(const char* text, int index, int flags, const char*)
 }
 
 void CPtrAttr::InsertValue(int index, int) {
-    CAttrLinks& links = AttrLinks();
     int source = index < 1 ? 0 : index - 1;
     if (index < 0 || source >= m_texts.GetSize() || source >= m_objs.GetSize())
         throw CInvalidArgException("no source row to insert from");
-    if (m_listing && links.ListingUniquePointers(m_listing)) {
+    if (m_listing && m_listing->IsUniquePointers()) {
         CSubObj* original = GetObj(source);
-        std::string name = EntryNameNextFree(m_texts[source].c_str(), [&links](const std::string& candidate) {
-            return links.FindOpenFile(candidate) != nullptr || links.IsStoredObject(candidate);
+        std::string name = EntryNameNextFree(m_texts[source].c_str(), [this](const std::string& candidate) {
+            return CoreFindOpenFile(candidate) != nullptr || CoreIsStoredObject(candidate);
         });
         m_texts.InsertAt(index, name);
         m_objs.InsertAt(index, nullptr);
         if (!original) return;
-        int cloneFlags = (links.IsClone(original) ? 0x80 : 0) | (links.IsTemporary(original) ? 0x10 : 0);
-        if (CSubObj* clone = links.CloneFileAs(original, name, cloneFlags)) SetEntryObj(index, clone);
+        int cloneFlags = (FileIsClone(original) ? 0x80 : 0) | (FileIsTemporary(original) ? 0x10 : 0);
+        auto* originalFile = dynamic_cast<CFileObj*>(original);
+        CFileObj* clone = originalFile && m_core ? m_core->FileSys().CloneFile(originalFile, name, cloneFlags) : nullptr;
+        if (clone) {
+            clone->SetOriginName(originalFile->GetFullName());
+            SetEntryObj(index, clone);
+        }
         return;
     }
     CSubObj* shared = m_objs[source];
@@ -423,7 +430,7 @@ void CPtrAttr::ReadEntries(const CStringArray& items, const std::string& typeNam
         }
         m = std::min(m, GetSize());
     }
-    CObjType* type = AttrLinks().ObjType(typeName);
+    CObjType* type = CatalogObjType(typeName);
     // An unknown type gives no folder: the items stay as written.
     const std::string prefix = type ? type->GetTable() + "\\" : std::string();
     m_texts.SetSize(m);
@@ -443,15 +450,14 @@ void CPtrAttr::ReadEntries(const CStringArray& items, const std::string& typeNam
 }
 
 void CPtrAttr::Bind() {
-    CAttrLinks& links = AttrLinks();
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     if (m_listing) {
         for (int i = 0; i < GetCount(); ++i) {
             const std::string text = GetStr(i);
             if (StrEqualNoCase(text, "#ENTRY_NONE") || IsValidValue(text.c_str(), i, 0)) continue;
             for (const char* example : kExampleFiles)
-                if (text == example && !links.FindOpenFile(text)) links.ImportBuiltinFileset();
-            CSubObj* file = links.OpenFile(text, kOpenBind);
+                if (text == example && !CoreFindOpenFile(text)) ImportBuiltinFileset();
+            CSubObj* file = CoreOpenFile(text, kOpenBind);
             if (!file) continue;
             m_texts[i] = file->GetFilename();
             const std::string kind = PtrEntryTail(text);
@@ -459,7 +465,7 @@ void CPtrAttr::Bind() {
                              StrEqualNoCase(kind, "#ENTRY_DEFAULT");
             CSubObj* ownFile = GetFile();
             if (!StrEqualNoCase(file->GetFilename(), text) && !entryKind && ownFile &&
-                links.AccessLevel(m_name, 0) >= 2)
+                AccessLevelOf(m_name, 0) >= 2)
                 ownFile->Set(OBJ_MODIFIED_LOADING);
         }
     }
@@ -507,7 +513,7 @@ int CPtrAttr::LoadFromFile(int index, const char* fileName) {
     CSubObj* owner = GetOwnerObj();
     std::string text = GetStr(index);
     std::string name = StrEqualNoCase(text, "#ENTRY_INTERNAL") ? CompanionName() : text;
-    if (!owner || (name != CompanionName() && !AttrLinks().FindListing(name))) return 0;
+    if (!owner || (name != CompanionName() && !CatalogListing(name))) return 0;
     CAttr* holder = owner->GetAttr(name.c_str(), GA_BOUND);
     if (!holder) return 0;
     int result = holder->LoadFromFile(index, fileName);
@@ -518,13 +524,13 @@ int CPtrAttr::LoadFromFile(int index, const char* fileName) {
 int CPtrAttr::CompareWithCatalog(int mask) {
     const std::string target = TargetType();
     if (target.empty()) return 0;
-    CObjType* type = AttrLinks().ObjType(target);
+    CObjType* type = CatalogObjType(target);
     if (type && type->HasFlags(OBJT_NOSAVE)) return 0;
     return CStrAttr::CompareWithCatalog(mask);
 }
 
 void CPtrAttr::SetToDefault(int index, int col) {
-    std::string text = m_listing ? AttrLinks().ListingDefaultText(m_listing) : std::string();
+    std::string text = m_listing ? m_listing->GetDefaultText() : std::string();
     std::string kind = PtrEntryTail(text);
     if (StrEqualNoCase(kind, "#ENTRY_NONE"))
         text = "#ENTRY_NONE";
@@ -547,22 +553,20 @@ int CPtrAttr::OpenObjView(int index) {
     CSubObj* object = GetObj(index);
     if (!object) return 0;
     object->SetOpenedFrom(GetOwnerObj(), this, index);
-    return AttrLinks().Notify(NOTIFY_OBJ_SHOW, object);
+    return CoreNotify(NOTIFY_OBJ_SHOW, object);
 }
 
 std::string CPtrAttr::ValueToText(const std::string& text, int) {
-    CAttrLinks& links = AttrLinks();
     const std::string kind = PtrEntryTail(text);
     for (const char* entry : {"#ENTRY_CUSTOM", "#ENTRY_DEFAULT", "#ENTRY_INTERNAL", "#ENTRY_MODEL", "#ENTRY_NONE",
                               "#ENTRY_NULL"})
         if (StrEqualNoCase(kind, entry)) return KindTitle(entry);
-    if (AllowsInternal() && !kind.empty() && links.FindListing(kind)) return links.Title(kind, TITLE_GET);
-    CSubObj* open = text.empty() ? nullptr : links.FindOpenFile(text);
+    if (AllowsInternal() && !kind.empty() && CatalogListing(kind)) return AppTitle(kind, TITLE_GET);
+    CSubObj* open = text.empty() ? nullptr : CoreFindOpenFile(text);
     return open && open->GetModified() ? kind + "*" : kind;
 }
 
 std::string CPtrAttr::TextToValue(const std::string& text) {
-    CAttrLinks& links = AttrLinks();
     if (text.empty() || !m_listing) return {};
     for (const char* entry : {"#ENTRY_NONE", "#ENTRY_NULL", "#ENTRY_CUSTOM"})
         if (text == KindTitle(entry)) return entry;
@@ -574,7 +578,7 @@ std::string CPtrAttr::TextToValue(const std::string& text) {
         value = "#ENTRY_MODEL";
     else if (value == KindTitle("#ENTRY_INTERNAL"))
         return "#ENTRY_INTERNAL";
-    if (AllowsInternal() && links.FindListing(value)) return value;
+    if (AllowsInternal() && CatalogListing(value)) return value;
     const std::string prefix = TargetFolder() + "\\";
     if (value.compare(0, prefix.size(), prefix) != 0) value = prefix + value;
     return value;
@@ -582,7 +586,7 @@ std::string CPtrAttr::TextToValue(const std::string& text) {
 
 int CPtrAttr::MakeEntryInternal(int index, const char* objectXml, const char* typeName) {
     if (index < 0 || index >= GetCount() || !AllowsInternal()) return 0;
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     if (SetStr("#ENTRY_INTERNAL", index, 0, kVariantInterval, "") == 0) return 0;
     CSubObj* owner = GetOwnerObj();
     auto* companion = owner ? dynamic_cast<CPtrAttr*>(owner->GetAttr(CompanionName().c_str(), GA_BOUND)) : nullptr;
@@ -596,9 +600,9 @@ std::string PtrEntryTail(const std::string& text) {
 
 void DropReferences(CSubObj* file) {
     if (!file) return;
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(file->CoreEngine());
     RArray<CAttr*> referrers;
-    if (CBag<CAttr*>* bag = AttrLinks().FileReferrers(file))
+    if (CBag<CAttr*>* bag = FileReferrers(file))
         bag->ForEach([&](CAttr* attr, unsigned) { referrers.Add(attr); });
     auto upward = UpwardHolders().find(file);
     if (upward != UpwardHolders().end())

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/bool_attr.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/date_attr.h"
@@ -46,10 +46,10 @@ double ConvertBetween(const std::string& from, const std::string& to, double val
 
 CAttrRefact::CAttrRefact(CAttr* attr, const char* mode)
     : m_attr(attr),
-      m_kind(attr->GetListing() ? AttrLinks().ListingKind(attr->GetListing()) : KIND_NONE),
+      m_kind(attr->GetListing() ? attr->GetListing()->kind : KIND_NONE),
       m_size0(attr->Dims().GetSize(0)),
       m_size1(attr->Dims().GetSize(1)),
-      m_catalogUnit(attr->GetListing() ? AttrLinks().ListingUnit(attr->GetListing()) : std::string()) {
+      m_catalogUnit(attr->GetListing() ? attr->GetListing()->UnitName() : std::string()) {
     if (const CUnit* unit = m_catalogUnit.empty() ? nullptr : Units().Find(m_catalogUnit))
         m_catalogDimension = unit->dimension;
     m_getUnit = m_catalogUnit;
@@ -161,7 +161,7 @@ CAttrRefact* AttachRefactCopy(CAttr* attr, const char* mode) {
     CFn* fn = attr->GetFn();
     if (!fn || !fn->IsAlive() || !fn->HasFlag(FNF_REFACTOR)) return nullptr;
     CAttrRefact* copy = nullptr;
-    switch (AttrLinks().ListingKind(attr->GetListing())) {
+    switch (attr->GetListing()->kind) {
     case KIND_FLT:
         if (auto* floats = dynamic_cast<CFloat*>(attr)) copy = new CAttrRefactFloat(floats, mode);
         break;

@@ -2,7 +2,6 @@
 // the owner, registering with it, and passing reads and writes on to it.
 #include "framework/catalog/remote_attr.h"
 
-#include "framework/catalog/attr_links.h"
 #include "framework/catalog/listing.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
@@ -41,9 +40,11 @@ CRemoteAttr::~CRemoteAttr() {
     for (CAttr* target : targets) target->DropRemoteAttr(this);
 }
 
+const CRemoteListing* CRemoteAttr::RemoteListing() const { return dynamic_cast<const CRemoteListing*>(m_listing); }
+
 void CRemoteAttr::RefreshRelation() {
-    CRemoteInfo info;
-    m_relation = m_listing && AttrLinks().ListingRemote(m_listing, info) ? info.relation : 0;
+    const CRemoteListing* remote = RemoteListing();
+    m_relation = remote ? remote->relation : 0;
 }
 
 void CRemoteAttr::DropRemoteAttr(CAttr* attr) {
@@ -52,13 +53,13 @@ void CRemoteAttr::DropRemoteAttr(CAttr* attr) {
 }
 
 bool CRemoteAttr::HasIndexListing() const {
-    CRemoteInfo info;
-    return m_listing && AttrLinks().ListingRemote(m_listing, info) && !info.indexName.empty();
+    const CRemoteListing* remote = RemoteListing();
+    return remote && remote->indexListing;
 }
 
 CAttr* CRemoteAttr::ResolveAttr(int index, int flags) {
-    CRemoteInfo info;
-    if (!m_listing || !AttrLinks().ListingRemote(m_listing, info)) return nullptr;
+    const CRemoteListing* remote = RemoteListing();
+    if (!remote) return nullptr;
     if (index == kCurrentIndex) index = GetCurIndex(0);
     if (index < 0 || index >= GetCount()) return nullptr;
     CSubObj* owner = GetOwnerObj();
@@ -66,7 +67,7 @@ CAttr* CRemoteAttr::ResolveAttr(int index, int flags) {
     CSubObj* holder = nullptr;
     switch (m_relation) {
     case REMOTE_THROUGH_POINTER: {
-        CAttr* pointer = owner->GetAttr(info.pointerName.c_str(), flags);
+        CAttr* pointer = owner->GetAttr(remote->pointerName.c_str(), flags);
         if (pointer && pointer->IsBound()) holder = pointer->GetObj(index);
         break;
     }
@@ -75,19 +76,19 @@ CAttr* CRemoteAttr::ResolveAttr(int index, int flags) {
     default: break;
     }
     if (!holder) return nullptr;
-    CAttr* target = holder->GetAttr(info.remoteName.c_str(), flags);
+    CAttr* target = holder->GetAttr(remote->remoteName.c_str(), flags);
     if (!target) return nullptr;
-    if (!info.indexName.empty()) {
-        const int at = IndexParamValue(info, index);
+    if (remote->indexListing) {
+        const int at = IndexParamValue(*remote, index);
         if (at < 0 || at >= target->GetCount()) return nullptr;
     }
     AddRemoteAttr(target, this);
     return target;
 }
 
-int CRemoteAttr::IndexParamValue(const CRemoteInfo& info, int index) {
+int CRemoteAttr::IndexParamValue(const CRemoteListing& remote, int index) {
     CSubObj* owner = GetOwnerObj();
-    CAttr* indexAttr = owner ? owner->GetAttr(info.indexName.c_str(), kResolve) : nullptr;
+    CAttr* indexAttr = owner ? owner->GetAttr(remote.indexListing->name.c_str(), kResolve) : nullptr;
     if (!indexAttr) return 0;
     const double value = indexAttr->GetFloat(index, 0, kVariantInterval, "");
     // The no value, and anything beyond an int, is outside every target.
@@ -97,9 +98,9 @@ int CRemoteAttr::IndexParamValue(const CRemoteInfo& info, int index) {
 int CRemoteAttr::ResolveIndex(int index) {
     if (index == kCurrentIndex) index = GetCurIndex(0);
     if (index < 0 || index >= GetCount()) return 0;
-    CRemoteInfo info;
-    if (!m_listing || !GetOwnerObj() || !AttrLinks().ListingRemote(m_listing, info) || info.indexName.empty()) return 0;
-    return IndexParamValue(info, index);
+    const CRemoteListing* remote = RemoteListing();
+    if (!remote || !GetOwnerObj() || !remote->indexListing) return 0;
+    return IndexParamValue(*remote, index);
 }
 
 CAttr* CRemoteAttr::Forward(int& index) {
@@ -249,10 +250,9 @@ int CRemoteAttr::OpenObjView(int index) {
 }
 
 std::string CRemoteAttr::MixedTitle() const {
-    CRemoteInfo info;
-    if (!m_listing || !AttrLinks().ListingRemote(m_listing, info))
-        return AttrLinks().Title("#ENTRY_MIXED", TITLE_GET);
-    return AttrLinks().Title(info.remoteName + ":#ENTRY_MIXED", TITLE_GET);
+    const CRemoteListing* remote = RemoteListing();
+    if (!remote) return AppTitle("#ENTRY_MIXED", TITLE_GET);
+    return AppTitle(remote->remoteName + ":#ENTRY_MIXED", TITLE_GET);
 }
 
 std::string CRemoteAttr::TextToValue(const std::string& text) {

@@ -8,7 +8,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/util/containers.h"
 
-struct CRemoteInfo;
+class CRemoteListing;
 
 class CRemoteAttr : public CAttr {
 public:
@@ -82,7 +82,9 @@ private:
     std::string MixedTitle() const;
     bool HasIndexListing() const;
     /// The index parameter's value at an index inside the values.
-    int IndexParamValue(const CRemoteInfo& info, int index);
+    int IndexParamValue(const CRemoteListing& remote, int index);
+    /// The listing as a remote listing; null for another kind or none.
+    const CRemoteListing* RemoteListing() const;
 
     int m_relation = 0;
     CBag<CAttr*> m_targets;

@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/fn_registry.h"
+#include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
@@ -76,10 +77,9 @@ void RenameChoice(CAttr* attr, const char* text, CSubObj* file) {
 
 /// True when the first object type of the parameter's listing is the loading object's type.
 bool InFirstType(CAttr* attr, CSubObj* loading) {
-    CAttrLinks& links = AttrLinks();
-    CListing* listing = links.FindListing(attr->GetName());
+    CListing* listing = attr->CatalogListing(attr->GetName());
     if (!listing) return false;
-    CStringArray types = links.ListingObjTypes(listing);
+    CStringArray types = listing->objTypes;
     return types.GetSize() > 0 && types[0] == loading->GetName();
 }
 
@@ -147,7 +147,7 @@ bool ApplyRow(CAttr* attr, const ScienceChange& row, CSubObj* loading, CSubObj* 
 
 int DoScienceChanges(CAttr* attr, const ScienceChange* table, int count) {
     if (!attr || !table) return 1;
-    CSubObj* loading = AttrLinks().LoadingObj();
+    CSubObj* loading = attr->GetCore() ? attr->GetCore()->LoadingObj() : nullptr;
     CSubObj* file = loading ? loading->GetFile() : nullptr;
     if (!file) return 1;
     int version = file->GetDataScienceVersion();
@@ -159,7 +159,7 @@ int DoScienceChanges(CAttr* attr, const ScienceChange* table, int count) {
 }
 
 int DoAllScienceChanges(CAttr* attr) {
-    if (!AttrLinks().LoadingObj()) return 1;
+    if (!attr || !attr->GetCore() || !attr->GetCore()->LoadingObj()) return 1;
     if (!DoScienceChanges(attr, kSharedScienceChanges, kSharedScienceChangeCount)) return 0;
     return DoScienceChanges(attr, kModelScienceChanges, kModelScienceChangeCount);
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/core/sub_obj.h"
@@ -87,7 +87,7 @@ void CStrAttr::AdjustToSize(bool fill) {
     int size = GetSize();
     m_texts.SetSize(size);
     if (!fill || !m_fnName.empty() || size <= old) return;
-    std::string text = m_listing ? AttrLinks().ListingDefaultText(m_listing) : std::string();
+    std::string text = m_listing ? m_listing->GetDefaultText() : std::string();
     for (int i = old; i < size; ++i) m_texts[i] = text;
 }
 

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/core/engine.h"
+#include "framework/core/file_sys.h"
+#include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/notify.h"
@@ -37,7 +40,7 @@ CSubPtrAttr::~CSubPtrAttr() {
 }
 
 std::string CSubPtrAttr::DefaultType() const {
-    return m_listing ? AttrLinks().ListingDefaultChoice(m_listing) : std::string();
+    return m_listing ? m_listing->GetDefaultChoice() : std::string();
 }
 
 void CSubPtrAttr::DeleteSubObj(CSubObj* object) {
@@ -184,21 +187,20 @@ void CSubPtrAttr::CloseViews() {
 }
 
 bool CSubPtrAttr::IsObjectEntry(int index, int flags) {
-    CAttrLinks& links = AttrLinks();
-    if (index < 0 || index >= GetCount() || !IsAlive() || !m_listing || !links.ListingIsPointer(m_listing)) return false;
+    if (index < 0 || index >= GetCount() || !IsAlive() || !m_listing || !m_listing->IsPointer()) return false;
     const std::string text = GetStr(index);
     for (const char* none : {"", "#ENTRY_CUSTOM", "#ENTRY_NONE", "#ENTRY_NULL"})
         if (StrEqualNoCase(text, none)) return false;
     CSubObj* object = GetObj(index);
-    if (!object || !object->IsAlive() || links.AccessLevel(object->GetName(), kAccessKindObjType) < 1) return false;
-    if (GetOwnerObj() && GetOwnerObj() == links.ActiveObj() && object->IsModal()) return false;
+    if (!object || !object->IsAlive() || AccessLevelOf(object->GetName(), kAccessKindObjType) < 1) return false;
+    if (GetOwnerObj() && GetOwnerObj() == (m_core ? m_core->ActiveObj() : nullptr) && object->IsModal()) return false;
     if (flags & OBJECT_ENTRY_ANY_TYPE) return true;
-    CObjType* type = links.ObjType(object->GetName());
+    CObjType* type = CatalogObjType(object->GetName());
     return type && type->listingCount > 0;
 }
 
 bool CSubPtrAttr::CanDropDownAt(int index) {
-    return index >= 0 && index < GetCount() && m_listing && AttrLinks().ListingChoices(m_listing).GetSize() > 1;
+    return index >= 0 && index < GetCount() && m_listing && m_listing->Choices().GetSize() > 1;
 }
 
 void CSubPtrAttr::Changed(int flags) {
@@ -226,7 +228,7 @@ void CSubPtrAttr::CopyFrom(CAttr* other, bool keepBound) {
     CSubObj* owner = GetOwnerObj();
     for (int i = 0; i < m_texts.GetSize(); ++i) {
         CSubObj* source = i < other->GetCount() ? other->GetObj(i) : nullptr;
-        CSubObj* clone = source ? AttrLinks().CloneObj(source, owner) : nullptr;
+        CSubObj* clone = source ? source->Clone(owner) : nullptr;
         if (!clone) continue;
         // The copy is held here only; the source attribute may go before it.
         clone->RemoveOwnerAttr(other);
@@ -241,9 +243,28 @@ void CSubPtrAttr::RemoveVisuals(void* where, int mode) {
         if (object) object->UpdateVisuals(where, mode);
 }
 
+namespace {
+
+/// Copies a stored object into an object, busy meanwhile: the one of the full name, or
+/// without one each stored object of its type the user chooses until one loads. False
+/// without an open database, when nothing loaded, or when the user cancelled.
+bool LoadStoredObject(COrvixCore* core, CSubObj* object, const char* fullName) {
+    if (!core || !core->FileSys().Store()) return false;
+    CoreBusyScope busy(*core);
+    if (fullName && *fullName) return object->LoadObjectFile(fullName) != 0;
+    const std::string folder = ObjTypeGetFolder(object->GetName());
+    for (;;) {
+        std::string chosen = core->FileSys().ChooseFile(folder.c_str(), nullptr);
+        if (chosen.empty()) return false;
+        if (object->LoadObjectFile(chosen.c_str())) return true;
+    }
+}
+
+}  // namespace
+
 int CSubPtrAttr::LoadFromFile(int index, const char* fileName) {
     if (index < 0 || index >= GetCount() || !CanFileSave(index)) return 0;
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     CSubObj* file = GetFile();
     LogScope log(AppLogs(), LOG_HIST | LOG_CLOSE_AT_END, "user", "SubPtrLoadFromFile", ">\n<attrfile s='%s'/>\n",
                  LogAttrText(file ? file->GetFilename() : std::string()).c_str());
@@ -258,7 +279,7 @@ int CSubPtrAttr::LoadFromFile(int index, const char* fileName) {
     auto* owner = static_cast<CSubObj*>(old->GetOwner());
     auto* loaded = new CSubObj(m_core, old->GetName(), owner, this, index, OBJC_NO_START_FN);
     CSubObj::SetOwnerAttr(loaded, this);
-    if (!AttrLinks().LoadStoredObject(loaded, fileName)) {
+    if (!LoadStoredObject(m_core, loaded, fileName)) {
         if (logged) logs->Write(LOG_HIST, "<!-- Loading was canceled or had an error -->\n");
         loaded->DetachFromOwners();
         delete loaded;
@@ -288,7 +309,7 @@ void CSubPtrAttr::InsertValue(int index, int) {
     m_texts.InsertAt(index, std::string(m_texts[source]));
     m_objs.InsertAt(index, nullptr);
     if (original)
-        if (CSubObj* clone = AttrLinks().CloneObj(original, GetOwnerObj())) StoreObj(index, clone);
+        if (CSubObj* clone = original->Clone(GetOwnerObj())) StoreObj(index, clone);
     AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
     Changed(0);
     Changed(kChangedObjects);
@@ -309,7 +330,7 @@ void CSubPtrAttr::AdjustToSize(bool) {
     const int old = m_objs.GetSize();
     if (size > old) {
         std::string text = old > 0 && old <= m_texts.GetSize() ? m_texts[old - 1]
-                           : m_listing ? AttrLinks().ListingDefaultText(m_listing)
+                           : m_listing ? m_listing->GetDefaultText()
                                        : std::string();
         m_texts.SetSize(old);
         m_objs.SetSize(size);
@@ -318,7 +339,7 @@ void CSubPtrAttr::AdjustToSize(bool) {
         CSubObj* owner = GetOwnerObj();
         for (int i = old; i < size; ++i) {
             CSubObj* previous = m_objs[i - 1];
-            CSubObj* clone = previous ? AttrLinks().CloneObj(previous, owner) : nullptr;
+            CSubObj* clone = previous ? previous->Clone(owner) : nullptr;
             if (!clone) continue;
             StoreObj(i, clone);
             clone->UpdateTitle(m_name.c_str(), i);
@@ -348,18 +369,17 @@ bool CSubPtrAttr::DiffersFromCatalog(int mask) {
 }
 
 bool CSubPtrAttr::IsValidValue(const char* text, int index, int flags, const char*) {
-    CAttrLinks& links = AttrLinks();
     if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    if (m_defaultDepth <= 0 && !links.CallValidate(m_listing, this, text, index, flags)) return false;
+    if (m_defaultDepth <= 0 && !m_listing->Validate(this, text, index, flags)) return false;
     if (index < 0 || index >= GetCount()) return false;
-    CStringArray choices = links.ListingChoices(m_listing);
-    return choices.IsEmpty() || StrArrayFind(choices, text) >= 0 || (!*text && !links.ListingName(m_listing).empty());
+    CStringArray choices = m_listing->Choices();
+    return choices.IsEmpty() || StrArrayFind(choices, text) >= 0 || (!*text && !m_listing->name.empty());
 }
 
 int CSubPtrAttr::CompareWithCatalog(int mask) {
     const std::string type = DefaultType();
     if (type.empty()) return 0;
-    CObjType* objType = AttrLinks().ObjType(type);
+    CObjType* objType = CatalogObjType(type);
     if (objType && objType->HasFlags(OBJT_NOSAVE)) return 0;
     return mask & (CAttr::CompareWithCatalog(mask) | 1);
 }
@@ -367,14 +387,13 @@ int CSubPtrAttr::CompareWithCatalog(int mask) {
 int CSubPtrAttr::OpenObjView(int index) {
     if (index < 0 || index >= GetCount()) return 0;
     CSubObj* object = GetObj(index);
-    return object ? AttrLinks().Notify(NOTIFY_OBJ_SHOW, object) : 0;
+    return object ? CoreNotify(NOTIFY_OBJ_SHOW, object) : 0;
 }
 
 std::string CSubPtrAttr::TextToValue(const std::string& text) {
     if (!m_listing) return {};
-    CAttrLinks& links = AttrLinks();
-    for (const std::string& choice : links.ListingChoices(m_listing))
-        if (links.Title(choice, TITLE_GET) == text) return choice;
+    for (const std::string& choice : m_listing->Choices())
+        if (AppTitle(choice, TITLE_GET) == text) return choice;
     return {};
 }
 
@@ -391,8 +410,8 @@ void CSubPtrAttr::WalkDependencies(const std::string& name, CStringArray& visite
 }
 
 int CSubPtrAttr::MakeEntryInternal(int index, const char* objectXml, const char* typeName) {
-    if (index < 0 || index >= GetCount() || !typeName || !*typeName || !AttrLinks().ObjType(typeName)) return 0;
-    CAttrUpdateLock lock;
+    if (index < 0 || index >= GetCount() || !typeName || !*typeName || !CatalogObjType(typeName)) return 0;
+    CEngineUpdateLock lock(CoreEngine());
     SetStr("", index, 0, kVariantInterval, "");
     if (CreateSubObj(typeName, index, 0, OBJC_NO_START_FN | kForceNew) != 1) return 0;
     CSubObj* object = m_objs[index];
@@ -402,7 +421,7 @@ int CSubPtrAttr::MakeEntryInternal(int index, const char* objectXml, const char*
 }
 
 std::string CSubPtrAttr::ValueToText(const std::string& text, int) {
-    return AttrLinks().Title(text, TITLE_GET);
+    return AppTitle(text, TITLE_GET);
 }
 
 RArray<CSubObj*> CSubPtrAttr::ReadSubEntries(const CStringArray& items, int subCount) {
@@ -419,7 +438,7 @@ RArray<CSubObj*> CSubPtrAttr::ReadSubEntries(const CStringArray& items, int subC
     m_objs.RemoveAll();
     m_texts.RemoveAll();
     m_custom = 1;
-    CObjType* type = AttrLinks().ObjType(DefaultType());
+    CObjType* type = CatalogObjType(DefaultType());
     bool noSave = type ? type->HasFlags(OBJT_NOSAVE) : m == 0;
     const std::string& dim = m_dims.Text(0);
     int fixed = StrIsNumber(dim.c_str()) ? TextToInt(dim) : 0;

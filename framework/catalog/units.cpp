@@ -391,6 +391,26 @@ int CUnits::SelectSystem(const char* name) {
     return 1;
 }
 
+CStringArray CUnits::DimensionUnits(std::string_view unit) const {
+    CStringArray names;
+    const CUnit* own = Find(unit);
+    if (!own) return names;
+    for (int i = 0; i < g_unitTableSize; ++i)
+        if (own->dimension == g_unitTable[i].dimension) names.Add(g_unitTable[i].name);
+    return names;
+}
+
+std::string CUnits::SystemOf(std::string_view unit) const {
+    auto inList = [unit](const RArray<CUnit*>& list) {
+        for (const CUnit* u : list)
+            if (u->name == unit) return true;
+        return false;
+    };
+    if (inList(m_si)) return "SI";
+    if (inList(m_us)) return "US";
+    return {};
+}
+
 CUnits& Units() { return CurrentCatalogs().units; }
 
 void UnitsLoadTable() {

@@ -60,6 +60,10 @@ public:
     int Convert(std::string_view from, double& result, std::string_view to, double value) const;
     /// The first unit of the selected system with the unit's dimension; empty when none.
     std::string SystemUnitFor(std::string_view unit) const;
+    /// The units of the unit's dimension, in the table's order; empty for a unit not in it.
+    CStringArray DimensionUnits(std::string_view unit) const;
+    /// "SI" or "US" when the unit is in that system's list, else empty.
+    std::string SystemOf(std::string_view unit) const;
     /// Selects "US", "SI" or "user" (any case); an empty name selects SI with a note.
     /// 0 with a message for any other name, the selection unchanged.
     int SelectSystem(const char* name);

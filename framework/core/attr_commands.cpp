@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
+#include "framework/core/engine.h"
+#include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/titles.h"
 #include "framework/util/xml_codec.h"
@@ -28,7 +30,7 @@ std::string Encoded(const std::string& text) {
 
 /// Makes the object that owns the parameter the core's active object.
 void ActivateOwnerOf(CAttr* attr) {
-    if (attr) AttrLinks().ActivateObj(attr->GetOwnerObj());
+    if (attr && attr->GetCore()) attr->GetCore()->ActivateObj(attr->GetOwnerObj());
 }
 
 /// Marks the file object that holds the parameter (state word 1).
@@ -42,14 +44,13 @@ bool Busy(CAttr* attr) { return !attr || attr->EngineBusy(); }
 
 CCmdStore::CCmdStore(CAttr* attr, std::string oldText, std::string newText, int index)
     : m_attr(attr), m_oldText(std::move(oldText)), m_newText(std::move(newText)), m_index(index) {
-    CAttrLinks& links = AttrLinks();
     int flags = attr && attr->IsShown() ? TITLE_GET : kTitleQuiet;
-    m_title = links.Title("STR_EDIT", TITLE_GET) + " " +
-              (attr ? links.Title(attr->GetName(), flags) : std::string());
+    m_title = AppTitle("STR_EDIT", TITLE_GET) + " " +
+              (attr ? AppTitle(attr->GetName(), flags) : std::string());
 }
 
 bool CCmdStore::Store(const std::string& text) {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(m_attr->CoreEngine());
     if (Busy(m_attr)) return false;
     return CAttr::SetStrAt(m_attr, text.c_str(), m_index, 2, kVariantOwn, "") != -1;
 }
@@ -102,12 +103,12 @@ bool CCmdResizeAttr::InsertRow(bool restore) {
 }
 
 bool CCmdResizeAttr::Do() {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(m_attr->CoreEngine());
     return m_remove ? RemoveRow() : InsertRow(false);
 }
 
 bool CCmdResizeAttr::Undo() {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(m_attr->CoreEngine());
     return m_remove ? InsertRow(true) : RemoveRow();
 }
 
@@ -130,9 +131,9 @@ void CCmdResizeAttr::WriteLog(int flags) {
 CCmdResizeDim::CCmdResizeDim(CAttr* attr, int index, bool remove) : m_attr(attr), m_index(index), m_remove(remove) {}
 
 bool CCmdResizeDim::Do() {
-    CAttrUpdateLock lock;
-    if (Busy(m_attr)) return false;
-    CCommandList& commands = AttrLinks().Commands();
+    CEngineUpdateLock lock(m_attr->CoreEngine());
+    if (Busy(m_attr) || !m_attr->GetCore()) return false;
+    CCommandList& commands = m_attr->GetCore()->Commands();
     m_list.Clear();
     commands.OpenGroup(&m_list);
     int result = m_remove ? m_attr->Remove(m_index, 3) : m_attr->Insert(m_index, 3);
@@ -143,7 +144,7 @@ bool CCmdResizeDim::Do() {
 }
 
 bool CCmdResizeDim::Undo() {
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(m_attr->CoreEngine());
     if (Busy(m_attr)) return false;
     m_list.ReverseDone();
     m_list.UndoAll();

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/listing.h"
 
 #include "framework/util/text_helpers.h"
 
@@ -152,9 +153,8 @@ std::string ComboNameBuildChecked(const char* first, const char* const* more, co
 
 std::string ComboNameBuild(const char* first, const char* const* more) {
     return ComboNameBuildChecked(first, more, [](std::string_view key) {
-        CAttrLinks& links = AttrLinks();
-        CListing* listing = links.FindListing(key);
-        return listing && StrArrayFind(links.ListingObjTypes(listing), kComboType) >= 0;
+        CListing* listing = AttrCatalog().Find(key);
+        return listing && StrArrayFind(listing->objTypes, kComboType) >= 0;
     });
 }
 

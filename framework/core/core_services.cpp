@@ -4,7 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/catalog_store.h"
 #include "framework/catalog/error_reports.h"
 #include "framework/catalog/file_elements.h"
@@ -67,10 +68,9 @@ bool COrvixCore::ChangeUnitSystem(const char* name, int flags) {
     m_unitSystem = system;
     if (flags & 2) RegistryWrite("system of units", system);
     if ((flags & 3) && m_template) {
-        CAttrLinks& links = AttrLinks();
         for (auto& [param, pref] : m_template->ParamPrefs()) {
-            CListing* listing = links.FindListing(param);
-            std::string catalogUnit = listing ? links.ListingUnit(listing) : std::string();
+            CListing* listing = AttrCatalog().Find(param);
+            std::string catalogUnit = listing ? listing->UnitName() : std::string();
             if (catalogUnit.empty()) continue;
             std::string unit = UnitsSystemUnitFor(catalogUnit.c_str());
             if (!unit.empty()) pref->unit = unit;

@@ -3,7 +3,7 @@
 #include "framework/core/engine_task.h"
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/fn.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
@@ -227,7 +227,7 @@ bool CEngineTask_RunFn::MatchesFile(const void* file) {
     if (fnObject && fnObject->GetFile() == file) return true;
     for (POSITION pos = m_fn->Inputs().GetStartPosition(); pos;) {
         CAttr* input = m_fn->Inputs().GetNext(pos);
-        if (input->GetListing() && AttrLinks().ListingKind(input->GetListing()) == KIND_OBR && FileIs(input, file))
+        if (input->GetListing() && input->GetListing()->kind == KIND_OBR && FileIs(input, file))
             return true;
     }
     bool affected = false;

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
@@ -85,7 +85,7 @@ bool CFileSys::StartDbCommand(const char* element) {
 }
 
 std::string CFileSys::DbFileFilter() const {
-    const bool mdb = AttrLinks().AccessLevel(kMdbAccess, 0) > 0;
+    const bool mdb = AccessLevelOf(kMdbAccess, 0) > 0;
     std::string filter = mdb ? "%1 (*.gdb;*.mdb)|*.gdb;*.mdb||" : "%1 (*.gdb)|*.gdb||";
     const char* title = m_core->Titles().Lookup("STR_DATABASE_FILES", TITLE_GET);
     StrReplace(filter, "%1", title ? title : "STR_DATABASE_FILES");
@@ -105,7 +105,7 @@ bool CFileSys::DBOpenAlternate(const char* location) {
         path = AskDialog(request);
         if (path.empty()) return false;
     }
-    if (EndsWithNoCase(path, ".mdb") && AttrLinks().AccessLevel(kMdbAccess, 0) < ACCESS_WRITE) {
+    if (EndsWithNoCase(path, ".mdb") && AccessLevelOf(kMdbAccess, 0) < ACCESS_WRITE) {
         path = ConvertDesktopDatabase(path);
         if (path.empty()) return false;
     }
@@ -172,9 +172,8 @@ void CFileSys::DBRearrange() {
     DbDialogRequest request{DbDialogRequest::EXPLORE};
     request.startFolder = "\\";
     request.options = kExploreOptions;
-    CAttrLinks& links = AttrLinks();
     for (CObjType* type : ObjTypes())
-        if (type && LivesInDatabase(*type) && links.AccessLevel(type->GetName(), kAccessKindObjType) >= ACCESS_READ)
+        if (type && LivesInDatabase(*type) && AccessLevelOf(type->GetName(), kAccessKindObjType) >= ACCESS_READ)
             request.folders.push_back(type->GetTable());
     AskDialog(request);
     if (!IsBadFileMapEnabled()) return;

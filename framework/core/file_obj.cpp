@@ -4,7 +4,7 @@
 #include "framework/core/file_obj.h"
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/ptr_attr.h"
 #include "framework/core/engine.h"
@@ -113,19 +113,16 @@ bool CFileObj::SaveAsLogged(int flags) {
     m_temporary = 0;
     m_clone = 0;
     m_neverStored = 0;
-    uint32_t fnFlags = 0;
-    int kind = 0;
-    CAttrLinks& links = AttrLinks();
-    if (m_startFn && links.FindFn(m_startFnName, fnFlags, kind) && (fnFlags & FNF_RUN_OBJ_FN_ON_SAVING) &&
-        kind == FN_KIND_CALC)
-        links.RunFn(m_startFn, nullptr, 0);
+    const CFnListing* start = m_startFn ? CatalogFn(m_startFnName) : nullptr;
+    if (start && (start->flags & FNF_RUN_OBJ_FN_ON_SAVING) && start->GetKind() == FN_KIND_CALC)
+        m_startFn->Calc(nullptr, 0);
     return true;
 }
 
 int CFileObj::AskSave(int flags) {
     const bool closing = m_core->HasState(DLLSTATE_CLOSING);
     if ((TypeFlags() & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY)) || m_clone || closing || (!m_modified && !m_neverStored) ||
-        !AttrLinks().CanWriteObj(m_fileName))
+        !AccessesCanWriteObj(m_fileName.c_str()))
         return IDNO;
     const char* key = nullptr;
     if (m_temporary)
@@ -183,7 +180,7 @@ CFileObj* CFileObj::Reload() {
     CEngine& engine = m_core->Engine();
     const std::string name = m_fileName;
     engine.Run();
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     DropReferences();
     files->DeleteFile(this, 0);
     files->CloseFiles(3);
@@ -217,4 +214,24 @@ void CFileObj::DropReferences() {
     ::DropReferences(this);
     m_referrers.RemoveAll();
     m_upwardReferrers = 0;
+}
+
+bool FileIsClone(CSubObj* object) {
+    auto* file = dynamic_cast<CFileObj*>(object);
+    return file && file->IsClone();
+}
+
+bool FileIsTemporary(CSubObj* object) {
+    auto* file = dynamic_cast<CFileObj*>(object);
+    return file && file->IsTemporary();
+}
+
+CBag<CAttr*>* FileReferrers(CSubObj* object) {
+    auto* file = dynamic_cast<CFileObj*>(object);
+    return file ? &file->Referrers() : nullptr;
+}
+
+int FileUpwardReferrers(CSubObj* object) {
+    auto* file = dynamic_cast<CFileObj*>(object);
+    return file ? file->UpwardReferrers() : 0;
 }

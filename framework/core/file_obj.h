@@ -114,3 +114,11 @@ private:
     CXmlDocument m_concurDocument;  ///< owns the concurrent-data elements
     std::map<const CAttr*, std::unique_ptr<CXmlNode>> m_concurData;
 };
+
+/// What an object answers as a file: false, null or 0 for an object that is no file object.
+bool FileIsClone(CSubObj* object);
+bool FileIsTemporary(CSubObj* object);
+/// The pointer attributes that refer to the file, with their counts.
+CBag<CAttr*>* FileReferrers(CSubObj* object);
+/// How many of the file's referrers are upward pointers.
+int FileUpwardReferrers(CSubObj* object);

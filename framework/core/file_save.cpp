@@ -4,7 +4,7 @@
 #include <set>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/core/combo_name.h"
 #include "framework/core/engine.h"
@@ -31,7 +31,7 @@ enum NewNameChoice : int { REPLACE_ALL = 0, LEAVE_REFERENCES = 1, REPLACE_THIS =
 bool RecordText(CSubObj& object, int xmlFlags, std::string& text) {
     RMemFile file(1024);
     try {
-        CAttrUpdateLock lock;
+        CEngineUpdateLock lock(object.CoreEngine());
         object.WriteXml(&file, xmlFlags);
     } catch (...) {
         return false;
@@ -71,13 +71,12 @@ bool CFileSys::MaySave(CFileObj* file, const std::string& folder, const char* fu
         return false;
     }
     if (flags & SF_FORCE) return true;
-    CAttrLinks& links = AttrLinks();
-    if (!links.CanWriteObj(fullName)) {
+    if (!AccessesCanWriteObj(fullName)) {
         Message("ERR_FILE_ACCESS_NOSAVE", fullName, nullptr, options);
         return false;
     }
     const char* group = GetUserInfo(fullName, USERINFO_GROUP);
-    if (group && !links.CanOwnGroup(group)) {
+    if (group && !AccessesCanOwn(group, AccessOwnerCode(ACCESS_OWNER_ADMIN))) {
         Message("ERR_FILE_GROUP_NOSAVE", fullName, nullptr, options);
         return false;
     }
@@ -137,7 +136,7 @@ bool CFileSys::SaveAs(const char* fullName, const char* preselect, std::string& 
         Message("WRN_DB_READONLY", nullptr, nullptr, 0);
         return false;
     }
-    if (!AttrLinks().CanWriteObj(folder)) {
+    if (!AccessesCanWriteObj(folder.c_str())) {
         Message("ERR_FILE_ACCESS_NOSAVE", fullName, nullptr, 0);
         return false;
     }
@@ -319,7 +318,7 @@ bool CFileSys::CloseAllPass(int flags, bool& closedAny) {
 
 void CFileSys::CloseAllFiles(int flags) {
     if (!(flags & CF_NO_ENGINE_RUN)) m_core->Engine().Run();
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(&m_core->Engine());
     LogScope(&m_core->Logs(), LOG_HIST, flags & CF_LOG_APP ? "app" : "user", "CloseAllFiles", "/>\n");
     while (true) {
         bool closedAny = false;

@@ -8,7 +8,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/core/combo_name.h"
 #include "framework/core/engine.h"
@@ -395,7 +395,7 @@ void CFileSys::AddFile(CFileObj* file) {
     m_names.SetAt(file, key);
     bool listed = false;
     for (CFileObj* entry : m_openOrder) listed = listed || entry == file;
-    if (!listed && AttrLinks().AccessLevel(file->GetName(), kAccessKindObjType) > 0) m_openOrder.Add(file);
+    if (!listed && AccessLevelOf(file->GetName(), kAccessKindObjType) > 0) m_openOrder.Add(file);
 }
 
 bool CFileSys::RemoveFile(CFileObj* file) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/file_elements.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/core/engine.h"
@@ -167,7 +167,7 @@ void WriteFileMetadata(std::string& out, CFileObj& file) {
 std::string FileObjectXml(CFileObj& file, int flags) {
     RMemFile memory(1024);
     {
-        CAttrUpdateLock lock;
+        CEngineUpdateLock lock(file.CoreEngine());
         file.WriteXml(&memory, kObjectXmlFlags | (flags & FILESET_CALCULATED ? kCalculatedXmlFlag : 0));
     }
     std::string text = memory.GetString();

@@ -1,8 +1,9 @@
 // Copying objects through object XML.
 #include "framework/core/obj_clone.h"
 
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/error_reports.h"
+#include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
@@ -35,7 +36,7 @@ std::string FileNameOf(CSubObj* object) {
 
 int CloneXML(CSubObj* destination, CSubObj* source) {
     if (!destination || !source) return 0;
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(destination->CoreEngine());
     std::string fileName = FileNameOf(source);
     int result = 0;
     try {

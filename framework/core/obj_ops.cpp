@@ -4,7 +4,7 @@
 #include "framework/core/obj_ops.h"
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
@@ -117,7 +117,7 @@ std::string ParamsLastValuesText(CSubObj* object, const CStringArray& names) {
         CAttr* attr = object ? GetParam(name.c_str(), object) : nullptr;
         if (!attr) continue;
         const int last = attr->GetSize() - 1;
-        if (attr->GetListing() && AttrLinks().ListingKind(attr->GetListing()) == KIND_FLT)
+        if (attr->GetListing() && attr->GetListing()->kind == KIND_FLT)
             text += FloatNumberText(attr->GetFloat(last, 0, kVariantInterval, "U_DEFAULT"), nullptr);
         else
             text += attr->GetStr(last);

@@ -14,13 +14,16 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/attr_factory.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/error_reports.h"
 #include "framework/catalog/file_elements.h"
+#include "framework/catalog/attr_factory.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/science_changes.h"
+#include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/obj_load.h"
@@ -88,7 +91,7 @@ std::string EncodeObject(const std::string& text) {
 }
 
 void WriteHeader(CFile& file) {
-    std::string page = AttrLinks().Title("App.HomePage", TITLE_SETTING);
+    std::string page = AppTitle("App.HomePage", TITLE_SETTING);
     if (page.empty()) page = kDefaultHomePage;
     WriteText(file, "<?xml version='1.0'?>\n<!-- Erovan2 file data. See [" + page +
                         "]. -->\n<!-- Use external DTD 'data.dtd' to validate this document. -->\n");
@@ -240,7 +243,7 @@ bool CSubObj::GetXML(CFile* file) {
     bool ok = false;
     std::string name = DisplayName(*this);
     try {
-        CAttrUpdateLock lock;
+        CEngineUpdateLock lock(CoreEngine());
         file->SetLength(0);
         WriteXml(file, kStoredFlags);
         file->SeekToBegin();
@@ -349,10 +352,9 @@ CAttr* CSubObj::ReadAttrElement(CXmlNode* element, int flags) {
     const char* nameText = XML_GetChildTextByName(element, "Name");
     std::string name = nameText ? nameText : "";
     if (name.empty()) return nullptr;
-    CAttrLinks& links = AttrLinks();
     std::string tag = element->Name();
-    if (CListing* listing = links.FindListing(name)) {
-        int kind = links.ListingKind(listing);
+    if (CListing* listing = CatalogListing(name)) {
+        int kind = listing->kind;
         if ((tag == "Flt" || tag == "Int") && kind == KIND_DTE) tag = "Dte";
         else if (tag == "Dte" && (kind == KIND_FLT || kind == KIND_INT)) tag = "Flt";
     }
@@ -530,8 +532,7 @@ bool WriteObjectXml(CSubObj* object, const char* path, int mode) {
     size_t slash = target.find_last_of("/\\");
     if (slash != std::string::npos && slash > 0 && !DiskFileCreateFolderPath(target.substr(0, slash).c_str()))
         return false;
-    CAttrLinks& links = AttrLinks();
-    links.Notify(NOTIFY_BUSY_BEGIN, nullptr);
+    object->CoreNotify(NOTIFY_BUSY_BEGIN, nullptr);
     bool ok = false;
     try {
         std::string text;
@@ -561,7 +562,7 @@ bool WriteObjectXml(CSubObj* object, const char* path, int mode) {
     } catch (...) {
         AppMessageBox("MB_FAILED_TO_SAVE_ARCHIVE", target.c_str(), nullptr, 0, 0);
     }
-    links.Notify(NOTIFY_BUSY_END, nullptr);
+    object->CoreNotify(NOTIFY_BUSY_END, nullptr);
     return ok;
 }
 
@@ -594,7 +595,7 @@ CObjType* ImportType(const std::string& fileName, int flags) {
     CObjType* type = flags & OBJXML_IMPORT_SKELETON ? ObjTypeFindByName(typeName) : ObjTypeFindByFolder(typeName);
     if (type) typeName = type->GetName();
     bool allowed = type && type->HasFlags(OBJT_ISFILE) &&
-                   ((flags & OBJXML_IMPORT_NO_ACCESS) || AttrLinks().AccessLevel(typeName, kAccessKindObjType) >= 2);
+                   ((flags & OBJXML_IMPORT_NO_ACCESS) || AccessLevelOf(typeName, kAccessKindObjType) >= 2);
     if (allowed) return type;
     AppMessageBox("ERR_IMPORT_XML_OBJ_UNKNOWN", typeName.c_str(), nullptr, MSG_ASSERT, 0);
     return nullptr;

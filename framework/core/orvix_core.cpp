@@ -21,7 +21,7 @@
 #include "framework/catalog/units.h"
 #include "framework/core/access_host.h"
 #include "framework/core/build_info.h"
-#include "framework/core/core_links.h"
+#include "framework/core/command.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/last_error.h"
@@ -237,6 +237,7 @@ COrvixCore::COrvixCore()
     : m_accessHost(std::make_unique<CCoreAccessHost>(*this)),
       m_permissionsHost(std::make_unique<CCorePermissionsHost>(*this)),
       m_catalogs(std::make_unique<CCatalogSet>()),
+      m_commands(std::make_unique<CCommandList>(true)),
       m_engine(std::make_unique<CEngine>(this)),
       m_fileSys(std::make_unique<CFileSys>(this)) {
     m_buildDate = __DATE__;
@@ -263,7 +264,7 @@ COrvixCore::COrvixCore()
 COrvixCore::~COrvixCore() {
     CloseOrvix();
     delete m_template;
-    if (OrvixCore() == this) CoreLinksRemove();
+    if (OrvixCore() == this) ObjTypeServices().accessLevel = nullptr;
     // The live core leaves nothing behind: the next core starts as the first did.
     COrvixCore* self = this;
     if (g_liveCore.compare_exchange_strong(self, nullptr)) CProcessState::Reset();
@@ -273,7 +274,6 @@ CAttrCatalog& COrvixCore::AttrCatalog() { return m_catalogs->attrs; }
 CFnCatalog& COrvixCore::FnCatalog() { return m_catalogs->fns; }
 CObjTypes& COrvixCore::ObjTypes() { return m_catalogs->objTypes; }
 CUnits& COrvixCore::Units() { return m_catalogs->units; }
-CCommandList& COrvixCore::Commands() { return AttrLinks().Commands(); }
 
 int COrvixCore::Notify(int code, void* data) const { return NotifyHost(m_host, code, data); }
 
@@ -503,7 +503,9 @@ void COrvixCore::SeedDataRoot(const std::string& root) {
 bool COrvixCore::InitModels() {
     CCatalogTablesStore store(m_scienceVersion);
     if (DefineModels(store) != 1) return false;
-    CoreLinksInstall();
+    ObjTypeServices().accessLevel = [](const char* name, int kind) {
+        return AccessesGetLevel(name, static_cast<unsigned>(kind));
+    };
     return true;
 }
 

@@ -137,8 +137,10 @@ public:
 
     /// The objects whose loading is under way, innermost last.
     std::vector<CSubObj*>& LoadingStack() { return m_loadingStack; }
+    /// The object being read from object XML (innermost); null when none or once closed.
+    CSubObj* LoadingObj() const { return IsClosed() || m_loadingStack.empty() ? nullptr : m_loadingStack.back(); }
     /// The undoable commands of the user's edits.
-    CCommandList& Commands();
+    CCommandList& Commands() { return *m_commands; }
 
     CSubObj* ActiveObj() const { return m_activeObj; }
     /// Makes the object active, logging "ActivateObj" when it was not.
@@ -172,6 +174,11 @@ public:
     void* viewsContext = nullptr;    ///< the views' current context; an engine reset clears it
     std::string lastUserEditName;    ///< parameter of the last user-level change
     int lastUserEditIndex = 0;
+    /// Records the parameter and index of the last user-level change.
+    void SetLastEdit(const std::string& name, int index) {
+        lastUserEditName = name;
+        lastUserEditIndex = index;
+    }
 
     /// Steps of Init; each returns success.
     bool InitFiles();
@@ -226,7 +233,8 @@ private:
     std::string m_startDatabase;
     std::string m_updateFile;
     int m_sessionLock = -1;  ///< open lock file that keeps the session folder this run's
-    std::unique_ptr<CCatalogSet> m_catalogs;  ///< before the engine and files: they go first
+    std::unique_ptr<CCatalogSet> m_catalogs;
+    std::unique_ptr<CCommandList> m_commands;  ///< before the engine and files: they go first
     std::unique_ptr<CEngine> m_engine;
     std::unique_ptr<CFileSys> m_fileSys;  ///< after the engine: files go first
 };

@@ -6,7 +6,8 @@
 #include <exception>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/file_elements.h"
 #include "framework/catalog/obj_type.h"
@@ -41,10 +42,9 @@ int IndexOf(const char* const* names, int count, const std::string& text) {
 /// A unit of the same quantity as the catalog unit of the parameter, else the unit that the
 /// current system uses for that quantity; a parameter the catalog does not list keeps it.
 std::string UnitOfQuantity(const std::string& name, const std::string& unit) {
-    CAttrLinks& links = AttrLinks();
-    CListing* listing = links.FindListing(name);
+    CListing* listing = AttrCatalog().Find(name);
     if (!listing) return unit;
-    std::string catalogUnit = links.ListingUnit(listing);
+    std::string catalogUnit = listing->UnitName();
     const CUnit* read = Units().Find(unit);
     const CUnit* own = Units().Find(catalogUnit);
     if (read && own && read->dimension == own->dimension) return unit;
@@ -295,7 +295,6 @@ std::string CPreferences::GetParamUnit(const char* name) const {
     if (!name || !*name) return {};
     const CParamPref* pref = FindParamPref(name);
     if (pref && !pref->unit.empty()) return pref->unit;
-    CAttrLinks& links = AttrLinks();
-    CListing* listing = links.FindListing(StripRemote(name));
-    return listing ? links.ListingUnit(listing) : std::string();
+    CListing* listing = AttrCatalog().Find(StripRemote(name));
+    return listing ? listing->UnitName() : std::string();
 }

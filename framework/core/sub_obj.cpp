@@ -8,12 +8,17 @@
 #include <utility>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/sub_ptr_attr.h"
+#include "framework/core/command.h"
 #include "framework/core/engine.h"
+#include "framework/core/engine_task.h"
+#include "framework/core/obj_clone.h"
 #include "framework/core/obj_load.h"
+#include "framework/core/orvix_core.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
@@ -27,7 +32,7 @@ const char* const kConstantsFile = "constants\\model";
 const char* const kComboType = "COMBO_OBJ";
 
 std::string TypeTitle(std::string_view name) {
-    std::string title = AttrLinks().Title(name, TITLE_GET);
+    std::string title = AppTitle(name, TITLE_GET);
     return title.empty() ? std::string(name) : title;
 }
 
@@ -53,9 +58,10 @@ bool CSubObj::IsLive(const CSubObj* object) {
 CSubObj::CSubObj(COrvixCore* core, const std::string& typeName, CSubObj* owner, CAttr* ownerAttr, int index,
                  int flags)
     : CEntity(core, typeName, owner), m_ownerAttr(ownerAttr) {
-    uint32_t typeFlags = 0;
-    m_hasType = AttrLinks().FindObjType(typeName, typeFlags, m_startFnName);
-    m_modal = m_hasType && (typeFlags & OBJT_MODAL) ? 1 : 0;
+    const CObjType* type = CatalogObjType(typeName);
+    m_hasType = type != nullptr;
+    if (type) m_startFnName = type->startFn;
+    m_modal = type && (type->GetFlags() & OBJT_MODAL) ? 1 : 0;
     m_title = BuildTitle(ownerAttr ? ownerAttr->GetName().c_str() : nullptr, index);
     if (flags & OBJC_LOADED) Set(OBJ_LOADED);
     if (flags & OBJC_TOP_LEVEL) Set(OBJ_TOP_LEVEL);
@@ -78,15 +84,14 @@ CSubObj::~CSubObj() {
         std::lock_guard<std::mutex> hold(live.lock);
         live.objects.erase(this);
     }
-    CAttrLinks& links = AttrLinks();
     Set(OBJ_DESTROYING);
-    links.RemoveTasksOf(this);
-    CSubObj* active = links.ActiveObj();
-    if (active && active->IsAlive() && EntityIsWithin(active, this)) links.ActivateObj(nullptr);
+    if (CEngine* engine = CoreEngine()) engine->PurgeTasks(MATCH_OBJ, this);
+    CSubObj* active = m_core ? m_core->ActiveObj() : nullptr;
+    if (active && active->IsAlive() && EntityIsWithin(active, this)) m_core->ActivateObj(nullptr);
     CloseViewWindow();
     m_viewClosed = 1;
     m_view = nullptr;
-    links.RemoveCommandsOf(this);
+    if (m_core) m_core->Commands().RemoveCommandsOf(this);
     m_comboFiles.RemoveAll();
     m_comboKeys.RemoveAll();
     m_destroying = 1;
@@ -136,31 +141,30 @@ void CSubObj::Changed(int flags) {
         CSubObj* file = GetFile();
         if (file) file->SetModified(1);
     }
-    if ((flags & 0x20) && m_view) AttrLinks().Notify(NOTIFY_OBJ_REFRESH_TITLES, this);
+    if ((flags & 0x20) && m_view) CoreNotify(NOTIFY_OBJ_REFRESH_TITLES, this);
 }
 
 void CSubObj::UpdateVisuals(void* view, int mode) {
     if (!IsAlive() || !m_view) return;
-    CAttrLinks& links = AttrLinks();
     constexpr int kAccessParam = 0;
     RArray<CAttr*> attrs;
     m_attrs.ForEach([&](const std::string&, CAttr* attr) {
         if (attr && attr->GetOwner() == this) attrs.Add(attr);
     });
     for (CAttr* attr : attrs) {
-        if (mode == 4 && links.AccessLevel(attr->GetName(), kAccessParam) > 0) continue;
+        if (mode == 4 && AccessLevelOf(attr->GetName(), kAccessParam) > 0) continue;
         attr->RemoveVisuals(view, mode);
     }
     NotifyVisual request;
     request.view = m_view;
-    links.Notify(NOTIFY_VIEW_REFRESH, &request);
+    CoreNotify(NOTIFY_VIEW_REFRESH, &request);
 }
 
 void CSubObj::CloseViewWindow() {
     if (!m_view) return;
     NotifyVisual request;
     request.view = m_view;
-    AttrLinks().Notify(NOTIFY_VIEW_CLOSE, &request);
+    CoreNotify(NOTIFY_VIEW_CLOSE, &request);
 }
 
 int CSubObj::CloseView(int) {
@@ -192,7 +196,7 @@ CAttr* CSubObj::FindAttr(const std::string& name) {
     const std::string* known = m_comboFiles.PLookup(name);
     const std::string comboFile = known ? *known : GetComboFileName(name.c_str());
     if (comboFile.empty() || StrEqualNoCase(comboFile, GetFilename())) return nullptr;
-    CSubObj* holder = AttrLinks().FindOpenFile(comboFile);
+    CSubObj* holder = CoreFindOpenFile(comboFile);
     return holder ? holder->FindOwnAttr(name) : nullptr;
 }
 
@@ -206,8 +210,7 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
         CSubObj* target = pointerAttr ? pointerAttr->GetObj(index) : nullptr;
         return target ? target->GetAttr(rest.c_str(), flags) : nullptr;
     }
-    CAttrLinks& links = AttrLinks();
-    CListing* listing = links.FindListing(name);
+    CListing* listing = CatalogListing(name);
     int working = (flags & GA_CREATE) && (flags & GA_FIND_ONLY) ? flags & ~GA_CREATE : flags;
     bool quiet = flags & GA_QUIET;
     if (!listing && !(flags & GA_FIND_ONLY)) {
@@ -224,14 +227,14 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
         attr = FindOwnAttr(name);
     } else if (flags & GA_ASK_OWNER) {
         CSubObj* owner = static_cast<CSubObj*>(GetOwner());
-        if (!owner || links.ListingObjTypes(listing).GetSize() <= 1) return nullptr;
+        if (!owner || listing->objTypes.GetSize() <= 1) return nullptr;
         attr = owner->GetAttr(name, flags & ~GA_ASK_OWNER);
         if (attr && attr->GetOwner() == this) return nullptr;
         holder = owner;
     } else {
-        CStringArray types = links.ListingObjTypes(listing);
+        CStringArray types = listing->objTypes;
         if (!types.IsEmpty() && types[0] == kConstantsType) {
-            holder = links.OpenFile(kConstantsFile, 0);
+            holder = CoreOpenFile(kConstantsFile, 0);
             if (!holder) return nullptr;
             attr = holder->FindOwnAttr(name);
         } else if (StrArrayFind(types, m_name) >= 0) {
@@ -251,7 +254,7 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
         if (holder->IsSet(OBJ_COMBO) && !(flags & GA_CREATE_HERE)) {
             std::string comboFile = GetComboFileName(name);
             if (!comboFile.empty() && comboFile != holder->GetFilename()) {
-                holder = links.OpenByRefName(comboFile);
+                holder = CoreOpenByRefName(comboFile);
                 if (!holder) return nullptr;
                 attr = holder->FindOwnAttr(name);
             }
@@ -259,7 +262,7 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
     }
     if (!attr) {
         if (!(working & GA_CREATE) || !listing) return nullptr;
-        attr = links.CreateAttr(listing, name, holder);
+        attr = listing->CreateAttr(name, holder);
         if (!attr) return nullptr;
         if (flags & GA_CREATE_HERE) attr->Set(ASF_CREATED_ON_DEMAND);
         if (IsSet(OBJ_COMBO) && holder != this && holder->IsSet(OBJ_COMBO))
@@ -274,35 +277,32 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
 
 int CSubObj::RunObjFn() {
     if (m_startFnName.empty()) return 1;
-    CAttrLinks& links = AttrLinks();
-    if (m_startFn) return links.QueueRunFn(m_startFn, nullptr, 0);
-    uint32_t fnFlags = 0;
-    int kind = 0;
-    if (!links.FindFn(m_startFnName, fnFlags, kind) || kind != FN_KIND_CALC) {
+    if (m_startFn) return QueueRunFn(m_startFn, nullptr, 0);
+    const CFnListing* start = CatalogFn(m_startFnName);
+    if (!start || start->GetKind() != FN_KIND_CALC) {
         // 0x40 is no option of the message routine; it passes through.
         AppMessageBox("Can't find function '%s'.", m_startFnName.c_str(), nullptr,
                       MSG_SILENT_TOO | MSG_ONCE_PER_ARGS | 0x40, 0);
         return 0;
     }
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     m_startFn = new CFn(m_core, m_startFnName, this);
     // The start function is held apart from the calculation-function instances.
     m_fnInstances.RemoveKey(m_startFnName);
-    links.RunFn(m_startFn, nullptr, 0);
+    m_startFn->Calc(nullptr, 0);
     Set(OBJ_START_FN_MADE);
     return 1;
 }
 
 CSubObj* CSubObj::Clone(CSubObj* owner) {
-    CAttrLinks& links = AttrLinks();
-    CAttrUpdateLock lock;
+    CEngineUpdateLock lock(CoreEngine());
     if (CEngine* engine = AppEngine()) engine->CalcOnce();
     if (!owner) owner = static_cast<CSubObj*>(GetOwner());
     auto* clone = new CSubObj(m_core, m_name, owner, m_ownerAttr, 0, OBJC_NO_START_FN);
     clone->m_title += "(clone)";
     // The read of the copied XML ends by running the start function, which a clone does not.
     const std::string startFnName = std::exchange(clone->m_startFnName, {});
-    links.CloneXML(clone, this);
+    ::CloneXML(clone, this);
     clone->m_startFnName = startFnName;
     CSubObj* file = clone->IsFile() ? clone->GetFile() : nullptr;
     if (file) file->SetModified(0);
@@ -332,19 +332,15 @@ int CSubObj::RemoveOwnerAttr(CAttr* attr) {
     return removed;
 }
 
+// Only the default combination file of an initialising key is named so far; the names
+// built from the keys' values are not.
 std::string CSubObj::GetComboFileName(const char* name) {
-    CAttrLinks& links = AttrLinks();
-    CListing* listing = name ? links.FindListing(name) : nullptr;
+    CListing* listing = name ? CatalogListing(name) : nullptr;
     if (!listing) return {};
-    CStringArray types = links.ListingObjTypes(listing);
-    if (types.IsEmpty() || types[0] != kComboType) return {};
-    if (!(links.ListingFlags(listing) & ACF_COMBO_INIT)) return links.ComboFileName(listing, m_comboKeys);
-    std::string own = links.ListingName(listing);
-    const std::string* value = m_comboKeys.PLookup(own);
-    if (!value || *value == links.ListingDefaultText(listing)) return "combos\\default";
-    RMapStringToString oneKey;
-    oneKey.SetAt(own, *value);
-    return links.ComboFileName(listing, oneKey);
+    const CStringArray& types = listing->objTypes;
+    if (types.IsEmpty() || types[0] != kComboType || !(listing->flags & ACF_COMBO_INIT)) return {};
+    const std::string* value = m_comboKeys.PLookup(listing->name);
+    return !value || *value == listing->GetDefaultText() ? "combos\\default" : std::string();
 }
 
 void CSubObj::GetAttrsSorted(RArray<CAttr*>& out) {
@@ -368,10 +364,9 @@ void CSubObj::NotifyAttrs(const char* name) {
 
 bool CSubObj::SetAttrTexts(const char* from, const char* to, int flag) {
     if (!from || !to) return false;
-    CAttrLinks& links = AttrLinks();
     RArray<CAttr*> pointers;
     m_attrs.ForEach([&](const std::string&, CAttr* attr) {
-        if (attr->GetListing() && links.ListingIsPointer(attr->GetListing())) pointers.Add(attr);
+        if (attr->GetListing() && attr->GetListing()->IsPointer()) pointers.Add(attr);
     });
     bool changed = false;
     for (CAttr* attr : pointers) {
@@ -384,7 +379,7 @@ bool CSubObj::SetAttrTexts(const char* from, const char* to, int flag) {
 
 void CSubObj::UpdateTitle(const char* attrName, int index) {
     m_title = BuildTitle(attrName, index);
-    if (m_view) AttrLinks().Notify(NOTIFY_OBJ_REFRESH_TITLES, this);
+    if (m_view) CoreNotify(NOTIFY_OBJ_REFRESH_TITLES, this);
 }
 
 void CSubObj::SetOpenedFrom(CSubObj* object, CAttr* attr, int index) {

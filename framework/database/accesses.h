@@ -96,6 +96,10 @@ int AccessesGetLevel(const char* name, unsigned mode);
 bool AccessesCanReadObj(const char* path);
 bool AccessesCanWriteObj(const char* path);
 bool AccessesCanOwn(const char* group, const char* owner);
+/// AccessesGetLevel of a name held as a string.
+inline int AccessLevelOf(const std::string& name, int mode) {
+    return AccessesGetLevel(name.c_str(), static_cast<unsigned>(mode));
+}
 /// True when the active profile's name holds fewer than two '_', or no profile is active.
 bool AccessIsPersonal();
 

@@ -32,6 +32,8 @@ enum NotifyCode : int {
     NOTIFY_AUTOCALC_BAR = 1795,      ///< int*: automatic update on (1) or off (0); the main
                                      ///< window ticks "Auto update" and shows "Calc" when off
     NOTIFY_MESSAGE_BOX = 2048,       ///< NotifyMessageBox; the answer is the button pressed
+    NOTIFY_COLOUR_DIALOG = 2049,     ///< int*: the colour (0x00BBGGRR) in, the chosen one out;
+                                     ///< 1 on OK, 0 when cancelled
     NOTIFY_XML_COMPARE = 2304,       ///< the compare key (text); 1 when the files are equal
     NOTIFY_ATTR_CHANGED = 4097,      ///< an attribute
     NOTIFY_ATTR_DESTROYED = 4098,    ///< a numeric attribute being destroyed
@@ -58,6 +60,8 @@ enum VisualRequestCode : int {
     NOTIFY_VIEW_DROP_VISUAL = 4366,      ///< view and text: remove its map entry of that parameter name
     NOTIFY_VIEW_CLOSE = 4367,            ///< view: destroy its frame window
     NOTIFY_VIEW_REFRESH = 4368,          ///< view: refresh after visuals of its object were removed
+    NOTIFY_VISUAL_PREF_GRID = 4369,      ///< view (a visual preference) and attr: 1 when the
+                                         ///< preference is a grid that shows the attribute
 };
 
 /// Payload of the name and registry codes. For the codes that answer a text the host sets

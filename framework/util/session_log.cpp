@@ -340,3 +340,17 @@ std::string LogCommentText(const std::string& text) {
     StrReplace(result, "--", "-&#x2D;");
     return result;
 }
+
+bool EngineLogging() { return TextToInt(AppTitle("App.Engine.Logging", TITLE_SETTING)) != 0; }
+
+void AppTrace(const char* name, const std::string& text, bool engineLoggingOnly) {
+    CSessionLogs* logs = AppLogs();
+    if (!logs) return;
+    int flags = LOG_HIST | LOG_CLOSE_AT_END;
+    if (engineLoggingOnly && !EngineLogging()) flags |= LOG_WRITE_NOTHING;
+    LogScope scope(logs, flags, "app", name, "%s", text.c_str());
+}
+
+void AppLogError(const std::string& text) {
+    if (CSessionLogs* logs = AppLogs()) logs->Write(LOG_ERROR, text);
+}

@@ -140,3 +140,11 @@ CSessionLogs* AppLogs();
 std::string LogAttrText(const std::string& text);
 /// A text made safe inside an XML comment of a log (entity-encoded, no "--").
 std::string LogCommentText(const std::string& text);
+
+/// Whether the setting App.Engine.Logging is on: callers build engine trace texts only then.
+bool EngineLogging();
+/// Writes an app trace element named name, its opening tag ending in text, to the command
+/// log of the application's logs; with engineLoggingOnly only while EngineLogging() is on.
+void AppTrace(const char* name, const std::string& text, bool engineLoggingOnly);
+/// Writes a line to the application's error log.
+void AppLogError(const std::string& text);

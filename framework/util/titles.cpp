@@ -481,3 +481,12 @@ const char* TitlesFormat(const char* key, const char* arg1, const char* arg2) {
     CTitleTables empty;
     return (titles ? titles : &empty)->Format(key, arg1, arg2);
 }
+
+std::string AppTitle(std::string_view key, int flags) {
+    CTitleTables* titles = AppTitles();
+    if (!titles) return {};
+    // The lookup may answer the key itself, so the key must outlive the answer.
+    const std::string keyText(key);
+    const char* text = titles->Lookup(keyText.c_str(), flags);
+    return text ? text : std::string();
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct MessageHost;
@@ -133,3 +134,7 @@ const char* TitlesFromUINT(unsigned id, int line);
 /// The menu text with an accelerator mark before the last digit of its first run of digits,
 /// or at its start; unchanged when null, empty or already marked.
 const char* TitlesAddAmpersand(const char* text);
+
+/// The application host's title text of a key with title-lookup flags; empty when there is
+/// none or no host.
+std::string AppTitle(std::string_view key, int flags);

@@ -7,7 +7,6 @@
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
-#include "framework/catalog/attr_links.h"
 #include "framework/core/command.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
@@ -30,7 +29,7 @@ struct ApiAttrFixture : ::testing::Test {
         attr = testenv::CatalogCore::Attr(slope, "P");
         ASSERT_NE(attr, nullptr);
     }
-    void TearDown() override { AttrLinks().Commands().Clear(); }
+    void TearDown() override { catalog.core.Commands().Clear(); }
     static std::string LastError() {
         const char* text = OrvixGetLastError(nullptr);
         return text ? text : "";
@@ -50,7 +49,7 @@ TEST_F(ApiAttrFixture, ClientsCannotTypeTheNoValueOrTheCustomEntry) {
         EXPECT_EQ(LastError(), c.error) << c.text;
     }
     EXPECT_EQ(attr->GetStr(0), "x");
-    EXPECT_EQ(AttrLinks().Commands().GetSize(), 2);  // recorded for undo
+    EXPECT_EQ(catalog.core.Commands().GetSize(), 2);  // recorded for undo
 }
 
 TEST_F(ApiAttrFixture, HandlesAreCheckedAgainstLiveAttributes) {

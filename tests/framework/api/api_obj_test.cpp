@@ -5,7 +5,6 @@
 #include <string>
 
 #include "framework/api/orvix.h"
-#include "framework/catalog/attr_links.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/core/orvix_core.h"
@@ -27,17 +26,17 @@ TEST(ApiObjTest, LoadBracketNestsOnTheLoadingStack) {
 
     ASSERT_EQ(ObjLoadBegin(&file), 1);
     EXPECT_FALSE(file.IsSet(OBJ_LOADED));
-    EXPECT_EQ(AttrLinks().LoadingObj(), &file);
+    EXPECT_EQ(core.LoadingObj(), &file);
     ASSERT_EQ(ObjLoadBegin(&part), 1);
-    EXPECT_EQ(AttrLinks().LoadingObj(), &part);
+    EXPECT_EQ(core.LoadingObj(), &part);
     EXPECT_EQ(ObjLoadEndEx(&part, 6), 1);
     EXPECT_TRUE(part.IsSet(OBJ_LOADED));
     EXPECT_EQ(file.GetModified(), 1) << "ObjLoadEndEx leaves the modified flag";
-    EXPECT_EQ(AttrLinks().LoadingObj(), &file);
+    EXPECT_EQ(core.LoadingObj(), &file);
     EXPECT_EQ(ObjLoadEnd(&file), 1);
     EXPECT_TRUE(file.IsSet(OBJ_LOADED));
     EXPECT_EQ(file.GetModified(), 0) << "reading never leaves a file modified";
-    EXPECT_EQ(AttrLinks().LoadingObj(), nullptr);
+    EXPECT_EQ(core.LoadingObj(), nullptr);
     EXPECT_TRUE(core.LoadingStack().empty());
 
     OrvixSetLastError(nullptr, nullptr);
@@ -67,7 +66,7 @@ TEST(ApiObjTest, NullForeignAndClosedAreRefused) {
     EXPECT_TRUE(core.LoadingStack().empty());
     EXPECT_EQ(ObjLoadBegin(&object), -1);
     EXPECT_EQ(ObjLoadEnd(&object), -1);
-    EXPECT_EQ(AttrLinks().LoadingObj(), nullptr);
+    EXPECT_EQ(core.LoadingObj(), nullptr);
 }
 
 int slopeCleanups = 0;

@@ -31,7 +31,6 @@ protected:
         ObjTypes().Clear();
         ObjTypeServices() = CObjTypeServices();
         ListingServices() = CListingServices();
-        CFnInstances::MakeInstance() = nullptr;
     }
 
     static std::vector<std::string>& messages() {

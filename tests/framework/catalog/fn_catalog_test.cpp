@@ -1,6 +1,9 @@
 // Tests of the function catalog, dependency maps and function instances.
 #include "framework/catalog/fn_catalog.h"
 
+#include "framework/catalog/fn.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
 #include "tests/framework/catalog/catalog_fixture.h"
 
 namespace {
@@ -91,21 +94,18 @@ TEST_F(FnCatalogTest, ComboFunctionsShareTheirTermsKeys) {
 }
 
 TEST_F(FnCatalogTest, InstancesAreMadeOnceForRegisteredFunctionsOnly) {
-    FnCatalog().Register("FN_A", kFn, FN_KIND_CALC, 0);
-    int made = 0;
-    CSubObj* owner = reinterpret_cast<CSubObj*>(&made);
-    CFnInstances::MakeInstance() = [&](CFnListing& listing, CSubObj* object) -> CFn* {
-        EXPECT_EQ(listing.GetName(), "FN_A");
-        EXPECT_EQ(object, owner);
-        ++made;
-        return reinterpret_cast<CFn*>(&g_function);
-    };
-    CFnInstances instances(owner);
+    COrvixCore core;
+    core.FnCatalog().Register("FN_A", kFn, FN_KIND_CALC, 0);
+    CSubObj owner(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+    CFnInstances& instances = owner.FnInstances();
     CFn* fn = instances.FindOrCreate("FN_A");
-    EXPECT_NE(fn, nullptr);
+    ASSERT_NE(fn, nullptr);
+    EXPECT_EQ(fn->GetObject(), &owner);
     EXPECT_EQ(instances.FindOrCreate("FN_A"), fn);
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(instances.GetCount(), 1);
     EXPECT_EQ(instances.FindOrCreate("FN_UNREGISTERED"), nullptr);
+    CFnInstances unowned(nullptr);
+    EXPECT_EQ(unowned.FindOrCreate("FN_A"), nullptr) << "no object, no core to make it in";
     EXPECT_TRUE(messages().empty());
 }
 

@@ -1,6 +1,10 @@
 // Tests of listings of every kind.
 #include "framework/catalog/listing.h"
 
+#include "framework/catalog/bool_attr.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
 #include "tests/framework/catalog/catalog_fixture.h"
 
 namespace {
@@ -251,18 +255,19 @@ TEST_F(ListingTest, InitRecordsTypeFunctionAndComboFunctionFlag) {
     EXPECT_EQ(listing->CanUserSize(), 1);
 }
 
-TEST_F(ListingTest, CreateAttrPassesTheClassAndDimensions) {
-    std::vector<std::string> made;
-    ListingServices().createAttr = [&](CListing&, const char* className, const std::string& name, CSubObj*,
-                                       const std::string& d0, const std::string& d1) -> CAttr* {
-        made.push_back(std::string(className) + " " + name + " " + d0 + "," + d1);
-        return nullptr;
-    };
-    AddListing(KIND_FLT, "A", "SLOPE", "U_NONE", "", "SEG", "2")->CreateAttr("A", nullptr);
-    AddListing(KIND_BIT, "B", "SLOPE", "U_NONE", "", "SEG", "2")->CreateAttr("B", nullptr);
-    ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(made[0], "CFloat A SEG,2");
-    EXPECT_EQ(made[1], "CBitAttr B ,");
+TEST_F(ListingTest, CreateAttrMakesTheKindsClassWithTheListedDimensions) {
+    COrvixCore core;
+    CSubObj slope(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+    CAttr* number = AddListing(KIND_FLT, "A", "SLOPE", "U_NONE", "", "SEG", "2")->CreateAttr("A", &slope);
+    auto* floats = dynamic_cast<CFloat*>(number);
+    ASSERT_NE(floats, nullptr);
+    EXPECT_EQ(floats->GetOwner(), &slope);
+    EXPECT_EQ(floats->Dims().Text(0), "SEG");
+    EXPECT_EQ(floats->Dims().Text(1), "2");
+    CAttr* bits = AddListing(KIND_BIT, "B", "SLOPE", "U_NONE", "", "SEG", "2")->CreateAttr("B", &slope);
+    ASSERT_NE(dynamic_cast<CBitAttr*>(bits), nullptr);
+    EXPECT_EQ(bits->Dims().Text(0), "1") << "a bit attribute takes no dimension texts";
+    EXPECT_EQ(AddListing(KIND_STR, "C")->CreateAttr("C", nullptr), nullptr) << "no object";
 }
 
 }  // namespace

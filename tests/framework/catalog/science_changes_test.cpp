@@ -35,7 +35,7 @@ struct ScienceChangesTest : ::testing::Test {
     /// An attribute of the file as a load makes it, with the file stored at a version.
     CAttr* Loaded(const char* name, int version, const char* d0 = "1") {
         file->SetDataScienceVersion(version);
-        return new CStrAttr(nullptr, name, file, d0, "1");
+        return new CStrAttr(&catalog.core, name, file, d0, "1");
     }
 };
 

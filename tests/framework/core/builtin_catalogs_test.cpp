@@ -6,7 +6,6 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
-#include "framework/catalog/attr_links.h"
 #include "framework/catalog/listing.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
@@ -22,8 +21,8 @@ TEST_F(BuiltinCatalogs, EveryListingAllowsTheFunctionItNamesAndNoOther) {
     core.AttrCatalog().ForEach([&](const std::string& name, CListing* listing) {
         if (listing->fn.empty()) return;
         ++named;
-        EXPECT_TRUE(AttrLinks().ListingAllowsFn(listing, listing->fn)) << name;
-        EXPECT_FALSE(AttrLinks().ListingAllowsFn(listing, "FN_INDEX_FROM_ONE")) << name;
+        EXPECT_TRUE(listing->AllowsFn(listing->fn)) << name;
+        EXPECT_FALSE(listing->AllowsFn("FN_INDEX_FROM_ONE")) << name;
     });
     EXPECT_GT(named, 0);
 }

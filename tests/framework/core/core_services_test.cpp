@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
-#include "framework/catalog/attr_links.h"
+#include "framework/catalog/date_attr.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/units.h"
 #include "framework/core/notify_host.h"
@@ -121,9 +121,11 @@ TEST_F(CoreServices, TheBuiltInTemplateHasAPreferencePerType) {
     EXPECT_EQ(current->fileName, "*default*");
     EXPECT_FALSE(current->modified);
     EXPECT_EQ(current->ObjectPrefs().size(), static_cast<size_t>(core->ObjTypes().GetSize()));
-    EXPECT_FALSE(AttrLinks().DatesShowCalendar());
+    CSubObj operation(core.get(), "OPERATION", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+    auto* date = new CDate(core.get(), "OP_DATE", &operation);
+    EXPECT_FALSE(date->HasDropDown());
     current->showCalendar = true;
-    EXPECT_TRUE(AttrLinks().DatesShowCalendar()) << "date cells offer a calendar when the template says so";
+    EXPECT_TRUE(date->HasDropDown()) << "date cells offer a calendar when the template says so";
     core->SetDefaultTemplate();
     EXPECT_NE(core->CurrentTemplate(), nullptr);
     EXPECT_EQ(core->SaveTemplate(""), 0) << "*default* is no file name";

@@ -1,9 +1,6 @@
-// The core's links over the loaded catalogs: a started core answers attributes and objects
-// from both built-in catalogs; when it goes, the catalogs are emptied and the links put back.
-// An edit through the core's links reaches the core's engine, which runs what reads it.
-#include "framework/catalog/sub_ptr_attr.h"
-#include "framework/core/core_links.h"
-
+// The catalogs of a started core: attributes and objects read both built-in catalogs; when
+// the core goes, its catalogs go with it. An edit reaches the core's engine, which runs what
+// reads it; pointers open, clone and save the files of the core's file system.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +17,7 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/ptr_attr.h"
+#include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/engine.h"
 #include "framework/core/engine_task.h"
 #include "framework/core/file_obj.h"
@@ -38,8 +36,7 @@ namespace {
 
 using testenv::StartCore;
 
-TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
-    CAttrLinks* before = &AttrLinks();
+TEST(CoreCatalogs, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
     auto owned = std::make_unique<COrvixCore>();
     COrvixCore& core = *owned;
     ASSERT_EQ(StartCore(core, testenv::MakeDir("links-root")), &core) << OrvixGetLastError(nullptr);
@@ -53,32 +50,31 @@ TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
     EXPECT_EQ(index->GetFunction(), reinterpret_cast<void*>(&FnIndexFromOne));
     EXPECT_EQ(index->flags, unsigned(FNF_FORCE_AUTOUPDATE | FNF_PROMOTABLE));
 
-    CAttrLinks& links = AttrLinks();
-    EXPECT_NE(&links, before);
-    CListing* descrip = links.FindListing("OP_DESCRIP");
+    CAttrCatalog& listings = core.AttrCatalog();
+    CListing* descrip = listings.Find("OP_DESCRIP");
     ASSERT_NE(descrip, nullptr);
-    EXPECT_EQ(links.ListingKind(descrip), KIND_STR);
-    EXPECT_EQ(links.ListingObjTypes(descrip)[0], "OPERATION");
-    CListing* pointer = links.FindListing("VEG_ROOT_RES");
+    EXPECT_EQ(descrip->kind, KIND_STR);
+    EXPECT_EQ(descrip->objTypes[0], "OPERATION");
+    CListing* pointer = listings.Find("VEG_ROOT_RES");
     ASSERT_NE(pointer, nullptr);
-    EXPECT_TRUE(links.ListingIsPointer(pointer));  // the built-in profile gives access to RESIDUE
-    EXPECT_EQ(links.ListingDefaultText(pointer), "residues\\default");
-    EXPECT_EQ(links.ListingUnit(links.FindListing("GUI_UNDO")), "U_NONE");
-    CListing* speed = links.FindListing("OP_SPEED_MIN");
+    EXPECT_TRUE(pointer->IsPointer());  // the built-in profile gives access to RESIDUE
+    EXPECT_EQ(pointer->GetDefaultText(), "residues\\default");
+    EXPECT_EQ(listings.Find("GUI_UNDO")->UnitName(), "U_NONE");
+    CListing* speed = listings.Find("OP_SPEED_MIN");
+    ASSERT_NE(speed, nullptr);
     double minimum = 0, maximum = 0;
-    links.ListingLimits(speed, minimum, maximum);
+    speed->Limits(minimum, maximum);
     EXPECT_DOUBLE_EQ(minimum, 0);
     EXPECT_DOUBLE_EQ(maximum, 20);
-    EXPECT_EQ(links.ListingInterlockName(speed), "");
-    EXPECT_EQ(links.CallValidate(speed, nullptr, "4", 0, 0), 1);  // no validation function
-    uint32_t flags = 0;
-    std::string startFn;
-    EXPECT_TRUE(links.FindObjType("GUI_ACCESS", flags, startFn));
-    EXPECT_EQ(flags, unsigned(OBJT_UNIQUE));
-    EXPECT_FALSE(links.FindObjType("NO_SUCH_TYPE", flags, startFn));
-    int kind = 0;
-    EXPECT_TRUE(links.FindFn("FN_INDEX_FROM_ZERO", flags, kind));
-    EXPECT_EQ(kind, FN_KIND_CALC);
+    EXPECT_EQ(speed->interlockName, "");
+    EXPECT_EQ(speed->Validate(nullptr, "4", 0, 0), 1);  // no validation function
+    CObjType* access = ObjTypeFindByName("GUI_ACCESS");
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->GetFlags(), unsigned(OBJT_UNIQUE));
+    EXPECT_EQ(ObjTypeFindByName("NO_SUCH_TYPE"), nullptr);
+    CFnListing* fromZero = core.FnCatalog().Find("FN_INDEX_FROM_ZERO", 1);
+    ASSERT_NE(fromZero, nullptr);
+    EXPECT_EQ(fromZero->GetKind(), FN_KIND_CALC);
 
     {
         CSubObj operation(&core, "OPERATION", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
@@ -89,10 +85,10 @@ TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->GetListing(), speed);
         EXPECT_EQ(operation.GetAttr("NOT_IN_ANY_CATALOG", GA_CREATE | GA_QUIET), nullptr);
-        CFn* fn = links.FindOrCreateFnInstance(&operation, "FN_INDEX_FROM_ONE");
+        CFn* fn = operation.FnInstances().FindOrCreate("FN_INDEX_FROM_ONE");
         ASSERT_NE(fn, nullptr);
-        EXPECT_EQ(links.FindOrCreateFnInstance(&operation, "FN_INDEX_FROM_ONE"), fn);
-        EXPECT_EQ(links.FindOrCreateFnInstance(&operation, "FN_NOT_REGISTERED"), nullptr);
+        EXPECT_EQ(operation.FnInstances().FindOrCreate("FN_INDEX_FROM_ONE"), fn);
+        EXPECT_EQ(operation.FnInstances().FindOrCreate("FN_NOT_REGISTERED"), nullptr);
         delete fn;
     }
 
@@ -104,7 +100,6 @@ TEST(CoreLinks, StartedCoreAnswersFromBothCatalogsUntilItGoes) {
     EXPECT_EQ(OrvixWriteDependencyDump(dump.c_str()), 0);
     EXPECT_NE(core.AttrCatalog().GetCount(), 0) << "closed, the catalogs stay while the core lives";
     owned.reset();
-    EXPECT_EQ(&AttrLinks(), before);
     EXPECT_EQ(ObjTypes().GetSize(), 0);
     EXPECT_EQ(AttrCatalog().GetCount(), 0);
     EXPECT_EQ(FnCatalog().GetCount(), 0);
@@ -129,7 +124,7 @@ ORVIX_REGISTER_FN(FnLinksOut);
 
 double Value(CAttr* attr) { return attr->GetFloat(0, 0, kVariantInterval, ""); }
 
-TEST(CoreLinks, AnEditThroughTheCoreLinksQueuesAndRunsWhatReadsIt) {
+TEST(CoreCatalogs, AnEditQueuesAndRunsWhatReadsIt) {
     testenv::CatalogCore catalog(testenv::CatalogFixture("links_model.xml"));
     ASSERT_TRUE(catalog.Started());
     COrvixCore& core = catalog.core;
@@ -142,19 +137,19 @@ TEST(CoreLinks, AnEditThroughTheCoreLinksQueuesAndRunsWhatReadsIt) {
         CAttr* out = slope.GetAttr("LINKS_OUT", GA_CREATE | GA_BOUND);
         ASSERT_TRUE(in && mid && out);
         ASSERT_NE(mid->GetFn(), nullptr);
-        // Binding ran each function once, which learnt what it reads; the links run them too.
-        EXPECT_EQ(AttrLinks().RunFn(mid->GetFn(), nullptr, 0), 1);
-        EXPECT_EQ(AttrLinks().RunFn(out->GetFn(), nullptr, 0), 1);
+        // Binding ran each function once, which learnt what it reads; they run again alike.
+        EXPECT_EQ(mid->GetFn()->Calc(nullptr, 0), 1);
+        EXPECT_EQ(out->GetFn()->Calc(nullptr, 0), 1);
         EXPECT_DOUBLE_EQ(Value(out), 3.0);
         OrvixEngineRun(engine);
 
         ASSERT_EQ(AttrSetStr(in, "2.5", 0), 1) << OrvixGetLastError(&core);
         ASSERT_EQ(engine->Tasks().GetSize(), 2) << "both functions of the chain queued";
         EXPECT_TRUE(in->EngineBusy());
-        AttrLinks().LockUpdate();
+        core.Engine().LockUpdate();
         EXPECT_EQ(OrvixEngineIsLocked(engine), 1);
         EXPECT_FALSE(in->EngineBusy()) << "a raised lock answers not busy";
-        AttrLinks().UnlockUpdate();
+        core.Engine().UnlockUpdate();
         EXPECT_EQ(OrvixEngineIsLocked(engine), 0);
 
         EXPECT_EQ(OrvixEngineRun(engine), 1);
@@ -166,8 +161,8 @@ TEST(CoreLinks, AnEditThroughTheCoreLinksQueuesAndRunsWhatReadsIt) {
         ASSERT_EQ(AttrSetStr(in, "4", 0), 1);
         EXPECT_EQ(engine->Tasks().GetSize(), 2);
         EXPECT_GE(engine->FindTask(MATCH_OBJ, &slope), 0);
-        AttrLinks().RemoveTasksOf(&slope);
-        EXPECT_EQ(engine->Tasks().GetSize(), 0) << "the object's tasks go with it";
+        core.Engine().PurgeTasks(MATCH_OBJ, &slope);
+        EXPECT_EQ(engine->Tasks().GetSize(), 0) << "the object's tasks go";
     }
     const std::string logPath = core.Logs().Path(LOG_HIST);
     core.CloseOrvix();
@@ -175,19 +170,20 @@ TEST(CoreLinks, AnEditThroughTheCoreLinksQueuesAndRunsWhatReadsIt) {
     EXPECT_NE(log.find("<app name='CFn::Calc' fn='FN&und;LINKS&und;MID'"), std::string::npos) << log;
 }
 
-TEST(CoreLinks, AllowedFunctionsAreTheOwnAndTheAlternatives) {
-    CCoreLinks links;
+TEST(CoreCatalogs, AllowedFunctionsAreTheOwnAndTheAlternatives) {
     CFloatListing listing;
     listing.fn = "FN_OWN";
     listing.allowedFns.SetAt("FN_OWN", 1u);
     listing.allowedFns.SetAt("FN_OTHER", 0u);
-    CStringArray names = links.ListingFnNames(&listing);
+    CStringArray names = listing.FnNames();
     ASSERT_EQ(names.GetSize(), 2);
     EXPECT_NE(names[0], names[1]);
     for (const std::string& name : names) EXPECT_TRUE(name == "FN_OWN" || name == "FN_OTHER") << name;
-    EXPECT_EQ(links.ListingFnCount(&listing), 2);
+    EXPECT_EQ(names[0], "FN_OWN") << "the own function first";
+    EXPECT_TRUE(listing.AllowsFn("FN_OTHER"));
+    EXPECT_FALSE(listing.AllowsFn("FN_ELSE"));
     CFloatListing none;
-    EXPECT_EQ(links.ListingFnCount(&none), 0);
+    EXPECT_EQ(none.FnNames().GetSize(), 0);
 }
 
 /// A started core on the pointer test catalog whose file system holds an in-memory store.

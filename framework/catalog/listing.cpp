@@ -7,6 +7,8 @@
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/units.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/preferences.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
@@ -44,12 +46,6 @@ std::string TitleLine(const std::string& text, int line) {
 }
 
 }  // namespace
-
-CListingServices& ListingServices() {
-    // Never freed: the live core's reset may run while the process exits.
-    static auto* services = new CListingServices;
-    return *services;
-}
 
 CListing* ListingMake(int kind) {
     switch (kind) {
@@ -201,8 +197,11 @@ void CListing::MergeComboKeys(const CListing& other) {
 }
 
 std::string CFloatListing::GetTitle() {
-    const auto& variantOf = ListingServices().displayVariant;
-    int variant = variantOf ? variantOf(name) : kVariantInterval;
+    // The live core's catalogs hold the listing; its current template gives the variant.
+    COrvixCore* core = OrvixCore();
+    CPreferences* current = core ? core->CurrentTemplate() : nullptr;
+    const CParamPref* pref = current ? current->FindParamPref(name.c_str()) : nullptr;
+    const int variant = pref ? pref->variant : kVariantInterval;
     if (variant != kVariantInterval && variant != kVariantCumulative) return {};
     std::string title = TitleText(name, TITLE_FIND | TITLE_WHOLE_TEXT);
     if (title.empty()) return variant == kVariantInterval ? name : std::string();

@@ -201,10 +201,3 @@ public:
 /// A new listing of an element kind (Int gives an integral float listing); null for a
 /// kind without listings.
 CListing* ListingMake(int kind);
-
-/// What listings ask of other subsystems, filled by them: the current template's display
-/// variant of a parameter (70 without a preference).
-struct CListingServices {
-    std::function<int(const std::string& param)> displayVariant;
-};
-CListingServices& ListingServices();

@@ -4,7 +4,6 @@
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/catalog_set.h"
 #include "framework/catalog/float_attr.h"
-#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/command.h"
@@ -14,7 +13,6 @@
 void CProcessState::Reset() {
     ResetSpareCatalogs();
     CatalogSourceTexts().Reset();
-    ListingServices() = CListingServices();
     ObjTypeServices() = CObjTypeServices();
     DbSysReset();
     SetCommandEnv(nullptr);

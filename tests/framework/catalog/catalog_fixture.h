@@ -30,7 +30,6 @@ protected:
         FnCatalog().Clear();
         ObjTypes().Clear();
         ObjTypeServices() = CObjTypeServices();
-        ListingServices() = CListingServices();
     }
 
     static std::vector<std::string>& messages() {

@@ -4,6 +4,7 @@
 #include "framework/catalog/bool_attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/preferences.h"
 #include "framework/core/sub_obj.h"
 #include "tests/framework/catalog/catalog_fixture.h"
 
@@ -150,17 +151,21 @@ TEST_F(ListingTest, RemoteAnswersThroughItsTarget) {
     EXPECT_EQ(remote->GetTitle(), "Modified");
 }
 
-TEST_F(ListingTest, FloatTitleLineFollowsTheDisplayVariant) {
+TEST_F(ListingTest, FloatTitleLineFollowsTheTemplatesDisplayVariant) {
     CListing* runoff = AddListing(KIND_FLT, "RUNOFF");
-    EXPECT_EQ(runoff->GetTitle(), "RUNOFF");
+    EXPECT_EQ(runoff->GetTitle(), "RUNOFF") << "no core, no template: the interval line";
     titles.Session().Store("RUNOFF", "Runoff\nCumulative runoff");
-    int variant = 70;
-    ListingServices().displayVariant = [&](const std::string&) { return variant; };
     EXPECT_EQ(runoff->GetTitle(), "Runoff");
-    variant = 71;
-    EXPECT_EQ(runoff->GetTitle(), "Cumulative runoff");
-    variant = 72;
-    EXPECT_EQ(runoff->GetTitle(), "");
+    COrvixCore core;
+    core.SetDefaultTemplate();
+    CListing* own = AddListing(KIND_FLT, "RUNOFF");
+    EXPECT_EQ(own->GetTitle(), "Runoff") << "no preference for the parameter";
+    struct Case { int variant; const char* title; } cases[] = {
+        {70, "Runoff"}, {71, "Cumulative runoff"}, {72, ""}};
+    for (const Case& c : cases) {
+        core.CurrentTemplate()->GetParamPref("RUNOFF")->variant = c.variant;
+        EXPECT_EQ(own->GetTitle(), c.title) << c.variant;
+    }
     EXPECT_EQ(AddListing(KIND_STR, "RUNOFF_NOTE")->GetTitle(), "RUNOFF_NOTE");
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/sub_obj.h"
+#include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_dom.h"
 #include "tests/framework/catalog/data_items.h"
@@ -156,18 +157,46 @@ TEST_F(ColourFixture, ColourTextsAndStoredItems) {
     EXPECT_EQ(attr->GetColour(), 0xFFFFFF);
 }
 
+/// The interface's colour dialog: counts the openings, keeps the colour it was offered and
+/// answers with a chosen colour (1) or a cancel (0).
+struct ColourDialog {
+    static inline int opened = 0;
+    static inline int offered = -1;
+    static inline int answer = 1;
+    static int Notify(int code, void* data) {
+        if (code != NOTIFY_COLOUR_DIALOG) return 0;
+        ++opened;
+        int* colour = static_cast<int*>(data);
+        offered = *colour;
+        *colour = 0x00FF00;
+        return answer;
+    }
+};
+
 TEST_F(ColourFixture, OnlyTheTwoUserGraphicsOpenTheColourDialog) {
+    ColourDialog::opened = 0;
+    ColourDialog::answer = 0;
+    catalog.core.SetNotifyCallback(&ColourDialog::Notify);
     CBitAttr* man = Make("MAN_GRAPHIC");
     CBitAttr* slope = Make("SLOPE_GRAPHIC");
     EXPECT_EQ(slope->OnClick(1, 0), 0) << "never opened for other graphics";
     EXPECT_EQ(slope->OnClick(2, 0), 1) << "but a claiming click is taken";
     EXPECT_EQ(man->OnClick(1, 1), 0) << "index 1 is ignored";
     EXPECT_EQ(man->OnClick(1, -1), 0);
-    EXPECT_EQ(slope->GetColour(), 0xFFFFFF);
-    EXPECT_EQ(man->GetColour(), 0xFFFFFF);
+    EXPECT_EQ(ColourDialog::opened, 0);
+
     EXPECT_EQ(man->OnClick(1, 0), 1);
+    EXPECT_EQ(ColourDialog::opened, 1);
+    EXPECT_EQ(ColourDialog::offered, 0xFFFFFF) << "the dialog starts from the current colour";
+    EXPECT_EQ(man->GetColour(), 0xFFFFFF) << "a cancelled dialog keeps the colour";
     EXPECT_FALSE(catalog.Engine().IsLocked()) << "the update lock is lowered after the dialog";
-    GTEST_SKIP() << "the core offers the interface no colour dialog: a click on MAN_GRAPHIC cannot ask for a colour";
+
+    ColourDialog::answer = 1;
+    EXPECT_EQ(man->OnClick(1, 0), 1);
+    EXPECT_EQ(ColourDialog::opened, 2);
+    EXPECT_EQ(man->GetColour(), 0x00FF00) << "the chosen colour is taken";
+    EXPECT_EQ(slope->GetColour(), 0xFFFFFF);
+    EXPECT_FALSE(catalog.Engine().IsLocked());
 }
 
 }  // namespace

@@ -151,14 +151,21 @@ TEST_F(PtrFixture, LoadedObjectOfAnIndexBeyondTheEntriesIsTheFirst) {
     EXPECT_EQ(man->GetLoadedObj(-2), nullptr);
 }
 
+// A mapped name is neither open nor stored, so a set refuses it before any file is opened; an
+// entry read with that name opens the file the map gives and takes that file's name.
 TEST_F(PtrFixture, FileWithAnotherFullNameGivesItsName) {
-    GTEST_SKIP() << "the file system answers a mapped name only when it opens one; the pointer refuses the name first";
     CPtrAttr* man = Attr("MAN_PTR");
     catalog.core.Titles().SetTitle("App.Files.BadFileMapEnabled", "1", TITLE_SESSION);
-    ASSERT_TRUE(catalog.core.FileSys().MapBadFile("managements\\old corn", "managements\\corn"));  // answered by another name
-    EXPECT_EQ(man->SetStr("managements\\old corn", 0, 0, 70, ""), 1);
-    EXPECT_EQ(man->GetStr(0), "managements\\corn");
+    ASSERT_TRUE(catalog.core.FileSys().MapBadFile("managements\\old corn", "managements\\corn"));
+    EXPECT_EQ(man->SetStr("managements\\old corn", 0, 0, 70, ""), -1);
+    EXPECT_EQ(man->GetCount(), 0);
+    EXPECT_TRUE(MessageCapture::asked.empty()) << "the folder is right: refused without a message";
+
+    man->Texts().Add("managements\\old corn");  // read from object XML: unresolved
+    man->EntryObjs().SetSize(1);
     EXPECT_EQ(man->GetObj(0), corn);
+    EXPECT_EQ(man->GetStr(0), "managements\\corn");
+    EXPECT_EQ(catalog.BagCount(corn, man), 1u);
 }
 
 TEST_F(PtrFixture, ChangingTheTargetMovesTheAttributeBetweenBags) {

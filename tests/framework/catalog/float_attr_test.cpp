@@ -123,8 +123,11 @@ public:
 std::vector<int> g_told;
 std::vector<std::string> g_shown;
 std::vector<int> g_answers;
+/// The layout element the interface calls a grid showing the parameter; null for none.
+const void* g_grid = nullptr;
 int RecordNotice(int code, void* data) {
     g_told.push_back(code);
+    if (code == NOTIFY_VISUAL_PREF_GRID) return g_grid && static_cast<NotifyVisual*>(data)->view == g_grid ? 1 : 0;
     if (code != NOTIFY_MESSAGE_BOX) return 0;
     g_shown.push_back(TextHost::Describe(data));
     if (g_answers.empty()) return 0;
@@ -143,6 +146,7 @@ struct FloatFixture : ::testing::Test {
         g_told.clear();
         g_shown.clear();
         g_answers.clear();
+        g_grid = nullptr;
         catalog.core.SetNotifyCallback(RecordNotice);
     }
     void SetTitle(const char* key, const char* text) {
@@ -743,10 +747,10 @@ TEST_F(FloatFixture, ShowAsIntegerHeadsTheDigitsOfGridVisuals) {
         return first;
     };
     EXPECT_FALSE(offered(nullptr)) << "no layout element";
-    GTEST_SKIP()
-        << "the started core tells no layout element's kind, so a grid showing the parameter is never known";
-    PrefStandIn grid;
+    PrefStandIn grid, other;
+    g_grid = &grid;
     EXPECT_TRUE(offered(reinterpret_cast<CVisualPref*>(&grid)));
+    EXPECT_FALSE(offered(reinterpret_cast<CVisualPref*>(&other))) << "the interface says it is no such grid";
 }
 
 TEST_F(FloatFixture, ContextMenuCalculationFunctions) {

@@ -53,9 +53,7 @@ struct Profile {
         object = new CSubObj(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
         for (const std::string& name : names) object->GetAttr(name.c_str(), kGetParamFlags);
     }
-    ~Profile() {
-        delete object;
-    }
+    ~Profile() { delete object; }
 };
 
 template <class Lookup>

@@ -11,9 +11,9 @@
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
-#include "framework/catalog/units.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/refactor_copy.h"
+#include "framework/catalog/units.h"
 #include "framework/core/command.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
@@ -54,7 +54,6 @@ std::string PrefUnitOr(const CEntity& asker, const std::string& name, const std:
     const CParamPref* pref = FindParamPref(asker, name);
     return pref && !pref->unit.empty() ? pref->unit : fallback;
 }
-
 
 /// Asks the interface about a visual (framework/util/notify.h); 0 without interface.
 int AskVisual(int code, CVisualBase* visual, CAttr* attr, const char* text = nullptr, int amount = 0) {
@@ -209,17 +208,17 @@ void CAttr::SetCurrent(int state) {
     if (m_state == state) return;
     m_state = state;
     if (EngineLogging())
-        AppTrace("CAttr::SetCurrent", "attr='" + LogAttrText(m_name) + "'><args new='" + std::to_string(state) + "'/>\n",
-                 true);
+        AppTrace("CAttr::SetCurrent",
+                 "attr='" + LogAttrText(m_name) + "'><args new='" + std::to_string(state) + "'/>\n", true);
     Changed(0);
 }
 
 void CAttr::AddParamsDepFnsToList(int trigger, int flags) {
     if (EngineLogging())
         AppTrace("CAttr::AddParamsDepFnsToList",
-                    "attr='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
-                        std::to_string(flags) + "'/>\n",
-                    true);
+                 "attr='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) +
+                     "' flags='" + std::to_string(flags) + "'/>\n",
+                 true);
     RArray<CFn*> readers;
     m_dependents.ForEach([&](CFn* fn, unsigned) { readers.Add(fn); });
     CEngine* engine = CoreEngine();
@@ -241,12 +240,13 @@ void CAttr::RunInterlockFn() {
     char address[16];
     std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
     AppTrace("CAttr::RunInterlockFn",
-                "attr='" + LogAttrText(m_name) + "' addr='" + address + "' fn='" + LogAttrText(fnName) +
-                    "' file='" + LogAttrText(file ? file->GetFilename() : std::string()) + "'>\n",
-                false);
+             "attr='" + LogAttrText(m_name) + "' addr='" + address + "' fn='" + LogAttrText(fnName) +
+                 "' file='" + LogAttrText(file ? file->GetFilename() : std::string()) + "'>\n",
+             false);
     m_listing->Interlock(this, owner);
     const CFnListing* interlock = CatalogFn(fnName);
-    if (!owner || !interlock || interlock->GetKind() != FN_KIND_INTERLOCK || (interlock->flags & FNF_INTERLOCK_NOTHROW))
+    if (!owner || !interlock || interlock->GetKind() != FN_KIND_INTERLOCK ||
+        (interlock->flags & FNF_INTERLOCK_NOTHROW))
         return;
     // The readers of the other parameters the interlock lists are queued too.
     interlock->GetDeps().ForEach([&](const std::string& param, unsigned bits) {
@@ -286,15 +286,17 @@ void CAttr::TakeCalcFnFrom(CFn* old, const std::string& newName) {
     if (!newName.empty() && m_listing && m_listing->fn == newName && !IsCalcFnConcur()) m_custom = 0;
     if (!newName.empty()) {
         CListing* listing = CatalogListing(m_name);
-        const char* problem = !listing                     ? "CAttr::SetCalcFn() called for unlisted parameter."
-                              : !listing->AllowsFn(newName) ? "CAttr::SetCalcFn() tried to set unknown calc function."
-                                                            : nullptr;
+        const char* problem = !listing ? "CAttr::SetCalcFn() called for unlisted parameter."
+                              : !listing->AllowsFn(newName)
+                                  ? "CAttr::SetCalcFn() tried to set unknown calc function."
+                                  : nullptr;
         if (problem)
             AppTrace("Message",
-                        std::string("silent='1'><text s='") + problem + "'/>\n<attr name='" + LogAttrText(m_name) +
-                            "'><oldfn name='" + LogAttrText(old ? old->GetName() : m_fnName) + "'><newfn name='" +
-                            LogAttrText(newName) + "'>\n",
-                        false);
+                     std::string("silent='1'><text s='") + problem + "'/>\n<attr name='" +
+                         LogAttrText(m_name) + "'><oldfn name='" +
+                         LogAttrText(old ? old->GetName() : m_fnName) + "'><newfn name='" +
+                         LogAttrText(newName) + "'>\n",
+                     false);
     }
     m_fnName = newName;
     m_fn = nullptr;
@@ -393,7 +395,9 @@ int CAttr::GetInt(int, int) { return 0; }
 std::string CAttr::GetDisplayText(int index) { return GetText(index, kVariantInterval, ""); }
 int CAttr::GetIntAt(int, int) { return 0; }
 
-std::string CAttr::GetCatalogUnit() { return m_listing ? m_listing->UnitName() : "U_NONE"; }
+std::string CAttr::GetCatalogUnit() {
+    return m_listing ? m_listing->UnitName() : "U_NONE";
+}
 
 double CAttr::GetFloat(int col, int row, int variant, const char* unit) {
     if (m_refact) return m_refact->GetFloat(col, row, variant, unit);
@@ -547,8 +551,12 @@ bool CAttr::IsShown() const {
     return shown;
 }
 
-bool CAttr::IsRemote() const { return m_listing && m_listing->IsRemote(); }
-bool CAttr::IsInterlocked() const { return m_listing && m_listing->interlockFn; }
+bool CAttr::IsRemote() const {
+    return m_listing && m_listing->IsRemote();
+}
+bool CAttr::IsInterlocked() const {
+    return m_listing && m_listing->interlockFn;
+}
 
 int CAttr::FindChoice(const char* text) {
     if (!text) return -1;

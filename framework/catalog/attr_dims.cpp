@@ -215,7 +215,9 @@ void CAttr::UpdateDimensioned(int type, int index, int flags) {
             }
             case 2: attr->ResetSize(); break;
             case 3: attr->OnSizeChanged(7); break;
-            case 4: CoreNotify(NOTIFY_ATTR_CHANGED, attr); break;
+            case 4:
+                CoreNotify(NOTIFY_ATTR_CHANGED, attr);
+                break;
             default: AppMessageBox("MB_UNRECOG_UPDATE_COMMAND", nullptr, nullptr, 0, 0); break;
         }
     }
@@ -224,7 +226,8 @@ void CAttr::UpdateDimensioned(int type, int index, int flags) {
 /// The refusal of Insert and Remove on an attribute that is not a root.
 int CAttr::RefuseResize(const char* operation, int flags) {
     if (!(flags & 4)) AppMessageBox("ERR_ATTR_NOT_ROOT_DIM", nullptr, nullptr, 0, 0);
-    const std::string text = std::string("=CAttr::") + operation + ": cannot resize non-dimension parameter '" + m_name + "'.";
+    const std::string text =
+        std::string("=CAttr::") + operation + ": cannot resize non-dimension parameter '" + m_name + "'.";
     LastErrorChange(text.c_str());
     return -1;
 }

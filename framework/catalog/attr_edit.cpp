@@ -142,7 +142,9 @@ void CAttr::CorrectLoadedChoices() {
     }
 }
 
-bool CAttr::EngineBusy() const { return m_core && m_core->Engine().IsBusy(); }
+bool CAttr::EngineBusy() const {
+    return m_core && m_core->Engine().IsBusy();
+}
 
 void CAttr::SetToDefault(int index, int row) {
     std::string text = m_listing ? m_listing->GetDefaultText() : std::string();

@@ -18,7 +18,8 @@ CAttr* MakeAttrOfClass(std::string_view className, COrvixCore* core, const std::
     if (className == "CDate") return new CDate(core, name, object, dim0, dim1);
     if (className == "CListAttr") return new CListAttr(core, name, object, dim0, dim1);
     if (className == "CPictAttr") return new CPictAttr(core, name, object);
-    if (className == "CFloat" || className == "CFloat (Integer)") return new CFloat(core, name, object, dim0, dim1);
+    if (className == "CFloat" || className == "CFloat (Integer)")
+        return new CFloat(core, name, object, dim0, dim1);
     if (className == "CStaticAttr") return new CStaticAttr(core, name, object, dim0, dim1);
     if (className == "CStrAttr") return new CStrAttr(core, name, object, dim0, dim1);
     if (className == "CPtrAttr") return new CPtrAttr(core, name, object, dim0, dim1);

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/file_elements.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/list_tokens.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/ptr_attr.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/catalog/sub_ptr_attr.h"

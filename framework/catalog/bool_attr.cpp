@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "framework/catalog/attr_items.h"
-#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/core/engine.h"
 #include "framework/util/notify.h"

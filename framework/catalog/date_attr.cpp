@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "framework/catalog/attr_items.h"
-#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/units.h"
 #include "framework/core/engine.h"
@@ -86,7 +86,9 @@ std::string CDate::GetText(int index, int, const char* unit) {
     return DateIntToStr(DayOfYearByUnit(m_days[index], key.c_str()), key.c_str());
 }
 
-bool CDate::HasDropDown() { return (CoreTemplate() && CoreTemplate()->showCalendar); }
+bool CDate::HasDropDown() {
+    return (CoreTemplate() && CoreTemplate()->showCalendar);
+}
 
 void CDate::InsertValue(int index, int) { InsertIntCopy(m_days, index); }
 
@@ -170,12 +172,11 @@ void CDate::ReportInvalidValue(const char* text) {
     int wanted = full ? 3 : 2;
     std::string collected;
     if (ReadSeparatedInts(text, '/', wanted, values, true) == wanted) {
-        if (values[0] == 0 || values[0] > 12)
-            collected += "\n" + AppTitle("STR_DATE_MONTH_RANGE", TITLE_GET);
-        if (values[1] == 0 || values[1] > 31)
-            collected += "\n" + AppTitle("STR_DATE_DAYS_RANGE", TITLE_GET);
+        if (values[0] == 0 || values[0] > 12) collected += "\n" + AppTitle("STR_DATE_MONTH_RANGE", TITLE_GET);
+        if (values[1] == 0 || values[1] > 31) collected += "\n" + AppTitle("STR_DATE_DAYS_RANGE", TITLE_GET);
     } else {
-        collected = AppTitle(full ? "ERR_DATE_REQUIRED_FORMAT_MMDDYY" : "ERR_DATE_REQUIRED_FORMAT_MMDD", TITLE_GET);
+        collected =
+            AppTitle(full ? "ERR_DATE_REQUIRED_FORMAT_MMDDYY" : "ERR_DATE_REQUIRED_FORMAT_MMDD", TITLE_GET);
     }
     if (!collected.empty()) AppMessageBox("%s:%s", m_name.c_str(), collected.c_str(), 0, MB_ICONSTOP);
 }

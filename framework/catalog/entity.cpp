@@ -31,23 +31,37 @@ bool EntityIsWithin(const CEntity* inner, const CEntity* outer) {
     return false;
 }
 
-CListing* CEntity::CatalogListing(std::string_view name) const { return m_core ? m_core->AttrCatalog().Find(name) : nullptr; }
+CListing* CEntity::CatalogListing(std::string_view name) const {
+    return m_core ? m_core->AttrCatalog().Find(name) : nullptr;
+}
 
-CFnListing* CEntity::CatalogFn(std::string_view name) const { return m_core ? m_core->FnCatalog().Find(name, 1) : nullptr; }
+CFnListing* CEntity::CatalogFn(std::string_view name) const {
+    return m_core ? m_core->FnCatalog().Find(name, 1) : nullptr;
+}
 
 CObjType* CEntity::CatalogObjType(std::string_view name) const {
     return m_core ? m_core->ObjTypes().FindByName(name) : nullptr;
 }
 
-CEngine* CEntity::CoreEngine() const { return m_core ? &m_core->Engine() : nullptr; }
+CEngine* CEntity::CoreEngine() const {
+    return m_core ? &m_core->Engine() : nullptr;
+}
 
-CFn* CEntity::CoreCurrentFn() const { return m_core ? m_core->Engine().GetCurrentCalcFn() : nullptr; }
+CFn* CEntity::CoreCurrentFn() const {
+    return m_core ? m_core->Engine().GetCurrentCalcFn() : nullptr;
+}
 
-CFileSys* CEntity::CoreFiles() const { return m_core ? &m_core->FileSys() : nullptr; }
+CFileSys* CEntity::CoreFiles() const {
+    return m_core ? &m_core->FileSys() : nullptr;
+}
 
-CPreferences* CEntity::CoreTemplate() const { return m_core ? m_core->CurrentTemplate() : nullptr; }
+CPreferences* CEntity::CoreTemplate() const {
+    return m_core ? m_core->CurrentTemplate() : nullptr;
+}
 
-int CEntity::CoreNotify(int code, void* data) const { return m_core ? m_core->Notify(code, data) : 0; }
+int CEntity::CoreNotify(int code, void* data) const {
+    return m_core ? m_core->Notify(code, data) : 0;
+}
 
 CSubObj* CEntity::CoreFindOpenFile(const std::string& fullName) const {
     return m_core ? m_core->FileSys().FindOpenFile(fullName.c_str()) : nullptr;

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/catalog/listing.h"
 #include "framework/catalog/file_elements.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/number_format.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/catalog/units.h"
@@ -179,7 +179,9 @@ __attribute__((target_clones("avx2", "default"))) bool StorePlainValues(double* 
 CNum::CNum(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
     : CAttr(core, name, owner, dim0, dim1) {}
 
-CNum::~CNum() { CoreNotify(NOTIFY_ATTR_DESTROYED, this); }
+CNum::~CNum() {
+    CoreNotify(NOTIFY_ATTR_DESTROYED, this);
+}
 
 void CNum::BuildContextMenu(CMenu& menu, const CVisualPref* pref) {
     CAttr::BuildContextMenu(menu, pref);

@@ -163,8 +163,10 @@ int CFn::Calc(CAttr* trigger, int flags) {
 
 void CFn::AddDepFnsToUpdateList(int trigger, int flags) {
     if (EngineLogging())
-        AppTrace("CFn::AddDepFnsToUpdateList", "fn='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) +
-                              "' flags='" + std::to_string(flags) + "'/>\n", true);
+        AppTrace("CFn::AddDepFnsToUpdateList",
+                 "fn='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
+                     std::to_string(flags) + "'/>\n",
+                 true);
     std::vector<CAttr*> outputs;
     m_outputs.ForEach([&](const std::string&, CAttr* output) { outputs.push_back(output); });
     for (CAttr* output : outputs) {
@@ -226,13 +228,16 @@ void CFn::RunOutputInterlocks(CAttr* trigger) {
     if (HasFlag(FNF_NO_RUN_INTERLOCKS)) return;
     bool anyInterlock = false;
     m_outputs.ForEach([&](const std::string&, CAttr* output) {
-        anyInterlock = anyInterlock || (output->GetListing() && (output->GetListing()->interlockFn != nullptr));
+        anyInterlock =
+            anyInterlock || (output->GetListing() && (output->GetListing()->interlockFn != nullptr));
     });
     if (!anyInterlock) return;
     CurrentFnScope noRecording(AppEngine(), nullptr);
     // Interlocks are told apart by their function's name; outputs without listing count as one.
     CSet<std::string> done;
-    auto interlockOf = [&](CAttr* attr) { return attr->GetListing() ? attr->GetListing()->interlockName : std::string(); };
+    auto interlockOf = [&](CAttr* attr) {
+        return attr->GetListing() ? attr->GetListing()->interlockName : std::string();
+    };
     CAttr* const* held = trigger && trigger->IsAlive() && !trigger->GetName().empty()
                              ? m_outputs.PLookup(trigger->GetName())
                              : nullptr;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "framework/catalog/attr_items.h"
-#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/listing.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"

@@ -100,7 +100,9 @@ CObjType* CObjTypes::FindByName(std::string_view name) const {
     return nullptr;
 }
 
-CObjType* ObjTypeFindByName(std::string_view name) { return ObjTypes().FindByName(name); }
+CObjType* ObjTypeFindByName(std::string_view name) {
+    return ObjTypes().FindByName(name);
+}
 
 CObjType* ObjTypeFindByFolder(std::string_view path) {
     if (path.empty()) return nullptr;

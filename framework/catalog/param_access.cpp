@@ -10,7 +10,6 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
-#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/listing.h"

@@ -12,14 +12,13 @@
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/combo_name.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/fileset.h"
 #include "framework/core/orvix_core.h"
-#include "framework/catalog/obj_type.h"
-#include "framework/catalog/param_access.h"
-#include "framework/core/combo_name.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
@@ -160,8 +159,7 @@ void CPtrAttr::SaveWalk(const char* ownerName) {
             const std::string other = targetTitle + ":  " + target->GetFilename();
             if (AppMessageBox("WRN_FILE_SAVE_TEMP", owner.c_str(), other.c_str(), 0, MB_YESNO) == IDYES) {
                 if (auto* file = dynamic_cast<CFileObj*>(target)) file->SaveAsLogged(3);
-            }
-            else
+            } else
                 t_saveWalk.declined = true;
         }
         target->NotifyAttrs(target->GetFilename().c_str());
@@ -184,8 +182,7 @@ std::string CPtrAttr::GetStr(int index) {
 std::string CPtrAttr::GetValueText(int index) {
     if (index < 0 || index >= GetCount() || index >= m_texts.GetSize()) return "''";
     std::string text = m_texts[index];
-    if (StrEqualNoCase(PtrEntryTail(text), "#ENTRY_DEFAULT") && m_listing)
-        text = m_listing->GetDefaultText();
+    if (StrEqualNoCase(PtrEntryTail(text), "#ENTRY_DEFAULT") && m_listing) text = m_listing->GetDefaultText();
     // The codec may hand back its input: the tail must outlive the call.
     std::string entry = PtrEntryTail(text), encoded;
     const char* tail = XMLEncodeInto(entry.c_str(), &encoded, XML_CODEC_OBJECT);
@@ -386,7 +383,8 @@ void CPtrAttr::InsertValue(int index, int) {
         if (!original) return;
         int cloneFlags = (FileIsClone(original) ? 0x80 : 0) | (FileIsTemporary(original) ? 0x10 : 0);
         auto* originalFile = dynamic_cast<CFileObj*>(original);
-        CFileObj* clone = originalFile && m_core ? m_core->FileSys().CloneFile(originalFile, name, cloneFlags) : nullptr;
+        CFileObj* clone =
+            originalFile && m_core ? m_core->FileSys().CloneFile(originalFile, name, cloneFlags) : nullptr;
         if (clone) {
             clone->SetOriginName(originalFile->GetFullName());
             SetEntryObj(index, clone);

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "framework/catalog/listing.h"
 #include "framework/catalog/bool_attr.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/date_attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/catalog/units.h"
 #include "framework/util/message.h"
@@ -162,20 +162,20 @@ CAttrRefact* AttachRefactCopy(CAttr* attr, const char* mode) {
     if (!fn || !fn->IsAlive() || !fn->HasFlag(FNF_REFACTOR)) return nullptr;
     CAttrRefact* copy = nullptr;
     switch (attr->GetListing()->kind) {
-    case KIND_FLT:
-        if (auto* floats = dynamic_cast<CFloat*>(attr)) copy = new CAttrRefactFloat(floats, mode);
-        break;
-    case KIND_BOL:
-        if (auto* booleans = dynamic_cast<CBoolean*>(attr)) copy = new CAttrRefactBoolean(booleans, mode);
-        break;
-    case KIND_DTE:
-        if (auto* dates = dynamic_cast<CDate*>(attr)) copy = new CAttrRefactDate(dates, mode);
-        break;
-    case KIND_STR:
-        if (auto* texts = dynamic_cast<CStrAttr*>(attr)) copy = new CAttrRefactString(texts, mode);
-        break;
-    default:
-        break;
+        case KIND_FLT:
+            if (auto* floats = dynamic_cast<CFloat*>(attr)) copy = new CAttrRefactFloat(floats, mode);
+            break;
+        case KIND_BOL:
+            if (auto* booleans = dynamic_cast<CBoolean*>(attr)) copy = new CAttrRefactBoolean(booleans, mode);
+            break;
+        case KIND_DTE:
+            if (auto* dates = dynamic_cast<CDate*>(attr)) copy = new CAttrRefactDate(dates, mode);
+            break;
+        case KIND_STR:
+            if (auto* texts = dynamic_cast<CStrAttr*>(attr)) copy = new CAttrRefactString(texts, mode);
+            break;
+        default:
+            break;
     }
     if (copy) attr->AttachRefact(copy);
     return copy;

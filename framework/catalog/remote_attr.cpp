@@ -40,7 +40,9 @@ CRemoteAttr::~CRemoteAttr() {
     for (CAttr* target : targets) target->DropRemoteAttr(this);
 }
 
-const CRemoteListing* CRemoteAttr::RemoteListing() const { return dynamic_cast<const CRemoteListing*>(m_listing); }
+const CRemoteListing* CRemoteAttr::RemoteListing() const {
+    return dynamic_cast<const CRemoteListing*>(m_listing);
+}
 
 void CRemoteAttr::RefreshRelation() {
     const CRemoteListing* remote = RemoteListing();

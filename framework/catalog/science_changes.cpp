@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/listing.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/fn_registry.h"
+#include "framework/catalog/listing.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/orvix_thread.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "framework/catalog/listing.h"
 #include "framework/catalog/fn.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/refactor_copy.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"

@@ -192,8 +192,10 @@ bool CSubPtrAttr::IsObjectEntry(int index, int flags) {
     for (const char* none : {"", "#ENTRY_CUSTOM", "#ENTRY_NONE", "#ENTRY_NULL"})
         if (StrEqualNoCase(text, none)) return false;
     CSubObj* object = GetObj(index);
-    if (!object || !object->IsAlive() || AccessLevelOf(object->GetName(), kAccessKindObjType) < 1) return false;
-    if (GetOwnerObj() && GetOwnerObj() == (m_core ? m_core->ActiveObj() : nullptr) && object->IsModal()) return false;
+    if (!object || !object->IsAlive() || AccessLevelOf(object->GetName(), kAccessKindObjType) < 1)
+        return false;
+    if (GetOwnerObj() && GetOwnerObj() == (m_core ? m_core->ActiveObj() : nullptr) && object->IsModal())
+        return false;
     if (flags & OBJECT_ENTRY_ANY_TYPE) return true;
     CObjType* type = CatalogObjType(object->GetName());
     return type && type->listingCount > 0;
@@ -330,8 +332,8 @@ void CSubPtrAttr::AdjustToSize(bool) {
     const int old = m_objs.GetSize();
     if (size > old) {
         std::string text = old > 0 && old <= m_texts.GetSize() ? m_texts[old - 1]
-                           : m_listing ? m_listing->GetDefaultText()
-                                       : std::string();
+                           : m_listing                         ? m_listing->GetDefaultText()
+                                                               : std::string();
         m_texts.SetSize(old);
         m_objs.SetSize(size);
         for (int i = old; i < size; ++i) m_texts.Add(text);

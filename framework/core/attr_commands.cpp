@@ -45,8 +45,8 @@ bool Busy(CAttr* attr) { return !attr || attr->EngineBusy(); }
 CCmdStore::CCmdStore(CAttr* attr, std::string oldText, std::string newText, int index)
     : m_attr(attr), m_oldText(std::move(oldText)), m_newText(std::move(newText)), m_index(index) {
     int flags = attr && attr->IsShown() ? TITLE_GET : kTitleQuiet;
-    m_title = AppTitle("STR_EDIT", TITLE_GET) + " " +
-              (attr ? AppTitle(attr->GetName(), flags) : std::string());
+    m_title =
+        AppTitle("STR_EDIT", TITLE_GET) + " " + (attr ? AppTitle(attr->GetName(), flags) : std::string());
 }
 
 bool CCmdStore::Store(const std::string& text) {

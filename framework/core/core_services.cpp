@@ -4,11 +4,11 @@
 #include <exception>
 #include <string>
 
-#include "framework/catalog/listing.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/catalog_store.h"
 #include "framework/catalog/error_reports.h"
 #include "framework/catalog/file_elements.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/units.h"
 #include "framework/core/orvix_core.h"

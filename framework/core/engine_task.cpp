@@ -3,8 +3,8 @@
 #include "framework/core/engine_task.h"
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/listing.h"
 #include "framework/catalog/fn.h"
+#include "framework/catalog/listing.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
@@ -227,8 +227,7 @@ bool CEngineTask_RunFn::MatchesFile(const void* file) {
     if (fnObject && fnObject->GetFile() == file) return true;
     for (POSITION pos = m_fn->Inputs().GetStartPosition(); pos;) {
         CAttr* input = m_fn->Inputs().GetNext(pos);
-        if (input->GetListing() && input->GetListing()->kind == KIND_OBR && FileIs(input, file))
-            return true;
+        if (input->GetListing() && input->GetListing()->kind == KIND_OBR && FileIs(input, file)) return true;
     }
     bool affected = false;
     m_fn->Outputs().ForEach([&](const std::string&, CAttr* output) { affected = affected || FileIs(output, file); });

@@ -173,7 +173,8 @@ void CFileSys::DBRearrange() {
     request.startFolder = "\\";
     request.options = kExploreOptions;
     for (CObjType* type : ObjTypes())
-        if (type && LivesInDatabase(*type) && AccessLevelOf(type->GetName(), kAccessKindObjType) >= ACCESS_READ)
+        if (type && LivesInDatabase(*type) &&
+            AccessLevelOf(type->GetName(), kAccessKindObjType) >= ACCESS_READ)
             request.folders.push_back(type->GetTable());
     AskDialog(request);
     if (!IsBadFileMapEnabled()) return;

@@ -121,8 +121,8 @@ bool CFileObj::SaveAsLogged(int flags) {
 
 int CFileObj::AskSave(int flags) {
     const bool closing = m_core->HasState(DLLSTATE_CLOSING);
-    if ((TypeFlags() & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY)) || m_clone || closing || (!m_modified && !m_neverStored) ||
-        !AccessesCanWriteObj(m_fileName.c_str()))
+    if ((TypeFlags() & (OBJT_NOCLOSE | OBJT_NOCLOSE_LAZY)) || m_clone || closing ||
+        (!m_modified && !m_neverStored) || !AccessesCanWriteObj(m_fileName.c_str()))
         return IDNO;
     const char* key = nullptr;
     if (m_temporary)

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/catalog/listing.h"
 #include "framework/catalog/file_elements.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"

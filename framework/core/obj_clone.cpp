@@ -1,8 +1,8 @@
 // Copying objects through object XML.
 #include "framework/core/obj_clone.h"
 
-#include "framework/catalog/listing.h"
 #include "framework/catalog/error_reports.h"
+#include "framework/catalog/listing.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/sub_obj.h"

@@ -4,8 +4,8 @@
 #include "framework/core/obj_ops.h"
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/sub_ptr_attr.h"

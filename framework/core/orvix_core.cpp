@@ -273,7 +273,9 @@ COrvixCore::~COrvixCore() {
 CAttrCatalog& COrvixCore::AttrCatalog() { return m_catalogs->attrs; }
 CFnCatalog& COrvixCore::FnCatalog() { return m_catalogs->fns; }
 CObjTypes& COrvixCore::ObjTypes() { return m_catalogs->objTypes; }
-CUnits& COrvixCore::Units() { return m_catalogs->units; }
+CUnits& COrvixCore::Units() {
+    return m_catalogs->units;
+}
 
 int COrvixCore::Notify(int code, void* data) const { return NotifyHost(m_host, code, data); }
 

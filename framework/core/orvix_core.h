@@ -138,7 +138,9 @@ public:
     /// The objects whose loading is under way, innermost last.
     std::vector<CSubObj*>& LoadingStack() { return m_loadingStack; }
     /// The object being read from object XML (innermost); null when none or once closed.
-    CSubObj* LoadingObj() const { return IsClosed() || m_loadingStack.empty() ? nullptr : m_loadingStack.back(); }
+    CSubObj* LoadingObj() const {
+        return IsClosed() || m_loadingStack.empty() ? nullptr : m_loadingStack.back();
+    }
     /// The undoable commands of the user's edits.
     CCommandList& Commands() { return *m_commands; }
 

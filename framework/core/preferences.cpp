@@ -7,9 +7,9 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
-#include "framework/catalog/listing.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/file_elements.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/units.h"

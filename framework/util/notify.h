@@ -11,57 +11,57 @@ using OrvixNotifyFn = int (*)(int code, void* data);
 
 /// The notification codes and what their data points at.
 enum NotifyCode : int {
-    NOTIFY_APP_NAME = 0,             ///< NotifyText: value out, the application's name
-    NOTIFY_MODULE_NAME = 1,          ///< NotifyText: value out, the program's module name
-    NOTIFY_FILE_CLOSE_VIEWS = 512,   ///< a file object: close its views
-    NOTIFY_OBJ_REFRESH_TITLES = 513, ///< an object: refresh its view titles
-    NOTIFY_ENTITY_INVALIDATE = 514,  ///< an entity: repaint the views that show it
-    NOTIFY_OBJ_SHOW = 515,           ///< an object: show it in a view; the answer is passed back
-    NOTIFY_REGISTRY_GET = 768,       ///< NotifyText: name in, value out; 1 when found
-    NOTIFY_REGISTRY_SET = 769,       ///< NotifyText: name and value in; 1 when stored
-    NOTIFY_REGISTRY_DELETE = 770,    ///< NotifyText: name in; 1 when deleted
-    NOTIFY_TEMPLATE_LOADED = 1024,   ///< template path (text)
-    NOTIFY_REFRESH_ALL = 1025,       ///< no data
-    NOTIFY_TEMPLATE_SAVED = 1026,    ///< template path (text)
-    NOTIFY_SESSION_EVENT = 1280,     ///< event name (text); answered 1
-    NOTIFY_SYSTEM_ERROR = 1281,      ///< no data: show the system's text of the last error
-    NOTIFY_UNIT_SYSTEM = 1536,       ///< unit-system name (text)
-    NOTIFY_BUSY_BEGIN = 1792,        ///< no data
-    NOTIFY_BUSY_END = 1793,          ///< no data
-    NOTIFY_STATUS_TEXT = 1794,       ///< NotifyStatusText
-    NOTIFY_AUTOCALC_BAR = 1795,      ///< int*: automatic update on (1) or off (0); the main
-                                     ///< window ticks "Auto update" and shows "Calc" when off
-    NOTIFY_MESSAGE_BOX = 2048,       ///< NotifyMessageBox; the answer is the button pressed
-    NOTIFY_COLOUR_DIALOG = 2049,     ///< int*: the colour (0x00BBGGRR) in, the chosen one out;
-                                     ///< 1 on OK, 0 when cancelled
-    NOTIFY_XML_COMPARE = 2304,       ///< the compare key (text); 1 when the files are equal
-    NOTIFY_ATTR_CHANGED = 4097,      ///< an attribute
-    NOTIFY_ATTR_DESTROYED = 4098,    ///< a numeric attribute being destroyed
+    NOTIFY_APP_NAME = 0,              ///< NotifyText: value out, the application's name
+    NOTIFY_MODULE_NAME = 1,           ///< NotifyText: value out, the program's module name
+    NOTIFY_FILE_CLOSE_VIEWS = 512,    ///< a file object: close its views
+    NOTIFY_OBJ_REFRESH_TITLES = 513,  ///< an object: refresh its view titles
+    NOTIFY_ENTITY_INVALIDATE = 514,   ///< an entity: repaint the views that show it
+    NOTIFY_OBJ_SHOW = 515,            ///< an object: show it in a view; the answer is passed back
+    NOTIFY_REGISTRY_GET = 768,        ///< NotifyText: name in, value out; 1 when found
+    NOTIFY_REGISTRY_SET = 769,        ///< NotifyText: name and value in; 1 when stored
+    NOTIFY_REGISTRY_DELETE = 770,     ///< NotifyText: name in; 1 when deleted
+    NOTIFY_TEMPLATE_LOADED = 1024,    ///< template path (text)
+    NOTIFY_REFRESH_ALL = 1025,        ///< no data
+    NOTIFY_TEMPLATE_SAVED = 1026,     ///< template path (text)
+    NOTIFY_SESSION_EVENT = 1280,      ///< event name (text); answered 1
+    NOTIFY_SYSTEM_ERROR = 1281,       ///< no data: show the system's text of the last error
+    NOTIFY_UNIT_SYSTEM = 1536,        ///< unit-system name (text)
+    NOTIFY_BUSY_BEGIN = 1792,         ///< no data
+    NOTIFY_BUSY_END = 1793,           ///< no data
+    NOTIFY_STATUS_TEXT = 1794,        ///< NotifyStatusText
+    NOTIFY_AUTOCALC_BAR = 1795,       ///< int*: automatic update on (1) or off (0); the main
+                                      ///< window ticks "Auto update" and shows "Calc" when off
+    NOTIFY_MESSAGE_BOX = 2048,        ///< NotifyMessageBox; the answer is the button pressed
+    NOTIFY_COLOUR_DIALOG = 2049,      ///< int*: the colour (0x00BBGGRR) in, the chosen one out;
+                                      ///< 1 on OK, 0 when cancelled
+    NOTIFY_XML_COMPARE = 2304,        ///< the compare key (text); 1 when the files are equal
+    NOTIFY_ATTR_CHANGED = 4097,       ///< an attribute
+    NOTIFY_ATTR_DESTROYED = 4098,     ///< a numeric attribute being destroyed
 };
 
 /// The requests of the attribute core to the visuals that show attributes and to their views.
 /// The core never calls a window: the interface answers each for its visual objects; a host
 /// without views answers 0 to all of them, so its visuals have no window.
 enum VisualRequestCode : int {
-    NOTIFY_VISUAL_LINK_ATTR = 4352,      ///< add attr to the visual's attributes unless it is there
-    NOTIFY_VISUAL_UNLINK_ATTR = 4353,    ///< remove the visual's last entry of attr; 1 when there was one
-    NOTIFY_VISUAL_HAS_WINDOW = 4354,     ///< 1 when the visual has a window
-    NOTIFY_VISUAL_INVALIDATE = 4355,     ///< text: repaint the cells showing that parameter
-    NOTIFY_VISUAL_ADJUST_SIZE = 4356,    ///< lay the visual out again after its attribute's size changed
-    NOTIFY_VISUAL_SCROLL = 4357,         ///< text and amount: a scroll request
-    NOTIFY_VISUAL_IN_LARGE_TABLE = 4358, ///< 1 when the visual sits inside a large table
-    NOTIFY_VISUAL_FOLDER = 4359,         ///< answer: the visual's folder (null when none)
-    NOTIFY_VISUAL_VIEW = 4360,           ///< answer: the visual's view (null when none)
-    NOTIFY_VISUAL_SHOWS_REPLACEMENT = 4361, ///< text: 1 when the visual shows that name as a replacement
-    NOTIFY_VISUAL_DESTROY = 4362,        ///< amount: destroy the visual with that mode
-    NOTIFY_VIEW_FIRST_FOLDER = 4363,     ///< view: answer its first folder of the object layout
-    NOTIFY_VIEW_CURRENT_FOLDER = 4364,   ///< view: answer the folder it shows now
-    NOTIFY_VIEW_OBJECT = 4365,           ///< view: answer the object it shows (a CSubObj)
-    NOTIFY_VIEW_DROP_VISUAL = 4366,      ///< view and text: remove its map entry of that parameter name
-    NOTIFY_VIEW_CLOSE = 4367,            ///< view: destroy its frame window
-    NOTIFY_VIEW_REFRESH = 4368,          ///< view: refresh after visuals of its object were removed
-    NOTIFY_VISUAL_PREF_GRID = 4369,      ///< view (a visual preference) and attr: 1 when the
-                                         ///< preference is a grid that shows the attribute
+    NOTIFY_VISUAL_LINK_ATTR = 4352,          ///< add attr to the visual's attributes unless it is there
+    NOTIFY_VISUAL_UNLINK_ATTR = 4353,        ///< remove the visual's last entry of attr; 1 when there was one
+    NOTIFY_VISUAL_HAS_WINDOW = 4354,         ///< 1 when the visual has a window
+    NOTIFY_VISUAL_INVALIDATE = 4355,         ///< text: repaint the cells showing that parameter
+    NOTIFY_VISUAL_ADJUST_SIZE = 4356,        ///< lay the visual out again after its attribute's size changed
+    NOTIFY_VISUAL_SCROLL = 4357,             ///< text and amount: a scroll request
+    NOTIFY_VISUAL_IN_LARGE_TABLE = 4358,     ///< 1 when the visual sits inside a large table
+    NOTIFY_VISUAL_FOLDER = 4359,             ///< answer: the visual's folder (null when none)
+    NOTIFY_VISUAL_VIEW = 4360,               ///< answer: the visual's view (null when none)
+    NOTIFY_VISUAL_SHOWS_REPLACEMENT = 4361,  ///< text: 1 when the visual shows that name as a replacement
+    NOTIFY_VISUAL_DESTROY = 4362,            ///< amount: destroy the visual with that mode
+    NOTIFY_VIEW_FIRST_FOLDER = 4363,         ///< view: answer its first folder of the object layout
+    NOTIFY_VIEW_CURRENT_FOLDER = 4364,       ///< view: answer the folder it shows now
+    NOTIFY_VIEW_OBJECT = 4365,               ///< view: answer the object it shows (a CSubObj)
+    NOTIFY_VIEW_DROP_VISUAL = 4366,          ///< view and text: remove its map entry of that parameter name
+    NOTIFY_VIEW_CLOSE = 4367,                ///< view: destroy its frame window
+    NOTIFY_VIEW_REFRESH = 4368,              ///< view: refresh after visuals of its object were removed
+    NOTIFY_VISUAL_PREF_GRID = 4369,          ///< view (a visual preference) and attr: 1 when the
+                                             ///< preference is a grid that shows the attribute
 };
 
 /// Payload of the name and registry codes. For the codes that answer a text the host sets

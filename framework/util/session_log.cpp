@@ -341,7 +341,9 @@ std::string LogCommentText(const std::string& text) {
     return result;
 }
 
-bool EngineLogging() { return TextToInt(AppTitle("App.Engine.Logging", TITLE_SETTING)) != 0; }
+bool EngineLogging() {
+    return TextToInt(AppTitle("App.Engine.Logging", TITLE_SETTING)) != 0;
+}
 
 void AppTrace(const char* name, const std::string& text, bool engineLoggingOnly) {
     CSessionLogs* logs = AppLogs();

@@ -5,11 +5,11 @@
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/str_attr.h"
-#include "framework/core/sub_obj.h"
-#include "framework/util/notify.h"
 #include "framework/core/command.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/notify.h"
 #include "tests/support/catalog_core.h"
 
 namespace {

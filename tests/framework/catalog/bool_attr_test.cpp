@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/engine.h"
+#include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 #include "framework/util/xml_dom.h"
 #include "tests/framework/catalog/data_items.h"
-#include "framework/core/engine.h"
-#include "framework/core/orvix_core.h"
-#include "framework/util/titles.h"
 #include "tests/support/catalog_core.h"
 
 namespace {

@@ -127,7 +127,8 @@ std::vector<int> g_answers;
 const void* g_grid = nullptr;
 int RecordNotice(int code, void* data) {
     g_told.push_back(code);
-    if (code == NOTIFY_VISUAL_PREF_GRID) return g_grid && static_cast<NotifyVisual*>(data)->view == g_grid ? 1 : 0;
+    if (code == NOTIFY_VISUAL_PREF_GRID)
+        return g_grid && static_cast<NotifyVisual*>(data)->view == g_grid ? 1 : 0;
     if (code != NOTIFY_MESSAGE_BOX) return 0;
     g_shown.push_back(TextHost::Describe(data));
     if (g_answers.empty()) return 0;

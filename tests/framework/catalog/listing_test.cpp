@@ -160,8 +160,10 @@ TEST_F(ListingTest, FloatTitleLineFollowsTheTemplatesDisplayVariant) {
     core.SetDefaultTemplate();
     CListing* own = AddListing(KIND_FLT, "RUNOFF");
     EXPECT_EQ(own->GetTitle(), "Runoff") << "no preference for the parameter";
-    struct Case { int variant; const char* title; } cases[] = {
-        {70, "Runoff"}, {71, "Cumulative runoff"}, {72, ""}};
+    struct Case {
+        int variant;
+        const char* title;
+    } cases[] = {{70, "Runoff"}, {71, "Cumulative runoff"}, {72, ""}};
     for (const Case& c : cases) {
         core.CurrentTemplate()->GetParamPref("RUNOFF")->variant = c.variant;
         EXPECT_EQ(own->GetTitle(), c.title) << c.variant;

@@ -112,17 +112,21 @@ double ReadInput(CSubObj* object, const char* name) {
     return attr->GetFloat(0, 0, kVariantInterval, "");
 }
 int FnLinksMid(CAttr*, CSubObj* object) {
-    object->GetAttr("LINKS_MID", GA_CREATE)->SetFloat(2 * ReadInput(object, "LINKS_IN"), 0, 0, kVariantInterval, "");
+    object->GetAttr("LINKS_MID", GA_CREATE)
+        ->SetFloat(2 * ReadInput(object, "LINKS_IN"), 0, 0, kVariantInterval, "");
     return 1;
 }
 int FnLinksOut(CAttr*, CSubObj* object) {
-    object->GetAttr("LINKS_OUT", GA_CREATE)->SetFloat(ReadInput(object, "LINKS_MID") + 1, 0, 0, kVariantInterval, "");
+    object->GetAttr("LINKS_OUT", GA_CREATE)
+        ->SetFloat(ReadInput(object, "LINKS_MID") + 1, 0, 0, kVariantInterval, "");
     return 1;
 }
 ORVIX_REGISTER_FN(FnLinksMid);
 ORVIX_REGISTER_FN(FnLinksOut);
 
-double Value(CAttr* attr) { return attr->GetFloat(0, 0, kVariantInterval, ""); }
+double Value(CAttr* attr) {
+    return attr->GetFloat(0, 0, kVariantInterval, "");
+}
 
 TEST(CoreCatalogs, AnEditQueuesAndRunsWhatReadsIt) {
     testenv::CatalogCore catalog(testenv::CatalogFixture("links_model.xml"));
@@ -196,9 +200,10 @@ struct PointerFilesFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
         store = &catalog.Store();
-        for (const char* name : {"profiles\\field", "managements\\corn", "managements\\wheat", "operations\\disk",
-                                 "soils\\silt"})
-            ASSERT_NE(DbSysNewNode(store, PathFirstPart(name).c_str(), name, 0, "<Obj>\n</Obj>\n"), nullptr) << name;
+        for (const char* name : {"profiles\\field", "managements\\corn", "managements\\wheat",
+                                 "operations\\disk", "soils\\silt"})
+            ASSERT_NE(DbSysNewNode(store, PathFirstPart(name).c_str(), name, 0, "<Obj>\n</Obj>\n"), nullptr)
+                << name;
     }
     CFileObj* Open(const char* name) {
         CFileObj* file = files.FileOpen(name, FO_REUSE, nullptr);
@@ -240,7 +245,8 @@ TEST_F(PointerFilesFixture, PointersOpenStoredFilesAndKeepTheirBagsOfReferrers) 
         testenv::MessageCapture messages;
         EXPECT_EQ(man->SetStr("soils\\silt", 0, 0, 70, ""), -1);
         ASSERT_EQ(messages.asked.size(), 1u);
-        EXPECT_NE(messages.asked[0].text.find("wrong object type"), std::string::npos) << messages.asked[0].text;
+        EXPECT_NE(messages.asked[0].text.find("wrong object type"), std::string::npos)
+            << messages.asked[0].text;
         EXPECT_EQ(messages.asked[0].options, 0x19);
     }
     EXPECT_EQ(man->SetStr("managements\\nowhere", 0, 0, 70, ""), -1) << "neither open nor stored";
@@ -265,7 +271,8 @@ TEST_F(PointerFilesFixture, APointerStoredWithoutEntriesReadsIntoTheHeldOne) {
     auto* corn = dynamic_cast<CFileObj*>(man->GetObj(0));
     ASSERT_NE(corn, nullptr);
     testenv::MessageCapture messages;
-    ASSERT_TRUE(field->LoadXML("<Obj><ObR><Name>MAN_PTR</Name><Data></Data><Type>MANAGEMENT</Type></ObR></Obj>", 0x28));
+    ASSERT_TRUE(field->LoadXML(
+        "<Obj><ObR><Name>MAN_PTR</Name><Data></Data><Type>MANAGEMENT</Type></ObR></Obj>", 0x28));
     EXPECT_TRUE(messages.asked.empty());
     EXPECT_EQ(field->FindAttr("MAN_PTR"), man) << "the held pointer stays";
     EXPECT_EQ(man->GetCount(), 0);
@@ -378,8 +385,10 @@ TEST_F(PointerFilesFixture, ASubObjectIsReplacedByACopyOfAStoredObject) {
     const std::string logPath = core.Logs().Path(LOG_HIST);
     core.Logs().Close(LOG_HIST);
     const std::string log = testenv::ReadFile(logPath);
-    EXPECT_NE(log.find("<user name='SubPtrLoadFromFile' >\n<attrfile s='profiles\\field'/>\n<attr s='SLOPE&und;OWN&und;MAN'/>"),
-              std::string::npos) << log;
+    EXPECT_NE(log.find("<user name='SubPtrLoadFromFile' >\n<attrfile s='profiles\\field'/>\n<attr "
+                       "s='SLOPE&und;OWN&und;MAN'/>"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("<!-- Loading was canceled or had an error -->"), std::string::npos) << log;
 }
 

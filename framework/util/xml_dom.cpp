@@ -86,9 +86,11 @@ void XmlSetError(int code, std::string message) {
 // A document of object XML holds tens of thousands of small nodes and lives briefly. Nodes
 // are carved in order from 64 KB slabs, so that a document's nodes lie side by side in the
 // order they were parsed; freeing a node only counts it off its slab, and a slab whose
-// nodes are all freed goes back to a pool for the next document. The count starts with one
-// reference held by the thread that carves from the slab, dropped when the slab is full, so
-// whoever drops the last reference returns it. Freed nodes are poisoned for
+// nodes are all freed goes back to a pool for the next document. A slab's count starts at
+// every node it can hold plus one for the thread that carves from it, so carving counts
+// nothing; the carver drops what it did not carve, and its own one, when it moves on, and
+// whoever drops the last reference returns the slab. A subtree is freed in one pass that
+// counts its nodes off their slabs a run at a time. Freed nodes are poisoned for
 // AddressSanitizer, so that use of a freed node is still caught.
 
 namespace {
@@ -96,7 +98,7 @@ namespace {
 constexpr std::size_t kSlabSize = 64 * 1024;
 
 struct Slab {
-    std::atomic<int> references;
+    std::atomic<std::size_t> references;
 };
 
 constexpr std::size_t kFirstNode = (sizeof(Slab) + alignof(CXmlNode) - 1) / alignof(CXmlNode) * alignof(CXmlNode);
@@ -109,37 +111,68 @@ Slab* SlabOf(void* node) {
     return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(node) & ~(kSlabSize - 1));
 }
 
-void Release(Slab* slab) {
-    if (slab->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+void Release(Slab* slab, std::size_t count) {
+    if (slab->references.fetch_sub(count, std::memory_order_acq_rel) != count) return;
     std::lock_guard<std::mutex> lock(g_poolLock);
     g_pool->push_back(slab);
 }
 
 Slab* TakeSlab() {
+    Slab* slab = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_poolLock);
         if (!g_pool->empty()) {
-            Slab* slab = g_pool->back();
+            slab = g_pool->back();
             g_pool->pop_back();
-            slab->references.store(1, std::memory_order_relaxed);
-            return slab;
         }
     }
-    void* memory = std::aligned_alloc(kSlabSize, kSlabSize);
-    if (!memory) throw std::bad_alloc();
-    ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + kFirstNode, kSlabSize - kFirstNode);
-    return new (memory) Slab{{1}};
+    if (!slab) {
+        void* memory = std::aligned_alloc(kSlabSize, kSlabSize);
+        if (!memory) throw std::bad_alloc();
+        ASAN_POISON_MEMORY_REGION(static_cast<char*>(memory) + kFirstNode, kSlabSize - kFirstNode);
+        slab = new (memory) Slab{};
+    }
+    slab->references.store(kNodesPerSlab + 1, std::memory_order_relaxed);
+    return slab;
 }
 
 /// The slab the calling thread carves from, and how many nodes it has carved there.
 struct Carver {
     Slab* slab = nullptr;
     std::size_t used = kNodesPerSlab;
-    ~Carver() {
-        if (slab) Release(slab);
+    void LetGo() {
+        if (slab) Release(slab, kNodesPerSlab - used + 1);
+        slab = nullptr;
     }
+    ~Carver() { LetGo(); }
 };
 thread_local Carver t_carver;
+
+/// Counts freed nodes off their slabs, one release for each run of nodes of one slab.
+class CSlabReleases {
+public:
+    CSlabReleases() = default;
+    CSlabReleases(const CSlabReleases&) = delete;
+    CSlabReleases& operator=(const CSlabReleases&) = delete;
+    ~CSlabReleases() { Flush(); }
+
+    void Add(void* node) {
+        Slab* slab = SlabOf(node);
+        if (slab != m_slab) {
+            Flush();
+            m_slab = slab;
+        }
+        ++m_count;
+    }
+
+private:
+    void Flush() {
+        if (m_count) Release(m_slab, m_count);
+        m_count = 0;
+    }
+    Slab* m_slab = nullptr;
+    std::size_t m_count = 0;
+};
 
 }  // namespace
 
@@ -147,14 +180,13 @@ void* CXmlNode::operator new(std::size_t size) {
     if (size != sizeof(CXmlNode)) return ::operator new(size);
     Carver& carver = t_carver;
     if (carver.used == kNodesPerSlab) {
-        Slab* full = carver.slab;
-        carver.slab = TakeSlab();
+        Slab* next = TakeSlab();
+        carver.LetGo();
+        carver.slab = next;
         carver.used = 0;
-        if (full) Release(full);
     }
     char* node = reinterpret_cast<char*>(carver.slab) + kFirstNode + carver.used * sizeof(CXmlNode);
     ++carver.used;
-    carver.slab->references.fetch_add(1, std::memory_order_relaxed);
     ASAN_UNPOISON_MEMORY_REGION(node, sizeof(CXmlNode));
     return node;
 }
@@ -165,32 +197,60 @@ void CXmlNode::operator delete(void* node, std::size_t size) {
         return;
     }
     ASAN_POISON_MEMORY_REGION(node, sizeof(CXmlNode));
-    Release(SlabOf(node));
+    Release(SlabOf(node), 1);
 }
 
 // ---- Nodes ----------------------------------------------------------------------------
 
-CXmlNode::CXmlNode(int type, CXmlDocument* owner, std::string name)
-    : m_type(type), m_owner(owner), m_name(std::move(name)) {}
+CXmlNode::CXmlNode(int type, CXmlDocument* owner, std::string value)
+    : m_type(type), m_owner(owner), m_value(std::move(value)) {}
 
 CXmlNode::~CXmlNode() { RemoveChildren(); }
 
+const std::string& CXmlNode::KindName(int type) {
+    static const std::string text("#text"), comment("#comment"), document("#document");
+    return type == XML_TEXT_NODE ? text : type == XML_COMMENT_NODE ? comment : document;
+}
+
+const std::string& CXmlNode::NoData() {
+    static const std::string none;
+    return none;
+}
+
+const std::vector<CXmlAttribute>& CXmlNode::NoAttributes() {
+    static const std::vector<CXmlAttribute> none;
+    return none;
+}
+
+std::vector<CXmlAttribute>& CXmlNode::MutableAttributes() {
+    if (!m_attributes) m_attributes = std::make_unique<std::vector<CXmlAttribute>>();
+    return *m_attributes;
+}
+
+void CXmlNode::SetData(std::string data) {
+    if (!HasData()) throw CInvalidArgException("CXmlNode::SetData: a " + Name() + " node has no data");
+    m_value = std::move(data);
+}
+
 void CXmlNode::RemoveChildren() {
-    // Each child's own children move to the end of this list before the child is freed,
-    // so the whole subtree goes in one loop.
+    // Each child's own children move to the front of this list before the child is freed,
+    // so the whole subtree goes in one loop, in document order: the order the nodes were
+    // carved in, so that freeing walks memory once from end to end. Every child was carved
+    // from a slab (a document is never a child), so it is counted off its slab here, not
+    // deleted one by one.
+    CSlabReleases releases;
     while (CXmlNode* child = m_firstChild) {
         m_firstChild = child->m_next;
-        if (!m_firstChild) m_lastChild = nullptr;
         if (child->m_firstChild) {
-            if (m_lastChild)
-                m_lastChild->m_next = child->m_firstChild;
-            else
-                m_firstChild = child->m_firstChild;
-            m_lastChild = child->m_lastChild;
+            child->m_lastChild->m_next = m_firstChild;
+            m_firstChild = child->m_firstChild;
             child->m_firstChild = child->m_lastChild = nullptr;
         }
-        delete child;
+        child->~CXmlNode();
+        ASAN_POISON_MEMORY_REGION(child, sizeof(CXmlNode));
+        releases.Add(child);
     }
+    m_lastChild = nullptr;
 }
 
 CXmlNodeList CXmlNode::ChildNodes(int typeFilter) const {
@@ -201,24 +261,26 @@ CXmlNodeList CXmlNode::ChildNodes(int typeFilter) const {
 }
 
 const std::string* CXmlNode::GetAttribute(std::string_view name) const {
-    for (const auto& a : m_attributes)
+    for (const auto& a : Attributes())
         if (a.first == name) return &a.second;
     return nullptr;
 }
 
 void CXmlNode::SetAttribute(std::string_view name, std::string_view value) {
-    for (auto& a : m_attributes)
+    std::vector<CXmlAttribute>& attributes = MutableAttributes();
+    for (auto& a : attributes)
         if (a.first == name) {
             a.second = value;
             return;
         }
-    m_attributes.emplace_back(std::string(name), std::string(value));
+    attributes.emplace_back(std::string(name), std::string(value));
 }
 
 void CXmlNode::RemoveAttribute(std::string_view name) {
-    for (auto it = m_attributes.begin(); it != m_attributes.end(); ++it)
+    if (!m_attributes) return;
+    for (auto it = m_attributes->begin(); it != m_attributes->end(); ++it)
         if (it->first == name) {
-            m_attributes.erase(it);
+            m_attributes->erase(it);
             return;
         }
 }
@@ -251,7 +313,7 @@ void CXmlNode::SetOwnerOfSubtree(CXmlDocument* owner) {
 CXmlNode* CXmlNode::AppendChild(std::unique_ptr<CXmlNode> child) {
     if (!child) throw CInvalidArgException("CXmlNode::AppendChild: no node");
     if (m_type != XML_ELEMENT_NODE && m_type != XML_DOCUMENT_NODE)
-        throw CInvalidArgException("CXmlNode::AppendChild: a " + m_name + " node has no children");
+        throw CInvalidArgException("CXmlNode::AppendChild: a " + Name() + " node has no children");
     if (child->m_type == XML_DOCUMENT_NODE)
         throw CInvalidArgException("CXmlNode::AppendChild: a document cannot be a child");
     for (const CXmlNode* up = this; up; up = up->m_parent)
@@ -279,22 +341,18 @@ std::unique_ptr<CXmlNode> CXmlNode::RemoveChild(CXmlNode* child) {
 
 // ---- Documents ------------------------------------------------------------------------
 
-CXmlDocument::CXmlDocument() : CXmlNode(XML_DOCUMENT_NODE, nullptr, "#document") {}
+CXmlDocument::CXmlDocument() : CXmlNode(XML_DOCUMENT_NODE, nullptr) {}
 
 std::unique_ptr<CXmlNode> CXmlDocument::CreateElement(std::string_view name) {
     return std::unique_ptr<CXmlNode>(new CXmlNode(XML_ELEMENT_NODE, this, std::string(name)));
 }
 
 std::unique_ptr<CXmlNode> CXmlDocument::CreateTextNode(std::string_view data) {
-    std::unique_ptr<CXmlNode> node(new CXmlNode(XML_TEXT_NODE, this, "#text"));
-    node->m_data = data;
-    return node;
+    return std::unique_ptr<CXmlNode>(new CXmlNode(XML_TEXT_NODE, this, std::string(data)));
 }
 
 std::unique_ptr<CXmlNode> CXmlDocument::CreateComment(std::string_view data) {
-    std::unique_ptr<CXmlNode> node(new CXmlNode(XML_COMMENT_NODE, this, "#comment"));
-    node->m_data = data;
-    return node;
+    return std::unique_ptr<CXmlNode>(new CXmlNode(XML_COMMENT_NODE, this, std::string(data)));
 }
 
 CXmlNode* CXmlDocument::DocumentElement() const {
@@ -380,20 +438,21 @@ private:
     /// and become one text node when markup follows.
     void FlushText() {
         if (m_text.empty()) return;
-        auto* text = new CXmlNode(XML_TEXT_NODE, &m_document, "#text");
-        m_current->Link(text);
-        text->m_data = m_text;
+        m_current->Link(new CXmlNode(XML_TEXT_NODE, &m_document, m_text));
         m_text.clear();
     }
 
     static void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char** attributes) {
         Guarded(userData, [&](CXmlBuilder& b) {
             b.FlushText();
-            auto* element = new CXmlNode(XML_ELEMENT_NODE, &b.m_document, AsBytes(name));
+            auto* element = new CXmlNode(XML_ELEMENT_NODE, &b.m_document);
+            AppendAsBytes(element->m_value, name, std::strlen(name));
             b.m_current->Link(element);
             b.m_current = element;
-            for (const XML_Char** a = attributes; *a; a += 2)
-                element->m_attributes.emplace_back(AsBytes(a[0]), AsBytes(a[1]));
+            if (*attributes) {
+                std::vector<CXmlAttribute>& list = element->MutableAttributes();
+                for (const XML_Char** a = attributes; *a; a += 2) list.emplace_back(AsBytes(a[0]), AsBytes(a[1]));
+            }
         });
     }
 
@@ -412,9 +471,7 @@ private:
         Guarded(userData, [&](CXmlBuilder& b) {
             if (b.m_inDoctype) return;  // comments of the internal subset are not nodes
             b.FlushText();
-            auto* comment = new CXmlNode(XML_COMMENT_NODE, &b.m_document, "#comment");
-            b.m_current->Link(comment);
-            comment->m_data = AsBytes(data);
+            b.m_current->Link(new CXmlNode(XML_COMMENT_NODE, &b.m_document, AsBytes(data)));
         });
     }
 

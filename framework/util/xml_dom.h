@@ -25,22 +25,24 @@ class CXmlNodeList;
 using CXmlAttribute = std::pair<std::string, std::string>;  ///< name, value
 
 /// A node of a document. Children are owned by their parent; a detached node is owned by
-/// the std::unique_ptr that holds it.
+/// the std::unique_ptr that holds it. Nodes are small and have no virtual members, as a
+/// document holds tens of thousands of them.
 class CXmlNode {
 public:
     CXmlNode(const CXmlNode&) = delete;
     CXmlNode& operator=(const CXmlNode&) = delete;
-    virtual ~CXmlNode();
+    ~CXmlNode();
     /// Nodes come from slabs that are reused, not handed back to the system (xml_dom.cpp).
     static void* operator new(std::size_t size);
     static void operator delete(void* node, std::size_t size);
 
     int Type() const { return m_type; }
     /// The tag of an element; "#text", "#comment" or "#document" for the other kinds.
-    const std::string& Name() const { return m_name; }
-    /// The text of a text or comment node.
-    const std::string& Data() const { return m_data; }
-    void SetData(std::string data) { m_data = std::move(data); }
+    const std::string& Name() const { return m_type == XML_ELEMENT_NODE ? m_value : KindName(m_type); }
+    /// The text of a text or comment node; empty for an element or a document.
+    const std::string& Data() const { return HasData() ? m_value : NoData(); }
+    /// Sets the text of a text or comment node; throws CInvalidArgException for the other kinds.
+    void SetData(std::string data);
 
     CXmlNode* Parent() const { return m_parent; }
     CXmlNode* FirstChild() const { return m_firstChild; }
@@ -56,7 +58,7 @@ public:
     const std::string* GetAttribute(std::string_view name) const;
     void SetAttribute(std::string_view name, std::string_view value);
     void RemoveAttribute(std::string_view name);
-    const std::vector<CXmlAttribute>& Attributes() const { return m_attributes; }
+    const std::vector<CXmlAttribute>& Attributes() const { return m_attributes ? *m_attributes : NoAttributes(); }
 
     /// Appends a detached node as the last child and returns it; the node joins this
     /// node's document. Throws CInvalidArgException for a document, for a node that would
@@ -68,19 +70,23 @@ public:
     void RemoveChildren();
 
 protected:
-    CXmlNode(int type, CXmlDocument* owner, std::string name);
+    CXmlNode(int type, CXmlDocument* owner, std::string value = {});
 
 private:
     friend class CXmlDocument;
     friend class CXmlBuilder;
+    static const std::string& KindName(int type);
+    static const std::string& NoData();
+    static const std::vector<CXmlAttribute>& NoAttributes();
+    std::vector<CXmlAttribute>& MutableAttributes();
+    bool HasData() const { return m_type == XML_TEXT_NODE || m_type == XML_COMMENT_NODE; }
     void Link(CXmlNode* child);
     void SetOwnerOfSubtree(CXmlDocument* owner);
 
     int m_type;
     CXmlDocument* m_owner;
-    std::string m_name;
-    std::string m_data;
-    std::vector<CXmlAttribute> m_attributes;
+    std::string m_value;  ///< the tag of an element, the text of a text or comment node
+    std::unique_ptr<std::vector<CXmlAttribute>> m_attributes;  ///< null while there are none
     CXmlNode* m_parent = nullptr;
     CXmlNode* m_firstChild = nullptr;
     CXmlNode* m_lastChild = nullptr;

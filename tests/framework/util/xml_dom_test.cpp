@@ -300,3 +300,49 @@ TEST(XmlDom, NodesOutliveTheThreadThatMadeThemAndMayBeFreedOnAnother) {
     std::thread([&] { detached.reset(); }).join();
     EXPECT_EQ(Written(*ParseOk(text)->DocumentElement()), text);  // freed slabs serve the next document
 }
+
+TEST(XmlDom, EachKindOfNodeHasItsNameAndData) {
+    auto document = ParseOk("<r>t<!--c--></r>");
+    CXmlNode* root = document->DocumentElement();
+    CXmlNode* text = root->FirstChild();
+    CXmlNode* comment = text->NextSibling();
+    const struct {
+        const CXmlNode* node;
+        const char* name;
+        const char* data;
+    } cases[] = {{document.get(), "#document", ""}, {root, "r", ""}, {text, "#text", "t"}, {comment, "#comment", "c"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.node->Name(), c.name);
+        EXPECT_EQ(c.node->Data(), c.data) << c.name;
+    }
+    text->SetData("u");
+    comment->SetData("d");
+    EXPECT_EQ(Written(*root), "<r>u<!--d--></r>");
+    EXPECT_THROW(root->SetData("x"), CInvalidArgException);
+    EXPECT_THROW(document->SetData("x"), CInvalidArgException);
+    EXPECT_EQ(root->Name(), "r") << "a refused data leaves the tag alone";
+}
+
+TEST(XmlDom, FreeingOneDocumentLeavesNodesOfAnotherInTheSameSlabs) {
+    // Nodes of two documents made by turns share slabs; freeing one document, and then
+    // parsing enough to take every free slab, must not touch the other.
+    CXmlDocument kept;
+    auto freed = std::make_unique<CXmlDocument>();
+    CXmlNode* keptRoot = kept.AppendChild(kept.CreateElement("k"));
+    CXmlNode* freedRoot = freed->AppendChild(freed->CreateElement("f"));
+    std::string expected = "<k>";
+    for (int i = 0; i < 4000; ++i) {
+        const std::string n = std::to_string(i);
+        keptRoot->AppendChild(kept.CreateElement("e" + n))->AppendChild(kept.CreateTextNode("v" + n));
+        freedRoot->AppendChild(freed->CreateElement("g" + n))->AppendChild(freed->CreateTextNode("w" + n));
+        expected += "<e" + n + ">v" + n + "</e" + n + ">";
+    }
+    expected += "</k>";
+    freedRoot->FirstChild()->RemoveChildren();
+    freed.reset();
+    std::string filler = "<r>";
+    for (int i = 0; i < 20000; ++i) filler += "<p>x</p>";
+    filler += "</r>";
+    auto reuse = ParseOk(filler);
+    EXPECT_EQ(Written(*keptRoot), expected);
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "framework/catalog/fn.h"
 #include "framework/catalog/fn_catalog.h"
@@ -213,23 +214,102 @@ void CAttr::SetCurrent(int state) {
     Changed(0);
 }
 
-void CAttr::AddParamsDepFnsToList(int trigger, int flags) {
-    if (EngineLogging())
-        AppTrace("CAttr::AddParamsDepFnsToList",
-                 "attr='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) +
-                     "' flags='" + std::to_string(flags) + "'/>\n",
-                 true);
-    RArray<CFn*> readers;
-    m_dependents.ForEach([&](CFn* fn, unsigned) { readers.Add(fn); });
-    CEngine* engine = CoreEngine();
-    for (CFn* fn : readers) {
-        const CFnListing* listing = CatalogFn(fn->GetName());
-        const unsigned fnFlags = listing ? listing->flags : 0;
-        if (trigger == TRIGGER_INDEX && !(fnFlags & FNF_RUN_ON_INDEX)) continue;
-        if (trigger == TRIGGER_RESIZE && (fnFlags & FNF_NORUN_RESIZE_TERM)) continue;
-        if (engine && engine->AddRunFnTask(fn, this, flags)) fn->AddDepFnsToUpdateList(trigger, flags);
+namespace {
+
+/// The walk over what depends on a change, depth first without recursion: an attribute
+/// queues each function that reads it, and a function newly queued marks its outputs not
+/// current and goes on from each of them, in the order a recursive walk takes. Each step
+/// lists its readers (or outputs) when it is entered and works through that list.
+class CDependantWalk {
+public:
+    CDependantWalk(int trigger, int flags) : m_trigger(trigger), m_flags(flags), m_logging(EngineLogging()) {}
+
+    void From(CAttr* attr) {
+        EnterAttr(attr);
+        Walk();
     }
-}
+    void From(CFn* fn) {
+        EnterFn(fn);
+        Walk();
+    }
+
+private:
+    /// An attribute whose readers m_fns[next, end) are queued, or a function whose outputs
+    /// m_attrs[next, end) are followed; begin is where its list starts.
+    struct Step {
+        CAttr* attr;
+        CFn* fn;
+        std::size_t begin, next, end;
+    };
+
+    void EnterAttr(CAttr* attr) {
+        if (m_logging)
+            AppTrace("CAttr::AddParamsDepFnsToList",
+                     "attr='" + LogAttrText(attr->GetName()) + "'><args trigger='" + std::to_string(m_trigger) +
+                         "' flags='" + std::to_string(m_flags) + "'/>\n",
+                     true);
+        std::size_t begin = m_fns.size();
+        attr->Dependents().ForEach([&](CFn* fn, unsigned) { m_fns.push_back(fn); });
+        m_steps.push_back({attr, nullptr, begin, begin, m_fns.size()});
+    }
+
+    void EnterFn(CFn* fn) {
+        if (m_logging)
+            AppTrace("CFn::AddDepFnsToUpdateList",
+                     "fn='" + LogAttrText(fn->GetName()) + "'><args trigger='" + std::to_string(m_trigger) +
+                         "' flags='" + std::to_string(m_flags) + "'/>\n",
+                     true);
+        std::size_t begin = m_attrs.size();
+        fn->Outputs().ForEach([&](const std::string&, CAttr* output) { m_attrs.push_back(output); });
+        m_steps.push_back({nullptr, fn, begin, begin, m_attrs.size()});
+    }
+
+    /// Whether the trigger runs the function at all.
+    bool RunsOn(CFn* fn) const {
+        const CFnListing* listing = fn->CatalogFn(fn->GetName());
+        const unsigned fnFlags = listing ? listing->flags : 0;
+        if (m_trigger == TRIGGER_INDEX && !(fnFlags & FNF_RUN_ON_INDEX)) return false;
+        if (m_trigger == TRIGGER_RESIZE && (fnFlags & FNF_NORUN_RESIZE_TERM)) return false;
+        return true;
+    }
+
+    void Walk() {
+        while (!m_steps.empty()) {
+            Step& step = m_steps.back();
+            if (step.next == step.end) {
+                if (step.attr)
+                    m_fns.resize(step.begin);
+                else
+                    m_attrs.resize(step.begin);
+                m_steps.pop_back();
+                continue;
+            }
+            if (CAttr* attr = step.attr) {
+                CFn* reader = m_fns[step.next++];
+                CEngine* engine = attr->CoreEngine();
+                if (RunsOn(reader) && engine && engine->AddRunFnTask(reader, attr, m_flags)) EnterFn(reader);
+            } else {
+                CFn* fn = step.fn;
+                CAttr* output = m_attrs[step.next++];
+                if (!fn->Inputs().Has(output)) output->SetCurrent(0);
+                EnterAttr(output);
+            }
+        }
+    }
+
+    const int m_trigger;
+    const int m_flags;
+    const bool m_logging;  ///< read once for the walk
+    std::vector<Step> m_steps;
+    std::vector<CFn*> m_fns;
+    std::vector<CAttr*> m_attrs;
+};
+
+}  // namespace
+
+void CAttr::AddParamsDepFnsToList(int trigger, int flags) { CDependantWalk(trigger, flags).From(this); }
+
+void AddFnDepFnsToUpdateList(CFn* fn, int trigger, int flags) { CDependantWalk(trigger, flags).From(fn); }
 
 void CAttr::RunInterlockFn() {
     if (!m_listing || !m_listing->interlockFn) return;

@@ -121,6 +121,9 @@ int UserCmdResizeDim(CAttr* attr, const char* text, int index, bool remove);
 /// Executes the views' paste command through the command list: 0 for none, -1 (the command
 /// deleted) while the engine has work or the update lock is held; else the command's result.
 int UserCmdPaste(CCommand* paste);
+/// CFn::AddDepFnsToUpdateList: the walk of CAttr::AddParamsDepFnsToList from the outputs
+/// of a function.
+void AddFnDepFnsToUpdateList(CFn* fn, int trigger, int flags);
 
 class CAttr : public CEntity, public CFlags<AttrStateFlags>, public CMenuHandler {
 public:
@@ -391,7 +394,9 @@ public:
     /// (Changed (0)).
     void SetCurrent(int state);
     /// Queues a run of every function that reads the attribute (AttrTrigger; task flags
-    /// passed on) and marks their outputs not current, recursively through their readers.
+    /// passed on) and marks their outputs not current, on through their readers, depth
+    /// first; a function already queued is not followed again. Chains of any length take
+    /// no stack: the walk keeps its own list.
     void AddParamsDepFnsToList(int trigger, int flags);
     /// Runs the listing's interlock function under the update lock; unless it is flagged
     /// FNF_INTERLOCK_NOTHROW, the readers of the other parameters it lists are queued too.

@@ -161,19 +161,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
     return result;
 }
 
-void CFn::AddDepFnsToUpdateList(int trigger, int flags) {
-    if (EngineLogging())
-        AppTrace("CFn::AddDepFnsToUpdateList",
-                 "fn='" + LogAttrText(m_name) + "'><args trigger='" + std::to_string(trigger) + "' flags='" +
-                     std::to_string(flags) + "'/>\n",
-                 true);
-    std::vector<CAttr*> outputs;
-    m_outputs.ForEach([&](const std::string&, CAttr* output) { outputs.push_back(output); });
-    for (CAttr* output : outputs) {
-        if (!m_inputs.Has(output)) output->SetCurrent(0);
-        output->AddParamsDepFnsToList(trigger, flags);
-    }
-}
+void CFn::AddDepFnsToUpdateList(int trigger, int flags) { AddFnDepFnsToUpdateList(this, trigger, flags); }
 
 int CFn::InputsReady() {
     CSubObj* owner = GetObject();

@@ -1,7 +1,8 @@
 // Cost of storing values into a numeric attribute of 3650 x 10 values (a daily series of ten
 // years by ten layers): one SetFloat at a time that changes nothing, one that changes every
-// value, and the bulk write of the whole array, against writing a raw std::vector<double>.
-// Each reports items_per_second, one item being one value.
+// value (outside and inside a running function), the row writer, and the bulk write of the
+// whole array, against writing a raw std::vector<double>. Each reports items_per_second, one
+// item being one value.
 #include "framework/catalog/float_attr.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +59,35 @@ void SetFloatChange(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kValues);
 }
 
+/// As SetFloatChange, with the changes held back as a running calculation function holds them.
+void SetFloatChangeInRun(benchmark::State& state) {
+    Series series;
+    double x = 0.0;
+    for (auto _ : state) {
+        x += 1.0;
+        CDeferredChanges run;
+        for (int row = 0; row < kLayers; ++row)
+            for (int col = 0; col < kDays; ++col)
+                benchmark::DoNotOptimize(series.attr->SetFloat(x + col, col, row, kVariantInterval, ""));
+        run.Send();
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
+/// The loop of RawVector through a row writer per layer.
+void RowWriter(benchmark::State& state) {
+    Series series;
+    double x = 0.0;
+    for (auto _ : state) {
+        x += 1.0;
+        for (int row = 0; row < kLayers; ++row) {
+            CFloatRowWriter writer(*series.attr, row);
+            for (int col = 0; col < kDays; ++col) writer.Set(col, x + col);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
 void BulkWrite(benchmark::State& state) {
     Series series;
     CFloatArray values(kValues);
@@ -101,6 +131,8 @@ void RawCopyOnly(benchmark::State& state) {
 BENCHMARK(RawVector);
 BENCHMARK(SetFloatNoChange);
 BENCHMARK(SetFloatChange);
+BENCHMARK(SetFloatChangeInRun);
+BENCHMARK(RowWriter);
 BENCHMARK(BulkWrite);
 BENCHMARK(RawCopyOnly);
 BENCHMARK(BulkWriteOnly);

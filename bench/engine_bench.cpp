@@ -1,7 +1,7 @@
 // The engine's cost per task: an edit that makes a chain of 100 to 100,000 functions
 // recompute one after another, and one input read by as many functions, each run by
-// OrvixEngineRun's loop; against calling the same science functions directly. The longest
-// chains need a large stack (ulimit -s unlimited): dependants are still collected by recursion.
+// OrvixEngineRun's loop; against calling the same science functions directly. The chain of
+// 100,000 also shows that such a chain is queued and recomputed.
 #include <benchmark/benchmark.h>
 
 #include <memory>

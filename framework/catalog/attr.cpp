@@ -104,6 +104,7 @@ CAttr::CAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const ch
 }
 
 CAttr::~CAttr() {
+    if (m_changeHeld) CDeferredChanges::Forget(this);
     CAttr::RemoveVisuals(nullptr, 0);
     DetachVisuals();
     if (CEngine* engine = CoreEngine()) engine->ForgetTrigger(this);
@@ -205,13 +206,65 @@ void CAttr::Changed(int flags) {
     CoreNotify(NOTIFY_ATTR_CHANGED, this);
 }
 
+// ---- Changes held back during a run ---------------------------------------------------------
+
+namespace {
+
+/// The attributes whose changes wait, of every run on the thread, outermost first; a
+/// forgotten attribute leaves a null.
+thread_local std::vector<CAttr*> t_heldChanges;
+
+}  // namespace
+
+CDeferredChanges::CDeferredChanges() : m_first(t_heldChanges.size()) { ++t_runs; }
+
+CDeferredChanges::~CDeferredChanges() {
+    try {
+        Send();
+    } catch (...) {
+        Drop();
+    }
+    --t_runs;
+}
+
+void CDeferredChanges::Drop() {
+    for (std::size_t i = m_first; i < t_heldChanges.size(); ++i)
+        if (t_heldChanges[i]) t_heldChanges[i]->m_changeHeld = false;
+    t_heldChanges.resize(m_first);
+}
+
+void CDeferredChanges::Send() {
+    // A change told may store again: what it holds back is told in the same loop.
+    for (std::size_t i = m_first; i < t_heldChanges.size(); ++i) {
+        CAttr* attr = t_heldChanges[i];
+        if (!attr) continue;
+        t_heldChanges[i] = nullptr;
+        attr->m_changeHeld = false;
+        attr->Changed(CHANGED_VALUE);
+    }
+    t_heldChanges.resize(m_first);
+}
+
+void CDeferredChanges::Hold(CAttr* attr) { t_heldChanges.push_back(attr); }
+
+void CDeferredChanges::Forget(const CAttr* attr) {
+    for (CAttr*& held : t_heldChanges)
+        if (held == attr) held = nullptr;
+}
+
+void CAttr::HoldChange() {
+    m_changeHeld = true;
+    CDeferredChanges::Hold(this);
+}
+
 void CAttr::SetCurrent(int state) {
     if (m_state == state) return;
     m_state = state;
     if (EngineLogging())
         AppTrace("CAttr::SetCurrent",
                  "attr='" + LogAttrText(m_name) + "'><args new='" + std::to_string(state) + "'/>\n", true);
-    Changed(0);
+    // A held change tells the same when the run ends.
+    if (!m_changeHeld) Changed(0);
 }
 
 namespace {

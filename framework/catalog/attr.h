@@ -125,7 +125,36 @@ int UserCmdPaste(CCommand* paste);
 /// of a function.
 void AddFnDepFnsToUpdateList(CFn* fn, int trigger, int flags);
 
+/// The value changes of the stores made while a calculation function runs: each attribute
+/// stored to is told of its change once, when the function's run ends (CFn::Calc), not once
+/// per value. Runs nest; an attribute waits with the outermost run that stored to it.
+class CDeferredChanges {
+public:
+    CDeferredChanges();
+    /// Tells what Send has not told yet (a run left by an exception), each failure swallowed.
+    ~CDeferredChanges();
+    CDeferredChanges(const CDeferredChanges&) = delete;
+    CDeferredChanges& operator=(const CDeferredChanges&) = delete;
+
+    /// Tells every attribute stored to since this run began of its change (CHANGED_VALUE).
+    void Send();
+    /// Whether a run is holding changes back on this thread.
+    static bool Holding() { return t_runs > 0; }
+    /// Holds back the change of an attribute for the innermost run.
+    static void Hold(CAttr* attr);
+    /// An attribute that goes is told nothing.
+    static void Forget(const CAttr* attr);
+
+private:
+    /// Forgets this run's attributes untold.
+    void Drop();
+    static inline thread_local int t_runs = 0;
+    std::size_t m_first;  ///< where this run's attributes start in the thread's list
+};
+
 class CAttr : public CEntity, public CFlags<AttrStateFlags>, public CMenuHandler {
+    friend class CDeferredChanges;
+
 public:
     /// Enters the attribute in the owner's map and finds its listing when owner and name are
     /// given; dimension texts replace the defaults only when both are given.
@@ -145,6 +174,14 @@ public:
     /// the attribute current and its file modified; every change tells the views (code 514),
     /// the remote attributes and the interface (code 4097).
     virtual void Changed(int flags);
+    /// The change of a stored value: held back while a calculation function runs
+    /// (CDeferredChanges), else Changed (CHANGED_VALUE) at once.
+    void ValueChanged() {
+        if (!CDeferredChanges::Holding())
+            Changed(CHANGED_VALUE);
+        else if (!m_changeHeld)
+            HoldChange();
+    }
     /// Gives the parameter another calculation function: the bound instance hands its
     /// outputs over and the new one runs. 0 for the same name or while the bound one runs.
     virtual int SetCalcFn(const std::string& name);
@@ -428,6 +465,7 @@ protected:
     virtual int StoreInt(int flatIndex, int value);
     /// Every visual lays itself out again.
     void AdjustVisualSizes();
+    void HoldChange();
     /// Loaded values that are not choices of the listing: the choice in its own case, or
     /// the default choice with an error-log line.
     void CorrectLoadedChoices();
@@ -448,6 +486,7 @@ protected:
     CBag<CAttr*> m_remotes;
     int m_defaultDepth = 0;
     int m_custom = 0;
+    bool m_changeHeld = false;  ///< a change waits in CDeferredChanges
     std::string m_fnName;
     CFn* m_fn = nullptr;
     CDimensions m_dims;

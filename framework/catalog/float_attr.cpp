@@ -424,12 +424,12 @@ int CFloat::SetFloat(double value, int col, int row, int variant, const char* un
         double& slot = m_values.GetData()[index];
         if (SameStoredValue(slot, value)) return 0;
         slot = value;
-        Changed(CHANGED_VALUE);
+        ValueChanged();
         return 1;
     }
     bool stored = false;
     int result = StoreRun(&value, 1, index, variant, unit, stored);
-    if (stored) Changed(CHANGED_VALUE);
+    if (stored) ValueChanged();
     return result;
 }
 
@@ -451,8 +451,40 @@ int CFloat::SetFloats(const double* values, int count, int row, int variant, con
 }
 
 void CFloat::TellBulkChange() {
-    Changed(CHANGED_VALUE);
+    ValueChanged();
     if (!CoreCurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+}
+
+CFloatRowWriter::CFloatRowWriter(CFloat& attr, int row) : m_attr(attr), m_rowIndex(row) {
+    if (attr.m_refact) return;
+    const int count = attr.GetCount();
+    const int start = attr.FlatIndex(0, row);
+    int columns = attr.Dims().GetSize(0);
+    if (columns <= 0) columns = count;
+    if (start < 0 || start >= count) return;
+    m_row = attr.m_values.GetData() + start;
+    m_size = std::min(columns, count - start);
+}
+
+CFloatRowWriter::~CFloatRowWriter() {
+    try {
+        Done();
+    } catch (...) {
+    }
+}
+
+int CFloatRowWriter::SetSpecial(int col, double value) {
+    if (!m_row) return m_attr.SetFloat(value, col, m_rowIndex, kVariantInterval, "");
+    if (!std::isfinite(value)) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
+    if (col < 0 || col >= m_size) return -1;
+    return m_attr.StoreRun(&value, 1, static_cast<int>(m_row - m_attr.m_values.GetData()) + col, kVariantInterval, "",
+                           m_stored);
+}
+
+void CFloatRowWriter::Done() {
+    if (!m_stored) return;
+    m_stored = false;
+    m_attr.TellBulkChange();
 }
 
 double CFloat::GetSum(CAttr* attribute, const char* unit) {

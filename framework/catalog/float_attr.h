@@ -3,10 +3,13 @@
 // unit as interval values and read or written in any unit of the dimension and as
 // interval or cumulative values.
 #pragma once
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
+#include "framework/util/text_helpers.h"
 
 class CFile;
 class CXmlNode;
@@ -134,4 +137,43 @@ private:
 
     CFloatArray m_values;
     friend class CAttrRefactFloat;  ///< shares m_values
+    friend class CFloatRowWriter;
+};
+
+/// Direct writes of interval values in the catalog unit into one row of a float attribute,
+/// for the inner loops of the science: each value is checked and stored as SetFloat would
+/// store it, and the change is told once, by Done (or when the writer goes), as SetFloats
+/// tells it.
+class CFloatRowWriter {
+public:
+    CFloatRowWriter(CFloat& attr, int row);
+    ~CFloatRowWriter();
+    CFloatRowWriter(const CFloatRowWriter&) = delete;
+    CFloatRowWriter& operator=(const CFloatRowWriter&) = delete;
+
+    /// The number of columns of the row.
+    int Size() const { return m_size; }
+    /// 1 stored, 0 equal to the stored value, -1 refused (a column outside the row, the no
+    /// value on an ACF_NO_NAN listing). A value that is not finite throws CE2Exception code 4
+    /// and is not stored.
+    int Set(int col, double value) {
+        if (!m_row || col < 0 || col >= m_size || !(std::fabs(value) <= DBL_MAX) || value == kNoValueFloat)
+            return SetSpecial(col, value);
+        double& slot = m_row[col];
+        if (FloatEqualTol(slot, value, -FLT_MIN)) return 0;
+        slot = value;
+        m_stored = true;
+        return 1;
+    }
+    /// Tells the change when anything was stored since the last Done.
+    void Done();
+
+private:
+    int SetSpecial(int col, double value);
+
+    CFloat& m_attr;
+    int m_rowIndex;
+    double* m_row = nullptr;  ///< null while a refactor copy takes the stores
+    int m_size = 0;
+    bool m_stored = false;
 };

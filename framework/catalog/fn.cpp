@@ -111,6 +111,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
     int result = -1;
     try {
         CurrentFnScope current(engine, this);
+        CDeferredChanges changes;
         DropInputs(true);
         if (CSessionLogs* logs = AppLogs(); logs && logs->Passes(LOG_HIST, "app", "CFn::Calc"))
             LogScope(logs, LOG_HIST | LOG_CLOSE_AT_END, "app", "CFn::Calc",
@@ -135,6 +136,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
                 SetOutputsCurrent(1);
             }
         }
+        changes.Send();
     } catch (...) {
         std::string cause;
         bool known = true;

@@ -100,7 +100,7 @@ int CStrAttr::StoreStr(const char* text, int index) {
     if (index < 0) throw CInvalidArgException("negative value index");
     if (index < GetCount() && m_texts[index] == text) return 0;
     m_texts.SetAtGrow(index, text);
-    Changed(CHANGED_VALUE);
+    ValueChanged();
     return 1;
 }
 

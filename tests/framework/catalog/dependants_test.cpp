@@ -1,6 +1,7 @@
 // The walk over what depends on a change: the order in which functions are queued and
 // outputs marked on a branching graph, against a recursive model of the walk, and a chain
-// far longer than any stack would hold if the walk recursed.
+// longer than the default stack held while the walk recursed (the Release engine bench
+// recomputes a chain of 100,000).
 #include "framework/catalog/attr.h"
 
 #include "tests/framework/core/engine_fixture.h"
@@ -149,8 +150,8 @@ TEST_F(DependantsFixture, TheWalkQueuesAndTracesInTheOrderOfTheRecursion) {
     EXPECT_EQ(Out(n7)->GetStr(0), "5");
 }
 
-TEST_F(DependantsFixture, AChainOfAHundredThousandFunctionsIsQueuedAndRecomputed) {
-    const int length = 100000;
+TEST_F(DependantsFixture, ALongChainIsQueuedAndRecomputed) {
+    const int length = 20000;
     CAttr* source = in;
     CFn* last = nullptr;
     for (int i = 0; i < length; ++i) {

@@ -47,15 +47,17 @@ void SetFloatNoChange(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kValues);
 }
 
+/// One SetFloat per value, each changing it.
+void StoreEveryValue(Series& series, double x) {
+    for (int row = 0; row < kLayers; ++row)
+        for (int col = 0; col < kDays; ++col)
+            benchmark::DoNotOptimize(series.attr->SetFloat(x + col, col, row, kVariantInterval, ""));
+}
+
 void SetFloatChange(benchmark::State& state) {
     Series series;
     double x = 0.0;
-    for (auto _ : state) {
-        x += 1.0;
-        for (int row = 0; row < kLayers; ++row)
-            for (int col = 0; col < kDays; ++col)
-                benchmark::DoNotOptimize(series.attr->SetFloat(x + col, col, row, kVariantInterval, ""));
-    }
+    for (auto _ : state) StoreEveryValue(series, x += 1.0);
     state.SetItemsProcessed(state.iterations() * kValues);
 }
 
@@ -64,11 +66,8 @@ void SetFloatChangeInRun(benchmark::State& state) {
     Series series;
     double x = 0.0;
     for (auto _ : state) {
-        x += 1.0;
         CDeferredChanges run;
-        for (int row = 0; row < kLayers; ++row)
-            for (int col = 0; col < kDays; ++col)
-                benchmark::DoNotOptimize(series.attr->SetFloat(x + col, col, row, kVariantInterval, ""));
+        StoreEveryValue(series, x += 1.0);
         run.Send();
     }
     state.SetItemsProcessed(state.iterations() * kValues);

@@ -7,7 +7,7 @@
 #include "framework/catalog/float_attr.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/notify.h"
-#include "tests/framework/core/engine_fixture.h"
+#include "tests/framework/core/engine_core.h"
 
 #include <cmath>
 #include <map>
@@ -16,7 +16,6 @@
 
 namespace {
 
-using enginetest::EngineFixture;
 using enginetest::ReadParam;
 using enginetest::WriteParam;
 
@@ -25,19 +24,20 @@ int g_storedDays = kDays;
 
 /// Writes the first g_storedDays days of a series one value at a time: the day's number
 /// plus the input's length.
-int FnSeries(CAttr*, CSubObj* object) {
+int DeferredFnSeries(CAttr*, CSubObj* object) {
     const double base = static_cast<double>(ReadParam(object, "IN").size());
     auto* series = static_cast<CFloat*>(object->GetAttr("SERIES", GA_FIND_ONLY));
     for (int day = 0; day < g_storedDays; ++day) series->SetFloat(base + day, day, 0, kVariantInterval, "");
     return 1;
 }
+ORVIX_REGISTER_FN(DeferredFnSeries);
 
 /// What the series had told when FnTotal began: changes, then repaints.
 const int* g_seriesChanges = nullptr;
 const int* g_seriesRepaints = nullptr;
 std::pair<int, int> g_toldBeforeTotal;
 
-int FnTotal(CAttr*, CSubObj* object) {
+int DeferredFnTotal(CAttr*, CSubObj* object) {
     if (g_seriesChanges) g_toldBeforeTotal = {*g_seriesChanges, *g_seriesRepaints};
     CAttr* series = object->GetAttr("SERIES", GA_FIND_ONLY);
     FnRecordInput(series);
@@ -46,44 +46,62 @@ int FnTotal(CAttr*, CSubObj* object) {
     WriteParam(object, "TOTAL", std::to_string(static_cast<int>(total)));
     return 1;
 }
+ORVIX_REGISTER_FN(DeferredFnTotal);
 
-struct DeferredFixture : EngineFixture {
+const char kCatalog[] = R"(
+  <Obj Name="SLOPE">
+    <Str Name="IN"/>
+    <Flt Name="SERIES" Fn="FN_SERIES" Unit="U_NONE" d0="50"/>
+    <Str Name="TOTAL" Fn="FN_TOTAL"/>
+    <Flt Name="STRICT" Unit="U_NONE" d0="5"/><Flags>ACF_NO_NAN</Flags>
+  </Obj>
+  <CalcFns>
+    <Fn Name="FN_SERIES" Code="DeferredFnSeries"/>
+    <Fn Name="FN_TOTAL" Code="DeferredFnTotal"/>
+  </CalcFns>
+)";
+
+/// NOTIFY_ATTR_CHANGED per attribute, and the repaints asked of the one visual per name.
+std::map<const CAttr*, int> g_changes;
+std::map<std::string, int> g_invalidated;
+
+int CountChanges(int code, void* data) {
+    if (code == NOTIFY_ATTR_CHANGED) ++g_changes[static_cast<CAttr*>(data)];
+    if (code == NOTIFY_VISUAL_HAS_WINDOW) return 1;
+    if (code == NOTIFY_VISUAL_INVALIDATE) ++g_invalidated[static_cast<NotifyVisual*>(data)->text];
+    if (code >= NOTIFY_VISUAL_LINK_ATTR && code <= NOTIFY_VIEW_REFRESH) return 0;
+    return HeadlessNotify(code, data);
+}
+
+struct DeferredFixture : enginetest::EngineCore {
+    DeferredFixture() : EngineCore(kCatalog) {}
     CSubObj* slope = nullptr;
     CAttr *in = nullptr, *total = nullptr;
     CFloat* series = nullptr;
-    std::map<const CAttr*, int> changes;      ///< NOTIFY_ATTR_CHANGED per attribute
-    std::map<std::string, int> invalidated;   ///< repaints asked of the visual, per name
-    int visual = 0;                           ///< the address stands for a visual
+    std::map<const CAttr*, int>& changes = g_changes;
+    std::map<std::string, int>& invalidated = g_invalidated;
+    int visual = 0;  ///< the address stands for a visual
 
     void SetUp() override {
-        EngineFixture::SetUp();
-        Register("FN_SERIES", FnSeries);
-        Register("FN_TOTAL", FnTotal);
+        EngineCore::SetUp();
         slope = NewObject("SLOPE");
-        in = Param(slope, "IN", "", "x");
-        testenv::FakeListing& listing = links.Listing("SERIES", "SLOPE", KIND_FLT);
-        listing.fn = "FN_SERIES";
-        listing.dim0 = std::to_string(kDays);
-        series = static_cast<CFloat*>(slope->GetAttr("SERIES", GA_CREATE));
-        series->AdjustToSize(true);
-        series->BindCalcFn();
-        total = Param(slope, "TOTAL", "FN_TOTAL");
+        in = Param(slope, "IN", "x");
+        series = static_cast<CFloat*>(testenv::CatalogCore::Attr(slope, "SERIES"));
+        ASSERT_EQ(series->GetCount(), kDays);
+        total = Param(slope, "TOTAL");
         series->GetFn()->Calc(nullptr, 0);
         total->GetFn()->Calc(nullptr, 0);
-        links.onNotify = [this](int code, void* data) {
-            if (code == NOTIFY_ATTR_CHANGED) ++changes[static_cast<CAttr*>(data)];
-            if (code == NOTIFY_VISUAL_HAS_WINDOW) return 1;
-            if (code == NOTIFY_VISUAL_INVALIDATE) ++invalidated[static_cast<NotifyVisual*>(data)->text];
-            return 0;
-        };
+        engine.Reset(ENGINE_RESET_DROP_TASKS);  // the runs the bindings queued are done
+        core.SetNotifyCallback(CountChanges);
         series->Visuals().Add(reinterpret_cast<CVisualBase*>(&visual));
     }
     void TearDown() override {
         g_seriesChanges = g_seriesRepaints = nullptr;
         g_storedDays = kDays;
-        series->Visuals().RemoveAll();
-        links.onNotify = nullptr;
-        EngineFixture::TearDown();
+        if (series) series->Visuals().RemoveAll();
+        core.SetNotifyCallback(enginetest::RecordNotice);
+        g_changes.clear();
+        g_invalidated.clear();
     }
 };
 
@@ -173,10 +191,13 @@ TEST_F(DeferredFixture, TheRowWriterKeepsTheNoValueRule) {
     CFloatRowWriter row(*series, 0);
     EXPECT_EQ(row.Set(1, kNoValueFloat), 1);
     EXPECT_EQ(row.Set(1, kNoValueFloat), 0);
-    links.Listing("SERIES", "SLOPE").flags |= ACF_NO_NAN;
-    EXPECT_EQ(row.Set(2, kNoValueFloat), -1);
     EXPECT_EQ(series->GetFloat(1, 0, kVariantInterval, ""), kNoValueFloat);
-    EXPECT_NE(series->GetFloat(2, 0, kVariantInterval, ""), kNoValueFloat);
+    auto* strict = static_cast<CFloat*>(testenv::CatalogCore::Attr(slope, "STRICT"));
+    ASSERT_EQ(strict->GetCount(), 5);
+    CFloatRowWriter strictRow(*strict, 0);
+    EXPECT_EQ(strictRow.Set(2, 4.0), 1);
+    EXPECT_EQ(strictRow.Set(2, kNoValueFloat), -1) << "the listing refuses the no value";
+    EXPECT_EQ(strict->GetFloat(2, 0, kVariantInterval, ""), 4.0);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // recomputes a chain of 100,000).
 #include "framework/catalog/attr.h"
 
-#include "tests/framework/core/engine_fixture.h"
+#include "framework/catalog/fn_registry.h"
+#include "tests/framework/core/engine_core.h"
 #include "tests/support/test_env.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 
 namespace {
 
-using enginetest::EngineFixture;
 
 /// What each object's function reads.
 std::map<const CSubObj*, std::vector<CAttr*>> g_reads;
@@ -25,7 +25,7 @@ int g_graphRuns = 0;
 
 /// Reads the object's sources and writes one more than the longest path to them (a text
 /// that is no number counts 0) to every output of the object's function.
-int FnGraph(CAttr*, CSubObj* object) {
+int DependantsFnGraph(CAttr*, CSubObj* object) {
     ++g_graphRuns;
     int depth = 0;
     for (CAttr* source : g_reads[object]) {
@@ -36,6 +36,17 @@ int FnGraph(CAttr*, CSubObj* object) {
         if (CAttr* out = object->GetAttr(name, GA_FIND_ONLY)) out->StoreStr(std::to_string(depth + 1).c_str(), 0);
     return 1;
 }
+ORVIX_REGISTER_FN(DependantsFnGraph);
+
+const char kCatalog[] = R"(
+  <Obj Name="ROOT"><Str Name="IN"/></Obj>
+  <Obj Name="NODE">
+    <Str Name="OUT" Fn="FN_GRAPH"/>
+    <Str Name="OUT_P" Fn="FN_GRAPH"/>
+    <Str Name="OUT_Q" Fn="FN_GRAPH"/>
+  </Obj>
+  <CalcFns><Fn Name="FN_GRAPH" Code="DependantsFnGraph"/></CalcFns>
+)";
 
 /// A name as the command log writes it.
 std::string Logged(std::string name) {
@@ -68,28 +79,25 @@ struct RecursiveWalk {
     }
 };
 
-struct DependantsFixture : EngineFixture {
-    CSubObj* root = nullptr;
+struct DependantsFixture : enginetest::EngineCore {
+    DependantsFixture() : EngineCore(kCatalog) {}
     CAttr* in = nullptr;
 
     void SetUp() override {
-        EngineFixture::SetUp();
-        Register("FN_GRAPH", FnGraph);
-        root = NewObject("ROOT");
-        in = Param(root, "IN", "", "x");
+        EngineCore::SetUp();
+        in = Param(NewObject("ROOT"), "IN", "x");
     }
     void TearDown() override {
-        EngineFixture::TearDown();
         g_reads.clear();
         g_graphRuns = 0;
     }
 
     /// A node object whose function reads the sources; two outputs when pair is set.
     CFn* Node(std::vector<CAttr*> sources, bool pair = false) {
-        CSubObj* object = NewObject("NODE", root);
+        CSubObj* object = NewObject("NODE");
         g_reads[object] = std::move(sources);
-        CAttr* out = Param(object, pair ? "OUT_P" : "OUT", "FN_GRAPH");
-        if (pair) Param(object, "OUT_Q", "FN_GRAPH");
+        CAttr* out = Param(object, pair ? "OUT_P" : "OUT");
+        if (pair) Param(object, "OUT_Q");
         out->GetFn()->Calc(nullptr, 0);
         return out->GetFn();
     }

@@ -1,5 +1,5 @@
-// Test support: cores started on the tests' own catalogs, the one on the built-in catalogs, and
-// signed access profiles made active for a test.
+// Test support: cores started on the tests' own catalogs and the one on the built-in catalogs,
+// a recorder of the notifications a core tells, and signed access profiles made active for a test.
 #include "tests/support/catalog_core.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +85,16 @@ void BuiltinCatalogsSuite::SetUpTestSuite() {
 }
 
 void BuiltinCatalogsSuite::TearDownTestSuite() { s_core.reset(); }
+
+std::vector<int>& Notices() {
+    static std::vector<int> notices;
+    return notices;
+}
+
+int RecordNotice(int code, void*) {
+    Notices().push_back(code);
+    return 0;
+}
 
 void ActivateProfile(COrvixCore& core, const std::string& group, const std::string& objects) {
     const std::string file = core.GetPath(("Users\\" + group + ".acc").c_str());

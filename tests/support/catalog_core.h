@@ -58,6 +58,12 @@ private:
     std::vector<std::unique_ptr<CSubObj>> m_objects;
 };
 
+/// The notification codes the core's callback received, in order, for a test that installs
+/// RecordNotice with SetNotifyCallback; the test clears them when it starts.
+std::vector<int>& Notices();
+/// A notification callback that records each code in Notices() and answers 0.
+int RecordNotice(int code, void* data);
+
 /// Writes a signed access profile of the group into the core's Users folder, with the lines
 /// after "[#Objects]" (object types, then any parameter sections), and makes it active.
 void ActivateProfile(COrvixCore& core, const std::string& group, const std::string& objects);

@@ -27,7 +27,6 @@ using testenv::CatalogCore;
 
 std::vector<std::string> g_ran;  ///< the function runs, in order
 int g_lockDuringRun = 0;
-std::vector<int> g_notified;     ///< notification codes the core's callback received
 std::vector<std::string> g_interlocks;
 int g_lockDuringInterlock = 0;
 
@@ -54,11 +53,6 @@ ORVIX_REGISTER_FN(AttrTestNothing);
 ORVIX_REGISTER_FN(AttrTestRunFn1);
 ORVIX_REGISTER_FN(AttrTestRunFn2);
 ORVIX_REGISTER_FN(AttrTestInterlock);
-
-int RecordNotice(int code, void*) {
-    g_notified.push_back(code);
-    return 0;
-}
 
 // HILL lists A and B as SLOPE does and starts with F_AB. The chain FN_1 -> FN_2 reads IN.
 const char kCatalog[] = R"(
@@ -132,10 +126,10 @@ struct AttrFixture : ::testing::Test {
     CSubObj* slope = nullptr;
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        core.SetNotifyCallback(RecordNotice);
+        core.SetNotifyCallback(testenv::RecordNotice);
         g_ran.clear();
         g_lockDuringRun = 0;
-        g_notified.clear();
+        testenv::Notices().clear();
         g_interlocks.clear();
         g_lockDuringInterlock = 0;
         slope = catalog.Obj("SLOPE");
@@ -351,9 +345,9 @@ TEST_F(AttrFixture, FindChoiceIsExact) {
 TEST_F(AttrFixture, NotifyViewsTellsEveryOwnerUp) {
     auto* seg = new CSubObj(&core, "SEG", slope, nullptr, 0, OBJC_NO_START_FN);
     CStrAttr attr(&core, "X", seg);
-    g_notified.clear();
+    testenv::Notices().clear();
     attr.NotifyViews();
-    EXPECT_EQ(g_notified, (std::vector<int>{514, 514, 514}));
+    EXPECT_EQ(testenv::Notices(), (std::vector<int>{514, 514, 514}));
     seg->Attrs().RemoveKey("X");
     delete seg;
 }
@@ -457,11 +451,11 @@ TEST_F(PropagationFixture, StoredValueMakesCurrentAndModifiesTheFileOutsideARunn
     EXPECT_EQ(midA->GetState(), 0);  // written by its running function: current when it ends
     EXPECT_EQ(slope->GetModified(), 0);
     engine.SetCurrentCalcFn(nullptr);
-    g_notified.clear();
+    testenv::Notices().clear();
     midA->Changed(CHANGED_VALUE);
     EXPECT_EQ(midA->GetState(), 1);
     EXPECT_EQ(slope->GetModified(), 1);
-    EXPECT_EQ(g_notified, (std::vector<int>{4097, 4097}));  // the state change, then the value
+    EXPECT_EQ(testenv::Notices(), (std::vector<int>{4097, 4097}));  // the state change, then the value
 
     CAttr* quiet = Bound(slope, "QUIET");
     quiet->SetCurrent(0);
@@ -488,13 +482,13 @@ TEST_F(PropagationFixture, SetCurrentTracesAndTellsOnlyAChange) {
     const int before = CountInCommandLog(trace);
     midA->SetCurrent(0);
     EXPECT_EQ(CountInCommandLog(trace), before) << "no trace while engine logging is off";
-    g_notified.clear();
+    testenv::Notices().clear();
     SetTitle("App.Engine.Logging", "1");
     midA->SetCurrent(0);
     EXPECT_EQ(CountInCommandLog(trace), before) << "no change";
     midA->SetCurrent(1);
     EXPECT_EQ(CountInCommandLog(trace), before + 1);
-    EXPECT_EQ(g_notified, std::vector<int>{4097});
+    EXPECT_EQ(testenv::Notices(), std::vector<int>{4097});
 }
 
 TEST_F(PropagationFixture, InterlockQueuesTheReadersOfItsOtherParametersUnlessNothrow) {
@@ -520,15 +514,15 @@ TEST_F(PropagationFixture, InterlockQueuesTheReadersOfItsOtherParametersUnlessNo
 }
 
 TEST_F(PropagationFixture, RemovingTheLastDependentTellsUnreferenced) {
-    g_notified.clear();
+    testenv::Notices().clear();
     in->RemoveDependent(midA->GetFn());
     EXPECT_TRUE(in->Dependents().IsEmpty());
-    EXPECT_EQ(g_notified, std::vector<int>{4097});
+    EXPECT_EQ(testenv::Notices(), std::vector<int>{4097});
     core.SetState(DLLSTATE_CLOSING);
-    g_notified.clear();
+    testenv::Notices().clear();
     midA->RemoveDependent(out->GetFn());
     core.ClearState(DLLSTATE_CLOSING);
-    EXPECT_TRUE(g_notified.empty());  // nothing told while closing
+    EXPECT_TRUE(testenv::Notices().empty());  // nothing told while closing
     midA->GetFn()->Inputs().Remove(in);
     out->GetFn()->Inputs().Remove(midA);
 }

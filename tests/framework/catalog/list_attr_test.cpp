@@ -34,19 +34,13 @@ const char kCatalog[] = R"(<Obj Name="OPERATION">
     <Pic Name="SLOPE_LOGO"/>
   </Obj>)";
 
-std::vector<int> g_notified;
-int RecordNotice(int code, void*) {
-    g_notified.push_back(code);
-    return 0;
-}
-
 struct ListFixture : ::testing::Test {
     CatalogCore catalog{kCatalog};
     CSubObj* file = nullptr;
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        g_notified.clear();
-        catalog.core.SetNotifyCallback(RecordNotice);
+        testenv::Notices().clear();
+        catalog.core.SetNotifyCallback(testenv::RecordNotice);
         file = catalog.Obj("OPERATION");
     }
     CListAttr* Make(const char* name) {
@@ -55,7 +49,7 @@ struct ListFixture : ::testing::Test {
         if (attr) attr->AdjustToSize(false);
         return attr;
     }
-    static int Changes() { return static_cast<int>(std::count(g_notified.begin(), g_notified.end(), NOTIFY_ATTR_CHANGED)); }
+    static int Changes() { return static_cast<int>(std::count(testenv::Notices().begin(), testenv::Notices().end(), NOTIFY_ATTR_CHANGED)); }
 };
 
 TEST_F(ListFixture, KeysMustBeChoicesAndStoresTellChanges) {

@@ -29,12 +29,6 @@ constexpr int kBoundLookup = GA_CREATE | GA_BOUND;
 int RefactorNoScience(CAttr*, CSubObj*) { return 1; }
 ORVIX_REGISTER_FN(RefactorNoScience);
 
-std::vector<int> g_notified;
-int RecordNotice(int code, void*) {
-    g_notified.push_back(code);
-    return 0;
-}
-
 // Parameters of every kind calculated by the FNF_REFACTOR function, and one of a plain one.
 const char kCatalog[] = R"(
   <Obj Name="SLOPE">
@@ -58,7 +52,7 @@ struct RefactorCopyTest : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        catalog.core.SetNotifyCallback(RecordNotice);
+        catalog.core.SetNotifyCallback(testenv::RecordNotice);
         Fresh();
     }
 
@@ -189,11 +183,11 @@ TEST_F(RefactorCopyTest, EachDirectionKeepsTheUnitOfItsOwnFirstAccess) {
 TEST_F(RefactorCopyTest, AWriteChangesTheStoredValueAlone) {
     CAttr* attr = Term("DEPTH");
     attr->SetCurrent(0);
-    g_notified.clear();
+    testenv::Notices().clear();
     EXPECT_EQ(attr->SetFloat(7.0, 1, 0, kVariantInterval, ""), 0);
     EXPECT_DOUBLE_EQ(static_cast<CFloat*>(attr)->Values()[1], 7.0);
     EXPECT_EQ(attr->GetState(), 0) << "currentness as it was";
-    EXPECT_TRUE(g_notified.empty()) << "no Changed, so nothing told";
+    EXPECT_TRUE(testenv::Notices().empty()) << "no Changed, so nothing told";
     EXPECT_THROW(attr->SetFloat(std::nan(""), 0, 0, kVariantInterval, ""), CE2Exception);
 }
 

@@ -43,18 +43,12 @@ const char kCatalog[] = R"(
   </CalcFns>
 )";
 
-std::vector<int> g_notified;
-int RecordNotice(int code, void*) {
-    g_notified.push_back(code);
-    return 0;
-}
-
 struct StrFixture : ::testing::Test {
     CatalogCore catalog{kCatalog};
     CSubObj* file = nullptr;
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        catalog.core.SetNotifyCallback(RecordNotice);
+        catalog.core.SetNotifyCallback(testenv::RecordNotice);
         file = catalog.Obj("SLOPE", "profiles\\a");
     }
     CStrAttr* Make(const char* name, std::initializer_list<const char*> texts) {
@@ -82,10 +76,10 @@ TEST_F(StrFixture, StoreStrResults) {
         {"grown", 2, 1, "grown"},   // the array grows
     };
     for (const Case& c : cases) {
-        g_notified.clear();
+        testenv::Notices().clear();
         EXPECT_EQ(attr->StoreStr(c.text, c.index), c.result) << c.index;
         EXPECT_EQ(attr->GetStr(c.index), c.stored);
-        EXPECT_EQ(!g_notified.empty(), c.result == 1);  // only a change is told
+        EXPECT_EQ(!testenv::Notices().empty(), c.result == 1);  // only a change is told
     }
     EXPECT_EQ(attr->GetCount(), 3);
     EXPECT_EQ(attr->GetStr(1), "");

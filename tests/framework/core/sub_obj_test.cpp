@@ -25,13 +25,6 @@ int SubObjSegStart(CAttr*, CSubObj* object) {
 }
 ORVIX_REGISTER_FN(SubObjSegStart);
 
-/// Notification codes the core's callback received.
-std::vector<int> g_notified;
-int RecordNotice(int code, void*) {
-    g_notified.push_back(code);
-    return 0;
-}
-
 // SEG names a start function the catalog does not have; STARTED_SEG has one. SHARED and
 // OWNED_TWICE are listed for both SEG and SLOPE.
 const char kCatalog[] = R"(
@@ -84,9 +77,9 @@ struct ObjectFixture : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        core.SetNotifyCallback(RecordNotice);
+        core.SetNotifyCallback(testenv::RecordNotice);
         g_ran.clear();
-        g_notified.clear();
+        testenv::Notices().clear();
         constants = core.FileSys().FileOpen("constants\\model", FO_REUSE, nullptr);
         ASSERT_NE(constants, nullptr);
         slope = catalog.Obj("SLOPE");
@@ -313,24 +306,24 @@ namespace {
 
 TEST_F(ObjectFixture, TheViewIsToldThroughTheCallback) {
     int view = 0;
-    g_notified.clear();
+    testenv::Notices().clear();
     seg->Changed(0x20);
     seg->UpdateTitle("SEG_PTR", 1);
     seg->CloseView(0);
-    EXPECT_TRUE(g_notified.empty());  // no view: nothing to tell
+    EXPECT_TRUE(testenv::Notices().empty());  // no view: nothing to tell
     seg->SetView(reinterpret_cast<CAttrView*>(&view));
     seg->Changed(0x20);
     seg->UpdateTitle("SEG_PTR", 2);
-    EXPECT_EQ(g_notified, (std::vector<int>{NOTIFY_OBJ_REFRESH_TITLES, NOTIFY_OBJ_REFRESH_TITLES}));
+    EXPECT_EQ(testenv::Notices(), (std::vector<int>{NOTIFY_OBJ_REFRESH_TITLES, NOTIFY_OBJ_REFRESH_TITLES}));
     seg->CloseView(0);
-    EXPECT_EQ(g_notified.back(), NOTIFY_VIEW_CLOSE);
+    EXPECT_EQ(testenv::Notices().back(), NOTIFY_VIEW_CLOSE);
     EXPECT_EQ(seg->GetView(), nullptr);
     EXPECT_TRUE(seg->IsViewClosed());
     seg->SetView(reinterpret_cast<CAttrView*>(&view));
-    g_notified.clear();
+    testenv::Notices().clear();
     delete seg;
     seg = nullptr;
-    EXPECT_EQ(g_notified, std::vector<int>{NOTIFY_VIEW_CLOSE});
+    EXPECT_EQ(testenv::Notices(), std::vector<int>{NOTIFY_VIEW_CLOSE});
 }
 
 }  // namespace

@@ -33,53 +33,63 @@ void CheckLayers(const CFloatArray& pool, int first, int last) {
     if (first < 0 || last >= pool.GetSize()) throw CInvalidArgException("MASC pool layer out of range");
 }
 
-void CheckSmall(const CMascSAClass& sa, uint8_t pools, int first, int last) {
-    if (pools & kMascClay) CheckLayers(sa.clay, first, last);
-    if (pools & kMascSilt) CheckLayers(sa.silt, first, last);
-    if (pools & kMascOO) CheckLayers(sa.omOO, first, last);
-}
+/// The pools a component reads in a class, checked once for the layers first to last and then
+/// read without checks: the large class's own pools, then each referred small class's, added up
+/// as MascLAComponentAt adds them (each small class's value on its own, then to the total).
+class SelectedPools {
+public:
+    SelectedPools(const CMascLAClass& la, const MascComponent& component, int first, int last)
+        : m_first(first), m_last(last) {
+        uint8_t pools = component.largePools & la.PresentPools();
+        Add(0, pools, kMascClay, la.clay);
+        Add(0, pools, kMascSilt, la.silt);
+        Add(0, pools, kMascSand, la.sand);
+        Add(0, pools, kMascOA, la.omOA);
+        Add(0, pools, kMascOB, la.omOB);
+        Add(0, pools, kMascOY, la.omOY);
+        if (!component.all) return;
+        if (la.excessSmall) AddSmall(1, *la.excessSmall, component.smallPools);
+        if (la.freeSmall) AddSmall(2, *la.freeSmall, component.smallPools);
+    }
+    SelectedPools(const CMascSAClass& sa, const MascComponent& component, int first, int last)
+        : m_first(first), m_last(last) {
+        AddSmall(0, sa, component.smallPools);
+    }
 
-/// The pools of the component that the class holds.
-uint8_t LargePoolsRead(const CMascLAClass& la, const MascComponent& component) {
-    return component.largePools & la.PresentPools();
-}
+    double At(int layer) const {
+        double value = 0;
+        for (int i = 0; i < m_counts[0]; ++i) value += m_pools[0][i][layer];
+        for (int group = 1; group < 3; ++group) {
+            if (!m_counts[group]) continue;
+            double small = 0;
+            for (int i = 0; i < m_counts[group]; ++i) small += m_pools[group][i][layer];
+            value += small;
+        }
+        return value;
+    }
+    double Sum() const {
+        double sum = 0;
+        for (int layer = m_first; layer <= m_last; ++layer) sum += At(layer);
+        return sum;
+    }
 
-void CheckLarge(const CMascLAClass& la, const MascComponent& component, int first, int last) {
-    uint8_t pools = LargePoolsRead(la, component);
-    if (pools & kMascClay) CheckLayers(la.clay, first, last);
-    if (pools & kMascSilt) CheckLayers(la.silt, first, last);
-    if (pools & kMascSand) CheckLayers(la.sand, first, last);
-    if (pools & kMascOA) CheckLayers(la.omOA, first, last);
-    if (pools & kMascOB) CheckLayers(la.omOB, first, last);
-    if (pools & kMascOY) CheckLayers(la.omOY, first, last);
-    if (!component.all) return;
-    if (la.excessSmall) CheckSmall(*la.excessSmall, component.smallPools, first, last);
-    if (la.freeSmall) CheckSmall(*la.freeSmall, component.smallPools, first, last);
-}
+private:
+    void Add(int group, uint8_t pools, uint8_t bit, const CFloatArray& pool) {
+        if (!(pools & bit)) return;
+        CheckLayers(pool, m_first, m_last);
+        m_pools[group][m_counts[group]++] = pool.GetData();
+    }
+    void AddSmall(int group, const CMascSAClass& sa, uint8_t pools) {
+        Add(group, pools, kMascClay, sa.clay);
+        Add(group, pools, kMascSilt, sa.silt);
+        Add(group, pools, kMascOO, sa.omOO);
+    }
 
-// The values below read without checks: the callers checked the layers first.
-double SmallValue(const CMascSAClass& sa, int layer, uint8_t pools) {
-    double value = 0;
-    if (pools & kMascClay) value += sa.clay.GetData()[layer];
-    if (pools & kMascSilt) value += sa.silt.GetData()[layer];
-    if (pools & kMascOO) value += sa.omOO.GetData()[layer];
-    return value;
-}
-
-double LargeValue(const CMascLAClass& la, int layer, const MascComponent& component) {
-    uint8_t pools = LargePoolsRead(la, component);
-    double value = 0;
-    if (pools & kMascClay) value += la.clay.GetData()[layer];
-    if (pools & kMascSilt) value += la.silt.GetData()[layer];
-    if (pools & kMascSand) value += la.sand.GetData()[layer];
-    if (pools & kMascOA) value += la.omOA.GetData()[layer];
-    if (pools & kMascOB) value += la.omOB.GetData()[layer];
-    if (pools & kMascOY) value += la.omOY.GetData()[layer];
-    if (!component.all) return value;
-    if (la.excessSmall) value += SmallValue(*la.excessSmall, layer, component.smallPools);
-    if (la.freeSmall) value += SmallValue(*la.freeSmall, layer, component.smallPools);
-    return value;
-}
+    int m_first;
+    int m_last;
+    const double* m_pools[3][6] = {};
+    int m_counts[3] = {};
+};
 
 /// "MINERAL_ALL": every mineral pool, with the clay and silt of the small-aggregate classes.
 constexpr MascComponent kMineralAll = {kMascMinerals, kMascClay | kMascSilt, true};
@@ -237,8 +247,7 @@ void CResMASCValsObj::Init(int layers) {
 }
 
 double MascLAComponentAt(const CMascLAClass& la, int layer, const MascComponent& component) {
-    CheckLarge(la, component, layer, layer);
-    return LargeValue(la, layer, component);
+    return SelectedPools(la, component, layer, layer).At(layer);
 }
 
 double MascLAComponentAt(const CMascLAClass& la, int layer, std::string_view name) {
@@ -247,10 +256,7 @@ double MascLAComponentAt(const CMascLAClass& la, int layer, std::string_view nam
 
 double MascLAComponentSum(const CMascLAClass& la, int first, int last, const MascComponent& component) {
     if (first > last) return 0;
-    CheckLarge(la, component, first, last);
-    double sum = 0;
-    for (int layer = first; layer <= last; ++layer) sum += LargeValue(la, layer, component);
-    return sum;
+    return SelectedPools(la, component, first, last).Sum();
 }
 
 double MascLAComponentSum(const CMascLAClass& la, int first, int last, std::string_view name) {
@@ -262,8 +268,7 @@ double MascLAComponentSumSoil(const CMascLAClass& la, std::string_view name) {
 }
 
 double MascSAComponentAt(const CMascSAClass& sa, int layer, const MascComponent& component) {
-    CheckSmall(sa, component.smallPools, layer, layer);
-    return SmallValue(sa, layer, component.smallPools);
+    return SelectedPools(sa, component, layer, layer).At(layer);
 }
 
 double MascSAComponentAt(const CMascSAClass& sa, int layer, std::string_view name) {
@@ -272,10 +277,7 @@ double MascSAComponentAt(const CMascSAClass& sa, int layer, std::string_view nam
 
 double MascSAComponentSum(const CMascSAClass& sa, int first, int last, const MascComponent& component) {
     if (first > last) return 0;
-    CheckSmall(sa, component.smallPools, first, last);
-    double sum = 0;
-    for (int layer = first; layer <= last; ++layer) sum += SmallValue(sa, layer, component.smallPools);
-    return sum;
+    return SelectedPools(sa, component, first, last).Sum();
 }
 
 double MascSAComponentSum(const CMascSAClass& sa, int first, int last, std::string_view name) {

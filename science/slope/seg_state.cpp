@@ -1,0 +1,26 @@
+// Construction and reset of the slope science's work records.
+#include "science/slope/seg_state.h"
+
+CSegStuff::CSegStuff(int slots) : slotCount(slots > 0 ? slots : 0) {
+    for (CFloatArray* array : {&slotFraction, &slotFallVelocity, &slotLoad, &binFallVelocity, &binDiameter,
+                               &binLoad, &binDetachedFraction, &binClay, &binSilt, &binSand, &binOrganic})
+        array->SetSize(slotCount);
+    Reset();
+}
+
+void CSegStuff::Reset() {
+    segment = -1;
+    layerCount = kSegDefaultLayers;
+    for (CFloatArray* array : {&classDetachedFraction, &classClay, &classSilt, &classSand, &classOrganic,
+                               &slotFraction, &slotFallVelocity, &slotLoad, &binLoad, &binDetachedFraction,
+                               &binClay, &binSilt, &binSand, &binOrganic})
+        FloatArrayFill(*array, 0);
+}
+
+CResidue::CResidue(const std::string& residueName, int layers)
+    : name(residueName),
+      mass(layers),
+      coverFactor(layers),
+      masc(residueName == "MASC" ? &mascVals : nullptr) {
+    FloatArrayFill(coverFactor, 1.0);
+}

@@ -1,0 +1,199 @@
+// The segment-daily helpers: series extremes, wrapped column copies straight through the float
+// values, same-management reuse, table interpolation and clearing the outputs left unfilled.
+#include "science/slope/seg_day_helpers.h"
+
+#include <cmath>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/catalog/listing.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/exceptions.h"
+
+namespace {
+
+/// The number of values along the first dimension; 0 for a missing attribute.
+int FirstDimSize(CAttr* attr) {
+    return attr ? attr->Dims().GetSize(0) : 0;
+}
+
+/// Whether the columns and period lie inside the attribute's two dimensions.
+bool CopyFits(CAttr* attr, int sourceCol, int targetCol, int period) {
+    int rows = attr->Dims().GetSize(0), cols = attr->Dims().GetSize(1);
+    return period >= 1 && period <= rows && sourceCol >= 0 && sourceCol < cols && targetCol >= 0 &&
+           targetCol < cols;
+}
+
+/// Steps a row on by one, wrapped at the period.
+int NextRow(int row, int period) {
+    return ++row == period ? 0 : row;
+}
+
+/// The year offset of a segment's management layer, truncated and at least 0.
+int SegYearOffset(CAttr* segManLayer, CAttr* manYrsOffset, int segment) {
+    int layer = static_cast<int>(segManLayer->GetFloat(segment, 0, kVariantInterval, nullptr));
+    int offset = static_cast<int>(manYrsOffset->GetFloat(layer, 0, kVariantInterval, nullptr));
+    return offset < 0 ? 0 : offset;
+}
+
+/// The first earlier segment whose column the segment can take, and the shift of its rows;
+/// false when there is none.
+bool FindSameManSource(int days, int segment, bool rotation, CAttr* segMan, CSubObj* management,
+                       CAttr* segManLayer, CAttr* manYrsOffset, int& source, int& shift) {
+    if (days < 1 || !segMan || !segManLayer || !manYrsOffset) return false;
+    int own = -1;
+    for (int i = 0; i < segment; ++i) {
+        if (segMan->GetObj(i) != management) continue;
+        if (own < 0) own = SegYearOffset(segManLayer, manYrsOffset, segment);
+        int other = SegYearOffset(segManLayer, manYrsOffset, i);
+        if (!rotation && other != own) continue;
+        source = i;
+        shift = PositiveMod(static_cast<long long>(own - other) * 365, days);
+        return true;
+    }
+    return false;
+}
+
+using ColumnCopy = int (*)(int, int, int, int, int, int, CAttr*);
+
+/// The column copy of the first earlier segment found by FindSameManSource, by the given copy.
+int CopyFromSameManSeg(ColumnCopy copy, int days, int segment, bool rotation, CAttr* segMan,
+                       CSubObj* management, CAttr* segManLayer, CAttr* manYrsOffset, int& copied,
+                       CAttr* output) {
+    copied = 0;
+    int source = 0, shift = 0;
+    if (!output || !FindSameManSource(days, segment, rotation, segMan, management, segManLayer, manYrsOffset,
+                                      source, shift))
+        return 0;
+    copied = 1;
+    return copy(source, segment, 0, shift, days, days, output);
+}
+
+}  // namespace
+
+double AttrMinMaxIndex(CAttr* attr, int& row) {
+    row = 0;
+    double result = kMinMaxNone;
+    int size = FirstDimSize(attr);
+    bool rising = true;
+    double maximum = 0;
+    for (int i = 0; i < size; ++i) {
+        double value = attr->GetFloat(i, 0, kVariantInterval, nullptr);
+        if (rising && (i == 0 || value >= maximum)) {
+            maximum = result = value;
+            row = i;
+            continue;
+        }
+        rising = false;
+        if (value < result) {
+            result = value;
+            row = i;
+        }
+    }
+    return result;
+}
+
+double AttrMaxIndex(CAttr* attr, int& row, const char* unit) {
+    row = 0;
+    double result = 0;
+    int size = FirstDimSize(attr);
+    for (int i = 0; i < size; ++i) {
+        double value = attr->GetFloat(i, 0, kVariantInterval, unit);
+        if (value > result) {
+            result = value;
+            row = i;
+        }
+    }
+    return result;
+}
+
+int AttrCopyRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targetStart, int count, int period,
+                        CAttr* attr) {
+    auto* values = dynamic_cast<CFloat*>(attr);
+    if (!values || count < 1) return 0;
+    if (!CopyFits(attr, sourceCol, targetCol, period)) return -1;
+    const double* source =
+        values->Values().GetData() + static_cast<size_t>(sourceCol) * attr->Dims().GetSize(0);
+    CFloatRowWriter writer(*values, targetCol);
+    int result = 0;
+    int from = PositiveMod(sourceStart, period), to = PositiveMod(targetStart, period);
+    for (int k = 0; k < count; ++k) {
+        result |= writer.Set(to, source[from]);
+        from = NextRow(from, period);
+        to = NextRow(to, period);
+    }
+    writer.Done();
+    return result;
+}
+
+int AttrCopyStrRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targetStart, int count,
+                           int period, CAttr* attr) {
+    if (!attr || count < 1) return 0;
+    if (!CopyFits(attr, sourceCol, targetCol, period)) return -1;
+    int result = 0;
+    int from = PositiveMod(sourceStart, period), to = PositiveMod(targetStart, period);
+    for (int k = 0; k < count; ++k) {
+        std::string text = attr->GetStr(attr->FlatIndex(from, sourceCol));
+        result |= attr->SetStr(text.c_str(), to, targetCol, kVariantInterval, nullptr);
+        from = NextRow(from, period);
+        to = NextRow(to, period);
+    }
+    return result;
+}
+
+int SegSimDayCopyFromSameManSeg(int days, int segment, bool rotation, CAttr* segMan, CSubObj* management,
+                                CAttr* segManLayer, CAttr* manYrsOffset, int& copied, CAttr* output) {
+    return CopyFromSameManSeg(AttrCopyRowsWrapped, days, segment, rotation, segMan, management, segManLayer,
+                              manYrsOffset, copied, output);
+}
+
+int SegSimDayCopyStrFromSameManSeg(int days, int segment, bool rotation, CAttr* segMan, CSubObj* management,
+                                   CAttr* segManLayer, CAttr* manYrsOffset, int& copied, CAttr* output) {
+    return CopyFromSameManSeg(AttrCopyStrRowsWrapped, days, segment, rotation, segMan, management,
+                              segManLayer, manYrsOffset, copied, output);
+}
+
+double TableInterpolate(const CIntArray& xs, int x, const CFloatArray& values, bool interpolate,
+                        bool beyondEnd) {
+    if (xs.IsEmpty() || values.IsEmpty()) throw CInvalidArgException("empty interpolation table");
+    int n = xs.GetSize();
+    int previousX = 0;
+    double previousValue = 0;
+    if (n == 1) {
+        previousX = xs[0];
+        previousValue = values[0];
+    }
+    int i = 0;
+    for (; i < n && xs[i] < x; ++i) {
+        previousX = xs[i];
+        previousValue = values[i];
+    }
+    if (i == n) return beyondEnd ? values[n - 1] : 0;
+    if (xs[i] == x) return values[i];
+    if (!interpolate || x == previousX) return previousValue;
+    double dx = static_cast<double>(xs[i]) - previousX;
+    if (std::fabs(dx) < 1e-4) return (previousValue + values[i]) / 2;
+    return previousValue + (values[i] - previousValue) * (x - previousX) / dx;
+}
+
+double AttrInterpolateByDay(CAttr* days, int x, CAttr* values, bool interpolate, bool beyondEnd) {
+    if (!days || !values) return 0;
+    CIntArray xs(FirstDimSize(days));
+    for (int i = 0; i < xs.GetSize(); ++i)
+        xs[i] = static_cast<int>(days->GetFloat(i, 0, kVariantInterval, nullptr));
+    CFloatArray table(FirstDimSize(values));
+    for (int i = 0; i < table.GetSize(); ++i) table[i] = values->GetFloat(i, 0, kVariantInterval, nullptr);
+    return TableInterpolate(xs, x, table, interpolate, beyondEnd);
+}
+
+void AttrsSetNoValue(const RArray<CAttr*>& attrs, int& flags) {
+    for (CAttr* attr : attrs) {
+        if (!attr) continue;
+        int kind = attr->GetListing() ? attr->GetListing()->kind : KIND_NONE;
+        if (kind == KIND_DTE || kind == KIND_FLT)
+            flags |= CAttr::SetAllFloat(attr, kNoValueFloat, nullptr);
+        else
+            flags |= CAttr::SetAllStr(attr, "", kVariantInterval, nullptr);
+    }
+}

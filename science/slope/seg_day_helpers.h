@@ -1,0 +1,63 @@
+// Helpers of the segment-daily science: extreme values of a series, copies of daily columns
+// between segments (wrapped at the number of days), reuse of the column of an earlier segment
+// with the same management, table interpolation, and the output-list protocol (a function
+// collects its outputs with CFn::GetAffectedAttrs, each fill removes what it filled with
+// PtrArrayRemove, and AttrsSetNoValue clears the rest). A daily column is one segment (second
+// index) over the days (first index) of a SEG_SIM_DAY_ parameter. None is bound by the catalog.
+#pragma once
+#include "framework/catalog/float_array.h"
+#include "framework/util/containers.h"
+
+class CAttr;
+class CSubObj;
+
+/// The result of AttrMinMaxIndex for a missing or empty attribute.
+inline constexpr double kMinMaxNone = 999999999999.0;
+
+/// Along the first dimension in the catalog unit: the running maximum while the series rises,
+/// then the lowest value after it first falls, and its row (the last row of the maximum when
+/// it never falls). kMinMaxNone and row 0 for a missing or empty attribute.
+double AttrMinMaxIndex(CAttr* attr, int& row);
+/// The largest value along the first dimension in the unit and its first row; 0 and row 0
+/// when the attribute is missing or empty or no value exceeds 0.
+double AttrMaxIndex(CAttr* attr, int& row, const char* unit);
+
+/// Copies count values of one attribute from (source start + k) of the source column to
+/// (target start + k) of the target column, each row wrapped at the period, in the catalog
+/// unit; the OR of the store results, 0 for a missing attribute or a period below 1.
+int AttrCopyRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targetStart, int count, int period,
+                        CAttr* attr);
+/// The text twin of AttrCopyRowsWrapped.
+int AttrCopyStrRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targetStart, int count,
+                           int period, CAttr* attr);
+
+/// Copies into the segment's column of the output the column of the first earlier segment with
+/// the same management object whose values can be reused: under rotation shifted by 365 days
+/// per year of offset difference (wrapped into the days), else only from a segment of the same
+/// year offset, unshifted. copied tells whether a copy was made; the OR of the store results.
+int SegSimDayCopyFromSameManSeg(int days, int segment, bool rotation, CAttr* segMan, CSubObj* management,
+                                CAttr* segManLayer, CAttr* manYrsOffset, int& copied, CAttr* output);
+/// The text twin of SegSimDayCopyFromSameManSeg.
+int SegSimDayCopyStrFromSameManSeg(int days, int segment, bool rotation, CAttr* segMan, CSubObj* management,
+                                   CAttr* segManLayer, CAttr* manYrsOffset, int& copied, CAttr* output);
+
+/// The value at x of a table of ascending x values: a table x gives its value; beyond the end
+/// the last value with beyondEnd, else 0; in between the value below (a step), or with
+/// interpolate the linear interpolation (the mean of the two values when their x are closer
+/// than 1e-4). Below the first of several entries the point below is (0, 0). An empty table
+/// raises CInvalidArgException.
+double TableInterpolate(const CIntArray& xs, int x, const CFloatArray& values, bool interpolate,
+                        bool beyondEnd);
+/// TableInterpolate over the integer days of one attribute and the values (catalog unit) of
+/// another; 0 when either is missing.
+double AttrInterpolateByDay(CAttr* days, int x, CAttr* values, bool interpolate, bool beyondEnd);
+
+/// Stores the no value at every index of each date and number attribute and the empty text at
+/// every index of the others; the store results are ORed into flags.
+void AttrsSetNoValue(const RArray<CAttr*>& attrs, int& flags);
+
+/// x brought into [0, n) (n > 0).
+inline int PositiveMod(long long x, int n) {
+    long long r = x % n;
+    return static_cast<int>(r < 0 ? r + n : r);
+}

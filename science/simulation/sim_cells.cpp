@@ -1,0 +1,95 @@
+// Cells by name, management days of a combination and the scaled copy between parameters.
+#include "science/simulation/sim_cells.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+
+namespace {
+
+/// A list of the simulation, recorded as an input or found quietly.
+CAttr* SimList(const char* name, CSubObj* simulation, bool record) {
+    return record ? GetParam(name, simulation) : GetParamEx(name, simulation, kGetParamFlags);
+}
+
+int Truncated(double value) {
+    return static_cast<int>(std::trunc(value));
+}
+
+}  // namespace
+
+std::string ObjShortName(const std::string& fullName) {
+    std::string name = fullName.substr(0, fullName.rfind('.'));
+    size_t slash = name.find('\\');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+CSubObj* SimFindCellByName(CSubObj* simulation, const char* name, bool record) {
+    if (!simulation || !name || !*name) return nullptr;
+    CAttr* names = SimList("SIM_CELL_NAME", simulation, record);
+    CAttr* cells = SimList("SIM_CELL_PTR", simulation, record);
+    if (!names || !cells) return nullptr;
+    for (int i = 0; i < names->GetCount(); ++i)
+        if (names->GetStr(i) == name) return cells->GetObj(i);
+    return nullptr;
+}
+
+int ComboManDayIndex(CSubObj* combo, int simDay) {
+    if (!combo) return 0;
+    CSubObj* set = GetParamPtr("COMBO_MAN_SET_PTR", combo);
+    if (!set) return 0;
+    CAttr* index = GetParam("COMBO_MAN_SET_INDEX", combo);
+    int slot = index ? Truncated(index->GetFloat(0, 0, kVariantInterval, nullptr)) : 0;
+    CAttr* days = GetParam("MAN_SET_MAN_DAY_INDEX_IN_SIM", set);
+    return days ? Truncated(days->GetFloat(simDay, slot, kVariantInterval, nullptr)) : 0;
+}
+
+int AttrCopyScaled(CAttr* source, CAttr* target, const char* sourceUnit, const char* targetUnit,
+                   int sourceRow, int targetRow, int offset, double scale) {
+    if (!source || !target || !source->GetListing()) return 0;
+    int sourceSize = source->Dims().GetSize(0);
+    int targetSize = target->Dims().GetSize(0);
+    if (sourceSize < 1) return 0;
+    int kind = source->GetListing()->kind;
+    auto* numbers = dynamic_cast<CFloatListing*>(source->GetListing());
+    bool integral = numbers && numbers->IsIntegral();
+    int result = 0;
+    for (int i = 0; i < targetSize; ++i) {
+        int from = static_cast<int>((static_cast<long long>(offset) + i) % sourceSize);
+        if (from < 0) from += sourceSize;
+        switch (kind) {
+            case KIND_FLT:
+                if (integral) {
+                    double value = source->GetFloat(from, sourceRow, kVariantInterval, nullptr);
+                    result |=
+                        target->SetFloat(Truncated(value * scale), i, targetRow, kVariantInterval, nullptr);
+                } else {
+                    double value = source->GetFloat(from, sourceRow, kVariantInterval, sourceUnit);
+                    result |= target->SetFloat(value * scale, i, targetRow, kVariantInterval, targetUnit);
+                }
+                break;
+            case KIND_DTE:
+                result |= target->SetFloat(Truncated(source->GetIntAt(from, sourceRow) * scale), i, targetRow,
+                                           kVariantInterval, nullptr);
+                break;
+            case KIND_BOL:
+                result |= CAttr::SetIntAt(target, source->GetInt(from, sourceRow), i, targetRow);
+                break;
+            case KIND_LST:
+            case KIND_STR: {
+                std::string text = source->GetStr(source->FlatIndex(from, sourceRow));
+                result |= target->SetStr(text.c_str(), i, targetRow, kVariantInterval, nullptr);
+                break;
+            }
+            default:
+                return result;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,84 @@
+// The slope's simulation object and the copies of segment outputs from the cells' combinations.
+#include "science/slope/slope_cells.h"
+
+#include <string>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/text_helpers.h"
+#include "science/simulation/sim_cells.h"
+#include "science/slope/seg_state.h"
+
+namespace {
+
+/// The combination of the cell that stands for segment i; null when the cell or its
+/// combination is missing (the segment is skipped).
+CSubObj* SegmentCombo(CSubObj* simulation, CAttr* cellNames, int i) {
+    CSubObj* cell = SimFindCellByName(simulation, cellNames->GetStr(i).c_str(), true);
+    return cell ? GetParamPtr("CELL_COMBO_PTR", cell) : nullptr;
+}
+
+/// Copies the combination parameter of every segment cell into the output's segment column,
+/// each from the row its offset gives; -1 without a simulation or cell list.
+template <class Offset>
+int CopyFromCells(const char* comboParam, CAttr* output, const char* sourceUnit, const char* targetUnit,
+                  double scale, RArray<CAttr*>& outputs, CSubObj* slope, Offset offsetOf) {
+    CSubObj* simulation = slope ? GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
+    CAttr* cellNames = simulation ? GetParam("HILLSLOPE_SEG_CELL_NAMES", slope) : nullptr;
+    if (!cellNames || !output) return -1;
+    int result = 0;
+    bool copied = false;
+    for (int i = 0; i < cellNames->GetCount(); ++i) {
+        CSubObj* combo = SegmentCombo(simulation, cellNames, i);
+        CAttr* source = combo ? GetParam(comboParam, combo) : nullptr;
+        if (!source) continue;
+        result |= AttrCopyScaled(source, output, sourceUnit, targetUnit, 0, i, offsetOf(combo), scale);
+        copied = true;
+    }
+    if (copied) PtrArrayRemove(outputs, output);
+    return result;
+}
+
+}  // namespace
+
+CSubObj* SlopeSimulationObj(CSubObj* slope) {
+    CAttr* pointer = slope ? GetParam("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
+    CFileSys* files = slope ? slope->CoreFiles() : nullptr;
+    if (!pointer || !files) return nullptr;
+    std::string expected = "simulations\\" + ObjShortName(CSubObj::GetFilename(slope));
+    CSubObj* simulation = nullptr;
+    if (pointer->GetStr(0) != expected) {
+        simulation = files->FindOpenFile(expected.c_str());
+        if (!simulation) {
+            if (CFileObj* model = files->FileOpen("simulations\\#ENTRY_MODEL", FO_REUSE, nullptr)) {
+                files->ReplaceReferences(expected, model->GetFullName(), 0x11);
+                simulation = files->FindOpenFile(expected.c_str());
+            }
+        }
+        pointer->SetStr(expected.c_str(), 0, 0, kVariantInterval, nullptr);
+    } else {
+        simulation = pointer->GetObj(0);
+    }
+    if (!simulation || !StrEqualNoCase(CSubObj::GetFilename(simulation), expected)) return nullptr;
+    if (auto* file = dynamic_cast<CFileObj*>(simulation)) file->SetClone(true);
+    return simulation;
+}
+
+int SlopeCellsSetDaily(const char* comboParam, CAttr* output, const char* sourceUnit, const char* targetUnit,
+                       int dayOffset, double scale, RArray<CAttr*>& outputs, CSubObj* slope) {
+    return CopyFromCells(comboParam, output, sourceUnit, targetUnit, scale, outputs, slope,
+                         [dayOffset](CSubObj* combo) {
+                             if (dayOffset >= 0) return dayOffset;
+                             int manDay = ComboManDayIndex(combo, 0);
+                             return manDay < 0 ? 0 : manDay;
+                         });
+}
+
+int SlopeCellsRunoffEvent(const char* comboParam, CAttr* output, const char* sourceUnit,
+                          const char* targetUnit, double scale, RArray<CAttr*>& outputs, CSubObj* slope) {
+    return CopyFromCells(comboParam, output, sourceUnit, targetUnit, scale, outputs, slope,
+                         [](CSubObj*) { return 0; });
+}

@@ -1,0 +1,26 @@
+// A slope calculated by cells: its simulation object, and its segment outputs filled from the
+// combinations of the cells that stand for its segments (HILLSLOPE_SEG_CELL_NAMES). Each fill
+// removes the output it filled from the caller's output list (see seg_day_helpers.h).
+#pragma once
+#include "framework/util/containers.h"
+
+class CAttr;
+class CSubObj;
+
+/// The slope's simulation, "simulations\" and the slope's short name (so slopes of the same
+/// name in different folders keep apart): the open object of that name, else the model
+/// simulation renamed to it; SLOPE_SIMULATION_OBJ_PTR is set to the name. The simulation gets
+/// the no-save mark. Null when no object of the name can be had.
+CSubObj* SlopeSimulationObj(CSubObj* slope);
+
+/// For every segment cell: the combination's parameter of the name, from the day offset on
+/// (a negative offset: the combination's management day of simulation day 0, at least 0),
+/// wrapped at its length, times scale, into the output's column of the segment. -1 without a
+/// simulation, else the OR of the copies; the output leaves the list once a copy was made.
+int SlopeCellsSetDaily(const char* comboParam, CAttr* output, const char* sourceUnit, const char* targetUnit,
+                       int dayOffset, double scale, RArray<CAttr*>& outputs, CSubObj* slope);
+/// For every segment cell: the combination's parameter of the name from row 0 into the
+/// output's column of the segment. -1 without a simulation, else the OR of the copies; the
+/// output leaves the list once a copy was made.
+int SlopeCellsRunoffEvent(const char* comboParam, CAttr* output, const char* sourceUnit,
+                          const char* targetUnit, double scale, RArray<CAttr*>& outputs, CSubObj* slope);

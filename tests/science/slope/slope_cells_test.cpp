@@ -1,0 +1,153 @@
+// A slope calculated by cells, on the slope fragment and a small test catalog of a simulation
+// with two cells and their combinations: the slope's simulation object by short name, and the
+// segment outputs filled from the combinations.
+#include "science/slope/slope_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/catalog/attr.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
+#include "framework/core/sub_obj.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using testenv::CatalogCore;
+
+std::string Catalog() {
+    return R"(<Objects>
+    <Obj Name="SIMULATION_OBJ" Ext="sim" Table="simulations"/>
+    <Obj Name="COMBO_OBJ" Ext="cmb" Table="combos"/>
+    <Obj Name="MAN_SET_OBJ" Ext="mso" Table="management-sets"/>
+    <Sub Name="CELL_OBJ" Flags="OBJT_NONE"/>
+    <Sub Name="COEFF_EROVAN_MODEL" Flags="OBJT_NONE | OBJT_NOSAVE"/>
+  </Objects>)" +
+           testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml") + R"(
+  <Obj Name="SIMULATION_OBJ">
+    <Str Name="SIM_CELL_NAME" d0="2"/>
+    <SbR Name="SIM_CELL_PTR" Default="CELL_OBJ" d0="2"/>
+    <Choices Attr="SIM_CELL_PTR">"CELL_OBJ"</Choices>
+  </Obj>
+  <Obj Name="CELL_OBJ">
+    <ObR Name="CELL_COMBO_PTR" Obj="COMBO_OBJ"/>
+    <Flags>ACF_ALLOW_NONE</Flags>
+  </Obj>
+  <Obj Name="COMBO_OBJ">
+    <ObR Name="COMBO_MAN_SET_PTR" Obj="MAN_SET_OBJ"/>
+    <Flags>ACF_ALLOW_NONE</Flags>
+    <Int Name="COMBO_MAN_SET_INDEX" Min="0" Default="0" Max="100"/>
+    <Flt Name="MAN_DAY_VALUE" Unit="U_FOOT" Min="-1000" Default="0" Max="1000" d0="4"/>
+    <Flt Name="COMBO_EVENT_VALUE" Min="-1000" Default="0" Max="1000"/>
+  </Obj>
+  <Obj Name="MAN_SET_OBJ">
+    <Int Name="MAN_SET_MAN_DAY_INDEX_IN_SIM" Min="-1" Default="0" Max="100000" d0="3" d1="2"/>
+  </Obj>
+  <Obj Name="SLOPE">
+    <Int Name="DAY_IN_SIM" Min="0" Default="0" Max="100000"/>
+    <Str Name="HILLSLOPE_SEG_CELL_NAMES" d0="SEGMENT"/>
+    <Flt Name="SEG_SIM_DAY_OUT" Unit="U_INCH" Min="-100000" Default="0" Max="100000" d0="DAY_IN_SIM" d1="SEGMENT"/>
+    <Flt Name="SEG_EVENT_OUT" Min="-1000" Default="0" Max="1000" d0="1" d1="SEGMENT"/>
+  </Obj>)";
+}
+
+class SlopeCellsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        catalog.core.SetState(DLLSTATE_APPRUNNING);
+    }
+    CatalogCore catalog{Catalog()};
+};
+
+TEST_F(SlopeCellsTest, SimulationNamedAfterTheSlopesShortName) {
+    CSubObj* a = catalog.Obj("SLOPE", "profiles\\a\\x");
+    CSubObj* b = catalog.Obj("SLOPE", "profiles\\b\\x");
+    CSubObj* plain = catalog.Obj("SLOPE", "profiles\\x");
+    CSubObj* simA = SlopeSimulationObj(a);
+    CSubObj* simB = SlopeSimulationObj(b);
+    CSubObj* simPlain = SlopeSimulationObj(plain);
+    ASSERT_NE(simA, nullptr);
+    ASSERT_NE(simB, nullptr);
+    ASSERT_NE(simPlain, nullptr);
+    EXPECT_NE(simA, simB) << "slopes of one name in two folders keep their own simulations";
+    EXPECT_EQ(CSubObj::GetFilename(simA), "simulations\\a\\x");
+    EXPECT_EQ(CSubObj::GetFilename(simB), "simulations\\b\\x");
+    EXPECT_EQ(CSubObj::GetFilename(simPlain), "simulations\\x");
+    EXPECT_EQ(CatalogCore::Attr(a, "SLOPE_SIMULATION_OBJ_PTR")->GetStr(0), "simulations\\a\\x");
+    EXPECT_TRUE(FileIsClone(simA)) << "never offered for saving";
+    EXPECT_EQ(SlopeSimulationObj(a), simA) << "the second call takes the named object";
+    EXPECT_EQ(SlopeSimulationObj(nullptr), nullptr);
+}
+
+class SlopeCellFills : public SlopeCellsTest {
+protected:
+    void SetUp() override {
+        SlopeCellsTest::SetUp();
+        slope = catalog.Obj("SLOPE", "profiles\\s");
+        CatalogCore::Attr(slope, "SEGMENT")->SetDimSize(2);
+        CatalogCore::Attr(slope, "DAY_IN_SIM")->SetDimSize(6);
+        CSubObj* simulation = catalog.Obj("SIMULATION_OBJ", "simulations\\s");
+        CSubObj* set = catalog.Obj("MAN_SET_OBJ", "management-sets\\m");
+        CAttr* manDays = CatalogCore::Attr(set, "MAN_SET_MAN_DAY_INDEX_IN_SIM");
+        CAttr* names = CatalogCore::Attr(simulation, "SIM_CELL_NAME");
+        CAttr* cells = CatalogCore::Attr(simulation, "SIM_CELL_PTR");
+        for (int c = 0; c < 2; ++c) {
+            CSubObj* combo = catalog.Obj("COMBO_OBJ", ("combos\\c" + std::to_string(c)).c_str());
+            CatalogCore::Attr(combo, "COMBO_MAN_SET_PTR")->SetEntryObj(0, set);
+            CatalogCore::Attr(combo, "COMBO_MAN_SET_INDEX")->SetFloat(c, 0, 0, 70, nullptr);
+            manDays->SetFloat(c + 1, 0, c, 70, nullptr);  // day 0: management day 1, then 2
+            for (int k = 0; k < 4; ++k)
+                CatalogCore::Attr(combo, "MAN_DAY_VALUE")->SetFloat(10 * c + k, k, 0, 70, nullptr);
+            CatalogCore::Attr(combo, "COMBO_EVENT_VALUE")->SetFloat(7 + c, 0, 0, 70, nullptr);
+            names->SetStr(("c" + std::to_string(c)).c_str(), c, 0, 70, nullptr);
+            CatalogCore::Attr(cells->GetObj(c), "CELL_COMBO_PTR")->SetEntryObj(0, combo);
+        }
+        CAttr* segmentCells = CatalogCore::Attr(slope, "HILLSLOPE_SEG_CELL_NAMES");
+        segmentCells->SetStr("c1", 0, 0, 70, nullptr);  // segment 0 is cell c1
+        segmentCells->SetStr("c0", 1, 0, 70, nullptr);
+        CatalogCore::Attr(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, simulation);
+        daily = CatalogCore::Attr(slope, "SEG_SIM_DAY_OUT");
+        event = CatalogCore::Attr(slope, "SEG_EVENT_OUT");
+        outputs.Add(daily);
+        outputs.Add(event);
+    }
+    CSubObj* slope = nullptr;
+    CAttr* daily = nullptr;
+    CAttr* event = nullptr;
+    RArray<CAttr*> outputs;
+};
+
+TEST_F(SlopeCellFills, DailyValuesFromEachSegmentsCombination) {
+    EXPECT_EQ(SlopeCellsSetDaily("MAN_DAY_VALUE", daily, "U_FOOT", "U_FOOT", -1, 2, outputs, slope), 1);
+    for (int day = 0; day < 6; ++day) {
+        SCOPED_TRACE(day);
+        // Segment 0: combination 1 from its management day 2; segment 1: combination 0 from day 1.
+        EXPECT_NEAR(daily->GetFloat(day, 0, 70, "U_FOOT"), 2 * (10 + (2 + day) % 4), 1e-9);
+        EXPECT_NEAR(daily->GetFloat(day, 1, 70, "U_FOOT"), 2 * ((1 + day) % 4), 1e-9);
+    }
+    ASSERT_EQ(outputs.GetSize(), 1);
+    EXPECT_EQ(outputs[0], event);
+    SlopeCellsSetDaily("MAN_DAY_VALUE", daily, "U_FOOT", "U_FOOT", 3, 1, outputs, slope);
+    EXPECT_NEAR(daily->GetFloat(0, 1, 70, "U_FOOT"), 3, 1e-9);
+    EXPECT_NEAR(daily->GetFloat(1, 1, 70, "U_FOOT"), 0, 1e-9);
+}
+
+TEST_F(SlopeCellFills, RunoffEventValuesAndMissingParameters) {
+    EXPECT_EQ(SlopeCellsRunoffEvent("COMBO_EVENT_VALUE", event, nullptr, nullptr, 1, outputs, slope), 1);
+    EXPECT_EQ(event->GetFloat(0, 0, 70, nullptr), 8);
+    EXPECT_EQ(event->GetFloat(0, 1, 70, nullptr), 7);
+    ASSERT_EQ(outputs.GetSize(), 1);
+    EXPECT_EQ(outputs[0], daily);
+    // A combination parameter that does not exist copies nothing: the output stays to be cleared.
+    EXPECT_EQ(SlopeCellsSetDaily("NO_SUCH_PARAMETER", daily, nullptr, nullptr, 0, 1, outputs, slope), 0);
+    EXPECT_EQ(outputs.GetSize(), 1);
+    CatalogCore::Attr(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, nullptr);
+    EXPECT_EQ(SlopeCellsSetDaily("MAN_DAY_VALUE", daily, nullptr, nullptr, 0, 1, outputs, slope), -1);
+    EXPECT_EQ(SlopeCellsRunoffEvent("COMBO_EVENT_VALUE", event, nullptr, nullptr, 1, outputs, slope), -1);
+}
+
+}  // namespace

@@ -49,14 +49,19 @@ check_tree() {
 
 status=0
 
-# The check itself must see an upward include: one in a scratch tree, beside an allowed one.
+# The check itself must see an upward include and the science reaching the function API: each
+# in a scratch tree, beside allowed ones.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/framework/util" "$scratch/framework/core"
+mkdir -p "$scratch/framework/util" "$scratch/framework/core" "$scratch/framework/api" "$scratch/science/slope"
 printf '#include "framework/core/b.h"\n' > "$scratch/framework/util/a.h"
 printf '#include "framework/util/a.h"\n' > "$scratch/framework/core/b.h"
-seen=$(check_tree "$scratch")
-if [ "$seen" != "framework/util/a.h:1: includes framework/core/b.h (framework/util -> framework/core)" ]; then
+printf '#include "framework/core/b.h"\n#include "framework/api/d.h"\n' > "$scratch/science/slope/c.h"
+printf '#include "framework/core/b.h"\n' > "$scratch/framework/api/d.h"
+seen=$(check_tree "$scratch" | sort)
+expected="framework/util/a.h:1: includes framework/core/b.h (framework/util -> framework/core)
+science/slope/c.h:2: includes framework/api/d.h (science/slope -> framework/api)"
+if [ "$seen" != "$expected" ]; then
   echo "the check missed an upward include or flagged an allowed one:"; echo "$seen"; status=1
 fi
 

@@ -10,6 +10,7 @@
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/listing.h"
+#include "framework/catalog/param_access.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "science/slope/input_segs.h"
@@ -35,9 +36,9 @@ struct Slope {
         object = new CSubObj(&core, "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL);
         object->GetAttr("DAY_IN_SIM", GA_CREATE)->SetDimSize(kDays);
         object->GetAttr("SEGMENT", GA_CREATE)->SetDimSize(kSegments);
-        series = object->GetAttr("SEG_SIM_DAY_SERIES", GA_CREATE);
-        CAttr* numbers = object->GetAttr("SEG_INPUT_SEG_NUM", GA_CREATE);
-        CAttr* portions = object->GetAttr("SEG_INPUT_SEG_PORTION", GA_CREATE);
+        series = GetParam("SEG_SIM_DAY_SERIES", object);
+        CAttr* numbers = GetParam("SEG_INPUT_SEG_NUM", object);
+        CAttr* portions = GetParam("SEG_INPUT_SEG_PORTION", object);
         for (int seg = 0; seg < kSegments; ++seg) {
             for (int slot = 0; slot < 8; ++slot) {
                 numbers->SetFloat(slot == 0 ? seg - 1 : -1, seg, slot, kVariantInterval, nullptr);

@@ -2,6 +2,7 @@
 // values, same-management reuse, table interpolation and clearing the outputs left unfilled.
 #include "science/slope/seg_day_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/catalog/attr.h"
@@ -18,11 +19,12 @@ int FirstDimSize(CAttr* attr) {
     return attr ? attr->Dims().GetSize(0) : 0;
 }
 
-/// Whether the columns and period lie inside the attribute's two dimensions.
+/// Whether the columns and period lie inside the attribute's two dimensions and its values.
 bool CopyFits(CAttr* attr, int sourceCol, int targetCol, int period) {
     int rows = attr->Dims().GetSize(0), cols = attr->Dims().GetSize(1);
+    long long needed = (static_cast<long long>(std::max(sourceCol, targetCol)) + 1) * rows;
     return period >= 1 && period <= rows && sourceCol >= 0 && sourceCol < cols && targetCol >= 0 &&
-           targetCol < cols;
+           targetCol < cols && needed <= attr->GetCount();
 }
 
 /// Steps a row on by one, wrapped at the period.

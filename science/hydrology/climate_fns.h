@@ -1,0 +1,23 @@
+// The calculation functions of a climate's daily series and of the constant label lists;
+// the catalog binds each by its name (hydrology_registry.cpp). Each takes the trigger
+// attribute and the object and reads and writes through the parameter access.
+#pragma once
+
+class CAttr;
+class CSubObj;
+
+// Precipitation and temperature by day and half-month, the annual total and the label lists.
+int FnDailyPrecip(CAttr* trigger, CSubObj* climate);
+int FnDailyTemp(CAttr* trigger, CSubObj* climate);
+int FnAnnualPpt(CAttr* trigger, CSubObj* climate);
+int FnMonths(CAttr* trigger, CSubObj* constants);
+int FnHalfMonth(CAttr* trigger, CSubObj* constants);
+
+// Evapotranspiration, insolation, degree days, runoff adjustment and snow-adjusted precipitation.
+int FnBlaneyCriddle(CAttr* trigger, CSubObj* climate);
+int FnDailyPanEvap(CAttr* trigger, CSubObj* climate);
+int FnDailyClimateInsolationPortion(CAttr* trigger, CSubObj* climate);
+int FnCQESTRDegreeDays(CAttr* trigger, CSubObj* climate);
+int FnMonthlyClimateRunoffAdjust(CAttr* trigger, CSubObj* climate);
+int FnDailyClimateRunoffAdjust(CAttr* trigger, CSubObj* climate);
+int FnDailySnowAdjustedPrecip(CAttr* trigger, CSubObj* climate);

@@ -1,0 +1,16 @@
+// The hydrology functions that the catalog binds, each registered under its Code name.
+#include "framework/catalog/fn_registry.h"
+#include "science/hydrology/climate_fns.h"
+
+ORVIX_REGISTER_FN(FnDailyPrecip);
+ORVIX_REGISTER_FN(FnDailyTemp);
+ORVIX_REGISTER_FN(FnAnnualPpt);
+ORVIX_REGISTER_FN(FnMonths);
+ORVIX_REGISTER_FN(FnHalfMonth);
+ORVIX_REGISTER_FN(FnBlaneyCriddle);
+ORVIX_REGISTER_FN(FnDailyPanEvap);
+ORVIX_REGISTER_FN(FnDailyClimateInsolationPortion);
+ORVIX_REGISTER_FN(FnCQESTRDegreeDays);
+ORVIX_REGISTER_FN(FnMonthlyClimateRunoffAdjust);
+ORVIX_REGISTER_FN(FnDailyClimateRunoffAdjust);
+ORVIX_REGISTER_FN(FnDailySnowAdjustedPrecip);

@@ -116,7 +116,7 @@ void InterlockOperationBuilderApply(CAttr*, CSubObj* builder) {
     AnnounceChange(processes);
     CAttr* ownBuilders = OpAttr(target, kOwnBuilderPtr);
     CSubObj* ownBuilder = ownBuilders ? ownBuilders->GetObj(0) : nullptr;
-    if (ownBuilder && ownBuilder != builder) ListInBuilder(ownBuilder, names);
+    if (ownBuilder) ListInBuilder(ownBuilder, names);
 }
 
 void InterlockFireOtherOpBuilder(CAttr*, CSubObj* operation) {

@@ -26,7 +26,9 @@ struct OperationBuilder : ::testing::Test {
     }
     /// Lists the operations in the operation's own builder and presses its apply button.
     static void Apply(CSubObj* operation, const std::vector<std::string>& listed) {
-        CSubObj* builder = Builder(operation);
+        ApplyIn(Builder(operation), listed);
+    }
+    static void ApplyIn(CSubObj* builder, const std::vector<std::string>& listed) {
         ASSERT_NE(builder, nullptr);
         CAttr* names = OperationCore::Param(builder, "OPERATION_BUILDER_OP_PTR");
         names->SetDimSize(static_cast<int>(listed.size()));
@@ -97,6 +99,33 @@ TEST_F(OperationBuilder, AStoredOperationNamedLikeTheOldTemporaryCopyIsLeftAlone
     EXPECT_EQ(catalog.core.FileSys().FindOpenFile("operations\\X_tmp"), stored);
     EXPECT_EQ(OperationCore::Kinds(stored), Kinds{"OP_PROCESS_ADD_PESTICIDE"});
     EXPECT_TRUE(catalog.core.FileSys().IsStoredObject("operations\\X_tmp"));
+}
+
+TEST_F(OperationBuilder, AManagementRowsBuilderRebuildsACopyThatTheRowThenNames) {
+    CFileObj* plow = catalog.Operation("operations\\plow", {"OP_PROCESS_DISTURB_SURF"});
+    CFileObj* disk = catalog.Operation("operations\\disk", {"OP_PROCESS_FLATTEN_RES"});
+    CFileObj* management = catalog.File("managements\\corn");
+    ASSERT_TRUE(plow && disk && management);
+    OperationCore::Param(management, "OP_DATE")->SetDimSize(2);
+    CAttr* rows = OperationCore::Param(management, "OP_PTR");
+    rows->SetStr("operations\\disk", 0, 0, kVariantInterval, nullptr);
+    rows->SetStr("operations\\plow", 1, 0, kVariantInterval, nullptr);
+    catalog.core.FileSys().SetDialog([](DbDialogRequest&) { return std::string("corn plow"); });
+    ApplyIn(OperationCore::Param(management, "OPERATION_BUILDER_PTR")->GetObj(1),
+            {"operations\\plow", "operations\\disk"});
+
+    const std::string copy = rows->GetStr(1);
+    EXPECT_NE(copy, "operations\\plow");
+    EXPECT_EQ(rows->GetStr(0), "operations\\disk");
+    EXPECT_TRUE(rows->IsCustom());
+    CSubObj* copied = catalog.core.FileSys().FindOpenFile(copy.c_str());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(OperationCore::Kinds(copied), (Kinds{"OP_PROCESS_DISTURB_SURF", "OP_PROCESS_FLATTEN_RES"}));
+    EXPECT_EQ(OperationCore::Kinds(plow), Kinds{"OP_PROCESS_DISTURB_SURF"}) << "the stored operation stays";
+    CAttr* listed = OperationCore::Param(Builder(copied), "OPERATION_BUILDER_OP_PTR");
+    ASSERT_EQ(listed->GetCount(), 2);
+    EXPECT_EQ(listed->GetStr(0), "operations\\plow");
+    EXPECT_EQ(listed->GetStr(1), "operations\\disk");
 }
 
 TEST_F(OperationBuilder, YesPointsTheReferringManagementAtTheCopyWhoseBuilderListsTheOperation) {

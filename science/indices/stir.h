@@ -1,0 +1,14 @@
+// The soil tillage intensity rating (STIR) of an operation, alone or at a management row,
+// and its sum over the rows of a management.
+#pragma once
+
+class CAttr;
+class CSubObj;
+
+/// The STIR of the operation: with a management, the row's speed and depth; without one
+/// (management null), the operation's own, and the row is not used.
+double OpStirValue(CSubObj* operation, CSubObj* management, int row);
+/// The sum of OpStirValue over every OP_PTR row of the management, in row order.
+double ManSTIRSum(CSubObj* management);
+/// FN_OP_STIR: the operation's OP_STIR.
+int FnOpSTIR(CAttr* trigger, CSubObj* operation);

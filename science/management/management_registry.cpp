@@ -1,0 +1,20 @@
+// The management science's functions, registered under their catalog Code names.
+#include "framework/catalog/fn_registry.h"
+#include "science/management/operation.h"
+
+ORVIX_REGISTER_FN(FnOperationObj);
+ORVIX_REGISTER_FN(InterlockOpProcessPtr);
+ORVIX_REGISTER_FN(FnOpProcessDisturbSurfObj);
+ORVIX_REGISTER_FN(FnOpProcessNewBiomassRemoval);
+ORVIX_REGISTER_FN(FnOpProcessAddOtherRes);
+ORVIX_REGISTER_FN(FnOpProcessBiomassRemoval);
+ORVIX_REGISTER_FN(FnOpProcessRemoveRes);
+ORVIX_REGISTER_FN(FnOpProcessFlattenRes);
+ORVIX_REGISTER_FN(FnOpProcessAddNonErodCover);
+ORVIX_REGISTER_FN(FnOpProcessRemoveNonErodCover);
+ORVIX_REGISTER_FN(FnSetFlattenResOpResClassNames);
+ORVIX_REGISTER_FN(FnSetDistSurfOpResClassNames);
+ORVIX_REGISTER_FN(ValidateOpPerennForageAffected);
+ORVIX_REGISTER_FN(InterlockFireOtherOpBuilder);
+ORVIX_REGISTER_FN(InterlockOperationBuilderApply);
+ORVIX_REGISTER_FN(OperationCleanupFn);

@@ -166,16 +166,13 @@ TEST_F(OperationCleanup, ADisturbanceIsSplitAroundAFlatteningWithOneKillCropBefo
 TEST_F(OperationCleanup, CoefficientListsComeFromTheOldListsOrTheirFixedValues) {
     const char* D = "OP_PROCESS_DISTURB_SURF";
     const char* F = "OP_PROCESS_FLATTEN_RES";
-    // The framework runs the clean-up on loading up to 20010212; a later operation of 20010301
-    // still holds its old lists, which a run of the clean-up moves.
+    // An operation of 20010301 is past the split but still gets its lists moved on loading.
     CFileObj* copied =
         Load("copied",
              Record(20010301, ProcessList({F, D}, 4) +
                                   NumberList("OP_FLATTEN_COEFF", "U_FRACTION", "0.1 0.2 0.3 0.4 0.5", 5) +
                                   NumberList("OP_RES_BURIED", "U_FRACTION", "0.9 0.8 0.7 0.6 0.4", 5)));
     ASSERT_NE(copied, nullptr);
-    ASSERT_NE(copied->FindOwnAttr("OP_FLATTEN_COEFF"), nullptr);
-    OperationCleanupFn(copied);
     CFileObj* fixed = Load("fixed", Record(20010211, ProcessList({F, D}, 4)));
     ASSERT_NE(fixed, nullptr);
     struct Case {

@@ -20,6 +20,7 @@
 #include "framework/util/number_text.h"
 #include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
 
 namespace {
@@ -112,6 +113,20 @@ void CFileObj::DeleteAsk() {
         if (answer != IDYES && answer != 0) return;
     }
     if (CFileSys* files = FileSys()) files->DeleteStoredObject(fullName.c_str());
+}
+
+int DialogAskOverwrite(COrvixCore& core, const char* name, int& answer) {
+    if (!name || !*name) return 0;
+    if (answer == IDYESTOALL) return 1;
+    if (answer == IDNOTOALL) return 0;
+    if (!NameExists(core.FileSys(), name)) return 1;
+    const MessageHost* host = MessageAppHost();
+    const std::string title = AppTitle("STR_OVERWRITE_FILE", TITLE_GET);
+    answer = host ? TitlesMessageBox(*host, {"%s (%s)", title.c_str(), name, 0,
+                                             MB_ICONQUESTION | MB_YESNOCANCEL, title.c_str()})
+                  : 0;
+    if (answer == IDYES || answer == IDYESTOALL) return 1;
+    return answer == IDCANCEL ? -1 : 0;
 }
 
 std::string ParamsLastValuesText(CSubObj* object, const CStringArray& names) {

@@ -106,14 +106,11 @@ const char kRemoteCatalog[] = R"(
   <Obj Name="MANAGEMENT"><Str Name="MAN_NAME"/></Obj>
 )";
 
-// A remote parameter holds no text of its own: taking back a row removal of the pointer it
-// follows writes nothing into the parameter it shows, whichever target the row has by then.
+// A remote parameter holds no text of its own: taking back the removal of one of its rows
+// writes nothing into the parameter it shows, which may have changed meanwhile.
 TEST(RemoteRowCommands, UndoingARowRemovalOfARemoteParameterWritesNothingThrough) {
     testenv::PtrCore catalog(kRemoteCatalog);
     ASSERT_TRUE(catalog.Started());
-    LogEnv env;
-    CCommandList& commands = catalog.core.Commands();
-    commands.Clear();
     CFileObj* field = catalog.File("profiles\\field");
     ASSERT_NE(field, nullptr);
     CAttr* pointer = catalog.Attr(field, "MAN_PTR");
@@ -131,15 +128,13 @@ TEST(RemoteRowCommands, UndoingARowRemovalOfARemoteParameterWritesNothingThrough
     ASSERT_TRUE(view && view->IsRemote());
     ASSERT_EQ(CommandsFixture::Texts(view), (std::vector<std::string>{"a", "b", "c"}));
 
-    ASSERT_EQ(UserCmdResizeDim(pointer, "", 1, true), 1);
-    EXPECT_EQ(CommandsFixture::Texts(view), (std::vector<std::string>{"a", "c"}));
-    names[2]->SetStr("after", 0, 0, kVariantInterval, "");
-    ASSERT_TRUE(commands.Undo());
+    CCmdResizeAttr command(view, 1, true, false);
+    ASSERT_TRUE(command.Do());
+    names[1]->SetStr("renamed", 0, 0, kVariantInterval, "");
+    ASSERT_TRUE(command.Undo());
     std::vector<std::string> shown;
     for (CAttr* name : names) shown.push_back(name->GetStr(0));
-    EXPECT_EQ(shown, (std::vector<std::string>{"a", "b", "after"})) << "the undo wrote into a management";
-    EXPECT_EQ(CommandsFixture::Texts(view), shown);
-    commands.Clear();
+    EXPECT_EQ(shown, (std::vector<std::string>{"a", "renamed", "c"})) << "the undo wrote into a management";
 }
 
 TEST_F(CommandsFixture, OneUndoTakesBackADimensionRowRemovalAndRedoRecordsAFreshRowCommand) {

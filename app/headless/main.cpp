@@ -87,7 +87,7 @@ const char* FirstUnknownArgument(int argc, char** argv) {
 void Report(COrvixCore& core) {
     std::printf("program: %s %s, core %s %s\n", TitleFind("#APPNAME"), TitleFind("#APPVERSION"), TitleFind("#ORVIXNAME"),
                 TitleFind("#ORVIXVERSION"));
-    std::printf("libraries: SQLite %s, zlib %s, libtomcrypt %s\n", TitleFind("#VERSION_SQLITE"),
+    std::printf("libraries: SQLite %s, zlib %s, libtomcrypt %s\n", TitleFind("#DORVEL_VERSION_SQLITE"),
                 TitleFind("#VERSION_ZLIB"), TitleFind("#VERSION_TOMCRYPT"));
     std::printf("core state: %s\n", StateNames(core.State()).c_str());
     for (const auto& [name, path] : core.Session().Folders()) std::printf("folder %-9s %s\n", name.c_str(), path.c_str());

@@ -165,6 +165,9 @@ bool CFileSys::ReplaceReferences(const std::string& newName, const std::string& 
         return false;
     CFileObj* file = FindOpenFile(oldName.c_str());
     if (!file) return false;
+    // Another open file under the new name would lose its entry and never be freed.
+    CFileObj* holder = FindOpenFile(newName.c_str());
+    if (holder && holder != file) return false;
     RemoveFile(file);
     file->SetFullName(newName);
     AddFile(file);

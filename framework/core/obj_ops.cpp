@@ -16,8 +16,11 @@
 #include "framework/database/db_sys.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/message.h"
+#include "framework/util/notify.h"
 #include "framework/util/number_text.h"
+#include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
 
 namespace {
@@ -93,13 +96,14 @@ CFileObj* CSubObj::CloneAs(CSubObj* source, const std::string& fullName, int fla
 
 int CSubObj::LoadObjectFile(const char* fullName) {
     COrvixCore* core = GetCore();
-    if (!core || !fullName || !*fullName) return 0;
-    QuelmNodePtr node = DbSysOpenFile(core->FileSys().Store(), PathFirstPart(fullName).c_str(), fullName, 1);
-    if (!node || !node->IsObject()) {
-        AppMessageBox("ERR_DB_OBJ_NOT_FOUND", fullName, nullptr, 0, 0);
-        return 0;
-    }
-    return LoadXML(node->GetData(), kStoredXmlFlags) ? 1 : 0;
+    if (!core || !fullName || !*fullName || !core->FileSys().Store()) return 0;
+    core->Logs().Printf(LOG_HIST, "<newfile s='%s'/>\n", LogAttrText(fullName).c_str());
+    // The open copy when there is one, so that its unsaved changes come along.
+    CFileObj* file = core->FileSys().FileOpen(fullName, FO_REUSE | FO_QUIET, nullptr);
+    if (!file) return 0;
+    if (int result = CloneXML(this, file)) return result;
+    core->Notify(NOTIFY_SESSION_EVENT, const_cast<char*>("load-object"));
+    return 0;
 }
 
 void CFileObj::DeleteAsk() {
@@ -109,6 +113,20 @@ void CFileObj::DeleteAsk() {
         if (answer != IDYES && answer != 0) return;
     }
     if (CFileSys* files = FileSys()) files->DeleteStoredObject(fullName.c_str());
+}
+
+int DialogAskOverwrite(COrvixCore& core, const char* name, int& answer) {
+    if (!name || !*name) return 0;
+    if (answer == IDYESTOALL) return 1;
+    if (answer == IDNOTOALL) return 0;
+    if (!NameExists(core.FileSys(), name)) return 1;
+    const MessageHost* host = MessageAppHost();
+    const std::string title = AppTitle("STR_OVERWRITE_FILE", TITLE_GET);
+    answer = host ? TitlesMessageBox(*host, {"%s (%s)", title.c_str(), name, 0,
+                                             MB_ICONQUESTION | MB_YESNOCANCEL, title.c_str()})
+                  : 0;
+    if (answer == IDYES || answer == IDYESTOALL) return 1;
+    return answer == IDCANCEL ? -1 : 0;
 }
 
 std::string ParamsLastValuesText(CSubObj* object, const CStringArray& names) {

@@ -308,7 +308,7 @@ int COrvixCore::SetVersionTitles() {
         {"#APPNAME", BuildProgramName()},
         {"#VERSION_ZLIB", BuildZlibVersion()},
         {"#VERSION_TOMCRYPT", BuildTomcryptVersion()},
-        {"#VERSION_SQLITE", BuildSqliteVersion()},
+        {"#DORVEL_VERSION_SQLITE", BuildSqliteVersion()},
         {"#COMPILER_OPTIONS", BuildCompilerOptions()},
         {"#ORVIXNAME", "Erovan2"},
         {"#ORVIXVERSION", m_programVersion},

@@ -27,8 +27,6 @@ namespace {
 constexpr size_t kBlockSize = 16384;
 constexpr size_t kMaxPathLength = PATH_MAX - 1;
 constexpr unsigned kYesNoCancelQuestion = MB_YESNOCANCEL | MB_ICONQUESTION;
-/// The answer "Yes to all" of the overwrite question.
-constexpr int kAnswerYesToAll = 262;
 
 int Notify(int code, void* data = nullptr) {
     const MessageHost* host = MessageAppHost();
@@ -131,7 +129,7 @@ bool AskOverwrite(const std::string& fileName, bool& overwriteAll) {
     NotifyMessageBox question{text.c_str(), "Overwrite?", kYesNoCancelQuestion};
     int answer = Notify(NOTIFY_MESSAGE_BOX, &question);
     if (answer == IDNO || answer == IDCANCEL) return false;
-    if (answer == kAnswerYesToAll) overwriteAll = true;
+    if (answer == IDYESTOALL) overwriteAll = true;
     return true;
 }
 

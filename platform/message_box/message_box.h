@@ -32,3 +32,6 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 inline constexpr int IDCLOSE = 8;
 inline constexpr int IDHELP = 9;
+/// The two further answers of the questions that offer Yes to all and No to all.
+inline constexpr int IDYESTOALL = 262;
+inline constexpr int IDNOTOALL = 263;

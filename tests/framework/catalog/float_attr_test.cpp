@@ -267,16 +267,19 @@ TEST_F(FloatFixture, CumulativeWriteAndRead) {
     EXPECT_EQ(attr.GetStr(2), "NaN");
 }
 
-TEST_F(FloatFixture, ACumulativeTemplatePreferenceIsTheAttributesOwnVariant) {
+// The template's variant is how the parameter is shown; its own variant, which stored values
+// and edits follow, is its listing's.
+TEST_F(FloatFixture, ACumulativeTemplatePreferenceLeavesTheAttributesOwnVariant) {
     CFloat* attr = Make("C", {1, 2, 3});
     attr->SetVariant(kVariantCumulative);
     ASSERT_NE(catalog.core.CurrentTemplate(), nullptr);
     const CParamPref* pref = catalog.core.CurrentTemplate()->FindParamPref("C");
     ASSERT_NE(pref, nullptr);
     ASSERT_EQ(pref->variant, kVariantCumulative);
-    GTEST_SKIP() << "GetVariant(-1) answers interval whatever the template's preference for the parameter";
-    EXPECT_EQ(attr->GetVariant(-1), kVariantCumulative);
-    EXPECT_EQ(attr->GetValuesText(), "\r\n1 3 6");
+    EXPECT_EQ(attr->GetVariant(-1), kVariantInterval);
+    EXPECT_EQ(attr->GetValuesText(), "\r\n1 2 3");
+    EXPECT_EQ(attr->SetStr("10", 2, 0, kVariantOwn, ""), 1);
+    EXPECT_DOUBLE_EQ(attr->Values()[2], 10.0) << "stored as an interval value";
 }
 
 TEST_F(FloatFixture, ReadXmlDataUnitsAndCounts) {

@@ -12,6 +12,7 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/compiler_warnings.h"
+#include "tests/framework/catalog/ptr_core.h"
 #include "tests/support/catalog_core.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 int AttrCommandsNothing(CAttr*, CSubObj*) { return 1; }
 ORVIX_REGISTER_FN(AttrCommandsNothing);
 
-// NAME and SHARED follow the rows of LAYER; SHARED_VIEW shows SHARED of the same object.
+// NAME follows the rows of LAYER.
 const char kCatalog[] = R"(
   <Objects>
     <Obj Name="SLOPE" Table="slopes" Flags="OBJT_ISFILE"/>
@@ -28,8 +29,6 @@ const char kCatalog[] = R"(
     <Str Name="LAYER" d0="3"/>
     <Str Name="NAME" d0="LAYER"/>
     <Str Name="ONE"/>
-    <Str Name="SHARED" d0="LAYER"/>
-    <Rmt Name="SHARED_VIEW" RemAttr="SHARED" PtrAttr="#OBJ_THIS"/>
     <Str Name="OUT" Fn="FN_NOTHING"/>
   </Obj>
   <CalcFns>
@@ -98,22 +97,44 @@ TEST_F(CommandsFixture, UndoingARowRemovalRestoresItsText) {
     EXPECT_EQ(Texts(name), (std::vector<std::string>{"n0", "n1", "third"}));
 }
 
-// A remote parameter holds no text of its own: taking back a row removal writes nothing into
-// the parameter it shows.
-TEST_F(CommandsFixture, UndoingARowRemovalOfARemoteParameterWritesNothingThrough) {
-    CAttr* shared = catalog.Attr(slope, "SHARED");
-    CAttr* view = catalog.Attr(slope, "SHARED_VIEW");
-    ASSERT_TRUE(shared && view);
-    ASSERT_TRUE(view->IsRemote());
-    GTEST_SKIP() << "the remote parameter here has one row; its rows need a pointer to stored files";
-    for (int i = 0; i < 3; ++i) shared->SetStr(("s" + std::to_string(i)).c_str(), i, 0, kVariantInterval, "");
-    ASSERT_EQ(view->GetCount(), 3) << view->Dims().Text(0);
-    CCmdResizeAttr command(view, 2, true, false);
+// MAN_PTR points at managements; MAN_NAME_VIEW shows the MAN_NAME of each one.
+const char kRemoteCatalog[] = R"(
+  <Obj Name="SLOPE">
+    <ObR Name="MAN_PTR" Obj="MANAGEMENT" d0="3"/>
+    <Rmt Name="MAN_NAME_VIEW" RemAttr="MAN_NAME" PtrAttr="MAN_PTR" d0="MAN_PTR"/>
+  </Obj>
+  <Obj Name="MANAGEMENT"><Str Name="MAN_NAME"/></Obj>
+)";
+
+// A remote parameter holds no text of its own: taking back the removal of one of its rows
+// writes nothing into the parameter it shows, which may have changed meanwhile.
+TEST(RemoteRowCommands, UndoingARowRemovalOfARemoteParameterWritesNothingThrough) {
+    testenv::PtrCore catalog(kRemoteCatalog);
+    ASSERT_TRUE(catalog.Started());
+    CFileObj* field = catalog.File("profiles\\field");
+    ASSERT_NE(field, nullptr);
+    CAttr* pointer = catalog.Attr(field, "MAN_PTR");
+    std::vector<CAttr*> names;
+    for (const char* name : {"a", "b", "c"}) {
+        CFileObj* management = catalog.File(std::string("managements\\") + name);
+        ASSERT_NE(management, nullptr);
+        names.push_back(catalog.Attr(management, "MAN_NAME"));
+        ASSERT_EQ(names.back()->SetStr(name, 0, 0, kVariantInterval, ""), 1);
+        ASSERT_EQ(pointer->SetStr(management->GetFullName().c_str(), static_cast<int>(names.size()) - 1, 0,
+                                  kVariantInterval, ""),
+                  1);
+    }
+    CAttr* view = catalog.Attr(field, "MAN_NAME_VIEW");
+    ASSERT_TRUE(view && view->IsRemote());
+    ASSERT_EQ(CommandsFixture::Texts(view), (std::vector<std::string>{"a", "b", "c"}));
+
+    CCmdResizeAttr command(view, 1, true, false);
     ASSERT_TRUE(command.Do());
-    shared->SetStr("after", 2, 0, kVariantInterval, "");
-    const std::vector<std::string> before = Texts(shared);
+    names[1]->SetStr("renamed", 0, 0, kVariantInterval, "");
     ASSERT_TRUE(command.Undo());
-    EXPECT_EQ(Texts(shared), before) << "the undo wrote into the parameter shown";
+    std::vector<std::string> shown;
+    for (CAttr* name : names) shown.push_back(name->GetStr(0));
+    EXPECT_EQ(shown, (std::vector<std::string>{"a", "renamed", "c"})) << "the undo wrote into a management";
 }
 
 TEST_F(CommandsFixture, OneUndoTakesBackADimensionRowRemovalAndRedoRecordsAFreshRowCommand) {
@@ -138,15 +159,19 @@ TEST_F(CommandsFixture, OneUndoTakesBackADimensionRowRemovalAndRedoRecordsAFresh
     EXPECT_TRUE(dim->RefersTo(slope));
 }
 
-TEST_F(CommandsFixture, NothingIsTakenBackWhileTheEngineHasWork) {
-    GTEST_SKIP() << "a command checks the engine after taking the update lock, so it never sees it busy";
+// The list raises the engine's update lock before the command asks whether the engine is
+// busy, so work in the engine's queue holds neither undo nor redo back.
+TEST_F(CommandsFixture, ARowRemovalIsTakenBackWhileTheEngineHasWork) {
     ASSERT_EQ(UserCmdResizeDim(layer, "", 1, true), 1);
     CAttr* out = catalog.Attr(slope, "OUT");
     ASSERT_NE(out, nullptr);
     catalog.Engine().AddRunFnTask(out->GetFn(), nullptr, 0);
     ASSERT_TRUE(catalog.Engine().IsBusy());
-    EXPECT_FALSE(commands.Undo());
+    EXPECT_TRUE(commands.Undo());
+    EXPECT_EQ(Texts(layer), (std::vector<std::string>{"L0", "L1", "L2"}));
+    EXPECT_TRUE(commands.Redo());
     EXPECT_EQ(Texts(layer), (std::vector<std::string>{"L0", "L2"}));
+    EXPECT_TRUE(catalog.Engine().IsBusy());
 }
 
 TEST_F(CommandsFixture, LogElementsAndSavedForms) {

@@ -370,6 +370,12 @@ TEST_F(PointerFilesFixture, ASubObjectIsReplacedByACopyOfAStoredObject) {
     EXPECT_EQ(loaded->GetOwner(), field);
     EXPECT_EQ(manName(loaded), "north field");
     EXPECT_TRUE(field->GetModified());
+    CFileObj* named = files.FindOpenFile("managements\\named");
+    ASSERT_NE(named, nullptr) << "the stored object is opened to be copied";
+    ASSERT_EQ(named->GetAttr("MAN_NAME", GA_CREATE | GA_BOUND)->SetStr("south field", 0, 0, 70, ""), 1);
+    EXPECT_EQ(own->LoadFromFile(0, "managements\\named"), 1);
+    loaded = own->GetObj(0);
+    EXPECT_EQ(manName(loaded), "south field") << "the open copy, with its changes";
 
     int asked = 0;
     files.SetDialog([&](DbDialogRequest& request) {
@@ -390,6 +396,7 @@ TEST_F(PointerFilesFixture, ASubObjectIsReplacedByACopyOfAStoredObject) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("<!-- Loading was canceled or had an error -->"), std::string::npos) << log;
+    EXPECT_NE(log.find("<newfile s='managements\\named'/>\n"), std::string::npos) << log;
 }
 
 TEST_F(PointerFilesFixture, AnInsertedSubObjectRowIsACopyOfTheRowBefore) {

@@ -74,6 +74,8 @@ ORVIX_REGISTER_FN(EngineFnPong);
 const char kCatalog[] = R"(
   <Objects>
     <Sub Name="LAYER" Flags="OBJT_NONE"/>
+    <Obj Name="PLOT_B" Flags="OBJT_NONE"/>
+    <Obj Name="PLOT_C" Flags="OBJT_NONE"/>
   </Objects>
   <Obj Name="SLOPE">
     <Str Name="IN"/>
@@ -214,7 +216,6 @@ TEST_F(EngineFixture, RanksDecideTheOrderAmongTasksInScope) {
 
 // Taking a task out of the middle of the queue leaves the others linked in their order.
 TEST_F(EngineFixture, APurgeInTheMiddleKeepsTheRestInOrder) {
-    GTEST_SKIP() << "the loader gives PLOT_B, the type declared right after SOIL, none of its AllowAttr listings";
     std::vector<CAttr*> outputs;
     for (const char* name : {"SLOPE", "PLOT_B", "PLOT_C"}) {
         CSubObj* object = NewObject(name);

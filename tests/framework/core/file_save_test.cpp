@@ -440,7 +440,6 @@ TEST_F(FileSaveFixture, DeleteOpenFileRecordKeepsTheFileOpen) {
 }
 
 TEST_F(FileSaveFixture, ANewNameThatAnotherOpenFileHoldsLosesNoFile) {
-    GTEST_SKIP() << "the renamed file takes the name's entry: the other open file is lost and never freed";
     CFileObj* clay = Open("soils\\clay");
     CFileObj* silt = Open("soils\\silt");
     ASSERT_NE(clay, nullptr);
@@ -448,5 +447,6 @@ TEST_F(FileSaveFixture, ANewNameThatAnotherOpenFileHoldsLosesNoFile) {
     EXPECT_FALSE(files.ReplaceReferences("soils\\clay", "soils\\silt", 0));
     EXPECT_EQ(files.FindOpenFile("soils\\clay"), clay);
     EXPECT_EQ(files.FindOpenFile("soils\\silt"), silt);
+    EXPECT_EQ(silt->GetFullName(), "soils\\silt");
     EXPECT_EQ(files.GetItemCount(), 2);
 }

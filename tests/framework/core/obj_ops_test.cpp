@@ -234,3 +234,33 @@ TEST_F(ObjOpsFixture, LastValuesOfParametersRunTogether) {
 }
 
 }  // namespace
+
+// The overwrite question is asked only for a stored name, and a Yes to all or No to all
+// answers every later question of the same answer word.
+TEST_F(ObjOpsFixture, TheOverwriteQuestionRemembersYesToAllAndNoToAll) {
+    const char* stored = "profiles\\north\\ridge";
+    struct Case { const char* name; int before; int reply; int result; int after; bool asked; } cases[] = {
+        {stored, 1, IDYES, 1, IDYES, true},
+        {stored, 1, IDYESTOALL, 1, IDYESTOALL, true},
+        {stored, 1, IDNO, 0, IDNO, true},
+        {stored, 1, IDNOTOALL, 0, IDNOTOALL, true},
+        {stored, 1, IDCANCEL, -1, IDCANCEL, true},
+        {stored, 1, 0, 0, 0, true},  // no dialog: nothing is overwritten
+        {stored, IDYESTOALL, IDNO, 1, IDYESTOALL, false},
+        {stored, IDNOTOALL, IDYES, 0, IDNOTOALL, false},
+        {"profiles\\nowhere", 1, IDNO, 1, 1, false},
+        {"", 1, IDYES, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        MessageCapture messages;
+        MessageCapture::answers = {c.reply};
+        int answer = c.before;
+        EXPECT_EQ(DialogAskOverwrite(core, c.name, answer), c.result) << c.name << " " << c.reply;
+        EXPECT_EQ(answer, c.after) << c.name << " " << c.reply;
+        ASSERT_EQ(MessageCapture::asked.size(), c.asked ? 1u : 0u) << c.name << " " << c.reply;
+        if (!c.asked) continue;
+        EXPECT_EQ(MessageCapture::asked[0].text, "%s (%s)");
+        EXPECT_EQ(MessageCapture::asked[0].arg2, stored);
+        EXPECT_EQ(MessageCapture::asked[0].type, MB_ICONQUESTION | MB_YESNOCANCEL);
+    }
+}

@@ -420,11 +420,12 @@ TEST(OrvixCoreTest, VersionTitlesOutliveTheTitleFiles) {
     EXPECT_NE(options.find("\nUSE_SKELETONS\t((0) || 1)\n"), std::string::npos);
     EXPECT_EQ(options.substr(options.size() - 22), "USE_XML_BUFFER_READ\t1\n");
 
-    for (const char* key : {"#VERSION_ZLIB", "#VERSION_TOMCRYPT", "#VERSION_SQLITE"})
+    for (const char* key : {"#VERSION_ZLIB", "#VERSION_TOMCRYPT", "#DORVEL_VERSION_SQLITE"})
         EXPECT_TRUE(std::regex_match(title(key), std::regex(R"(\d+\.\d+(\.\d+)*)"))) << key << " " << title(key);
     if (testenv::HaveTool("sqlite3")) {
         const std::string client = testenv::Run("sqlite3 --version").output;
-        EXPECT_EQ(client.substr(0, client.find(' ')), title("#VERSION_SQLITE")) << "the library in use";
+        EXPECT_EQ(client.substr(0, client.find(' ')), title("#DORVEL_VERSION_SQLITE"))
+            << "the library in use";
     }
 
     const std::string session = core.Session().Folder("SESSION");

@@ -300,8 +300,7 @@ bool QuelmDataStore_SQLite::CheckFile() {
 
 bool QuelmDataStore_SQLite::ValidateAndUpgrade() {
     ClearTypeNames();
-    if (!ReadObjectMap()) return false;
-    WarnAboutEmptyData();
+    if (!ReadObjectMap() || !WarnAboutEmptyData()) return false;
     for (int i = 0; i < TypeCount(); ++i) CreateIndexes(TypeName(i));
     MakeDbInfoUnique();
     if (!m_readOnly) InsertDefaultInfo();
@@ -341,14 +340,14 @@ bool QuelmDataStore_SQLite::ReadObjectMap() {
     return !failed;
 }
 
-void QuelmDataStore_SQLite::WarnAboutEmptyData() {
+bool QuelmDataStore_SQLite::WarnAboutEmptyData() {
     for (int i = 0; i < TypeCount(); ++i) {
         const std::string table = TypeName(i);
         SqlText sql("SELECT count(*) FROM \"%w\" WHERE data IS NULL OR data = ''", table.c_str());
         Statement count(m_db, sql.c_str());
         if (count.Step() != SQLITE_ROW) {
             DbMessage("Error validating table '%s' on startup.", table.c_str(), nullptr, MB_ICONSTOP);
-            return;
+            return false;
         }
         if (count.Int(0) > 0) {
             const std::string records = std::to_string(count.Int(0));
@@ -356,9 +355,10 @@ void QuelmDataStore_SQLite::WarnAboutEmptyData() {
                                     "This database has apparently been corrupted during saving or importing.")
                           .c_str(),
                       table.c_str(), records.c_str(), MB_ICONEXCLAMATION);
-            return;
+            return true;
         }
     }
+    return true;
 }
 
 void QuelmDataStore_SQLite::CreateIndexes(const std::string& table) {

@@ -50,7 +50,9 @@ private:
     bool CheckFile();
     bool ValidateAndUpgrade();
     bool ReadObjectMap();
-    void WarnAboutEmptyData();
+    /// Warns about the first type table with records of empty data; false when a table
+    /// cannot be counted.
+    bool WarnAboutEmptyData();
     void CreateIndexes(const std::string& table);
     void MakeDbInfoUnique();
     void InsertDefaultInfo();

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
 #include "framework/api/orvix.h"
+#include "framework/database/memory_store.h"
 #include "framework/database/sqlite_store.h"
 #include "framework/util/disk_file.h"
 #include "tests/support/catalog_core.h"
@@ -117,18 +120,35 @@ TEST_F(DbSystemTest, CreatingADatabaseFile) {
     EXPECT_STREQ(made->store->TypeName(1), "climates");
     made->Delete();
 
-    // A failed creation keeps the file there: a folder that cannot be written into.
-    const std::string locked = testenv::MakeDir("create/locked");
-    const std::string kept = testenv::WriteFile("create/locked/kept.gdb", "kept");
-    chmod(locked.c_str(), 0500);
-    if (access((locked + "/.").c_str(), W_OK) != 0) {
-        MessageCapture::asked.clear();
-        EXPECT_FALSE(DbSysCreateDatabase(kept.c_str(), nullptr));
-        EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"Could not create export database '%s'"});
-        EXPECT_EQ(testenv::ReadFile(kept), "kept");
-    }
-    chmod(locked.c_str(), 0700);
+    // A failed creation keeps the file there and leaves nothing beside it: a source that
+    // names a type twice makes the schema fail.
+    source->store->AddTypeName("soils");
+    MessageCapture::asked.clear();
+    EXPECT_FALSE(DbSysCreateDatabase(gdb.c_str(), source));
+    EXPECT_EQ(MessageCapture::Keys(), (std::vector<std::string>{"Could not create table '%s'.\n%s",
+                                                                "Could not create export database '%s'"}));
+    made = DbSysOpenDatabase(kAnyCore, gdb.c_str(), 3);
+    ASSERT_NE(made, nullptr) << "the export made before is still there";
+    EXPECT_EQ(made->store->TypeCount(), 2);
+    made->Delete();
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) entries += entry.is_regular_file();
+    EXPECT_EQ(entries, 2u) << "notes.txt and export.GDB";
     source->Delete();
+}
+
+TEST(StoreBase, TheTableOfTypeNames) {
+    CMemoryStore store;
+    EXPECT_EQ(store.AddTypeName(""), -1);
+    EXPECT_EQ(store.AddTypeName("Climates"), 0);
+    EXPECT_EQ(store.FindType("CLIMATES"), 0);
+    EXPECT_EQ(store.FindType(""), -1);
+    EXPECT_EQ(store.TypeName(-1), nullptr);
+    EXPECT_EQ(store.TypeName(1), nullptr);
+    for (int i = 1; i < kMaxStoreTypes; ++i) EXPECT_EQ(store.AddTypeName("t" + std::to_string(i)), i);
+    EXPECT_EQ(store.AddTypeName("one more"), -1) << "the table is full";
+    EXPECT_EQ(store.TypeCount(), kMaxStoreTypes);
+    EXPECT_FALSE(store.HasObsoleteEncodings());
 }
 
 TEST_F(DbSystemTest, TypeTableCallbacksAndVerify) {

@@ -34,10 +34,8 @@ struct DbSysState {
     std::vector<DbTypeRow> types;
 };
 
-const std::vector<SchemeRow>& BuiltinSchemes() {
-    static const std::vector<SchemeRow> rows = {
-        {".xml", "file"}, {".xml", "http"}, {".mdb", "msaccess"}, {".gdb", "sqlite2"}, {".rpt", "sqlite2"}};
-    return rows;
+std::vector<SchemeRow> BuiltinSchemes() {
+    return {{".xml", "file"}, {".xml", "http"}, {".mdb", "msaccess"}, {".gdb", "sqlite2"}, {".rpt", "sqlite2"}};
 }
 
 DbSysState& State() {

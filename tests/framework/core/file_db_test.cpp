@@ -83,6 +83,20 @@ TEST_F(FileDbFixture, ADatabaseThatCannotOpenLeavesNoneOpen) {
     EXPECT_EQ(MessageCapture::Keys().back(), "WRN_DB_READONLY");
 }
 
+TEST_F(FileDbFixture, OpeningWarnsAboutObsoleteNameEncodings) {
+    QuelmRegisterStoreType("obsolete", [this](const std::string&, CDbSystem* owner) -> QuelmDataStore* {
+        auto* store = new CMemoryStore(database, owner);
+        store->SetObsoleteEncodings(true);
+        return store;
+    });
+    EXPECT_TRUE(files.DBOpen("obsolete://old"));
+    EXPECT_EQ(MessageCapture::Keys(),
+              std::vector<std::string>{"This database contains obsolete name encodings.\n"
+                                       "You should run a consistency check before using "
+                                       "this database."});
+    QuelmRegisterStoreType("obsolete", nullptr);
+}
+
 TEST_F(FileDbFixture, OpenEditSaveCloseAndReopenKeepsTheValue) {
     ASSERT_TRUE(files.DBOpen("memory://fields"));
     Store("profiles\\hill");

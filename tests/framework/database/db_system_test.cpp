@@ -120,6 +120,14 @@ TEST_F(DbSystemTest, CreatingADatabaseFile) {
     EXPECT_STREQ(made->store->TypeName(1), "climates");
     made->Delete();
 
+    // Open flag 4 creates the file first.
+    const std::string fresh = dir + "/fresh.rpt";
+    made = DbSysOpenDatabase(kAnyCore, fresh.c_str(), DB_OPEN_READ | DB_OPEN_WRITE | DB_OPEN_CREATE);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->store->GetTypeName(), "sqlite2");
+    EXPECT_FALSE(made->store->IsReadOnly());
+    made->Delete();
+
     // A failed creation keeps the file there and leaves nothing beside it: a source that
     // names a type twice makes the schema fail.
     source->store->AddTypeName("soils");
@@ -133,7 +141,7 @@ TEST_F(DbSystemTest, CreatingADatabaseFile) {
     made->Delete();
     size_t entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) entries += entry.is_regular_file();
-    EXPECT_EQ(entries, 2u) << "notes.txt and export.GDB";
+    EXPECT_EQ(entries, 3u) << "notes.txt, export.GDB and fresh.rpt";
     source->Delete();
 }
 

@@ -50,14 +50,16 @@ std::string CFileSys::DataRoot() const {
 }
 
 bool CFileSys::DBOpen(const char* location) {
-    if (!location || !*location || m_store) return false;
+    if (!location || !*location || m_db) return false;
     const std::string where = StrEqualNoCase(location, kDefaultDatabase) ? m_core->StartDatabase() : location;
     CoreBusyScope busy(*m_core);
     LogScope(&m_core->Logs(), LOG_HIST | LOG_CLOSE_AT_END, "app", "DBOpen", "file='%s'>\n", LogAttrText(location).c_str());
-    std::unique_ptr<QuelmDataStore> store = DbSysOpenDatabase(where.c_str(), kDbOpenReadWrite);
-    if (store && store->IsOpen()) {
-        AttachStore(std::move(store), where, kDbOpenReadWrite);
-        AddTypesToDB(m_store.get());
+    m_db = DbSysOpenDatabase(m_core, where.c_str(), kDbOpenReadWrite);
+    if (m_db) {
+        m_location = where;
+        AddTypesToDB(m_db);
+        // The consistency check the warning offers belongs to the database dialogs.
+        DbSysVerify(m_db);
         EnsureDefaultFiles();
         m_core->RegistryWrite("LastDatabase", where);
         if (IsDBReadOnly()) Message("WRN_DB_READONLY", nullptr, nullptr, 0);
@@ -73,8 +75,7 @@ bool CFileSys::DBClose() {
              LogAttrText(m_location).c_str());
     CloseAllFiles(CF_LOG_APP | CF_TEMPORARY | CF_IN_USE | CF_NOCLOSE);
     if (CloseObjectsFirst(false)) return false;
-    if (m_store) m_store->Close();
-    AttachStore(nullptr, "");
+    CloseDatabase();
     return true;
 }
 
@@ -128,7 +129,7 @@ std::string CFileSys::ConvertDesktopDatabase(const std::string& source) {
     request.initialDir = DataRoot();
     request.options = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_NOREADONLYRETURN | OFN_EXPLORER | OFN_LONGNAMES;
     target = AskDialog(request);
-    if (target.empty() || !DbSysConvert(source.c_str(), target.c_str())) return {};
+    if (target.empty() || !DbSysConvert(m_core, source.c_str(), target.c_str())) return {};
     return target;
 }
 
@@ -136,7 +137,7 @@ std::string CFileSys::ConvertDesktopDatabase(const std::string& source) {
 
 void CFileSys::DBCheck() {
     if (!StartDbCommand("DBCheck")) return;
-    if (!m_store) {
+    if (!Store()) {
         Message("ERR_DB_NONE_OPEN", nullptr, nullptr, 0);
         return;
     }
@@ -146,7 +147,7 @@ void CFileSys::DBCheck() {
 }
 
 void CFileSys::CompareDatabases() {
-    if (!m_store) {
+    if (!Store()) {
         Message("ERR_DB_NONE_OPEN", nullptr, nullptr, 0);
         return;
     }
@@ -165,7 +166,7 @@ void CFileSys::CompareDatabases() {
 
 void CFileSys::DBRearrange() {
     if (!StartDbCommand("DBRearrange")) return;
-    if (!m_store) {
+    if (!Store()) {
         Message("ERR_DB_NONE_OPEN", nullptr, nullptr, 0);
         return;
     }
@@ -186,7 +187,7 @@ void CFileSys::DBRearrange() {
 }
 
 void CFileSys::ImportE2DB(const char* location) {
-    if (!m_store) {
+    if (!Store()) {
         Message("ERR_DB_NONE_OPEN", nullptr, nullptr, 0);
         return;
     }
@@ -201,9 +202,9 @@ void CFileSys::ImportE2DB(const char* location) {
 // ---- Records, pragmas, types --------------------------------------------------------------
 
 const char* CFileSys::GetUserInfo(const char* fullName, int kind) {
-    if (!m_store || !fullName || !IsStoredObject(fullName)) return nullptr;
+    if (!Store() || !fullName || !IsStoredObject(fullName)) return nullptr;
     DbUserInfo info;
-    if (!DbSysGetUserInfo(m_store.get(), fullName, info)) return nullptr;
+    if (!DbSysGetUserInfo(Store(), fullName, info)) return nullptr;
     const std::string* fields[] = {&info.owner, &info.group, &info.perms, &info.date};
     if (kind < USERINFO_OWNER || kind > USERINFO_DATE) return nullptr;
     std::string& slot = ThreadGetString("CFileSys::GetUserInfo");
@@ -212,20 +213,27 @@ const char* CFileSys::GetUserInfo(const char* fullName, int kind) {
 }
 
 int CFileSys::Pragma(unsigned code) {
-    if (!m_store || !m_store->IsOpen()) return 0;
+    if (!Store() || !Store()->IsOpen()) return 0;
     switch (code) {
-        case PRAGMA_SYNC_ON: return m_store->SetSynchronous(1);
-        case PRAGMA_SYNC_OFF: return m_store->SetSynchronous(0);
-        case PRAGMA_BEGIN_TRANSACTION: return m_store->ExecSql("BEGIN TRANSACTION;");
-        case PRAGMA_END_TRANSACTION: return m_store->ExecSql("END TRANSACTION;");
-        case PRAGMA_CLOSE_STORE: m_store->Close(); return 1;
+        case PRAGMA_SYNC_ON:
+            return Store()->SetSynchronous(true);
+        case PRAGMA_SYNC_OFF:
+            return Store()->SetSynchronous(false);
+        case PRAGMA_BEGIN_TRANSACTION:
+            return Store()->ExecSql("BEGIN TRANSACTION;");
+        case PRAGMA_END_TRANSACTION:
+            return Store()->ExecSql("END TRANSACTION;");
+        case PRAGMA_END_COPY:
+            Store()->EndCopy();
+            return 1;
         default: return 0;
     }
 }
 
-bool CFileSys::AddTypesToDB(QuelmDataStore* store) {
+bool CFileSys::AddTypesToDB(CDbSystem* db) {
     for (CObjType* type : ObjTypes())
-        if (type && LivesInDatabase(*type)) DbSysAddType(store, type->GetTable().c_str(), type->GetName().c_str());
+        if (type && LivesInDatabase(*type))
+            DbSysAddType(db, type->GetTable().c_str(), type->GetName().c_str());
     return true;
 }
 

@@ -48,7 +48,7 @@ bool KeptByType(unsigned typeFlags) { return typeFlags & (OBJT_NOCLOSE | OBJT_NO
 
 bool CFileSys::MaySave(CFileObj* file, const std::string& folder, const char* fullName, int flags) {
     const int options = MSG_LAST_ERROR | (flags & SF_NOT_SHOWN ? MSG_SILENT : 0);
-    if (!m_store) {
+    if (!Store()) {
         Message("ERR_DB_NONE_OPEN", "", "", MSG_LAST_ERROR);
         return false;
     }
@@ -85,14 +85,14 @@ bool CFileSys::MaySave(CFileObj* file, const std::string& folder, const char* fu
 
 bool CFileSys::WriteRecord(const std::string& folder, const char* fullName, const std::string& text, int& flags) {
     const bool forced = flags & SF_FORCE;
-    QuelmNodePtr node = DbSysOpenFile(m_store.get(), folder.c_str(), fullName, 2);
+    QuelmNodePtr node = DbSysOpenFile(Store(), folder.c_str(), fullName, 2);
     if (node) {
         if (!node->IsObject()) return false;
         node->SetData(text);
         // A node that does not close has written nothing: the file stays modified.
         return DbFileClose(node.get(), forced ? 3 : 1) != 0;
     }
-    return DbSysNewNode(m_store.get(), folder.c_str(), fullName, forced ? unsigned(NODE_SUPER_USER) : 0u,
+    return DbSysNewNode(Store(), folder.c_str(), fullName, forced ? unsigned(NODE_SUPER_USER) : 0u,
                         text.c_str()) != nullptr;
 }
 
@@ -122,7 +122,7 @@ bool CFileSys::SaveFile(CSubObj* object, const char* fullName, int flags) {
 bool CFileSys::SaveAs(const char* fullName, const char* preselect, std::string& chosen) {
     if (!fullName || !*fullName) return false;
     std::string folder = PathFirstPart(fullName);
-    if (!m_store) {
+    if (!Store()) {
         Message("ERR_DB_NONE_OPEN", "", "", 0);
         return false;
     }
@@ -142,7 +142,7 @@ bool CFileSys::SaveAs(const char* fullName, const char* preselect, std::string& 
     }
     std::string start = StartFolder(folder, fullName);
     while (true) {
-        QuelmNodePtr node = m_store->GetNode(DbEncodeName(start.c_str()));
+        QuelmNodePtr node = Store()->GetNode(DbEncodeName(start.c_str()));
         if (node) {
             if (node->IsObject()) start = PathParentFolder(start.c_str());
             break;
@@ -359,13 +359,13 @@ bool CFileSys::CloseObjectsFirst(bool tell) {
 // ---- Deleting records ---------------------------------------------------------------------
 
 bool CFileSys::DeleteNode(const char* fullName) {
-    QuelmNodePtr node = m_store->GetNode(DbEncodeName(fullName));
+    QuelmNodePtr node = Store()->GetNode(DbEncodeName(fullName));
     if (!node || !node->IsObject()) return false;
     return node->Delete(node->IsLoaded() ? 1 : 3);
 }
 
 bool CFileSys::DeleteStoredObject(const char* fullName) {
-    if (!fullName || !*fullName || !m_store) return false;
+    if (!fullName || !*fullName || !Store()) return false;
     CObjType* type = ObjTypeFindByFolder(PathFirstPart(fullName));
     if (!type || type->GetName().empty() || type->HasFlags(OBJT_NOSAVE)) return false;
     return DeleteNode(fullName);
@@ -373,7 +373,7 @@ bool CFileSys::DeleteStoredObject(const char* fullName) {
 
 void CFileSys::DeleteOpenFileRecord(const char* fullName) {
     CFileObj* file = FindOpenFile(fullName);
-    if (!file || (file->TypeFlags() & OBJT_NOSAVE) || !m_store) return;
+    if (!file || (file->TypeFlags() & OBJT_NOSAVE) || !Store()) return;
     m_core->Notify(NOTIFY_FILE_CLOSE_VIEWS, file);
     DeleteNode(fullName);
 }

@@ -61,7 +61,10 @@ struct CFileSys::OpenRequest {
 
 CFileSys::CFileSys(COrvixCore* core) : m_core(core) {}
 
-CFileSys::~CFileSys() { DeleteAllFiles(); }
+CFileSys::~CFileSys() {
+    DeleteAllFiles();
+    CloseDatabase();
+}
 
 std::string CFileSys::TypeTitle(const CObjType& type) const {
     const char* title = m_core->Titles().Lookup(type.GetName().c_str(), TITLE_GET);
@@ -161,8 +164,8 @@ CFileObj* CFileSys::Decide(OpenRequest& r) {
     if (open && (r.flags & FO_REUSE)) return Finish(open, r.flags);
 
     QuelmNodePtr node;
-    if (!(r.flags & FO_INTERNAL) && m_store) {
-        node = DbSysOpenFile(m_store.get(), r.folder.c_str(), r.name.c_str(), 1);
+    if (!(r.flags & FO_INTERNAL) && Store()) {
+        node = DbSysOpenFile(Store(), r.folder.c_str(), r.name.c_str(), 1);
         if (node && !node->IsObject()) return nullptr;
     }
 
@@ -220,7 +223,7 @@ CFileObj* CFileSys::OpenMissingRecord(OpenRequest& r) {
     if (r.name != r.defaultFile && !(r.flags & FO_TEMPORARY))
         Message("MB_COULDNT_FIND", r.name.c_str(), nullptr, kMsgLoggedLastError);
     r.name = r.defaultFile;
-    if (!m_store) return nullptr;
+    if (!Store()) return nullptr;
     return Tail(r, FileOpen(r.defaultFile.c_str(), FO_USER_SESSION | FO_REUSE | FO_QUIET, nullptr));
 }
 
@@ -324,7 +327,7 @@ CFileObj* CFileSys::OpenDefaultFile(const char* typeName) {
 }
 
 void CFileSys::EnsureDefaultFile(const char* fullName) {
-    if (!fullName || !m_store) return;
+    if (!fullName || !Store()) return;
     CObjType* type = ObjTypeFindByFolder(PathFirstPart(fullName));
     if (!type || type->HasFlags(OBJT_NOSAVE) || type->GetName().empty()) return;
     if ((FindOpenFile(fullName) && IsDBReadOnly()) || IsStoredObject(fullName)) return;
@@ -335,7 +338,7 @@ void CFileSys::EnsureDefaultFile(const char* fullName) {
 }
 
 std::string CFileSys::ChooseFile(const char* startPath, const char* preselect) {
-    if (!m_store || !startPath || !*startPath) return {};
+    if (!Store() || !startPath || !*startPath) return {};
     std::string folder = PathFirstPart(startPath);
     CObjType* type = ObjTypeFindByFolder(folder);
     if (!type || !type->HasFlags(OBJT_ISFILE)) return {};
@@ -368,7 +371,7 @@ void CFileSys::RememberFolder(const std::string& folder, const std::string& star
 }
 
 CFileObj* CFileSys::OpenByDialog(const char* folder, const char* preselect, int flags) {
-    if (!m_store) return nullptr;
+    if (!Store()) return nullptr;
     CoreBusyScope busy(*m_core);
     std::string chosen = ChooseFile(folder, preselect);
     return chosen.empty() ? nullptr : FileOpen(chosen.c_str(), flags | FO_USER_SESSION | FO_USER_LAST, nullptr);
@@ -470,18 +473,30 @@ std::string CFileSys::BadFileReplacement(const char* name) const {
 // ---- The database -------------------------------------------------------------------------
 
 void CFileSys::AttachStore(std::unique_ptr<QuelmDataStore> store, const std::string& location, int mode) {
-    m_store = std::move(store);
-    m_location = m_store ? location : std::string();
-    m_openMode = m_store ? mode : 0;
+    CloseDatabase();
+    m_db = DbSysAttachStore(m_core, store.release(), location, mode);
+    if (m_db) m_location = location;
+}
+
+void CFileSys::CloseDatabase() {
+    if (DbSysIsOpenDatabase(m_db)) m_db->Delete();
+    m_db = nullptr;
+    m_location.clear();
+}
+
+QuelmDataStore* CFileSys::Store() const {
+    return m_db ? m_db->store : nullptr;
 }
 
 bool CFileSys::IsStoredObject(const char* fullName) const {
-    if (!m_store || !fullName) return false;
-    QuelmNodePtr node = DbSysOpenFile(m_store.get(), PathFirstPart(fullName).c_str(), fullName, 1);
+    if (!Store() || !fullName) return false;
+    QuelmNodePtr node = DbSysOpenFile(Store(), PathFirstPart(fullName).c_str(), fullName, 1);
     return node && node->IsObject();
 }
 
-bool CFileSys::IsDBReadOnly() const { return !m_store || !(m_openMode & DB_OPEN_WRITE) || m_store->IsReadOnly(); }
+bool CFileSys::IsDBReadOnly() const {
+    return !Store() || !(m_db->openFlags & DB_OPEN_WRITE) || Store()->IsReadOnly();
+}
 
 bool CFileSys::IsHttpDatabase() const { return m_location.compare(0, 4, "http") == 0; }
 

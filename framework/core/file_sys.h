@@ -13,6 +13,7 @@
 #include "framework/util/containers.h"
 
 class CAttr;
+class CDbSystem;
 class CFileObj;
 class CObjType;
 class COrvixCore;
@@ -78,7 +79,7 @@ enum FilesPragma : unsigned {
     PRAGMA_SYNC_OFF = 1,
     PRAGMA_BEGIN_TRANSACTION = 2,
     PRAGMA_END_TRANSACTION = 3,
-    PRAGMA_CLOSE_STORE = 4,
+    PRAGMA_END_COPY = 4,  ///< ends a run of record copies
 };
 
 /// Kinds of CFileSys::GetUserInfo.
@@ -195,16 +196,19 @@ public:
     /// lives in the thread's slot "CFileSys::GetUserInfo" until the next call.
     const char* GetUserInfo(const char* fullName, int kind);
     /// The function API's pragma: synchronous writes on and off, begin and end a
-    /// transaction, close the store; 0 for other codes and without a store.
+    /// transaction, end a run of record copies; 0 for other codes and without a store.
     int Pragma(unsigned code);
-    /// Registers every object type that lives in the database with the store.
-    bool AddTypesToDB(QuelmDataStore* store);
+    /// Registers every object type that lives in the database with the database.
+    bool AddTypesToDB(CDbSystem* db);
     /// Stores the plain default file of every object type that lives in the database.
     void EnsureDefaultFiles();
-    /// Takes a store as the open database (closing any other) under its location text.
+    /// Takes a store as the open database (closing any other) under its location text; the
+    /// tests' memory stores come this way. A null store closes the database.
     void AttachStore(std::unique_ptr<QuelmDataStore> store, const std::string& location,
                      int mode = kDbOpenReadWrite);
-    QuelmDataStore* Store() const { return m_store.get(); }
+    /// The open database; null when none.
+    CDbSystem* Db() const { return m_db; }
+    QuelmDataStore* Store() const;
     const std::string& DatabaseLocation() const { return m_location; }
     /// The open database holds an object (not a folder) at the name.
     bool IsStoredObject(const char* fullName) const;
@@ -272,6 +276,8 @@ private:
     /// Remembers the parent of a chosen name as "LastDir\<folder>" when it differs from start.
     void RememberFolder(const std::string& folder, const std::string& start, const std::string& chosen) const;
     bool IsInUse(CFileObj* file) const;
+    /// Closes the open database, if any, and forgets its location.
+    void CloseDatabase();
     /// The refusals of SaveFile before anything is written; false after the message.
     bool MaySave(CFileObj* file, const std::string& folder, const char* fullName, int flags);
     /// Deletes the stored object of a name (not a folder); true when deleted.
@@ -304,14 +310,14 @@ private:
     int Message(const char* key, const char* arg1, const char* arg2, int options, unsigned type = 0) const;
     void LogHist(const std::string& text) const;
 
-    std::unique_ptr<QuelmDataStore> m_store;
+    /// The open database; owned, closed with its Delete.
+    CDbSystem* m_db = nullptr;
     RMapStringToValue<CFileObj*> m_files;
     RMapValueToString<CFileObj*> m_names;
     RArray<CFileObj*> m_openOrder;
     int m_session = 0;
     COrvixCore* m_core;
     std::string m_location;
-    int m_openMode = 0;
     RMapStringToString m_badFiles;
     DbDialogFn m_dialog;
     /// Dialog 120's remembered radio button and check box, for the rest of the run.

@@ -227,7 +227,7 @@ bool ImportFilesetFileToDb(const CXmlNode& file, QuelmDataStore& database) {
         std::string fullName = AttributeOf(&file, "name");
         if (fullName.empty()) return false;
         CObjType* type = FilesetNameType(fullName);
-        if (!type || !database.AddType(type->GetTable(), type->GetName())) return false;
+        if (!type || !database.AddType(type->GetTable())) return false;
         DbUserInfo user;
         if (const CXmlNode* metadata = FirstElement(&file, "metadata")) {
             for (const CXmlNode* meta = metadata->FirstChild(); meta; meta = meta->NextSibling()) {
@@ -385,7 +385,8 @@ bool ReadFileset(const char* path) {
         DiskFileDelete(databasePath.c_str());
         return false;
     }
-    const std::string baseFile = files.Store() ? files.Store()->GetInfo("basefile") : std::string();
+    const std::string baseFile =
+        files.Store() ? files.Store()->GetInfo("basefile").value_or("") : std::string();
     if (!baseFile.empty()) files.FileOpen(baseFile.c_str(), FO_QUIET | FO_SHOW, nullptr);
     return true;
 }

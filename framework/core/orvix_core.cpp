@@ -30,6 +30,7 @@
 #include "framework/core/preferences.h"
 #include "framework/core/process_state.h"
 #include "framework/database/db_sys.h"
+#include "framework/database/memory_store.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/embedded_resources.h"
@@ -253,7 +254,7 @@ COrvixCore::COrvixCore()
     if (g_liveCore.compare_exchange_strong(none, this)) {
         // What was read without a core stays out of this one's catalogs.
         ResetSpareCatalogs();
-        DbSysRegisterBuiltinStores();
+        MemoryStoreRegisterType();
         m_threads.SetOwner(this, &m_session);
         ThreadRegistryInstall(&m_threads);
         // A host wired before the core (a test's own titles and logs) stays in charge.

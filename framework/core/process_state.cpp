@@ -8,7 +8,7 @@
 #include "framework/catalog/str_attr.h"
 #include "framework/core/command.h"
 #include "framework/core/obj_xml.h"
-#include "framework/database/db_sys.h"
+#include "framework/database/db_system.h"
 
 void CProcessState::Reset() {
     ResetSpareCatalogs();

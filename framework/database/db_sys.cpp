@@ -1,16 +1,12 @@
-// Database operations over an object store: the stores of each location scheme, the path
-// check, node lookup and creation by encoded full name, the closing of nodes, record data,
-// owner information and type tables.
+// Database operations over an object store: the path check, node lookup and creation by
+// encoded full name, the closing of nodes, record data and owner information.
 #include "framework/database/db_sys.h"
 
-#include <cctype>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string_view>
 
 #include "framework/database/accesses.h"
-#include "framework/database/memory_store.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
@@ -18,18 +14,6 @@
 namespace {
 
 constexpr int kObjectXmlMode = XML_CODEC_OBJECT;
-
-std::map<std::string, DbStoreOpener>& Schemes() {
-    // Never freed: the live core's reset may run while the process exits.
-    static auto* schemes = new std::map<std::string, DbStoreOpener>;
-    return *schemes;
-}
-
-DbConverter& Converter() {
-    // Never freed: the live core's reset may run while the process exits.
-    static auto* converter = new DbConverter;
-    return *converter;
-}
 
 }  // namespace
 
@@ -89,44 +73,6 @@ int DbFileClose(QuelmNode* node, int mode) {
     return node->Close(mode & 0x2 ? 3 : 1);
 }
 
-void DbSysRegisterScheme(const std::string& scheme, DbStoreOpener opener) {
-    if (opener)
-        Schemes()[StrToLower(scheme)] = std::move(opener);
-    else
-        Schemes().erase(StrToLower(scheme));
-}
-
-void DbSysReset() {
-    Schemes().clear();
-    Converter() = nullptr;
-    MemoryDatabaseUnserveAll();
-}
-
-void DbSysRegisterBuiltinStores() {
-    auto databases = std::make_shared<std::map<std::string, std::shared_ptr<CMemoryDatabase>>>();
-    DbSysRegisterScheme("memory", [databases](const std::string& location, int) {
-        std::shared_ptr<CMemoryDatabase>& database = (*databases)[location];
-        if (!database) database = std::make_shared<CMemoryDatabase>();
-        return std::make_unique<CMemoryStore>(database);
-    });
-}
-
-std::string DbSysSchemeOf(const std::string& location) {
-    size_t cut = location.find("://");
-    if (cut == std::string::npos || cut == 0) return "file";
-    for (size_t i = 0; i < cut; ++i)
-        if (!std::isalpha(static_cast<unsigned char>(location[i]))) return "file";
-    return StrToLower(location.substr(0, cut));
-}
-
-std::unique_ptr<QuelmDataStore> DbSysOpenDatabase(const char* location, int mode) {
-    if (!location || !*location) return nullptr;
-    if (std::shared_ptr<CMemoryDatabase> served = MemoryDatabaseServed(location))
-        return std::make_unique<CMemoryStore>(served);
-    auto it = Schemes().find(DbSysSchemeOf(location));
-    return it == Schemes().end() ? nullptr : it->second(location, mode);
-}
-
 bool DbSysFindData(QuelmDataStore* store, const char* fullName, std::string& data) {
     if (!store || !DbSysPathValid(PathFirstPart(fullName).c_str(), fullName)) return false;
     QuelmFindPtr find = store->Find(DbEncodeName(fullName), kFindRecord);
@@ -136,17 +82,7 @@ bool DbSysFindData(QuelmDataStore* store, const char* fullName, std::string& dat
     return true;
 }
 
-bool DbSysAddType(QuelmDataStore* store, const char* folder, const char* typeName) {
-    return store && folder && *folder && typeName && store->AddType(folder, typeName);
-}
-
 bool DbSysGetUserInfo(QuelmDataStore* store, const char* fullName, DbUserInfo& info) {
     if (!store || !DbSysPathValid(PathFirstPart(fullName).c_str(), fullName)) return false;
     return store->GetUserInfo(DbEncodeName(fullName), info);
-}
-
-void DbSysSetConverter(DbConverter converter) { Converter() = std::move(converter); }
-
-bool DbSysConvert(const char* source, const char* target) {
-    return source && *source && target && *target && Converter() && Converter()(source, target);
 }

@@ -1,31 +1,13 @@
-// The database operations of the file system over an object store: opening a database by
-// its location through the store of its scheme, opening the node of a file by its full name,
+// The database operations of the file system over an object store: opening the node of a
+// file by its full name,
 // creating a node and closing one, each name XML-encoded (mode 2) and checked against its
 // folder first, the records' data and owner information, and the object type tables.
 #pragma once
 #include <functional>
 #include <string>
 
+#include "framework/database/db_system.h"
 #include "framework/database/obj_store.h"
-
-/// Open modes of DbSysOpenDatabase.
-enum DbOpenMode : int { DB_OPEN_READ = 0x1, DB_OPEN_WRITE = 0x2, DB_OPEN_CREATE = 0x4 };
-
-/// Opens or creates the store of a location with the open mode; null when it cannot.
-using DbStoreOpener = std::function<std::unique_ptr<QuelmDataStore>(const std::string& location, int mode)>;
-/// Makes the stores of a scheme; an empty opener removes the scheme.
-void DbSysRegisterScheme(const std::string& scheme, DbStoreOpener opener);
-/// Removes every scheme and converter, and the memory databases served under disk paths.
-void DbSysReset();
-/// Registers the stores built into the library: "memory://<name>" opens a memory database
-/// kept under its name until the schemes are reset.
-void DbSysRegisterBuiltinStores();
-/// The scheme of a location: the lower-cased letters before "://" ("http", "memory", ...),
-/// else "file" (a database file on disk).
-std::string DbSysSchemeOf(const std::string& location);
-/// Opens or creates the database of a location through the store of its scheme; null for an
-/// empty location, a scheme without a store, or a store that cannot open it.
-std::unique_ptr<QuelmDataStore> DbSysOpenDatabase(const char* location, int mode);
 
 /// The database's check of an object or folder name from outside: not empty, no control
 /// character, and no part (between backslashes or slashes) that is empty, "." or "..".
@@ -49,13 +31,5 @@ std::string DbEncodeName(const char* fullName);
 /// The data text of the stored object of a full name, found through the store's find; false
 /// without a store, for a name that fails the path check, or when no object is stored.
 bool DbSysFindData(QuelmDataStore* store, const char* fullName, std::string& data);
-/// Registers an object type with its table (the type's folder).
-bool DbSysAddType(QuelmDataStore* store, const char* folder, const char* typeName);
 /// The owner information of a stored object; false when it is not stored.
 bool DbSysGetUserInfo(QuelmDataStore* store, const char* fullName, DbUserInfo& info);
-/// Copies every object of a desktop database into a new object database file.
-using DbConverter = std::function<bool(const std::string& source, const std::string& target)>;
-/// Installs the converter of desktop databases; an empty one removes it.
-void DbSysSetConverter(DbConverter converter);
-/// Converts through the installed converter; false without one or when it fails.
-bool DbSysConvert(const char* source, const char* target);

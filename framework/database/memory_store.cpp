@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "framework/database/db_system.h"
 #include "framework/util/text_helpers.h"
 
 namespace {
@@ -30,6 +31,16 @@ std::shared_ptr<CMemoryDatabase> MemoryDatabaseServed(const std::string& path) {
 void MemoryDatabaseUnserve(const std::string& path) { ServedDatabases().erase(path); }
 
 void MemoryDatabaseUnserveAll() { ServedDatabases().clear(); }
+
+void MemoryStoreRegisterType() {
+    auto databases = std::make_shared<std::map<std::string, std::shared_ptr<CMemoryDatabase>>>();
+    QuelmRegisterStoreType("memory",
+                           [databases](const std::string& location, CDbSystem* owner) -> QuelmDataStore* {
+                               std::shared_ptr<CMemoryDatabase>& database = (*databases)[location];
+                               if (!database) database = std::make_shared<CMemoryDatabase>();
+                               return new CMemoryStore(database, owner);
+                           });
+}
 
 class CMemoryStore::Node : public QuelmNode {
 public:
@@ -71,7 +82,10 @@ private:
     bool m_open = true;
 };
 
-CMemoryStore::CMemoryStore(std::shared_ptr<CMemoryDatabase> database) : m_db(std::move(database)) {}
+CMemoryStore::CMemoryStore(std::shared_ptr<CMemoryDatabase> database, CDbSystem* owner)
+    : QuelmDataStore_Base("memory", owner), m_db(std::move(database)) {
+    m_open = true;
+}
 
 std::string CMemoryStore::Key(const std::string& path) { return StrToLower(path); }
 
@@ -127,26 +141,27 @@ bool CMemoryStore::SetUserInfo(const std::string& path, const DbUserInfo& info) 
     return true;
 }
 
-bool CMemoryStore::AddType(const std::string& table, const std::string& typeName) {
-    if (!Writable() || table.empty() || typeName.empty()) return false;
-    m_db->tables[Key(table)] = typeName;
+bool CMemoryStore::IsTypeKnown(const std::string& type) {
+    return m_db->tables.count(Key(type)) > 0;
+}
+
+bool CMemoryStore::AddType(const std::string& type) {
+    if (!Writable() || type.empty()) return false;
+    m_db->tables.insert(Key(type));
     return true;
 }
 
-std::string CMemoryStore::TypeOfTable(const std::string& table) const {
-    auto it = m_db->tables.find(Key(table));
-    return it == m_db->tables.end() ? std::string() : it->second;
+std::optional<std::string> CMemoryStore::SetInfo(const std::string& property, const std::string& value) {
+    if (!Writable() || property.empty()) return std::nullopt;
+    std::optional<std::string> previous = GetInfo(property.c_str());
+    m_db->infos[property] = value;
+    return previous;
 }
 
-bool CMemoryStore::SetInfo(const std::string& key, const std::string& value) {
-    if (!Writable() || key.empty()) return false;
-    m_db->infos[key] = value;
-    return true;
-}
-
-std::string CMemoryStore::GetInfo(const std::string& key) const {
-    auto it = m_db->infos.find(key);
-    return it == m_db->infos.end() ? std::string() : it->second;
+std::optional<std::string> CMemoryStore::GetInfo(const char* property) {
+    auto it = property ? m_db->infos.find(property) : m_db->infos.end();
+    if (it == m_db->infos.end()) return std::nullopt;
+    return it->second;
 }
 
 std::vector<std::string> CMemoryStore::ObjectPaths() const {
@@ -156,21 +171,16 @@ std::vector<std::string> CMemoryStore::ObjectPaths() const {
     return paths;
 }
 
-int CMemoryStore::SetSynchronous(int on) {
-    if (!m_open) return 0;
-    m_db->synchronous = on != 0;
-    return 1;
+bool CMemoryStore::SetSynchronous(bool on) {
+    if (!m_open) return false;
+    m_db->synchronous = on;
+    return true;
 }
 
-int CMemoryStore::ExecSql(const std::string& sql) {
-    if (!m_open || (sql != "BEGIN TRANSACTION;" && sql != "END TRANSACTION;")) return 0;
+bool CMemoryStore::ExecSql(const std::string& sql) {
+    if (!m_open || (sql != "BEGIN TRANSACTION;" && sql != "END TRANSACTION;")) return false;
     m_db->journal.push_back(sql);
-    return 1;
-}
-
-int CMemoryStore::Close() {
-    m_open = false;
-    return 1;
+    return true;
 }
 
 std::string CMemoryStore::Data(const std::string& path) const {

@@ -22,8 +22,8 @@ struct CMemoryDatabase {
     };
     /// Records by lower-cased full name.
     std::map<std::string, Record> records;
-    /// Registered object types by lower-cased table.
-    std::map<std::string, std::string> tables;
+    /// Registered object type tables, lower-cased.
+    std::set<std::string> tables;
     /// Information values by key.
     std::map<std::string, std::string> infos;
     /// "write <path>", "delete <path>" and each SQL statement, in order.
@@ -32,9 +32,24 @@ struct CMemoryDatabase {
     bool synchronous = true;
 };
 
-class CMemoryStore : public QuelmDataStore {
+class CMemoryStore : public QuelmDataStore_Base {
 public:
-    explicit CMemoryStore(std::shared_ptr<CMemoryDatabase> database = std::make_shared<CMemoryDatabase>());
+    explicit CMemoryStore(std::shared_ptr<CMemoryDatabase> database = std::make_shared<CMemoryDatabase>(),
+                          CDbSystem* owner = nullptr);
+
+    const char* GetTypeName() const override { return "memory"; }
+    bool IsReadOnly() const override { return m_db->readOnly; }
+    /// A memory database is made by opening it: nothing to create.
+    bool CreateDatabase(const std::string&, const std::vector<std::string>&) override { return false; }
+    bool IsTypeKnown(const std::string& type) override;
+    bool AddType(const std::string& type) override;
+    bool SetSynchronous(bool on) override;
+    void EndCopy() override {}
+    /// Takes the transaction statements and refuses every other text.
+    bool ExecSql(const std::string& sql) override;
+    bool HasDbInfo() override { return true; }
+    std::optional<std::string> GetInfo(const char* property) override;
+    std::optional<std::string> SetInfo(const std::string& property, const std::string& value) override;
 
     QuelmNodePtr GetNode(const std::string& path) override;
     QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
@@ -42,15 +57,6 @@ public:
     QuelmFindPtr Find(const std::string& path, int mode) override;
     bool GetUserInfo(const std::string& path, DbUserInfo& info) const override;
     bool SetUserInfo(const std::string& path, const DbUserInfo& info) override;
-    bool AddType(const std::string& table, const std::string& typeName) override;
-    bool SetInfo(const std::string& key, const std::string& value) override;
-    std::string GetInfo(const std::string& key) const override;
-    int SetSynchronous(int on) override;
-    /// Takes the transaction statements and refuses every other text.
-    int ExecSql(const std::string& sql) override;
-    int Close() override;
-    bool IsOpen() const override { return m_open; }
-    bool IsReadOnly() const override { return m_db->readOnly; }
 
     void SetReadOnly(bool readOnly) { m_db->readOnly = readOnly; }
     CMemoryDatabase& Database() { return *m_db; }
@@ -59,8 +65,6 @@ public:
     bool HasObject(const std::string& path) const;
     /// The table a record was stored in; empty when there is none.
     std::string Table(const std::string& path) const;
-    /// The type name a table was registered with; empty when it was not.
-    std::string TypeOfTable(const std::string& table) const;
     /// Every information value, by key.
     const std::map<std::string, std::string>& Infos() const { return m_db->infos; }
     /// The full names of the objects, lower-cased, in sorted order.
@@ -78,14 +82,16 @@ private:
     bool Writable() const { return m_open && !m_db->readOnly; }
 
     std::shared_ptr<CMemoryDatabase> m_db;
-    bool m_open = true;
 };
 
 /// A new empty memory database served under a disk path: DbSysOpenDatabase of that path
-/// opens it in place of a file there (a fileset read as a database keeps its records here).
+/// opens it in place of the database file there (a fileset read as a database keeps its records here).
 std::shared_ptr<CMemoryDatabase> MemoryDatabaseServe(const std::string& path);
 /// The database served under the path; null when none.
 std::shared_ptr<CMemoryDatabase> MemoryDatabaseServed(const std::string& path);
 void MemoryDatabaseUnserve(const std::string& path);
 /// Stops serving every database.
 void MemoryDatabaseUnserveAll();
+/// Registers the store type "memory": "memory://<name>" opens a memory database kept under
+/// its name until the database system is reset.
+void MemoryStoreRegisterType();

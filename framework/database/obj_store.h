@@ -1,11 +1,15 @@
-// The object store behind a database: nodes (folders and objects) found and created by
-// their XML-encoded full names, finds over records, the records' owner information, object
-// type tables, information values, synchronous writes, SQL statements and closing. Every store (in memory,
-// SQLite, folder, HTTP) implements this interface; the database operations of db_sys.h sit
-// on top of it.
+// The object store behind a database: the operations every store (SQLite, folder, HTTP, and
+// the in-memory store of the tests) offers to the database system, its nodes and the file
+// system. QuelmDataStore_Base holds what all stores share (location, owner, open and read-only
+// flags, the table of type names) with the defaults of the operations a store may leave out.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+class CDbSystem;
+struct sqlite3;
 
 /// Node flags: what a node is, and the creation flags of DbSysNewNode.
 enum NodeFlags : unsigned {
@@ -56,36 +60,130 @@ struct DbUserInfo {
     std::string date;
 };
 
+/// The most type names a store keeps.
+inline constexpr int kMaxStoreTypes = 50;
+
 class QuelmDataStore {
 public:
     virtual ~QuelmDataStore() = default;
-    /// The node of an XML-encoded full name (an object, or a folder that holds objects);
-    /// null when there is none.
-    virtual QuelmNodePtr GetNode(const std::string& path) = 0;
-    /// Creates an object (a folder with NODE_FOLDER) in a table at an XML-encoded full name,
-    /// with its data; null when the store refuses.
-    virtual QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
-                                 const std::string& data) = 0;
-    /// Finds the records of an XML-encoded full name (kFindRecord); null when none matches.
-    virtual QuelmFindPtr Find(const std::string& path, int mode) = 0;
-    /// The owner, group, permission text and date of the object at an XML-encoded full name;
-    /// false when no object is stored there.
-    virtual bool GetUserInfo(const std::string& path, DbUserInfo& info) const = 0;
-    /// Sets them; false when no object is stored there or the store refuses.
-    virtual bool SetUserInfo(const std::string& path, const DbUserInfo& info) = 0;
-    /// Registers an object type with its table, making the table when missing; false when refused.
-    virtual bool AddType(const std::string& table, const std::string& typeName) = 0;
-    /// Stores an information value of the database; false when refused.
-    virtual bool SetInfo(const std::string& key, const std::string& value) = 0;
-    /// An information value; empty when there is none.
-    virtual std::string GetInfo(const std::string& key) const = 0;
-    /// Synchronous writes on (1) or off (0); the store's result.
-    virtual int SetSynchronous(int on) = 0;
-    /// Executes an SQL statement; the store's result (0 failure).
-    virtual int ExecSql(const std::string& sql) = 0;
-    /// Closes the store; later operations fail. 1 on success.
-    virtual int Close() = 0;
+    /// The text the store was created with (a database file's full path, ":memory:", a root).
+    virtual const std::string& GetLocation() const = 0;
+    /// "sqlite2", "file", "http", or the tests' "memory".
+    virtual const char* GetTypeName() const = 0;
+    /// The database is locked against changes.
+    virtual bool IsLocked() = 0;
     virtual bool IsOpen() const = 0;
     /// True when the store refuses writes.
     virtual bool IsReadOnly() const = 0;
+    /// Destroys the store and everything it opened.
+    virtual void Release() = 0;
+
+    /// Creates a new empty database of the store's kind with the types.
+    virtual bool CreateDatabase(const std::string& location, const std::vector<std::string>& types) = 0;
+    virtual bool IsTypeKnown(const std::string& type) = 0;
+    /// Makes room for the objects of a type (its table); true when it already has it.
+    virtual bool AddType(const std::string& type) = 0;
+    /// Open, writable, and the active access profile may write objects of the type.
+    virtual bool CanWrite(const std::string& type) = 0;
+    /// Synchronous writes on or off (off for bulk work).
+    virtual bool SetSynchronous(bool on) = 0;
+    /// Frees what the last record copy kept.
+    virtual void EndCopy() = 0;
+    virtual bool ExecSql(const std::string& sql) = 0;
+    /// The SQLite connection; null for other stores.
+    virtual sqlite3* GetSqlHandle() = 0;
+    /// The store keeps database properties.
+    virtual bool HasDbInfo() = 0;
+    /// A database property; none when absent. A null property forgets the cached values.
+    virtual std::optional<std::string> GetInfo(const char* property) = 0;
+    /// Stores a property; its previous value, none when there was none or it was not stored.
+    virtual std::optional<std::string> SetInfo(const std::string& property, const std::string& value) = 0;
+    /// The database that created the store; null when none.
+    virtual CDbSystem* GetDbSystem() const = 0;
+    virtual bool Compact() = 0;
+
+    // The table of type names (at most kMaxStoreTypes), in the order added.
+    /// Index of the new entry; -1 for an empty name or a full table.
+    virtual int AddTypeName(const std::string& name) = 0;
+    virtual int TypeCount() const = 0;
+    /// Index of the first entry equal to the name ignoring ASCII case; -1 when none.
+    virtual int FindType(const std::string& name) const = 0;
+    /// The name at an index; null outside 0 .. count-1.
+    virtual const char* TypeName(int index) const = 0;
+    /// A path arrived without its XML encoding.
+    virtual bool HasObsoleteEncodings() const = 0;
+    virtual void SetObsoleteEncodings(bool obsolete) = 0;
+
+    // The file system's record operations, by XML-encoded full name.
+    /// The node of a name (an object, or a folder that holds objects); null when there is none.
+    virtual QuelmNodePtr GetNode(const std::string& path) = 0;
+    /// Creates an object (a folder with NODE_FOLDER) in a table at a name, with its data;
+    /// null when the store refuses.
+    virtual QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
+                                 const std::string& data) = 0;
+    /// Finds the records of a name (kFindRecord); null when none matches.
+    virtual QuelmFindPtr Find(const std::string& path, int mode) = 0;
+    /// The owner information of the object at a name; false when no object is stored there.
+    virtual bool GetUserInfo(const std::string& path, DbUserInfo& info) const = 0;
+    /// Sets it; false when no object is stored there or the store refuses.
+    virtual bool SetUserInfo(const std::string& path, const DbUserInfo& info) = 0;
 };
+
+/// What every store shares, and the defaults of the operations a store may leave out.
+class QuelmDataStore_Base : public QuelmDataStore {
+public:
+    QuelmDataStore_Base(std::string location, CDbSystem* owner);
+
+    const std::string& GetLocation() const override { return m_location; }
+    bool IsLocked() override { return false; }
+    bool IsOpen() const override { return m_open; }
+    bool IsReadOnly() const override { return m_readOnly; }
+    void Release() override { delete this; }
+    bool ExecSql(const std::string&) override { return false; }
+    sqlite3* GetSqlHandle() override { return nullptr; }
+    bool HasDbInfo() override { return false; }
+    std::optional<std::string> GetInfo(const char*) override { return std::nullopt; }
+    std::optional<std::string> SetInfo(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    CDbSystem* GetDbSystem() const override { return m_owner; }
+    bool Compact() override { return false; }
+    bool CanWrite(const std::string& type) override;
+
+    int AddTypeName(const std::string& name) override;
+    int TypeCount() const override { return static_cast<int>(m_types.size()); }
+    int FindType(const std::string& name) const override;
+    const char* TypeName(int index) const override;
+    bool HasObsoleteEncodings() const override { return m_obsoleteEncodings; }
+    void SetObsoleteEncodings(bool obsolete) override { m_obsoleteEncodings = obsolete; }
+
+    /// A store without records of its own answers none.
+    QuelmNodePtr GetNode(const std::string&) override { return nullptr; }
+    QuelmNodePtr NewNode(const std::string&, const std::string&, unsigned, const std::string&) override {
+        return nullptr;
+    }
+    QuelmFindPtr Find(const std::string&, int) override { return nullptr; }
+    bool GetUserInfo(const std::string&, DbUserInfo&) const override { return false; }
+    bool SetUserInfo(const std::string&, const DbUserInfo&) override { return false; }
+
+protected:
+    /// Forgets every type name.
+    void ClearTypeNames() { m_types.clear(); }
+
+    std::string m_location;
+    CDbSystem* m_owner;
+    bool m_open = false;
+    bool m_readOnly = false;
+
+private:
+    std::vector<std::string> m_types;
+    bool m_obsoleteEncodings = false;
+};
+
+/// Gives a store up through its Release.
+struct QuelmStoreRelease {
+    void operator()(QuelmDataStore* store) const {
+        if (store) store->Release();
+    }
+};
+using QuelmStorePtr = std::unique_ptr<QuelmDataStore, QuelmStoreRelease>;

@@ -72,7 +72,7 @@ TEST(CoreLifetime, AClosedCoreLeavesNoCatalogsOrSchemesBehind) {
     EXPECT_EQ(AttrCatalog().GetCount(), 0);
     EXPECT_EQ(FnCatalog().GetCount(), 0);
     EXPECT_EQ(ObjTypes().GetSize(), 0);
-    EXPECT_EQ(DbSysOpenDatabase("memory://lifetime", DB_OPEN_READ), nullptr)
+    EXPECT_EQ(QuelmCreateDataStore("lifetime", "memory", nullptr), nullptr)
         << "the memory store belongs to a core";
 }
 

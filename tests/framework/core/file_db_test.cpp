@@ -7,8 +7,10 @@
 
 #include "framework/catalog/str_attr.h"
 #include "framework/core/fileset.h"
+#include "framework/database/sqlite_store.h"
 #include "platform/message_box/message_box.h"
 #include "tests/framework/core/file_sys_core.h"
+#include "tests/support/started_core.h"
 
 using filesystest::g_registry;
 using testenv::MessageCapture;
@@ -81,6 +83,20 @@ TEST_F(FileDbFixture, ADatabaseThatCannotOpenLeavesNoneOpen) {
     EXPECT_EQ(MessageCapture::Keys().back(), "WRN_DB_READONLY");
 }
 
+TEST_F(FileDbFixture, OpeningWarnsAboutObsoleteNameEncodings) {
+    QuelmRegisterStoreType("obsolete", [this](const std::string&, CDbSystem* owner) -> QuelmDataStore* {
+        auto* store = new CMemoryStore(database, owner);
+        store->SetObsoleteEncodings(true);
+        return store;
+    });
+    EXPECT_TRUE(files.DBOpen("obsolete://old"));
+    EXPECT_EQ(MessageCapture::Keys(),
+              std::vector<std::string>{"This database contains obsolete name encodings.\n"
+                                       "You should run a consistency check before using "
+                                       "this database."});
+    QuelmRegisterStoreType("obsolete", nullptr);
+}
+
 TEST_F(FileDbFixture, OpenEditSaveCloseAndReopenKeepsTheValue) {
     ASSERT_TRUE(files.DBOpen("memory://fields"));
     Store("profiles\\hill");
@@ -137,9 +153,9 @@ TEST_F(FileDbFixture, PragmaCodes) {
     EXPECT_EQ(database->journal, (std::vector<std::string>{"BEGIN TRANSACTION;", "write profiles\\one",
                                                            "write profiles\\two", "END TRANSACTION;"}));
 
-    EXPECT_EQ(files.Pragma(PRAGMA_CLOSE_STORE), 1);
-    EXPECT_EQ(files.Pragma(PRAGMA_SYNC_ON), 0);  // the store is closed
-    EXPECT_FALSE(one->Save("profiles\\one", 3));
+    EXPECT_EQ(files.Pragma(PRAGMA_END_COPY), 1);
+    EXPECT_EQ(files.Pragma(PRAGMA_SYNC_ON), 1);  // the store stays open
+    EXPECT_TRUE(one->Save("profiles\\one", 3));
 }
 
 TEST_F(FileDbFixture, OwnerInformationOfStoredObjects) {
@@ -214,7 +230,9 @@ TEST_F(FileDbFixture, DatabaseCommandsRunTheirDialogsOnceObjectsAreClosed) {
 TEST_F(FileDbFixture, AnAlternateDatabaseReplacesTheOpenOne) {
     ASSERT_TRUE(files.DBOpen("memory://fields"));
     auto other = std::make_shared<CMemoryDatabase>();
-    DbSysRegisterScheme("alt", [other](const std::string&, int) { return std::make_unique<CMemoryStore>(other); });
+    QuelmRegisterStoreType("alt", [other](const std::string&, CDbSystem* owner) -> QuelmDataStore* {
+        return new CMemoryStore(other, owner);
+    });
     dialogAnswers = {""};
     EXPECT_FALSE(files.DBOpenAlternate(nullptr));  // cancelled
     EXPECT_EQ(dialogs.back().kind, DbDialogRequest::OPEN_DATABASE);
@@ -223,7 +241,7 @@ TEST_F(FileDbFixture, AnAlternateDatabaseReplacesTheOpenOne) {
     EXPECT_TRUE(files.DBOpenAlternate("alt://second"));
     EXPECT_EQ(files.DatabaseLocation(), "alt://second");
     EXPECT_TRUE(CMemoryStore(other).HasObject("profiles\\default"));
-    DbSysRegisterScheme("alt", nullptr);
+    QuelmRegisterStoreType("alt", nullptr);
 }
 
 TEST_F(FileDbFixture, ADesktopDatabaseIsConvertedOrItsObjectDatabaseOpened) {
@@ -232,38 +250,52 @@ TEST_F(FileDbFixture, ADesktopDatabaseIsConvertedOrItsObjectDatabaseOpened) {
     std::string folder = testenv::MakeDir("desktop");
     std::string mdb = folder + "/farm.mdb";
     std::string gdb = folder + "/farm.gdb";
-    std::vector<std::string> converted;
-    DbSysSetConverter([&](const std::string& source, const std::string& target) {
-        converted.push_back(source + " -> " + target);
-        return true;
-    });
-    DbSysRegisterScheme("file", [this](const std::string&, int) { return std::make_unique<CMemoryStore>(database); });
 
     MessageCapture::answers = {2};  // Cancel to WRN_CONVERT_MDB
     EXPECT_FALSE(files.DBOpenAlternate(mdb.c_str()));
-    EXPECT_TRUE(converted.empty());
+    EXPECT_FALSE(DiskFileExists(gdb.c_str()));
 
+    // No desktop-database store opens here, so the conversion fails and the database stays.
+    MessageCapture::asked.clear();
     MessageCapture::answers = {IDOK};
     dialogAnswers = {gdb};
-    EXPECT_TRUE(files.DBOpenAlternate(mdb.c_str()));
-    EXPECT_EQ(converted, std::vector<std::string>{mdb + " -> " + gdb});
+    EXPECT_FALSE(files.DBOpenAlternate(mdb.c_str()));
     EXPECT_EQ(dialogs.back().kind, DbDialogRequest::SAVE_DATABASE);
     EXPECT_EQ(dialogs.back().preselect, "farm.gdb");
-    EXPECT_EQ(files.DatabaseLocation(), gdb);
+    EXPECT_EQ(MessageCapture::Keys(),
+              (std::vector<std::string>{"WRN_CONVERT_MDB", "Could not open the source database."}));
+    EXPECT_EQ(files.DatabaseLocation(), "memory://fields");
+    EXPECT_FALSE(DiskFileExists(gdb.c_str()));
 
-    ASSERT_EQ(testenv::WriteFile("desktop/farm.gdb", "x"), gdb);
+    ASSERT_TRUE(SqliteCreateDatabaseFile(gdb, {}));
     MessageCapture::asked.clear();
     MessageCapture::answers = {IDOK, IDYES};  // ... and Yes to QST_GDB_FOUND
     EXPECT_TRUE(files.DBOpenAlternate(mdb.c_str()));
-    EXPECT_EQ(converted.size(), 1u);
-    EXPECT_EQ(MessageCapture::Keys(), (std::vector<std::string>{"WRN_CONVERT_MDB", "QST_GDB_FOUND"}));
+    const std::vector<std::string> keys = MessageCapture::Keys();
+    ASSERT_GE(keys.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 2),
+              (std::vector<std::string>{"WRN_CONVERT_MDB", "QST_GDB_FOUND"}));
     EXPECT_EQ(files.DatabaseLocation(), gdb);
+    EXPECT_STREQ(files.Store()->GetTypeName(), "sqlite2");
+    EXPECT_TRUE(files.Store()->IsTypeKnown("profiles"));
 
-    ActivateMdbLevel(2);  // opened directly
-    EXPECT_TRUE(files.DBOpenAlternate(mdb.c_str()));
-    EXPECT_EQ(files.DatabaseLocation(), mdb);
-    DbSysSetConverter(nullptr);
-    DbSysRegisterScheme("file", nullptr);
+    ActivateMdbLevel(2);  // opened directly: no store reads a desktop database
+    MessageCapture::asked.clear();
+    EXPECT_FALSE(files.DBOpenAlternate(mdb.c_str()));
+    EXPECT_EQ(MessageCapture::Keys().back(), "ERR_DB_CANT_OPEN");
+    EXPECT_EQ(files.Store(), nullptr);
+}
+
+TEST(FileDbStart, TheStartDatabaseOpensThroughTheSqliteStore) {
+    const std::string root = testenv::MakeDataRoot("start-database");
+    ASSERT_TRUE(SqliteCreateDatabaseFile(root + "/quelm.gdb", {}));
+    COrvixCore core;
+    ASSERT_EQ(testenv::StartCore(core, root), &core) << OrvixGetLastError(nullptr);
+    EXPECT_EQ(core.StartDatabase(), root + "/quelm.gdb");
+    ASSERT_TRUE(core.FileSys().DBOpen("#DefaultDatabase"));
+    EXPECT_STREQ(core.FileSys().Store()->GetTypeName(), "sqlite2");
+    EXPECT_TRUE(core.FileSys().Store()->IsTypeKnown("soils")) << "the types were registered";
+    core.CloseOrvix();
 }
 
 struct DependencyFixture : FileDbFixture {

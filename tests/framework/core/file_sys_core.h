@@ -66,8 +66,8 @@ public:
     }
     /// Lets "memory://..." locations open stores over the fixture's database.
     void RegisterMemoryScheme() {
-        DbSysRegisterScheme("memory", [this](const std::string&, int) {
-            return std::make_unique<CMemoryStore>(Self().database);
+        QuelmRegisterStoreType("memory", [this](const std::string&, CDbSystem* owner) -> QuelmDataStore* {
+            return new CMemoryStore(Self().database, owner);
         });
     }
     /// Stores a record directly, as another session would have.
@@ -121,7 +121,7 @@ protected:
         });
         SetBadFileMap(true);
     }
-    void TearDown() override { DbSysRegisterScheme("memory", nullptr); }
+    void TearDown() override { QuelmRegisterStoreType("memory", nullptr); }
 
     /// Goes after the capture and before the core: a test that closed the core gets the
     /// core's host back from the capture, which the closed core no longer takes away.

@@ -1,0 +1,11 @@
+// The messages of the database layer: shown through the message routine with the layer's
+// own captions.
+#pragma once
+
+inline constexpr const char* kDbCaption = "ORVIX (Dorvel)";
+inline constexpr const char* kDbErrorCaption = "Dorvel Error";
+
+/// Shows a message whose pattern takes up to two texts for "%s"; the button pressed, 0 when
+/// nothing was shown.
+int DbMessage(const char* pattern, const char* arg1, const char* arg2, unsigned type,
+              const char* caption = kDbCaption);

@@ -1,0 +1,88 @@
+// The SQLite store: one database file (.gdb, report archives .rpt) or an in-memory database
+// holding the table objectMap, one table per object type and the properties table DbInfo.
+// Opening checks the file, validates the tables and repairs what older versions left behind;
+// every connection gets the busy handler and the store's SQL functions.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/database/obj_store.h"
+
+/// The time the busy handler waits in all before it asks whether to keep waiting, in ms.
+inline constexpr int kSqliteBusyBudget = 5000;
+
+/// What the busy handler of one connection keeps.
+struct SqliteBusyState {
+    int budget = kSqliteBusyBudget;
+    int roundStart = 0;  ///< SQLite's call count at which the current round of waits began
+};
+
+class QuelmDataStore_SQLite : public QuelmDataStore_Base {
+public:
+    /// Opens, validates and upgrades the database at the location (":memory:" for one in
+    /// memory); the caller tests IsOpen.
+    QuelmDataStore_SQLite(const std::string& location, CDbSystem* owner);
+    ~QuelmDataStore_SQLite() override;
+    QuelmDataStore_SQLite(const QuelmDataStore_SQLite&) = delete;
+    QuelmDataStore_SQLite& operator=(const QuelmDataStore_SQLite&) = delete;
+
+    const char* GetTypeName() const override { return "sqlite2"; }
+    /// The DbInfo "locked" value read as a number, cached.
+    bool IsLocked() override;
+    bool CreateDatabase(const std::string& location, const std::vector<std::string>& types) override;
+    /// objectMap has a row of the type.
+    bool IsTypeKnown(const std::string& type) override;
+    bool AddType(const std::string& type) override;
+    /// On: synchronous writes FULL; off: NORMAL (never OFF, which a power loss can corrupt).
+    /// Either way the page cache grows to 5000 pages.
+    bool SetSynchronous(bool on) override;
+    void EndCopy() override {}
+    bool ExecSql(const std::string& sql) override;
+    sqlite3* GetSqlHandle() override { return m_db; }
+    bool HasDbInfo() override;
+    std::optional<std::string> GetInfo(const char* property) override;
+    std::optional<std::string> SetInfo(const std::string& property, const std::string& value) override;
+
+private:
+    enum class Known { UNKNOWN, NO, YES };
+    /// The checks of the file before SQLite opens it; false (after the message) to stop.
+    bool CheckFile();
+    bool ValidateAndUpgrade();
+    bool ReadObjectMap();
+    /// Warns about the first type table with records of empty data; false when a table
+    /// cannot be counted.
+    bool WarnAboutEmptyData();
+    void CreateIndexes(const std::string& table);
+    void MakeDbInfoUnique();
+    void InsertDefaultInfo();
+    void ConvertDates();
+    void RepairEmptyNames();
+    /// Writes a property; false on an SQL error.
+    bool PutInfo(const std::string& property, const std::string& value);
+    /// Records whose group does not fit the filter exist (or cannot be counted).
+    bool FilterConflicts(const std::string& filter);
+
+    sqlite3* m_db = nullptr;
+    SqliteBusyState m_busy;
+    Known m_hasDbInfo = Known::UNKNOWN;
+    Known m_locked = Known::UNKNOWN;
+    std::optional<std::string> m_group;
+};
+
+/// Creates a database file with objectMap and the type tables; false when SQLite cannot open
+/// the file or the schema fails.
+bool SqliteCreateDatabaseFile(const std::string& path, const std::vector<std::string>& types);
+/// Creates objectMap, then each type's table and its objectMap row; false (after the message)
+/// on the first failure, also for a type named twice.
+bool SqliteCreateSchema(sqlite3* db, const std::vector<std::string>& types);
+/// The wait of the busy handler's try n (1 on the first) with the budget: the time to sleep in
+/// ms, or -1 when the budget is spent and the user is to be asked.
+int SqliteBusyDelay(int budget, int n);
+/// Installs the busy handler over the state, which must outlive the connection.
+void SqliteInstallBusyHandler(sqlite3* db, SqliteBusyState* state);
+/// Registers FnGetDateTime, FnFixDateTime and FnReplace; false (after the message) when one
+/// fails, and no further function is registered.
+bool SqliteRegisterUserFunctions(sqlite3* db);
+/// The connection has a table of the name.
+bool SqliteTableExists(sqlite3* db, const std::string& name);

@@ -1,0 +1,112 @@
+// The SQLite store against outside tools: the sqlite3 client shows the exact schema text of a
+// database the store made and opened, and reads its properties; a python sqlite3 process
+// holding an exclusive lock makes the store's busy handler wait, then ask.
+#include "framework/database/sqlite_store.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "framework/database/db_system.h"
+#include "platform/message_box/message_box.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/test_env.h"
+
+using testenv::MessageCapture;
+
+namespace {
+
+struct Owner {
+    Owner() : db(new CDbSystem(-1, "", DB_OPEN_READ | DB_OPEN_WRITE, nullptr)) {}
+    ~Owner() { db->Delete(); }
+    CDbSystem* db;
+};
+
+/// A python process that holds an exclusive lock on the file for the given seconds; the
+/// constructor returns once the lock is held.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, double seconds) {
+        const std::string command =
+            "python3 -c \"import sqlite3, sys, time\n"
+            "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+            "c.execute('BEGIN EXCLUSIVE')\n"
+            "print('locked', flush=True)\n"
+            "time.sleep(float(sys.argv[2]))\n"
+            "c.execute('COMMIT')\" '" +
+            path + "' " + std::to_string(seconds);
+        m_pipe = popen(command.c_str(), "r");
+        char line[32] = {};
+        m_locked = m_pipe && std::fgets(line, sizeof line, m_pipe) && std::string(line) == "locked\n";
+    }
+    ~LockHolder() {
+        if (m_pipe) pclose(m_pipe);
+    }
+    bool Locked() const { return m_locked; }
+
+private:
+    FILE* m_pipe = nullptr;
+    bool m_locked = false;
+};
+
+}  // namespace
+
+TEST(SqliteStoreExternal, TheSqlite3ClientShowsTheExactSchema) {
+    if (!testenv::HaveTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
+    MessageCapture messages;
+    const std::string path = testenv::MakeDir("schema") + "/quelm.gdb";
+    ASSERT_TRUE(SqliteCreateDatabaseFile(path, {"soils"}));
+    Owner owner;
+    {
+        QuelmDataStore_SQLite store(path, owner.db);
+        ASSERT_TRUE(store.IsOpen());
+        ASSERT_TRUE(store.SetInfo("info", "from the store").has_value());
+    }
+    testenv::CommandResult schema =
+        testenv::Run("sqlite3 '" + path + "' \"SELECT sql || ';' FROM sqlite_master\"");
+    ASSERT_EQ(schema.exitCode, 0) << schema.output;
+    for (const char* statement :
+         {"CREATE TABLE 'objectMap'(ID1 number, name varchar(255), tab varchar(255), DTD varchar(255));",
+          "CREATE TABLE 'soils' (path varchar(255), name varvchar(255), data varchar(50000), date date, "
+          "owner varchar(64), password varchar(64), prot text(8));",
+          "CREATE INDEX 'soils:idx:name' ON 'soils' (name);",
+          "CREATE INDEX 'soils:idx:path' ON 'soils' (path);",
+          "CREATE TABLE DbInfo (property TEXT PRIMARY KEY, value TEXT);"})
+        EXPECT_NE(schema.output.find(statement), std::string::npos) << statement << "\n" << schema.output;
+    testenv::CommandResult info =
+        testenv::Run("sqlite3 '" + path + "' \"SELECT value FROM DbInfo WHERE property = 'info'\"");
+    EXPECT_EQ(info.output, "from the store\n");
+}
+
+TEST(SqliteStoreExternal, ALockHeldByAnotherProcessIsWaitedForThenAsked) {
+    if (!testenv::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
+    MessageCapture messages;
+    const std::string path = testenv::MakeDir("busy") + "/quelm.gdb";
+    ASSERT_TRUE(SqliteCreateDatabaseFile(path, {"soils"}));
+    Owner owner;
+    QuelmDataStore_SQLite store(path, owner.db);
+    ASSERT_TRUE(store.IsOpen());
+    using Clock = std::chrono::steady_clock;
+    {
+        LockHolder holder(path, 0.6);
+        ASSERT_TRUE(holder.Locked());
+        const Clock::time_point start = Clock::now();
+        EXPECT_TRUE(store.SetInfo("info", "after the wait").has_value());
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
+        EXPECT_TRUE(MessageCapture::asked.empty());
+    }
+    {
+        LockHolder holder(path, 7);
+        ASSERT_TRUE(holder.Locked());
+        MessageCapture::answers = {IDNO};
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(store.ExecSql("UPDATE DbInfo SET value = 'refused' WHERE property = 'info';"));
+        const auto waited = Clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(kSqliteBusyBudget - 100));
+        EXPECT_LT(waited, std::chrono::milliseconds(kSqliteBusyBudget + 1500));
+        EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"QRY_SQLITE_BUSY"});
+    }
+    EXPECT_EQ(store.GetInfo("info"), "after the wait");
+}

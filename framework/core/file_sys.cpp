@@ -334,7 +334,9 @@ void CFileSys::EnsureDefaultFile(const char* fullName) {
     CFileObj* file = NewFileObj(type->GetName(), fullName, OBJC_FROM_LOAD);
     AddFile(file);
     file->Set(OBJ_LOADED);
-    if (file->Save(fullName, 0x47)) file->CloseView(CV_CLOSE_TEMPORARY | 0x4);
+    // Put away without the close that also closes every file nobody refers to: the caller may
+    // be reading one of them.
+    if (file->Save(fullName, 0x47)) file->CloseView(CV_CLOSE_TEMPORARY | 0x4 | CV_DELETE_MODE_2);
 }
 
 std::string CFileSys::ChooseFile(const char* startPath, const char* preselect) {

@@ -171,6 +171,17 @@ TEST_F(FileSysTest, MissingRecordQuietIsNullElseTheDefaultFileAfterAMessage) {
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"ERR_DB_OBJ_NOT_FOUND"});  // flag 4: no MB_COULDNT_FIND
 }
 
+TEST_F(FileSysTest, MakingAMissingDefaultFileClosesNoOtherFile) {
+    // An open file nothing refers to stays open while the default file is made and put away:
+    // a caller may be in the middle of reading it (a pointer of it being bound).
+    Store("soils\\clay");
+    CFileObj* other = files.FileOpen("soils\\clay", 1, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(files.FileOpen("profiles\\gone", 1, nullptr), nullptr);
+    EXPECT_TRUE(store->HasObject("profiles\\default"));
+    EXPECT_EQ(files.FindOpenFile("soils\\clay"), other);
+}
+
 TEST_F(FileSysTest, AChosenReplacementIsRememberedInTheBadFileMap) {
     Store("profiles\\other");
     dialogAnswers = {"profiles\\other"};

@@ -104,7 +104,7 @@ void SedClassDistribution(double sandPercent, double siltPercent, double clayPer
         double f4 = 1 - f[0] - f[1] - f[2] - f[3];
         f[4] = f4;
         if (f4 <= 0) {
-            // The Part pins this rescale: pure sand keeps 1.0001 / 1.01 of its load.
+            // Not a true normalisation, and kept so: pure sand keeps 1.0001 / 1.01 of its load.
             f[4] = 1e-4;
             for (double& fi : f) fi /= std::fabs(f4) + 1.01;
         }

@@ -103,6 +103,9 @@ public:
     CFloatArray classSilt;
     CFloatArray classSand;
     CFloatArray classOrganic;
+    // Per segment and class, at row 5s + i; the user sizes them.
+    CFloatArray classValueBySegment;
+    CFloatArray classPortionBySegment;
     int slotCount = 0;   ///< n
     int classCount = 0;  ///< SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES
     // Per slot, sized n.

@@ -5,6 +5,7 @@
 // InputsReady tells the engine whether a queued run may start. Its object's table of
 // instances (CFnInstances) owns it; it goes when its last output goes.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "framework/catalog/entity.h"
@@ -63,12 +64,17 @@ private:
     /// After a successful run: each output of the concurrent-data set reads back the stored
     /// values its file kept, which the file then forgets; the set is emptied.
     void ReadBackConcurData();
+    /// The status text of a run, "<calculating>: <function title>", built again only after a
+    /// title changed.
+    const std::string& StatusText();
 
     CSet<CAttr*> m_inputs;
     RMapNameToValue<CAttr*> m_outputs;
     CFnListing* m_listing = nullptr;
     CSet<CAttr*> m_concurrentData;
     int m_preliminary = 0;
+    std::string m_statusText;
+    uint64_t m_statusGeneration = 0;  ///< the titles' generation m_statusText was built at; 0 none
 };
 
 /// Records a parameter read by the running calculation function as its input (outputs and,

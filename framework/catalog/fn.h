@@ -58,6 +58,18 @@ public:
     /// The inputs for the engine's stack dump, sorted by owner type, file and name.
     void WriteTermsXml(std::string& out);
 
+    /// The engine's count of its queued tasks that run this instance: a new task is compared
+    /// with the queued ones only when there are some.
+    int& QueuedTasks() { return m_queuedTasks; }
+    /// Counts a run within the engine's run of the generation; the runs so far in it.
+    unsigned CountRunIn(unsigned generation) {
+        if (m_runGeneration != generation) {
+            m_runGeneration = generation;
+            m_runsInGeneration = 0;
+        }
+        return ++m_runsInGeneration;
+    }
+
 private:
     /// Takes this instance out of every input's dependents.
     void DropInputs(bool notify);
@@ -73,6 +85,9 @@ private:
     CFnListing* m_listing = nullptr;
     CSet<CAttr*> m_concurrentData;
     int m_preliminary = 0;
+    int m_queuedTasks = 0;
+    unsigned m_runGeneration = 0;
+    unsigned m_runsInGeneration = 0;
     std::string m_statusText;
     uint64_t m_statusGeneration = 0;  ///< the titles' generation m_statusText was built at; 0 none
 };

@@ -1,8 +1,8 @@
 // Cost of storing values into a numeric attribute of 3650 x 10 values (a daily series of ten
 // years by ten layers): one SetFloat at a time that changes nothing, one that changes every
-// value (outside and inside a running function), the row writer, and the bulk write of the
-// whole array, against writing a raw std::vector<double>. Each reports items_per_second, one
-// item being one value.
+// value (outside and inside a running function), the row writer one value and one day
+// column at a time, and the bulk write of the whole array, against writing a raw
+// std::vector<double>. Each reports items_per_second, one item being one value.
 #include "framework/catalog/float_attr.h"
 
 #include <benchmark/benchmark.h>
@@ -87,6 +87,22 @@ void RowWriter(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kValues);
 }
 
+/// A day column per layer through the row writer's span write, the columns being filled
+/// before timing starts (two sets in turn); against RawCopyOnly.
+void RowWriterSpan(benchmark::State& state) {
+    Series series;
+    std::vector<double> values[2] = {std::vector<double>(kValues, 0.0), std::vector<double>(kValues, 1.0)};
+    int turn = 0;
+    for (auto _ : state) {
+        for (int row = 0; row < kLayers; ++row) {
+            CFloatRowWriter writer(*series.attr, row);
+            benchmark::DoNotOptimize(writer.Set(0, values[turn].data() + row * kDays, kDays));
+        }
+        turn = 1 - turn;
+    }
+    state.SetItemsProcessed(state.iterations() * kValues);
+}
+
 void BulkWrite(benchmark::State& state) {
     Series series;
     CFloatArray values(kValues);
@@ -132,6 +148,7 @@ BENCHMARK(SetFloatNoChange);
 BENCHMARK(SetFloatChange);
 BENCHMARK(SetFloatChangeInRun);
 BENCHMARK(RowWriter);
+BENCHMARK(RowWriterSpan);
 BENCHMARK(BulkWrite);
 BENCHMARK(RawCopyOnly);
 BENCHMARK(BulkWriteOnly);

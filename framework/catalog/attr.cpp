@@ -257,10 +257,29 @@ void CAttr::HoldChange() {
     CDeferredChanges::Hold(this);
 }
 
+namespace {
+
+/// EngineLogging(), asked again only when the host or a title changed: every change of
+/// currency and every walk over dependants asks it.
+bool TracesEngine() {
+    struct Answer {
+        const MessageHost* host = nullptr;
+        uint64_t generation = 0;
+        bool on = false;
+    };
+    static thread_local Answer answer;
+    const MessageHost* host = MessageAppHost();
+    const uint64_t generation = TitlesGeneration();
+    if (answer.host != host || answer.generation != generation) answer = {host, generation, EngineLogging()};
+    return answer.on;
+}
+
+}  // namespace
+
 void CAttr::SetCurrent(int state) {
     if (m_state == state) return;
     m_state = state;
-    if (EngineLogging())
+    if (TracesEngine())
         AppTrace("CAttr::SetCurrent",
                  "attr='" + LogAttrText(m_name) + "'><args new='" + std::to_string(state) + "'/>\n", true);
     // A held change tells the same when the run ends.
@@ -275,7 +294,7 @@ namespace {
 /// lists its readers (or outputs) when it is entered and works through that list.
 class CDependantWalk {
 public:
-    CDependantWalk(int trigger, int flags) : m_trigger(trigger), m_flags(flags), m_logging(EngineLogging()) {}
+    CDependantWalk(int trigger, int flags) : m_trigger(trigger), m_flags(flags), m_logging(TracesEngine()) {}
 
     void From(CAttr* attr) {
         EnterAttr(attr);
@@ -319,6 +338,7 @@ private:
 
     /// Whether the trigger runs the function at all.
     bool RunsOn(CFn* fn) const {
+        if (m_trigger != TRIGGER_INDEX && m_trigger != TRIGGER_RESIZE) return true;
         const CFnListing* listing = fn->CatalogFn(fn->GetName());
         const unsigned fnFlags = listing ? listing->flags : 0;
         if (m_trigger == TRIGGER_INDEX && !(fnFlags & FNF_RUN_ON_INDEX)) return false;

@@ -120,10 +120,6 @@ struct StoreContext {
     bool refusesNoValue = false;
 };
 
-/// Whether a value equals the stored one closely enough to leave it: a store that changes
-/// nothing neither writes nor notifies.
-bool SameStoredValue(double stored, double value) { return FloatEqualTol(stored, value, -FLT_MIN); }
-
 /// The store of one value into its place without the change notification (see SetFloat);
 /// sumBefore is the sum of the stored values before it (read for cumulative values only).
 int StoreValue(double& stored, double value, const StoreContext& context, double sumBefore) {
@@ -139,39 +135,43 @@ int StoreValue(double& stored, double value, const StoreContext& context, double
             return -1;
         }
         if (context.convert) value = UnitConvertValue(value, context.unit.c_str(), context.catalog.c_str());
-        if (SameStoredValue(stored, value)) return 0;
+        if (CFloat::SameStoredValue(stored, value)) return 0;
     }
     stored = value;
     return 1;
 }
 
-/// Whether a value is finite and not the no value.
-bool IsPlainValue(double value) { return std::fabs(value) <= DBL_MAX && value != kNoValueFloat; }
+/// Values the bulk store checks and then stores at a time (eight cache lines).
+constexpr int kPlainChunk = 64;
 
-/// Whether every value is plain. Here and below the flag is a double set by a select, the
-/// form in which the compiler vectorises the loop; each loop has an AVX2 clone, chosen at
-/// load time where the processor has it.
-__attribute__((target_clones("avx2", "default"))) bool AllPlainValues(const double* values, int count) {
-    double special = 0.0;
-    for (int i = 0; i < count; ++i) special = IsPlainValue(values[i]) ? special : 1.0;
-    return special == 0.0;
-}
-
-/// Values a bulk store checks and stores at a time (4 KiB).
-constexpr int kPlainBlock = 512;
-
-/// The common bulk case of StoreValue (interval values in the catalog unit, no special
-/// values, every index in range), written without branches so that it vectorises.
-/// Whether any value changed.
-__attribute__((target_clones("avx2", "default"))) bool StorePlainValues(double* stored, const double* values, int count) {
-    double changed = 0.0;
-    for (int i = 0; i < count; ++i) {
-        double old = stored[i], value = values[i];
-        bool equal = SameStoredValue(old, value);
-        changed = equal ? changed : 1.0;
-        stored[i] = equal ? old : value;
+/// The common bulk case of StoreValue (interval values in the catalog unit into places that
+/// exist) in one pass: chunk by chunk, the values are checked and, when all are finite and
+/// not the no value, stored while they are at hand. It stops before the first chunk holding
+/// another value, which the caller stores one by one. The flags are doubles set by selects,
+/// the form in which the compiler vectorises the loops; an AVX2 clone is chosen at load time
+/// where the processor has it. Returns the count of values stored; changed tells whether any
+/// of them changed.
+__attribute__((target_clones("avx2", "default"))) int StorePlainValues(double* stored, const double* values,
+                                                                       int count, bool& changed) {
+    double anyChanged = 0.0;
+    int done = 0;
+    for (; done + kPlainChunk <= count; done += kPlainChunk) {
+        const double* in = values + done;
+        double* out = stored + done;
+        double special = 0.0;
+        for (int k = 0; k < kPlainChunk; ++k) special = CFloat::IsPlainValue(in[k]) ? special : 1.0;
+        if (special != 0.0) break;
+        for (int k = 0; k < kPlainChunk; ++k) {
+            const double old = out[k], value = in[k];
+            // SameStoredValue for a finite value: its tolerance is below the spacing of
+            // doubles, so only an equal or an infinite stored value counts as the same.
+            const bool equal = old == value || std::fabs(old) > DBL_MAX;
+            anyChanged = equal ? anyChanged : 1.0;
+            out[k] = equal ? old : value;
+        }
     }
-    return changed != 0.0;
+    changed = anyChanged != 0.0;
+    return done;
 }
 
 }  // namespace
@@ -385,15 +385,10 @@ int CFloat::StoreRun(const double* values, int count, int start, int variant, co
     int result = 0;
     int done = 0;
     if (count > 1 && context.variant == kVariantInterval && !context.convert && start >= 0 && count <= size - start) {
-        // Block by block, so that each block is checked and stored while it is in cache; the
-        // first block holding a special value and all after it take the loop below.
-        while (done < count) {
-            int n = std::min(kPlainBlock, count - done);
-            if (!AllPlainValues(values + done, n)) break;
-            if (StorePlainValues(data + start + done, values + done, n)) result = 1;
-            done += n;
-        }
-        stored = stored || result == 1;
+        bool changed = false;
+        done = StorePlainValues(data + start, values, count, changed);
+        if (changed) result = 1;
+        stored = stored || changed;
     }
     for (int i = done; i < count; ++i) {
         if (!std::isfinite(values[i])) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
@@ -410,7 +405,7 @@ int CFloat::StoreRun(const double* values, int count, int start, int variant, co
     return result;
 }
 
-int CFloat::SetFloat(double value, int col, int row, int variant, const char* unit) {
+int CFloat::StoreOne(double value, int col, int row, int variant, const char* unit) {
     if (m_refact) {
         if (!std::isfinite(value)) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
         m_refact->SetFloat(col, row, variant, unit, value);
@@ -420,13 +415,8 @@ int CFloat::SetFloat(double value, int col, int row, int variant, const char* un
     // The common store, a plain interval value in the catalog unit into a place that exists,
     // without the run's context.
     if ((!unit || !*unit) && index >= 0 && index < m_values.GetSize() && IsPlainValue(value) &&
-        GetVariant(variant) == kVariantInterval) {
-        double& slot = m_values.GetData()[index];
-        if (SameStoredValue(slot, value)) return 0;
-        slot = value;
-        ValueChanged();
-        return 1;
-    }
+        GetVariant(variant) == kVariantInterval)
+        return StorePlainAt(index, value);
     bool stored = false;
     int result = StoreRun(&value, 1, index, variant, unit, stored);
     if (stored) ValueChanged();
@@ -479,6 +469,18 @@ int CFloatRowWriter::SetSpecial(int col, double value) {
     if (col < 0 || col >= m_size) return -1;
     return m_attr.StoreRun(&value, 1, static_cast<int>(m_row - m_attr.m_values.GetData()) + col, kVariantInterval, "",
                            m_stored);
+}
+
+int CFloatRowWriter::Set(int firstCol, const double* values, int count) {
+    int result = 0;
+    int done = 0;
+    if (m_row && firstCol >= 0 && firstCol < m_size) {
+        done = std::min(count, m_size - firstCol);
+        const int start = static_cast<int>(m_row - m_attr.m_values.GetData()) + firstCol;
+        result = m_attr.StoreRun(values, done, start, kVariantInterval, "", m_stored);
+    }
+    for (int i = done; i < count; ++i) result |= Set(firstCol + i, values[i]);
+    return result;
 }
 
 void CFloatRowWriter::Done() {

@@ -80,7 +80,23 @@ public:
     void AdjustToSize(bool fill) override;
     /// 1 stored, 0 equal to the stored value, -1 refused (index, no value on an ACF_NO_NAN
     /// listing, unknown variant). A value that is not finite throws CE2Exception code 4.
-    int SetFloat(double value, int col, int row, int variant, const char* unit) override;
+    /// Inline for the science's common store: an interval value in the catalog unit, at a
+    /// column and row given, into a place that exists.
+    int SetFloat(double value, int col, int row, int variant, const char* unit) final {
+        if (variant == kVariantInterval && (!unit || !*unit) && !m_refact && col >= 0 && row >= 0 &&
+            IsPlainValue(value)) {
+            const long long index = row == 0 ? col : col + static_cast<long long>(row) * m_dims.GetSize(0);
+            if (index < m_values.GetSize()) return StorePlainAt(static_cast<int>(index), value);
+        }
+        return StoreOne(value, col, row, variant, unit);
+    }
+    /// Whether a value is finite and not the no value: the values the common stores take.
+    static bool IsPlainValue(double value) { return std::fabs(value) <= DBL_MAX && value != kNoValueFloat; }
+    /// Whether a value equals the stored one closely enough to leave it: a store that changes
+    /// nothing neither writes nor notifies.
+    static bool SameStoredValue(double stored, double value) {
+        return FloatEqualTol(stored, value, -FLT_MIN);
+    }
     /// Stores a text in the catalog unit as SetStr does.
     int StoreStr(const char* text, int index) override;
     /// null or "NaN" stores the no value; any other text is read as a number.
@@ -122,6 +138,16 @@ public:
     static void ResetRemembered();
 
 private:
+    /// SetFloat beyond its inline case.
+    int StoreOne(double value, int col, int row, int variant, const char* unit);
+    /// Stores a plain value at a flat index inside the values and tells the change.
+    int StorePlainAt(int index, double value) {
+        double& slot = m_values.GetData()[index];
+        if (SameStoredValue(slot, value)) return 0;
+        slot = value;
+        ValueChanged();
+        return 1;
+    }
     /// Stores values at the flat indexes from start; stored tells whether any changed (also
     /// when a later value throws).
     int StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored);
@@ -157,14 +183,16 @@ public:
     /// value on an ACF_NO_NAN listing). A value that is not finite throws CE2Exception code 4
     /// and is not stored.
     int Set(int col, double value) {
-        if (!m_row || col < 0 || col >= m_size || !(std::fabs(value) <= DBL_MAX) || value == kNoValueFloat)
-            return SetSpecial(col, value);
+        if (!m_row || col < 0 || col >= m_size || !CFloat::IsPlainValue(value)) return SetSpecial(col, value);
         double& slot = m_row[col];
-        if (FloatEqualTol(slot, value, -FLT_MIN)) return 0;
+        if (CFloat::SameStoredValue(slot, value)) return 0;
         slot = value;
         m_stored = true;
         return 1;
     }
+    /// Set of count values at the columns from firstCol, checked and stored in one pass; the
+    /// results ORed. A value that is not finite throws as Set does, the values before it stored.
+    int Set(int firstCol, const double* values, int count);
     /// Tells the change when anything was stored since the last Done.
     void Done();
 

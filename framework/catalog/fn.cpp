@@ -45,6 +45,23 @@ private:
     CFn* m_previous;
 };
 
+/// Whether the command log takes the element of a calculation: the log is not closed for the
+/// run and its filters let the element through (asked again only when a title changed), so
+/// that the element's texts are made only when they are written.
+bool CalcElementLogged(const CSessionLogs& logs) {
+    struct Answer {
+        const CSessionLogs* logs = nullptr;
+        uint64_t generation = 0;
+        bool passes = false;
+    };
+    static thread_local Answer answer;
+    if (logs.IsClosedForRun(LOG_HIST)) return false;
+    const uint64_t generation = TitlesGeneration();
+    if (answer.logs != &logs || answer.generation != generation)
+        answer = {&logs, generation, logs.Passes(LOG_HIST, "app", "CFn::Calc")};
+    return answer.passes;
+}
+
 }  // namespace
 
 CFn::CFn(COrvixCore* core, const std::string& name, CSubObj* object) : CEntity(core, name, object) {
@@ -75,13 +92,20 @@ void CFn::AddInput(CAttr* attr) {
 }
 
 void CFn::DropInputs(bool notify) {
-    std::vector<CAttr*> inputs;
-    inputs.reserve(m_inputs.GetCount());
-    m_inputs.ForEach([&](CAttr* input, unsigned) { inputs.push_back(input); });
+    // A change told may make the running function read again, which adds inputs: the loop
+    // works on a copy, held on the stack for the usual few inputs.
+    constexpr int kFewInputs = 16;
+    CAttr* few[kFewInputs];
+    std::vector<CAttr*> many;
+    const int count = m_inputs.GetCount();
+    if (count > kFewInputs) many.resize(count);
+    CAttr** inputs = count > kFewInputs ? many.data() : few;
+    int n = 0;
+    m_inputs.ForEach([&](CAttr* input, unsigned) { inputs[n++] = input; });
     m_inputs.RemoveAll();
-    for (CAttr* input : inputs) {
-        input->RemoveDependent(this);
-        if (notify) input->Changed(0);
+    for (int i = 0; i < n; ++i) {
+        inputs[i]->RemoveDependent(this);
+        if (notify) inputs[i]->Changed(0);
     }
 }
 
@@ -103,17 +127,13 @@ int CFn::Calc(CAttr* trigger, int flags) {
     CoreNotify(NOTIFY_BUSY_BEGIN, nullptr);
     m_preliminary = flags & FN_CALC_PRELIMINARY;
     CEngine* engine = AppEngine();
-    if (engine) {
-        std::string status =
-            AppTitle("STR_ENGINE_CALCULATING", TITLE_GET) + ": " + AppTitle(m_name, TITLE_GET);
-        engine->SetStatusText(status.c_str(), 1);
-    }
+    if (engine) engine->SetStatusText(StatusText().c_str(), 1);
     int result = -1;
     try {
         CurrentFnScope current(engine, this);
         CDeferredChanges changes;
         DropInputs(true);
-        if (CSessionLogs* logs = AppLogs(); logs && logs->Passes(LOG_HIST, "app", "CFn::Calc"))
+        if (CSessionLogs* logs = AppLogs(); logs && CalcElementLogged(*logs))
             LogScope(logs, LOG_HIST | LOG_CLOSE_AT_END, "app", "CFn::Calc",
                      "fn='%s' file='%s'><args trigger='%s' flags='%d'/>\n", LogAttrText(m_name).c_str(),
                      LogAttrText(FileNameOf(this)).c_str(), trigger ? LogAttrText(trigger->GetName()).c_str() : "",
@@ -161,6 +181,15 @@ int CFn::Calc(CAttr* trigger, int flags) {
     m_inputs.ForEach([](CAttr* input, unsigned) { input->Changed(0); });
     CoreNotify(NOTIFY_BUSY_END, nullptr);
     return result;
+}
+
+const std::string& CFn::StatusText() {
+    const uint64_t generation = TitlesGeneration();
+    if (generation != m_statusGeneration) {
+        m_statusText = AppTitle("STR_ENGINE_CALCULATING", TITLE_GET) + ": " + AppTitle(m_name, TITLE_GET);
+        m_statusGeneration = generation;
+    }
+    return m_statusText;
 }
 
 void CFn::AddDepFnsToUpdateList(int trigger, int flags) { AddFnDepFnsToUpdateList(this, trigger, flags); }

@@ -5,6 +5,7 @@
 // InputsReady tells the engine whether a queued run may start. Its object's table of
 // instances (CFnInstances) owns it; it goes when its last output goes.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "framework/catalog/entity.h"
@@ -57,18 +58,38 @@ public:
     /// The inputs for the engine's stack dump, sorted by owner type, file and name.
     void WriteTermsXml(std::string& out);
 
+    /// The engine's count of its queued tasks that run this instance: a new task is compared
+    /// with the queued ones only when there are some.
+    int& QueuedTasks() { return m_queuedTasks; }
+    /// Counts a run within the engine's run of the generation; the runs so far in it.
+    unsigned CountRunIn(unsigned generation) {
+        if (m_runGeneration != generation) {
+            m_runGeneration = generation;
+            m_runsInGeneration = 0;
+        }
+        return ++m_runsInGeneration;
+    }
+
 private:
     /// Takes this instance out of every input's dependents.
     void DropInputs(bool notify);
     /// After a successful run: each output of the concurrent-data set reads back the stored
     /// values its file kept, which the file then forgets; the set is emptied.
     void ReadBackConcurData();
+    /// The status text of a run, "<calculating>: <function title>", built again only after a
+    /// title changed.
+    const std::string& StatusText();
 
     CSet<CAttr*> m_inputs;
     RMapNameToValue<CAttr*> m_outputs;
     CFnListing* m_listing = nullptr;
     CSet<CAttr*> m_concurrentData;
     int m_preliminary = 0;
+    int m_queuedTasks = 0;
+    unsigned m_runGeneration = 0;
+    unsigned m_runsInGeneration = 0;
+    std::string m_statusText;
+    uint64_t m_statusGeneration = 0;  ///< the titles' generation m_statusText was built at; 0 none
 };
 
 /// Records a parameter read by the running calculation function as its input (outputs and,

@@ -50,27 +50,22 @@ bool CEngineBase::Logging() {
 void CEngineBase::AppendTask(CEngineTask* task) {
     m_tasks.Append(task);
     if (task->Rank() == 2) ++m_priorityTasks;
-    m_queuedFns.Add(task->GetTaskFn());
+    if (CFn* fn = task->GetTaskFn()) ++fn->QueuedTasks();
 }
 
 CEngineTask* CEngineBase::TakeTask(CEngineTask* task) {
     m_tasks.Remove(task);
     if (task->Rank() == 2) --m_priorityTasks;
-    unsigned* queued = m_queuedFns.PLookup(task->GetTaskFn());
-    if (queued && --*queued == 0) m_queuedFns.RemoveKey(task->GetTaskFn());
+    if (CFn* fn = task->GetTaskFn()) --fn->QueuedTasks();
     if (task == m_curTask) m_curTask = nullptr;
     return task;
 }
 
 void CEngineBase::DeleteAll(CEngineTaskList& tasks) {
     while (!tasks.IsEmpty()) {
-        CEngineTask* task = tasks.Remove(tasks.Last());
+        CEngineTask* task = &tasks == &m_tasks ? TakeTask(tasks.Last()) : tasks.Remove(tasks.Last());
         if (task == m_curTask) m_curTask = nullptr;
         delete task;
-    }
-    if (&tasks == &m_tasks) {
-        m_priorityTasks = 0;
-        m_queuedFns.RemoveAll();
     }
 }
 
@@ -79,7 +74,7 @@ int CEngineBase::AddRunFnTask(CFn* fn, CAttr* trigger, int flags) {
     // A refused task still uses up its id.
     int id = ++m_taskId;
     if (IsShutDown()) return 0;
-    if (m_queuedFns.Count(fn)) {
+    if (fn->QueuedTasks() > 0) {
         for (CEngineTask* queued : m_tasks) {
             auto* runFn = dynamic_cast<CEngineTask_RunFn*>(queued);
             if (runFn && runFn->Runs(fn, static_cast<uint32_t>(flags))) return 0;
@@ -269,7 +264,7 @@ void CEngineBase::ReportWedged() {
 bool CEngineBase::WithinRunBound(CEngineTask* task) {
     if (m_runningThread != std::this_thread::get_id()) return true;
     CFn* fn = task->GetTaskFn();
-    if (!fn || m_runsInRun.Add(fn) <= static_cast<unsigned>(kEngineMaxRunsPerFn)) return true;
+    if (!fn || fn->CountRunIn(m_runGeneration) <= static_cast<unsigned>(kEngineMaxRunsPerFn)) return true;
     LogWrite("<!-- name='CEngineBase::Run' action='stopped' task='" + LogCommentText(task->GetName()) +
              "' runs='" + std::to_string(kEngineMaxRunsPerFn) + "' -->\n");
     m_calcNow = 0;
@@ -280,13 +275,13 @@ bool CEngineBase::WithinRunBound(CEngineTask* task) {
 void CEngineBase::Run() {
     if (IsShutDown() || IsIdle() || m_updateLock.load() > 0 || m_runningThread != std::thread::id()) return;
     ThreadMark running(m_runningThread);
-    m_runsInRun.RemoveAll();
+    ++m_runGeneration;
     m_calcNow = 1;
     // A pass that makes no progress ends the run: nothing would change before the next one.
     while (!IsIdle() && m_calcNow && !IsShutDown()) {
         if (Update() == 0 && !IsIdle()) break;
     }
-    m_runsInRun.RemoveAll();
+    ++m_runGeneration;
 }
 
 void CEngineBase::SetAutocalc(int flags) {

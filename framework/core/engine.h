@@ -142,9 +142,9 @@ protected:
     std::thread::id m_updatingThread;
     int m_priorityTasks = 0;     ///< queued tasks of rank 2
     bool m_sweepNeeded = false;  ///< an object went since the last sweep of dead tasks
-    CBag<const CFn*> m_runsInRun;
-    CBag<const CFn*> m_queuedFns;  ///< the functions of the queued tasks, so that a new task
-                                   ///< is compared only with tasks of its own function
+    /// Counts each CEngineBase::Run: a function's runs within one are counted on the function
+    /// (CFn::CountRunIn), so that the bound costs no look-up.
+    unsigned m_runGeneration = 0;
 };
 
 class CEngine : public CEngineBase {

@@ -246,15 +246,16 @@ public:
         return true;
     }
 
+    /// Keeps the buckets: a map emptied is usually filled again (a function's inputs on
+    /// every run).
     void RemoveAll() {
-        for (CAssoc* head : m_buckets) {
+        for (CAssoc*& head : m_buckets) {
             while (head) {
                 CAssoc* next = head->pNext;
                 delete head;
                 head = next;
             }
         }
-        m_buckets.clear();
         m_index.clear();
         m_indexBits = 0;
         m_count = 0;

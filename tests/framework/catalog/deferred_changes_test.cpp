@@ -9,10 +9,12 @@
 #include "framework/util/notify.h"
 #include "tests/framework/core/engine_core.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -184,6 +186,42 @@ TEST_F(DeferredFixture, TheRowWriterStopsAtANonFiniteValueAndTellsOnce) {
         EXPECT_EQ(engine.Tasks().GetSize(), 1) << "the reader queued once";
         const double expected[] = {100.0, 101.0, 1.0, 1.0};
         for (int day = 0; day < 4; ++day) EXPECT_EQ(series->GetFloat(day, 0, kVariantInterval, ""), expected[day]) << day;
+    }
+}
+
+// The span write stores what the same Set calls store: those before a value that is not
+// finite, nothing from it on; a span running past the row gives -1 for the part outside.
+TEST_F(DeferredFixture, TheRowWritersSpanWriteStopsAtANonFiniteValue) {
+    struct Case {
+        int badAt;  ///< the column of the non-finite value; -1 for none
+        int firstCol, count;
+    };
+    const Case cases[] = {{-1, 0, kDays}, {0, 0, kDays}, {20, 0, kDays}, {kDays - 1, 0, kDays}, {-1, 45, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.badAt);
+        for (int day = 0; day < kDays; ++day) series->SetFloat(1.0, day, 0, kVariantInterval, "");
+        engine.Reset(ENGINE_RESET_DROP_TASKS);
+        changes.clear();
+        std::vector<double> values(c.count);
+        for (int i = 0; i < c.count; ++i) values[i] = 100.0 + i;
+        if (c.badAt >= 0) values[c.badAt - c.firstCol] = INFINITY;
+        {
+            CFloatRowWriter row(*series, 0);
+            if (c.badAt >= 0) {
+                EXPECT_THROW(row.Set(c.firstCol, values.data(), c.count), CE2Exception);
+            } else {
+                const bool pastTheRow = c.firstCol + c.count > kDays;
+                EXPECT_EQ(row.Set(c.firstCol, values.data(), c.count), pastTheRow ? -1 : 1);
+            }
+            EXPECT_TRUE(changes.empty()) << "told when the writer is done";
+        }
+        const int stored = c.badAt >= 0 ? c.badAt - c.firstCol : std::min(c.count, kDays - c.firstCol);
+        EXPECT_EQ(changes[series], stored > 0 ? 1 : 0);
+        for (int day = 0; day < kDays; ++day) {
+            const int i = day - c.firstCol;
+            const double expected = i >= 0 && i < stored ? 100.0 + i : 1.0;
+            EXPECT_EQ(series->GetFloat(day, 0, kVariantInterval, ""), expected) << day;
+        }
     }
 }
 

@@ -59,7 +59,7 @@ ORVIX_REGISTER_FN(FnFloatReadIn);
 ORVIX_REGISTER_FN(FnFloatWriteIn);
 
 /// The bulk-write listings: LONG<n> and LONG<n>S for each special index n - 1.
-const int kSpecials[] = {-1, 0, 511, 512, 1023, 1024, 1299};
+const int kSpecials[] = {-1, 0, 63, 64, 511, 512, 1023, 1024, 1279, 1280, 1299};
 std::string LongName(int special) {
     return "LONG" + std::to_string(special + 1);
 }
@@ -525,8 +525,9 @@ TEST_F(FloatFixture, BulkWriteTellsOnceWithTheResultsOfSingleStores) {
     EXPECT_EQ(Told(4097), 1);  // what was stored before the failure is told
 }
 
-// A bulk write is checked and stored block by block; a special value in any block, or at
-// either side of a block border, gives what single stores give.
+// A bulk write is checked and stored chunk by chunk; a special value in any chunk, at either
+// side of a chunk border or in the tail after the last whole chunk, gives what single stores
+// give.
 TEST_F(FloatFixture, LongBulkWriteWithASpecialValueMatchesSingleStores) {
     constexpr int kCount = 1300;
     for (int special : kSpecials) {

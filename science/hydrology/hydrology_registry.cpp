@@ -1,6 +1,7 @@
 // The hydrology functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
 #include "science/hydrology/climate_fns.h"
+#include "science/hydrology/single_storm.h"
 
 ORVIX_REGISTER_FN(FnDailyPrecip);
 ORVIX_REGISTER_FN(FnDailyTemp);
@@ -22,3 +23,5 @@ ORVIX_REGISTER_FN(FnREquiv);
 ORVIX_REGISTER_FN(FnEI10Yr);
 ORVIX_REGISTER_FN(FnDailyErosivityDensity);
 ORVIX_REGISTER_FN(FnDistCumEI);
+ORVIX_REGISTER_FN(FnSingleStormObj);
+ORVIX_REGISTER_FN(FnSingleStormModelChoice);

@@ -93,7 +93,7 @@ int FnEIDailyInUse(CAttr*, CSubObj* climate) {
     days.ReadAttr(distribution, "U_FRACTION");
     days.SetSize(kDaysInYear);
     for (int d = 0; d < kDaysInYear; ++d)
-        if (days[d] != kNoValueFloat) days[d] *= rFactor;
+        days[d] = days[d] == kNoValueFloat || rFactor == kNoValueFloat ? kNoValueFloat : days[d] * rFactor;
     const int result = days.WriteAttr(kDaysInYear, amounts, 0, kVariantInterval, "U_ENGLISH_EROS_STORM");
 
     climate->CoreNotify(NOTIFY_ENTITY_INVALIDATE, climate);
@@ -132,7 +132,7 @@ int FnEI10Yr(CAttr*, CSubObj* climate) {
             densities.ReadAttr(monthly, "U_ENGLISH_EROS_PER_INCH");
         double largest = 0;
         for (int i = 0; i < densities.GetSize(); ++i) largest = std::max(largest, densities[i]);
-        value = 2 * depth * largest;
+        value = depth == kNoValueFloat ? kNoValueFloat : 2 * depth * largest;
     } else {
         return 0;
     }

@@ -122,6 +122,10 @@ TEST_F(ClimateErosivity, AnAnnualRWithAFlatDistributionGivesEveryDayItsShare) {
     Edit("R_FACTOR", 0, "250");
     Run();
     EXPECT_NEAR(Sum(Of("EI_DAILY_AMOUNT")), 250, 0.03) << "the amounts follow a new R";
+
+    Edit("R_FACTOR", 0, "NaN");
+    Run();
+    for (double amount : Of("EI_DAILY_AMOUNT")) ASSERT_EQ(amount, kNoValueFloat) << "no R, no amounts";
 }
 
 TEST_F(ClimateErosivity, FrozenSoilShapesTheSharesWhileTheAmountsKeepTheOrdinaryDistribution) {

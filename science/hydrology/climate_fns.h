@@ -1,5 +1,5 @@
-// The calculation functions of a climate's daily series and of the constant label lists;
-// the catalog binds each by its name (hydrology_registry.cpp). Each takes the trigger
+// The calculation functions of a climate's daily series, its erosivity and the constant label
+// lists; the catalog binds each by its name (hydrology_registry.cpp). Each takes the trigger
 // attribute and the object and reads and writes through the parameter access.
 #pragma once
 
@@ -21,3 +21,14 @@ int FnCQESTRDegreeDays(CAttr* trigger, CSubObj* climate);
 int FnMonthlyClimateRunoffAdjust(CAttr* trigger, CSubObj* climate);
 int FnDailyClimateRunoffAdjust(CAttr* trigger, CSubObj* climate);
 int FnDailySnowAdjustedPrecip(CAttr* trigger, CSubObj* climate);
+
+// Erosivity: the monthly and daily distributions, the daily amounts, the frozen-soil choice
+// and equivalent, the 10-year storm, the daily erosivity density and a date range's sum.
+int FnEIMonthly(CAttr* trigger, CSubObj* climate);
+int FnEIDaily(CAttr* trigger, CSubObj* erosivities);
+int FnEIDailyInUse(CAttr* trigger, CSubObj* climate);
+int FnChooseFrozenEI(CAttr* trigger, CSubObj* climate);
+int FnREquiv(CAttr* trigger, CSubObj* climate);
+int FnEI10Yr(CAttr* trigger, CSubObj* climate);
+int FnDailyErosivityDensity(CAttr* trigger, CSubObj* climate);
+int FnDistCumEI(CAttr* trigger, CSubObj* climate);

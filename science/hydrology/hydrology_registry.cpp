@@ -1,6 +1,7 @@
 // The hydrology functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
 #include "science/hydrology/climate_fns.h"
+#include "science/hydrology/single_storm.h"
 
 ORVIX_REGISTER_FN(FnDailyPrecip);
 ORVIX_REGISTER_FN(FnDailyTemp);
@@ -14,3 +15,13 @@ ORVIX_REGISTER_FN(FnCQESTRDegreeDays);
 ORVIX_REGISTER_FN(FnMonthlyClimateRunoffAdjust);
 ORVIX_REGISTER_FN(FnDailyClimateRunoffAdjust);
 ORVIX_REGISTER_FN(FnDailySnowAdjustedPrecip);
+ORVIX_REGISTER_FN(FnEIMonthly);
+ORVIX_REGISTER_FN(FnEIDaily);
+ORVIX_REGISTER_FN(FnEIDailyInUse);
+ORVIX_REGISTER_FN(FnChooseFrozenEI);
+ORVIX_REGISTER_FN(FnREquiv);
+ORVIX_REGISTER_FN(FnEI10Yr);
+ORVIX_REGISTER_FN(FnDailyErosivityDensity);
+ORVIX_REGISTER_FN(FnDistCumEI);
+ORVIX_REGISTER_FN(FnSingleStormObj);
+ORVIX_REGISTER_FN(FnSingleStormModelChoice);

@@ -1,0 +1,18 @@
+// The single-storm object that every profile, worksheet, plan and simulation control owns: the
+// lookup of the one that governs an object of a simulation, and the object's own functions.
+#pragma once
+
+class CAttr;
+class CSubObj;
+
+/// The SINGLE_STORM_EROSIVITY_OBJ of the top-most owner of the object: through the
+/// SINGLE_STORM_EROSIVITY_PTR of a WORKSHEET, SLOPE or PLAN, or for a MAN_SET_OBJ through the
+/// SIM_CNTRL_STORM_SEQUENCE_PTR of the simulation control its MAN_SET_SIM_CNTRL_OBJ_PTR names.
+/// The pointers are read as inputs of the running function; null for any other owner.
+CSubObj* GetRootSingleStormObj(CSubObj* object);
+
+/// Start function: the storm-sequence source inputs are editable only under the storm-sequence
+/// model choice; -1 without the object or its owner.
+int FnSingleStormObj(CAttr* trigger, CSubObj* singleStorm);
+/// Keeps the stored model choice and lets its dependants run again; returns 1.
+int FnSingleStormModelChoice(CAttr* trigger, CSubObj* singleStorm);

@@ -120,10 +120,22 @@ int AttrCopyRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targe
     CFloatRowWriter writer(*values, targetCol);
     int result = 0;
     int from = PositiveMod(sourceStart, period), to = PositiveMod(targetStart, period);
-    for (int k = 0; k < count; ++k) {
-        result |= writer.Set(to, source[from]);
-        from = NextRow(from, period);
-        to = NextRow(to, period);
+    if (sourceCol == targetCol) {
+        // Within one column a value copied early may be read again later: value by value.
+        for (int k = 0; k < count; ++k) {
+            result |= writer.Set(to, source[from]);
+            from = NextRow(from, period);
+            to = NextRow(to, period);
+        }
+    } else {
+        // Runs up to the next wrap of either side, each stored in one pass.
+        for (int left = count; left > 0;) {
+            const int run = std::min({left, period - from, period - to});
+            result |= writer.Set(to, source + from, run);
+            left -= run;
+            from = (from + run) % period;
+            to = (to + run) % period;
+        }
     }
     writer.Done();
     return result;

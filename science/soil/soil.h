@@ -73,6 +73,8 @@ int ValidateCoarseSand(CAttr* attr, const char* text, int index, int flags);
 int ValidateVeryFineSand(CAttr* attr, const char* text, int index, int flags);
 
 int FnSoilObj(CAttr* trigger, CSubObj* soil);
+/// A catalog function of the soil that computes nothing; 1.
+int FnSoilClay(CAttr* trigger, CSubObj* soil);
 void InterlockErodibility(CAttr* attr, CSubObj* soil);
 void SoilCleanupFn(CSubObj* soil);
 int ValidateSoilPtr(CAttr* attr, const char* text, int index, int flags);

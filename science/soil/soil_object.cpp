@@ -62,6 +62,10 @@ int FnSoilObj(CAttr*, CSubObj* soil) {
     return 0;
 }
 
+int FnSoilClay(CAttr*, CSubObj*) {
+    return 1;
+}
+
 void InterlockErodibility(CAttr* attr, CSubObj* soil) {
     if (attr->IsCustom()) {
         CAttr* hand = SoilAttr(soil, "ERODIBILITY_HAND");

@@ -14,6 +14,7 @@ ORVIX_REGISTER_FN(ValidateBaseSoilTexture);
 ORVIX_REGISTER_FN(ValidateCoarseSand);
 ORVIX_REGISTER_FN(ValidateVeryFineSand);
 ORVIX_REGISTER_FN(FnSoilObj);
+ORVIX_REGISTER_FN(FnSoilClay);
 ORVIX_REGISTER_FN(InterlockErodibility);
 ORVIX_REGISTER_FN(SoilCleanupFn);
 ORVIX_REGISTER_FN(ValidateSoilPtr);

@@ -164,6 +164,22 @@ TEST_F(SoilPointer, AMistypedNameCreatesNothingAndIsNoSuchSoil) {
     EXPECT_EQ(catalog.core.FileSys().FileOpen("soils\\sitl loam", FO_REUSE | FO_QUIET, nullptr), nullptr);
 }
 
+TEST_F(SoilObject, ATypedErodibilityIsKeptAsTheHandValue) {
+    CFileObj* soil = Load("typed", 20231213, "");
+    ASSERT_NE(soil, nullptr);
+    SoilCore::Put(soil, "ERODIBILITY_HAND", 0.35, "U_ENGLISH_EROD");
+    CAttr* erodibility = SoilCore::Param(soil, "ERODIBILITY");
+    erodibility->SetFloat(0.47, 0, 0, kVariantInterval, "U_ENGLISH_EROD");
+    erodibility->SetCustom(false);
+    InterlockErodibility(erodibility, soil);
+    EXPECT_NEAR(SoilCore::Value(soil, "ERODIBILITY_HAND", "U_ENGLISH_EROD"), 0.35, 1e-9)
+        << "a computed value is not";
+    erodibility->SetCustom(true);
+    InterlockErodibility(erodibility, soil);
+    EXPECT_NEAR(SoilCore::Value(soil, "ERODIBILITY_HAND", "U_ENGLISH_EROD"), 0.47, 1e-9);
+    EXPECT_EQ(FnSoilClay(nullptr, soil), 1);
+}
+
 TEST(SoilTileAdjustment, TheTiledClassLowersTheAdjustmentWithinItsLimits) {
     struct Case {
         const char *untiled, *tiled;

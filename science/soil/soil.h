@@ -1,0 +1,83 @@
+// The soil object: its erodibility (hand value or one of two nomographs), its texture kept
+// in agreement across the base fractions, sand subclasses and class name, and the helpers
+// its functions share for reading, storing and announcing values.
+#pragma once
+#include <string>
+
+class CAttr;
+class CSubObj;
+
+/// A value at index 0 read without recording, in the unit; the no value without the attribute.
+double SoilFloat(CSubObj* soil, const char* name, const char* unit);
+/// The attribute of a listed parameter of the soil, found or created and bound; null when none.
+CAttr* SoilAttr(CSubObj* soil, const char* name);
+/// Stores a value at index 0 in the unit; the store's result, -1 without the attribute.
+int SoilStoreFloat(CSubObj* soil, const char* name, double value, const char* unit);
+/// Queues the readers of an attribute written outside its own function and tells its change.
+void SoilAnnounce(CAttr* attr);
+/// The type name of the sub-object chosen in ERODIBILITY_OPTION_PTR; empty when none.
+std::string ErodibilityOption(CSubObj* soil);
+
+/// The used value of a computed erodibility: below 0.01 or above 5 it is reported, and
+/// limited to 0.01 .. 2.
+double ErodibilityRangeCheck(double k);
+/// The standard nomograph into the output attribute; false when clay has no value.
+bool StdNomographErodibility(CAttr* output, CSubObj* soil, bool rangeCheck = true);
+bool ModNomographErodibility(CAttr* output, CSubObj* soil);
+/// The erodibility by the soil's option, as FnErodibility computes it; the hand value's
+/// store result, else 0.
+int ErodibilityByOption(CAttr* output, CSubObj* soil);
+
+int FnErodibility(CAttr* trigger, CSubObj* soil);
+int FnErodibility2(CAttr* trigger, CSubObj* soil);
+int FnSoilKNomograph(CAttr* trigger, CSubObj* soil);
+int FnSoilKVolcanic(CAttr* trigger, CSubObj* soil);
+int FnErodOptionStdNomoObj(CAttr* trigger, CSubObj* option);
+int FnErodOptionModNomoObj(CAttr* trigger, CSubObj* option);
+
+/// Sand, silt and clay in percent.
+struct SoilFractions {
+    double sand, silt, clay;
+};
+/// The representative fractions of a texture class; false for any other name.
+bool TextureClassFractions(const std::string& className, SoilFractions& out);
+/// The class the texture rules give the fractions; empty when no rule holds.
+std::string TextureClassOf(const SoilFractions& fractions);
+/// Stores the class of the fractions into TEXTURE_NAME (kept when no rule holds).
+void TextureClassFromFractions(CSubObj* soil, double sand, double silt, double clay);
+/// The very fine sand estimated from the sand, both in percent.
+double VeryFineSandOfSand(double sand);
+/// Brings the fractions, subclasses and class into agreement after a change of the named
+/// parameter; remember lets the change become the remembered fraction.
+void SoilFractionsAdjust(bool remember, CSubObj* soil, const std::string& changed);
+/// The message after a texture edit by the user, by the erodibility option and access level.
+void SoilTextureChangeNotice(CAttr* attr);
+
+/// The process-wide state of the soil science: the fraction an interlock changed last.
+class SoilState {
+public:
+    static SoilState& Get();
+    const std::string& RememberedFraction() const { return m_remembered; }
+    void SetRememberedFraction(const std::string& name) { m_remembered = name; }
+    /// Back to the start of the program, for tests.
+    void Reset() { m_remembered = "SAND"; }
+
+private:
+    std::string m_remembered = "SAND";
+};
+
+int FnVeryFineSand(CAttr* trigger, CSubObj* soil);
+void InterlockSoilFractions(CAttr* attr, CSubObj* soil);
+int ValidateBaseSoilTexture(CAttr* attr, const char* text, int index, int flags);
+int ValidateCoarseSand(CAttr* attr, const char* text, int index, int flags);
+int ValidateVeryFineSand(CAttr* attr, const char* text, int index, int flags);
+
+int FnSoilObj(CAttr* trigger, CSubObj* soil);
+/// A catalog function of the soil that computes nothing; 1.
+int FnSoilClay(CAttr* trigger, CSubObj* soil);
+void InterlockErodibility(CAttr* attr, CSubObj* soil);
+void SoilCleanupFn(CSubObj* soil);
+int ValidateSoilPtr(CAttr* attr, const char* text, int index, int flags);
+int FnSoilTileAdjust(CAttr* trigger, CSubObj* soil);
+/// The tile adjustment of a soil from its two runoff classes and its erodibility (U_ENGLISH_EROD).
+double SoilTileAdjust(const std::string& untiled, const std::string& tiled, double erodibility);

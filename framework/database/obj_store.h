@@ -13,9 +13,9 @@ struct sqlite3;
 
 /// Node flags: what a node is, and the creation flags of DbSysNewNode.
 enum NodeFlags : unsigned {
-    NODE_OBJECT = 0x1,      ///< the node is an object (clear for a folder)
-    NODE_FOLDER = 0x8,      ///< creation: make a folder instead of an object
-    NODE_SUPER_USER = 0x400 ///< creation: with the access layer's super-user state
+    NODE_OBJECT = 0x1,       ///< the node is an object (clear for a folder)
+    NODE_FOLDER = 0x8,       ///< creation: make a folder instead of an object
+    NODE_SUPER_USER = 0x400  ///< creation: with the access layer's super-user state
 };
 
 /// Find modes and the fields a find gives.
@@ -51,6 +51,20 @@ public:
 };
 
 using QuelmFindPtr = std::unique_ptr<QuelmFind>;
+
+/// The find of one record: it gives the record's data until it is closed.
+class QuelmRecordFind : public QuelmFind {
+public:
+    explicit QuelmRecordFind(std::string data) : m_data(std::move(data)) {}
+    std::string Info(int field) override {
+        return field == FIND_INFO_DATA && m_open ? m_data : std::string();
+    }
+    void Close() override { m_open = false; }
+
+private:
+    std::string m_data;
+    bool m_open = true;
+};
 
 /// Who owns a stored object and may change it, and when it was stored.
 struct DbUserInfo {
@@ -133,10 +147,13 @@ public:
     virtual bool Move(const std::string& name, const std::string& folder, const std::string& newName,
                       const std::string& newFolder) = 0;
     virtual bool Rename(const std::string& name, const std::string& folder, const std::string& newName) = 0;
+    /// Renames a folder with the folders below it.
+    virtual bool RenameFolder(const std::string& folder, const std::string& newFolder) = 0;
     virtual bool GetDate(const std::string& name, const std::string& folder, std::string& date) = 0;
     /// Owner, group, permissions ("" under 4 characters) and date; "(null)" reads as empty.
     virtual bool GetOwnerInfo(const std::string& name, const std::string& folder, DbUserInfo& info) = 0;
-    virtual bool ChangeOwner(const std::string& folder, const std::string& name, const std::string& owner) = 0;
+    virtual bool ChangeOwner(const std::string& folder, const std::string& name,
+                             const std::string& owner) = 0;
     /// Sets the permission text and, when one is given, the group.
     virtual bool SetPermission(const std::string& folder, const std::string& name, const std::string* group,
                                const std::string& permissions) = 0;
@@ -153,7 +170,7 @@ public:
     /// Finds the records of a name (kFindRecord); null when none matches.
     virtual QuelmFindPtr Find(const std::string& path, int mode) = 0;
     /// The owner information of the object at a name; false when no object is stored there.
-    virtual bool GetUserInfo(const std::string& path, DbUserInfo& info) const = 0;
+    virtual bool GetUserInfo(const std::string& path, DbUserInfo& info) = 0;
     /// Sets it; false when no object is stored there or the store refuses.
     virtual bool SetUserInfo(const std::string& path, const DbUserInfo& info) = 0;
 };
@@ -189,7 +206,8 @@ public:
     /// A store without records of its own answers none.
     bool ReadData(const std::string&, const std::string&, std::string&) override { return false; }
     bool SaveData(const std::string&, const std::string&, const std::string&) override { return false; }
-    bool InsertRecord(const std::string&, const std::string&, const std::string&, const DbUserInfo&) override {
+    bool InsertRecord(const std::string&, const std::string&, const std::string&,
+                      const DbUserInfo&) override {
         return false;
     }
     bool Delete(const std::string&, const std::string&) override { return false; }
@@ -198,10 +216,12 @@ public:
         return false;
     }
     bool Rename(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool RenameFolder(const std::string&, const std::string&) override { return false; }
     bool GetDate(const std::string&, const std::string&, std::string&) override { return false; }
     bool GetOwnerInfo(const std::string&, const std::string&, DbUserInfo&) override { return false; }
     bool ChangeOwner(const std::string&, const std::string&, const std::string&) override { return false; }
-    bool SetPermission(const std::string&, const std::string&, const std::string*, const std::string&) override {
+    bool SetPermission(const std::string&, const std::string&, const std::string*,
+                       const std::string&) override {
         return false;
     }
     bool CopyRecordTo(const std::string&, const std::string&, QuelmDataStore&) override { return false; }
@@ -210,7 +230,7 @@ public:
         return nullptr;
     }
     QuelmFindPtr Find(const std::string&, int) override { return nullptr; }
-    bool GetUserInfo(const std::string&, DbUserInfo&) const override { return false; }
+    bool GetUserInfo(const std::string&, DbUserInfo&) override { return false; }
     bool SetUserInfo(const std::string&, const DbUserInfo&) override { return false; }
 
 protected:

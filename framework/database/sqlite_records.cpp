@@ -4,9 +4,11 @@
 // else. Every outside value is a bound parameter; LIKE patterns escape their wildcards.
 #include <sqlite3.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
 
+#include "framework/database/accesses.h"
 #include "framework/database/db_message.h"
 #include "framework/database/db_system.h"
 #include "framework/database/sqlite_sql.h"
@@ -18,6 +20,9 @@
 using namespace sqlite_sql;
 
 namespace {
+
+/// The length, single quotes doubled, from which a folder path no longer fits its field.
+constexpr size_t kMaxFolderPath = 511;
 
 /// The date stamped on a saved record.
 std::string SaveDate() {
@@ -53,6 +58,23 @@ std::string StoredText(const std::string& text) {
 std::string StoredPermissions(const std::string& text) {
     const std::string stored = StoredText(text);
     return stored.size() < 4 ? std::string() : stored;
+}
+
+/// A full name taken apart: the folder path and the last name (empty for a type folder).
+struct RecordName {
+    std::string folder;
+    std::string name;
+};
+
+RecordName SplitFullName(const std::string& path) {
+    const std::string full = WithoutLead(path);
+    const size_t cut = full.rfind('\\');
+    if (cut == std::string::npos) return {full, ""};
+    return {full.substr(0, cut), full.substr(cut + 1)};
+}
+
+bool IsFolderMarker(const std::string& name) {
+    return name == "DIR" || name == "__DIR";
 }
 
 bool HasBackslash(const std::string& name) {
@@ -147,7 +169,7 @@ bool QuelmDataStore_SQLite::UpdateRecord(const std::string& name, const std::str
         error = ErrorText(m_db);
     }
     const std::string where = folder + "\\" + name;
-    DbMessage(failure, where.c_str(), error.c_str(), MB_ICONSTOP);
+    if (failure) DbMessage(failure, where.c_str(), error.c_str(), MB_ICONSTOP);
     return false;
 }
 
@@ -206,33 +228,88 @@ bool QuelmDataStore_SQLite::Delete(const std::string& name, const std::string& f
     return false;
 }
 
-QuelmDataStore_SQLite::Match QuelmDataStore_SQLite::DeleteFolder(const std::string& table,
-                                                                 const std::string& folder) {
+QuelmDataStore_SQLite::Match QuelmDataStore_SQLite::FolderRows(const std::string& table,
+                                                               const std::string& folder,
+                                                               std::vector<FolderRow>& rows) {
+    rows.clear();
     // The folder as spelt first: its path and every path below it, compared byte for byte.
-    SqlText exact("DELETE FROM \"%w\" WHERE path = ?1 OR (path >= ?2 AND path < ?3)", table.c_str());
-    Statement remove(m_db, exact.c_str());
-    if (!remove.Bind(1, folder).Bind(2, folder + "\\").Bind(3, folder + "]").Run()) return Match::FAILED;
-    if (sqlite3_changes(m_db) > 0) return Match::FOUND;
+    SqlText exact("SELECT rowid, path FROM \"%w\" WHERE path = ?1 OR (path >= ?2 AND path < ?3)",
+                  table.c_str());
+    Statement spelt(m_db, exact.c_str());
+    spelt.Bind(1, folder).Bind(2, folder + "\\").Bind(3, folder + "]");
+    int rc;
+    while ((rc = spelt.Step()) == SQLITE_ROW) rows.push_back({spelt.Int(0), spelt.Text(1)});
+    if (rc != SQLITE_DONE) return Match::FAILED;
+    if (!rows.empty()) return Match::FOUND;
     // Else the one folder that differs only in case; none when several do.
     SqlText like("SELECT rowid, path FROM \"%w\" WHERE path LIKE ?1 ESCAPE '^' OR path LIKE ?2 ESCAPE '^'",
                  table.c_str());
-    Statement rows(m_db, like.c_str());
-    rows.Bind(1, LikeText(folder)).Bind(2, LikeText(folder) + "\\%");
-    std::vector<long long> found;
+    Statement cased(m_db, like.c_str());
+    cased.Bind(1, LikeText(folder)).Bind(2, LikeText(folder) + "\\%");
     std::set<std::string> spellings;
-    int rc;
-    while ((rc = rows.Step()) == SQLITE_ROW) {
-        found.push_back(rows.Int(0));
-        spellings.insert(rows.Text(1).substr(0, folder.size()));
+    while ((rc = cased.Step()) == SQLITE_ROW) {
+        rows.push_back({cased.Int(0), cased.Text(1)});
+        spellings.insert(rows.back().path.substr(0, folder.size()));
     }
     if (rc != SQLITE_DONE) return Match::FAILED;
-    if (spellings.size() > 1) return Match::SEVERAL;
+    if (spellings.size() > 1) {
+        rows.clear();
+        return Match::SEVERAL;
+    }
+    return rows.empty() ? Match::NONE : Match::FOUND;
+}
+
+QuelmDataStore_SQLite::Match QuelmDataStore_SQLite::DeleteFolder(const std::string& table,
+                                                                 const std::string& folder) {
+    std::vector<FolderRow> rows;
+    const Match match = FolderRows(table, folder, rows);
+    if (match != Match::FOUND) return match == Match::NONE ? Match::FOUND : match;
     SqlText sql("DELETE FROM \"%w\" WHERE rowid = ?1", table.c_str());
-    for (long long rowid : found) {
+    for (const FolderRow& row : rows) {
         Statement one(m_db, sql.c_str());
-        if (!one.Bind(1, rowid).Run()) return Match::FAILED;
+        if (!one.Bind(1, row.rowid).Run()) return Match::FAILED;
     }
     return Match::FOUND;
+}
+
+bool QuelmDataStore_SQLite::RenameFolder(const std::string& folderPath, const std::string& newFolderPath) {
+    const std::string folder = WithoutLead(folderPath);
+    const std::string renamed = WithoutLead(newFolderPath);
+    if (folder.empty() || renamed.empty() || !m_open || m_readOnly) return false;
+    SqlText quoted("%q", renamed.c_str());
+    if (std::strlen(quoted.c_str()) >= kMaxFolderPath) {
+        DbMessage("The new folder name is too long for the database field. Try using a shorter name.",
+                  nullptr, nullptr, MB_ICONSTOP);
+        return false;
+    }
+    // The rows would stay in the old type's table.
+    const std::string table = TableOf(folder);
+    if (!StrEqualNoCase(table, TableOf(renamed))) return false;
+    std::vector<FolderRow> rows;
+    const Match match = FolderRows(table, folder, rows);
+    if (match == Match::SEVERAL) return false;
+    if (match == Match::FAILED) {
+        DbMessage("Could not rename folder '%s'.\nCause: %s", folder.c_str(), ErrorText(m_db).c_str(),
+                  MB_ICONSTOP);
+        return false;
+    }
+    // Cut in bytes: the old path's spelling has the same length in every row found.
+    Exec(m_db, "SAVEPOINT rename_folder;");
+    SqlText sql("UPDATE \"%w\" SET path = ?1 WHERE rowid = ?2", table.c_str());
+    for (const FolderRow& row : rows) {
+        Statement update(m_db, sql.c_str());
+        if (!update.Bind(1, renamed + row.path.substr(folder.size())).Bind(2, row.rowid).Run()) {
+            const std::string error = ErrorText(m_db);
+            Exec(m_db, "ROLLBACK TO rename_folder; RELEASE rename_folder;");
+            const bool sub = row.path.size() > folder.size();
+            DbMessage(
+                sub ? "Could not rename subfolders of '%s'.\n%s" : "Could not rename folder '%s'.\nCause: %s",
+                folder.c_str(), error.c_str(), MB_ICONSTOP);
+            return false;
+        }
+    }
+    Exec(m_db, "RELEASE rename_folder;");
+    return true;
 }
 
 bool QuelmDataStore_SQLite::Exists(const std::string& folderPath, const std::string& name, int) {
@@ -321,4 +398,78 @@ bool QuelmDataStore_SQLite::CopyRecordTo(const std::string& name, const std::str
                           row->Text(3)};
     // The record as stored, also when it was found ignoring case.
     return target.InsertRecord(row->Text(1), row->Text(0), row->Text(2), user);
+}
+
+// ---- The file system's operations -----------------------------------------------------------
+
+/// An object or folder of the store by its full name; an object node carries its data.
+class QuelmDataStore_SQLite::RecordNode : public QuelmNode {
+public:
+    RecordNode(QuelmDataStore_SQLite& store, RecordName where, bool object, std::string data)
+        : m_store(store), m_where(std::move(where)), m_object(object), m_data(std::move(data)) {}
+
+    unsigned GetFlags() const override { return m_object ? unsigned(NODE_OBJECT) : 0u; }
+    bool IsLoaded() const override { return m_object; }
+    const std::string& GetData() const override { return m_data; }
+    void SetData(const std::string& data) override { m_data = data; }
+    int Close(int) override {
+        return m_object && m_store.SaveData(m_where.name, m_where.folder, m_data) ? 1 : 0;
+    }
+    bool Delete(int) override { return m_object && m_store.Delete(m_where.name, m_where.folder); }
+
+private:
+    QuelmDataStore_SQLite& m_store;
+    RecordName m_where;
+    bool m_object;
+    std::string m_data;
+};
+
+bool QuelmDataStore_SQLite::HoldsFolder(const std::string& folder) {
+    SqlText sql("SELECT 1 FROM \"%w\" WHERE path LIKE ?1 ESCAPE '^' OR path LIKE ?2 ESCAPE '^' LIMIT 1",
+                TableOf(folder).c_str());
+    Statement any(m_db, sql.c_str());
+    return any.Bind(1, LikeText(folder)).Bind(2, LikeText(folder) + "\\%").Step() == SQLITE_ROW;
+}
+
+QuelmNodePtr QuelmDataStore_SQLite::GetNode(const std::string& path) {
+    RecordName where = SplitFullName(path);
+    if (!m_open || !IsTypeKnown(TableOf(where.folder))) return nullptr;
+    std::string data;
+    if (!where.name.empty() && !IsFolderMarker(where.name) && ReadData(where.name, where.folder, data))
+        return std::make_unique<RecordNode>(*this, std::move(where), true, std::move(data));
+    if (!HoldsFolder(WithoutLead(path))) return nullptr;
+    return std::make_unique<RecordNode>(*this, RecordName{WithoutLead(path), ""}, false, std::string());
+}
+
+QuelmNodePtr QuelmDataStore_SQLite::NewNode(const std::string&, const std::string& path, unsigned flags,
+                                            const std::string& data) {
+    RecordName where = SplitFullName(path);
+    if ((flags & NODE_FOLDER) || where.name.empty() || IsFolderMarker(where.name) || !m_open || m_readOnly)
+        return nullptr;
+    if (Exists(where.folder, where.name, 1) || HoldsFolder(WithoutLead(path))) return nullptr;
+    const DbUserInfo user{UserAdminName(), AccessesThreadAdmin(), "", SaveDate()};
+    if (!InsertRecord(where.name, where.folder, data, user)) return nullptr;
+    return std::make_unique<RecordNode>(*this, std::move(where), true, data);
+}
+
+QuelmFindPtr QuelmDataStore_SQLite::Find(const std::string& path, int mode) {
+    const RecordName where = SplitFullName(path);
+    std::string data;
+    if (mode != kFindRecord || where.name.empty() || IsFolderMarker(where.name) ||
+        !IsTypeKnown(TableOf(where.folder)) || !ReadData(where.name, where.folder, data))
+        return nullptr;
+    return std::make_unique<QuelmRecordFind>(std::move(data));
+}
+
+bool QuelmDataStore_SQLite::GetUserInfo(const std::string& path, DbUserInfo& info) {
+    const RecordName where = SplitFullName(path);
+    if (IsFolderMarker(where.name) || !IsTypeKnown(TableOf(where.folder))) return false;
+    return GetOwnerInfo(where.name, where.folder, info);
+}
+
+bool QuelmDataStore_SQLite::SetUserInfo(const std::string& path, const DbUserInfo& info) {
+    const RecordName where = SplitFullName(path);
+    if (!m_open || m_readOnly || where.name.empty() || IsFolderMarker(where.name)) return false;
+    return UpdateRecord(where.name, where.folder, "owner = ?1, password = ?2, prot = ?3, date = ?4",
+                        {info.owner, info.group, info.perms, info.date}, nullptr);
 }

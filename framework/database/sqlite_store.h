@@ -58,6 +58,8 @@ public:
     bool Move(const std::string& name, const std::string& folder, const std::string& newName,
               const std::string& newFolder) override;
     bool Rename(const std::string& name, const std::string& folder, const std::string& newName) override;
+    /// Renames a folder and the folders below it, within its type.
+    bool RenameFolder(const std::string& folder, const std::string& newFolder) override;
     bool GetDate(const std::string& name, const std::string& folder, std::string& date) override;
     bool GetOwnerInfo(const std::string& name, const std::string& folder, DbUserInfo& info) override;
     bool ChangeOwner(const std::string& folder, const std::string& name, const std::string& owner) override;
@@ -65,8 +67,23 @@ public:
                        const std::string& permissions) override;
     bool CopyRecordTo(const std::string& name, const std::string& folder, QuelmDataStore& target) override;
 
+    // The file system's operations, by full name, over the records. A folder is a path that
+    // records lie in or below; the rows named "DIR" and "__DIR" only mark folders.
+    QuelmNodePtr GetNode(const std::string& path) override;
+    /// Inserts an object owned by the administrator's (or the user's) name and the
+    /// administrator group, dated now; folders are not made here.
+    QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
+                         const std::string& data) override;
+    QuelmFindPtr Find(const std::string& path, int mode) override;
+    bool GetUserInfo(const std::string& path, DbUserInfo& info) override;
+    /// Needs an open, writable store; the values are bound.
+    bool SetUserInfo(const std::string& path, const DbUserInfo& info) override;
+
 private:
+    class RecordNode;
     enum class Known { UNKNOWN, NO, YES };
+    /// Records lie in the folder or below it (ASCII case ignored).
+    bool HoldsFolder(const std::string& folder);
     /// How a record was looked for.
     enum class Match { FOUND, NONE, SEVERAL, FAILED };
     /// The rowid of a record, exact first, then ignoring ASCII case; SEVERAL when only case
@@ -80,10 +97,17 @@ private:
     /// Open and writable, and so is the database that opened the store.
     bool WritableByOwner() const;
     /// Updates the columns ("a = ?1, b = ?2") of the one row of a record with the values;
-    /// false when the record is missing or ambiguous, or (after the message with the folder
-    /// path, the name and SQLite's error) on an SQL error.
+    /// false when the record is missing or ambiguous, or (after the failure message, when one
+    /// is given, with the folder path, the name and SQLite's error) on an SQL error.
     bool UpdateRecord(const std::string& name, const std::string& folder, const char* columns,
                       const std::vector<std::string>& values, const char* failure);
+    struct FolderRow {
+        long long rowid;
+        std::string path;
+    };
+    /// The rows in and below a folder: of its exact spelling, else of the one spelling that
+    /// differs in case (SEVERAL, with no rows, when more do).
+    Match FolderRows(const std::string& table, const std::string& folder, std::vector<FolderRow>& rows);
     /// Deletes a folder and everything below it: the rows of its exact spelling, else of the
     /// one spelling that differs in case (SEVERAL, deleting none, when more do).
     Match DeleteFolder(const std::string& table, const std::string& folder);

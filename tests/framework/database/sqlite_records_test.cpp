@@ -220,3 +220,23 @@ TEST_F(SqliteRecordsTest, ACopyToAnotherDatabaseKeepsOwnerGroupPermissionsAndDat
         (std::vector<std::string>{"soils\\a|loam|<Obj/>|ann|E2|rwrw|01/02/2020 10:00:00 AM",
                                   "soils\\a|clay|<Obj/>||||"}));
 }
+
+TEST_F(SqliteRecordsTest, RenamingAFolderRenamesTheFoldersBelowItByteForByte) {
+    Sql("INSERT INTO soils (path, name, data) VALUES ('soils\\a', 'x', '1'), ('soils\\a\\c', 'y', '2'), "
+        "('soils\\ab', 'z', '3'), ('soils\\M\xC3\xBCller', 'DIR', ''), ('soils\\M\xC3\xBCller\\\xC3\x96l', "
+        "'w', "
+        "'4');");
+    EXPECT_TRUE(store.RenameFolder("\\soils\\a", "soils\\b"));
+    EXPECT_TRUE(store.RenameFolder("soils\\M\xC3\xBCller", "soils\\N\xC3\xA4he"));
+    EXPECT_EQ(SqliteRows(store.GetSqlHandle(), "SELECT path, data FROM soils ORDER BY rowid"),
+              (std::vector<std::string>{"soils\\b|1", "soils\\b\\c|2", "soils\\ab|3", "soils\\N\xC3\xA4he|",
+                                        "soils\\N\xC3\xA4he\\\xC3\x96l|4"}));
+    EXPECT_FALSE(store.RenameFolder("soils\\b", "climates\\b")) << "the rows would stay in soils";
+    EXPECT_TRUE(MessageCapture::asked.empty());
+    EXPECT_FALSE(store.RenameFolder("soils\\b", "soils\\" + std::string(500, '\'')));
+    EXPECT_EQ(MessageCapture::Keys(),
+              std::vector<std::string>{
+                  "The new folder name is too long for the database field. Try using a shorter name."});
+    EXPECT_EQ(SqliteRows(store.GetSqlHandle(), "SELECT count(*) FROM soils WHERE path LIKE 'soils\\b%'"),
+              std::vector<std::string>{"2"});
+}

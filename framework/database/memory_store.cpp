@@ -71,17 +71,6 @@ private:
     std::string m_data;
 };
 
-class CMemoryStore::RecordFind : public QuelmFind {
-public:
-    explicit RecordFind(std::string data) : m_data(std::move(data)) {}
-    std::string Info(int field) override { return field == FIND_INFO_DATA && m_open ? m_data : std::string(); }
-    void Close() override { m_open = false; }
-
-private:
-    std::string m_data;
-    bool m_open = true;
-};
-
 CMemoryStore::CMemoryStore(std::shared_ptr<CMemoryDatabase> database, CDbSystem* owner)
     : QuelmDataStore_Base("memory", owner), m_db(std::move(database)) {
     m_open = true;
@@ -124,10 +113,10 @@ QuelmNodePtr CMemoryStore::NewNode(const std::string& table, const std::string& 
 QuelmFindPtr CMemoryStore::Find(const std::string& path, int mode) {
     const Record* record = mode == kFindRecord ? Lookup(path) : nullptr;
     if (!record || !record->object) return nullptr;
-    return std::make_unique<RecordFind>(record->data);
+    return std::make_unique<QuelmRecordFind>(record->data);
 }
 
-bool CMemoryStore::GetUserInfo(const std::string& path, DbUserInfo& info) const {
+bool CMemoryStore::GetUserInfo(const std::string& path, DbUserInfo& info) {
     const Record* record = Lookup(path);
     if (!record || !record->object) return false;
     info = record->user;

@@ -55,7 +55,7 @@ public:
     QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
                          const std::string& data) override;
     QuelmFindPtr Find(const std::string& path, int mode) override;
-    bool GetUserInfo(const std::string& path, DbUserInfo& info) const override;
+    bool GetUserInfo(const std::string& path, DbUserInfo& info) override;
     bool SetUserInfo(const std::string& path, const DbUserInfo& info) override;
 
     void SetReadOnly(bool readOnly) { m_db->readOnly = readOnly; }
@@ -72,7 +72,6 @@ public:
 
 private:
     class Node;
-    class RecordFind;
     using Record = CMemoryDatabase::Record;
 
     static std::string Key(const std::string& path);

@@ -13,9 +13,9 @@ struct sqlite3;
 
 /// Node flags: what a node is, and the creation flags of DbSysNewNode.
 enum NodeFlags : unsigned {
-    NODE_OBJECT = 0x1,      ///< the node is an object (clear for a folder)
-    NODE_FOLDER = 0x8,      ///< creation: make a folder instead of an object
-    NODE_SUPER_USER = 0x400 ///< creation: with the access layer's super-user state
+    NODE_OBJECT = 0x1,       ///< the node is an object (clear for a folder)
+    NODE_FOLDER = 0x8,       ///< creation: make a folder instead of an object
+    NODE_SUPER_USER = 0x400  ///< creation: with the access layer's super-user state
 };
 
 /// Find modes and the fields a find gives.
@@ -51,6 +51,20 @@ public:
 };
 
 using QuelmFindPtr = std::unique_ptr<QuelmFind>;
+
+/// The find of one record: it gives the record's data until it is closed.
+class QuelmRecordFind : public QuelmFind {
+public:
+    explicit QuelmRecordFind(std::string data) : m_data(std::move(data)) {}
+    std::string Info(int field) override {
+        return field == FIND_INFO_DATA && m_open ? m_data : std::string();
+    }
+    void Close() override { m_open = false; }
+
+private:
+    std::string m_data;
+    bool m_open = true;
+};
 
 /// Who owns a stored object and may change it, and when it was stored.
 struct DbUserInfo {
@@ -114,6 +128,38 @@ public:
     virtual bool HasObsoleteEncodings() const = 0;
     virtual void SetObsoleteEncodings(bool obsolete) = 0;
 
+    // Records by name and folder path (the type first, one leading '\' ignored), both
+    // XML-encoded. A record is found exactly, else ignoring ASCII case; a write changes only
+    // that one row and fails when several rows differ from the name only in case.
+    /// The record's data; false when there is none.
+    virtual bool ReadData(const std::string& name, const std::string& folder, std::string& data) = 0;
+    /// Replaces the data of an existing record and stamps the current date; true when exactly
+    /// one record changed.
+    virtual bool SaveData(const std::string& name, const std::string& folder, const std::string& data) = 0;
+    /// Adds a record, making room for its type first when the store has none.
+    virtual bool InsertRecord(const std::string& name, const std::string& folder, const std::string& data,
+                              const DbUserInfo& user) = 0;
+    /// Deletes the record; with an empty name the folder and everything below it.
+    virtual bool Delete(const std::string& name, const std::string& folder) = 0;
+    /// A record is stored at the name in the folder; kind 1 asks for an object.
+    virtual bool Exists(const std::string& folder, const std::string& name, int kind) = 0;
+    /// Moves a record to another name and folder of the same type.
+    virtual bool Move(const std::string& name, const std::string& folder, const std::string& newName,
+                      const std::string& newFolder) = 0;
+    virtual bool Rename(const std::string& name, const std::string& folder, const std::string& newName) = 0;
+    /// Renames a folder with the folders below it.
+    virtual bool RenameFolder(const std::string& folder, const std::string& newFolder) = 0;
+    virtual bool GetDate(const std::string& name, const std::string& folder, std::string& date) = 0;
+    /// Owner, group, permissions ("" under 4 characters) and date; "(null)" reads as empty.
+    virtual bool GetOwnerInfo(const std::string& name, const std::string& folder, DbUserInfo& info) = 0;
+    virtual bool ChangeOwner(const std::string& folder, const std::string& name,
+                             const std::string& owner) = 0;
+    /// Sets the permission text and, when one is given, the group.
+    virtual bool SetPermission(const std::string& folder, const std::string& name, const std::string* group,
+                               const std::string& permissions) = 0;
+    /// Inserts a copy of the record with its owner, group, permissions and date into the target.
+    virtual bool CopyRecordTo(const std::string& name, const std::string& folder, QuelmDataStore& target) = 0;
+
     // The file system's record operations, by XML-encoded full name.
     /// The node of a name (an object, or a folder that holds objects); null when there is none.
     virtual QuelmNodePtr GetNode(const std::string& path) = 0;
@@ -124,7 +170,7 @@ public:
     /// Finds the records of a name (kFindRecord); null when none matches.
     virtual QuelmFindPtr Find(const std::string& path, int mode) = 0;
     /// The owner information of the object at a name; false when no object is stored there.
-    virtual bool GetUserInfo(const std::string& path, DbUserInfo& info) const = 0;
+    virtual bool GetUserInfo(const std::string& path, DbUserInfo& info) = 0;
     /// Sets it; false when no object is stored there or the store refuses.
     virtual bool SetUserInfo(const std::string& path, const DbUserInfo& info) = 0;
 };
@@ -158,12 +204,33 @@ public:
     void SetObsoleteEncodings(bool obsolete) override { m_obsoleteEncodings = obsolete; }
 
     /// A store without records of its own answers none.
+    bool ReadData(const std::string&, const std::string&, std::string&) override { return false; }
+    bool SaveData(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool InsertRecord(const std::string&, const std::string&, const std::string&,
+                      const DbUserInfo&) override {
+        return false;
+    }
+    bool Delete(const std::string&, const std::string&) override { return false; }
+    bool Exists(const std::string&, const std::string&, int) override { return false; }
+    bool Move(const std::string&, const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
+    bool Rename(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool RenameFolder(const std::string&, const std::string&) override { return false; }
+    bool GetDate(const std::string&, const std::string&, std::string&) override { return false; }
+    bool GetOwnerInfo(const std::string&, const std::string&, DbUserInfo&) override { return false; }
+    bool ChangeOwner(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool SetPermission(const std::string&, const std::string&, const std::string*,
+                       const std::string&) override {
+        return false;
+    }
+    bool CopyRecordTo(const std::string&, const std::string&, QuelmDataStore&) override { return false; }
     QuelmNodePtr GetNode(const std::string&) override { return nullptr; }
     QuelmNodePtr NewNode(const std::string&, const std::string&, unsigned, const std::string&) override {
         return nullptr;
     }
     QuelmFindPtr Find(const std::string&, int) override { return nullptr; }
-    bool GetUserInfo(const std::string&, DbUserInfo&) const override { return false; }
+    bool GetUserInfo(const std::string&, DbUserInfo&) override { return false; }
     bool SetUserInfo(const std::string&, const DbUserInfo&) override { return false; }
 
 protected:

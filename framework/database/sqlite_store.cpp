@@ -18,77 +18,18 @@
 
 #include "framework/database/db_message.h"
 #include "framework/database/db_system.h"
+#include "framework/database/sqlite_sql.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "platform/message_box/message_box.h"
+
+using namespace sqlite_sql;
 
 namespace {
 
 constexpr const char* kMemoryLocation = ":memory:";
 constexpr const char* kDateFormat = "mm/dd/yyyy";
 constexpr const char* kSqlite2Header = "** This file contains an SQLite 2";
-
-/// A statement text built by SQLite's formatting (%q, %w), freed with the object.
-class SqlText {
-public:
-    template <class... Args>
-    explicit SqlText(const char* format, Args... args) : m_text(sqlite3_mprintf(format, args...)) {}
-    ~SqlText() { sqlite3_free(m_text); }
-    SqlText(const SqlText&) = delete;
-    SqlText& operator=(const SqlText&) = delete;
-    const char* c_str() const { return m_text ? m_text : ""; }
-
-private:
-    char* m_text;
-};
-
-/// One prepared statement with its bound texts.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) m_stmt = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool Ok() const { return m_stmt != nullptr; }
-    Statement& Bind(int index, const std::string& text) {
-        if (m_stmt)
-            sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    /// SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
-    /// Runs a statement that gives no rows to read; true when it ran to its end.
-    bool Run() {
-        int rc;
-        while ((rc = Step()) == SQLITE_ROW) {
-        }
-        return rc == SQLITE_DONE;
-    }
-    bool IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-    std::string Text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return text ? std::string(text, sqlite3_column_bytes(m_stmt, column)) : std::string();
-    }
-    long long Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-/// Executes statements; the SQLite error text, empty on success.
-bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
-    char* message = nullptr;
-    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK;
-    if (error) *error = message ? message : (ok ? "" : sqlite3_errmsg(db));
-    sqlite3_free(message);
-    return ok;
-}
-
-std::string ErrorText(sqlite3* db) {
-    return sqlite3_errmsg(db);
-}
 
 /// Replaces every "%d" of a message pattern by "%s", for a number given as text.
 std::string NumberPattern(std::string pattern) {
@@ -473,6 +414,12 @@ bool QuelmDataStore_SQLite::IsTypeKnown(const std::string& type) {
 bool QuelmDataStore_SQLite::AddType(const std::string& type) {
     if (!m_open || m_readOnly || type.empty()) return false;
     if (IsTypeKnown(type)) return true;
+    if (!CreateType(type)) return false;
+    AddTypeName(type);
+    return true;
+}
+
+bool QuelmDataStore_SQLite::CreateType(const std::string& type) {
     CreateTypeTable(m_db, type, nullptr);
     Statement known(m_db, "SELECT 1 FROM objectMap WHERE name = ?");
     const int rc = known.Bind(1, type).Step();
@@ -483,7 +430,6 @@ bool QuelmDataStore_SQLite::AddType(const std::string& type) {
     }
     if (rc == SQLITE_DONE && !InsertObjectMapRow(m_db, 0, type)) return false;
     CreateIndexes(type);
-    AddTypeName(type);
     return true;
 }
 

@@ -3,11 +3,16 @@
 // Opening checks the file, validates the tables and repairs what older versions left behind;
 // every connection gets the busy handler and the store's SQL functions.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/database/obj_store.h"
+
+namespace sqlite_sql {
+class Statement;
+}
 
 /// The time the busy handler waits in all before it asks whether to keep waiting, in ms.
 inline constexpr int kSqliteBusyBudget = 5000;
@@ -44,8 +49,73 @@ public:
     std::optional<std::string> GetInfo(const char* property) override;
     std::optional<std::string> SetInfo(const std::string& property, const std::string& value) override;
 
+    bool ReadData(const std::string& name, const std::string& folder, std::string& data) override;
+    bool SaveData(const std::string& name, const std::string& folder, const std::string& data) override;
+    bool InsertRecord(const std::string& name, const std::string& folder, const std::string& data,
+                      const DbUserInfo& user) override;
+    bool Delete(const std::string& name, const std::string& folder) override;
+    bool Exists(const std::string& folder, const std::string& name, int kind) override;
+    bool Move(const std::string& name, const std::string& folder, const std::string& newName,
+              const std::string& newFolder) override;
+    bool Rename(const std::string& name, const std::string& folder, const std::string& newName) override;
+    /// Renames a folder and the folders below it, within its type.
+    bool RenameFolder(const std::string& folder, const std::string& newFolder) override;
+    bool GetDate(const std::string& name, const std::string& folder, std::string& date) override;
+    bool GetOwnerInfo(const std::string& name, const std::string& folder, DbUserInfo& info) override;
+    bool ChangeOwner(const std::string& folder, const std::string& name, const std::string& owner) override;
+    bool SetPermission(const std::string& folder, const std::string& name, const std::string* group,
+                       const std::string& permissions) override;
+    bool CopyRecordTo(const std::string& name, const std::string& folder, QuelmDataStore& target) override;
+
+    // The file system's operations, by full name, over the records. A folder is a path that
+    // records lie in or below; the rows named "DIR" and "__DIR" only mark folders.
+    QuelmNodePtr GetNode(const std::string& path) override;
+    /// Inserts an object owned by the administrator's (or the user's) name and the
+    /// administrator group, dated now; folders are not made here.
+    QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
+                         const std::string& data) override;
+    QuelmFindPtr Find(const std::string& path, int mode) override;
+    bool GetUserInfo(const std::string& path, DbUserInfo& info) override;
+    /// Needs an open, writable store; the values are bound.
+    bool SetUserInfo(const std::string& path, const DbUserInfo& info) override;
+
 private:
+    class RecordNode;
     enum class Known { UNKNOWN, NO, YES };
+    /// Records lie in the folder or below it (ASCII case ignored).
+    bool HoldsFolder(const std::string& folder);
+    /// How a record was looked for.
+    enum class Match { FOUND, NONE, SEVERAL, FAILED };
+    /// The rowid of a record, exact first, then ignoring ASCII case; SEVERAL when only case
+    /// tells rows apart; FAILED (with SQLite's error text) on an SQL error.
+    Match FindRow(const std::string& table, const std::string& name, const std::string& folder,
+                  long long& rowid, std::string& error);
+    /// Reads the columns of a record's row (found as FindRow finds it): SQLITE_ROW with the
+    /// statement on the row, SQLITE_DONE when there is none, else an error with SQLite's text.
+    int ReadRow(const std::string& name, const std::string& folder, const char* columns,
+                std::unique_ptr<sqlite_sql::Statement>& row, std::string& error);
+    /// Open and writable, and so is the database that opened the store.
+    bool WritableByOwner() const;
+    /// Updates the columns ("a = ?1, b = ?2") of the one row of a record with the values;
+    /// false when the record is missing or ambiguous, or (after the failure message, when one
+    /// is given, with the folder path, the name and SQLite's error) on an SQL error.
+    bool UpdateRecord(const std::string& name, const std::string& folder, const char* columns,
+                      const std::vector<std::string>& values, const char* failure);
+    struct FolderRow {
+        long long rowid;
+        std::string path;
+    };
+    /// The rows in and below a folder: of its exact spelling, else of the one spelling that
+    /// differs in case (SEVERAL, with no rows, when more do).
+    Match FolderRows(const std::string& table, const std::string& folder, std::vector<FolderRow>& rows);
+    /// Deletes a folder and everything below it: the rows of its exact spelling, else of the
+    /// one spelling that differs in case (SEVERAL, deleting none, when more do).
+    Match DeleteFolder(const std::string& table, const std::string& folder);
+    /// The owner information and date of a record; false when it is missing, or (after the
+    /// message with the name and SQLite's error) on an SQL error.
+    bool ReadInfo(const std::string& name, const std::string& folder, DbUserInfo& info, const char* failure);
+    /// Creates the type's table with its indexes and its objectMap row.
+    bool CreateType(const std::string& type);
     /// The checks of the file before SQLite opens it; false (after the message) to stop.
     bool CheckFile();
     bool ValidateAndUpgrade();

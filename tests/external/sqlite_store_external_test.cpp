@@ -110,3 +110,37 @@ TEST(SqliteStoreExternal, ALockHeldByAnotherProcessIsWaitedForThenAsked) {
     }
     EXPECT_EQ(store.GetInfo("info"), "after the wait");
 }
+
+TEST(SqliteStoreExternal, RecordsWrittenByTheSqlite3ClientAreReadByTheStoreAndTheOtherWayRound) {
+    if (!testenv::HaveTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
+    MessageCapture messages;
+    const std::string path = testenv::MakeDir("records") + "/quelm.gdb";
+    ASSERT_TRUE(SqliteCreateDatabaseFile(path, {"soils"}));
+    testenv::CommandResult written = testenv::Run(
+        "sqlite3 '" + path +
+        "' \"INSERT INTO soils (path, name, data, date, owner, password, prot) VALUES "
+        "('soils\\\\Iowa', 'CLARION', '<Obj>client</Obj>', '01/02/2020 10:00:00 AM', 'ann', 'E2', 'rwrw')\"");
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    Owner owner;
+    {
+        QuelmDataStore_SQLite store(path, owner.db);
+        ASSERT_TRUE(store.IsOpen());
+        std::string data;
+        ASSERT_TRUE(store.ReadData("Clarion", "soils\\Iowa", data));
+        EXPECT_EQ(data, "<Obj>client</Obj>");
+        DbUserInfo info;
+        ASSERT_TRUE(store.GetOwnerInfo("CLARION", "soils\\Iowa", info));
+        EXPECT_EQ(info.owner + "|" + info.group + "|" + info.perms + "|" + info.date,
+                  "ann|E2|rwrw|01/02/2020 10:00:00 AM");
+        ASSERT_TRUE(store.InsertRecord("it's", "soils\\Iowa", "<Obj>store</Obj>", {"bo", "E2_VOSK", "rw--", ""}));
+        ASSERT_TRUE(store.SaveData("CLARION", "soils\\Iowa", "<Obj>saved</Obj>"));
+    }
+    testenv::CommandResult read = testenv::Run(
+        "sqlite3 '" + path + "' \"SELECT path, name, data, owner, password, prot FROM soils ORDER BY rowid\"");
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_EQ(read.output,
+              "soils\\Iowa|CLARION|<Obj>saved</Obj>|ann|E2|rwrw\n"
+              "soils\\Iowa|it's|<Obj>store</Obj>|bo|E2_VOSK|rw--\n");
+    testenv::CommandResult check = testenv::Run("sqlite3 '" + path + "' 'PRAGMA integrity_check'");
+    EXPECT_EQ(check.output, "ok\n");
+}

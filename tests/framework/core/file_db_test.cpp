@@ -9,6 +9,7 @@
 #include "framework/core/fileset.h"
 #include "framework/database/sqlite_store.h"
 #include "platform/message_box/message_box.h"
+#include "tests/framework/database/sqlite_fixture.h"
 #include "tests/framework/core/file_sys_core.h"
 #include "tests/support/started_core.h"
 
@@ -121,6 +122,35 @@ TEST_F(FileDbFixture, OpenEditSaveCloseAndReopenKeepsTheValue) {
     std::string log = CommandLog();
     EXPECT_NE(log.find("name='DBOpen' file='memory://fields'>"), std::string::npos);
     EXPECT_NE(log.find("name='DBClose' file='memory://fields'>"), std::string::npos);
+}
+
+TEST_F(FileDbFixture, ADatabaseFileKeepsTheDefaultFilesAndTheSavedValues) {
+    const std::string path = testenv::MakeDir("file-db-gdb") + "/quelm.gdb";
+    ASSERT_TRUE(SqliteCreateDatabaseFile(path, {}));
+    ASSERT_TRUE(files.DBOpen(path.c_str()));
+    EXPECT_STREQ(files.Store()->GetTypeName(), "sqlite2");
+    EXPECT_TRUE(MessageCapture::asked.empty()) << MessageCapture::Keys().front();
+    CFileObj* hill = files.FileOpen("profiles\\default", 1, nullptr);
+    ASSERT_NE(hill, nullptr);
+    ASSERT_EQ(Edit(hill, "PROFILE_NAME", "North ridge"), 1);
+    EXPECT_TRUE(hill->Save("profiles\\hill", 3));
+    ASSERT_TRUE(files.DBClose());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(testenv::SqliteRows(db, "SELECT path, name FROM profiles ORDER BY name"),
+              (std::vector<std::string>{"profiles|default", "profiles|hill"}));
+    EXPECT_EQ(testenv::SqliteRows(db, "SELECT count(*) FROM soils WHERE name = 'default'"),
+              std::vector<std::string>{"1"});
+    sqlite3_close(db);
+
+    ASSERT_TRUE(files.DBOpen(path.c_str()));
+    CFileObj* again = files.FileOpen("profiles\\hill", 1, nullptr);
+    ASSERT_NE(again, nullptr);
+    CAttr* value = again->FindAttr("PROFILE_NAME");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetStr(0), "North ridge");
+    EXPECT_TRUE(MessageCapture::asked.empty()) << MessageCapture::Keys().front();
 }
 
 TEST_F(FileDbFixture, ClosingTheDatabaseClosesEveryFileAndUnsavedChangesAreLost) {

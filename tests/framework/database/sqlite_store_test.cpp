@@ -12,10 +12,13 @@
 
 #include "framework/database/db_system.h"
 #include "platform/message_box/message_box.h"
+#include "tests/framework/database/sqlite_fixture.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/test_env.h"
 
 using testenv::MessageCapture;
+using testenv::SqliteRows;
+using Owner = testenv::SqliteOwner;
 
 namespace {
 
@@ -30,37 +33,13 @@ void Sql(const std::string& path, const std::string& sql) {
     sqlite3_close(db);
 }
 
-/// The rows of a query on an open connection, columns joined by '|'.
-std::vector<std::string> Rows(sqlite3* db, const std::string& sql) {
-    std::vector<std::string> rows;
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-        std::string row;
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            row += (i ? "|" : "") + std::string(text ? text : "NULL");
-        }
-        rows.push_back(row);
-    }
-    sqlite3_finalize(stmt);
-    return rows;
-}
-
 std::vector<std::string> FileRows(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    std::vector<std::string> rows = Rows(db, sql);
+    std::vector<std::string> rows = SqliteRows(db, sql);
     sqlite3_close(db);
     return rows;
 }
-
-/// A database that opened it with the flags, for the store's read-only decision.
-struct Owner {
-    explicit Owner(int flags) : db(new CDbSystem(-1, "", flags, nullptr)) {}
-    ~Owner() { db->Delete(); }
-    CDbSystem* db;
-};
 
 struct SqliteStoreTest : ::testing::Test {
     MessageCapture messages;
@@ -176,11 +155,11 @@ TEST_F(SqliteStoreTest, ANewDatabaseHasTheSchemaItsIndexesAndTheDefaultPropertie
     EXPECT_FALSE(store.IsReadOnly());
     EXPECT_STREQ(store.GetTypeName(), "sqlite2");
     EXPECT_EQ(store.GetLocation(), path);
-    EXPECT_EQ(Rows(store.GetSqlHandle(),
-                   "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'soils' "
-                   "ORDER BY name"),
+    EXPECT_EQ(SqliteRows(store.GetSqlHandle(),
+                         "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'soils' "
+                         "ORDER BY name"),
               (std::vector<std::string>{"soils:idx:name", "soils:idx:path"}));
-    EXPECT_EQ(Rows(store.GetSqlHandle(), "SELECT property, value FROM DbInfo ORDER BY property"),
+    EXPECT_EQ(SqliteRows(store.GetSqlHandle(), "SELECT property, value FROM DbInfo ORDER BY property"),
               (std::vector<std::string>{"date|", "date-format|mm/dd/yyyy", "dbinfo-unique|1", "filter|",
                                         "group|", "info|", "locked|0", "owner|"}));
     EXPECT_TRUE(store.HasDbInfo());
@@ -195,7 +174,7 @@ TEST_F(SqliteStoreTest, DuplicatePropertiesKeepTheRowInsertedLast) {
         "INSERT INTO DbInfo VALUES ('info', 'note'); INSERT INTO DbInfo VALUES ('owner', 'last');");
     QuelmDataStore_SQLite store(path, writer.db);
     ASSERT_TRUE(store.IsOpen());
-    EXPECT_EQ(Rows(store.GetSqlHandle(), "SELECT value FROM DbInfo WHERE property = 'owner'"),
+    EXPECT_EQ(SqliteRows(store.GetSqlHandle(), "SELECT value FROM DbInfo WHERE property = 'owner'"),
               std::vector<std::string>{"last"});
     EXPECT_EQ(store.GetInfo("info"), "note");
 }
@@ -224,7 +203,7 @@ TEST_F(SqliteStoreTest, NamesLostToASlashAreRepaired) {
     QuelmDataStore_SQLite store(path, writer.db);
     ASSERT_TRUE(store.IsOpen());
     EXPECT_EQ(
-        Rows(store.GetSqlHandle(), "SELECT path, name FROM soils ORDER BY data"),
+        SqliteRows(store.GetSqlHandle(), "SELECT path, name FROM soils ORDER BY data"),
         (std::vector<std::string>{"soils\\a|b/(missing chars)", "soils|c/(missing chars)", "soils\\a|kept"}));
     ASSERT_EQ(MessageCapture::asked.size(), 1u);
     EXPECT_EQ(MessageCapture::asked[0].arg1, "soils\\a\\b/\nsoils\\c/\n");
@@ -245,7 +224,7 @@ TEST_F(SqliteStoreTest, SchemaAndTypes) {
     EXPECT_TRUE(store.AddType("it's"));  // known: nothing more
     EXPECT_TRUE(store.IsTypeKnown("it's"));
     EXPECT_EQ(store.FindType("IT'S"), 0);
-    EXPECT_EQ(Rows(store.GetSqlHandle(), "SELECT ID1, name, tab FROM objectMap"),
+    EXPECT_EQ(SqliteRows(store.GetSqlHandle(), "SELECT ID1, name, tab FROM objectMap"),
               std::vector<std::string>{"0|it's|it's"});
     EXPECT_TRUE(SqliteTableExists(store.GetSqlHandle(), "it's"));
 }
@@ -305,11 +284,11 @@ TEST_F(SqliteStoreTest, AFilterMustFitTheGroupsOfTheRecords) {
 TEST_F(SqliteStoreTest, SynchronousWritesAndTheCache) {
     QuelmDataStore_SQLite store(":memory:", writer.db);
     ASSERT_TRUE(store.SetSynchronous(false));
-    EXPECT_EQ(Rows(store.GetSqlHandle(), "PRAGMA synchronous"), std::vector<std::string>{"1"})
+    EXPECT_EQ(SqliteRows(store.GetSqlHandle(), "PRAGMA synchronous"), std::vector<std::string>{"1"})
         << "NORMAL, never OFF";
-    EXPECT_EQ(Rows(store.GetSqlHandle(), "PRAGMA cache_size"), std::vector<std::string>{"5000"});
+    EXPECT_EQ(SqliteRows(store.GetSqlHandle(), "PRAGMA cache_size"), std::vector<std::string>{"5000"});
     ASSERT_TRUE(store.SetSynchronous(true));
-    EXPECT_EQ(Rows(store.GetSqlHandle(), "PRAGMA synchronous"), std::vector<std::string>{"2"});
+    EXPECT_EQ(SqliteRows(store.GetSqlHandle(), "PRAGMA synchronous"), std::vector<std::string>{"2"});
 }
 
 TEST(SqliteBusy, WaitsOfEachTry) {
@@ -343,6 +322,6 @@ TEST(SqliteFunctions, DatesAndReplace) {
         {"SELECT FnReplace('abc', NULL, 'x')", "NULL"},
         {"SELECT length(FnGetDateTime()) = 19 AND FnGetDateTime() LIKE '____-__-__ __:__:__'", "1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Rows(db, c.sql), std::vector<std::string>{c.result}) << c.sql;
+    for (const Case& c : cases) EXPECT_EQ(SqliteRows(db, c.sql), std::vector<std::string>{c.result}) << c.sql;
     sqlite3_close(db);
 }

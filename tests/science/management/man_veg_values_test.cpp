@@ -18,15 +18,7 @@ using testenv::ManagementCore;
 using testenv::MessageCapture;
 using Texts = std::vector<std::string>;
 
-struct ManVegValues : ::testing::Test {
-    ManagementCore catalog;
-    CFileObj* management = nullptr;
-    void SetUp() override {
-        ASSERT_TRUE(catalog.Started());
-        management = catalog.File("managements\\rows");
-        ASSERT_NE(management, nullptr);
-        MessageCapture::asked.clear();
-    }
+struct ManVegValues : testenv::ManagementTest {
     static CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
     void Rows(const std::vector<int>& days, const Texts& operations, const Texts& vegetations) {
         Param(management, "OP_DATE")->SetDimSize(static_cast<int>(days.size()));

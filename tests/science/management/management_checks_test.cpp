@@ -19,15 +19,7 @@ using testenv::ManagementCore;
 using testenv::MessageCapture;
 using Texts = std::vector<std::string>;
 
-struct ManagementRows : ::testing::Test {
-    ManagementCore catalog;
-    CFileObj* management = nullptr;
-    void SetUp() override {
-        ASSERT_TRUE(catalog.Started());
-        management = catalog.File("managements\\rows");
-        ASSERT_NE(management, nullptr);
-        MessageCapture::asked.clear();
-    }
+struct ManagementRows : testenv::ManagementTest {
     /// Gives the management one row per operation, on days 10, 20, ...
     void Rows(const Texts& operations) {
         CAttr* dates = ManagementCore::Param(management, "OP_DATE");

@@ -1,6 +1,8 @@
 // Test support of the management: stored managements written from rows of values, and the
 // operations and vegetations their rows name.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -70,6 +72,18 @@ public:
         for (int i = 0; i < attr->GetCount(); ++i)
             values.push_back(static_cast<int>(attr->GetFloat(i, 0, kVariantInterval, nullptr)));
         return values;
+    }
+};
+
+/// A test with an empty stored management open and no message asked yet.
+struct ManagementTest : ::testing::Test {
+    ManagementCore catalog;
+    CFileObj* management = nullptr;
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        management = catalog.File("managements\\rows");
+        ASSERT_NE(management, nullptr);
+        MessageCapture::asked.clear();
     }
 };
 

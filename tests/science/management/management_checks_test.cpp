@@ -1,7 +1,6 @@
 // The management's row functions and checks: depth, speed and residue removal per process
 // combination, the limits of a typed depth or speed, out-of-order dates and their question,
-// the perennial start values of the object function, unique vegetation indexes and the
-// check of stored yields.
+// and row parameters copied by name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -137,6 +136,33 @@ TEST_F(ManagementRows, AnOutOfOrderDateIsAskedAboutOnceAndMovesTheLaterDatesOnBy
     MessageCapture::asked.clear();
     EXPECT_EQ(ValidateOpDate(dates, text(5).c_str(), 2, 2), 0) << "refused without a question after a Yes";
     EXPECT_TRUE(MessageCapture::asked.empty());
+}
+
+TEST_F(ManagementRows, RowParametersCopyByNameAsNumbersDatesAndTexts) {
+    std::vector<std::string> names;
+    ASSERT_EQ(ManRowParamNames(names), 48);
+    ASSERT_EQ(names.size(), 48u);
+    EXPECT_EQ(names.front(), "OP_PTR");
+    EXPECT_EQ(names[40], "MAN_OP_VEG_RETARD_CLASS");
+    EXPECT_EQ(names.back(), "MAN_OP_VEG_RETARD_Y_INT");
+
+    ASSERT_TRUE(Operation("plow", {"OP_PROCESS_DISTURB_SURF"}));
+    Rows({"operations\\plow", "operations\\plow"});
+    ManagementCore::Set(management, "MAN_OP_SPEED", 4.5, "U_MILES_P_HR", 1);
+    ManagementCore::Param(management, "MAN_OP_VEG_RETARD_CLASS")
+        ->SetStr("HIGH_RETARD", 1, 0, kVariantInterval, nullptr);
+    CFileObj* target = catalog.File("managements\\target");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(AttrsCopyByNames(management, target,
+                               {"OP_DATE", "OP_PTR", "MAN_OP_SPEED", "MAN_OP_VEG_RETARD_CLASS"}, true),
+              1);
+    EXPECT_EQ(ManagementCore::Ints(target, "OP_DATE"), (std::vector<int>{10, 20}));
+    EXPECT_EQ(ManagementCore::Texts(target, "OP_PTR"), ManagementCore::Texts(management, "OP_PTR"));
+    EXPECT_DOUBLE_EQ(ManagementCore::Value(target, "MAN_OP_SPEED", "U_MILES_P_HR", 1), 4.5);
+    EXPECT_EQ(ManagementCore::Param(target, "MAN_OP_VEG_RETARD_CLASS")->GetStr(1), "HIGH_RETARD");
+    EXPECT_TRUE(ManagementCore::Param(target, "MAN_OP_SPEED")->IsCustom()) << "marked as set";
+    EXPECT_EQ(AttrsCopyByNames(management, target, {"MAN_OP_SPEED"}, true), 0)
+        << "nothing changes the second time";
 }
 
 }  // namespace

@@ -412,7 +412,8 @@ void CAttr::RunInterlockFn() {
 void CAttr::RemoveDependent(CFn* fn) {
     m_dependents.Remove(fn);
     CSubObj* file = GetFile();
-    if (!file || (m_core && m_core->HasState(DLLSTATE_CLOSING))) return;
+    // A file being deleted tells nothing: its attributes would look up roots already gone.
+    if (!file || file->IsDestroying() || (m_core && m_core->HasState(DLLSTATE_CLOSING))) return;
     if (!IsReferenced(0)) Changed(CHANGED_UNREFERENCED);
 }
 

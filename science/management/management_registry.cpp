@@ -1,5 +1,6 @@
 // The management science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/management/management.h"
 #include "science/management/operation.h"
 
 ORVIX_REGISTER_FN(FnOperationObj);
@@ -18,3 +19,9 @@ ORVIX_REGISTER_FN(ValidateOpPerennForageAffected);
 ORVIX_REGISTER_FN(InterlockFireOtherOpBuilder);
 ORVIX_REGISTER_FN(InterlockOperationBuilderApply);
 ORVIX_REGISTER_FN(OperationCleanupFn);
+ORVIX_REGISTER_FN(FnManagementObj);
+ORVIX_REGISTER_FN(ManagementCleanupFn);
+ORVIX_REGISTER_FN(FnCleanOpParamsArray);
+ORVIX_REGISTER_FN(ValidateOpDate);
+ORVIX_REGISTER_FN(ValidateManOpStuff);
+ORVIX_REGISTER_FN(FnManOpVegUniqueIndex);

@@ -1,0 +1,58 @@
+// The management object: its object, clean-up, row and validation functions, the helpers that
+// copy and check its rows, the vegetation values of its rows, and the subsystem's
+// process-wide state.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+class CAttr;
+class CSubObj;
+
+/// What the management functions remember while the program runs.
+struct ManagementState {
+    /// The question about an out-of-order date is asked only while armed.
+    bool dateQuestionArmed = true;
+    /// The vegetations already reported for an implausible stored yield.
+    std::set<std::string> implausibleYieldNames;
+};
+ManagementState& ManagementStateGet();
+/// Back to the state of a new process (for tests).
+void ManagementStateReset();
+
+int FnManagementObj(CAttr* trigger, CSubObj* management);
+void ManagementCleanupFn(CSubObj* management);
+int FnCleanOpParamsArray(CAttr* trigger, CSubObj* management);
+/// True when the day lies between the rows above and below (0 and the largest integer at the ends).
+bool OpDateFitsNeighbours(CAttr* dates, int day, int row);
+int ValidateOpDate(CAttr* attr, const char* text, int row, int flags);
+int ValidateManOpStuff(CAttr* attr, const char* text, int row, int flags);
+
+/// The 48 per-row parameters in copy order; the array is resized to them and 48 returned.
+int ManRowParamNames(std::vector<std::string>& names);
+/// Copies each named parameter from source to target (numbers in the source's unit, dates
+/// as day counts, all else as text); with mark, each changed target is entered and announced.
+int AttrsCopyByNames(CSubObj* source, CSubObj* target, const std::vector<std::string>& names, bool mark);
+/// Gives rows that lack a unique vegetation index or share one a new index after the largest
+/// found in the rows.
+void ManOpVegIndexCheck(CSubObj* management);
+/// Brings a row's stored yield values up to date with its vegetation and replaces an
+/// implausible yield (in and out, harvest units per acre) by the vegetation's own.
+void ManOpVegStoredYieldCheck(CSubObj* management, CSubObj* vegetation, double& yield, CAttr* yieldAttr,
+                              int row, bool quiet);
+int FnManOpVegUniqueIndex(CAttr* trigger, CSubObj* management);
+
+/// The biomass (lb/ac) at a canopy cover (%) on a day of the vegetation's growth, from its
+/// canopy-mass table, times the biomass scale; 0 without a table.
+double CanopyMassValuesCanopyScaled(CSubObj* table, int day, double cover, double biomassScale);
+/// The retardance class line of a vegetation's yield mass (lb/ac).
+double RetardClassIntercept(CSubObj* vegetation);
+double RetardClassSlope(CSubObj* vegetation);
+std::string RetardClassFromMass(double mass, double slope, double intercept);
+/// The vegetation in effect on each day of years x 365 from the first operation: day numbers
+/// and texts ("|"-joined when it changes on the day).
+void ManVegTimelineDays(CSubObj* management, int years, std::vector<int>& days,
+                        std::vector<std::string>& texts);
+/// Per calendar month: "month/year", the vegetations " => "-joined and the change days " | "-joined.
+void ManTimelineTexts(CSubObj* management, int years, std::vector<std::string>& months,
+                      std::vector<std::string>& sequences, std::vector<std::string>& changeDays);

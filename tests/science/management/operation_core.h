@@ -17,15 +17,7 @@ namespace testenv {
 
 class OperationCore : public PtrCore {
 public:
-    /// The default objects of the types a management row names are stored from the start:
-    /// pointers at "#ENTRY_DEFAULT" open them (binding one whose default is missing can close
-    /// the object being bound).
-    OperationCore() : PtrCore(std::string(ModelCatalogText())) {
-        if (!Started()) return;
-        for (const char* table :
-             {"operations", "vegetations", "residues", "permeable-barriers", "fuels", "soils"})
-            DbSysNewNode(&Store(), table, (std::string(table) + "\\default").c_str(), 0, "<Obj>\n</Obj>\n");
-    }
+    OperationCore() : PtrCore(std::string(ModelCatalogText())) {}
 
     /// Stores an operation whose processes are the kinds given, and opens it.
     CFileObj* Operation(const std::string& fullName, const std::vector<std::string>& kinds) {

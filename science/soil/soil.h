@@ -81,3 +81,32 @@ int ValidateSoilPtr(CAttr* attr, const char* text, int index, int flags);
 int FnSoilTileAdjust(CAttr* trigger, CSubObj* soil);
 /// The tile adjustment of a soil from its two runoff classes and its erodibility (U_ENGLISH_EROD).
 double SoilTileAdjust(const std::string& untiled, const std::string& tiled, double erodibility);
+
+// Values from the soil survey: the topsoil's 15-bar water content and unified soil class,
+// and for the horizons (NASIS_LAYER_OBJ) the one-inch layers they map to, the Chen layers,
+// and each horizon's D75 and base critical shear.
+class CFloatArray;
+
+/// Not below -1.1754943508222875e-38, so never the no value.
+bool SoilValueIsValid(double value);
+/// The unified class of the topsoil's survey values by the standard classification; never empty.
+std::string UnifiedSoilClassFromNasis(CSubObj* soil);
+/// The soil's survey class text, else UnifiedSoilClassFromNasis.
+std::string SoilUnifiedClass(CSubObj* soil);
+/// Maps horizon values (tops in depth, values in their catalog unit) onto one-inch layers,
+/// entries from 2; without horizon data every entry is the fallback when it is positive
+/// (entries 0 and 1 the no value). 1 when values were mapped, 0 when none were found.
+int MapNasisLayersToResLayers(CAttr* depth, CAttr* value, double fallback, CFloatArray& layers);
+/// The eight fractions of a horizon, clay to very coarse sand.
+inline constexpr int kSoilLayerFractions = 8;
+/// The diameter in mm that 75 % of the horizon is finer than; a missing fraction (the no
+/// value) is left out; the no value when no fraction is above 0.
+double SoilLayerD75(const double fractions[kSoilLayerFractions]);
+/// The base critical shear in lb/ft2 of a horizon of the class, D75 (mm) and plasticity index.
+double SoilLayerBaseCriticalShear(const std::string& unifiedClass, double d75, double plasticity);
+
+int FnCalcWaterContent15Bar(CAttr* trigger, CSubObj* soil);
+int FnCalcUnifiedSoilClass(CAttr* trigger, CSubObj* soil);
+int ValidateUnifiedSoilClass(CAttr* attr, const char* text, int index, int flags);
+int FnChenLayerStuff(CAttr* trigger, CSubObj* horizons);
+int FnSoilLayerBaseCriticalShear(CAttr* trigger, CSubObj* horizons);

@@ -19,3 +19,8 @@ ORVIX_REGISTER_FN(InterlockErodibility);
 ORVIX_REGISTER_FN(SoilCleanupFn);
 ORVIX_REGISTER_FN(ValidateSoilPtr);
 ORVIX_REGISTER_FN(FnSoilTileAdjust);
+ORVIX_REGISTER_FN(FnCalcWaterContent15Bar);
+ORVIX_REGISTER_FN(FnCalcUnifiedSoilClass);
+ORVIX_REGISTER_FN(ValidateUnifiedSoilClass);
+ORVIX_REGISTER_FN(FnChenLayerStuff);
+ORVIX_REGISTER_FN(FnSoilLayerBaseCriticalShear);

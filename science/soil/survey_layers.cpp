@@ -199,7 +199,7 @@ double SoilLayerD75(const double fractions[kSoilLayerFractions]) {
     double total = 0;
     for (int k = 0; k < kSoilLayerFractions; ++k)
         if (SoilValueIsValid(fractions[k])) total += fractions[k];
-    if (!(total > FLT_MIN)) return kNoValueFloat;
+    if (!(total > FLT_MIN) || !std::isfinite(total)) return kNoValueFloat;
     double below = 0, lowerBound = 0.0001;
     for (int k = 0; k < kSoilLayerFractions; ++k) {
         const double share = SoilValueIsValid(fractions[k]) ? fractions[k] / total : 0;

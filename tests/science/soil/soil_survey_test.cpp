@@ -219,6 +219,7 @@ TEST_F(SoilSurvey, TheD75LiesInTheClassWhereThreeQuartersArePassed) {
         {{0, 0, 0, 0, 0, 0, 0, 1}, std::exp(std::log(1) + std::log(2) * 0.75)},
         {{0, 0, 0, 0, 0, 0, 0, 0}, kNo},
         {{kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}, kNo},
+        {{1e308, 1e308, 0, 0, 0, 0, 0, 0}, kNo},
     };
     for (const Case& c : cases) EXPECT_NEAR(SoilLayerD75(c.fractions.data()), c.want, 1e-9) << c.want;
     EXPECT_NEAR(SoilLayerD75(cases[0].fractions.data()), 0.00166, 0.000005);

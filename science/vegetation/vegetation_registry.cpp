@@ -1,0 +1,7 @@
+// The vegetation science's functions, registered under their catalog Code names.
+#include "framework/catalog/fn_registry.h"
+#include "science/vegetation/perennial.h"
+
+ORVIX_REGISTER_FN(FnVegPerennBirthDeath);
+ORVIX_REGISTER_FN(FnVegPerennSums);
+ORVIX_REGISTER_FN(FnVegPerennBirthDeathFromMonthlyForage);

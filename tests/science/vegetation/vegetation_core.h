@@ -33,6 +33,11 @@ public:
     static double Value(CSubObj* object, const char* name, int index = 0, const char* unit = nullptr) {
         return Param(object, name)->GetFloat(index, 0, kVariantInterval, unit);
     }
+    /// An edit through the edit road, as the interface makes it; 1 stored, 0 unchanged, -1 refused.
+    static int Edit(CSubObj* object, const char* name, const std::string& text, int index = 0,
+                    const char* unit = "") {
+        return Param(object, name)->DoCmdSetStr(text.c_str(), index, 0, -2, unit);
+    }
     void Run() { core.Engine().Run(); }
 
     MessageCapture messages;

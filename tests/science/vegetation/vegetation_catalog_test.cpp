@@ -1,7 +1,6 @@
 // The vegetation's catalog: a new vegetation with one sub-object of each kind, the defaults,
 // limits and choices that matter, the growth chart on VEG_DATE, the remote harvest units,
-// the perennial's day index through the engine, the four bound functions, and object XML
-// that reads back as it was written.
+// the perennial's day index through the engine and the functions the fragment binds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +12,7 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "science/vegetation/perennial.h"
+#include "science/vegetation/veg_tools.h"
 #include "tests/science/vegetation/vegetation_core.h"
 
 namespace {
@@ -155,7 +155,7 @@ TEST_F(NewVegetation, TheEngineNumbersThePerennialsDaysOfTheYear) {
     EXPECT_EQ(VegetationCore::Param(perennial, "VEG_PERENN_NET_PROD_RATE")->GetCount(), 365);
 }
 
-TEST(VegetationFunctions, TheRetiredFunctionsAndTheDayIndexBindWithTheirFlags) {
+TEST(VegetationFunctions, BindWithTheirFlagsAndTheRetiredOnesTouchNothing) {
     VegetationCore catalog;
     ASSERT_TRUE(catalog.Started());
     struct Case {
@@ -170,7 +170,10 @@ TEST(VegetationFunctions, TheRetiredFunctionsAndTheDayIndexBindWithTheirFlags) {
         {"FN_VEG_PERENN_BIRTH_FROM_MONTHLY_FORAGE", "FnVegPerennBirthDeathFromMonthlyForage",
          &FnVegPerennBirthDeathFromMonthlyForage, 0},
         {"FN_INDEX_DAY_IN_YEAR", "FnIndexFromOne", &FnIndexFromOne,
-         FNF_FORCE_AUTOUPDATE | FNF_PROMOTABLE | FNF_NO_RUN_INTERLOCKS}};
+         FNF_FORCE_AUTOUPDATE | FNF_PROMOTABLE | FNF_NO_RUN_INTERLOCKS},
+        {"FN_ADJUSTED_FALL_HEIGHT", "FnAdjustedFallHeight", &FnAdjustedFallHeight,
+         FNF_CONCUR | FNF_BREAK_TERM_LOOP},
+        {"FN_VEG_ADJUST_RETARDANCE_OBJ", "FnVegAdjustRetardanceObj", &FnVegAdjustRetardanceObj, 0}};
     for (const Case& c : cases) {
         const FnExport* registered = LookupExport(c.code, FN_KIND_CALC);
         ASSERT_NE(registered, nullptr) << c.code;
@@ -180,6 +183,10 @@ TEST(VegetationFunctions, TheRetiredFunctionsAndTheDayIndexBindWithTheirFlags) {
         EXPECT_EQ(listing->GetFunction(), reinterpret_cast<void*>(c.function)) << c.name;
         EXPECT_EQ(listing->flags, c.flags) << c.name;
     }
+    EXPECT_EQ(ObjTypeFindByName("VEG_ADJUST_RETARDANCE")->startFn, "FN_VEG_ADJUST_RETARDANCE_OBJ");
+    EXPECT_NE(LookupExport("FnVegRangeDateWithOp", FN_KIND_CALC), nullptr);
+    EXPECT_EQ(catalog.core.FnCatalog().Find("FN_VEG_RANGE_DATE_WITH_OP", 1), nullptr);  // no element binds it
+
     CFileObj* vegetation = catalog.Vegetation("retired");
     CSubObj* perennial = VegetationCore::Sub(vegetation, "VEG_PERENNIAL_PTR");
     const std::string before = [&] {

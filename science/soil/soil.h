@@ -81,3 +81,13 @@ int ValidateSoilPtr(CAttr* attr, const char* text, int index, int flags);
 int FnSoilTileAdjust(CAttr* trigger, CSubObj* soil);
 /// The tile adjustment of a soil from its two runoff classes and its erodibility (U_ENGLISH_EROD).
 double SoilTileAdjust(const std::string& untiled, const std::string& tiled, double erodibility);
+
+struct CSwatch;
+
+/// The 0-based position of a list parameter's text among its catalog choices, read as an
+/// input of the running function; -1 when the parameter is missing or its text is no choice.
+int SoilClassCode(CSubObj* soil, const char* name);
+/// The swatch of a soil: its erodibility (U_ENGLISH_EROD; the no value for none) greys it,
+/// its hydrologic class code (-1 when missing) reddens it.
+CSwatch SoilSwatch(double erodibility, int hydrologicClass);
+int FnSoilGraphic(CAttr* trigger, CSubObj* soil);

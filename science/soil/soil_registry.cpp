@@ -19,3 +19,4 @@ ORVIX_REGISTER_FN(InterlockErodibility);
 ORVIX_REGISTER_FN(SoilCleanupFn);
 ORVIX_REGISTER_FN(ValidateSoilPtr);
 ORVIX_REGISTER_FN(FnSoilTileAdjust);
+ORVIX_REGISTER_FN(FnSoilGraphic);

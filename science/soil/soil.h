@@ -91,3 +91,7 @@ int SoilClassCode(CSubObj* soil, const char* name);
 /// its hydrologic class code (-1 when missing) reddens it.
 CSwatch SoilSwatch(double erodibility, int hydrologicClass);
 int FnSoilGraphic(CAttr* trigger, CSubObj* soil);
+
+int FnDrainSystemSingleValue(CAttr* trigger, CSubObj* slope);
+int FnDrainDisplayParams(CAttr* trigger, CSubObj* effect);
+int FnDrainDetachEffect(CAttr* trigger, CSubObj* effect);

@@ -20,3 +20,6 @@ ORVIX_REGISTER_FN(SoilCleanupFn);
 ORVIX_REGISTER_FN(ValidateSoilPtr);
 ORVIX_REGISTER_FN(FnSoilTileAdjust);
 ORVIX_REGISTER_FN(FnSoilGraphic);
+ORVIX_REGISTER_FN(FnDrainSystemSingleValue);
+ORVIX_REGISTER_FN(FnDrainDisplayParams);
+ORVIX_REGISTER_FN(FnDrainDetachEffect);

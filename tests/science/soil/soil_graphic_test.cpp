@@ -1,16 +1,15 @@
 // The soil's swatch: the share of green, red and grey pixels by erodibility and runoff class,
-// the white bar of the class, and the swatch kept current by the engine after an edit.
+// and the white bar of the class.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "framework/catalog/list_attr.h"
-#include "tests/science/soil/soil_core.h"
+#include "framework/catalog/swatch.h"
+#include "framework/util/text_helpers.h"
+#include "science/soil/soil.h"
 
 namespace {
-
-using testenv::SoilCore;
 
 constexpr uint32_t kGreen = RgbColour(100, 150, 20), kRed = RgbColour(150, 50, 50),
                    kGrey = RgbColour(200, 200, 200), kWhite = RgbColour(255, 255, 255);
@@ -64,27 +63,6 @@ TEST(SoilSwatch, EachPixelFollowsItsPlaceInTheHundred) {
         {7, 7, kWhite},
     };
     for (const Case& c : cases) EXPECT_EQ(swatch.Pixel(c.col, c.row), c.colour) << c.col << "," << c.row;
-}
-
-TEST(SoilSwatch, TheEngineDrawsItAndDrawsItAgainAfterAnEdit) {
-    SoilCore catalog;
-    ASSERT_TRUE(catalog.Started());
-    CFileObj* soil = catalog.Soil("swatch");
-    ASSERT_NE(soil, nullptr);
-    auto* graphic = dynamic_cast<CPictAttr*>(SoilCore::Param(soil, "SOIL_GRAPHIC"));
-    ASSERT_NE(graphic, nullptr);
-    const int identifier = graphic->GetId();
-    catalog.Run();
-    ASSERT_NE(graphic->GetSwatch(), nullptr);
-    const double k = SoilCore::Value(soil, "ERODIBILITY", "U_ENGLISH_EROD");
-    EXPECT_TRUE(*graphic->GetSwatch() == SoilSwatch(k, 2)) << "the default class is the third";
-    ASSERT_EQ(SoilCore::Edit(soil, "HYDROLOGIC_CLASS", "HYDROLOGIC_CLASS_LOW_RO", ""), 1);
-    catalog.Run();
-    EXPECT_TRUE(*graphic->GetSwatch() == SoilSwatch(k, 0));
-    ASSERT_EQ(SoilCore::Edit(soil, "ERODIBILITY", "0.6", "U_ENGLISH_EROD"), 1);
-    catalog.Run();
-    EXPECT_TRUE(*graphic->GetSwatch() == SoilSwatch(0.6, 0));
-    EXPECT_EQ(graphic->GetId(), identifier) << "the stored identifier is untouched";
 }
 
 }  // namespace

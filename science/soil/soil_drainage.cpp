@@ -70,12 +70,12 @@ int FnDrainDetachEffect(CAttr*, CSubObj* effect) {
     const bool noSystem = HasNoDrainSystem(slope);
     const double wellDrained =
         noSystem ? 0 : FractionOrZero("AREA_WELL_DRAINED", GetParamPtr("DRAIN_SYSTEM_PTR", slope));
+    const int soils = GetParamSize("SOIL_PTR", slope);
     int result = 0;
     for (int i = 0, count = output->GetSize(); i < count; ++i) {
         double value = 1;
         if (!noSystem) {
-            CSubObj* soil =
-                i < GetParamSize("SOIL_PTR", slope) ? GetParamPtrAt("SOIL_PTR", slope, i) : nullptr;
+            CSubObj* soil = i < soils ? GetParamPtrAt("SOIL_PTR", slope, i) : nullptr;
             value = 1 + wellDrained * (FractionOrZero("SOIL_TILE_ADJUST", soil) - 1);
         }
         result |= output->SetFloat(value, i, 0, kVariantInterval, kFraction);

@@ -1,5 +1,6 @@
 // List and picture attributes: choice keys checked against the listing, shown by their
-// titles and read from object XML; the bitmap identifier of a picture and its logo commands.
+// titles and read from object XML; the bitmap identifier of a picture, its logo commands and
+// its drawn swatch.
 #include "framework/catalog/list_attr.h"
 
 #include <cstring>
@@ -127,7 +128,10 @@ CPictAttr::CPictAttr(COrvixCore* core, const std::string& name, CSubObj* owner, 
     : CAttr(core, name, owner, dim0, dim1), m_id(kNoValueInt) {}
 
 void CPictAttr::CopyFrom(CAttr* other, bool) {
-    if (CPictAttr* source = dynamic_cast<CPictAttr*>(other)) m_id = source->m_id;
+    if (CPictAttr* source = dynamic_cast<CPictAttr*>(other)) {
+        m_id = source->m_id;
+        m_swatch = source->m_swatch;
+    }
 }
 
 std::string CPictAttr::GetStr(int index) {
@@ -144,6 +148,12 @@ int CPictAttr::StoreStr(const char* text, int index) {
 }
 
 int CPictAttr::SetStr(const char* text, int col, int row, int, const char*) { return StoreStr(text, FlatIndex(col, row)); }
+
+int CPictAttr::SetSwatch(const CSwatch& swatch) {
+    if (m_swatch == swatch) return 0;
+    m_swatch = swatch;
+    return 1;
+}
 
 int CPictAttr::StoreInt(int flatIndex, int value) { return flatIndex == 0 ? StoreIntValue(m_id, value) : -1; }
 

@@ -1,9 +1,12 @@
 // CListAttr, the attribute of parameters whose values are choice keys of the listing (shown
-// by their titles), and CPictAttr, one bitmap resource of the program shown by a picture.
+// by their titles), and CPictAttr, one bitmap resource of the program shown by a picture, or
+// the swatch its calculation function drew.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/swatch.h"
 #include "framework/util/containers.h"
 
 class CXmlNode;
@@ -68,10 +71,16 @@ public:
     void SetLogo(int command);
     /// The bitmap resource identifier; -100000000 when there is none.
     int GetId() const { return m_id; }
+    /// The swatch drawn by the parameter's function; null before one is drawn. It is not
+    /// written to object XML: the function draws it again.
+    const CSwatch* GetSwatch() const { return m_swatch ? &*m_swatch : nullptr; }
+    /// 1 when the swatch changed, 0 when it was the same. No change notice.
+    int SetSwatch(const CSwatch& swatch);
 
 protected:
     int StoreInt(int flatIndex, int value) override;
 
 private:
     int m_id;
+    std::optional<CSwatch> m_swatch;
 };

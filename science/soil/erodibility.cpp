@@ -26,13 +26,6 @@ double InputPercent(CSubObj* soil, const char* name) {
     return value == kNoValueFloat ? 0.0 : value;
 }
 
-/// The 0-based position of a list parameter's text among its catalog choices; -1 when missing.
-int ClassCode(CSubObj* soil, const char* name) {
-    CAttr* attr = GetParam(name, soil);
-    if (!attr || !attr->GetListing()) return -1;
-    return StrArrayFind(attr->GetListing()->Choices(), attr->GetStr(0));
-}
-
 /// The output attribute of the running function, else the soil's own.
 CAttr* ErodibilityOutput(CSubObj* soil) {
     CAttr* output = GetOutputParam("ERODIBILITY");
@@ -50,8 +43,8 @@ bool CommonTerms(CSubObj* soil, NomographTerms& terms) {
     if (clay == kNoValueFloat) return false;
     const double m = InputPercent(soil, "SILT") + InputPercent(soil, "VERY_FINE_SAND");
     const double organic = InputPercent(soil, "ORGANIC_MATTER");
-    terms.structure = ClassCode(soil, "AGGREGATION");
-    terms.permeability = ClassCode(soil, "PERMEABILITY");
+    terms.structure = SoilClassCode(soil, "AGGREGATION");
+    terms.permeability = SoilClassCode(soil, "PERMEABILITY");
     if (GetParamBool("COARSE_FRAG_INCL", soil, 0) == 0) {
         const double fragments = InputPercent(soil, "COARSE_FRAGMENT");
         if (fragments >= 20 && fragments <= 100) {
@@ -70,6 +63,12 @@ int StoreErodibility(CAttr* output, double k) {
 }
 
 }  // namespace
+
+int SoilClassCode(CSubObj* soil, const char* name) {
+    CAttr* attr = GetParam(name, soil);
+    if (!attr || !attr->GetListing()) return -1;
+    return StrArrayFind(attr->GetListing()->Choices(), attr->GetStr(0));
+}
 
 double ErodibilityRangeCheck(double k) {
     if (k >= 0.01 && k <= 5) return k;

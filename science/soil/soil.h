@@ -110,3 +110,17 @@ int FnCalcUnifiedSoilClass(CAttr* trigger, CSubObj* soil);
 int ValidateUnifiedSoilClass(CAttr* attr, const char* text, int index, int flags);
 int FnChenLayerStuff(CAttr* trigger, CSubObj* horizons);
 int FnSoilLayerBaseCriticalShear(CAttr* trigger, CSubObj* horizons);
+
+struct CSwatch;
+
+/// The 0-based position of a list parameter's text among its catalog choices, read as an
+/// input of the running function; -1 when the parameter is missing or its text is no choice.
+int SoilClassCode(CSubObj* soil, const char* name);
+/// The swatch of a soil: its erodibility (U_ENGLISH_EROD; the no value for none) greys it,
+/// its hydrologic class code (-1 when missing) reddens it.
+CSwatch SoilSwatch(double erodibility, int hydrologicClass);
+int FnSoilGraphic(CAttr* trigger, CSubObj* soil);
+
+int FnDrainSystemSingleValue(CAttr* trigger, CSubObj* slope);
+int FnDrainDisplayParams(CAttr* trigger, CSubObj* effect);
+int FnDrainDetachEffect(CAttr* trigger, CSubObj* effect);

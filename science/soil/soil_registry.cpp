@@ -24,3 +24,7 @@ ORVIX_REGISTER_FN(FnCalcUnifiedSoilClass);
 ORVIX_REGISTER_FN(ValidateUnifiedSoilClass);
 ORVIX_REGISTER_FN(FnChenLayerStuff);
 ORVIX_REGISTER_FN(FnSoilLayerBaseCriticalShear);
+ORVIX_REGISTER_FN(FnSoilGraphic);
+ORVIX_REGISTER_FN(FnDrainSystemSingleValue);
+ORVIX_REGISTER_FN(FnDrainDisplayParams);
+ORVIX_REGISTER_FN(FnDrainDetachEffect);

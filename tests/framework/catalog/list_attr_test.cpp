@@ -1,6 +1,7 @@
 // List and picture attributes: keys checked against the listing's choices, stores that grow
 // and tell changes, shown titles and chosen titles back to keys, stored items with quotes,
-// the document form of the values, and the identifier of a picture with its logo commands.
+// the document form of the values, and the identifier of a picture with its logo commands
+// and the swatch it holds as data.
 #include "framework/catalog/list_attr.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,31 @@ TEST_F(PictFixture, IdentifierStoresAndTexts) {
     CPictAttr copy(&catalog.core, "SLOPE_LOGO", nullptr);
     copy.CopyFrom(logo, false);
     EXPECT_EQ(copy.GetId(), 139);
+}
+
+TEST_F(PictFixture, ASwatchIsHeldAsDataBesideTheIdentifier) {
+    CPictAttr* picture = Make("SLOPE_LOGO");
+    EXPECT_EQ(picture->GetSwatch(), nullptr);
+    CSwatch swatch;
+    swatch.pixels.fill(RgbColour(100, 150, 20));
+    swatch.Pixel(7, 2) = RgbColour(255, 255, 255);
+    swatch.solid = RgbColour(255, 127, 0);
+    EXPECT_EQ(swatch.pixels[2 * 8 + 7], 0xFFFFFFu);
+    EXPECT_EQ(swatch.solid, 0x007FFFu) << "0x00BBGGRR, as a colour parameter keeps it";
+    const int before = Changes();
+    EXPECT_EQ(picture->SetSwatch(swatch), 1);
+    EXPECT_EQ(picture->SetSwatch(swatch), 0);
+    ASSERT_NE(picture->GetSwatch(), nullptr);
+    EXPECT_EQ(picture->GetSwatch()->Pixel(7, 2), 0xFFFFFFu);
+    EXPECT_EQ(picture->GetSwatch()->Pixel(0, 0), 0x149664u);
+    swatch.Pixel(0, 0) = 0;
+    EXPECT_EQ(picture->SetSwatch(swatch), 1) << "one pixel differs";
+    EXPECT_EQ(Changes(), before) << "no change notice";
+    EXPECT_EQ(picture->GetStr(0), "NaN") << "the identifier is untouched";
+    CPictAttr copy(&catalog.core, "SLOPE_LOGO", nullptr);
+    copy.CopyFrom(picture, false);
+    ASSERT_NE(copy.GetSwatch(), nullptr);
+    EXPECT_TRUE(*copy.GetSwatch() == swatch);
 }
 
 TEST_F(PictFixture, LogoCommandsChooseTheirBitmaps) {

@@ -1,13 +1,15 @@
 // The soil erodibility: both nomographs on the silt-loam defaults, the corrected
 // particle-size term above 68 % silt plus very fine sand, rock fragments raising the
 // permeability class, the range check and the modified nomograph's floor, the hand value,
-// and the erodibility recomputed through the engine after an edit.
+// the erodibility recomputed through the engine after an edit, and every input the engine
+// records, so that an edit of any of them runs the erodibility again.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "framework/catalog/fn.h"
 #include "tests/science/soil/soil_core.h"
 
 namespace {
@@ -139,6 +141,47 @@ TEST_F(Erodibility, TheAlternativeAndVolcanicFunctionsStoreTheirValues) {
     FnSoilKVolcanic(nullptr, soil);
     const double want = 0.00043 * (10 + 80) * 30 + 0.0397 + 0.0311 + 0.0925 - 0.00258 * 40 - 0.00823 * 30;
     EXPECT_NEAR(SoilCore::Value(soil, "ERODIBILITY", "U_ENGLISH_EROD"), want, 1e-9);
+}
+
+TEST_F(Erodibility, EveryInputReadIsRecordedAndItsEditRunsTheErodibilityAgain) {
+    struct Case {
+        const char* option;
+        const char* input;
+        const char* text;
+        const char* unit;
+    };
+    // A texture edit of a soil whose erodibility is typed switches automatic update off, so
+    // the texture inputs are edited under a nomograph; fragments before they are included.
+    const Case cases[] = {
+        {"ERODIBILITY_OPTION_SET_BY_USER", "ERODIBILITY_HAND", "0.41", "U_ENGLISH_EROD"},
+        {"ERODIBILITY_OPTION_SET_BY_USER", "ERODIBILITY_OPTION_PTR", "ERODIBILITY_OPTION_STD_NOMOGRAPH", ""},
+        {"ERODIBILITY_OPTION_STD_NOMOGRAPH", "CLAY", "22", "U_PERCENT"},
+        {"ERODIBILITY_OPTION_STD_NOMOGRAPH", "SILT", "45", "U_PERCENT"},
+        {"ERODIBILITY_OPTION_STD_NOMOGRAPH", "VERY_FINE_SAND", "8", "U_PERCENT"},
+        {"ERODIBILITY_OPTION_STD_NOMOGRAPH", "ORGANIC_MATTER", "3.5", "U_PERCENT"},
+        {"ERODIBILITY_OPTION_STD_NOMOGRAPH", "AGGREGATION", "AGGREGATION_FINE", ""},
+        {"ERODIBILITY_OPTION_STD_NOMOGRAPH", "PERMEABILITY", "PERMEABILITY_SLOW", ""},
+        {"ERODIBILITY_OPTION_MOD_NOMOGRAPH", "COARSE_FRAGMENT", "45", "U_PERCENT"},
+        {"ERODIBILITY_OPTION_MOD_NOMOGRAPH", "COARSE_FRAG_INCL", "Yes", ""},
+        {"ERODIBILITY_OPTION_MOD_NOMOGRAPH", "ERODIBILITY_OPTION_PTR", "ERODIBILITY_OPTION_SET_BY_USER", ""},
+    };
+    CAttr* erodibility = SoilCore::Param(soil, "ERODIBILITY");
+    for (const Case& c : cases) {
+        if (SoilCore::Str(soil, "ERODIBILITY_OPTION_PTR") != c.option)
+            ASSERT_EQ(SoilCore::Edit(soil, "ERODIBILITY_OPTION_PTR", c.option, ""), 1) << c.option;
+        catalog.Run();
+        CFn* fn = erodibility->GetFn();
+        ASSERT_NE(fn, nullptr);
+        CAttr* input = SoilCore::Param(soil, c.input);
+        EXPECT_NE(fn->Inputs().PLookup(input), nullptr) << c.input << " is not recorded under " << c.option;
+        ASSERT_EQ(SoilCore::Edit(soil, c.input, c.text, c.unit), 1) << c.input;
+        EXPECT_GT(fn->QueuedTasks(), 0) << "an edit of " << c.input << " does not run the erodibility";
+        catalog.Run();
+        const double computed = SoilCore::Value(soil, "ERODIBILITY", "U_ENGLISH_EROD");
+        ErodibilityByOption(erodibility, soil);
+        EXPECT_DOUBLE_EQ(SoilCore::Value(soil, "ERODIBILITY", "U_ENGLISH_EROD"), computed)
+            << "the erodibility is current after an edit of " << c.input;
+    }
 }
 
 }  // namespace

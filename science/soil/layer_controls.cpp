@@ -197,9 +197,10 @@ template <class T>
 int StartControls(CSubObj* object, const ControlType& type, std::initializer_list<const char*> controls,
                   const std::vector<Field<T>>& values) {
     if (!object) return 0;
-    const bool on = GetParamBool(type.switchName, object, 0) != 0;
+    CAttr* switchAttr = GetParamIfListed(type.switchName, object);
+    const bool on = !switchAttr || switchAttr->GetInt(0, 0) != 0;
     for (const char* name : controls) SetUserEdit(object, name, on);
-    CAttr* source = GetParam(type.source, object);
+    CAttr* source = GetParamIfListed(type.source, object);
     const bool own = source && source->GetStr(0) == type.ownValuesChoice;
     for (const Field<T>& field : values) SetUserEdit(object, field.name, own);
     if (source) source->NotifyViews();

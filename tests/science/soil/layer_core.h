@@ -68,7 +68,7 @@ public:
         }
         const std::string n = std::to_string(operations.size());
         const std::string record = "<Obj><Type>MANAGEMENT</Type><Science>20231213</Science><Dte><Name>OP_DATE</Name><Dims>" +
-                                   n + "</Dims><Data>" + dates + "</Data></Dte><ObR><Name>OP_PTR</Name><Dims>OP_DATE</Dims><Data>" +
+                                   n + "</Dims><Data>" + dates + "</Data><Unit>U_DAYS</Unit></Dte><ObR><Name>OP_PTR</Name><Dims>OP_DATE</Dims><Data>" +
                                    pointers + "</Data></ObR></Obj>";
         return File("managements\\" + name, record.c_str());
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/science/soil/layer_core.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ using testenv::MessageCapture;
 
 struct LayerControls : ::testing::Test {
     LayerCore catalog;
+    MessageCapture messages;
     CFileObj* slope = nullptr;
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());

@@ -13,7 +13,6 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "tests/framework/catalog/ptr_core.h"
-#include "tests/support/message_capture.h"
 
 namespace testenv {
 
@@ -94,8 +93,6 @@ public:
     /// Stores a text as computed, without running anything.
     static void Put(CSubObj* object, const char* name, const char* text) { Param(object, name)->StoreStr(text, 0); }
     void Run() { core.Engine().Run(); }
-
-    MessageCapture messages;
 };
 
 }  // namespace testenv

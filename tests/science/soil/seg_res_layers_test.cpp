@@ -11,6 +11,7 @@
 
 #include "framework/util/text_helpers.h"
 #include "tests/science/soil/layer_core.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using testenv::MessageCapture;
 
 struct SegResLayers : ::testing::Test {
     LayerCore catalog;
+    MessageCapture messages;
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
         catalog.Operation("disk", {4});

@@ -18,12 +18,13 @@ namespace testenv {
 
 class LayerCore : public PtrCore {
 public:
-    LayerCore() : PtrCore(CatalogWithSegments()) {
+    /// extra: elements of the test's own added to the catalog.
+    explicit LayerCore(const std::string& extra = "") : PtrCore(CatalogWithSegments(extra)) {
         if (Started()) core.SetState(DLLSTATE_APPRUNNING);
     }
 
-    /// The built-in model catalog with the segment parameters it does not declare.
-    static std::string CatalogWithSegments() {
+    /// The built-in model catalog with the segment parameters it does not declare, and extra.
+    static std::string CatalogWithSegments(const std::string& extra) {
         const std::pair<const char*, const char*> segmentParams[] = {
             {"SLOPE_APPROACH", R"(<Lst Name="SLOPE_APPROACH" Default="SLOPE_APPROACH_LINEAR_PIECE_BASED"/>
     <Choices Attr="SLOPE_APPROACH">"SLOPE_APPROACH_LINEAR_PIECE_BASED", "SLOPE_APPROACH_LINEAR_SEGMENT_BASED",
@@ -40,7 +41,8 @@ public:
         std::string missing;
         for (const auto& [name, xml] : segmentParams)
             if (text.find(std::string("Name=\"") + name + "\"") == std::string::npos) missing += xml;
-        if (!missing.empty()) text.insert(text.rfind("</Catalog>"), "<Obj Name=\"SLOPE\">" + missing + "</Obj>\n");
+        if (!missing.empty()) missing = "<Obj Name=\"SLOPE\">" + missing + "</Obj>\n";
+        text.insert(text.rfind("</Catalog>"), missing + extra);
         return text;
     }
 

@@ -85,8 +85,9 @@ int SlopeCellsSetDaily(const char* comboParam, CAttr* output, const char* source
                          });
 }
 
-int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* sourceUnit, const char* targetUnit,
-                           int day, double scale, RArray<CAttr*>& outputs, CSubObj* slope) {
+int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* sourceUnit,
+                           const char* targetUnit, int day, double scale, RArray<CAttr*>& outputs,
+                           CSubObj* slope) {
     CSubObj* simulation = nullptr;
     CAttr* cellNames = SegmentCellNames(slope, simulation);
     if (!cellNames || !output) return -1;

@@ -25,8 +25,9 @@ int SlopeCellsSetDaily(const char* comboParam, CAttr* output, const char* source
 /// scale; layers the combination lacks get the no value. The slope's layer dimension and
 /// counts are rebuilt first when the dimension's size is not the combination's layer count.
 /// -1 without a simulation, else the OR of the stores; the output leaves the list once copied.
-int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* sourceUnit, const char* targetUnit,
-                           int day, double scale, RArray<CAttr*>& outputs, CSubObj* slope);
+int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* sourceUnit,
+                           const char* targetUnit, int day, double scale, RArray<CAttr*>& outputs,
+                           CSubObj* slope);
 /// For every segment cell: the combination's parameter of the name from row 0 into the
 /// output's column of the segment. -1 without a simulation, else the OR of the copies; the
 /// output leaves the list once a copy was made.

@@ -34,27 +34,27 @@ public:
     /// As CWBControlsClass::Load, for the bulk-density object.
     int Load(CSubObj* slope);
 
-    int doCalc = 0;                     ///< 1 on, 0 off, -1 when the switch is missing
-    double maxPositiveAdj = 0;          ///< fraction
-    double maxNegativeAdj = 0;          ///< fraction
-    double tillLoosenPortion = 0;       ///< fraction
-    double trafficCompPortion = 0;      ///< fraction
-    double trafficCompDieselUse = 0;    ///< US gallons per acre for full traffic compaction
+    int doCalc = 0;                   ///< 1 on, 0 off, -1 when the switch is missing
+    double maxPositiveAdj = 0;        ///< fraction
+    double maxNegativeAdj = 0;        ///< fraction
+    double tillLoosenPortion = 0;     ///< fraction
+    double trafficCompPortion = 0;    ///< fraction
+    double trafficCompDieselUse = 0;  ///< US gallons per acre for full traffic compaction
     int trafficPanTopLayer = 0;
     int trafficPanBottomLayer = 0;
-    double plowCompPortion = 0;         ///< fraction
-    double compressMaxPortion = 0;      ///< fraction
-    double decreasePerMass = 0;         ///< per day
-    double relaxHalfDepth = 0;          ///< inches
+    double plowCompPortion = 0;     ///< fraction
+    double compressMaxPortion = 0;  ///< fraction
+    double decreasePerMass = 0;     ///< per day
+    double relaxHalfDepth = 0;      ///< inches
     double settlingPerInPpt = 0;
     double wetDryPerInPpt = 0;
     double increasePerUnitEI = 0;
     double aggregateCoeff = 0;
-    std::string aggAdjMethod;           ///< the chosen method's text ("...METHOD_A" to "_C")
-    double freezeThawRelaxFrac = 0;     ///< fraction
-    double freezeThawOptimumTemp = 0;   ///< degrees Fahrenheit
-    double freezeThawMaxTemp = 0;       ///< degrees Fahrenheit
-    double freezeThawMinTemp = 0;       ///< degrees Fahrenheit
+    std::string aggAdjMethod;          ///< the chosen method's text ("...METHOD_A" to "_C")
+    double freezeThawRelaxFrac = 0;    ///< fraction
+    double freezeThawOptimumTemp = 0;  ///< degrees Fahrenheit
+    double freezeThawMaxTemp = 0;      ///< degrees Fahrenheit
+    double freezeThawMinTemp = 0;      ///< degrees Fahrenheit
 };
 
 /// The aggregate and soil-carbon accounting (MASC).
@@ -63,8 +63,8 @@ public:
     /// As CWBControlsClass::Load, for the MASC object.
     int Load(CSubObj* slope);
 
-    int doCalc = 0;          ///< 1 on, 0 off, -1 when the switch is missing
-    int rotationEquil = 0;   ///< 1, 0, or -1 when missing
+    int doCalc = 0;         ///< 1 on, 0 off, -1 when the switch is missing
+    int rotationEquil = 0;  ///< 1, 0, or -1 when missing
     double coeffA = 0, coeffB = 0, coeffC = 0, coeffD = 0, coeffE = 0, coeffF = 0;
     double gOffsetYears = 0;
     double gSlope = 0;
@@ -80,8 +80,8 @@ public:
     double pluElaImpactCoeff = 0;   ///< PLU impact of the excess large aggregates
     double smallAggSizeMult = 0;
     double largeAggSizeMult = 0;
-    int bottomLayer = 0;            ///< bottom accounting layer
-    int topLayer = 0;               ///< top accounting layer
+    int bottomLayer = 0;  ///< bottom accounting layer
+    int topLayer = 0;     ///< top accounting layer
 };
 
 /// A parameter read as an input of the running function (GetParam); null, and nothing

@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr const char* kRootsDepth = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_DEPTH_TO_SUM_ROOTS";
+constexpr const char* kRootsDepth =
+    "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_DEPTH_TO_SUM_ROOTS";
 constexpr const char* kDisturbSurface = "OP_PROCESS_DISTURB_SURF";
 /// Layers above the soil (two) and the one that holds the deepest inch.
 constexpr int kLayersAboveDepth = 3;
@@ -51,7 +52,8 @@ std::vector<int> CountsBySegment(CSubObj* slope) {
     for (int i = 0, n = segMan ? segMan->GetSize() : 0; i < n; ++i) {
         CSubObj* management = segMan->GetObj(i);
         CAttr* depths = management ? GetParam("MAN_OP_DEPTH", management) : nullptr;
-        const double deepest = depths ? CAttr::GetMaxFloat(depths, kVariantInterval, "U_INCH") : kNoValueFloat;
+        const double deepest =
+            depths ? CAttr::GetMaxFloat(depths, kVariantInterval, "U_INCH") : kNoValueFloat;
         const double depth = std::max({deepest, roots, mascBottom});
         counts.push_back(static_cast<int>(std::clamp(depth + 0.5, 0.0, 1e6)) + kLayersAboveDepth);
     }
@@ -89,7 +91,8 @@ int StoreCounts(CAttr* index, CAttr* perSegment, std::vector<int>& counts) {
         capped = true;
     }
     if (capped)
-        AppMessageBox("MB_SEG_RES_LAYERS_LIMITED", IntNumberText(kMaxSegResLayers), nullptr, MSG_ONCE_PER_KEY);
+        AppMessageBox("MB_SEG_RES_LAYERS_LIMITED", IntNumberText(kMaxSegResLayers), nullptr,
+                      MSG_ONCE_PER_KEY);
     int result = 0;
     const int largest = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
     if (index && largest > 0) {
@@ -104,7 +107,8 @@ int StoreCounts(CAttr* index, CAttr* perSegment, std::vector<int>& counts) {
     }
     if (perSegment) {
         CFloatArray values(perSegment->GetSize());
-        for (int i = 0; i < values.GetSize(); ++i) values[i] = i < static_cast<int>(counts.size()) ? counts[i] : 0;
+        for (int i = 0; i < values.GetSize(); ++i)
+            values[i] = i < static_cast<int>(counts.size()) ? counts[i] : 0;
         result |= values.WriteAttr(values.GetSize(), perSegment, 0, kVariantInterval, nullptr);
     }
     return result;
@@ -202,12 +206,13 @@ int FnSegSimDayPLU_MASC_Adj(CAttr*, CSubObj* slope) {
     CAttr* dayRoot = GetParam("DAY_IN_SIM", slope);
     const int segments = segmentRoot ? segmentRoot->GetSize() : 0;
     const int days = dayRoot ? dayRoot->GetSize() : 0;
-    const CFloatArray surfaceCover =
-        ValuesOf(GetParamEx("SEG_SIM_DAY_NET_SURF_COV", slope, GA_CREATE | GA_BOUND | GA_QUIET), "U_FRACTION");
-    const CFloatArray canopyCover =
-        ValuesOf(GetParamEx("SEG_SIM_DAY_NET_CANOPY_COVER", slope, GA_CREATE | GA_BOUND | GA_QUIET), "U_FRACTION");
+    const CFloatArray surfaceCover = ValuesOf(
+        GetParamEx("SEG_SIM_DAY_NET_SURF_COV", slope, GA_CREATE | GA_BOUND | GA_QUIET), "U_FRACTION");
+    const CFloatArray canopyCover = ValuesOf(
+        GetParamEx("SEG_SIM_DAY_NET_CANOPY_COVER", slope, GA_CREATE | GA_BOUND | GA_QUIET), "U_FRACTION");
     const CFloatArray death = ValuesOf(
-        GetParamEx("SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH", slope, GA_CREATE | GA_BOUND | GA_QUIET), "U_KG_P_M2");
+        GetParamEx("SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH", slope, GA_CREATE | GA_BOUND | GA_QUIET),
+        "U_KG_P_M2");
     const CFloatArray noMasc = ValuesOf(GetParam("SEG_SIM_DAY_PLU_NO_MASC", slope), "U_FRACTION");
     CMASCControlsClass masc;
     const bool loaded = masc.Load(slope) != 0;

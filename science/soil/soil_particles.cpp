@@ -37,8 +37,8 @@ SoilClasses ClassesOf(CSubObj* soil) {
     const double clay = Percent(soil, "CLAY"), silt = Percent(soil, "SILT");
     const double sand = 100 - clay - silt, organic = Percent(soil, "ORGANIC_MATTER");
     SoilClasses classes;
-    SedClassDistribution(sand, silt, clay, organic, classes.fraction, classes.clay, classes.silt, classes.sand,
-                         classes.organic);
+    SedClassDistribution(sand, silt, clay, organic, classes.fraction, classes.clay, classes.silt,
+                         classes.sand, classes.organic);
     SedClassDefaults(clay, classes.gravity, classes.fallVelocity, classes.diameter);
     classes.specificSurface = SoilSpecificSurface(silt, clay, sand, organic);
     return classes;
@@ -96,14 +96,18 @@ struct FuelRatio {
 };
 
 const FuelRatio kFuelRatios[] = {
-    {"TEXTURE_SAND", 0.85},         {"TEXTURE_LOAMY_SAND", 0.875},     {"TEXTURE_SANDY_LOAM", 0.9},
-    {"TEXTURE_SILT", 1.0},          {"TEXTURE_SILT_LOAM", 1.0},        {"TEXTURE_LOAM", 1.0},
-    {"TEXTURE_SANDY_CLAY_LOAM", 1.1}, {"TEXTURE_CLAY_LOAM", 1.2},      {"TEXTURE_SANDY_CLAY", 1.225},
-    {"TEXTURE_SILTY_CLAY_LOAM", 1.25}, {"TEXTURE_SILTY_CLAY", 1.275}, {"TEXTURE_CLAY", 1.3},
+    {"TEXTURE_SAND", 0.85},           {"TEXTURE_LOAMY_SAND", 0.875},
+    {"TEXTURE_SANDY_LOAM", 0.9},      {"TEXTURE_SILT", 1.0},
+    {"TEXTURE_SILT_LOAM", 1.0},       {"TEXTURE_LOAM", 1.0},
+    {"TEXTURE_SANDY_CLAY_LOAM", 1.1}, {"TEXTURE_CLAY_LOAM", 1.2},
+    {"TEXTURE_SANDY_CLAY", 1.225},    {"TEXTURE_SILTY_CLAY_LOAM", 1.25},
+    {"TEXTURE_SILTY_CLAY", 1.275},    {"TEXTURE_CLAY", 1.3},
 };
 
 /// The part of a size class that the ratio counts: 1 - e^(-0.05 x) of its percentage x.
-double SizeTerm(double percent) { return 1 - std::exp(-0.05 * percent); }
+double SizeTerm(double percent) {
+    return 1 - std::exp(-0.05 * percent);
+}
 
 }  // namespace
 

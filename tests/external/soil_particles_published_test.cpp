@@ -30,7 +30,8 @@ struct PublishedClasses : ::testing::Test {
     std::vector<double> Values(const char* name, const char* unit) {
         std::vector<double> values;
         CAttr* attr = SoilCore::Param(soil, name);
-        for (int i = 0; i < attr->GetSize(); ++i) values.push_back(attr->GetFloat(i, 0, kVariantInterval, unit));
+        for (int i = 0; i < attr->GetSize(); ++i)
+            values.push_back(attr->GetFloat(i, 0, kVariantInterval, unit));
         return values;
     }
 };

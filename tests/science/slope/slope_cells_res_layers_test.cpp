@@ -67,26 +67,31 @@ struct SlopeCellsResLayers : ::testing::Test {
     /// The combinations go before the simulation file: its cells let go of them first.
     void TearDown() override {
         CAttr* cells = LayerCore::Param(simulation, "SIM_CELL_PTR");
-        for (int c = 0; c < 2; ++c) LayerCore::Param(cells->GetObj(c), "CELL_COMBO_PTR")->SetEntryObj(0, nullptr);
+        for (int c = 0; c < 2; ++c)
+            LayerCore::Param(cells->GetObj(c), "CELL_COMBO_PTR")->SetEntryObj(0, nullptr);
     }
     CSubObj* simulation = nullptr;
 };
 
 TEST_F(SlopeCellsResLayers, LayersFromTheFirstSegmentsCombination) {
-    EXPECT_EQ(SlopeCellsSetResLayers("MAN_DAY_LAYER_VALUE", output, "U_FOOT", "U_FOOT", 0, 2, outputs, slope), 1);
+    EXPECT_EQ(SlopeCellsSetResLayers("MAN_DAY_LAYER_VALUE", output, "U_FOOT", "U_FOOT", 0, 2, outputs, slope),
+              1);
     EXPECT_EQ(LayerCore::Values(slope, "SEG0_RES_LAYER"), (std::vector<double>{1, 2, 3, 4, 5}))
         << "the deepest cell's combination sizes the layers";
     EXPECT_EQ(LayerCore::Values(slope, "SEG_NUM_RES_LAYERS"), (std::vector<double>{3, 5}));
     for (int day = 0; day < 6; ++day) {
         SCOPED_TRACE(day);
         for (int layer = 0; layer < 3; ++layer)
-            EXPECT_NEAR(output->GetFloat(day, layer, kVariantInterval, "U_FOOT"), 2 * (10 * layer + day % 4), 1e-9);
+            EXPECT_NEAR(output->GetFloat(day, layer, kVariantInterval, "U_FOOT"), 2 * (10 * layer + day % 4),
+                        1e-9);
         for (int layer = 3; layer < 5; ++layer)
-            EXPECT_EQ(output->GetFloat(day, layer, kVariantInterval, nullptr), kNoValueFloat) << "segment 0 lacks it";
+            EXPECT_EQ(output->GetFloat(day, layer, kVariantInterval, nullptr), kNoValueFloat)
+                << "segment 0 lacks it";
     }
     EXPECT_EQ(outputs.GetSize(), 0);
     outputs.Add(output);
-    EXPECT_EQ(SlopeCellsSetResLayers("MAN_DAY_LAYER_VALUE", output, "U_FOOT", "U_FOOT", 0, 2, outputs, slope), 0)
+    EXPECT_EQ(SlopeCellsSetResLayers("MAN_DAY_LAYER_VALUE", output, "U_FOOT", "U_FOOT", 0, 2, outputs, slope),
+              0)
         << "the same values again";
 }
 
@@ -94,7 +99,8 @@ TEST_F(SlopeCellsResLayers, WithoutSimulationOrCombinationParameter) {
     EXPECT_EQ(SlopeCellsSetResLayers("NO_SUCH_PARAMETER", output, nullptr, nullptr, 0, 1, outputs, slope), 0);
     EXPECT_EQ(outputs.GetSize(), 1) << "left to be cleared";
     CSubObj* alone = catalog.File("profiles\\alone");
-    EXPECT_EQ(SlopeCellsSetResLayers("MAN_DAY_LAYER_VALUE", output, nullptr, nullptr, 0, 1, outputs, alone), -1)
+    EXPECT_EQ(SlopeCellsSetResLayers("MAN_DAY_LAYER_VALUE", output, nullptr, nullptr, 0, 1, outputs, alone),
+              -1)
         << "a slope without simulation";
 }
 

@@ -24,7 +24,8 @@ struct LayerControls : ::testing::Test {
     }
     /// Stores a value of a sub-object through the edit road and lets the engine run.
     void Edit(CSubObj* sub, const char* name, const char* text) {
-        ASSERT_EQ(LayerCore::Param(sub, name)->DoCmdSetStr(text, 0, 0, -2, nullptr), 1) << name << " " << text;
+        ASSERT_EQ(LayerCore::Param(sub, name)->DoCmdSetStr(text, 0, 0, -2, nullptr), 1)
+            << name << " " << text;
         catalog.Run();
     }
 };
@@ -43,7 +44,8 @@ TEST_F(LayerControls, StartFunctionsLetTheSwitchAndTheSourceMarkWhatIsInUse) {
         {"SLOPE_MASC_OBJ_PTR", "MASC_DO_CALC", "MASC_CONTROL_COEFF", "MASC_CONTROL_COEFF_COEFF",
          "MASC_CONTROL_COEFF_SUB_OBJ", "MASC_BOTTOM_LAYER_INCLUDE", "MASC_COEFF_PLU_ELA_IMPACT_COEFF"},
         {"SLOPE_WATER_BALANCE_OBJ_PTR", "USE_WATER_BALANCE_FOR_RUNOFF", "WB_CONTROL_COEFF",
-         "WB_CONTROL_COEFF_COEFF", "WB_CONTROL_COEFF_SUB_OBJ", "WB_CONTROL_COEFF", "WATER_BALANCE_SIZE_PPT_AVG_ARRAY"},
+         "WB_CONTROL_COEFF_COEFF", "WB_CONTROL_COEFF_SUB_OBJ", "WB_CONTROL_COEFF",
+         "WATER_BALANCE_SIZE_PPT_AVG_ARRAY"},
         {"SLOPE_BULK_DENSITY_OBJ_PTR", "BULK_DENSITY_DO_CALC", "BD_CONTROL_COEFF", "BD_CONTROL_COEFF_COEFF",
          "BD_CONTROL_COEFF_SUB_OBJ", "BD_CONTROL_COEFF", "BULK_DENSITY_COEFF_FREEZE_THAW_MIN_TEMP"},
     };

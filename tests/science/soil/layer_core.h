@@ -56,7 +56,8 @@ public:
             const int at = static_cast<int>(i);
             processes->StoreStr(depths[i] < 0 ? "OP_PROCESS_FLATTEN_RES" : "OP_PROCESS_DISTURB_SURF", at);
             if (depths[i] >= 0)
-                Param(processes->GetObj(at), "OP_INCORP_DEPTH")->SetFloat(depths[i], 0, 0, kVariantInterval, "U_INCH");
+                Param(processes->GetObj(at), "OP_INCORP_DEPTH")
+                    ->SetFloat(depths[i], 0, 0, kVariantInterval, "U_INCH");
         }
         return operation;
     }
@@ -68,9 +69,11 @@ public:
             pointers += "'operations\\" + operations[i] + "' ";
         }
         const std::string n = std::to_string(operations.size());
-        const std::string record = "<Obj><Type>MANAGEMENT</Type><Science>20231213</Science><Dte><Name>OP_DATE</Name><Dims>" +
-                                   n + "</Dims><Data>" + dates + "</Data><Unit>U_DAYS</Unit></Dte><ObR><Name>OP_PTR</Name><Dims>OP_DATE</Dims><Data>" +
-                                   pointers + "</Data></ObR></Obj>";
+        const std::string record =
+            "<Obj><Type>MANAGEMENT</Type><Science>20231213</Science><Dte><Name>OP_DATE</Name><Dims>" + n +
+            "</Dims><Data>" + dates +
+            "</Data><Unit>U_DAYS</Unit></Dte><ObR><Name>OP_PTR</Name><Dims>OP_DATE</Dims><Data>" + pointers +
+            "</Data></ObR></Obj>";
         return File("managements\\" + name, record.c_str());
     }
     /// A slope whose segments run the managements named, over the days given.
@@ -85,15 +88,20 @@ public:
     }
     /// The sub-object a pointer parameter holds.
     static CSubObj* Sub(CSubObj* object, const char* pointer) { return Param(object, pointer)->GetObj(0); }
-    static CAttr* Param(CSubObj* object, const char* name) { return object->GetAttr(name, GA_CREATE | GA_BOUND); }
+    static CAttr* Param(CSubObj* object, const char* name) {
+        return object->GetAttr(name, GA_CREATE | GA_BOUND);
+    }
     static std::vector<double> Values(CSubObj* object, const char* name, const char* unit = nullptr) {
         std::vector<double> values;
         CAttr* attr = Param(object, name);
-        for (int i = 0; i < attr->GetSize(); ++i) values.push_back(attr->GetFloat(i, 0, kVariantInterval, unit));
+        for (int i = 0; i < attr->GetSize(); ++i)
+            values.push_back(attr->GetFloat(i, 0, kVariantInterval, unit));
         return values;
     }
     /// Stores a text as computed, without running anything.
-    static void Put(CSubObj* object, const char* name, const char* text) { Param(object, name)->StoreStr(text, 0); }
+    static void Put(CSubObj* object, const char* name, const char* text) {
+        Param(object, name)->StoreStr(text, 0);
+    }
     void Run() { core.Engine().Run(); }
 };
 

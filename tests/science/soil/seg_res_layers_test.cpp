@@ -53,7 +53,8 @@ struct SegResLayers : ::testing::Test {
         CSubObj* masc = LayerCore::Sub(slope, "SLOPE_MASC_OBJ_PTR");
         ASSERT_EQ(LayerCore::Param(masc, "MASC_DO_CALC")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
         catalog.Run();
-        ASSERT_EQ(LayerCore::Param(masc, "MASC_BOTTOM_LAYER_INCLUDE")->DoCmdSetStr(layer, 0, 0, -2, nullptr), 1);
+        ASSERT_EQ(LayerCore::Param(masc, "MASC_BOTTOM_LAYER_INCLUDE")->DoCmdSetStr(layer, 0, 0, -2, nullptr),
+                  1);
     }
 };
 
@@ -128,8 +129,8 @@ struct PluAdjustment : SegResLayers {
     void Daily(const char* name, const std::vector<double>& values, const char* unit) {
         CAttr* attr = LayerCore::Param(slope, name);
         for (size_t i = 0; i < values.size(); ++i)
-            ASSERT_GE(attr->SetFloat(values[i], static_cast<int>(i % 3), static_cast<int>(i / 3), kVariantInterval,
-                                     unit),
+            ASSERT_GE(attr->SetFloat(values[i], static_cast<int>(i % 3), static_cast<int>(i / 3),
+                                     kVariantInterval, unit),
                       0);
     }
     std::vector<double> Plu() { return LayerCore::Values(slope, "SEG_SIM_DAY_PLU", "U_FRACTION"); }

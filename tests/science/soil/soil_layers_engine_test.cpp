@@ -17,7 +17,8 @@ using testenv::LayerCore;
 
 /// Stores a text through the edit road, as a user's entry.
 void Edit(CSubObj* object, const char* name, const char* text, int index = 0) {
-    ASSERT_EQ(LayerCore::Param(object, name)->DoCmdSetStr(text, index, 0, -2, nullptr), 1) << name << " " << text;
+    ASSERT_EQ(LayerCore::Param(object, name)->DoCmdSetStr(text, index, 0, -2, nullptr), 1)
+        << name << " " << text;
 }
 
 TEST(SoilLayersEngine, OneSegmentOnASiltLoam) {
@@ -26,13 +27,16 @@ TEST(SoilLayersEngine, OneSegmentOnASiltLoam) {
     CTitleTables builtin;  // the program's own titles, as a new data root gets them
     builtin.Load(testenv::SourceDir() + "/resources/Text/en", "");
     const char* classes[] = {"CLAY", "SILT", "SAND", "SMALL_AGGREGATE", "LARGE_AGGREGATE"};
-    for (const char* key : classes) catalog.core.Titles().SetTitle(key, builtin.Lookup(key, TITLE_GET), TITLE_SESSION);
+    for (const char* key : classes)
+        catalog.core.Titles().SetTitle(key, builtin.Lookup(key, TITLE_GET), TITLE_SESSION);
 
-    CFileObj* soil = catalog.File("soils\\silt loam", "<Obj><Type>SOIL</Type><Science>20231213</Science></Obj>");
+    CFileObj* soil =
+        catalog.File("soils\\silt loam", "<Obj><Type>SOIL</Type><Science>20231213</Science></Obj>");
     Edit(soil, "CLAY", "20");
     Edit(soil, "SILT", "60");
     catalog.Run();
-    ASSERT_NEAR(LayerCore::Values(soil, "SAND", "U_PERCENT")[0], 20, 1e-9) << "the texture interlock keeps the sum";
+    ASSERT_NEAR(LayerCore::Values(soil, "SAND", "U_PERCENT")[0], 20, 1e-9)
+        << "the texture interlock keeps the sum";
     catalog.Run();
     const std::vector<double> fractions = LayerCore::Values(soil, "PARTICLE_FRAC", "U_FRACTION");
     const double published[] = {0.052, 0.240, 0.0655, 0.360, 0.2825};
@@ -54,8 +58,10 @@ TEST(SoilLayersEngine, OneSegmentOnASiltLoam) {
     Edit(masc, "MASC_COEFF_PLU_ELA_IMPACT_COEFF", "0.5");
     LayerCore::Param(slope, "SEG_SIM_DAY_PLU_NO_MASC")->SetFloat(0.6, 1, 0, kVariantInterval, nullptr);
     LayerCore::Param(slope, "SEG_SIM_DAY_NET_SURF_COV")->SetFloat(0.25, 1, 0, kVariantInterval, nullptr);
-    LayerCore::Param(slope, "SEG_SIM_DAY_NET_CANOPY_COVER")->SetFloat(20, 1, 0, kVariantInterval, "U_PERCENT");
-    LayerCore::Param(slope, "SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH")->SetFloat(2, 1, 0, kVariantInterval, "U_KG_P_M2");
+    LayerCore::Param(slope, "SEG_SIM_DAY_NET_CANOPY_COVER")
+        ->SetFloat(20, 1, 0, kVariantInterval, "U_PERCENT");
+    LayerCore::Param(slope, "SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH")
+        ->SetFloat(2, 1, 0, kVariantInterval, "U_KG_P_M2");
     LayerCore::Param(slope, "SEG0_RES_LAYER");
     LayerCore::Param(slope, "SEG_SIM_DAY_PLU");
     catalog.Run();

@@ -32,7 +32,8 @@ struct SoilParticles : ::testing::Test {
     std::vector<double> Values(const char* name, const char* unit) {
         std::vector<double> values;
         CAttr* attr = SoilCore::Param(soil, name);
-        for (int i = 0; i < attr->GetSize(); ++i) values.push_back(attr->GetFloat(i, 0, kVariantInterval, unit));
+        for (int i = 0; i < attr->GetSize(); ++i)
+            values.push_back(attr->GetFloat(i, 0, kVariantInterval, unit));
         return values;
     }
 };
@@ -41,7 +42,8 @@ TEST_F(SoilParticles, SandIsTakenAsTheRest) {
     SoilCore::Texture(soil, 5, 41, 18, 2, 3);  // SAND 5 is not read: sand is 100 - 41 - 18
     SoilCore::Put(soil, "ORGANIC_MATTER", 0);
     EXPECT_GE(Run("FN_PARTICLE_FRACTIONS"), 0);
-    EXPECT_NEAR(SoilCore::Value(soil, "SOIL_SPEC_SURF_AREA", "U_M2_P_G"), 0.04 * 41 + 0.2 * 18 + 0.0005 * 41, 1e-9)
+    EXPECT_NEAR(SoilCore::Value(soil, "SOIL_SPEC_SURF_AREA", "U_M2_P_G"), 0.04 * 41 + 0.2 * 18 + 0.0005 * 41,
+                1e-9)
         << "without organic matter";
     EXPECT_NEAR(Values("PARTICLE_FRAC", "U_FRACTION")[2], 0.41 * std::pow(0.82, 5), 1e-9);
 

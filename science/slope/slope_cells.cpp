@@ -1,6 +1,7 @@
 // The slope's simulation object and the copies of segment outputs from the cells' combinations.
 #include "science/slope/slope_cells.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -11,6 +12,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/simulation/sim_cells.h"
 #include "science/slope/seg_state.h"
+#include "science/soil/seg_res_layers.h"
 
 namespace {
 
@@ -21,13 +23,19 @@ CSubObj* SegmentCombo(CSubObj* simulation, CAttr* cellNames, int i) {
     return cell ? GetParamPtr("CELL_COMBO_PTR", cell) : nullptr;
 }
 
+/// The cell name of every segment, and the slope's simulation; null without either.
+CAttr* SegmentCellNames(CSubObj* slope, CSubObj*& simulation) {
+    simulation = slope ? GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
+    return simulation ? GetParam("HILLSLOPE_SEG_CELL_NAMES", slope) : nullptr;
+}
+
 /// Copies the combination parameter of every segment cell into the output's segment column,
 /// each from the row its offset gives; -1 without a simulation or cell list.
 template <class Offset>
 int CopyFromCells(const char* comboParam, CAttr* output, const char* sourceUnit, const char* targetUnit,
                   double scale, RArray<CAttr*>& outputs, CSubObj* slope, Offset offsetOf) {
-    CSubObj* simulation = slope ? GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
-    CAttr* cellNames = simulation ? GetParam("HILLSLOPE_SEG_CELL_NAMES", slope) : nullptr;
+    CSubObj* simulation = nullptr;
+    CAttr* cellNames = SegmentCellNames(slope, simulation);
     if (!cellNames || !output) return -1;
     int result = 0;
     bool copied = false;
@@ -75,6 +83,36 @@ int SlopeCellsSetDaily(const char* comboParam, CAttr* output, const char* source
                              int manDay = ComboManDayIndex(combo, 0);
                              return manDay < 0 ? 0 : manDay;
                          });
+}
+
+int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* sourceUnit,
+                           const char* targetUnit, int day, double scale, RArray<CAttr*>& outputs,
+                           CSubObj* slope) {
+    CSubObj* simulation = nullptr;
+    CAttr* cellNames = SegmentCellNames(slope, simulation);
+    if (!cellNames || !output) return -1;
+    CSubObj* combo = cellNames->GetCount() > 0 ? SegmentCombo(simulation, cellNames, 0) : nullptr;
+    CAttr* source = combo ? GetParam(comboParam, combo) : nullptr;
+    if (!source) return 0;
+    int result = 0;
+    CAttr* index = GetParamEx("SEG0_RES_LAYER", slope, GA_CREATE | GA_BOUND);
+    CAttr* perSegment = GetParamEx("SEG_NUM_RES_LAYERS", slope, GA_CREATE | GA_BOUND);
+    if (index && perSegment && index->Dims().GetSize(0) != GetParamSize("MAN_RES_LAYERS", combo)) {
+        const int rebuilt = SegResLayerDepths(index, slope, perSegment);
+        if (rebuilt > 0) result |= rebuilt;
+    }
+    const int manDay = std::max(0, ComboManDayIndex(combo, day));
+    const int sourceLayers = source->Dims().GetSize(1);
+    for (int layer = 0, layers = output->Dims().GetSize(1); layer < layers; ++layer) {
+        if (layer < sourceLayers) {
+            result |= AttrCopyScaled(source, output, sourceUnit, targetUnit, layer, layer, manDay, scale);
+            continue;
+        }
+        for (int row = 0, days = output->Dims().GetSize(0); row < days; ++row)
+            result |= output->SetFloat(kNoValueFloat, row, layer, kVariantInterval, nullptr);
+    }
+    PtrArrayRemove(outputs, output);
+    return result;
 }
 
 int SlopeCellsRunoffEvent(const char* comboParam, CAttr* output, const char* sourceUnit,

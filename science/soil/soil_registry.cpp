@@ -1,6 +1,9 @@
 // The soil science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/soil/layer_controls.h"
+#include "science/soil/seg_res_layers.h"
 #include "science/soil/soil.h"
+#include "science/soil/soil_particles.h"
 
 ORVIX_REGISTER_FN(FnErodibility);
 ORVIX_REGISTER_FN(FnErodibility2);
@@ -28,3 +31,15 @@ ORVIX_REGISTER_FN(FnSoilGraphic);
 ORVIX_REGISTER_FN(FnDrainSystemSingleValue);
 ORVIX_REGISTER_FN(FnDrainDisplayParams);
 ORVIX_REGISTER_FN(FnDrainDetachEffect);
+
+ORVIX_REGISTER_FN(FnParticleFractions);
+ORVIX_REGISTER_FN(FnSetSoilSedimentVars);
+ORVIX_REGISTER_FN(FnSoilRillRatio);
+ORVIX_REGISTER_FN(FnSoilIntakeFamilyGroup);
+ORVIX_REGISTER_FN(FnSoilFuelUseRatio);
+ORVIX_REGISTER_FN(FnMASCObj);
+ORVIX_REGISTER_FN(FnWaterBalanceObj);
+ORVIX_REGISTER_FN(FnBulkDensityObj);
+ORVIX_REGISTER_FN(FnIndexSegResLayer);
+ORVIX_REGISTER_FN(FnSegMaxManDepth);
+ORVIX_REGISTER_FN(FnSegSimDayPLU_MASC_Adj);

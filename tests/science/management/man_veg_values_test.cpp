@@ -171,7 +171,9 @@ TEST_F(ManVegValues, StoredYieldsFollowTheVegetationAndImplausibleOnesAreReplace
 
 TEST_F(ManVegValues, ANewVegetationInARowGetsTheNextIndexWhenTheEngineRuns) {
     ASSERT_TRUE(catalog.Vegetation("corn", 56, 200) && catalog.Vegetation("beans", 60, 50));
-    Rows({1, 2, 3, 4}, Texts(4, "operations\\default"), Texts(4, "vegetations\\corn"));
+    // Rows that begin growth: the engine keeps their vegetations.
+    ASSERT_TRUE(catalog.Operation("operations\\plant", {"OP_PROCESS_BEGIN_GROWTH"}));
+    Rows({1, 2, 3, 4}, Texts(4, "operations\\plant"), Texts(4, "vegetations\\corn"));
     catalog.Run();
     EXPECT_EQ(ManagementCore::Ints(management, "MAN_OP_VEG_UNIQUE_INDEX"), (std::vector<int>{0, 1, 2, 3}));
     ManagementCore::Set(management, "MAN_OP_VEG_MAX_INDEX", 7, "U_NONE");

@@ -21,13 +21,7 @@ using Texts = std::vector<std::string>;
 struct ManVegValues : testenv::ManagementTest {
     static CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
     void Rows(const std::vector<int>& days, const Texts& operations, const Texts& vegetations) {
-        Param(management, "OP_DATE")->SetDimSize(static_cast<int>(days.size()));
-        for (size_t i = 0; i < days.size(); ++i) {
-            const int row = static_cast<int>(i);
-            CAttr::SetIntAt(Param(management, "OP_DATE"), days[i], row, 0);
-            AttrSetStr(Param(management, "OP_PTR"), operations[i].c_str(), row);
-            AttrSetStr(Param(management, "VEG_PTR"), vegetations[i].c_str(), row);
-        }
+        ManagementCore::Rows(management, days, operations, vegetations);
     }
     /// The senescence canopy-mass table of a vegetation: periods of start day, minimum day,
     /// covers and masses (c0, b0, c1, b1), with the overall largest cover and its mass.

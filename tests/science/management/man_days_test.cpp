@@ -64,7 +64,8 @@ TEST_F(ManDays, TheDaysOfAManagementSpanItsWholeYearsLabelledFromOne) {
     ASSERT_EQ(Years(dated, "DURATION_IN_MAN"), 2);
     CAttr* days = Param(dated, "DAY_IN_MAN");
     ASSERT_EQ(days->GetCount(), 730);
-    for (int day : {0, 364, 729}) EXPECT_EQ(days->GetIntAt(day, 0), day + 1) << "labelled from 1";
+    const std::vector<int> labels = ManagementCore::Ints(dated, "DAY_IN_MAN");
+    for (int day : {0, 364, 729}) EXPECT_EQ(labels[day], day + 1) << "labelled from 1";
     MoveLast(dated, 100);
     EXPECT_EQ(Param(dated, "DAY_IN_MAN")->GetCount(), 365) << "one year again";
 }

@@ -159,8 +159,9 @@ int ValidateManOpVegNumHarvUnits(CAttr* attr, const char* text, int row, int) {
     }
     CSubObj* vegetation = row < vegetations->GetCount() ? vegetations->GetObj(row) : nullptr;
     if (!vegetation) return 0;
-    CAttr* choice = GetParamEx("VEG_CHOICE_WHERE_GET_VALUES", vegetation, 3);
-    if (!choice || choice->GetStr(0) != "VEG_CHOICE_WHERE_GET_VALUES_ENTER_DIRECT") return 1;
+    if (GetParamStr("VEG_CHOICE_WHERE_GET_VALUES", vegetation, 0) !=
+        "VEG_CHOICE_WHERE_GET_VALUES_ENTER_DIRECT")
+        return 1;
     const double typed = StrToDoubleNaN(text);
     CAttr* reference = GetParamEx("VEG_NUM_HARV_UNITS", vegetation, 3);
     const double base =

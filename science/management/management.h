@@ -1,6 +1,7 @@
 // The management object: its object, clean-up, row and validation functions, the helpers that
-// copy and check its rows, the vegetation values of its rows, and the subsystem's
-// process-wide state.
+// copy and check its rows, the vegetation values of its rows, its durations and days, the
+// slope's management durations, offsets and rotation choices, the texts of yield-input
+// entries, and the subsystem's process-wide state.
 #pragma once
 #include <set>
 #include <string>
@@ -56,3 +57,36 @@ void ManVegTimelineDays(CSubObj* management, int years, std::vector<int>& days,
 /// Per calendar month: "month/year", the vegetations " => "-joined and the change days " | "-joined.
 void ManTimelineTexts(CSubObj* management, int years, std::vector<std::string>& months,
                       std::vector<std::string>& sequences, std::vector<std::string>& changeDays);
+
+int FnManOpAndExtRes(CAttr* trigger, CSubObj* management);
+int FnManOpSlopeLengthAndSteep(CAttr* trigger, CSubObj* management);
+int FnManOpPermBarrier(CAttr* trigger, CSubObj* management);
+int ValidateManOpVegNumHarvUnits(CAttr* attr, const char* text, int row, int flags);
+/// Bound to catalog functions that compute nothing: 0, nothing changed.
+int FnDayToStartAndEndSim(CAttr* trigger, CSubObj* object);
+int FnManSubObjPtr(CAttr* trigger, CSubObj* object);
+
+int FnDurationInManMin(CAttr* trigger, CSubObj* management);
+int FnDurationInManHand(CAttr* trigger, CSubObj* management);
+int FnDurationInMan(CAttr* trigger, CSubObj* management);
+void InterlockDurationInMan(CAttr* attr, CSubObj* management);
+void InterlockManDuration(CAttr* attr, CSubObj* slope);
+void InterlockSlopeManOffset(CAttr* attr, CSubObj* slope);
+int FnManRotationChoice(CAttr* trigger, CSubObj* slope);
+int FnMergeManYrsOffset(CAttr* trigger, CSubObj* slope);
+int FnManParameters(CAttr* trigger, CSubObj* management);
+int FnManDuration(CAttr* trigger, CSubObj* slope);
+
+/// Rebuilds the entries of a yield-inputs object from its owner's managements (sizes the
+/// entry dimension, stores each entry's layer and unique index); the OR of the store results.
+using YieldInputsRebuild = int (*)(CSubObj* yieldInputs, CSubObj* owner, CAttr* numOps, CAttr* layerNum,
+                                   CAttr* uniqueIndex);
+/// The rebuild that YieldInputsBuildOps runs for a stale entry list; none by default, and then
+/// a stale entry gets empty texts.
+void YieldInputsSetRebuild(YieldInputsRebuild rebuild);
+/// Fills the management, date, operation, vegetation and harvest-unit texts of every entry of
+/// a yield-inputs object; the OR of the store results, 0 when its entry parameters are missing.
+int YieldInputsBuildOps(CSubObj* yieldInputs, CAttr* manText, CAttr* dateText, CAttr* opName, CAttr* vegName,
+                        CAttr* yieldUnits);
+/// Keeps the management name shown after each new-use break of a slope; the OR of the stores.
+int ManNewUseNamesRefresh(CSubObj* slope);

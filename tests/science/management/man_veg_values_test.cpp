@@ -21,13 +21,7 @@ using Texts = std::vector<std::string>;
 struct ManVegValues : testenv::ManagementTest {
     static CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
     void Rows(const std::vector<int>& days, const Texts& operations, const Texts& vegetations) {
-        Param(management, "OP_DATE")->SetDimSize(static_cast<int>(days.size()));
-        for (size_t i = 0; i < days.size(); ++i) {
-            const int row = static_cast<int>(i);
-            CAttr::SetIntAt(Param(management, "OP_DATE"), days[i], row, 0);
-            AttrSetStr(Param(management, "OP_PTR"), operations[i].c_str(), row);
-            AttrSetStr(Param(management, "VEG_PTR"), vegetations[i].c_str(), row);
-        }
+        ManagementCore::Rows(management, days, operations, vegetations);
     }
     /// The senescence canopy-mass table of a vegetation: periods of start day, minimum day,
     /// covers and masses (c0, b0, c1, b1), with the overall largest cover and its mass.
@@ -171,7 +165,9 @@ TEST_F(ManVegValues, StoredYieldsFollowTheVegetationAndImplausibleOnesAreReplace
 
 TEST_F(ManVegValues, ANewVegetationInARowGetsTheNextIndexWhenTheEngineRuns) {
     ASSERT_TRUE(catalog.Vegetation("corn", 56, 200) && catalog.Vegetation("beans", 60, 50));
-    Rows({1, 2, 3, 4}, Texts(4, "operations\\default"), Texts(4, "vegetations\\corn"));
+    // Rows that begin growth: the engine keeps their vegetations.
+    ASSERT_TRUE(catalog.Operation("operations\\plant", {"OP_PROCESS_BEGIN_GROWTH"}));
+    Rows({1, 2, 3, 4}, Texts(4, "operations\\plant"), Texts(4, "vegetations\\corn"));
     catalog.Run();
     EXPECT_EQ(ManagementCore::Ints(management, "MAN_OP_VEG_UNIQUE_INDEX"), (std::vector<int>{0, 1, 2, 3}));
     ManagementCore::Set(management, "MAN_OP_VEG_MAX_INDEX", 7, "U_NONE");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/api/orvix.h"
+#include "framework/catalog/catalog_loader.h"
 #include "science/management/management.h"
 #include "tests/science/management/operation_core.h"
 
@@ -21,7 +23,10 @@ struct Column {
 
 class ManagementCore : public OperationCore {
 public:
-    ManagementCore() { ManagementStateReset(); }
+    explicit ManagementCore(const std::string& catalog = std::string(ModelCatalogText()))
+        : OperationCore(catalog) {
+        ManagementStateReset();
+    }
     ~ManagementCore() { ManagementStateReset(); }
 
     /// A stored management of a science version with the columns given, each row column on
@@ -43,6 +48,27 @@ public:
     }
     CFileObj* Management(const std::string& name, int science, const std::vector<Column>& columns) {
         return File("managements\\" + name, Record(science, columns).c_str());
+    }
+    /// Rows of a management entered as an edit enters them: dates, operations and vegetations.
+    static void Rows(CSubObj* management, const std::vector<int>& days,
+                     const std::vector<std::string>& operations,
+                     const std::vector<std::string>& vegetations) {
+        Param(management, "OP_DATE")->SetDimSize(static_cast<int>(days.size()));
+        for (size_t i = 0; i < days.size(); ++i) {
+            const int row = static_cast<int>(i);
+            CAttr::SetIntAt(Param(management, "OP_DATE"), days[i], row, 0);
+            AttrSetStr(Param(management, "OP_PTR"), operations[i].c_str(), row);
+            AttrSetStr(Param(management, "VEG_PTR"), vegetations[i].c_str(), row);
+        }
+    }
+    /// A stored slope whose management layers name the managements given.
+    CFileObj* Slope(const std::string& name, const std::vector<std::string>& managements) {
+        CFileObj* slope = File("profiles\\" + name);
+        if (!slope) return nullptr;
+        Param(slope, "MAN_LAYER")->SetDimSize(static_cast<int>(managements.size()));
+        for (size_t i = 0; i < managements.size(); ++i)
+            AttrSetStr(Param(slope, "MAN_PTR"), managements[i].c_str(), static_cast<int>(i));
+        return slope;
     }
     /// A stored vegetation with its unit mass (lb) and reference yield (units per acre).
     CFileObj* Vegetation(const std::string& name, double unitMass, double yield) {

@@ -17,7 +17,8 @@ namespace testenv {
 
 class OperationCore : public PtrCore {
 public:
-    OperationCore() : PtrCore(std::string(ModelCatalogText())) {}
+    /// A core on the built-in catalogs, or on the catalog text given.
+    explicit OperationCore(const std::string& catalog = std::string(ModelCatalogText())) : PtrCore(catalog) {}
 
     /// Stores an operation whose processes are the kinds given, and opens it.
     CFileObj* Operation(const std::string& fullName, const std::vector<std::string>& kinds) {

@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/listing.h"
-#include "framework/catalog/param_access.h"
-#include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
 #include "platform/message_box/message_box.h"
 #include "science/slope/profile_geometry.h"
+#include "science/slope/slope_params.h"
 
 namespace {
 
@@ -35,13 +33,6 @@ constexpr double kShortestLayer = 1.0;
 constexpr int kPreferredPriority = -2;
 constexpr int kTakenRaise = 100;
 constexpr int kPriorityCeiling = 999;
-
-/// The setting's text, or its listing's default when the text is not one of its choices.
-std::string SettingChoice(CAttr* setting) {
-    const std::string text = setting->GetStr(0);
-    if (setting->FindChoice(text.c_str()) >= 0 || !setting->GetListing()) return text;
-    return setting->GetListing()->GetDefaultChoice();
-}
 
 /// Asks a Yes/No question; the button pressed, 0 when none was shown.
 int Ask(const char* key) {
@@ -89,11 +80,10 @@ void ReportTooShort(CAttr* lengths, int i) {
 }  // namespace
 
 LengthChangeSettings SlopeLengthChangeSettings(CSubObj* slope) {
-    constexpr int kUnrecorded = GA_CREATE | GA_BOUND;
     if (!slope) return {};
-    return {GetParamEx("SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE", slope, kUnrecorded),
-            GetParamEx("SLOPE_HOW_LENGTH_CHANGE_SCALES", slope, kUnrecorded),
-            GetParamEx("SLOPE_CHANGE_CHECK_MESSAGE_PARAM", slope, kUnrecorded)};
+    return {UnrecordedParam(slope, "SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE"),
+            UnrecordedParam(slope, "SLOPE_HOW_LENGTH_CHANGE_SCALES"),
+            UnrecordedParam(slope, "SLOPE_CHANGE_CHECK_MESSAGE_PARAM")};
 }
 
 void SlopeLengthChangeCheck(const LengthChangeSettings& settings, LengthChangeFlags& flags,
@@ -102,13 +92,13 @@ void SlopeLengthChangeCheck(const LengthChangeSettings& settings, LengthChangeFl
     if (!settings.dealWith || !settings.scales || !settings.marker) return;
     if (!(std::fabs(slopeLength - familyTotal) > kSameLength)) return;
     if (settings.marker->GetStr(0) == trigger) return;
-    if (SettingChoice(settings.dealWith) == kLengthUnset)
+    if (ChoiceOrDefault(settings.dealWith) == kLengthUnset)
         Put(settings.dealWith, Ask("MB_SLOPE_CHANGE_SLOPE_LENGTH") == IDYES ? kKeepLength : kChangeLength);
-    flags.changeLength = SettingChoice(settings.dealWith) == kKeepLength ? 0 : 1;
+    flags.changeLength = ChoiceOrDefault(settings.dealWith) == kKeepLength ? 0 : 1;
     if (askScaling) {
-        if (SettingChoice(settings.scales) == kScalesUnset)
+        if (ChoiceOrDefault(settings.scales) == kScalesUnset)
             Put(settings.scales, Ask("MB_SLOPE_CHANGE_SCALES") == IDNO ? kScalesBottom : kScalesAll);
-        flags.scaleAll = SettingChoice(settings.scales) == kScalesBottom ? 0 : 1;
+        flags.scaleAll = ChoiceOrDefault(settings.scales) == kScalesBottom ? 0 : 1;
     }
     Put(settings.marker, trigger.c_str());
 }

@@ -16,6 +16,7 @@
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "science/slope/slope_params.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr double kSmallestNormalFloat = FLT_MIN;
 constexpr double kSteepFloorPercent = 0.001;
 /// The steepness of a layer without horizontal length, as a fraction.
 constexpr double kFlatLayerGrade = 0.001;
-/// Lookup flags of parameters read without recording them as inputs: create, bound.
-constexpr int kUnrecorded = GA_CREATE | GA_BOUND;
 
 double Read(CAttr* attr, int i, const char* unit) {
     return attr->GetFloat(i, 0, kVariantInterval, unit);
@@ -87,7 +86,7 @@ bool IsManagementLengths(CAttr* lengths) {
 /// The management break positions, when the family is MAN_HORIZ.
 CAttr* BreaksOf(CAttr* lengths, CSubObj* object) {
     if (!object || !IsManagementLengths(lengths)) return nullptr;
-    return GetParamEx("MAN_NEW_USE_BREAK", object, kUnrecorded);
+    return UnrecordedParam(object, "MAN_NEW_USE_BREAK");
 }
 
 /// The break list after a cut of the management layers at the new bottom total: the break
@@ -104,7 +103,7 @@ int FitBreaksToCut(CAttr* breaks, CSubObj* object, double total) {
         breaks->SetDimSize(b + 1);
         result = 1;
     }
-    if (CAttr* kinds = GetParamEx("MAN_NEW_USE_TYPE", object, kUnrecorded); kinds && b < kinds->GetCount()) {
+    if (CAttr* kinds = UnrecordedParam(object, "MAN_NEW_USE_TYPE"); kinds && b < kinds->GetCount()) {
         const int bits = static_cast<int>(Read(kinds, b, nullptr)) | 1 | 2;
         result |= Store(kinds, b, bits, nullptr);
     }
@@ -130,11 +129,6 @@ int CutAtLayer(CAttr* lengths, CAttr* layers, double total) {
         result = 1;
     }
     return result | StoreFeet(lengths, k, WithSignOf(total - above, Feet(lengths, k)));
-}
-
-/// Looks up a parameter of the profile without recording it; reported when missing.
-CAttr* ProfileParam(CSubObj* slope, const char* name) {
-    return GetParamEx(name, slope, kUnrecorded);
 }
 
 }  // namespace
@@ -245,10 +239,10 @@ int LayersFitToLength(CAttr* lengths, CAttr* layers, double total, CSubObj* obje
 
 int SlopeTotalsFromTopoLayers(CSubObj* slope) {
     if (!slope) return 0;
-    CAttr* horiz = ProfileParam(slope, "TOPO_HORIZ");
-    CAttr* vert = ProfileParam(slope, "TOPO_VERT");
-    CAttr* steep = ProfileParam(slope, "TOPO_STEEP");
-    CAttr* hypot = ProfileParam(slope, "TOPO_HYPOT");
+    CAttr* horiz = UnrecordedParam(slope, "TOPO_HORIZ");
+    CAttr* vert = UnrecordedParam(slope, "TOPO_VERT");
+    CAttr* steep = UnrecordedParam(slope, "TOPO_STEEP");
+    CAttr* hypot = UnrecordedParam(slope, "TOPO_HYPOT");
     if (!horiz || !vert || !steep || !hypot) return 0;
     double sumHoriz = 0, sumVert = 0, sumHypot = 0, sumRise = 0;
     int result = 0;
@@ -273,7 +267,8 @@ int SlopeTotalsFromTopoLayers(CSubObj* slope) {
                   {"SLOPE_HYPOT", sumHypot, kLengthUnit},
                   {"SLOPE_STEEP", meanGrade, kGradeUnit}};
     for (const auto& total : totals)
-        if (CAttr* attr = ProfileParam(slope, total.name)) result |= Store(attr, 0, total.value, total.unit);
+        if (CAttr* attr = UnrecordedParam(slope, total.name))
+            result |= Store(attr, 0, total.value, total.unit);
     return result;
 }
 
@@ -308,7 +303,7 @@ int FnSoilValues(CAttr*, CSubObj* slope) {
         AppMessageBox(kParamNotFoundMessage, "SOIL_HORIZ");
         return 0;
     }
-    CAttr* layers = GetParamEx("SOIL_LAYER", slope, kUnrecorded);
+    CAttr* layers = UnrecordedParam(slope, "SOIL_LAYER");
     CAttr* slopeHoriz = GetParam("SLOPE_HORIZ", slope);
     LayersFitToLength(lengths, layers, slopeHoriz ? Feet(slopeHoriz, 0) : 0, slope);
     return 0;

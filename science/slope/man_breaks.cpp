@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kPositions = "MAN_NEW_USE_BREAK";
 constexpr const char* kKinds = "MAN_NEW_USE_TYPE";
 constexpr const char* kNames = "MAN_NEW_USE_MAN_NAME_HAND_ENTER";
+/// The mark of an internal management's text.
+constexpr const char* kInternalMark = "MAN_PTR:INTERNAL";
 /// Positions this close are one break.
 constexpr double kSameBreak = 0.1;
 /// A span end this close to a break moves onto it.
@@ -186,7 +188,7 @@ void ManFlagsToArrays(ManBreakList& list) {
     for (const auto& pair : pairs) ManBreakFlagPairTidy(list, pair[0], pair[1]);
 }
 
-int ManBreakSpanPartner(const std::vector<int>& kinds, int i) {
+int ManBreakSpanPartner(const std::vector<int>& kinds, int i, int* partnerBit) {
     if (i < 0 || i >= static_cast<int>(kinds.size())) return -1;
     const struct {
         int bit, partner, step;
@@ -204,6 +206,7 @@ int ManBreakSpanPartner(const std::vector<int>& kinds, int i) {
                  {BREAK_LAYER_END, BREAK_LAYER_START, -1}};
     for (const auto& rule : rules) {
         if (!(kinds[i] & rule.bit)) continue;
+        if (partnerBit) *partnerBit = rule.partner;
         for (int j = i + rule.step; j >= 0 && j < static_cast<int>(kinds.size()); j += rule.step)
             if (kinds[j] & rule.partner) return j;
         return -1;
@@ -223,8 +226,14 @@ std::string ManPtrAtPosition(CAttr* manHoriz, CAttr* manPtr, double position) {
     return manPtr->GetStr(n - 1);
 }
 
+std::string ManBreakName(CSubObj* slope, double position, int index, const ManDisplayText& display) {
+    const std::string name =
+        ManPtrAtPosition(UnrecordedParam(slope, "MAN_HORIZ"), UnrecordedParam(slope, "MAN_PTR"), position);
+    return name.find(kInternalMark) == std::string::npos ? name : display(position, index);
+}
+
 void ManBreakSpanInsert(ManBreakList& list, int startBit, int endBit, CSubObj* slope, double start,
-                        double end, double slopeLength, int spanIndex, const ManNameAt& nameAt) {
+                        double end, double slopeLength, int spanIndex, const ManDisplayText& display) {
     if ((start <= 0 && end <= 0) || (start >= slopeLength && end >= slopeLength) ||
         end - start < kShortestSpan)
         return;
@@ -240,7 +249,7 @@ void ManBreakSpanInsert(ManBreakList& list, int startBit, int endBit, CSubObj* s
         SnapToBreaks(list, start, end);
     }
     const int first = PutSpanBit(list, start, startBit, 0, BREAK_LAYER_START, slopeLength,
-                                 [&](int at) { return nameAt(start, at); });
+                                 [&](int at) { return ManBreakName(slope, start, at, display); });
     PutSpanBit(list, end, endBit, first, BREAK_LAYER_END, slopeLength,
                [&](int at) { return list.names[at]; });
 }

@@ -33,7 +33,7 @@ double StripWidth(CSubObj* system, double slopeLength) {
 /// Buffer strips: as many as fit (with one more at the bottom for water quality), spread with
 /// equal gaps; a bottom strip runs to the slope end.
 void BufferStrips(ManBreakList& list, CSubObj* slope, CSubObj* system, double length,
-                  const ManNameAt& nameAt) {
+                  const ManDisplayText& display) {
     const double width = StripWidth(system, length);
     const bool atBottom = Flag(system, "STRIP_BARRIER_AT_BOTTOM");
     int strips = static_cast<int>(Number(system, "NUM_STRIPS_BARRIERS", nullptr));
@@ -49,21 +49,21 @@ void BufferStrips(ManBreakList& list, CSubObj* slope, CSubObj* system, double le
         const double start = end + gap;
         end = start + width;
         if (atBottom && i == strips - 1) end = std::max(length, end);
-        ManBreakSpanInsert(list, BREAK_BUFFER_START, BREAK_BUFFER_END, slope, start, end, length, i, nameAt);
+        ManBreakSpanInsert(list, BREAK_BUFFER_START, BREAK_BUFFER_END, slope, start, end, length, i, display);
     }
 }
 
 void RotationalStrips(ManBreakList& list, CSubObj* slope, CSubObj* system, double length,
-                      const ManNameAt& nameAt) {
+                      const ManDisplayText& display) {
     const int strips = static_cast<int>(Number(system, "NUM_STRIPS_BARRIERS", nullptr));
     for (int i = 0; i < strips; ++i)
         ManBreakSpanInsert(list, BREAK_ROTATION_START, BREAK_ROTATION_END, slope, i * length / strips,
-                           (i + 1) * length / strips, length, i, nameAt);
+                           (i + 1) * length / strips, length, i, display);
 }
 
 }  // namespace
 
-void StripBarrierLayout(ManBreakList& list, CSubObj* slope, double slopeLength, const ManNameAt& nameAt) {
+void StripBarrierLayout(ManBreakList& list, CSubObj* slope, double slopeLength, const ManDisplayText& display) {
     CAttr* pointer = UnrecordedParam(slope, "STRIP_BARRIER_SYSTEM_PTR");
     CSubObj* system = pointer ? pointer->GetObj(0) : nullptr;
     if (!system) return;
@@ -71,9 +71,9 @@ void StripBarrierLayout(ManBreakList& list, CSubObj* slope, double slopeLength, 
     if (type == "STRIP_BARRIER_TYPE_FILTER")
         ManBreakSpanInsert(list, BREAK_FILTER_START, BREAK_FILTER_END, slope,
                            slopeLength - StripWidth(system, slopeLength), slopeLength, slopeLength, -1,
-                           nameAt);
+                           display);
     else if (type == "STRIP_BARRIER_TYPE_BUFFER")
-        BufferStrips(list, slope, system, slopeLength, nameAt);
+        BufferStrips(list, slope, system, slopeLength, display);
     else if (type == "STRIP_BARRIER_TYPE_ROT")
-        RotationalStrips(list, slope, system, slopeLength, nameAt);
+        RotationalStrips(list, slope, system, slopeLength, display);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/util/exceptions.h"
 #include "platform/message_box/message_box.h"
 #include "science/slope/strip_layout.h"
 #include "tests/science/slope/slope_core.h"
@@ -108,7 +109,7 @@ TEST_F(ManBreaks, ASpanTakesNearbyBreaksAndInsertsItsOwnEnds) {
     EXPECT_EQ(list.Size(), 4) << "a span off the slope or too short is not inserted";
     ManBreakSpanInsert(list, 64, 128, slope, 10, 20, 100, 0, NameByPosition);
     EXPECT_EQ(list.positions, (std::vector<double>{0, 10, 20, 50, 80, 100}));
-    EXPECT_EQ(list.names[1], "at 10");
+    EXPECT_EQ(list.names[1], SlopeCore::Param(slope, "MAN_PTR")->GetStr(0)) << "the management there";
 }
 
 TEST_F(ManBreaks, ABarrierSetStraddlingABreakMovesAsTheUserAnswers) {
@@ -143,6 +144,119 @@ TEST_F(ManBreaks, ABarrierSetMovedAboveTheTopStartsAtTheTop) {
     ManBreakSpanInsert(list, 2048, 4096, slope, 5, 25, 100, 0, NameByPosition);
     EXPECT_EQ(list.positions, (std::vector<double>{0, 10, 100}));
     EXPECT_EQ(list.kinds, (std::vector<int>{1 | 2048, 3 | 4096, 2}));
+}
+
+TEST_F(ManBreaks, AListOutOfOrderIsRepairedAndCloseBreaksMerge) {
+    SlopeCore::Put(slope, "MAN_HORIZ", {50, 50, 50});
+    struct Case {
+        const char* what;
+        ManBreakList list;
+        int result;
+        std::vector<double> positions;
+        std::vector<int> kinds;
+    };
+    const Case cases[] = {
+        {"widths adding up to the slope",
+         List({0, 100, 30, 20}, {1, 3, 3, 2}),
+         1,
+         {0, 100, 130, 150},
+         {1, 3, 3, 2}},
+        {"rebuilt from the layers",
+         List({0, 100, 40}, {1, 3 | 64, 2 | 128}),
+         1,
+         {0, 50, 100, 150},
+         {1, 3, 3, 2}},
+        {"two breaks within 0.1 ft",
+         List({0, 50, 50.05, 150}, {1, 3, 16, 2 | 32}),
+         0,
+         {0, 50.05, 150},
+         {1, 3 | 16, 2 | 32}},
+    };
+    for (const Case& c : cases) {
+        ManBreakList list = c.list;
+        EXPECT_EQ(ManBreaksRepair(list, slope, NameByPosition), c.result) << c.what;
+        EXPECT_EQ(list.positions, c.positions) << c.what;
+        EXPECT_EQ(list.kinds, c.kinds) << c.what;
+    }
+}
+
+TEST_F(ManBreaks, BreaksThatEndNoLayerAreDroppedWithTheirSpan) {
+    SlopeCore::Put(slope, "MAN_HORIZ", {50, 100});
+    CAttr* ends = SlopeCore::Param(slope, "MAN_HORIZ");
+    ManBreakList list = List({0, 50, 100, 150}, {1, 3 | 64, 3 | 128, 2});
+    bool broken = false;
+    EXPECT_EQ(ManBreaksDropUnmatched(list, ends, broken), 1);
+    EXPECT_EQ(list.positions, (std::vector<double>{0, 50, 150}));
+    EXPECT_EQ(list.kinds, (std::vector<int>{1, 3, 2})) << "the buffer start above lost its end";
+    EXPECT_TRUE(broken);
+
+    list = List({0, 150}, {1, 2});
+    broken = false;
+    EXPECT_EQ(ManBreaksDropUnmatched(list, ends, broken), 0);
+    EXPECT_FALSE(broken);
+}
+
+TEST_F(ManBreaks, AMissingLayerEndIsAddedAndBreaksTheSpanItCuts) {
+    struct Case {
+        const char* what;
+        std::vector<double> layers;
+        ManBreakList list;
+        bool broken;
+        std::vector<double> positions;
+        std::vector<int> kinds;
+    };
+    const Case cases[] = {
+        {"inside a filter strip",
+         {100, 25, 25},
+         List({0, 100, 150}, {1, 3 | 16, 2 | 32}),
+         true,
+         {0, 100, 125, 150},
+         {1, 3, 3, 3}},
+        {"past the last break", {100, 50}, List({0, 100}, {1, 2}), false, {0, 100, 150}, {1, 3, 2}},
+        {"a span start on the last break",
+         {100, 50},
+         List({0, 100}, {1, 3 | 4}),
+         true,
+         {0, 100, 150},
+         {1, 3, 2}},
+        {"a span start on the first break",
+         {50, 100},
+         List({0, 150}, {1 | 1024, 2}),
+         true,
+         {0, 50, 150},
+         {3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SlopeCore::Put(slope, "MAN_HORIZ", c.layers);
+        ManBreakList list = c.list;
+        bool broken = false;
+        EXPECT_EQ(ManBreaksAddLayerEnds(list, slope, NameByPosition, broken), 1) << c.what;
+        EXPECT_EQ(broken, c.broken) << c.what;
+        EXPECT_EQ(list.positions, c.positions) << c.what;
+        EXPECT_EQ(list.kinds, c.kinds) << c.what;
+    }
+    ManBreakList empty;
+    bool broken = false;
+    EXPECT_THROW(ManBreaksAddLayerEnds(empty, slope, NameByPosition, broken), CInvalidArgException);
+}
+
+TEST_F(ManBreaks, TheListFollowsTheLayersAndNamesItsBreaks) {
+    SlopeCore::Put(slope, "MAN_HORIZ", {50, 100});
+    ManBreakList list;
+    list.Append(0, 1, "");
+    list.Append(100, 3 | 128, "m1");
+    list.Append(150, 2, "m2");
+    bool broken = false;
+    EXPECT_EQ(ManBreaksSyncLayers(list, slope, NameByPosition, broken), 1);
+    EXPECT_EQ(list.positions, (std::vector<double>{0, 50, 150}));
+    EXPECT_EQ(list.kinds, (std::vector<int>{1, 3, 2}));
+    EXPECT_TRUE(broken) << "the dropped break ended a buffer strip";
+    EXPECT_EQ(list.names[0], "at 0") << "an empty name gets the display text";
+    EXPECT_EQ(list.names[1], SlopeCore::Param(slope, "MAN_PTR")->GetStr(0));
+
+    broken = false;
+    EXPECT_EQ(ManBreaksSyncLayers(list, slope, NameByPosition, broken), 0) << "in line already";
+    EXPECT_FALSE(broken);
 }
 
 struct StripLayout : ManBreaks {

@@ -40,6 +40,7 @@ int Ask(const char* key) {
 }
 
 void Put(CAttr* setting, const char* text) {
+    KeepAsInput(setting);
     setting->SetStr(text, 0, 0, kVariantInterval, nullptr);
 }
 
@@ -119,6 +120,7 @@ int LayersSpreadLengthChange(CAttr* lengths, const LayerEditHistory& history, do
             updated = kShortestLayer;
             ReportTooShort(lengths, i);
         }
+        KeepAsInput(lengths);
         result |= lengths->SetFloat(updated, i, 0, kVariantInterval, kLengthUnit) > 0 ? 1 : 0;
         taken[i] = true;
         priority[i] += kTakenRaise;

@@ -44,9 +44,10 @@ int FirstAtOrBelow(const ManBreakList& list, double position, int from) {
 
 /// The snap distance of the slope's barrier sets; 0 when it cannot be found.
 double BarrierSnapDistance(CSubObj* slope) {
-    CAttr* distance = slope ? GetParamEx("#RD:SLOPE_BARRIER_MAN_SET_BUILD_PTR:BARRIER_SYSTEM_MAN_SNAP_DIST",
-                                         slope, GA_CREATE | GA_BOUND | GA_QUIET)
-                            : nullptr;
+    CAttr* holder = UnrecordedParam(slope, "SLOPE_BARRIER_MAN_SET_BUILD_PTR");
+    CSubObj* sets = holder ? holder->GetObj(0) : nullptr;
+    CAttr* distance =
+        sets ? GetParamEx("BARRIER_SYSTEM_MAN_SNAP_DIST", sets, GA_CREATE | GA_BOUND | GA_QUIET) : nullptr;
     return distance ? distance->GetFloat(0, 0, kVariantInterval, "U_FOOT") : 0;
 }
 
@@ -150,6 +151,9 @@ int ManBreaksStore(CSubObj* slope, const ManBreakList& list) {
         CEngineUpdateLock lock(positions->CoreEngine());
         positions->SetDimSize(list.Size());
     }
+    KeepAsInput(positions);
+    KeepAsInput(kinds);
+    KeepAsInput(names);
     bool movedAny = resized, kindChanged = resized, nameChanged = resized;
     for (int i = 0; i < list.Size(); ++i) {
         movedAny |= positions->SetFloat(list.positions[i], i, 0, kVariantInterval, "U_FOOT") > 0;

@@ -39,6 +39,7 @@ double Grade(CAttr* attr, int i) {
 /// Stores an interval value; a value that is not finite is never stored. 1 when it changed.
 int Store(CAttr* attr, int i, double value, const char* unit) {
     if (!std::isfinite(value)) return 0;
+    KeepAsInput(attr);
     return attr->SetFloat(value, i, 0, kVariantInterval, unit) > 0 ? 1 : 0;
 }
 int StoreFeet(CAttr* attr, int i, double value) {

@@ -1,4 +1,4 @@
-// Parameter reads that the slope science shares.
+// Parameter access that the slope science shares.
 #include "science/slope/slope_params.h"
 
 #include "framework/catalog/attr.h"
@@ -8,6 +8,10 @@
 
 CAttr* UnrecordedParam(CSubObj* object, const char* name) {
     return object ? GetParamEx(name, object, GA_CREATE | GA_BOUND) : nullptr;
+}
+
+void KeepAsInput(CAttr* attr) {
+    if (attr && attr->GetCalcFnName().empty()) attr->SetCustom(true);
 }
 
 std::string ChoiceOrDefault(CAttr* attr, int index) {

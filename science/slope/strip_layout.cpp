@@ -63,7 +63,8 @@ void RotationalStrips(ManBreakList& list, CSubObj* slope, CSubObj* system, doubl
 
 }  // namespace
 
-void StripBarrierLayout(ManBreakList& list, CSubObj* slope, double slopeLength, const ManDisplayText& display) {
+void StripBarrierLayout(ManBreakList& list, CSubObj* slope, double slopeLength,
+                        const ManDisplayText& display) {
     CAttr* pointer = UnrecordedParam(slope, "STRIP_BARRIER_SYSTEM_PTR");
     CSubObj* system = pointer ? pointer->GetObj(0) : nullptr;
     if (!system) return;

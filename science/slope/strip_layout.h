@@ -9,4 +9,5 @@ class CSubObj;
 /// slope of the length (feet): one filter strip at the bottom, buffer strips spread with
 /// equal gaps (a bottom strip for water quality twice as wide), or rotational strips cutting
 /// the slope into equal parts. Nothing without a system or for another type.
-void StripBarrierLayout(ManBreakList& list, CSubObj* slope, double slopeLength, const ManDisplayText& display);
+void StripBarrierLayout(ManBreakList& list, CSubObj* slope, double slopeLength,
+                        const ManDisplayText& display);

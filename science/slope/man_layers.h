@@ -1,0 +1,15 @@
+// The management layers of a slope derived from its break list: the list rebuilt from the
+// layers, the strip/barrier system and the barrier management sets, stored, and walked into
+// MAN_LAYER, MAN_HORIZ and MAN_PTR.
+#pragma once
+
+#include "science/slope/man_breaks.h"
+
+class CSubObj;
+
+/// Gives each stored break the management text of the layer above it (an internal one its
+/// display text); 1 when a name changed.
+int ManNewUseNamesRefresh(CSubObj* slope, const ManDisplayText& display);
+/// Rebuilds the break list and the management layers of the slope, with the engine update
+/// lock held throughout.
+void ManLayersBuild(CSubObj* slope, const ManDisplayText& display);

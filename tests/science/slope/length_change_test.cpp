@@ -102,6 +102,9 @@ TEST_F(LengthChange, TheScriptedAnswersAreKeptWithTheSlope) {
         EXPECT_EQ(settings.dealWith->GetStr(0), c.dealWith);
         EXPECT_EQ(settings.scales->GetStr(0), c.scales);
         EXPECT_EQ(settings.marker->GetStr(0), "MAN_HORIZ");
+        EXPECT_TRUE(settings.dealWith->IsCustom() && settings.scales->IsCustom() &&
+                    settings.marker->IsCustom())
+            << "the answers are kept when the slope is stored";
         EXPECT_EQ(flags.changeLength, c.flags.changeLength) << c.dealWith;
         EXPECT_EQ(flags.scaleAll, c.flags.scaleAll) << c.scales;
 

@@ -2,6 +2,7 @@
 // the list rebuilt and stored, and the layers derived by walking it.
 #include "science/slope/man_layers.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -11,6 +12,9 @@
 #include "framework/catalog/fn_catalog.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/titles.h"
+#include "platform/message_box/message_box.h"
 #include "science/management/operation.h"
 #include "science/slope/slope_params.h"
 #include "science/slope/strip_layout.h"
@@ -249,7 +253,89 @@ void StoreLayers(CSubObj* slope, const std::vector<DerivedLayer>& derived) {
     if (managementsChanged) AnnounceChange(managements);
 }
 
+/// The most strips a build may lay down: the most management layers a slope holds.
+constexpr int kMostStrips = 1000;
+
+/// The strips of a build from the top or the bottom, rows repeated until the length is used
+/// up; empty when a row has no width or the strips would be too many.
+std::vector<DerivedLayer> StripsOfBuild(const std::vector<double>& widths,
+                                        const std::vector<std::string>& managements, double length,
+                                        bool fromBottom) {
+    std::vector<DerivedLayer> strips;
+    const int rows = static_cast<int>(widths.size());
+    for (double width : widths)
+        if (!(width > 0)) return {};
+    double remaining = length;
+    for (int step = 0; remaining > FLT_MIN; ++step) {
+        if (static_cast<int>(strips.size()) == kMostStrips) return {};
+        const int row = fromBottom ? rows - 1 - step % rows : step % rows;
+        const double width = std::min(widths[row], remaining);
+        if (fromBottom) {
+            strips.insert(strips.begin(), {remaining, managements[row]});
+        } else {
+            strips.push_back({length - remaining + width, managements[row]});
+        }
+        remaining -= width;
+    }
+    return strips;
+}
+
+/// Positions and kinds of the break list from the strip ends; the names stay.
+void StoreStripBreaks(CSubObj* slope, const std::vector<DerivedLayer>& strips) {
+    const ManBreakList stored = ManBreaksRead(slope);
+    ManBreakList list;
+    for (int i = 0; i <= static_cast<int>(strips.size()); ++i) {
+        const int kind = i == 0                                 ? BREAK_LAYER_START
+                         : i == static_cast<int>(strips.size()) ? BREAK_LAYER_END
+                                                                : 3;
+        list.Append(i == 0 ? 0 : strips[i - 1].end, kind,
+                    i < stored.Size() ? stored.names[i] : std::string());
+    }
+    ManBreaksStore(slope, list);
+}
+
 }  // namespace
+
+void ManStripBuildApply(CSubObj* slope, CSubObj* build) {
+    if (!slope || !build) return;
+    if (AppMessageBox("MB_REPLACING_MANS_WITH_STRIP_BUILD", nullptr, nullptr, 0,
+                      MB_YESNO | MB_ICONQUESTION) == IDNO)
+        return;
+    CAttr* rows = UnrecordedParam(build, "NUM_MAN_STRIP_BUILD_MANS");
+    CAttr* managements = UnrecordedParam(build, "MAN_STRIP_BUILD_MAN_PTR");
+    CAttr* widths = UnrecordedParam(build, "MAN_STRIP_WIDTH_IN_SET");
+    if (!rows || !managements || !widths) return;
+    std::vector<double> rowWidths;
+    std::vector<std::string> rowManagements;
+    for (int r = 0, n = rows->GetSize(); r < n; ++r) {
+        rowManagements.push_back(managements->GetStr(r));
+        rowWidths.push_back(Feet(widths, r));
+        if (rowManagements.back() == "#ENTRY_NONE") {
+            const std::string pointer = TitlesGet("SLOPE_MAN_STRIP_BUILD_PTR");
+            AppMessageBox("MB_REPLACING_MANS_WITH_STRIP_BUILD_NONE_ERROR", pointer.c_str(),
+                          TitlesGet("#ENTRY_NONE"));
+            return;
+        }
+    }
+    const double length = Feet(UnrecordedParam(slope, "SLOPE_HORIZ"), 0);
+    const bool fromBottom = ChoiceOrDefault(UnrecordedParam(build, "MAN_STRIP_BUILD_APPLY_DIR_CHOICE")) ==
+                            "MAN_STRIP_BUILD_APPLY_DIR_CHOICE_FROM_BOTTOM";
+    const std::vector<DerivedLayer> strips = StripsOfBuild(rowWidths, rowManagements, length, fromBottom);
+    if (strips.empty() && length > FLT_MIN) {
+        AppMessageBox("MB_STRIP_BUILD_REFUSED", std::to_string(kMostStrips).c_str());
+        return;
+    }
+    CEngineUpdateLock lock(slope->CoreEngine());
+    PutText(slope, "STRIP_BARRIER_SYSTEM_PTR", "#ENTRY_NONE");
+    const double setWidth = Feet(UnrecordedParam(build, "MAN_TOTAL_SET_WIDTH"), 0);
+    if (CAttr* sets = UnrecordedParam(build, "MAN_STRIP_BUILD_NUM_SETS_ON_SLOPE"))
+        sets->SetFloat(setWidth > 0 ? std::trunc(length / setWidth) : 0, 0, 0, kVariantInterval, nullptr);
+    if (strips.empty()) return;
+    StoreStripBreaks(slope, strips);
+    StoreLayers(slope, strips);
+    for (const char* name : {"MAN_HORIZ", "MAN_PTR"})
+        if (CAttr* attr = UnrecordedParam(slope, name)) attr->RunInterlockFn();
+}
 
 int ManNewUseNamesRefresh(CSubObj* slope, const ManDisplayText& display) {
     CAttr* positions = UnrecordedParam(slope, "MAN_NEW_USE_BREAK");

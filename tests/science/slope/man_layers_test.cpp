@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/core/sub_obj.h"
+#include "platform/message_box/message_box.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/message_capture.h"
 
@@ -108,6 +109,75 @@ TEST_F(ManLayers, ALayerEndingAtTheTopWithoutStoredBreaksChangesNothing) {
     ManLayersBuild(slope, Display);
     EXPECT_EQ(SlopeCore::Param(slope, "MAN_NEW_USE_BREAK")->GetCount(), 1);
     EXPECT_EQ(Ends(slope), (std::vector<double>{0, 150}));
+}
+
+struct StripBuild : ManLayers {
+    CSubObj* build = nullptr;
+    void SetUp() override {
+        ManLayers::SetUp();
+        build = SlopeCore::Param(slope, "SLOPE_MAN_STRIP_BUILD_PTR")->GetObj(0);
+        ASSERT_NE(build, nullptr);
+        const char* managements[] = {"managements\\one", "managements\\two"};
+        SlopeCore::Put(build, "MAN_STRIP_WIDTH_IN_SET", {10, 20});
+        for (int row = 0; row < 2; ++row) {
+            catalog.File(managements[row]);
+            SlopeCore::Param(build, "MAN_STRIP_BUILD_MAN_PTR")
+                ->SetStr(managements[row], row, 0, kVariantInterval, nullptr);
+        }
+        SlopeCore::Put(slope, "SLOPE_HORIZ", {95});
+        SlopeCore::Put(slope, "MAN_HORIZ", {95});
+        MessageCapture::asked.clear();
+    }
+};
+
+TEST_F(StripBuild, RowsRepeatFromTheTopOrTheBottomUntilTheSlopeIsUsedUp) {
+    struct Case {
+        const char* direction;
+        std::vector<double> ends;
+        std::vector<std::string> managements;
+    };
+    const std::string one = "managements\\one", two = "managements\\two";
+    const Case cases[] = {
+        {"MAN_STRIP_BUILD_APPLY_DIR_CHOICE_FROM_TOP",
+         {10, 30, 40, 60, 70, 90, 95},
+         {one, two, one, two, one, two, one}},
+        {"MAN_STRIP_BUILD_APPLY_DIR_CHOICE_FROM_BOTTOM",
+         {5, 15, 35, 45, 65, 75, 95},
+         {two, one, two, one, two, one, two}},
+    };
+    for (const Case& c : cases) {
+        SlopeCore::Param(build, "MAN_STRIP_BUILD_APPLY_DIR_CHOICE")->StoreStr(c.direction, 0);
+        ManStripBuildApply(slope, build);
+        EXPECT_EQ(Ends(slope), c.ends) << c.direction;
+        EXPECT_EQ(Managements(slope), c.managements) << c.direction;
+        std::vector<double> breaks = {0};
+        breaks.insert(breaks.end(), c.ends.begin(), c.ends.end());
+        EXPECT_EQ(ManBreaksRead(slope).positions, breaks) << c.direction;
+        EXPECT_EQ(ManBreaksRead(slope).kinds, (std::vector<int>{1, 3, 3, 3, 3, 3, 3, 2})) << c.direction;
+    }
+    EXPECT_EQ(SlopeCore::Value(build, "MAN_STRIP_BUILD_NUM_SETS_ON_SLOPE", nullptr), 9) << "95 / 10 ft sets";
+}
+
+TEST_F(StripBuild, ABuildThatCannotEndIsRefusedAndNoChangesNothing) {
+    MessageCapture::answers = {IDNO};
+    ManStripBuildApply(slope, build);
+    EXPECT_EQ(Ends(slope), std::vector<double>{95}) << "No keeps the layers";
+
+    SlopeCore::Put(build, "MAN_STRIP_WIDTH_IN_SET", {10, 0});
+    MessageCapture::asked.clear();
+    ManStripBuildApply(slope, build);
+    EXPECT_EQ(MessageCapture::Keys(),
+              (std::vector<std::string>{"MB_REPLACING_MANS_WITH_STRIP_BUILD", "MB_STRIP_BUILD_REFUSED"}));
+    EXPECT_EQ(Ends(slope), std::vector<double>{95});
+    EXPECT_EQ(SlopeCore::Param(slope, "MAN_NEW_USE_BREAK")->GetCount(), 1);
+
+    SlopeCore::Put(build, "MAN_STRIP_WIDTH_IN_SET", {0.01, 0.01});
+    SlopeCore::Put(slope, "SLOPE_HORIZ", {1000});
+    MessageCapture::asked.clear();
+    ManStripBuildApply(slope, build);
+    EXPECT_EQ(MessageCapture::Keys().back(), "MB_STRIP_BUILD_REFUSED")
+        << "more strips than layers a slope holds";
+    EXPECT_EQ(Ends(slope), std::vector<double>{95});
 }
 
 }  // namespace

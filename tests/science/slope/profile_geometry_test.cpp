@@ -213,7 +213,9 @@ TEST(ProfileTitles, EveryMessageOfTheProfileHasAText) {
     const std::string titles =
         testenv::ReadFile(EROVAN2_SOURCE_DIR "/resources/Text/en/titles_model_slope.txt");
     for (const char* key :
-         {"MB_SLOPE_CHANGE_SLOPE_LENGTH", "MB_SLOPE_CHANGE_SCALES", "MB_PIECE_TOO_SHORT", kLegRefusedMessage})
+         {"MB_SLOPE_CHANGE_SLOPE_LENGTH", "MB_SLOPE_CHANGE_SCALES", "MB_PIECE_TOO_SHORT", kLegRefusedMessage,
+          "MB_BARRIER_SET_STRADDLES_BREAK", "MB_REPLACING_MANS_WITH_STRIP_BUILD",
+          "MB_REPLACING_MANS_WITH_STRIP_BUILD_NONE_ERROR", "MB_STRIP_BUILD_REFUSED"})
         EXPECT_NE(titles.find("\n" + std::string(key) + "\t"), std::string::npos) << key;
 }
 

@@ -55,7 +55,8 @@ TEST_F(ScienceChangesTest, RowsApplyAtOrAboveTheFileVersion) {
 
 TEST_F(ScienceChangesTest, EachKindChangesOnlyItsParameter) {
     CAttr* fn = Loaded("SOIL_HORIZ", 20001026);
-    EXPECT_EQ(DoAllScienceChanges(fn), 1);
+    const ScienceChange calcFn[] = {{20001026, SCI_CHANGE_CALC_FN, "SOIL_HORIZ", "FN_SOIL_VALUES"}};
+    EXPECT_EQ(DoScienceChanges(fn, calcFn, 1), 1);
     EXPECT_EQ(fn->GetCalcFnName(), "FN_SOIL_VALUES");
     CAttr* dims = Loaded("PERIOD_TEMP", 20000101);
     EXPECT_EQ(DoAllScienceChanges(dims), 1);

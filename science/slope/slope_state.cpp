@@ -1,0 +1,20 @@
+// The process-wide state of the slope science.
+#include "science/slope/slope_state.h"
+
+#include <algorithm>
+
+SlopeState& SlopeState::Get() {
+    static SlopeState state;
+    return state;
+}
+
+void SlopeState::RecordLayerEdit(LayerFamily family, int layerNumber) {
+    LayerEditHistory& history = m_history[Slot(family)];
+    if (history.back() == layerNumber) return;
+    std::rotate(history.begin(), history.begin() + 1, history.end());
+    history.back() = layerNumber;
+}
+
+void SlopeState::Reset() {
+    m_history = {};
+}

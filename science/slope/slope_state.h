@@ -1,0 +1,27 @@
+// The process-wide state of the slope science, shared by every slope while the program runs:
+// the length-change history of the three layer families. Tests put it back with Reset.
+#pragma once
+#include <array>
+
+/// The three layer families of a profile, as the length-change history counts them.
+enum class LayerFamily { Man = 0, Soil = 1, Topo = 2 };
+
+/// The five most recently edited layer numbers of one family (1-based, 0 for an empty place),
+/// oldest first.
+using LayerEditHistory = std::array<int, 5>;
+
+class SlopeState {
+public:
+    static SlopeState& Get();
+
+    const LayerEditHistory& History(LayerFamily family) const { return m_history[Slot(family)]; }
+    /// Appends an edited layer number to the family's history, shifting out the oldest,
+    /// unless the newest entry already holds it.
+    void RecordLayerEdit(LayerFamily family, int layerNumber);
+    /// Back to the start of the program.
+    void Reset();
+
+private:
+    static int Slot(LayerFamily family) { return static_cast<int>(family); }
+    std::array<LayerEditHistory, 3> m_history{};
+};

@@ -141,24 +141,3 @@ int YieldInputsBuildOps(CSubObj* yieldInputs, CAttr* manText, CAttr* dateText, C
     }
     return result;
 }
-
-int ManNewUseNamesRefresh(CSubObj* slope) {
-    CAttr* breaks = slope ? GetParamEx("MAN_NEW_USE_BREAK", slope, 3) : nullptr;
-    CAttr* names = slope ? GetParamEx("MAN_NEW_USE_MAN_NAME_HAND_ENTER", slope, 3) : nullptr;
-    CAttr* managements = slope ? GetParamEx("MAN_PTR", slope, 3) : nullptr;
-    CAttr* lengths = slope ? GetParamEx("MAN_HORIZ", slope, 3) : nullptr;
-    if (slope) GetParamEx("MAN_NEW_USE_TYPE", slope, 3);
-    if (!breaks || !names || !managements || managements->GetCount() == 0) return 0;
-    int result = 0;
-    for (int i = 0, n = breaks->GetCount(); i < n; ++i) {
-        const int layer = std::min(i == 0 ? 0 : i - 1, managements->GetCount() - 1);
-        std::string text = managements->GetStr(layer);
-        const std::string shown = TextAt(names, i);
-        if (text == shown) continue;
-        if (text.find(kInternalMark) != std::string::npos)
-            text = ManOpVegDateText(managements, lengths, breaks,
-                                    breaks->GetFloat(i, 0, kVariantInterval, "U_FOOT"), i);
-        if (text != shown) result |= names->SetStr(text.c_str(), i, 0, kVariantInterval, nullptr);
-    }
-    return result;
-}

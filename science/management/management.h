@@ -88,5 +88,3 @@ void YieldInputsSetRebuild(YieldInputsRebuild rebuild);
 /// a yield-inputs object; the OR of the store results, 0 when its entry parameters are missing.
 int YieldInputsBuildOps(CSubObj* yieldInputs, CAttr* manText, CAttr* dateText, CAttr* opName, CAttr* vegName,
                         CAttr* yieldUnits);
-/// Keeps the management name shown after each new-use break of a slope; the OR of the stores.
-int ManNewUseNamesRefresh(CSubObj* slope);

@@ -341,10 +341,10 @@ int ManNewUseNamesRefresh(CSubObj* slope, const ManDisplayText& display) {
     CAttr* positions = UnrecordedParam(slope, "MAN_NEW_USE_BREAK");
     CAttr* names = UnrecordedParam(slope, "MAN_NEW_USE_MAN_NAME_HAND_ENTER");
     CAttr* managements = UnrecordedParam(slope, "MAN_PTR");
-    if (!positions || !names || !managements) return 0;
+    if (!positions || !names || !managements || managements->GetCount() == 0) return 0;
     int result = 0;
     for (int i = 0, n = positions->GetCount(); i < n; ++i) {
-        std::string above = managements->GetStr(i > 0 ? i - 1 : 0);
+        std::string above = managements->GetStr(std::min(i > 0 ? i - 1 : 0, managements->GetCount() - 1));
         if (above == names->GetStr(i)) continue;
         if (IsInternal(above)) above = display(Feet(positions, i), i);
         if (above != names->GetStr(i))

@@ -42,18 +42,6 @@ int AttrIndexOfInt(CAttr* attr, int n) {
     return kNoRow;
 }
 
-std::string ManPtrAtPosition(CAttr* manHoriz, CAttr* manPtr, double position) {
-    const int layers = manPtr ? manPtr->GetCount() : 0;
-    if (layers == 0) return std::string();
-    double previousEnd = -FLT_MIN;
-    for (int layer = 0; layer < layers && manHoriz && layer < manHoriz->GetCount(); ++layer) {
-        const double end = manHoriz->GetFloat(layer, 0, kVariantCumulative, "U_FOOT");
-        if (end >= position && previousEnd < position) return manPtr->GetStr(layer);
-        previousEnd = end;
-    }
-    return manPtr->GetStr(layers - 1);
-}
-
 std::string ManOpVegDateText(CAttr* manPtr, CAttr* manHoriz, CAttr*, double position, int index) {
     if (index == 0) return ManPtrAtPosition(manHoriz, manPtr, position);
     const int layers = manPtr ? manPtr->GetCount() : 0;
@@ -68,4 +56,11 @@ std::string ManOpVegDateText(CAttr* manPtr, CAttr* manHoriz, CAttr*, double posi
         if (VegDateSignature(manPtr->GetObj(layer)) == wanted) return text;
     }
     return last;
+}
+
+ManDisplayText SlopeManDisplayText(CSubObj* slope) {
+    return [slope](double position, int index) {
+        return ManOpVegDateText(GetParamEx("MAN_PTR", slope, 3), GetParamEx("MAN_HORIZ", slope, 3),
+                                GetParamEx("MAN_NEW_USE_BREAK", slope, 3), position, index);
+    };
 }

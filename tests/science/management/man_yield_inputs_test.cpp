@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
+#include "science/slope/man_layers.h"
 #include "science/slope/slope_ops.h"
 #include "tests/science/management/management_core.h"
 
@@ -178,10 +179,10 @@ TEST_F(YieldInputTexts, NamesAfterBreaksFollowTheLayersAndTheirManagements) {
     CAttr* breaks = Param(slope, "MAN_NEW_USE_BREAK");
     breaks->SetDimSize(3);
     for (int i = 0; i < 3; ++i) breaks->SetFloat(50.0 * i, i, 0, kVariantInterval, "U_FOOT");
-    EXPECT_EQ(ManNewUseNamesRefresh(slope), 1);
+    EXPECT_EQ(ManNewUseNamesRefresh(slope, SlopeManDisplayText(slope)), 1);
     EXPECT_EQ(ManagementCore::Texts(slope, "MAN_NEW_USE_MAN_NAME_HAND_ENTER"),
               (Texts{"managements\\a", "managements\\a", "managements\\b"}));
-    EXPECT_EQ(ManNewUseNamesRefresh(slope), 0);
+    EXPECT_EQ(ManNewUseNamesRefresh(slope, SlopeManDisplayText(slope)), 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The SQLite store's node tree: the folders made at opening, children in their order with the
 // placeholder dropped, the node chain of a stored object made once, paths and names, loading
-// and saving through a node, the obsolete-encodings flag, the events of new nodes, and the
-// database's path check and free names.
+// and saving through a node, the obsolete-encodings flag, the events of new nodes, adoption,
+// and the database's path check and free names.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -193,4 +193,29 @@ TEST(SqliteNodeTree, CheckPathAndFreeNames) {
     for (int i = 1; i < 1000; ++i) store->GetNodeCreate("profiles\\~" + std::to_string(i), NODE_OBJECT, 0);
     EXPECT_EQ(db->MakeUniqueName("profiles\\farm\\hill"), nullptr) << "every name is taken";
     db->Delete();
+}
+
+TEST_F(SqliteNodeTest, AFolderAdoptsOnlyNodesOfItsTypeAndName) {
+    ASSERT_TRUE(store.AddType("soils"));
+    QuelmNode* usa = store.GetNodeCreate("climates\\USA", 0, 0);
+    QuelmNode* ohio = store.GetNodeCreate("climates\\Ohio", 0, 0);
+    QuelmNode* story = store.GetNodeCreate("climates\\USA\\Story", NODE_OBJECT, 0);
+    QuelmNode* clay = store.GetNodeCreate("soils\\clay", NODE_OBJECT, 0);
+    QuelmNode* twin = store.GetNodeCreate("climates\\Ohio\\Story", NODE_OBJECT, 0);
+    ASSERT_TRUE(usa && ohio && story && clay && twin);
+    EXPECT_FALSE(ohio->AdoptChild(nullptr));
+    EXPECT_FALSE(ohio->AdoptChild(clay)) << "another type";
+    EXPECT_FALSE(story->AdoptChild(twin)) << "an object adopts nothing";
+    EXPECT_FALSE(usa->AdoptChild(usa->GetParent())) << "its own parent";
+    EXPECT_FALSE(ohio->AdoptChild(story)) << "Ohio has a Story already";
+
+    ASSERT_TRUE(twin->Detach(false));
+    EXPECT_EQ(ohio->ChildCount(), 0);
+    ASSERT_TRUE(usa->RemoveChild(story));
+    EXPECT_TRUE(ohio->AdoptChild(story));
+    EXPECT_EQ(story->GetParent(), ohio);
+    EXPECT_STREQ(story->GetFullPath(), "\\climates\\Ohio\\Story");
+    EXPECT_EQ(usa->ChildCount(), 0);
+    EXPECT_TRUE(ohio->AdoptChild(story)) << "already a child";
+    EXPECT_EQ(ohio->ChildCount(), 1);
 }

@@ -230,13 +230,13 @@ QuelmNode* QuelmNode_SQLite::AddChild(const char* nameText, int flags, int addFl
 bool QuelmNode_SQLite::AdoptChild(QuelmNode* node) {
     if (!node || std::strcmp(node->GetType(), GetType()) != 0 || !IsFolder() || node == m_parent)
         return false;
-    auto* child = AsSqlite(node);
-    child->m_parent = this;
+    // The parent changes only when the node is taken, so that a refusal leaves it where it was.
     for (QuelmNode* present : m_children) {
-        if (present == node) return true;
+        if (present == node) break;
         if (StrEqualNoCase(present->GetName(), node->GetName())) return false;
     }
-    m_children.push_back(node);
+    AsSqlite(node)->m_parent = this;
+    if (std::find(m_children.begin(), m_children.end(), node) == m_children.end()) m_children.push_back(node);
     return true;
 }
 

@@ -208,6 +208,7 @@ TEST_F(SqliteNodeTest, AFolderAdoptsOnlyNodesOfItsTypeAndName) {
     EXPECT_FALSE(story->AdoptChild(twin)) << "an object adopts nothing";
     EXPECT_FALSE(usa->AdoptChild(usa->GetParent())) << "its own parent";
     EXPECT_FALSE(ohio->AdoptChild(story)) << "Ohio has a Story already";
+    EXPECT_EQ(story->GetParent(), usa) << "a refused node keeps its parent";
 
     ASSERT_TRUE(twin->Detach(false));
     EXPECT_EQ(ohio->ChildCount(), 0);

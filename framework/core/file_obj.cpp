@@ -78,9 +78,9 @@ void CFileObj::SyncNode() {
     CObjType* type = ObjTypeFindByName(m_name);
     if (!type || !type->HasFlags(OBJT_ISFILE) || type->HasFlags(OBJT_NOSAVE)) return;
     QuelmDataStore* store = FileSys() ? FileSys()->Store() : nullptr;
-    if (!store || store->GetNode(DbEncodeName(m_fileName.c_str()))) return;
+    if (!store || QuelmNodePtr(store->GetNode(DbEncodeName(m_fileName.c_str())))) return;
     // The placeholder is an empty object record, so closing a never-stored file removes it.
-    DbSysNewNode(store, type->GetTable().c_str(), m_fileName.c_str(), NODE_SUPER_USER, nullptr);
+    DbSysNewNode(store, type->GetTable().c_str(), m_fileName.c_str(), NEWNODE_SUPER_USER, nullptr);
 }
 
 bool CFileObj::Save(const char* fullName, int flags) {

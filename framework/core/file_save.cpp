@@ -88,11 +88,11 @@ bool CFileSys::WriteRecord(const std::string& folder, const char* fullName, cons
     QuelmNodePtr node = DbSysOpenFile(Store(), folder.c_str(), fullName, 2);
     if (node) {
         if (!node->IsObject()) return false;
-        node->SetData(text);
+        node->SetData(text.c_str());
         // A node that does not close has written nothing: the file stays modified.
         return DbFileClose(node.get(), forced ? 3 : 1) != 0;
     }
-    return DbSysNewNode(Store(), folder.c_str(), fullName, forced ? unsigned(NODE_SUPER_USER) : 0u,
+    return DbSysNewNode(Store(), folder.c_str(), fullName, forced ? unsigned(NEWNODE_SUPER_USER) : 0u,
                         text.c_str()) != nullptr;
 }
 
@@ -142,7 +142,7 @@ bool CFileSys::SaveAs(const char* fullName, const char* preselect, std::string& 
     }
     std::string start = StartFolder(folder, fullName);
     while (true) {
-        QuelmNodePtr node = Store()->GetNode(DbEncodeName(start.c_str()));
+        QuelmNodePtr node(Store()->GetNode(DbEncodeName(start.c_str())));
         if (node) {
             if (node->IsObject()) start = PathParentFolder(start.c_str());
             break;
@@ -359,9 +359,11 @@ bool CFileSys::CloseObjectsFirst(bool tell) {
 // ---- Deleting records ---------------------------------------------------------------------
 
 bool CFileSys::DeleteNode(const char* fullName) {
-    QuelmNodePtr node = Store()->GetNode(DbEncodeName(fullName));
+    QuelmNodePtr node(Store()->GetNode(DbEncodeName(fullName)));
     if (!node || !node->IsObject()) return false;
-    return node->Delete(node->IsLoaded() ? 1 : 3);
+    // Deleting the node gives it up: a stored record goes with it, a new node alone.
+    const int flags = node->IsNew() ? 1 : 3;
+    return node.release()->Delete(flags);
 }
 
 bool CFileSys::DeleteStoredObject(const char* fullName) {

@@ -228,7 +228,7 @@ CFileObj* CFileSys::OpenMissingRecord(OpenRequest& r) {
 }
 
 CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
-    const std::string& text = node.GetData();
+    const std::string text = node.GetData() ? node.GetData() : "";
     std::string tag = ObjXmlFirstTag(text);
     if (tag != "Obj") {
         if (!tag.empty())

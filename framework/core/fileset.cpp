@@ -35,7 +35,7 @@ namespace {
 constexpr int kObjectXmlFlags = 0x28;
 constexpr int kCalculatedXmlFlag = 0x100;
 /// DbSysNewNode flag of a record imported from a fileset.
-constexpr unsigned kImportNodeFlags = NODE_SUPER_USER;
+constexpr unsigned kImportNodeFlags = NEWNODE_SUPER_USER;
 constexpr int kOpenQuietly = 2;
 constexpr int kCloseOne = 1;
 /// CloseFiles flags of ReadFileset: every file that may close.

@@ -490,7 +490,7 @@ bool StoredRecordText(CSubObj& object, std::string& text) {
         AppMessageBox("ERR_DB_OBJ_NOT_FOUND", name.c_str(), nullptr, 0, 0);
         return false;
     }
-    text = node->GetData();
+    text = node->GetData() ? node->GetData() : "";
     StrReplace(text, "&per;", "%");
     StrReplace(text, "&und;", "_");
     if (text.rfind("<?xml", 0) != 0) text.insert(0, "<?xml version='1.0'?>\n");

@@ -54,8 +54,8 @@ bool DbSysPathValid(const char* folder, const char* fullName) {
 
 QuelmNodePtr DbSysOpenFile(QuelmDataStore* store, const char* folder, const char* fullName, int) {
     if (!store || !DbSysPathValid(folder, fullName)) return nullptr;
-    QuelmNodePtr node = store->GetNode(DbEncodeName(fullName));
-    if (node && node->IsObject() && !node->IsLoaded()) return nullptr;
+    QuelmNodePtr node(store->GetNode(DbEncodeName(fullName)));
+    if (node && node->IsObject() && !node->IsNew() && !node->GetData() && !node->Load()) return nullptr;
     return node;
 }
 
@@ -63,8 +63,8 @@ QuelmNodePtr DbSysNewNode(QuelmDataStore* store, const char* folder, const char*
                           const char* data) {
     if (!store || !DbSysPathValid(folder, fullName)) return nullptr;
     std::optional<AccessSuperScope> super;
-    if (flags & NODE_SUPER_USER) super.emplace();
-    return store->NewNode(folder, DbEncodeName(fullName), flags, data ? data : "");
+    if (flags & NEWNODE_SUPER_USER) super.emplace();
+    return QuelmNodePtr(store->NewNode(folder, DbEncodeName(fullName), flags, data ? data : ""));
 }
 
 int DbFileClose(QuelmNode* node, int mode) {
@@ -75,10 +75,10 @@ int DbFileClose(QuelmNode* node, int mode) {
 
 bool DbSysFindData(QuelmDataStore* store, const char* fullName, std::string& data) {
     if (!store || !DbSysPathValid(PathFirstPart(fullName).c_str(), fullName)) return false;
-    QuelmFindPtr find = store->Find(DbEncodeName(fullName), kFindRecord);
+    QuelmFindPtr find(store->Find(DbEncodeName(fullName), kFindRecord));
     if (!find) return false;
-    data = find->Info(FIND_INFO_DATA);
-    find->Close();
+    const char* text = find->GetInfo(FIND_INFO_DATA);
+    data = text ? text : "";
     return true;
 }
 

@@ -15,16 +15,17 @@ bool DbSysNameValid(const char* name);
 /// True when a full name can name a record of the folder: not empty, no NUL, no empty path
 /// part, and its first part is the folder (ASCII case ignored).
 bool DbSysPathValid(const char* folder, const char* fullName);
-/// The node of a full name with an object's data loaded; null without a store, for a name
-/// that fails the path check, or when there is no node. purpose (1 opening, 2 saving) is
-/// not used.
+/// The node of a full name with a stored object's data loaded; null without a store, for a
+/// name that fails the path check, when there is no node or the data cannot be read.
+/// purpose (1 opening, 2 saving) is not used.
 QuelmNodePtr DbSysOpenFile(QuelmDataStore* store, const char* folder, const char* fullName, int purpose);
-/// Creates an object (a folder with NODE_FOLDER) at the full name with the data (null: none);
+/// Creates an object (a folder with NEWNODE_FOLDER) at the full name with the data (null: none);
 /// null without a store, for a name that fails the path check, or when the store refuses.
 QuelmNodePtr DbSysNewNode(QuelmDataStore* store, const char* folder, const char* fullName, unsigned flags,
                           const char* data);
-/// With mode bit 1 or 2 on an object node, closes it (as super user with bit 2) and returns
-/// the node's result; 1 for a folder node or another mode; 0 for no node.
+/// With mode bit 1 or 2 on an object node, saves and unloads it (Close 3, without the checks,
+/// with bit 2; else Close 1) and returns the node's result; 1 for a folder node or another
+/// mode; 0 for no node.
 int DbFileClose(QuelmNode* node, int mode);
 /// The store's key of a full name: the name XML-encoded in mode 2.
 std::string DbEncodeName(const char* fullName);

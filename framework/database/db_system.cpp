@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "framework/database/db_message.h"
 #include "framework/database/memory_store.h"
@@ -32,6 +33,7 @@ struct DbSysState {
     std::vector<SchemeRow> schemes;
     std::map<std::string, QuelmStoreMaker> makers;
     std::vector<DbTypeRow> types;
+    bool autofix = false;
 };
 
 std::vector<SchemeRow> BuiltinSchemes() {
@@ -123,6 +125,51 @@ int CDbSystem::SetCallback(DbCallbackFn fn, int mask, void* userData) {
         return 1;
     }
     return callbacks.erase(fn) > 0 ? 1 : 0;
+}
+
+namespace {
+
+/// The longest path the database checks.
+constexpr size_t kMaxCheckedPath = 511;
+constexpr int kMostUniqueNames = 1000;
+
+/// The store knows a node at the path.
+bool HasNode(QuelmDataStore& store, const std::string& path) {
+    return QuelmNodePtr(store.GetNode(path)) != nullptr;
+}
+
+}  // namespace
+
+int CDbSystem::CheckPath(const char* pathText, const char* prefix) {
+    if (!store || !pathText) return 0;
+    std::string path = pathText;
+    if (path.compare(0, 1, "\\") == 0) path.erase(0, 1);
+    if (path.empty() || path.size() > kMaxCheckedPath) return 0;
+    if (prefix && !StrEqualNoCase(path.substr(0, std::strlen(prefix)), prefix)) return 0;
+    if (path.find('\\') == std::string::npos) return store->IsTypeKnown(path) ? 1 : 0;
+    QuelmNodePtr root(store->IsOpen() ? store->GetNode("") : nullptr);
+    if (!root) return 0;
+    if (QuelmNode* node = root->FindNode(path.c_str())) return node->IsObject() ? 5 : 6;
+    for (size_t cut = path.find('\\'); cut != std::string::npos; cut = path.find('\\', cut + 1)) {
+        QuelmNode* part = root->FindNode(path.substr(0, cut).c_str());
+        if (!part) return 3;
+        if (part->IsObject()) return 0;
+    }
+    return 3;
+}
+
+const char* CDbSystem::MakeUniqueName(const char* pathText) {
+    thread_local std::string name;
+    if (!pathText || !*pathText || !store || !store->IsOpen()) return nullptr;
+    const std::string path = pathText;
+    if (!HasNode(*store, path) && CheckPath(pathText, nullptr) != 0) return pathText;
+    const std::string inner = path.compare(0, 1, "\\") == 0 ? path.substr(1) : path;
+    const std::string first = inner.substr(0, inner.find('\\'));
+    for (int i = 0; i < kMostUniqueNames; ++i) {
+        name = first + "\\~" + std::to_string(i);
+        if (!HasNode(*store, name)) return name.c_str();
+    }
+    return nullptr;
 }
 
 std::string DbSysSchemeOf(const std::string& location, std::string* where) {
@@ -342,8 +389,17 @@ int DbSysVerify(CDbSystem* db) {
     return 1;
 }
 
+bool DbAutofix() {
+    return State().autofix;
+}
+
+void DbSetAutofix(bool on) {
+    State().autofix = on;
+}
+
 void DbSysReset() {
     DbSysState& state = State();
+    state.autofix = false;
     for (CDbSystem* db : state.slots)
         if (db) db->Delete();
     state.types.clear();

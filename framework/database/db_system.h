@@ -42,6 +42,14 @@ public:
     int SetCallback(DbCallbackFn fn, int mask, void* userData);
     /// Creates and opens the store of the location; the open flag.
     bool ResolveScheme();
+    /// What an encoded path (one leading '\\' skipped, at most 511 characters) can be: 0
+    /// impossible (no store, no path, not under the prefix, too long, or an object on the
+    /// way), 1 a known type, 3 creatable, 5 an object, 6 a folder.
+    int CheckPath(const char* path, const char* prefix);
+    /// The path itself when it is free; else "<first component>\\~N" with the lowest free N
+    /// from 0 to 999, in a shared buffer until the next call. Null for an empty path, a closed
+    /// database, or when every N is taken.
+    const char* MakeUniqueName(const char* path);
 
     int index;
     bool open = false;
@@ -105,5 +113,11 @@ int DbSysFireCallback(CDbSystem* db, int event, const void* data);
 /// Warns about obsolete name encodings; 0 for no database, else 1.
 int DbSysVerify(CDbSystem* db);
 
-/// Closes every database still open and forgets the type table and the registered store types.
+/// The process-wide autofix switch: while on, a store finds a broken reference's object by
+/// its name alone (FindPaths). Off at start; the database explorer sets it before its check.
+bool DbAutofix();
+void DbSetAutofix(bool on);
+
+/// Closes every database still open and forgets the type table, the registered store types
+/// and the autofix switch.
 void DbSysReset();

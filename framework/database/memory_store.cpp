@@ -42,26 +42,61 @@ void MemoryStoreRegisterType() {
                            });
 }
 
-class CMemoryStore::Node : public QuelmNode {
+/// A free node over a record: its data is read when the node is made, and it deletes itself
+/// when given up.
+class CMemoryStore::Node : public QuelmNode_KeyValueBase {
 public:
     Node(CMemoryStore& store, std::string path, bool object, std::string data)
         : m_store(store), m_path(std::move(path)), m_object(object), m_data(std::move(data)) {}
 
-    unsigned GetFlags() const override { return m_object ? unsigned(NODE_OBJECT) : 0u; }
-    bool IsLoaded() const override { return m_object; }
-    const std::string& GetData() const override { return m_data; }
-    void SetData(const std::string& data) override { m_data = data; }
-    int Close(int) override {
-        Record* record = m_store.Lookup(m_path);
-        if (!m_store.Writable() || !record || !record->object) return 0;
-        record->data = m_data;
-        m_store.m_db->journal.push_back("write " + m_path);
+    bool Detach(bool) override { return false; }
+    bool CopyTo(CDbSystem*) override { return false; }
+    QuelmNode* FindChild(const char*) override { return nullptr; }
+    const char* GetData() override { return m_object ? m_data.c_str() : nullptr; }
+    const char* GetDate() override { return nullptr; }
+    const char* GetFullPath() override { return m_path.c_str(); }
+    const char* GetName() override { return m_path.c_str() + (m_path.rfind('\\') + 1); }
+    QuelmNode* FindNode(const char*) override { return nullptr; }
+    QuelmNode* FindNodeEx(const char*, int) override { return nullptr; }
+    const char* GetFolderPath(std::string* buffer) override {
+        thread_local std::string shared;
+        std::string& folder = buffer ? *buffer : shared;
+        folder = m_path.substr(0, m_path.rfind('\\'));
+        return folder.c_str();
+    }
+    QuelmNode* GetParent() override { return nullptr; }
+    QuelmNode* GetRoot() override { return nullptr; }
+    const char* GetType() override { return ""; }
+    int GetFlags() override { return m_object ? NODE_OBJECT : 0; }
+    bool IsObject() override { return m_object; }
+    bool IsFolder() override { return !m_object; }
+    bool IsNew() override { return false; }
+    bool Load() override { return m_object; }
+    int Release() override {
+        delete this;
         return 1;
     }
-    bool Delete(int) override {
-        if (!m_store.Writable() || !m_store.m_db->records.erase(Key(m_path))) return false;
-        m_store.m_db->journal.push_back("delete " + m_path);
+    bool GetOwnerInfo(DbUserInfo& info) override { return m_store.GetUserInfo(m_path, info); }
+    bool SetData(const char* text) override {
+        if (!text || !m_object) return false;
+        m_data = text;
         return true;
+    }
+    bool Close(int) override {
+        Record* record = m_store.Lookup(m_path);
+        if (!m_store.Writable() || m_store.m_db->closeFails || !record || !record->object) return false;
+        record->data = m_data;
+        m_store.m_db->journal.push_back("write " + m_path);
+        return true;
+    }
+    bool Delete(int flags) override {
+        bool deleted = true;
+        if (flags & 0x2) {
+            deleted = m_store.Writable() && m_store.m_db->records.erase(Key(m_path)) > 0;
+            if (deleted) m_store.m_db->journal.push_back("delete " + m_path);
+        }
+        if (flags & 0x1) delete this;
+        return deleted;
     }
 
 private:
@@ -91,29 +126,29 @@ bool CMemoryStore::HoldsBelow(const std::string& path) const {
     return it != m_db->records.end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
-QuelmNodePtr CMemoryStore::GetNode(const std::string& path) {
+QuelmNode* CMemoryStore::GetNode(const std::string& path) {
     if (const Record* record = Lookup(path))
-        return std::make_unique<Node>(*this, path, record->object, record->object ? record->data : std::string());
-    if (HoldsBelow(path)) return std::make_unique<Node>(*this, path, false, std::string());
+        return new Node(*this, path, record->object, record->object ? record->data : std::string());
+    if (HoldsBelow(path)) return new Node(*this, path, false, std::string());
     return nullptr;
 }
 
-QuelmNodePtr CMemoryStore::NewNode(const std::string& table, const std::string& path, unsigned flags,
-                                   const std::string& data) {
+QuelmNode* CMemoryStore::NewNode(const std::string& table, const std::string& path, unsigned flags,
+                                 const std::string& data) {
     if (!Writable() || path.empty() || Lookup(path) || HoldsBelow(path)) return nullptr;
     Record record;
     record.table = table;
-    record.object = !(flags & NODE_FOLDER);
+    record.object = !(flags & NEWNODE_FOLDER);
     record.data = record.object ? data : std::string();
     m_db->records[Key(path)] = record;
     m_db->journal.push_back("write " + path);
-    return std::make_unique<Node>(*this, path, record.object, record.data);
+    return new Node(*this, path, record.object, record.data);
 }
 
-QuelmFindPtr CMemoryStore::Find(const std::string& path, int mode) {
+QuelmFind* CMemoryStore::Find(const std::string& path, int mode) {
     const Record* record = mode == kFindRecord ? Lookup(path) : nullptr;
     if (!record || !record->object) return nullptr;
-    return std::make_unique<QuelmRecordFind>(record->data);
+    return new QuelmRecordFind(this, path, record->data);
 }
 
 bool CMemoryStore::GetUserInfo(const std::string& path, DbUserInfo& info) {

@@ -30,6 +30,8 @@ struct CMemoryDatabase {
     std::vector<std::string> journal;
     bool readOnly = false;
     bool synchronous = true;
+    /// Nodes fail to close, as they do when the store's write fails.
+    bool closeFails = false;
 };
 
 class CMemoryStore : public QuelmDataStore_Base {
@@ -51,10 +53,11 @@ public:
     std::optional<std::string> GetInfo(const char* property) override;
     std::optional<std::string> SetInfo(const std::string& property, const std::string& value) override;
 
-    QuelmNodePtr GetNode(const std::string& path) override;
-    QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
-                         const std::string& data) override;
-    QuelmFindPtr Find(const std::string& path, int mode) override;
+    /// A free node of the object or folder at the path, an object's data read.
+    QuelmNode* GetNode(const std::string& path) override;
+    QuelmNode* NewNode(const std::string& table, const std::string& path, unsigned flags,
+                       const std::string& data) override;
+    QuelmFind* Find(const std::string& path, int mode) override;
     bool GetUserInfo(const std::string& path, DbUserInfo& info) override;
     bool SetUserInfo(const std::string& path, const DbUserInfo& info) override;
 

@@ -27,3 +27,55 @@ int QuelmDataStore_Base::FindType(const std::string& name) const {
 const char* QuelmDataStore_Base::TypeName(int index) const {
     return index >= 0 && index < TypeCount() ? m_types[index].c_str() : nullptr;
 }
+
+QuelmNode* QuelmDataStore_Base::GetNode(const std::string& path) {
+    return IsOpen() ? MakeNode(path, nullptr, NODE_OBJECT) : nullptr;
+}
+
+bool FindPathField(const std::string& stored, int field, std::string& text) {
+    const std::string path = stored.compare(0, 1, "\\") == 0 ? stored.substr(1) : stored;
+    const size_t first = path.find('\\');
+    const size_t last = path.rfind('\\');
+    const std::string type = path.substr(0, first);
+    const std::string name = last == std::string::npos ? path : path.substr(last + 1);
+    const std::string below = first == std::string::npos ? std::string() : path.substr(first + 1);
+    switch (field) {
+        case FIND_INFO_TEXT:
+        case 7:
+            text = stored;
+            return true;
+        case FIND_INFO_NAME:
+            text = name;
+            return true;
+        case FIND_INFO_SUBFOLDER:
+            text = first == last ? std::string() : path.substr(first + 1, last - first - 1);
+            return true;
+        case FIND_INFO_SUBPATH:
+            text = below;
+            return true;
+        case FIND_INFO_TYPE:
+            text = type;
+            return true;
+        case FIND_INFO_TYPE_NAME:
+            text = type + "\\" + name;
+            return true;
+        case FIND_INFO_FOLDER:
+            text = last == std::string::npos ? path : path.substr(0, last);
+            return true;
+        default:
+            return false;
+    }
+}
+
+QuelmFind* QuelmRecordFind::Dup() {
+    auto* copy = new QuelmRecordFind(m_store, m_path, m_data);
+    copy->m_position = m_position;
+    return copy;
+}
+
+const char* QuelmRecordFind::GetInfo(int field) {
+    if (m_position != 0) return nullptr;
+    if (field == FIND_INFO_DATA) return m_data.c_str();
+    if (field == FIND_INFO_IS_FOLDER) return "0";
+    return FindPathField(m_path, field, m_field) ? m_field.c_str() : nullptr;
+}

@@ -8,63 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "framework/database/quelm_node.h"
+
 class CDbSystem;
 struct sqlite3;
 
-/// Node flags: what a node is, and the creation flags of DbSysNewNode.
-enum NodeFlags : unsigned {
-    NODE_OBJECT = 0x1,       ///< the node is an object (clear for a folder)
-    NODE_FOLDER = 0x8,       ///< creation: make a folder instead of an object
-    NODE_SUPER_USER = 0x400  ///< creation: with the access layer's super-user state
+/// Creation flags of DbSysNewNode and a store's NewNode.
+enum NewNodeFlags : unsigned {
+    NEWNODE_FOLDER = 0x1,       ///< make a folder instead of an object
+    NEWNODE_SUPER_USER = 0x400  ///< with the access layer's super-user state
 };
 
-/// Find modes and the fields a find gives.
-inline constexpr int kFindRecord = 19;  ///< the record of one full name, with its data
-enum FindInfoField : int { FIND_INFO_DATA = 12 };
-
-/// One node of a store. Destroying it releases it; its record stays in the store.
-class QuelmNode {
-public:
-    virtual ~QuelmNode() = default;
-    virtual unsigned GetFlags() const = 0;
-    bool IsObject() const { return (GetFlags() & NODE_OBJECT) != 0; }
-    /// True when the record's data was read into the node.
-    virtual bool IsLoaded() const = 0;
-    virtual const std::string& GetData() const = 0;
-    virtual void SetData(const std::string& data) = 0;
-    /// Writes the node's data back to its record; mode 3 as super user. 1 on success, 0 on failure.
-    virtual int Close(int mode) = 0;
-    /// Deletes the record (mode 1 when its data is loaded, else 3); true on success.
-    virtual bool Delete(int mode) = 0;
-};
-
-using QuelmNodePtr = std::unique_ptr<QuelmNode>;
-
-/// A find over the records of a store.
-class QuelmFind {
-public:
-    virtual ~QuelmFind() = default;
-    /// A field of the record found (FindInfoField); empty when it has none.
-    virtual std::string Info(int field) = 0;
-    /// Ends the find.
-    virtual void Close() = 0;
-};
-
-using QuelmFindPtr = std::unique_ptr<QuelmFind>;
-
-/// The find of one record: it gives the record's data until it is closed.
-class QuelmRecordFind : public QuelmFind {
-public:
-    explicit QuelmRecordFind(std::string data) : m_data(std::move(data)) {}
-    std::string Info(int field) override {
-        return field == FIND_INFO_DATA && m_open ? m_data : std::string();
-    }
-    void Close() override { m_open = false; }
-
-private:
-    std::string m_data;
-    bool m_open = true;
-};
+/// The find of one record by its full name, with its data.
+inline constexpr int kFindRecord = 19;
 
 /// Who owns a stored object and may change it, and when it was stored.
 struct DbUserInfo {
@@ -73,6 +29,36 @@ struct DbUserInfo {
     std::string perms;  ///< the permission text
     std::string date;
 };
+
+/// A record of a listing or walk: where it lies, its name, and its data or owner information.
+struct DbRecordRow {
+    std::string folder;
+    std::string name;
+    std::string data;
+    DbUserInfo user;
+};
+
+/// The find of one record: one result, the record's stored path and data.
+class QuelmRecordFind : public QuelmFind {
+public:
+    QuelmRecordFind(QuelmDataStore* store, std::string path, std::string data)
+        : QuelmFind(store), m_path(std::move(path)), m_data(std::move(data)) {}
+    void Close() override { delete this; }
+    int Count() override { return 1; }
+    QuelmFind* Dup() override;
+    const char* GetInfo(int field) override;
+    int SeekRelative(int offset) override { return Seek(m_position < 0 ? -1 : m_position + offset); }
+    int Seek(int index) override { return m_position = index == 0 ? 0 : -1; }
+
+private:
+    std::string m_path;
+    std::string m_data;
+    std::string m_field;
+};
+
+/// The field of a find's result from its stored path (FIND_INFO_TEXT to FIND_INFO_FOLDER);
+/// false for another field.
+bool FindPathField(const std::string& path, int field, std::string& text);
 
 /// The most type names a store keeps.
 inline constexpr int kMaxStoreTypes = 50;
@@ -114,7 +100,6 @@ public:
     virtual std::optional<std::string> SetInfo(const std::string& property, const std::string& value) = 0;
     /// The database that created the store; null when none.
     virtual CDbSystem* GetDbSystem() const = 0;
-    virtual bool Compact() = 0;
 
     // The table of type names (at most kMaxStoreTypes), in the order added.
     /// Index of the new entry; -1 for an empty name or a full table.
@@ -160,15 +145,64 @@ public:
     /// Inserts a copy of the record with its owner, group, permissions and date into the target.
     virtual bool CopyRecordTo(const std::string& name, const std::string& folder, QuelmDataStore& target) = 0;
 
+    /// Removes the space of deleted records from the file.
+    virtual bool Compact() = 0;
+
+    // Listings: one is current per store, and starting one replaces the last. Folder listing:
+    // BeginListing, ListFolder, NextListed until null, EndListing; type listing: BeginListing,
+    // ListTable, NextTableRow until null; subtree listing: BeginSubtree, ListSubtree,
+    // NextSubtreeRow until false, EndSubtree; walk: BeginData, NextData until false, EndData.
+    /// Ends any listing; the store is open.
+    virtual bool BeginListing() = 0;
+    /// Lists the records directly in a folder, by name. The condition, when not empty, is SQL
+    /// that the program wrote (never a value from outside); true when a row came back.
+    virtual bool ListFolder(const std::string& table, const std::string& folder, const char* condition) = 0;
+    /// The rows of the current listing.
+    virtual int ListCount() = 0;
+    /// The name of the next object of the folder listing with its owner information (when
+    /// asked); null at the end. The text lives until the next call.
+    virtual const char* NextListed(DbUserInfo* info) = 0;
+    virtual bool EndListing() = 0;
+    /// Lists every record of a type, by name.
+    virtual bool ListTable(const std::string& table) = 0;
+    /// The folder path, '\' and the name of the next record of the type listing (its date,
+    /// owner and permissions when asked); null at the end.
+    virtual const char* NextTableRow(DbUserInfo* info) = 0;
+    virtual bool BeginSubtree() = 0;
+    virtual bool EndSubtree() = 0;
+    /// Lists the records of a folder and of every folder below it, by path and name.
+    virtual bool ListSubtree(const std::string& table, const std::string& folder) = 0;
+    /// The next row of a subtree listing (no data); false at the end.
+    virtual bool NextSubtreeRow(DbRecordRow& row) = 0;
+    /// Starts a walk over every record of a type with its data and gives the first.
+    virtual bool BeginData(const std::string& table, DbRecordRow& row) = 0;
+    virtual bool NextData(DbRecordRow& row) = 0;
+    virtual void EndData() = 0;
+    virtual int CountTable(const std::string& table) = 0;
+    /// The objects in a folder (and below it when recursive); folder markers are not counted.
+    virtual int CountInFolder(const std::string& folder, const std::string& table, bool recursive) = 0;
+    /// While DbAutofix is on: the full path of the one record of the type with the path's
+    /// last name; false when none or several have it.
+    virtual bool FindPaths(const std::string& path, std::string& fullPath) = 0;
+
+    // Nodes. The store owns what it gives; callers give nodes up with their Release.
+    /// Makes a node for every folder of every type (the last step of opening).
+    virtual bool ListFolders() = 0;
+    /// The node of a path; null when there is none. An empty path gives the root.
+    virtual QuelmNode* GetNode(const std::string& path) = 0;
+    /// The node of a path, making the missing nodes on the way: folders, and an object last
+    /// when the node flags have NODE_OBJECT. Options bit 2 marks a new node new.
+    virtual QuelmNode* GetNodeCreate(const std::string& path, int nodeFlags, int options) = 0;
+    /// A new node of the store's kind named after the path's last name.
+    virtual QuelmNode* MakeNode(const std::string& path, QuelmNode* parent, int nodeFlags) = 0;
+
     // The file system's record operations, by XML-encoded full name.
-    /// The node of a name (an object, or a folder that holds objects); null when there is none.
-    virtual QuelmNodePtr GetNode(const std::string& path) = 0;
-    /// Creates an object (a folder with NODE_FOLDER) in a table at a name, with its data;
+    /// Creates an object (a folder with NEWNODE_FOLDER) in a table at a name, with its data;
     /// null when the store refuses.
-    virtual QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
-                                 const std::string& data) = 0;
+    virtual QuelmNode* NewNode(const std::string& table, const std::string& path, unsigned flags,
+                               const std::string& data) = 0;
     /// Finds the records of a name (kFindRecord); null when none matches.
-    virtual QuelmFindPtr Find(const std::string& path, int mode) = 0;
+    virtual QuelmFind* Find(const std::string& path, int mode) = 0;
     /// The owner information of the object at a name; false when no object is stored there.
     virtual bool GetUserInfo(const std::string& path, DbUserInfo& info) = 0;
     /// Sets it; false when no object is stored there or the store refuses.
@@ -225,11 +259,32 @@ public:
         return false;
     }
     bool CopyRecordTo(const std::string&, const std::string&, QuelmDataStore&) override { return false; }
-    QuelmNodePtr GetNode(const std::string&) override { return nullptr; }
-    QuelmNodePtr NewNode(const std::string&, const std::string&, unsigned, const std::string&) override {
+    bool BeginListing() override { return false; }
+    bool ListFolder(const std::string&, const std::string&, const char*) override { return false; }
+    int ListCount() override { return 0; }
+    const char* NextListed(DbUserInfo*) override { return nullptr; }
+    bool EndListing() override { return true; }
+    bool ListTable(const std::string&) override { return false; }
+    const char* NextTableRow(DbUserInfo*) override { return nullptr; }
+    bool BeginSubtree() override { return BeginListing(); }
+    bool EndSubtree() override { return EndListing(); }
+    bool ListSubtree(const std::string&, const std::string&) override { return false; }
+    bool NextSubtreeRow(DbRecordRow&) override { return false; }
+    bool BeginData(const std::string&, DbRecordRow&) override { return false; }
+    bool NextData(DbRecordRow&) override { return false; }
+    void EndData() override {}
+    int CountTable(const std::string&) override { return 0; }
+    int CountInFolder(const std::string&, const std::string&, bool) override { return 0; }
+    bool FindPaths(const std::string&, std::string&) override { return false; }
+    bool ListFolders() override { return IsOpen(); }
+    /// When open, a fresh object node of the path.
+    QuelmNode* GetNode(const std::string& path) override;
+    QuelmNode* GetNodeCreate(const std::string&, int, int) override { return nullptr; }
+    QuelmNode* MakeNode(const std::string&, QuelmNode*, int) override { return nullptr; }
+    QuelmNode* NewNode(const std::string&, const std::string&, unsigned, const std::string&) override {
         return nullptr;
     }
-    QuelmFindPtr Find(const std::string&, int) override { return nullptr; }
+    QuelmFind* Find(const std::string&, int) override { return nullptr; }
     bool GetUserInfo(const std::string&, DbUserInfo&) override { return false; }
     bool SetUserInfo(const std::string&, const DbUserInfo&) override { return false; }
 

@@ -29,25 +29,9 @@ std::string SaveDate() {
     return OleDateNowText(1);
 }
 
-/// A path without its one leading '\'.
-std::string WithoutLead(const std::string& path) {
-    return path.compare(0, 1, "\\") == 0 ? path.substr(1) : path;
-}
-
-/// The table of a folder path: its first name.
-std::string TableOf(const std::string& folder) {
-    return folder.substr(0, folder.find('\\'));
-}
-
-/// A LIKE pattern that matches the text alone, ASCII case ignored (escape character '^').
-std::string LikeText(const std::string& text) {
-    std::string pattern;
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '^') pattern += '^';
-        pattern += c;
-    }
-    return pattern;
-}
+/// The exact match of a record. Searched by its name: a folder may hold thousands of
+/// records while a name is nearly unique, and the '+' keeps the planner off the path index.
+constexpr const char* kExactRecord = "name = ?1 AND +path = ?2 LIMIT 1";
 
 /// A stored owner, group or permission text: "(null)" reads as empty.
 std::string StoredText(const std::string& text) {
@@ -73,10 +57,6 @@ RecordName SplitFullName(const std::string& path) {
     return {full.substr(0, cut), full.substr(cut + 1)};
 }
 
-bool IsFolderMarker(const std::string& name) {
-    return name == "DIR" || name == "__DIR";
-}
-
 bool HasBackslash(const std::string& name) {
     return name.find('\\') != std::string::npos;
 }
@@ -92,8 +72,8 @@ bool QuelmDataStore_SQLite::WritableByOwner() const {
 QuelmDataStore_SQLite::Match QuelmDataStore_SQLite::FindRow(const std::string& table, const std::string& name,
                                                             const std::string& folder, long long& rowid,
                                                             std::string& error) {
-    SqlText exact("SELECT rowid FROM \"%w\" WHERE name = ?1 AND path = ?2 LIMIT 1", table.c_str());
-    Statement first(m_db, exact.c_str());
+    SqlText exact("SELECT rowid FROM \"%w\" WHERE %s", table.c_str(), kExactRecord);
+    Statement first(m_statements, m_db, exact.c_str());
     int rc = first.Bind(1, name).Bind(2, folder).Step();
     if (rc == SQLITE_ROW) {
         rowid = first.Int(0);
@@ -124,13 +104,22 @@ int QuelmDataStore_SQLite::ReadRow(const std::string& name, const std::string& f
                                    const char* columns, std::unique_ptr<Statement>& row, std::string& error) {
     const std::string folder = WithoutLead(folderPath);
     const std::string table = TableOf(folder);
+    // The exact row first, read at once.
+    SqlText exact("SELECT %s FROM \"%w\" WHERE %s", columns, table.c_str(), kExactRecord);
+    row = std::make_unique<Statement>(m_statements, m_db, exact.c_str());
+    int rc = row->Bind(1, name).Bind(2, folder).Step();
+    if (rc == SQLITE_ROW) return rc;
+    if (rc != SQLITE_DONE) {
+        error = ErrorText(m_db);
+        return rc;
+    }
     long long rowid = 0;
     const Match match = FindRow(table, name, folder, rowid, error);
     if (match == Match::NONE) return SQLITE_DONE;
     if (match == Match::FAILED) return SQLITE_ERROR;
     SqlText sql("SELECT %s FROM \"%w\" WHERE rowid = ?1", columns, table.c_str());
     row = std::make_unique<Statement>(m_db, sql.c_str());
-    const int rc = row->Bind(1, rowid).Step();
+    rc = row->Bind(1, rowid).Step();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) error = ErrorText(m_db);
     return rc;
 }
@@ -402,28 +391,6 @@ bool QuelmDataStore_SQLite::CopyRecordTo(const std::string& name, const std::str
 
 // ---- The file system's operations -----------------------------------------------------------
 
-/// An object or folder of the store by its full name; an object node carries its data.
-class QuelmDataStore_SQLite::RecordNode : public QuelmNode {
-public:
-    RecordNode(QuelmDataStore_SQLite& store, RecordName where, bool object, std::string data)
-        : m_store(store), m_where(std::move(where)), m_object(object), m_data(std::move(data)) {}
-
-    unsigned GetFlags() const override { return m_object ? unsigned(NODE_OBJECT) : 0u; }
-    bool IsLoaded() const override { return m_object; }
-    const std::string& GetData() const override { return m_data; }
-    void SetData(const std::string& data) override { m_data = data; }
-    int Close(int) override {
-        return m_object && m_store.SaveData(m_where.name, m_where.folder, m_data) ? 1 : 0;
-    }
-    bool Delete(int) override { return m_object && m_store.Delete(m_where.name, m_where.folder); }
-
-private:
-    QuelmDataStore_SQLite& m_store;
-    RecordName m_where;
-    bool m_object;
-    std::string m_data;
-};
-
 bool QuelmDataStore_SQLite::HoldsFolder(const std::string& folder) {
     SqlText sql("SELECT 1 FROM \"%w\" WHERE path LIKE ?1 ESCAPE '^' OR path LIKE ?2 ESCAPE '^' LIMIT 1",
                 TableOf(folder).c_str());
@@ -431,34 +398,24 @@ bool QuelmDataStore_SQLite::HoldsFolder(const std::string& folder) {
     return any.Bind(1, LikeText(folder)).Bind(2, LikeText(folder) + "\\%").Step() == SQLITE_ROW;
 }
 
-QuelmNodePtr QuelmDataStore_SQLite::GetNode(const std::string& path) {
+QuelmNode* QuelmDataStore_SQLite::NewNode(const std::string&, const std::string& path, unsigned flags,
+                                          const std::string& data) {
     RecordName where = SplitFullName(path);
-    if (!m_open || !IsTypeKnown(TableOf(where.folder))) return nullptr;
-    std::string data;
-    if (!where.name.empty() && !IsFolderMarker(where.name) && ReadData(where.name, where.folder, data))
-        return std::make_unique<RecordNode>(*this, std::move(where), true, std::move(data));
-    if (!HoldsFolder(WithoutLead(path))) return nullptr;
-    return std::make_unique<RecordNode>(*this, RecordName{WithoutLead(path), ""}, false, std::string());
-}
-
-QuelmNodePtr QuelmDataStore_SQLite::NewNode(const std::string&, const std::string& path, unsigned flags,
-                                            const std::string& data) {
-    RecordName where = SplitFullName(path);
-    if ((flags & NODE_FOLDER) || where.name.empty() || IsFolderMarker(where.name) || !m_open || m_readOnly)
+    if ((flags & NEWNODE_FOLDER) || where.name.empty() || IsFolderMarker(where.name) || !m_open || m_readOnly)
         return nullptr;
     if (Exists(where.folder, where.name, 1) || HoldsFolder(WithoutLead(path))) return nullptr;
     const DbUserInfo user{UserAdminName(), AccessesThreadAdmin(), "", SaveDate()};
     if (!InsertRecord(where.name, where.folder, data, user)) return nullptr;
-    return std::make_unique<RecordNode>(*this, std::move(where), true, data);
+    return GetNodeCreate(where.folder + "\\" + where.name, NODE_OBJECT, NODE_ADD_NOTIFY);
 }
 
-QuelmFindPtr QuelmDataStore_SQLite::Find(const std::string& path, int mode) {
+QuelmFind* QuelmDataStore_SQLite::Find(const std::string& path, int mode) {
     const RecordName where = SplitFullName(path);
     std::string data;
     if (mode != kFindRecord || where.name.empty() || IsFolderMarker(where.name) ||
         !IsTypeKnown(TableOf(where.folder)) || !ReadData(where.name, where.folder, data))
         return nullptr;
-    return std::make_unique<QuelmRecordFind>(std::move(data));
+    return new QuelmRecordFind(this, where.folder + "\\" + where.name, std::move(data));
 }
 
 bool QuelmDataStore_SQLite::GetUserInfo(const std::string& path, DbUserInfo& info) {
@@ -469,7 +426,25 @@ bool QuelmDataStore_SQLite::GetUserInfo(const std::string& path, DbUserInfo& inf
 
 bool QuelmDataStore_SQLite::SetUserInfo(const std::string& path, const DbUserInfo& info) {
     const RecordName where = SplitFullName(path);
-    if (!m_open || m_readOnly || where.name.empty() || IsFolderMarker(where.name)) return false;
-    return UpdateRecord(where.name, where.folder, "owner = ?1, password = ?2, prot = ?3, date = ?4",
-                        {info.owner, info.group, info.perms, info.date}, nullptr);
+    if (IsFolderMarker(where.name)) return false;
+    return SetUserFields(where.folder, where.name, info.owner.c_str(), info.group.c_str(), info.perms.c_str(),
+                         info.date.c_str());
+}
+
+bool QuelmDataStore_SQLite::SetUserFields(const std::string& folder, const std::string& name,
+                                          const char* owner, const char* group, const char* permissions,
+                                          const char* date) {
+    if (folder.empty() || name.empty() || !m_open || m_readOnly) return false;
+    std::string columns;
+    std::vector<std::string> values;
+    const std::pair<const char*, const char*> fields[] = {
+        {"owner", owner}, {"password", group}, {"prot", permissions}, {"date", date}};
+    for (const auto& [column, value] : fields) {
+        if (!value) continue;
+        values.push_back(value);
+        columns +=
+            (columns.empty() ? "" : ", ") + std::string(column) + " = ?" + std::to_string(values.size());
+    }
+    if (values.empty()) return true;
+    return UpdateRecord(name, folder, columns.c_str(), values, nullptr);
 }

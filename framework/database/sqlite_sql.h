@@ -3,6 +3,7 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <map>
 #include <string>
 
 namespace sqlite_sql {
@@ -21,13 +22,59 @@ private:
     char* m_text;
 };
 
+/// Prepared statements of one connection kept for reuse, by their text; finalize them with
+/// Clear before the connection closes.
+class StatementCache {
+public:
+    struct Entry {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
+    ~StatementCache() { Clear(); }
+    void Clear() {
+        for (auto& [text, entry] : m_entries) sqlite3_finalize(entry.stmt);
+        m_entries.clear();
+    }
+    /// The kept statement of the text, prepared on first use; null while it is in use (a
+    /// nested use prepares its own) or when it does not prepare.
+    Entry* Take(sqlite3* db, const char* sql) {
+        Entry& entry = m_entries[sql];
+        if (entry.busy) return nullptr;
+        if (!entry.stmt && sqlite3_prepare_v2(db, sql, -1, &entry.stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(entry.stmt);
+            entry.stmt = nullptr;
+            return nullptr;
+        }
+        entry.busy = true;
+        return &entry;
+    }
+
+private:
+    std::map<std::string, Entry> m_entries;
+};
+
 /// One prepared statement with its bound texts.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) m_stmt = nullptr;
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    /// A statement of the cache, given back reset when this one ends.
+    Statement(StatementCache& cache, sqlite3* db, const char* sql) : m_kept(cache.Take(db, sql)) {
+        if (m_kept)
+            m_stmt = m_kept->stmt;
+        else if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            m_stmt = nullptr;
+    }
+    ~Statement() {
+        if (!m_kept) {
+            sqlite3_finalize(m_stmt);
+            return;
+        }
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        m_kept->busy = false;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     bool Ok() const { return m_stmt != nullptr; }
@@ -58,6 +105,7 @@ public:
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
+    StatementCache::Entry* m_kept = nullptr;
 };
 
 /// Executes statements; the SQLite error text, empty on success.
@@ -71,6 +119,31 @@ inline bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
 
 inline std::string ErrorText(sqlite3* db) {
     return sqlite3_errmsg(db);
+}
+
+/// A path without its one leading '\'.
+inline std::string WithoutLead(const std::string& path) {
+    return path.compare(0, 1, "\\") == 0 ? path.substr(1) : path;
+}
+
+/// The table of a folder path: its first name.
+inline std::string TableOf(const std::string& folder) {
+    return folder.substr(0, folder.find('\\'));
+}
+
+/// A LIKE pattern that matches the text alone, ASCII case ignored (escape character '^').
+inline std::string LikeText(const std::string& text) {
+    std::string pattern;
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '^') pattern += '^';
+        pattern += c;
+    }
+    return pattern;
+}
+
+/// The rows named "DIR" and "__DIR" only mark folders.
+inline bool IsFolderMarker(const std::string& name) {
+    return name == "DIR" || name == "__DIR";
 }
 
 }  // namespace sqlite_sql

@@ -18,6 +18,7 @@
 
 #include "framework/database/db_message.h"
 #include "framework/database/db_system.h"
+#include "framework/database/sqlite_node.h"
 #include "framework/database/sqlite_sql.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
@@ -198,15 +199,21 @@ QuelmDataStore_SQLite::QuelmDataStore_SQLite(const std::string& location, CDbSys
     SqliteRegisterUserFunctions(m_db);
     if (memory) SqliteCreateSchema(m_db, {});
     if (!ValidateAndUpgrade()) {
+        m_statements.Clear();
         sqlite3_close(m_db);
         m_db = nullptr;
         return;
     }
+    // A store whose folders cannot be read keeps its connection but stays closed.
+    if (!ListFolders()) return;
     m_open = true;
     Exec(m_db, "PRAGMA count_changes = OFF;");
 }
 
 QuelmDataStore_SQLite::~QuelmDataStore_SQLite() {
+    m_walk.reset();
+    m_root.reset();
+    m_statements.Clear();
     sqlite3_close(m_db);
 }
 
@@ -416,6 +423,7 @@ bool QuelmDataStore_SQLite::AddType(const std::string& type) {
     if (IsTypeKnown(type)) return true;
     if (!CreateType(type)) return false;
     AddTypeName(type);
+    GetNodeCreate(type, 0, 0);
     return true;
 }
 

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "framework/database/obj_store.h"
+#include "framework/database/sqlite_sql.h"
 
 namespace sqlite_sql {
 class Statement;
 }
+class QuelmNode_SQLite;
 
 /// The time the busy handler waits in all before it asks whether to keep waiting, in ms.
 inline constexpr int kSqliteBusyBudget = 5000;
@@ -67,21 +69,63 @@ public:
                        const std::string& permissions) override;
     bool CopyRecordTo(const std::string& name, const std::string& folder, QuelmDataStore& target) override;
 
+    /// Sets the fields given (null keeps one) of the record found exactly; needs an open,
+    /// writable store. Nothing given succeeds without SQL.
+    bool SetUserFields(const std::string& folder, const std::string& name, const char* owner,
+                       const char* group, const char* permissions, const char* date);
+    /// Executes "VACUUM;".
+    bool Compact() override;
+
+    bool BeginListing() override;
+    /// Rows whose path is like the folder path (ASCII case ignored).
+    bool ListFolder(const std::string& table, const std::string& folder, const char* condition) override;
+    int ListCount() override { return static_cast<int>(m_listing.rows.size()); }
+    /// Skips the folder markers "DIR" and "__DIR".
+    const char* NextListed(DbUserInfo* info) override;
+    bool EndListing() override;
+    bool ListTable(const std::string& table) override;
+    const char* NextTableRow(DbUserInfo* info) override;
+    bool ListSubtree(const std::string& table, const std::string& folder) override;
+    bool NextSubtreeRow(DbRecordRow& row) override;
+    /// The walk steps one statement over the table, so that a large type is not held in memory.
+    bool BeginData(const std::string& table, DbRecordRow& row) override;
+    bool NextData(DbRecordRow& row) override;
+    void EndData() override;
+    int CountTable(const std::string& table) override;
+    int CountInFolder(const std::string& folder, const std::string& table, bool recursive) override;
+    bool FindPaths(const std::string& path, std::string& fullPath) override;
+
+    /// Makes the folder nodes of every type from the distinct paths of its rows.
+    bool ListFolders() override;
+    /// When open, the root's FindNodeEx of the path.
+    QuelmNode* GetNode(const std::string& path) override;
+    /// Encodes a path that is not encoded and marks the store as holding obsolete encodings.
+    QuelmNode* GetNodeCreate(const std::string& path, int nodeFlags, int options) override;
+    QuelmNode* MakeNode(const std::string& path, QuelmNode* parent, int nodeFlags) override;
+
     // The file system's operations, by full name, over the records. A folder is a path that
     // records lie in or below; the rows named "DIR" and "__DIR" only mark folders.
-    QuelmNodePtr GetNode(const std::string& path) override;
     /// Inserts an object owned by the administrator's (or the user's) name and the
-    /// administrator group, dated now; folders are not made here.
-    QuelmNodePtr NewNode(const std::string& table, const std::string& path, unsigned flags,
-                         const std::string& data) override;
-    QuelmFindPtr Find(const std::string& path, int mode) override;
+    /// administrator group, dated now; folders are not made here. The node is the tree's.
+    QuelmNode* NewNode(const std::string& table, const std::string& path, unsigned flags,
+                       const std::string& data) override;
+    QuelmFind* Find(const std::string& path, int mode) override;
     bool GetUserInfo(const std::string& path, DbUserInfo& info) override;
     /// Needs an open, writable store; the values are bound.
     bool SetUserInfo(const std::string& path, const DbUserInfo& info) override;
 
 private:
-    class RecordNode;
     enum class Known { UNKNOWN, NO, YES };
+    /// The rows of a listing: 5 columns for folder and type listings, 6 for a subtree.
+    struct Listing {
+        std::vector<std::vector<std::string>> rows;
+        size_t position = 0;
+        int columns = 0;
+    };
+    /// Reads every row of a statement into the listing; false on an SQL error.
+    bool FillListing(const std::string& sql, const std::vector<std::string>& values, int columns);
+    /// The root of the node tree, made on first use.
+    QuelmNode_SQLite& Root();
     /// Records lie in the folder or below it (ASCII case ignored).
     bool HoldsFolder(const std::string& folder);
     /// How a record was looked for.
@@ -135,9 +179,15 @@ private:
 
     sqlite3* m_db = nullptr;
     SqliteBusyState m_busy;
+    /// The statements of the record lookups, kept for reuse.
+    sqlite_sql::StatementCache m_statements;
     Known m_hasDbInfo = Known::UNKNOWN;
     Known m_locked = Known::UNKNOWN;
     std::optional<std::string> m_group;
+    std::unique_ptr<QuelmNode_SQLite> m_root;
+    Listing m_listing;
+    std::string m_listed;  ///< the text NextListed and NextTableRow give
+    std::unique_ptr<sqlite_sql::Statement> m_walk;
 };
 
 /// Creates a database file with objectMap and the type tables; false when SQLite cannot open
@@ -156,3 +206,14 @@ void SqliteInstallBusyHandler(sqlite3* db, SqliteBusyState* state);
 bool SqliteRegisterUserFunctions(sqlite3* db);
 /// The connection has a table of the name.
 bool SqliteTableExists(sqlite3* db, const std::string& name);
+
+// The import list: the temporary table ImportList of a database import, one row per record
+// the import considers, on a connection the caller gives.
+/// Creates the table when it is absent.
+bool ImportListCreate(sqlite3* db);
+/// Adds the row of one record of the source store (its folder, name and owner information);
+/// false when the source has no such record or the insert fails.
+bool ImportListAddRecord(sqlite3* db, QuelmDataStore& source, const std::string& objectPath);
+/// Adds the rows of every record of a folder of the source and of the folders below it;
+/// false when the folder lists nothing or an insert fails.
+bool ImportListAdd(sqlite3* db, QuelmDataStore& source, const std::string& table, const std::string& folder);

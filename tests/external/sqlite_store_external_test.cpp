@@ -1,6 +1,7 @@
 // The SQLite store against outside tools: the sqlite3 client shows the exact schema text of a
 // database the store made and opened, and reads its properties; a python sqlite3 process
-// holding an exclusive lock makes the store's busy handler wait, then ask.
+// holding an exclusive lock makes the store's busy handler wait, then ask; rows and folders
+// written by the client are read by the store, its listings and node tree, and the other way round.
 #include "framework/database/sqlite_store.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "framework/database/db_system.h"
 #include "platform/message_box/message_box.h"
@@ -111,16 +113,29 @@ TEST(SqliteStoreExternal, ALockHeldByAnotherProcessIsWaitedForThenAsked) {
     EXPECT_EQ(store.GetInfo("info"), "after the wait");
 }
 
+namespace {
+
+/// A new database of the type soils in a fresh folder with the rows the sqlite3 client
+/// inserted; empty when either step fails.
+std::string ClientDatabase(const std::string& folder, const std::string& insert) {
+    const std::string path = testenv::MakeDir(folder) + "/quelm.gdb";
+    if (!SqliteCreateDatabaseFile(path, {"soils"})) return "";
+    testenv::CommandResult written = testenv::Run("sqlite3 '" + path + "' \"" + insert + "\"");
+    EXPECT_EQ(written.exitCode, 0) << written.output;
+    return written.exitCode == 0 ? path : "";
+}
+
+}  // namespace
+
 TEST(SqliteStoreExternal, RecordsWrittenByTheSqlite3ClientAreReadByTheStoreAndTheOtherWayRound) {
     if (!testenv::HaveTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
     MessageCapture messages;
-    const std::string path = testenv::MakeDir("records") + "/quelm.gdb";
-    ASSERT_TRUE(SqliteCreateDatabaseFile(path, {"soils"}));
-    testenv::CommandResult written = testenv::Run(
-        "sqlite3 '" + path +
-        "' \"INSERT INTO soils (path, name, data, date, owner, password, prot) VALUES "
-        "('soils\\\\Iowa', 'CLARION', '<Obj>client</Obj>', '01/02/2020 10:00:00 AM', 'ann', 'E2', 'rwrw')\"");
-    ASSERT_EQ(written.exitCode, 0) << written.output;
+    const std::string path =
+        ClientDatabase("records",
+                       "INSERT INTO soils (path, name, data, date, owner, password, prot) VALUES "
+                       "('soils\\\\Iowa', 'CLARION', '<Obj>client</Obj>', '01/02/2020 10:00:00 "
+                       "AM', 'ann', 'E2', 'rwrw')");
+    ASSERT_FALSE(path.empty());
     Owner owner;
     {
         QuelmDataStore_SQLite store(path, owner.db);
@@ -143,4 +158,37 @@ TEST(SqliteStoreExternal, RecordsWrittenByTheSqlite3ClientAreReadByTheStoreAndTh
               "soils\\Iowa|it's|<Obj>store</Obj>|bo|E2_VOSK|rw--\n");
     testenv::CommandResult check = testenv::Run("sqlite3 '" + path + "' 'PRAGMA integrity_check'");
     EXPECT_EQ(check.output, "ok\n");
+}
+
+TEST(SqliteStoreExternal, FoldersWrittenByTheSqlite3ClientAreTheStoresTreeAndListings) {
+    if (!testenv::HaveTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
+    MessageCapture messages;
+    const std::string path =
+        ClientDatabase("folders",
+                       "INSERT INTO soils (path, name, data) VALUES ('soils\\\\Ohio', 'DIR', ''), "
+                       "('soils\\\\Iowa\\\\Story', 'NICOLLET', '<Obj>n</Obj>'), "
+                       "('soils\\\\Iowa', 'CLARION', '<Obj>c</Obj>')");
+    ASSERT_FALSE(path.empty());
+    Owner owner;
+    {
+        QuelmDataStore_SQLite store(path, owner.db);
+        ASSERT_TRUE(store.IsOpen());
+        QuelmNode* soils = store.GetNode("soils");
+        ASSERT_NE(soils, nullptr);
+        std::vector<std::string> folders;
+        for (int i = 0; i < soils->ChildCount(); ++i)
+            folders.emplace_back(soils->GetChildren()[i]->GetName());
+        EXPECT_EQ(folders, (std::vector<std::string>{"Iowa", "Ohio"}));
+        EXPECT_EQ(store.CountInFolder("soils\\Iowa", "soils", true), 2);
+        ASSERT_TRUE(store.ListFolder("soils", "soils\\Ohio", nullptr));
+        EXPECT_EQ(store.NextListed(nullptr), nullptr) << "the marker is no object";
+        QuelmNode* story = store.GetNode("soils\\Iowa\\Story\\NICOLLET");
+        ASSERT_NE(story, nullptr);
+        ASSERT_TRUE(story->Load());
+        ASSERT_TRUE(story->SetData("<Obj>through the node</Obj>"));
+        ASSERT_TRUE(story->Close(1));
+    }
+    testenv::CommandResult read =
+        testenv::Run("sqlite3 '" + path + "' \"SELECT data FROM soils WHERE name = 'NICOLLET'\"");
+    EXPECT_EQ(read.output, "<Obj>through the node</Obj>\n");
 }

@@ -17,26 +17,9 @@ namespace {
 /// write fails.
 class NodesDoNotClose : public CMemoryStore {
 public:
-    using CMemoryStore::CMemoryStore;
-    QuelmNodePtr GetNode(const std::string& path) override {
-        QuelmNodePtr node = CMemoryStore::GetNode(path);
-        return node && node->IsObject() ? std::make_unique<Stuck>(std::move(node)) : std::move(node);
+    explicit NodesDoNotClose(std::shared_ptr<CMemoryDatabase> database) : CMemoryStore(std::move(database)) {
+        Database().closeFails = true;
     }
-
-private:
-    class Stuck : public QuelmNode {
-    public:
-        explicit Stuck(QuelmNodePtr node) : m_node(std::move(node)) {}
-        unsigned GetFlags() const override { return m_node->GetFlags(); }
-        bool IsLoaded() const override { return m_node->IsLoaded(); }
-        const std::string& GetData() const override { return m_node->GetData(); }
-        void SetData(const std::string& data) override { m_node->SetData(data); }
-        int Close(int) override { return 0; }
-        bool Delete(int mode) override { return m_node->Delete(mode); }
-
-    private:
-        QuelmNodePtr m_node;
-    };
 };
 
 const char kParams[] = R"(

@@ -63,7 +63,7 @@ TEST(DbSys, NodesByNameWithFoldersImplied) {
     QuelmNodePtr object = DbSysOpenFile(&store, "soils", "SOILS\\SAND\\FINE", 1);
     ASSERT_NE(object, nullptr);
     EXPECT_TRUE(object->IsObject());
-    EXPECT_EQ(object->GetData(), "<Obj/>");
+    EXPECT_STREQ(object->GetData(), "<Obj/>");
     QuelmNodePtr folder = DbSysOpenFile(&store, "soils", "soils\\sand", 1);
     ASSERT_NE(folder, nullptr);
     EXPECT_FALSE(folder->IsObject());
@@ -74,7 +74,7 @@ TEST(DbSys, NodesByNameWithFoldersImplied) {
     // Names are keyed in their encoded form: a name with an underscore is its own record.
     ASSERT_NE(DbSysNewNode(&store, "soils", "soils\\a_b", 0, "u"), nullptr);
     EXPECT_TRUE(store.HasObject(DbEncodeName("soils\\a_b")));
-    EXPECT_EQ(DbSysOpenFile(&store, "soils", "soils\\a_b", 1)->GetData(), "u");
+    EXPECT_STREQ(DbSysOpenFile(&store, "soils", "soils\\a_b", 1)->GetData(), "u");
 }
 
 TEST(DbSys, CloseWritesBackByMode) {
@@ -88,7 +88,7 @@ TEST(DbSys, CloseWritesBackByMode) {
     EXPECT_EQ(store.Data("soils\\clay"), "new");
     EXPECT_EQ(DbFileClose(nullptr, 1), 0);
 
-    QuelmNodePtr folder = DbSysNewNode(&store, "soils", "soils\\group", NODE_FOLDER, nullptr);
+    QuelmNodePtr folder = DbSysNewNode(&store, "soils", "soils\\group", NEWNODE_FOLDER, nullptr);
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(DbFileClose(folder.get(), 3), 1);  // a folder has nothing to close
 
@@ -96,10 +96,10 @@ TEST(DbSys, CloseWritesBackByMode) {
     node->SetData("refused");
     EXPECT_EQ(DbFileClose(node.get(), 2), 0);
     EXPECT_EQ(store.Data("soils\\clay"), "new");
-    EXPECT_FALSE(node->Delete(1));
+    EXPECT_FALSE(node->Delete(2));
     EXPECT_EQ(DbSysNewNode(&store, "soils", "soils\\loam", 0, "x"), nullptr);
     store.SetReadOnly(false);
-    EXPECT_TRUE(node->Delete(1));
+    EXPECT_TRUE(node->Delete(2));
     EXPECT_FALSE(store.HasObject("soils\\clay"));
     EXPECT_EQ(DbFileClose(node.get(), 1), 0);  // its record is gone
 }

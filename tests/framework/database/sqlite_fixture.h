@@ -1,5 +1,5 @@
-// Helpers of the SQLite store's tests: a database that opened a store with given flags, and
-// the rows of a query read with SQLite directly.
+// Helpers of the SQLite store's tests: a database that opened a store with given flags, SQL
+// run and rows read with SQLite directly, and a writable in-memory store.
 #pragma once
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "framework/database/db_system.h"
+#include "framework/database/sqlite_store.h"
+#include "tests/support/message_capture.h"
 
 namespace testenv {
 
@@ -19,6 +21,14 @@ struct SqliteOwner {
     SqliteOwner& operator=(const SqliteOwner&) = delete;
     CDbSystem* db;
 };
+
+/// Executes statements on an open connection, expecting them to succeed.
+inline void SqliteExec(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "") << sql;
+    sqlite3_free(error);
+}
 
 /// The rows of a query on an open connection, columns joined by '|', NULL as "NULL".
 inline std::vector<std::string> SqliteRows(sqlite3* db, const std::string& sql) {
@@ -36,5 +46,18 @@ inline std::vector<std::string> SqliteRows(sqlite3* db, const std::string& sql) 
     sqlite3_finalize(stmt);
     return rows;
 }
+
+/// A writable in-memory store with the type climates, its messages captured.
+struct SqliteClimatesTest : ::testing::Test {
+    MessageCapture messages;
+    SqliteOwner writer{DB_OPEN_READ | DB_OPEN_WRITE};
+    QuelmDataStore_SQLite store{":memory:", writer.db};
+
+    void SetUp() override {
+        ASSERT_TRUE(store.IsOpen());
+        ASSERT_TRUE(store.AddType("climates"));
+    }
+    void Sql(const std::string& sql) { SqliteExec(store.GetSqlHandle(), sql); }
+};
 
 }  // namespace testenv

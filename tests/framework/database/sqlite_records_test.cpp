@@ -20,21 +20,10 @@ namespace {
 using Owner = testenv::SqliteOwner;
 using testenv::SqliteRows;
 
-struct SqliteRecordsTest : ::testing::Test {
-    MessageCapture messages;
-    Owner writer{DB_OPEN_READ | DB_OPEN_WRITE};
-    QuelmDataStore_SQLite store{":memory:", writer.db};
-
+struct SqliteRecordsTest : testenv::SqliteClimatesTest {
     void SetUp() override {
-        ASSERT_TRUE(store.IsOpen());
-        ASSERT_TRUE(store.AddType("climates"));
+        SqliteClimatesTest::SetUp();
         ASSERT_TRUE(store.AddType("soils"));
-    }
-    void Sql(const std::string& sql) {
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(store.GetSqlHandle(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "") << sql;
-        sqlite3_free(error);
     }
     std::vector<std::string> Climates(const char* columns = "path, name, data") {
         return SqliteRows(store.GetSqlHandle(),

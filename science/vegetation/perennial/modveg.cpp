@@ -437,3 +437,14 @@ void KeyValueTextAppend(std::string& text, const std::string& name, double value
     text += FloatNumberText(value, nullptr);
     text += "|;";
 }
+
+double KeyValueTextTakeEntry(std::string& text, std::string& name) {
+    size_t end = text.find("|;");
+    std::string entry = text.substr(0, end);
+    text.erase(0, end == std::string::npos ? std::string::npos : end + 2);
+    size_t separator = entry.find("|:");
+    name = entry.substr(0, separator);
+    std::string value = separator == std::string::npos ? std::string() : entry.substr(separator + 2);
+    if (value.empty() || value == "NaN") return kNoValueFloat;
+    return TextToDouble(value);
+}

@@ -358,3 +358,7 @@ private:
 
 /// Appends name, "|:", the value as Flt2Str writes it and "|;" when |value| > FLT_MIN.
 void KeyValueTextAppend(std::string& text, const std::string& name, double value);
+/// Takes the first entry off a pool text (up to and with its "|;"; the whole text when none):
+/// name receives the part before its first "|:", the result is the value after it, the no
+/// value when that is empty or "NaN".
+double KeyValueTextTakeEntry(std::string& text, std::string& name);

@@ -419,4 +419,29 @@ TEST(ModVegPoolText, WritesAndClearsEachPool) {
     EXPECT_EQ(state.entries[0].flatAdd, 0);
 }
 
+TEST(ModVegPoolText, EntriesReadBackOneByOne) {
+    CModVegObj state = StateWithEntries({"vegetations\\rye", "vegetations\\oats"});
+    state.entries[0].flatAdd = 12.5;
+    state.entries[1].flatAdd = -0.25;
+    std::string text;
+    state.TakePoolText(text, "FLAT");
+    text += "vegetations\\clover|:|;vegetations\\vetch|:NaN|;no separator|;tail|:3";
+    const struct {
+        const char* name;
+        double value;
+    } entries[] = {{"vegetations\\rye", 12.5},
+                   {"vegetations\\oats", -0.25},
+                   {"vegetations\\clover", kNoValueFloat},
+                   {"vegetations\\vetch", kNoValueFloat},
+                   {"no separator", kNoValueFloat},
+                   {"tail", 3}};
+    for (const auto& e : entries) {
+        ASSERT_FALSE(text.empty()) << e.name;
+        std::string name;
+        EXPECT_EQ(KeyValueTextTakeEntry(text, name), e.value) << e.name;
+        EXPECT_EQ(name, e.name);
+    }
+    EXPECT_EQ(text, "");
+}
+
 }  // namespace

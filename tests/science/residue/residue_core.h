@@ -1,7 +1,7 @@
 // Test support of the residue science: a core started on the built-in catalogs (with a
-// combination's coefficient pointer and a reader of the surface decomposition coefficient
-// added for the tests), residues stored by science version and opened by name, and every
-// message taken.
+// combination's coefficient pointer, a reader of the surface decomposition coefficient and a
+// parameter that runs the density effect coefficient added for the tests), residues stored by science version
+// and opened by name, and every message taken.
 #pragma once
 #include <string>
 
@@ -23,7 +23,9 @@ public:
         std::string text(ModelCatalogText());
         std::string extra =
             "<Obj Name=\"RESIDUE\"><Flt Name=\"TEST_SURF_DECOMP_READER\" Fn=\"FN_TEST_SURF_DECOMP_READER\" "
-            "Unit=\"U_NONE\" Min=\"0\" Default=\"0\" Max=\"1\"/></Obj>\n<CalcFns><Fn "
+            "Unit=\"U_NONE\" Min=\"0\" Default=\"0\" Max=\"1\"/><Flt Name=\"TEST_RES_EFFECT_RUN\" "
+            "Fn=\"FN_RES_EFFECT_COEFF\" Unit=\"U_NONE\" Min=\"0\" Default=\"0\" "
+            "Max=\"1\"/></Obj>\n<CalcFns><Fn "
             "Name=\"FN_TEST_SURF_DECOMP_READER\" Code=\"TestSurfDecompReader\"/></CalcFns>\n";
         if (text.find("Name=\"COMBO_COEFF_OBJ_PTR\"") == std::string::npos)
             extra +=

@@ -222,4 +222,20 @@ TEST_F(ResidueObject, TheStartFunctionMarksWhatApplies) {
     EXPECT_EQ(text("FHWA_CLASS"), "FHWA_CLASS_NONE");
 }
 
+TEST_F(ResidueObject, TheEffectCoefficientFollowsTheDensityClass) {
+    const struct {
+        const char* density;
+        double coeff;
+    } cases[] = {{"RES_DEN_NORMAL", 0.000416}, {"RES_DEN_POLYMER", 0.00199}, {"RES_DEN_FIBROUS", 0.000416}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.density);
+        CFileObj* residue = catalog.Residue(c.density, 20231213, ResidueCore::Text("RES_DENSITY", c.density));
+        ASSERT_NE(residue, nullptr);
+        ResidueCore::Param(residue, "RES_EFFECT_COEFF")->SetFloat(0.5, 0, 0, kVariantInterval, nullptr);
+        ResidueCore::Param(residue, "TEST_RES_EFFECT_RUN");
+        catalog.Run();
+        EXPECT_EQ(ResidueCore::Value(residue, "RES_EFFECT_COEFF"), c.coeff);
+    }
+}
+
 }  // namespace

@@ -100,6 +100,7 @@ TEST_F(ResidueObject, TheInterlockStoresTheCounterpartOfTheChangedValue) {
         {"RES_SUB_DECOMP_HALF_LIFE", "43", "U_DAYS", "RES_SUB_DECOMP_COEFF", "U_P_DAY", 0.0161197},
         {"RES_SUB_DECOMP_COEFF", "0", "U_P_DAY", "RES_SUB_DECOMP_HALF_LIFE", "U_DAYS", 0},
         {"RES_SUB_DECOMP_HALF_LIFE", "0", "U_DAYS", "RES_SUB_DECOMP_COEFF", "U_P_DAY", 0},
+        {"RES_SURF_DECOMP_COEFF", "0", "U_P_DAY", "RES_SURF_DECOMP_HALF_LIFE", "U_DAYS", 0},
         {"RES_SURF_DECOMP_COEFF", "1e-12", "U_P_DAY", "RES_SURF_DECOMP_HALF_LIFE", "U_DAYS", kMaxResHalfLife},
     };
     int n = 0;

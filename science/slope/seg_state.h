@@ -13,6 +13,7 @@
 #include "science/soil/masc_pools.h"
 
 class CAttr;
+class CResidue;
 class CSubObj;
 class CVegInstance;
 
@@ -211,6 +212,15 @@ public:
     int mascEquil = 0;
     CFloatArray largeFractions;
     CFloatArray bulkDensityTerms;
+    // Tillage biomass methods ("ERV_COEFF_TILLAGE_BIOMASS_..._OLD" or "..._NEW"; empty unset).
+    std::string tillageIntroMethod;
+    std::string tillageRedistMethod;
+    // The soil pool records of the residue list, which owns them; null until made.
+    CResidue* humusRecord = nullptr;
+    CResidue* cqestrRecord = nullptr;
+    CResidue* mascRecord = nullptr;
+    CResidue* rothcHumusRecord = nullptr;
+    CResidue* rothcBiomassRecord = nullptr;
 };
 
 /// The roughness state of one segment or combination; everything starts at 0.

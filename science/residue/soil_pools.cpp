@@ -1,0 +1,81 @@
+// Soil pool records: their fixed identity, the buried-residue effect coefficient by the owner's
+// coefficient object and redistribution method, and the root depth curve.
+#include "science/residue/soil_pools.h"
+
+#include <cmath>
+#include <memory>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+
+namespace {
+
+constexpr const char* kSlopeCoeffPrefix = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
+constexpr const char* kComboCoeffPrefix = "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
+constexpr const char* kNewRedistMethod = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_NEW";
+constexpr double kPoolDecompCoeff = 0.0046;  ///< per day, surface and buried
+constexpr double kPoolStandingDecompFraction = 0.1;
+constexpr int kGravelClassIndex = 4;
+
+double Coefficient(CSubObj* owner, const std::string& prefix, const char* name) {
+    return GetParamFloat((prefix + name).c_str(), owner, 0, 0, kVariantInterval, nullptr);
+}
+
+/// The effect and density coefficients from the owner's coefficient object; a record of an
+/// owner that is neither a combination nor a slope keeps the constructor's values.
+void SetPoolCoefficients(CResidue& record, const CSegStateVars& state) {
+    CSubObj* owner = state.owner;
+    std::string prefix, method;
+    if (CSubObj::IsType(owner, "COMBO_OBJ")) {
+        prefix = kComboCoeffPrefix;
+        method = GetParamStr((prefix + "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD").c_str(), owner, 0);
+    } else if (CSubObj::IsType(owner, "SLOPE")) {
+        prefix = kSlopeCoeffPrefix;
+        method = state.tillageRedistMethod;
+    } else {
+        return;
+    }
+    record.buriedEffectCoeff =
+        Coefficient(owner, prefix,
+                    method == kNewRedistMethod ? "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF_NEW"
+                                               : "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF");
+    record.densityCoeff = Coefficient(owner, prefix, "ERV_COEFF_RES_DEN_COEFF");
+    const double multiplier = Coefficient(owner, prefix, "ERV_COEFF_NWRR_BURIED_RES_EFF_MULT");
+    if (!state.climate || GetParamBool("CHOOSE_FROZEN_EI", state.climate, 0) != 0)
+        record.buriedEffectCoeff *= multiplier;
+}
+
+CResidue* AddPoolRecord(CResiduePtrArray& residues, const CSegStateVars& state, const std::string& kind) {
+    auto record = std::make_unique<CResidue>(kind, state.layerCount);
+    record->densityClass = "RES_DEN_HUMUS";
+    record->residueClass = "RES_GRAVEL";
+    record->classIndex = kGravelClassIndex;
+    record->surfaceDecomp = kPoolDecompCoeff;
+    record->subsurfaceDecomp = kPoolDecompCoeff;
+    record->standingDecompFraction = kPoolStandingDecompFraction;
+    SetPoolCoefficients(*record, state);
+    if (record->masc) record->masc->Init(state.layerCount);
+    CResidue* added = record.get();
+    residues.Add(std::move(record));
+    return added;
+}
+
+}  // namespace
+
+CResidue* AddHumusPoolRecord(CResiduePtrArray& residues, const CSegStateVars& state,
+                             const std::string& kind) {
+    return AddPoolRecord(residues, state, kind);
+}
+
+void AddRothCPoolRecords(CSegStateVars& state, CResiduePtrArray& residues) {
+    state.rothcHumusRecord = AddPoolRecord(residues, state, "ROTH_C");
+    state.rothcBiomassRecord = AddPoolRecord(residues, state, "ROTH_C");
+}
+
+double CumulativeDepthFraction(double depth) {
+    const double u = depth / 15;
+    if (u <= 0.53333333) return u * (0.778 + 24.24 * u * std::exp(-5.5 * u));
+    if (u <= 2) return (u - 0.5333333) * 0.21660900000000005 / 1.4666670000000002 + 0.783391;
+    return 1;
+}

@@ -1,6 +1,6 @@
 // Boolean and colour attributes: yes/no values with their labels, toggling by click and
 // reading from object XML; the colour of a graphic parameter, its swatch and its choice by the
-// user.
+// user; the picture model its function draws.
 #include "framework/catalog/bool_attr.h"
 
 #include <cstring>
@@ -144,6 +144,7 @@ void CBitAttr::Reset() {
     CAttr::Reset();
     m_colour = 0xFFFFFF;
     ClearSwatch();
+    ClearDrawing();
 }
 
 void CBitAttr::ReadXmlData(const CXmlNode* element) {
@@ -167,4 +168,16 @@ int CBitAttr::RebuildSwatch() {
         return had;
     }
     return SetSwatch(PlainSwatch(static_cast<uint32_t>(m_colour), RgbColour(0, 255, 0)));
+}
+
+int CBitAttr::SetDrawing(const CDrawing& drawing) {
+    if (m_drawing == drawing) return 0;
+    m_drawing = drawing;
+    return 1;
+}
+
+int CBitAttr::ClearDrawing() {
+    const int had = m_drawing ? 1 : 0;
+    m_drawing.reset();
+    return had;
 }

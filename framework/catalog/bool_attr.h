@@ -1,10 +1,13 @@
 // Attributes of one small integer per value: CBoolean, yes/no values shown as "Yes" and "No"
 // (or the parameter's own labels), and CBitAttr, one colour of a graphic parameter with the
-// swatch its calculation function draws (the brushes themselves belong to the interface).
+// swatch or picture model its calculation function draws (the brushes and the drawing itself
+// belong to the interface).
 #pragma once
+#include <optional>
 #include <string>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/drawing.h"
 #include "framework/catalog/swatch.h"
 
 class CXmlNode;
@@ -78,10 +81,18 @@ public:
     /// The swatch of the colour: 64 pixels of it and a pure green solid brush; none while the
     /// colour is missing. 1 when the swatch changed.
     int RebuildSwatch();
+    /// The picture model drawn by the parameter's function; null before one is drawn. It is
+    /// not written to object XML: the function draws it again.
+    const CDrawing* GetDrawing() const { return m_drawing ? &*m_drawing : nullptr; }
+    /// 1 when the model changed, 0 when it was the same. No change notice.
+    int SetDrawing(const CDrawing& drawing);
+    /// Forgets the model, so that no stale picture is shown; 1 when there was one.
+    int ClearDrawing();
 
 protected:
     int StoreInt(int flatIndex, int value) override;
 
 private:
     int m_colour = 0xFFFFFF;
+    std::optional<CDrawing> m_drawing;
 };

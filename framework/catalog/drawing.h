@@ -8,10 +8,10 @@
 
 /// Who gives the colour of a pen or brush.
 enum DrawPaintRole : int {
-    DRAW_PAINT_NONE = 0,       ///< nothing is drawn with it
-    DRAW_PAINT_COLOUR,         ///< the colour held beside the role
-    DRAW_PAINT_INTERFACE,      ///< the application's first interface pen or brush
-    DRAW_PAINT_DEVICE,         ///< the device's own pen
+    DRAW_PAINT_NONE = 0,   ///< nothing is drawn with it
+    DRAW_PAINT_COLOUR,     ///< the colour held beside the role
+    DRAW_PAINT_INTERFACE,  ///< the application's first interface pen or brush
+    DRAW_PAINT_DEVICE,     ///< the device's own pen
 };
 
 struct CDrawPaint {
@@ -21,11 +21,11 @@ struct CDrawPaint {
 };
 
 enum DrawShapeKind : int {
-    DRAW_RECT = 0,      ///< points: left top, right bottom
-    DRAW_ELLIPSE,       ///< points: the bounding box
-    DRAW_ROUND_RECT,    ///< points: the box; corner: width and height of the corner ellipses
-    DRAW_POLYGON,       ///< points: the vertices, filled alternately (even-odd)
-    DRAW_LINE,          ///< points: from, to
+    DRAW_RECT = 0,    ///< points: left top, right bottom
+    DRAW_ELLIPSE,     ///< points: the bounding box
+    DRAW_ROUND_RECT,  ///< points: the box; corner: width and height of the corner ellipses
+    DRAW_POLYGON,     ///< points: the vertices, filled alternately (even-odd)
+    DRAW_LINE,        ///< points: from, to
 };
 
 struct CDrawPoint {

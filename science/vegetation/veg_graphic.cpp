@@ -18,7 +18,8 @@ constexpr int kPoints = 400;
 constexpr uint32_t kCyan = RgbColour(0, 255, 255);
 constexpr uint32_t kGreen = RgbColour(0, 255, 0);
 
-CDrawShape Box(DrawShapeKind kind, int left, int top, int right, int bottom, CDrawPaint pen, CDrawPaint brush) {
+CDrawShape Box(DrawShapeKind kind, int left, int top, int right, int bottom, CDrawPaint pen,
+               CDrawPaint brush) {
     CDrawShape shape;
     shape.kind = kind;
     shape.points = {{left, top}, {right, bottom}};

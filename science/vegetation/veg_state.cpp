@@ -15,4 +15,6 @@ VegetationState& VegetationStateGet() {
     return state;
 }
 
-void VegetationStateReset() { VegetationStateGet() = VegetationState(); }
+void VegetationStateReset() {
+    VegetationStateGet() = VegetationState();
+}

@@ -205,7 +205,8 @@ TEST_F(ColourFixture, TheSwatchFollowsTheColourReadOrChosen) {
     CXmlDocument doc;
     attr->ReadXmlData(DataItemsElement(doc, "Bit", {"255"}).get());
     ASSERT_NE(attr->GetSwatch(), nullptr);
-    EXPECT_TRUE(*attr->GetSwatch() == PlainSwatch(255, 65280)) << "64 pixels of the colour, a green solid brush";
+    EXPECT_TRUE(*attr->GetSwatch() == PlainSwatch(255, 65280))
+        << "64 pixels of the colour, a green solid brush";
     attr->ReadXmlData(DataItemsElement(doc, "Bit", {"NaN"}).get());
     EXPECT_EQ(attr->GetSwatch(), nullptr) << "a missing colour has no swatch";
 

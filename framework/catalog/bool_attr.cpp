@@ -1,5 +1,6 @@
 // Boolean and colour attributes: yes/no values with their labels, toggling by click and
-// reading from object XML; the colour of a graphic parameter and its choice by the user.
+// reading from object XML; the colour of a graphic parameter, its swatch and its choice by the
+// user; the picture model its function draws.
 #include "framework/catalog/bool_attr.h"
 
 #include <cstring>
@@ -128,6 +129,7 @@ int CBitAttr::OnClick(int flags, int index) {
     if (CoreNotify(NOTIFY_COLOUR_DIALOG, &colour) == 1) {
         m_colour = colour;
         SetCalcFn("");
+        RebuildSwatch();
         Changed(CHANGED_VALUE);
         AddParamsDepFnsToList(TRIGGER_EDIT, 0);
     }
@@ -141,6 +143,8 @@ int CBitAttr::StoreInt(int flatIndex, int value) { return flatIndex == 0 ? Store
 void CBitAttr::Reset() {
     CAttr::Reset();
     m_colour = 0xFFFFFF;
+    ClearSwatch();
+    ClearDrawing();
 }
 
 void CBitAttr::ReadXmlData(const CXmlNode* element) {
@@ -153,5 +157,27 @@ void CBitAttr::ReadXmlData(const CXmlNode* element) {
     }
     const char* item = XML_GetChildTextAt(data, 0);
     m_colour = !item || std::strcmp(item, "NaN") == 0 ? kNoValueInt : TextToInt(item);
+    RebuildSwatch();
     SetCurrent(1);
+}
+
+int CBitAttr::RebuildSwatch() {
+    if (m_colour == kNoValueInt) {
+        const int had = GetSwatch() ? 1 : 0;
+        ClearSwatch();
+        return had;
+    }
+    return SetSwatch(PlainSwatch(static_cast<uint32_t>(m_colour), RgbColour(0, 255, 0)));
+}
+
+int CBitAttr::SetDrawing(const CDrawing& drawing) {
+    if (m_drawing == drawing) return 0;
+    m_drawing = drawing;
+    return 1;
+}
+
+int CBitAttr::ClearDrawing() {
+    const int had = m_drawing ? 1 : 0;
+    m_drawing.reset();
+    return had;
 }

@@ -1,10 +1,14 @@
 // Attributes of one small integer per value: CBoolean, yes/no values shown as "Yes" and "No"
-// (or the parameter's own labels), and CBitAttr, one colour of a graphic parameter that its
-// calculation function draws (the drawing itself belongs to the interface).
+// (or the parameter's own labels), and CBitAttr, one colour of a graphic parameter with the
+// swatch or picture model its calculation function draws (the brushes and the drawing itself
+// belong to the interface).
 #pragma once
+#include <optional>
 #include <string>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/drawing.h"
+#include "framework/catalog/swatch.h"
 
 class CXmlNode;
 
@@ -51,7 +55,7 @@ private:
     friend class CAttrRefactBoolean;  ///< shares m_values
 };
 
-class CBitAttr : public CAttr {
+class CBitAttr : public CAttr, public CSwatchHolder {
 public:
     CBitAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
              const char* dim1 = nullptr);
@@ -60,7 +64,8 @@ public:
 
     void CopyFrom(CAttr*, bool) override {}
     /// For MAN_GRAPHIC and SOIL_GRAPHIC, an activating click lets the user choose the colour,
-    /// which then counts as a user entry; a claiming click is taken by every colour.
+    /// which then counts as a user entry and gets its swatch; a claiming click is taken by
+    /// every colour.
     int OnClick(int flags, int index) override;
     /// The colour as a decimal integer; "NaN" for an index other than 0.
     std::string GetStr(int index) override;
@@ -68,14 +73,26 @@ public:
     void Reset() override;
     bool HasValues() override { return false; }
 
-    /// The colour of the first Data item ("NaN" or no text: the no value); unchanged without items.
+    /// The colour of the first Data item ("NaN" or no text: the no value), with its swatch;
+    /// unchanged without items.
     void ReadXmlData(const CXmlNode* element);
     /// A Windows colour value 0x00BBGGRR; -100000000 when the stored colour is missing.
     int GetColour() const { return m_colour; }
+    /// The swatch of the colour: 64 pixels of it and a pure green solid brush; none while the
+    /// colour is missing. 1 when the swatch changed.
+    int RebuildSwatch();
+    /// The picture model drawn by the parameter's function; null before one is drawn. It is
+    /// not written to object XML: the function draws it again.
+    const CDrawing* GetDrawing() const { return m_drawing ? &*m_drawing : nullptr; }
+    /// 1 when the model changed, 0 when it was the same. No change notice.
+    int SetDrawing(const CDrawing& drawing);
+    /// Forgets the model, so that no stale picture is shown; 1 when there was one.
+    int ClearDrawing();
 
 protected:
     int StoreInt(int flatIndex, int value) override;
 
 private:
     int m_colour = 0xFFFFFF;
+    std::optional<CDrawing> m_drawing;
 };

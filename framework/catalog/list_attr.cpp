@@ -130,7 +130,7 @@ CPictAttr::CPictAttr(COrvixCore* core, const std::string& name, CSubObj* owner, 
 void CPictAttr::CopyFrom(CAttr* other, bool) {
     if (CPictAttr* source = dynamic_cast<CPictAttr*>(other)) {
         m_id = source->m_id;
-        m_swatch = source->m_swatch;
+        CopySwatch(*source);
     }
 }
 
@@ -148,12 +148,6 @@ int CPictAttr::StoreStr(const char* text, int index) {
 }
 
 int CPictAttr::SetStr(const char* text, int col, int row, int, const char*) { return StoreStr(text, FlatIndex(col, row)); }
-
-int CPictAttr::SetSwatch(const CSwatch& swatch) {
-    if (m_swatch == swatch) return 0;
-    m_swatch = swatch;
-    return 1;
-}
 
 int CPictAttr::StoreInt(int flatIndex, int value) { return flatIndex == 0 ? StoreIntValue(m_id, value) : -1; }
 

@@ -2,7 +2,6 @@
 // by their titles), and CPictAttr, one bitmap resource of the program shown by a picture, or
 // the swatch its calculation function drew.
 #pragma once
-#include <optional>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -49,7 +48,7 @@ private:
     CStringArray m_keys;
 };
 
-class CPictAttr : public CAttr {
+class CPictAttr : public CAttr, public CSwatchHolder {
 public:
     CPictAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0 = nullptr,
               const char* dim1 = nullptr);
@@ -71,16 +70,10 @@ public:
     void SetLogo(int command);
     /// The bitmap resource identifier; -100000000 when there is none.
     int GetId() const { return m_id; }
-    /// The swatch drawn by the parameter's function; null before one is drawn. It is not
-    /// written to object XML: the function draws it again.
-    const CSwatch* GetSwatch() const { return m_swatch ? &*m_swatch : nullptr; }
-    /// 1 when the swatch changed, 0 when it was the same. No change notice.
-    int SetSwatch(const CSwatch& swatch);
 
 protected:
     int StoreInt(int flatIndex, int value) override;
 
 private:
     int m_id;
-    std::optional<CSwatch> m_swatch;
 };

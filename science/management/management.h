@@ -76,6 +76,8 @@ int FnManRotationChoice(CAttr* trigger, CSubObj* slope);
 int FnMergeManYrsOffset(CAttr* trigger, CSubObj* slope);
 int FnManParameters(CAttr* trigger, CSubObj* management);
 int FnManDuration(CAttr* trigger, CSubObj* slope);
+/// MAN_GRAPHIC: the colour RGB(0, 128, 0), a swatch of it and a solid brush of RGB(0, 255, 0); 1.
+int FnManGraphic(CAttr* trigger, CSubObj* management);
 
 /// Rebuilds the entries of a yield-inputs object from its owner's managements (sizes the
 /// entry dimension, stores each entry's layer and unique index); the OR of the store results.

@@ -41,3 +41,4 @@ ORVIX_REGISTER_FN(FnManRotationChoice);
 ORVIX_REGISTER_FN(FnMergeManYrsOffset);
 ORVIX_REGISTER_FN(FnManParameters);
 ORVIX_REGISTER_FN(FnManDuration);
+ORVIX_REGISTER_FN(FnManGraphic);

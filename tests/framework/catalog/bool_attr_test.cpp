@@ -199,4 +199,24 @@ TEST_F(ColourFixture, OnlyTheTwoUserGraphicsOpenTheColourDialog) {
     EXPECT_FALSE(catalog.Engine().IsLocked());
 }
 
+TEST_F(ColourFixture, TheSwatchFollowsTheColourReadOrChosen) {
+    CBitAttr* attr = Make("MAN_GRAPHIC");
+    EXPECT_EQ(attr->GetSwatch(), nullptr) << "nothing is drawn before a colour is read or drawn";
+    CXmlDocument doc;
+    attr->ReadXmlData(DataItemsElement(doc, "Bit", {"255"}).get());
+    ASSERT_NE(attr->GetSwatch(), nullptr);
+    EXPECT_TRUE(*attr->GetSwatch() == PlainSwatch(255, 65280))
+        << "64 pixels of the colour, a green solid brush";
+    attr->ReadXmlData(DataItemsElement(doc, "Bit", {"NaN"}).get());
+    EXPECT_EQ(attr->GetSwatch(), nullptr) << "a missing colour has no swatch";
+
+    ColourDialog::answer = 1;
+    catalog.core.SetNotifyCallback(&ColourDialog::Notify);
+    ASSERT_EQ(attr->OnClick(1, 0), 1);
+    ASSERT_NE(attr->GetSwatch(), nullptr);
+    EXPECT_TRUE(*attr->GetSwatch() == PlainSwatch(0x00FF00, 65280)) << "the chosen colour is drawn";
+    attr->Reset();
+    EXPECT_EQ(attr->GetSwatch(), nullptr);
+}
+
 }  // namespace

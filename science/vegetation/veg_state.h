@@ -1,0 +1,25 @@
+// The vegetation science's process-wide state: the science's seeded generator of
+// pseudo-random numbers, which runs on from one use to the next, with a reset for tests.
+#pragma once
+#include <cstdint>
+
+/// A seeded generator of numbers uniform in [0, 1) (a 64-bit mixing sequence).
+class CScienceRandom {
+public:
+    static constexpr uint64_t kDefaultSeed = 20090107;
+
+    explicit CScienceRandom(uint64_t seed = kDefaultSeed) : m_state(seed) {}
+    void Seed(uint64_t seed) { m_state = seed; }
+    /// The next number, in [0, 1).
+    double Next();
+
+private:
+    uint64_t m_state;
+};
+
+struct VegetationState {
+    CScienceRandom random;
+};
+VegetationState& VegetationStateGet();
+/// Back to the state of a new process (for tests).
+void VegetationStateReset();

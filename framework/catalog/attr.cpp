@@ -411,10 +411,12 @@ void CAttr::RunInterlockFn() {
 
 void CAttr::RemoveDependent(CFn* fn) {
     m_dependents.Remove(fn);
+    // Asked first: an input read by other functions too needs no look-up of its file.
+    if (IsReferencedDirectly()) return;
     CSubObj* file = GetFile();
     // A file being deleted tells nothing: its attributes would look up roots already gone.
     if (!file || file->IsDestroying() || (m_core && m_core->HasState(DLLSTATE_CLOSING))) return;
-    if (!IsReferenced(0)) Changed(CHANGED_UNREFERENCED);
+    Changed(CHANGED_UNREFERENCED);
 }
 
 int CAttr::SetCalcFn(const std::string& name) {
@@ -740,6 +742,9 @@ bool CAttr::IsCalcFnConcur() const {
 }
 
 bool CAttr::IsReferenced(uint32_t flags) {
+    // Without the flags that follow the readers' outputs no attribute is asked twice: the
+    // question of every function's RemoveDependent makes no set.
+    if (!(flags & kReferenceFollowFlags)) return IsReferencedDirectly();
     CSet<CAttr*> asked;
     return IsReferencedOnce(flags, asked);
 }
@@ -747,7 +752,6 @@ bool CAttr::IsReferenced(uint32_t flags) {
 bool CAttr::IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked) {
     asked.Add(this);
     if (!m_dimensioned.IsEmpty()) return true;
-    if (!(flags & 0x30000000u)) return !m_dependents.IsEmpty();
     CSubObj* owner = GetOwnerObj();
     const CObjType* type = owner ? CatalogObjType(owner->GetName()) : nullptr;
     const std::string startFn = type ? type->startFn : std::string();

@@ -288,13 +288,46 @@ void CAttr::SetCurrent(int state) {
 
 namespace {
 
+/// A step of CDependantWalk: an attribute whose readers fns[next, end) are queued, or a
+/// function whose outputs attrs[next, end) are followed; begin is where its list starts.
+struct WalkStep {
+    CAttr* attr;
+    CFn* fn;
+    std::size_t begin, next, end;
+};
+
+/// The lists of a walk. A walk over a long chain grows them to the chain's length; they are
+/// kept for the thread's next walk, so that an edit does not allocate them again (a walk
+/// started while one runs makes its own).
+struct WalkLists {
+    std::vector<WalkStep> steps;
+    std::vector<CFn*> fns;
+    std::vector<CAttr*> attrs;
+};
+thread_local std::unique_ptr<WalkLists> t_spareWalkLists;
+
 /// The walk over what depends on a change, depth first without recursion: an attribute
 /// queues each function that reads it, and a function newly queued marks its outputs not
 /// current and goes on from each of them, in the order a recursive walk takes. Each step
 /// lists its readers (or outputs) when it is entered and works through that list.
 class CDependantWalk {
 public:
-    CDependantWalk(int trigger, int flags) : m_trigger(trigger), m_flags(flags), m_logging(TracesEngine()) {}
+    CDependantWalk(int trigger, int flags)
+        : m_trigger(trigger),
+          m_flags(flags),
+          m_logging(TracesEngine()),
+          m_lists(t_spareWalkLists ? std::move(t_spareWalkLists) : std::make_unique<WalkLists>()),
+          m_steps(m_lists->steps),
+          m_fns(m_lists->fns),
+          m_attrs(m_lists->attrs) {}
+    ~CDependantWalk() {
+        m_steps.clear();
+        m_fns.clear();
+        m_attrs.clear();
+        if (!t_spareWalkLists) t_spareWalkLists = std::move(m_lists);
+    }
+    CDependantWalk(const CDependantWalk&) = delete;
+    CDependantWalk& operator=(const CDependantWalk&) = delete;
 
     void From(CAttr* attr) {
         EnterAttr(attr);
@@ -306,14 +339,6 @@ public:
     }
 
 private:
-    /// An attribute whose readers m_fns[next, end) are queued, or a function whose outputs
-    /// m_attrs[next, end) are followed; begin is where its list starts.
-    struct Step {
-        CAttr* attr;
-        CFn* fn;
-        std::size_t begin, next, end;
-    };
-
     void EnterAttr(CAttr* attr) {
         if (m_logging)
             AppTrace("CAttr::AddParamsDepFnsToList",
@@ -348,7 +373,7 @@ private:
 
     void Walk() {
         while (!m_steps.empty()) {
-            Step& step = m_steps.back();
+            WalkStep& step = m_steps.back();
             if (step.next == step.end) {
                 if (step.attr)
                     m_fns.resize(step.begin);
@@ -373,9 +398,10 @@ private:
     const int m_trigger;
     const int m_flags;
     const bool m_logging;  ///< read once for the walk
-    std::vector<Step> m_steps;
-    std::vector<CFn*> m_fns;
-    std::vector<CAttr*> m_attrs;
+    std::unique_ptr<WalkLists> m_lists;
+    std::vector<WalkStep>& m_steps;
+    std::vector<CFn*>& m_fns;
+    std::vector<CAttr*>& m_attrs;
 };
 
 }  // namespace
@@ -411,10 +437,12 @@ void CAttr::RunInterlockFn() {
 
 void CAttr::RemoveDependent(CFn* fn) {
     m_dependents.Remove(fn);
+    // Asked first: an input read by other functions too needs no look-up of its file.
+    if (IsReferencedDirectly()) return;
     CSubObj* file = GetFile();
     // A file being deleted tells nothing: its attributes would look up roots already gone.
     if (!file || file->IsDestroying() || (m_core && m_core->HasState(DLLSTATE_CLOSING))) return;
-    if (!IsReferenced(0)) Changed(CHANGED_UNREFERENCED);
+    Changed(CHANGED_UNREFERENCED);
 }
 
 int CAttr::SetCalcFn(const std::string& name) {
@@ -740,6 +768,9 @@ bool CAttr::IsCalcFnConcur() const {
 }
 
 bool CAttr::IsReferenced(uint32_t flags) {
+    // Without the flags that follow the readers' outputs no attribute is asked twice: the
+    // question of every function's RemoveDependent makes no set.
+    if (!(flags & kReferenceFollowFlags)) return IsReferencedDirectly();
     CSet<CAttr*> asked;
     return IsReferencedOnce(flags, asked);
 }
@@ -747,7 +778,6 @@ bool CAttr::IsReferenced(uint32_t flags) {
 bool CAttr::IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked) {
     asked.Add(this);
     if (!m_dimensioned.IsEmpty()) return true;
-    if (!(flags & 0x30000000u)) return !m_dependents.IsEmpty();
     CSubObj* owner = GetOwnerObj();
     const CObjType* type = owner ? CatalogObjType(owner->GetName()) : nullptr;
     const std::string startFn = type ? type->startFn : std::string();

@@ -449,8 +449,13 @@ public:
 protected:
     /// The base body of Reset, which the constructor runs.
     void ResetBase();
+    /// The IsReferenced flags that ask about the readers (the object's start function, the
+    /// readers' outputs) rather than only whether there are any.
+    static constexpr uint32_t kReferenceFollowFlags = 0x30000000u;
     /// IsReferenced over the outputs of the readers, each attribute asked once per question.
     bool IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked);
+    /// Referenced without following the readers: dimensioned attributes or any reader.
+    bool IsReferencedDirectly() const { return !m_dimensioned.IsEmpty() || !m_dependents.IsEmpty(); }
     /// Releases this output from the bound instance, deleting the instance when it was the last.
     void ReleaseFn();
     /// Enters the attribute in the object's map and takes the listing of the name.

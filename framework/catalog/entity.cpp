@@ -21,8 +21,6 @@ CSubObj* CEntity::GetFile() {
     return owner ? owner->GetFile() : nullptr;
 }
 
-CEntity* CEntity::GetOwner() const { return m_owner && m_owner->IsAlive() ? m_owner : nullptr; }
-
 CEntity* CEntity::GetOwner(const CEntity* entity) { return entity ? entity->GetOwner() : nullptr; }
 
 bool EntityIsWithin(const CEntity* inner, const CEntity* outer) {

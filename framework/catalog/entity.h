@@ -30,8 +30,9 @@ public:
     COrvixCore* GetCore() const { return m_core; }
     const std::string& GetName() const { return m_name; }
     void SetName(const std::string& name) { m_name = name; }
-    /// The owner when it is alive, else null.
-    CEntity* GetOwner() const;
+    /// The owner when it is alive, else null. Inline: the engine asks it for every input of
+    /// every queued function.
+    CEntity* GetOwner() const { return m_owner && m_owner->IsAlive() ? m_owner : nullptr; }
     /// The owner of an entity, null also for a null entity.
     static CEntity* GetOwner(const CEntity* entity);
     /// 0 constructed, 1 live, -1 destroyed.

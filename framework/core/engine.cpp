@@ -3,11 +3,13 @@
 // status texts, purges, resets and the shut-down.
 #include "framework/core/engine.h"
 
+#include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/core/engine_task.h"
 #include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/message.h"
 #include "framework/util/session_log.h"
@@ -27,6 +29,18 @@ private:
 };
 
 std::string FileNameOnly(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+/// Whether an input of the function has no live object: its task is dead (CanRun -1) unless
+/// a modal view holds it back first. The sweep of dead tasks runs after such a task was
+/// queued; any other task dies only with an object, whose going asks for the sweep too.
+bool ReadsGoneObject(CFn* fn) {
+    bool gone = false;
+    fn->Inputs().ForEach([&](CAttr* input, unsigned) {
+        const CSubObj* object = input->GetOwnerObj();
+        gone = gone || !object || !object->IsAlive();
+    });
+    return gone;
+}
 
 void LogWrite(const std::string& text) {
     if (CSessionLogs* logs = AppLogs()) logs->Write(LOG_HIST, text);
@@ -81,7 +95,7 @@ int CEngineBase::AddRunFnTask(CFn* fn, CAttr* trigger, int flags) {
         }
     }
     AppendTask(new CEngineTask_RunFn(this, fn, trigger, static_cast<uint32_t>(flags), id));
-    m_sweepNeeded = true;
+    if (ReadsGoneObject(fn)) m_sweepNeeded = true;
     return 1;
 }
 
@@ -150,7 +164,8 @@ void CEngineBase::SweepDeadTasks() {
 int CEngineBase::UpdatePass(bool logging, bool& toTail, bool& notedNotReady) {
     DeleteAll(m_tasksDone);
     // Tasks only die with an input's object, and a going object purges the tasks that
-    // touch it; the sweep runs when an object went since the last one.
+    // touch it; the sweep runs when an object went, or a task reading one was queued,
+    // since the last one.
     if (m_sweepNeeded) {
         m_sweepNeeded = false;
         SweepDeadTasks();

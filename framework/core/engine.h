@@ -141,7 +141,7 @@ protected:
     std::thread::id m_runningThread;
     std::thread::id m_updatingThread;
     int m_priorityTasks = 0;     ///< queued tasks of rank 2
-    bool m_sweepNeeded = false;  ///< an object went since the last sweep of dead tasks
+    bool m_sweepNeeded = false;  ///< since the last sweep of dead tasks an object went or a dead task came
     /// Counts each CEngineBase::Run: a function's runs within one are counted on the function
     /// (CFn::CountRunIn), so that the bound costs no look-up.
     unsigned m_runGeneration = 0;

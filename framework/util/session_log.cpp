@@ -205,16 +205,36 @@ void CSessionLogs::CheckSize(int log) {
 }
 
 long long CSessionLogs::MaxSize(int log) const {
-    if (m_host && m_host->titles) {
-        // A missing, "NaN" or negative setting gives no usable limit: the next one decides.
-        for (std::string key : {std::string("App.LogFiles.MaxSize.") + Name(log), std::string("App.LogFiles.MaxSize.DEFAULT")}) {
-            const char* text = m_host->titles->Lookup(key.c_str(), TITLE_SETTING);
-            if (!text || !*text || std::string_view(text) == "NaN") continue;
-            // A value beyond what a size can hold is no limit at all.
-            double value = TextToDoubleOrInfinity(text);
-            if (value >= 9.2e18) return LLONG_MAX;
-            if (value >= 0) return static_cast<long long>(value);
-        }
+    if (!m_host || !m_host->titles) return kLogDefaultMaxSize;
+    if (!ValidIndex(log)) return LookUpMaxSize(log);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const uint64_t generation = TitlesGeneration();
+    if (generation != m_maxSizesGeneration || m_host->titles != m_maxSizesTitles) {
+        m_maxSizesKnown = 0;
+        m_maxSizesGeneration = generation;
+        m_maxSizesTitles = m_host->titles;
+    }
+    const unsigned bit = 1u << log;
+    if (m_maxSizesKnown & bit) return m_maxSizes[log];
+    const long long size = LookUpMaxSize(log);
+    // As for the filters: kept only while the look-up changed no title.
+    if (TitlesGeneration() == generation) {
+        m_maxSizes[log] = size;
+        m_maxSizesKnown |= bit;
+    }
+    return size;
+}
+
+long long CSessionLogs::LookUpMaxSize(int log) const {
+    // A missing, "NaN" or negative setting gives no usable limit: the next one decides.
+    for (std::string key :
+         {std::string("App.LogFiles.MaxSize.") + Name(log), std::string("App.LogFiles.MaxSize.DEFAULT")}) {
+        const char* text = m_host->titles->Lookup(key.c_str(), TITLE_SETTING);
+        if (!text || !*text || std::string_view(text) == "NaN") continue;
+        // A value beyond what a size can hold is no limit at all.
+        double value = TextToDoubleOrInfinity(text);
+        if (value >= 9.2e18) return LLONG_MAX;
+        if (value >= 0) return static_cast<long long>(value);
     }
     return kLogDefaultMaxSize;
 }
@@ -223,6 +243,7 @@ void CSessionLogs::SetHost(const MessageHost* host) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_host = host;
     m_filters.clear();
+    m_maxSizesKnown = 0;
 }
 
 int CSessionLogs::Filter(int log, const std::string& element, const std::string& name) const {

@@ -84,6 +84,7 @@ private:
     void CheckSize(int log);
     std::string HeaderTitle(const char* key) const;
     int LookUpFilter(int log, const std::string& element, const std::string& name) const;
+    long long LookUpMaxSize(int log) const;
 
     Log m_logs[LOG_COUNT];
     /// Any thread may log (the message routine is called from any): every use of a log
@@ -95,6 +96,11 @@ private:
     mutable std::unordered_map<std::string, int> m_filters;
     mutable uint64_t m_filtersGeneration = 0;
     mutable const CTitleTables* m_filtersTitles = nullptr;
+    /// Size caps by log (bit n of m_maxSizesKnown: m_maxSizes[n] is read), kept as the filters are.
+    mutable long long m_maxSizes[LOG_COUNT] = {};
+    mutable unsigned m_maxSizesKnown = 0;
+    mutable uint64_t m_maxSizesGeneration = 0;
+    mutable const CTitleTables* m_maxSizesTitles = nullptr;
 };
 
 /// An XML element in a log, open for the lifetime of the scope: "<element name='...' "

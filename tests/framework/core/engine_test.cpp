@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "framework/catalog/str_attr.h"
 #include "tests/framework/core/engine_core.h"
 #include "tests/support/test_env.h"
 
@@ -231,6 +232,23 @@ TEST_F(EngineFixture, APurgeInTheMiddleKeepsTheRestInOrder) {
     EXPECT_EQ(engine.Tasks()[2], nullptr);
     engine.Run();
     EXPECT_EQ(g_runs, (std::vector<std::string>{"FN_A:SLOPE", "FN_A:PLOT_C"}));
+    EXPECT_TRUE(engine.IsIdle());
+}
+
+// A task whose function reads an attribute without a live object can never run: the next
+// pass drops it, and the tasks queued with it still run.
+TEST_F(EngineFixture, ATaskReadingAnAttributeWithoutObjectIsDropped) {
+    CSubObj* object = NewObject("SLOPE");
+    Param(object, "IN", "x");
+    CAttr* plain = Param(object, "PLAIN");
+    CAttr* a = Param(object, "OUT_A");
+    ASSERT_TRUE(plain && a);
+    auto orphan = std::make_unique<CStrAttr>(&core, "EXTRA", nullptr);
+    plain->GetFn()->AddInput(orphan.get());
+    EXPECT_EQ(engine.AddRunFnTask(plain->GetFn(), nullptr, 0), 1);
+    EXPECT_EQ(engine.AddRunFnTask(a->GetFn(), nullptr, 0), 1);
+    engine.Run();
+    EXPECT_EQ(g_runs, (std::vector<std::string>{"FN_A:SLOPE"}));
     EXPECT_TRUE(engine.IsIdle());
 }
 

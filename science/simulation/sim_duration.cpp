@@ -26,6 +26,8 @@
 namespace {
 
 constexpr int kYearDays = 365;
+/// The largest day a date parameter holds; numbers read are kept within it, and so is the length.
+constexpr int kMaxDay = 200000000;
 
 /// Whether the catalog lists the parameter for the object's type: an input the object may
 /// lack is read only then, so that a missing one counts as its Part says, without a report.
@@ -48,10 +50,11 @@ std::string OptionalChoice(const char* name, CSubObj* object) {
     return Listed(name, object) ? GetParamStr(name, object, 0) : std::string();
 }
 
-/// A number as a whole number, truncated toward 0; 0 for the no value and what is not finite.
+/// A number as a whole number, truncated toward 0 and kept within kMaxDay either way; 0 for the
+/// no value and what is not finite.
 int Whole(double value) {
     if (!std::isfinite(value) || value == kNoValueFloat) return 0;
-    return static_cast<int>(std::clamp(std::trunc(value), -2147483647.0, 2147483647.0));
+    return static_cast<int>(std::clamp(std::trunc(value), -double(kMaxDay), double(kMaxDay)));
 }
 
 /// The whole number at an index of an attribute; 0 when the attribute is missing.
@@ -64,7 +67,7 @@ int WholeAt(CAttr* attr, int index) {
 int FirstOpDay(CSubObj* management) {
     CAttr* dates = Optional("OP_DATE", management);
     const int day = dates && dates->GetCount() > 0 ? dates->GetIntAt(0, 0) : kNoValueInt;
-    if (day >= 0) return day;
+    if (day >= 0) return std::min(day, kMaxDay);
     const std::string name = management ? CSubObj::GetFilename(management) : std::string();
     AppMessageBox("MB_SIM_FIRST_DAY_NO_OPERATION", name.c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
     return 0;
@@ -162,7 +165,7 @@ int ModelYear(int day) {
 int AlignFirstDay(int firstDay, int firstRain) {
     long long day = firstDay + static_cast<long long>(ModelYear(firstRain) - ModelYear(firstDay)) * kYearDays;
     if (day > firstRain) day -= kYearDays;
-    return day < 0 ? PositiveMod(day, kYearDays) : static_cast<int>(day);
+    return day < 0 ? PositiveMod(day, kYearDays) : static_cast<int>(std::min<long long>(day, kMaxDay));
 }
 
 /// The years grown by step until the simulation reaches the last rain date, never past the cap.
@@ -232,7 +235,7 @@ int SimYearsMax(CSubObj* object) {
     COrvixCore* core = object ? object->GetCore() : nullptr;
     const char* text = core ? core->Titles().Lookup(kSimYearsMaxSetting, TITLE_SETTING) : nullptr;
     const int years = text ? TextToInt(text) : 0;
-    return years >= 1 ? years : kSimYearsMaxDefault;
+    return years >= 1 ? std::min(years, kMaxDay / kYearDays) : kSimYearsMaxDefault;
 }
 
 int FnSimulationDuration(CAttr*, CSubObj* slope) {
@@ -268,12 +271,12 @@ int FnSimulationDuration(CAttr*, CSubObj* slope) {
     int firstDay = 0;
     std::vector<double> spanDays(count);
     for (int p = 0; p < count; ++p) {
-        const int offset = layers.Rotates(p) ? 0 : layers.Offset(p) * kYearDays;
-        spanDays[p] = static_cast<double>(years[p]) * kYearDays + offset;
+        const long long offset = layers.Rotates(p) ? 0 : static_cast<long long>(layers.Offset(p)) * kYearDays;
+        spanDays[p] = static_cast<double>(years[p]) * kYearDays + static_cast<double>(offset);
         if (p > 0) continue;
         const int julian = layers.FirstOpDayOfYear(0);
         if (firstOpDay) firstOpDay->SetFloat(julian, 0, 0, kVariantInterval, nullptr);
-        firstDay = FirstOpDay(layers.Management(0)) + offset;
+        firstDay = static_cast<int>(std::min<long long>(FirstOpDay(layers.Management(0)) + offset, kMaxDay));
     }
     if (spans) WriteSpans(spans, spanDays);
 
@@ -306,7 +309,7 @@ int FnSimulationDuration2(CAttr*, CSubObj* slope) {
             const std::string choice = layers.Choice(i);
             if (choice == "YES" && length % std::max(1, layers.Duration(i)) != 0) return false;
             if ((choice == "NO" || choice == "NO_WITH_MERGE") &&
-                length < layers.Duration(i) + layers.Offset(i))
+                length < static_cast<long long>(layers.Duration(i)) + layers.Offset(i))
                 return false;
         }
         return true;

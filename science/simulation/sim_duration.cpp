@@ -50,6 +50,12 @@ std::string OptionalChoice(const char* name, CSubObj* object) {
     return Listed(name, object) ? GetParamStr(name, object, 0) : std::string();
 }
 
+/// The output, or null when the parameter has been given another function (the alternative),
+/// which calculates it then.
+CAttr* OwnOutput(CAttr* output, CSubObj* slope) {
+    return output && output->GetFn() && output->GetFn() != slope->CoreCurrentFn() ? nullptr : output;
+}
+
 /// A number as a whole number, truncated toward 0 and kept within kMaxDay either way; 0 for the
 /// no value and what is not finite.
 int Whole(double value) {
@@ -239,9 +245,11 @@ int SimYearsMax(CSubObj* object) {
 }
 
 int FnSimulationDuration(CAttr*, CSubObj* slope) {
-    CAttr* axis = GetOutputParam("DAY_IN_SIM");
-    CAttr* spans = GetOutputParam("DAY_IN_THIS_MAN");
-    CAttr* firstOpDay = GetOutputParam("JULIAN_DAY_FIRST_OP_FIRST_MAN");
+    CAttr* axisParam = GetOutputParam("DAY_IN_SIM");
+    if (!axisParam) return -1;
+    CAttr* axis = OwnOutput(axisParam, slope);
+    CAttr* spans = OwnOutput(GetOutputParam("DAY_IN_THIS_MAN"), slope);
+    CAttr* firstOpDay = OwnOutput(GetOutputParam("JULIAN_DAY_FIRST_OP_FIRST_MAN"), slope);
     const std::string approach = OptionalChoice("SLOPE_APPROACH", slope);
     Optional("SLOPE_SIM_HAS_CHANGED", slope);
     if (approach == "SLOPE_APPROACH_BY_CELL") return CopyDaysOfCells(slope, axis);
@@ -289,8 +297,7 @@ int FnSimulationDuration(CAttr*, CSubObj* slope) {
         simYears = GrowToLastRain(simYears, allRotate ? simYears : 1, firstDay, lastRain, cap, capped);
     }
     if (capped) ReportCapped(slope, cap);
-    if (!axis) return -1;
-    WriteDayAxis(axis, simYears, firstDay);
+    if (axis) WriteDayAxis(axis, simYears, firstDay);
     return 1;
 }
 

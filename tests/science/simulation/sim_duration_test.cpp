@@ -390,6 +390,28 @@ TEST_F(SimDurationTest, TheDayAxisIsStoredOnceAndAnUnchangedLengthQueuesNoReader
     EXPECT_EQ(read->GetFloat(0, 0, kVariantInterval, nullptr), 4 * 365);
 }
 
+// The day axis switched to the alternative: the main function, still calculating the first
+// operation day, leaves the axis and the spans to it, through runs and edits.
+TEST_F(SimDurationTest, TheAlternativeKeepsTheAxisItWasGiven) {
+    SetLayers({{"YES", 2}, {"NO", 5}});
+    catalog.Engine().Run();
+    EXPECT_EQ(axis->GetCount(), 10 * 365);
+    ASSERT_EQ(Run(true), 1);
+    EXPECT_EQ(axis->GetCount(), 6 * 365);
+    CAttr* julian = CatalogCore::Attr(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN");
+    ASSERT_NE(julian->GetFn(), nullptr);
+    EXPECT_EQ(julian->GetFn()->GetName(), "FN_SIMULATION_DURATION");
+    julian->SetFloat(0, 0, 0, kVariantInterval, nullptr);
+    ASSERT_EQ(julian->GetFn()->Calc(nullptr, 0), 1);
+    EXPECT_EQ(Julian(), 120);
+    EXPECT_EQ(axis->GetCount(), 6 * 365) << "left to the alternative";
+    EXPECT_EQ(Spans(), (std::vector<int>{730, 2190}));
+    CAttr* durations = CatalogCore::Attr(slope, "MAN_DURATION");
+    ASSERT_EQ(durations->DoCmdSetStr("7", 1, 0, kVariantOwn, ""), 1);
+    catalog.Engine().Run();
+    EXPECT_EQ(axis->GetCount(), 8 * 365) << "2, 4 and 6 years fail the fixed 7";
+}
+
 TEST(SimDurationNoLayers, OneYearFromDay0AndTheFirstOperationDayKept) {
     CatalogCore catalog{testenv::SimDurationCatalog(false)};
     ASSERT_TRUE(catalog.Started());

@@ -135,6 +135,37 @@ int CDate::SetFloat(double value, int col, int row, int variant, const char* uni
     return 1;
 }
 
+int CDate::SetDates(const int* days, int count, int row, int variant, const char* unit, int firstCol) {
+    if (count <= 0) return 0;
+    if (variant != kVariantInterval && variant != kVariantCumulative) return -1;
+    if (m_refact) {
+        for (int i = 0; i < count; ++i) SetFloat(days[i], firstCol + i, row, variant, unit);
+        return 0;
+    }
+    const std::string key = ResolveUnit(unit ? unit : "");
+    const int start = FlatIndex(firstCol, row);
+    int result = 0;
+    bool stored = false;
+    for (int i = 0; i < count; ++i) {
+        const long long index = static_cast<long long>(start) + i;
+        if (start < 0 || index >= m_days.GetSize()) {
+            result |= -1;
+            continue;
+        }
+        const int day = DayOfYearByUnit(days[i], key.c_str());
+        int& slot = m_days[static_cast<int>(index)];
+        if (slot == day) continue;
+        slot = day;
+        stored = true;
+        result |= 1;
+    }
+    if (stored) {
+        ValueChanged();
+        if (!CoreCurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+    }
+    return result;
+}
+
 int CDate::StoreStr(const char* text, int index) {
     return SetStr(text, index, 0, kVariantInterval, GetCatalogUnit().c_str());
 }

@@ -37,6 +37,10 @@ public:
     /// A whole count in a variant of 70 or 71, mapped to the day of the year for U_MMDD and
     /// U_JULIAN: 1 stored, 0 already there, -1 refused.
     int SetFloat(double value, int col, int row, int variant, const char* unit) override;
+    /// Writes count day counts into the columns from firstCol of a row, as that many SetFloat
+    /// calls would (same results, ORed), but tells the change once for the whole array;
+    /// outside a running calculation function it also queues the readers, once.
+    int SetDates(const int* days, int count, int row, int variant, const char* unit, int firstCol = 0);
     int StoreStr(const char* text, int index) override;
     /// A date text in unit (variant 70 or 71): -1 when it fails the check.
     int SetStr(const char* text, int col, int row, int variant, const char* unit) override;

@@ -280,6 +280,12 @@ void CFn::RunOutputInterlocks(CAttr* trigger) {
 void CFn::ReleaseOutputs(const std::string& newName) {
     CEngineUpdateLock lock(CoreEngine());
     if (CEngine* engine = AppEngine()) engine->PurgeFnTasks(this);
+    // An output that may not take the new function binds its own again: a fresh instance, never
+    // this one, which goes.
+    if (CSubObj* object = GetObject()) {
+        CFn* const* entry = object->FnInstances().PLookup(m_name);
+        if (entry && *entry == this) object->FnInstances().RemoveKey(m_name);
+    }
     std::vector<std::pair<std::string, CAttr*>> outputs;
     m_outputs.ForEach([&](const std::string& name, CAttr* output) { outputs.emplace_back(name, output); });
     for (auto& [name, attr] : outputs) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/catalog/fn_registry.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
@@ -157,6 +160,44 @@ TEST_F(DateFixture, SetFloatTakesWholeCountsInEitherVariant) {
     EXPECT_EQ(date->GetIntAt(0, 0), 11);
     EXPECT_EQ(date->SetStr("12", 0, 0, 72, "U_DAYS"), -1);
     Drop(date);
+}
+
+std::vector<int> g_codes;
+int RecordCode(int code, void*) {
+    g_codes.push_back(code);
+    return 0;
+}
+int CodesTold(int code) {
+    return static_cast<int>(std::count(g_codes.begin(), g_codes.end(), code));
+}
+
+TEST_F(DateFixture, BulkWriteTellsOnceWithTheResultsOfSingleStores) {
+    ShownDate* bulk = Make("D4", 4);
+    ShownDate* single = Make("D2", 4);
+    catalog.core.SetNotifyCallback(RecordCode);
+    g_codes.clear();
+    single->SetFloat(3, 3, 0, kVariantInterval, nullptr);
+    const int toldByOneStore = CodesTold(4097);
+    ASSERT_GT(toldByOneStore, 0);
+    single->SetFloat(0, 3, 0, kVariantInterval, nullptr);
+    const int days[] = {0, 400, 7, 9, 11};  // the last is past the end
+    g_codes.clear();
+    const int bulkResult = bulk->SetDates(days, 5, 0, kVariantInterval, "U_JULIAN");
+    EXPECT_EQ(CodesTold(4097), toldByOneStore) << "one change for the array";
+    int singleResult = 0;
+    for (int i = 0; i < 5; ++i) singleResult |= single->SetFloat(days[i], i, 0, kVariantInterval, "U_JULIAN");
+    EXPECT_EQ(bulkResult, singleResult);
+    EXPECT_EQ(bulkResult, -1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bulk->GetIntAt(i, 0), single->GetIntAt(i, 0)) << i;
+    EXPECT_EQ(bulk->GetIntAt(1, 0), 35) << "a day of the year for U_JULIAN";
+    g_codes.clear();
+    EXPECT_EQ(bulk->SetDates(days, 4, 0, kVariantInterval, "U_JULIAN"), 0);
+    EXPECT_TRUE(g_codes.empty()) << "nothing changed: nothing told";
+    EXPECT_EQ(bulk->SetDates(days + 2, 2, 0, kVariantInterval, nullptr, 2), 0) << "from a column on";
+    EXPECT_EQ(bulk->SetDates(days, 2, 0, 72, nullptr), -1);
+    catalog.core.SetNotifyCallback(nullptr);
+    Drop(bulk);
+    Drop(single);
 }
 
 TEST_F(DateFixture, NoValueIsRefusedWhereTheListingSaysSo) {

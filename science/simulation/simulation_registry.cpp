@@ -1,0 +1,6 @@
+// The simulation science's functions, registered under their catalog Code names.
+#include "framework/catalog/fn_registry.h"
+#include "science/simulation/sim_duration.h"
+
+ORVIX_REGISTER_FN(FnSimulationDuration);
+ORVIX_REGISTER_FN(FnSimulationDuration2);

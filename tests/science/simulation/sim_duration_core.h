@@ -11,6 +11,16 @@ namespace testenv {
 /// approach, the storm object and its rain data, the simulation's management set and its days,
 /// and TEST_DAYS_READ, a reader of the day axis (its function SimTestReadDays registered by the
 /// test of the simulation length).
+/// The slope's catalog fragment without its MAN_PTR declaration (and that line's flags): the
+/// tests with layers declare their own, and without it the slope has no management layer.
+inline std::string SlopeFragment() {
+    std::string text = testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml");
+    const size_t start = text.rfind('\n', text.find("Name=\"MAN_PTR\"")) + 1;
+    const size_t flags = text.find('\n', start) + 1;
+    const size_t end = text.find('\n', flags) + 1;
+    return text.erase(start, end - start);
+}
+
 inline std::string SimDurationCatalog(bool withLayers) {
     std::string layers = withLayers ? R"(
     <ObR Name="MAN_PTR" Obj="MANAGEMENT" Default="#ENTRY_NONE" d0="MAN_LAYER"/>
@@ -29,14 +39,15 @@ inline std::string SimDurationCatalog(bool withLayers) {
   </Objects>
   <Obj Name="MANAGEMENT">
     <Dte Name="OP_DATE" Unit="U_MMDDYY" Min="0" Default="1" Max="200000000"/>
+    <Int Name="DURATION_IN_MAN_MIN" Unit="U_YEARS" Min="0" Default="0" Max="200"/>
   </Obj>)" +
            testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/simulation/catalog.xml") +
-           testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml") + R"(
+           SlopeFragment() + R"(
   <Obj Name="SLOPE">)" +
            layers +
            R"(
-    <Lst Name="SLOPE_APPROACH" Default="SLOPE_APPROACH_LINEAR_PIECE_BASED"/>
-    <Choices Attr="SLOPE_APPROACH">"SLOPE_APPROACH_LINEAR_PIECE_BASED", "SLOPE_APPROACH_BY_CELL"</Choices>
+    <Int Name="MAN_DURATION" Unit="U_YEARS" Min="0" Default="1" Max="100" d0="MAN_LAYER"/>
+    <Int Name="SLOPE_MAN_YRS_OFFSET" Unit="U_YEARS" Min="-100" Default="0" Max="100" d0="MAN_LAYER"/>
     <SbR Name="STORM_SEQ_SIM_DAY_PTR" Default="STORM_SEQ_SIM_DAY_OBJ"/>
     <Choices Attr="STORM_SEQ_SIM_DAY_PTR">"STORM_SEQ_SIM_DAY_OBJ"</Choices>
     <Int Name="TEST_DAYS_READ" Fn="FN_TEST_READ_DAYS" Min="0" Default="0" Max="2000000000"/>

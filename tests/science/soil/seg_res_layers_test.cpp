@@ -118,6 +118,7 @@ struct PluAdjustment : SegResLayers {
     void SetUp() override {
         SegResLayers::SetUp();
         slope = catalog.Slope("plu", {"shallow", "shallow"}, 3);
+        catalog.Run();  // the day axis takes its length before the daily inputs are stored
         Daily("SEG_SIM_DAY_PLU_NO_MASC", {0.4, 0.5, 0.6, 0.7, 0.8, 0.9}, "U_FRACTION");
         Daily("SEG_SIM_DAY_NET_SURF_COV", {0.2, 1.0, 0.0, 0.5, 0.0, 0.3}, "U_FRACTION");
         Daily("SEG_SIM_DAY_NET_CANOPY_COVER", {10, 0, 100, 0, 0, 50}, "U_PERCENT");
@@ -133,8 +134,16 @@ struct PluAdjustment : SegResLayers {
                                      kVariantInterval, unit),
                       0);
     }
-    std::vector<double> Plu() { return LayerCore::Values(slope, "SEG_SIM_DAY_PLU", "U_FRACTION"); }
-    std::vector<double> Adjustment() { return LayerCore::Values(slope, "SEG_SIM_DAY_PLU_MASC_ADJ"); }
+    /// The first three days of both segments, in the order Daily takes them; the engine sizes the
+    /// day axis to the management's whole year.
+    std::vector<double> FirstDays(const char* name, const char* unit = nullptr) {
+        CAttr* attr = LayerCore::Param(slope, name);
+        std::vector<double> values;
+        for (int i = 0; i < 6; ++i) values.push_back(attr->GetFloat(i % 3, i / 3, kVariantInterval, unit));
+        return values;
+    }
+    std::vector<double> Plu() { return FirstDays("SEG_SIM_DAY_PLU", "U_FRACTION"); }
+    std::vector<double> Adjustment() { return FirstDays("SEG_SIM_DAY_PLU_MASC_ADJ"); }
     void Edit(CSubObj* object, const char* name, const char* text) {
         ASSERT_EQ(LayerCore::Param(object, name)->DoCmdSetStr(text, 0, 0, -2, nullptr), 1) << name;
         catalog.Run();

@@ -43,7 +43,7 @@ public:
     std::string ValueToText(const std::string& text, int index) override;
 
     /// Reads the Data items of an object-XML element: "Yes", "TRUE" (any case) and "1" are yes.
-    void ReadXmlData(const CXmlNode* element);
+    void ReadXmlData(const CXmlNode* element) override;
     /// The parameter's label of yes (":YES") or no (":NO"); the key itself without a title.
     std::string Label(bool yes);
 
@@ -75,7 +75,7 @@ public:
 
     /// The colour of the first Data item ("NaN" or no text: the no value), with its swatch;
     /// unchanged without items.
-    void ReadXmlData(const CXmlNode* element);
+    void ReadXmlData(const CXmlNode* element) override;
     /// A Windows colour value 0x00BBGGRR; -100000000 when the stored colour is missing.
     int GetColour() const { return m_colour; }
     /// The swatch of the colour: 64 pixels of it and a pure green solid brush; none while the

@@ -51,7 +51,7 @@ public:
 
     /// Reads the Data items of an object-XML element in its Unit and Var; without a Unit
     /// the catalog unit ("MB_NO_UNITS_SUPPLIED").
-    void ReadXmlData(const CXmlNode* element);
+    void ReadXmlData(const CXmlNode* element) override;
     /// The interval count at the index whose cumulative count (in unit) is count.
     int CumulativeToInterval(int count, int index, const char* unit);
     /// The date-text check: validation function, no value, and the unit's form.

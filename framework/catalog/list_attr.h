@@ -40,9 +40,9 @@ public:
 
     /// Reads the Data items of an object-XML element; "NaN", "''''" and "'&apos;&apos;'"
     /// are the empty key, and one pair of enclosing apostrophes is dropped.
-    void ReadXmlData(const CXmlNode* element);
+    void ReadXmlData(const CXmlNode* element) override;
     /// The document form of the values: Unit, Var, and Data with one text node per raw key.
-    void WriteXmlData(CXmlNode* element);
+    void WriteXmlData(CXmlNode* element) override;
 
 private:
     CStringArray m_keys;
@@ -64,7 +64,7 @@ public:
     int SetStr(const char* text, int col, int row, int variant, const char* unit) override;
 
     /// Reads the identifier from the Data text of an object-XML element (0 when it has none).
-    void ReadXmlData(const CXmlNode* element);
+    void ReadXmlData(const CXmlNode* element) override;
     /// Stores the bitmap of one of the picture visual's logo commands 3220 to 3229; any other
     /// command reports "ERR_ATTR_INVALID_INDEX" and stores nothing.
     void SetLogo(int command);

@@ -84,7 +84,7 @@ public:
     void ReadXmlData(const CXmlNode* element) override;
 
     /// Sets the object of an entry, keeping the bags of the old and new target files exact.
-    virtual void SetEntryObj(int index, CSubObj* object);
+    void SetEntryObj(int index, CSubObj* object) override;
     /// Walks the objects of the entries (opened when needed) that are not the closing file
     /// and not yet visited.
     void WalkDependencies(const std::string& name, CStringArray& visited) override;

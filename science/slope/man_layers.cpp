@@ -117,7 +117,7 @@ void FallBackToPlainLayers(ManBreakList& list, CSubObj* slope, const ManDisplayT
             layers && layers->GetSize() <= 1 ? "#ENTRY_NONE" : "#ENTRY_CUSTOM");
     for (int i = 0; i < list.Size(); ++i)
         list.kinds[i] = i == 0 ? BREAK_LAYER_START : i + 1 == list.Size() ? BREAK_LAYER_END : 3;
-    PutText(slope, "USE_SLOPE_BARRIER_MAN_SET", "FALSE");
+    PutText(slope, "USE_SLOPE_BARRIER_MAN_SET", "No");
     bool broken = false;
     ManBreaksSyncLayers(list, slope, display, broken);
 }

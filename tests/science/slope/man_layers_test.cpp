@@ -1,7 +1,8 @@
 // The management layers of a slope built from its break list on the built-in catalogs: the
 // strips of a buffer system stored as breaks and layers that a stored copy gives back, a hand
-// edit that breaks the strips turning the system into the user's own, and a layer ending at
-// the top leaving everything as it was.
+// edit that breaks the strips turning the system into the user's own, a layer ending at the top
+// leaving everything as it was, stored breaks out of order read in order, and barrier sets
+// snapped onto breaks as internal layers.
 #include "science/slope/man_layers.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(ManLayers, AHandEditAtAStripBreakMakesTheSystemTheUsersOwn) {
     };
     for (const Case& c : cases) {
         BufferSystem(c.what);
-        SlopeCore::Param(slope, "USE_SLOPE_BARRIER_MAN_SET")->StoreStr("TRUE", 0);
+        SlopeCore::Param(slope, "USE_SLOPE_BARRIER_MAN_SET")->SetStr("Yes", 0, 0, kVariantInterval, nullptr);
         SlopeCore::Put(slope, "MAN_HORIZ", c.layers);
         ManLayersBuild(slope, Display);
         EXPECT_EQ(SlopeCore::Param(slope, "STRIP_BARRIER_SYSTEM_PTR")->GetStr(0), c.system) << c.what;
@@ -109,6 +110,59 @@ TEST_F(ManLayers, ALayerEndingAtTheTopWithoutStoredBreaksChangesNothing) {
     ManLayersBuild(slope, Display);
     EXPECT_EQ(SlopeCore::Param(slope, "MAN_NEW_USE_BREAK")->GetCount(), 1);
     EXPECT_EQ(Ends(slope), (std::vector<double>{0, 150}));
+}
+
+TEST_F(ManLayers, AStoredBreakNotBelowTheOneBeforeIsReadOneFootBelowIt) {
+    SlopeCore::Param(slope, "USE_SLOPE_BARRIER_MAN_SET")->SetStr("Yes", 0, 0, kVariantInterval, nullptr);
+    SlopeCore::Put(slope, "MAN_HORIZ", {60, 1, 89});
+    ManBreakList stored;
+    stored.Append(0, 1, "");
+    stored.Append(60, 3 | 64, "");
+    stored.Append(40, 3 | 128, "");
+    stored.Append(150, 2, "");
+    ManBreaksStore(slope, stored);
+    ManLayersBuild(slope, Display);
+    EXPECT_EQ(ManBreaksRead(slope).positions, (std::vector<double>{0, 60, 61, 150}));
+    EXPECT_EQ(Ends(slope), (std::vector<double>{60, 61, 150}));
+    EXPECT_EQ(SlopeCore::Param(slope, "STRIP_BARRIER_SYSTEM_PTR")->GetStr(0), "#ENTRY_NONE")
+        << "the end of the strip is kept at 61 ft, so no span was broken";
+    EXPECT_EQ(SlopeCore::Param(slope, "USE_SLOPE_BARRIER_MAN_SET")->GetInt(0, 0), 1);
+}
+
+TEST_F(ManLayers, ABarrierSetSnapsOntoABreakWithinTheStoredDistanceAndIsAnInternalLayer) {
+    struct Case {
+        const char* what;
+        double snap;
+        double bottom;
+        std::vector<double> ends;
+        int internalLayer;
+    };
+    const Case cases[] = {
+        {"beyond the default distance", 1, 60, {30, 50, 55, 60, 150}, 4},
+        {"snapped down onto the break above", 10, 60, {30, 50, 55, 150}, 3},
+        {"snapped up onto the break below", 10, 48, {30, 45, 50, 150}, 3},
+    };
+    catalog.File("permeable-barriers\\grass");
+    for (const Case& c : cases) {
+        slope = catalog.Slope(c.what);
+        SlopeCore::Put(slope, "MAN_HORIZ", {30, 20, 100});
+        SlopeCore::Param(slope, "USE_SLOPE_BARRIER_MAN_SET")->SetStr("Yes", 0, 0, kVariantInterval, nullptr);
+        CSubObj* sets = SlopeCore::Param(slope, "SLOPE_BARRIER_MAN_SET_BUILD_PTR")->GetObj(0);
+        ASSERT_NE(sets, nullptr);
+        SlopeCore::Param(sets, "BARRIER_MAN_SET_BARRIER_PTR")
+            ->SetStr("permeable-barriers\\grass", 0, 0, kVariantInterval, nullptr);
+        SlopeCore::Put(sets, "BARRIER_MAN_SET_DIST_FROM_TOP", {c.bottom});
+        SlopeCore::Put(sets, "BARRIER_MAN_SET_WIDTH", {5});
+        SlopeCore::Param(sets, "BARRIER_SYSTEM_MAN_SNAP_DIST")
+            ->SetFloat(c.snap, 0, 0, kVariantInterval, "U_FOOT");
+        ManLayersBuild(slope, Display);
+        EXPECT_EQ(Ends(slope), c.ends) << c.what;
+        const std::vector<std::string> managements = Managements(slope);
+        ASSERT_EQ(managements.size(), c.ends.size()) << c.what;
+        const std::string internal = "MAN_PTR:INTERNAL[" + std::to_string(c.internalLayer) + "]";
+        for (int i = 0; i < static_cast<int>(managements.size()); ++i)
+            EXPECT_EQ(managements[i] == internal, i + 1 == c.internalLayer) << c.what << ": layer " << i + 1;
+    }
 }
 
 struct StripBuild : ManLayers {

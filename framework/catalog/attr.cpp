@@ -445,6 +445,11 @@ void CAttr::RemoveDependent(CFn* fn) {
     Changed(CHANGED_UNREFERENCED);
 }
 
+void CAttr::TellBulkChange() {
+    ValueChanged();
+    if (!CoreCurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+}
+
 int CAttr::SetCalcFn(const std::string& name) {
     CEngineUpdateLock lock(CoreEngine());
     if (name == m_fnName) return 0;

@@ -182,6 +182,9 @@ public:
         else if (!m_changeHeld)
             HoldChange();
     }
+    /// The change of a bulk write, told once: ValueChanged, and outside a running function the
+    /// readers queued at once.
+    void TellBulkChange();
     /// Gives the parameter another calculation function: the bound instance hands its
     /// outputs over and the new one runs. 0 for the same name or while the bound one runs.
     virtual int SetCalcFn(const std::string& name);

@@ -159,10 +159,7 @@ int CDate::SetDates(const int* days, int count, int row, int variant, const char
         stored = true;
         result |= 1;
     }
-    if (stored) {
-        ValueChanged();
-        if (!CoreCurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
-    }
+    if (stored) TellBulkChange();
     return result;
 }
 

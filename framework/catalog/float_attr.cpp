@@ -440,11 +440,6 @@ int CFloat::SetFloats(const double* values, int count, int row, int variant, con
     return result;
 }
 
-void CFloat::TellBulkChange() {
-    ValueChanged();
-    if (!CoreCurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
-}
-
 CFloatRowWriter::CFloatRowWriter(CFloat& attr, int row) : m_attr(attr), m_rowIndex(row) {
     if (attr.m_refact) return;
     const int count = attr.GetCount();

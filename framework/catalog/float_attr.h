@@ -151,7 +151,6 @@ private:
     /// Stores values at the flat indexes from start; stored tells whether any changed (also
     /// when a later value throws).
     int StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored);
-    void TellBulkChange();
     double SumBefore(int index) const;
     bool IsIntegralListing() const;
     /// The listing's limits in the catalog unit; a limit that is the no value does not bound.

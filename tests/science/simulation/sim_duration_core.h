@@ -15,7 +15,9 @@ namespace testenv {
 /// tests with layers declare their own, and without it the slope has no management layer.
 inline std::string SlopeFragment() {
     std::string text = testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml");
-    const size_t start = text.rfind('\n', text.find("Name=\"MAN_PTR\"")) + 1;
+    const size_t declaration = text.find("Name=\"MAN_PTR\"");
+    if (declaration == std::string::npos) return text;
+    const size_t start = text.rfind('\n', declaration) + 1;
     const size_t flags = text.find('\n', start) + 1;
     const size_t end = text.find('\n', flags) + 1;
     return text.erase(start, end - start);

@@ -16,6 +16,13 @@ struct ManagementState {
     bool dateQuestionArmed = true;
     /// The vegetations already reported for an implausible stored yield.
     std::set<std::string> implausibleYieldNames;
+    /// The rotation builder's confirmation: the answer and the row numbers last agreed to
+    /// (-99: none yet), shared by every builder.
+    int rotBuildAnswer = -99;
+    int rotBuildPrevRow = -99;
+    int rotBuildWorkRow = -99;
+    /// True while a date check corrects a builder: one correction per check.
+    bool rotBuildCorrecting = false;
 };
 ManagementState& ManagementStateGet();
 /// Back to the state of a new process (for tests).

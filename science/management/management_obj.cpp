@@ -18,6 +18,7 @@
 #include "science/management/man_rows.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
+#include "science/management/rotation_builder.h"
 #include "science/vegetation/veg_rows.h"
 
 namespace {
@@ -266,8 +267,11 @@ int FnManagementObj(CAttr* trigger, CSubObj* management) {
     GetParam("ROTATION_BUILDER_PTR", management);
     CFn* running = GetCurrentCalcFn();
     if (running && running->IsPreliminary()) return 0;
+    int result = 0;
     if (trigger && trigger->GetName() == "OP_DATE") DateListMakeAscending(dates);
-    return PerennialStartValues(management);
+    if (trigger && trigger->GetName() == "FIRE_OTHER_ROTATION_BUILDER")
+        result = ManagementOpenRotationBuilder(management);
+    return result | PerennialStartValues(management);
 }
 
 void ManagementCleanupFn(CSubObj* management) {

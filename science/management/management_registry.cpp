@@ -2,6 +2,7 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
+#include "science/management/rotation_builder.h"
 
 ORVIX_REGISTER_FN(FnOperationObj);
 ORVIX_REGISTER_FN(InterlockOpProcessPtr);
@@ -42,3 +43,12 @@ ORVIX_REGISTER_FN(FnMergeManYrsOffset);
 ORVIX_REGISTER_FN(FnManParameters);
 ORVIX_REGISTER_FN(FnManDuration);
 ORVIX_REGISTER_FN(FnManGraphic);
+ORVIX_REGISTER_FN(FnRotationBuilderObj);
+ORVIX_REGISTER_FN(FnRotBuildDates);
+ORVIX_REGISTER_FN(FnRotBuildDaysSincePrev);
+ORVIX_REGISTER_FN(FnRotBuildCorrection);
+ORVIX_REGISTER_FN(FnRotBuildSetValues);
+ORVIX_REGISTER_FN(InterlockRotBuildDates);
+ORVIX_REGISTER_FN(InterlockManArray);
+ORVIX_REGISTER_FN(RotBuildCleanupFn);
+ORVIX_REGISTER_FN(ValidateRotationBuilderManPtrs);

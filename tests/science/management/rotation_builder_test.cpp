@@ -382,4 +382,34 @@ TEST(RotationBuilderEngine, ASlopeBuilderTakesItsBaseListAndBuildsIncreasingComb
     EXPECT_EQ(ManagementCore::Ints(builder, "ROT_BUILD_DAYS_SINCE_PREV"), (std::vector<int>{185, 235}));
 }
 
+TEST(RotationBuilderButton, YesPointsTheSlopeAtACopyWhoseBuilderListsTheManagement) {
+    ManagementCore catalog;
+    ASSERT_TRUE(catalog.Started());
+    CFileObj* corn = catalog.Management("corn", 20231213, {Column{"Dte", "OP_DATE", {"1", "200"}, "U_DAYS"}});
+    ASSERT_TRUE(catalog.Management("other", 20231213, {Column{"Dte", "OP_DATE", {"1"}, "U_DAYS"}}));
+    CFileObj* slope = catalog.Slope("field", {"managements\\corn", "managements\\other", "MANAGEMENTS\\CORN"});
+    ASSERT_TRUE(corn && slope);
+    CAttr* layers = ManagementCore::Param(slope, "MAN_PTR");
+    corn->SetOpenedFrom(slope, layers, 0);
+    catalog.core.FileSys().SetDialog([](DbDialogRequest&) { return std::string("corn copy"); });
+    MessageCapture::asked.clear();
+    MessageCapture::answers = {6};
+    EXPECT_GE(ManagementOpenRotationBuilder(corn), 0);
+    ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_WANT_REPLACE_OLD_MAN_IN_PROFILE"});
+    EXPECT_EQ(MessageCapture::asked[0].arg2, "corn");
+    EXPECT_EQ(MessageCapture::asked[0].type, 4u);
+    const std::string copy = layers->GetStr(0);
+    EXPECT_NE(copy, "managements\\corn");
+    EXPECT_EQ(layers->GetStr(2), copy);
+    EXPECT_EQ(layers->GetStr(1), "managements\\other");
+    CSubObj* copied = catalog.core.FileSys().FindOpenFile(copy.c_str());
+    ASSERT_NE(copied, nullptr);
+    CSubObj* builder = ManagementCore::Param(copied, "ROTATION_BUILDER_PTR")->GetObj(0);
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(ManagementCore::Texts(builder, kList), std::vector<std::string>{"managements\\corn"});
+    // The first operation on day 1 puts the default window a year on.
+    EXPECT_EQ(ManagementCore::Param(builder, "ROT_BUILD_START_DATE")->GetIntAt(0, 0), 366);
+    EXPECT_EQ(ManagementCore::Param(builder, "ROT_BUILD_END_DATE")->GetIntAt(0, 0), 565);
+}
+
 }  // namespace

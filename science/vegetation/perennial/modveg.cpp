@@ -320,6 +320,10 @@ void CModVegObj::RestartState() {
 
 double CModVegObj::MassBelowHeight(double height, double protectedPortionRemoved) {
     DailyTotals();
+    return MassBelowCurrentTotals(height, protectedPortionRemoved);
+}
+
+double CModVegObj::MassBelowCurrentTotals(double height, double protectedPortionRemoved) const {
     double mass = 0;
     for (const auto& entry : entries) {
         if (entry.liveMass < FLT_MIN) continue;

@@ -209,7 +209,9 @@ void ModVegShootDeath(int row, CModVegObj& state, double& standing, double& flat
 void ModVegActiveRootDeath(int row, CModVegObj& state, double& respiration, double& activeRootResidue, double k) {
     std::vector<double> activeBefore = EntryRootMasses(state, &CModVegEntry::activeRootMass);
     std::vector<double> woodyBefore = EntryRootMasses(state, &CModVegEntry::woodyRootMass);
-    if (state.RootCohortSum("ACTIVE_GROWING", nullptr) + state.RootCohortSum("WOODY_GROWING", nullptr) > FLT_MIN)
+    // Cohort masses are never negative: the woody cohorts need summing only without active ones.
+    double activeRoots = state.RootCohortSum("ACTIVE_GROWING", nullptr);
+    if (activeRoots > FLT_MIN || activeRoots + state.RootCohortSum("WOODY_GROWING", nullptr) > FLT_MIN)
         respiration = Respire(state, k);
 
     double woodyMass = 0, woodyDays = 0, deadSum = 0;
@@ -258,17 +260,21 @@ void ModVegActiveRootDeath(int row, CModVegObj& state, double& respiration, doub
 
 void ModVegWoodyRootDeath(CModVegObj& state, double& woodyRootResidue) {
     std::vector<double> woodyBefore = EntryRootMasses(state, &CModVegEntry::woodyRootMass);
-    for (int i = state.woodyRootCohorts.GetSize() - 1; i >= 0; --i) {
-        CModVegWoodyRootCohort& cohort = state.woodyRootCohorts[i];
-        CModVegEntry& entry = state.entries[cohort.entry];
-        if (--cohort.daysLeft >= 0) {
-            entry.entryAlive = 1;
-            continue;
-        }
-        double mass = cohort.mass;
-        woodyRootResidue += mass;
-        state.woodyRootCohorts.RemoveAt(i);
-        entry.woodyRootMass += mass;
+    // One pass ages the many woody cohorts; the few that die are then taken from the last.
+    std::vector<int> dying;
+    int index = 0;
+    for (auto& cohort : state.woodyRootCohorts) {
+        if (--cohort.daysLeft >= 0)
+            state.entries[cohort.entry].entryAlive = 1;
+        else
+            dying.push_back(index);
+        ++index;
+    }
+    for (auto i = dying.rbegin(); i != dying.rend(); ++i) {
+        const CModVegWoodyRootCohort& cohort = state.woodyRootCohorts[*i];
+        woodyRootResidue += cohort.mass;
+        state.entries[cohort.entry].woodyRootMass += cohort.mass;
+        state.woodyRootCohorts.RemoveAt(*i);
     }
     if (!state.oldRootSlices.IsEmpty()) {
         woodyRootResidue += state.oldRootSlices[state.oldRootSlices.GetSize() - 1].mass;

@@ -323,10 +323,12 @@ double ModVegHeightForMass(CModVegObj& state, double mass, double protectedPorti
     for (const auto& entry : state.entries) tallest = std::max(tallest, entry.canopyHeight);
     if (tallest < FLT_MIN) return 0;
 
+    // The totals are brought up to date once for all the halvings.
+    state.DailyTotals();
     double low = 0, high = tallest, height = 0;
     for (int halving = 0; halving < kHeightHalvings; ++halving) {
         height = (low + high) * 0.5;
-        double below = state.MassBelowHeight(height, protectedPortionRemoved);
+        double below = state.MassBelowCurrentTotals(height, protectedPortionRemoved);
         if (std::fabs(below - mass) <= kHeightMatch * std::fabs(below)) return height;
         if (mass > below)
             low = height;

@@ -250,6 +250,21 @@ TEST(ModVegDecayDay, WithLimitZeroNothingDecomposesButEveryEntryAges) {
     EXPECT_DOUBLE_EQ(state.flatTotal, 30);
 }
 
+TEST(ModVegDecayDay, FlatDeadMassDecaysFirstOrderOverTheDaysLimits) {
+    // The published first-order decomposition: M = M0 exp(-k sum f) over the days' limits f.
+    CModVegObj state;
+    ArchivedStand(state, 0, 100);
+    double limits = 0;
+    for (int day = 0; day < 60; ++day) {
+        double limit = 0.2 + 0.8 * (day % 7) / 6.0;
+        state.DecayDay(limit, day);
+        limits += limit;
+    }
+    const double expected = 100 * std::exp(-0.016 * limits);
+    EXPECT_NEAR(state.entries[1].flatMass, expected, expected * 1e-12);
+    EXPECT_NEAR(state.flatTotal, expected, expected * 1e-12);
+}
+
 TEST(ModVegDecayDay, AnArchivedEntryBelowTenPoundsIsNotAlive) {
     const struct {
         double standing, flat;

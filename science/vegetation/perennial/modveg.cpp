@@ -155,19 +155,24 @@ void CModVegObj::ClearCohorts() {
 double CModVegObj::LiveCohortSum(const char* selector, int* count) const {
     std::string_view which = selector ? selector : "";
     bool allEntries = which == "TOTAL_ALL_LIVE";
+    // The selector is read once: the mass to add and the mass to take off of each cohort.
+    double CModVegShootCohort::*added = nullptr;
+    double CModVegShootCohort::*taken = nullptr;
+    if (which == "TOTAL_GROWING" || allEntries)
+        added = &CModVegShootCohort::mass;
+    else if (which == "PROTECTED_GROWING")
+        added = &CModVegShootCohort::protectedMass;
+    else if (which == "AFFECTED_GROWING")
+        added = &CModVegShootCohort::mass, taken = &CModVegShootCohort::protectedMass;
+    else if (which == "BIOMASS_WT_RAY_HT_GROWING")
+        added = &CModVegShootCohort::rayHtMass;
     double sum = 0;
     int counted = 0;
     for (const auto& cohort : liveCohorts) {
         if (!allEntries && cohort.entry != 0) continue;
         ++counted;
-        if (which == "TOTAL_GROWING" || allEntries)
-            sum += cohort.mass;
-        else if (which == "PROTECTED_GROWING")
-            sum += cohort.protectedMass;
-        else if (which == "AFFECTED_GROWING")
-            sum += cohort.mass - cohort.protectedMass;
-        else if (which == "BIOMASS_WT_RAY_HT_GROWING")
-            sum += cohort.rayHtMass;
+        if (!added) continue;
+        sum += taken ? cohort.*added - cohort.*taken : cohort.*added;
     }
     if (count) *count = counted;
     return sum;
@@ -320,6 +325,10 @@ void CModVegObj::RestartState() {
 
 double CModVegObj::MassBelowHeight(double height, double protectedPortionRemoved) {
     DailyTotals();
+    return MassBelowCurrentTotals(height, protectedPortionRemoved);
+}
+
+double CModVegObj::MassBelowCurrentTotals(double height, double protectedPortionRemoved) const {
     double mass = 0;
     for (const auto& entry : entries) {
         if (entry.liveMass < FLT_MIN) continue;

@@ -144,6 +144,18 @@ public:
     /// negative amounts.
     void TakePoolText(std::string& text, const char* pool);
 
+    // Kill and decay-only day; mass below a height over the totals as they stand.
+    /// Hands the live cohorts of the entries named which (of every entry for
+    /// "OP_KILL_WHICH_VEG_ALL") to the residue pools, lists the four pools into the texts and
+    /// removes those cohorts and entries; killing all leaves the state not loaded.
+    void KillEntries(const char* which, std::string& standingText, std::string& flatText, std::string& rootText,
+                     std::string& woodyRootText);
+    /// One day of death and decay while no perennial grows; limit is the day's decomposition
+    /// limit (0..1).
+    void DecayDay(double limit, int dayOfYear);
+    /// MassBelowHeight without bringing the totals up to date first.
+    double MassBelowCurrentTotals(double height, double protectedPortionRemoved) const;
+
     CModVegSeries<CModVegEntry> entries;
     CModVegCohortList<CModVegShootCohort> liveCohorts;
     CModVegCohortList<CModVegActiveRootCohort> activeRootCohorts;

@@ -12,20 +12,23 @@ constexpr double kTakeDecay = 0.28768207;
 /// Above this ratio of excess to slow mass the slow part yields nothing.
 constexpr double kMaxTakeRatio = 25;
 
-}  // namespace
+/// The two cubic pieces of a three-point curve.
+struct CThreePointCubic {
+    double x0, x1, x2, y0, y1;
+    double a1, a2, a3, b1, b2, b3;
 
-void CurveThreePointCubic(double x0, double x1, double x2, double y0, double y1, double y2,
-                          const CFloatArray& xs, CFloatArray& ys) {
-    double slope = std::min(3 * (y1 - y0), 3 * (y2 - y1));
-    double a2 = 3 * (y1 - y0) - slope;
-    double a3 = (y1 - y0) - a2;
-    double a1 = a3 + a2 + y0 - y1;
-    double b3 = 2 * y1 + slope - 2 * y2;
-    double b2 = -2 * slope - 3 * y1 + 3 * y2;
-    double b1 = -b3 - b2 - y1 + y2;
-    ys.SetSize(xs.GetSize());
-    for (int i = 0; i < xs.GetSize(); ++i) {
-        double x = xs[i];
+    CThreePointCubic(double x0_, double x1_, double x2_, double y0_, double y1_, double y2_)
+        : x0(x0_), x1(x1_), x2(x2_), y0(y0_), y1(y1_) {
+        double slope = std::min(3 * (y1_ - y0_), 3 * (y2_ - y1_));
+        a2 = 3 * (y1_ - y0_) - slope;
+        a3 = (y1_ - y0_) - a2;
+        a1 = a3 + a2 + y0_ - y1_;
+        b3 = 2 * y1_ + slope - 2 * y2_;
+        b2 = -2 * slope - 3 * y1_ + 3 * y2_;
+        b1 = -b3 - b2 - y1_ + y2_;
+    }
+
+    double At(double x) const {
         double y;
         if (x <= x1) {
             double u = (x - x0) / (x1 - x0);
@@ -34,15 +37,21 @@ void CurveThreePointCubic(double x0, double x1, double x2, double y0, double y1,
             double u = (x - x1) / (x2 - x1);
             y = ((b3 * u + b2) * u + b1) * u + y1;
         }
-        ys[i] = y < 0 ? 0 : y;
+        return y < 0 ? 0 : y;
     }
+};
+
+}  // namespace
+
+void CurveThreePointCubic(double x0, double x1, double x2, double y0, double y1, double y2,
+                          const CFloatArray& xs, CFloatArray& ys) {
+    CThreePointCubic curve(x0, x1, x2, y0, y1, y2);
+    ys.SetSize(xs.GetSize());
+    for (int i = 0; i < xs.GetSize(); ++i) ys[i] = curve.At(xs[i]);
 }
 
 double PerennCurveValue(double x0, double x1, double x2, double y0, double y1, double y2, double x) {
-    CFloatArray xs, ys;
-    xs.Add(x);
-    CurveThreePointCubic(x0, x1, x2, y0, y1, y2, xs, ys);
-    return ys[0];
+    return CThreePointCubic(x0, x1, x2, y0, y1, y2).At(x);
 }
 
 double PerennRemovalHtImpactCoeff(const std::string& choice) {

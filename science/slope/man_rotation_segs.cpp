@@ -35,6 +35,16 @@ CAttr* SlopeLayerManPtr(CSubObj* slope, int layer) {
     return GetParam(merged ? "MERGE_MAN_PTR" : "MAN_PTR", slope);
 }
 
+std::vector<int> FirstOfEachName(const std::vector<std::string>& names) {
+    std::vector<int> first;
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+        bool seen = false;
+        for (int k : first) seen = seen || StrEqualNoCase(names[k], names[i]);
+        if (!seen) first.push_back(i);
+    }
+    return first;
+}
+
 int SlopeManRotationSegs(CSubObj* slope, std::vector<int>& segments) {
     segments.clear();
     if (!slope) return 0;
@@ -44,14 +54,9 @@ int SlopeManRotationSegs(CSubObj* slope, std::vector<int>& segments) {
     for (int s = 0; s < count; ++s) {
         const int layer = SegLayer(layers, s);
         CAttr* pointer = SlopeLayerManPtr(slope, layer);
-        if (!pointer) continue;
-        const std::string name = pointer->GetStr(SlopeLayerIndex(pointer, layer));
-        bool seen = false;
-        for (const std::string& kept : names) seen = seen || StrEqualNoCase(kept, name);
-        if (seen) continue;
-        names.push_back(name);
-        segments.push_back(s);
+        names.push_back(pointer ? pointer->GetStr(SlopeLayerIndex(pointer, layer)) : std::string());
     }
+    segments = FirstOfEachName(names);
     return static_cast<int>(segments.size());
 }
 
@@ -62,12 +67,9 @@ int FnSlopeRotBuild(CAttr*, CSubObj* builder) {
                                                              : UnrecordedParam(builder, "SLOPE_ROT_BUILD_MAN_PTR");
     CAttr* segManagements = slope ? GetParam("SEG_MAN", slope) : nullptr;
     if (!list || !segManagements) return 0;
-    std::vector<int> kept;
-    for (int s = 0; s < segManagements->GetCount(); ++s) {
-        bool seen = false;
-        for (int k : kept) seen = seen || StrEqualNoCase(segManagements->GetStr(k), segManagements->GetStr(s));
-        if (!seen) kept.push_back(s);
-    }
+    std::vector<std::string> texts;
+    for (int s = 0; s < segManagements->GetCount(); ++s) texts.push_back(segManagements->GetStr(s));
+    const std::vector<int> kept = FirstOfEachName(texts);
     int result = 0;
     {
         CEngineUpdateLock lock(builder->CoreEngine());

@@ -2,6 +2,7 @@
 // order, with the management of a layer taken from its merged management where the layer's
 // rotation choice asks for the merge.
 #pragma once
+#include <string>
 #include <vector>
 
 class CAttr;
@@ -13,6 +14,8 @@ CAttr* SlopeLayerManPtr(CSubObj* slope, int layer);
 /// The entry of the pointer for a layer number: the number itself, or the pointer's current
 /// entry when the number is missing or lies outside its entries.
 int SlopeLayerIndex(CAttr* pointer, int layer);
+/// The indexes of the names that equal no earlier one (compared without regard to case), in order.
+std::vector<int> FirstOfEachName(const std::vector<std::string>& names);
 /// Fills segments with the first segment of each distinct management (names compared without
 /// regard to case) and returns their count; a segment whose layer number is missing takes the
 /// pointer's current entry.

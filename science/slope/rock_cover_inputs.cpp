@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "framework/catalog/attr.h"
@@ -44,18 +43,11 @@ double CommonCover(CAttr* values) {
 /// The segments whose (management, soil) pair is the first of its kind, texts compared
 /// without regard to case.
 std::vector<int> DistinctPairSegments(CAttr* managements, CAttr* soils) {
-    std::vector<std::pair<std::string, std::string>> pairs;
+    // A line break never occurs in an object name, so it keeps the two texts of a pair apart.
+    std::vector<std::string> pairs;
     for (int s = 0; s < managements->GetCount(); ++s)
-        pairs.emplace_back(managements->GetStr(s), s < soils->GetCount() ? soils->GetStr(s) : std::string());
-    std::vector<int> kept;
-    for (int s = 0; s < static_cast<int>(pairs.size()); ++s) {
-        bool seen = false;
-        for (int k : kept)
-            seen = seen || (StrEqualNoCase(pairs[k].first, pairs[s].first) &&
-                            StrEqualNoCase(pairs[k].second, pairs[s].second));
-        if (!seen) kept.push_back(s);
-    }
-    return kept;
+        pairs.push_back(managements->GetStr(s) + "\n" + (s < soils->GetCount() ? soils->GetStr(s) : std::string()));
+    return FirstOfEachName(pairs);
 }
 
 bool IsReloadTrigger(CAttr* trigger) {
@@ -86,7 +78,7 @@ int FnSlopeRockCoverInputs(CAttr* trigger, CSubObj* rockCover) {
         result |= rows->GetSize() != static_cast<int>(segments.size()) ? 1 : 0;
         rows->SetDimSize(static_cast<int>(segments.size()));
     }
-    result |= FnIndexFromOne(rows) > 0 ? 1 : 0;
+    FnIndexFromOne(rows);
     const bool reload = IsReloadTrigger(trigger);
     const double single = simple->GetFloat(0, 0, kVariantInterval, "U_PERCENT");
     const bool keepSingle = !reload && simple->HasStoredData() && single >= 0;

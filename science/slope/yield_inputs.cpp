@@ -235,7 +235,7 @@ int ManSetYieldInputs(CSubObj* yieldInputs, CSubObj* owner, CAttr* numOps, CAttr
     const int rows = keys.empty() ? 1 : static_cast<int>(keys.size());
     int result = numOps->GetSize() != rows ? 1 : 0;
     numOps->SetDimSize(rows);
-    result |= FnIndexFromOne(numOps) > 0 ? 1 : 0;
+    FnIndexFromOne(numOps);
     if (keys.empty()) {
         result |= StoreValue(uniqueIndex, kNoValueFloat, 0, nullptr);
         result |= StoreValue(layerNum, kNoValueFloat, 0, nullptr);

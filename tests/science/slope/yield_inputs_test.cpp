@@ -314,6 +314,24 @@ TEST_F(YieldInputs, SyncInsertsBarrierSetsOnlyWhenOnAndNeeded) {
     EXPECT_EQ(KeysOf(table), (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}}));
     EXPECT_EQ(ManagementCore::Texts(table, "YIELD_INPUTS_OP_NAME"), Texts(3, "operations\\plant"));
 
+    // Without forcing: a layer whose internal management is not built yet, or is built but
+    // holds only its one default operation, asks for the sets.
+    const int before = inserts;
+    CAttr* managements = Param(slope, "MAN_PTR");
+    managements->SetStr("MAN_PTR:INTERNAL", 1, 0, kVariantInterval, nullptr);
+    SlopeYieldInputsSync(slope, false);
+    EXPECT_EQ(inserts, before + 1) << "an unbuilt internal management";
+    managements->SetStr("MAN_PTR:INTERNAL[1]", 1, 0, kVariantInterval, nullptr);
+    CSubObj* internal = managements->GetObj(1);
+    ASSERT_NE(internal, nullptr);
+    ManagementCore::Rows(internal, {10}, {"operations\\default"}, {""});
+    SlopeYieldInputsSync(slope, false);
+    EXPECT_EQ(inserts, before + 2) << "one default operation";
+    ManagementCore::Rows(internal, {10, 20}, {"operations\\default", "operations\\plant"}, {"", ""});
+    SlopeYieldInputsSync(slope, false);
+    EXPECT_EQ(inserts, before + 2) << "a filled internal management";
+    managements->SetStr("managements\\b", 1, 0, kVariantInterval, nullptr);
+
     // A segment naming an unbuilt internal management takes its layer's management again.
     Param(slope, "SEG_MAN")->SetStr("MAN_PTR:INTERNAL", 1, 0, kVariantInterval, nullptr);
     SlopeYieldInputsSync(slope, false);

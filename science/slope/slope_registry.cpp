@@ -1,6 +1,21 @@
 // The slope functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
 #include "science/slope/profile_geometry.h"
+#include "science/management/management.h"
+#include "science/slope/man_rotation_segs.h"
+#include "science/slope/rock_cover_inputs.h"
+#include "science/slope/yield_inputs.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
 ORVIX_REGISTER_FN(FnSoilValues);
+ORVIX_REGISTER_FN(FnSlopeRockCoverInputs);
+ORVIX_REGISTER_FN(InterlockRockCover);
+ORVIX_REGISTER_FN(FnSlopeRotBuild);
+
+namespace {
+/// A stale yield-input entry list is rebuilt from its owner's managements.
+struct YieldInputsRebuildInstall {
+    YieldInputsRebuildInstall() { YieldInputsSetRebuild(ManSetYieldInputs); }
+};
+const YieldInputsRebuildInstall s_yieldInputsRebuild;
+}  // namespace

@@ -10,6 +10,7 @@
 #include "framework/api/orvix.h"
 #include "science/slope/man_layers.h"
 #include "science/slope/slope_ops.h"
+#include "science/slope/yield_inputs.h"
 #include "tests/science/management/management_core.h"
 
 namespace {
@@ -62,7 +63,8 @@ struct YieldInputTexts : testenv::ManagementTest {
         ASSERT_NE(inputs, nullptr);
         StoredKeys::runs = 0;
     }
-    void TearDown() override { YieldInputsSetRebuild(nullptr); }
+    /// Back to the rebuild the slope science installs.
+    void TearDown() override { YieldInputsSetRebuild(ManSetYieldInputs); }
     void Plant(const std::string& name, const std::vector<int>& days, const Texts& vegetations) {
         CFileObj* planted = catalog.File("managements\\" + name);
         ASSERT_NE(planted, nullptr);

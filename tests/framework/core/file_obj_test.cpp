@@ -143,7 +143,7 @@ TEST_F(FileObjTest, AModifiedFileThatOthersReferToIsReloadedInsteadOfClosed) {
 TEST_F(FileObjTest, BeforeAReloadTheOtherFilesResolveWhatTheirPointersReach) {
     Store("soils\\clay");
     Store("soils\\sand");
-    Store("profiles\\hill", "<Obj>\n<ObR><Name>PROFILE_SOILS</Name><Dims>2</Dims><Data>'soils\\clay' 'soils\\sand'</Data>"
+    Store("profiles\\hill", "<Obj>\n<ObR><Name>PROFILE_SOILS</Name><Dims>2</Dims><Data>'clay' 'sand'</Data>"
                              "<Type>SOIL</Type></ObR>\n</Obj>\n");
     CFileObj* hill = files.FileOpen("profiles\\hill", 1, nullptr);
     ASSERT_NE(hill, nullptr);
@@ -151,15 +151,17 @@ TEST_F(FileObjTest, BeforeAReloadTheOtherFilesResolveWhatTheirPointersReach) {
     ASSERT_NE(soils, nullptr);
     CSubObj* clay = soils->GetObj(0);
     ASSERT_NE(clay, nullptr);
-    ASSERT_NE(files.FindOpenFile("soils\\sand"), nullptr) << "opened by the bind";
-    ASSERT_EQ(soils->EntryObjs()[1], nullptr) << "...and not yet resolved";
+    ASSERT_EQ(files.FindOpenFile("soils\\sand"), nullptr) << "entries are resolved when asked for";
+    ASSERT_EQ(soils->EntryObjs()[1], nullptr);
+    hill->ApiRefCount() = 1;  // in use, so the reload's closing pass keeps it
 
     clay->SetModified(1);
     EXPECT_EQ(static_cast<CFileObj*>(clay)->CloseView(0), 1);
     CFileObj* sand = files.FindOpenFile("soils\\sand");
-    ASSERT_NE(sand, nullptr) << "the reload's closing pass leaves what the hill reaches";
+    ASSERT_NE(sand, nullptr) << "the hill's walk resolved its other entry before the soil closed";
     EXPECT_EQ(soils->EntryObjs()[1], sand);
     EXPECT_NE(files.FindOpenFile("soils\\clay"), nullptr);
+    hill->ApiRefCount() = 0;
 }
 
 TEST_F(FileObjTest, AClosedSlopeLeavesNoReaderOnTheCellAndSimulationValuesOfOthers) {

@@ -127,7 +127,7 @@ TEST_F(ObjVisuals, ThePreferenceTheParameterAndTheFileDecide) {
     EXPECT_TRUE(Shown("WIDTH", 0, 0, kAsUnreferenced));
     TearDownReferrer();
 
-    ActivateProfile("E2_VISUALS", "SLOPE=2\r\n\r\n[SLOPE]\r\nWIDTH=0\r\n");
+    ActivateProfile("E2_VISUALS", "SLOPE=2\r\n\r\n[SLOPE]\r\nWIDTH=0\r\nLENGTH=1\r\n");
     EXPECT_FALSE(Shown("WIDTH", VPF_ALWAYS_SHOWN)) << "hidden by the access profile";
     EXPECT_TRUE(Shown("LENGTH", VPF_ALWAYS_SHOWN));
 }

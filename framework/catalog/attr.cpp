@@ -21,6 +21,7 @@
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
 #include "framework/core/sub_obj.h"
+#include "framework/core/visual_pref.h"
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/orvix_thread.h"
@@ -772,28 +773,64 @@ bool CAttr::IsCalcFnConcur() const {
     return listing && (listing->flags & FNF_CONCUR) != 0;
 }
 
-bool CAttr::IsReferenced(uint32_t flags) {
-    // Without the flags that follow the readers' outputs no attribute is asked twice: the
-    // question of every function's RemoveDependent makes no set.
-    if (!(flags & kReferenceFollowFlags)) return IsReferencedDirectly();
-    CSet<CAttr*> asked;
-    return IsReferencedOnce(flags, asked);
+namespace {
+
+/// The attributes asked during the referenced question in progress on this thread: a shown
+/// visual's test asks again, and each attribute is asked once in the whole question.
+thread_local CSet<CAttr*>* t_referencedAsked = nullptr;
+
+/// The question asked through the readers' outputs (bit 0x20000000 of the flags).
+constexpr uint32_t kReferencedThroughOutputs = 0x20000000u;
+
+/// The output's own object shows a visual of it on its view.
+bool ShownOnItsView(CAttr* output) {
+    CSubObj* owner = output->GetOwnerObj();
+    if (!owner || !owner->GetView()) return false;
+    const CVisualPref* pref = owner->FindViewVisualPref(output->GetName().c_str(), FVP_OWN | FVP_TABLES);
+    return pref && owner->NeedToDisplayVisual(pref, output->GetName().c_str(), 0);
 }
 
-bool CAttr::IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked) {
+}  // namespace
+
+bool CAttr::IsReferenced(uint32_t flags) {
+    // Without the flags that follow the readers' outputs the answer is the dependents set as
+    // it stands: the question of every function's RemoveDependent makes no set and reads no cache.
+    if (!(flags & kReferenceFollowFlags)) return IsReferencedDirectly();
+    if (t_referencedAsked) return !t_referencedAsked->PLookup(this) && IsReferencedOnce(flags, *t_referencedAsked, false);
+    CSet<CAttr*> asked;
+    struct Question {
+        explicit Question(CSet<CAttr*>* asked) { t_referencedAsked = asked; }
+        ~Question() { t_referencedAsked = nullptr; }
+    } question(&asked);
+    return IsReferencedOnce(flags, asked, true);
+}
+
+bool CAttr::IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked, bool outermost) {
     asked.Add(this);
     if (!m_dimensioned.IsEmpty()) return true;
+    auto* file = dynamic_cast<CFileObj*>(GetFile());
+    const int cached = file ? file->CachedReferenced(this, static_cast<int>(flags)) : -1;
+    if (cached >= 0) return cached == 1;
+    const bool referenced = IsReferencedByReaders(flags, asked);
+    // An inner question that found nothing may have skipped an attribute still being asked:
+    // only the outermost answer, or a found reader, is kept.
+    if (file && (outermost || referenced)) file->CacheReferenced(this, static_cast<int>(flags), referenced ? 1 : 0);
+    return referenced;
+}
+
+bool CAttr::IsReferencedByReaders(uint32_t flags, CSet<CAttr*>& asked) {
     CSubObj* owner = GetOwnerObj();
     const CObjType* type = owner ? CatalogObjType(owner->GetName()) : nullptr;
     const std::string startFn = type ? type->startFn : std::string();
     for (POSITION pos = m_dependents.GetStartPosition(); pos;) {
         CFn* fn = m_dependents.GetNext(pos);
         if (!startFn.empty() && fn->GetName() == startFn) return true;
-        if (!(flags & 0x20000000u)) return true;
+        if (!(flags & kReferencedThroughOutputs)) return true;
         bool referenced = false;
         fn->Outputs().ForEach([&](const std::string&, CAttr* output) {
             // Functions that read each other's outputs make a loop: each output is asked once.
-            referenced = referenced || (!asked.PLookup(output) && output->IsReferencedOnce(flags, asked));
+            referenced = referenced || ShownOnItsView(output) ||
+                         (!asked.PLookup(output) && output->IsReferencedOnce(flags, asked, false));
         });
         if (referenced) return true;
     }

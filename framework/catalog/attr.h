@@ -455,8 +455,12 @@ protected:
     /// The IsReferenced flags that ask about the readers (the object's start function, the
     /// readers' outputs) rather than only whether there are any.
     static constexpr uint32_t kReferenceFollowFlags = 0x30000000u;
-    /// IsReferenced over the outputs of the readers, each attribute asked once per question.
-    bool IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked);
+    /// IsReferenced over the outputs of the readers, each attribute asked once per question,
+    /// answered from and kept in the file's cache of referenced answers.
+    bool IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked, bool outermost);
+    /// Steps of IsReferenced after the dimensioned attributes: the start function, any
+    /// reader, or a reader's output that is shown on its view or referenced itself.
+    bool IsReferencedByReaders(uint32_t flags, CSet<CAttr*>& asked);
     /// Referenced without following the readers: dimensioned attributes or any reader.
     bool IsReferencedDirectly() const { return !m_dimensioned.IsEmpty() || !m_dependents.IsEmpty(); }
     /// Releases this output from the bound instance, deleting the instance when it was the last.

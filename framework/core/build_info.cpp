@@ -7,7 +7,10 @@
 #include <tomcrypt.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <string>
+
+#include "framework/util/disk_file.h"
 
 namespace {
 
@@ -101,6 +104,41 @@ const char kSwitches[] =
     "USE_WORKER_THREAD\t--\n"
     "USE_XML_ARCHIVES\t(defined)\n"
     "USE_XML_BUFFER_READ\t1\n";
+
+/// One of the four numbers of a version text "major.minor.build.revision" (0 when missing).
+constexpr uint32_t VersionNumber(const char* text, int which) {
+    uint32_t value = 0;
+    int part = 0;
+    for (; *text; ++text) {
+        if (*text == '.') {
+            if (part++ == which) return value;
+            value = 0;
+        } else {
+            value = value * 10 + static_cast<uint32_t>(*text - '0');
+        }
+    }
+    return part == which ? value : 0;
+}
+
+/// The ELF note that gives the program file its version (DiskFileGetFileversionStr).
+struct VersionNote {
+    uint32_t nameSize;
+    uint32_t descSize;
+    uint32_t type;
+    char name[sizeof kFileVersionNoteName];
+    uint32_t version[4];
+};
+static_assert(sizeof kFileVersionNoteName % 4 == 0, "the note's name fills whole words");
+
+constexpr VersionNote MakeVersionNote(const char* version) {
+    VersionNote note{sizeof kFileVersionNoteName, sizeof note.version, kFileVersionNoteType, {}, {}};
+    for (size_t i = 0; i < sizeof kFileVersionNoteName; ++i) note.name[i] = kFileVersionNoteName[i];
+    for (int i = 0; i < 4; ++i) note.version[i] = VersionNumber(version, i);
+    return note;
+}
+
+[[gnu::used, gnu::section(".note.erovan2.version"), gnu::aligned(4)]] const VersionNote kVersionNote =
+    MakeVersionNote(EROVAN2_VERSION);
 
 }  // namespace
 

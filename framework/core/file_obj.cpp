@@ -3,6 +3,8 @@
 // of a modified file that other files still refer to.
 #include "framework/core/file_obj.h"
 
+#include <vector>
+
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
@@ -29,8 +31,13 @@ CFileObj::CFileObj(COrvixCore* core, const std::string& typeName, const std::str
 }
 
 CFileObj::~CFileObj() {
+    const bool alive = IsAlive();
     Set(OBJ_DESTROYING);
     DropReferences();
+    // A slope's functions read cells, combinations and simulations of other files: they let
+    // go of those inputs before the slope's own attributes go.
+    if (alive && m_name == "SLOPE")
+        m_fnInstances.ForEach([](const std::string&, CFn* fn) { fn->RemoveCellInputs(); });
     m_referencedCache.reset();
 }
 
@@ -181,6 +188,7 @@ CFileObj* CFileObj::Reload() {
     const std::string name = m_fileName;
     engine.Run();
     CEngineUpdateLock lock(CoreEngine());
+    WalkDependenciesOfOthers();
     DropReferences();
     files->DeleteFile(this, 0);
     files->CloseFiles(3);
@@ -189,6 +197,18 @@ CFileObj* CFileObj::Reload() {
     engine.CalcOnce();
     engine.Run();
     return reopened;
+}
+
+void CFileObj::WalkDependenciesOfOthers() {
+    // The walk may open files: it goes over the files open when it starts.
+    CFileSys* files = FileSys();
+    std::vector<CFileObj*> open;
+    for (int i = 0; i < files->GetItemCount(); ++i) open.push_back(files->GetItem(i));
+    for (CFileObj* file : open) {
+        if (file == this || !CSubObj::IsLive(file)) continue;
+        CStringArray visited;
+        file->CollectRefFiles(m_fileName, visited);
+    }
 }
 
 int CFileObj::CacheReferenced(CAttr* attr, int flags, int value) {

@@ -101,6 +101,9 @@ private:
     /// Closes the file and opens its name again from the database, so that the files that
     /// refer to it see its stored state; the reopened file.
     CFileObj* Reload();
+    /// Every other open file walks its pointer attributes over this file's name, so that the
+    /// objects they reach are resolved while this file still exists.
+    void WalkDependenciesOfOthers();
     /// Writes an empty app element with the encoded full name to the command log.
     void LogFileElement(const char* element, const char* tag) const;
 

@@ -13,6 +13,8 @@ class CAttrView;
 class CFileObj;
 class CFile;
 class CFn;
+class CFolder;
+class CVisualPref;
 class CXmlDocument;
 class CXmlNode;
 
@@ -133,6 +135,17 @@ public:
     CSubObj* Clone(CSubObj* owner);
     /// The combination file that holds a parameter for this object; empty when none.
     std::string GetComboFileName(const char* name);
+    /// Whether the view shows the visual of a parameter on this object (flags: bit 31 skips
+    /// the type test, 0x40000000 counts the object as unreferenced, 0x8000000 asks no
+    /// interlock function).
+    bool NeedToDisplayVisual(const CVisualPref* pref, const char* name, int flags);
+    /// Under the update lock, removes every entry whose visual is shown, creating its
+    /// attribute, pass after pass until a pass removes none; 1. The view empties the file's
+    /// referenced cache before and after.
+    int ResolveShownParams(RMapNameToValue<CVisualPref*>& prefs);
+    /// The visual preference of a name in the view's first folder, else in the folder it
+    /// shows now; null without a view or preference.
+    CVisualPref* FindViewVisualPref(const char* name, int flags) const;
     /// Appends the attributes in order of their display titles.
     void GetAttrsSorted(RArray<CAttr*>& out);
     /// Passes the name of the file being saved to every listed attribute's SaveWalk.

@@ -582,6 +582,86 @@ bool DiskFileGetDosTime(const char* path, uint16_t& date, uint16_t& time) {
 
 namespace {
 
+/// The bytes at an offset of an open file; false when the file ends before them.
+bool ReadAt(int fd, uint64_t offset, void* out, size_t size) {
+    return offset <= static_cast<uint64_t>(LLONG_MAX) &&
+           pread(fd, out, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
+}
+
+template <class T>
+T ReadLittle(const unsigned char* bytes) {
+    T value = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(bytes[i]) << (8 * i);
+    return value;
+}
+
+/// The description of the version note in the bytes of one note section; false when none.
+bool FindVersionNote(const std::vector<unsigned char>& notes, uint32_t version[4]) {
+    constexpr size_t kHeader = 12;
+    constexpr uint32_t kNameSize = sizeof kFileVersionNoteName;
+    auto padded = [](uint64_t size) { return (size + 3) & ~uint64_t{3}; };
+    for (uint64_t at = 0; at + kHeader <= notes.size();) {
+        const uint32_t nameSize = ReadLittle<uint32_t>(&notes[at]);
+        const uint32_t descSize = ReadLittle<uint32_t>(&notes[at + 4]);
+        const uint32_t type = ReadLittle<uint32_t>(&notes[at + 8]);
+        const uint64_t name = at + kHeader;
+        const uint64_t desc = name + padded(nameSize);
+        const uint64_t next = desc + padded(descSize);
+        if (next > notes.size()) return false;
+        if (type == kFileVersionNoteType && nameSize == kNameSize && descSize == 16 &&
+            std::memcmp(&notes[name], kFileVersionNoteName, kNameSize) == 0) {
+            for (int i = 0; i < 4; ++i) version[i] = ReadLittle<uint32_t>(&notes[desc + 4 * i]);
+            return true;
+        }
+        at = next;
+    }
+    return false;
+}
+
+/// The version note of a little-endian ELF file (32 or 64 bits), read section by section.
+bool ReadVersionNote(int fd, uint32_t version[4]) {
+    unsigned char ident[64];
+    if (!ReadAt(fd, 0, ident, sizeof ident) || std::memcmp(ident, "\x7F" "ELF", 4) != 0 || ident[5] != 1)
+        return false;
+    const bool wide = ident[4] == 2;
+    if (!wide && ident[4] != 1) return false;
+    const uint64_t sectionTable = wide ? ReadLittle<uint64_t>(ident + 40) : ReadLittle<uint32_t>(ident + 32);
+    const uint16_t entrySize = ReadLittle<uint16_t>(ident + (wide ? 58 : 46));
+    const uint16_t count = ReadLittle<uint16_t>(ident + (wide ? 60 : 48));
+    if (entrySize < (wide ? 64 : 40)) return false;
+    constexpr uint32_t kNoteSection = 7;
+    constexpr uint64_t kMostNoteBytes = 1 << 20;
+    for (uint16_t i = 0; i < count; ++i) {
+        unsigned char entry[64];
+        if (!ReadAt(fd, sectionTable + uint64_t{i} * entrySize, entry, wide ? 64 : 40)) return false;
+        if (ReadLittle<uint32_t>(entry + 4) != kNoteSection) continue;
+        const uint64_t offset = wide ? ReadLittle<uint64_t>(entry + 24) : ReadLittle<uint32_t>(entry + 16);
+        const uint64_t size = wide ? ReadLittle<uint64_t>(entry + 32) : ReadLittle<uint32_t>(entry + 20);
+        if (size > kMostNoteBytes) continue;
+        std::vector<unsigned char> notes(size);
+        if (ReadAt(fd, offset, notes.data(), notes.size()) && FindVersionNote(notes, version)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const char* DiskFileGetFileversionStr(const char* path) {
+    if (!path || !*path) return nullptr;
+    const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    uint32_t version[4];
+    const bool found = ReadVersionNote(fd, version);
+    close(fd);
+    if (!found) return nullptr;
+    std::string& result = ThreadGetString("DiskFileGetFileversionStr");
+    result = std::to_string(version[0]) + "." + std::to_string(version[1]) + "." + std::to_string(version[2]) +
+             "." + std::to_string(version[3]);
+    return result.c_str();
+}
+
+namespace {
+
 // The file times that set the last-write time from a local DOS date and time and keep the
 // access time; false for a date that has no time.
 bool DosTimes(uint16_t date, uint16_t time, struct timespec times[2]) {

@@ -158,6 +158,14 @@ std::string DiskFileUserTempFolder();
 const char* DiskFileTempName(const char* prefix, const char* extension);
 /// Last-write time of a file as local DOS date and time; false when the file is missing.
 bool DiskFileGetDosTime(const char* path, uint16_t& date, uint16_t& time);
+/// A file's version: the four numbers (major, minor, build, revision) of its ELF note of
+/// kFileVersionNoteName and type kFileVersionNoteType, as "%d.%d.%d.%d" (thread's result
+/// slot); null for a file that is no ELF file or carries no such note.
+const char* DiskFileGetFileversionStr(const char* path);
+/// The ELF note that gives a program file its version: this owner name and type, with four
+/// 32-bit numbers as its description. The project's binaries carry it.
+inline constexpr char kFileVersionNoteName[] = "Erovan2";
+inline constexpr uint32_t kFileVersionNoteType = 1;
 /// Sets a file's last-write time from a local DOS date and time (access time kept).
 bool DiskFileSetDosTime(const char* path, uint16_t date, uint16_t time);
 /// The same for an open file.

@@ -14,6 +14,7 @@
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/ptr_attr.h"
@@ -126,6 +127,21 @@ ORVIX_REGISTER_FN(FnLinksOut);
 
 double Value(CAttr* attr) {
     return attr->GetFloat(0, 0, kVariantInterval, "");
+}
+
+TEST(CoreCatalogs, TheSharedCatalogBindsTheFunctionsOfItsOwnCalculatedParameters) {
+    // A model catalog that declares none of them: the shared catalog's own Fn elements bind them.
+    testenv::CatalogCore catalog{"<Obj Name=\"SLOPE\"><Flt Name=\"CORE_CATALOGS_PLAIN\"/></Obj>"};
+    ASSERT_TRUE(catalog.Started());
+    for (const char* name : {"FN_MONTHS", "FN_HALF_MONTH", "FN_MAN_GRAPHIC", "FN_SOIL_GRAPHIC"}) {
+        CFnListing* listing = FnCatalog().Find(name, 1);
+        ASSERT_NE(listing, nullptr) << name;
+        EXPECT_EQ(listing->GetKind(), FN_KIND_CALC) << name;
+    }
+    CAttr* months = testenv::CatalogCore::Attr(catalog.Obj("CONSTANTS"), "MONTHS");
+    ASSERT_NE(months, nullptr);
+    EXPECT_EQ(months->GetStr(0), "JAN");
+    EXPECT_EQ(months->GetStr(11), "DEC");
 }
 
 TEST(CoreCatalogs, AnEditQueuesAndRunsWhatReadsIt) {

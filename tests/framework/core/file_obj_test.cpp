@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/param_access.h"
+#include "framework/catalog/ptr_attr.h"
+#include "framework/catalog/fn_registry.h"
 #include "platform/message_box/message_box.h"
 #include "tests/framework/core/file_sys_core.h"
 
@@ -17,8 +20,31 @@ const char kParams[] = R"(
   <Obj Name="SLOPE">
     <Str Name="PROFILE_SOIL"/>
     <Str Name="PROFILE_NAME"/>
+    <ObR Name="PROFILE_SOILS" Obj="SOIL" d0="2"/>
+    <Flt Name="PROFILE_CELL_SUM" Fn="FN_FILE_OBJ_CELL_SUM"/>
   </Obj>
+  <Obj Name="WEATHER">
+    <Flt Name="CELL_RAIN"/>
+    <Flt Name="SIM_DAYS"/>
+    <Flt Name="RAIN_TOTAL"/>
+  </Obj>
+  <CalcFns><Fn Name="FN_FILE_OBJ_CELL_SUM" Code="FnFileObjCellSum"/></CalcFns>
 )";
+
+/// The weather file whose values the slope's function reads.
+CSubObj* g_weather = nullptr;
+
+/// A slope's function that reads a cell value, a simulation value and a plain value of
+/// another file.
+int FnFileObjCellSum(CAttr*, CSubObj* object) {
+    double sum = 0;
+    for (const char* name : {"CELL_RAIN", "SIM_DAYS", "RAIN_TOTAL"})
+        if (CAttr* input = g_weather ? GetParam(name, g_weather) : nullptr)
+            sum += input->GetFloat(0, 0, kVariantInterval, "");
+    object->GetAttr("PROFILE_CELL_SUM", GA_CREATE)->SetFloat(sum, 0, 0, kVariantInterval, "");
+    return 1;
+}
+ORVIX_REGISTER_FN(FnFileObjCellSum);
 
 struct FileObjTest : filesystest::FileSysCore {
     FileObjTest() : FileSysCore(kParams) {}
@@ -112,6 +138,52 @@ TEST_F(FileObjTest, AModifiedFileThatOthersReferToIsReloadedInsteadOfClosed) {
     EXPECT_TRUE(reloaded->IsUnreferenced());
     reloaded->Referrers().RemoveAll();
     reloaded->UpwardReferrers() = 0;
+}
+
+TEST_F(FileObjTest, BeforeAReloadTheOtherFilesResolveWhatTheirPointersReach) {
+    Store("soils\\clay");
+    Store("soils\\sand");
+    Store("profiles\\hill", "<Obj>\n<ObR><Name>PROFILE_SOILS</Name><Dims>2</Dims><Data>'clay' 'sand'</Data>"
+                             "<Type>SOIL</Type></ObR>\n</Obj>\n");
+    CFileObj* hill = files.FileOpen("profiles\\hill", 1, nullptr);
+    ASSERT_NE(hill, nullptr);
+    auto* soils = dynamic_cast<CPtrAttr*>(hill->GetAttr("PROFILE_SOILS", GA_CREATE | GA_BOUND));
+    ASSERT_NE(soils, nullptr);
+    CSubObj* clay = soils->GetObj(0);
+    ASSERT_NE(clay, nullptr);
+    ASSERT_EQ(files.FindOpenFile("soils\\sand"), nullptr) << "entries are resolved when asked for";
+    ASSERT_EQ(soils->EntryObjs()[1], nullptr);
+    hill->ApiRefCount() = 1;  // in use, so the reload's closing pass keeps it
+
+    clay->SetModified(1);
+    EXPECT_EQ(static_cast<CFileObj*>(clay)->CloseView(0), 1);
+    CFileObj* sand = files.FindOpenFile("soils\\sand");
+    ASSERT_NE(sand, nullptr) << "the hill's walk resolved its other entry before the soil closed";
+    EXPECT_EQ(soils->EntryObjs()[1], sand);
+    EXPECT_NE(files.FindOpenFile("soils\\clay"), nullptr);
+    hill->ApiRefCount() = 0;
+}
+
+TEST_F(FileObjTest, AClosedSlopeLeavesNoReaderOnTheCellAndSimulationValuesOfOthers) {
+    Store("weathers\\w");
+    CFileObj* weather = files.FileOpen("weathers\\w", 1, nullptr);
+    ASSERT_NE(weather, nullptr);
+    g_weather = weather;
+    CFileObj* slope = files.FileOpen("profiles\\cells", 0x4001, nullptr);
+    ASSERT_NE(slope, nullptr);
+    CatalogCore::Attr(slope, "PROFILE_CELL_SUM");
+    CAttr* cell = weather->FindOwnAttr("CELL_RAIN");
+    CAttr* sim = weather->FindOwnAttr("SIM_DAYS");
+    CAttr* plain = weather->FindOwnAttr("RAIN_TOTAL");
+    ASSERT_TRUE(cell && sim && plain);
+    ASSERT_EQ(cell->Dependents().GetCount(), 1);
+
+    files.DeleteFile(slope, 2);
+    g_weather = nullptr;
+    for (CAttr* input : {cell, sim, plain}) EXPECT_TRUE(input->Dependents().IsEmpty()) << input->GetName();
+    EXPECT_EQ(cell->SetFloat(3, 0, 0, kVariantInterval, ""), 1);
+    cell->AddParamsDepFnsToList(1, 0);
+    EXPECT_TRUE(catalog.QueuedFns().empty()) << "no task for the slope's function";
 }
 
 TEST_F(FileObjTest, AModifiedNeverStoredFileThatOthersReferToIsOfferedNotReloaded) {

@@ -240,6 +240,81 @@ TEST(DiskFiles, DosTimesRoundTrip) {
     EXPECT_FALSE(DiskFileGetDosTime((testenv::Root() + "/none").c_str(), readDate, readTime));
 }
 
+namespace {
+
+/// A little-endian 64-bit ELF file with a null section and one note section holding one note.
+std::string ElfWithNote(const std::string& owner, uint32_t type, const std::vector<uint32_t>& desc) {
+    auto put = [](std::string& out, uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    std::string note;
+    put(note, owner.size() + 1, 4);
+    put(note, desc.size() * 4, 4);
+    put(note, type, 4);
+    note += owner;
+    note += std::string(4 - owner.size() % 4, '\0');
+    for (uint32_t word : desc) put(note, word, 4);
+    const uint64_t noteAt = 64, sectionsAt = noteAt + note.size();
+    std::string elf = "\x7F" "ELF";
+    elf += std::string{2, 1, 1, 0};  // 64 bits, little-endian, version 1
+    elf += std::string(8, '\0');
+    put(elf, 2, 2);              // executable
+    put(elf, 62, 2);             // x86-64
+    put(elf, 1, 4);
+    put(elf, 0, 8);              // entry
+    put(elf, 0, 8);              // program headers
+    put(elf, sectionsAt, 8);     // section headers
+    put(elf, 0, 4);
+    put(elf, 64, 2);             // header size
+    put(elf, 56, 2);
+    put(elf, 0, 2);
+    put(elf, 64, 2);             // section header size
+    put(elf, 2, 2);              // sections
+    put(elf, 0, 2);
+    elf += note;
+    elf += std::string(64, '\0');  // the null section
+    std::string section;
+    put(section, 0, 4);
+    put(section, 7, 4);          // a note section
+    put(section, 2, 8);
+    put(section, 0, 8);
+    put(section, noteAt, 8);
+    put(section, note.size(), 8);
+    put(section, 0, 8);
+    put(section, 4, 8);
+    put(section, 0, 8);
+    return elf + section;
+}
+
+}  // namespace
+
+TEST(DiskFiles, FileVersionsAreReadFromTheProgramsVersionNote) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* version;
+    } cases[] = {
+        {"the note", ElfWithNote("Erovan2", 1, {7, 8, 9, 10}), "7.8.9.10"},
+        {"another owner's note", ElfWithNote("GNU", 1, {7, 8, 9, 10}), nullptr},
+        {"another type", ElfWithNote("Erovan2", 3, {7, 8, 9, 10}), nullptr},
+        {"three numbers", ElfWithNote("Erovan2", 1, {7, 8, 9}), nullptr},
+        {"cut inside the sections", ElfWithNote("Erovan2", 1, {7, 8, 9, 10}).substr(0, 120), nullptr},
+        {"no ELF file", "MZ\x90\0 a Windows program", nullptr},
+        {"empty", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string path = testenv::WriteFile("versions/file", c.bytes);
+        const char* version = DiskFileGetFileversionStr(path.c_str());
+        if (c.version)
+            EXPECT_STREQ(version, c.version) << c.what;
+        else
+            EXPECT_EQ(version, nullptr) << c.what;
+    }
+    EXPECT_EQ(DiskFileGetFileversionStr((testenv::Root() + "/versions/none").c_str()), nullptr);
+    EXPECT_EQ(DiskFileGetFileversionStr(""), nullptr);
+    EXPECT_EQ(DiskFileGetFileversionStr(nullptr), nullptr);
+}
+
 TEST(DiskFiles, CopyKeepsBytesAndTime) {
     std::string source = testenv::WriteFile("copy/src.bin", std::string("a\0b", 3));
     ASSERT_TRUE(DiskFileSetDosTime(source.c_str(), (30 << 9) | (1 << 5) | 2, 0));

@@ -185,7 +185,7 @@ TEST_F(HttpStoreExternal, ObjectsComeFromTheUrlsOfTheirPaths) {
 
 TEST_F(HttpStoreExternal, OnlyAnXmlReplyWithStatus200IsAnObject) {
     // The server's 404 page passes the reply test on its own: only the status refuses it.
-    const std::string url = "http://" + store->GetLocation() + "/climates/USA/Ohio.xml";
+    const std::string url = "http://" + store->GetLocation() + "/climates/USA/Kansas.xml";
     testenv::CommandResult page = testenv::Run(
         "python3 -c \"import sys, urllib.request, urllib.error\n"
         "try: urllib.request.urlopen(sys.argv[1])\n"
@@ -266,7 +266,7 @@ TEST_F(HttpStoreExternal, TheUrlTemplateSetting) {
 }
 
 TEST_F(HttpStoreExternal, TheNodeReadsThroughTheStore) {
-    QuelmNode* node = store->GetNode("");
+    QuelmNode* node = store->GetNode("")->GetRoot();
     ASSERT_EQ(node->FindChild("climates\\USA\\Iowa"), node);
     EXPECT_TRUE(node->IsObject());
     ASSERT_TRUE(node->Load());

@@ -32,14 +32,16 @@ struct FolderNodeTest : ::testing::Test {
         store.reset(QuelmCreateDataStore(root, "file", nullptr));
         ASSERT_NE(store, nullptr);
     }
-    QuelmNode* Root() { return store->GetNode(""); }
+    /// A node of the store moved to the root (GetNode makes object nodes).
+    QuelmNode* Root() { return store->GetNode("")->GetRoot(); }
 };
 
 }  // namespace
 
 TEST_F(FolderNodeTest, DownToAnObjectAndUpToTheRootAndOff) {
-    QuelmNode* node = Root();
+    QuelmNode* node = store->GetNode("");
     ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->IsObject());
     EXPECT_STREQ(node->GetFullPath(), "");
     EXPECT_EQ(node->GetFolderPath(nullptr), nullptr);
     ASSERT_EQ(node->GetRoot(), node);
@@ -134,7 +136,7 @@ TEST_F(FolderNodeTest, NothingChangesAndCreatingTellsWhy) {
 TEST_F(FolderNodeTest, ReleaseDetachAndDeleteOneGiveTheNodeUp) {
     EXPECT_EQ(store->GetNode("climates\\USA\\Iowa")->Release(), 1);
     EXPECT_FALSE(store->GetNode("climates\\USA\\Iowa")->Detach(true));  // the close fails
-    EXPECT_TRUE(store->GetNode("climates\\USA")->Detach(true));
+    EXPECT_TRUE(store->GetNodeCreate("climates\\USA", 0, 0)->Detach(true));
     EXPECT_TRUE(store->GetNode("climates\\USA\\Iowa")->Delete(1));
     // A new node is neither tested nor deleted in the store.
     QuelmNode* made = store->GetNodeCreate("climates\\USA\\Kansas", NODE_OBJECT, NODE_ADD_NEW);

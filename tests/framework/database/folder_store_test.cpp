@@ -51,7 +51,7 @@ TEST(FolderStorePaths, StorePathsMapBelowTheRoot) {
         {"climates\\USA\\a/b", true, "R\\climates\\USA\\a_b.xml"},  // '/' of a name is '_'
         {"climates/USA\\Iowa", true, "R\\climates\\USA\\Iowa.xml"},  // '/' of a folder nests
         {"\\climates\\USA\\Iowa", true, "R\\\\climates\\USA\\Iowa.xml"},
-        {"Iowa", true, "R\\Iowa.xml"},
+        {"Iowa", true, "R\\\\Iowa.xml"},  // an empty folder still comes before the name
         {"", false, "R\\"},  // the root itself
         // Paths that would leave the root, or name nothing, are refused.
         {"climates\\..\\..\\secret", true, ""},

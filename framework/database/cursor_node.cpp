@@ -7,6 +7,7 @@
 #include "framework/database/db_system.h"
 #include "framework/database/folder_store.h"
 #include "framework/database/http_store.h"
+#include "framework/database/readonly_store.h"
 #include "framework/util/disk_file.h"
 #include "platform/message_box/message_box.h"
 
@@ -18,26 +19,20 @@ std::string WithoutLeadingBackslash(const char* text) {
     return path;
 }
 
-/// The text before the last backslash (empty when there is none) and the text after it.
-void SplitAtLast(const std::string& path, std::string& folder, std::string& name) {
-    const size_t cut = path.rfind('\\');
-    folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
-    name = cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 }  // namespace
 
 QuelmNode_Cursor::QuelmNode_Cursor(QuelmDataStore& store, std::string path, int flags)
     : m_store(store), m_database(store.GetDbSystem()), m_path(std::move(path)), m_flags(flags) {}
 
 std::string QuelmNode_Cursor::Name() const {
-    const size_t cut = m_path.rfind('\\');
-    return cut == std::string::npos ? m_path : m_path.substr(cut + 1);
+    std::string folder, name;
+    StorePathSplit(m_path, folder, name);
+    return name;
 }
 
 std::string QuelmNode_Cursor::Folder() const {
     std::string folder, name;
-    SplitAtLast(WithoutLeadingBackslash(m_path.c_str()), folder, name);
+    StorePathSplit(WithoutLeadingBackslash(m_path.c_str()), folder, name);
     return folder;
 }
 
@@ -77,7 +72,7 @@ QuelmNode* QuelmNode_Cursor::FindChild(const char* pathText) {
 
 QuelmNode* QuelmNode_Cursor::FindNodeEx(const char* pathText, int) {
     std::string folder, name;
-    SplitAtLast(WithoutLeadingBackslash(pathText), folder, name);
+    StorePathSplit(WithoutLeadingBackslash(pathText), folder, name);
     if (!m_store.Exists(folder, name, 1)) return nullptr;
     MoveTo(pathText ? pathText : "", NODE_OBJECT);
     return this;
@@ -131,7 +126,7 @@ QuelmNode_File::QuelmNode_File(QuelmDataStore_File& store, std::string path, int
 
 bool QuelmNode_File::Enter(const std::string& path) {
     std::string folder, name;
-    SplitAtLast(path, folder, name);
+    StorePathSplit(path, folder, name);
     if (!m_store.Exists(folder, name, 1)) return false;
     // The object test resolves the path against the store's root, as its files lie.
     const std::string file = m_fileStore.DiskPath(path, true);
@@ -178,7 +173,7 @@ QuelmNode_Curl::QuelmNode_Curl(QuelmDataStore_Curl& store, std::string path, int
 
 bool QuelmNode_Curl::Enter(const std::string& path) {
     std::string folder, name;
-    SplitAtLast(path, folder, name);
+    StorePathSplit(path, folder, name);
     if (m_store.Exists(folder, name, 1))
         MoveTo(path, NODE_OBJECT);
     else if (m_store.Exists(folder, name, 0))

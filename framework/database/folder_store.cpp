@@ -17,9 +17,8 @@ std::string StoreFolderFilePathJoin(const std::string& folderText, const std::st
 }
 
 std::string StoreFolderFilePath(const std::string& path, bool object, const std::string& root) {
-    const size_t cut = path.rfind('\\');
-    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
-    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    std::string folder, name;
+    StorePathSplit(path, folder, name);
     const std::string joined = StoreFolderFilePathJoin(folder, name);
     if (!StorePathIsSafe(joined)) return "";
     return root + "\\" + joined + (object ? ".xml" : "");

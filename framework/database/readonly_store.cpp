@@ -12,6 +12,12 @@ bool StorePathIsSafe(const std::string& path) {
     return rest.find('\0') == std::string::npos && DbSysNameValid(rest.c_str());
 }
 
+void StorePathSplit(const std::string& path, std::string& folder, std::string& name) {
+    const size_t cut = path.rfind('\\');
+    folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+    name = cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 QuelmDataStore_ReadOnly::QuelmDataStore_ReadOnly(std::string location, CDbSystem* owner)
     : QuelmDataStore_Base(std::move(location), owner) {
     m_open = true;

@@ -14,6 +14,10 @@
 /// component that is empty, "." or "..". The empty path names the root itself.
 bool StorePathIsSafe(const std::string& path);
 
+/// A path split at its last '\': the folder before it (empty when there is none) and the name
+/// after it (the whole path when there is none).
+void StorePathSplit(const std::string& path, std::string& folder, std::string& name);
+
 class QuelmDataStore_ReadOnly : public QuelmDataStore_Base {
 public:
     /// Open and read-only from the start.

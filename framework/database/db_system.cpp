@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include "framework/database/db_message.h"
+#include "framework/database/folder_store.h"
+#include "framework/database/http_store.h"
 #include "framework/database/memory_store.h"
 #include "framework/database/sqlite_store.h"
 #include "framework/util/message.h"
@@ -273,7 +275,8 @@ QuelmDataStore* QuelmCreateDataStore(const std::string& location, const char* ty
     if (!typeName) return nullptr;
     const std::string type = typeName;
     if (type == "sqlite2") return new QuelmDataStore_SQLite(location, owner);
-    if (type == "file" || type == "http") return nullptr;
+    if (type == "file") return new QuelmDataStore_File(location, owner);
+    if (type == "http") return new QuelmDataStore_Curl(location, owner);
     auto it = State().makers.find(type);
     return it == State().makers.end() ? nullptr : it->second(location, owner);
 }

@@ -76,8 +76,8 @@ int DbSysOpenCount();
 /// The database in a slot of the table; null when the slot is free or outside 0..9.
 CDbSystem* DbSysOpenDatabaseAt(int slot);
 
-/// A new store of a type ("sqlite2", and the types registered below) on a location; null for
-/// any other type. The folder and HTTP stores are not built: "file" and "http" give none.
+/// A new store of a type ("sqlite2", "file", "http", and the types registered below) on a
+/// location; null for any other type. The folder and HTTP stores come back open and read-only.
 QuelmDataStore* QuelmCreateDataStore(const std::string& location, const char* typeName, CDbSystem* owner);
 /// Makes the stores of a type.
 using QuelmStoreMaker = std::function<QuelmDataStore*(const std::string& location, CDbSystem* owner)>;

@@ -207,6 +207,11 @@ public:
     virtual bool GetUserInfo(const std::string& path, DbUserInfo& info) = 0;
     /// Sets it; false when no object is stored there or the store refuses.
     virtual bool SetUserInfo(const std::string& path, const DbUserInfo& info) = 0;
+
+    /// Stores an object at a path (one leading '\' ignored), replacing one that is there only
+    /// with overwrite.
+    virtual bool CreateObject(const std::string& path, const std::string& data, bool overwrite,
+                              const DbUserInfo& user) = 0;
 };
 
 /// What every store shares, and the defaults of the operations a store may leave out.
@@ -287,6 +292,7 @@ public:
     QuelmFind* Find(const std::string&, int) override { return nullptr; }
     bool GetUserInfo(const std::string&, DbUserInfo&) override { return false; }
     bool SetUserInfo(const std::string&, const DbUserInfo&) override { return false; }
+    bool CreateObject(const std::string&, const std::string&, bool, const DbUserInfo&) override { return false; }
 
 protected:
     /// Forgets every type name.

@@ -70,7 +70,7 @@ TEST_F(FileDbFixture, OpeningADatabaseRegistersTheTypesAndMakesTheDefaultFiles) 
 }
 
 TEST_F(FileDbFixture, ADatabaseThatCannotOpenLeavesNoneOpen) {
-    EXPECT_FALSE(files.DBOpen("nowhere://x"));
+    EXPECT_FALSE(files.DBOpen("msaccess://x"));  // no store of that type is made
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"ERR_DB_CANT_OPEN"});
     EXPECT_EQ(files.Store(), nullptr);
     EXPECT_EQ(files.DatabaseLocation(), "");

@@ -57,8 +57,16 @@ TEST_F(DbSystemTest, TheStoreTypeOfEachLocation) {
         EXPECT_EQ(where, c.where) << c.location;
     }
     // The factory's names are exact.
-    for (const char* type : {"SQLITE2", "File", "msaccess", "file", "http", ""})
+    for (const char* type : {"SQLITE2", "File", "HTTP", "msaccess", ""})
         EXPECT_EQ(QuelmCreateDataStore(":memory:", type, nullptr), nullptr) << type;
+    // The folder and HTTP stores come back open and read-only.
+    for (const char* type : {"file", "http"}) {
+        QuelmStorePtr store(QuelmCreateDataStore("/data/soils", type, nullptr));
+        ASSERT_NE(store, nullptr) << type;
+        EXPECT_STREQ(store->GetTypeName(), type);
+        EXPECT_TRUE(store->IsOpen()) << type;
+        EXPECT_TRUE(store->IsReadOnly()) << type;
+    }
 }
 
 TEST_F(DbSystemTest, TenDatabasesAtMostInTheLowestFreeSlot) {

@@ -159,6 +159,18 @@ TEST_F(FlowPathEdits, EditingASystemPathAsksWhetherTheSystemMayGo) {
     }
 }
 
+TEST_F(FlowPathEdits, ChoosingASystemReplacesTheListWithoutAQuestion) {
+    FallingProfile();
+    Store({50, 300}, {1, 16});
+    SlopeCore::Param(systemFile, "NUM_FLOW_PATH_IN_SYSTEM")->SetFloat(3, 0, 0, kVariantInterval, nullptr);
+    ASSERT_EQ(Param("HYD_ELEM_SYSTEM_PTR")->DoCmdSetStr(system.c_str(), 0, 0, kVariantInterval, ""), 1);
+    EXPECT_TRUE(MessageCapture::Keys().empty());
+    ExpectList({100, 200, 300}, {2, 2, 2 | 16}, "the user's path at 50 ft is gone");
+    EXPECT_EQ(Param("HYD_ELEM_SYSTEM_PTR")->GetStr(0), system);
+    ASSERT_EQ(Param("HYD_ELEM_SYSTEM_PTR")->DoCmdSetStr("#ENTRY_NONE", 0, 0, kVariantInterval, ""), 1);
+    ExpectList({300}, {16}, "no system: the bottom only");
+}
+
 TEST_F(FlowPathEdits, WithoutASystemAnEditIsTakenWithoutAQuestion) {
     FallingProfile();
     Store({100, 300}, {1, 16});

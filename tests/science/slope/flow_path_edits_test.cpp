@@ -13,6 +13,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
+#include "tests/science/slope/profile_record.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/message_capture.h"
 
@@ -42,11 +43,7 @@ std::string CatalogWithSections() {
     return text;
 }
 
-/// One section: its first and last segment along the slope and whether it drains to its top.
-struct SectionRow {
-    int first, last;
-    bool frontslope;
-};
+using testenv::SectionRow;
 
 struct FlowPathEdits : ::testing::Test {
     SlopeCore catalog{CatalogWithSections()};
@@ -55,42 +52,23 @@ struct FlowPathEdits : ::testing::Test {
     const std::string system = "hydraulic-element-systems\\three";
     const std::string mine = "hydraulic-element-flow-paths\\mine";
     CFileObj* systemFile = nullptr;
+    int profiles = 0;
 
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        slope = catalog.Slope("hill");
-        ASSERT_NE(slope, nullptr);
         catalog.File(mine);
         catalog.File("hydraulic-element-flow-paths\\default");
         systemFile = catalog.File(system);
     }
     CAttr* Param(const char* name) { return SlopeCore::Param(slope, name); }
 
-    /// Topography layers (feet, percent) with one segment per layer, and the sections.
+    /// A new slope of topography layers (feet, percent) with one segment per layer, and the
+    /// sections, stored with it.
     void Profile(const std::vector<double>& lengths, const std::vector<double>& steepness,
                  const std::vector<SectionRow>& sections) {
-        double total = 0;
-        for (double length : lengths) total += length;
-        Param("SLOPE_HORIZ")->SetFloat(total, 0, 0, kVariantInterval, "U_FOOT");
-        SlopeCore::Put(slope, "TOPO_HORIZ", lengths);
-        SlopeCore::Put(slope, "TOPO_STEEP", steepness, "U_PERCENT_SLOPE");
-        SlopeCore::Put(slope, "SEG_HORIZ", lengths);
-        std::vector<double> sectionLengths;
-        for (const SectionRow& s : sections) {
-            double length = 0;
-            for (int i = s.first; i <= s.last; ++i) length += lengths[i];
-            sectionLengths.push_back(length);
-        }
-        SlopeCore::Put(slope, "SECTION_LENGTH", sectionLengths);
-        CAttr* tops = Param("TOP_SEG_IN_SECTION");
-        CAttr* bottoms = Param("BOTTOM_SEG_IN_SECTION");
-        CAttr* fronts = Param("FRONTSLOPE_SECTION");
-        for (int s = 0; s < static_cast<int>(sections.size()); ++s) {
-            const SectionRow& row = sections[s];
-            tops->SetFloat(row.frontslope ? row.last : row.first, s, 0, kVariantInterval, nullptr);
-            bottoms->SetFloat(row.frontslope ? row.first : row.last, s, 0, kVariantInterval, nullptr);
-            fronts->SetStr(row.frontslope ? "Yes" : "No", s, 0, kVariantInterval, nullptr);
-        }
+        slope = catalog.Slope("hill " + std::to_string(++profiles), 20231213,
+                              testenv::ProfileRecord(lengths, steepness, sections));
+        ASSERT_NE(slope, nullptr);
     }
     /// A falling 300 ft slope of three segments in two sections (0-100 and 100-300).
     void FallingProfile() { Profile({100, 100, 100}, {5, 5, 5}, {{0, 0, false}, {1, 2, false}}); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/science/slope/profile_record.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/message_capture.h"
 
@@ -37,14 +38,12 @@ struct FlowPaths : testenv::SlopeTest {
         system = catalog.File("hydraulic-element-systems\\even");
     }
 
-    /// The slope's length and its topography layers (lengths in feet, steepness in percent).
+    /// A new slope of the length and topography layers (feet, percent) stored with it.
     void Profile(const std::vector<double>& lengths, const std::vector<double>& steepness) {
-        double total = 0;
-        for (double length : lengths) total += length;
-        SlopeCore::Param(slope, "SLOPE_HORIZ")->SetFloat(total, 0, 0, kVariantInterval, "U_FOOT");
-        SlopeCore::Put(slope, "TOPO_HORIZ", lengths);
-        SlopeCore::Put(slope, "TOPO_STEEP", steepness, "U_PERCENT_SLOPE");
+        slope = catalog.Slope("hill " + std::to_string(++profiles), 20231213, testenv::ProfileRecord(lengths, steepness));
+        ASSERT_NE(slope, nullptr);
     }
+    int profiles = 0;
     /// A stored hydraulic-element system of n flow paths, at the bottom or not.
     static void Spacing(CSubObj* system, int n, bool atBottom) {
         SlopeCore::Param(system, "NUM_FLOW_PATH_IN_SYSTEM")->SetFloat(n, 0, 0, kVariantInterval, nullptr);
@@ -197,7 +196,8 @@ TEST_F(FlowPaths, TheRebuildReplacesTheSystemPathsAndStoresTheList) {
     Profile({300}, {4});
     UseSystem(3, true);
     FlowPathsStore(slope, Paths({50, 100, 200, 300}, {1, 2, 2, 2 | 16}));
-    Profile({600}, {4});
+    SlopeCore::Param(slope, "SLOPE_HORIZ")->SetFloat(600, 0, 0, kVariantInterval, "U_FOOT");
+    SlopeCore::Param(slope, "TOPO_HORIZ")->SetFloat(600, 0, 0, kVariantInterval, "U_FOOT");
     EXPECT_EQ(FlowPathsRebuild(slope), 1);
     const std::vector<double> positions = {50, 200, 400, 600};
     EXPECT_EQ(SlopeCore::Values(slope, "FLOW_PATH_BREAK"), positions);

@@ -1,8 +1,10 @@
 // The slope functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
-#include "science/slope/profile_geometry.h"
 #include "science/management/management.h"
+#include "science/slope/flow_paths.h"
+#include "science/slope/hyd_elements.h"
 #include "science/slope/man_rotation_segs.h"
+#include "science/slope/profile_geometry.h"
 #include "science/slope/rock_cover_inputs.h"
 #include "science/slope/yield_inputs.h"
 
@@ -11,6 +13,12 @@ ORVIX_REGISTER_FN(FnSoilValues);
 ORVIX_REGISTER_FN(FnSlopeRockCoverInputs);
 ORVIX_REGISTER_FN(InterlockRockCover);
 ORVIX_REGISTER_FN(FnSlopeRotBuild);
+ORVIX_REGISTER_FN(FnInterlockFlowPaths);
+ORVIX_REGISTER_FN(ValidateFlowPathHoriz);
+ORVIX_REGISTER_FN(FnHydElementObj);
+ORVIX_REGISTER_FN(FnHydElementFlowPathObj);
+ORVIX_REGISTER_FN(HydElementFlowPathCleanupFn);
+ORVIX_REGISTER_FN(InterlockHydElemEff);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

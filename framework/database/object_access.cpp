@@ -9,6 +9,7 @@
 
 #include "framework/database/accesses.h"
 #include "framework/database/db_message.h"
+#include "framework/database/db_sys.h"
 #include "framework/database/db_system.h"
 #include "framework/database/permissions.h"
 #include "framework/util/model_date.h"
@@ -40,17 +41,8 @@ std::string WithoutLeading(const char* text, bool all) {
 
 /// The store's form of a path: one (or every) leading backslash skipped, encoded when not yet.
 std::string StorePath(const char* text, bool allLeading = false) {
-    std::string path = WithoutLeading(text, allLeading);
-    if (XMLTextIsEncoded(path.c_str(), kNameMode)) return path;
-    std::string encoded;
-    const char* result = XMLEncodeInto(path.c_str(), &encoded, kNameMode);
-    return result ? result : "";
-}
-
-std::string Decoded(const std::string& path) {
-    std::string decoded;
-    const char* result = XMLDecodeInto(path.c_str(), &decoded, kNameMode);
-    return result ? result : "";
+    const std::string path = WithoutLeading(text, allLeading);
+    return XMLTextIsEncoded(path.c_str(), kNameMode) ? path : DbEncodeName(path.c_str());
 }
 
 std::string WithoutTrailing(std::string path) {
@@ -83,7 +75,7 @@ int CountingGroups(int flags) {
 unsigned FolderRights(const std::string& path, int flags) {
     CPermissions* table = PermissionsLive();
     if (!table) return PERM_ALL;
-    const std::string folder = Decoded(WithoutTrailing(path));
+    const std::string folder = DbDecodeName(WithoutTrailing(path));
     const unsigned rights = table->FlagsFor(folder.c_str(), (flags & DBACCESS_GROUPS) | kPermissionMode);
     return rights == static_cast<unsigned>(-1) ? PERM_ALL : rights;
 }

@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "framework/database/accesses.h"
+#include "framework/database/db_sys.h"
 #include "framework/database/db_system.h"
 #include "framework/database/object_access.h"
 #include "framework/database/permissions.h"
 #include "framework/util/login_name.h"
 #include "framework/util/text_helpers.h"
-#include "framework/util/xml_codec.h"
 
 namespace {
 
@@ -19,12 +19,6 @@ constexpr unsigned kRights[4] = {PERM_READ, PERM_WRITE, PERM_CREATE, PERM_DELETE
 
 bool AdminOwns(const std::string& group) {
     return AccessesCanOwn(group.c_str(), AccessOwnerCode(ACCESS_OWNER_ADMIN));
-}
-
-std::string Decoded(const std::string& text) {
-    std::string out;
-    const char* result = XMLDecodeInto(text.c_str(), &out, XML_CODEC_OBJECT);
-    return result ? result : "";
 }
 
 }  // namespace
@@ -52,7 +46,7 @@ bool CPermDlgModel::Init() {
     group = m_stored.group;
     groupEnabled = ownsGroup && !m_readOnly;
 
-    nameText = Decoded(m_name);
+    nameText = DbDecodeName(m_name);
     ownerText = m_stored.owner;
     const unsigned held = PermissionsParse(m_stored.perms.substr(0, 4).c_str());
     for (int i = 0; i < 4; ++i) rights[i].checked = (held & kRights[i]) != 0;
@@ -62,7 +56,7 @@ bool CPermDlgModel::Init() {
 
     m_mayEdit = !m_readOnly && ownsGroup;
     CPermissions* table = PermissionsLive();
-    const std::string record = Decoded(m_folder) + "\\" + Decoded(m_name);
+    const std::string record = DbDecodeName(m_folder) + "\\" + DbDecodeName(m_name);
     const int mask = table ? table->Mask(record.c_str()) : -1;
     m_allowed = m_mayEdit ? static_cast<unsigned>(mask) & PERM_ALL : 0;
     if (!m_mayEdit) {

@@ -12,6 +12,7 @@
 
 #include "framework/database/accesses.h"
 #include "framework/database/db_message.h"
+#include "framework/database/db_sys.h"
 #include "framework/database/db_system.h"
 #include "framework/database/object_access.h"
 #include "framework/database/permissions.h"
@@ -42,15 +43,11 @@ constexpr int kDeleteRecord = 0x2;
 constexpr int kSaveTest = DBACCESS_GROUPS | DBACCESS_NO_DESCENT;
 
 std::string Encoded(const std::string& text) {
-    std::string out;
-    const char* result = XMLEncodeInto(text.c_str(), &out, kNameMode);
-    return result ? result : "";
+    return DbEncodeName(text.c_str());
 }
 
 std::string Decoded(const std::string& text) {
-    std::string out;
-    const char* result = XMLDecodeInto(text.c_str(), &out, kNameMode);
-    return result ? result : "";
+    return DbDecodeName(text);
 }
 
 std::string SkipLeading(const char* path, int most) {

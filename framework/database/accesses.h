@@ -145,3 +145,16 @@ private:
     std::string m_group;
     std::string m_user;
 };
+
+/// Rights tested as the active profile for a scope: the thread's administrator profile
+/// cleared, and put back at its end.
+class AccessActiveScope {
+public:
+    AccessActiveScope() : m_group(AccessesSetAdmin(nullptr)) {}
+    ~AccessActiveScope() { AccessesSetAdmin(m_group.c_str()); }
+    AccessActiveScope(const AccessActiveScope&) = delete;
+    AccessActiveScope& operator=(const AccessActiveScope&) = delete;
+
+private:
+    std::string m_group;
+};

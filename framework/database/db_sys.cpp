@@ -23,6 +23,12 @@ std::string DbEncodeName(const char* fullName) {
     return result ? result : "";
 }
 
+std::string DbDecodeName(const std::string& stored) {
+    std::string decoded;
+    const char* result = XMLDecodeInto(stored.c_str(), &decoded, kObjectXmlMode);
+    return result ? result : "";
+}
+
 bool DbSysNameValid(const char* name) {
     if (!name || !*name) return false;
     std::string_view text(name);

@@ -29,6 +29,8 @@ QuelmNodePtr DbSysNewNode(QuelmDataStore* store, const char* folder, const char*
 int DbFileClose(QuelmNode* node, int mode);
 /// The store's key of a full name: the name XML-encoded in mode 2.
 std::string DbEncodeName(const char* fullName);
+/// A stored name or path decoded from mode 2, as callbacks, permissions and users see it.
+std::string DbDecodeName(const std::string& stored);
 /// The data text of the stored object of a full name, found through the store's find; false
 /// without a store, for a name that fails the path check, or when no object is stored.
 bool DbSysFindData(QuelmDataStore* store, const char* fullName, std::string& data);

@@ -208,10 +208,11 @@ public:
     /// Sets it; false when no object is stored there or the store refuses.
     virtual bool SetUserInfo(const std::string& path, const DbUserInfo& info) = 0;
 
-    /// Stores an object at a path (one leading '\' ignored), replacing one that is there only
-    /// with overwrite.
-    virtual bool CreateObject(const std::string& path, const std::string& data, bool overwrite,
-                              const DbUserInfo& user) = 0;
+    /// Creates the object at an encoded path through the store's nodes, or with overwrite
+    /// replaces the data and owner information of the one stored there. A null owner, group,
+    /// permission text or date takes a new record's default (keeps a replaced record's).
+    virtual bool CreateObject(const std::string& path, const std::string& data, bool overwrite, const char* owner,
+                              const char* group, const char* permissions, const char* date) = 0;
 };
 
 /// What every store shares, and the defaults of the operations a store may leave out.
@@ -292,7 +293,10 @@ public:
     QuelmFind* Find(const std::string&, int) override { return nullptr; }
     bool GetUserInfo(const std::string&, DbUserInfo&) override { return false; }
     bool SetUserInfo(const std::string&, const DbUserInfo&) override { return false; }
-    bool CreateObject(const std::string&, const std::string&, bool, const DbUserInfo&) override { return false; }
+    bool CreateObject(const std::string&, const std::string&, bool, const char*, const char*, const char*,
+                      const char*) override {
+        return false;
+    }
 
 protected:
     /// Forgets every type name.

@@ -40,7 +40,10 @@ public:
     /// None for an empty path; else a fresh node (options bit value 4 marks it new).
     QuelmNode* GetNodeCreate(const std::string& path, int nodeFlags, int options) override;
     /// Nothing is stored, and nothing is refused.
-    bool CreateObject(const std::string&, const std::string&, bool, const DbUserInfo&) override { return true; }
+    bool CreateObject(const std::string&, const std::string&, bool, const char*, const char*, const char*,
+                      const char*) override {
+        return true;
+    }
 
 private:
     std::vector<std::string> m_knownTypes;

@@ -6,12 +6,19 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <memory>
 
+#include "framework/database/accesses.h"
 #include "framework/database/db_message.h"
+#include "framework/database/db_sys.h"
 #include "framework/database/db_system.h"
+#include "framework/database/object_access.h"
+#include "framework/database/permissions.h"
 #include "framework/database/sqlite_sql.h"
 #include "framework/database/sqlite_store.h"
+#include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_codec.h"
 #include "platform/message_box/message_box.h"
@@ -26,17 +33,21 @@ constexpr int kEventAddedUnderObject = 5;
 constexpr int kEventAddedUnderFolder = 6;
 constexpr int kEventObjectDeleted = 9;
 constexpr int kEventFolderDeleted = 10;
+constexpr int kEventObjectRenamed = 13;
+constexpr int kEventFolderRenamed = 14;
+constexpr int kCloseUnload = 0x1;
+constexpr int kCloseUnchecked = 0x2;
+constexpr int kDeleteNode = 0x1;
+constexpr int kDeleteRecord = 0x2;
+/// The test flags of saving, creating and deleting through a node.
+constexpr int kSaveTest = DBACCESS_GROUPS | DBACCESS_NO_DESCENT;
 
 std::string Encoded(const std::string& text) {
-    std::string out;
-    const char* result = XMLEncodeInto(text.c_str(), &out, kNameMode);
-    return result ? result : "";
+    return DbEncodeName(text.c_str());
 }
 
 std::string Decoded(const std::string& text) {
-    std::string out;
-    const char* result = XMLDecodeInto(text.c_str(), &out, kNameMode);
-    return result ? result : "";
+    return DbDecodeName(text);
 }
 
 std::string SkipLeading(const char* path, int most) {
@@ -47,6 +58,33 @@ std::string SkipLeading(const char* path, int most) {
 
 QuelmNode_SQLite* AsSqlite(QuelmNode* node) {
     return static_cast<QuelmNode_SQLite*>(node);
+}
+
+/// A name or path in the store's form: encoded when it is not yet.
+std::string StoreForm(const std::string& text) {
+    return XMLTextIsEncoded(text.c_str(), kNameMode) ? text : Encoded(text);
+}
+
+/// A path without its leading backslash taken apart at its last one: the folder path and
+/// the name (empty when there is no backslash).
+void SplitAtLast(const std::string& path, std::string& folder, std::string& name) {
+    const std::string full = WithoutLead(path);
+    const size_t cut = full.rfind('\\');
+    folder = cut == std::string::npos ? full : full.substr(0, cut);
+    name = cut == std::string::npos ? std::string() : full.substr(cut + 1);
+}
+
+void PermissionsRenamed(const std::string& oldPath, const std::string& newPath) {
+    if (CPermissions* table = PermissionsLive()) table->OnRename(oldPath.c_str(), newPath.c_str());
+}
+
+void PermissionsDeleted(const std::string& path) {
+    if (CPermissions* table = PermissionsLive()) table->OnDelete(path.c_str());
+}
+
+std::string AdminGroup() {
+    CAccesses* accesses = AccessesLive();
+    return accesses ? accesses->AdminName() : std::string();
 }
 
 }  // namespace
@@ -181,14 +219,34 @@ bool QuelmNode_SQLite::SetData(const char* text) {
 }
 
 bool QuelmNode_SQLite::Close(int flags) {
-    bool saved = false;
-    if (IsObject() && !IsNew() && m_data && m_parent) {
+    const bool saved = Save(flags);
+    if (flags & kCloseUnload) m_data.reset();
+    return saved;
+}
+
+bool QuelmNode_SQLite::Save(int flags) {
+    if (!(flags & kCloseUnchecked)) {
+        if (DbIsReadOnly(m_database, DBACCESS_GROUPS)) {
+            DbMessage("Can not save object %s.\nThis database is read-only.", Decoded(m_name).c_str(), nullptr,
+                      MB_ICONSTOP);
+            return false;
+        }
+        if (!DbGetObjectAccess(m_database, GetFullPath(), kSaveTest, PERM_WRITE)) {
+            DbMessage("This object is read-only. Try saving under a new name or in a new location.", nullptr,
+                      nullptr, MB_ICONSTOP);
+            return false;
+        }
+    }
+    if (!IsObject() || !m_parent || !m_data) return false;
+    if (!IsNew()) {
         std::string folder;
         GetFolderPath(&folder);
-        saved = m_store.SaveData(m_name, folder, *m_data);
+        return m_store.SaveData(m_name, folder, *m_data);
     }
-    if (flags & 0x1) m_data.reset();
-    return saved;
+    const std::string path = GetFullPath();
+    if (!Create(path.c_str(), NODE_OBJECT, m_data->c_str(), 0, nullptr, nullptr, nullptr, nullptr)) return false;
+    for (QuelmNode_SQLite* node = this; node && node->IsNew(); node = node->m_parent) node->m_flags &= ~NODE_NEW;
+    return true;
 }
 
 bool QuelmNode_SQLite::SetFields(const char* owner, const char* group, const char* permissions,
@@ -217,14 +275,18 @@ QuelmNode* QuelmNode_SQLite::AddChild(const char* nameText, int flags, int addFl
     const int childFlags = flags | ((addFlags & NODE_ADD_NEW) ? NODE_NEW : 0);
     // A type folder is its own type; deeper nodes take their parent's.
     auto* child = new QuelmNode_SQLite(name, this, m_store, childFlags, m_parent ? m_type : name);
-    auto at = m_children.end();
-    if (!(childFlags & NODE_OBJECT))
-        at = std::find_if(m_children.begin(), m_children.end(),
-                          [&](QuelmNode* other) { return std::strcmp(other->GetName(), name.c_str()) > 0; });
-    m_children.insert(at, child);
+    PlaceChild(child);
     if ((addFlags & NODE_ADD_NOTIFY) && !(IsObject() && name == "DIR"))
         Fire(IsObject() ? kEventAddedUnderObject : kEventAddedUnderFolder, child->EventPath());
     return child;
+}
+
+void QuelmNode_SQLite::PlaceChild(QuelmNode_SQLite* child) {
+    auto at = m_children.end();
+    if (child->IsFolder())
+        at = std::find_if(m_children.begin(), m_children.end(),
+                          [&](QuelmNode* other) { return std::strcmp(other->GetName(), child->GetName()) > 0; });
+    m_children.insert(at, child);
 }
 
 bool QuelmNode_SQLite::AdoptChild(QuelmNode* node) {
@@ -256,19 +318,158 @@ bool QuelmNode_SQLite::Detach(bool save) {
 
 bool QuelmNode_SQLite::Delete(int flags) {
     if (flags == 0) return false;
-    if ((flags & 0x2) && !IsNew() && m_parent) {
+    if ((flags & kDeleteRecord) && !IsNew()) {
+        if (!m_parent || !DbGetObjectAccess(m_database, GetFullPath(), DBACCESS_GROUPS, PERM_DELETE)) return false;
         const std::string path = Decoded(GetFullPath());
         std::string folder;
         GetFolderPath(&folder);
         if (IsObject()) {
+            DbUserInfo info;
+            GetOwnerInfo(info);
             if (!m_store.Delete(m_name, folder)) return false;
+            PermissionsDeleted(path);
             Fire(kEventObjectDeleted, path);
         } else {
             if (!m_store.Delete("", folder)) return false;
+            PermissionsDeleted(path);
             Fire(kEventFolderDeleted, path);
         }
     }
-    return (flags & 0x1) ? Detach(false) : true;
+    return (flags & kDeleteNode) ? Detach(false) : true;
+}
+
+QuelmNode* QuelmNode_SQLite::Create(const char* pathText, int flags, const char* data, int length,
+                                    const char* owner, const char* group, const char* permissions,
+                                    const char* date) {
+    if (!pathText || !*pathText) return nullptr;
+    {
+        // The test runs as the active profile: the group the caller names is written, not
+        // lent its rights.
+        const AccessActiveScope asActive;
+        if (!DbGetObjectAccess(m_database, pathText, kSaveTest, PERM_CREATE)) {
+            DbMessage("You lack create permissions for this object or directory.", nullptr, nullptr, MB_ICONSTOP);
+            return nullptr;
+        }
+    }
+    const std::string path = WithoutLead(pathText);
+    std::string folder, name;
+    SplitAtLast(path, folder, name);
+    const int addFlags = (flags & NODE_NEW) ? NODE_ADD_NOTIFY | NODE_ADD_NEW : NODE_ADD_NOTIFY;
+    if (!(flags & NODE_OBJECT)) return m_store.GetNodeCreate(folder, 0, addFlags);
+    if (name.empty() || IsFolderMarker(name) || m_store.Exists(folder, name, 1)) return nullptr;
+    if (!(flags & NODE_NEW)) {
+        const std::string text = data ? data : "";
+        DbUserInfo user;
+        user.owner = owner ? owner : UserAdminName();
+        user.group = group ? group : AdminGroup();
+        user.perms = permissions ? permissions : "";
+        user.date = date ? date : OleDateNowText(1);
+        const size_t size = length > 0 ? std::min(static_cast<size_t>(length), text.size()) : text.size();
+        if (!m_store.InsertRecord(name, folder, text.substr(0, size), user)) return nullptr;
+    }
+    return m_store.GetNodeCreate(path, flags, addFlags);
+}
+
+QuelmNode* QuelmNode_SQLite::SaveAs(const char* pathText, const char* owner, const char* group,
+                                    const char* permissions) {
+    if (!IsObject() || !m_parent || !pathText) return nullptr;
+    std::string folder, name;
+    SplitAtLast(StoreForm(pathText), folder, name);
+    // A second row of the same name would make both unreachable for writes.
+    if (name.empty() || m_store.Exists(folder, name, 1) || !Load()) return nullptr;
+    DbUserInfo mine;
+    GetOwnerInfo(mine);
+    DbUserInfo copy;
+    copy.owner = owner ? owner : mine.owner;
+    copy.group = group ? group : mine.group;
+    copy.perms = permissions ? permissions : mine.perms;
+    copy.date = mine.date.empty() ? OleDateNowText(1) : mine.date;
+    if (!m_store.InsertRecord(name, folder, *m_data, copy)) return nullptr;
+    QuelmNode* folderNode = m_store.GetNodeCreate(folder, 0, 0);
+    return folderNode ? folderNode->AddChild(name.c_str(), m_flags & ~NODE_NEW, NODE_ADD_NOTIFY) : nullptr;
+}
+
+bool QuelmNode_SQLite::Paste(const char* nameText, const char* folderText) {
+    if (!m_parent || !nameText || !folderText || !*nameText) return false;
+    const std::string name = StoreForm(nameText);
+    const std::string folder = WithoutLead(StoreForm(folderText));
+    const std::string oldPath = GetFullPath();
+    const std::string newPath = folder + "\\" + name;
+    if (!DbCanModify(m_database, oldPath.c_str(), newPath.c_str(), DBACCESS_GROUPS) || !IsObject()) return false;
+    // The target folder's node is had before anything changes, so that a failure leaves all.
+    QuelmNode* target = m_store.GetNodeCreate(folder, 0, 0);
+    if (!target || (target == m_parent && StrEqualNoCase(name, m_name))) return false;
+    std::string myFolder;
+    GetFolderPath(&myFolder);
+    std::string asideFolder, asideName;
+    if (m_store.Exists(folder, name, 1)) {
+        if (DbMessage("Overwrite existing object '%s\\%s' ?", Decoded(folder).c_str(), Decoded(name).c_str(),
+                      MB_YESNO, "Object already exists") != IDYES)
+            return false;
+        const char* aside = m_database ? m_database->MakeUniqueName(newPath.c_str()) : nullptr;
+        if (!aside) return false;
+        SplitAtLast(aside, asideFolder, asideName);
+        if (!m_store.Move(name, folder, asideName, asideFolder)) return false;
+    }
+    if (!m_store.Move(m_name, myFolder, name, folder)) {
+        if (!asideName.empty()) m_store.Move(asideName, asideFolder, name, folder);
+        return false;
+    }
+    // The replaced object's cached node names a record that is gone.
+    if (QuelmNode* replaced = target->FindChild(name.c_str()); replaced && replaced != this)
+        AsSqlite(replaced)->Detach(false);
+    m_parent->RemoveChild(this);
+    m_name = name;
+    m_parent = nullptr;
+    AsSqlite(target)->AdoptChild(this);
+    Renamed(kEventObjectRenamed, oldPath, newPath);
+    if (!asideName.empty()) m_store.Delete(asideName, asideFolder);
+    return true;
+}
+
+bool QuelmNode_SQLite::Rename(const char* newNameText) {
+    if (!newNameText || !m_parent) return false;
+    std::string trimmed = newNameText;
+    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
+    if (trimmed.empty()) {
+        DbMessage("Cannot rename object to an empty name.\nThe filename must be non-empty after trailing blanks "
+                  "are removed.",
+                  nullptr, nullptr, MB_ICONSTOP);
+        return false;
+    }
+    const std::string newName = StoreForm(trimmed);
+    const std::string oldPath = GetFullPath();
+    std::string parentPart, ownName;
+    SplitAtLast(oldPath, parentPart, ownName);
+    const std::string newPath = parentPart + "\\" + newName;
+    if (newName.find('\\') != std::string::npos ||
+        !DbCanModify(m_database, oldPath.c_str(), newPath.c_str(), DBACCESS_GROUPS))
+        return false;
+    if (IsObject()) {
+        std::string folder;
+        GetFolderPath(&folder);
+        // Renaming onto another record would leave two of one name; a change of case is the
+        // record itself.
+        if (!StrEqualNoCase(newName, m_name) && m_store.Exists(folder, newName, 1)) return false;
+        if (!m_store.Rename(m_name, folder, newName)) return false;
+        m_name = newName;
+        Renamed(kEventObjectRenamed, oldPath, newPath);
+        return true;
+    }
+    if (!m_store.RenameFolder(oldPath, newPath)) return false;
+    m_name = newName;
+    m_parent->RemoveChild(this);
+    m_parent->PlaceChild(this);
+    Renamed(kEventFolderRenamed, oldPath, newPath);
+    return true;
+}
+
+void QuelmNode_SQLite::Renamed(int event, const std::string& oldPath, const std::string& newPath) {
+    const std::string from = Decoded(oldPath);
+    const std::string to = Decoded(newPath);
+    PermissionsRenamed(from, to);
+    const char* const paths[2] = {from.c_str(), to.c_str()};
+    if (m_database) DbSysFireCallback(m_database, event, paths);
 }
 
 // ---- The store's node tree ----------------------------------------------------------------
@@ -338,4 +539,26 @@ bool QuelmDataStore_SQLite::ListFolders() {
         for (const std::string& path : found) GetNodeCreate(path, 0, 0);
     }
     return ok;
+}
+
+bool QuelmDataStore_SQLite::CreateObject(const std::string& pathText, const std::string& data, bool overwrite,
+                                         const char* owner, const char* group, const char* permissions,
+                                         const char* date) {
+    const std::string path = WithoutLead(pathText);
+    std::string folder, name;
+    SplitAtLast(path, folder, name);
+    if (name.empty() || !m_open) return false;
+    if (Exists(folder, name, 1)) {
+        if (!overwrite) return false;
+        QuelmNode* parent = GetNode(folder);
+        if (!parent || parent->IsObject()) return false;
+        // A node of its own, outside the tree, so that the cached node's data stays as it is.
+        std::unique_ptr<QuelmNode> node(MakeNode(path, parent, NODE_OBJECT));
+        if (!node->Load()) return false;
+        const bool saved = node->SetData(data.c_str()) && node->Close(kCloseUnchecked | kCloseUnload);
+        return saved && node->SetFields(owner, group, permissions, date);
+    }
+    std::unique_ptr<QuelmNode> blank(MakeNode("", nullptr, 0));
+    return blank->Create(path.c_str(), NODE_OBJECT, data.c_str(), static_cast<int>(data.size()), owner, group,
+                         permissions, date) != nullptr;
 }

@@ -10,8 +10,12 @@
 
 class QuelmDataStore_SQLite;
 
-/// Creating, saving under another name, moving, renaming and filling tree controls keep the
-/// defaults of QuelmNode_KeyValueBase until the access tests and dialogs come.
+/// The data of events 13 and 14 (an object or folder got a new name or was moved): a pointer
+/// to two texts, the decoded old path and the decoded new path.
+using DbRenameEventPaths = const char* const[2];
+
+/// Filling tree controls keeps the defaults of QuelmNode_KeyValueBase until the tree controls
+/// of the database dialogs come.
 class QuelmNode_SQLite : public QuelmNode_KeyValueBase {
 public:
     /// The name is the encoded last component; the type is the one the node's records lie in.
@@ -56,15 +60,36 @@ public:
     int ChildCount() override { return static_cast<int>(m_children.size()); }
     bool AdoptChild(QuelmNode* node) override;
     bool RemoveChild(QuelmNode* node) override;
+    /// Makes a folder (the folder part of the path) or an object below the database root
+    /// after the create test, which runs as the active profile; flags value 2 makes the node
+    /// only, marked new.
+    QuelmNode* Create(const char* path, int flags, const char* data, int length, const char* owner,
+                      const char* group, const char* permissions, const char* date) override;
+    /// Stores a copy of this object's data and owner information at a free path; null when a
+    /// record lies there already or the copy cannot be written.
+    QuelmNode* SaveAs(const char* path, const char* owner, const char* group, const char* permissions) override;
+    /// Moves this object to a folder and name, asking before it replaces an object there
+    /// (event 13).
+    bool Paste(const char* name, const char* folder) override;
     /// Flag 2 deletes the stored record or folder (events 9 and 10), flag 1 detaches and
     /// deletes the node.
     bool Delete(int flags) override;
-    /// Saves a stored object's loaded data; flag 1 unloads it whatever the result.
+    /// Gives the object (event 13) or folder (event 14) a new name in its folder; trailing
+    /// blanks are dropped, and an object is not renamed onto another record.
+    bool Rename(const char* newName) override;
+    /// Saves the object: a new one by creating its record, a stored one from its loaded data;
+    /// flag 2 skips the read-only and permission checks, flag 1 unloads whatever the result.
     bool Close(int flags) override;
     bool SetData(const char* text) override;
     bool SetFields(const char* owner, const char* group, const char* permissions, const char* date) override;
 
 private:
+    /// Close without the unloading.
+    bool Save(int flags);
+    /// Puts a child in its place: folders in byte order of their names, objects at the end.
+    void PlaceChild(QuelmNode_SQLite* child);
+    /// Fires event 13 or 14 and carries the folder permissions over.
+    void Renamed(int event, const std::string& oldPath, const std::string& newPath);
     /// The node's full path decoded, without leading backslashes, for the callbacks.
     std::string EventPath();
     void Fire(int event, const std::string& path);

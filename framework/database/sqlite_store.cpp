@@ -16,8 +16,11 @@
 #include <fstream>
 #include <thread>
 
+#include "framework/database/accesses.h"
 #include "framework/database/db_message.h"
 #include "framework/database/db_system.h"
+#include "framework/database/object_access.h"
+#include "framework/database/permissions.h"
 #include "framework/database/sqlite_node.h"
 #include "framework/database/sqlite_sql.h"
 #include "framework/util/model_date.h"
@@ -489,19 +492,78 @@ bool QuelmDataStore_SQLite::PutInfo(const std::string& property, const std::stri
     return put.Bind(1, property).Bind(2, value).Run();
 }
 
+namespace {
+
+/// The rows of a type table whose group does not fit the filter ?1.
+constexpr const char* kIncompatibleWithFilter =
+    "password <> '' AND substr(password, 1, length(?1)) <> ?1 AND substr(?1, 1, length(password)) <> password";
+
+/// The test flags of FnCanControl: both groups, no descent, and none of the database-wide tests.
+constexpr int kControlTest = DBACCESS_GROUPS | DBACCESS_NO_DESCENT | DBACCESS_NO_READ_ONLY | DBACCESS_NO_FILTER | DBACCESS_NO_GROUP;
+
+/// What FnCanControl asks and counts while control of records is taken.
+struct ControlTest {
+    CDbSystem* db;
+    int refused = 0;
+};
+
+/// FnCanControl(path, name): 1 when the user may create and delete the record, else 0 and
+/// one refusal counted. It reads the same database while the update runs.
+void FnCanControl(sqlite3_context* context, int, sqlite3_value** values) {
+    auto* test = static_cast<ControlTest*>(sqlite3_user_data(context));
+    const auto* path = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    const std::string record = std::string(path ? path : "") + "\\" + (name ? name : "");
+    constexpr int wanted = PERM_CREATE | PERM_DELETE;
+    const bool granted = DbGetObjectAccess(test->db, record.c_str(), kControlTest, wanted) == wanted;
+    if (!granted) ++test->refused;
+    sqlite3_result_int(context, granted ? 1 : 0);
+}
+
+}  // namespace
+
 bool QuelmDataStore_SQLite::FilterConflicts(const std::string& filter) {
     if (filter.empty()) return false;
     const std::optional<std::string> stored = GetInfo("filter");
     if (stored && stored->compare(0, filter.size(), filter) == 0) return false;
     for (int i = 0; i < TypeCount(); ++i) {
-        SqlText sql(
-            "SELECT count(*) FROM (SELECT 1 FROM \"%w\" WHERE password <> '' AND "
-            "substr(password, 1, length(?1)) <> ?1 AND substr(?1, 1, length(password)) <> password LIMIT 1)",
-            TypeName(i));
+        SqlText sql("SELECT count(*) FROM (SELECT 1 FROM \"%w\" WHERE %s LIMIT 1)", TypeName(i),
+                    kIncompatibleWithFilter);
         Statement count(m_db, sql.c_str());
         if (count.Bind(1, filter).Step() != SQLITE_ROW || count.Int(0) > 0) return true;
     }
     return false;
+}
+
+bool QuelmDataStore_SQLite::TakeControl(const std::string& filter) {
+    if (DbIsReadOnly(m_owner, DBACCESS_GROUPS)) {
+        DbMessage("This database is read-only.\nYou won't be able to apply a filter to it.", nullptr, nullptr,
+                  MB_ICONSTOP);
+        return false;
+    }
+    ControlTest test{m_owner};
+    if (sqlite3_create_function(m_db, "FnCanControl", 2, SQLITE_UTF8, &test, FnCanControl, nullptr, nullptr) !=
+        SQLITE_OK)
+        return false;
+    CAccesses* accesses = AccessesLive();
+    const std::string group = accesses ? accesses->ActiveName() : std::string();
+    bool ran = true;
+    for (int i = 0; i < TypeCount() && ran; ++i) {
+        SqlText sql("UPDATE \"%w\" SET password = ?2 WHERE %s AND FnCanControl(path, name) = 1", TypeName(i),
+                    kIncompatibleWithFilter);
+        Statement update(m_db, sql.c_str());
+        ran = update.Bind(1, filter).Bind(2, group).Run();
+    }
+    sqlite3_create_function(m_db, "FnCanControl", 2, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    if (!ran) return false;
+    if (test.refused > 0) {
+        const std::string count = std::to_string(test.refused);
+        DbMessage("There were %s records which could not be taken control of.\nYou will not be able to apply the "
+                  "filter '%s' to this database.",
+                  count.c_str(), filter.c_str(), MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> QuelmDataStore_SQLite::SetInfo(const std::string& property,
@@ -515,12 +577,13 @@ std::optional<std::string> QuelmDataStore_SQLite::SetInfo(const std::string& pro
                 "Do you want to attempt this?",
                 nullptr, nullptr, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
             return std::nullopt;
-        // Taking control of records needs the record access tests, which this store has not got.
-        DbMessage(
-            "Unable to take control of some required files.\nYou will not be able to apply this access "
-            "filter.",
-            nullptr, nullptr, MB_ICONEXCLAMATION);
-        return std::nullopt;
+        if (!TakeControl(value)) {
+            DbMessage(
+                "Unable to take control of some required files.\nYou will not be able to apply this access "
+                "filter.",
+                nullptr, nullptr, MB_ICONEXCLAMATION);
+            return std::nullopt;
+        }
     }
     std::optional<std::string> previous = GetInfo(property.c_str());
     if (!PutInfo(property, value)) return std::nullopt;

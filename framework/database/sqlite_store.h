@@ -113,6 +113,8 @@ public:
     bool GetUserInfo(const std::string& path, DbUserInfo& info) override;
     /// Needs an open, writable store; the values are bound.
     bool SetUserInfo(const std::string& path, const DbUserInfo& info) override;
+    bool CreateObject(const std::string& path, const std::string& data, bool overwrite, const char* owner,
+                      const char* group, const char* permissions, const char* date) override;
 
 private:
     enum class Known { UNKNOWN, NO, YES };
@@ -176,6 +178,9 @@ private:
     bool PutInfo(const std::string& property, const std::string& value);
     /// Records whose group does not fit the filter exist (or cannot be counted).
     bool FilterConflicts(const std::string& filter);
+    /// Gives the active profile's group to every record that does not fit the filter, where
+    /// the record access test allows it; false (after its message) when any record refuses.
+    bool TakeControl(const std::string& filter);
 
     sqlite3* m_db = nullptr;
     SqliteBusyState m_busy;

@@ -186,7 +186,7 @@ TEST(SqliteStoreExternal, FoldersWrittenByTheSqlite3ClientAreTheStoresTreeAndLis
         ASSERT_NE(story, nullptr);
         ASSERT_TRUE(story->Load());
         ASSERT_TRUE(story->SetData("<Obj>through the node</Obj>"));
-        ASSERT_TRUE(story->Close(1));
+        ASSERT_TRUE(story->Close(3)) << "saved without the access checks: no profiles here";
     }
     testenv::CommandResult read =
         testenv::Run("sqlite3 '" + path + "' \"SELECT data FROM soils WHERE name = 'NICOLLET'\"");

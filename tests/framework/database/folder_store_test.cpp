@@ -178,7 +178,9 @@ TEST_F(FolderStoreTest, EveryChangeIsRefusedAndTheFilesStay) {
     EXPECT_FALSE(store->SetUserInfo("climates\\USA\\Iowa", user));
     EXPECT_EQ(testenv::ReadFile(iowa), before);
     EXPECT_FALSE(DiskFileExists((root + "/climates/USA/Ohio.xml").c_str()));
-    EXPECT_TRUE(store->CreateObject("climates\\USA\\Ohio", "<Climate/>", true, user));  // does nothing
+    // Succeeds and does nothing.
+    EXPECT_TRUE(store->CreateObject("climates\\USA\\Ohio", "<Climate/>", true, user.owner.c_str(), nullptr,
+                                    nullptr, nullptr));
     EXPECT_FALSE(DiskFileExists((root + "/climates/USA/Ohio.xml").c_str()));
     EXPECT_TRUE(messages.asked.empty());
 }

@@ -85,7 +85,7 @@ TEST_F(SqliteNodeTest, AStoredObjectGetsItsNodeChainOnce) {
     EXPECT_FALSE(iowa->GetOwnerInfo(info)) << "a folder has none";
 
     ASSERT_TRUE(story->SetData("<Obj>changed</Obj>"));
-    EXPECT_TRUE(story->Close(1));
+    EXPECT_TRUE(story->Close(3)) << "saved without the access checks: this fixture has no profiles";
     EXPECT_EQ(story->GetData(), nullptr) << "closing with flag 1 unloads";
     EXPECT_EQ(testenv::SqliteRows(store.GetSqlHandle(), "SELECT data FROM climates"),
               std::vector<std::string>{"<Obj>changed</Obj>"});

@@ -277,7 +277,9 @@ TEST_F(SqliteStoreTest, AFilterMustFitTheGroupsOfTheRecords) {
     MessageCapture::asked.clear();
     MessageCapture::answers = {IDYES};
     EXPECT_EQ(store.SetInfo("filter", "E2"), std::nullopt);
-    EXPECT_EQ(MessageCapture::asked.size(), 2u) << "taking control is refused with its message";
+    ASSERT_EQ(MessageCapture::asked.size(), 3u) << "taking control is refused with its messages";
+    EXPECT_EQ(MessageCapture::asked[1].text, "This database is read-only.\nYou won't be able to apply a filter to it.")
+        << "the owner here has no store";
     EXPECT_EQ(store.GetInfo("filter"), "");
 }
 

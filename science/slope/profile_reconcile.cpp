@@ -14,6 +14,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "science/management/operation.h"
+#include "science/slope/flow_paths.h"
 #include "science/slope/length_change.h"
 #include "science/slope/man_layers.h"
 #include "science/slope/profile_geometry.h"
@@ -31,8 +32,6 @@ constexpr double kSameLength = 0.1;
 /// A spread without a preferred layer.
 constexpr int kNoPreferredLayer = -1;
 
-/// The flow paths follow the profile's new layers.
-void RebuildFlowPaths(CSubObj*) {}
 /// The yield inputs follow the management layers (they change only with barrier management
 /// sets).
 void YieldInputsFollowManagement(CSubObj*) {}
@@ -400,11 +399,11 @@ void SlopeSegmentLayers(CSubObj* slope, CAttr* trigger) {
     const Group group = Reconcile(profile, {name, GroupOf(name), EditedIndex(trigger)});
     const std::vector<CAttr*> changed = before.Changed();
     if (!changed.empty()) {
-        RebuildFlowPaths(slope);
+        FlowPathsRebuild(slope);
         for (CAttr* attr : changed) AnnounceChange(attr);
         if (!SegmentBuildReconciling()) SlopeBuildSegments(slope, SlopeSegmentParams(slope));
     } else if (group == Group::FlowPath || group == Group::Slope) {
-        RebuildFlowPaths(slope);
+        FlowPathsRebuild(slope);
     }
 }
 

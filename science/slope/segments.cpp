@@ -18,6 +18,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/management/operation.h"
+#include "science/slope/flow_paths.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/slope_params.h"
 
@@ -49,10 +50,6 @@ public:
 CAttr* Input(CSubObj* slope, const char* name, bool record) {
     return record ? GetParam(name, slope) : UnrecordedParam(slope, name);
 }
-/// An input that the catalog may not list (the flow paths come with their own parameters).
-CAttr* OptionalInput(CSubObj* slope, const char* name, bool record) {
-    return ParamIsListed(name, nullptr) ? Input(slope, name, record) : nullptr;
-}
 
 double Feet(CAttr* attr, int i, int variant = kVariantInterval) {
     return attr->GetFloat(i, 0, variant, kLengthUnit);
@@ -68,9 +65,6 @@ std::vector<double> LayerEnds(CAttr* lengths) {
     }
     return ends;
 }
-
-/// The flow-path check that a build with flow paths runs first.
-void CheckFlowPathBreaks(CSubObj*) {}
 
 /// The layers of the profile as the build reads them.
 struct Pieces {
@@ -119,16 +113,18 @@ void ReportTotalsApart(CSubObj* slope, CAttr* slopeHoriz, double slopeLength) {
                   MSG_ONCE_PER_ARGS, 0);
 }
 
-/// Flow paths take part with two or more, or with one that names its own hydraulic elements;
-/// their positions from the top.
+/// Flow paths take part with two or more, or with one that names hydraulic elements other than
+/// the default ones; their positions from the top.
 std::vector<double> FlowPathPositions(CSubObj* slope, bool record) {
-    CAttr* positions = OptionalInput(slope, "FLOW_PATH_HORIZ", record);
+    CAttr* positions = Input(slope, "FLOW_PATH_HORIZ", record);
     const int count = positions ? positions->GetCount() : 0;
     if (count == 0) return {};
     if (count == 1) {
-        CAttr* elements = OptionalInput(slope, "HYD_ELEM_FLOW_PATH_PTR", record);
+        CAttr* elements = Input(slope, "HYD_ELEM_FLOW_PATH_PTR", record);
         const std::string name = elements && elements->GetCount() > 0 ? elements->GetStr(0) : "#ENTRY_NONE";
-        if (StrEqualNoCase(name, "#ENTRY_NONE") || name == "hydraulic-element-flow-paths\\default") return {};
+        if (StrEqualNoCase(name, "#ENTRY_NONE") || StrEqualNoCase(name, "#ENTRY_DEFAULT") ||
+            name == "hydraulic-element-flow-paths\\default")
+            return {};
     }
     std::vector<double> flows;
     for (int f = 0; f < count; ++f) flows.push_back(Feet(positions, f));
@@ -311,7 +307,7 @@ int BuildFromPieces(CSubObj* slope, const SegmentParams& params, bool record) {
     }
     SteepApplyFloor(pieces.topoSteep);
     pieces.flows = FlowPathPositions(slope, record);
-    if (!pieces.flows.empty()) CheckFlowPathBreaks(slope);
+    if (!pieces.flows.empty()) FlowPathBreaksCheck(slope);
     return WriteSegments(params, pieces, MergeBreaks(pieces));
 }
 

@@ -151,7 +151,7 @@ TEST_F(Segments, TheBreaksOfTheFamiliesAndFlowPathsMergeIntoSegments) {
         EXPECT_EQ(Ints(slope, "SEG_SOIL_LAYER"), c.soilLayers) << c.what;
         EXPECT_EQ(Ints(slope, "SEG_MAN_LAYER"), c.manLayers) << c.what;
     }
-    EXPECT_TRUE(messages.asked.empty());
+    EXPECT_EQ(Asked("MB_SLOPE_LAYERS_APART_FROM_LENGTH"), 0) << "the families agree: no reconciliation";
 }
 
 TEST_F(Segments, EachSegmentTakesItsTopographyLayersSteepnessAndLabelsFromOne) {

@@ -273,7 +273,8 @@ void TopoEdit(const Profile& profile, const Edit& edit, LengthChange& change, bo
             GeoHorizFromHypotSteep(p.topoHoriz, p.topoHypot, p.topoSteep, i);
         });
     } else if (edit.name == "TOPO_VERT") {
-        if (!p.topoHoriz->IsShown()) GeoHorizFromHypotVert(p.topoHoriz, p.topoHypot, p.topoVert, e);
+        if (!p.topoHoriz->IsShown() && e >= 0 && e < p.topoHoriz->GetCount())
+            GeoHorizFromHypotVert(p.topoHoriz, p.topoHypot, p.topoVert, e);
         if (change.Kept()) SpreadOver(p.topoHoriz, Group::Topo, slopeLength - Total(p.topoHoriz), e + 1);
     } else if (edit.name == "TOPO_STEEP") {
         if (p.topoHoriz->IsShown()) {
@@ -387,10 +388,31 @@ Group Reconcile(const Profile& profile, Edit edit) {
     return edit.group;
 }
 
+/// The slopes being reconciled on this thread. A reconciliation reached again from inside one of
+/// the same slope (the interlocks of layer labels that its look-ups calculate, the segment build
+/// it runs) leaves the slope to the one under way.
+thread_local std::vector<CSubObj*> t_reconciling;
+
+class ReconcilingSlope {
+public:
+    explicit ReconcilingSlope(CSubObj* slope) : m_slope(slope) { t_reconciling.push_back(slope); }
+    ~ReconcilingSlope() { t_reconciling.erase(std::find(t_reconciling.begin(), t_reconciling.end(), m_slope)); }
+    ReconcilingSlope(const ReconcilingSlope&) = delete;
+    ReconcilingSlope& operator=(const ReconcilingSlope&) = delete;
+    static bool Under(CSubObj* slope) {
+        return std::find(t_reconciling.begin(), t_reconciling.end(), slope) != t_reconciling.end();
+    }
+
+private:
+    CSubObj* m_slope;
+};
+
 }  // namespace
 
 void SlopeSegmentLayers(CSubObj* slope, CAttr* trigger) {
-    if (!slope || FollowsUserSegments(slope)) return;
+    if (!slope || ReconcilingSlope::Under(slope)) return;
+    const ReconcilingSlope reconciling(slope);
+    if (FollowsUserSegments(slope)) return;
     Profile profile(slope);
     if (!profile.Complete()) return;
     if (!trigger) trigger = profile.topoHoriz;

@@ -270,7 +270,7 @@ int BindToLayers(CAttr* segLayer, CAttr* segName, CAttr* layerNames, int segment
     if (!segLayer || !segName || n == 0) return 0;
     int result = 0;
     for (int s = 0; s < segments && s < segLayer->GetCount() && s < segName->GetCount(); ++s) {
-        int layer = segLayer->GetInt(s, 0);
+        int layer = static_cast<int>(segLayer->GetFloat(s, 0, kVariantInterval, nullptr));
         if (layer < 0 || layer >= n) {
             const std::string name = segName->GetStr(s);
             layer = 0;

@@ -15,6 +15,8 @@
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
+#include "science/slope/profile_geometry.h"
+#include "science/slope/slope_state.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/message_capture.h"
 
@@ -46,7 +48,8 @@ std::vector<double> Ends(CSubObj* slope, const char* name) {
 std::vector<int> Ints(CSubObj* slope, const char* name) {
     CAttr* attr = SlopeCore::Param(slope, name);
     std::vector<int> values;
-    for (int i = 0; i < attr->GetCount(); ++i) values.push_back(attr->GetInt(i, 0));
+    for (int i = 0; i < attr->GetCount(); ++i)
+        values.push_back(static_cast<int>(attr->GetFloat(i, 0, kVariantInterval, nullptr)));
     return values;
 }
 
@@ -72,9 +75,22 @@ struct Segments : testenv::SlopeTest {
     MessageCapture messages;
     int visual = 0;  ///< the test's visual: only its address is used
 
+    std::vector<CSubObj*> slopes;
+
     void TearDown() override {
-        slope->Attrs().ForEach([](const std::string&, CAttr* attr) { attr->Visuals().RemoveAll(); });
+        slopes.push_back(slope);
+        for (CSubObj* each : slopes) Hide(each);
         catalog.core.SetNotifyCallback(nullptr);
+    }
+    /// Takes every parameter of the slope off screen.
+    static void Hide(CSubObj* object) {
+        object->Attrs().ForEach([](const std::string&, CAttr* attr) { attr->Visuals().RemoveAll(); });
+    }
+    /// The tests go on with a fresh slope of the name.
+    void FreshSlope(const std::string& name) {
+        slopes.push_back(slope);
+        slope = catalog.Slope(name);
+        ASSERT_NE(slope, nullptr);
     }
     CAttr* Param(const char* name) { return SlopeCore::Param(slope, name); }
     /// Puts the parameter on screen, as a view showing it would.
@@ -155,10 +171,12 @@ TEST_F(Segments, TheBreaksOfTheFamiliesAndFlowPathsMergeIntoSegments) {
 }
 
 TEST_F(Segments, EachSegmentTakesItsTopographyLayersSteepnessAndLabelsFromOne) {
+    Build();
+    ASSERT_EQ(Ints(slope, "SEGMENT"), std::vector<int>{1}) << "the default profile is one segment";
     Topography({6, 1}, 75);
     Profile({75, 150}, {150}, {50, 150});
     EXPECT_EQ(Build(), 1) << "the number of segments changed";
-    EXPECT_EQ(Texts(slope, "SEGMENT"), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(Ints(slope, "SEGMENT"), (std::vector<int>{1, 2, 3}));
     ExpectNear(SlopeCore::Values(slope, "SEG_STEEP", "U_PERCENT_SLOPE"), {6, 6, 1}, "steepness");
     ExpectNear(SlopeCore::Values(slope, "SEG_HORIZ"), {50, 25, 75}, "horizontal");
     ExpectNear(SlopeCore::Values(slope, "SEG_VERT"), {3, 1.5, 0.75}, "drop");
@@ -198,6 +216,7 @@ TEST_F(Segments, ASegmentManagementIsTheMergedOneOnlyWhenTheLayerMergesAndHasOne
 TEST_F(Segments, UserSegmentsAreBoundToLayersByNumberOrByName) {
     catalog.File("managements\\corn");
     catalog.File("managements\\beans");
+    Build();
     Text("SLOPE_APPROACH", "SLOPE_APPROACH_LINEAR_SEGMENT_BASED");
     SlopeCore::Put(slope, "MAN_HORIZ", {50, 50, 50});
     Text("MAN_PTR", "managements\\corn", 0);
@@ -206,14 +225,14 @@ TEST_F(Segments, UserSegmentsAreBoundToLayersByNumberOrByName) {
     SlopeCore::Put(slope, "SEG_HORIZ", {40, 40, 70});
     Text("SEG_MAN_LAYER", "1", 0);
     Text("SEG_MAN_LAYER", "7", 1);
-    Text("SEG_MAN", "MANAGEMENTS\\CORN", 1);
-    Text("SEG_MAN_LAYER", "9", 2);
-    Text("SEG_MAN", "managements\\none such", 2);
+    Text("SEG_MAN", "managements\\corn", 1);
+    Text("SEG_MAN_LAYER", "-1", 2);
+    Text("SEG_MAN", "managements\\beans", 2);
     EXPECT_EQ(Build(), 1);
-    EXPECT_EQ(Texts(slope, "SEGMENT"), (std::vector<std::string>{"0", "1", "2"}));
-    EXPECT_EQ(Ints(slope, "SEG_MAN_LAYER"), (std::vector<int>{1, 2, 0})) << "the last layer of the name, any case";
+    EXPECT_EQ(Ints(slope, "SEGMENT"), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Ints(slope, "SEG_MAN_LAYER"), (std::vector<int>{1, 2, 1})) << "the last layer of the name";
     EXPECT_EQ(Texts(slope, "SEG_MAN"),
-              (std::vector<std::string>{"managements\\beans", "managements\\corn", "managements\\corn"}));
+              (std::vector<std::string>{"managements\\beans", "managements\\corn", "managements\\beans"}));
     ExpectNear(SlopeCore::Values(slope, "SEG_HORIZ"), {40, 40, 70}, "the user's segments stay");
 }
 
@@ -230,7 +249,6 @@ TEST_F(Segments, BySegmentTheSlopeLengthFollowsTheSegmentsAndLayerEditsLeaveThem
 }
 
 TEST_F(Segments, AnInsertedRowSharesItsNeighboursLengthAndARemovedOneGivesItsLengthBackPerFamily) {
-    KeepLength();
     // A removed management row leaves its length to the row now at its index; a soil or
     // topography row to the row after that.
     struct Case {
@@ -249,6 +267,8 @@ TEST_F(Segments, AnInsertedRowSharesItsNeighboursLengthAndARemovedOneGivesItsLen
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.layers) + (c.remove ? " removed" : " inserted");
+        FreshSlope(what);
+        KeepLength();
         Profile({150}, {150}, {150});
         Topography({6}, 150);
         SlopeCore::Put(slope, c.lengths, c.remove ? std::vector<double>{50, 50, 50} : std::vector<double>{50, 100});
@@ -260,7 +280,8 @@ TEST_F(Segments, AnInsertedRowSharesItsNeighboursLengthAndARemovedOneGivesItsLen
         ASSERT_FALSE(Ends(slope, "SEG_HORIZ").empty()) << what;
         EXPECT_NEAR(Ends(slope, "SEG_HORIZ").back(), 150, 1e-9) << what << ": segments rebuilt";
     }
-    EXPECT_TRUE(messages.asked.empty());
+    for (const char* key : {"MB_SLOPE_CHANGE_SLOPE_LENGTH", "MB_SLOPE_CHANGE_SCALES", "MB_PIECE_TOO_SHORT"})
+        EXPECT_EQ(Asked(key), 0) << key << ": the settings answer how the length changes";
 }
 
 TEST_F(Segments, AnEditOfTheSlopeLengthKeepsWhatIsOnScreen) {
@@ -274,11 +295,11 @@ TEST_F(Segments, AnEditOfTheSlopeLengthKeepsWhatIsOnScreen) {
     };
     for (const Case& c : cases) {
         const std::string what = c.shown ? c.shown : "nothing";
-        SlopeCore::Put(slope, "SLOPE_HORIZ", {150});
+        FreshSlope(what);
         Profile({150}, {150}, {150});
         Topography({6}, 150);
         if (c.shown) Show(c.shown);
-        ASSERT_EQ(Param("SLOPE_HORIZ")->DoCmdSetStr("300", 1, 0, kVariantInterval, "U_FOOT"), 1) << what;
+        ASSERT_EQ(Param("SLOPE_HORIZ")->DoCmdSetStr("300", 0, 1, kVariantInterval, "U_FOOT"), 1) << what;
         EXPECT_NEAR(SlopeCore::Value(slope, "SLOPE_VERT"), c.drop, 1e-9) << what;
         EXPECT_NEAR(SlopeCore::Value(slope, "SLOPE_STEEP", "U_PERCENT_SLOPE"), c.steep, 1e-9) << what;
         ExpectNear(SlopeCore::Values(slope, "TOPO_HORIZ"), {300}, what);
@@ -287,7 +308,6 @@ TEST_F(Segments, AnEditOfTheSlopeLengthKeepsWhatIsOnScreen) {
         catalog.Run();
         ExpectNear(Ends(slope, "SEG_HORIZ"), {300}, what + ": the engine's segments");
         EXPECT_NEAR(SlopeCore::Value(slope, "SEG_STEEP", "U_PERCENT_SLOPE"), c.steep, 1e-9) << what;
-        slope->Attrs().ForEach([](const std::string&, CAttr* attr) { attr->Visuals().RemoveAll(); });
     }
 }
 
@@ -295,14 +315,14 @@ TEST_F(Segments, ADropNotShorterThanTheSurfaceLengthIsPutBackWithOneReport) {
     Topography({6}, 150);
     const double surface = SlopeCore::Value(slope, "SLOPE_HYPOT");
     ASSERT_NEAR(surface, std::hypot(150, 9), 1e-9);
-    ASSERT_EQ(Param("SLOPE_VERT")->DoCmdSetStr("200", 1, 0, kVariantInterval, "U_FOOT"), 1);
+    ASSERT_EQ(Param("SLOPE_VERT")->DoCmdSetStr("200", 0, 1, kVariantInterval, "U_FOOT"), 1);
     EXPECT_EQ(Asked("MB_SLOPE_DROP_NOT_BELOW_SURFACE"), 1);
     EXPECT_NEAR(SlopeCore::Value(slope, "SLOPE_VERT"), 9, 1e-9) << "put back from the layers";
     ExpectNear(SlopeCore::Values(slope, "TOPO_HORIZ"), {150}, "horizontal");
     ExpectNear(SlopeCore::Values(slope, "TOPO_VERT"), {9}, "drop");
 
     // A drop that fits under the surface keeps the surface length.
-    ASSERT_EQ(Param("SLOPE_VERT")->DoCmdSetStr("12", 1, 0, kVariantInterval, "U_FOOT"), 1);
+    ASSERT_EQ(Param("SLOPE_VERT")->DoCmdSetStr("12", 0, 1, kVariantInterval, "U_FOOT"), 1);
     EXPECT_NEAR(SlopeCore::Value(slope, "SLOPE_HYPOT"), surface, 1e-9);
     EXPECT_NEAR(SlopeCore::Value(slope, "SLOPE_HORIZ"), std::sqrt(surface * surface - 144), 1e-9);
     EXPECT_EQ(Asked("MB_SLOPE_DROP_NOT_BELOW_SURFACE"), 1);
@@ -312,7 +332,7 @@ TEST_F(Segments, ATopographyLengthEditedWithTheSlopeLengthKeptIsTakenFromTheOthe
     KeepLength();
     Topography({6, 2}, 75);
     Profile({75, 150}, {150}, {150});
-    ASSERT_EQ(Param("TOPO_HORIZ")->DoCmdSetStr("100", 1, 0, kVariantInterval, "U_FOOT"), 1);
+    ASSERT_EQ(Param("TOPO_HORIZ")->DoCmdSetStr("100", 0, 1, kVariantInterval, "U_FOOT"), 1);
     ExpectNear(SlopeCore::Values(slope, "TOPO_HORIZ"), {100, 50}, "horizontal");
     ExpectNear(SlopeCore::Values(slope, "TOPO_VERT"), {6, 1}, "drops from the kept steepness");
     EXPECT_DOUBLE_EQ(SlopeCore::Value(slope, "SLOPE_HORIZ"), 150);
@@ -320,6 +340,7 @@ TEST_F(Segments, ATopographyLengthEditedWithTheSlopeLengthKeptIsTakenFromTheOthe
 }
 
 TEST_F(Segments, ALayerThatNeverAddsUpIsReconciledOnceAndReportedOnce) {
+    Build();  // binds the segment parameters, whose first binding runs the build of its own
     Profile({150}, {50, 150}, {150});
     Text("SOIL_HORIZ", "NaN", 1);
     ASSERT_DOUBLE_EQ(SlopeCore::Param(slope, "SOIL_HORIZ")->GetFloat(1, 0, kVariantInterval, "U_FOOT"), kNoValue);

@@ -430,7 +430,9 @@ void SlopeSegmentLayers(CSubObj* slope, CAttr* trigger) {
 }
 
 void InterlockSlopePieces(CAttr* attr, CSubObj* owner) {
-    if (!attr) return;
+    // Reached from the outputs of a calculation (the layer labels after a resize), the edit
+    // that changed the profile has run the reconciliation already.
+    if (!attr || CDeferredChanges::Holding()) return;
     CSubObj* object = owner ? owner : attr->GetOwnerObj();
     if (CSubObj::IsType(object, "SLOPE")) {
         SlopeSegmentLayers(object, attr);

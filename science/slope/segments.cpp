@@ -213,11 +213,13 @@ int WriteColumn(CAttr* attr, const std::vector<double>& values, const char* unit
     return result;
 }
 
+/// Writes the texts that differ (a pointer opens the object of each text it stores); 1 when
+/// one changed.
 int WriteTexts(CAttr* attr, const std::vector<std::string>& texts) {
     if (!attr) return 0;
     int result = 0;
     for (int i = 0; i < static_cast<int>(texts.size()); ++i)
-        result |= attr->SetStr(texts[i].c_str(), i, 0, kVariantInterval, nullptr) > 0;
+        if (attr->GetStr(i) != texts[i]) result |= attr->SetStr(texts[i].c_str(), i, 0, kVariantInterval, nullptr) > 0;
     return result;
 }
 

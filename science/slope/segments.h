@@ -37,7 +37,7 @@ void SlopeSegmentLayers(CSubObj* slope, CAttr* trigger);
 int FnSegFromPiece(CAttr* trigger, CSubObj* slope);
 
 /// INTERLOCK_SLOPE_PIECES: reconciles the edited slope, or every slope that a worksheet or
-/// plan shows through WORK_ALT_SLOPE_PTR.
+/// plan shows through WORK_ALT_SLOPE_PTR; nothing when a calculation's outputs reach it.
 void InterlockSlopePieces(CAttr* attr, CSubObj* owner);
 
 /// True while a segment build reconciles the profile: the reconciliation then leaves the

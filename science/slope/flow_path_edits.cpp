@@ -56,8 +56,8 @@ std::vector<Section> SectionsBySegments(CSubObj* slope) {
     for (int s = 0, n = std::min(tops->GetCount(), bottoms->GetCount()); s < n && segments > 0; ++s) {
         Section section;
         section.frontslope = s < fronts->GetCount() && fronts->GetInt(s, 0) != 0;
-        int top = static_cast<int>(tops->GetFloat(s, 0, kVariantInterval, nullptr));
-        int bottom = static_cast<int>(bottoms->GetFloat(s, 0, kVariantInterval, nullptr));
+        int top = WholeNumberAt(tops, s);
+        int bottom = WholeNumberAt(bottoms, s);
         if (section.frontslope) std::swap(top, bottom);
         section.top = segmentEnd(top - 1);
         section.bottom = segmentEnd(bottom);

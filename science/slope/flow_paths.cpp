@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -148,7 +149,7 @@ bool IsCustomText(const std::string& text) {
 void PlaceSystemPaths(CSubObj* system, FlowPathList& list, double length) {
     CAttr* count = UnrecordedParam(system, "NUM_FLOW_PATH_IN_SYSTEM");
     CAttr* atBottom = UnrecordedParam(system, "FLOW_PATH_AT_BOTTOM");
-    const int n = count ? static_cast<int>(count->GetFloat(0, 0, kVariantInterval, nullptr)) : 0;
+    const int n = WholeNumberAt(count, 0);
     if (n < 1) return;
     const bool bottom = atBottom && atBottom->GetInt(0, 0) != 0;
     const std::string name = PointerText(system, "HYD_SYSTEM_FLOW_PATH_TYPE");
@@ -186,6 +187,12 @@ bool StoreName(CAttr* attr, const std::string& name, int i) {
 
 }  // namespace
 
+int WholeNumberAt(CAttr* attr, int index) {
+    if (!attr || index < 0 || index >= attr->GetCount()) return 0;
+    const double value = attr->GetFloat(index, 0, kVariantInterval, nullptr);
+    return value >= INT_MIN && value <= INT_MAX && value != kNoValueFloat ? static_cast<int>(value) : 0;
+}
+
 std::string FlowPathDefaultName() {
     CListing* listing = AttrCatalog().Find(kPathPtr);
     return listing ? listing->GetDefaultText() : std::string();
@@ -210,10 +217,7 @@ FlowPathList FlowPathsRead(CSubObj* slope, const char* namesParam) {
     CAttr* names = UnrecordedParam(slope, namesParam);
     if (!positions) return list;
     for (int i = 0, n = positions->GetCount(); i < n; ++i)
-        list.Append(positions->GetFloat(i, 0, kVariantInterval, kFoot),
-                    kinds && i < kinds->GetCount()
-                        ? static_cast<int>(kinds->GetFloat(i, 0, kVariantInterval, nullptr))
-                        : 0,
+        list.Append(positions->GetFloat(i, 0, kVariantInterval, kFoot), WholeNumberAt(kinds, i),
                     names && i < names->GetCount() ? names->GetStr(i) : std::string());
     return list;
 }

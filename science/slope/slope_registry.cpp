@@ -1,9 +1,17 @@
 // The slope functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
+#include "science/slope/flow_paths.h"
+#include "science/slope/hyd_elements.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/segments.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
 ORVIX_REGISTER_FN(FnSoilValues);
+ORVIX_REGISTER_FN(FnInterlockFlowPaths);
+ORVIX_REGISTER_FN(ValidateFlowPathHoriz);
+ORVIX_REGISTER_FN(FnHydElementObj);
+ORVIX_REGISTER_FN(FnHydElementFlowPathObj);
+ORVIX_REGISTER_FN(HydElementFlowPathCleanupFn);
+ORVIX_REGISTER_FN(InterlockHydElemEff);
 ORVIX_REGISTER_FN(FnSegFromPiece);
 ORVIX_REGISTER_FN(InterlockSlopePieces);

@@ -16,14 +16,26 @@ namespace {
 using testenv::MessageCapture;
 using testenv::SlopeCore;
 
+/// The flow-path object of the i-th entry of a test's list.
+std::string PathName(size_t i) {
+    return "hydraulic-element-flow-paths\\p" + std::to_string(i);
+}
+
 FlowPathList Paths(const std::vector<double>& positions, const std::vector<int>& kinds) {
     FlowPathList list;
-    for (size_t i = 0; i < positions.size(); ++i) list.Append(positions[i], kinds[i], "p" + std::to_string(i));
+    for (size_t i = 0; i < positions.size(); ++i) list.Append(positions[i], kinds[i], PathName(i));
     return list;
 }
 
 struct FlowPaths : testenv::SlopeTest {
     MessageCapture messages;
+    CFileObj* system = nullptr;
+
+    void SetUp() override {
+        testenv::SlopeTest::SetUp();
+        for (size_t i = 0; i < 4; ++i) catalog.File(PathName(i));
+        system = catalog.File("hydraulic-element-systems\\even");
+    }
 
     /// The slope's length and its topography layers (lengths in feet, steepness in percent).
     void Profile(const std::vector<double>& lengths, const std::vector<double>& steepness) {
@@ -33,13 +45,15 @@ struct FlowPaths : testenv::SlopeTest {
         SlopeCore::Put(slope, "TOPO_HORIZ", lengths);
         SlopeCore::Put(slope, "TOPO_STEEP", steepness, "U_PERCENT_SLOPE");
     }
-    /// A stored hydraulic-element system of n flow paths, at the bottom or not, on the slope.
-    CFileObj* UseSystem(int n, bool atBottom, const std::string& name = "hydraulic-element-systems\\even") {
-        CFileObj* system = catalog.File(name);
+    /// A stored hydraulic-element system of n flow paths, at the bottom or not.
+    static void Spacing(CSubObj* system, int n, bool atBottom) {
         SlopeCore::Param(system, "NUM_FLOW_PATH_IN_SYSTEM")->SetFloat(n, 0, 0, kVariantInterval, nullptr);
-        SlopeCore::Param(system, "FLOW_PATH_AT_BOTTOM")->SetStr(atBottom ? "TRUE" : "FALSE", 0, 0, kVariantInterval, nullptr);
-        SlopeCore::Param(slope, "HYD_ELEM_SYSTEM_PTR")->SetStr(name.c_str(), 0, 0, kVariantInterval, nullptr);
-        return system;
+        SlopeCore::Param(system, "FLOW_PATH_AT_BOTTOM")->SetStr(atBottom ? "Yes" : "No", 0, 0, kVariantInterval, nullptr);
+    }
+    /// The slope's system: the stored system of n flow paths, at the bottom or not.
+    void UseSystem(int n, bool atBottom) {
+        Spacing(system, n, atBottom);
+        UseSystemText(system->GetFilename().c_str());
     }
     void UseSystemText(const char* text) {
         CAttr* pointer = SlopeCore::Param(slope, "HYD_ELEM_SYSTEM_PTR");
@@ -60,7 +74,7 @@ TEST_F(FlowPaths, TheTopographyPlacesLowPointsTheTopAndTheBottom) {
         {"a valley; rising at the bottom", {100, 200}, {5, -3}, {}, {100}, {4}},
         {"a valley, then falling", {100, 100, 100}, {5, -3, 4}, {}, {100, 300}, {4, 16}},
         {"rising from the top", {100, 200}, {-5, 5}, {}, {0, 300}, {8, 16}},
-        {"rising all the way: never empty", {300}, {-2}, {}, {300}, {16}},
+        {"rising all the way: the top only", {300}, {-2}, {}, {0}, {8}},
         {"a user path stays; one beyond the slope goes", {300}, {4}, Paths({150, 350}, {1, 1}), {150, 300},
          {1, 16}},
         {"stale topographic bits are cleared", {300}, {4}, Paths({120, 300}, {4, 16}), {300}, {16}},
@@ -126,24 +140,45 @@ TEST_F(FlowPaths, ASystemPathAtTheBottomMovesUpToALowPoint) {
     EXPECT_EQ(list.kinds, (std::vector<int>{4 | 2, 16})) << "the second path would lie above the top";
 }
 
-TEST_F(FlowPaths, NoSystemForcedOrEitherSpellingOfNonePlacesNoSystemPath) {
+TEST_F(FlowPaths, BothSpellingsOfTheNoSystemEntryMeanNoSystem) {
+    struct Case {
+        const char* text;
+        bool none;
+    };
+    const Case cases[] = {
+        {"#ENTRY_NONE", true},
+        {"#entry_none", true},
+        {"hydraulic-element-systems\\none", true},
+        {"\\Hydraulic-Element-Systems\\None", true},
+        {"hydraulic-element-systems\\(none)", true},
+        {"\\HYDRAULIC-ELEMENT-SYSTEMS\\(NONE)", true},
+        {"hydraulic-element-systems\\nonesuch", false},
+        {"soils\\none", false},
+        {"#ENTRY_CUSTOM", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HydSystemTextIsNone(c.text), c.none) << c.text;
+
+    // Stored systems of those names, each spacing 3 flow paths, place none on the slope.
     Profile({300}, {4});
-    catalog.File("hydraulic-element-systems\\even");
-    const char* texts[] = {"#ENTRY_NONE", "#ENTRY_CUSTOM", "hydraulic-element-systems\\none",
-                           "\\Hydraulic-Element-Systems\\None", "hydraulic-element-systems\\(none)",
-                           "\\HYDRAULIC-ELEMENT-SYSTEMS\\(NONE)"};
-    for (const char* text : texts) {
-        UseSystemText(text);
+    for (const char* name : {"hydraulic-element-systems\\none", "hydraulic-element-systems\\(none)"}) {
+        Spacing(catalog.File(name), 3, true);
+        UseSystemText(name);
+        EXPECT_FALSE(HydSystemInUse(slope)) << name;
         FlowPathList list = Paths({100}, {1});
         FlowPathsFromSystem("SLOPE_HORIZ", slope, list, false);
-        EXPECT_EQ(list.positions, (std::vector<double>{100, 300})) << text;
-        EXPECT_FALSE(HydSystemInUse(slope)) << text;
+        EXPECT_EQ(list.positions, (std::vector<double>{100, 300})) << name;
     }
+    UseSystemText("#ENTRY_CUSTOM");
+    EXPECT_FALSE(HydSystemInUse(slope));
+}
+
+TEST_F(FlowPaths, AForcedCollectionPlacesNoSystemPath) {
+    Profile({300}, {4});
     UseSystem(3, true);
     EXPECT_TRUE(HydSystemInUse(slope));
     FlowPathList list;
     FlowPathsFromSystem("SLOPE_HORIZ", slope, list, true);
-    EXPECT_EQ(list.positions, std::vector<double>{300}) << "forced";
+    EXPECT_EQ(list.positions, std::vector<double>{300});
 }
 
 TEST_F(FlowPaths, AChangedSystemStartsFromAnEmptyListUnlessCustom) {
@@ -170,12 +205,11 @@ TEST_F(FlowPaths, TheRebuildReplacesTheSystemPathsAndStoresTheList) {
     EXPECT_EQ(SlopeCore::Values(slope, "FLOW_PATH_TYPE", nullptr), (std::vector<double>{1, 2, 2, 2 | 16}));
     CAttr* count = SlopeCore::Param(slope, "NUM_FLOW_PATHS");
     ASSERT_EQ(count->GetCount(), 4);
-    EXPECT_EQ(count->GetStr(0), "1");
-    EXPECT_EQ(count->GetStr(3), "4");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(count->GetFloat(i, 0, kVariantInterval, nullptr), i + 1) << "labelled from 1";
     CAttr* names = SlopeCore::Param(slope, "HYD_ELEM_FLOW_PATH_PTR");
     CAttr* holds = SlopeCore::Param(slope, "FLOW_PATH_HOLD_PTR");
     ASSERT_EQ(names->GetCount(), 4);
-    EXPECT_EQ(names->GetStr(0), "p0") << "the user path keeps its name";
+    EXPECT_EQ(names->GetStr(0), PathName(0)) << "the user path keeps its name";
     for (int i = 0; i < 4; ++i) EXPECT_EQ(holds->GetStr(i), names->GetStr(i)) << i;
     EXPECT_EQ(FlowPathsRebuild(slope), 0) << "nothing left to change";
     EXPECT_TRUE(MessageCapture::Keys().empty());

@@ -21,7 +21,10 @@ namespace testenv {
 
 class SlopeCore : public PtrCore {
 public:
-    SlopeCore() : PtrCore(std::string(ModelCatalogText())) { SlopeState::Get().Reset(); }
+    /// catalog: the built-in model catalog, or a test's own version of it.
+    explicit SlopeCore(const std::string& catalog = std::string(ModelCatalogText())) : PtrCore(catalog) {
+        SlopeState::Get().Reset();
+    }
     ~SlopeCore() { SlopeState::Get().Reset(); }
 
     /// Stores a slope of a science version with the parameter elements and opens it.

@@ -72,6 +72,9 @@ struct FlowPathEdits : ::testing::Test {
         double total = 0;
         for (double length : lengths) total += length;
         Param("SLOPE_HORIZ")->SetFloat(total, 0, 0, kVariantInterval, "U_FOOT");
+        // The other layer families agree with the slope length, so no segment build reconciles.
+        SlopeCore::Put(slope, "MAN_HORIZ", {total});
+        SlopeCore::Put(slope, "SOIL_HORIZ", {total});
         SlopeCore::Put(slope, "TOPO_HORIZ", lengths);
         SlopeCore::Put(slope, "TOPO_STEEP", steepness, "U_PERCENT_SLOPE");
         SlopeCore::Put(slope, "SEG_HORIZ", lengths);

@@ -431,7 +431,9 @@ void CAttr::RunInterlockFn() {
     // The readers of the other parameters the interlock lists are queued too.
     interlock->GetDeps().ForEach([&](const std::string& param, unsigned bits) {
         if (param == m_name || !(bits & FNDEP_LISTED)) return;
-        if (CAttr* other = owner->GetAttr(param.c_str(), GA_BOUND | GA_QUIET))
+        // Only a bound parameter has readers; binding one here could run its function, whose
+        // output interlock would come back to this one before either is bound.
+        if (CAttr* other = owner->GetAttr(param.c_str(), GA_BOUND | GA_NO_BIND | GA_QUIET))
             other->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
     });
 }

@@ -6,6 +6,7 @@
 #include "science/slope/man_rotation_segs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/rock_cover_inputs.h"
+#include "science/slope/segments.h"
 #include "science/slope/yield_inputs.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
@@ -19,6 +20,8 @@ ORVIX_REGISTER_FN(FnHydElementObj);
 ORVIX_REGISTER_FN(FnHydElementFlowPathObj);
 ORVIX_REGISTER_FN(HydElementFlowPathCleanupFn);
 ORVIX_REGISTER_FN(InterlockHydElemEff);
+ORVIX_REGISTER_FN(FnSegFromPiece);
+ORVIX_REGISTER_FN(InterlockSlopePieces);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

@@ -56,6 +56,8 @@ protected:
         ASSERT_TRUE(catalog.Started());
         catalog.core.SetState(DLLSTATE_APPRUNNING);
         slope = catalog.Obj("SLOPE");
+        // Input segments are the user's own segments, which no build replaces.
+        CatalogCore::Attr(slope, "SLOPE_APPROACH")->SetStr("SLOPE_APPROACH_BY_SEGMENT", 0, 0, kVariantInterval, nullptr);
         CatalogCore::Attr(slope, "SEGMENT")->SetDimSize(4);
         numbers = CatalogCore::Attr(slope, "SEG_INPUT_SEG_NUM");
         portions = CatalogCore::Attr(slope, "SEG_INPUT_SEG_PORTION");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -238,7 +239,8 @@ TEST_F(ProfileFunctions, AnEditOfTheTopographyLengthsRerunsTheCompositeValues) {
     ExpectValues(SlopeCore::Values(slope, "TOPO_STEEP_COMPOSITE", "U_PERCENT_SLOPE"), {5, -3}, "steepness");
 
     EXPECT_EQ(SlopeCore::Param(slope, "TOPO_HORIZ")->DoCmdSetStr("80", 1, 0, kVariantInterval, "U_FOOT"), 1);
-    EXPECT_EQ(catalog.QueuedFns(), std::vector<std::string>{"FN_TOPO_VALUES"});
+    const std::vector<std::string> queued = catalog.QueuedFns();
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), "FN_TOPO_VALUES"), 1);
     catalog.Run();
     EXPECT_NEAR(composite->GetFloat(1, 0, kVariantCumulative, "U_FOOT"), 180, 1e-9);
 

@@ -76,14 +76,26 @@ public:
             "</Data></ObR></Obj>";
         return File("managements\\" + name, record.c_str());
     }
-    /// A slope whose segments run the managements named, over the days given.
+    /// A slope whose segments run the managements named, over the days given: one management
+    /// layer of equal length per segment, each segment in its own layer.
     CFileObj* Slope(const std::string& name, const std::vector<std::string>& managements, int days = 1) {
         CFileObj* slope = File("profiles\\" + name);
-        Param(slope, "SEGMENT")->SetDimSize(static_cast<int>(managements.size()));
+        const int n = static_cast<int>(managements.size());
+        CAttr* lengths = Param(slope, "MAN_HORIZ");
+        lengths->SetDimSize(n);
+        CAttr* layers = Param(slope, "MAN_PTR");
+        for (int i = 0; i < n; ++i) {
+            lengths->SetFloat(150.0 / n, i, 0, kVariantInterval, "U_FOOT");
+            layers->StoreStr(("managements\\" + managements[i]).c_str(), i);
+        }
+        Param(slope, "SEGMENT")->SetDimSize(n);
         Param(slope, "DAY_IN_SIM")->SetDimSize(days);
         CAttr* segMan = Param(slope, "SEG_MAN");
-        for (size_t i = 0; i < managements.size(); ++i)
-            segMan->StoreStr(("managements\\" + managements[i]).c_str(), static_cast<int>(i));
+        CAttr* segLayer = Param(slope, "SEG_MAN_LAYER");
+        for (int i = 0; i < n; ++i) {
+            segMan->StoreStr(("managements\\" + managements[i]).c_str(), i);
+            segLayer->SetFloat(i, i, 0, kVariantInterval, nullptr);
+        }
         return slope;
     }
     /// The sub-object a pointer parameter holds.

@@ -32,6 +32,27 @@ struct RockCover : testenv::ManagementTest {
         Soil("clay", 20);
         slope = catalog.Slope("rocks", {"managements\\a", "managements\\b"});
         ASSERT_NE(slope, nullptr);
+        UserSegments();
+    }
+    /// The segments are the user's own, bound by number to the layers of managements a and b
+    /// and soils loam and clay.
+    void UserSegments() {
+        Param(slope, "SLOPE_APPROACH")->SetStr("SLOPE_APPROACH_BY_SEGMENT", 0, 0, kVariantInterval, nullptr);
+        const char* families[][3] = {{"MAN_LAYER", "MAN_PTR", "managements\\"}, {"SOIL_LAYER", "SOIL_PTR", "soils\\"}};
+        const char* names[][2] = {{"a", "b"}, {"loam", "clay"}};
+        for (int f = 0; f < 2; ++f) {
+            Param(slope, families[f][0])->SetDimSize(2);
+            for (int i = 0; i < 2; ++i)
+                Param(slope, families[f][1])
+                    ->SetStr((std::string(families[f][2]) + names[f][i]).c_str(), i, 0, kVariantInterval, nullptr);
+        }
+    }
+    /// The layer of a family whose text names the same object, ignoring case.
+    int LayerOf(const char* layers, const std::string& name) {
+        CAttr* texts = Param(slope, layers);
+        for (int i = 0; i < texts->GetCount(); ++i)
+            if (StrEqualNoCase(texts->GetStr(i), name)) return i;
+        return 0;
     }
     void Soil(const std::string& name, double cover) {
         CFileObj* soil = catalog.File("soils\\" + name);
@@ -45,6 +66,10 @@ struct RockCover : testenv::ManagementTest {
             const int segment = static_cast<int>(s);
             Param(slope, "SEG_MAN")->SetStr(managements[s].c_str(), segment, 0, kVariantInterval, nullptr);
             Param(slope, "SEG_SOIL")->SetStr(soils[s].c_str(), segment, 0, kVariantInterval, nullptr);
+            Param(slope, "SEG_MAN_LAYER")->SetFloat(LayerOf("MAN_PTR", managements[s]), segment, 0, kVariantInterval,
+                                                    nullptr);
+            Param(slope, "SEG_SOIL_LAYER")->SetFloat(LayerOf("SOIL_PTR", soils[s]), segment, 0, kVariantInterval,
+                                                     nullptr);
         }
         if (!table) {
             table = Param(slope, "SLOPE_ROCK_COVER_INPUTS_PTR")->GetObj(0);
@@ -111,7 +136,7 @@ TEST_F(RockCover, ASingleValueStoredWithTheSlopeFillsTheRowsInPlaceOfTheSoils) {
     slope = catalog.File("profiles\\stored", record);
     ASSERT_NE(slope, nullptr);
     ASSERT_TRUE(Param(slope, "SIMPLE_ROCK_COVER")->HasStoredData());
-    Param(slope, "MAN_LAYER")->SetDimSize(2);
+    UserSegments();
     Segments({"managements\\a", "managements\\b"}, {"soils\\loam", "soils\\clay"});
     EXPECT_EQ(Rows(), (std::vector<double>{35, 35}));
     EXPECT_EQ(Single(), 35);

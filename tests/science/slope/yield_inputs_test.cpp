@@ -90,7 +90,7 @@ struct YieldInputs : testenv::ManagementTest {
         Plant("merged", {300}, {"vegetations\\corn"}, {120});
         slope = catalog.Slope("yields", {"managements\\a", "managements\\b", "managements\\a"});
         ASSERT_NE(slope, nullptr);
-        Segments({0, 1, 2, 0});
+        Segments({0, 1, 2});
         catalog.Run();
         table = Param(slope, "SLOPE_YIELD_INPUTS_PTR")->GetObj(0);
         ASSERT_NE(table, nullptr);
@@ -335,8 +335,7 @@ TEST_F(YieldInputs, SyncInsertsBarrierSetsOnlyWhenOnAndNeeded) {
     // A segment naming an unbuilt internal management takes its layer's management again.
     Param(slope, "SEG_MAN")->SetStr("MAN_PTR:INTERNAL", 1, 0, kVariantInterval, nullptr);
     SlopeYieldInputsSync(slope, false);
-    EXPECT_EQ(ManagementCore::Texts(slope, "SEG_MAN"),
-              (Texts{"managements\\a", "managements\\b", "managements\\a", "managements\\a"}));
+    EXPECT_EQ(ManagementCore::Texts(slope, "SEG_MAN"), (Texts{"managements\\a", "managements\\b", "managements\\a"}));
 }
 
 /// A simulation whose instance holds management a, and one cell with its own instance.

@@ -55,9 +55,18 @@ void AppendAsBytes(std::string& out, const char* text, std::size_t length) {
     }
 }
 
+/// AppendAsBytes of a text that ends with a null byte: a name is usually ASCII alone and is
+/// copied as it is scanned.
+void AppendTerminatedAsBytes(std::string& out, const char* text) {
+    const char* end = text;
+    while (static_cast<unsigned char>(*end - 1) < 0x7F) ++end;  // bytes 0x01 to 0x7F
+    out.append(text, static_cast<std::size_t>(end - text));
+    if (*end) AppendAsBytes(out, end, std::strlen(end));
+}
+
 std::string AsBytes(const char* text) {
     std::string out;
-    AppendAsBytes(out, text, std::strlen(text));
+    AppendTerminatedAsBytes(out, text);
     return out;
 }
 
@@ -438,7 +447,8 @@ private:
     /// and become one text node when markup follows.
     void FlushText() {
         if (m_text.empty()) return;
-        m_current->Link(new CXmlNode(XML_TEXT_NODE, &m_document, m_text));
+        // The gathered text becomes the node's: nothing is copied.
+        m_current->Link(new CXmlNode(XML_TEXT_NODE, &m_document, std::move(m_text)));
         m_text.clear();
     }
 
@@ -446,7 +456,7 @@ private:
         Guarded(userData, [&](CXmlBuilder& b) {
             b.FlushText();
             auto* element = new CXmlNode(XML_ELEMENT_NODE, &b.m_document);
-            AppendAsBytes(element->m_value, name, std::strlen(name));
+            AppendTerminatedAsBytes(element->m_value, name);
             b.m_current->Link(element);
             b.m_current = element;
             if (*attributes) {

@@ -214,7 +214,10 @@ void CXmlNode::operator delete(void* node, std::size_t size) {
 CXmlNode::CXmlNode(int type, CXmlDocument* owner, std::string value)
     : m_type(type), m_owner(owner), m_value(std::move(value)) {}
 
-CXmlNode::~CXmlNode() { RemoveChildren(); }
+// RemoveChildren empties a child before it is destroyed: most nodes go with no children.
+CXmlNode::~CXmlNode() {
+    if (m_firstChild) RemoveChildren();
+}
 
 const std::string& CXmlNode::KindName(int type) {
     static const std::string text("#text"), comment("#comment"), document("#document");
@@ -447,8 +450,7 @@ private:
     /// and become one text node when markup follows.
     void FlushText() {
         if (m_text.empty()) return;
-        // The gathered text becomes the node's: nothing is copied.
-        m_current->Link(new CXmlNode(XML_TEXT_NODE, &m_document, std::move(m_text)));
+        m_current->Link(new CXmlNode(XML_TEXT_NODE, &m_document, m_text));
         m_text.clear();
     }
 

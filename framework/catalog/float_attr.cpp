@@ -204,7 +204,7 @@ __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const d
     return done;
 }
 
-/// StorePlainValuesAvx2 eight values to a register, storing only the values that differ.
+/// StorePlainValuesAvx2 eight values to a register.
 __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, const double* values, int count,
                                                             bool& changed) {
     constexpr int kLanes = 8, kVectors = kPlainChunk / kLanes;
@@ -226,9 +226,8 @@ __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, co
             const __m512d old = _mm512_loadu_pd(out);
             const __mmask8 same = _mm512_cmp_pd_mask(old, in[k], _CMP_EQ_OQ) |
                                   _mm512_cmp_pd_mask(_mm512_abs_pd(old), largest, _CMP_GT_OQ);
-            const __mmask8 differs = static_cast<__mmask8>(~same);
-            anyDiffers |= differs;
-            _mm512_mask_storeu_pd(out, differs, in[k]);
+            anyDiffers |= static_cast<__mmask8>(~same);
+            _mm512_storeu_pd(out, _mm512_mask_blend_pd(same, in[k], old));
         }
     }
     changed = anyDiffers != 0;

@@ -83,7 +83,8 @@ void RunEdits(benchmark::State& state, bool chained) {
 void BM_EngineChain(benchmark::State& state) { RunEdits(state, true); }
 void BM_EngineFanOut(benchmark::State& state) { RunEdits(state, false); }
 
-/// The science alone: the same functions called directly, in chain order.
+/// The science alone: the same functions called directly, in chain order (its own cost grows
+/// with the count too, as its look-ups leave the caches).
 void BM_ScienceOnly(benchmark::State& state) {
     World world(true, static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -93,6 +94,6 @@ void BM_ScienceOnly(benchmark::State& state) {
 
 BENCHMARK(BM_EngineChain)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_EngineFanOut)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_ScienceOnly)->Unit(benchmark::kMillisecond)->Arg(1000);
+BENCHMARK(BM_ScienceOnly)->Unit(benchmark::kMillisecond)->Arg(100)->Arg(1000)->Arg(100000);
 
 }  // namespace

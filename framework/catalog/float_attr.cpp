@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 #include "framework/catalog/file_elements.h"
 #include "framework/catalog/listing.h"
@@ -141,37 +142,108 @@ int StoreValue(double& stored, double value, const StoreContext& context, double
     return 1;
 }
 
-/// Values the bulk store checks and then stores at a time (eight cache lines).
-constexpr int kPlainChunk = 64;
+/// Values the bulk store checks and then stores at a time (two cache lines).
+constexpr int kPlainChunk = 16;
 
-/// The common bulk case of StoreValue (interval values in the catalog unit into places that
-/// exist) in one pass: chunk by chunk, the values are checked and, when all are finite and
-/// not the no value, stored while they are at hand. It stops before the first chunk holding
-/// another value, which the caller stores one by one. The flags are doubles set by selects,
-/// the form in which the compiler vectorises the loops; an AVX2 clone is chosen at load time
-/// where the processor has it. Returns the count of values stored; changed tells whether any
-/// of them changed.
-__attribute__((target_clones("avx2", "default"))) int StorePlainValues(double* stored, const double* values,
-                                                                       int count, bool& changed) {
-    double anyChanged = 0.0;
+/// Whether a stored value counts as the same as a plain value (SameStoredValue for a finite
+/// value: its tolerance is below the spacing of doubles, so only an equal or an infinite
+/// stored value counts as the same).
+inline bool SameAsPlain(double stored, double value) { return stored == value || std::fabs(stored) > DBL_MAX; }
+
+/// StorePlainValues without vector instructions.
+int StorePlainValuesScalar(double* stored, const double* values, int count, bool& changed) {
+    bool anyChanged = false;
     int done = 0;
     for (; done + kPlainChunk <= count; done += kPlainChunk) {
         const double* in = values + done;
         double* out = stored + done;
-        double special = 0.0;
-        for (int k = 0; k < kPlainChunk; ++k) special = CFloat::IsPlainValue(in[k]) ? special : 1.0;
-        if (special != 0.0) break;
+        bool special = false;
+        for (int k = 0; k < kPlainChunk; ++k) special |= !CFloat::IsPlainValue(in[k]);
+        if (special) break;
         for (int k = 0; k < kPlainChunk; ++k) {
-            const double old = out[k], value = in[k];
-            // SameStoredValue for a finite value: its tolerance is below the spacing of
-            // doubles, so only an equal or an infinite stored value counts as the same.
-            const bool equal = old == value || std::fabs(old) > DBL_MAX;
-            anyChanged = equal ? anyChanged : 1.0;
-            out[k] = equal ? old : value;
+            const bool same = SameAsPlain(out[k], in[k]);
+            anyChanged |= !same;
+            out[k] = same ? out[k] : in[k];
         }
     }
-    changed = anyChanged != 0.0;
+    changed = anyChanged;
     return done;
+}
+
+/// StorePlainValues four values to a register: a chunk's values are checked, then compared
+/// with the stored ones and blended in while they are still in registers; the flags of the
+/// chunk are tested once.
+__attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const double* values, int count,
+                                                        bool& changed) {
+    constexpr int kLanes = 4, kVectors = kPlainChunk / kLanes;
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    const __m256d largest = _mm256_set1_pd(DBL_MAX);
+    const __m256d noValue = _mm256_set1_pd(kNoValueFloat);
+    __m256d allSame = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    int done = 0;
+    for (; done + kPlainChunk <= count; done += kPlainChunk) {
+        __m256d in[kVectors];
+        __m256d special = _mm256_setzero_pd();
+        for (int k = 0; k < kVectors; ++k) {
+            in[k] = _mm256_loadu_pd(values + done + k * kLanes);
+            // Not finite (NaN compares unordered) or the no value.
+            special = _mm256_or_pd(special, _mm256_cmp_pd(_mm256_and_pd(in[k], magnitude), largest, _CMP_NLE_UQ));
+            special = _mm256_or_pd(special, _mm256_cmp_pd(in[k], noValue, _CMP_EQ_OQ));
+        }
+        if (!_mm256_testz_pd(special, special)) break;
+        for (int k = 0; k < kVectors; ++k) {
+            double* out = stored + done + k * kLanes;
+            const __m256d old = _mm256_loadu_pd(out);
+            const __m256d same = _mm256_or_pd(_mm256_cmp_pd(old, in[k], _CMP_EQ_OQ),
+                                              _mm256_cmp_pd(_mm256_and_pd(old, magnitude), largest, _CMP_GT_OQ));
+            allSame = _mm256_and_pd(allSame, same);
+            _mm256_storeu_pd(out, _mm256_blendv_pd(in[k], old, same));
+        }
+    }
+    changed = _mm256_movemask_pd(allSame) != 0xF;
+    return done;
+}
+
+/// StorePlainValuesAvx2 eight values to a register.
+__attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, const double* values, int count,
+                                                            bool& changed) {
+    constexpr int kLanes = 8, kVectors = kPlainChunk / kLanes;
+    const __m512d largest = _mm512_set1_pd(DBL_MAX);
+    const __m512d noValue = _mm512_set1_pd(kNoValueFloat);
+    __mmask8 anyDiffers = 0;
+    int done = 0;
+    for (; done + kPlainChunk <= count; done += kPlainChunk) {
+        __m512d in[kVectors];
+        __mmask8 special = 0;
+        for (int k = 0; k < kVectors; ++k) {
+            in[k] = _mm512_loadu_pd(values + done + k * kLanes);
+            special |= _mm512_cmp_pd_mask(_mm512_abs_pd(in[k]), largest, _CMP_NLE_UQ) |
+                       _mm512_cmp_pd_mask(in[k], noValue, _CMP_EQ_OQ);
+        }
+        if (special) break;
+        for (int k = 0; k < kVectors; ++k) {
+            double* out = stored + done + k * kLanes;
+            const __m512d old = _mm512_loadu_pd(out);
+            const __mmask8 same = _mm512_cmp_pd_mask(old, in[k], _CMP_EQ_OQ) |
+                                  _mm512_cmp_pd_mask(_mm512_abs_pd(old), largest, _CMP_GT_OQ);
+            anyDiffers |= static_cast<__mmask8>(~same);
+            _mm512_storeu_pd(out, _mm512_mask_blend_pd(same, in[k], old));
+        }
+    }
+    changed = anyDiffers != 0;
+    return done;
+}
+
+/// The common bulk case of StoreValue (interval values in the catalog unit into places that
+/// exist) in one pass: chunk by chunk, the values are checked and, when all are finite and
+/// not the no value, stored while they are at hand. It stops before the first chunk holding
+/// another value, which the caller stores one by one. Returns the count of values stored;
+/// changed tells whether any of them changed.
+int StorePlainValues(double* stored, const double* values, int count, bool& changed) {
+    static const int width = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 1;
+    if (width == 8) return StorePlainValuesAvx512(stored, values, count, changed);
+    if (width == 4) return StorePlainValuesAvx2(stored, values, count, changed);
+    return StorePlainValuesScalar(stored, values, count, changed);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 // on the maps, a flag word and a pointer stack. Containers of pointers never delete the
 // pointed-to objects; owners do.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <sanitizer/asan_interface.h>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -146,6 +149,11 @@ public:
 /// callers rely on (the first output of a function, the order dependants are queued in):
 /// lookups go through a separate index that doubles as the map fills, and the bucket chains
 /// are linked both ways, so removal does not walk them.
+/// Most maps hold one association (a function's output, an input's one reader): the first
+/// lives inside the map, and the buckets are made only for a second. Further associations
+/// come from blocks the map keeps, so that an association removed and added again (the
+/// inputs of every run) reuses its place and allocates nothing. An association keeps its
+/// address while it is in the map, unless the map itself is moved.
 template <class KEY, class VALUE>
 class RMap {
     using Traits = RMapKeyTraits<KEY>;
@@ -158,6 +166,22 @@ class RMap {
         uint32_t nHashValue;
         KEY key;
         VALUE value;
+    };
+    /// Raw room for one association.
+    struct alignas(CAssoc) CSlot {
+        unsigned char bytes[sizeof(CAssoc)];
+    };
+    /// A block of slots the map carves associations from; blocks are kept until the map goes.
+    struct CBlock {
+        CBlock* next;
+        unsigned capacity;
+        unsigned used;
+        CSlot* Slots() { return reinterpret_cast<CSlot*>(this + 1); }
+    };
+    static_assert(sizeof(CBlock) % alignof(CAssoc) == 0, "slots follow the block header");
+    /// A slot freed for reuse, linked to the next free one.
+    struct CFreeSlot {
+        CFreeSlot* next;
     };
 
 public:
@@ -180,7 +204,10 @@ public:
         }
         return *this;
     }
-    ~RMap() { RemoveAll(); }
+    ~RMap() {
+        RemoveAll();
+        FreeBlocks();
+    }
 
     int GetCount() const { return m_count; }
     int GetSize() const { return m_count; }
@@ -193,7 +220,7 @@ public:
         std::vector<CAssoc*> old;
         old.swap(m_buckets);
         m_hashTableSize = hashSize;
-        if (old.empty()) return;
+        if (old.empty()) return;  // one association at most: its order does not change
         m_buckets.assign(m_hashTableSize, nullptr);
         for (CAssoc* head : old) {
             while (head) {
@@ -231,28 +258,20 @@ public:
     bool RemoveKey(const KeyView& key) {
         CAssoc* a = Find(key);
         if (!a) return false;
-        if (a->pPrev)
-            a->pPrev->pNext = a->pNext;
-        else
-            m_buckets[a->nHashValue % m_hashTableSize] = a->pNext;
-        if (a->pNext) a->pNext->pPrev = a->pPrev;
-        if (!m_index.empty()) {
-            CAssoc** link = &m_index[IndexSlot(a->nHashValue)];
-            while (*link != a) link = &(*link)->pIndexNext;
-            *link = a->pIndexNext;
-        }
-        delete a;
+        Unlink(a);
+        FreeAssoc(a);
         --m_count;
         return true;
     }
 
-    /// Keeps the buckets: a map emptied is usually filled again (a function's inputs on
-    /// every run).
+    /// Keeps the buckets and the blocks: a map emptied is usually filled again (a function's
+    /// inputs on every run).
     void RemoveAll() {
+        if (m_buckets.empty() && m_count == 1) FreeAssoc(InlineAssoc());
         for (CAssoc*& head : m_buckets) {
             while (head) {
                 CAssoc* next = head->pNext;
-                delete head;
+                FreeAssoc(head);
                 head = next;
             }
         }
@@ -277,6 +296,10 @@ public:
     /// Calls f(key, value) for every association in iteration order.
     template <class F>
     void ForEach(F&& f) const {
+        if (m_buckets.empty()) {
+            if (m_count == 1) f(InlineAssoc()->key, InlineAssoc()->value);
+            return;
+        }
         for (const CAssoc* head : m_buckets)
             for (const CAssoc* a = head; a; a = a->pNext) f(a->key, a->value);
     }
@@ -293,14 +316,25 @@ private:
                 if (a->nHashValue == hash && Traits::Equal(a->key, key)) return a;
             return nullptr;
         }
-        if (m_buckets.empty()) return nullptr;
+        if (m_buckets.empty()) {
+            CAssoc* single = m_count == 1 ? const_cast<CAssoc*>(InlineAssoc()) : nullptr;
+            return single && single->nHashValue == hash && Traits::Equal(single->key, key) ? single : nullptr;
+        }
         for (CAssoc* a = m_buckets[hash % m_hashTableSize]; a; a = a->pNext)
             if (a->nHashValue == hash && Traits::Equal(a->key, key)) return a;
         return nullptr;
     }
     CAssoc* NewAssoc(KEY&& key, uint32_t hash) {
-        if (m_buckets.empty()) m_buckets.assign(m_hashTableSize, nullptr);
-        CAssoc* a = new CAssoc{nullptr, nullptr, nullptr, hash, std::move(key), VALUE()};
+        if (m_buckets.empty()) {
+            if (m_count == 0) {
+                CAssoc* single = MakeAssoc(std::move(key), hash);
+                ++m_count;
+                return single;
+            }
+            m_buckets.assign(m_hashTableSize, nullptr);
+            LinkInBucket(InlineAssoc());
+        }
+        CAssoc* a = MakeAssoc(std::move(key), hash);
         LinkInBucket(a);
         ++m_count;
         if (!m_index.empty()) {
@@ -335,6 +369,11 @@ private:
     }
     const CAssoc* Step(POSITION& pos) const {
         const CAssoc* a = static_cast<const CAssoc*>(pos);
+        if (m_buckets.empty()) {
+            if (pos != kBeforeStartPosition || m_count != 1) throw CInvalidArgException("map position past the end");
+            pos = nullptr;
+            return InlineAssoc();
+        }
         if (pos == kBeforeStartPosition) {
             a = nullptr;
             for (const CAssoc* head : m_buckets)
@@ -351,6 +390,11 @@ private:
         return a;
     }
     void CopyFrom(const RMap& other) {
+        if (other.m_buckets.empty() && other.m_count == 1) {
+            const CAssoc* single = other.InlineAssoc();
+            NewAssoc(KEY(single->key), single->nHashValue)->value = single->value;
+            return;
+        }
         // Re-inserting each bucket's chain from its tail keeps the chain order of the source.
         for (const CAssoc* head : other.m_buckets) {
             std::vector<const CAssoc*> chain;
@@ -360,18 +404,139 @@ private:
         }
     }
     void Swap(RMap& other) noexcept {
+        // The association inside each map moves out first: it stays with its map's blocks.
+        MoveOutInline();
+        other.MoveOutInline();
         std::swap(m_buckets, other.m_buckets);
         std::swap(m_hashTableSize, other.m_hashTableSize);
         std::swap(m_index, other.m_index);
         std::swap(m_indexBits, other.m_indexBits);
         std::swap(m_count, other.m_count);
+        std::swap(m_blocks, other.m_blocks);
+        std::swap(m_free, other.m_free);
     }
 
-    std::vector<CAssoc*> m_buckets;
+    CAssoc* InlineAssoc() { return reinterpret_cast<CAssoc*>(&m_inline); }
+    const CAssoc* InlineAssoc() const { return reinterpret_cast<const CAssoc*>(&m_inline); }
+
+    /// An association in the map's own slot when that is free, else in a free slot of the
+    /// blocks, else in a new block twice the size of the last (up to kMaxBlock slots).
+    CAssoc* MakeAssoc(KEY&& key, uint32_t hash) {
+        enum { kInline, kFree, kCarved } from;
+        void* place;
+        if (!m_inlineUsed) {
+            from = kInline;
+            place = &m_inline;
+        } else if (m_free) {
+            from = kFree;
+            place = m_free;
+            ASAN_UNPOISON_MEMORY_REGION(place, sizeof(CSlot));
+        } else {
+            if (!m_blocks || m_blocks->used == m_blocks->capacity) {
+                const unsigned capacity = m_blocks ? std::min(2 * m_blocks->capacity, kMaxBlock) : 2;
+                void* memory = ::operator new(sizeof(CBlock) + capacity * sizeof(CSlot));
+                m_blocks = new (memory) CBlock{m_blocks, capacity, 0};
+            }
+            from = kCarved;
+            place = &m_blocks->Slots()[m_blocks->used];
+        }
+        CFreeSlot* nextFree = from == kFree ? m_free->next : nullptr;
+        CAssoc* a;
+        try {
+            a = new (place) CAssoc{nullptr, nullptr, nullptr, hash, std::move(key), VALUE()};
+        } catch (...) {
+            if (from == kFree) PoisonFree(m_free);
+            throw;
+        }
+        if (from == kInline)
+            m_inlineUsed = true;
+        else if (from == kFree)
+            m_free = nextFree;
+        else
+            ++m_blocks->used;
+        return a;
+    }
+    /// Destroys an association and keeps its slot for the next one.
+    void FreeAssoc(CAssoc* a) {
+        a->~CAssoc();
+        if (a == InlineAssoc()) {
+            m_inlineUsed = false;
+            return;
+        }
+        auto* slot = reinterpret_cast<CFreeSlot*>(a);
+        slot->next = m_free;
+        m_free = slot;
+        PoisonFree(slot);
+    }
+    /// A free slot is poisoned for AddressSanitizer past its link, so that use of a removed
+    /// association is still caught.
+    static void PoisonFree(CFreeSlot* slot) {
+        ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(slot) + sizeof(CFreeSlot), sizeof(CSlot) - sizeof(CFreeSlot));
+    }
+    void FreeBlocks() {
+        while (m_blocks) {
+            CBlock* next = m_blocks->next;
+            ASAN_UNPOISON_MEMORY_REGION(m_blocks->Slots(), m_blocks->capacity * sizeof(CSlot));
+            ::operator delete(m_blocks);
+            m_blocks = next;
+        }
+        m_free = nullptr;
+    }
+    /// Takes an association out of its bucket's chain and out of the index.
+    void Unlink(CAssoc* a) {
+        if (m_buckets.empty()) return;
+        if (a->pPrev)
+            a->pPrev->pNext = a->pNext;
+        else
+            m_buckets[a->nHashValue % m_hashTableSize] = a->pNext;
+        if (a->pNext) a->pNext->pPrev = a->pPrev;
+        if (!m_index.empty()) {
+            CAssoc** link = &m_index[IndexSlot(a->nHashValue)];
+            while (*link != a) link = &(*link)->pIndexNext;
+            *link = a->pIndexNext;
+        }
+    }
+    /// Moves the association held inside the map into a slot of the blocks, in the same
+    /// place of its chain and of the index.
+    void MoveOutInline() {
+        if (!m_inlineUsed) return;
+        CAssoc* inner = InlineAssoc();
+        CAssoc* outer = MakeAssoc(std::move(inner->key), inner->nHashValue);  // the room inside is taken
+        outer->value = std::move(inner->value);
+        if (!m_buckets.empty()) {
+            outer->pNext = inner->pNext;
+            outer->pPrev = inner->pPrev;
+            if (outer->pPrev)
+                outer->pPrev->pNext = outer;
+            else
+                m_buckets[outer->nHashValue % m_hashTableSize] = outer;
+            if (outer->pNext) outer->pNext->pPrev = outer;
+            if (!m_index.empty()) {
+                CAssoc** link = &m_index[IndexSlot(outer->nHashValue)];
+                while (*link != inner) link = &(*link)->pIndexNext;
+                *link = outer;
+                outer->pIndexNext = inner->pIndexNext;
+            }
+        } else {
+            // One association without buckets: it needs them once it is no longer inside.
+            m_buckets.assign(m_hashTableSize, nullptr);
+            LinkInBucket(outer);
+        }
+        FreeAssoc(inner);
+    }
+
+    /// The most slots of one block.
+    static constexpr unsigned kMaxBlock = 256;
+
+    std::vector<CAssoc*> m_buckets;  ///< empty while the map holds one association at most
     unsigned m_hashTableSize = 17;
     std::vector<CAssoc*> m_index;  ///< empty until the buckets' chains grow long
     unsigned m_indexBits = 0;
     int m_count = 0;
+    bool m_inlineUsed = false;
+    CSlot m_inline;  ///< the first association's room
+    CBlock* m_blocks = nullptr;  ///< the newest block first
+    CFreeSlot* m_free = nullptr;  ///< slots of the blocks freed for reuse
 };
 
 /// Values by name (the base of the catalogs and of the per-object function table).

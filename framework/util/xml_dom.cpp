@@ -55,9 +55,18 @@ void AppendAsBytes(std::string& out, const char* text, std::size_t length) {
     }
 }
 
+/// AppendAsBytes of a text that ends with a null byte: a name is usually ASCII alone and is
+/// copied as it is scanned.
+void AppendTerminatedAsBytes(std::string& out, const char* text) {
+    const char* end = text;
+    while (static_cast<unsigned char>(*end - 1) < 0x7F) ++end;  // bytes 0x01 to 0x7F
+    out.append(text, static_cast<std::size_t>(end - text));
+    if (*end) AppendAsBytes(out, end, std::strlen(end));
+}
+
 std::string AsBytes(const char* text) {
     std::string out;
-    AppendAsBytes(out, text, std::strlen(text));
+    AppendTerminatedAsBytes(out, text);
     return out;
 }
 
@@ -205,7 +214,10 @@ void CXmlNode::operator delete(void* node, std::size_t size) {
 CXmlNode::CXmlNode(int type, CXmlDocument* owner, std::string value)
     : m_type(type), m_owner(owner), m_value(std::move(value)) {}
 
-CXmlNode::~CXmlNode() { RemoveChildren(); }
+// RemoveChildren empties a child before it is destroyed: most nodes go with no children.
+CXmlNode::~CXmlNode() {
+    if (m_firstChild) RemoveChildren();
+}
 
 const std::string& CXmlNode::KindName(int type) {
     static const std::string text("#text"), comment("#comment"), document("#document");
@@ -446,7 +458,7 @@ private:
         Guarded(userData, [&](CXmlBuilder& b) {
             b.FlushText();
             auto* element = new CXmlNode(XML_ELEMENT_NODE, &b.m_document);
-            AppendAsBytes(element->m_value, name, std::strlen(name));
+            AppendTerminatedAsBytes(element->m_value, name);
             b.m_current->Link(element);
             b.m_current = element;
             if (*attributes) {

@@ -549,6 +549,26 @@ TEST_F(FloatFixture, LongBulkWriteWithASpecialValueMatchesSingleStores) {
     }
 }
 
+// Over whole chunks too, a value equal to the stored one is the same value (-0 and 0 alike):
+// a write that changes nothing stores and tells nothing and leaves the stored sign.
+TEST_F(FloatFixture, LongBulkWriteOfEqualValuesStoresAndTellsNothing) {
+    constexpr int kCount = 100;
+    CFloat* attr = Make("ENTRY", std::vector<double>(kCount, 1.0));
+    ASSERT_EQ(attr->GetCount(), kCount);
+    std::vector<double> negativeZeros(kCount, -0.0), zeros(kCount, 0.0);
+    g_told.clear();
+    EXPECT_EQ(attr->SetFloats(negativeZeros.data(), kCount, 0, kVariantInterval, ""), 1);
+    EXPECT_EQ(Told(4097), 1);
+    g_told.clear();
+    EXPECT_EQ(attr->SetFloats(zeros.data(), kCount, 0, kVariantInterval, ""), 0);
+    EXPECT_EQ(Told(4097), 0);
+    for (int i = 0; i < kCount; ++i) EXPECT_TRUE(std::signbit(attr->Values()[i])) << i;
+    zeros[37] = 2.0;
+    EXPECT_EQ(attr->SetFloats(zeros.data(), kCount, 0, kVariantInterval, ""), 1);
+    EXPECT_EQ(attr->Values()[37], 2.0);
+    EXPECT_TRUE(std::signbit(attr->Values()[36])) << "only the changed value is stored";
+}
+
 TEST_F(FloatFixture, BulkWriteQueuesTheReadersOnceOutsideARunningFunction) {
     auto* in = CatalogCore::Attr<CFloat>(file, "IN");
     ASSERT_NE(in, nullptr);

@@ -168,6 +168,51 @@ TEST(RMap, FilledMapKeepsBucketOrderAndLookups) {
     EXPECT_EQ(copied, expected);
 }
 
+// The first association lives inside the map and the rest in blocks the map reuses: moving a
+// map of any size (none, the inside one alone, both kinds, past the index) keeps its order and
+// lookups, an association keeps its address while others come and go, and a map emptied and
+// filled again iterates as a new one.
+TEST(RMap, MovedEmptiedAndRefilledMapsKeepOrderAndPlaces) {
+    auto orderOf = [](const RMap<std::string, int>& map) {
+        std::vector<std::string> keys;
+        map.ForEach([&](const std::string& key, int) { keys.push_back(key); });
+        return keys;
+    };
+    auto fill = [](RMap<std::string, int>& map, int count) {
+        for (int k = 0; k < count; ++k) map["key " + std::to_string(k)] = k;
+    };
+    for (int count : {0, 1, 2, 40}) {
+        SCOPED_TRACE(count);
+        RMap<std::string, int> map;
+        fill(map, count);
+        const std::vector<std::string> order = orderOf(map);
+        ASSERT_EQ(static_cast<int>(order.size()), count);
+
+        int* first = count ? map.PLookup("key 0") : nullptr;
+        for (int k = 0; k < 100; ++k) map["other " + std::to_string(k)] = -k;
+        for (int k = 0; k < 100; k += 2) map.RemoveKey("other " + std::to_string(k));
+        if (first) EXPECT_EQ(map.PLookup("key 0"), first) << "an association keeps its place";
+        for (int k = 0; k < 100; k += 2) map["other " + std::to_string(k)] = -k;
+        for (int k = 0; k < 100; ++k) map.RemoveKey("other " + std::to_string(k));
+        EXPECT_EQ(orderOf(map), order);
+
+        RMap<std::string, int> moved(std::move(map));
+        EXPECT_EQ(orderOf(moved), order);
+        EXPECT_TRUE(map.IsEmpty());
+        RMap<std::string, int> assigned;
+        fill(assigned, 3);
+        assigned = std::move(moved);
+        EXPECT_EQ(orderOf(assigned), order);
+        for (int k = 0; k < count; ++k) EXPECT_EQ(*assigned.PLookup("key " + std::to_string(k)), k);
+
+        fill(map, count);  // the moved-from map takes associations again
+        EXPECT_EQ(orderOf(map), order);
+        assigned.RemoveAll();
+        fill(assigned, count);
+        EXPECT_EQ(orderOf(assigned), order);
+    }
+}
+
 TEST(CSet, AddTwiceRemove) {
     int x = 0;
     CSet<int*> set;

@@ -151,7 +151,13 @@ inline int TestAccessHost::Notify(int code, void* data) {
     return 0;
 }
 
-inline AccessTest::AccessTest() : text("access-" + std::to_string(reinterpret_cast<uintptr_t>(this))) {
+/// A folder name no other fixture of the process has had (an address can come round again).
+inline std::string NextAccessFolderName() {
+    static int count = 0;
+    return "access-" + std::to_string(++count);
+}
+
+inline AccessTest::AccessTest() : text(NextAccessFolderName()) {
     host.users = testenv::MakeDir(text.folder.substr(testenv::Root().size() + 1) + "/Users");
     text.InitLogs();
 }

@@ -280,6 +280,12 @@ int CPtrAttr::SetStr(const char* text, int col, int row, int, const char*) {
     return same && old == object ? 0 : 1;
 }
 
+int CPtrAttr::StoreStr(const char* text, int index) {
+    const int result = CStrAttr::StoreStr(text, index);
+    if (result == 1 && index < m_objs.GetSize() && m_objs[index]) SetEntryObj(index, nullptr);
+    return result;
+}
+
 CSubObj* CPtrAttr::GetObj(int index) {
     if (IsCurrentIndexMark(index)) index = GetCurIndex(0);
     if (index >= GetCount()) index = 0;

@@ -68,6 +68,9 @@ public:
     void SetToDefault(int index, int flags) override;
     /// 1 changed, 0 unchanged, -1 refused ("#ENTRY_MIXED" or not valid).
     int SetStr(const char* text, int col, int row, int variant, const char* unit) override;
+    /// Stores the text as it stands; an entry whose text changes lets go of the object it had
+    /// opened, so that the next GetObj opens the one the text names.
+    int StoreStr(const char* text, int index) override;
     /// Asks the interface (code 515) to show the entry's object.
     int OpenObjView(int index) override;
     /// The stored text of a shown text (entry-kind titles back to their kinds).

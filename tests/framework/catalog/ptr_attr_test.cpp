@@ -181,6 +181,18 @@ TEST_F(PtrFixture, ChangingTheTargetMovesTheAttributeBetweenBags) {
     EXPECT_FALSE(catalog.Engine().IsLocked()) << "the update lock is lowered again";
 }
 
+TEST_F(PtrFixture, AStoredTextOfAnotherNameLetsGoOfTheObjectItHadOpened) {
+    CPtrAttr* man = Attr("MAN_PTR");
+    ASSERT_EQ(man->SetStr(kStorm, 0, 0, 70, ""), 1);
+    ASSERT_EQ(man->GetObj(0), storm);
+    EXPECT_EQ(man->StoreStr("managements\\corn", 0), 1);
+    EXPECT_EQ(man->GetObj(0), corn) << "the entry opens the object its new text names";
+    EXPECT_EQ(catalog.BagSize(storm), 0);
+    EXPECT_EQ(catalog.BagCount(corn, man), 1u);
+    EXPECT_EQ(man->StoreStr("managements\\corn", 0), 0);
+    EXPECT_EQ(man->GetObj(0), corn) << "the same text keeps it";
+}
+
 TEST_F(PtrFixture, InsertedRowSharesTheObject) {
     CPtrAttr* man = Attr("MAN_PTR");
     ASSERT_EQ(man->SetStr(kStorm, 0, 0, 70, ""), 1);

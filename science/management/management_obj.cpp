@@ -83,13 +83,6 @@ struct Repairs {
     }
 };
 
-/// A parameter the clean-up needs, found or created; reported when it cannot be.
-CAttr* NeededAttr(CSubObj* management, const char* name) {
-    CAttr* attr = OpAttr(management, name);
-    if (!attr) AppMessageBox(kParamNotFoundMessage, name);
-    return attr;
-}
-
 /// A stored pointer column: one the management does not hold has nothing to repair.
 CAttr* StoredPointers(CSubObj* management, const char* name) {
     return management->GetAttr(name, GA_FIND_ONLY | GA_BOUND | GA_QUIET);

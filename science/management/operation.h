@@ -20,6 +20,8 @@ inline constexpr const char* kProcessAddOtherRes = "OP_PROCESS_ADD_OTHER_RES";
 
 /// The object's attribute of a listed parameter, found or created and bound; null when none.
 CAttr* OpAttr(CSubObj* object, const char* name);
+/// OpAttr for a parameter a step needs: reported when it can be neither found nor created.
+CAttr* NeededAttr(CSubObj* object, const char* name);
 /// A value at index 0 in variant 70 and the unit; the no value without the attribute.
 double OpFloat(CSubObj* object, const char* name, const char* unit);
 /// Stores a value at an index (variant 70, the unit) with the entered flag; the store's result.

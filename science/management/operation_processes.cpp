@@ -20,6 +20,12 @@ CAttr* OpAttr(CSubObj* object, const char* name) {
     return object ? object->GetAttr(name, GA_CREATE | GA_BOUND | GA_QUIET) : nullptr;
 }
 
+CAttr* NeededAttr(CSubObj* object, const char* name) {
+    CAttr* attr = OpAttr(object, name);
+    if (!attr && object) AppMessageBox(kParamNotFoundMessage, name);
+    return attr;
+}
+
 double OpFloat(CSubObj* object, const char* name, const char* unit) {
     CAttr* attr = OpAttr(object, name);
     return attr ? attr->GetFloat(0, 0, kVariantInterval, unit) : kNoValueFloat;

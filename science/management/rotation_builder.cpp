@@ -71,13 +71,6 @@ constexpr FixedShift kFixedShifts[] = {
     {"ROT_BUILD_CORRECT_TYPE_90_DAY_LATER", 90},    {"ROT_BUILD_CORRECT_TYPE_1_YEAR_LATER", 365},
 };
 
-/// A parameter of the object found or created without recording; reported when there is none.
-CAttr* Lookup(CSubObj* object, const char* name) {
-    CAttr* attr = object ? GetParamEx(name, object, 3) : nullptr;
-    if (!attr && object) AppMessageBox(kParamNotFoundMessage, name);
-    return attr;
-}
-
 /// An output of the running function; reported when there is none.
 CAttr* Output(const char* name) {
     CAttr* attr = GetOutputParam(name);
@@ -172,12 +165,12 @@ struct BuilderRows {
     CAttr* types = nullptr;
     CAttr* managements = nullptr;
     explicit BuilderRows(CSubObj* builder)
-        : starts(Lookup(builder, kStart)),
-          ends(Lookup(builder, kEnd)),
-          startStores(Lookup(builder, kStartStore)),
-          endStores(Lookup(builder, kEndStore)),
-          types(Lookup(builder, kCorrection)),
-          managements(Lookup(builder, kManPtrs)) {}
+        : starts(NeededAttr(builder, kStart)),
+          ends(NeededAttr(builder, kEnd)),
+          startStores(NeededAttr(builder, kStartStore)),
+          endStores(NeededAttr(builder, kEndStore)),
+          types(NeededAttr(builder, kCorrection)),
+          managements(NeededAttr(builder, kManPtrs)) {}
     bool Complete() const { return starts && ends && startStores && endStores && types && managements; }
     std::string Type(int row) const { return row < types->GetCount() ? types->GetStr(row) : std::string(); }
 };
@@ -626,7 +619,7 @@ int RotBuildCombineRows(CAttr* dates, CSubObj* builder, CAttr* operations, CAttr
     CAttr* starts = GetParam(kStart, builder);
     CAttr* ends = GetParam(kEnd, builder);
     RotBuildCheckDates(builder);
-    CAttr* types = Lookup(builder, kCorrection);
+    CAttr* types = NeededAttr(builder, kCorrection);
     CAttr* listed = GetParam(kManPtrs, builder);
     if (!starts || !ends || !types || !listed || !dates) return 0;
     if (listed->GetCount() == 0 || StrEqualNoCase(listed->GetStr(0), "#ENTRY_NONE")) return 0;

@@ -6,7 +6,9 @@
 #include "science/slope/man_rotation_segs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/rock_cover_inputs.h"
+#include "science/slope/segment_edits.h"
 #include "science/slope/segments.h"
+#include "science/slope/slope_approach.h"
 #include "science/slope/yield_inputs.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
@@ -22,6 +24,18 @@ ORVIX_REGISTER_FN(HydElementFlowPathCleanupFn);
 ORVIX_REGISTER_FN(InterlockHydElemEff);
 ORVIX_REGISTER_FN(FnSegFromPiece);
 ORVIX_REGISTER_FN(InterlockSlopePieces);
+
+ORVIX_REGISTER_FN(InterlockSegment);
+ORVIX_REGISTER_FN(InterlockSegLayers);
+ORVIX_REGISTER_FN(FnSoilLengthAlongSlope);
+ORVIX_REGISTER_FN(FnManLengthAlongSlope);
+ORVIX_REGISTER_FN(InterlockSoilLengthAlongSlope);
+ORVIX_REGISTER_FN(InterlockManLengthAlongSlope);
+ORVIX_REGISTER_FN(InterlockSlopeRotBuildSaveCombinedManTrigger);
+ORVIX_REGISTER_FN(ValidateSlopeApproach);
+ORVIX_REGISTER_FN(InterlockSlopeApproach);
+ORVIX_REGISTER_FN(FnSlopeApproachInitial);
+ORVIX_REGISTER_FN(ValidateSegInputSegNum);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

@@ -1,7 +1,9 @@
 // The process-wide state of the slope science, shared by every slope while the program runs:
-// the length-change history of the three layer families. Tests put it back with Reset.
+// the length-change history of the three layer families and the segment length memory. Tests
+// put it back with Reset.
 #pragma once
 #include <array>
+#include <string>
 
 /// The three layer families of a profile, as the length-change history counts them.
 enum class LayerFamily { Man = 0, Soil = 1, Topo = 2 };
@@ -18,10 +20,14 @@ public:
     /// Appends an edited layer number to the family's history, shifting out the oldest,
     /// unless the newest entry already holds it.
     void RecordLayerEdit(LayerFamily family, int layerNumber);
+    /// The segment length the user edited last: "SEG_HYPOT", "SEG_HORIZ", or empty before any.
+    const std::string& SegLengthEdited() const { return m_segLengthEdited; }
+    void SetSegLengthEdited(const std::string& name) { m_segLengthEdited = name; }
     /// Back to the start of the program.
     void Reset();
 
 private:
     static int Slot(LayerFamily family) { return static_cast<int>(family); }
     std::array<LayerEditHistory, 3> m_history{};
+    std::string m_segLengthEdited;
 };

@@ -195,12 +195,12 @@ void MergeRunsIntoLayers(const Family& f, CAttr* segHoriz, int n) {
         PutFloat(f.segLayer, s, static_cast<double>(names.size() - 1), nullptr);
     }
     if (names.empty()) return;
-    ResizeLayers(f.layers, static_cast<int>(names.size()), false);
+    int changed = ResizeLayers(f.layers, static_cast<int>(names.size()), false);
     for (int j = 0; j < static_cast<int>(names.size()); ++j) {
         PutText(f.names, j, names[j]);
-        if (f.lengths) PutFloat(f.lengths, j, lengths[j], kLengthUnit);
+        if (f.lengths) changed |= PutFloat(f.lengths, j, lengths[j], kLengthUnit);
     }
-    AnnounceChange(f.lengths);
+    AnnounceIf(f.lengths, changed);
 }
 
 /// The last entry of the list with the name (any case); -1 when none has it.
@@ -365,11 +365,16 @@ void SegLayersFromSegments(CSubObj* slope, CAttr* segHoriz) {
     for (bool soil : {true, false}) {
         const Family f = FamilyOf(slope, p, soil);
         if (!f.segName || !f.segLayer || !f.layers || !f.names) continue;
+        CAttr* touched[] = {f.segLayer, f.segName, f.layers, f.names};
+        std::string before[4];
+        for (int k = 0; k < 4; ++k) before[k] = touched[k]->GetValuesText();
         if (pieceBased)
             MergeRunsIntoLayers(f, segHoriz, n);
         else
             BindSegmentsToLayerList(f, n);
-        for (CAttr* attr : {f.segLayer, f.segName, f.layers, f.names}) AnnounceChange(attr);
+        // Only what changed is announced: its readers include the segment build.
+        for (int k = 0; k < 4; ++k)
+            if (touched[k]->GetValuesText() != before[k]) AnnounceChange(touched[k]);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "science/slope/segment_edits.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_approach.h"
+#include "science/slope/slope_cleanup.h"
+#include "science/slope/slope_object.h"
 #include "science/slope/yield_inputs.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
@@ -36,6 +38,9 @@ ORVIX_REGISTER_FN(ValidateSlopeApproach);
 ORVIX_REGISTER_FN(InterlockSlopeApproach);
 ORVIX_REGISTER_FN(FnSlopeApproachInitial);
 ORVIX_REGISTER_FN(ValidateSegInputSegNum);
+
+ORVIX_REGISTER_FN(FnSlopeObj);
+ORVIX_REGISTER_FN(SlopeCleanupFn);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

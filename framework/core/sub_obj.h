@@ -28,7 +28,6 @@ enum ObjState : uint32_t {
     OBJ_TOP_LEVEL = 0x20,
     OBJ_COMBO = 0x40,
     OBJ_SCRATCH = 0x80,  ///< filled by a reader before its contents move on; no clean-up runs on it
-    OBJ_APPLY_PENDING = 0x100,  ///< set by the Okay or Apply of its modal view; its owner's start function applies it
 };
 
 /// Construction flags of CSubObj.

@@ -15,6 +15,7 @@
 #include "science/slope/man_layers.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_params.h"
+#include "science/slope/slope_state.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ bool PendingStripBuildApplied(CSubObj* slope, const std::string& trigger) {
     CAttr* pointer = GetParam("SLOPE_MAN_STRIP_BUILD_PTR", slope);
     if (trigger != "SLOPE_MAN_STRIP_BUILD_PTR" || !pointer) return false;
     CSubObj* build = pointer->GetObj(0);
-    if (!build || !build->IsSet(OBJ_APPLY_PENDING)) return false;
-    build->Clear(OBJ_APPLY_PENDING);
+    if (!build || !SlopeState::Get().TakeApplyPending(build)) return false;
     ManStripBuildApply(slope, build);
     return true;
 }

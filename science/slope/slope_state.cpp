@@ -18,4 +18,5 @@ void SlopeState::RecordLayerEdit(LayerFamily family, int layerNumber) {
 void SlopeState::Reset() {
     m_history = {};
     m_segLengthEdited.clear();
+    m_applyPending.clear();
 }

@@ -1,9 +1,12 @@
 // The process-wide state of the slope science, shared by every slope while the program runs:
-// the length-change history of the three layer families and the segment length memory. Tests
-// put it back with Reset.
+// the length-change history of the three layer families, the segment length memory and the
+// apply marks of strip builds. Tests put it back with Reset.
 #pragma once
 #include <array>
+#include <set>
 #include <string>
+
+class CSubObj;
 
 /// The three layer families of a profile, as the length-change history counts them.
 enum class LayerFamily { Man = 0, Soil = 1, Topo = 2 };
@@ -23,6 +26,11 @@ public:
     /// The segment length the user edited last: "SEG_HYPOT", "SEG_HORIZ", or empty before any.
     const std::string& SegLengthEdited() const { return m_segLengthEdited; }
     void SetSegLengthEdited(const std::string& name) { m_segLengthEdited = name; }
+    /// The apply mark of a sub-object (a strip build), set by the Okay or Apply of its modal
+    /// view; the slope's start function takes it.
+    void MarkApplyPending(const CSubObj* object) { m_applyPending.insert(object); }
+    /// Whether the object was marked, the mark cleared.
+    bool TakeApplyPending(const CSubObj* object) { return m_applyPending.erase(object) > 0; }
     /// Back to the start of the program.
     void Reset();
 
@@ -30,4 +38,5 @@ private:
     static int Slot(LayerFamily family) { return static_cast<int>(family); }
     std::array<LayerEditHistory, 3> m_history{};
     std::string m_segLengthEdited;
+    std::set<const CSubObj*> m_applyPending;
 };

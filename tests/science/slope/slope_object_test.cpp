@@ -13,6 +13,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
 #include "science/slope/slope_cleanup.h"
+#include "science/slope/slope_state.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/message_capture.h"
 
@@ -101,7 +102,7 @@ TEST_F(SlopeObject, AStripBuildIsAppliedOnlyWithItsApplyMark) {
     ASSERT_NE(build->GetObj(0), nullptr);
     EXPECT_EQ(FnSlopeObj(build, slope), 0);
     EXPECT_EQ(SlopeCore::Values(slope, "MAN_HORIZ"), (std::vector<double>{60, 90}));
-    EXPECT_FALSE(build->GetObj(0)->IsSet(OBJ_APPLY_PENDING));
+    EXPECT_FALSE(SlopeState::Get().TakeApplyPending(build->GetObj(0)));
 }
 
 TEST_F(SlopeObject, ChoicesEditedThroughTheEditRoadOpenTheirParameters) {

@@ -6,6 +6,8 @@
 #include "science/slope/man_rotation_segs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/rock_cover_inputs.h"
+#include "science/slope/row_grades.h"
+#include "science/slope/sections.h"
 #include "science/slope/segments.h"
 #include "science/slope/yield_inputs.h"
 
@@ -22,6 +24,9 @@ ORVIX_REGISTER_FN(HydElementFlowPathCleanupFn);
 ORVIX_REGISTER_FN(InterlockHydElemEff);
 ORVIX_REGISTER_FN(FnSegFromPiece);
 ORVIX_REGISTER_FN(InterlockSlopePieces);
+
+ORVIX_REGISTER_FN(FnSlopeIntoSections);
+ORVIX_REGISTER_FN(FnRowGrade);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

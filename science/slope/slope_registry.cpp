@@ -1,6 +1,8 @@
 // The slope functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
 #include "science/management/management.h"
+#include "science/slope/contour_effect.h"
+#include "science/slope/erod_daily.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/hyd_elements.h"
 #include "science/slope/man_rotation_segs.h"
@@ -27,6 +29,11 @@ ORVIX_REGISTER_FN(InterlockSlopePieces);
 
 ORVIX_REGISTER_FN(FnSlopeIntoSections);
 ORVIX_REGISTER_FN(FnRowGrade);
+
+ORVIX_REGISTER_FN(FnSegErodDaily);
+ORVIX_REGISTER_FN(FnPieceErodDaily);
+ORVIX_REGISTER_FN(FnSegSimDayErodibility);
+ORVIX_REGISTER_FN(FnSegSimDayContourEffect);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

@@ -1,12 +1,16 @@
 // The slope functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
 #include "science/management/management.h"
+#include "science/slope/contour_effect.h"
+#include "science/slope/erod_daily.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/hyd_elements.h"
 #include "science/slope/man_rotation_segs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/rock_cover_inputs.h"
 #include "science/slope/segment_edits.h"
+#include "science/slope/row_grades.h"
+#include "science/slope/sections.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_approach.h"
 #include "science/slope/slope_cleanup.h"
@@ -41,6 +45,13 @@ ORVIX_REGISTER_FN(ValidateSegInputSegNum);
 
 ORVIX_REGISTER_FN(FnSlopeObj);
 ORVIX_REGISTER_FN(SlopeCleanupFn);
+ORVIX_REGISTER_FN(FnSlopeIntoSections);
+ORVIX_REGISTER_FN(FnRowGrade);
+
+ORVIX_REGISTER_FN(FnSegErodDaily);
+ORVIX_REGISTER_FN(FnPieceErodDaily);
+ORVIX_REGISTER_FN(FnSegSimDayErodibility);
+ORVIX_REGISTER_FN(FnSegSimDayContourEffect);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

@@ -1,0 +1,19 @@
+// Whole daily columns for the inner loops of the daily science: one segment's (or layer's)
+// values over the days, read converted once per column rather than once per value, and written
+// in one store; the outputs sized before they are written.
+#pragma once
+#include <vector>
+
+class CAttr;
+
+/// Every value of a one-dimensional series in unit (null: the catalog unit).
+std::vector<double> AttrSeries(CAttr* attr, const char* unit);
+/// An output of the running function sized to its dimensions; reported and null when missing.
+CAttr* SizedOutput(const char* name);
+/// Writes one column's days (as many as the first dimension holds), told once; 1 when a value
+/// changed.
+int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit);
+
+/// The values of column (second index) over the first days rows, in unit (null: the catalog
+/// unit); rows the attribute lacks read as missing, and the no value stays the no value.
+std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* unit, double missing = 0);

@@ -1,0 +1,306 @@
+// The daily erodibility of the segments and soil layers of a slope.
+#include "science/slope/erod_daily.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/catalog/fn.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/engine.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+#include "science/slope/day_columns.h"
+#include "science/slope/model_coeffs.h"
+#include "science/slope/profile_geometry.h"
+#include "science/slope/seg_day_helpers.h"
+#include "science/slope/slope_cells.h"
+#include "science/slope/slope_params.h"
+
+namespace {
+
+constexpr int kClimateDays = 365;
+constexpr double kWarmAbove = 40;  ///< °F: warmer days make the warm-day means
+constexpr double kColdBelow = 30;  ///< °F: colder days take the cold-day ratio
+constexpr double kSamePosition = 0.1;
+constexpr const char* kErodUnit = "U_ENGLISH_EROD";
+constexpr const char* kInvariant = "TIME_VARYING_EROD_CHOICE_INVARIANT";
+constexpr const char* kAboutLocation = "TIME_VARYING_EROD_CHOICE_VARIES_ABOUT_LOCATION";
+constexpr const char* kAboutReference = "TIME_VARYING_EROD_CHOICE_VARIES_ABOUT_REFERENCE";
+
+/// The model coefficients of the ratio.
+struct ErodCoeffs {
+    double refTemp, refPrecip, low, high;
+};
+
+ErodCoeffs ReadCoeffs(CSubObj* slope) {
+    return {SlopeModelCoeff(slope, "ERV_COEFF_TIME_VARYING_K_REF_TEMP", "U_DEGREE_F"),
+            SlopeModelCoeff(slope, "ERV_COEFF_TIME_VARYING_K_REF_PPT", nullptr),
+            SlopeModelCoeff(slope, "ERV_COEFF_TIME_VARYING_K_LOW_CUTOFF", "U_FRACTION"),
+            SlopeModelCoeff(slope, "ERV_COEFF_TIME_VARYING_K_HIGH_CUTOFF", "U_FRACTION")};
+}
+
+/// The slope's climate as the erodibility reads it.
+struct ClimateInputs {
+    CSubObj* climate = nullptr;
+    bool frozen = false;
+    bool complete = false;  ///< temperatures and precipitation for every day of the year
+    ErodClimate stats;
+};
+
+
+ClimateInputs ReadClimate(CSubObj* slope) {
+    ClimateInputs inputs;
+    CAttr* pointer = GetParam("CLIMATE_PTR", slope);
+    inputs.climate = pointer && pointer->GetCount() > 0 ? pointer->GetObj(0) : nullptr;
+    if (!inputs.climate) return inputs;
+    inputs.frozen = GetParamBool("CHOOSE_FROZEN_EI", inputs.climate, 0) == 1;
+    std::vector<double> temp = AttrSeries(GetParam("DAILY_TEMP", inputs.climate), "U_DEGREE_F");
+    std::vector<double> precip = AttrSeries(GetParam("DAILY_PRECIP", inputs.climate), "U_INCH");
+    inputs.complete = temp.size() >= kClimateDays && precip.size() >= temp.size();
+    if (inputs.complete) inputs.stats = ErodClimateStats(std::move(temp), std::move(precip));
+    return inputs;
+}
+
+/// A climate the calculation cannot use: every output gets the no value, told once per slope.
+int NoClimate(CSubObj* slope, const std::vector<CAttr*>& outputs) {
+    AppMessageBox("MB_EROD_NO_CLIMATE_DAYS", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
+    RArray<CAttr*> list;
+    for (CAttr* output : outputs)
+        if (output) list.Add(output);
+    int result = 0;
+    AttrsSetNoValue(list, result);
+    return result;
+}
+
+/// The soil of a segment: its erodibility (0 without a soil) and its time-varying choice (the
+/// listing default for a text outside the choices; empty when it holds none).
+struct SegSoil {
+    double erodibility = 0;
+    std::string choice;
+};
+
+SegSoil ReadSegSoil(CAttr* segSoil, int segment) {
+    SegSoil result;
+    CSubObj* soil = segSoil && segment < segSoil->GetCount() ? segSoil->GetObj(segment) : nullptr;
+    if (!soil) return result;
+    if (CAttr* k = GetParam("ERODIBILITY", soil); k && k->GetCount() > 0)
+        result.erodibility = std::max(0.0, k->GetFloat(0, 0, kVariantInterval, kErodUnit));
+    if (CAttr* choice = GetParam("TIME_VARYING_EROD_CHOICE", soil); choice && !choice->GetStr(0).empty())
+        result.choice = ChoiceOrDefault(choice);
+    return result;
+}
+
+bool Varies(const std::string& choice) {
+    return choice == kAboutLocation || choice == kAboutReference;
+}
+
+ErodReference ReferenceFor(const std::string& choice, const ErodClimate& climate, const ErodCoeffs& coeffs) {
+    ErodReference ref;
+    ref.low = coeffs.low;
+    ref.high = coeffs.high;
+    if (choice == kAboutLocation) {
+        ref.unit = !climate.hasWarmDays;
+        ref.temp = climate.warmTemp;
+        ref.precip = climate.warmPrecip;
+    } else {
+        ref.temp = coeffs.refTemp;
+        ref.precip = coeffs.refPrecip;
+    }
+    return ref;
+}
+
+/// The ratio of a day: the warm-day ratio at or above 30 °F, the cold-day ratio below.
+double DayRatio(const ErodConstants& k, double temp, double precip, const ErodReference& ref, double thaw) {
+    return temp < kColdBelow ? ErodColdRatio(temp, thaw) : ErodRatio(k, temp, precip, ref);
+}
+
+double Scaled(double ratio, double erodibility, bool& undefined) {
+    if (ratio == kNoValueFloat) {
+        undefined = true;
+        return kNoValueFloat;
+    }
+    return ratio * erodibility;
+}
+
+void ReportUndefined(CSubObj* slope, bool undefined) {
+    if (undefined)
+        AppMessageBox("MB_EROD_REFERENCE_NOT_POSITIVE", CSubObj::GetFilename(slope).c_str(), nullptr,
+                      MSG_ONCE_PER_ARGS, 0);
+}
+
+
+
+/// The cell branch: the three outputs from the combinations of the slope's simulation.
+int SimDayErodFromCells(CSubObj* slope) {
+    CFn* fn = GetCurrentCalcFn();
+    RArray<CAttr*> outputs;
+    if (fn) fn->GetAffectedAttrs(outputs);
+    const std::pair<const char*, const char*> copies[] = {
+        {"MAN_DAY_ERODIBILITY", "SEG_SIM_DAY_ERODIBILITY"},
+        {"MAN_DAY_EROD_NO_IRRIG", "SEG_SIM_DAY_EROD_NO_IRRIG"},
+        {"MAN_DAY_ERODIBILITY_RATIO", "SEG_SIM_DAY_ERODIBILITY_RATIO"},
+    };
+    int result = 0;
+    for (const auto& [source, target] : copies) {
+        const char* unit = std::string(target) == "SEG_SIM_DAY_ERODIBILITY_RATIO" ? "U_NONE" : kErodUnit;
+        const int copied = SlopeCellsSetDaily(source, SizedOutput(target), unit, unit, -1, 1.0, outputs, slope);
+        if (copied < 0) return -1;
+        result |= copied;
+    }
+    AttrsSetNoValue(outputs, result);
+    return result;
+}
+
+}  // namespace
+
+ErodClimate ErodClimateStats(std::vector<double> temp, std::vector<double> precip) {
+    ErodClimate climate;
+    climate.temp = std::move(temp);
+    climate.precip = std::move(precip);
+    const int days = static_cast<int>(climate.temp.size());
+    int warm = 0;
+    double tempSum = 0, precipSum = 0;
+    bool cold = days > 0 && climate.temp[days - 1] < kColdBelow;
+    for (int k = 0; k < days; ++k) {
+        const double t = climate.temp[k];
+        if (t > kWarmAbove) {
+            ++warm;
+            tempSum += t;
+            precipSum += climate.precip[k];
+        }
+        if (t < kColdBelow) {
+            cold = true;
+        } else if (cold) {
+            climate.thawDay = k;
+            cold = false;
+        }
+    }
+    climate.hasWarmDays = warm > 0;
+    if (warm > 0) {
+        climate.warmTemp = tempSum / warm;
+        climate.warmPrecip = precipSum / warm;
+    }
+    return climate;
+}
+
+double ErodRatio(const ErodConstants& k, double temp, double precip, const ErodReference& ref) {
+    if (ref.unit) return 1.0;
+    if (!(ref.temp > FLT_MIN) || !(ref.precip > FLT_MIN)) return kNoValueFloat;
+    double r = k.a - k.b * temp / ref.temp + k.c * precip / ref.precip;
+    r = std::min(r, ref.high);
+    return std::max(r, ref.low);
+}
+
+double ErodThawRatio(const ErodConstants& k, const ErodClimate& climate, const ErodReference& ref) {
+    if (climate.thawDay < 0) return 1.0;
+    return ErodRatio(k, climate.temp[climate.thawDay], climate.precip[climate.thawDay], ref);
+}
+
+double ErodColdRatio(double temp, double thawRatio) {
+    return thawRatio == kNoValueFloat ? kNoValueFloat : std::exp(-0.2 * (kColdBelow - temp)) * thawRatio;
+}
+
+int FnSegErodDaily(CAttr*, CSubObj* slope) {
+    CAttr* out = SizedOutput("SEG_EROD_DAILY");
+    if (!out || !slope) return -1;
+    const ClimateInputs climate = ReadClimate(slope);
+    if (!climate.climate || (!climate.frozen && !climate.complete)) return NoClimate(slope, {out}) | 1;
+    CAttr* segSoil = GetParam("SEG_SOIL", slope);
+    const ErodCoeffs coeffs = ReadCoeffs(slope);
+    const int segments = out->Dims().GetSize(1);
+    bool undefined = false;
+    std::vector<double> days(kClimateDays);
+    for (int s = 0; s < segments; ++s) {
+        const SegSoil soil = ReadSegSoil(segSoil, s);
+        if (climate.frozen || !Varies(soil.choice)) {
+            std::fill(days.begin(), days.end(), soil.erodibility);
+        } else {
+            const ErodReference ref = ReferenceFor(soil.choice, climate.stats, coeffs);
+            const double thaw = ErodThawRatio(kErodClimateYear, climate.stats, ref);
+            for (int k = 0; k < kClimateDays; ++k)
+                days[k] = Scaled(DayRatio(kErodClimateYear, climate.stats.temp[k], climate.stats.precip[k], ref, thaw),
+                                 soil.erodibility, undefined);
+        }
+        WriteDayColumn(out, days, s, kErodUnit);
+    }
+    ReportUndefined(slope, undefined);
+    return 1;
+}
+
+int FnPieceErodDaily(CAttr*, CSubObj* slope) {
+    CAttr* out = SizedOutput("PC_EROD_DAILY");
+    if (!out || !slope) return -1;
+    CAttr* soilHoriz = GetParam("SOIL_HORIZ", slope);
+    CAttr* segHoriz = GetParam("SEG_HORIZ", slope);
+    CAttr* segErod = GetParam("SEG_EROD_DAILY", slope);
+    const int layers = soilHoriz ? soilHoriz->GetCount() : 0;
+    const int segments = segHoriz ? segHoriz->GetCount() : 0;
+    if (layers == 0) return 0;
+    int result = 0, segment = 0;
+    std::vector<double> days(kClimateDays);
+    for (int layer = 0; layer < layers && layer < out->Dims().GetSize(1); ++layer) {
+        const double bottom = soilHoriz->GetFloat(layer, 0, kVariantCumulative, kLengthUnit);
+        while (segment < segments - 1 &&
+               std::fabs(segHoriz->GetFloat(segment, 0, kVariantCumulative, kLengthUnit) - bottom) > kSamePosition)
+            ++segment;
+        for (int k = 0; k < kClimateDays; ++k)
+            days[k] = segErod && segments > 0 ? segErod->GetFloat(k, segment, kVariantInterval, nullptr) : kNoValueFloat;
+        result |= WriteDayColumn(out, days, layer, nullptr);
+    }
+    return result;
+}
+
+int FnSegSimDayErodibility(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    GetParam("SLOPE_SIM_HAS_CHANGED", slope);
+    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL") return SimDayErodFromCells(slope);
+    CAttr* erod = SizedOutput("SEG_SIM_DAY_ERODIBILITY");
+    CAttr* noIrrig = SizedOutput("SEG_SIM_DAY_EROD_NO_IRRIG");
+    CAttr* ratioOut = SizedOutput("SEG_SIM_DAY_ERODIBILITY_RATIO");
+    if (!erod || !noIrrig || !ratioOut) return -1;
+    const ClimateInputs climate = ReadClimate(slope);
+    if (!climate.climate || (!climate.frozen && !climate.complete)) return NoClimate(slope, {erod, noIrrig, ratioOut});
+    const int days = GetParamSize("DAY_IN_SIM", slope);
+    const int firstDay = GetParamInt("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope, 0, 0, kVariantInterval, nullptr);
+    CAttr* segSoil = GetParam("SEG_SOIL", slope);
+    CAttr* water = climate.frozen ? nullptr : GetParam("SEG_SIM_DAY_TOTAL_WATER_DEPTH", slope);
+    const ErodCoeffs coeffs = ReadCoeffs(slope);
+    const int segments = erod->Dims().GetSize(1);
+    std::vector<double> withWater(days), without(days), ratios(days);
+    bool undefined = false;
+    int result = 0;
+    for (int s = 0; s < segments; ++s) {
+        const SegSoil soil = ReadSegSoil(segSoil, s);
+        if (climate.frozen || !Varies(soil.choice)) {
+            std::fill(withWater.begin(), withWater.end(), soil.erodibility);
+            std::fill(without.begin(), without.end(), soil.erodibility);
+            std::fill(ratios.begin(), ratios.end(), 1.0);
+        } else {
+            const ErodReference ref = ReferenceFor(soil.choice, climate.stats, coeffs);
+            const double thaw = ErodThawRatio(kErodSimulationDays, climate.stats, ref);
+            for (int f = 0; f < days; ++f) {
+                const int d = PositiveMod(static_cast<long long>(firstDay) - 1 + f, kClimateDays);
+                const double temp = climate.stats.temp[d];
+                const double depth = water && s < water->Dims().GetSize(1)
+                                         ? water->GetFloat(f, s, kVariantInterval, "U_INCH")
+                                         : 0;
+                const double ratio = DayRatio(kErodSimulationDays, temp, depth, ref, thaw);
+                const double dry = DayRatio(kErodSimulationDays, temp, climate.stats.precip[d], ref, thaw);
+                ratios[f] = ratio;
+                withWater[f] = Scaled(ratio, soil.erodibility, undefined);
+                without[f] = Scaled(dry, soil.erodibility, undefined);
+            }
+        }
+        result |= WriteDayColumn(ratioOut, ratios, s, "U_NONE");
+        result |= WriteDayColumn(erod, withWater, s, kErodUnit);
+        result |= WriteDayColumn(noIrrig, without, s, kErodUnit);
+    }
+    ReportUndefined(slope, undefined);
+    return result;
+}

@@ -1,0 +1,38 @@
+// The slope's model coefficients.
+#include "science/slope/model_coeffs.h"
+
+#include <string>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+constexpr const char* kSlopeCoeffPrefix = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
+
+CAttr* Coeff(CSubObj* slope, const char* name) {
+    if (!slope) return nullptr;
+    CAttr* attr = GetParam((std::string(kSlopeCoeffPrefix) + name).c_str(), slope);
+    return attr && attr->GetCount() > 0 ? attr : nullptr;
+}
+
+}  // namespace
+
+double SlopeModelCoeff(CSubObj* slope, const char* name, const char* unit) {
+    if (CAttr* attr = Coeff(slope, name)) {
+        const double value = attr->GetFloat(0, 0, kVariantInterval, unit);
+        if (value != kNoValueFloat) return value;
+    }
+    CListing* listing = AttrCatalog().Find(name);
+    const double value = listing ? listing->GetDefaultFloat(unit) : 0;
+    return value == kNoValueFloat ? 0 : value;
+}
+
+bool SlopeModelCoeffIsFalse(CSubObj* slope, const char* name) {
+    CAttr* attr = Coeff(slope, name);
+    return attr && attr->GetInt(0, 0) == 0;
+}

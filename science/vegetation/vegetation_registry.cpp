@@ -15,6 +15,13 @@ ORVIX_REGISTER_FN(FnVegRangeDateWithOp);
 ORVIX_REGISTER_FN(FnVegGraphic);
 ORVIX_REGISTER_FN(FnVegPUptakePerLBBiomassGrowth);
 ORVIX_REGISTER_FN(FnManLayerManDayInSim);
+ORVIX_REGISTER_FN(FnVegPerennInitialGrowthPortion);
+ORVIX_REGISTER_FN(FnVegPerennTreatAsMature);
+ORVIX_REGISTER_FN(FnVegPerennMinHtFullRemoval);
+ORVIX_REGISTER_FN(FnModVegIdealCanopyVals);
+ORVIX_REGISTER_FN(ValidateVegPerennForageAffected);
+ORVIX_REGISTER_FN(ValidateVegPerennForageSeason);
+ORVIX_REGISTER_FN(ValidateVegPerennForageEndHeight);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

@@ -1,6 +1,7 @@
 // The perennial sub-object's derived values (initial growth portion, treat-as-mature, minimum
-// height of full removal, ideal canopy covers), the forage validations, and the split of a
-// day's forage demand between live biomass and standing residue.
+// height of full removal, ideal canopy covers), the forage validations, the split of a day's
+// forage demand between live biomass and standing residue, the potential forage run's cut and
+// the ray heights after a removal.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "science/vegetation/perennial.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_forage.h"
+#include "tests/science/vegetation/modveg_stand.h"
 #include "tests/science/management/management_core.h"
 
 namespace {
@@ -177,6 +179,91 @@ TEST(PerennRemovalSplit, DemandSharedByAvailabilityAndBalanced) {
     PerennRemovalSplit(0, 0, 100, 1, state, removal, 30, 200);
     EXPECT_NEAR(removal.day.liveRemoved, 13.04, 0.005);
     EXPECT_NEAR(removal.day.standingRemoved, 86.96, 0.005);
+}
+
+}  // namespace
+
+namespace {
+
+/// A grass stand of one 1200 lb/ac cohort standing 12 in, with a ray height of 0.5.
+void CutStand(CModVegObj& state) {
+    testenv::MakeGrassStand(state);
+    state.AppendDay(45, 1200, 0, 5, 1200, 600, 0.5);
+    state.entries[0].canopyHeight = 12;
+    state.DailyTotals();
+}
+
+TEST(ModVegPotForageCut, TakesTheMassAboveTheCutHeight) {
+    CModVegObj state;
+    CutStand(state);
+    state.potCutHeight = 3;
+    CModVegForageRemObj removal;
+    ModVegPotForageCut(state, removal);
+    EXPECT_NEAR(removal.day.liveRemoved, 900, 1e-9) << "a quarter of the height keeps a quarter";
+    EXPECT_NEAR(removal.day.liveForageEaten, 900, 1e-9);
+    EXPECT_NEAR(state.liveCohorts[0].mass, 300, 1e-9);
+    EXPECT_NEAR(state.liveCohorts[0].birthMass, 300, 1e-9);
+    EXPECT_NEAR(state.liveCohorts[0].rayHtMass, 150, 1e-9);
+    EXPECT_NEAR(state.liveAbovegroundMass, 300, 1e-9);
+
+    state.potCutHeight = 20;  // above the stand: nothing to cut
+    ModVegPotForageCut(state, removal);
+    EXPECT_EQ(removal.day.liveRemoved, 0);
+    EXPECT_NEAR(state.liveCohorts[0].mass, 300, 1e-9);
+
+    CModVegObj bare;
+    testenv::MakeGrassStand(bare);
+    removal.day.liveRemoved = removal.day.liveForageEaten = 5;
+    ModVegPotForageCut(bare, removal);
+    EXPECT_EQ(removal.day.liveRemoved, 0);
+    EXPECT_EQ(removal.day.liveForageEaten, 0);
+    EXPECT_EQ(bare.liveAbovegroundMass, 0);
+}
+
+TEST(ModVegRayAfterRemoval, TheTargetFallsToTheCutOnlyAfterALiveRemoval) {
+    CModVegObj state;
+    CutStand(state);
+    state.targetRayEndHt = 1.4;
+    CModVegForageRemObj removal;
+    ModVegRayAfterRemoval(state, removal, 6);
+    EXPECT_DOUBLE_EQ(state.targetRayEndHt, 1.4) << "no live mass removed: nothing changes";
+
+    removal.day.liveRemoved = 100;
+    state.envMidptFactor = 1.0;
+    state.targetRayEndHt = 0.8;
+    ModVegRayAfterRemoval(state, removal, 6);
+    EXPECT_DOUBLE_EQ(state.targetRayEndHt, 1) << "a cut below the target with no environment midpoint effect";
+
+    state.envMidptFactor = 0.5;
+    state.targetRayEndHt = 0.2;
+    state.rayEndHt = 0.7;
+    ModVegRayAfterRemoval(state, removal, 6);
+    EXPECT_DOUBLE_EQ(state.targetRayEndHt, 0.2) << "the first choice leaves the heights to the growth day";
+    EXPECT_DOUBLE_EQ(state.rayEndHt, 0.7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PerennDerived, TheSecondRayChoiceMovesTargetAndRayByTheMassLeft) {
+    CModVegObj state;
+    testenv::MakeGrassStand(state);
+    state.AppendDay(45, 1200, 0, 5, 1200, 240, 0.2);
+    state.entries[0].canopyHeight = 12;
+    state.perennialObj = perennial;  // its ray change choice is VEG_MODVEG_RAY_CHANGE_CHOICE_NEW_2
+    state.envMidptFactor = 0.5;
+    state.targetRayEndHt = 0.9;
+    state.cutHeightRatio = 0.3;
+    state.rayHtDailyStep = 0.05;
+    state.rayHtDays = 7;
+    CModVegForageRemObj removal;
+    removal.day.liveRemoved = 100;
+    ModVegRayAfterRemoval(state, removal, 6);
+    // y = 1200 / 3000 = 0.4; the target no lower than 0.9 - 0.05; the ray 240 / 1200 = 0.2 raised to y.
+    EXPECT_NEAR(state.targetRayEndHt, 0.85, 1e-12);
+    EXPECT_NEAR(state.rayEndHt, 0.4, 1e-12);
+    EXPECT_EQ(state.rayHtDays, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "science/vegetation/veg_rows.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <climits>
 #include <set>
 
@@ -57,7 +58,10 @@ bool VegTextIsNone(const std::string& text) {
 
 int ManOpVegUniqueIndexFix(CAttr* uniqueIndex, CAttr* vegPtr, CAttr* maxIndex) {
     if (!uniqueIndex || !vegPtr || !maxIndex) return 0;
+    // New indexes count on from the largest in use, so that none repeats a later row's.
     int maximum = IndexAt(maxIndex, 0);
+    for (int row = 0, n = std::min(vegPtr->GetCount(), uniqueIndex->GetCount()); row < n; ++row)
+        maximum = std::max(maximum, IndexAt(uniqueIndex, row));
     std::set<int> seen;
     int result = 0;
     for (int row = 0, n = vegPtr->GetCount(); row < n; ++row) {
@@ -66,7 +70,11 @@ int ManOpVegUniqueIndexFix(CAttr* uniqueIndex, CAttr* vegPtr, CAttr* maxIndex) {
             if (index >= 0) result |= StoreIndex(uniqueIndex, -1, row);
             continue;
         }
-        if (!vegPtr->GetObj(row)) return -1;
+        if (!vegPtr->GetObj(row)) {
+            // The indexes already handed out stay unique only with the maximum they reached.
+            StoreIndex(maxIndex, maximum, 0);
+            return -1;
+        }
         if (index >= 0 && seen.insert(index).second) continue;
         ++maximum;
         result |= StoreIndex(uniqueIndex, maximum, row);

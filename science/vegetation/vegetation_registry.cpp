@@ -1,7 +1,9 @@
 // The vegetation science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial.h"
 #include "science/vegetation/veg_graphic.h"
+#include "science/vegetation/veg_helpers.h"
 #include "science/vegetation/veg_tools.h"
 
 ORVIX_REGISTER_FN(FnVegPerennBirthDeath);
@@ -11,3 +13,20 @@ ORVIX_REGISTER_FN(FnAdjustedFallHeight);
 ORVIX_REGISTER_FN(FnVegAdjustRetardanceObj);
 ORVIX_REGISTER_FN(FnVegRangeDateWithOp);
 ORVIX_REGISTER_FN(FnVegGraphic);
+ORVIX_REGISTER_FN(FnVegPUptakePerLBBiomassGrowth);
+ORVIX_REGISTER_FN(FnManLayerManDayInSim);
+ORVIX_REGISTER_FN(FnVegPerennInitialGrowthPortion);
+ORVIX_REGISTER_FN(FnVegPerennTreatAsMature);
+ORVIX_REGISTER_FN(FnVegPerennMinHtFullRemoval);
+ORVIX_REGISTER_FN(FnModVegIdealCanopyVals);
+ORVIX_REGISTER_FN(ValidateVegPerennForageAffected);
+ORVIX_REGISTER_FN(ValidateVegPerennForageSeason);
+ORVIX_REGISTER_FN(ValidateVegPerennForageEndHeight);
+
+namespace {
+/// The yield inputs find and rebuild their rows through the vegetation's row functions.
+struct YieldInputRowsInstaller {
+    YieldInputRowsInstaller() { YieldInputRowsInstall(); }
+};
+const YieldInputRowsInstaller s_yieldInputRows;
+}  // namespace

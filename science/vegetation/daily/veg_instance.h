@@ -70,3 +70,20 @@ public:
     double deathToFlatPortion = 0;
     double rootDistCode = 0;
 };
+
+/// Fills the yield-dependent fields of the instance for a yield mass in lb/ac: the residue's
+/// cover coefficient always; for a yield with a value the biomass scale, its square root, the
+/// fraction of the senescence maximum and the senescence biomass (scales 1 for a perennial
+/// applied without operations). Nothing for a null vegetation or instance.
+void VegInstanceSetYieldValues(CSubObj* vegetation, CVegInstance* instance, double yieldMass);
+/// The biomass in lb/ac of a yield in harvest units per acre: the line a + b x yield, or with
+/// no slope a line through the origin up to the low yield and a above it.
+double VegBiomassFromYield(CSubObj* vegetation, double yield);
+/// The canopy cover (%) that a mass (lb/ac) gives on a day of growth, from the canopy-mass
+/// values brought to the instance's scale (scales 1 without an instance); 0 without values.
+double VegInstanceCanopyFromMass(CSubObj* canopyMassValues, int day, double mass, const CVegInstance* instance,
+                                 int senescent);
+/// The two-thirds power curve: below x0 (or senescent) the low curve to lowMax at lowMass,
+/// from (x0, y0) to (x1, y1) between the points, above x1 the high curve to highMax at highMass.
+double CurveTwoThirdsPower(double highMass, double lowMass, double y0, double y1, double lowMax, double highMax,
+                           int senescent, double x, double x0, double x1);

@@ -168,6 +168,10 @@ TEST_F(ManVegValues, ANewVegetationInARowGetsTheNextIndexWhenTheEngineRuns) {
     // Rows that begin growth: the engine keeps their vegetations.
     ASSERT_TRUE(catalog.Operation("operations\\plant", {"OP_PROCESS_BEGIN_GROWTH"}));
     Rows({1, 2, 3, 4}, Texts(4, "operations\\plant"), Texts(4, "vegetations\\corn"));
+    // Rows entered at once carry no vegetation index yet (new indexes count on from the largest
+    // in use, so rows that already held one would keep it).
+    for (int row = 0; row < 4; ++row) ManagementCore::Set(management, "MAN_OP_VEG_UNIQUE_INDEX", -1, "U_NONE", row);
+    ManagementCore::Set(management, "MAN_OP_VEG_MAX_INDEX", -1, "U_NONE");
     catalog.Run();
     EXPECT_EQ(ManagementCore::Ints(management, "MAN_OP_VEG_UNIQUE_INDEX"), (std::vector<int>{0, 1, 2, 3}));
     ManagementCore::Set(management, "MAN_OP_VEG_MAX_INDEX", 7, "U_NONE");

@@ -69,6 +69,10 @@ struct YieldInputTexts : testenv::ManagementTest {
         CFileObj* planted = catalog.File("managements\\" + name);
         ASSERT_NE(planted, nullptr);
         ManagementCore::Rows(planted, days, Texts(days.size(), "operations\\plant"), vegetations);
+        // Rows entered at once carry no vegetation index yet; the management numbers them in row order.
+        for (int row = 0; row < static_cast<int>(days.size()); ++row)
+            ManagementCore::Set(planted, "MAN_OP_VEG_UNIQUE_INDEX", -1, "U_NONE", row);
+        ManagementCore::Set(planted, "MAN_OP_VEG_MAX_INDEX", -1, "U_NONE");
     }
     /// Entries of (layer, unique index), every text set to "old" first.
     void Entries(const std::vector<std::pair<int, int>>& keys) {

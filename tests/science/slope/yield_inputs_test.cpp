@@ -81,7 +81,11 @@ int Fill(CSubObj* table, const char* trigger = "SLOPE_YIELD_LEVEL") {
 struct YieldInputs : testenv::ManagementTest {
     CFileObj* slope = nullptr;
     CSubObj* table = nullptr;
+    /// The installed calls, put aside: these tests give the calls they need themselves.
+    YieldInputsCalls installed;
     void SetUp() override {
+        installed = YieldInputsCallsGet();
+        YieldInputsCallsReset();
         testenv::ManagementTest::SetUp();
         ASSERT_TRUE(catalog.Vegetation("corn", 56, 200) && catalog.Vegetation("beans", 60, 40) &&
                     catalog.Operation("operations\\plant", {"OP_PROCESS_BEGIN_GROWTH"}));
@@ -95,13 +99,16 @@ struct YieldInputs : testenv::ManagementTest {
         table = Param(slope, "SLOPE_YIELD_INPUTS_PTR")->GetObj(0);
         ASSERT_NE(table, nullptr);
     }
-    void TearDown() override { YieldInputsCallsReset(); }
+    void TearDown() override { YieldInputsCallsGet() = installed; }
     void Plant(const std::string& name, const std::vector<int>& days, const Texts& vegetations,
                const Values& units) {
         CFileObj* planted = catalog.File("managements\\" + name);
         ASSERT_NE(planted, nullptr);
         ManagementCore::Rows(planted, days, Texts(days.size(), "operations\\plant"), vegetations);
         PutValues(planted, "MAN_OP_VEG_NUM_HARV_UNITS", units, "U_NUM_P_ACRE");
+        // Rows entered at once carry no vegetation index yet; the management numbers them in row order.
+        PutValues(planted, "MAN_OP_VEG_UNIQUE_INDEX", Values(days.size(), -1));
+        PutValues(planted, "MAN_OP_VEG_MAX_INDEX", {-1});
     }
     /// The segments as segmentation leaves them: each one's management layer and its text.
     void Segments(const std::vector<int>& layers) {

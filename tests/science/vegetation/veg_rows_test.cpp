@@ -75,6 +75,30 @@ TEST_F(VegRows, TheIndexFixGivesRepeatedAndMissingIndexesNewOnes) {
     EXPECT_TRUE(Param("MAN_OP_VEG_UNIQUE_INDEX")->IsCustom());
 }
 
+TEST_F(VegRows, TheIndexFixCountsOnFromTheLargestIndexInUse) {
+    const std::string corn = "vegetations\\corn";
+    const struct {
+        std::vector<std::string> vegetations;
+        std::vector<int> indexes;
+        int storedMax;
+        int result;
+        std::vector<int> fixed;
+        int maximum;
+    } cases[] = {
+        {{corn, corn, corn}, {4, 3, 3}, 3, 1, {4, 3, 5}, 5},  // not 4 twice
+        {{corn, corn, corn, corn}, {2, 2, -1, 1}, 0, 1, {2, 3, 4, 1}, 4},  // rows above the stored maximum
+    };
+    for (const auto& c : cases) {
+        Indexes(c.vegetations, c.indexes, c.storedMax);
+        EXPECT_EQ(ManOpVegUniqueIndexFix(Param("MAN_OP_VEG_UNIQUE_INDEX"), Param("VEG_PTR"),
+                                         Param("MAN_OP_VEG_MAX_INDEX")),
+                  c.result);
+        EXPECT_EQ(ManagementCore::Ints(management, "MAN_OP_VEG_UNIQUE_INDEX"), c.fixed);
+        EXPECT_EQ(ManagementCore::Ints(management, "MAN_OP_VEG_MAX_INDEX"), std::vector<int>{c.maximum})
+            << "the maximum reached is stored";
+    }
+}
+
 TEST_F(VegRows, TheIndexCheckNumbersFromTheLargestIndexOfTheRows) {
     const std::string corn = "vegetations\\corn";
     struct Case {

@@ -1,6 +1,7 @@
 // The hydrology functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
 #include "science/hydrology/climate_fns.h"
+#include "science/hydrology/curve_number.h"
 #include "science/hydrology/single_storm.h"
 
 ORVIX_REGISTER_FN(FnDailyPrecip);
@@ -25,3 +26,4 @@ ORVIX_REGISTER_FN(FnDailyErosivityDensity);
 ORVIX_REGISTER_FN(FnDistCumEI);
 ORVIX_REGISTER_FN(FnSingleStormObj);
 ORVIX_REGISTER_FN(FnSingleStormModelChoice);
+ORVIX_REGISTER_FN(FnSegSimDayCN);

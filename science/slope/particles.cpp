@@ -267,12 +267,15 @@ double ChannelDepositionRatio(double load, CFloatArray& fractions, const CFloatA
     return pondRatio;
 }
 
-double StormRunoffDepthCN(double erosivity, double abstractionCoeff, double curveNumber) {
-    if (!(erosivity > 0.001) || curveNumber < FLT_MIN) return 0;
-    const double depth = std::pow(0.127 * erosivity, 0.662);
+double CurveNumberRunoff(double depth, double abstractionCoeff, double curveNumber) {
     const double retention = 1000 / curveNumber - 10;
     const double excess = depth - abstractionCoeff * retention;
     return excess > 0 ? excess * excess / (excess + retention) : excess;
+}
+
+double StormRunoffDepthCN(double erosivity, double abstractionCoeff, double curveNumber) {
+    if (!(erosivity > 0.001) || curveNumber < FLT_MIN) return 0;
+    return CurveNumberRunoff(std::pow(0.127 * erosivity, 0.662), abstractionCoeff, curveNumber);
 }
 
 double NormalDeviateApprox(double p) {

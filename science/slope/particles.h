@@ -63,9 +63,12 @@ double ImpoundmentTrapClasses(CFloatArray& fractions, const CFloatArray& velocit
 double ChannelDepositionRatio(double load, CFloatArray& fractions, const CFloatArray& velocities,
                               double grade, double discharge);
 
-/// Curve-number runoff (in) of a storm of the erosivity with initial abstraction coefficient λ:
-/// (P - Ia)^2 / (P - Ia + S), or P - Ia (not above 0) when P is not above Ia; 0 for no storm
-/// or curve number.
+/// Curve-number runoff (in) of a storm depth P (in) with initial abstraction coefficient λ:
+/// S = 1000 / CN - 10, Ia = λ S, (P - Ia)^2 / (P - Ia + S), or P - Ia (not above 0) when P is
+/// not above Ia. The curve number must be at least FLT_MIN.
+double CurveNumberRunoff(double depth, double abstractionCoeff, double curveNumber);
+/// CurveNumberRunoff of a storm of the erosivity, P = (0.127 EI)^0.662; 0 for no storm or
+/// curve number.
 double StormRunoffDepthCN(double erosivity, double abstractionCoeff, double curveNumber);
 
 /// Log-normal fit of a size distribution: ln(diameter) on the standard normal deviate of each

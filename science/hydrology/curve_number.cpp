@@ -1,0 +1,376 @@
+// The daily curve number, water balance and Manning's n of a profile's segments.
+#include "science/hydrology/curve_number.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/float_array.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+#include "platform/message_box/message_box.h"
+#include "science/hydrology/design_storm_runoff.h"
+#include "science/hydrology/hydrology_state.h"
+#include "science/slope/seg_day_helpers.h"
+#include "science/vegetation/veg_helpers.h"
+
+namespace {
+
+constexpr double kBiomassLimitStart = 1750;
+/// The curve number of a class text that names no class.
+constexpr double kUnknownClassCN = -1;
+constexpr double kLowestCN = 10;
+/// The segment form keeps the adjusted curve number below 100.
+constexpr double kHighestAdjustedCN = 99;
+
+/// The nine outputs, in the order of their stores.
+enum Output { kCN, kPreWbCN, kAdjustedCN, kPotET, kAdjET, kWaterBalance, kCoverRoughN, kManningsN, kTransport };
+constexpr const char* kOutputNames[] = {
+    "SEG_SIM_DAY_CN",        "SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", "SEG_SIM_DAY_ADJUSTED_CN",
+    "SEG_SIM_DAY_WB_POT_ET", "SEG_SIM_DAY_WB_ADJ_ET",          "SEG_SIM_DAY_WATER_BALANCE",
+    "SEG_SIM_DAY_COVER_ROUGH_N", "SEG_SIM_DAY_MANNINGS_N",     "SEG_SIM_DAY_TRANSPORT_FACTOR"};
+constexpr int kOutputs = sizeof kOutputNames / sizeof kOutputNames[0];
+/// The unit each output is written in.
+constexpr const char* kOutputUnits[] = {"U_NONE", "U_NONE", "U_NONE", "U_MM",  "U_MM",
+                                        "U_MM",   "U_NONE", "U_NONE", "U_NONE"};
+
+/// A daily series of the slope (days x segments) read once in a unit; a missing parameter
+/// reads as the fallback.
+class DaySeries {
+public:
+    DaySeries() = default;
+    DaySeries(CAttr* attr, const char* unit, int days, double fallback) : m_days(days), m_fallback(fallback) {
+        if (attr) m_values.ReadAttr(attr, unit);
+    }
+    double At(int day, int segment) const {
+        const long long flat = day + static_cast<long long>(segment) * m_days;
+        return flat < m_values.GetSize() ? m_values[static_cast<int>(flat)] : m_fallback;
+    }
+
+private:
+    CFloatArray m_values;
+    int m_days = 0;
+    double m_fallback = 0;
+};
+
+/// A series of the storm-sequence day object (one value per day) in a unit; missing: the
+/// fallback.
+class StormDaySeries {
+public:
+    StormDaySeries() = default;
+    StormDaySeries(CAttr* attr, const char* unit, double fallback) : m_fallback(fallback) {
+        if (attr) m_values.ReadAttr(attr, unit);
+    }
+    double At(int day) const { return day < m_values.GetSize() ? m_values[day] : m_fallback; }
+
+private:
+    CFloatArray m_values;
+    double m_fallback = 0;
+};
+
+/// A text parameter of an object: the listing's default choice for a text it no longer
+/// accepts; "" when the object or the parameter is missing.
+std::string ListedStr(const char* name, CSubObj* object) {
+    return object && GetParamIfListed(name, object) ? GetParamStr(name, object, 0) : std::string();
+}
+
+/// The Pullman rows apply when the climate chooses the frozen-soil erosivity (or lacks the
+/// choice) and computes its equivalent erosivity the Pullman way.
+int PullmanFlag(CSubObj* climate) {
+    if (!climate) return 0;
+    CAttr* frozen = GetParamIfListed("CHOOSE_FROZEN_EI", climate);
+    const bool frozenChosen = !frozen || frozen->GetInt(0, 0) != 0;
+    return frozenChosen && ListedStr("REQUIV_CALC_CHOICE", climate) == "REQUIV_CALC_CHOICE_PULLMAN" ? 1 : 0;
+}
+
+/// Whether the climate's latitude lets the balance run: a missing or usable one does; for
+/// any other the user is asked once per climate and latitude.
+bool LatitudeAllowsBalance(CSubObj* climate) {
+    CAttr* attr = climate ? GetParamIfListed("LATITUDE", climate) : nullptr;
+    if (!attr) return true;
+    const double latitude = attr->GetFloat(0, 0, kVariantInterval, "U_DEGREES");
+    if (latitude >= -90 && latitude <= 90) return true;
+    const std::string name = CSubObj::GetFilename(climate);
+    HydrologyState& state = HydrologyState::Get();
+    if (auto answer = state.LatitudeAnswer(name, latitude)) return *answer == IDYES;
+    const int answer =
+        AppMessageBox("MB_WANT_WB_BUT_NO_CLIMATE_LATITUDE", nullptr, nullptr, 0, MB_ICONQUESTION | MB_YESNO);
+    state.RememberLatitudeAnswer(name, latitude, answer);
+    return answer == IDYES;
+}
+
+/// The storm-day inputs of the balance.
+struct StormDays {
+    StormDaySeries precip, rainDuration, duration;
+    CAttr* doWB = nullptr;
+    /// The switch of the day: on only when it holds 1 (false and no value stop the balance).
+    bool On(int day) const { return doWB && day < doWB->GetCount() && doWB->GetInt(day, 0) > 0; }
+};
+
+/// Everything one run reads, looked up once.
+struct CurveNumberInputs {
+    int days = 0, segments = 0;
+    int pullman = 0;
+    bool climateAdjust = true;
+    double wellDrained = 0;
+    bool powerRule = false;
+    double transportCoeff = 1;
+    int firstDay = 0;  ///< JULIAN_DAY_FIRST_OP_FIRST_MAN
+    CAttr* soils = nullptr;
+    DaySeries cover, nonErodible, permanent, roughness, density, subBiomass;
+    DaySeries vegetationN, standingN, barrierN, adjustment;
+    // The balance, when it runs.
+    bool balance = false;
+    CWBControlsClass controls;
+    StormDays storm;
+    DaySeries liveBiomass, coverMass;
+    CFloatArray potentialET;  ///< by day of the year
+};
+
+/// Reads what only makes the function run again when it changes.
+void RecordTriggers(CSubObj* slope) {
+    GetParamIfListed("SLOPE_SIM_HAS_CHANGED", slope);
+    GetParamIfListed("SEG_MAN", slope);
+    GetParamIfListed("SEG_SIM_DAY_IRRIG_DEPTH", slope);
+    if (CAttr* layer = GetParamIfListed("SEG_MAN_LAYER", slope)) layer->GetFloat(0, 0, kVariantInterval, nullptr);
+}
+
+/// The balance is set up for a named top-level slope whose water-balance object wants it,
+/// whose storm days are user-entered and whose climate has a usable latitude (or the user
+/// wants it anyway), and whose normal store and weight factor can divide.
+bool SetUpBalance(CSubObj* slope, CSubObj* climate, CurveNumberInputs& in) {
+    const std::string name = CSubObj::GetFilename(slope);
+    if (name.empty() || name.find("Internal") != std::string::npos) return false;
+    if (in.controls.Load(slope) != 1) return false;
+    CSubObj* stormDays = GetParamPtr("STORM_SEQ_SIM_DAY_PTR", slope);
+    const std::string model = stormDays ? ListedStr("STORM_SEQ_SIM_DAY_MODEL_CHOICE", stormDays)
+                                        : std::string("SINGLE_STORM_MODEL_CHOICE_NORMAL");
+    if (model != "SINGLE_STORM_MODEL_CHOICE_USER_ENTERED") return false;
+    if (!LatitudeAllowsBalance(climate)) return false;
+    if (!(in.controls.wbNorm > 0) || !(in.controls.wbWeightFactor > 0)) {
+        AppMessageBox("MB_WB_ZERO_NORMAL_STORE_OR_WEIGHT", name.c_str(), nullptr, MSG_ONCE_PER_ARGS);
+        return false;
+    }
+    CAttr* et = climate ? GetParamIfListed("DAILY_BLANEY_CRIDDLE_ET", climate) : nullptr;
+    if (et) in.potentialET.ReadAttr(et, "U_MM");
+    GetParamIfListed("STORM_SEQ_SIM_DAY_STORM_DEPTH", stormDays);
+    in.storm.precip = StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_PPT_DEPTH_WB", stormDays), "U_MM", 0);
+    in.storm.rainDuration =
+        StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_RAIN_DATA_DURATION", stormDays), "U_HOURS", 0);
+    in.storm.duration = StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_DURATION", stormDays), "U_HOURS", 0);
+    in.storm.doWB = GetParamIfListed("STORM_SEQ_SIM_DAY_DO_WB", stormDays);
+    in.liveBiomass = DaySeries(GetParamIfListed("SEG_SIM_DAY_LIVE_BIOMASS", slope), "U_KG_P_HA", in.days, 0);
+    in.coverMass = DaySeries(GetParamIfListed("SEG_SIM_DAY_COVER_MASS_SUM", slope), "U_KG_P_HA", in.days, 0);
+    return true;
+}
+
+void ReadInputs(CSubObj* slope, CurveNumberInputs& in) {
+    RecordTriggers(slope);
+    CAttr* days = GetParamIfListed("DAY_IN_SIM", slope);
+    in.days = days ? days->GetSize() : 0;
+    const int n = in.days;
+    auto series = [&](const char* name, const char* unit, double fallback) {
+        return DaySeries(GetParamIfListed(name, slope), unit, n, fallback);
+    };
+    in.cover = series("SEG_SIM_DAY_FRAC_SURF_COVER", "U_FRACTION", 0);
+    in.nonErodible = series("SEG_SIM_DAY_NON_EROD_COVER", "U_FRACTION", 0);
+    in.permanent = series("SEG_SIM_DAY_NON_EROD_COVER_PERM", "U_FRACTION", 0);
+    in.roughness = series("SEG_SIM_DAY_ROUGHNESS", "U_INCH", 0);
+    in.density = series("SEG_SIM_DAY_DENSITY", nullptr, 0);
+    in.subBiomass = series("SEG_SIM_DAY_SUB_BIOMASS_SUM", "U_LB_P_AC_P_IN", 0);
+    in.vegetationN = series("SEG_SIM_DAY_VEGETATION_N", "U_NONE", 0);
+    in.standingN = series("SEG_SIM_DAY_STANDING_RES_N", "U_NONE", 0);
+    in.barrierN = series("SEG_SIM_DAY_PERM_BARRIER_N", "U_NONE", 0);
+    in.soils = GetParamIfListed("SEG_SOIL", slope);
+    in.segments = in.soils ? in.soils->GetSize() : 0;
+
+    if (CAttr* first = GetParamIfListed("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope))
+        in.firstDay = static_cast<int>(first->GetFloat(0, 0, kVariantInterval, nullptr));
+    in.transportCoeff = SlopeModelCoeff(slope, "ERV_COEFF_MANNING_TRANS_FACTOR", "U_NONE");
+
+    CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
+    in.pullman = PullmanFlag(climate);
+    if (climate) GetParamIfListed("DAILY_TEMP", climate);
+    CAttr* adjust = climate ? GetParamIfListed("USE_CLIMATE_RUNOFF_ADJUST", climate) : nullptr;
+    in.climateAdjust = !adjust || adjust->GetInt(0, 0) != 0;
+    if (in.climateAdjust) in.adjustment = series("SEG_SIM_DAY_RUNOFF_ADJUSTMENT", "U_NONE", 1);
+
+    in.balance = SetUpBalance(slope, climate, in);
+
+    CSubObj* drains = GetParamPtr("DRAIN_SYSTEM_PTR", slope);
+    if (CAttr* drained = drains ? GetParamIfListed("AREA_WELL_DRAINED", drains) : nullptr)
+        in.wellDrained = drained->GetFloat(0, 0, kVariantInterval, "U_FRACTION");
+    const std::string rule =
+        GetParamStr("#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_HOW_CALC_N_TOTAL", slope, 0);
+    in.powerRule = rule == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER";
+}
+
+/// A value that user data made non-finite is stored as the no value, and reported once.
+double Finite(double value, bool& bad) {
+    if (std::isfinite(value)) return value;
+    bad = true;
+    return kNoValueFloat;
+}
+
+/// The pairs of class texts of a run that name no class: the curve number of the class
+/// reports them, and is asked once per run for each.
+using UnknownClasses = std::set<std::pair<std::string, std::string>>;
+
+/// The curve numbers of one segment's days into the output columns.
+void SegmentDays(const CurveNumberInputs& in, int s, std::vector<CFloatArray>& out, UnknownClasses& unknown,
+                 bool& bad) {
+    CSubObj* soil = in.soils->GetObj(s);
+    const std::pair<std::string, std::string> classes(ListedStr("HYDROLOGIC_CLASS", soil),
+                                                      ListedStr("TILED_HYDROLOGIC_CLASS", soil));
+    bool known = !unknown.count(classes);
+    SegWaterBalance balance(in.controls);
+    for (int d = 0; d < in.days; ++d) {
+        const int at = d + s * in.days;
+        const double cover = in.cover.At(d, s), roughness = in.roughness.At(d, s);
+        const double baseCN =
+            known ? CurveNumberByHydClass(in.pullman, cover, roughness, LimitSubBiomass(in.subBiomass.At(d, s)),
+                                          in.density.At(d, s), classes.first, classes.second, in.wellDrained)
+                  : kUnknownClassCN;
+        if (known && baseCN == kUnknownClassCN) {
+            unknown.insert(classes);
+            known = false;
+        }
+        const double cn = NonErodibleCoverCN(baseCN, in.nonErodible.At(d, s), in.permanent.At(d, s));
+        out[kCN][at] = Finite(cn, bad);
+
+        double adjustment = in.climateAdjust ? in.adjustment.At(d, s) : 1;
+        if (adjustment == kNoValueFloat) adjustment = 1;
+        const double cn1 = std::clamp(RunoffAdjustedCN(cn, adjustment), kLowestCN, kHighestAdjustedCN);
+        if (in.balance) {
+            SegWaterBalance::Day day;
+            day.precip = std::max(0.0, in.storm.precip.At(d));
+            day.doWB = in.storm.On(d);
+            day.rainDuration = in.storm.rainDuration.At(d);
+            day.duration = in.storm.duration.At(d);
+            day.liveBiomass = std::max(0.0, in.liveBiomass.At(d, s));
+            day.coverMass = std::max(0.0, in.coverMass.At(d, s));
+            const int dayOfYear = PositiveMod(static_cast<long long>(in.firstDay) - 1 + d, 365);
+            day.potentialET = dayOfYear < in.potentialET.GetSize() ? in.potentialET[dayOfYear] : 0;
+            const double cnwb = balance.Step(cn1, day);
+            out[kPreWbCN][at] = Finite(cn1, bad);
+            out[kAdjustedCN][at] = Finite(cnwb, bad);
+            out[kPotET][at] = Finite(balance.lastPotentialET, bad);
+            out[kAdjET][at] = Finite(balance.lastAdjustedET, bad);
+            out[kWaterBalance][at] = Finite(balance.store, bad);
+        } else {
+            out[kPreWbCN][at] = kNoValueFloat;
+            out[kAdjustedCN][at] = Finite(cn1, bad);
+            out[kPotET][at] = out[kAdjET][at] = out[kWaterBalance][at] = kNoValueFloat;
+        }
+
+        const double coverRough = CoverRoughnessN(cover, roughness);
+        const double total = TotalManningsN(in.vegetationN.At(d, s), coverRough, in.standingN.At(d, s),
+                                            in.barrierN.At(d, s), in.powerRule);
+        out[kCoverRoughN][at] = Finite(coverRough, bad);
+        out[kManningsN][at] = Finite(total, bad);
+        out[kTransport][at] = Finite(std::pow(total, -1.5) * in.transportCoeff, bad);
+    }
+}
+
+}  // namespace
+
+double LimitSubBiomass(double biomass) {
+    if (!(biomass > kBiomassLimitStart)) return biomass;
+    const double k = std::log(0.25) / kBiomassLimitStart;
+    const double limited = kBiomassLimitStart * (1 + 0.25 * (1 - std::exp(k * (biomass - kBiomassLimitStart))));
+    return std::clamp(limited, kBiomassLimitStart, 1.25 * kBiomassLimitStart);
+}
+
+double NonErodibleCoverCN(double baseCN, double nonErodible, double permanent) {
+    const double cn = ((1 - permanent) * 100 + baseCN * permanent) * nonErodible + (1 - nonErodible) * baseCN;
+    return std::clamp(cn, kLowestCN, 100.0);
+}
+
+double RunoffAdjustedCN(double curveNumber, double adjustment) {
+    return 1000 / (adjustment * (1000 / curveNumber - 10) + 10);
+}
+
+double CoverRoughnessN(double cover, double roughness) {
+    const double r = std::min(roughness, 5.0);
+    return std::max(0.01, 0.075 * cover / std::exp(0.35 * r) + 0.11 * (1 - std::exp(-0.6 * r)));
+}
+
+double TotalManningsN(double vegetation, double coverRough, double standingResidue, double barrier,
+                      bool powerRule) {
+    if (!powerRule) return vegetation + coverRough + standingResidue + barrier;
+    return std::pow(std::pow(vegetation, 1.5) + std::pow(coverRough, 1.5) + std::pow(standingResidue, 1.5) +
+                        std::pow(barrier, 1.5),
+                    2.0 / 3.0);
+}
+
+void SegWaterBalance::Reset() {
+    store = m_controls.wbNorm;
+    running = false;
+    lastPotentialET = 0;
+    lastAdjustedET = kNoValueFloat;
+}
+
+double SegWaterBalance::Step(double cn1, const Day& day) {
+    const CWBControlsClass& c = m_controls;
+    double cn = cn1;
+    if (running) {
+        double f = std::min(0.5, c.liveBiomassCalib / (day.liveBiomass + 1));
+        if (FloatEqualTol(f, 0.5, -0.01)) f = std::max(0.5, day.coverMass / (c.residueCalib + day.coverMass));
+        const double q = std::min(50.0, std::log(0.5) / std::log(f));
+        const double adjustedET = std::min(1.0, std::pow(c.etrMult * store / c.wbNorm, q) + c.etrMin) * day.potentialET;
+        double retention = 25400 / cn1 - 254 - (store - c.wbNorm) / c.wbWeightFactor;
+        // A storm much longer than its rain data wets less: the retention grows.
+        if (day.precip > FLT_MIN && day.rainDuration > FLT_MIN && day.duration > FLT_MIN) {
+            const double x = (day.rainDuration / day.duration - c.relDurThreshold) * c.etrMult;
+            if (x > FLT_MIN) retention = std::max(0.0, retention + x);
+        }
+        retention = std::max(static_cast<double>(FLT_MIN), retention);
+        cn = 25400 / (retention + 254);
+        const double excess = day.precip - 0.2 * retention;
+        const double runoff = excess > 0 ? excess * excess / (excess + retention) : 0;
+        store = std::min(c.wbMax, std::max(0.0, day.precip - runoff - adjustedET + store));
+        lastPotentialET = day.potentialET;
+        lastAdjustedET = adjustedET;
+    }
+    if (!day.doWB) {
+        running = false;
+        store = kNoValueFloat;
+    } else if (!running) {
+        running = true;
+        store = c.wbNorm;
+    }
+    return cn;
+}
+
+int FnSegSimDayCN(CAttr*, CSubObj* slope) {
+    CAttr* outputs[kOutputs];
+    for (int i = 0; i < kOutputs; ++i) outputs[i] = GetOutputParam(kOutputNames[i]);
+    if (!slope) return 0;
+    // The by-cell approach copies the curve numbers of the cells' combinations, which the
+    // combination's own form calculates.
+    if (GetParamIfListed("SLOPE_APPROACH", slope) &&
+        GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL")
+        return 0;
+
+    CurveNumberInputs in;
+    ReadInputs(slope, in);
+    const int count = in.days * in.segments;
+    std::vector<CFloatArray> out(kOutputs, CFloatArray(count));
+    bool bad = false;
+    UnknownClasses unknown;
+    for (int s = 0; s < in.segments; ++s) SegmentDays(in, s, out, unknown, bad);
+    if (bad) AppMessageBox("MB_SEG_CN_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS);
+
+    int result = 0;
+    for (int i = 0; i < kOutputs; ++i)
+        if (outputs[i]) result |= out[i].WriteAttr(std::min(count, outputs[i]->GetCount()), outputs[i], 0,
+                                                   kVariantInterval, kOutputUnits[i]);
+    return result;
+}

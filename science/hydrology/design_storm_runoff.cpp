@@ -1,0 +1,78 @@
+// The curve-number runoff depth of a day's design storm on a profile's segment.
+#include "science/hydrology/design_storm_runoff.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "science/slope/particles.h"
+#include "science/soil/layer_controls.h"
+
+namespace {
+
+constexpr const char* kModelCoeffPrefix = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
+/// Storm depths at or below this (in) give no runoff.
+constexpr double kSmallestDepth = 0.001;
+/// Storm depth (in) of an erosivity: (0.127 EI)^0.662, and back.
+constexpr double kDepthExponent = 0.662;
+constexpr double kErosivityPerDepth = 0.127;
+
+}  // namespace
+
+double SlopeModelCoeff(CSubObj* slope, const char* name, const char* unit) {
+    const std::string remote = std::string(kModelCoeffPrefix) + name;
+    if (CAttr* coeff = slope ? GetParam(remote.c_str(), slope) : nullptr)
+        return coeff->GetFloat(0, 0, kVariantInterval, unit);
+    CListing* listing = slope ? slope->CatalogListing(name) : nullptr;
+    return listing ? listing->GetDefaultFloat(unit) : 0;
+}
+
+DesignStormRunoff::DesignStormRunoff(CSubObj* slope) {
+    if (!slope) return;
+    m_dayErosivity = GetParamIfListed("SEG_SIM_DAY_EROSIVITY", slope);
+    m_abstraction = SlopeModelCoeff(slope, "ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF", "U_NONE");
+    CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
+    m_hasClimate = climate != nullptr;
+    if (!climate) return;
+    const std::string choice =
+        GetParamIfListed("RUNOFF_RAINFALL_CHOICE", climate) ? GetParamStr("RUNOFF_RAINFALL_CHOICE", climate, 0) : "";
+    if (choice == "RUNOFF_RAINFALL_CHOICE_10_YR_EI") {
+        m_choice = Choice::TenYearErosivity;
+        if (CAttr* e10 = GetParamIfListed("EI_10_YEAR", climate))
+            m_tenYearErosivity = e10->GetFloat(0, 0, kVariantInterval, nullptr);
+    } else if (choice == "RUNOFF_RAINFALL_CHOICE_10_YR_24_HR") {
+        m_choice = Choice::TenYear24Hour;
+        if (CAttr* p10 = GetParamIfListed("10_YR_24_HR_PPT", climate))
+            m_tenYearDepth = p10->GetFloat(0, 0, kVariantInterval, "U_INCH");
+    } else {
+        m_choice = Choice::Other;
+    }
+}
+
+double DesignStormRunoff::Depth(int day, int segment, bool clamp, double curveNumber, double erosivity) const {
+    if (!m_dayErosivity || !(m_dayErosivity->GetFloat(day, segment, kVariantInterval, nullptr) > FLT_MIN))
+        return 0;
+    double runoff = 0;
+    if (m_choice == Choice::TenYearErosivity) {
+        if (m_hasClimate)
+            runoff = StormRunoffDepthCN(std::min(erosivity, m_tenYearErosivity), m_abstraction, curveNumber);
+    } else if (m_choice == Choice::TenYear24Hour) {
+        // The erosivity whose storm depth equals the 10-year 24-hour depth caps the storm.
+        const double cap = std::pow(m_tenYearDepth, 1 / kDepthExponent) / kErosivityPerDepth;
+        const double depth =
+            erosivity < cap ? std::pow(kErosivityPerDepth * erosivity, kDepthExponent) : m_tenYearDepth;
+        if (depth > kSmallestDepth && curveNumber >= FLT_MIN)
+            runoff = CurveNumberRunoff(depth, m_abstraction, curveNumber);
+    }
+    return clamp ? std::max(0.0, runoff) : runoff;
+}
+
+double RunoffRainfallDepth(CSubObj* slope, int day, int segment, bool clamp, double curveNumber,
+                           double erosivity) {
+    return DesignStormRunoff(slope).Depth(day, segment, clamp, curveNumber, erosivity);
+}

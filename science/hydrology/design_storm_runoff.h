@@ -1,0 +1,35 @@
+// The curve-number runoff depth of a day's design storm on a profile's segment: the storm
+// of the day's erosivity, limited by the climate's 10-year storm (its erosivity or its
+// 24-hour precipitation, as RUNOFF_RAINFALL_CHOICE says). The inputs are looked up once for
+// a run, so that a daily loop asks only Depth.
+#pragma once
+
+class CAttr;
+class CSubObj;
+
+class DesignStormRunoff {
+public:
+    /// Looks up the slope's inputs (recorded as inputs of the running function).
+    explicit DesignStormRunoff(CSubObj* slope);
+    /// The runoff depth (in) of day d, segment s, for the curve number and storm erosivity
+    /// (U_ENGLISH_EROS_STORM): 0 on a day without erosivity; with clamp a negative depth
+    /// (a storm below the initial abstraction) becomes 0.
+    double Depth(int day, int segment, bool clamp, double curveNumber, double erosivity) const;
+
+private:
+    enum class Choice { TenYearErosivity, TenYear24Hour, Other };
+    CAttr* m_dayErosivity = nullptr;  ///< SEG_SIM_DAY_EROSIVITY, the gate
+    double m_abstraction = 0.2;       ///< the initial-abstraction coefficient lambda
+    Choice m_choice = Choice::TenYear24Hour;
+    bool m_hasClimate = false;
+    double m_tenYearErosivity = 0;  ///< EI_10_YEAR
+    double m_tenYearDepth = 0;      ///< 10_YR_24_HR_PPT, inches
+};
+
+/// DesignStormRunoff(slope).Depth(day, segment, clamp, curveNumber, erosivity).
+double RunoffRainfallDepth(CSubObj* slope, int day, int segment, bool clamp, double curveNumber,
+                           double erosivity);
+
+/// A model coefficient of the slope (through its coefficient object) in the unit; the
+/// catalog's default when the coefficient object or the parameter is missing.
+double SlopeModelCoeff(CSubObj* slope, const char* name, const char* unit);

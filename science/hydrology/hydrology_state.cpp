@@ -1,0 +1,21 @@
+// The process-wide state of the hydrology science.
+#include "science/hydrology/hydrology_state.h"
+
+HydrologyState& HydrologyState::Get() {
+    static HydrologyState state;
+    return state;
+}
+
+std::optional<int> HydrologyState::LatitudeAnswer(const std::string& climate, double latitude) const {
+    auto found = m_latitudeAnswers.find({climate, latitude});
+    if (found == m_latitudeAnswers.end()) return std::nullopt;
+    return found->second;
+}
+
+void HydrologyState::RememberLatitudeAnswer(const std::string& climate, double latitude, int answer) {
+    m_latitudeAnswers[{climate, latitude}] = answer;
+}
+
+void HydrologyState::Reset() {
+    m_latitudeAnswers.clear();
+}

@@ -1,0 +1,23 @@
+// The process-wide state of the hydrology science: the answers given to the question whether
+// a profile's water balance should run for a climate without a usable latitude, remembered
+// per climate and latitude so that a recalculation does not ask again. Tests put it back
+// with Reset.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+class HydrologyState {
+public:
+    static HydrologyState& Get();
+
+    /// The answer given for the climate (its full name) at that latitude; none when not asked.
+    std::optional<int> LatitudeAnswer(const std::string& climate, double latitude) const;
+    void RememberLatitudeAnswer(const std::string& climate, double latitude, int answer);
+    /// Back to the start of the program.
+    void Reset();
+
+private:
+    std::map<std::pair<std::string, double>, int> m_latitudeAnswers;
+};

@@ -1,0 +1,236 @@
+// The daily curve numbers of a one-segment slope through the engine, on the built-in
+// catalogs, with the cover, roughness, density, biomass, Manning's n and runoff-adjustment
+// series stored as inputs: a soil of each hydrologic class, the climate's runoff adjustment
+// switched off and on, the balance off, the question for a climate without a latitude asked
+// once per climate, and a balance whose normal store is 0 left off with one report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/util/text_helpers.h"
+#include "science/hydrology/curve_number.h"
+#include "science/hydrology/hydrology_state.h"
+#include "science/vegetation/veg_helpers.h"
+#include "tests/science/soil/layer_core.h"
+#include "tests/support/message_capture.h"
+
+namespace {
+
+using testenv::LayerCore;
+using testenv::MessageCapture;
+
+constexpr const char* kClasses[] = {"HYDROLOGIC_CLASS_LOW_RO", "HYDROLOGIC_CLASS_MOD_LOW_RO",
+                                    "HYDROLOGIC_CLASS_MOD_HIGH_RO", "HYDROLOGIC_CLASS_HIGH_RO"};
+constexpr const char* kLatitudeQuery = "MB_WANT_WB_BUT_NO_CLIMATE_LATITUDE";
+constexpr const char* kOutputs[] = {"SEG_SIM_DAY_CN",        "SEG_SIM_DAY_PRE_WB_ADJUSTED_CN",
+                                    "SEG_SIM_DAY_ADJUSTED_CN", "SEG_SIM_DAY_WB_POT_ET",
+                                    "SEG_SIM_DAY_WB_ADJ_ET",   "SEG_SIM_DAY_WATER_BALANCE",
+                                    "SEG_SIM_DAY_COVER_ROUGH_N", "SEG_SIM_DAY_MANNINGS_N",
+                                    "SEG_SIM_DAY_TRANSPORT_FACTOR"};
+
+/// The remote name of a model coefficient of the slope.
+std::string ModelCoeff(const char* name) {
+    return std::string("#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:") + name;
+}
+
+/// Stores a text through the edit road, as a user's entry.
+void Edit(CSubObj* object, const char* name, const char* text, int index = 0) {
+    ASSERT_EQ(LayerCore::Param(object, name)->DoCmdSetStr(text, index, 0, -2, nullptr), 1)
+        << name << " " << text;
+}
+
+int Count(const std::vector<std::string>& keys, const char* key) {
+    return static_cast<int>(std::count(keys.begin(), keys.end(), key));
+}
+
+class CurveNumberEngine : public ::testing::Test {
+protected:
+    LayerCore catalog;
+    MessageCapture messages;
+    CFileObj* soil = nullptr;
+    CFileObj* climate = nullptr;
+    CFileObj* slope = nullptr;
+    int days = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        HydrologyState::Get().Reset();
+        soil = catalog.File("soils\\loam", "<Obj><Type>SOIL</Type><Science>20231213</Science></Obj>");
+        climate = catalog.File("climates\\plain", "<Obj><Type>CLIMATE</Type><Science>20231213</Science></Obj>");
+        catalog.Operation("disk", {3});
+        catalog.Management("beans", {"disk"});
+        slope = catalog.Slope("field", {"beans"}, 2);
+        ASSERT_TRUE(soil && climate && slope);
+        Edit(slope, "SOIL_PTR", "soils\\loam");
+        Edit(slope, "CLIMATE_PTR", "climates\\plain");
+        for (const char* output : kOutputs) LayerCore::Param(slope, output);
+        catalog.Run();
+        days = LayerCore::Param(slope, "DAY_IN_SIM")->GetSize();
+        ASSERT_GE(days, 2);
+        ASSERT_EQ(LayerCore::Param(slope, "SEG_SOIL")->GetSize(), 1);
+        // The stored daily inputs of day 0 and day 1.
+        for (int d = 0; d < 2; ++d) {
+            Put("SEG_SIM_DAY_FRAC_SURF_COVER", d, 0.3, "U_FRACTION");
+            Put("SEG_SIM_DAY_ROUGHNESS", d, 0.6, "U_INCH");
+            Put("SEG_SIM_DAY_DENSITY", d, 0.8, nullptr);
+            Put("SEG_SIM_DAY_SUB_BIOMASS_SUM", d, 500, "U_LB_P_AC_P_IN");
+            Put("SEG_SIM_DAY_VEGETATION_N", d, 0.02, nullptr);
+            Put("SEG_SIM_DAY_STANDING_RES_N", d, 0.01, nullptr);
+            Put("SEG_SIM_DAY_PERM_BARRIER_N", d, 0, nullptr);
+            Put("SEG_SIM_DAY_RUNOFF_ADJUSTMENT", d, 1.5, nullptr);
+        }
+        Put("SEG_SIM_DAY_NON_EROD_COVER", 1, 0.2, "U_FRACTION");
+        catalog.Run();
+    }
+    /// Types a value of the segment's day through the edit road.
+    void Put(const char* name, int day, double value, const char* unit) {
+        CAttr* attr = LayerCore::Param(slope, name);
+        ASSERT_EQ(attr->GetSize(), days) << name;
+        ASSERT_GE(attr->DoCmdSetStr(std::to_string(value).c_str(), day, 0, -2, unit), 0) << name;
+        ASSERT_NEAR(attr->GetFloat(day, 0, kVariantInterval, unit), value, 1e-9) << name;
+    }
+    double Out(const char* name, int day, const char* unit = nullptr) {
+        return LayerCore::Param(slope, name)->GetFloat(day, 0, kVariantInterval, unit);
+    }
+    /// The base curve number of the stored inputs for a class, without the Pullman rows.
+    static double Base(const char* hydClass) {
+        return CurveNumberByHydClass(0, 0.3, 0.6, 500, 0.8, hydClass, "HYDROLOGIC_CLASS_MOD_HIGH_RO", 0);
+    }
+    /// Switches the water balance on for the slope with user-entered storms.
+    void WantBalance() {
+        Edit(LayerCore::Sub(slope, "SLOPE_WATER_BALANCE_OBJ_PTR"), "USE_WATER_BALANCE_FOR_RUNOFF", "Yes");
+        CSubObj* stormDays = LayerCore::Sub(slope, "STORM_SEQ_SIM_DAY_PTR");
+        ASSERT_NE(stormDays, nullptr);
+        LayerCore::Param(stormDays, "STORM_SEQ_SIM_DAY_MODEL_CHOICE")
+            ->SetStr("SINGLE_STORM_MODEL_CHOICE_USER_ENTERED", 0, 0, kVariantInterval, nullptr);
+    }
+};
+
+TEST_F(CurveNumberEngine, EachHydrologicClassGivesItsCurveNumberAndTheAdjustmentFollowsTheClimate) {
+    ASSERT_EQ(LayerCore::Param(climate, "CHOOSE_FROZEN_EI")->GetInt(0, 0), 0) << "no Pullman rows";
+    for (const char* hydClass : kClasses) {
+        Edit(soil, "HYDROLOGIC_CLASS", hydClass);
+        catalog.Run();
+        const double base = Base(hydClass);
+        EXPECT_NEAR(Out("SEG_SIM_DAY_CN", 0), base, 1e-9) << hydClass;
+        EXPECT_NEAR(Out("SEG_SIM_DAY_CN", 1), NonErodibleCoverCN(base, 0.2, 0), 1e-9) << hydClass;
+        EXPECT_NEAR(Out("SEG_SIM_DAY_ADJUSTED_CN", 0), RunoffAdjustedCN(base, 1.5), 1e-9) << hydClass;
+    }
+    const double base = Base(kClasses[3]);
+    Edit(climate, "USE_CLIMATE_RUNOFF_ADJUST", "No");
+    catalog.Run();
+    EXPECT_NEAR(Out("SEG_SIM_DAY_ADJUSTED_CN", 0), base, 1e-9) << "no adjustment";
+    Edit(climate, "USE_CLIMATE_RUNOFF_ADJUST", "Yes");
+    catalog.Run();
+    EXPECT_NEAR(Out("SEG_SIM_DAY_ADJUSTED_CN", 0), RunoffAdjustedCN(base, 1.5), 1e-9);
+
+    const double n = CoverRoughnessN(0.3, 0.6), total = 0.02 + n + 0.01;
+    EXPECT_NEAR(Out("SEG_SIM_DAY_COVER_ROUGH_N", 0), n, 1e-12);
+    EXPECT_NEAR(Out("SEG_SIM_DAY_MANNINGS_N", 0), total, 1e-12);
+    EXPECT_NEAR(Out("SEG_SIM_DAY_TRANSPORT_FACTOR", 0), std::pow(total, -1.5), 1e-6);
+    Edit(slope, ModelCoeff("ERV_COEFF_MANNING_TRANS_FACTOR").c_str(), "2.5");
+    Edit(slope, ModelCoeff("ERV_COEFF_HOW_CALC_N_TOTAL").c_str(), "ERV_COEFF_HOW_CALC_N_TOTAL_POWER");
+    catalog.Run();
+    const double power = TotalManningsN(0.02, n, 0.01, 0, true);
+    EXPECT_NEAR(Out("SEG_SIM_DAY_MANNINGS_N", 0), power, 1e-12);
+    EXPECT_NEAR(Out("SEG_SIM_DAY_TRANSPORT_FACTOR", 0), 2.5 * std::pow(power, -1.5), 1e-6);
+    EXPECT_TRUE(messages.asked.empty()) << messages.asked[0].text;
+}
+
+TEST_F(CurveNumberEngine, AFullyCoveredDayIsHeldBelow100AndTheBalanceOffLeavesItsOutputsEmpty) {
+    Put("SEG_SIM_DAY_NON_EROD_COVER", 0, 1, "U_FRACTION");
+    Edit(climate, "USE_CLIMATE_RUNOFF_ADJUST", "No");
+    catalog.Run();
+    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_CN", 0), 100);
+    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_ADJUSTED_CN", 0), 99);
+    for (int d = 0; d < days; ++d)
+        for (const char* name : {"SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", "SEG_SIM_DAY_WB_POT_ET", "SEG_SIM_DAY_WB_ADJ_ET",
+                                 "SEG_SIM_DAY_WATER_BALANCE"})
+            ASSERT_EQ(Out(name, d), kNoValueFloat) << name << " " << d;
+}
+
+TEST_F(CurveNumberEngine, ASegmentWithoutASoilGets10AndOneMessageForTheRun) {
+    LayerCore::Put(slope, "SEG_SOIL", "");
+    Put("SEG_SIM_DAY_NON_EROD_COVER", 1, 0.5, "U_FRACTION");
+    MessageCapture::asked.clear();
+    catalog.Run();
+    ASSERT_EQ(LayerCore::Param(slope, "SEG_SOIL")->GetObj(0), nullptr);
+    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_CN", 0), 10);
+    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_CN", 1), 49.5) << "non-erodible cover lifts it";
+    EXPECT_EQ(Count(MessageCapture::Keys(), "MB_BAD_HYDROLOGIC_CLASS"), 1) << "once for all its days";
+}
+
+TEST_F(CurveNumberEngine, AClimateWithoutLatitudeAsksOncePerClimate) {
+    WantBalance();
+    MessageCapture::asked.clear();
+    MessageCapture::answers = {6, 7};
+    catalog.Run();
+    EXPECT_EQ(Count(MessageCapture::Keys(), kLatitudeQuery), 1);
+    EXPECT_NEAR(Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0), Out("SEG_SIM_DAY_ADJUSTED_CN", 0), 1e-12)
+        << "Yes: the balance is set up";
+    EXPECT_NE(Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0), kNoValueFloat);
+
+    Put("SEG_SIM_DAY_FRAC_SURF_COVER", 0, 0.4, "U_FRACTION");
+    catalog.Run();
+    EXPECT_EQ(Count(MessageCapture::Keys(), kLatitudeQuery), 1) << "the second run remembers the answer";
+    EXPECT_NE(Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0), kNoValueFloat);
+
+    CFileObj* other = catalog.File("climates\\other", "<Obj><Type>CLIMATE</Type><Science>20231213</Science></Obj>");
+    ASSERT_NE(other, nullptr);
+    Edit(slope, "CLIMATE_PTR", "climates\\other");
+    catalog.Run();
+    EXPECT_EQ(Count(MessageCapture::Keys(), kLatitudeQuery), 2) << "another climate asks again";
+    EXPECT_EQ(Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0), kNoValueFloat) << "No: no balance";
+
+    Edit(other, "LATITUDE", "41");
+    catalog.Run();
+    EXPECT_EQ(Count(MessageCapture::Keys(), kLatitudeQuery), 2) << "a usable latitude asks nothing";
+    EXPECT_NE(Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0), kNoValueFloat);
+}
+
+TEST_F(CurveNumberEngine, ARunningBalanceStoresTheNormalStoreThenCorrects) {
+    WantBalance();
+    Edit(climate, "LATITUDE", "40");
+    CSubObj* stormDays = LayerCore::Sub(slope, "STORM_SEQ_SIM_DAY_PTR");
+    LayerCore::Param(stormDays, "STORM_SEQ_EROS_DAY_IN_SIM")->SetDimSize(days);
+    CAttr* doWB = LayerCore::Param(stormDays, "STORM_SEQ_SIM_DAY_DO_WB");
+    for (int d = 0; d < days; ++d) CAttr::SetIntAt(doWB, d < 2 ? 1 : 0, d, 0);
+    LayerCore::Param(stormDays, "STORM_SEQ_SIM_DAY_PPT_DEPTH_WB")->SetFloat(30, 1, 0, kVariantInterval, "U_MM");
+    catalog.Run();
+
+    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_WATER_BALANCE", 0, "U_MM"), 100) << "the first day starts it";
+    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_ADJUSTED_CN", 0), Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0));
+    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_WB_POT_ET", 0, "U_MM"), 0);
+
+    CWBControlsClass controls;
+    ASSERT_EQ(controls.Load(slope), 1);
+    SegWaterBalance balance(controls);
+    const double cn1 = Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 1);
+    SegWaterBalance::Day day;
+    day.doWB = true;
+    balance.Step(cn1, day);
+    day.precip = 30;
+    day.potentialET = Out("SEG_SIM_DAY_WB_POT_ET", 1, "U_MM");
+    EXPECT_NEAR(Out("SEG_SIM_DAY_ADJUSTED_CN", 1), balance.Step(cn1, day), 1e-9) << "the next day corrects";
+    EXPECT_NEAR(Out("SEG_SIM_DAY_WATER_BALANCE", 1, "U_MM"), balance.store, 1e-9);
+    EXPECT_EQ(Out("SEG_SIM_DAY_WATER_BALANCE", 2), kNoValueFloat) << "the switch stops it";
+}
+
+TEST_F(CurveNumberEngine, AZeroNormalStoreLeavesTheBalanceOffWithOneReport) {
+    WantBalance();
+    Edit(climate, "LATITUDE", "40");
+    CSubObj* water = LayerCore::Sub(slope, "SLOPE_WATER_BALANCE_OBJ_PTR");
+    LayerCore::Param(water, "WB_CONTROL_COEFF")->SetStr("WB_CONTROL_COEFF_SUB_OBJ", 0, 0, kVariantInterval, nullptr);
+    LayerCore::Param(water, "WATER_BALANCE_WB_NORM")->SetFloat(0, 0, 0, kVariantInterval, "U_MM");
+    MessageCapture::asked.clear();
+    catalog.Run();
+    EXPECT_EQ(Count(MessageCapture::Keys(), "MB_WB_ZERO_NORMAL_STORE_OR_WEIGHT"), 1);
+    for (int d = 0; d < days; ++d) ASSERT_EQ(Out("SEG_SIM_DAY_WATER_BALANCE", d), kNoValueFloat) << d;
+    EXPECT_EQ(Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0), kNoValueFloat);
+}
+
+}  // namespace

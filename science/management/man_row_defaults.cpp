@@ -159,10 +159,13 @@ int ValidateManOpVegNumHarvUnits(CAttr* attr, const char* text, int row, int) {
     }
     CSubObj* vegetation = row < vegetations->GetCount() ? vegetations->GetObj(row) : nullptr;
     if (!vegetation) return 0;
+    return VegRefusesYieldBelowBase(vegetation, StrToDoubleNaN(text)) ? 0 : 1;
+}
+
+bool VegRefusesYieldBelowBase(CSubObj* vegetation, double typed) {
     if (GetParamStr("VEG_CHOICE_WHERE_GET_VALUES", vegetation, 0) !=
         "VEG_CHOICE_WHERE_GET_VALUES_ENTER_DIRECT")
-        return 1;
-    const double typed = StrToDoubleNaN(text);
+        return false;
     CAttr* reference = GetParamEx("VEG_NUM_HARV_UNITS", vegetation, 3);
     const double base =
         reference ? reference->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : kNoValueFloat;
@@ -171,9 +174,9 @@ int ValidateManOpVegNumHarvUnits(CAttr* attr, const char* text, int row, int) {
     if (top > 99.99 && base > typed) {
         const std::string shown = base == kNoValueFloat ? std::string("NaN") : FloatNumberText(base, "%6.2f");
         AppMessageBox("MB_BAD_BASE_VEG_FILE", CSubObj::GetFilename(vegetation).c_str(), shown.c_str());
-        return 0;
+        return true;
     }
-    return 1;
+    return false;
 }
 
 int FnDayToStartAndEndSim(CAttr*, CSubObj*) {

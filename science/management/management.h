@@ -69,6 +69,9 @@ int FnManOpAndExtRes(CAttr* trigger, CSubObj* management);
 int FnManOpSlopeLengthAndSteep(CAttr* trigger, CSubObj* management);
 int FnManOpPermBarrier(CAttr* trigger, CSubObj* management);
 int ValidateManOpVegNumHarvUnits(CAttr* attr, const char* text, int row, int flags);
+/// True, after "MB_BAD_BASE_VEG_FILE", when a vegetation whose values are entered directly
+/// reaches full canopy (above 99.99 %) with a base yield above the typed one (units per acre).
+bool VegRefusesYieldBelowBase(CSubObj* vegetation, double typed);
 /// Bound to catalog functions that compute nothing: 0, nothing changed.
 int FnDayToStartAndEndSim(CAttr* trigger, CSubObj* object);
 int FnManSubObjPtr(CAttr* trigger, CSubObj* object);

@@ -1,6 +1,8 @@
 // The residue science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/residue/residue_inputs.h"
 #include "science/residue/residue_object.h"
+#include "science/residue/yield_input_table.h"
 
 ORVIX_REGISTER_FN(FnResidueObj);
 ORVIX_REGISTER_FN(FnIndexNumResVal);
@@ -8,3 +10,25 @@ ORVIX_REGISTER_FN(ResidueCleanupFn);
 ORVIX_REGISTER_FN(FnResCoverMass);
 ORVIX_REGISTER_FN(FnResEffectCoeff);
 ORVIX_REGISTER_FN(FnInterlockResDecompCoeff);
+ORVIX_REGISTER_FN(FnSlopeResInputsNumOps);
+ORVIX_REGISTER_FN(FnSlopeResInputs);
+ORVIX_REGISTER_FN(FnSlopeResInputsResAmount);
+ORVIX_REGISTER_FN(FnSlopeResInputsCover);
+ORVIX_REGISTER_FN(FnSlopeYieldInputsNumOps);
+ORVIX_REGISTER_FN(FnSlopeYieldInputs);
+ORVIX_REGISTER_FN(FnYieldInputsYield);
+ORVIX_REGISTER_FN(FnYieldInputsStoreYieldMass);
+ORVIX_REGISTER_FN(FnYieldInputsMaxCanopy);
+ORVIX_REGISTER_FN(InterlockSlopeYields);
+ORVIX_REGISTER_FN(ValidateSlopeYieldLevel);
+ORVIX_REGISTER_FN(ValidateSlopeYieldInputsYield);
+ORVIX_REGISTER_FN(SlopeYieldInputsCleanupFn);
+
+namespace {
+/// The slope's yield filler finds rows by their texts and stores a copied row's yield as the
+/// user's through the functions of the yield-input table.
+struct YieldInputsResidueInstall {
+    YieldInputsResidueInstall() { YieldInputsResidueCallsInstall(); }
+};
+const YieldInputsResidueInstall s_yieldInputsResidue;
+}  // namespace

@@ -97,7 +97,9 @@ void CellTablesKeepYields(CSubObj* simulation) {
         CSubObj* instance = instances ? instances->GetObj(0) : nullptr;
         CAttr* tables = instance ? GetParamEx("MAN_INSTANCE_YIELD_INPUTS_PTR", instance, 3) : nullptr;
         CSubObj* table = tables ? tables->GetObj(0) : nullptr;
-        if (table && !GetParamEx("YIELD_INPUTS_YIELD", table, 3))
+        // Found or created, not bound: binding would fill the cell's yields from this very
+        // table while its own fill is still running.
+        if (table && !GetParamEx("YIELD_INPUTS_YIELD", table, GA_CREATE))
             AppMessageBox(kParamNotFoundMessage, "YIELD_INPUTS_YIELD");
     }
 }

@@ -78,7 +78,19 @@ int Fill(CSubObj* table, const char* trigger = "SLOPE_YIELD_LEVEL") {
                                 Param(table, "YIELD_INPUTS_PORTION_STAND"));
 }
 
-struct YieldInputs : testenv::ManagementTest {
+/// The built-in catalog with the yield-input table's own calculation functions unbound, so that
+/// the builders work on the rows each test lays out itself.
+std::string CatalogWithoutTableFns() {
+    std::string text(ModelCatalogText());
+    for (const char* fn : {" Fn=\"FN_SLOPE_YIELD_INPUTS_NUM_OPS\"", " Fn=\"FN_SLOPE_YIELD_INPUTS\"",
+                           " Fn=\"FN_YIELD_INPUTS_YIELD\"", " Fn=\"FN_YIELD_INPUTS_STORE_YIELD_MASS\"",
+                           " Fn=\"FN_YIELD_INPUTS_MAX_CANOPY\""})
+        StrReplace(text, fn, "");
+    return text;
+}
+
+struct YieldInputs : ::testing::Test {
+    ManagementCore catalog{CatalogWithoutTableFns()};
     CFileObj* slope = nullptr;
     CSubObj* table = nullptr;
     /// The installed calls, put aside: these tests give the calls they need themselves.
@@ -86,7 +98,8 @@ struct YieldInputs : testenv::ManagementTest {
     void SetUp() override {
         installed = YieldInputsCallsGet();
         YieldInputsCallsReset();
-        testenv::ManagementTest::SetUp();
+        ASSERT_TRUE(catalog.Started());
+        testenv::MessageCapture::asked.clear();
         ASSERT_TRUE(catalog.Vegetation("corn", 56, 200) && catalog.Vegetation("beans", 60, 40) &&
                     catalog.Operation("operations\\plant", {"OP_PROCESS_BEGIN_GROWTH"}));
         Plant("a", {100, 200}, {"vegetations\\corn", "vegetations\\beans"}, {150, 30});
@@ -415,7 +428,10 @@ TEST_F(InstanceYields, ACellInstanceCopiesItsSimulationsYieldsByRowTexts) {
                  "stand portions");
     EXPECT_TRUE(Param(cellTable, "YIELD_INPUTS_YIELD")->HasStoredData());
 
-    // Another trigger fills the cell's rows from its own management.
+    // The interlock of each copied yield made the cell's yields the user's; at another level,
+    // another trigger fills the cell's rows from its own management.
+    EXPECT_EQ(Param(cellInstance, "MAN_INSTANCE_YIELD_LEVEL")->GetStr(0), "YIELD_SET_BY_USER");
+    Param(cellInstance, "MAN_INSTANCE_YIELD_LEVEL")->SetStr("YIELD_NORMAL", 0, 0, kVariantInterval, nullptr);
     Fill(cellTable, "MAN_INSTANCE_MAN_PTR");
     ExpectValues(Yields(cellTable), {30, 150, 150}, "a's beans and corn");
 }

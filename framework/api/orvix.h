@@ -14,6 +14,9 @@ extern "C" {
 
 #ifdef __cplusplus
 class CAttr;
+class CDbSystem;
+class QuelmFind;
+class QuelmNode;
 class CEngineBase;
 class CFileObj;
 class CObjType;
@@ -22,6 +25,9 @@ class COrvixThread;
 class CSubObj;
 #else
 typedef struct CAttr CAttr;
+typedef struct CDbSystem CDbSystem;
+typedef struct QuelmFind QuelmFind;
+typedef struct QuelmNode QuelmNode;
 typedef struct CEngineBase CEngineBase;
 typedef struct CFileObj CFileObj;
 typedef struct CObjType CObjType;
@@ -219,6 +225,120 @@ ORVIX_API unsigned PermissionFlags(const char* text);
 /* Flags to the four-character text form ('-' for each absent flag; "****" above 15), valid
  * until the thread's next call. */
 ORVIX_API const char* PermissionChars(unsigned flags);
+
+/* ---- Object database ------------------------------------------------------------------- */
+
+/* The Db* entries fail only by their result (0, NULL or -1) and set no last-error text; the
+ * database shows its own messages. A database, node, find or memory-block handle that is not
+ * a live one of its kind gives the entry's failure result, as NULL does. Paths are the type
+ * folder, the folders and the name joined by backslashes (one leading backslash allowed) and
+ * at most 511 characters once encoded; returned names and paths are decoded. Texts returned
+ * live in a buffer of the entry until its next call. */
+
+/* A database callback: (database, event code, the event's text or data, user data). */
+typedef void (*DbSysCallbackFn)(CDbSystem* db, int event, const void* data, void* userData);
+/* The size of each buffer DbSysGetUserInfo fills (the zero included); longer values are cut. */
+#define DB_USERINFO_SIZE 64
+
+/* Opens the database of a location (open flags 1 read, 2 write, 4 create first); NULL when
+ * it does not open. */
+ORVIX_API CDbSystem* DbSysOpen(COrvixCore* core, const char* location, int flags);
+ORVIX_API void DbSysClose(CDbSystem* db);
+ORVIX_API int DbSysIsOpen(CDbSystem* db);
+/* 0 only for a database opened for writing whose store is writable and not read-only by the
+ * access tests. */
+ORVIX_API int DbSysIsReadOnly(CDbSystem* db);
+/* The location text. */
+ORVIX_API const char* DbSysGetName(CDbSystem* db);
+/* A database property; "#VERSION_SQLITE" gives the linked SQLite's version, also with no
+ * database. DbSysSetInfo refuses that key (0). */
+ORVIX_API const char* DbSysGetInfo(CDbSystem* db, const char* key);
+ORVIX_API int DbSysSetInfo(CDbSystem* db, const char* key, const char* value);
+/* The owner, group, permission text and date of a stored object into buffers of
+ * DB_USERINFO_SIZE bytes (a NULL buffer is skipped). */
+ORVIX_API int DbSysGetUserInfo(CDbSystem* db, const char* path, char* owner, char* group, char* permissions,
+                               char* date);
+/* Changes them (NULL leaves a value); refused, after a message, on a read-only database or
+ * when the active profile may not own the record's group or the new group. */
+ORVIX_API int DbSysSetUserInfo(CDbSystem* db, const char* path, const char* owner, const char* group,
+                               const char* permissions, const char* date);
+/* Creates an object (flag 1: a folder; flag 8: a node only, stored at its first close, data
+ * not needed) at a path that begins with the prefix. */
+ORVIX_API QuelmNode* DbSysNewNode(CDbSystem* db, const char* prefix, const char* path, int flags, const char* data);
+ORVIX_API QuelmNode* DbSysGetNode(CDbSystem* db, const char* unused, const char* path);
+/* The node of a stored object of a known type folder, its data loaded. */
+ORVIX_API QuelmNode* DbSysOpenFile(CDbSystem* db, const char* table, const char* path);
+/* Deletes the object of a path (its result); a folder is left alone (0). */
+ORVIX_API int DbSysDeleteNode(CDbSystem* db, const char* unused, const char* path);
+ORVIX_API int DbSysAddType(CDbSystem* db, const char* table, const char* type);
+/* Checks an object name or path (flags modulo 8: 1 and 4 a single name; 8 empty allowed; 0x10
+ * show the refusal; 0x20 refuse _ % ' < >; 0x40 refuse white space at the end). */
+ORVIX_API int DbSysNameValid(CDbSystem* db, const char* name, int flags);
+/* Enters (mask not 0) or removes (mask 0) a callback. */
+ORVIX_API int DbSysCallback(CDbSystem* db, DbSysCallbackFn callback, int mask, void* userData);
+/* 0 synchronous writes on, 1 off, 2 begin and 3 end a transaction, 4 end a run of copies. */
+ORVIX_API int DbSysPragma(CDbSystem* db, int code);
+ORVIX_API int DbSysCompact(CDbSystem* db);
+ORVIX_API int DbSysRepair(CDbSystem* db);
+ORVIX_API int DbSysVerify(CDbSystem* db);
+ORVIX_API int DbSysConvert(COrvixCore* core, const char* source, const char* target, int unused);
+/* The tree fills need a window: 0 or NULL without one. */
+ORVIX_API int DbSysDisplayTree(CDbSystem* db, const char* path, void* item, void* tree, const char* type, int flags);
+ORVIX_API int DbSysDisplayDir(CDbSystem* db, const char* path, void* tree, const char* type, int flags);
+ORVIX_API void* DbTreeCtrlAddName(void* tree, void* parent, const char* name, int kind);
+/* The dialogs are asked for through the file system's dialog hook; with none (headless) they
+ * count as cancelled. Open and Save As give the chosen path. */
+ORVIX_API const char* DbSysDialogOpen(CDbSystem* db, const char* root, const char* typeFolder, const char* start,
+                                      const char* defaultName);
+ORVIX_API const char* DbSysDialogSave(CDbSystem* db, const char* root, const char* typeFolder, const char* start,
+                                      const char* defaultName);
+/* 0 after showing why the import cannot run. */
+ORVIX_API int DbSysDialogImport(CDbSystem* destination, CDbSystem* source, int flags);
+/* Exports into a new database file; an existing file at the target is never emptied by the
+ * checks. */
+ORVIX_API int DbSysDialogExport(CDbSystem* db, const char* target);
+ORVIX_API int DbSysDialogExplore(CDbSystem* db, const char* start, const char* const* types, int flags);
+ORVIX_API int DbSysDialogDiff(CDbSystem* db, const char* location, int unused);
+/* Flag 1: only whether the store keeps database properties. */
+ORVIX_API int DbSysDialogDbInfo(CDbSystem* db, int flags);
+ORVIX_API int DbSysDialogCheck(CDbSystem* db);
+/* Flag 1: only whether the active group is privileged; refused: 2. */
+ORVIX_API int DbSysDialogAdmin(CDbSystem* db, int flags);
+/* Repairs a desktop-database file; fails, as the library that repairs them is not there. */
+ORVIX_API int repairDatabase(const char* path);
+
+/* Nodes. */
+ORVIX_API int DbNodeRelease(QuelmNode* node);
+/* The flag word (1 object, 2 new); -1 for a bad node. */
+ORVIX_API int DbNodeGetType(QuelmNode* node);
+ORVIX_API int DbNodeIsFile(QuelmNode* node);
+ORVIX_API int DbNodeHasChildren(QuelmNode* node);
+/* Selector modulo 8: 1 the name, 4 the type, 6 the folder path, 7 the full path; + 8 the
+ * stored (encoded) text. */
+ORVIX_API const char* DbNodeGetName(QuelmNode* node, int selector);
+/* Flags 1 or 2 on an object: a checked save, then unload (its result); else 1. */
+ORVIX_API int DbNodeClose(QuelmNode* node, int flags);
+ORVIX_API int DbFileClose(QuelmNode* node, int flags);
+ORVIX_API const char* DbFileGetData(QuelmNode* node);
+ORVIX_API int DbFileSetData(QuelmNode* node, const char* text);
+
+/* Finds: flags 1 objects, 2 folders, 3 both, 4 recursive, 8 the argument's folder too, 0x10
+ * exact, 0x400 the readable types, 0x800 the pattern is one read-only SELECT of two columns
+ * over readable type tables. Fields: 0 the text, 1 name, 2 folder below the type, 3 path
+ * below the type, 4 type, 5 type and name, 6 folder, 8 owner, 9 group, 10 permissions,
+ * 11 date, 12 data, 13 "1" for a folder. */
+ORVIX_API QuelmFind* DbFindOpen(CDbSystem* db, const char* pattern, int flags);
+ORVIX_API void DbFindClose(QuelmFind* find);
+ORVIX_API int DbFindCount(QuelmFind* find);
+ORVIX_API int DbFindSeek(QuelmFind* find, int index);
+ORVIX_API int DbFindOffset(QuelmFind* find, int offset);
+ORVIX_API const char* DbFindInfo(QuelmFind* find, int field);
+ORVIX_API QuelmFind* DbFindDup(QuelmFind* find);
+
+/* Memory blocks; DBFree of anything but a live block does nothing. */
+ORVIX_API void* DBAlloc(int size);
+ORVIX_API void DBFree(void* block);
+ORVIX_API char* DBStrDup(const char* text);
 
 /* ---- Catalog ---------------------------------------------------------------------------- */
 

@@ -19,6 +19,7 @@ class QuelmFind;
 class QuelmNode;
 class CEngineBase;
 class CFileObj;
+class CFileSys;
 class CObjType;
 class COrvixCore;
 class COrvixThread;
@@ -30,6 +31,7 @@ typedef struct QuelmFind QuelmFind;
 typedef struct QuelmNode QuelmNode;
 typedef struct CEngineBase CEngineBase;
 typedef struct CFileObj CFileObj;
+typedef struct CFileSys CFileSys;
 typedef struct CObjType CObjType;
 typedef struct COrvixCore COrvixCore;
 typedef struct COrvixThread COrvixThread;
@@ -225,6 +227,105 @@ ORVIX_API unsigned PermissionFlags(const char* text);
 /* Flags to the four-character text form ('-' for each absent flag; "****" above 15), valid
  * until the thread's next call. */
 ORVIX_API const char* PermissionChars(unsigned flags);
+
+/* ---- The core's parts, folders, properties and titles ---------------------------------- */
+
+/* Each checks the core first ("NULL Orvix app pointer.", "invalid Orvix app pointer.", then
+ * nothing once closed). OrvixGetFiles and OrvixGetDatabase give the same file system. */
+ORVIX_API CFileSys* OrvixGetFiles(COrvixCore* core);
+ORVIX_API CFileSys* OrvixGetDatabase(COrvixCore* core);
+/* The main window's status bar; NULL without a main window (headless). */
+ORVIX_API void* OrvixGetStatusbar(COrvixCore* core);
+/* The core's science version, yyyymmdd; 0 on failure. */
+ORVIX_API int OrvixGetScienceVersion(COrvixCore* core);
+/* The full path of a session folder or of a path below the program's root. */
+ORVIX_API const char* OrvixGetDirectory(COrvixCore* core, const char* name);
+/* Codes: 1 the program file, 2 the application's name, 3 the Binaries folder, 4 to 6 the open
+ * database's owner, info and date, 7 its location, 8 its file name, 9 its folder. */
+ORVIX_API const char* OrvixGetPropertyStr(COrvixCore* core, int code);
+/* The text of a title key (first line, remote prefix removed); "<file>:<file>:#XML_FILE_COMPARE"
+ * asks the interface to compare two files ("Yes", "No", "NaN"), "<name>:#ATTR_UNITS" gives a
+ * parameter's unit name, and keys beginning "UnitTestCanRun:" give NULL. */
+ORVIX_API const char* OrvixGetTitle(COrvixCore* core, const char* key);
+/* The buffer forms: the text copied into buffer, blank-padded to length, with no
+ * terminating zero; the buffer is left as it was when the entry fails. */
+ORVIX_API void OrvixGetTitleF(char* buffer, int length, COrvixCore* core, const char* key);
+ORVIX_API void OrvixGetPropertyStrF(char* buffer, int length, COrvixCore* core, int code);
+ORVIX_API void OrvixGetDirectoryF(char* buffer, int length, COrvixCore* core, const char* name);
+/* Listeners check their arguments and register nothing: always 0. */
+ORVIX_API int Orvix_Listener(int action, void* target, void* observer, void* handler);
+ORVIX_API int OrvixFile_Listener(CFileObj* file, int action, void* observer, void* handler);
+ORVIX_API int OrvixObj_Listener(CSubObj* object, int action);
+
+/* ---- The file system and its files ----------------------------------------------------- */
+
+/* The entries on the file system take OrvixGetFiles's handle; those on a file take a handle
+ * from OrvixFilesOpen, OrvixFilesAdd or OrvixFilesGetItem, which raise its API reference count
+ * by one; give each back with OrvixFileClose or OrvixFileDelete. Failures leave their reason
+ * in the last error. */
+ORVIX_API int OrvixFilesGetCount(CFileSys* files);
+/* The open file at a position of the open order; NULL past the end. */
+ORVIX_API CFileObj* OrvixFilesGetItem(CFileSys* files, int index);
+/* Opens a stored file by its full name, or "#XML:path" (object XML file), an "<?xml" text,
+ * "#SKEL:path" (a skeleton) or "#FILESET:path" (opens the set's files, gives NULL). Flags 0
+ * open with 0xC03, others with 0xC00 added. */
+ORVIX_API CFileObj* OrvixFilesOpen(CFileSys* files, const char* name, int flags);
+/* A new, empty file of an object type under a file name. */
+ORVIX_API CFileObj* OrvixFilesAdd(CFileSys* files, const char* typeName, const char* fileName);
+ORVIX_API void OrvixFilesClose(CFileSys* files, int flags);
+/* Flags 0 stand for 0x38. */
+ORVIX_API void OrvixFilesCloseAll(CFileSys* files, int flags);
+/* 0 synchronous writes on, 1 off, 2 begin and 3 end a transaction, 4 end a run of copies. */
+ORVIX_API int OrvixFilesPragma(CFileSys* files, int code, void* argument);
+/* The full names of the files the named file depends on: *names is an array of *count texts
+ * (NULL for none), each name and then the array to be given back with DBFree. 1, or 0. */
+ORVIX_API int OrvixFilesGetDependencies(CFileSys* files, const char* fileName, char*** names, int* count);
+
+/* The file's full name; the text belongs to the file. */
+ORVIX_API const char* OrvixFileGetFullname(CFileObj* file);
+ORVIX_API void OrvixFileGetFullnameF(char* buffer, int length, CFileObj* file);
+/* The file's parameter of a name, made when the catalog lists it for the file's type. */
+ORVIX_API CAttr* OrvixFileGetAttr(CFileObj* file, const char* name);
+/* A value as text at a flat index (-1: the current index) in a variant (70, 71; 0, -1, -2 the
+ * parameter's own) and unit ("#U_TEMPLATE" or empty the template's, "#U_CATALOG"); "NULL"
+ * when there is none. */
+ORVIX_API const char* OrvixFileGetAttrValueAux(CFileObj* file, const char* name, int index, int variant,
+                                               const char* unit);
+ORVIX_API const char* OrvixFileGetAttrValue(CFileObj* file, const char* name, int index);
+ORVIX_API void OrvixFileGetAttrValueF(char* buffer, int length, CFileObj* file, const char* name, int index);
+/* Sets a value from a text of at most 2048 characters as a user edit; "#INSERT" and "#DELETE"
+ * (any case) insert or remove the row at the index. 1 stored, 0 nothing stored, -1 refused. */
+ORVIX_API int OrvixFileSetAttrValueAux(CFileObj* file, const char* name, const char* value, int index, int variant,
+                                       const char* unit);
+ORVIX_API int OrvixFileSetAttrValue(CFileObj* file, const char* name, const char* value, int index);
+/* Resizes a dimension parameter row by row; 1 changed, 0 already that size, -1 refused. */
+ORVIX_API int OrvixFileSetAttrSize(CFileObj* file, const char* name, int size);
+/* The number of values (the engine run first); -1 and "failed to create attr." appended to
+ * the last error (replacing it for the Ex form) when there is no such parameter. */
+ORVIX_API int OrvixFileGetAttrSize(CFileObj* file, const char* name);
+ORVIX_API int OrvixFileGetAttrSizeEx(CFileObj* file, const char* name);
+/* The size of dimension 0 or 1 (0 for another). */
+ORVIX_API int OrvixFileGetAttrDimSize(CFileObj* file, const char* name, int dimension);
+/* The values as doubles (the no value -1.0e8); *count the capacity in, the number of values out. */
+ORVIX_API int OrvixFileGetFloatArray(CFileObj* file, const char* name, double* values, int* count, int variant,
+                                     const char* unit);
+/* Saves under the file's own name. */
+ORVIX_API int OrvixFileSave(CFileObj* file);
+ORVIX_API int OrvixFileSaveAs(CFileObj* file, const char* newName);
+/* Saves into the database under a new name (flag 0x80: save mode 0x80; 0x20: calculated
+ * values too), or writes "#XML:path", "#SKEL:path", "#FILELIST:path" or "#FILESET:path". */
+ORVIX_API int OrvixFileSaveAsEx(CFileObj* file, const char* newName, int flags);
+/* Gives the handle back and asks the file to close: 1 closed, 0 stays open, 2 cancelled. */
+ORVIX_API int OrvixFileClose(CFileObj* file);
+/* Gives the handle back and discards the file unless it is still held or referred to: 1
+ * discarded, 0 still open; -1 (with the reason) for a handle the client no longer holds. */
+ORVIX_API int OrvixFileDelete(CFileObj* file);
+
+/* A value of an attribute as text in the calling thread's slot; NULL for a bad handle. */
+ORVIX_API const char* AttrGetStr(CAttr* attr, int index, int variant, const char* unit);
+/* The values as doubles: 1 when all were stored; 0 with the required count in *count (and
+ * the reason in the last error) when the array is too small. */
+ORVIX_API int AttrGetFloatArray(CAttr* attr, double* values, int* count, int variant, const char* unit);
 
 /* ---- Object database ------------------------------------------------------------------- */
 

@@ -248,30 +248,6 @@ std::optional<std::string> PropertyText(COrvixCore* core, int code) {
     }
 }
 
-/// The "F" frame: buffer and length refused, the wrapped text copied blank-padded with no
-/// terminating zero, the buffer left alone when the wrapped entry fails.
-template <class Wrapped>
-void CopyToBuffer(const char* entry, char* buffer, int length, Wrapped&& wrapped, const std::string& arguments) noexcept {
-    try {
-        if (!buffer) return ApiFail(entry, "NULL buffer pointer.");
-        if (length <= 0) return ApiFail(entry, "non-positive buffer length.");
-        const char* text = wrapped();
-        if (!text) return;
-        const size_t n = std::min(std::strlen(text), static_cast<size_t>(length));
-        std::memcpy(buffer, text, n);
-        std::memset(buffer + n, ' ', static_cast<size_t>(length) - n);
-    } catch (...) {
-        if (buffer && length > 0) buffer[0] = '\0';
-        try {
-            ApiFail(entry, ("exception for Buffer = '" + ApiHandleText(buffer) + "', Length = " + std::to_string(length) +
-                            ", " + arguments + ".")
-                               .c_str());
-        } catch (...) {
-            ApiFailInCatch(entry);
-        }
-    }
-}
-
 }  // namespace
 
 extern "C" {
@@ -370,17 +346,17 @@ const char* OrvixGetTitle(COrvixCore* core, const char* key) {
 }
 
 void OrvixGetTitleF(char* buffer, int length, COrvixCore* core, const char* key) {
-    CopyToBuffer("OrvixGetTitleF", buffer, length, [&] { return OrvixGetTitle(core, key); },
+    ApiBufferEntry("OrvixGetTitleF", buffer, length, [&] { return OrvixGetTitle(core, key); },
                  "Key = '" + std::string(key ? key : "") + "'");
 }
 
 void OrvixGetPropertyStrF(char* buffer, int length, COrvixCore* core, int code) {
-    CopyToBuffer("OrvixGetPropertyStrF", buffer, length, [&] { return OrvixGetPropertyStr(core, code); },
+    ApiBufferEntry("OrvixGetPropertyStrF", buffer, length, [&] { return OrvixGetPropertyStr(core, code); },
                  "Property = " + std::to_string(code));
 }
 
 void OrvixGetDirectoryF(char* buffer, int length, COrvixCore* core, const char* name) {
-    CopyToBuffer("OrvixGetDirectoryF", buffer, length, [&] { return OrvixGetDirectory(core, name); },
+    ApiBufferEntry("OrvixGetDirectoryF", buffer, length, [&] { return OrvixGetDirectory(core, name); },
                  "Name = '" + std::string(name ? name : "") + "'");
 }
 

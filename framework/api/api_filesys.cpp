@@ -134,33 +134,6 @@ std::string FileText(CFileObj* file) {
     return file ? file->GetFullName() : std::string("NULL");
 }
 
-/// Copies a result into a blank-padded caller buffer without a terminating zero.
-void FillBuffer(char* buffer, int length, const char* text) {
-    const size_t n = std::min(std::strlen(text), static_cast<size_t>(length));
-    std::memcpy(buffer, text, n);
-    std::memset(buffer + n, ' ', static_cast<size_t>(length) - n);
-}
-
-/// The frame of an "F" entry: refuses a missing buffer and a non-positive length, then fills
-/// the buffer with the wrapped entry's text, or leaves it when that fails.
-template <class Wrapped>
-void BufferEntry(const char* entry, char* buffer, int length, Wrapped&& wrapped, const std::string& arguments) noexcept {
-    try {
-        if (!buffer) return ApiFail(entry, "NULL buffer pointer.");
-        if (length <= 0) return ApiFail(entry, "non-positive buffer length.");
-        if (const char* text = wrapped()) FillBuffer(buffer, length, text);
-    } catch (...) {
-        if (buffer && length > 0) buffer[0] = '\0';
-        try {
-            ApiFail(entry, ("exception for Buffer = '" + ApiHandleText(buffer) + "', Length = " + std::to_string(length) +
-                            ", " + arguments + ".")
-                               .c_str());
-        } catch (...) {
-            ApiFailInCatch(entry);
-        }
-    }
-}
-
 /// Opens a name as OrvixFilesOpen does after its checks: an object XML file or text, a
 /// skeleton, a file set, or a stored file.
 CFileObj* OpenByName(CFileSys& files, const std::string& name, int flags) {
@@ -437,7 +410,7 @@ const char* OrvixFileGetFullname(CFileObj* file) {
 }
 
 void OrvixFileGetFullnameF(char* buffer, int length, CFileObj* file) {
-    BufferEntry("OrvixFileGetFullnameF", buffer, length, [&] { return OrvixFileGetFullname(file); },
+    ApiBufferEntry("OrvixFileGetFullnameF", buffer, length, [&] { return OrvixFileGetFullname(file); },
                 "File = '" + ApiHandleText(file) + "'");
 }
 
@@ -505,7 +478,7 @@ const char* OrvixFileGetAttrValue(CFileObj* file, const char* name, int index) {
 }
 
 void OrvixFileGetAttrValueF(char* buffer, int length, CFileObj* file, const char* name, int index) {
-    BufferEntry("OrvixFileGetAttrValueF", buffer, length, [&] { return OrvixFileGetAttrValue(file, name, index); },
+    ApiBufferEntry("OrvixFileGetAttrValueF", buffer, length, [&] { return OrvixFileGetAttrValue(file, name, index); },
                 "Attr = " + Quoted(name) + ", Index = " + std::to_string(index));
 }
 

@@ -1,6 +1,8 @@
 // The frame shared by every entry of the function API: the checks of core handles and
 // arguments, on top of the last-error text and the catch-all ApiGuard of last_error.h.
 #pragma once
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,3 +27,31 @@ int VariantArgValid(int variant, int fallback);
 /// the next blank, or from a double quote to the next one (quotes dropped); empty words
 /// are dropped.
 std::vector<std::string> SplitArgumentWords(const char* text);
+
+/// The frame of an entry whose name ends in "F": refuses a missing buffer and a length of 0 or
+/// less, copies the wrapped entry's text into the buffer blank-padded to the length with no
+/// terminating zero, and leaves the buffer as it was when the wrapped entry fails (it has set
+/// the last error). An exception clears the first character and reports the buffer, the
+/// length and the wrapped entry's arguments.
+template <class Wrapped>
+void ApiBufferEntry(const char* entry, char* buffer, int length, Wrapped&& wrapped,
+                    const std::string& arguments) noexcept {
+    try {
+        if (!buffer) return ApiFail(entry, "NULL buffer pointer.");
+        if (length <= 0) return ApiFail(entry, "non-positive buffer length.");
+        const char* text = wrapped();
+        if (!text) return;
+        const size_t n = std::min(std::strlen(text), static_cast<size_t>(length));
+        std::memcpy(buffer, text, n);
+        std::memset(buffer + n, ' ', static_cast<size_t>(length) - n);
+    } catch (...) {
+        if (buffer && length > 0) buffer[0] = '\0';
+        try {
+            ApiFail(entry, ("exception for Buffer = '" + ApiHandleText(buffer) + "', Length = " + std::to_string(length) +
+                            ", " + arguments + ".")
+                               .c_str());
+        } catch (...) {
+            ApiFailInCatch(entry);
+        }
+    }
+}

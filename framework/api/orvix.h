@@ -14,16 +14,24 @@ extern "C" {
 
 #ifdef __cplusplus
 class CAttr;
+class CDbSystem;
+class QuelmFind;
+class QuelmNode;
 class CEngineBase;
 class CFileObj;
+class CFileSys;
 class CObjType;
 class COrvixCore;
 class COrvixThread;
 class CSubObj;
 #else
 typedef struct CAttr CAttr;
+typedef struct CDbSystem CDbSystem;
+typedef struct QuelmFind QuelmFind;
+typedef struct QuelmNode QuelmNode;
 typedef struct CEngineBase CEngineBase;
 typedef struct CFileObj CFileObj;
+typedef struct CFileSys CFileSys;
 typedef struct CObjType CObjType;
 typedef struct COrvixCore COrvixCore;
 typedef struct COrvixThread COrvixThread;
@@ -219,6 +227,219 @@ ORVIX_API unsigned PermissionFlags(const char* text);
 /* Flags to the four-character text form ('-' for each absent flag; "****" above 15), valid
  * until the thread's next call. */
 ORVIX_API const char* PermissionChars(unsigned flags);
+
+/* ---- The core's parts, folders, properties and titles ---------------------------------- */
+
+/* Each checks the core first ("NULL Orvix app pointer.", "invalid Orvix app pointer.", then
+ * nothing once closed). OrvixGetFiles and OrvixGetDatabase give the same file system. */
+ORVIX_API CFileSys* OrvixGetFiles(COrvixCore* core);
+ORVIX_API CFileSys* OrvixGetDatabase(COrvixCore* core);
+/* The main window's status bar; NULL without a main window (headless). */
+ORVIX_API void* OrvixGetStatusbar(COrvixCore* core);
+/* The core's science version, yyyymmdd; 0 on failure. */
+ORVIX_API int OrvixGetScienceVersion(COrvixCore* core);
+/* The full path of a session folder or of a path below the program's root. */
+ORVIX_API const char* OrvixGetDirectory(COrvixCore* core, const char* name);
+/* Codes: 1 the program file, 2 the application's name, 3 the Binaries folder, 4 to 6 the open
+ * database's owner, info and date, 7 its location, 8 its file name, 9 its folder. */
+ORVIX_API const char* OrvixGetPropertyStr(COrvixCore* core, int code);
+/* The text of a title key (first line, remote prefix removed); "<file>:<file>:#XML_FILE_COMPARE"
+ * asks the interface to compare two files ("Yes", "No", "NaN"), "<name>:#ATTR_UNITS" gives a
+ * parameter's unit name, and keys beginning "UnitTestCanRun:" give NULL. */
+ORVIX_API const char* OrvixGetTitle(COrvixCore* core, const char* key);
+/* The buffer forms: the text copied into buffer, blank-padded to length, with no
+ * terminating zero; the buffer is left as it was when the entry fails. */
+ORVIX_API void OrvixGetTitleF(char* buffer, int length, COrvixCore* core, const char* key);
+ORVIX_API void OrvixGetPropertyStrF(char* buffer, int length, COrvixCore* core, int code);
+ORVIX_API void OrvixGetDirectoryF(char* buffer, int length, COrvixCore* core, const char* name);
+/* Listeners check their arguments and register nothing: always 0. */
+ORVIX_API int Orvix_Listener(int action, void* target, void* observer, void* handler);
+ORVIX_API int OrvixFile_Listener(CFileObj* file, int action, void* observer, void* handler);
+ORVIX_API int OrvixObj_Listener(CSubObj* object, int action);
+
+/* ---- The file system and its files ----------------------------------------------------- */
+
+/* The entries on the file system take OrvixGetFiles's handle; those on a file take a handle
+ * from OrvixFilesOpen, OrvixFilesAdd or OrvixFilesGetItem, which raise its API reference count
+ * by one; give each back with OrvixFileClose or OrvixFileDelete. Failures leave their reason
+ * in the last error. */
+ORVIX_API int OrvixFilesGetCount(CFileSys* files);
+/* The open file at a position of the open order; NULL past the end. */
+ORVIX_API CFileObj* OrvixFilesGetItem(CFileSys* files, int index);
+/* Opens a stored file by its full name, or "#XML:path" (object XML file), an "<?xml" text,
+ * "#SKEL:path" (a skeleton) or "#FILESET:path" (opens the set's files, gives NULL). Flags 0
+ * open with 0xC03, others with 0xC00 added. */
+ORVIX_API CFileObj* OrvixFilesOpen(CFileSys* files, const char* name, int flags);
+/* A new, empty file of an object type under a file name. */
+ORVIX_API CFileObj* OrvixFilesAdd(CFileSys* files, const char* typeName, const char* fileName);
+ORVIX_API void OrvixFilesClose(CFileSys* files, int flags);
+/* Flags 0 stand for 0x38. */
+ORVIX_API void OrvixFilesCloseAll(CFileSys* files, int flags);
+/* 0 synchronous writes on, 1 off, 2 begin and 3 end a transaction, 4 end a run of copies. */
+ORVIX_API int OrvixFilesPragma(CFileSys* files, int code, void* argument);
+/* The full names of the files the named file depends on: *names is an array of *count texts
+ * (NULL for none), each name and then the array to be given back with DBFree. 1, or 0. */
+ORVIX_API int OrvixFilesGetDependencies(CFileSys* files, const char* fileName, char*** names, int* count);
+
+/* The file's full name; the text belongs to the file. */
+ORVIX_API const char* OrvixFileGetFullname(CFileObj* file);
+ORVIX_API void OrvixFileGetFullnameF(char* buffer, int length, CFileObj* file);
+/* The file's parameter of a name, made when the catalog lists it for the file's type. */
+ORVIX_API CAttr* OrvixFileGetAttr(CFileObj* file, const char* name);
+/* A value as text at a flat index (-1: the current index) in a variant (70, 71; 0, -1, -2 the
+ * parameter's own) and unit ("#U_TEMPLATE" or empty the template's, "#U_CATALOG"); "NULL"
+ * when there is none. */
+ORVIX_API const char* OrvixFileGetAttrValueAux(CFileObj* file, const char* name, int index, int variant,
+                                               const char* unit);
+ORVIX_API const char* OrvixFileGetAttrValue(CFileObj* file, const char* name, int index);
+ORVIX_API void OrvixFileGetAttrValueF(char* buffer, int length, CFileObj* file, const char* name, int index);
+/* Sets a value from a text of at most 2048 characters as a user edit; "#INSERT" and "#DELETE"
+ * (any case) insert or remove the row at the index. 1 stored, 0 nothing stored, -1 refused. */
+ORVIX_API int OrvixFileSetAttrValueAux(CFileObj* file, const char* name, const char* value, int index, int variant,
+                                       const char* unit);
+ORVIX_API int OrvixFileSetAttrValue(CFileObj* file, const char* name, const char* value, int index);
+/* Resizes a dimension parameter row by row; 1 changed, 0 already that size, -1 refused. */
+ORVIX_API int OrvixFileSetAttrSize(CFileObj* file, const char* name, int size);
+/* The number of values (the engine run first); -1 and "failed to create attr." appended to
+ * the last error (replacing it for the Ex form) when there is no such parameter. */
+ORVIX_API int OrvixFileGetAttrSize(CFileObj* file, const char* name);
+ORVIX_API int OrvixFileGetAttrSizeEx(CFileObj* file, const char* name);
+/* The size of dimension 0 or 1 (0 for another). */
+ORVIX_API int OrvixFileGetAttrDimSize(CFileObj* file, const char* name, int dimension);
+/* The values as doubles (the no value -1.0e8); *count the capacity in, the number of values out. */
+ORVIX_API int OrvixFileGetFloatArray(CFileObj* file, const char* name, double* values, int* count, int variant,
+                                     const char* unit);
+/* Saves under the file's own name. */
+ORVIX_API int OrvixFileSave(CFileObj* file);
+ORVIX_API int OrvixFileSaveAs(CFileObj* file, const char* newName);
+/* Saves into the database under a new name (flag 0x80: save mode 0x80; 0x20: calculated
+ * values too), or writes "#XML:path", "#SKEL:path", "#FILELIST:path" or "#FILESET:path". */
+ORVIX_API int OrvixFileSaveAsEx(CFileObj* file, const char* newName, int flags);
+/* Gives the handle back and asks the file to close: 1 closed, 0 stays open, 2 cancelled. */
+ORVIX_API int OrvixFileClose(CFileObj* file);
+/* Gives the handle back and discards the file unless it is still held or referred to: 1
+ * discarded, 0 still open; -1 (with the reason) for a handle the client no longer holds. */
+ORVIX_API int OrvixFileDelete(CFileObj* file);
+
+/* A value of an attribute as text in the calling thread's slot; NULL for a bad handle. */
+ORVIX_API const char* AttrGetStr(CAttr* attr, int index, int variant, const char* unit);
+/* The values as doubles: 1 when all were stored; 0 with the required count in *count (and
+ * the reason in the last error) when the array is too small. */
+ORVIX_API int AttrGetFloatArray(CAttr* attr, double* values, int* count, int variant, const char* unit);
+
+/* ---- Object database ------------------------------------------------------------------- */
+
+/* The Db* entries fail only by their result (0, NULL or -1) and set no last-error text; the
+ * database shows its own messages. A database, node, find or memory-block handle that is not
+ * a live one of its kind gives the entry's failure result, as NULL does. Paths are the type
+ * folder, the folders and the name joined by backslashes (one leading backslash allowed) and
+ * at most 511 characters once encoded; returned names and paths are decoded. Texts returned
+ * live in a buffer of the entry until its next call. */
+
+/* A database callback: (database, event code, the event's text or data, user data). */
+typedef void (*DbSysCallbackFn)(CDbSystem* db, int event, const void* data, void* userData);
+/* The size of each buffer DbSysGetUserInfo fills (the zero included); longer values are cut. */
+#define DB_USERINFO_SIZE 64
+
+/* Opens the database of a location (open flags 1 read, 2 write, 4 create first); NULL when
+ * it does not open. */
+ORVIX_API CDbSystem* DbSysOpen(COrvixCore* core, const char* location, int flags);
+ORVIX_API void DbSysClose(CDbSystem* db);
+ORVIX_API int DbSysIsOpen(CDbSystem* db);
+/* 0 only for a database opened for writing whose store is writable and not read-only by the
+ * access tests. */
+ORVIX_API int DbSysIsReadOnly(CDbSystem* db);
+/* The location text. */
+ORVIX_API const char* DbSysGetName(CDbSystem* db);
+/* A database property; "#VERSION_SQLITE" gives the linked SQLite's version, also with no
+ * database. DbSysSetInfo refuses that key (0). */
+ORVIX_API const char* DbSysGetInfo(CDbSystem* db, const char* key);
+ORVIX_API int DbSysSetInfo(CDbSystem* db, const char* key, const char* value);
+/* The owner, group, permission text and date of a stored object into buffers of
+ * DB_USERINFO_SIZE bytes (a NULL buffer is skipped). */
+ORVIX_API int DbSysGetUserInfo(CDbSystem* db, const char* path, char* owner, char* group, char* permissions,
+                               char* date);
+/* Changes them (NULL leaves a value); refused, after a message, on a read-only database or
+ * when the active profile may not own the record's group or the new group. */
+ORVIX_API int DbSysSetUserInfo(CDbSystem* db, const char* path, const char* owner, const char* group,
+                               const char* permissions, const char* date);
+/* Creates an object (flag 1: a folder; flag 8: a node only, stored at its first close, data
+ * not needed) at a path that begins with the prefix. */
+ORVIX_API QuelmNode* DbSysNewNode(CDbSystem* db, const char* prefix, const char* path, int flags, const char* data);
+ORVIX_API QuelmNode* DbSysGetNode(CDbSystem* db, const char* unused, const char* path);
+/* The node of a stored object of a known type folder, its data loaded. */
+ORVIX_API QuelmNode* DbSysOpenFile(CDbSystem* db, const char* table, const char* path);
+/* Deletes the object of a path (its result); a folder is left alone (0). */
+ORVIX_API int DbSysDeleteNode(CDbSystem* db, const char* unused, const char* path);
+ORVIX_API int DbSysAddType(CDbSystem* db, const char* table, const char* type);
+/* Checks an object name or path (flags modulo 8: 1 and 4 a single name; 8 empty allowed; 0x10
+ * show the refusal; 0x20 refuse _ % ' < >; 0x40 refuse white space at the end). */
+ORVIX_API int DbSysNameValid(CDbSystem* db, const char* name, int flags);
+/* Enters (mask not 0) or removes (mask 0) a callback. */
+ORVIX_API int DbSysCallback(CDbSystem* db, DbSysCallbackFn callback, int mask, void* userData);
+/* 0 synchronous writes on, 1 off, 2 begin and 3 end a transaction, 4 end a run of copies. */
+ORVIX_API int DbSysPragma(CDbSystem* db, int code);
+ORVIX_API int DbSysCompact(CDbSystem* db);
+ORVIX_API int DbSysRepair(CDbSystem* db);
+ORVIX_API int DbSysVerify(CDbSystem* db);
+ORVIX_API int DbSysConvert(COrvixCore* core, const char* source, const char* target, int unused);
+/* The tree fills need a window: 0 or NULL without one. */
+ORVIX_API int DbSysDisplayTree(CDbSystem* db, const char* path, void* item, void* tree, const char* type, int flags);
+ORVIX_API int DbSysDisplayDir(CDbSystem* db, const char* path, void* tree, const char* type, int flags);
+ORVIX_API void* DbTreeCtrlAddName(void* tree, void* parent, const char* name, int kind);
+/* The dialogs are asked for through the file system's dialog hook; with none (headless) they
+ * count as cancelled. Open and Save As give the chosen path. */
+ORVIX_API const char* DbSysDialogOpen(CDbSystem* db, const char* root, const char* typeFolder, const char* start,
+                                      const char* defaultName);
+ORVIX_API const char* DbSysDialogSave(CDbSystem* db, const char* root, const char* typeFolder, const char* start,
+                                      const char* defaultName);
+/* 0 after showing why the import cannot run. */
+ORVIX_API int DbSysDialogImport(CDbSystem* destination, CDbSystem* source, int flags);
+/* Exports into a new database file; an existing file at the target is never emptied by the
+ * checks. */
+ORVIX_API int DbSysDialogExport(CDbSystem* db, const char* target);
+ORVIX_API int DbSysDialogExplore(CDbSystem* db, const char* start, const char* const* types, int flags);
+ORVIX_API int DbSysDialogDiff(CDbSystem* db, const char* location, int unused);
+/* Flag 1: only whether the store keeps database properties. */
+ORVIX_API int DbSysDialogDbInfo(CDbSystem* db, int flags);
+ORVIX_API int DbSysDialogCheck(CDbSystem* db);
+/* Flag 1: only whether the active group is privileged; refused: 2. */
+ORVIX_API int DbSysDialogAdmin(CDbSystem* db, int flags);
+/* Repairs a desktop-database file; fails, as the library that repairs them is not there. */
+ORVIX_API int repairDatabase(const char* path);
+
+/* Nodes. */
+ORVIX_API int DbNodeRelease(QuelmNode* node);
+/* The flag word (1 object, 2 new); -1 for a bad node. */
+ORVIX_API int DbNodeGetType(QuelmNode* node);
+ORVIX_API int DbNodeIsFile(QuelmNode* node);
+ORVIX_API int DbNodeHasChildren(QuelmNode* node);
+/* Selector modulo 8: 1 the name, 4 the type, 6 the folder path, 7 the full path; + 8 the
+ * stored (encoded) text. */
+ORVIX_API const char* DbNodeGetName(QuelmNode* node, int selector);
+/* Flags 1 or 2 on an object: a checked save, then unload (its result); else 1. */
+ORVIX_API int DbNodeClose(QuelmNode* node, int flags);
+ORVIX_API int DbFileClose(QuelmNode* node, int flags);
+ORVIX_API const char* DbFileGetData(QuelmNode* node);
+ORVIX_API int DbFileSetData(QuelmNode* node, const char* text);
+
+/* Finds: flags 1 objects, 2 folders, 3 both, 4 recursive, 8 the argument's folder too, 0x10
+ * exact, 0x400 the readable types, 0x800 the pattern is one read-only SELECT of two columns
+ * over readable type tables. Fields: 0 the text, 1 name, 2 folder below the type, 3 path
+ * below the type, 4 type, 5 type and name, 6 folder, 8 owner, 9 group, 10 permissions,
+ * 11 date, 12 data, 13 "1" for a folder. */
+ORVIX_API QuelmFind* DbFindOpen(CDbSystem* db, const char* pattern, int flags);
+ORVIX_API void DbFindClose(QuelmFind* find);
+ORVIX_API int DbFindCount(QuelmFind* find);
+ORVIX_API int DbFindSeek(QuelmFind* find, int index);
+ORVIX_API int DbFindOffset(QuelmFind* find, int offset);
+ORVIX_API const char* DbFindInfo(QuelmFind* find, int field);
+ORVIX_API QuelmFind* DbFindDup(QuelmFind* find);
+
+/* Memory blocks; DBFree of anything but a live block does nothing. */
+ORVIX_API void* DBAlloc(int size);
+ORVIX_API void DBFree(void* block);
+ORVIX_API char* DBStrDup(const char* text);
 
 /* ---- Catalog ---------------------------------------------------------------------------- */
 

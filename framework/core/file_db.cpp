@@ -59,7 +59,7 @@ bool CFileSys::DBOpen(const char* location) {
         m_location = where;
         AddTypesToDB(m_db);
         // The consistency check the warning offers belongs to the database dialogs.
-        DbSysVerify(m_db);
+        DbSysVerifyDatabase(m_db);
         EnsureDefaultFiles();
         m_core->RegistryWrite("LastDatabase", where);
         if (IsDBReadOnly()) Message("WRN_DB_READONLY", nullptr, nullptr, 0);
@@ -233,7 +233,7 @@ int CFileSys::Pragma(unsigned code) {
 bool CFileSys::AddTypesToDB(CDbSystem* db) {
     for (CObjType* type : ObjTypes())
         if (type && LivesInDatabase(*type))
-            DbSysAddType(db, type->GetTable().c_str(), type->GetName().c_str());
+            DbSysEnterType(db, type->GetTable().c_str(), type->GetName().c_str());
     return true;
 }
 

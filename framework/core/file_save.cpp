@@ -90,7 +90,7 @@ bool CFileSys::WriteRecord(const std::string& folder, const char* fullName, cons
         if (!node->IsObject()) return false;
         node->SetData(text.c_str());
         // A node that does not close has written nothing: the file stays modified.
-        return DbFileClose(node.get(), forced ? 3 : 1) != 0;
+        return DbSysCloseNode(node.get(), forced ? 3 : 1) != 0;
     }
     return DbSysNewNode(Store(), folder.c_str(), fullName, forced ? unsigned(NEWNODE_SUPER_USER) : 0u,
                         text.c_str()) != nullptr;

@@ -102,6 +102,9 @@ struct DbDialogRequest {
         CHECK,          ///< the consistency check of the open database (options 1)
         SAVE_NEW_NAME,  ///< dialog 120: "0" replace all references, "1" leave them, "2" this one only
         NAME,           ///< enter a name within startFolder (preselect: the proposed name)
+        EXPORT,         ///< export chosen objects of the database into the new file at location
+        DB_INFO,        ///< the database properties
+        ADMIN_SQL,      ///< the administrator's SQL dialog; the answer is its result
     };
     explicit DbDialogRequest(Kind k, std::string inFolder = {}, std::string start = {}, std::string pre = {})
         : kind(k), folder(std::move(inFolder)), startFolder(std::move(start)), preselect(std::move(pre)) {}
@@ -114,7 +117,8 @@ struct DbDialogRequest {
     std::string filter;       ///< filter text of a file dialog
     std::string defaultExt;
     std::string initialDir;
-    std::string location;     ///< the other database of IMPORT and COMPARE
+    std::string location;     ///< the other database of IMPORT and COMPARE, the target file of EXPORT
+    std::string root;         ///< OPEN and SAVE asked by the function API: the root folder shown
     std::vector<std::string> folders;  ///< EXPLORE: the object folders shown
     int options = 0;          ///< Win32 file-dialog options, or the check's options
     bool dontAskAgain = false;  ///< SAVE_NEW_NAME: set by the dialog when its check box is ticked

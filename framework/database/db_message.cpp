@@ -7,3 +7,7 @@ int DbMessage(const char* pattern, const char* arg1, const char* arg2, unsigned 
     MessageHost* host = MessageAppHost();
     return host ? TitlesMessageBox(*host, {pattern, arg1, arg2, 0, type, caption}) : 0;
 }
+
+void DbSetLastError(const char* text) {
+    if (MessageHost* host = MessageAppHost(); host && host->setLastError) host->setLastError(text);
+}

@@ -9,3 +9,6 @@ inline constexpr const char* kDbErrorCaption = "Dorvel Error";
 /// nothing was shown.
 int DbMessage(const char* pattern, const char* arg1, const char* arg2, unsigned type,
               const char* caption = kDbCaption);
+/// Replaces the calling thread's last-error text of the function API (through the host the
+/// core installs; nothing without one).
+void DbSetLastError(const char* text);

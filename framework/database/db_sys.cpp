@@ -73,7 +73,7 @@ QuelmNodePtr DbSysNewNode(QuelmDataStore* store, const char* folder, const char*
     return QuelmNodePtr(store->NewNode(folder, DbEncodeName(fullName), flags, data ? data : ""));
 }
 
-int DbFileClose(QuelmNode* node, int mode) {
+int DbSysCloseNode(QuelmNode* node, int mode) {
     if (!node) return 0;
     if (!(mode & 0x3) || !node->IsObject()) return 1;
     return node->Close(mode & 0x2 ? 3 : 1);

@@ -26,7 +26,7 @@ QuelmNodePtr DbSysNewNode(QuelmDataStore* store, const char* folder, const char*
 /// With mode bit 1 or 2 on an object node, saves and unloads it (Close 3, without the checks,
 /// with bit 2; else Close 1) and returns the node's result; 1 for a folder node or another
 /// mode; 0 for no node.
-int DbFileClose(QuelmNode* node, int mode);
+int DbSysCloseNode(QuelmNode* node, int mode);
 /// The store's key of a full name: the name XML-encoded in mode 2.
 std::string DbEncodeName(const char* fullName);
 /// A stored name or path decoded from mode 2, as callbacks, permissions and users see it.

@@ -63,10 +63,6 @@ std::string Setting(const std::string& key) {
     return value ? value : "";
 }
 
-void SetLastError(const char* text) {
-    if (MessageHost* host = MessageAppHost(); host && host->setLastError) host->setLastError(text);
-}
-
 /// The first scheme whose name begins with the text.
 const SchemeRow* SchemeStartingWith(const std::string& text) {
     for (const SchemeRow& row : State().schemes)
@@ -220,7 +216,7 @@ CDbSystem* DbSysOpenDatabase(COrvixCore* core, const char* location, int flags) 
     std::string where = location ? location : "";
     if (where.empty()) where = Setting("App.DbSys.Scheme");
     if (where.empty()) {
-        SetLastError(
+        DbSetLastError(
             "OrvixDatabaseOpen: must preset datastore location and scheme when using empty argument.");
         return nullptr;
     }
@@ -228,7 +224,7 @@ CDbSystem* DbSysOpenDatabase(COrvixCore* core, const char* location, int flags) 
     if (IsWord(where)) {
         const std::string base = Setting("App.DbSys." + where + ".BaseURL");
         if (base.empty()) {
-            SetLastError(
+            DbSetLastError(
                 "OrvixDatabaseOpen: must preset datastore location when only using scheme argument.");
             return nullptr;
         }
@@ -361,7 +357,7 @@ int DbSysRepairDatabase(const char*) {
 
 // ---- Types, callbacks, checks ------------------------------------------------------------
 
-int DbSysAddType(CDbSystem* db, const char* table, const char* type) {
+int DbSysEnterType(CDbSystem* db, const char* table, const char* type) {
     if (!db || !table || !type) return 0;
     std::vector<DbTypeRow>& rows = State().types;
     if (std::none_of(rows.begin(), rows.end(), [&](const DbTypeRow& row) { return row.type == type; }))
@@ -382,7 +378,7 @@ int DbSysFireCallback(CDbSystem* db, int event, const void* data) {
     return 1;
 }
 
-int DbSysVerify(CDbSystem* db) {
+int DbSysVerifyDatabase(CDbSystem* db) {
     if (!db) return 0;
     if (!db->open || !db->store || !db->store->HasObsoleteEncodings()) return 1;
     DbMessage(

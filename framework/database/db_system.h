@@ -106,12 +106,12 @@ struct DbTypeRow {
 };
 /// Enters a type in the type table and has the store make its table; 0 without all three
 /// or without a store, else the store's answer.
-int DbSysAddType(CDbSystem* db, const char* table, const char* type);
+int DbSysEnterType(CDbSystem* db, const char* table, const char* type);
 const std::vector<DbTypeRow>& DbSysTypeTable();
 /// Calls every callback whose mask shares a bit with the event; 0 when the database has no store.
 int DbSysFireCallback(CDbSystem* db, int event, const void* data);
 /// Warns about obsolete name encodings; 0 for no database, else 1.
-int DbSysVerify(CDbSystem* db);
+int DbSysVerifyDatabase(CDbSystem* db);
 
 /// The process-wide autofix switch: while on, a store finds a broken reference's object by
 /// its name alone (FindPaths). Off at start; the database explorer sets it before its check.

@@ -1,8 +1,56 @@
 // The shared part of every store: its type-name table and its write test.
 #include "framework/database/obj_store.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "framework/database/accesses.h"
 #include "framework/util/text_helpers.h"
+
+namespace {
+
+/// The addresses of the nodes or finds that exist; the web import's worker makes nodes too.
+class LiveSet {
+public:
+    void Add(const void* p) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_live.insert(p);
+    }
+    void Remove(const void* p) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_live.erase(p);
+    }
+    bool Has(const void* p) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return p && m_live.count(p) != 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_set<const void*> m_live;
+};
+
+// Never freed: nodes of stores that live until the process exits leave it last.
+LiveSet& LiveNodes() {
+    static auto* set = new LiveSet;
+    return *set;
+}
+
+LiveSet& LiveFinds() {
+    static auto* set = new LiveSet;
+    return *set;
+}
+
+}  // namespace
+
+QuelmNode::QuelmNode() { LiveNodes().Add(this); }
+QuelmNode::QuelmNode(const QuelmNode&) { LiveNodes().Add(this); }
+QuelmNode::~QuelmNode() { LiveNodes().Remove(this); }
+bool QuelmNodeIsLive(const void* node) { return LiveNodes().Has(node); }
+
+QuelmFind::QuelmFind(QuelmDataStore* store) : m_store(store) { LiveFinds().Add(this); }
+QuelmFind::~QuelmFind() { LiveFinds().Remove(this); }
+bool QuelmFindIsLive(const void* find) { return LiveFinds().Has(find); }
 
 QuelmDataStore_Base::QuelmDataStore_Base(std::string location, CDbSystem* owner)
     : m_location(std::move(location)), m_owner(owner) {}

@@ -19,8 +19,9 @@ enum NewNodeFlags : unsigned {
     NEWNODE_SUPER_USER = 0x400  ///< with the access layer's super-user state
 };
 
-/// The find of one record by its full name, with its data.
-inline constexpr int kFindRecord = 19;
+/// The file system's find of one record by its full name, with its data: a mode outside the
+/// flags of a search, which the function API never passes on.
+inline constexpr int kFindRecord = 0x10000;
 
 /// Who owns a stored object and may change it, and when it was stored.
 struct DbUserInfo {

@@ -25,7 +25,11 @@ enum NodeAddFlags : int {
 
 class QuelmNode {
 public:
-    virtual ~QuelmNode() = default;
+    /// Every node is entered in the set of live nodes while it exists.
+    QuelmNode();
+    QuelmNode(const QuelmNode&);
+    QuelmNode& operator=(const QuelmNode&) = default;
+    virtual ~QuelmNode();
     /// Leaves the parent and deletes the node; with save an object is closed first (its result).
     virtual bool Detach(bool save) = 0;
     /// Copies the node's record into the other database's store.
@@ -156,13 +160,20 @@ public:
     virtual int SeekRelative(int offset) = 0;
     /// The index when it is inside the results, else -1; the position takes the result.
     virtual int Seek(int index) = 0;
-    virtual ~QuelmFind() = default;
+    virtual ~QuelmFind();
+    QuelmFind(const QuelmFind&) = delete;
+    QuelmFind& operator=(const QuelmFind&) = delete;
 
 protected:
-    explicit QuelmFind(QuelmDataStore* store) : m_store(store) {}
+    /// Every find is entered in the set of live finds while it exists.
+    explicit QuelmFind(QuelmDataStore* store);
     QuelmDataStore* m_store;  ///< the store that made the find
     int m_position = 0;       ///< -1 when outside the results
 };
+
+/// The pointer is a node or find that exists now (asked by address, never followed).
+bool QuelmNodeIsLive(const void* node);
+bool QuelmFindIsLive(const void* find);
 
 /// Gives a find up through its Close.
 struct QuelmFindClose {

@@ -409,10 +409,10 @@ QuelmNode* QuelmDataStore_SQLite::NewNode(const std::string&, const std::string&
     return GetNodeCreate(where.folder + "\\" + where.name, NODE_OBJECT, NODE_ADD_NOTIFY);
 }
 
-QuelmFind* QuelmDataStore_SQLite::Find(const std::string& path, int mode) {
+QuelmFind* QuelmDataStore_SQLite::FindRecord(const std::string& path) {
     const RecordName where = SplitFullName(path);
     std::string data;
-    if (mode != kFindRecord || where.name.empty() || IsFolderMarker(where.name) ||
+    if (where.name.empty() || IsFolderMarker(where.name) ||
         !IsTypeKnown(TableOf(where.folder)) || !ReadData(where.name, where.folder, data))
         return nullptr;
     return new QuelmRecordFind(this, where.folder + "\\" + where.name, std::move(data));

@@ -214,6 +214,7 @@ QuelmDataStore_SQLite::QuelmDataStore_SQLite(const std::string& location, CDbSys
 }
 
 QuelmDataStore_SQLite::~QuelmDataStore_SQLite() {
+    OrphanFinds();
     m_walk.reset();
     m_root.reset();
     m_statements.Clear();

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace sqlite_sql {
 class Statement;
 }
 class QuelmNode_SQLite;
+class QuelmFind_SQLite;
 
 /// The time the busy handler waits in all before it asks whether to keep waiting, in ms.
 inline constexpr int kSqliteBusyBudget = 5000;
@@ -109,6 +111,8 @@ public:
     /// administrator group, dated now; folders are not made here. The node is the tree's.
     QuelmNode* NewNode(const std::string& table, const std::string& path, unsigned flags,
                        const std::string& data) override;
+    /// The search of Find's flags (sqlite_find.h), or with kFindRecord the one record of a
+    /// name with its data.
     QuelmFind* Find(const std::string& path, int mode) override;
     bool GetUserInfo(const std::string& path, DbUserInfo& info) override;
     /// Needs an open, writable store; the values are bound.
@@ -116,8 +120,16 @@ public:
     bool CreateObject(const std::string& path, const std::string& data, bool overwrite, const char* owner,
                       const char* group, const char* permissions, const char* date) override;
 
+    /// A new find of the store: its number, unique among the store's live finds.
+    unsigned AttachFind(QuelmFind_SQLite* find);
+    void DetachFind(QuelmFind_SQLite* find);
+
 private:
     enum class Known { UNKNOWN, NO, YES };
+    /// The record of a full name with its data; null when no object is stored there.
+    QuelmFind* FindRecord(const std::string& path);
+    /// The finds still open lose their store.
+    void OrphanFinds();
     /// The rows of a listing: 5 columns for folder and type listings, 6 for a subtree.
     struct Listing {
         std::vector<std::vector<std::string>> rows;
@@ -193,6 +205,8 @@ private:
     Listing m_listing;
     std::string m_listed;  ///< the text NextListed and NextTableRow give
     std::unique_ptr<sqlite_sql::Statement> m_walk;
+    std::set<QuelmFind_SQLite*> m_finds;
+    unsigned m_findNumber = 0;
 };
 
 /// Creates a database file with objectMap and the type tables; false when SQLite cannot open

@@ -82,24 +82,24 @@ TEST(DbSys, CloseWritesBackByMode) {
     QuelmNodePtr node = DbSysNewNode(&store, "soils", "soils\\clay", 0, "old");
     ASSERT_NE(node, nullptr);
     node->SetData("new");
-    EXPECT_EQ(DbFileClose(node.get(), 0), 1);  // no close bit: nothing written
+    EXPECT_EQ(DbSysCloseNode(node.get(), 0), 1);  // no close bit: nothing written
     EXPECT_EQ(store.Data("soils\\clay"), "old");
-    EXPECT_EQ(DbFileClose(node.get(), 1), 1);
+    EXPECT_EQ(DbSysCloseNode(node.get(), 1), 1);
     EXPECT_EQ(store.Data("soils\\clay"), "new");
-    EXPECT_EQ(DbFileClose(nullptr, 1), 0);
+    EXPECT_EQ(DbSysCloseNode(nullptr, 1), 0);
 
     QuelmNodePtr folder = DbSysNewNode(&store, "soils", "soils\\group", NEWNODE_FOLDER, nullptr);
     ASSERT_NE(folder, nullptr);
-    EXPECT_EQ(DbFileClose(folder.get(), 3), 1);  // a folder has nothing to close
+    EXPECT_EQ(DbSysCloseNode(folder.get(), 3), 1);  // a folder has nothing to close
 
     store.SetReadOnly(true);
     node->SetData("refused");
-    EXPECT_EQ(DbFileClose(node.get(), 2), 0);
+    EXPECT_EQ(DbSysCloseNode(node.get(), 2), 0);
     EXPECT_EQ(store.Data("soils\\clay"), "new");
     EXPECT_FALSE(node->Delete(2));
     EXPECT_EQ(DbSysNewNode(&store, "soils", "soils\\loam", 0, "x"), nullptr);
     store.SetReadOnly(false);
     EXPECT_TRUE(node->Delete(2));
     EXPECT_FALSE(store.HasObject("soils\\clay"));
-    EXPECT_EQ(DbFileClose(node.get(), 1), 0);  // its record is gone
+    EXPECT_EQ(DbSysCloseNode(node.get(), 1), 0);  // its record is gone
 }

@@ -170,9 +170,9 @@ TEST(StoreBase, TheTableOfTypeNames) {
 TEST_F(DbSystemTest, TypeTableCallbacksAndVerify) {
     CDbSystem* db = DbSysOpenDatabase(kAnyCore, "sqlite2://:memory:", 3);
     ASSERT_NE(db, nullptr);
-    EXPECT_EQ(DbSysAddType(db, "soils", "SOIL"), 1);
-    EXPECT_EQ(DbSysAddType(db, "soils2", "SOIL"), 1);  // the row of the type stays
-    EXPECT_EQ(DbSysAddType(db, nullptr, "SOIL"), 0);
+    EXPECT_EQ(DbSysEnterType(db, "soils", "SOIL"), 1);
+    EXPECT_EQ(DbSysEnterType(db, "soils2", "SOIL"), 1);  // the row of the type stays
+    EXPECT_EQ(DbSysEnterType(db, nullptr, "SOIL"), 0);
     ASSERT_EQ(DbSysTypeTable().size(), 1u);
     EXPECT_EQ(DbSysTypeTable()[0].table, "soils");
     EXPECT_TRUE(db->store->IsTypeKnown("soils2"));
@@ -192,11 +192,11 @@ TEST_F(DbSystemTest, TypeTableCallbacksAndVerify) {
     EXPECT_EQ(db->SetCallback(record, 0, nullptr), 1);
     EXPECT_EQ(db->SetCallback(record, 0, nullptr), 0);
 
-    EXPECT_EQ(DbSysVerify(nullptr), 0);
-    EXPECT_EQ(DbSysVerify(db), 1);
+    EXPECT_EQ(DbSysVerifyDatabase(nullptr), 0);
+    EXPECT_EQ(DbSysVerifyDatabase(db), 1);
     EXPECT_TRUE(MessageCapture::asked.empty());
     db->store->SetObsoleteEncodings(true);
-    EXPECT_EQ(DbSysVerify(db), 1);
+    EXPECT_EQ(DbSysVerifyDatabase(db), 1);
     EXPECT_EQ(MessageCapture::asked.size(), 1u);
     db->Delete();
 }

@@ -177,9 +177,10 @@ public:
     /// The change of a stored value: held back while a calculation function runs
     /// (CDeferredChanges), else Changed (CHANGED_VALUE) at once.
     void ValueChanged() {
+        if (m_changeHeld) return;  // told when the run that holds it ends
         if (!CDeferredChanges::Holding())
             Changed(CHANGED_VALUE);
-        else if (!m_changeHeld)
+        else
             HoldChange();
     }
     /// The change of a bulk write, told once: ValueChanged, and outside a running function the

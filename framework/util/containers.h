@@ -191,6 +191,8 @@ public:
     RMap& operator=(const RMap& other) {
         if (this != &other) {
             RemoveAll();
+            // Buckets kept from before serve only a map of the same bucket count.
+            if (m_hashTableSize != other.m_hashTableSize) m_buckets.clear();
             m_hashTableSize = other.m_hashTableSize;
             CopyFrom(other);
         }

@@ -168,6 +168,31 @@ TEST(RMap, FilledMapKeepsBucketOrderAndLookups) {
     EXPECT_EQ(copied, expected);
 }
 
+// A map assigned from one of another bucket count takes that count with buckets of its own
+// size: lookups, the iteration order and later insertions agree with a copy of the source.
+TEST(RMap, AssignedFromAnotherBucketCountKeepsOrderAndLookups) {
+    auto orderOf = [](const RMap<int, int>& map) {
+        std::vector<int> keys;
+        map.ForEach([&](int key, int) { keys.push_back(key); });
+        return keys;
+    };
+    for (auto [targetSize, sourceSize] : {std::pair{17u, 997u}, std::pair{997u, 17u}, std::pair{5u, 5u}}) {
+        SCOPED_TRACE(std::to_string(targetSize) + " from " + std::to_string(sourceSize));
+        RMap<int, int> source(sourceSize);
+        for (int k = 0; k < 3000; ++k) source[k] = k + 1;
+        RMap<int, int> target(targetSize);
+        for (int k = 0; k < 40; ++k) target[-k - 1] = k;  // buckets in use before the assignment
+        target = source;
+        RMap<int, int> copy(source);
+        EXPECT_EQ(target.GetHashTableSize(), sourceSize);
+        EXPECT_EQ(orderOf(target), orderOf(copy));
+        for (int k = 0; k < 3000; ++k) ASSERT_EQ(*target.PLookup(k), k + 1) << k;
+        EXPECT_FALSE(target.Has(-1));
+        for (int k = 3000; k < 3100; ++k) target[k] = copy[k] = k + 1;
+        EXPECT_EQ(orderOf(target), orderOf(copy));
+    }
+}
+
 // The first association lives inside the map and the rest in blocks the map reuses: moving a
 // map of any size (none, the inside one alone, both kinds, past the index) keeps its order and
 // lookups, an association keeps its address while others come and go, and a map emptied and

@@ -12,6 +12,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
+#include "science/slope/flow_paths.h"
 #include "science/slope/slope_cleanup.h"
 #include "science/slope/slope_state.h"
 #include "tests/science/slope/slope_core.h"
@@ -191,6 +192,38 @@ TEST_F(SlopeObject, ARockCoverBelowZeroIsZero) {
     for (int i = 0; i < 3; ++i) values->SetFloat(stored[i], i, 0, kVariantInterval, "U_PERCENT");
     SlopeCleanupFn(slope);
     EXPECT_EQ(SlopeCore::Values(inputs, "SLOPE_ROCK_COVER_INPUTS_VAL", "U_PERCENT"), (std::vector<double>{0, 0, 12}));
+}
+
+TEST_F(SlopeObject, AnOldFlowPathListLosesItsDefaultTopEntryAndKeepsANamedOneAsTheUsers) {
+    catalog.File("hydraulic-element-flow-paths\\named");
+    struct Case {
+        const char* top;
+        int kind;
+        const char* name;
+    } cases[] = {
+        {"hydraulic-element-flow-paths\\named", FLOW_PATH_USER, "hydraulic-element-flow-paths\\named"},
+        {"#ENTRY_DEFAULT", FLOW_PATH_TOP, "hydraulic-element-flow-paths\\default"},
+    };
+    for (const Case& c : cases) {
+        CFileObj* stored = catalog.Slope(std::string("old paths ") + c.name, 20040101);
+        ASSERT_NE(stored, nullptr);
+        // Rising from the top, falling to the bottom: flow paths at the top and the bottom.
+        SlopeCore::Put(stored, "TOPO_HORIZ", {75, 75});
+        SlopeCore::Put(stored, "TOPO_STEEP", {-5, 5}, "U_PERCENT_SLOPE");
+        SlopeCore::Put(stored, "TOPO_VERT", {-3.75, 3.75});
+        SlopeCore::Put(stored, "FLOW_PATH_HORIZ", {0, 150});
+        CAttr* names = SlopeCore::Param(stored, "HYD_ELEM_FLOW_PATH_PTR");
+        names->SetCustom(true);
+        names->SetStr(c.top, 0, 0, kVariantInterval, nullptr);
+        names->SetStr("#ENTRY_DEFAULT", 1, 0, kVariantInterval, nullptr);
+        SlopeCleanupFn(stored);
+        EXPECT_EQ(SlopeCore::Values(stored, "FLOW_PATH_HORIZ"), (std::vector<double>{0, 150})) << c.top;
+        CAttr* kinds = SlopeCore::Param(stored, "FLOW_PATH_TYPE");
+        ASSERT_EQ(kinds->GetCount(), 2) << c.top;
+        EXPECT_EQ(kinds->GetFloat(0, 0, kVariantInterval, nullptr), c.kind) << c.top;
+        EXPECT_EQ(kinds->GetFloat(1, 0, kVariantInterval, nullptr), FLOW_PATH_BOTTOM) << c.top;
+        EXPECT_EQ(SlopeCore::Param(stored, "HYD_ELEM_FLOW_PATH_PTR")->GetStr(0), c.name) << c.top;
+    }
 }
 
 }  // namespace

@@ -19,3 +19,13 @@ void ModVegPotForageCut(CModVegObj& state, CModVegForageRemObj& forageRem);
 /// VEG_MODVEG_RAY_CHANGE_CHOICE_NEW_2 choice moves the target and the current ray end height
 /// by the growing mass left.
 void ModVegRayAfterRemoval(CModVegObj& state, CModVegForageRemObj& forageRem, double h);
+class CModVegOutputObj;
+
+/// One day of forage removal by the operation in force: the choice decides whether the period
+/// runs and what to keep, the split takes the demand, the taken mass goes to its destinations,
+/// a cut below the carbohydrate height charges storage, the cohorts and dead pools follow,
+/// days are counted, standing mass is trampled, the stand is clipped after the period and the
+/// entries are brought in line with the totals. output (may be null) gives the day's birth rate
+/// and takes the day's storage.
+void ModVegForageRemovalDay(CModVegObj& state, CModVegForageRemObj& forageRem, CModVegOutputObj* output,
+                            int dayIndex, int dayOfYear);

@@ -26,19 +26,23 @@ constexpr const char* kByMass = "RES_MASS_COVER_CHOICE_BY_MASS";
 constexpr const char* kByCover = "RES_MASS_COVER_CHOICE_BY_COVER";
 constexpr const char* kByEffect = "RES_MASS_COVER_CHOICE_BY_EFFECT";
 
-CSubObj* OwnerOf(CSubObj* object) { return object ? dynamic_cast<CSubObj*>(object->GetOwner()) : nullptr; }
+CSubObj* OwnerOf(CSubObj* object) {
+    return object ? dynamic_cast<CSubObj*>(object->GetOwner()) : nullptr;
+}
 
 std::string TextAt(CAttr* attr, int index) {
     return attr && index >= 0 && index < attr->GetCount() ? attr->GetStr(index) : std::string();
 }
 
 double AmountAt(CAttr* attr, int index) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, kAmountUnit)
-                                                           : kNoValueFloat;
+    return attr && index >= 0 && index < attr->GetCount()
+               ? attr->GetFloat(index, 0, kVariantInterval, kAmountUnit)
+               : kNoValueFloat;
 }
 
 int StoreAmount(CAttr* attr, double value, int index) {
-    return attr && attr->SetFloat(value, index, 0, kVariantInterval, value == kNoValueFloat ? nullptr : kAmountUnit) > 0;
+    return attr && attr->SetFloat(value, index, 0, kVariantInterval,
+                                  value == kNoValueFloat ? nullptr : kAmountUnit) > 0;
 }
 
 int StoreText(CAttr* attr, const std::string& text, int index) {
@@ -59,9 +63,9 @@ CSubObj* LayerManagement(CSubObj* slope, int layer) {
 
 /// The layer number of a segment, the pointer's current entry standing for a missing one.
 int SegmentLayer(CSubObj* slope, CAttr* segLayers, int segment) {
-    const double value =
-        segLayers && segment < segLayers->GetCount() ? segLayers->GetFloat(segment, 0, kVariantInterval, nullptr)
-                                                     : kNoValueFloat;
+    const double value = segLayers && segment < segLayers->GetCount()
+                             ? segLayers->GetFloat(segment, 0, kVariantInterval, nullptr)
+                             : kNoValueFloat;
     const int layer = value == kNoValueFloat || value < 0 ? -1 : static_cast<int>(value);
     CAttr* pointer = SlopeLayerManPtr(slope, layer);
     return pointer && pointer->GetCount() > 0 ? SlopeLayerIndex(pointer, layer) : 0;
@@ -101,8 +105,8 @@ struct ResRow {
 double ManagementAmount(CSubObj* residue, CAttr* added, int row) {
     const std::string choice = residue ? GetParamStr("RES_MASS_COVER_CHOICE", residue, 0) : std::string();
     if (choice == kByMass) {
-        const double amount = added && row < added->GetCount() ? added->GetFloat(row, 0, kVariantInterval, kAmountUnit)
-                                                               : 0;
+        const double amount =
+            added && row < added->GetCount() ? added->GetFloat(row, 0, kVariantInterval, kAmountUnit) : 0;
         return amount == kNoValueFloat ? 0 : std::max(0.0, amount);
     }
     if (choice == kByCover || choice == kByEffect) return kNoValueFloat;
@@ -232,7 +236,8 @@ double RowCover(CSubObj* residue, double amount) {
     if (choice == kByCover)
         return GetParamFloat("RES_COVER_MASS_COVER_VAL", residue, 0, 0, kVariantInterval, "U_FRACTION");
     if (choice == kByEffect) {
-        const double effect = GetParamFloat("RES_COVER_MASS_EFFECT_VAL", residue, 0, 0, kVariantInterval, "U_FRACTION");
+        const double effect =
+            GetParamFloat("RES_COVER_MASS_EFFECT_VAL", residue, 0, 0, kVariantInterval, "U_FRACTION");
         constexpr double kMostCover = 0.9999;
         return effect >= 1 ? kMostCover : std::min(kMostCover, -std::log(1 - effect) / 3.5);
     }
@@ -240,7 +245,9 @@ double RowCover(CSubObj* residue, double amount) {
 }
 
 /// The look-ups' key of a row: its management and date texts.
-std::string LookupKey(CAttr* managements, CAttr* dates, int row) { return TextAt(managements, row) + TextAt(dates, row); }
+std::string LookupKey(CAttr* managements, CAttr* dates, int row) {
+    return TextAt(managements, row) + TextAt(dates, row);
+}
 
 /// The operation text of a day state as a management row names it: the operation's file name,
 /// else the text of OP_PTR at the state's row (an operation held in the management).
@@ -261,8 +268,8 @@ std::string ResInputsManText(CSubObj* owner, int layer, CSubObj* management) {
     return TextAt(pointer, onSlope ? layer : 0);
 }
 
-std::string ResInputsRowKey(const std::string& management, const std::string& date, const std::string& operation,
-                            const std::string& residue, double storedAmount) {
+std::string ResInputsRowKey(const std::string& management, const std::string& date,
+                            const std::string& operation, const std::string& residue, double storedAmount) {
     return management + date + operation + residue + FloatNumberText(storedAmount, "%lf");
 }
 
@@ -296,15 +303,20 @@ int FnSlopeResInputsNumOps(CAttr*, CSubObj* table) {
     if (rows.empty()) rows.push_back("");
     {
         CEngineUpdateLock lock(table->CoreEngine());
-        if (names->GetSize() != static_cast<int>(rows.size())) names->SetDimSize(static_cast<int>(rows.size()));
+        if (names->GetSize() != static_cast<int>(rows.size()))
+            names->SetDimSize(static_cast<int>(rows.size()));
     }
     for (int j = 0; j < static_cast<int>(rows.size()); ++j) StoreText(names, rows[j], j);
     return 1;
 }
 
-int FnSlopeResInputs(CAttr* trigger, CSubObj* table) { return RebuildResRows(table, trigger, true); }
+int FnSlopeResInputs(CAttr* trigger, CSubObj* table) {
+    return RebuildResRows(table, trigger, true);
+}
 
-int FnSlopeResInputsResAmount(CAttr* trigger, CSubObj* table) { return RebuildResRows(table, trigger, false); }
+int FnSlopeResInputsResAmount(CAttr* trigger, CSubObj* table) {
+    return RebuildResRows(table, trigger, false);
+}
 
 int FnSlopeResInputsCover(CAttr*, CSubObj* table) {
     CAttr* covers = GetOutputParam("SLOPE_RES_INPUTS_RES_COV");
@@ -313,8 +325,9 @@ int FnSlopeResInputsCover(CAttr*, CSubObj* table) {
     CAttr* residues = GetParam("SLOPE_RES_INPUTS_RES_PTR", table);
     CAttr::SetAllFloat(covers, kNoValueFloat, nullptr);
     for (int i = 0, n = amounts ? amounts->GetCount() : 0; i < n; ++i) {
-        CSubObj* residue = residues && i < residues->GetCount() && !residues->GetStr(i).empty() ? residues->GetObj(i)
-                                                                                               : nullptr;
+        CSubObj* residue = residues && i < residues->GetCount() && !residues->GetStr(i).empty()
+                               ? residues->GetObj(i)
+                               : nullptr;
         if (!residue) continue;
         covers->SetFloat(RowCover(residue, AmountAt(amounts, i)), i, 0, kVariantInterval, "U_FRACTION");
     }
@@ -332,7 +345,8 @@ CSubObj* ResInputsTableOf(CSubObj* owner) {
 std::string ResInputsStateManText(const CSegStateVars& state) {
     CSubObj* table = ResInputsTableOf(state.owner);
     const bool onSlope = CSubObj::IsType(state.owner, "SLOPE");
-    return ResInputsManText(onSlope ? state.owner : OwnerOf(table), onSlope ? state.manLayer : 0, state.management);
+    return ResInputsManText(onSlope ? state.owner : OwnerOf(table), onSlope ? state.manLayer : 0,
+                            state.management);
 }
 
 int SlopeResInputsRowForOp(const CSegStateVars& state, const std::string& date, int n) {
@@ -357,7 +371,8 @@ CSubObj* SlopeResInputsResidueForOp(const CSegStateVars& state, const std::strin
     return SlopeResInputsEntryForOp(state, date, n).residue;
 }
 
-double SlopeResInputsForOp(const std::string& management, CSubObj* owner, const std::string& date, int occurrence) {
+double SlopeResInputsForOp(const std::string& management, CSubObj* owner, const std::string& date,
+                           int occurrence) {
     if (occurrence < 1) return 0;
     CSubObj* table = ResInputsTableOf(owner);
     if (!table) return 0;
@@ -367,7 +382,8 @@ double SlopeResInputsForOp(const std::string& management, CSubObj* owner, const 
     const std::string key = management + date;
     int found = 0;
     for (int i = 0, rows = managements ? managements->GetCount() : 0; i < rows; ++i)
-        if (StrEqualNoCase(LookupKey(managements, dates, i), key) && ++found == occurrence) return AmountAt(amounts, i);
+        if (StrEqualNoCase(LookupKey(managements, dates, i), key) && ++found == occurrence)
+            return AmountAt(amounts, i);
     return 0;
 }
 
@@ -381,8 +397,9 @@ ResInputsEntry SlopeResInputsEntryForOp(const CSegStateVars& state, const std::s
     CSubObj* table = row >= 0 ? ResInputsTableOf(state.owner) : nullptr;
     if (!table) return entry;
     CAttr* residues = GetParam("SLOPE_RES_INPUTS_RES_PTR", table);
-    entry.residue = residues && row < residues->GetCount() && !residues->GetStr(row).empty() ? residues->GetObj(row)
-                                                                                           : nullptr;
+    entry.residue = residues && row < residues->GetCount() && !residues->GetStr(row).empty()
+                        ? residues->GetObj(row)
+                        : nullptr;
     entry.amount = AmountAt(GetParam("SLOPE_RES_INPUTS_RES_AMT", table), row);
     return entry;
 }

@@ -16,8 +16,8 @@ class CSubObj;
 std::string ResInputsManText(CSubObj* owner, int layer, CSubObj* management);
 /// The key by which a rebuilt row finds the amount the user typed in an old one: the four
 /// texts and the stored amount ("%lf", "NaN" for the no value), without separators.
-std::string ResInputsRowKey(const std::string& management, const std::string& date, const std::string& operation,
-                            const std::string& residue, double storedAmount);
+std::string ResInputsRowKey(const std::string& management, const std::string& date,
+                            const std::string& operation, const std::string& residue, double storedAmount);
 
 /// SLOPE_RES_INPUTS_LAYER_NUM (one management layer per distinct management of a slope) and
 /// SLOPE_RES_INPUTS_MAN_STRING (one row per residue-adding operation row); 1.
@@ -46,7 +46,8 @@ CSubObj* SlopeResInputsResidueForOp(const CSegStateVars& state, const std::strin
 /// The amount (lb/ac) of the occurrence-th row of the owner's table whose management and date
 /// texts equal the ones given (letter case ignored); 0 when fewer rows carry them or the
 /// occurrence is below 1. The owner is a slope or a combination.
-double SlopeResInputsForOp(const std::string& management, CSubObj* owner, const std::string& date, int occurrence);
+double SlopeResInputsForOp(const std::string& management, CSubObj* owner, const std::string& date,
+                           int occurrence);
 /// SlopeResInputsForOp with the management text and owner of a day state.
 double SlopeResInputsForOp(const CSegStateVars& state, const std::string& date, int n);
 

@@ -31,9 +31,13 @@ constexpr const char* kMassUnit = "U_POUND_P_AC";
 /// Flags of a look-up that neither records nor creates.
 constexpr int kFindOnly = GA_BOUND | GA_QUIET;
 
-CSubObj* OwnerOf(CSubObj* object) { return object ? dynamic_cast<CSubObj*>(object->GetOwner()) : nullptr; }
+CSubObj* OwnerOf(CSubObj* object) {
+    return object ? dynamic_cast<CSubObj*>(object->GetOwner()) : nullptr;
+}
 
-int RowOf(CAttr* attr, int row) { return IsCurrentIndexMark(row) && attr ? attr->GetCurIndex(0) : row; }
+int RowOf(CAttr* attr, int row) {
+    return IsCurrentIndexMark(row) && attr ? attr->GetCurIndex(0) : row;
+}
 
 std::string TextAt(CAttr* attr, int index) {
     index = RowOf(attr, index);
@@ -43,11 +47,12 @@ std::string TextAt(CAttr* attr, int index) {
 double ValueAt(CAttr* attr, int index, const char* unit) {
     index = RowOf(attr, index);
     return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit)
-                                                           : kNoValueFloat;
+                                                          : kNoValueFloat;
 }
 
 int StoreValue(CAttr* attr, double value, int index, const char* unit) {
-    return attr && attr->SetFloat(value, index, 0, kVariantInterval, value == kNoValueFloat ? nullptr : unit) > 0;
+    return attr &&
+           attr->SetFloat(value, index, 0, kVariantInterval, value == kNoValueFloat ? nullptr : unit) > 0;
 }
 
 int StoreText(CAttr* attr, const std::string& text, int index) {
@@ -130,8 +135,8 @@ struct TableAttrs {
         storedVeg = UnrecordedParam(table, "YIELD_INPUTS_STORE_CORRES_VEG");
     }
     bool Found() const {
-        return std::all_of(std::begin(texts), std::end(texts), [](CAttr* a) { return a != nullptr; }) && layers &&
-               uniques && yields && masses && storedVeg;
+        return std::all_of(std::begin(texts), std::end(texts), [](CAttr* a) { return a != nullptr; }) &&
+               layers && uniques && yields && masses && storedVeg;
     }
 };
 
@@ -236,10 +241,12 @@ void YieldInputsStoreUserYield(CAttr* yields, int row, CSubObj* yieldInputs, CSu
     row = RowOf(yields, row);
     LevelSetByUser(owner, *names);
     const double yield = ValueAt(yields, row, kYieldUnit);
-    const int layer = std::max(0, static_cast<int>(ValueAt(UnrecordedParam(yieldInputs, "YIELD_INPUTS_LAYER_NUM"), row, nullptr)));
+    const int layer = std::max(
+        0, static_cast<int>(ValueAt(UnrecordedParam(yieldInputs, "YIELD_INPUTS_LAYER_NUM"), row, nullptr)));
     CSubObj* management = TypedRowManagement(owner, *names, layer);
     CAttr* vegetations = management ? GetParamEx("VEG_PTR", management, 3) : nullptr;
-    int r = ManagementRow(management, ValueAt(UnrecordedParam(yieldInputs, "YIELD_INPUTS_OP_UNIQUE_INDEX"), row, nullptr));
+    int r = ManagementRow(
+        management, ValueAt(UnrecordedParam(yieldInputs, "YIELD_INPUTS_OP_UNIQUE_INDEX"), row, nullptr));
     if (r < 0 && vegetations) r = vegetations->GetCurIndex(0);
     StoreText(UnrecordedParam(yieldInputs, "YIELD_INPUTS_STORE_CORRES_VEG"), TextAt(vegetations, r), row);
     CAttr* masses = UnrecordedParam(yieldInputs, "YIELD_INPUTS_STORE_YIELD_MASS");
@@ -277,7 +284,8 @@ int FnSlopeYieldInputs(CAttr*, CSubObj* yieldInputs) {
     CAttr* texts[5];
     for (int k = 0; k < 5; ++k)
         if (!(texts[k] = GetOutputParam(names[k]))) return -1;
-    for (const char* name : {"YIELD_INPUTS_NUM_OPS", "YIELD_INPUTS_LAYER_NUM", "YIELD_INPUTS_OP_UNIQUE_INDEX"})
+    for (const char* name :
+         {"YIELD_INPUTS_NUM_OPS", "YIELD_INPUTS_LAYER_NUM", "YIELD_INPUTS_OP_UNIQUE_INDEX"})
         GetParam(name, yieldInputs);
     return YieldInputsBuildOps(yieldInputs, texts[0], texts[1], texts[2], texts[3], texts[4]);
 }
@@ -322,7 +330,8 @@ int FnYieldInputsMaxCanopy(CAttr*, CSubObj* yieldInputs) {
             const double value = canopy->GetFloat(day, segment, kVariantInterval, "U_PERCENT");
             if (value != kNoValueFloat) largest = std::max(largest, value);
         }
-        if (largest != kNoValueFloat) result |= StoreValue(canopies, std::min(largest, 100.0), b, "U_PERCENT");
+        if (largest != kNoValueFloat)
+            result |= StoreValue(canopies, std::min(largest, 100.0), b, "U_PERCENT");
     }
     return result;
 }
@@ -377,7 +386,8 @@ void SlopeYieldInputsCleanupFn(CSubObj* yieldInputs) {
         const double layer = ValueAt(layers, i, nullptr);
         if (layer < 0) continue;
         const int l = static_cast<int>(layer);
-        CSubObj* management = TextAt(choices, l) == "NO_WITH_MERGE" ? ObjAt(merged, l) : ObjAt(managements, l);
+        CSubObj* management =
+            TextAt(choices, l) == "NO_WITH_MERGE" ? ObjAt(merged, l) : ObjAt(managements, l);
         const int r = ManagementRow(management, ValueAt(uniques, i, nullptr));
         if (r < 0) continue;
         const double entered = ValueAt(GetParamEx("MAN_OP_VEG_NUM_HARV_UNITS", management, 3), r, kYieldUnit);
@@ -386,7 +396,8 @@ void SlopeYieldInputsCleanupFn(CSubObj* yieldInputs) {
         if (entered == kNoValueFloat || FloatEqualTol(entered, yield, -kSameYieldPercent)) continue;
         if (ValueAt(masses, i, kMassUnit) >= 0) continue;
         StoreValue(yields, entered, i, kYieldUnit);
-        StoreValue(masses, MassOf(MassPerUnit(GetParamEx("VEG_PTR", management, 3), r), entered), i, kMassUnit);
+        StoreValue(masses, MassOf(MassPerUnit(GetParamEx("VEG_PTR", management, 3), r), entered), i,
+                   kMassUnit);
         yields->SetCustom(true);
         masses->SetCustom(true);
         LevelSetByUser(owner, *names);

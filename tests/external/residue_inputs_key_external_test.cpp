@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::vector<double> kAmounts = {0,       2000,      2500.5,      0.1234567,  0.0000004, 1999999.9999995,
-                                      1e6,     123.4565,  0.5,         1.0000005,  -0.25,     3e-7};
+const std::vector<double> kAmounts = {0,   2000,     2500.5, 0.1234567, 0.0000004, 1999999.9999995,
+                                      1e6, 123.4565, 0.5,    1.0000005, -0.25,     3e-7};
 
 /// The key suffix of each amount, under the process's current locale.
 std::vector<std::string> Suffixes() {

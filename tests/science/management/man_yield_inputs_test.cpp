@@ -44,7 +44,9 @@ struct StoredKeys {
 std::vector<std::pair<int, int>> StoredKeys::keys;
 int StoredKeys::runs = 0;
 
+/// The texts are built for the entries each test lays out, the table's own functions unbound.
 struct YieldInputTexts : testenv::ManagementTest {
+    YieldInputTexts() : ManagementTest(ManagementCore::CatalogWithoutYieldTableFns()) {}
     CFileObj* slope = nullptr;
     CSubObj* inputs = nullptr;
     void SetUp() override {

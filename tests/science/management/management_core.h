@@ -8,6 +8,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/catalog_loader.h"
+#include "framework/util/text_helpers.h"
 #include "science/management/management.h"
 #include "tests/science/management/operation_core.h"
 
@@ -92,6 +93,16 @@ public:
             values.push_back(attr->GetFloat(i, 0, kVariantInterval, unit));
         return values;
     }
+    /// The built-in catalog with the yield-input table's own calculation functions unbound, for
+    /// tests of the builders on rows that the tests lay out themselves.
+    static std::string CatalogWithoutYieldTableFns() {
+        std::string text(ModelCatalogText());
+        for (const char* fn : {" Fn=\"FN_SLOPE_YIELD_INPUTS_NUM_OPS\"", " Fn=\"FN_SLOPE_YIELD_INPUTS\"",
+                               " Fn=\"FN_YIELD_INPUTS_YIELD\"", " Fn=\"FN_YIELD_INPUTS_STORE_YIELD_MASS\"",
+                               " Fn=\"FN_YIELD_INPUTS_MAX_CANOPY\""})
+            StrReplace(text, fn, "");
+        return text;
+    }
     static std::vector<int> Ints(CSubObj* object, const char* name) {
         std::vector<int> values;
         CAttr* attr = Param(object, name);
@@ -101,8 +112,11 @@ public:
     }
 };
 
-/// A test with an empty stored management open and no message asked yet.
+/// A test with an empty stored management open and no message asked yet, on the built-in
+/// catalogs or on the catalog text given.
 struct ManagementTest : ::testing::Test {
+    explicit ManagementTest(const std::string& catalogText = std::string(ModelCatalogText()))
+        : catalog(catalogText) {}
     ManagementCore catalog;
     CFileObj* management = nullptr;
     void SetUp() override {

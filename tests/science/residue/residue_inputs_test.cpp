@@ -26,9 +26,13 @@ using Values = std::vector<double>;
 constexpr double NV = kNoValueFloat;
 constexpr const char* kByMass = "RES_MASS_COVER_CHOICE_BY_MASS";
 
-CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
+CAttr* Param(CSubObj* object, const char* name) {
+    return ManagementCore::Param(object, name);
+}
 
-std::string Date(int day) { return DateIntToStr(day, "U_MMDDYY"); }
+std::string Date(int day) {
+    return DateIntToStr(day, "U_MMDDYY");
+}
 
 /// One operation row of a management: its day, operation, residue and amount (lb/ac).
 struct OpRow {
@@ -51,7 +55,8 @@ struct ResidueInputs : testenv::ManagementTest {
         Residue("mat", "RES_MASS_COVER_CHOICE_BY_COVER", "RES_COVER_MASS_COVER_VAL", 40);
         Residue("gel", "RES_MASS_COVER_CHOICE_BY_EFFECT", "RES_COVER_MASS_EFFECT_VAL", 30);
     }
-    void Residue(const std::string& name, const char* choice, const char* value = nullptr, double percent = 0) {
+    void Residue(const std::string& name, const char* choice, const char* value = nullptr,
+                 double percent = 0) {
         CFileObj* residue = catalog.File("residues\\" + name);
         ASSERT_NE(residue, nullptr);
         Param(residue, "RES_MASS_COVER_CHOICE")->SetStr(choice, 0, 0, kVariantInterval, nullptr);
@@ -82,12 +87,14 @@ struct ResidueInputs : testenv::ManagementTest {
         Param(slope, "SLOPE_APPROACH")->SetStr("SLOPE_APPROACH_BY_SEGMENT", 0, 0, kVariantInterval, nullptr);
         Param(slope, "MAN_LAYER")->SetDimSize(static_cast<int>(layers.size()));
         for (size_t i = 0; i < layers.size(); ++i)
-            Param(slope, "MAN_PTR")->SetStr(layers[i].c_str(), static_cast<int>(i), 0, kVariantInterval, nullptr);
+            Param(slope, "MAN_PTR")
+                ->SetStr(layers[i].c_str(), static_cast<int>(i), 0, kVariantInterval, nullptr);
         Param(slope, "SEGMENT")->SetDimSize(static_cast<int>(segments.size()));
         for (size_t s = 0; s < segments.size(); ++s) {
             const int segment = static_cast<int>(s);
             Param(slope, "SEG_MAN_LAYER")->SetFloat(segments[s], segment, 0, kVariantInterval, nullptr);
-            Param(slope, "SEG_MAN")->SetStr(layers[segments[s]].c_str(), segment, 0, kVariantInterval, nullptr);
+            Param(slope, "SEG_MAN")
+                ->SetStr(layers[segments[s]].c_str(), segment, 0, kVariantInterval, nullptr);
         }
         for (const char* name : {"SEGMENT", "SEG_MAN", "SEG_MAN_LAYER"}) AnnounceChange(Param(slope, name));
     }
@@ -98,22 +105,10 @@ struct ResidueInputs : testenv::ManagementTest {
         return table;
     }
     static Values Amounts(CSubObj* table, const char* name = "SLOPE_RES_INPUTS_RES_AMT") {
-        Values values;
-        CAttr* attr = Param(table, name);
-        for (int i = 0; i < attr->GetCount(); ++i) {
-            const double value = attr->GetFloat(i, 0, kVariantInterval, nullptr);
-            values.push_back(value == NV ? NV : attr->GetFloat(i, 0, kVariantInterval, "U_POUND_P_AC"));
-        }
-        return values;
+        return ManagementCore::Values(table, name, "U_POUND_P_AC");
     }
     static Values Covers(CSubObj* table) {
-        Values values;
-        CAttr* attr = Param(table, "SLOPE_RES_INPUTS_RES_COV");
-        for (int i = 0; i < attr->GetCount(); ++i) {
-            const double value = attr->GetFloat(i, 0, kVariantInterval, nullptr);
-            values.push_back(value == NV ? NV : attr->GetFloat(i, 0, kVariantInterval, "U_FRACTION"));
-        }
-        return values;
+        return ManagementCore::Values(table, "SLOPE_RES_INPUTS_RES_COV", "U_FRACTION");
     }
     double CoverOf(const char* residue, double mass) {
         const double k = ManagementCore::Value(catalog.Open(std::string("residues\\") + residue),
@@ -124,22 +119,26 @@ struct ResidueInputs : testenv::ManagementTest {
 
 void ExpectValues(const Values& actual, const Values& expected, const std::string& label) {
     ASSERT_EQ(actual.size(), expected.size()) << label;
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6) << label << " row " << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-6) << label << " row " << i;
 }
 
 TEST_F(ResidueInputs, AManagementNamedInTwoLetterCasesIsListedOnce) {
-    Management("a", {{100, "operations\\manure", "residues\\straw", 2000}, {120, "operations\\plant", "", 0}});
+    Management("a",
+               {{100, "operations\\manure", "residues\\straw", 2000}, {120, "operations\\plant", "", 0}});
     Management("b", {{150, "operations\\compost", "residues\\chaff", 300}});
     Slope({"managements\\a", "managements\\b", "managements\\A"}, {0, 2, 1, 2});
     CSubObj* table = Table();
     EXPECT_EQ(ManagementCore::Ints(table, "SLOPE_RES_INPUTS_LAYER_NUM"), (std::vector<int>{0, 1}));
-    EXPECT_EQ(ManagementCore::Texts(table, "SLOPE_RES_INPUTS_MAN_STRING"), (Texts{"managements\\a", "managements\\b"}));
+    EXPECT_EQ(ManagementCore::Texts(table, "SLOPE_RES_INPUTS_MAN_STRING"),
+              (Texts{"managements\\a", "managements\\b"}));
     EXPECT_EQ(ManagementCore::Texts(table, "SLOPE_RES_INPUTS_NEW_MAN_STRING"),
               (Texts{"managements\\a", "managements\\b"}));
     EXPECT_EQ(ManagementCore::Texts(table, "SLOPE_RES_INPUTS_DATE_STRING"), (Texts{Date(100), Date(150)}));
     EXPECT_EQ(ManagementCore::Texts(table, "SLOPE_RES_INPUTS_OP_NAME"),
               (Texts{"operations\\manure", "operations\\compost"}));
-    EXPECT_EQ(ManagementCore::Texts(table, "SLOPE_RES_INPUTS_RES_PTR"), (Texts{"residues\\straw", "residues\\chaff"}));
+    EXPECT_EQ(ManagementCore::Texts(table, "SLOPE_RES_INPUTS_RES_PTR"),
+              (Texts{"residues\\straw", "residues\\chaff"}));
     ExpectValues(Amounts(table), {2000, 300}, "amounts");
     ExpectValues(Amounts(table, "SLOPE_RES_INPUTS_STORE_CORRES_RES_AMT"), {2000, 300}, "stored amounts");
     EXPECT_TRUE(Param(table, "SLOPE_RES_INPUTS_STORE_CORRES_RES_AMT")->IsCustom());
@@ -159,7 +158,8 @@ TEST_F(ResidueInputs, AmountsAndCoversFollowTheResiduesWayOfGivingCover) {
         {"residues\\gel", 2000, NV, -std::log(1 - 0.30) / 3.5},
     };
     std::vector<OpRow> rows;
-    for (const auto& c : cases) rows.push_back({100 + static_cast<int>(rows.size()), "operations\\manure", c.residue, c.added});
+    for (const auto& c : cases)
+        rows.push_back({100 + static_cast<int>(rows.size()), "operations\\manure", c.residue, c.added});
     Management("a", rows);
     Slope({"managements\\a"}, {0});
     CSubObj* table = Table();
@@ -196,12 +196,14 @@ TEST_F(ResidueInputs, ATypedAmountStaysWithItsRowUntilTheManagementsAmountChange
     ExpectValues(Covers(table), {CoverOf("straw", 5000)}, "the cover follows the typed amount");
 
     // An operation added before it moves the row; the typed amount moves with it.
-    Fill(a, {{50, "operations\\compost", "residues\\chaff", 700}, {100, "operations\\manure", "residues\\straw", 2000}});
+    Fill(a, {{50, "operations\\compost", "residues\\chaff", 700},
+             {100, "operations\\manure", "residues\\straw", 2000}});
     catalog.Run();
     EXPECT_EQ(ManagementCore::Texts(table, "SLOPE_RES_INPUTS_OP_NAME"),
               (Texts{"operations\\compost", "operations\\manure"}));
     ExpectValues(Amounts(table), {700, 5000}, "the typed amount kept by key");
-    ExpectValues(Amounts(table, "SLOPE_RES_INPUTS_STORE_CORRES_RES_AMT"), {700, 2000}, "the management's amounts");
+    ExpectValues(Amounts(table, "SLOPE_RES_INPUTS_STORE_CORRES_RES_AMT"), {700, 2000},
+                 "the management's amounts");
 
     // The management's own amount changes: the row takes it.
     ASSERT_EQ(Param(a, "RES_ADDED")->DoCmdSetStr("2500", 1, 0, -2, "U_POUND_P_AC"), 1);
@@ -222,7 +224,7 @@ struct State {
 TEST_F(ResidueInputs, EachAddResidueProcessTakesResidueAndAmountFromOneRow) {
     const struct {
         const char* label;
-        bool aFirst;           ///< A's row before B's in the management, and so in the table
+        bool aFirst;             ///< A's row before B's in the management, and so in the table
         int aOrdinal, bOrdinal;  ///< the day's add-residue processes of A and of B
         const char* aResidue;    ///< "" : none
         double aAmount;
@@ -237,7 +239,8 @@ TEST_F(ResidueInputs, EachAddResidueProcessTakesResidueAndAmountFromOneRow) {
     const OpRow a{100, "operations\\manure", "residues\\straw", 1000};
     const OpRow b{100, "operations\\compost", "residues\\chaff", 3000};
     for (const auto& c : cases) {
-        CFileObj* management = Management("a", c.aFirst ? std::vector<OpRow>{a, b} : std::vector<OpRow>{b, a});
+        CFileObj* management =
+            Management("a", c.aFirst ? std::vector<OpRow>{a, b} : std::vector<OpRow>{b, a});
         if (!slope) Slope({"managements\\a"}, {0});
         Table();
         State onA(slope, management, catalog.Open("operations\\manure"));

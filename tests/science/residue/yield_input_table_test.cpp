@@ -22,21 +22,18 @@ using Values = std::vector<double>;
 
 constexpr double NV = kNoValueFloat;
 
-CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
+CAttr* Param(CSubObj* object, const char* name) {
+    return ManagementCore::Param(object, name);
+}
 
 Values Read(CSubObj* object, const char* name, const char* unit) {
-    Values values;
-    CAttr* attr = Param(object, name);
-    for (int i = 0; i < attr->GetCount(); ++i) {
-        const double value = attr->GetFloat(i, 0, kVariantInterval, nullptr);
-        values.push_back(value == NV ? NV : attr->GetFloat(i, 0, kVariantInterval, unit));
-    }
-    return values;
+    return ManagementCore::Values(object, name, unit);
 }
 
 void ExpectValues(const Values& actual, const Values& expected, const std::string& label) {
     ASSERT_EQ(actual.size(), expected.size()) << label;
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6) << label << " row " << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-6) << label << " row " << i;
 }
 
 /// A slope of one management: corn (56 lb per bushel) harvested at 150 bushels.
@@ -64,7 +61,8 @@ struct YieldTable : testenv::ManagementTest {
         Bind(table);
     }
     void TearDown() override { YieldInputsCallsReset(); }
-    void Plant(const std::string& name, const std::vector<int>& days, const Texts& vegetations, const Values& units) {
+    void Plant(const std::string& name, const std::vector<int>& days, const Texts& vegetations,
+               const Values& units) {
         const std::string fullName = "managements\\" + name;
         CFileObj* planted = made.insert(fullName).second ? catalog.File(fullName) : catalog.Open(fullName);
         ASSERT_NE(planted, nullptr);
@@ -74,8 +72,8 @@ struct YieldTable : testenv::ManagementTest {
                 ->SetFloat(units[i], static_cast<int>(i), 0, kVariantInterval, "U_NUM_P_ACRE");
     }
     void Bind(CSubObj* yieldInputs) {
-        for (const char* name : {"YIELD_INPUTS_YIELD", "YIELD_INPUTS_VEG_NAME", "YIELD_INPUTS_STORE_YIELD_MASS",
-                                 "YIELD_INPUTS_MAX_CANOPY"})
+        for (const char* name : {"YIELD_INPUTS_YIELD", "YIELD_INPUTS_VEG_NAME",
+                                 "YIELD_INPUTS_STORE_YIELD_MASS", "YIELD_INPUTS_MAX_CANOPY"})
             Param(yieldInputs, name);
         catalog.Run();
     }
@@ -97,7 +95,8 @@ struct YieldTable : testenv::ManagementTest {
 };
 
 TEST_F(YieldTable, ALevelATypedYieldAndTheUsersLevelGiveYieldsAndMasses) {
-    EXPECT_EQ(ManagementCore::Texts(table, "YIELD_INPUTS_VEG_NAME"), (Texts{"vegetations\\corn", "vegetations\\beans"}));
+    EXPECT_EQ(ManagementCore::Texts(table, "YIELD_INPUTS_VEG_NAME"),
+              (Texts{"vegetations\\corn", "vegetations\\beans"}));
     ExpectValues(Yields(), {150, 30}, "normal");
 
     ASSERT_EQ(Choose("YIELD_+50%"), 1);
@@ -135,7 +134,8 @@ TEST_F(YieldTable, ALevelBelowNormalIsRefusedWhenADirectVegetationReachesFullCan
         double canopy;
         const char* level;
         int accepted;
-    } cases[] = {{100, "YIELD_-75%", 0}, {100, "YIELD_NORMAL", 1}, {99.9, "YIELD_-75%", 1}, {100, "YIELD_+100%", 1}};
+    } cases[] = {
+        {100, "YIELD_-75%", 0}, {100, "YIELD_NORMAL", 1}, {99.9, "YIELD_-75%", 1}, {100, "YIELD_+100%", 1}};
     for (const auto& c : cases) {
         CornCanopy(c.canopy);
         EXPECT_EQ(ValidateSlopeYieldLevel(level, c.level, -1, 0), c.accepted) << c.canopy << " " << c.level;
@@ -188,7 +188,7 @@ TEST_F(YieldTable, TheCleanUpMovesAManagementsYieldIntoARowWithoutAStoredMass) {
     CAttr* masses = Param(table, "YIELD_INPUTS_STORE_YIELD_MASS");
     const struct {
         const char* label;
-        double yield, mass;    ///< the row's before the clean-up (lb/ac)
+        double yield, mass;  ///< the row's before the clean-up (lb/ac)
         double afterYield, afterMass;
         const char* level;
     } cases[] = {
@@ -228,7 +228,8 @@ TEST_F(YieldTable, TheLargestCanopyOfARowIsItsFirstSegmentsOverTheSimulation) {
     CSubObj* instanceTable = Param(instance, "MAN_INSTANCE_YIELD_INPUTS_PTR")->GetObj(0);
     ASSERT_NE(instanceTable, nullptr);
     Bind(instanceTable);
-    ExpectValues(Read(instanceTable, "YIELD_INPUTS_YIELD", "U_NUM_P_ACRE"), {150, 30}, "the instance's yields");
+    ExpectValues(Read(instanceTable, "YIELD_INPUTS_YIELD", "U_NUM_P_ACRE"), {150, 30},
+                 "the instance's yields");
     ExpectValues(Read(instanceTable, "YIELD_INPUTS_MAX_CANOPY", "U_PERCENT"), {NV, NV}, "no canopy");
     EXPECT_EQ(Param(instanceTable, "YIELD_INPUTS_MAX_CANOPY")->GetState(), 1) << "current after its run";
 }
@@ -239,7 +240,8 @@ TEST_F(YieldTable, RowTextsAndKeysAndTheStoredYieldOfACopiedRow) {
     EXPECT_EQ(texts.management, "managements\\a");
     EXPECT_EQ(texts.operation, "operations\\plant");
     EXPECT_EQ(texts.vegetation, "vegetations\\beans");
-    EXPECT_EQ(YieldInputsRowKey(1, table), texts.management + texts.date + texts.operation + texts.vegetation);
+    EXPECT_EQ(YieldInputsRowKey(1, table),
+              texts.management + texts.date + texts.operation + texts.vegetation);
     Param(table, "YIELD_INPUTS_VEG_NAME")->SetCurIndex(1, 0, 0);
     EXPECT_EQ(YieldInputsRowKey(-1, table), YieldInputsRowKey(1, table)) << "-1: the current row";
     EXPECT_EQ(YieldInputsCallsGet().rowKey, &YieldInputsRowKey);

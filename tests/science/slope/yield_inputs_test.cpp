@@ -78,19 +78,9 @@ int Fill(CSubObj* table, const char* trigger = "SLOPE_YIELD_LEVEL") {
                                 Param(table, "YIELD_INPUTS_PORTION_STAND"));
 }
 
-/// The built-in catalog with the yield-input table's own calculation functions unbound, so that
-/// the builders work on the rows each test lays out itself.
-std::string CatalogWithoutTableFns() {
-    std::string text(ModelCatalogText());
-    for (const char* fn : {" Fn=\"FN_SLOPE_YIELD_INPUTS_NUM_OPS\"", " Fn=\"FN_SLOPE_YIELD_INPUTS\"",
-                           " Fn=\"FN_YIELD_INPUTS_YIELD\"", " Fn=\"FN_YIELD_INPUTS_STORE_YIELD_MASS\"",
-                           " Fn=\"FN_YIELD_INPUTS_MAX_CANOPY\""})
-        StrReplace(text, fn, "");
-    return text;
-}
-
-struct YieldInputs : ::testing::Test {
-    ManagementCore catalog{CatalogWithoutTableFns()};
+/// The builders work on the rows each test lays out, the table's own functions unbound.
+struct YieldInputs : testenv::ManagementTest {
+    YieldInputs() : ManagementTest(ManagementCore::CatalogWithoutYieldTableFns()) {}
     CFileObj* slope = nullptr;
     CSubObj* table = nullptr;
     /// The installed calls, put aside: these tests give the calls they need themselves.
@@ -98,8 +88,7 @@ struct YieldInputs : ::testing::Test {
     void SetUp() override {
         installed = YieldInputsCallsGet();
         YieldInputsCallsReset();
-        ASSERT_TRUE(catalog.Started());
-        testenv::MessageCapture::asked.clear();
+        testenv::ManagementTest::SetUp();
         ASSERT_TRUE(catalog.Vegetation("corn", 56, 200) && catalog.Vegetation("beans", 60, 40) &&
                     catalog.Operation("operations\\plant", {"OP_PROCESS_BEGIN_GROWTH"}));
         Plant("a", {100, 200}, {"vegetations\\corn", "vegetations\\beans"}, {150, 30});

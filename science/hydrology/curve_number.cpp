@@ -18,6 +18,7 @@
 #include "platform/message_box/message_box.h"
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/hydrology/hydrology_state.h"
+#include "science/slope/model_coeffs.h"
 #include "science/slope/seg_day_helpers.h"
 #include "science/vegetation/veg_helpers.h"
 

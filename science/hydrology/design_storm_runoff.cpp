@@ -10,12 +10,12 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
+#include "science/slope/model_coeffs.h"
 #include "science/slope/particles.h"
 #include "science/soil/layer_controls.h"
 
 namespace {
 
-constexpr const char* kModelCoeffPrefix = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
 /// Storm depths at or below this (in) give no runoff.
 constexpr double kSmallestDepth = 0.001;
 /// Storm depth (in) of an erosivity: (0.127 EI)^0.662, and back.
@@ -23,14 +23,6 @@ constexpr double kDepthExponent = 0.662;
 constexpr double kErosivityPerDepth = 0.127;
 
 }  // namespace
-
-double SlopeModelCoeff(CSubObj* slope, const char* name, const char* unit) {
-    const std::string remote = std::string(kModelCoeffPrefix) + name;
-    if (CAttr* coeff = slope ? GetParam(remote.c_str(), slope) : nullptr)
-        return coeff->GetFloat(0, 0, kVariantInterval, unit);
-    CListing* listing = slope ? slope->CatalogListing(name) : nullptr;
-    return listing ? listing->GetDefaultFloat(unit) : 0;
-}
 
 DesignStormRunoff::DesignStormRunoff(CSubObj* slope) {
     if (!slope) return;

@@ -30,6 +30,3 @@ private:
 double RunoffRainfallDepth(CSubObj* slope, int day, int segment, bool clamp, double curveNumber,
                            double erosivity);
 
-/// A model coefficient of the slope (through its coefficient object) in the unit; the
-/// catalog's default when the coefficient object or the parameter is missing.
-double SlopeModelCoeff(CSubObj* slope, const char* name, const char* unit);

@@ -13,6 +13,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/catalog_flags.h"
+#include "science/slope/model_coeffs.h"
 #include "science/slope/particles.h"
 #include "tests/framework/catalog/ptr_core.h"
 
@@ -117,7 +118,8 @@ TEST_F(DesignStorm, AMissingCoefficientTakesItsCatalogDefault) {
     EXPECT_DOUBLE_EQ(SlopeModelCoeff(bare, "ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF", nullptr), 0.2)
         << "an object without coefficients";
     EXPECT_DOUBLE_EQ(SlopeModelCoeff(bare, "ERV_COEFF_MANNING_TRANS_FACTOR", nullptr), 1);
-    EXPECT_DOUBLE_EQ(SlopeModelCoeff(nullptr, "ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF", nullptr), 0);
+    EXPECT_DOUBLE_EQ(SlopeModelCoeff(nullptr, "ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF", nullptr), 0.2)
+        << "no slope at all reads the default too";
 }
 
 }  // namespace

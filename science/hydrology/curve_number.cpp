@@ -11,6 +11,9 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/units.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -42,13 +45,31 @@ constexpr int kOutputs = sizeof kOutputNames / sizeof kOutputNames[0];
 constexpr const char* kOutputUnits[] = {"U_NONE", "U_NONE", "U_NONE", "U_MM",  "U_MM",
                                         "U_MM",   "U_NONE", "U_NONE", "U_NONE"};
 
+/// Every value of the attribute in the unit. A float attribute's stored values (in its
+/// catalog unit) are converted with one linear map found once, instead of a conversion of
+/// each value; any other attribute is read value by value.
+void ReadInUnit(CAttr* attr, const char* unit, CFloatArray& out) {
+    auto* floats = dynamic_cast<CFloat*>(attr);
+    if (!floats || !attr->GetListing()) {
+        out.ReadAttr(attr, unit);
+        return;
+    }
+    const std::string from = attr->GetListing()->UnitName();
+    const double offset = UnitConvertValue(0, from.c_str(), unit);
+    const double scale = UnitConvertValue(1, from.c_str(), unit) - offset;
+    const CFloatArray& stored = floats->Values();
+    out.SetSize(stored.GetSize());
+    for (int i = 0; i < stored.GetSize(); ++i)
+        out[i] = stored[i] == kNoValueFloat ? kNoValueFloat : offset + scale * stored[i];
+}
+
 /// A daily series of the slope (days x segments) read once in a unit; a missing parameter
 /// reads as the fallback.
 class DaySeries {
 public:
     DaySeries() = default;
     DaySeries(CAttr* attr, const char* unit, int days, double fallback) : m_days(days), m_fallback(fallback) {
-        if (attr) m_values.ReadAttr(attr, unit);
+        if (attr) ReadInUnit(attr, unit, m_values);
     }
     double At(int day, int segment) const {
         const long long flat = day + static_cast<long long>(segment) * m_days;
@@ -67,7 +88,7 @@ class StormDaySeries {
 public:
     StormDaySeries() = default;
     StormDaySeries(CAttr* attr, const char* unit, double fallback) : m_fallback(fallback) {
-        if (attr) m_values.ReadAttr(attr, unit);
+        if (attr) ReadInUnit(attr, unit, m_values);
     }
     double At(int day) const { return day < m_values.GetSize() ? m_values[day] : m_fallback; }
 

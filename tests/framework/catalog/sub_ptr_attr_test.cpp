@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "framework/catalog/str_attr.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/mem_file.h"
 #include "framework/util/notify.h"
@@ -57,6 +60,20 @@ const char kCatalog[] = R"(
   </Obj>
 )";
 
+/// An attribute put into an object that tells when the object goes (its attributes go with
+/// it): the object made next may take the freed address, which liveness alone cannot tell.
+class GoneProbe : public CStrAttr {
+public:
+    explicit GoneProbe(CSubObj* object)
+        : CStrAttr(object->GetCore(), "GONE_PROBE", object), m_gone(std::make_shared<bool>(false)) {}
+    ~GoneProbe() override { *m_gone = true; }
+    /// The flag, set once the attribute went.
+    static std::shared_ptr<const bool> Watch(CSubObj* object) { return (new GoneProbe(object))->m_gone; }
+
+private:
+    std::shared_ptr<bool> m_gone;
+};
+
 struct SubPtrFixture : ::testing::Test {
     PtrCore catalog{kCatalog};
     CSubObj* operation = nullptr;
@@ -93,8 +110,9 @@ TEST_F(SubPtrFixture, TypeChangeReplacesTheSubObject) {
     EXPECT_EQ(processes->GetObj(0), first);
     EXPECT_EQ(Depth(first), "4");
 
+    std::shared_ptr<const bool> firstGone = GoneProbe::Watch(first);
     EXPECT_EQ(processes->SetStr(kDisturb, 0, 0, 70, ""), 1);
-    EXPECT_FALSE(CSubObj::IsLive(first));
+    EXPECT_TRUE(*firstGone) << "the sub-object of the old type was deleted";
     CSubObj* second = processes->GetObj(0);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetName(), kDisturb);

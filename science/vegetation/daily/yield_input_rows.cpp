@@ -17,6 +17,7 @@
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "science/management/management.h"
+#include "science/residue/yield_input_table.h"
 #include "science/slope/man_rotation_segs.h"
 #include "science/slope/yield_inputs.h"
 #include "science/vegetation/veg_rows.h"
@@ -197,12 +198,6 @@ CSubObj* YieldInputsOf(CSubObj* owner) {
     return instance ? GetParamPtr("MAN_INSTANCE_YIELD_INPUTS_PTR", instance) : nullptr;
 }
 
-std::string YieldInputsRowKey(int row, CSubObj* yieldInputs) {
-    std::string key;
-    for (int k = 0; k < 4; ++k) key += TextAt(yieldInputs ? GetParam(kRowTexts[k], yieldInputs) : nullptr, row);
-    return key;
-}
-
 int YieldInputsFindRow(CSubObj* owner, const std::string& key) {
     CSubObj* yieldInputs = YieldInputsOf(owner);
     if (!yieldInputs) return -1;
@@ -316,7 +311,6 @@ void VegPerennParamsCopy(CSubObj* source, CSubObj* target) {
 
 void YieldInputRowsInstall() {
     YieldInputsCalls& calls = YieldInputsCallsGet();
-    calls.rowKey = YieldInputsRowKey;
     calls.findRow = YieldInputsFindRow;
     calls.rowsSync = YieldInputsRowsSync;
 }

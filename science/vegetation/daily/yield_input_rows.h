@@ -10,8 +10,6 @@ class CSubObj;
 /// The yield-inputs object of a SLOPE, MAN_INSTANCE_OBJ or COMBO_OBJ (through its management
 /// instance); null for any other owner.
 CSubObj* YieldInputsOf(CSubObj* owner);
-/// The key of a row: its management, date, operation and vegetation texts run together.
-std::string YieldInputsRowKey(int row, CSubObj* yieldInputs);
 /// The first row of the owner's yield inputs whose key equals the key ignoring ASCII case
 /// (rows without texts get them rebuilt first); -1 when none does.
 int YieldInputsFindRow(CSubObj* owner, const std::string& key);
@@ -26,5 +24,5 @@ double YieldInputsYieldForOp(CSubObj* vegetation, CSubObj* owner, const std::str
 /// Copies the perennial growth settings and the perennial canopy-mass values of one
 /// VEG_PERENNIAL into another, under the engine's update lock.
 void VegPerennParamsCopy(CSubObj* source, CSubObj* target);
-/// Installs the row key, the row search and the rows' sync into the yield inputs' calls.
+/// Installs the row search and the rows' sync into the yield inputs' calls.
 void YieldInputRowsInstall();

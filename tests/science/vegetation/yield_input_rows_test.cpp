@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/util/text_helpers.h"
+#include "science/residue/yield_input_table.h"
 #include "science/slope/yield_inputs.h"
 #include "tests/science/management/management_core.h"
 

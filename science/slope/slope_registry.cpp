@@ -11,6 +11,7 @@
 #include "science/slope/row_grades.h"
 #include "science/slope/sections.h"
 #include "science/slope/segments.h"
+#include "science/slope/till_trans.h"
 #include "science/slope/yield_inputs.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
@@ -34,6 +35,10 @@ ORVIX_REGISTER_FN(FnSegErodDaily);
 ORVIX_REGISTER_FN(FnPieceErodDaily);
 ORVIX_REGISTER_FN(FnSegSimDayErodibility);
 ORVIX_REGISTER_FN(FnSegSimDayContourEffect);
+
+ORVIX_REGISTER_FN(FnSegManHasGullyReset);
+ORVIX_REGISTER_FN(FnSegSimDayTillTrans);
+ORVIX_REGISTER_FN(FnTillTransCombine);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

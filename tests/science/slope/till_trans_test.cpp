@@ -14,15 +14,19 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/fn.h"
 #include "framework/core/engine.h"
 #include "science/management/operation.h"
 #include "science/slope/segments.h"
 #include "tests/science/slope/profile_record.h"
 #include "tests/science/slope/slope_core.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/test_env.h"
 #include "tests/support/message_capture.h"
 
 namespace {
 
+using testenv::CatalogCore;
 using testenv::SlopeCore;
 
 constexpr double kNoValue = -1.0e8;
@@ -153,6 +157,98 @@ TEST(TillTransCombine, YearsAndPerAreaValues) {
     EXPECT_EQ(TillTransPerArea(10, 100, TillTransYears(150)), kNoValue) << "150 days make no year";
 }
 
+/// The slope fragment with a small simulation of two cells, each with its combination's daily
+/// translocation (four management days) and its net masses.
+std::string CellCatalog() {
+    return R"(<Objects>
+    <Obj Name="SIMULATION_OBJ" Ext="sim" Table="simulations"/>
+    <Obj Name="COMBO_OBJ" Ext="cmb" Table="combos"/>
+    <Obj Name="MAN_SET_OBJ" Ext="mso" Table="management-sets"/>
+    <Sub Name="CELL_OBJ" Flags="OBJT_NONE"/>
+    <Sub Name="COEFF_EROVAN_MODEL" Flags="OBJT_NONE | OBJT_NOSAVE"/>
+  </Objects>)" +
+           testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml") + R"(
+  <Obj Name="SIMULATION_OBJ">
+    <Str Name="SIM_CELL_NAME" d0="2"/>
+    <SbR Name="SIM_CELL_PTR" Default="CELL_OBJ" d0="2"/>
+    <Choices Attr="SIM_CELL_PTR">"CELL_OBJ"</Choices>
+  </Obj>
+  <Obj Name="CELL_OBJ">
+    <ObR Name="CELL_COMBO_PTR" Obj="COMBO_OBJ"/>
+    <Flags>ACF_ALLOW_NONE</Flags>
+    <Flt Name="CELL_NET_TILL_TRANS" Unit="U_POUND_P_FT" Min="-1000" Default="0" Max="100000"/>
+    <Flt Name="CELL_NET_TILL_TRANS_OUTGOING" Unit="U_POUND_P_FT" Min="-1000" Default="0" Max="100000"/>
+  </Obj>
+  <Obj Name="COMBO_OBJ">
+    <ObR Name="COMBO_MAN_SET_PTR" Obj="MAN_SET_OBJ"/>
+    <Flags>ACF_ALLOW_NONE</Flags>
+    <Int Name="COMBO_MAN_SET_INDEX" Min="0" Default="0" Max="100"/>
+    <Flt Name="MAN_DAY_TILL_TRANS" Unit="U_POUND_P_FT" Min="-1000" Default="0" Max="100000" d0="4"/>
+  </Obj>
+  <Obj Name="MAN_SET_OBJ">
+    <Int Name="MAN_SET_MAN_DAY_INDEX_IN_SIM" Min="-1" Default="0" Max="100000" d0="3" d1="2"/>
+  </Obj>
+  <Obj Name="SLOPE">
+    <Int Name="DAY_IN_SIM" Min="0" Default="0" Max="100000"/>
+    <Str Name="HILLSLOPE_SEG_CELL_NAMES" d0="SEGMENT"/>
+  </Obj>)";
+}
+
+TEST(TillTransByCell, TheSegmentsTakeTheirCellsValuesAndADailyRunWithoutASimulationFails) {
+    testenv::PtrCore catalog{CellCatalog()};
+    ASSERT_TRUE(catalog.Started());
+    catalog.core.SetState(DLLSTATE_APPRUNNING);
+    CSubObj* slope = catalog.Obj("SLOPE", "profiles\\s");
+    CatalogCore::Attr(slope, "SLOPE_APPROACH")->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    CatalogCore::Attr(slope, "SEGMENT")->SetDimSize(2);
+    CatalogCore::Attr(slope, "DAY_IN_SIM")->SetDimSize(6);
+    CSubObj* simulation = catalog.File("simulations\\s");
+    CSubObj* set = catalog.Obj("MAN_SET_OBJ", "management-sets\\m");
+    CAttr* names = CatalogCore::Attr(simulation, "SIM_CELL_NAME");
+    CAttr* cells = CatalogCore::Attr(simulation, "SIM_CELL_PTR");
+    for (int c = 0; c < 2; ++c) {
+        CSubObj* combo = catalog.Obj("COMBO_OBJ", ("combos\\c" + std::to_string(c)).c_str());
+        CatalogCore::Attr(combo, "COMBO_MAN_SET_PTR")->SetEntryObj(0, set);
+        CatalogCore::Attr(combo, "COMBO_MAN_SET_INDEX")->SetFloat(c, 0, 0, kVariantInterval, nullptr);
+        CatalogCore::Attr(set, "MAN_SET_MAN_DAY_INDEX_IN_SIM")->SetFloat(c + 1, 0, c, kVariantInterval, nullptr);
+        for (int k = 0; k < 4; ++k)
+            CatalogCore::Attr(combo, "MAN_DAY_TILL_TRANS")->SetFloat(10 * c + k, k, 0, kVariantInterval, "U_POUND_P_FT");
+        names->SetStr(("c" + std::to_string(c)).c_str(), c, 0, kVariantInterval, nullptr);
+        CSubObj* cell = cells->GetObj(c);
+        CatalogCore::Attr(cell, "CELL_COMBO_PTR")->SetEntryObj(0, combo);
+        CatalogCore::Attr(cell, "CELL_NET_TILL_TRANS")->SetFloat(c ? -3 : 5, 0, 0, kVariantInterval, "U_POUND_P_FT");
+        CatalogCore::Attr(cell, "CELL_NET_TILL_TRANS_OUTGOING")->SetFloat(c + 1, 0, 0, kVariantInterval, "U_POUND_P_FT");
+    }
+    CAttr* segmentCells = CatalogCore::Attr(slope, "HILLSLOPE_SEG_CELL_NAMES");
+    segmentCells->SetStr("c1", 0, 0, kVariantInterval, nullptr);  // segment 0 is cell c1
+    segmentCells->SetStr("c0", 1, 0, kVariantInterval, nullptr);
+    CatalogCore::Attr(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, simulation);
+
+    CAttr* daily = CatalogCore::Attr(slope, "SEG_SIM_DAY_TILL_TRANS");
+    ASSERT_NE(daily->GetFn(), nullptr);
+    EXPECT_NE(daily->GetFn()->Calc(nullptr, 0), -1);
+    for (int day = 0; day < 6; ++day) {
+        // Segment 0: combination 1 from its management day 2; segment 1: combination 0 from day 1.
+        EXPECT_NEAR(daily->GetFloat(day, 0, kVariantInterval, "U_POUND_P_FT"), 10 + (2 + day) % 4, 1e-9) << day;
+        EXPECT_NEAR(daily->GetFloat(day, 1, kVariantInterval, "U_POUND_P_FT"), (1 + day) % 4, 1e-9) << day;
+    }
+    CAttr* net = CatalogCore::Attr(slope, "SEG_TILL_TRANS");
+    ASSERT_NE(net->GetFn(), nullptr);
+    EXPECT_NE(net->GetFn()->Calc(nullptr, 0), -1);
+    EXPECT_NEAR(net->GetFloat(0, 0, kVariantInterval, "U_POUND_P_FT"), -3, 1e-9);
+    EXPECT_NEAR(net->GetFloat(1, 0, kVariantInterval, "U_POUND_P_FT"), 5, 1e-9);
+    EXPECT_NEAR(CatalogCore::Attr(slope, "SLOPE_TILL_TRANS")->GetFloat(0, 0, kVariantInterval, "U_POUND_P_FT"), 3, 1e-9);
+    EXPECT_EQ(CatalogCore::Attr(slope, "SEG_TILL_TRANS_PER_AREA")->GetFloat(0, 0, kVariantInterval, nullptr), kNoValue)
+        << "six days make no year";
+    EXPECT_EQ(CatalogCore::Attr(slope, "SLOPE_TILL_TRANS_PER_AREA")->GetFloat(0, 0, kVariantInterval, nullptr), kNoValue);
+
+    CSubObj* alone = catalog.Obj("SLOPE", "profiles\\alone");
+    CatalogCore::Attr(alone, "SLOPE_APPROACH")->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    EXPECT_EQ(CatalogCore::Attr(alone, "SEG_SIM_DAY_TILL_TRANS")->GetFn()->Calc(nullptr, 0), -1);
+    // The combinations go with the fixture before the simulation file closes: let go of them.
+    for (int c = 0; c < 2; ++c) CatalogCore::Attr(cells->GetObj(c), "CELL_COMBO_PTR")->SetEntryObj(0, nullptr);
+}
+
 /// A profile of two 75 ft topography layers at 8 %, a management layer over each, the slope's
 /// single-storm object resetting gullies at 40 %.
 struct TillTransEngine : ::testing::Test {
@@ -160,6 +256,7 @@ struct TillTransEngine : ::testing::Test {
     testenv::MessageCapture messages;
     CFileObj* slope = nullptr;
     CSubObj* process = nullptr;
+    CFileObj* management = nullptr;
 
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
@@ -177,7 +274,7 @@ struct TillTransEngine : ::testing::Test {
         Set(process, "OP_INCORP_DEPTH", 6, "U_INCH");
         // A two-year rotation: the tillage on day 100 of the first year and a later date in
         // the second.
-        CFileObj* management = catalog.File("managements\\till");
+        management = catalog.File("managements\\till");
         CAttr* dates = SlopeCore::Param(management, "OP_DATE");
         dates->SetDimSize(2);
         CAttr::SetIntAt(dates, 100, 0, 0);
@@ -247,6 +344,43 @@ TEST_F(TillTransEngine, ATillageMovesSoilFromTheUpperSegmentIntoTheLowerOne) {
     EXPECT_GT(DaySum(0), 0) << "the tillage still moves soil within the segment";
     EXPECT_EQ(SlopeCore::Values(slope, "SEG_TILL_TRANS", "U_POUND_P_FT"), (std::vector<double>{0, 0}));
     EXPECT_EQ(SlopeCore::Value(slope, "SLOPE_TILL_TRANS", "U_POUND_P_FT"), 0);
+}
+
+TEST_F(TillTransEngine, TheLaterOfTwoDisturbingProcessesAndOperationsOfOneDayAddingUp) {
+    CFileObj* twice = catalog.File("operations\\twice");
+    CAttr* processes = SlopeCore::Param(twice, "OP_PROCESS_PTR");
+    processes->SetDimSize(3);
+    processes->StoreStr("OP_PROCESS_DISTURB_SURF", 0);
+    processes->StoreStr("OP_PROCESS_DISTURB_SURF", 1);
+    processes->StoreStr("OP_PROCESS_NO_EFFECT", 2);
+    Set(processes->GetObj(0), "OP_DIST_SURF_TILL_TRANS_FORWARD_ALPHA", 1, "U_KG_P_M");
+    Set(processes->GetObj(1), "OP_DIST_SURF_TILL_TRANS_FORWARD_ALPHA", 2, "U_KG_P_M");
+    TillTransCoeffs coeffs;
+    ASSERT_TRUE(OpTillTransCoeffs(twice, coeffs));
+    EXPECT_EQ(coeffs.forwardAlpha, 2) << "the later process";
+    EXPECT_EQ(coeffs.direction, kForward);
+    CFileObj* none = catalog.File("operations\\none");
+    SlopeCore::Param(none, "OP_PROCESS_PTR")->SetDimSize(1);
+    SlopeCore::Param(none, "OP_PROCESS_PTR")->StoreStr("OP_PROCESS_NO_EFFECT", 0);
+    EXPECT_FALSE(OpTillTransCoeffs(none, coeffs)) << "no disturbing process moves nothing";
+
+    // Both tillages of the rotation on one day of a one-year rotation: they add up.
+    CAttr* dates = SlopeCore::Param(management, "OP_DATE");
+    CAttr::SetIntAt(dates, 100, 1, 0);
+    AnnounceChange(dates);
+    catalog.Run();
+    const int days = SlopeCore::Param(slope, "DAY_IN_SIM")->GetSize();
+    ASSERT_GE(days, 365);
+    CAttr* daily = SlopeCore::Param(slope, "SEG_SIM_DAY_TILL_TRANS");
+    const double perPass = (3 * 8 + 30) * kLbPerFtPerKgPerM;
+    int tilled = 0;
+    for (int d = 0; d < days; ++d) {
+        const double value = daily->GetFloat(d, 0, kVariantInterval, "U_POUND_P_FT");
+        if (value == 0) continue;
+        ++tilled;
+        EXPECT_NEAR(value, 2 * perPass, 1e-6 * perPass) << d;
+    }
+    EXPECT_EQ(tilled, days / 365);
 }
 
 TEST_F(TillTransEngine, TheGullyFlagAgainstTheThresholdAndTheIncorporationDepth) {

@@ -15,6 +15,7 @@
 #include "science/slope/slope_approach.h"
 #include "science/slope/slope_cleanup.h"
 #include "science/slope/slope_object.h"
+#include "science/slope/till_trans.h"
 #include "science/slope/yield_inputs.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
@@ -52,6 +53,10 @@ ORVIX_REGISTER_FN(FnSegErodDaily);
 ORVIX_REGISTER_FN(FnPieceErodDaily);
 ORVIX_REGISTER_FN(FnSegSimDayErodibility);
 ORVIX_REGISTER_FN(FnSegSimDayContourEffect);
+
+ORVIX_REGISTER_FN(FnSegManHasGullyReset);
+ORVIX_REGISTER_FN(FnSegSimDayTillTrans);
+ORVIX_REGISTER_FN(FnTillTransCombine);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

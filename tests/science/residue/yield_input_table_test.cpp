@@ -41,7 +41,10 @@ struct YieldTable : testenv::ManagementTest {
     CFileObj* slope = nullptr;
     std::set<std::string> made;  ///< the managements stored so far
     CSubObj* table = nullptr;
+    /// The installed calls, given back afterwards: other areas install theirs beside these.
+    YieldInputsCalls installed;
     void SetUp() override {
+        installed = YieldInputsCallsGet();
         testenv::ManagementTest::SetUp();
         YieldInputsResidueCallsInstall();
         ASSERT_TRUE(catalog.Vegetation("corn", 56, 200) && catalog.Vegetation("beans", 60, 40) &&
@@ -60,7 +63,7 @@ struct YieldTable : testenv::ManagementTest {
         ASSERT_NE(table, nullptr);
         Bind(table);
     }
-    void TearDown() override { YieldInputsCallsReset(); }
+    void TearDown() override { YieldInputsCallsGet() = installed; }
     void Plant(const std::string& name, const std::vector<int>& days, const Texts& vegetations,
                const Values& units) {
         const std::string fullName = "managements\\" + name;

@@ -5,12 +5,15 @@
 #include "science/slope/erod_daily.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/hyd_elements.h"
+#include "science/slope/man_checks.h"
 #include "science/slope/man_rotation_segs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/rock_cover_inputs.h"
 #include "science/slope/row_grades.h"
 #include "science/slope/sections.h"
 #include "science/slope/segments.h"
+#include "science/slope/slope_version.h"
+#include "science/slope/strip_systems.h"
 #include "science/slope/yield_inputs.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
@@ -34,6 +37,19 @@ ORVIX_REGISTER_FN(FnSegErodDaily);
 ORVIX_REGISTER_FN(FnPieceErodDaily);
 ORVIX_REGISTER_FN(FnSegSimDayErodibility);
 ORVIX_REGISTER_FN(FnSegSimDayContourEffect);
+
+ORVIX_REGISTER_FN(FnInterlockSlopeVersion);
+ORVIX_REGISTER_FN(InterlockClimatePtr);
+ORVIX_REGISTER_FN(ValidateManPtr);
+ORVIX_REGISTER_FN(ValidateManLayer);
+ORVIX_REGISTER_FN(InterlockSlopeInternalLoadManTrigger);
+ORVIX_REGISTER_FN(InterlockSlopeInternalSaveManTrigger);
+ORVIX_REGISTER_FN(FnStripBarrierSystemObj);
+ORVIX_REGISTER_FN(FnStripBarrierOffsetStripNum);
+ORVIX_REGISTER_FN(StripBarrierCleanupFn);
+ORVIX_REGISTER_FN(FnContourSystemObj);
+ORVIX_REGISTER_FN(ValidateStripSystemPtr);
+ORVIX_REGISTER_FN(ValidateContourSystemPtr);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

@@ -17,4 +17,5 @@ void SlopeState::RecordLayerEdit(LayerFamily family, int layerNumber) {
 
 void SlopeState::Reset() {
     m_history = {};
+    m_climateSourceFilled = false;
 }

@@ -1,5 +1,6 @@
 // The process-wide state of the slope science, shared by every slope while the program runs:
-// the length-change history of the three layer families. Tests put it back with Reset.
+// the length-change history of the three layer families and the mark that the climate pointer
+// has filled the storm-sequence source. Tests put it back with Reset.
 #pragma once
 #include <array>
 
@@ -18,10 +19,15 @@ public:
     /// Appends an edited layer number to the family's history, shifting out the oldest,
     /// unless the newest entry already holds it.
     void RecordLayerEdit(LayerFamily family, int layerNumber);
+    /// Whether a climate pointer's interlock has filled the storm-sequence source, shared by
+    /// every slope; a climate pointer that holds stored data clears it.
+    bool ClimateSourceFilled() const { return m_climateSourceFilled; }
+    void SetClimateSourceFilled(bool filled) { m_climateSourceFilled = filled; }
     /// Back to the start of the program.
     void Reset();
 
 private:
     static int Slot(LayerFamily family) { return static_cast<int>(family); }
     std::array<LayerEditHistory, 3> m_history{};
+    bool m_climateSourceFilled = false;
 };

@@ -121,3 +121,24 @@ TEST_F(ClimateFill, OnlyTheStormSequenceModelFills) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VersionSwitch, TheLoadTriggerMakesTheInternalManagementTheBaseAndTheSaveTriggerRepaints) {
+    testenv::MessageCapture messages;
+    CAttr* base = SlopeCore::Param(slope, "MAN_BASE_PTR");
+    ASSERT_NE(base->GetStr(0), "#ENTRY_INTERNAL");
+    ASSERT_EQ(SlopeCore::Param(slope, "SLOPE_INTERNAL_LOAD_MAN_TRIGGER")->DoCmdSetStr("Yes", 0, 0, kVariantInterval,
+                                                                                    nullptr),
+              1);
+    EXPECT_EQ(base->GetStr(0), "#ENTRY_INTERNAL");
+
+    SlopeCore::told().clear();
+    ASSERT_EQ(SlopeCore::Param(slope, "SLOPE_INTERNAL_SAVE_MAN_TRIGGER")->DoCmdSetStr("Yes", 0, 0, kVariantInterval,
+                                                                                    nullptr),
+              1);
+    EXPECT_TRUE(SlopeCore::WasTold(514, slope)) << "the slope's views repaint";
+    catalog.Run();
+}
+
+}  // namespace

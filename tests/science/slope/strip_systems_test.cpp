@@ -121,6 +121,25 @@ TEST_F(StripSystems, TheValidationsCheckOnlyWithBitTwoAndANamedSystem) {
     EXPECT_EQ(ValidateContourSystemPtr(contourPtr, steep->GetFilename().c_str(), 0, 0), 1) << "without bit 2";
 }
 
+TEST_F(StripSystems, TheEditRoadRefusesAStripSystemOnRowsTooSteep) {
+    CFileObj* slope = Slope(3);
+    CAttr* contourPtr = SlopeCore::Param(slope, "CONTOUR_SYSTEM_PTR");
+    ASSERT_EQ(contourPtr->DoCmdSetStr(Contour(1.6)->GetFilename().c_str(), 0, 0, kVariantInterval, nullptr), 1)
+        << "no strip system yet";
+    CAttr* stripPtr = SlopeCore::Param(slope, "STRIP_BARRIER_SYSTEM_PTR");
+    const std::string strips = Strips("STRIP_BARRIER_TYPE_BUFFER", 2)->GetFilename();
+    MessageCapture::asked.clear();
+    EXPECT_EQ(stripPtr->DoCmdSetStr(strips.c_str(), 0, 0, kVariantInterval, nullptr), -1);
+    EXPECT_EQ(stripPtr->GetStr(0), "#ENTRY_NONE");
+    ASSERT_FALSE(MessageCapture::asked.empty());
+    EXPECT_EQ(MessageCapture::asked[0].text, "MB_STRIP_SYSTEM_FORCE_ROW_GRADE");
+
+    ASSERT_EQ(contourPtr->DoCmdSetStr(Contour(0.2)->GetFilename().c_str(), 0, 0, kVariantInterval, nullptr), 1);
+    EXPECT_EQ(stripPtr->DoCmdSetStr(strips.c_str(), 0, 0, kVariantInterval, nullptr), 1);
+    catalog.Run();
+    EXPECT_EQ(stripPtr->GetStr(0), strips);
+}
+
 TEST_F(StripSystems, TheTypeDecidesWhichParametersAreInUse) {
     const std::vector<const char*> names = {
         "NUM_STRIPS_BARRIERS",      "STRIP_BARRIER_SPEC_WIDTH",     "STRIP_BARRIER_WIDTH_ABS",

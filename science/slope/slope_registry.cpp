@@ -5,6 +5,7 @@
 #include "science/slope/erod_daily.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/hyd_elements.h"
+#include "science/slope/man_checks.h"
 #include "science/slope/man_rotation_segs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/rock_cover_inputs.h"
@@ -16,6 +17,8 @@
 #include "science/slope/slope_cleanup.h"
 #include "science/slope/slope_object.h"
 #include "science/slope/till_trans.h"
+#include "science/slope/slope_version.h"
+#include "science/slope/strip_systems.h"
 #include "science/slope/yield_inputs.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
@@ -57,6 +60,18 @@ ORVIX_REGISTER_FN(FnSegSimDayContourEffect);
 ORVIX_REGISTER_FN(FnSegManHasGullyReset);
 ORVIX_REGISTER_FN(FnSegSimDayTillTrans);
 ORVIX_REGISTER_FN(FnTillTransCombine);
+ORVIX_REGISTER_FN(FnInterlockSlopeVersion);
+ORVIX_REGISTER_FN(InterlockClimatePtr);
+ORVIX_REGISTER_FN(ValidateManPtr);
+ORVIX_REGISTER_FN(ValidateManLayer);
+ORVIX_REGISTER_FN(InterlockSlopeInternalLoadManTrigger);
+ORVIX_REGISTER_FN(InterlockSlopeInternalSaveManTrigger);
+ORVIX_REGISTER_FN(FnStripBarrierSystemObj);
+ORVIX_REGISTER_FN(FnStripBarrierOffsetStripNum);
+ORVIX_REGISTER_FN(StripBarrierCleanupFn);
+ORVIX_REGISTER_FN(FnContourSystemObj);
+ORVIX_REGISTER_FN(ValidateStripSystemPtr);
+ORVIX_REGISTER_FN(ValidateContourSystemPtr);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

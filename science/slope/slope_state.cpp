@@ -19,4 +19,5 @@ void SlopeState::Reset() {
     m_history = {};
     m_segLengthEdited.clear();
     m_applyPending.clear();
+    m_climateSourceFilled = false;
 }

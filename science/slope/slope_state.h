@@ -1,6 +1,7 @@
 // The process-wide state of the slope science, shared by every slope while the program runs:
-// the length-change history of the three layer families, the segment length memory and the
-// apply marks of strip builds. Tests put it back with Reset.
+// the length-change history of the three layer families, the segment length memory, the
+// apply marks of strip builds and the mark that the climate pointer has filled the
+// storm-sequence source. Tests put it back with Reset.
 #pragma once
 #include <array>
 #include <set>
@@ -31,6 +32,10 @@ public:
     void MarkApplyPending(const CSubObj* object) { m_applyPending.insert(object); }
     /// Whether the object was marked, the mark cleared.
     bool TakeApplyPending(const CSubObj* object) { return m_applyPending.erase(object) > 0; }
+    /// Whether a climate pointer's interlock has filled the storm-sequence source, shared by
+    /// every slope; a climate pointer that holds stored data clears it.
+    bool ClimateSourceFilled() const { return m_climateSourceFilled; }
+    void SetClimateSourceFilled(bool filled) { m_climateSourceFilled = filled; }
     /// Back to the start of the program.
     void Reset();
 
@@ -39,4 +44,5 @@ private:
     std::array<LayerEditHistory, 3> m_history{};
     std::string m_segLengthEdited;
     std::set<const CSubObj*> m_applyPending;
+    bool m_climateSourceFilled = false;
 };

@@ -11,10 +11,12 @@
 #include "science/slope/segment_edits.h"
 #include "science/slope/row_grades.h"
 #include "science/slope/sections.h"
+#include "science/slope/seg_detach.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_approach.h"
 #include "science/slope/slope_cleanup.h"
 #include "science/slope/slope_object.h"
+#include "science/slope/soil_loss.h"
 #include "science/slope/yield_inputs.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
@@ -52,6 +54,14 @@ ORVIX_REGISTER_FN(FnSegErodDaily);
 ORVIX_REGISTER_FN(FnPieceErodDaily);
 ORVIX_REGISTER_FN(FnSegSimDayErodibility);
 ORVIX_REGISTER_FN(FnSegSimDayContourEffect);
+
+ORVIX_REGISTER_FN(FnSegSimDayDetach);
+ORVIX_REGISTER_FN(FnSegSoilLoss);
+ORVIX_REGISTER_FN(FnSlopeSoilLoss);
+ORVIX_REGISTER_FN(FnTopoPieceSoilLoss);
+ORVIX_REGISTER_FN(FnSoilPieceSoilLoss);
+ORVIX_REGISTER_FN(FnManPieceSoilLoss);
+ORVIX_REGISTER_FN(FnSlopeGraphic);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,21 +41,30 @@ double At(CAttr* attr, int index, const char* unit) {
     return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
 }
 
-/// The daily factors, looked up once per run.
-struct DayInputs {
-    CAttr *erosivity, *lengthBottom, *ponding, *erodibility, *cTop, *cBottom, *cCrit, *contour, *ridge,
-        *critical, *exponent, *lsTop, *lsBottom;
+/// A daily factor: its parameter, the unit it is read in (null: the catalog unit) and its place
+/// in the day.
+struct DayFactor {
+    const char* name;
+    const char* unit;
+    double DetachDay::*field;
 };
 
-DayInputs ReadDayInputs(CSubObj* slope) {
-    return {GetParam("SEG_SIM_DAY_EROSIVITY", slope),       GetParam("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", slope),
-            GetParam("SEG_SIM_DAY_PONDING_ADJUSTMENT", slope), GetParam("SEG_SIM_DAY_ERODIBILITY", slope),
-            GetParam("SEG_SIM_DAY_C_FACTOR_TOP", slope),    GetParam("SEG_SIM_DAY_C_FACTOR_BOTTOM", slope),
-            GetParam("SEG_SIM_DAY_C_FACTOR_CRIT", slope),   GetParam("SEG_SIM_DAY_CONTOUR_FACTOR", slope),
-            GetParam("SEG_SIM_DAY_RIDGE_EFFECT", slope),    GetParam("SEG_SIM_DAY_CRITICAL_LENGTH", slope),
-            GetParam("SEG_SIM_DAY_SLOPE_LENGTH_EXPON", slope), GetParam("SEG_SIM_DAY_LS_TOP_VAL", slope),
-            GetParam("SEG_SIM_DAY_LS_BOTTOM_VAL", slope)};
-}
+constexpr DayFactor kDayFactors[] = {
+    {"SEG_SIM_DAY_EROSIVITY", "U_ENGLISH_EROS_STORM", &DetachDay::erosivity},
+    {"SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", kLengthUnit, &DetachDay::lengthBottom},
+    {"SEG_SIM_DAY_PONDING_ADJUSTMENT", nullptr, &DetachDay::ponding},
+    {"SEG_SIM_DAY_ERODIBILITY", "U_ENGLISH_EROD", &DetachDay::erodibility},
+    {"SEG_SIM_DAY_C_FACTOR_TOP", "U_FRACTION", &DetachDay::cTop},
+    {"SEG_SIM_DAY_C_FACTOR_BOTTOM", "U_FRACTION", &DetachDay::cBottom},
+    {"SEG_SIM_DAY_C_FACTOR_CRIT", nullptr, &DetachDay::cCrit},
+    {"SEG_SIM_DAY_CONTOUR_FACTOR", nullptr, &DetachDay::contour},
+    {"SEG_SIM_DAY_RIDGE_EFFECT", nullptr, &DetachDay::ridge},
+    {"SEG_SIM_DAY_CRITICAL_LENGTH", kLengthUnit, &DetachDay::critical},
+    {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", nullptr, &DetachDay::exponent},
+    {"SEG_SIM_DAY_LS_TOP_VAL", nullptr, &DetachDay::lsTop},
+    {"SEG_SIM_DAY_LS_BOTTOM_VAL", nullptr, &DetachDay::lsBottom},
+};
+constexpr int kFactorCount = static_cast<int>(std::size(kDayFactors));
 
 /// The inputs that are read only so that their change reruns the function.
 void ReadTerms(CSubObj* slope) {
@@ -156,43 +166,21 @@ int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
     CAttr* toBottom = GetParam("SEG_LENGTH_TO_BOTTOM", slope);
     CAttr* steep = GetParam("SEG_STEEP", slope);
     CAttr* tile = GetParam("SEG_TILE_DRAIN_DETACH_ADJUST", slope);
-    const DayInputs in = ReadDayInputs(slope);
+    CAttr* factors[kFactorCount];
+    for (int f = 0; f < kFactorCount; ++f) factors[f] = GetParam(kDayFactors[f].name, slope);
     int result = 0;
     std::vector<double> rates(segments, kNoValueFloat), out(days);
+    std::vector<double> columns[kFactorCount];
     for (int s = 0; s < segments; ++s) {
         DetachDay day;
         day.horiz = At(horiz, s, kLengthUnit);
         day.lengthToBottom = At(toBottom, s, kLengthUnit);
         day.steep = At(steep, s, "U_PERCENT_SLOPE");
         day.tileDrain = At(tile, s, "U_FRACTION");
-        const std::vector<double> ei = DayColumn(in.erosivity, s, days, "U_ENGLISH_EROS_STORM");
-        const std::vector<double> lb = DayColumn(in.lengthBottom, s, days, kLengthUnit);
-        const std::vector<double> pa = DayColumn(in.ponding, s, days, nullptr);
-        const std::vector<double> k = DayColumn(in.erodibility, s, days, "U_ENGLISH_EROD");
-        const std::vector<double> ct = DayColumn(in.cTop, s, days, "U_FRACTION");
-        const std::vector<double> cb = DayColumn(in.cBottom, s, days, "U_FRACTION");
-        const std::vector<double> cc = DayColumn(in.cCrit, s, days, nullptr);
-        const std::vector<double> p = DayColumn(in.contour, s, days, nullptr);
-        const std::vector<double> r = DayColumn(in.ridge, s, days, nullptr);
-        const std::vector<double> lc = DayColumn(in.critical, s, days, kLengthUnit);
-        const std::vector<double> m = DayColumn(in.exponent, s, days, nullptr);
-        const std::vector<double> lst = DayColumn(in.lsTop, s, days, nullptr);
-        const std::vector<double> lsb = DayColumn(in.lsBottom, s, days, nullptr);
+        for (int f = 0; f < kFactorCount; ++f) columns[f] = DayColumn(factors[f], s, days, kDayFactors[f].unit);
         double sum = 0;
         for (int i = 0; i < days; ++i) {
-            day.erosivity = ei[i];
-            day.lengthBottom = lb[i];
-            day.ponding = pa[i];
-            day.erodibility = k[i];
-            day.cTop = ct[i];
-            day.cBottom = cb[i];
-            day.cCrit = cc[i];
-            day.contour = p[i];
-            day.ridge = r[i];
-            day.critical = lc[i];
-            day.exponent = m[i];
-            day.lsTop = lst[i];
-            day.lsBottom = lsb[i];
+            for (int f = 0; f < kFactorCount; ++f) day.*kDayFactors[f].field = columns[f][i];
             const double d = DetachOfDay(day, climate);
             out[i] = std::isfinite(d) ? d : kNoValueFloat;
             if (out[i] != kNoValueFloat) sum += out[i];

@@ -12,6 +12,7 @@
 #include "science/slope/segment_edits.h"
 #include "science/slope/row_grades.h"
 #include "science/slope/sections.h"
+#include "science/slope/seg_detach.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_approach.h"
 #include "science/slope/slope_cleanup.h"
@@ -19,6 +20,7 @@
 #include "science/slope/till_trans.h"
 #include "science/slope/slope_version.h"
 #include "science/slope/strip_systems.h"
+#include "science/slope/soil_loss.h"
 #include "science/slope/yield_inputs.h"
 
 ORVIX_REGISTER_FN(FnTopoValues);
@@ -72,6 +74,13 @@ ORVIX_REGISTER_FN(StripBarrierCleanupFn);
 ORVIX_REGISTER_FN(FnContourSystemObj);
 ORVIX_REGISTER_FN(ValidateStripSystemPtr);
 ORVIX_REGISTER_FN(ValidateContourSystemPtr);
+ORVIX_REGISTER_FN(FnSegSimDayDetach);
+ORVIX_REGISTER_FN(FnSegSoilLoss);
+ORVIX_REGISTER_FN(FnSlopeSoilLoss);
+ORVIX_REGISTER_FN(FnTopoPieceSoilLoss);
+ORVIX_REGISTER_FN(FnSoilPieceSoilLoss);
+ORVIX_REGISTER_FN(FnManPieceSoilLoss);
+ORVIX_REGISTER_FN(FnSlopeGraphic);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

@@ -1,0 +1,194 @@
+// The daily detachment of the segments: the base of erosivity, erodibility, ridging, ponding
+// and tile drainage times the cover and topographic factors over the segment, in the
+// whole-segment form or split at the critical length where contouring stops working.
+#include "science/slope/seg_detach.h"
+
+#include <cfloat>
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/catalog/fn.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/engine.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/text_helpers.h"
+#include "science/hydrology/single_storm.h"
+#include "science/simulation/sim_cells.h"
+#include "science/slope/day_columns.h"
+#include "science/slope/profile_geometry.h"
+#include "science/slope/seg_day_helpers.h"
+#include "science/slope/seg_state.h"
+#include "science/slope/slope_params.h"
+#include "science/slope/topo_factor.h"
+
+namespace {
+
+constexpr double kEps = FLT_MIN;
+constexpr double kYearDays = 365;
+constexpr const char* kDayUnit = "U_TON_P_AC";
+constexpr const char* kRateUnit = "U_TON_P_AC_YR";
+
+/// Within 0.01 % of x.
+bool Near(double lc, double x) {
+    return std::fabs(lc - x) * 100 <= std::fabs(lc) * 0.01;
+}
+
+double At(CAttr* attr, int index, const char* unit) {
+    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
+}
+
+/// A daily factor: its parameter, the unit it is read in (null: the catalog unit) and its place
+/// in the day.
+struct DayFactor {
+    const char* name;
+    const char* unit;
+    double DetachDay::*field;
+};
+
+constexpr DayFactor kDayFactors[] = {
+    {"SEG_SIM_DAY_EROSIVITY", "U_ENGLISH_EROS_STORM", &DetachDay::erosivity},
+    {"SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", kLengthUnit, &DetachDay::lengthBottom},
+    {"SEG_SIM_DAY_PONDING_ADJUSTMENT", nullptr, &DetachDay::ponding},
+    {"SEG_SIM_DAY_ERODIBILITY", "U_ENGLISH_EROD", &DetachDay::erodibility},
+    {"SEG_SIM_DAY_C_FACTOR_TOP", "U_FRACTION", &DetachDay::cTop},
+    {"SEG_SIM_DAY_C_FACTOR_BOTTOM", "U_FRACTION", &DetachDay::cBottom},
+    {"SEG_SIM_DAY_C_FACTOR_CRIT", nullptr, &DetachDay::cCrit},
+    {"SEG_SIM_DAY_CONTOUR_FACTOR", nullptr, &DetachDay::contour},
+    {"SEG_SIM_DAY_RIDGE_EFFECT", nullptr, &DetachDay::ridge},
+    {"SEG_SIM_DAY_CRITICAL_LENGTH", kLengthUnit, &DetachDay::critical},
+    {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", nullptr, &DetachDay::exponent},
+    {"SEG_SIM_DAY_LS_TOP_VAL", nullptr, &DetachDay::lsTop},
+    {"SEG_SIM_DAY_LS_BOTTOM_VAL", nullptr, &DetachDay::lsBottom},
+};
+constexpr int kFactorCount = static_cast<int>(std::size(kDayFactors));
+
+/// The inputs that are read only so that their change reruns the function.
+void ReadTerms(CSubObj* slope) {
+    GetParam("SLOPE_SIM_HAS_CHANGED", slope);
+    GetParam("SEG_MAN", slope);
+    GetParam("SEG_SOIL", slope);
+    GetParam("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope);
+    CSubObj* storm = GetRootSingleStormObj(slope);
+    if (storm && GetParamStr("SINGLE_STORM_MODEL_CHOICE", storm, 0) == "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE") {
+        GetParam("SEG_RUNOFF_EVENT_RET_PERIOD_RUNOFF", slope);
+        GetParam("SEG_RUNOFF_EVENT_RET_PERIOD_SEG_INDEX", slope);
+    }
+}
+
+/// The cell branch: the day detachment from the cells, the rate from it, every other output of
+/// the function the no value.
+int DetachFromCells(CSubObj* slope, CAttr* detach, CAttr* rate, int days, int segments) {
+    RArray<CAttr*> outputs;
+    if (CFn* fn = GetCurrentCalcFn()) fn->GetAffectedAttrs(outputs);
+    const int copied = SlopeSimulationCells(slope, days, segments, "CELL_SIM_DAY_DETACH", detach, kDayUnit, 1.0);
+    if (copied < 0) return -1;
+    int result = copied;
+    std::vector<double> rates(segments);
+    for (int s = 0; s < segments; ++s) {
+        const std::vector<double> column = DayColumn(detach, s, days, kDayUnit, kNoValueFloat);
+        rates[s] = SegSimDayDetachPortion(column.data(), days, days);
+    }
+    if (auto* floats = dynamic_cast<CFloat*>(rate); floats && segments > 0)
+        result |= floats->SetFloats(rates.data(), segments, 0, kVariantInterval, nullptr) > 0;
+    PtrArrayRemove(outputs, static_cast<const CAttr*>(detach));
+    PtrArrayRemove(outputs, static_cast<const CAttr*>(rate));
+    AttrsSetNoValue(outputs, result);
+    return result;
+}
+
+}  // namespace
+
+bool DetachWholeSegment(double contour, double critical, double top, double bottom) {
+    return contour > 0.99999 || Near(critical, bottom) || critical > bottom || Near(critical, top) || critical < top;
+}
+
+double DetachOfDay(const DetachDay& d, CSubObj* climate) {
+    if (!(d.erosivity > kEps)) return 0;
+    const double base = d.ridge * d.erodibility * d.erosivity * d.ponding * d.tileDrain;
+    const double lb = d.lengthBottom, lt = d.lengthBottom - d.horiz;
+    const double top = d.lengthToBottom - d.horiz;
+    double sum;
+    if (DetachWholeSegment(d.contour, d.critical, top, d.lengthToBottom)) {
+        sum = (d.lsBottom * d.cBottom * base * lb - d.lsTop * d.cTop * base * lt) * d.contour;
+    } else {
+        const double lc = d.critical;
+        const double lsCrit = ErosivityEquivalent(climate, std::fabs(d.steep), lc, d.exponent);
+        sum = std::max(0.0, d.lsBottom * d.cBottom * base * lb - lsCrit * d.cCrit * base * lc) +
+              (d.cCrit * d.contour * lsCrit * base * lc - d.contour * d.cTop * d.lsTop * base * lt);
+    }
+    return d.horiz > kEps ? sum / d.horiz : 0;
+}
+
+double SegSimDayDetachPortion(const double* values, int count, int days) {
+    if (days <= 0) return kNoValueFloat;
+    double sum = 0;
+    for (int i = 0; i < count; ++i)
+        if (values[i] != kNoValueFloat) sum += values[i];
+    return sum * kYearDays / days;
+}
+
+int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cellParam, CAttr* target,
+                         const char* unit, double factor) {
+    CSubObj* simulation = slope ? GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
+    if (!simulation) return -1;
+    CAttr* names = GetParam("HILLSLOPE_SEG_CELL_NAMES", slope);
+    int result = 0;
+    for (int s = 0; s < segments && names && s < names->GetCount(); ++s) {
+        CSubObj* cell = SimFindCellByName(simulation, names->GetStr(s).c_str(), true);
+        CAttr* source = cell ? GetParam(cellParam, cell) : nullptr;
+        if (!source) continue;
+        std::vector<double> values(days, kNoValueFloat);
+        for (int d = 0; d < days && d < source->GetCount(); ++d) {
+            const double v = source->GetFloat(d, 0, kVariantInterval, unit);
+            values[d] = v == kNoValueFloat ? v : v * factor;
+        }
+        result |= WriteDayColumn(target, values, s, unit);
+    }
+    return result;
+}
+
+int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    const int segments = GetParamSize("SEGMENT", slope);
+    if (segments <= 0) return 0;
+    ReadTerms(slope);
+    CAttr* detach = SizedOutput("SEG_SIM_DAY_DETACH");
+    CAttr* rate = SizedOutput("SEG_DETACH_RATE");
+    const int days = GetParamSize("DAY_IN_SIM", slope);
+    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL")
+        return DetachFromCells(slope, detach, rate, days, segments);
+    CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
+    CAttr* horiz = GetParam("SEG_HORIZ", slope);
+    CAttr* toBottom = GetParam("SEG_LENGTH_TO_BOTTOM", slope);
+    CAttr* steep = GetParam("SEG_STEEP", slope);
+    CAttr* tile = GetParam("SEG_TILE_DRAIN_DETACH_ADJUST", slope);
+    CAttr* factors[kFactorCount];
+    for (int f = 0; f < kFactorCount; ++f) factors[f] = GetParam(kDayFactors[f].name, slope);
+    int result = 0;
+    std::vector<double> rates(segments, kNoValueFloat), out(days);
+    std::vector<double> columns[kFactorCount];
+    for (int s = 0; s < segments; ++s) {
+        DetachDay day;
+        day.horiz = At(horiz, s, kLengthUnit);
+        day.lengthToBottom = At(toBottom, s, kLengthUnit);
+        day.steep = At(steep, s, "U_PERCENT_SLOPE");
+        day.tileDrain = At(tile, s, "U_FRACTION");
+        for (int f = 0; f < kFactorCount; ++f) columns[f] = DayColumn(factors[f], s, days, kDayFactors[f].unit);
+        double sum = 0;
+        for (int i = 0; i < days; ++i) {
+            for (int f = 0; f < kFactorCount; ++f) day.*kDayFactors[f].field = columns[f][i];
+            const double d = DetachOfDay(day, climate);
+            out[i] = std::isfinite(d) ? d : kNoValueFloat;
+            if (out[i] != kNoValueFloat) sum += out[i];
+        }
+        result |= WriteDayColumn(detach, out, s, kDayUnit);
+        if (days > 0) rates[s] = sum * kYearDays / days;
+    }
+    if (auto* floats = dynamic_cast<CFloat*>(rate))
+        result |= floats->SetFloats(rates.data(), segments, 0, kVariantInterval, kRateUnit) > 0;
+    return result;
+}

@@ -1,0 +1,36 @@
+// The daily detachment of the segments of a slope: from the daily factors by segment (or copied
+// from the slope's simulation cells), with its average annual rate per segment.
+#pragma once
+
+class CAttr;
+class CSubObj;
+
+/// Detachment of one segment on one day (tons per acre): the day's factors and the segment's.
+struct DetachDay {
+    double erosivity = 0, erodibility = 0, ponding = 1, tileDrain = 1, ridge = 1, contour = 1;
+    double cTop = 0, cBottom = 0, cCrit = 0, lsTop = 0, lsBottom = 0;
+    double lengthBottom = 0;  ///< lb, the erosion length to the segment's bottom (ft)
+    double critical = 0;      ///< lc (ft)
+    double exponent = 0.5;    ///< m
+    double horiz = 0;         ///< h, the segment's horizontal length (ft)
+    double lengthToBottom = 0;  ///< Lb, the contributing length to its bottom (ft)
+    double steep = 0;           ///< percent
+};
+
+/// True when the day takes the whole-segment form: no contouring benefit (P above 0.99999), or
+/// a critical length within 0.01 % of either end of the segment or outside it.
+bool DetachWholeSegment(double contour, double critical, double top, double bottom);
+/// The day's detachment; 0 without erosivity or for a length not above FLT_MIN. The critical
+/// length's LS comes from the climate's form of the topographic factor.
+double DetachOfDay(const DetachDay& day, CSubObj* climate);
+/// The average annual rate of a daily column: the sum of its values (no values left out) times
+/// 365 over the days; the no value without days.
+double SegSimDayDetachPortion(const double* values, int count, int days);
+/// For every segment the named parameter of its simulation cell (the slope's
+/// HILLSLOPE_SEG_CELL_NAMES) over the days, in the unit, times the factor unless it is the
+/// no value, into (day, segment) of the target. -1 without a simulation object, else the OR of
+/// the stores.
+int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cellParam, CAttr* target,
+                         const char* unit, double factor);
+
+int FnSegSimDayDetach(CAttr* trigger, CSubObj* slope);

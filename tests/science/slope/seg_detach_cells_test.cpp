@@ -1,0 +1,75 @@
+// The daily detachment of a slope by cells, on the slope fragment and a small catalog of a
+// simulation with two cells: each segment's days copied from its cell, the no value kept.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/catalog/attr.h"
+#include "framework/core/sub_obj.h"
+#include "science/slope/seg_detach.h"
+#include "tests/support/catalog_core.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using testenv::CatalogCore;
+
+constexpr double kNoValue = -1.0e8;
+
+std::string Catalog() {
+    return R"(<Objects>
+    <Obj Name="SIMULATION_OBJ" Ext="sim" Table="simulations"/>
+    <Sub Name="CELL_OBJ" Flags="OBJT_NONE"/>
+    <Sub Name="COEFF_EROVAN_MODEL" Flags="OBJT_NONE | OBJT_NOSAVE"/>
+  </Objects>)" +
+           testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml") + R"(
+  <Obj Name="SIMULATION_OBJ">
+    <Str Name="SIM_CELL_NAME" d0="2"/>
+    <SbR Name="SIM_CELL_PTR" Default="CELL_OBJ" d0="2"/>
+    <Choices Attr="SIM_CELL_PTR">"CELL_OBJ"</Choices>
+  </Obj>
+  <Obj Name="CELL_OBJ">
+    <Flt Name="CELL_SIM_DAY_DETACH" Unit="U_TON_P_AC" Min="-10000000" Default="0" Max="100000" d0="4"/>
+  </Obj>
+  <Obj Name="SLOPE">
+    <Int Name="DAY_IN_SIM" Min="0" Default="0" Max="100000"/>
+    <Str Name="HILLSLOPE_SEG_CELL_NAMES" d0="SEGMENT"/>
+  </Obj>)";
+}
+
+TEST(SlopeSimulationCells, EachSegmentTakesItsCellsDaysAndANoValueDayStays) {
+    CatalogCore catalog{Catalog()};
+    ASSERT_TRUE(catalog.Started());
+    catalog.core.SetState(DLLSTATE_APPRUNNING);
+    CSubObj* slope = catalog.Obj("SLOPE", "profiles\\s");
+    CatalogCore::Attr(slope, "SEGMENT")->SetDimSize(2);
+    CatalogCore::Attr(slope, "DAY_IN_SIM")->SetDimSize(4);
+    CAttr* target = CatalogCore::Attr(slope, "SEG_SIM_DAY_DETACH");
+    EXPECT_EQ(SlopeSimulationCells(slope, 4, 2, "CELL_SIM_DAY_DETACH", target, "U_TON_P_AC", 1.0), -1)
+        << "no simulation object";
+
+    CSubObj* simulation = catalog.Obj("SIMULATION_OBJ", "simulations\\s");
+    CAttr* names = CatalogCore::Attr(simulation, "SIM_CELL_NAME");
+    CAttr* cells = CatalogCore::Attr(simulation, "SIM_CELL_PTR");
+    for (int c = 0; c < 2; ++c) {
+        names->SetStr(("c" + std::to_string(c)).c_str(), c, 0, 70, nullptr);
+        CAttr* days = CatalogCore::Attr(cells->GetObj(c), "CELL_SIM_DAY_DETACH");
+        for (int d = 0; d < 4; ++d) days->SetFloat(c == 1 && d == 2 ? kNoValue : 10.0 * c + d, d, 0, 70, "U_TON_P_AC");
+    }
+    CAttr* segmentCells = CatalogCore::Attr(slope, "HILLSLOPE_SEG_CELL_NAMES");
+    segmentCells->SetStr("c1", 0, 0, 70, nullptr);
+    segmentCells->SetStr("c0", 1, 0, 70, nullptr);
+    CatalogCore::Attr(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, simulation);
+
+    EXPECT_EQ(SlopeSimulationCells(slope, 4, 2, "CELL_SIM_DAY_DETACH", target, "U_TON_P_AC", 2.0), 1);
+    const double segment0[] = {20, 22, kNoValue, 26};
+    for (int d = 0; d < 4; ++d) {
+        EXPECT_DOUBLE_EQ(target->GetFloat(d, 0, 70, "U_TON_P_AC"), segment0[d]) << d;
+        EXPECT_DOUBLE_EQ(target->GetFloat(d, 1, 70, "U_TON_P_AC"), 2.0 * d) << d;
+    }
+    // The rate of segment 0 leaves the no-value day out of the sum but not out of the days.
+    const double days0[] = {20, 22, kNoValue, 26};
+    EXPECT_DOUBLE_EQ(SegSimDayDetachPortion(days0, 4, 4), 68.0 * 365 / 4);
+}
+
+}  // namespace

@@ -126,6 +126,35 @@ int AttrIsDimension(CAttr* attr) {
     return OnAttr<int>(attr, 0, [](CAttr& a) { return a.IsDimension() ? 1 : 0; });
 }
 
+int AttrDoInsert(CAttr* attr, int index, int flags) {
+    return OnAttr<int>(attr, -1, [&](CAttr& a) { return a.Insert(index, flags); });
+}
+
+int AttrDoRemove(CAttr* attr, int index, int flags) {
+    return OnAttr<int>(attr, -1, [&](CAttr& a) { return a.Remove(index, flags); });
+}
+
+int AttrRunInterlock(CAttr* attr) {
+    OnAttr<int>(attr, 0, [](CAttr& a) {
+        a.RunInterlockFn();
+        return 0;
+    });
+    return 1;
+}
+
+const char* AttrTextToValue(CAttr* attr, const char* text, int index) {
+    (void)index;
+    return OnAttr<const char*>(attr, nullptr, [&](CAttr& a) {
+        return Kept("AttrTextToValue", a.TextToValue(text ? text : ""));
+    });
+}
+
+const char* AttrValueToText(CAttr* attr, const char* text, int index) {
+    return OnAttr<const char*>(attr, nullptr, [&](CAttr& a) {
+        return Kept("AttrValueToText", a.ValueToText(text ? text : "", index));
+    });
+}
+
 int EngineCalcAttr(CAttr* attr) {
     OnAttr<int>(attr, 0, [](CAttr& a) {
         a.AddParamsDepFnsToList(0, 0);

@@ -95,6 +95,14 @@ ORVIX_API int AttrSetIndex(CAttr* attr, int index, int dimension);
 ORVIX_API void AttrChanged(CAttr* attr, int flags);
 ORVIX_API int AttrHasListing(CAttr* attr);
 ORVIX_API int AttrIsDimension(CAttr* attr);
+/* Inserts or removes a row of the root dimension at the index: 1 done, -1 failed. */
+ORVIX_API int AttrDoInsert(CAttr* attr, int index, int flags);
+ORVIX_API int AttrDoRemove(CAttr* attr, int index, int flags);
+/* Runs the listing's interlock function; 1, also for NULL. */
+ORVIX_API int AttrRunInterlock(CAttr* attr);
+/* A typed text as the stored text, and a stored text as the display text. */
+ORVIX_API const char* AttrTextToValue(CAttr* attr, const char* text, int index);
+ORVIX_API const char* AttrValueToText(CAttr* attr, const char* text, int index);
 /* Queues every function that reads the attribute, then tells its change; 1, also for NULL. */
 ORVIX_API int EngineCalcAttr(CAttr* attr);
 

@@ -364,6 +364,16 @@ TEST_F(ApiDatabase, ThinObjectAndAttributeEntries) {
     EXPECT_STREQ(ObjCatalogTableToName(ObjCatalogNameToTable("SLOPE")), "SLOPE");
     EXPECT_STREQ(ObjCatalogNameToTable("NO_SUCH_TYPE"), "");
 
+    CAttr* rows = ObjGetAttr(object, "API_DB_ROWS");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(AttrDoInsert(rows, 1, 0), 1);
+    EXPECT_EQ(AttrGetSize(table), 8) << "a row inserted through the root";
+    EXPECT_EQ(AttrDoRemove(rows, 0, 0), 1);
+    EXPECT_EQ(AttrGetSize(table), 6);
+    EXPECT_STREQ(AttrTextToValue(table, "", 0), "NaN");
+    EXPECT_STREQ(AttrValueToText(table, "NaN", 0), "");
+    EXPECT_EQ(AttrRunInterlock(nullptr), 1);
+
     // Dead and foreign handles give the failure values.
     int foreign = 0;
     auto* bad = reinterpret_cast<CAttr*>(&foreign);
@@ -372,6 +382,8 @@ TEST_F(ApiDatabase, ThinObjectAndAttributeEntries) {
     EXPECT_EQ(AttrSetIndex(bad, 0, 0), 0);
     EXPECT_EQ(ObjGetAttr(reinterpret_cast<CSubObj*>(&foreign), "API_DB_TABLE"), nullptr);
     EXPECT_EQ(ObjGetFile(nullptr), nullptr);
+    EXPECT_EQ(AttrDoInsert(bad, 0, 0), -1);
+    EXPECT_EQ(AttrTextToValue(bad, "1", 0), nullptr);
 }
 
 }  // namespace

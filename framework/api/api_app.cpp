@@ -267,9 +267,10 @@ CFileSys* OrvixGetDatabase(COrvixCore* core) {
 }
 
 void* OrvixGetStatusbar(COrvixCore* core) {
-    // liborvix has no main window: the status bar is always missing, with no last error.
+    // The status bar is the interface's: headless there is none, with no last error.
     return ApiGuard<void*>(
-        "OrvixGetStatusbar", nullptr, [&]() -> void* { return ApiCheckCore("OrvixGetStatusbar", core), nullptr; },
+        "OrvixGetStatusbar", nullptr,
+        [&]() -> void* { return ApiCheckCore("OrvixGetStatusbar", core) ? ApiHostStatusbar() : nullptr; },
         ApiExceptionText);
 }
 

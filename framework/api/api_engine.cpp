@@ -2,6 +2,7 @@
 // update and the engine's status messages, each on an engine handle of the live core.
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
+#include "framework/api/orvix_automation.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/session_log.h"
@@ -16,7 +17,7 @@ CEngineBase* CheckedEngine(const char* entry, CEngineBase* engine) {
     }
     COrvixCore* core = OrvixCore();
     if (!core || engine != &core->Engine()) {
-        ApiFail(entry, "invalid engine pointer.");
+        ApiFail(entry, "invalid Orvix engine pointer.");
         return nullptr;
     }
     return core->IsClosed() ? nullptr : engine;
@@ -34,9 +35,9 @@ int EngineEntry(const char* entry, CEngineBase* engine, int failure, Work&& work
         ApiExceptionText);
 }
 
-void LogUserCall(const char* entry, const char* format, int value) {
-    LogScope(AppLogs(), LOG_HIST, "user", entry, format, value);
-}
+void LogUserCall(const char* entry) { LogScope(AppLogs(), LOG_HIST, "user", entry, "/>\n"); }
+
+void LogUserCall(const char* entry, int flags) { LogScope(AppLogs(), LOG_HIST, "user", entry, "flags='%d'/>\n", flags); }
 
 }  // namespace
 
@@ -50,46 +51,64 @@ CEngineBase* OrvixGetEngine(COrvixCore* core) {
 }
 
 int OrvixEngineLockUpdate(CEngineBase* engine) {
-    return EngineEntry("OrvixEngineLockUpdate", engine, 0, [](CEngineBase& e) {
+    return EngineEntry("OrvixEngineLockUpdate", engine, -1, [](CEngineBase& e) {
         e.LockUpdate();
         return e.UpdateLock();
     });
 }
 
 int OrvixEngineUnlockUpdate(CEngineBase* engine) {
-    return EngineEntry("OrvixEngineUnlockUpdate", engine, 0, [](CEngineBase& e) {
+    return EngineEntry("OrvixEngineUnlockUpdate", engine, -1, [](CEngineBase& e) {
+        // The lock never goes below 0: one unlock too many would leave the next lock holding
+        // nothing back.
+        if (e.UpdateLock() <= 0) {
+            ApiFail("OrvixEngineUnlockUpdate", "update lock not held.");
+            return -1;
+        }
         e.UnlockUpdate();
         return e.UpdateLock();
     });
 }
 
 int OrvixEngineIsLocked(CEngineBase* engine) {
-    return EngineEntry("OrvixEngineIsLocked", engine, 0, [](CEngineBase& e) { return e.IsLocked() ? 1 : 0; });
+    return EngineEntry("OrvixEngineIsLocked", engine, -1, [](CEngineBase& e) { return e.IsLocked() ? 1 : 0; });
 }
 
 int OrvixEngineRun(CEngineBase* engine) {
-    return EngineEntry("OrvixEngineRun", engine, 0, [](CEngineBase& e) {
-        LogScope(AppLogs(), LOG_HIST, "user", "OrvixEngineRun", "/>\n");
+    return EngineEntry("OrvixEngineRun", engine, -1, [](CEngineBase& e) {
+        LogUserCall("OrvixEngineRun");
+        if (e.IsShutDown()) return 0;
         e.Run();
-        return e.IsIdle() ? 1 : 0;
+        return 1;
     });
 }
 
-int OrvixEngineSetAutorun(CEngineBase* engine, int flags) {
-    return EngineEntry("OrvixEngineSetAutorun", engine, 0, [flags](CEngineBase& e) {
-        LogUserCall("OrvixEngineSetAutorun", "flags='%d'/>\n", flags);
-        e.SetAutocalc(AUTOCALC_USER | (flags ? AUTOCALC_ON : 0));
+int OrvixEngineFinishUpdates(CEngineBase* engine) {
+    return EngineEntry("OrvixEngineFinishUpdates", engine, 0, [](CEngineBase& e) {
+        LogUserCall("OrvixEngineFinishUpdates");
+        e.Run();
+        return 1;
+    });
+}
+
+int OrvixEngineSetAutorun(CEngineBase* engine, int on) {
+    return EngineEntry("OrvixEngineSetAutorun", engine, 0, [on](CEngineBase& e) {
+        LogUserCall("OrvixEngineSetAutorun", on);
+        e.SetAutocalc(AUTOCALC_USER | (on ? AUTOCALC_ON : 0));
         return 1;
     });
 }
 
 int OrvixEngineGetAutorun(CEngineBase* engine) {
-    return EngineEntry("OrvixEngineGetAutorun", engine, -1, [](CEngineBase& e) { return e.AutoUpdate(); });
+    return EngineEntry("OrvixEngineGetAutorun", engine, -1, [](CEngineBase& e) {
+        LogUserCall("OrvixEngineGetAutorun");
+        return e.AutoUpdate() ? 1 : 0;
+    });
 }
 
 int OrvixEngineShowStatus(CEngineBase* engine, int flags) {
-    return EngineEntry("OrvixEngineShowStatus", engine, 0, [flags](CEngineBase& e) {
-        LogUserCall("OrvixEngineShowStatus", "flags='%d'/>\n", flags);
+    return EngineEntry("OrvixEngineShowStatus", engine, -1, [flags](CEngineBase& e) {
+        LogUserCall("OrvixEngineShowStatus", flags);
         return e.ShowStatus(flags);
     });
 }

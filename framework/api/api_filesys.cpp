@@ -780,7 +780,8 @@ int AttrGetFloatArray(CAttr* attr, double* values, int* count, int variant, cons
         "AttrGetFloatArray", 0,
         [&] {
             if (!CAttr::IsLiveHandle(attr) || !values || !count || *count <= 0) return 0;
-            const int resolved = attr->GetVariant(variant);
+            // Variant 0 stands for the attribute's own variant, as -1 does.
+            const int resolved = attr->GetVariant(variant == 0 ? -1 : variant);
             if (resolved != kVariantInterval && resolved != kVariantCumulative) return 0;
             if (attr->CoreEngine()) attr->CoreEngine()->Run();
             const int capacity = *count;

@@ -16,6 +16,8 @@ bool ApiCheckCore(const char* entry, const COrvixCore* core, const char* foreign
 /// Destroys the core OrvixInit made, closed or not, so that a process that goes on (a run
 /// of many tests) may start another; nothing when OrvixInit made none.
 void ApiDropCore();
+/// The interface's status bar now (NOTIFY_STATUSBAR_GET); null without a main window or a live core.
+void* ApiHostStatusbar();
 /// A handle as "0x%08X" for exception texts.
 std::string ApiHandleText(const void* handle);
 

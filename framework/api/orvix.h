@@ -459,27 +459,27 @@ ORVIX_API int HasListing(const char* name, CObjType* type);
 /* ---- Engine ----------------------------------------------------------------------------- */
 
 /* Every engine entry takes the live core's engine; a NULL or foreign engine records
- * "<entry>: NULL engine pointer." or "<entry>: invalid engine pointer." and fails, as does
- * every entry once the core is closed. */
+ * "<entry>: NULL engine pointer." or "<entry>: invalid Orvix engine pointer." and fails, as
+ * does every entry once the core is closed (OrvixEngineFinishUpdates: orvix_automation.h). */
 /* The core's engine; NULL for a NULL, foreign or closed core. */
 ORVIX_API CEngineBase* OrvixGetEngine(COrvixCore* core);
 /* Raise and lower the update lock (no update runs while it is above 0); the lock after the
- * change, 0 on failure. */
+ * change, -1 on failure; lowering a free lock fails with -1 and leaves it at 0. */
 ORVIX_API int OrvixEngineLockUpdate(CEngineBase* engine);
 ORVIX_API int OrvixEngineUnlockUpdate(CEngineBase* engine);
-/* 1 while the update lock is above 0, else 0. */
+/* 1 while the update lock is above 0, else 0; -1 on failure. */
 ORVIX_API int OrvixEngineIsLocked(CEngineBase* engine);
-/* Runs the pending calculations now, also with automatic update off; 1 when the engine is
- * idle afterwards, 0 when work remains (locked, waiting, failed) or on failure. */
+/* Runs the pending calculations to the end unless the update lock is held; 1, or 0 when the
+ * engine is shut down; -1 on failure. */
 ORVIX_API int OrvixEngineRun(CEngineBase* engine);
-/* Bit 0 switches automatic update on or off; bit 1 leaves the main window alone, bit 2 marks
- * a user action in the log. 1, or 0 on failure. */
+/* Non-zero switches automatic update on, 0 off, as a user action (logged; nothing once the
+ * engine is shut down). 1, or 0 on failure. */
 ORVIX_API int OrvixEngineSetAutorun(CEngineBase* engine, int flags);
 /* 1 with automatic update on, 0 off, -1 on failure. */
 ORVIX_API int OrvixEngineGetAutorun(CEngineBase* engine);
 /* Flags 0 silence the engine's status texts, any other value lets them through again (the
- * calls nest); 1 when they were not silenced before, 0 when they were, -1 once the engine
- * is shut down. 0 on failure. */
+ * calls nest; a free lock stays free); 1 when they were not silenced before, 0 when they
+ * were; -1 once the engine is shut down or on failure. */
 ORVIX_API int OrvixEngineShowStatus(CEngineBase* engine, int flags);
 
 /* ---- Files ------------------------------------------------------------------------------ */

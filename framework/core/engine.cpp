@@ -317,8 +317,12 @@ void CEngineBase::CalcOnce() {
 
 int CEngineBase::ShowStatus(int flag) {
     if (IsShutDown()) return -1;
-    int before = flag == 0 ? m_messageLock++ : m_messageLock--;
-    return before == 0 ? 1 : 0;
+    if (flag == 0) return m_messageLock++ == 0 ? 1 : 0;
+    // Lowering never goes below 0: a free lock stays free.
+    int before = m_messageLock.load();
+    while (before > 0 && !m_messageLock.compare_exchange_weak(before, before - 1)) {
+    }
+    return before <= 0 ? 1 : 0;
 }
 
 void CEngineBase::SetStatusText(const char* text, int update) {

@@ -2,7 +2,6 @@
 // the question whether the catalog lists a parameter.
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
-#include "framework/api/orvix_automation.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/fn_dep_dump.h"

@@ -5,7 +5,6 @@
 
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
-#include "framework/api/orvix_automation.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
 #include "framework/database/quelm_node.h"

@@ -2,7 +2,6 @@
 // update and the engine's status messages, each on an engine handle of the live core.
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
-#include "framework/api/orvix_automation.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/session_log.h"

@@ -6,7 +6,6 @@
 
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
-#include "framework/api/orvix_automation.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"

@@ -5,11 +5,9 @@
 
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
-#include "framework/api/orvix_automation.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/notify.h"
-#include "framework/util/notify_statusbar.h"
 #include "framework/util/session_log.h"
 
 namespace {

@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
-#include "framework/api/orvix_automation.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_sys.h"
 #include "framework/util/notify.h"
-#include "framework/util/notify_statusbar.h"
 #include "tests/framework/catalog/ptr_core.h"
 #include "tests/support/message_capture.h"
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "framework/api/orvix.h"
-#include "framework/api/orvix_automation.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 

@@ -7,6 +7,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
 #include "science/slope/seg_detach.h"
+#include "tests/science/slope/cell_catalog.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/test_env.h"
 
@@ -17,24 +18,10 @@ using testenv::CatalogCore;
 constexpr double kNoValue = -1.0e8;
 
 std::string Catalog() {
-    return R"(<Objects>
-    <Obj Name="SIMULATION_OBJ" Ext="sim" Table="simulations"/>
-    <Sub Name="CELL_OBJ" Flags="OBJT_NONE"/>
-    <Sub Name="COEFF_EROVAN_MODEL" Flags="OBJT_NONE | OBJT_NOSAVE"/>
-  </Objects>)" +
-           testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml") + R"(
-  <Obj Name="SIMULATION_OBJ">
-    <Str Name="SIM_CELL_NAME" d0="2"/>
-    <SbR Name="SIM_CELL_PTR" Default="CELL_OBJ" d0="2"/>
-    <Choices Attr="SIM_CELL_PTR">"CELL_OBJ"</Choices>
-  </Obj>
-  <Obj Name="CELL_OBJ">
-    <Flt Name="CELL_SIM_DAY_DETACH" Unit="U_TON_P_AC" Min="-10000000" Default="0" Max="100000" d0="4"/>
-  </Obj>
-  <Obj Name="SLOPE">
-    <Int Name="DAY_IN_SIM" Min="0" Default="0" Max="100000"/>
-    <Str Name="HILLSLOPE_SEG_CELL_NAMES" d0="SEGMENT"/>
-  </Obj>)";
+    return testenv::SlopeCellCatalog(
+        {R"(    <Flt Name="CELL_SIM_DAY_DETACH" Unit="U_TON_P_AC" Min="-10000000" Default="0" Max="100000" d0="4"/>
+)",
+         "", ""});
 }
 
 TEST(SlopeSimulationCells, EachSegmentTakesItsCellsDaysAndANoValueDayStays) {

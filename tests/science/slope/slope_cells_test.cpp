@@ -11,6 +11,7 @@
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
+#include "tests/science/slope/cell_catalog.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/test_env.h"
 
@@ -19,39 +20,13 @@ namespace {
 using testenv::CatalogCore;
 
 std::string Catalog() {
-    return R"(<Objects>
-    <Obj Name="SIMULATION_OBJ" Ext="sim" Table="simulations"/>
-    <Obj Name="COMBO_OBJ" Ext="cmb" Table="combos"/>
-    <Obj Name="MAN_SET_OBJ" Ext="mso" Table="management-sets"/>
-    <Sub Name="CELL_OBJ" Flags="OBJT_NONE"/>
-    <Sub Name="COEFF_EROVAN_MODEL" Flags="OBJT_NONE | OBJT_NOSAVE"/>
-  </Objects>)" +
-           testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml") + R"(
-  <Obj Name="SIMULATION_OBJ">
-    <Str Name="SIM_CELL_NAME" d0="2"/>
-    <SbR Name="SIM_CELL_PTR" Default="CELL_OBJ" d0="2"/>
-    <Choices Attr="SIM_CELL_PTR">"CELL_OBJ"</Choices>
-  </Obj>
-  <Obj Name="CELL_OBJ">
-    <ObR Name="CELL_COMBO_PTR" Obj="COMBO_OBJ"/>
-    <Flags>ACF_ALLOW_NONE</Flags>
-  </Obj>
-  <Obj Name="COMBO_OBJ">
-    <ObR Name="COMBO_MAN_SET_PTR" Obj="MAN_SET_OBJ"/>
-    <Flags>ACF_ALLOW_NONE</Flags>
-    <Int Name="COMBO_MAN_SET_INDEX" Min="0" Default="0" Max="100"/>
-    <Flt Name="MAN_DAY_VALUE" Unit="U_FOOT" Min="-1000" Default="0" Max="1000" d0="4"/>
+    return testenv::SlopeCellCatalog(
+        {"", R"(    <Flt Name="MAN_DAY_VALUE" Unit="U_FOOT" Min="-1000" Default="0" Max="1000" d0="4"/>
     <Flt Name="COMBO_EVENT_VALUE" Min="-1000" Default="0" Max="1000"/>
-  </Obj>
-  <Obj Name="MAN_SET_OBJ">
-    <Int Name="MAN_SET_MAN_DAY_INDEX_IN_SIM" Min="-1" Default="0" Max="100000" d0="3" d1="2"/>
-  </Obj>
-  <Obj Name="SLOPE">
-    <Int Name="DAY_IN_SIM" Min="0" Default="0" Max="100000"/>
-    <Str Name="HILLSLOPE_SEG_CELL_NAMES" d0="SEGMENT"/>
-    <Flt Name="SEG_SIM_DAY_OUT" Unit="U_INCH" Min="-100000" Default="0" Max="100000" d0="DAY_IN_SIM" d1="SEGMENT"/>
+)",
+         R"(    <Flt Name="SEG_SIM_DAY_OUT" Unit="U_INCH" Min="-100000" Default="0" Max="100000" d0="DAY_IN_SIM" d1="SEGMENT"/>
     <Flt Name="SEG_EVENT_OUT" Min="-1000" Default="0" Max="1000" d0="1" d1="SEGMENT"/>
-  </Obj>)";
+)"});
 }
 
 class SlopeCellsTest : public ::testing::Test {

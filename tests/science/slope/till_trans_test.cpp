@@ -18,6 +18,7 @@
 #include "framework/core/engine.h"
 #include "science/management/operation.h"
 #include "science/slope/segments.h"
+#include "tests/science/slope/cell_catalog.h"
 #include "tests/science/slope/profile_record.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/catalog_core.h"
@@ -160,38 +161,13 @@ TEST(TillTransCombine, YearsAndPerAreaValues) {
 /// The slope fragment with a small simulation of two cells, each with its combination's daily
 /// translocation (four management days) and its net masses.
 std::string CellCatalog() {
-    return R"(<Objects>
-    <Obj Name="SIMULATION_OBJ" Ext="sim" Table="simulations"/>
-    <Obj Name="COMBO_OBJ" Ext="cmb" Table="combos"/>
-    <Obj Name="MAN_SET_OBJ" Ext="mso" Table="management-sets"/>
-    <Sub Name="CELL_OBJ" Flags="OBJT_NONE"/>
-    <Sub Name="COEFF_EROVAN_MODEL" Flags="OBJT_NONE | OBJT_NOSAVE"/>
-  </Objects>)" +
-           testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml") + R"(
-  <Obj Name="SIMULATION_OBJ">
-    <Str Name="SIM_CELL_NAME" d0="2"/>
-    <SbR Name="SIM_CELL_PTR" Default="CELL_OBJ" d0="2"/>
-    <Choices Attr="SIM_CELL_PTR">"CELL_OBJ"</Choices>
-  </Obj>
-  <Obj Name="CELL_OBJ">
-    <ObR Name="CELL_COMBO_PTR" Obj="COMBO_OBJ"/>
-    <Flags>ACF_ALLOW_NONE</Flags>
-    <Flt Name="CELL_NET_TILL_TRANS" Unit="U_POUND_P_FT" Min="-1000" Default="0" Max="100000"/>
+    return testenv::SlopeCellCatalog(
+        {R"(    <Flt Name="CELL_NET_TILL_TRANS" Unit="U_POUND_P_FT" Min="-1000" Default="0" Max="100000"/>
     <Flt Name="CELL_NET_TILL_TRANS_OUTGOING" Unit="U_POUND_P_FT" Min="-1000" Default="0" Max="100000"/>
-  </Obj>
-  <Obj Name="COMBO_OBJ">
-    <ObR Name="COMBO_MAN_SET_PTR" Obj="MAN_SET_OBJ"/>
-    <Flags>ACF_ALLOW_NONE</Flags>
-    <Int Name="COMBO_MAN_SET_INDEX" Min="0" Default="0" Max="100"/>
-    <Flt Name="MAN_DAY_TILL_TRANS" Unit="U_POUND_P_FT" Min="-1000" Default="0" Max="100000" d0="4"/>
-  </Obj>
-  <Obj Name="MAN_SET_OBJ">
-    <Int Name="MAN_SET_MAN_DAY_INDEX_IN_SIM" Min="-1" Default="0" Max="100000" d0="3" d1="2"/>
-  </Obj>
-  <Obj Name="SLOPE">
-    <Int Name="DAY_IN_SIM" Min="0" Default="0" Max="100000"/>
-    <Str Name="HILLSLOPE_SEG_CELL_NAMES" d0="SEGMENT"/>
-  </Obj>)";
+)",
+         R"(    <Flt Name="MAN_DAY_TILL_TRANS" Unit="U_POUND_P_FT" Min="-1000" Default="0" Max="100000" d0="4"/>
+)",
+         ""});
 }
 
 TEST(TillTransByCell, TheSegmentsTakeTheirCellsValuesAndADailyRunWithoutASimulationFails) {

@@ -55,10 +55,7 @@ struct RowGrades : ::testing::Test {
     }
 };
 
-void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected, const std::string& what) {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << " at " << i;
-}
+using testenv::ExpectNear;
 
 TEST_F(RowGrades, EachContourTypeGivesItsGradeCappedAtTheSteepness) {
     ASSERT_NE(catalog.File("managements\\half"), nullptr);

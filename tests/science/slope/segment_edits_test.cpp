@@ -41,16 +41,8 @@ std::vector<int> Ints(CSubObj* slope, const char* name) {
     return values;
 }
 
-void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected, const std::string& what,
-                double tolerance = 1e-9) {
-    ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " at " << i;
-}
-
-/// The interface's side of a shown parameter: every visual has a window and links.
-int ShowVisuals(int code, void*) {
-    return code == NOTIFY_VISUAL_HAS_WINDOW || code == NOTIFY_VISUAL_LINK_ATTR || code == NOTIFY_VISUAL_UNLINK_ATTR;
-}
+using testenv::ExpectNear;
+using testenv::ShowVisuals;
 
 struct SegmentEdits : testenv::SlopeTest {
     MessageCapture messages;

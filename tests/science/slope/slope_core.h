@@ -14,6 +14,7 @@
 #include "framework/catalog/listing.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/notify.h"
 #include "science/slope/slope_state.h"
 #include "tests/framework/catalog/ptr_core.h"
 
@@ -87,5 +88,17 @@ struct SlopeTest : ::testing::Test {
         ASSERT_NE(slope, nullptr);
     }
 };
+
+/// Each value against its expected value within the tolerance, the list's name in the message.
+inline void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected,
+                       const std::string& what, double tolerance = 1e-9) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " at " << i;
+}
+
+/// The interface's side of a shown parameter: every visual has a window and links.
+inline int ShowVisuals(int code, void*) {
+    return code == NOTIFY_VISUAL_HAS_WINDOW || code == NOTIFY_VISUAL_LINK_ATTR || code == NOTIFY_VISUAL_UNLINK_ATTR;
+}
 
 }  // namespace testenv

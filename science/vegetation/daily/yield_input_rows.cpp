@@ -314,3 +314,5 @@ void YieldInputRowsInstall() {
     calls.findRow = YieldInputsFindRow;
     calls.rowsSync = YieldInputsRowsSync;
 }
+
+void YieldInputsRebuildTexts(CSubObj* yieldInputs) { RebuildTexts(yieldInputs); }

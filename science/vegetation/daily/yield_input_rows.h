@@ -26,3 +26,6 @@ double YieldInputsYieldForOp(CSubObj* vegetation, CSubObj* owner, const std::str
 void VegPerennParamsCopy(CSubObj* source, CSubObj* target);
 /// Installs the row search and the rows' sync into the yield inputs' calls.
 void YieldInputRowsInstall();
+/// Rewrites the management, date, operation, vegetation and unit texts of every row from the
+/// owner's harvest operations.
+void YieldInputsRebuildTexts(CSubObj* yieldInputs);

@@ -136,6 +136,10 @@ public:
     void SetUpRun(const char* runName);
     /// Back to the run-start condition, keeping the settings.
     void RestartState();
+    /// Fills the settings, entry 0's own values and the day-of-year series and tables from a
+    /// VEG_PERENNIAL sub-object, set up for the run name; restart non-zero also restarts the
+    /// state. Without a vegetation to be found only perennialObj is set (modveg_load.cpp).
+    void Load(CSubObj* perennial, const char* runName, int restart);
     /// The live mass at or below a height.
     double MassBelowHeight(double height, double protectedPortionRemoved);
 

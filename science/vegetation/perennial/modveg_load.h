@@ -1,0 +1,14 @@
+// Loading the perennial growth state from a VEG_PERENNIAL sub-object (CModVegObj::Load, in
+// modveg.h) and its two helpers.
+#pragma once
+
+class CAttr;
+class CModVegObj;
+class CSubObj;
+
+/// The largest value (catalog unit) of a daily series at its low points, found with the
+/// vegetation's peak-drop coefficient as the band; 0 when either is missing or none is above 0.
+double ModVegLowPointMax(CSubObj* vegetation, CAttr* series);
+/// Sets the state's rayChangePerMass: (initialRayHt - 1) over the ideal maximum biomass times
+/// VEG_MODVEG_INITIAL_RAY_BIOMASS_PORTION, 0 when that product is not positive.
+void ModVegRayChangePerMass(CSubObj* perennial, CModVegObj& state);

@@ -2,6 +2,8 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial.h"
+#include "science/vegetation/perennial/perenn_days.h"
+#include "science/vegetation/perennial/perenn_rootmass.h"
 #include "science/vegetation/veg_graphic.h"
 #include "science/vegetation/veg_helpers.h"
 #include "science/vegetation/veg_tools.h"
@@ -22,6 +24,12 @@ ORVIX_REGISTER_FN(FnModVegIdealCanopyVals);
 ORVIX_REGISTER_FN(ValidateVegPerennForageAffected);
 ORVIX_REGISTER_FN(ValidateVegPerennForageSeason);
 ORVIX_REGISTER_FN(ValidateVegPerennForageEndHeight);
+ORVIX_REGISTER_FN(FnVegPerennDates);
+ORVIX_REGISTER_FN(FnVegPerennNetProdPot);
+ORVIX_REGISTER_FN(FnVegPerennBirthProdFromMonthlyForage);
+ORVIX_REGISTER_FN(FnVegPerennMonthlyCalcPotForageProdPortion);
+ORVIX_REGISTER_FN(FnVegPerennRootmass);
+ORVIX_REGISTER_FN(FnVegPerennTotalStandingBiomass);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

@@ -30,6 +30,12 @@ public:
         auto* holder = dynamic_cast<CSubPtrAttr*>(Param(owner, pointer));
         return holder ? holder->GetObj(0) : nullptr;
     }
+    /// The perennial sub-object of a vegetation stored with every default and opened; null when
+    /// either is missing.
+    CSubObj* Perennial(const std::string& name) {
+        CFileObj* vegetation = Vegetation(name);
+        return vegetation ? Sub(vegetation, "VEG_PERENNIAL_PTR") : nullptr;
+    }
     static double Value(CSubObj* object, const char* name, int index = 0, const char* unit = nullptr) {
         return Param(object, name)->GetFloat(index, 0, kVariantInterval, unit);
     }

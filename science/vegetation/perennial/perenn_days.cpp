@@ -132,8 +132,7 @@ int FnVegPerennBirthProdFromMonthlyForage(CAttr*, CSubObj* perennial) {
     if (!output) return 0;
     CAttr* dates = GetParam("VEG_PERENN_DATE", perennial);
     CAttr* births = GetParam("MODVEG_IDEAL_BIRTH_RATE", perennial);
-    CAttr* seeding = GetParam("VEG_PERENN_SEEDING_DATE", perennial);
-    const int seed = std::max(1, seeding && seeding->GetCount() > 0 ? seeding->GetInt(0, 0) : 0);
+    const int seed = std::max(1, GetParamDate("VEG_PERENN_SEEDING_DATE", perennial));
     return StoreMonthlyPortions(output, dates, births, seed);
 }
 

@@ -118,12 +118,17 @@ TEST_F(ModVegLoad, AVegetationsOwnPerennialLoadsItsSettings) {
     EXPECT_EQ(state.runLength, 365);
 
     // Without a residue the coefficients are 0 and both limits on.
-    AttrSetStr(ManagementCore::Param(vegetation, "VEG_RES"), "#ENTRY_NONE", 0);
-    state.Load(perennial, "MODVEG_ACTUAL_RUN", 0);
-    EXPECT_EQ(state.residueObj, nullptr);
-    EXPECT_EQ(state.entries[0].flatDecompCoeff, 0);
-    EXPECT_EQ(state.entries[0].activeRootDecompCoeff, 0);
-    EXPECT_EQ(state.useDecompPptLimit, 1);
+    CFileObj* bare =
+        catalog.File("vegetations\\bare", "<Obj><ObR><Name>VEG_RES</Name><Data>#ENTRY_NONE</Data></ObR></Obj>\n");
+    ASSERT_NE(bare, nullptr);
+    CModVegObj bareState;
+    bareState.Load(VegetationCore::Sub(bare, "VEG_PERENNIAL_PTR"), "MODVEG_ACTUAL_RUN", 0);
+    EXPECT_EQ(bareState.vegetationObj, bare);
+    EXPECT_EQ(bareState.residueObj, nullptr);
+    EXPECT_EQ(bareState.entries[0].flatDecompCoeff, 0);
+    EXPECT_EQ(bareState.entries[0].activeRootDecompCoeff, 0);
+    EXPECT_EQ(bareState.useDecompTempLimit, 1);
+    EXPECT_EQ(bareState.useDecompPptLimit, 1);
 }
 
 TEST_F(ModVegLoad, ThePotentialCutHeightFollowsItsChoice) {
@@ -355,7 +360,8 @@ TEST_F(ModVegLoadRows, ARowsPerennialFindsItsVegetationByName) {
     EXPECT_EQ(state.entries[0].entryName, "vegetations\\beans");
 
     // A stale name: the rows' texts are rebuilt from the management and the load goes on.
-    AttrSetStr(ManagementCore::Param(table, "YIELD_INPUTS_VEG_NAME"), "vegetations\\gone", 1);
+    ManagementCore::Param(table, "YIELD_INPUTS_VEG_NAME")->SetStr("vegetations\\gone", 1, 0, kVariantInterval, nullptr);
+    ASSERT_EQ(ManagementCore::Texts(table, "YIELD_INPUTS_VEG_NAME")[1], "vegetations\\gone");
     CModVegObj fresh;
     fresh.Load(rowPerennial, "MODVEG_ACTUAL_RUN", 0);
     EXPECT_EQ(fresh.vegetationObj, catalog.Open("vegetations\\beans"));
@@ -370,7 +376,8 @@ TEST_F(ModVegLoadRows, ANameThatStaysStaleRebuildsOnceAndStops) {
     // The row's unique index matches no management row, so every text rebuild asks for a new
     // list once; the stand-in rebuild changes nothing.
     ManagementCore::Param(table, "YIELD_INPUTS_OP_UNIQUE_INDEX")->SetFloat(999, 0, 0, kVariantInterval, nullptr);
-    AttrSetStr(ManagementCore::Param(table, "YIELD_INPUTS_VEG_NAME"), "vegetations\\gone", 0);
+    ManagementCore::Param(table, "YIELD_INPUTS_VEG_NAME")->SetStr("vegetations\\gone", 0, 0, kVariantInterval, nullptr);
+    ASSERT_EQ(ManagementCore::Texts(table, "YIELD_INPUTS_VEG_NAME")[0], "vegetations\\gone");
     s_rebuilds = 0;
     YieldInputsSetRebuild([](CSubObj*, CSubObj*, CAttr*, CAttr*, CAttr*) {
         ++s_rebuilds;

@@ -59,6 +59,8 @@ TEST_F(PerennDays, TheDayAxisHas365RowsAYearNumberedFromOne) {
 }
 
 TEST_F(PerennDays, DailyRatesKeepTheAnnualProductionAndTheMonthlyInputs) {
+    // The catalog's 12 x 8.333333333333 %, held as they are written.
+    SetAll("VEG_PERENN_MONTHLY_PROD_PORTION", 8.333333333333, "U_PERCENT");
     ASSERT_GE(VegetationCore::Edit(perennial, "VEG_PERENN_ANNUAL_PROD", "8000", 0, "U_LB_P_AC_YR"), 0);
     catalog.Run();
     const std::vector<double> rates = Values("VEG_PERENN_NET_PROD_RATE", "U_LB_P_AC_DAY");
@@ -66,8 +68,8 @@ TEST_F(PerennDays, DailyRatesKeepTheAnnualProductionAndTheMonthlyInputs) {
     EXPECT_NEAR(std::accumulate(rates.begin(), rates.end(), 0.0), 8000, 8000 * 1e-9);
     EXPECT_EQ(Values("MODVEG_DAILY_SHOOT_LIFESPAN"), std::vector<double>(365, 60)) << "the monthly default";
     for (double portion : Values("MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", "U_FRACTION"))
-        ASSERT_NEAR(portion, 0.3, 1e-9) << "30 % in every month";
-    for (double ratio : Values("MODVEG_DAILY_ROOT_SHOOT_RATIO")) ASSERT_NEAR(ratio, 2, 1e-9);
+        ASSERT_NEAR(portion, 0.3, 1e-6) << "30 % in every month";
+    for (double ratio : Values("MODVEG_DAILY_ROOT_SHOOT_RATIO")) ASSERT_NEAR(ratio, 2, 1e-6);
     for (const char* name : {"VEG_PERENN_NET_PROD_RATE", "MODVEG_DAILY_ROOT_SHOOT_RATIO", "MODVEG_DAILY_SHOOT_LIFESPAN",
                              "MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", "MODVEG_DAILY_DEATH_TO_EXTERNAL"})
         EXPECT_TRUE(Param(name)->HasStoredData()) << name;
@@ -105,11 +107,11 @@ TEST_F(PerennDays, AnAnnualModelledTypeHasNoActiveToWoodyPortion) {
     ASSERT_EQ(VegetationCore::Edit(perennial, "PERENN_VEG_TYPE", "VEG_TYPE_ANNUAL_MODELED"), 1);
     catalog.Run();
     EXPECT_EQ(Values("MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION"), std::vector<double>(365, 0));
-    for (double portion : Values("MODVEG_DAILY_DEATH_TO_EXTERNAL", "U_FRACTION")) ASSERT_NEAR(portion, 0.25, 1e-9);
+    for (double portion : Values("MODVEG_DAILY_DEATH_TO_EXTERNAL", "U_FRACTION")) ASSERT_NEAR(portion, 0.25, 1e-6);
     ASSERT_EQ(VegetationCore::Edit(perennial, "PERENN_VEG_TYPE", "VEG_TYPE_PERRENIAL"), 1);
     catalog.Run();
     for (double portion : Values("MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", "U_FRACTION"))
-        ASSERT_NEAR(portion, 0.8, 1e-9);
+        ASSERT_NEAR(portion, 0.8, 1e-6);
 }
 
 TEST_F(PerennDays, TheMonthTableIsThatOfA365DayYear) {

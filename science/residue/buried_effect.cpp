@@ -64,14 +64,6 @@ double LayerSum(const CResidue& record, int n) {
     return sum;
 }
 
-/// The live root mass of the state's day; 0 without the attribute.
-double LiveRootMass(const CSegStateVars& state) {
-    CAttr* roots = state.rootMassAttr;
-    if (!roots) return 0;
-    if (CSubObj::IsType(state.owner, "COMBO_OBJ")) return roots->GetFloat(state.comboDay, 0, kVariantInterval, nullptr);
-    return roots->GetFloat(state.dayIndex, state.segment, kVariantInterval, nullptr);
-}
-
 bool SkippedInSums(const CResidue& record, const CSegStateVars& state) {
     if (state.rothc && (&record == state.rothcHumusRecord || &record == state.rothcBiomassRecord)) return true;
     if (state.cqestr && record.name == "CQESTR") return true;
@@ -97,10 +89,10 @@ bool CoverLengthValue(const std::string& residueClass, double& value) {
     return false;
 }
 
-/// The residue classes reported in this run.
-std::set<std::string>& ReportedClasses() {
-    static std::set<std::string> reported;
-    return reported;
+/// The notes of this run.
+std::set<std::string>& RunNotes() {
+    static std::set<std::string> notes;
+    return notes;
 }
 
 /// The cumulative share of buried material below the relative depth z (0 .. 1).
@@ -175,6 +167,23 @@ void ResLayersMixPartial(int count, CResidue& record, const CSegStateVars& state
     }
 }
 
+void ResFlatFactorUpdate(CResidue& record, double value, double effect, double k) {
+    const double old = record.mass[1], a = record.coverMassCoeff;
+    const double cover = k > FLT_MIN && effect > FLT_MIN ? -std::log(effect) / k : 0;
+    const double mass = std::fabs(a) > FLT_MIN && 1 - cover > FLT_MIN ? std::log(1 - cover) / -a : value;
+    const double ratio = value < kTinyMass ? 1 : mass / value;
+    const double factor = value + old < kTinyMass ? 1 : (ratio * value + record.coverFactor[1] * old) / (value + old);
+    record.mass[1] = value;
+    record.coverFactor[1] = std::min(1.0, factor);
+}
+
+double ResLiveRootMass(const CSegStateVars& state) {
+    CAttr* roots = state.rootMassAttr;
+    if (!roots) return 0;
+    if (CSubObj::IsType(state.owner, "COMBO_OBJ")) return roots->GetFloat(state.comboDay, 0, kVariantInterval, nullptr);
+    return roots->GetFloat(state.dayIndex, state.segment, kVariantInterval, nullptr);
+}
+
 double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, double& meanCoeff) {
     double total = 0, exponent = 0;
     for (int i = 0; i < residues.GetSize(); ++i) {
@@ -217,7 +226,7 @@ void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& e
     }
 
     if (!state.liveVegetation) return;
-    const double live = LiveRootMass(state) * 1.65 * CumulativeDepthFraction(r) / r;
+    const double live = ResLiveRootMass(state) * 1.65 * CumulativeDepthFraction(r) / r;
     const double coeff = state.rootRecord ? state.rootRecord->buriedEffectCoeff
                                           : GetParamFloat(kSlopeRootEffectCoeff, state.owner, 0, 0, kVariantInterval,
                                                           nullptr);
@@ -270,7 +279,7 @@ double CalcSurfCovLengthVal(const CResiduePtrArray& residues) {
         if (record.name == "CQESTR") continue;
         double value = 0;
         if (!CoverLengthValue(record.residueClass, value)) {
-            if (ReportedClasses().insert(record.residueClass).second)
+            if (ResidueRunFirstNote("MB_UNRECOGNIZED_GENERAL:" + record.residueClass))
                 AppMessageBox("MB_UNRECOGNIZED_GENERAL", "residueClass", "CalcSurfCovLengthVal()", 0, 0);
             return -1;
         }
@@ -280,7 +289,9 @@ double CalcSurfCovLengthVal(const CResiduePtrArray& residues) {
     return flat >= 1e-4 ? weighted / flat : 0;
 }
 
-void ResidueRunNotesReset() { ReportedClasses().clear(); }
+bool ResidueRunFirstNote(const std::string& note) { return RunNotes().insert(note).second; }
+
+void ResidueRunNotesReset() { RunNotes().clear(); }
 
 void BurialCurveDistribute(int n, double* sublayers, double v) {
     for (int i = 0; i < n; ++i) {

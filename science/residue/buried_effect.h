@@ -4,6 +4,7 @@
 // residue, the cover length of flat residue and the burial curve. They run once per segment
 // and day, so none allocates.
 #pragma once
+#include <string>
 
 #include "science/slope/seg_state.h"
 
@@ -29,6 +30,11 @@ double ResDensityFactor(const CResidue& record, const CSegStateVars& state);
 void ResLayersMixPartial(int count, CResidue& record, const CSegStateVars& state, double x,
                          const CFloatArray& newMass);
 
+/// Sets the record's flat mass to value, its flat cover factor to the mass-weighted mean in
+/// which the new mass counts as much as the cover it gives compares with the area-weighted
+/// effect E of the old and new covers (k the state's cover-aggregation coefficient).
+void ResFlatFactorUpdate(CResidue& record, double value, double effect, double k);
+
 /// The fraction of the surface covered by flat residue over the records that are not "CQESTR";
 /// the total flat mass and the mean cover-mass coefficient (left as they are without mass).
 double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, double& meanCoeff);
@@ -38,6 +44,9 @@ double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, doubl
 void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& exponent, double density,
                        CSegStateVars& state, const CResiduePtrArray& residues);
 
+/// The live root mass (lb/ac) of the state's day; 0 without the live-root attribute.
+double ResLiveRootMass(const CSegStateVars& state);
+
 /// The standing residue's stem count, ridge height (inches), canopy cover (fraction) and canopy
 /// height (feet); with an empty list the outputs keep what the caller set.
 void ResStandingCanopy(const CSegStateVars& state, const CResiduePtrArray& residues, double& stems,
@@ -46,7 +55,10 @@ void ResStandingCanopy(const CSegStateVars& state, const CResiduePtrArray& resid
 /// The flat-mass-weighted cover length value of the records that are not "CQESTR"; -1 for a
 /// residue class outside its table, reported once per run and class.
 double CalcSurfCovLengthVal(const CResiduePtrArray& residues);
-/// Forgets which residue classes were reported (a new run, or a test).
+/// True the first time a note (a message and what it is about) comes in a run: the residue
+/// science's messages that would repeat every day come once.
+bool ResidueRunFirstNote(const std::string& note);
+/// Forgets the notes of the run (the daily drivers at the start of a run, and tests).
 void ResidueRunNotesReset();
 
 /// Adds to each of n sublayers (top first) its share of v by the burial curve; the shares add

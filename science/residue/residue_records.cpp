@@ -161,21 +161,12 @@ Placement PlacementOfOperation(const CSegStateVars& state) {
     return placement;
 }
 
-/// Raises the record's flat mass to value; when it changes by more than 0.01 % the flat cover
-/// factor becomes the mass-weighted mean in which the whole area takes the new cover.
+/// Raises the record's flat mass to value; when it changes by more than 0.01 % the whole area
+/// takes the new cover in the flat cover factor.
 void ReplaceFlat(CResidue& record, double value, double aggregation) {
-    const double old = record.mass[1];
-    if (FloatEqualTol(value, old, -0.01)) return;
-    const double a = record.coverMassCoeff, b = aggregation;
-    const double cover = 1 - std::exp(-a * value);
-    const double u = std::exp(-b * cover);
-    const double v = b > FLT_MIN && u > FLT_MIN ? -std::log(u) / b : 0;
-    const double w = std::fabs(a) > FLT_MIN && 1 - v > FLT_MIN ? std::log(1 - v) / -a : value;
-    const double ratio = value < 1e-5 ? 1 : w / value;
-    const double factor =
-        value + old < 1e-5 ? 1 : (ratio * value + record.coverFactor[1] * old) / (value + old);
-    record.coverFactor[1] = std::min(1.0, factor);
-    record.mass[1] = value;
+    if (FloatEqualTol(value, record.mass[1], -0.01)) return;
+    const double cover = 1 - std::exp(-record.coverMassCoeff * value);
+    ResFlatFactorUpdate(record, value, std::exp(-aggregation * cover), aggregation);
 }
 
 /// Adds amount to the record: the share e on the surface, the rest by the parabolic profile into

@@ -240,6 +240,11 @@ public:
     double depthToSumBuriedRes = 0;  ///< ERV_COEFF_DEPTH_TO_SUM_BUR_RES, inches
     double depthToSumRoots = 0;      ///< ERV_COEFF_DEPTH_TO_SUM_ROOTS, inches
     double burialDepth = 0;          ///< the density-adjusted burial depth, layers
+    // Scratch of the tillage redistribution of one record, sized once and reused.
+    CFloatArray tillSublayers;
+    CFloatArray tillPositions;
+    CMascLAClass tillFreeClass;  ///< the temporary classes of a MASC record's exchange
+    CMascLAClass tillExcessClass;
 };
 
 /// The roughness state of one segment or combination; everything starts at 0.

@@ -210,6 +210,18 @@ void SizeScratch(CSegStateVars& state, int sublayers) {
 
 }  // namespace
 
+ResTillageZone ResTillageZoneOf(double depth, int layerCount) {
+    ResTillageZone zone;
+    zone.layers = std::max(0, std::min(layerCount, static_cast<int>(depth + 0.5) + 2) - 2);
+    zone.sublayersPerLayer = depth > FLT_MIN ? std::max(1, static_cast<int>(10 / depth + 0.6)) : 1;
+    return zone;
+}
+
+double ResTillagePlacement(const std::string& tillage, double x) {
+    const Curve curve = CurveOf(tillage);
+    return curve == Curve::Unknown ? -1 : Placed(curve, x);
+}
+
 double ResBurialFraction(CSegStateVars& state, int classIndex, double depth, const std::string& level) {
     CSubObj* process = state.process;
     CSubObj* operation = state.operation;
@@ -297,9 +309,10 @@ int ResTillageRedistribute(const std::string& tillage, double buried, double sur
     const double intensity = ResCoeff(state.owner, "ERV_COEFF_TILLAGE_BIOMASS_REDIST_INTENSITY");
 
     Zone z;
-    const int zoneEnd = std::min(layers, static_cast<int>(depth + 0.5) + 2);
-    z.n = depth > FLT_MIN ? std::max(1, static_cast<int>(10 / depth + 0.6)) : 1;
-    z.count = z.n * (zoneEnd - 2);
+    const ResTillageZone size = ResTillageZoneOf(depth, layers);
+    const int zoneEnd = size.layers + 2;
+    z.n = size.sublayersPerLayer;
+    z.count = z.n * size.layers;
     if (z.count <= 0) return 0;
     z.curve = CurveOf(tillage);
     if (z.curve == Curve::Unknown) {

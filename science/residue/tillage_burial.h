@@ -7,6 +7,16 @@
 
 #include "science/slope/seg_state.h"
 
+/// The tillage zone of a working depth (inches): its one-inch layers and the sublayers of each.
+struct ResTillageZone {
+    int layers = 0;
+    int sublayersPerLayer = 0;
+};
+ResTillageZone ResTillageZoneOf(double depth, int layerCount);
+/// The share of the moved mass that a tillage type places above the relative depth x of its
+/// zone; -1 for a type outside the five.
+double ResTillagePlacement(const std::string& tillage, double x);
+
 /// The buried fraction f in [0, 1] of the residue class at the working depth (inches) and the
 /// burial level; -1.0 for a level outside the seven, after "MB_BAD_LEVEL_CHOICE".
 double ResBurialFraction(CSegStateVars& state, int classIndex, double depth, const std::string& level);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "science/residue/buried_effect.h"
+#include "science/residue/soil_pools.h"
 #include "science/residue/tillage_burial.h"
 #include "tests/science/residue/residue_core.h"
 #include "tests/support/test_env.h"

@@ -193,7 +193,7 @@ double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, doubl
         exponent += record.coverMassCoeff * record.mass[1] * record.coverFactor[1];
     }
     flatMass = total;
-    if (total > FLT_MIN) meanCoeff = exponent / total;
+    meanCoeff = total > FLT_MIN ? exponent / total : 0;
     return exponent < 50 ? 1 - std::exp(-exponent) : 1.0;
 }
 

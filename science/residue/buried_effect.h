@@ -36,7 +36,7 @@ void ResLayersMixPartial(int count, CResidue& record, const CSegStateVars& state
 void ResFlatFactorUpdate(CResidue& record, double value, double effect, double k);
 
 /// The fraction of the surface covered by flat residue over the records that are not "CQESTR";
-/// the total flat mass and the mean cover-mass coefficient (left as they are without mass).
+/// the total flat mass and the mean cover-mass coefficient (0 without flat mass).
 double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, double& meanCoeff);
 
 /// The four subsurface sums of the day in lb/ac per inch (biomass, roots, buried residue) and

@@ -239,7 +239,7 @@ TEST_F(BuriedEffect, FlatCoverSumsTheExponentOfEveryRecordButTheCqestrTwins) {
     flat = mean = -1;
     EXPECT_EQ(ResFlatCoverSum(empty, flat, mean), 0);
     EXPECT_EQ(flat, 0);
-    EXPECT_EQ(mean, -1) << "no mass: the mean is left as it was";
+    EXPECT_EQ(mean, 0) << "no mass: no mean";
 }
 
 // ----- Subsurface sums

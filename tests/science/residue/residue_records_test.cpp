@@ -231,7 +231,8 @@ TEST_F(BeginGrowth, ACropStartsItsResidueAndRootRecords) {
 
     CResiduePtrArray none;
     CSegStateVars other;
-    ResBeginGrowth(other, 0, none, vegetations);
+    ResBeginGrowth(other, 5, none, vegetations);
+    ResBeginGrowth(other, 0, none, nullptr);
     EXPECT_EQ(none.GetSize(), 0) << "a row without a vegetation starts nothing";
 }
 

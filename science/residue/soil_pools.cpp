@@ -18,30 +18,16 @@ constexpr double kPoolDecompCoeff = 0.0046;  ///< per day, surface and buried
 constexpr double kPoolStandingDecompFraction = 0.1;
 constexpr int kGravelClassIndex = 4;
 
-double Coefficient(CSubObj* owner, const std::string& prefix, const char* name) {
-    return GetParamFloat((prefix + name).c_str(), owner, 0, 0, kVariantInterval, nullptr);
-}
-
 /// The effect and density coefficients from the owner's coefficient object; a record of an
 /// owner that is neither a combination nor a slope keeps the constructor's values.
 void SetPoolCoefficients(CResidue& record, const CSegStateVars& state) {
     CSubObj* owner = state.owner;
-    std::string prefix, method;
-    if (CSubObj::IsType(owner, "COMBO_OBJ")) {
-        prefix = kComboCoeffPrefix;
-        method = GetParamStr((prefix + "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD").c_str(), owner, 0);
-    } else if (CSubObj::IsType(owner, "SLOPE")) {
-        prefix = kSlopeCoeffPrefix;
-        method = state.tillageRedistMethod;
-    } else {
-        return;
-    }
+    if (!ResCoeffPrefix(owner)) return;
     record.buriedEffectCoeff =
-        Coefficient(owner, prefix,
-                    method == kNewRedistMethod ? "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF_NEW"
-                                               : "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF");
-    record.densityCoeff = Coefficient(owner, prefix, "ERV_COEFF_RES_DEN_COEFF");
-    const double multiplier = Coefficient(owner, prefix, "ERV_COEFF_NWRR_BURIED_RES_EFF_MULT");
+        ResCoeff(owner, ResRedistMethod(state) == kNewRedistMethod ? "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF_NEW"
+                                                                   : "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF");
+    record.densityCoeff = ResCoeff(owner, "ERV_COEFF_RES_DEN_COEFF");
+    const double multiplier = ResCoeff(owner, "ERV_COEFF_NWRR_BURIED_RES_EFF_MULT");
     if (!state.climate || GetParamBool("CHOOSE_FROZEN_EI", state.climate, 0) != 0)
         record.buriedEffectCoeff *= multiplier;
 }
@@ -62,6 +48,25 @@ CResidue* AddPoolRecord(CResiduePtrArray& residues, const CSegStateVars& state, 
 }
 
 }  // namespace
+
+const char* ResCoeffPrefix(CSubObj* owner) {
+    if (CSubObj::IsType(owner, "COMBO_OBJ")) return kComboCoeffPrefix;
+    if (CSubObj::IsType(owner, "SLOPE")) return kSlopeCoeffPrefix;
+    return nullptr;
+}
+
+double ResCoeff(CSubObj* owner, const char* name) {
+    const char* prefix = ResCoeffPrefix(owner);
+    if (!prefix) return 0;
+    return GetParamFloat((std::string(prefix) + name).c_str(), owner, 0, 0, kVariantInterval, nullptr);
+}
+
+std::string ResRedistMethod(const CSegStateVars& state) {
+    if (CSubObj::IsType(state.owner, "COMBO_OBJ"))
+        return GetParamStr((std::string(kComboCoeffPrefix) + "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD").c_str(),
+                           state.owner, 0);
+    return state.tillageRedistMethod;
+}
 
 CResidue* AddHumusPoolRecord(CResiduePtrArray& residues, const CSegStateVars& state,
                              const std::string& kind) {

@@ -13,5 +13,14 @@ CResidue* AddHumusPoolRecord(CResiduePtrArray& residues, const CSegStateVars& st
 /// record, the second as its RothC biomass record.
 void AddRothCPoolRecords(CSegStateVars& state, CResiduePtrArray& residues);
 
+/// The prefix that reaches the owner's model coefficients ("#RD:SLOPE_COEFF_OBJ_PTR:..." on a
+/// slope, "#RD:COMBO_COEFF_OBJ_PTR:..." on a combination); null for any other owner.
+const char* ResCoeffPrefix(CSubObj* owner);
+/// A model coefficient of the owner; 0 when it is missing or the owner is neither.
+double ResCoeff(CSubObj* owner, const char* name);
+/// The tillage redistribution method: the state's on a slope, the combination's coefficient
+/// object's on a combination.
+std::string ResRedistMethod(const CSegStateVars& state);
+
 /// The fraction (0 to 1) of the roots above a depth in inches.
 double CumulativeDepthFraction(double depth);

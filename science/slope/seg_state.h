@@ -221,6 +221,30 @@ public:
     CResidue* mascRecord = nullptr;
     CResidue* rothcHumusRecord = nullptr;
     CResidue* rothcBiomassRecord = nullptr;
+    // The crop's residue records, which the residue list owns; null until made.
+    CResidue* cropRecord = nullptr;     ///< the current crop's residue
+    CResidue* newCropRecord = nullptr;  ///< made at the latest begin growth
+    CResidue* rootRecord = nullptr;
+    CResidue* woodyRootRecord = nullptr;
+    CResidue* cropTwin = nullptr;  ///< the CQESTR twins of the four
+    CResidue* newCropTwin = nullptr;
+    CResidue* rootTwin = nullptr;
+    CResidue* woodyRootTwin = nullptr;
+    CVegInstance* vegInstance = nullptr;
+    CAttr* vegetationAttr = nullptr;  ///< VEG_PTR of the management, the current vegetation's row
+    // Daily inputs of the buried-residue and cover sums (SEG_SIM_DAY_ or MAN_DAY_ twins).
+    CAttr* densityAttr = nullptr;
+    CAttr* initDensityAttr = nullptr;  ///< SEG_INIT_DENSITY; the segment form's day 0
+    CAttr* rootMassAttr = nullptr;
+    double coverAggregation = 3.5000000000000004;
+    double depthToSumBuriedRes = 0;  ///< ERV_COEFF_DEPTH_TO_SUM_BUR_RES, inches
+    double depthToSumRoots = 0;      ///< ERV_COEFF_DEPTH_TO_SUM_ROOTS, inches
+    double burialDepth = 0;          ///< the density-adjusted burial depth, layers
+    // Scratch of the tillage redistribution of one record, sized once and reused.
+    CFloatArray tillSublayers;
+    CFloatArray tillPositions;
+    CMascLAClass tillFreeClass;  ///< the temporary classes of a MASC record's exchange
+    CMascLAClass tillExcessClass;
 };
 
 /// The roughness state of one segment or combination; everything starts at 0.

@@ -66,6 +66,7 @@ class Error(Exception):
         self.reason = reason
 
     def __str__(self):
+        """The entry, its result and the reason."""
         text = "%s gave %r" % (self.entry, self.result)
         return text + (": " + self.reason if self.reason else "")
 
@@ -88,6 +89,7 @@ def candidates():
 
 
 def _load():
+    """The first of the candidates that loads, its entries' prototypes set."""
     tried = []
     for place in candidates():
         if os.path.sep in place and not os.path.exists(place):
@@ -163,6 +165,7 @@ def hold(owner, release, *args):
 
 
 def _run_release(key, release, args):
+    """Runs a release of hold once and forgets it."""
     _releases.pop(key, None)
     try:
         return release(*args)
@@ -242,7 +245,9 @@ class CoreObject:
         return positive(lib().OrvixEngineRun(lib().OrvixGetEngine(self._core)))
 
     def _autorun(self):
+        """Whether the engine recalculates on every change (OrvixEngineGetAutorun)."""
         return positive(lib().OrvixEngineGetAutorun(lib().OrvixGetEngine(self._core)))
 
     def _set_autorun(self, on):
+        """Switches automatic calculation (OrvixEngineSetAutorun)."""
         lib().OrvixEngineSetAutorun(lib().OrvixGetEngine(self._core), 1 if on else 0)

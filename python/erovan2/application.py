@@ -16,17 +16,15 @@ _kept = {}
 
 
 def _api():
+    """The loaded liborvix."""
     return _lib.lib()
 
 
 def _keep(handle):
-    """Keeps one reference to the file of a handle that an open has just given: the handle
-    becomes the kept one, or, when it is the kept one already, the new reference goes back."""
+    """Keeps one reference to the file of a handle that an open has just given: the reference
+    kept before under its name goes back (for the same file that leaves the new one)."""
     key = _api().OrvixFileGetFullname(handle).lower()
     kept = _kept.get(key)
-    if kept == handle and _api().OrvixFileIsValid(kept):
-        _api().OrvixFileClose(handle)
-        return
     if kept and _api().OrvixFileIsValid(kept):
         _api().OrvixFileClose(kept)
     _kept[key] = handle

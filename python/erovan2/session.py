@@ -11,6 +11,7 @@ _INT32 = (-2**31, 2**31 - 1)
 
 
 def _api():
+    """The loaded liborvix."""
     return _lib.lib()
 
 
@@ -30,9 +31,11 @@ class Orvix(CoreObject):
         _lib.hold(self, self._find.close)
 
     def __enter__(self):
+        """The session itself."""
         return self
 
     def __exit__(self, *exc):
+        """Closes the database's find."""
         self._find.close()
         return False
 
@@ -91,6 +94,7 @@ class _Find:
         self.handle = None
 
     def close(self):
+        """Closes the find, if there is one."""
         if self.handle:
             _api().OrvixDatabaseFindClose(self.handle)
         self.handle = None
@@ -105,6 +109,7 @@ class Database:
         self._db = _api().OrvixGetDatabase(session._core)
 
     def _property(self, code):
+        """A database property of OrvixGetPropertyStr."""
         return dec(_api().OrvixGetPropertyStr(_api().OrvixDatabaseGetApp(self._db), code))
 
     @property
@@ -187,6 +192,7 @@ class Database:
 
 
 def _import(options):
+    """The soil-survey import of Database.Import."""
     if not options:
         return -1
     start = options.find('ImportType="')
@@ -256,12 +262,15 @@ class Files:
         return File(self, handle) if handle else None
 
     def __getitem__(self, index):
+        """Item(index)."""
         return self.Item(index)
 
     def __len__(self):
+        """Count (0 when it fails)."""
         return max(self.Count, 0)
 
     def __iter__(self):
+        """A new File for each position up to Count."""
         for index in range(len(self)):
             yield self.Item(index)
 
@@ -277,13 +286,16 @@ class File:
         self._release = _lib.hold(self, _api().OrvixFileClose, handle)
 
     def __enter__(self):
+        """The file wrapper itself."""
         return self
 
     def __exit__(self, *exc):
+        """Gives the reference back, unless Close did already."""
         self._release()
         return False
 
     def _file(self):
+        """The handle; ValueError once the reference was given back."""
         if not self._release.alive:
             raise ValueError("the file's reference was given back")
         return self._handle
@@ -353,5 +365,6 @@ class File:
 
 
 def _saved(entry, result):
+    """Raises Error for a save's failure result (0 or -1)."""
     if result in (0, -1):
         raise Error(entry, result, _lib.last_error())

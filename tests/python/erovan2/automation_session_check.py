@@ -4,6 +4,7 @@ with one core: database, finds, open files and their wrappers' references, value
 (checked with the sqlite3 client), access profiles and the soil-survey import's options."""
 import gc
 import os
+import subprocess
 import sys
 import unittest
 
@@ -217,6 +218,32 @@ class Import(unittest.TestCase):
     def test_without_a_soil_survey_import_it_gives_minus_one(self):
         session_module.import_nasis_soils = self.saved
         self.assertEqual(SESSION.Database.Import('ImportType="NASIS"'), -1)
+
+
+class Start(unittest.TestCase):
+    """Each in a process of its own: the core starts once per process."""
+
+    def run_client(self, code, **env):
+        script = "import sys; sys.path.insert(0, %r)\nimport erovan2\n" % os.path.join(support.SOURCE, "python") + code
+        return subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                              env=dict(os.environ, **env), cwd=TOP)
+
+    def test_a_library_that_does_not_load_names_every_place_tried(self):
+        missing = os.path.join(TOP, "no such folder", "liborvix.so")
+        run = self.run_client("try:\n    erovan2.Orvix()\nexcept OSError as error:\n    print(error)\n",
+                              EROVAN2_LIBORVIX=missing)
+        if "did not load" not in run.stdout:
+            self.skipTest("a liborvix.so is on the loader's path")
+        self.assertIn(missing + " (no such file)", run.stdout)
+        self.assertIn(os.path.join(support.SOURCE, "python", "erovan2", "liborvix.so"), run.stdout)
+        self.assertIn("; liborvix.so (", run.stdout)
+
+    def test_a_core_that_does_not_start_raises(self):
+        run = self.run_client(
+            "try:\n    erovan2.Application('/DirRoot=%s', '/NoSuchSwitch')\n"
+            "except erovan2.Error as error:\n    print(error.entry, error.result, error.reason)\n" % ROOT)
+        self.assertIn("OrvixInitArgs None", run.stdout, run.stderr)
+        self.assertIn("'/NoSuchSwitch'", run.stdout)
 
 
 if __name__ == "__main__":

@@ -6,9 +6,27 @@ import os
 import sys
 import weakref
 
+
+# The values of a C int.
+INT_RANGE = range(-2**31, 2**31)
+
+
+class _Int:
+    """An int argument of the API: one outside the 32-bit range is refused (ctypes.ArgumentError
+    naming the OverflowError) instead of being cut to its low bits."""
+
+    @classmethod
+    def from_param(cls, value):
+        if not isinstance(value, int):
+            raise TypeError("an integer is required, not %s" % type(value).__name__)
+        if value not in INT_RANGE:
+            raise OverflowError("%d is outside the 32-bit range" % value)
+        return ctypes.c_int(value)
+
+
 _P = ctypes.c_void_p
 _S = ctypes.c_char_p
-_I = ctypes.c_int
+_I = _Int
 
 # name, result type, argument types
 _PROTOTYPES = (
@@ -102,7 +120,7 @@ def _load():
             continue
         for name, restype, argtypes in _PROTOTYPES:
             function = getattr(lib, name)
-            function.restype = restype
+            function.restype = ctypes.c_int if restype is _I else restype
             function.argtypes = argtypes
         return lib
     raise OSError("liborvix did not load; tried: " + "; ".join(tried))

@@ -7,7 +7,6 @@ from . import _lib
 from ._lib import CoreObject, Error, dec, enc, get_value, positive, set_value
 
 _INT_TEXT = re.compile(r"\s*[+-]?\d+\s*")
-_INT32 = (-2**31, 2**31 - 1)
 
 
 def _api():
@@ -201,7 +200,7 @@ def _import(options):
     start += len('ImportType="')
     end = options.find('"', start)
     value = dec(_api().XMLDecodeAux(enc(options[start:] if end < 0 else options[start:end]), 1 | 32))
-    if not value or len(value) > 127 or value.upper() != "NASIS":
+    if not value or len(value) > 127 or enc(value).upper() != b"NASIS":
         return -1
     for key in ("ImportSilent", "ImportIgnoreErrors"):
         if key + "=" not in options:
@@ -256,7 +255,7 @@ class Files:
         none or the index is neither an integer nor an integer text."""
         if isinstance(index, str) and _INT_TEXT.fullmatch(index):
             index = int(index)
-        if not isinstance(index, int) or not _INT32[0] <= index <= _INT32[1]:
+        if not isinstance(index, int) or index not in _lib.INT_RANGE:
             return None
         handle = _api().OrvixFilesGetItem(self._files, index)
         return File(self, handle) if handle else None

@@ -2,6 +2,7 @@
 """The session object model of the erovan2 package over the built liborvix, in one process
 with one core: database, finds, open files and their wrappers' references, values, saves
 (checked with the sqlite3 client), access profiles and the soil-survey import's options."""
+import ctypes
 import gc
 import os
 import subprocess
@@ -136,6 +137,9 @@ class Session(unittest.TestCase):
         with files.Open("soils\\gamma", 0) as soil:
             self.assertEqual(soil.SetAttrValue("CLAY", "31", 0), 1)
             self.assertEqual(soil.SetAttrValue("CLAY", "31", 0), 0, "nothing new stored")
+            self.assertEqual(float(soil.GetAttrValue("CLAY", 0)), 31)
+            with self.assertRaisesRegex(ctypes.ArgumentError, "OverflowError"):
+                soil.SetAttrValue("CLAY", "44", 2**32)  # would be index 0 cut to 32 bits
             self.assertEqual(float(soil.GetAttrValue("CLAY", 0)), 31)
             note = "caf\u00e9 \udce9 <&> \"q\""  # one byte that is no UTF-8 rides along
             self.assertEqual(soil.SetAttrValue("SOIL_DESCRIP", note, 0), 1)

@@ -12,7 +12,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("EROVAN2_SOURCE_DIR", os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "external"))
-from orvix_api_ctypes_check import reexec_with_sanitizers, sanitizer_preload  # noqa: E402
+from orvix_api_ctypes_check import reexec_with_sanitizers  # noqa: E402
+from orvix_files_ctypes_check import isolate  # noqa: E402,F401
 
 SOIL_XML = b"<Obj><Type>SOIL</Type><Science>20231213</Science></Obj>"
 
@@ -22,14 +23,6 @@ def library():
     if not path:
         sys.exit("EROVAN2_LIBORVIX is not set")
     return path
-
-
-def isolate(top):
-    """Points every per-user folder and the registry into top."""
-    for var, sub in (("HOME", "home"), ("TMPDIR", "tmp"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config")):
-        os.makedirs(os.path.join(top, sub), exist_ok=True)
-        os.environ[var] = os.path.join(top, sub)
-    os.environ["EROVAN2_REGISTRY"] = os.path.join(top, "registry")
 
 
 def prepare():

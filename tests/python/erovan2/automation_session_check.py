@@ -19,6 +19,10 @@ OTHER = os.path.join(TOP, "other.gdb")
 os.makedirs(ROOT)
 support.seed(START, ["alpha", "beta", "gamma"])
 support.seed(OTHER, ["one", "two"])
+# the database's properties written by the sqlite3 client
+INFO = {"owner": "Hydrology lab", "info": "Fields of 2024", "date": "05/01/2024"}
+subprocess.run(["sqlite3", OTHER] + ["UPDATE DbInfo SET value = '%s' WHERE property = '%s'" % (value, key)
+                                     for key, value in INFO.items()], check=True)
 
 import erovan2  # noqa: E402
 from erovan2 import session as session_module  # noqa: E402
@@ -71,6 +75,8 @@ class Session(unittest.TestCase):
             self.assertIs(db.Open(OTHER), True)
             self.assertEqual(db.FullName, OTHER)
             self.assertEqual(db.Name, "other.gdb")
+            self.assertEqual(db.Path, TOP)
+            self.assertEqual((db.Author, db.Comments, db.Date), (INFO["owner"], INFO["info"], INFO["date"]))
             self.assertIs(db.ReadOnly, False)
             found = db.Find("soils\\", 1)
             names = [db.FindItem(i) for i in range(found)]

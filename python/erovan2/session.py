@@ -99,17 +99,12 @@ class _Find:
         self.handle = None
 
 
-class Database:
-    """The database of a session: the open object database, finds, file information and the
-    soil-survey import. It lives as long as its session."""
+class _SessionPart:
+    """A part of a session (its database, its files): it lives as long as the session and
+    hands the session out as its Application and Parent."""
 
     def __init__(self, session):
         self._session = session
-        self._db = _api().OrvixGetDatabase(session._core)
-
-    def _property(self, code):
-        """A database property of OrvixGetPropertyStr."""
-        return dec(_api().OrvixGetPropertyStr(_api().OrvixDatabaseGetApp(self._db), code))
 
     @property
     def Application(self):
@@ -121,35 +116,26 @@ class Database:
         """The session."""
         return self._session
 
-    @property
-    def FullName(self):
-        """The database path (property 7)."""
-        return self._property(7)
 
-    @property
-    def Name(self):
-        """The database file name (property 8)."""
-        return self._property(8)
+def _database_text(code, doc):
+    """A text property of the open database (OrvixGetPropertyStr of its core, code)."""
+    return property(lambda self: dec(_api().OrvixGetPropertyStr(_api().OrvixDatabaseGetApp(self._db), code)), doc=doc)
 
-    @property
-    def Path(self):
-        """The database folder (property 9)."""
-        return self._property(9)
 
-    @property
-    def Author(self):
-        """The database owner (property 4)."""
-        return self._property(4)
+class Database(_SessionPart):
+    """The database of a session: the open object database, finds, file information and the
+    soil-survey import."""
 
-    @property
-    def Comments(self):
-        """The database information text (property 5)."""
-        return self._property(5)
+    def __init__(self, session):
+        super().__init__(session)
+        self._db = _api().OrvixGetDatabase(session._core)
 
-    @property
-    def Date(self):
-        """The database date (property 6)."""
-        return self._property(6)
+    FullName = _database_text(7, "The database path (property 7).")
+    Name = _database_text(8, "The database file name (property 8).")
+    Path = _database_text(9, "The database folder (property 9).")
+    Author = _database_text(4, "The database owner (property 4).")
+    Comments = _database_text(5, "The database information text (property 5).")
+    Date = _database_text(6, "The database date (property 6).")
 
     @property
     def ReadOnly(self):
@@ -218,23 +204,13 @@ def import_nasis_soils(options):
     return function(enc(options))
 
 
-class Files:
+class Files(_SessionPart):
     """The open files of a session: their count, opening, closing and each by its position
-    (also `files[i]`, `len(files)` and iteration). It lives as long as its session."""
+    (also `files[i]`, `len(files)` and iteration)."""
 
     def __init__(self, session):
-        self._session = session
+        super().__init__(session)
         self._files = _api().OrvixGetFiles(session._core)
-
-    @property
-    def Application(self):
-        """The session."""
-        return self._session
-
-    @property
-    def Parent(self):
-        """The session."""
-        return self._session
 
     @property
     def Count(self):

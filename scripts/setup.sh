@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev libexpat1-dev zlib1g-dev libminizip-dev libtomcrypt-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 libxml2-utils openssl unzip zip sqlite3 binutils
+  python3 python3-venv python3-setuptools python3-wheel python3-pip libxml2-utils openssl unzip zip sqlite3 binutils
   clang libclang-rt-14-dev
 )
 missing=()

@@ -640,6 +640,14 @@ ORVIX_API const char* AttrValueToText(CAttr* attr, const char* text, int index);
 /* Queues every function that reads the attribute, then tells its change; 1, also for NULL. */
 ORVIX_API int EngineCalcAttr(CAttr* attr);
 
+/* ==== The entries the automation layer uses (python/erovan2). ==== */
+
+/* Asks the open file of a name (ASCII case ignored) to close, as a user closing it would, also
+ * when the caller holds no handle for it: 1 closed, 0 stays open (the API still holds it, or
+ * no file of that name is open: "file not open."), 2 cancelled; -1 for a NULL or foreign file
+ * system or a NULL name. */
+ORVIX_API int OrvixFilesCloseName(CFileSys* files, const char* name);
+
 #ifdef __cplusplus
 }
 #endif

@@ -67,8 +67,12 @@ int AttrIsValidValue(CAttr* attr, const char* text, int index, int flags) {
 int AttrAddVisual(CAttr* attr, void* visual) {
     return AttrEntry("AttrAddVisual", attr, 0, [&] {
         if (!visual || (attr->CoreEngine() && attr->CoreEngine()->IsLocked())) return 0;
-        attr->AddVisual(static_cast<CVisualBase*>(visual));
-        return 1;
+        // The interface links only a visual of its own (one with a window).
+        auto* linked = static_cast<CVisualBase*>(visual);
+        attr->AddVisual(linked);
+        for (CVisualBase* known : attr->Visuals())
+            if (known == linked) return 1;
+        return 0;
     });
 }
 

@@ -11,6 +11,7 @@
 class CAttr;
 class CListing;
 class COrvixCore;
+class CSubObj;
 
 /// The check of a core handle: NULL, not the live core, closed, in that order. Records the
 /// reason (nothing once closed) and returns false when the handle may not be used.
@@ -38,6 +39,29 @@ int ApiResolveVariant(CAttr& attr, int variant);
 /// The unit a client names: empty, NULL or "#U_TEMPLATE" (any case) the template's unit,
 /// "#U_CATALOG" (any case) the catalog's, any other as given.
 std::string ApiResolveUnit(CAttr& attr, const char* unit);
+
+/// Whether a handle is a live attribute or object (any pointer may be asked).
+bool ApiLiveAttr(const CAttr* attr);
+bool ApiLiveObj(const CSubObj* object);
+
+/// The frame of the thin entries: work, or failure on an exception; no last-error text.
+template <class R, class Work>
+R ApiQuiet(R failure, Work&& work) noexcept {
+    try {
+        return work();
+    } catch (...) {
+        return failure;
+    }
+}
+/// Work on a live attribute or object; failure for any other handle or on an exception.
+template <class R, class Work>
+R ApiOnAttr(CAttr* attr, R failure, Work&& work) noexcept {
+    return ApiQuiet<R>(failure, [&]() -> R { return ApiLiveAttr(attr) ? work(*attr) : failure; });
+}
+template <class R, class Work>
+R ApiOnObj(CSubObj* object, R failure, Work&& work) noexcept {
+    return ApiQuiet<R>(failure, [&]() -> R { return ApiLiveObj(object) ? work(*object) : failure; });
+}
 
 /// The words of an argument string: white space before a word is skipped; a word runs to
 /// the next blank, or from a double quote to the next one (quotes dropped); empty words

@@ -29,32 +29,12 @@ CListing* TargetListing(CAttr* attr) {
     return listing ? listing->GetTarget() : nullptr;
 }
 
-/// Runs work when the handle is a live attribute; failure for any other handle or an exception.
-template <class R, class Work>
-R OnAttr(CAttr* attr, R failure, Work&& work) noexcept {
-    try {
-        return CAttr::IsLiveHandle(attr) ? work(*attr) : failure;
-    } catch (...) {
-        return failure;
-    }
-}
-
-/// Runs work and gives failure on an exception.
-template <class R, class Work>
-R Guarded(R failure, Work&& work) noexcept {
-    try {
-        return work();
-    } catch (...) {
-        return failure;
-    }
-}
-
 }  // namespace
 
 extern "C" {
 
 void ViewRectLPtoDP(void* view, OrvixRect* rect) {
-    Guarded(0, [&] {
+    ApiQuiet(0, [&] {
         if (!view || !rect) return 0;
         NotifyInterface request;
         request.view = view;
@@ -68,7 +48,7 @@ void ViewRectLPtoDP(void* view, OrvixRect* rect) {
 }
 
 CSubObj* ViewGetObj(void* view) {
-    return Guarded<CSubObj*>(nullptr, [&]() -> CSubObj* {
+    return ApiQuiet<CSubObj*>(nullptr, [&]() -> CSubObj* {
         if (!view) return nullptr;
         NotifyVisual request;
         request.view = view;
@@ -81,7 +61,7 @@ CSubObj* ViewGetObj(void* view) {
 CSubObj* ViewGetFile(void* view) { return ObjGetFile(ViewGetObj(view)); }
 
 void* InterfaceGetPalette(void) {
-    return Guarded<void*>(nullptr, [] {
+    return ApiQuiet<void*>(nullptr, [] {
         NotifyInterface request;
         Ask(NOTIFY_INTERFACE_PALETTE, &request);
         return request.answer;
@@ -89,7 +69,7 @@ void* InterfaceGetPalette(void) {
 }
 
 void* InterfaceGetFont(void) {
-    return Guarded<void*>(nullptr, [] {
+    return ApiQuiet<void*>(nullptr, [] {
         NotifyInterface request;
         Ask(NOTIFY_INTERFACE_FONT, &request);
         return request.answer;
@@ -97,7 +77,7 @@ void* InterfaceGetFont(void) {
 }
 
 int InterfaceGetMetrics(int which) {
-    return Guarded(0, [&] {
+    return ApiQuiet(0, [&] {
         if (which != 0 && which != 1) return 0;
         NotifyInterface request;
         request.which = which;
@@ -119,7 +99,7 @@ int InterfaceGetColor(int index) {
     case 9:
     case 10:
     case 11:
-        return Guarded(-1, [&] {
+        return ApiQuiet(-1, [&] {
             NotifyInterface request;
             request.which = index;
             return Ask(NOTIFY_INTERFACE_COLOR, &request) == 1 ? request.value : -1;
@@ -129,7 +109,7 @@ int InterfaceGetColor(int index) {
 }
 
 int InterfaceDropMetrics(CAttr* attr, int which) {
-    return OnAttr(attr, 0, [&](CAttr& a) {
+    return ApiOnAttr(attr, 0, [&](CAttr& a) {
         if (which == 1) {
             CListing* target = TargetListing(&a);
             if (!target || target->kind == KIND_NONE) return 0;
@@ -144,7 +124,7 @@ int InterfaceDropMetrics(CAttr* attr, int which) {
 }
 
 void InterfaceDropCtrlShow(void* window, intptr_t argument) {
-    Guarded(0, [&] {
+    ApiQuiet(0, [&] {
         if (!window) return 0;
         NotifyInterface request;
         request.window = window;
@@ -154,7 +134,7 @@ void InterfaceDropCtrlShow(void* window, intptr_t argument) {
 }
 
 void* InterfaceDropCtrlGet(CAttr* attr) {
-    return OnAttr<void*>(attr, nullptr, [](CAttr& a) -> void* {
+    return ApiOnAttr<void*>(attr, nullptr, [](CAttr& a) -> void* {
         CListing* target = TargetListing(&a);
         const int kind = target ? DropKindOfAttrType(target->kind) : 0;
         if (kind == 0) return nullptr;
@@ -167,7 +147,7 @@ void* InterfaceDropCtrlGet(CAttr* attr) {
 }
 
 void InterfaceDropCtrlCreate(const OrvixRect* rect, void* parent, CAttr* attr, void* target, int flags) {
-    OnAttr(attr, 0, [&](CAttr& a) {
+    ApiOnAttr(attr, 0, [&](CAttr& a) {
         const int corners[4] = {rect ? rect->left : 0, rect ? rect->top : 0, rect ? rect->right : 0,
                                 rect ? rect->bottom : 0};
         NotifyInterface request;
@@ -181,7 +161,7 @@ void InterfaceDropCtrlCreate(const OrvixRect* rect, void* parent, CAttr* attr, v
 }
 
 int DialogOverwrite(const char* name, int* state) {
-    return Guarded(0, [&] {
+    return ApiQuiet(0, [&] {
         COrvixCore* core = OrvixCore();
         if (!core || core->IsClosed() || !state) return 0;
         return DialogAskOverwrite(*core, name, *state);
@@ -189,7 +169,7 @@ int DialogOverwrite(const char* name, int* state) {
 }
 
 int DialogCDError(unsigned code) {
-    return Guarded(0, [&] {
+    return ApiQuiet(0, [&] {
         int error = static_cast<int>(code);
         return Ask(NOTIFY_COMMDLG_ERROR, &error);
     });

@@ -20,29 +20,6 @@
 
 namespace {
 
-bool IsLive(const CAttr* attr) { return CAttr::IsLiveHandle(attr); }
-bool IsLive(const CSubObj* object) { return CSubObj::IsLive(object); }
-
-/// Runs work on a live attribute or object; failure for any other handle or an exception.
-template <class R, class Handle, class Work>
-R OnLive(Handle* handle, R failure, Work&& work) noexcept {
-    try {
-        return IsLive(handle) ? work(*handle) : failure;
-    } catch (...) {
-        return failure;
-    }
-}
-
-template <class R, class Work>
-R OnAttr(CAttr* attr, R failure, Work&& work) noexcept {
-    return OnLive<R>(attr, failure, std::forward<Work>(work));
-}
-
-template <class R, class Work>
-R OnObj(CSubObj* object, R failure, Work&& work) noexcept {
-    return OnLive<R>(object, failure, std::forward<Work>(work));
-}
-
 const char* Kept(const char* slot, std::string text) {
     std::string& kept = ThreadGetString(slot);
     kept = std::move(text);
@@ -87,24 +64,27 @@ intptr_t TextResult(const char* text) { return reinterpret_cast<intptr_t>(text);
 
 }  // namespace
 
+bool ApiLiveAttr(const CAttr* attr) { return CAttr::IsLiveHandle(attr); }
+bool ApiLiveObj(const CSubObj* object) { return CSubObj::IsLive(object); }
+
 extern "C" {
 
 CSubObj* ObjGetFile(CSubObj* object) {
-    return OnObj<CSubObj*>(object, nullptr, [](CSubObj& o) { return o.GetFile(); });
+    return ApiOnObj<CSubObj*>(object, nullptr, [](CSubObj& o) { return o.GetFile(); });
 }
 
 CSubObj* FileGetObj(CFileObj* file) { return file; }
 
 CAttr* ObjGetAttr(CSubObj* object, const char* name) {
-    return OnObj<CAttr*>(object, nullptr, [&](CSubObj& o) { return name ? o.GetAttr(name, GA_CREATE | GA_BOUND) : nullptr; });
+    return ApiOnObj<CAttr*>(object, nullptr, [&](CSubObj& o) { return name ? o.GetAttr(name, GA_CREATE | GA_BOUND) : nullptr; });
 }
 
 CAttr* ObjFindAttr(CSubObj* object, const char* name) {
-    return OnObj<CAttr*>(object, nullptr, [&](CSubObj& o) { return name ? o.GetAttr(name, GA_BOUND) : nullptr; });
+    return ApiOnObj<CAttr*>(object, nullptr, [&](CSubObj& o) { return name ? o.GetAttr(name, GA_BOUND) : nullptr; });
 }
 
 CAttr* ObjGetAttrEx(CSubObj* object, const char* name, int flags) {
-    return OnObj<CAttr*>(object, nullptr, [&](CSubObj& o) { return name ? o.GetAttr(name, flags) : nullptr; });
+    return ApiOnObj<CAttr*>(object, nullptr, [&](CSubObj& o) { return name ? o.GetAttr(name, flags) : nullptr; });
 }
 
 const char* ObjCatalogNameToTable(const char* typeName) {
@@ -125,57 +105,57 @@ const char* ObjCatalogTableToName(const char* table) {
 }
 
 const char* AttrGetName(CAttr* attr) {
-    return OnAttr<const char*>(attr, nullptr, [](CAttr& a) { return a.GetName().c_str(); });
+    return ApiOnAttr<const char*>(attr, nullptr, [](CAttr& a) { return a.GetName().c_str(); });
 }
 
 const char* AttrGetTitle(CAttr* attr) {
-    return OnAttr<const char*>(attr, nullptr, [](CAttr& a) { return Kept("AttrGetTitle", a.GetTitle()); });
+    return ApiOnAttr<const char*>(attr, nullptr, [](CAttr& a) { return Kept("AttrGetTitle", a.GetTitle()); });
 }
 
 CSubObj* AttrGetObj(CAttr* attr) {
-    return OnAttr<CSubObj*>(attr, nullptr, [](CAttr& a) { return a.GetOwnerObj(); });
+    return ApiOnAttr<CSubObj*>(attr, nullptr, [](CAttr& a) { return a.GetOwnerObj(); });
 }
 
 int AttrGetSize(CAttr* attr) {
-    return OnAttr<int>(attr, 0, [](CAttr& a) { return a.GetSize(); });
+    return ApiOnAttr<int>(attr, 0, [](CAttr& a) { return a.GetSize(); });
 }
 
 int AttrGetIndex(CAttr* attr, int dimension) {
-    return OnAttr<int>(attr, 0, [&](CAttr& a) { return a.GetCurIndex(dimension); });
+    return ApiOnAttr<int>(attr, 0, [&](CAttr& a) { return a.GetCurIndex(dimension); });
 }
 
 int AttrSetIndex(CAttr* attr, int index, int dimension) {
-    return OnAttr<int>(attr, 0, [&](CAttr& a) {
+    return ApiOnAttr<int>(attr, 0, [&](CAttr& a) {
         if (dimension < 0 || dimension > 1) return 0;
         return a.SetCurIndex(index, dimension, 0) ? 1 : 0;
     });
 }
 
 void AttrChanged(CAttr* attr, int flags) {
-    OnAttr<int>(attr, 0, [&](CAttr& a) {
+    ApiOnAttr<int>(attr, 0, [&](CAttr& a) {
         a.Changed(flags);
         return 0;
     });
 }
 
 int AttrHasListing(CAttr* attr) {
-    return OnAttr<int>(attr, 0, [](CAttr& a) { return a.GetListing() ? 1 : 0; });
+    return ApiOnAttr<int>(attr, 0, [](CAttr& a) { return a.GetListing() ? 1 : 0; });
 }
 
 int AttrIsDimension(CAttr* attr) {
-    return OnAttr<int>(attr, 0, [](CAttr& a) { return a.IsDimension() ? 1 : 0; });
+    return ApiOnAttr<int>(attr, 0, [](CAttr& a) { return a.IsDimension() ? 1 : 0; });
 }
 
 int AttrDoInsert(CAttr* attr, int index, int flags) {
-    return OnAttr<int>(attr, -1, [&](CAttr& a) { return a.Insert(index, flags); });
+    return ApiOnAttr<int>(attr, -1, [&](CAttr& a) { return a.Insert(index, flags); });
 }
 
 int AttrDoRemove(CAttr* attr, int index, int flags) {
-    return OnAttr<int>(attr, -1, [&](CAttr& a) { return a.Remove(index, flags); });
+    return ApiOnAttr<int>(attr, -1, [&](CAttr& a) { return a.Remove(index, flags); });
 }
 
 int AttrRunInterlock(CAttr* attr) {
-    OnAttr<int>(attr, 0, [](CAttr& a) {
+    ApiOnAttr<int>(attr, 0, [](CAttr& a) {
         a.RunInterlockFn();
         return 0;
     });
@@ -184,60 +164,60 @@ int AttrRunInterlock(CAttr* attr) {
 
 const char* AttrTextToValue(CAttr* attr, const char* text, int index) {
     (void)index;
-    return OnAttr<const char*>(attr, nullptr, [&](CAttr& a) {
+    return ApiOnAttr<const char*>(attr, nullptr, [&](CAttr& a) {
         return Kept("AttrTextToValue", a.TextToValue(text ? text : ""));
     });
 }
 
 const char* AttrValueToText(CAttr* attr, const char* text, int index) {
-    return OnAttr<const char*>(attr, nullptr, [&](CAttr& a) {
+    return ApiOnAttr<const char*>(attr, nullptr, [&](CAttr& a) {
         return Kept("AttrValueToText", a.ValueToText(text ? text : "", index));
     });
 }
 
 int AttrGetType(CAttr* attr) {
-    return OnAttr<int>(attr, 0, [](CAttr& a) { return KindOf(a); });
+    return ApiOnAttr<int>(attr, 0, [](CAttr& a) { return KindOf(a); });
 }
 
 int AttrSetFn(CAttr* attr, const char* fn) {
-    return OnAttr<int>(attr, 0, [&](CAttr& a) { return fn ? a.SetCalcFn(fn) : 0; });
+    return ApiOnAttr<int>(attr, 0, [&](CAttr& a) { return fn ? a.SetCalcFn(fn) : 0; });
 }
 
-int AttrSetModified(CAttr* attr) { return OnAttr<int>(attr, -1, MarkModified); }
+int AttrSetModified(CAttr* attr) { return ApiOnAttr<int>(attr, -1, MarkModified); }
 
 int AttrFileLoad(CAttr* attr, int index) {
-    return OnAttr<int>(attr, 0, [&](CAttr& a) { return index >= 0 && CanLoadFile(a, index) ? a.LoadFromFile(index, nullptr) : 0; });
+    return ApiOnAttr<int>(attr, 0, [&](CAttr& a) { return index >= 0 && CanLoadFile(a, index) ? a.LoadFromFile(index, nullptr) : 0; });
 }
 
 int AttrFileSave(CAttr* attr, int index) {
-    return OnAttr<int>(attr, 0, [&](CAttr& a) { return SaveFileAt(a, index); });
+    return ApiOnAttr<int>(attr, 0, [&](CAttr& a) { return SaveFileAt(a, index); });
 }
 
 int AttrValidateSubstring(CAttr* attr, const char* text, int index) {
-    return OnAttr<int>(attr, 0, [&](CAttr& a) { return text && a.ValidateSubstring(text, index) ? 1 : 0; });
+    return ApiOnAttr<int>(attr, 0, [&](CAttr& a) { return text && a.ValidateSubstring(text, index) ? 1 : 0; });
 }
 
 int AttrCanFileLoad(CAttr* attr, int index) {
-    return OnAttr<int>(attr, 0, [&](CAttr& a) { return CanLoadFile(a, index) ? 1 : 0; });
+    return ApiOnAttr<int>(attr, 0, [&](CAttr& a) { return CanLoadFile(a, index) ? 1 : 0; });
 }
 
 const char* AttrGetRemoteName(CAttr* attr) {
-    return OnAttr<const char*>(attr, nullptr, [](CAttr& a) -> const char* {
+    return ApiOnAttr<const char*>(attr, nullptr, [](CAttr& a) -> const char* {
         const auto* remote = dynamic_cast<const CRemoteListing*>(a.GetListing());
         return remote ? Kept("AttrGetRemoteName", remote->remoteName) : nullptr;
     });
 }
 
 CAttr* AttrGetRemote(CAttr* attr, int index, int flags) {
-    return OnAttr<CAttr*>(attr, nullptr, [&](CAttr& a) { return a.ResolveAttr(index, flags); });
+    return ApiOnAttr<CAttr*>(attr, nullptr, [&](CAttr& a) { return a.ResolveAttr(index, flags); });
 }
 
 CSubObj* AttrGetPtr(CAttr* attr, int index) {
-    return OnAttr<CSubObj*>(attr, nullptr, [&](CAttr& a) { return a.GetObj(index); });
+    return ApiOnAttr<CSubObj*>(attr, nullptr, [&](CAttr& a) { return a.GetObj(index); });
 }
 
 int AttrScrollControls(CAttr* attr, const char* source, int position, int flags) {
-    return OnAttr<int>(attr, -1, [&](CAttr& a) {
+    return ApiOnAttr<int>(attr, -1, [&](CAttr& a) {
         if (flags & 1) a.ScrollVisuals(source, position);
         if (flags & 2) a.ScrollDimVisuals(source, position);
         return 1;
@@ -249,7 +229,7 @@ intptr_t AttrDoAction(CAttr* attr, int code, int a, void* p) {
     const char* text = static_cast<const char*>(p);
     // A bad handle: 0 for the actions that load, save, move, open or convert; else -1.
     const intptr_t failure = code == 2 || code == 3 || code == 7 || code == 9 || code == 10 || code == 11 ? 0 : -1;
-    return OnAttr<intptr_t>(attr, failure, [&](CAttr& at) -> intptr_t {
+    return ApiOnAttr<intptr_t>(attr, failure, [&](CAttr& at) -> intptr_t {
         switch (code) {
         case 1: return at.OnClick(number, a);
         case 2: return a >= 0 && CanLoadFile(at, a) ? at.LoadFromFile(a, nullptr) : 0;
@@ -269,7 +249,7 @@ intptr_t AttrDoAction(CAttr* attr, int code, int a, void* p) {
 
 intptr_t AttrGetProperty(CAttr* attr, int code, int a, intptr_t b) {
     const auto dim = static_cast<int>(b);
-    return OnAttr<intptr_t>(attr, 0, [&](CAttr& at) -> intptr_t {
+    return ApiOnAttr<intptr_t>(attr, 0, [&](CAttr& at) -> intptr_t {
         switch (code) {
         case 1: return reinterpret_cast<intptr_t>(at.GetFile());
         case 2: return TextResult(at.GetName().c_str());
@@ -301,13 +281,13 @@ intptr_t AttrGetProperty(CAttr* attr, int code, int a, intptr_t b) {
 }
 
 int ObjNeedToDisplayVisual(CSubObj* object, void* pref, const char* name, int flags) {
-    return OnObj<int>(object, 0, [&](CSubObj& o) {
+    return ApiOnObj<int>(object, 0, [&](CSubObj& o) {
         return pref && name && o.NeedToDisplayVisual(static_cast<const CVisualPref*>(pref), name, flags) ? 1 : 0;
     });
 }
 
 int ObjIsTopLevel(CSubObj* object) {
-    return OnObj<int>(object, 1, [](CSubObj& o) { return CSubObj::IsTopLevelComplete(&o) ? 1 : 0; });
+    return ApiOnObj<int>(object, 1, [](CSubObj& o) { return CSubObj::IsTopLevelComplete(&o) ? 1 : 0; });
 }
 
 int FileLoadBegin(CSubObj* object) { return IsFileObj(object) ? LoadBracketBegin(object) : 0; }
@@ -315,7 +295,7 @@ int FileLoadBegin(CSubObj* object) { return IsFileObj(object) ? LoadBracketBegin
 int FileLoadEnd(CSubObj* object) { return IsFileObj(object) ? LoadBracketEnd(object) : 0; }
 
 int EngineCalcAttr(CAttr* attr) {
-    OnAttr<int>(attr, 0, [](CAttr& a) {
+    ApiOnAttr<int>(attr, 0, [](CAttr& a) {
         a.AddParamsDepFnsToList(0, 0);
         a.Changed(0);
         return 0;

@@ -526,7 +526,8 @@ ORVIX_API int AttrCanUserResize(CAttr* attr);
 /* Whether the text is a valid value at the index; 0 for a bad handle. */
 ORVIX_API int AttrIsValidValue(CAttr* attr, const char* text, int index, int flags);
 /* Links a visual of the interface to the attribute (and to the ":IDX" companion of a remote
- * attribute): 1, or 0 for a NULL visual, a bad handle or while the engine's update lock is held. */
+ * attribute): 1, or 0 for a NULL visual or one the interface does not know, a bad handle or
+ * while the engine's update lock is held. */
 ORVIX_API int AttrAddVisual(CAttr* attr, void* visual);
 /* Detaches the visual from the attribute and the attribute from the visual: 1; 0 for a bad handle. */
 ORVIX_API int AttrRemoveVisual(CAttr* attr, void* visual);

@@ -95,6 +95,9 @@ TEST_F(ApiAttrFixture, VisualsAreLinkedUnlessTheUpdateLockIsHeld) {
     EXPECT_EQ(AttrRemoveVisual(attr, &visual), 1);
     EXPECT_TRUE(attr->Visuals().IsEmpty());
     EXPECT_EQ(AttrRemoveVisual(nullptr, &visual), 0);
+    catalog.core.SetNotifyCallback([](int, void*) { return 0; });
+    EXPECT_EQ(AttrAddVisual(attr, &visual), 0) << "not a visual of the interface";
+    EXPECT_TRUE(attr->Visuals().IsEmpty());
     EXPECT_EQ(AttrCanFileSave(attr, 0), 0);  // a text parameter holds no files
     EXPECT_EQ(AttrCanFileSave(nullptr, 0), 0);
 }

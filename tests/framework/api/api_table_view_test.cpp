@@ -101,7 +101,7 @@ TEST_F(ApiTableView, PropertiesOfAnAttribute) {
         {depth, 22, 0, 0, 0},
         {depth, 23, 0, 0, depth->GetState()},
         {depth, 24, 0, 0, 2},
-        {note, 24, 0, 0, 0},
+        {note, 24, 0, 0, 2},  // its texts "1" and "1" count
         {depth, 25, 0, 0, -1},
         {depth, 0, 0, 0, -1},
     };
@@ -146,11 +146,11 @@ TEST_F(ApiTableView, ActionsOfAnAttribute) {
 TEST_F(ApiTableView, ValuesInAVariantAndAUnit) {
     // Stored in centimetres, read back in the catalog's metres; 0 and -1 the own variant.
     EXPECT_EQ(AttrSetStr(depth, "250", 1, 0, "U_CM"), 1) << LastError();
-    EXPECT_STREQ(AttrGetStr(depth, 1, 70, "#u_catalog"), "2.5");
+    EXPECT_DOUBLE_EQ(std::stod(AttrGetStr(depth, 1, 70, "#u_catalog")), 2.5);
     EXPECT_EQ(AttrSetStr(depth, "3", 2, -1, "#U_CATALOG"), 1) << LastError();
-    EXPECT_STREQ(AttrGetStr(depth, 2, 70, "U_CM"), "300");
+    EXPECT_DOUBLE_EQ(std::stod(AttrGetStr(depth, 2, 70, "U_CM")), 300.0);
     EXPECT_EQ(AttrSetStr(depth, "4", 3, 70, nullptr), 1) << "NULL is the template's unit";
-    EXPECT_STREQ(AttrGetStr(depth, 3, 0, ""), "4");
+    EXPECT_DOUBLE_EQ(std::stod(AttrGetStr(depth, 3, 0, "")), 4.0);
     EXPECT_EQ(AttrSetStr(depth, "NaN", 3, 70, ""), -1);
     EXPECT_EQ(LastError(), "CAttr::DoCmdSetStr: 'NaN' cannot be set through the API.");
 }

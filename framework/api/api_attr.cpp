@@ -1,6 +1,7 @@
 // The attribute entries of the function API: the client's store of a typed text, which
 // refuses the texts a client may not type, and the wrappers of the edit-rights questions.
 #include <cstring>
+#include <string>
 
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
@@ -17,18 +18,14 @@ int AttrEntry(const char* entry, CAttr* attr, int failure, Work&& work) noexcept
     return ApiGuard<int>(
         entry, failure,
         [&] {
-            if (!CAttr::IsLiveHandle(attr)) {
-                ApiFail(entry, "invalid attribute pointer.");
-                return failure;
-            }
-            return work();
+            return CAttr::IsLiveHandle(attr) ? work() : failure;
         },
         [&] { return "exception for attribute " + ApiHandleText(attr) + "."; });
 }
 
 }  // namespace
 
-int AttrSetStr(CAttr* attr, const char* text, int index) {
+int AttrSetStr(CAttr* attr, const char* text, int index, int variant, const char* unit) {
     return AttrEntry("AttrSetStr", attr, -1, [&] {
         if (text && std::strcmp(text, "NaN") == 0) {
             ApiFail("CAttr::DoCmdSetStr", "'NaN' cannot be set through the API.");
@@ -38,12 +35,13 @@ int AttrSetStr(CAttr* attr, const char* text, int index) {
             ApiFail("CAttr::DoCmdSetStr", "'#ENTRY_CUSTOM' cannot be set through the API.");
             return -1;
         }
-        return CAttr::SetStrAt(attr, text, index, 1, kVariantOwn, "");
+        const std::string resolved = ApiResolveUnit(*attr, unit);
+        return CAttr::SetStrAt(attr, text, index, 1, ApiResolveVariant(*attr, variant), resolved.c_str());
     });
 }
 
 int AttrGetFlatIndex(CAttr* attr, int col, int row) {
-    return AttrEntry("AttrGetFlatIndex", attr, -1, [&] { return attr->FlatIndex(col, row); });
+    return AttrEntry("AttrGetFlatIndex", attr, 0, [&] { return attr->FlatIndex(col, row); });
 }
 
 int AttrCanUserEdit(CAttr* attr) {
@@ -69,8 +67,12 @@ int AttrIsValidValue(CAttr* attr, const char* text, int index, int flags) {
 int AttrAddVisual(CAttr* attr, void* visual) {
     return AttrEntry("AttrAddVisual", attr, 0, [&] {
         if (!visual || (attr->CoreEngine() && attr->CoreEngine()->IsLocked())) return 0;
-        attr->AddVisual(static_cast<CVisualBase*>(visual));
-        return 1;
+        // The interface links only a visual of its own (one with a window).
+        auto* linked = static_cast<CVisualBase*>(visual);
+        attr->AddVisual(linked);
+        for (CVisualBase* known : attr->Visuals())
+            if (known == linked) return 1;
+        return 0;
     });
 }
 

@@ -20,13 +20,6 @@ CListing* ListedParam(const char* entry, const char* name) {
     return listing;
 }
 
-/// The kind code of a listing: an integral Flt listing gives Int.
-int KindCode(const CListing& listing) {
-    const auto* flt = dynamic_cast<const CFloatListing*>(&listing);
-    if (flt && flt->IsIntegral()) return KIND_INT;
-    return listing.kind >= KIND_NONE && listing.kind <= KIND_INT ? listing.kind : KIND_NONE;
-}
-
 /// The checks of the tag and dimension-count entries: NULL core, an empty name, another core,
 /// closing.
 bool CatalogArgs(const char* entry, COrvixCore* core, const char* name) {
@@ -39,6 +32,12 @@ bool CatalogArgs(const char* entry, COrvixCore* core, const char* name) {
 
 }  // namespace
 
+int ApiKindCode(const CListing& listing) {
+    const auto* flt = dynamic_cast<const CFloatListing*>(&listing);
+    if (flt && flt->IsIntegral()) return KIND_INT;
+    return listing.kind >= KIND_NONE && listing.kind <= KIND_INT ? listing.kind : KIND_NONE;
+}
+
 extern "C" {
 
 int OrvixCatalogGetAttrType(COrvixCore* core, const char* name) {
@@ -49,7 +48,7 @@ int OrvixCatalogGetAttrType(COrvixCore* core, const char* name) {
         if (!name) return ApiFail(entry, "NULL attr name."), 0;
         if (!*name) return ApiFail(entry, "Empty attr name."), 0;
         CListing* listing = ListedParam(entry, name);
-        return listing ? KindCode(*listing) : 0;
+        return listing ? ApiKindCode(*listing) : 0;
     } catch (...) {
         return 0;
     }

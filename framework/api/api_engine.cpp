@@ -50,22 +50,16 @@ CEngineBase* OrvixGetEngine(COrvixCore* core) {
 }
 
 int OrvixEngineLockUpdate(CEngineBase* engine) {
-    return EngineEntry("OrvixEngineLockUpdate", engine, -1, [](CEngineBase& e) {
-        e.LockUpdate();
-        return e.UpdateLock();
-    });
+    return EngineEntry("OrvixEngineLockUpdate", engine, -1, [](CEngineBase& e) { return e.LockUpdate(); });
 }
 
 int OrvixEngineUnlockUpdate(CEngineBase* engine) {
     return EngineEntry("OrvixEngineUnlockUpdate", engine, -1, [](CEngineBase& e) {
         // The lock never goes below 0: one unlock too many would leave the next lock holding
         // nothing back.
-        if (e.UpdateLock() <= 0) {
-            ApiFail("OrvixEngineUnlockUpdate", "update lock not held.");
-            return -1;
-        }
-        e.UnlockUpdate();
-        return e.UpdateLock();
+        const int lock = e.UnlockUpdate();
+        if (lock < 0) ApiFail("OrvixEngineUnlockUpdate", "update lock not held.");
+        return lock;
     });
 }
 
@@ -90,8 +84,8 @@ int OrvixEngineFinishUpdates(CEngineBase* engine) {
     });
 }
 
-int OrvixEngineSetAutorun(CEngineBase* engine, int on) {
-    return EngineEntry("OrvixEngineSetAutorun", engine, 0, [on](CEngineBase& e) {
+void OrvixEngineSetAutorun(CEngineBase* engine, int on) {
+    EngineEntry("OrvixEngineSetAutorun", engine, 0, [on](CEngineBase& e) {
         LogUserCall("OrvixEngineSetAutorun", on);
         e.SetAutocalc(AUTOCALC_USER | (on ? AUTOCALC_ON : 0));
         return 1;

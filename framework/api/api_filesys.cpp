@@ -756,20 +756,31 @@ int OrvixFileDelete(CFileObj* file) {
         [&] { return "exception for File = " + Quoted(name.c_str()) + "."; });
 }
 
+}  // extern "C"
+
 // ---- Attribute reads ---------------------------------------------------------------------
+
+int ApiResolveVariant(CAttr& attr, int variant) {
+    // Variant 0 stands for the attribute's own variant, as -1 does.
+    if (variant == 0 || variant == -1) return attr.GetVariant(-1);
+    return variant == kVariantOwn ? kVariantInterval : attr.GetVariant(variant);
+}
+
+std::string ApiResolveUnit(CAttr& attr, const char* unit) {
+    const std::string asked = unit ? unit : "";
+    if (asked.empty() || StrEqualNoCase(asked, kTemplateUnit)) return attr.GetTemplateUnit();
+    return StrEqualNoCase(asked, "#U_CATALOG") ? attr.GetCatalogUnit() : asked;
+}
+
+extern "C" {
 
 const char* AttrGetStr(CAttr* attr, int index, int variant, const char* unit) {
     return ApiGuard<const char*>(
         "AttrGetStr", nullptr,
         [&]() -> const char* {
             if (!CAttr::IsLiveHandle(attr)) return nullptr;
-            std::string resolved = unit ? unit : "";
-            if (resolved.empty() || StrEqualNoCase(resolved, kTemplateUnit))
-                resolved = attr->GetTemplateUnit();
-            else if (StrEqualNoCase(resolved, "#U_CATALOG"))
-                resolved = attr->GetCatalogUnit();
             std::string& slot = ThreadGetString("AttrGetStr");
-            slot = attr->GetText(index, variant, resolved.c_str());
+            slot = attr->GetText(index, ApiResolveVariant(*attr, variant), ApiResolveUnit(*attr, unit).c_str());
             return slot.c_str();
         },
         ApiExceptionText);
@@ -780,8 +791,7 @@ int AttrGetFloatArray(CAttr* attr, double* values, int* count, int variant, cons
         "AttrGetFloatArray", 0,
         [&] {
             if (!CAttr::IsLiveHandle(attr) || !values || !count || *count <= 0) return 0;
-            // Variant 0 stands for the attribute's own variant, as -1 does.
-            const int resolved = attr->GetVariant(variant == 0 ? -1 : variant);
+            const int resolved = ApiResolveVariant(*attr, variant);
             if (resolved != kVariantInterval && resolved != kVariantCumulative) return 0;
             if (attr->CoreEngine()) attr->CoreEngine()->Run();
             const int capacity = *count;

@@ -1,10 +1,21 @@
 // The text entries of the function API: number texts, clock dates and the XML entity codec,
 // each over the routine of framework/util that does the work.
+#include <string>
+
 #include "framework/api/api_frame.h"
 #include "framework/api/orvix.h"
+#include "framework/util/orvix_thread.h"
 #include "framework/util/model_date.h"
 #include "framework/util/number_text.h"
 #include "framework/util/xml_codec.h"
+
+const char* Int2Str2Digits(int value) {
+    const char* text = Int2Str(value);
+    if (std::strlen(text) >= 2) return text;
+    std::string& padded = ThreadGetString("Int2Str2Digits");
+    padded = std::string(2 - std::strlen(text), '0') + text;
+    return padded.c_str();
+}
 
 extern "C" {
 

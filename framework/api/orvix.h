@@ -5,6 +5,8 @@
 #ifndef ORVIX_ORVIX_H
 #define ORVIX_ORVIX_H
 
+#include <stdint.h>
+
 /* Marks the entries liborvix exports; it is built with hidden visibility, so nothing else is. */
 #define ORVIX_API __attribute__((visibility("default")))
 
@@ -473,8 +475,8 @@ ORVIX_API int OrvixEngineIsLocked(CEngineBase* engine);
  * engine is shut down; -1 on failure. */
 ORVIX_API int OrvixEngineRun(CEngineBase* engine);
 /* Non-zero switches automatic update on, 0 off, as a user action (logged; nothing once the
- * engine is shut down). 1, or 0 on failure. */
-ORVIX_API int OrvixEngineSetAutorun(CEngineBase* engine, int flags);
+ * engine is shut down or on failure). */
+ORVIX_API void OrvixEngineSetAutorun(CEngineBase* engine, int flags);
 /* 1 with automatic update on, 0 off, -1 on failure. */
 ORVIX_API int OrvixEngineGetAutorun(CEngineBase* engine);
 /* Flags 0 silence the engine's status texts, any other value lets them through again (the
@@ -506,13 +508,15 @@ ORVIX_API int OrvixFileIsValid(CFileObj* file);
 
 /* ---- Attributes ------------------------------------------------------------------------- */
 
-/* Stores a text typed by a client at a flat index (negative: the current cell) as a user edit:
- * validated, recorded for undo, propagated. 1 stored, 0 nothing stored (same text, unit), -1
- * refused with the reason in the last error; "NaN" and "#ENTRY_CUSTOM" (any case) cannot be
- * typed through the API. -1 for a handle that is not a live attribute. */
-ORVIX_API int AttrSetStr(CAttr* attr, const char* text, int index);
-/* The flat index of a cell (column + row x first size; -1 for the current index); -1 for a
- * bad handle. */
+/* Stores a text typed by a client at a flat index (negative: the current cell) in a variant
+ * (70, 71; 0, -1, -2 the parameter's own) and unit ("#U_TEMPLATE", "#U_CATALOG" or a unit of
+ * the parameter's dimension; empty or NULL the template's) as a user edit: validated,
+ * converted, recorded for undo, propagated. 1 stored, 0 nothing stored (same text, unit), -1
+ * refused; "NaN" and "#ENTRY_CUSTOM" (any case) cannot be typed through the API (the reason
+ * in the last error). -1 for a handle that is not a live attribute. */
+ORVIX_API int AttrSetStr(CAttr* attr, const char* text, int index, int variant, const char* unit);
+/* The flat index of a cell (column + row x first size; -1 or 0x80000000 for the current
+ * index); 0 for a bad handle. */
 ORVIX_API int AttrGetFlatIndex(CAttr* attr, int col, int row);
 /* Edit rights: 1 yes, 0 no or a bad handle. */
 ORVIX_API int AttrCanUserEdit(CAttr* attr);
@@ -522,7 +526,8 @@ ORVIX_API int AttrCanUserResize(CAttr* attr);
 /* Whether the text is a valid value at the index; 0 for a bad handle. */
 ORVIX_API int AttrIsValidValue(CAttr* attr, const char* text, int index, int flags);
 /* Links a visual of the interface to the attribute (and to the ":IDX" companion of a remote
- * attribute): 1, or 0 for a NULL visual, a bad handle or while the engine's update lock is held. */
+ * attribute): 1, or 0 for a NULL visual or one the interface does not know, a bad handle or
+ * while the engine's update lock is held. */
 ORVIX_API int AttrAddVisual(CAttr* attr, void* visual);
 /* Detaches the visual from the attribute and the attribute from the visual: 1; 0 for a bad handle. */
 ORVIX_API int AttrRemoveVisual(CAttr* attr, void* visual);
@@ -639,6 +644,95 @@ ORVIX_API const char* AttrTextToValue(CAttr* attr, const char* text, int index);
 ORVIX_API const char* AttrValueToText(CAttr* attr, const char* text, int index);
 /* Queues every function that reads the attribute, then tells its change; 1, also for NULL. */
 ORVIX_API int EngineCalcAttr(CAttr* attr);
+/* The kind code of the attribute's listing (OrvixCatalogGetAttrType's codes), 0 without one. */
+ORVIX_API int AttrGetType(CAttr* attr);
+/* Chooses the attribute's calculation function by name: 1 changed, else 0. */
+ORVIX_API int AttrSetFn(CAttr* attr, const char* fn);
+/* Marks the attribute's file modified; the flag before, 0 without a file. -1 for a bad handle. */
+ORVIX_API int AttrSetModified(CAttr* attr);
+/* Loads a file into the pointer entry at the index, or saves the file it points to under a
+ * name asked for; the result, 0 when the entry cannot take or hold a file. */
+ORVIX_API int AttrFileLoad(CAttr* attr, int index);
+ORVIX_API int AttrFileSave(CAttr* attr, int index);
+/* Whether a partly typed text can still become a valid value (0 for a NULL text). */
+ORVIX_API int AttrValidateSubstring(CAttr* attr, const char* text, int index);
+/* Whether the user may edit the attribute and a file may be loaded at the index. */
+ORVIX_API int AttrCanFileLoad(CAttr* attr, int index);
+/* The target parameter a remote attribute's listing names; NULL for other attributes. */
+ORVIX_API const char* AttrGetRemoteName(CAttr* attr);
+/* The attribute behind a remote attribute at the index (lookup flags), the attribute itself
+ * for other kinds. */
+ORVIX_API CAttr* AttrGetRemote(CAttr* attr, int index, int flags);
+/* The object the pointer entry at the index refers to; NULL for kinds without pointers. */
+ORVIX_API CSubObj* AttrGetPtr(CAttr* attr, int index);
+/* Flag 1 scrolls every visual of the attribute, flag 2 every visual of the attributes it
+ * dimensions, with the source and position; 1, -1 for a bad handle. */
+ORVIX_API int AttrScrollControls(CAttr* attr, const char* source, int position, int flags);
+/* Actions by code, with the integer argument a and the pointer argument p: 1 click at a
+ * (flags p), 2 load a file at a, 3 save the file at a, 4 insert and 5 remove at a (flags
+ * p), 6 run the interlock function, 7 make a current in dimension p, 8 mark modified, 9
+ * open the view of the object at a, 10 the stored text of the typed text p at a, 11 the
+ * display text of the stored text p at a. The result (a text for 10 and 11); -1 for other
+ * codes. A bad handle gives 0 for codes 2, 3, 7, 9, 10 and 11 and -1 for the others. */
+ORVIX_API intptr_t AttrDoAction(CAttr* attr, int code, int a, void* p);
+/* Properties by code 1 to 24 with the arguments a and b (a text for code 22): 1 the owner's
+ * file, 2 the name, 3 the owning object, 4 the number of values, 5 the kind code, 6 the
+ * pointer entry at a names an object, 7 a drop-down editor at a, 8 a file may be loaded at
+ * a, 9 saved at a, 10 the function may be changed (b), 11 user edit, 12 user edit at a, 13
+ * user resize, 14 the current index of dimension b, 15 the root parameter of dimension b,
+ * 16 the size of dimension b, 17 listed, 18 a dimension, 19 interlocked, 20 remote, 21 not
+ * a Bit, 22 the text b can still become valid at a, 23 the state word, 24 the number of
+ * dimensions. 0 for a bad handle, -1 for other codes. */
+ORVIX_API intptr_t AttrGetProperty(CAttr* attr, int code, int a, intptr_t b);
+
+/* Whether the template's visual preference of a parameter is shown for the object; 0 for a
+ * bad object or preference. */
+ORVIX_API int ObjNeedToDisplayVisual(CSubObj* object, void* pref, const char* name, int flags);
+/* 1 for a file that only upward pointers refer to (and for NULL or a dead handle), 0 for
+ * any other object. */
+ORVIX_API int ObjIsTopLevel(CSubObj* object);
+/* ObjLoadBegin and ObjLoadEnd of a file object; 0 for NULL or an object that is no file. */
+ORVIX_API int FileLoadBegin(CSubObj* object);
+ORVIX_API int FileLoadEnd(CSubObj* object);
+
+/* ---- Views, the interface object and dialogs of the table views --------------------------- */
+
+/* These reach the interface through the notification callback; a host without windows
+ * (headless) answers nothing, and each gives its result for a NULL handle. */
+typedef struct OrvixRect {
+    int left, top, right, bottom;
+} OrvixRect;
+/* Offsets a rectangle of the view from logical to device coordinates by the view's scroll
+ * position; nothing for a NULL or unknown view or a NULL rectangle. */
+ORVIX_API void ViewRectLPtoDP(void* view, OrvixRect* rect);
+/* The object the attribute view shows, and its file; NULL for a NULL or unknown view. */
+ORVIX_API CSubObj* ViewGetObj(void* view);
+ORVIX_API CSubObj* ViewGetFile(void* view);
+/* The interface's palette and font; NULL when there is none. */
+ORVIX_API void* InterfaceGetPalette(void);
+ORVIX_API void* InterfaceGetFont(void);
+/* 0 the cell column width, 1 the line height; 0 for other codes or without an interface. */
+ORVIX_API int InterfaceGetMetrics(int which);
+/* Colours as 0x00BBGGRR: 0 and 7 black, 1 white, 2 0x404040, 3 and 5 0x808080, 6 0x0000FF,
+ * 4 the system's button shadow and 8 to 11 the interface's scheme colours (-1 without an
+ * interface); -1 for other indexes. */
+ORVIX_API int InterfaceGetColor(int index);
+/* 0 the width of the attribute's drop-down editor, 1 179 for a text parameter (followed to
+ * its remote target), 178 for other kinds, 0 without a listing, 2 the editor's item height;
+ * 0 for other codes or a bad handle. */
+ORVIX_API int InterfaceDropMetrics(CAttr* attr, int which);
+/* Shows and focuses the drop-down editor that fits; nothing for a NULL window. */
+ORVIX_API void InterfaceDropCtrlShow(void* window, intptr_t argument);
+/* The window of the drop-down editor that fits the kind of the attribute's remote target;
+ * NULL for kinds without one, an editor not made yet or a bad handle. */
+ORVIX_API void* InterfaceDropCtrlGet(CAttr* attr);
+/* Creates the drop-down editor of the attribute in the rectangle; nothing for a bad handle. */
+ORVIX_API void InterfaceDropCtrlCreate(const OrvixRect* rect, void* parent, CAttr* attr, void* target, int flags);
+/* Asks before the stored object of a name is overwritten: 1 overwrite, 0 skip, -1 stop;
+ * *state keeps yes-to-all and no-to-all between calls (0 at the start). */
+ORVIX_API int DialogOverwrite(const char* name, int* state);
+/* A message box for a common-dialog error code; the box's result, 0 without an interface. */
+ORVIX_API int DialogCDError(unsigned code);
 
 /* ==== The entries the automation layer uses (python/erovan2). ==== */
 

@@ -315,6 +315,13 @@ void CEngineBase::CalcOnce() {
     if (!IsShutDown()) m_calcNow = 1;
 }
 
+int CEngineBase::UnlockUpdate() {
+    int before = m_updateLock.load();
+    while (before > 0 && !m_updateLock.compare_exchange_weak(before, before - 1)) {
+    }
+    return before > 0 ? before - 1 : -1;
+}
+
 int CEngineBase::ShowStatus(int flag) {
     if (IsShutDown()) return -1;
     if (flag == 0) return m_messageLock++ == 0 ? 1 : 0;

@@ -54,8 +54,11 @@ public:
     CEngineBase(const CEngineBase&) = delete;
     CEngineBase& operator=(const CEngineBase&) = delete;
 
-    void LockUpdate() { ++m_updateLock; }
-    void UnlockUpdate() { --m_updateLock; }
+    /// Raises the update lock; its new value.
+    int LockUpdate() { return ++m_updateLock; }
+    /// Lowers the update lock, never below 0 (compare-and-swap): the new value, or -1 when
+    /// the lock was free and stays 0.
+    int UnlockUpdate();
     bool IsLocked() const { return m_updateLock.load() > 0; }
 
     /// Queues a run of a calculation function; 1 when queued, 0 otherwise.

@@ -119,3 +119,39 @@ struct NotifyProgress {
     int upper = 0;
     int step = 0;
 };
+
+// The interface object, its drop-down editors and the attribute views: the table views ask
+// for them through these codes; a host without windows answers 0 and gives nothing back.
+enum NotifyInterfaceCode : int {
+    NOTIFY_COMMDLG_ERROR = 2050,     ///< int*: a common-dialog error code; the answer is the box's result
+    NOTIFY_VIEW_SCROLL_POS = 4370,   ///< NotifyInterface: view in; x and y its device scroll
+                                     ///< position out; 1 when the view is one of the interface's
+    NOTIFY_INTERFACE_PALETTE = 4371, ///< NotifyInterface: answer the palette handle
+    NOTIFY_INTERFACE_FONT = 4372,    ///< NotifyInterface: answer the font handle
+    NOTIFY_INTERFACE_METRIC = 4373,  ///< NotifyInterface: which 0 cell column width, 1 line
+                                     ///< height; value out; 1 when given
+    NOTIFY_INTERFACE_COLOR = 4374,   ///< NotifyInterface: which 4 the system's button shadow,
+                                     ///< 8 to 11 the scheme colours; value (0x00BBGGRR) out; 1 when given
+    NOTIFY_DROP_METRIC = 4375,       ///< NotifyInterface: attr, which 0 editor width, 2 item
+                                     ///< height; value out; 1 when given
+    NOTIFY_DROP_CTRL_SHOW = 4376,    ///< NotifyInterface: window and argument: show and focus the
+                                     ///< drop-down editor that fits
+    NOTIFY_DROP_CTRL_GET = 4377,     ///< NotifyInterface: which the editor kind (1 list, 2 object
+                                     ///< tree, 3 memo, 4 calendar); answer its window, null when not made
+    NOTIFY_DROP_CTRL_CREATE = 4378,  ///< NotifyInterface: rect, window (parent), attr, target and flags
+};
+
+/// Payload of the interface codes; each code reads and fills the members it names.
+struct NotifyInterface {
+    void* view = nullptr;
+    CAttr* attr = nullptr;
+    void* window = nullptr;
+    void* target = nullptr;
+    const int* rect = nullptr;  ///< left, top, right, bottom
+    long long argument = 0;
+    int which = 0;
+    int flags = 0;
+    int x = 0, y = 0;
+    int value = 0;
+    void* answer = nullptr;
+};

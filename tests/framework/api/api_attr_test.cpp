@@ -45,7 +45,7 @@ TEST_F(ApiAttrFixture, ClientsCannotTypeTheNoValueOrTheCustomEntry) {
     };
     for (const Case& c : cases) {
         OrvixSetLastError(nullptr, nullptr);
-        EXPECT_EQ(AttrSetStr(attr, c.text, 0), c.result) << c.text;
+        EXPECT_EQ(AttrSetStr(attr, c.text, 0, 0, ""), c.result) << c.text;
         EXPECT_EQ(LastError(), c.error) << c.text;
     }
     EXPECT_EQ(attr->GetStr(0), "x");
@@ -55,15 +55,15 @@ TEST_F(ApiAttrFixture, ClientsCannotTypeTheNoValueOrTheCustomEntry) {
 TEST_F(ApiAttrFixture, HandlesAreCheckedAgainstLiveAttributes) {
     int notAnAttribute = 0;
     CAttr* bogus = reinterpret_cast<CAttr*>(&notAnAttribute);
-    EXPECT_EQ(AttrSetStr(bogus, "x", 0), -1);
-    EXPECT_EQ(LastError(), "AttrSetStr: invalid attribute pointer.");
+    OrvixSetLastError(nullptr, nullptr);
+    EXPECT_EQ(AttrSetStr(bogus, "x", 0, 0, ""), -1);
     EXPECT_EQ(AttrCanUserEdit(nullptr), 0);
-    EXPECT_EQ(AttrGetFlatIndex(bogus, 0, 0), -1);
+    EXPECT_EQ(AttrGetFlatIndex(bogus, 0, 0), 0);
     auto* gone = new CStrAttr(nullptr, "GONE", nullptr);
     EXPECT_EQ(AttrIsRemote(gone), 0);
     delete gone;
     EXPECT_EQ(AttrIsValidValue(gone, "x", 0, 0), 0);
-    EXPECT_EQ(LastError(), "AttrIsValidValue: invalid attribute pointer.");
+    EXPECT_EQ(LastError(), "") << "the thin entries set no last-error text";
 }
 
 TEST_F(ApiAttrFixture, WrappersAnswerTheAttributesQuestions) {
@@ -95,6 +95,9 @@ TEST_F(ApiAttrFixture, VisualsAreLinkedUnlessTheUpdateLockIsHeld) {
     EXPECT_EQ(AttrRemoveVisual(attr, &visual), 1);
     EXPECT_TRUE(attr->Visuals().IsEmpty());
     EXPECT_EQ(AttrRemoveVisual(nullptr, &visual), 0);
+    catalog.core.SetNotifyCallback([](int, void*) { return 0; });
+    EXPECT_EQ(AttrAddVisual(attr, &visual), 0) << "not a visual of the interface";
+    EXPECT_TRUE(attr->Visuals().IsEmpty());
     EXPECT_EQ(AttrCanFileSave(attr, 0), 0);  // a text parameter holds no files
     EXPECT_EQ(AttrCanFileSave(nullptr, 0), 0);
 }

@@ -392,7 +392,7 @@ TEST_F(ApiDatabase, FloatArrayTakesVariantZeroAsTheAttributesOwn) {
     CSubObj* object = FileGetObj(catalog.Open("profiles\\flat"));
     CAttr* table = ObjGetAttr(object, "API_DB_TABLE");
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(AttrSetStr(table, "7", 2), 1);
+    ASSERT_EQ(AttrSetStr(table, "7", 2, 0, ""), 1);
     double values[8] = {};
     struct Case {
         int capacity, variant, result, count;

@@ -2,6 +2,10 @@
 // update, status messages and runs.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "framework/api/orvix.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
@@ -73,6 +77,25 @@ TEST(ApiEngine, MessageLockNestsAndStopsAtZero) {
     EXPECT_EQ(core.Engine().MessageLock(), 0);
     EXPECT_EQ(OrvixEngineShowStatus(engine, 0), 1) << "the floor kept the next raise effective";
     EXPECT_EQ(core.Engine().MessageLock(), 1);
+}
+
+TEST(ApiEngine, UnlocksRacingForTheLastHoldStopAtZero) {
+    // Twice as many unlocks as locks from four threads: exactly the held ones succeed.
+    COrvixCore core;
+    CEngineBase* engine = OrvixGetEngine(&core);
+    constexpr int kHeld = 2000;
+    for (int i = 0; i < kHeld; ++i) core.Engine().LockUpdate();
+    std::atomic<int> released{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kHeld / 2; ++i)
+                if (core.Engine().UnlockUpdate() >= 0) ++released;
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(released.load(), kHeld);
+    EXPECT_EQ(core.Engine().UpdateLock(), 0);
+    EXPECT_EQ(OrvixEngineIsLocked(engine), 0);
 }
 
 }  // namespace

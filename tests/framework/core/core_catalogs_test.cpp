@@ -163,7 +163,7 @@ TEST(CoreCatalogs, AnEditQueuesAndRunsWhatReadsIt) {
         EXPECT_DOUBLE_EQ(Value(out), 3.0);
         OrvixEngineRun(engine);
 
-        ASSERT_EQ(AttrSetStr(in, "2.5", 0), 1) << OrvixGetLastError(&core);
+        ASSERT_EQ(AttrSetStr(in, "2.5", 0, 0, ""), 1) << OrvixGetLastError(&core);
         ASSERT_EQ(engine->Tasks().GetSize(), 2) << "both functions of the chain queued";
         EXPECT_TRUE(in->EngineBusy());
         core.Engine().LockUpdate();
@@ -178,7 +178,7 @@ TEST(CoreCatalogs, AnEditQueuesAndRunsWhatReadsIt) {
         EXPECT_EQ(out->GetState(), 1);
         EXPECT_FALSE(in->EngineBusy());
 
-        ASSERT_EQ(AttrSetStr(in, "4", 0), 1);
+        ASSERT_EQ(AttrSetStr(in, "4", 0, 0, ""), 1);
         EXPECT_EQ(engine->Tasks().GetSize(), 2);
         EXPECT_GE(engine->FindTask(MATCH_OBJ, &slope), 0);
         core.Engine().PurgeTasks(MATCH_OBJ, &slope);

@@ -80,14 +80,14 @@ TEST_F(Stir, TheEngineCalculatesOpStirAfterEditsThroughTheFunctionApi) {
     ASSERT_NE(operation, nullptr);
     CAttr* stir = OperationCore::Param(operation, "OP_STIR");
     CEngineBase* engine = OrvixGetEngine(&catalog.core);
-    ASSERT_EQ(AttrSetStr(OperationCore::Param(operation, "OP_SPEED"), "5", 0), 1);
+    ASSERT_EQ(AttrSetStr(OperationCore::Param(operation, "OP_SPEED"), "5", 0, 0, ""), 1);
     OrvixEngineRun(engine);
     EXPECT_DOUBLE_EQ(stir->GetFloat(0, 0, kVariantInterval, nullptr), 0.15);
 
-    ASSERT_EQ(AttrSetStr(OperationCore::Processes(operation), "OP_PROCESS_DISTURB_SURF", 0), 1);
+    ASSERT_EQ(AttrSetStr(OperationCore::Processes(operation), "OP_PROCESS_DISTURB_SURF", 0, 0, ""), 1);
     CSubObj* process = OperationCore::Process(operation, 0);
-    ASSERT_EQ(AttrSetStr(OperationCore::Param(process, "OP_TILLAGE_TYPE"), "TILLAGE_TYPE_MIXING", 0), 1);
-    ASSERT_EQ(AttrSetStr(OperationCore::Param(process, "OP_INCORP_DEPTH"), "4", 0), 1);
+    ASSERT_EQ(AttrSetStr(OperationCore::Param(process, "OP_TILLAGE_TYPE"), "TILLAGE_TYPE_MIXING", 0, 0, ""), 1);
+    ASSERT_EQ(AttrSetStr(OperationCore::Param(process, "OP_INCORP_DEPTH"), "4", 0, 0, ""), 1);
     OrvixEngineRun(engine);
     EXPECT_NEAR(stir->GetFloat(0, 0, kVariantInterval, nullptr), 22.75, 1e-9);
     EXPECT_TRUE(stir->GetFn() != nullptr);

@@ -76,7 +76,7 @@ TEST_F(ManDays, AnEnteredLayerDurationHoldsUntilTheManagementsMinimumPassesIt) {
     ASSERT_TRUE(dated && slope);
     catalog.Run();
     ASSERT_EQ(Years(slope, "MAN_DURATION"), 2) << "without an entry: the management's own length";
-    ASSERT_EQ(AttrSetStr(Param(slope, "MAN_DURATION"), "4", 0), 1);
+    ASSERT_EQ(AttrSetStr(Param(slope, "MAN_DURATION"), "4", 0, 0, ""), 1);
     catalog.Run();
     EXPECT_EQ(Years(slope, "MAN_DURATION_HAND"), 4);
     EXPECT_EQ(Years(slope, "MAN_DURATION"), 4);

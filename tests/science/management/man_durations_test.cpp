@@ -72,14 +72,14 @@ TEST_F(ManDurations, AnEnteredDurationBelowTheMinimumIsRaisedAndOneAboveBecomesT
     catalog.Run();
     ASSERT_EQ(Years(dated, "DURATION_IN_MAN_MIN"), 3);
     CAttr* duration = Param(dated, "DURATION_IN_MAN");
-    AttrSetStr(duration, "1", 0);
+    AttrSetStr(duration, "1", 0, 0, "");
     catalog.Run();
     EXPECT_EQ(Asked(), Texts{TooShort(3)});
     EXPECT_EQ(Years(dated, "DURATION_IN_MAN"), 3);
     EXPECT_EQ(Years(dated, "DURATION_IN_MAN_HAND"), 0);
 
     MessageCapture::asked.clear();
-    AttrSetStr(duration, "5", 0);
+    AttrSetStr(duration, "5", 0, 0, "");
     catalog.Run();
     EXPECT_TRUE(MessageCapture::asked.empty());
     EXPECT_EQ(Years(dated, "DURATION_IN_MAN_HAND"), 5);
@@ -107,7 +107,7 @@ TEST_F(ManDurations, LayerDurationsBelowTheMinimumAreRaisedOnRotatingLayersWithO
     CAttr* durations = Param(slope, "MAN_DURATION");
     for (int layer : {0, 1, 2}) durations->SetFloat(1, layer, 0, kVariantInterval, "U_YEARS");
     MessageCapture::asked.clear();
-    AttrSetStr(durations, "2", 3);
+    AttrSetStr(durations, "2", 3, 0, "");
     EXPECT_EQ(Asked(), Texts{TooShort(3)});
     EXPECT_EQ(LayerYears(slope, "MAN_DURATION"), (std::vector<int>{3, 3, 1, 2}))
         << "a layer without a management is left as it is";
@@ -125,10 +125,10 @@ TEST_F(ManDurations, AnOffsetStoresItsInverseWithinTheLayerDuration) {
         int inverse;
     } cases[] = {{"2", 3}, {"0", 0}, {"-1", kNoValueInt}, {"5", 0}};
     for (const auto& c : cases) {
-        ASSERT_EQ(AttrSetStr(Param(slope, "SLOPE_MAN_YRS_OFFSET"), c.entered, 0), 1) << c.entered;
+        ASSERT_EQ(AttrSetStr(Param(slope, "SLOPE_MAN_YRS_OFFSET"), c.entered, 0, 0, ""), 1) << c.entered;
         EXPECT_EQ(Years(slope, "SLOPE_MAN_YRS_OFFSET_INVERSE"), c.inverse) << c.entered;
     }
-    ASSERT_EQ(AttrSetStr(Param(slope, "SLOPE_MAN_YRS_OFFSET_INVERSE"), "1", 0), 1);
+    ASSERT_EQ(AttrSetStr(Param(slope, "SLOPE_MAN_YRS_OFFSET_INVERSE"), "1", 0, 0, ""), 1);
     EXPECT_EQ(Years(slope, "SLOPE_MAN_YRS_OFFSET"), 4) << "the inverse writes the offset back";
 }
 
@@ -139,7 +139,7 @@ TEST_F(ManDurations, TheMergeOffsetExistsOnlyOnMergedLayersAndIsNeverNegative) {
     const double offsets[] = {2, 2, -3};
     for (int layer = 0; layer < 3; ++layer) {
         ManagementCore::Set(slope, "SLOPE_MAN_MERGE_YRS_OFFSET", offsets[layer], "U_YEARS", layer);
-        AttrSetStr(Param(slope, "MAN_ROTATION_CHOICE"), choices[layer], layer);
+        AttrSetStr(Param(slope, "MAN_ROTATION_CHOICE"), choices[layer], layer, 0, "");
     }
     catalog.Run();
     EXPECT_EQ(LayerYears(slope, "SLOPE_MAN_MERGE_YRS_OFFSET"), (std::vector<int>{kNoValueInt, 2, 0}));
@@ -157,7 +157,7 @@ TEST_F(ManDurations, LayersRotateAsTheirManagementsSayUnlessTheStripSystemRotate
     CFileObj* system = catalog.File("strip-barrier-systems\\rot");
     ASSERT_NE(system, nullptr);
     Param(system, "STRIP_BARRIER_TYPE")->SetStr("STRIP_BARRIER_TYPE_ROT", 0, 0, kVariantInterval, nullptr);
-    ASSERT_EQ(AttrSetStr(Param(slope, "STRIP_BARRIER_SYSTEM_PTR"), "strip-barrier-systems\\rot", 0), 1);
+    ASSERT_EQ(AttrSetStr(Param(slope, "STRIP_BARRIER_SYSTEM_PTR"), "strip-barrier-systems\\rot", 0, 0, ""), 1);
     catalog.Run();
     EXPECT_EQ(ManagementCore::Texts(slope, "MAN_ROTATION_CHOICE"), (Texts{"YES", "YES"}));
 }

@@ -35,7 +35,7 @@ TEST_F(ManGraphic, AnEditOfTheExternalResidueDrawsItAgain) {
     graphic->RebuildSwatch();
     ASSERT_EQ(graphic->GetSwatch()->pixels[0], 0x0000FFu);
 
-    ASSERT_EQ(AttrSetStr(ManagementCore::Param(management, "EXT_RES_PTR"), "residues\\straw", 0), 1);
+    ASSERT_EQ(AttrSetStr(ManagementCore::Param(management, "EXT_RES_PTR"), "residues\\straw", 0, 0, ""), 1);
     catalog.Run();
     EXPECT_EQ(graphic->GetColour(), 0x008000);
     EXPECT_TRUE(*graphic->GetSwatch() == PlainSwatch(0x008000, 0x00FF00));

@@ -37,7 +37,7 @@ TEST_F(ManRowDefaults, VegetationAndResidueFollowTheProcessesOfTheRowsOperation)
     ASSERT_TRUE(catalog.Vegetation("corn", 56, 200) && catalog.File("residues\\straw") &&
                 catalog.File("residues\\manure"));
     CSubObj* adds = ManagementCore::Process(catalog.Open(Op("OP_PROCESS_ADD_OTHER_RES")), 0);
-    ASSERT_EQ(AttrSetStr(Param(adds, "OP_ADD_OTHER_RES_PTR"), "residues\\straw", 0), 1);
+    ASSERT_EQ(AttrSetStr(Param(adds, "OP_ADD_OTHER_RES_PTR"), "residues\\straw", 0, 0, ""), 1);
     ManagementCore::Rows(
         management, {10, 20, 30, 40, 50},
         {Op("OP_PROCESS_BEGIN_GROWTH"), Op("OP_PROCESS_BEGIN_GROWTH"), Op("OP_PROCESS_DISTURB_SURF"),
@@ -47,7 +47,7 @@ TEST_F(ManRowDefaults, VegetationAndResidueFollowTheProcessesOfTheRowsOperation)
     vegetations->StoreStr("vegetations\\", 0);
     CAttr* residues = Param(management, "EXT_RES_PTR");
     for (int row = 0; row < 5; ++row) residues->StoreStr("", row);
-    ASSERT_EQ(AttrSetStr(residues, "residues\\manure", 4), 1);
+    ASSERT_EQ(AttrSetStr(residues, "residues\\manure", 4, 0, ""), 1);
     catalog.Run();
     const Texts shown = ManagementCore::Texts(management, "VEG_PTR");
     EXPECT_EQ(shown[0], vegetations->GetListing()->GetDefaultText()) << "only the folder: the default";
@@ -58,7 +58,7 @@ TEST_F(ManRowDefaults, VegetationAndResidueFollowTheProcessesOfTheRowsOperation)
         << "an empty residue row takes the process's residue; a named one stays";
 
     // A process that names no residue leaves the row its default.
-    ASSERT_EQ(AttrSetStr(Param(adds, "OP_ADD_OTHER_RES_PTR"), "#ENTRY_NONE", 0), 1);
+    ASSERT_EQ(AttrSetStr(Param(adds, "OP_ADD_OTHER_RES_PTR"), "#ENTRY_NONE", 0, 0, ""), 1);
     residues->StoreStr("", 3);
     Param(management, "OP_PTR")->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
     catalog.Run();
@@ -76,11 +76,11 @@ TEST_F(ManRowDefaults, BarriersAndSlopeValuesFollowTheRowsOperation) {
     CAttr* barriers = Param(management, "PERM_BARRIER_PTR");
     catalog.Run();
     for (int row = 0; row < 5; ++row) barriers->StoreStr("", row);
-    ASSERT_EQ(AttrSetStr(barriers, "permeable-barriers\\fence", 1), 1);
-    ASSERT_EQ(AttrSetStr(barriers, "permeable-barriers\\fence", 2), 1);
+    ASSERT_EQ(AttrSetStr(barriers, "permeable-barriers\\fence", 1, 0, ""), 1);
+    ASSERT_EQ(AttrSetStr(barriers, "permeable-barriers\\fence", 2, 0, ""), 1);
     ManagementCore::Set(management, "MAN_OP_SLOPE_HORIZ", 100, "U_FOOT", 4);
     ManagementCore::Set(management, "MAN_OP_SLOPE_STEEP", 5, "U_PERCENT_SLOPE", 4);
-    ASSERT_EQ(AttrSetStr(Param(management, "MAN_OP_SOIL_PTR"), "soils\\loam", 4), 1);
+    ASSERT_EQ(AttrSetStr(Param(management, "MAN_OP_SOIL_PTR"), "soils\\loam", 4, 0, ""), 1);
     Param(management, "OP_PTR")->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
     catalog.Run();
     EXPECT_EQ(ManagementCore::Texts(management, "PERM_BARRIER_PTR"),
@@ -134,7 +134,7 @@ TEST_F(HarvestUnits, AYieldBelowTheReferenceOfADirectVegetationAtFullCanopyIsRef
         int stored;
     } cases[] = {{"250", 0, 1}, {"150", 0, -1}, {"150", 1, 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(AttrSetStr(yields, c.text, c.row), c.stored) << c.text << " in row " << c.row;
+        EXPECT_EQ(AttrSetStr(yields, c.text, c.row, 0, ""), c.stored) << c.text << " in row " << c.row;
     ASSERT_EQ(MessageCapture::Keys(), (Texts{"MB_BAD_BASE_VEG_FILE", "MB_BAD_VALUE_BEING_SET"}))
         << "then the edit road reports the refused value";
     EXPECT_EQ(MessageCapture::asked[0].arg1, "vegetations\\corn");
@@ -146,11 +146,11 @@ TEST_F(HarvestUnits, AYieldBelowTheReferenceOfADirectVegetationAtFullCanopyIsRef
 TEST_F(HarvestUnits, BelowFullCanopyOrFromAnotherSourceAnyYieldIsAccepted) {
     CAttr* yields = Param(management, "MAN_OP_VEG_NUM_HARV_UNITS");
     Param(corn, "CANOPY_COVER")->SetFloat(99.9, 2, 0, kVariantInterval, "U_PERCENT");
-    EXPECT_EQ(AttrSetStr(yields, "150", 0), 1);
+    EXPECT_EQ(AttrSetStr(yields, "150", 0, 0, ""), 1);
     Param(corn, "CANOPY_COVER")->SetFloat(100, 2, 0, kVariantInterval, "U_PERCENT");
     Param(corn, "VEG_CHOICE_WHERE_GET_VALUES")
         ->SetStr("VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS", 0, 0, kVariantInterval, nullptr);
-    EXPECT_EQ(AttrSetStr(yields, "120", 0), 1);
+    EXPECT_EQ(AttrSetStr(yields, "120", 0, 0, ""), 1);
     EXPECT_TRUE(MessageCapture::asked.empty());
 }
 

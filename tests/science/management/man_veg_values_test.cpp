@@ -176,7 +176,7 @@ TEST_F(ManVegValues, ANewVegetationInARowGetsTheNextIndexWhenTheEngineRuns) {
     EXPECT_EQ(ManagementCore::Ints(management, "MAN_OP_VEG_UNIQUE_INDEX"), (std::vector<int>{0, 1, 2, 3}));
     ManagementCore::Set(management, "MAN_OP_VEG_MAX_INDEX", 7, "U_NONE");
     CAttr* vegetations = Param(management, "VEG_PTR");
-    ASSERT_EQ(AttrSetStr(vegetations, "vegetations\\beans", 3), 1);
+    ASSERT_EQ(AttrSetStr(vegetations, "vegetations\\beans", 3, 0, ""), 1);
     catalog.Run();
     EXPECT_EQ(ManagementCore::Ints(management, "MAN_OP_VEG_UNIQUE_INDEX"), (std::vector<int>{0, 1, 2, 8}));
     EXPECT_EQ(ManagementCore::Ints(management, "MAN_OP_VEG_MAX_INDEX"), std::vector<int>{8});

@@ -104,7 +104,7 @@ struct YieldInputTexts : testenv::ManagementTest {
 
 TEST_F(YieldInputTexts, EachEntryShowsItsRowAndANegativeLayerClearsOnlyItsOwn) {
     Param(slope, "MAN_ROTATION_CHOICE")->SetStr("NO_WITH_MERGE", 2, 0, kVariantInterval, nullptr);
-    ASSERT_EQ(AttrSetStr(Param(slope, "MERGE_MAN_PTR"), "managements\\merged", 2), 1);
+    ASSERT_EQ(AttrSetStr(Param(slope, "MERGE_MAN_PTR"), "managements\\merged", 2, 0, ""), 1);
     Entries({{0, 0}, {-1, 0}, {1, 0}, {0, 1}, {2, 0}});
     EXPECT_EQ(Build(), 1);
     EXPECT_EQ(Shown(0), "managements\\a|4/10/0|operations\\plant|vegetations\\corn|Bushels");
@@ -116,7 +116,7 @@ TEST_F(YieldInputTexts, EachEntryShowsItsRowAndANegativeLayerClearsOnlyItsOwn) {
     EXPECT_EQ(Build(), 0) << "current texts are not stored again";
 
     // A merged layer without its merged management ends the pass: later entries keep their texts.
-    ASSERT_EQ(AttrSetStr(Param(slope, "MERGE_MAN_PTR"), "", 2), 1);
+    ASSERT_EQ(AttrSetStr(Param(slope, "MERGE_MAN_PTR"), "", 2, 0, ""), 1);
     Entries({{0, 0}, {2, 0}, {1, 0}});
     Build();
     EXPECT_EQ(Shown(0), "managements\\a|4/10/0|operations\\plant|vegetations\\corn|Bushels");
@@ -162,7 +162,7 @@ TEST_F(YieldInputTexts, TheRowOfAnIntegerIsTheFirstThatHoldsIt) {
 }
 
 TEST_F(YieldInputTexts, NamesAfterBreaksFollowTheLayersAndTheirManagements) {
-    ASSERT_EQ(AttrSetStr(Param(slope, "MAN_PTR"), "managements\\merged", 2), 1);
+    ASSERT_EQ(AttrSetStr(Param(slope, "MAN_PTR"), "managements\\merged", 2, 0, ""), 1);
     CAttr* lengths = Param(slope, "MAN_HORIZ");
     for (int layer = 0; layer < 3; ++layer) lengths->SetFloat(50, layer, 0, kVariantInterval, "U_FOOT");
     CAttr* managements = Param(slope, "MAN_PTR");

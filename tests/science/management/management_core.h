@@ -58,8 +58,8 @@ public:
         for (size_t i = 0; i < days.size(); ++i) {
             const int row = static_cast<int>(i);
             CAttr::SetIntAt(Param(management, "OP_DATE"), days[i], row, 0);
-            AttrSetStr(Param(management, "OP_PTR"), operations[i].c_str(), row);
-            AttrSetStr(Param(management, "VEG_PTR"), vegetations[i].c_str(), row);
+            AttrSetStr(Param(management, "OP_PTR"), operations[i].c_str(), row, 0, "");
+            AttrSetStr(Param(management, "VEG_PTR"), vegetations[i].c_str(), row, 0, "");
         }
     }
     /// A stored slope whose management layers name the managements given.
@@ -68,7 +68,7 @@ public:
         if (!slope) return nullptr;
         Param(slope, "MAN_LAYER")->SetDimSize(static_cast<int>(managements.size()));
         for (size_t i = 0; i < managements.size(); ++i)
-            AttrSetStr(Param(slope, "MAN_PTR"), managements[i].c_str(), static_cast<int>(i));
+            AttrSetStr(Param(slope, "MAN_PTR"), managements[i].c_str(), static_cast<int>(i), 0, "");
         return slope;
     }
     /// A stored vegetation with its unit mass (lb) and reference yield (units per acre).

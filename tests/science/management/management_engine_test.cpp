@@ -31,8 +31,8 @@ TEST_F(ManagementEngine, RowsEnteredThroughTheApiAreFilledCleanedOnReopeningAndE
     const char* vegetations[] = {"", "vegetations\\corn", ""};
     for (int row = 0; row < 3; ++row) {
         CAttr::SetIntAt(dates, std::stoi(days[row]), row, 0);
-        ASSERT_EQ(AttrSetStr(ManagementCore::Param(management, "OP_PTR"), operations[row], row), 1);
-        AttrSetStr(ManagementCore::Param(management, "VEG_PTR"), vegetations[row], row);
+        ASSERT_EQ(AttrSetStr(ManagementCore::Param(management, "OP_PTR"), operations[row], row, 0, ""), 1);
+        AttrSetStr(ManagementCore::Param(management, "VEG_PTR"), vegetations[row], row, 0, "");
     }
     OrvixEngineRun(engine);
     EXPECT_EQ(ManagementCore::Values(management, "MAN_OP_DEPTH", "U_INCH"),
@@ -54,7 +54,7 @@ TEST_F(ManagementEngine, RowsEnteredThroughTheApiAreFilledCleanedOnReopeningAndE
 
     // A typed depth below the disturbance's smallest is reset to it and kept.
     MessageCapture::asked.clear();
-    AttrSetStr(ManagementCore::Param(reopened, "MAN_OP_DEPTH"), "0.5", 2);
+    AttrSetStr(ManagementCore::Param(reopened, "MAN_OP_DEPTH"), "0.5", 2, 0, "");
     OrvixEngineRun(engine);
     ASSERT_FALSE(MessageCapture::asked.empty());
     EXPECT_EQ(MessageCapture::asked[0].text, "MB_VALUE_DATA_OUT_OF_RANGE_RESET")

@@ -234,7 +234,7 @@ TEST_F(RotationBuilder, ChangingTheManagementsRowsResetsItsOwnBuilder) {
     Stored("a", {"1", "300"});
     List({"managements\\a", "managements\\a"}, {{1, 300}, {400, 700}});
     ASSERT_TRUE(catalog.Vegetation("corn", 56, 200));
-    ASSERT_EQ(AttrSetStr(ManagementCore::Param(management, "VEG_PTR"), "vegetations\\corn", 0), 1);
+    ASSERT_EQ(AttrSetStr(ManagementCore::Param(management, "VEG_PTR"), "vegetations\\corn", 0, 0, ""), 1);
     EXPECT_EQ(Param("NUM_ROTATION_BUILDER_MANS")->GetCount(), 1);
     EXPECT_EQ(Param(kList)->GetStr(0), "#ENTRY_NONE");
     EXPECT_EQ(ManagementCore::Ints(builder, "NUM_ROTATION_BUILDER_MANS"), std::vector<int>{1});
@@ -361,7 +361,7 @@ TEST(RotationBuilderEngine, ASlopeBuilderTakesItsBaseListAndBuildsIncreasingComb
     baseList->SetStr("managements\\b", 2, 0, kVariantInterval, nullptr);
     CFileObj* slope = catalog.File("profiles\\field");
     ASSERT_NE(slope, nullptr);
-    ASSERT_EQ(AttrSetStr(ManagementCore::Param(slope, "MAN_BASE_PTR"), "managements\\base", 0), 1);
+    ASSERT_EQ(AttrSetStr(ManagementCore::Param(slope, "MAN_BASE_PTR"), "managements\\base", 0, 0, ""), 1);
     CSubObj* builder = ManagementCore::Param(slope, "SLOPE_ROT_BUILD_SUB_OBJ_PTR")->GetObj(0);
     ASSERT_NE(builder, nullptr);
     ManagementCore::Param(builder, "ROT_BUILD_OP_DATE");

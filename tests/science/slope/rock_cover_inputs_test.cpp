@@ -107,24 +107,24 @@ TEST_F(RockCover, OneRowPerDistinctManagementAndSoilPairFilledFromTheSoils) {
 
 TEST_F(RockCover, TheSingleValueAndTheRowsFollowEachOtherThroughEdits) {
     Segments({"managements\\a", "managements\\b"}, {"soils\\loam", "soils\\loam"});
-    ASSERT_EQ(AttrSetStr(Param(slope, "SIMPLE_ROCK_COVER"), "12", 0), 1);
+    ASSERT_EQ(AttrSetStr(Param(slope, "SIMPLE_ROCK_COVER"), "12", 0, 0, ""), 1);
     catalog.Run();
     EXPECT_EQ(Rows(), (std::vector<double>{12, 12}));
-    ASSERT_EQ(AttrSetStr(Param(table, "SLOPE_ROCK_COVER_INPUTS_VAL"), "20", 1), 1);
+    ASSERT_EQ(AttrSetStr(Param(table, "SLOPE_ROCK_COVER_INPUTS_VAL"), "20", 1, 0, ""), 1);
     catalog.Run();
     EXPECT_EQ(Rows(), (std::vector<double>{12, 20}));
     EXPECT_EQ(Single(), NV);
     EXPECT_FALSE(Param(slope, "SIMPLE_ROCK_COVER")->HasStoredData());
 
     // The reset request reloads every row from the soils and is cleared.
-    ASSERT_EQ(AttrSetStr(Param(table, "SLOPE_ROCK_COVER_INPUTS_RESET"), "Yes", 0), 1);
+    ASSERT_EQ(AttrSetStr(Param(table, "SLOPE_ROCK_COVER_INPUTS_RESET"), "Yes", 0, 0, ""), 1);
     catalog.Run();
     EXPECT_EQ(Rows(), (std::vector<double>{10, 10}));
     EXPECT_EQ(Param(table, "SLOPE_ROCK_COVER_INPUTS_RESET")->GetInt(0, 0), 0);
     EXPECT_EQ(Single(), 10);
 
     // A soil's rock cover changed: its rows follow.
-    ASSERT_EQ(AttrSetStr(Param(catalog.Open("soils\\loam"), "ROCK_COVER"), "15", 0), 1);
+    ASSERT_EQ(AttrSetStr(Param(catalog.Open("soils\\loam"), "ROCK_COVER"), "15", 0, 0, ""), 1);
     catalog.Run();
     EXPECT_EQ(Rows(), (std::vector<double>{15, 15}));
 }

@@ -42,9 +42,9 @@ TEST_F(SoilEngine, TheSwatchIsDrawnAndDrawnAgainAfterAnEditOfEitherInput) {
 
 TEST_F(SoilEngine, ClayTypedThroughTheApiGivesTheNomographsErodibilityAndTheClass) {
     ASSERT_EQ(
-        AttrSetStr(SoilCore::Param(soil, "ERODIBILITY_OPTION_PTR"), "ERODIBILITY_OPTION_STD_NOMOGRAPH", 0),
+        AttrSetStr(SoilCore::Param(soil, "ERODIBILITY_OPTION_PTR"), "ERODIBILITY_OPTION_STD_NOMOGRAPH", 0, 0, ""),
         1);
-    ASSERT_EQ(AttrSetStr(SoilCore::Param(soil, "CLAY"), "28", 0), 1);
+    ASSERT_EQ(AttrSetStr(SoilCore::Param(soil, "CLAY"), "28", 0, 0, ""), 1);
     ASSERT_EQ(OrvixEngineRun(OrvixGetEngine(&catalog.core)), 1);
 
     EXPECT_EQ(SoilCore::Str(soil, "TEXTURE_NAME"), "TEXTURE_CLAY_LOAM");

@@ -36,7 +36,7 @@ struct PerennDerived : ::testing::Test {
         ASSERT_NE(perennial, nullptr);
         MessageCapture::asked.clear();
     }
-    void Type(const char* type) { AttrSetStr(Param(perennial, "PERENN_VEG_TYPE"), type, 0); }
+    void Type(const char* type) { AttrSetStr(Param(perennial, "PERENN_VEG_TYPE"), type, 0, 0, ""); }
     void ForageRows(int rows) { Param(perennial, "VEG_PERENN_FORAGE_OP_DATE")->SetDimSize(rows); }
 };
 

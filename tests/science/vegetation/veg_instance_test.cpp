@@ -51,7 +51,7 @@ TEST_F(VegInstanceValues, YieldValuesScaleTheStandToItsYield) {
     CFileObj* residue = catalog.File("residues\\stalks");
     ASSERT_NE(residue, nullptr);
     ManagementCore::Set(residue, "RES_COVER_MASS_COEFF", 0.031, nullptr);
-    AttrSetStr(ManagementCore::Param(vegetation, "VEG_RES"), "residues\\stalks", 0);
+    AttrSetStr(ManagementCore::Param(vegetation, "VEG_RES"), "residues\\stalks", 0, 0, "");
 
     CVegInstance instance;
     VegInstanceSetYieldValues(vegetation, &instance, 150 * 56.0);

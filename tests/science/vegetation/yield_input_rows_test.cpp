@@ -34,7 +34,7 @@ struct YieldInputRows : testenv::ManagementTest {
         Param(slope, "SEGMENT")->SetDimSize(2);
         for (int s = 0; s < 2; ++s) {
             Param(slope, "SEG_MAN_LAYER")->SetFloat(s, s, 0, kVariantInterval, nullptr);
-            AttrSetStr(Param(slope, "SEG_MAN"), Param(slope, "MAN_PTR")->GetStr(s).c_str(), s);
+            AttrSetStr(Param(slope, "SEG_MAN"), Param(slope, "MAN_PTR")->GetStr(s).c_str(), s, 0, "");
         }
         table = Param(slope, "SLOPE_YIELD_INPUTS_PTR")->GetObj(0);
         ASSERT_NE(table, nullptr);
@@ -47,7 +47,7 @@ struct YieldInputRows : testenv::ManagementTest {
         for (size_t i = 0; i < units.size(); ++i)
             ManagementCore::Set(planted, "MAN_OP_VEG_NUM_HARV_UNITS", units[i], "U_NUM_P_ACRE", static_cast<int>(i));
     }
-    void Level(const char* level) { AttrSetStr(Param(slope, "SLOPE_YIELD_LEVEL"), level, 0); }
+    void Level(const char* level) { AttrSetStr(Param(slope, "SLOPE_YIELD_LEVEL"), level, 0, 0, ""); }
     std::vector<double> Yields() {
         std::vector<double> yields;
         CAttr* attr = Param(table, "YIELD_INPUTS_YIELD");
@@ -131,7 +131,7 @@ TEST_F(YieldInputRows, OnlyLayersOutOfOrderRebuildUnlessForcedOrSetByUser) {
 TEST_F(YieldInputRows, ManagementsWithoutHarvestsGiveOneEmptyRow) {
     for (const char* name : {"managements\\a", "managements\\b"})
         for (int row = 0; row < Param(catalog.Open(name), "VEG_PTR")->GetCount(); ++row)
-            AttrSetStr(Param(catalog.Open(name), "VEG_PTR"), "", row);
+            AttrSetStr(Param(catalog.Open(name), "VEG_PTR"), "", row, 0, "");
     YieldInputsRowsSync(table, slope, true);
     EXPECT_EQ(ManagementCore::Texts(table, "YIELD_INPUTS_VEG_NAME"), Texts{""});
     EXPECT_EQ(Yields(), std::vector<double>{kNoValueFloat});

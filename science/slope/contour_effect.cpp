@@ -53,6 +53,7 @@ struct ContourInputs {
     CAttr *cover = nullptr, *cc = nullptr, *vegRidge = nullptr, *resRidge = nullptr, *critical = nullptr;
     CAttr *excess = nullptr, *discharge = nullptr, *curveNumber = nullptr;
     std::vector<double> precip, erosivity;  ///< the climate year: mm, and the day's erosivity
+    std::vector<double> rainKept;           ///< the share of the ridges the day's rain leaves
     bool tenYearStorm = false;  ///< the 10-year storm's runoff replaces the design storm's
     double minContour = 0, baseDischarge = 0, abstraction = 0;
     bool ridgeEffect = true;
@@ -60,7 +61,8 @@ struct ContourInputs {
 
 /// One segment's daily inputs over the simulation.
 struct SegDays {
-    std::vector<double> cover, cc, veg, res, critical, excess, curveNumber;
+    std::vector<double> coverWear;  ///< the share of the wear that cover and canopy let through
+    std::vector<double> veg, res, critical, excess, curveNumber;
 };
 
 /// One segment's daily outputs, filled before they are written a column at a time.
@@ -123,6 +125,7 @@ ContourInputs ReadInputs(CSubObj* slope) {
     if (in.climate) {
         in.precip = AttrSeries(GetParam("DAILY_PRECIP", in.climate), "U_MM");
         in.erosivity = AttrSeries(GetParam("EI_DAILY_AMOUNT", in.climate), nullptr);
+        for (double p : in.precip) in.rainKept.push_back(std::exp(-0.00922 * p));
         in.tenYearStorm =
             ChoiceOrDefault(GetParam("RUNOFF_RAINFALL_CHOICE", in.climate)) == "RUNOFF_RAINFALL_CHOICE_10_YR_EI" &&
             At(GetParam("EI_10_YEAR", in.climate), 0, nullptr) > 200;
@@ -136,8 +139,10 @@ ContourInputs ReadInputs(CSubObj* slope) {
 
 SegDays ReadSegDays(const ContourInputs& in, int segment) {
     const int d = in.days;
-    return {DayColumn(in.cover, segment, d, "U_PERCENT"),  DayColumn(in.cc, segment, d, nullptr),
-            DayColumn(in.vegRidge, segment, d, "U_INCH"),  DayColumn(in.resRidge, segment, d, "U_INCH"),
+    std::vector<double> wear = DayColumn(in.cover, segment, d, "U_PERCENT");
+    const std::vector<double> cc = DayColumn(in.cc, segment, d, nullptr);
+    for (int p = 0; p < d; ++p) wear[p] = std::exp(-0.025 * wear[p]) * cc[p];
+    return {std::move(wear), DayColumn(in.vegRidge, segment, d, "U_INCH"), DayColumn(in.resRidge, segment, d, "U_INCH"),
             DayColumn(in.critical, segment, d, kLengthUnit), DayColumn(in.excess, segment, d, "U_RATE_IN_P_HR"),
             DayColumn(in.curveNumber, segment, d, nullptr)};
 }
@@ -259,10 +264,10 @@ int DayWalk(const ContourInputs& in, CSegStuff& seg, CRidgeStuff& ridges, const 
         }
         seg.operation = nullptr;
         const int d = PositiveMod(static_cast<long long>(ops.firstDate) + o - 1, kClimateDays);
-        const double wear = std::exp(-0.025 * days.cover[p]) * days.cc[p] * ridges.decayCoeff * in.erosivity[d];
+        const double wear = days.coverWear[p] * ridges.decayCoeff * in.erosivity[d];
         ridges.roughEnergy = std::max(0.0, ridges.roughEnergy - wear);
         ridges.contourEnergy = std::max(0.0, ridges.contourEnergy - wear);
-        const double kept = std::exp(-0.00922 * in.precip[d]);
+        const double kept = in.rainKept[d];
         ridges.roughAmount = std::max(0.0, ridges.roughAmount * kept);
         ridges.contourAmount = std::max(0.0, ridges.contourAmount * kept);
         if (out && o < in.days) StoreDay(in, seg, ridges, days, p, *out);

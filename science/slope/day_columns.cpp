@@ -32,12 +32,15 @@ std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* uni
     }
     const CFloatArray& stored = floats->Values();
     const long long first = static_cast<long long>(column) * rows;
-    for (int d = 0; d < days && d < rows; ++d) {
-        const long long index = first + d;
-        if (index >= stored.GetSize()) break;
-        const double value = stored.GetData()[index];
-        values[d] = value == kNoValueFloat ? value : offset + scale * value;
+    const long long count = std::min<long long>(std::min(days, rows), stored.GetSize() - first);
+    if (count <= 0) return values;
+    const double* from = stored.GetData() + first;
+    if (offset == 0 && scale == 1) {
+        std::copy(from, from + count, values.begin());
+        return values;
     }
+    for (long long d = 0; d < count; ++d)
+        values[d] = from[d] == kNoValueFloat ? from[d] : offset + scale * from[d];
     return values;
 }
 

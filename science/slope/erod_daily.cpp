@@ -243,14 +243,13 @@ int FnPieceErodDaily(CAttr*, CSubObj* slope) {
     const int segments = segHoriz ? segHoriz->GetCount() : 0;
     if (layers == 0) return 0;
     int result = 0, segment = 0;
-    std::vector<double> days(kClimateDays);
     for (int layer = 0; layer < layers && layer < out->Dims().GetSize(1); ++layer) {
         const double bottom = soilHoriz->GetFloat(layer, 0, kVariantCumulative, kLengthUnit);
         while (segment < segments - 1 &&
                std::fabs(segHoriz->GetFloat(segment, 0, kVariantCumulative, kLengthUnit) - bottom) > kSamePosition)
             ++segment;
-        for (int k = 0; k < kClimateDays; ++k)
-            days[k] = segErod && segments > 0 ? segErod->GetFloat(k, segment, kVariantInterval, nullptr) : kNoValueFloat;
+        const std::vector<double> days =
+            DayColumn(segments > 0 ? segErod : nullptr, segment, kClimateDays, nullptr, kNoValueFloat);
         result |= WriteDayColumn(out, days, layer, nullptr);
     }
     return result;
@@ -284,13 +283,11 @@ int FnSegSimDayErodibility(CAttr*, CSubObj* slope) {
         } else {
             const ErodReference ref = ReferenceFor(soil.choice, climate.stats, coeffs);
             const double thaw = ErodThawRatio(kErodSimulationDays, climate.stats, ref);
+            const std::vector<double> depths = DayColumn(water, s, days, "U_INCH");
             for (int f = 0; f < days; ++f) {
                 const int d = PositiveMod(static_cast<long long>(firstDay) - 1 + f, kClimateDays);
                 const double temp = climate.stats.temp[d];
-                const double depth = water && s < water->Dims().GetSize(1)
-                                         ? water->GetFloat(f, s, kVariantInterval, "U_INCH")
-                                         : 0;
-                const double ratio = DayRatio(kErodSimulationDays, temp, depth, ref, thaw);
+                const double ratio = DayRatio(kErodSimulationDays, temp, depths[f], ref, thaw);
                 const double dry = DayRatio(kErodSimulationDays, temp, climate.stats.precip[d], ref, thaw);
                 ratios[f] = ratio;
                 withWater[f] = Scaled(ratio, soil.erodibility, undefined);

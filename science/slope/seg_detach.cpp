@@ -16,6 +16,7 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
+#include "science/erosion/steepness.h"
 #include "science/hydrology/single_storm.h"
 #include "science/simulation/sim_cells.h"
 #include "science/slope/day_columns.h"
@@ -107,6 +108,10 @@ bool DetachWholeSegment(double contour, double critical, double top, double bott
 }
 
 double DetachOfDay(const DetachDay& d, CSubObj* climate) {
+    return DetachOfDay(d, TopographyColdRegion(climate));
+}
+
+double DetachOfDay(const DetachDay& d, bool coldRegion) {
     if (!(d.erosivity > kEps)) return 0;
     const double base = d.ridge * d.erodibility * d.erosivity * d.ponding * d.tileDrain;
     const double lb = d.lengthBottom, lt = d.lengthBottom - d.horiz;
@@ -116,7 +121,7 @@ double DetachOfDay(const DetachDay& d, CSubObj* climate) {
         sum = (d.lsBottom * d.cBottom * base * lb - d.lsTop * d.cTop * base * lt) * d.contour;
     } else {
         const double lc = d.critical;
-        const double lsCrit = ErosivityEquivalent(climate, std::fabs(d.steep), lc, d.exponent);
+        const double lsCrit = ErosivityEquivalent(coldRegion, std::fabs(d.steep), lc, d.exponent);
         sum = std::max(0.0, d.lsBottom * d.cBottom * base * lb - lsCrit * d.cCrit * base * lc) +
               (d.cCrit * d.contour * lsCrit * base * lc - d.contour * d.cTop * d.lsTop * base * lt);
     }
@@ -161,7 +166,7 @@ int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
     const int days = GetParamSize("DAY_IN_SIM", slope);
     if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL")
         return DetachFromCells(slope, detach, rate, days, segments);
-    CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
+    const bool coldRegion = TopographyColdRegion(GetParamPtr("CLIMATE_PTR", slope));
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
     CAttr* toBottom = GetParam("SEG_LENGTH_TO_BOTTOM", slope);
     CAttr* steep = GetParam("SEG_STEEP", slope);
@@ -181,7 +186,7 @@ int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
         double sum = 0;
         for (int i = 0; i < days; ++i) {
             for (int f = 0; f < kFactorCount; ++f) day.*kDayFactors[f].field = columns[f][i];
-            const double d = DetachOfDay(day, climate);
+            const double d = DetachOfDay(day, coldRegion);
             out[i] = std::isfinite(d) ? d : kNoValueFloat;
             if (out[i] != kNoValueFloat) sum += out[i];
         }

@@ -21,7 +21,9 @@ struct DetachDay {
 /// a critical length within 0.01 % of either end of the segment or outside it.
 bool DetachWholeSegment(double contour, double critical, double top, double bottom);
 /// The day's detachment; 0 without erosivity or for a length not above FLT_MIN. The critical
-/// length's LS comes from the climate's form of the topographic factor.
+/// length's LS takes the cold-region form of the topographic factor or the standard one.
+double DetachOfDay(const DetachDay& day, bool coldRegion);
+/// DetachOfDay in the form of the topographic factor that the climate chooses.
 double DetachOfDay(const DetachDay& day, CSubObj* climate);
 /// The average annual rate of a daily column: the sum of its values (no values left out) times
 /// 365 over the days; the no value without days.

@@ -30,12 +30,19 @@ std::string ResidueText(CSubObj* residue, const char* name) {
     return residue ? GetParamStr(name, residue, 0) : std::string();
 }
 
+/// The position of a text among the choices of the attribute's listing; 0 when it is none.
+int ChoiceIndex(CAttr* attr, const std::string& text) {
+    CListing* listing = attr ? attr->GetListing() : nullptr;
+    for (int i = 0, n = listing ? listing->GetChoiceCount() : 0; i < n; ++i)
+        if (listing->GetChoice(i) == text) return i;
+    return 0;
+}
+
 /// The fields every record takes from its residue: class, decomposition and stem values.
 void FillFromResidue(CResidue& record, CSubObj* residue) {
     record.residue = residue;
     record.residueClass = ResidueText(residue, "RES_CLASS");
-    CAttr* classes = residue ? GetParam("RES_CLASS", residue) : nullptr;
-    record.classIndex = classes ? std::max(0, classes->FindChoice(record.residueClass.c_str())) : 0;
+    record.classIndex = ChoiceIndex(residue ? GetParam("RES_CLASS", residue) : nullptr, record.residueClass);
     record.coverMassCoeff = ResidueValue(residue, "RES_COVER_MASS_COEFF");
     record.surfaceDecomp = ResidueValue(residue, "RES_SURF_DECOMP_COEFF");
     record.standingDecompFraction = ResidueValue(residue, "STANDING_DECOMP_FRAC");

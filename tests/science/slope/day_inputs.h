@@ -1,0 +1,34 @@
+// Test support of the slope's daily science: a parameter made an input of the slope and filled
+// with a value for each pair of indexes, numbers, counts and yes-no flags alike.
+#pragma once
+#include <functional>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/core/sub_obj.h"
+#include "science/management/operation.h"
+
+namespace testenv {
+
+/// Makes the slope's parameter an input (its function dropped) holding value(first index,
+/// second index) in the unit at every index, and queues its readers.
+inline CAttr* FillInput(CSubObj* slope, const char* name, const std::function<double(int, int)>& value,
+                        const char* unit = nullptr) {
+    CAttr* attr = slope->GetAttr(name, GA_CREATE | GA_BOUND);
+    if (!attr) return nullptr;
+    attr->SetCalcFn("");
+    attr->SetCustom(true);
+    const bool floats = dynamic_cast<CFloat*>(attr) != nullptr;
+    const int rows = attr->Dims().GetSize(0), cols = attr->Dims().GetSize(1);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r) {
+            if (floats)
+                attr->SetFloat(value(r, c), r, c, kVariantInterval, unit);
+            else
+                CAttr::SetIntAt(attr, static_cast<int>(value(r, c)), r, c);
+        }
+    AnnounceChange(attr);
+    return attr;
+}
+
+}  // namespace testenv

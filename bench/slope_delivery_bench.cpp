@@ -4,18 +4,15 @@
 // stored series.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_core.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/float_array.h"
-#include "framework/core/orvix_core.h"
-#include "framework/core/sub_obj.h"
 
 namespace {
 
@@ -40,32 +37,18 @@ constexpr Filled kInputs[] = {
 
 /// A started core and a slope of ten segments, one section and one flow path, its inputs filled.
 struct DeliveryWorld {
-    std::string root;
-    std::unique_ptr<COrvixCore> core;
+    bench::BenchCore base{"delivery"};
     std::unique_ptr<CSubObj> slope;
-    bool started = false;
+    bool started = base.started;
 
     DeliveryWorld() {
-        char folder[] = "/tmp/erovan2-delivery-bench-XXXXXX";
-        root = mkdtemp(folder);
-        setenv("EROVAN2_REGISTRY", (root + "/registry").c_str(), 1);
-        core = std::make_unique<COrvixCore>();
-        const std::string dirRoot = "/DirRoot=" + root;
-        const char* argv[] = {"bench", dirRoot.c_str()};
-        started = core->Init(2, argv) == core.get();
         if (!started) return;
-        core->SetState(DLLSTATE_APPRUNNING);
-        slope.reset(new CSubObj(core.get(), "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN));
-        slope->SetFilename("profiles\\bench");
+        base.Running();
+        slope = base.TopLevel("SLOPE", "profiles\\bench");
         Input("SEGMENT")->SetDimSize(kSegments);
         Input("NUM_SECTIONS")->SetDimSize(1);
         Input("NUM_FLOW_PATHS")->SetDimSize(1);
         Input("DAY_IN_SIM")->SetDimSize(kDays);
-    }
-    ~DeliveryWorld() {
-        slope.reset();
-        core.reset();
-        std::filesystem::remove_all(root);
     }
     CAttr* Attr(const char* name) { return slope->GetAttr(name, GA_CREATE | GA_BOUND); }
     /// The parameter made an input of the slope, so that no function of its own resizes it.

@@ -300,18 +300,9 @@ int FnSlopeDelivery(CAttr*, CSubObj* slope) {
     SlopeDeliveryDaily(erodDay, erodAnnual, slope, result);
     const double erodingLoss = erodAnnual ? erodAnnual->GetFloat(0, 0, kVariantInterval, nullptr) : kNoValueFloat;
 
-    const SegLengths segLengths = ReadSegLengths(slope);
-    const int segments = static_cast<int>(segLengths.horiz.size());
-    const double total = segments > 0 ? segLengths.bottoms.back() : 0;
-    const auto detach = SegDayColumns(slope, "SEG_SIM_DAY_DETACH", segments, days, nullptr);
-    std::vector<double> detachRates(days, 0.0);
+    const std::vector<double> detachRates = SlopeWeightedDays(slope, "SEG_SIM_DAY_DETACH", days);
     double detachSum = 0;
-    for (int i = 0; i < days; ++i) {
-        double weighted = 0;
-        for (int s = 0; s < segments; ++s) weighted += segLengths.horiz[s] * detach[s][i];
-        detachRates[i] = total > kEps ? weighted / total : 0;
-        detachSum += detachRates[i];
-    }
+    for (double v : detachRates) detachSum += v;
     result |= WriteValues(detachDay, detachRates, "U_TON_P_AC");
     double slopeDetach = AnnualAverage(detachSum, days);
     if (slopeDetach != kNoValueFloat && erodingLoss != kNoValueFloat) slopeDetach = std::min(slopeDetach, erodingLoss);

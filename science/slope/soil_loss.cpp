@@ -121,6 +121,21 @@ std::vector<SegRange> PieceRanges(CSubObj* slope, const char* pieceHoriz, const 
     return ranges;
 }
 
+std::vector<double> SlopeWeightedDays(CSubObj* slope, const char* name, int days) {
+    const SegLengths lengths = ReadSegLengths(slope);
+    const int segments = static_cast<int>(lengths.horiz.size());
+    const double total = segments > 0 ? lengths.bottoms.back() : 0;
+    const auto columns = SegDayColumns(slope, name, segments, days, nullptr);
+    std::vector<double> values(days, 0.0);
+    if (!(total > kEps)) return values;
+    for (int i = 0; i < days; ++i) {
+        double weighted = 0;
+        for (int s = 0; s < segments; ++s) weighted += columns[s][i] * lengths.horiz[s];
+        values[i] = weighted / total;
+    }
+    return values;
+}
+
 double AnnualAverage(double sum, int days) {
     return days > 0 ? sum * kYearDays / days : kNoValueFloat;
 }
@@ -156,18 +171,9 @@ int FnSlopeSoilLoss(CAttr*, CSubObj* slope) {
     CAttr* annualOut = SizedOutput("SLOPE_SOIL_LOSS");
     if (!slope) return -1;
     const int days = GetParam("DAY_IN_SIM", slope) ? GetParamSize("DAY_IN_SIM", slope) : 0;
-    const SegLengths lengths = ReadSegLengths(slope);
-    const int segments = static_cast<int>(lengths.horiz.size());
-    const double total = segments > 0 ? lengths.bottoms.back() : 0;
-    const auto loss = SegDayColumns(slope, "SEG_SIM_DAY_SOIL_LOSS", segments, days, nullptr);
-    std::vector<double> values(days, 0.0);
+    const std::vector<double> values = SlopeWeightedDays(slope, "SEG_SIM_DAY_SOIL_LOSS", days);
     double sum = 0;
-    for (int i = 0; i < days; ++i) {
-        double weighted = 0;
-        for (int s = 0; s < segments; ++s) weighted += loss[s][i] * lengths.horiz[s];
-        values[i] = total > kEps ? weighted / total : 0;
-        sum += values[i];
-    }
+    for (double v : values) sum += v;
     const int result = WriteValues(dayOut, values, nullptr);
     return result | WriteValues(annualOut, {AnnualAverage(sum, days)}, nullptr);
 }

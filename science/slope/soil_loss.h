@@ -26,6 +26,9 @@ SegLengths ReadSegLengths(CSubObj* slope);
 /// segment.
 std::vector<std::vector<double>> SegDayColumns(CSubObj* slope, const char* name, int segments, int days,
                                                const char* unit);
+/// Each day's mean of a day-by-segment parameter (catalog unit) over all the segments, weighted
+/// by their horizontal lengths; 0 for a slope whose length is not positive.
+std::vector<double> SlopeWeightedDays(CSubObj* slope, const char* name, int days);
 /// The segment range of each piece of a layer family (its HORIZ parameter, read cumulatively).
 std::vector<SegRange> PieceRanges(CSubObj* slope, const char* pieceHoriz, const SegLengths& lengths, bool pastEnd);
 /// The average annual value of day values summing to sum: sum x 365 / days; the no value

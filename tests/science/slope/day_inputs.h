@@ -1,6 +1,8 @@
 // Test support of the slope's daily science: a parameter made an input of the slope and filled
 // with a value for each pair of indexes, numbers, counts and yes-no flags alike.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <functional>
 
 #include "framework/catalog/attr.h"
@@ -11,11 +13,15 @@
 namespace testenv {
 
 /// Makes the slope's parameter an input (its function dropped) holding value(first index,
-/// second index) in the unit at every index, and queues its readers.
+/// second index) in the unit at every index, and queues its readers; a failure of the test when
+/// the slope cannot have the parameter.
 inline CAttr* FillInput(CSubObj* slope, const char* name, const std::function<double(int, int)>& value,
                         const char* unit = nullptr) {
     CAttr* attr = slope->GetAttr(name, GA_CREATE | GA_BOUND);
-    if (!attr) return nullptr;
+    if (!attr) {
+        ADD_FAILURE() << "no parameter " << name;
+        return nullptr;
+    }
     attr->SetCalcFn("");
     attr->SetCustom(true);
     const bool floats = dynamic_cast<CFloat*>(attr) != nullptr;

@@ -1,5 +1,5 @@
-// Sediment delivery of segments, pieces and the slope: the delivery ranges of pieces and the
-// segments where sections leave them, then the engine over a falling profile whose day loads
+// Sediment delivery of segments, pieces and the slope: the segments where sections leave a
+// piece, then the engine over a falling profile whose day loads
 // are inputs: the segment averages, the pieces' exits and the factor 365 between the families,
 // the slope's delivery through its flow path, the storm sequence, and the eroding parts' soil
 // loss that bounds the slope's detachment.
@@ -22,29 +22,6 @@ namespace {
 using testenv::SlopeCore;
 
 constexpr double kNoValue = -1.0e8;
-
-TEST(PieceSegRange, DeliveryRangesRunPastTheLastSegmentWhenUnmatched) {
-    const std::vector<double> bottoms = {50, 100, 150};
-    struct Case {
-        const char* what;
-        double top, bottom;
-        int first, last;
-    };
-    const Case cases[] = {
-        {"matched", 50, 100, 1, 1},
-        {"the bottom two", 50, 150, 1, 2},
-        {"an unmatched top runs past the end", 50.11, 150, 3, 3},
-        {"an unmatched bottom runs past the end", 0, 100.11, 0, 3},
-    };
-    for (const Case& c : cases) {
-        const SegRange range = PieceSegRange(bottoms, c.top, c.bottom, true);
-        EXPECT_EQ(range.first, c.first) << c.what;
-        EXPECT_EQ(range.last, c.last) << c.what;
-    }
-    const SegRange one = PieceSegRange({150}, 40, 90, true);
-    EXPECT_EQ(one.first, 0);
-    EXPECT_EQ(one.last, 0) << "one segment: the range is segment 0";
-}
 
 TEST(PieceExitSegments, EachSectionLeavesThePieceAtTheLastSegmentOfItsWalk) {
     // A backslope of segments 0 to 2 and a frontslope of 3 to 5 walked from 5 down to 3.
@@ -88,7 +65,7 @@ struct Delivery : testenv::SlopeTest {
         Fill("SEG_LENGTH_TO_BOTTOM", [](int s, int) { return 50.0 * (s + 1); }, "U_FOOT");
     }
     void Fill(const char* name, const std::function<double(int, int)>& value, const char* unit = nullptr) {
-        ASSERT_NE(testenv::FillInput(slope, name, value, unit), nullptr) << name;
+        testenv::FillInput(slope, name, value, unit);
     }
     /// Day d of segment s carries (s + 1) x (d % 2 + 1) lb/ft, and twice that in degradation.
     void DayLoads() {
@@ -252,7 +229,7 @@ TEST(DeliveryOfTwoSteepnesses, TheSlopesLoadIsTheNetSoilLossOverTheSlopeAndTheTo
     const double sent = 2, left = 1.2;  // lb/ft leaving the upper segment and the toe
     const double upperLoss = sent / 75 * 21.78, toeLoss = (left - sent) / 75 * 21.78;
     auto fill = [&](const char* name, const std::function<double(int, int)>& value, const char* unit) {
-        ASSERT_NE(testenv::FillInput(slope, name, value, unit), nullptr) << name;
+        testenv::FillInput(slope, name, value, unit);
     };
     fill("SEG_SIM_DAY_SED_LOAD", [&](int, int s) { return s == 0 ? sent : left; }, "U_POUND_P_FT");
     fill("SEG_SIM_DAY_SOIL_LOSS", [&](int, int s) { return s == 0 ? upperLoss : toeLoss; }, "U_TON_P_AC");

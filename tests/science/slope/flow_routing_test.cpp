@@ -14,6 +14,7 @@
 #include "framework/core/sub_obj.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/science/slope/hyd_core.h"
+#include "tests/science/slope/profile_record.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/message_capture.h"
 
@@ -112,10 +113,13 @@ struct Valley : testenv::SlopeTest {
     int days = 0;
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
+        using testenv::ProfileRecordRow;
         slope = catalog.Slope(
             "valley", 20231213,
-            SlopeCore::Dimension("TOPO_LAYER", 2) + SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {100, 100}) +
-                "<Flt><Name>TOPO_STEEP</Name><Dims>TOPO_LAYER</Dims><Data>6 -4</Data><Unit>U_PERCENT_SLOPE</Unit></Flt>");
+            testenv::ProfileRecord({100, 100}, {6, -4}, {{0, 0, false}, {1, 1, true}}) +
+                ProfileRecordRow("Int", "NUM_FLOW_PATH_BELOW_SECTION", "NUM_SECTIONS", {"1", "1"}) +
+                testenv::ProfileDimension("NUM_FLOW_PATHS", 1) +
+                ProfileRecordRow("Flt", "FLOW_PATH_HORIZ", "NUM_FLOW_PATHS", {"100"}, "U_FOOT"));
         ASSERT_NE(slope, nullptr);
         for (const char* name : {"SEGMENT", "NUM_SECTIONS", "FLOW_PATH_SED_LOAD_OUT_P_WIDTH", "FLOW_PATH_SIZE_CLASS_IN"})
             SlopeCore::Param(slope, name);

@@ -106,7 +106,8 @@ TEST(RouteFlowPathDay, NoDegradationLoadGivesTheRatioOneAndNoLoadNoShares) {
 }
 
 /// A valley of 100 ft at 6 % and 100 ft rising at 4 %: two segments, a backslope and a
-/// frontslope section both draining to the one flow path at the valley, 100 ft from the top.
+/// frontslope section both draining to the flow path at the valley, 100 ft from the top; a
+/// second flow path at the top of the rise takes no section.
 /// Segment s carries (s + 1) lb/ft a day, three times that by the design storm and in its
 /// degradation load, in five classes of shares 0.1 to 0.3.
 struct Valley : testenv::SlopeTest {
@@ -118,15 +119,15 @@ struct Valley : testenv::SlopeTest {
             "valley", 20231213,
             testenv::ProfileRecord({100, 100}, {6, -4}, {{0, 0, false}, {1, 1, true}}) +
                 ProfileRecordRow("Int", "NUM_FLOW_PATH_BELOW_SECTION", "NUM_SECTIONS", {"1", "1"}) +
-                testenv::ProfileDimension("NUM_FLOW_PATHS", 1) +
-                ProfileRecordRow("Flt", "FLOW_PATH_HORIZ", "NUM_FLOW_PATHS", {"100"}, "U_FOOT"));
+                testenv::ProfileDimension("NUM_FLOW_PATHS", 2) +
+                ProfileRecordRow("Flt", "FLOW_PATH_HORIZ", "NUM_FLOW_PATHS", {"100", "200"}, "U_FOOT"));
         ASSERT_NE(slope, nullptr);
         for (const char* name : {"SEGMENT", "NUM_SECTIONS", "FLOW_PATH_SED_LOAD_OUT_P_WIDTH", "FLOW_PATH_SIZE_CLASS_IN"})
             SlopeCore::Param(slope, name);
         catalog.Run();
         days = SlopeCore::Param(slope, "DAY_IN_SIM")->GetSize();
         ASSERT_GT(days, 3);
-        ASSERT_EQ(SlopeCore::Values(slope, "FLOW_PATH_HORIZ"), (std::vector<double>{100}));
+        ASSERT_EQ(SlopeCore::Values(slope, "FLOW_PATH_HORIZ"), (std::vector<double>{100, 200}));
         ASSERT_EQ(SlopeCore::Values(slope, "NUM_FLOW_PATH_BELOW_SECTION", nullptr), (std::vector<double>{1, 1}));
         ASSERT_EQ(SlopeCore::Values(slope, "BOTTOM_SEG_IN_SECTION", nullptr), (std::vector<double>{0, 1}));
         ASSERT_EQ(SlopeCore::Param(slope, "SLOPE_NUM_SED_CLASSES")->GetSize(), 5);
@@ -152,6 +153,8 @@ struct Valley : testenv::SlopeTest {
     double Out(const char* name, int day, int column = 0, const char* unit = nullptr) {
         return SlopeCore::Param(slope, name)->GetFloat(day, column, kVariantInterval, unit);
     }
+    /// The class output of the valley's path for class c, at the flat index 0 + c x 2.
+    double ClassOut(const char* name, int day, int c) { return Out(name, day, 2 * c, "U_FRACTION"); }
 };
 
 TEST_F(Valley, EverySectionThatErodesBringsItsLoadAndADryDayWritesZeros) {
@@ -170,22 +173,29 @@ TEST_F(Valley, EverySectionThatErodesBringsItsLoadAndADryDayWritesZeros) {
         EXPECT_NEAR(Out("FLOW_PATH_DEGRAD_LOAD_OUT", d, 0, "U_POUND_P_FT"), 3 * expected[d], 1e-9) << d;
         for (int c = 0; c < 5; ++c) {
             const double share = d % 4 == 3 ? 0 : kShares[c];
-            EXPECT_NEAR(Out("FLOW_PATH_SIZE_CLASS_IN", d, c, "U_FRACTION"), share, 1e-12) << d << " " << c;
-            EXPECT_NEAR(Out("FLOW_PATH_SIZE_CLASS_OUT", d, c, "U_FRACTION"), share, 1e-12) << d << " " << c;
+            EXPECT_NEAR(ClassOut("FLOW_PATH_SIZE_CLASS_IN", d, c), share, 1e-12) << d << " " << c;
+            EXPECT_NEAR(ClassOut("FLOW_PATH_SIZE_CLASS_OUT", d, c), share, 1e-12) << d << " " << c;
         }
     }
+    // The path that no section drains to gets zeros on every day.
+    for (const char* name : {"FLOW_PATH_RUNOFF_IN_P_WIDTH", "FLOW_PATH_RUNOFF_OUT_P_WIDTH", "FLOW_PATH_SED_LOAD_IN_P_WIDTH",
+                             "FLOW_PATH_SED_LOAD_OUT_P_WIDTH", "FLOW_PATH_SED_DEL_IN_P_WIDTH",
+                             "FLOW_PATH_SED_DEL_OUT_P_WIDTH", "FLOW_PATH_DEGRAD_LOAD_OUT"})
+        for (int d = 0; d < days; ++d) ASSERT_EQ(Out(name, d, 1), 0) << name << " " << d;
+    for (int c = 0; c < 5; ++c)
+        for (int d = 0; d < days; ++d) ASSERT_EQ(Out("FLOW_PATH_SIZE_CLASS_OUT", d, 1 + 2 * c), 0) << c << " " << d;
 }
 
 TEST_F(Valley, ARerunWritesZerosOverTheDaysThatNoLongerErode) {
     Erosivity([](int) { return 3; });
     catalog.Run();
-    ASSERT_GT(Out("FLOW_PATH_SIZE_CLASS_IN", 1, 2), 0);
+    ASSERT_GT(ClassOut("FLOW_PATH_SIZE_CLASS_IN", 1, 2), 0);
     Fill("SEG_SIM_DAY_SED_CLASS_CLAY_FRAC", [](int, int) { return 0.4; }, "U_FRACTION");
     SlopeCore::Param(slope, "SLOPE_SEDIMENT_APPROACH")->SetStr("SEDIMENT_APPROACH_BY_BIN", 0, 0, kVariantInterval,
                                                                nullptr);
     AnnounceChange(SlopeCore::Param(slope, "SLOPE_SEDIMENT_APPROACH"));
     catalog.Run();
-    ASSERT_NEAR(Out("FLOW_PATH_SED_CLASS_CLAY_FRAC", 1, 2), 0.4, 1e-12) << "the bin approach writes compositions";
+    ASSERT_NEAR(ClassOut("FLOW_PATH_SED_CLASS_CLAY_FRAC", 1, 2), 0.4, 1e-12) << "the bin approach writes compositions";
     Erosivity([](int d) { return d == 1 ? 0 : 3; });
     catalog.Run();
     for (const char* name : {"FLOW_PATH_SIZE_CLASS_IN", "FLOW_PATH_SIZE_CLASS_OUT", "FLOW_PATH_SED_CLASS_CLAY_FRAC",
@@ -214,7 +224,7 @@ TEST_F(Valley, TheClassesSettleInTheElementsOfTheFlowPathObject) {
     }
     EXPECT_NEAR(Out("FLOW_PATH_SED_LOAD_OUT_P_WIDTH", 0, 0, "U_POUND_P_FT"), 3 * passed / 9, 1e-9);
     for (int c = 0; c < 5; ++c)
-        EXPECT_NEAR(Out("FLOW_PATH_SIZE_CLASS_OUT", 0, c, "U_FRACTION"), passing[c] / passed, 1e-9) << c;
+        EXPECT_NEAR(ClassOut("FLOW_PATH_SIZE_CLASS_OUT", 0, c), passing[c] / passed, 1e-9) << c;
     EXPECT_NEAR(Out("FLOW_PATH_DEGRAD_LOAD_OUT", 0, 0, "U_POUND_P_FT"), 9, 1e-9) << "no channel";
 }
 

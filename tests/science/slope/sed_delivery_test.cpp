@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/units.h"
 #include "framework/core/sub_obj.h"
 #include "science/hydrology/single_storm.h"
 #include "tests/science/slope/day_inputs.h"
@@ -209,6 +210,44 @@ TEST_F(Delivery, TheSlopesDetachmentNeverExceedsTheErodingPartsSoilLoss) {
         EXPECT_NEAR(At("SLOPE_EROD_FRAC_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR"), c.eroding * 365, 1e-9) << c.what;
         EXPECT_NEAR(At("SLOPE_SIM_DAY_DETACH_RATE", 1, 0, "U_TON_P_AC"), 2, 1e-12) << c.what;
         EXPECT_NEAR(At("SLOPE_DETACH", 0, 0, "U_TON_P_AC_YR"), c.detach * 365, 1e-9) << c.what;
+    }
+}
+
+/// Every unit the routing and the delivery read or write a parameter in, and whether it is of
+/// the parameter's own dimension: only the slope's day load is written across dimensions, in
+/// the annual unit, so that its number is stored as it stands.
+TEST_F(Delivery, OnlyTheSlopesDayLoadIsWrittenAcrossDimensions) {
+    struct Use {
+        const char* name;
+        const char* unit;
+        bool sameDimension;
+    };
+    const Use uses[] = {
+        {"SEG_SIM_DAY_SED_LOAD", "U_POUND_P_FT", true},         {"SEG_SIM_DAY_DESIGN_STORM_SED_LOAD", "U_POUND_P_FT", true},
+        {"SEG_SIM_DAY_DEGRAD_LOAD", "U_POUND_P_FT", true},      {"SEG_SIM_DAY_SED_DEL", "U_TON_P_AC", true},
+        {"SEG_SIM_DAY_DISCHARGE", "U_FT3_P_FT_P_SEC", true},    {"SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", "U_FT3_P_FT_P_SEC", true},
+        {"SEG_SIM_DAY_PARTICLE_FRAC", "U_FRACTION", true},      {"SEG_SIM_DAY_SED_CLASS_FALL_VEL", "U_FT_P_SEC", true},
+        {"SED_NATIVE_FALL_VEL", "U_FT_P_SEC", true},            {"SEG_SIM_DAY_SED_CLASS_OM_FRAC", "U_FRACTION", true},
+        {"SEG_RUNOFF_EVENT_RUNOFF_DEL_RATE", "U_TON_P_AC", true}, {"SEG_LENGTH_TO_BOTTOM", "U_FOOT", true},
+        {"FLOW_PATH_RUNOFF_IN_P_WIDTH", "U_FT3_P_FT", true},     {"FLOW_PATH_SED_LOAD_OUT_P_WIDTH", "U_POUND_P_FT", true},
+        {"FLOW_PATH_SED_DEL_OUT_P_WIDTH", "U_TON_P_AC", true},   {"FLOW_PATH_DEGRAD_LOAD_OUT", "U_POUND_P_FT", true},
+        {"FLOW_PATH_SIZE_CLASS_OUT", "U_FRACTION", true},        {"FLOW_PATH_SED_CLASS_CLAY_FRAC", "U_FRACTION", true},
+        {"SEG_SED_LOAD", "U_LB_P_FT_P_YR", true},                {"SEG_SED_DELIVERY", "U_TON_P_AC_YR", true},
+        {"TOPO_PIECE_SIM_DAY_SED_LOAD", "U_LB_P_FT_P_YR", true}, {"SOIL_PIECE_SIM_DAY_SED_DEL_RATE", "U_TON_P_AC", true},
+        {"MAN_PIECE_SIM_DAY_SED_LOAD", "U_POUND_P_FT", true},    {"MAN_PIECE_SIM_DAY_DEGRAD", "U_TON_P_AC", true},
+        {"TOPO_PIECE_SED_DELIVERY", "U_TON_P_AC_YR", true},      {"MAN_PIECE_SED_LOAD", "U_LB_P_FT_P_YR", true},
+        {"SLOPE_SIM_DAY_DEL_RATE", "U_TON_P_AC", true},          {"SLOPE_SED_LOAD", "U_LB_P_FT_P_YR", true},
+        {"ANNUAL_SLOPE_DELIVERY_STORM_SEQUENCE", "U_TON_P_AC_YR", true},
+        {"SLOPE_SIM_DAY_EROD_FRAC_SOIL_LOSS_RATE", "U_TON_P_AC", true}, {"SLOPE_DETACH", "U_TON_P_AC_YR", true},
+        {"SLOPE_SIM_DAY_SED_LOAD", "U_LB_P_FT_P_YR", false},
+    };
+    for (const Use& use : uses) {
+        CAttr* attr = SlopeCore::Param(slope, use.name);
+        ASSERT_NE(attr, nullptr) << use.name;
+        const CStringArray units = Units().DimensionUnits(attr->GetCatalogUnit());
+        bool same = false;
+        for (int i = 0; i < units.GetSize(); ++i) same = same || units[i] == use.unit;
+        EXPECT_EQ(same, use.sameDimension) << use.name << " in " << use.unit;
     }
 }
 

@@ -44,24 +44,16 @@ TEST(PieceExitSegments, EachSectionLeavesThePieceAtTheLastSegmentOfItsWalk) {
         << "an exit shared by two sections counts once";
 }
 
+/// The outputs of the delivery functions and the routing, bound before the first run.
+constexpr std::initializer_list<const char*> kBound = {
+    "SEGMENT", "SEG_HORIZ", "NUM_SECTIONS", "SEG_SED_LOAD", "SEG_SED_DELIVERY", "TOPO_PIECE_SED_DELIVERY",
+    "SOIL_PIECE_SED_DELIVERY", "MAN_PIECE_SED_DELIVERY", "SLOPE_DELIVERY", "FLOW_PATH_SED_LOAD_OUT_P_WIDTH"};
+
 /// A falling slope of three 50 ft topography layers (three segments, one section to the flow
 /// path at its bottom) on one soil and one management layer, whose day loads are inputs.
-struct Delivery : testenv::SlopeTest {
-    int days = 0;
+struct Delivery : testenv::LayeredSlopeTest {
     void SetUp() override {
-        ASSERT_TRUE(catalog.Started());
-        slope = catalog.Slope("hill", 20231213,
-                              SlopeCore::Dimension("TOPO_LAYER", 3) +
-                                  SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {50, 50, 50}));
-        ASSERT_NE(slope, nullptr);
-        for (const char* name :
-             {"SEGMENT", "SEG_HORIZ", "NUM_SECTIONS", "SEG_SED_LOAD", "SEG_SED_DELIVERY", "TOPO_PIECE_SED_DELIVERY",
-              "SOIL_PIECE_SED_DELIVERY", "MAN_PIECE_SED_DELIVERY", "SLOPE_DELIVERY", "FLOW_PATH_SED_LOAD_OUT_P_WIDTH"})
-            SlopeCore::Param(slope, name);
-        catalog.Run();
-        days = SlopeCore::Param(slope, "DAY_IN_SIM")->GetSize();
-        ASSERT_GT(days, 1);
-        ASSERT_EQ(SlopeCore::Values(slope, "SEG_HORIZ"), (std::vector<double>{50, 50, 50}));
+        ASSERT_NO_FATAL_FAILURE(Store({50, 50, 50}, kBound));
         ASSERT_EQ(SlopeCore::Param(slope, "NUM_SECTIONS")->GetSize(), 1);
         Fill("SEG_LENGTH_TO_BOTTOM", [](int s, int) { return 50.0 * (s + 1); }, "U_FOOT");
     }
@@ -289,16 +281,7 @@ TEST(DeliveryOfTwoSteepnesses, TheSlopesLoadIsTheNetSoilLossOverTheSlopeAndTheTo
 /// One topography layer of 150 ft: every piece of the three families covers the one segment.
 struct OneSegment : Delivery {
     void SetUp() override {
-        ASSERT_TRUE(catalog.Started());
-        slope = catalog.Slope("flat", 20231213,
-                              SlopeCore::Dimension("TOPO_LAYER", 1) +
-                                  SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {150}));
-        ASSERT_NE(slope, nullptr);
-        for (const char* name : {"SEGMENT", "TOPO_PIECE_SED_DELIVERY", "SOIL_PIECE_SED_DELIVERY", "MAN_PIECE_SED_DELIVERY"})
-            SlopeCore::Param(slope, name);
-        catalog.Run();
-        days = SlopeCore::Param(slope, "DAY_IN_SIM")->GetSize();
-        ASSERT_EQ(SlopeCore::Param(slope, "SEGMENT")->GetSize(), 1);
+        ASSERT_NO_FATAL_FAILURE(Store({150}, kBound));
         Fill("SEG_LENGTH_TO_BOTTOM", [](int, int) { return 150.0; }, "U_FOOT");
     }
 };

@@ -10,6 +10,7 @@
 
 #include "framework/catalog/attr.h"
 #include "science/management/operation.h"
+#include "tests/science/slope/day_inputs.h"
 #include "tests/science/slope/slope_core.h"
 
 namespace {
@@ -54,23 +55,14 @@ TEST(PieceSegRange, BoundariesMatchWithinATenthOfAFootAndFallOnTheLastSegmentOrP
 
 /// A slope of three 50 ft topography layers (so three segments) on one soil and one management
 /// layer, whose day soil loss is an input.
-struct SoilLoss : testenv::SlopeTest {
-    int days = 0;
+struct SoilLoss : testenv::LayeredSlopeTest {
     void SetUp() override {
-        ASSERT_TRUE(catalog.Started());
-        slope = catalog.Slope("hill", 20231213,
-                              SlopeCore::Dimension("TOPO_LAYER", 3) +
-                                  SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {50, 50, 50}));
-        ASSERT_NE(slope, nullptr);
-        for (const char* name : {"SEGMENT", "SEG_HORIZ", "SEG_SOIL_LOSS", "SLOPE_SOIL_LOSS",
-                                 "SLOPE_SIM_DAY_SOIL_LOSS_RATE", "TOPO_PIECE_SOIL_LOSS", "SOIL_PIECE_SOIL_LOSS",
-                                 "MAN_PIECE_SOIL_LOSS", "TOPO_PIECE_SIM_DAY_SOIL_LOSS_RATE",
-                                 "SOIL_PIECE_SIM_DAY_SOIL_LOSS_RATE", "MAN_PIECE_SIM_DAY_SOIL_LOSS_RATE"})
-            SlopeCore::Param(slope, name);
-        catalog.Run();
-        days = SlopeCore::Param(slope, "DAY_IN_SIM")->GetSize();
-        ASSERT_GT(days, 1);
-        ASSERT_EQ(SlopeCore::Values(slope, "SEG_HORIZ"), (std::vector<double>{50, 50, 50}));
+        ASSERT_NO_FATAL_FAILURE(Store({50, 50, 50}, {"SEGMENT", "SEG_HORIZ", "SEG_SOIL_LOSS", "SLOPE_SOIL_LOSS",
+                                                     "SLOPE_SIM_DAY_SOIL_LOSS_RATE", "TOPO_PIECE_SOIL_LOSS",
+                                                     "SOIL_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS",
+                                                     "TOPO_PIECE_SIM_DAY_SOIL_LOSS_RATE",
+                                                     "SOIL_PIECE_SIM_DAY_SOIL_LOSS_RATE",
+                                                     "MAN_PIECE_SIM_DAY_SOIL_LOSS_RATE"}));
     }
     /// Day d of segment s loses (s + 1) x (d % 2 + 1) tons per acre.
     void DayLoss() {

@@ -4,17 +4,14 @@
 // water balance off and on.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_core.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/float_array.h"
 #include "framework/core/file_sys.h"
-#include "framework/core/orvix_core.h"
-#include "framework/core/sub_obj.h"
 #include "framework/database/db_sys.h"
 #include "framework/database/memory_store.h"
 #include "framework/util/text_helpers.h"
@@ -27,27 +24,18 @@ constexpr int kStormDays = 3650;
 
 /// A started core with a stored soil and climate and a slope whose daily inputs are filled.
 struct CurveNumberWorld {
-    std::string root;
-    std::unique_ptr<COrvixCore> core;
+    bench::BenchCore base{"curve-number"};
     std::unique_ptr<CSubObj> slope;
-    bool started = false;
+    bool started = base.started;
 
     explicit CurveNumberWorld(bool balance) {
-        char folder[] = "/tmp/erovan2-curve-number-bench-XXXXXX";
-        root = mkdtemp(folder);
-        setenv("EROVAN2_REGISTRY", (root + "/registry").c_str(), 1);
-        core = std::make_unique<COrvixCore>();
-        const std::string dirRoot = "/DirRoot=" + root;
-        const char* argv[] = {"bench", dirRoot.c_str()};
-        started = core->Init(2, argv) == core.get();
         if (!started) return;
         auto store = std::make_unique<CMemoryStore>();
         DbSysNewNode(store.get(), "soils", "soils\\bench", 0, "<Obj><Type>SOIL</Type></Obj>");
         DbSysNewNode(store.get(), "climates", "climates\\bench", 0, "<Obj><Type>CLIMATE</Type></Obj>");
-        core->FileSys().AttachStore(std::move(store), "memory");
-        core->SetState(DLLSTATE_APPRUNNING);
-        slope.reset(new CSubObj(core.get(), "SLOPE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN));
-        slope->SetFilename("profiles\\bench");
+        base.core->FileSys().AttachStore(std::move(store), "memory");
+        base.Running();
+        slope = base.TopLevel("SLOPE", "profiles\\bench");
         Attr("SEGMENT")->SetDimSize(kSegments);
         Attr("CLIMATE_PTR")->SetStr("climates\\bench", 0, 0, kVariantInterval, nullptr);
         for (int s = 0; s < kSegments; ++s) Attr("SEG_SOIL")->StoreStr("soils\\bench", s);
@@ -72,11 +60,6 @@ struct CurveNumberWorld {
             for (int d = 0; d < kStormDays; ++d) rain[d] = d % 7 == 0 ? 20 : 0;
             rain.WriteAttr(kStormDays, Attr("STORM_SEQ_SIM_DAY_PPT_DEPTH_WB", days), 0, kVariantInterval, "U_MM");
         }
-    }
-    ~CurveNumberWorld() {
-        slope.reset();
-        core.reset();
-        std::filesystem::remove_all(root);
     }
     CAttr* Attr(const char* name, CSubObj* object = nullptr) {
         return (object ? object : slope.get())->GetAttr(name, GA_CREATE | GA_BOUND);

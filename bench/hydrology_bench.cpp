@@ -4,16 +4,13 @@
 // climate function runs).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_core.h"
 #include "framework/catalog/attr.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_sys.h"
-#include "framework/core/orvix_core.h"
-#include "framework/core/sub_obj.h"
 #include "framework/database/memory_store.h"
 #include "framework/util/number_text.h"
 #include "science/hydrology/disaggregate.h"
@@ -35,25 +32,15 @@ BENCHMARK(BM_DisaggregateMonthsToDays);
 
 /// A started core on a data root of its own with one climate whose every series is bound.
 struct ClimateWorld {
-    std::string root;
-    std::unique_ptr<COrvixCore> core;
+    bench::BenchCore base{"hydrology"};
     std::unique_ptr<CSubObj> climate;
-    bool started = false;
+    bool started = base.started;
 
     ClimateWorld() {
-        char folder[] = "/tmp/erovan2-hydrology-bench-XXXXXX";
-        root = mkdtemp(folder);
-        setenv("EROVAN2_REGISTRY", (root + "/registry").c_str(), 1);
-        core = std::make_unique<COrvixCore>();
-        const std::string dirRoot = "/DirRoot=" + root;
-        const char* argv[] = {"bench", dirRoot.c_str()};
-        started = core->Init(2, argv) == core.get();
         if (!started) return;
-        core->FileSys().AttachStore(std::make_unique<CMemoryStore>(), "memory");
-        core->SetState(DLLSTATE_APPRUNNING);
-        climate.reset(
-            new CSubObj(core.get(), "CLIMATE", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN));
-        climate->SetFilename("climates\\bench");
+        base.core->FileSys().AttachStore(std::make_unique<CMemoryStore>(), "memory");
+        base.Running();
+        climate = base.TopLevel("CLIMATE", "climates\\bench");
         for (const char* output :
              {"DAILY_PRECIP", "ANNUAL_PPT", "DAILY_TEMP", "DAILY_BLANEY_CRIDDLE_ET", "DAILY_PAN_EVAP",
               "DAILY_CLIMATE_INSOLATION_PORTION", "DAILY_CQESTR_DEGREE_DAYS", "DAILY_CLIMATE_RUNOFF_ADJUST",
@@ -64,12 +51,7 @@ struct ClimateWorld {
             Edit("TEMP", m, kTemp[m]);
         }
         Edit("LATITUDE", 0, 40);
-        core->Engine().Run();
-    }
-    ~ClimateWorld() {
-        climate.reset();
-        core.reset();
-        std::filesystem::remove_all(root);
+        base.core->Engine().Run();
     }
     void Edit(const char* name, int index, double value) {
         climate->GetAttr(name, GA_CREATE | GA_BOUND)
@@ -95,9 +77,9 @@ void RunEdits(benchmark::State& state, std::initializer_list<InputEdit> edits) {
     for (auto _ : state) {
         const double step = ++n % 2 ? 0.5 : 0;
         for (const InputEdit& edit : edits) world.Edit(edit.name, edit.index, edit.value + step);
-        world.core->Engine().Run();
+        world.base.core->Engine().Run();
     }
-    if (!world.core->Engine().IsIdle()) state.SkipWithError("work left");
+    if (!world.base.core->Engine().IsIdle()) state.SkipWithError("work left");
 }
 
 void BM_ClimateEditOneTemperature(benchmark::State& state) {

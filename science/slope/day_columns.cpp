@@ -13,12 +13,19 @@
 #include "framework/util/text_helpers.h"
 
 std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* unit, double missing) {
-    std::vector<double> values(days > 0 ? days : 0, missing);
+    return ColumnRows(attr, column, 0, days, unit, missing);
+}
+
+std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count, const char* unit,
+                               double missing) {
+    std::vector<double> values(count > 0 ? count : 0, missing);
     auto* floats = dynamic_cast<CFloat*>(attr);
-    if (!attr || column < 0 || column >= attr->Dims().GetSize(1)) return values;
+    if (!attr || column < 0 || column >= attr->Dims().GetSize(1) || firstRow < 0) return values;
     const int rows = attr->Dims().GetSize(0);
+    const int available = std::min(count, rows - firstRow);
     if (!floats || attr->GetRefact()) {
-        for (int d = 0; d < days && d < rows; ++d) values[d] = attr->GetFloat(d, column, kVariantInterval, unit);
+        for (int d = 0; d < available; ++d)
+            values[d] = attr->GetFloat(firstRow + d, column, kVariantInterval, unit);
         return values;
     }
     // The unit mapping is linear (temperatures have an offset): two conversions give it.
@@ -31,15 +38,15 @@ std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* uni
         }
     }
     const CFloatArray& stored = floats->Values();
-    const long long first = static_cast<long long>(column) * rows;
-    const long long count = std::min<long long>(std::min(days, rows), stored.GetSize() - first);
-    if (count <= 0) return values;
+    const long long first = static_cast<long long>(column) * rows + firstRow;
+    const long long n = std::min<long long>(available, stored.GetSize() - first);
+    if (n <= 0) return values;
     const double* from = stored.GetData() + first;
     if (offset == 0 && scale == 1) {
-        std::copy(from, from + count, values.begin());
+        std::copy(from, from + n, values.begin());
         return values;
     }
-    for (long long d = 0; d < count; ++d)
+    for (long long d = 0; d < n; ++d)
         values[d] = from[d] == kNoValueFloat ? from[d] : offset + scale * from[d];
     return values;
 }
@@ -59,6 +66,13 @@ CAttr* SizedOutput(const char* name) {
     }
     if (attr->GetCount() != attr->GetSize()) attr->OnSizeChanged(4);
     return attr;
+}
+
+int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit) {
+    auto* floats = dynamic_cast<CFloat*>(attr);
+    if (!floats || values.empty()) return 0;
+    const int count = std::min(static_cast<int>(values.size()), attr->GetSize());
+    return floats->SetFloats(values.data(), count, 0, kVariantInterval, unit) > 0;
 }
 
 int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit) {

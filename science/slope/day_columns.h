@@ -17,3 +17,9 @@ int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, c
 /// The values of column (second index) over the first days rows, in unit (null: the catalog
 /// unit); rows the attribute lacks read as missing, and the no value stays the no value.
 std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* unit, double missing = 0);
+/// DayColumn over count rows from firstRow, for the day-by-segment rows of one segment.
+std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count, const char* unit,
+                               double missing = 0);
+/// Writes the values from the first index on in one store, as many as the attribute holds; 1
+/// when a value changed.
+int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit);

@@ -4,6 +4,7 @@
 #include "science/slope/contour_effect.h"
 #include "science/slope/erod_daily.h"
 #include "science/slope/flow_paths.h"
+#include "science/slope/flow_routing.h"
 #include "science/slope/hyd_elements.h"
 #include "science/slope/man_checks.h"
 #include "science/slope/man_rotation_segs.h"
@@ -11,6 +12,7 @@
 #include "science/slope/rock_cover_inputs.h"
 #include "science/slope/segment_edits.h"
 #include "science/slope/row_grades.h"
+#include "science/slope/sed_delivery.h"
 #include "science/slope/sections.h"
 #include "science/slope/seg_detach.h"
 #include "science/slope/segments.h"
@@ -81,6 +83,12 @@ ORVIX_REGISTER_FN(FnTopoPieceSoilLoss);
 ORVIX_REGISTER_FN(FnSoilPieceSoilLoss);
 ORVIX_REGISTER_FN(FnManPieceSoilLoss);
 ORVIX_REGISTER_FN(FnSlopeGraphic);
+ORVIX_REGISTER_FN(FnFlowPathRouting);
+ORVIX_REGISTER_FN(FnSegSedDelivery);
+ORVIX_REGISTER_FN(FnTopoPieceSedDelivery);
+ORVIX_REGISTER_FN(FnSoilPieceSedDelivery);
+ORVIX_REGISTER_FN(FnManPieceSedDelivery);
+ORVIX_REGISTER_FN(FnSlopeDelivery);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

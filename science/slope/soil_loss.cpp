@@ -24,44 +24,6 @@ constexpr double kYearDays = 365;
 /// 0.1 ft, with room for the rounding of lengths that differ by exactly that.
 constexpr double kBoundaryTolerance = 0.1 + 1e-9;
 
-/// The average annual value of day values summing to sum; the no value without days.
-double Annual(double sum, int days) {
-    return days > 0 ? sum * kYearDays / days : kNoValueFloat;
-}
-
-int WriteAll(CAttr* attr, const std::vector<double>& values, const char* unit) {
-    auto* floats = dynamic_cast<CFloat*>(attr);
-    if (!floats || values.empty()) return 0;
-    const int count = std::min(static_cast<int>(values.size()), attr->GetSize());
-    return floats->SetFloats(values.data(), count, 0, kVariantInterval, unit) > 0;
-}
-
-/// The segments' horizontal lengths and their cumulative bottoms, in feet.
-struct SegLengths {
-    std::vector<double> horiz, bottoms;
-};
-
-SegLengths ReadSegLengths(CSubObj* slope) {
-    SegLengths lengths;
-    CAttr* horiz = GetParam("SEG_HORIZ", slope);
-    double bottom = 0;
-    for (int s = 0, n = horiz ? horiz->GetCount() : 0; s < n; ++s) {
-        const double h = horiz->GetFloat(s, 0, kVariantInterval, kLengthUnit);
-        bottom = horiz->GetFloat(s, 0, kVariantCumulative, kLengthUnit);
-        lengths.horiz.push_back(h);
-        lengths.bottoms.push_back(bottom);
-    }
-    return lengths;
-}
-
-/// The day soil loss of every segment (catalog unit), a column per segment.
-std::vector<std::vector<double>> ReadSegDayLoss(CSubObj* slope, int segments, int days, const char* unit) {
-    CAttr* loss = GetParam("SEG_SIM_DAY_SOIL_LOSS", slope);
-    std::vector<std::vector<double>> columns;
-    for (int s = 0; s < segments; ++s) columns.push_back(DayColumn(loss, s, days, unit));
-    return columns;
-}
-
 /// The length-weighted day values over segments [first, last] with their summed length.
 std::vector<double> WeightedDays(const std::vector<std::vector<double>>& loss, const SegLengths& lengths, int first,
                                  int last, int days) {
@@ -83,59 +45,44 @@ int PieceSoilLoss(CSubObj* slope, const char* pieceHoriz, const char* dayName, c
     CAttr* dayOut = SizedOutput(dayName);
     CAttr* annualOut = SizedOutput(annualName);
     if (!slope) return -1;
-    const std::string approach = ChoiceOrDefault(GetParam("SLOPE_APPROACH_INITIAL", slope));
     int result = 0;
-    if (approach.find("SEGMENT") != std::string::npos) {
-        RArray<CAttr*> outputs;
-        for (CAttr* out : {dayOut, annualOut})
-            if (out) outputs.Add(out);
-        AttrsSetNoValue(outputs, result);
-        return result;
-    }
+    if (PiecesWithoutValues(slope, {dayOut, annualOut}, result)) return result;
     const int days = GetParamSize("DAY_IN_SIM", slope);
-    CAttr* pieces = GetParam(pieceHoriz, slope);
     const SegLengths lengths = ReadSegLengths(slope);
     const int segments = static_cast<int>(lengths.horiz.size());
-    const auto loss = ReadSegDayLoss(slope, segments, days, nullptr);
-    const int count = pieces ? pieces->GetCount() : 0;
-    std::vector<double> annual(count, kNoValueFloat);
-    double top = 0;
-    for (int p = 0; p < count; ++p) {
-        const double bottom = pieces->GetFloat(p, 0, kVariantCumulative, kLengthUnit);
-        std::vector<double> values(days, 0.0);
-        if (segments > 0) {
-            const SegRange range = PieceSegRange(lengths.bottoms, top, bottom);
-            values = WeightedDays(loss, lengths, range.first, range.last, days);
-        }
+    const auto loss = SegDayColumns(slope, "SEG_SIM_DAY_SOIL_LOSS", segments, days, nullptr);
+    const std::vector<SegRange> ranges = PieceRanges(slope, pieceHoriz, lengths, false);
+    std::vector<double> annual(ranges.size(), kNoValueFloat);
+    for (int p = 0; p < static_cast<int>(ranges.size()); ++p) {
+        std::vector<double> values = WeightedDays(loss, lengths, ranges[p].first, ranges[p].last, days);
         double sum = 0;
         for (double& v : values) {
             sum += v;
             v *= dayScale;
         }
-        annual[p] = Annual(sum, days);
+        annual[p] = AnnualAverage(sum, days);
         if (dayOut && p < dayOut->Dims().GetSize(1)) result |= WriteDayColumn(dayOut, values, p, nullptr);
-        top = bottom;
     }
-    return result | WriteAll(annualOut, annual, nullptr);
+    return result | WriteValues(annualOut, annual, nullptr);
 }
 
 }  // namespace
 
-SegRange PieceSegRange(const std::vector<double>& segBottoms, double top, double bottom) {
-    SegRange range;
+SegRange PieceSegRange(const std::vector<double>& segBottoms, double top, double bottom, bool pastEnd) {
     const int n = static_cast<int>(segBottoms.size());
-    if (n == 0) return range;
-    const int last = n - 1;
-    range.first = last;
-    for (int s = 0; s < last; ++s) {
+    if (n == 0) return {0, -1};
+    if (pastEnd && n < 2) return {0, 0};
+    // Where an unmatched boundary falls.
+    const int end = pastEnd ? n : n - 1;
+    SegRange range{end, end};
+    for (int s = 0; s < end; ++s) {
         const double segTop = s == 0 ? 0 : segBottoms[s - 1];
         if (std::fabs(segTop - top) <= kBoundaryTolerance) {
             range.first = s;
             break;
         }
     }
-    range.last = last;
-    for (int s = range.first; s < last; ++s) {
+    for (int s = range.first; s < end; ++s) {
         if (std::fabs(segBottoms[s] - bottom) <= kBoundaryTolerance) {
             range.last = s;
             break;
@@ -144,20 +91,79 @@ SegRange PieceSegRange(const std::vector<double>& segBottoms, double top, double
     return range;
 }
 
+SegLengths ReadSegLengths(CSubObj* slope) {
+    SegLengths lengths;
+    CAttr* horiz = GetParam("SEG_HORIZ", slope);
+    for (int s = 0, n = horiz ? horiz->GetCount() : 0; s < n; ++s) {
+        lengths.horiz.push_back(horiz->GetFloat(s, 0, kVariantInterval, kLengthUnit));
+        lengths.bottoms.push_back(horiz->GetFloat(s, 0, kVariantCumulative, kLengthUnit));
+    }
+    return lengths;
+}
+
+std::vector<std::vector<double>> SegDayColumns(CSubObj* slope, const char* name, int segments, int days,
+                                               const char* unit) {
+    CAttr* attr = GetParam(name, slope);
+    std::vector<std::vector<double>> columns;
+    for (int s = 0; s < segments; ++s) columns.push_back(DayColumn(attr, s, days, unit));
+    return columns;
+}
+
+std::vector<SegRange> PieceRanges(CSubObj* slope, const char* pieceHoriz, const SegLengths& lengths, bool pastEnd) {
+    CAttr* pieces = GetParam(pieceHoriz, slope);
+    std::vector<SegRange> ranges;
+    double top = 0;
+    for (int p = 0, n = pieces ? pieces->GetCount() : 0; p < n; ++p) {
+        const double bottom = pieces->GetFloat(p, 0, kVariantCumulative, kLengthUnit);
+        ranges.push_back(PieceSegRange(lengths.bottoms, top, bottom, pastEnd));
+        top = bottom;
+    }
+    return ranges;
+}
+
+std::vector<double> SlopeWeightedDays(CSubObj* slope, const char* name, int days) {
+    const SegLengths lengths = ReadSegLengths(slope);
+    const int segments = static_cast<int>(lengths.horiz.size());
+    const double total = segments > 0 ? lengths.bottoms.back() : 0;
+    const auto columns = SegDayColumns(slope, name, segments, days, nullptr);
+    std::vector<double> values(days, 0.0);
+    if (!(total > kEps)) return values;
+    for (int i = 0; i < days; ++i) {
+        double weighted = 0;
+        for (int s = 0; s < segments; ++s) weighted += columns[s][i] * lengths.horiz[s];
+        values[i] = weighted / total;
+    }
+    return values;
+}
+
+double AnnualAverage(double sum, int days) {
+    return days > 0 ? sum * kYearDays / days : kNoValueFloat;
+}
+
+bool PiecesWithoutValues(CSubObj* slope, std::initializer_list<CAttr*> outputs, int& result) {
+    const std::string approach = ChoiceOrDefault(GetParam("SLOPE_APPROACH_INITIAL", slope));
+    if (approach.find("SEGMENT") == std::string::npos) return false;
+    RArray<CAttr*> found;
+    for (CAttr* out : outputs)
+        if (out) found.Add(out);
+    AttrsSetNoValue(found, result);
+    return true;
+}
+
 int FnSegSoilLoss(CAttr*, CSubObj* slope) {
     if (!slope || !GetParam("SEGMENT", slope)) return 0;
     CAttr* out = SizedOutput("SEG_SOIL_LOSS");
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const int segments = out ? out->GetSize() : 0;
-    const auto loss = ReadSegDayLoss(slope, segments, days, "U_TON_P_AC");
+    const auto loss = SegDayColumns(slope, "SEG_SIM_DAY_SOIL_LOSS", segments, days, "U_TON_P_AC");
     std::vector<double> annual(segments);
     for (int s = 0; s < segments; ++s) {
         double sum = 0;
         for (double v : loss[s]) sum += v;
-        annual[s] = Annual(sum, days);
+        annual[s] = AnnualAverage(sum, days);
     }
     // Written in the day unit: the number is stored as it stands, tons per acre and year.
-    return WriteAll(out, annual, "U_TON_P_AC");
+    return WriteValues(out, annual, "U_TON_P_AC");
 }
 
 int FnSlopeSoilLoss(CAttr*, CSubObj* slope) {
@@ -165,20 +171,11 @@ int FnSlopeSoilLoss(CAttr*, CSubObj* slope) {
     CAttr* annualOut = SizedOutput("SLOPE_SOIL_LOSS");
     if (!slope) return -1;
     const int days = GetParam("DAY_IN_SIM", slope) ? GetParamSize("DAY_IN_SIM", slope) : 0;
-    const SegLengths lengths = ReadSegLengths(slope);
-    const int segments = static_cast<int>(lengths.horiz.size());
-    const double total = segments > 0 ? lengths.bottoms.back() : 0;
-    const auto loss = ReadSegDayLoss(slope, segments, days, nullptr);
-    std::vector<double> values(days, 0.0);
+    const std::vector<double> values = SlopeWeightedDays(slope, "SEG_SIM_DAY_SOIL_LOSS", days);
     double sum = 0;
-    for (int i = 0; i < days; ++i) {
-        double weighted = 0;
-        for (int s = 0; s < segments; ++s) weighted += loss[s][i] * lengths.horiz[s];
-        values[i] = total > kEps ? weighted / total : 0;
-        sum += values[i];
-    }
-    const int result = WriteAll(dayOut, values, nullptr);
-    return result | WriteAll(annualOut, {Annual(sum, days)}, nullptr);
+    for (double v : values) sum += v;
+    const int result = WriteValues(dayOut, values, nullptr);
+    return result | WriteValues(annualOut, {AnnualAverage(sum, days)}, nullptr);
 }
 
 int FnTopoPieceSoilLoss(CAttr*, CSubObj* slope) {

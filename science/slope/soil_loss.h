@@ -1,18 +1,42 @@
 // The soil loss of a slope: the average annual value of each segment, the length-weighted day
 // values and average of the slope and of each topography, soil and management piece, and the
-// slope picture's redraw mark.
+// slope picture's redraw mark; with the segment and piece reads the sediment delivery shares.
 #pragma once
+#include <initializer_list>
 #include <vector>
 
 class CAttr;
 class CSubObj;
 
 /// The first and last segment of a piece whose top and bottom (ft from the top of the slope)
-/// match segment boundaries within 0.1 ft; an unmatched boundary falls on the last segment.
+/// match segment boundaries within 0.1 ft. An unmatched boundary falls on the last segment, or
+/// with pastEnd one past it (a slope of fewer than two segments then gives segment 0). No
+/// segments give the empty range.
 struct SegRange {
     int first = 0, last = 0;
 };
-SegRange PieceSegRange(const std::vector<double>& segBottoms, double top, double bottom);
+SegRange PieceSegRange(const std::vector<double>& segBottoms, double top, double bottom, bool pastEnd = false);
+
+/// The segments' horizontal lengths and their cumulative bottoms, in feet.
+struct SegLengths {
+    std::vector<double> horiz, bottoms;
+};
+SegLengths ReadSegLengths(CSubObj* slope);
+/// The day values of a day-by-segment parameter in unit (null: the catalog unit), a column per
+/// segment.
+std::vector<std::vector<double>> SegDayColumns(CSubObj* slope, const char* name, int segments, int days,
+                                               const char* unit);
+/// Each day's mean of a day-by-segment parameter (catalog unit) over all the segments, weighted
+/// by their horizontal lengths; 0 for a slope whose length is not positive.
+std::vector<double> SlopeWeightedDays(CSubObj* slope, const char* name, int days);
+/// The segment range of each piece of a layer family (its HORIZ parameter, read cumulatively).
+std::vector<SegRange> PieceRanges(CSubObj* slope, const char* pieceHoriz, const SegLengths& lengths, bool pastEnd);
+/// The average annual value of day values summing to sum: sum x 365 / days; the no value
+/// without days.
+double AnnualAverage(double sum, int days);
+/// Whether the slope's initial approach is segment based, where pieces have no values: then
+/// every output given gets the no value, the store results ORed into result.
+bool PiecesWithoutValues(CSubObj* slope, std::initializer_list<CAttr*> outputs, int& result);
 
 int FnSegSoilLoss(CAttr* trigger, CSubObj* slope);
 int FnSlopeSoilLoss(CAttr* trigger, CSubObj* slope);

@@ -10,6 +10,7 @@
 
 #include "framework/catalog/attr.h"
 #include "science/management/operation.h"
+#include "tests/science/slope/day_inputs.h"
 #include "tests/science/slope/slope_core.h"
 
 namespace {
@@ -18,53 +19,50 @@ using testenv::SlopeCore;
 
 constexpr double kNoValue = -1.0e8;
 
-TEST(PieceSegRange, BoundariesMatchWithinATenthOfAFootAndFallOnTheLastSegment) {
+TEST(PieceSegRange, BoundariesMatchWithinATenthOfAFootAndFallOnTheLastSegmentOrPastIt) {
     const std::vector<double> bottoms = {50, 100, 150};
     struct Case {
         const char* what;
         double top, bottom;
+        bool pastEnd;  ///< the sediment delivery's range
         int first, last;
     };
     const Case cases[] = {
-        {"the middle segment", 50, 100, 1, 1},
-        {"0.1 ft off still selects", 50.1, 99.9, 1, 1},
-        {"0.1 ft off the other way", 49.9, 100.1, 1, 1},
-        {"0.11 ft off the top does not: the last segment", 50.11, 150, 2, 2},
-        {"0.11 ft off the bottom does not: runs to the last", 0, 100.11, 0, 2},
-        {"the whole slope", 0, 150, 0, 2},
-        {"the bottom two", 50, 150, 1, 2},
+        {"the middle segment", 50, 100, false, 1, 1},
+        {"0.1 ft off still selects", 50.1, 99.9, false, 1, 1},
+        {"0.1 ft off the other way", 49.9, 100.1, false, 1, 1},
+        {"0.11 ft off the top does not: the last segment", 50.11, 150, false, 2, 2},
+        {"0.11 ft off the bottom does not: runs to the last", 0, 100.11, false, 0, 2},
+        {"the whole slope", 0, 150, false, 0, 2},
+        {"the bottom two", 50, 150, false, 1, 2},
+        {"delivery: matched", 50, 100, true, 1, 1},
+        {"delivery: the bottom two", 50, 150, true, 1, 2},
+        {"delivery: an unmatched top runs past the end", 50.11, 150, true, 3, 3},
+        {"delivery: an unmatched bottom runs past the end", 0, 100.11, true, 0, 3},
     };
     for (const Case& c : cases) {
-        const SegRange range = PieceSegRange(bottoms, c.top, c.bottom);
+        const SegRange range = PieceSegRange(bottoms, c.top, c.bottom, c.pastEnd);
         EXPECT_EQ(range.first, c.first) << c.what;
         EXPECT_EQ(range.last, c.last) << c.what;
     }
-    for (const auto& [top, bottom] : {std::pair{0.0, 40.0}, std::pair{40.0, 90.0}}) {
-        const SegRange one = PieceSegRange({150}, top, bottom);
-        EXPECT_EQ(one.first, 0);
-        EXPECT_EQ(one.last, 0) << "with one segment every range is segment 0";
-    }
+    for (bool pastEnd : {false, true})
+        for (const auto& [top, bottom] : {std::pair{0.0, 40.0}, std::pair{40.0, 90.0}}) {
+            const SegRange one = PieceSegRange({150}, top, bottom, pastEnd);
+            EXPECT_EQ(one.first, 0);
+            EXPECT_EQ(one.last, 0) << "with one segment every range is segment 0";
+        }
 }
 
 /// A slope of three 50 ft topography layers (so three segments) on one soil and one management
 /// layer, whose day soil loss is an input.
-struct SoilLoss : testenv::SlopeTest {
-    int days = 0;
+struct SoilLoss : testenv::LayeredSlopeTest {
     void SetUp() override {
-        ASSERT_TRUE(catalog.Started());
-        slope = catalog.Slope("hill", 20231213,
-                              SlopeCore::Dimension("TOPO_LAYER", 3) +
-                                  SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {50, 50, 50}));
-        ASSERT_NE(slope, nullptr);
-        for (const char* name : {"SEGMENT", "SEG_HORIZ", "SEG_SOIL_LOSS", "SLOPE_SOIL_LOSS",
-                                 "SLOPE_SIM_DAY_SOIL_LOSS_RATE", "TOPO_PIECE_SOIL_LOSS", "SOIL_PIECE_SOIL_LOSS",
-                                 "MAN_PIECE_SOIL_LOSS", "TOPO_PIECE_SIM_DAY_SOIL_LOSS_RATE",
-                                 "SOIL_PIECE_SIM_DAY_SOIL_LOSS_RATE", "MAN_PIECE_SIM_DAY_SOIL_LOSS_RATE"})
-            SlopeCore::Param(slope, name);
-        catalog.Run();
-        days = SlopeCore::Param(slope, "DAY_IN_SIM")->GetSize();
-        ASSERT_GT(days, 1);
-        ASSERT_EQ(SlopeCore::Values(slope, "SEG_HORIZ"), (std::vector<double>{50, 50, 50}));
+        ASSERT_NO_FATAL_FAILURE(Store({50, 50, 50}, {"SEGMENT", "SEG_HORIZ", "SEG_SOIL_LOSS", "SLOPE_SOIL_LOSS",
+                                                     "SLOPE_SIM_DAY_SOIL_LOSS_RATE", "TOPO_PIECE_SOIL_LOSS",
+                                                     "SOIL_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS",
+                                                     "TOPO_PIECE_SIM_DAY_SOIL_LOSS_RATE",
+                                                     "SOIL_PIECE_SIM_DAY_SOIL_LOSS_RATE",
+                                                     "MAN_PIECE_SIM_DAY_SOIL_LOSS_RATE"}));
     }
     /// Day d of segment s loses (s + 1) x (d % 2 + 1) tons per acre.
     void DayLoss() {

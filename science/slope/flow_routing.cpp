@@ -1,0 +1,304 @@
+// Flow-path routing: the sections are collected into the flow paths below them (contributing
+// lengths, summed discharges and loads, class loads weighted by fall velocity, by segment or
+// by bin), then each flow path is routed day by day through its hydraulic elements.
+#include "science/slope/flow_routing.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/float_array.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+#include "science/slope/day_columns.h"
+#include "science/slope/flow_paths.h"
+#include "science/slope/particles.h"
+#include "science/slope/profile_geometry.h"
+#include "science/slope/slope_params.h"
+
+namespace {
+
+constexpr double kEps = FLT_MIN;
+/// Pounds per foot of width over feet of length to US tons per acre (43560 / 2000).
+constexpr double kTonsPerAcre = 21.78;
+constexpr double kSecondsPerHour = 3600;
+constexpr const char* kVelocityUnit = "U_FT_P_SEC";
+
+/// The per-path outputs, day x flow path, with the unit each is written in.
+enum PathOutput { kRunoffIn, kRunoffOut, kLoadIn, kLoadOut, kDelIn, kDelOut, kDegradOut, kPathOutputs };
+constexpr const char* kPathOutputNames[kPathOutputs] = {
+    "FLOW_PATH_RUNOFF_IN_P_WIDTH",   "FLOW_PATH_RUNOFF_OUT_P_WIDTH", "FLOW_PATH_SED_LOAD_IN_P_WIDTH",
+    "FLOW_PATH_SED_LOAD_OUT_P_WIDTH", "FLOW_PATH_SED_DEL_IN_P_WIDTH", "FLOW_PATH_SED_DEL_OUT_P_WIDTH",
+    "FLOW_PATH_DEGRAD_LOAD_OUT"};
+constexpr const char* kPathOutputUnits[kPathOutputs] = {"U_FT3_P_FT",   "U_FT3_P_FT", "U_POUND_P_FT", "U_POUND_P_FT",
+                                                        "U_TON_P_AC",   "U_TON_P_AC", "U_POUND_P_FT"};
+/// The class compositions of the bin approach: the segments' inputs and the paths' outputs.
+constexpr int kParts = 4;
+constexpr const char* kSegComposition[kParts] = {"SEG_SIM_DAY_SED_CLASS_CLAY_FRAC", "SEG_SIM_DAY_SED_CLASS_SILT_FRAC",
+                                                 "SEG_SIM_DAY_SED_CLASS_SAND_FRAC", "SEG_SIM_DAY_SED_CLASS_OM_FRAC"};
+constexpr const char* kPathComposition[kParts] = {"FLOW_PATH_SED_CLASS_CLAY_FRAC", "FLOW_PATH_SED_CLASS_SILT_FRAC",
+                                                  "FLOW_PATH_SED_CLASS_SAND_FRAC", "FLOW_PATH_SED_CLASS_OM_FRAC"};
+
+double At(CAttr* attr, int index, const char* unit) {
+    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
+}
+
+double Share(double part, double whole) {
+    return whole > kEps ? part / whole : 0;
+}
+
+/// A flow path's working sums over the days (classes at day + class x D).
+struct PathSums {
+    double length = 0;
+    std::vector<char> erodes;
+    std::vector<double> designDischarge, designLoad, discharge, load, degrad, weightedDegrad;
+    std::vector<double> classLoad, weightedClassLoad;
+
+    PathSums(int days, int classes)
+        : erodes(days, 0), designDischarge(days), designLoad(days), discharge(days), load(days), degrad(days),
+          weightedDegrad(days), classLoad(static_cast<size_t>(days) * classes),
+          weightedClassLoad(static_cast<size_t>(days) * classes) {}
+};
+
+/// The run's sizes, approach and the inputs of the segments, looked up once.
+struct RoutingRun {
+    CSubObj* slope = nullptr;
+    int days = 0, paths = 0, classes = 0, nativeClasses = 0;
+    bool bySegment = false, byBin = false;
+    CAttr *discharge = nullptr, *designDischarge = nullptr, *load = nullptr, *designLoad = nullptr;
+    CAttr *degrad = nullptr, *particleFrac = nullptr, *binFallVel = nullptr;
+    CAttr* composition[kParts] = {};
+    std::vector<double> nativeFallVel;  ///< per class, the segment approach's velocity
+    bool noNativeClasses = false;       ///< a load needed a velocity from no native classes
+
+    /// The fall velocity of each class under the segment approach: SED_NATIVE_FALL_VEL at
+    /// (c mod N, c div N); 0 without native classes.
+    void ReadNativeFallVelocities() {
+        nativeFallVel.assign(classes, 0.0);
+        if (!bySegment || nativeClasses <= 0) return;
+        CAttr* vel = GetParam("SED_NATIVE_FALL_VEL", slope);
+        if (!vel) return;
+        const int rows = vel->Dims().GetSize(0), cols = vel->Dims().GetSize(1);
+        for (int c = 0; c < classes; ++c) {
+            const int native = c % nativeClasses, segment = c / nativeClasses;
+            if (native < rows && segment < cols)
+                nativeFallVel[c] = vel->GetFloat(native, segment, kVariantInterval, kVelocityUnit);
+        }
+    }
+};
+
+/// Adds what the bottom segment of section s brings to its flow path on each day it erodes;
+/// under the bin approach its class compositions go into the paths' composition buffers.
+void CollectSection(RoutingRun& run, int bottom, double weight, const std::vector<double>& erosivity,
+                    PathSums& sums, int p, std::vector<double> (&composition)[kParts]) {
+    const int D = run.days;
+    const auto discharge = DayColumn(run.discharge, bottom, D, "U_FT3_P_FT_P_SEC");
+    const auto designDischarge = DayColumn(run.designDischarge, bottom, D, "U_FT3_P_FT_P_SEC");
+    const auto load = DayColumn(run.load, bottom, D, "U_POUND_P_FT");
+    const auto designLoad = DayColumn(run.designLoad, bottom, D, "U_POUND_P_FT");
+    const auto degrad = DayColumn(run.degrad, bottom, D, "U_POUND_P_FT");
+    const int firstRow = bottom * D;
+    std::vector<std::vector<double>> fractions, velocities, parts[kParts];
+    for (int c = 0; c < run.classes; ++c) {
+        fractions.push_back(ColumnRows(run.particleFrac, c, firstRow, D, "U_FRACTION"));
+        if (!run.byBin) continue;
+        velocities.push_back(ColumnRows(run.binFallVel, c, firstRow, D, kVelocityUnit));
+        for (int j = 0; j < kParts; ++j) parts[j].push_back(ColumnRows(run.composition[j], c, firstRow, D, "U_FRACTION"));
+    }
+    for (int k = 0; k < D; ++k) {
+        if (!(erosivity[k] > 0.5)) continue;
+        sums.erodes[k] = 1;
+        const double q = load[k];
+        const double m = std::max(q, degrad[k]);
+        sums.designDischarge[k] += designDischarge[k];
+        sums.designLoad[k] += designLoad[k];
+        sums.discharge[k] += discharge[k];
+        sums.load[k] += q;
+        sums.degrad[k] += m;
+        sums.weightedDegrad[k] += weight * m;
+        for (int c = 0; c < run.classes; ++c) {
+            const double classLoad = fractions[c][k] * q;
+            double v = 0;
+            if (run.bySegment) {
+                v = run.nativeFallVel[c];
+                if (run.nativeClasses <= 0 && classLoad != 0) run.noNativeClasses = true;
+            } else if (run.byBin) {
+                v = velocities[c][k];
+            }
+            const size_t at = k + static_cast<size_t>(c) * D;
+            sums.classLoad[at] += classLoad;
+            sums.weightedClassLoad[at] += v * classLoad;
+            if (run.byBin)
+                for (int j = 0; j < kParts; ++j)
+                    composition[j][k + static_cast<size_t>(p + c * run.paths) * D] = parts[j][c][k];
+        }
+    }
+}
+
+/// A value that can be stored: a non-finite one becomes the no value and is noted.
+double Finite(double value, bool& bad) {
+    if (std::isfinite(value)) return value;
+    bad = true;
+    return kNoValueFloat;
+}
+
+}  // namespace
+
+double SectionDegradWeight(double length) {
+    return length < 100 ? 0.45 : 0.45 * std::exp(-0.011 * (length - 100));
+}
+
+FlowPathDayOut RouteFlowPathDay(const FlowPathDayIn& in, const std::vector<HydElement>& elements) {
+    FlowPathDayOut out;
+    const int classes = static_cast<int>(in.classLoad.size());
+    out.runoffIn = out.runoffOut = in.discharge * kSecondsPerHour;
+    out.loadIn = in.load;
+    out.deliveryIn = in.length > kEps ? in.load / in.length * kTonsPerAcre : 0;
+    out.degradRatio = in.degrad > kEps ? in.weightedDegrad / in.degrad : 1;
+    double total = 0;
+    for (double classLoad : in.classLoad) total += classLoad;
+    CFloatArray shares(classes), velocities(classes);
+    for (int c = 0; c < classes; ++c) {
+        shares[c] = Share(in.classLoad[c], total);
+        velocities[c] = Share(in.weightedClassLoad[c], in.classLoad[c]);
+    }
+    out.sharesIn.assign(shares.GetData(), shares.GetData() + classes);
+    double channels = 1, running = in.load;
+    for (const HydElement& element : elements) {
+        double ratio = 1;
+        if (in.designLoad > kEps && element.kind == HydElement::kChannel) {
+            ratio = ChannelDepositionRatio(in.designLoad, shares, velocities, element.grade, in.designDischarge);
+            channels *= ratio;
+        } else if (in.designLoad > kEps && element.kind == HydElement::kImpoundment) {
+            ratio = ImpoundmentTrapClasses(shares, velocities, in.designLoad, element.trapEff);
+        }
+        running *= ratio;
+    }
+    const double a = 1 - std::pow(in.position, 1.5);
+    out.loadOut = running;
+    out.deliveryOut = in.length > kEps ? running / in.length * kTonsPerAcre : 0;
+    out.degradOut = (1 - (0.2 * a + out.degradRatio) * (1 - channels)) * in.degrad;
+    out.sharesOut.assign(shares.GetData(), shares.GetData() + classes);
+    return out;
+}
+
+std::vector<HydElement> ReadHydElements(CSubObj* flowPath) {
+    std::vector<HydElement> elements;
+    CAttr* types = flowPath ? GetParam("HYD_ELEMENT_TYPE_IN_PATH", flowPath) : nullptr;
+    if (!types) return elements;
+    CAttr* grades = GetParam("HYD_ELEMENT_GRADE_IN_PATH", flowPath);
+    CAttr* efficiencies = GetParam("HYD_ELEMENT_TRAP_EFF", flowPath);
+    for (int i = 0, n = types->GetCount(); i < n; ++i) {
+        const std::string type = ChoiceOrDefault(types, i);
+        HydElement element;
+        element.kind = type == "HYD_ELEMENT_TYPE_CHANNEL"       ? HydElement::kChannel
+                       : type == "HYD_ELEMENT_TYPE_IMPOUNDMENT" ? HydElement::kImpoundment
+                                                                : HydElement::kOther;
+        element.grade = At(grades, i, kPercentSlopeUnit);
+        element.trapEff = At(efficiencies, i, "U_PERCENT");
+        elements.push_back(element);
+    }
+    return elements;
+}
+
+int FnFlowPathRouting(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    GetParam("FLOW_PATH_BY_SED_SIZE_CLASS", slope);
+    CAttr* pathOut[kPathOutputs];
+    for (int o = 0; o < kPathOutputs; ++o) pathOut[o] = SizedOutput(kPathOutputNames[o]);
+    CAttr* sizeIn = SizedOutput("FLOW_PATH_SIZE_CLASS_IN");
+    CAttr* sizeOut = SizedOutput("FLOW_PATH_SIZE_CLASS_OUT");
+    CAttr* compositionOut[kParts];
+    for (int j = 0; j < kParts; ++j) compositionOut[j] = SizedOutput(kPathComposition[j]);
+
+    RoutingRun run;
+    run.slope = slope;
+    const double slopeLength = GetParamFloat("SLOPE_HORIZ", slope, 0, 0, kVariantInterval, kLengthUnit);
+    run.paths = GetParamSize("NUM_FLOW_PATHS", slope);
+    run.days = GetParamSize("DAY_IN_SIM", slope);
+    run.classes = GetParamSize("SLOPE_NUM_SED_CLASSES", slope);
+    const int sections = GetParamSize("NUM_SECTIONS", slope);
+    run.nativeClasses = WholeNumberAt(GetParam("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES", slope), 0);
+    const std::string approach = ChoiceOrDefault(GetParam("SLOPE_SEDIMENT_APPROACH", slope));
+    run.bySegment = approach == "SEDIMENT_APPROACH_BY_SEGMENT";
+    run.byBin = approach == "SEDIMENT_APPROACH_BY_BIN";
+    CAttr* below = GetParam("NUM_FLOW_PATH_BELOW_SECTION", slope);
+    CAttr* bottoms = GetParam("BOTTOM_SEG_IN_SECTION", slope);
+    CAttr* lengths = GetParam("SECTION_LENGTH", slope);
+    CAttr* erosivity = GetParam("SECTION_SIM_DAY_HAVE_EROSIVITY", slope);
+    run.discharge = GetParam("SEG_SIM_DAY_DISCHARGE", slope);
+    run.designDischarge = GetParam("SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", slope);
+    run.load = GetParam("SEG_SIM_DAY_SED_LOAD", slope);
+    run.designLoad = GetParam("SEG_SIM_DAY_DESIGN_STORM_SED_LOAD", slope);
+    run.degrad = GetParam("SEG_SIM_DAY_DEGRAD_LOAD", slope);
+    GetParam("SIM_DAY_BY_SEG", slope);
+    run.particleFrac = GetParam("SEG_SIM_DAY_PARTICLE_FRAC", slope);
+    if (run.byBin) {
+        run.binFallVel = GetParam("SEG_SIM_DAY_SED_CLASS_FALL_VEL", slope);
+        for (int j = 0; j < kParts; ++j) run.composition[j] = GetParam(kSegComposition[j], slope);
+    }
+    run.ReadNativeFallVelocities();
+
+    const int D = run.days, P = run.paths, C = run.classes;
+    const size_t pathValues = static_cast<size_t>(D) * P, classValues = pathValues * C;
+    std::vector<double> composition[kParts];
+    for (auto& values : composition) values.assign(classValues, 0.0);
+    std::vector<PathSums> sums(P, PathSums(D, C));
+    for (int s = 0; s < sections; ++s) {
+        const int p = WholeNumberAt(below, s) - 1;
+        if (p < 0 || p >= P) continue;
+        const double length = At(lengths, s, kLengthUnit);
+        sums[p].length += length;
+        CollectSection(run, WholeNumberAt(bottoms, s), SectionDegradWeight(length),
+                       DayColumn(erosivity, s, D, nullptr), sums[p], p, composition);
+    }
+
+    std::vector<double> paths[kPathOutputs], shareIn(classValues, 0.0), shareOut(classValues, 0.0);
+    for (auto& values : paths) values.assign(pathValues, 0.0);
+    CAttr* positions = GetParam("FLOW_PATH_HORIZ", slope);
+    bool bad = false;
+    for (int p = 0; p < P; ++p) {
+        const std::vector<HydElement> elements = ReadHydElements(GetParamPtrAt("HYD_ELEM_FLOW_PATH_PTR", slope, p));
+        FlowPathDayIn in;
+        in.length = sums[p].length;
+        in.position = slopeLength > kEps ? At(positions, p, kLengthUnit) / slopeLength : 1;
+        in.classLoad.resize(C);
+        in.weightedClassLoad.resize(C);
+        for (int k = 0; k < D; ++k) {
+            if (!sums[p].erodes[k]) continue;
+            in.discharge = sums[p].discharge[k];
+            in.designDischarge = sums[p].designDischarge[k];
+            in.load = sums[p].load[k];
+            in.designLoad = sums[p].designLoad[k];
+            in.degrad = sums[p].degrad[k];
+            in.weightedDegrad = sums[p].weightedDegrad[k];
+            for (int c = 0; c < C; ++c) {
+                in.classLoad[c] = sums[p].classLoad[k + static_cast<size_t>(c) * D];
+                in.weightedClassLoad[c] = sums[p].weightedClassLoad[k + static_cast<size_t>(c) * D];
+            }
+            const FlowPathDayOut out = RouteFlowPathDay(in, elements);
+            const double values[kPathOutputs] = {out.runoffIn,    out.runoffOut,   out.loadIn,   out.loadOut,
+                                                 out.deliveryIn, out.deliveryOut, out.degradOut};
+            const size_t at = k + static_cast<size_t>(p) * D;
+            for (int o = 0; o < kPathOutputs; ++o) paths[o][at] = Finite(values[o], bad);
+            for (int c = 0; c < C; ++c) {
+                const size_t classAt = k + static_cast<size_t>(p + c * P) * D;
+                shareIn[classAt] = Finite(out.sharesIn[c], bad);
+                shareOut[classAt] = Finite(out.sharesOut[c], bad);
+            }
+        }
+    }
+    if (run.noNativeClasses)
+        AppMessageBox("MB_FLOW_ROUTING_NO_NATIVE_CLASSES", CSubObj::GetFilename(slope).c_str());
+    if (bad) AppMessageBox("MB_FLOW_ROUTING_NOT_FINITE", CSubObj::GetFilename(slope).c_str());
+
+    int result = 0;
+    for (int o = 0; o < kPathOutputs; ++o) result |= WriteValues(pathOut[o], paths[o], kPathOutputUnits[o]);
+    result |= WriteValues(sizeIn, shareIn, "U_FRACTION");
+    result |= WriteValues(sizeOut, shareOut, "U_FRACTION");
+    for (int j = 0; j < kParts; ++j) result |= WriteValues(compositionOut[j], composition[j], "U_FRACTION");
+    return result;
+}

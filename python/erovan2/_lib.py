@@ -39,7 +39,7 @@ _PROTOTYPES = (
     ("OrvixGetEngine", _P, [_P]),
     ("OrvixEngineRun", _I, [_P]),
     ("OrvixEngineGetAutorun", _I, [_P]),
-    ("OrvixEngineSetAutorun", _I, [_P, _I]),
+    ("OrvixEngineSetAutorun", None, [_P, _I]),
     ("OrvixStatusbarMessage", _I, [_P, _S, _I]),
     ("AccessGetActive", _S, []),
     ("AccessSetActive", _I, [_S]),

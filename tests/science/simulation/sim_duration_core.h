@@ -14,7 +14,7 @@ namespace testenv {
 /// The slope's catalog fragment without its MAN_PTR declaration (and that line's flags): the
 /// tests with layers declare their own, and without it the slope has no management layer.
 inline std::string SlopeFragment() {
-    std::string text = testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml");
+    std::string text = testenv::ReadFile(testenv::SourceDir() + "/science/slope/catalog.xml");
     const size_t declaration = text.find("Name=\"MAN_PTR\"");
     if (declaration == std::string::npos) return text;
     const size_t start = text.rfind('\n', declaration) + 1;
@@ -43,7 +43,7 @@ inline std::string SimDurationCatalog(bool withLayers) {
     <Dte Name="OP_DATE" Unit="U_MMDDYY" Min="0" Default="1" Max="200000000"/>
     <Int Name="DURATION_IN_MAN_MIN" Unit="U_YEARS" Min="0" Default="0" Max="200"/>
   </Obj>)" +
-           testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/simulation/catalog.xml") +
+           testenv::ReadFile(testenv::SourceDir() + "/science/simulation/catalog.xml") +
            SlopeFragment() + R"(
   <Obj Name="SLOPE">)" +
            layers +

@@ -23,7 +23,7 @@ inline std::string SlopeCellCatalog(const CellCatalogParams& added) {
     <Sub Name="CELL_OBJ" Flags="OBJT_NONE"/>
     <Sub Name="COEFF_EROVAN_MODEL" Flags="OBJT_NONE | OBJT_NOSAVE"/>
   </Objects>)" +
-           ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml") + R"(
+           ReadFile(SourceDir() + "/science/slope/catalog.xml") + R"(
   <Obj Name="SIMULATION_OBJ">
     <Str Name="SIM_CELL_NAME" d0="2"/>
     <SbR Name="SIM_CELL_PTR" Default="CELL_OBJ" d0="2"/>

@@ -40,7 +40,7 @@ ORVIX_REGISTER_FN(SlopeTestInputSum);
 std::string Catalog() {
     return R"(<Objects><Obj Name="SIMULATION_OBJ" Ext="sim" Table="simulations"/>)"
            R"(<Sub Name="COEFF_EROVAN_MODEL" Flags="OBJT_NONE | OBJT_NOSAVE"/></Objects>)" +
-           testenv::ReadFile(EROVAN2_SOURCE_DIR "/science/slope/catalog.xml") + R"(
+           testenv::ReadFile(testenv::SourceDir() + "/science/slope/catalog.xml") + R"(
   <Obj Name="SLOPE">
     <Int Name="DAYS" Min="0" Default="0" Max="10"/>
     <Flt Name="TEST_SEG_VALUE" Min="-1000" Default="0" Max="1000" d0="SEGMENT"/>

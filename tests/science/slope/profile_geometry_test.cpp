@@ -212,7 +212,7 @@ TEST_F(ProfileGeometry, TheSlopeTotalsComeFromTheTopographyLayers) {
 
 TEST(ProfileTitles, EveryMessageOfTheProfileHasAText) {
     const std::string titles =
-        testenv::ReadFile(EROVAN2_SOURCE_DIR "/resources/Text/en/titles_model_slope.txt");
+        testenv::ReadFile(testenv::SourceDir() + "/resources/Text/en/titles_model_slope.txt");
     for (const char* key :
          {"MB_SLOPE_CHANGE_SLOPE_LENGTH", "MB_SLOPE_CHANGE_SCALES", "MB_PIECE_TOO_SHORT", kLegRefusedMessage,
           "MB_BARRIER_SET_STRADDLES_BREAK", "MB_REPLACING_MANS_WITH_STRIP_BUILD",

@@ -1,5 +1,6 @@
 // The vegetation science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/vegetation/daily/seg_veg_params.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial.h"
 #include "science/vegetation/veg_graphic.h"
@@ -22,6 +23,7 @@ ORVIX_REGISTER_FN(FnModVegIdealCanopyVals);
 ORVIX_REGISTER_FN(ValidateVegPerennForageAffected);
 ORVIX_REGISTER_FN(ValidateVegPerennForageSeason);
 ORVIX_REGISTER_FN(ValidateVegPerennForageEndHeight);
+ORVIX_REGISTER_FN(FnSegSimDaysVegParams);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

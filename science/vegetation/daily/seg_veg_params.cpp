@@ -222,9 +222,7 @@ bool WalkRotation(SegmentRun& run, int cycle, int start, CVegDaySeries& out) {
     }
     int day = start;
     if (!SegSimDaysVegTimeline(run.source, run.instance, cycle, day, days, run.carry, true, true, &out)) return false;
-    const int cycles = (days + 1) / cycle;
-    for (int k = 1; k < cycles; ++k) out.CopyRows(start, start + k * cycle, cycle);
-    if (cycles >= 1 && days > cycles * cycle) out.CopyRows(start, start + cycles * cycle, days - cycles * cycle);
+    out.CopyCycle(start, cycle);
     return true;
 }
 
@@ -308,7 +306,10 @@ bool CSegmentBranch::Compute(int s, int layer, CSubObj* management, bool rotatio
         const int offset = std::max(0, IntAt(m_in.yrsOffset, layer));
         const long long start =
             static_cast<long long>(offset) * 365 + IntAt(m_in.firstOpDay, layer) - m_in.firstOpFirstMan;
-        if (!WalkRotation(run, cycle, PositiveMod(start, days), out)) return false;
+        const int first = PositiveMod(start, days);
+        // The simulation's last day holds the copy of this day of the written cycle.
+        run.source.startValuesDay = PositiveMod(static_cast<long long>(days) - 1 - first, days) % cycle;
+        if (!WalkRotation(run, cycle, first, out)) return false;
     } else {
         if (m_in.rotationChoice && m_in.rotationChoice->GetStr(layer) == "NO_WITH_MERGE")
             run.source.management = m_in.mergeMan ? m_in.mergeMan->GetObj(layer) : nullptr;

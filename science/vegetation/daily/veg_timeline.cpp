@@ -148,7 +148,7 @@ private:
     void ChartGrowth(DayWork& work, double& chartLive, int dayOfYear);
     double DecompLimit(int simDay);
     void PerennialBookkeeping(DayWork& work, int simDay, double& ray, double& targetRay, double& preForage);
-    void Combine(const DayWork& work, bool rotation, int simDay, double ray, double targetRay, double preForage,
+    void Combine(const DayWork& work, bool startValues, int simDay, double ray, double targetRay, double preForage,
                  CVegDaySeries& out);
 
     bool IsChart() const { return m_instance.whereGetValues == kEnterDirect; }
@@ -458,7 +458,7 @@ void CVegWalk::PerennialBookkeeping(DayWork& work, int simDay, double& ray, doub
     }
 }
 
-void CVegWalk::Combine(const DayWork& work, bool rotation, int simDay, double ray, double targetRay,
+void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, double ray, double targetRay,
                        double preForage, CVegDaySeries& out) {
     CVegInstance& v = m_instance;
     const double e = m_nExponent;
@@ -505,7 +505,7 @@ void CVegWalk::Combine(const DayWork& work, bool rotation, int simDay, double ra
                       (total - m_carry.previousTotalBiomass);
         m_carry.previousTotalBiomass = total;
     }
-    if (rotation && simDay == m_simDays - 1) {
+    if (startValues) {
         m_carry.initCanopyCover = canopy;
         m_carry.initCanopyHeight = h;
         m_carry.initRootMass = roots;
@@ -571,7 +571,8 @@ int CVegWalk::Walk(int days, int& simDay, bool write, bool rotation, CVegDaySeri
         double ray = 1, targetRay = 1, preForage = 0;
         if (m_state.EntryCount() > 0) PerennialBookkeeping(work, simDay, ray, targetRay, preForage);
         m_instance.liveBiomass = m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) + chartLive;
-        if (write && out) Combine(work, rotation, simDay, ray, targetRay, preForage, *out);
+        if (write && out)
+            Combine(work, rotation && d == m_source.startValuesDay, simDay, ray, targetRay, preForage, *out);
 
         if (++m_instance.tableDay >= days) m_instance.tableDay -= days;
         if (m_instance.growing) ++m_instance.daysGrowing;
@@ -598,6 +599,13 @@ void CVegDaySeries::CopyRows(int from, int to, int count) {
         for (auto& column : m_numbers) column[target] = column[source];
         for (auto& column : m_texts) column[target] = column[source];
     }
+}
+
+void CVegDaySeries::CopyCycle(int start, int cycle) {
+    if (cycle < 1) return;
+    const int cycles = (m_days + 1) / cycle;
+    for (int k = 1; k < cycles; ++k) CopyRows(start, start + k * cycle, cycle);
+    if (cycles >= 1 && m_days > cycles * cycle) CopyRows(start, start + cycles * cycle, m_days - cycles * cycle);
 }
 
 int SegSimDaysVegTimeline(const CVegWalkSource& source, CVegInstance& instance, int days, int& simDay,

@@ -52,6 +52,10 @@ public:
     /// Copies count rows of every column from the row from to the row to, each row wrapped
     /// at the days.
     void CopyRows(int from, int to, int count);
+    /// Copies the cycle of rows written from start to each later whole cycle that (days + 1) /
+    /// cycle counts, and its first rows to the days after the last whole cycle, so that every
+    /// day holds a value; nothing for a cycle below 1.
+    void CopyCycle(int start, int cycle);
 
 private:
     int m_days;
@@ -80,12 +84,15 @@ struct CVegWalkSource {
     int segment = 0;
     CSubObj* management = nullptr;
     std::string managementName;  ///< the segment's management text, the first part of yield keys
+    /// Under rotation, the walked day whose values the simulation's last day takes (the start
+    /// of a rotation); -1 for none.
+    int startValuesDay = -1;
 };
 
 /// Walks days days' operations of the management from the simulation day simDay (advanced,
 /// wrapped at simDays under rotation; without rotation the walk ends at the last simulation
 /// day) on the instance. With write, each walked day's values go to out at its simulation day
-/// and, under rotation, the day simDays - 1 gives the start-of-rotation values. 1 when the
+/// and, under rotation, the walked day startValuesDay gives the start-of-rotation values. 1 when the
 /// walk finished; 0 when it failed (reported): a chart vegetation without a senescence
 /// object, or a vegetation grown by the perennial model, which the walk cannot start.
 int SegSimDaysVegTimeline(const CVegWalkSource& source, CVegInstance& instance, int days, int& simDay,

@@ -328,7 +328,7 @@ bool CVegWalk::RunOperation(const WalkOp& op, int d, DayWork& work) {
                 BiomassRemoval(process, work);
         } else if (name == "OP_PROCESS_BEGIN_GROWTH") {
             BeginGrowth(op.row, start);
-        } else if (name == "OP_PROCESS_KILL_CROP" && process) {
+        } else if (name == "OP_PROCESS_KILL_CROP") {
             KillCrop(process, work, start);
         }
     }

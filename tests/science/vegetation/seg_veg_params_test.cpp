@@ -14,6 +14,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/util/text_helpers.h"
+#include "science/management/operation.h"
 #include "science/residue/soil_pools.h"
 #include "science/residue/veg_retardance.h"
 #include "science/slope/segments.h"
@@ -41,9 +42,10 @@ void Set(CSubObj* object, const char* name, double value, const char* unit, int 
     AnnounceChange(attr);
 }
 
-/// The roughness of a class by the default coefficients: 0.0000382 c^5 + 0.017154 c.
+/// The roughness of a class by the default coefficients, POWER_COEFF c^5 + 0.017154 c. The
+/// catalog holds its defaults as "%lf" texts: the power coefficient 0.0000382 is 0.000038.
 double DefaultClassN(int c) {
-    return 0.0000382 * std::pow(c, 5) + 0.017154 * c;
+    return 0.000038 * std::pow(c, 5) + 0.017154 * c;
 }
 
 TEST(VegRowValues, TheRowSpacingTableAndTheDirectionOfTheRows) {
@@ -362,7 +364,8 @@ TEST_F(VegParamsEngine, WithoutRotationTheDaysBeforeTheStartOfTheManagementHaveN
     }
     EXPECT_EQ(Text("SEG_SIM_DAY_LIVE_VEG_NAMES", 100), CSubObj::GetFilename(corn) + ";");
     EXPECT_NEAR(Day("SEG_SIM_DAY_CANOPY_COVER", 175), 2 * 30, 1e-9);
-    EXPECT_EQ(Text("SEG_SIM_DAY_LIVE_VEG_NAMES", 100 + 365), "") << "one pass: the management is not repeated";
+    EXPECT_NEAR(Amount(Text("SEG_SIM_DAY_RES_ADD_TO_STANDING", 260), CSubObj::GetFilename(corn)), 4 * 7000, 1e-6);
+    for (int d = 260; d < days; ++d) ASSERT_EQ(Text("SEG_SIM_DAY_LIVE_VEG_NAMES", d), "") << "killed, " << d;
     for (const char* start : {"SEG_INIT_CANOPY_COVER", "SEG_INIT_ROOTMASS", "SEG_INIT_VEGETATION_N"})
         EXPECT_EQ(Day(start, 0), 0) << start;
 }
@@ -503,6 +506,8 @@ TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLose
     AttrSetStr(Param(slope, "HILLSLOPE_SEG_CELL_NAMES"), "c1", 0);
     AttrSetStr(Param(slope, "HILLSLOPE_SEG_CELL_NAMES"), "c0", 1);
     Param(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, simulation);
+    for (const char* output : {"SEG_SIM_DAY_ROOTMASS", "SEG_SIM_DAY_RETARD_CLASS", "SEG_SIM_DAY_LIVE_VEG_NAMES"})
+        Param(slope, output);
     Param(slope, "SEG_INIT_CANOPY_COVER")->SetFloat(33, 1, 0, kVariantInterval, "U_PERCENT");
     Param(slope, "SEG_MOD_VEG_ENERGY_USAGE")->SetFloat(2, 0, 0, kVariantInterval, nullptr);
 

@@ -126,8 +126,10 @@ int FromCells(CSubObj* slope) {
     if (CFn* fn = GetCurrentCalcFn()) fn->GetAffectedAttrs(outputs);
     int result = 0;
     for (const CellCopy& copy : kCellCopies) {
-        const int copied =
-            SlopeCellsSetDaily(copy.comboParam, SizedOutput(copy.output), copy.unit, copy.unit, -1, 1.0, outputs, slope);
+        // A missing output is reported by SizedOutput and left out.
+        CAttr* output = SizedOutput(copy.output);
+        if (!output) continue;
+        const int copied = SlopeCellsSetDaily(copy.comboParam, output, copy.unit, copy.unit, -1, 1.0, outputs, slope);
         if (copied < 0) return -1;
         result |= copied;
     }

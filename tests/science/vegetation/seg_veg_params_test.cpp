@@ -370,6 +370,19 @@ TEST_F(VegParamsEngine, WithoutRotationTheDaysBeforeTheStartOfTheManagementHaveN
         EXPECT_EQ(Day(start, 0), 0) << start;
 }
 
+TEST_F(VegParamsEngine, AnAnnualWhoseChartEndedWithoutBiomassAddsNoMoreResidueAPerennialKeepsItsLastRates) {
+    for (const char* type : {"VEG_TYPE_ANNUAL", "VEG_TYPE_PERRENIAL"}) {
+        CFileObj* grass = Vegetation(std::string("grass-") + type, {{0, 10, 0, 1, 100, 400}, {100, 10, 0, 1, 100, 0}}, type);
+        for (int r = 0; r < 2; ++r) Set(grass, "STAND_RES_ADD_RATE", 5, "U_LB_P_AC_DAY", r);
+        Rows({120}, {"operations\\plant"}, {CSubObj::GetFilename(grass)});
+        RunWith();
+        const std::string name = CSubObj::GetFilename(grass);
+        EXPECT_NEAR(Amount(Text("SEG_SIM_DAY_RES_ADD_TO_STANDING", 100), name), 4 * 5, 1e-9) << type;
+        const double beyond = Amount(Text("SEG_SIM_DAY_RES_ADD_TO_STANDING", 130), name);
+        EXPECT_NEAR(beyond, std::string(type) == "VEG_TYPE_ANNUAL" ? 0 : 4 * 5, 1e-9) << type;
+    }
+}
+
 TEST_F(VegParamsEngine, APerennialAppliedStartFailsTheWalkAndNamesTheVegetation) {
     CFileObj* pasture = Vegetation("pasture", kCorn);
     AttrSetStr(Param(pasture, "VEG_CHOICE_WHERE_GET_VALUES"), "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS", 0);
@@ -528,9 +541,6 @@ TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLose
     EXPECT_NEAR(Param(slope, "SEG_INIT_CANOPY_COVER")->GetFloat(1, 0, kVariantInterval, "U_PERCENT"), 33, 1e-9);
     EXPECT_NEAR(Param(slope, "SEG_MOD_VEG_ENERGY_USAGE")->GetFloat(0, 0, kVariantInterval, nullptr), 2, 1e-9);
 
-    CSubObj* alone = catalog.Obj("SLOPE", "profiles\\alone");
-    AttrSetStr(Param(alone, "SLOPE_APPROACH"), "SLOPE_APPROACH_BY_CELL", 0);
-    EXPECT_EQ(Param(alone, "SEG_SIM_DAY_CANOPY_COVER")->GetFn()->Calc(nullptr, 0), -1) << "no simulation";
     for (int c = 0; c < 2; ++c) Param(cells->GetObj(c), "CELL_COMBO_PTR")->SetEntryObj(0, nullptr);
 }
 

@@ -238,7 +238,8 @@ void CVegWalk::BiomassRemoval(CSubObj* process, DayWork& work) {
 
 void CVegWalk::BeginGrowth(int row, StartRequest& start) {
     start = StartRequest();
-    start.vegetation = m_vegPtr && row < m_vegPtr->GetCount() ? m_vegPtr->GetObj(row) : nullptr;
+    const bool named = m_vegPtr && row < m_vegPtr->GetCount() && !VegTextIsNone(m_vegPtr->GetStr(row));
+    start.vegetation = named ? m_vegPtr->GetObj(row) : nullptr;
     if (start.vegetation) {
         const std::string date = m_opDate ? DateIntToStr(m_opDate->GetIntAt(row, 0), "U_MMDDYY") : std::string();
         start.key = m_source.managementName + date + OperationName(row) + CSubObj::GetFilename(start.vegetation);

@@ -383,6 +383,23 @@ TEST_F(VegParamsEngine, AnAnnualWhoseChartEndedWithoutBiomassAddsNoMoreResidueAP
     }
 }
 
+TEST_F(VegParamsEngine, ARotationFromDayZeroDecaysItsArchivedStandOnTheFirstDayOfTheCycle) {
+    // The corn handed over on day 200 still decays when the cycle comes round to its first
+    // day, whose day of the year is 364 (not -1, which no day table has).
+    CFileObj* kill = catalog.Operation("operations\\kill-current", {"OP_PROCESS_KILL_CROP"});
+    AttrSetStr(Param(ManagementCore::Processes(kill)->GetObj(0), "OP_KILL_WHICH_VEG"), "OP_KILL_WHICH_VEG_CURRENT", 0);
+    CFileObj* corn = Vegetation("corn", kCorn);
+    Vegetation("beans", {{0, 0, 0, 0, 50, 100}, {100, 30, 10, 1, 300, 2000}});
+    Rows({0, 100, 200, 300}, {"operations\\kill-current", "operations\\plant", "operations\\plant", "operations\\kill-current"},
+         {"", "vegetations\\corn", "vegetations\\beans", ""});
+    RunWith();
+    CAttr* canopy = Param(slope, "SEG_SIM_DAY_CANOPY_COVER");
+    ASSERT_NE(canopy->GetFn(), nullptr);
+    EXPECT_NE(canopy->GetFn()->Calc(nullptr, 0), -1);
+    EXPECT_EQ(Day("SEG_SIM_DAY_BIRTH_SHADE_FRAC", 0), 1);
+    EXPECT_EQ(Text("SEG_SIM_DAY_LIVE_VEG_NAMES", 150), CSubObj::GetFilename(corn) + ";");
+}
+
 TEST_F(VegParamsEngine, APerennialAppliedStartFailsTheWalkAndNamesTheVegetation) {
     CFileObj* pasture = Vegetation("pasture", kCorn);
     AttrSetStr(Param(pasture, "VEG_CHOICE_WHERE_GET_VALUES"), "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS", 0);

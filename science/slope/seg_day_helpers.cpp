@@ -162,6 +162,14 @@ int SegSimDayCopyFromSameManSeg(int days, int segment, bool rotation, CAttr* seg
                               manYrsOffset, copied, output);
 }
 
+int SegSimDaySameManSource(int days, int segment, bool rotation, CAttr* segMan, CSubObj* management,
+                           CAttr* segManLayer, CAttr* manYrsOffset) {
+    int source = 0, shift = 0;
+    return FindSameManSource(days, segment, rotation, segMan, management, segManLayer, manYrsOffset, source, shift)
+               ? source
+               : -1;
+}
+
 int SegSimDayCopyStrFromSameManSeg(int days, int segment, bool rotation, CAttr* segMan, CSubObj* management,
                                    CAttr* segManLayer, CAttr* manYrsOffset, int& copied, CAttr* output) {
     return CopyFromSameManSeg(AttrCopyStrRowsWrapped, days, segment, rotation, segMan, management,

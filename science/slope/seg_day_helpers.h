@@ -37,6 +37,10 @@ int AttrCopyStrRowsWrapped(int sourceCol, int targetCol, int sourceStart, int ta
 /// year offset, unshifted. copied tells whether a copy was made; the OR of the store results.
 int SegSimDayCopyFromSameManSeg(int days, int segment, bool rotation, CAttr* segMan, CSubObj* management,
                                 CAttr* segManLayer, CAttr* manYrsOffset, int& copied, CAttr* output);
+/// The earlier segment whose columns SegSimDayCopyFromSameManSeg copies into the segment's;
+/// -1 when there is none.
+int SegSimDaySameManSource(int days, int segment, bool rotation, CAttr* segMan, CSubObj* management,
+                           CAttr* segManLayer, CAttr* manYrsOffset);
 /// The text twin of SegSimDayCopyFromSameManSeg.
 int SegSimDayCopyStrFromSameManSeg(int days, int segment, bool rotation, CAttr* segMan, CSubObj* management,
                                    CAttr* segManLayer, CAttr* manYrsOffset, int& copied, CAttr* output);

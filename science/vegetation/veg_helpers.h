@@ -4,6 +4,7 @@
 // for, and the catalog functions of phosphorus uptake and management-layer days.
 #pragma once
 #include <string>
+#include <vector>
 
 class CAttr;
 class CSubObj;
@@ -22,6 +23,8 @@ int RetardClassIndex(const std::string& classKey);
 /// Moves every day that falls before the row above it forward by whole 365-day years, to the
 /// first such day on or after that row's; each row judged after those above it.
 void DateListMakeAscending(CAttr* dates);
+/// The days of DateListMakeAscending without storing them; empty for a missing attribute.
+std::vector<int> DatesAscending(CAttr* dates);
 
 /// The sum of count rows of a daily attribute from start in the column and unit, count being
 /// end - start + 1, or end - start + period + 1 when end < start; rows wrap at the period.

@@ -37,19 +37,26 @@ const char* RetardClassKey(int index) {
     return kRetardClasses[index < 0 ? 0 : index > 7 ? 7 : index];
 }
 
-void DateListMakeAscending(CAttr* dates) {
-    if (!dates) return;
+std::vector<int> DatesAscending(CAttr* dates) {
+    std::vector<int> days;
     int previous = 0;
-    for (int i = 0, n = dates->GetCount(); i < n; ++i) {
+    for (int i = 0, n = dates ? dates->GetCount() : 0; i < n; ++i) {
         int day = dates->GetIntAt(i, 0);
         if (day < previous) {
             const long long years = (static_cast<long long>(previous) - day + kYear - 1) / kYear;
             const long long moved = day + years * kYear;
             day = moved > INT_MAX ? INT_MAX : static_cast<int>(moved);
-            CAttr::SetIntAt(dates, day, i, 0);
         }
+        days.push_back(day);
         previous = day;
     }
+    return days;
+}
+
+void DateListMakeAscending(CAttr* dates) {
+    const std::vector<int> days = DatesAscending(dates);
+    for (int i = 0; i < static_cast<int>(days.size()); ++i)
+        if (dates->GetIntAt(i, 0) != days[i]) CAttr::SetIntAt(dates, days[i], i, 0);
 }
 
 bool VegTextIsNone(const std::string& text) {

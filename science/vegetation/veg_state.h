@@ -1,7 +1,10 @@
 // The vegetation science's process-wide state: the science's seeded generator of
-// pseudo-random numbers, which runs on from one use to the next, with a reset for tests.
+// pseudo-random numbers, which runs on from one use to the next, and the keys of the removal
+// reports of the daily walks already shown, with a reset for tests.
 #pragma once
 #include <cstdint>
+#include <set>
+#include <string>
 
 /// A seeded generator of numbers uniform in [0, 1) (a 64-bit mixing sequence).
 class CScienceRandom {
@@ -19,6 +22,8 @@ private:
 
 struct VegetationState {
     CScienceRandom random;
+    std::set<std::string> forageForNormalShown;  ///< keys of MB_FORAGE_PROCESS_FOR_NORMAL_VEG
+    std::set<std::string> normalForForageShown;  ///< keys of MB_NORMAL_PROCESS_FOR_FORAGE_VEG
 };
 VegetationState& VegetationStateGet();
 /// Back to the state of a new process (for tests).

@@ -1,5 +1,6 @@
 // The vegetation science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/vegetation/daily/seg_veg_params.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial.h"
 #include "science/vegetation/perennial/perenn_days.h"
@@ -30,6 +31,7 @@ ORVIX_REGISTER_FN(FnVegPerennBirthProdFromMonthlyForage);
 ORVIX_REGISTER_FN(FnVegPerennMonthlyCalcPotForageProdPortion);
 ORVIX_REGISTER_FN(FnVegPerennRootmass);
 ORVIX_REGISTER_FN(FnVegPerennTotalStandingBiomass);
+ORVIX_REGISTER_FN(FnSegSimDaysVegParams);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

@@ -78,7 +78,6 @@ protected:
             Put("SEG_SIM_DAY_ROUGHNESS", d, 0.6, "U_INCH");
             Put("SEG_SIM_DAY_DENSITY", d, 0.8, nullptr);
             Put("SEG_SIM_DAY_SUB_BIOMASS_SUM", d, 500, "U_LB_P_AC_P_IN");
-            Put("SEG_SIM_DAY_VEGETATION_N", d, 0.02, nullptr);
             Put("SEG_SIM_DAY_STANDING_RES_N", d, 0.01, nullptr);
             Put("SEG_SIM_DAY_PERM_BARRIER_N", d, 0, nullptr);
             Put("SEG_SIM_DAY_RUNOFF_ADJUSTMENT", d, 1.5, nullptr);
@@ -128,14 +127,17 @@ TEST_F(CurveNumberEngine, EachHydrologicClassGivesItsCurveNumberAndTheAdjustment
     catalog.Run();
     EXPECT_NEAR(Out("SEG_SIM_DAY_ADJUSTED_CN", 0), RunoffAdjustedCN(base, 1.5), 1e-9);
 
-    const double n = CoverRoughnessN(0.3, 0.6), total = 0.02 + n + 0.01;
+    // The vegetation's n is the vegetation science's: none on the fallow of a disk alone.
+    const double vegetationN = Out("SEG_SIM_DAY_VEGETATION_N", 0);
+    EXPECT_EQ(vegetationN, 0);
+    const double n = CoverRoughnessN(0.3, 0.6), total = vegetationN + n + 0.01;
     EXPECT_NEAR(Out("SEG_SIM_DAY_COVER_ROUGH_N", 0), n, 1e-12);
     EXPECT_NEAR(Out("SEG_SIM_DAY_MANNINGS_N", 0), total, 1e-12);
     EXPECT_NEAR(Out("SEG_SIM_DAY_TRANSPORT_FACTOR", 0), std::pow(total, -1.5), 1e-6);
     Edit(slope, ModelCoeff("ERV_COEFF_MANNING_TRANS_FACTOR").c_str(), "2.5");
     Edit(slope, ModelCoeff("ERV_COEFF_HOW_CALC_N_TOTAL").c_str(), "ERV_COEFF_HOW_CALC_N_TOTAL_POWER");
     catalog.Run();
-    const double power = TotalManningsN(0.02, n, 0.01, 0, true);
+    const double power = TotalManningsN(vegetationN, n, 0.01, 0, true);
     EXPECT_NEAR(Out("SEG_SIM_DAY_MANNINGS_N", 0), power, 1e-12);
     EXPECT_NEAR(Out("SEG_SIM_DAY_TRANSPORT_FACTOR", 0), 2.5 * std::pow(power, -1.5), 1e-6);
     EXPECT_TRUE(messages.asked.empty()) << messages.asked[0].text;

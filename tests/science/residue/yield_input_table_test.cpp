@@ -171,8 +171,12 @@ TEST_F(YieldTable, ATypedYieldBelowTheBaseOfAFullCanopyVegetationIsRefused) {
 }
 
 TEST_F(YieldTable, WithoutHarvestRowsOneNoValueRowIsClearedByALevelChange) {
-    Plant("a", {100}, {""}, {150});
-    AnnounceChange(Param(catalog.Open("managements\\a"), "VEG_PTR"));
+    // A row that begins no growth: a begin growth always has a vegetation (the management
+    // gives it the default one), which the slope's daily vegetation values bring up to date.
+    ASSERT_TRUE(catalog.Operation("operations\\disk", {"OP_PROCESS_DISTURB_SURF"}));
+    CFileObj* a = catalog.Open("managements\\a");
+    ManagementCore::Rows(a, {100}, {"operations\\disk"}, {""});
+    AnnounceChange(Param(a, "VEG_PTR"));
     catalog.Run();
     ASSERT_EQ(Param(table, "YIELD_INPUTS_NUM_OPS")->GetCount(), 1);
     ExpectValues(Read(table, "YIELD_INPUTS_LAYER_NUM", nullptr), {NV}, "layer");

@@ -1,0 +1,617 @@
+// The vegetation timeline of a management on a slope segment. Each walked day takes the
+// day's operations (biomass removal, begin growth, kill), the start of a chart vegetation
+// (the old one handed to the perennial state to die and decay), the day's chart growth or the
+// decay of earlier stands, the perennial bookkeeping of the archived entries, and the day's
+// combined values. Operations are walked in the order of an ascending copy of their dates; the
+// management's stored dates are left as they are.
+#include "science/vegetation/daily/veg_timeline.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/attr_checks.h"
+#include "framework/catalog/float_array.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/model_date.h"
+#include "framework/util/text_helpers.h"
+#include "science/residue/soil_pools.h"
+#include "science/slope/seg_day_helpers.h"
+#include "science/soil/layer_controls.h"
+#include "science/vegetation/daily/perennial_start.h"
+#include "science/vegetation/daily/veg_instance.h"
+#include "science/vegetation/daily/veg_ridge_vals.h"
+#include "science/vegetation/daily/yield_input_rows.h"
+#include "science/vegetation/perennial/modveg.h"
+#include "science/vegetation/perennial/modveg_growth.h"
+#include "science/vegetation/veg_rows.h"
+#include "science/vegetation/veg_state.h"
+
+namespace {
+
+constexpr const char* kEnterDirect = "VEG_CHOICE_WHERE_GET_VALUES_ENTER_DIRECT";
+constexpr const char* kPerennialApplied = "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS";
+constexpr const char* kKillAll = "OP_KILL_WHICH_VEG_ALL";
+constexpr const char* kKillCurrent = "OP_KILL_WHICH_VEG_CURRENT";
+constexpr int kDaysInYear = 365;
+/// Archived entries that carry less than this (lb/ac) and are not alive are dropped.
+constexpr double kPruneMass = 10;
+/// Root mass per unit of root biomass in the total biomass of the phosphorus uptake.
+constexpr double kRootBiomassFactor = 1.65;
+
+/// The value at a row in unit; 0 when missing or without a value.
+double RowValue(CAttr* attr, int row, const char* unit) {
+    if (!attr || row < 0 || row >= attr->GetCount()) return 0;
+    const double value = attr->GetFloat(row, 0, kVariantInterval, unit);
+    return value == kNoValueFloat ? 0 : value;
+}
+
+/// The part of an object name after its last folder separator.
+std::string WithoutFolder(const std::string& name) {
+    const size_t slash = name.rfind('\\');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+/// The chart series of the walk's vegetations, each read once per walk.
+class CChartTables {
+public:
+    /// TableInterpolate over the days of dates and the values (catalog units); 0 when either
+    /// is missing or empty.
+    double At(CAttr* dates, CAttr* values, int day, bool interpolate = true, bool hold = true) {
+        if (!dates || !values) return 0;
+        const CIntArray& xs = Days(dates);
+        const CFloatArray& ys = Values(values);
+        if (xs.IsEmpty() || ys.IsEmpty()) return 0;
+        return TableInterpolate(xs, day, ys, interpolate, hold);
+    }
+    /// The largest value of a series in unit (null: the catalog unit), at least 0.
+    static double Largest(CAttr* series, const char* unit) {
+        int row = 0;
+        return AttrMaxIndex(series, row, unit);
+    }
+
+private:
+    const CIntArray& Days(CAttr* attr) {
+        auto found = m_days.find(attr);
+        if (found != m_days.end()) return found->second;
+        CIntArray& days = m_days[attr];
+        days.SetSize(attr->Dims().GetSize(0));
+        for (int i = 0; i < days.GetSize(); ++i)
+            days[i] = static_cast<int>(attr->GetFloat(i, 0, kVariantInterval, nullptr));
+        return days;
+    }
+    const CFloatArray& Values(CAttr* attr) {
+        auto found = m_values.find(attr);
+        if (found != m_values.end()) return found->second;
+        CFloatArray& values = m_values[attr];
+        values.SetSize(attr->Dims().GetSize(0));
+        for (int i = 0; i < values.GetSize(); ++i) values[i] = attr->GetFloat(i, 0, kVariantInterval, nullptr);
+        return values;
+    }
+
+    std::unordered_map<CAttr*, CIntArray> m_days;
+    std::unordered_map<CAttr*, CFloatArray> m_values;
+};
+
+/// One operation of the management in walking order.
+struct WalkOp {
+    int day = 0;  ///< days after the first operation
+    int row = 0;  ///< row in the management's series
+};
+
+/// A vegetation that an operation leaves to start.
+struct StartRequest {
+    CSubObj* vegetation = nullptr;
+    double yield = 0;
+    std::string key;
+    double retardSlope = 0;
+    double retardYInt = 0;
+};
+
+/// The residue texts and removal values of one day.
+struct DayWork {
+    std::string texts[kVegTextCount];
+    double standardRemoval = 0;
+    bool poolsListed = false;
+};
+
+class CVegWalk {
+public:
+    CVegWalk(const CVegWalkSource& source, CVegInstance& instance, CVegWalkCarry& carry, int simDays)
+        : m_source(source), m_instance(instance), m_state(*instance.perennState), m_carry(carry), m_simDays(simDays) {}
+
+    void ReadInputs();
+    int Walk(int days, int& simDay, bool write, bool rotation, CVegDaySeries* out);
+
+private:
+    // Operations.
+    bool RunOperation(const WalkOp& op, int d, DayWork& work);
+    void BiomassRemoval(CSubObj* process, DayWork& work);
+    void BeginGrowth(int row, StartRequest& start);
+    void KillCrop(CSubObj* process, DayWork& work, StartRequest& start);
+    void SetKilled();
+    void ResumeSearch(StartRequest& start);
+    void Report(const char* key, int processIndex, int row, CSubObj* vegetation);
+    // The start of a vegetation.
+    bool StartVegetation(const StartRequest& start, int d);
+    void HandOverOldVegetation(CSubObj* newVegetation);
+    // Days.
+    double ChartLive();
+    double ChartAt(CAttr* dates, CAttr* series, int day, double scale);
+    void ChartGrowth(DayWork& work, double& chartLive, int dayOfYear);
+    double DecompLimit(int simDay);
+    void PerennialBookkeeping(DayWork& work, int simDay, double& ray, double& targetRay, double& preForage);
+    void Combine(const DayWork& work, bool startValues, int simDay, double ray, double targetRay, double preForage,
+                 CVegDaySeries& out);
+
+    bool IsChart() const { return m_instance.whereGetValues == kEnterDirect; }
+    std::string OperationName(int row) const { return m_opPtr ? m_opPtr->GetStr(row) : std::string(); }
+
+    const CVegWalkSource& m_source;
+    CVegInstance& m_instance;
+    CModVegObj& m_state;
+    CVegWalkCarry& m_carry;
+    int m_simDays;
+
+    std::vector<WalkOp> m_ops;
+    int m_firstOpDate = -1;
+    CAttr* m_opDate = nullptr;
+    CAttr* m_opPtr = nullptr;
+    CAttr* m_vegPtr = nullptr;
+    CAttr* m_retardSlope = nullptr;
+    CAttr* m_retardYInt = nullptr;
+    int m_cqestr = -1;
+    double m_nExponent = 1;
+    CAttr* m_decompLimit[3] = {nullptr, nullptr, nullptr};
+    CChartTables m_charts;
+};
+
+void CVegWalk::ReadInputs() {
+    CSubObj* man = m_source.management;
+    m_opDate = man ? GetParam("OP_DATE", man) : nullptr;
+    m_opPtr = man ? GetParam("OP_PTR", man) : nullptr;
+    m_vegPtr = man ? GetParam("VEG_PTR", man) : nullptr;
+    m_retardSlope = man ? GetParam("MAN_OP_VEG_RETARD_SLOPE", man) : nullptr;
+    m_retardYInt = man ? GetParam("MAN_OP_VEG_RETARD_Y_INT", man) : nullptr;
+    if (man)
+        for (const char* mass : {"MAN_OP_VEG_PERENN_START_LIVE_ABOVEGROUND_MASS", "MAN_OP_VEG_PERENN_START_STORAGE_BIOMASS",
+                                 "MAN_OP_VEG_PERENN_START_ROOTMASS", "MAN_OP_VEG_PERENN_START_OLD_ROOTMASS"})
+            GetParam(mass, man);
+    // The walk needs the dates in order only: it walks an ascending copy.
+    const std::vector<int> dates = DatesAscending(m_opDate);
+    m_ops.clear();
+    m_firstOpDate = dates.empty() ? -1 : dates[0];
+    for (int row = 0; row < static_cast<int>(dates.size()); ++row)
+        m_ops.push_back({dates[row] - m_firstOpDate, row});
+
+    CSubObj* slope = m_source.slope;
+    CAttr* cqestrPtr = GetParamIfListed("SLOPE_CQESTR_OBJ_PTR", slope);
+    CSubObj* cqestr = cqestrPtr && cqestrPtr->GetCount() > 0 ? cqestrPtr->GetObj(0) : nullptr;
+    CAttr* doCalc = cqestr ? GetParamIfListed("CQESTR_DO_CALC", cqestr) : nullptr;
+    m_cqestr = doCalc && doCalc->GetCount() > 0 ? doCalc->GetInt(0, 0) : -1;
+    m_nExponent = GetParamStr("#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_HOW_CALC_N_TOTAL", slope,
+                              0) == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER"
+                      ? 1.5
+                      : 1.0;
+    const char* limits[] = {"SEG_SIM_DAY_DECOMP_LIMIT", "SEG_SIM_DAY_DECOMP_LIMIT_TEMP", "SEG_SIM_DAY_DECOMP_LIMIT_PPT"};
+    for (int k = 0; k < 3; ++k) m_decompLimit[k] = GetParam(limits[k], slope);
+}
+
+void CVegWalk::Report(const char* key, int processIndex, int row, CSubObj* vegetation) {
+    const std::string operation = OperationName(row);
+    const std::string name = CSubObj::GetFilename(vegetation);
+    const std::string shown = std::to_string(processIndex + 1) + WithoutFolder(operation) + WithoutFolder(name);
+    VegetationState& state = VegetationStateGet();
+    auto& keys = std::string_view(key) == "MB_FORAGE_PROCESS_FOR_NORMAL_VEG" ? state.forageForNormalShown
+                                                                             : state.normalForForageShown;
+    if (!keys.insert(shown).second) return;
+    AppMessageBox(key, operation.c_str(), name.c_str());
+}
+
+double CVegWalk::ChartAt(CAttr* dates, CAttr* series, int day, double scale) {
+    return scale * m_charts.At(dates, series, day);
+}
+
+double CVegWalk::ChartLive() {
+    return ChartAt(m_instance.dateAttr, m_instance.yieldBiomassAttr, m_instance.tableDay, m_instance.biomassScale);
+}
+
+void CVegWalk::BiomassRemoval(CSubObj* process, DayWork& work) {
+    if (!m_instance.yieldBiomassAttr) return;
+    const double live = ChartLive();
+    const double amount = RowValue(GetParam("OP_BIOMASS_REM_AMOUNT", process), 0, "U_FRACTION") * live;
+    const double standing = RowValue(GetParam("OP_BIOMASS_REM_STANDING", process), 0, "U_FRACTION") * amount;
+    const double lost = RowValue(GetParam("OP_BIOMASS_REM_LOSSES", process), 0, "U_FRACTION") * amount;
+    m_instance.biomassRemoved = amount;
+    work.standardRemoval = amount - standing - lost;
+    const std::string name = CSubObj::GetFilename(m_instance.vegetation);
+    KeyValueTextAppend(work.texts[kVegResStanding], name, standing);
+    KeyValueTextAppend(work.texts[kVegResFlat], name, lost);
+}
+
+void CVegWalk::BeginGrowth(int row, StartRequest& start) {
+    start = StartRequest();
+    const bool named = m_vegPtr && row < m_vegPtr->GetCount() && !VegTextIsNone(m_vegPtr->GetStr(row));
+    start.vegetation = named ? m_vegPtr->GetObj(row) : nullptr;
+    if (start.vegetation) {
+        const std::string date = m_opDate ? DateIntToStr(m_opDate->GetIntAt(row, 0), "U_MMDDYY") : std::string();
+        start.key = m_source.managementName + date + OperationName(row) + CSubObj::GetFilename(start.vegetation);
+        start.yield = YieldInputsYieldForOp(start.vegetation, m_source.slope, start.key);
+    }
+    start.retardSlope = RowValue(m_retardSlope, row, nullptr);
+    start.retardYInt = RowValue(m_retardYInt, row, nullptr);
+    if (m_cqestr != 1) return;
+    static const std::pair<const char*, int> kCodes[] = {{"CQESTR_VEG_ROOT_DIST_TYPE_LEGUME", 12},
+                                                         {"CQESTR_VEG_ROOT_DIST_TYPE_TEST", 11},
+                                                         {"CQESTR_VEG_ROOT_DIST_TYPE_CEREAL", 10},
+                                                         {"CQESTR_VEG_ROOT_DIST_TYPE_MAIZE", 8},
+                                                         {"CQESTR_VEG_ROOT_DIST_TYPE_ALFALFA", 3}};
+    const std::string type =
+        start.vegetation ? GetParamStr("CQESTR_VEG_ROOT_DIST_TYPE", start.vegetation, 0) : std::string();
+    m_instance.rootDistCode = 0;
+    for (const auto& [name, code] : kCodes)
+        if (type == name) m_instance.rootDistCode = code;
+}
+
+void CVegWalk::SetKilled() {
+    m_instance.growing = 0;
+    m_instance.yieldBiomassAttr = m_instance.yieldRootMassAttr = nullptr;
+    m_instance.liveBiomass = 0;
+}
+
+void CVegWalk::ResumeSearch(StartRequest& start) {
+    start = StartRequest();
+    CFileSys* files = m_source.slope ? m_source.slope->CoreFiles() : nullptr;
+    for (int i = m_state.EntryCount() - 1; i >= 0 && files; --i) {
+        const CModVegEntry& entry = m_state.entries[i];
+        CSubObj* vegetation = files->FindOpenFile(entry.entryName.c_str());
+        if (!vegetation || GetParamStr("VEG_CHOICE_WHERE_GET_VALUES", vegetation, 0) != kPerennialApplied ||
+            GetParamStr("VEG_TYPE", vegetation, 0) == "VEG_TYPE_ANNUAL_MODELED")
+            continue;
+        start.vegetation = vegetation;
+        start.yield = entry.entryDate;
+        start.key = entry.entryHash;
+        start.retardSlope = entry.entryValueA;
+        start.retardYInt = entry.entryValueB;
+        return;
+    }
+}
+
+void CVegWalk::KillCrop(CSubObj* process, DayWork& work, StartRequest& start) {
+    std::string which = GetParamStr("OP_KILL_WHICH_VEG", process, 0);
+    if (m_instance.growing) {
+        if (which == kKillCurrent) which = CSubObj::GetFilename(m_instance.vegetation);
+        if (IsChart()) {
+            const std::string name = CSubObj::GetFilename(m_instance.vegetation);
+            const double standing = std::max(0.0, ChartLive() - m_instance.biomassRemoved);
+            const double roots = ChartAt(m_instance.dateAttr, m_instance.yieldRootMassAttr, m_instance.tableDay,
+                                         m_instance.biomassScale);
+            KeyValueTextAppend(work.texts[kVegResStanding], name, standing);
+            KeyValueTextAppend(work.texts[kVegResRoots], name, roots);
+        }
+        SetKilled();
+    }
+    if (m_state.EntryCount() > 0) {
+        if (which == kKillAll) {
+            m_state.KillEntries(kKillAll, work.texts[kVegResStanding], work.texts[kVegResFlat],
+                                work.texts[kVegResRoots], work.texts[kVegResWoodyRoots]);
+        } else if (!which.empty()) {
+            ResumeSearch(start);
+        }
+    }
+    if (!start.vegetation) SetKilled();
+}
+
+bool CVegWalk::RunOperation(const WalkOp& op, int d, DayWork& work) {
+    CSubObj* operation = m_opPtr && op.row < m_opPtr->GetCount() ? m_opPtr->GetObj(op.row) : nullptr;
+    CAttr* processes = operation ? GetParam("OP_PROCESS_PTR", operation) : nullptr;
+    StartRequest start;
+    for (int p = 0, n = processes ? processes->GetCount() : 0; p < n; ++p) {
+        const std::string name = processes->GetStr(p);
+        CSubObj* process = processes->GetObj(p);
+        if (name == "OP_PROCESS_NEW_BIOMASS_REMOVAL") {
+            // The forage removal acts on a perennial-applied vegetation, which this walk never grows.
+            if ((m_instance.growing || start.vegetation) && m_instance.whereGetValues != kPerennialApplied)
+                Report("MB_FORAGE_PROCESS_FOR_NORMAL_VEG", p, op.row,
+                       m_instance.growing ? m_instance.vegetation : start.vegetation);
+        } else if (name == "OP_PROCESS_BIOMASS_REMOVAL") {
+            if (!m_instance.growing) continue;
+            if (m_instance.whereGetValues == kPerennialApplied)
+                Report("MB_NORMAL_PROCESS_FOR_FORAGE_VEG", p, op.row, m_instance.vegetation);
+            else
+                BiomassRemoval(process, work);
+        } else if (name == "OP_PROCESS_BEGIN_GROWTH") {
+            BeginGrowth(op.row, start);
+        } else if (name == "OP_PROCESS_KILL_CROP") {
+            KillCrop(process, work, start);
+        }
+    }
+    return !start.vegetation || StartVegetation(start, d);
+}
+
+void CVegWalk::HandOverOldVegetation(CSubObj* newVegetation) {
+    CSubObj* old = m_instance.vegetation;
+    // The standing depth of the dying stand is bounded in inches.
+    m_state.maxBiomassHeight = 3 * CChartTables::Largest(GetParam("FALL_HEIGHT", old), "U_INCH");
+    const double scale = m_instance.biomassScale;
+    double standing = m_instance.yieldBiomassAttr ? ChartLive() - m_instance.biomassRemoved : 0;
+    double roots = ChartAt(m_instance.dateAttr, m_instance.yieldRootMassAttr, m_instance.tableDay, scale);
+    if (GetParamStr("VEG_CHOICE_WHERE_GET_VALUES", newVegetation, 0) == kEnterDirect) {
+        CAttr* dates = GetParam("VEG_DATE", newVegetation);
+        standing = std::max(0.0, standing - ChartAt(dates, GetParam("VEG_BIOMASS", newVegetation), 0, scale));
+        roots = std::max(0.0, roots - ChartAt(dates, GetParam("ROOT_MASS", newVegetation), 0, scale));
+    }
+    if (standing + roots > FLT_MIN) ModVegStartVegetation(old, &m_instance, standing, roots);
+}
+
+bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
+    CSubObj* vegetation = start.vegetation;
+    const std::string where = GetParamStr("VEG_CHOICE_WHERE_GET_VALUES", vegetation, 0);
+    if (where != kEnterDirect) {
+        AppMessageBox("MB_VEG_PERENN_START_IN_WALK", CSubObj::GetFilename(vegetation).c_str(), nullptr,
+                      MSG_ONCE_PER_ARGS, 0);
+        return false;
+    }
+    CSubObj* senescence = GetParamPtr("VEG_SENESCE_PTR", vegetation);
+    if (!senescence) {
+        AppMessageBox("MB_VEG_NO_SENESCENCE", CSubObj::GetFilename(vegetation).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
+        return false;
+    }
+    if (m_instance.growing && IsChart()) HandOverOldVegetation(vegetation);
+    m_instance.Reset();
+    m_state.todayShootBirth = m_state.shadingFactor = 0;
+
+    CVegInstance& v = m_instance;
+    v.vegetation = vegetation;
+    v.whereGetValues = where;
+    v.yieldMass = start.yield;
+    v.opKey = start.key;
+    v.retardSlope = start.retardSlope;
+    v.retardYInt = start.retardYInt;
+    v.tableDay = v.daysGrowing = 0;
+    v.startDay = m_firstOpDate + d;
+    v.dateAttr = GetParam("VEG_DATE", vegetation);
+    AttrCheckDateOrder(v.dateAttr);
+    v.canopyCoverAttr = GetParam("CANOPY_COVER", vegetation);
+    v.liveSurfCoverAttr = GetParam("LIVE_SURF_COVER", vegetation);
+    v.fallHeightAttr = GetParam("FALL_HEIGHT", vegetation);
+    v.rootMassAttr = GetParam("ROOT_MASS", vegetation);
+    v.biomassAttr = GetParam("VEG_BIOMASS", vegetation);
+    if (v.yieldMass > FLT_MIN) VegInstanceSetYieldValues(vegetation, &v, v.yieldMass);
+    v.rootMassAddAttr = GetParam("ROOTMASS_ADD_BY_DEATH_RATE", vegetation);
+    v.standResAddAttr = GetParam("STAND_RES_ADD_RATE", vegetation);
+    v.surfResAddByDeathAttr = GetParam("SURF_RES_ADD_BY_DEATH_RATE", vegetation);
+    v.surfResAddByMechAttr = GetParam("SURF_RES_ADD_BY_MECH_RATE", vegetation);
+    v.deathToFlatPortion = RowValue(GetParam("VEG_DEATH_TO_FLAT_PORTION", vegetation), 0, "U_FRACTION");
+    v.growing = 1;
+    CalcVegContourRidgeVals(m_source.slope, v, m_source.segment, &m_carry.retardClass, &m_carry.nBase,
+                            &m_carry.ridgeMax);
+
+    v.canopyMassValues = GetParamPtr("VEG_SENES_CANOPY_MASS_VALUES_PTR", senescence);
+    v.maxCanopy = v.canopyMassValues
+                      ? RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues), 0, "U_PERCENT")
+                      : 0;
+    v.peakBiomass = CChartTables::Largest(v.biomassAttr, nullptr);
+    v.peakFallHeight = v.maxFallHeight = CChartTables::Largest(v.fallHeightAttr, nullptr);
+    v.peakRootMass = CChartTables::Largest(v.rootMassAttr, nullptr);
+    v.maxLiveCover = CChartTables::Largest(v.liveSurfCoverAttr, nullptr) / 100;
+    return true;
+}
+
+void CVegWalk::ChartGrowth(DayWork& work, double& chartLive, int dayOfYear) {
+    CVegInstance& v = m_instance;
+    const double scale = v.biomassScale;
+    chartLive = std::max(0.0, ChartLive() - v.biomassRemoved);
+    const bool hold =
+        !(v.tableDay >= 15 && !(chartLive > FLT_MIN) && GetParamStr("VEG_TYPE", v.vegetation, 0) == "VEG_TYPE_ANNUAL");
+    auto rate = [&](CAttr* series, bool interpolate, bool beyondEnd) {
+        return series ? scale * m_charts.At(v.dateAttr, series, v.tableDay, interpolate, beyondEnd) : 0;
+    };
+    const std::string name = CSubObj::GetFilename(v.vegetation);
+    KeyValueTextAppend(work.texts[kVegResStanding], name, rate(v.standResAddAttr, true, hold));
+    KeyValueTextAppend(work.texts[kVegResFlat], name,
+                       rate(v.surfResAddByDeathAttr, true, hold) + rate(v.surfResAddByMechAttr, true, hold));
+    KeyValueTextAppend(work.texts[kVegResRoots], name, rate(v.rootMassAddAttr, false, false));
+    if (m_state.EntryCount() > 0) m_state.DecayDay(1.0, dayOfYear);
+}
+
+double CVegWalk::DecompLimit(int simDay) {
+    CAttr* limit = nullptr;
+    if (m_state.useDecompTempLimit && m_state.useDecompPptLimit)
+        limit = m_decompLimit[0];
+    else if (m_state.useDecompTempLimit)
+        limit = m_decompLimit[1];
+    else if (m_state.useDecompPptLimit)
+        limit = m_decompLimit[2];
+    else
+        return 1.0;
+    if (!limit || simDay >= limit->Dims().GetSize(0) || m_source.segment >= limit->Dims().GetSize(1)) return 0;
+    const double value = limit->GetFloat(simDay, m_source.segment, kVariantInterval, nullptr);
+    return value == kNoValueFloat ? 0 : value;
+}
+
+void CVegWalk::PerennialBookkeeping(DayWork& work, int simDay, double& ray, double& targetRay, double& preForage) {
+    if (m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) > FLT_MIN) m_state.DailyTotals();
+    double protectedMass = 0;
+    for (const auto& cohort : m_state.liveCohorts) protectedMass += cohort.protectedMass;
+    preForage = ModVegHeightForMass(m_state, m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) - protectedMass, 1.0);
+    ray = targetRay = 1;
+    m_state.simDay = simDay;
+    m_state.DailyTotals();
+    if (!work.poolsListed) {
+        m_state.TakePoolText(work.texts[kVegResStanding], "STANDING");
+        m_state.TakePoolText(work.texts[kVegResFlat], "FLAT");
+        m_state.TakePoolText(work.texts[kVegResRoots], "ACTIVE_ROOTS");
+        m_state.TakePoolText(work.texts[kVegResWoodyRoots], "WOODY_ROOTS");
+    }
+    for (int i = m_state.EntryCount() - 1; i >= 1; --i) {
+        const CModVegEntry& entry = m_state.entries[i];
+        if (!entry.entryAlive &&
+            entry.standingMass + entry.flatMass + entry.activeRootMass + entry.woodyRootMass < kPruneMass)
+            m_state.RemoveEntry(i);
+    }
+}
+
+void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, double ray, double targetRay,
+                       double preForage, CVegDaySeries& out) {
+    CVegInstance& v = m_instance;
+    const double e = m_nExponent;
+    const double live = v.liveBiomass;
+    double gap = 1, liveGap = 1, heightSum = 0, ridgeSum = 0, nSum = 0, h = 0, roots = 0;
+    std::string names;
+    if (v.growing && IsChart()) {
+        names = CSubObj::GetFilename(v.vegetation) + ";";
+        const double s = std::sqrt(v.biomassScale);
+        const double cc = std::clamp(m_charts.At(v.dateAttr, v.canopyCoverAttr, v.daysGrowing) * s / 100, 0.0, 1.0);
+        gap = 1 - cc;
+        const double m = live - (m_state.loaded ? m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) : 0);
+        liveGap = 1 - m_charts.At(v.dateAttr, v.liveSurfCoverAttr, v.tableDay) * s / 100;
+        roots = v.biomassScale * m_charts.At(v.dateAttr, v.rootMassAttr, v.tableDay);
+        h = m_charts.At(v.dateAttr, v.fallHeightAttr, v.tableDay) * std::pow(v.biomassScale, 0.2);
+        heightSum = m * h;
+        if (v.maxFallHeight > FLT_MIN && h > 0) ridgeSum = std::pow(h / v.maxFallHeight, 0.3) * m_carry.ridgeMax * m;
+        double nTerm = m_carry.nBase;
+        if (m_carry.retardClass <= 6.5) {
+            const double ratio = v.maxCanopy / 100 > FLT_MIN ? std::clamp(cc / (v.maxCanopy / 100), 0.0, 1.0) : 1.0;
+            nTerm = m_carry.nBase * std::pow(ratio, 2.5);
+        }
+        nSum = std::pow(std::max(0.0, nTerm), e);
+    }
+    double canopy = (1 - gap) * 100;
+    double liveSurf = (1 - liveGap) * 100;
+    double roughness = std::pow(nSum, 1 / e);
+    double ridge = 0;
+    if (live > FLT_MIN) {
+        h = heightSum / live;
+        ridge = ridgeSum / live;
+    }
+    double pUptake = 0;
+    if (live + roots > FLT_MIN) {
+        canopy = std::clamp(canopy, 0.0, 100.0);
+        liveSurf = std::clamp(liveSurf, 0.0, 100.0);
+        roots = std::max(0.0, roots);
+        h = std::max(0.0, h);
+        roughness = std::max(0.0, roughness);
+        const double total = CumulativeDepthFraction(15) * (roots * kRootBiomassFactor) + live;
+        if (total > m_carry.previousTotalBiomass)
+            pUptake = RowValue(v.vegetation ? GetParam("VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH", v.vegetation) : nullptr, 0,
+                               nullptr) *
+                      (total - m_carry.previousTotalBiomass);
+        m_carry.previousTotalBiomass = total;
+    }
+    if (startValues) {
+        m_carry.initCanopyCover = canopy;
+        m_carry.initCanopyHeight = h;
+        m_carry.initRootMass = roots;
+        m_carry.initVegetationN = roughness;
+        m_carry.initRidgeHeight = ridge;
+    }
+
+    auto put = [&](int output, double value) { out.Numbers(output)[simDay] = value; };
+    put(kVegRidgeHeight, ridge);
+    put(kVegVegetationN, roughness);
+    put(kVegRetardClass, m_carry.retardClass);
+    put(kVegCanopyCover, canopy);
+    put(kVegLiveSurfCover, liveSurf);
+    put(kVegCanopyHeight, h);
+    put(kVegRootMass, roots);
+    put(kVegLiveBiomass, live);
+    const double shade = m_state.shadingFactor;
+    put(kVegBirthShadeFrac, shade > FLT_MIN && shade < 1.00001 ? shade : 1);
+    put(kVegBirthRate, m_state.todayShootBirth > 0 ? m_state.todayShootBirth : 0);
+    put(kVegTotalLiveAboveground, live);
+    put(kVegPerennRemovalRate, 0);
+    put(kVegStandardRemovalRate, work.standardRemoval);
+    put(kVegLiveHarvestRate, 0);
+    put(kVegResHarvestRate, 0);
+    put(kVegTotalHarvestRate, 0);
+    put(kVegHarvestOnOff, 0);
+    put(kVegLiveHeight, 0);
+    put(kVegLiveHeightPreForage, preForage);
+    put(kVegResHeight, 0);
+    put(kVegRayHeight, ray);
+    put(kVegTargetRayHeight, targetRay);
+    put(kVegForageRemovalAge, 0);
+    put(kVegForageShortfall, 0);
+    put(kVegPUptake, pUptake);
+    out.Texts(kVegLiveNames)[simDay] = names;
+    for (int t = kVegResStanding; t < kVegTextCount; ++t) out.Texts(t)[simDay] = work.texts[t];
+}
+
+int CVegWalk::Walk(int days, int& simDay, bool write, bool rotation, CVegDaySeries* out) {
+    if (m_state.energyUseTotal > FLT_MIN) m_state.energyUseTotal = 0;
+    if (days < 0) return 1;
+    size_t next = 0;
+    auto nextDay = [&]() { return next < m_ops.size() ? m_ops[next].day : days + 1; };
+    for (int d = 0; d <= days; ++d) {
+        const int dayOfYear = PositiveMod(static_cast<long long>(m_firstOpDate) + d - 1, kDaysInYear);
+        DayWork work;
+        for (auto& entry : m_state.entries) entry.standingAdd = entry.flatAdd = entry.activeRootResAdd = entry.woodyRootResAdd = 0;
+        while (nextDay() == d) {
+            if (!RunOperation(m_ops[next], d, work)) return 0;
+            ++next;
+        }
+        if (d == days) break;
+
+        double chartLive = 0;
+        if (m_instance.growing && IsChart()) {
+            ChartGrowth(work, chartLive, dayOfYear);
+        } else if (!m_instance.growing && m_state.EntryCount() > 0) {
+            m_state.DecayDay(DecompLimit(simDay), dayOfYear);
+            m_state.DailyTotals();
+        }
+        for (auto& entry : m_state.entries) ++entry.entryKey;
+
+        double ray = 1, targetRay = 1, preForage = 0;
+        if (m_state.EntryCount() > 0) PerennialBookkeeping(work, simDay, ray, targetRay, preForage);
+        m_instance.liveBiomass = m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) + chartLive;
+        if (write && out)
+            Combine(work, rotation && d == m_source.startValuesDay, simDay, ray, targetRay, preForage, *out);
+
+        if (++m_instance.tableDay >= days) m_instance.tableDay -= days;
+        if (m_instance.growing) ++m_instance.daysGrowing;
+        if (++simDay >= m_simDays) {
+            if (!rotation) return 1;
+            simDay -= m_simDays;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+CVegDaySeries::CVegDaySeries(int days) : m_days(std::max(0, days)) {
+    for (auto& column : m_numbers) column.assign(m_days, 0.0);
+    for (auto& column : m_texts) column.assign(m_days, std::string());
+}
+
+void CVegDaySeries::CopyRows(int from, int to, int count) {
+    if (m_days < 1) return;
+    for (int k = 0; k < count; ++k) {
+        const int source = PositiveMod(static_cast<long long>(from) + k, m_days);
+        const int target = PositiveMod(static_cast<long long>(to) + k, m_days);
+        for (auto& column : m_numbers) column[target] = column[source];
+        for (auto& column : m_texts) column[target] = column[source];
+    }
+}
+
+void CVegDaySeries::CopyCycle(int start, int cycle) {
+    if (cycle < 1) return;
+    const int cycles = (m_days + 1) / cycle;
+    for (int k = 1; k < cycles; ++k) CopyRows(start, start + k * cycle, cycle);
+    if (cycles >= 1 && m_days > cycles * cycle) CopyRows(start, start + cycles * cycle, m_days - cycles * cycle);
+}
+
+int SegSimDaysVegTimeline(const CVegWalkSource& source, CVegInstance& instance, int days, int& simDay,
+                          int simDays, CVegWalkCarry& carry, bool write, bool rotation, CVegDaySeries* out) {
+    CVegWalk walk(source, instance, carry, simDays);
+    walk.ReadInputs();
+    return walk.Walk(days, simDay, write, rotation, out);
+}

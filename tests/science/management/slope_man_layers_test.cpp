@@ -31,7 +31,9 @@ struct SlopeManLayers : ::testing::Test {
     CFileObj* Slope(const std::vector<std::string>& managements) {
         std::vector<std::string> names;
         for (const std::string& m : managements) names.push_back("managements\\" + m);
-        return catalog.Slope("layers " + std::to_string(++files), names);
+        CFileObj* slope = catalog.Slope("layers " + std::to_string(++files), names);
+        if (slope) InterlockManPtrs(Param(slope, "MAN_PTR"), slope);
+        return slope;
     }
     /// A strip system of the type whose strips use the management.
     CFileObj* Strips(const char* type, const char* management) {
@@ -154,6 +156,13 @@ TEST(SlopeManLayerOffsets, YearOffsetsFollowTheRotStripSystemAndTheLayersRotatio
             SlopeLayersCore::Text(slope, "STRIP_BARRIER_SYSTEM_PTR", CSubObj::GetFilename(system));
         }
         layers.Run();
+        if (!c.method) {
+            // The layer's stored offset as the function finds it on its next run.
+            SlopeLayersCore::Param(slope, "SLOPE_MAN_YRS_OFFSET")
+                ->SetFloat(c.layer.offset, 0, 0, kVariantInterval, "U_YEARS");
+            SlopeLayersCore::Param(slope, "MAN_DURATION")->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
+            layers.Run();
+        }
         const std::string what = std::string(c.method ? c.method : c.layer.rotation) + " " + std::to_string(n);
         EXPECT_EQ(SlopeLayersCore::Param(slope, "SLOPE_MAN_YRS_OFFSET")->GetFloat(0, 0, kVariantInterval, "U_YEARS"), c.offset) << what;
         EXPECT_EQ(SlopeLayersCore::Param(slope, "SLOPE_MAN_YRS_OFFSET_INVERSE")->GetFloat(0, 0, kVariantInterval, "U_YEARS"), c.inverse)

@@ -116,7 +116,10 @@ void InterlockSlopeManOffset(CAttr* attr, CSubObj* slope) {
     if (!attr || !slope) return;
     const bool forward = attr->GetName() == "SLOPE_MAN_YRS_OFFSET";
     if (!forward && attr->GetName() != "SLOPE_MAN_YRS_OFFSET_INVERSE") return;
-    CAttr* other = GetParamEx(forward ? "SLOPE_MAN_YRS_OFFSET_INVERSE" : "SLOPE_MAN_YRS_OFFSET", slope, 3);
+    // The other offset is taken only once bound: binding it runs the offsets' function, whose
+    // outputs run this interlock again.
+    CAttr* other = GetParamEx(forward ? "SLOPE_MAN_YRS_OFFSET_INVERSE" : "SLOPE_MAN_YRS_OFFSET", slope,
+                              GA_CREATE | GA_BOUND | GA_NO_BIND | GA_QUIET);
     if (!other) return;
     const int row = attr->GetCurIndex(0);
     const int duration = WholeYears(GetParamEx("MAN_DURATION", slope, 3), row);

@@ -3,6 +3,7 @@
 #include "science/management/management.h"
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
+#include "science/management/slope_man_layers.h"
 
 ORVIX_REGISTER_FN(FnOperationObj);
 ORVIX_REGISTER_FN(InterlockOpProcessPtr);
@@ -52,3 +53,10 @@ ORVIX_REGISTER_FN(InterlockRotBuildDates);
 ORVIX_REGISTER_FN(InterlockManArray);
 ORVIX_REGISTER_FN(RotBuildCleanupFn);
 ORVIX_REGISTER_FN(ValidateRotationBuilderManPtrs);
+ORVIX_REGISTER_FN(InterlockManPtrs);
+ORVIX_REGISTER_FN(FnAlignYrsOffset);
+ORVIX_REGISTER_FN(FnTempStrings);
+ORVIX_REGISTER_FN(FnManSimDayOpFlags);
+ORVIX_REGISTER_FN(FnManMaxNumPeriods);
+ORVIX_REGISTER_FN(FnManAlign);
+ORVIX_REGISTER_FN(FnSegManPeriodOpNames);

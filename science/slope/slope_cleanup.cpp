@@ -17,8 +17,10 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "platform/message_box/message_box.h"
 #include "science/hydrology/single_storm.h"
 #include "science/management/operation.h"
+#include "science/management/slope_man_layers.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/man_breaks.h"
 #include "science/slope/man_layers.h"
@@ -106,7 +108,7 @@ void SingleBaseManagement(CSubObj* slope) {
         CEngineUpdateLock lock(base->CoreEngine());
         base->SetDimSize(1);
     }
-    managements->RunInterlockFn();
+    InterlockManPtrs(managements, slope);
 }
 
 /// Step 7: a hydraulic-element system with more flow paths than the slope holds goes.
@@ -221,6 +223,74 @@ void BreaksIntoLayers(CSubObj* slope, ManBreakList& list, const ManDisplayText& 
         PutText(managements, i - 1, name.c_str());
     }
     AnnounceChange(lengths);
+}
+
+/// The largest amount in inches, the no value left out; 0 when there is none.
+double LargestInches(CAttr* amounts) {
+    double largest = 0;
+    for (int i = 0, n = amounts->GetCount(); i < n; ++i) {
+        const double value = amounts->GetFloat(i, 0, kVariantInterval, "U_INCH");
+        if (value != kNoValueFloat) largest = std::max(largest, value);
+    }
+    return largest;
+}
+
+/// A copy of the layer's management gets the layer's monthly amounts, 12 per year of the
+/// layer's duration, the stored months repeated year after year; the layer then names the
+/// copy, which is open and marked modified so that it is offered for saving, never saved here.
+void LayerIrrigationByMonth(CSubObj* slope, CAttr* managements, int layer, CAttr* months) {
+    const std::string name = managements->GetStr(layer);
+    CFileSys* files = slope->CoreFiles();
+    CFileObj* management = files ? files->FileOpen(name.c_str(), FO_REUSE | FO_CLONE, nullptr) : nullptr;
+    if (!management) {
+        AppMessageBox("MB_OLD_SLOPE_IRRIGATION_NO_MANAGEMENT", name.c_str(), CSubObj::GetFilename(slope).c_str(),
+                      MSG_ONCE_PER_ARGS, 0);
+        return;
+    }
+    CAttr* kind = Found(management, "MAN_IRRIG_SUB_OBJ_PTR");
+    if (!kind) return;
+    kind->SetCustom(true);
+    kind->SetStr("MAN_IRRIG_BY_MONTH_SUB_OBJ", 0, 0, kVariantInterval, nullptr);
+    CSubObj* byMonth = kind->GetObj(0);
+    CAttr* amounts = byMonth ? Found(byMonth, "MAN_IRRIG_BY_MONTH_AMT") : nullptr;
+    CAttr* durations = slope->GetAttr("MAN_DURATION", GA_FIND_ONLY | GA_QUIET);
+    const int stored = months->GetCount();
+    const int count = durations && stored > 0 ? 12 * std::max(0, WholeNumberAt(durations, layer)) : 0;
+    if (amounts && count > 0) {
+        amounts->SetDimSize(count);
+        for (int i = 0; i < count && i < amounts->GetCount(); ++i)
+            amounts->SetFloat(months->GetFloat(i % stored, 0, kVariantInterval, "U_INCH"), i, 0, kVariantInterval,
+                              "U_INCH");
+        amounts->SetCustom(true);
+        amounts->SetStoredData(true);
+    }
+    management->SetModified(1);
+    PutText(managements, layer, CSubObj::GetFilename(management).c_str());
+    InterlockManPtrs(managements, slope);
+    slope->Set(OBJ_MODIFIED_LOADING);
+}
+
+/// Step 11: the monthly irrigation of old slopes, one irrigation object per management layer,
+/// moved into the layers' managements once the user agrees (asked once per slope).
+void MonthlyIrrigationConvert(CSubObj* slope) {
+    CAttr* pointer = slope->GetAttr("SLOPE_IRRIGATION_PTR", GA_FIND_ONLY | GA_QUIET);
+    CSubObj* irrigation = pointer ? pointer->GetObj(0) : nullptr;
+    CAttr* perLayer = irrigation ? irrigation->GetAttr("IRRIGATION_OBJ_PTR", GA_FIND_ONLY | GA_QUIET) : nullptr;
+    CAttr* managements = perLayer ? Found(slope, "MAN_PTR") : nullptr;
+    if (!managements) return;
+    bool asked = false, agreed = false;
+    for (int i = 0, m = std::min(perLayer->GetCount(), managements->GetCount()); i < m; ++i) {
+        CSubObj* layerIrrigation = perLayer->GetObj(i);
+        CAttr* months = layerIrrigation ? layerIrrigation->GetAttr("IRRIG_AMT_MONTH", GA_FIND_ONLY | GA_QUIET) : nullptr;
+        if (!months) continue;
+        if (!asked && LargestInches(months) > 0) {
+            asked = true;
+            const std::string file = CSubObj::GetFilename(slope);
+            const std::string shortName = file.substr(file.find_last_of('\\') + 1);
+            agreed = AppMessageBox("MB_OLD_SLOPE_IRRIGATION", shortName.c_str(), nullptr, 0, MB_YESNO) == IDYES;
+        }
+        if (agreed) LayerIrrigationByMonth(slope, managements, i, months);
+    }
 }
 
 /// Step 13: the slope's residue inputs by mass without an amount take the amount their
@@ -345,6 +415,7 @@ void SlopeCleanupFn(CSubObj* slope) {
             for (const char* name : {"TOP_SEG_IN_SECTION", "BOTTOM_SEG_IN_SECTION", "SEGMENT"}) Found(slope, name);
         ManNewUseNamesRefresh(slope, SlopeManDisplayText(slope));
         ManNewUseBreaksConvert(slope);
+        if (version <= 20050701) MonthlyIrrigationConvert(slope);
         FlowPathBreaksCheck(slope);
     }
     ResidueAmountsFill(slope);

@@ -162,7 +162,8 @@ TEST_F(YieldInputTexts, TheRowOfAnIntegerIsTheFirstThatHoldsIt) {
 }
 
 TEST_F(YieldInputTexts, NamesAfterBreaksFollowTheLayersAndTheirManagements) {
-    ASSERT_EQ(AttrSetStr(Param(slope, "MAN_PTR"), "managements\\merged", 2, 0, ""), 1);
+    ASSERT_EQ(Param(slope, "MAN_PTR")->SetStr("managements\\merged", 2, 0, kVariantInterval, nullptr), 1)
+        << "stored, not edited: no interlock rebuilds the breaks before the test sets them";
     CAttr* lengths = Param(slope, "MAN_HORIZ");
     for (int layer = 0; layer < 3; ++layer) lengths->SetFloat(50, layer, 0, kVariantInterval, "U_FOOT");
     CAttr* managements = Param(slope, "MAN_PTR");

@@ -62,13 +62,16 @@ public:
             AttrSetStr(Param(management, "VEG_PTR"), vegetations[i].c_str(), row, 0, "");
         }
     }
-    /// A stored slope whose management layers name the managements given.
+    /// A stored slope whose management layers name the managements given, stored as values
+    /// (no edit, so no interlock rebuilds the layers while they are set).
     CFileObj* Slope(const std::string& name, const std::vector<std::string>& managements) {
         CFileObj* slope = File("profiles\\" + name);
         if (!slope) return nullptr;
         Param(slope, "MAN_LAYER")->SetDimSize(static_cast<int>(managements.size()));
+        CAttr* pointers = Param(slope, "MAN_PTR");
+        pointers->SetCustom(true);
         for (size_t i = 0; i < managements.size(); ++i)
-            AttrSetStr(Param(slope, "MAN_PTR"), managements[i].c_str(), static_cast<int>(i), 0, "");
+            pointers->SetStr(managements[i].c_str(), static_cast<int>(i), 0, kVariantInterval, nullptr);
         return slope;
     }
     /// A stored vegetation with its unit mass (lb) and reference yield (units per acre).

@@ -67,7 +67,7 @@ struct ModVegLoad : testenv::ManagementTest {
     void Set(const char* name, double value, const char* unit = nullptr, CSubObj* object = nullptr) {
         ManagementCore::Set(object ? object : perennial, name, value, unit);
     }
-    void Choose(const char* name, const char* choice) { AttrSetStr(ManagementCore::Param(perennial, name), choice, 0); }
+    void Choose(const char* name, const char* choice) { AttrSetStr(ManagementCore::Param(perennial, name), choice, 0, 0, ""); }
     /// The values from row 0, the last of them in the rows after.
     void Series(const char* name, const std::vector<double>& values) {
         CAttr* attr = ManagementCore::Param(perennial, name);
@@ -81,7 +81,7 @@ TEST_F(ModVegLoad, AVegetationsOwnPerennialLoadsItsSettings) {
     ASSERT_NE(residue, nullptr);
     Set("RES_SURF_DECOMP_COEFF", 0.02, "U_P_DAY", residue);
     Set("RES_COVER_MASS_COEFF", 0.0004, nullptr, residue);
-    AttrSetStr(ManagementCore::Param(vegetation, "VEG_RES"), "residues\\straw", 0);
+    AttrSetStr(ManagementCore::Param(vegetation, "VEG_RES"), "residues\\straw", 0, 0, "");
     Set("RES_ACTIVE_ROOTS_RES_DECOMP_HALF_LIFE", 10, "U_DAYS");
     Set("RES_WOODY_ROOTS_RES_DECOMP_HALF_LIFE", 0.5, "U_DAYS");
     Set("VEG_PERENN_NUM_YRS_TO_MATURITY", 0, "U_YEARS");
@@ -235,7 +235,7 @@ TEST_F(ModVegLoad, AClimateOfKnownLatitudeGivesItsInsolation) {
     Set("LATITUDE", 60, "U_DEGREES", climate);
     CAttr* portion = ManagementCore::Param(climate, "DAILY_CLIMATE_INSOLATION_PORTION");
     for (int d = 0; d < 365; ++d) portion->SetFloat(d / 1000.0, d, 0, kVariantInterval, "U_FRACTION");
-    AttrSetStr(ManagementCore::Param(vegetation, "VEG_ASSUMED_CLIMATE_PTR"), "climates\\north", 0);
+    AttrSetStr(ManagementCore::Param(vegetation, "VEG_ASSUMED_CLIMATE_PTR"), "climates\\north", 0, 0, "");
     state.Load(perennial, "MODVEG_ACTUAL_RUN", 0);
     ASSERT_EQ(state.climateObj, climate);
     for (int d = 0; d < 365; d += 73) EXPECT_NEAR(state.insolationSeries[d], d / 1000.0, 1e-12) << d;

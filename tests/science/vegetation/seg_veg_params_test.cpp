@@ -154,7 +154,7 @@ struct VegParamsEngine : ::testing::Test {
         Set(vegetation, "VEG_BIOMASS_COEFF_A", 20000, nullptr);
         Set(vegetation, "VEG_BIOMASS_COEFF_B", 0, nullptr);
         Set(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 5000, "U_POUND_P_AC");
-        AttrSetStr(Param(vegetation, "VEG_TYPE"), type, 0);
+        AttrSetStr(Param(vegetation, "VEG_TYPE"), type, 0, 0, "");
         CAttr* dates = Param(vegetation, "VEG_DATE");
         dates->SetDimSize(static_cast<int>(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -189,7 +189,7 @@ struct VegParamsEngine : ::testing::Test {
         lengths->SetDimSize(layers);
         for (int i = 0; i < layers; ++i) {
             lengths->SetFloat(150.0 / layers, i, 0, kVariantInterval, "U_FOOT");
-            AttrSetStr(Param(slope, "MAN_PTR"), "managements\\m", i);
+            AttrSetStr(Param(slope, "MAN_PTR"), "managements\\m", i, 0, "");
         }
         SlopeBuildSegments(slope, SlopeSegmentParams(slope));
         for (const char* name : {"SEG_SIM_DAY_CANOPY_COVER", "SEG_SIM_DAY_RES_ADD_TO_STANDING", "SEG_INIT_CANOPY_COVER"})
@@ -387,7 +387,7 @@ TEST_F(VegParamsEngine, ARotationFromDayZeroDecaysItsArchivedStandOnTheFirstDayO
     // The corn handed over on day 200 still decays when the cycle comes round to its first
     // day, whose day of the year is 364 (not -1, which no day table has).
     CFileObj* kill = catalog.Operation("operations\\kill-current", {"OP_PROCESS_KILL_CROP"});
-    AttrSetStr(Param(ManagementCore::Processes(kill)->GetObj(0), "OP_KILL_WHICH_VEG"), "OP_KILL_WHICH_VEG_CURRENT", 0);
+    AttrSetStr(Param(ManagementCore::Processes(kill)->GetObj(0), "OP_KILL_WHICH_VEG"), "OP_KILL_WHICH_VEG_CURRENT", 0, 0, "");
     CFileObj* corn = Vegetation("corn", kCorn);
     Vegetation("beans", {{0, 0, 0, 0, 50, 100}, {100, 30, 10, 1, 300, 2000}});
     Rows({0, 100, 200, 300}, {"operations\\kill-current", "operations\\plant", "operations\\plant", "operations\\kill-current"},
@@ -402,7 +402,7 @@ TEST_F(VegParamsEngine, ARotationFromDayZeroDecaysItsArchivedStandOnTheFirstDayO
 
 TEST_F(VegParamsEngine, APerennialAppliedStartFailsTheWalkAndNamesTheVegetation) {
     CFileObj* pasture = Vegetation("pasture", kCorn);
-    AttrSetStr(Param(pasture, "VEG_CHOICE_WHERE_GET_VALUES"), "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS", 0);
+    AttrSetStr(Param(pasture, "VEG_CHOICE_WHERE_GET_VALUES"), "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS", 0, 0, "");
     Rows({120}, {"operations\\plant"}, {"vegetations\\pasture"});
     RunWith();
     CAttr* canopy = Param(slope, "SEG_SIM_DAY_CANOPY_COVER");
@@ -461,7 +461,7 @@ TEST(VegContourRidgeVals, TheClassFromTheYieldIsLimitedAndTheRowsGiveTheRoughnes
     for (const Case& c : cases) {
         Param(slope, "SEG_ROW_GRADE")->SetFloat(c.grade, 0, 0, kVariantInterval, "U_PERCENT_SLOPE");
         Param(slope, "SEG_STEEP")->SetFloat(c.steep, 0, 0, kVariantInterval, "U_PERCENT_SLOPE");
-        AttrSetStr(Param(adjust, "VEG_ADJUST_ROW_SPACING"), c.spacing, 0);
+        AttrSetStr(Param(adjust, "VEG_ADJUST_ROW_SPACING"), c.spacing, 0, 0, "");
         CVegInstance instance;
         instance.vegetation = corn;
         instance.yieldMass = c.yield;
@@ -514,7 +514,7 @@ TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLose
     catalog.core.SetState(DLLSTATE_APPRUNNING);
     testenv::MessageCapture messages;
     CSubObj* slope = catalog.Obj("SLOPE", "profiles\\s");
-    AttrSetStr(Param(slope, "SLOPE_APPROACH"), "SLOPE_APPROACH_BY_CELL", 0);
+    AttrSetStr(Param(slope, "SLOPE_APPROACH"), "SLOPE_APPROACH_BY_CELL", 0, 0, "");
     Param(slope, "SEGMENT")->SetDimSize(2);
     Param(slope, "DAY_IN_SIM")->SetDimSize(6);
     CSubObj* simulation = catalog.File("simulations\\s");
@@ -528,13 +528,13 @@ TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLose
         for (int k = 0; k < 4; ++k) {
             Param(combo, "MAN_DAY_CANOPY_COVER")->SetFloat(10 * c + k, k, 0, kVariantInterval, "U_PERCENT");
             Param(combo, "MAN_DAY_ROOTMASS")->SetFloat(100 * c + k, k, 0, kVariantInterval, "U_POUND_P_AC");
-            AttrSetStr(Param(combo, "MAN_DAY_LIVE_VEG_NAMES"), ("v" + std::to_string(c) + std::to_string(k) + ";").c_str(), k);
+            AttrSetStr(Param(combo, "MAN_DAY_LIVE_VEG_NAMES"), ("v" + std::to_string(c) + std::to_string(k) + ";").c_str(), k, 0, "");
         }
-        AttrSetStr(Param(simulation, "SIM_CELL_NAME"), ("c" + std::to_string(c)).c_str(), c);
+        AttrSetStr(Param(simulation, "SIM_CELL_NAME"), ("c" + std::to_string(c)).c_str(), c, 0, "");
         Param(cells->GetObj(c), "CELL_COMBO_PTR")->SetEntryObj(0, combo);
     }
-    AttrSetStr(Param(slope, "HILLSLOPE_SEG_CELL_NAMES"), "c1", 0);
-    AttrSetStr(Param(slope, "HILLSLOPE_SEG_CELL_NAMES"), "c0", 1);
+    AttrSetStr(Param(slope, "HILLSLOPE_SEG_CELL_NAMES"), "c1", 0, 0, "");
+    AttrSetStr(Param(slope, "HILLSLOPE_SEG_CELL_NAMES"), "c0", 1, 0, "");
     Param(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, simulation);
     for (const char* output : {"SEG_SIM_DAY_ROOTMASS", "SEG_SIM_DAY_RETARD_CLASS", "SEG_SIM_DAY_LIVE_VEG_NAMES"})
         Param(slope, output);

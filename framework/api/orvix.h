@@ -734,14 +734,6 @@ ORVIX_API int DialogOverwrite(const char* name, int* state);
 /* A message box for a common-dialog error code; the box's result, 0 without an interface. */
 ORVIX_API int DialogCDError(unsigned code);
 
-/* ==== The entries the automation layer uses (python/erovan2). ==== */
-
-/* Asks the open file of a name (ASCII case ignored) to close, as a user closing it would, also
- * when the caller holds no handle for it: 1 closed, 0 stays open (the API still holds it, or
- * no file of that name is open: "file not open."), 2 cancelled; -1 for a NULL or foreign file
- * system or a NULL name. */
-ORVIX_API int OrvixFilesCloseName(CFileSys* files, const char* name);
-
 #ifdef __cplusplus
 }
 #endif

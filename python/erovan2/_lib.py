@@ -58,7 +58,6 @@ _PROTOTYPES = (
     ("OrvixFilesGetItem", _P, [_P, _I]),
     ("OrvixFilesOpen", _P, [_P, _S, _I]),
     ("OrvixFilesCloseAll", None, [_P, _I]),
-    ("OrvixFilesCloseName", _I, [_P, _S]),
     ("OrvixFileIsValid", _I, [_P]),
     ("OrvixFileGetFullname", _S, [_P]),
     ("OrvixFileGetAttrSize", _I, [_P, _S]),

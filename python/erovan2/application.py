@@ -73,16 +73,15 @@ class Application(_lib.CoreObject):
         return False
 
     def CloseFile(self, file):
-        """Closes an open file by name, any case: the kept reference is given back
-        (OrvixFileClose), else the open file of that name is asked to close
-        (OrvixFilesCloseName). True when the file closed; False when it stays open (another
-        holder) or no file of that name is open."""
+        """Closes a file these objects opened by name, any case: the kept reference is given
+        back (OrvixFileClose). True when the file closed; False when it stays open (another
+        holder) or these objects keep no reference for that name."""
         if file is None:
             return False
         kept = _kept.pop(enc(file).lower(), None)
         if kept and _api().OrvixFileIsValid(kept):
             return _api().OrvixFileClose(kept) == 1
-        return _api().OrvixFilesCloseName(_api().OrvixGetFiles(self._core), enc(file)) == 1
+        return False
 
     def GetAttrSize(self, file, parameter):
         """The number of values of a file's parameter; -1 when the file does not open or it

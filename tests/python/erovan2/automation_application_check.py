@@ -92,6 +92,12 @@ class Application(unittest.TestCase):
         wrapper.Close()
         self.assertFalse(is_open("soils\\clay"), "the last reference given back closes it")
 
+    def test_a_file_these_objects_never_opened_is_not_closed(self):
+        wrapper = SESSION.Files.Open("soils\\sand", 0)
+        self.assertIs(APP.CloseFile("soils\\sand"), False, "no kept reference: not ours to close")
+        self.assertTrue(is_open("soils\\sand"))
+        wrapper.Close()
+
     def test_a_second_object_shares_the_kept_reference(self):
         other = erovan2.Application()
         self.assertEqual(other.SetAttrValue("soils\\loam", "CLAY", "30", 0), 1)

@@ -2,7 +2,8 @@
 // in-memory database holding a stored profile of ten segments, 150 ft from 4 to 13 % steep, on
 // one soil and two management layers: a two-year rotation that ridges every spring and autumn
 // above 120 ft and a five-year one that ridges each spring below it, so the simulation is ten
-// years long; rows on the contour, and a climate whose year has cold days and a thaw.
+// years long; rows on the contour, and a climate whose year has cold days and a thaw. A bench may
+// give its own layers and objects instead, and fix the simulation at a length of days.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/date_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
@@ -35,9 +37,25 @@ constexpr int kSimDays = 3650;
 /// A value of a day (of the simulation or of the climate year) and a segment.
 using DayValue = std::function<double(int day, int segment)>;
 
+class SlopeProfile;
+
+/// A management layer of the profile: its management and its length down the slope.
+struct ManLayer {
+    const char* management;
+    double feet;
+};
+/// Makes the operations, managements and other objects the layers name; false on a failure.
+using MakeObjects = std::function<bool(SlopeProfile&)>;
+
 class SlopeProfile {
 public:
-    SlopeProfile() {
+    /// The slope of the ridging rotations of two and five years.
+    SlopeProfile() : SlopeProfile({{"managements\\bench-two-year", 120}, {"managements\\bench-five-year", 30}},
+                                  &SlopeProfile::Ridging) {}
+    /// The slope on the layers, their objects made by objects; with days > 0 the simulation is
+    /// held at that many days from its first day on, its layers' spans as calculated.
+    SlopeProfile(std::vector<ManLayer> layers, const MakeObjects& objects, int days = 0)
+        : m_layers(std::move(layers)), m_objects(objects), m_fixedDays(days) {
         char folder[] = "/tmp/erovan2-slope-bench-XXXXXX";
         m_root = mkdtemp(folder);
         setenv("EROVAN2_REGISTRY", (m_root + "/registry").c_str(), 1);
@@ -101,11 +119,11 @@ public:
     }
 
     /// Runs the functions once per iteration after the engine has settled; the simulation must
-    /// have kept its ten years and ten segments.
-    void Time(benchmark::State& state, const std::vector<CFn*>& fns) {
+    /// have kept its days (ten years unless told) and ten segments.
+    void Time(benchmark::State& state, const std::vector<CFn*>& fns, int days = kSimDays) {
         if (fns.empty()) return;
         Run();
-        if (Days() != kSimDays || Segments() != kSegments) {
+        if (Days() != days || Segments() != kSegments) {
             state.SkipWithError(("the profile has " + std::to_string(Days()) + " days and " +
                                  std::to_string(Segments()) + " segments")
                                     .c_str());
@@ -113,16 +131,17 @@ public:
         }
         for (auto _ : state)
             for (CFn* fn : fns) benchmark::DoNotOptimize(fn->Calc(nullptr, 0));
-        if (Days() != kSimDays) state.SkipWithError("a run resized the days of the simulation");
+        if (Days() != days) state.SkipWithError("a run resized the days of the simulation");
         state.counters["segment_days"] = static_cast<double>(Days()) * Segments();
     }
 
-private:
+    /// A stored object of the full name ("table\\name"), opened.
     CFileObj* File(const std::string& fullName, const std::string& xml = "<Obj>\n</Obj>\n") {
         const std::string table = fullName.substr(0, fullName.find('\\'));
         if (!DbSysNewNode(m_store, table.c_str(), fullName.c_str(), 0, xml.c_str())) return nullptr;
         return m_core->FileSys().FileOpen(fullName.c_str(), FO_REUSE, nullptr);
     }
+    /// The parameter made an input of the object, so that no function of its own recalculates it.
     static CAttr* Input(CSubObj* object, const char* name) {
         CAttr* attr = Attr(object, name);
         attr->SetCalcFn("");
@@ -136,21 +155,27 @@ private:
         for (int d = 0; d < 365; ++d) attr->SetFloat(value(d), d, 0, kVariantInterval, unit);
         AnnounceChange(attr);
     }
-    /// An operation that disturbs the whole surface into ridges of the height.
-    bool Ridger(const char* name, double inches) {
+    /// An operation of one process of the kind; the process, null on a failure.
+    CSubObj* Operation(const char* name, const char* process) {
         CFileObj* operation = File(name);
-        if (!operation) return false;
+        if (!operation) return nullptr;
         CAttr* processes = Attr(operation, "OP_PROCESS_PTR");
         processes->SetDimSize(1);
-        processes->StoreStr("OP_PROCESS_DISTURB_SURF", 0);
-        CSubObj* process = processes->GetObj(0);
+        processes->StoreStr(process, 0);
+        return processes->GetObj(0);
+    }
+    /// An operation that disturbs the whole surface into ridges of the height.
+    bool Ridger(const char* name, double inches) {
+        CSubObj* process = Operation(name, "OP_PROCESS_DISTURB_SURF");
         if (!process) return false;
         Attr(process, "OP_RIDGE_HEIGHT")->SetFloat(inches, 0, 0, kVariantInterval, "U_INCH");
         Attr(process, "OP_PERC_SURF_DIST")->SetFloat(100, 0, 0, kVariantInterval, "U_PERCENT");
         return true;
     }
-    /// A management of the operations on their days (counted from day 0 of its first year).
-    bool Management(const char* name, const std::vector<std::pair<int, const char*>>& operations) {
+    /// A management of the operations on their days (counted from day 0 of its first year), with
+    /// the vegetation of each row when vegetations is given.
+    bool Management(const char* name, const std::vector<std::pair<int, const char*>>& operations,
+                    const std::vector<const char*>& vegetations = {}) {
         CFileObj* management = File(name);
         if (!management) return false;
         CAttr* dates = Attr(management, "OP_DATE");
@@ -159,26 +184,13 @@ private:
         for (int k = 0; k < static_cast<int>(operations.size()); ++k) {
             CAttr::SetIntAt(dates, operations[k].first, k, 0);
             ops->SetStr(operations[k].second, k, 0, kVariantInterval, nullptr);
+            if (k < static_cast<int>(vegetations.size()))
+                Attr(management, "VEG_PTR")->SetStr(vegetations[k], k, 0, kVariantInterval, nullptr);
         }
         return true;
     }
-    bool Build() {
-        using testenv::ProfileDimension;
-        using testenv::ProfileNumbers;
-        using testenv::ProfileRecordRow;
-        std::vector<double> lengths(kSegments, 15.0), steepness;
-        for (int s = 0; s < kSegments; ++s) steepness.push_back(4 + s);
-        const std::string record =
-            "<Obj><Type>SLOPE</Type><Science>20231213</Science>" +
-            ProfileRecordRow("Flt", "SLOPE_HORIZ", "", ProfileNumbers({150}), "U_FOOT") +
-            ProfileDimension("SOIL_LAYER", 1) +
-            ProfileRecordRow("Flt", "SOIL_HORIZ", "SOIL_LAYER", ProfileNumbers({150}), "U_FOOT") +
-            ProfileDimension("MAN_LAYER", 2) +
-            ProfileRecordRow("Flt", "MAN_HORIZ", "MAN_LAYER", ProfileNumbers({120, 30}), "U_FOOT") +
-            ProfileDimension("TOPO_LAYER", kSegments) +
-            ProfileRecordRow("Flt", "TOPO_HORIZ", "TOPO_LAYER", ProfileNumbers(lengths), "U_FOOT") +
-            ProfileRecordRow("Flt", "TOPO_STEEP", "TOPO_LAYER", ProfileNumbers(steepness), "U_PERCENT_SLOPE") +
-            "</Obj>";
+    /// The objects of the default slope: two ridgers and the rotations of two and five years.
+    bool Ridging() {
         if (!Ridger("operations\\bench-ridger-tall", 6) || !Ridger("operations\\bench-ridger-low", 3)) return false;
         if (!Management("managements\\bench-two-year", {{110, "operations\\bench-ridger-tall"},
                                                          {280, "operations\\bench-ridger-low"},
@@ -187,7 +199,44 @@ private:
             return false;
         std::vector<std::pair<int, const char*>> fiveYears;
         for (int year = 0; year < 5; ++year) fiveYears.emplace_back(120 + 365 * year, "operations\\bench-ridger-low");
-        if (!Management("managements\\bench-five-year", fiveYears)) return false;
+        return Management("managements\\bench-five-year", fiveYears);
+    }
+
+private:
+    /// Holds the simulation at m_fixedDays days: the day axis, the layers' spans and the first
+    /// operation day become inputs keeping what the engine calculated, the axis lengthened.
+    void FixDays() {
+        CAttr* axis = Attr("DAY_IN_SIM");
+        const int first = axis->GetSize() > 0 ? axis->GetIntAt(0, 0) : 0;
+        for (const char* name : {"DAY_IN_THIS_MAN", "JULIAN_DAY_FIRST_OP_FIRST_MAN"}) Input(m_slope, name);
+        Input(m_slope, "DAY_IN_SIM");
+        axis->SetDimSize(m_fixedDays);
+        std::vector<int> days(m_fixedDays);
+        for (int d = 0; d < m_fixedDays; ++d) days[d] = first + d;
+        if (auto* dates = dynamic_cast<CDate*>(axis)) dates->SetDates(days.data(), m_fixedDays, 0, kVariantInterval, nullptr);
+        AnnounceChange(axis);
+        Run();
+    }
+    bool Build() {
+        using testenv::ProfileDimension;
+        using testenv::ProfileNumbers;
+        using testenv::ProfileRecordRow;
+        std::vector<double> lengths(kSegments, 15.0), steepness;
+        for (int s = 0; s < kSegments; ++s) steepness.push_back(4 + s);
+        std::vector<double> layerFeet;
+        for (const ManLayer& layer : m_layers) layerFeet.push_back(layer.feet);
+        const std::string record =
+            "<Obj><Type>SLOPE</Type><Science>20231213</Science>" +
+            ProfileRecordRow("Flt", "SLOPE_HORIZ", "", ProfileNumbers({150}), "U_FOOT") +
+            ProfileDimension("SOIL_LAYER", 1) +
+            ProfileRecordRow("Flt", "SOIL_HORIZ", "SOIL_LAYER", ProfileNumbers({150}), "U_FOOT") +
+            ProfileDimension("MAN_LAYER", static_cast<int>(m_layers.size())) +
+            ProfileRecordRow("Flt", "MAN_HORIZ", "MAN_LAYER", ProfileNumbers(layerFeet), "U_FOOT") +
+            ProfileDimension("TOPO_LAYER", kSegments) +
+            ProfileRecordRow("Flt", "TOPO_HORIZ", "TOPO_LAYER", ProfileNumbers(lengths), "U_FOOT") +
+            ProfileRecordRow("Flt", "TOPO_STEEP", "TOPO_LAYER", ProfileNumbers(steepness), "U_PERCENT_SLOPE") +
+            "</Obj>";
+        if (!m_objects(*this)) return false;
         CFileObj* contour = File("contour-systems\\bench-across");
         m_climate = File("climates\\bench");
         File("soils\\bench");
@@ -201,16 +250,20 @@ private:
         Year("EI_DAILY_AMOUNT", [](int d) { return 0.3 + 0.25 * std::sin(2 * M_PI * (d - 90) / 365.0); }, nullptr);
         Attr("CLIMATE_PTR")->SetStr("climates\\bench", 0, 0, kVariantInterval, nullptr);
         Attr("SOIL_PTR")->SetStr("soils\\bench", 0, 0, kVariantInterval, nullptr);
-        Attr("MAN_PTR")->SetStr("managements\\bench-two-year", 0, 0, kVariantInterval, nullptr);
-        Attr("MAN_PTR")->SetStr("managements\\bench-five-year", 1, 0, kVariantInterval, nullptr);
+        for (int i = 0; i < static_cast<int>(m_layers.size()); ++i)
+            Attr("MAN_PTR")->SetStr(m_layers[i].management, i, 0, kVariantInterval, nullptr);
         Attr("CONTOUR_SYSTEM_PTR")->SetStr("contour-systems\\bench-across", 0, 0, kVariantInterval, nullptr);
         for (const char* name : {"SEGMENT", "SEG_MAN", "SEG_SOIL", "SEG_STEEP", "SEG_HORIZ", "SEG_MAN_LAYER",
                                  "SEG_SOIL_LAYER", "DAY_IN_SIM", "DAY_IN_THIS_MAN"})
             Attr(name);
         Run();
+        if (m_fixedDays > 0) FixDays();
         return true;
     }
 
+    std::vector<ManLayer> m_layers;
+    MakeObjects m_objects;
+    int m_fixedDays = 0;
     std::string m_root;
     std::unique_ptr<COrvixCore> m_core;
     CMemoryStore* m_store = nullptr;

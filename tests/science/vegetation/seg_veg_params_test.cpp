@@ -354,9 +354,15 @@ TEST_F(VegParamsEngine, WithoutRotationTheDaysBeforeTheStartOfTheManagementHaveN
     Rows({120, 280}, {"operations\\plant", "operations\\kill"}, {"vegetations\\corn", ""});
     CAttr::SetIntAt(Param(management, "MAN_BASE_ROTATION_CHOICE"), 0, 0, 0);
     AnnounceChange(Param(management, "MAN_BASE_ROTATION_CHOICE"));
+    // The management's start is held as a fixed input: the alignment would place a single
+    // layer at the start of the simulation.
+    CAttr* start = Param(slope, "SIM_DAY_START_MAN");
+    start->SetCalcFn("");
+    start->SetCustom(true);
     Set(slope, "SIM_DAY_START_MAN", 100, nullptr);
     RunWith();
     ASSERT_EQ(Param(slope, "MAN_ROTATION_CHOICE")->GetStr(0), "NO");
+    ASSERT_EQ(start->GetFloat(0, 0, kVariantInterval, nullptr), 100);
     for (int d = 0; d < 100; ++d) {
         ASSERT_EQ(Day("SEG_SIM_DAY_CANOPY_COVER", d), 0) << d;
         ASSERT_EQ(Day("SEG_SIM_DAY_PERENN_VEG_RAY_HEIGHT", d), 0) << "cleared days are 0, " << d;

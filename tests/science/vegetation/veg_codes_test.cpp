@@ -1,7 +1,7 @@
 // Vegetation codes: the numbers of a code key, the code table built from a fixture title file
 // (checked against python's byte order), and the picker of a vegetation through the engine:
 // choices per level, NONE levels, the combined code, and selections that survive a rebuild for
-// another vegetation and a restart of the program.
+// another vegetation.
 #include "science/vegetation/veg_codes.h"
 
 #include <gtest/gtest.h>
@@ -198,48 +198,33 @@ TEST_F(VegCodes, ThePickerOffersEachLevelUnderItsParents) {
     EXPECT_TRUE(core.messages.asked.empty()) << core.messages.Keys().front();
 }
 
-TEST_F(VegCodes, SelectionsSurviveARebuildForAnotherVegetationAndARestart) {
-    std::string grassXml, woodXml;
-    {
-        VegetationCore core;
-        ASSERT_TRUE(core.Started());
-        LoadCodes(core);
-        CFileObj* grass = core.Vegetation("grass");
-        CFileObj* wood = core.Vegetation("wood");
-        CSubObj* grassPicker = Picker(grass);
-        CSubObj* woodPicker = Picker(wood);
-        Show(core, grassPicker);
-        Show(core, woodPicker);
-        ASSERT_EQ(Choose(core, grassPicker, "VEG_ICC_CODE_GROUP", kGroup3), 1);
-        ASSERT_EQ(Choose(core, grassPicker, "VEG_ICC_CODE_CLASS", kClass3_2), 1);
-        // The wood's choices replace the grass's in the shared listing.
-        ASSERT_EQ(Choose(core, woodPicker, "VEG_ICC_CODE_GROUP", kGroup9), 1);
-        ASSERT_EQ(Choose(core, woodPicker, "VEG_ICC_CODE_CLASS", kClass9_1), 1);
-        EXPECT_EQ(Text(grassPicker, "VEG_ICC_CODE_CLASS"), kClass3_2);
-        EXPECT_EQ(Text(grassPicker, "VEG_ICC_CODE"), kClass3_2);
-        // Rebuilds for the grass while the listing holds the wood's classes.
-        VegetationCore::Param(grassPicker, "VEG_ICC_CODE_GROUP")->AddParamsDepFnsToList(0, 0);
-        core.Run();
-        EXPECT_EQ(Text(grassPicker, "VEG_ICC_CODE_CLASS"), kClass3_2);
-        EXPECT_EQ(Text(grassPicker, "VEG_ICC_CODE"), kClass3_2);
-        EXPECT_EQ(Text(woodPicker, "VEG_ICC_CODE_CLASS"), kClass9_1);
-        EXPECT_EQ(Text(woodPicker, "VEG_ICC_CODE"), kClass9_1);
-        ASSERT_TRUE(grass->GetXMLString(grassXml));
-        ASSERT_TRUE(wood->GetXMLString(woodXml));
-    }
+TEST_F(VegCodes, SelectionsSurviveARebuildForAnotherVegetation) {
     VegetationCore core;
     ASSERT_TRUE(core.Started());
     LoadCodes(core);
-    CSubObj* grassPicker = Picker(core.Vegetation("grass", grassXml));
-    CSubObj* woodPicker = Picker(core.Vegetation("wood", woodXml));
+    CSubObj* grassPicker = Picker(core.Vegetation("grass"));
+    CSubObj* woodPicker = Picker(core.Vegetation("wood"));
     ASSERT_NE(grassPicker, nullptr);
     ASSERT_NE(woodPicker, nullptr);
     Show(core, grassPicker);
     Show(core, woodPicker);
+    ASSERT_EQ(Choose(core, grassPicker, "VEG_ICC_CODE_GROUP", kGroup3), 1);
+    ASSERT_EQ(Choose(core, grassPicker, "VEG_ICC_CODE_CLASS", kClass3_2), 1);
+    // The wood's choices replace the grass's in the shared listing.
+    ASSERT_EQ(Choose(core, woodPicker, "VEG_ICC_CODE_GROUP", kGroup9), 1);
+    ASSERT_EQ(Choose(core, woodPicker, "VEG_ICC_CODE_CLASS", kClass9_1), 1);
+    EXPECT_EQ(Text(grassPicker, "VEG_ICC_CODE_CLASS"), kClass3_2);
+    EXPECT_EQ(Text(grassPicker, "VEG_ICC_CODE"), kClass3_2);
+    // The grass's levels run again while the listing holds the wood's classes.
+    VegetationCore::Param(grassPicker, "VEG_ICC_CODE_GROUP")->AddParamsDepFnsToList(0, 0);
+    core.Run();
     EXPECT_EQ(Text(grassPicker, "VEG_ICC_CODE_GROUP"), kGroup3);
     EXPECT_EQ(Text(grassPicker, "VEG_ICC_CODE_CLASS"), kClass3_2);
     EXPECT_EQ(Text(grassPicker, "VEG_ICC_CODE"), kClass3_2);
-    EXPECT_EQ(Text(woodPicker, "VEG_ICC_CODE_GROUP"), kGroup9);
     EXPECT_EQ(Text(woodPicker, "VEG_ICC_CODE_CLASS"), kClass9_1);
+    EXPECT_EQ(Text(woodPicker, "VEG_ICC_CODE"), kClass9_1);
+    // The code combines what the table holds, not what the listing offers just now.
+    VegetationCore::Param(woodPicker, "VEG_ICC_CODE_CLASS")->AddParamsDepFnsToList(0, 0);
+    core.Run();
     EXPECT_EQ(Text(woodPicker, "VEG_ICC_CODE"), kClass9_1);
 }

@@ -23,8 +23,8 @@ void ApiDropCore();
 void* ApiHostStatusbar();
 /// The kind code of a listing (1 Bit .. 12 Ovr); an integral Flt listing gives 13 (Int).
 int ApiKindCode(const CListing& listing);
-/// The text of Int2Str with "0" put in front while it is shorter than two characters; a
-/// constant or the calling thread's text.
+/// The text of Int2Str with "0" put in front while it is shorter than two characters, in the
+/// calling thread's text.
 const char* Int2Str2Digits(int value);
 /// A handle as "0x%08X" for exception texts.
 std::string ApiHandleText(const void* handle);

@@ -10,10 +10,8 @@
 #include "framework/util/xml_codec.h"
 
 const char* Int2Str2Digits(int value) {
-    const char* text = Int2Str(value);
-    if (std::strlen(text) >= 2) return text;
     std::string& padded = ThreadGetString("Int2Str2Digits");
-    padded = std::string(2 - std::strlen(text), '0') + text;
+    padded = IntNumberText2Digits(value);
     return padded.c_str();
 }
 

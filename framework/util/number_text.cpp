@@ -85,6 +85,12 @@ const char* IntNumberText(int value) {
     return out.c_str();
 }
 
+std::string IntNumberText2Digits(int value) {
+    std::string text = IntNumberText(value);
+    if (text.size() < 2) text.insert(0, 2 - text.size(), '0');
+    return text;
+}
+
 const char* FloatNumberText(double value, const char* format) {
     std::string& out = NumberText();
     if (!format) format = "%lf";

@@ -4,8 +4,12 @@
 #pragma once
 #include <locale.h>
 
+#include <string>
+
 /// The decimal text of value; the no value -100000000 gives "NaN".
 const char* IntNumberText(int value);
+/// IntNumberText left-padded with "0" to at least two characters.
+std::string IntNumberText2Digits(int value);
 /// value printed by format ("%lf" when null); the no value -1.0e8 and values that are not
 /// finite give "NaN"; a format other than IsFloatFormat accepts gives an empty text.
 const char* FloatNumberText(double value, const char* format);

@@ -5,6 +5,7 @@
 #include "science/vegetation/perennial.h"
 #include "science/vegetation/perennial/perenn_days.h"
 #include "science/vegetation/perennial/perenn_rootmass.h"
+#include "science/vegetation/veg_codes.h"
 #include "science/vegetation/veg_graphic.h"
 #include "science/vegetation/veg_helpers.h"
 #include "science/vegetation/veg_tools.h"
@@ -32,6 +33,12 @@ ORVIX_REGISTER_FN(FnVegPerennMonthlyCalcPotForageProdPortion);
 ORVIX_REGISTER_FN(FnVegPerennRootmass);
 ORVIX_REGISTER_FN(FnVegPerennTotalStandingBiomass);
 ORVIX_REGISTER_FN(FnSegSimDaysVegParams);
+ORVIX_REGISTER_FN(FnErvCoeffVegCode);
+ORVIX_REGISTER_FN(FnVegICCCodeGroup);
+ORVIX_REGISTER_FN(FnVegICCCodeClass);
+ORVIX_REGISTER_FN(FnVegICCCodeSubclass);
+ORVIX_REGISTER_FN(FnVegICCCodeOrder);
+ORVIX_REGISTER_FN(FnVegICCCode);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

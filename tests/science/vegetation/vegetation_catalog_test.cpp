@@ -12,6 +12,7 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "science/vegetation/perennial.h"
+#include "science/vegetation/veg_codes.h"
 #include "science/vegetation/veg_tools.h"
 #include "tests/science/vegetation/vegetation_core.h"
 
@@ -173,7 +174,13 @@ TEST(VegetationFunctions, BindWithTheirFlagsAndTheRetiredOnesTouchNothing) {
          FNF_FORCE_AUTOUPDATE | FNF_PROMOTABLE | FNF_NO_RUN_INTERLOCKS},
         {"FN_ADJUSTED_FALL_HEIGHT", "FnAdjustedFallHeight", &FnAdjustedFallHeight,
          FNF_CONCUR | FNF_BREAK_TERM_LOOP},
-        {"FN_VEG_ADJUST_RETARDANCE_OBJ", "FnVegAdjustRetardanceObj", &FnVegAdjustRetardanceObj, 0}};
+        {"FN_VEG_ADJUST_RETARDANCE_OBJ", "FnVegAdjustRetardanceObj", &FnVegAdjustRetardanceObj, 0},
+        {"FN_ERV_COEFF_VEG_CODE", "FnErvCoeffVegCode", &FnErvCoeffVegCode, 0},
+        {"FN_VEG_ICC_CODE_GROUP", "FnVegICCCodeGroup", &FnVegICCCodeGroup, FNF_CONCUR},
+        {"FN_VEG_ICC_CODE_CLASS", "FnVegICCCodeClass", &FnVegICCCodeClass, FNF_CONCUR},
+        {"FN_VEG_ICC_CODE_SUBCLASS", "FnVegICCCodeSubclass", &FnVegICCCodeSubclass, FNF_CONCUR},
+        {"FN_VEG_ICC_CODE_ORDER", "FnVegICCCodeOrder", &FnVegICCCodeOrder, FNF_CONCUR},
+        {"FN_VEG_ICC_CODE", "FnVegICCCode", &FnVegICCCode, 0}};
     for (const Case& c : cases) {
         const FnExport* registered = LookupExport(c.code, FN_KIND_CALC);
         ASSERT_NE(registered, nullptr) << c.code;

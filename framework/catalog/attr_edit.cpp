@@ -121,11 +121,8 @@ bool CAttr::ValidateLoaded() {
         m_fnName = listed;
         if (!listed.empty()) m_custom = 0;
     }
-    // A calculated choice keeps what was stored: its function may offer choices the catalog
-    // does not list (they are built at run time) and checks the value when it runs.
-    const bool calculated = !m_fnName.empty() && !m_custom;
     int kind = m_listing->kind;
-    if ((kind == KIND_SBR || kind == KIND_LST) && !calculated) CorrectLoadedChoices();
+    if (kind == KIND_SBR || kind == KIND_LST) CorrectLoadedChoices();
     return true;
 }
 

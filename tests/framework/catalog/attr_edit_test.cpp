@@ -349,7 +349,6 @@ const char kLoadedCatalog[] = R"(
     <Str Name="P_NONE"/><CalcFn Attr="P_NONE" Name="FN_B"/>
     <Str Name="P_FIXED" Fn="FN_A"/><Flags>ACF_NO_USER_EDIT</Flags><CalcFn Attr="P_FIXED" Name="FN_B"/>
     <Lst Name="CROP" Default="Corn"/><Choices Attr="CROP">Corn Soybean</Choices>
-    <Lst Name="CODE" Fn="FN_A" Default="NEED"/><Choices Attr="CODE">NEED</Choices>
     <Str Name="NOTE"/>
   </Obj>
   <CalcFns>
@@ -407,20 +406,6 @@ TEST_F(LoadedFixture, LoadedChoicesTakeTheListingsCaseOrTheDefault) {
     EXPECT_EQ(testenv::CountOf(errors, "Invalid choice '"), 1u) << errors;
     EXPECT_NE(errors.find("Invalid choice 'Wheat' in attr 'CROP'. Replacing with default.\n"), std::string::npos) << errors;
     slope->Attrs().RemoveAll();
-}
-
-TEST_F(LoadedFixture, ACalculatedChoiceKeepsItsStoredValueUnlessTheUserOverrodeIt) {
-    // The function of a calculated choice builds choices at run time that the catalog does not
-    // list: a stored selection survives the load; a user's own value is still checked.
-    for (bool custom : {false, true}) {
-        CStrAttr code(&catalog.core, "CODE", slope);
-        code.Texts().Add("ICC_VEG_CODE_1_2");
-        code.SetCalcFn("FN_A");
-        code.SetCustom(custom);
-        EXPECT_TRUE(code.ValidateLoaded());
-        EXPECT_EQ(code.GetStr(0), custom ? "NEED" : "ICC_VEG_CODE_1_2") << custom;
-        slope->Attrs().RemoveKey("CODE");
-    }
 }
 
 }  // namespace

@@ -48,11 +48,8 @@ struct SlopeCleanup : testenv::SlopeTest {
         MessageCapture::asked.clear();
         MessageCapture::answers.clear();
     }
-    /// A slope read back through the store, cleaned up.
-    static CFileObj* Cleaned(CFileObj* stored) {
-        if (stored) SlopeCleanupFn(stored);
-        return stored;
-    }
+    /// A slope read back through the store, which runs its clean-up.
+    static CFileObj* Cleaned(CFileObj* stored) { return stored; }
     /// The slope stored as object XML at a science version, read back through the store and
     /// cleaned up.
     CFileObj* Reopened(CSubObj* stored, const std::string& name, int version) {

@@ -176,6 +176,18 @@ TEST_F(SlopeCleanup, ARockCoverBelowZeroReadsBackAsZero) {
     EXPECT_EQ(SlopeCore::Values(read, "SLOPE_ROCK_COVER_INPUTS_VAL", "U_PERCENT"), (std::vector<double>{0, 0, 12}));
 }
 
+TEST_F(SlopeCleanup, ALoadLeavesTheRockCoverTableToTheEngine) {
+    // The slope of the fixture was read from storage without a rock cover table: the clean-up
+    // neither computes the table nor, through it, the segments.
+    CSubObj* inputs = slope->GetAttr("SLOPE_ROCK_COVER_INPUTS_PTR", GA_FIND_ONLY | GA_QUIET)
+                          ? SlopeCore::Param(slope, "SLOPE_ROCK_COVER_INPUTS_PTR")->GetObj(0)
+                          : nullptr;
+    CAttr* values = inputs ? inputs->GetAttr("SLOPE_ROCK_COVER_INPUTS_VAL", GA_FIND_ONLY | GA_QUIET) : nullptr;
+    EXPECT_TRUE(!values || !values->IsBound());
+    CAttr* segments = slope->GetAttr("SEG_HORIZ", GA_FIND_ONLY | GA_QUIET);
+    EXPECT_TRUE(!segments || !segments->IsBound());
+}
+
 TEST_F(SlopeCleanup, AProfileThatMayOverrideTheBaseKeepsTheYieldFlags) {
     CAttr* pointer = SlopeCore::Param(slope, "SLOPE_YIELD_INPUTS_PTR");
     CAttr* level = SlopeCore::Param(slope, "SLOPE_YIELD_LEVEL");

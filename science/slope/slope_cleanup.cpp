@@ -336,11 +336,13 @@ void ResidueAmountsFill(CSubObj* slope) {
     }
 }
 
-/// Step 14: a rock cover below 0 (the no value among them) is 0.
+/// Step 14: a stored rock cover below 0 (the no value among them) is 0. Only values read from
+/// storage are looked at: binding the table would compute it, and the segments with it, on
+/// every load.
 void RockCoverAtLeastZero(CSubObj* slope) {
     CAttr* pointer = Found(slope, "SLOPE_ROCK_COVER_INPUTS_PTR");
     CSubObj* inputs = pointer ? pointer->GetObj(0) : nullptr;
-    CAttr* values = inputs ? Found(inputs, "SLOPE_ROCK_COVER_INPUTS_VAL") : nullptr;
+    CAttr* values = inputs ? inputs->GetAttr("SLOPE_ROCK_COVER_INPUTS_VAL", GA_FIND_ONLY | GA_QUIET) : nullptr;
     for (int i = 0, n = values ? values->GetCount() : 0; i < n; ++i)
         if (values->GetFloat(i, 0, kVariantInterval, "U_PERCENT") < 0)
             values->SetFloat(0, i, 0, kVariantInterval, "U_PERCENT");

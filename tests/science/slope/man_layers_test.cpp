@@ -106,6 +106,8 @@ TEST_F(ManLayers, AHandEditAtAStripBreakMakesTheSystemTheUsersOwn) {
 }
 
 TEST_F(ManLayers, ALayerEndingAtTheTopWithoutStoredBreaksChangesNothing) {
+    // The clean-up on load stored the slope's break list; this slope has none beyond the top.
+    SlopeCore::Put(slope, "MAN_NEW_USE_BREAK", {0});
     SlopeCore::Put(slope, "MAN_HORIZ", {0, 150});
     ManLayersBuild(slope, Display);
     EXPECT_EQ(SlopeCore::Param(slope, "MAN_NEW_USE_BREAK")->GetCount(), 1);
@@ -213,6 +215,7 @@ TEST_F(StripBuild, RowsRepeatFromTheTopOrTheBottomUntilTheSlopeIsUsedUp) {
 }
 
 TEST_F(StripBuild, ABuildThatCannotEndIsRefusedAndNoChangesNothing) {
+    const int breaks = SlopeCore::Param(slope, "MAN_NEW_USE_BREAK")->GetCount();
     MessageCapture::answers = {IDNO};
     ManStripBuildApply(slope, build);
     EXPECT_EQ(Ends(slope), std::vector<double>{95}) << "No keeps the layers";
@@ -223,7 +226,7 @@ TEST_F(StripBuild, ABuildThatCannotEndIsRefusedAndNoChangesNothing) {
     EXPECT_EQ(MessageCapture::Keys(),
               (std::vector<std::string>{"MB_REPLACING_MANS_WITH_STRIP_BUILD", "MB_STRIP_BUILD_REFUSED"}));
     EXPECT_EQ(Ends(slope), std::vector<double>{95});
-    EXPECT_EQ(SlopeCore::Param(slope, "MAN_NEW_USE_BREAK")->GetCount(), 1);
+    EXPECT_EQ(SlopeCore::Param(slope, "MAN_NEW_USE_BREAK")->GetCount(), breaks) << "the break list is kept";
 
     SlopeCore::Put(build, "MAN_STRIP_WIDTH_IN_SET", {0.01, 0.01});
     SlopeCore::Put(slope, "SLOPE_HORIZ", {1000});

@@ -260,11 +260,11 @@ TEST_F(ProfileFunctions, StoredSoilLayersAreInputsAgainFromTheirScienceVersion) 
         const std::string what = std::to_string(c.science);
         CFileObj* slope =
             catalog.Slope("soils " + what, c.science,
-                          stored + SlopeCore::Layers("SOIL_HORIZ", "SOIL_LAYER", {50, 50}, c.storedFn));
+                          stored + SlopeCore::Layers("SOIL_HORIZ", "SOIL_LAYER", {75, 75}, c.storedFn));
         ASSERT_NE(slope, nullptr) << what;
         catalog.Run();
         EXPECT_EQ(SlopeCore::Param(slope, "SOIL_HORIZ")->GetCalcFnName(), "") << what;
-        ExpectValues(SlopeCore::Values(slope, "SOIL_HORIZ"), {50, 50}, what);
+        ExpectValues(SlopeCore::Values(slope, "SOIL_HORIZ"), {75, 75}, what);
     }
 }
 

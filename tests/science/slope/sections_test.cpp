@@ -155,6 +155,9 @@ struct Sections : ::testing::Test {
         FlowPathList list;
         for (size_t i = 0; i < flowPaths.size(); ++i) list.Append(flowPaths[i], kinds[i], FlowPathDefaultName());
         FlowPathsStore(slope, list);
+        // The record holds no flow-path list for its topography, which the clean-up on load
+        // reports; the messages checked are those of the run.
+        MessageCapture::asked.clear();
         for (const char* name : kSectionOutputs) SlopeCore::Param(slope, name);
         catalog.Run();
     }
@@ -173,7 +176,7 @@ TEST_F(Sections, TheEngineStoresEachSectionWithItsOutletAndSegmentMarks) {
     ASSERT_EQ(drops.size(), 3u);
     EXPECT_NEAR(drops[1], -2.5, 1e-9) << "a frontslope section rises";
     EXPECT_EQ(Ints(slope, "NUM_SECTIONS"), (std::vector<int>{1, 2, 3}));
-    EXPECT_TRUE(MessageCapture::Keys().empty());
+    EXPECT_TRUE(MessageCapture::Keys().empty()) << testing::PrintToString(MessageCapture::Keys());
 }
 
 TEST_F(Sections, AFlowPathAddedOnTheEditRoadGivesTwoSectionsAfterTheNextRun) {

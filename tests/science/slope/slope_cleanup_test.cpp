@@ -48,11 +48,8 @@ struct SlopeCleanup : testenv::SlopeTest {
         MessageCapture::asked.clear();
         MessageCapture::answers.clear();
     }
-    /// A slope read back through the store, cleaned up.
-    static CFileObj* Cleaned(CFileObj* stored) {
-        if (stored) SlopeCleanupFn(stored);
-        return stored;
-    }
+    /// A slope read back through the store, which runs its clean-up.
+    static CFileObj* Cleaned(CFileObj* stored) { return stored; }
     /// The slope stored as object XML at a science version, read back through the store and
     /// cleaned up.
     CFileObj* Reopened(CSubObj* stored, const std::string& name, int version) {
@@ -177,6 +174,18 @@ TEST_F(SlopeCleanup, ARockCoverBelowZeroReadsBackAsZero) {
     CSubObj* read = SlopeCore::Param(reopened, "SLOPE_ROCK_COVER_INPUTS_PTR")->GetObj(0);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(SlopeCore::Values(read, "SLOPE_ROCK_COVER_INPUTS_VAL", "U_PERCENT"), (std::vector<double>{0, 0, 12}));
+}
+
+TEST_F(SlopeCleanup, ALoadLeavesTheRockCoverTableToTheEngine) {
+    // The slope of the fixture was read from storage without a rock cover table: the clean-up
+    // neither computes the table nor, through it, the segments.
+    CSubObj* inputs = slope->GetAttr("SLOPE_ROCK_COVER_INPUTS_PTR", GA_FIND_ONLY | GA_QUIET)
+                          ? SlopeCore::Param(slope, "SLOPE_ROCK_COVER_INPUTS_PTR")->GetObj(0)
+                          : nullptr;
+    CAttr* values = inputs ? inputs->GetAttr("SLOPE_ROCK_COVER_INPUTS_VAL", GA_FIND_ONLY | GA_QUIET) : nullptr;
+    EXPECT_TRUE(!values || !values->IsBound());
+    CAttr* segments = slope->GetAttr("SEG_HORIZ", GA_FIND_ONLY | GA_QUIET);
+    EXPECT_TRUE(!segments || !segments->IsBound());
 }
 
 TEST_F(SlopeCleanup, AProfileThatMayOverrideTheBaseKeepsTheYieldFlags) {

@@ -18,8 +18,6 @@ namespace {
 
 using testenv::ResidueCore;
 
-constexpr const char* kSlopeCoeff = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
-constexpr const char* kComboCoeff = "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
 
 /// The residue catalog with daily density and root attributes of fixed sizes for the state to
 /// point at: 4 days by 2 segments on a slope, 3 days on a combination.
@@ -62,19 +60,14 @@ struct BuriedEffect : ::testing::Test {
     void TearDown() override { ResidueRunNotesReset(); }
 
     static CAttr* Param(CSubObj* object, const char* name) { return ResidueCore::Param(object, name); }
-    static void Coeff(CSubObj* owner, const char* name, double value) {
-        const char* prefix = CSubObj::IsType(owner, "SLOPE") ? kSlopeCoeff : kComboCoeff;
-        CAttr* attr = Param(owner, (std::string(prefix) + name).c_str());
-        ASSERT_NE(attr, nullptr) << name;
-        attr->SetFloat(value, 0, 0, kVariantInterval, nullptr);
-    }
-    static void CoeffFlag(CSubObj* owner, const char* prefix, const char* name, int value) {
-        CAttr* attr = Param(owner, (std::string(prefix) + name).c_str());
+    static void Coeff(CSubObj* owner, const char* name, double value) { ResidueCore::SetCoeff(owner, name, value); }
+    static void CoeffFlag(CSubObj* owner, const char* name, int value) {
+        CAttr* attr = ResidueCore::Coeff(owner, name);
         ASSERT_NE(attr, nullptr) << name;
         CAttr::SetIntAt(attr, value, 0, 0);
     }
-    static void CoeffText(CSubObj* owner, const char* prefix, const char* name, const char* value) {
-        CAttr* attr = Param(owner, (std::string(prefix) + name).c_str());
+    static void CoeffText(CSubObj* owner, const char* name, const char* value) {
+        CAttr* attr = ResidueCore::Coeff(owner, name);
         ASSERT_NE(attr, nullptr) << name;
         attr->StoreStr(value, 0);
     }
@@ -265,7 +258,7 @@ TEST_F(BuriedEffect, TheBurialDepthFollowsTheDensityWhenAdjusted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        CoeffFlag(slope, kSlopeCoeff, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST", c.adjust);
+        CoeffFlag(slope, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST", c.adjust);
         Set(init, c.density, 0);
         double sum = 0;
         for (int j = 2; j <= c.depth + 1; ++j) sum += record.coverFactor[j] * record.mass[j];
@@ -283,7 +276,7 @@ TEST_F(BuriedEffect, TheBurialDepthFollowsTheDensityWhenAdjusted) {
 }
 
 TEST_F(BuriedEffect, SubsurfaceSumsSkipThePoolsOfTheModelsThatAreOn) {
-    CoeffFlag(slope, kSlopeCoeff, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST", 0);
+    CoeffFlag(slope, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST", 0);
     state.depthToSumBuriedRes = 2;
     state.depthToSumRoots = 2;
     state.rothc = state.cqestr = state.mascDo = 1;
@@ -315,7 +308,7 @@ TEST_F(BuriedEffect, LiveRootsAddTheirMeanOverTheRootDepth) {
     state.liveVegetation = 1;
     state.depthToSumBuriedRes = 4;
     state.depthToSumRoots = 15;
-    CoeffFlag(slope, kSlopeCoeff, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST", 0);
+    CoeffFlag(slope, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST", 0);
     Coeff(slope, "ERV_COEFF_SLOPE_ROOT_RES_EFF_COEFF", 0.002);
     const double f = (1 - 0.5333333) * (1 - 0.783391) / (2 - 0.533333) + 0.783391;
     const double mean = 2000 * 1.65 * f / 15;
@@ -349,7 +342,7 @@ TEST_F(BuriedEffect, OnACombinationTheLiveRootFallBackDoesNotResolve) {
     state.liveVegetation = 1;
     state.depthToSumBuriedRes = 1;
     state.depthToSumRoots = 6;
-    CoeffFlag(combo, kComboCoeff, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST", 0);
+    CoeffFlag(combo, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST", 0);
     Coeff(combo, "ERV_COEFF_SLOPE_ROOT_RES_EFF_COEFF", 0.002);
     double biomass, roots, buried, exponent;
     ResSubsurfaceSums(biomass, roots, buried, exponent, 1, state, residues);
@@ -358,7 +351,7 @@ TEST_F(BuriedEffect, OnACombinationTheLiveRootFallBackDoesNotResolve) {
 }
 
 TEST_F(BuriedEffect, DepthsBeyondTheLayersOrUnderHalfAnInchStayInside) {
-    CoeffFlag(slope, kSlopeCoeff, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST", 0);
+    CoeffFlag(slope, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST", 0);
     CResidue& normal = Record("RES_DEN_NORMAL", 0.0004, 0);
     CResidue& roots = Record("RES_DEN_ROOTS_ACTIVE", 0.0004);
     for (int i = 0; i < 26; ++i) normal.mass[i] = roots.mass[i] = 1.0 + i;
@@ -403,7 +396,7 @@ TEST_F(BuriedEffect, StandingResidueGivesStemsRidgesAndACanopy) {
         {"ERV_COEFF_HOW_CALC_N_TOTAL_POWER", std::pow(std::pow(5.0, 1.5) + std::pow(12.0, 1.5), 1 / 1.5)},
     };
     for (const auto& c : cases) {
-        CoeffText(slope, kSlopeCoeff, "ERV_COEFF_HOW_CALC_N_TOTAL", c.method);
+        CoeffText(slope, "ERV_COEFF_HOW_CALC_N_TOTAL", c.method);
         double stems = -1, ridge = -1, cover = -1, height = -1;
         ResStandingCanopy(state, residues, stems, ridge, cover, height);
         EXPECT_NEAR(stems, c.stems, 1e-12) << c.method;

@@ -3,6 +3,8 @@
 // parameter that runs the density effect coefficient added for the tests), residues stored by science version
 // and opened by name, and every message taken.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -65,6 +67,17 @@ public:
     }
     static CAttr* Param(CSubObj* object, const char* name) {
         return object->GetAttr(name, GA_CREATE | GA_BOUND);
+    }
+    /// A model coefficient of a slope or a combination, reached through its coefficient pointer.
+    static CAttr* Coeff(CSubObj* owner, const char* name) {
+        const char* path = CSubObj::IsType(owner, "SLOPE") ? "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:"
+                                                           : "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
+        return Param(owner, (std::string(path) + name).c_str());
+    }
+    static void SetCoeff(CSubObj* owner, const char* name, double value) {
+        CAttr* attr = Coeff(owner, name);
+        ASSERT_NE(attr, nullptr) << name;
+        attr->SetFloat(value, 0, 0, kVariantInterval, nullptr);
     }
     static double Value(CSubObj* object, const char* name, const char* unit = nullptr, int index = 0) {
         return Param(object, name)->GetFloat(index, 0, kVariantInterval, unit);

@@ -16,8 +16,6 @@ namespace {
 
 using testenv::ResidueCore;
 
-constexpr const char* kSlopeCoeff = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
-constexpr const char* kComboCoeff = "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
 constexpr const char* kNew = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_NEW";
 constexpr const char* kOld = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_OLD";
 
@@ -49,12 +47,12 @@ struct ResidueRecords : ::testing::Test {
         combo = catalog.Obj("COMBO_OBJ", "combos\\records");
         climate = catalog.Obj("CLIMATE", "climates\\records");
         ASSERT_TRUE(slope && combo && climate);
-        for (auto [owner, prefix] : {std::pair{slope, kSlopeCoeff}, std::pair{combo, kComboCoeff}}) {
-            Coeff(owner, prefix, "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF", 0.002);
-            Coeff(owner, prefix, "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF_NEW", 0.003);
-            Coeff(owner, prefix, "ERV_COEFF_SLOPE_ROOT_RES_EFF_COEFF", 0.005);
-            Coeff(owner, prefix, "ERV_COEFF_NWRR_BURIED_RES_EFF_MULT", 2);
-            Coeff(owner, prefix, "ERV_COEFF_RES_DEN_COEFF", 0.7);
+        for (CSubObj* owner : {slope, combo}) {
+            ResidueCore::SetCoeff(owner, "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF", 0.002);
+            ResidueCore::SetCoeff(owner, "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF_NEW", 0.003);
+            ResidueCore::SetCoeff(owner, "ERV_COEFF_SLOPE_ROOT_RES_EFF_COEFF", 0.005);
+            ResidueCore::SetCoeff(owner, "ERV_COEFF_NWRR_BURIED_RES_EFF_MULT", 2);
+            ResidueCore::SetCoeff(owner, "ERV_COEFF_RES_DEN_COEFF", 0.7);
         }
         straw = catalog.Residue("straw", 20231213,
                                 ResidueCore::Text("RES_CLASS", "RES_WHEAT") +
@@ -71,14 +69,8 @@ struct ResidueRecords : ::testing::Test {
     }
     void TearDown() override { ResCqestrCallsReset(); }
 
-    static void Coeff(CSubObj* owner, const char* prefix, const char* name, double value) {
-        CAttr* attr = ResidueCore::Param(owner, (std::string(prefix) + name).c_str());
-        ASSERT_NE(attr, nullptr) << name;
-        attr->SetFloat(value, 0, 0, kVariantInterval, nullptr);
-    }
-    static void Method(CSubObj* owner, const char* prefix, const char* method) {
-        ResidueCore::Param(owner, (std::string(prefix) + "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD").c_str())
-            ->StoreStr(method, 0);
+    static void Method(CSubObj* owner, const char* method) {
+        ResidueCore::Coeff(owner, "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD")->StoreStr(method, 0);
     }
     /// The climate with CHOOSE_FROZEN_EI stored (1 or 0), or no climate (-1).
     CSubObj* Climate(int frozen) {
@@ -124,7 +116,7 @@ TEST_F(ResidueRecords, ANewRecordTakesItsResidueAndTheOwnersCoefficients) {
         s.climate = Climate(c.frozen);
         s.rothc = c.rothc;
         if (c.onCombo)
-            Method(combo, kComboCoeff, c.method);
+            Method(combo, c.method);
         else
             s.tillageRedistMethod = c.method;
         CResiduePtrArray list;

@@ -12,8 +12,6 @@ namespace {
 
 using testenv::ResidueCore;
 
-constexpr const char* kSlopeCoeff = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
-constexpr const char* kComboCoeff = "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
 constexpr const char* kNew = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_NEW";
 constexpr const char* kOld = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_OLD";
 
@@ -29,23 +27,15 @@ struct SoilPools : ::testing::Test {
         combo = catalog.Obj("COMBO_OBJ", "combos\\pools");
         climate = catalog.Obj("CLIMATE", "climates\\pools");
         ASSERT_TRUE(slope && combo && climate);
-        for (auto [owner, prefix] : {std::pair{slope, kSlopeCoeff}, std::pair{combo, kComboCoeff}}) {
-            Coeff(owner, prefix, "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF", 0.002);
-            Coeff(owner, prefix, "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF_NEW", 0.003);
-            Coeff(owner, prefix, "ERV_COEFF_NWRR_BURIED_RES_EFF_MULT", 2);
-            Coeff(owner, prefix, "ERV_COEFF_RES_DEN_COEFF", 0.7);
+        for (CSubObj* owner : {slope, combo}) {
+            ResidueCore::SetCoeff(owner, "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF", 0.002);
+            ResidueCore::SetCoeff(owner, "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF_NEW", 0.003);
+            ResidueCore::SetCoeff(owner, "ERV_COEFF_NWRR_BURIED_RES_EFF_MULT", 2);
+            ResidueCore::SetCoeff(owner, "ERV_COEFF_RES_DEN_COEFF", 0.7);
         }
     }
-    static void Coeff(CSubObj* owner, const char* prefix, const char* name, double value) {
-        CAttr* attr = owner->GetAttr((std::string(prefix) + name).c_str(), GA_CREATE | GA_BOUND);
-        ASSERT_NE(attr, nullptr) << name;
-        attr->SetFloat(value, 0, 0, kVariantInterval, nullptr);
-    }
-    static void Method(CSubObj* owner, const char* prefix, const char* method) {
-        CAttr* attr = owner->GetAttr(
-            (std::string(prefix) + "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD").c_str(), GA_CREATE | GA_BOUND);
-        ASSERT_NE(attr, nullptr);
-        attr->StoreStr(method, 0);
+    static void Method(CSubObj* owner, const char* method) {
+        ResidueCore::Coeff(owner, "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD")->StoreStr(method, 0);
     }
     /// The climate with CHOOSE_FROZEN_EI stored (1 or 0), or without the climate (-1).
     CSubObj* Climate(int frozen) {
@@ -77,7 +67,7 @@ TEST_F(SoilPools, ThePoolRecordHasItsFixedIdentityAndTheOwnersCoefficients) {
         state.owner = c.onCombo ? combo : slope;
         state.climate = Climate(c.frozen);
         if (c.onCombo)
-            Method(combo, kComboCoeff, c.method);
+            Method(combo, c.method);
         else
             state.tillageRedistMethod = c.method;
         CResiduePtrArray residues;

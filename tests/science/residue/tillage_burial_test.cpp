@@ -22,8 +22,6 @@ namespace {
 
 using testenv::ResidueCore;
 
-constexpr const char* kSlopeCoeff = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
-constexpr const char* kComboCoeff = "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
 constexpr const char* kOld = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_OLD";
 constexpr const char* kNew = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_NEW";
 constexpr const char* kIntroOld = "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD_OLD";
@@ -343,9 +341,7 @@ TEST_F(Tillage, AnUnknownTillageFailsEveryTimeAndIsShownOnce) {
 
 TEST_F(Tillage, ThrowingBuriesTheThrownShareFirstOnBothOwners) {
     for (CSubObj* owner : {slope, combo}) {
-        const char* prefix = owner == slope ? kSlopeCoeff : kComboCoeff;
-        CAttr::SetIntAt(ResidueCore::Param(owner, (std::string(prefix) + "ERV_COEFF_USE_RES_THROWING").c_str()), 1, 0,
-                        0);
+        CAttr::SetIntAt(ResidueCore::Coeff(owner, "ERV_COEFF_USE_RES_THROWING"), 1, 0, 0);
         CSegStateVars s;
         s.owner = owner;
         s.operation = operation;

@@ -122,7 +122,8 @@ bool CAttr::ValidateLoaded() {
         if (!listed.empty()) m_custom = 0;
     }
     int kind = m_listing->kind;
-    if (kind == KIND_SBR || kind == KIND_LST) CorrectLoadedChoices();
+    if ((kind == KIND_SBR || kind == KIND_LST) && !(m_listing->flags & ACF_CHOICES_AT_RUN_TIME))
+        CorrectLoadedChoices();
     return true;
 }
 

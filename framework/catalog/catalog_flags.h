@@ -22,6 +22,7 @@ enum ListingFlags : unsigned {
     ACF_ALLOW_NULL = 256,
     ACF_ALLOW_COMBO_NO_FN = 512,
     ACF_COMBO_INIT = 1024,  ///< also set when the name enters the catalog's combination keys
+    ACF_CHOICES_AT_RUN_TIME = 2048,  ///< choices built by the parameter's function: a stored value is kept on load
 };
 
 /// Function flags.

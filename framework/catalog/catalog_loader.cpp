@@ -105,7 +105,8 @@ const CatalogFlagName kParamFlagNames[] = {
     {"ACF_NO_USER_SIZE", 1},       {"ACF_NO_USER_EDIT", 2},   {"ACF_INTEGRAL", 4},
     {"ACF_ALLOW_NONE", 8},         {"ACF_ALLOW_CUSTOM", 16},  {"ACF_NO_SET_CHANGED", 32},
     {"ACF_NO_NAN", 64},            {"ACF_ALLOW_INTERNAL", 128}, {"ACF_ALLOW_NULL", 256},
-    {"ACF_ALLOW_COMBO_NO_FN", 512}, {"ACF_COMBO_INIT", 1024}, {nullptr, 0},
+    {"ACF_ALLOW_COMBO_NO_FN", 512}, {"ACF_COMBO_INIT", 1024},
+    {"ACF_CHOICES_AT_RUN_TIME", 2048}, {nullptr, 0},
 };
 
 const CatalogFlagName kFnFlagNames[] = {

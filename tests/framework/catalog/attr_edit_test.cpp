@@ -349,6 +349,7 @@ const char kLoadedCatalog[] = R"(
     <Str Name="P_NONE"/><CalcFn Attr="P_NONE" Name="FN_B"/>
     <Str Name="P_FIXED" Fn="FN_A"/><Flags>ACF_NO_USER_EDIT</Flags><CalcFn Attr="P_FIXED" Name="FN_B"/>
     <Lst Name="CROP" Default="Corn"/><Choices Attr="CROP">Corn Soybean</Choices>
+    <Lst Name="PICKED" Default="NEED"/><Flags>ACF_CHOICES_AT_RUN_TIME</Flags><Choices Attr="PICKED">NEED</Choices>
     <Str Name="NOTE"/>
   </Obj>
   <CalcFns>
@@ -393,11 +394,15 @@ TEST_F(LoadedFixture, TheCalculationFunctionFollowsTheListing) {
 }
 
 TEST_F(LoadedFixture, LoadedChoicesTakeTheListingsCaseOrTheDefault) {
-    CStrAttr crop(&catalog.core, "CROP", slope), note(&catalog.core, "NOTE", slope);
+    CStrAttr crop(&catalog.core, "CROP", slope), note(&catalog.core, "NOTE", slope),
+        picked(&catalog.core, "PICKED", slope);
     for (const char* text : {"soybean", "Wheat", "", "Corn"}) crop.Texts().Add(text);
     note.Texts().Add("Wheat");
+    picked.Texts().Add("Code_7");
     EXPECT_TRUE(crop.ValidateLoaded());
     EXPECT_TRUE(note.ValidateLoaded());
+    EXPECT_TRUE(picked.ValidateLoaded());
+    EXPECT_EQ(picked.GetStr(0), "Code_7");  // its function builds the choices later
     std::vector<std::string> texts;
     for (int i = 0; i < crop.GetCount(); ++i) texts.push_back(crop.GetStr(i));
     EXPECT_EQ(texts, (std::vector<std::string>{"Soybean", "Corn", "", "Corn"}));

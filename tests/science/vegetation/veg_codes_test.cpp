@@ -228,3 +228,43 @@ TEST_F(VegCodes, SelectionsSurviveARebuildForAnotherVegetation) {
     core.Run();
     EXPECT_EQ(Text(woodPicker, "VEG_ICC_CODE"), kClass9_1);
 }
+
+// A fresh program's listings hold only the NEED texts until the level functions run, so the
+// load check must keep stored code keys rather than replace them with the default.
+TEST_F(VegCodes, StoredSelectionsSurviveARestart) {
+    struct Stored {
+        const char* name;
+        const char* group;
+        const char* cls;
+        std::string record;
+    } stored[] = {{"grass", kGroup3, kClass3_2, {}}, {"wood", kGroup9, kClass9_1, {}}};
+    {
+        VegetationCore core;
+        ASSERT_TRUE(core.Started());
+        LoadCodes(core);
+        for (Stored& vegetation : stored) {
+            CFileObj* file = core.Vegetation(vegetation.name);
+            CSubObj* picker = Picker(file);
+            ASSERT_NE(picker, nullptr);
+            Show(core, picker);
+            ASSERT_EQ(Choose(core, picker, "VEG_ICC_CODE_GROUP", vegetation.group), 1);
+            ASSERT_EQ(Choose(core, picker, "VEG_ICC_CODE_CLASS", vegetation.cls), 1);
+            ASSERT_TRUE(file->GetXMLString(vegetation.record));
+        }
+    }
+    VegetationCore restarted;
+    ASSERT_TRUE(restarted.Started());
+    LoadCodes(restarted);
+    std::vector<CSubObj*> pickers;
+    for (const Stored& vegetation : stored) {
+        pickers.push_back(Picker(restarted.Vegetation(vegetation.name, vegetation.record)));
+        ASSERT_NE(pickers.back(), nullptr);
+    }
+    EXPECT_EQ(Choices(pickers[0], "VEG_ICC_CODE_GROUP"), (std::vector<std::string>{"VEG_ICC_CODE_GROUP_NEED"}));
+    for (CSubObj* picker : pickers) Show(restarted, picker);
+    for (size_t i = 0; i < pickers.size(); ++i) {
+        EXPECT_EQ(Text(pickers[i], "VEG_ICC_CODE_GROUP"), stored[i].group) << stored[i].name;
+        EXPECT_EQ(Text(pickers[i], "VEG_ICC_CODE_CLASS"), stored[i].cls) << stored[i].name;
+        EXPECT_EQ(Text(pickers[i], "VEG_ICC_CODE"), stored[i].cls) << stored[i].name;
+    }
+}

@@ -33,13 +33,18 @@ constexpr double kCurveRootScale = 1.65;
 
 bool IsCombination(const CSegStateVars& state) { return CSubObj::IsType(state.owner, "COMBO_OBJ"); }
 
+/// Whether (col, row) is a cell of the attribute.
+bool HasCell(CAttr* attr, int col, int row) {
+    return attr && col >= 0 && row >= 0 && col < attr->Dims().GetSize(0) &&
+           (row == 0 || row < attr->Dims().GetSize(1));
+}
+
 /// The text of the attribute at the state's day: (day, segment) on a slope, the combination
 /// day on a combination; empty outside the attribute.
 std::string CellText(const CSegStateVars& state, CAttr* attr) {
-    if (!attr) return std::string();
-    const int index = IsCombination(state) ? attr->FlatIndex(state.comboDay, 0)
-                                           : attr->FlatIndex(state.dayIndex, state.segment);
-    return index >= 0 && index < attr->GetCount() ? attr->GetStr(index) : std::string();
+    const bool combination = IsCombination(state);
+    const int col = combination ? state.comboDay : state.dayIndex, row = combination ? 0 : state.segment;
+    return HasCell(attr, col, row) ? attr->GetStr(attr->FlatIndex(col, row)) : std::string();
 }
 
 /// The density class that receives a pool; empty for an unknown pool.
@@ -56,9 +61,7 @@ bool RecordOfVegetation(const CResidue& record, const std::string& name) {
 
 /// A value of a daily attribute; 0 for a missing attribute, a cell outside it or the no value.
 double CellValue(CAttr* attr, int col, int row, const char* unit) {
-    if (!attr || col < 0 || row < 0 || col >= attr->Dims().GetSize(0) ||
-        (row > 0 && row >= attr->Dims().GetSize(1)))
-        return 0;
+    if (!HasCell(attr, col, row)) return 0;
     const double value = attr->GetFloat(col, row, kVariantInterval, unit);
     return value == kNoValueFloat ? 0 : value;
 }
@@ -144,6 +147,10 @@ CResidue* ResFindVegPoolEntry(std::string& text, CResiduePtrArray& residues, dou
     value = KeyValueTextTakeEntry(text, name);
     if (!(value > FLT_MIN)) return nullptr;
     const std::string_view density = PoolDensityClass(pool);
+    if (density.empty()) {
+        value = 0;
+        return nullptr;
+    }
     // A CQESTR twin shadows its record and takes its share from the caller, never by name.
     for (int i = residues.GetSize() - 1; i >= 0; --i) {
         CResidue& record = *residues[i];

@@ -295,7 +295,7 @@ public:
     int useTempLimit = 1;
     int useMoistureLimit = 1;
     double stemFractionRemaining = 1.0;
-    double standingFactor = 0;
+    double standingFactor = 1.0;
     double minFlatMass = 0;
     double stemCount = 0;
     double ridgeHeight = 0;

@@ -119,6 +119,7 @@ TEST_F(VegPools, AnAmountGoesToTheLastRecordOfItsVegetationAndClass) {
     CResidue& wheat = Record("RES_DEN_NORMAL", 1);
     CResidue& roots = Record("RES_DEN_ROOTS_ACTIVE", 0);
     CResidue& unnamed = Record("RES_DEN_NORMAL", -1);
+    CResidue& unclassed = Record("", 0);
 
     Text(std::string(kCorn) + "|:120.5|;" + kWheat + "|:0|;");
     EXPECT_EQ(ResApplyVegPoolText(poolText, "STANDING", state, residues), 0) << "the last entry had no amount";
@@ -137,6 +138,8 @@ TEST_F(VegPools, AnAmountGoesToTheLastRecordOfItsVegetationAndClass) {
     EXPECT_NEAR(Sum(roots, 2, 25), 165 * CumulativeDepthFraction(24), 1e-9) << "26 positions: 24 in";
     EXPECT_EQ(ResApplyVegPoolText(poolText, "WOODY_ROOTS", state, residues), 0) << "no woody-root record";
     EXPECT_EQ(ResApplyVegPoolText(nullptr, "STANDING", state, residues), 0);
+    EXPECT_EQ(ResApplyVegPoolText(poolText, "ROOTS", state, residues), 0) << "no pool of that name";
+    EXPECT_EQ(Sum(unclassed, 0, 25), 0) << "not even for a record without a class";
 }
 
 TEST_F(VegPools, EntriesWithoutANumberOrARecordAreSkipped) {
@@ -389,6 +392,11 @@ TEST_F(VegPools, TheLastValueOfAText) {
         Text(c.text);
         EXPECT_EQ(KeyValueTextLastValue(state, poolText), c.value) << c.text;
     }
+    // A day beyond the attribute is no cell, not the next segment's first day.
+    poolText->SetStr("A|:9|;", 0, 1, kVariantInterval, nullptr);
+    state.dayIndex = 3;
+    state.segment = 0;
+    EXPECT_EQ(KeyValueTextLastValue(state, poolText), 0);
     // A combination reads its day; a cell outside the attribute is an empty text.
     CAttr* comboText = ResidueCore::Param(combo, "TEST_COMBO_POOL_TEXT");
     comboText->SetStr("A|:4|;", 2, 0, kVariantInterval, nullptr);

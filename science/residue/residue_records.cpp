@@ -72,15 +72,9 @@ CResidue* MakeTwin(CSegStateVars& state, CResiduePtrArray& residues, CResidue& r
                           : ResidueRecordNew(state, residues, record.residue);
     twin->name = "CQESTR";
     twin->vegetation = record.vegetation;
+    twin->vegetationRow = record.vegetationRow;
     if (auto init = ResCqestrCallsGet().initCqestr) init(record, state, *twin);
     return twin;
-}
-
-/// A new CQESTR cohort of the mass, age 0, its start dated by the soil-carbon science.
-void AppendCohort(CSegStateVars& state, CResidue& record, double mass) {
-    record.cqestrMass.Add(mass);
-    record.cqestrAge.Add(0);
-    if (auto dateStart = ResCqestrCallsGet().degreeDaysOverPrecip) dateStart(state, record);
 }
 
 /// The CQESTR root-distribution number of a vegetation's root type.
@@ -212,10 +206,10 @@ void AddToRecord(CSegStateVars& state, CResidue& record, double amount, double r
     if (!placement.disturbance) {
         record.mass[1] += amount;
         if (humus) humus->mass[1] += rothcShare;
-        if (cqestrRecord) AppendCohort(state, record, amount);
+        if (cqestrRecord) ResCqestrCohortAppend(state, record, amount);
         return;
     }
-    if (cqestrRecord) AppendCohort(state, record, amount);
+    if (cqestrRecord) ResCqestrCohortAppend(state, record, amount);
     PlaceInRecord(state, record, amount, surfaceShare, placement);
     if (humus) PlaceInRecord(state, *humus, rothcShare, surfaceShare, placement);
 }
@@ -247,6 +241,12 @@ ResCqestrCalls& ResCqestrCallsGet() {
 }
 
 void ResCqestrCallsReset() { ResCqestrCallsGet() = ResCqestrCalls(); }
+
+void ResCqestrCohortAppend(CSegStateVars& state, CResidue& record, double mass) {
+    record.cqestrMass.Add(mass);
+    record.cqestrAge.Add(0);
+    if (auto dateStart = ResCqestrCallsGet().degreeDaysOverPrecip) dateStart(state, record);
+}
 
 CResidue* ResidueRecordNew(CSegStateVars& state, CResiduePtrArray& residues, CSubObj* residue) {
     CResidue* record = AppendRecord(state, residues, "NORMAL");
@@ -280,6 +280,7 @@ CResidue* RootResidueRecordNew(CSegStateVars& state, CResiduePtrArray& residues,
     FillFromResidue(*record, residue);
     record->subsurfaceDecomp = record->surfaceDecomp;
     record->vegetation = state.vegetationAttr;
+    record->vegetationRow = state.vegetationRow;
     const CModVegObj* model = state.vegInstance ? state.vegInstance->perennState : nullptr;
     const CModVegEntry* entry = model && model->EntryCount() > 0 ? &model->entries[0] : nullptr;
     if (rootKind == "NORMAL") {
@@ -304,11 +305,13 @@ void ResBeginGrowth(CSegStateVars& state, int row, CResiduePtrArray& residues, C
     if (!vegetation) return;
     state.vegetation = vegetation;
     state.vegetationAttr = vegetations;
+    state.vegetationRow = row;
     CSubObj* residue = GetParamPtr("VEG_RES", vegetation);
     CVegInstance* instance = state.vegInstance;
 
     CResidue* crop = ResidueRecordNew(state, residues, residue);
     crop->vegetation = vegetations;
+    crop->vegetationRow = row;
     state.newCropRecord = crop;
     state.newCropTwin = nullptr;
     if (state.cqestr) {

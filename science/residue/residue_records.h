@@ -21,6 +21,8 @@ struct ResCqestrCalls {
 ResCqestrCalls& ResCqestrCallsGet();
 /// Every call back to none (for tests).
 void ResCqestrCallsReset();
+/// Appends a CQESTR cohort of the mass, age 0, its start dated by the soil-carbon science.
+void ResCqestrCohortAppend(CSegStateVars& state, CResidue& record, double mass);
 
 /// A "NORMAL" record of the residue, filled from its parameters and the owner's coefficients,
 /// appended to the list.

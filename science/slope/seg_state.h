@@ -232,6 +232,7 @@ public:
     CResidue* woodyRootTwin = nullptr;
     CVegInstance* vegInstance = nullptr;
     CAttr* vegetationAttr = nullptr;  ///< VEG_PTR of the management, the current vegetation's row
+    int vegetationRow = 0;            ///< that row
     // Daily inputs of the buried-residue and cover sums (SEG_SIM_DAY_ or MAN_DAY_ twins).
     CAttr* densityAttr = nullptr;
     CAttr* initDensityAttr = nullptr;  ///< SEG_INIT_DENSITY; the segment form's day 0
@@ -279,7 +280,8 @@ public:
     std::string residueClass;
     std::string name;  ///< the kind: "NORMAL", "CQESTR", "MASC" ...
     CSubObj* residue = nullptr;
-    CAttr* vegetation = nullptr;  ///< its text is the vegetation's name
+    CAttr* vegetation = nullptr;  ///< its text at vegetationRow is the vegetation's name
+    int vegetationRow = 0;
     int growthDay = 0;
     double surfaceDecomp = 0;
     double subsurfaceDecomp = 0;
@@ -293,7 +295,7 @@ public:
     int useTempLimit = 1;
     int useMoistureLimit = 1;
     double stemFractionRemaining = 1.0;
-    double standingFactor = 0;
+    double standingFactor = 1.0;
     double minFlatMass = 0;
     double stemCount = 0;
     double ridgeHeight = 0;
@@ -303,6 +305,8 @@ public:
     double rothcPortionToHumus = 0;
     CFloatArray mass;         ///< by position: 0 standing, 1 flat, 2.. soil layers; lb/ac
     CFloatArray coverFactor;  ///< by position
+    /// The standing canopy relation in CurveTwoThirdsPower's order: high mass, low mass, the
+    /// segment's two covers, low-curve cover, high-curve cover, the segment's two masses.
     double canopyCurve[8] = {};
     CFloatArray cqestrMass;  ///< cohort masses
     CFloatArray cqestrAge;   ///< cohort ages, degree days

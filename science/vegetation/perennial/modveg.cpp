@@ -3,6 +3,7 @@
 #include "science/vegetation/perennial/modveg.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -453,7 +454,21 @@ double KeyValueTextTakeEntry(std::string& text, std::string& name) {
     text.erase(0, end == std::string::npos ? std::string::npos : end + 2);
     size_t separator = entry.find("|:");
     name = entry.substr(0, separator);
-    std::string value = separator == std::string::npos ? std::string() : entry.substr(separator + 2);
-    if (value.empty() || value == "NaN") return kNoValueFloat;
-    return TextToDouble(value);
+    std::string_view value;
+    if (separator != std::string::npos) value = std::string_view(entry).substr(separator + 2);
+    while (value.substr(0, 2) == "|:") value.remove_prefix(2);
+    return KeyValueTextAmount(value);
+}
+
+double KeyValueTextAmount(std::string_view text) {
+    // Only a whole decimal number: no "nan", "inf" or hexadecimal form, nothing after it.
+    std::string_view digits = text;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    const char first = digits.empty() ? '\0' : digits.front();
+    if (!((first >= '0' && first <= '9') || first == '.')) return kNoValueFloat;
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) return kNoValueFloat;
+    return negative ? -value : value;
 }

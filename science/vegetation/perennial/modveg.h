@@ -4,6 +4,7 @@
 // The objects own their series and borrow every object and attribute they point to.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "science/vegetation/perennial/modveg_series.h"
 
@@ -375,6 +376,9 @@ private:
 /// Appends name, "|:", the value as Flt2Str writes it and "|;" when |value| > FLT_MIN.
 void KeyValueTextAppend(std::string& text, const std::string& name, double value);
 /// Takes the first entry off a pool text (up to and with its "|;"; the whole text when none):
-/// name receives the part before its first "|:", the result is the value after it, the no
-/// value when that is empty or "NaN".
+/// name receives the part before its first "|:", the result is the value after it as
+/// KeyValueTextAmount reads it.
 double KeyValueTextTakeEntry(std::string& text, std::string& name);
+/// The amount of a value text, whatever the process locale: the no value unless the whole text
+/// is a finite decimal number ("", "NaN", "nan", "inf", "0x10" and "12abc" are not).
+double KeyValueTextAmount(std::string_view text);

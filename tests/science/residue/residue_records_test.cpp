@@ -215,6 +215,8 @@ TEST_F(BeginGrowth, ACropStartsItsResidueAndRootRecords) {
     EXPECT_EQ(residues[0]->vegetation, vegetations);
     EXPECT_EQ(residues[1]->densityClass, "RES_DEN_ROOTS_ACTIVE");
     EXPECT_EQ(residues[1]->vegetation, vegetations);
+    EXPECT_EQ(residues[0]->vegetationRow, 1) << "the record names the vegetation of its row";
+    EXPECT_EQ(residues[1]->vegetationRow, 1);
     EXPECT_EQ(state.newCropTwin, nullptr);
     EXPECT_EQ(state.woodyRootRecord, nullptr);
     EXPECT_EQ(instance.whereGetValues, "VEG_CHOICE_WHERE_GET_VALUES_ENTER_DIRECT");
@@ -246,6 +248,7 @@ TEST_F(BeginGrowth, WithCqestrEveryRecordHasATwinSetUpByTheSoilCarbonScience) {
     EXPECT_EQ(state.newCropTwin, residues[9]);
     EXPECT_EQ(state.rootTwin, residues[11]);
     EXPECT_EQ(state.rootTwin->densityClass, "RES_DEN_ROOTS_ACTIVE");
+    EXPECT_EQ(state.rootTwin->vegetationRow, 1);
     EXPECT_EQ(g_hooks.calls.size(), 6u);
     EXPECT_EQ(g_hooks.calls[0], "init NORMAL>CQESTR");
 }

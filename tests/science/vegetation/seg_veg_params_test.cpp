@@ -2,12 +2,14 @@
 // retardance roughness; the rotation's cycle copies of a day buffer; and, through the engine, a
 // fallow management, a chart corn begun and killed, a chart vegetation followed by another,
 // a segment reusing an earlier one, the spin-up of a rotation, a late start without rotation,
-// a perennial-applied start the walk refuses, a slope without days and a slope by cells.
+// a perennial-applied start the walk refuses, a slope without days, the residue records that
+// take the daily pool texts, and a slope by cells.
 #include "science/vegetation/daily/seg_veg_params.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/management/operation.h"
 #include "science/residue/soil_pools.h"
+#include "science/residue/veg_pools.h"
 #include "science/residue/veg_retardance.h"
 #include "science/slope/segments.h"
 #include "science/vegetation/daily/veg_instance.h"
@@ -426,6 +429,81 @@ TEST_F(VegParamsEngine, ASlopeWithoutDaysWritesNothing) {
     RunWith();
     Param(slope, "DAY_IN_SIM")->SetDimSize(0);
     EXPECT_EQ(FnSegSimDaysVegParams(nullptr, slope), 0);
+}
+
+TEST_F(VegParamsEngine, TheResidueRecordsOfEachVegetationTakeItsDailyPools) {
+    CFileObj* corn = Vegetation("corn", kCorn);
+    CFileObj* beans = Vegetation("beans", {{0, 0, 0, 0, 50, 100}, {100, 30, 10, 1, 300, 2000}});
+    Rows({120, 220, 330}, {"operations\\plant", "operations\\plant", "operations\\kill"},
+         {"vegetations\\corn", "vegetations\\beans", ""});
+    RunWith();
+    const struct {
+        const char* name;
+        const char* text;
+        const char* density;
+    } pools[] = {{"STANDING", "SEG_SIM_DAY_RES_ADD_TO_STANDING", "RES_DEN_NORMAL"},
+                 {"FLAT", "SEG_SIM_DAY_RES_ADD_TO_FLAT", "RES_DEN_NORMAL"},
+                 {"ACTIVE_ROOTS", "SEG_SIM_DAY_RES_ADD_TO_ROOTMASS", "RES_DEN_ROOTS_ACTIVE"},
+                 {"WOODY_ROOTS", "SEG_SIM_DAY_WOODY_ROOT_RES_ADD", "RES_DEN_ROOTS_WOODY"}};
+    // Records of each vegetation and class, named by the management's rows as begin growth
+    // names them; the residue step applies the day's four texts.
+    CSegStateVars state;
+    state.owner = slope;
+    CResiduePtrArray residues;
+    CAttr* vegetations = Param(management, "VEG_PTR");
+    const std::string names[] = {CSubObj::GetFilename(corn), CSubObj::GetFilename(beans)};
+    for (int row : {0, 1})
+        for (int p : {0, 2, 3}) {
+            auto record = std::make_unique<CResidue>("NORMAL", state.layerCount);
+            record->densityClass = pools[p].density;
+            record->vegetation = vegetations;
+            record->vegetationRow = row;
+            residues.Add(std::move(record));
+        }
+    // What a record takes of a text: its vegetation's amounts above 0.001 lb/ac.
+    auto taken = [](std::string text, const std::string& vegetation) {
+        double sum = 0;
+        while (!text.empty()) {
+            std::string name;
+            const double value = KeyValueTextTakeEntry(text, name);
+            if (name == vegetation && value > 0.001) sum += value;
+        }
+        return sum;
+    };
+    double expected[2][4] = {};
+    int applied = 0, lastStanding = -1;
+    for (int d = 0; d < days; ++d) {
+        state.dayIndex = state.dayCount = d;
+        for (int p = 0; p < 4; ++p) {
+            const std::string text = Text(pools[p].text, d);
+            for (int v = 0; v < 2; ++v) expected[v][p] += taken(text, names[v]);
+            if (p == 0 && taken(text, names[0]) > 0) lastStanding = d;
+            applied += ResApplyVegPoolText(Param(slope, pools[p].text), pools[p].name, state, residues);
+        }
+    }
+    EXPECT_GT(applied, 0);
+    EXPECT_GT(expected[0][0], 0) << "the corn's stand dies into standing residue";
+    EXPECT_GT(expected[0][2] + expected[0][3], 0) << "and its roots";
+    EXPECT_GT(expected[1][0], 0) << "the beans are killed";
+    for (int v = 0; v < 2; ++v) {
+        const CResidue& standing = *residues[3 * v];
+        EXPECT_NEAR(standing.mass[0], expected[v][0], 1e-6 * (1 + expected[v][0])) << names[v];
+        EXPECT_NEAR(standing.mass[1], expected[v][1], 1e-6 * (1 + expected[v][1])) << names[v];
+        for (int p : {2, 3}) {
+            const CResidue& roots = *residues[3 * v + p - 1];
+            double buried = 0;
+            for (int i = 2; i < state.layerCount; ++i) buried += roots.mass[i];
+            EXPECT_NEAR(buried, 1.65 * CumulativeDepthFraction(24) * expected[v][p], 1e-6 * (1 + buried))
+                << names[v] << " " << pools[p].name;
+        }
+    }
+    // The corn's standing residue keeps the plant's geometry of the day before its last addition.
+    ASSERT_GT(lastStanding, 0);
+    const CResidue& cornStanding = *residues[0];
+    EXPECT_EQ(cornStanding.stemCount, Day("SEG_SIM_DAY_VEGETATION_N", lastStanding - 1));
+    EXPECT_EQ(cornStanding.canopyHeight, Day("SEG_SIM_DAY_CANOPY_HEIGHT", lastStanding - 1, 0, "U_FOOT"));
+    EXPECT_EQ(cornStanding.growthDay, lastStanding);
+    EXPECT_EQ(cornStanding.referenceStandingMass, cornStanding.mass[0]);
 }
 
 TEST(VegRetardance, TheRoughnessOfAClassFromTheSlopesCoefficients) {

@@ -25,19 +25,18 @@ CInputSegs::CInputSegs(CSubObj* slope) {
     m_slots = GetParamSize("NUM_INPUT_SEGS", slope);
 }
 
-double CInputSegs::Aggregate(int segment, CAttr* values, int first, InputSegMode mode,
-                             const char* unit) const {
+template <class Value>
+double CInputSegs::Combine(int segment, InputSegMode mode, const Value& valueOf) const {
     double sum = 0, smallest = FLT_MAX;
     int used = 0;
     bool absolute = mode == InputSegMode::SumAbs || mode == InputSegMode::AvgAbs;
-    if (m_numbers && m_portions && values) {
+    if (m_numbers && m_portions) {
         for (int slot = 0; slot < m_slots; ++slot) {
             int input = static_cast<int>(m_numbers->GetFloat(segment, slot, kVariantInterval, nullptr));
             if (input < 0) continue;
             double portion = m_portions->GetFloat(segment, slot, kVariantInterval, "U_FRACTION");
             if (!(portion > FLT_MIN)) continue;
-            double value = first < 0 ? values->GetFloat(input, 0, kVariantInterval, unit)
-                                     : values->GetFloat(first, input, kVariantInterval, unit);
+            double value = valueOf(input);
             if (value == kNoValueFloat) continue;
             if (absolute) value = std::fabs(value);
             if (value < smallest) smallest = value;
@@ -56,6 +55,20 @@ double CInputSegs::Aggregate(int segment, CAttr* values, int first, InputSegMode
             break;
     }
     return sum;
+}
+
+double CInputSegs::Aggregate(int segment, CAttr* values, int first, InputSegMode mode,
+                             const char* unit) const {
+    if (!values) return Combine(segment, mode, [](int) { return kNoValueFloat; });
+    return Combine(segment, mode, [&](int input) {
+        return first < 0 ? values->GetFloat(input, 0, kVariantInterval, unit)
+                         : values->GetFloat(first, input, kVariantInterval, unit);
+    });
+}
+
+double CInputSegs::Aggregate(int segment, const std::vector<double>& values, InputSegMode mode) const {
+    const int n = static_cast<int>(values.size());
+    return Combine(segment, mode, [&](int input) { return input < n ? values[input] : kNoValueFloat; });
 }
 
 double InputSegAggregate(CSubObj* slope, int segment, CAttr* values, int first, const char* mode,

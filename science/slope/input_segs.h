@@ -1,6 +1,7 @@
 // The input segments of a segment (by-segment approach): the upslope segments that feed it, each
 // with the portion of its output that enters, and the aggregate of a value over them.
 #pragma once
+#include <vector>
 
 class CAttr;
 class CSubObj;
@@ -23,8 +24,14 @@ public:
     /// portion (0 for none); Sum and SumAbs the sum of value x portion. The Abs modes take
     /// absolute values.
     double Aggregate(int segment, CAttr* values, int first, InputSegMode mode, const char* unit) const;
+    /// The same over values[input] of a segment buffer; an input beyond it is left out.
+    double Aggregate(int segment, const std::vector<double>& values, InputSegMode mode) const;
 
 private:
+    /// The mode's combination of valueOf(input) over the used slots.
+    template <class Value>
+    double Combine(int segment, InputSegMode mode, const Value& valueOf) const;
+
     CAttr* m_numbers = nullptr;
     CAttr* m_portions = nullptr;
     int m_slots = 0;

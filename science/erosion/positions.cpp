@@ -10,7 +10,6 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
-#include "framework/util/exceptions.h"
 #include "framework/util/message.h"
 #include "science/slope/day_columns.h"
 #include "science/slope/flow_paths.h"
@@ -23,28 +22,32 @@
 namespace {
 
 /// The input numbers of the table, row by row, over the slots NUM_INPUT_SEGS gives; -1 for an
-/// empty slot or one whose portion is not above FLT_MIN when portions are asked for.
+/// empty slot or one whose portion is not above FLT_MIN when portions are asked for, and for a
+/// number beyond the segments, which is reported once.
 std::vector<std::vector<int>> InputRows(CSubObj* slope, int segments, bool needPortion) {
     CAttr* numbers = GetParam("SEG_INPUT_SEG_NUM", slope);
     CAttr* portions = needPortion ? GetParam("SEG_INPUT_SEG_PORTION", slope) : nullptr;
     const int slots = numbers ? std::min(GetParamSize("NUM_INPUT_SEGS", slope), numbers->Dims().GetSize(1)) : 0;
     const int rows = numbers ? std::min(segments, numbers->Dims().GetSize(0)) : 0;
     std::vector<std::vector<int>> table(segments);
+    bool beyond = false;
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < slots; ++j) {
             const double number = numbers->GetFloat(i, j, kVariantInterval, nullptr);
             const bool used = number >= 0 && (!needPortion || (portions && portions->GetFloat(i, j, kVariantInterval,
                                                                                               "U_FRACTION") > FLT_MIN));
-            table[i].push_back(used ? static_cast<int>(number) : -1);
+            beyond |= used && number >= segments;
+            table[i].push_back(used && number < segments ? static_cast<int>(number) : -1);
         }
+    if (beyond)
+        AppMessageBox("MB_SEG_INPUT_BEYOND_SEGMENTS", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
     return table;
 }
 
 /// The lengths one run writes, segment by segment, in feet.
 struct Positions {
-    std::vector<double> toTop, toBottom, bottomLength, bottomVert;
-    std::vector<int> section;
-    explicit Positions(int n) : toTop(n, 0.0), toBottom(n, 0.0), bottomLength(n, 0.0), bottomVert(n, 0.0), section(n, 0) {}
+    std::vector<double> toTop, toBottom, bottomLength, bottomVert, section;
+    explicit Positions(int n) : toTop(n, 0.0), toBottom(n, 0.0), bottomLength(n, 0.0), bottomVert(n, 0.0), section(n, 0.0) {}
 };
 
 double FootAt(CAttr* attr, int i) {
@@ -78,17 +81,15 @@ void BySections(CSubObj* slope, const std::vector<double>& horiz, const std::vec
 }
 
 /// The network of input segments: the lengths below each segment along its receivers, and
-/// above it through its inputs. An input numbered beyond the segments ends the run before
-/// anything is stored; a loop of receivers is reported and each walk stops where it closes.
+/// above it through its inputs. A loop of receivers is reported and each walk stops where it
+/// closes.
 void ByNetwork(CSubObj* slope, const std::vector<double>& horiz, const std::vector<double>& vert, Positions& out) {
     const int segments = static_cast<int>(horiz.size());
     std::vector<int> receiver(segments, -1);
     const std::vector<std::vector<int>> inputs = InputRows(slope, segments, true);
     for (int i = 0; i < segments; ++i)
-        for (int input : inputs[i]) {
-            if (input >= segments) throw CInvalidArgException("an input segment beyond the segments of the slope");
+        for (int input : inputs[i])
             if (input >= 0) receiver[input] = i;
-        }
     bool loop = false;
     for (int s = 0; s < segments; ++s) {
         double h = 0, v = 0;
@@ -113,9 +114,9 @@ void ByNetwork(CSubObj* slope, const std::vector<double>& horiz, const std::vect
     }
 }
 
-int StoreLengths(const char* name, const std::vector<double>& values) {
+int StoreLengths(const char* name, const std::vector<double>& values, const char* unit = kLengthUnit) {
     CAttr* output = SizedOutput(name);
-    return output ? WriteValues(output, values, kLengthUnit) : 0;
+    return output ? WriteValues(output, values, unit) : 0;
 }
 
 }  // namespace
@@ -139,10 +140,7 @@ int FnSegLengthToBottom(CAttr*, CSubObj* slope) {
                  StoreLengths("SEG_BOTTOM_LENGTH_TO_SECTION_BOTTOM", out.bottomLength) |
                  StoreLengths("SEG_BOTTOM_VERT_TO_SECTION_BOTTOM", out.bottomVert);
     if (network) return result;
-    CAttr* section = SizedOutput("SEG_SECTION");
-    for (int s = 0, n = section ? std::min(section->GetCount(), static_cast<int>(horiz.size())) : 0; s < n; ++s)
-        result |= CAttr::SetIntAt(section, out.section[s], s, 0) > 0;
-    return result;
+    return result | StoreLengths("SEG_SECTION", out.section, nullptr);
 }
 
 int FnSegVertDistCentroidToSectionBottom(CAttr*, CSubObj* slope) {
@@ -177,21 +175,24 @@ int FnSegBySimDay(CAttr*, CSubObj* slope) {
     GetParam("DAY_IN_SIM", slope);
     GetParam("SEGMENT", slope);
     const int days = output->Dims().GetSize(0), segments = output->Dims().GetSize(1);
+    std::vector<double> column(days);
     int result = 0;
-    for (int s = 0; s < segments; ++s)
-        for (int d = 0; d < days; ++d) result |= CAttr::SetIntAt(output, d + s * days, d, s) > 0;
+    for (int s = 0; s < segments; ++s) {
+        for (int d = 0; d < days; ++d) column[d] = d + static_cast<double>(s) * days;
+        result |= WriteDayColumn(output, column, s, nullptr);
+    }
     return result;
 }
 
 double SegUpslopeLength(CSubObj* slope, int n) {
     if (!slope || n < 0) return 0;
     const std::vector<double> horiz = AttrSeries(GetParam("SEG_HORIZ", slope), kLengthUnit);
-    const int segments = std::min(n + 1, static_cast<int>(horiz.size()));
+    const int segments = static_cast<int>(horiz.size());
     if (n >= segments) return 0;
     // Inputs lie above their segment, so one pass down the profile gives every upslope length.
     const std::vector<std::vector<int>> inputs = InputRows(slope, segments, false);
     std::vector<double> upslope(segments, 0.0);
-    for (int i = 0; i < segments; ++i)
+    for (int i = 0; i <= n; ++i)
         for (int m : inputs[i])
             if (m >= 0 && m < i) upslope[i] += horiz[m] + upslope[m];
     return upslope[n];

@@ -119,18 +119,15 @@ std::vector<double> DrainAdjustments(CSubObj* slope, int segments) {
 }  // namespace
 
 void OpDepthLayout(const OpDepthLayer& layer, int days, std::vector<double>& depth, std::vector<double>& share) {
-    if (days <= 0 || layer.length <= 0 || layer.segments.empty()) return;
+    if (days <= 0 || layer.length <= 0) return;
     const int cycles = std::max(1, days / layer.length) + 1;
     for (int c = 0; c < cycles; ++c) {
         const long long start = layer.firstDay + static_cast<long long>(c) * layer.length;
         for (const OpDepthDay& op : layer.ops) {
             if (op.offset < 0 || op.offset >= layer.length) continue;
             const int day = PositiveMod(start + op.offset, days);
-            for (int s : layer.segments) {
-                const size_t at = day + static_cast<size_t>(s) * days;
-                if (op.depth > FLT_MIN) depth[at] = op.depth;
-                if (op.share > FLT_MIN) share[at] = op.share;
-            }
+            if (op.depth > FLT_MIN) depth[day] = op.depth;
+            if (op.share > FLT_MIN) share[day] = op.share;
         }
     }
 }
@@ -145,19 +142,23 @@ int FnSegSimDayOpDepth(CAttr*, CSubObj* slope) {
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const int segments = in.segLayer ? in.segLayer->GetCount() : 0;
     if (days == 0 || segments == 0) return 0;
-    std::vector<double> depth(static_cast<size_t>(days) * segments, -1.0), share(depth.size(), 0.0);
+    // Every segment of a layer has the layer's days; a segment in no layer has none.
+    const std::vector<double> noDepth(days, -1.0), noShare(days, 0.0);
+    std::vector<std::vector<double>> depth, share;
     std::map<CSubObj*, std::vector<OpDepthDay>> opDays;
     bool noLength = false;
     for (int m = 0, n = in.managements ? in.managements->GetCount() : 0; m < n; ++m) {
+        depth.push_back(noDepth);
+        share.push_back(noShare);
         OpDepthLayer layer;
         layer.length = WholeNumberAt(in.daysInMan, m);
         if (layer.length <= 0) {
             noLength = true;
             continue;
         }
-        for (int s = 0; s < segments; ++s)
-            if (WholeNumberAt(in.segLayer, s) == m) layer.segments.push_back(s);
-        if (layer.segments.empty()) continue;
+        bool run = false;
+        for (int s = 0; s < segments && !run; ++s) run = WholeNumberAt(in.segLayer, s) == m;
+        if (!run) continue;
         const long long first = std::max(0, WholeNumberAt(in.yearsOffset, m)) * static_cast<long long>(kYearDays) -
                                 in.firstDayFirstMan + WholeNumberAt(in.firstOpDay, m);
         layer.firstDay = PositiveMod(first, days);
@@ -165,18 +166,15 @@ int FnSegSimDayOpDepth(CAttr*, CSubObj* slope) {
         auto found = opDays.find(management);
         if (found == opDays.end()) found = opDays.emplace(management, ManagementOpDays(management)).first;
         layer.ops = found->second;
-        OpDepthLayout(layer, days, depth, share);
+        OpDepthLayout(layer, days, depth[m], share[m]);
     }
     if (noLength) ReportOnce("MB_OP_DEPTH_LAYER_NO_DAYS", slope);
     int result = 0;
     for (int s = 0; s < segments; ++s) {
-        const auto from = static_cast<std::ptrdiff_t>(s) * days;
-        if (depthOut)
-            result |= WriteDayColumn(depthOut, std::vector<double>(depth.begin() + from, depth.begin() + from + days), s,
-                                     "U_MM");
-        if (shareOut)
-            result |= WriteDayColumn(shareOut, std::vector<double>(share.begin() + from, share.begin() + from + days), s,
-                                     "U_PERCENT");
+        const int m = WholeNumberAt(in.segLayer, s);
+        const bool layered = m >= 0 && m < static_cast<int>(depth.size());
+        if (depthOut) result |= WriteDayColumn(depthOut, layered ? depth[m] : noDepth, s, "U_MM");
+        if (shareOut) result |= WriteDayColumn(shareOut, layered ? share[m] : noShare, s, "U_PERCENT");
     }
     return result;
 }

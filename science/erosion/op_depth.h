@@ -15,17 +15,16 @@ struct OpDepthDay {
 };
 
 /// One management layer on the simulation: its first simulation day (0 to days - 1), its
-/// length in days (above 0), its operation days and the segments that run it.
+/// length in days (above 0) and its operation days.
 struct OpDepthLayer {
     int firstDay = 0;
     int length = 0;
     std::vector<OpDepthDay> ops;
-    std::vector<int> segments;
 };
 
 /// Lays the layer's operations over days simulation days: max(1, days / length) + 1 cycles from
-/// its first day, each wrapping at the end of the simulation. depth and share hold day d of
-/// segment s at d + s x days; a day's depth or share above FLT_MIN replaces what they hold.
+/// its first day, each wrapping at the end of the simulation. depth and share hold the days
+/// (as many as days); a day's depth or share above FLT_MIN replaces what they hold.
 void OpDepthLayout(const OpDepthLayer& layer, int days, std::vector<double>& depth, std::vector<double>& share);
 
 /// FN_SEG_SIM_DAY_OP_DEPTH: SEG_SIM_DAY_OP_DEPTH (-1 on days without an operation) and

@@ -15,6 +15,7 @@
 #include "framework/catalog/catalog_loader.h"
 #include "framework/core/orvix_core.h"
 #include "science/hydrology/single_storm.h"
+#include "tests/science/erosion/erosion_days.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/support/message_capture.h"
 
@@ -57,10 +58,7 @@ struct Erosivity : testenv::LayeredSlopeTest {
         FillInput(climate, "EI_DAILY_IN_USE", [&](int d, int) { return share(d); }, "U_FRACTION");
     }
     std::vector<double> Column(const char* name, int column, const char* unit) {
-        CAttr* attr = SlopeCore::Param(slope, name);
-        std::vector<double> values;
-        for (int d = 0; d < attr->Dims().GetSize(0); ++d) values.push_back(attr->GetFloat(d, column, kVariantInterval, unit));
-        return values;
+        return testenv::DayValues(slope, name, column, unit);
     }
 };
 

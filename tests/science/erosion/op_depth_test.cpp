@@ -17,6 +17,7 @@
 #include "framework/catalog/date_attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/orvix_core.h"
+#include "tests/science/erosion/erosion_days.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/support/message_capture.h"
 
@@ -29,7 +30,7 @@ using testenv::SlopeCore;
 
 constexpr double kMmPerInch = 25.4;
 
-/// The days of segment 0 whose depth the layout set.
+/// The days whose depth the layout set.
 std::set<int> DaysSet(const std::vector<double>& depth, int days) {
     std::set<int> set;
     for (int d = 0; d < days; ++d)
@@ -57,7 +58,6 @@ TEST(OpDepthLayout, EachLayerRunsOneCycleMoreThanTheSimulationHoldsWrappingAtIts
         layer.firstDay = c.first;
         layer.length = c.length;
         layer.ops = {{c.offset, 50, 80}};
-        layer.segments = {0};
         std::vector<double> depth(c.days, -1.0), share(c.days, 0.0);
         OpDepthLayout(layer, c.days, depth, share);
         EXPECT_EQ(DaysSet(depth, c.days), c.expected) << "length " << c.length << " first " << c.first;
@@ -120,11 +120,8 @@ struct OpDepth : testenv::LayeredSlopeTest {
         AnnounceChange(axis);
         days = n;
     }
-    std::vector<double> Column(const char* name, int segment, const char* unit) {
-        CAttr* attr = SlopeCore::Param(slope, name);
-        std::vector<double> values;
-        for (int d = 0; d < attr->Dims().GetSize(0); ++d) values.push_back(attr->GetFloat(d, segment, kVariantInterval, unit));
-        return values;
+    std::vector<double> Column(const char* name, int column, const char* unit) {
+        return testenv::DayValues(slope, name, column, unit);
     }
 };
 

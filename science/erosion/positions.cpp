@@ -109,7 +109,7 @@ void ByNetwork(CSubObj* slope, const std::vector<double>& horiz, const std::vect
         AppMessageBox("MB_SEG_INPUT_LOOP", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
     const CInputSegs aggregate(slope);
     for (int s = 0; s < segments; ++s) {
-        out.toTop[s] = aggregate.Aggregate(s, out.toBottom, InputSegMode::Sum);
+        out.toTop[s] = aggregate.Aggregate(s, out.toBottom.data(), segments, InputSegMode::Sum);
         out.toBottom[s] = out.toTop[s] + horiz[s];
     }
 }

@@ -275,10 +275,11 @@ int ByInputSegments(CSubObj* slope, const Inputs& in, const DesignStormRunoff& d
     std::vector<SegFlows> routed;
     std::vector<double> steepPercent;
     for (double steep : in.steep) steepPercent.push_back(steep * 100);
+    routed.reserve(in.segments);
     int result = 0;
     SegOut out(in.days);
+    Upslope up(in.days);
     for (int s = 0; s < in.segments; ++s) {
-        Upslope up(in.days);
         const int above = static_cast<int>(routed.size());
         up.steep = inputs.Aggregate(s, steepPercent.data(), above, InputSegMode::AvgAbs) / 100;
         up.length = inputs.Aggregate(s, in.horiz.data(), above, InputSegMode::Min);

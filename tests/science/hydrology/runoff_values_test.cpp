@@ -17,18 +17,17 @@
 #include "framework/catalog/attr.h"
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/slope/particles.h"
-#include "tests/science/erosion/erosion_days.h"
-#include "tests/science/slope/day_inputs.h"
-#include "tests/support/message_capture.h"
+#include "tests/science/hydrology/runoff_core.h"
 
 namespace {
 
 using testenv::ExpectNear;
 using testenv::FillInput;
 using testenv::MessageCapture;
+using testenv::RunoffValues;
 using testenv::SlopeCore;
 
-constexpr const char* kDischarge = "U_FT3_P_FT_P_SEC";
+constexpr const char* kDischarge = testenv::kDischargeUnit;
 
 TEST(StripAddedWidth, TheDepthDifferenceGivesTheWidthWithinItsBounds) {
     const StripCoeffs coeffs{3.44, 15, 3, 1.0};
@@ -63,42 +62,6 @@ TEST(StripAddedWidth, TheDepthDifferenceGivesTheWidthWithinItsBounds) {
     EXPECT_EQ(small.unrestricted, small.width);
     EXPECT_EQ(StripAddedWidth(100, 0.3, coeffs, 0.05, steep, sinAngle).width, 15);
 }
-
-/// Three segments of 50 ft at 6 % on CN 80, n 0.05 and a transport factor of 1, erosive on
-/// even days, with a 10-year storm of erosivity 100 and a constant share of the erosivity.
-struct RunoffValues : testenv::LayeredSlopeTest {
-    MessageCapture messages;
-    std::vector<double> cn{80, 80, 80}, n{0.05, 0.05, 0.05};
-
-    void SetUp() override {
-        Store({50, 50, 50}, {"SEG_SIM_DAY_RUNOFF", "SEG_SIM_DAY_DISCHARGE", "SLOPE_SIM_DAY_VARIED_RUNOFF"});
-        ASSERT_FALSE(HasFatalFailure());
-        CSubObj* climate = SlopeCore::Param(slope, "CLIMATE_PTR")->GetObj(0);
-        ASSERT_NE(climate, nullptr);
-        CAttr* choice = SlopeCore::Param(climate, "RUNOFF_RAINFALL_CHOICE");
-        choice->SetStr("RUNOFF_RAINFALL_CHOICE_10_YR_EI", 0, 0, kVariantInterval, nullptr);
-        AnnounceChange(choice);
-        FillInput(climate, "EI_10_YEAR", [](int, int) { return 100.0; });
-        FillInput(slope, "SEG_SIM_DAY_EROSIVITY", [](int d, int) { return d % 2 ? 0.0 : 5.0; });
-        FillInput(slope, "SIM_DAY_EI", [](int, int) { return 0.5; }, "U_PERCENT");
-        FillInput(slope, "SEG_SIM_DAY_TRANSPORT_FACTOR", [](int, int) { return 1.0; });
-        Segments();
-    }
-    void Segments() {
-        FillInput(slope, "SEG_SIM_DAY_ADJUSTED_CN", [&](int, int s) { return cn[s]; });
-        FillInput(slope, "SEG_SIM_DAY_MANNINGS_N", [&](int, int s) { return n[s]; });
-        catalog.Run();
-    }
-    std::vector<double> Day(const char* name, int day, const char* unit) {
-        std::vector<double> values;
-        for (int s = 0; s < 3; ++s) values.push_back(testenv::DayValues(slope, name, s, unit)[day]);
-        return values;
-    }
-    /// The 10-year storm's excess rate (ft/s) on a segment of the curve number.
-    double Excess(double curveNumber) {
-        return RunoffRainfallDepth(slope, 0, 0, true, curveNumber, FLT_MAX) / 43200;
-    }
-};
 
 TEST_F(RunoffValues, TheDesignDischargeAddsEachSegmentsExcessAndDaysWithoutErosivityGiveNone) {
     const double e = Excess(80);
@@ -135,6 +98,7 @@ TEST_F(RunoffValues, AStripAheadOfASegmentTakesUpRunOnOnlyWhenTheCoefficientsSay
     const double e0 = Excess(80), e1 = Excess(60);
     const std::vector<double> width = Day("SEG_SIM_DAY_STRIP_ADD_WIDTH", 0, "U_FOOT");
     ASSERT_GT(width[1], 0) << "the rougher strip widens the flow ahead of it";
+    EXPECT_EQ(width[0], 0) << "nothing enters the first segment";
     const double q1 = Day("SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", 0, kDischarge)[1];
     EXPECT_NEAR(q1, e1 * 50 + e0 * 50 - (e0 - e1) * width[1], 1e-12) << "the run-on over the width is lost";
 
@@ -147,6 +111,22 @@ TEST_F(RunoffValues, AStripAheadOfASegmentTakesUpRunOnOnlyWhenTheCoefficientsSay
     EXPECT_NEAR(Day("SEG_SIM_DAY_STRIP_ADD_WIDTH", 0, "U_FOOT")[1], width[1], 1e-12) << "still stored";
     EXPECT_NEAR(Day("SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", 0, kDischarge)[1], e1 * 50 + e0 * 50, 1e-12)
         << "nothing lost";
+}
+
+TEST_F(RunoffValues, ASegmentWithoutLengthPassesItsInflowOnAndAFlatStripStoresFiniteValues) {
+    n = {0.05, 0.05, 0.3};
+    Segments();
+    FillInput(slope, "SEG_HORIZ", [](int s, int) { return s == 1 ? 0.0 : 75.0; }, "U_FOOT");
+    FillInput(slope, "SEG_STEEP", [](int s, int) { return s == 2 ? 0.0 : 6.0; }, "U_PERCENT_SLOPE");
+    catalog.Run();
+    const double e = Excess(80);
+    const std::vector<double> q = Day("SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", 0, kDischarge);
+    EXPECT_NEAR(q[1], q[0], 1e-15) << "no length adds nothing";
+    EXPECT_NEAR(q[0], e * 75, 1e-12);
+    EXPECT_EQ(Day("SEG_SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", 0, "U_RATE_FT_P_SEC")[1], 0);
+    for (const char* name : {"SEG_SIM_DAY_STRIP_FLOW_DEPTH", "SEG_SIM_DAY_STRIP_ADD_WIDTH", "SEG_SIM_DAY_DESIGN_STORM_DTCDX"})
+        for (double value : Day(name, 0, nullptr)) EXPECT_TRUE(std::isfinite(value)) << name;
+    EXPECT_EQ(Day("SEG_SIM_DAY_STRIP_FLOW_DEPTH", 0, "U_FOOT")[2], 0) << "a flat strip has no flow depth";
 }
 
 TEST_F(RunoffValues, EachSectionIsRoutedFromNothingAndAFrontslopeFromItsLastSegmentUp) {

@@ -18,6 +18,8 @@ namespace {
 
 /// Storm depths at or below this (in) give no runoff.
 constexpr double kSmallestDepth = 0.001;
+/// Storm erosivities at or below this make no storm.
+constexpr double kSmallestErosivity = 0.001;
 /// Storm depth (in) of an erosivity: (0.127 EI)^0.662, and back.
 constexpr double kDepthExponent = 0.662;
 constexpr double kErosivityPerDepth = 0.127;
@@ -62,6 +64,17 @@ double DesignStormRunoff::Depth(int day, int segment, bool clamp, double curveNu
             runoff = CurveNumberRunoff(depth, m_abstraction, curveNumber);
     }
     return clamp ? std::max(0.0, runoff) : runoff;
+}
+
+double DesignStormRunoff::ScaledStormDepth(double share) const {
+    double depth = 0;
+    if (m_choice == Choice::TenYearErosivity) {
+        const double erosivity = m_tenYearErosivity * share;
+        if (erosivity > kSmallestErosivity) depth = std::pow(kErosivityPerDepth * erosivity, kDepthExponent);
+    } else if (m_choice == Choice::TenYear24Hour) {
+        depth = m_tenYearDepth * share;
+    }
+    return depth > kSmallestDepth ? depth : 0;
 }
 
 double RunoffRainfallDepth(CSubObj* slope, int day, int segment, bool clamp, double curveNumber,

@@ -15,6 +15,12 @@ public:
     /// (U_ENGLISH_EROS_STORM): 0 on a day without erosivity; with clamp a negative depth
     /// (a storm below the initial abstraction) becomes 0.
     double Depth(int day, int segment, bool clamp, double curveNumber, double erosivity) const;
+    /// The depth (in) of the 10-year storm scaled by a share: by its erosivity with the 10-year
+    /// erosivity choice, by its depth with the 24-hour one; 0 when it is not above 0.001 in or
+    /// for another choice.
+    double ScaledStormDepth(double share) const;
+    /// The initial-abstraction coefficient lambda.
+    double Abstraction() const { return m_abstraction; }
 
 private:
     enum class Choice { TenYearErosivity, TenYear24Hour, Other };

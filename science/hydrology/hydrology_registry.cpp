@@ -2,6 +2,7 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/hydrology/climate_fns.h"
 #include "science/hydrology/curve_number.h"
+#include "science/hydrology/runoff_values.h"
 #include "science/hydrology/single_storm.h"
 
 ORVIX_REGISTER_FN(FnDailyPrecip);
@@ -27,3 +28,4 @@ ORVIX_REGISTER_FN(FnDistCumEI);
 ORVIX_REGISTER_FN(FnSingleStormObj);
 ORVIX_REGISTER_FN(FnSingleStormModelChoice);
 ORVIX_REGISTER_FN(FnSegSimDayCN);
+ORVIX_REGISTER_FN(FnSegSimDayRunoffValues);

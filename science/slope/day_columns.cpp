@@ -12,6 +12,41 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 
+namespace {
+
+/// A unit mapping, which is linear (temperatures have an offset).
+struct UnitLine {
+    double offset = 0, scale = 1;
+    bool Identity() const { return offset == 0 && scale == 1; }
+};
+
+/// The mapping from the attribute's catalog unit into unit, or back with toCatalog; two
+/// conversions give it. The identity for no unit or the catalog unit.
+UnitLine CatalogUnitLine(CAttr* attr, const char* unit, bool toCatalog) {
+    UnitLine line;
+    if (!unit || !*unit) return line;
+    const std::string catalog = attr->GetCatalogUnit(), other = attr->ResolveUnit(unit);
+    if (catalog == other) return line;
+    const std::string& from = toCatalog ? other : catalog;
+    const std::string& to = toCatalog ? catalog : other;
+    line.offset = UnitConvertValue(0, from.c_str(), to.c_str());
+    line.scale = UnitConvertValue(1, from.c_str(), to.c_str()) - line.offset;
+    return line;
+}
+
+/// Writes count values from the column's first row in one store, converted into the catalog
+/// unit here once per value rather than by the store; 1 when a value changed.
+int WriteRun(CFloat* floats, const std::vector<double>& values, int count, int column, const char* unit) {
+    const UnitLine line = CatalogUnitLine(floats, unit, true);
+    if (line.Identity()) return floats->SetFloats(values.data(), count, column, kVariantInterval, nullptr) > 0;
+    std::vector<double> converted(values.begin(), values.begin() + count);
+    for (double& value : converted)
+        if (value != kNoValueFloat) value = line.offset + line.scale * value;
+    return floats->SetFloats(converted.data(), count, column, kVariantInterval, nullptr) > 0;
+}
+
+}  // namespace
+
 std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* unit, double missing) {
     return ColumnRows(attr, column, 0, days, unit, missing);
 }
@@ -28,15 +63,8 @@ std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count,
             values[d] = attr->GetFloat(firstRow + d, column, kVariantInterval, unit);
         return values;
     }
-    // The unit mapping is linear (temperatures have an offset): two conversions give it.
-    double offset = 0, scale = 1;
-    if (unit && *unit) {
-        const std::string from = attr->GetCatalogUnit(), to = attr->ResolveUnit(unit);
-        if (from != to) {
-            offset = UnitConvertValue(0, from.c_str(), to.c_str());
-            scale = UnitConvertValue(1, from.c_str(), to.c_str()) - offset;
-        }
-    }
+    const UnitLine line = CatalogUnitLine(attr, unit, false);
+    const double offset = line.offset, scale = line.scale;
     const CFloatArray& stored = floats->Values();
     const long long first = static_cast<long long>(column) * rows + firstRow;
     const long long n = std::min<long long>(available, stored.GetSize() - first);
@@ -72,12 +100,12 @@ int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit
     auto* floats = dynamic_cast<CFloat*>(attr);
     if (!floats || values.empty()) return 0;
     const int count = std::min(static_cast<int>(values.size()), attr->GetSize());
-    return floats->SetFloats(values.data(), count, 0, kVariantInterval, unit) > 0;
+    return WriteRun(floats, values, count, 0, unit);
 }
 
 int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit) {
     auto* floats = dynamic_cast<CFloat*>(attr);
     if (!floats || values.empty() || column >= attr->Dims().GetSize(1)) return 0;
     const int count = std::min(static_cast<int>(values.size()), attr->Dims().GetSize(0));
-    return floats->SetFloats(values.data(), count, column, kVariantInterval, unit) > 0;
+    return WriteRun(floats, values, count, column, unit);
 }

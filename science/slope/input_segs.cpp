@@ -19,43 +19,27 @@ InputSegMode InputSegModeFromText(const char* mode) {
 }
 
 CInputSegs::CInputSegs(CSubObj* slope) {
-    if (!slope) return;
-    m_numbers = GetParam("SEG_INPUT_SEG_NUM", slope);
-    m_portions = GetParam("SEG_INPUT_SEG_PORTION", slope);
-    m_slots = GetParamSize("NUM_INPUT_SEGS", slope);
+    CAttr* numbers = slope ? GetParam("SEG_INPUT_SEG_NUM", slope) : nullptr;
+    CAttr* portions = slope ? GetParam("SEG_INPUT_SEG_PORTION", slope) : nullptr;
+    const int slots = slope ? GetParamSize("NUM_INPUT_SEGS", slope) : 0;
+    if (!numbers || !portions) return;
+    m_used.resize(numbers->Dims().GetSize(0));
+    for (int segment = 0; segment < static_cast<int>(m_used.size()); ++segment)
+        for (int slot = 0; slot < slots; ++slot) {
+            const int input = static_cast<int>(numbers->GetFloat(segment, slot, kVariantInterval, nullptr));
+            if (input < 0) continue;
+            const double portion = portions->GetFloat(segment, slot, kVariantInterval, "U_FRACTION");
+            if (portion > FLT_MIN) m_used[segment].push_back({input, portion});
+        }
 }
 
 double CInputSegs::Aggregate(int segment, CAttr* values, int first, InputSegMode mode,
                              const char* unit) const {
-    double sum = 0, smallest = FLT_MAX;
-    int used = 0;
-    bool absolute = mode == InputSegMode::SumAbs || mode == InputSegMode::AvgAbs;
-    if (m_numbers && m_portions && values) {
-        for (int slot = 0; slot < m_slots; ++slot) {
-            int input = static_cast<int>(m_numbers->GetFloat(segment, slot, kVariantInterval, nullptr));
-            if (input < 0) continue;
-            double portion = m_portions->GetFloat(segment, slot, kVariantInterval, "U_FRACTION");
-            if (!(portion > FLT_MIN)) continue;
-            double value = first < 0 ? values->GetFloat(input, 0, kVariantInterval, unit)
-                                     : values->GetFloat(first, input, kVariantInterval, unit);
-            if (value == kNoValueFloat) continue;
-            if (absolute) value = std::fabs(value);
-            if (value < smallest) smallest = value;
-            sum += value * portion;
-            ++used;
-        }
-    }
-    switch (mode) {
-        case InputSegMode::Min:
-            return smallest;
-        case InputSegMode::Avg:
-        case InputSegMode::AvgAbs:
-            return used ? sum / used : 0;
-        case InputSegMode::Sum:
-        case InputSegMode::SumAbs:
-            break;
-    }
-    return sum;
+    if (!values) return AggregateBy(segment, mode, [](int) { return kNoValueFloat; });
+    return AggregateBy(segment, mode, [&](int input) {
+        return first < 0 ? values->GetFloat(input, 0, kVariantInterval, unit)
+                         : values->GetFloat(first, input, kVariantInterval, unit);
+    });
 }
 
 double InputSegAggregate(CSubObj* slope, int segment, CAttr* values, int first, const char* mode,

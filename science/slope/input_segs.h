@@ -1,6 +1,11 @@
 // The input segments of a segment (by-segment approach): the upslope segments that feed it, each
 // with the portion of its output that enters, and the aggregate of a value over them.
 #pragma once
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "framework/util/text_helpers.h"
 
 class CAttr;
 class CSubObj;
@@ -11,8 +16,8 @@ enum class InputSegMode { Sum, SumAbs, Avg, AvgAbs, Min };
 /// "MIN", "AVG", "AVG_ABS" and "SUM_ABS" their modes; any other text Sum.
 InputSegMode InputSegModeFromText(const char* mode);
 
-/// SEG_INPUT_SEG_NUM, SEG_INPUT_SEG_PORTION and the slot count of a slope, looked up once for
-/// the aggregates of a run.
+/// SEG_INPUT_SEG_NUM, SEG_INPUT_SEG_PORTION and the slot count of a slope, read once for the
+/// aggregates of a run: an edit of the table after construction is not seen.
 class CInputSegs {
 public:
     explicit CInputSegs(CSubObj* slope);
@@ -23,11 +28,47 @@ public:
     /// portion (0 for none); Sum and SumAbs the sum of value x portion. The Abs modes take
     /// absolute values.
     double Aggregate(int segment, CAttr* values, int first, InputSegMode mode, const char* unit) const;
+    /// The same over values[input] of a segment buffer of count values; an input beyond it is
+    /// left out.
+    double Aggregate(int segment, const double* values, int count, InputSegMode mode) const {
+        return AggregateBy(segment, mode, [&](int input) { return input < count ? values[input] : kNoValueFloat; });
+    }
+    /// The same over valueOf(input), a value or the no value.
+    template <class Value>
+    double AggregateBy(int segment, InputSegMode mode, const Value& valueOf) const {
+        double sum = 0, smallest = FLT_MAX;
+        int used = 0;
+        const bool absolute = mode == InputSegMode::SumAbs || mode == InputSegMode::AvgAbs;
+        if (segment >= 0 && segment < static_cast<int>(m_used.size())) {
+            for (const Slot& slot : m_used[segment]) {
+                double value = valueOf(slot.input);
+                if (value == kNoValueFloat) continue;
+                if (absolute) value = std::fabs(value);
+                if (value < smallest) smallest = value;
+                sum += value * slot.portion;
+                ++used;
+            }
+        }
+        switch (mode) {
+            case InputSegMode::Min:
+                return smallest;
+            case InputSegMode::Avg:
+            case InputSegMode::AvgAbs:
+                return used ? sum / used : 0;
+            case InputSegMode::Sum:
+            case InputSegMode::SumAbs:
+                break;
+        }
+        return sum;
+    }
 
 private:
-    CAttr* m_numbers = nullptr;
-    CAttr* m_portions = nullptr;
-    int m_slots = 0;
+    /// A used slot: its input number and portion.
+    struct Slot {
+        int input;
+        double portion;
+    };
+    std::vector<std::vector<Slot>> m_used;  ///< the used slots of each segment, in slot order
 };
 
 /// CInputSegs(slope).Aggregate with the mode's text.

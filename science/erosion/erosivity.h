@@ -1,0 +1,22 @@
+// The erosivity of every simulation day of a profile: the day's storm erosivity, from the
+// climate's annual erosivity and its daily distribution or from the storm sequence, and the
+// day's share of the annual erosivity with the climate's precipitation and temperature.
+#pragma once
+
+class CAttr;
+class CSubObj;
+
+/// The zero-based day of the year (0 to 364) of simulation day i (from 0) for a simulation whose
+/// first day falls on day of the year J (1 to 365); a J of 0 or a negative sum wraps backward.
+int SimDayOfYear(int startDay, int day);
+
+/// The storm-sequence erosivity of an event day: e x (1 + log10 T) for a return period T,
+/// truncated to whole years, above 1; e otherwise.
+double ReturnPeriodErosivity(double erosivity, double returnPeriod);
+
+/// FN_SIM_DAY_EROSIVITY: SIM_DAY_EROSIVITY, SEG_SIM_DAY_EROSIVITY and
+/// SECTION_SIM_DAY_HAVE_EROSIVITY for every simulation day.
+int FnSimDayErosivity(CAttr* trigger, CSubObj* slope);
+/// FN_SEG_SIM_DAY_EI: SIM_DAY_EI, SEG_SIM_DAY_EI, SIM_DAY_PPT and SIM_DAY_TEMP for every
+/// simulation day of a profile calculated along its own segments.
+int FnSegSimDayEI(CAttr* trigger, CSubObj* slope);

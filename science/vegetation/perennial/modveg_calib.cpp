@@ -234,19 +234,24 @@ double ModVegCalibEval(CSubObj* perennial, const CFloatArray& netProdRate, doubl
     return forage;
 }
 
-int ModVegCalibSearch(CSubObj* perennial, const CFloatArray& netProdRate, double target, double maxRate,
-                      CModVegObj& state) {
-    int evaluations = 1;
-    const double top = ModVegCalibEval(perennial, netProdRate, kModVegCalibMaxMult, maxRate, state);
-    if (!(top >= target)) return evaluations;
+CModVegCalibResult ModVegCalibSearch(CSubObj* perennial, const CFloatArray& netProdRate, double target, double maxRate,
+                                     CModVegObj& state) {
+    CModVegCalibResult last;
+    auto evaluate = [&](double m) {
+        last.multiplier = m;
+        last.production = ModVegCalibEval(perennial, netProdRate, m, maxRate, state);
+        ++last.evaluations;
+        return last.production;
+    };
+    const double top = evaluate(kModVegCalibMaxMult);
+    if (!(top >= target)) return last;
     double lowMult = 0, lowProd = 0, highMult = kModVegCalibMaxMult, highProd = top;
     for (int step = 0; step < kModVegCalibSteps; ++step) {
         double m = highProd - lowProd > FLT_MIN
                        ? (target - lowProd) / (highProd - lowProd) * (highMult - lowMult) + lowMult
                        : 1;
         m = std::clamp(m, 0.0, kModVegCalibMaxMult);
-        const double production = ModVegCalibEval(perennial, netProdRate, m, maxRate, state);
-        ++evaluations;
+        const double production = evaluate(m);
         const double error = std::fabs(target - production);
         if (error <= FLT_MIN || error / std::max(target, production) <= 0.01) break;
         if (target > production)
@@ -254,10 +259,10 @@ int ModVegCalibSearch(CSubObj* perennial, const CFloatArray& netProdRate, double
         else
             highMult = m, highProd = production;
     }
-    return evaluations;
+    return last;
 }
 
-int ModVegCalibrate(CSubObj* perennial, CModVegObj& state, CAttr* netProdRate) {
+CModVegCalibResult ModVegCalibrate(CSubObj* perennial, CModVegObj& state, CAttr* netProdRate) {
     // The choice of what to calibrate on is an input, though every choice calibrates alike.
     GetParamStr("MODVEG_CALIBRATE_ON_WHAT", perennial, 0);
     const double target =
@@ -302,11 +307,13 @@ int ModVegNetProdPotCalc(CSubObj* perennial, CModVegObj& state, CAttr* netProdPo
 int FnModVegNetProdPot(CAttr*, CSubObj* perennial) {
     const CPerennRunScope scope(reinterpret_cast<const void*>(&FnModVegNetProdPot), perennial);
     if (scope.Nested()) return 0;
+    // The outputs first: creating one binds it, which from inside the run would forget what the
+    // run had read.
+    CAttr* netProdPot = PerennOutput("MODVEG_IDEAL_NET_PROD_POT", perennial);
+    CAttr* prodMax = PerennOutput("MODVEG_IDEAL_PROD_MAX_BIOMASS", perennial);
     CModVegObj state;
     state.Load(perennial, kIdealRun, 1);
     if (!state.vegetationObj) return 0;
-    CAttr* netProdPot = PerennOutput("MODVEG_IDEAL_NET_PROD_POT", perennial);
-    CAttr* prodMax = PerennOutput("MODVEG_IDEAL_PROD_MAX_BIOMASS", perennial);
     const int result = ModVegNetProdPotCalc(perennial, state, netProdPot, prodMax);
     // The load reads both outputs as the model's settings; the calibration replaces them.
     if (CFn* fn = GetCurrentCalcFn()) {

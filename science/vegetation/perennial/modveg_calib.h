@@ -9,6 +9,13 @@ class CAttr;
 class CModVegObj;
 class CSubObj;
 
+/// What a search came to: its evaluations and the last one's multiplier and production (lb/ac).
+struct CModVegCalibResult {
+    int evaluations = 0;
+    double multiplier = 0;
+    double production = 0;
+};
+
 /// The most evaluations after the first one, at the multiplier 10.
 inline constexpr int kModVegCalibSteps = 10;
 /// The multipliers searched lie in 0 .. this.
@@ -20,13 +27,11 @@ int FnModVegNetProdPot(CAttr* trigger, CSubObj* perennial);
 /// Calibrates a loaded state and writes the two outputs (either may be null); the OR of the
 /// stores.
 int ModVegNetProdPotCalc(CSubObj* perennial, CModVegObj& state, CAttr* netProdPotOutput, CAttr* prodMaxOutput);
-/// Runs the search on the daily rates; the state keeps what the last evaluation left. The number
-/// of evaluations made.
-int ModVegCalibrate(CSubObj* perennial, CModVegObj& state, CAttr* netProdRate);
+/// Runs the search on the daily rates; the state keeps what the last evaluation left.
+CModVegCalibResult ModVegCalibrate(CSubObj* perennial, CModVegObj& state, CAttr* netProdRate);
 /// Evaluates multipliers by regula falsi until one yields the target within 1 % or ten more
-/// have been tried; a target above what the multiplier 10 yields stops at 10. The number of
-/// evaluations made.
-int ModVegCalibSearch(CSubObj* perennial, const CFloatArray& netProdRate, double target, double maxRate,
+/// have been tried; a target above what the multiplier 10 yields stops at 10.
+CModVegCalibResult ModVegCalibSearch(CSubObj* perennial, const CFloatArray& netProdRate, double target, double maxRate,
                       CModVegObj& state);
 /// The annual potential forage production (lb/ac) that the multiplier yields: production years
 /// to a steady state, then an ideal and a potential-forage run from them.

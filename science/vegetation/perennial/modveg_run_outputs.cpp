@@ -4,6 +4,9 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
@@ -135,12 +138,19 @@ constexpr const char* kActualInputs[] = {
     "VEG_PERENN_MIN_HT_FULL_REMOVAL", "MODVEG_START_LIVE_ABOVEGROUND_BIOMASS", "MODVEG_START_STORAGE_BIOMASS",
     "MODVEG_START_ROOTMASS", "MODVEG_START_OLD_ROOTMASS"};
 
-/// Stores a run's outputs: a value that is not a number is stored as the no value, the others
-/// are stored all the same, and the run reports it once.
+/// Stores a run's outputs, found or created before the run reads its first input (creating one
+/// binds it, and a binding from inside the run would forget what the run had read). A value
+/// that is not a number is stored as the no value, the others are stored all the same, and the
+/// run reports it once.
 class CRunOutputs {
 public:
     CRunOutputs(CSubObj* perennial, const char* runName) : m_perennial(perennial), m_runName(runName) {}
 
+    void Find(const char* name) { m_outputs.emplace_back(name, PerennOutput(name, m_perennial)); }
+    template <class Table>
+    void FindAll(const Table& table) {
+        for (const auto& output : table) Find(output.name);
+    }
     /// The first days values of a series.
     template <class T>
     void Series(const char* name, const CModVegSeries<T>& series, int days, const char* unit) {
@@ -149,15 +159,16 @@ public:
         Store(name, values, unit);
     }
     void Store(const char* name, CFloatArray& values, const char* unit) {
-        CAttr* attr = PerennOutput(name, m_perennial);
+        CAttr* attr = Output(name);
         if (!attr) return;
         for (double& value : values) value = Checked(value);
         m_result |= values.WriteAttr(std::min(values.GetSize(), attr->GetCount()), attr, 0, kVariantInterval, unit);
     }
     /// Entry 0 of an output; held marks it as holding a stored value.
     void Single(const char* name, double value, const char* unit, bool held = false) {
-        CAttr* attr = PerennOutput(name, m_perennial);
-        if (!attr) return;
+        CAttr* attr = Output(name);
+        // An entry of a series of the run's days exists only with the days.
+        if (!attr || attr->GetCount() < 1) return;
         m_result |= attr->SetFloat(Checked(value), 0, 0, kVariantInterval, unit);
         if (held) attr->SetStoredData(true);
     }
@@ -168,6 +179,11 @@ public:
     }
 
 private:
+    CAttr* Output(const char* name) const {
+        for (const auto& [found, attr] : m_outputs)
+            if (found == name) return attr;
+        return nullptr;
+    }
     double Checked(double value) {
         if (std::isfinite(value)) return value;
         m_notFinite = true;
@@ -176,6 +192,7 @@ private:
 
     CSubObj* m_perennial;
     const char* m_runName;
+    std::vector<std::pair<std::string_view, CAttr*>> m_outputs;
     int m_result = 0;
     bool m_notFinite = false;
 };
@@ -217,12 +234,17 @@ bool LoadRun(CSubObj* perennial, const char* runName, CModVegObj& state, CModVeg
 int FnModVegIdealRun(CAttr*, CSubObj* perennial) {
     const CPerennRunScope scope(reinterpret_cast<const void*>(&FnModVegIdealRun), perennial);
     if (scope.Nested()) return 0;
+    CRunOutputs out(perennial, kIdealRun);
+    out.FindAll(kIdealSeries);
+    for (const char* name : {"MODVEG_IDEAL_ADJUSTED_LIFESPAN", "MODVEG_IDEAL_HEIGHT", "MODVEG_IDEAL_ROOTS",
+                             "MODVEG_IDEAL_ROOTS_TOP_4IN", "MODVEG_IDEAL_BIOMASS_AT_POT_HT",
+                             "MODVEG_AVG_ANN_IDEAL_BIOMASS_PROD", "MODVEG_AVG_IDEAL_RESIDUE_MASS"})
+        out.Find(name);
     CModVegObj state;
     CModVegOutputObj record;
     if (!LoadRun(perennial, kIdealRun, state, record)) return 0;
     ModVegRunCore(perennial, state, nullptr, record, kIdealRun);
 
-    CRunOutputs out(perennial, kIdealRun);
     const int days = std::min(kModVegDaysInYear, record.birthRate.GetSize());
     out.Single("MODVEG_IDEAL_BIOMASS_AT_POT_HT", state.MassBelowHeight(state.potCutHeight, 0), kMass);
     for (const CSeriesOutput& output : kIdealSeries) out.Series(output.name, record.*output.series, days, output.unit);
@@ -245,6 +267,12 @@ int FnModVegIdealRun(CAttr*, CSubObj* perennial) {
 int FnModVegPotentialRun(CAttr*, CSubObj* perennial) {
     const CPerennRunScope scope(reinterpret_cast<const void*>(&FnModVegPotentialRun), perennial);
     if (scope.Nested()) return 0;
+    CRunOutputs out(perennial, kPotentialRun);
+    out.FindAll(kPotentialSeries);
+    for (const char* name : {"MODVEG_POT_TOTAL_ABOVEGROUND_MASS", "MODVEG_AVG_ANN_POT_BIOMASS_PROD",
+                             "MODVEG_AVG_ANN_POT_FORAGE_PROD", "MODVEG_AVG_POT_RESIDUE_MASS",
+                             "MODVEG_PLATEAU_POT_LIVE_BIOMASS"})
+        out.Find(name);
     CModVegObj state;
     CModVegOutputObj record;
     if (!LoadRun(perennial, kPotentialRun, state, record)) return 0;
@@ -252,7 +280,6 @@ int FnModVegPotentialRun(CAttr*, CSubObj* perennial) {
     removal.ClearSettings();
     ModVegRunCore(perennial, state, &removal, record, kPotentialRun);
 
-    CRunOutputs out(perennial, kPotentialRun);
     const int days = std::min(kModVegDaysInYear, record.birthRate.GetSize());
     for (const CSeriesOutput& output : kPotentialSeries)
         out.Series(output.name, record.*output.series, days, output.unit);
@@ -279,6 +306,16 @@ int FnModVegPotentialRun(CAttr*, CSubObj* perennial) {
 int FnModVegActualRun(CAttr*, CSubObj* perennial) {
     const CPerennRunScope scope(reinterpret_cast<const void*>(&FnModVegActualRun), perennial);
     if (scope.Nested()) return 0;
+    CRunOutputs out(perennial, kActualRun);
+    out.FindAll(kActualSeries);
+    out.FindAll(kActualIntSeries);
+    for (const char* name :
+         {"MODVEG_TOTAL_ROOTMASS", "MODVEG_TOTAL_STANDING", "MODVEG_AFFECTED_STANDING", "MODVEG_TOTAL_FORAGE_RATE",
+          "MODVEG_ACTUAL_DAILY_FORAGE_QUALITY", "MODVEG_AVG_ANNUAL_FORAGE_PROD", "MODVEG_AVG_ANNUAL_FORAGE_LOSS",
+          "MODVEG_AVG_ANNUAL_BIOMASS_PROD", "MODVEG_AVG_RESIDUE_MASS", "MODVEG_AVG_FORAGE_QUALITY",
+          "MODVEG_AVG_FORAGE_AGE", "MODVEG_AVG_NUM_DAYS_FORAGE", "MODVEG_AVG_ANNUAL_FORAGE_SHORTFALL",
+          "MODVEG_AVG_ANNUAL_TOTAL_ENERGY_USE"})
+        out.Find(name);
     CModVegObj state;
     CModVegOutputObj record;
     if (!LoadRun(perennial, kActualRun, state, record)) return 0;
@@ -295,7 +332,6 @@ int FnModVegActualRun(CAttr*, CSubObj* perennial) {
     state.standingHeight = ModVegHeightForMass(state, state.standingTotal, 0);
     ModVegRunCore(perennial, state, &removal, record, kActualRun);
 
-    CRunOutputs out(perennial, kActualRun);
     const int days = record.birthRate.GetSize();
     const int written = state.dateAttr ? days : 0;
     for (const CSeriesOutput& output : kActualSeries)

@@ -92,28 +92,6 @@ void GrowProductionDay(CModVegObj& state, int day, double shootBirth) {
     state.woodyRootResidue = woodyRootResidue;
 }
 
-/// The calibration's outputs: a value that is not a number is stored as the no value and
-/// reported once.
-class CCalibOutputs {
-public:
-    explicit CCalibOutputs(CSubObj* perennial) : m_perennial(perennial) {}
-    double Checked(double value) {
-        if (std::isfinite(value)) return value;
-        m_notFinite = true;
-        return kNoValueFloat;
-    }
-    int Finish(int result) {
-        if (m_notFinite)
-            AppMessageBox("MB_MODVEG_RUN_NOT_FINITE", "MODVEG_IDEAL_NET_PROD_POT",
-                          CSubObj::GetFilename(m_perennial).c_str());
-        return result;
-    }
-
-private:
-    CSubObj* m_perennial;
-    bool m_notFinite = false;
-};
-
 }  // namespace
 
 void ModVegNetProdPotYear(double& storage, double& ratio, const CFloatArray& netProdRate, double& lmax,
@@ -286,22 +264,23 @@ int ModVegNetProdPotCalc(CSubObj* perennial, CModVegObj& state, CAttr* netProdPo
         ValueOrZero(GetParamFloat("MODVEG_IDEAL_GROWTH_KB", perennial, 0, 0, kVariantInterval, "U_POUND_P_AC"));
     ModVegCalibrate(perennial, state, rates);
 
-    CCalibOutputs out(perennial);
+    CPerennFiniteCheck checked;
     int result = 0;
     if (prodMaxOutput) {
-        result |= prodMaxOutput->SetFloat(out.Checked(state.idealProdMaxBiomass), 0, 0, kVariantInterval, "U_POUND_P_AC");
+        result |= prodMaxOutput->SetFloat(checked(state.idealProdMaxBiomass), 0, 0, kVariantInterval, "U_POUND_P_AC");
         prodMaxOutput->SetStoredData(true);
     }
     if (state.netProdSeries.GetSize() < kModVegDaysInYear)
         throw CInvalidArgException("perennial net production potential is short");
     if (netProdPotOutput) {
         CFloatArray days(kModVegDaysInYear);
-        for (int i = 0; i < kModVegDaysInYear; ++i) days[i] = out.Checked(state.netProdSeries[i]);
+        for (int i = 0; i < kModVegDaysInYear; ++i) days[i] = checked(state.netProdSeries[i]);
         result |= days.WriteAttr(std::min(kModVegDaysInYear, netProdPotOutput->GetCount()), netProdPotOutput, 0,
                                  kVariantInterval, nullptr);
         netProdPotOutput->SetStoredData(true);
     }
-    return out.Finish(result);
+    checked.Report("MODVEG_IDEAL_NET_PROD_POT", perennial);
+    return result;
 }
 
 int FnModVegNetProdPot(CAttr*, CSubObj* perennial) {

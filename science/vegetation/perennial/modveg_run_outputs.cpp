@@ -139,9 +139,8 @@ constexpr const char* kActualInputs[] = {
     "MODVEG_START_ROOTMASS", "MODVEG_START_OLD_ROOTMASS"};
 
 /// Stores a run's outputs, found or created before the run reads its first input (creating one
-/// binds it, and a binding from inside the run would forget what the run had read). A value
-/// that is not a number is stored as the no value, the others are stored all the same, and the
-/// run reports it once.
+/// binds it, and a binding from inside the run would forget what the run had read), each value
+/// checked.
 class CRunOutputs {
 public:
     CRunOutputs(CSubObj* perennial, const char* runName) : m_perennial(perennial), m_runName(runName) {}
@@ -161,7 +160,7 @@ public:
     void Store(const char* name, CFloatArray& values, const char* unit) {
         CAttr* attr = Output(name);
         if (!attr) return;
-        for (double& value : values) value = Checked(value);
+        for (double& value : values) value = m_check(value);
         m_result |= values.WriteAttr(std::min(values.GetSize(), attr->GetCount()), attr, 0, kVariantInterval, unit);
     }
     /// Entry 0 of an output; held marks it as holding a stored value.
@@ -169,12 +168,12 @@ public:
         CAttr* attr = Output(name);
         // An entry of a series of the run's days exists only with the days.
         if (!attr || attr->GetCount() < 1) return;
-        m_result |= attr->SetFloat(Checked(value), 0, 0, kVariantInterval, unit);
+        m_result |= attr->SetFloat(m_check(value), 0, 0, kVariantInterval, unit);
         if (held) attr->SetStoredData(true);
     }
     /// The OR of the stores, after reporting any value that was not a number.
     int Finish() {
-        if (m_notFinite) AppMessageBox("MB_MODVEG_RUN_NOT_FINITE", m_runName, CSubObj::GetFilename(m_perennial).c_str());
+        m_check.Report(m_runName, m_perennial);
         return m_result;
     }
 
@@ -184,17 +183,11 @@ private:
             if (found == name) return attr;
         return nullptr;
     }
-    double Checked(double value) {
-        if (std::isfinite(value)) return value;
-        m_notFinite = true;
-        return kNoValueFloat;
-    }
-
     CSubObj* m_perennial;
     const char* m_runName;
     std::vector<std::pair<std::string_view, CAttr*>> m_outputs;
     int m_result = 0;
-    bool m_notFinite = false;
+    CPerennFiniteCheck m_check;
 };
 
 double Sum(const CModVegSeries<double>& series, int days) {

@@ -1,11 +1,13 @@
-// PerennOutput and the scope of a running perennial function.
+// PerennOutput, the scope of a running perennial function and the check of values to store.
 #include "science/vegetation/perennial/perenn_output.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
 
 thread_local std::vector<std::pair<const void*, CSubObj*>> CPerennRunScope::t_running;
 
@@ -24,4 +26,14 @@ CPerennRunScope::CPerennRunScope(const void* function, CSubObj* perennial) {
 
 CPerennRunScope::~CPerennRunScope() {
     if (!m_nested) t_running.pop_back();
+}
+
+double CPerennFiniteCheck::operator()(double value) {
+    if (std::isfinite(value)) return value;
+    m_notFinite = true;
+    return kNoValueFloat;
+}
+
+void CPerennFiniteCheck::Report(const char* what, CSubObj* perennial) const {
+    if (m_notFinite) AppMessageBox("MB_MODVEG_RUN_NOT_FINITE", what, CSubObj::GetFilename(perennial).c_str());
 }

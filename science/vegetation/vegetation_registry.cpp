@@ -3,6 +3,8 @@
 #include "science/vegetation/daily/seg_veg_params.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial.h"
+#include "science/vegetation/perennial/modveg_calib.h"
+#include "science/vegetation/perennial/modveg_run.h"
 #include "science/vegetation/perennial/perenn_days.h"
 #include "science/vegetation/perennial/perenn_rootmass.h"
 #include "science/vegetation/veg_codes.h"
@@ -32,6 +34,10 @@ ORVIX_REGISTER_FN(FnVegPerennBirthProdFromMonthlyForage);
 ORVIX_REGISTER_FN(FnVegPerennMonthlyCalcPotForageProdPortion);
 ORVIX_REGISTER_FN(FnVegPerennRootmass);
 ORVIX_REGISTER_FN(FnVegPerennTotalStandingBiomass);
+ORVIX_REGISTER_FN(FnModVegNetProdPot);
+ORVIX_REGISTER_FN(FnModVegIdealRun);
+ORVIX_REGISTER_FN(FnModVegPotentialRun);
+ORVIX_REGISTER_FN(FnModVegActualRun);
 ORVIX_REGISTER_FN(FnSegSimDaysVegParams);
 ORVIX_REGISTER_FN(FnErvCoeffVegCode);
 ORVIX_REGISTER_FN(FnVegICCCodeGroup);

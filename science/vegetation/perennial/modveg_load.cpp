@@ -101,6 +101,13 @@ CSubObj* FindVegetation(CSubObj* perennial) {
     return YieldRowVegetation(perennial, holder);
 }
 
+/// A series of the actual run as it was last stored: read without binding, since binding a
+/// series that is not current runs the actual run, which loads this state itself. Null when
+/// the sub-object holds none.
+CAttr* StoredRunSeries(CSubObj* perennial, const char* name) {
+    return GetParamEx(name, perennial, GA_FIND_ONLY | GA_QUIET);
+}
+
 /// Entry 0's values of the perennial and its vegetation.
 void LoadEntryValues(CModVegObj& state) {
     CSubObj* perennial = state.perennialObj;
@@ -109,13 +116,13 @@ void LoadEntryValues(CModVegObj& state) {
     entry.maxCanopy = entry.canopyMassValues
                           ? Quiet("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", entry.canopyMassValues, "U_PERCENT")
                           : 0;
-    CAttr* height = UnrecordedParam(perennial, "MODVEG_HEIGHT");
+    CAttr* height = StoredRunSeries(perennial, "MODVEG_HEIGHT");
     int row = 0;
     entry.maxHeight = AttrMaxIndex(height, row, nullptr);
     entry.lowPointHeight = ModVegLowPointMax(state.vegetationObj, height);
     entry.maxLiveSurfCover = Quiet("VEG_PERENN_MAX_LIVE_SURF_COVER", perennial, "U_FRACTION");
     entry.lowPointActiveRootMass =
-        ModVegLowPointMax(state.vegetationObj, UnrecordedParam(perennial, "MODVEG_ACTIVE_ROOTMASS"));
+        ModVegLowPointMax(state.vegetationObj, StoredRunSeries(perennial, "MODVEG_ACTIVE_ROOTMASS"));
     entry.standingDecompFrac = Quiet("MODVEG_STANDING_DECOMP_FRAC", perennial, "U_FRACTION");
     entry.stemDecompMult = Quiet("MODVEG_STEM_DECOMP_MULT", perennial, "U_FRACTION");
 }

@@ -43,7 +43,7 @@ ORVIX_REGISTER_FN(TestModVegLoad);
 
 /// The built-in catalogs with a perennial parameter calculated by TestModVegLoad.
 std::string LoadCatalog() {
-    std::string text(ModelCatalogText());
+    std::string text = testenv::CatalogWithoutModelRuns();
     text.insert(text.rfind("</Catalog>"),
                 "<Sub Name=\"VEG_PERENNIAL\"><Flt Name=\"TEST_MODVEG_LOADED_HEIGHT\" Fn=\"FN_TEST_MODVEG_LOAD\" "
                 "Unit=\"U_INCH\" Min=\"0\" Default=\"0\" Max=\"1000\"/></Sub>\n<CalcFns><Fn "

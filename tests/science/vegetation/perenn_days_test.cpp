@@ -22,7 +22,7 @@ using testenv::MessageCapture;
 using testenv::VegetationCore;
 
 struct PerennDays : ::testing::Test {
-    VegetationCore catalog;
+    VegetationCore catalog{testenv::CatalogWithoutModelRuns()};
     CSubObj* perennial = nullptr;
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());

@@ -12,6 +12,7 @@
 #include "science/vegetation/perennial/modveg_forage.h"
 #include "tests/science/vegetation/modveg_stand.h"
 #include "tests/science/management/management_core.h"
+#include "tests/science/vegetation/vegetation_core.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ double Value(CSubObj* object, const char* name, const char* unit, int row = 0) {
 }
 
 struct PerennDerived : ::testing::Test {
-    ManagementCore catalog;
+    ManagementCore catalog{testenv::CatalogWithoutModelRuns()};
     CFileObj* vegetation = nullptr;
     CSubObj* perennial = nullptr;
     void SetUp() override {

@@ -9,14 +9,24 @@
 #include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/text_helpers.h"
 #include "tests/framework/catalog/ptr_core.h"
 #include "tests/support/message_capture.h"
 
 namespace testenv {
 
+/// The catalog text with the perennial model's runs and calibration unbound: the series they
+/// calculate are then stored values, which tests of the functions that read them set.
+inline std::string CatalogWithoutModelRuns(std::string text = std::string(ModelCatalogText())) {
+    for (const char* fn : {" Fn=\"FN_MODVEG_IDEAL_RUN\"", " Fn=\"FN_MODVEG_POTENTIAL_RUN\"",
+                           " Fn=\"FN_MODVEG_ACTUAL_RUN\"", " Fn=\"FN_MODVEG_NET_PROD_POT\""})
+        StrReplace(text, fn, "");
+    return text;
+}
+
 class VegetationCore : public PtrCore {
 public:
-    VegetationCore() : PtrCore(std::string(ModelCatalogText())) {}
+    explicit VegetationCore(const std::string& catalog = std::string(ModelCatalogText())) : PtrCore(catalog) {}
 
     /// Stores a vegetation record (empty: every parameter at its default) and opens it.
     CFileObj* Vegetation(const std::string& name, const std::string& record = "<Obj>\n</Obj>\n") {

@@ -1,10 +1,12 @@
 // The vegetation science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/vegetation/canopy_mass.h"
 #include "science/vegetation/daily/seg_veg_params.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial.h"
 #include "science/vegetation/perennial/perenn_days.h"
 #include "science/vegetation/perennial/perenn_rootmass.h"
+#include "science/vegetation/senescence.h"
 #include "science/vegetation/veg_codes.h"
 #include "science/vegetation/veg_graphic.h"
 #include "science/vegetation/veg_helpers.h"
@@ -39,6 +41,17 @@ ORVIX_REGISTER_FN(FnVegICCCodeClass);
 ORVIX_REGISTER_FN(FnVegICCCodeSubclass);
 ORVIX_REGISTER_FN(FnVegICCCodeOrder);
 ORVIX_REGISTER_FN(FnVegICCCode);
+ORVIX_REGISTER_FN(FnVegBiomassCanopyValues);
+ORVIX_REGISTER_FN(FnVegCanopyCover);
+ORVIX_REGISTER_FN(FnVegPerennCanopyCover);
+ORVIX_REGISTER_FN(VegCanopyMassValuesCleanupFn);
+ORVIX_REGISTER_FN(FnVegSenesceObj);
+ORVIX_REGISTER_FN(FnVegSenesMaxVals);
+ORVIX_REGISTER_FN(FnVegSenesceIdealTotalStandingMass);
+ORVIX_REGISTER_FN(ValidateVegSenesStemRegrowthBiomass);
+ORVIX_REGISTER_FN(ValidateVegOverallMaxBiomass);
+ORVIX_REGISTER_FN(ValidateVegOverallMaxCanopy);
+ORVIX_REGISTER_FN(ValidateVegSenesStemRegrowthCanopy);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

@@ -11,6 +11,7 @@
 #include "science/vegetation/veg_graphic.h"
 #include "science/vegetation/veg_helpers.h"
 #include "science/vegetation/veg_tools.h"
+#include "science/vegetation/veg_yield.h"
 
 ORVIX_REGISTER_FN(FnVegPerennBirthDeath);
 ORVIX_REGISTER_FN(FnVegPerennSums);
@@ -52,6 +53,13 @@ ORVIX_REGISTER_FN(ValidateVegSenesStemRegrowthBiomass);
 ORVIX_REGISTER_FN(ValidateVegOverallMaxBiomass);
 ORVIX_REGISTER_FN(ValidateVegOverallMaxCanopy);
 ORVIX_REGISTER_FN(ValidateVegSenesStemRegrowthCanopy);
+ORVIX_REGISTER_FN(FnVegMaxBiomassCoeff);
+ORVIX_REGISTER_FN(FnVegValues);
+ORVIX_REGISTER_FN(FnAltVegDateValues);
+ORVIX_REGISTER_FN(FnAltVegValues);
+ORVIX_REGISTER_FN(FnVegBiomassYieldObj);
+ORVIX_REGISTER_FN(InterlockBiomassYield);
+ORVIX_REGISTER_FN(InterlockSumTo100Percent);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/catalog/science_changes.h"
+#include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/last_error.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
@@ -31,6 +32,24 @@ void PopLoading(COrvixCore& core) {
     stack.pop_back();
 }
 
+/// The science clean-up functions of every sub-object the object holds, each object's own
+/// after those of the objects it holds, as the end of a load finishes them.
+void RunHeldScienceCleanupFns(CSubObj* object) {
+    RArray<CSubPtrAttr*> holders;
+    object->Attrs().ForEach([&](const std::string&, CAttr* attr) {
+        auto* holder = dynamic_cast<CSubPtrAttr*>(attr);
+        if (holder && holder->GetOwner() == object) holders.Add(holder);
+    });
+    for (CSubPtrAttr* holder : holders) {
+        const RArray<CSubObj*> subs(holder->EntryObjs());
+        for (CSubObj* sub : subs)
+            if (sub && CSubObj::IsLive(sub)) {
+                RunHeldScienceCleanupFns(sub);
+                RunAllScienceCleanupFns(sub);
+            }
+    }
+}
+
 }  // namespace
 
 int LoadBracketBegin(CSubObj* object) noexcept {
@@ -55,7 +74,10 @@ int LoadBracketEnd(CSubObj* object) noexcept {
             PopLoading(*core);
             object->Set(OBJ_LOADED);
             CSubObj* file = object->GetFile();
-            if (file == object) RunAllScienceCleanupFns(object);
+            if (file == object) {
+                RunHeldScienceCleanupFns(object);
+                RunAllScienceCleanupFns(object);
+            }
             if (file) file->SetModified(0);
             return 1;
         },

@@ -1,5 +1,6 @@
 // The vegetation science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/vegetation/canopy_mass.h"
 #include "science/vegetation/daily/seg_veg_params.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial.h"
@@ -7,10 +8,12 @@
 #include "science/vegetation/perennial/modveg_run.h"
 #include "science/vegetation/perennial/perenn_days.h"
 #include "science/vegetation/perennial/perenn_rootmass.h"
+#include "science/vegetation/senescence.h"
 #include "science/vegetation/veg_codes.h"
 #include "science/vegetation/veg_graphic.h"
 #include "science/vegetation/veg_helpers.h"
 #include "science/vegetation/veg_tools.h"
+#include "science/vegetation/veg_yield.h"
 
 ORVIX_REGISTER_FN(FnVegPerennBirthDeath);
 ORVIX_REGISTER_FN(FnVegPerennSums);
@@ -45,6 +48,24 @@ ORVIX_REGISTER_FN(FnVegICCCodeClass);
 ORVIX_REGISTER_FN(FnVegICCCodeSubclass);
 ORVIX_REGISTER_FN(FnVegICCCodeOrder);
 ORVIX_REGISTER_FN(FnVegICCCode);
+ORVIX_REGISTER_FN(FnVegBiomassCanopyValues);
+ORVIX_REGISTER_FN(FnVegCanopyCover);
+ORVIX_REGISTER_FN(FnVegPerennCanopyCover);
+ORVIX_REGISTER_FN(VegCanopyMassValuesCleanupFn);
+ORVIX_REGISTER_FN(FnVegSenesceObj);
+ORVIX_REGISTER_FN(FnVegSenesMaxVals);
+ORVIX_REGISTER_FN(FnVegSenesceIdealTotalStandingMass);
+ORVIX_REGISTER_FN(ValidateVegSenesStemRegrowthBiomass);
+ORVIX_REGISTER_FN(ValidateVegOverallMaxBiomass);
+ORVIX_REGISTER_FN(ValidateVegOverallMaxCanopy);
+ORVIX_REGISTER_FN(ValidateVegSenesStemRegrowthCanopy);
+ORVIX_REGISTER_FN(FnVegMaxBiomassCoeff);
+ORVIX_REGISTER_FN(FnVegValues);
+ORVIX_REGISTER_FN(FnAltVegDateValues);
+ORVIX_REGISTER_FN(FnAltVegValues);
+ORVIX_REGISTER_FN(FnVegBiomassYieldObj);
+ORVIX_REGISTER_FN(InterlockBiomassYield);
+ORVIX_REGISTER_FN(InterlockSumTo100Percent);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

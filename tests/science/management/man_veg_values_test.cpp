@@ -31,6 +31,7 @@ struct ManVegValues : testenv::ManagementTest {
         CSubObj* table =
             senescence ? Param(senescence, "VEG_SENES_CANOPY_MASS_VALUES_PTR")->GetObj(0) : nullptr;
         if (!table) return nullptr;
+        ManagementCore::HoldCanopyMassValues(table);
         Param(table, "VEG_CANOPY_MASS_STARTING_DAYS")->SetDimSize(static_cast<int>(periods.size()));
         const char* columns[] = {"VEG_CANOPY_MASS_STARTING_DAYS", "VEG_CANOPY_MASS_MIN_DAYS",
                                  "VEG_CANOPY_MASS_C0_VALS",       "VEG_CANOPY_MASS_B0_VALS",

@@ -47,6 +47,15 @@ public:
         }
         return xml + "</Obj>";
     }
+    /// Takes every parameter of a canopy-mass values object over from the values' fit, as a
+    /// user's own entry would, so that the values a test stores stay through engine runs.
+    static void HoldCanopyMassValues(CSubObj* values) {
+        for (const char* name : {"VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY",
+                                 "VEG_CANOPY_MASS_SENES_MAX_CANOPY", "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY",
+                                 "VEG_CANOPY_MASS_STARTING_DAYS", "VEG_CANOPY_MASS_MIN_DAYS", "VEG_CANOPY_MASS_C0_VALS",
+                                 "VEG_CANOPY_MASS_B0_VALS", "VEG_CANOPY_MASS_C1_VALS", "VEG_CANOPY_MASS_B1_VALS"})
+            Param(values, name)->SetCalcFn("");
+    }
     CFileObj* Management(const std::string& name, int science, const std::vector<Column>& columns) {
         return File("managements\\" + name, Record(science, columns).c_str());
     }

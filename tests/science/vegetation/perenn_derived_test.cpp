@@ -95,6 +95,13 @@ TEST_F(PerennDerived, IdealCanopiesCombineLiveAndResidueCover) {
     // at 2000 lb/ac; 1000 lb/ac live gives 40 %, 2000 lb/ac standing 50 %: together 70 %.
     CSubObj* values = Param(perennial, "VEG_PERENN_CANOPY_MASS_VALUES_PTR")->GetObj(0);
     ASSERT_NE(values, nullptr);
+    // The masses first: the values' own fit reads them, and the values set below must stay.
+    CAttr* live = Param(perennial, "MODVEG_IDEAL_LIVE_CANOPY_COVER");
+    for (int row = 0; row < live->GetCount(); ++row) {
+        catalog.Set(perennial, "MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS", row == 0 ? 1000 : 0, "U_POUND_P_AC", row);
+        catalog.Set(perennial, "MODVEG_IDEAL_STANDING_RESIDUE_MASS", row == 0 ? 2000 : 0, "U_POUND_P_AC", row);
+    }
+    ManagementCore::HoldCanopyMassValues(values);
     Param(values, "VEG_CANOPY_MASS_STARTING_DAYS")->SetDimSize(1);
     catalog.Set(values, "VEG_CANOPY_MASS_C0_VALS", 0, "U_PERCENT");
     catalog.Set(values, "VEG_CANOPY_MASS_B0_VALS", 0, "U_POUND_P_AC");
@@ -104,11 +111,6 @@ TEST_F(PerennDerived, IdealCanopiesCombineLiveAndResidueCover) {
     catalog.Set(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", 1000, "U_POUND_P_AC");
     catalog.Set(values, "VEG_CANOPY_MASS_SENES_MAX_CANOPY", 50, "U_PERCENT");
     catalog.Set(values, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", 2000, "U_POUND_P_AC");
-    CAttr* live = Param(perennial, "MODVEG_IDEAL_LIVE_CANOPY_COVER");
-    for (int row = 0; row < live->GetCount(); ++row) {
-        catalog.Set(perennial, "MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS", row == 0 ? 1000 : 0, "U_POUND_P_AC", row);
-        catalog.Set(perennial, "MODVEG_IDEAL_STANDING_RESIDUE_MASS", row == 0 ? 2000 : 0, "U_POUND_P_AC", row);
-    }
     FnModVegIdealCanopyVals(nullptr, perennial);
     EXPECT_NEAR(Value(perennial, "MODVEG_IDEAL_LIVE_CANOPY_COVER", "U_PERCENT"), 40, 1e-9);
     EXPECT_NEAR(Value(perennial, "MODVEG_IDEAL_RES_CANOPY_COVER", "U_PERCENT"), 50, 1e-9);

@@ -152,6 +152,7 @@ TEST(PUptakePerLbBiomassGrowth, AThreeRowChartThroughTheEngine) {
     ASSERT_NE(senescence, nullptr);
     CSubObj* table = ManagementCore::Param(senescence, "VEG_SENES_CANOPY_MASS_VALUES_PTR")->GetObj(0);
     ASSERT_NE(table, nullptr);
+    ManagementCore::HoldCanopyMassValues(table);
     ManagementCore::Param(table, "VEG_CANOPY_MASS_STARTING_DAYS")->SetDimSize(1);
     ManagementCore::Set(table, "VEG_CANOPY_MASS_C0_VALS", 0, "U_PERCENT");
     ManagementCore::Set(table, "VEG_CANOPY_MASS_B0_VALS", 0, "U_POUND_P_AC");

@@ -26,6 +26,9 @@ struct VegInstanceValues : ::testing::Test {
         ManagementCore::Set(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 5000, "U_POUND_P_AC");
         senescence = ManagementCore::Param(vegetation, "VEG_SENESCE_PTR")->GetObj(0);
         ASSERT_NE(senescence, nullptr);
+        // Maxima entered by hand: the default choice calculates them from the canopy.
+        AttrSetStr(ManagementCore::Param(senescence, "VEG_SENES_MAX_BIOMASS_CHOICE"),
+                   "VEG_SENES_MAX_BIOMASS_CHOICE_FROM_CANOPY_DESC_W_HAND_MIN_AND_MAX", 0, 0, "");
         ManagementCore::Set(senescence, "VEG_OVERALL_MAX_BIOMASS", 8000, "U_POUND_P_AC");
         ManagementCore::Set(senescence, "VEG_SENESCE_BIOMASS_FRAC", 0.25, "U_FRACTION");
     }
@@ -137,6 +140,7 @@ TEST(CurveTwoThirdsPower, EachBranch) {
 TEST_F(VegInstanceValues, CanopyFromMassReadsTheRowInForceAtTheStandsScale) {
     CSubObj* values = ManagementCore::Param(senescence, "VEG_SENES_CANOPY_MASS_VALUES_PTR")->GetObj(0);
     ASSERT_NE(values, nullptr);
+    ManagementCore::HoldCanopyMassValues(values);
     ManagementCore::Param(values, "VEG_CANOPY_MASS_STARTING_DAYS")->SetDimSize(2);
     const struct {
         int start;

@@ -13,6 +13,7 @@
 #include "framework/catalog/attr.h"
 #include "science/slope/seg_state.h"
 #include "science/vegetation/daily/veg_instance.h"
+#include "tests/science/management/management_core.h"
 #include "tests/science/vegetation/vegetation_core.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct StandingCanopy : ::testing::Test {
         ASSERT_NE(senescence, nullptr);
         values = VegetationCore::Sub(senescence, "VEG_SENES_CANOPY_MASS_VALUES_PTR");
         ASSERT_NE(values, nullptr);
+        testenv::ManagementCore::HoldCanopyMassValues(values);  // entered values, not the fit's
         Set("VEG_CANOPY_MASS_SENES_MAX_CANOPY", {60}, "U_PERCENT");
         Set("VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", {2000}, "U_POUND_P_AC");
         Set("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", {90}, "U_PERCENT");
@@ -47,6 +49,8 @@ struct StandingCanopy : ::testing::Test {
         Set("VEG_CANOPY_MASS_B0_VALS", {500, 1000, 3000}, "U_POUND_P_AC");
         Set("VEG_CANOPY_MASS_C1_VALS", {30, 50, 80}, "U_PERCENT");
         Set("VEG_CANOPY_MASS_B1_VALS", {1500, 2500, 5000}, "U_POUND_P_AC");
+        // The senescence start may lower the minimum to what its maxima allow; the cases use 20.
+        VegetationCore::Param(senescence, "VEG_SENESCE_MIN_CANOPY")->SetFloat(20, 0, 0, kVariantInterval, "U_PERCENT");
         CSubObj* management = catalog.Obj("MANAGEMENT", "managements\\canopy");
         ASSERT_NE(management, nullptr);
         VegetationCore::Param(management, "OP_DATE")->SetDimSize(2);

@@ -41,7 +41,7 @@ void Choose(CSubObj* object, const char* name, const char* choice) {
 }
 
 struct CanopyMass : ::testing::Test {
-    ManagementCore catalog;
+    ManagementCore catalog{testenv::CatalogWithoutModelRuns()};  // the tests store the ideal series
     void SetUp() override { ASSERT_TRUE(catalog.Started()); }
 
     /// A vegetation whose senescence takes its ideal live biomass from the sub-object, with its

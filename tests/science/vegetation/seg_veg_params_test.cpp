@@ -27,6 +27,7 @@
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/veg_state.h"
 #include "tests/science/management/management_core.h"
+#include "tests/science/vegetation/vegetation_core.h"
 #include "tests/science/slope/cell_catalog.h"
 #include "tests/science/slope/profile_record.h"
 #include "tests/support/message_capture.h"
@@ -130,7 +131,9 @@ struct ChartRow {
 /// management layer; chart vegetations scaled 4 times (biomass 20000 lb/ac against a normal
 /// 5000 whatever the yield).
 struct VegParamsEngine : ::testing::Test {
-    ManagementCore catalog;
+    // The walk reads charts; a perennial's model runs (minutes under the sanitizers) are not
+    // what these cases test.
+    ManagementCore catalog{testenv::CatalogWithoutModelRuns()};
     testenv::MessageCapture messages;
     CFileObj* slope = nullptr;
     CFileObj* management = nullptr;

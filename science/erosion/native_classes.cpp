@@ -70,7 +70,9 @@ int FnSetDetachSizeClassVars(CAttr*, CSubObj* slope) {
     CAttr* soils = GetParam("SEG_SOIL", slope);
     const int segments = soils ? soils->GetSize() : 0;
     const int n = GetParamSize("SED_NATIVE_PART_CLASS_NAMES", slope);
-    if (segments <= 0 || n <= 0) return 0;
+    // Until the class names are sized to the native classes there is nothing to write; their
+    // resize runs the function again.
+    if (segments <= 0 || n < kSedClassCount) return 0;
     std::vector<std::vector<double>> values(kOutputCount, std::vector<double>(static_cast<size_t>(n) * segments));
     bool tooMuch = false, notFinite = false;
     for (int s = 0; s < segments; ++s) {

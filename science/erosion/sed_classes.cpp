@@ -10,6 +10,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/titles.h"
+#include "science/slope/day_columns.h"
 #include "science/slope/particles.h"
 #include "science/soil/layer_controls.h"
 
@@ -41,7 +42,7 @@ int NativeClassCount(CSubObj* slope) {
 
 /// Stores the approach and marks whether the user's choice applies.
 int StoreApproach(const char* approach, bool chosen) {
-    CAttr* output = GetOutputParam("SLOPE_SEDIMENT_APPROACH");
+    CAttr* output = SizedOutput("SLOPE_SEDIMENT_APPROACH");
     if (!output) return 0;
     AttrSetEnabled(output, chosen);
     return StoreText(output, approach, 0);
@@ -77,11 +78,11 @@ SedSizeView SlopeSedSizeView(CSubObj* slope) {
 }
 
 int FnSlopeAdjNumParticleSizeClasses(CAttr*, CSubObj* slope) {
-    CAttr* output = GetOutputParam("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES");
+    CAttr* output = SizedOutput("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES");
     if (!slope || !output) return 0;
     CMASCControlsClass masc;
     const int classes = masc.Load(slope) == 1 ? 7 : kSedClassCount;
-    return CAttr::SetIntAt(output, classes, 0, 0);
+    return output->SetFloat(classes, 0, 0, kVariantInterval, "");
 }
 
 int FnSlopeSedimentApproach(CAttr*, CSubObj* slope) {
@@ -94,7 +95,7 @@ int FnSlopeSedimentApproach(CAttr*, CSubObj* slope) {
     if (choice == "SLOPE_SEDIMENT_APPROACH_CHOICE_BY_SEGMENT") return StoreApproach(kBySegment, true);
     if (choice == "SLOPE_SEDIMENT_APPROACH_CHOICE_BY_BIN") return StoreApproach(kByBin, true);
     if (choice != "SLOPE_SEDIMENT_APPROACH_CHOICE_AUTO") {
-        if (CAttr* output = GetOutputParam("SLOPE_SEDIMENT_APPROACH")) AttrSetEnabled(output, true);
+        if (CAttr* output = SizedOutput("SLOPE_SEDIMENT_APPROACH")) AttrSetEnabled(output, true);
         return 0;
     }
     const int bins = GetParamInt("SLOPE_BIN_NUM_SED_CLASSES", slope, 0, 0, kVariantInterval, nullptr);
@@ -103,7 +104,7 @@ int FnSlopeSedimentApproach(CAttr*, CSubObj* slope) {
 }
 
 int FnSlopeNumSedClasses(CAttr*, CSubObj* slope) {
-    CAttr* output = GetOutputParam("SLOPE_NUM_SED_CLASSES");
+    CAttr* output = SizedOutput("SLOPE_NUM_SED_CLASSES");
     if (!slope || !output) return 0;
     const int native = NativeClassCount(slope);
     const std::string approach = GetParamStr("SLOPE_SEDIMENT_APPROACH", slope, 0);
@@ -123,14 +124,14 @@ int FnSedAndPartClassNames(CAttr*, CSubObj* slope) {
     GetParam("SLOPE_NUM_SED_CLASSES", slope);
     int result = 0;
     std::vector<std::string> native;
-    if (CAttr* names = GetOutputParam("SED_NATIVE_PART_CLASS_NAMES")) {
+    if (CAttr* names = SizedOutput("SED_NATIVE_PART_CLASS_NAMES")) {
         names->SetDimSize(n);
         for (int c = 0; c < n; ++c) native.push_back(c < kNativeClassKeyCount ? TitlesGet(kNativeClassKeys[c]) : "");
         for (int c = 0; c < names->GetSize(); ++c)
             result |= StoreText(names, c < n ? native[c] : std::string(), c);
     }
-    if (CAttr* names = GetOutputParam("SED_BIN_NAMES")) result |= StoreSedClassNames(names, native, byBin);
-    if (CAttr* types = GetOutputParam("SED_PART_TYPE_NAMES"))
+    if (CAttr* names = SizedOutput("SED_BIN_NAMES")) result |= StoreSedClassNames(names, native, byBin);
+    if (CAttr* types = SizedOutput("SED_PART_TYPE_NAMES"))
         for (int t = 0; t < types->GetSize() && t < 4; ++t) result |= StoreText(types, TitlesGet(kParticleTypeParams[t]), t);
     return result;
 }
@@ -140,7 +141,7 @@ int FnSlopeSizeClassNames(CAttr*, CSubObj* slope) {
     const SedSizeView view = SlopeSedSizeView(slope);
     CAttr* bins = GetParam("SED_BIN_NAMES", slope);
     GetParam("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES", slope);
-    CAttr* output = GetOutputParam("SLOPE_SIZE_FRAC_NAME");
+    CAttr* output = SizedOutput("SLOPE_SIZE_FRAC_NAME");
     if (!output || view == SedSizeView::None) return 0;
     int result = 0;
     if (view == SedSizeView::Segment) {

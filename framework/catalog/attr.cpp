@@ -2,10 +2,12 @@
 // release of function instances and back references, and the base bodies of the virtual
 // operations.
 #include "framework/catalog/attr.h"
+#include "framework/catalog/attr_enabled.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/catalog/fn.h"
@@ -104,7 +106,30 @@ CAttr::CAttr(COrvixCore* core, const std::string& name, CSubObj* owner, const ch
     }
 }
 
+namespace {
+
+/// The attributes whose enabled flag is clear; an attribute leaves the set when it is reset or
+/// goes.
+std::unordered_set<const CAttr*>& NotEnabledAttrs() {
+    static std::unordered_set<const CAttr*> attrs;
+    return attrs;
+}
+
+}  // namespace
+
+bool AttrIsEnabled(const CAttr* attr) {
+    return !NotEnabledAttrs().count(attr);
+}
+
+void AttrSetEnabled(const CAttr* attr, bool enabled) {
+    if (enabled)
+        NotEnabledAttrs().erase(attr);
+    else
+        NotEnabledAttrs().insert(attr);
+}
+
 CAttr::~CAttr() {
+    AttrSetEnabled(this, true);
     if (m_changeHeld) CDeferredChanges::Forget(this);
     CAttr::RemoveVisuals(nullptr, 0);
     DetachVisuals();
@@ -152,6 +177,7 @@ void CAttr::ResetBase() {
     m_editable = 1;
     m_custom = 0;
     m_storedData = 0;
+    AttrSetEnabled(this, true);
 }
 
 void CAttr::RegisterIn(CSubObj* object, const std::string& name) {

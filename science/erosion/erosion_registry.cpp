@@ -1,8 +1,11 @@
 // The erosion functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
+#include "science/erosion/design_storm_detach.h"
 #include "science/erosion/erosivity.h"
+#include "science/erosion/native_classes.h"
 #include "science/erosion/op_depth.h"
 #include "science/erosion/positions.h"
+#include "science/erosion/sed_classes.h"
 
 ORVIX_REGISTER_FN(FnSimDayErosivity);
 ORVIX_REGISTER_FN(FnSegSimDayEI);
@@ -11,3 +14,10 @@ ORVIX_REGISTER_FN(FnSegVertDistCentroidToSectionBottom);
 ORVIX_REGISTER_FN(FnSegBySimDay);
 ORVIX_REGISTER_FN(FnSegSimDayOpDepth);
 ORVIX_REGISTER_FN(FnSegTileDrainAdjustment);
+ORVIX_REGISTER_FN(FnSlopeAdjNumParticleSizeClasses);
+ORVIX_REGISTER_FN(FnSlopeSedimentApproach);
+ORVIX_REGISTER_FN(FnSlopeNumSedClasses);
+ORVIX_REGISTER_FN(FnSedAndPartClassNames);
+ORVIX_REGISTER_FN(FnSlopeSizeClassNames);
+ORVIX_REGISTER_FN(FnSetDetachSizeClassVars);
+ORVIX_REGISTER_FN(FnSegSimDayDetachmentRateAvg);

@@ -135,18 +135,42 @@ void SedClassDistribution(double sandPercent, double siltPercent, double clayPer
 }
 
 double SedBinRatio(int bins) {
-    return bins > 3 ? std::pow(999.9999999999999, 1.0 / (bins - 3)) : 0;
+    return bins > 3 ? std::pow(std::nextafter(1000.0, 0.0), 1.0 / (bins - 3)) : 0;
 }
 
 int SedBinIndex(int classIndex, double velocity, int bins, bool byBin) {
     int bin = classIndex;
     if (byBin && classIndex > 2) {
         bin = 3;
-        double ratio = SedBinRatio(bins);
-        if (ratio > 0 && velocity > kSedBinLowestVelocity)
-            bin = 3 + static_cast<int>(std::log(velocity / kSedBinLowestVelocity) / std::log(ratio));
+        const double ratio = SedBinRatio(bins);
+        if (ratio > 0 && velocity > kSedBinLowestVelocity) {
+            const double steps = std::floor(std::log(velocity / kSedBinLowestVelocity) / std::log(ratio));
+            bin = 3 + static_cast<int>(std::min(steps, static_cast<double>(bins)));
+        }
     }
     return std::min(bin, bins - 1);
+}
+
+SedBin SedBinLadder(int bin, int bins) {
+    SedBin entry;
+    if (bin < 3) {
+        entry.diameter = kPrimaryDiameter[bin];
+        entry.gravity = kClassGravity[bin];
+        entry.fallVelocity = ParticleFallVelocity(entry.gravity, entry.diameter / 304.8);
+        return entry;
+    }
+    entry.gravity = kClassGravity[SedBinReportClass(bin)];
+    entry.fallVelocity = kSedBinLowestVelocity * std::pow(SedBinRatio(bins), bin - 3 + 0.5);
+    entry.diameter = ParticleDiameterForFallVelocity(entry.fallVelocity, entry.gravity);
+    return entry;
+}
+
+int SedBinReportClass(int bin) {
+    return bin < 3 ? bin : bin <= 12 ? 3 : 4;
+}
+
+double SedSpecificSurfaceArea(double clay, double silt, double sand, double organic) {
+    return (20 * clay + 4 * silt + 0.05 * sand) / (1 + organic) + organic * 1000 / 1.73;
 }
 
 namespace {
@@ -193,12 +217,9 @@ void SedApproachCopy(CSegStuff& record, int segment, const CFloatArray& values, 
             record.classPortionBySegment[kSedClassCount * segment + i] = portions[i];
         }
     } else if (record.sedimentApproach == "SEDIMENT_APPROACH_BY_BIN") {
-        const double ratio = SedBinRatio(record.slotCount);
         for (int i = 0; i < record.slotCount; ++i) {
             record.slotFraction[i] = record.binDetachedFraction[i];
-            record.slotFallVelocity[i] =
-                i < 3 ? ParticleFallVelocity(kClassGravity[i], kPrimaryDiameter[i] / 304.8)
-                      : kSedBinLowestVelocity * std::pow(ratio, i - 3 + 0.5);
+            record.slotFallVelocity[i] = SedBinLadder(i, record.slotCount).fallVelocity;
         }
     }
 }
@@ -209,7 +230,7 @@ void SedBinsWeightedMeans(const CSegStuff& record, double& smallMean, double& la
     for (int i = 3; i < bins; ++i) {
         double w = record.binLoad[i], y = record.binDiameter[i];
         if (!(w > 0 && y > 0)) continue;
-        int part = i <= 12 ? 0 : 1;
+        int part = SedBinReportClass(i) == 3 ? 0 : 1;
         weight[part] += w;
         weighted[part] += w * y;
     }

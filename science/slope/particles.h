@@ -35,11 +35,29 @@ void SedClassDistribution(double sandPercent, double siltPercent, double clayPer
                           CFloatArray& fractions, CFloatArray& clay, CFloatArray& silt, CFloatArray& sand,
                           CFloatArray& organic);
 
-/// The velocity ratio of one aggregate bin among bins; 0 (none) for three bins or fewer.
+/// The velocity ratio of one aggregate bin among bins: the (bins - 3)-th root of the largest
+/// double below 1000; 0 (none) for three bins or fewer.
 double SedBinRatio(int bins);
 /// The bin of class j of the fall velocity: the class itself, or with byBin an aggregate class
-/// (j > 2) by its velocity on the ladder, never below bin 3; every index at most bins - 1.
+/// (j > 2) by its velocity on the ladder, 3 + floor(ln(v / lowest) / ln ratio) clamped into
+/// 3 .. bins - 1; every index at most bins - 1, so with fewer than four bins a class beyond
+/// the last bin lands in it.
 int SedBinIndex(int classIndex, double velocity, int bins, bool byBin);
+/// One bin of the ladder: diameter (mm), specific gravity and fall velocity (ft/s).
+struct SedBin {
+    double diameter = 0, gravity = 0, fallVelocity = 0;
+};
+/// Bin i of a ladder of bins: the primary clay, silt and sand for bins 0 to 2; above them the
+/// aggregates at the geometric middle of their velocity ratio (specific gravity 1.8 to bin 12,
+/// 1.6 from bin 13), with the diameter of that velocity.
+SedBin SedBinLadder(int bin, int bins);
+/// The reporting size class (0 clay .. 4 large aggregate) of a bin: bins 0 to 2 their own
+/// class, bins 3 to 12 small aggregate, 13 and above large aggregate.
+int SedBinReportClass(int bin);
+/// The specific surface area (m2/g) of a composition: clay, silt and sand fractions of the
+/// mineral part and the organic matter per unit mass of mineral. The organic term is not
+/// diluted by the mineral part.
+double SedSpecificSurfaceArea(double clay, double silt, double sand, double organic);
 /// The record's bins filled from its classes (classDetachedFraction, classFallVelocity, or with
 /// its MASC flag the day's fractions and diameters through mascTopLayer): each class's fraction
 /// added to binDetachedFraction of its bin, whose binFallVelocity takes the class's velocity;

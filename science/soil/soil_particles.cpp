@@ -118,8 +118,7 @@ double SoilRillRatio(double sand, double silt, double clay) {
 }
 
 double SoilSpecificSurface(double silt, double clay, double sand, double organic) {
-    const double mineral = 4 * silt / 100 + 20 * clay / 100 + 0.05 * sand / 100;
-    return mineral / (1 + organic / 100) + (organic / 100) * 1000 / 1.73;
+    return SedSpecificSurfaceArea(clay / 100, silt / 100, sand / 100, organic / 100);
 }
 
 int FnParticleFractions(CAttr*, CSubObj* soil) {

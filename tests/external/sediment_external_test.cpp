@@ -1,13 +1,14 @@
 // The particle physics, sediment classes, runoff and topographic factors against what nobody
 // here wrote: python's Stokes law and normal distribution, the simple settling-velocity formula
 // for natural grains, and the published sediment-class, curve-number, steepness and
-// slope-length relations.
+// slope-length relations, the last also for the design-storm detachment.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 #include <vector>
 
+#include "science/erosion/design_storm_detach.h"
 #include "science/erosion/steepness.h"
 #include "science/slope/particles.h"
 #include "science/slope/topo_factor.h"
@@ -38,7 +39,19 @@ TEST(SedimentExternal, StokesLawOfTheClayAndSiltClassesAgreesWithPython) {
     ASSERT_EQ(stokes.size(), 2u);
     CFloatArray gravities(5), velocities(5), diameters(5);
     SedClassDefaults(20, gravities, velocities, diameters);
-    for (int i = 0; i < 2; ++i) EXPECT_NEAR(velocities[i], stokes[i], 1e-9 * stokes[i]) << i;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(velocities[i], stokes[i], 1e-9 * stokes[i]) << i;
+        EXPECT_NEAR(SedBinLadder(i, 21).fallVelocity, stokes[i], 1e-3 * stokes[i]) << "bin " << i;
+    }
+}
+
+TEST(SedimentExternal, PublishedEqualSegmentSplitOfTheDesignStormDetachment) {
+    // Three equal segments, m = 0.5, uniform K, C and EI: fractions 0.192, 0.352, 0.456.
+    const double published[] = {0.192, 0.352, 0.456};
+    const StormSlope slope = StormSlopeOf(6);
+    double rates[3], whole = 0;
+    for (int j = 0; j < 3; ++j) whole += rates[j] = DesignStormRates(slope, 0.3, 120, 0.4, 0.5, 100.0 * j, 100).average;
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(rates[j] / whole, published[j], 0.001) << j;
 }
 
 TEST(SedimentExternal, NaturalGrainSettlingFormulaBracketsTheFallVelocityOfQuartz) {

@@ -177,6 +177,8 @@ TEST(SedBinIndex, TheLadderClampedAtBothEnds) {
         {"primary class keeps its index", 1, 0.5, bins, true, 1},
         {"below the ladder by less than a step", 3, low / std::sqrt(r), bins, true, 3},
         {"below the ladder by more than a step", 3, low / (r * r), bins, true, 3},
+        {"four steps below the ladder", 3, low / std::pow(r, 4.5), bins, true, 3},
+        {"an endless velocity", 4, HUGE_VAL, bins, true, bins - 1},
         {"zero velocity", 4, 0, bins, true, 3},
         {"inside the ladder", 3, low * std::pow(r, 5.5), bins, true, 8},
         {"at the ladder's top", 4, 0.9843, bins, true, bins - 1},
@@ -185,8 +187,47 @@ TEST(SedBinIndex, TheLadderClampedAtBothEnds) {
         {"one bin", 4, 0.01, 1, true, 0},
         {"one bin, a primary class", 2, 0.01, 1, true, 0},
         {"three bins", 3, 0.01, 3, true, 2},
+        {"three bins, the large aggregate", 4, 1e-6, 3, true, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(SedBinIndex(c.cls, c.velocity, c.bins, c.byBin), c.bin) << c.what;
+}
+
+TEST(SedBinLadder, PrimaryParticlesThenAggregatesAtTheMiddleOfTheirRatios) {
+    const int bins = 21;
+    const double r = std::pow(1000.0, 1.0 / 18);
+    EXPECT_NEAR(SedBinRatio(bins), r, 1e-12);
+    EXPECT_LT(std::pow(SedBinRatio(bins), 18), 1000.0) << "the root of the largest double below 1000";
+    const double primary[3][2] = {{0.002, 2.6}, {0.01, 2.65}, {0.2, 2.65}};
+    for (int i = 0; i < 3; ++i) {
+        const SedBin bin = SedBinLadder(i, bins);
+        EXPECT_EQ(bin.diameter, primary[i][0]) << i;
+        EXPECT_EQ(bin.gravity, primary[i][1]) << i;
+        EXPECT_DOUBLE_EQ(bin.fallVelocity, ParticleFallVelocity(primary[i][1], primary[i][0] / 304.8)) << i;
+    }
+    EXPECT_NEAR(SedBinLadder(3, bins).fallVelocity, 9.843e-4 * std::sqrt(r), 1e-15);
+    for (int i = 3; i < bins; ++i) {
+        const SedBin bin = SedBinLadder(i, bins);
+        EXPECT_NEAR(bin.fallVelocity, 9.843e-4 * std::pow(r, i - 3 + 0.5), 1e-12) << i;
+        EXPECT_EQ(bin.gravity, i <= 12 ? 1.8 : 1.6) << i;
+        // The diameter settles at the bin's velocity, to the resolution of the inverse's halvings,
+        // within the inverse's 2.5 mm.
+        const double settles = ParticleFallVelocity(bin.gravity, bin.diameter / 304.8);
+        if (ParticleFallVelocity(bin.gravity, 2.5 / 304.8) > bin.fallVelocity)
+            EXPECT_NEAR(settles, bin.fallVelocity, bin.fallVelocity * 5e-3) << i;
+        else
+            EXPECT_NEAR(bin.diameter, 2.5, 1e-4) << i;
+        EXPECT_EQ(SedBinIndex(4, bin.fallVelocity, bins, true), i) << "a bin's own velocity lands in it";
+    }
+    const int report[] = {0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+    for (int i = 0; i < bins; ++i) EXPECT_EQ(SedBinReportClass(i), report[i]) << i;
+}
+
+TEST(SedSpecificSurfaceArea, PublishedAreasOfThePrimaryParticlesAndTheUndilutedOrganicTerm) {
+    // Published specific surface areas (m2/g): clay 20, silt 4, sand 0.05.
+    EXPECT_DOUBLE_EQ(SedSpecificSurfaceArea(1, 0, 0, 0), 20);
+    EXPECT_DOUBLE_EQ(SedSpecificSurfaceArea(0, 1, 0, 0), 4);
+    EXPECT_DOUBLE_EQ(SedSpecificSurfaceArea(0, 0, 1, 0), 0.05);
+    EXPECT_NEAR(SedSpecificSurfaceArea(0.2, 0.6, 0.2, 0.05), (4 + 2.4 + 0.01) / 1.05 + 0.05 * 1000 / 1.73, 1e-12);
 }
 
 TEST(SedBinFallVelocities, ClassesIntoTheirBinsAndTheBinsRepresentativeVelocities) {

@@ -1,0 +1,243 @@
+// The design-storm detachment of a profile's segments, walked segment by segment through the
+// input segments or section by section down each section.
+#include "science/erosion/design_storm_detach.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+#include "science/slope/day_columns.h"
+#include "science/slope/input_segs.h"
+
+namespace {
+
+constexpr double kEps = FLT_MIN;
+constexpr double kUnitPlot = 72.6;  // ft
+constexpr double kWidthPerLength = 2000.0 / 43560.0;
+constexpr const char* kRateUnit = "U_POUND_P_FT";
+constexpr const char* kByLength = "SLOPE_LENGTH_APPROACH_BY_LENGTH";
+constexpr const char* kByRunoff = "SLOPE_LENGTH_APPROACH_BY_RUNOFF";
+
+constexpr const char* kRateOutputs[] = {
+    "SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "SEG_SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE",
+    "SEG_SIM_DAY_DESIGN_STORM_INTERRILL_RATE", "SEG_SIM_DAY_UNIT_PLOT_DESIGN_STORM_DETACHMENT_RATE_AVG"};
+constexpr const char* kPortionOutputs[] = {"SEG_DETACH_INTERRILL_PORTION", "SEG_DETACH_RILL_PORTION",
+                                           "SEG_DETACH_UNIT_PLOT_INTERRILL_PORTION",
+                                           "SEG_DETACH_UNIT_PLOT_RILL_PORTION"};
+
+double At(CAttr* attr, int index, const char* unit) {
+    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
+}
+
+/// The inputs of one run, each daily series read once as one column per segment.
+struct Inputs {
+    int segments = 0, days = 0;
+    double erosivity10 = 0;  ///< EI of the ten-year storm
+    bool sorting = true;     ///< the new-sorting switch, on when missing
+    std::string lengthApproach;
+    std::vector<double> horiz, steep;
+    std::vector<std::vector<double>> erosivity, erodibility, cover, exponent, discharge, lengthToBottom;
+};
+
+Inputs ReadInputs(CSubObj* slope) {
+    Inputs in;
+    CAttr* horiz = GetParam("SEG_HORIZ", slope);
+    CAttr* steep = GetParam("SEG_STEEP", slope);
+    in.segments = horiz ? horiz->GetSize() : 0;
+    CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
+    in.erosivity10 = climate ? GetParamFloat("EI_10_YEAR", climate, 0, 0, kVariantInterval, nullptr) : 0;
+    in.days = GetParamSize("DAY_IN_SIM", slope);
+    for (int s = 0; s < in.segments; ++s) {
+        in.horiz.push_back(At(horiz, s, "U_FOOT"));
+        in.steep.push_back(std::fabs(At(steep, s, nullptr)));
+    }
+    const struct {
+        const char* name;
+        const char* unit;
+        std::vector<std::vector<double>> Inputs::*series;
+    } daily[] = {
+        {"SEG_SIM_DAY_EROSIVITY", nullptr, &Inputs::erosivity},
+        {"SEG_SIM_DAY_ERODIBILITY", "U_ENGLISH_EROD", &Inputs::erodibility},
+        {"SEG_SIM_DAY_C_PLUS", "U_FRACTION", &Inputs::cover},
+        {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", nullptr, &Inputs::exponent},
+        {"SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", "U_FT3_P_FT_P_SEC", &Inputs::discharge},
+        {"SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "U_FOOT", &Inputs::lengthToBottom},
+    };
+    for (const auto& series : daily) {
+        CAttr* attr = GetParam(series.name, slope);
+        for (int s = 0; s < in.segments; ++s) (in.*series.series).push_back(DayColumn(attr, s, in.days, series.unit));
+    }
+    in.lengthApproach = GetParamStr("SLOPE_LENGTH_APPROACH", slope, 0);
+    in.sorting = GetParamBool("SLOPE_USE_NEW_SED_SORTING", slope, 0) != 0;
+    for (const char* term : {"SLOPE_SIM_HAS_CHANGED", "SEG_ROW_GRADE", "MAN_JULIAN_DAY_FIRST_OP", "SECTION_LENGTH"})
+        GetParam(term, slope);
+    return in;
+}
+
+/// What a run writes: four rates at day + days x segment, four portions per segment, and the
+/// segments whose portions are done.
+struct Results {
+    std::vector<double> rates[4], portions[4];
+    std::vector<bool> portionsDone;
+    Results(int days, int segments) : portionsDone(segments, false) {
+        for (auto& rate : rates) rate.assign(static_cast<size_t>(days) * segments, 0.0);
+        for (auto& portion : portions) portion.assign(segments, 0.0);
+    }
+};
+
+bool Erodes(const Inputs& in, int d, int s) {
+    return in.erosivity[s][d] > kEps;
+}
+
+/// The rates of segment s on an eroding day d from the erosion length to its top, and with the
+/// switch on the portions of its first eroding day; the erosion length to its bottom.
+double ErodingStep(const Inputs& in, int d, int s, double top, Results& out) {
+    const StormSlope slope = StormSlopeOf(in.steep[s]);
+    const double length = in.horiz[s];
+    const StormRates rates = DesignStormRates(slope, in.erodibility[s][d], in.erosivity10, in.cover[s][d],
+                                              in.exponent[s][d], top, length);
+    const size_t at = static_cast<size_t>(d) + static_cast<size_t>(s) * in.days;
+    out.rates[0][at] = rates.average;
+    out.rates[1][at] = rates.point;
+    out.rates[2][at] = rates.interrill;
+    out.rates[3][at] = rates.unitPlot;
+    const double bottom = top + length;
+    if (in.sorting && !out.portionsDone[s]) {
+        const DetachPortions own = DetachPortionsOf(slope, bottom), plot = DetachPortionsOf(slope, kUnitPlot);
+        out.portions[0][s] = own.interrill;
+        out.portions[1][s] = own.rill;
+        out.portions[2][s] = plot.interrill;
+        out.portions[3][s] = plot.rill;
+        out.portionsDone[s] = true;
+    }
+    return bottom;
+}
+
+/// Segment walk: the top length of each segment from the lengths (or by runoff the discharges)
+/// of the segments that drain into it.
+void SegmentWalk(CSubObj* slope, const Inputs& in, Results& out) {
+    const CInputSegs inputs(slope);
+    for (int s = 0; s < in.segments; ++s)
+        for (int d = 0; d < in.days; ++d) {
+            if (!Erodes(in, d, s)) continue;
+            auto sumOf = [&](const std::vector<std::vector<double>>& series) {
+                return inputs.AggregateBy(s, InputSegMode::Sum, [&](int e) {
+                    return e < in.segments ? series[e][d] : kNoValueFloat;
+                });
+            };
+            double top = 0;
+            if (in.lengthApproach == kByLength || in.lengthApproach == kByRunoff) top = sumOf(in.lengthToBottom);
+            if (in.lengthApproach == kByRunoff) {
+                const double inflow = sumOf(in.discharge), outflow = in.discharge[s][d];
+                if (outflow - inflow > kEps) top = inflow * in.horiz[s] / (outflow - inflow);
+            }
+            ErodingStep(in, d, s, top, out);
+        }
+}
+
+/// Section walk: down each section (a frontslope from its bottom segment up), the running
+/// length of its eroding segments, or by runoff the length that the discharge implies.
+void SectionWalk(CSubObj* slope, const Inputs& in, Results& out) {
+    CAttr* tops = GetParam("TOP_SEG_IN_SECTION", slope);
+    CAttr* bottoms = GetParam("BOTTOM_SEG_IN_SECTION", slope);
+    CAttr* fronts = GetParam("FRONTSLOPE_SECTION", slope);
+    const int sections = GetParamSize("NUM_SECTIONS", slope);
+    for (int t = 0; t < sections; ++t) {
+        const int first = static_cast<int>(At(tops, t, nullptr));
+        const int count = std::abs(static_cast<int>(At(bottoms, t, nullptr)) - first) + 1;
+        const int step = fronts && t < fronts->GetCount() && fronts->GetInt(t, 0) == 1 ? -1 : 1;
+        for (int d = 0; d < in.days; ++d) {
+            double running = 0, inflow = 0;
+            for (int k = 0, s = first; k < count; ++k, s += step) {
+                if (s < 0 || s >= in.segments || !Erodes(in, d, s)) continue;
+                double top = 0;
+                if (in.lengthApproach == kByLength) {
+                    top = running;
+                } else if (in.lengthApproach == kByRunoff) {
+                    const double outflow = in.discharge[s][d];
+                    top = outflow - inflow > kEps ? in.horiz[s] * inflow / (outflow - inflow) : running;
+                    inflow = outflow;
+                }
+                running = ErodingStep(in, d, s, top, out);
+            }
+        }
+    }
+}
+
+/// Writes one output's values, each value that is not a finite number as the no value.
+int Store(const char* name, std::vector<double>& values, const char* unit, bool& notFinite) {
+    for (double& value : values)
+        if (!std::isfinite(value)) {
+            value = kNoValueFloat;
+            notFinite = true;
+        }
+    CAttr* output = SizedOutput(name);
+    return output ? WriteValues(output, values, unit) : 0;
+}
+
+}  // namespace
+
+StormSlope StormSlopeOf(double steepness) {
+    StormSlope slope;
+    slope.sine = std::sin(std::atan(std::fabs(steepness) / 100));
+    slope.steep = slope.sine < 0.0896377 ? 10.8 * slope.sine + 0.0319128 : 16.8 * slope.sine - 0.505913;
+    slope.interrill = 3 * std::pow(slope.sine, 0.8) + 0.564374;
+    return slope;
+}
+
+StormRates DesignStormRates(const StormSlope& slope, double erodibility, double erosivity, double cover,
+                            double exponent, double top, double length) {
+    const double base = erodibility * erosivity * cover;
+    const double detach = base * slope.steep;
+    const double perLength = detach / std::pow(kUnitPlot, exponent);
+    const double bottom = top + length;
+    const double width = length * kWidthPerLength;
+    StormRates rates;
+    if (length > kEps)
+        rates.average = (std::pow(bottom, exponent + 1) - std::pow(top, exponent + 1)) * perLength / length * width;
+    if (bottom > kEps) rates.point = std::pow(bottom, exponent + 1) * perLength / bottom * width;
+    rates.interrill = base * 0.5 * slope.interrill * width;
+    rates.unitPlot = detach * kUnitPlot * width;
+    return rates;
+}
+
+DetachPortions DetachPortionsOf(const StormSlope& slope, double length) {
+    const double interrill = 0.5 * slope.interrill * length;
+    const double total = std::pow(length, 1.5) * slope.steep / std::sqrt(kUnitPlot);
+    DetachPortions portions;
+    if (total > kEps) {
+        portions.interrill = interrill / total;
+        portions.rill = (total - interrill) / total;
+    }
+    return portions;
+}
+
+int FnSegSimDayDetachmentRateAvg(CAttr*, CSubObj* slope) {
+    if (!slope) return 0;
+    const std::string approach = GetParamStr("SLOPE_APPROACH", slope, 0);
+    const bool bySegment = approach == "SLOPE_APPROACH_BY_SEGMENT";
+    if (!bySegment && approach != "SLOPE_APPROACH_LINEAR_PIECE_BASED" &&
+        approach != "SLOPE_APPROACH_LINEAR_SEGMENT_BASED")
+        return 0;
+    const Inputs in = ReadInputs(slope);
+    Results out(in.days, in.segments);
+    if (bySegment)
+        SegmentWalk(slope, in, out);
+    else
+        SectionWalk(slope, in, out);
+    bool notFinite = false;
+    int result = 0;
+    for (int k = 0; k < 4; ++k) result |= Store(kRateOutputs[k], out.rates[k], kRateUnit, notFinite);
+    for (int k = 0; k < 4; ++k) result |= Store(kPortionOutputs[k], out.portions[k], nullptr, notFinite);
+    if (notFinite)
+        AppMessageBox("MB_DESIGN_STORM_DETACH_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr,
+                      MSG_ONCE_PER_ARGS, 0);
+    return result;
+}

@@ -63,9 +63,9 @@ bool CalcElementLogged(const CSessionLogs& logs) {
     return answer.passes;
 }
 
-/// A full run outside the engine's own run of the function (a look-up or a change of function)
-/// did the work of its queued tasks: they go, and a later change queues it anew. A task that
-/// failed keeps its report.
+/// A full run outside the engine's own run of the function (a change of function, a start
+/// function) did the work of its queued tasks: they go, and a later change queues it anew. A
+/// task that failed keeps its report.
 void DropQueuedRuns(CEngine* engine, CFn* fn) {
     if (!engine || fn->QueuedTasks() == 0) return;
     const CEngineTask* current = engine->CurTask();

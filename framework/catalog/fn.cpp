@@ -10,6 +10,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/core/engine.h"
+#include "framework/core/engine_task.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
@@ -60,6 +61,16 @@ bool CalcElementLogged(const CSessionLogs& logs) {
     if (answer.logs != &logs || answer.generation != generation)
         answer = {&logs, generation, logs.Passes(LOG_HIST, "app", "CFn::Calc")};
     return answer.passes;
+}
+
+/// A full run outside the engine's own run of the function (a change of function, a start
+/// function) did the work of its queued tasks: they go, and a later change queues it anew. A
+/// task that failed keeps its report.
+void DropQueuedRuns(CEngine* engine, CFn* fn) {
+    if (!engine || fn->QueuedTasks() == 0) return;
+    const CEngineTask* current = engine->CurTask();
+    if (current && current->GetTaskFn() == fn && current->GetState() != TASK_DONE) return;
+    engine->PurgeFnTasks(fn);
 }
 
 }  // namespace
@@ -153,6 +164,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
                     SetOutputsCurrent(0);
                 }
             } else {
+                DropQueuedRuns(engine, this);
                 SetOutputsCurrent(1);
             }
         }

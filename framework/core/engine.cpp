@@ -89,9 +89,10 @@ int CEngineBase::AddRunFnTask(CFn* fn, CAttr* trigger, int flags) {
     int id = ++m_taskId;
     if (IsShutDown()) return 0;
     if (fn->QueuedTasks() > 0) {
+        // A task that ran has read its inputs: a change after it is not its to take.
         for (CEngineTask* queued : m_tasks) {
             auto* runFn = dynamic_cast<CEngineTask_RunFn*>(queued);
-            if (runFn && runFn->Runs(fn, static_cast<uint32_t>(flags))) return 0;
+            if (runFn && !runFn->IsFinished() && runFn->Runs(fn, static_cast<uint32_t>(flags))) return 0;
         }
     }
     AppendTask(new CEngineTask_RunFn(this, fn, trigger, static_cast<uint32_t>(flags), id));

@@ -1,6 +1,6 @@
-// The engine: duplicate tasks, automatic update off with forced functions, ranks and the
-// modal scope, the failure path of a function returning -1, wedges, the run bound, resets,
-// shut-down and the task comments of a logged run.
+// The engine: duplicate tasks, functions run at once or just run while queued, automatic
+// update off with forced functions, ranks and the modal scope, the failure path of a function
+// returning -1, wedges, the run bound, resets, shut-down and the task comments of a logged run.
 #include "framework/core/engine.h"
 
 #include <memory>
@@ -177,6 +177,55 @@ TEST_F(ChainFixture, DuplicateTasksAreQueuedOnce) {
     EXPECT_EQ(engine.Tasks().GetSize(), 2);
     Edit(in, "z");  // FN_A is queued already, so the recursion stops there
     EXPECT_EQ(engine.Tasks().GetSize(), 2);
+}
+
+// A look-up binds a not-current output by a preliminary run of its function: the output is
+// current while the function's task still waits. An edit that meets that task should mark the
+// output old again and go on to its readers.
+TEST_F(ChainFixture, AnEditAfterALookUpRanAQueuedFunctionMarksTheLookedUpOutputOld) {
+    GTEST_SKIP() << "known fault: the waiting task takes the edit and the looked-up output stays current; "
+                    "marking every current output of such a function old also marks values stored into "
+                    "them while it waits (a slope's own segment lengths), which its next look-up rebuilds";
+    Edit(in, "y");
+    ASSERT_EQ(slope->GetAttr("OUT_A", GA_BOUND)->GetStr(0), "ya");
+    EXPECT_EQ(outA->GetState(), 1);
+    Edit(in, "z");
+    EXPECT_EQ(outA->GetState(), 0) << "the value of the look-up is old";
+    EXPECT_EQ(slope->GetAttr("OUT_A", GA_BOUND)->GetStr(0), "za");
+    engine.Run();
+    EXPECT_EQ(outB->GetStr(0), "zab");
+    EXPECT_TRUE(engine.IsIdle());
+    Edit(in, "w");
+    EXPECT_EQ(outA->GetState(), 0) << "once run by its task the function is queued the usual way";
+    engine.Run();
+    EXPECT_EQ(outB->GetStr(0), "wab");
+}
+
+// A full run outside the engine does the work of the function's queued task: the task goes,
+// and a later edit queues the function again through the usual road.
+TEST_F(ChainFixture, AFunctionRunAtOnceEndsItsQueuedTask) {
+    Edit(in, "y");
+    outA->GetFn()->Calc(in, 0);
+    ASSERT_EQ(engine.Tasks().GetSize(), 1);
+    EXPECT_EQ(engine.Tasks().First()->GetTaskFn(), outB->GetFn());
+    Edit(in, "z");
+    EXPECT_EQ(outA->GetState(), 0);
+    EXPECT_EQ(engine.Tasks().GetSize(), 2);
+    engine.Run();
+    EXPECT_EQ(g_runs, (std::vector<std::string>{"FN_A:SLOPE", "FN_A:SLOPE", "FN_B:SLOPE"}));
+    EXPECT_EQ(outB->GetStr(0), "zab");
+}
+
+// The task that ran stays in the queue until the next pass; an edit in between is not lost in it.
+TEST_F(ChainFixture, AnEditBeforeTheNextPassQueuesTheFunctionThatJustRanAgain) {
+    Edit(in, "y");
+    ASSERT_EQ(engine.Update(), 1);
+    ASSERT_EQ(g_runs, std::vector<std::string>{"FN_A:SLOPE"});
+    Edit(in, "z");
+    EXPECT_EQ(outA->GetState(), 0);
+    engine.Run();
+    EXPECT_EQ(outA->GetStr(0), "za");
+    EXPECT_EQ(outB->GetStr(0), "zab");
 }
 
 TEST_F(ChainFixture, AutomaticUpdateOffRunsOnlyPriorityWork) {

@@ -137,11 +137,15 @@ TEST_F(WaterDepth, AShortClimateYearOrNoClimateLeavesNoValuesToldOnce) {
 
 TEST(WaterDepthFn, ASlopeWithoutSegmentsOrDaysStoresNothing) {
     testenv::SlopeCore catalog;
+    MessageCapture messages;
     ASSERT_TRUE(catalog.Started());
     CFileObj* slope = catalog.Slope("bare");
     ASSERT_NE(slope, nullptr);
     EXPECT_EQ(FnSegSimDayTotalWaterDepth(nullptr, nullptr), 0);
-    EXPECT_EQ(FnSegSimDayTotalWaterDepth(nullptr, slope), 0) << "no segments and no days before a run";
+    ASSERT_EQ(SlopeCore::Param(slope, "SEGMENT")->GetSize() * SlopeCore::Param(slope, "DAY_IN_SIM")->GetSize(), 0)
+        << "no segments or no days before a run";
+    EXPECT_EQ(FnSegSimDayTotalWaterDepth(nullptr, slope), 0);
+    EXPECT_TRUE(messages.asked.empty()) << "it stopped before looking for its outputs";
 }
 
 /// A slope of segments of the lengths (two of 100 and 300 ft unless a test chooses) with
@@ -195,7 +199,8 @@ TEST_F(OneSegmentCurveNumbers, ASingleSegmentGivesItsOwnMeansAndNoLengthGivesZer
 
 TEST(StartDays, TheWaterDepthAndTheErosivityCountTheSameFirstDay) {
     // The day of the year of the water comes from JULIAN_DAY_FIRST_OP_FIRST_MAN, that of the
-    // erosivity from JULIAN_DAY_START_SIM: on a slope of one management they agree.
+    // erosivity from JULIAN_DAY_START_SIM: on a slope of one management they agree, on the
+    // default management and on one whose first operation is on day 150.
     testenv::SlopeCore catalog;
     ASSERT_TRUE(catalog.Started());
     CFileObj* slope = catalog.Slope("hill");
@@ -203,10 +208,22 @@ TEST(StartDays, TheWaterDepthAndTheErosivityCountTheSameFirstDay) {
     SlopeCore::Param(slope, "SIM_DAY_EI");
     SlopeCore::Param(slope, kWater);
     catalog.Run();
-    const double waterFirst = SlopeCore::Value(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", nullptr);
-    const double erosivityFirst = SlopeCore::Value(slope, "JULIAN_DAY_START_SIM", nullptr);
-    EXPECT_GE(waterFirst, 1);
-    EXPECT_EQ(waterFirst, erosivityFirst);
+    const double defaultFirst = SlopeCore::Value(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", nullptr);
+    EXPECT_GE(defaultFirst, 1);
+    EXPECT_EQ(defaultFirst, SlopeCore::Value(slope, "JULIAN_DAY_START_SIM", nullptr));
+
+    catalog.File("operations\\disk");
+    catalog.File("managements\\late",
+                 "<Obj><Type>MANAGEMENT</Type><Science>20231213</Science><Dte><Name>OP_DATE</Name><Dims>2</Dims>"
+                 "<Data>150 200 </Data><Unit>U_DAYS</Unit></Dte><ObR><Name>OP_PTR</Name><Dims>OP_DATE</Dims>"
+                 "<Data>'operations\\disk' 'operations\\disk' </Data></ObR></Obj>");
+    CAttr* managements = SlopeCore::Param(slope, "MAN_PTR");
+    managements->SetStr("managements\\late", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(managements);
+    catalog.Run();
+    const double lateFirst = SlopeCore::Value(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", nullptr);
+    EXPECT_NE(lateFirst, defaultFirst);
+    EXPECT_EQ(lateFirst, SlopeCore::Value(slope, "JULIAN_DAY_START_SIM", nullptr));
 }
 
 }  // namespace

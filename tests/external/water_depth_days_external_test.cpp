@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "framework/catalog/attr.h"
+#include "tests/external/python_year_days.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/support/test_env.h"
 
@@ -21,20 +20,7 @@ struct WaterDepthDaysExternal : testenv::SlopeTest {};
 
 TEST_F(WaterDepthDaysExternal, EachSimulationDayTakesThePrecipitationOfPythonsDayOfTheYear) {
     if (!testenv::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
-    // 2021 has no leap day, as the model's years.
-    const std::string script = testenv::WriteFile("water_depth/days.py",
-                                                  "from datetime import date, timedelta\n"
-                                                  "for start in (1, 200, 365):\n"
-                                                  "    first = date(2021, 1, 1) + timedelta(days=start - 1)\n"
-                                                  "    for i in range(365):\n"
-                                                  "        day = first + timedelta(days=i)\n"
-                                                  "        print(start, i, day.timetuple().tm_yday)\n");
-    const testenv::CommandResult result = testenv::Run("python3 '" + script + "'");
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    std::map<int, std::map<int, int>> expected;
-    std::istringstream lines(result.output);
-    int start = 0, day = 0, yday = 0;
-    while (lines >> start >> day >> yday) expected[start][day] = yday;
+    const auto expected = testenv::PythonYearDays("water_depth/days.py", {1, 200, 365});
     ASSERT_EQ(expected.size(), 3u);
 
     SlopeCore::Param(slope, "SEG_SIM_DAY_TOTAL_WATER_DEPTH");

@@ -28,6 +28,7 @@ TEST_F(WaterDepthDaysExternal, EachSimulationDayTakesThePrecipitationOfPythonsDa
     ASSERT_NE(climate, nullptr);
     // Day d of the climate year has d + 1 mm.
     FillInput(climate, "DAILY_PRECIP", [](int d, int) { return d + 1.0; }, "U_MM");
+    catalog.Run();
     for (const auto& [first, days] : expected) {
         FillInput(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", [&](int, int) { return first; });
         catalog.Run();

@@ -89,8 +89,10 @@ struct SnowPack : testenv::SlopeTest {
 TEST_F(SnowPack, TheSubObjectFollowsTheSlopeAndTheChosenPrecipitation) {
     CAttr* segments = SlopeCore::Param(snow, "SNOW_SEGMENT");
     ASSERT_EQ(segments->GetSize(), 1);
-    EXPECT_EQ(segments->GetStr(0), "1");
-    ASSERT_EQ(SlopeCore::Param(snow, "SNOW_DAY_IN_SIM")->GetSize(), 365);
+    EXPECT_EQ(segments->GetStr(0), SlopeCore::Param(slope, "SEGMENT")->GetStr(0)) << "numbered as the slope's";
+    CAttr* days = SlopeCore::Param(snow, "SNOW_DAY_IN_SIM");
+    ASSERT_EQ(days->GetSize(), 365);
+    EXPECT_EQ(days->GetIntAt(364, 0), 365) << "numbered from 1";
     ASSERT_EQ(SlopeCore::Value(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", nullptr), 1);
 
     // The snow-adjusted series by default: 60 cold days of 0.2 in, then a melt of

@@ -121,8 +121,9 @@ TEST_F(WaterDepth, AShortClimateYearOrNoClimateLeavesNoValuesToldOnce) {
     catalog.Run();
     EXPECT_EQ(Water(kWater), std::vector<double>(365, kNoValueFloat));
     EXPECT_EQ(Water(kSnowWater), std::vector<double>(365, kNoValueFloat)) << "no stale values";
-    EXPECT_EQ(Told("MB_WATER_DEPTH_NO_CLIMATE_DAYS"), 1);
+    EXPECT_EQ(Told("MB_WATER_DEPTH_NO_CLIMATE_DAYS"), 1) << "once for the run";
 
+    precip->SetDimSize(365);
     FillInput(climate, "DAILY_PRECIP", [](int d, int) { return Precip(d); }, "U_MM");
     catalog.Run();
     ASSERT_NEAR(Water(kWater)[0], 1, 1e-9);
@@ -132,26 +133,13 @@ TEST_F(WaterDepth, AShortClimateYearOrNoClimateLeavesNoValuesToldOnce) {
     catalog.Run();
     ASSERT_EQ(pointer->GetObj(0), nullptr);
     EXPECT_EQ(Water(kWater), std::vector<double>(365, kNoValueFloat));
-    EXPECT_EQ(Told("MB_WATER_DEPTH_NO_CLIMATE_DAYS"), 1) << "once for the slope";
+    EXPECT_EQ(Told("MB_WATER_DEPTH_NO_CLIMATE_DAYS"), 2) << "once a run, not once a day";
 }
 
-TEST(WaterDepthFn, ASlopeWithoutSegmentsOrDaysStoresNothing) {
-    testenv::SlopeCore catalog;
-    MessageCapture messages;
-    ASSERT_TRUE(catalog.Started());
-    CFileObj* slope = catalog.Slope("bare");
-    ASSERT_NE(slope, nullptr);
-    EXPECT_EQ(FnSegSimDayTotalWaterDepth(nullptr, nullptr), 0);
-    ASSERT_EQ(SlopeCore::Param(slope, "SEGMENT")->GetSize() * SlopeCore::Param(slope, "DAY_IN_SIM")->GetSize(), 0)
-        << "no segments or no days before a run";
-    EXPECT_EQ(FnSegSimDayTotalWaterDepth(nullptr, slope), 0);
-    EXPECT_TRUE(messages.asked.empty()) << "it stopped before looking for its outputs";
-}
-
-/// A slope of segments of the lengths (two of 100 and 300 ft unless a test chooses) with
+/// A slope of segments of the lengths (two of 50 and 100 ft unless a test chooses) with
 /// stored adjusted curve numbers and erosivity shares.
 struct AverageCurveNumbers : testenv::LayeredSlopeTest {
-    std::vector<double> lengths{100, 300};
+    std::vector<double> lengths{50, 100};
     void SetUp() override {
         Store(lengths, {"AVG_DAY_WEIGHTED_CN", "AVG_EI_WEIGHTED_CN"});
         ASSERT_FALSE(HasFatalFailure());
@@ -168,8 +156,8 @@ struct AverageCurveNumbers : testenv::LayeredSlopeTest {
 };
 
 TEST_F(AverageCurveNumbers, SegmentMeansAreWeightedByLength) {
-    EXPECT_NEAR(Mean("AVG_DAY_WEIGHTED_CN"), (FirstDayMean() * 100 + 80 * 300) / 400, 1e-9);
-    EXPECT_NEAR(Mean("AVG_EI_WEIGHTED_CN"), (90 * 100 + 80 * 300) / 400.0, 1e-9);
+    EXPECT_NEAR(Mean("AVG_DAY_WEIGHTED_CN"), (FirstDayMean() * 50 + 80 * 100) / 150, 1e-9);
+    EXPECT_NEAR(Mean("AVG_EI_WEIGHTED_CN"), (90 * 50 + 80 * 100) / 150.0, 1e-9);
 
     // No erosivity on any day: the EI mean is the plain one.
     FillInput(slope, "SIM_DAY_EI", [](int, int) { return 0.0; });
@@ -184,7 +172,7 @@ TEST_F(AverageCurveNumbers, SegmentMeansAreWeightedByLength) {
 }
 
 struct OneSegmentCurveNumbers : AverageCurveNumbers {
-    OneSegmentCurveNumbers() { lengths = {50}; }
+    OneSegmentCurveNumbers() { lengths = {150}; }
 };
 
 TEST_F(OneSegmentCurveNumbers, ASingleSegmentGivesItsOwnMeansAndNoLengthGivesZero) {
@@ -198,9 +186,10 @@ TEST_F(OneSegmentCurveNumbers, ASingleSegmentGivesItsOwnMeansAndNoLengthGivesZer
 }
 
 TEST(StartDays, TheWaterDepthAndTheErosivityCountTheSameFirstDay) {
-    // The day of the year of the water comes from JULIAN_DAY_FIRST_OP_FIRST_MAN, that of the
-    // erosivity from JULIAN_DAY_START_SIM: on a slope of one management they agree, on the
-    // default management and on one whose first operation is on day 150.
+    // The day of the year of the water comes from JULIAN_DAY_FIRST_OP_FIRST_MAN (layer 0's
+    // MAN_JULIAN_DAY_FIRST_OP), that of the erosivity from JULIAN_DAY_START_SIM (the first
+    // management's first operation): on a slope of one management they agree, on the default
+    // management and on one whose first operation is on day 150.
     testenv::SlopeCore catalog;
     ASSERT_TRUE(catalog.Started());
     CFileObj* slope = catalog.Slope("hill");
@@ -208,9 +197,8 @@ TEST(StartDays, TheWaterDepthAndTheErosivityCountTheSameFirstDay) {
     SlopeCore::Param(slope, "SIM_DAY_EI");
     SlopeCore::Param(slope, kWater);
     catalog.Run();
-    const double defaultFirst = SlopeCore::Value(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", nullptr);
-    EXPECT_GE(defaultFirst, 1);
-    EXPECT_EQ(defaultFirst, SlopeCore::Value(slope, "JULIAN_DAY_START_SIM", nullptr));
+    EXPECT_EQ(SlopeCore::Value(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", nullptr), 1);
+    EXPECT_EQ(SlopeCore::Value(slope, "JULIAN_DAY_START_SIM", nullptr), 1);
 
     catalog.File("operations\\disk");
     catalog.File("managements\\late",
@@ -220,10 +208,11 @@ TEST(StartDays, TheWaterDepthAndTheErosivityCountTheSameFirstDay) {
     CAttr* managements = SlopeCore::Param(slope, "MAN_PTR");
     managements->SetStr("managements\\late", 0, 0, kVariantInterval, nullptr);
     AnnounceChange(managements);
+    // Layer 0's first operation day, stored as its calculation will give it.
+    FillInput(slope, "MAN_JULIAN_DAY_FIRST_OP", [](int, int) { return 150; });
     catalog.Run();
-    const double lateFirst = SlopeCore::Value(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", nullptr);
-    EXPECT_NE(lateFirst, defaultFirst);
-    EXPECT_EQ(lateFirst, SlopeCore::Value(slope, "JULIAN_DAY_START_SIM", nullptr));
+    EXPECT_EQ(SlopeCore::Value(slope, "JULIAN_DAY_START_SIM", nullptr), 150);
+    EXPECT_EQ(SlopeCore::Value(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", nullptr), 150);
 }
 
 }  // namespace

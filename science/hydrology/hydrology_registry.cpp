@@ -4,6 +4,8 @@
 #include "science/hydrology/curve_number.h"
 #include "science/hydrology/runoff_values.h"
 #include "science/hydrology/single_storm.h"
+#include "science/hydrology/snow.h"
+#include "science/hydrology/water_depth.h"
 
 ORVIX_REGISTER_FN(FnDailyPrecip);
 ORVIX_REGISTER_FN(FnDailyTemp);
@@ -29,3 +31,8 @@ ORVIX_REGISTER_FN(FnSingleStormObj);
 ORVIX_REGISTER_FN(FnSingleStormModelChoice);
 ORVIX_REGISTER_FN(FnSegSimDayCN);
 ORVIX_REGISTER_FN(FnSegSimDayRunoffValues);
+ORVIX_REGISTER_FN(FnSegSimDayTotalWaterDepth);
+ORVIX_REGISTER_FN(FnOverallAvgCN);
+ORVIX_REGISTER_FN(FnSnowSegment);
+ORVIX_REGISTER_FN(FnSnowDayInSim);
+ORVIX_REGISTER_FN(FnSegSimDaySnowDepth);

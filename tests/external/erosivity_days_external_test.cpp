@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include "framework/catalog/attr.h"
+#include "tests/external/python_year_days.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/support/test_env.h"
 
@@ -22,20 +21,7 @@ struct ErosivityDaysExternal : testenv::SlopeTest {};
 
 TEST_F(ErosivityDaysExternal, EachSimulationDayTakesTheShareOfPythonsDayOfTheYear) {
     if (!testenv::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
-    // 2021 to 2023 have no leap day, as the model's years.
-    const std::string script = testenv::WriteFile("erosivity/days.py",
-                                                  "from datetime import date, timedelta\n"
-                                                  "for start in (1, 59, 365):\n"
-                                                  "    first = date(2021, 1, 1) + timedelta(days=start - 1)\n"
-                                                  "    for i in range(365):\n"
-                                                  "        day = first + timedelta(days=i)\n"
-                                                  "        print(start, i, day.timetuple().tm_yday)\n");
-    const testenv::CommandResult result = testenv::Run("python3 '" + script + "'");
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-    std::map<int, std::map<int, int>> expected;
-    std::istringstream lines(result.output);
-    int start = 0, day = 0, yday = 0;
-    while (lines >> start >> day >> yday) expected[start][day] = yday;
+    const auto expected = testenv::PythonYearDays("erosivity/days.py", {1, 59, 365});
     ASSERT_EQ(expected.size(), 3u);
 
     SlopeCore::Param(slope, "SIM_DAY_EI");

@@ -188,6 +188,7 @@ TEST_F(ErodDaily, IrrigationRaisesWarmDaysOnlyAndOnlyToTheHighCutoff) {
     const int first = static_cast<int>(SlopeCore::Value(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", nullptr));
     ASSERT_GT(days, 0);
     CAttr* water = SlopeCore::Param(slope, "SEG_SIM_DAY_TOTAL_WATER_DEPTH");
+    water->SetCalcFn("");
     water->SetCustom(true);
     for (int f = 0; f < days; ++f) water->SetFloat(5.0, f, 0, kVariantInterval, "U_INCH");
     AnnounceChange(water);

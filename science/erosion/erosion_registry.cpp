@@ -3,6 +3,8 @@
 #include "science/erosion/erosivity.h"
 #include "science/erosion/op_depth.h"
 #include "science/erosion/positions.h"
+#include "science/erosion/c_plus.h"
+#include "science/erosion/ls_factor.h"
 
 ORVIX_REGISTER_FN(FnSimDayErosivity);
 ORVIX_REGISTER_FN(FnSegSimDayEI);
@@ -11,3 +13,8 @@ ORVIX_REGISTER_FN(FnSegVertDistCentroidToSectionBottom);
 ORVIX_REGISTER_FN(FnSegBySimDay);
 ORVIX_REGISTER_FN(FnSegSimDayOpDepth);
 ORVIX_REGISTER_FN(FnSegTileDrainAdjustment);
+ORVIX_REGISTER_FN(FnSegSimDayRillExp);
+ORVIX_REGISTER_FN(FnSegSimDaySlopeLengthExpon);
+ORVIX_REGISTER_FN(FnSegAndSlopeSimDayLS);
+ORVIX_REGISTER_FN(FnSegSimDayCPlus);
+ORVIX_REGISTER_FN(FnSegSimDayPondingAdjustment);

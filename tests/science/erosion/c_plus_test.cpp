@@ -225,7 +225,12 @@ struct DailyFactors : PondingEngine {
         FillInput(slope, "SEG_SIM_DAY_CONTOUR_FACTOR", [](int, int) { return 0.6; }, "U_FRACTION");
         FillInput(slope, "SEG_SIM_DAY_CRITICAL_LENGTH", [](int, int) { return 75.0; }, "U_FOOT");
         FillInput(slope, "SEG_SIM_DAY_RIDGE_EFFECT", [](int, int) { return 1.1; });
-        FillInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int) { return 150.0; }, "U_FOOT");
+        ErosionToBottom();
+    }
+    /// The erosion of every day from the top to the segment's bottom.
+    void ErosionToBottom() {
+        const double length = SlopeCore::Values(slope, "SEG_HORIZ")[0];
+        FillInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [=](int, int) { return length; }, "U_FOOT");
         catalog.Run();
     }
     double At(const char* name, int day, const char* unit) { return DayValues(slope, name, 0, unit)[day]; }
@@ -238,18 +243,23 @@ struct DailyFactors : PondingEngine {
         const double s = 10.8 * sine + 0.0319128;
         double net = 0;
         const std::vector<double> ponding = Expected(percent, net);
+        const double length = SlopeCore::Values(slope, "SEG_HORIZ")[0];
         for (int d : {0, 1, 2, 3, 4, days - 1}) {
             const double residue = d % 3 * 150.0;
             const double b = 0.05 + 0.01 * std::min(1.0, 6.024744486282947e-6 * residue * residue * 0.55);
             const double g = d % 2 * 40 * (0.4 + 0.6 * (b - 0.05) / 0.01);
             const double left = r * (0.45 + 1.55 * 0.64) * std::exp(-b * g) / std::exp(-0.025 * g);
             const double m = term * left / (1 + term * left);
+            // The erosion starts at the top and reaches the bottom.
+            ASSERT_EQ(At("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", d, "U_FOOT"), length) << d;
+            const double bottom = s * std::pow(length / 72.6, m);
             EXPECT_NEAR(At("SEG_SIM_DAY_RILL_EXP", d, "U_NONE"), b, 1e-12) << d;
             EXPECT_NEAR(At("SEG_SIM_DAY_SLOPE_LENGTH_EXPON", d, "U_FRACTION"), m, 1e-12) << d;
-            EXPECT_NEAR(At("SEG_SIM_DAY_LS_BOTTOM_VAL", d, "U_NONE"), s * std::pow(150 / 72.6, m), 1e-9) << d;
-            EXPECT_NEAR(At("SEG_SIM_DAY_LS_VAL", d, "U_NONE"), s * std::pow(150 / 72.6, m), 1e-9) << d;
-            EXPECT_NEAR(At("SEG_SIM_DAY_CENTROID_VAL", d, "U_FOOT"), 150 * (m + 1) / (m + 2), 1e-9) << d;
-            EXPECT_NEAR(At("SEG_SIM_DAY_C_PLUS", d, "U_FRACTION"), 1.1 * 0.3 * (75 * 0.6 + 75) / 150, 1e-12) << d;
+            EXPECT_NEAR(At("SEG_SIM_DAY_LS_BOTTOM_VAL", d, "U_NONE"), bottom, 1e-9) << d;
+            EXPECT_NEAR(At("SEG_SIM_DAY_LS_VAL", d, "U_NONE"), bottom, 1e-9) << d;
+            EXPECT_NEAR(At("SEG_SIM_DAY_CENTROID_VAL", d, "U_FOOT"), length * (m + 1) / (m + 2), 1e-9) << d;
+            EXPECT_NEAR(At("SEG_SIM_DAY_C_PLUS", d, "U_FRACTION"), 1.1 * 0.3 * (75 * 0.6 + length - 75) / length, 1e-12)
+                << d;
             EXPECT_NEAR(Day(0)[d], ponding[d], 1e-12) << d;
         }
         EXPECT_NEAR(Net(), net, 1e-12);
@@ -263,6 +273,7 @@ TEST_F(DailyFactors, EveryDaysFactorsFollowTheStoredSeriesAndAnEditOfTheSteepnes
     ASSERT_GE(SlopeCore::Param(slope, "TOPO_STEEP")->DoCmdSetStr("0.25", 0, 0, -2, "U_PERCENT_SLOPE"), 0);
     catalog.Run();
     ASSERT_EQ(SlopeCore::Values(slope, "SEG_STEEP", "U_PERCENT_SLOPE"), std::vector<double>{0.25});
+    ErosionToBottom();  // the horizontal length follows the steepness
     ExpectDays(0.25);
     EXPECT_LT(Net(), 0.95) << "the storm ponds on 0.25 %";
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{});

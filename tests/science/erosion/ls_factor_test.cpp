@@ -182,21 +182,29 @@ TEST_F(LSFactor, ThreeEqualSegmentsShareTheSoilLossAsPublished) {
 }
 
 TEST_F(LSFactor, AFrontslopeSectionIsWalkedDownInIndexFromItsTopSegment) {
-    Profile({4, 6, 8});
+    Profile({50, 50, 50});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(SlopeCore::Param(slope, "NUM_SECTIONS")->GetSize(), 1);
-    FillInput(slope, "SEG_STEEP", [](int, int) { return 12.0; }, "U_PERCENT_SLOPE");
+    // Segments of 12 % shorter than 15 ft, whose steepness factor grows with the length.
+    for (int layer = 0; layer < 3; ++layer)
+        ASSERT_GE(SlopeCore::Param(slope, "TOPO_STEEP")->DoCmdSetStr("12", layer, 0, -2, "U_PERCENT_SLOPE"), 0);
+    catalog.Run();
+    const double lengths[] = {4, 6, 8};
+    FillInput(slope, "SEG_HORIZ", [&](int s, int) { return lengths[s]; }, "U_FOOT");
     Exponent(0.3);
     ErosionLengths({18, 14, 8});
     FillInput(slope, "FRONTSLOPE_SECTION", [](int, int) { return 1; });
     FillInput(slope, "TOP_SEG_IN_SECTION", [](int, int) { return 2; });
     FillInput(slope, "BOTTOM_SEG_IN_SECTION", [](int, int) { return 0; });
     catalog.Run();
+    ExpectNear(SlopeCore::Values(slope, "SEG_HORIZ"), {4, 6, 8}, "lengths");
+    const double p = SlopeCore::Values(slope, "SEG_STEEP", "U_PERCENT_SLOPE")[0];
+    ASSERT_NEAR(p, 12, 1e-5);
     ExpectNear(SlopeCore::Values(slope, "SEG_S_VAL", "U_NONE"),
-               {SteepnessFactor(false, 12, 18), SteepnessFactor(false, 12, 14), SteepnessFactor(false, 12, 8)},
+               {SteepnessFactor(false, p, 18), SteepnessFactor(false, p, 14), SteepnessFactor(false, p, 8)},
                "summed from segment 2 up", 1e-12);
-    EXPECT_NEAR(At("SEG_SIM_DAY_S_VAL", 0, 1), SteepnessFactor(false, 12, 14), 1e-12);
-    EXPECT_NEAR(At("SEG_SIM_DAY_LS_TOP_VAL", 0, 1), SegmentLSValues(false, 12, 8, 14, 0.3).top, 1e-12);
+    EXPECT_NEAR(At("SEG_SIM_DAY_S_VAL", 0, 1), SteepnessFactor(false, p, 14), 1e-12);
+    EXPECT_NEAR(At("SEG_SIM_DAY_LS_TOP_VAL", 0, 1), SegmentLSValues(false, p, 8, 14, 0.3).top, 1e-12);
 
     // A section that names a segment beyond the profile stops there, with one report.
     FillInput(slope, "TOP_SEG_IN_SECTION", [](int, int) { return 1; });
@@ -204,7 +212,7 @@ TEST_F(LSFactor, AFrontslopeSectionIsWalkedDownInIndexFromItsTopSegment) {
     FillInput(slope, "FRONTSLOPE_SECTION", [](int, int) { return 0; });
     catalog.Run();
     ExpectNear(SlopeCore::Values(slope, "SEG_S_VAL", "U_NONE"),
-               {0, SteepnessFactor(false, 12, 6), SteepnessFactor(false, 12, 14)}, "walked from segment 1", 1e-12);
+               {0, SteepnessFactor(false, p, 6), SteepnessFactor(false, p, 14)}, "walked from segment 1", 1e-12);
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_LS_SECTION_BEYOND_SEGMENTS"});
 }
 
@@ -213,6 +221,7 @@ TEST_F(LSFactor, ANetworkTakesTheTopFromTheRunoffOrFallsBackToTheInputsErosionLe
     ASSERT_FALSE(HasFatalFailure());
     Choose("SLOPE_APPROACH", "SLOPE_APPROACH_BY_SEGMENT");
     Choose("SLOPE_LENGTH_APPROACH", "SLOPE_LENGTH_APPROACH_BY_RUNOFF");
+    FillInput(slope, "SEG_HORIZ", [](int, int) { return 50.0; }, "U_FOOT");
     FillInput(slope, "SEG_INPUT_SEG_NUM", [](int s, int j) { return j == 0 ? s - 1 : -1; });
     FillInput(slope, "SEG_INPUT_SEG_PORTION", [](int, int) { return 1.0; }, "U_FRACTION");
     Exponent(0.5);

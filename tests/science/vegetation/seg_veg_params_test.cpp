@@ -29,6 +29,7 @@
 #include "tests/science/management/management_core.h"
 #include "tests/science/slope/cell_catalog.h"
 #include "tests/science/slope/profile_record.h"
+#include "tests/science/vegetation/vegetation_core.h"
 #include "tests/support/message_capture.h"
 
 namespace {
@@ -130,7 +131,8 @@ struct ChartRow {
 /// management layer; chart vegetations scaled 4 times (biomass 20000 lb/ac against a normal
 /// 5000 whatever the yield).
 struct VegParamsEngine : ::testing::Test {
-    ManagementCore catalog;
+    // The profile's daily factors reach the vegetation's cover; the perennial model is not run.
+    ManagementCore catalog{testenv::CatalogWithoutModelRuns()};
     testenv::MessageCapture messages;
     CFileObj* slope = nullptr;
     CFileObj* management = nullptr;

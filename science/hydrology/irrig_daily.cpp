@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "framework/catalog/attr.h"
 #include "framework/util/model_date.h"
@@ -23,7 +24,10 @@ CFloatArray Column(CAttr* attr, const char* unit) {
 
 CIntArray Days(CAttr* attr) {
     CIntArray days(attr ? attr->GetCount() : 0);
-    for (int i = 0; i < days.GetSize(); ++i) days[i] = attr->GetIntAt(i, 0);
+    for (int i = 0; i < days.GetSize(); ++i) {
+        const double day = attr->GetFloat(i, 0, kVariantInterval, nullptr);
+        days[i] = std::isfinite(day) && std::fabs(day) < 2.0e9 ? static_cast<int>(std::trunc(day)) : kNoValueDay;
+    }
     return days;
 }
 

@@ -30,6 +30,8 @@ constexpr const char* kMergeChoice = "NO_WITH_MERGE";
 constexpr const char* kOffsetTrigger = "SLOPE_MAN_MERGE_YRS_OFFSET";
 /// The yield-input lookup: created when listed, not bound (binding would run the yields).
 constexpr int kYieldLookup = GA_CREATE | 0x1000;
+/// A lookup of what an attribute holds: never created, bound or recorded.
+constexpr int kStandingValues = GA_FIND_ONLY | GA_QUIET;
 /// NewFileObj: a top-level object that is never stored.
 constexpr int kNewMergedFile = 0x180;
 
@@ -396,8 +398,10 @@ int FnMergeNonRotManage2(CAttr*, CSubObj* slope) {
     MergeInputs in(slope);
     CAttr* offsets = GetParam("SLOPE_MAN_YRS_OFFSET", slope);
     GetParam("MAN_DURATION", slope);
-    CAttr* simStarts = GetParam("MAN_DAY_START_SIM", slope);
-    const int simDays = GetParamSize("DAY_IN_SIM", slope);
+    // Both are calculated from the merged layers: read as they stand, never brought current
+    // from here (that would run this function again).
+    CAttr* simStarts = GetParamEx("MAN_DAY_START_SIM", slope, kStandingValues);
+    CAttr* simDays = GetParamEx("DAY_IN_SIM", slope, kStandingValues);
     if (!in.Complete()) return 0;
     int result = 0;
     for (int i = 0, layers = in.merged->GetCount(); i < layers; ++i) {
@@ -430,7 +434,8 @@ int FnMergeNonRotManage2(CAttr*, CSubObj* slope) {
         if (!post.empty()) {
             const int shift = ShiftAfter(post[0], last);
             const int start = Trunc(simStarts, i, nullptr);
-            for (size_t k = 0; k < post.size() && post[k] + shift < simDays + start; ++k)
+            const int days = simDays ? simDays->GetCount() : 0;
+            for (size_t k = 0; k < post.size() && post[k] + shift < days + start; ++k)
                 CopyRow(in.post, static_cast<int>(k), file, next, shift);
         }
         dates->SetDimSize(next);

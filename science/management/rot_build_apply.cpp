@@ -99,8 +99,8 @@ struct Combined {
     std::map<CSubObj*, std::map<std::string, std::vector<Cell>>> snapshot;
 };
 
-/// Reads the combined rows; false, with a message and nothing read, when the list names no
-/// management or a row's source cannot be opened.
+/// Reads the combined rows; false, with a message, when the list names no management or a
+/// row's source cannot be opened or lacks the row.
 bool ReadCombined(CSubObj* builder, const std::vector<std::string>& names, Combined& rows) {
     CAttr* listed = OpAttr(builder, "ROTATION_BUILDER_MAN_PTRS");
     bool anyListed = false;
@@ -125,6 +125,14 @@ bool ReadCombined(CSubObj* builder, const std::vector<std::string>& names, Combi
         rows.rowsInSource.push_back(IntAt(inSource, i));
         rows.offsets.push_back(IntAt(offsets, i));
         rows.sources.push_back(source);
+    }
+    for (int i = 0; i < n; ++i) {
+        // A source without the row named is not the management the rows were combined from.
+        CAttr* sourceDates = OpAttr(rows.sources[i], "OP_DATE");
+        if (rows.rowsInSource[i] < 0 || !sourceDates || rows.rowsInSource[i] >= sourceDates->GetCount()) {
+            AppMessageBox("MB_ROT_BUILD_APPLY_NO_SOURCE", managements->GetStr(i).c_str());
+            return false;
+        }
     }
     for (CSubObj* source : rows.sources) {
         if (rows.snapshot.count(source)) continue;

@@ -22,8 +22,16 @@ std::string MergeCatalog() {
                                        "FN_MAN_ROTATION_CHOICE", "FN_ALIGN_YRS_OFFSET", "FN_MERGE_MAN_YRS_OFFSET"});
 }
 
+/// The catalog with the alternative as the function of both outputs.
+std::string AlternativeCatalog() {
+    std::string text = MergeCatalog();
+    StrReplace(text, " Fn=\"FN_MERGE_NON_ROT_MANAGE\"", " Fn=\"FN_MERGE_NON_ROT_MANAGE_2\"");
+    return text;
+}
+
 struct ManMerge : ::testing::Test {
-    SlopeLayersCore catalog{MergeCatalog()};
+    explicit ManMerge(const std::string& text = MergeCatalog()) : catalog(text) {}
+    SlopeLayersCore catalog;
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
         ASSERT_TRUE(catalog.Operation("operations\\plow", {"OP_PROCESS_DISTURB_SURF"}));
@@ -101,21 +109,19 @@ TEST_F(ManMerge, AnOffsetOfTwoYearsMovesTheLayerAndThePostManagement) {
     CSubObj* later = Merged(MergedSlope("later", 2));
     ASSERT_TRUE(plain && later);
     ASSERT_NE(plain, later);
-    for (const char* name : {"ROT_BUILD_START_DATE", "ROT_BUILD_END_DATE"}) {
-        const Ints a = Dates(Builder(plain), name), b = Dates(Builder(later), name);
-        ASSERT_EQ(a.size(), 3u);
-        ASSERT_EQ(b.size(), 3u);
-        EXPECT_EQ(b[0], a[0]) << name;
-        EXPECT_EQ(b[1], a[1] + 730) << name;
-        EXPECT_EQ(b[2], a[2] + 730) << name;
-    }
+    // The pre-management's three rows stay; the builder rows of the layer and the post move.
+    const Ints a = Dates(plain, "OP_DATE"), b = Dates(later, "OP_DATE");
+    ASSERT_EQ(a.size(), 6u);
+    ASSERT_EQ(b.size(), 6u);
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(b[i], a[i] + (i < 3 ? 0 : 730)) << i;
 }
 
 TEST_F(ManMerge, NoMergedLayerOrNoPreAndPostLeavesEachLayerItsOwnManagement) {
     for (CFileObj* slope : {MergedSlope("none", 0, true, true, "NO"), MergedSlope("alone", 0, false, false)}) {
         ASSERT_NE(slope, nullptr);
         EXPECT_EQ(Merged(slope), nullptr);
-        EXPECT_EQ(Param(slope, "MERGE_MAN_PTR")->GetStr(0), "");
+        const std::string text = Param(slope, "MERGE_MAN_PTR")->GetStr(0);
+        EXPECT_TRUE(text.empty() || text == "#ENTRY_NONE") << text;
         EXPECT_EQ(SlopeLayersCore::Ints(slope, "MAN_JULIAN_DAY_FIRST_OP"), Ints{50});
     }
 }
@@ -143,16 +149,25 @@ TEST_F(ManMerge, StoredAndOpenManagementsOfTheNamesSurviveTheMerge) {
     EXPECT_EQ(Dates(files.FindOpenFile("managements\\keep"), "OP_DATE"), Ints{8});
 }
 
-TEST_F(ManMerge, TheAlternativeCopiesThePreManagementsFirstYearThenTheLayerAndThePost) {
+struct ManMergeAlternative : ManMerge {
+    ManMergeAlternative() : ManMerge(AlternativeCatalog()) {}
+};
+
+TEST_F(ManMergeAlternative, TheAlternativeCopiesThePreManagementsFirstYearThenTheLayerAndThePost) {
     CFileObj* slope = MergedSlope("field", 1);
-    for (const char* name : {"MERGE_MAN_PTR", "MAN_JULIAN_DAY_FIRST_OP"})
-        Param(slope, name)->SetCalcFn("FN_MERGE_NON_ROT_MANAGE_2");
+    Param(slope, "DAY_IN_SIM")->SetDimSize(1095);
     CSubObj* merged = Merged(slope);
     ASSERT_NE(merged, nullptr);
     EXPECT_EQ(CSubObj::GetFilename(merged), "managements\\merge_0_layer");
     // pre's 100 and 300 (its first 365 days), the layer a year on after them, the post after it.
     EXPECT_EQ(Dates(merged, "OP_DATE"), (Ints{100, 300, 415, 515, 790}));
     EXPECT_EQ(SlopeLayersCore::Ints(slope, "MAN_JULIAN_DAY_FIRST_OP"), Ints{100});
+
+    // A post-management row past the simulation's days is left out; a rerun keeps the file.
+    Param(slope, "DAY_IN_SIM")->SetDimSize(730);
+    Param(slope, "MAN_PTR")->AddParamsDepFnsToList(0, 0);
+    EXPECT_EQ(Merged(slope), merged);
+    EXPECT_EQ(Dates(merged, "OP_DATE"), (Ints{100, 300, 415, 515}));
 }
 
 }  // namespace

@@ -178,16 +178,22 @@ TEST_F(RotationApply, ConsumptiveUseNoneAndMonthsByTheirLabels) {
 TEST_F(RotationApply, AMissingSourceOrAnEmptyListChangesNothing) {
     List({"managements\\a", "managements\\b"});
     const std::vector<int> before = ManagementCore::Ints(management, "OP_DATE");
-    // b's rows now name a management that cannot be opened.
-    CAttr* sources = Param(builder, "ROT_BUILD_OP_MAN_PTR");
-    sources->SetStr("managements\\gone", 3, 0, kVariantInterval, nullptr);
+    // Combined rows held as they are, whose last block names a management that is not there.
+    for (const char* name : {"ROT_BUILD_OP_DATE", "ROT_BUILD_OP_PTR", "ROT_BUILD_VEG_PTR", "ROT_BUILD_OP_MAN_PTR",
+                             "ROT_BUILD_OP_NUM_IN_MAN", "ROT_BUILD_OP_DATE_OFFSET"})
+        Param(builder, name)->SetCalcFn("");
+    catalog.core.FileSys().DeleteStoredObject("managements\\b");
+    catalog.core.FileSys().DeleteFile(b, CF_FORCE);
+    b = nullptr;
     MessageCapture::asked.clear();
     Apply();
-    EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_ROT_BUILD_APPLY_NO_SOURCE"});
+    // The framework reports the missing record first; the apply then refuses.
+    ASSERT_FALSE(MessageCapture::Keys().empty());
+    EXPECT_EQ(MessageCapture::Keys().back(), "MB_ROT_BUILD_APPLY_NO_SOURCE");
     EXPECT_EQ(ManagementCore::Ints(management, "OP_DATE"), before);
 
     // A list reset to none leaves combined rows of an earlier list: refused.
-    List({"managements\\a", "managements\\b"});
+    List({"managements\\a"});
     Param(builder, "NUM_ROTATION_BUILDER_MANS")->SetDimSize(1);
     Param(builder, "ROTATION_BUILDER_MAN_PTRS")->SetStr("#ENTRY_NONE", 0, 0, kVariantInterval, nullptr);
     MessageCapture::asked.clear();

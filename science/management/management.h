@@ -3,8 +3,10 @@
 // slope's management durations, offsets and rotation choices, the texts of yield-input
 // entries, and the subsystem's process-wide state.
 #pragma once
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAttr;
@@ -23,6 +25,13 @@ struct ManagementState {
     int rotBuildWorkRow = -99;
     /// True while a date check corrects a builder: one correction per check.
     bool rotBuildCorrecting = false;
+    /// The slope for which a base management was last copied by an apply: its handle and
+    /// file name (a handle alone may come back as another slope).
+    const CSubObj* lastCopySlope = nullptr;
+    std::string lastCopySlopeName;
+    /// The merged managements made for the slopes' layers: the file name made, by the lower-cased
+    /// slope name and layer; only these are ever reused or closed by a merge.
+    std::map<std::pair<std::string, int>, std::string> mergedFiles;
 };
 ManagementState& ManagementStateGet();
 /// Back to the state of a new process (for tests).
@@ -41,6 +50,9 @@ int ManRowParamNames(std::vector<std::string>& names);
 /// Copies each named parameter from source to target (numbers in the source's unit, dates
 /// as day counts, all else as text); with mark, each changed target is entered and announced.
 int AttrsCopyByNames(CSubObj* source, CSubObj* target, const std::vector<std::string>& names, bool mark);
+/// Copies the value at index from of source to index to of target: a number in the source's
+/// catalog unit, a date as its day count, all else as text; the store's result.
+int AttrCopyValue(CAttr* source, int from, CAttr* target, int to);
 /// Gives rows that lack a unique vegetation index or share one a new index after the largest
 /// found in the rows.
 void ManOpVegIndexCheck(CSubObj* management);
@@ -84,6 +96,12 @@ void InterlockManDuration(CAttr* attr, CSubObj* slope);
 void InterlockSlopeManOffset(CAttr* attr, CSubObj* slope);
 int FnManRotationChoice(CAttr* trigger, CSubObj* slope);
 int FnMergeManYrsOffset(CAttr* trigger, CSubObj* slope);
+/// FN_MERGE_NON_ROT_MANAGE: each "NO_WITH_MERGE" layer's merged management, built through its
+/// rotation builder from the pre-, the layer's and the post-management, and every layer's first
+/// operation day.
+int FnMergeNonRotManage(CAttr* trigger, CSubObj* slope);
+/// FN_MERGE_NON_ROT_MANAGE_2: the same outputs, the merged rows copied directly.
+int FnMergeNonRotManage2(CAttr* trigger, CSubObj* slope);
 int FnManParameters(CAttr* trigger, CSubObj* management);
 int FnManDuration(CAttr* trigger, CSubObj* slope);
 /// MAN_GRAPHIC: the colour RGB(0, 128, 0), a swatch of it and a solid brush of RGB(0, 255, 0); 1.

@@ -60,3 +60,6 @@ ORVIX_REGISTER_FN(FnManSimDayOpFlags);
 ORVIX_REGISTER_FN(FnManMaxNumPeriods);
 ORVIX_REGISTER_FN(FnManAlign);
 ORVIX_REGISTER_FN(FnSegManPeriodOpNames);
+ORVIX_REGISTER_FN(InterlockRotBuildApply);
+ORVIX_REGISTER_FN(FnMergeNonRotManage);
+ORVIX_REGISTER_FN(FnMergeNonRotManage2);

@@ -93,18 +93,18 @@ double VegValue(CSubObj* vegetation, const char* name, const char* unit) {
     return value < -FLT_MIN ? 0 : value;
 }
 
-int CopyOne(CAttr* source, CAttr* target, int index) {
+}  // namespace
+
+int AttrCopyValue(CAttr* source, int from, CAttr* target, int to) {
     const int kind = source->GetListing() ? source->GetListing()->kind : KIND_NONE;
     if (kind == KIND_FLT) {
         const std::string unit = source->GetCatalogUnit();
-        return target->SetFloat(source->GetFloat(index, 0, kVariantInterval, unit.c_str()), index, 0,
-                                kVariantInterval, unit.c_str());
+        return target->SetFloat(source->GetFloat(from, 0, kVariantInterval, unit.c_str()), to, 0, kVariantInterval,
+                                unit.c_str());
     }
-    if (kind == KIND_DTE) return CAttr::SetIntAt(target, source->GetIntAt(index, 0), index, 0);
-    return target->SetStr(source->GetStr(index).c_str(), index, 0, kVariantInterval, nullptr);
+    if (kind == KIND_DTE) return CAttr::SetIntAt(target, source->GetIntAt(from, 0), to, 0);
+    return target->SetStr(source->GetStr(from).c_str(), to, 0, kVariantInterval, nullptr);
 }
-
-}  // namespace
 
 int ManRowParamNames(std::vector<std::string>& names) {
     names.assign(kRowParams, kRowParams + kRowParamCount);
@@ -120,7 +120,7 @@ int AttrsCopyByNames(CSubObj* source, CSubObj* target, const std::vector<std::st
         const int count = from->GetCount();
         if (to->GetSize() != count) to->SetDimSize(count);
         int changed = 0;
-        for (int j = 0; j < count; ++j) changed |= CopyOne(from, to, j);
+        for (int j = 0; j < count; ++j) changed |= AttrCopyValue(from, j, to, j);
         result |= changed;
         if (changed > 0 && mark) {
             to->SetCustom(true);

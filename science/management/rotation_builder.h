@@ -24,6 +24,10 @@ int FnRotBuildCorrection(CAttr* trigger, CSubObj* builder);
 int FnRotBuildSetValues(CAttr* trigger, CSubObj* builder);
 void InterlockRotBuildDates(CAttr* attr, CSubObj* builder);
 void InterlockManArray(CAttr* attr, CSubObj* management);
+/// INTERLOCK_ROT_BUILD_APPLY: the builder's combined rows become the operation rows of its
+/// management, or of a copy of its slope's base management; nothing is written when the list
+/// names no management or a row's source cannot be opened.
+void InterlockRotBuildApply(CAttr* attr, CSubObj* builder);
 void RotBuildCleanupFn(CSubObj* builder);
 int ValidateRotationBuilderManPtrs(CAttr* attr, const char* text, int row, int flags);
 

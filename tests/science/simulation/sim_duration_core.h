@@ -49,6 +49,7 @@ inline std::string SimDurationCatalog(bool withLayers) {
            layers +
            R"(
     <Int Name="MAN_DURATION" Unit="U_YEARS" Min="0" Default="1" Max="100" d0="MAN_LAYER"/>
+    <Int Name="MAN_JULIAN_DAY_FIRST_OP" Min="0" Default="1" Max="200000000" d0="MAN_LAYER"/>
     <Int Name="SLOPE_MAN_YRS_OFFSET" Unit="U_YEARS" Min="-100" Default="0" Max="100" d0="MAN_LAYER"/>
     <SbR Name="STORM_SEQ_SIM_DAY_PTR" Default="STORM_SEQ_SIM_DAY_OBJ"/>
     <Choices Attr="STORM_SEQ_SIM_DAY_PTR">"STORM_SEQ_SIM_DAY_OBJ"</Choices>

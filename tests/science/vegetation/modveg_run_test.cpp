@@ -258,6 +258,12 @@ TEST_F(ModVegRuns, AnEditedTargetRecalibratesAndThePotentialRunFollowsIt) {
     const double before = Value("MODVEG_IDEAL_PROD_MAX_BIOMASS", "U_POUND_P_AC");
     EXPECT_GT(Value("MODVEG_AVG_ANN_POT_FORAGE_PROD", "U_POUND_P_AC"), 0);
     catalog.Run();
+    // The potential forage production is entered only when it is the chosen production input;
+    // else the production-value interlock derives it from the total production.
+    ASSERT_EQ(VegetationCore::Edit(perennial, "VEG_PERENN_SPECIFY_PROD_CHOICE",
+                                   "VEG_PERENN_SPECIFY_PROD_CHOICE_POT_FORAGE_PROD"),
+              1);
+    catalog.Run();
     ASSERT_EQ(VegetationCore::Edit(perennial, "VEG_PERENN_ANNUAL_POT_FORAGE_PROD", "3000", 0, "U_LB_P_AC_YR"), 1);
     catalog.Run();
     EXPECT_LT(Value("MODVEG_IDEAL_PROD_MAX_BIOMASS", "U_POUND_P_AC"), before);

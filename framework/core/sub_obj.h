@@ -28,8 +28,6 @@ enum ObjState : uint32_t {
     OBJ_TOP_LEVEL = 0x20,
     OBJ_COMBO = 0x40,
     OBJ_SCRATCH = 0x80,  ///< filled by a reader before its contents move on; no clean-up runs on it
-    OBJ_SET_UP = 0x100,  ///< its start function has run through once
-    OBJ_UPDATED = 0x200, ///< an interlock of its own is changing it
 };
 
 /// Construction flags of CSubObj.

@@ -316,7 +316,7 @@ int FnVegPerennGrowthObj(CAttr*, CSubObj* perennial) {
         initialGrowth->SetStoredData(true);
     perennial->CoreNotify(NOTIFY_ENTITY_INVALIDATE, perennial);
     if (CAttr* holder = perennial->GetOwnerAttr()) holder->NotifyViews();
-    perennial->Set(OBJ_SET_UP);
+    perennial->Set(kPerennObjSetUp);
     return 0;
 }
 

@@ -3,12 +3,18 @@
 // twelve-month percent series, the production-value interlock that keeps its two production
 // pairs in step, and the presets of its vegetation type.
 #pragma once
+#include <cstdint>
 #include <string>
 
 class CAttr;
 class CSubObj;
 
 inline constexpr int kPerennMonths = 12;
+
+/// Object-state bits of the perennial sub-object beyond the framework's own (ObjState ends at
+/// 0x80): the start function has set it up; the production-value interlock has updated it.
+inline constexpr uint32_t kPerennObjSetUp = 0x100;
+inline constexpr uint32_t kPerennObjUpdated = 0x200;
 
 /// Queues the readers of a changed attribute and tells its change.
 void PerennAnnounce(CAttr* attr);

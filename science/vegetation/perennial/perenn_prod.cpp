@@ -250,5 +250,5 @@ void InterlockVegPerennProdValue(CAttr* changed, CSubObj* perennial) {
         else if (choice == "VEG_PERENN_SPECIFY_PROD_CHOICE_POT_FORAGE_PROD")
             TotalFromForage(perennial, assumed, Lifespans(Quiet(perennial, "MODVEG_DAILY_SHOOT_LIFESPAN")));
     }
-    perennial->Set(OBJ_UPDATED);
+    perennial->Set(kPerennObjUpdated);
 }

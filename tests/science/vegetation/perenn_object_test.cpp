@@ -46,7 +46,6 @@ struct PerennObject : ::testing::Test {
     double Value(const char* name, const char* unit = nullptr, int row = 0) {
         return Param(name)->GetFloat(row, 0, kVariantInterval, unit);
     }
-    std::string Text(const char* name, int row = 0) { return Param(name)->GetText(row, kVariantInterval, ""); }
     void Set(const char* name, double value, const char* unit = nullptr, int row = 0) {
         Param(name)->SetFloat(value, row, 0, kVariantInterval, unit);
     }
@@ -103,7 +102,7 @@ TEST_F(PerennObject, TheStartFunctionBalancesOnlyBeyondATenThousandth) {
         EXPECT_NEAR(std::accumulate(after.begin(), after.end(), 0.0), c.balanced ? 100 : total, 1e-9) << total;
         EXPECT_NEAR(after[0], c.january, 1e-9) << "January changes last";
     }
-    EXPECT_TRUE(perennial->IsSet(OBJ_SET_UP));
+    EXPECT_TRUE(perennial->IsSet(kPerennObjSetUp));
 }
 
 TEST_F(PerennObject, AForageRowKeepsOnlyTheColumnsOfItsChoice) {
@@ -112,23 +111,23 @@ TEST_F(PerennObject, AForageRowKeepsOnlyTheColumnsOfItsChoice) {
     Param("VEG_PERENN_FORAGE_OP_DATE")->SetDimSize(1);
     ASSERT_EQ(Edit("VEG_PERENN_FORAGE_CHOICE", "VEG_PERENN_FORAGE_CHOICE_SEASON_STARTHT_ENDHT_RATE"), 1);
     ASSERT_EQ(Edit("VEG_PERENN_FORAGE_CHOICE", "VEG_PERENN_FORAGE_CHOICE_ENDHT_RATE"), 1);
-    for (const char* column : seasonColumns) EXPECT_EQ(Text(column), "NaN") << column;
-    EXPECT_NE(Text("VEG_PERENN_FORAGE_ENDHT"), "NaN");
-    EXPECT_NE(Text("VEG_PERENN_OP_FORAGE_RATE"), "NaN");
+    for (const char* column : seasonColumns) EXPECT_EQ(Value(column), kNoValueFloat) << column;
+    EXPECT_NE(Value("VEG_PERENN_FORAGE_ENDHT"), kNoValueFloat);
+    EXPECT_NE(Value("VEG_PERENN_OP_FORAGE_RATE"), kNoValueFloat);
 
     ASSERT_EQ(Edit("VEG_PERENN_FORAGE_CHOICE", "VEG_PERENN_FORAGE_CHOICE_SEASON_STARTHT_ENDHT_RATE"), 1);
     EXPECT_EQ(Value("VEG_PERENN_FORAGE_SEASON", "U_DAYS"), 0);
     EXPECT_DOUBLE_EQ(Value("VEG_PERENN_FORAGE_STARTHT", "U_INCH"), 6);
-    EXPECT_EQ(Text("VEG_PERENN_FORAGE_DURON"), "NaN");
+    EXPECT_EQ(Value("VEG_PERENN_FORAGE_DURON"), kNoValueFloat);
 }
 
 TEST_F(PerennObject, TheBiomassAtFullCoverIsOfferedOnlyForAClosingCanopy) {
     ASSERT_EQ(Edit("VEG_PERENN_MAX_CANOPY", "99.9", 0, "U_PERCENT"), 1);
     EXPECT_TRUE(Param("VEG_PERENN_BIOMASS_AT_FULL_COVER")->IsEditable());
-    EXPECT_NE(Text("VEG_PERENN_BIOMASS_AT_FULL_COVER"), "NaN");
+    EXPECT_NE(Value("VEG_PERENN_BIOMASS_AT_FULL_COVER"), kNoValueFloat);
     ASSERT_EQ(Edit("VEG_PERENN_MAX_CANOPY", "99.8", 0, "U_PERCENT"), 1);
     EXPECT_FALSE(Param("VEG_PERENN_BIOMASS_AT_FULL_COVER")->IsEditable());
-    EXPECT_EQ(Text("VEG_PERENN_BIOMASS_AT_FULL_COVER"), "NaN");
+    EXPECT_EQ(Value("VEG_PERENN_BIOMASS_AT_FULL_COVER"), kNoValueFloat);
 }
 
 TEST_F(PerennObject, AnAnnualCropModelsOneYearWithoutAGrowthPatternAndTheRatiosFollowTheKind) {
@@ -140,7 +139,7 @@ TEST_F(PerennObject, AnAnnualCropModelsOneYearWithoutAGrowthPatternAndTheRatiosF
     ASSERT_EQ(Edit("PERENN_VEG_TYPE", "VEG_TYPE_ANNUAL_MODELED"), 1);
     EXPECT_EQ(Value("VEG_PERENN_NUM_YRS_TO_MODEL"), 1);
     EXPECT_EQ(Param("VEG_PERENN_OVERALL_GROWTH_PATTERN")->GetStr(0), "");
-    EXPECT_EQ(Text("VEG_PERENN_NUM_YRS_TO_MATURITY"), "NaN");
+    EXPECT_EQ(Value("VEG_PERENN_NUM_YRS_TO_MATURITY"), kNoValueFloat);
     EXPECT_FALSE(Param("VEG_PERENN_NUM_YRS_TO_MODEL")->IsEditable());
     for (int m = 0; m < 12; ++m) EXPECT_EQ(Value("MODVEG_MONTHLY_ROOT_SHOOT_RATIO", nullptr, m), 0.5) << m;
 
@@ -154,16 +153,23 @@ TEST_F(PerennObject, AnAnnualCropModelsOneYearWithoutAGrowthPatternAndTheRatiosF
 TEST_F(PerennObject, AnOlderStoredSubObjectLoadsWithTheRenamedForageChoiceAndAFreshHash) {
     Param("VEG_PERENN_FORAGE_OP_DATE")->SetDimSize(2);
     Param("VEG_PERENN_FORAGE_CHOICE")->SetStr("VEG_PERENN_FORAGE_CHOICE_ENDHT_RATE", 1, 0, kVariantInterval, nullptr);
+    Param("VEG_PERENN_FORAGE_CHOICE")->SetCustom(true);
     Param("VEG_PERENN_HASH_STR")->SetStr("STALE", 0, 0, kVariantInterval, nullptr);
+    Param("VEG_PERENN_HASH_STR")->SetCustom(true);
     CFileObj* vegetation = dynamic_cast<CFileObj*>(perennial->GetFile());
     ASSERT_NE(vegetation, nullptr);
     AttrSetStr(VegetationCore::Param(vegetation, "VEG_CHOICE_WHERE_GET_VALUES"),
                "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS", 0, 0, "");
     std::string xml;
     ASSERT_TRUE(vegetation->GetXMLString(xml));
-    const std::string current = "VEG_PERENN_FORAGE_CHOICE_ENDHT_RATE";
+    // Stored texts write each underscore as "&und;".
+    auto stored = [](std::string text) {
+        for (size_t at = text.find('_'); at != std::string::npos; at = text.find('_', at)) text.replace(at, 1, "&und;");
+        return text;
+    };
+    const std::string current = stored("VEG_PERENN_FORAGE_CHOICE_ENDHT_RATE");
     ASSERT_NE(xml.find(current), std::string::npos);
-    xml.replace(xml.find(current), current.size(), "VEG_PERENN_FORAGE_CHOICE_RATE_TIME");
+    xml.replace(xml.find(current), current.size(), stored("VEG_PERENN_FORAGE_CHOICE_RATE_TIME"));
     const size_t science = xml.find("<Science>");
     ASSERT_NE(science, std::string::npos);
     xml.replace(science, xml.find("</Science>") - science, "<Science>20121022");
@@ -197,10 +203,9 @@ TEST_F(PerennObject, TheDefaultHashTextAndDigestStayFixed) {
 TEST_F(PerennObject, TheHashFollowsItsInputsAsPythonAndOpensslWriteIt) {
     if (!testenv::HaveTool("python3") || !testenv::HaveTool("openssl")) GTEST_SKIP() << "python3 or openssl missing";
     const std::string before = Param("VEG_PERENN_HASH_STR")->GetStr(0);
-    ASSERT_EQ(Edit("VEG_PERENN_MAX_CANOPY", "85.125", 0, "U_PERCENT"), 1);
     Set("MODVEG_POT_STORAGE_BIOMASS", kNoValueFloat, nullptr, 364);
     Set("MODVEG_AVG_ANN_POT_FORAGE_PROD", 4321.0625);
-    catalog.Run();
+    ASSERT_EQ(Edit("VEG_PERENN_MAX_CANOPY", "85.125", 0, "U_PERCENT"), 1);
     const std::string hash = Param("VEG_PERENN_HASH_STR")->GetStr(0);
     EXPECT_NE(hash, before);
 
@@ -257,7 +262,8 @@ TEST_F(PerennObject, TheFirstEditOfAMonthClearsItsRecordAndRanksThatMonthLast) {
     const std::vector<double> months = Months(kProdMonths);
     EXPECT_NEAR(months[3], 20, 1e-9);
     EXPECT_NEAR(months[11], 0, 1e-9);
-    EXPECT_NEAR(months[10], 5, 1e-9) << "December gave all it had, November the rest";
+    // The stored default keeps six decimals.
+    EXPECT_NEAR(months[10], 5, 1e-5) << "December gave all it had, November the rest";
     EXPECT_NEAR(std::accumulate(months.begin(), months.end(), 0.0), 100, 1e-9);
 
     // An edit of November now ranks it above April: the rest comes out of the months never edited.
@@ -267,7 +273,7 @@ TEST_F(PerennObject, TheFirstEditOfAMonthClearsItsRecordAndRanksThatMonthLast) {
     EXPECT_NEAR(after[3], 20, 1e-9);
     EXPECT_NEAR(after[10], 30, 1e-9);
     EXPECT_NEAR(std::accumulate(after.begin(), after.end(), 0.0), 100, 1e-9);
-    EXPECT_TRUE(perennial->IsSet(OBJ_UPDATED));
+    EXPECT_TRUE(perennial->IsSet(kPerennObjUpdated));
 }
 
 TEST_F(PerennObject, TotalProductionEnteredDerivesThePotentialForage) {

@@ -1,6 +1,7 @@
 // The vegetation science's process-wide state: the science's seeded generator of
-// pseudo-random numbers, which runs on from one use to the next, and the keys of the removal
-// reports of the daily walks already shown, with a reset for tests.
+// pseudo-random numbers, which runs on from one use to the next, the keys of the removal
+// reports of the daily walks already shown and the month-edit records of the perennial's two
+// monthly production series, with a reset for tests.
 #pragma once
 #include <cstdint>
 #include <set>
@@ -20,10 +21,19 @@ private:
     uint64_t m_state;
 };
 
+/// The order in which the user edited the months of one monthly series: each month holds the
+/// counter value of its latest edit (0: never edited); the counter rises with every edit.
+struct PerennMonthEdits {
+    int order[12] = {};
+    int counter = 1;
+};
+
 struct VegetationState {
     CScienceRandom random;
     std::set<std::string> forageForNormalShown;  ///< keys of MB_FORAGE_PROCESS_FOR_NORMAL_VEG
     std::set<std::string> normalForForageShown;  ///< keys of MB_NORMAL_PROCESS_FOR_FORAGE_VEG
+    PerennMonthEdits productionMonthEdits;       ///< VEG_PERENN_MONTHLY_PROD_PORTION
+    PerennMonthEdits forageMonthEdits;           ///< VEG_PERENN_MONTHLY_INPUT_POT_FORAGE_PROD_PORTION
 };
 VegetationState& VegetationStateGet();
 /// Back to the state of a new process (for tests).

@@ -7,6 +7,7 @@
 #include "science/vegetation/perennial/modveg_calib.h"
 #include "science/vegetation/perennial/modveg_run.h"
 #include "science/vegetation/perennial/perenn_days.h"
+#include "science/vegetation/perennial/perenn_object.h"
 #include "science/vegetation/perennial/perenn_rootmass.h"
 #include "science/vegetation/senescence.h"
 #include "science/vegetation/veg_codes.h"
@@ -66,6 +67,11 @@ ORVIX_REGISTER_FN(FnAltVegValues);
 ORVIX_REGISTER_FN(FnVegBiomassYieldObj);
 ORVIX_REGISTER_FN(InterlockBiomassYield);
 ORVIX_REGISTER_FN(InterlockSumTo100Percent);
+ORVIX_REGISTER_FN(FnVegPerennGrowthObj);
+ORVIX_REGISTER_FN(VegPerennCleanupFn);
+ORVIX_REGISTER_FN(FnVegPerennHashStr);
+ORVIX_REGISTER_FN(InterlockVegPerennProdValue);
+ORVIX_REGISTER_FN(ValidateModVegType);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

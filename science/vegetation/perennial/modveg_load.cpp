@@ -297,6 +297,10 @@ double ModVegLowPointMax(CSubObj* vegetation, CAttr* series) {
     return largest;
 }
 
+CSubObj* ModVegRowVegetation(CSubObj* perennial, CSubObj* yieldInputs) {
+    return OpenRowVegetation(perennial, yieldInputs);
+}
+
 void ModVegRayChangePerMass(CSubObj* perennial, CModVegObj& state) {
     state.rayChangePerMass = 0;
     const double portion = Recorded("VEG_MODVEG_INITIAL_RAY_BIOMASS_PORTION", perennial, "U_FRACTION");

@@ -180,8 +180,10 @@ TEST_F(ModVegCore, TheFlatResidueDecayOfARemovalNeedsThePreviousPassesSurfaceAdd
 }
 
 TEST_F(ModVegCore, ATargetAboveTheLargestMultipliersYieldStopsAtTheFirstEvaluation) {
-    Set("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", 1.0e7, "U_LB_P_AC_YR");
+    // Stored after the engine has run: the production-value interlock derives the target from
+    // the total production whenever the daily shoot lifespans are calculated.
     Load(kIdeal);
+    Set("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", 1.0e7, "U_LB_P_AC_YR");
     const CModVegCalibResult result = ModVegCalibrate(perennial, state, Param("VEG_PERENN_NET_PROD_RATE"));
     EXPECT_EQ(result.evaluations, 1);
     EXPECT_EQ(result.multiplier, kModVegCalibMaxMult);
@@ -191,8 +193,10 @@ TEST_F(ModVegCore, ATargetAboveTheLargestMultipliersYieldStopsAtTheFirstEvaluati
 TEST_F(ModVegCore, ATargetOfNothingEndsTheSearchAtTheMultiplierNothing) {
     // The minimum masses grow a little forage even without production: the search tries its
     // ten more evaluations, each at 0.
-    Set("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", 0, "U_LB_P_AC_YR");
+    // Stored after the engine has run: the production-value interlock derives the target from
+    // the total production whenever the daily shoot lifespans are calculated.
     Load(kIdeal);
+    Set("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", 0, "U_LB_P_AC_YR");
     const CModVegCalibResult result = ModVegCalibrate(perennial, state, Param("VEG_PERENN_NET_PROD_RATE"));
     EXPECT_EQ(result.evaluations, 1 + kModVegCalibSteps);
     EXPECT_EQ(result.multiplier, 0);
@@ -256,11 +260,19 @@ TEST_F(ModVegRuns, APotentialRunThatNeverCutsHasNoPlateau) {
 
 TEST_F(ModVegRuns, AnEditedTargetRecalibratesAndThePotentialRunFollowsIt) {
     const double before = Value("MODVEG_IDEAL_PROD_MAX_BIOMASS", "U_POUND_P_AC");
+    const double derivedTarget = Value("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", "U_LB_P_AC_YR");
     EXPECT_GT(Value("MODVEG_AVG_ANN_POT_FORAGE_PROD", "U_POUND_P_AC"), 0);
+    catalog.Run();
+    // The potential forage production is entered only when it is the chosen production input;
+    // else the production-value interlock derives it from the total production.
+    ASSERT_EQ(VegetationCore::Edit(perennial, "VEG_PERENN_SPECIFY_PROD_CHOICE",
+                                   "VEG_PERENN_SPECIFY_PROD_CHOICE_POT_FORAGE_PROD"),
+              1);
     catalog.Run();
     ASSERT_EQ(VegetationCore::Edit(perennial, "VEG_PERENN_ANNUAL_POT_FORAGE_PROD", "3000", 0, "U_LB_P_AC_YR"), 1);
     catalog.Run();
-    EXPECT_LT(Value("MODVEG_IDEAL_PROD_MAX_BIOMASS", "U_POUND_P_AC"), before);
+    // The production cap moves with the target, from the one derived from the total production.
+    EXPECT_EQ(Value("MODVEG_IDEAL_PROD_MAX_BIOMASS", "U_POUND_P_AC") > before, 3000 > derivedTarget);
     // The calibration's potential run and the potential run set their rays up apart.
     EXPECT_NEAR(Value("MODVEG_AVG_ANN_POT_FORAGE_PROD", "U_POUND_P_AC"), 3000, 0.02 * 3000);
     const std::vector<double> days = Values("MODVEG_IDEAL_NET_PROD_POT", "U_LB_P_AC_DAY");

@@ -110,8 +110,9 @@ TEST_F(PerennDays, AnAnnualModelledTypeHasNoActiveToWoodyPortion) {
     for (double portion : Values("MODVEG_DAILY_DEATH_TO_EXTERNAL", "U_FRACTION")) ASSERT_NEAR(portion, 0.25, 1e-6);
     ASSERT_EQ(VegetationCore::Edit(perennial, "PERENN_VEG_TYPE", "VEG_TYPE_PERRENIAL"), 1);
     catalog.Run();
+    // The annual type blanked the monthly portions; the perennial type takes their default, 30 %.
     for (double portion : Values("MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", "U_FRACTION"))
-        ASSERT_NEAR(portion, 0.8, 1e-6);
+        ASSERT_NEAR(portion, 0.3, 1e-6);
 }
 
 TEST_F(PerennDays, TheMonthTableIsThatOfA365DayYear) {

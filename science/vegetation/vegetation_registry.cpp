@@ -9,6 +9,7 @@
 #include "science/vegetation/perennial/perenn_days.h"
 #include "science/vegetation/perennial/perenn_rootmass.h"
 #include "science/vegetation/senescence.h"
+#include "science/vegetation/veg_chart_series.h"
 #include "science/vegetation/veg_codes.h"
 #include "science/vegetation/veg_graphic.h"
 #include "science/vegetation/veg_helpers.h"
@@ -66,6 +67,10 @@ ORVIX_REGISTER_FN(FnAltVegValues);
 ORVIX_REGISTER_FN(FnVegBiomassYieldObj);
 ORVIX_REGISTER_FN(InterlockBiomassYield);
 ORVIX_REGISTER_FN(InterlockSumTo100Percent);
+ORVIX_REGISTER_FN(FnVegBiomass);
+ORVIX_REGISTER_FN(FnVegStandingRes);
+ORVIX_REGISTER_FN(FnVegFlatRes);
+ORVIX_REGISTER_FN(FnVegRootmass);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

@@ -30,7 +30,7 @@
 #include "tests/science/slope/cell_catalog.h"
 #include "tests/science/slope/profile_record.h"
 #include "tests/support/message_capture.h"
-#include "tests/science/vegetation/veg_outputs_held.h"
+#include "tests/science/vegetation/veg_chart_core.h"
 
 namespace {
 

@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
-#include "framework/util/session_log.h"
+#include "framework/catalog/catalog_loader.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/util/text_helpers.h"
-#include "framework/util/titles.h"
 #include "tests/science/management/management_core.h"
+#include "tests/science/vegetation/veg_chart_core.h"
 #include "tests/science/vegetation/vegetation_core.h"
-#include "tests/support/test_env.h"
 
 namespace {
 
 using testenv::ManagementCore;
 using testenv::MessageCapture;
+using testenv::Days;
 using testenv::VegetationCore;
 
 CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
@@ -29,11 +30,6 @@ std::vector<double> Values(CSubObj* object, const char* name, const char* unit) 
 }
 void Column(CSubObj* object, const char* name, const std::vector<double>& values, const char* unit) {
     for (size_t i = 0; i < values.size(); ++i) ManagementCore::Set(object, name, values[i], unit, static_cast<int>(i));
-}
-void Days(CSubObj* object, const char* name, const std::vector<int>& days) {
-    CAttr* dates = Param(object, name);
-    dates->SetDimSize(static_cast<int>(days.size()));
-    for (size_t i = 0; i < days.size(); ++i) CAttr::SetIntAt(dates, days[i], static_cast<int>(i), 0);
 }
 void Choose(CSubObj* object, const char* name, const char* choice) {
     AttrSetStr(Param(object, name), choice, 0, 0, "");
@@ -46,7 +42,33 @@ void ExpectColumn(CSubObj* object, const char* name, const char* unit, const std
     for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], expected[i], tolerance) << name << " row " << i;
 }
 
+/// The residue functions' runs, in order, on a catalog that binds the recording twins below.
+std::vector<std::string> g_runs;
+int RecordedVegBiomass(CAttr* trigger, CSubObj* vegetation) {
+    g_runs.push_back("biomass");
+    return FnVegBiomass(trigger, vegetation);
+}
+int RecordedVegStandingRes(CAttr* trigger, CSubObj* vegetation) {
+    g_runs.push_back("standing");
+    return FnVegStandingRes(trigger, vegetation);
+}
+int RecordedVegFlatRes(CAttr* trigger, CSubObj* vegetation) {
+    g_runs.push_back("flat");
+    return FnVegFlatRes(trigger, vegetation);
+}
+ORVIX_REGISTER_FN(RecordedVegBiomass);
+ORVIX_REGISTER_FN(RecordedVegStandingRes);
+ORVIX_REGISTER_FN(RecordedVegFlatRes);
+
+std::string RecordingCatalog() {
+    std::string text(ModelCatalogText());
+    for (const char* fn : {"VegBiomass", "VegStandingRes", "VegFlatRes"})
+        StrReplace(text, std::string(" Code=\"Fn") + fn + "\"", std::string(" Code=\"Recorded") + fn + "\"");
+    return text;
+}
+
 struct VegChartSeries : ::testing::Test {
+    explicit VegChartSeries(const std::string& catalogText = std::string(ModelCatalogText())) : catalog(catalogText) {}
     ManagementCore catalog;
     CFileObj* vegetation = nullptr;
     void SetUp() override {
@@ -87,6 +109,14 @@ struct VegChartSeries : ::testing::Test {
         ManagementCore::Set(residue, "STEM_DECOMP_MULT", stemDecompMult, "U_FRACTION");
     }
     CFileObj* residue = nullptr;
+    /// Chart days with the standing and death rates of the residue (no mechanical rate).
+    void ResidueRates(const std::vector<int>& days, const std::vector<double>& standing,
+                      const std::vector<double>& death) {
+        Days(vegetation, "VEG_DATE", days);
+        Column(vegetation, "STAND_RES_ADD_RATE", standing, "U_LB_P_AC_DAY");
+        Column(vegetation, "SURF_RES_ADD_BY_DEATH_RATE", death, "U_LB_P_AC_DAY");
+        Column(vegetation, "SURF_RES_ADD_BY_MECH_RATE", std::vector<double>(days.size(), 0.0), "U_LB_P_AC_DAY");
+    }
 };
 
 TEST_F(VegChartSeries, BiomassFollowsTheCanopyAndEveryDeclineGoesToTheFlatResidue) {
@@ -136,10 +166,7 @@ TEST_F(VegChartSeries, EachFallOfRootMassIsSpreadOverTheDaysToTheNextRow) {
 TEST_F(VegChartSeries, WithoutDecompositionNothingDecaysAndTheFirstRowsStartEmpty) {
     Residue(0.3, 1);
     ManagementCore::Set(residue, "RES_SURF_DECOMP_COEFF", 0, "U_P_DAY");
-    Days(vegetation, "VEG_DATE", {0, 10, 20});
-    Column(vegetation, "STAND_RES_ADD_RATE", {0, 10, 10}, "U_LB_P_AC_DAY");
-    Column(vegetation, "SURF_RES_ADD_BY_DEATH_RATE", {0, 0, 0}, "U_LB_P_AC_DAY");
-    Column(vegetation, "SURF_RES_ADD_BY_MECH_RATE", {0, 0, 0}, "U_LB_P_AC_DAY");
+    ResidueRates({0, 10, 20}, {0, 10, 10}, {0, 0, 0});
     FnVegStandingRes(nullptr, vegetation);
     FnVegFlatRes(nullptr, vegetation);
     // The rate rises by 1 a day to row 1 (0 + 1 + ... + 9), then stays at 10 for ten days.
@@ -161,10 +188,7 @@ TEST_F(VegChartSeries, ResidueDecaysDailyByTheLimitAndTheResiduesCoefficient) {
         {1, 0, kNoValueFloat, left},  // no limit: its default
         {0, 0, 0.5, 10},
     };
-    Days(vegetation, "VEG_DATE", {0, 1, 101});
-    Column(vegetation, "STAND_RES_ADD_RATE", {10, 0, 0}, "U_LB_P_AC_DAY");
-    Column(vegetation, "SURF_RES_ADD_BY_DEATH_RATE", {10, 0, 0}, "U_LB_P_AC_DAY");
-    Column(vegetation, "SURF_RES_ADD_BY_MECH_RATE", {0, 0, 0}, "U_LB_P_AC_DAY");
+    ResidueRates({0, 1, 101}, {10, 0, 0}, {10, 0, 0});
     for (const auto& c : cases) {
         Residue(c.standingDecompFrac, c.stemDecompMult);
         ManagementCore::Set(vegetation, "VEG_DECOMP_LIMIT", c.limit, "U_FRACTION");
@@ -180,10 +204,7 @@ TEST_F(VegChartSeries, ResidueDecaysDailyByTheLimitAndTheResiduesCoefficient) {
 
 TEST_F(VegChartSeries, StandingResidueThatFallsReachesTheFlatResidue) {
     Residue(0, 1);
-    Days(vegetation, "VEG_DATE", {0, 1, 101});
-    Column(vegetation, "STAND_RES_ADD_RATE", {10, 0, 0}, "U_LB_P_AC_DAY");
-    Column(vegetation, "SURF_RES_ADD_BY_DEATH_RATE", {0, 0, 0}, "U_LB_P_AC_DAY");
-    Column(vegetation, "SURF_RES_ADD_BY_MECH_RATE", {0, 0, 0}, "U_LB_P_AC_DAY");
+    ResidueRates({0, 1, 101}, {10, 0, 0}, {0, 0, 0});
     FnVegStandingRes(nullptr, vegetation);
     FnVegFlatRes(nullptr, vegetation);
     const std::vector<double> standing = Values(vegetation, "STANDING_RES", "U_POUND_P_AC");
@@ -193,21 +214,27 @@ TEST_F(VegChartSeries, StandingResidueThatFallsReachesTheFlatResidue) {
     EXPECT_LT(flat[2], standing[1] - standing[2]) << "the fallen residue decays on the ground";
 }
 
-TEST_F(VegChartSeries, AnEditOfTheCanopyCarriesThroughBiomassStandingAndFlatResidue) {
+struct VegChartSeriesRecorded : VegChartSeries {
+    VegChartSeriesRecorded() : VegChartSeries(RecordingCatalog()) {}
+};
+
+TEST_F(VegChartSeriesRecorded, AnEditOfTheCanopyRunsBiomassThenStandingThenFlatResidueOnceEach) {
     PowerValues();
     Residue(0.3, 1);
     Choose(vegetation, "VEG_TYPE", "VEG_TYPE_ANNUAL_MODELED");
     Chart({0, 30, 60, 90, 120}, {0, 36, 100, 64, 25});
     ManagementCore::Set(vegetation, "VEG_DEATH_TO_FLAT_PORTION", 0.5, "U_FRACTION");
+    for (const char* output : testenv::kVegChartOutputs) Param(vegetation, output);
     catalog.Run();
+    g_runs.clear();
     ASSERT_EQ(VegetationCore::Edit(vegetation, "CANOPY_COVER", "49", 1, "U_PERCENT"), 1);
     catalog.Run();
+    EXPECT_EQ(g_runs, (std::vector<std::string>{"biomass", "standing", "flat"}));
     // Each column stands as its function now calculates it from the columns before it.
     EXPECT_EQ(FnVegBiomass(nullptr, vegetation), 0);
     EXPECT_EQ(FnVegStandingRes(nullptr, vegetation), 0);
     EXPECT_EQ(FnVegFlatRes(nullptr, vegetation), 0);
-    const std::vector<double> standingRates = Values(vegetation, "STAND_RES_ADD_RATE", "U_LB_P_AC_DAY");
-    EXPECT_GT(standingRates[2], 0) << "half of the dying cohorts stand";
+    EXPECT_GT(Values(vegetation, "STAND_RES_ADD_RATE", "U_LB_P_AC_DAY")[2], 0) << "half of the dying cohorts stand";
     EXPECT_GT(Values(vegetation, "STANDING_RES", "U_POUND_P_AC")[3], 0);
     EXPECT_GT(Values(vegetation, "FLAT_RES", "U_POUND_P_AC")[3], 0);
     EXPECT_EQ(Values(vegetation, "VEG_BIOMASS", "U_POUND_P_AC")[0], 0) << "the cohorts start from nothing";

@@ -7,7 +7,7 @@
 #include "science/vegetation/veg_helpers.h"
 #include "tests/science/management/management_core.h"
 #include "tests/support/message_capture.h"
-#include "tests/science/vegetation/veg_outputs_held.h"
+#include "tests/science/vegetation/veg_chart_core.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "framework/util/text_helpers.h"
 #include "tests/science/management/management_core.h"
-#include "tests/science/vegetation/veg_outputs_held.h"
+#include "tests/science/vegetation/veg_chart_core.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// Test support of the vegetation science: the calculated parameters of a vegetation taken over
-// from their functions, as a user's own entry would take them, so that values a test sets stay
-// through engine runs.
+// Test support of the vegetation science: day columns laid out by hand, and the calculated
+// parameters of a vegetation taken over from their functions, as a user's own entry would take
+// them, so that values a test sets stay through engine runs.
 #pragma once
 #include <vector>
 
@@ -17,6 +17,13 @@ inline const std::vector<const char*> kVegYieldOutputs = {
 inline const std::vector<const char*> kVegChartOutputs = {
     "VEG_BIOMASS",  "STAND_RES_ADD_RATE", "SURF_RES_ADD_BY_DEATH_RATE", "SURF_RES_ADD_BY_MECH_RATE",
     "STANDING_RES", "FLAT_RES",           "ROOTMASS_ADD_BY_DEATH_RATE"};
+
+/// Sizes a day column to the days and stores them.
+inline void Days(CSubObj* object, const char* name, const std::vector<int>& days) {
+    CAttr* dates = object->GetAttr(name, GA_CREATE | GA_BOUND);
+    dates->SetDimSize(static_cast<int>(days.size()));
+    for (size_t i = 0; i < days.size(); ++i) CAttr::SetIntAt(dates, days[i], static_cast<int>(i), 0);
+}
 
 inline void HoldAsEntered(CSubObj* vegetation, const std::vector<const char*>& names) {
     for (const char* name : names) vegetation->GetAttr(name, GA_CREATE | GA_BOUND)->SetCalcFn("");

@@ -10,6 +10,7 @@
 #include "science/vegetation/perennial/perenn_object.h"
 #include "science/vegetation/perennial/perenn_rootmass.h"
 #include "science/vegetation/senescence.h"
+#include "science/vegetation/veg_chart_series.h"
 #include "science/vegetation/veg_codes.h"
 #include "science/vegetation/veg_graphic.h"
 #include "science/vegetation/veg_helpers.h"
@@ -72,6 +73,10 @@ ORVIX_REGISTER_FN(VegPerennCleanupFn);
 ORVIX_REGISTER_FN(FnVegPerennHashStr);
 ORVIX_REGISTER_FN(InterlockVegPerennProdValue);
 ORVIX_REGISTER_FN(ValidateModVegType);
+ORVIX_REGISTER_FN(FnVegBiomass);
+ORVIX_REGISTER_FN(FnVegStandingRes);
+ORVIX_REGISTER_FN(FnVegFlatRes);
+ORVIX_REGISTER_FN(FnVegRootmass);
 
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.

@@ -13,6 +13,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/vegetation/perennial/perenn_output.h"
+#include "science/vegetation/veg_chart_series.h"
 
 namespace {
 
@@ -66,25 +67,14 @@ CFloatArray DailyLimits(CSubObj* vegetation, CAttr* dates, int rows) {
     CFloatArray limits(rows);
     const double flat = Value("VEG_DECOMP_LIMIT", vegetation, "U_FRACTION");
     for (double& limit : limits) limit = flat;
-    CSubObj* climate = GetParamPtr("VEG_ASSUMED_CLIMATE_PTR", vegetation);
-    const int plantDate = GetParamDate("PLANT_DATE", vegetation);
-    const std::string climateName = CSubObj::GetFilename(climate);
-    if (!climate || climateName.empty() || StrCompareNoCase(climateName, "#ENTRY_NONE") == 0 || plantDate <= 0)
-        return limits;
     CSubObj* residue = GetParamPtr("VEG_RES", vegetation);
     const bool temp = !residue || GetParamBool("USE_DECOMP_TEMP_LIMIT", residue, 0) > 0;
     const bool ppt = !residue || GetParamBool("USE_DECOMP_PPT_LIMIT", residue, 0) > 0;
-    const char* name = temp && ppt ? "DAILY_DECOMP_LIMIT"
-                       : temp      ? "DAILY_DECOMP_LIMIT_TEMP"
-                       : ppt       ? "DAILY_DECOMP_LIMIT_PPT"
-                                   : nullptr;
-    CAttr* daily = name && climate->CatalogListing(name) ? GetParam(name, climate) : nullptr;
-    if (!daily || !dates) return limits;
-    for (int i = 0; i < rows && i < dates->GetCount(); ++i) {
-        const int day = (dates->GetIntAt(i, 0) + plantDate) % 365;
-        const int row = day <= 0 ? 364 : day - 1;
-        if (row < daily->GetCount()) limits[i] = daily->GetFloat(row, 0, kVariantInterval, "U_FRACTION");
-    }
+    const CFloatArray daily = VegClimateDecompLimits(vegetation, temp, ppt);
+    if (daily.GetSize() == 0 || !dates) return limits;
+    const int plantDate = GetParamDate("PLANT_DATE", vegetation);
+    for (int i = 0; i < rows && i < dates->GetCount(); ++i)
+        limits[i] = daily[VegDecompLimitRow(dates->GetIntAt(i, 0), plantDate)];
     return limits;
 }
 

@@ -13,11 +13,13 @@
 #include "framework/catalog/float_array.h"
 #include "framework/util/text_helpers.h"
 #include "tests/science/management/management_core.h"
+#include "tests/science/vegetation/veg_chart_core.h"
 #include "tests/science/vegetation/vegetation_core.h"
 
 namespace {
 
 using testenv::ManagementCore;
+using testenv::Days;
 using testenv::VegetationCore;
 
 // Computed by python: 100 x 2^(2/3).
@@ -30,11 +32,6 @@ double Value(CSubObj* object, const char* name, int row = 0) {
 void Series(CSubObj* object, const char* name, const std::vector<double>& values) {
     for (size_t i = 0; i < values.size(); ++i)
         ManagementCore::Set(object, name, values[i], nullptr, static_cast<int>(i));
-}
-void Days(CSubObj* object, const char* name, const std::vector<int>& days) {
-    CAttr* dates = Param(object, name);
-    dates->SetDimSize(static_cast<int>(days.size()));
-    for (size_t i = 0; i < days.size(); ++i) CAttr::SetIntAt(dates, days[i], static_cast<int>(i), 0);
 }
 void Choose(CSubObj* object, const char* name, const char* choice) {
     AttrSetStr(Param(object, name), choice, 0, 0, "");

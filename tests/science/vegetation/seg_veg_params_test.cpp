@@ -31,6 +31,7 @@
 #include "tests/science/slope/cell_catalog.h"
 #include "tests/science/slope/profile_record.h"
 #include "tests/support/message_capture.h"
+#include "tests/science/vegetation/veg_chart_core.h"
 
 namespace {
 
@@ -157,6 +158,9 @@ struct VegParamsEngine : ::testing::Test {
     CFileObj* Vegetation(const std::string& name, const std::vector<ChartRow>& rows,
                          const char* type = "VEG_TYPE_ANNUAL") {
         CFileObj* vegetation = catalog.Vegetation(name, 56, 150);
+        // The chart and the yield line are the test's own, not those of the canopy and the points.
+        testenv::HoldAsEntered(vegetation, testenv::kVegYieldOutputs);
+        testenv::HoldAsEntered(vegetation, testenv::kVegChartOutputs);
         Set(vegetation, "VEG_BIOMASS_COEFF_A", 20000, nullptr);
         Set(vegetation, "VEG_BIOMASS_COEFF_B", 0, nullptr);
         Set(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 5000, "U_POUND_P_AC");

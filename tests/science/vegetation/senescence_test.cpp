@@ -16,6 +16,7 @@
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "tests/science/management/management_core.h"
+#include "tests/science/vegetation/veg_chart_core.h"
 #include "tests/science/vegetation/vegetation_core.h"
 
 namespace {
@@ -51,6 +52,9 @@ struct Senescence : ::testing::Test {
         ASSERT_NE(vegetation, nullptr);
         senescence = VegetationCore::Sub(vegetation, "VEG_SENESCE_PTR");
         ASSERT_NE(senescence, nullptr);
+        // The maxima are checked against a normal yield biomass of the test's own.
+        testenv::HoldAsEntered(vegetation, testenv::kVegYieldOutputs);
+        ManagementCore::Set(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 5000, "U_POUND_P_AC");
         MessageCapture::asked.clear();
     }
     void Choose(const char* choice) {

@@ -7,6 +7,7 @@
 #include "science/vegetation/veg_helpers.h"
 #include "tests/science/management/management_core.h"
 #include "tests/support/message_capture.h"
+#include "tests/science/vegetation/veg_chart_core.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ TEST(PUptakePerLbBiomassGrowth, AThreeRowChartThroughTheEngine) {
     };
     edit(vegetation, "VEG_NUM_HARV_UNITS", "100", 0, "U_NUM_P_ACRE");
     edit(vegetation, "VEG_MASS_PER_HARV_UNIT", "50", 0, "U_POUND");
+    testenv::HoldAsEntered(vegetation, testenv::kVegYieldOutputs);
     edit(vegetation, "VEG_BIOMASS_COEFF_A", "0");
     edit(vegetation, "VEG_BIOMASS_COEFF_B", "50");
     // The vegetation's own functions give the normal yield biomass; here it is set as they would.

@@ -8,6 +8,7 @@
 
 #include "framework/util/text_helpers.h"
 #include "tests/science/management/management_core.h"
+#include "tests/science/vegetation/veg_chart_core.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ struct VegInstanceValues : ::testing::Test {
         // 56 lb a bushel; biomass 40 lb/ac a bushel against a normal 5000 lb/ac.
         vegetation = catalog.Vegetation("corn", 56, 150);
         ASSERT_NE(vegetation, nullptr);
+        // The line and the normal biomass are the test's own, not those of the two points.
+        testenv::HoldAsEntered(vegetation, testenv::kVegYieldOutputs);
         Coefficients(0, 40, 0, 0);
         ManagementCore::Set(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 5000, "U_POUND_P_AC");
         senescence = ManagementCore::Param(vegetation, "VEG_SENESCE_PTR")->GetObj(0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/catalog/attr_catalog.h"
@@ -119,8 +120,12 @@ TEST_F(NewVegetation, PerennialLimitsAndChoicesAreTheCatalogs) {
 }
 
 TEST_F(NewVegetation, RatiosAreMassPerAreaInOtherUnitSystems) {
-    CAttr* ratio = VegetationCore::Param(vegetation, "VEG_NORMAL_BIOMASS_YIELD_RATIO");
     CSubObj* biomassYield = VegetationCore::Sub(vegetation, "VEG_BIOMASS_YIELD_PTR");
+    // Points on the line of 56 lb/ac a bushel: the normal yield's biomass is its own mass.
+    for (const auto& [name, value] : {std::pair{"VEG_ALTERNATE_YIELD_1", 100.0}, {"VEG_ALT_YIELD_BIOMASS_1", 5600.0},
+                                      {"VEG_ALTERNATE_YIELD_2", 200.0}, {"VEG_ALT_YIELD_BIOMASS_2", 11200.0}})
+        VegetationCore::Param(biomassYield, name)->SetFloat(value, 0, 0, kVariantInterval, nullptr);
+    CAttr* ratio = VegetationCore::Param(vegetation, "VEG_NORMAL_BIOMASS_YIELD_RATIO");
     for (CAttr* attr : {ratio, VegetationCore::Param(biomassYield, "VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_1"),
                         VegetationCore::Param(biomassYield, "VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_2")}) {
         EXPECT_EQ(attr->GetCatalogUnit(), "U_POUND_P_AC") << attr->GetName();

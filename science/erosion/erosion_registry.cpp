@@ -1,5 +1,6 @@
 // The erosion functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
+#include "science/erosion/critical_length.h"
 #include "science/erosion/erosivity.h"
 #include "science/erosion/op_depth.h"
 #include "science/erosion/positions.h"
@@ -11,3 +12,4 @@ ORVIX_REGISTER_FN(FnSegVertDistCentroidToSectionBottom);
 ORVIX_REGISTER_FN(FnSegBySimDay);
 ORVIX_REGISTER_FN(FnSegSimDayOpDepth);
 ORVIX_REGISTER_FN(FnSegTileDrainAdjustment);
+ORVIX_REGISTER_FN(FnSegSimDayCriticalLength);

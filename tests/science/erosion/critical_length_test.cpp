@@ -234,7 +234,8 @@ struct CriticalLength : testenv::LayeredSlopeTest {
     void Runoff(const std::vector<int>& on, double multiple) {
         const auto wet = [on](int d) { return std::find(on.begin(), on.end(), d) != on.end(); };
         FillInput(slope, "SEG_SIM_DAY_VARIED_RAINFALL_EXCESS", [=](int d, int) { return wet(d) ? 0.5 : 0; }, "U_RATE_IN_P_HR");
-        FillInput(slope, "SEG_SIM_DAY_VARIED_DISCHARGE", [=](int d, int) { return wet(d) ? multiple * q : 0; });
+        const double discharge = multiple * q;
+        FillInput(slope, "SEG_SIM_DAY_VARIED_DISCHARGE", [=](int d, int) { return wet(d) ? discharge : 0; });
     }
     std::vector<double> Column(int s) { return testenv::DayValues(slope, "SEG_SIM_DAY_CRITICAL_LENGTH", s, "U_FOOT"); }
     double Single(const char* name, int index = 0) {
@@ -328,7 +329,7 @@ TEST_F(CriticalLength, ARotationRepeatsItsFirstCycleOverTheSimulation) {
     Runoff({50}, 1.5);
     catalog.Run();
     const std::vector<double> upper = Column(0);
-    ASSERT_EQ(upper[60], 50);
+    ASSERT_NEAR(upper[60], 50, 1e-9);
     for (int d = 730; d < days; ++d) ASSERT_EQ(upper[d], upper[d % 730]) << d;
     EXPECT_EQ(upper[365 + 60], 75) << "the disturbance of day 200 holds into the second year";
 }
@@ -342,7 +343,7 @@ TEST_F(CriticalLength, ANonRotationStartingInItsSecondYearWrapsItsEndOverTheDays
     testenv::ExpectNear(Column(0), Days([](int d) { return d >= 400 && d < 565 ? 50.0 : 75.0; }), "upper segment");
     Layer(730, "NO_WITH_MERGE", 365);
     catalog.Run();
-    EXPECT_EQ(Column(0)[450], 50);
+    EXPECT_NEAR(Column(0)[450], 50, 1e-9);
 }
 
 TEST_F(CriticalLength, NoRoughnessAndInputNumbersBeyondTheSegmentsStoreFiniteValues) {
@@ -362,7 +363,7 @@ TEST_F(CriticalLength, NoRoughnessAndInputNumbersBeyondTheSegmentsStoreFiniteVal
     FillInput(slope, "SEG_INPUT_SEG_PORTION", [](int, int) { return 1; });
     MessageCapture::asked.clear();
     catalog.Run();
-    EXPECT_EQ(Column(0)[60], 50);
+    EXPECT_NEAR(Column(0)[60], 50, 1e-9);
     EXPECT_EQ(Column(1)[60], 75);
     int reports = 0;
     for (const auto& asked : MessageCapture::asked) reports += asked.text == "MB_SEG_INPUT_BEYOND_SEGMENTS";

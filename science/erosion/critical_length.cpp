@@ -176,7 +176,7 @@ void DayStep(CritLengthRun& run, int d, double& p) {
 struct Inputs {
     CAttr *tops = nullptr, *bottoms = nullptr, *steep = nullptr, *segMan = nullptr, *segLayer = nullptr;
     CAttr *rotation = nullptr, *daysInMan = nullptr, *firstOpDay = nullptr, *yearsOffset = nullptr;
-    CAttr *simDayStart = nullptr, *inputNums = nullptr;
+    CAttr* simDayStart = nullptr;
     int firstDayFirstMan = 0;
     double slopeLength = 0;
 };

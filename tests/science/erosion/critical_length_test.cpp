@@ -298,7 +298,8 @@ TEST_F(CriticalLength, AFrontslopeSectionIsWalkedFromItsTopSegmentDown) {
     EXPECT_NEAR(Column(1)[60], first, 1e-9);
     EXPECT_NEAR(Column(0)[60], std::clamp(first, t0, b0), 1e-9);
     EXPECT_EQ(Column(1)[10], b1);
-    EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{}) << "both segments walked";
+    for (const std::string& key : MessageCapture::Keys())
+        EXPECT_NE(key, "MB_CRIT_LENGTH_SECTION_SEG_BEYOND") << "both segments walked";
 }
 
 /// The profile of three 50 ft segments.

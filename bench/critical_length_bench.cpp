@@ -16,7 +16,7 @@ bool OneYear(SlopeProfile& profile) {
 }
 
 void BM_SegSimDayCriticalLength(benchmark::State& state) {
-    SlopeProfile profile({{"managements\\bench-one-year", 150}}, OneYear);
+    SlopeProfile profile({{"managements\\bench-one-year", 150}}, OneYear, bench::kSimDays);
     if (profile.Started()) {
         const auto season = [](int d) { return std::sin(2 * M_PI * (d % 365 - 120) / 365.0); };
         // Runoff on every third day, growing down the slope; roughness falling and rising by

@@ -1,6 +1,7 @@
 // The erosion functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
 #include "science/erosion/c_plus.h"
+#include "science/erosion/critical_length.h"
 #include "science/erosion/design_storm_detach.h"
 #include "science/erosion/erosivity.h"
 #include "science/erosion/ls_factor.h"
@@ -28,3 +29,4 @@ ORVIX_REGISTER_FN(FnSegSimDaySlopeLengthExpon);
 ORVIX_REGISTER_FN(FnSegAndSlopeSimDayLS);
 ORVIX_REGISTER_FN(FnSegSimDayCPlus);
 ORVIX_REGISTER_FN(FnSegSimDayPondingAdjustment);
+ORVIX_REGISTER_FN(FnSegSimDayCriticalLength);

@@ -208,18 +208,7 @@ struct CriticalLength : testenv::LayeredSlopeTest {
         FillInput(slope, "SEG_SIM_DAY_EROSIVITY", [](int, int) { return 10; });
         Runoff({}, 1.5);
     }
-    void HoldDays(int n) {
-        CAttr* axis = SlopeCore::Param(slope, "DAY_IN_SIM");
-        const int first = axis->GetSize() > 0 ? axis->GetIntAt(0, 0) : 0;
-        axis->SetCalcFn("");
-        axis->SetCustom(true);
-        axis->SetDimSize(n);
-        std::vector<int> dates(n);
-        for (int d = 0; d < n; ++d) dates[d] = first + d;
-        dynamic_cast<CDate*>(axis)->SetDates(dates.data(), n, 0, kVariantInterval, nullptr);
-        AnnounceChange(axis);
-        days = n;
-    }
+    void HoldDays(int n) { days = testenv::HoldDayAxis(slope, n); }
     void Layer(int length, const char* choice, int startDay) {
         FillInput(slope, "DAY_IN_THIS_MAN", [=](int, int) { return length; });
         FillInput(slope, "SIM_DAY_START_MAN", [=](int, int) { return startDay; });

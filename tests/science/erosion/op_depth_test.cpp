@@ -108,18 +108,7 @@ struct OpDepth : testenv::LayeredSlopeTest {
         SlopeCore::Param(process, "OP_INCORP_DEPTH")->SetFloat(inches, 0, 0, kVariantInterval, "U_INCH");
         SlopeCore::Param(process, "OP_PERC_SURF_DIST")->SetFloat(percent, 0, 0, kVariantInterval, "U_PERCENT");
     }
-    void HoldDays(int n) {
-        CAttr* axis = SlopeCore::Param(slope, "DAY_IN_SIM");
-        const int first = axis->GetSize() > 0 ? axis->GetIntAt(0, 0) : 0;
-        axis->SetCalcFn("");
-        axis->SetCustom(true);
-        axis->SetDimSize(n);
-        std::vector<int> dates(n);
-        for (int d = 0; d < n; ++d) dates[d] = first + d;
-        dynamic_cast<CDate*>(axis)->SetDates(dates.data(), n, 0, kVariantInterval, nullptr);
-        AnnounceChange(axis);
-        days = n;
-    }
+    void HoldDays(int n) { days = testenv::HoldDayAxis(slope, n); }
     std::vector<double> Column(const char* name, int column, const char* unit) {
         return testenv::DayValues(slope, name, column, unit);
     }

@@ -1,8 +1,10 @@
 // The erosion functions that the catalog binds, each registered under its Code name.
 #include "framework/catalog/fn_registry.h"
+#include "science/erosion/c_plus.h"
 #include "science/erosion/critical_length.h"
 #include "science/erosion/design_storm_detach.h"
 #include "science/erosion/erosivity.h"
+#include "science/erosion/ls_factor.h"
 #include "science/erosion/native_classes.h"
 #include "science/erosion/op_depth.h"
 #include "science/erosion/positions.h"
@@ -22,4 +24,9 @@ ORVIX_REGISTER_FN(FnSedAndPartClassNames);
 ORVIX_REGISTER_FN(FnSlopeSizeClassNames);
 ORVIX_REGISTER_FN(FnSetDetachSizeClassVars);
 ORVIX_REGISTER_FN(FnSegSimDayDetachmentRateAvg);
+ORVIX_REGISTER_FN(FnSegSimDayRillExp);
+ORVIX_REGISTER_FN(FnSegSimDaySlopeLengthExpon);
+ORVIX_REGISTER_FN(FnSegAndSlopeSimDayLS);
+ORVIX_REGISTER_FN(FnSegSimDayCPlus);
+ORVIX_REGISTER_FN(FnSegSimDayPondingAdjustment);
 ORVIX_REGISTER_FN(FnSegSimDayCriticalLength);

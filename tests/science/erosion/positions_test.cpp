@@ -39,6 +39,10 @@ struct Positions : testenv::LayeredSlopeTest {
     void SetUp() override {}
     void Profile(const std::vector<double>& lengths) {
         Store(lengths, {});
+        // The daily centroids and erosion lengths are the test's own: neither the LS values
+        // nor the runoff values, which tidy the input table, run here.
+        FillInput(slope, "SEG_SIM_DAY_CENTROID_VAL", [](int, int) { return 0.0; }, "U_FOOT");
+        FillInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int) { return 0.0; }, "U_FOOT");
         for (const char* name : kOutputs) SlopeCore::Param(slope, name);
         catalog.Run();
     }

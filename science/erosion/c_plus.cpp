@@ -1,0 +1,122 @@
+// The C-plus factor and the ponding adjustment of a profile's segments, day by day.
+#include "science/erosion/c_plus.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "framework/util/text_helpers.h"
+#include "science/erosion/seg_factor_inputs.h"
+#include "science/hydrology/design_storm_runoff.h"
+#include "science/slope/day_columns.h"
+#include "science/slope/profile_geometry.h"
+#include "science/soil/layer_controls.h"
+
+namespace {
+
+/// The erosivity (U_ENGLISH_EROS_STORM) of the design storm whose runoff sets the ponding.
+constexpr double kPondingStormErosivity = 200;
+
+/// Reads what the segment factors depend on without using it, so that the engine reruns them
+/// when the profile is rebuilt.
+void RecordProfileInputs(CSubObj* slope, CSubObj* climate) {
+    for (const char* name : {"SLOPE_SIM_HAS_CHANGED", "SEG_MAN", "SEG_SOIL"}) GetParamIfListed(name, slope);
+    if (climate) GetParamIfListed("RUNOFF_RAINFALL_CHOICE", climate);
+}
+
+/// Whether the ponding adjustment applies: not on a frozen-soil climate, else as the slope's
+/// WANT_PONDING_ADJUSTMENT says (on when the slope has none).
+bool WantPonding(CSubObj* slope, CSubObj* climate) {
+    CAttr* frozen = climate ? GetParamIfListed("CHOOSE_FROZEN_EI", climate) : nullptr;
+    if (frozen && frozen->GetCount() > 0 && frozen->GetInt(0, 0) == 1) return false;
+    CAttr* want = GetParamIfListed("WANT_PONDING_ADJUSTMENT", slope);
+    return !want || want->GetCount() == 0 || want->GetInt(0, 0) != 0;
+}
+
+}  // namespace
+
+double EffectiveContourFactor(double factor, double critical, double top, double bottom) {
+    if (factor > 0.99999 || critical >= bottom) return factor;
+    if (critical <= top) return 1;
+    return ((critical - top) * factor + (bottom - critical)) / (bottom - top);
+}
+
+double PondingAdjustment(double steepness, double runoff) {
+    if (!(steepness > 0)) return 0.4;
+    const double depth = std::max(0.0, runoff);
+    const double value = std::exp(-0.49 * (std::pow(0.01 / (steepness / 100), 0.3) * std::pow(depth / 3.03, 0.6) - 1));
+    return std::clamp(value, 0.4, 1.0);
+}
+
+int FnSegSimDayCPlus(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    CAttr* output = SizedOutput("SEG_SIM_DAY_C_PLUS");
+    if (!output) return -1;
+    // A profile calculated by cells takes its factors from its cells' combinations.
+    if (ErosionSlopeByCell(slope)) return 0;
+    RecordProfileInputs(slope, GetParamPtr("CLIMATE_PTR", slope));
+    CAttr* horiz = GetParam("SEG_HORIZ", slope);
+    CAttr* toBottom = GetParam("SEG_LENGTH_TO_BOTTOM", slope);
+    CAttr* cover = GetParam("SEG_SIM_DAY_C_FACTOR", slope);
+    CAttr* contour = GetParam("SEG_SIM_DAY_CONTOUR_FACTOR", slope);
+    CAttr* critical = GetParam("SEG_SIM_DAY_CRITICAL_LENGTH", slope);
+    CAttr* ridge = GetParam("SEG_SIM_DAY_RIDGE_EFFECT", slope);
+    const int days = std::min(std::max(0, GetParamSize("DAY_IN_SIM", slope)), output->Dims().GetSize(0));
+    const int segments = std::min(horiz ? horiz->GetCount() : 0, output->Dims().GetSize(1));
+    std::vector<double> values(days);
+    int result = 0;
+    for (int s = 0; s < segments; ++s) {
+        const double bottom = ErosionSegFloat(toBottom, s, kLengthUnit);
+        const double top = bottom - ErosionSegFloat(horiz, s, kLengthUnit);
+        const std::vector<double> c = DayColumn(cover, s, days, "U_FRACTION");
+        const std::vector<double> f = DayColumn(contour, s, days, "U_FRACTION");
+        const std::vector<double> position = DayColumn(critical, s, days, kLengthUnit);
+        const std::vector<double> re = DayColumn(ridge, s, days, "U_NONE");
+        for (int i = 0; i < days; ++i) values[i] = re[i] * c[i] * EffectiveContourFactor(f[i], position[i], top, bottom);
+        result |= WriteDayColumn(output, values, s, "U_FRACTION");
+    }
+    return result;
+}
+
+int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    CAttr* output = SizedOutput("SEG_SIM_DAY_PONDING_ADJUSTMENT");
+    CAttr* net = SizedOutput("NET_PONDING_ADJUSTMENT");
+    if (!output || !net) return -1;
+    if (ErosionSlopeByCell(slope)) return 0;
+    CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
+    RecordProfileInputs(slope, climate);
+    const bool want = WantPonding(slope, climate);
+    CAttr* horiz = GetParam("SEG_HORIZ", slope);
+    const int days = std::min(std::max(0, GetParamSize("DAY_IN_SIM", slope)), output->Dims().GetSize(0));
+    const int segments = std::min(horiz ? horiz->GetCount() : 0, output->Dims().GetSize(1));
+    std::vector<double> values(days, 1.0);
+    int result = 0;
+    if (!want) {
+        for (int s = 0; s < segments; ++s) result |= WriteDayColumn(output, values, s, "U_FRACTION");
+        return result | net->SetFloat(1.0, 0, 0, kVariantInterval, "U_FRACTION");
+    }
+    const DesignStormRunoff storm(slope);
+    CAttr* steep = GetParam("SEG_STEEP", slope);
+    CAttr* erosivity = GetParam("SEG_SIM_DAY_EROSIVITY", slope);
+    CAttr* curveNumber = GetParam("SEG_SIM_DAY_CN", slope);
+    double weights = 0, weighted = 0;
+    for (int s = 0; s < segments; ++s) {
+        const double steepness = std::fabs(ErosionSegFloat(steep, s, kPercentSlopeUnit));
+        const std::vector<double> e = DayColumn(erosivity, s, days, "U_ENGLISH_EROS_STORM");
+        const std::vector<double> cn = DayColumn(curveNumber, s, days, "U_NONE");
+        for (int i = 0; i < days; ++i) {
+            values[i] = PondingAdjustment(steepness, storm.Depth(i, s, true, cn[i], kPondingStormErosivity));
+            if (e[i] == kNoValueFloat) continue;
+            weights += e[i];
+            weighted += e[i] * values[i];
+        }
+        result |= WriteDayColumn(output, values, s, "U_FRACTION");
+    }
+    // A net value of several segments means nothing: the no value.
+    const double netValue = segments >= 2 ? kNoValueFloat : weights >= FLT_MIN ? weighted / weights : 1.0;
+    return result | net->SetFloat(netValue, 0, 0, kVariantInterval, "U_FRACTION");
+}

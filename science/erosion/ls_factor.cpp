@@ -1,0 +1,329 @@
+// The daily topographic factor of a profile's segments: the exponents of the length factor and
+// the LS values along each segment, by sections or by the network of input segments.
+#include "science/erosion/ls_factor.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+#include "science/erosion/positions.h"
+#include "science/erosion/seg_factor_inputs.h"
+#include "science/erosion/steepness.h"
+#include "science/slope/day_columns.h"
+#include "science/slope/flow_paths.h"
+#include "science/slope/input_segs.h"
+#include "science/slope/model_coeffs.h"
+#include "science/slope/profile_geometry.h"
+#include "science/slope/slope_params.h"
+#include "science/slope/topo_factor.h"
+#include "science/soil/layer_controls.h"
+
+namespace {
+
+/// The length of the unit plot, feet.
+constexpr double kUnitPlotLength = 72.6;
+
+double Sine(double steepness) {
+    return std::sin(std::atan(steepness / 100));
+}
+
+/// The rill-to-interrill ratio of the segment's soil; 0 without a soil or a ratio.
+double SegRillRatio(CAttr* soils, int segment) {
+    CSubObj* soil = soils && segment < soils->GetCount() ? soils->GetObj(segment) : nullptr;
+    CAttr* ratio = soil ? GetParamIfListed("SOIL_RILL_RATIO", soil) : nullptr;
+    return ratio && ratio->GetCount() > 0 ? ratio->GetFloat(0, 0, kVariantInterval, "U_NONE") : 0;
+}
+
+/// The fixed exponent of the climate's frozen-soil method; 0 for a text that is none of them.
+double FrozenSoilExponent(CSubObj* slope, CSubObj* climate) {
+    CAttr* choice = climate ? GetParamIfListed("REQUIV_CALC_CHOICE", climate) : nullptr;
+    const std::string method = choice && choice->GetCount() > 0 ? ChoiceOrDefault(choice) : std::string();
+    if (method == "REQUIV_CALC_CHOICE_PULLMAN")
+        return SlopeModelCoeff(slope, "ERV_COEFF_NWRR_SLOPE_LEN_EXPON", "U_NONE");
+    if (method == "REQUIV_CALC_CHOICE_COLORADO_NW" || method == "REQUIV_CALC_CHOICE_COLORADO_SW")
+        return SlopeModelCoeff(slope, "ERV_COEFF_RMOD_SLOPE_LEN_EXPON", "U_NONE");
+    return 0;
+}
+
+/// The outputs of the LS function.
+struct LSOutputs {
+    CAttr* segS = SizedOutput("SEG_S_VAL");
+    CAttr* dayS = SizedOutput("SEG_SIM_DAY_S_VAL");
+    CAttr* top = SizedOutput("SEG_SIM_DAY_LS_TOP_VAL");
+    CAttr* bottom = SizedOutput("SEG_SIM_DAY_LS_BOTTOM_VAL");
+    CAttr* average = SizedOutput("SEG_SIM_DAY_LS_VAL");
+    CAttr* centroid = SizedOutput("SEG_SIM_DAY_CENTROID_VAL");
+    CAttr* segL = SizedOutput("SEG_SIM_DAY_L_VAL");
+    CAttr* slopeL = SizedOutput("SLOPE_SIM_DAY_L_VAL");
+    bool Complete() const { return segS && dayS && top && bottom && average && centroid && segL && slopeL; }
+};
+
+/// One run of the LS function: the profile's inputs and every segment's daily values.
+class LSRun {
+public:
+    explicit LSRun(CSubObj* slope) : m_slope(slope), m_guard(slope, "SEG_SIM_DAY_LS_VAL") {
+        GetParamIfListed("SECTION_LENGTH", slope);
+        GetParamIfListed("SLOPE_SIM_HAS_CHANGED", slope);
+        m_cold = TopographyColdRegion(GetParamPtr("CLIMATE_PTR", slope));
+        CAttr* horiz = GetParam("SEG_HORIZ", slope);
+        m_horiz = AttrSeries(horiz, kLengthUnit);
+        m_segments = static_cast<int>(m_horiz.size());
+        if (m_segments > 0) m_totalLength = horiz->GetFloat(m_segments - 1, 0, kVariantCumulative, kLengthUnit);
+        CAttr* steep = GetParam("SEG_STEEP", slope);
+        for (int n = 0; n < m_segments; ++n) m_steep.push_back(std::fabs(ErosionSegFloat(steep, n, kPercentSlopeUnit)));
+        m_days = std::max(0, GetParamSize("DAY_IN_SIM", slope));
+        CAttr* exponents = GetParam("SEG_SIM_DAY_SLOPE_LENGTH_EXPON", slope);
+        for (int n = 0; n < m_segments; ++n) {
+            m_exponent.push_back(DayColumn(exponents, n, m_days, "U_FRACTION"));
+            m_daily.emplace_back(m_days);
+        }
+        m_segS.assign(m_segments, 0.0);
+    }
+
+    /// The sections, each walked from its top segment (down in index on a frontslope).
+    void BySections() {
+        CAttr* tops = GetParam("TOP_SEG_IN_SECTION", m_slope);
+        CAttr* bottoms = GetParam("BOTTOM_SEG_IN_SECTION", m_slope);
+        CAttr* fronts = GetParam("FRONTSLOPE_SECTION", m_slope);
+        CAttr* erosion = GetParam("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", m_slope);
+        bool beyond = false;
+        for (int k = 0, sections = GetParamSize("NUM_SECTIONS", m_slope); k < sections; ++k) {
+            const int first = WholeNumberAt(tops, k), last = WholeNumberAt(bottoms, k);
+            const int step = fronts && k < fronts->GetCount() && fronts->GetInt(k, 0) == 1 ? -1 : 1;
+            std::vector<int> walk;
+            double length = 0;
+            for (int c = 0, count = std::abs(last - first) + 1, n = first; c < count; ++c, n += step) {
+                if (n < 0 || n >= m_segments) {
+                    beyond = true;
+                    break;
+                }
+                length += m_horiz[n];
+                m_segS[n] = SteepnessFactor(m_cold, m_steep[n], length);
+                walk.push_back(n);
+            }
+            for (int n : walk) {
+                const std::vector<double> bottom = DayColumn(erosion, n, m_days, kLengthUnit);
+                for (int j = 0; j < m_days; ++j) DayStep(n, j, std::max(0.0, bottom[j] - m_horiz[n]), bottom[j]);
+            }
+        }
+        if (beyond)
+            AppMessageBox("MB_LS_SECTION_BEYOND_SEGMENTS", CSubObj::GetFilename(m_slope).c_str(), nullptr,
+                          MSG_ONCE_PER_ARGS, 0);
+    }
+
+    /// The network of input segments: the top of each segment at the erosion length (or the
+    /// runoff-equivalent length) of the segments that feed it.
+    void ByNetwork() {
+        const int count = GetParamSize("SEGMENT", m_slope);
+        SegInputNumsTidy(m_slope, count);
+        m_segments = std::min(m_segments, count);
+        for (int n = 0; n < m_segments; ++n)
+            m_segS[n] = SteepnessFactor(m_cold, m_steep[n], SegUpslopeLength(m_slope, n) + m_horiz[n]);
+        const std::string approach = ChoiceOrDefault(GetParam("SLOPE_LENGTH_APPROACH", m_slope));
+        const bool byRunoff = approach == "SLOPE_LENGTH_APPROACH_BY_RUNOFF";
+        const bool byLength = approach == "SLOPE_LENGTH_APPROACH_BY_LENGTH";
+        const std::vector<std::vector<double>> erosion =
+            Columns(GetParam("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", m_slope), kLengthUnit);
+        const std::vector<std::vector<double>> discharge =
+            byRunoff ? Columns(GetParam("SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", m_slope), nullptr)
+                     : std::vector<std::vector<double>>();
+        const CInputSegs inputs(m_slope);
+        for (int n = 0; n < m_segments; ++n)
+            for (int j = 0; j < m_days; ++j) {
+                auto sum = [&](const std::vector<std::vector<double>>& columns) {
+                    return inputs.AggregateBy(n, InputSegMode::Sum, [&](int e) {
+                        return e < m_segments ? columns[e][j] : kNoValueFloat;
+                    });
+                };
+                double top = 0;
+                if (byRunoff) {
+                    const double incoming = sum(discharge), added = discharge[n][j] - incoming;
+                    top = added > FLT_MIN ? incoming * m_horiz[n] / added : sum(erosion);
+                } else if (byLength) {
+                    top = sum(erosion);
+                }
+                DayStep(n, j, top, top + m_horiz[n]);
+            }
+    }
+
+    /// Writes every output; the no value where a value was not finite.
+    int Write(const LSOutputs& out) {
+        int result = WriteValues(out.segS, m_segS, "U_NONE");
+        std::vector<double> weighted(m_days, 0.0);
+        const std::vector<double> none(m_days, kNoValueFloat);
+        for (int n = 0; n < m_segments; ++n) {
+            const Daily& d = m_daily[n];
+            result |= WriteDayColumn(out.dayS, d.s, n, "U_NONE") | WriteDayColumn(out.top, d.top, n, "U_NONE") |
+                      WriteDayColumn(out.bottom, d.bottom, n, "U_NONE") |
+                      WriteDayColumn(out.average, d.average, n, "U_NONE") |
+                      WriteDayColumn(out.centroid, d.centroid, n, kLengthUnit);
+            for (int j = 0; j < m_days; ++j)
+                if (d.average[j] != kNoValueFloat) weighted[j] += d.average[j] * m_horiz[n];
+        }
+        for (double& value : weighted) value = m_totalLength > FLT_MIN ? value / m_totalLength : 0;
+        for (int n = 0, columns = out.segL->Dims().GetSize(1); n < columns; ++n)
+            result |= WriteDayColumn(out.segL, none, n, "U_FRACTION");
+        for (int n = 0, columns = out.slopeL->Dims().GetSize(1); n < columns; ++n)
+            result |= WriteDayColumn(out.slopeL, n == 0 ? weighted : none, n, "U_FRACTION");
+        m_guard.Report();
+        return result;
+    }
+
+private:
+    /// One segment's daily values, 0 until a walk reaches them.
+    struct Daily {
+        std::vector<double> s, top, bottom, average, centroid;
+        explicit Daily(int days) : s(days, 0.0), top(days, 0.0), bottom(days, 0.0), average(days, 0.0), centroid(days, 0.0) {}
+    };
+
+    std::vector<std::vector<double>> Columns(CAttr* attr, const char* unit) const {
+        std::vector<std::vector<double>> columns;
+        for (int n = 0; n < m_segments; ++n) columns.push_back(DayColumn(attr, n, m_days, unit));
+        return columns;
+    }
+
+    /// The common step of segment n on day j, from top to bottom (feet from the top of erosion).
+    void DayStep(int n, int j, double top, double bottom) {
+        const SegmentLS ls = SegmentLSValues(m_cold, m_steep[n], top, bottom, m_exponent[n][j]);
+        Daily& d = m_daily[n];
+        d.s[j] = m_guard(SteepnessFactor(m_cold, m_steep[n], bottom));
+        d.top[j] = m_guard(ls.top);
+        d.bottom[j] = m_guard(ls.bottom);
+        d.average[j] = m_guard(ls.average);
+        d.centroid[j] = m_guard(ls.centroid);
+    }
+
+    CSubObj* m_slope;
+    ErosionFiniteGuard m_guard;
+    bool m_cold = false;
+    int m_segments = 0, m_days = 0;
+    double m_totalLength = 0;
+    std::vector<double> m_horiz, m_steep, m_segS;
+    std::vector<std::vector<double>> m_exponent;
+    std::vector<Daily> m_daily;
+};
+
+}  // namespace
+
+double RillExponent(double buriedResidue, double density) {
+    return 0.05 + 0.01 * std::min(1.0, 6.024744486282947e-6 * buriedResidue * buriedResidue * (1 - density));
+}
+
+double RillInterrillSteepnessTerm(double steepness) {
+    const double sine = Sine(steepness);
+    return (sine / 0.0896377) / (3 * std::pow(sine, 0.8) + 0.564374);
+}
+
+double RillInterrillBetaLeft(double rillRatio, double priorLandUse, double rillExponent, double coverPercent) {
+    const double weighted = coverPercent * (0.4 + 0.6 * (rillExponent - 0.05) / 0.01);
+    return rillRatio * (0.45 + 1.55 * priorLandUse * priorLandUse) * std::exp(-rillExponent * weighted) /
+           std::exp(-0.025 * weighted);
+}
+
+double SlopeLengthExponent(double steepnessTerm, double betaLeft) {
+    const double beta = steepnessTerm * betaLeft;
+    return beta / (1 + beta);
+}
+
+SegmentLS SegmentLSValues(bool coldRegion, double steepness, double top, double bottom, double exponent) {
+    SegmentLS ls;
+    ls.top = ErosivityEquivalent(coldRegion, steepness, top, exponent);
+    ls.bottom = ErosivityEquivalent(coldRegion, steepness, bottom, exponent);
+    const double length = bottom - top;
+    if (!(length > FLT_MIN)) {
+        ls.average = ls.bottom;
+        ls.centroid = bottom;
+        return ls;
+    }
+    ls.average = (ls.bottom * bottom - ls.top * top) / length;
+    const double u = top / kUnitPlotLength, w = bottom / kUnitPlotLength, m = exponent;
+    ls.centroid = kUnitPlotLength * ((std::pow(w, m + 2) - std::pow(u, m + 2)) / (m + 2)) /
+                  ((std::pow(w, m + 1) - std::pow(u, m + 1)) / (m + 1));
+    return ls;
+}
+
+int FnSegSimDayRillExp(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    CAttr* output = SizedOutput("SEG_SIM_DAY_RILL_EXP");
+    if (!output) return -1;
+    // A profile calculated by cells takes its factors from its cells' combinations.
+    if (ErosionSlopeByCell(slope)) return 0;
+    const int days = std::min(GetParamSize("DAY_IN_SIM", slope), output->Dims().GetSize(0));
+    const int segments = std::min(GetParamSize("SEG_HORIZ", slope), output->Dims().GetSize(1));
+    CAttr* buried = GetParam("SEG_SIM_DAY_BURIED_RES_SUM", slope);
+    CAttr* density = GetParam("SEG_SIM_DAY_DENSITY", slope);
+    ErosionFiniteGuard guard(slope, "SEG_SIM_DAY_RILL_EXP");
+    std::vector<double> values(std::max(0, days));
+    int result = 0;
+    for (int n = 0; n < segments; ++n) {
+        const std::vector<double> residue = DayColumn(buried, n, days, "U_LB_P_AC_P_IN");
+        const std::vector<double> factor = DayColumn(density, n, days, "U_FRACTION");
+        for (int j = 0; j < days; ++j) values[j] = guard(RillExponent(residue[j], factor[j]));
+        result |= WriteDayColumn(output, values, n, "U_NONE");
+    }
+    guard.Report();
+    return result;
+}
+
+int FnSegSimDaySlopeLengthExpon(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    CAttr* exponentOut = SizedOutput("SEG_SIM_DAY_SLOPE_LENGTH_EXPON");
+    CAttr* betaOut = SizedOutput("SEG_SIM_DAY_BETA_LEFT_SIDE");
+    if (!exponentOut || !betaOut) return -1;
+    if (ErosionSlopeByCell(slope)) return 0;
+    CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
+    CAttr* frozen = climate ? GetParamIfListed("CHOOSE_FROZEN_EI", climate) : nullptr;
+    const int days = std::min(GetParamSize("DAY_IN_SIM", slope), exponentOut->Dims().GetSize(0));
+    CAttr* steep = GetParam("SEG_STEEP", slope);
+    const int segments = std::min(steep ? steep->GetCount() : 0, exponentOut->Dims().GetSize(1));
+    std::vector<double> exponent(std::max(0, days)), beta(std::max(0, days));
+    int result = 0;
+    if (!frozen || frozen->GetCount() == 0 || frozen->GetInt(0, 0) != 0) {
+        // A frozen-soil climate's method fixes the exponent; no rill-to-interrill term applies.
+        std::fill(exponent.begin(), exponent.end(), FrozenSoilExponent(slope, climate));
+        std::fill(beta.begin(), beta.end(), 0.0);
+        for (int n = 0; n < segments; ++n)
+            result |= WriteDayColumn(exponentOut, exponent, n, "U_FRACTION") | WriteDayColumn(betaOut, beta, n, "U_NONE");
+        return result;
+    }
+    CAttr* soils = GetParam("SEG_SOIL", slope);
+    CAttr* landUse = GetParam("SEG_SIM_DAY_PLU", slope);
+    CAttr* rill = GetParam("SEG_SIM_DAY_RILL_EXP", slope);
+    CAttr* cover = GetParam("SEG_SIM_DAY_FRAC_SURF_COVER", slope);
+    ErosionFiniteGuard guard(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON");
+    for (int n = 0; n < segments; ++n) {
+        const double ratio = SegRillRatio(soils, n);
+        const double term = RillInterrillSteepnessTerm(std::fabs(ErosionSegFloat(steep, n, kPercentSlopeUnit)));
+        const std::vector<double> p = DayColumn(landUse, n, days, "U_FRACTION");
+        const std::vector<double> b = DayColumn(rill, n, days, "U_NONE");
+        const std::vector<double> c = DayColumn(cover, n, days, "U_PERCENT");
+        for (int j = 0; j < days; ++j) {
+            const double left = RillInterrillBetaLeft(ratio, p[j], b[j], c[j]);
+            beta[j] = guard(left);
+            exponent[j] = guard(SlopeLengthExponent(term, left));
+        }
+        result |= WriteDayColumn(exponentOut, exponent, n, "U_FRACTION") | WriteDayColumn(betaOut, beta, n, "U_NONE");
+    }
+    guard.Report();
+    return result;
+}
+
+int FnSegAndSlopeSimDayLS(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    const LSOutputs out;
+    if (!out.Complete()) return -1;
+    if (ErosionSlopeByCell(slope)) return 0;
+    LSRun run(slope);
+    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_SEGMENT")
+        run.ByNetwork();
+    else
+        run.BySections();
+    return run.Write(out);
+}

@@ -148,6 +148,9 @@ TEST_F(Positions, TheCentroidIsWeightedByTheDaysSharesAndASegmentWithoutLengthHa
     ExpectNear(Feet("SEG_VERT_DIST_CENTROID_TO_SECTION_BOTTOM"),
                {below[0] + (50 - c0) / 50 * vert[0], below[1] + (150 - c1) / 100 * vert[1]}, "weighted centroids");
 
+    // Segments of the user's own: a piece-based build would write its lengths over the
+    // stored ones whenever it reruns.
+    BySegment();
     FillInput(slope, "SEG_HORIZ", [](int s, int) { return s == 0 ? 0.0 : 100.0; }, "U_FOOT");
     catalog.Run();
     EXPECT_DOUBLE_EQ(Feet("SEG_VERT_DIST_CENTROID_TO_SECTION_BOTTOM")[0], Feet("SEG_BOTTOM_VERT_TO_SECTION_BOTTOM")[0]);

@@ -260,9 +260,7 @@ SegCycle CycleOf(CSubObj* slope, const Inputs& in, int layer, int days) {
     if (cycle.rotates) {
         const bool known = in.daysInMan && layer >= 0 && layer < in.daysInMan->GetCount();
         cycle.length = std::max(kYearDays, known ? WholeNumberAt(in.daysInMan, layer) : kYearDays);
-        const long long first = std::max(0, WholeNumberAt(in.yearsOffset, layer)) * static_cast<long long>(kYearDays) -
-                                in.firstDayFirstMan + WholeNumberAt(in.firstOpDay, layer);
-        cycle.start = PositiveMod(first, days);
+        cycle.start = LayerCycleStartDay(in.firstOpDay, in.yearsOffset, in.firstDayFirstMan, layer, days);
     } else {
         if (choice == "NO_WITH_MERGE") GetParamStrAt("MERGE_MAN_PTR", slope, layer, 0, 1);
         cycle.length = days;

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kYearDays = 365;
-
 void ReportOnce(const char* key, CSubObj* slope) {
     AppMessageBox(key, CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
 }
@@ -159,9 +157,7 @@ int FnSegSimDayOpDepth(CAttr*, CSubObj* slope) {
         bool run = false;
         for (int s = 0; s < segments && !run; ++s) run = WholeNumberAt(in.segLayer, s) == m;
         if (!run) continue;
-        const long long first = std::max(0, WholeNumberAt(in.yearsOffset, m)) * static_cast<long long>(kYearDays) -
-                                in.firstDayFirstMan + WholeNumberAt(in.firstOpDay, m);
-        layer.firstDay = PositiveMod(first, days);
+        layer.firstDay = LayerCycleStartDay(in.firstOpDay, in.yearsOffset, in.firstDayFirstMan, m, days);
         CSubObj* management = in.managements->GetObj(m);
         auto found = opDays.find(management);
         if (found == opDays.end()) found = opDays.emplace(management, ManagementOpDays(management)).first;

@@ -284,9 +284,7 @@ int DayWalk(const ContourInputs& in, CSegStuff& seg, CRidgeStuff& ridges, const 
 void WalkRotation(const ContourInputs& in, int layer, CSegStuff& seg, CRidgeStuff& ridges, const SegDays& days,
                   const ManOps& ops, SegOut& out) {
     const int cycle = std::max(kClimateDays, WholeNumberAt(in.daysInMan, layer));
-    const long long start = static_cast<long long>(WholeNumberAt(in.firstOpDay, layer)) +
-                            std::max(0, WholeNumberAt(in.yearsOffset, layer)) * 365LL - in.firstDayFirstMan;
-    const int a = PositiveMod(start, in.days);
+    const int a = LayerCycleStartDay(in.firstOpDay, in.yearsOffset, in.firstDayFirstMan, layer, in.days);
     double previous = 1;
     int p = a;
     bool settled = false;

@@ -11,6 +11,7 @@
 #include "framework/catalog/listing.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
+#include "science/slope/flow_paths.h"
 
 namespace {
 
@@ -218,4 +219,10 @@ void AttrsSetNoValue(const RArray<CAttr*>& attrs, int& flags) {
         else
             flags |= CAttr::SetAllStr(attr, "", kVariantInterval, nullptr);
     }
+}
+
+int LayerCycleStartDay(CAttr* firstOpDay, CAttr* yearsOffset, int firstDayFirstMan, int layer, int days) {
+    const long long first = std::max(0, WholeNumberAt(yearsOffset, layer)) * 365LL - firstDayFirstMan +
+                            WholeNumberAt(firstOpDay, layer);
+    return PositiveMod(first, days);
 }

@@ -65,3 +65,8 @@ inline int PositiveMod(long long x, int n) {
     long long r = x % n;
     return static_cast<int>(r < 0 ? r + n : r);
 }
+
+/// The simulation day on which a management layer's cycle starts: the day of the year of its
+/// first operation, shifted by its whole years of offset (none below 0), counted from the first
+/// operation of the first management, and brought into [0, days) (days > 0).
+int LayerCycleStartDay(CAttr* firstOpDay, CAttr* yearsOffset, int firstDayFirstMan, int layer, int days);

@@ -425,7 +425,7 @@ bool IsRememberedSlope(CSubObj* slope) {
            StrEqualNoCase(CSubObj::GetFilename(slope), state.lastCopySlopeName);
 }
 
-void ApplyForSlope(CSubObj* builder, CSubObj* slope) {
+void ApplyForSlope(CSubObj* slope) {
     CEngineUpdateLock lock(slope->CoreEngine());
     if (CAttr* merge = OpAttr(slope, "SLOPE_MERGE_ROT_BUILD_SUB_OBJ_PTR")) merge->GetObj(0);
     CAttr* basePtr = NeededAttr(slope, "MAN_BASE_PTR");
@@ -477,7 +477,7 @@ void InterlockRotBuildApply(CAttr*, CSubObj* builder) {
     auto* owner = dynamic_cast<CSubObj*>(builder->GetOwner());
     if (!owner) return;
     if (CSubObj::IsType(owner, "SLOPE"))
-        ApplyForSlope(builder, owner);
+        ApplyForSlope(owner);
     else
         ApplyForManagement(builder, owner);
     if (CAttr* initialSet = OpAttr(builder, "HAVE_SET_INITIAL_ROT_BUILD_MANS")) CAttr::SetIntAt(initialSet, 0, 0, 0);

@@ -10,6 +10,8 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/units.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
@@ -23,6 +25,9 @@ namespace {
 constexpr double kTolerance = 1.0001;  // of the capacities in the case choice
 constexpr int kInnerPasses = 10;
 constexpr int kMaxSteps = 100000;  // a path of 100,000 ft at about one step per foot
+constexpr const char* kMassUnit = "U_POUND_P_FT";
+constexpr const char* kVelocityUnit = "U_FT_P_SEC";
+constexpr const char* kDiameterUnit = "U_MM";
 
 bool Positive(double x) {
     return x > FLT_MIN;
@@ -66,10 +71,40 @@ void AddPositionWeight(CSegStuff& st, double deposit) {
     st.weightedDeposition += (1 - std::pow(ratio, st.weightExponent)) * deposit;
 }
 
-/// A class output at (column, class row); a value that is not a number is stored as no value.
-void StoreClassOutput(CAttr* output, double value, int column, int row, const char* unit) {
+/// The factor from a unit into the catalog unit of a listing, for the three class outputs; 0 when
+/// the conversion is not a plain factor. Kept per listing, whose unit never changes.
+double CatalogFactor(const CListing* listing, const char* unit) {
+    struct Entry {
+        const CListing* listing = nullptr;
+        const char* unit = nullptr;
+        double factor = 0;
+    };
+    thread_local Entry entries[3];
+    for (const Entry& e : entries)
+        if (e.listing == listing && e.unit == unit) return e.factor;
+    const double one = UnitConvertValue(1.0, unit, listing->UnitName().c_str());
+    const double two = UnitConvertValue(2.0, unit, listing->UnitName().c_str());
+    const double factor = std::isfinite(one) && std::fabs(two - 2 * one) <= 1e-12 * std::fabs(two) ? one : 0;
+    std::rotate(std::begin(entries), std::begin(entries) + 2, std::end(entries));
+    entries[0] = {listing, unit, factor};
+    return factor;
+}
+
+/// A class output at (column, class row), in the unit; a value that is not a number is stored as
+/// no value and reported once.
+void StoreClassOutput(const CSegStuff& st, CAttr* output, double value, int column, int row, const char* unit) {
     if (!output) return;
-    output->SetFloat(std::isfinite(value) ? value : kNoValueFloat, column, row, kVariantInterval, unit);
+    if (!std::isfinite(value)) {
+        const std::string name = st.owner ? CSubObj::GetFilename(st.owner) : std::string();
+        AppMessageBox("MB_SED_PATH_NOT_FINITE", name.c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
+        output->SetFloat(kNoValueFloat, column, row, kVariantInterval, nullptr);
+        return;
+    }
+    const double factor = output->GetListing() ? CatalogFactor(output->GetListing(), unit) : 0;
+    if (factor > 0 && value != kNoValueFloat)
+        output->SetFloat(value * factor, column, row, kVariantInterval, nullptr);
+    else
+        output->SetFloat(value, column, row, kVariantInterval, unit);
 }
 
 void ReportBound(const CSegStuff& st) {
@@ -162,9 +197,9 @@ void SedPathAddDetached(CSegStuff& st, double g, double a) {
 
     const int column = st.segment * st.dayCount + st.dayIndex;
     for (int i = 0; i < classes; ++i) {
-        StoreClassOutput(st.classMassOut, added[i], column, i, "U_POUND_P_FT");
-        StoreClassOutput(st.classFallVelocityOut, st.classFallVelocity[i], column, i, "U_FT_P_SEC");
-        StoreClassOutput(st.classDiameterOut, st.classDiameter[i], column, i, "U_MM");
+        StoreClassOutput(st, st.classMassOut, added[i], column, i, kMassUnit);
+        StoreClassOutput(st, st.classFallVelocityOut, st.classFallVelocity[i], column, i, kVelocityUnit);
+        StoreClassOutput(st, st.classDiameterOut, st.classDiameter[i], column, i, kDiameterUnit);
     }
 
     if (!byBin) {

@@ -432,7 +432,7 @@ TEST(SedPathCases, PositionWeightOnlyForTheProfileAndCombinationPaths) {
 namespace {
 
 /// One day and segment of a test profile: the state from the TEST_SED_* inputs, its class masses
-/// into TEST_SED_CLASS_MASS, the load leaving into TEST_SED_LOAD_OUT.
+/// and fall velocities into TEST_SED_CLASS_*, the load leaving into TEST_SED_LOAD_OUT.
 int TestSedPathSegment(CAttr*, CSubObj* slope) {
     CSegStuff st(5);
     st.owner = slope;
@@ -454,6 +454,7 @@ int TestSedPathSegment(CAttr*, CSubObj* slope) {
     st.transportGradient = 1;
     st.dischargeBottom = 0.01;
     st.classMassOut = GetOutputParam("TEST_SED_CLASS_MASS");
+    st.classFallVelocityOut = GetOutputParam("TEST_SED_CLASS_FALL_VEL");
     st.erodingFraction = 1;
     SedCalcPathSetup(st, 0, 0);
     CAttr* out = GetOutputParam("TEST_SED_LOAD_OUT");
@@ -469,6 +470,7 @@ std::string CatalogWithSedPath() {
     <Flt Name="TEST_SED_DETACH_RATE" Unit="U_NONE" Min="0" Default="0.1" Max="100"/>
     <Flt Name="TEST_SED_LOAD_OUT" Fn="FN_TEST_SED_PATH_SEGMENT" Unit="U_POUND_P_FT" Min="0" Default="0" Max="1e7"/>
     <Flt Name="TEST_SED_CLASS_MASS" Fn="FN_TEST_SED_PATH_SEGMENT" Unit="U_POUND_P_FT" Min="0" Default="0" Max="1e7" d0="1" d1="5"/>
+    <Flt Name="TEST_SED_CLASS_FALL_VEL" Fn="FN_TEST_SED_PATH_SEGMENT" Unit="U_M_P_SEC" Min="0" Default="0" Max="1000" d0="1" d1="5"/>
   </Obj>
   <CalcFns><Fn Name="FN_TEST_SED_PATH_SEGMENT" Code="TestSedPathSegment"/></CalcFns>
 )";
@@ -497,4 +499,17 @@ TEST(SedPathEngine, AnEditedDetachmentRateRunsTheSegmentAgain) {
         sum += mass;
     }
     EXPECT_NEAR(sum, 15, 1e-9);
+    CAttr* velocities = testenv::CatalogCore::Attr(slope, "TEST_SED_CLASS_FALL_VEL");
+    CFloatArray gravities(5), fall(5), diameters(5);
+    SedClassDefaults(20, gravities, fall, diameters);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(velocities->GetFloat(0, i, kVariantInterval, "U_FT_P_SEC"), fall[i], 1e-12 * fall[i]) << i;
+    EXPECT_NEAR(velocities->GetFloat(0, 1, kVariantInterval, "U_M_P_SEC"), fall[1] * 0.3048, 1e-12);
+
+    // No detachment: nothing is added, and the class outputs keep what the last addition wrote.
+    ASSERT_EQ(rate->DoCmdSetStr("0", 0, 0, kVariantOwn, ""), 1);
+    catalog.Engine().Run();
+    EXPECT_EQ(out->GetFloat(0, 0, kVariantInterval, "U_POUND_P_FT"), 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(masses->GetFloat(0, i, kVariantInterval, "U_POUND_P_FT"), 15 * kFractions[i], 1e-9) << i;
 }

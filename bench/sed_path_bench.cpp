@@ -1,6 +1,7 @@
 // The sediment path solver's deposition integration over a 300 ft segment that deposits from
 // its top to its end (300 steps): by bin with 21 bins, and by segment with 250 slots (50 segments
-// of 5 classes). The composition is put back before each integration.
+// of 5 classes), every slot loaded, or, as on a profile, only the slots of the segments above.
+// The composition is put back before each integration.
 #include <benchmark/benchmark.h>
 
 #include "science/erosion/sed_path.h"
@@ -9,8 +10,9 @@
 
 namespace {
 
-/// A segment 300 ft long at the bottom of a 600 ft path, loaded at twice its capacity.
-void Segment(CSegStuff& st, bool byBin) {
+/// A segment 300 ft long at the bottom of a 600 ft path, loaded at eight times its capacity under
+/// a steady discharge, so that it deposits all the way down.
+void Segment(CSegStuff& st, bool byBin, int segment, int loaded) {
     st.sedimentApproach = byBin ? "SEDIMENT_APPROACH_BY_BIN" : "SEDIMENT_APPROACH_BY_SEGMENT";
     st.pathKind = "SED_CALC_PATH_PROFILE";
     st.classCount = 5;
@@ -23,13 +25,13 @@ void Segment(CSegStuff& st, bool byBin) {
     st.bottom = 600;
     st.sectionBottom = 600;
     st.dischargeTop = 0.02;
-    st.dischargeGradient = 0.02 / 300;
-    st.transportTop = 40;
+    st.dischargeGradient = 0;
+    st.transportTop = 10;
     st.loadIn = 80;
     st.depositionCoeff = 3;
     st.effectiveDetachRate = 0.01;
     st.interrillDetachRate = 0.005;
-    st.segment = byBin ? 1 : 49;
+    st.segment = segment;
     const int slots = st.slotCount;
     for (int j = 0; j < slots; ++j) {
         const SedBin bin = SedBinLadder(j % 21, 21);
@@ -37,31 +39,37 @@ void Segment(CSegStuff& st, bool byBin) {
         st.slotFallVelocity[j] = byBin ? bin.fallVelocity : SedBinLadder(j % 5 == 4 ? 18 : j % 5 == 3 ? 8 : j % 5, 21).fallVelocity;
         st.binLoad[j] = byBin ? 80.0 / slots : 0;
         st.binDetachedFraction[j] = 1.0 / slots;
-        st.slotFraction[j] = 1.0 / slots;
+        st.slotFraction[j] = j < loaded ? 1.0 / loaded : 0;
     }
 }
 
-void Integrate(benchmark::State& state, bool byBin, int slots) {
+void Integrate(benchmark::State& state, bool byBin, int slots, int segment, int loaded) {
     CSegStuff st(slots);
-    Segment(st, byBin);
+    Segment(st, byBin, segment, loaded);
     const CFloatArray loads(st.binLoad), fractions(st.slotFraction);
-    double end = 0;
+    SedPathEnd end;
     for (auto _ : state) {
         st.binLoad = loads;
         st.slotFraction = fractions;
-        end += SedPathIntegrateDeposition(st).load;
+        end = SedPathIntegrateDeposition(st);
+        benchmark::DoNotOptimize(end);
     }
-    benchmark::DoNotOptimize(end);
+    state.counters["deposition_ft"] = end.position - st.top;
+    state.counters["load_out"] = end.load;
 }
 
 void BM_SedPathIntegrateByBin21(benchmark::State& state) {
-    Integrate(state, true, 21);
+    Integrate(state, true, 21, 1, 21);
 }
 void BM_SedPathIntegrateBySegment250(benchmark::State& state) {
-    Integrate(state, false, 250);
+    Integrate(state, false, 250, 49, 250);
+}
+void BM_SedPathIntegrateBySegment250AtSegment25(benchmark::State& state) {
+    Integrate(state, false, 250, 25, 125);
 }
 
 BENCHMARK(BM_SedPathIntegrateByBin21)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SedPathIntegrateBySegment250)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SedPathIntegrateBySegment250AtSegment25)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -221,7 +221,6 @@ void SedPathAddDetached(CSegStuff& st, double g, double a) {
         if (!Positive(added[i])) continue;
         total += added[i];
         const int bin = SedBinIndex(i, st.classFallVelocity[i], slots, true);
-        if (bin < 0) throw CInvalidArgException("sediment bin below the bins");
         st.binLoad[bin] += added[i];
         st.binClay[bin] += st.classClay[i] * added[i];
         st.binSilt[bin] += st.classSilt[i] * added[i];
@@ -241,7 +240,9 @@ SedPathEnd SedPathIntegrateDeposition(CSegStuff& st) {
     if (gin < FLT_MIN || composition < FLT_MIN) return end;
 
     // Scratch: shares, loads and rates before (p, G, R) and after (p1, G1, R1) a step, the
-    // step's added detachment Y and the fall velocities, over the active entries.
+    // step's added detachment Y, the fall velocities, and the terms of a step that its passes
+    // share (the settling coefficient, the inverse of the implicit denominator and the part of
+    // the rate's numerator known at the start of the step), over the active entries.
     st.pathWork.resize(static_cast<size_t>(slots) * kPathWorkPerSlot);
     st.pathActive.resize(static_cast<size_t>(slots));
     double* velocity = st.pathWork.data();
@@ -252,13 +253,19 @@ SedPathEnd SedPathIntegrateDeposition(CSegStuff& st) {
     double* rate = load1 + slots;
     double* rate1 = rate + slots;
     double* add = rate1 + slots;
+    double* settling = add + slots;
+    double* gain = settling + slots;
+    double* known = gain + slots;
     int* active = st.pathActive.data();
     int count = 0;
     const double c = st.depositionCoeff, qt = st.dischargeTop, tct = st.transportTop;
     const CFloatArray& velocities = byBin ? st.binFallVelocity : st.slotFallVelocity;
+    const int firstSlot = st.segment * classes;
     for (int j = 0; j < slots; ++j) {
         const double share = byBin ? st.binLoad[j] / composition : st.slotFraction[j];
         if (byBin && !Positive(st.binLoad[j])) continue;
+        // An empty slot of another segment gets nothing and stays empty: left out.
+        if (!byBin && share == 0 && (j < firstSlot || j >= firstSlot + classes)) continue;
         active[count++] = j;
         velocity[j] = velocities[j];
         p[j] = p1[j] = share;
@@ -280,12 +287,12 @@ SedPathEnd SedPathIntegrateDeposition(CSegStuff& st) {
     const double dx = span / n;
     const double kappa = Positive(qt) ? tct / qt : 0;
     const double netRate = std::min(st.effectiveDetachRate, st.interrillDetachRate);
-    const int firstSlot = st.segment * classes;
 
     double x = st.top, q = qt, capacity = tct, g = gin, previous = 0, total = 0;
     bool firstPass = true;
     for (int step = 1; step <= n; ++step) {
         const double x1 = x + dx, q1 = q + st.dischargeGradient * dx, capacity1 = kappa * q1;
+        const double flow = q + q1, half = 0.5 * dx;
         for (int k = 0; k < count; ++k) {
             const int j = active[k];
             if (byBin)
@@ -295,22 +302,18 @@ SedPathEnd SedPathIntegrateDeposition(CSegStuff& st) {
                              ? st.classDetachedFraction[j - firstSlot] * netRate * dx
                              : 0;
             p1[j] = p[j];
+            settling[j] = Positive(flow) ? 2 * c * velocity[j] / flow : 0;
+            const double denominator = 1 + half * settling[j];
+            gain[j] = std::fabs(denominator) <= FLT_MIN ? 0 : 1 / denominator;
+            known[j] = p[j] * capacity - 2 * load[j] - half * rate[j] - add[j];
         }
-        const double flow = q + q1;
         for (int pass = 0; pass < kInnerPasses; ++pass) {
             total = 0;
             for (int k = 0; k < count; ++k) {
                 const int j = active[k];
                 if (load[j] > 0) {
-                    const double ac = Positive(flow) ? 2 * c * velocity[j] / flow : 0;
-                    const double denominator = 1 + 0.5 * dx * ac;
-                    rate1[j] = std::fabs(denominator) <= FLT_MIN
-                                   ? 0
-                                   : (ac * (p1[j] * capacity1 + p[j] * capacity - 2 * load[j] -
-                                            0.5 * dx * rate[j] - add[j]) -
-                                      rate[j]) /
-                                         denominator;
-                    load1[j] = std::max(0.0, std::min(load[j], load[j] + add[j] + 0.5 * dx * (rate[j] + rate1[j])));
+                    rate1[j] = (settling[j] * (p1[j] * capacity1 + known[j]) - rate[j]) * gain[j];
+                    load1[j] = std::max(0.0, std::min(load[j], load[j] + add[j] + half * (rate[j] + rate1[j])));
                 } else {
                     rate1[j] = 0;
                     load1[j] = add[j];
@@ -321,7 +324,8 @@ SedPathEnd SedPathIntegrateDeposition(CSegStuff& st) {
                 for (int k = 0; k < count; ++k) p1[active[k]] = 0;
                 break;
             }
-            for (int k = 0; k < count; ++k) p1[active[k]] = load1[active[k]] / total;
+            const double inverse = 1 / total;
+            for (int k = 0; k < count; ++k) p1[active[k]] = load1[active[k]] * inverse;
             const bool converged = !firstPass && Positive(previous) && FloatEqualTol(total, previous, -1.0);
             firstPass = false;
             if (converged) break;

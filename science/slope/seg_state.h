@@ -20,8 +20,8 @@ class CVegInstance;
 /// The residue layers a record holds unless its user says otherwise.
 inline constexpr int kSegDefaultLayers = 26;
 /// The path solver's scratch values per slot: fall velocity, shares, loads and rates before and
-/// after a step, and the step's added detachment.
-inline constexpr int kPathWorkPerSlot = 8;
+/// after a step, the step's added detachment and three terms its passes share.
+inline constexpr int kPathWorkPerSlot = 11;
 
 /// The path state of one soil-movement, critical-length or contour-effect calculation over all
 /// segments of a slope or over one combination. Built for n load slots (sediment classes or bins).

@@ -213,8 +213,8 @@ void SedBinFallVelocities(CSegStuff& record, bool keepPortions) {
 void SedApproachCopy(CSegStuff& record, int segment, const CFloatArray& values, const CFloatArray& portions) {
     if (record.sedimentApproach == "SEDIMENT_APPROACH_BY_SEGMENT") {
         for (int i = 0; i < kSedClassCount; ++i) {
-            record.classValueBySegment[kSedClassCount * segment + i] = values[i];
-            record.classPortionBySegment[kSedClassCount * segment + i] = portions[i];
+            record.slotFallVelocity[kSedClassCount * segment + i] = values[i];
+            record.slotDiameter[kSedClassCount * segment + i] = portions[i];
         }
     } else if (record.sedimentApproach == "SEDIMENT_APPROACH_BY_BIN") {
         for (int i = 0; i < record.slotCount; ++i) {

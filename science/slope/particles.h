@@ -63,9 +63,9 @@ double SedSpecificSurfaceArea(double clay, double silt, double sand, double orga
 /// added to binDetachedFraction of its bin, whose binFallVelocity takes the class's velocity;
 /// with the flag binLoad takes the bin's portion too.
 void SedBinFallVelocities(CSegStuff& record, bool keepPortions);
-/// The class values and portions of segment s into the record: by segment into rows 5s + i of
-/// classValueBySegment and classPortionBySegment; by bin the bins' portions into slotFraction
-/// with each bin's representative velocity in slotFallVelocity.
+/// The class values (fall velocities) and portions (diameters) of segment s into the record: by
+/// segment into slots 5s + i of slotFallVelocity and slotDiameter; by bin the bins' portions into
+/// slotFraction with each bin's representative velocity in slotFallVelocity.
 void SedApproachCopy(CSegStuff& record, int segment, const CFloatArray& values, const CFloatArray& portions);
 /// The binLoad-weighted means of binDiameter over bins 3 to 12 (small) and 13 and up (large),
 /// bins with both values positive; 0 where nothing counts.

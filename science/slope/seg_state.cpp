@@ -2,9 +2,11 @@
 #include "science/slope/seg_state.h"
 
 CSegStuff::CSegStuff(int slots) : slotCount(slots > 0 ? slots : 0) {
-    for (CFloatArray* array : {&slotFraction, &slotFallVelocity, &slotLoad, &binFallVelocity, &binDiameter,
+    for (CFloatArray* array : {&slotFraction, &slotFallVelocity, &slotDiameter, &binFallVelocity, &binDiameter,
                                &binLoad, &binDetachedFraction, &binClay, &binSilt, &binSand, &binOrganic})
         array->SetSize(slotCount);
+    pathWork.resize(static_cast<size_t>(slotCount) * kPathWorkPerSlot);
+    pathActive.resize(static_cast<size_t>(slotCount));
     Reset();
 }
 
@@ -12,7 +14,7 @@ void CSegStuff::Reset() {
     segment = -1;
     layerCount = kSegDefaultLayers;
     for (CFloatArray* array : {&classDetachedFraction, &classClay, &classSilt, &classSand, &classOrganic,
-                               &slotFraction, &slotFallVelocity, &slotLoad, &binLoad, &binDetachedFraction,
+                               &slotFraction, &slotFallVelocity, &slotDiameter, &binLoad, &binDetachedFraction,
                                &binClay, &binSilt, &binSand, &binOrganic})
         FloatArrayFill(*array, 0);
 }

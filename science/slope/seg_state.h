@@ -19,6 +19,9 @@ class CVegInstance;
 
 /// The residue layers a record holds unless its user says otherwise.
 inline constexpr int kSegDefaultLayers = 26;
+/// The path solver's scratch values per slot: fall velocity, shares, loads and rates before and
+/// after a step, the step's added detachment and three terms its passes share.
+inline constexpr int kPathWorkPerSlot = 11;
 
 /// The path state of one soil-movement, critical-length or contour-effect calculation over all
 /// segments of a slope or over one combination. Built for n load slots (sediment classes or bins).
@@ -104,15 +107,12 @@ public:
     CFloatArray classSilt;
     CFloatArray classSand;
     CFloatArray classOrganic;
-    // Per segment and class, at row 5s + i; the user sizes them.
-    CFloatArray classValueBySegment;
-    CFloatArray classPortionBySegment;
     int slotCount = 0;   ///< n
     int classCount = 0;  ///< SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES
     // Per slot, sized n.
-    CFloatArray slotFraction;  ///< composition of the moving load
-    CFloatArray slotFallVelocity;
-    CFloatArray slotLoad;
+    CFloatArray slotFraction;      ///< composition of the moving load
+    CFloatArray slotFallVelocity;  ///< ft/s; by segment at slot 5s + i, by bin the ladder's
+    CFloatArray slotDiameter;      ///< mm, by segment at slot 5s + i
     // Attributes the calculation writes through.
     CAttr* classMassOut = nullptr;
     CAttr* classFallVelocityOut = nullptr;
@@ -140,6 +140,9 @@ public:
     CFloatArray binOrganic;
     int firstSectionSegment = 0;  ///< first segment of the section in hand
     std::string subSegText;       ///< loads along the deposition zones
+    /// Scratch of the path solver's deposition integration, sized once for the slots.
+    std::vector<double> pathWork;
+    std::vector<int> pathActive;
 };
 
 /// The day state of one segment (or combination) in the residue, roughness, rock-cover,

@@ -256,17 +256,16 @@ TEST(SedBinFallVelocities, ClassesIntoTheirBinsAndTheBinsRepresentativeVelocitie
     EXPECT_NEAR(record.slotFallVelocity[3], kSedBinLowestVelocity * std::sqrt(r), 1e-15);
     EXPECT_NEAR(record.slotFallVelocity[7], kSedBinLowestVelocity * std::pow(r, 4.5), 1e-12);
 
-    CSegStuff bySegment(5);
+    // By segment the slots of segment s are 5s .. 5s + 4, where the path solver reads them.
+    CSegStuff bySegment(10);
     bySegment.sedimentApproach = "SEDIMENT_APPROACH_BY_SEGMENT";
-    bySegment.classValueBySegment.SetSize(10);
-    bySegment.classPortionBySegment.SetSize(10);
     SedApproachCopy(bySegment, 1, Array({1, 2, 3, 4, 5}), Array({0.1, 0.2, 0.3, 0.2, 0.2}));
-    EXPECT_EQ(bySegment.classValueBySegment[7], 3);
-    EXPECT_EQ(bySegment.classPortionBySegment[9], 0.2);
-    EXPECT_EQ(bySegment.classValueBySegment[4], 0);
+    EXPECT_EQ(bySegment.slotFallVelocity[7], 3);
+    EXPECT_EQ(bySegment.slotDiameter[9], 0.2);
+    EXPECT_EQ(bySegment.slotFallVelocity[4], 0);
     CSegStuff tooSmall(5);
     tooSmall.sedimentApproach = "SEDIMENT_APPROACH_BY_SEGMENT";
-    EXPECT_THROW(SedApproachCopy(tooSmall, 0, Array({1, 2, 3, 4, 5}), Array({1, 1, 1, 1, 1})),
+    EXPECT_THROW(SedApproachCopy(tooSmall, 1, Array({1, 2, 3, 4, 5}), Array({1, 1, 1, 1, 1})),
                  CInvalidArgException);
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<CFloatArray*> SizedBySlots(CSegStuff& s) {
-    return {&s.slotFraction, &s.slotFallVelocity,    &s.slotLoad, &s.binFallVelocity, &s.binDiameter,
+    return {&s.slotFraction, &s.slotFallVelocity,    &s.slotDiameter, &s.binFallVelocity, &s.binDiameter,
             &s.binLoad,      &s.binDetachedFraction, &s.binClay,  &s.binSilt,         &s.binSand,
             &s.binOrganic};
 }

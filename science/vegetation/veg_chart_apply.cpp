@@ -117,7 +117,8 @@ public:
         return attr;
     }
     void Value(CAttr* attr, double value, const char* unit, bool entered = true) {
-        if (attr && attr->GetCount() > 0 && Add(attr, entered)) attr->SetFloat(value, 0, 0, kVariantInterval, unit);
+        if (attr && attr->GetCount() > 0 && Add(attr, entered))
+            attr->SetFloat(value, 0, 0, kVariantInterval, unit);
     }
     void Value(CSubObj* object, const char* name, double value, const char* unit, bool report = false) {
         Value(Found(object, name, report), value, unit);
@@ -128,14 +129,16 @@ public:
     }
     void Text(CSubObj* object, const char* name, const std::string& text, bool report = false) {
         CAttr* attr = Found(object, name, report);
-        if (attr && attr->GetCount() > 0 && Add(attr)) attr->SetStr(text.c_str(), 0, 0, kVariantInterval, nullptr);
+        if (attr && attr->GetCount() > 0 && Add(attr))
+            attr->SetStr(text.c_str(), 0, 0, kVariantInterval, nullptr);
     }
     void Flag(CSubObj* object, const char* name, bool value, bool report = false) {
         CAttr* attr = Found(object, name, report);
         if (attr && attr->GetCount() > 0 && Add(attr)) CAttr::SetIntAt(attr, value ? 1 : 0, 0, 0);
     }
     /// The first values of a column, as many as it has rows, in unit.
-    void Column(CSubObj* object, const char* name, const CFloatArray& values, const char* unit, bool report = false) {
+    void Column(CSubObj* object, const char* name, const CFloatArray& values, const char* unit,
+                bool report = false) {
         if (CAttr* attr = Add(Found(object, name, report)))
             values.WriteAttr(std::min(values.GetSize(), attr->GetCount()), attr, 0, kVariantInterval, unit);
     }
@@ -180,9 +183,8 @@ void AlternateChart(CSubObj* vegetation, CSubObj* chart) {
         written.Column(vegetation, c.target, values, c.unit);
     }
     CAttr* newYield = Found(chart, "NEW_YIELD");
-    const double yield = newYield && newYield->GetCount() > 0
-                             ? newYield->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE")
-                             : 0;
+    const double yield =
+        newYield && newYield->GetCount() > 0 ? newYield->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
     written.Value(vegetation, "VEG_NUM_HARV_UNITS", yield, "U_NUM_P_ACRE");
 }
 
@@ -212,7 +214,8 @@ void ConsumptiveWaterUse(CSubObj* vegetation, CSubObj* waterUse) {
     }
     const std::vector<int> chartDays = DaysOf(vegetation, "VEG_DATE");
     CFloatArray values(static_cast<int>(chartDays.size()));
-    for (int k = 0; k < values.GetSize(); ++k) values[k] = n > 0 ? TableInterpolate(xs, chartDays[k], rates, true, false) : 0;
+    for (int k = 0; k < values.GetSize(); ++k)
+        values[k] = n > 0 ? TableInterpolate(xs, chartDays[k], rates, true, false) : 0;
     written.Column(vegetation, "VEG_GEN_CONS_USE_RATE", values, "U_IN_P_DAY");
 }
 
@@ -229,16 +232,26 @@ struct PerennSeriesNames {
     const char* idealLive;
     const char* idealStanding;
 };
-constexpr PerennSeriesNames kOldGrowthSeries = {
-    "VEG_PERENN_DATE",           "VEG_PERENN_LIVE_ABOVEGROUND_BIOMASS",      "VEG_PERENN_STANDING_RESIDUE_MASS",
-    "VEG_PERENN_FLAT_RESIDUE_MASS", "VEG_PERENN_ACTUAL_ROOTMASS",            "VEG_PERENN_DEATH_RATE",
-    "VEG_PERENN_ACTUAL_ROOT_DEATH_RATE", "VEG_PERENN_MECH_ADD_RATE",         "VEG_PERENN_IDEAL_LIVE_ABOVEGROUND_BIOMASS",
-    "VEG_PERENN_IDEAL_STANDING_RESIDUE_MASS"};
-constexpr PerennSeriesNames kModelSeries = {
-    "VEG_PERENN_DAY_IN_YEAR",       "MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS", "MODVEG_IDEAL_STANDING_RESIDUE_MASS",
-    "MODVEG_IDEAL_FLAT_RESIDUE_MASS", "MODVEG_IDEAL_ROOTS",                 "MODVEG_IDEAL_DEATH_RATE",
-    "MODVEG_IDEAL_ROOT_DEATH_RATE", nullptr,                                 "MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS",
-    "MODVEG_IDEAL_STANDING_RESIDUE_MASS"};
+constexpr PerennSeriesNames kOldGrowthSeries = {"VEG_PERENN_DATE",
+                                                "VEG_PERENN_LIVE_ABOVEGROUND_BIOMASS",
+                                                "VEG_PERENN_STANDING_RESIDUE_MASS",
+                                                "VEG_PERENN_FLAT_RESIDUE_MASS",
+                                                "VEG_PERENN_ACTUAL_ROOTMASS",
+                                                "VEG_PERENN_DEATH_RATE",
+                                                "VEG_PERENN_ACTUAL_ROOT_DEATH_RATE",
+                                                "VEG_PERENN_MECH_ADD_RATE",
+                                                "VEG_PERENN_IDEAL_LIVE_ABOVEGROUND_BIOMASS",
+                                                "VEG_PERENN_IDEAL_STANDING_RESIDUE_MASS"};
+constexpr PerennSeriesNames kModelSeries = {"VEG_PERENN_DAY_IN_YEAR",
+                                            "MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS",
+                                            "MODVEG_IDEAL_STANDING_RESIDUE_MASS",
+                                            "MODVEG_IDEAL_FLAT_RESIDUE_MASS",
+                                            "MODVEG_IDEAL_ROOTS",
+                                            "MODVEG_IDEAL_DEATH_RATE",
+                                            "MODVEG_IDEAL_ROOT_DEATH_RATE",
+                                            nullptr,
+                                            "MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS",
+                                            "MODVEG_IDEAL_STANDING_RESIDUE_MASS"};
 
 struct PerennSeries {
     std::vector<int> days;
@@ -246,7 +259,8 @@ struct PerennSeries {
 };
 
 PerennSeries ReadPerennSeries(CSubObj* perennial) {
-    const bool old = ChoiceOf(Found(perennial, "VEG_PERENN_WHICH_KIND")) == "VEG_PERENN_WHICH_KIND_OLD_GROWTH";
+    const bool old =
+        ChoiceOf(Found(perennial, "VEG_PERENN_WHICH_KIND")) == "VEG_PERENN_WHICH_KIND_OLD_GROWTH";
     const PerennSeriesNames& names = old ? kOldGrowthSeries : kModelSeries;
     PerennSeries s;
     s.days = DaysOf(perennial, names.days);
@@ -275,9 +289,9 @@ struct YearMap {
 
 /// The canopy-mass maxima of the perennial, in the senescence's units.
 struct PerennMaxima {
-    double biomass = 0;       ///< Bmax, lb/ac
-    double senesMass = 0;     ///< Bs, lb/ac
-    double liveCover = 0;     ///< Lmax, fraction
+    double biomass = 0;    ///< Bmax, lb/ac
+    double senesMass = 0;  ///< Bs, lb/ac
+    double liveCover = 0;  ///< Lmax, fraction
 };
 
 /// Steps 5 and 6: the maxima and the rows of the perennial's canopy-mass values copied into
@@ -287,7 +301,8 @@ PerennMaxima CopyCanopyMassValues(CWritten& written, CSubObj* perennial, CSubObj
     PerennMaxima m;
     // The senescence takes its maxima and ideal series from what is copied here: chosen before
     // the maxima are written, so that no calculation from the canopy replaces them meanwhile.
-    written.Text(senescence, "VEG_SENES_MAX_BIOMASS_CHOICE", "VEG_SENES_MAX_BIOMASS_CHOICE_FROM_SUBOBJECT", true);
+    written.Text(senescence, "VEG_SENES_MAX_BIOMASS_CHOICE", "VEG_SENES_MAX_BIOMASS_CHOICE_FROM_SUBOBJECT",
+                 true);
     m.biomass = ValueOf(perennValues, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", "U_POUND_P_AC");
     written.Value(senescence, "VEG_OVERALL_MAX_BIOMASS", m.biomass, "U_POUND_P_AC", true);
     written.Value(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", m.biomass, "U_POUND_P_AC", true);
@@ -351,8 +366,8 @@ void PerennialChart(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
     const double maxHeight = ValueOf(perennial, "VEG_PERENN_FALL_HEIGHT_MAX", "U_FOOT");
     std::vector<int> dates(kDaysInYear);
     CFloatArray biomass(kDaysInYear), toFlat(kDaysInYear), toStanding(kDaysInYear), byMech(kDaysInYear),
-        roots(kDaysInYear), standing(kDaysInYear), flat(kDaysInYear), rootDeath(kDaysInYear), height(kDaysInYear),
-        liveCover(kDaysInYear);
+        roots(kDaysInYear), standing(kDaysInYear), flat(kDaysInYear), rootDeath(kDaysInYear),
+        height(kDaysInYear), liveCover(kDaysInYear);
     const double heightRange = m.biomass - m.senesMass;
     for (int k = 0; k < kDaysInYear; ++k) {
         const int a = year.Index(k);
@@ -366,7 +381,8 @@ void PerennialChart(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
         standing[k] = At(s.standing, a);
         flat[k] = At(s.flat, a);
         rootDeath[k] = At(s.rootDeath, a) / 1.65;
-        height[k] = live >= m.senesMass && heightRange > FLT_MIN ? (live - m.senesMass) * maxHeight / heightRange : 0;
+        height[k] =
+            live >= m.senesMass && heightRange > FLT_MIN ? (live - m.senesMass) * maxHeight / heightRange : 0;
         liveCover[k] = m.biomass > FLT_MIN ? live * m.liveCover / m.biomass : 0;
     }
     CEngineUpdateLock lock(vegetation->CoreEngine());
@@ -388,7 +404,8 @@ void PerennialChart(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
 /// two equal yield points and their line, and the retardance adjustment.
 void PerennialYield(CWritten& written, CSubObj* vegetation, CSubObj* perennial, double maxBiomass) {
     CAttr* forage = Found(perennial, "VEG_PERENN_ANNUAL_POT_FORAGE_PROD");
-    const double pot = forage && forage->GetCount() > 0 ? forage->GetFloat(0, 0, kVariantInterval, "U_LB_P_AC_YR") : 0;
+    const double pot =
+        forage && forage->GetCount() > 0 ? forage->GetFloat(0, 0, kVariantInterval, "U_LB_P_AC_YR") : 0;
     const VegHarvestUnits* units = VegHarvestUnitsFor(forage ? forage->GetTemplateUnit() : std::string());
     double yield = 1, pointBiomass = 1;
     const char* countUnit = "U_NUM_P_ACRE";
@@ -412,20 +429,24 @@ void PerennialYield(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
     CSubObj* biomassYield = Held(vegetation, "VEG_BIOMASS_YIELD_PTR");
     for (const char* point : {"1", "2"}) {
         written.Value(biomassYield, (std::string("VEG_ALTERNATE_YIELD_") + point).c_str(), yield, countUnit);
-        written.Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_") + point).c_str(), pointBiomass, areaMassUnit);
-        written.Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_") + point).c_str(), ratio, nullptr);
+        written.Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_") + point).c_str(), pointBiomass,
+                      areaMassUnit);
+        written.Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_") + point).c_str(),
+                      ratio, nullptr);
     }
     // The line through two equal points, in the units the line is read in (lb/ac against
     // harvest units per acre), whatever units the points are shown in.
     const double lineYield = ValueOf(biomassYield, "VEG_ALTERNATE_YIELD_1", "U_NUM_P_ACRE");
     const double lineBiomass = ValueOf(biomassYield, "VEG_ALT_YIELD_BIOMASS_1", "U_POUND_P_AC");
     written.Derived(vegetation, "VEG_BIOMASS_COEFF_A", 0, nullptr);
-    written.Derived(vegetation, "VEG_BIOMASS_COEFF_B", lineYield > FLT_MIN ? lineBiomass / lineYield : 1, nullptr);
+    written.Derived(vegetation, "VEG_BIOMASS_COEFF_B", lineYield > FLT_MIN ? lineBiomass / lineYield : 1,
+                    nullptr);
 
     CSubObj* retardance = Held(vegetation, "VEG_ADJUST_RETARDANCE_PTR");
     written.Text(retardance, "VEG_ADJUST_ROW_SPACING", "NO_ROWS");
     written.Value(retardance, "VEG_ADJ_RET_MAX_YIELD", yield, countUnit);
-    written.Text(retardance, "VEG_ADJ_RET_MAX_YIELD_CLASS", ChoiceOf(Found(perennial, "VEG_PERENN_RETARD_AT_THIS_YIELD")));
+    written.Text(retardance, "VEG_ADJ_RET_MAX_YIELD_CLASS",
+                 ChoiceOf(Found(perennial, "VEG_PERENN_RETARD_AT_THIS_YIELD")));
     written.Flag(retardance, "VEG_ADJ_RET_APPLY_GT_ZERO", false);
     written.Text(retardance, "VEG_ADJ_RET_ZERO_YIELD_CLASS", "NO_RETARD");
 }
@@ -437,14 +458,16 @@ void PerennialModel(CSubObj* vegetation, CSubObj* perennial) {
     CSubObj* perennValues = Held(perennial, "VEG_PERENN_CANOPY_MASS_VALUES_PTR");
     {
         CWritten written(true);
-        const double deathToFlat = std::max(0.0, ValueOf(vegetation, "VEG_DEATH_TO_FLAT_PORTION", "U_FRACTION"));
+        const double deathToFlat =
+            std::max(0.0, ValueOf(vegetation, "VEG_DEATH_TO_FLAT_PORTION", "U_FRACTION"));
         const bool modelled = ChoiceOf(Found(perennial, "PERENN_VEG_TYPE")) == kAnnualModelled;
         CAttr* seeding = Found(perennial, "VEG_PERENN_SEEDING_DATE");
         const int seed = seeding && seeding->GetCount() > 0 ? seeding->GetIntAt(0, 0) : 0;
-        if (auto* plant = dynamic_cast<CDate*>(written.Add(Found(vegetation, "PLANT_DATE"))); plant && plant->GetCount())
+        if (auto* plant = dynamic_cast<CDate*>(written.Add(Found(vegetation, "PLANT_DATE")));
+            plant && plant->GetCount())
             CAttr::SetIntAt(plant, seed, 0, 0);
         CAttr* mature = Found(perennial, "VEG_PERENN_TREAT_AS_MATURE");
-        const char* type = modelled                                  ? kAnnualModelled
+        const char* type = modelled ? kAnnualModelled
                            : !mature || mature->GetCount() < 1 || mature->GetInt(0, 0) != 0
                                ? "VEG_TYPE_PERENNIAL_ESTABLISHED"
                                : "VEG_TYPE_PERRENIAL";
@@ -454,7 +477,8 @@ void PerennialModel(CSubObj* vegetation, CSubObj* perennial) {
         year.firstDay = modelled ? seed : 0;
         year.offset = modelled && seed >= 1 ? seed - 1 : 0;
         const PerennSeries series = ReadPerennSeries(perennial);
-        const PerennMaxima maxima = CopyCanopyMassValues(written, perennial, senescence, values, perennValues);
+        const PerennMaxima maxima =
+            CopyCanopyMassValues(written, perennial, senescence, values, perennValues);
         IdealSeries(written, senescence, series, year);
         written.Text(vegetation, "VEG_CHOICE_WHERE_GET_VALUES", kPerennialApplied);
         PerennialChart(written, vegetation, perennial, series, year, maxima, deathToFlat);
@@ -473,7 +497,8 @@ void PerennialModel(CSubObj* vegetation, CSubObj* perennial) {
 void NormalYieldBiomass(CSubObj* vegetation) {
     CWritten written(false);
     CAttr* units = Found(vegetation, "VEG_NUM_HARV_UNITS");
-    double yield = units && units->GetCount() > 0 ? units->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
+    double yield =
+        units && units->GetCount() > 0 ? units->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
     if (units && units->GetCount() > 0 && yield < 0.0001) {
         const double normal = units->GetListing() ? units->GetListing()->GetDefaultFloat(nullptr) : 0;
         written.Value(units, normal, nullptr);
@@ -513,13 +538,19 @@ int VegApplySourceToChart(CAttr* changedSwitch, CSubObj* source) {
     return 1;
 }
 
-void InterlockAltGrowthChartApply(CAttr* changed, CSubObj* chart) { VegApplySourceToChart(changed, chart); }
+void InterlockAltGrowthChartApply(CAttr* changed, CSubObj* chart) {
+    VegApplySourceToChart(changed, chart);
+}
 void InterlockAdjustFallHeightApply(CAttr* changed, CSubObj* fallHeight) {
     VegApplySourceToChart(changed, fallHeight);
 }
-void InterlockPerennialApply(CAttr* changed, CSubObj* perennial) { VegApplySourceToChart(changed, perennial); }
+void InterlockPerennialApply(CAttr* changed, CSubObj* perennial) {
+    VegApplySourceToChart(changed, perennial);
+}
 void InterlockConsumptiveWaterUseApply(CAttr* changed, CSubObj* waterUse) {
     VegApplySourceToChart(changed, waterUse);
 }
-void InterlockRangelandApply(CAttr* changed, CSubObj* source) { VegApplySourceToChart(changed, source); }
+void InterlockRangelandApply(CAttr* changed, CSubObj* source) {
+    VegApplySourceToChart(changed, source);
+}
 void InterlockVegBiomassYieldApply(CAttr*, CSubObj*) {}

@@ -107,7 +107,9 @@ void RenameChoice(CAttr* attr, const char* retired, const char* successor) {
 }
 
 /// A ratio whose divisor is not above FLT_MIN is 0.
-double Ratio(double value, double divisor) { return divisor > FLT_MIN ? value / divisor : 0; }
+double Ratio(double value, double divisor) {
+    return divisor > FLT_MIN ? value / divisor : 0;
+}
 
 /// The largest canopy cover of the growth chart and the cover it falls to after its first
 /// peak, both in percent.
@@ -182,8 +184,8 @@ void HarvestValuesToBiomassYield(CSubObj* vegetation) {
     }
     SetOrDefault(Found(vegetation, "VEG_NORMAL_YIELD_BIOMASS"), mass.biomass, "U_POUND_P_AC");
     SetOrDefault(Found(vegetation, "VEG_NORMAL_BIOMASS_YIELD_RATIO"), mass.ratio, nullptr);
-    for (const char* name : {"VEG_ALT_YIELD_BIOMASS_YIELD_RATIO", "VEG_ALTERNATE_YIELD", "VEG_ALT_YIELD_BIOMASS",
-                             "VEG_RES_MASS_AT_HARV", "VEG_MASS_RES_PER_MASS_HARV"})
+    for (const char* name : {"VEG_ALT_YIELD_BIOMASS_YIELD_RATIO", "VEG_ALTERNATE_YIELD",
+                             "VEG_ALT_YIELD_BIOMASS", "VEG_RES_MASS_AT_HARV", "VEG_MASS_RES_PER_MASS_HARV"})
         RemoveRetired(vegetation, name);
 }
 
@@ -230,7 +232,8 @@ void SenescenceMinCanopy(CSubObj* vegetation) {
     if (!(FirstValue(minCanopy, "U_PERCENT") > 0.9 * canopy.largest)) return;
     if (canopy.fallsTo < canopy.largest) {
         const std::string fallsTo = std::string(FloatNumberText(canopy.fallsTo, "%3.0f")) + "%";
-        AppMessageBox("MB_BAD_SENES_MIN_CANOPY", CSubObj::GetFilename(vegetation).c_str(), fallsTo.c_str(), 0, 0);
+        AppMessageBox("MB_BAD_SENES_MIN_CANOPY", CSubObj::GetFilename(vegetation).c_str(), fallsTo.c_str(), 0,
+                      0);
     }
     Set(minCanopy, 0.9 * canopy.largest, "U_PERCENT");
 }
@@ -295,7 +298,8 @@ void SenescenceIdealDates(CSubObj* vegetation) {
             }
         }
     }
-    RenameChoice(Found(senescence, "VEG_SENES_MAX_BIOMASS_CHOICE"), kRetiredSenesChoice, kSenesChoiceFromCanopy);
+    RenameChoice(Found(senescence, "VEG_SENES_MAX_BIOMASS_CHOICE"), kRetiredSenesChoice,
+                 kSenesChoiceFromCanopy);
 }
 
 }  // namespace
@@ -328,19 +332,23 @@ int FnVegetationObj(CAttr*, CSubObj* vegetation) {
     return 1;
 }
 
-void InterlockVegType(CAttr*, CSubObj* vegetation) { VegSetTypeDependentValues(vegetation); }
+void InterlockVegType(CAttr*, CSubObj* vegetation) {
+    VegSetTypeDependentValues(vegetation);
+}
 
 void VegetationCleanupFn(CSubObj* vegetation) {
     if (!vegetation) return;
     const int version = vegetation->GetDataScience();
     if (version <= 0 || version >= kCleanVersion) return;
-    if (version <= kHarvestValuesVersion && CSubObj::GetFilename(vegetation).find("default") == std::string::npos)
+    if (version <= kHarvestValuesVersion &&
+        CSubObj::GetFilename(vegetation).find("default") == std::string::npos)
         HarvestValuesToBiomassYield(vegetation);
     if (version < kRowSpacingVersion) RowSpacing(vegetation);
     if (version < kSenesFractionVersion) SenescingFraction(vegetation);
     if (version < kHarvestUnitsVersion) HarvestUnitsText(vegetation);
     if (version < kSenesMinCanopyVersion) SenescenceMinCanopy(vegetation);
-    RenameChoice(Found(vegetation, "VEG_CHOICE_WHERE_GET_VALUES"), kRetiredPerennialApplied, kPerennialApplied);
+    RenameChoice(Found(vegetation, "VEG_CHOICE_WHERE_GET_VALUES"), kRetiredPerennialApplied,
+                 kPerennialApplied);
     if (CSubObj* perennial = AppliedPerennial(vegetation)) {
         if (version < kProductionValueVersion) ProductionValues(perennial);
         if (version < kForagePortionsVersion) ForagePortions(vegetation, perennial);

@@ -23,16 +23,22 @@ namespace {
 
 using testenv::VegetationCore;
 
-CAttr* Param(CSubObj* object, const char* name) { return VegetationCore::Param(object, name); }
+CAttr* Param(CSubObj* object, const char* name) {
+    return VegetationCore::Param(object, name);
+}
 double Value(CSubObj* object, const char* name, int row = 0, const char* unit = nullptr) {
     return VegetationCore::Value(object, name, row, unit);
 }
-std::string Text(CSubObj* object, const char* name) { return Param(object, name)->GetStr(0); }
+std::string Text(CSubObj* object, const char* name) {
+    return Param(object, name)->GetStr(0);
+}
 
 /// Sizes a column's rows (through its dimension when it has one) and stores the values.
-void Column(CSubObj* object, const char* name, const std::vector<double>& values, const char* unit = nullptr) {
+void Column(CSubObj* object, const char* name, const std::vector<double>& values,
+            const char* unit = nullptr) {
     CAttr* attr = Param(object, name);
-    for (size_t i = 0; i < values.size(); ++i) attr->SetFloat(values[i], static_cast<int>(i), 0, kVariantInterval, unit);
+    for (size_t i = 0; i < values.size(); ++i)
+        attr->SetFloat(values[i], static_cast<int>(i), 0, kVariantInterval, unit);
 }
 void Set(CSubObj* object, const char* name, double value, const char* unit = nullptr) {
     Param(object, name)->SetFloat(value, 0, 0, kVariantInterval, unit);
@@ -40,7 +46,8 @@ void Set(CSubObj* object, const char* name, double value, const char* unit = nul
 std::vector<double> Rows(CSubObj* object, const char* name, const char* unit = nullptr) {
     CAttr* attr = Param(object, name);
     std::vector<double> rows(attr->GetCount());
-    for (size_t i = 0; i < rows.size(); ++i) rows[i] = attr->GetFloat(static_cast<int>(i), 0, kVariantInterval, unit);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = attr->GetFloat(static_cast<int>(i), 0, kVariantInterval, unit);
     return rows;
 }
 std::vector<int> DayRows(CSubObj* object, const char* name) {
@@ -89,7 +96,8 @@ TEST_F(ChartApply, TheAlternateChartIsCopiedWhicheverWayItsSwitchTurns) {
     EnteredChart();
     CSubObj* chart = VegetationCore::Sub(vegetation, "VEG_ALT_GROWTH_CHART_PTR");
     ASSERT_NE(chart, nullptr);
-    for (const char* name : {"ALT_VEG_DATE", "ALT_CANOPY_COVER", "ALT_LIVE_SURF_COVER", "ALT_FALL_HEIGHT", "ALT_ROOT_MASS"})
+    for (const char* name :
+         {"ALT_VEG_DATE", "ALT_CANOPY_COVER", "ALT_LIVE_SURF_COVER", "ALT_FALL_HEIGHT", "ALT_ROOT_MASS"})
         Param(chart, name)->SetCalcFn("");
     testenv::Days(chart, "ALT_VEG_DATE", {0, 40, 80});
     Column(chart, "ALT_CANOPY_COVER", {5, 60, 90}, "U_PERCENT");
@@ -118,7 +126,8 @@ TEST_F(ChartApply, TheAlternateChartIsCopiedWhicheverWayItsSwitchTurns) {
     EXPECT_DOUBLE_EQ(Value(vegetation, "VEG_NUM_HARV_UNITS", 0, "U_NUM_P_ACRE"), 200);
     EXPECT_NEAR(Value(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 0, "U_POUND_P_AC"), BiomassOfYield(200), 1e-9);
     const double unitMass = Value(vegetation, "VEG_MASS_PER_HARV_UNIT", 0, "U_POUND");
-    EXPECT_NEAR(Value(vegetation, "VEG_NORMAL_BIOMASS_YIELD_RATIO"), BiomassOfYield(200) / (unitMass * 200), 1e-12);
+    EXPECT_NEAR(Value(vegetation, "VEG_NORMAL_BIOMASS_YIELD_RATIO"), BiomassOfYield(200) / (unitMass * 200),
+                1e-12);
 }
 
 TEST_F(ChartApply, TheAdjustedFallHeightFillsTheChartRows) {
@@ -172,16 +181,23 @@ protected:
         ASSERT_NE(perennial, nullptr);
         perennValues = VegetationCore::Sub(perennial, "VEG_PERENN_CANOPY_MASS_VALUES_PTR");
         ASSERT_NE(perennValues, nullptr);
-        Series("MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS", [](int i) { return 1000.0 + i; }, "U_POUND_P_AC");
-        Series("MODVEG_IDEAL_STANDING_RESIDUE_MASS", [](int i) { return 2.0 * i; }, "U_POUND_P_AC");
-        Series("MODVEG_IDEAL_FLAT_RESIDUE_MASS", [](int i) { return 3.0 * i; }, "U_POUND_P_AC");
-        Series("MODVEG_IDEAL_ROOTS", [](int i) { return 1.65 * i; }, "U_POUND_P_AC");
-        Series("MODVEG_IDEAL_DEATH_RATE", [](int i) { return 0.1 * i; }, "U_LB_P_AC_DAY");
-        Series("MODVEG_IDEAL_ROOT_DEATH_RATE", [](int i) { return 0.0165 * i; }, "U_LB_P_AC_DAY");
-        for (const char* name : {"VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY",
-                                 "VEG_CANOPY_MASS_SENES_MAX_CANOPY", "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY",
-                                 "VEG_CANOPY_MASS_STARTING_DAYS", "VEG_CANOPY_MASS_MIN_DAYS", "VEG_CANOPY_MASS_C0_VALS",
-                                 "VEG_CANOPY_MASS_B0_VALS", "VEG_CANOPY_MASS_C1_VALS", "VEG_CANOPY_MASS_B1_VALS"})
+        Series(
+            "MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS", [](int i) { return 1000.0 + i; }, "U_POUND_P_AC");
+        Series(
+            "MODVEG_IDEAL_STANDING_RESIDUE_MASS", [](int i) { return 2.0 * i; }, "U_POUND_P_AC");
+        Series(
+            "MODVEG_IDEAL_FLAT_RESIDUE_MASS", [](int i) { return 3.0 * i; }, "U_POUND_P_AC");
+        Series(
+            "MODVEG_IDEAL_ROOTS", [](int i) { return 1.65 * i; }, "U_POUND_P_AC");
+        Series(
+            "MODVEG_IDEAL_DEATH_RATE", [](int i) { return 0.1 * i; }, "U_LB_P_AC_DAY");
+        Series(
+            "MODVEG_IDEAL_ROOT_DEATH_RATE", [](int i) { return 0.0165 * i; }, "U_LB_P_AC_DAY");
+        for (const char* name :
+             {"VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY",
+              "VEG_CANOPY_MASS_SENES_MAX_CANOPY", "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY",
+              "VEG_CANOPY_MASS_STARTING_DAYS", "VEG_CANOPY_MASS_MIN_DAYS", "VEG_CANOPY_MASS_C0_VALS",
+              "VEG_CANOPY_MASS_B0_VALS", "VEG_CANOPY_MASS_C1_VALS", "VEG_CANOPY_MASS_B1_VALS"})
             Param(perennValues, name)->SetCalcFn("");
         Maxima(4000, 1000);
         Set(perennValues, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", 120, "U_PERCENT");
@@ -208,7 +224,8 @@ protected:
         Set(perennValues, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", senesMass, "U_POUND_P_AC");
     }
     void AnnualSeededOn(int day) {
-        Param(perennial, "PERENN_VEG_TYPE")->SetStr("VEG_TYPE_ANNUAL_MODELED", 0, 0, kVariantInterval, nullptr);
+        Param(perennial, "PERENN_VEG_TYPE")
+            ->SetStr("VEG_TYPE_ANNUAL_MODELED", 0, 0, kVariantInterval, nullptr);
         CAttr::SetIntAt(Param(perennial, "VEG_PERENN_SEEDING_DATE"), day, 0, 0);
     }
     void Apply() { Flip(perennial, "VEG_PERENNIAL_APPLY_PARAM", "No"); }
@@ -229,7 +246,8 @@ TEST_F(PerennialApply, AnAnnualSeededOnDay100StartsItsChartOnThatDay) {
         const int i = r.dayOfYear - 1;  // the series index of the day
         EXPECT_EQ(dates->GetIntAt(r.row, 0), r.date) << r.row;
         EXPECT_DOUBLE_EQ(Value(vegetation, "VEG_BIOMASS", r.row, "U_POUND_P_AC"), 1000.0 + i) << r.row;
-        EXPECT_NEAR(Value(vegetation, "SURF_RES_ADD_BY_DEATH_RATE", r.row, "U_LB_P_AC_DAY"), 0.1 * i * 0.25, 1e-9);
+        EXPECT_NEAR(Value(vegetation, "SURF_RES_ADD_BY_DEATH_RATE", r.row, "U_LB_P_AC_DAY"), 0.1 * i * 0.25,
+                    1e-9);
         EXPECT_NEAR(Value(vegetation, "STAND_RES_ADD_RATE", r.row, "U_LB_P_AC_DAY"), 0.1 * i * 0.75, 1e-9);
         EXPECT_EQ(Value(vegetation, "SURF_RES_ADD_BY_MECH_RATE", r.row, "U_LB_P_AC_DAY"), 0);
         EXPECT_NEAR(Value(vegetation, "ROOT_MASS", r.row, "U_POUND_P_AC"), i, 1e-9) << "roots over 1.65";
@@ -237,11 +255,13 @@ TEST_F(PerennialApply, AnAnnualSeededOnDay100StartsItsChartOnThatDay) {
         EXPECT_DOUBLE_EQ(Value(vegetation, "FLAT_RES", r.row, "U_POUND_P_AC"), 3.0 * i);
         EXPECT_NEAR(Value(vegetation, "ROOTMASS_ADD_BY_DEATH_RATE", r.row, "U_LB_P_AC_DAY"), 0.01 * i, 1e-9);
         EXPECT_NEAR(Value(vegetation, "FALL_HEIGHT", r.row, "U_FOOT"), i * 2.0 / 3000, 1e-12);
-        EXPECT_NEAR(Value(vegetation, "LIVE_SURF_COVER", r.row, "U_FRACTION"), (1000.0 + i) * 0.5 / 4000, 1e-12);
+        EXPECT_NEAR(Value(vegetation, "LIVE_SURF_COVER", r.row, "U_FRACTION"), (1000.0 + i) * 0.5 / 4000,
+                    1e-12);
     }
     EXPECT_EQ(Param(vegetation, "PLANT_DATE")->GetIntAt(0, 0), 100);
     EXPECT_EQ(Text(vegetation, "VEG_TYPE"), "VEG_TYPE_ANNUAL_MODELED");
-    EXPECT_EQ(Text(vegetation, "VEG_CHOICE_WHERE_GET_VALUES"), "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS");
+    EXPECT_EQ(Text(vegetation, "VEG_CHOICE_WHERE_GET_VALUES"),
+              "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS");
 
     CSubObj* senescence = VegetationCore::Sub(vegetation, "VEG_SENESCE_PTR");
     CSubObj* values = VegetationCore::Sub(senescence, "VEG_SENES_CANOPY_MASS_VALUES_PTR");
@@ -264,10 +284,13 @@ TEST_F(PerennialApply, AnAnnualSeededOnDay100StartsItsChartOnThatDay) {
     ASSERT_EQ(idealDates->GetCount(), 365);
     for (const auto& r : rows) {
         EXPECT_EQ(idealDates->GetIntAt(r.row, 0), r.date) << r.row;
-        EXPECT_DOUBLE_EQ(Value(senescence, "VEG_IDEAL_LIVE_BIOMASS", r.row, "U_POUND_P_AC"), 1000.0 + r.dayOfYear - 1);
-        EXPECT_DOUBLE_EQ(Value(senescence, "VEG_IDEAL_STANDING_RES", r.row, "U_POUND_P_AC"), 2.0 * (r.dayOfYear - 1));
+        EXPECT_DOUBLE_EQ(Value(senescence, "VEG_IDEAL_LIVE_BIOMASS", r.row, "U_POUND_P_AC"),
+                         1000.0 + r.dayOfYear - 1);
+        EXPECT_DOUBLE_EQ(Value(senescence, "VEG_IDEAL_STANDING_RES", r.row, "U_POUND_P_AC"),
+                         2.0 * (r.dayOfYear - 1));
     }
-    EXPECT_EQ(Text(senescence, "VEG_SENES_MAX_BIOMASS_CHOICE"), "VEG_SENES_MAX_BIOMASS_CHOICE_FROM_SUBOBJECT");
+    EXPECT_EQ(Text(senescence, "VEG_SENES_MAX_BIOMASS_CHOICE"),
+              "VEG_SENES_MAX_BIOMASS_CHOICE_FROM_SUBOBJECT");
     EXPECT_EQ(Param(senescence, "VEG_SENES_IS_SENES")->GetInt(0, 0), 1);
     EXPECT_DOUBLE_EQ(Value(senescence, "VEG_SENES_STEM_REGROWTH_BIOMASS", 0, "U_POUND_P_AC"), 1099);
 }
@@ -293,7 +316,8 @@ TEST_F(PerennialApply, EveryApplyLeaves365RowsAndTheTypeOfTheStand) {
         Flip(perennial, "VEG_PERENNIAL_APPLY_PARAM", turn[flips++ % 2]);
         EXPECT_EQ(Param(vegetation, "VEG_DATE")->GetCount(), 365) << c.kind;
         EXPECT_EQ(Param(vegetation, "VEG_BIOMASS")->GetCount(), 365) << c.kind;
-        EXPECT_EQ(Param(VegetationCore::Sub(vegetation, "VEG_SENESCE_PTR"), "VEG_IDEAL_DATE")->GetCount(), 365);
+        EXPECT_EQ(Param(VegetationCore::Sub(vegetation, "VEG_SENESCE_PTR"), "VEG_IDEAL_DATE")->GetCount(),
+                  365);
         EXPECT_EQ(Text(vegetation, "VEG_TYPE"), c.type) << c.kind << " " << c.mature;
         EXPECT_DOUBLE_EQ(Value(vegetation, "VEG_BIOMASS", 0, "U_POUND_P_AC"), c.firstBiomass) << c.kind;
         if (c.firstBiomass > 0) {  // not seeded: row k is day k + 1 of the year, dated k + 1
@@ -343,7 +367,8 @@ TEST_F(PerennialApply, TheHarvestUnitsFollowTheUnitTheForageProductionIsShownIn)
     MessageHost* host = MessageAppHost();
     ASSERT_NE(host, nullptr);
     CTitleTables titles;
-    titles.LoadFile(titles.Program(), testenv::SourceDir() + "/resources/Text/en/titles_model_vegetation.txt");
+    titles.LoadFile(titles.Program(),
+                    testenv::SourceDir() + "/resources/Text/en/titles_model_vegetation.txt");
     struct UseTitles {
         MessageHost* host;
         CTitleTables* previous;
@@ -362,23 +387,28 @@ TEST_F(PerennialApply, TheHarvestUnitsFollowTheUnitTheForageProductionIsShownIn)
         EXPECT_NEAR(Value(vegetation, "VEG_NUM_HARV_UNITS", 0, c.countUnit), c.yield, tolerance) << c.shown;
         EXPECT_NEAR(Value(vegetation, "VEG_MASS_PER_HARV_UNIT", 0, "U_POUND"), c.unitMass, 1e-6 * c.unitMass);
         for (const char* point : {"1", "2"}) {
-            EXPECT_NEAR(Value(biomassYield, (std::string("VEG_ALTERNATE_YIELD_") + point).c_str(), 0, c.countUnit),
-                        c.yield, tolerance)
+            EXPECT_NEAR(
+                Value(biomassYield, (std::string("VEG_ALTERNATE_YIELD_") + point).c_str(), 0, c.countUnit),
+                c.yield, tolerance)
                 << c.shown;
-            EXPECT_NEAR(Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_") + point).c_str(), 0, c.areaMassUnit),
+            EXPECT_NEAR(Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_") + point).c_str(), 0,
+                              c.areaMassUnit),
                         c.pointBiomass, 1e-6 * c.pointBiomass)
                 << c.shown;
-            EXPECT_DOUBLE_EQ(Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_") + point).c_str()),
-                             4000.0 / 5000)
+            EXPECT_DOUBLE_EQ(
+                Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_") + point).c_str()),
+                4000.0 / 5000)
                 << c.shown;
         }
-        EXPECT_NEAR(Value(retardance, "VEG_ADJ_RET_MAX_YIELD", 0, c.countUnit), c.yield, tolerance) << c.shown;
+        EXPECT_NEAR(Value(retardance, "VEG_ADJ_RET_MAX_YIELD", 0, c.countUnit), c.yield, tolerance)
+            << c.shown;
         // The line through the two equal points gives back the largest biomass at the yield.
         EXPECT_NEAR(Value(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 0, "U_POUND_P_AC"), c.normalBiomass,
                     1e-6 * c.normalBiomass)
             << c.shown;
-        EXPECT_NEAR(Value(vegetation, "VEG_NORMAL_BIOMASS_YIELD_RATIO"),
-                    c.normalBiomass / (c.unitMass * Value(vegetation, "VEG_NUM_HARV_UNITS", 0, "U_NUM_P_ACRE")), 1e-9)
+        EXPECT_NEAR(
+            Value(vegetation, "VEG_NORMAL_BIOMASS_YIELD_RATIO"),
+            c.normalBiomass / (c.unitMass * Value(vegetation, "VEG_NUM_HARV_UNITS", 0, "U_NUM_P_ACRE")), 1e-9)
             << c.shown;
     }
     EXPECT_EQ(Text(retardance, "VEG_ADJUST_ROW_SPACING"), "NO_ROWS");
@@ -397,7 +427,8 @@ TEST_F(PerennialApply, TheEngineAndASaveKeepTheCopiedChart) {
     EXPECT_EQ(Rows(vegetation, "VEG_BIOMASS", "U_POUND_P_AC"), biomass) << "FnVegBiomass writes nothing";
     EXPECT_EQ(Rows(vegetation, "STANDING_RES", "U_POUND_P_AC"), standing);
     EXPECT_EQ(Rows(vegetation, "FLAT_RES", "U_POUND_P_AC"), flat);
-    for (const char* name : {"STANDING_RES", "FLAT_RES"}) EXPECT_EQ(Param(vegetation, name)->GetCalcFnName(), "") << name;
+    for (const char* name : {"STANDING_RES", "FLAT_RES"})
+        EXPECT_EQ(Param(vegetation, name)->GetCalcFnName(), "") << name;
 
     std::string xml;
     ASSERT_TRUE(vegetation->GetXMLString(xml));
@@ -414,9 +445,9 @@ TEST(VegHarvestUnits, ListedUnitsAndTheirDailyAliases) {
     const struct {
         const char* shown;
         const char* mass;  ///< null: not listed
-    } cases[] = {{"U_MG_P_HA_YR", "U_MEGAGRAM"}, {"U_TON_P_AC_YR", "U_TON"},   {"U_LB_P_AC_YR", "U_POUND"},
+    } cases[] = {{"U_MG_P_HA_YR", "U_MEGAGRAM"}, {"U_TON_P_AC_YR", "U_TON"},    {"U_LB_P_AC_YR", "U_POUND"},
                  {"U_LB_P_AC_DAY", "U_POUND"},   {"U_LB_P_FT2_DAY", "U_POUND"}, {"U_KG_P_HA_DAY", "U_KG"},
-                 {"U_KG_P_M2_DAY", "U_KG"},      {"U_KG_P_M2_YR", nullptr},    {"", nullptr}};
+                 {"U_KG_P_M2_DAY", "U_KG"},      {"U_KG_P_M2_YR", nullptr},     {"", nullptr}};
     for (const auto& c : cases) {
         const VegHarvestUnits* units = VegHarvestUnitsFor(c.shown);
         ASSERT_EQ(units != nullptr, c.mass != nullptr) << c.shown;

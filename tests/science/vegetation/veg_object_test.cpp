@@ -22,23 +22,25 @@ using testenv::VegetationCore;
 
 /// A catalog name as stored texts write it.
 std::string Encoded(std::string text) {
-    for (size_t at = text.find('_'); at != std::string::npos; at = text.find('_', at)) text.replace(at, 1, "&und;");
+    for (size_t at = text.find('_'); at != std::string::npos; at = text.find('_', at))
+        text.replace(at, 1, "&und;");
     return text;
 }
 std::string Number(const char* name, const std::string& data, const char* unit = nullptr) {
-    return "<Flt><Name>" + Encoded(name) + "</Name>" + (unit ? "<Unit>" + std::string(unit) + "</Unit>" : "") +
-           "<Data>" + data + "</Data></Flt>";
+    return "<Flt><Name>" + Encoded(name) + "</Name>" +
+           (unit ? "<Unit>" + std::string(unit) + "</Unit>" : "") + "<Data>" + data + "</Data></Flt>";
 }
 std::string Choice(const char* tag, const char* name, const std::string& text) {
-    return std::string("<") + tag + "><Name>" + Encoded(name) + "</Name><Data>'" + Encoded(text) + "'</Data></" +
-           tag + ">";
+    return std::string("<") + tag + "><Name>" + Encoded(name) + "</Name><Data>'" + Encoded(text) +
+           "'</Data></" + tag + ">";
 }
 std::string Holder(const char* pointer, const char* type, const std::string& inside) {
     return "<SbR><Name>" + Encoded(pointer) + "</Name><Data>'" + Encoded(type) + "'</Data><Sub>" + inside +
            "</Sub></SbR>";
 }
 std::string Record(int version, const std::string& inside) {
-    return "<Obj><Type>VEGETATION</Type><Science>" + std::to_string(version) + "</Science>" + inside + "</Obj>";
+    return "<Obj><Type>VEGETATION</Type><Science>" + std::to_string(version) + "</Science>" + inside +
+           "</Obj>";
 }
 
 double Value(CSubObj* object, const char* name, const char* unit = nullptr, int row = 0) {
@@ -103,12 +105,16 @@ TEST_F(VegObject, TheDecompositionLimitFollowsTheAssumedClimateThroughTheEngine)
 std::string MarkedRecord(int version) {
     return Record(
         version,
-        Number("VEG_NUM_HARV_UNITS", "150", "U_NUM_P_ACRE") + Number("VEG_MASS_PER_HARV_UNIT", "56", "U_POUND") +
-            Number("VEG_RES_MASS_AT_HARV", "8400", "U_POUND_P_AC") + Number("VEG_BIOMASS_FRAC_FOR_SENES", "0.00005") +
+        Number("VEG_NUM_HARV_UNITS", "150", "U_NUM_P_ACRE") +
+            Number("VEG_MASS_PER_HARV_UNIT", "56", "U_POUND") +
+            Number("VEG_RES_MASS_AT_HARV", "8400", "U_POUND_P_AC") +
+            Number("VEG_BIOMASS_FRAC_FOR_SENES", "0.00005") +
             "<Str><Name>VEG&und;HARV&und;UNITS</Name><Data>''</Data></Str>" +
-            "<Dte><Name>VEG&und;DATE</Name><Dims>4</Dims><Unit>U_DAYS_SINCE</Unit><Data>0 30 60 90</Data></Dte>" +
+            "<Dte><Name>VEG&und;DATE</Name><Dims>4</Dims><Unit>U_DAYS_SINCE</Unit><Data>0 30 60 "
+            "90</Data></Dte>" +
             Number("CANOPY_COVER", "10 80 50 60", "U_PERCENT") +
-            Choice("Lst", "VEG_CHOICE_WHERE_GET_VALUES", "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WITH_OPS") +
+            Choice("Lst", "VEG_CHOICE_WHERE_GET_VALUES",
+                   "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WITH_OPS") +
             Number("VEG_PERENN_TRAMPLING_PORTION", "0.3") + Number("VEG_PERENN_FORAGE_LIVE_RES_RATIO", "0") +
             Holder("VEG_ADJUST_RETARDANCE_PTR", "VEG_ADJUST_RETARDANCE",
                    Choice("Str", "ROW_SPACING_TYPE", "NARROW_ROW_SPACING")) +
@@ -116,7 +122,8 @@ std::string MarkedRecord(int version) {
                    Number("VEG_SENESCE_MIN_CANOPY", "95", "U_PERCENT") +
                        "<Dte><Name>VEG&und;IDEAL&und;DATE</Name><Dims>3</Dims><Unit>U_DAYS_SINCE</Unit>"
                        "<Data>-1 -365 10</Data></Dte>" +
-                       Choice("Lst", "VEG_SENES_MAX_BIOMASS_CHOICE", "VEG_SENES_MAX_BIOMASS_CHOICE_ENTER_BY_HAND")) +
+                       Choice("Lst", "VEG_SENES_MAX_BIOMASS_CHOICE",
+                              "VEG_SENES_MAX_BIOMASS_CHOICE_ENTER_BY_HAND")) +
             Holder("VEG_PERENNIAL_PTR", "VEG_PERENNIAL",
                    Number("MODVEG_START_STORAGE_BIOMASS", "-5", "U_POUND_P_AC")));
 }
@@ -145,21 +152,23 @@ unsigned RepairsSeen(CSubObj* vegetation) {
     if (Value(senescence, "VEG_SENESCE_BIOMASS_FRAC", "U_FRACTION") == 0.00005) seen |= SENES_FRACTION;
     if (Text(vegetation, "VEG_HARV_UNITS") == " ") seen |= HARVEST_UNITS;
     if (std::fabs(Value(senescence, "VEG_SENESCE_MIN_CANOPY", "U_PERCENT") - 72) < 1e-9) seen |= MIN_CANOPY;
-    if (Text(vegetation, "VEG_CHOICE_WHERE_GET_VALUES") == "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS")
+    if (Text(vegetation, "VEG_CHOICE_WHERE_GET_VALUES") ==
+        "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS")
         seen |= CHOICE;
     if (std::fabs(Value(perennial, "VEG_PERENN_PORTION_AFFECTED_TO_SURF_RES", "U_FRACTION") - 0.3) < 1e-9 &&
         Value(perennial, "VEG_PERENN_PORTION_LIVE_REQUIRED", "U_PERCENT") == -100)
         seen |= FORAGE;
     if (Value(perennial, "MODVEG_START_STORAGE_BIOMASS", "U_POUND_P_AC") == 0) seen |= STORAGE;
     CAttr* dates = VegetationCore::Param(senescence, "VEG_IDEAL_DATE");
-    if (dates->GetIntAt(0, 0) == 364 && dates->GetIntAt(1, 0) == 0 && dates->GetIntAt(2, 0) == 10) seen |= IDEAL_DATES;
+    if (dates->GetIntAt(0, 0) == 364 && dates->GetIntAt(1, 0) == 0 && dates->GetIntAt(2, 0) == 10)
+        seen |= IDEAL_DATES;
     return seen;
 }
 
 TEST_F(VegObject, EachRepairRunsBelowItsOwnVersion) {
     ASSERT_TRUE(catalog.Started());
-    const unsigned all = HARVEST | ROW_SPACING | SENES_FRACTION | HARVEST_UNITS | MIN_CANOPY | CHOICE | FORAGE |
-                         STORAGE | IDEAL_DATES;
+    const unsigned all = HARVEST | ROW_SPACING | SENES_FRACTION | HARVEST_UNITS | MIN_CANOPY | CHOICE |
+                         FORAGE | STORAGE | IDEAL_DATES;
     const struct {
         int version;
         unsigned repairs;
@@ -191,7 +200,8 @@ TEST_F(VegObject, ANameWithDefaultSkipsOnlyTheHarvestConversion) {
     for (const char* name : {"default corn", "Default maize"}) {
         CFileObj* vegetation = catalog.Vegetation(name, MarkedRecord(20010212));
         ASSERT_NE(vegetation, nullptr);
-        const unsigned harvest = std::string(name).find("default") != std::string::npos ? 0u : unsigned{HARVEST};
+        const unsigned harvest =
+            std::string(name).find("default") != std::string::npos ? 0u : unsigned{HARVEST};
         EXPECT_EQ(RepairsSeen(vegetation) & HARVEST, harvest) << name << ": the test is case-sensitive";
         EXPECT_NE(RepairsSeen(vegetation) & ROW_SPACING, 0u) << name;
     }
@@ -208,8 +218,8 @@ TEST_F(VegObject, TheHarvestConversionTakesWhatTheOldVegetationHolds) {
     } cases[] = {
         {"residue at harvest", Number("VEG_RES_MASS_AT_HARV", "8400"), "56", 8400, 1.0, 8400, 1.0, false},
         {"residue of 0.01 or less takes the ratio",
-         Number("VEG_RES_MASS_AT_HARV", "0.01") + Number("VEG_MASS_RES_PER_MASS_HARV", "0.5"), "56", 4200, 0.5, 4200,
-         0.5, false},
+         Number("VEG_RES_MASS_AT_HARV", "0.01") + Number("VEG_MASS_RES_PER_MASS_HARV", "0.5"), "56", 4200,
+         0.5, 4200, 0.5, false},
         {"ratio only", Number("VEG_MASS_RES_PER_MASS_HARV", "2"), "56", 16800, 2, 16800, 2, false},
         // No mass per harvest unit: the ratio has no divisor and is 0, so the catalog default stands.
         {"no unit mass", Number("VEG_RES_MASS_AT_HARV", "8400"), "0", 8400, 0, 8400, 1, false},
@@ -218,25 +228,31 @@ TEST_F(VegObject, TheHarvestConversionTakesWhatTheOldVegetationHolds) {
     for (const auto& c : cases) {
         catalog.messages.asked.clear();
         CFileObj* vegetation = catalog.Vegetation(
-            c.label, Record(20010101, Number("VEG_NUM_HARV_UNITS", "150", "U_NUM_P_ACRE") +
-                                          Number("VEG_MASS_PER_HARV_UNIT", c.unitMass, "U_POUND") + c.retired));
+            c.label,
+            Record(20010101, Number("VEG_NUM_HARV_UNITS", "150", "U_NUM_P_ACRE") +
+                                 Number("VEG_MASS_PER_HARV_UNIT", c.unitMass, "U_POUND") + c.retired));
         ASSERT_NE(vegetation, nullptr) << c.label;
         CSubObj* biomassYield = VegetationCore::Sub(vegetation, "VEG_BIOMASS_YIELD_PTR");
         for (const char* point : {"1", "2"}) {
-            EXPECT_DOUBLE_EQ(Value(biomassYield, (std::string("VEG_ALTERNATE_YIELD_") + point).c_str(), "U_NUM_P_ACRE"),
-                             150)
+            EXPECT_DOUBLE_EQ(
+                Value(biomassYield, (std::string("VEG_ALTERNATE_YIELD_") + point).c_str(), "U_NUM_P_ACRE"),
+                150)
                 << c.label;
-            EXPECT_DOUBLE_EQ(Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_") + point).c_str(), "U_POUND_P_AC"),
-                             c.biomass)
+            EXPECT_DOUBLE_EQ(
+                Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_") + point).c_str(), "U_POUND_P_AC"),
+                c.biomass)
                 << c.label;
-            EXPECT_DOUBLE_EQ(Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_") + point).c_str()),
-                             c.ratio)
+            EXPECT_DOUBLE_EQ(
+                Value(biomassYield, (std::string("VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_") + point).c_str()),
+                c.ratio)
                 << c.label;
         }
-        EXPECT_DOUBLE_EQ(Value(vegetation, "VEG_NORMAL_YIELD_BIOMASS", "U_POUND_P_AC"), c.normalBiomass) << c.label;
+        EXPECT_DOUBLE_EQ(Value(vegetation, "VEG_NORMAL_YIELD_BIOMASS", "U_POUND_P_AC"), c.normalBiomass)
+            << c.label;
         EXPECT_DOUBLE_EQ(Value(vegetation, "VEG_NORMAL_BIOMASS_YIELD_RATIO"), c.normalRatio) << c.label;
         const auto& asked = catalog.messages.asked;
-        const auto bad = std::find_if(asked.begin(), asked.end(), [](const auto& a) { return a.text == "MB_BAD_VEG"; });
+        const auto bad =
+            std::find_if(asked.begin(), asked.end(), [](const auto& a) { return a.text == "MB_BAD_VEG"; });
         ASSERT_EQ(bad != asked.end(), c.reported) << c.label;
         if (c.reported) {
             EXPECT_EQ(bad->arg1, std::string("vegetations\\") + c.label);
@@ -261,15 +277,17 @@ TEST_F(VegObject, AMinimumCanopyAboveTheChartIsLoweredAndTheFallReported) {
     for (const auto& c : cases) {
         catalog.messages.asked.clear();
         CFileObj* vegetation = catalog.Vegetation(
-            c.label, Record(20040203,
-                            "<Dte><Name>VEG&und;DATE</Name><Dims>4</Dims><Unit>U_DAYS_SINCE</Unit><Data>0 30 60 90"
-                            "</Data></Dte>" +
-                                Number("CANOPY_COVER", c.canopy, "U_PERCENT") +
-                                Holder("VEG_SENESCE_PTR", "VEG_SENESCENCE",
-                                       Number("VEG_SENESCE_MIN_CANOPY", "95", "U_PERCENT"))));
+            c.label,
+            Record(20040203,
+                   "<Dte><Name>VEG&und;DATE</Name><Dims>4</Dims><Unit>U_DAYS_SINCE</Unit><Data>0 30 60 90"
+                   "</Data></Dte>" +
+                       Number("CANOPY_COVER", c.canopy, "U_PERCENT") +
+                       Holder("VEG_SENESCE_PTR", "VEG_SENESCENCE",
+                              Number("VEG_SENESCE_MIN_CANOPY", "95", "U_PERCENT"))));
         ASSERT_NE(vegetation, nullptr) << c.label;
-        EXPECT_DOUBLE_EQ(Value(VegetationCore::Sub(vegetation, "VEG_SENESCE_PTR"), "VEG_SENESCE_MIN_CANOPY", "U_PERCENT"),
-                         72)
+        EXPECT_DOUBLE_EQ(
+            Value(VegetationCore::Sub(vegetation, "VEG_SENESCE_PTR"), "VEG_SENESCE_MIN_CANOPY", "U_PERCENT"),
+            72)
             << c.label;
         std::vector<testenv::MessageCapture::Asked> reports;
         for (const auto& asked : catalog.messages.asked)
@@ -285,11 +303,13 @@ TEST_F(VegObject, AMinimumCanopyAboveTheChartIsLoweredAndTheFallReported) {
 TEST_F(VegObject, NegativeIdealDatesComeIntoTheYear) {
     ASSERT_TRUE(catalog.Started());
     CFileObj* vegetation = catalog.Vegetation(
-        "dates", Record(20121022, Holder("VEG_SENESCE_PTR", "VEG_SENESCENCE",
-                                          "<Dte><Name>VEG&und;IDEAL&und;DATE</Name><Dims>6</Dims><Unit>U_DAYS_SINCE"
-                                          "</Unit><Data>-1 -365 -366 -730 0 200</Data></Dte>")));
+        "dates",
+        Record(20121022, Holder("VEG_SENESCE_PTR", "VEG_SENESCENCE",
+                                "<Dte><Name>VEG&und;IDEAL&und;DATE</Name><Dims>6</Dims><Unit>U_DAYS_SINCE"
+                                "</Unit><Data>-1 -365 -366 -730 0 200</Data></Dte>")));
     ASSERT_NE(vegetation, nullptr);
-    CAttr* dates = VegetationCore::Param(VegetationCore::Sub(vegetation, "VEG_SENESCE_PTR"), "VEG_IDEAL_DATE");
+    CAttr* dates =
+        VegetationCore::Param(VegetationCore::Sub(vegetation, "VEG_SENESCE_PTR"), "VEG_IDEAL_DATE");
     const int expected[] = {364, 0, 364, 0, 0, 200};
     ASSERT_EQ(dates->GetCount(), 6);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(dates->GetIntAt(i, 0), expected[i]) << i;
@@ -301,7 +321,8 @@ class OldVegetationFixture : public VegObject {
 protected:
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        const std::string path = testenv::SourceDir() + "/tests/fixtures/science/vegetation/old_corn_20010101.xml";
+        const std::string path =
+            testenv::SourceDir() + "/tests/fixtures/science/vegetation/old_corn_20010101.xml";
         vegetation = ImportObjectXmlFile(path.c_str(), OBJXML_IMPORT_NO_ACCESS);
         ASSERT_NE(vegetation, nullptr);
         ASSERT_EQ(vegetation->GetFullName(), "vegetations\\old corn");
@@ -309,9 +330,10 @@ protected:
     CFileObj* vegetation = nullptr;
 };
 
-const char* const kRetiredNames[] = {"VEG_RES_MASS_AT_HARV", "VEG_MASS_RES_PER_MASS_HARV", "VEG_ALTERNATE_YIELD",
-                                     "VEG_ALT_YIELD_BIOMASS", "VEG_ALT_YIELD_BIOMASS_YIELD_RATIO",
-                                     "VEG_BIOMASS_FRAC_FOR_SENES", "ROW_SPACING_TYPE"};
+const char* const kRetiredNames[] = {
+    "VEG_RES_MASS_AT_HARV",  "VEG_MASS_RES_PER_MASS_HARV",        "VEG_ALTERNATE_YIELD",
+    "VEG_ALT_YIELD_BIOMASS", "VEG_ALT_YIELD_BIOMASS_YIELD_RATIO", "VEG_BIOMASS_FRAC_FOR_SENES",
+    "ROW_SPACING_TYPE"};
 
 /// The repaired values of the fixture in the vegetation given.
 void ExpectRepaired(CSubObj* vegetation) {
@@ -321,9 +343,12 @@ void ExpectRepaired(CSubObj* vegetation) {
         const char* unit;
         double value;
     } points[] = {
-        {"VEG_ALTERNATE_YIELD_1", "U_NUM_P_ACRE", 150},        {"VEG_ALT_YIELD_BIOMASS_1", "U_POUND_P_AC", 8400},
-        {"VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_1", nullptr, 1.0}, {"VEG_ALTERNATE_YIELD_2", "U_NUM_P_ACRE", 100},
-        {"VEG_ALT_YIELD_BIOMASS_2", "U_POUND_P_AC", 6160},     {"VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_2", nullptr, 1.1},
+        {"VEG_ALTERNATE_YIELD_1", "U_NUM_P_ACRE", 150},
+        {"VEG_ALT_YIELD_BIOMASS_1", "U_POUND_P_AC", 8400},
+        {"VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_1", nullptr, 1.0},
+        {"VEG_ALTERNATE_YIELD_2", "U_NUM_P_ACRE", 100},
+        {"VEG_ALT_YIELD_BIOMASS_2", "U_POUND_P_AC", 6160},
+        {"VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_2", nullptr, 1.1},
     };
     for (const auto& p : points) EXPECT_NEAR(Value(biomassYield, p.name, p.unit), p.value, 1e-9) << p.name;
     EXPECT_EQ(Text(VegetationCore::Sub(vegetation, "VEG_ADJUST_RETARDANCE_PTR"), "VEG_ADJUST_ROW_SPACING"),
@@ -339,7 +364,8 @@ TEST_F(OldVegetationFixture, LoadsWithBothYieldPointsTheRowSpacingAndTheSenescin
     ExpectRepaired(vegetation);
     for (const char* name : kRetiredNames) {
         EXPECT_EQ(vegetation->FindOwnAttr(name), nullptr) << name;
-        EXPECT_EQ(VegetationCore::Sub(vegetation, "VEG_ADJUST_RETARDANCE_PTR")->FindOwnAttr(name), nullptr) << name;
+        EXPECT_EQ(VegetationCore::Sub(vegetation, "VEG_ADJUST_RETARDANCE_PTR")->FindOwnAttr(name), nullptr)
+            << name;
     }
     for (const auto& asked : catalog.messages.asked) EXPECT_NE(asked.text, "MB_BAD_VEG");
     catalog.Run();

@@ -10,12 +10,24 @@
 #include "science/vegetation/perennial/perenn_object.h"
 #include "science/vegetation/perennial/perenn_rootmass.h"
 #include "science/vegetation/senescence.h"
+#include "science/vegetation/veg_chart_apply.h"
 #include "science/vegetation/veg_chart_series.h"
 #include "science/vegetation/veg_codes.h"
 #include "science/vegetation/veg_graphic.h"
 #include "science/vegetation/veg_helpers.h"
+#include "science/vegetation/veg_object.h"
 #include "science/vegetation/veg_tools.h"
 #include "science/vegetation/veg_yield.h"
+
+ORVIX_REGISTER_FN(FnVegetationObj);
+ORVIX_REGISTER_FN(InterlockVegType);
+ORVIX_REGISTER_FN(VegetationCleanupFn);
+ORVIX_REGISTER_FN(InterlockAltGrowthChartApply);
+ORVIX_REGISTER_FN(InterlockAdjustFallHeightApply);
+ORVIX_REGISTER_FN(InterlockPerennialApply);
+ORVIX_REGISTER_FN(InterlockConsumptiveWaterUseApply);
+ORVIX_REGISTER_FN(InterlockRangelandApply);
+ORVIX_REGISTER_FN(InterlockVegBiomassYieldApply);
 
 ORVIX_REGISTER_FN(FnVegPerennBirthDeath);
 ORVIX_REGISTER_FN(FnVegPerennSums);

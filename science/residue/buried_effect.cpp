@@ -51,23 +51,11 @@ bool IsRoots(const CResidue& record) {
     return record.densityClass == "RES_DEN_ROOTS_ACTIVE" || record.densityClass == "RES_DEN_ROOTS_WOODY";
 }
 
-/// A count of layers limited to 1 .. layers - 2, so that positions 2 .. n + 1 lie in a record.
-int LayerDepth(double inches, int layers) {
-    const int n = static_cast<int>(std::floor(inches + 0.5));
-    return std::clamp(n, 1, std::max(1, layers - 2));
-}
-
 /// Sum of factor x mass over the positions 2 .. n + 1.
 double LayerSum(const CResidue& record, int n) {
     double sum = 0;
     for (int j = 2; j <= n + 1; ++j) sum += record.coverFactor[j] * record.mass[j];
     return sum;
-}
-
-bool SkippedInSums(const CResidue& record, const CSegStateVars& state) {
-    if (state.rothc && (&record == state.rothcHumusRecord || &record == state.rothcBiomassRecord)) return true;
-    if (state.cqestr && record.name == "CQESTR") return true;
-    return state.mascDo && record.name == "MASC";
 }
 
 /// The cover length value of a residue class; false for a class outside the table.
@@ -109,6 +97,17 @@ double BurialCurveShareBelow(double z) {
 }
 
 }  // namespace
+
+int ResLayerDepth(double inches, int layers) {
+    const int n = static_cast<int>(std::floor(inches + 0.5));
+    return std::clamp(n, 1, std::max(1, layers - 2));
+}
+
+bool ResSkippedInSums(const CResidue& record, const CSegStateVars& state) {
+    if (state.rothc && (&record == state.rothcHumusRecord || &record == state.rothcBiomassRecord)) return true;
+    if (state.cqestr && record.name == "CQESTR") return true;
+    return state.mascDo && record.name.find("MASC") != std::string::npos;
+}
 
 double BuriedResEffect(double x) {
     const double e = kEffectScale * std::exp(-std::min(kMaxEffectExponent, x));
@@ -208,12 +207,12 @@ void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& e
         state.burialDepth = (previous - kLooseDensity) / 0.55 * (state.depthToSumBuriedRes - 1) + 1;
         depth = state.burialDepth;
     }
-    const int n = LayerDepth(depth, layers);
-    const int r = LayerDepth(state.depthToSumRoots, layers);
+    const int n = ResLayerDepth(depth, layers);
+    const int r = ResLayerDepth(state.depthToSumRoots, layers);
 
     for (int i = 0; i < residues.GetSize(); ++i) {
         const CResidue& record = *residues[i];
-        if (SkippedInSums(record, state)) continue;
+        if (ResSkippedInSums(record, state)) continue;
         const bool normal = IsNormalOrHumus(record), rootRecord = IsRoots(record);
         const double g = normal ? std::pow(density, record.densityCoeff) : 1;
         const int count = rootRecord ? r : n;

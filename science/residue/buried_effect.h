@@ -35,6 +35,13 @@ void ResLayersMixPartial(int count, CResidue& record, const CSegStateVars& state
 /// effect E of the old and new covers (k the state's cover-aggregation coefficient).
 void ResFlatFactorUpdate(CResidue& record, double value, double effect, double k);
 
+/// A depth in inches as a count of one-inch layers, limited to 1 .. layers - 2 so that the
+/// positions 2 .. n + 1 lie in a record.
+int ResLayerDepth(double inches, int layers);
+/// Whether a record is one of the soil pool records of a model that is on (RothC pools,
+/// "CQESTR" records, records whose kind contains "MASC"), which the ordinary sums leave out.
+bool ResSkippedInSums(const CResidue& record, const CSegStateVars& state);
+
 /// The fraction of the surface covered by flat residue over the records that are not "CQESTR";
 /// the total flat mass and the mean cover-mass coefficient (0 without flat mass).
 double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, double& meanCoeff);

@@ -5,6 +5,7 @@
 // run yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -310,6 +311,50 @@ TEST_F(ResDayStep, BeginGrowthOfTheGrowingVegetationKeepsItsRecords) {
             EXPECT_EQ(state.resDay.daysSinceBeginGrowth, 2);
             EXPECT_EQ(state.cropRecord, state.newCropRecord) << "the day part makes the new record current";
         }
+    }
+}
+
+TEST_F(ResDayStep, ABiomassRemovalTakesTheDaysRateOrNamesAForageVegetationOncePerProgramRun) {
+    CFileObj* corn = catalog.Vegetation("corn", 56, 150);
+    ASSERT_NE(corn, nullptr);
+    ASSERT_NE(catalog.File("residues\\straw"), nullptr);
+    Param(corn, "VEG_RES")->SetStr("residues\\straw", 0, 0, kVariantInterval, nullptr);
+    Operation("plant", {"OP_PROCESS_BEGIN_GROWTH"});
+    Operation("graze", {"OP_PROCESS_BIOMASS_REMOVAL"});
+    rates[1] = 40;
+    rates[2] = 25;
+    for (const char* where :
+         {"VEG_CHOICE_WHERE_GET_VALUES_ENTER_DIRECT", "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS"}) {
+        SCOPED_TRACE(where);
+        Param(corn, "VEG_CHOICE_WHERE_GET_VALUES")->StoreStr(where, 0);
+        for (int run = 0; run < 2; ++run) {
+            residues = CResiduePtrArray();
+            state.dayIndex = 0;
+            state.cropGrowing = 0;
+            state.newCropRecord = state.cropRecord = state.rootRecord = state.woodyRootRecord = nullptr;
+            Rows({10, 11, 12}, {"operations\\plant", "operations\\graze", "operations\\graze"}, {kCorn, "", ""});
+            testenv::MessageCapture::asked.clear();
+            ASSERT_EQ(Step(3), 1);
+            const std::vector<std::string> keys = testenv::MessageCapture::Keys();
+            const long shown = std::count(keys.begin(), keys.end(), "MB_NORMAL_PROCESS_FOR_FORAGE_VEG");
+            if (std::string(where).find("PERENNIAL") == std::string::npos) {
+                EXPECT_EQ(Day(kOutManBiomassRemovalRate, 1), 40);
+                EXPECT_EQ(Day(kOutManBiomassRemovalRate, 2), 25);
+                EXPECT_EQ(shown, 0);
+                continue;
+            }
+            EXPECT_EQ(Day(kOutManBiomassRemovalRate, 1), 0) << "the perennial model removes the forage";
+            EXPECT_EQ(shown, run == 0 ? 1 : 0) << "shown once for the operation, vegetation and process";
+            if (run == 0 && shown == 1) {
+                const auto& asked = testenv::MessageCapture::asked;
+                const auto it = std::find_if(asked.begin(), asked.end(), [](const auto& a) {
+                    return a.text == "MB_NORMAL_PROCESS_FOR_FORAGE_VEG";
+                });
+                EXPECT_EQ(it->arg1, "graze");
+                EXPECT_EQ(it->arg2, "corn");
+            }
+        }
+        ResidueMessageMemory().Reset();
     }
 }
 

@@ -133,6 +133,22 @@ struct ResDayStep : testenv::ManagementTest {
     int Step(int lastDay, int write = 1, int wrap = 0) {
         return SegSimDayResStep(state, residues, in, out, lastDay, write, wrap, initial);
     }
+    /// The corn vegetation on straw residue and the operation that plants it.
+    CSubObj* Corn() {
+        CFileObj* corn = catalog.Vegetation("corn", 56, 150);
+        if (!corn || !catalog.File("residues\\straw")) return nullptr;
+        Param(corn, "VEG_RES")->SetStr("residues\\straw", 0, 0, kVariantInterval, nullptr);
+        Operation("plant", {"OP_PROCESS_BEGIN_GROWTH"});
+        return corn;
+    }
+    /// No records, no crop, the first simulation day.
+    void Restart() {
+        residues = CResiduePtrArray();
+        state.dayIndex = 0;
+        state.cropGrowing = 0;
+        state.resDay = CResDayState();
+        state.newCropRecord = state.cropRecord = state.rootRecord = state.woodyRootRecord = nullptr;
+    }
     double Day(int slot, int day) const { return dayColumns[slot][static_cast<size_t>(day)]; }
 };
 
@@ -277,22 +293,15 @@ TEST_F(ResDayStep, OnAKillDayEachPoolTextIsAppliedOnce) {
 }
 
 TEST_F(ResDayStep, BeginGrowthOfTheGrowingVegetationKeepsItsRecords) {
-    CFileObj* corn = catalog.Vegetation("corn", 56, 150);
+    CSubObj* corn = Corn();
     ASSERT_NE(corn, nullptr);
-    ASSERT_NE(catalog.File("residues\\straw"), nullptr);
-    Param(corn, "VEG_RES")->SetStr("residues\\straw", 0, 0, kVariantInterval, nullptr);
-    Operation("plant", {"OP_PROCESS_BEGIN_GROWTH"});
     for (const char* where :
          {"VEG_CHOICE_WHERE_GET_VALUES_ENTER_DIRECT", "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS"}) {
         SCOPED_TRACE(where);
         const bool direct = std::string(where).find("ENTER_DIRECT") != std::string::npos;
         Param(corn, "VEG_CHOICE_WHERE_GET_VALUES")->StoreStr(where, 0);
         auto run = [&](const std::vector<int>& days, int lastDay) {
-            residues = CResiduePtrArray();
-            state.dayIndex = 0;
-            state.cropGrowing = 0;
-            state.resDay = CResDayState();
-            state.newCropRecord = state.cropRecord = state.rootRecord = state.woodyRootRecord = nullptr;
+            Restart();
             Rows(days, std::vector<std::string>(days.size(), "operations\\plant"),
                  std::vector<std::string>(days.size(), kCorn));
             EXPECT_EQ(Step(lastDay), 1);
@@ -315,11 +324,8 @@ TEST_F(ResDayStep, BeginGrowthOfTheGrowingVegetationKeepsItsRecords) {
 }
 
 TEST_F(ResDayStep, ABiomassRemovalTakesTheDaysRateOrNamesAForageVegetationOncePerProgramRun) {
-    CFileObj* corn = catalog.Vegetation("corn", 56, 150);
+    CSubObj* corn = Corn();
     ASSERT_NE(corn, nullptr);
-    ASSERT_NE(catalog.File("residues\\straw"), nullptr);
-    Param(corn, "VEG_RES")->SetStr("residues\\straw", 0, 0, kVariantInterval, nullptr);
-    Operation("plant", {"OP_PROCESS_BEGIN_GROWTH"});
     Operation("graze", {"OP_PROCESS_BIOMASS_REMOVAL"});
     rates[1] = 40;
     rates[2] = 25;
@@ -328,10 +334,7 @@ TEST_F(ResDayStep, ABiomassRemovalTakesTheDaysRateOrNamesAForageVegetationOncePe
         SCOPED_TRACE(where);
         Param(corn, "VEG_CHOICE_WHERE_GET_VALUES")->StoreStr(where, 0);
         for (int run = 0; run < 2; ++run) {
-            residues = CResiduePtrArray();
-            state.dayIndex = 0;
-            state.cropGrowing = 0;
-            state.newCropRecord = state.cropRecord = state.rootRecord = state.woodyRootRecord = nullptr;
+            Restart();
             Rows({10, 11, 12}, {"operations\\plant", "operations\\graze", "operations\\graze"}, {kCorn, "", ""});
             testenv::MessageCapture::asked.clear();
             ASSERT_EQ(Step(3), 1);

@@ -78,8 +78,12 @@ void ResDayStepTypical(benchmark::State& bench) {
         return;
     }
     CSubObj* slope = profile.Slope();
-    CFileObj* managements[] = {profile.File("managements\\bench-corn-soy"),
-                               profile.File("managements\\bench-no-till-wheat")};
+    CAttr* layers = profile.Attr("MAN_PTR");
+    CSubObj* managements[] = {layers->GetObj(0), layers->GetObj(1)};
+    if (!managements[0] || !managements[1]) {
+        bench.SkipWithError("the managements did not open");
+        return;
+    }
     std::vector<double> precip(365), et(365);
     for (int c = 0; c < 365; ++c) {
         precip[c] = c % 3 == 0 ? 6 : 0.5;

@@ -96,7 +96,36 @@ double BurialCurveShareBelow(double z) {
     return z < 0 ? 1.0 : 0.0;
 }
 
+bool CoeffsCached(const CSegStateVars& state) { return state.owner && state.resDay.sumsOwner == state.owner; }
+
+bool UseBurialDepthAdjust(const CSegStateVars& state) {
+    if (CoeffsCached(state)) return state.resDay.useBurialDepthAdjust;
+    const char* name = kUseBurialDepthAdjust.For(state.owner);
+    return name && GetParamBool(name, state.owner, 0) != 0;
+}
+
+double SlopeRootEffectCoeff(const CSegStateVars& state) {
+    if (CoeffsCached(state)) return state.resDay.slopeRootEffectCoeff;
+    return GetParamFloat(kSlopeRootEffectCoeff, state.owner, 0, 0, kVariantInterval, nullptr);
+}
+
+/// The exponent of the stem count in the standing canopy's roughness sum.
+double CanopyNPower(const CSegStateVars& state) {
+    if (CoeffsCached(state)) return state.resDay.canopyNPower;
+    const char* name = kHowCalcNTotal.For(state.owner);
+    return name && GetParamStr(name, state.owner, 0) == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER" ? 1.5 : 1;
+}
+
 }  // namespace
+
+void ResDailySumsCoeffsRead(CSegStateVars& state) {
+    CResDayState& day = state.resDay;
+    day.sumsOwner = nullptr;
+    day.useBurialDepthAdjust = UseBurialDepthAdjust(state);
+    day.slopeRootEffectCoeff = SlopeRootEffectCoeff(state);
+    day.canopyNPower = CanopyNPower(state);
+    day.sumsOwner = state.owner;
+}
 
 int ResLayerDepth(double inches, int layers) {
     const int n = static_cast<int>(std::floor(inches + 0.5));
@@ -200,9 +229,8 @@ void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& e
                        CSegStateVars& state, const CResiduePtrArray& residues) {
     biomass = roots = buried = exponent = 0;
     const int layers = state.layerCount;
-    const char* adjustName = kUseBurialDepthAdjust.For(state.owner);
     double depth = state.depthToSumBuriedRes;
-    if (adjustName && GetParamBool(adjustName, state.owner, 0) != 0) {
+    if (UseBurialDepthAdjust(state)) {
         const double previous = ResPreviousDensity(state);
         state.burialDepth = (previous - kLooseDensity) / 0.55 * (state.depthToSumBuriedRes - 1) + 1;
         depth = state.burialDepth;
@@ -226,9 +254,7 @@ void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& e
 
     if (!state.liveVegetation) return;
     const double live = ResLiveRootMass(state) * 1.65 * CumulativeDepthFraction(r) / r;
-    const double coeff = state.rootRecord ? state.rootRecord->buriedEffectCoeff
-                                          : GetParamFloat(kSlopeRootEffectCoeff, state.owner, 0, 0, kVariantInterval,
-                                                          nullptr);
+    const double coeff = state.rootRecord ? state.rootRecord->buriedEffectCoeff : SlopeRootEffectCoeff(state);
     exponent += coeff * live;
     biomass += live;
     roots += live;
@@ -237,9 +263,7 @@ void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& e
 void ResStandingCanopy(const CSegStateVars& state, const CResiduePtrArray& residues, double& stems,
                        double& ridgeHeight, double& canopyCover, double& canopyHeight) {
     if (residues.GetSize() == 0) return;
-    const char* methodName = kHowCalcNTotal.For(state.owner);
-    const double power =
-        methodName && GetParamStr(methodName, state.owner, 0) == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER" ? 1.5 : 1;
+    const double power = CanopyNPower(state);
     const CVegInstance* instance = state.vegInstance;
     const double maxBiomass = instance ? instance->maxBiomassFraction : 1;
     const double multiplier = instance ? instance->biomassScale : 1;

@@ -51,6 +51,10 @@ double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, doubl
 void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& exponent, double density,
                        CSegStateVars& state, const CResiduePtrArray& residues);
 
+/// Reads, for the state's owner, the coefficients that ResSubsurfaceSums and ResStandingCanopy
+/// would otherwise look up on every day; they use them while the owner stays the same.
+void ResDailySumsCoeffsRead(CSegStateVars& state);
+
 /// The live root mass (lb/ac) of the state's day; 0 without the live-root attribute.
 double ResLiveRootMass(const CSegStateVars& state);
 

@@ -6,6 +6,8 @@
 
 #include "framework/catalog/float_array.h"
 
+class CSubObj;
+
 struct CResDayState {
     // Crop state kept by the step.
     int daysSinceBeginGrowth = 0;
@@ -41,6 +43,12 @@ struct CResDayState {
     double duration = 0;
     double referenceFlatMass = 0;  ///< lb/ac
     double rate = 0;               ///< per day
+    /// The coefficients of the daily sums, read once per call of the step for this owner
+    /// (ResDailySumsCoeffsRead); null while they are read day by day.
+    const CSubObj* sumsOwner = nullptr;
+    int useBurialDepthAdjust = 0;
+    double canopyNPower = 1;
+    double slopeRootEffectCoeff = 0;
     /// ERV_COEFF_RES_HUMUS_DECAY_FRAC, read once per call of the step.
     double humusDecayFrac = 0;
     // Kept for the driver.
@@ -52,4 +60,6 @@ struct CResDayState {
     CFloatArray mascResidueInput;  ///< R[i]
     CFloatArray mascRootInput;     ///< T[i]
     double mascFlatDecomp = 0;
+    /// The pool sums' per-position values of one day, a run of layers per column.
+    CFloatArray layerSums;
 };

@@ -439,6 +439,7 @@ int SegSimDayResStep(CSegStateVars& state, CResiduePtrArray& residues, const Res
     CListing* coverCoeff = state.owner ? state.owner->CatalogListing("RES_COVER_MASS_COEFF") : nullptr;
     c.defaultCoverCoeff = coverCoeff ? coverCoeff->GetDefaultFloat(nullptr) : 0;
     state.resDay.humusDecayFrac = ResCoeff(state.owner, "ERV_COEFF_RES_HUMUS_DECAY_FRAC");
+    ResDailySumsCoeffsRead(state);
     RecordInputs(state);
     PrepareModelArrays(c);
 

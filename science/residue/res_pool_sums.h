@@ -19,5 +19,5 @@ double ResBuriedNormalSum(const CSegStateVars& state, const CResiduePtrArray& re
 /// Fills the daily slots (indexed by ResDayOut, zeroed by the caller) and, when layers is given
 /// (kLayerCount columns) and the state is the first segment or a combination, the
 /// per-position columns at the state's day.
-void ResDailyPoolSums(const CSegStateVars& state, const CResiduePtrArray& residues, const ResLayerColumn* layers,
+void ResDailyPoolSums(CSegStateVars& state, const CResiduePtrArray& residues, const ResLayerColumn* layers,
                       const ResPoolSumsDay& day, double* slots);

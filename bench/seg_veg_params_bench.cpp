@@ -29,22 +29,9 @@ bool Chart(SlopeProfile& profile, const char* name) {
     return true;
 }
 
-/// The plantings and kills of the corn-soybean and the wheat rotations.
+/// The corn-soybean and the wheat rotations.
 bool Crops(SlopeProfile& profile) {
-    if (!profile.Operation("operations\\bench-plant", "OP_PROCESS_BEGIN_GROWTH") ||
-        !profile.Operation("operations\\bench-kill", "OP_PROCESS_KILL_CROP"))
-        return false;
-    for (const char* name : {"vegetations\\bench-corn", "vegetations\\bench-beans", "vegetations\\bench-wheat"})
-        if (!Chart(profile, name)) return false;
-    return profile.Management("managements\\bench-corn-soybean",
-                              {{120, "operations\\bench-plant"},
-                               {280, "operations\\bench-kill"},
-                               {500, "operations\\bench-plant"},
-                               {640, "operations\\bench-kill"}},
-                              {"vegetations\\bench-corn", "", "vegetations\\bench-beans", ""}) &&
-           profile.Management("managements\\bench-wheat",
-                              {{200, "operations\\bench-kill"}, {280, "operations\\bench-plant"}},
-                              {"", "vegetations\\bench-wheat"});
+    return profile.CropRotations(Chart);
 }
 
 void BM_SegSimDaysVegParams(benchmark::State& state) {

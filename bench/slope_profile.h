@@ -189,6 +189,24 @@ public:
         }
         return true;
     }
+    /// The plantings and kills of a two-year corn-soybean rotation and a one-year wheat, their
+    /// three vegetations each made by vegetation; false on a failure.
+    bool CropRotations(const std::function<bool(SlopeProfile&, const char*)>& vegetation) {
+        if (!Operation("operations\\bench-plant", "OP_PROCESS_BEGIN_GROWTH") ||
+            !Operation("operations\\bench-kill", "OP_PROCESS_KILL_CROP"))
+            return false;
+        for (const char* name : {"vegetations\\bench-corn", "vegetations\\bench-beans", "vegetations\\bench-wheat"})
+            if (!vegetation(*this, name)) return false;
+        return Management("managements\\bench-corn-soybean",
+                          {{120, "operations\\bench-plant"},
+                           {280, "operations\\bench-kill"},
+                           {500, "operations\\bench-plant"},
+                           {640, "operations\\bench-kill"}},
+                          {"vegetations\\bench-corn", "", "vegetations\\bench-beans", ""}) &&
+               Management("managements\\bench-wheat",
+                          {{200, "operations\\bench-kill"}, {280, "operations\\bench-plant"}},
+                          {"", "vegetations\\bench-wheat"});
+    }
     /// The objects of the default slope: two ridgers and the rotations of two and five years.
     bool Ridging() {
         if (!Ridger("operations\\bench-ridger-tall", 6) || !Ridger("operations\\bench-ridger-low", 3)) return false;

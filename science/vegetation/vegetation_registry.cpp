@@ -78,6 +78,21 @@ ORVIX_REGISTER_FN(FnVegStandingRes);
 ORVIX_REGISTER_FN(FnVegFlatRes);
 ORVIX_REGISTER_FN(FnVegRootmass);
 
+// Consumptive water use, biomass removal and standing mass sums, harvest periods.
+#include "science/vegetation/daily/biomass_sums.h"
+#include "science/vegetation/daily/cons_water_use.h"
+#include "science/vegetation/perennial/harv_periods.h"
+ORVIX_REGISTER_FN(FnVegConsumptiveUseSetUp);
+ORVIX_REGISTER_FN(FnSegSimDaysVegConsWaterUse);
+ORVIX_REGISTER_FN(FnManDayVegConsWaterUse);
+ORVIX_REGISTER_FN(FnSegSimDayTotalStandMassSum);
+ORVIX_REGISTER_FN(FnManDayTotalStandMassSum);
+ORVIX_REGISTER_FN(FnSegSimDaysTotalBiomassRemovalRate);
+ORVIX_REGISTER_FN(FnManDayTotalBiomassRemovalRate);
+ORVIX_REGISTER_FN(FnAvgTotalForageRemovalShortfall);
+ORVIX_REGISTER_FN(FnAvgTotalForageRemovalAge);
+ORVIX_REGISTER_FN(FnModVegHarvPeriods);
+
 namespace {
 /// The yield inputs find and rebuild their rows through the vegetation's row functions.
 struct YieldInputRowsInstaller {

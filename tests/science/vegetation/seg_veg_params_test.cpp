@@ -30,6 +30,7 @@
 #include "tests/science/vegetation/vegetation_core.h"
 #include "tests/science/slope/cell_catalog.h"
 #include "tests/science/slope/profile_record.h"
+#include "tests/science/vegetation/walk_profile.h"
 #include "tests/support/message_capture.h"
 #include "tests/science/vegetation/veg_chart_core.h"
 
@@ -143,15 +144,7 @@ struct VegParamsEngine : ::testing::Test {
         ASSERT_TRUE(catalog.Started());
         catalog.core.SetState(DLLSTATE_APPRUNNING);
         VegetationStateReset();
-        const std::string record = "<Obj><Type>SLOPE</Type><Science>20231213</Science>" +
-                                   testenv::ProfileRecord({75, 75}, {8, 8}) + "</Obj>";
-        slope = catalog.File("profiles\\veg", record.c_str());
-        ASSERT_NE(slope, nullptr);
-        ASSERT_TRUE(catalog.Operation("operations\\plant", {"OP_PROCESS_BEGIN_GROWTH"}));
-        ASSERT_TRUE(catalog.Operation("operations\\kill", {"OP_PROCESS_KILL_CROP"}));
-        ASSERT_TRUE(catalog.Operation("operations\\disk", {"OP_PROCESS_DISTURB_SURF"}));
-        management = catalog.File("managements\\m");
-        ASSERT_NE(management, nullptr);
+        ASSERT_NO_FATAL_FAILURE(testenv::StoreWalkProfile(catalog, "profiles\\veg", slope, management));
     }
     void TearDown() override { VegetationStateReset(); }
 
@@ -605,28 +598,13 @@ TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLose
     catalog.core.SetState(DLLSTATE_APPRUNNING);
     testenv::MessageCapture messages;
     CSubObj* slope = catalog.Obj("SLOPE", "profiles\\s");
-    AttrSetStr(Param(slope, "SLOPE_APPROACH"), "SLOPE_APPROACH_BY_CELL", 0, 0, "");
-    Param(slope, "SEGMENT")->SetDimSize(2);
-    Param(slope, "DAY_IN_SIM")->SetDimSize(6);
-    CSubObj* simulation = catalog.File("simulations\\s");
-    CSubObj* set = catalog.Obj("MAN_SET_OBJ", "management-sets\\m");
-    CAttr* cells = Param(simulation, "SIM_CELL_PTR");
-    for (int c = 0; c < 2; ++c) {
-        CSubObj* combo = catalog.Obj("COMBO_OBJ", ("combos\\c" + std::to_string(c)).c_str());
-        Param(combo, "COMBO_MAN_SET_PTR")->SetEntryObj(0, set);
-        Param(combo, "COMBO_MAN_SET_INDEX")->SetFloat(c, 0, 0, kVariantInterval, nullptr);
-        Param(set, "MAN_SET_MAN_DAY_INDEX_IN_SIM")->SetFloat(c + 1, 0, c, kVariantInterval, nullptr);
+    CAttr* cells = testenv::SetTwoCellSlope(catalog, slope, [](CSubObj* combo, int c) {
         for (int k = 0; k < 4; ++k) {
             Param(combo, "MAN_DAY_CANOPY_COVER")->SetFloat(10 * c + k, k, 0, kVariantInterval, "U_PERCENT");
             Param(combo, "MAN_DAY_ROOTMASS")->SetFloat(100 * c + k, k, 0, kVariantInterval, "U_POUND_P_AC");
             AttrSetStr(Param(combo, "MAN_DAY_LIVE_VEG_NAMES"), ("v" + std::to_string(c) + std::to_string(k) + ";").c_str(), k, 0, "");
         }
-        AttrSetStr(Param(simulation, "SIM_CELL_NAME"), ("c" + std::to_string(c)).c_str(), c, 0, "");
-        Param(cells->GetObj(c), "CELL_COMBO_PTR")->SetEntryObj(0, combo);
-    }
-    AttrSetStr(Param(slope, "HILLSLOPE_SEG_CELL_NAMES"), "c1", 0, 0, "");
-    AttrSetStr(Param(slope, "HILLSLOPE_SEG_CELL_NAMES"), "c0", 1, 0, "");
-    Param(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, simulation);
+    });
     for (const char* output : {"SEG_SIM_DAY_ROOTMASS", "SEG_SIM_DAY_RETARD_CLASS", "SEG_SIM_DAY_LIVE_VEG_NAMES"})
         Param(slope, output);
     Param(slope, "SEG_INIT_CANOPY_COVER")->SetFloat(33, 1, 0, kVariantInterval, "U_PERCENT");

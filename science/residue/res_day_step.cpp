@@ -17,12 +17,12 @@
 #include "science/indices/stir.h"
 #include "science/management/operation.h"
 #include "science/residue/buried_effect.h"
-#include "science/residue/new_biomass_rem.h"
 #include "science/residue/res_pool_sums.h"
 #include "science/residue/residue_records.h"
 #include "science/residue/soil_pools.h"
 #include "science/residue/tillage_burial.h"
 #include "science/residue/veg_pools.h"
+#include "science/vegetation/daily/biomass_sums.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/veg_rows.h"
@@ -129,20 +129,14 @@ void BiomassRemoval(StepContext& c, int p, int day) {
 /// The flat residue's mean cover-mass coefficient, the catalog default when it has none.
 double CoverCoeff(const StepContext& c, double mean) { return mean < FLT_MIN ? c.defaultCoverCoeff : mean; }
 
-/// -1 when no removal period can be sized in this build.
-int NewBiomassRemovalStart(StepContext& c, int day) {
+void NewBiomassRemovalStart(StepContext& c, int day) {
     CSegStateVars& state = c.state;
     CResDayState& r = state.resDay;
     const int disturbs = state.process ? GetParamBool("OP_BIOMASS_NEW_REM_DISTURBS_SURFACE", state.process, 0) : -1;
-    if (disturbs == 0) return 1;
+    if (disturbs == 0) return;
     r.coverLeft = ManRowValue(state.management, "MAN_OP_VEG_NEW_BIOMASS_SURF_COVER_LEFT", state.operationRow,
                               "U_FRACTION", 0);
-    if (r.daysLeft > 0) return 1;
-    if (!NewBiomassRemDuration) {
-        if (ResidueRunFirstNote("MB_RES_NEW_BIOMASS_REM_NOT_READY"))
-            AppMessageBox("MB_RES_NEW_BIOMASS_REM_NOT_READY", nullptr, nullptr, 0, 0);
-        return -1;
-    }
+    if (r.daysLeft > 0) return;
     r.duration = NewBiomassRemDuration(state, state.operationRow, day, state.segment, c.in.days,
                                        c.in.perennRemovalRateAttr);
     r.daysLeft = r.duration;
@@ -155,7 +149,6 @@ int NewBiomassRemovalStart(StepContext& c, int day) {
     const double ratio = r.referenceFlatMass > FLT_MIN ? target / r.referenceFlatMass : 0;
     r.rate = r.referenceFlatMass > FLT_MIN && ratio > FLT_MIN && r.daysLeft > FLT_MIN ? -std::log(ratio) / r.duration
                                                                                        : 0;
-    return 1;
 }
 
 void BeginGrowth(StepContext& c, int row) {
@@ -208,7 +201,7 @@ int RunProcesses(StepContext& c, CAttr* processes, int day) {
         } else if (kind == kProcessBiomassRemoval) {
             BiomassRemoval(c, p, day);
         } else if (kind == "OP_PROCESS_NEW_BIOMASS_REMOVAL") {
-            if (NewBiomassRemovalStart(c, day) < 0) return -1;
+            NewBiomassRemovalStart(c, day);
         } else if (kind == kProcessAddOtherRes) {
             ++c.addCount;
             const char* date = c.in.opDate ? DateIntToStr(c.in.opDate->GetIntAt(row, 0), "U_MMDDYY") : "";

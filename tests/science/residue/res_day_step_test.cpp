@@ -361,6 +361,32 @@ TEST_F(ResDayStep, ABiomassRemovalTakesTheDaysRateOrNamesAForageVegetationOncePe
     }
 }
 
+TEST_F(ResDayStep, ANewBiomassRemovalBringsTheFlatMassFromThePeriodsStartToTheCoverLeft) {
+    CSubObj* hay = Operation("hay", {"OP_PROCESS_NEW_BIOMASS_REMOVAL"});
+    CSubObj* process = testenv::OperationCore::Process(hay, 0);
+    CAttr::SetIntAt(Param(process, "OP_BIOMASS_NEW_REM_DISTURBS_SURFACE"), 1, 0, 0);
+    ManagementCore::Set(process, "OP_BIOMASS_NEW_REM_RES_SURF_COVER_LEFT", 30, "U_PERCENT");
+    Rows({40}, {"operations\\hay"});
+    RowValue("MAN_OP_VEG_NEW_BIOMASS_SURF_COVER_LEFT", 0, 30, "U_PERCENT");
+    RowValue("MAN_OP_VEG_NEW_BIOMASS_REM_DURON", 0, 4, "U_DAYS");
+    std::fill(rates.begin(), rates.end(), 10.0);
+    CResidue& straw = Record(0, 2000, 0.0);
+    ASSERT_EQ(Step(6), 1);
+    const double target = -std::log(0.7) / 0.0005;
+    EXPECT_EQ(state.resDay.duration, 4);
+    EXPECT_EQ(state.resDay.referenceFlatMass, 2000) << "the flat mass when the period starts";
+    EXPECT_NEAR(state.resDay.rate, -std::log(target / 2000) / 4, 1e-12);
+    // The excess goes in equal shares over the four days; then the flat mass is the target.
+    for (int day = 0; day < 4; ++day) {
+        EXPECT_NEAR(Day(kOutCoverMassSum, day), 2000 - day * (2000 - target) / 4, 1e-6) << day;
+        EXPECT_EQ(Day(kOutManBiomassRemovalRate, day), 10) << day;
+    }
+    EXPECT_NEAR(Day(kOutCoverMassSum, 4), target, 1e-6);
+    EXPECT_NEAR(Day(kOutFracSurfCover, 4), 0.3, 1e-9);
+    EXPECT_EQ(Day(kOutManBiomassRemovalRate, 4), 0) << "the period is over";
+    EXPECT_NEAR(Total(straw), 2000, 1e-6) << "mixed into the soil, not lost";
+}
+
 TEST_F(ResDayStep, TheDayIndexWrapsAtTheSimulationsEndOnlyWhenAsked) {
     Record(0, 1000);
     state.dayIndex = 6;

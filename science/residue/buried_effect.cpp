@@ -51,23 +51,11 @@ bool IsRoots(const CResidue& record) {
     return record.densityClass == "RES_DEN_ROOTS_ACTIVE" || record.densityClass == "RES_DEN_ROOTS_WOODY";
 }
 
-/// A count of layers limited to 1 .. layers - 2, so that positions 2 .. n + 1 lie in a record.
-int LayerDepth(double inches, int layers) {
-    const int n = static_cast<int>(std::floor(inches + 0.5));
-    return std::clamp(n, 1, std::max(1, layers - 2));
-}
-
 /// Sum of factor x mass over the positions 2 .. n + 1.
 double LayerSum(const CResidue& record, int n) {
     double sum = 0;
     for (int j = 2; j <= n + 1; ++j) sum += record.coverFactor[j] * record.mass[j];
     return sum;
-}
-
-bool SkippedInSums(const CResidue& record, const CSegStateVars& state) {
-    if (state.rothc && (&record == state.rothcHumusRecord || &record == state.rothcBiomassRecord)) return true;
-    if (state.cqestr && record.name == "CQESTR") return true;
-    return state.mascDo && record.name == "MASC";
 }
 
 /// The cover length value of a residue class; false for a class outside the table.
@@ -108,7 +96,47 @@ double BurialCurveShareBelow(double z) {
     return z < 0 ? 1.0 : 0.0;
 }
 
+bool CoeffsCached(const CSegStateVars& state) { return state.owner && state.resDay.sumsOwner == state.owner; }
+
+bool UseBurialDepthAdjust(const CSegStateVars& state) {
+    if (CoeffsCached(state)) return state.resDay.useBurialDepthAdjust;
+    const char* name = kUseBurialDepthAdjust.For(state.owner);
+    return name && GetParamBool(name, state.owner, 0) != 0;
+}
+
+double SlopeRootEffectCoeff(const CSegStateVars& state) {
+    if (CoeffsCached(state)) return state.resDay.slopeRootEffectCoeff;
+    return GetParamFloat(kSlopeRootEffectCoeff, state.owner, 0, 0, kVariantInterval, nullptr);
+}
+
+/// The exponent of the stem count in the standing canopy's roughness sum.
+double CanopyNPower(const CSegStateVars& state) {
+    if (CoeffsCached(state)) return state.resDay.canopyNPower;
+    const char* name = kHowCalcNTotal.For(state.owner);
+    return name && GetParamStr(name, state.owner, 0) == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER" ? 1.5 : 1;
+}
+
 }  // namespace
+
+void ResDailySumsCoeffsRead(CSegStateVars& state) {
+    CResDayState& day = state.resDay;
+    day.sumsOwner = nullptr;
+    day.useBurialDepthAdjust = UseBurialDepthAdjust(state);
+    day.slopeRootEffectCoeff = SlopeRootEffectCoeff(state);
+    day.canopyNPower = CanopyNPower(state);
+    day.sumsOwner = state.owner;
+}
+
+int ResLayerDepth(double inches, int layers) {
+    const int n = static_cast<int>(std::floor(inches + 0.5));
+    return std::clamp(n, 1, std::max(1, layers - 2));
+}
+
+bool ResSkippedInSums(const CResidue& record, const CSegStateVars& state) {
+    if (state.rothc && (&record == state.rothcHumusRecord || &record == state.rothcBiomassRecord)) return true;
+    if (state.cqestr && record.name == "CQESTR") return true;
+    return state.mascDo && record.name.find("MASC") != std::string::npos;
+}
 
 double BuriedResEffect(double x) {
     const double e = kEffectScale * std::exp(-std::min(kMaxEffectExponent, x));
@@ -201,19 +229,18 @@ void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& e
                        CSegStateVars& state, const CResiduePtrArray& residues) {
     biomass = roots = buried = exponent = 0;
     const int layers = state.layerCount;
-    const char* adjustName = kUseBurialDepthAdjust.For(state.owner);
     double depth = state.depthToSumBuriedRes;
-    if (adjustName && GetParamBool(adjustName, state.owner, 0) != 0) {
+    if (UseBurialDepthAdjust(state)) {
         const double previous = ResPreviousDensity(state);
         state.burialDepth = (previous - kLooseDensity) / 0.55 * (state.depthToSumBuriedRes - 1) + 1;
         depth = state.burialDepth;
     }
-    const int n = LayerDepth(depth, layers);
-    const int r = LayerDepth(state.depthToSumRoots, layers);
+    const int n = ResLayerDepth(depth, layers);
+    const int r = ResLayerDepth(state.depthToSumRoots, layers);
 
     for (int i = 0; i < residues.GetSize(); ++i) {
         const CResidue& record = *residues[i];
-        if (SkippedInSums(record, state)) continue;
+        if (ResSkippedInSums(record, state)) continue;
         const bool normal = IsNormalOrHumus(record), rootRecord = IsRoots(record);
         const double g = normal ? std::pow(density, record.densityCoeff) : 1;
         const int count = rootRecord ? r : n;
@@ -227,9 +254,7 @@ void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& e
 
     if (!state.liveVegetation) return;
     const double live = ResLiveRootMass(state) * 1.65 * CumulativeDepthFraction(r) / r;
-    const double coeff = state.rootRecord ? state.rootRecord->buriedEffectCoeff
-                                          : GetParamFloat(kSlopeRootEffectCoeff, state.owner, 0, 0, kVariantInterval,
-                                                          nullptr);
+    const double coeff = state.rootRecord ? state.rootRecord->buriedEffectCoeff : SlopeRootEffectCoeff(state);
     exponent += coeff * live;
     biomass += live;
     roots += live;
@@ -238,9 +263,7 @@ void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& e
 void ResStandingCanopy(const CSegStateVars& state, const CResiduePtrArray& residues, double& stems,
                        double& ridgeHeight, double& canopyCover, double& canopyHeight) {
     if (residues.GetSize() == 0) return;
-    const char* methodName = kHowCalcNTotal.For(state.owner);
-    const double power =
-        methodName && GetParamStr(methodName, state.owner, 0) == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER" ? 1.5 : 1;
+    const double power = CanopyNPower(state);
     const CVegInstance* instance = state.vegInstance;
     const double maxBiomass = instance ? instance->maxBiomassFraction : 1;
     const double multiplier = instance ? instance->biomassScale : 1;

@@ -35,6 +35,13 @@ void ResLayersMixPartial(int count, CResidue& record, const CSegStateVars& state
 /// effect E of the old and new covers (k the state's cover-aggregation coefficient).
 void ResFlatFactorUpdate(CResidue& record, double value, double effect, double k);
 
+/// A depth in inches as a count of one-inch layers, limited to 1 .. layers - 2 so that the
+/// positions 2 .. n + 1 lie in a record.
+int ResLayerDepth(double inches, int layers);
+/// Whether a record is one of the soil pool records of a model that is on (RothC pools,
+/// "CQESTR" records, records whose kind contains "MASC"), which the ordinary sums leave out.
+bool ResSkippedInSums(const CResidue& record, const CSegStateVars& state);
+
 /// The fraction of the surface covered by flat residue over the records that are not "CQESTR";
 /// the total flat mass and the mean cover-mass coefficient (0 without flat mass).
 double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, double& meanCoeff);
@@ -43,6 +50,10 @@ double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, doubl
 /// the effect exponent, for today's soil density. Stores the adjusted burial depth in the state.
 void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& exponent, double density,
                        CSegStateVars& state, const CResiduePtrArray& residues);
+
+/// Reads, for the state's owner, the coefficients that ResSubsurfaceSums and ResStandingCanopy
+/// would otherwise look up on every day; they use them while the owner stays the same.
+void ResDailySumsCoeffsRead(CSegStateVars& state);
 
 /// The live root mass (lb/ac) of the state's day; 0 without the live-root attribute.
 double ResLiveRootMass(const CSegStateVars& state);

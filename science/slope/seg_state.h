@@ -10,6 +10,7 @@
 
 #include "framework/catalog/float_array.h"
 #include "framework/util/text_helpers.h"
+#include "science/residue/res_day_state.h"
 #include "science/soil/masc_pools.h"
 
 class CAttr;
@@ -249,6 +250,8 @@ public:
     CFloatArray tillPositions;
     CMascLAClass tillFreeClass;  ///< the temporary classes of a MASC record's exchange
     CMascLAClass tillExcessClass;
+    /// What the residue day step carries from day to day.
+    CResDayState resDay;
 };
 
 /// The roughness state of one segment or combination; everything starts at 0.

@@ -1,0 +1,226 @@
+// Daily decomposition of the residue records. The records are walked from the last to the
+// first because a record that has decomposed away is deleted on the way; the soil pool
+// records and the crop's own records are never deleted here.
+#include "science/residue/res_daily_decomp.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "framework/core/sub_obj.h"
+#include "science/vegetation/perennial/modveg_curves.h"
+
+namespace {
+
+/// Masses at or below this at a position (and carried amounts) are left alone.
+constexpr double kLeastMass = 1e-4;
+/// A record whose processed masses sum below this leaves the list (RES_PAM: kLeastPamMass).
+constexpr double kLeastRecordMass = 0.1;
+constexpr double kLeastPamMass = 1e-6;
+
+ResCarbonCalls g_calls;
+
+/// The limit of the record: both use flags set (a missing flag counts as set) L, only the
+/// temperature flag Lt, only the moisture flag Lp, neither 1.
+double RecordLimit(const CResidue& record, const ResDecompDay& day) {
+    const bool temperature = record.useTempLimit != 0, moisture = record.useMoistureLimit != 0;
+    if (temperature && moisture) return day.limit;
+    if (temperature) return day.temperatureLimit;
+    if (moisture) return day.moistureLimit;
+    return 1;
+}
+
+bool IsCropRoot(const CSegStateVars& state, const CResidue* record) {
+    return record && (record == state.rootRecord || record == state.woodyRootRecord);
+}
+
+/// Whether standing and deep decomposition run for the record: not for the new crop's records
+/// within its annual days when its values are entered directly.
+bool DeepDecompAllowed(const CSegStateVars& state, const CResidue* record) {
+    const bool cropOwn = record == state.newCropRecord || IsCropRoot(state, record);
+    const bool protectedDays = state.daysSinceGrowth <= state.resDay.cropAnnualDays;
+    return !(cropOwn && protectedDays && !state.resDay.valuesNotEnteredDirectly);
+}
+
+bool SkippedRecord(const CSegStateVars& state, const CResidue* record) {
+    if (record == state.rothcHumusRecord || record == state.rothcBiomassRecord) return true;
+    if (record->name == "CQESTR") return true;
+    return state.mascDo && record->name.find("MASC") != std::string::npos;
+}
+
+bool Keeps(const CSegStateVars& state, const CResidue* record) {
+    return record == state.humusRecord || IsCropRoot(state, record) || record == state.cropRecord ||
+           record == state.newCropRecord;
+}
+
+/// The working sums of one call: the RothC split and what the models take of each decomposed mass.
+struct DecompContext {
+    CSegStateVars& state;
+    const ResLayerColumn* layer;
+    int row;
+    double co2Share;
+    double humusShare;
+    bool bulkNoMasc;
+    double humusKept;  ///< q, the share of decomposed flat residue kept as buried material
+};
+
+/// q = (1/D - 1) times the humus decay fraction, within [0, 1]; 0 for a density of 0.
+double HumusKeptShare(double density, double fraction) {
+    if (!(density > FLT_MIN)) return 0;
+    return std::clamp((1 / density - 1) * fraction, 0.0, 1.0);
+}
+
+/// Hands a position's decomposed mass d to the layer output and the carbon models.
+void Decomposed(DecompContext& c, const CResidue& record, bool cropRoot, int i, double d) {
+    CSegStateVars& state = c.state;
+    CResDayState& day = state.resDay;
+    if (c.layer) c.layer->At(c.row, i) += d;
+    if (state.rothc) {
+        const double carbon = (1 - record.rothcPortionToHumus) * record.rothcCarbonPortion * d;
+        const double co2 = carbon * c.co2Share;
+        day.rothcDayCo2 += co2;
+        day.rothcHumGain[i] += (carbon - co2) * c.humusShare;
+        day.rothcBioGain[i] += (carbon - co2) * (1 - c.humusShare);
+    }
+    if (i < 2) return;
+    if (state.mascDo) (cropRoot ? day.mascRootInput : day.mascResidueInput)[i] += d;
+    if (c.bulkNoMasc) state.bulkDensityTerms[i] += state.bulkDensityCoeffB * d;
+}
+
+/// Standing position: decay, stems and the fall carried to the flat position.
+double DecomposeStanding(DecompContext& c, CResidue& record, double f, ResDecompTotals& totals) {
+    const double m = record.mass[0];
+    const double r = std::exp(-record.surfaceDecomp * f);
+    const double s1 = (1 - record.standingDecompFraction * (1 - r)) * m;
+    const double x0 = record.stemFractionRemaining;
+    const double x1 = (1 - record.stemDecompMult * (1 - r)) * x0;
+    const double g0 = ResStandingStemShare(x0), g1 = ResStandingStemShare(x1);
+    record.stemFractionRemaining = g1 > 0 ? x1 : 0;
+    const double fallen = g0 > FLT_MIN ? (g0 - g1) / g0 * m : 0;
+    record.mass[0] = s1 - fallen;
+    totals.standingFall += fallen;
+    Decomposed(c, record, false, 0, m - s1);
+    return fallen;
+}
+
+/// Decomposes one record; returns the sum of the new masses of the positions processed (a
+/// record whose every position is too small to decompose gives 0 and leaves the list).
+double DecomposeRecord(DecompContext& c, CResidue& record, const ResDecompDay& day, ResDecompTotals& totals) {
+    CSegStateVars& state = c.state;
+    const double f = RecordLimit(record, day);
+    const bool allowed = DeepDecompAllowed(state, &record);
+    const bool humus = &record == state.humusRecord;
+    const bool cropRoot = IsCropRoot(state, &record);
+    const double kBuried = cropRoot ? record.decompInUse : record.subsurfaceDecomp;
+    const int count = std::min(state.layerCount, record.mass.GetSize());
+    double fallen = 0, t = 0, processed = 0;
+
+    for (int i = 0; i < count; ++i) {
+        const double m = record.mass[i];
+        if (i == 0) {
+            if (!allowed || !(m > kLeastMass)) continue;
+            fallen = DecomposeStanding(c, record, f, totals);
+            processed += record.mass[0];
+        } else if (i == 1) {
+            if (!(m > kLeastMass) && !(fallen > kLeastMass)) continue;
+            const double r = std::exp(-record.surfaceDecomp * f);
+            double d = (1 - r) * m;
+            if (!humus && record.residueClass != "RES_PAM") {
+                t = d * c.humusKept;
+                d -= t;
+                totals.flatToBuried += 0.5 * t;
+            }
+            record.mass[1] = r * m + fallen;
+            processed += record.mass[1];
+            Decomposed(c, record, cropRoot, 1, d);
+            if (state.mascDo) state.resDay.mascFlatDecomp += d;
+            if (c.bulkNoMasc && state.bulkDensityTerms.GetSize() > 1)
+                state.bulkDensityTerms[1] += state.bulkDensityCoeffA * d;
+        } else {
+            const bool shallow = (i == 2 || i == 3) && !humus;
+            if (!shallow && !allowed) continue;
+            const double carried = shallow ? 0.5 * t : 0;
+            if (!(m > kLeastMass) && !(carried > kLeastMass)) continue;
+            const double r = std::exp(-kBuried * f);
+            const double d = (1 - r) * m;
+            if (shallow && state.humusRecord && i < state.humusRecord->mass.GetSize())
+                state.humusRecord->mass[i] += carried;
+            record.mass[i] = r * m + carried;
+            processed += record.mass[i];
+            Decomposed(c, record, cropRoot, i, d);
+        }
+    }
+    return processed;
+}
+
+/// Sizes the per-layer scratch to the layer count and clears it.
+void ClearScratch(CSegStateVars& state) {
+    CResDayState& day = state.resDay;
+    const int n = state.layerCount;
+    for (CFloatArray* array : {&day.rothcHumGain, &day.rothcBioGain, &day.mascResidueInput, &day.mascRootInput}) {
+        if (array->GetSize() != n) array->SetSize(n);
+        for (int i = 0; i < n; ++i) (*array)[i] = 0;
+    }
+    day.mascFlatDecomp = 0;
+    day.rothcDayCo2 = 0;
+}
+
+void AddGains(CResidue* pool, const CFloatArray& gains) {
+    if (!pool) return;
+    const int count = std::min(pool->mass.GetSize(), gains.GetSize());
+    for (int i = 2; i < count; ++i) pool->mass[i] += gains[i];
+}
+
+}  // namespace
+
+double ResRecordMassTotal(const CResidue& record) {
+    double total = 0;
+    for (int i = 0; i < record.mass.GetSize(); ++i)
+        if (record.mass[i] != kNoValueFloat) total += record.mass[i];
+    return total;
+}
+
+int ResDayRow(const CSegStateVars& state) {
+    return CSubObj::IsType(state.owner, "COMBO_OBJ") ? state.comboDay : state.dayIndex;
+}
+
+ResCarbonCalls& ResCarbonCallsGet() { return g_calls; }
+void ResCarbonCallsReset() { g_calls = ResCarbonCalls(); }
+
+double ResStandingStemShare(double x) { return PerennCurveValue(0, 0.5, 1, 0, 0.34, 1, x); }
+
+ResDecompTotals ResDailyDecomp(const ResLayerColumn* layer, const ResDecompDay& day, CSegStateVars& state,
+                               CResiduePtrArray& residues) {
+    ResDecompTotals totals;
+    ClearScratch(state);
+    const int row = ResDayRow(state);
+    const ResLayerColumn* written = layer && layer->data && state.segment == 0 ? layer : nullptr;
+    if (written)
+        for (int i = 0; i < state.layerCount; ++i) written->At(row, i) = 0;
+
+    if (state.rothc && g_calls.rothcTurnover) g_calls.rothcTurnover(state, residues, day);
+
+    const double x = state.rothcCo2Ratio;
+    const bool bulkNoMasc =
+        state.resDay.bulkDensity && !state.mascDo && state.bulkDensityTerms.GetSize() >= state.layerCount;
+    DecompContext context{state,      written,
+                          row,        x / (x + 1),
+                          state.rothcPortionToHumus, bulkNoMasc,
+                          HumusKeptShare(day.density, state.resDay.humusDecayFrac)};
+    for (int index = residues.GetSize() - 1; index >= 0; --index) {
+        CResidue* record = residues[index];
+        if (SkippedRecord(state, record) || !(ResRecordMassTotal(*record) >= FLT_MIN)) continue;
+        const double processed = DecomposeRecord(context, *record, day, totals);
+        const double least = record->residueClass == "RES_PAM" ? kLeastPamMass : kLeastRecordMass;
+        if (!Keeps(state, record) && processed < least) PtrArrayDeleteAt(residues, index);
+    }
+    if (state.rothc) {
+        AddGains(state.rothcHumusRecord, state.resDay.rothcHumGain);
+        AddGains(state.rothcBiomassRecord, state.resDay.rothcBioGain);
+    }
+
+    if (state.cqestr && g_calls.cqestrCohorts) g_calls.cqestrCohorts(state, residues, totals);
+    if (state.mascDo && g_calls.mascTurnover) g_calls.mascTurnover(state, residues, day);
+    if (state.resDay.bulkDensity && !state.mascDo && g_calls.bulkDensityRoots) g_calls.bulkDensityRoots(state);
+    return totals;
+}

@@ -1,0 +1,73 @@
+// The daily decomposition of a residue list: first-order decay of every record's standing,
+// flat and buried material under the day's limits, standing residue falling as its stems
+// decay, decomposed flat residue kept partly as buried material and humus, and what the
+// soil-carbon models take from it. The carbon models' own turnover is called through
+// ResCarbonCallsGet; a model switched on without its calls fails the day step.
+#pragma once
+
+#include "science/slope/seg_state.h"
+
+/// A per-position daily column of the driver: the value of position j on day k at
+/// data[j * days + k]; data null when the column is not written.
+struct ResLayerColumn {
+    double* data = nullptr;
+    int days = 0;
+    double& At(int day, int position) const { return data[static_cast<long>(position) * days + day]; }
+};
+
+/// The decomposition's totals of one day (lb/ac/day).
+struct ResDecompTotals {
+    double standingFall = 0;
+    double flatToBuried = 0;
+    double cqestrSomAdd = 0;
+    double cqestrSomAddInDepth = 0;  ///< within the CQESTR accounting depth
+};
+
+/// The day's limits and densities that the decomposition reads.
+struct ResDecompDay {
+    double limit = 1;             ///< L, the combined limit (fraction)
+    double temperatureLimit = 1;  ///< Lt
+    double moistureLimit = 1;     ///< Lp
+    double rothcA = 0;            ///< the RothC temperature rate modifier
+    double density = 1;           ///< D, the day's soil density value
+};
+
+/// The soil-carbon models' daily turnover, filled by their science; each none until installed.
+struct ResCarbonCalls {
+    /// RothC pool turnover before the residue decomposition (its gains go into the state's
+    /// HUM and BIO gain arrays, which the decomposition adds to the pools).
+    void (*rothcTurnover)(CSegStateVars& state, CResiduePtrArray& residues, const ResDecompDay& day) = nullptr;
+    /// CQESTR cohort ageing and decay of the day.
+    void (*cqestrCohorts)(CSegStateVars& state, CResiduePtrArray& residues, ResDecompTotals& totals) = nullptr;
+    /// MASC aggregate turnover on the state's MASC record.
+    void (*mascTurnover)(CSegStateVars& state, CResiduePtrArray& residues, const ResDecompDay& day) = nullptr;
+    /// The live-root part of the per-layer biomass term with bulk-density accounting, MASC off.
+    void (*bulkDensityRoots)(CSegStateVars& state) = nullptr;
+    /// The pool sums of one "CQESTR" record into the daily slots and the cover exponent.
+    void (*cqestrRecordSums)(const CSegStateVars& state, const CResidue& record, double* slots,
+                             double& coverExponent) = nullptr;
+    /// The RothC pools' totals into the daily slots.
+    void (*rothcPoolSums)(const CSegStateVars& state, double* slots) = nullptr;
+    /// The MASC record's aggregate sums into the daily slots and, for the first segment, the
+    /// per-position MASC columns (layers null otherwise).
+    void (*mascPoolSums)(const CSegStateVars& state, const CResidue& masc, double* slots,
+                         const ResLayerColumn* layers) = nullptr;
+};
+ResCarbonCalls& ResCarbonCallsGet();
+/// Every call back to none (for tests).
+void ResCarbonCallsReset();
+
+/// A record's mass summed over its positions, no-value entries left out.
+double ResRecordMassTotal(const CResidue& record);
+/// The row of the state's day in the daily columns: the simulation day of a segment, the
+/// combination day of a combination.
+int ResDayRow(const CSegStateVars& state);
+
+/// The share G(x) of the remaining stems that still stand, for a stem fraction x in [0, 1].
+double ResStandingStemShare(double x);
+
+/// One day's decomposition of every record; layer, when given, receives each position's
+/// decomposed mass of the state's day (segment 0 and combinations only). The carbon models
+/// run through their installed calls.
+ResDecompTotals ResDailyDecomp(const ResLayerColumn* layer, const ResDecompDay& day, CSegStateVars& state,
+                               CResiduePtrArray& residues);

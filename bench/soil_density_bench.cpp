@@ -28,7 +28,11 @@ void TimeOutput(benchmark::State& state, const char* output) {
     SlopeProfile profile;
     SwitchOn(profile);
     profile.Time(state, profile.Functions(state, {output}));
-    if (profile.Started()) state.counters["layers"] = profile.Attr("SEG0_RES_LAYER")->GetSize();
+    if (profile.Started()) {
+        state.counters["layers"] = profile.Attr("SEG0_RES_LAYER")->GetSize();
+        state.counters["columns"] = profile.Attr("SEG_SIM_DAY_SOIL_LAYER_BULK_DENSITY_ADJ")->Dims().GetSize(0);
+        state.counters["rows"] = profile.Attr("SEG_SIM_DAY_SOIL_LAYER_BULK_DENSITY_ADJ")->Dims().GetSize(1);
+    }
 }
 
 void BM_SegSimDaysBulkDensityAdj(benchmark::State& state) {

@@ -20,6 +20,7 @@
 #include "science/slope/seg_day_helpers.h"
 #include "science/slope/slope_params.h"
 #include "science/soil/layer_controls.h"
+#include "science/soil/layer_rows.h"
 #include "science/soil/seg_res_layers.h"
 #include "science/soil/soil.h"
 
@@ -186,36 +187,11 @@ AdjInputs ReadAdjInputs(CSubObj* slope) {
     return in;
 }
 
-/// The day-by-segment column of (day, segment): SIM_DAY_BY_SEG, else day + segment x days.
-std::vector<int> SegmentColumns(CAttr* bySeg, int segment, int days) {
-    std::vector<int> columns(days);
-    const std::vector<double> stored = DayColumn(bySeg, segment, days, nullptr, kNoValueFloat);
-    for (int d = 0; d < days; ++d)
-        columns[d] = stored[d] >= 0 && stored[d] < 2e9 ? static_cast<int>(stored[d]) : d + segment * days;
-    return columns;
-}
-
-/// The layer rows of an output by day-by-segment column, read in the unit: [layer][column].
-std::vector<std::vector<double>> LayerRows(CAttr* attr, int layers, const char* unit, double missing) {
-    std::vector<std::vector<double>> rows(layers);
-    const int columns = attr ? attr->Dims().GetSize(0) : 0;
-    for (int k = 0; k < layers; ++k) rows[k] = DayColumn(attr, k, columns, unit, missing);
-    return rows;
-}
-
-/// A layer-row value at a column; missing beyond the rows.
-double RowValue(const std::vector<std::vector<double>>& rows, int k, int column, double missing) {
-    if (k >= static_cast<int>(rows.size()) || column < 0 || column >= static_cast<int>(rows[k].size()))
-        return missing;
-    return rows[k][column];
-}
-
-/// The adjustment's outputs and the arrays they are written from.
+/// The adjustment's outputs.
 struct AdjOutputs {
-    CAttr* segRatio = nullptr;  ///< (day by segment, layer)
-    CAttr* slopeRatio = nullptr;  ///< (day, layer)
+    CAttr* segRatio = nullptr;              ///< (day by segment, layer)
+    CAttr* slopeRatio = nullptr;            ///< (day, layer)
     CAttr* numbered[kNumberedLayers] = {};  ///< (day, segment)
-    std::vector<std::vector<double>> segRows, slopeRows, numberedRows;
 };
 
 AdjOutputs AdjustmentOutputs() {
@@ -246,14 +222,18 @@ double ValueOr(double value, double missing) {
 
 /// The inputs of every simulation day for one segment; biomass holds the layers of each day
 /// (days x layers) that the days point into.
-std::vector<BdDay> SegmentDays(const AdjInputs& in, int segment, const std::vector<int>& columns,
-                               const std::vector<std::vector<double>>& biomassRows,
-                               const std::vector<std::vector<double>>& largeAgg, std::vector<double>& biomass) {
+void SegmentDays(const AdjInputs& in, int segment, const SegmentColumns& columns, std::vector<double>& biomass,
+                 std::vector<BdDay>& days) {
     const std::vector<double> canopy = DayColumn(in.canopy, segment, in.days, "U_FRACTION", 1);
     const std::vector<double> cover = DayColumn(in.cover, segment, in.days, "U_FRACTION", 0);
+    const std::vector<double> largeAgg = SegmentLayerValues(in.largeAgg, kFirstSoilLayer, columns, "U_FRACTION", 0);
     const int n = in.layers;
-    std::vector<BdDay> days(in.days);
+    days.assign(in.days, BdDay{});
     biomass.assign(static_cast<size_t>(in.days) * n, 0.0);
+    for (int k = kFirstSoilLayer; k < n && in.biomass; ++k) {
+        const std::vector<double> layer = SegmentLayerValues(in.biomass, k, columns, "U_LB_P_AC_P_IN", 0);
+        for (int t = 0; t < in.days; ++t) biomass[static_cast<size_t>(t) * n + k] = ValueOr(layer[t], 0);
+    }
     auto at = [](const std::vector<double>& v, int t) { return t < static_cast<int>(v.size()) ? v[t] : 0.0; };
     for (int t = 0; t < in.days; ++t) {
         BdDay& day = days[t];
@@ -262,12 +242,9 @@ std::vector<BdDay> SegmentDays(const AdjInputs& in, int segment, const std::vect
         day.temp = at(in.temp, t);
         day.canopy = ValueOr(canopy[t], 1);
         day.surfCover = ValueOr(cover[t], 0);
-        double* layers = biomass.data() + static_cast<size_t>(t) * n;
-        for (int k = kFirstSoilLayer; k < n; ++k) layers[k] = ValueOr(RowValue(biomassRows, k, columns[t], 0), 0);
-        day.biomass = layers;
-        day.largeAggTop = ValueOr(RowValue(largeAgg, kFirstSoilLayer, columns[t], 0), 0);
+        day.biomass = biomass.data() + static_cast<size_t>(t) * n;
+        day.largeAggTop = ValueOr(largeAgg[t], 0);
     }
-    return days;
 }
 
 }  // namespace
@@ -357,45 +334,46 @@ int FnSegSimDaysBulkDensityAdj(CAttr*, CSubObj* slope) {
     CBDControlsClass bd;
     const bool on = bd.Load(slope) != 0;
     const AdjInputs in = ReadAdjInputs(slope);
-    AdjOutputs out = AdjustmentOutputs();
+    const AdjOutputs out = AdjustmentOutputs();
     if (!on) return SetAllNoValue(out);
     if (in.days < 1) {
         ReportOnce("MB_BULK_DENSITY_NO_SIM_DAYS", slope);
         return SetAllNoValue(out);
     }
     const int n = in.layers;
-    const int columns = out.segRatio ? out.segRatio->Dims().GetSize(0) : 0;
-    out.segRows.assign(n, std::vector<double>(columns, kNoValueFloat));
-    out.slopeRows.assign(n, std::vector<double>(in.days, kNoValueFloat));
-    const int segCols = out.numbered[0] ? out.numbered[0]->Dims().GetSize(1) : 0;
-    out.numberedRows.assign(kNumberedLayers, std::vector<double>(static_cast<size_t>(in.days) * segCols, kNoValueFloat));
-    const std::vector<std::vector<double>> biomass = LayerRows(in.biomass, n, "U_LB_P_AC_P_IN", 0);
-    const std::vector<std::vector<double>> largeAgg = LayerRows(in.largeAgg, std::min(n, 3), "U_FRACTION", 0);
+    LayerRowWriters segRows(out.segRatio, n), slopeRows(out.slopeRatio, n);
+    SegmentColumns simDays;
+    for (int t = 0; t < in.days; ++t) simDays.at.push_back(t);
+    simDays.contiguous = true;
     std::vector<double> relax(n);
     for (int k = 0; k < n; ++k) relax[k] = BdRelaxFactor(k, bd.relaxHalfDepth);
 
     std::map<CSubObj*, std::vector<BdOperation>> opsByMan;
     std::vector<std::vector<double>> cycleRows(n, std::vector<double>(in.days, kNoValueFloat));
+    const std::vector<double> noValues(in.days, kNoValueFloat);
+    std::vector<double> dayBiomass;
+    std::vector<BdDay> days;
+    int result = 0;
     for (int s = 0; s < in.segments; ++s) {
         const int layer = WholeNumberAt(in.segLayer, s);
         const int cycleDays = WholeNumberAt(in.daysInMan, layer);
         if (cycleDays < 1) {
             ReportOnce("MB_BULK_DENSITY_NO_CYCLE_DAYS", slope);
+            for (CAttr* attr : out.numbered)
+                if (attr) result |= WriteDayColumn(attr, noValues, s, nullptr);
             continue;
         }
         CSubObj* management = in.segMan->GetObj(s);
         auto known = opsByMan.find(management);
         if (known == opsByMan.end()) known = opsByMan.emplace(management, SoilLayerOperations(management)).first;
-        const std::vector<int> segColumns = SegmentColumns(in.bySeg, s, in.days);
-        std::vector<double> dayBiomass;
-        const std::vector<BdDay> days = SegmentDays(in, s, segColumns, biomass, largeAgg, dayBiomass);
+        const SegmentColumns columns = ColumnsOfSegment(in.bySeg, s, in.days);
+        SegmentDays(in, s, columns, dayBiomass, days);
         BdCycle cycle;
         cycle.start = LayerCycleStartDay(in.firstOpDay, in.yearsOffset, in.firstDayFirstMan, layer, in.days);
         cycle.days = cycleDays;
         cycle.rotation = ChoiceOrDefault(in.rotation, layer) == "YES";
         cycle.ops = &known->second;
         cycle.simDays = &days;
-        for (auto& row : cycleRows) std::fill(row.begin(), row.end(), kNoValueFloat);
         std::vector<double> r(n, 1.0);
         const bool settled = BdWalkCycle(cycle, bd, relax, r, [&](int t, const std::vector<double>& ratios) {
             for (int k = kFirstSoilLayer; k < n; ++k) cycleRows[k][t] = ratios[k];
@@ -403,39 +381,22 @@ int FnSegSimDaysBulkDensityAdj(CAttr*, CSubObj* slope) {
         if (!settled) ReportOnce("MB_BULK_DENSITY_ROTATION_NOT_SETTLED", slope);
         for (int k = kFirstSoilLayer; k < n; ++k) {
             CopyCycleForward(cycleRows[k].data(), cycle.start, cycleDays, in.days);
-            for (int t = 0; t < in.days; ++t)
-                if (segColumns[t] >= 0 && segColumns[t] < columns) out.segRows[k][segColumns[t]] = cycleRows[k][t];
-            if (s == in.bottomSeg) out.slopeRows[k] = cycleRows[k];
-            const int numbered = k - kFirstSoilLayer;
-            if (numbered < kNumberedLayers && s < segCols)
-                std::copy(cycleRows[k].begin(), cycleRows[k].end(),
-                          out.numberedRows[numbered].begin() + static_cast<size_t>(s) * in.days);
+            segRows.Write(k, columns, cycleRows[k].data());
+            if (s == in.bottomSeg) slopeRows.Write(k, simDays, cycleRows[k].data());
+        }
+        for (int i = 0; i < kNumberedLayers; ++i) {
+            const int k = i + kFirstSoilLayer;
+            if (out.numbered[i]) result |= WriteDayColumn(out.numbered[i], k < n ? cycleRows[k] : noValues, s, nullptr);
         }
     }
-    int result = 0;
-    for (int k = 0; k < n; ++k) {
-        if (out.segRatio) result |= WriteDayColumn(out.segRatio, out.segRows[k], k, nullptr);
-        if (out.slopeRatio) result |= WriteDayColumn(out.slopeRatio, out.slopeRows[k], k, nullptr);
+    for (LayerRowWriters* rows : {&segRows, &slopeRows}) {
+        for (int k = 0; k < std::min(n, kFirstSoilLayer); ++k) rows->Fill(k, kNoValueFloat);
+        rows->FillUnwritten(kFirstSoilLayer, kNoValueFloat);
     }
-    for (int i = 0; i < kNumberedLayers; ++i) {
-        CAttr* attr = out.numbered[i];
-        for (int s = 0; attr && s < segCols; ++s) {
-            const auto first = out.numberedRows[i].begin() + static_cast<size_t>(s) * in.days;
-            result |= WriteDayColumn(attr, std::vector<double>(first, first + in.days), s, nullptr);
-        }
-    }
-    return result;
+    return result | segRows.Result() | slopeRows.Result();
 }
 
 namespace {
-
-/// The ratio of a layer and day-by-segment column: the adjustment when it is a value; 1 for a
-/// ratio below the smallest float where floorAtOne is set.
-double Ratio(const std::vector<std::vector<double>>& ratios, int k, int column, bool floorAtOne) {
-    const double a = RowValue(ratios, k, column, 1.0);
-    if (floorAtOne && a < kEps) return 1.0;
-    return a;
-}
 
 /// base x ratio, the no value when either is none.
 double Scaled(double base, double ratio) {
@@ -447,13 +408,6 @@ CSubObj* SegmentSoil(CAttr* segSoil, int s) {
     return segSoil && s < segSoil->GetCount() ? segSoil->GetObj(s) : nullptr;
 }
 
-/// Writes rows [layer][column] of a density output in g/cm3.
-int WriteRows(CAttr* attr, const std::vector<std::vector<double>>& rows) {
-    int result = 0;
-    for (int k = 0; attr && k < static_cast<int>(rows.size()); ++k)
-        result |= WriteDayColumn(attr, rows[k], k, "U_G_P_CM3");
-    return result;
-}
 
 }  // namespace
 
@@ -469,30 +423,28 @@ int FnSimDaySoilLayerChenBulkDensity(CAttr*, CSubObj* slope) {
     const int n = std::max(0, GetParamSize("SEG0_RES_LAYER", slope));
     const int days = std::max(0, GetParamSize("DAY_IN_SIM", slope));
     CAttr* bySeg = GetParam("SIM_DAY_BY_SEG", slope);
-    const auto ratios = LayerRows(GetParam(kRatioOutputs[0], slope), n, nullptr, 1.0);
+    CAttr* ratios = GetParam(kRatioOutputs[0], slope);
     if (!output) return 0;
-    const int columns = output->Dims().GetSize(0);
-    std::vector<std::vector<double>> rows(n, std::vector<double>(columns, kNoValueFloat));
+    LayerRowWriters rows(output, n);
+    std::vector<double> values(days);
     for (int s = 0, segments = segSoil ? segSoil->GetCount() : 0; s < segments; ++s) {
         CSubObj* soil = SegmentSoil(segSoil, s);
         CSubObj* horizons = soil ? GetParamPtr("SOIL_NASIS_LAYER_PTR", soil) : nullptr;
         ChenInputs chen;
-        if (!MapChenInputs(horizons, soil, n, chen, true))
-            return CAttr::SetAllFloat(output, kNoValueFloat, nullptr);
-        std::vector<double> base(n, kNoValueFloat);
+        if (!MapChenInputs(horizons, soil, n, chen, true)) return CAttr::SetAllFloat(output, kNoValueFloat, nullptr);
+        const SegmentColumns columns = ColumnsOfSegment(bySeg, s, days);
         for (int k = kFirstSoilLayer; k < n; ++k) {
             auto fraction = [](double percent) { return SoilValueIsValid(percent) ? percent / 100 : kNoValueFloat; };
-            base[k] = ChenDensity(k, fraction(chen.clay[k]), fraction(ChenSandSum(chen, k)),
-                                  fraction(chen.organic[k]), chen.density[k]);
-        }
-        const std::vector<int> segColumns = SegmentColumns(bySeg, s, days);
-        for (int d = 0; d < days; ++d) {
-            const int c = segColumns[d];
-            if (c < 0 || c >= columns) continue;
-            for (int k = kFirstSoilLayer; k < n; ++k) rows[k][c] = Scaled(base[k], Ratio(ratios, k, c, true));
+            const double base = ChenDensity(k, fraction(chen.clay[k]), fraction(ChenSandSum(chen, k)),
+                                            fraction(chen.organic[k]), chen.density[k]);
+            const std::vector<double> ratio = SegmentLayerValues(ratios, k, columns, nullptr, 1.0);
+            for (int d = 0; d < days; ++d) values[d] = Scaled(base, ratio[d] < kEps ? 1.0 : ratio[d]);
+            rows.Write(k, columns, values.data());
         }
     }
-    return WriteRows(output, rows);
+    for (int k = 0; k < std::min(n, kFirstSoilLayer); ++k) rows.Fill(k, kNoValueFloat);
+    rows.FillUnwritten(kFirstSoilLayer, kNoValueFloat);
+    return rows.Result();
 }
 
 int FnSegSimDaySoilLayerVOSKBulkDensity(CAttr*, CSubObj* slope) {
@@ -513,18 +465,16 @@ int FnSegSimDaySoilLayerVOSKBulkDensity(CAttr*, CSubObj* slope) {
     const int n = std::max(0, GetParamSize("SEG0_RES_LAYER", slope));
     const int days = std::max(0, GetParamSize("DAY_IN_SIM", slope));
     CAttr* bySeg = GetParam("SIM_DAY_BY_SEG", slope);
-    std::vector<std::vector<double>> ratios;
-    if (adjusted) ratios = LayerRows(GetParam(kRatioOutputs[0], slope), n, nullptr, 1.0);
-    const int columns = adjOut ? adjOut->Dims().GetSize(0) : 0;
+    CAttr* ratios = adjusted ? GetParam(kRatioOutputs[0], slope) : nullptr;
     const int segCols = baseOut ? baseOut->Dims().GetSize(0) : 0;
-    std::vector<std::vector<double>> adjRows(n, std::vector<double>(columns, kNoValueFloat));
     std::vector<std::vector<double>> baseRows(n, std::vector<double>(segCols, kNoValueFloat));
+    LayerRowWriters adjRows(adjOut, n);
+    std::vector<double> values(days);
     int result = 0;
     for (int s = 0, segments = segSoil ? segSoil->GetCount() : 0; s < segments; ++s) {
         CSubObj* soil = SegmentSoil(segSoil, s);
         Number(soil, "SOIL_DEFAULT_WATER_POTENTIAL", "U_CM", 0);
-        if (soil && GetParamStr("CALC_UNIFIED_SOIL_CLASS", soil, 0).empty())
-            ReportOnce("MB_HAVE_NO_UCS_CODE", soil);
+        if (soil && GetParamStr("CALC_UNIFIED_SOIL_CLASS", soil, 0).empty()) ReportOnce("MB_HAVE_NO_UCS_CODE", soil);
         const double rep = Number(soil, "NASIS_BULK_DENSITY_THIRD_BAR", "U_G_P_CM3", 0);
         double chen = 0;
         if (rep < 0)
@@ -548,14 +498,17 @@ int FnSegSimDaySoilLayerVOSKBulkDensity(CAttr*, CSubObj* slope) {
                 if (attr) result |= CAttr::SetAllFloat(attr, kNoValueFloat, nullptr);
             return result;
         }
-        for (int k = kFirstSoilLayer; k < n && s < segCols; ++k) baseRows[k][s] = b[k];
-        const std::vector<int> segColumns = SegmentColumns(bySeg, s, days);
-        for (int d = 0; d < days; ++d) {
-            const int c = segColumns[d];
-            if (c < 0 || c >= columns) continue;
-            for (int k = kFirstSoilLayer; k < n; ++k)
-                adjRows[k][c] = Scaled(b[k], adjusted ? Ratio(ratios, k, c, false) : 1.0);
+        const SegmentColumns columns = ColumnsOfSegment(bySeg, s, days);
+        for (int k = kFirstSoilLayer; k < n; ++k) {
+            if (s < segCols) baseRows[k][s] = b[k];
+            const std::vector<double> ratio =
+                ratios ? SegmentLayerValues(ratios, k, columns, nullptr, 1.0) : std::vector<double>(days, 1.0);
+            for (int d = 0; d < days; ++d) values[d] = Scaled(b[k], ratio[d]);
+            adjRows.Write(k, columns, values.data());
         }
     }
-    return result | WriteRows(baseOut, baseRows) | WriteRows(adjOut, adjRows);
+    for (int k = 0; baseOut && k < n; ++k) result |= WriteDayColumn(baseOut, baseRows[k], k, "U_G_P_CM3");
+    for (int k = 0; k < std::min(n, kFirstSoilLayer); ++k) adjRows.Fill(k, kNoValueFloat);
+    adjRows.FillUnwritten(kFirstSoilLayer, kNoValueFloat);
+    return result | adjRows.Result();
 }

@@ -22,6 +22,7 @@
 #include "science/slope/slope_params.h"
 #include "science/soil/bulk_density.h"
 #include "science/soil/layer_controls.h"
+#include "science/soil/layer_rows.h"
 #include "science/soil/seg_res_layers.h"
 #include "science/soil/soil.h"
 
@@ -77,7 +78,7 @@ struct BottomSegment {
     int index = 0;
     CSubObj* soil = nullptr;
     int days = 0, layers = 0;
-    std::vector<int> columns;  ///< the day-by-segment column of each simulation day
+    SegmentColumns columns;  ///< the day-by-segment column of each simulation day
 };
 
 BottomSegment ReadBottomSegment(CSubObj* slope) {
@@ -88,12 +89,7 @@ BottomSegment ReadBottomSegment(CSubObj* slope) {
                                                                                       : nullptr;
     bottom.days = std::max(0, GetParamSize("DAY_IN_SIM", slope));
     bottom.layers = std::max(0, GetParamSize("SEG0_RES_LAYER", slope));
-    const std::vector<double> stored =
-        DayColumn(GetParam("SIM_DAY_BY_SEG", slope), bottom.index, bottom.days, nullptr, kNoValueFloat);
-    bottom.columns.resize(bottom.days);
-    for (int d = 0; d < bottom.days; ++d)
-        bottom.columns[d] = stored[d] >= 0 && stored[d] < 2e9 ? static_cast<int>(stored[d])
-                                                              : d + bottom.index * bottom.days;
+    bottom.columns = ColumnsOfSegment(GetParam("SIM_DAY_BY_SEG", slope), bottom.index, bottom.days);
     return bottom;
 }
 
@@ -147,61 +143,43 @@ bool MapChannelSoil(CSubObj* soil, int n, ChannelSoil& out) {
     return found;
 }
 
-/// The two density rows the channel forms read, by layer and day-by-segment column.
-struct DensityRows {
-    std::vector<std::vector<double>> adjusted, chen;
+/// The densities the channel forms read, looked up once per run.
+struct Densities {
+    CAttr *adjusted = nullptr, *chen = nullptr;
 };
 
-DensityRows ReadDensities(CSubObj* slope, int n) {
-    DensityRows rows;
-    CAttr* adjusted = GetParam("SEG_SIM_DAY_SOIL_LAYER_VOSK_ADJ_BD", slope);
-    CAttr* chen = GetParam("SEG_SIM_DAY_SOIL_LAYER_CHEN_BULK_DENSITY", slope);
-    rows.adjusted.resize(n);
-    rows.chen.resize(n);
-    for (int k = 0; k < n; ++k) {
-        rows.adjusted[k] = DayColumn(adjusted, k, adjusted ? adjusted->Dims().GetSize(0) : 0, "U_G_P_CM3", 0);
-        rows.chen[k] = DayColumn(chen, k, chen ? chen->Dims().GetSize(0) : 0, "U_G_P_CM3", 0);
-    }
-    return rows;
+Densities ReadDensities(CSubObj* slope) {
+    return {GetParam("SEG_SIM_DAY_SOIL_LAYER_VOSK_ADJ_BD", slope),
+            GetParam("SEG_SIM_DAY_SOIL_LAYER_CHEN_BULK_DENSITY", slope)};
 }
 
-double At(const std::vector<double>& row, int column) {
-    return column >= 0 && column < static_cast<int>(row.size()) ? row[column] : 0;
-}
+/// The nine outputs of one layer by index (day or event).
+using LayerValues = std::vector<std::vector<double>>;
 
-/// The values as a flat array of the nine outputs.
-void Unpack(const ChannelLayerValues& v, double out[kChannelCount]) {
+/// The channel values of layer k at index i from its densities bd and bdChen; notFinite is set
+/// when a value overflowed (it is stored as the no value).
+void FillChannel(const ChannelSoil& soil, int k, double bd, double bdChen, int i, LayerValues& out, bool& notFinite) {
+    const ChannelLayerValues v = ChannelLayerCalc(soil.unifiedClass, soil.layers[k], soil.psi, bd, bdChen);
     const double values[kChannelCount] = {v.bd,       v.voidRatio,  v.voskShear, v.voskErod, v.chenShear,
                                           v.chenErod, v.wellsShear, v.wellsErod, v.wellsGrav};
-    std::copy(values, values + kChannelCount, out);
-}
-
-/// Rows of outputs [output][layer][index], all the no value.
-using OutputRows = std::vector<std::vector<std::vector<double>>>;
-OutputRows NoValueRows(int outputs, int layers, int count) {
-    return OutputRows(outputs, std::vector<std::vector<double>>(layers, std::vector<double>(count, kNoValueFloat)));
-}
-
-/// Fills the channel values of layer k at index i from the day-by-segment column; notFinite is
-/// set when a value overflowed (it is stored as the no value).
-void FillChannel(const ChannelSoil& soil, const DensityRows& densities, int k, int column, int i, OutputRows& rows,
-                 bool& notFinite) {
-    double values[kChannelCount];
-    Unpack(ChannelLayerCalc(soil.unifiedClass, soil.layers[k], soil.psi, At(densities.adjusted[k], column),
-                            At(densities.chen[k], column)),
-           values);
     for (int o = 0; o < kChannelCount; ++o) {
-        if (!std::isfinite(values[o])) {
-            notFinite = true;
-            values[o] = kNoValueFloat;
-        }
-        rows[o][k][i] = values[o];
+        const bool finite = std::isfinite(values[o]);
+        notFinite = notFinite || !finite;
+        out[o][i] = finite ? values[o] : kNoValueFloat;
     }
 }
 
 int WriteRows(CAttr* attr, const std::vector<std::vector<double>>& rows, const char* unit) {
     int result = 0;
     for (int k = 0; attr && k < static_cast<int>(rows.size()); ++k) result |= WriteDayColumn(attr, rows[k], k, unit);
+    return result;
+}
+
+/// Writes the values of layer k of each output; the OR of the stores.
+int WriteLayer(CAttr* const* outputs, const OutputSpec* specs, int count, const std::vector<double>* values, int k) {
+    int result = 0;
+    for (int o = 0; o < count; ++o)
+        if (outputs[o]) result |= WriteDayColumn(outputs[o], values[o], k, specs[o].unit);
     return result;
 }
 
@@ -335,14 +313,19 @@ int FnSimDaySoilLayerChannelErodibility(CAttr*, CSubObj* slope) {
         for (CAttr* attr : outputs) result |= SetAllNoValue({attr});
         return result;
     }
-    const DensityRows densities = ReadDensities(slope, n);
-    OutputRows rows = NoValueRows(kChannelCount, n, bottom.days);
+    const Densities densities = ReadDensities(slope);
+    LayerValues values(kChannelCount, std::vector<double>(bottom.days, kNoValueFloat));
     bool notFinite = false;
-    for (int d = 0; d < bottom.days; ++d)
-        for (int k = kFirstSoilLayer; k < n; ++k) FillChannel(soil, densities, k, bottom.columns[d], d, rows, notFinite);
-    if (notFinite) ReportOnce("MB_CHANNEL_ERODIBILITY_NOT_FINITE", slope);
     int result = 0;
-    for (int o = 0; o < kChannelCount; ++o) result |= WriteRows(outputs[o], rows[o], kChannelOutputs[o].unit);
+    for (int k = 0; k < n; ++k) {
+        if (k >= kFirstSoilLayer) {
+            const std::vector<double> bd = SegmentLayerValues(densities.adjusted, k, bottom.columns, "U_G_P_CM3", 0);
+            const std::vector<double> chen = SegmentLayerValues(densities.chen, k, bottom.columns, "U_G_P_CM3", 0);
+            for (int d = 0; d < bottom.days; ++d) FillChannel(soil, k, bd[d], chen[d], d, values, notFinite);
+        }
+        result |= WriteLayer(outputs, kChannelOutputs, kChannelCount, values.data(), k);
+    }
+    if (notFinite) ReportOnce("MB_CHANNEL_ERODIBILITY_NOT_FINITE", slope);
     return result;
 }
 
@@ -368,30 +351,39 @@ int FnSlopeRunoffEventSoilLayerChannelErodibility(CAttr*, CSubObj* slope) {
     for (int e = 0, count = eventDates ? std::min(eventDates->GetCount(), events) : 0; e < count; ++e)
         if (eventDates->GetFloat(e, 0, kVariantInterval, nullptr) != kNoValueFloat)
             eventsByDate[eventDates->GetIntAt(e, 0)].push_back(e);
-    const DensityRows densities = ReadDensities(slope, n);
-    std::vector<std::vector<double>> ephgee[kEphgeeCount];
-    for (int o = 0; o < kEphgeeCount; ++o) {
-        CAttr* source = GetParam((std::string("SIM_DAY_SOIL_LAYER_") + kEphgeeOutputs[o].suffix).c_str(), slope);
-        ephgee[o].resize(n);
-        for (int k = 0; k < n; ++k)
-            ephgee[o][k] = DayColumn(source, k, bottom.days, kEphgeeOutputs[o].unit, kNoValueFloat);
-    }
-    OutputRows rows = NoValueRows(kChannelCount + kEphgeeCount, n, events);
-    bool notFinite = false;
-    for (int d = 0; d < bottom.days && !eventsByDate.empty(); ++d) {
+    // The simulation days of each event, in event order.
+    std::vector<std::pair<int, int>> eventDays;
+    for (int d = 0; simDates && d < bottom.days && !eventsByDate.empty(); ++d) {
         auto found = eventsByDate.find(simDates->GetIntAt(d, 0));
         if (found == eventsByDate.end()) continue;
-        for (int e : found->second)
-            for (int k = kFirstSoilLayer; k < n; ++k) {
-                FillChannel(soil, densities, k, bottom.columns[d], e, rows, notFinite);
-                for (int o = 0; o < kEphgeeCount; ++o) rows[kChannelCount + o][k][e] = ephgee[o][k][d];
+        for (int e : found->second) eventDays.emplace_back(e, d);
+    }
+    const Densities densities = ReadDensities(slope);
+    CAttr* ephgee[kEphgeeCount];
+    for (int o = 0; o < kEphgeeCount; ++o)
+        ephgee[o] = GetParam((std::string("SIM_DAY_SOIL_LAYER_") + kEphgeeOutputs[o].suffix).c_str(), slope);
+    LayerValues values(kChannelCount + kEphgeeCount, std::vector<double>(events, kNoValueFloat));
+    bool notFinite = false;
+    int result = 0;
+    for (int k = 0; k < n; ++k) {
+        const bool soilLayer = k >= kFirstSoilLayer && !eventDays.empty();
+        if (soilLayer) {
+            const std::vector<double> bd = SegmentLayerValues(densities.adjusted, k, bottom.columns, "U_G_P_CM3", 0);
+            const std::vector<double> chen = SegmentLayerValues(densities.chen, k, bottom.columns, "U_G_P_CM3", 0);
+            std::vector<double> daily[kEphgeeCount];
+            for (int o = 0; o < kEphgeeCount; ++o)
+                daily[o] = DayColumn(ephgee[o], k, bottom.days, kEphgeeOutputs[o].unit, kNoValueFloat);
+            for (const auto& [e, d] : eventDays) {
+                FillChannel(soil, k, bd[d], chen[d], e, values, notFinite);
+                for (int o = 0; o < kEphgeeCount; ++o) values[kChannelCount + o][e] = daily[o][d];
             }
+        }
+        result |= WriteLayer(outputs, kChannelOutputs, kChannelCount, values.data(), k);
+        result |= WriteLayer(outputs + kChannelCount, kEphgeeOutputs, kEphgeeCount, values.data() + kChannelCount, k);
+        if (soilLayer)
+            for (auto& row : values) std::fill(row.begin(), row.end(), kNoValueFloat);
     }
     if (notFinite) ReportOnce("MB_CHANNEL_ERODIBILITY_NOT_FINITE", slope);
-    int result = 0;
-    for (int o = 0; o < kChannelCount; ++o) result |= WriteRows(outputs[o], rows[o], kChannelOutputs[o].unit);
-    for (int o = 0; o < kEphgeeCount; ++o)
-        result |= WriteRows(outputs[kChannelCount + o], rows[kChannelCount + o], kEphgeeOutputs[o].unit);
     return result;
 }
 

@@ -206,6 +206,33 @@ TEST_F(SoilDensityEngine, ASoilWithoutUnifiedClassIsToldOnceAndCorrectedAsSM) {
                 CriticalShearVoidRatioAdjust("SM", baseShear, e), 1e-9);
 }
 
+TEST_F(SoilDensityEngine, ARotationThatNeverSettlesIsWrittenOnceAndTold) {
+    SwitchOn();
+    CSubObj* bd = LayerCore::Sub(slope, "SLOPE_BULK_DENSITY_OBJ_PTR");
+    LayerCore::Put(bd, "BD_CONTROL_COEFF", "BD_CONTROL_COEFF_SUB_OBJ");
+    // Loosening by 90 % at most, no settling by rain, no raindrop compaction: each yearly disking
+    // loosens the top layer by more than 5 % again for five passes.
+    LayerCore::Param(bd, "BULK_DENSITY_MAX_NEGATIVE_ADJ")->SetFloat(90, 0, 0, kVariantInterval, "U_PERCENT");
+    LayerCore::Param(bd, "BULK_DENSITY_COEFF_SETTLING_PER_IN_PPT")->SetFloat(0, 0, 0, kVariantInterval, nullptr);
+    LayerCore::Param(bd, "BULK_DENSITY_COEFF_INCREASE_PER_UNIT_EI")->SetFloat(0, 0, 0, kVariantInterval, nullptr);
+    CAttr* rotation = LayerCore::Param(slope, "MAN_ROTATION_CHOICE");
+    rotation->SetCalcFn("");
+    rotation->SetCustom(true);
+    for (int layer = 0; layer < rotation->GetSize(); ++layer) rotation->StoreStr("YES", layer);
+    Calculate();
+    ASSERT_FALSE(MessageCapture::asked.empty());
+    for (const MessageCapture::Asked& asked : MessageCapture::asked) {
+        EXPECT_EQ(asked.text, "MB_BULK_DENSITY_ROTATION_NOT_SETTLED");
+        EXPECT_TRUE(asked.options & MSG_ONCE_PER_ARGS);
+    }
+    // Layer 3 (1 to 2 in) of a 4 in disking after six tillages, the sixth the written one.
+    double v = 1;
+    for (int pass = 0; pass < 6; ++pass) v *= 1 - 0.75 * 0.8 * (v - 0.1);
+    const int tilled = static_cast<int>(At(slope, "MAN_JULIAN_DAY_FIRST_OP", 0, 0)) -
+                       static_cast<int>(At(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", 0, 0));
+    EXPECT_NEAR(At(slope, "SEG_SIM_DAY_SOIL_LAYER_BULK_DENSITY_ADJ", Column(tilled), 3), v, 1e-9);
+}
+
 TEST_F(SoilDensityEngine, AnOperationWhoseOnlyProcessHasNoEffectIsSkippedWithItsDiesel) {
     CFileObj* roll = catalog.File("operations\\roll");
     auto* processes = dynamic_cast<CSubPtrAttr*>(LayerCore::Param(roll, "OP_PROCESS_PTR"));

@@ -28,20 +28,6 @@ constexpr const char* kDisturbSurface = "OP_PROCESS_DISTURB_SURF";
 /// Layers above the soil (two) and the one that holds the deepest inch.
 constexpr int kLayersAboveDepth = 3;
 
-/// The common start: reads the approach (an invalid text as the default choice) and the
-/// change mark of the slope's build, which only makes the function rerun after a build.
-bool SlopeByCell(CSubObj* slope) {
-    CAttr* approach = GetParamIfListed("SLOPE_APPROACH", slope);
-    GetParamIfListed("SLOPE_SIM_HAS_CHANGED", slope);
-    return approach && GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL";
-}
-
-/// The slope's simulation when it is a SIMULATION_OBJ; null otherwise.
-CSubObj* CellSimulation(CSubObj* slope) {
-    CSubObj* simulation = SlopeSimulationObj(slope);
-    return CSubObj::IsType(simulation, "SIMULATION_OBJ") ? simulation : nullptr;
-}
-
 /// The layer counts of the segments by their managements, the roots depth and MASC.
 std::vector<int> CountsBySegment(CSubObj* slope) {
     const double roots = GetParamFloat(kRootsDepth, slope, 0, 0, kVariantInterval, "U_INCH");
@@ -147,6 +133,17 @@ CFloatArray ValuesOf(CAttr* attr, const char* unit) {
 }
 
 }  // namespace
+
+bool SlopeByCell(CSubObj* slope) {
+    CAttr* approach = GetParamIfListed("SLOPE_APPROACH", slope);
+    GetParamIfListed("SLOPE_SIM_HAS_CHANGED", slope);
+    return approach && GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL";
+}
+
+CSubObj* CellSimulation(CSubObj* slope) {
+    CSubObj* simulation = SlopeSimulationObj(slope);
+    return CSubObj::IsType(simulation, "SIMULATION_OBJ") ? simulation : nullptr;
+}
 
 int SegResLayerDepths(CAttr* index, CSubObj* slope, CAttr* perSegment) {
     if (!slope) return -1;

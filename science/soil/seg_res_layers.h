@@ -7,6 +7,13 @@
 class CAttr;
 class CSubObj;
 
+/// The common start of the slope's layer functions: reads the approach (an invalid text as
+/// the default choice) and the change mark of the slope's build, which only makes the function
+/// rerun after a build; true for "SLOPE_APPROACH_BY_CELL".
+bool SlopeByCell(CSubObj* slope);
+/// The slope's simulation when it is a SIMULATION_OBJ; null otherwise.
+CSubObj* CellSimulation(CSubObj* slope);
+
 /// The most residue layers a slope follows: the listing maximum of SEG0_RES_LAYER.
 inline constexpr int kMaxSegResLayers = 48;
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "framework/catalog/float_array.h"
+
 class CAttr;
 class CSubObj;
 
@@ -85,8 +87,6 @@ double SoilTileAdjust(const std::string& untiled, const std::string& tiled, doub
 // Values from the soil survey: the topsoil's 15-bar water content and unified soil class,
 // and for the horizons (NASIS_LAYER_OBJ) the one-inch layers they map to, the Chen layers,
 // and each horizon's D75 and base critical shear.
-class CFloatArray;
-
 /// Not below -1.1754943508222875e-38, so never the no value.
 bool SoilValueIsValid(double value);
 /// The unified class of the topsoil's survey values by the standard classification; never empty.
@@ -97,6 +97,26 @@ std::string SoilUnifiedClass(CSubObj* soil);
 /// entries from 2; without horizon data every entry is the fallback when it is positive
 /// (entries 0 and 1 the no value). 1 when values were mapped, 0 when none were found.
 int MapNasisLayersToResLayers(CAttr* depth, CAttr* value, double fallback, CFloatArray& layers);
+/// The soil's survey value (recorded, in percent), else its own value of the other name times
+/// share; the no value when neither has a valid value.
+double SoilSurveyOrOwn(CSubObj* soil, const char* survey, const char* own, double share = 1);
+/// The five sand classes of the Chen layers, very fine to very coarse.
+inline constexpr int kChenSandClasses = 5;
+/// The horizon values of the Chen layers mapped onto one-inch layers, in percent and g/cm3.
+struct ChenInputs {
+    CFloatArray density, organic, clay, sands[kChenSandClasses];
+};
+/// Maps organic matter, clay, the sand classes and the third-bar density of the horizons over
+/// n layers, each with the soil's survey (else own) value as fallback; with chenSurfaceFallback
+/// a negative survey density falls back to the Chen density of the top layer. False when one
+/// of them found no value.
+bool MapChenInputs(CSubObj* horizons, CSubObj* soil, int n, ChenInputs& in, bool chenSurfaceFallback);
+/// The sum of the five sand classes of a layer; the no value when one is missing.
+double ChenSandSum(const ChenInputs& in, int layer);
+/// The Chen bulk density (g/cm3) of layer i from its clay, sand and organic fractions, and from
+/// layer 14 on its mapped third-bar density when that is not negative; the no value when a
+/// fraction it needs is missing.
+double ChenDensity(int i, double c, double s, double o, double mapped);
 /// The eight fractions of a horizon, clay to very coarse sand.
 inline constexpr int kSoilLayerFractions = 8;
 /// The diameter in mm that 75 % of the horizon is finer than; a missing fraction (the no

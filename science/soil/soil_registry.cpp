@@ -1,5 +1,7 @@
 // The soil science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/soil/bulk_density.h"
+#include "science/soil/channel_erod.h"
 #include "science/soil/layer_controls.h"
 #include "science/soil/seg_res_layers.h"
 #include "science/soil/soil.h"
@@ -43,3 +45,10 @@ ORVIX_REGISTER_FN(FnBulkDensityObj);
 ORVIX_REGISTER_FN(FnIndexSegResLayer);
 ORVIX_REGISTER_FN(FnSegMaxManDepth);
 ORVIX_REGISTER_FN(FnSegSimDayPLU_MASC_Adj);
+
+ORVIX_REGISTER_FN(FnSegSimDaysBulkDensityAdj);
+ORVIX_REGISTER_FN(FnSimDaySoilLayerChenBulkDensity);
+ORVIX_REGISTER_FN(FnSegSimDaySoilLayerVOSKBulkDensity);
+ORVIX_REGISTER_FN(FnSimDaySoilLayerChannelErodibility);
+ORVIX_REGISTER_FN(FnSegSimDaySoilLayerEphgeeErodibility);
+ORVIX_REGISTER_FN(FnSlopeRunoffEventSoilLayerChannelErodibility);

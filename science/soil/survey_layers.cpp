@@ -71,73 +71,19 @@ double SoilInput(CSubObj* soil, const char* name, const char* unit) {
     return soil ? GetParamFloat(name, soil, 0, 0, kVariantInterval, unit) : kNoValueFloat;
 }
 
-/// The soil's survey value, else its own value of the other name (scaled by share).
-double SurveyOrSoil(CSubObj* soil, const char* survey, const char* own, double share = 1) {
-    const double value = SoilInput(soil, survey, kPercent);
-    if (SoilValueIsValid(value)) return value;
-    const double fallback = SoilInput(soil, own, kPercent);
-    return SoilValueIsValid(fallback) ? fallback * share : kNoValueFloat;
-}
-
 CSubObj* OwningSoil(CSubObj* horizons) {
     return horizons ? dynamic_cast<CSubObj*>(horizons->GetOwner()) : nullptr;
 }
 
-constexpr int kSandClasses = 5;
-const char* const kLayerSands[kSandClasses] = {"NASIS_LAYER_VERY_FINE_SAND", "NASIS_LAYER_FINE_SAND",
-                                               "NASIS_LAYER_MEDIUM_SAND", "NASIS_LAYER_COARSE_SAND",
-                                               "NASIS_LAYER_VERY_COARSE_SAND"};
-const char* const kSoilSands[kSandClasses] = {"NASIS_VERY_FINE_SAND", "NASIS_FINE_SAND", "NASIS_MEDIUM_SAND",
-                                              "NASIS_COARSE_SAND", "NASIS_VERY_COARSE_SAND"};
-
-/// The mapped horizon values of the Chen layers, in percent and g/cm3.
-struct ChenInputs {
-    CFloatArray density, organic, clay, sands[kSandClasses];
-};
-
-/// Maps every input over n layers; false when one of them found no value.
-bool MapChenInputs(CSubObj* horizons, CSubObj* soil, int n, ChenInputs& in) {
-    CAttr* depth = GetParam("NASIS_LAYER_DEPTH", horizons);
-    bool found = true;
-    auto map = [&](const char* name, double fallback, CFloatArray& layers) {
-        layers.SetSize(n);
-        FloatArrayFill(layers, 0);
-        if (!MapNasisLayersToResLayers(depth, GetParam(name, horizons), fallback, layers)) found = false;
-    };
-    map("NASIS_LAYER_1_3_BAR_BULK_DENSITY", SoilInput(soil, "NASIS_BULK_DENSITY_THIRD_BAR", kDensity),
-        in.density);
-    map("NASIS_LAYER_OM", SurveyOrSoil(soil, "NASIS_OM_REP_HOR_1", "ORGANIC_MATTER"), in.organic);
-    map("NASIS_LAYER_CLAY", SurveyOrSoil(soil, "NASIS_CLAY", "CLAY"), in.clay);
-    for (int k = 0; k < kSandClasses; ++k)
-        map(kLayerSands[k], SurveyOrSoil(soil, kSoilSands[k], "SAND", 1.0 / kSandClasses), in.sands[k]);
-    return found;
-}
-
-/// The Chen bulk density of layer i from its fractions (c, s, o) and mapped 1/3-bar density;
-/// the no value when a fraction it needs is missing.
-double ChenDensity(int i, double c, double s, double o, double mapped) {
-    if (i >= 14 && mapped >= 0) return mapped;
-    if (!SoilValueIsValid(c)) return kNoValueFloat;
-    if (i >= 10) return 1.682 - 0.732 * c;
-    if (!SoilValueIsValid(o)) return kNoValueFloat;
-    if (i >= 6) return 1.678 - 0.538 * c - 0.0376 * o;
-    if (!SoilValueIsValid(s)) return kNoValueFloat;
-    return 1.483 - 0.447 * c + 0.141 * s - 0.0397 * o;
-}
+const char* const kLayerSands[kChenSandClasses] = {"NASIS_LAYER_VERY_FINE_SAND", "NASIS_LAYER_FINE_SAND",
+                                                   "NASIS_LAYER_MEDIUM_SAND", "NASIS_LAYER_COARSE_SAND",
+                                                   "NASIS_LAYER_VERY_COARSE_SAND"};
+const char* const kSoilSands[kChenSandClasses] = {"NASIS_VERY_FINE_SAND", "NASIS_FINE_SAND", "NASIS_MEDIUM_SAND",
+                                                  "NASIS_COARSE_SAND", "NASIS_VERY_COARSE_SAND"};
 
 /// A percentage as a fraction; the no value stays.
 double AsFraction(double percent) {
     return SoilValueIsValid(percent) ? percent / 100 : kNoValueFloat;
-}
-
-/// The sum of the five sand classes of a layer; the no value when one is missing.
-double SandSum(const ChenInputs& in, int layer) {
-    double sum = 0;
-    for (const CFloatArray& sand : in.sands) {
-        if (!SoilValueIsValid(sand[layer])) return kNoValueFloat;
-        sum += sand[layer];
-    }
-    return sum;
 }
 
 /// An output of the running function with as many values as its dimensions give.
@@ -154,6 +100,53 @@ int WriteOutput(const CFloatArray& values, const char* name, const char* unit) {
 }
 
 }  // namespace
+
+double SoilSurveyOrOwn(CSubObj* soil, const char* survey, const char* own, double share) {
+    const double value = SoilInput(soil, survey, kPercent);
+    if (SoilValueIsValid(value)) return value;
+    const double fallback = SoilInput(soil, own, kPercent);
+    return SoilValueIsValid(fallback) ? fallback * share : kNoValueFloat;
+}
+
+bool MapChenInputs(CSubObj* horizons, CSubObj* soil, int n, ChenInputs& in, bool chenSurfaceFallback) {
+    CAttr* depth = GetParam("NASIS_LAYER_DEPTH", horizons);
+    bool found = true;
+    auto map = [&](const char* name, double fallback, CFloatArray& layers) {
+        layers.SetSize(n);
+        FloatArrayFill(layers, 0);
+        if (!MapNasisLayersToResLayers(depth, GetParam(name, horizons), fallback, layers)) found = false;
+    };
+    map("NASIS_LAYER_OM", SoilSurveyOrOwn(soil, "NASIS_OM_REP_HOR_1", "ORGANIC_MATTER"), in.organic);
+    map("NASIS_LAYER_CLAY", SoilSurveyOrOwn(soil, "NASIS_CLAY", "CLAY"), in.clay);
+    for (int k = 0; k < kChenSandClasses; ++k)
+        map(kLayerSands[k], SoilSurveyOrOwn(soil, kSoilSands[k], "SAND", 1.0 / kChenSandClasses), in.sands[k]);
+    double density = SoilInput(soil, "NASIS_BULK_DENSITY_THIRD_BAR", kDensity);
+    if (chenSurfaceFallback && density < 0 && n > kFirstSoilLayer)
+        density = ChenDensity(kFirstSoilLayer, AsFraction(in.clay[kFirstSoilLayer]),
+                              AsFraction(ChenSandSum(in, kFirstSoilLayer)),
+                              AsFraction(in.organic[kFirstSoilLayer]), kNoValueFloat);
+    map("NASIS_LAYER_1_3_BAR_BULK_DENSITY", density, in.density);
+    return found;
+}
+
+double ChenSandSum(const ChenInputs& in, int layer) {
+    double sum = 0;
+    for (const CFloatArray& sand : in.sands) {
+        if (!SoilValueIsValid(sand[layer])) return kNoValueFloat;
+        sum += sand[layer];
+    }
+    return sum;
+}
+
+double ChenDensity(int i, double c, double s, double o, double mapped) {
+    if (i >= 14 && mapped >= 0) return mapped;
+    if (!SoilValueIsValid(c)) return kNoValueFloat;
+    if (i >= 10) return 1.682 - 0.732 * c;
+    if (!SoilValueIsValid(o)) return kNoValueFloat;
+    if (i >= 6) return 1.678 - 0.538 * c - 0.0376 * o;
+    if (!SoilValueIsValid(s)) return kNoValueFloat;
+    return 1.483 - 0.447 * c + 0.141 * s - 0.0397 * o;
+}
 
 int MapNasisLayersToResLayers(CAttr* depth, CAttr* value, double fallback, CFloatArray& layers) {
     const std::vector<Horizon> horizons = SortedHorizons(depth, value);
@@ -175,12 +168,12 @@ int FnChenLayerStuff(CAttr*, CSubObj* horizons) {
     const int n = numbers->GetSize();
     CSubObj* soil = OwningSoil(horizons);
     ChenInputs in;
-    const bool found = MapChenInputs(horizons, soil, n, in);
+    const bool found = MapChenInputs(horizons, soil, n, in, false);
     CFloatArray clay(n), sand(n), organic(n), density(n), survey(n);
     for (CFloatArray* out : {&clay, &sand, &organic, &density, &survey}) FloatArrayFill(*out, kNoValueFloat);
     for (int i = kFirstSoilLayer; found && i < n; ++i) {
         clay[i] = AsFraction(in.clay[i]);
-        sand[i] = AsFraction(SandSum(in, i));
+        sand[i] = AsFraction(ChenSandSum(in, i));
         organic[i] = AsFraction(in.organic[i]);
         density[i] = ChenDensity(i, clay[i], sand[i], organic[i], in.density[i]);
         survey[i] = in.density[i];

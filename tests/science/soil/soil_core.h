@@ -1,6 +1,6 @@
 // Test support of the soil science: a core started on the built-in catalogs with an
-// in-memory database, soils stored by science version with parameter elements and opened
-// by name, values read and set in their units, and every message taken.
+// in-memory database, soils stored by science version with parameter elements (survey
+// horizons too) and opened by name, values read and set in their units, and every message taken.
 #pragma once
 #include <string>
 
@@ -14,6 +14,20 @@
 #include "tests/support/message_capture.h"
 
 namespace testenv {
+
+/// A number element of a horizon array, values separated by blanks.
+inline std::string HorizonArray(const char* name, const std::string& values, const char* unit = "U_PERCENT") {
+    return std::string("<Flt><Name>") + name + "</Name><Dims>NASIS_LAYER_NUM</Dims><Data>" + values +
+           "</Data><Unit>" + unit + "</Unit></Flt>";
+}
+
+/// The survey horizons block of a soil with the given horizon arrays.
+inline std::string HorizonBlock(const std::string& numbers, const std::string& arrays) {
+    return "<SbR><Name>SOIL_NASIS_LAYER_PTR</Name><Data>'NASIS_LAYER_OBJ'</"
+           "Data><Sub><Flt><Name>NASIS_LAYER_NUM"
+           "</Name><Data>" +
+           numbers + "</Data></Flt>" + arrays + "</Sub></SbR>";
+}
 
 class SoilCore : public PtrCore {
 public:

@@ -14,23 +14,11 @@
 namespace {
 
 using testenv::MessageCapture;
+using testenv::HorizonArray;
+using testenv::HorizonBlock;
 using testenv::SoilCore;
 
 constexpr double kNo = kNoValueFloat;
-
-/// A number element of a horizon array, values separated by blanks.
-std::string HorizonArray(const char* name, const std::string& values, const char* unit = "U_PERCENT") {
-    return std::string("<Flt><Name>") + name + "</Name><Dims>NASIS_LAYER_NUM</Dims><Data>" + values +
-           "</Data><Unit>" + unit + "</Unit></Flt>";
-}
-
-/// The survey horizons block of a soil with the given horizon arrays.
-std::string HorizonBlock(const std::string& numbers, const std::string& arrays) {
-    return "<SbR><Name>SOIL_NASIS_LAYER_PTR</Name><Data>'NASIS_LAYER_OBJ'</"
-           "Data><Sub><Flt><Name>NASIS_LAYER_NUM"
-           "</Name><Data>" +
-           numbers + "</Data></Flt>" + arrays + "</Sub></SbR>";
-}
 
 struct SoilSurvey : ::testing::Test {
     SoilCore catalog;

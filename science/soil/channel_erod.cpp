@@ -1,0 +1,463 @@
+// Channel and EPHGEE erodibility of the bottom segment's soil layers: the layer values mapped
+// from the soil's horizons once per run, the methods per layer and day, and the outputs
+// written one layer row at a time.
+#include "science/soil/channel_erod.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <initializer_list>
+#include <unordered_map>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/float_array.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+#include "science/slope/day_columns.h"
+#include "science/slope/flow_paths.h"
+#include "science/slope/seg_day_helpers.h"
+#include "science/slope/slope_cells.h"
+#include "science/slope/slope_params.h"
+#include "science/soil/bulk_density.h"
+#include "science/soil/layer_controls.h"
+#include "science/soil/layer_rows.h"
+#include "science/soil/seg_res_layers.h"
+#include "science/soil/soil.h"
+
+namespace {
+
+constexpr double kEps = FLT_MIN;
+constexpr int kFirstSoilLayer = 2;
+/// Consolidation stops changing a layer this many days after tillage.
+constexpr double kConsolidatedDays = 300;
+/// Bisection steps of EphgeeTimeForErodibility.
+constexpr int kBisectSteps = 20;
+/// lb/ft2 in Pa.
+constexpr double kPascalPerPsf = 47.88;
+/// The bulk density taken where a layer has none (g/cm3).
+constexpr double kDefaultDensity = 1.4;
+
+/// The nine channel outputs of the daily form, with the units their values are stored in.
+struct OutputSpec {
+    const char* suffix;
+    const char* unit;
+};
+constexpr OutputSpec kChannelOutputs[] = {
+    {"VOSK_CHANNEL_BD", "U_G_P_CM3"},    {"VOID_RATIO", nullptr},
+    {"VOSK_CRITICAL_SHEAR", "U_LB_P_FT2"}, {"VOSK_ERODIBILITY", "U_SEC_P_M"},
+    {"CHEN_CRITICAL_SHEAR", "U_LB_P_FT2"}, {"CHEN_ERODIBILITY", "U_SEC_P_M"},
+    {"WELLS_CRITICAL_SHEAR", "U_N_P_M2"},  {"WELLS_ERODIBILITY", "U_CM3_P_N_S"},
+    {"WELLS_ERODIBILITY_GRAVIMETRIC", "U_SEC_P_M"}};
+constexpr int kChannelCount = 9;
+constexpr OutputSpec kEphgeeOutputs[] = {
+    {"EPHGEE_TIME_SINCE_TILLAGE", "U_DAYS"}, {"EPHGEE_CRITICAL_SHEAR", "U_N_P_M2"}, {"EPHGEE_ERODIBILITY", "U_SEC_P_M"}};
+constexpr int kEphgeeCount = 3;
+
+bool Valid(double value) {
+    return SoilValueIsValid(value);
+}
+
+void ReportOnce(const char* key, CSubObj* object) {
+    AppMessageBox(key, CSubObj::GetFilename(object).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
+}
+
+/// The output of the family (prefix + suffix) of the running function.
+CAttr* Output(const char* prefix, const OutputSpec& spec) {
+    return SizedOutput((std::string(prefix) + spec.suffix).c_str());
+}
+
+/// exp(-0.226 tau) scaled to the erodibility of loose soil, tau in Pa.
+double ErodibilityOfShear(double pascals) {
+    return 0.030618 * std::exp(-0.226 * pascals);
+}
+
+/// The slope's bottom segment and what the channel forms read of it.
+struct BottomSegment {
+    int index = 0;
+    CSubObj* soil = nullptr;
+    int days = 0, layers = 0;
+    SegmentColumns columns;  ///< the day-by-segment column of each simulation day
+};
+
+BottomSegment ReadBottomSegment(CSubObj* slope) {
+    BottomSegment bottom;
+    bottom.index = WholeNumberAt(GetParam("BOTTOM_SEG_IN_SECTION", slope), 0);
+    CAttr* segSoil = GetParamIfListed("SEG_SOIL", slope);
+    bottom.soil = segSoil && bottom.index >= 0 && bottom.index < segSoil->GetCount() ? segSoil->GetObj(bottom.index)
+                                                                                      : nullptr;
+    bottom.days = std::max(0, GetParamSize("DAY_IN_SIM", slope));
+    bottom.layers = std::max(0, GetParamSize("SEG0_RES_LAYER", slope));
+    bottom.columns = ColumnsOfSegment(GetParam("SIM_DAY_BY_SEG", slope), bottom.index, bottom.days);
+    return bottom;
+}
+
+/// One horizon value mapped over n layers with its fallback; false when no value was found.
+bool MapLayers(CSubObj* horizons, const char* name, double fallback, int n, std::vector<double>& out) {
+    CFloatArray layers(n);
+    FloatArrayFill(layers, kNoValueFloat);
+    const int found = MapNasisLayersToResLayers(GetParam("NASIS_LAYER_DEPTH", horizons), GetParam(name, horizons),
+                                                fallback, layers);
+    out.assign(layers.GetData(), layers.GetData() + n);
+    return found != 0;
+}
+
+/// The soil's values for the channel methods, mapped once per run.
+struct ChannelSoil {
+    std::string unifiedClass;
+    double psi = 0;  ///< cm
+    std::vector<ChannelLayerSoil> layers;
+};
+
+/// The class of the soil, "SM" (told once per soil) when it has none.
+std::string ChannelClass(CSubObj* soil) {
+    const std::string text = soil ? GetParamStr("CALC_UNIFIED_SOIL_CLASS", soil, 0) : "";
+    if (!text.empty()) return text;
+    ReportOnce("MB_HAVE_NO_UCS_CODE", soil);
+    return "SM";
+}
+
+/// False when any of the five mappings found no value.
+bool MapChannelSoil(CSubObj* soil, int n, ChannelSoil& out) {
+    out.unifiedClass = ChannelClass(soil);
+    out.psi = soil ? GetParamFloat("SOIL_DEFAULT_WATER_POTENTIAL", soil, 0, 0, kVariantInterval, "U_CM") : 0;
+    CSubObj* horizons = soil ? GetParamPtr("SOIL_NASIS_LAYER_PTR", soil) : nullptr;
+    std::vector<double> shear, organic, clay, fine, coarse;
+    const bool found =
+        MapLayers(horizons, "VOSK_SOIL_LAYER_BASE_CRITICAL_SHEAR", 0.1, n, shear) &
+        MapLayers(horizons, "NASIS_LAYER_OM", SoilSurveyOrOwn(soil, "NASIS_OM_REP_HOR_1", "ORGANIC_MATTER"), n,
+                  organic) &
+        MapLayers(horizons, "NASIS_LAYER_CLAY", SoilSurveyOrOwn(soil, "NASIS_CLAY", "CLAY"), n, clay) &
+        MapLayers(horizons, "NASIS_LAYER_FINE_SILT", SoilSurveyOrOwn(soil, "NASIS_FINE_SILT", "SILT", 0.5), n, fine) &
+        MapLayers(horizons, "NASIS_LAYER_COARSE_SILT", SoilSurveyOrOwn(soil, "NASIS_COARSE_SILT", "SILT", 0.5), n,
+                  coarse);
+    out.layers.assign(n, ChannelLayerSoil{});
+    for (int k = 0; k < n; ++k) {
+        ChannelLayerSoil& layer = out.layers[k];
+        layer.baseShear = shear[k];
+        layer.organic = organic[k];
+        layer.clay = clay[k];
+        layer.silt = Valid(fine[k]) && Valid(coarse[k]) ? fine[k] + coarse[k] : kNoValueFloat;
+    }
+    return found;
+}
+
+/// The densities the channel forms read, looked up once per run.
+struct Densities {
+    CAttr *adjusted = nullptr, *chen = nullptr;
+};
+
+Densities ReadDensities(CSubObj* slope) {
+    return {GetParam("SEG_SIM_DAY_SOIL_LAYER_VOSK_ADJ_BD", slope),
+            GetParam("SEG_SIM_DAY_SOIL_LAYER_CHEN_BULK_DENSITY", slope)};
+}
+
+/// The nine outputs of one layer by index (day or event).
+using LayerValues = std::vector<std::vector<double>>;
+
+/// The channel values of layer k at index i from its densities bd and bdChen; notFinite is set
+/// when a value overflowed (it is stored as the no value).
+void FillChannel(const ChannelSoil& soil, int k, double bd, double bdChen, int i, LayerValues& out, bool& notFinite) {
+    const ChannelLayerValues v = ChannelLayerCalc(soil.unifiedClass, soil.layers[k], soil.psi, bd, bdChen);
+    const double values[kChannelCount] = {v.bd,       v.voidRatio,  v.voskShear, v.voskErod, v.chenShear,
+                                          v.chenErod, v.wellsShear, v.wellsErod, v.wellsGrav};
+    for (int o = 0; o < kChannelCount; ++o) {
+        const bool finite = std::isfinite(values[o]);
+        notFinite = notFinite || !finite;
+        out[o][i] = finite ? values[o] : kNoValueFloat;
+    }
+}
+
+int WriteRows(CAttr* attr, const std::vector<std::vector<double>>& rows, const char* unit) {
+    int result = 0;
+    for (int k = 0; attr && k < static_cast<int>(rows.size()); ++k) result |= WriteDayColumn(attr, rows[k], k, unit);
+    return result;
+}
+
+/// Writes the values of layer k of each output; the OR of the stores.
+int WriteLayer(CAttr* const* outputs, const OutputSpec* specs, int count, const std::vector<double>* values, int k) {
+    int result = 0;
+    for (int o = 0; o < count; ++o)
+        if (outputs[o]) result |= WriteDayColumn(outputs[o], values[o], k, specs[o].unit);
+    return result;
+}
+
+int SetAllNoValue(std::initializer_list<CAttr*> attrs) {
+    int result = 0;
+    for (CAttr* attr : attrs)
+        if (attr) result |= CAttr::SetAllFloat(attr, kNoValueFloat, nullptr);
+    return result;
+}
+
+}  // namespace
+
+double CriticalShearVoidRatioAdjust(const std::string& unifiedClass, double tau, double e) {
+    if (tau < kEps) return kNoValueFloat;
+    auto is = [&unifiedClass](std::initializer_list<const char*> codes) {
+        return std::any_of(codes.begin(), codes.end(), [&](const char* code) { return unifiedClass == code; });
+    };
+    if (is({"GW", "GP", "SW", "SP"})) return tau;
+    double f = 1;
+    if (is({"GM", "SC", "GC", "SM"}))
+        f = 1.42 - 0.61 * e;
+    else if (is({"CH", "MH"}))
+        f = 1.38 - 0.373 * e;
+    else if (is({"CL", "ML"}))
+        f = 1.48 - 0.57 * e;
+    return tau * f * f;
+}
+
+double EphgeeCriticalShear(double t, double clay) {
+    const double days = std::min(t, kConsolidatedDays) + 1;
+    const double c = std::max(1.0, clay);
+    return (0.0075 * days + 0.2942) * std::exp(c * (0.0418 + 1.2825e-6 * days - 2.79e-8 * days * days));
+}
+
+double EphgeeErodibility(double t, double clay) {
+    return ErodibilityOfShear(EphgeeCriticalShear(t, clay));
+}
+
+double EphgeeTimeForErodibility(double k, double clay) {
+    const double fresh = EphgeeErodibility(0, clay);
+    if (FloatEqualTol(k, fresh, -0.01) || k > fresh) return 0;
+    if (FloatEqualTol(k, EphgeeErodibility(kConsolidatedDays, clay), -0.01)) return kConsolidatedDays;
+    double lo = 0, hi = kConsolidatedDays, t = 0;
+    for (int step = 0; step < kBisectSteps; ++step) {
+        t = (lo + hi) / 2;
+        const double at = EphgeeErodibility(t, clay);
+        if (FloatEqualTol(at, k, -0.01)) return t;
+        if (k > at)
+            hi = t;
+        else
+            lo = t;
+    }
+    return t;
+}
+
+ChannelLayerValues ChannelLayerCalc(const std::string& unifiedClass, const ChannelLayerSoil& soil, double psi,
+                                    double bd, double bdChen) {
+    ChannelLayerValues v;
+    v.bd = bd < kEps ? kDefaultDensity : bd;
+    v.voidRatio = v.voskShear = v.voskErod = v.chenShear = v.chenErod = v.wellsShear = v.wellsErod = v.wellsGrav =
+        kNoValueFloat;
+    if (!Valid(soil.organic)) return v;
+    const double om = soil.organic / 100;
+    const double rho = 2.65 * (1 - om) + om;
+    const double e = rho / v.bd - 1;
+    v.voidRatio = e;
+    v.voskShear = CriticalShearVoidRatioAdjust(unifiedClass, soil.baseShear, e);
+    if (Valid(v.voskShear)) v.voskErod = ErodibilityOfShear(kPascalPerPsf * v.voskShear);
+    if (bdChen >= kEps) {
+        v.chenShear = CriticalShearVoidRatioAdjust(unifiedClass, soil.baseShear, rho / bdChen - 1);
+        if (Valid(v.chenShear)) v.chenErod = ErodibilityOfShear(kPascalPerPsf * v.chenShear);
+    }
+    if (Valid(e) && Valid(soil.silt) && Valid(soil.clay)) {
+        v.wellsShear = 0.056 * soil.silt + 2.319 - 2.522 * e - 0.031 * psi;
+        v.wellsErod = std::exp(8.108 - 0.632 * v.wellsShear - 0.1349 * soil.clay + 2.102 * e * e);
+        v.wellsGrav = v.wellsErod * v.bd / 1000;
+    }
+    return v;
+}
+
+void EphgeeLayerDayWalk(bool wrap, int days, int start, int period, const std::vector<BdOperation>& ops,
+                        std::vector<double>& T, const std::vector<double>& clay, EphgeeRows& rows, bool write) {
+    if (period < 1) return;
+    const int n = static_cast<int>(T.size());
+    int index = PositiveMod(start, period), written = 0;
+    size_t j = 0;
+    for (int w = 0; w <= days; ++w) {
+        for (; j < ops.size() && ops[j].offset <= w; ++j) {
+            if (ops[j].offset != w) continue;
+            for (const BdDisturbance& d : ops[j].disturbances) {
+                if (!(d.depth > kEps)) continue;
+                const double u = d.share;
+                for (int i = kFirstSoilLayer; i < n; ++i) {
+                    const double top = i - kFirstSoilLayer;
+                    const bool holds = top < d.depth && d.depth <= top + 1;
+                    const double tilled = (holds ? d.depth - top : 1.0) * u;
+                    const double k = tilled * EphgeeErodibility(0, clay[i]) + (1 - tilled) * EphgeeErodibility(T[i], clay[i]);
+                    T[i] = EphgeeTimeForErodibility(k, clay[i]) - 1;
+                    if (holds) break;
+                }
+            }
+        }
+        if (w < days)
+            for (int i = kFirstSoilLayer; i < n; ++i) T[i] += 1;
+        if (write && written < period) {
+            for (int i = 0; i < n; ++i) {
+                const bool soil = i >= kFirstSoilLayer;
+                rows.time[i][index] = soil ? T[i] : kNoValueFloat;
+                rows.shear[i][index] = soil ? EphgeeCriticalShear(T[i], clay[i]) : kNoValueFloat;
+                rows.erod[i][index] = soil ? EphgeeErodibility(T[i], clay[i]) : kNoValueFloat;
+            }
+            ++written;
+        }
+        if (++index == period) {
+            if (!wrap) return;
+            index = 0;
+        }
+    }
+}
+
+int FnSimDaySoilLayerChannelErodibility(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    if (SlopeByCell(slope)) return CellSimulation(slope) ? 0 : -1;
+    CAttr* outputs[kChannelCount];
+    for (int o = 0; o < kChannelCount; ++o) outputs[o] = Output("SIM_DAY_SOIL_LAYER_", kChannelOutputs[o]);
+    const BottomSegment bottom = ReadBottomSegment(slope);
+    const int n = bottom.layers;
+    ChannelSoil soil;
+    if (!MapChannelSoil(bottom.soil, n, soil)) {
+        int result = 0;
+        for (CAttr* attr : outputs) result |= SetAllNoValue({attr});
+        return result;
+    }
+    const Densities densities = ReadDensities(slope);
+    LayerValues values(kChannelCount, std::vector<double>(bottom.days, kNoValueFloat));
+    bool notFinite = false;
+    int result = 0;
+    for (int k = 0; k < n; ++k) {
+        if (k >= kFirstSoilLayer) {
+            const std::vector<double> bd = SegmentLayerValues(densities.adjusted, k, bottom.columns, "U_G_P_CM3", 0);
+            const std::vector<double> chen = SegmentLayerValues(densities.chen, k, bottom.columns, "U_G_P_CM3", 0);
+            for (int d = 0; d < bottom.days; ++d) FillChannel(soil, k, bd[d], chen[d], d, values, notFinite);
+        }
+        result |= WriteLayer(outputs, kChannelOutputs, kChannelCount, values.data(), k);
+    }
+    if (notFinite) ReportOnce("MB_CHANNEL_ERODIBILITY_NOT_FINITE", slope);
+    return result;
+}
+
+int FnSlopeRunoffEventSoilLayerChannelErodibility(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    if (SlopeByCell(slope)) return CellSimulation(slope) ? 0 : -1;
+    constexpr const char* kPrefix = "SLOPE_RUNOFF_EVENT_SOIL_LAYER_";
+    CAttr* outputs[kChannelCount + kEphgeeCount];
+    for (int o = 0; o < kChannelCount; ++o) outputs[o] = Output(kPrefix, kChannelOutputs[o]);
+    for (int o = 0; o < kEphgeeCount; ++o) outputs[kChannelCount + o] = Output(kPrefix, kEphgeeOutputs[o]);
+    const BottomSegment bottom = ReadBottomSegment(slope);
+    const int n = bottom.layers;
+    CAttr* eventDates = GetParam("SLOPE_RUNOFF_EVENT_DATE", slope);
+    CAttr* simDates = GetParam("DAY_IN_SIM", slope);
+    const int events = outputs[0] ? outputs[0]->Dims().GetSize(0) : 0;
+    ChannelSoil soil;
+    if (!MapChannelSoil(bottom.soil, n, soil)) {
+        int result = 0;
+        for (CAttr* attr : outputs) result |= SetAllNoValue({attr});
+        return result;
+    }
+    std::unordered_map<int, std::vector<int>> eventsByDate;
+    for (int e = 0, count = eventDates ? std::min(eventDates->GetCount(), events) : 0; e < count; ++e)
+        if (eventDates->GetFloat(e, 0, kVariantInterval, nullptr) != kNoValueFloat)
+            eventsByDate[eventDates->GetIntAt(e, 0)].push_back(e);
+    // The simulation days of each event, in event order.
+    std::vector<std::pair<int, int>> eventDays;
+    for (int d = 0; simDates && d < bottom.days && !eventsByDate.empty(); ++d) {
+        auto found = eventsByDate.find(simDates->GetIntAt(d, 0));
+        if (found == eventsByDate.end()) continue;
+        for (int e : found->second) eventDays.emplace_back(e, d);
+    }
+    const Densities densities = ReadDensities(slope);
+    CAttr* ephgee[kEphgeeCount];
+    for (int o = 0; o < kEphgeeCount; ++o)
+        ephgee[o] = GetParam((std::string("SIM_DAY_SOIL_LAYER_") + kEphgeeOutputs[o].suffix).c_str(), slope);
+    LayerValues values(kChannelCount + kEphgeeCount, std::vector<double>(events, kNoValueFloat));
+    bool notFinite = false;
+    int result = 0;
+    for (int k = 0; k < n; ++k) {
+        const bool soilLayer = k >= kFirstSoilLayer && !eventDays.empty();
+        if (soilLayer) {
+            const std::vector<double> bd = SegmentLayerValues(densities.adjusted, k, bottom.columns, "U_G_P_CM3", 0);
+            const std::vector<double> chen = SegmentLayerValues(densities.chen, k, bottom.columns, "U_G_P_CM3", 0);
+            std::vector<double> daily[kEphgeeCount];
+            for (int o = 0; o < kEphgeeCount; ++o)
+                daily[o] = DayColumn(ephgee[o], k, bottom.days, kEphgeeOutputs[o].unit, kNoValueFloat);
+            for (const auto& [e, d] : eventDays) {
+                FillChannel(soil, k, bd[d], chen[d], e, values, notFinite);
+                for (int o = 0; o < kEphgeeCount; ++o) values[kChannelCount + o][e] = daily[o][d];
+            }
+        }
+        result |= WriteLayer(outputs, kChannelOutputs, kChannelCount, values.data(), k);
+        result |= WriteLayer(outputs + kChannelCount, kEphgeeOutputs, kEphgeeCount, values.data() + kChannelCount, k);
+        if (soilLayer)
+            for (auto& row : values) std::fill(row.begin(), row.end(), kNoValueFloat);
+    }
+    if (notFinite) ReportOnce("MB_CHANNEL_ERODIBILITY_NOT_FINITE", slope);
+    return result;
+}
+
+namespace {
+
+/// The EPHGEE outputs filled from the cells' combinations; the rest of the list the no value.
+int EphgeeByCell(CSubObj* slope, CAttr* const outputs[kEphgeeCount]) {
+    if (!CellSimulation(slope)) return -1;
+    RArray<CAttr*> remaining;
+    for (int o = 0; o < kEphgeeCount; ++o)
+        if (outputs[o]) remaining.Add(outputs[o]);
+    int result = 0;
+    for (int o = 0; o < kEphgeeCount; ++o) {
+        if (!outputs[o]) continue;
+        const int copied = SlopeCellsSetResLayers((std::string("RES_LAYER_MAN_DAY_") + kEphgeeOutputs[o].suffix).c_str(),
+                                                  outputs[o], kEphgeeOutputs[o].unit, kEphgeeOutputs[o].unit, 0, 1,
+                                                  remaining, slope);
+        if (copied > 0) result |= copied;
+    }
+    AttrsSetNoValue(remaining, result);
+    return result;
+}
+
+}  // namespace
+
+int FnSegSimDaySoilLayerEphgeeErodibility(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    CAttr* outputs[kEphgeeCount];
+    for (int o = 0; o < kEphgeeCount; ++o) outputs[o] = Output("SIM_DAY_SOIL_LAYER_", kEphgeeOutputs[o]);
+    if (SlopeByCell(slope)) return EphgeeByCell(slope, outputs);
+    const BottomSegment bottom = ReadBottomSegment(slope);
+    const int n = bottom.layers, period = bottom.days;
+    CAttr* segMan = GetParam("SEG_MAN", slope);
+    const int layer = WholeNumberAt(GetParam("SEG_MAN_LAYER", slope), bottom.index);
+    CSubObj* horizons = bottom.soil ? GetParamPtr("SOIL_NASIS_LAYER_PTR", bottom.soil) : nullptr;
+    std::vector<double> clay;
+    const bool mapped = MapLayers(horizons, "NASIS_LAYER_CLAY", SoilSurveyOrOwn(bottom.soil, "NASIS_CLAY", "CLAY"), n, clay);
+    const bool rotation = ChoiceOrDefault(GetParam("MAN_ROTATION_CHOICE", slope), layer) == "YES";
+    const int cycle = WholeNumberAt(GetParam("DAY_IN_THIS_MAN", slope), layer);
+    CSubObj* management = segMan && bottom.index < segMan->GetCount() ? segMan->GetObj(bottom.index) : nullptr;
+    int start = 0;
+    if (rotation) {
+        start = period > 0 ? LayerCycleStartDay(GetParam("MAN_JULIAN_DAY_FIRST_OP", slope),
+                                                GetParam("SLOPE_MAN_YRS_OFFSET", slope),
+                                                WholeNumberAt(GetParam("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope), 0),
+                                                layer, period)
+                           : 0;
+    } else {
+        if (ChoiceOrDefault(GetParam("MAN_ROTATION_CHOICE", slope), layer) == "NO_WITH_MERGE") {
+            CSubObj* merged = GetParamPtrAt("MERGE_MAN_PTR", slope, layer);
+            if (merged) management = merged;
+        }
+        start = period > 0 ? PositiveMod(WholeNumberAt(GetParam("SIM_DAY_START_MAN", slope), layer), period) : 0;
+    }
+    if (!mapped) return SetAllNoValue({outputs[0], outputs[1], outputs[2]});
+    if (period < 1 || (rotation && cycle < 1)) {
+        ReportOnce(period < 1 ? "MB_EPHGEE_NO_SIM_DAYS" : "MB_EPHGEE_NO_CYCLE_DAYS", slope);
+        return SetAllNoValue({outputs[0], outputs[1], outputs[2]});
+    }
+    const std::vector<BdOperation> ops = SoilLayerOperations(management);
+    EphgeeRows rows;
+    for (auto* r : {&rows.time, &rows.shear, &rows.erod}) r->assign(n, std::vector<double>(period, kNoValueFloat));
+    std::vector<double> T(n, 0.0);
+    if (rotation) {
+        EphgeeLayerDayWalk(true, cycle, start, period, ops, T, clay, rows, false);
+        EphgeeLayerDayWalk(true, cycle, start, period, ops, T, clay, rows, true);
+        for (auto* r : {&rows.time, &rows.shear, &rows.erod})
+            for (auto& row : *r) CopyCycleForward(row.data(), start, cycle, period);
+    } else {
+        for (auto* r : {&rows.time, &rows.shear, &rows.erod})
+            for (auto& row : *r) std::fill(row.begin(), row.begin() + start, 0.0);
+        EphgeeLayerDayWalk(false, period - 1 - start, start, period, ops, T, clay, rows, true);
+    }
+    return WriteRows(outputs[0], rows.time, kEphgeeOutputs[0].unit) |
+           WriteRows(outputs[1], rows.shear, kEphgeeOutputs[1].unit) |
+           WriteRows(outputs[2], rows.erod, kEphgeeOutputs[2].unit);
+}

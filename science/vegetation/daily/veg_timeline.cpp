@@ -26,7 +26,9 @@
 #include "science/slope/seg_day_helpers.h"
 #include "science/soil/layer_controls.h"
 #include "science/vegetation/daily/perennial_start.h"
+#include "science/vegetation/daily/veg_forage_removal.h"
 #include "science/vegetation/daily/veg_instance.h"
+#include "science/vegetation/daily/veg_instance_perennial.h"
 #include "science/vegetation/daily/veg_ridge_vals.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial/modveg.h"
@@ -113,13 +115,41 @@ struct StartRequest {
     std::string key;
     double retardSlope = 0;
     double retardYInt = 0;
+    CPerennStartMasses masses;
 };
 
 /// The residue texts and removal values of one day.
 struct DayWork {
     std::string texts[kVegTextCount];
     double standardRemoval = 0;
+    double perennRemoval = 0;
+    double liveHarvest = 0;
+    double resHarvest = 0;
+    double removalAge = 0;
+    double shortfall = 0;
+    double preForage = 0;
+    double ray = 1;
+    double targetRay = 1;
+    CSubObj* forageProcess = nullptr;  ///< the day's new-biomass removal
+    int forageRow = -1;
     bool poolsListed = false;
+};
+
+/// A canopy-mass values object as the combined values read it: its rows of the two-thirds power
+/// curve and its maxima, read once per walk (the daily reads would each look the values up).
+struct CanopyCurve {
+    std::vector<int> startDays;
+    std::vector<double> c0, b0, c1, b1;  ///< %, lb/ac
+    double senesMax = 0, massAtSenesMax = 0;
+    double overallMax = 0, massAtMax = 0;  ///< %, lb/ac
+    /// The canopy cover (%) of a mass (lb/ac) on a day of growth, at the scales 1.
+    double Cover(int day, double mass) const {
+        size_t row = 0;
+        for (size_t i = 0; i < startDays.size() && startDays[i] <= day; ++i) row = i;
+        auto at = [&](const std::vector<double>& values) { return row < values.size() ? values[row] : 0; };
+        return CurveTwoThirdsPower(massAtMax, massAtSenesMax, at(c0), at(c1), senesMax, overallMax, 0, mass, at(b0),
+                                   at(b1));
+    }
 };
 
 class CVegWalk {
@@ -146,12 +176,16 @@ private:
     double ChartLive();
     double ChartAt(CAttr* dates, CAttr* series, int day, double scale);
     void ChartGrowth(DayWork& work, double& chartLive, int dayOfYear);
+    void PerennialGrowth(DayWork& work, int simDay);
     double DecompLimit(int simDay);
-    void PerennialBookkeeping(DayWork& work, int simDay, double& ray, double& targetRay, double& preForage);
-    void Combine(const DayWork& work, bool startValues, int simDay, double ray, double targetRay, double preForage,
-                 CVegDaySeries& out);
+    void PerennialBookkeeping(DayWork& work, int d, int simDay);
+    void PerennialValues(double& gap, double& liveGap, double& heightSum, double& ridgeSum, double& nSum,
+                         double& liveHeightSum, double& roots, double& total, std::vector<std::string>& names);
+    const CanopyCurve& Curve(CSubObj* values);
+    void Combine(const DayWork& work, bool startValues, int simDay, CVegDaySeries& out);
 
     bool IsChart() const { return m_instance.whereGetValues == kEnterDirect; }
+    bool IsPerennial() const { return m_instance.whereGetValues == kPerennialApplied; }
     std::string OperationName(int row) const { return m_opPtr ? m_opPtr->GetStr(row) : std::string(); }
 
     const CVegWalkSource& m_source;
@@ -170,7 +204,10 @@ private:
     int m_cqestr = -1;
     double m_nExponent = 1;
     CAttr* m_decompLimit[3] = {nullptr, nullptr, nullptr};
+    CAttr* m_startMass[4] = {nullptr, nullptr, nullptr, nullptr};
     CChartTables m_charts;
+    std::unordered_map<CSubObj*, CanopyCurve> m_curves;
+    int m_days = 0;  ///< days of the current walk
 };
 
 void CVegWalk::ReadInputs() {
@@ -180,10 +217,9 @@ void CVegWalk::ReadInputs() {
     m_vegPtr = man ? GetParam("VEG_PTR", man) : nullptr;
     m_retardSlope = man ? GetParam("MAN_OP_VEG_RETARD_SLOPE", man) : nullptr;
     m_retardYInt = man ? GetParam("MAN_OP_VEG_RETARD_Y_INT", man) : nullptr;
-    if (man)
-        for (const char* mass : {"MAN_OP_VEG_PERENN_START_LIVE_ABOVEGROUND_MASS", "MAN_OP_VEG_PERENN_START_STORAGE_BIOMASS",
-                                 "MAN_OP_VEG_PERENN_START_ROOTMASS", "MAN_OP_VEG_PERENN_START_OLD_ROOTMASS"})
-            GetParam(mass, man);
+    const char* masses[] = {"MAN_OP_VEG_PERENN_START_LIVE_ABOVEGROUND_MASS", "MAN_OP_VEG_PERENN_START_STORAGE_BIOMASS",
+                            "MAN_OP_VEG_PERENN_START_ROOTMASS", "MAN_OP_VEG_PERENN_START_OLD_ROOTMASS"};
+    for (int k = 0; k < 4; ++k) m_startMass[k] = man ? GetParam(masses[k], man) : nullptr;
     // The walk needs the dates in order only: it walks an ascending copy.
     const std::vector<int> dates = DatesAscending(m_opDate);
     m_ops.clear();
@@ -195,7 +231,9 @@ void CVegWalk::ReadInputs() {
     CAttr* cqestrPtr = GetParamIfListed("SLOPE_CQESTR_OBJ_PTR", slope);
     CSubObj* cqestr = cqestrPtr && cqestrPtr->GetCount() > 0 ? cqestrPtr->GetObj(0) : nullptr;
     CAttr* doCalc = cqestr ? GetParamIfListed("CQESTR_DO_CALC", cqestr) : nullptr;
-    m_cqestr = doCalc && doCalc->GetCount() > 0 ? doCalc->GetInt(0, 0) : -1;
+    // An integer parameter: GetInt answers only for yes/no parameters.
+    const double calc = doCalc && doCalc->GetCount() > 0 ? doCalc->GetFloat(0, 0, kVariantInterval, nullptr) : kNoValueFloat;
+    m_cqestr = calc == kNoValueFloat ? -1 : static_cast<int>(calc);
     m_nExponent = GetParamStr("#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_HOW_CALC_N_TOTAL", slope,
                               0) == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER"
                       ? 1.5
@@ -247,6 +285,22 @@ void CVegWalk::BeginGrowth(int row, StartRequest& start) {
     }
     start.retardSlope = RowValue(m_retardSlope, row, nullptr);
     start.retardYInt = RowValue(m_retardYInt, row, nullptr);
+    CPerennStartMasses& masses = start.masses;
+    masses.live = RowValue(m_startMass[0], row, "U_POUND_P_AC");
+    masses.storage = RowValue(m_startMass[1], row, "U_POUND_P_AC");
+    masses.root = RowValue(m_startMass[2], row, "U_POUND_P_AC");
+    masses.oldRoot = RowValue(m_startMass[3], row, "U_POUND_P_AC");
+    if (start.vegetation && GetParamStr("VEG_CHOICE_WHERE_GET_VALUES", start.vegetation, 0) == kPerennialApplied) {
+        bool dropped = false;
+        if (GetParamStr("VEG_TYPE", start.vegetation, 0) == "VEG_TYPE_ANNUAL_MODELED")
+            dropped = !(masses.live + masses.storage + masses.root > 0);
+        else
+            // The same stand simply goes on.
+            dropped = m_instance.growing && IsPerennial() && m_state.EntryCount() > 0 &&
+                      CSubObj::GetFilename(m_instance.vegetation) == CSubObj::GetFilename(start.vegetation) &&
+                      FloatEqualTol(start.yield, m_state.entries[0].entryDate, -0.01);
+        if (dropped) start = StartRequest();
+    }
     if (m_cqestr != 1) return;
     static const std::pair<const char*, int> kCodes[] = {{"CQESTR_VEG_ROOT_DIST_TYPE_LEGUME", 12},
                                                          {"CQESTR_VEG_ROOT_DIST_TYPE_TEST", 11},
@@ -295,6 +349,9 @@ void CVegWalk::KillCrop(CSubObj* process, DayWork& work, StartRequest& start) {
                                          m_instance.biomassScale);
             KeyValueTextAppend(work.texts[kVegResStanding], name, standing);
             KeyValueTextAppend(work.texts[kVegResRoots], name, roots);
+        } else if (IsPerennial()) {
+            m_state.KillEntries(which.c_str(), work.texts[kVegResStanding], work.texts[kVegResFlat],
+                                work.texts[kVegResRoots], work.texts[kVegResWoodyRoots]);
         }
         SetKilled();
     }
@@ -317,10 +374,14 @@ bool CVegWalk::RunOperation(const WalkOp& op, int d, DayWork& work) {
         const std::string name = processes->GetStr(p);
         CSubObj* process = processes->GetObj(p);
         if (name == "OP_PROCESS_NEW_BIOMASS_REMOVAL") {
-            // The forage removal acts on a perennial-applied vegetation, which this walk never grows.
-            if ((m_instance.growing || start.vegetation) && m_instance.whereGetValues != kPerennialApplied)
+            if (!m_instance.growing && !start.vegetation) continue;
+            if (IsPerennial()) {
+                work.forageProcess = process;
+                work.forageRow = op.row;
+            } else {
                 Report("MB_FORAGE_PROCESS_FOR_NORMAL_VEG", p, op.row,
                        m_instance.growing ? m_instance.vegetation : start.vegetation);
+            }
         } else if (name == "OP_PROCESS_BIOMASS_REMOVAL") {
             if (!m_instance.growing) continue;
             if (m_instance.whereGetValues == kPerennialApplied)
@@ -354,21 +415,28 @@ void CVegWalk::HandOverOldVegetation(CSubObj* newVegetation) {
 bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
     CSubObj* vegetation = start.vegetation;
     const std::string where = GetParamStr("VEG_CHOICE_WHERE_GET_VALUES", vegetation, 0);
-    if (where != kEnterDirect) {
-        AppMessageBox("MB_VEG_PERENN_START_IN_WALK", CSubObj::GetFilename(vegetation).c_str(), nullptr,
-                      MSG_ONCE_PER_ARGS, 0);
-        return false;
-    }
-    CSubObj* senescence = GetParamPtr("VEG_SENESCE_PTR", vegetation);
-    if (!senescence) {
+    const bool chart = where == kEnterDirect;
+    const bool perennial = where == kPerennialApplied;
+    CSubObj* senescence = chart ? GetParamPtr("VEG_SENESCE_PTR", vegetation) : nullptr;
+    if (chart && !senescence) {
         AppMessageBox("MB_VEG_NO_SENESCENCE", CSubObj::GetFilename(vegetation).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
         return false;
     }
-    if (m_instance.growing && IsChart()) HandOverOldVegetation(vegetation);
-    m_instance.Reset();
-    m_state.todayShootBirth = m_state.shadingFactor = 0;
-
     CVegInstance& v = m_instance;
+    const bool wasGrowing = v.growing != 0;
+    const bool oldChart = wasGrowing && IsChart();
+    const bool oldPerennial = wasGrowing && IsPerennial();
+    const std::string oldName = wasGrowing ? CSubObj::GetFilename(v.vegetation) : std::string();
+    const std::string name = CSubObj::GetFilename(vegetation);
+    if (oldChart) HandOverOldVegetation(vegetation);
+
+    bool reset = !wasGrowing || chart;
+    if (perennial)
+        reset = reset || !m_state.loaded || m_state.EntryCount() == 0 || oldChart ||
+                (oldPerennial && oldName != m_state.entries[0].entryName);
+    if (reset) v.Reset();
+    if (chart) m_state.todayShootBirth = m_state.shadingFactor = 0;
+
     v.vegetation = vegetation;
     v.whereGetValues = where;
     v.yieldMass = start.yield;
@@ -385,23 +453,48 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
     v.rootMassAttr = GetParam("ROOT_MASS", vegetation);
     v.biomassAttr = GetParam("VEG_BIOMASS", vegetation);
     if (v.yieldMass > FLT_MIN) VegInstanceSetYieldValues(vegetation, &v, v.yieldMass);
-    v.rootMassAddAttr = GetParam("ROOTMASS_ADD_BY_DEATH_RATE", vegetation);
-    v.standResAddAttr = GetParam("STAND_RES_ADD_RATE", vegetation);
-    v.surfResAddByDeathAttr = GetParam("SURF_RES_ADD_BY_DEATH_RATE", vegetation);
-    v.surfResAddByMechAttr = GetParam("SURF_RES_ADD_BY_MECH_RATE", vegetation);
-    v.deathToFlatPortion = RowValue(GetParam("VEG_DEATH_TO_FLAT_PORTION", vegetation), 0, "U_FRACTION");
+    if (chart) {
+        v.rootMassAddAttr = GetParam("ROOTMASS_ADD_BY_DEATH_RATE", vegetation);
+        v.standResAddAttr = GetParam("STAND_RES_ADD_RATE", vegetation);
+        v.surfResAddByDeathAttr = GetParam("SURF_RES_ADD_BY_DEATH_RATE", vegetation);
+        v.surfResAddByMechAttr = GetParam("SURF_RES_ADD_BY_MECH_RATE", vegetation);
+        v.deathToFlatPortion = RowValue(GetParam("VEG_DEATH_TO_FLAT_PORTION", vegetation), 0, "U_FRACTION");
+    } else if (perennial) {
+        const int dayOfYear = PositiveMod(static_cast<long long>(m_firstOpDate) + d - 1, kDaysInYear);
+        const int years = static_cast<int>((m_days + 0.5) / kDaysInYear);
+        VegWalkPerennialStart(v, m_source.slope, start.masses, dayOfYear, wasGrowing && oldName == name, years,
+                              m_days);
+    }
     v.growing = 1;
     CalcVegContourRidgeVals(m_source.slope, v, m_source.segment, &m_carry.retardClass, &m_carry.nBase,
                             &m_carry.ridgeMax);
 
-    v.canopyMassValues = GetParamPtr("VEG_SENES_CANOPY_MASS_VALUES_PTR", senescence);
-    v.maxCanopy = v.canopyMassValues
-                      ? RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues), 0, "U_PERCENT")
-                      : 0;
-    v.peakBiomass = CChartTables::Largest(v.biomassAttr, nullptr);
-    v.peakFallHeight = v.maxFallHeight = CChartTables::Largest(v.fallHeightAttr, nullptr);
-    v.peakRootMass = CChartTables::Largest(v.rootMassAttr, nullptr);
-    v.maxLiveCover = CChartTables::Largest(v.liveSurfCoverAttr, nullptr) / 100;
+    if (chart) {
+        v.canopyMassValues = GetParamPtr("VEG_SENES_CANOPY_MASS_VALUES_PTR", senescence);
+        v.maxCanopy = v.canopyMassValues ? RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues),
+                                                    0, "U_PERCENT")
+                                         : 0;
+        v.peakBiomass = CChartTables::Largest(v.biomassAttr, nullptr);
+        v.peakFallHeight = v.maxFallHeight = CChartTables::Largest(v.fallHeightAttr, nullptr);
+        v.peakRootMass = CChartTables::Largest(v.rootMassAttr, nullptr);
+        v.maxLiveCover = CChartTables::Largest(v.liveSurfCoverAttr, nullptr) / 100;
+    } else if (perennial && m_state.EntryCount() > 0) {
+        // The model's actual-run series as they were last stored: binding them would run the
+        // actual run for every start.
+        CSubObj* model = m_state.perennialObj;
+        auto stored = [&](const char* series) {
+            return model ? GetParamEx(series, model, GA_FIND_ONLY | GA_QUIET) : nullptr;
+        };
+        v.canopyMassValues = model ? GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", model) : nullptr;
+        v.maxCanopy = v.canopyMassValues ? RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues),
+                                                    0, "U_PERCENT")
+                                         : 0;
+        v.peakBiomass = CChartTables::Largest(stored("MODVEG_LIVE_ABOVEGROUND_BIOMASS"), nullptr);
+        v.peakFallHeight = v.maxFallHeight = CChartTables::Largest(stored("MODVEG_HEIGHT"), nullptr);
+        v.peakRootMass = CChartTables::Largest(stored("MODVEG_ACTIVE_ROOTMASS"), nullptr);
+        v.maxLiveCover = model ? RowValue(GetParam("VEG_PERENN_MAX_LIVE_SURF_COVER", model), 0, "U_FRACTION") : 0;
+        m_state.entries[0].entryValueC = v.peakBiomass;
+    }
     return true;
 }
 
@@ -437,13 +530,36 @@ double CVegWalk::DecompLimit(int simDay) {
     return value == kNoValueFloat ? 0 : value;
 }
 
-void CVegWalk::PerennialBookkeeping(DayWork& work, int simDay, double& ray, double& targetRay, double& preForage) {
+void CVegWalk::PerennialGrowth(DayWork& work, int simDay) {
+    CVegInstance& v = m_instance;
+    const double limit = DecompLimit(simDay);
+    v.forageRemoval->onOffCode = 0;
+    ModVegGrowthDay(v.perennOutput, m_state.startDay - 1, v.tableDay, v.tableDay, limit, 1.0, m_state,
+                    v.forageRemoval);
+    ModVegRayHeightUpdate(m_state, v.forageRemoval);
+    m_state.TakePoolText(work.texts[kVegResStanding], "STANDING");
+    m_state.TakePoolText(work.texts[kVegResFlat], "FLAT");
+    m_state.TakePoolText(work.texts[kVegResRoots], "ACTIVE_ROOTS");
+    m_state.TakePoolText(work.texts[kVegResWoodyRoots], "WOODY_ROOTS");
+    work.poolsListed = true;
+}
+
+void CVegWalk::PerennialBookkeeping(DayWork& work, int d, int simDay) {
+    CVegInstance& v = m_instance;
     if (m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) > FLT_MIN) m_state.DailyTotals();
+    if (v.growing && IsPerennial()) {
+        work.ray = m_state.rayEndHt;
+        work.targetRay = m_state.targetRayEndHt;
+    }
     double protectedMass = 0;
     for (const auto& cohort : m_state.liveCohorts) protectedMass += cohort.protectedMass;
-    preForage = ModVegHeightForMass(m_state, m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) - protectedMass, 1.0);
-    ray = targetRay = 1;
+    work.preForage =
+        ModVegHeightForMass(m_state, m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) - protectedMass, 1.0);
+    if (work.forageProcess)
+        VegInstanceForageRemovalStart(&v, work.forageProcess, m_source.management, work.forageRow);
     m_state.simDay = simDay;
+    VegInstanceForageRemovalDay(&v, d, m_firstOpDate, &work.liveHarvest, &work.resHarvest, &work.perennRemoval,
+                                &work.removalAge, &work.shortfall);
     m_state.DailyTotals();
     if (!work.poolsListed) {
         m_state.TakePoolText(work.texts[kVegResStanding], "STANDING");
@@ -459,15 +575,96 @@ void CVegWalk::PerennialBookkeeping(DayWork& work, int simDay, double& ray, doub
     }
 }
 
-void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, double ray, double targetRay,
-                       double preForage, CVegDaySeries& out) {
+const CanopyCurve& CVegWalk::Curve(CSubObj* values) {
+    auto found = m_curves.find(values);
+    if (found != m_curves.end()) return found->second;
+    CanopyCurve& curve = m_curves[values];
+    if (!values) return curve;
+    auto rows = [&](const char* name, const char* unit) {
+        std::vector<double> out;
+        CAttr* attr = GetParam(name, values);
+        for (int i = 0, n = attr ? attr->GetCount() : 0; i < n; ++i) out.push_back(RowValue(attr, i, unit));
+        return out;
+    };
+    for (double day : rows("VEG_CANOPY_MASS_STARTING_DAYS", nullptr)) curve.startDays.push_back(static_cast<int>(day));
+    curve.c0 = rows("VEG_CANOPY_MASS_C0_VALS", "U_PERCENT");
+    curve.b0 = rows("VEG_CANOPY_MASS_B0_VALS", "U_POUND_P_AC");
+    curve.c1 = rows("VEG_CANOPY_MASS_C1_VALS", "U_PERCENT");
+    curve.b1 = rows("VEG_CANOPY_MASS_B1_VALS", "U_POUND_P_AC");
+    curve.senesMax = RowValue(GetParam("VEG_CANOPY_MASS_SENES_MAX_CANOPY", values), 0, "U_PERCENT");
+    curve.massAtSenesMax = RowValue(GetParam("VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", values), 0, "U_POUND_P_AC");
+    curve.overallMax = RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", values), 0, "U_PERCENT");
+    curve.massAtMax = RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", values), 0, "U_POUND_P_AC");
+    return curve;
+}
+
+void CVegWalk::PerennialValues(double& gap, double& liveGap, double& heightSum, double& ridgeSum, double& nSum,
+                               double& liveHeightSum, double& roots, double& total, std::vector<std::string>& names) {
+    CModVegObj& s = m_state;
+    s.DailyTotals();
+    total += s.storageMass;
+    double rootMass = 0;
+    for (const auto& cohort : s.activeRootCohorts) rootMass += cohort.mass;
+    for (const auto& cohort : s.woodyRootCohorts) rootMass += cohort.mass;
+    for (const auto& slice : s.oldRootSlices) rootMass += slice.mass;
+    roots += rootMass / kRootBiomassFactor;
+
+    // The entries grouped by name in the order of first appearance.
+    struct Group {
+        int first;
+        double live, protectedLive;
+    };
+    std::vector<Group> groups;
+    for (int i = 0; i < s.EntryCount(); ++i) {
+        const CModVegEntry& entry = s.entries[i];
+        auto same = std::find_if(groups.begin(), groups.end(),
+                                 [&](const Group& g) { return s.entries[g.first].entryName == entry.entryName; });
+        if (same == groups.end()) {
+            groups.push_back({i, entry.liveMass, entry.protectedLiveMass});
+        } else {
+            same->live += entry.liveMass;
+            same->protectedLive += entry.protectedLiveMass;
+        }
+        if (entry.liveMass + roots > 0 && std::find(names.begin(), names.end(), entry.entryName) == names.end())
+            names.push_back(entry.entryName);
+    }
+    const double e = m_nExponent;
+    for (const Group& group : groups) {
+        const CModVegEntry& entry = s.entries[group.first];
+        const double m = group.live;
+        const CanopyCurve& curve = Curve(entry.canopyMassValues);
+        const double cm = curve.overallMax / 100;
+        double cc = entry.canopyMassValues ? std::clamp(curve.Cover(m_instance.daysGrowing, m) / 100, 0.0, 1.0) : 0;
+        cc = std::min(cc, cm);
+        gap *= 1 - cc;
+        const double b = curve.massAtMax;
+        const double pB = entry.entryValueC, pH = entry.lowPointHeight, pR = entry.lowPointActiveRootMass;
+        double g = 0;
+        if (m < pB)
+            g = pR > 0 && pB > 0 ? m / pB * pH : b > 0 ? m / pB * entry.maxHeight : 0;
+        else
+            g = b - pB > 0 ? (entry.maxHeight - pH) * (m - pB) / (b - pB) + pH : 0;
+        heightSum += g * m;
+        if (b > 0) liveGap *= 1 - std::min(1.0, entry.maxLiveSurfCover * m / b);
+        if (entry.maxHeight > 0 && g > 0) ridgeSum += std::pow(g / entry.maxHeight, 0.3) * m_carry.ridgeMax * m;
+        double nTerm = m_carry.nBase;
+        if (m_carry.retardClass <= 6.5)
+            nTerm = m_carry.nBase * std::pow(cm > 0 ? std::clamp(cc / cm, 0.0, 1.0) : 1.0, 2.5);
+        nSum += std::pow(std::max(0.0, nTerm), e);
+        const double affected = m - group.protectedLive;
+        liveHeightSum += ModVegHeightForMass(s, affected, 1.0) * affected;
+    }
+}
+
+void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDaySeries& out) {
     CVegInstance& v = m_instance;
     const double e = m_nExponent;
     const double live = v.liveBiomass;
-    double gap = 1, liveGap = 1, heightSum = 0, ridgeSum = 0, nSum = 0, h = 0, roots = 0;
-    std::string names;
+    double gap = 1, liveGap = 1, heightSum = 0, ridgeSum = 0, nSum = 0, h = 0, roots = 0, liveHeightSum = 0;
+    double total = live;
+    std::vector<std::string> names;
+    if (v.growing) names.push_back(CSubObj::GetFilename(v.vegetation));
     if (v.growing && IsChart()) {
-        names = CSubObj::GetFilename(v.vegetation) + ";";
         const double s = std::sqrt(v.biomassScale);
         const double cc = std::clamp(m_charts.At(v.dateAttr, v.canopyCoverAttr, v.daysGrowing) * s / 100, 0.0, 1.0);
         gap = 1 - cc;
@@ -484,6 +681,15 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, double
         }
         nSum = std::pow(std::max(0.0, nTerm), e);
     }
+    double harvestState = 0, deadHeight = 0;
+    if (m_state.loaded) {
+        PerennialValues(gap, liveGap, heightSum, ridgeSum, nSum, liveHeightSum, roots, total, names);
+        harvestState = v.forageRemoval->onOffCode;
+        deadHeight = m_state.standingHeight;
+    }
+    std::string namesText;
+    for (const std::string& name : names) namesText += name + ";";
+    const double liveHeight = live > FLT_MIN ? liveHeightSum / live : 0;
     double canopy = (1 - gap) * 100;
     double liveSurf = (1 - liveGap) * 100;
     double roughness = std::pow(nSum, 1 / e);
@@ -499,12 +705,12 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, double
         roots = std::max(0.0, roots);
         h = std::max(0.0, h);
         roughness = std::max(0.0, roughness);
-        const double total = CumulativeDepthFraction(15) * (roots * kRootBiomassFactor) + live;
-        if (total > m_carry.previousTotalBiomass)
+        const double biomass = CumulativeDepthFraction(15) * (roots * kRootBiomassFactor) + live;
+        if (biomass > m_carry.previousTotalBiomass)
             pUptake = RowValue(v.vegetation ? GetParam("VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH", v.vegetation) : nullptr, 0,
                                nullptr) *
-                      (total - m_carry.previousTotalBiomass);
-        m_carry.previousTotalBiomass = total;
+                      (biomass - m_carry.previousTotalBiomass);
+        m_carry.previousTotalBiomass = biomass;
     }
     if (startValues) {
         m_carry.initCanopyCover = canopy;
@@ -526,28 +732,29 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, double
     const double shade = m_state.shadingFactor;
     put(kVegBirthShadeFrac, shade > FLT_MIN && shade < 1.00001 ? shade : 1);
     put(kVegBirthRate, m_state.todayShootBirth > 0 ? m_state.todayShootBirth : 0);
-    put(kVegTotalLiveAboveground, live);
-    put(kVegPerennRemovalRate, 0);
+    put(kVegTotalLiveAboveground, total);
+    put(kVegPerennRemovalRate, work.perennRemoval);
     put(kVegStandardRemovalRate, work.standardRemoval);
-    put(kVegLiveHarvestRate, 0);
-    put(kVegResHarvestRate, 0);
-    put(kVegTotalHarvestRate, 0);
-    put(kVegHarvestOnOff, 0);
-    put(kVegLiveHeight, 0);
-    put(kVegLiveHeightPreForage, preForage);
-    put(kVegResHeight, 0);
-    put(kVegRayHeight, ray);
-    put(kVegTargetRayHeight, targetRay);
-    put(kVegForageRemovalAge, 0);
-    put(kVegForageShortfall, 0);
+    put(kVegLiveHarvestRate, work.liveHarvest);
+    put(kVegResHarvestRate, work.resHarvest);
+    put(kVegTotalHarvestRate, work.liveHarvest + work.resHarvest);
+    put(kVegHarvestOnOff, harvestState);
+    put(kVegLiveHeight, liveHeight);
+    put(kVegLiveHeightPreForage, work.preForage);
+    put(kVegResHeight, deadHeight);
+    put(kVegRayHeight, work.ray);
+    put(kVegTargetRayHeight, work.targetRay);
+    put(kVegForageRemovalAge, work.removalAge);
+    put(kVegForageShortfall, work.shortfall < 0.01 ? 0 : work.shortfall);
     put(kVegPUptake, pUptake);
-    out.Texts(kVegLiveNames)[simDay] = names;
+    out.Texts(kVegLiveNames)[simDay] = namesText;
     for (int t = kVegResStanding; t < kVegTextCount; ++t) out.Texts(t)[simDay] = work.texts[t];
 }
 
 int CVegWalk::Walk(int days, int& simDay, bool write, bool rotation, CVegDaySeries* out) {
     if (m_state.energyUseTotal > FLT_MIN) m_state.energyUseTotal = 0;
     if (days < 0) return 1;
+    m_days = days;
     size_t next = 0;
     auto nextDay = [&]() { return next < m_ops.size() ? m_ops[next].day : days + 1; };
     for (int d = 0; d <= days; ++d) {
@@ -563,17 +770,17 @@ int CVegWalk::Walk(int days, int& simDay, bool write, bool rotation, CVegDaySeri
         double chartLive = 0;
         if (m_instance.growing && IsChart()) {
             ChartGrowth(work, chartLive, dayOfYear);
+        } else if (m_instance.growing && IsPerennial()) {
+            PerennialGrowth(work, simDay);
         } else if (!m_instance.growing && m_state.EntryCount() > 0) {
             m_state.DecayDay(DecompLimit(simDay), dayOfYear);
             m_state.DailyTotals();
         }
         for (auto& entry : m_state.entries) ++entry.entryKey;
 
-        double ray = 1, targetRay = 1, preForage = 0;
-        if (m_state.EntryCount() > 0) PerennialBookkeeping(work, simDay, ray, targetRay, preForage);
+        if (m_state.EntryCount() > 0) PerennialBookkeeping(work, d, simDay);
         m_instance.liveBiomass = m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) + chartLive;
-        if (write && out)
-            Combine(work, rotation && d == m_source.startValuesDay, simDay, ray, targetRay, preForage, *out);
+        if (write && out) Combine(work, rotation && d == m_source.startValuesDay, simDay, *out);
 
         if (++m_instance.tableDay >= days) m_instance.tableDay -= days;
         if (m_instance.growing) ++m_instance.daysGrowing;

@@ -129,6 +129,11 @@ public:
     void DailyTotals();
     /// Scales entry 0's live cohorts to entry 0's liveMass and protectedLiveMass.
     void RescaleCurrentCohorts();
+    /// After a revival, moves a share of entry 0's growing mass of a pool ("LIVE", "ACTIVE",
+    /// "WOODY"; any other text does nothing) out of its cohorts: the live share to
+    /// liveAbovegroundMass, the root shares (MODVEG_PORTION_*_ROOTS_TO_STORAGE of the
+    /// perennial) to storageMass (modveg_revive.cpp).
+    void GrowingToStorage(const char* pool);
 
     // Runs.
     void InitState();

@@ -105,7 +105,11 @@ int FnVegPerennNetProdPot(CAttr*, CSubObj* perennial) {
     CAttr* lifespanOut = PerennOutput("MODVEG_DAILY_SHOOT_LIFESPAN", perennial);
     CAttr* activeToWoodyOut = PerennOutput("MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", perennial);
     CAttr* deathExtOut = PerennOutput("MODVEG_DAILY_DEATH_TO_EXTERNAL", perennial);
+    return VegPerennDailyInputsStore(perennial, netProd, rootShootOut, lifespanOut, activeToWoodyOut, deathExtOut);
+}
 
+int VegPerennDailyInputsStore(CSubObj* perennial, CAttr* netProd, CAttr* rootShootOut, CAttr* lifespanOut,
+                              CAttr* activeToWoodyOut, CAttr* deathExtOut) {
     const double annual = GetParamFloat("VEG_PERENN_ANNUAL_PROD", perennial, 0, 0, kVariantInterval, "U_LB_P_AC_YR");
     const bool perennialType = GetParamStr("PERENN_VEG_TYPE", perennial, 0) != kAnnualModelled;
     CFloatArray portion = Days(Months("VEG_PERENN_MONTHLY_PROD_PORTION", perennial, "U_FRACTION"), true);

@@ -16,6 +16,10 @@ int FnVegPerennDates(CAttr* trigger, CSubObj* perennial);
 /// death-to-external portion from the annual production and the monthly inputs; the OR of the
 /// stores.
 int FnVegPerennNetProdPot(CAttr* trigger, CSubObj* perennial);
+/// The routine of FnVegPerennNetProdPot into the given outputs (any may be null); the OR of the
+/// stores.
+int VegPerennDailyInputsStore(CSubObj* perennial, CAttr* netProd, CAttr* rootShootOut, CAttr* lifespanOut,
+                              CAttr* activeToWoodyOut, CAttr* deathExtOut);
 /// Each month's share of the ideal run's shoot births, the run's days counted from the seeding
 /// date; the OR of the stores.
 int FnVegPerennBirthProdFromMonthlyForage(CAttr* trigger, CSubObj* perennial);

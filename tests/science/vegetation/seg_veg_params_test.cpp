@@ -2,8 +2,8 @@
 // retardance roughness; the rotation's cycle copies of a day buffer; and, through the engine, a
 // fallow management, a chart corn begun and killed, a chart vegetation followed by another,
 // a segment reusing an earlier one, the spin-up of a rotation, a late start without rotation,
-// a perennial-applied start the walk refuses, a slope without days, the residue records that
-// take the daily pool texts, and a slope by cells.
+// a slope without days, the residue records that take the daily pool texts, and a slope by
+// cells.
 #include "science/vegetation/daily/seg_veg_params.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,7 @@
 #include "tests/science/vegetation/walk_profile.h"
 #include "tests/support/message_capture.h"
 #include "tests/science/vegetation/veg_chart_core.h"
+#include "tests/science/vegetation/veg_walk_core.h"
 
 namespace {
 
@@ -209,14 +210,8 @@ struct VegParamsEngine : ::testing::Test {
         return attr->GetStr(attr->FlatIndex(day, segment));
     }
     /// The amount of the vegetation in a residue text; 0 when the text does not list it.
-    static double Amount(std::string text, const std::string& vegetation) {
-        double sum = 0;
-        while (!text.empty()) {
-            std::string name;
-            const double value = KeyValueTextTakeEntry(text, name);
-            if (name == vegetation) sum += value;
-        }
-        return sum;
+    static double Amount(const std::string& text, const std::string& vegetation) {
+        return testenv::ResidueTextAmount(text, vegetation);
     }
 
     int days = 0;
@@ -407,21 +402,6 @@ TEST_F(VegParamsEngine, ARotationFromDayZeroDecaysItsArchivedStandOnTheFirstDayO
     EXPECT_NE(canopy->GetFn()->Calc(nullptr, 0), -1);
     EXPECT_EQ(Day("SEG_SIM_DAY_BIRTH_SHADE_FRAC", 0), 1);
     EXPECT_EQ(Text("SEG_SIM_DAY_LIVE_VEG_NAMES", 150), CSubObj::GetFilename(corn) + ";");
-}
-
-TEST_F(VegParamsEngine, APerennialAppliedStartFailsTheWalkAndNamesTheVegetation) {
-    CFileObj* pasture = Vegetation("pasture", kCorn);
-    AttrSetStr(Param(pasture, "VEG_CHOICE_WHERE_GET_VALUES"), "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS", 0, 0, "");
-    Rows({120}, {"operations\\plant"}, {"vegetations\\pasture"});
-    RunWith();
-    CAttr* canopy = Param(slope, "SEG_SIM_DAY_CANOPY_COVER");
-    ASSERT_NE(canopy->GetFn(), nullptr);
-    testenv::MessageCapture::asked.clear();
-    EXPECT_EQ(canopy->GetFn()->Calc(nullptr, 0), -1);
-    bool named = false;
-    for (const auto& asked : testenv::MessageCapture::asked)
-        named |= asked.text == "MB_VEG_PERENN_START_IN_WALK" && asked.arg1 == CSubObj::GetFilename(pasture);
-    EXPECT_TRUE(named);
 }
 
 TEST_F(VegParamsEngine, ASlopeWithoutDaysWritesNothing) {

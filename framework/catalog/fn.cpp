@@ -120,17 +120,23 @@ void CFn::DropInputs(bool notify) {
     }
 }
 
+CSet<CAttr*>& CFn::ConcurrentData() {
+    if (!m_concurrentData) m_concurrentData = std::make_unique<CSet<CAttr*>>();
+    return *m_concurrentData;
+}
+
 void CFn::ReadBackConcurData() {
+    if (!m_concurrentData || m_concurrentData->IsEmpty()) return;
     if (auto* file = dynamic_cast<CFileObj*>(GetFile())) {
         RArray<CAttr*> outputs;
-        m_concurrentData.ForEach([&](CAttr* attr, unsigned) { outputs.Add(attr); });
+        m_concurrentData->ForEach([&](CAttr* attr, unsigned) { outputs.Add(attr); });
         for (CAttr* attr : outputs)
             if (CXmlNode* element = file->ConcurDataElement(attr)) {
                 attr->ReadXmlWithRoots(element);
                 file->DropConcurData(attr);
             }
     }
-    m_concurrentData.RemoveAll();
+    if (m_concurrentData) m_concurrentData->RemoveAll();
 }
 
 int CFn::Calc(CAttr* trigger, int flags) {
@@ -195,13 +201,16 @@ int CFn::Calc(CAttr* trigger, int flags) {
     return result;
 }
 
-const std::string& CFn::StatusText() {
+const std::string& CFn::StatusText() const {
+    auto build = [this] { return AppTitle("STR_ENGINE_CALCULATING", TITLE_GET) + ": " + AppTitle(m_name, TITLE_GET); };
+    static thread_local std::string unlisted;
+    if (!m_listing) return unlisted = build();
     const uint64_t generation = TitlesGeneration();
-    if (generation != m_statusGeneration) {
-        m_statusText = AppTitle("STR_ENGINE_CALCULATING", TITLE_GET) + ": " + AppTitle(m_name, TITLE_GET);
-        m_statusGeneration = generation;
+    if (generation != m_listing->statusGeneration) {
+        m_listing->statusText = build();
+        m_listing->statusGeneration = generation;
     }
-    return m_statusText;
+    return m_listing->statusText;
 }
 
 void CFn::AddDepFnsToUpdateList(int trigger, int flags) { AddFnDepFnsToUpdateList(this, trigger, flags); }

@@ -6,6 +6,7 @@
 // instances (CFnInstances) owns it; it goes when its last output goes.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/catalog/entity.h"
@@ -32,8 +33,8 @@ public:
     /// Outputs by parameter name.
     RMapNameToValue<CAttr*>& Outputs() { return m_outputs; }
     CSet<CAttr*>& Inputs() { return m_inputs; }
-    /// Outputs whose stored values are read back after the next successful run.
-    CSet<CAttr*>& ConcurrentData() { return m_concurrentData; }
+    /// Outputs whose stored values are read back after the next successful run (made on first use).
+    CSet<CAttr*>& ConcurrentData();
     bool IsPreliminary() const { return m_preliminary != 0; }
     /// Records an attribute the function has read; the attribute lists the instance as a dependent.
     void AddInput(CAttr* attr);
@@ -76,20 +77,20 @@ private:
     /// After a successful run: each output of the concurrent-data set reads back the stored
     /// values its file kept, which the file then forgets; the set is emptied.
     void ReadBackConcurData();
-    /// The status text of a run, "<calculating>: <function title>", built again only after a
-    /// title changed.
-    const std::string& StatusText();
+    /// The status text of a run, "<calculating>: <function title>", kept by the listing and
+    /// built again only after a title changed.
+    const std::string& StatusText() const;
 
-    CSet<CAttr*> m_inputs;
-    RMapNameToValue<CAttr*> m_outputs;
+    // What every run and every walk over dependants touches comes first, next to the
+    // entity's own fields: at 100,000 instances each cache line of an instance is a miss.
     CFnListing* m_listing = nullptr;
-    CSet<CAttr*> m_concurrentData;
     int m_preliminary = 0;
     int m_queuedTasks = 0;
     unsigned m_runGeneration = 0;
     unsigned m_runsInGeneration = 0;
-    std::string m_statusText;
-    uint64_t m_statusGeneration = 0;  ///< the titles' generation m_statusText was built at; 0 none
+    CSet<CAttr*> m_inputs;
+    RMapNameToValue<CAttr*> m_outputs;
+    std::unique_ptr<CSet<CAttr*>> m_concurrentData;  ///< null until an output keeps stored values
 };
 
 /// Records a parameter read by the running calculation function as its input (outputs and,

@@ -2,6 +2,7 @@
 // and dependency map; and CFnInstances, the map of one object's calculation-function
 // instances.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ public:
     const RMapNameToValue<unsigned>& GetDeps() const { return m_deps; }
 
     unsigned flags;
+    /// The status text of a run of the function, shared by its instances (CFn builds it).
+    std::string statusText;
+    uint64_t statusGeneration = 0;  ///< the titles' generation statusText was built at; 0 none
 
 private:
     void ShareComboKeys(const std::string& param, unsigned bits);

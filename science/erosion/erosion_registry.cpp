@@ -9,6 +9,8 @@
 #include "science/erosion/op_depth.h"
 #include "science/erosion/positions.h"
 #include "science/erosion/sed_classes.h"
+#include "science/erosion/soil_loss_summaries.h"
+#include "science/erosion/soil_move.h"
 
 ORVIX_REGISTER_FN(FnSimDayErosivity);
 ORVIX_REGISTER_FN(FnSegSimDayEI);
@@ -30,3 +32,6 @@ ORVIX_REGISTER_FN(FnSegAndSlopeSimDayLS);
 ORVIX_REGISTER_FN(FnSegSimDayCPlus);
 ORVIX_REGISTER_FN(FnSegSimDayPondingAdjustment);
 ORVIX_REGISTER_FN(FnSegSimDayCriticalLength);
+ORVIX_REGISTER_FN(FnSegSimDaySoilMoveParameters);
+ORVIX_REGISTER_FN(FnErosionWork);
+ORVIX_REGISTER_FN(FnSegTotalSoilLossPerArea);

@@ -15,7 +15,6 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
-#include "framework/util/exceptions.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/erosion/positions.h"
@@ -190,19 +189,20 @@ struct Run {
     }
 };
 
-/// The native arrays of every segment, entries from the sixth on repeating classes 3 and 4.
-void ReadNatives(CSubObj* slope, Run& run) {
+/// The native arrays of every segment, entries from the sixth on repeating classes 3 and 4; the
+/// name of an array too short for them, else null.
+const char* ReadNatives(CSubObj* slope, Run& run) {
     for (int k = 0; k < kNativeCount; ++k) {
         CAttr* attr = GetParam(kNatives[k].name, slope);
         run.natives[k].assign(run.workSegments, std::vector<double>(run.classes, 0.0));
         for (int s = 0; s < run.workSegments; ++s)
             for (int i = 0; i < run.classes; ++i) {
                 const int j = k == kMassFrac || i <= 4 ? i : i - 2;
-                if (!attr || j >= attr->Dims().GetSize(0) || s >= attr->Dims().GetSize(1))
-                    throw CInvalidArgException(std::string("native class outside ") + kNatives[k].name);
+                if (!attr || j >= attr->Dims().GetSize(0) || s >= attr->Dims().GetSize(1)) return kNatives[k].name;
                 run.natives[k][s][i] = attr->GetFloat(j, s, kVariantInterval, kNatives[k].unit);
             }
     }
+    return nullptr;
 }
 
 /// The rotational strip system of the slope, if its strip system is one.
@@ -219,13 +219,14 @@ double ReferenceManningsN(CSubObj* slope) {
            SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_LINEAR_COEFF", nullptr) * c;
 }
 
-void ReadInputs(CSubObj* slope, Run& run) {
+/// Reads the run's inputs; the name of the parameter whose size does not fit the others, else null.
+const char* ReadInputs(CSubObj* slope, Run& run) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
     CAttr* steep = GetParam("SEG_STEEP", slope);
     CAttr* soil = GetParam("SEG_SOIL", slope);
     run.segments = horiz ? horiz->GetSize() : 0;
     run.workSegments = GetParamSize("SEGMENT", slope);
-    if (run.segments > run.workSegments) throw CInvalidArgException("SEG_HORIZ has more segments than SEGMENT");
+    if (run.segments > run.workSegments) return "SEG_HORIZ";
     run.days = GetParamSize("DAY_IN_SIM", slope);
     GetParam("JULIAN_DAY_START_SIM", slope);
     GetParam("SLOPE_SIZE_FRAC_NAME", slope);
@@ -255,9 +256,12 @@ void ReadInputs(CSubObj* slope, Run& run) {
     run.slots = GetParamSize("SLOPE_NUM_SED_CLASSES", slope);
     run.classes = std::max(0, GetParamInt("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES", slope, 0, 0, kVariantInterval, nullptr));
     run.byBin = GetParamStr("SLOPE_SEDIMENT_APPROACH", slope, 0) == kSedByBin;
-    ReadNatives(slope, run);
+    if (const char* shortArray = ReadNatives(slope, run)) return shortArray;
+    // By segment each segment walked has a slot for each of its five classes.
+    if (!run.byBin && run.slots < kSedClassCount * run.segments) return "SLOPE_NUM_SED_CLASSES";
     run.rotationalStrips = RotationalStrips(slope);
     run.referenceN = ReferenceManningsN(slope);
+    return nullptr;
 }
 
 /// The bins of the ladder into the state and the three bin outputs; without bins the no value.
@@ -281,6 +285,11 @@ int SetUpBins(Run& run, CSegStuff& state) {
     if (outs[1]) result |= WriteValues(outs[1], diameter, "U_MM");
     if (outs[2]) result |= WriteValues(outs[2], velocity, "U_FT_P_SEC");
     return result;
+}
+
+/// 0 at every index of a float output, in one write.
+int StoreZeros(CAttr* output) {
+    return WriteValues(output, std::vector<double>(output->GetSize(), 0.0), nullptr);
 }
 
 /// The members of the path state that hold for the whole run.
@@ -307,7 +316,7 @@ void SetUpState(CSubObj* slope, const Run& run, CSegStuff& state) {
     CAttr** classOuts[3] = {&state.classMassOut, &state.classFallVelocityOut, &state.classDiameterOut};
     for (int k = 0; k < 3; ++k) {
         *classOuts[k] = SizedOutput(kClassOuts[k]);
-        if (*classOuts[k]) CAttr::SetAllFloat(*classOuts[k], 0, nullptr);
+        if (*classOuts[k]) StoreZeros(*classOuts[k]);
     }
     state.newSorting = GetParamBool("SLOPE_USE_NEW_SED_SORTING", slope, 0);
     if (state.newSorting != 0)
@@ -554,8 +563,9 @@ int StoreTexts(CAttr* output, const std::vector<std::string>& texts, int days) {
     return result;
 }
 
-/// The by-cell approach: the cells compute the soil movement; the slope's outputs get no value.
-int CellApproach() {
+/// Every output of the running function the no value: the by-cell approach, where the cells
+/// compute the soil movement, and inputs whose sizes do not fit.
+int NoValues() {
     RArray<CAttr*> outputs;
     if (CFn* fn = GetCurrentCalcFn()) fn->GetAffectedAttrs(outputs);
     int result = 0;
@@ -574,8 +584,10 @@ double RotationalStripDegradation(double degradation, double load, double mannin
 
 void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilMoveSlots& slots) {
     const int n = state.slotCount, d = state.dayIndex;
+    const bool byBin = state.sedimentApproach == kSedByBin;
     std::vector<double> mass(n, 0.0), property[4];
-    for (auto& p : property) p.assign(n, 0.0);
+    if (byBin)
+        for (auto& p : property) p.assign(n, 0.0);
     inputs.ForEachInput(state.segment, [&](int input, double portion) {
         const size_t at = static_cast<size_t>(d) + static_cast<size_t>(input) * slots.days;
         if (at >= slots.crudeLoad->size()) return;
@@ -586,7 +598,8 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
             const double f = (*slots.fraction)[k];
             if (!(f > kEps)) continue;
             mass[j] += f * u;
-            for (int p = 0; p < 4; ++p) property[p][j] += f * u * (*slots.property[p])[k];
+            if (byBin)
+                for (int p = 0; p < 4; ++p) property[p][j] += f * u * (*slots.property[p])[k];
         }
     });
     double total = 0;
@@ -594,7 +607,6 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
         if (m != kNoValueFloat) total += m;
     state.loadIn = total;
     if (!(total > kEps)) return;
-    const bool byBin = state.sedimentApproach == kSedByBin;
     CFloatArray* sums[4] = {&state.binClay, &state.binSilt, &state.binSand, &state.binOrganic};
     for (int j = 0; j < n; ++j) {
         const bool counts = mass[j] > kEps;
@@ -619,13 +631,18 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     Run run;
     run.slope = slope;
     run.approach = GetParamStr("SLOPE_APPROACH", slope, 0);
-    if (run.approach == kByCell) return CellApproach();
+    if (run.approach == kByCell) return NoValues();
     if (!GetParam("SEG_HORIZ", slope) || !GetParam("SEG_STEEP", slope) || !GetParam("SEG_SOIL", slope)) return 0;
-    ReadInputs(slope, run);
+    if (const char* misfit = ReadInputs(slope, run)) {
+        AppMessageBox("MB_SOIL_MOVE_SIZES_MISFIT", CSubObj::GetFilename(slope).c_str(), misfit, MSG_ONCE_PER_ARGS, 0);
+        return NoValues();
+    }
     run.flats = slotOuts[kFraction] ? slotOuts[kFraction]->Dims().GetSize(0) : 0;
     const size_t cells = static_cast<size_t>(run.days) * run.workSegments;
     for (auto& values : run.out) values.assign(cells, 0.0);
-    for (auto& values : run.slotOut) values.assign(static_cast<size_t>(run.flats) * run.slots, 0.0);
+    // By segment only the fractions are kept; the bins' make-up outputs are 0.
+    for (int k = 0; k < kSlotOutCount; ++k)
+        if (k == kFraction || run.byBin) run.slotOut[k].assign(static_cast<size_t>(run.flats) * run.slots, 0.0);
     run.text.assign(cells, std::string());
 
     CSegStuff state(run.slots);
@@ -657,8 +674,12 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
 
     bool notFinite = false;
     for (int k = 0; k < kDayOutCount; ++k) result |= Store(dayOuts[k], run.out[k], kDayOuts[k].unit, notFinite);
-    for (int k = 0; k < kSlotOutCount; ++k)
-        result |= Store(slotOuts[k], run.slotOut[k], kSlotOuts[k].unit, notFinite);
+    for (int k = 0; k < kSlotOutCount; ++k) {
+        if (!run.slotOut[k].empty())
+            result |= Store(slotOuts[k], run.slotOut[k], kSlotOuts[k].unit, notFinite);
+        else if (slotOuts[k])
+            result |= StoreZeros(slotOuts[k]);
+    }
     result |= StoreTexts(textOut, run.text, run.days);
     if (notFinite)
         AppMessageBox("MB_SOIL_MOVE_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);

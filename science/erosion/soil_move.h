@@ -18,7 +18,7 @@ struct SoilMoveSlots {
     int slots = 0;
     const std::vector<double>* crudeLoad = nullptr;  ///< SEG_SIM_DAY_SED_LOAD_CRUDE at d + s x days
     const std::vector<double>* fraction = nullptr;   ///< SEG_SIM_DAY_PARTICLE_FRAC
-    const std::vector<double>* property[4] = {};     ///< clay, silt, sand and organic-matter fractions
+    const std::vector<double>* property[4] = {};     ///< clay, silt, sand and organic matter (by bin)
 };
 
 /// The load entering the state's segment on its day, from the crude loads of its input segments

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 #include <numeric>
 
 #include "framework/catalog/attr.h"
@@ -221,9 +222,15 @@ void SedApproachCopy(CSegStuff& record, int segment, const CFloatArray& values, 
             record.slotDiameter[kSedClassCount * segment + i] = portions[i];
         }
     } else if (record.sedimentApproach == "SEDIMENT_APPROACH_BY_BIN") {
+        // The ladder of a bin count, kept for the next segment and day of the same count.
+        thread_local std::vector<double> ladder;
+        if (static_cast<int>(ladder.size()) != record.slotCount) {
+            ladder.resize(record.slotCount);
+            for (int i = 0; i < record.slotCount; ++i) ladder[i] = SedBinFallVelocity(i, record.slotCount);
+        }
         for (int i = 0; i < record.slotCount; ++i) {
             record.slotFraction[i] = record.binDetachedFraction[i];
-            record.slotFallVelocity[i] = SedBinFallVelocity(i, record.slotCount);
+            record.slotFallVelocity[i] = ladder[i];
         }
     }
 }

@@ -17,9 +17,10 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
-#include "tests/support/test_env.h"
 #include "tests/science/erosion/erosion_days.h"
 #include "tests/science/slope/day_inputs.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -270,6 +271,24 @@ TEST_F(SoilMove, TheBinsAreTheLadderByBinAndWithoutAValueBySegment) {
     EXPECT_NEAR(sum, 1, 1e-9);
     EXPECT_NEAR(clay->GetFloat(0, 0, kVariantInterval, nullptr), 1, 1e-9) << "the primary clay bin is all clay";
     EXPECT_NEAR(At("SEG_SIM_DAY_SOIL_LOSS", 0, 0, "U_TON_P_AC"), 2.0, 1e-12) << "the bins move the same soil";
+}
+
+TEST_F(SoilMove, TooFewSlotsForTheSegmentsGiveNoValueAndAreToldOnce) {
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 1}));
+    catalog.Run();
+    ASSERT_EQ(SlopeCore::Param(slope, "SLOPE_NUM_SED_CLASSES")->GetSize(), 10);
+    CAttr* classes = SlopeCore::Param(slope, "SLOPE_NUM_SED_CLASSES");
+    classes->SetCalcFn("");
+    classes->SetCustom(true);
+    classes->SetDimSize(5);
+    AnnounceChange(classes);
+    testenv::MessageCapture messages;
+    catalog.Run();
+    int told = 0;
+    for (const std::string& key : testenv::MessageCapture::Keys()) told += key == "MB_SOIL_MOVE_SIZES_MISFIT";
+    EXPECT_EQ(told, 1);
+    const std::vector<double> loads = All("SEG_SIM_DAY_SED_LOAD");
+    EXPECT_EQ(loads, std::vector<double>(loads.size(), kNoValue)) << "no load of an earlier run stays";
 }
 
 /// One uniform segment of 150 ft at 6 %, rows up and down the slope, a year's erosivity of 100

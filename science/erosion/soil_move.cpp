@@ -412,7 +412,7 @@ struct Above {
     double load = 0, degradation = 0, production = 0;
 };
 
-/// Stores the path results and the mass balance of (d, s); the loads of the segment returned.
+/// Stores the path results, the mass balance, the degradation and the composition of (d, s).
 void StoreSegment(Run& run, const CSegStuff& state, int d, int s, double length, const Above& above,
                   bool segmentWalk) {
     const double crude = state.crudeLoad, out = state.loadOut;

@@ -14,11 +14,15 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/listing.h"
+#include "framework/catalog/param_access.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/obj_xml.h"
 #include "framework/util/text_helpers.h"
 
 namespace {
+
+/// Lookup flags of a parameter asked for by name: found, else made and bound.
+constexpr int kFindOrCreate = 3;
 
 bool EndsWithXml(const std::string& text) {
     return text.size() > 4 && StrEqualNoCase(text.substr(text.size() - 4), ".xml");
@@ -33,8 +37,8 @@ std::string PlainName(const char* param) {
 
 /// The climate's erosivity in use: its frozen-soil equivalent when it chooses that one.
 const char* ErosivityParam(CFileObj* file) {
-    const char* frozen = OrvixFileGetAttrValueAux(file, "#RD:CLIMATE_PTR:CHOOSE_FROZEN_EI", 0, kVariantInterval, "");
-    return frozen && std::strcmp(frozen, "Yes") == 0 ? "#RD:CLIMATE_PTR:R_EQUIV" : "#RD:CLIMATE_PTR:R_FACTOR";
+    CAttr* frozen = GetParamEx("#RD:CLIMATE_PTR:CHOOSE_FROZEN_EI", file, kFindOrCreate);
+    return frozen && frozen->GetStr(0) == "Yes" ? "#RD:CLIMATE_PTR:R_EQUIV" : "#RD:CLIMATE_PTR:R_FACTOR";
 }
 
 std::string CsvField(const std::string& text) {
@@ -169,7 +173,7 @@ ProfileResult ComputeProfile(COrvixCore* core, const std::string& profile) {
     result.profile = profile;
     MessageLog log(core);
     const auto start = std::chrono::steady_clock::now();
-    CFileObj* file = EndsWithXml(profile) ? ImportObjectXmlFile(profile.c_str(), 0)
+    CFileObj* file = EndsWithXml(profile) ? ImportObjectXmlFile(profile.c_str(), OBJXML_IMPORT_TEMPORARY)
                                           : OrvixFilesOpen(OrvixGetFiles(core), profile.c_str(), 0);
     if (file && !StrEqualNoCase(file->GetName(), "SLOPE")) {
         result.error = profile + " is a " + file->GetName() + ", not a profile";
@@ -178,7 +182,7 @@ ProfileResult ComputeProfile(COrvixCore* core, const std::string& profile) {
         std::vector<CAttr*> attrs;
         for (const ReportItem& item : ReportItems()) {
             const char* param = std::strcmp(item.param, "#RD:CLIMATE_PTR:R_FACTOR") == 0 ? ErosivityParam(file) : item.param;
-            attrs.push_back(AttrCatalog().Find(PlainName(param)) ? OrvixFileGetAttr(file, param) : nullptr);
+            attrs.push_back(AttrCatalog().Find(PlainName(param)) ? GetParamEx(param, file, kFindOrCreate) : nullptr);
         }
         OrvixEngineFinishUpdates(OrvixGetEngine(core));
         for (size_t i = 0; i < attrs.size(); ++i) {
@@ -196,7 +200,11 @@ ProfileResult ComputeProfile(COrvixCore* core, const std::string& profile) {
         result.error = "cannot open " + profile + (error && *error ? std::string(": ") + error : std::string());
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (file) OrvixFileClose(file);
+    if (file) {
+        // A calculation is no edit: the profile closes without a question about saving it.
+        file->SetModified(0);
+        OrvixFileClose(file);
+    }
     result.messages = log.Messages();
     return result;
 }

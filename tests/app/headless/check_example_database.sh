@@ -53,5 +53,21 @@ if len(rows) != int(sys.argv[2]) or bad:
     print("FAIL: %d rows for %s profiles; with messages or not calculated: %s" % (len(rows), sys.argv[2], bad))
     sys.exit(1)
 PY
+# A profile given as an object-XML file (a stored record under a name of its own) calculates
+# as its stored twin does, and closes without a question; JSON reads back in python.
+sqlite3 "$work/example.gdb" "SELECT data FROM profiles WHERE name LIKE 'Fallow%'" |
+  sed 's/<Filename>[^<]*</<Filename>profiles\\Example data\\Fallow from a file</' >"$work/fallow.xml"
+"$EROVAN2_HEADLESS" "/DirRoot=$work/root" --database "$work/example.gdb" --profile "$work/fallow.xml" \
+  --profile 'profiles\Example data\Fallow, silt loam, 150 ft at 6 % (example)' --format json \
+  >"$work/two.json" 2>"$work/two.err" || fail "the object-XML profile did not calculate: $(cat "$work/two.err")"
+python3 - "$work/two.json" <<'PY' || failed=$((failed + 1))
+import json, sys
+rows = json.load(open(sys.argv[1]))
+names = [r["profile"] for r in rows]
+same = len(rows) == 2 and all(rows[0][k] == rows[1][k] for k in rows[0] if k not in ("profile", "seconds"))
+if names[:1] != ["profiles\\Example data\\Fallow from a file"] or not same or rows[0]["r_us"] != 250 or rows[0]["messages"]:
+    print("FAIL: the file and the stored profile differ: %s" % rows)
+    sys.exit(1)
+PY
 [ $failed -eq 0 ] && echo "example database: all checks passed"
 exit $failed

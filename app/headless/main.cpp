@@ -37,8 +37,8 @@ const char kUsage[] =
     "  --profile NAME       calculate a profile of the database (profiles\\...), or of an\n"
     "                       object-XML file (NAME ending in .xml); may be given again\n"
     "  --all                calculate every profile of the database\n"
-    "  --format F           table (the default), csv or json; the closing line then goes to\n"
-    "                       standard error\n"
+    "  --format F           table (the default), csv or json; with csv and json the lines\n"
+    "                       around the report go to standard error\n"
     "  --build-database FOLDER FILE\n"
     "                       make the object database FILE from the object tables (*.txt) of\n"
     "                       FOLDER, replacing FILE\n"
@@ -108,9 +108,10 @@ struct Job {
     bool Builds() const { return !built.empty(); }
 };
 
-/// Takes the program's own options out of the command line; the first word that is neither
-/// one of them nor a switch of the core (or an option without its value) in unknown.
-bool ParseJob(int argc, char** argv, Job& job, std::string& unknown) {
+/// Takes the program's own options out of the command line. False with the first word that is
+/// neither one of them nor a switch of the core (or an option without its value) in unknown,
+/// or with the reason in misuse when the options do not make one job.
+bool ParseJob(int argc, char** argv, Job& job, std::string& unknown, std::string& misuse) {
     CCoreSession folders;
     CoreArgMap args;
     job.coreArgs.push_back(argv[0]);
@@ -128,7 +129,7 @@ bool ParseJob(int argc, char** argv, Job& job, std::string& unknown) {
             if (format == "csv") job.format = ReportFormat::kCsv;
             else if (format == "json") job.format = ReportFormat::kJson;
             else if (format == "table") job.format = ReportFormat::kTable;
-            else return unknown = "--format " + format, false;
+            else return misuse = "no format " + format + " (table, csv or json)", false;
         } else if (word == "--build-database" && i + 2 < argc) {
             job.tables = argv[++i];
             job.built = argv[++i];
@@ -138,8 +139,8 @@ bool ParseJob(int argc, char** argv, Job& job, std::string& unknown) {
             return unknown = word, false;
         }
     }
-    if (job.Builds() && job.Calculates()) return unknown = "--build-database with a profile job", false;
-    if (job.Calculates() && job.profiles.empty() && !job.all) return unknown = "--database without --profile or --all", false;
+    if (job.Builds() && job.Calculates()) return misuse = "--build-database takes no profile job", false;
+    if (job.Calculates() && job.profiles.empty() && !job.all) return misuse = "no --profile or --all to calculate", false;
     return true;
 }
 
@@ -230,9 +231,12 @@ int main(int argc, char** argv) {
         }
     }
     Job job;
-    std::string unknown;
-    if (!ParseJob(argc, argv, job, unknown)) {
-        std::fprintf(stderr, "%s: unknown argument '%s' (see %s --help)\n", kProgram, unknown.c_str(), kProgram);
+    std::string unknown, misuse;
+    if (!ParseJob(argc, argv, job, unknown, misuse)) {
+        if (misuse.empty())
+            std::fprintf(stderr, "%s: unknown argument '%s' (see %s --help)\n", kProgram, unknown.c_str(), kProgram);
+        else
+            std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, misuse.c_str(), kProgram);
         return 2;
     }
 

@@ -69,5 +69,10 @@ if names[:1] != ["profiles\\Example data\\Fallow from a file"] or not same or ro
     print("FAIL: the file and the stored profile differ: %s" % rows)
     sys.exit(1)
 PY
+# A profile that does not open is reported as not calculated, and the run as failed.
+"$EROVAN2_HEADLESS" "/DirRoot=$work/root" --database "$work/example.gdb" --profile 'profiles\no such profile' \
+  >"$work/none.out" 2>&1 && fail "a profile that does not exist gave exit 0"
+grep -q "^  not calculated: cannot open profiles.no such profile" "$work/none.out" &&
+  [ "$(tail -n 1 "$work/none.out" | cut -c1-11)" = "run failed;" ] || fail "missing profile: $(cat "$work/none.out")"
 [ $failed -eq 0 ] && echo "example database: all checks passed"
 exit $failed

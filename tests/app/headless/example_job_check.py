@@ -98,6 +98,19 @@ def main():
     check(header.split(",") == batch.COLUMNS, "headless CSV header %r" % header)
     check("run succeeded;" in as_csv.stderr, "the CSV run's closing line is not on standard error")
 
+    # The progress bar: drawn on a terminal once the batch has run long enough, never elsewhere.
+    class Terminal(io.StringIO):
+        def isatty(self):
+            return True
+    for stream, after, drawn in ((Terminal(), 0.0, True), (Terminal(), 3600.0, False), (io.StringIO(), 0.0, False)):
+        bar = batch.Progress(2, stream, after)
+        bar.step()
+        bar.step()
+        bar.close()
+        text = stream.getvalue()
+        check(("2/2 profiles" in text and text.endswith("\n")) == drawn and (drawn or not text),
+              "progress bar (after %g s, terminal %s): %r" % (after, stream.isatty(), text))
+
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

@@ -3,12 +3,15 @@
 #include "science/erosion/c_plus.h"
 #include "science/erosion/critical_length.h"
 #include "science/erosion/design_storm_detach.h"
+#include "science/erosion/detach_results.h"
 #include "science/erosion/erosivity.h"
 #include "science/erosion/ls_factor.h"
 #include "science/erosion/native_classes.h"
 #include "science/erosion/op_depth.h"
 #include "science/erosion/positions.h"
 #include "science/erosion/sed_classes.h"
+#include "science/erosion/sed_fractions.h"
+#include "science/erosion/sed_masses.h"
 
 ORVIX_REGISTER_FN(FnSimDayErosivity);
 ORVIX_REGISTER_FN(FnSegSimDayEI);
@@ -30,3 +33,9 @@ ORVIX_REGISTER_FN(FnSegAndSlopeSimDayLS);
 ORVIX_REGISTER_FN(FnSegSimDayCPlus);
 ORVIX_REGISTER_FN(FnSegSimDayPondingAdjustment);
 ORVIX_REGISTER_FN(FnSegSimDayCriticalLength);
+ORVIX_REGISTER_FN(FnSegSimDaySedStuff);
+ORVIX_REGISTER_FN(FnSegByYearlyDates);
+ORVIX_REGISTER_FN(FnSegSizeClassDetachResults);
+ORVIX_REGISTER_FN(FnSegSimDaysSedClass);
+ORVIX_REGISTER_FN(FnSegSimDaysSedType);
+ORVIX_REGISTER_FN(FnFlowPathSimDaySedSizeFrac);

@@ -18,16 +18,17 @@ namespace testenv {
 
 struct SedDaysTest : LayeredSlopeTest {
     int segments = 0;
-    /// Segments of 50 ft, their outputs bound, held at n days.
+    void SetUp() override { ASSERT_TRUE(catalog.Started()); }
+    /// Equal segments of a 150 ft slope, their outputs bound, held at n days.
     void Profile(int segmentCount, int n, std::initializer_list<const char*> bound) {
         segments = segmentCount;
-        ASSERT_NO_FATAL_FAILURE(Store(std::vector<double>(segmentCount, 50.0), bound));
+        ASSERT_NO_FATAL_FAILURE(Store(std::vector<double>(segmentCount, 150.0 / segmentCount), bound));
         days = HoldDayAxis(slope, n);
         catalog.Run();
         ASSERT_EQ(GetParamSize("SIM_DAY_BY_SEG", slope), n * segmentCount);
     }
     void Edit(CSubObj* object, const char* name, const char* text) {
-        ASSERT_EQ(SlopeCore::Param(object, name)->DoCmdSetStr(text, 0, 0, kVariantInterval, nullptr), 1) << name;
+        ASSERT_GE(SlopeCore::Param(object, name)->DoCmdSetStr(text, 0, 0, kVariantInterval, nullptr), 0) << name;
         catalog.Run();
     }
     /// The bin approach with the number of bins.

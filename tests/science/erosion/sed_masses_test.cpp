@@ -118,16 +118,17 @@ TEST_F(SedMasses, BinsTakeTheirTrackedMakeUpAndOnlyTwentyOneHaveNumberedParamete
 
 TEST_F(SedMasses, FewerThanFourParticleTypesFailOnceALoadIsSplit) {
     StoreInputs();
+    Fill("SEG_SIM_DAY_SED_LOAD", [](int, int) { return 0.0; }, "U_POUND_P_FT");
     CAttr* types = SlopeCore::Param(slope, "SED_PART_TYPE_NAMES");
     types->SetCalcFn("");
     types->SetCustom(true);
     types->SetDimSize(3);
+    AnnounceChange(types);
+    EXPECT_NO_THROW(catalog.Run()) << "without any load there is nothing to split";
     CFn* fn = SlopeCore::Param(slope, "SEG_SIM_DAY_SED_CLASS_MASS_P_WIDTH")->GetFn();
     ASSERT_NE(fn, nullptr);
+    Fill("SEG_SIM_DAY_SED_LOAD", Load, "U_POUND_P_FT");
     EXPECT_THROW(fn->Calc(nullptr, 0), CE2Exception);
-    // Without any load there is nothing to split.
-    FillRun("SEG_SIM_DAY_SED_LOAD", [](int, int) { return 0.0; }, "U_POUND_P_FT");
-    EXPECT_NO_THROW(fn->Calc(nullptr, 0));
 }
 
 TEST(SegYearLabel, TheSegmentNumberIsWrittenWithoutItsFraction) {

@@ -55,9 +55,15 @@ struct SedWorld {
         for (int i = 0; i < values.GetSize(); ++i) values[i] = value(i);
         values.WriteAttr(values.GetSize(), attr, 0, kVariantInterval, nullptr);
     }
-    /// Fills the inputs once every output is bound: loads on every other day.
+    /// Fills the inputs once every output is bound: loads on every other day. Binding the
+    /// inputs in the first pass gives the slope its profile's one segment again; the second
+    /// pass fills them at ten.
     void FillInputs() {
+        for (int pass = 0; pass < 2; ++pass) FillPass();
+    }
+    void FillPass() {
         Input("DAY_IN_SIM")->SetDimSize(kDays);
+        Input("SEGMENT")->SetDimSize(kSegments);
         Fill("SIM_DAY_BY_SEG", [](int i) { return i; });
         Fill("SEG_SIM_DAY_SED_LOAD", [](int i) { return i % 2 ? 2.0 : 0.0; });
         Fill("SEG_SIM_DAY_SED_DEL", [](int i) { return i % 2 ? 0.5 : 0.0; });
@@ -86,6 +92,7 @@ void RunFunction(benchmark::State& state, const char* output) {
     state.counters["days"] = world.Attr("DAY_IN_SIM")->GetSize();
     state.counters["classes"] = world.Attr("SLOPE_NUM_SED_CLASSES")->GetSize();
     state.counters["entries"] = world.Attr("SEG_SIM_DAY_PARTICLE_FRAC")->GetSize();
+    state.counters["segments"] = world.Attr("SEGMENT")->GetSize();
 }
 
 void BM_SedClassMasses(benchmark::State& state) { RunFunction(state, "SEG_SIM_DAY_SED_CLASS_MASS_P_WIDTH"); }

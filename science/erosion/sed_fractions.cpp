@@ -149,9 +149,17 @@ int FnSegSimDaysSedType(CAttr*, CSubObj* slope) {
         for (auto& sum : sums) sum.assign(static_cast<size_t>(in.days), 0.0);
         for (int j = 0; j < in.classes; ++j) {
             const std::vector<double> f = in.Shares(s, j);
-            makeUp.Columns(j, in.rowsPerSegment * s, in.days, parts);
-            for (int t = 0; t < kSedPartTypes; ++t)
-                for (int d = 0; d < in.days; ++d) sums[t][d] += f[d] * parts[t][d];
+            if (makeUp.Tracked()) {
+                makeUp.Columns(j, in.rowsPerSegment * s, in.days, parts);
+                for (int t = 0; t < kSedPartTypes; ++t)
+                    for (int d = 0; d < in.days; ++d) sums[t][d] += f[d] * parts[t][d];
+                continue;
+            }
+            for (int t = 0; t < kSedPartTypes; ++t) {
+                const double fixed = makeUp.Fixed(t, j);
+                if (fixed == 0) continue;
+                for (int d = 0; d < in.days; ++d) sums[t][d] += f[d] * fixed;
+            }
         }
         double weight = 0, total[kSedPartTypes] = {};
         for (int d = 0; d < in.days; ++d) {

@@ -57,14 +57,7 @@ CSedClassMakeUp::CSedClassMakeUp(CSubObj* slope, const std::string& approach) {
 void CSedClassMakeUp::Columns(int j, int firstRow, int count,
                               std::array<std::vector<double>, kSedPartTypes>& out) const {
     for (int t = 0; t < kSedPartTypes; ++t) {
-        std::vector<double>& column = out[t];
-        if (m_kind == Kind::Bin) {
-            column = ColumnRows(m_tracked[t], j, firstRow, count, "U_FRACTION");
-            for (double& value : column) value = Fraction(value);
-            continue;
-        }
-        double value = 0;
-        if (m_kind == Kind::Segment && j >= 0 && j / kSedClassCount < m_segments) value = m_native[t][j];
-        column.assign(count > 0 ? count : 0, value);
+        out[t] = ColumnRows(m_tracked[t], j, firstRow, count, "U_FRACTION");
+        for (double& value : out[t]) value = Fraction(value);
     }
 }

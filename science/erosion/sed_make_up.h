@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "science/slope/particles.h"
+
 class CAttr;
 class CSubObj;
 
@@ -23,9 +25,15 @@ public:
     /// Reads the native make-up of every segment and finds the tracked one; all eight are
     /// recorded as inputs of the running function.
     CSedClassMakeUp(CSubObj* slope, const std::string& approach);
-    /// The clay, silt, sand and organic-matter fractions of class j over count rows of
-    /// (day, segment) from firstRow: class j mod 5 of segment j div 5 by segment (0 beyond the
-    /// segments), the tracked make-up at those rows by bin, 0 with any other approach.
+    /// Whether the make-up is tracked with the loads (by bin) rather than fixed for each class.
+    bool Tracked() const { return m_kind == Kind::Bin; }
+    /// The fixed fraction of type t in class j: class j mod 5 of segment j div 5 by segment (0
+    /// beyond the segments), 0 with any other untracked approach.
+    double Fixed(int t, int j) const {
+        return m_kind == Kind::Segment && j >= 0 && j / kSedClassCount < m_segments ? m_native[t][j] : 0;
+    }
+    /// The tracked clay, silt, sand and organic-matter fractions of class j over count rows of
+    /// (day, segment) from firstRow, the no value taken as 0.
     void Columns(int j, int firstRow, int count, std::array<std::vector<double>, kSedPartTypes>& out) const;
 
 private:

@@ -91,7 +91,9 @@ int FnSegSimDaySedStuff(CAttr*, CSubObj* slope) {
     int result = 0;
     for (int k = 0; k < classes; ++k) {
         const std::vector<double> share = ColumnRows(fractions, k, 0, rows, "U_FRACTION");
-        makeUp.Columns(k, 0, rows, makeUpColumn);
+        if (makeUp.Tracked()) makeUp.Columns(k, 0, rows, makeUpColumn);
+        double fixed[kSedPartTypes];
+        for (int t = 0; t < kSedPartTypes; ++t) fixed[t] = makeUp.Fixed(t, k);
         std::fill(classColumn.begin(), classColumn.end(), 0.0);
         std::vector<double> dayMass(k < kNumberedSedClasses ? daySegs : 0, 0.0);
         for (size_t i = 0; i < daySegs; ++i) {
@@ -101,7 +103,8 @@ int FnSegSimDaySedStuff(CAttr*, CSubObj* slope) {
             classColumn[c] = m;
             if (!dayMass.empty()) dayMass[i] = m;
             if (m == kNoValueFloat) continue;
-            for (int t = 0; t < kSedPartTypes; ++t) typeColumns[t][c] += m * makeUpColumn[t][c];
+            for (int t = 0; t < kSedPartTypes; ++t)
+                typeColumns[t][c] += m * (makeUp.Tracked() ? makeUpColumn[t][c] : fixed[t]);
         }
         if (classMass) result |= WriteDayColumn(classMass, classColumn, k, kMassUnit);
         if (k < kNumberedSedClasses && numbered[k]) result |= WriteValues(numbered[k], dayMass, kMassUnit);

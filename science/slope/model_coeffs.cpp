@@ -32,6 +32,12 @@ double SlopeModelCoeff(CSubObj* slope, const char* name, const char* unit) {
     return value == kNoValueFloat ? 0 : value;
 }
 
+std::string SlopeModelCoeffText(CSubObj* slope, const char* name) {
+    if (Coeff(slope, name)) return GetParamStr((std::string(kSlopeCoeffPrefix) + name).c_str(), slope, 0);
+    CListing* listing = AttrCatalog().Find(name);
+    return listing ? listing->GetDefaultChoice() : std::string();
+}
+
 bool SlopeModelCoeffIsFalse(CSubObj* slope, const char* name) {
     CAttr* attr = Coeff(slope, name);
     return attr && attr->GetInt(0, 0) == 0;

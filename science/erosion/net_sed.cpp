@@ -207,7 +207,7 @@ int FnFlowPathNetSedStuff(CAttr*, CSubObj* slope) {
         delIn.Set(p, years > 0 ? sumIn * area / years : kNoValueFloat, bad);
         delOut.Set(p, years > 0 ? sumOut * area / years : kNoValueFloat, bad);
     }
-    ReportGuard(slope, years == 0 && in.paths > 0, false, bad);
+    ReportGuard(slope, years == 0 && in.days > 0 && in.paths > 0, false, bad);
     return share.Write() | typeWidth.Write() | typeArea.Write() | loadInWidth.Write() | loadOutWidth.Write() |
            delIn.Write() | delOut.Write();
 }
@@ -334,7 +334,7 @@ int FnSlopeNetSedStuff(CAttr*, CSubObj* slope) {
         netClassArea.Set(r, years > 0 && hasLength ? width * massArea : kNoValueFloat, bad);
     }
 
-    ReportGuard(slope, years == 0, !hasLength, bad);
+    ReportGuard(slope, years == 0 && in.days > 0, !hasLength, bad);
     int result = dayRunoffWidth.Write() | dayRunoffArea.Write() | classWidth.Write() | classFrac.Write() |
                  classArea.Write() | netRunoffWidth.Write() | netRunoffArea.Write() | netTypeWidth.Write() |
                  netTypeArea.Write() | netTypeFrac.Write() | netClassWidth.Write() | netClassArea.Write();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -196,6 +197,26 @@ TEST_F(NetSed, UnderHalfAYearTheYearlyValuesHaveNoValue) {
     int told = 0;
     for (const std::string& key : messages.Keys()) told += key == "MB_NET_SED_NO_YEARS_OR_LENGTH";
     EXPECT_GE(told, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetSed, ASlopeWithoutLengthHasNoPerAreaValues) {
+    ASSERT_NO_FATAL_FAILURE(Start(365));
+    StoreInputs();
+    FillRun("SLOPE_HORIZ", [](int, int) { return 0.0; }, "U_FOOT");
+    EXPECT_EQ(At("SLOPE_SIM_DAY_RUNOFF_P_AREA", 1, 0), kNoValue);
+    EXPECT_EQ(At("SLOPE_SIM_DAY_NET_SIZE_CLASS_MASS_P_AREA", 1, 0), kNoValue);
+    EXPECT_EQ(At("SLOPE_SIM_DAY_SIZE_CLASS_CLAY_MASS_P_AREA", 1, 0), kNoValue);
+    EXPECT_EQ(At("SLOPE_NET_RUNOFF_P_AREA", 0, 0), kNoValue);
+    EXPECT_EQ(At("SLOPE_NET_PART_TYPE_MASS_P_AREA", 0, 0), kNoValue);
+    EXPECT_EQ(At("SLOPE_NET_SIZE_CLASS_MASS_P_AREA", 0, 0), kNoValue);
+    EXPECT_NEAR(At("SLOPE_SIM_DAY_NET_SIZE_CLASS_MASS_P_WIDTH", 1, 0, "U_POUND_P_FT"), 0.4, 1e-12) << "per width as usual";
+    EXPECT_NEAR(At("SLOPE_NET_PART_TYPE_MASS_P_WIDTH", 0, 0, "U_LB_P_FT_P_YR"), 182 * 0.7, 1e-9);
+    const auto keys = messages.Keys();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "MB_NET_SED_NO_YEARS_OR_LENGTH"), keys.end());
 }
 
 }  // namespace

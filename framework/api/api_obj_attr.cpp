@@ -275,6 +275,7 @@ intptr_t AttrGetProperty(CAttr* attr, int code, int a, intptr_t b) {
         case 22: return b && at.ValidateSubstring(reinterpret_cast<const char*>(b), a) ? 1 : 0;
         case 23: return at.GetState();
         case 24: return at.Dims().GetCount();
+        case 25: return at.GetListing() && at.GetListing()->FnNames().GetSize() > 0 ? 1 : 0;
         default: return -1;
         }
     });

@@ -675,14 +675,15 @@ ORVIX_API int AttrScrollControls(CAttr* attr, const char* source, int position, 
  * display text of the stored text p at a. The result (a text for 10 and 11); -1 for other
  * codes. A bad handle gives 0 for codes 2, 3, 7, 9, 10 and 11 and -1 for the others. */
 ORVIX_API intptr_t AttrDoAction(CAttr* attr, int code, int a, void* p);
-/* Properties by code 1 to 24 with the arguments a and b (a text for code 22): 1 the owner's
+/* Properties by code 1 to 25 with the arguments a and b (a text for code 22): 1 the owner's
  * file, 2 the name, 3 the owning object, 4 the number of values, 5 the kind code, 6 the
  * pointer entry at a names an object, 7 a drop-down editor at a, 8 a file may be loaded at
  * a, 9 saved at a, 10 the function may be changed (b), 11 user edit, 12 user edit at a, 13
  * user resize, 14 the current index of dimension b, 15 the root parameter of dimension b,
  * 16 the size of dimension b, 17 listed, 18 a dimension, 19 interlocked, 20 remote, 21 not
  * a Bit, 22 the text b can still become valid at a, 23 the state word, 24 the number of
- * dimensions. 0 for a bad handle, -1 for other codes. */
+ * dimensions, 25 the listing names a calculation function. 0 for a bad handle, -1 for other
+ * codes. */
 ORVIX_API intptr_t AttrGetProperty(CAttr* attr, int code, int a, intptr_t b);
 
 /* Whether the template's visual preference of a parameter is shown for the object; 0 for a

@@ -28,14 +28,12 @@ ITEMS = (
 )
 COLUMNS = ["profile"] + [item[0] for item in ITEMS] + ["seconds", "pending", "messages"]
 _VARIANT_INTERVAL = 70
-_CAN_CHANGE_FN = 10
+_HAS_CALC_FN = 25
 
 _MessageHook = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int,
                                 ctypes.c_uint, ctypes.c_char_p)
 _EXTRA = (
     ("OrvixCatalogGetAttrType", ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p]),
-    ("OrvixFileGetFloatArray", ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.c_double),
-                                              ctypes.POINTER(ctypes.c_int), ctypes.c_int, ctypes.c_char_p]),
     ("OrvixFileGetAttr", ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_char_p]),
     ("AttrGetProperty", ctypes.c_ssize_t, [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_ssize_t]),
     ("OrvixSetMessageCallback", ctypes.c_int, [ctypes.c_void_p, _MessageHook]),
@@ -59,22 +57,10 @@ def _plain(name):
 
 
 def _calculated(lib, file, series):
-    """Whether a daily series of the profile is calculated: its function may be chosen, or its
-    values, once the profile is calculated, are not all one value (a series no function writes
-    keeps its catalog default everywhere)."""
-    name = _lib.enc(series)
-    attr = lib.OrvixFileGetAttr(file, name)
-    if not attr:
-        return False
-    if lib.AttrGetProperty(attr, _CAN_CHANGE_FN, 0, 0) == 1:
-        return True
-    count = ctypes.c_int(lib.OrvixFileGetAttrSize(file, name))
-    if count.value <= 1:
-        return False
-    values = (ctypes.c_double * count.value)()
-    if lib.OrvixFileGetFloatArray(file, name, values, ctypes.byref(count), _VARIANT_INTERVAL, b"") != 1:
-        return False
-    return any(value != values[0] for value in values[:count.value])
+    """Whether a daily series of the profile is calculated: its listing names a calculation
+    function (the headless program's rule)."""
+    attr = lib.OrvixFileGetAttr(file, _lib.enc(series))
+    return bool(attr) and lib.AttrGetProperty(attr, _HAS_CALC_FN, 0, 0) == 1
 
 
 def pending(core, file, item):

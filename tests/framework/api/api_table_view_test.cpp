@@ -102,7 +102,8 @@ TEST_F(ApiTableView, PropertiesOfAnAttribute) {
         {depth, 23, 0, 0, depth->GetState()},
         {depth, 24, 0, 0, 2},
         {note, 24, 0, 0, 2},  // its texts "1" and "1" count
-        {depth, 25, 0, 0, -1},
+        {depth, 25, 0, 0, 0},  // no function calculates it
+        {depth, 26, 0, 0, -1},
         {depth, 0, 0, 0, -1},
     };
     for (const Case& c : cases)
@@ -110,7 +111,7 @@ TEST_F(ApiTableView, PropertiesOfAnAttribute) {
     EXPECT_EQ(Text(AttrGetProperty(depth, 2, 0, 0)), "TV_DEPTH");
     EXPECT_EQ(Text(AttrGetProperty(depth, 15, 0, 0)), "TV_ROWS");
     EXPECT_EQ(Text(AttrGetProperty(depth, 15, 0, 1)), "") << "a fixed size";
-    for (int code = 0; code <= 25; ++code) EXPECT_EQ(AttrGetProperty(nullptr, code, 0, 0), 0) << code;
+    for (int code = 0; code <= 26; ++code) EXPECT_EQ(AttrGetProperty(nullptr, code, 0, 0), 0) << code;
     EXPECT_EQ(LastError(), "");
 }
 

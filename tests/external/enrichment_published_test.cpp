@@ -18,7 +18,7 @@ namespace {
 struct EnrichmentPublished : testenv::SedDaysTest {};
 
 TEST_F(EnrichmentPublished, ASiltLoamDeliveringPureClayIsEnrichedTwentyOverSixFortyOne) {
-    ASSERT_NO_FATAL_FAILURE(Profile(2, 2, {"SLOPE_ENRICHMENT"}));
+    ASSERT_NO_FATAL_FAILURE(Profile(2, 2, {"SLOPE_ENRICHMENT"}, {"SLOPE_NET_PART_TYPE_FRAC"}));
     CFloatArray fractions(5), clay(5), silt(5), sand(5), organic(5);
     SedClassDistribution(20, 60, 20, 0, fractions, clay, silt, sand, organic);
     const CFloatArray* make[4] = {&clay, &silt, &sand, &organic};

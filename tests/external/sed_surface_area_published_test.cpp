@@ -16,7 +16,7 @@ namespace {
 struct SedSurfaceAreaPublished : testenv::SedDaysTest {};
 
 TEST_F(SedSurfaceAreaPublished, PureClayAndAMixGiveThePublishedWeightedAreas) {
-    ASSERT_NO_FATAL_FAILURE(Profile(2, 2, {"SEG_SIM_DAY_SSA"}));
+    ASSERT_NO_FATAL_FAILURE(Profile(2, 2, {"SEG_SIM_DAY_SSA"}, {"SEG_SIM_DAY_SED_DEL", "SEG_SIM_DAY_PARTICLE_FRAC"}));
     ASSERT_NO_FATAL_FAILURE(Bins(21));
     // Segment 0 carries bin 0 of pure clay, segment 1 bin 5 of the mix.
     const double mix[4] = {0.2, 0.6, 0.2, 0};

@@ -33,7 +33,8 @@ struct DetachResults : testenv::SedDaysTest {
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Profile(2, 4, {"SEG_SIZE_CLASS_DETACH_PORTION", "SEG_SIZE_CLASS_DETACH_FALL_VEL",
                                                "SEG_SIZE_CLASS_DETACH_DIA", "SEG_SIZE_CLASS_DETACH_SPEC_GRAV",
-                                               "SLOPE_SIZE_FRAC_NAME", "SED_BIN_NAMES", "SED_NATIVE_SPECIFIC_GRAV"}));
+                                               "SLOPE_SIZE_FRAC_NAME", "SED_BIN_NAMES", "SED_NATIVE_SPECIFIC_GRAV"},
+                                              {"SEG_SIM_DAY_SIZE_CLASS_DETACH_MASS"}));
     }
     /// Stores segment 0's detachment, the velocities in the unit.
     void Detach(const Detachment& detached, const char* velocityUnit) {

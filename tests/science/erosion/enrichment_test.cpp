@@ -41,7 +41,8 @@ double Soil(int t, int s) {
 struct Enrichment : testenv::SedDaysTest {
     testenv::MessageCapture messages;
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Profile(2, 4, {"SED_NATIVE_NET_PART_TYPE_FRAC", "SLOPE_ENRICHMENT"}));
+        ASSERT_NO_FATAL_FAILURE(Profile(2, 4, {"SED_NATIVE_NET_PART_TYPE_FRAC", "SLOPE_ENRICHMENT"},
+                                        {"SLOPE_NET_PART_TYPE_FRAC", "SEG_SIM_DAY_DETACHMENT_RATE_NET"}));
     }
     /// Stores the classes; with one soil the lower segment has the upper one's.
     void StoreNative(bool oneSoil) {

@@ -63,7 +63,8 @@ struct NetSed : testenv::SedDaysTest {
     double length = 0;
     void Start(int n) {
         ASSERT_NO_FATAL_FAILURE(Profile(2, n, {"SLOPE_NET_PART_TYPE_FRAC", "SLOPE_SIM_DAY_RUNOFF_P_WIDTH",
-                                               "FLOW_PATH_NET_SED_CLASS_OUT_FRAC", "SLOPE_NET_SIZE_CLASS_MASS_P_WIDTH"}));
+                                               "FLOW_PATH_NET_SED_CLASS_OUT_FRAC", "SLOPE_NET_SIZE_CLASS_MASS_P_WIDTH"},
+                                              {"FLOW_PATH_SED_LOAD_OUT_P_WIDTH", "FLOW_PATH_SIZE_CLASS_OUT"}));
         paths = GetParamSize("NUM_FLOW_PATHS", slope);
         ASSERT_GE(paths, 1);
         length = SlopeCore::Value(slope, "SLOPE_HORIZ");

@@ -47,13 +47,22 @@ TEST(WeightedDayMean, WeightsSkipsAndPlainMeans) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(WeightedDayMean(c.weights, c.values), c.expected);
 }
 
-/// A slope of segments of the lengths (ft), held at n days.
+/// A slope of segments of the lengths (ft), held at n days, the series it averages held as inputs.
 struct NetVals : testenv::SedDaysTest {
     void Start(const std::vector<double>& lengths, int n) {
         segments = static_cast<int>(lengths.size());
-        ASSERT_NO_FATAL_FAILURE(Store(lengths, {"NET_C_FACTOR", "NET_LS_FACTOR", "SEG_AVG_ANN_SURF_COVER",
-                                                "SEG_AVG_ANN_STORM_SEQUENCE_RUNOFF"}));
+        ASSERT_NO_FATAL_FAILURE(Store(lengths, {}));
         days = testenv::HoldDayAxis(slope, n);
+        catalog.Run();
+        for (const char* name : {"SIM_DAY_EI", "SEG_SIM_DAY_CRITICAL_LENGTH", "SEG_EVENT_ADJUST_RUNOFF_DEPTH",
+                                 "SEG_EVENT_ADJUST_NET_RUNOFF_DEPTH"})
+            testenv::HoldFnOutputs(slope, name);
+        for (int k = 0; k < 6; ++k) {
+            testenv::HoldFnOutputs(slope, kDailyNets[k]);
+            testenv::HoldFnOutputs(slope, kDailyAverages[k]);
+        }
+        for (const char* name : {"NET_C_FACTOR", "NET_LS_FACTOR", "SEG_AVG_ANN_SURF_COVER", "SEG_AVG_ANN_STORM_SEQUENCE_RUNOFF"})
+            SlopeCore::Param(slope, name);
         catalog.Run();
     }
     static double Weight(int d) { return 0.001 * (d % 7 + 1); }

@@ -19,11 +19,17 @@ namespace testenv {
 struct SedDaysTest : LayeredSlopeTest {
     int segments = 0;
     void SetUp() override { ASSERT_TRUE(catalog.Started()); }
-    /// Equal segments of a 150 ft slope, their outputs bound, held at n days.
-    void Profile(int segmentCount, int n, std::initializer_list<const char*> bound) {
+    /// Equal segments of a 150 ft slope held at n days, every output of the functions of the
+    /// held parameters made an input, then the outputs under test bound: nothing runs over the
+    /// whole simulation, and no function a test stands in for runs at all.
+    void Profile(int segmentCount, int n, std::initializer_list<const char*> bound,
+                 std::initializer_list<const char*> held = {}) {
         segments = segmentCount;
-        ASSERT_NO_FATAL_FAILURE(Store(std::vector<double>(segmentCount, 150.0 / segmentCount), bound));
+        ASSERT_NO_FATAL_FAILURE(Store(std::vector<double>(segmentCount, 150.0 / segmentCount), {}));
         days = HoldDayAxis(slope, n);
+        catalog.Run();
+        for (const char* name : held) HoldFnOutputs(slope, name);
+        for (const char* name : bound) SlopeCore::Param(slope, name);
         catalog.Run();
         ASSERT_EQ(GetParamSize("SIM_DAY_BY_SEG", slope), n * segmentCount);
     }

@@ -43,7 +43,8 @@ struct SedFractions : testenv::SedDaysTest {
     testenv::MessageCapture messages;
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Profile(2, 4, {kDaySize[0], kSegSize[0], kDayType[0], kSegType[0], "SEG_SIM_DAY_SSA",
-                                               kPathSize[0]}));
+                                               kPathSize[0]},
+                                              {"SEG_SIM_DAY_SED_DEL", "SEG_SIM_DAY_PARTICLE_FRAC", "FLOW_PATH_SIZE_CLASS_OUT"}));
     }
     /// Delivered on days 1 to 3, (s + 1) d ton/ac; nothing on day 0.
     static double Delivery(int d, int s) { return d * (s + 1.0); }

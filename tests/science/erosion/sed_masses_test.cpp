@@ -33,7 +33,8 @@ struct SedMasses : testenv::SedDaysTest {
     testenv::MessageCapture messages;
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Profile(2, 3, {"SEG_SIM_DAY_SED_CLASS_MASS_P_WIDTH", "SEG_SIM_DAY_PART_TYPE_MASS_P_WIDTH",
-                                               "SEG_SIM_DAY_SED_CLASS_01_MASS_P_WIDTH", "SEGMENT_BY_YEARLY_DATES"}));
+                                               "SEG_SIM_DAY_SED_CLASS_01_MASS_P_WIDTH", "SEGMENT_BY_YEARLY_DATES"},
+                                              {"SEG_SIM_DAY_SED_LOAD", "SEG_SIM_DAY_PARTICLE_FRAC"}));
         for (int k = 0; k < kNumberedSedClasses; ++k) SlopeCore::Param(slope, Numbered(k).c_str());
         catalog.Run();
     }

@@ -89,7 +89,8 @@ void WriteTable(std::FILE* out, const ProfileResult& result) {
     const auto& items = ReportItems();
     for (size_t i = 0; i < items.size(); ++i) {
         const ReportValue& value = result.values[i];
-        std::string shown = value.has ? ReportNumber(value) + " " + items[i].unitText : "no value";
+        std::string shown = value.has ? ReportNumber(value) : "no value";
+        if (value.has && *items[i].unitText) shown += std::string(" ") + items[i].unitText;
         if (!value.pending.empty()) shown = "no value (" + value.pending + ")";
         std::fprintf(out, "  %-26s %s\n", items[i].label, shown.c_str());
     }

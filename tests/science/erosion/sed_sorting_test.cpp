@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/catalog_loader.h"
 #include "framework/core/sub_obj.h"
 #include "science/slope/seg_state.h"
-#include "tests/support/catalog_core.h"
+#include "tests/science/slope/day_inputs.h"
 
 namespace {
 
@@ -103,16 +102,24 @@ TEST(SedFractionAdjust, FractionsStayWithinZeroAndOneAndSumToOne) {
     }
 }
 
-class SedSortNewTest : public ::testing::Test {
+/// Three segments of a stored slope run by the engine; the design-storm detachment's outputs
+/// held, so that the portions are the test's own.
+class SedSortNewTest : public testenv::LayeredSlopeTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(catalog.Started());
-        slope = catalog.Obj("SLOPE");
-        CAttr* segments = testenv::CatalogCore::Attr(slope, "SEGMENT");
-        segments->SetDimSize(3);
+        Store({50, 50, 50}, {});
+        ASSERT_FALSE(HasFatalFailure());
+        for (const char* name : {"SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "SEG_SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE",
+                                 "SEG_SIM_DAY_DESIGN_STORM_INTERRILL_RATE",
+                                 "SEG_SIM_DAY_UNIT_PLOT_DESIGN_STORM_DETACHMENT_RATE_AVG"})
+            testenv::FillInput(slope, name, [](int, int) { return 0.0; });
         const char* names[4] = {"SEG_DETACH_INTERRILL_PORTION", "SEG_DETACH_RILL_PORTION",
                                 "SEG_DETACH_UNIT_PLOT_INTERRILL_PORTION", "SEG_DETACH_UNIT_PLOT_RILL_PORTION"};
-        for (int k = 0; k < 4; ++k) st->detachPortion[k] = testenv::CatalogCore::Attr(slope, names[k]);
+        for (int k = 0; k < 4; ++k) {
+            st->detachPortion[k] = testenv::FillInput(slope, names[k], [](int, int) { return 0.0; });
+            ASSERT_NE(st->detachPortion[k], nullptr) << names[k];
+            ASSERT_EQ(st->detachPortion[k]->GetCount(), 3) << names[k];
+        }
         st->newSorting = 1;
         st->unitPlotDetachRate = 0.25;
         st->pointDetachRate = 0.5;
@@ -124,8 +131,6 @@ protected:
         for (int k = 0; k < 4; ++k) st->detachPortion[k]->SetFloat(values[k], column, 0, kVariantInterval, nullptr);
     }
 
-    testenv::CatalogCore catalog{std::string(ModelCatalogText())};
-    CSubObj* slope = nullptr;
     std::unique_ptr<CSegStuff> st = State();
 };
 

@@ -202,6 +202,14 @@ TEST_F(ModVegLoad, ZeroMidpointPortionAndMaximumHeightLoadFiniteValues) {
 }
 
 TEST_F(ModVegLoad, DayTablesAndInsolationFillEveryLoad) {
+    // Every daily input held: its function's output interlock tells the annual production,
+    // which leaves the function's outputs to run again at their next read.
+    for (const char* name : {"VEG_PERENN_NET_PROD_RATE", "MODVEG_DAILY_ROOT_SHOOT_RATIO", "MODVEG_DAILY_SHOOT_LIFESPAN",
+                             "MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", "MODVEG_DAILY_DEATH_TO_EXTERNAL"}) {
+        CAttr* held = ManagementCore::Param(perennial, name);
+        held->SetCalcFn("");
+        held->SetCustom(true);
+    }
     Series("MODVEG_DAILY_SHOOT_LIFESPAN", {30.9, 45});
     Series("MODVEG_DAILY_ROOT_SHOOT_RATIO", {1.5});
     ManagementCore::Param(perennial, "MODVEG_DAILY_DEATH_TO_EXTERNAL")->SetFloat(10, 2, 0, kVariantInterval, "U_PERCENT");

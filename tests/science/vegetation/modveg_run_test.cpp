@@ -180,11 +180,12 @@ TEST_F(ModVegCore, TheFlatResidueDecayOfARemovalNeedsThePreviousPassesSurfaceAdd
 }
 
 TEST_F(ModVegCore, ATargetAboveTheLargestMultipliersYieldStopsAtTheFirstEvaluation) {
-    // Stored after the engine has run: the production-value interlock derives the target from
-    // the total production whenever the daily shoot lifespans are calculated.
+    // Stored once the daily inputs are current: the production-value interlock derives the
+    // target from the total production whenever the daily shoot lifespans are calculated.
     Load(kIdeal);
+    CAttr* rates = Param("VEG_PERENN_NET_PROD_RATE");
     Set("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", 1.0e7, "U_LB_P_AC_YR");
-    const CModVegCalibResult result = ModVegCalibrate(perennial, state, Param("VEG_PERENN_NET_PROD_RATE"));
+    const CModVegCalibResult result = ModVegCalibrate(perennial, state, rates);
     EXPECT_EQ(result.evaluations, 1);
     EXPECT_EQ(result.multiplier, kModVegCalibMaxMult);
     EXPECT_LT(result.production, 1.0e7);
@@ -193,11 +194,12 @@ TEST_F(ModVegCore, ATargetAboveTheLargestMultipliersYieldStopsAtTheFirstEvaluati
 TEST_F(ModVegCore, ATargetOfNothingEndsTheSearchAtTheMultiplierNothing) {
     // The minimum masses grow a little forage even without production: the search tries its
     // ten more evaluations, each at 0.
-    // Stored after the engine has run: the production-value interlock derives the target from
-    // the total production whenever the daily shoot lifespans are calculated.
+    // Stored once the daily inputs are current: the production-value interlock derives the
+    // target from the total production whenever the daily shoot lifespans are calculated.
     Load(kIdeal);
+    CAttr* rates = Param("VEG_PERENN_NET_PROD_RATE");
     Set("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", 0, "U_LB_P_AC_YR");
-    const CModVegCalibResult result = ModVegCalibrate(perennial, state, Param("VEG_PERENN_NET_PROD_RATE"));
+    const CModVegCalibResult result = ModVegCalibrate(perennial, state, rates);
     EXPECT_EQ(result.evaluations, 1 + kModVegCalibSteps);
     EXPECT_EQ(result.multiplier, 0);
     for (int day = 0; day < kModVegDaysInYear; ++day) ASSERT_EQ(state.netProdSeries[day], 0) << day;

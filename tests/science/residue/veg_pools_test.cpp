@@ -18,6 +18,7 @@
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "tests/science/residue/residue_core.h"
+#include "tests/science/slope/day_inputs.h"
 
 namespace {
 
@@ -264,6 +265,8 @@ TEST_F(VegPools, StandingAdditionsKeepTheFactorsAsMassWeightedMeans) {
 }
 
 TEST_F(VegPools, TheGeometryOfThePlantOnTheDayBeforeByOwnerAndDay) {
+    // The days and segments are held, with every output of their functions.
+    for (const char* name : {"DAY_IN_SIM", "SEGMENT"}) testenv::HoldFnOutputs(slope, name);
     CAttr* days = ResidueCore::Param(slope, "DAY_IN_SIM");
     days->SetDimSize(3);
     ResidueCore::Param(slope, "SEGMENT")->SetDimSize(2);

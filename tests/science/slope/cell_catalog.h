@@ -8,6 +8,7 @@
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "tests/framework/catalog/ptr_core.h"
+#include "tests/science/slope/day_inputs.h"
 #include "tests/support/test_env.h"
 
 namespace testenv {
@@ -59,6 +60,7 @@ inline CAttr* SetTwoCellSlope(PtrCore& catalog, CSubObj* slope,
                               const std::function<void(CSubObj* combo, int c)>& fill) {
     auto param = [](CSubObj* object, const char* name) { return object->GetAttr(name, GA_CREATE | GA_BOUND); };
     AttrSetStr(param(slope, "SLOPE_APPROACH"), "SLOPE_APPROACH_BY_CELL", 0, 0, "");
+    for (const char* name : {"SEGMENT", "DAY_IN_SIM"}) HoldFnOutputs(slope, name);
     param(slope, "SEGMENT")->SetDimSize(2);
     param(slope, "DAY_IN_SIM")->SetDimSize(6);
     CSubObj* simulation = catalog.File("simulations\\s");

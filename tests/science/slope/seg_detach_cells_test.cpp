@@ -9,6 +9,7 @@
 #include "science/erosion/soil_loss_summaries.h"
 #include "science/slope/seg_detach.h"
 #include "tests/science/slope/cell_catalog.h"
+#include "tests/science/slope/day_inputs.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/test_env.h"
 
@@ -30,6 +31,8 @@ TEST(SlopeSimulationCells, EachSegmentTakesItsCellsDaysAndANoValueDayStays) {
     ASSERT_TRUE(catalog.Started());
     catalog.core.SetState(DLLSTATE_APPRUNNING);
     CSubObj* slope = catalog.Obj("SLOPE", "profiles\\s");
+    // The segments and days are held, with every output of their functions.
+    for (const char* name : {"SEGMENT", "DAY_IN_SIM"}) testenv::HoldFnOutputs(slope, name);
     CatalogCore::Attr(slope, "SEGMENT")->SetDimSize(2);
     CatalogCore::Attr(slope, "DAY_IN_SIM")->SetDimSize(4);
     CAttr* target = CatalogCore::Attr(slope, "SEG_SIM_DAY_DETACH");

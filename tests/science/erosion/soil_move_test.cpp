@@ -349,6 +349,31 @@ TEST_F(SoilMove, OneUniformSegmentLosesWhatTheFactorsDetach) {
         sum += loss;
     }
     EXPECT_NEAR(SlopeCore::Value(slope, "SEG_SOIL_LOSS", "U_TON_P_AC_YR"), sum * 365 / days, 1e-9);
+
+    // Read after the chain: the slope's net factors are the erosivity-weighted means of the
+    // segment's daily ones, and each day's delivered sediment splits into size fractions summing to 1.
+    const char* nets[][3] = {{"NET_K_FACTOR", "SEG_SIM_DAY_ERODIBILITY", "U_ENGLISH_EROD"},
+                             {"NET_LS_FACTOR", "SEG_SIM_DAY_LS_BOTTOM_VAL", nullptr},
+                             {"NET_C_FACTOR", "SEG_SIM_DAY_C_FACTOR", nullptr},
+                             {"NET_C_PLUS_FACTOR", "SEG_SIM_DAY_C_PLUS", nullptr}};
+    for (const auto& net : nets) {
+        double weights = 0, weighted = 0;
+        for (int d = 0; d < days; ++d) {
+            const double ei = At("SIM_DAY_EI", d, 0, "U_FRACTION");
+            weights += ei;
+            weighted += ei * At(net[1], d, 0, net[2]);
+        }
+        ASSERT_GT(weights, 0);
+        const double expected = weighted / weights;
+        EXPECT_NEAR(SlopeCore::Value(slope, net[0], net[2]), expected, 1e-9 * std::fabs(expected)) << net[0];
+    }
+    const char* sizes[5] = {"SEG_SIM_DAY_CLAY_SIZE_FRAC", "SEG_SIM_DAY_SILT_SIZE_FRAC", "SEG_SIM_DAY_SAND_SIZE_FRAC",
+                            "SEG_SIM_DAY_SM_AGG_SIZE_FRAC", "SEG_SIM_DAY_LG_AGG_SIZE_FRAC"};
+    for (int d = 0; d < days; d += 37) {
+        double total = 0;
+        for (const char* size : sizes) total += At(size, d, 0, "U_FRACTION");
+        EXPECT_NEAR(total, 1, 1e-9) << "day " << d;
+    }
     if (!testenv::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
     const testenv::CommandResult run =
         testenv::Run("python3 '" + testenv::SourceDir() + "/tests/external/soil_loss_hand.py' '" + dump + "'");

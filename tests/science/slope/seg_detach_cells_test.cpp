@@ -31,8 +31,9 @@ TEST(SlopeSimulationCells, EachSegmentTakesItsCellsDaysAndANoValueDayStays) {
     ASSERT_TRUE(catalog.Started());
     catalog.core.SetState(DLLSTATE_APPRUNNING);
     CSubObj* slope = catalog.Obj("SLOPE", "profiles\\s");
-    // The segments and days are held, with every output of their functions.
-    for (const char* name : {"SEGMENT", "DAY_IN_SIM"}) testenv::HoldFnOutputs(slope, name);
+    // The segments and days are held, and the target, which the test writes through the helper
+    // itself, with every output of their functions.
+    for (const char* name : {"SEGMENT", "DAY_IN_SIM", "SEG_SIM_DAY_DETACH"}) testenv::HoldFnOutputs(slope, name);
     CatalogCore::Attr(slope, "SEGMENT")->SetDimSize(2);
     CatalogCore::Attr(slope, "DAY_IN_SIM")->SetDimSize(4);
     CAttr* target = CatalogCore::Attr(slope, "SEG_SIM_DAY_DETACH");

@@ -1,9 +1,16 @@
 // erovan2-headless: starts the framework without a window on the built-in defaults (or the
-// switches given on its command line, handed to the core unchanged), reports the state it
-// started in and where its files went, and closes it.
+// switches given on its command line, handed to the core unchanged). Without a job it reports
+// the state it started in and where its files went; with --database and --profile it
+// calculates profiles (the main job); with --build-database it makes an object database from
+// object tables. It closes the core and ends with a line saying whether the run succeeded.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "app/headless/object_tables.h"
+#include "app/headless/profile_report.h"
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr_catalog.h"
@@ -22,8 +29,22 @@ const char kProgram[] = "erovan2-headless";
 
 const char kUsage[] =
     "Usage: erovan2-headless [switch...]\n"
-    "Starts the Erovan2 core without a window on its built-in catalogs, reports the state it\n"
-    "started in and closes it. The switches go to the core as given:\n"
+    "       erovan2-headless [switch...] --database FILE (--profile NAME | --all)... [--format F]\n"
+    "       erovan2-headless [switch...] --build-database FOLDER FILE\n"
+    "Starts the Erovan2 core without a window on its built-in catalogs. Without a job it\n"
+    "reports the state it started in and closes it. The jobs:\n"
+    "  --database FILE      open this object database (.gdb)\n"
+    "  --profile NAME       calculate a profile of the database (profiles\\...), or of an\n"
+    "                       object-XML file (NAME ending in .xml); may be given again\n"
+    "  --all                calculate every profile of the database\n"
+    "  --format F           table (the default), csv or json; with csv and json the lines\n"
+    "                       around the report go to standard error\n"
+    "  --build-database FOLDER FILE\n"
+    "                       make the object database FILE from the object tables (*.txt) of\n"
+    "                       FOLDER, replacing FILE\n"
+    "A profile's report: soil loss, sediment delivery and the factors R, K, LS, C and P, with\n"
+    "the time taken; a value the calculation chain does not give yet shows as no value with\n"
+    "the reason. The switches go to the core as given:\n"
     "  /UnitSystem=NAME     units shown: SI (also when NAME is empty), US or user\n"
     "  /DirRoot=FOLDER      the data root (default $XDG_DATA_HOME/erovan2)\n"
     "  /Path:NAME=FOLDER    the named folder NAME (SESSION: the logs); no NAME: the data root\n"
@@ -75,13 +96,52 @@ void PrintVersions() {
     CatalogTablesClear();
 }
 
-/// The first word that is no switch of the core, or null when every word is one.
-const char* FirstUnknownArgument(int argc, char** argv) {
+/// The job the command line asks for, and the switches left for the core.
+struct Job {
+    std::string database;
+    std::vector<std::string> profiles;
+    bool all = false;
+    ReportFormat format = ReportFormat::kTable;
+    std::string tables, built;
+    std::vector<char*> coreArgs;
+    bool Calculates() const { return !database.empty() || !profiles.empty() || all; }
+    bool Builds() const { return !built.empty(); }
+};
+
+/// Takes the program's own options out of the command line. False with the first word that is
+/// neither one of them nor a switch of the core (or an option without its value) in unknown,
+/// or with the reason in misuse when the options do not make one job.
+bool ParseJob(int argc, char** argv, Job& job, std::string& unknown, std::string& misuse) {
     CCoreSession folders;
     CoreArgMap args;
-    for (int i = 1; i < argc; ++i)
-        if (!COrvixCore::ParseArg(folders, args, i, argv[i])) return argv[i];
-    return nullptr;
+    job.coreArgs.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (word == "--database" && hasValue) {
+            job.database = argv[++i];
+        } else if (word == "--profile" && hasValue) {
+            job.profiles.push_back(argv[++i]);
+        } else if (word == "--all") {
+            job.all = true;
+        } else if (word == "--format" && hasValue) {
+            const std::string format = argv[++i];
+            if (format == "csv") job.format = ReportFormat::kCsv;
+            else if (format == "json") job.format = ReportFormat::kJson;
+            else if (format == "table") job.format = ReportFormat::kTable;
+            else return misuse = "no format " + format + " (table, csv or json)", false;
+        } else if (word == "--build-database" && i + 2 < argc) {
+            job.tables = argv[++i];
+            job.built = argv[++i];
+        } else if (word.rfind("--", 0) != 0 && COrvixCore::ParseArg(folders, args, i, argv[i])) {
+            job.coreArgs.push_back(argv[i]);
+        } else {
+            return unknown = word, false;
+        }
+    }
+    if (job.Builds() && job.Calculates()) return misuse = "--build-database takes no profile job", false;
+    if (job.Calculates() && job.profiles.empty() && !job.all) return misuse = "no --profile or --all to calculate", false;
+    return true;
 }
 
 void Report(COrvixCore& core) {
@@ -102,11 +162,59 @@ void Report(COrvixCore& core) {
 }
 
 /// The closing line: the outcome, and where the logs and the per-user files are.
-int Outcome(bool succeeded, const std::string& sessionFolder, const std::string& dataRoot) {
-    std::printf("run %s; logs in %s; per-user settings in %s; data root %s\n", succeeded ? "succeeded" : "failed",
+int Outcome(std::FILE* out, bool succeeded, const std::string& sessionFolder, const std::string& dataRoot) {
+    std::fprintf(out, "run %s; logs in %s; per-user settings in %s; data root %s\n", succeeded ? "succeeded" : "failed",
                 sessionFolder.empty() ? "(none)" : sessionFolder.c_str(), RegistryFilePath().c_str(),
                 dataRoot.empty() ? "(none)" : dataRoot.c_str());
     return succeeded ? 0 : 1;
+}
+
+/// The full names of every profile of the open database, in the store's order.
+std::vector<std::string> AllProfiles(COrvixCore* core) {
+    std::vector<std::string> names;
+    QuelmFind* find = OrvixDatabaseFindOpen(OrvixGetDatabase(core), "profiles\\", 5);
+    for (int i = 0; find && i < OrvixDatabaseFindCount(find); ++i)
+        if (const char* name = OrvixDatabaseFindInfo(find, i, 0)) names.push_back(name);
+    if (find) OrvixDatabaseFindClose(find);
+    return names;
+}
+
+/// The main job: the profiles calculated and reported; false when one did not calculate or
+/// the database did not open.
+bool Calculate(COrvixCore* core, const Job& job) {
+    if (!job.database.empty() && OrvixDatabaseOpen(OrvixGetDatabase(core), job.database.c_str()) != 1) {
+        std::fprintf(stderr, "cannot open the database %s: %s\n", job.database.c_str(), OrvixGetLastError(nullptr));
+        return false;
+    }
+    std::vector<std::string> profiles = job.profiles;
+    if (job.all) {
+        const std::vector<std::string> stored = AllProfiles(core);
+        profiles.insert(profiles.end(), stored.begin(), stored.end());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<ProfileResult> results;
+    bool succeeded = !profiles.empty();
+    for (const std::string& profile : profiles) {
+        results.push_back(ComputeProfile(core, profile));
+        succeeded = succeeded && results.back().opened;
+    }
+    WriteReport(stdout, results, job.format);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(job.format == ReportFormat::kTable ? stdout : stderr, "%zu profile(s) in %.3f s\n", results.size(),
+                 seconds);
+    return succeeded;
+}
+
+/// Builds an object database from the object tables of a folder.
+bool Build(COrvixCore* core, const Job& job) {
+    std::vector<ObjectTable> tables;
+    std::string error;
+    if (!ReadObjectTables(job.tables, tables, error) || !BuildObjectDatabase(core, tables, job.built, error)) {
+        std::fprintf(stderr, "%s: %s\n", job.built.c_str(), error.c_str());
+        return false;
+    }
+    std::printf("built %s: %zu objects from %s\n", job.built.c_str(), tables.size(), job.tables.c_str());
+    return true;
 }
 
 }  // namespace
@@ -122,25 +230,37 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (const char* unknown = FirstUnknownArgument(argc, argv)) {
-        std::fprintf(stderr, "%s: unknown argument '%s' (see %s --help)\n", kProgram, unknown, kProgram);
+    Job job;
+    std::string unknown, misuse;
+    if (!ParseJob(argc, argv, job, unknown, misuse)) {
+        if (misuse.empty())
+            std::fprintf(stderr, "%s: unknown argument '%s' (see %s --help)\n", kProgram, unknown.c_str(), kProgram);
+        else
+            std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, misuse.c_str(), kProgram);
         return 2;
     }
 
-    std::printf("Erovan2 headless run\n");
-    COrvixCore* core = OrvixInitArgs(argc, argv);
+    std::FILE* log = job.format == ReportFormat::kTable ? stdout : stderr;
+    std::fprintf(log, "Erovan2 headless run\n");
+    COrvixCore* core = OrvixInitArgs(static_cast<int>(job.coreArgs.size()), job.coreArgs.data());
     COrvixCore* live = core ? core : OrvixCore();
     const std::string sessionFolder = live ? live->Session().Folder("SESSION") : "";
     const std::string dataRoot = live ? live->Session().Folder("#ROOT") : "";
     if (!core) {
         const char* error = OrvixGetLastError(nullptr);
         std::fprintf(stderr, "start-up failed:\n%s\n", error ? error : "");
-        return Outcome(false, sessionFolder, dataRoot);
+        return Outcome(log, false, sessionFolder, dataRoot);
     }
-    Report(*core);
+    bool done = true;
+    if (job.Builds())
+        done = Build(core, job);
+    else if (job.Calculates())
+        done = Calculate(core, job);
+    else
+        Report(*core);
     if (OrvixExit(core) != 1) {
         std::fprintf(stderr, "closing failed: %s\n", OrvixGetLastError(nullptr));
-        return Outcome(false, sessionFolder, dataRoot);
+        return Outcome(log, false, sessionFolder, dataRoot);
     }
-    return Outcome(core->IsClosed(), sessionFolder, dataRoot);
+    return Outcome(log, done && core->IsClosed(), sessionFolder, dataRoot);
 }

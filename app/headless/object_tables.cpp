@@ -1,0 +1,310 @@
+// Object tables and the object database built from them (see object_tables.h). The builder
+// stores an empty record per object (so that pointers between them resolve), then makes each
+// object, sets its rows through its attributes (the catalog decides kind, unit and size) and
+// stores its object XML over the record; last it opens every object as a user would.
+#include "app/headless/object_tables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/headless/message_log.h"
+#include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
+#include "framework/catalog/obj_type.h"
+#include "framework/catalog/sub_ptr_attr.h"
+#include "framework/core/file_sys.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
+#include "framework/database/db_sys.h"
+
+namespace {
+
+std::string Where(const std::string& file, int line) {
+    return file + ":" + std::to_string(line) + ": ";
+}
+
+/// Splits a line into words: blanks separate, double quotes group (and are dropped).
+bool SplitWords(const std::string& line, std::vector<std::string>& words) {
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (any) words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) words.push_back(word);
+    return !quoted;
+}
+
+/// One step of a parameter path: a name and, for a list of sub-objects, the entry.
+struct PathStep {
+    std::string name;
+    int index = 0;
+};
+
+bool ParsePath(const std::string& path, std::vector<PathStep>& steps) {
+    std::stringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '.')) {
+        PathStep step;
+        const size_t open = part.find('[');
+        step.name = part.substr(0, open);
+        if (open != std::string::npos) {
+            if (part.back() != ']') return false;
+            const std::string number = part.substr(open + 1, part.size() - open - 2);
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+            step.index = std::stoi(number);
+        }
+        if (step.name.empty()) return false;
+        steps.push_back(step);
+    }
+    return !steps.empty();
+}
+
+/// The attribute a path names in the object, made when missing; null with the reason.
+CAttr* PathAttr(CSubObj* object, const std::vector<PathStep>& steps, std::string& why) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        CAttr* attr = object->GetAttr(steps[i].name.c_str(), GA_CREATE | GA_BOUND);
+        if (!attr) {
+            why = "no parameter " + steps[i].name + " in " + object->GetName();
+            return nullptr;
+        }
+        if (i + 1 == steps.size()) return attr;
+        auto* list = dynamic_cast<CSubPtrAttr*>(attr);
+        if (!list || steps[i].index >= list->GetCount()) {
+            why = steps[i].name + " has no sub-object " + std::to_string(steps[i].index);
+            return nullptr;
+        }
+        object = list->GetObj(steps[i].index);
+        if (!object) {
+            why = steps[i].name + " has no sub-object " + std::to_string(steps[i].index);
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+/// Sets one row's values: a root takes the number of values as its size; a dimensioned
+/// parameter must match the size of its root.
+bool SetRow(CSubObj* object, const ObjectTableRow& row, std::string& why) {
+    std::vector<PathStep> steps;
+    if (!ParsePath(row.path, steps)) {
+        why = "bad parameter path " + row.path;
+        return false;
+    }
+    CAttr* attr = PathAttr(object, steps, why);
+    if (!attr) return false;
+    const int count = static_cast<int>(row.values.size());
+    if (attr->IsDimension()) {
+        if (attr->GetCount() != count) attr->SetDimSize(count);
+    } else if (attr->GetCount() != count) {
+        why = row.path + " has " + std::to_string(attr->GetCount()) + " rows, not " + std::to_string(count);
+        return false;
+    }
+    if (attr->GetCount() != count) {
+        why = row.path + " cannot take " + std::to_string(count) + " values";
+        return false;
+    }
+    const char* unit = row.unit.empty() ? nullptr : row.unit.c_str();
+    if (unit && !attr->IsValidUnit(unit)) {
+        why = row.unit + " is no unit of " + row.path;
+        return false;
+    }
+    // Each value stored as a record holds it (no interlock asks about a half-made object), from
+    // the last row up, so that a list kept in order (dates) takes each value between the rows
+    // already set below it and the defaults above; the parameter is then an entered value.
+    auto* list = dynamic_cast<CSubPtrAttr*>(attr);
+    for (int i = count - 1; i >= 0; --i) {
+        const char* value = row.values[i].c_str();
+        const int stored = list ? list->StoreStr(value, i) : attr->SetStr(value, i, 0, kVariantInterval, unit);
+        if (stored < 0) {
+            why = "value " + std::to_string(i + 1) + " '" + row.values[i] + "' refused by " + row.path;
+            return false;
+        }
+    }
+    // An entered value: a calculated parameter that no other one is dimensioned by (layer and
+    // date lists keep their index functions) becomes an input holding the table's values.
+    if (attr->GetFn() || !attr->GetCalcFnName().empty())
+        if (attr->DimensionedAttrs().GetSize() == 0) attr->SetCalcFn("");
+    attr->SetCustom(true);
+    return true;
+}
+
+/// The record of one table: an object made without its start function (so that nothing is
+/// derived from a half-made object), its rows set, its object XML stored over the empty record.
+bool StoreObject(COrvixCore* core, const ObjectTable& table, std::string& why) {
+    CSubObj object(core, table.type.c_str(), nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+    object.SetFilename(table.name);
+    bool ok = true;
+    for (const ObjectTableRow& row : table.rows) {
+        std::string reason;
+        if (!SetRow(&object, row, reason)) {
+            why += Where(table.file, row.line) + reason + "\n";
+            ok = false;
+        }
+    }
+    std::string xml;
+    if (!ok || !object.GetXMLString(xml)) return false;
+    const std::string folder = table.name.substr(0, table.name.find('\\'));
+    QuelmNodePtr node = DbSysOpenFile(core->FileSys().Store(), folder.c_str(), table.name.c_str(), 2);
+    if (!node || !node->SetData(xml.c_str()) || DbSysCloseNode(node.get(), 1) != 1) {
+        why += table.file + ": cannot store " + table.name + "\n";
+        return false;
+    }
+    return true;
+}
+
+/// Opens a stored object as a user does and lets the engine settle; false when it does not open.
+bool OpenStored(COrvixCore* core, const ObjectTable& table, std::string& why) {
+    CFileObj* file = OrvixFilesOpen(OrvixGetFiles(core), table.name.c_str(), 0);
+    if (!file) {
+        why += table.file + ": " + table.name + " does not open: " + OrvixGetLastError(nullptr) + "\n";
+        return false;
+    }
+    OrvixEngineFinishUpdates(OrvixGetEngine(core));
+    OrvixFileClose(file);
+    return true;
+}
+
+}  // namespace
+
+bool ParseObjectTable(const std::string& text, const std::string& file, ObjectTable& table, std::string& error) {
+    table = ObjectTable();
+    table.file = file;
+    std::stringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> words;
+        if (!SplitWords(line, words)) {
+            error = Where(file, number) + "a quote is not closed";
+            return false;
+        }
+        if (words.empty() || words[0][0] == '#') continue;
+        if (words[0] == "type" || words[0] == "name") {
+            if (words.size() != 2) {
+                error = Where(file, number) + words[0] + " takes one word (quote a name with blanks)";
+                return false;
+            }
+            (words[0] == "type" ? table.type : table.name) = words[1];
+            continue;
+        }
+        ObjectTableRow row;
+        row.line = number;
+        row.path = words[0];
+        size_t first = 1;
+        if (words.size() > 1 && words[1].rfind("U_", 0) == 0) row.unit = words[first++];
+        row.values.assign(words.begin() + static_cast<long>(first), words.end());
+        if (row.values.empty()) {
+            error = Where(file, number) + row.path + " has no value";
+            return false;
+        }
+        table.rows.push_back(row);
+    }
+    if (table.type.empty() || table.name.empty()) {
+        error = file + ": the type and the name of the object are missing";
+        return false;
+    }
+    return true;
+}
+
+bool ReadObjectTables(const std::string& folder, std::vector<ObjectTable>& tables, std::string& error) {
+    std::vector<std::filesystem::path> paths;
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, code))
+        if (entry.is_regular_file() && entry.path().extension() == ".txt") paths.push_back(entry.path());
+    if (code) {
+        error = folder + ": " + code.message();
+        return false;
+    }
+    std::sort(paths.begin(), paths.end());
+    std::set<std::string> names;
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        ObjectTable table;
+        if (!in || !ParseObjectTable(text.str(), path.filename().string(), table, error)) {
+            if (error.empty()) error = path.string() + ": cannot be read";
+            return false;
+        }
+        if (!names.insert(table.name).second) {
+            error = path.filename().string() + ": a second object named " + table.name;
+            return false;
+        }
+        tables.push_back(std::move(table));
+    }
+    if (tables.empty()) error = folder + ": no object tables (*.txt)";
+    return !tables.empty();
+}
+
+bool BuildObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& tables, const std::string& path,
+                         std::string& error) {
+    std::error_code code;
+    std::filesystem::remove(path, code);
+    CDbSystem* db = DbSysOpen(core, path.c_str(), 7);
+    if (!db) {
+        error = "cannot create " + path + ": " + OrvixGetLastError(nullptr);
+        return false;
+    }
+    bool stored = true;
+    std::set<std::string> typed;
+    for (const ObjectTable& table : tables) {
+        CObjType* type = ObjTypeFindByName(table.type);
+        const std::string folder = table.name.substr(0, table.name.find('\\'));
+        if (!type || type->GetTable() != folder) {
+            error += table.file + ": " + table.name + " is not in the folder of type " + table.type + "\n";
+            stored = false;
+            continue;
+        }
+        if (typed.insert(folder).second) DbSysAddType(db, folder.c_str(), table.type.c_str());
+        QuelmNode* node = DbSysNewNode(db, folder.c_str(), table.name.c_str(), 0, "<Obj>\n</Obj>\n");
+        if (!node) {
+            error += table.file + ": cannot store " + table.name + "\n";
+            stored = false;
+            continue;
+        }
+        DbNodeRelease(node);
+    }
+    DbSysClose(db);
+    if (!stored) return false;
+
+    CFileSys* database = OrvixGetDatabase(core);
+    if (OrvixDatabaseOpen(database, path.c_str()) != 1) {
+        error = "cannot open " + path + ": " + OrvixGetLastError(nullptr);
+        return false;
+    }
+    MessageLog log(core);
+    const std::vector<std::string>& messages = log.Messages();
+    bool built = true;
+    // Every record first, then every object opened once all are stored, as a user would.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const ObjectTable& table : tables) {
+            const size_t before = messages.size();
+            std::string why;
+            if (!(pass == 0 ? StoreObject(core, table, why) : OpenStored(core, table, why))) {
+                error += why;
+                built = false;
+            }
+            for (size_t i = before; i < messages.size(); ++i) {
+                error += table.file + ": message: " + messages[i] + "\n";
+                built = false;
+            }
+        }
+        if (!built) break;
+    }
+    OrvixDatabaseClose(database, path.c_str());
+    return built;
+}

@@ -318,6 +318,38 @@ TEST_F(SegCoverEngine, AFullDisturbanceRaisesTheRoughnessWhichRainThenLowers) {
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{});
 }
 
+TEST_F(SegCoverEngine, ANewBiomassRemovalRoughensTheSurfaceOverItsDays) {
+    CSubObj* grazing = nullptr;
+    {
+        CAttr* processes = SlopeCore::Param(catalog.File("operations\\graze"), "OP_PROCESS_PTR");
+        processes->SetDimSize(1);
+        processes->StoreStr("OP_PROCESS_NEW_BIOMASS_REMOVAL", 0);
+        grazing = processes->GetObj(0);
+    }
+    ASSERT_NE(grazing, nullptr);
+    CAttr::SetIntAt(SlopeCore::Param(grazing, "OP_BIOMASS_NEW_REM_DISTURBS_SURFACE"), 1, 0, 0);
+    Rows({100}, {"operations\\graze"});
+    CAttr* finalRough = SlopeCore::Param(management, "MAN_OP_VEG_NEW_BIOMASS_FINAL_ROUGH");
+    finalRough->SetFloat(1, 0, 0, kVariantInterval, "U_INCH");
+    AnnounceChange(finalRough);
+    // Removal on the first 30 days of each year; not rotating, so the first day starts smooth.
+    Layer(730, "NO", 0);
+    FillInput(slope, "SEG_SIM_DAY_PERENN_VEG_BIOMASS_REMOVAL_RATE", [](int d, int) { return d % 365 < 30 ? 5 : 0; });
+    catalog.Run();
+    const std::vector<double> rough = Column("SEG_SIM_DAY_ROUGHNESS", 0, "U_MM");
+    const double t = 1.47 * std::pow(0.18, 0.27) + 0.16 * std::pow(0.41, 0.25);
+    const double target = (t * 25.4 - 6) * 0.2 + 6;
+    EXPECT_NEAR(rough[0], 6.1 + (target - 6.1) / 30, 1e-9);
+    // The rise toward the row's final roughness overtakes the even steps and reaches the target.
+    EXPECT_GT(rough[5], 6.1 + 6 * (target - 6.1) / 30);
+    for (int d = 1; d < 30; ++d) {
+        ASSERT_LE(rough[d], target + 1e-9) << d;
+        ASSERT_TRUE(rough[d] > rough[d - 1] || rough[d] > target - 1e-9) << d;
+    }
+    EXPECT_NEAR(rough[29], target, 1e-9);
+    EXPECT_NEAR(rough[200], target, 1e-9) << "no rain to lower it";
+}
+
 TEST_F(SegCoverEngine, SoilMoistureDepletedByAGrowingCropAndRecharged) {
     Rows({100, 300}, {"operations\\plant", "operations\\disk"}, {"vegetations\\corn", ""});
     catalog.Run();
@@ -333,6 +365,12 @@ TEST_F(SegCoverEngine, SoilMoistureDepletedByAGrowingCropAndRecharged) {
         ASSERT_LE(value, 1);
     }
     EXPECT_EQ(w[365], w[0]);
+
+    // A first day before the year's start counts the days of the year from 1 all the same.
+    FillInput(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", [](int, int) { return 100 - 730; });
+    FillInput(slope, "MAN_JULIAN_DAY_FIRST_OP", [](int, int) { return 100 - 730; });
+    catalog.Run();
+    EXPECT_EQ(Column("SEG_SIM_DAY_SOIL_MOISTURE", 0), w);
 
     Hold(climate, "CHOOSE_FROZEN_EI", [](int) { return 0; });
     catalog.Run();

@@ -1,7 +1,11 @@
 // The residue science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/residue/consolidation.h"
 #include "science/residue/residue_inputs.h"
 #include "science/residue/residue_object.h"
+#include "science/residue/roughness.h"
+#include "science/residue/seg_canopy.h"
+#include "science/residue/soil_moisture.h"
 #include "science/residue/yield_input_table.h"
 
 ORVIX_REGISTER_FN(FnResidueObj);
@@ -23,6 +27,13 @@ ORVIX_REGISTER_FN(InterlockSlopeYields);
 ORVIX_REGISTER_FN(ValidateSlopeYieldLevel);
 ORVIX_REGISTER_FN(ValidateSlopeYieldInputsYield);
 ORVIX_REGISTER_FN(SlopeYieldInputsCleanupFn);
+ORVIX_REGISTER_FN(FnSegSimDayNetCanopy);
+ORVIX_REGISTER_FN(FnSegSimDayCCCalc);
+ORVIX_REGISTER_FN(FnSimDayDateString);
+ORVIX_REGISTER_FN(FnSegSimDayRoughCalc);
+ORVIX_REGISTER_FN(FnSlopeSoilConsol);
+ORVIX_REGISTER_FN(FnSegSimDaysDensity);
+ORVIX_REGISTER_FN(FnSegSimDaySoilMoisture);
 
 namespace {
 /// The slope's yield filler finds rows by their texts and stores a copied row's yield as the

@@ -59,4 +59,16 @@ inline CAttr* FillInput(CSubObj* slope, const char* name, const std::function<do
     return attr;
 }
 
+/// The slope's one management layer held as an input: its length in days, its rotation choice
+/// and its first simulation day.
+inline void HoldManLayer(CSubObj* slope, int length, const char* choice, int startDay) {
+    FillInput(slope, "DAY_IN_THIS_MAN", [=](int, int) { return length; });
+    FillInput(slope, "SIM_DAY_START_MAN", [=](int, int) { return startDay; });
+    CAttr* rotation = SlopeCore::Param(slope, "MAN_ROTATION_CHOICE");
+    rotation->SetCalcFn("");
+    rotation->SetCustom(true);
+    rotation->SetStr(choice, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(rotation);
+}
+
 }  // namespace testenv

@@ -129,6 +129,7 @@ struct PluAdjustment : SegResLayers {
     /// Values by (day, segment), day first.
     void Daily(const char* name, const std::vector<double>& values, const char* unit) {
         CAttr* attr = LayerCore::Param(slope, name);
+        attr->SetCalcFn("");  // held: a calculated input keeps the test's values
         for (size_t i = 0; i < values.size(); ++i)
             ASSERT_GE(attr->SetFloat(values[i], static_cast<int>(i % 3), static_cast<int>(i / 3),
                                      kVariantInterval, unit),

@@ -46,17 +46,6 @@ private:
     CFn* m_previous;
 };
 
-/// The instances whose science function is running, innermost last.
-thread_local std::vector<const CFn*> t_running;
-
-class RunningScope {
-public:
-    explicit RunningScope(const CFn* fn) { t_running.push_back(fn); }
-    ~RunningScope() { t_running.pop_back(); }
-    RunningScope(const RunningScope&) = delete;
-    RunningScope& operator=(const RunningScope&) = delete;
-};
-
 /// Whether the command log takes the element of a calculation: the log is not closed for the
 /// run and its filters let the element through (asked again only when a title changed), so
 /// that the element's texts are made only when they are written.
@@ -151,9 +140,6 @@ void CFn::ReadBackConcurData() {
 }
 
 int CFn::Calc(CAttr* trigger, int flags) {
-    // A run that binds one of its own outputs through a function it reads would run itself again
-    // without end: the run in progress writes that output.
-    if (std::find(t_running.begin(), t_running.end(), this) != t_running.end()) return 0;
     CEngineUpdateLock lock(CoreEngine());
     CoreNotify(NOTIFY_BUSY_BEGIN, nullptr);
     m_preliminary = flags & FN_CALC_PRELIMINARY;
@@ -172,10 +158,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
         auto science = m_listing && m_listing->GetKind() == FN_KIND_CALC
                            ? reinterpret_cast<CalcFnPtr>(m_listing->GetFunction())
                            : nullptr;
-        {
-            RunningScope running(this);
-            result = science ? science(trigger, GetObject()) : -1;
-        }
+        result = science ? science(trigger, GetObject()) : -1;
         if (result != -1) {
             ReadBackConcurData();
             RunOutputInterlocks(trigger);

@@ -132,9 +132,10 @@ int FnSegSimDaySurfCovEff(CAttr*, CSubObj* slope) {
     const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
     const std::vector<double> steep = SegValues(GetParam("SEG_STEEP", slope), segments, "U_PERCENT_SLOPE");
     CAttr* soils = GetParam("SEG_SOIL", slope);
-    std::vector<double> sines(segments), soilRatios(segments);
+    std::vector<SurfCoverSine> sines;
+    std::vector<double> soilRatios(segments);
     for (int s = 0; s < segments; ++s) {
-        sines[s] = std::sin(std::atan(std::fabs(steep[s]) / 100));
+        sines.emplace_back(std::sin(std::atan(std::fabs(steep[s]) / 100)));
         soilRatios[s] = SegSoilRillRatio(soils, s);
     }
     return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, const double* in, double* out) {

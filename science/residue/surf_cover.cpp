@@ -22,8 +22,16 @@ double CoverLengthWeighted(double top, double bottom, double lt, double lb) {
     return lb + lt > kEps ? std::fabs(lb * bottom + lt * top) / (lb + lt) : (bottom + top) / 2;
 }
 
+SurfCoverSine::SurfCoverSine(double sinAngle) : sine(sinAngle) {
+    flat = !(sinAngle > kEps);
+    rootSine = flat ? 0 : std::sqrt(sinAngle);
+    rillWeight = sinAngle / 0.0896377;
+    interrillWeight = 3 * std::pow(std::max(sinAngle, 0.0), 0.8) + 0.564374;
+}
+
 SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots, double rillExp,
-                               double coverLength, double sinAngle, double soilRillRatio) {
+                               double coverLength, const SurfCoverSine& sine, double soilRillRatio)
+    : m_sine(sine) {
     m_cover = std::max(coverPercent, 1.0);
     const double a2 = 1 - (1 - std::exp(-0.0022 * roots)) * ((1 - density) / 0.55 * 0.9) +
                       (rillExp - 0.05) / 0.01 / 1.4 * 7;
@@ -31,24 +39,21 @@ SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots
     m_a2 = std::clamp(a2, 0.0, kMaxA2);
     m_soilRatio = soilRillRatio;
     m_rootShare = 1 - std::exp(-0.0055 * std::min(roots, kMaxRoots));
-    m_flat = !(sinAngle > kEps);
-    m_rootSine = m_flat ? 0 : std::sqrt(sinAngle);
-    m_lengthScale = coverLength * sinAngle;
-    m_rillWeight = sinAngle / 0.0896377;
-    m_interrillWeight = 3 * std::pow(std::max(sinAngle, 0.0), 0.8) + 0.564374;
+    m_lengthScale = coverLength * sine.sine;
     m_interrillCover = std::exp(-kInterrillEffect * m_cover);
     m_rillCover = std::exp(-rillExp * m_cover);
 }
 
 double SurfCoverTerms::At(double x, double& rillInterrill, double& a2, double& a4) const {
     // On the flat the length term tends to 1; a distance above the top of erosion counts as 0.
-    const double length = m_flat ? 1 : std::exp(-std::pow(std::max(x, 0.0) / m_rootSine, 0.6) * m_lengthScale);
+    const double length =
+        m_sine.flat || !(x > 0) ? 1 : std::exp(-std::pow(x / m_sine.rootSine, 0.6) * m_lengthScale);
     a4 = m_rootShare * (1 - length) + length;
     a2 = m_a2;
     const double r = m_a2 * m_soilRatio * a4;
     rillInterrill = r < 0 ? 0 : r;
     const double q = std::min(rillInterrill / (rillInterrill + 1), 1.0);
-    const double rill = m_rillWeight * q, interrill = m_interrillWeight * (1 - q);
+    const double rill = m_sine.rillWeight * q, interrill = m_sine.interrillWeight * (1 - q);
     return -std::log((m_interrillCover * interrill + m_rillCover * rill) / (interrill + rill)) / m_cover;
 }
 
@@ -77,7 +82,8 @@ SurfCoverEffects SurfCoverEffectsOfDay(const SurfCoverTerms& terms, double lt, d
     double w = 0.5;
     if (!(std::fabs(lt - lb) < kSameLength)) {
         const double p = m + 1;
-        const double xm = std::pow((std::pow(std::max(lt, 0.0), p) + std::pow(std::max(lb, 0.0), p)) / 2, 1 / p);
+        const auto power = [p](double x) { return x > 0 ? std::pow(x, p) : std::pow(0.0, p); };
+        const double xm = std::pow((power(lt) + power(lb)) / 2, 1 / p);
         w = (xm - lt) / (lb - lt);
     }
     const auto between = [w](double top, double bottom) { return top + (bottom - top) * w; };

@@ -17,12 +17,25 @@ double SurfCoverEffectCalc(double coverPercent, double density, double roots, do
                            double sinAngle, double soilRillRatio, double x, double& rillInterrill, double& a2,
                            double& a4);
 
+/// The terms of SurfCoverEffectCalc that only the slope angle sets, formed once per segment.
+struct SurfCoverSine {
+    explicit SurfCoverSine(double sinAngle);
+    double sine = 0;
+    bool flat = true;             ///< s not above FLT_MIN: the length term is 1
+    double rootSine = 0;          ///< sqrt(s)
+    double rillWeight = 0;        ///< s / 0.0896377
+    double interrillWeight = 0;   ///< 3 s^0.8 + 0.564374
+};
+
 /// The part of SurfCoverEffectCalc that does not depend on the distance, formed once for the
 /// two or three distances of a day.
 class SurfCoverTerms {
 public:
     SurfCoverTerms(double coverPercent, double density, double roots, double rillExp, double coverLength,
-                   double sinAngle, double soilRillRatio);
+                   double sinAngle, double soilRillRatio)
+        : SurfCoverTerms(coverPercent, density, roots, rillExp, coverLength, SurfCoverSine(sinAngle), soilRillRatio) {}
+    SurfCoverTerms(double coverPercent, double density, double roots, double rillExp, double coverLength,
+                   const SurfCoverSine& sine, double soilRillRatio);
     /// SurfCoverEffectCalc at the distance x.
     double At(double x, double& rillInterrill, double& a2, double& a4) const;
 
@@ -32,10 +45,7 @@ private:
     double m_soilRatio = 0;        ///< F
     double m_rootShare = 0;        ///< 1 - exp(-0.0055 min(C, 20000))
     double m_lengthScale = 0;      ///< E s
-    double m_rootSine = 0;         ///< sqrt(s)
-    bool m_flat = true;            ///< s not above FLT_MIN: the length term is 1
-    double m_rillWeight = 0;       ///< s / 0.0896377
-    double m_interrillWeight = 0;  ///< 3 s^0.8 + 0.564374
+    SurfCoverSine m_sine;
     double m_interrillCover = 1;   ///< exp(-0.025 A')
     double m_rillCover = 1;        ///< exp(-D A')
 };

@@ -1,11 +1,13 @@
 // The residue science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/residue/c_factor.h"
 #include "science/residue/consolidation.h"
 #include "science/residue/residue_inputs.h"
 #include "science/residue/residue_object.h"
 #include "science/residue/roughness.h"
 #include "science/residue/seg_canopy.h"
 #include "science/residue/soil_moisture.h"
+#include "science/residue/surf_cover.h"
 #include "science/residue/yield_input_table.h"
 
 ORVIX_REGISTER_FN(FnResidueObj);
@@ -34,6 +36,9 @@ ORVIX_REGISTER_FN(FnSegSimDayRoughCalc);
 ORVIX_REGISTER_FN(FnSlopeSoilConsol);
 ORVIX_REGISTER_FN(FnSegSimDaysDensity);
 ORVIX_REGISTER_FN(FnSegSimDaySoilMoisture);
+ORVIX_REGISTER_FN(FnSegSimDaySurfCovEff);
+ORVIX_REGISTER_FN(FnSegSimDaySCCalc);
+ORVIX_REGISTER_FN(FnSegSimDayCFactorCalc);
 
 namespace {
 /// The slope's yield filler finds rows by their texts and stores a copied row's yield as the

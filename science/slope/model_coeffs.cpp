@@ -32,6 +32,12 @@ double SlopeModelCoeff(CSubObj* slope, const char* name, const char* unit) {
     return value == kNoValueFloat ? 0 : value;
 }
 
+double SlopeModelCoeffOr(CSubObj* slope, const char* name, const char* unit, double missing) {
+    CAttr* attr = Coeff(slope, name);
+    const double value = attr ? attr->GetFloat(0, 0, kVariantInterval, unit) : kNoValueFloat;
+    return value == kNoValueFloat ? missing : value;
+}
+
 bool SlopeModelCoeffIsFalse(CSubObj* slope, const char* name) {
     CAttr* attr = Coeff(slope, name);
     return attr && attr->GetInt(0, 0) == 0;

@@ -8,5 +8,8 @@ class CSubObj;
 /// catalog unit); the catalog default when the slope cannot reach the coefficient, 0 when
 /// the catalog gives none.
 double SlopeModelCoeff(CSubObj* slope, const char* name, const char* unit);
+/// The coefficient in unit (null: the catalog unit), or missing when the slope cannot reach it
+/// or it holds the no value.
+double SlopeModelCoeffOr(CSubObj* slope, const char* name, const char* unit, double missing);
 /// Whether a boolean coefficient is present and false.
 bool SlopeModelCoeffIsFalse(CSubObj* slope, const char* name);

@@ -126,10 +126,11 @@ struct PluAdjustment : SegResLayers {
         LayerCore::Param(slope, "SEG_SIM_DAY_PLU");
         catalog.Run();
     }
-    /// Values by (day, segment), day first.
+    /// Values by (day, segment), day first, stored as inputs.
     void Daily(const char* name, const std::vector<double>& values, const char* unit) {
         CAttr* attr = LayerCore::Param(slope, name);
-        attr->SetCalcFn("");  // held: a calculated input keeps the test's values
+        attr->SetCalcFn("");
+        attr->SetCustom(true);
         for (size_t i = 0; i < values.size(); ++i)
             ASSERT_GE(attr->SetFloat(values[i], static_cast<int>(i % 3), static_cast<int>(i / 3),
                                      kVariantInterval, unit),

@@ -122,6 +122,7 @@ struct PluAdjustment : SegResLayers {
         Daily("SEG_SIM_DAY_PLU_NO_MASC", {0.4, 0.5, 0.6, 0.7, 0.8, 0.9}, "U_FRACTION");
         Daily("SEG_SIM_DAY_NET_SURF_COV", {0.2, 1.0, 0.0, 0.5, 0.0, 0.3}, "U_FRACTION");
         Daily("SEG_SIM_DAY_NET_CANOPY_COVER", {10, 0, 100, 0, 0, 50}, "U_PERCENT");
+        Daily("SEG_SIM_DAY_NET_CANOPY_HEIGHT", {0, 0, 0, 0, 0, 0}, "U_FOOT");  // held with its twin
         Daily("SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH", {0.5, 2, 1, 0, -1, 0.25}, "U_KG_P_M2");
         LayerCore::Param(slope, "SEG_SIM_DAY_PLU");
         catalog.Run();

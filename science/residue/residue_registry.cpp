@@ -2,6 +2,7 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/residue/residue_inputs.h"
 #include "science/residue/residue_object.h"
+#include "science/residue/res_seg_calc.h"
 #include "science/residue/yield_input_table.h"
 
 ORVIX_REGISTER_FN(FnResidueObj);
@@ -23,6 +24,7 @@ ORVIX_REGISTER_FN(InterlockSlopeYields);
 ORVIX_REGISTER_FN(ValidateSlopeYieldLevel);
 ORVIX_REGISTER_FN(ValidateSlopeYieldInputsYield);
 ORVIX_REGISTER_FN(SlopeYieldInputsCleanupFn);
+ORVIX_REGISTER_FN(FnSegSimDayResCalc);
 
 namespace {
 /// The slope's yield filler finds rows by their texts and stores a copied row's yield as the

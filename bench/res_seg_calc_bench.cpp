@@ -156,5 +156,6 @@ void ResSegCalcWritingRaw(benchmark::State& bench) {
 }  // namespace
 
 BENCHMARK(ResSegCalcTypical)->Unit(benchmark::kMillisecond);
-BENCHMARK(ResSegCalcWriting)->Unit(benchmark::kMillisecond);
-BENCHMARK(ResSegCalcWritingRaw)->Unit(benchmark::kMillisecond);
+// A fixed count of writing passes keeps the run short (each pass changes every store).
+BENCHMARK(ResSegCalcWriting)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(ResSegCalcWritingRaw)->Unit(benchmark::kMillisecond)->Iterations(40);

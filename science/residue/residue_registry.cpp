@@ -2,6 +2,7 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/residue/c_factor.h"
 #include "science/residue/consolidation.h"
+#include "science/residue/res_seg_calc.h"
 #include "science/residue/residue_inputs.h"
 #include "science/residue/residue_object.h"
 #include "science/residue/roughness.h"
@@ -39,6 +40,7 @@ ORVIX_REGISTER_FN(FnSegSimDaySoilMoisture);
 ORVIX_REGISTER_FN(FnSegSimDaySurfCovEff);
 ORVIX_REGISTER_FN(FnSegSimDaySCCalc);
 ORVIX_REGISTER_FN(FnSegSimDayCFactorCalc);
+ORVIX_REGISTER_FN(FnSegSimDayResCalc);
 
 namespace {
 /// The slope's yield filler finds rows by their texts and stores a copied row's yield as the

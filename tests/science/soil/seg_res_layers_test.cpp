@@ -130,7 +130,7 @@ struct PluAdjustment : SegResLayers {
     /// Values by (day, segment), day first, stored as inputs.
     void Daily(const char* name, const std::vector<double>& values, const char* unit) {
         CAttr* attr = LayerCore::Param(slope, name);
-        attr->SetCalcFn("");
+        attr->SetCalcFn("");  // held as an input: the residue calculation writes some of these
         attr->SetCustom(true);
         for (size_t i = 0; i < values.size(); ++i)
             ASSERT_GE(attr->SetFloat(values[i], static_cast<int>(i % 3), static_cast<int>(i / 3),

@@ -1,7 +1,9 @@
 // The residue science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/residue/non_erod_cover.h"
 #include "science/residue/residue_inputs.h"
 #include "science/residue/residue_object.h"
+#include "science/residue/rock_cover.h"
 #include "science/residue/yield_input_table.h"
 
 ORVIX_REGISTER_FN(FnResidueObj);
@@ -23,6 +25,8 @@ ORVIX_REGISTER_FN(InterlockSlopeYields);
 ORVIX_REGISTER_FN(ValidateSlopeYieldLevel);
 ORVIX_REGISTER_FN(ValidateSlopeYieldInputsYield);
 ORVIX_REGISTER_FN(SlopeYieldInputsCleanupFn);
+ORVIX_REGISTER_FN(FnSegSimDayRockCover);
+ORVIX_REGISTER_FN(FnSegSimDayNonErodCover);
 
 namespace {
 /// The slope's yield filler finds rows by their texts and stores a copied row's yield as the

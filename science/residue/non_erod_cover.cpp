@@ -11,7 +11,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "science/residue/op_days.h"
-#include "science/residue/seg_cover_walk.h"
+#include "science/residue/seg_cover_frame.h"
 #include "science/slope/day_columns.h"
 #include "science/slope/slope_params.h"
 #include "science/soil/layer_controls.h"
@@ -32,27 +32,43 @@ int WholeHalfLife(double days) {
 /// The most spin-up runs of a rotation before its storing run.
 constexpr int kNonErodSpinUpRuns = 4;
 
-/// The days of one segment: 0 % and all of it permanent before its management starts, then its
-/// runs; initial the cover of the last day a rotation's storing run reaches, else 0.
-void NonErodSegment(const std::vector<NonErodOp>& ops, const SegCoverCycle& cycle, int days,
-                    std::vector<double>& cover, std::vector<double>& perm, double& initial) {
+/// The outputs of the segment form, found once per run.
+struct NonErodOutputs {
+    CAttr* cover = nullptr;
+    CAttr* perm = nullptr;
+};
+
+/// The days of one segment computed: 0 % and all of it permanent before its management
+/// starts, then its run; a rotation's spin-up runs, its storing run and the copies forward.
+/// initial: the cover of the last simulation day a rotation's storing run reaches, else 0.
+int NonErodSegment(const SegFrameInputs& in, const SegFrameSegment& seg, const NonErodOutputs& out,
+                   const std::vector<NonErodOp>& ops, double& initial) {
+    const int days = in.days;
+    std::vector<double> cover(days, 0), perm(days, 100);
     CNonErodState state;
-    if (!cycle.rotation) {
-        NonErodRun(state, ops, cycle.start, cycle.length, days, cover.data(), perm.data());
-        return;
+    auto write = [&] {
+        return SegFrameWriteColumn(in, out.cover, cover, seg.segment, "U_PERCENT") |
+               SegFrameWriteColumn(in, out.perm, perm, seg.segment, "U_PERCENT");
+    };
+    if (!seg.rotating) {
+        NonErodRun(state, ops, seg.start, seg.blockDays, days, cover.data(), perm.data());
+        return write();
     }
-    if (cycle.length < 1) return;
     double previous = 0;
-    for (int run = 0; run < kNonErodSpinUpRuns; ++run) {
-        NonErodRun(state, ops, cycle.start, cycle.length, days, nullptr, nullptr);
+    SegFrameBlock block;
+    block.pass = [&](bool store) {
+        NonErodRun(state, ops, seg.start, seg.blockDays, days, store ? cover.data() : nullptr,
+                   store ? perm.data() : nullptr);
+        if (!store) return 0;
+        if (static_cast<long long>(seg.start) + seg.blockDays >= days) initial = cover[days - 1];
+        return write();
+    };
+    block.settled = [&](int passes) {
         const bool changed = ResRunEndChanged(previous, state.cover, 1e-4);
         previous = state.cover;
-        if (!changed) break;
-    }
-    NonErodRun(state, ops, cycle.start, cycle.length, days, cover.data(), perm.data());
-    if (static_cast<long long>(cycle.start) + cycle.length >= days) initial = cover[days - 1];
-    ResRotationFillForward(cover.data(), days, cycle.start, cycle.length);
-    ResRotationFillForward(perm.data(), days, cycle.start, cycle.length);
+        return !changed || passes >= kNonErodSpinUpRuns;
+    };
+    return SegFrameRotation(in, seg, block, {out.cover, out.perm});
 }
 
 }  // namespace
@@ -137,37 +153,34 @@ void NonErodRun(CNonErodState& state, const std::vector<NonErodOp>& ops, int sta
 
 int FnSegSimDayNonErodCover(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
-    CAttr* coverOut = SizedOutput("SEG_SIM_DAY_NON_EROD_COVER");
-    CAttr* permOut = SizedOutput("SEG_SIM_DAY_NON_EROD_COVER_PERM");
+    const SegFrameInputs in = SegFrameRead(slope);
+    if (in.byCell)
+        return SegFrameFromCells(in,
+                                 {{"SEG_SIM_DAY_NON_EROD_COVER", "MAN_DAY_NON_EROD_COVER", "U_PERCENT", -1},
+                                  {"SEG_SIM_DAY_NON_EROD_COVER_PERM", "MAN_DAY_NON_EROD_COVER_PERM", "U_PERCENT", -1}},
+                                 {"SEG_INIT_NON_EROD_COVER"});
+    NonErodOutputs out;
+    out.cover = SizedOutput("SEG_SIM_DAY_NON_EROD_COVER");
+    out.perm = SizedOutput("SEG_SIM_DAY_NON_EROD_COVER_PERM");
     CAttr* initOut = SizedOutput("SEG_INIT_NON_EROD_COVER");
-    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL") {
-        const SegCoverCellFill fills[] = {
-            {"SEG_SIM_DAY_NON_EROD_COVER", "MAN_DAY_NON_EROD_COVER", "U_PERCENT", -1},
-            {"SEG_SIM_DAY_NON_EROD_COVER_PERM", "MAN_DAY_NON_EROD_COVER_PERM", "U_PERCENT", -1},
-        };
-        return SegCoverFromCells(slope, fills, 2, "SEG_INIT_NON_EROD_COVER");
-    }
-    const CSegCoverWalk walk(slope);
-    const int days = walk.Days(), segments = walk.Segments();
     std::map<CSubObj*, std::vector<NonErodOp>> opsOf;
-    std::vector<double> initials(segments, 0);
+    std::vector<double> initials(in.segments, 0);
     int result = 0;
-    for (int s = 0; s < segments; ++s) {
-        const SegCoverCycle cycle = walk.Cycle(s);
+    for (int s = 0; s < in.segments && in.days > 0; ++s) {
+        const SegFrameSegment seg = SegFrameSegmentOf(in, s);
         // A segment with the management of an earlier one takes both of its columns and its
         // initial value.
-        const int source = walk.SameManSource(s, cycle);
-        if (source >= 0) {
-            result |= walk.CopyFromSameMan(s, cycle, coverOut) | walk.CopyFromSameMan(s, cycle, permOut);
+        const int source = SegFrameReuseSource(in, seg, in.days);
+        if (source >= 0 && SegFrameOfferCopy(in, seg, out.cover, in.days, result) &&
+            SegFrameOfferCopy(in, seg, out.perm, in.days, result)) {
             initials[s] = initials[source];
             continue;
         }
-        auto found = opsOf.find(cycle.management);
-        if (found == opsOf.end()) found = opsOf.emplace(cycle.management, NonErodOps(cycle.management)).first;
-        std::vector<double> cover(days, 0), perm(days, 100);
-        if (days > 0) NonErodSegment(found->second, cycle, days, cover, perm, initials[s]);
-        if (coverOut) result |= WriteDayColumn(coverOut, cover, s, "U_PERCENT");
-        if (permOut) result |= WriteDayColumn(permOut, perm, s, "U_PERCENT");
+        auto found = opsOf.find(seg.management);
+        if (found == opsOf.end()) found = opsOf.emplace(seg.management, NonErodOps(seg.management)).first;
+        const int stored = NonErodSegment(in, seg, out, found->second, initials[s]);
+        if (stored < 0) return -1;
+        result |= stored;
     }
     if (initOut) result |= WriteValues(initOut, initials, "U_PERCENT");
     return result;

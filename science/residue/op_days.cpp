@@ -7,7 +7,6 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
-#include "science/slope/seg_day_helpers.h"
 
 std::vector<ResOpDay> ResOpsByDay(CSubObj* management) {
     std::vector<ResOpDay> ops;
@@ -34,12 +33,6 @@ std::vector<CSubObj*> ResOpProcessesOfKind(CSubObj* operation, const char* kind)
         if (processes->GetStr(p) == kind)
             if (CSubObj* process = processes->GetObj(p)) found.push_back(process);
     return found;
-}
-
-void ResRotationFillForward(double* values, int days, int start, int length) {
-    if (length < 1 || length >= days) return;
-    const int first = PositiveMod(start, days);
-    for (int k = length; k < days; ++k) values[(first + k) % days] = values[(first + k % length) % days];
 }
 
 bool ResRunEndChanged(double previous, double current, double smallest) {

@@ -1,7 +1,6 @@
-// The operations of a management by the day of a run, and a rotation's days repeated over the
-// simulation: the daily state models (rock cover, non-erodible cover) step a run day by day,
-// apply on run day t every operation dated t days after the management's first operation, and
-// repeat the days of their storing run.
+// The operations of a management by the day of a run: the daily state models (rock cover,
+// non-erodible cover) step a run day by day, apply on run day t every operation dated t days
+// after the management's first operation, and end their spin-up by the same test.
 #pragma once
 #include <vector>
 
@@ -20,11 +19,6 @@ std::vector<ResOpDay> ResOpsByDay(CSubObj* management);
 
 /// The processes of an operation (OP_PROCESS_PTR) whose kind is the text, in order.
 std::vector<CSubObj*> ResOpProcessesOfKind(CSubObj* operation, const char* kind);
-
-/// Repeats the length days from start (wrapped at days) over every other day of the
-/// simulation, the last repeat cut short where the days end; nothing for a length of at least
-/// days or below 1.
-void ResRotationFillForward(double* values, int days, int start, int length);
 
 /// The spin-up test of a state model: 100 |current - previous| / previous > 5, or
 /// 100 |current - previous| > 5 when the previous value is at most smallest.

@@ -13,7 +13,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/residue/op_days.h"
-#include "science/residue/seg_cover_walk.h"
+#include "science/residue/seg_cover_frame.h"
 #include "science/residue/tillage_burial.h"
 #include "science/slope/day_columns.h"
 #include "science/slope/flow_paths.h"
@@ -98,15 +98,15 @@ double SoilValue(CSubObj* soil, const char* name, const char* unit) {
     return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : kNoValueFloat;
 }
 
-/// The day state of segment s for the tillage of its rock record.
-void StateSetUp(CSegStateVars& state, const RockSlopeInputs& in, CSubObj* slope, int s, const SegCoverCycle& cycle) {
+/// The day state of a segment for the tillage of its rock record.
+void StateSetUp(CSegStateVars& state, const RockSlopeInputs& in, CSubObj* slope, const SegFrameSegment& seg) {
     state.owner = slope;
     state.climate = in.climate;
-    state.segment = s;
-    state.manLayer = cycle.layer;
-    state.rotation = cycle.rotation;
-    state.management = cycle.management;
-    const int layers = WholeNumberAt(in.resLayers, s);
+    state.segment = seg.segment;
+    state.manLayer = seg.layer;
+    state.rotation = seg.rotating;
+    state.management = seg.management;
+    const int layers = WholeNumberAt(in.resLayers, seg.segment);
     state.layerCount = layers >= 3 ? layers : kSegDefaultLayers;
     state.burialLevel = in.burialLevel;
     state.densityAttr = in.density;
@@ -116,25 +116,33 @@ void StateSetUp(CSegStateVars& state, const RockSlopeInputs& in, CSubObj* slope,
 /// The most spin-up runs of a rotation before its storing run.
 constexpr int kRockSpinUpRuns = 4;
 
-/// The rock cover of one segment over the days (the initial cover before its management
-/// starts) and its initial value (c0 unless a rotation's storing run reaches the last day); -1
+/// The days of one segment computed from its record: the initial cover before its management
+/// starts, then its run; a rotation's spin-up runs, its storing run (whose cover of the last
+/// simulation day, when it reaches it, becomes the initial value) and the copies forward. -1
 /// when a disturbance failed.
-int RockSegment(CRockCover& rock, const RockSegDays& segment, const SegCoverCycle& cycle, int days,
-                std::vector<double>& cover, double& initial) {
-    if (cycle.rotation) {
-        if (cycle.length < 1) return 1;
-        double previous = initial;
-        for (int run = 0; run < kRockSpinUpRuns; ++run) {
-            if (rock.Run(segment, cycle.start, cycle.length, days, nullptr, nullptr) < 0) return -1;
-            const bool changed = ResRunEndChanged(previous, rock.Cover(), FLT_MIN);
-            previous = rock.Cover();
-            if (!changed) break;
-        }
-        if (rock.Run(segment, cycle.start, cycle.length, days, cover.data(), &initial) < 0) return -1;
-        ResRotationFillForward(cover.data(), days, cycle.start, cycle.length);
-        return 1;
+int RockSegment(const SegFrameInputs& in, const SegFrameSegment& seg, CAttr* output, CRockCover& rock,
+                const RockSegDays& segment, double& initial) {
+    const int days = in.days;
+    std::vector<double> cover(days, initial);
+    if (!seg.rotating) {
+        if (rock.Run(segment, seg.start, seg.blockDays, days, cover.data(), nullptr) < 0) return -1;
+        return SegFrameWriteColumn(in, output, cover, seg.segment, "U_FRACTION");
     }
-    return rock.Run(segment, cycle.start, cycle.length, days, cover.data(), nullptr);
+    bool failed = false;
+    double previous = initial;
+    SegFrameBlock block;
+    block.pass = [&](bool store) {
+        failed = failed || rock.Run(segment, seg.start, seg.blockDays, days, store ? cover.data() : nullptr,
+                                    store ? &initial : nullptr) < 0;
+        if (failed) return -1;
+        return store ? SegFrameWriteColumn(in, output, cover, seg.segment, "U_FRACTION") : 0;
+    };
+    block.settled = [&](int passes) {
+        const bool changed = ResRunEndChanged(previous, rock.Cover(), FLT_MIN);
+        previous = rock.Cover();
+        return failed || !changed || passes >= kRockSpinUpRuns;
+    };
+    return SegFrameRotation(in, seg, block, {output});
 }
 
 }  // namespace
@@ -268,37 +276,39 @@ int CRockCover::Run(const RockSegDays& segment, int start, int count, int period
 
 int FnSegSimDayRockCover(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
+    const SegFrameInputs frame = SegFrameRead(slope);
+    if (frame.byCell)
+        return SegFrameFromCells(frame, {{"SEG_SIM_DAY_ROCK_COVER", "SIM_DAY_ROCK_COVER", "U_FRACTION", 0}},
+                                 {"SEG_INIT_ROCK_COVER"});
     CAttr* coverOut = SizedOutput("SEG_SIM_DAY_ROCK_COVER");
     CAttr* initOut = SizedOutput("SEG_INIT_ROCK_COVER");
-    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL") {
-        const SegCoverCellFill fill{"SEG_SIM_DAY_ROCK_COVER", "SIM_DAY_ROCK_COVER", "U_FRACTION", 0};
-        return SegCoverFromCells(slope, &fill, 1, "SEG_INIT_ROCK_COVER");
-    }
-    const CSegCoverWalk walk(slope);
     const RockSlopeInputs in = ReadRockInputs(slope);
-    const int days = walk.Days(), segments = walk.Segments();
+    const int days = frame.days;
     std::map<CSubObj*, std::vector<RockDisturbance>> disturbances;
-    std::vector<double> initials(segments, 0);
+    std::vector<double> initials(frame.segments, 0);
     int result = 0;
-    for (int s = 0; s < segments; ++s) {
-        // Every segment is computed: its soil and its place on the slope make its cover.
-        const SegCoverCycle cycle = walk.Cycle(s);
+    // No segment takes another's days: the soil (initial cover, fragments, density) and the
+    // place on the slope (LS, lengths) make each segment's cover.
+    for (int s = 0; s < frame.segments && days > 0; ++s) {
+        const SegFrameSegment seg = SegFrameSegmentOf(frame, s);
         const double c0 = SlopeRockCoverForSeg(s, slope);
         CSubObj* soil = in.segSoil && s < in.segSoil->GetCount() ? in.segSoil->GetObj(s) : nullptr;
         const double m0 = SoilValue(soil, "ROCK_COVER_MASS", "U_POUND_P_AC");
-        std::vector<double> cover(days, c0);
         initials[s] = c0;
-        if (c0 > FLT_MIN && m0 > FLT_MIN && days > 0) {
-            auto found = disturbances.find(cycle.management);
-            if (found == disturbances.end())
-                found = disturbances.emplace(cycle.management, RockDisturbances(cycle.management)).first;
-            CSegStateVars state;
-            StateSetUp(state, in, slope, s, cycle);
-            CRockCover rock(state, c0, m0, SoilValue(soil, "NASIS_BULK_DENSITY_THIRD_BAR", "U_G_P_CM3"),
-                            found->second);
-            if (RockSegment(rock, ReadSegDays(in, s, days), cycle, days, cover, initials[s]) < 0) return -1;
+        if (!(c0 > FLT_MIN && m0 > FLT_MIN)) {
+            std::vector<double> constant(days, c0);
+            result |= SegFrameWriteColumn(frame, coverOut, constant, s, "U_FRACTION");
+            continue;
         }
-        if (coverOut) result |= WriteDayColumn(coverOut, cover, s, "U_FRACTION");
+        auto found = disturbances.find(seg.management);
+        if (found == disturbances.end())
+            found = disturbances.emplace(seg.management, RockDisturbances(seg.management)).first;
+        CSegStateVars state;
+        StateSetUp(state, in, slope, seg);
+        CRockCover rock(state, c0, m0, SoilValue(soil, "NASIS_BULK_DENSITY_THIRD_BAR", "U_G_P_CM3"), found->second);
+        const int stored = RockSegment(frame, seg, coverOut, rock, ReadSegDays(in, s, days), initials[s]);
+        if (stored < 0) return -1;
+        result |= stored;
     }
     if (initOut) result |= WriteValues(initOut, initials, "U_FRACTION");
     return result;

@@ -1,6 +1,6 @@
 // Non-erodible cover: the wear of one addition by its half life, a second addition over what is
 // left, removals, a management without such operations, two operations of one day in date
-// order, a missing half life, and the spin-up test and rotation repeats the daily models share.
+// order, a missing half life, and the spin-up test the daily models share.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -174,19 +174,6 @@ TEST(ResRunEndChanged, FivePercentOfThePreviousOrFivePointsFromNothing) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResRunEndChanged(c.previous, c.current, c.smallest), c.changed) << c.previous << " " << c.current;
-}
-
-TEST(ResRotationFillForward, RepeatsTheRotationOverEveryOtherDayTheLastCutShort) {
-    // Ten days, a rotation of three from day 7: days 7, 8, 9 hold 1, 2, 3.
-    std::vector<double> v(10, 0);
-    v[7] = 1;
-    v[8] = 2;
-    v[9] = 3;
-    ResRotationFillForward(v.data(), 10, 7, 3);
-    EXPECT_EQ(v, (std::vector<double>{1, 2, 3, 1, 2, 3, 1, 1, 2, 3}));
-    std::vector<double> whole{4, 5};
-    ResRotationFillForward(whole.data(), 2, 1, 2);
-    EXPECT_EQ(whole, (std::vector<double>{4, 5})) << "a rotation as long as the days";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct CoverProcess {
 
 class CoverCore : public LayerCore {
 public:
+    using LayerCore::Operation;
     /// A stored operation of the processes, each parameter stored in its catalog unit unless the
     /// process names one.
     CFileObj* Operation(const std::string& name, const std::vector<CoverProcess>& processes) {

@@ -1,8 +1,9 @@
 // The rock and non-erodible cover of a two-segment slope through the engine, the erosion day
 // values set by hand: a stony soil's constant cover without erosion and its fragment gain with
-// it (each segment by its own place on the slope), a management that starts on day 100, the
-// spin-up of a rotation ended by the 5 % test or after four runs, a full initial cover, and a
-// laid non-erodible cover that shields the soil and wears off, the same on both segments.
+// it (each segment by its own place on the slope and its own soil), a management that starts
+// on day 100, the spin-up of a rotation ended by the 5 % test or after four runs, a full
+// initial cover, and a laid non-erodible cover that shields the soil and wears off, the same on
+// both segments.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -140,6 +141,38 @@ TEST_F(CoverEngine, AStonySoilKeepsItsCoverWithoutErosionAndEachSegmentGainsByIt
     EXPECT_GT(At("SEG_SIM_DAY_ROCK_COVER", 364, 1), At("SEG_SIM_DAY_ROCK_COVER", 364, 0))
         << "one management, but the lower segment loses more soil";
     EXPECT_NEAR(At("SEG_INIT_ROCK_COVER", 1, 0, "U_FRACTION"), 0.2, 1e-12) << "the start, without rotation";
+}
+
+TEST_F(CoverEngine, TwoSegmentsOfOneManagementOnTwoSoilsHaveTheirOwnCover) {
+    CFileObj* gravel = catalog.File("soils\\gravel", "<Obj><Type>SOIL</Type><Science>20231213</Science></Obj>");
+    CoverCore::Param(gravel, "ROCK_COVER")->SetFloat(10, 0, 0, kVariantInterval, "U_PERCENT");
+    CoverCore::Param(gravel, "ROCK_COVER_MASS")->SetFloat(2000, 0, 0, kVariantInterval, "U_POUND_P_AC");
+    Store("rolled");
+    CAttr* soils = CoverCore::Param(slope, "SEG_SOIL");
+    soils->SetCalcFn("");
+    soils->SetCustom(true);
+    soils->StoreStr("soils\\gravel", 1);
+    AnnounceChange(soils);
+    catalog.Run();
+    Erosion(0, 1);
+    for (int d : {0, 364}) {
+        EXPECT_NEAR(At("SEG_SIM_DAY_ROCK_COVER", d, 0), 20, 1e-9) << d;
+        EXPECT_NEAR(At("SEG_SIM_DAY_ROCK_COVER", d, 1), 10, 1e-9) << "the second segment's own soil";
+    }
+    EXPECT_NEAR(At("SEG_INIT_ROCK_COVER", 1, 0, "U_FRACTION"), 0.1, 1e-12);
+}
+
+TEST_F(CoverEngine, WithTheErosionTheEngineCalculatesTheFragmentsGrowDayByDay) {
+    Store("rolled once");
+    double before = 20;
+    for (int d = 0; d < days; ++d) {
+        const double cover = At("SEG_SIM_DAY_ROCK_COVER", d, 1);
+        ASSERT_TRUE(std::isfinite(cover)) << d;
+        ASSERT_GE(cover, before - 1e-12) << d;
+        ASSERT_LE(cover, 100) << d;
+        before = cover;
+    }
+    EXPECT_GT(before, 20) << "a year of erosion leaves fragments on the surface";
 }
 
 TEST_F(CoverEngine, AManagementThatStartsOnDay100LeavesTheDaysBeforeAtTheInitialCover) {

@@ -164,7 +164,8 @@ double SlopeRockCoverForSeg(int segment, CSubObj* slope) {
     }
     CSubObj* soilObj = segSoil && segment < segSoil->GetCount() ? segSoil->GetObj(segment) : nullptr;
     CAttr* cover = soilObj ? GetParamIfListed("ROCK_COVER", soilObj) : nullptr;
-    return cover && cover->GetCount() > 0 ? cover->GetFloat(0, 0, kVariantInterval, "U_FRACTION") : 0;
+    const double value = cover && cover->GetCount() > 0 ? cover->GetFloat(0, 0, kVariantInterval, "U_FRACTION") : 0;
+    return Present(value) ? std::max(0.0, value) : 0;
 }
 
 std::unique_ptr<CResidue> RockRecordNew(double initialCover, double fragmentMass, int layers) {

@@ -19,7 +19,7 @@ inline constexpr double kRockBulkDensityDefault = 1.35;
 
 /// The initial rock cover (fraction) of a segment: the first row of the slope's rock-cover
 /// inputs whose management and soil names match the segment's (ASCII case ignored), at least
-/// 0; else the segment soil's ROCK_COVER; 0 without either.
+/// 0; else the segment soil's ROCK_COVER, at least 0; 0 without either or without a value.
 double SlopeRockCoverForSeg(int segment, CSubObj* slope);
 
 /// The rock record of class "RES_GRAVEL": the fragment mass m0 (lb/ac) on the surface and in

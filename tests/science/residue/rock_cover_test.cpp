@@ -284,6 +284,8 @@ TEST_F(RockStart, TheFirstRowOfTheSegmentsPairGivesItsCoverCaseIgnored) {
 TEST_F(RockStart, ARowWithoutValueGivesNoCoverAndASegmentWithoutSoilNone) {
     Rows({{"managements\\a", "soils\\loam"}}, {kNo});
     EXPECT_DOUBLE_EQ(SlopeRockCoverForSeg(0, slope), 0) << "at least 0";
+    CoverCore::Param(catalog.Open("soils\\clay"), "ROCK_COVER")->SetFloat(kNo, 0, 0, kVariantInterval, nullptr);
+    EXPECT_DOUBLE_EQ(SlopeRockCoverForSeg(2, slope), 0) << "a soil cover without value";
     CoverCore::Param(slope, "SEG_SOIL")->StoreStr("", 2);
     EXPECT_DOUBLE_EQ(SlopeRockCoverForSeg(2, slope), 0);
     EXPECT_DOUBLE_EQ(SlopeRockCoverForSeg(7, slope), 0) << "a segment the slope lacks";

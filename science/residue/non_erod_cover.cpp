@@ -13,6 +13,7 @@
 #include "science/residue/op_days.h"
 #include "science/residue/seg_cover_frame.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/seg_day_helpers.h"
 #include "science/slope/slope_params.h"
 #include "science/soil/layer_controls.h"
 
@@ -132,6 +133,7 @@ std::vector<NonErodOp> NonErodOps(CSubObj* management) {
 
 void NonErodRun(CNonErodState& state, const std::vector<NonErodOp>& ops, int start, int count, int period,
                 double* cover, double* perm) {
+    if (period < 1) cover = perm = nullptr;
     size_t next = 0;
     for (int t = 0; t < count; ++t) {
         while (next < ops.size() && ops[next].day < t) ++next;
@@ -143,7 +145,7 @@ void NonErodRun(CNonErodState& state, const std::vector<NonErodOp>& ops, int sta
                 NonErodRemove(state, op.cover);
         }
         if (cover || perm) {
-            const int day = static_cast<int>((static_cast<long long>(start) + t) % period);
+            const int day = PositiveMod(static_cast<long long>(start) + t, period);
             if (cover) cover[day] = state.Today();
             if (perm) perm[day] = state.perm;
         }

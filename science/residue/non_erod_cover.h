@@ -38,7 +38,7 @@ std::vector<NonErodOp> NonErodOps(CSubObj* management);
 
 /// One run of count days: on run day t the operations of day t, then the day's cover and
 /// permanent share (percent) stored at day (start + t) mod period of the arrays when they are
-/// given, then a day more since the last addition.
+/// given (none for a period below 1), then a day more since the last addition.
 void NonErodRun(CNonErodState& state, const std::vector<NonErodOp>& ops, int start, int count, int period,
                 double* cover, double* perm);
 

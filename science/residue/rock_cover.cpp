@@ -16,6 +16,7 @@
 #include "science/residue/seg_cover_frame.h"
 #include "science/residue/tillage_burial.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/seg_day_helpers.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/slope_params.h"
 #include "science/soil/layer_controls.h"
@@ -265,8 +266,9 @@ double CRockCover::Day(int t, int d, const RockDayValues& values, double horiz) 
 
 int CRockCover::Run(const RockSegDays& segment, int start, int count, int period, double* out, double* lastDay) {
     StartRun();
+    if (period < 1 || static_cast<int>(segment.days.size()) < period) return 1;
     for (int t = 0; t < count; ++t) {
-        const int d = static_cast<int>((static_cast<long long>(start) + t) % period);
+        const int d = PositiveMod(static_cast<long long>(start) + t, period);
         const double cover = Day(t, d, segment.days[d], segment.horiz);
         if (cover < 0) return -1;
         if (out) out[d] = cover;

@@ -81,7 +81,8 @@ public:
     double Day(int t, int d, const RockDayValues& values, double horiz);
     /// One run of count days from the start day: each day's cover stored at day
     /// (start + t) mod period of out when it is given, and the cover of day period - 1 in
-    /// lastDay when the run reaches it. 1, or -1 when a disturbance failed.
+    /// lastDay when the run reaches it. 1, or -1 when a disturbance failed; nothing is run for
+    /// a period below 1 or beyond the segment's days.
     int Run(const RockSegDays& segment, int start, int count, int period, double* out, double* lastDay);
     /// The rock cover of the record's flat mass now.
     double Cover() const;

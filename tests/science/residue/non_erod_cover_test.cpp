@@ -115,6 +115,13 @@ TEST(NonErodCover, TheRunWrapsAtThePeriodAndStoresNothingWithoutArrays) {
     NonErodRun(again, {Add(0, 100, 2)}, 0, 4, 10, nullptr, nullptr);
     EXPECT_EQ(again.days, 4);
     EXPECT_DOUBLE_EQ(again.cover, 100);
+    std::vector<double> before(10, -1);
+    CNonErodState early;
+    NonErodRun(early, {Add(0, 100, 2)}, -3, 1, 10, before.data(), nullptr);
+    EXPECT_DOUBLE_EQ(before[7], 100) << "a start before day 0 wraps to the end";
+    CNonErodState none;
+    NonErodRun(none, {Add(0, 100, 2)}, 0, 3, 0, before.data(), before.data());
+    EXPECT_EQ(none.days, 3) << "no period: the days run, nothing is stored";
 }
 
 struct NonErodOpsTest : ::testing::Test {

@@ -2,9 +2,11 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/residue/c_factor.h"
 #include "science/residue/consolidation.h"
+#include "science/residue/non_erod_cover.h"
 #include "science/residue/res_seg_calc.h"
 #include "science/residue/residue_inputs.h"
 #include "science/residue/residue_object.h"
+#include "science/residue/rock_cover.h"
 #include "science/residue/roughness.h"
 #include "science/residue/seg_canopy.h"
 #include "science/residue/soil_moisture.h"
@@ -41,6 +43,8 @@ ORVIX_REGISTER_FN(FnSegSimDaySurfCovEff);
 ORVIX_REGISTER_FN(FnSegSimDaySCCalc);
 ORVIX_REGISTER_FN(FnSegSimDayCFactorCalc);
 ORVIX_REGISTER_FN(FnSegSimDayResCalc);
+ORVIX_REGISTER_FN(FnSegSimDayRockCover);
+ORVIX_REGISTER_FN(FnSegSimDayNonErodCover);
 
 namespace {
 /// The slope's yield filler finds rows by their texts and stores a copied row's yield as the

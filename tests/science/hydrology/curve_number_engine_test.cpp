@@ -82,14 +82,18 @@ protected:
             Put("SEG_SIM_DAY_STANDING_RES_N", d, 0.01, nullptr);
             Put("SEG_SIM_DAY_PERM_BARRIER_N", d, 0, nullptr);
             Put("SEG_SIM_DAY_RUNOFF_ADJUSTMENT", d, 1.5, nullptr);
+            Put("SEG_SIM_DAY_NON_EROD_COVER_PERM", d, 0, "U_FRACTION");
         }
         Put("SEG_SIM_DAY_NON_EROD_COVER", 1, 0.2, "U_FRACTION");
         catalog.Run();
     }
-    /// Types a value of the segment's day through the edit road.
+    /// Types a value of the segment's day through the edit road, the parameter made an input
+    /// first (some of them have their own calculation).
     void Put(const char* name, int day, double value, const char* unit) {
         CAttr* attr = LayerCore::Param(slope, name);
         ASSERT_EQ(attr->GetSize(), days) << name;
+        attr->SetCalcFn("");
+        attr->SetCustom(true);
         ASSERT_GE(attr->DoCmdSetStr(std::to_string(value).c_str(), day, 0, -2, unit), 0) << name;
         ASSERT_NEAR(attr->GetFloat(day, 0, kVariantInterval, unit), value, 1e-9) << name;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/catalog/attr.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 
@@ -40,5 +41,17 @@ struct BenchCore {
         return object;
     }
 };
+
+/// The object's parameter, bound (made when the catalog lists it).
+inline CAttr* BenchAttr(CSubObj* object, const char* name) {
+    return object->GetAttr(name, GA_CREATE | GA_BOUND);
+}
+/// The parameter made an input of the object, so that no function of its own resizes it.
+inline CAttr* BenchInput(CSubObj* object, const char* name) {
+    CAttr* attr = BenchAttr(object, name);
+    attr->SetCalcFn("");
+    attr->SetCustom(true);
+    return attr;
+}
 
 }  // namespace bench

@@ -50,14 +50,8 @@ struct DeliveryWorld {
         Input("NUM_FLOW_PATHS")->SetDimSize(1);
         Input("DAY_IN_SIM")->SetDimSize(kDays);
     }
-    CAttr* Attr(const char* name) { return slope->GetAttr(name, GA_CREATE | GA_BOUND); }
-    /// The parameter made an input of the slope, so that no function of its own resizes it.
-    CAttr* Input(const char* name) {
-        CAttr* attr = Attr(name);
-        attr->SetCalcFn("");
-        attr->SetCustom(true);
-        return attr;
-    }
+    CAttr* Attr(const char* name) { return bench::BenchAttr(slope.get(), name); }
+    CAttr* Input(const char* name) { return bench::BenchInput(slope.get(), name); }
     /// Fills the inputs once every output is bound, and the day axis sized for them.
     void Fill() {
         Input("DAY_IN_SIM")->SetDimSize(kDays);

@@ -12,6 +12,8 @@
 #include "science/erosion/sed_classes.h"
 #include "science/erosion/sed_fractions.h"
 #include "science/erosion/sed_masses.h"
+#include "science/erosion/soil_loss_summaries.h"
+#include "science/erosion/soil_move.h"
 
 ORVIX_REGISTER_FN(FnSimDayErosivity);
 ORVIX_REGISTER_FN(FnSegSimDayEI);
@@ -39,3 +41,6 @@ ORVIX_REGISTER_FN(FnSegSizeClassDetachResults);
 ORVIX_REGISTER_FN(FnSegSimDaysSedClass);
 ORVIX_REGISTER_FN(FnSegSimDaysSedType);
 ORVIX_REGISTER_FN(FnFlowPathSimDaySedSizeFrac);
+ORVIX_REGISTER_FN(FnSegSimDaySoilMoveParameters);
+ORVIX_REGISTER_FN(FnErosionWork);
+ORVIX_REGISTER_FN(FnSegTotalSoilLossPerArea);

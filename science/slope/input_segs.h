@@ -33,6 +33,16 @@ public:
     double Aggregate(int segment, const double* values, int count, InputSegMode mode) const {
         return AggregateBy(segment, mode, [&](int input) { return input < count ? values[input] : kNoValueFloat; });
     }
+    /// Calls visit(input, portion) for each used slot of the segment, in slot order.
+    template <class Visit>
+    void ForEachInput(int segment, const Visit& visit) const {
+        if (segment < 0 || segment >= static_cast<int>(m_used.size())) return;
+        for (const Slot& slot : m_used[segment]) visit(slot.input, slot.portion);
+    }
+    /// Whether the segment has a used slot.
+    bool HasInputs(int segment) const {
+        return segment >= 0 && segment < static_cast<int>(m_used.size()) && !m_used[segment].empty();
+    }
     /// The same over valueOf(input), a value or the no value.
     template <class Value>
     double AggregateBy(int segment, InputSegMode mode, const Value& valueOf) const {

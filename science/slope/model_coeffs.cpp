@@ -1,6 +1,7 @@
 // The slope's model coefficients.
 #include "science/slope/model_coeffs.h"
 
+#include <cmath>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -41,4 +42,23 @@ double SlopeModelCoeffOr(CSubObj* slope, const char* name, const char* unit, dou
 bool SlopeModelCoeffIsFalse(CSubObj* slope, const char* name) {
     CAttr* attr = Coeff(slope, name);
     return attr && attr->GetInt(0, 0) == 0;
+}
+
+int SlopeModelCoeffInt(CSubObj* slope, const char* name) {
+    if (CAttr* attr = Coeff(slope, name)) return attr->GetInt(0, 0);
+    CListing* listing = AttrCatalog().Find(name);
+    const std::string text = listing ? listing->GetDefaultText() : std::string();
+    if (text == "TRUE") return 1;
+    if (text == "FALSE" || text.empty()) return 0;
+    const double value = listing->GetDefaultFloat(nullptr);
+    return std::isfinite(value) ? static_cast<int>(value) : 0;
+}
+
+std::string SlopeModelCoeffChoice(CSubObj* slope, const char* name) {
+    if (CAttr* attr = Coeff(slope, name)) {
+        std::string text = attr->GetStr(0);
+        if (!text.empty()) return text;
+    }
+    CListing* listing = AttrCatalog().Find(name);
+    return listing ? listing->GetDefaultChoice() : std::string();
 }

@@ -1,6 +1,7 @@
 // The model coefficients a slope reads through its coefficient object, with the catalog's
 // default where the object or the coefficient is missing.
 #pragma once
+#include <string>
 
 class CSubObj;
 
@@ -13,3 +14,8 @@ double SlopeModelCoeff(CSubObj* slope, const char* name, const char* unit);
 double SlopeModelCoeffOr(CSubObj* slope, const char* name, const char* unit, double missing);
 /// Whether a boolean coefficient is present and false.
 bool SlopeModelCoeffIsFalse(CSubObj* slope, const char* name);
+/// A yes-no or integer coefficient: its value, or the catalog default (TRUE 1, FALSE 0, a
+/// number truncated) when the slope cannot reach it.
+int SlopeModelCoeffInt(CSubObj* slope, const char* name);
+/// A choice coefficient: its key, or the catalog default when the slope cannot reach it.
+std::string SlopeModelCoeffChoice(CSubObj* slope, const char* name);

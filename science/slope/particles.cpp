@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 #include <numeric>
 
 #include "framework/catalog/attr.h"
@@ -151,16 +152,20 @@ int SedBinIndex(int classIndex, double velocity, int bins, bool byBin) {
     return std::min(bin, bins - 1);
 }
 
+double SedBinFallVelocity(int bin, int bins) {
+    if (bin < 3) return ParticleFallVelocity(kClassGravity[bin], kPrimaryDiameter[bin] / 304.8);
+    return kSedBinLowestVelocity * std::pow(SedBinRatio(bins), bin - 3 + 0.5);
+}
+
 SedBin SedBinLadder(int bin, int bins) {
     SedBin entry;
+    entry.fallVelocity = SedBinFallVelocity(bin, bins);
     if (bin < 3) {
         entry.diameter = kPrimaryDiameter[bin];
         entry.gravity = kClassGravity[bin];
-        entry.fallVelocity = ParticleFallVelocity(entry.gravity, entry.diameter / 304.8);
         return entry;
     }
     entry.gravity = kClassGravity[SedBinReportClass(bin)];
-    entry.fallVelocity = kSedBinLowestVelocity * std::pow(SedBinRatio(bins), bin - 3 + 0.5);
     entry.diameter = ParticleDiameterForFallVelocity(entry.fallVelocity, entry.gravity);
     return entry;
 }
@@ -217,9 +222,15 @@ void SedApproachCopy(CSegStuff& record, int segment, const CFloatArray& values, 
             record.slotDiameter[kSedClassCount * segment + i] = portions[i];
         }
     } else if (record.sedimentApproach == "SEDIMENT_APPROACH_BY_BIN") {
+        // The ladder of a bin count, kept for the next segment and day of the same count.
+        thread_local std::vector<double> ladder;
+        if (static_cast<int>(ladder.size()) != record.slotCount) {
+            ladder.resize(record.slotCount);
+            for (int i = 0; i < record.slotCount; ++i) ladder[i] = SedBinFallVelocity(i, record.slotCount);
+        }
         for (int i = 0; i < record.slotCount; ++i) {
             record.slotFraction[i] = record.binDetachedFraction[i];
-            record.slotFallVelocity[i] = SedBinLadder(i, record.slotCount).fallVelocity;
+            record.slotFallVelocity[i] = ladder[i];
         }
     }
 }

@@ -43,6 +43,9 @@ double SedBinRatio(int bins);
 /// 3 .. bins - 1; every index at most bins - 1, so with fewer than four bins a class beyond
 /// the last bin lands in it.
 int SedBinIndex(int classIndex, double velocity, int bins, bool byBin);
+/// The fall velocity (ft/s) of bin i of a ladder of bins, as SedBinLadder gives it, without the
+/// search for its diameter.
+double SedBinFallVelocity(int bin, int bins);
 /// One bin of the ladder: diameter (mm), specific gravity and fall velocity (ft/s).
 struct SedBin {
     double diameter = 0, gravity = 0, fallVelocity = 0;

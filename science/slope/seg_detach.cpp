@@ -16,6 +16,7 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
+#include "science/erosion/soil_loss_summaries.h"
 #include "science/erosion/steepness.h"
 #include "science/hydrology/single_storm.h"
 #include "science/simulation/sim_cells.h"
@@ -89,10 +90,8 @@ int DetachFromCells(CSubObj* slope, CAttr* detach, CAttr* rate, int days, int se
     if (copied < 0) return -1;
     int result = copied;
     std::vector<double> rates(segments);
-    for (int s = 0; s < segments; ++s) {
-        const std::vector<double> column = DayColumn(detach, s, days, kDayUnit, kNoValueFloat);
-        rates[s] = SegSimDayDetachPortion(column.data(), days, days);
-    }
+    for (int s = 0; s < segments; ++s)
+        rates[s] = days > 0 ? SegSimDayDetachPortion(s, days, detach, kDayUnit) * kYearDays / days : kNoValueFloat;
     if (auto* floats = dynamic_cast<CFloat*>(rate); floats && segments > 0)
         result |= floats->SetFloats(rates.data(), segments, 0, kVariantInterval, nullptr) > 0;
     PtrArrayRemove(outputs, static_cast<const CAttr*>(detach));
@@ -126,14 +125,6 @@ double DetachOfDay(const DetachDay& d, bool coldRegion) {
               (d.cCrit * d.contour * lsCrit * base * lc - d.contour * d.cTop * d.lsTop * base * lt);
     }
     return d.horiz > kEps ? sum / d.horiz : 0;
-}
-
-double SegSimDayDetachPortion(const double* values, int count, int days) {
-    if (days <= 0) return kNoValueFloat;
-    double sum = 0;
-    for (int i = 0; i < count; ++i)
-        if (values[i] != kNoValueFloat) sum += values[i];
-    return sum * kYearDays / days;
 }
 
 int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cellParam, CAttr* target,

@@ -25,9 +25,6 @@ bool DetachWholeSegment(double contour, double critical, double top, double bott
 double DetachOfDay(const DetachDay& day, bool coldRegion);
 /// DetachOfDay in the form of the topographic factor that the climate chooses.
 double DetachOfDay(const DetachDay& day, CSubObj* climate);
-/// The average annual rate of a daily column: the sum of its values (no values left out) times
-/// 365 over the days; the no value without days.
-double SegSimDayDetachPortion(const double* values, int count, int days);
 /// For every segment the named parameter of its simulation cell (the slope's
 /// HILLSLOPE_SEG_CELL_NAMES) over the days, in the unit, times the factor unless it is the
 /// no value, into (day, segment) of the target. -1 without a simulation object, else the OR of

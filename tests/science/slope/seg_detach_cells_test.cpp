@@ -6,6 +6,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
+#include "science/erosion/soil_loss_summaries.h"
 #include "science/slope/seg_detach.h"
 #include "tests/science/slope/cell_catalog.h"
 #include "tests/support/catalog_core.h"
@@ -55,8 +56,7 @@ TEST(SlopeSimulationCells, EachSegmentTakesItsCellsDaysAndANoValueDayStays) {
         EXPECT_DOUBLE_EQ(target->GetFloat(d, 1, 70, "U_TON_P_AC"), 2.0 * d) << d;
     }
     // The rate of segment 0 leaves the no-value day out of the sum but not out of the days.
-    const double days0[] = {20, 22, kNoValue, 26};
-    EXPECT_DOUBLE_EQ(SegSimDayDetachPortion(days0, 4, 4), 68.0 * 365 / 4);
+    EXPECT_DOUBLE_EQ(SegSimDayDetachPortion(0, 4, target, "U_TON_P_AC"), 68.0);
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ namespace {
 
 using testenv::SlopeCore;
 
-constexpr double kNoValue = -1.0e8;
-
 /// A segment from 100 to 150 ft with contouring halving the loss and a critical length inside.
 DetachDay ContouredDay() {
     DetachDay day;
@@ -100,12 +98,6 @@ TEST(DetachOfDay, TheSplitFormFloorsThePartBelowTheCriticalLengthOnly) {
     ASSERT_LT(negativeAbove, 0);
     ASSERT_LT(day.lsBottom * day.cBottom * b * 150 - lsc * day.cCrit * b * 120, 0);
     EXPECT_NEAR(DetachOfDay(day, nullptr), negativeAbove / 50, 1e-12);
-}
-
-TEST(SegSimDayDetachPortion, NoValueDaysAreSkippedAndNoDaysGiveNoValue) {
-    const double days[] = {1.0, kNoValue, 3.0, 0.5};
-    EXPECT_DOUBLE_EQ(SegSimDayDetachPortion(days, 4, 4), 4.5 * 365 / 4);
-    EXPECT_EQ(SegSimDayDetachPortion(days, 0, 0), kNoValue);
 }
 
 /// The published steepness and slope-length relations (moderate rill-to-interrill ratio).

@@ -1,0 +1,687 @@
+// The daily soil movement of a profile: inputs read once as whole columns, the path state filled
+// segment by segment for the sediment path solver, the day's results kept in buffers that later
+// segments of the same day read back, and every output stored at the end in one write.
+#include "science/erosion/soil_move.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/fn.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/engine.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+#include "science/erosion/positions.h"
+#include "science/erosion/sed_path.h"
+#include "science/slope/day_columns.h"
+#include "science/slope/input_segs.h"
+#include "science/slope/model_coeffs.h"
+#include "science/slope/particles.h"
+#include "science/slope/seg_day_helpers.h"
+#include "science/slope/seg_state.h"
+#include "science/soil/layer_controls.h"
+#include "science/vegetation/veg_helpers.h"
+
+namespace {
+
+constexpr double kEps = FLT_MIN;
+constexpr double kLbPerFt2PerTonPerAcre = 2000.0 / 43560.0;
+constexpr double kWeightExponent = 1.5;
+constexpr const char* kLoadUnit = "U_POUND_P_FT";
+constexpr const char* kBySegment = "SLOPE_APPROACH_BY_SEGMENT";
+constexpr const char* kByCell = "SLOPE_APPROACH_BY_CELL";
+constexpr const char* kSedByBin = "SEDIMENT_APPROACH_BY_BIN";
+
+/// The day-by-segment outputs, each with the unit its values are kept in.
+enum DayOut {
+    kErodingFraction,
+    kDetachRateNet,
+    kStormLoad,
+    kSdr,
+    kSedLoad,
+    kSedLoadCrude,
+    kSedDel,
+    kSoilLoss,
+    kDegradLoad,
+    kDegrad,
+    kLoadTop,
+    kPotential,
+    kProduction,
+    kDeposLength,
+    kNetDepos,
+    kSmallAggDia,
+    kLargeAggDia,
+    kDayOutCount
+};
+struct OutSpec {
+    const char* name;
+    const char* unit;
+};
+constexpr OutSpec kDayOuts[kDayOutCount] = {
+    {"SEG_SIM_DAY_ERODING_FRACTION", nullptr},
+    {"SEG_SIM_DAY_DETACHMENT_RATE_NET", "U_LB_P_FT2"},
+    {"SEG_SIM_DAY_DESIGN_STORM_SED_LOAD", kLoadUnit},
+    {"SEG_SIM_DAY_SDR", "U_FRACTION"},
+    {"SEG_SIM_DAY_SED_LOAD", kLoadUnit},
+    {"SEG_SIM_DAY_SED_LOAD_CRUDE", kLoadUnit},
+    {"SEG_SIM_DAY_SED_DEL", "U_TON_P_AC"},
+    {"SEG_SIM_DAY_SOIL_LOSS", "U_TON_P_AC"},
+    {"SEG_SIM_DAY_DEGRAD_LOAD", kLoadUnit},
+    {"SEG_SIM_DAY_DEGRAD", "U_TON_P_AC"},
+    {"SEG_SIM_DAY_DESIGN_STORM_SED_LOAD_TOP", kLoadUnit},
+    {"SEG_SIM_DAY_DESIGN_STORM_SED_POTENTIAL", kLoadUnit},
+    {"SEG_SIM_DAY_TOTAL_POTENTIAL_PRODUCTION", kLoadUnit},
+    {"SEG_SIM_DAY_DEPOS_LENGTH_IN_SEG", "U_FOOT"},
+    {"SEG_SIM_DAY_DESIGN_STORM_NET_DEPOS", kLoadUnit},
+    {"SEG_SIM_DAY_SED_SA_DIA", "U_MM"},
+    {"SEG_SIM_DAY_SED_LA_DIA", "U_MM"},
+};
+constexpr const char* kTextOut = "SEG_SIM_DAY_SUB_SEG_SED_VALS";
+
+/// The (day, segment) by slot outputs: the load's composition and, by bin, each bin's make-up.
+enum SlotOut { kFraction, kClay, kSilt, kSand, kOrganic, kFallVelocity, kSlotOutCount };
+constexpr OutSpec kSlotOuts[kSlotOutCount] = {
+    {"SEG_SIM_DAY_PARTICLE_FRAC", "U_FRACTION"},      {"SEG_SIM_DAY_SED_CLASS_CLAY_FRAC", "U_FRACTION"},
+    {"SEG_SIM_DAY_SED_CLASS_SILT_FRAC", "U_FRACTION"}, {"SEG_SIM_DAY_SED_CLASS_SAND_FRAC", "U_FRACTION"},
+    {"SEG_SIM_DAY_SED_CLASS_OM_FRAC", "U_FRACTION"},   {"SEG_SIM_DAY_SED_CLASS_FALL_VEL", "U_FT_P_SEC"},
+};
+constexpr const char* kClassOuts[3] = {"SEG_SIM_DAY_SIZE_CLASS_DETACH_MASS", "SEG_SIM_DAY_SIZE_CLASS_DETACH_FALL_VEL",
+                                       "SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA"};
+constexpr const char* kBinOuts[3] = {"SLOPE_SIZE_CLASS_BIN_SPEC_GRAV", "SLOPE_SIZE_CLASS_BIN_DIA",
+                                     "SLOPE_SIZE_CLASS_BIN_FALL_VEL"};
+
+/// The daily inputs at (day, segment), each with the unit it is read in.
+enum Series {
+    kErosivity,
+    kDischarge,
+    kRainfallExcess,
+    kDtcdx,
+    kTcTop,
+    kTcBottom,
+    kTcUnitPlot,
+    kRateAvg,
+    kRatePoint,
+    kRateUnitPlot,
+    kRateInterrill,
+    kLengthExpon,
+    kTransportFactor,
+    kDetach,
+    kManningsN,
+    kStripWidth,
+    kWedgeMass,
+    kSeriesCount
+};
+constexpr OutSpec kSeries[kSeriesCount] = {
+    {"SEG_SIM_DAY_EROSIVITY", nullptr},
+    {"SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", "U_FT3_P_FT_P_SEC"},
+    {"SEG_SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", "U_RATE_FT_P_SEC"},
+    {"SEG_SIM_DAY_DESIGN_STORM_DTCDX", "U_LB_P_FT2"},
+    {"SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", kLoadUnit},
+    {"SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", kLoadUnit},
+    {"SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT", kLoadUnit},
+    {"SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", kLoadUnit},
+    {"SEG_SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE", kLoadUnit},
+    {"SEG_SIM_DAY_UNIT_PLOT_DESIGN_STORM_DETACHMENT_RATE_AVG", kLoadUnit},
+    {"SEG_SIM_DAY_DESIGN_STORM_INTERRILL_RATE", kLoadUnit},
+    {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", nullptr},
+    {"SEG_SIM_DAY_TRANSPORT_FACTOR", nullptr},
+    {"SEG_SIM_DAY_DETACH", "U_TON_P_AC"},
+    {"SEG_SIM_DAY_MANNINGS_N", nullptr},
+    {"SEG_SIM_DAY_STRIP_ADD_WIDTH", "U_FOOT"},
+    {"SEG_SIM_DAY_WEDGE_DEPOS_MASS", kLoadUnit},
+};
+
+/// The native particle arrays: mass fraction, diameter, fall velocity and the four make-ups.
+enum Native { kMassFrac, kDiameter, kNativeFallVel, kNativeClay, kNativeSilt, kNativeSand, kNativeOrganic, kNativeCount };
+constexpr OutSpec kNatives[kNativeCount] = {
+    {"SED_NATIVE_MASS_FRAC", "U_FRACTION"},      {"SED_NATIVE_DIAMETER", "U_MM"},
+    {"SED_NATIVE_FALL_VEL", "U_FT_P_SEC"},       {"SED_NATIVE_PART_CLAY_FRAC", "U_FRACTION"},
+    {"SED_NATIVE_PART_SILT_FRAC", "U_FRACTION"}, {"SED_NATIVE_PART_SAND_FRAC", "U_FRACTION"},
+    {"SED_NATIVE_PART_OM_FRAC", "U_FRACTION"},
+};
+
+constexpr const char* kMascTopLayer[9] = {
+    "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_CLAY_FRAC", "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_SILT_FRAC",
+    "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_SAND_FRAC", "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_FSA_FRAC",
+    "SEG_SIM_DAY_MASC_TOP_LAYER_FLA_FRAC",       "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_ESA_FRAC",
+    "SEG_SIM_DAY_MASC_TOP_LAYER_ELA_FRAC",       "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_ESA_DIA",
+    "SEG_SIM_DAY_MASC_TOP_LAYER_ELA_DIA"};
+constexpr const char* kPortions[4] = {"SEG_DETACH_INTERRILL_PORTION", "SEG_DETACH_RILL_PORTION",
+                                      "SEG_DETACH_UNIT_PLOT_INTERRILL_PORTION", "SEG_DETACH_UNIT_PLOT_RILL_PORTION"};
+
+double At(CAttr* attr, int index, const char* unit) {
+    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
+}
+
+/// Everything one run reads, and the buffers of what it writes.
+struct Run {
+    CSubObj* slope = nullptr;
+    std::string approach;
+    int days = 0;
+    int segments = 0;      ///< the segments walked (SEG_HORIZ)
+    int workSegments = 0;  ///< SEGMENT: the segments of the outputs and native arrays
+    int slots = 0;         ///< N
+    int classes = 0;       ///< M
+    int flats = 0;         ///< size of the flat (day, segment) index of the slot outputs
+    bool byBin = false;
+    bool rotationalStrips = false;
+    bool addedStripWidth = true;
+    double referenceN = 0;  ///< W, the Manning's n of the moderately-high retardance class
+    std::vector<double> horiz, steep, toSectionBottom, fromTop;
+    std::vector<CSubObj*> soils;
+    std::vector<std::vector<double>> series[kSeriesCount];  ///< [series][segment][day]
+    std::vector<std::vector<double>> natives[kNativeCount];   ///< [array][segment][class]
+
+    std::vector<double> out[kDayOutCount];  ///< at d + s x days
+    std::vector<double> slotOut[kSlotOutCount];  ///< at flat + j x flats
+    std::vector<std::string> text;           ///< at d + s x days
+
+    double In(Series k, int d, int s) const { return series[k][s][d]; }
+    double& Out(DayOut k, int d, int s) { return out[k][static_cast<size_t>(d) + static_cast<size_t>(s) * days]; }
+    double& SlotAt(SlotOut k, int flat, int j) {
+        return slotOut[k][static_cast<size_t>(flat) + static_cast<size_t>(j) * flats];
+    }
+};
+
+/// The native arrays of every segment, entries from the sixth on repeating classes 3 and 4; the
+/// name of an array too short for them, else null.
+const char* ReadNatives(CSubObj* slope, Run& run) {
+    for (int k = 0; k < kNativeCount; ++k) {
+        CAttr* attr = GetParam(kNatives[k].name, slope);
+        run.natives[k].assign(run.workSegments, std::vector<double>(run.classes, 0.0));
+        for (int s = 0; s < run.workSegments; ++s)
+            for (int i = 0; i < run.classes; ++i) {
+                const int j = k == kMassFrac || i <= 4 ? i : i - 2;
+                if (!attr || j >= attr->Dims().GetSize(0) || s >= attr->Dims().GetSize(1)) return kNatives[k].name;
+                run.natives[k][s][i] = attr->GetFloat(j, s, kVariantInterval, kNatives[k].unit);
+            }
+    }
+    return nullptr;
+}
+
+/// The rotational strip system of the slope, if its strip system is one.
+bool RotationalStrips(CSubObj* slope) {
+    CSubObj* system = GetParamPtr("STRIP_BARRIER_SYSTEM_PTR", slope);
+    return system && GetParamStr("STRIP_BARRIER_TYPE", system, 0) == "STRIP_BARRIER_TYPE_ROT";
+}
+
+/// W = power coefficient x c^exponent + linear coefficient x c for the moderately-high class.
+double ReferenceManningsN(CSubObj* slope) {
+    const double c = std::clamp(RetardClassIndex("MOD_HIGH_RETARD"), 0, 7);
+    return SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_POWER_COEFF", nullptr) *
+               std::pow(c, SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_POWER_EXPON", nullptr)) +
+           SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_LINEAR_COEFF", nullptr) * c;
+}
+
+/// Reads the run's inputs; the name of the parameter whose size does not fit the others, else null.
+const char* ReadInputs(CSubObj* slope, Run& run) {
+    CAttr* horiz = GetParam("SEG_HORIZ", slope);
+    CAttr* steep = GetParam("SEG_STEEP", slope);
+    CAttr* soil = GetParam("SEG_SOIL", slope);
+    run.segments = horiz ? horiz->GetSize() : 0;
+    run.workSegments = GetParamSize("SEGMENT", slope);
+    if (run.segments > run.workSegments) return "SEG_HORIZ";
+    run.days = GetParamSize("DAY_IN_SIM", slope);
+    GetParam("JULIAN_DAY_START_SIM", slope);
+    GetParam("SLOPE_SIZE_FRAC_NAME", slope);
+    GetParam("SLOPE_SIM_HAS_CHANGED", slope);
+    const bool bySegment = run.approach == kBySegment;
+    if (bySegment) SegInputNumsTidy(slope, run.segments);
+    CAttr* toBottom = bySegment ? GetParam("SEG_BOTTOM_LENGTH_TO_SECTION_BOTTOM", slope) : nullptr;
+    for (int s = 0; s < run.segments; ++s) {
+        run.horiz.push_back(At(horiz, s, "U_FOOT"));
+        run.steep.push_back(std::fabs(At(steep, s, nullptr)));
+        run.toSectionBottom.push_back(At(toBottom, s, "U_FOOT"));
+        run.soils.push_back(soil && s < soil->GetCount() ? GetParamPtrAt("SEG_SOIL", slope, s) : nullptr);
+        run.fromTop.push_back(bySegment ? SegUpslopeLength(slope, s) : 0);
+    }
+    for (int k = 0; k < kSeriesCount; ++k) {
+        if (k == kWedgeMass && bySegment) {
+            run.series[k].assign(run.segments, std::vector<double>(run.days, 0.0));
+            continue;
+        }
+        CAttr* attr = GetParam(kSeries[k].name, slope);
+        for (int s = 0; s < run.segments; ++s) {
+            std::vector<double> column = DayColumn(attr, s, run.days, kSeries[k].unit);
+            std::replace(column.begin(), column.end(), kNoValueFloat, 0.0);  // a day without a value moves nothing
+            run.series[k].push_back(std::move(column));
+        }
+    }
+    run.slots = GetParamSize("SLOPE_NUM_SED_CLASSES", slope);
+    run.classes = std::max(0, GetParamInt("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES", slope, 0, 0, kVariantInterval, nullptr));
+    run.byBin = GetParamStr("SLOPE_SEDIMENT_APPROACH", slope, 0) == kSedByBin;
+    if (const char* shortArray = ReadNatives(slope, run)) return shortArray;
+    // By segment each segment walked has a slot for each of its five classes.
+    if (!run.byBin && run.slots < kSedClassCount * run.segments) return "SLOPE_NUM_SED_CLASSES";
+    run.rotationalStrips = RotationalStrips(slope);
+    run.referenceN = ReferenceManningsN(slope);
+    return nullptr;
+}
+
+/// The bins of the ladder into the state and the three bin outputs; without bins the no value.
+int SetUpBins(Run& run, CSegStuff& state) {
+    CAttr* outs[3];
+    for (int k = 0; k < 3; ++k) outs[k] = SizedOutput(kBinOuts[k]);
+    int result = 0;
+    if (!run.byBin) {
+        for (CAttr* attr : outs)
+            if (attr) result |= CAttr::SetAllFloat(attr, kNoValueFloat, nullptr);
+        return result;
+    }
+    std::vector<double> gravity(run.slots), diameter(run.slots), velocity(run.slots);
+    for (int j = 0; j < run.slots; ++j) {
+        const SedBin bin = SedBinLadder(j, run.slots);
+        gravity[j] = bin.gravity;
+        diameter[j] = state.binDiameter[j] = bin.diameter;
+        velocity[j] = state.binFallVelocity[j] = bin.fallVelocity;
+    }
+    if (outs[0]) result |= WriteValues(outs[0], gravity, nullptr);
+    if (outs[1]) result |= WriteValues(outs[1], diameter, "U_MM");
+    if (outs[2]) result |= WriteValues(outs[2], velocity, "U_FT_P_SEC");
+    return result;
+}
+
+/// 0 at every index of a float output, in one write.
+int StoreZeros(CAttr* output) {
+    return WriteValues(output, std::vector<double>(output->GetSize(), 0.0), nullptr);
+}
+
+/// The members of the path state that hold for the whole run.
+void SetUpState(CSubObj* slope, const Run& run, CSegStuff& state) {
+    state.approach = run.approach;
+    state.owner = slope;
+    state.dayCount = run.days;
+    state.segmentCount = run.workSegments;
+    CAttr* horiz = GetParam("SEG_HORIZ", slope);
+    state.slopeLength = horiz && horiz->GetCount() > 0
+                            ? horiz->GetFloat(horiz->GetCount() - 1, 0, kVariantCumulative, "U_FOOT")
+                            : 0;
+    state.pathKind = "SED_CALC_PATH_PROFILE";
+    state.sedimentApproach = GetParamStr("SLOPE_SEDIMENT_APPROACH", slope, 0);
+    state.classCount = run.classes;
+    for (CFloatArray* array : {&state.classDetachedFraction, &state.classDiameter, &state.classFallVelocity,
+                               &state.classClay, &state.classSilt, &state.classSand, &state.classOrganic})
+        array->SetSize(run.classes);
+    state.storeSubSegText = SlopeModelCoeffInt(slope, "ERV_COEFF_STORE_SUB_SEG_SED_VALUES");
+    CMASCControlsClass masc;
+    state.masc = masc.Load(slope);
+    if (state.masc == 1)
+        for (int k = 0; k < 9; ++k) state.mascTopLayer[k] = GetParamIfListed(kMascTopLayer[k], slope);
+    CAttr** classOuts[3] = {&state.classMassOut, &state.classFallVelocityOut, &state.classDiameterOut};
+    for (int k = 0; k < 3; ++k) {
+        *classOuts[k] = SizedOutput(kClassOuts[k]);
+        if (*classOuts[k]) StoreZeros(*classOuts[k]);
+    }
+    state.newSorting = GetParamBool("SLOPE_USE_NEW_SED_SORTING", slope, 0);
+    if (state.newSorting != 0)
+        for (int k = 0; k < 4; ++k) state.detachPortion[k] = GetParam(kPortions[k], slope);
+    state.depositionSegments = SlopeModelCoeffInt(slope, "ERV_COEFF_NUM_SLOPE_DEPOS_SEGS");
+    state.depositionCoeff = SlopeModelCoeff(slope, "ERV_COEFF_PHI_SUM_COEFF", nullptr);
+    state.stripLimit = SlopeModelCoeffInt(slope, "ERV_COEFF_USE_STRIP_LIMIT_DEPOS");
+    state.minStripWidth = SlopeModelCoeff(slope, "ERV_COEFF_SED_DEPOS_MIN_STRIP_WIDTH", "U_FOOT");
+    state.stripApproach = SlopeModelCoeffChoice(slope, "ERV_COEFF_SED_DEPOS_APPROACH");
+}
+
+/// The segment's hydraulics, detachment rates (per foot of its length L) and class arrays.
+void FillSegment(const Run& run, CSegStuff& state, int d, int s, double length, bool top) {
+    state.steepness = run.steep[s];
+    state.transportTop = run.In(kTcTop, d, s);
+    state.transportBottom = run.In(kTcBottom, d, s);
+    state.transportUnitPlot = run.In(kTcUnitPlot, d, s);
+    state.dischargeBottom = run.In(kDischarge, d, s);
+    state.dischargeGradient = state.rainfallExcess = run.In(kRainfallExcess, d, s);
+    state.transportGradient = run.In(kDtcdx, d, s);
+    const double perLength = length > kEps ? 1 / length : 0;
+    state.detachRate = run.In(kRateAvg, d, s) * perLength;
+    state.pointDetachRate = run.In(kRatePoint, d, s) * perLength;
+    state.unitPlotDetachRate = run.In(kRateUnitPlot, d, s) * perLength;
+    state.interrillDetachRate = run.In(kRateInterrill, d, s) * perLength;
+    state.slopeLengthExpon = run.In(kLengthExpon, d, s);
+    state.transportFactor = run.In(kTransportFactor, d, s);
+    state.soil = run.soils[s];
+
+    const auto& native = run.natives;
+    CFloatArray velocity(run.classes), diameter(run.classes);
+    for (int i = 0; i < run.classes; ++i) {
+        state.classDetachedFraction[i] = native[kMassFrac][s][i];
+        state.classDiameter[i] = diameter[i] = native[kDiameter][s][i];
+        velocity[i] = native[kNativeFallVel][s][i];
+    }
+    SedApproachCopy(state, s, velocity, diameter);
+    for (int i = 0; i < run.classes; ++i) {
+        state.classFallVelocity[i] = velocity[i];
+        state.classDiameter[i] = diameter[i];
+    }
+    SedBinFallVelocities(state, top);
+    for (int i = 0; i < run.classes; ++i) {
+        state.classClay[i] = native[kNativeClay][s][i];
+        state.classSilt[i] = native[kNativeSilt][s][i];
+        state.classSand[i] = native[kNativeSand][s][i];
+        state.classOrganic[i] = native[kNativeOrganic][s][i];
+    }
+}
+
+/// Runs the path solver over the segment; a segment of no length passes its load on unchanged.
+void SolveSegment(CSegStuff& state, int s, int marker, double length) {
+    state.weightedDeposition = 0;
+    state.erodingFraction = 1;
+    if (length > kEps) {
+        SedCalcPathSetup(state, s, marker);
+        return;
+    }
+    state.depositionLength = 0;
+    state.effectiveDetachRate = state.detachment = 0;
+    state.loadOut = state.crudeLoad = state.loadIn;
+}
+
+/// The slot outputs and aggregate diameters of the load leaving (d, s).
+void StoreComposition(Run& run, const CSegStuff& state, int d, int s) {
+    const int flat = d + s * run.days;
+    if (flat < run.flats) {
+        if (!run.byBin) {
+            for (int j = 0; j < run.slots; ++j) run.SlotAt(kFraction, flat, j) = state.slotFraction[j];
+        } else {
+            double total = 0;
+            for (int j = 0; j < run.slots; ++j)
+                if (state.binLoad[j] != kNoValueFloat) total += state.binLoad[j];
+            const CFloatArray* sums[4] = {&state.binClay, &state.binSilt, &state.binSand, &state.binOrganic};
+            for (int j = 0; j < run.slots; ++j) {
+                const double load = state.binLoad[j];
+                const bool loaded = load > kEps;
+                run.SlotAt(kFraction, flat, j) = loaded ? load / total : 0;
+                for (int k = 0; k < 4; ++k)
+                    run.SlotAt(static_cast<SlotOut>(kClay + k), flat, j) = loaded ? (*sums[k])[j] / load : 0;
+                run.SlotAt(kFallVelocity, flat, j) = state.binFallVelocity[j];
+            }
+        }
+    }
+    double small = 0, large = 0;
+    if (state.masc == 1) SedBinsWeightedMeans(state, small, large);
+    run.Out(kSmallAggDia, d, s) = small;
+    run.Out(kLargeAggDia, d, s) = large;
+}
+
+/// What the segment's day adds up to above it: the load, degradation and production entering.
+struct Above {
+    double load = 0, degradation = 0, production = 0;
+};
+
+/// Stores the path results, the mass balance, the degradation and the composition of (d, s).
+void StoreSegment(Run& run, const CSegStuff& state, int d, int s, double length, const Above& above,
+                  bool segmentWalk) {
+    const double crude = state.crudeLoad, out = state.loadOut;
+    const double ratio = crude > kEps ? out / crude : 1;
+    run.Out(kErodingFraction, d, s) = state.erodingFraction;
+    run.Out(kLoadTop, d, s) = state.loadIn;
+    if (segmentWalk) run.Out(kSedLoadCrude, d, s) = out;
+    run.Out(kDetachRateNet, d, s) = state.effectiveDetachRate;
+    run.Out(kPotential, d, s) = crude;
+    run.Out(kStormLoad, d, s) = out;
+    run.Out(kSdr, d, s) = ratio;
+    if (!segmentWalk) run.Out(kDeposLength, d, s) = state.depositionLength;
+
+    const bool hasLength = length > kEps;
+    const double detached = hasLength ? run.In(kDetach, d, s) * kLbPerFt2PerTonPerAcre * length : 0;
+    const double load = (detached + above.load) * ratio;
+    const double bottom = state.bottom;
+    run.Out(kSedLoad, d, s) = load;
+    run.Out(kSedDel, d, s) = bottom > kEps ? load / bottom / kLbPerFt2PerTonPerAcre : 0;
+    run.Out(kSoilLoss, d, s) = hasLength ? (load - above.load) / length / kLbPerFt2PerTonPerAcre : 0;
+    const double production = above.production + state.detachment;
+    run.Out(kProduction, d, s) = production;
+
+    const double share = production > kEps ? (production - state.weightedDeposition) / production : 1;
+    double degradation = (detached + above.degradation) * share;
+    if (run.rotationalStrips)
+        degradation = RotationalStripDegradation(degradation, load, run.In(kManningsN, d, s), run.referenceN,
+                                                 segmentWalk);
+    run.Out(kDegradLoad, d, s) = degradation;
+    run.Out(kDegrad, d, s) = bottom > kEps ? degradation / bottom / kLbPerFt2PerTonPerAcre : 0;
+    StoreComposition(run, state, d, s);
+}
+
+/// One day of the segment walk over the input-segment network, top to bottom.
+void SegmentWalkDay(Run& run, const CInputSegs& inputs, CSegStuff& state, int d) {
+    state.weightExponent = kWeightExponent;
+    const SoilMoveSlots slots{run.days,
+                              run.flats,
+                              run.slots,
+                              &run.out[kSedLoadCrude],
+                              &run.slotOut[kFraction],
+                              {&run.slotOut[kClay], &run.slotOut[kSilt], &run.slotOut[kSand], &run.slotOut[kOrganic]}};
+    for (int s = 0; s < run.segments; ++s) {
+        if (!(run.In(kErosivity, d, s) > kEps)) continue;  // no storm: the buffers hold 0
+        state.segment = s;
+        const double length = run.horiz[s];
+        state.top = run.fromTop[s];
+        state.bottom = state.top + length;
+        state.sectionBottom = run.toSectionBottom[s] + state.bottom;
+        state.addedStripWidth = run.addedStripWidth ? run.In(kStripWidth, d, s) : 0;
+        state.dischargeTop = inputs.AggregateBy(s, InputSegMode::Sum, [&](int e) {
+            return e < run.segments ? run.In(kDischarge, d, e) : kNoValueFloat;
+        });
+        FillSegment(run, state, d, s, length, !inputs.HasInputs(s));
+        SegIncomingSediment(inputs, state, slots);
+        auto sumOf = [&](DayOut k) {
+            return inputs.AggregateBy(s, InputSegMode::Sum, [&](int e) {
+                return e < run.segments ? run.Out(k, d, e) : kNoValueFloat;
+            });
+        };
+        const Above above{sumOf(kSedLoad), sumOf(kDegradLoad), sumOf(kProduction)};
+        SolveSegment(state, s, state.loadIn < kEps ? s : 0, length);
+        StoreSegment(run, state, d, s, length, above, true);
+    }
+}
+
+/// The sections of the slope.
+struct Section {
+    int first = 0, count = 0, step = 1;
+    double length = 0;
+};
+std::vector<Section> ReadSections(CSubObj* slope) {
+    CAttr* tops = GetParam("TOP_SEG_IN_SECTION", slope);
+    CAttr* bottoms = GetParam("BOTTOM_SEG_IN_SECTION", slope);
+    CAttr* fronts = GetParam("FRONTSLOPE_SECTION", slope);
+    CAttr* lengths = GetParam("SECTION_LENGTH", slope);
+    std::vector<Section> sections(GetParamSize("NUM_SECTIONS", slope));
+    for (int t = 0; t < static_cast<int>(sections.size()); ++t) {
+        Section& section = sections[t];
+        section.first = static_cast<int>(At(tops, t, nullptr));
+        section.count = std::abs(static_cast<int>(At(bottoms, t, nullptr)) - section.first) + 1;
+        section.step = fronts && t < fronts->GetCount() && fronts->GetInt(t, 0) == 1 ? -1 : 1;
+        section.length = At(lengths, t, nullptr);
+    }
+    return sections;
+}
+
+/// One day of the section walk: each section with erosivity that day, from its first segment.
+void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveErosivity, CSegStuff& state, int d) {
+    for (int t = 0; t < static_cast<int>(sections.size()); ++t) {
+        const Section& section = sections[t];
+        if (!haveErosivity || haveErosivity->GetInt(d, t) == 0) continue;  // the buffers hold 0
+        state.sectionBottom = section.length;
+        state.top = 0;
+        state.addedStripWidth = state.wedgeMass = 0;
+        state.dischargeTop = 0;
+        state.loadIn = 0;
+        state.weightExponent = kWeightExponent;
+        Above above;
+        int previous = -1;
+        for (int k = 0, s = section.first; k < section.count; ++k, s += section.step) {
+            if (s < 0 || s >= run.segments) break;
+            state.segment = s;
+            state.previousSegment = previous;
+            state.bottom = state.top + run.horiz[s];
+            const double length = std::fabs(state.bottom - state.top);
+            if (run.addedStripWidth) {
+                state.addedStripWidth = run.In(kStripWidth, d, s);
+                state.wedgeMass = run.In(kWedgeMass, d, s);
+            }
+            FillSegment(run, state, d, s, length, s == section.first);
+            state.subSegText.clear();
+            SolveSegment(state, s, section.first, length);
+            run.text[static_cast<size_t>(d) + static_cast<size_t>(s) * run.days] = state.subSegText;
+            StoreSegment(run, state, d, s, length, above, false);
+            above = {run.Out(kSedLoad, d, s), run.Out(kDegradLoad, d, s), run.Out(kProduction, d, s)};
+            state.top = state.bottom;
+            state.dischargeTop = state.dischargeBottom;
+            state.transportTop = state.transportBottom;
+            state.loadIn = state.loadOut;
+            previous = s;
+        }
+    }
+}
+
+/// Writes one output's values, each value that is not a finite number as the no value.
+int Store(CAttr* output, std::vector<double>& values, const char* unit, bool& notFinite) {
+    if (!output) return 0;
+    for (double& value : values)
+        if (!std::isfinite(value)) {
+            value = kNoValueFloat;
+            notFinite = true;
+        }
+    return WriteValues(output, values, unit);
+}
+
+int StoreTexts(CAttr* output, const std::vector<std::string>& texts, int days) {
+    if (!output || days <= 0) return 0;
+    int result = 0;
+    const int rows = std::min(output->Dims().GetSize(1), static_cast<int>(texts.size()) / days);
+    const int cols = std::min(output->Dims().GetSize(0), days);
+    for (int s = 0; s < rows; ++s)
+        for (int d = 0; d < cols; ++d) {
+            const std::string& text = texts[static_cast<size_t>(d) + static_cast<size_t>(s) * days];
+            if (output->GetStr(output->FlatIndex(d, s)) != text)
+                result |= output->SetStr(text.c_str(), d, s, kVariantInterval, nullptr);
+        }
+    return result;
+}
+
+/// Every output of the running function the no value: the by-cell approach, where the cells
+/// compute the soil movement, and inputs whose sizes do not fit.
+int NoValues() {
+    RArray<CAttr*> outputs;
+    if (CFn* fn = GetCurrentCalcFn()) fn->GetAffectedAttrs(outputs);
+    int result = 0;
+    AttrsSetNoValue(outputs, result);
+    return result;
+}
+
+}  // namespace
+
+double RotationalStripDegradation(double degradation, double load, double manningsN, double referenceN,
+                                  bool segmentWalk) {
+    const double r = referenceN > kEps ? manningsN / referenceN : 1;
+    const double excess = segmentWalk ? degradation - load : std::max(0.0, degradation - load);
+    return degradation - excess * std::min(1.0, r);
+}
+
+void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilMoveSlots& slots) {
+    const int n = state.slotCount, d = state.dayIndex;
+    const bool byBin = state.sedimentApproach == kSedByBin;
+    std::vector<double> mass(n, 0.0), property[4];
+    if (byBin)
+        for (auto& p : property) p.assign(n, 0.0);
+    inputs.ForEachInput(state.segment, [&](int input, double portion) {
+        const size_t at = static_cast<size_t>(d) + static_cast<size_t>(input) * slots.days;
+        if (at >= slots.crudeLoad->size()) return;
+        const double u = (*slots.crudeLoad)[at] * portion;
+        if (!(u > kEps) || static_cast<int>(at) >= slots.flats) return;
+        for (int j = 0; j < n && j < slots.slots; ++j) {
+            const size_t k = at + static_cast<size_t>(j) * slots.flats;
+            const double f = (*slots.fraction)[k];
+            if (!(f > kEps)) continue;
+            mass[j] += f * u;
+            if (byBin)
+                for (int p = 0; p < 4; ++p) property[p][j] += f * u * (*slots.property[p])[k];
+        }
+    });
+    double total = 0;
+    for (double m : mass)
+        if (m != kNoValueFloat) total += m;
+    state.loadIn = total;
+    if (!(total > kEps)) return;
+    CFloatArray* sums[4] = {&state.binClay, &state.binSilt, &state.binSand, &state.binOrganic};
+    for (int j = 0; j < n; ++j) {
+        const bool counts = mass[j] > kEps;
+        if (!byBin) {
+            state.slotFraction[j] = counts ? mass[j] / total : 0;
+            continue;
+        }
+        state.binLoad[j] = counts ? mass[j] : 0;
+        for (int p = 0; p < 4; ++p) (*sums[p])[j] = counts ? property[p][j] : 0;
+    }
+}
+
+int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    CAttr* dayOuts[kDayOutCount];
+    for (int k = 0; k < kDayOutCount; ++k) dayOuts[k] = SizedOutput(kDayOuts[k].name);
+    CAttr* textOut = SizedOutput(kTextOut);
+    CAttr* slotOuts[kSlotOutCount];
+    for (int k = 0; k < kSlotOutCount; ++k) slotOuts[k] = SizedOutput(kSlotOuts[k].name);
+    if (slotOuts[kFraction]) slotOuts[kFraction]->OnSizeChanged(6);
+
+    Run run;
+    run.slope = slope;
+    run.approach = GetParamStr("SLOPE_APPROACH", slope, 0);
+    if (run.approach == kByCell) return NoValues();
+    if (!GetParam("SEG_HORIZ", slope) || !GetParam("SEG_STEEP", slope) || !GetParam("SEG_SOIL", slope)) return 0;
+    if (const char* misfit = ReadInputs(slope, run)) {
+        AppMessageBox("MB_SOIL_MOVE_SIZES_MISFIT", CSubObj::GetFilename(slope).c_str(), misfit, MSG_ONCE_PER_ARGS, 0);
+        return NoValues();
+    }
+    run.flats = slotOuts[kFraction] ? slotOuts[kFraction]->Dims().GetSize(0) : 0;
+    const size_t cells = static_cast<size_t>(run.days) * run.workSegments;
+    for (auto& values : run.out) values.assign(cells, 0.0);
+    // By segment only the fractions are kept; the bins' make-up outputs are 0.
+    for (int k = 0; k < kSlotOutCount; ++k)
+        if (k == kFraction || run.byBin) run.slotOut[k].assign(static_cast<size_t>(run.flats) * run.slots, 0.0);
+    run.text.assign(cells, std::string());
+
+    CSegStuff state(run.slots);
+    int result = SetUpBins(run, state);
+    SetUpState(slope, run, state);
+
+    const bool bySegment = run.approach == kBySegment;
+    const bool bySection =
+        run.approach == "SLOPE_APPROACH_LINEAR_PIECE_BASED" || run.approach == "SLOPE_APPROACH_LINEAR_SEGMENT_BASED";
+    std::vector<Section> sections;
+    CAttr* haveErosivity = nullptr;
+    if (bySection) {
+        sections = ReadSections(slope);
+        haveErosivity = GetParam("SECTION_SIM_DAY_HAVE_EROSIVITY", slope);
+    }
+    const CInputSegs inputs(bySegment ? slope : nullptr);
+    // The switch of the added strip width holds for every day of the run: read once.
+    run.addedStripWidth = SlopeModelCoeffInt(slope, "ERV_COEFF_USE_ADDED_STRIP_WIDTH") != 0;
+    for (int d = 0; d < run.days; ++d) {
+        state.Reset();
+        state.dayIndex = d;
+        if (bySegment)
+            SegmentWalkDay(run, inputs, state, d);
+        else if (bySection)
+            SectionWalkDay(run, sections, haveErosivity, state, d);
+    }
+    for (size_t i = 0; i < cells; ++i)
+        run.out[kNetDepos][i] = std::max(0.0, run.out[kLoadTop][i] - run.out[kStormLoad][i]);
+
+    bool notFinite = false;
+    for (int k = 0; k < kDayOutCount; ++k) result |= Store(dayOuts[k], run.out[k], kDayOuts[k].unit, notFinite);
+    for (int k = 0; k < kSlotOutCount; ++k) {
+        if (!run.slotOut[k].empty())
+            result |= Store(slotOuts[k], run.slotOut[k], kSlotOuts[k].unit, notFinite);
+        else if (slotOuts[k])
+            result |= StoreZeros(slotOuts[k]);
+    }
+    result |= StoreTexts(textOut, run.text, run.days);
+    if (notFinite)
+        AppMessageBox("MB_SOIL_MOVE_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
+    return result;
+}

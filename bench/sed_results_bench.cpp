@@ -1,7 +1,9 @@
 // The sediment class results of a slope of ten segments in the segment approach (fifty sediment
 // classes, five native classes a segment) over ten years of days: one run of each of the class
-// masses, the detachment results, the segments' size and type fractions and the flow path's size
-// fractions, on a core started on the built-in catalogs, their inputs stored series.
+// masses, the detachment results, the segments' size and type fractions, the flow path's size
+// fractions, the net sediment of the flow path and of the slope, the native make-up of the
+// enrichment and the net values of segments and of the slope, on a core started on the
+// built-in catalogs, their inputs stored series.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -75,6 +77,18 @@ struct SedWorld {
         Fill("SEG_SIM_DAY_SIZE_CLASS_DETACH_FALL_VEL", [](int) { return 0.01; });
         Fill("SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA", [](int) { return 0.2; });
         Fill("FLOW_PATH_SIZE_CLASS_OUT", [](int) { return 1.0 / kClasses; });
+        Fill("FLOW_PATH_SED_LOAD_OUT_P_WIDTH", [](int i) { return i % 2 ? 2.0 : 0.0; });
+        Fill("FLOW_PATH_SED_LOAD_IN_P_WIDTH", [](int i) { return i % 2 ? 1.0 : 0.0; });
+        Fill("FLOW_PATH_RUNOFF_OUT_P_WIDTH", [](int) { return 1.0; });
+        Fill("SED_NATIVE_MASS_FRAC", [](int) { return 0.2; });
+        Fill("SEG_SIM_DAY_DETACHMENT_RATE_NET", [](int i) { return i % 3 ? 0.1 : 0.0; });
+        Fill("SIM_DAY_EI", [](int i) { return i % 5 ? 0.001 : 0.0; });
+        for (const char* name : {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", "SEG_SIM_DAY_NET_SURF_COV", "SEG_SIM_DAY_SURF_COVER_EFF",
+                                 "SEG_SIM_DAY_RILL_INTERRILL_RATIO", "SEG_SIM_DAY_RILL_RATIO_A2",
+                                 "SEG_SIM_DAY_RILL_RATIO_A4", "SEG_SIM_DAY_RIDGE_EFFECT", "SEG_SIM_DAY_CONTOUR_FACTOR",
+                                 "SEG_SIM_DAY_C_FACTOR", "SEG_SIM_DAY_C_PLUS", "SEG_SIM_DAY_LS_BOTTOM_VAL",
+                                 "SEG_SIM_DAY_ERODIBILITY", "SEG_SIM_DAY_CRITICAL_LENGTH"})
+            Fill(name, [](int i) { return 0.5 + 0.01 * (i % 7); });
     }
 };
 
@@ -100,10 +114,20 @@ void BM_DetachResults(benchmark::State& state) { RunFunction(state, "SEG_SIZE_CL
 void BM_SegSizeFractions(benchmark::State& state) { RunFunction(state, "SEG_SIM_DAY_CLAY_SIZE_FRAC"); }
 void BM_SegTypeFractions(benchmark::State& state) { RunFunction(state, "SEG_SIM_DAY_CLAY_FRAC"); }
 void BM_FlowPathSizeFractions(benchmark::State& state) { RunFunction(state, "FLOW_PATH_SIM_DAY_CLAY_SIZE_FRAC"); }
+void BM_FlowPathNetSed(benchmark::State& state) { RunFunction(state, "FLOW_PATH_NET_SED_CLASS_OUT_FRAC"); }
+void BM_SlopeNetSed(benchmark::State& state) { RunFunction(state, "SLOPE_NET_PART_TYPE_FRAC"); }
+void BM_SedNativeNet(benchmark::State& state) { RunFunction(state, "SED_NATIVE_NET_PART_TYPE_FRAC"); }
+void BM_SegNetVals(benchmark::State& state) { RunFunction(state, "SEG_AVG_ANN_SURF_COVER"); }
+void BM_SlopeNetVals(benchmark::State& state) { RunFunction(state, "NET_C_FACTOR"); }
 BENCHMARK(BM_SedClassMasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetachResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegSizeFractions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegTypeFractions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlowPathSizeFractions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowPathNetSed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlopeNetSed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SedNativeNet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegNetVals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlopeNetVals)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include "science/erosion/critical_length.h"
 #include "science/erosion/design_storm_detach.h"
 #include "science/erosion/detach_results.h"
+#include "science/erosion/enrichment.h"
 #include "science/erosion/erosivity.h"
 #include "science/erosion/ls_factor.h"
 #include "science/erosion/native_classes.h"
+#include "science/erosion/net_sed.h"
+#include "science/erosion/net_vals.h"
 #include "science/erosion/op_depth.h"
 #include "science/erosion/positions.h"
 #include "science/erosion/sed_classes.h"
@@ -44,3 +47,9 @@ ORVIX_REGISTER_FN(FnFlowPathSimDaySedSizeFrac);
 ORVIX_REGISTER_FN(FnSegSimDaySoilMoveParameters);
 ORVIX_REGISTER_FN(FnErosionWork);
 ORVIX_REGISTER_FN(FnSegTotalSoilLossPerArea);
+ORVIX_REGISTER_FN(FnFlowPathNetSedStuff);
+ORVIX_REGISTER_FN(FnSlopeNetSedStuff);
+ORVIX_REGISTER_FN(FnSedNativeNetSedStuff);
+ORVIX_REGISTER_FN(FnSlopeEnrichment);
+ORVIX_REGISTER_FN(FnSegNetVals);
+ORVIX_REGISTER_FN(FnSegSimDayNetStuff);

@@ -28,11 +28,11 @@ int SedClassReportGroup(const std::string& approach, int j) {
     return -1;
 }
 
-CSedClassMakeUp::CSedClassMakeUp(CSubObj* slope, const std::string& approach) {
+CSedClassMakeUp::CSedClassMakeUp(CSubObj* slope, const std::string& approach, const char* const* trackedNames) {
     CAttr* native[kSedPartTypes];
     for (int t = 0; t < kSedPartTypes; ++t) {
         native[t] = GetParam(kNative[t], slope);
-        m_tracked[t] = GetParam(kTracked[t], slope);
+        m_tracked[t] = GetParam((trackedNames ? trackedNames : kTracked)[t], slope);
     }
     if (approach == "SEDIMENT_APPROACH_BY_BIN") {
         m_kind = Kind::Bin;

@@ -22,9 +22,10 @@ int SedClassReportGroup(const std::string& approach, int j);
 /// The make-up of a slope's sediment classes for one run, its inputs read once.
 class CSedClassMakeUp {
 public:
-    /// Reads the native make-up of every segment and finds the tracked one; all eight are
-    /// recorded as inputs of the running function.
-    CSedClassMakeUp(CSubObj* slope, const std::string& approach);
+    /// Reads the native make-up of every segment and finds the tracked one (the segments'
+    /// daily classes, or the four parameters named); all eight are recorded as inputs of the
+    /// running function.
+    CSedClassMakeUp(CSubObj* slope, const std::string& approach, const char* const* trackedNames = nullptr);
     /// Whether the make-up is tracked with the loads (by bin) rather than fixed for each class.
     bool Tracked() const { return m_kind == Kind::Bin; }
     /// The fixed fraction of type t in class j: class j mod 5 of segment j div 5 by segment (0
@@ -32,8 +33,8 @@ public:
     double Fixed(int t, int j) const {
         return m_kind == Kind::Segment && j >= 0 && j / kSedClassCount < m_segments ? m_native[t][j] : 0;
     }
-    /// The tracked clay, silt, sand and organic-matter fractions of class j over count rows of
-    /// (day, segment) from firstRow, the no value taken as 0.
+    /// The tracked clay, silt, sand and organic-matter fractions of column j over count rows
+    /// from firstRow, the no value taken as 0.
     void Columns(int j, int firstRow, int count, std::array<std::vector<double>, kSedPartTypes>& out) const;
 
 private:

@@ -1,6 +1,6 @@
 // Test support of the sediment class results: a slope of equal segments held at a few days, the
-// daily soil movement's outputs stored as inputs, choices made through the edit road, values
-// read back at (first, second) index.
+// daily soil movement's outputs stored as inputs (all of a function's outputs at once), choices
+// made through the edit road, values read back at (first, second) index.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -37,7 +37,9 @@ struct SedDaysTest : LayeredSlopeTest {
         Edit(slope, "SLOPE_BIN_NUM_SED_CLASSES", std::to_string(bins).c_str());
         ASSERT_EQ(GetParamSize("SLOPE_NUM_SED_CLASSES", slope), bins);
     }
+    /// Holds every output of the parameter's function and fills the parameter.
     void Fill(const char* name, const std::function<double(int, int)>& value, const char* unit = nullptr) {
+        HoldFnOutputs(slope, name);
         FillInput(slope, name, value, unit);
     }
     /// Fills and runs the engine.

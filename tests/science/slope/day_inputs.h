@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/float_attr.h"
+#include "framework/catalog/listing.h"
 #include "framework/core/sub_obj.h"
 #include "science/management/operation.h"
 #include "tests/science/slope/slope_core.h"
@@ -33,6 +35,27 @@ struct LayeredSlopeTest : SlopeTest {
         ASSERT_EQ(SlopeCore::Values(slope, "SEG_HORIZ"), layers);
     }
 };
+
+/// Makes every parameter of the object that the named parameter's function writes an input at
+/// its default (the named one included), without running the function: a stand-in for some of
+/// a function's outputs leaves no instance of it behind to write over them.
+inline void HoldFnOutputs(CSubObj* object, const char* name) {
+    CListing* listing = AttrCatalog().Find(name);
+    if (!object || !listing || listing->fn.empty()) return;
+    const std::string fn = listing->fn;
+    const std::string type = object->GetName();
+    CStringArray outputs;
+    AttrCatalog().ForEach([&](const std::string& output, CListing* other) {
+        if (other && other->fn == fn && !other->IsRemote() && other->HasObjType(type)) outputs.Add(output);
+    });
+    for (const std::string& output : outputs) {
+        CAttr* attr = object->GetAttr(output.c_str(), GA_CREATE | GA_QUIET);
+        if (!attr) continue;
+        attr->SetCalcFn("");
+        if (!object->GetAttr(output.c_str(), GA_BOUND | GA_QUIET)) ADD_FAILURE() << "cannot bind " << output;
+        attr->SetCustom(true);
+    }
+}
 
 /// Makes the slope's parameter an input (its function dropped) holding value(first index,
 /// second index) in the unit at every index, and queues its readers; a failure of the test when

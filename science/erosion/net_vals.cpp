@@ -113,7 +113,7 @@ int FnSegSimDayNetStuff(CAttr*, CSubObj* slope) {
     CAttr* ei = GetParam("SIM_DAY_EI", slope);
     const int days = GetParamSize("DAY_IN_SIM", slope);
     GetParam("SEG_MAN", slope);
-    GetParam("#RD:SEG_MAN:MAN_JULIAN_DAY_FIRST_OP", slope);
+    GetParam("MAN_JULIAN_DAY_FIRST_OP", slope);
     GetParam("SEG_SOIL", slope);
     const int segments = lengths ? lengths->GetSize() : 0;
 

@@ -549,6 +549,8 @@ void CAttr::Bind() {
             m_fn->ConcurrentData().Add(this);
         }
     auto runFn = [&] {
+        // An output the running function creates for itself is filled by that same run.
+        if (m_fn && m_fn == OutputLookupFn() && m_fn == CoreCurrentFn()) return;
         const CFnListing* listing = m_fn ? CatalogFn(m_fn->GetName()) : nullptr;
         if (listing && listing->GetKind() == FN_KIND_CALC) m_fn->Calc(this, 3);
     };

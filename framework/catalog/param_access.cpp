@@ -26,6 +26,9 @@ constexpr std::string_view kInternalMark = ":INTERNAL";
 /// Set by these calls so the lookup knows who asked; not interpreted there.
 constexpr int kParamLayerFlag = 0x1000;
 
+/// The running function whose output GetOutputParam is finding or creating; null otherwise.
+CFn* g_outputLookupFn = nullptr;
+
 /// The index found by the last RemoteNameSplit.
 int g_remoteIndex = 0;
 
@@ -144,10 +147,15 @@ CAttr* GetOutputParam(const char* name) {
     }
     CSubObj* object = fn->GetObject();
     if (!object || !*name) return nullptr;
+    CFn* const outer = g_outputLookupFn;
+    g_outputLookupFn = fn;
     CAttr* attr = Lookup(name, object, kGetOutputParamFlags);
+    g_outputLookupFn = outer;
     if (!attr && !HasRemoteNamePrefix(name)) ReportNotFound(name);
     return attr;
 }
+
+CFn* OutputLookupFn() { return g_outputLookupFn; }
 
 double GetParamFloat(const char* name, CSubObj* object, int col, int row, int variant, const char* unit) {
     CAttr* attr = GetParam(name, object);

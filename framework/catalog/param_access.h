@@ -6,6 +6,7 @@
 #include <string>
 
 class CAttr;
+class CFn;
 class CObjType;
 class CSubObj;
 
@@ -25,6 +26,9 @@ CAttr* GetParamEx(const char* name, CSubObj* object, int flags);
 /// An output of the running function: from its output map, else found or created in its
 /// object; null when no function runs. Outputs are never recorded as inputs.
 CAttr* GetOutputParam(const char* name);
+/// The function whose output GetOutputParam is finding or creating right now (an output it
+/// creates is bound without running that function again); null otherwise.
+CFn* OutputLookupFn();
 
 // Typed getters: each reads through GetParam, so each read is recorded.
 double GetParamFloat(const char* name, CSubObj* object, int col, int row, int variant, const char* unit);

@@ -166,7 +166,15 @@ int ParamAsksOutputs(CAttr*, CSubObj*) {
     g_missingSeen = GetOutputParam("NOT_LISTED");
     return 1;
 }
+int g_threeOutputRuns = 0;
+int ParamFillsThreeOutputs(CAttr*, CSubObj*) {
+    ++g_threeOutputRuns;
+    for (const char* name : {"OUT_A", "OUT_B", "OUT_C"})
+        if (CAttr* out = GetOutputParam(name)) out->StoreStr(name, 0);
+    return 1;
+}
 ORVIX_REGISTER_FN(ParamReadsBoth);
+ORVIX_REGISTER_FN(ParamFillsThreeOutputs);
 ORVIX_REGISTER_FN(ParamReadsParent);
 ORVIX_REGISTER_FN(ParamAsksOutputs);
 
@@ -188,6 +196,7 @@ std::string ParamCatalog(const std::string& slopeParams, const std::string& segP
         <Fn Name="FN_READS_PARENT_BREAK" Code="ParamReadsParent" Flags="FNF_BREAK_TERM_LOOP"/>
         <Fn Name="FN_OUTPUTS" Code="ParamAsksOutputs"/>
         <Fn Name="FN_PARENT_CALC" Code="ParamAsksOutputs"/>
+        <Fn Name="FN_THREE_OUTPUTS" Code="ParamFillsThreeOutputs"/>
       </CalcFns>)";
 }
 
@@ -270,6 +279,21 @@ TEST_F(ParamFixture, OutputsComeFromTheRunningFunctionOnly) {
     EXPECT_TRUE(out->GetFn()->Inputs().IsEmpty());
     auto keys = testenv::MessageCapture::Keys();
     EXPECT_NE(std::find(keys.begin(), keys.end(), kParamNotFoundMessage), keys.end());
+}
+
+TEST_F(ParamFixture, OutputsARunCreatesForItselfDoNotRunItAgain) {
+    Start(R"(<Str Name="OUT_A" Fn="FN_THREE_OUTPUTS"/><Str Name="OUT_B" Fn="FN_THREE_OUTPUTS"/>
+             <Str Name="OUT_C" Fn="FN_THREE_OUTPUTS"/>)");
+    g_threeOutputRuns = 0;
+    CAttr* a = CatalogCore::Attr(slope, "OUT_A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(g_threeOutputRuns, 1) << "binding the first output runs the function once";
+    CAttr* const* c = slope->Attrs().PLookup(std::string_view("OUT_C"));
+    ASSERT_NE(c, nullptr) << "the run made its other outputs";
+    EXPECT_EQ((*c)->GetStr(0), "OUT_C");
+    Engine().Update();
+    EXPECT_EQ(g_threeOutputRuns, 2) << "and its queued full run follows, once";
+    EXPECT_EQ(a->GetStr(0), "OUT_A");
 }
 
 TEST_F(ParamFixture, NotFoundMessagesAndValues) {

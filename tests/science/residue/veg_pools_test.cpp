@@ -270,6 +270,7 @@ TEST_F(VegPools, TheGeometryOfThePlantOnTheDayBeforeByOwnerAndDay) {
     auto set = [&](CSubObj* owner, const char* name, double value, int col, int row, const char* unit) {
         CAttr* attr = GetParam(name, owner);
         ASSERT_NE(attr, nullptr) << name;
+        attr->SetCalcFn("");  // held: a later bind of a sibling output runs their function again
         attr->SetFloat(value, col, row, kVariantInterval, unit);
     };
     set(slope, "SEG_SIM_DAY_VEGETATION_N", 0.2, 1, 1, nullptr);

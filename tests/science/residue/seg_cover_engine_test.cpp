@@ -20,6 +20,7 @@ namespace {
 
 using testenv::DayValues;
 using testenv::FillInput;
+using testenv::HoldInput;
 using testenv::MessageCapture;
 using testenv::SlopeCore;
 
@@ -106,7 +107,7 @@ struct SegCoverEngine : testenv::LayeredSlopeTest {
         FillInput(slope, "SEG_MAN_LAYER", [](int, int) { return 0; });
         // The other outputs of the functions whose outputs above are held.
         FillInput(slope, "JULIAN_DAY_START_SIM", [](int, int) { return 100; });
-        FillInput(slope, "SEG_SIM_DAY_PERENN_VEG_BIOMASS_REMOVAL_RATE", [](int, int) { return 0; });
+        HoldInput(slope, "SEG_SIM_DAY_PERENN_VEG_BIOMASS_REMOVAL_RATE", [](int, int) { return 0; });
         Layer(365, "YES", 0);
         Canopy(0.5, 2, 0.5, 2, 0);
     }
@@ -138,11 +139,11 @@ struct SegCoverEngine : testenv::LayeredSlopeTest {
     /// Live canopy cc at hc ft and standing residue sc at hs ft on the first segment (the second
     /// segment's inputs are other values), flat cover f.
     void Canopy(double cc, double hc, double sc, double hs, double f) {
-        FillInput(slope, "SEG_SIM_DAY_CANOPY_COVER", [=](int, int s) { return s == 0 ? cc : 0.9; }, "U_FRACTION");
-        FillInput(slope, "SEG_SIM_DAY_CANOPY_HEIGHT", [=](int, int s) { return s == 0 ? hc : 9; }, "U_FOOT");
-        FillInput(slope, "SEG_SIM_DAY_STAND_RES_CAN_COV", [=](int, int s) { return s == 0 ? sc : 0.9; }, "U_FRACTION");
-        FillInput(slope, "SEG_SIM_DAY_STAND_RES_CAN_HT", [=](int, int s) { return s == 0 ? hs : 9; }, "U_FOOT");
-        FillInput(slope, "SEG_SIM_DAY_FRAC_SURF_COVER", [=](int, int) { return f; }, "U_FRACTION");
+        HoldInput(slope, "SEG_SIM_DAY_CANOPY_COVER", [=](int, int s) { return s == 0 ? cc : 0.9; }, "U_FRACTION");
+        HoldInput(slope, "SEG_SIM_DAY_CANOPY_HEIGHT", [=](int, int s) { return s == 0 ? hc : 9; }, "U_FOOT");
+        HoldInput(slope, "SEG_SIM_DAY_STAND_RES_CAN_COV", [=](int, int s) { return s == 0 ? sc : 0.9; }, "U_FRACTION");
+        HoldInput(slope, "SEG_SIM_DAY_STAND_RES_CAN_HT", [=](int, int s) { return s == 0 ? hs : 9; }, "U_FOOT");
+        HoldInput(slope, "SEG_SIM_DAY_FRAC_SURF_COVER", [=](int, int) { return f; }, "U_FRACTION");
     }
     void Coefficient(const char* name, int value) {
         CAttr* coeff = SlopeCore::Param(slope, (std::string(kCoeff) + name).c_str());
@@ -272,7 +273,7 @@ TEST_F(SegCoverEngine, RoughnessWithoutDisturbanceStaysNearTheLongTermRoughness)
     AnnounceChange(depth);
     Hold(climate, "DAILY_PRECIP", [](int) { return 5; }, "U_MM");
     Hold(climate, "EI_DAILY_AMOUNT", [](int) { return 2; });
-    FillInput(slope, "SEG_SIM_DAY_CC", [](int, int) { return 1; });
+    HoldInput(slope, "SEG_SIM_DAY_CC", [](int, int) { return 1; });
     catalog.Run();
     const std::vector<double> rough = Column("SEG_SIM_DAY_ROUGHNESS", 0, "U_MM");
     EXPECT_LT(rough[0], 6.1);
@@ -291,7 +292,7 @@ TEST_F(SegCoverEngine, RoughnessWithoutDisturbanceStaysNearTheLongTermRoughness)
     for (double r : Column("SEG_SIM_DAY_ROUGHNESS", 0, "U_MM")) ASSERT_NEAR(r, 6.1, 1e-9);
     // Decay on, a full canopy and no rain: no decay either.
     Coefficient("ERV_COEFF_DO_ROUGH_DECAY", 1);
-    FillInput(slope, "SEG_SIM_DAY_CC", [](int, int) { return 0; });
+    HoldInput(slope, "SEG_SIM_DAY_CC", [](int, int) { return 0; });
     Hold(climate, "DAILY_PRECIP", [](int) { return 0; }, "U_MM");
     catalog.Run();
     for (double r : Column("SEG_SIM_DAY_ROUGHNESS", 0, "U_MM")) ASSERT_NEAR(r, 6.1, 1e-9);
@@ -300,7 +301,7 @@ TEST_F(SegCoverEngine, RoughnessWithoutDisturbanceStaysNearTheLongTermRoughness)
 TEST_F(SegCoverEngine, AFullDisturbanceRaisesTheRoughnessWhichRainThenLowers) {
     Hold(climate, "DAILY_PRECIP", [](int) { return 5; }, "U_MM");
     Hold(climate, "EI_DAILY_AMOUNT", [](int) { return 2; });
-    FillInput(slope, "SEG_SIM_DAY_CC", [](int, int) { return 1; });
+    HoldInput(slope, "SEG_SIM_DAY_CC", [](int, int) { return 1; });
     catalog.Run();
     const std::vector<double> rough = Column("SEG_SIM_DAY_ROUGHNESS", 0, "U_MM");
     const std::vector<double> end = Column("SEG_SIM_DAY_ROUGHNESS_END", 0, "U_MM");
@@ -334,7 +335,7 @@ TEST_F(SegCoverEngine, ANewBiomassRemovalRoughensTheSurfaceOverItsDays) {
     AnnounceChange(finalRough);
     // Removal on the first 30 days of each year; not rotating, so the first day starts smooth.
     Layer(730, "NO", 0);
-    FillInput(slope, "SEG_SIM_DAY_PERENN_VEG_BIOMASS_REMOVAL_RATE", [](int d, int) { return d % 365 < 30 ? 5 : 0; });
+    HoldInput(slope, "SEG_SIM_DAY_PERENN_VEG_BIOMASS_REMOVAL_RATE", [](int d, int) { return d % 365 < 30 ? 5 : 0; });
     catalog.Run();
     const std::vector<double> rough = Column("SEG_SIM_DAY_ROUGHNESS", 0, "U_MM");
     const double t = 1.47 * std::pow(0.18, 0.27) + 0.16 * std::pow(0.41, 0.25);

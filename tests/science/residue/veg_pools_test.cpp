@@ -18,6 +18,7 @@
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "tests/science/residue/residue_core.h"
+#include "tests/science/slope/day_inputs.h"
 
 namespace {
 
@@ -268,9 +269,9 @@ TEST_F(VegPools, TheGeometryOfThePlantOnTheDayBeforeByOwnerAndDay) {
     days->SetDimSize(3);
     ResidueCore::Param(slope, "SEGMENT")->SetDimSize(2);
     auto set = [&](CSubObj* owner, const char* name, double value, int col, int row, const char* unit) {
+        testenv::HoldFnOutputs(owner, name);  // held with its siblings: their function never runs over them
         CAttr* attr = GetParam(name, owner);
         ASSERT_NE(attr, nullptr) << name;
-        attr->SetCalcFn("");  // held: a later bind of a sibling output runs their function again
         attr->SetFloat(value, col, row, kVariantInterval, unit);
     };
     set(slope, "SEG_SIM_DAY_VEGETATION_N", 0.2, 1, 1, nullptr);

@@ -22,6 +22,7 @@
 namespace {
 
 using testenv::FillInput;
+using testenv::HoldInput;
 using testenv::SlopeCore;
 
 constexpr double kNoValue = -1.0e8;
@@ -100,8 +101,8 @@ struct CoverChain : testenv::SlopeTest {
         Fill("SEG_SIM_DAY_CC", &DayInputs::cc, nullptr);
         Fill("SEG_SIM_DAY_SOIL_MOISTURE", &DayInputs::moisture, nullptr);
         Fill("SEG_SIM_DAY_CRITICAL_LENGTH", &DayInputs::critical, "U_FOOT");
-        FillInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int) { return kHoriz; }, "U_FOOT");
-        FillInput(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", [](int, int) { return 0.5; }, "U_FRACTION");
+        HoldInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int) { return kHoriz; }, "U_FOOT");
+        HoldInput(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", [](int, int) { return 0.5; }, "U_FRACTION");
         catalog.Run();
     }
     void Fill(const char* name, double DayInputs::*field, const char* unit) {

@@ -66,6 +66,8 @@ struct CurveNumberWorld {
     }
     void Fill(const char* name, double value, const char* unit) {
         CAttr* attr = Attr(name);
+        attr->SetCalcFn("");  // held: the roughness and density have functions of their own
+        attr->SetCustom(true);
         CFloatArray values(attr->GetCount());
         FloatArrayFill(values, value);
         values.WriteAttr(values.GetSize(), attr, 0, kVariantInterval, unit);

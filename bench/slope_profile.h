@@ -53,9 +53,10 @@ public:
     SlopeProfile() : SlopeProfile({{"managements\\bench-two-year", 120}, {"managements\\bench-five-year", 30}},
                                   &SlopeProfile::Ridging) {}
     /// The slope on the layers, their objects made by objects; with days > 0 the simulation is
-    /// held at that many days from its first day on, its layers' spans as calculated.
-    SlopeProfile(std::vector<ManLayer> layers, const MakeObjects& objects, int days = 0)
-        : m_layers(std::move(layers)), m_objects(objects), m_fixedDays(days) {
+    /// held at that many days from its first day on, its layers' spans as calculated. The 150 ft
+    /// are cut into segments of equal length, from 4 % steep one percent more each.
+    SlopeProfile(std::vector<ManLayer> layers, const MakeObjects& objects, int days = 0, int segments = kSegments)
+        : m_layers(std::move(layers)), m_objects(objects), m_fixedDays(days), m_segments(segments) {
         char folder[] = "/tmp/erovan2-slope-bench-XXXXXX";
         m_root = mkdtemp(folder);
         setenv("EROVAN2_REGISTRY", (m_root + "/registry").c_str(), 1);
@@ -119,11 +120,11 @@ public:
     }
 
     /// Runs the functions once per iteration after the engine has settled; the simulation must
-    /// have kept its days (ten years unless told) and ten segments.
+    /// have kept its days (ten years unless told) and its segments.
     void Time(benchmark::State& state, const std::vector<CFn*>& fns, int days = kSimDays) {
         if (fns.empty()) return;
         Run();
-        if (Days() != days || Segments() != kSegments) {
+        if (Days() != days || Segments() != m_segments) {
             state.SkipWithError(("the profile has " + std::to_string(Days()) + " days and " +
                                  std::to_string(Segments()) + " segments")
                                     .c_str());
@@ -239,8 +240,8 @@ private:
         using testenv::ProfileDimension;
         using testenv::ProfileNumbers;
         using testenv::ProfileRecordRow;
-        std::vector<double> lengths(kSegments, 15.0), steepness;
-        for (int s = 0; s < kSegments; ++s) steepness.push_back(4 + s);
+        std::vector<double> lengths(m_segments, 150.0 / m_segments), steepness;
+        for (int s = 0; s < m_segments; ++s) steepness.push_back(4 + s);
         std::vector<double> layerFeet;
         for (const ManLayer& layer : m_layers) layerFeet.push_back(layer.feet);
         const std::string record =
@@ -250,7 +251,7 @@ private:
             ProfileRecordRow("Flt", "SOIL_HORIZ", "SOIL_LAYER", ProfileNumbers({150}), "U_FOOT") +
             ProfileDimension("MAN_LAYER", static_cast<int>(m_layers.size())) +
             ProfileRecordRow("Flt", "MAN_HORIZ", "MAN_LAYER", ProfileNumbers(layerFeet), "U_FOOT") +
-            ProfileDimension("TOPO_LAYER", kSegments) +
+            ProfileDimension("TOPO_LAYER", m_segments) +
             ProfileRecordRow("Flt", "TOPO_HORIZ", "TOPO_LAYER", ProfileNumbers(lengths), "U_FOOT") +
             ProfileRecordRow("Flt", "TOPO_STEEP", "TOPO_LAYER", ProfileNumbers(steepness), "U_PERCENT_SLOPE") +
             "</Obj>";
@@ -282,6 +283,7 @@ private:
     std::vector<ManLayer> m_layers;
     MakeObjects m_objects;
     int m_fixedDays = 0;
+    int m_segments = kSegments;
     std::string m_root;
     std::unique_ptr<COrvixCore> m_core;
     CMemoryStore* m_store = nullptr;

@@ -34,13 +34,6 @@ double Sine(double steepness) {
     return std::sin(std::atan(steepness / 100));
 }
 
-/// The rill-to-interrill ratio of the segment's soil; 0 without a soil or a ratio.
-double SegRillRatio(CAttr* soils, int segment) {
-    CSubObj* soil = soils && segment < soils->GetCount() ? soils->GetObj(segment) : nullptr;
-    CAttr* ratio = soil ? GetParamIfListed("SOIL_RILL_RATIO", soil) : nullptr;
-    return ratio && ratio->GetCount() > 0 ? ratio->GetFloat(0, 0, kVariantInterval, "U_NONE") : 0;
-}
-
 /// The fixed exponent of the climate's frozen-soil method; 0 for a text that is none of them.
 double FrozenSoilExponent(CSubObj* slope, CSubObj* climate) {
     CAttr* choice = climate ? GetParamIfListed("REQUIV_CALC_CHOICE", climate) : nullptr;
@@ -212,6 +205,12 @@ private:
 
 }  // namespace
 
+double SegSoilRillRatio(CAttr* soils, int segment) {
+    CSubObj* soil = soils && segment >= 0 && segment < soils->GetCount() ? soils->GetObj(segment) : nullptr;
+    CAttr* ratio = soil ? GetParamIfListed("SOIL_RILL_RATIO", soil) : nullptr;
+    return ratio && ratio->GetCount() > 0 ? ratio->GetFloat(0, 0, kVariantInterval, "U_NONE") : 0;
+}
+
 double RillExponent(double buriedResidue, double density) {
     return 0.05 + 0.01 * std::min(1.0, 6.024744486282947e-6 * buriedResidue * buriedResidue * (1 - density));
 }
@@ -299,7 +298,7 @@ int FnSegSimDaySlopeLengthExpon(CAttr*, CSubObj* slope) {
     CAttr* cover = GetParam("SEG_SIM_DAY_FRAC_SURF_COVER", slope);
     ErosionFiniteGuard guard(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON");
     for (int n = 0; n < segments; ++n) {
-        const double ratio = SegRillRatio(soils, n);
+        const double ratio = SegSoilRillRatio(soils, n);
         const double term = RillInterrillSteepnessTerm(std::fabs(ErosionSegFloat(steep, n, kPercentSlopeUnit)));
         const std::vector<double> p = DayColumn(landUse, n, days, "U_FRACTION");
         const std::vector<double> b = DayColumn(rill, n, days, "U_NONE");

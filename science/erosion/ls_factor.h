@@ -7,6 +7,9 @@
 class CAttr;
 class CSubObj;
 
+/// SOIL_RILL_RATIO of the SOIL of segment in the pointers of SEG_SOIL; 0 without a soil or a
+/// ratio.
+double SegSoilRillRatio(CAttr* soils, int segment);
 /// b = 0.05 + 0.01 x min(1, 6.024744486282947e-6 x B^2 x (1 - D)) of the buried residue B
 /// (lb/ac/in) and the density factor D.
 double RillExponent(double buriedResidue, double density);

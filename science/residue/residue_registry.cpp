@@ -1,7 +1,16 @@
 // The residue science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/residue/c_factor.h"
+#include "science/residue/consolidation.h"
+#include "science/residue/non_erod_cover.h"
+#include "science/residue/res_seg_calc.h"
 #include "science/residue/residue_inputs.h"
 #include "science/residue/residue_object.h"
+#include "science/residue/rock_cover.h"
+#include "science/residue/roughness.h"
+#include "science/residue/seg_canopy.h"
+#include "science/residue/soil_moisture.h"
+#include "science/residue/surf_cover.h"
 #include "science/residue/yield_input_table.h"
 
 ORVIX_REGISTER_FN(FnResidueObj);
@@ -23,6 +32,19 @@ ORVIX_REGISTER_FN(InterlockSlopeYields);
 ORVIX_REGISTER_FN(ValidateSlopeYieldLevel);
 ORVIX_REGISTER_FN(ValidateSlopeYieldInputsYield);
 ORVIX_REGISTER_FN(SlopeYieldInputsCleanupFn);
+ORVIX_REGISTER_FN(FnSegSimDayNetCanopy);
+ORVIX_REGISTER_FN(FnSegSimDayCCCalc);
+ORVIX_REGISTER_FN(FnSimDayDateString);
+ORVIX_REGISTER_FN(FnSegSimDayRoughCalc);
+ORVIX_REGISTER_FN(FnSlopeSoilConsol);
+ORVIX_REGISTER_FN(FnSegSimDaysDensity);
+ORVIX_REGISTER_FN(FnSegSimDaySoilMoisture);
+ORVIX_REGISTER_FN(FnSegSimDaySurfCovEff);
+ORVIX_REGISTER_FN(FnSegSimDaySCCalc);
+ORVIX_REGISTER_FN(FnSegSimDayCFactorCalc);
+ORVIX_REGISTER_FN(FnSegSimDayResCalc);
+ORVIX_REGISTER_FN(FnSegSimDayRockCover);
+ORVIX_REGISTER_FN(FnSegSimDayNonErodCover);
 
 namespace {
 /// The slope's yield filler finds rows by their texts and stores a copied row's yield as the

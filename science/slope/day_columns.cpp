@@ -34,15 +34,15 @@ UnitLine CatalogUnitLine(CAttr* attr, const char* unit, bool toCatalog) {
     return line;
 }
 
-/// Writes count values from the column's first row in one store, converted into the catalog
+/// Writes count values into the column from firstRow in one store, converted into the catalog
 /// unit here once per value rather than by the store; 1 when a value changed.
-int WriteRun(CFloat* floats, const std::vector<double>& values, int count, int column, const char* unit) {
+int WriteRun(CFloat* floats, const double* values, int count, int column, int firstRow, const char* unit) {
     const UnitLine line = CatalogUnitLine(floats, unit, true);
-    if (line.Identity()) return floats->SetFloats(values.data(), count, column, kVariantInterval, nullptr) > 0;
-    std::vector<double> converted(values.begin(), values.begin() + count);
+    if (line.Identity()) return floats->SetFloats(values, count, column, kVariantInterval, nullptr, firstRow) > 0;
+    std::vector<double> converted(values, values + count);
     for (double& value : converted)
         if (value != kNoValueFloat) value = line.offset + line.scale * value;
-    return floats->SetFloats(converted.data(), count, column, kVariantInterval, nullptr) > 0;
+    return floats->SetFloats(converted.data(), count, column, kVariantInterval, nullptr, firstRow) > 0;
 }
 
 }  // namespace
@@ -100,12 +100,19 @@ int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit
     auto* floats = dynamic_cast<CFloat*>(attr);
     if (!floats || values.empty()) return 0;
     const int count = std::min(static_cast<int>(values.size()), attr->GetSize());
-    return WriteRun(floats, values, count, 0, unit);
+    return WriteRun(floats, values.data(), count, 0, 0, unit);
 }
 
 int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit) {
     auto* floats = dynamic_cast<CFloat*>(attr);
     if (!floats || values.empty() || column >= attr->Dims().GetSize(1)) return 0;
     const int count = std::min(static_cast<int>(values.size()), attr->Dims().GetSize(0));
-    return WriteRun(floats, values, count, column, unit);
+    return WriteRun(floats, values.data(), count, column, 0, unit);
+}
+
+int WriteColumnRows(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit) {
+    auto* floats = dynamic_cast<CFloat*>(attr);
+    if (!floats || !values || column < 0 || column >= attr->Dims().GetSize(1) || firstRow < 0) return 0;
+    const int n = std::min(count, attr->Dims().GetSize(0) - firstRow);
+    return n > 0 ? WriteRun(floats, values, n, column, firstRow, unit) : 0;
 }

@@ -9,6 +9,7 @@
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/listing.h"
+#include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "science/slope/flow_paths.h"
@@ -225,4 +226,20 @@ int LayerCycleStartDay(CAttr* firstOpDay, CAttr* yearsOffset, int firstDayFirstM
     const long long first = std::max(0, WholeNumberAt(yearsOffset, layer)) * 365LL - firstDayFirstMan +
                             WholeNumberAt(firstOpDay, layer);
     return PositiveMod(first, days);
+}
+
+SegManInputs SegManInputsRead(CSubObj* slope) {
+    SegManInputs in;
+    in.segMan = GetParam("SEG_MAN", slope);
+    in.yrsOffset = GetParam("SLOPE_MAN_YRS_OFFSET", slope);
+    CAttr* dayInSim = GetParam("DAY_IN_SIM", slope);
+    in.days = dayInSim ? dayInSim->GetSize() : 0;
+    in.segManLayer = GetParam("SEG_MAN_LAYER", slope);
+    in.mergeMan = GetParam("MERGE_MAN_PTR", slope);
+    in.firstOpFirstMan = WholeNumberAt(GetParam("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope), 0);
+    in.rotationChoice = GetParam("MAN_ROTATION_CHOICE", slope);
+    in.firstOpDay = GetParam("MAN_JULIAN_DAY_FIRST_OP", slope);
+    in.daysInMan = GetParam("DAY_IN_THIS_MAN", slope);
+    in.simDayStart = GetParam("SIM_DAY_START_MAN", slope);
+    return in;
 }

@@ -70,3 +70,19 @@ inline int PositiveMod(long long x, int n) {
 /// first operation, shifted by its whole years of offset (none below 0), counted from the first
 /// operation of the first management, and brought into [0, days) (days > 0).
 int LayerCycleStartDay(CAttr* firstOpDay, CAttr* yearsOffset, int firstDayFirstMan, int layer, int days);
+
+/// The management inputs of a slope's segments that the segment-daily walks read, looked up
+/// once per run.
+struct SegManInputs {
+    CAttr* segMan = nullptr;          ///< SEG_MAN
+    CAttr* yrsOffset = nullptr;       ///< SLOPE_MAN_YRS_OFFSET
+    CAttr* segManLayer = nullptr;     ///< SEG_MAN_LAYER
+    CAttr* mergeMan = nullptr;        ///< MERGE_MAN_PTR
+    CAttr* rotationChoice = nullptr;  ///< MAN_ROTATION_CHOICE
+    CAttr* firstOpDay = nullptr;      ///< MAN_JULIAN_DAY_FIRST_OP
+    CAttr* daysInMan = nullptr;       ///< DAY_IN_THIS_MAN
+    CAttr* simDayStart = nullptr;     ///< SIM_DAY_START_MAN
+    int days = 0;                     ///< the size of DAY_IN_SIM
+    int firstOpFirstMan = 0;          ///< JULIAN_DAY_FIRST_OP_FIRST_MAN
+};
+SegManInputs SegManInputsRead(CSubObj* slope);

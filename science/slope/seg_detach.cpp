@@ -26,6 +26,7 @@
 #include "science/slope/seg_state.h"
 #include "science/slope/slope_params.h"
 #include "science/slope/topo_factor.h"
+#include "science/soil/layer_controls.h"
 
 namespace {
 
@@ -76,8 +77,9 @@ void ReadTerms(CSubObj* slope) {
     GetParam("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope);
     CSubObj* storm = GetRootSingleStormObj(slope);
     if (storm && GetParamStr("SINGLE_STORM_MODEL_CHOICE", storm, 0) == "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE") {
-        GetParam("SEG_RUNOFF_EVENT_RET_PERIOD_RUNOFF", slope);
-        GetParam("SEG_RUNOFF_EVENT_RET_PERIOD_SEG_INDEX", slope);
+        // The runoff events exist only where the catalog lists them; elsewhere there is nothing to read.
+        GetParamIfListed("SEG_RUNOFF_EVENT_RET_PERIOD_RUNOFF", slope);
+        GetParamIfListed("SEG_RUNOFF_EVENT_RET_PERIOD_SEG_INDEX", slope);
     }
 }
 

@@ -203,8 +203,10 @@ int FnSegSimDayPLU_MASC_Adj(CAttr*, CSubObj* slope) {
     CAttr* dayRoot = GetParam("DAY_IN_SIM", slope);
     const int segments = segmentRoot ? segmentRoot->GetSize() : 0;
     const int days = dayRoot ? dayRoot->GetSize() : 0;
-    const CFloatArray surfaceCover = ValuesOf(
-        GetParamEx("SEG_SIM_DAY_NET_SURF_COV", slope, GA_CREATE | GA_BOUND | GA_QUIET), "U_FRACTION");
+    // The net surface cover is taken as it stands: its subfactor reads the slope-length exponent,
+    // which reads this PLU, so bringing it up to date here would run that chain inside itself.
+    const CFloatArray surfaceCover =
+        ValuesOf(GetParamEx("SEG_SIM_DAY_NET_SURF_COV", slope, GA_CREATE | GA_QUIET), "U_FRACTION");
     const CFloatArray canopyCover = ValuesOf(
         GetParamEx("SEG_SIM_DAY_NET_CANOPY_COVER", slope, GA_CREATE | GA_BOUND | GA_QUIET), "U_FRACTION");
     const CFloatArray death = ValuesOf(

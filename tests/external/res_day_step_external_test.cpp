@@ -13,27 +13,19 @@
 #include "science/management/operation.h"
 #include "science/residue/res_day_step.h"
 #include "tests/science/management/management_core.h"
+#include "tests/external/python_numbers.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
 using testenv::ManagementCore;
+using testenv::PythonList;
 
 constexpr int kDays = 40;
 constexpr int kLayers = 10;
 constexpr int kFirstDate = 350;  // the climate days run over the year's end
 
 CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
-
-std::string PythonList(const std::vector<double>& values) {
-    std::string text = "[";
-    char buffer[40];
-    for (double value : values) {
-        std::snprintf(buffer, sizeof buffer, "%.17g,", value);
-        text += buffer;
-    }
-    return text + "]";
-}
 
 struct ResDayStepExternal : testenv::ManagementTest {};
 

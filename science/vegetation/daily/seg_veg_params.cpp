@@ -138,20 +138,6 @@ int FromCells(CSubObj* slope) {
     return result;
 }
 
-/// The inputs of the segment branch, read once per run.
-struct SlopeInputs {
-    CAttr* segMan = nullptr;
-    CAttr* yrsOffset = nullptr;
-    CAttr* segManLayer = nullptr;
-    CAttr* mergeMan = nullptr;
-    CAttr* rotationChoice = nullptr;
-    CAttr* firstOpDay = nullptr;
-    CAttr* daysInMan = nullptr;
-    CAttr* simDayStart = nullptr;
-    int days = 0;
-    int firstOpFirstMan = 0;
-};
-
 /// The value of a row as a whole number; 0 when missing or without a value.
 int IntAt(CAttr* attr, int row) {
     if (!attr || row < 0 || row >= attr->GetCount()) return 0;
@@ -159,22 +145,12 @@ int IntAt(CAttr* attr, int row) {
     return value == kNoValueFloat || !std::isfinite(value) ? 0 : static_cast<int>(value);
 }
 
-SlopeInputs ReadSlopeInputs(CSubObj* slope) {
-    SlopeInputs in;
-    in.segMan = GetParam("SEG_MAN", slope);
-    in.yrsOffset = GetParam("SLOPE_MAN_YRS_OFFSET", slope);
-    CAttr* dayInSim = GetParam("DAY_IN_SIM", slope);
-    in.days = dayInSim ? dayInSim->GetSize() : 0;
-    in.segManLayer = GetParam("SEG_MAN_LAYER", slope);
-    in.mergeMan = GetParam("MERGE_MAN_PTR", slope);
-    in.firstOpFirstMan = IntAt(GetParam("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope), 0);
+/// The inputs of the segment branch, read once per run.
+SegManInputs ReadSlopeInputs(CSubObj* slope) {
+    SegManInputs in = SegManInputsRead(slope);
     for (const char* input : {"#RD:SLOPE_YIELD_INPUTS_PTR:YIELD_INPUTS_YIELD", "#RD:SLOPE_YIELD_INPUTS_PTR:YIELD_INPUTS_LAYER_NUM",
                               "#RD:SLOPE_RES_INPUTS_PTR:SLOPE_RES_INPUTS_RES_AMT"})
         GetParam(input, slope);
-    in.rotationChoice = GetParam("MAN_ROTATION_CHOICE", slope);
-    in.firstOpDay = GetParam("MAN_JULIAN_DAY_FIRST_OP", slope);
-    in.daysInMan = GetParam("DAY_IN_THIS_MAN", slope);
-    in.simDayStart = GetParam("SIM_DAY_START_MAN", slope);
     return in;
 }
 
@@ -267,7 +243,7 @@ private:
     bool Compute(int s, int layer, CSubObj* management, bool rotation, int& result);
 
     CSubObj* m_slope;
-    SlopeInputs m_in;
+    SegManInputs m_in;
     std::vector<CAttr*> m_daily;
     std::vector<CAttr*> m_segment;
 };

@@ -23,6 +23,7 @@ namespace {
 
 using testenv::DayValues;
 using testenv::FillInput;
+using testenv::HoldInput;
 using testenv::MessageCapture;
 using testenv::SlopeCore;
 
@@ -217,20 +218,20 @@ struct DailyFactors : PondingEngine {
         ASSERT_NE(soil, nullptr);
         ASSERT_EQ(SlopeCore::Param(slope, "SOIL_PTR")->DoCmdSetStr("soils\\test", 0, 0, -2, nullptr), 1);
         for (const char* name : kOutputs) SlopeCore::Param(slope, name);
-        FillInput(slope, "SEG_SIM_DAY_BURIED_RES_SUM", [](int d, int) { return d % 3 * 150.0; }, "U_LB_P_AC_P_IN");
-        FillInput(slope, "SEG_SIM_DAY_DENSITY", [](int, int) { return 0.45; }, "U_FRACTION");
-        FillInput(slope, "SEG_SIM_DAY_PLU", [](int, int) { return 0.8; }, "U_FRACTION");
-        FillInput(slope, "SEG_SIM_DAY_FRAC_SURF_COVER", [](int d, int) { return d % 2 * 0.4; }, "U_FRACTION");
-        FillInput(slope, "SEG_SIM_DAY_C_FACTOR", [](int, int) { return 0.3; }, "U_FRACTION");
-        FillInput(slope, "SEG_SIM_DAY_CONTOUR_FACTOR", [](int, int) { return 0.6; }, "U_FRACTION");
-        FillInput(slope, "SEG_SIM_DAY_CRITICAL_LENGTH", [](int, int) { return 75.0; }, "U_FOOT");
-        FillInput(slope, "SEG_SIM_DAY_RIDGE_EFFECT", [](int, int) { return 1.1; });
+        HoldInput(slope, "SEG_SIM_DAY_BURIED_RES_SUM", [](int d, int) { return d % 3 * 150.0; }, "U_LB_P_AC_P_IN");
+        HoldInput(slope, "SEG_SIM_DAY_DENSITY", [](int, int) { return 0.45; }, "U_FRACTION");
+        HoldInput(slope, "SEG_SIM_DAY_PLU", [](int, int) { return 0.8; }, "U_FRACTION");
+        HoldInput(slope, "SEG_SIM_DAY_FRAC_SURF_COVER", [](int d, int) { return d % 2 * 0.4; }, "U_FRACTION");
+        HoldInput(slope, "SEG_SIM_DAY_C_FACTOR", [](int, int) { return 0.3; }, "U_FRACTION");
+        HoldInput(slope, "SEG_SIM_DAY_CONTOUR_FACTOR", [](int, int) { return 0.6; }, "U_FRACTION");
+        HoldInput(slope, "SEG_SIM_DAY_CRITICAL_LENGTH", [](int, int) { return 75.0; }, "U_FOOT");
+        HoldInput(slope, "SEG_SIM_DAY_RIDGE_EFFECT", [](int, int) { return 1.1; });
         ErosionToBottom();
     }
     /// The erosion of every day from the top to the segment's bottom.
     void ErosionToBottom() {
         const double length = SlopeCore::Values(slope, "SEG_HORIZ")[0];
-        FillInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [=](int, int) { return length; }, "U_FOOT");
+        HoldInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [=](int, int) { return length; }, "U_FOOT");
         catalog.Run();
     }
     double At(const char* name, int day, const char* unit) { return DayValues(slope, name, 0, unit)[day]; }

@@ -209,15 +209,7 @@ struct CriticalLength : testenv::LayeredSlopeTest {
         Runoff({}, 1.5);
     }
     void HoldDays(int n) { days = testenv::HoldDayAxis(slope, n); }
-    void Layer(int length, const char* choice, int startDay) {
-        FillInput(slope, "DAY_IN_THIS_MAN", [=](int, int) { return length; });
-        FillInput(slope, "SIM_DAY_START_MAN", [=](int, int) { return startDay; });
-        CAttr* rotation = SlopeCore::Param(slope, "MAN_ROTATION_CHOICE");
-        rotation->SetCalcFn("");
-        rotation->SetCustom(true);
-        rotation->SetStr(choice, 0, 0, kVariantInterval, nullptr);
-        AnnounceChange(rotation);
-    }
+    void Layer(int length, const char* choice, int startDay) { testenv::HoldManLayer(slope, length, choice, startDay); }
     /// Runoff on the days: an excess of 0.5 in/h and a discharge of the multiple of the critical
     /// discharge at every segment's bottom; none on the other days.
     void Runoff(const std::vector<int>& on, double multiple) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/catalog/attr.h"
@@ -69,8 +70,12 @@ struct StormDetach : testenv::LayeredSlopeTest {
         Choose("SLOPE_LENGTH_APPROACH", "SLOPE_LENGTH_APPROACH_BY_LENGTH");
         Erosivity();
     }
+    /// A daily series stands in for its function with every other output of that function held.
     void Fill(const char* name, const std::function<double(int, int)>& value, const char* unit = nullptr) {
-        FillInput(slope, name, value, unit);
+        if (std::string_view(name).starts_with("SEG_SIM_DAY_"))
+            testenv::HoldInput(slope, name, value, unit);
+        else
+            FillInput(slope, name, value, unit);
     }
     void Erosivity() { Fill("SEG_SIM_DAY_EROSIVITY", erosivity); }
     void Choose(const char* name, const char* choice) {

@@ -45,8 +45,7 @@ struct SedDaysTest : LayeredSlopeTest {
     }
     /// Holds every output of the parameter's function and fills the parameter.
     void Fill(const char* name, const std::function<double(int, int)>& value, const char* unit = nullptr) {
-        HoldFnOutputs(slope, name);
-        FillInput(slope, name, value, unit);
+        HoldInput(slope, name, value, unit);
     }
     /// Fills and runs the engine.
     void FillRun(const char* name, const std::function<double(int, int)>& value, const char* unit = nullptr) {

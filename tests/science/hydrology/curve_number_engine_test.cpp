@@ -14,6 +14,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/curve_number.h"
 #include "science/hydrology/hydrology_state.h"
+#include "science/management/operation.h"
 #include "science/vegetation/veg_helpers.h"
 #include "tests/science/soil/layer_core.h"
 #include "tests/support/message_capture.h"
@@ -75,22 +76,35 @@ protected:
         // The stored daily inputs of day 0 and day 1.
         for (int d = 0; d < 2; ++d) {
             Put("SEG_SIM_DAY_FRAC_SURF_COVER", d, 0.3, "U_FRACTION");
-            Put("SEG_SIM_DAY_ROUGHNESS", d, 0.6, "U_INCH");
-            Put("SEG_SIM_DAY_DENSITY", d, 0.8, nullptr);
+            Hold("SEG_SIM_DAY_ROUGHNESS", d, 0.6, "U_INCH");
+            Hold("SEG_SIM_DAY_DENSITY", d, 0.8, nullptr);
             Put("SEG_SIM_DAY_SUB_BIOMASS_SUM", d, 500, "U_LB_P_AC_P_IN");
             Put("SEG_SIM_DAY_STANDING_RES_N", d, 0.01, nullptr);
             Put("SEG_SIM_DAY_PERM_BARRIER_N", d, 0, nullptr);
             Put("SEG_SIM_DAY_RUNOFF_ADJUSTMENT", d, 1.5, nullptr);
+            Put("SEG_SIM_DAY_NON_EROD_COVER_PERM", d, 0, "U_FRACTION");
         }
         Put("SEG_SIM_DAY_NON_EROD_COVER", 1, 0.2, "U_FRACTION");
         catalog.Run();
     }
-    /// Types a value of the segment's day through the edit road.
+    /// Types a value of the segment's day through the edit road, the parameter made an input
+    /// first (some of them have their own calculation).
     void Put(const char* name, int day, double value, const char* unit) {
         CAttr* attr = LayerCore::Param(slope, name);
         ASSERT_EQ(attr->GetSize(), days) << name;
+        attr->SetCalcFn("");
+        attr->SetCustom(true);
         ASSERT_GE(attr->DoCmdSetStr(std::to_string(value).c_str(), day, 0, -2, unit), 0) << name;
         ASSERT_NEAR(attr->GetFloat(day, 0, kVariantInterval, unit), value, 1e-9) << name;
+    }
+    /// Holds a calculated value of the segment's day as an input: the user cannot type it.
+    void Hold(const char* name, int day, double value, const char* unit) {
+        CAttr* attr = LayerCore::Param(slope, name);
+        ASSERT_EQ(attr->GetSize(), days) << name;
+        attr->SetCalcFn("");
+        attr->SetCustom(true);
+        ASSERT_GE(attr->SetFloat(value, day, 0, kVariantInterval, unit), 0) << name;
+        AnnounceChange(attr);
     }
     double Out(const char* name, int day, const char* unit = nullptr) {
         return LayerCore::Param(slope, name)->GetFloat(day, 0, kVariantInterval, unit);

@@ -172,6 +172,8 @@ TEST_F(ManAlignment, TheCoverAtPlantingIsKnownOnlyForOnePlanting) {
         catalog.Run();
         CAttr* cover = Param(slope, "SEG_SIM_DAY_FRAC_SURF_COVER");
         ASSERT_EQ(cover->GetCount(), 365) << "one segment";
+        cover->SetCalcFn("");  // held as an input, not the residue calculation's
+        cover->SetCustom(true);
         for (int j = 0; j < 365; ++j) cover->SetFloat(j == 50 ? 0.4 : 0.25, j, 0, kVariantInterval, "U_FRACTION");
         cover->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
         catalog.Run();

@@ -271,6 +271,7 @@ TEST_F(VegPools, TheGeometryOfThePlantOnTheDayBeforeByOwnerAndDay) {
     days->SetDimSize(3);
     ResidueCore::Param(slope, "SEGMENT")->SetDimSize(2);
     auto set = [&](CSubObj* owner, const char* name, double value, int col, int row, const char* unit) {
+        testenv::HoldFnOutputs(owner, name);  // held with its siblings: their function never runs over them
         CAttr* attr = GetParam(name, owner);
         ASSERT_NE(attr, nullptr) << name;
         attr->SetCalcFn("");  // held: a later bind of a sibling output runs their function again

@@ -82,4 +82,23 @@ inline CAttr* FillInput(CSubObj* slope, const char* name, const std::function<do
     return attr;
 }
 
+/// FillInput after HoldFnOutputs: the parameter filled, every other output of its function held.
+inline CAttr* HoldInput(CSubObj* slope, const char* name, const std::function<double(int, int)>& value,
+                        const char* unit = nullptr) {
+    HoldFnOutputs(slope, name);
+    return FillInput(slope, name, value, unit);
+}
+
+/// The slope's one management layer held as an input: its length in days, its rotation choice
+/// and its first simulation day.
+inline void HoldManLayer(CSubObj* slope, int length, const char* choice, int startDay) {
+    FillInput(slope, "DAY_IN_THIS_MAN", [=](int, int) { return length; });
+    FillInput(slope, "SIM_DAY_START_MAN", [=](int, int) { return startDay; });
+    CAttr* rotation = SlopeCore::Param(slope, "MAN_ROTATION_CHOICE");
+    rotation->SetCalcFn("");
+    rotation->SetCustom(true);
+    rotation->SetStr(choice, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(rotation);
+}
+
 }  // namespace testenv

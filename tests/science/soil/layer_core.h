@@ -63,12 +63,18 @@ public:
     }
     /// A stored management with one row per operation name, a day apart.
     CFileObj* Management(const std::string& name, const std::vector<std::string>& operations) {
+        std::vector<std::pair<int, std::string>> rows;
+        for (size_t i = 0; i < operations.size(); ++i) rows.emplace_back(static_cast<int>(i) + 1, operations[i]);
+        return ManagementOnDates(name, rows);
+    }
+    /// A stored management with one row per (date, operation name), in the order given.
+    CFileObj* ManagementOnDates(const std::string& name, const std::vector<std::pair<int, std::string>>& rows) {
         std::string dates, pointers;
-        for (size_t i = 0; i < operations.size(); ++i) {
-            dates += std::to_string(i + 1) + " ";
-            pointers += "'operations\\" + operations[i] + "' ";
+        for (const auto& [date, operation] : rows) {
+            dates += std::to_string(date) + " ";
+            pointers += "'operations\\" + operation + "' ";
         }
-        const std::string n = std::to_string(operations.size());
+        const std::string n = std::to_string(rows.size());
         const std::string record =
             "<Obj><Type>MANAGEMENT</Type><Science>20231213</Science><Dte><Name>OP_DATE</Name><Dims>" + n +
             "</Dims><Data>" + dates +

@@ -122,13 +122,16 @@ struct PluAdjustment : SegResLayers {
         Daily("SEG_SIM_DAY_PLU_NO_MASC", {0.4, 0.5, 0.6, 0.7, 0.8, 0.9}, "U_FRACTION");
         Daily("SEG_SIM_DAY_NET_SURF_COV", {0.2, 1.0, 0.0, 0.5, 0.0, 0.3}, "U_FRACTION");
         Daily("SEG_SIM_DAY_NET_CANOPY_COVER", {10, 0, 100, 0, 0, 50}, "U_PERCENT");
+        Daily("SEG_SIM_DAY_NET_CANOPY_HEIGHT", {0, 0, 0, 0, 0, 0}, "U_FOOT");  // held with its twin
         Daily("SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH", {0.5, 2, 1, 0, -1, 0.25}, "U_KG_P_M2");
         LayerCore::Param(slope, "SEG_SIM_DAY_PLU");
         catalog.Run();
     }
-    /// Values by (day, segment), day first.
+    /// Values by (day, segment), day first, stored as inputs.
     void Daily(const char* name, const std::vector<double>& values, const char* unit) {
         CAttr* attr = LayerCore::Param(slope, name);
+        attr->SetCalcFn("");  // held as an input: the residue calculation writes some of these
+        attr->SetCustom(true);
         for (size_t i = 0; i < values.size(); ++i)
             ASSERT_GE(attr->SetFloat(values[i], static_cast<int>(i % 3), static_cast<int>(i / 3),
                                      kVariantInterval, unit),

@@ -75,6 +75,13 @@ struct SoilDensityEngine : ::testing::Test {
         catalog.Management("disked", {"disk"});
         slope = catalog.Slope("field", {"disked", "disked"});
         Edit(slope, "SOIL_PTR", "soils\\lean clay");
+        // The residue's bulk-density terms held as inputs (the residue calculation does not yet
+        // run with bulk-density accounting on).
+        for (const char* name : {"SEG_SIM_DAY_RES_LAYER_BD_ADJ_BIOMASS", "SEG_SIM_DAY_RES_LAYER_BD_ADJ_LA_FRAC"}) {
+            CAttr* attr = LayerCore::Param(slope, name);
+            attr->SetCalcFn("");
+            attr->SetCustom(true);
+        }
         MessageCapture::asked.clear();
     }
     /// The bulk-density model, off by default, switched on.

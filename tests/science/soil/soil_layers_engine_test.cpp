@@ -58,8 +58,9 @@ TEST(SoilLayersEngine, OneSegmentOnASiltLoam) {
     Edit(masc, "MASC_COEFF_PLU_ELA_IMPACT_COEFF", "0.5");
     LayerCore::Param(slope, "SEG_SIM_DAY_PLU_NO_MASC")->SetFloat(0.6, 1, 0, kVariantInterval, nullptr);
     LayerCore::Param(slope, "SEG_SIM_DAY_NET_SURF_COV")->SetFloat(0.25, 1, 0, kVariantInterval, nullptr);
-    LayerCore::Param(slope, "SEG_SIM_DAY_NET_CANOPY_COVER")
-        ->SetFloat(20, 1, 0, kVariantInterval, "U_PERCENT");
+    CAttr* canopy = LayerCore::Param(slope, "SEG_SIM_DAY_NET_CANOPY_COVER");
+    canopy->SetCalcFn("");  // held: its own function would recalculate it
+    canopy->SetFloat(20, 1, 0, kVariantInterval, "U_PERCENT");
     LayerCore::Param(slope, "SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH")
         ->SetFloat(2, 1, 0, kVariantInterval, "U_KG_P_M2");
     LayerCore::Param(slope, "SEG0_RES_LAYER");

@@ -1,0 +1,220 @@
+// The segment forms of the surface-cover effect, the surface-cover subfactor and the
+// cover-management factor: every day of every segment of a profile computed from whole daily
+// columns read once, into one buffer per output written in one store; a profile calculated by
+// cells takes them from its cells' combinations.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/text_helpers.h"
+#include "science/erosion/ls_factor.h"
+#include "science/erosion/seg_factor_inputs.h"
+#include "science/residue/c_factor.h"
+#include "science/residue/seg_cover_frame.h"
+#include "science/residue/surf_cover.h"
+#include "science/slope/day_columns.h"
+#include "science/slope/model_coeffs.h"
+#include "science/slope/profile_geometry.h"
+#include "science/slope/slope_params.h"
+#include "science/soil/layer_controls.h"
+
+namespace {
+
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+/// A daily input of the segments and the unit it is read in (null: the catalog unit).
+struct DayInput {
+    const char* name;
+    const char* unit;
+};
+
+/// Computes every day of the first segments segments: compute(s, in, out) takes the day's
+/// inputs in the order of inputs and fills the outputs in the order of outputs, or returns
+/// false when the day has no value. A day with an input at the no value has none either. Each
+/// input column is read once and each output column written in one store, where a value that
+/// is not finite becomes the no value, told once. The OR of the stores.
+template <size_t N, class Compute>
+int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
+                 std::initializer_list<SegFrameCellSource> outputs, int segments, Compute compute) {
+    std::vector<CAttr*> outs;
+    for (const SegFrameCellSource& output : outputs) outs.push_back(SizedOutput(output.output));
+    CAttr* attrs[N];
+    for (size_t k = 0; k < N; ++k) attrs[k] = GetParam(inputs[k].name, frame.slope);
+    const int days = frame.days;
+    const size_t m = outs.size();
+    std::vector<double> columns[N];
+    std::vector<std::vector<double>> values(m, std::vector<double>(days));
+    std::vector<double> out(m);
+    double in[N];
+    int result = 0;
+    for (int s = 0; s < segments; ++s) {
+        for (size_t k = 0; k < N; ++k) columns[k] = DayColumn(attrs[k], s, days, inputs[k].unit);
+        for (int d = 0; d < days; ++d) {
+            bool known = true;
+            for (size_t k = 0; k < N; ++k) {
+                in[k] = columns[k][d];
+                known = known && in[k] != kNoValueFloat;
+            }
+            known = known && compute(s, in, out.data());
+            for (size_t j = 0; j < m; ++j) values[j][d] = known ? out[j] : kNotANumber;
+        }
+        for (size_t j = 0; j < m; ++j) result |= SegFrameWriteColumn(frame, outs[j], values[j], s, nullptr);
+    }
+    return result;
+}
+
+/// The per-segment values of a parameter in unit, 0 where it is missing.
+std::vector<double> SegValues(CAttr* attr, int segments, const char* unit) {
+    std::vector<double> values(segments);
+    for (int s = 0; s < segments; ++s) values[s] = ErosionSegFloat(attr, s, unit);
+    return values;
+}
+
+/// Whether the slope's climate calls for the frozen-soil effect: CHOOSE_FROZEN_EI missing or
+/// yes, and REQUIV_CALC_CHOICE one of the two methods with a fixed effect.
+bool FrozenSoilCover(CSubObj* slope) {
+    CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
+    CAttr* choose = climate ? GetParamIfListed("CHOOSE_FROZEN_EI", climate) : nullptr;
+    if (choose && choose->GetCount() > 0 && choose->GetInt(0, 0) == 0) return false;
+    CAttr* method = climate ? GetParamIfListed("REQUIV_CALC_CHOICE", climate) : nullptr;
+    const std::string text = method && method->GetCount() > 0 ? ChoiceOrDefault(method) : std::string();
+    return text == "REQUIV_CALC_CHOICE_PULLMAN" || text == "REQUIV_CALC_CHOICE_COLORADO_NW";
+}
+
+}  // namespace
+
+int FnSegSimDaySurfCovEff(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    static const std::initializer_list<SegFrameCellSource> kCells = {
+        {"SEG_SIM_DAY_SURF_COVER_EFF", "SIM_DAY_SURF_COVER_EFF", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_SURF_COVER_EFF_TOP", "SIM_DAY_SURF_COVER_EFF_TOP", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_SURF_COVER_EFF_BOTTOM", "SIM_DAY_SURF_COVER_EFF_BOTTOM", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_SURF_COVER_EFF_CRIT", "SIM_DAY_SURF_COVER_EFF_CRIT", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_RILL_INTERRILL_RATIO", "SIM_DAY_RILL_INTERRILL_RATIO", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_RILL_RATIO_A2", "SIM_DAY_RILL_RATIO_A2", "U_NONE", 0},
+        {"SEG_SIM_DAY_RILL_RATIO_A4", "SIM_DAY_RILL_RATIO_A4", "U_NONE", 0},
+    };
+    static const DayInput kInputs[] = {
+        {"SEG_SIM_DAY_FRAC_SURF_COVER", "U_FRACTION"},
+        {"SEG_SIM_DAY_LIVE_SURF_COVER", "U_FRACTION"},
+        {"SEG_SIM_DAY_ROCK_COVER", "U_FRACTION"},
+        {"SEG_SIM_DAY_DENSITY", nullptr},
+        {"SEG_SIM_DAY_LIVE_ROOTS_SUM", nullptr},
+        {"SEG_SIM_DAY_DEAD_ROOTS_SUM", nullptr},
+        {"SEG_SIM_DAY_RILL_EXP", nullptr},
+        {"SEG_SIM_DAY_SURF_COV_LENGTH_VAL", nullptr},
+        {"SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", kLengthUnit},
+        {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", nullptr},
+        {"SEG_SIM_DAY_CRITICAL_LENGTH", kLengthUnit},
+    };
+    const SegFrameInputs frame = SegFrameRead(slope);
+    if (frame.byCell) return SegFrameFromCells(frame, kCells, {});
+    if (FrozenSoilCover(slope)) {
+        const double effect = SlopeModelCoeffOr(slope, "ERV_COEFF_NWRR_FRAC_SURF_COV_EFF", "U_NONE", 0);
+        int result = 0, j = 0;
+        for (const SegFrameCellSource& cell : kCells) {
+            CAttr* output = SizedOutput(cell.output);
+            std::vector<double> values(frame.days, j++ < 4 ? effect : 0);
+            for (int s = 0, n = output ? output->Dims().GetSize(1) : 0; s < n; ++s)
+                result |= SegFrameWriteColumn(frame, output, values, s, nullptr);
+        }
+        return result;
+    }
+    CAttr* horiz = GetParam("SEG_HORIZ", slope);
+    const int segments = horiz ? horiz->GetCount() : 0;
+    if (segments < 1) return 0;
+    const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
+    const std::vector<double> steep = SegValues(GetParam("SEG_STEEP", slope), segments, "U_PERCENT_SLOPE");
+    CAttr* soils = GetParam("SEG_SOIL", slope);
+    std::vector<SurfCoverSine> sines;
+    std::vector<double> soilRatios(segments);
+    for (int s = 0; s < segments; ++s) {
+        sines.emplace_back(std::sin(std::atan(std::fabs(steep[s]) / 100)));
+        soilRatios[s] = SegSoilRillRatio(soils, s);
+    }
+    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, const double* in, double* out) {
+        const double flat = in[0], live = in[1], rock = in[2], lb = in[8];
+        if (lengths[s] == kNoValueFloat || steep[s] == kNoValueFloat || soilRatios[s] == kNoValueFloat) return false;
+        const SurfCoverTerms terms(SurfCoverPercent(flat, live, rock), in[3], in[4] + in[5], in[6],
+                                   SurfCoverLength(flat, live, rock, in[7]), sines[s], soilRatios[s]);
+        const SurfCoverEffects day = SurfCoverEffectsOfDay(terms, lb - lengths[s], lb, in[9], in[10]);
+        const double values[] = {day.effect, day.top, day.bottom, day.crit, day.rillInterrill, day.a2, day.a4};
+        std::copy(std::begin(values), std::end(values), out);
+        return true;
+    });
+}
+
+int FnSegSimDaySCCalc(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    static const std::initializer_list<SegFrameCellSource> kCells = {
+        {"SEG_SIM_DAY_SC", "SIM_DAY_SC", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_SC_TOP", "SIM_DAY_SC_TOP", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_SC_BOTTOM", "SIM_DAY_SC_BOTTOM", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_SC_CRIT", "SIM_DAY_SC_CRIT", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_NET_SURF_COV", "SIM_DAY_NET_SURF_COV", "U_FRACTION", 0},
+    };
+    static const DayInput kInputs[] = {
+        {"SEG_SIM_DAY_FRAC_SURF_COVER", "U_FRACTION"},
+        {"SEG_SIM_DAY_LIVE_SURF_COVER", "U_FRACTION"},
+        {"SEG_SIM_DAY_ROCK_COVER", "U_FRACTION"},
+        {"SEG_SIM_DAY_NON_EROD_COVER", "U_FRACTION"},
+        {"SEG_SIM_DAY_ROUGHNESS", nullptr},
+        {"SEG_SIM_DAY_ROUGHNESS_END", nullptr},
+        {"SEG_SIM_DAY_SURF_COVER_EFF_TOP", nullptr},
+        {"SEG_SIM_DAY_SURF_COVER_EFF_BOTTOM", nullptr},
+        {"SEG_SIM_DAY_SURF_COVER_EFF_CRIT", nullptr},
+        {"SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", kLengthUnit},
+    };
+    const SegFrameInputs frame = SegFrameRead(slope);
+    if (frame.byCell) return SegFrameFromCells(frame, kCells, {});
+    CAttr* horiz = GetParam("SEG_HORIZ", slope);
+    const int segments = horiz ? horiz->GetCount() : 0;
+    const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
+    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, const double* in, double* out) {
+        if (lengths[s] == kNoValueFloat) return false;
+        const SurfCoverSubfactors day = SurfCoverSubfactorsOfDay(in[0], in[1], in[2], in[3], in[4], in[5], in[6],
+                                                                 in[7], in[8], in[9] - lengths[s], in[9]);
+        const double values[] = {day.sc, day.top, day.bottom, day.crit, day.netCover};
+        std::copy(std::begin(values), std::end(values), out);
+        return true;
+    });
+}
+
+int FnSegSimDayCFactorCalc(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    static const std::initializer_list<SegFrameCellSource> kCells = {
+        {"SEG_SIM_DAY_C_FACTOR", "SIM_DAY_C_FACTOR", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_C_FACTOR_TOP", "SIM_DAY_C_FACTOR_TOP", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_C_FACTOR_BOTTOM", "SIM_DAY_C_FACTOR_BOTTOM", "U_FRACTION", 0},
+        {"SEG_SIM_DAY_C_FACTOR_CRIT", "SIM_DAY_C_FACTOR_CRIT", "U_FRACTION", 0},
+    };
+    static const DayInput kInputs[] = {
+        {"SEG_SIM_DAY_PLU", nullptr},
+        {"SEG_SIM_DAY_SR", nullptr},
+        {"SEG_SIM_DAY_CC", nullptr},
+        {"SEG_SIM_DAY_SOIL_MOISTURE", nullptr},
+        {"SEG_SIM_DAY_SC_TOP", nullptr},
+        {"SEG_SIM_DAY_SC_BOTTOM", nullptr},
+        {"SEG_SIM_DAY_SC_CRIT", nullptr},
+        {"SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", kLengthUnit},
+    };
+    const SegFrameInputs frame = SegFrameRead(slope);
+    if (frame.byCell) return SegFrameFromCells(frame, kCells, {});
+    CAttr* horiz = GetParam("SEG_HORIZ", slope);
+    const int segments = horiz ? horiz->GetCount() : 0;
+    const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
+    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, const double* in, double* out) {
+        if (lengths[s] == kNoValueFloat) return false;
+        const CoverManagementFactors day =
+            CoverManagementFactorsOfDay(in[2], in[0], in[1], in[3], in[4], in[5], in[6], in[7] - lengths[s], in[7]);
+        const double values[] = {day.c, day.top, day.bottom, day.crit};
+        std::copy(std::begin(values), std::end(values), out);
+        return true;
+    });
+}

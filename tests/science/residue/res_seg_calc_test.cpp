@@ -1,0 +1,383 @@
+// The daily residue calculation of a slope's segments: the rotation equilibrium rule on given
+// pass values, the forward copies of a written rotation, and through the engine the typical
+// profile, the reuse of an earlier segment's columns, the fixed days before a management
+// starts, a fallow whose residue a disking buries, the calculation's inputs and its refusals.
+#include "science/residue/res_seg_calc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/core/engine.h"
+#include "framework/core/orvix_core.h"
+#include "framework/util/titles.h"
+#include "science/management/operation.h"
+#include "science/residue/res_day_outputs.h"
+#include "tests/fixtures/science/typical_profile.h"
+#include "tests/science/management/management_core.h"
+#include "tests/science/residue/fallow_profile.h"
+#include "tests/science/slope/profile_record.h"
+#include "tests/science/vegetation/vegetation_core.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using testenv::ManagementCore;
+
+// ---------------------------------------------------------------------------------------------
+// The equilibrium rule.
+
+struct EquilCase {
+    const char* what;
+    int minPasses;
+    bool forced;
+    std::vector<double> flatCovers;  ///< the flat cover each pass leaves; the last repeats
+    bool cycle;                      ///< the covers come round again instead
+    int passes;
+    int counted;
+    bool capped;
+};
+
+TEST(ResEquilibrium, PassesEndByTheSegmentRule) {
+    // Buried residue and flat mass stay at their first values (100 and 0), so the flat cover
+    // alone changes; its first value is compared with 0.5.
+    const EquilCase cases[] = {
+        {"settled at once", 0, false, {0.51}, false, 1, 0, false},
+        {"settles on the third pass", 0, false, {0.8, 0.9, 0.92}, false, 3, 2, false},
+        {"never settles", 0, false, {0.1, 0.3, 0.6, 0.9, 0.2, 0.7}, false, 4, 4, false},
+        {"settled but a least number", 3, false, {0.5}, false, 3, 3, false},
+        {"forced and never settled", 0, true, {0.1, 0.9}, true, 50, 50, true},
+        {"forced settles on the sixth", 0, true, {0.1, 0.3, 0.6, 0.9, 0.2, 0.201}, false, 6, 5, false},
+        {"a least number above the cap", 80, false, {0.5}, false, 50, 50, true},
+    };
+    for (const EquilCase& c : cases) {
+        CResEquilibrium test(c.minPasses, false, false, c.forced);
+        int passes = 0;
+        for (bool more = true; more && passes < 100; ++passes) {
+            const size_t n = c.flatCovers.size(), k = static_cast<size_t>(passes);
+            const double flat = c.flatCovers[c.cycle ? k % n : std::min(k, n - 1)];
+            const double values[CResEquilibrium::kValueCount] = {flat, 100, 0, 0, 0};
+            more = test.AfterPass(values);
+        }
+        EXPECT_EQ(passes, c.passes) << c.what;
+        EXPECT_EQ(test.Passes(), c.passes) << c.what;
+        EXPECT_EQ(test.Counted(), c.counted) << c.what;
+        EXPECT_EQ(test.Capped(), c.capped) << c.what;
+    }
+}
+
+TEST(ResEquilibrium, ChangesAreRelativeAboveTheSmallestValueAndTheHumusCountsOnlyWithRothC) {
+    // A flat mass from 0 to 0.04 lb/ac is a change of 4 (not relative), from 0 to 0.06 of 6.
+    CResEquilibrium small(0, false, false, false);
+    const double settled[CResEquilibrium::kValueCount] = {0.5, 100, 0.04, 500, 0};
+    EXPECT_FALSE(small.AfterPass(settled));
+    EXPECT_NEAR(small.LastChange(), 4, 1e-9) << "the humus of 500 does not count without RothC";
+    CResEquilibrium rothc(0, true, false, false);
+    EXPECT_TRUE(rothc.AfterPass(settled)) << "with RothC the humus from 0 to 500 changes by 50000";
+    const double humus[CResEquilibrium::kValueCount] = {0.5, 100, 0.04, 510, 0};
+    EXPECT_FALSE(rothc.AfterPass(humus));
+    EXPECT_NEAR(rothc.LastChange(), 2, 1e-9) << "510 against 500 is 2 percent";
+    EXPECT_EQ(rothc.Counted(), 1);
+    CResEquilibrium buried(0, false, false, false);
+    const double more[CResEquilibrium::kValueCount] = {0.5, 106, 0, 0, 0};
+    EXPECT_TRUE(buried.AfterPass(more)) << "106 against 100 is 6 percent";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rotation copies.
+
+TEST(ResRotationCopies, CopiesCoverEveryDayOnceAndNoneForARotationAsLongAsTheSimulation) {
+    EXPECT_EQ(ResRotationCopyCount(3650, 730), 4);
+    EXPECT_EQ(ResRotationCopyCount(3650, 365), 9);
+    EXPECT_EQ(ResRotationCopyCount(3650, 3650), 0);
+    EXPECT_EQ(ResRotationCopyCount(730, 3650), 0);
+    EXPECT_EQ(ResRotationCopyCount(3650, 0), 0);
+    EXPECT_EQ(ResRotationCopyCount(3000, 730), 4) << "the last copy partial: 80 days";
+
+    for (const auto& [days, rotation, start] : {std::tuple{3650, 730, 200}, std::tuple{3000, 730, 2950},
+                                                std::tuple{10, 3, 0}, std::tuple{10, 3, 8}}) {
+        std::vector<double> column(days, -1);
+        for (int t = 0; t < rotation; ++t) column[(start + t) % days] = 1000 + t;
+        ResCopyRotation(column.data(), days, start, rotation);
+        for (int k = 0; k < days; ++k)
+            ASSERT_EQ(column[(start + k) % days], 1000 + k % rotation) << days << " " << rotation << " day " << k;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Through the engine.
+
+double At(CAttr* attr, int day, int column, const char* unit = nullptr) {
+    return attr->GetFloat(day, column, kVariantInterval, unit);
+}
+
+struct ResSegCalcEngine : ::testing::Test {
+    ManagementCore catalog{testenv::CatalogWithoutModelRuns()};
+    testenv::MessageCapture messages;
+    CFileObj* slope = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        catalog.core.SetState(DLLSTATE_APPRUNNING);
+        messages.asked.clear();
+    }
+    fixture::FileMaker Files() {
+        return [this](const std::string& name, const std::string& xml) { return catalog.File(name, xml.c_str()); };
+    }
+    void Run() { catalog.core.Engine().Run(); }
+    CAttr* Param(const char* name) { return ManagementCore::Param(slope, name); }
+    /// The residue outputs bound and calculated.
+    void Calculate() {
+        for (const char* name : {"SEG_SIM_DAY_FRAC_SURF_COVER", "SEG_SIM_DAY_COVER_MASS_SUM", "RES_LAYER_SIM_DAY_BURIED",
+                                 "SEG_INIT_FRAC_SURF_COVER", "CQESTR_SEG_A3_VAL", "ROTH_C_ROTATION_YRS_TO_EQUIL",
+                                 "SEG_SIM_DAY_ROTH_INERT_MASS", "SEG_SIM_DAY_RES_LAYER_BD_ADJ_BIOMASS"})
+            Param(name);
+        Run();
+    }
+    /// Makes a slope parameter an input holding value at every index.
+    CAttr* Hold(const char* name, double value, const char* unit = nullptr) {
+        CAttr* attr = fixture::typical::Input(slope, name);
+        for (int i = 0; i < attr->GetCount(); ++i) attr->SetFloat(value, i, 0, kVariantInterval, unit);
+        AnnounceChange(attr);
+        return attr;
+    }
+    /// A per-segment daily input holding value(day, segment).
+    void HoldDays(const char* name, const std::function<double(int, int)>& value, const char* unit) {
+        CAttr* attr = fixture::typical::Input(slope, name);
+        for (int s = 0; s < attr->Dims().GetSize(1); ++s)
+            for (int d = 0; d < attr->Dims().GetSize(0); ++d) attr->SetFloat(value(d, s), d, s, kVariantInterval, unit);
+        AnnounceChange(attr);
+    }
+    int Days() { return Param("DAY_IN_SIM")->GetSize(); }
+    /// The residue science's messages asked.
+    std::vector<std::string> ResidueMessages() {
+        std::vector<std::string> keys;
+        for (const std::string& key : testenv::MessageCapture::Keys())
+            if (key.rfind("MB_RES", 0) == 0) keys.push_back(key);
+        return keys;
+    }
+    /// A stored slope of the topography layers (feet, percent) on the soils and managements
+    /// given, each layer over an equal share of the length; opened, bound and run.
+    void Profile(const std::vector<double>& feet, const std::vector<double>& steepness,
+                 const std::vector<std::string>& soils, const std::vector<std::string>& managements) {
+        using testenv::ProfileDimension;
+        using testenv::ProfileNumbers;
+        using testenv::ProfileRecordRow;
+        double length = 0;
+        for (double f : feet) length += f;
+        auto equal = [&](size_t n) { return ProfileNumbers(std::vector<double>(n, length / n)); };
+        const std::string record =
+            "<Obj><Type>SLOPE</Type><Science>20231213</Science>" +
+            ProfileRecordRow("Flt", "SLOPE_HORIZ", "", ProfileNumbers({length}), "U_FOOT") +
+            ProfileDimension("SOIL_LAYER", soils.size()) +
+            ProfileRecordRow("Flt", "SOIL_HORIZ", "SOIL_LAYER", equal(soils.size()), "U_FOOT") +
+            ProfileDimension("MAN_LAYER", managements.size()) +
+            ProfileRecordRow("Flt", "MAN_HORIZ", "MAN_LAYER", equal(managements.size()), "U_FOOT") +
+            ProfileDimension("TOPO_LAYER", feet.size()) +
+            ProfileRecordRow("Flt", "TOPO_HORIZ", "TOPO_LAYER", ProfileNumbers(feet), "U_FOOT") +
+            ProfileRecordRow("Flt", "TOPO_STEEP", "TOPO_LAYER", ProfileNumbers(steepness), "U_PERCENT_SLOPE") + "</Obj>";
+        slope = catalog.File("profiles\\p", record.c_str());
+        ASSERT_NE(slope, nullptr);
+        ASSERT_NE(catalog.File("climates\\c"), nullptr);
+        Param("CLIMATE_PTR")->SetStr("climates\\c", 0, 0, kVariantInterval, nullptr);
+        for (size_t i = 0; i < soils.size(); ++i) {
+            ASSERT_NE(catalog.File(soils[i]), nullptr);
+            Param("SOIL_PTR")->SetStr(soils[i].c_str(), static_cast<int>(i), 0, kVariantInterval, nullptr);
+        }
+        for (size_t i = 0; i < managements.size(); ++i)
+            Param("MAN_PTR")->SetStr(managements[i].c_str(), static_cast<int>(i), 0, kVariantInterval, nullptr);
+        for (const char* name : {"SEGMENT", "SEG_MAN", "SEG_SOIL", "SEG_MAN_LAYER", "DAY_IN_SIM", "DAY_IN_THIS_MAN"})
+            Param(name);
+        Run();
+    }
+};
+
+TEST_F(ResSegCalcEngine, TheTypicalProfileRepeatsEachRotationAndSegmentsOfOneManagementShareTheirDays) {
+    slope = fixture::TypicalProfile(Files(), [this] { Run(); });
+    ASSERT_NE(slope, nullptr);
+    ASSERT_EQ(Days(), fixture::kTypicalDays);
+    ASSERT_EQ(Param("SEGMENT")->GetSize(), fixture::kTypicalSegments);
+    Calculate();
+    ASSERT_NE(Param("SEG_SIM_DAY_FRAC_SURF_COVER")->GetFn(), nullptr);
+    const int days = Days();
+    std::vector<int> rotation;
+    for (int s = 0; s < fixture::kTypicalSegments; ++s)
+        rotation.push_back(static_cast<int>(At(Param("DAY_IN_THIS_MAN"), static_cast<int>(At(Param("SEG_MAN_LAYER"), s, 0)), 0)));
+    EXPECT_EQ(rotation, (std::vector<int>{730, 730, 730, 365, 365}));
+    for (int slot : {kOutFracSurfCover, kOutCoverMassSum, kOutSubBiomassSum, kOutTotalMassSum, kOutNetSoilMoisture,
+                     kOutTillDepthBiomassSum}) {
+        CAttr* attr = Param(ResDayOutName(slot));
+        for (int s = 0; s < fixture::kTypicalSegments; ++s)
+            for (int d = 0; d + rotation[s] < days; ++d)
+                ASSERT_EQ(At(attr, d, s), At(attr, d + rotation[s], s)) << ResDayOutName(slot) << " " << s << " " << d;
+        for (int d = 0; d < days; ++d) {
+            ASSERT_EQ(At(attr, d, 1), At(attr, d, 0)) << "one management, one soil, one offset";
+            ASSERT_EQ(At(attr, d, 2), At(attr, d, 0));
+            ASSERT_EQ(At(attr, d, 4), At(attr, d, 3));
+        }
+    }
+    CAttr* layer = Param("RES_LAYER_SIM_DAY_TOTAL");
+    ASSERT_GT(layer->Dims().GetSize(1), 2);
+    for (int j = 0; j < layer->Dims().GetSize(1); ++j)
+        for (int d = 0; d + 730 < days; d += 7) ASSERT_EQ(At(layer, d, j), At(layer, d + 730, j)) << j << " " << d;
+    // With the soil-carbon models off.
+    for (int s = 0; s < fixture::kTypicalSegments; ++s) {
+        EXPECT_EQ(At(Param("CQESTR_SEG_A3_VAL"), s, 0), kNoValueFloat);
+        for (int d = 0; d < days; d += 97) {
+            ASSERT_EQ(At(Param("SEG_SIM_DAY_ROTH_INERT_MASS"), d, s), 0);
+            ASSERT_EQ(At(Param("SEG_SIM_DAY_ROTH_C_TOTAL_MASS"), d, s), 0);
+            ASSERT_EQ(At(Param("SEG_SIM_DAY_RES_LAYER_BD_ADJ_BIOMASS"), d + s * days, 5), kNoValueFloat);
+        }
+    }
+    for (int m = 0; m < 2; ++m) EXPECT_EQ(At(Param("ROTH_C_ROTATION_YRS_TO_EQUIL"), m, 0), 0);
+    EXPECT_EQ(ResidueMessages(), std::vector<std::string>{});
+}
+
+TEST_F(ResSegCalcEngine, ASecondLayerOfTheRotationOneYearLaterIsTheFirstShiftedByAYear) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalCornSoybean, fixture::kTypicalCornSoybean}));
+    ASSERT_EQ(Param("SEGMENT")->GetSize(), 2);
+    CAttr* offset = fixture::typical::Input(slope, "SLOPE_MAN_YRS_OFFSET");
+    offset->SetFloat(0, 0, 0, kVariantInterval, nullptr);
+    offset->SetFloat(1, 1, 0, kVariantInterval, nullptr);
+    AnnounceChange(offset);
+    Calculate();
+    const int days = Days();
+    ASSERT_GE(days, 730);
+    for (int slot : {kOutFracSurfCover, kOutCoverMassSum, kOutBuriedResSum, kOutTillDepthBiomassSum}) {
+        CAttr* attr = Param(ResDayOutName(slot));
+        for (int d = 0; d < days; ++d)
+            ASSERT_EQ(At(attr, (d + 365) % days, 1), At(attr, d, 0)) << ResDayOutName(slot) << " day " << d;
+    }
+}
+
+TEST_F(ResSegCalcEngine, ASegmentOfOneManagementAndSoilTakesTheEarlierSegmentsDays) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    HoldDays("SEG_SIM_DAY_DENSITY", [](int, int s) { return s == 0 ? 0.45 : 0.9; }, "U_FRACTION");
+    Calculate();
+    CAttr* effect = Param("SEG_SIM_DAY_DENSITY_EFFECT");
+    EXPECT_EQ(At(effect, 100, 0), 0.45);
+    EXPECT_EQ(At(effect, 100, 1), 0.45) << "the first segment's days";
+}
+
+TEST_F(ResSegCalcEngine, ASegmentOnAnotherSoilIsCalculatedFromItsOwnDensity) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a", "soils\\b"}, {fixture::kTypicalWheat}));
+    ASSERT_NE(Param("SEG_SOIL")->GetStr(0), Param("SEG_SOIL")->GetStr(1));
+    HoldDays("SEG_SIM_DAY_DENSITY", [](int, int s) { return s == 0 ? 0.45 : 0.9; }, "U_FRACTION");
+    Calculate();
+    CAttr* effect = Param("SEG_SIM_DAY_DENSITY_EFFECT");
+    EXPECT_EQ(At(effect, 100, 0), 0.45);
+    EXPECT_EQ(At(effect, 100, 1), 0.9);
+}
+
+TEST_F(ResSegCalcEngine, DaysBeforeAManagementStartsAreBareAndSettled) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr("NO", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    Run();
+    HoldDays("SEG_SIM_DAY_DENSITY", [](int, int) { return 0.7; }, "U_FRACTION");
+    for (int start : {200, 0}) {
+        SCOPED_TRACE(start);
+        Hold("SIM_DAY_START_MAN", start);
+        Calculate();
+        ASSERT_GT(Days(), 200);
+        for (int s = 0; s < 2; ++s) {
+            for (int d = 0; d < start; ++d) {
+                ASSERT_EQ(At(Param("SEG_SIM_DAY_SUB_BIOMASS_EFF"), d, s), 0.8) << d;
+                ASSERT_EQ(At(Param("SEG_SIM_DAY_DENSITY_EFFECT"), d, s), 0.5) << d;
+                ASSERT_EQ(At(Param("SEG_SIM_DAY_PLU_NO_MASC"), d, s), 0.45) << d;
+                for (int slot : {kOutFracSurfCover, kOutCoverMassSum, kOutNetSoilMoisture, kOutTotalMassSum})
+                    ASSERT_EQ(At(Param(ResDayOutName(slot)), d, s), 0) << ResDayOutName(slot) << " " << d;
+                CAttr* total = Param("RES_LAYER_SIM_DAY_TOTAL");
+                for (int j = 0; j < total->Dims().GetSize(1); ++j) ASSERT_EQ(At(total, d, j), 0) << j;
+            }
+            EXPECT_EQ(At(Param("SEG_SIM_DAY_DENSITY_EFFECT"), start, s), 0.7) << "the management's first day";
+            EXPECT_EQ(At(Param("SEG_INIT_FRAC_SURF_COVER"), s, 0), 0) << "no rotation, no initial values";
+        }
+    }
+}
+
+TEST_F(ResSegCalcEngine, ASlopeCalculatedByCellsOrWithASoilCarbonModelIsRefused) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    Calculate();
+    ASSERT_EQ(ResidueMessages(), std::vector<std::string>{});
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    EXPECT_EQ(FnSegSimDayResCalc(nullptr, slope), -1);
+    EXPECT_EQ(ResidueMessages(), std::vector<std::string>{"MB_RES_BY_CELL_NOT_READY"});
+    messages.asked.clear();
+    approach->SetStr("SLOPE_APPROACH_BY_SEGMENT", 0, 0, kVariantInterval, nullptr);
+    CSubObj* masc = Param("SLOPE_MASC_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(masc, nullptr);
+    ASSERT_EQ(ManagementCore::Param(masc, "MASC_DO_CALC")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
+    EXPECT_EQ(FnSegSimDayResCalc(nullptr, slope), -1);
+    ASSERT_EQ(ResidueMessages(), std::vector<std::string>{"MB_RES_CARBON_MODEL_NOT_READY"});
+    EXPECT_EQ(messages.asked.back().arg1, "MASC");
+}
+
+TEST_F(ResSegCalcEngine, AFallowsDiskingBuriesItsShareOfTheFlatResidueAndTheCoverFollowsTheFlatMass) {
+    ASSERT_NO_FATAL_FAILURE(testenv::StoreFallow(catalog, slope));
+    const int days = Days();
+    CAttr* mass = Param("SEG_SIM_DAY_COVER_MASS_SUM");
+    CAttr* cover = Param("SEG_SIM_DAY_FRAC_SURF_COVER");
+    CAttr* limit = Param("SEG_SIM_DAY_DECOMP_LIMIT");
+    const int disking = testenv::kFallowDiskDay;
+    const double before = At(mass, disking - 1, 0);
+    ASSERT_GT(before, 0.9 * testenv::kFallowSpread);
+    // The disking runs first on its day, then the day's decay; nothing lay buried to come back.
+    const double decay = std::exp(-testenv::kFallowDecomp * At(limit, disking, 0, "U_FRACTION"));
+    EXPECT_NEAR(At(mass, disking, 0), (1 - testenv::kFallowBurial) * before * decay, 1e-9 * before);
+    EXPECT_EQ(At(Param("SEG_SIM_DAY_BURIED_RES_SUM"), disking - 1, 0), 0);
+    EXPECT_GT(At(Param("SEG_SIM_DAY_BURIED_RES_SUM"), disking, 0), 0);
+    const double a = testenv::kFallowCoverMass;
+    for (int d = 0; d < disking; ++d)
+        ASSERT_NEAR(At(cover, d, 0), 1 - std::exp(-a * At(mass, d, 0)), 1e-12) << d;
+    // After it the cover factor the disking left holds for the rest of the days.
+    const double factor = -std::log(1 - At(cover, disking, 0)) / (a * At(mass, disking, 0));
+    EXPECT_GT(factor, 0);
+    EXPECT_LE(factor, 1 + 1e-12);
+    for (int d = disking; d < days; ++d)
+        ASSERT_NEAR(At(cover, d, 0), 1 - std::exp(-a * factor * At(mass, d, 0)), 1e-12) << d;
+    EXPECT_EQ(ResidueMessages(), std::vector<std::string>{});
+}
+
+TEST_F(ResSegCalcEngine, TheResiduesDecayCoefficientRerunsTheCalculationAndTheSteepnessLeavesTheResidueAlone) {
+    ASSERT_NO_FATAL_FAILURE(testenv::StoreFallow(catalog, slope));
+    const double flat = At(Param("SEG_SIM_DAY_COVER_MASS_SUM"), testenv::kFallowDiskDay - 1, 0);
+    // The residue-input table lists the spread straw, its amount current.
+    CAttr* amounts = ManagementCore::Param(Param("SLOPE_RES_INPUTS_PTR")->GetObj(0), "SLOPE_RES_INPUTS_RES_AMT");
+    ASSERT_EQ(At(amounts, 0, 0, "U_POUND_P_AC"), testenv::kFallowSpread);
+    auto cover = [&] {
+        std::vector<double> days;
+        for (int d = 0; d < Days(); ++d) days.push_back(At(Param("SEG_SIM_DAY_FRAC_SURF_COVER"), d, 0));
+        return days;
+    };
+    const std::vector<double> before = cover();
+    ASSERT_EQ(Param("TOPO_STEEP")->DoCmdSetStr("9", 0, 0, -2, "U_PERCENT_SLOPE"), 1);
+    Run();
+    EXPECT_NEAR(At(Param("SEG_STEEP"), 0, 0, "U_PERCENT_SLOPE"), 9, 1e-9);
+    EXPECT_EQ(cover(), before) << "the steepness is no input of the residue";
+    // A run of the calculation puts the initial cover back to 0 (no rotation): a mark shows
+    // whether it ran.
+    CAttr* mark = Param("SEG_INIT_FRAC_SURF_COVER");
+    ASSERT_EQ(At(mark, 0, 0), 0);
+    mark->SetFloat(0.25, 0, 0, kVariantInterval, nullptr);
+    CFileObj* straw = catalog.Open("residues\\straw");
+    ASSERT_EQ(ManagementCore::Param(straw, "RES_SURF_DECOMP_COEFF")->DoCmdSetStr("0.03", 0, 0, -2, "U_P_DAY"), 1);
+    Run();
+    EXPECT_EQ(At(mark, 0, 0), 0) << "the decomposition coefficient is an input";
+    EXPECT_LT(At(Param("SEG_SIM_DAY_COVER_MASS_SUM"), testenv::kFallowDiskDay - 1, 0), flat);
+}
+
+}  // namespace

@@ -161,6 +161,9 @@ TEST(NewBiomassRemDuration, TheSeasonsRemovingDaysTheOnDurationOrTheDaysUntilThe
     duration->SetFloat(12, 1, 0, kVariantInterval, "U_DAYS");
     duration->SetFloat(0, 2, 0, kVariantInterval, "U_DAYS");
 
+    // The segments, days and removal rates are held, with every output of their functions.
+    for (const char* name : {"SEGMENT", "DAY_IN_SIM", "SEG_SIM_DAY_MAN_BIOMASS_REMOVAL_RATE"})
+        testenv::HoldFnOutputs(slope, name);
     SlopeCore::Param(slope, "SEGMENT")->SetDimSize(2);
     CAttr* days = SlopeCore::Param(slope, "DAY_IN_SIM");
     days->SetDimSize(20);

@@ -93,7 +93,7 @@ def main():
           "no time taken line")
     check(got and got[-1].startswith("run succeeded;"), "last line: %s" % (got[-1] if got else ""))
 
-    as_csv = headless("/DirRoot=" + root, "--database", database, "--all", "--format", "csv")
+    as_csv = headless("/DirRoot=" + root, "--database", database, "--profile", PROFILE, "--format", "csv")
     header = as_csv.stdout.splitlines()[0] if as_csv.stdout else ""
     check(header.split(",") == batch.COLUMNS, "headless CSV header %r" % header)
     check("run succeeded;" in as_csv.stderr, "the CSV run's closing line is not on standard error")

@@ -326,6 +326,30 @@ TEST_F(ResSegCalcEngine, ASlopeCalculatedByCellsOrWithASoilCarbonModelIsRefused)
     EXPECT_EQ(messages.asked.back().arg1, "MASC");
 }
 
+// The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each
+// day's C factor is the product of the subfactors the chain itself stored, and the disking, which
+// buries flat residue and roughens the surface, changes it.
+TEST_F(ResSegCalcEngine, TheFallowsDailyCFactorIsTheProductOfItsOwnSubfactors) {
+    ASSERT_NO_FATAL_FAILURE(testenv::StoreFallow(catalog, slope));
+    CAttr* c = Param("SEG_SIM_DAY_C_FACTOR");
+    Run();
+    const int days = Days();
+    ASSERT_GT(days, testenv::kFallowDiskDay + 1);
+    const char* subfactors[] = {"SEG_SIM_DAY_CC", "SEG_SIM_DAY_PLU", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_SOIL_MOISTURE",
+                                "SEG_SIM_DAY_SC_BOTTOM"};
+    for (int d = 0; d < days; ++d) {
+        double product = 1;
+        for (const char* name : subfactors) product *= At(Param(name), d, 0);
+        const double factor = At(c, d, 0, "U_FRACTION");
+        ASSERT_GT(factor, 0) << d;
+        ASSERT_LE(factor, 1.2) << d;
+        ASSERT_NEAR(factor, product, 1e-12) << d;
+    }
+    const int disking = testenv::kFallowDiskDay;
+    EXPECT_NE(At(c, disking, 0), At(c, disking - 1, 0)) << "the disking changes the day's C factor";
+    EXPECT_NE(At(Param("SEG_SIM_DAY_SR"), disking, 0), At(Param("SEG_SIM_DAY_SR"), disking - 1, 0));
+}
+
 TEST_F(ResSegCalcEngine, AFallowsDiskingBuriesItsShareOfTheFlatResidueAndTheCoverFollowsTheFlatMass) {
     ASSERT_NO_FATAL_FAILURE(testenv::StoreFallow(catalog, slope));
     const int days = Days();

@@ -5,6 +5,8 @@
 
 namespace {
 MessageLog* g_active = nullptr;
+/// The message option "log only, never show": such messages go to the session log, not to the job's.
+constexpr int kLogOnly = 0x01;
 }
 
 MessageLog::MessageLog(COrvixCore* core) : m_core(core), m_outer(g_active) {
@@ -17,8 +19,8 @@ MessageLog::~MessageLog() {
     OrvixSetMessageCallback(m_core, m_outer ? &MessageLog::Keep : nullptr);
 }
 
-int MessageLog::Keep(const char* text, const char* arg1, const char* arg2, int, unsigned, const char*) {
-    if (!g_active) return 0;
+int MessageLog::Keep(const char* text, const char* arg1, const char* arg2, int options, unsigned, const char*) {
+    if (!g_active || (options & kLogOnly)) return 0;
     const char* shown = TitleFormat(text ? text : "", arg1, arg2);
     std::string message = shown && *shown ? shown : (text ? text : "");
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();

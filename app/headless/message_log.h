@@ -1,6 +1,7 @@
 // The core's messages while the headless program runs a job: the message hook installed for
-// the life of a MessageLog, each message kept as the user would read it (its title text with
-// its arguments, trailing blanks and line breaks dropped) and answered as no dialog would be.
+// the life of a MessageLog, each message the user would see kept as they would read it (its
+// title text with its arguments, trailing blanks and line breaks dropped; log-only messages are
+// left to the session log) and answered as no dialog would be.
 #pragma once
 #include <string>
 #include <vector>

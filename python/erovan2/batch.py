@@ -29,6 +29,7 @@ ITEMS = (
 COLUMNS = ["profile"] + [item[0] for item in ITEMS] + ["seconds", "pending", "messages"]
 _VARIANT_INTERVAL = 70
 _HAS_CALC_FN = 25
+_LOG_ONLY = 0x01  # a message option: log only, never show
 
 _MessageHook = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int,
                                 ctypes.c_uint, ctypes.c_char_p)
@@ -102,6 +103,8 @@ def compute(orvix, name):
     messages = []
 
     def keep(text, arg1, arg2, options, kind, caption):
+        if options & _LOG_ONLY:
+            return 0
         shown = lib.TitleFormat(text or b"", arg1, arg2)
         messages.append(_lib.dec(shown or text or b"").rstrip())
         return 0

@@ -2,11 +2,10 @@
 #include "app/headless/message_log.h"
 
 #include "framework/api/orvix.h"
+#include "framework/util/message.h"
 
 namespace {
 MessageLog* g_active = nullptr;
-/// The message option "log only, never show": such messages go to the session log, not to the job's.
-constexpr int kLogOnly = 0x01;
 }
 
 MessageLog::MessageLog(COrvixCore* core) : m_core(core), m_outer(g_active) {
@@ -20,7 +19,7 @@ MessageLog::~MessageLog() {
 }
 
 int MessageLog::Keep(const char* text, const char* arg1, const char* arg2, int options, unsigned, const char*) {
-    if (!g_active || (options & kLogOnly)) return 0;
+    if (!g_active || (options & MSG_SILENT)) return 0;
     const char* shown = TitleFormat(text ? text : "", arg1, arg2);
     std::string message = shown && *shown ? shown : (text ? text : "");
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();

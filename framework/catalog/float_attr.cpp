@@ -143,7 +143,7 @@ int StoreValue(double& stored, double value, const StoreContext& context, double
 }
 
 /// Values the bulk store checks and then stores at a time (two cache lines).
-constexpr int kPlainChunk = 16;
+constexpr int kPlainChunk = 8;
 
 /// Whether a stored value counts as the same as a plain value (SameStoredValue for a finite
 /// value: its tolerance is below the spacing of doubles, so only an equal or an infinite
@@ -204,33 +204,38 @@ __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const d
     return done;
 }
 
-/// StorePlainValuesAvx2 eight values to a register.
+/// One register of StorePlainValuesAvx512: stores the lanes given from the first value,
+/// marking those that differ in differs; false, storing nothing, when a lane is not plain.
+__attribute__((target("avx512f"))) inline bool StorePlainLanes(double* stored, const double* values, __mmask8 lanes,
+                                                             __m512i& differs) {
+    const __m512d largest = _mm512_set1_pd(DBL_MAX);
+    const __m512d in = _mm512_maskz_loadu_pd(lanes, values);
+    __mmask8 plain = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(in), largest, _CMP_LE_OQ);
+    plain = _mm512_mask_cmp_pd_mask(plain, in, _mm512_set1_pd(kNoValueFloat), _CMP_NEQ_UQ);
+    if (plain != lanes) return false;
+    const __m512d old = _mm512_maskz_loadu_pd(lanes, stored);
+    __mmask8 differ = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(old), largest, _CMP_NGT_UQ);
+    differ = _mm512_mask_cmp_pd_mask(differ, old, in, _CMP_NEQ_UQ);
+    differs = _mm512_mask_mov_epi64(differs, differ, _mm512_set1_epi64(1));
+    _mm512_mask_storeu_pd(stored, differ, in);
+    return true;
+}
+
+/// StorePlainValuesAvx2 eight values to a register, and the last values that fill no
+/// register under a mask. The tests of a lane are chained through masked compares, so that
+/// the masks stay in mask registers: a lane is plain when its value is finite and not the no
+/// value, and differs when the stored value is not equal to it and not infinite; only the
+/// lanes that differ are written.
 __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, const double* values, int count,
                                                             bool& changed) {
-    constexpr int kLanes = 8, kVectors = kPlainChunk / kLanes;
-    const __m512d largest = _mm512_set1_pd(DBL_MAX);
-    const __m512d noValue = _mm512_set1_pd(kNoValueFloat);
-    __mmask8 anyDiffers = 0;
+    constexpr int kLanes = 8;
+    __m512i differs = _mm512_setzero_si512();
     int done = 0;
-    for (; done + kPlainChunk <= count; done += kPlainChunk) {
-        __m512d in[kVectors];
-        __mmask8 special = 0;
-        for (int k = 0; k < kVectors; ++k) {
-            in[k] = _mm512_loadu_pd(values + done + k * kLanes);
-            special |= _mm512_cmp_pd_mask(_mm512_abs_pd(in[k]), largest, _CMP_NLE_UQ) |
-                       _mm512_cmp_pd_mask(in[k], noValue, _CMP_EQ_OQ);
-        }
-        if (special) break;
-        for (int k = 0; k < kVectors; ++k) {
-            double* out = stored + done + k * kLanes;
-            const __m512d old = _mm512_loadu_pd(out);
-            const __mmask8 same = _mm512_cmp_pd_mask(old, in[k], _CMP_EQ_OQ) |
-                                  _mm512_cmp_pd_mask(_mm512_abs_pd(old), largest, _CMP_GT_OQ);
-            anyDiffers |= static_cast<__mmask8>(~same);
-            _mm512_storeu_pd(out, _mm512_mask_blend_pd(same, in[k], old));
-        }
-    }
-    changed = anyDiffers != 0;
+    while (done + kLanes <= count && StorePlainLanes(stored + done, values + done, 0xFF, differs)) done += kLanes;
+    const int left = count - done;
+    const auto tail = static_cast<__mmask8>((1u << left) - 1);
+    if (left > 0 && left < kLanes && StorePlainLanes(stored + done, values + done, tail, differs)) done = count;
+    changed = _mm512_test_epi64_mask(differs, differs) != 0;
     return done;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <immintrin.h>
 
@@ -142,7 +143,7 @@ int StoreValue(double& stored, double value, const StoreContext& context, double
     return 1;
 }
 
-/// Values the bulk store checks and then stores at a time (two cache lines).
+/// Values the bulk store checks and then stores at a time (a cache line).
 constexpr int kPlainChunk = 8;
 
 /// Whether a stored value counts as the same as a plain value (SameStoredValue for a finite
@@ -229,12 +230,18 @@ __attribute__((target("avx512f"))) inline bool StorePlainLanes(double* stored, c
 __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, const double* values, int count,
                                                             bool& changed) {
     constexpr int kLanes = 8;
+    auto firstLanes = [](int n) { return static_cast<__mmask8>((1u << n) - 1); };
     __m512i differs = _mm512_setzero_si512();
-    int done = 0;
-    while (done + kLanes <= count && StorePlainLanes(stored + done, values + done, 0xFF, differs)) done += kLanes;
+    // The values before the first cache line of the stored ones go first, so that no write
+    // spans two lines; the values after the last whole register go last.
+    const auto misaligned = static_cast<int>(reinterpret_cast<std::uintptr_t>(stored) / sizeof(double) % kLanes);
+    const int head = std::min(count, (kLanes - misaligned) % kLanes);
+    bool plain = head == 0 || StorePlainLanes(stored, values, firstLanes(head), differs);
+    int done = plain ? head : 0;
+    while (plain && done + kLanes <= count && (plain = StorePlainLanes(stored + done, values + done, 0xFF, differs)))
+        done += kLanes;
     const int left = count - done;
-    const auto tail = static_cast<__mmask8>((1u << left) - 1);
-    if (left > 0 && left < kLanes && StorePlainLanes(stored + done, values + done, tail, differs)) done = count;
+    if (plain && left > 0 && StorePlainLanes(stored + done, values + done, firstLanes(left), differs)) done = count;
     changed = _mm512_test_epi64_mask(differs, differs) != 0;
     return done;
 }
@@ -548,8 +555,15 @@ int CFloatRowWriter::Set(int firstCol, const double* values, int count) {
     int done = 0;
     if (m_row && firstCol >= 0 && firstCol < m_size) {
         done = std::min(count, m_size - firstCol);
-        const int start = static_cast<int>(m_row - m_attr.m_values.GetData()) + firstCol;
-        result = m_attr.StoreRun(values, done, start, kVariantInterval, "", m_stored);
+        // The plain values in one pass; from the first other one on, as the store takes them.
+        bool changed = false;
+        const int plain = StorePlainValues(m_row + firstCol, values, done, changed);
+        m_stored = m_stored || changed;
+        result = changed ? 1 : 0;
+        if (plain < done) {
+            const int start = static_cast<int>(m_row - m_attr.m_values.GetData()) + firstCol + plain;
+            result |= m_attr.StoreRun(values + plain, done - plain, start, kVariantInterval, "", m_stored);
+        }
     }
     for (int i = done; i < count; ++i) result |= Set(firstCol + i, values[i]);
     return result;

@@ -236,7 +236,7 @@ void CAttr::Changed(int flags) {
         if (setsChanged && file) file->SetModified(1);
     }
     InvalidateVisuals();
-    if (!Links().remotes.IsEmpty()) {
+    if (m_links && !m_links->remotes.IsEmpty()) {
         RArray<CAttr*> remotes;
         m_links->remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
         for (CAttr* remote : remotes) remote->Changed(flags & ~CHANGED_VALUE);
@@ -883,7 +883,7 @@ void CAttr::NotifyViews() {
 }
 
 void CAttr::InvalidateVisuals() {
-    if (Links().visuals.IsEmpty()) return;
+    if (!m_links || m_links->visuals.IsEmpty()) return;
     std::string baseName;
     bool companion = m_name.size() > 4 && m_name.compare(m_name.size() - 4, 4, ":IDX") == 0;
     if (companion) baseName = m_name.substr(0, m_name.size() - 4);

@@ -146,11 +146,6 @@ int StoreValue(double& stored, double value, const StoreContext& context, double
 /// Values the bulk store checks and then stores at a time (a cache line).
 constexpr int kPlainChunk = 8;
 
-/// Whether a stored value counts as the same as a plain value (SameStoredValue for a finite
-/// value: its tolerance is below the spacing of doubles, so only an equal or an infinite
-/// stored value counts as the same).
-inline bool SameAsPlain(double stored, double value) { return stored == value || std::fabs(stored) > DBL_MAX; }
-
 /// StorePlainValues without vector instructions.
 int StorePlainValuesScalar(double* stored, const double* values, int count, bool& changed) {
     bool anyChanged = false;
@@ -162,7 +157,7 @@ int StorePlainValuesScalar(double* stored, const double* values, int count, bool
         for (int k = 0; k < kPlainChunk; ++k) special |= !CFloat::IsPlainValue(in[k]);
         if (special) break;
         for (int k = 0; k < kPlainChunk; ++k) {
-            const bool same = SameAsPlain(out[k], in[k]);
+            const bool same = CFloat::SameAsPlain(out[k], in[k]);
             anyChanged |= !same;
             out[k] = same ? out[k] : in[k];
         }

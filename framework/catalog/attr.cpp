@@ -141,22 +141,23 @@ CAttr::~CAttr() {
         CFn* fn = m_dependents.GetNext(pos);
         fn->Inputs().Remove(this);
     }
-    for (POSITION pos = m_remotes.GetStartPosition(); pos;) {
-        CAttr* remote = m_remotes.GetNextKey(pos);
-        remote->DropRemoteAttr(this);
+    if (m_links) {
+        for (POSITION pos = m_links->remotes.GetStartPosition(); pos;) {
+            CAttr* remote = m_links->remotes.GetNextKey(pos);
+            remote->DropRemoteAttr(this);
+        }
+        for (CAttr* dimensioned : m_links->dimensioned)
+            for (CAttr*& root : dimensioned->m_dims.root)
+                if (root == this) root = nullptr;
     }
-    for (CAttr* dimensioned : m_dimensioned)
-        for (CAttr*& root : dimensioned->m_dims.root)
-            if (root == this) root = nullptr;
     // The roots of this attribute's own dimensions forget it too.
     for (CAttr* root : m_dims.root) {
-        if (!root || root == this) continue;
-        RArray<CAttr*>& followers = root->m_dimensioned;
+        if (!root || root == this || !root->m_links) continue;
+        RArray<CAttr*>& followers = root->m_links->dimensioned;
         for (int i = followers.GetSize() - 1; i >= 0; --i)
             if (followers[i] == this) followers.RemoveAt(i);
     }
-    m_dimensioned.RemoveAll();
-    m_remotes.RemoveAll();
+    m_links.reset();
     m_dependents.RemoveAll();
     delete m_refact;
     m_refact = nullptr;
@@ -172,12 +173,22 @@ void CAttr::ResetBase() {
     delete m_refact;
     m_refact = nullptr;
     m_listing = nullptr;
-    m_bound = 0;
+    m_bound = false;
     m_dims.attr = this;
-    m_editable = 1;
-    m_custom = 0;
-    m_storedData = 0;
+    m_editable = true;
+    m_custom = false;
+    m_storedData = false;
     AttrSetEnabled(this, true);
+}
+
+CAttrLinks& CAttr::OwnLinks() {
+    if (!m_links) m_links = std::make_unique<CAttrLinks>();
+    return *m_links;
+}
+
+const CAttrLinks& CAttr::NoLinks() {
+    static const CAttrLinks none{};
+    return none;
 }
 
 void CAttr::RegisterIn(CSubObj* object, const std::string& name) {
@@ -225,9 +236,9 @@ void CAttr::Changed(int flags) {
         if (setsChanged && file) file->SetModified(1);
     }
     InvalidateVisuals();
-    if (!m_remotes.IsEmpty()) {
+    if (m_links && !m_links->remotes.IsEmpty()) {
         RArray<CAttr*> remotes;
-        m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
+        m_links->remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
         for (CAttr* remote : remotes) remote->Changed(flags & ~CHANGED_VALUE);
     }
     CoreNotify(NOTIFY_ATTR_CHANGED, this);
@@ -528,7 +539,7 @@ void CAttr::OnUserValue(int) {
 }
 
 void CAttr::AddDimensioned(CAttr* follower) {
-    if (follower && !Contains(m_dimensioned, follower)) m_dimensioned.Add(follower);
+    if (follower && !Contains(Links().dimensioned, follower)) OwnLinks().dimensioned.Add(follower);
 }
 
 void CAttr::Bind() {
@@ -763,9 +774,9 @@ void CAttr::BindListing() {
 }
 
 bool CAttr::IsShown() const {
-    if (!m_visuals.IsEmpty()) return true;
+    if (!Links().visuals.IsEmpty()) return true;
     bool shown = false;
-    m_remotes.ForEach([&](CAttr* remote, unsigned) { shown = shown || remote->IsShown(); });
+    Links().remotes.ForEach([&](CAttr* remote, unsigned) { shown = shown || remote->IsShown(); });
     return shown;
 }
 
@@ -837,7 +848,7 @@ bool CAttr::IsReferenced(uint32_t flags) {
 
 bool CAttr::IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked, bool outermost) {
     asked.Add(this);
-    if (!m_dimensioned.IsEmpty()) return true;
+    if (!Links().dimensioned.IsEmpty()) return true;
     auto* file = dynamic_cast<CFileObj*>(GetFile());
     const int cached = file ? file->CachedReferenced(this, static_cast<int>(flags)) : -1;
     if (cached >= 0) return cached == 1;
@@ -872,11 +883,11 @@ void CAttr::NotifyViews() {
 }
 
 void CAttr::InvalidateVisuals() {
-    if (m_visuals.IsEmpty()) return;
+    if (!m_links || m_links->visuals.IsEmpty()) return;
     std::string baseName;
     bool companion = m_name.size() > 4 && m_name.compare(m_name.size() - 4, 4, ":IDX") == 0;
     if (companion) baseName = m_name.substr(0, m_name.size() - 4);
-    RArray<CVisualBase*> visuals(m_visuals);
+    RArray<CVisualBase*> visuals(Links().visuals);
     for (CVisualBase* visual : visuals) {
         if (!visual || !AskVisual(NOTIFY_VISUAL_HAS_WINDOW, visual, this)) continue;
         AskVisual(NOTIFY_VISUAL_INVALIDATE, visual, this, m_name.c_str(), 1);
@@ -885,27 +896,27 @@ void CAttr::InvalidateVisuals() {
 }
 
 void CAttr::AdjustVisualSizes() {
-    RArray<CVisualBase*> visuals(m_visuals);
+    RArray<CVisualBase*> visuals(Links().visuals);
     for (CVisualBase* visual : visuals)
         if (visual) AskVisual(NOTIFY_VISUAL_ADJUST_SIZE, visual, this, nullptr, 1);
 }
 
 void CAttr::ScrollVisuals(const char* text, int amount) {
-    RArray<CVisualBase*> visuals(m_visuals);
+    RArray<CVisualBase*> visuals(Links().visuals);
     for (CVisualBase* visual : visuals)
         if (visual) AskVisual(NOTIFY_VISUAL_SCROLL, visual, this, text, amount);
 }
 
 void CAttr::ScrollDimVisuals(const char* text, int amount) {
-    RArray<CAttr*> dimensioned(m_dimensioned);
+    RArray<CAttr*> dimensioned(Links().dimensioned);
     for (CAttr* attr : dimensioned) attr->ScrollVisuals(text, amount);
 }
 
 void CAttr::AddVisual(CVisualBase* visual) {
     if (!visual || !AskVisual(NOTIFY_VISUAL_HAS_WINDOW, visual, this)) return;
-    for (CVisualBase* known : m_visuals)
+    for (CVisualBase* known : Links().visuals)
         if (known == visual) return;
-    m_visuals.Add(visual);
+    OwnLinks().visuals.Add(visual);
     AskVisual(NOTIFY_VISUAL_LINK_ATTR, visual, this);
     CSubObj* owner = GetOwnerObj();
     if (!IsRemote() || !owner) return;
@@ -916,45 +927,46 @@ void CAttr::AddVisual(CVisualBase* visual) {
 void CAttr::RemoveVisual(CVisualBase* visual) {
     if (!visual) return;
     for (;;) {
+        const RArray<CVisualBase*>& visuals = Links().visuals;
         int at = -1;
-        for (int i = 0; i < m_visuals.GetSize() && at < 0; ++i)
-            if (m_visuals[i] == visual) at = i;
+        for (int i = 0; i < visuals.GetSize() && at < 0; ++i)
+            if (visuals[i] == visual) at = i;
         if (at < 0) break;
-        m_visuals.RemoveAt(at);
+        m_links->visuals.RemoveAt(at);
         if (!AskVisual(NOTIFY_VISUAL_UNLINK_ATTR, visual, this)) return;
     }
     RArray<CAttr*> remotes;
-    m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
+    Links().remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
     for (CAttr* remote : remotes) remote->RemoveVisual(visual);
 }
 
 void CAttr::DetachVisuals() {
-    while (!m_visuals.IsEmpty()) {
-        CVisualBase* visual = m_visuals[0];
-        m_visuals.RemoveAt(0);
+    while (!Links().visuals.IsEmpty()) {
+        CVisualBase* visual = m_links->visuals[0];
+        m_links->visuals.RemoveAt(0);
         if (visual) AskVisual(NOTIFY_VISUAL_UNLINK_ATTR, visual, this);
     }
     RArray<CAttr*> remotes;
-    m_remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
+    Links().remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
     for (CAttr* remote : remotes) remote->DetachVisuals();
 }
 
 bool CAttr::IsDisplayed() const {
     if (!IsShown()) return false;
     CAttr* self = const_cast<CAttr*>(this);
-    for (CVisualBase* visual : m_visuals)
+    for (CVisualBase* visual : Links().visuals)
         if (visual && AskVisual(NOTIFY_VISUAL_SHOWS_REPLACEMENT, visual, self, m_name.c_str())) return true;
     bool displayed = false;
-    m_remotes.ForEach([&](CAttr* remote, unsigned) { displayed = displayed || remote->IsDisplayed(); });
+    Links().remotes.ForEach([&](CAttr* remote, unsigned) { displayed = displayed || remote->IsDisplayed(); });
     return displayed;
 }
 
 void CAttr::RemoveVisuals(void* where, int mode) {
-    for (int i = m_visuals.GetUpperBound(); i >= 0; --i) {
-        if (i >= m_visuals.GetSize()) continue;
-        CVisualBase* visual = m_visuals[i];
+    for (int i = Links().visuals.GetUpperBound(); i >= 0; --i) {
+        if (i >= Links().visuals.GetSize()) continue;
+        CVisualBase* visual = m_links->visuals[i];
         if (!visual) {
-            m_visuals.RemoveAt(i);
+            m_links->visuals.RemoveAt(i);
             continue;
         }
         void* folder = AskVisualFor(*this, NOTIFY_VISUAL_FOLDER, visual);

@@ -5,6 +5,7 @@
 // the values, with the base behaviour of each.
 #pragma once
 #include <climits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -150,6 +151,14 @@ private:
     void Drop();
     static inline thread_local int t_runs = 0;
     std::size_t m_first;  ///< where this run's attributes start in the thread's list
+};
+
+/// What few attributes have, held out of line: the remote attributes whose target the
+/// attribute is, the visuals linked to it and the attributes it dimensions.
+struct CAttrLinks {
+    CBag<CAttr*> remotes;
+    RArray<CVisualBase*> visuals;
+    RArray<CAttr*> dimensioned;
 };
 
 class CAttr : public CEntity, public CFlags<AttrStateFlags>, public CMenuHandler {
@@ -420,16 +429,23 @@ public:
     /// Attaches a refactor copy, which the attribute then owns; Reset frees it.
     void AttachRefact(CAttrRefact* copy) { m_refact = copy; }
     CDimensions& Dims() { return m_dims; }
-    RArray<CAttr*>& DimensionedAttrs() { return m_dimensioned; }
+    /// The attributes this one dimensions (made on first use; Links() reads without making).
+    RArray<CAttr*>& DimensionedAttrs() { return OwnLinks().dimensioned; }
     /// Records an attribute that this one dimensions, once.
     void AddDimensioned(CAttr* follower);
     CSet<CFn*>& Dependents() { return m_dependents; }
-    /// Remote attributes whose target is this attribute.
-    CBag<CAttr*>& RemoteAttrs() { return m_remotes; }
-    RArray<CVisualBase*>& Visuals() { return m_visuals; }
+    /// Remote attributes whose target is this attribute (made on first use).
+    CBag<CAttr*>& RemoteAttrs() { return OwnLinks().remotes; }
+    /// The visuals linked to the attribute (made on first use).
+    RArray<CVisualBase*>& Visuals() { return OwnLinks().visuals; }
+    /// Remote attributes, visuals and dimensioned attributes as they are: empty ones when the
+    /// attribute has none.
+    const CAttrLinks& Links() const { return m_links ? *m_links : NoLinks(); }
     /// Forgets an attribute that is going: a remote attribute of this target or, for a remote
     /// attribute, one of its targets.
-    virtual void DropRemoteAttr(CAttr* remote) { m_remotes.RemoveKey(remote); }
+    virtual void DropRemoteAttr(CAttr* remote) {
+        if (m_links) m_links->remotes.RemoveKey(remote);
+    }
     // Change propagation: what a value store calls after storing.
     /// Makes the attribute current (1) or not (0); a change of state is traced and told
     /// (Changed (0)).
@@ -451,6 +467,9 @@ public:
     void TakeCalcFnFrom(CFn* old, const std::string& newName);
 
 protected:
+    /// The links, made when the attribute has none yet.
+    CAttrLinks& OwnLinks();
+    static const CAttrLinks& NoLinks();
     /// The base body of Reset, which the constructor runs.
     void ResetBase();
     /// The IsReferenced flags that ask about the readers (the object's start function, the
@@ -463,7 +482,7 @@ protected:
     /// reader, or a reader's output that is shown on its view or referenced itself.
     bool IsReferencedByReaders(uint32_t flags, CSet<CAttr*>& asked);
     /// Referenced without following the readers: dimensioned attributes or any reader.
-    bool IsReferencedDirectly() const { return !m_dimensioned.IsEmpty() || !m_dependents.IsEmpty(); }
+    bool IsReferencedDirectly() const { return !Links().dimensioned.IsEmpty() || !m_dependents.IsEmpty(); }
     /// Releases this output from the bound instance, deleting the instance when it was the last.
     void ReleaseFn();
     /// Enters the attribute in the object's map and takes the listing of the name.
@@ -491,19 +510,20 @@ protected:
     /// The smallest (or largest) value other than the no value; the statistics' frame.
     static double ExtremeFloat(CAttr* attr, int variant, const char* unit, bool largest);
 
+    // What the common store and the change it tells read comes first, next to the entity's
+    // own fields; what few attributes have (remote attributes, visuals, dimensioned
+    // attributes) lies out of line, made on first use.
     CListing* m_listing = nullptr;
-    CSet<CFn*> m_dependents;
     CAttrRefact* m_refact = nullptr;
-    int m_editable = 1;
-    RArray<CVisualBase*> m_visuals;
-    CBag<CAttr*> m_remotes;
-    int m_defaultDepth = 0;
-    int m_custom = 0;
-    bool m_changeHeld = false;  ///< a change waits in CDeferredChanges
-    std::string m_fnName;
     CFn* m_fn = nullptr;
+    int m_defaultDepth = 0;
+    bool m_changeHeld = false;  ///< a change waits in CDeferredChanges
+    bool m_editable = true;
+    bool m_custom = false;
+    bool m_bound = false;
+    bool m_storedData = false;
     CDimensions m_dims;
-    RArray<CAttr*> m_dimensioned;
-    int m_bound = 0;
-    int m_storedData = 0;
+    CSet<CFn*> m_dependents;
+    std::string m_fnName;
+    std::unique_ptr<CAttrLinks> m_links;  ///< null until the attribute has any of them
 };

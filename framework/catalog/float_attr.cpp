@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <immintrin.h>
 
@@ -142,13 +143,8 @@ int StoreValue(double& stored, double value, const StoreContext& context, double
     return 1;
 }
 
-/// Values the bulk store checks and then stores at a time (two cache lines).
-constexpr int kPlainChunk = 16;
-
-/// Whether a stored value counts as the same as a plain value (SameStoredValue for a finite
-/// value: its tolerance is below the spacing of doubles, so only an equal or an infinite
-/// stored value counts as the same).
-inline bool SameAsPlain(double stored, double value) { return stored == value || std::fabs(stored) > DBL_MAX; }
+/// Values the bulk store checks and then stores at a time (a cache line).
+constexpr int kPlainChunk = 8;
 
 /// StorePlainValues without vector instructions.
 int StorePlainValuesScalar(double* stored, const double* values, int count, bool& changed) {
@@ -161,7 +157,7 @@ int StorePlainValuesScalar(double* stored, const double* values, int count, bool
         for (int k = 0; k < kPlainChunk; ++k) special |= !CFloat::IsPlainValue(in[k]);
         if (special) break;
         for (int k = 0; k < kPlainChunk; ++k) {
-            const bool same = SameAsPlain(out[k], in[k]);
+            const bool same = CFloat::SameAsPlain(out[k], in[k]);
             anyChanged |= !same;
             out[k] = same ? out[k] : in[k];
         }
@@ -204,33 +200,44 @@ __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const d
     return done;
 }
 
-/// StorePlainValuesAvx2 eight values to a register.
+/// One register of StorePlainValuesAvx512: stores the lanes given from the first value,
+/// marking those that differ in differs; false, storing nothing, when a lane is not plain.
+__attribute__((target("avx512f"))) inline bool StorePlainLanes(double* stored, const double* values, __mmask8 lanes,
+                                                             __m512i& differs) {
+    const __m512d largest = _mm512_set1_pd(DBL_MAX);
+    const __m512d in = _mm512_maskz_loadu_pd(lanes, values);
+    __mmask8 plain = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(in), largest, _CMP_LE_OQ);
+    plain = _mm512_mask_cmp_pd_mask(plain, in, _mm512_set1_pd(kNoValueFloat), _CMP_NEQ_UQ);
+    if (plain != lanes) return false;
+    const __m512d old = _mm512_maskz_loadu_pd(lanes, stored);
+    __mmask8 differ = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(old), largest, _CMP_NGT_UQ);
+    differ = _mm512_mask_cmp_pd_mask(differ, old, in, _CMP_NEQ_UQ);
+    differs = _mm512_mask_mov_epi64(differs, differ, _mm512_set1_epi64(1));
+    _mm512_mask_storeu_pd(stored, differ, in);
+    return true;
+}
+
+/// StorePlainValuesAvx2 eight values to a register, and the last values that fill no
+/// register under a mask. The tests of a lane are chained through masked compares, so that
+/// the masks stay in mask registers: a lane is plain when its value is finite and not the no
+/// value, and differs when the stored value is not equal to it and not infinite; only the
+/// lanes that differ are written.
 __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, const double* values, int count,
                                                             bool& changed) {
-    constexpr int kLanes = 8, kVectors = kPlainChunk / kLanes;
-    const __m512d largest = _mm512_set1_pd(DBL_MAX);
-    const __m512d noValue = _mm512_set1_pd(kNoValueFloat);
-    __mmask8 anyDiffers = 0;
-    int done = 0;
-    for (; done + kPlainChunk <= count; done += kPlainChunk) {
-        __m512d in[kVectors];
-        __mmask8 special = 0;
-        for (int k = 0; k < kVectors; ++k) {
-            in[k] = _mm512_loadu_pd(values + done + k * kLanes);
-            special |= _mm512_cmp_pd_mask(_mm512_abs_pd(in[k]), largest, _CMP_NLE_UQ) |
-                       _mm512_cmp_pd_mask(in[k], noValue, _CMP_EQ_OQ);
-        }
-        if (special) break;
-        for (int k = 0; k < kVectors; ++k) {
-            double* out = stored + done + k * kLanes;
-            const __m512d old = _mm512_loadu_pd(out);
-            const __mmask8 same = _mm512_cmp_pd_mask(old, in[k], _CMP_EQ_OQ) |
-                                  _mm512_cmp_pd_mask(_mm512_abs_pd(old), largest, _CMP_GT_OQ);
-            anyDiffers |= static_cast<__mmask8>(~same);
-            _mm512_storeu_pd(out, _mm512_mask_blend_pd(same, in[k], old));
-        }
-    }
-    changed = anyDiffers != 0;
+    constexpr int kLanes = 8;
+    auto firstLanes = [](int n) { return static_cast<__mmask8>((1u << n) - 1); };
+    __m512i differs = _mm512_setzero_si512();
+    // The values before the first cache line of the stored ones go first, so that no write
+    // spans two lines; the values after the last whole register go last.
+    const auto misaligned = static_cast<int>(reinterpret_cast<std::uintptr_t>(stored) / sizeof(double) % kLanes);
+    const int head = std::min(count, (kLanes - misaligned) % kLanes);
+    bool plain = head == 0 || StorePlainLanes(stored, values, firstLanes(head), differs);
+    int done = plain ? head : 0;
+    while (plain && done + kLanes <= count && (plain = StorePlainLanes(stored + done, values + done, 0xFF, differs)))
+        done += kLanes;
+    const int left = count - done;
+    if (plain && left > 0 && StorePlainLanes(stored + done, values + done, firstLanes(left), differs)) done = count;
+    changed = _mm512_test_epi64_mask(differs, differs) != 0;
     return done;
 }
 
@@ -543,8 +550,15 @@ int CFloatRowWriter::Set(int firstCol, const double* values, int count) {
     int done = 0;
     if (m_row && firstCol >= 0 && firstCol < m_size) {
         done = std::min(count, m_size - firstCol);
-        const int start = static_cast<int>(m_row - m_attr.m_values.GetData()) + firstCol;
-        result = m_attr.StoreRun(values, done, start, kVariantInterval, "", m_stored);
+        // The plain values in one pass; from the first other one on, as the store takes them.
+        bool changed = false;
+        const int plain = StorePlainValues(m_row + firstCol, values, done, changed);
+        m_stored = m_stored || changed;
+        result = changed ? 1 : 0;
+        if (plain < done) {
+            const int start = static_cast<int>(m_row - m_attr.m_values.GetData()) + firstCol + plain;
+            result |= m_attr.StoreRun(values + plain, done - plain, start, kVariantInterval, "", m_stored);
+        }
     }
     for (int i = done; i < count; ++i) result |= Set(firstCol + i, values[i]);
     return result;

@@ -97,6 +97,9 @@ public:
     static bool SameStoredValue(double stored, double value) {
         return FloatEqualTol(stored, value, -FLT_MIN);
     }
+    /// SameStoredValue for a plain value, without its arithmetic: the tolerance is below the
+    /// spacing of doubles, so only an equal or an infinite stored value counts as the same.
+    static bool SameAsPlain(double stored, double value) { return stored == value || std::fabs(stored) > DBL_MAX; }
     /// Stores a text in the catalog unit as SetStr does.
     int StoreStr(const char* text, int index) override;
     /// null or "NaN" stores the no value; any other text is read as a number.
@@ -143,7 +146,7 @@ private:
     /// Stores a plain value at a flat index inside the values and tells the change.
     int StorePlainAt(int index, double value) {
         double& slot = m_values.GetData()[index];
-        if (SameStoredValue(slot, value)) return 0;
+        if (SameAsPlain(slot, value)) return 0;
         slot = value;
         ValueChanged();
         return 1;
@@ -184,7 +187,7 @@ public:
     int Set(int col, double value) {
         if (!m_row || col < 0 || col >= m_size || !CFloat::IsPlainValue(value)) return SetSpecial(col, value);
         double& slot = m_row[col];
-        if (CFloat::SameStoredValue(slot, value)) return 0;
+        if (CFloat::SameAsPlain(slot, value)) return 0;
         slot = value;
         m_stored = true;
         return 1;

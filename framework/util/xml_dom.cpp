@@ -1,6 +1,7 @@
 // The document model: node tree, the Expat-driven builder and the writer.
-// Expat is created for ISO-8859-1 so that every input byte is one character up to U+00FF;
-// its UTF-8 output is mapped back to those bytes. Trees are walked without recursion so
+// Expat is created for ISO-8859-1 so that every input byte is one character up to U+00FF
+// (for UTF-8 when every byte is ASCII: the same characters); its UTF-8 output is mapped
+// back to those bytes. Trees are walked without recursion so
 // that deeply nested input cannot exhaust the stack.
 #include "framework/util/xml_dom.h"
 
@@ -258,7 +259,10 @@ void CXmlNode::RemoveChildren() {
             m_firstChild = child->m_firstChild;
             child->m_firstChild = child->m_lastChild = nullptr;
         }
-        child->~CXmlNode();
+        // A node without children owns only its text and attributes: they go here, without
+        // the call of the destructor (which would look for children again).
+        child->m_value.~basic_string();
+        child->m_attributes.~unique_ptr();
         ASAN_POISON_MEMORY_REGION(child, sizeof(CXmlNode));
         releases.Add(child);
     }
@@ -381,7 +385,15 @@ public:
     explicit CXmlBuilder(CXmlDocument& document) : m_document(document), m_current(&document) {}
 
     bool Parse(const char* text, std::size_t length) {
-        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("ISO-8859-1"),
+        static const char bom[] = "\xEF\xBB\xBF";
+        if (length >= 3 && std::memcmp(text, bom, 3) == 0) {
+            text += 3;
+            length -= 3;
+        }
+        // ASCII text (object XML as the writer writes it) is the same characters in UTF-8,
+        // which Expat hands over as they stand instead of converting them.
+        const char* encoding = AsciiRunEnd(text, 0, length) == length ? "UTF-8" : "ISO-8859-1";
+        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(encoding),
                                                                            XML_ParserFree);
         if (!parser) {
             XmlSetError(ENOMEM, ErrnoText(ENOMEM));
@@ -397,11 +409,6 @@ public:
         XML_SetExternalEntityRefHandler(m_parser, OnExternalEntity);
         XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
 
-        static const char bom[] = "\xEF\xBB\xBF";
-        if (length >= 3 && std::memcmp(text, bom, 3) == 0) {
-            text += 3;
-            length -= 3;
-        }
         bool ok = true;
         do {
             int chunk = length > INT_MAX ? INT_MAX : static_cast<int>(length);

@@ -196,9 +196,12 @@ TEST_F(DeferredFixture, TheRowWritersSpanWriteStopsAtANonFiniteValue) {
         int badAt;  ///< the column of the non-finite value; -1 for none
         int firstCol, count;
     };
-    const Case cases[] = {{-1, 0, kDays}, {0, 0, kDays}, {20, 0, kDays}, {kDays - 1, 0, kDays}, {-1, 45, 10}};
+    std::vector<Case> cases = {{-1, 0, kDays}, {0, 0, kDays}, {20, 0, kDays}, {kDays - 1, 0, kDays}, {-1, 45, 10}};
+    // Spans from each column of a cache line, the value after the first not finite: it falls
+    // before, on and after the first cache line of the stored values.
+    for (int firstCol = 1; firstCol <= 8; ++firstCol) cases.push_back({firstCol + 1, firstCol, 12});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.badAt);
+        SCOPED_TRACE(std::to_string(c.badAt) + " from " + std::to_string(c.firstCol));
         for (int day = 0; day < kDays; ++day) series->SetFloat(1.0, day, 0, kVariantInterval, "");
         engine.Reset(ENGINE_RESET_DROP_TASKS);
         changes.clear();

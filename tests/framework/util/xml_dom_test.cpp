@@ -139,6 +139,8 @@ TEST(XmlDom, BytesAbove0x7FRoundTrip) {
         {"raw bytes, declared UTF-8", "<?xml version='1.0' encoding='UTF-8'?><a>" + all + "</a>", all},
         {"raw bytes, no declaration", "<a>" + all + "</a>", all},
         {"character references", "<a>" + refs + "</a>", all},
+        {"character references, declared ISO-8859-1", "<?xml version='1.0' encoding='ISO-8859-1'?><a>" + refs + "</a>",
+         all},
         {"UTF-8 text stays its bytes", "<a>\xC3\xA9t\xC3\xA9</a>", "\xC3\xA9t\xC3\xA9"},
         {"references above U+00FF become UTF-8", "<a>&#x263A;</a>", "\xE2\x98\xBA"},
     };

@@ -1,9 +1,14 @@
-// The recompute of a typical profile through the engine: ten segments, ten years (a two-year
-// and a five-year rotation), its soil loss and sediment delivery asked for. In full, every
-// function the profile holds queued again and the engine run until it settles; after an edit,
-// the steepness of one topography layer changed through the edit road and the engine run.
+// The recompute of a profile through the engine, its soil loss, sediment delivery and net
+// factors asked for: in full, every function the profile holds queued again and the engine run
+// until it settles; after an edit, the steepness of one topography layer changed through the
+// edit road and the engine run. Two profiles of ten segments and ten years: the typical one (one
+// management, a two-year corn-soybean rotation on growth-chart crops, held at ten years) and
+// the ridging one (a two-year and a five-year rotation without crops). Aims for the typical
+// profile on one core: under 50 ms in full, under 10 ms after the edit.
+//   build/release/bench/bench_profile_recompute_bench --benchmark_repetitions=3 (under taskset -c 2)
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -14,14 +19,25 @@
 
 namespace {
 
+using bench::SlopeProfile;
+
 /// The profile with its reported outputs bound and calculated once.
 struct Recompute {
-    bench::SlopeProfile profile;
+    SlopeProfile profile;
     bool ready = false;
 
-    Recompute() {
+    /// The ridging profile.
+    Recompute() { Bind(); }
+    /// The profile on the layers and objects, held at ten years.
+    Recompute(std::vector<bench::ManLayer> layers, const bench::MakeObjects& objects)
+        : profile(std::move(layers), objects, bench::kSimDays) {
+        Bind();
+    }
+    void Bind() {
         if (!profile.Started()) return;
-        for (const char* name : {"SLOPE_SOIL_LOSS", "SLOPE_DELIVERY"}) profile.Attr(name);
+        for (const char* name : {"SLOPE_SOIL_LOSS", "SLOPE_DELIVERY", "NET_K_FACTOR", "NET_LS_FACTOR",
+                                 "NET_C_FACTOR", "NET_CONTOUR_EFFECT"})
+            profile.Attr(name);
         profile.Run();
         ready = profile.Days() == bench::kSimDays && profile.Segments() == bench::kSegments;
     }
@@ -39,8 +55,14 @@ struct Recompute {
     }
 };
 
-void BM_ProfileFullRecompute(benchmark::State& state) {
-    Recompute world;
+/// The typical profile: one management of the two-year corn-soybean rotation over the whole slope.
+std::unique_ptr<Recompute> Typical() {
+    return std::make_unique<Recompute>(std::vector<bench::ManLayer>{{"managements\\bench-corn-soybean", 150}},
+                                       [](SlopeProfile& profile) { return profile.ChartCrops(); });
+}
+std::unique_ptr<Recompute> Ridging() { return std::make_unique<Recompute>(); }
+
+void FullRecompute(benchmark::State& state, Recompute& world) {
     if (!world.ready) return state.SkipWithError("the profile did not start with ten segments and ten years");
     const std::vector<CFn*> fns = world.Functions();
     CEngine& engine = OrvixCore()->Engine();
@@ -49,11 +71,11 @@ void BM_ProfileFullRecompute(benchmark::State& state) {
         world.profile.Run();
     }
     state.counters["functions"] = static_cast<double>(fns.size());
+    // The chain reached its end: the soil loss has a value.
+    state.counters["soil_loss"] = world.profile.Attr("SLOPE_SOIL_LOSS")->GetFloat(0, 0, kVariantInterval, "U_TON_P_AC_YR");
 }
-BENCHMARK(BM_ProfileFullRecompute)->Unit(benchmark::kMillisecond);
 
-void BM_ProfileSteepnessEdit(benchmark::State& state) {
-    Recompute world;
+void SteepnessEdit(benchmark::State& state, Recompute& world) {
     if (!world.ready) return state.SkipWithError("the profile did not start with ten segments and ten years");
     CAttr* steep = world.profile.Attr("TOPO_STEEP");
     bool high = false;
@@ -63,6 +85,14 @@ void BM_ProfileSteepnessEdit(benchmark::State& state) {
         world.profile.Run();
     }
 }
+
+void BM_TypicalFullRecompute(benchmark::State& state) { FullRecompute(state, *Typical()); }
+void BM_TypicalSteepnessEdit(benchmark::State& state) { SteepnessEdit(state, *Typical()); }
+void BM_ProfileFullRecompute(benchmark::State& state) { FullRecompute(state, *Ridging()); }
+void BM_ProfileSteepnessEdit(benchmark::State& state) { SteepnessEdit(state, *Ridging()); }
+BENCHMARK(BM_TypicalFullRecompute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypicalSteepnessEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileFullRecompute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileSteepnessEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace

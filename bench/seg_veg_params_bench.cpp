@@ -14,28 +14,8 @@ namespace {
 
 using bench::SlopeProfile;
 
-/// A growth chart of four rows over 160 days.
-bool Chart(SlopeProfile& profile, const char* name) {
-    CSubObj* vegetation = profile.File(name);
-    if (!vegetation) return false;
-    CAttr* dates = SlopeProfile::Attr(vegetation, "VEG_DATE");
-    dates->SetDimSize(4);
-    const int days[] = {0, 50, 100, 160};
-    const double canopy[] = {0, 30, 80, 90}, mass[] = {0, 2000, 6000, 7000};
-    for (int r = 0; r < 4; ++r) {
-        CAttr::SetIntAt(dates, days[r], r, 0);
-        SlopeProfile::Attr(vegetation, "CANOPY_COVER")->SetFloat(canopy[r], r, 0, kVariantInterval, "U_PERCENT");
-        SlopeProfile::Attr(vegetation, "FALL_HEIGHT")->SetFloat(days[r] / 40.0, r, 0, kVariantInterval, "U_FOOT");
-        SlopeProfile::Attr(vegetation, "VEG_BIOMASS")->SetFloat(mass[r], r, 0, kVariantInterval, "U_POUND_P_AC");
-        SlopeProfile::Attr(vegetation, "ROOT_MASS")->SetFloat(mass[r] / 5, r, 0, kVariantInterval, "U_POUND_P_AC");
-    }
-    return true;
-}
-
 /// The corn-soybean and the wheat rotations.
-bool Crops(SlopeProfile& profile) {
-    return profile.CropRotations(Chart);
-}
+bool Crops(SlopeProfile& profile) { return profile.ChartCrops(); }
 
 void BM_SegSimDaysVegParams(benchmark::State& state) {
     SlopeProfile profile({{"managements\\bench-corn-soybean", 75}, {"managements\\bench-wheat", 75}}, Crops,

@@ -208,6 +208,25 @@ public:
                           {{200, "operations\\bench-kill"}, {280, "operations\\bench-plant"}},
                           {"", "vegetations\\bench-wheat"});
     }
+    /// A vegetation of a growth chart of four rows over 160 days; false on a failure.
+    bool GrowthChart(const char* name) {
+        CSubObj* vegetation = File(name);
+        if (!vegetation) return false;
+        CAttr* dates = Attr(vegetation, "VEG_DATE");
+        dates->SetDimSize(4);
+        const int days[] = {0, 50, 100, 160};
+        const double canopy[] = {0, 30, 80, 90}, mass[] = {0, 2000, 6000, 7000};
+        for (int r = 0; r < 4; ++r) {
+            CAttr::SetIntAt(dates, days[r], r, 0);
+            Attr(vegetation, "CANOPY_COVER")->SetFloat(canopy[r], r, 0, kVariantInterval, "U_PERCENT");
+            Attr(vegetation, "FALL_HEIGHT")->SetFloat(days[r] / 40.0, r, 0, kVariantInterval, "U_FOOT");
+            Attr(vegetation, "VEG_BIOMASS")->SetFloat(mass[r], r, 0, kVariantInterval, "U_POUND_P_AC");
+            Attr(vegetation, "ROOT_MASS")->SetFloat(mass[r] / 5, r, 0, kVariantInterval, "U_POUND_P_AC");
+        }
+        return true;
+    }
+    /// The rotations of CropRotations on growth-chart vegetations.
+    bool ChartCrops() { return CropRotations([](SlopeProfile& profile, const char* name) { return profile.GrowthChart(name); }); }
     /// The objects of the default slope: two ridgers and the rotations of two and five years.
     bool Ridging() {
         if (!Ridger("operations\\bench-ridger-tall", 6) || !Ridger("operations\\bench-ridger-low", 3)) return false;

@@ -87,10 +87,28 @@ void Decomposed(DecompContext& c, const CResidue& record, bool cropRoot, int i, 
     if (c.bulkNoMasc) state.bulkDensityTerms[i] += state.bulkDensityCoeffB * d;
 }
 
-/// Standing position: decay, stems and the fall carried to the flat position.
-double DecomposeStanding(DecompContext& c, CResidue& record, double f, ResDecompTotals& totals) {
+/// The share of a mass left after a day's decay at the rate under the limit f, worked out once
+/// for all the positions that decay at that rate.
+class DecayShare {
+public:
+    DecayShare(double rate, double f) : m_exponent(-rate * f) {}
+    double Get() {
+        if (!m_known) {
+            m_share = std::exp(m_exponent);
+            m_known = true;
+        }
+        return m_share;
+    }
+
+private:
+    double m_exponent;
+    double m_share = 0;
+    bool m_known = false;
+};
+
+/// Standing position: decay (r the share left), stems and the fall carried to the flat position.
+double DecomposeStanding(DecompContext& c, CResidue& record, double r, ResDecompTotals& totals) {
     const double m = record.mass[0];
-    const double r = std::exp(-record.surfaceDecomp * f);
     const double s1 = (1 - record.standingDecompFraction * (1 - r)) * m;
     const double x0 = record.stemFractionRemaining;
     const double x1 = (1 - record.stemDecompMult * (1 - r)) * x0;
@@ -114,16 +132,17 @@ double DecomposeRecord(DecompContext& c, CResidue& record, const ResDecompDay& d
     const double kBuried = cropRoot ? record.decompInUse : record.subsurfaceDecomp;
     const int count = std::min(state.layerCount, record.mass.GetSize());
     double fallen = 0, t = 0, processed = 0;
+    DecayShare surface(record.surfaceDecomp, f), buried(kBuried, f);
 
     for (int i = 0; i < count; ++i) {
         const double m = record.mass[i];
         if (i == 0) {
             if (!allowed || !(m > kLeastMass)) continue;
-            fallen = DecomposeStanding(c, record, f, totals);
+            fallen = DecomposeStanding(c, record, surface.Get(), totals);
             processed += record.mass[0];
         } else if (i == 1) {
             if (!(m > kLeastMass) && !(fallen > kLeastMass)) continue;
-            const double r = std::exp(-record.surfaceDecomp * f);
+            const double r = surface.Get();
             double d = (1 - r) * m;
             if (!humus && record.residueClass != "RES_PAM") {
                 t = d * c.humusKept;
@@ -141,7 +160,7 @@ double DecomposeRecord(DecompContext& c, CResidue& record, const ResDecompDay& d
             if (!shallow && !allowed) continue;
             const double carried = shallow ? 0.5 * t : 0;
             if (!(m > kLeastMass) && !(carried > kLeastMass)) continue;
-            const double r = std::exp(-kBuried * f);
+            const double r = buried.Get();
             const double d = (1 - r) * m;
             if (shallow && state.humusRecord && i < state.humusRecord->mass.GetSize())
                 state.humusRecord->mass[i] += carried;

@@ -166,7 +166,7 @@ void ResChangeStanding(CSegStateVars& state, CResidue& record, double mass) {
     const double old = record.mass[0], oldFactor = record.coverFactor[0];
     const double now = old + mass;
     record.mass[0] = now;
-    if (record.name != "CQESTR") VegCanopyFromBiomass(state.vegInstance, record, now);
+    if (record.name != "CQESTR") VegCanopyFromBiomass(state.vegInstance, record, now, state.canopyMassValues);
     record.coverFactor[0] = now + old < 1e-5 ? 1 : (old * oldFactor + now) / (now + old);
     if (now > FLT_MIN) record.standingFactor = (record.standingFactor * old + mass) / now;
 

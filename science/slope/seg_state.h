@@ -12,6 +12,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/residue/res_day_state.h"
 #include "science/soil/masc_pools.h"
+#include "science/soil/standing_canopy.h"
 
 class CAttr;
 class CResidue;
@@ -235,6 +236,7 @@ public:
     CResidue* rootTwin = nullptr;
     CResidue* woodyRootTwin = nullptr;
     CVegInstance* vegInstance = nullptr;
+    CCanopyMassValues canopyMassValues;  ///< of the run's vegetations, read once
     CAttr* vegetationAttr = nullptr;  ///< VEG_PTR of the management, the current vegetation's row
     int vegetationRow = 0;            ///< that row
     // Daily inputs of the buried-residue and cover sums (SEG_SIM_DAY_ or MAN_DAY_ twins).

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
@@ -43,48 +44,74 @@ CSubObj* CanopyMassValues(const CVegInstance* instance, CSubObj* vegetation) {
 }
 
 /// The period of the day: the last period start not after it (the first period before any).
-int PeriodOfDay(CAttr* starts, int day) {
+int PeriodOfDay(const std::vector<double>& starts, int day) {
     int count = 0;
-    const int n = starts ? starts->GetCount() : 0;
-    while (count < n && starts->GetFloat(count, 0, kVariantInterval, nullptr) <= day) ++count;
+    const int n = static_cast<int>(starts.size());
+    while (count < n && starts[count] <= day) ++count;
     return count > 0 ? count - 1 : 0;
+}
+
+/// A value of a period; 0 outside the periods.
+double At(const std::vector<double>& values, int period) {
+    return period >= 0 && period < static_cast<int>(values.size()) ? values[period] : 0;
+}
+
+/// The values of a period-indexed attribute in unit, the no value as 0.
+std::vector<double> PeriodValues(CAttr* attr, const char* unit) {
+    std::vector<double> values;
+    for (int i = 0, n = attr ? attr->GetCount() : 0; i < n; ++i) values.push_back(ValueAt(attr, i, unit));
+    return values;
 }
 
 }  // namespace
 
-void VegCanopyFromBiomass(const CVegInstance* instance, CResidue& record, double biomass) {
+const CCanopyMassValues::Values& CCanopyMassValues::Find(const CVegInstance* instance, CSubObj* vegetation) {
+    const bool perennial = instance && instance->whereGetValues == kPerennialWithoutOps;
+    for (const Entry& entry : m_entries)
+        if (entry.vegetation == vegetation && entry.perennial == perennial) return entry.values;
+    Values read;
+    CSubObj* values = CanopyMassValues(instance, vegetation);
+    auto* senescence = values ? dynamic_cast<CSubObj*>(values->GetOwner()) : nullptr;
+    read.usable = GetParamBool(kForceResCanopy, vegetation, 0) != 0 && CSubObj::IsType(senescence, "VEG_SENESCENCE");
+    if (read.usable) {
+        read.senesMaxCanopy = Value(values, "VEG_CANOPY_MASS_SENES_MAX_CANOPY", "U_PERCENT");
+        read.senesMaxMass = Value(values, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", "U_POUND_P_AC");
+        read.overallMaxCanopy = Value(values, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "U_PERCENT");
+        read.overallMaxMass = Value(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", "U_POUND_P_AC");
+        read.c0 = PeriodValues(GetParam("VEG_CANOPY_MASS_C0_VALS", values), "U_PERCENT");
+        read.b0 = PeriodValues(GetParam("VEG_CANOPY_MASS_B0_VALS", values), "U_POUND_P_AC");
+        read.c1 = PeriodValues(GetParam("VEG_CANOPY_MASS_C1_VALS", values), "U_PERCENT");
+        read.b1 = PeriodValues(GetParam("VEG_CANOPY_MASS_B1_VALS", values), "U_POUND_P_AC");
+        CAttr* starts = GetParam("VEG_CANOPY_MASS_STARTING_DAYS", values);
+        for (int i = 0, n = starts ? starts->GetCount() : 0; i < n; ++i)
+            read.startingDays.push_back(starts->GetFloat(i, 0, kVariantInterval, nullptr));
+        read.minCanopy = Value(senescence, "VEG_SENESCE_MIN_CANOPY", "U_PERCENT");
+    }
+    m_entries.push_back({vegetation, perennial, std::move(read)});
+    return m_entries.back().values;
+}
+
+void VegCanopyFromBiomass(const CVegInstance* instance, CResidue& record, double biomass, CCanopyMassValues& known) {
     double* curve = record.canopyCurve;
     if (curve[kMinCanopy] + curve[kCover] >= FLT_MIN) return;
     CSubObj* vegetation = record.vegetation ? record.vegetation->GetObj(record.vegetationRow) : nullptr;
     if (!vegetation || !(biomass > FLT_MIN)) return;
 
-    CSubObj* values = CanopyMassValues(instance, vegetation);
-    if (GetParamBool(kForceResCanopy, vegetation, 0) == 0) return;
-    auto* senescence = values ? dynamic_cast<CSubObj*>(values->GetOwner()) : nullptr;
-    if (!CSubObj::IsType(senescence, "VEG_SENESCENCE")) return;
-    const double senesMaxCanopy = Value(values, "VEG_CANOPY_MASS_SENES_MAX_CANOPY", "U_PERCENT");
-    const double senesMaxMass = Value(values, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", "U_POUND_P_AC");
-    const double overallMaxCanopy = Value(values, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "U_PERCENT");
-    const double overallMaxMass = Value(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", "U_POUND_P_AC");
-
-    CAttr* c0 = GetParam("VEG_CANOPY_MASS_C0_VALS", values);
-    CAttr* b0 = GetParam("VEG_CANOPY_MASS_B0_VALS", values);
-    CAttr* c1 = GetParam("VEG_CANOPY_MASS_C1_VALS", values);
-    CAttr* b1 = GetParam("VEG_CANOPY_MASS_B1_VALS", values);
-    int period = PeriodOfDay(GetParam("VEG_CANOPY_MASS_STARTING_DAYS", values), record.growthDay);
-    const double minCanopy = Value(senescence, "VEG_SENESCE_MIN_CANOPY", "U_PERCENT");
-    if (minCanopy > ValueAt(c0, period, "U_PERCENT") && period > 0) --period;
+    const CCanopyMassValues::Values& values = known.Find(instance, vegetation);
+    if (!values.usable) return;
+    int period = PeriodOfDay(values.startingDays, record.growthDay);
+    const double minCanopy = values.minCanopy;
+    if (minCanopy > At(values.c0, period) && period > 0) --period;
 
     const double mass = (instance ? instance->biomassScale : 1.0) * biomass;
-    const double cover = CurveTwoThirdsPower(overallMaxMass, senesMaxMass, ValueAt(c0, period, "U_PERCENT"),
-                                             ValueAt(c1, period, "U_PERCENT"), senesMaxCanopy, overallMaxCanopy, 0,
-                                             mass, ValueAt(b0, period, "U_POUND_P_AC"),
-                                             ValueAt(b1, period, "U_POUND_P_AC"));
-    curve[kHighMass] = overallMaxMass;
-    curve[kLowMass] = senesMaxMass;
+    const double cover = CurveTwoThirdsPower(values.overallMaxMass, values.senesMaxMass, At(values.c0, period),
+                                             At(values.c1, period), values.senesMaxCanopy, values.overallMaxCanopy, 0,
+                                             mass, At(values.b0, period), At(values.b1, period));
+    curve[kHighMass] = values.overallMaxMass;
+    curve[kLowMass] = values.senesMaxMass;
     curve[kMinCanopy] = curve[kLowCanopy] = minCanopy;
     curve[kCover] = cover;
-    curve[kHighCanopy] = overallMaxCanopy;
+    curve[kHighCanopy] = values.overallMaxCanopy;
     // Without cover no mass reaches the minimum canopy along the relation: 0.
     curve[kMinCanopyMass] = cover > FLT_MIN ? minCanopy / cover * mass : 0;
     curve[kBiomass] = mass;

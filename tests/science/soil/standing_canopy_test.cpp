@@ -98,7 +98,8 @@ TEST_F(StandingCanopy, TheCoverOfTheBiomassByThePeriodOfTheResiduesDay) {
         CVegInstance instance;
         instance.biomassScale = c.scale;
         auto record = Record(c.day);
-        VegCanopyFromBiomass(&instance, *record, c.biomass);
+        CCanopyMassValues known;
+        VegCanopyFromBiomass(&instance, *record, c.biomass, known);
         const double mass = c.scale * c.biomass;
         const double* curve = record->canopyCurve;
         EXPECT_NEAR(curve[3], c.cover, 1e-9) << c.label;
@@ -121,21 +122,22 @@ TEST_F(StandingCanopy, NothingIsFixedTwiceOrWithoutItsSenescenceValues) {
     CVegInstance instance;
     instance.biomassScale = 1;
     auto record = Record(70);
-    VegCanopyFromBiomass(&instance, *record, 1000);
+    CCanopyMassValues known;
+    VegCanopyFromBiomass(&instance, *record, 1000, known);
     const double fixed = record->canopyCurve[3];
-    VegCanopyFromBiomass(&instance, *record, 5400);
+    VegCanopyFromBiomass(&instance, *record, 5400, known);
     EXPECT_EQ(record->canopyCurve[3], fixed) << "fixed once";
     EXPECT_EQ(record->canopyCurve[7], 1000);
 
     auto noVegetation = Record(70);
     noVegetation->vegetation = nullptr;
     auto noBiomass = Record(70);
-    VegCanopyFromBiomass(&instance, *noVegetation, 1000);
-    VegCanopyFromBiomass(&instance, *noBiomass, 1e-39);
+    VegCanopyFromBiomass(&instance, *noVegetation, 1000, known);
+    VegCanopyFromBiomass(&instance, *noBiomass, 1e-39, known);
     CVegInstance perennial;
     perennial.whereGetValues = "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS";
     auto perennialRecord = Record(70);
-    VegCanopyFromBiomass(&perennial, *perennialRecord, 1000);
+    VegCanopyFromBiomass(&perennial, *perennialRecord, 1000, known);
     for (const CResidue* r : {noVegetation.get(), noBiomass.get(), perennialRecord.get()})
         for (double number : r->canopyCurve) EXPECT_EQ(number, 0);
 
@@ -144,10 +146,15 @@ TEST_F(StandingCanopy, NothingIsFixedTwiceOrWithoutItsSenescenceValues) {
     ASSERT_NE(force, nullptr);
     CAttr::SetIntAt(force, 0, 0, 0);
     auto off = Record(70);
-    VegCanopyFromBiomass(&instance, *off, 1000);
+    CCanopyMassValues switchedOff;
+    VegCanopyFromBiomass(&instance, *off, 1000, switchedOff);
     EXPECT_EQ(off->canopyCurve[3] + off->canopyCurve[7], 0);
+    auto readBefore = Record(70);
+    VegCanopyFromBiomass(&instance, *readBefore, 1000, known);
+    EXPECT_EQ(readBefore->canopyCurve[3], fixed) << "a run keeps the values it read first";
     CAttr::SetIntAt(force, 1, 0, 0);
-    VegCanopyFromBiomass(nullptr, *off, 1000);
+    CCanopyMassValues switchedOn;
+    VegCanopyFromBiomass(nullptr, *off, 1000, switchedOn);
     EXPECT_NEAR(off->canopyCurve[3], 60 * std::pow(0.5, 2.0 / 3), 1e-9) << "without an instance: scale 1";
 }
 
@@ -157,7 +164,8 @@ TEST_F(StandingCanopy, AResidueWithoutCoverHasNoMassAtTheMinimumCanopy) {
     Set("VEG_CANOPY_MASS_C0_VALS", {0, 0, 0}, "U_PERCENT");
     Set("VEG_CANOPY_MASS_C1_VALS", {0, 0, 0}, "U_PERCENT");
     auto record = Record(70);
-    VegCanopyFromBiomass(nullptr, *record, 1000);
+    CCanopyMassValues known;
+    VegCanopyFromBiomass(nullptr, *record, 1000, known);
     EXPECT_EQ(record->canopyCurve[3], 0);
     EXPECT_EQ(record->canopyCurve[6], 0);
     EXPECT_EQ(record->canopyCurve[7], 1000);

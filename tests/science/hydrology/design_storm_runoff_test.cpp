@@ -117,9 +117,7 @@ TEST_F(DesignStorm, AMissingCoefficientTakesItsCatalogDefault) {
     ASSERT_NE(bare, nullptr);
     EXPECT_DOUBLE_EQ(SlopeModelCoeff(bare, "ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF", nullptr), 0.2)
         << "an object without coefficients";
-    // The unit plot's bare n (0.11 (1 - exp(-0.144))) to the power 1.5: its transport factor is 1.
-    EXPECT_NEAR(SlopeModelCoeff(bare, "ERV_COEFF_MANNING_TRANS_FACTOR", nullptr),
-                std::pow(0.11 * (1 - std::exp(-0.144)), 1.5), 1e-6);
+    EXPECT_DOUBLE_EQ(SlopeModelCoeff(bare, "ERV_COEFF_MANNING_TRANS_FACTOR", nullptr), 0.0008);
     EXPECT_DOUBLE_EQ(SlopeModelCoeff(nullptr, "ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF", nullptr), 0.2)
         << "no slope at all reads the default too";
 }

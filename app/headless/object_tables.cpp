@@ -142,30 +142,6 @@ bool SetRow(CSubObj* object, const ObjectTableRow& row, std::string& why) {
     return true;
 }
 
-/// The record of one table: an object made without its start function (so that nothing is
-/// derived from a half-made object), its rows set, its object XML stored over the empty record.
-bool StoreObject(COrvixCore* core, const ObjectTable& table, std::string& why) {
-    CSubObj object(core, table.type.c_str(), nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
-    object.SetFilename(table.name);
-    bool ok = true;
-    for (const ObjectTableRow& row : table.rows) {
-        std::string reason;
-        if (!SetRow(&object, row, reason)) {
-            why += Where(table.file, row.line) + reason + "\n";
-            ok = false;
-        }
-    }
-    std::string xml;
-    if (!ok || !object.GetXMLString(xml)) return false;
-    const std::string folder = table.name.substr(0, table.name.find('\\'));
-    QuelmNodePtr node = DbSysOpenFile(core->FileSys().Store(), folder.c_str(), table.name.c_str(), 2);
-    if (!node || !node->SetData(xml.c_str()) || DbSysCloseNode(node.get(), 1) != 1) {
-        why += table.file + ": cannot store " + table.name + "\n";
-        return false;
-    }
-    return true;
-}
-
 /// Opens a stored object as a user does and lets the engine settle; false when it does not open.
 bool OpenStored(COrvixCore* core, const ObjectTable& table, std::string& why) {
     CFileObj* file = OrvixFilesOpen(OrvixGetFiles(core), table.name.c_str(), 0);
@@ -250,6 +226,29 @@ bool ReadObjectTables(const std::string& folder, std::vector<ObjectTable>& table
     return !tables.empty();
 }
 
+// An object made without its start function, so that nothing is derived from a half-made object.
+bool StoreObjectTable(COrvixCore* core, const ObjectTable& table, std::string& why) {
+    CSubObj object(core, table.type.c_str(), nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+    object.SetFilename(table.name);
+    bool ok = true;
+    for (const ObjectTableRow& row : table.rows) {
+        std::string reason;
+        if (!SetRow(&object, row, reason)) {
+            why += Where(table.file, row.line) + reason + "\n";
+            ok = false;
+        }
+    }
+    std::string xml;
+    if (!ok || !object.GetXMLString(xml)) return false;
+    const std::string folder = table.name.substr(0, table.name.find('\\'));
+    QuelmNodePtr node = DbSysOpenFile(core->FileSys().Store(), folder.c_str(), table.name.c_str(), 2);
+    if (!node || !node->SetData(xml.c_str()) || DbSysCloseNode(node.get(), 1) != 1) {
+        why += table.file + ": cannot store " + table.name + "\n";
+        return false;
+    }
+    return true;
+}
+
 bool BuildObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& tables, const std::string& path,
                          std::string& error) {
     std::error_code code;
@@ -294,7 +293,7 @@ bool BuildObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& table
         for (const ObjectTable& table : tables) {
             const size_t before = messages.size();
             std::string why;
-            if (!(pass == 0 ? StoreObject(core, table, why) : OpenStored(core, table, why))) {
+            if (!(pass == 0 ? StoreObjectTable(core, table, why) : OpenStored(core, table, why))) {
                 error += why;
                 built = false;
             }

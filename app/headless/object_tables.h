@@ -32,6 +32,11 @@ bool ParseObjectTable(const std::string& text, const std::string& file, ObjectTa
 /// The object tables (*.txt) of a folder, sorted by file name; false with the reason.
 bool ReadObjectTables(const std::string& folder, std::vector<ObjectTable>& tables, std::string& error);
 
+/// Stores the object of a table over its record in the core's database (the record exists): the
+/// object made, its values set in table order, its object XML stored. False with the reasons
+/// (file:line: text) in why.
+bool StoreObjectTable(COrvixCore* core, const ObjectTable& table, std::string& why);
+
 /// Makes a new SQLite object database at path (an existing file is replaced) holding the
 /// objects of the tables, through the running core; each object made, its values set in
 /// table order, and saved. Every message of the core while building is a failure. False with

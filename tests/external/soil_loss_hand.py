@@ -3,7 +3,10 @@
 # the steepness factor S = 10.8 sin(theta) + 0.03 below 9 % (16.8 sin(theta) - 0.50 from 9 %),
 # the length factor (lambda / 72.6)^m, and the loss of a day K x EI x LS x C x ponding x ridge.
 # Reads the library's dump (days, annual soil loss, length, steepness, then one line a day with
-# EI, K, C, ponding, ridge, m, detachment and soil loss) and compares within 0.5 %.
+# EI, K, C, ponding, ridge, m, detachment and soil loss, and optionally the rill term of the
+# exponent) and compares within 0.5 %. With the rill term the exponent is the published
+# m = beta / (1 + beta), beta = rill term x (sin(theta) / 0.0896) / (3 sin(theta)^0.8 + 0.56),
+# and the library's m is compared with it.
 import math
 import sys
 
@@ -13,6 +16,12 @@ TOLERANCE = 0.005
 def steepness_factor(percent):
     s = math.sin(math.atan(percent / 100.0))
     return 10.8 * s + 0.03 if percent < 9 else 16.8 * s - 0.50
+
+
+def length_exponent(percent, rill_term):
+    s = math.sin(math.atan(percent / 100.0))
+    beta = rill_term * (s / 0.0896) / (3 * s ** 0.8 + 0.56)
+    return beta / (1 + beta)
 
 
 def main(path):
@@ -30,7 +39,13 @@ def main(path):
         return 1
     expected = actual = 0.0
     failures = []
-    for d, (ei, k, c, ponding, ridge, m, detach, loss) in enumerate(days_rows):
+    for d, row in enumerate(days_rows):
+        ei, k, c, ponding, ridge, m, detach, loss = row[:8]
+        if len(row) > 8:
+            published = length_exponent(percent, row[8])
+            if abs(m - published) > TOLERANCE * published:
+                failures.append("day %d: exponent %.9g, published %.9g" % (d, m, published))
+            m = published
         ls = steepness_factor(percent) * (length / 72.6) ** m
         if ei > 0:
             day = k * ei * ls * c * ponding * ridge

@@ -147,7 +147,8 @@ TEST_F(CurveNumberEngine, EachHydrologicClassGivesItsCurveNumberAndTheAdjustment
     const double n = CoverRoughnessN(0.3, 0.6), total = vegetationN + n + 0.01;
     EXPECT_NEAR(Out("SEG_SIM_DAY_COVER_ROUGH_N", 0), n, 1e-12);
     EXPECT_NEAR(Out("SEG_SIM_DAY_MANNINGS_N", 0), total, 1e-12);
-    EXPECT_NEAR(Out("SEG_SIM_DAY_TRANSPORT_FACTOR", 0), std::pow(total, -1.5), 1e-6);
+    const double factor = 0.0008 * std::pow(total, -1.5);
+    EXPECT_NEAR(Out("SEG_SIM_DAY_TRANSPORT_FACTOR", 0), factor, 1e-6 * factor) << "the coefficient's default times n^-1.5";
     Edit(slope, ModelCoeff("ERV_COEFF_MANNING_TRANS_FACTOR").c_str(), "2.5");
     Edit(slope, ModelCoeff("ERV_COEFF_HOW_CALC_N_TOTAL").c_str(), "ERV_COEFF_HOW_CALC_N_TOTAL_POWER");
     catalog.Run();

@@ -117,7 +117,7 @@ TEST_F(DesignStorm, AMissingCoefficientTakesItsCatalogDefault) {
     ASSERT_NE(bare, nullptr);
     EXPECT_DOUBLE_EQ(SlopeModelCoeff(bare, "ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF", nullptr), 0.2)
         << "an object without coefficients";
-    EXPECT_DOUBLE_EQ(SlopeModelCoeff(bare, "ERV_COEFF_MANNING_TRANS_FACTOR", nullptr), 1);
+    EXPECT_DOUBLE_EQ(SlopeModelCoeff(bare, "ERV_COEFF_MANNING_TRANS_FACTOR", nullptr), 0.0008);
     EXPECT_DOUBLE_EQ(SlopeModelCoeff(nullptr, "ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF", nullptr), 0.2)
         << "no slope at all reads the default too";
 }

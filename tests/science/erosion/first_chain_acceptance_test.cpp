@@ -1,0 +1,175 @@
+// The first soil-loss chain end to end: fallow profiles made from object tables, every factor
+// calculated by the engine, nothing held. One uniform segment loses what its factors detach
+// (checked against a hand computation of the published length and steepness relations, and in
+// python), and a flat toe below a steeper segment deposits while the soil losses add up to the
+// sediment that leaves the slope.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "tests/science/erosion/first_chain_profile.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using testenv::ManagementCore;
+
+constexpr double kTonsPerAcre = 43560.0 / 2000.0;  // lb/ft2 to ton/ac
+
+/// A fallow profile of the first chain, calculated with its soil-loss outputs bound.
+struct FirstChain : ::testing::Test {
+    ManagementCore catalog;
+    CFileObj* slope = nullptr;
+    int days = 0;
+
+    void Profile(const char* name, const std::vector<double>& lengths, const std::vector<double>& steepnesses) {
+        ASSERT_TRUE(catalog.Started());
+        std::vector<std::string> tables = testenv::FirstChainObjectTables();
+        tables.push_back(testenv::FirstChainProfileTable(name, lengths, steepnesses));
+        ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
+        // Bound from the cover up to the soil movement, a run between.
+        const std::vector<std::vector<const char*>> stages = {
+            {"SEG_SIM_DAY_FRAC_SURF_COVER", "SEG_SIM_DAY_COVER_MASS_SUM", "SEG_SIM_DAY_C_FACTOR"},
+            {"SEG_SIM_DAY_CN", "SEG_SIM_DAY_ADJUSTED_CN", "SEG_SIM_DAY_MANNINGS_N", "SEG_SIM_DAY_TRANSPORT_FACTOR"},
+            {"SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "SEG_SIM_DAY_DETACH"},
+            {"SEG_SIM_DAY_SOIL_LOSS", "SEG_SIM_DAY_SED_LOAD", "SEG_SOIL_LOSS", "SEG_DETACH_RATE", "SLOPE_SOIL_LOSS",
+             "SLOPE_DELIVERY", "SLOPE_DETACH", "SLOPE_SED_LOAD"}};
+        for (const auto& stage : stages) {
+            for (const char* output : stage) Param(output);
+            catalog.Run();
+        }
+        days = GetParamSize("DAY_IN_SIM", slope);
+        ASSERT_EQ(days, 365) << "one year of fallow";
+        ASSERT_EQ(GetParamSize("SEGMENT", slope), static_cast<int>(lengths.size()));
+    }
+    CAttr* Param(const char* name) { return ManagementCore::Param(slope, name); }
+    double At(const char* name, int first, int second = 0, const char* unit = nullptr) {
+        return Param(name)->GetFloat(first, second, kVariantInterval, unit);
+    }
+    /// The settings of the simplest calculation, as the chain reads them.
+    void ExpectSimplestSettings() {
+        EXPECT_EQ(GetParamStr("SLOPE_APPROACH", slope, 0), "SLOPE_APPROACH_LINEAR_PIECE_BASED");
+        EXPECT_EQ(GetParamSize("NUM_SECTIONS", slope), 1);
+        CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
+        ASSERT_NE(climate, nullptr);
+        EXPECT_EQ(ManagementCore::Param(climate, "CHOOSE_FROZEN_EI")->GetInt(0, 0), 0);
+        EXPECT_EQ(ManagementCore::Param(climate, "USE_CLIMATE_RUNOFF_ADJUST")->GetInt(0, 0), 0);
+        CSubObj* storm = Param("SINGLE_STORM_EROSIVITY_PTR")->GetObj(0);
+        ASSERT_NE(storm, nullptr);
+        EXPECT_EQ(GetParamStr("SINGLE_STORM_MODEL_CHOICE", storm, 0), "SINGLE_STORM_MODEL_CHOICE_NORMAL");
+        EXPECT_NE(Param("SLOPE_COEFF_OBJ_PTR")->GetObj(0), nullptr) << "a coefficient object";
+        CSubObj* masc = Param("SLOPE_MASC_OBJ_PTR")->GetObj(0);
+        ASSERT_NE(masc, nullptr);
+        EXPECT_EQ(ManagementCore::Param(masc, "MASC_DO_CALC")->GetInt(0, 0), 0);
+        CSubObj* balance = Param("SLOPE_WATER_BALANCE_OBJ_PTR")->GetObj(0);
+        ASSERT_NE(balance, nullptr);
+        EXPECT_EQ(ManagementCore::Param(balance, "USE_WATER_BALANCE_FOR_RUNOFF")->GetInt(0, 0), 0);
+        EXPECT_EQ(Param("SLOPE_USE_NEW_SED_SORTING")->GetInt(0, 0), 0);
+        for (const char* system : {"DRAIN_SYSTEM_PTR", "CONTOUR_SYSTEM_PTR", "STRIP_BARRIER_SYSTEM_PTR"})
+            EXPECT_EQ(Param(system)->GetObj(0), nullptr) << system;
+        EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{});
+    }
+};
+
+/// One uniform segment of 150 ft at 6 %: the day's soil loss is its detachment, and the year's
+/// is K x EI x LS x C x ponding x ridge summed over the days, EI = R / 365 and LS by hand from
+/// the published steepness factor and length factor; K, C, ponding, ridge and the rill term of
+/// the length exponent are the chain's own daily values.
+TEST_F(FirstChain, OneUniformSegmentLosesWhatItsOwnFactorsDetach) {
+    ASSERT_NO_FATAL_FAILURE(Profile("uniform", {150}, {6}));
+    ASSERT_NO_FATAL_FAILURE(ExpectSimplestSettings());
+    const double sine = std::sin(std::atan(0.06));
+    const double steepness = 10.8 * sine + 0.03;
+    const double rills = sine / 0.0896 / (3 * std::pow(sine, 0.8) + 0.56);
+    const double erosivity = testenv::kFirstChainR / 365;
+    double byHand = 0, sum = 0;
+    for (int d = 0; d < days; ++d) {
+        ASSERT_NEAR(At("SEG_SIM_DAY_EROSIVITY", d, 0, "U_ENGLISH_EROS_STORM"), erosivity, 1e-6 * erosivity) << d;
+        ASSERT_NEAR(At("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", d, 0, "U_FOOT"), 150, 1e-9) << d;
+        ASSERT_EQ(At("SEG_SIM_DAY_CONTOUR_FACTOR", d), 1) << "rows up and down the slope, day " << d;
+        const double beta = rills * At("SEG_SIM_DAY_BETA_LEFT_SIDE", d);
+        const double m = beta / (1 + beta);
+        const double ls = steepness * std::pow(150 / 72.6, m);
+        const double c = At("SEG_SIM_DAY_C_FACTOR", d, 0, "U_FRACTION");
+        ASSERT_GT(c, 0) << d;
+        const double day = At("SEG_SIM_DAY_ERODIBILITY", d, 0, "U_ENGLISH_EROD") * erosivity * ls * c *
+                           At("SEG_SIM_DAY_PONDING_ADJUSTMENT", d) * At("SEG_SIM_DAY_RIDGE_EFFECT", d);
+        const double loss = At("SEG_SIM_DAY_SOIL_LOSS", d, 0, "U_TON_P_AC");
+        ASSERT_GT(loss, 0) << d;
+        ASSERT_NEAR(loss, At("SEG_SIM_DAY_DETACH", d, 0, "U_TON_P_AC"), 1e-9 * loss) << "all of it moves, day " << d;
+        ASSERT_NEAR(loss, day, 0.01 * day) << d;
+        byHand += day;
+        sum += loss;
+    }
+    const double annual = At("SLOPE_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR");
+    EXPECT_NEAR(At("SEG_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR"), sum * 365 / days, 1e-9 * sum);
+    EXPECT_NEAR(annual, sum * 365 / days, 1e-9 * sum);
+    EXPECT_NEAR(annual, byHand * 365 / days, 0.01 * byHand);
+    EXPECT_NEAR(At("SLOPE_DELIVERY", 0, 0, "U_TON_P_AC_YR"), annual, 1e-9 * annual) << "nothing deposits";
+    EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{});
+
+    // The same from the published relations in python, on the chain's daily values.
+    const std::string dump = testenv::Root() + "/first_chain_uniform.tsv";
+    {
+        std::ofstream out(dump);
+        out.precision(17);
+        out << "days\t" << days << "\nannual\t" << annual << "\nlength\t150\nsteepness\t6\n";
+        const char* columns[][2] = {{"SEG_SIM_DAY_EROSIVITY", "U_ENGLISH_EROS_STORM"},
+                                    {"SEG_SIM_DAY_ERODIBILITY", "U_ENGLISH_EROD"},
+                                    {"SEG_SIM_DAY_C_FACTOR", "U_FRACTION"},
+                                    {"SEG_SIM_DAY_PONDING_ADJUSTMENT", nullptr},
+                                    {"SEG_SIM_DAY_RIDGE_EFFECT", nullptr},
+                                    {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", nullptr},
+                                    {"SEG_SIM_DAY_DETACH", "U_TON_P_AC"},
+                                    {"SEG_SIM_DAY_SOIL_LOSS", "U_TON_P_AC"},
+                                    {"SEG_SIM_DAY_BETA_LEFT_SIDE", nullptr}};
+        for (int d = 0; d < days; ++d) {
+            out << "day";
+            for (const auto& column : columns) out << '\t' << At(column[0], d, 0, column[1]);
+            out << '\n';
+        }
+    }
+    if (!testenv::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
+    const testenv::CommandResult run =
+        testenv::Run("python3 '" + testenv::SourceDir() + "/tests/external/soil_loss_hand.py' '" + dump + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+/// Two 75 ft segments, 6 % over 1 %: the flat toe deposits part of what the upper segment sends
+/// it, and on every day the soil losses over the slope add up to the load leaving its bottom.
+TEST_F(FirstChain, AFlatToeDepositsAndTheSoilLossesAddUpToTheLoadLeavingTheSlope) {
+    ASSERT_NO_FATAL_FAILURE(Profile("toe", {75, 75}, {6, 1}));
+    ASSERT_NO_FATAL_FAILURE(ExpectSimplestSettings());
+    int depositing = 0;
+    for (int d = 0; d < days; ++d) {
+        const double bottom = At("SEG_SIM_DAY_SED_LOAD", d, 1, "U_POUND_P_FT");
+        ASSERT_GT(bottom, 0) << d;
+        double balance = 0;
+        for (int s = 0; s < 2; ++s) balance += At("SEG_SIM_DAY_SOIL_LOSS", d, s, "U_TON_P_AC") * 75 / kTonsPerAcre;
+        ASSERT_NEAR(balance, bottom, 0.001 * bottom) << d;
+        const double sdr = At("SEG_SIM_DAY_SDR", d, 1);
+        ASSERT_GT(sdr, 0) << d;
+        ASSERT_LE(sdr, 1) << d;
+        depositing += sdr < 1 && At("SEG_SIM_DAY_SOIL_LOSS", d, 1, "U_TON_P_AC") < At("SEG_SIM_DAY_DETACH", d, 1, "U_TON_P_AC");
+    }
+    EXPECT_GT(depositing, 0) << "the toe deposits";
+    const double upper = At("SEG_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR"), toe = At("SEG_SOIL_LOSS", 1, 0, "U_TON_P_AC_YR");
+    EXPECT_LT(toe, At("SEG_DETACH_RATE", 1, 0, "U_TON_P_AC_YR")) << "the toe keeps part of its load";
+    const double load = At("SLOPE_SED_LOAD", 0, 0, "U_LB_P_FT_P_YR");
+    ASSERT_GT(load, 0);
+    EXPECT_NEAR((upper + toe) * 75 / kTonsPerAcre, load, 0.001 * load);
+    const double delivery = At("SLOPE_DELIVERY", 0, 0, "U_TON_P_AC_YR");
+    EXPECT_NEAR(delivery * 150 / kTonsPerAcre, load, 0.001 * load);
+    const double ratio = delivery / At("SLOPE_DETACH", 0, 0, "U_TON_P_AC_YR");
+    EXPECT_GT(ratio, 0);
+    EXPECT_LT(ratio, 1) << "the sediment delivery ratio";
+    EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -137,7 +137,7 @@ bool SetRow(CSubObj* object, const ObjectTableRow& row, std::string& why) {
     // An entered value: a calculated parameter that no other one is dimensioned by (layer and
     // date lists keep their index functions) becomes an input holding the table's values.
     if (attr->GetFn() || !attr->GetCalcFnName().empty())
-        if (attr->Links().dimensioned.IsEmpty()) attr->SetCalcFn("");
+        if (attr->Referrers().dimensioned.IsEmpty()) attr->SetCalcFn("");
     attr->SetCustom(true);
     return true;
 }

@@ -70,7 +70,7 @@ int AttrAddVisual(CAttr* attr, void* visual) {
         // The interface links only a visual of its own (one with a window).
         auto* linked = static_cast<CVisualBase*>(visual);
         attr->AddVisual(linked);
-        for (CVisualBase* known : attr->Links().visuals)
+        for (CVisualBase* known : attr->Referrers().visuals)
             if (known == linked) return 1;
         return 0;
     });

@@ -141,23 +141,23 @@ CAttr::~CAttr() {
         CFn* fn = m_dependents.GetNext(pos);
         fn->Inputs().Remove(this);
     }
-    if (m_links) {
-        for (POSITION pos = m_links->remotes.GetStartPosition(); pos;) {
-            CAttr* remote = m_links->remotes.GetNextKey(pos);
+    if (m_referrers) {
+        for (POSITION pos = m_referrers->remotes.GetStartPosition(); pos;) {
+            CAttr* remote = m_referrers->remotes.GetNextKey(pos);
             remote->DropRemoteAttr(this);
         }
-        for (CAttr* dimensioned : m_links->dimensioned)
+        for (CAttr* dimensioned : m_referrers->dimensioned)
             for (CAttr*& root : dimensioned->m_dims.root)
                 if (root == this) root = nullptr;
     }
     // The roots of this attribute's own dimensions forget it too.
     for (CAttr* root : m_dims.root) {
-        if (!root || root == this || !root->m_links) continue;
-        RArray<CAttr*>& followers = root->m_links->dimensioned;
+        if (!root || root == this || !root->m_referrers) continue;
+        RArray<CAttr*>& followers = root->m_referrers->dimensioned;
         for (int i = followers.GetSize() - 1; i >= 0; --i)
             if (followers[i] == this) followers.RemoveAt(i);
     }
-    m_links.reset();
+    m_referrers.reset();
     m_dependents.RemoveAll();
     delete m_refact;
     m_refact = nullptr;
@@ -181,13 +181,13 @@ void CAttr::ResetBase() {
     AttrSetEnabled(this, true);
 }
 
-CAttrLinks& CAttr::OwnLinks() {
-    if (!m_links) m_links = std::make_unique<CAttrLinks>();
-    return *m_links;
+CAttrReferrers& CAttr::OwnReferrers() {
+    if (!m_referrers) m_referrers = std::make_unique<CAttrReferrers>();
+    return *m_referrers;
 }
 
-const CAttrLinks& CAttr::NoLinks() {
-    static const CAttrLinks none{};
+const CAttrReferrers& CAttr::NoReferrers() {
+    static const CAttrReferrers none{};
     return none;
 }
 
@@ -236,9 +236,9 @@ void CAttr::Changed(int flags) {
         if (setsChanged && file) file->SetModified(1);
     }
     InvalidateVisuals();
-    if (m_links && !m_links->remotes.IsEmpty()) {
+    if (m_referrers && !m_referrers->remotes.IsEmpty()) {
         RArray<CAttr*> remotes;
-        m_links->remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
+        m_referrers->remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
         for (CAttr* remote : remotes) remote->Changed(flags & ~CHANGED_VALUE);
     }
     CoreNotify(NOTIFY_ATTR_CHANGED, this);
@@ -539,7 +539,7 @@ void CAttr::OnUserValue(int) {
 }
 
 void CAttr::AddDimensioned(CAttr* follower) {
-    if (follower && !Contains(Links().dimensioned, follower)) OwnLinks().dimensioned.Add(follower);
+    if (follower && !Contains(Referrers().dimensioned, follower)) OwnReferrers().dimensioned.Add(follower);
 }
 
 void CAttr::Bind() {
@@ -774,9 +774,9 @@ void CAttr::BindListing() {
 }
 
 bool CAttr::IsShown() const {
-    if (!Links().visuals.IsEmpty()) return true;
+    if (!Referrers().visuals.IsEmpty()) return true;
     bool shown = false;
-    Links().remotes.ForEach([&](CAttr* remote, unsigned) { shown = shown || remote->IsShown(); });
+    Referrers().remotes.ForEach([&](CAttr* remote, unsigned) { shown = shown || remote->IsShown(); });
     return shown;
 }
 
@@ -848,7 +848,7 @@ bool CAttr::IsReferenced(uint32_t flags) {
 
 bool CAttr::IsReferencedOnce(uint32_t flags, CSet<CAttr*>& asked, bool outermost) {
     asked.Add(this);
-    if (!Links().dimensioned.IsEmpty()) return true;
+    if (!Referrers().dimensioned.IsEmpty()) return true;
     auto* file = dynamic_cast<CFileObj*>(GetFile());
     const int cached = file ? file->CachedReferenced(this, static_cast<int>(flags)) : -1;
     if (cached >= 0) return cached == 1;
@@ -883,11 +883,11 @@ void CAttr::NotifyViews() {
 }
 
 void CAttr::InvalidateVisuals() {
-    if (!m_links || m_links->visuals.IsEmpty()) return;
+    if (!m_referrers || m_referrers->visuals.IsEmpty()) return;
     std::string baseName;
     bool companion = m_name.size() > 4 && m_name.compare(m_name.size() - 4, 4, ":IDX") == 0;
     if (companion) baseName = m_name.substr(0, m_name.size() - 4);
-    RArray<CVisualBase*> visuals(Links().visuals);
+    RArray<CVisualBase*> visuals(Referrers().visuals);
     for (CVisualBase* visual : visuals) {
         if (!visual || !AskVisual(NOTIFY_VISUAL_HAS_WINDOW, visual, this)) continue;
         AskVisual(NOTIFY_VISUAL_INVALIDATE, visual, this, m_name.c_str(), 1);
@@ -896,27 +896,27 @@ void CAttr::InvalidateVisuals() {
 }
 
 void CAttr::AdjustVisualSizes() {
-    RArray<CVisualBase*> visuals(Links().visuals);
+    RArray<CVisualBase*> visuals(Referrers().visuals);
     for (CVisualBase* visual : visuals)
         if (visual) AskVisual(NOTIFY_VISUAL_ADJUST_SIZE, visual, this, nullptr, 1);
 }
 
 void CAttr::ScrollVisuals(const char* text, int amount) {
-    RArray<CVisualBase*> visuals(Links().visuals);
+    RArray<CVisualBase*> visuals(Referrers().visuals);
     for (CVisualBase* visual : visuals)
         if (visual) AskVisual(NOTIFY_VISUAL_SCROLL, visual, this, text, amount);
 }
 
 void CAttr::ScrollDimVisuals(const char* text, int amount) {
-    RArray<CAttr*> dimensioned(Links().dimensioned);
+    RArray<CAttr*> dimensioned(Referrers().dimensioned);
     for (CAttr* attr : dimensioned) attr->ScrollVisuals(text, amount);
 }
 
 void CAttr::AddVisual(CVisualBase* visual) {
     if (!visual || !AskVisual(NOTIFY_VISUAL_HAS_WINDOW, visual, this)) return;
-    for (CVisualBase* known : Links().visuals)
+    for (CVisualBase* known : Referrers().visuals)
         if (known == visual) return;
-    OwnLinks().visuals.Add(visual);
+    OwnReferrers().visuals.Add(visual);
     AskVisual(NOTIFY_VISUAL_LINK_ATTR, visual, this);
     CSubObj* owner = GetOwnerObj();
     if (!IsRemote() || !owner) return;
@@ -927,46 +927,47 @@ void CAttr::AddVisual(CVisualBase* visual) {
 void CAttr::RemoveVisual(CVisualBase* visual) {
     if (!visual) return;
     for (;;) {
-        const RArray<CVisualBase*>& visuals = Links().visuals;
+        const RArray<CVisualBase*>& visuals = Referrers().visuals;
         int at = -1;
         for (int i = 0; i < visuals.GetSize() && at < 0; ++i)
             if (visuals[i] == visual) at = i;
         if (at < 0) break;
-        m_links->visuals.RemoveAt(at);
+        m_referrers->visuals.RemoveAt(at);
         if (!AskVisual(NOTIFY_VISUAL_UNLINK_ATTR, visual, this)) return;
     }
     RArray<CAttr*> remotes;
-    Links().remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
+    Referrers().remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
     for (CAttr* remote : remotes) remote->RemoveVisual(visual);
 }
 
 void CAttr::DetachVisuals() {
-    while (!Links().visuals.IsEmpty()) {
-        CVisualBase* visual = m_links->visuals[0];
-        m_links->visuals.RemoveAt(0);
+    while (!Referrers().visuals.IsEmpty()) {
+        CVisualBase* visual = m_referrers->visuals[0];
+        m_referrers->visuals.RemoveAt(0);
         if (visual) AskVisual(NOTIFY_VISUAL_UNLINK_ATTR, visual, this);
     }
     RArray<CAttr*> remotes;
-    Links().remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
+    Referrers().remotes.ForEach([&](CAttr* remote, unsigned) { remotes.Add(remote); });
     for (CAttr* remote : remotes) remote->DetachVisuals();
 }
 
 bool CAttr::IsDisplayed() const {
     if (!IsShown()) return false;
     CAttr* self = const_cast<CAttr*>(this);
-    for (CVisualBase* visual : Links().visuals)
+    for (CVisualBase* visual : Referrers().visuals)
         if (visual && AskVisual(NOTIFY_VISUAL_SHOWS_REPLACEMENT, visual, self, m_name.c_str())) return true;
     bool displayed = false;
-    Links().remotes.ForEach([&](CAttr* remote, unsigned) { displayed = displayed || remote->IsDisplayed(); });
+    Referrers().remotes.ForEach(
+        [&](CAttr* remote, unsigned) { displayed = displayed || remote->IsDisplayed(); });
     return displayed;
 }
 
 void CAttr::RemoveVisuals(void* where, int mode) {
-    for (int i = Links().visuals.GetUpperBound(); i >= 0; --i) {
-        if (i >= Links().visuals.GetSize()) continue;
-        CVisualBase* visual = m_links->visuals[i];
+    for (int i = Referrers().visuals.GetUpperBound(); i >= 0; --i) {
+        if (i >= Referrers().visuals.GetSize()) continue;
+        CVisualBase* visual = m_referrers->visuals[i];
         if (!visual) {
-            m_links->visuals.RemoveAt(i);
+            m_referrers->visuals.RemoveAt(i);
             continue;
         }
         void* folder = AskVisualFor(*this, NOTIFY_VISUAL_FOLDER, visual);

@@ -153,9 +153,9 @@ private:
     std::size_t m_first;  ///< where this run's attributes start in the thread's list
 };
 
-/// What few attributes have, held out of line: the remote attributes whose target the
-/// attribute is, the visuals linked to it and the attributes it dimensions.
-struct CAttrLinks {
+/// What refers to an attribute, held out of line (few have any): the remote attributes whose
+/// target it is, the visuals linked to it and the attributes it dimensions.
+struct CAttrReferrers {
     CBag<CAttr*> remotes;
     RArray<CVisualBase*> visuals;
     RArray<CAttr*> dimensioned;
@@ -429,22 +429,22 @@ public:
     /// Attaches a refactor copy, which the attribute then owns; Reset frees it.
     void AttachRefact(CAttrRefact* copy) { m_refact = copy; }
     CDimensions& Dims() { return m_dims; }
-    /// The attributes this one dimensions (made on first use; Links() reads without making).
-    RArray<CAttr*>& DimensionedAttrs() { return OwnLinks().dimensioned; }
+    /// The attributes this one dimensions (made on first use; Referrers() reads without making).
+    RArray<CAttr*>& DimensionedAttrs() { return OwnReferrers().dimensioned; }
     /// Records an attribute that this one dimensions, once.
     void AddDimensioned(CAttr* follower);
     CSet<CFn*>& Dependents() { return m_dependents; }
     /// Remote attributes whose target is this attribute (made on first use).
-    CBag<CAttr*>& RemoteAttrs() { return OwnLinks().remotes; }
+    CBag<CAttr*>& RemoteAttrs() { return OwnReferrers().remotes; }
     /// The visuals linked to the attribute (made on first use).
-    RArray<CVisualBase*>& Visuals() { return OwnLinks().visuals; }
+    RArray<CVisualBase*>& Visuals() { return OwnReferrers().visuals; }
     /// Remote attributes, visuals and dimensioned attributes as they are: empty ones when the
     /// attribute has none.
-    const CAttrLinks& Links() const { return m_links ? *m_links : NoLinks(); }
+    const CAttrReferrers& Referrers() const { return m_referrers ? *m_referrers : NoReferrers(); }
     /// Forgets an attribute that is going: a remote attribute of this target or, for a remote
     /// attribute, one of its targets.
     virtual void DropRemoteAttr(CAttr* remote) {
-        if (m_links) m_links->remotes.RemoveKey(remote);
+        if (m_referrers) m_referrers->remotes.RemoveKey(remote);
     }
     // Change propagation: what a value store calls after storing.
     /// Makes the attribute current (1) or not (0); a change of state is traced and told
@@ -467,9 +467,9 @@ public:
     void TakeCalcFnFrom(CFn* old, const std::string& newName);
 
 protected:
-    /// The links, made when the attribute has none yet.
-    CAttrLinks& OwnLinks();
-    static const CAttrLinks& NoLinks();
+    /// The referrers, made when the attribute has none yet.
+    CAttrReferrers& OwnReferrers();
+    static const CAttrReferrers& NoReferrers();
     /// The base body of Reset, which the constructor runs.
     void ResetBase();
     /// The IsReferenced flags that ask about the readers (the object's start function, the
@@ -482,7 +482,9 @@ protected:
     /// reader, or a reader's output that is shown on its view or referenced itself.
     bool IsReferencedByReaders(uint32_t flags, CSet<CAttr*>& asked);
     /// Referenced without following the readers: dimensioned attributes or any reader.
-    bool IsReferencedDirectly() const { return !Links().dimensioned.IsEmpty() || !m_dependents.IsEmpty(); }
+    bool IsReferencedDirectly() const {
+        return !Referrers().dimensioned.IsEmpty() || !m_dependents.IsEmpty();
+    }
     /// Releases this output from the bound instance, deleting the instance when it was the last.
     void ReleaseFn();
     /// Enters the attribute in the object's map and takes the listing of the name.
@@ -525,5 +527,5 @@ protected:
     CDimensions m_dims;
     CSet<CFn*> m_dependents;
     std::string m_fnName;
-    std::unique_ptr<CAttrLinks> m_links;  ///< null until the attribute has any of them
+    std::unique_ptr<CAttrReferrers> m_referrers;  ///< null until the attribute has any of them
 };

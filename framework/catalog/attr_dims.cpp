@@ -154,7 +154,7 @@ void CAttr::ResetSize() {
         target->m_dims.SetSize(0, 1);
         target->OnSizeChanged(6);
     }
-    RArray<CAttr*> dimensioned(Links().dimensioned);
+    RArray<CAttr*> dimensioned(Referrers().dimensioned);
     for (CAttr* attr : dimensioned) {
         attr->SetCurIndex(0, 0, 0);
         attr->ResetSize();
@@ -167,7 +167,7 @@ void CAttr::OnSizeChanged(int flags) {
     AdjustVisualSizes();
     if ((flags & 1) && m_fn && !(BoundFnFlags(this) & FNF_NORUN_RESIZE_AFFECTED)) QueueRunFn(m_fn, this, 0);
     if (flags & 2) AddParamsDepFnsToList(TRIGGER_RESIZE, 0);
-    RArray<CAttr*> dimensioned(Links().dimensioned);
+    RArray<CAttr*> dimensioned(Referrers().dimensioned);
     for (CAttr* attr : dimensioned) {
         attr->SetCurIndex(0, 0, 0);
         attr->OnSizeChanged(7);
@@ -197,7 +197,7 @@ void CAttr::OnRowsChanged(int index, int flags, bool removed) {
 
 void CAttr::UpdateDimensioned(int type, int index, int flags) {
     if (index < -1) return;
-    RArray<CAttr*> dimensioned(Links().dimensioned);
+    RArray<CAttr*> dimensioned(Referrers().dimensioned);
     for (CAttr* attr : dimensioned) {
         attr->SetCurIndex(index, 0, 0);
         switch (type) {
@@ -297,7 +297,7 @@ int UserCmdResizeDim(CAttr* attr, const char*, int index, bool remove) {
     core->SetLastEdit(attr->GetName(), index);
     attr->RunInterlockFn();
     std::string ownInterlock = attr->GetListing() ? attr->GetListing()->interlockName : std::string();
-    RArray<CAttr*> dimensioned(attr->Links().dimensioned);
+    RArray<CAttr*> dimensioned(attr->Referrers().dimensioned);
     for (CAttr* other : dimensioned) {
         CListing* listing = other->GetListing();
         if (!listing || !listing->interlockFn) continue;

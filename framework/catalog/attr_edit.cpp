@@ -79,8 +79,8 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
 
 void CAttr::LinkVisualsToRows() {
     CAttr* root = m_dims.root[0] ? m_dims.root[0] : this;
-    RArray<CVisualBase*> visuals(Links().visuals);
-    RArray<CAttr*> rows(root->Links().dimensioned);
+    RArray<CVisualBase*> visuals(Referrers().visuals);
+    RArray<CAttr*> rows(root->Referrers().dimensioned);
     for (CVisualBase* visual : visuals)
         for (CAttr* row : rows) row->AddVisual(visual);
 }

@@ -492,7 +492,7 @@ void CPtrAttr::Changed(int flags) {
     CAttr* root = m_dims.IsFixed(0) ? nullptr : m_dims.Root(0);
     if (!root) root = this;
     RArray<CAttr*> remotes;
-    for (CAttr* follower : root->Links().dimensioned)
+    for (CAttr* follower : root->Referrers().dimensioned)
         if (follower->IsRemote()) remotes.Add(follower);
     // The targets are told like remote attributes are: no value of theirs was stored.
     for (CAttr* remote : remotes)

@@ -1,8 +1,8 @@
 // The document model: node tree, the Expat-driven builder and the writer.
 // Expat is created for ISO-8859-1 so that every input byte is one character up to U+00FF
 // (for UTF-8 when every byte is ASCII: the same characters); its UTF-8 output is mapped
-// back to those bytes. Trees are walked without recursion so
-// that deeply nested input cannot exhaust the stack.
+// back to those bytes. Trees are walked without recursion so that deeply nested input
+// cannot exhaust the stack.
 #include "framework/util/xml_dom.h"
 
 #include "framework/util/exceptions.h"

@@ -1,7 +1,6 @@
 // The canopy relation of standing residue, fixed once per residue record from the senescence
 // canopy-mass values of the vegetation that made it.
 #pragma once
-#include <memory>
 #include <vector>
 
 class CResidue;

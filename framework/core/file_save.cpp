@@ -6,6 +6,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/catalog/str_attr.h"
 #include "framework/core/combo_name.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
@@ -207,6 +208,9 @@ bool CFileSys::CarryReferences(CFileObj* file, const std::string& newName, const
 void CFileSys::MarkFiles(const char* from, const char* to) {
     if (!from || !to) return;
     const bool replacing = !StrEqualNoCase(from, to);
+    // Each marking is a pass of its own: an attribute renamed by an earlier one, or a new one
+    // at its freed address, renames again.
+    CRenamePass::Begin();
     for (CFileObj* file : OpenFiles()) {
         int modified = file->GetModified();
         file->SetAttrTexts(from, to, 0);

@@ -1,6 +1,7 @@
 // Saving, closing and deleting file objects: the save refusals and what a save changes, a
-// node that does not close, the choices of carrying a new name into references, the passes
-// of CloseFiles and CloseAllFiles, and the deletion of stored records.
+// node that does not close, the choices of carrying a new name into references and new names
+// one after another into the same pointer, the passes of CloseFiles and CloseAllFiles, and the
+// deletion of stored records.
 #include <gtest/gtest.h>
 
 #include "framework/catalog/ptr_attr.h"
@@ -202,6 +203,15 @@ TEST_F(FileSaveFixture, ReplaceReferencesChoices) {
         if (old) EXPECT_EQ(pointer->GetObj(0), old) << c.what;
         files.DeleteAllFiles();
     }
+}
+
+TEST_F(FileSaveFixture, EachNewNameReachesAPointerThatTookTheLastOne) {
+    CFileObj* soil = Open("soils\\clay");
+    CStrAttr* pointer = PointAt(Open("profiles\\hill"), soil);
+    ASSERT_TRUE(files.ReplaceReferences("soils\\loam", "soils\\clay", 0x1));
+    ASSERT_EQ(pointer->Texts()[0], "soils\\loam");
+    EXPECT_TRUE(files.ReplaceReferences("soils\\sand", "soils\\loam", 0x1));
+    EXPECT_EQ(pointer->Texts()[0], "soils\\sand") << "the second save under a new name";
 }
 
 TEST_F(FileSaveFixture, ReplaceThisReferenceOnlyAndTheRememberedChoice) {

@@ -550,8 +550,16 @@ void CAttr::Bind() {
     for (int d = 0; d < 2; ++d)
         if (!m_dims.Text(d).empty() && !m_dims.IsFixed(d)) m_dims.Root(d);
     OnSizeChanged(4);
+    // A look-up from inside a running function of a bound output that is not current.
+    const bool rebind = m_bound && m_state == 0 && CoreCurrentFn();
     m_bound = 1;
     BindCalcFn();
+    // A running function that reads its own output again reads what its run has written.
+    if (rebind && m_fn && m_fn == CoreCurrentFn()) {
+        m_state = 1;
+        if (file) file->SetModified(wasModified);
+        return;
+    }
     const bool keepsStoredValues = m_custom && m_fn && m_storedData && IsCalcFnConcur();
     // The values a user stored for an output of a concurrent function come back after its run.
     if (keepsStoredValues)
@@ -563,7 +571,9 @@ void CAttr::Bind() {
         // An output the running function creates for itself is filled by that same run.
         if (m_fn && m_fn == OutputLookupFn() && m_fn == CoreCurrentFn()) return;
         const CFnListing* listing = m_fn ? CatalogFn(m_fn->GetName()) : nullptr;
-        if (listing && listing->GetKind() == FN_KIND_CALC) m_fn->Calc(this, 3);
+        // The rebind runs the function in full: every output is current afterwards, so the next
+        // look-up of a sibling does not run it once more, and its waiting task is done.
+        if (listing && listing->GetKind() == FN_KIND_CALC) m_fn->Calc(this, rebind ? 0 : 3);
     };
     if (!m_custom) {
         if (m_fn) {

@@ -1,6 +1,7 @@
 // The engine: duplicate tasks, functions run at once or just run while queued, automatic
 // update off with forced functions, ranks and the modal scope, the failure path of a function
-// returning -1, wedges, the run bound, resets, shut-down and the task comments of a logged run.
+// returning -1, wedges, the run bound, resets, shut-down, the task comments of a logged run and
+// a look-up from inside a running function.
 #include "framework/core/engine.h"
 
 #include <memory>
@@ -65,6 +66,27 @@ int Bounce(CSubObj* object, const char* reads, const char* writes) {
     out->AddParamsDepFnsToList(0, 0);
     return 1;
 }
+/// Two outputs from IN, both read by FN_JOIN through look-ups that bind them.
+int EngineFnPair(CAttr*, CSubObj* object) {
+    g_runs.push_back("FN_PAIR");
+    const std::string in = ReadParam(object, "IN");
+    WriteParam(object, "PAIR_1", in + "1");
+    WriteParam(object, "PAIR_2", in + "2");
+    return 1;
+}
+ORVIX_REGISTER_FN(EngineFnPair);
+int EngineFnJoin(CAttr*, CSubObj* object) {
+    g_runs.push_back("FN_JOIN");
+    std::string joined;
+    for (const char* name : {"PAIR_1", "PAIR_2"})
+        if (CAttr* attr = object->GetAttr(name, GA_CREATE | GA_BOUND)) {
+            FnRecordInput(attr);
+            joined += attr->GetStr(0);
+        }
+    WriteParam(object, "JOINED", joined);
+    return 1;
+}
+ORVIX_REGISTER_FN(EngineFnJoin);
 int EngineFnPing(CAttr*, CSubObj* object) { return Bounce(object, "PONG", "PING"); }
 ORVIX_REGISTER_FN(EngineFnPing);
 int EngineFnPong(CAttr*, CSubObj* object) { return Bounce(object, "PING", "PONG"); }
@@ -92,6 +114,9 @@ const char kCatalog[] = R"(
     <Str Name="PING" Fn="FN_PING"/>
     <Str Name="PONG" Fn="FN_PONG"/>
     <Str Name="EXTRA"/>
+    <Str Name="PAIR_1" Fn="FN_PAIR"/>
+    <Str Name="PAIR_2" Fn="FN_PAIR"/>
+    <Str Name="JOINED" Fn="FN_JOIN"/>
   </Obj>
   <Obj Name="SOIL"><AllowAttr Attr="OUT_A"/></Obj>
   <Obj Name="PLOT_B">
@@ -114,6 +139,8 @@ const char kCatalog[] = R"(
     <Fn Name="FN_RIGHT" Code="EngineFnRight"/>
     <Fn Name="FN_PING" Code="EngineFnPing"/>
     <Fn Name="FN_PONG" Code="EngineFnPong"/>
+    <Fn Name="FN_PAIR" Code="EngineFnPair"/>
+    <Fn Name="FN_JOIN" Code="EngineFnJoin"/>
   </CalcFns>
 )";
 
@@ -199,6 +226,27 @@ TEST_F(ChainFixture, AnEditAfterALookUpRanAQueuedFunctionMarksTheLookedUpOutputO
     EXPECT_EQ(outA->GetState(), 0) << "once run by its task the function is queued the usual way";
     engine.Run();
     EXPECT_EQ(outB->GetStr(0), "wab");
+}
+
+// A running function that looks up a bound output that is not current runs that output's
+// function in full: every sibling is current after one run and its queued task is done.
+TEST_F(EngineFixture, ALookUpInsideARunningFunctionRunsTheLookedUpFunctionOnceInFull) {
+    CSubObj* slope = NewObject("SLOPE");
+    CAttr* in = Param(slope, "IN", "x");
+    CAttr* joined = slope->GetAttr("JOINED", GA_CREATE | GA_BOUND);
+    ASSERT_NE(joined, nullptr);
+    engine.Run();
+    ASSERT_EQ(joined->GetStr(0), "x1x2");
+    Edit(in, "y");
+    ASSERT_EQ(joined->GetState(), 0);
+    g_runs.clear();
+    joined->GetFn()->Calc(nullptr, 0);
+    EXPECT_EQ(g_runs, (std::vector<std::string>{"FN_JOIN", "FN_PAIR"})) << "one run for both outputs";
+    EXPECT_EQ(joined->GetStr(0), "y1y2");
+    for (const char* name : {"PAIR_1", "PAIR_2"}) EXPECT_EQ(slope->GetAttr(name, GA_FIND_ONLY)->GetState(), 1) << name;
+    engine.Run();
+    EXPECT_EQ(g_runs.size(), 2u) << "nothing is left to run";
+    EXPECT_TRUE(engine.IsIdle());
 }
 
 // A full run outside the engine does the work of the function's queued task: the task goes,

@@ -202,7 +202,6 @@ struct CriticalLength : testenv::LayeredSlopeTest {
         FillInput(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", [](int, int) { return 1; });
         FillInput(slope, "MAN_JULIAN_DAY_FIRST_OP", [](int, int) { return 1; });
         FillInput(slope, "SLOPE_MAN_YRS_OFFSET", [](int, int) { return 0; });
-        FillInput(slope, "SEG_MAN_LAYER", [](int, int) { return 0; });
         FillInput(slope, "SEG_SIM_DAY_MANNINGS_N", [](int, int) { return 0.02; });
         FillInput(slope, "SEG_SIM_DAY_ADJUSTED_CN", [](int, int) { return 80; });
         FillInput(slope, "SEG_SIM_DAY_EROSIVITY", [](int, int) { return 10; });

@@ -589,6 +589,49 @@ double CFloat::SumRangeInFt3(CAttr* attribute, int from, int to) {
     return UnitConvertValue(sum, floats->GetCatalogUnit().c_str(), "U_FT3");
 }
 
+int CFloat::StoreEvery(double value, const char* unit, bool& stored) {
+    constexpr int kChunk = 256;
+    double chunk[kChunk];
+    std::fill_n(chunk, kChunk, value);
+    int result = 0;
+    for (int start = 0, count = GetCount(); start < count; start += kChunk)
+        result |= StoreRun(chunk, std::min(kChunk, count - start), start, kVariantInterval, unit, stored);
+    return result;
+}
+
+int CFloat::SetEvery(double value, const char* unit) {
+    if (m_refact) return CAttr::SetAllFloat(this, value, unit);
+    bool stored = false;
+    int result = 0;
+    try {
+        result = StoreEvery(value, unit, stored);
+    } catch (...) {
+        if (stored) TellBulkChange();
+        throw;
+    }
+    if (stored) TellBulkChange();
+    return result;
+}
+
+void CFloat::SetToDefault(int index, int flags) {
+    if (index != -1 || m_refact) return CAttr::SetToDefault(index, flags);
+    const std::string text = m_listing ? m_listing->GetDefaultText() : std::string();
+    const double value = text == "NaN" ? kNoValueFloat : TextToDouble(text);
+    const std::string unit = GetCatalogUnit();
+    bool stored = false;
+    ++m_defaultDepth;
+    try {
+        StoreEvery(value, unit.c_str(), stored);
+    } catch (...) {
+        --m_defaultDepth;
+        if (stored) ValueChanged();
+        throw;
+    }
+    --m_defaultDepth;
+    if (stored) ValueChanged();
+    m_custom = 0;
+}
+
 int CFloat::StoreStr(const char* text, int index) { return SetStr(text, index, 0, kVariantInterval, ""); }
 
 int CFloat::SetStr(const char* text, int col, int row, int variant, const char* unit) {

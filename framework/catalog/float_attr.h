@@ -78,6 +78,9 @@ public:
     bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr) override;
     void RemoveValue(int index, int flags) override;
     void AdjustToSize(bool fill) override;
+    /// The default of every value (index -1) read from its text once and stored as one run,
+    /// with one change told; the values SetStr would store value by value.
+    void SetToDefault(int index, int flags) override;
     /// 1 stored, 0 equal to the stored value, -1 refused (index, no value on an ACF_NO_NAN
     /// listing, unknown variant). A value that is not finite throws CE2Exception code 4.
     /// Inline for the science's common store: an interval value in the catalog unit, at a
@@ -113,6 +116,9 @@ public:
     /// calls would (same results, ORed), but tells the change once for the whole array;
     /// outside a running calculation function it also queues the readers, once.
     int SetFloats(const double* values, int count, int row, int variant, const char* unit, int firstCol = 0);
+    /// Stores one interval value in unit at every index, as SetFloats would store an array of
+    /// it, telling the change once.
+    int SetEvery(double value, const char* unit);
     /// The sum of the stored values before the index (no values left out) plus value;
     /// -1.0e8 for the no value or an index outside the values.
     double CumulativeAt(double value, int index);
@@ -154,6 +160,8 @@ private:
     /// Stores values at the flat indexes from start; stored tells whether any changed (also
     /// when a later value throws).
     int StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored);
+    /// StoreRun of one interval value at every index.
+    int StoreEvery(double value, const char* unit, bool& stored);
     double SumBefore(int index) const;
     bool IsIntegralListing() const;
     /// The listing's limits in the catalog unit; a limit that is the no value does not bound.

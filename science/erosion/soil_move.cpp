@@ -288,9 +288,7 @@ int SetUpBins(Run& run, CSegStuff& state) {
 }
 
 /// 0 at every index of a float output, in one write.
-int StoreZeros(CAttr* output) {
-    return WriteValues(output, std::vector<double>(output->GetSize(), 0.0), nullptr);
-}
+int StoreZeros(CAttr* output) { return WriteEvery(output, 0.0, nullptr); }
 
 /// The members of the path state that hold for the whole run.
 void SetUpState(CSubObj* slope, const Run& run, CSegStuff& state) {

@@ -103,6 +103,14 @@ int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit
     return WriteRun(floats, values.data(), count, 0, 0, unit);
 }
 
+int WriteEvery(CAttr* attr, double value, const char* unit) {
+    auto* floats = dynamic_cast<CFloat*>(attr);
+    if (!floats) return 0;
+    const UnitLine line = CatalogUnitLine(floats, unit, true);
+    if (value != kNoValueFloat) value = line.offset + line.scale * value;
+    return floats->SetEvery(value, nullptr) > 0;
+}
+
 int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit) {
     auto* floats = dynamic_cast<CFloat*>(attr);
     if (!floats || values.empty() || column >= attr->Dims().GetSize(1)) return 0;

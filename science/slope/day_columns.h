@@ -23,6 +23,9 @@ std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count,
 /// Writes the values from the first index on in one store, as many as the attribute holds; 1
 /// when a value changed.
 int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit);
+/// Writes the value (in unit, null: the catalog unit) at every index in one store; 1 when a
+/// value changed.
+int WriteEvery(CAttr* attr, double value, const char* unit);
 /// Writes count values (as many as fit) into the column from firstRow in one store, converted
 /// from unit (null: the catalog unit); 1 when a value changed.
 int WriteColumnRows(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit);

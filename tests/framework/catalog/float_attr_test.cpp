@@ -488,6 +488,26 @@ TEST_F(FloatFixture, SetStrAndDefaults) {
     EXPECT_EQ(attr->SetAllNum(3), 0);
 }
 
+// The default and one value at every index go in runs, past a run's length too, with one
+// change told; the store's rules hold (unit, no value refused, not finite thrown).
+TEST_F(FloatFixture, DefaultsAndOneValueEverywhereFillLongArraysAndTellOnce) {
+    constexpr int kCount = 600;
+    CFloat* attr = Make("DEFAULTED", std::vector<double>(kCount, 1.0));
+    g_told.clear();
+    attr->SetToDefault(-1, 0);
+    EXPECT_EQ(Values(attr), std::vector<double>(kCount, 7.5));
+    EXPECT_EQ(Told(4097), 1);
+    g_told.clear();
+    EXPECT_EQ(attr->SetEvery(150, "U_CM"), 1);
+    EXPECT_EQ(Values(attr), std::vector<double>(kCount, 1.5));
+    EXPECT_EQ(Told(4097), 1);
+    EXPECT_EQ(attr->SetEvery(1.5, nullptr), 0);
+    CFloat* refusing = Make("NONAN", std::vector<double>(kCount, 2.0));
+    EXPECT_EQ(refusing->SetEvery(kNaN, nullptr), -1);
+    EXPECT_EQ(Values(refusing), std::vector<double>(kCount, 2.0));
+    EXPECT_THROW(refusing->SetEvery(INFINITY, nullptr), CE2Exception);
+}
+
 TEST_F(FloatFixture, BulkWriteTellsOnceWithTheResultsOfSingleStores) {
     CFloat* bulk = Make("NONAN", {1, 2, 3, 4});
     CFloat* single = Make("SINGLE", {1, 2, 3, 4});

@@ -4,17 +4,38 @@
 
 #include <cfloat>
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_attr.h"
+#include "framework/catalog/units.h"
 #include "framework/util/text_helpers.h"
 
 int CFloatArray::ReadAttr(CAttr* attribute, const char* unit) {
     int size = attribute->GetSize();
     SetSize(size);
-    for (int i = 0; i < size; ++i) (*this)[i] = attribute->GetFloat(i, 0, kVariantInterval, unit);
+    auto* floats = dynamic_cast<CFloat*>(attribute);
+    if (!floats || floats->GetRefact() || floats->GetVariant(kVariantInterval) != kVariantInterval) {
+        for (int i = 0; i < size; ++i) (*this)[i] = attribute->GetFloat(i, 0, kVariantInterval, unit);
+        return size;
+    }
+    // The stored values as GetFloat gives them, the units resolved once.
+    const CFloatArray& stored = floats->Values();
+    const int n = std::min(size, stored.GetSize());
+    std::string from, to;
+    if (unit && *unit && std::strcmp(unit, "#U_CATALOG") != 0) {
+        from = floats->GetCatalogUnit();
+        to = floats->ResolveUnit(unit);
+    }
+    const bool convert = from != to;
+    for (int i = 0; i < n; ++i) {
+        const double value = stored[i];
+        (*this)[i] = !convert || value == kNoValueFloat ? value : UnitConvertValue(value, from.c_str(), to.c_str());
+    }
+    for (int i = n; i < size; ++i) (*this)[i] = kNoValueFloat;
     return size;
 }
 

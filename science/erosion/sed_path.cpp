@@ -10,6 +10,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/units.h"
 #include "framework/core/sub_obj.h"
@@ -92,7 +93,7 @@ double CatalogFactor(const CListing* listing, const char* unit) {
 
 /// A class output at (column, class row), in the unit; a value that is not a number is stored as
 /// no value and reported once.
-void StoreClassOutput(const CSegStuff& st, CAttr* output, double value, int column, int row, const char* unit) {
+void StoreClassOutput(const CSegStuff& st, CFloat* output, double value, int column, int row, const char* unit) {
     if (!output) return;
     if (!std::isfinite(value)) {
         const std::string name = st.owner ? CSubObj::GetFilename(st.owner) : std::string();

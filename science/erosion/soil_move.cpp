@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
@@ -311,9 +312,9 @@ void SetUpState(CSubObj* slope, const Run& run, CSegStuff& state) {
     state.masc = masc.Load(slope);
     if (state.masc == 1)
         for (int k = 0; k < 9; ++k) state.mascTopLayer[k] = GetParamIfListed(kMascTopLayer[k], slope);
-    CAttr** classOuts[3] = {&state.classMassOut, &state.classFallVelocityOut, &state.classDiameterOut};
+    CFloat** classOuts[3] = {&state.classMassOut, &state.classFallVelocityOut, &state.classDiameterOut};
     for (int k = 0; k < 3; ++k) {
-        *classOuts[k] = SizedOutput(kClassOuts[k]);
+        *classOuts[k] = dynamic_cast<CFloat*>(SizedOutput(kClassOuts[k]));
         if (*classOuts[k]) StoreZeros(*classOuts[k]);
     }
     state.newSorting = GetParamBool("SLOPE_USE_NEW_SED_SORTING", slope, 0);

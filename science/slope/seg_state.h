@@ -15,6 +15,7 @@
 #include "science/soil/standing_canopy.h"
 
 class CAttr;
+class CFloat;
 class CResidue;
 class CSubObj;
 class CVegInstance;
@@ -116,9 +117,9 @@ public:
     CFloatArray slotFallVelocity;  ///< ft/s; by segment at slot 5s + i, by bin the ladder's
     CFloatArray slotDiameter;      ///< mm, by segment at slot 5s + i
     // Attributes the calculation writes through.
-    CAttr* classMassOut = nullptr;
-    CAttr* classFallVelocityOut = nullptr;
-    CAttr* classDiameterOut = nullptr;
+    CFloat* classMassOut = nullptr;
+    CFloat* classFallVelocityOut = nullptr;
+    CFloat* classDiameterOut = nullptr;
     CAttr* detachPortion[4] = {};  ///< interrill, rill, unit-plot interrill, unit-plot rill
     CAttr* mascTopLayer[9] = {};   ///< the MASC top-layer fractions and aggregate diameters
     CAttr* rainfallExcessIn = nullptr;

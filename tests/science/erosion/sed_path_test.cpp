@@ -15,6 +15,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_loader.h"
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
@@ -453,8 +454,8 @@ int TestSedPathSegment(CAttr*, CSubObj* slope) {
     st.detachRate = GetParamFloat("TEST_SED_DETACH_RATE", slope, 0, 0, kVariantInterval, nullptr);
     st.transportGradient = 1;
     st.dischargeBottom = 0.01;
-    st.classMassOut = GetOutputParam("TEST_SED_CLASS_MASS");
-    st.classFallVelocityOut = GetOutputParam("TEST_SED_CLASS_FALL_VEL");
+    st.classMassOut = dynamic_cast<CFloat*>(GetOutputParam("TEST_SED_CLASS_MASS"));
+    st.classFallVelocityOut = dynamic_cast<CFloat*>(GetOutputParam("TEST_SED_CLASS_FALL_VEL"));
     st.erodingFraction = 1;
     SedCalcPathSetup(st, 0, 0);
     CAttr* out = GetOutputParam("TEST_SED_LOAD_OUT");

@@ -69,6 +69,13 @@ int EngineFnPing(CAttr*, CSubObj* object) { return Bounce(object, "PONG", "PING"
 ORVIX_REGISTER_FN(EngineFnPing);
 int EngineFnPong(CAttr*, CSubObj* object) { return Bounce(object, "PING", "PONG"); }
 ORVIX_REGISTER_FN(EngineFnPong);
+int EngineFnPair(CAttr*, CSubObj* object) {
+    const std::string in = ReadParam(object, "IN");
+    WriteParam(object, "PAIR_X", in + "x");
+    WriteParam(object, "PAIR_Y", in + "y");
+    return 1;
+}
+ORVIX_REGISTER_FN(EngineFnPair);
 
 // FN_A reads IN and writes OUT_A, FN_B reads OUT_A and writes OUT_B; FN_FORCED runs even with
 // automatic update off. SOIL, its LAYER, PLOT_B and PLOT_C share the slope's listings.
@@ -92,6 +99,8 @@ const char kCatalog[] = R"(
     <Str Name="PING" Fn="FN_PING"/>
     <Str Name="PONG" Fn="FN_PONG"/>
     <Str Name="EXTRA"/>
+    <Str Name="PAIR_X" Fn="FN_PAIR"/>
+    <Str Name="PAIR_Y" Fn="FN_PAIR"/>
   </Obj>
   <Obj Name="SOIL"><AllowAttr Attr="OUT_A"/></Obj>
   <Obj Name="PLOT_B">
@@ -114,6 +123,7 @@ const char kCatalog[] = R"(
     <Fn Name="FN_RIGHT" Code="EngineFnRight"/>
     <Fn Name="FN_PING" Code="EngineFnPing"/>
     <Fn Name="FN_PONG" Code="EngineFnPong"/>
+    <Fn Name="FN_PAIR" Code="EngineFnPair"/>
   </CalcFns>
 )";
 
@@ -180,12 +190,9 @@ TEST_F(ChainFixture, DuplicateTasksAreQueuedOnce) {
 }
 
 // A look-up binds a not-current output by a preliminary run of its function: the output is
-// current while the function's task still waits. An edit that meets that task should mark the
-// output old again and go on to its readers.
+// current while the function's task still waits. An edit that meets that task marks the
+// output old again and goes on to its readers.
 TEST_F(ChainFixture, AnEditAfterALookUpRanAQueuedFunctionMarksTheLookedUpOutputOld) {
-    GTEST_SKIP() << "known fault: the waiting task takes the edit and the looked-up output stays current; "
-                    "marking every current output of such a function old also marks values stored into "
-                    "them while it waits (a slope's own segment lengths), which its next look-up rebuilds";
     Edit(in, "y");
     ASSERT_EQ(slope->GetAttr("OUT_A", GA_BOUND)->GetStr(0), "ya");
     EXPECT_EQ(outA->GetState(), 1);
@@ -199,6 +206,34 @@ TEST_F(ChainFixture, AnEditAfterALookUpRanAQueuedFunctionMarksTheLookedUpOutputO
     EXPECT_EQ(outA->GetState(), 0) << "once run by its task the function is queued the usual way";
     engine.Run();
     EXPECT_EQ(outB->GetStr(0), "wab");
+}
+
+// Of a waiting function only the output its look-up made current goes old at the next edit:
+// a value stored into a sibling while the task waits stays, and a looked-up output that goes
+// leaves nothing behind for the next edit.
+TEST_F(ChainFixture, AnEditThatMeetsAWaitingFunctionLeavesItsOtherOutputsAlone) {
+    CAttr* pairX = Param(slope, "PAIR_X");
+    CAttr* pairY = Param(slope, "PAIR_Y");
+    ASSERT_TRUE(pairX && pairY && pairX->GetFn() == pairY->GetFn());
+    pairX->GetFn()->Calc(nullptr, 0);
+    Edit(in, "y");
+    ASSERT_EQ(pairX->GetState(), 0);
+    ASSERT_EQ(slope->GetAttr("PAIR_X", GA_BOUND)->GetStr(0), "yx");
+    pairY->StoreStr("stored", 0);
+    pairY->SetCurrent(1);
+    Edit(in, "z");
+    EXPECT_EQ(pairX->GetState(), 0);
+    EXPECT_EQ(pairY->GetState(), 1);
+    EXPECT_EQ(pairY->GetStr(0), "stored");
+
+    ASSERT_EQ(slope->GetAttr("PAIR_X", GA_BOUND)->GetStr(0), "zx");
+    slope->Attrs().RemoveKey("PAIR_X");
+    delete pairX;
+    Edit(in, "w");
+    engine.Run();
+    EXPECT_EQ(pairY->GetStr(0), "wy");
+    EXPECT_EQ(pairY->GetState(), 1);
+    EXPECT_TRUE(engine.IsIdle());
 }
 
 // A full run outside the engine does the work of the function's queued task: the task goes,

@@ -164,6 +164,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
         if (result != -1) {
             ReadBackConcurData();
             RunOutputInterlocks(trigger);
+            m_preliminary = preliminary;
             if (preliminary) {
                 POSITION pos = m_outputs.GetStartPosition();
                 CAttr* first = pos ? m_outputs.GetNextValue(pos) : nullptr;

@@ -203,6 +203,7 @@ void CAttr::ReleaseFn() {
     if (!fn) return;
     CAttr* const* output = fn->Outputs().PLookup(m_name);
     if (output && *output == this) fn->Outputs().RemoveKey(m_name);
+    fn->ForgetLookedUp(this);
     if (fn->Outputs().IsEmpty()) delete fn;
 }
 
@@ -397,6 +398,18 @@ private:
         std::size_t begin = m_attrs.size();
         fn->Outputs().ForEach([&](const std::string&, CAttr* output) { m_attrs.push_back(output); });
         m_steps.push_back({nullptr, fn, begin, begin, m_attrs.size()});
+        fn->TakeLookedUp();  // every output goes old now
+    }
+
+    /// A function whose task waits already: only the output a look-up made current since then
+    /// holds a value of the old inputs; it goes old and its readers follow. Values stored into
+    /// the other outputs while the task waits stay.
+    void EnterLookedUp(CFn* fn) {
+        CAttr* output = fn->TakeLookedUp();
+        if (!output || output->GetState() != 1) return;
+        std::size_t begin = m_attrs.size();
+        m_attrs.push_back(output);
+        m_steps.push_back({nullptr, fn, begin, begin, m_attrs.size()});
     }
 
     /// Whether the trigger runs the function at all.
@@ -423,7 +436,11 @@ private:
             if (CAttr* attr = step.attr) {
                 CFn* reader = m_fns[step.next++];
                 CEngine* engine = attr->CoreEngine();
-                if (RunsOn(reader) && engine && engine->AddRunFnTask(reader, attr, m_flags)) EnterFn(reader);
+                if (!RunsOn(reader) || !engine) continue;
+                if (engine->AddRunFnTask(reader, attr, m_flags))
+                    EnterFn(reader);
+                else
+                    EnterLookedUp(reader);
             } else {
                 CFn* fn = step.fn;
                 CAttr* output = m_attrs[step.next++];
@@ -571,9 +588,13 @@ void CAttr::Bind() {
         // An output the running function creates for itself is filled by that same run.
         if (m_fn && m_fn == OutputLookupFn() && m_fn == CoreCurrentFn()) return;
         const CFnListing* listing = m_fn ? CatalogFn(m_fn->GetName()) : nullptr;
+        if (!listing || listing->GetKind() != FN_KIND_CALC) return;
+        CFn* fn = m_fn;
         // The rebind runs the function in full: every output is current afterwards, so the next
         // look-up of a sibling does not run it once more, and its waiting task is done.
-        if (listing && listing->GetKind() == FN_KIND_CALC) m_fn->Calc(this, rebind ? 0 : 3);
+        fn->Calc(this, rebind ? 0 : 3);
+        // Made current below while the function's task waits, on values of the inputs now.
+        if (m_fn == fn && fn->QueuedTasks() > 0) fn->NoteLookedUp(this);
     };
     if (!m_custom) {
         if (m_fn) {

@@ -142,7 +142,9 @@ void CFn::ReadBackConcurData() {
 int CFn::Calc(CAttr* trigger, int flags) {
     CEngineUpdateLock lock(CoreEngine());
     CoreNotify(NOTIFY_BUSY_BEGIN, nullptr);
-    m_preliminary = flags & FN_CALC_PRELIMINARY;
+    // A run nested in this one (a look-up by an output interlock) sets the member again.
+    const bool preliminary = flags & FN_CALC_PRELIMINARY;
+    m_preliminary = preliminary;
     CEngine* engine = AppEngine();
     if (engine) engine->SetStatusText(StatusText().c_str(), 1);
     int result = -1;
@@ -154,7 +156,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
             LogScope(logs, LOG_HIST | LOG_CLOSE_AT_END, "app", "CFn::Calc",
                      "fn='%s' file='%s'><args trigger='%s' flags='%d'/>\n", LogAttrText(m_name).c_str(),
                      LogAttrText(FileNameOf(this)).c_str(), trigger ? LogAttrText(trigger->GetName()).c_str() : "",
-                     m_preliminary);
+                     preliminary ? 1 : 0);
         auto science = m_listing && m_listing->GetKind() == FN_KIND_CALC
                            ? reinterpret_cast<CalcFnPtr>(m_listing->GetFunction())
                            : nullptr;
@@ -162,16 +164,19 @@ int CFn::Calc(CAttr* trigger, int flags) {
         if (result != -1) {
             ReadBackConcurData();
             RunOutputInterlocks(trigger);
-            if (m_preliminary) {
+            m_preliminary = preliminary;
+            if (preliminary) {
                 POSITION pos = m_outputs.GetStartPosition();
                 CAttr* first = pos ? m_outputs.GetNextValue(pos) : nullptr;
                 if (first && !first->IsCalcFnConcur()) {
                     QueueRunFn(this, trigger, 0);
                     SetOutputsCurrent(0);
+                    m_lookedUp = nullptr;
                 }
             } else {
                 DropQueuedRuns(engine, this);
                 SetOutputsCurrent(1);
+                m_lookedUp = nullptr;
             }
         }
         changes.Send();

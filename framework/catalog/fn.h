@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/catalog/entity.h"
 #include "framework/catalog/fn_catalog.h"
@@ -62,6 +63,14 @@ public:
     /// The engine's count of its queued tasks that run this instance: a new task is compared
     /// with the queued ones only when there are some.
     int& QueuedTasks() { return m_queuedTasks; }
+    /// The output a look-up's preliminary run made current while a task of this instance
+    /// waits: the next change that meets the waiting task makes it old again. Each run forgets
+    /// it, and so does an output that leaves the instance.
+    void NoteLookedUp(CAttr* output) { m_lookedUp = output; }
+    CAttr* TakeLookedUp() { return std::exchange(m_lookedUp, nullptr); }
+    void ForgetLookedUp(const CAttr* output) {
+        if (m_lookedUp == output) m_lookedUp = nullptr;
+    }
     /// Counts a run within the engine's run of the generation; the runs so far in it.
     unsigned CountRunIn(unsigned generation) {
         if (m_runGeneration != generation) {
@@ -91,6 +100,7 @@ private:
     CSet<CAttr*> m_inputs;
     RMapNameToValue<CAttr*> m_outputs;
     std::unique_ptr<CSet<CAttr*>> m_concurrentData;  ///< null until an output keeps stored values
+    CAttr* m_lookedUp = nullptr;
 };
 
 /// Records a parameter read by the running calculation function as its input (outputs and,

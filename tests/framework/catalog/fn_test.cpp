@@ -42,6 +42,23 @@ ORVIX_REGISTER_FN(FnTestThrows);
 ORVIX_REGISTER_FN(FnTestChangesItsOwnOutput);
 ORVIX_REGISTER_FN(FnTestInterlockOne);
 ORVIX_REGISTER_FN(FnTestInterlockTwo);
+/// Binds the sibling output of the function whose run it follows, as an interlock reading
+/// that function's results does.
+void FnTestInterlockReadsSibling(CAttr*, CSubObj* object) {
+    static int depth = 0;
+    if (depth > 0) return;  // the bind's run comes back here
+    g_interlocks.push_back("IL_SIBLING");
+    ++depth;
+    object->GetAttr("SIBLING_B", GA_BOUND);
+    --depth;
+}
+ORVIX_REGISTER_FN(FnTestInterlockReadsSibling);
+int FnTestSiblings(CAttr*, CSubObj* object) {
+    WriteParam(object, "SIBLING_A", ReadParam(object, "IN") + "a");
+    WriteParam(object, "SIBLING_B", ReadParam(object, "IN") + "b");
+    return 1;
+}
+ORVIX_REGISTER_FN(FnTestSiblings);
 
 int RecordNoticeAndMessage(int code, void* data) {
     if (code == NOTIFY_MESSAGE_BOX && data) g_shown.push_back(testenv::TextHost::Describe(data));
@@ -75,6 +92,9 @@ const char kCatalog[] = R"(
     <InterlockFn Attr="OUT" Name="IL_ONE" Code="FnTestInterlockOne"/>
     <InterlockFn Attr="OUT2" Name="IL_TWO" Code="FnTestInterlockTwo"/>
     <InterlockFn Attr="OUT3" Name="IL_ONE" Code="FnTestInterlockOne"/>
+    <Str Name="SIBLING_A" Fn="FN_SIBLINGS"/>
+    <Str Name="SIBLING_B" Fn="FN_SIBLINGS"/>
+    <InterlockFn Attr="SIBLING_A" Name="IL_SIBLING" Code="FnTestInterlockReadsSibling"/>
   </Obj>
   <Obj Name="SOIL">
     <Str Name="ELSEWHERE"/>
@@ -85,6 +105,7 @@ const char kCatalog[] = R"(
     <Fn Name="FN_CONCUR" Code="FnTestPlain" Flags="FNF_CONCUR"/>
     <Fn Name="FN_THROWS" Code="FnTestThrows"/>
     <Fn Name="FN_SELF" Code="FnTestChangesItsOwnOutput"/>
+    <Fn Name="FN_SIBLINGS" Code="FnTestSiblings"/>
   </CalcFns>
 )";
 
@@ -200,6 +221,26 @@ TEST_F(FnFixture, MarkingDependantsSparesAnOutputThatIsAlsoAnInput) {
     EXPECT_EQ(out->GetState(), 0);
     EXPECT_EQ(loop->GetState(), 1);
     EXPECT_EQ(catalog.QueuedFns(), std::vector<std::string>{"FN_PLAIN"}) << "the function reads its own output LOOP";
+}
+
+// An interlock that binds a not-current output of the function it follows runs that function
+// again, preliminarily, inside the full run: the full run still ends as one, every output
+// current and nothing queued.
+TEST_F(FnFixture, AFullRunStaysFullWhenItsInterlockRunsItPreliminarily) {
+    Param(object, "IN", "v");
+    CAttr* a = Param(object, "SIBLING_A");
+    CAttr* b = Param(object, "SIBLING_B");
+    CFn* fn = a->GetFn();
+    ASSERT_TRUE(fn && b->GetFn() == fn);
+    a->SetCurrent(0);
+    b->SetCurrent(0);
+    EXPECT_EQ(fn->Calc(nullptr, 0), 1);
+    EXPECT_EQ(g_interlocks, std::vector<std::string>{"IL_SIBLING"});
+    EXPECT_EQ(a->GetState(), 1);
+    EXPECT_EQ(b->GetState(), 1);
+    EXPECT_EQ(b->GetStr(0), "vb");
+    EXPECT_FALSE(fn->IsPreliminary());
+    EXPECT_TRUE(engine.Tasks().IsEmpty());
 }
 
 TEST_F(FnFixture, EachInterlockFunctionRunsOnceTheTriggersFirst) {

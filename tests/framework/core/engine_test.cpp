@@ -70,15 +70,15 @@ int Bounce(CSubObj* object, const char* reads, const char* writes) {
 int EngineFnPair(CAttr*, CSubObj* object) {
     g_runs.push_back("FN_PAIR");
     const std::string in = ReadParam(object, "IN");
-    WriteParam(object, "PAIR_1", in + "1");
-    WriteParam(object, "PAIR_2", in + "2");
+    WriteParam(object, "PAIR_X", in + "x");
+    WriteParam(object, "PAIR_Y", in + "y");
     return 1;
 }
 ORVIX_REGISTER_FN(EngineFnPair);
 int EngineFnJoin(CAttr*, CSubObj* object) {
     g_runs.push_back("FN_JOIN");
     std::string joined;
-    for (const char* name : {"PAIR_1", "PAIR_2"})
+    for (const char* name : {"PAIR_X", "PAIR_Y"})
         if (CAttr* attr = object->GetAttr(name, GA_CREATE | GA_BOUND)) {
             FnRecordInput(attr);
             joined += attr->GetStr(0);
@@ -114,8 +114,8 @@ const char kCatalog[] = R"(
     <Str Name="PING" Fn="FN_PING"/>
     <Str Name="PONG" Fn="FN_PONG"/>
     <Str Name="EXTRA"/>
-    <Str Name="PAIR_1" Fn="FN_PAIR"/>
-    <Str Name="PAIR_2" Fn="FN_PAIR"/>
+    <Str Name="PAIR_X" Fn="FN_PAIR"/>
+    <Str Name="PAIR_Y" Fn="FN_PAIR"/>
     <Str Name="JOINED" Fn="FN_JOIN"/>
   </Obj>
   <Obj Name="SOIL"><AllowAttr Attr="OUT_A"/></Obj>
@@ -207,12 +207,9 @@ TEST_F(ChainFixture, DuplicateTasksAreQueuedOnce) {
 }
 
 // A look-up binds a not-current output by a preliminary run of its function: the output is
-// current while the function's task still waits. An edit that meets that task should mark the
-// output old again and go on to its readers.
+// current while the function's task still waits. An edit that meets that task marks the
+// output old again and goes on to its readers.
 TEST_F(ChainFixture, AnEditAfterALookUpRanAQueuedFunctionMarksTheLookedUpOutputOld) {
-    GTEST_SKIP() << "known fault: the waiting task takes the edit and the looked-up output stays current; "
-                    "marking every current output of such a function old also marks values stored into "
-                    "them while it waits (a slope's own segment lengths), which its next look-up rebuilds";
     Edit(in, "y");
     ASSERT_EQ(slope->GetAttr("OUT_A", GA_BOUND)->GetStr(0), "ya");
     EXPECT_EQ(outA->GetState(), 1);
@@ -236,16 +233,44 @@ TEST_F(EngineFixture, ALookUpInsideARunningFunctionRunsTheLookedUpFunctionOnceIn
     CAttr* joined = slope->GetAttr("JOINED", GA_CREATE | GA_BOUND);
     ASSERT_NE(joined, nullptr);
     engine.Run();
-    ASSERT_EQ(joined->GetStr(0), "x1x2");
+    ASSERT_EQ(joined->GetStr(0), "xxxy");
     Edit(in, "y");
     ASSERT_EQ(joined->GetState(), 0);
     g_runs.clear();
     joined->GetFn()->Calc(nullptr, 0);
     EXPECT_EQ(g_runs, (std::vector<std::string>{"FN_JOIN", "FN_PAIR"})) << "one run for both outputs";
-    EXPECT_EQ(joined->GetStr(0), "y1y2");
-    for (const char* name : {"PAIR_1", "PAIR_2"}) EXPECT_EQ(slope->GetAttr(name, GA_FIND_ONLY)->GetState(), 1) << name;
+    EXPECT_EQ(joined->GetStr(0), "yxyy");
+    for (const char* name : {"PAIR_X", "PAIR_Y"}) EXPECT_EQ(slope->GetAttr(name, GA_FIND_ONLY)->GetState(), 1) << name;
     engine.Run();
     EXPECT_EQ(g_runs.size(), 2u) << "nothing is left to run";
+    EXPECT_TRUE(engine.IsIdle());
+}
+
+// Of a waiting function only the output its look-up made current goes old at the next edit:
+// a value stored into a sibling while the task waits stays, and a looked-up output that goes
+// leaves nothing behind for the next edit.
+TEST_F(ChainFixture, AnEditThatMeetsAWaitingFunctionLeavesItsOtherOutputsAlone) {
+    CAttr* pairX = Param(slope, "PAIR_X");
+    CAttr* pairY = Param(slope, "PAIR_Y");
+    ASSERT_TRUE(pairX && pairY && pairX->GetFn() == pairY->GetFn());
+    pairX->GetFn()->Calc(nullptr, 0);
+    Edit(in, "y");
+    ASSERT_EQ(pairX->GetState(), 0);
+    ASSERT_EQ(slope->GetAttr("PAIR_X", GA_BOUND)->GetStr(0), "yx");
+    pairY->StoreStr("stored", 0);
+    pairY->SetCurrent(1);
+    Edit(in, "z");
+    EXPECT_EQ(pairX->GetState(), 0);
+    EXPECT_EQ(pairY->GetState(), 1);
+    EXPECT_EQ(pairY->GetStr(0), "stored");
+
+    ASSERT_EQ(slope->GetAttr("PAIR_X", GA_BOUND)->GetStr(0), "zx");
+    slope->Attrs().RemoveKey("PAIR_X");
+    delete pairX;
+    Edit(in, "w");
+    engine.Run();
+    EXPECT_EQ(pairY->GetStr(0), "wy");
+    EXPECT_EQ(pairY->GetState(), 1);
     EXPECT_TRUE(engine.IsIdle());
 }
 

@@ -83,6 +83,21 @@ void LengthInLine(CSubObj* slope) {
     if (std::fabs(Feet(length, 0) - total) > kSamePosition) SlopeSegmentLayers(slope, length);
 }
 
+/// A slope stored without its flow-path list holds the catalog's single bottom path, placed at
+/// the catalog's slope length; away from this slope's bottom, the list is built from the topography.
+void DefaultFlowPathInLine(CSubObj* slope) {
+    for (const char* name : {"NUM_FLOW_PATHS", "FLOW_PATH_HORIZ", "FLOW_PATH_BREAK", "FLOW_PATH_TYPE"})
+        if (CAttr* stored = slope->GetAttr(name, GA_FIND_ONLY | GA_QUIET); stored && stored->HasStoredData()) return;
+    CAttr* length = Found(slope, "SLOPE_HORIZ");
+    if (!length || length->GetCount() == 0) return;
+    const FlowPathList list = FlowPathsRead(slope, "HYD_ELEM_FLOW_PATH_PTR");
+    for (int i = 0; i < list.Size(); ++i)
+        if ((list.kinds[i] & FLOW_PATH_BOTTOM) && std::fabs(list.positions[i] - Feet(length, 0)) > kSamePosition) {
+            FlowPathsRebuild(slope);
+            return;
+        }
+}
+
 /// Step 4: a strip system needs three breaks; three breaks of other kinds than barrier sets
 /// make the user's own system.
 void StripSystemInLine(CSubObj* slope) {
@@ -418,6 +433,7 @@ void SlopeCleanupFn(CSubObj* slope) {
         ManNewUseNamesRefresh(slope, SlopeManDisplayText(slope));
         ManNewUseBreaksConvert(slope);
         if (version <= 20050701) MonthlyIrrigationConvert(slope);
+        DefaultFlowPathInLine(slope);
         FlowPathBreaksCheck(slope);
     }
     ResidueAmountsFill(slope);

@@ -1,7 +1,8 @@
 // The slope clean-up as the store runs it: slopes stored at older science versions and read
 // back, the monthly irrigation moved into copies of the layers' managements (asked once, the
-// months repeated over a longer management), the internal break names, a step that cannot run leaving the later ones to run, the rock cover, and the start
-// function's yield flags under the profile's override level.
+// months repeated over a longer management), the internal break names, a step that cannot run
+// leaving the later ones to run, the rock cover, the bottom flow path of a slope stored without
+// flow paths, and the start function's yield flags under the profile's override level.
 #include "science/slope/slope_cleanup.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,40 @@ TEST_F(SlopeCleanup, ALoadLeavesTheRockCoverTableToTheEngine) {
     EXPECT_TRUE(!values || !values->IsBound());
     CAttr* segments = slope->GetAttr("SEG_HORIZ", GA_FIND_ONLY | GA_QUIET);
     EXPECT_TRUE(!segments || !segments->IsBound());
+}
+
+TEST_F(SlopeCleanup, ASlopeStoredWithoutFlowPathsGetsItsBottomPath) {
+    // Without a stored list the slope holds the catalog's bottom path at 150 ft; a section
+    // ending elsewhere would drain to no flow path and deliver nothing.
+    auto profile = [](double feet) {
+        const std::string length = std::to_string(feet);
+        return Element("Flt", "SLOPE_HORIZ", {length}, "", "U_FOOT") + SlopeCore::Dimension("TOPO_LAYER", 1) +
+               SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {feet}) + SlopeCore::Dimension("SOIL_LAYER", 1) +
+               SlopeCore::Layers("SOIL_HORIZ", "SOIL_LAYER", {feet}) + SlopeCore::Dimension("MAN_LAYER", 1) +
+               SlopeCore::Layers("MAN_HORIZ", "MAN_LAYER", {feet});
+    };
+    const std::string userPath = SlopeCore::Dimension("NUM_FLOW_PATHS", 2) +
+                                 SlopeCore::Layers("FLOW_PATH_HORIZ", "NUM_FLOW_PATHS", {80, 200}) +
+                                 Element("Flt", "FLOW_PATH_BREAK", {"80", "200"}, "2", "U_FOOT") +
+                                 Element("Int", "FLOW_PATH_TYPE", {"1", "16"}, "FLOW_PATH_BREAK");
+    const struct {
+        const char* name;
+        std::string stored;
+        std::vector<double> positions, kinds;
+    } cases[] = {
+        {"longer, no flow paths", profile(200), {200}, {16}},
+        {"shorter, no flow paths", profile(100), {100}, {16}},
+        {"a stored list", profile(200) + userPath, {80, 200}, {1, 16}},
+    };
+    for (const auto& c : cases) {
+        CFileObj* stored = Cleaned(catalog.Slope(c.name, 20231213, c.stored));
+        ASSERT_NE(stored, nullptr) << c.name;
+        EXPECT_EQ(SlopeCore::Values(stored, "FLOW_PATH_HORIZ"), c.positions) << c.name;
+        EXPECT_EQ(SlopeCore::Values(stored, "FLOW_PATH_BREAK"), c.positions) << c.name;
+        EXPECT_EQ(SlopeCore::Values(stored, "FLOW_PATH_TYPE", nullptr), c.kinds) << c.name;
+        EXPECT_EQ(SlopeCore::Param(stored, "NUM_FLOW_PATHS")->GetCount(), static_cast<int>(c.positions.size()))
+            << c.name;
+    }
 }
 
 TEST_F(SlopeCleanup, AProfileThatMayOverrideTheBaseKeepsTheYieldFlags) {

@@ -467,6 +467,14 @@ public:
     void TakeCalcFnFrom(CFn* old, const std::string& newName);
 
 protected:
+    /// Raises the attribute's default depth while SetToDefault runs (every text is accepted).
+    struct DefaultDepthScope {
+        int& depth;
+        explicit DefaultDepthScope(CAttr& attr) : depth(attr.m_defaultDepth) { ++depth; }
+        ~DefaultDepthScope() { --depth; }
+        DefaultDepthScope(const DefaultDepthScope&) = delete;
+        DefaultDepthScope& operator=(const DefaultDepthScope&) = delete;
+    };
     /// The referrers, made when the attribute has none yet.
     CAttrReferrers& OwnReferrers();
     static const CAttrReferrers& NoReferrers();

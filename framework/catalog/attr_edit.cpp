@@ -150,11 +150,7 @@ bool CAttr::EngineBusy() const {
 void CAttr::SetToDefault(int index, int row) {
     std::string text = m_listing ? m_listing->GetDefaultText() : std::string();
     std::string unit = GetCatalogUnit();
-    struct Depth {
-        int& depth;
-        explicit Depth(int& d) : depth(d) { ++depth; }
-        ~Depth() { --depth; }
-    } depth(m_defaultDepth);
+    const DefaultDepthScope depth(*this);
     if (index == -1)
         SetAllStr(this, text.c_str(), kVariantInterval, unit.c_str());
     else

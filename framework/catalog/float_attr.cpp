@@ -619,15 +619,13 @@ void CFloat::SetToDefault(int index, int flags) {
     const double value = text == "NaN" ? kNoValueFloat : TextToDouble(text);
     const std::string unit = GetCatalogUnit();
     bool stored = false;
-    ++m_defaultDepth;
+    const DefaultDepthScope depth(*this);
     try {
         StoreEvery(value, unit.c_str(), stored);
     } catch (...) {
-        --m_defaultDepth;
         if (stored) ValueChanged();
         throw;
     }
-    --m_defaultDepth;
     if (stored) ValueChanged();
     m_custom = 0;
 }

@@ -50,13 +50,6 @@ bool IsBareKind(const std::string& text) {
     return false;
 }
 
-/// Raises an attribute's default depth while SetToDefault runs.
-struct DefaultDepth {
-    int& depth;
-    explicit DefaultDepth(int& d) : depth(d) { ++depth; }
-    ~DefaultDepth() { --depth; }
-};
-
 /// A combination name whose every key the catalog lists.
 bool IsListedComboName(const std::string& text) {
     if (text.size() < 7 || !StrEqualNoCase(text.substr(0, 7), "combos\\")) return false;
@@ -543,7 +536,7 @@ void CPtrAttr::SetToDefault(int index, int col) {
     else if (kind.empty())
         text.clear();
     {
-        DefaultDepth depth(m_defaultDepth);
+        const DefaultDepthScope depth(*this);
         if (index == -1)
             SetAllStr(this, text.c_str(), kVariantInterval, "");
         else

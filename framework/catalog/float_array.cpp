@@ -30,11 +30,11 @@ int CFloatArray::ReadAttr(CAttr* attribute, const char* unit) {
         from = floats->GetCatalogUnit();
         to = floats->ResolveUnit(unit);
     }
-    const bool convert = from != to;
-    for (int i = 0; i < n; ++i) {
-        const double value = stored[i];
-        (*this)[i] = !convert || value == kNoValueFloat ? value : UnitConvertValue(value, from.c_str(), to.c_str());
-    }
+    const CUnitConversion conversion(Units(), from, to);
+    if (conversion.PassesThrough())
+        std::copy(stored.GetData(), stored.GetData() + n, GetData());
+    else
+        for (int i = 0; i < n; ++i) (*this)[i] = conversion.Apply(stored[i]);
     for (int i = n; i < size; ++i) (*this)[i] = kNoValueFloat;
     return size;
 }

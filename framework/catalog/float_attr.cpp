@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
+#include <optional>
 
 #include "framework/catalog/file_elements.h"
 #include "framework/catalog/listing.h"
@@ -115,8 +116,8 @@ std::string TitleOf(const std::string& key) {
 /// What the stores of one call share, resolved once: the caller's unit and whether values
 /// are converted into the catalog unit, the variant, whether the listing refuses no value.
 struct StoreContext {
-    std::string unit;
-    std::string catalog;
+    /// Into the catalog unit and back (for cumulative values), looked up once per write.
+    std::optional<CUnitConversion> toCatalog, fromCatalog;
     bool convert = false;
     int variant = 0;
     bool refusesNoValue = false;
@@ -130,13 +131,13 @@ int StoreValue(double& stored, double value, const StoreContext& context, double
         if (stored == kNoValueFloat) return 0;
     } else {
         if (context.variant == kVariantCumulative) {
-            if (context.convert) value = UnitConvertValue(value, context.unit.c_str(), context.catalog.c_str());
+            if (context.convert) value = context.toCatalog->Apply(value);
             value -= sumBefore;
-            if (context.convert) value = UnitConvertValue(value, context.catalog.c_str(), context.unit.c_str());
+            if (context.convert) value = context.fromCatalog->Apply(value);
         } else if (context.variant != kVariantInterval) {
             return -1;
         }
-        if (context.convert) value = UnitConvertValue(value, context.unit.c_str(), context.catalog.c_str());
+        if (context.convert) value = context.toCatalog->Apply(value);
         if (CFloat::SameStoredValue(stored, value)) return 0;
     }
     stored = value;
@@ -451,9 +452,12 @@ double CFloat::CumulativeToInterval(double value, int index, const char* unit) {
 int CFloat::StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored) {
     StoreContext context;
     if (unit && *unit) {
-        context.unit = ResolveUnit(unit);
-        context.catalog = GetCatalogUnit();
-        context.convert = !context.unit.empty() && context.unit != context.catalog;
+        const std::string resolved = ResolveUnit(unit), catalog = GetCatalogUnit();
+        context.convert = !resolved.empty() && resolved != catalog;
+        if (context.convert) {
+            context.toCatalog.emplace(Units(), resolved, catalog);
+            context.fromCatalog.emplace(Units(), catalog, resolved);
+        }
     }
     context.variant = GetVariant(variant);
     context.refusesNoValue = m_listing && (m_listing->flags & ACF_NO_NAN);

@@ -343,20 +343,32 @@ double FromBase(const CUnit& unit, double base) {
 
 }  // namespace
 
-int CUnits::Convert(std::string_view from, double& result, std::string_view to, double value) const {
-    result = value;
-    if (value == kNoValueFloat) return 1;
-    if (from.empty() || to.empty() || from == "U_NONE" || to == "U_NONE" || from == to) return 1;
-    const CUnit* fromUnit = Find(from);
-    const CUnit* toUnit = Find(to);
+CUnitConversion::CUnitConversion(const CUnits& units, std::string_view from, std::string_view to) {
+    if (from.empty() || to.empty() || from == "U_NONE" || to == "U_NONE" || from == to) return;
+    const CUnit* fromUnit = units.Find(from);
+    const CUnit* toUnit = units.Find(to);
     bool fromNone = fromUnit && fromUnit->dimension == "D_NONE";
     if (!fromNone) {
-        if (!fromUnit && !toUnit) return 1;
-        if (!fromUnit || !toUnit || fromUnit->dimension != toUnit->dimension) return 0;
+        if (!fromUnit && !toUnit) return;
+        if (!fromUnit || !toUnit || fromUnit->dimension != toUnit->dimension) {
+            m_result = 0;
+            return;
+        }
     }
-    double base = ToBase(*fromUnit, value);
-    result = toUnit ? FromBase(*toUnit, base) : base;
-    return 1;
+    m_from = fromUnit;
+    m_to = toUnit;
+}
+
+double CUnitConversion::Apply(double value) const {
+    if (!m_from || value == kNoValueFloat) return value;
+    double base = ToBase(*m_from, value);
+    return m_to ? FromBase(*m_to, base) : base;
+}
+
+int CUnits::Convert(std::string_view from, double& result, std::string_view to, double value) const {
+    const CUnitConversion conversion(*this, from, to);
+    result = conversion.Apply(value);
+    return value == kNoValueFloat ? 1 : conversion.Result();
 }
 
 std::string CUnits::SystemUnitFor(std::string_view unit) const {

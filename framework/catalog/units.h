@@ -82,6 +82,23 @@ private:
     RArray<CUnit*>* m_selected = &m_us;
 };
 
+/// A conversion from one unit to another with both looked up once, for many values: Apply
+/// gives what CUnits::Convert gives for each.
+class CUnitConversion {
+public:
+    CUnitConversion(const CUnits& units, std::string_view from, std::string_view to);
+    /// Convert's result: 0 when the units are of different dimensions.
+    int Result() const { return m_result; }
+    /// Whether values pass unchanged.
+    bool PassesThrough() const { return !m_from; }
+    double Apply(double value) const;
+
+private:
+    const CUnit* m_from = nullptr;  ///< null: values pass unchanged
+    const CUnit* m_to = nullptr;    ///< null with a unit of no dimension: to the base unit
+    int m_result = 1;
+};
+
 /// The units of the live core (framework/catalog/catalog_set.h).
 CUnits& Units();
 

@@ -107,9 +107,10 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
     for (int s = 0; s < segments; ++s) {
         const double steepness = std::fabs(ErosionSegFloat(steep, s, kPercentSlopeUnit));
         const std::vector<double> e = DayColumn(erosivity, s, days, "U_ENGLISH_EROS_STORM");
-        const std::vector<double> cn = DayColumn(curveNumber, s, days, "U_NONE");
+        const std::vector<double> runoff =
+            storm.Depths(s, DayColumn(curveNumber, s, days, "U_NONE"), true, kPondingStormErosivity);
         for (int i = 0; i < days; ++i) {
-            values[i] = PondingAdjustment(steepness, storm.Depth(i, s, true, cn[i], kPondingStormErosivity));
+            values[i] = PondingAdjustment(steepness, runoff[i]);
             if (e[i] == kNoValueFloat) continue;
             weights += e[i];
             weighted += e[i] * values[i];

@@ -160,6 +160,7 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
     const std::vector<double> cn = DayColumn(in.curveNumber, s, in.days, "U_NONE");
     const std::vector<double> n = DayColumn(in.manningsN, s, in.days, "U_NONE");
     const std::vector<double> factor = DayColumn(in.transportFactor, s, in.days, "U_NONE");
+    const std::vector<double> depth = design.Depths(s, cn, false, FLT_MAX);
     const double l = in.horiz[s], sinAngle = in.sinAngle[s];
     const double lambda = design.Abstraction();
     auto transport = [&](double q, int d) { return q * in.transportCoeff * factor[d] * sinAngle; };
@@ -172,7 +173,7 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
     };
     auto& col = out.column;
     for (int d = 0; d < in.days; ++d) {
-        const double runoff = design.Depth(d, s, false, cn[d], FLT_MAX);
+        const double runoff = depth[d];
         // The daily flow, from the unclamped design-storm runoff.
         const double e = std::max(0.0, runoff) * kExcessPerInch;
         double qIn = up.flows.q[kDaily][d];

@@ -246,7 +246,9 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
     const size_t pathValues = static_cast<size_t>(D) * P, classValues = pathValues * C;
     std::vector<double> composition[kParts];
     for (auto& values : composition) values.assign(classValues, 0.0);
-    std::vector<PathSums> sums(P, PathSums(D, C));
+    std::vector<PathSums> sums;
+    sums.reserve(P);
+    for (int p = 0; p < P; ++p) sums.emplace_back(D, C);
     for (int s = 0; s < sections; ++s) {
         const int p = WholeNumberAt(below, s) - 1;
         if (p < 0 || p >= P) continue;

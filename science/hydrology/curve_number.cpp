@@ -67,8 +67,10 @@ void ReadInUnit(CAttr* attr, const char* unit, CFloatArray& out) {
 /// reads as the fallback.
 class DaySeries {
 public:
-    DaySeries() = default;
-    DaySeries(CAttr* attr, const char* unit, int days, double fallback) : m_days(days), m_fallback(fallback) {
+    /// Reads the series in place (its values are not copied).
+    void Read(CAttr* attr, const char* unit, int days, double fallback) {
+        m_days = days;
+        m_fallback = fallback;
         if (attr) ReadInUnit(attr, unit, m_values);
     }
     double At(int day, int segment) const {
@@ -188,8 +190,8 @@ bool SetUpBalance(CSubObj* slope, CSubObj* climate, CurveNumberInputs& in) {
         StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_RAIN_DATA_DURATION", stormDays), "U_HOURS", 0);
     in.storm.duration = StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_DURATION", stormDays), "U_HOURS", 0);
     in.storm.doWB = GetParamIfListed("STORM_SEQ_SIM_DAY_DO_WB", stormDays);
-    in.liveBiomass = DaySeries(GetParamIfListed("SEG_SIM_DAY_LIVE_BIOMASS", slope), "U_KG_P_HA", in.days, 0);
-    in.coverMass = DaySeries(GetParamIfListed("SEG_SIM_DAY_COVER_MASS_SUM", slope), "U_KG_P_HA", in.days, 0);
+    in.liveBiomass.Read(GetParamIfListed("SEG_SIM_DAY_LIVE_BIOMASS", slope), "U_KG_P_HA", in.days, 0);
+    in.coverMass.Read(GetParamIfListed("SEG_SIM_DAY_COVER_MASS_SUM", slope), "U_KG_P_HA", in.days, 0);
     return true;
 }
 
@@ -198,18 +200,18 @@ void ReadInputs(CSubObj* slope, CurveNumberInputs& in) {
     CAttr* days = GetParamIfListed("DAY_IN_SIM", slope);
     in.days = days ? days->GetSize() : 0;
     const int n = in.days;
-    auto series = [&](const char* name, const char* unit, double fallback) {
-        return DaySeries(GetParamIfListed(name, slope), unit, n, fallback);
+    auto series = [&](DaySeries& target, const char* name, const char* unit, double fallback) {
+        target.Read(GetParamIfListed(name, slope), unit, n, fallback);
     };
-    in.cover = series("SEG_SIM_DAY_FRAC_SURF_COVER", "U_FRACTION", 0);
-    in.nonErodible = series("SEG_SIM_DAY_NON_EROD_COVER", "U_FRACTION", 0);
-    in.permanent = series("SEG_SIM_DAY_NON_EROD_COVER_PERM", "U_FRACTION", 0);
-    in.roughness = series("SEG_SIM_DAY_ROUGHNESS", "U_INCH", 0);
-    in.density = series("SEG_SIM_DAY_DENSITY", nullptr, 0);
-    in.subBiomass = series("SEG_SIM_DAY_SUB_BIOMASS_SUM", "U_LB_P_AC_P_IN", 0);
-    in.vegetationN = series("SEG_SIM_DAY_VEGETATION_N", "U_NONE", 0);
-    in.standingN = series("SEG_SIM_DAY_STANDING_RES_N", "U_NONE", 0);
-    in.barrierN = series("SEG_SIM_DAY_PERM_BARRIER_N", "U_NONE", 0);
+    series(in.cover, "SEG_SIM_DAY_FRAC_SURF_COVER", "U_FRACTION", 0);
+    series(in.nonErodible, "SEG_SIM_DAY_NON_EROD_COVER", "U_FRACTION", 0);
+    series(in.permanent, "SEG_SIM_DAY_NON_EROD_COVER_PERM", "U_FRACTION", 0);
+    series(in.roughness, "SEG_SIM_DAY_ROUGHNESS", "U_INCH", 0);
+    series(in.density, "SEG_SIM_DAY_DENSITY", nullptr, 0);
+    series(in.subBiomass, "SEG_SIM_DAY_SUB_BIOMASS_SUM", "U_LB_P_AC_P_IN", 0);
+    series(in.vegetationN, "SEG_SIM_DAY_VEGETATION_N", "U_NONE", 0);
+    series(in.standingN, "SEG_SIM_DAY_STANDING_RES_N", "U_NONE", 0);
+    series(in.barrierN, "SEG_SIM_DAY_PERM_BARRIER_N", "U_NONE", 0);
     in.soils = GetParamIfListed("SEG_SOIL", slope);
     in.segments = in.soils ? in.soils->GetSize() : 0;
 
@@ -222,7 +224,7 @@ void ReadInputs(CSubObj* slope, CurveNumberInputs& in) {
     if (climate) GetParamIfListed("DAILY_TEMP", climate);
     CAttr* adjust = climate ? GetParamIfListed("USE_CLIMATE_RUNOFF_ADJUST", climate) : nullptr;
     in.climateAdjust = !adjust || adjust->GetInt(0, 0) != 0;
-    if (in.climateAdjust) in.adjustment = series("SEG_SIM_DAY_RUNOFF_ADJUSTMENT", "U_NONE", 1);
+    if (in.climateAdjust) series(in.adjustment, "SEG_SIM_DAY_RUNOFF_ADJUSTMENT", "U_NONE", 1);
 
     in.balance = SetUpBalance(slope, climate, in);
 

@@ -30,6 +30,11 @@ namespace {
 /// The length of the unit plot, feet.
 constexpr double kUnitPlotLength = 72.6;
 
+/// x^y of a length ratio x: +0 for x = +0 and y > 0, as the call would give, without it.
+double LengthPower(double x, double y) {
+    return x == 0 && !std::signbit(x) && y > 0 ? 0.0 : std::pow(x, y);
+}
+
 double Sine(double steepness) {
     return std::sin(std::atan(steepness / 100));
 }
@@ -173,6 +178,7 @@ private:
     /// One segment's daily values, 0 until a walk reaches them.
     struct Daily {
         std::vector<double> s, top, bottom, average, centroid;
+        double keptBottom = std::nan(""), keptS = 0;  ///< the steepness factor of the last bottom
         explicit Daily(int days) : s(days, 0.0), top(days, 0.0), bottom(days, 0.0), average(days, 0.0), centroid(days, 0.0) {}
     };
 
@@ -186,7 +192,12 @@ private:
     void DayStep(int n, int j, double top, double bottom) {
         const SegmentLS ls = SegmentLSValues(m_cold, m_steep[n], top, bottom, m_exponent[n][j]);
         Daily& d = m_daily[n];
-        d.s[j] = m_guard(SteepnessFactor(m_cold, m_steep[n], bottom));
+        // Consecutive days often end the segment at the same length.
+        if (!(d.keptBottom == bottom)) {
+            d.keptBottom = bottom;
+            d.keptS = SteepnessFactor(m_cold, m_steep[n], bottom);
+        }
+        d.s[j] = m_guard(d.keptS);
         d.top[j] = m_guard(ls.top);
         d.bottom[j] = m_guard(ls.bottom);
         d.average[j] = m_guard(ls.average);
@@ -243,8 +254,8 @@ SegmentLS SegmentLSValues(bool coldRegion, double steepness, double top, double 
     }
     ls.average = (ls.bottom * bottom - ls.top * top) / length;
     const double u = top / kUnitPlotLength, w = bottom / kUnitPlotLength, m = exponent;
-    ls.centroid = kUnitPlotLength * ((std::pow(w, m + 2) - std::pow(u, m + 2)) / (m + 2)) /
-                  ((std::pow(w, m + 1) - std::pow(u, m + 1)) / (m + 1));
+    ls.centroid = kUnitPlotLength * ((std::pow(w, m + 2) - LengthPower(u, m + 2)) / (m + 2)) /
+                  ((std::pow(w, m + 1) - LengthPower(u, m + 1)) / (m + 1));
     return ls;
 }
 

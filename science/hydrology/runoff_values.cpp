@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/catalog/attr.h"
@@ -301,16 +302,17 @@ int ByLinearSections(CSubObj* slope, const Inputs& in, const DesignStormRunoff& 
     const int sections = GetParamSize("NUM_SECTIONS", slope);
     int result = 0;
     SegOut out(in.days);
+    // RouteSegment sets every day of the flows it leaves, so the two buffers take turns.
+    SegFlows flows(in.days);
     for (int k = 0; k < sections; ++k) {
         const int top = WholeNumberAt(tops, k), bottom = WholeNumberAt(bottoms, k);
         const int step = fronts && k < fronts->GetCount() && fronts->GetInt(k, 0) == 1 ? -1 : 1;
         Upslope up(in.days);
         for (int c = 0, count = std::abs(bottom - top) + 1, s = top; c < count; ++c, s += step) {
             if (s < 0 || s >= in.segments) break;
-            SegFlows flows(in.days);
             RouteSegment(in, design, s, up, false, flows, out, variedSum);
             result |= WriteSegment(outputs, out, s);
-            up.flows = std::move(flows);
+            std::swap(up.flows, flows);
             up.steep = in.steep[s];
             up.length = in.horiz[s];
         }

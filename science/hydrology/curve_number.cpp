@@ -59,8 +59,10 @@ void ReadInUnit(CAttr* attr, const char* unit, CFloatArray& out) {
     const double scale = UnitConvertValue(1, from.c_str(), unit) - offset;
     const CFloatArray& stored = floats->Values();
     out.SetSize(stored.GetSize());
-    for (int i = 0; i < stored.GetSize(); ++i)
-        out[i] = stored[i] == kNoValueFloat ? kNoValueFloat : offset + scale * stored[i];
+    const double* values = stored.GetData();
+    double* to = out.GetData();
+    for (int i = 0, n = stored.GetSize(); i < n; ++i)
+        to[i] = values[i] == kNoValueFloat ? kNoValueFloat : offset + scale * values[i];
 }
 
 /// A daily series of the slope (days x segments) read once in a unit; a missing parameter

@@ -254,8 +254,9 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
 
     const int D = run.days, P = run.paths, C = run.classes;
     const size_t pathValues = static_cast<size_t>(D) * P, classValues = pathValues * C;
+    // Only the bin approach fills the compositions; otherwise the first holds the zeros of all.
     std::vector<double> composition[kParts];
-    for (auto& values : composition) values.assign(classValues, 0.0);
+    for (int j = 0; j < (run.byBin ? kParts : 1); ++j) composition[j].assign(classValues, 0.0);
     std::vector<PathSums> sums;
     sums.reserve(P);
     for (int p = 0; p < P; ++p) sums.emplace_back(D, C);
@@ -312,6 +313,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
     for (int o = 0; o < kPathOutputs; ++o) result |= WriteValues(pathOut[o], paths[o], kPathOutputUnits[o]);
     result |= WriteValues(sizeIn, shareIn, "U_FRACTION");
     result |= WriteValues(sizeOut, shareOut, "U_FRACTION");
-    for (int j = 0; j < kParts; ++j) result |= WriteValues(compositionOut[j], composition[j], "U_FRACTION");
+    for (int j = 0; j < kParts; ++j)
+        result |= WriteValues(compositionOut[j], composition[run.byBin ? j : 0], "U_FRACTION");
     return result;
 }

@@ -36,6 +36,19 @@ bool WantPonding(CSubObj* slope, CSubObj* climate) {
     return !want || want->GetCount() == 0 || want->GetInt(0, 0) != 0;
 }
 
+/// The steepness term of the ponding adjustment, (0.01 / S)^0.3 of the steepness S as a
+/// fraction.
+double PondingSteepnessTerm(double steepness) {
+    return std::pow(0.01 / (steepness / 100), 0.3);
+}
+
+/// The ponding adjustment of a steepness above 0 by its term.
+double PondingOfTerm(double steepnessTerm, double runoff) {
+    const double depth = std::max(0.0, runoff);
+    const double value = std::exp(-0.49 * (steepnessTerm * std::pow(depth / 3.03, 0.6) - 1));
+    return std::clamp(value, 0.4, 1.0);
+}
+
 }  // namespace
 
 double EffectiveContourFactor(double factor, double critical, double top, double bottom) {
@@ -45,10 +58,7 @@ double EffectiveContourFactor(double factor, double critical, double top, double
 }
 
 double PondingAdjustment(double steepness, double runoff) {
-    if (!(steepness > 0)) return 0.4;
-    const double depth = std::max(0.0, runoff);
-    const double value = std::exp(-0.49 * (std::pow(0.01 / (steepness / 100), 0.3) * std::pow(depth / 3.03, 0.6) - 1));
-    return std::clamp(value, 0.4, 1.0);
+    return steepness > 0 ? PondingOfTerm(PondingSteepnessTerm(steepness), runoff) : 0.4;
 }
 
 int FnSegSimDayCPlus(CAttr*, CSubObj* slope) {
@@ -107,9 +117,11 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
     for (int s = 0; s < segments; ++s) {
         const double steepness = std::fabs(ErosionSegFloat(steep, s, kPercentSlopeUnit));
         const std::vector<double> e = DayColumn(erosivity, s, days, "U_ENGLISH_EROS_STORM");
-        const std::vector<double> cn = DayColumn(curveNumber, s, days, "U_NONE");
+        const std::vector<double> runoff =
+            storm.Depths(s, DayColumn(curveNumber, s, days, "U_NONE"), true, kPondingStormErosivity);
+        const double term = steepness > 0 ? PondingSteepnessTerm(steepness) : 0;
         for (int i = 0; i < days; ++i) {
-            values[i] = PondingAdjustment(steepness, storm.Depth(i, s, true, cn[i], kPondingStormErosivity));
+            values[i] = steepness > 0 ? PondingOfTerm(term, runoff[i]) : 0.4;
             if (e[i] == kNoValueFloat) continue;
             weights += e[i];
             weighted += e[i] * values[i];

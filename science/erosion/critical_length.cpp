@@ -274,7 +274,11 @@ SegCycle CycleOf(CSubObj* slope, const Inputs& in, int layer, int days) {
 double CritShear::Shear(double q, double n, double sinAngle) const {
     if (!(q > 0)) return 0;
     if (!(n > kEps)) return FLT_MAX;
-    return std::pow(q, 0.85714) * sinAngle / std::pow(n, 1.2857);
+    return ShearOfTerm(q, std::pow(n, 1.2857), sinAngle);
+}
+
+double CritShear::ShearOfTerm(double q, double roughnessTerm, double sinAngle) const {
+    return q > 0 ? std::pow(q, 0.85714) * sinAngle / roughnessTerm : 0;
 }
 
 double CritShear::Discharge(double n, double sinAngle) const {
@@ -308,8 +312,9 @@ double CritDayCandidate(const CritShear& shear, const CritSegment& seg, const Cr
     if (qOut > qIn) {
         if (n > nUp) {
             carried = n;
-            if (shear.Shear(qIn, n, sinA) > tc) return t;
-            if (shear.Shear(qOut, n, sinA) < tc) return b;
+            const double term = std::pow(n, 1.2857);
+            if (shear.ShearOfTerm(qIn, term, sinA) > tc) return t;
+            if (shear.ShearOfTerm(qOut, term, sinA) < tc) return b;
             return linear();
         }
         carried = roughnessAt(b);
@@ -319,8 +324,9 @@ double CritDayCandidate(const CritShear& shear, const CritSegment& seg, const Cr
     }
     if (n > nUp) {
         carried = n;
-        if (shear.Shear(qIn, n, sinA) < tc) return b;
-        if (shear.Shear(qOut, n, sinA) > tc) return t;
+        const double term = std::pow(n, 1.2857);
+        if (shear.ShearOfTerm(qIn, term, sinA) < tc) return b;
+        if (shear.ShearOfTerm(qOut, term, sinA) > tc) return t;
         return linear();
     }
     carried = roughnessAt(b);
@@ -375,9 +381,10 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
     const DesignStormRunoff design(slope);
     for (int s = 0; s < segments; ++s) {
         std::vector<double> v = DayColumn(excess, s, days, "U_RATE_IN_P_HR");
-        const std::vector<double> cn = DayColumn(curveNumber, s, days, nullptr);
+        const std::vector<double> runoff =
+            design.Depths(s, DayColumn(curveNumber, s, days, nullptr), true, kStormErosivity);
         for (int d = 0; d < days; ++d) {
-            v[d] = std::min(std::max(0.0, v[d]), design.Depth(d, s, true, cn[d], kStormErosivity));
+            v[d] = std::min(std::max(0.0, v[d]), runoff[d]);
             if (run.shear.base > kEps) v[d] /= run.shear.base;
         }
         run.excess.push_back(std::move(v));

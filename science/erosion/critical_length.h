@@ -20,6 +20,8 @@ struct CritShear {
     /// tau(q, n) = q^0.85714 sin / n^1.2857, q the discharge x 43200; FLT_MAX for a roughness
     /// not above FLT_MIN with water flowing, 0 without flow.
     double Shear(double q, double n, double sinAngle) const;
+    /// Shear at a roughness above FLT_MIN by its term n^1.2857, for callers that keep it.
+    double ShearOfTerm(double q, double roughnessTerm, double sinAngle) const;
     /// q* = K n^1.5 / sin^1.1667, the discharge at which the shear is tau_c; FLT_MAX on the flat.
     double Discharge(double n, double sinAngle) const;
 };

@@ -41,8 +41,9 @@ struct Inputs {
     int segments = 0, days = 0;
     double erosivity10 = 0;  ///< EI of the ten-year storm
     bool sorting = true;     ///< the new-sorting switch, on when missing
-    std::string lengthApproach;
-    std::vector<double> horiz, steep;
+    bool byLength = false, byRunoff = false;  ///< SLOPE_LENGTH_APPROACH
+    std::vector<double> horiz;
+    std::vector<StormSlope> slopes;
     std::vector<std::vector<double>> erosivity, erodibility, cover, exponent, discharge, lengthToBottom;
 };
 
@@ -56,7 +57,7 @@ Inputs ReadInputs(CSubObj* slope) {
     in.days = GetParamSize("DAY_IN_SIM", slope);
     for (int s = 0; s < in.segments; ++s) {
         in.horiz.push_back(At(horiz, s, "U_FOOT"));
-        in.steep.push_back(std::fabs(At(steep, s, nullptr)));
+        in.slopes.push_back(StormSlopeOf(std::fabs(At(steep, s, nullptr))));
     }
     const struct {
         const char* name;
@@ -74,7 +75,9 @@ Inputs ReadInputs(CSubObj* slope) {
         CAttr* attr = GetParam(series.name, slope);
         for (int s = 0; s < in.segments; ++s) (in.*series.series).push_back(DayColumn(attr, s, in.days, series.unit));
     }
-    in.lengthApproach = GetParamStr("SLOPE_LENGTH_APPROACH", slope, 0);
+    const std::string lengthApproach = GetParamStr("SLOPE_LENGTH_APPROACH", slope, 0);
+    in.byLength = lengthApproach == kByLength;
+    in.byRunoff = lengthApproach == kByRunoff;
     in.sorting = GetParamBool("SLOPE_USE_NEW_SED_SORTING", slope, 0) != 0;
     for (const char* term : {"SLOPE_SIM_HAS_CHANGED", "SEG_ROW_GRADE", "MAN_JULIAN_DAY_FIRST_OP", "SECTION_LENGTH"})
         GetParam(term, slope);
@@ -99,7 +102,7 @@ bool Erodes(const Inputs& in, int d, int s) {
 /// The rates of segment s on an eroding day d from the erosion length to its top, and with the
 /// switch on the portions of its first eroding day; the erosion length to its bottom.
 double ErodingStep(const Inputs& in, int d, int s, double top, Results& out) {
-    const StormSlope slope = StormSlopeOf(in.steep[s]);
+    const StormSlope& slope = in.slopes[s];
     const double length = in.horiz[s];
     const StormRates rates = DesignStormRates(slope, in.erodibility[s][d], in.erosivity10, in.cover[s][d],
                                               in.exponent[s][d], top, length);
@@ -133,8 +136,8 @@ void SegmentWalk(CSubObj* slope, const Inputs& in, Results& out) {
                 });
             };
             double top = 0;
-            if (in.lengthApproach == kByLength || in.lengthApproach == kByRunoff) top = sumOf(in.lengthToBottom);
-            if (in.lengthApproach == kByRunoff) {
+            if (in.byLength || in.byRunoff) top = sumOf(in.lengthToBottom);
+            if (in.byRunoff) {
                 const double inflow = sumOf(in.discharge), outflow = in.discharge[s][d];
                 if (outflow - inflow > kEps) top = inflow * in.horiz[s] / (outflow - inflow);
             }
@@ -158,9 +161,9 @@ void SectionWalk(CSubObj* slope, const Inputs& in, Results& out) {
             for (int k = 0, s = first; k < count; ++k, s += step) {
                 if (s < 0 || s >= in.segments || !Erodes(in, d, s)) continue;
                 double top = 0;
-                if (in.lengthApproach == kByLength) {
+                if (in.byLength) {
                     top = running;
-                } else if (in.lengthApproach == kByRunoff) {
+                } else if (in.byRunoff) {
                     const double outflow = in.discharge[s][d];
                     top = outflow - inflow > kEps ? in.horiz[s] * inflow / (outflow - inflow) : running;
                     inflow = outflow;
@@ -200,9 +203,9 @@ StormRates DesignStormRates(const StormSlope& slope, double erodibility, double 
     const double bottom = top + length;
     const double width = length * kWidthPerLength;
     StormRates rates;
-    if (length > kEps)
-        rates.average = (std::pow(bottom, exponent + 1) - std::pow(top, exponent + 1)) * perLength / length * width;
-    if (bottom > kEps) rates.point = std::pow(bottom, exponent + 1) * perLength / bottom * width;
+    const double bottomTerm = length > kEps || bottom > kEps ? std::pow(bottom, exponent + 1) : 0;
+    if (length > kEps) rates.average = (bottomTerm - std::pow(top, exponent + 1)) * perLength / length * width;
+    if (bottom > kEps) rates.point = bottomTerm * perLength / bottom * width;
     rates.interrill = base * 0.5 * slope.interrill * width;
     rates.unitPlot = detach * kUnitPlot * width;
     return rates;

@@ -30,8 +30,27 @@ namespace {
 /// The length of the unit plot, feet.
 constexpr double kUnitPlotLength = 72.6;
 
-double Sine(double steepness) {
-    return std::sin(std::atan(steepness / 100));
+/// x^y of a length ratio x: +0 for x = +0 and y > 0, as the call would give, without it.
+double LengthPower(double x, double y) {
+    return x == 0 && !std::signbit(x) && y > 0 ? 0.0 : std::pow(x, y);
+}
+
+/// SegmentLSValues with the steepness's SteepnessSine.
+SegmentLS LSOfSine(bool coldRegion, double steepness, double sine, double top, double bottom, double exponent) {
+    SegmentLS ls;
+    ls.top = ErosivityEquivalentOfSine(coldRegion, steepness, sine, top, exponent);
+    ls.bottom = ErosivityEquivalentOfSine(coldRegion, steepness, sine, bottom, exponent);
+    const double length = bottom - top;
+    if (!(length > FLT_MIN)) {
+        ls.average = ls.bottom;
+        ls.centroid = bottom;
+        return ls;
+    }
+    ls.average = (ls.bottom * bottom - ls.top * top) / length;
+    const double u = top / kUnitPlotLength, w = bottom / kUnitPlotLength, m = exponent;
+    ls.centroid = kUnitPlotLength * ((std::pow(w, m + 2) - LengthPower(u, m + 2)) / (m + 2)) /
+                  ((std::pow(w, m + 1) - LengthPower(u, m + 1)) / (m + 1));
+    return ls;
 }
 
 /// The fixed exponent of the climate's frozen-soil method; 0 for a text that is none of them.
@@ -70,7 +89,10 @@ public:
         m_segments = static_cast<int>(m_horiz.size());
         if (m_segments > 0) m_totalLength = horiz->GetFloat(m_segments - 1, 0, kVariantCumulative, kLengthUnit);
         CAttr* steep = GetParam("SEG_STEEP", slope);
-        for (int n = 0; n < m_segments; ++n) m_steep.push_back(std::fabs(ErosionSegFloat(steep, n, kPercentSlopeUnit)));
+        for (int n = 0; n < m_segments; ++n) {
+            m_steep.push_back(std::fabs(ErosionSegFloat(steep, n, kPercentSlopeUnit)));
+            m_sine.push_back(SteepnessSine(m_steep.back()));
+        }
         m_days = std::max(0, GetParamSize("DAY_IN_SIM", slope));
         CAttr* exponents = GetParam("SEG_SIM_DAY_SLOPE_LENGTH_EXPON", slope);
         for (int n = 0; n < m_segments; ++n) {
@@ -98,7 +120,7 @@ public:
                     break;
                 }
                 length += m_horiz[n];
-                m_segS[n] = SteepnessFactor(m_cold, m_steep[n], length);
+                m_segS[n] = SteepnessFactorOfSine(m_cold, m_steep[n], m_sine[n], length);
                 walk.push_back(n);
             }
             for (int n : walk) {
@@ -118,7 +140,8 @@ public:
         SegInputNumsTidy(m_slope, count);
         m_segments = std::min(m_segments, count);
         for (int n = 0; n < m_segments; ++n)
-            m_segS[n] = SteepnessFactor(m_cold, m_steep[n], SegUpslopeLength(m_slope, n) + m_horiz[n]);
+            m_segS[n] =
+                SteepnessFactorOfSine(m_cold, m_steep[n], m_sine[n], SegUpslopeLength(m_slope, n) + m_horiz[n]);
         const std::string approach = ChoiceOrDefault(GetParam("SLOPE_LENGTH_APPROACH", m_slope));
         const bool byRunoff = approach == "SLOPE_LENGTH_APPROACH_BY_RUNOFF";
         const bool byLength = approach == "SLOPE_LENGTH_APPROACH_BY_LENGTH";
@@ -173,6 +196,7 @@ private:
     /// One segment's daily values, 0 until a walk reaches them.
     struct Daily {
         std::vector<double> s, top, bottom, average, centroid;
+        double keptBottom = std::nan(""), keptS = 0;  ///< the steepness factor of the last bottom
         explicit Daily(int days) : s(days, 0.0), top(days, 0.0), bottom(days, 0.0), average(days, 0.0), centroid(days, 0.0) {}
     };
 
@@ -184,9 +208,14 @@ private:
 
     /// The common step of segment n on day j, from top to bottom (feet from the top of erosion).
     void DayStep(int n, int j, double top, double bottom) {
-        const SegmentLS ls = SegmentLSValues(m_cold, m_steep[n], top, bottom, m_exponent[n][j]);
+        const SegmentLS ls = LSOfSine(m_cold, m_steep[n], m_sine[n], top, bottom, m_exponent[n][j]);
         Daily& d = m_daily[n];
-        d.s[j] = m_guard(SteepnessFactor(m_cold, m_steep[n], bottom));
+        // Consecutive days often end the segment at the same length.
+        if (!(d.keptBottom == bottom)) {
+            d.keptBottom = bottom;
+            d.keptS = SteepnessFactorOfSine(m_cold, m_steep[n], m_sine[n], bottom);
+        }
+        d.s[j] = m_guard(d.keptS);
         d.top[j] = m_guard(ls.top);
         d.bottom[j] = m_guard(ls.bottom);
         d.average[j] = m_guard(ls.average);
@@ -198,7 +227,7 @@ private:
     bool m_cold = false;
     int m_segments = 0, m_days = 0;
     double m_totalLength = 0;
-    std::vector<double> m_horiz, m_steep, m_segS;
+    std::vector<double> m_horiz, m_steep, m_sine, m_segS;
     std::vector<std::vector<double>> m_exponent;
     std::vector<Daily> m_daily;
 };
@@ -216,7 +245,7 @@ double RillExponent(double buriedResidue, double density) {
 }
 
 double RillInterrillSteepnessTerm(double steepness) {
-    const double sine = Sine(steepness);
+    const double sine = SteepnessSine(steepness);
     return (sine / 0.0896377) / (3 * std::pow(sine, 0.8) + 0.564374);
 }
 
@@ -232,20 +261,7 @@ double SlopeLengthExponent(double steepnessTerm, double betaLeft) {
 }
 
 SegmentLS SegmentLSValues(bool coldRegion, double steepness, double top, double bottom, double exponent) {
-    SegmentLS ls;
-    ls.top = ErosivityEquivalent(coldRegion, steepness, top, exponent);
-    ls.bottom = ErosivityEquivalent(coldRegion, steepness, bottom, exponent);
-    const double length = bottom - top;
-    if (!(length > FLT_MIN)) {
-        ls.average = ls.bottom;
-        ls.centroid = bottom;
-        return ls;
-    }
-    ls.average = (ls.bottom * bottom - ls.top * top) / length;
-    const double u = top / kUnitPlotLength, w = bottom / kUnitPlotLength, m = exponent;
-    ls.centroid = kUnitPlotLength * ((std::pow(w, m + 2) - std::pow(u, m + 2)) / (m + 2)) /
-                  ((std::pow(w, m + 1) - std::pow(u, m + 1)) / (m + 1));
-    return ls;
+    return LSOfSine(coldRegion, steepness, SteepnessSine(steepness), top, bottom, exponent);
 }
 
 int FnSegSimDayRillExp(CAttr*, CSubObj* slope) {

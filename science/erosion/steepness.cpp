@@ -23,13 +23,21 @@ bool TopographyColdRegion(CSubObj* climate) {
            GetParamStr("REQUIV_CALC_CHOICE", climate, 0) == "REQUIV_CALC_CHOICE_PULLMAN";
 }
 
+double SteepnessSine(double steepness) {
+    return std::sin(std::atan(steepness / 100));
+}
+
 double SteepnessFactor(bool coldRegion, double steepness, double distance) {
-    const double sine = std::sin(std::atan(steepness / 100));
+    return SteepnessFactorOfSine(coldRegion, steepness, SteepnessSine(steepness), distance);
+}
+
+double SteepnessFactorOfSine(bool coldRegion, double steepness, double sine, double distance) {
     if (steepness < 9) return 10.8 * sine + 0.0319128;
     if (coldRegion) return std::pow(sine / 0.0896377, 0.6);
     if (distance <= 3) return 3 * std::pow(sine, 0.8) + 0.564374;
     if (distance >= 15) return 16.8 * sine - 0.505913;
-    const double s3 = SteepnessFactor(false, steepness, 3), s15 = SteepnessFactor(false, steepness, 15);
+    const double s3 = SteepnessFactorOfSine(false, steepness, sine, 3);
+    const double s15 = SteepnessFactorOfSine(false, steepness, sine, 15);
     return s3 * std::pow(distance / 3, std::log(s15 / s3) / std::log(5.0));
 }
 

@@ -11,5 +11,9 @@ bool TopographyColdRegion(CSubObj* climate);
 /// The steepness factor S of a steepness (percent) at a distance (feet) from the top of the
 /// slope, in the cold-region or the standard form.
 double SteepnessFactor(bool coldRegion, double steepness, double distance);
+/// The sine of a steepness's (percent) angle, sin(atan(S / 100)).
+double SteepnessSine(double steepness);
+/// SteepnessFactor with the steepness's SteepnessSine, for callers that keep it.
+double SteepnessFactorOfSine(bool coldRegion, double steepness, double sine, double distance);
 /// SteepnessFactor in the form the climate chooses.
 double SteepnessFactor(CSubObj* climate, double steepness, double distance);

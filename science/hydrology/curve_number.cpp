@@ -59,21 +59,33 @@ void ReadInUnit(CAttr* attr, const char* unit, CFloatArray& out) {
     const double scale = UnitConvertValue(1, from.c_str(), unit) - offset;
     const CFloatArray& stored = floats->Values();
     out.SetSize(stored.GetSize());
-    for (int i = 0; i < stored.GetSize(); ++i)
-        out[i] = stored[i] == kNoValueFloat ? kNoValueFloat : offset + scale * stored[i];
+    const double* values = stored.GetData();
+    double* to = out.GetData();
+    for (int i = 0, n = stored.GetSize(); i < n; ++i)
+        to[i] = values[i] == kNoValueFloat ? kNoValueFloat : offset + scale * values[i];
 }
 
 /// A daily series of the slope (days x segments) read once in a unit; a missing parameter
 /// reads as the fallback.
 class DaySeries {
 public:
-    DaySeries() = default;
-    DaySeries(CAttr* attr, const char* unit, int days, double fallback) : m_days(days), m_fallback(fallback) {
+    /// Reads the series in place (its values are not copied).
+    void Read(CAttr* attr, const char* unit, int days, double fallback) {
+        m_days = days;
+        m_fallback = fallback;
         if (attr) ReadInUnit(attr, unit, m_values);
     }
-    double At(int day, int segment) const {
-        const long long flat = day + static_cast<long long>(segment) * m_days;
-        return flat < m_values.GetSize() ? m_values[static_cast<int>(flat)] : m_fallback;
+    /// One segment's days: the values the series holds, then the fallback.
+    struct Column {
+        const double* values = nullptr;
+        long long count = 0;
+        double fallback = 0;
+        double operator[](int day) const { return day < count ? values[day] : fallback; }
+    };
+    Column Of(int segment) const {
+        const long long first = static_cast<long long>(segment) * m_days;
+        const long long count = std::clamp<long long>(m_values.GetSize() - first, 0, m_days);
+        return {count > 0 ? m_values.GetData() + first : nullptr, count, m_fallback};
     }
 
 private:
@@ -188,8 +200,8 @@ bool SetUpBalance(CSubObj* slope, CSubObj* climate, CurveNumberInputs& in) {
         StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_RAIN_DATA_DURATION", stormDays), "U_HOURS", 0);
     in.storm.duration = StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_DURATION", stormDays), "U_HOURS", 0);
     in.storm.doWB = GetParamIfListed("STORM_SEQ_SIM_DAY_DO_WB", stormDays);
-    in.liveBiomass = DaySeries(GetParamIfListed("SEG_SIM_DAY_LIVE_BIOMASS", slope), "U_KG_P_HA", in.days, 0);
-    in.coverMass = DaySeries(GetParamIfListed("SEG_SIM_DAY_COVER_MASS_SUM", slope), "U_KG_P_HA", in.days, 0);
+    in.liveBiomass.Read(GetParamIfListed("SEG_SIM_DAY_LIVE_BIOMASS", slope), "U_KG_P_HA", in.days, 0);
+    in.coverMass.Read(GetParamIfListed("SEG_SIM_DAY_COVER_MASS_SUM", slope), "U_KG_P_HA", in.days, 0);
     return true;
 }
 
@@ -198,18 +210,18 @@ void ReadInputs(CSubObj* slope, CurveNumberInputs& in) {
     CAttr* days = GetParamIfListed("DAY_IN_SIM", slope);
     in.days = days ? days->GetSize() : 0;
     const int n = in.days;
-    auto series = [&](const char* name, const char* unit, double fallback) {
-        return DaySeries(GetParamIfListed(name, slope), unit, n, fallback);
+    auto series = [&](DaySeries& target, const char* name, const char* unit, double fallback) {
+        target.Read(GetParamIfListed(name, slope), unit, n, fallback);
     };
-    in.cover = series("SEG_SIM_DAY_FRAC_SURF_COVER", "U_FRACTION", 0);
-    in.nonErodible = series("SEG_SIM_DAY_NON_EROD_COVER", "U_FRACTION", 0);
-    in.permanent = series("SEG_SIM_DAY_NON_EROD_COVER_PERM", "U_FRACTION", 0);
-    in.roughness = series("SEG_SIM_DAY_ROUGHNESS", "U_INCH", 0);
-    in.density = series("SEG_SIM_DAY_DENSITY", nullptr, 0);
-    in.subBiomass = series("SEG_SIM_DAY_SUB_BIOMASS_SUM", "U_LB_P_AC_P_IN", 0);
-    in.vegetationN = series("SEG_SIM_DAY_VEGETATION_N", "U_NONE", 0);
-    in.standingN = series("SEG_SIM_DAY_STANDING_RES_N", "U_NONE", 0);
-    in.barrierN = series("SEG_SIM_DAY_PERM_BARRIER_N", "U_NONE", 0);
+    series(in.cover, "SEG_SIM_DAY_FRAC_SURF_COVER", "U_FRACTION", 0);
+    series(in.nonErodible, "SEG_SIM_DAY_NON_EROD_COVER", "U_FRACTION", 0);
+    series(in.permanent, "SEG_SIM_DAY_NON_EROD_COVER_PERM", "U_FRACTION", 0);
+    series(in.roughness, "SEG_SIM_DAY_ROUGHNESS", "U_INCH", 0);
+    series(in.density, "SEG_SIM_DAY_DENSITY", nullptr, 0);
+    series(in.subBiomass, "SEG_SIM_DAY_SUB_BIOMASS_SUM", "U_LB_P_AC_P_IN", 0);
+    series(in.vegetationN, "SEG_SIM_DAY_VEGETATION_N", "U_NONE", 0);
+    series(in.standingN, "SEG_SIM_DAY_STANDING_RES_N", "U_NONE", 0);
+    series(in.barrierN, "SEG_SIM_DAY_PERM_BARRIER_N", "U_NONE", 0);
     in.soils = GetParamIfListed("SEG_SOIL", slope);
     in.segments = in.soils ? in.soils->GetSize() : 0;
 
@@ -222,7 +234,7 @@ void ReadInputs(CSubObj* slope, CurveNumberInputs& in) {
     if (climate) GetParamIfListed("DAILY_TEMP", climate);
     CAttr* adjust = climate ? GetParamIfListed("USE_CLIMATE_RUNOFF_ADJUST", climate) : nullptr;
     in.climateAdjust = !adjust || adjust->GetInt(0, 0) != 0;
-    if (in.climateAdjust) in.adjustment = series("SEG_SIM_DAY_RUNOFF_ADJUSTMENT", "U_NONE", 1);
+    if (in.climateAdjust) series(in.adjustment, "SEG_SIM_DAY_RUNOFF_ADJUSTMENT", "U_NONE", 1);
 
     in.balance = SetUpBalance(slope, climate, in);
 
@@ -253,21 +265,29 @@ void SegmentDays(const CurveNumberInputs& in, int s, std::vector<CFloatArray>& o
                                                       ListedStr("TILED_HYDROLOGIC_CLASS", soil));
     bool known = !unknown.count(classes);
     SegWaterBalance balance(in.controls);
+    const DaySeries::Column coverOf = in.cover.Of(s), roughnessOf = in.roughness.Of(s);
+    const DaySeries::Column subBiomassOf = in.subBiomass.Of(s), densityOf = in.density.Of(s);
+    const DaySeries::Column nonErodibleOf = in.nonErodible.Of(s), permanentOf = in.permanent.Of(s);
+    const DaySeries::Column adjustmentOf = in.adjustment.Of(s);
+    const DaySeries::Column liveBiomassOf = in.liveBiomass.Of(s), coverMassOf = in.coverMass.Of(s);
+    const DaySeries::Column vegetationOf = in.vegetationN.Of(s), standingOf = in.standingN.Of(s);
+    const DaySeries::Column barrierOf = in.barrierN.Of(s);
+    double* column[kOutputs];
+    for (int k = 0; k < kOutputs; ++k) column[k] = out[k].GetData() + static_cast<size_t>(s) * in.days;
     for (int d = 0; d < in.days; ++d) {
-        const int at = d + s * in.days;
-        const double cover = in.cover.At(d, s), roughness = in.roughness.At(d, s);
+        const double cover = coverOf[d], roughness = roughnessOf[d];
         const double baseCN =
-            known ? CurveNumberByHydClass(in.pullman, cover, roughness, LimitSubBiomass(in.subBiomass.At(d, s)),
-                                          in.density.At(d, s), classes.first, classes.second, in.wellDrained)
+            known ? CurveNumberByHydClass(in.pullman, cover, roughness, LimitSubBiomass(subBiomassOf[d]),
+                                          densityOf[d], classes.first, classes.second, in.wellDrained)
                   : kUnknownClassCN;
         if (known && baseCN == kUnknownClassCN) {
             unknown.insert(classes);
             known = false;
         }
-        const double cn = NonErodibleCoverCN(baseCN, in.nonErodible.At(d, s), in.permanent.At(d, s));
-        out[kCN][at] = Finite(cn, bad);
+        const double cn = NonErodibleCoverCN(baseCN, nonErodibleOf[d], permanentOf[d]);
+        column[kCN][d] = Finite(cn, bad);
 
-        double adjustment = in.climateAdjust ? in.adjustment.At(d, s) : 1;
+        double adjustment = in.climateAdjust ? adjustmentOf[d] : 1;
         if (adjustment == kNoValueFloat) adjustment = 1;
         const double cn1 = std::clamp(RunoffAdjustedCN(cn, adjustment), kLowestCN, kHighestAdjustedCN);
         if (in.balance) {
@@ -276,28 +296,28 @@ void SegmentDays(const CurveNumberInputs& in, int s, std::vector<CFloatArray>& o
             day.doWB = in.storm.On(d);
             day.rainDuration = in.storm.rainDuration.At(d);
             day.duration = in.storm.duration.At(d);
-            day.liveBiomass = std::max(0.0, in.liveBiomass.At(d, s));
-            day.coverMass = std::max(0.0, in.coverMass.At(d, s));
+            day.liveBiomass = std::max(0.0, liveBiomassOf[d]);
+            day.coverMass = std::max(0.0, coverMassOf[d]);
             const int dayOfYear = PositiveMod(static_cast<long long>(in.firstDay) - 1 + d, 365);
             day.potentialET = dayOfYear < in.potentialET.GetSize() ? in.potentialET[dayOfYear] : 0;
             const double cnwb = balance.Step(cn1, day);
-            out[kPreWbCN][at] = Finite(cn1, bad);
-            out[kAdjustedCN][at] = Finite(cnwb, bad);
-            out[kPotET][at] = Finite(balance.lastPotentialET, bad);
-            out[kAdjET][at] = Finite(balance.lastAdjustedET, bad);
-            out[kWaterBalance][at] = Finite(balance.store, bad);
+            column[kPreWbCN][d] = Finite(cn1, bad);
+            column[kAdjustedCN][d] = Finite(cnwb, bad);
+            column[kPotET][d] = Finite(balance.lastPotentialET, bad);
+            column[kAdjET][d] = Finite(balance.lastAdjustedET, bad);
+            column[kWaterBalance][d] = Finite(balance.store, bad);
         } else {
-            out[kPreWbCN][at] = kNoValueFloat;
-            out[kAdjustedCN][at] = Finite(cn1, bad);
-            out[kPotET][at] = out[kAdjET][at] = out[kWaterBalance][at] = kNoValueFloat;
+            column[kPreWbCN][d] = kNoValueFloat;
+            column[kAdjustedCN][d] = Finite(cn1, bad);
+            column[kPotET][d] = column[kAdjET][d] = column[kWaterBalance][d] = kNoValueFloat;
         }
 
         const double coverRough = CoverRoughnessN(cover, roughness);
-        const double total = TotalManningsN(in.vegetationN.At(d, s), coverRough, in.standingN.At(d, s),
-                                            in.barrierN.At(d, s), in.powerRule);
-        out[kCoverRoughN][at] = Finite(coverRough, bad);
-        out[kManningsN][at] = Finite(total, bad);
-        out[kTransport][at] = Finite(std::pow(total, -1.5) * in.transportCoeff, bad);
+        const double total =
+            TotalManningsN(vegetationOf[d], coverRough, standingOf[d], barrierOf[d], in.powerRule);
+        column[kCoverRoughN][d] = Finite(coverRough, bad);
+        column[kManningsN][d] = Finite(total, bad);
+        column[kTransport][d] = Finite(std::pow(total, -1.5) * in.transportCoeff, bad);
     }
 }
 
@@ -384,7 +404,9 @@ int FnSegSimDayCN(CAttr*, CSubObj* slope) {
     CurveNumberInputs in;
     ReadInputs(slope, in);
     const int count = in.days * in.segments;
-    std::vector<CFloatArray> out(kOutputs, CFloatArray(count));
+    std::vector<CFloatArray> out;
+    out.reserve(kOutputs);
+    for (int i = 0; i < kOutputs; ++i) out.emplace_back(count);
     bool bad = false;
     UnknownClasses unknown;
     for (int s = 0; s < in.segments; ++s) SegmentDays(in, s, out, unknown, bad);

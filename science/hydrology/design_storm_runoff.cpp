@@ -10,6 +10,7 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
+#include "science/slope/day_columns.h"
 #include "science/slope/model_coeffs.h"
 #include "science/slope/particles.h"
 #include "science/soil/layer_controls.h"
@@ -48,22 +49,47 @@ DesignStormRunoff::DesignStormRunoff(CSubObj* slope) {
     }
 }
 
+double DesignStormRunoff::StormDepth(double erosivity) const {
+    if (m_choice == Choice::TenYearErosivity) {
+        const double limited = std::min(erosivity, m_tenYearErosivity);
+        return m_hasClimate && limited > kSmallestErosivity ? std::pow(kErosivityPerDepth * limited, kDepthExponent)
+                                                            : 0;
+    }
+    if (m_choice != Choice::TenYear24Hour) return 0;
+    // The erosivity whose storm depth equals the 10-year 24-hour depth caps the storm.
+    const double cap = std::pow(m_tenYearDepth, 1 / kDepthExponent) / kErosivityPerDepth;
+    return erosivity < cap ? std::pow(kErosivityPerDepth * erosivity, kDepthExponent) : m_tenYearDepth;
+}
+
+double DesignStormRunoff::StormRunoff(double stormDepth, double curveNumber) const {
+    if (m_choice == Choice::TenYearErosivity)
+        return stormDepth > 0 && !(curveNumber < FLT_MIN) ? CurveNumberRunoff(stormDepth, m_abstraction, curveNumber)
+                                                          : 0;
+    if (m_choice == Choice::TenYear24Hour && stormDepth > kSmallestDepth && curveNumber >= FLT_MIN)
+        return CurveNumberRunoff(stormDepth, m_abstraction, curveNumber);
+    return 0;
+}
+
 double DesignStormRunoff::Depth(int day, int segment, bool clamp, double curveNumber, double erosivity) const {
     if (!m_dayErosivity || !(m_dayErosivity->GetFloat(day, segment, kVariantInterval, nullptr) > FLT_MIN))
         return 0;
-    double runoff = 0;
-    if (m_choice == Choice::TenYearErosivity) {
-        if (m_hasClimate)
-            runoff = StormRunoffDepthCN(std::min(erosivity, m_tenYearErosivity), m_abstraction, curveNumber);
-    } else if (m_choice == Choice::TenYear24Hour) {
-        // The erosivity whose storm depth equals the 10-year 24-hour depth caps the storm.
-        const double cap = std::pow(m_tenYearDepth, 1 / kDepthExponent) / kErosivityPerDepth;
-        const double depth =
-            erosivity < cap ? std::pow(kErosivityPerDepth * erosivity, kDepthExponent) : m_tenYearDepth;
-        if (depth > kSmallestDepth && curveNumber >= FLT_MIN)
-            runoff = CurveNumberRunoff(depth, m_abstraction, curveNumber);
-    }
+    const double runoff = StormRunoff(StormDepth(erosivity), curveNumber);
     return clamp ? std::max(0.0, runoff) : runoff;
+}
+
+std::vector<double> DesignStormRunoff::Depths(int segment, const std::vector<double>& curveNumber, bool clamp,
+                                              double erosivity) const {
+    const int days = static_cast<int>(curveNumber.size());
+    std::vector<double> runoff(curveNumber.size(), 0.0);
+    if (!m_dayErosivity) return runoff;
+    const std::vector<double> gate = DayColumn(m_dayErosivity, segment, days, nullptr);
+    const double storm = StormDepth(erosivity);
+    for (int d = 0; d < days; ++d) {
+        if (!(gate[d] > FLT_MIN)) continue;
+        const double value = StormRunoff(storm, curveNumber[d]);
+        runoff[d] = clamp ? std::max(0.0, value) : value;
+    }
+    return runoff;
 }
 
 double DesignStormRunoff::ScaledStormDepth(double share) const {

@@ -3,6 +3,7 @@
 // 24-hour precipitation, as RUNOFF_RAINFALL_CHOICE says). The inputs are looked up once for
 // a run, so that a daily loop asks only Depth.
 #pragma once
+#include <vector>
 
 class CAttr;
 class CSubObj;
@@ -15,6 +16,10 @@ public:
     /// (U_ENGLISH_EROS_STORM): 0 on a day without erosivity; with clamp a negative depth
     /// (a storm below the initial abstraction) becomes 0.
     double Depth(int day, int segment, bool clamp, double curveNumber, double erosivity) const;
+    /// Depth of segment s on each day of the curve numbers, one per day from the first; the
+    /// storm of the erosivity is found once.
+    std::vector<double> Depths(int segment, const std::vector<double>& curveNumber, bool clamp,
+                               double erosivity) const;
     /// The depth (in) of the 10-year storm scaled by a share: by its erosivity with the 10-year
     /// erosivity choice, by its depth with the 24-hour one; 0 when it is not above 0.001 in or
     /// for another choice.
@@ -23,6 +28,11 @@ public:
     double Abstraction() const { return m_abstraction; }
 
 private:
+    /// The depth (in) of the storm of the erosivity (U_ENGLISH_EROS_STORM) as the choice limits
+    /// it; 0 for no storm.
+    double StormDepth(double erosivity) const;
+    /// The unclamped runoff depth (in) of a storm of that depth at the curve number.
+    double StormRunoff(double stormDepth, double curveNumber) const;
     enum class Choice { TenYearErosivity, TenYear24Hour, Other };
     CAttr* m_dayErosivity = nullptr;  ///< SEG_SIM_DAY_EROSIVITY, the gate
     double m_abstraction = 0.2;       ///< the initial-abstraction coefficient lambda

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/catalog/attr.h"
@@ -152,6 +153,56 @@ struct SegOut {
     }
 };
 
+/// The Manning flow depth's divisor on a segment of the sine: 1.49 sqrt(sin).
+double ManningDivisor(double sinAngle) {
+    return kManningUS * std::sqrt(sinAngle);
+}
+
+/// StripAddedWidth with the Manning divisors of the segment and of the one above.
+StripWidth AddedWidth(double q, double n, const StripCoeffs& coeffs, double nUp, double steepUp, double sinAngle,
+                      double divisor, double divisorUp) {
+    StripWidth result;
+    if (!(q > FLT_MIN) || !(steepUp > FLT_MIN) || !(sinAngle > FLT_MIN)) return result;
+    result.depth = std::pow(q * n / divisor, 0.6);
+    const double depthUp = std::pow(q * nUp / divisorUp, 0.6);
+    const double difference = result.depth - depthUp;
+    result.unrestricted = difference > FLT_MIN ? difference * coeffs.coeff / steepUp : 0;
+    result.width = std::min(coeffs.maximum, result.unrestricted);
+    if (coeffs.largestRetard > FLT_MIN && difference > FLT_MIN) {
+        const double ratio = (n - nUp) / coeffs.largestRetard;
+        const double smallest = ratio < 0 ? 0 : coeffs.minimum * std::min(1.0, std::pow(ratio, 0.6));
+        if (result.width < smallest) result.width = result.unrestricted = smallest;
+    }
+    return result;
+}
+
+/// StripAddedWidth ahead of one segment below its upslope, with the last width of each flow
+/// kept: the flows often share an inflow, and days of the same inflow and roughness repeat.
+class SegStrip {
+public:
+    SegStrip(const StripCoeffs& coeffs, double steepUp, double sinAngle)
+        : m_coeffs(coeffs), m_steepUp(steepUp), m_sinAngle(sinAngle), m_divisor(ManningDivisor(sinAngle)),
+          m_divisorUp(ManningDivisor(std::sin(std::atan(steepUp)))) {}
+
+    StripWidth At(int flow, double q, double n, double nUp) {
+        for (const Kept& kept : m_kept)
+            if (kept.valid && kept.q == q && kept.n == n && kept.nUp == nUp) return kept.width;
+        m_kept[flow] = {true, q, n, nUp,
+                        AddedWidth(q, n, m_coeffs, nUp, m_steepUp, m_sinAngle, m_divisor, m_divisorUp)};
+        return m_kept[flow].width;
+    }
+
+private:
+    struct Kept {
+        bool valid = false;
+        double q = 0, n = 0, nUp = 0;
+        StripWidth width;
+    };
+    const StripCoeffs& m_coeffs;
+    double m_steepUp, m_sinAngle, m_divisor, m_divisorUp;
+    Kept m_kept[kFlows];
+};
+
 /// Routes the three flows of every day through segment s from what enters it. bySegment stores
 /// the segment's own clamped daily runoff rather than the routed one. The varied flow's runoff
 /// depth times the segment's length goes to the day's slope sum.
@@ -160,23 +211,25 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
     const std::vector<double> cn = DayColumn(in.curveNumber, s, in.days, "U_NONE");
     const std::vector<double> n = DayColumn(in.manningsN, s, in.days, "U_NONE");
     const std::vector<double> factor = DayColumn(in.transportFactor, s, in.days, "U_NONE");
+    const std::vector<double> depth = design.Depths(s, cn, false, FLT_MAX);
     const double l = in.horiz[s], sinAngle = in.sinAngle[s];
     const double lambda = design.Abstraction();
     auto transport = [&](double q, int d) { return q * in.transportCoeff * factor[d] * sinAngle; };
-    auto stripWidth = [&](double qIn, int d) {
-        return qIn > FLT_MIN && in.useStrip ? StripAddedWidth(qIn, n[d], in.strip, up.flows.n[d], up.steep, sinAngle)
-                                            : StripWidth();
+    SegStrip strips(in.strip, up.steep, sinAngle);
+    auto stripWidth = [&](int flow, double qIn, int d) {
+        return qIn > FLT_MIN && in.useStrip ? strips.At(flow, qIn, n[d], up.flows.n[d]) : StripWidth();
     };
-    auto runOnWidth = [&](double qIn, int d) {
-        return in.stripRunOn && qIn > FLT_MIN && in.useStrip ? std::min(up.length, stripWidth(qIn, d).width) : 0.0;
+    auto runOnWidth = [&](int flow, double qIn, int d) {
+        return in.stripRunOn && qIn > FLT_MIN && in.useStrip ? std::min(up.length, stripWidth(flow, qIn, d).width)
+                                                             : 0.0;
     };
     auto& col = out.column;
     for (int d = 0; d < in.days; ++d) {
-        const double runoff = design.Depth(d, s, false, cn[d], FLT_MAX);
+        const double runoff = depth[d];
         // The daily flow, from the unclamped design-storm runoff.
         const double e = std::max(0.0, runoff) * kExcessPerInch;
         double qIn = up.flows.q[kDaily][d];
-        const Routed daily = Route(e, l, qIn, up.flows.e[kDaily][d], runOnWidth(qIn, d));
+        const Routed daily = Route(e, l, qIn, up.flows.e[kDaily][d], runOnWidth(kDaily, qIn, d));
         col[kRunoff][d] = bySegment ? std::max(0.0, runoff) : daily.e / kExcessPerInch;
         col[kDischarge][d] = daily.q;
         col[kExcess][d] = daily.e;
@@ -187,7 +240,7 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
             in.variedDepth[d] > 0 && cn[d] >= FLT_MIN ? CurveNumberRunoff(in.variedDepth[d], lambda, cn[d]) : 0;
         const double ev = std::max(0.0, variedRunoff) * kExcessPerInch;
         qIn = up.flows.q[kVaried][d];
-        const Routed varied = Route(ev, l, qIn, up.flows.e[kVaried][d], runOnWidth(qIn, d));
+        const Routed varied = Route(ev, l, qIn, up.flows.e[kVaried][d], runOnWidth(kVaried, qIn, d));
         col[kVariedDischarge][d] = varied.q;
         col[kVariedExcess][d] = varied.e;
         flows.q[kVaried][d] = varied.q;
@@ -196,7 +249,7 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
         // The design-storm flow, from the clamped runoff, with the strip ahead of the segment.
         const double ed = std::max(0.0, runoff) * kExcessPerInch;
         qIn = up.flows.q[kDesign][d];
-        StripWidth strip = stripWidth(qIn, d);
+        StripWidth strip = stripWidth(kDesign, qIn, d);
         strip.width = std::min(up.length, strip.width);
         double wedge = 0;
         if (in.limitDeposition && strip.unrestricted > FLT_MIN) {
@@ -249,16 +302,17 @@ int ByLinearSections(CSubObj* slope, const Inputs& in, const DesignStormRunoff& 
     const int sections = GetParamSize("NUM_SECTIONS", slope);
     int result = 0;
     SegOut out(in.days);
+    // RouteSegment sets every day of the flows it leaves, so the two buffers take turns.
+    SegFlows flows(in.days);
     for (int k = 0; k < sections; ++k) {
         const int top = WholeNumberAt(tops, k), bottom = WholeNumberAt(bottoms, k);
         const int step = fronts && k < fronts->GetCount() && fronts->GetInt(k, 0) == 1 ? -1 : 1;
         Upslope up(in.days);
         for (int c = 0, count = std::abs(bottom - top) + 1, s = top; c < count; ++c, s += step) {
             if (s < 0 || s >= in.segments) break;
-            SegFlows flows(in.days);
             RouteSegment(in, design, s, up, false, flows, out, variedSum);
             result |= WriteSegment(outputs, out, s);
-            up.flows = std::move(flows);
+            std::swap(up.flows, flows);
             up.steep = in.steep[s];
             up.length = in.horiz[s];
         }
@@ -317,19 +371,8 @@ StripCoeffs StripWidthCoeffs(CSubObj* slope) {
 
 StripWidth StripAddedWidth(double q, double n, const StripCoeffs& coeffs, double nUp, double steepUp,
                            double sinAngle) {
-    StripWidth result;
-    if (!(q > FLT_MIN) || !(steepUp > FLT_MIN) || !(sinAngle > FLT_MIN)) return result;
-    result.depth = std::pow(q * n / (kManningUS * std::sqrt(sinAngle)), 0.6);
-    const double depthUp = std::pow(q * nUp / (kManningUS * std::sqrt(std::sin(std::atan(steepUp)))), 0.6);
-    const double difference = result.depth - depthUp;
-    result.unrestricted = difference > FLT_MIN ? difference * coeffs.coeff / steepUp : 0;
-    result.width = std::min(coeffs.maximum, result.unrestricted);
-    if (coeffs.largestRetard > FLT_MIN && difference > FLT_MIN) {
-        const double ratio = (n - nUp) / coeffs.largestRetard;
-        const double smallest = ratio < 0 ? 0 : coeffs.minimum * std::min(1.0, std::pow(ratio, 0.6));
-        if (result.width < smallest) result.width = result.unrestricted = smallest;
-    }
-    return result;
+    return AddedWidth(q, n, coeffs, nUp, steepUp, sinAngle, ManningDivisor(sinAngle),
+                      ManningDivisor(std::sin(std::atan(steepUp))));
 }
 
 int FnSegSimDayRunoffValues(CAttr*, CSubObj* slope) {

@@ -152,7 +152,12 @@ double SectionDegradWeight(double length) {
 }
 
 FlowPathDayOut RouteFlowPathDay(const FlowPathDayIn& in, const std::vector<HydElement>& elements) {
-    FlowPathDayOut out;
+    return FlowPathRouter(elements).Day(in);
+}
+
+const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
+    FlowPathDayOut& out = m_out;
+    CFloatArray &shares = m_shares, &velocities = m_velocities;
     const int classes = static_cast<int>(in.classLoad.size());
     out.runoffIn = out.runoffOut = in.discharge * kSecondsPerHour;
     out.loadIn = in.load;
@@ -160,14 +165,15 @@ FlowPathDayOut RouteFlowPathDay(const FlowPathDayIn& in, const std::vector<HydEl
     out.degradRatio = in.degrad > kEps ? in.weightedDegrad / in.degrad : 1;
     double total = 0;
     for (double classLoad : in.classLoad) total += classLoad;
-    CFloatArray shares(classes), velocities(classes);
+    shares.SetSize(classes);
+    velocities.SetSize(classes);
     for (int c = 0; c < classes; ++c) {
         shares[c] = Share(in.classLoad[c], total);
         velocities[c] = Share(in.weightedClassLoad[c], in.classLoad[c]);
     }
     out.sharesIn.assign(shares.GetData(), shares.GetData() + classes);
     double channels = 1, running = in.load;
-    for (const HydElement& element : elements) {
+    for (const HydElement& element : m_elements) {
         double ratio = 1;
         if (in.designLoad > kEps && element.kind == HydElement::kChannel) {
             ratio = ChannelDepositionRatio(in.designLoad, shares, velocities, element.grade, in.designDischarge);
@@ -177,7 +183,11 @@ FlowPathDayOut RouteFlowPathDay(const FlowPathDayIn& in, const std::vector<HydEl
         }
         running *= ratio;
     }
-    const double a = 1 - std::pow(in.position, 1.5);
+    if (!(in.position == m_position)) {
+        m_position = in.position;
+        m_positionTerm = 1 - std::pow(in.position, 1.5);
+    }
+    const double a = m_positionTerm;
     out.loadOut = running;
     out.deliveryOut = in.length > kEps ? running / in.length * kTonsPerAcre : 0;
     out.degradOut = (1 - (0.2 * a + out.degradRatio) * (1 - channels)) * in.degrad;
@@ -244,9 +254,12 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
 
     const int D = run.days, P = run.paths, C = run.classes;
     const size_t pathValues = static_cast<size_t>(D) * P, classValues = pathValues * C;
+    // Only the bin approach fills the compositions; otherwise the first holds the zeros of all.
     std::vector<double> composition[kParts];
-    for (auto& values : composition) values.assign(classValues, 0.0);
-    std::vector<PathSums> sums(P, PathSums(D, C));
+    for (int j = 0; j < (run.byBin ? kParts : 1); ++j) composition[j].assign(classValues, 0.0);
+    std::vector<PathSums> sums;
+    sums.reserve(P);
+    for (int p = 0; p < P; ++p) sums.emplace_back(D, C);
     for (int s = 0; s < sections; ++s) {
         const int p = WholeNumberAt(below, s) - 1;
         if (p < 0 || p >= P) continue;
@@ -267,6 +280,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
         in.position = slopeLength > kEps ? At(positions, p, kLengthUnit) / slopeLength : 1;
         in.classLoad.resize(C);
         in.weightedClassLoad.resize(C);
+        FlowPathRouter router(elements);
         for (int k = 0; k < D; ++k) {
             if (!sums[p].erodes[k]) continue;
             in.discharge = sums[p].discharge[k];
@@ -279,7 +293,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
                 in.classLoad[c] = sums[p].classLoad[k + static_cast<size_t>(c) * D];
                 in.weightedClassLoad[c] = sums[p].weightedClassLoad[k + static_cast<size_t>(c) * D];
             }
-            const FlowPathDayOut out = RouteFlowPathDay(in, elements);
+            const FlowPathDayOut& out = router.Day(in);
             const double values[kPathOutputs] = {out.runoffIn,    out.runoffOut,   out.loadIn,   out.loadOut,
                                                  out.deliveryIn, out.deliveryOut, out.degradOut};
             const size_t at = k + static_cast<size_t>(p) * D;
@@ -299,6 +313,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
     for (int o = 0; o < kPathOutputs; ++o) result |= WriteValues(pathOut[o], paths[o], kPathOutputUnits[o]);
     result |= WriteValues(sizeIn, shareIn, "U_FRACTION");
     result |= WriteValues(sizeOut, shareOut, "U_FRACTION");
-    for (int j = 0; j < kParts; ++j) result |= WriteValues(compositionOut[j], composition[j], "U_FRACTION");
+    for (int j = 0; j < kParts; ++j)
+        result |= WriteValues(compositionOut[j], composition[run.byBin ? j : 0], "U_FRACTION");
     return result;
 }

@@ -2,7 +2,10 @@
 // draining to each flow path bring it every day, split into the sediment classes, passed
 // through the path's channels and impoundments in flow order, and what enters and leaves.
 #pragma once
+#include <limits>
 #include <vector>
+
+#include "framework/catalog/float_array.h"
 
 class CAttr;
 class CSubObj;
@@ -40,6 +43,21 @@ double SectionDegradWeight(double length);
 /// through each element in order (a path without elements passes its load), and the
 /// degradation load that leaves as the channels' deposition leaves it.
 FlowPathDayOut RouteFlowPathDay(const FlowPathDayIn& in, const std::vector<HydElement>& elements);
+/// RouteFlowPathDay over the days of one flow path, its working arrays and the day's result
+/// kept from one day to the next.
+class FlowPathRouter {
+public:
+    explicit FlowPathRouter(const std::vector<HydElement>& elements) : m_elements(elements) {}
+    /// The day's result, valid until the next call.
+    const FlowPathDayOut& Day(const FlowPathDayIn& in);
+
+private:
+    const std::vector<HydElement>& m_elements;
+    CFloatArray m_shares, m_velocities;
+    FlowPathDayOut m_out;
+    /// The last day's position and its 1 - p^1.5 (none before the first day).
+    double m_position = std::numeric_limits<double>::quiet_NaN(), m_positionTerm = 0;
+};
 /// The elements of a flow-path object in flow order; none without the object.
 std::vector<HydElement> ReadHydElements(CSubObj* flowPath);
 

@@ -12,5 +12,7 @@ double SlopeLengthFactor(CSubObj* climate, double length, double exponent);
 /// region form a slope of 9 % or more between 3 and 15 ft long lies on the log-log line
 /// between its 3 ft and 15 ft values.
 double ErosivityEquivalent(bool coldRegion, double steepness, double length, double exponent);
+/// ErosivityEquivalent with the steepness's SteepnessSine, for callers that keep it.
+double ErosivityEquivalentOfSine(bool coldRegion, double steepness, double sine, double length, double exponent);
 /// ErosivityEquivalent in the form the climate chooses.
 double ErosivityEquivalent(CSubObj* climate, double steepness, double length, double exponent);

@@ -1,7 +1,8 @@
 // The design-storm runoff depth of a segment's day on the built-in catalogs: the erosivity
 // gate, the 24-hour storm capped at the climate's 10-year depth, the 10-year erosivity
 // choice, small storms, a curve number of 100, storms below the initial abstraction with and
-// without the clamp, each at lambda 0.2 and 0.05; and a missing coefficient's default.
+// without the clamp, each at lambda 0.2 and 0.05; a segment's days at once as its days one by
+// one; and a missing coefficient's default.
 #include "science/hydrology/design_storm_runoff.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_loader.h"
@@ -109,6 +111,26 @@ TEST_F(DesignStorm, TheTenYearErosivityChoiceCapsTheStormsErosivity) {
                          StormRunoffDepthCN(std::min(erosivity, tenYear), 0.2, 80))
             << erosivity;
     EXPECT_DOUBLE_EQ(runoff.Depth(1, 0, false, 80, 1e6), 0) << "the gate holds for this choice too";
+}
+
+TEST_F(DesignStorm, ASegmentsDaysAtOnceAreItsDaysOneByOne) {
+    Param(climate, "EI_10_YR_HAND")->SetFloat(40, 0, 0, kVariantInterval, nullptr);
+    const std::vector<double> curveNumbers = {80, 50, 100};  // day 1 has no erosivity
+    const double cap = std::pow(3.0, 1 / 0.662) / 0.127;
+    for (const char* choice : {"RUNOFF_RAINFALL_CHOICE_10_YR_24_HR", "RUNOFF_RAINFALL_CHOICE_10_YR_EI", "OTHER"}) {
+        Choose(choice);
+        const DesignStormRunoff runoff(slope);
+        for (double erosivity : {0.0, 2.0, cap * 0.999, 1e6})
+            for (bool clamp : {false, true})
+                for (int segment : {0, 1, 5}) {
+                    const std::vector<double> days = runoff.Depths(segment, curveNumbers, clamp, erosivity);
+                    ASSERT_EQ(days.size(), curveNumbers.size());
+                    for (int d = 0; d < 3; ++d)
+                        EXPECT_EQ(days[d], runoff.Depth(d, segment, clamp, curveNumbers[d], erosivity))
+                            << choice << " erosivity " << erosivity << " clamp " << clamp << " segment "
+                            << segment << " day " << d;
+                }
+    }
 }
 
 TEST_F(DesignStorm, AMissingCoefficientTakesItsCatalogDefault) {

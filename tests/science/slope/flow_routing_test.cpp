@@ -1,6 +1,7 @@
 // Flow-path routing: the degradation weight of a section, one day of a flow path through no
-// element, a channel and an impoundment worked by hand, and the engine routing a valley that
-// takes the sections on both its sides, by segment and by bin, with dry days written as zeros.
+// element, a channel and an impoundment worked by hand, a router's days each as if routed alone,
+// and the engine routing a valley that takes the sections on both its sides, by segment and by
+// bin, with dry days written as zeros.
 #include "science/slope/flow_routing.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,31 @@ TEST(RouteFlowPathDay, NoDegradationLoadGivesTheRatioOneAndNoLoadNoShares) {
     EXPECT_DOUBLE_EQ(out.degradRatio, 1);
     EXPECT_DOUBLE_EQ(out.deliveryIn, 0) << "no contributing length";
     testenv::ExpectNear(out.sharesIn, {0, 0, 0}, "no load");
+}
+
+/// One router over a path's days keeps its arrays and last position between them: each day
+/// must still be the day routed alone, after a day that deposited, moved or carried nothing.
+TEST(FlowPathRouter, EachDayIsTheDayRoutedAlone) {
+    const std::vector<HydElement> elements = {{HydElement::kChannel, 1, 0}, {HydElement::kImpoundment, 0, 50}};
+    std::vector<FlowPathDayIn> days(5, TwoClassDay());
+    days[1].position = 1;
+    days[2].designLoad = 0;
+    days[3].classLoad = {0, 0};
+    days[3].weightedClassLoad = {0, 0};
+    days[3].load = days[3].designLoad = 0;
+    days[4].classLoad = {1, 9};
+    FlowPathRouter router(elements);
+    for (size_t k = 0; k < days.size(); ++k) {
+        const FlowPathDayOut& kept = router.Day(days[k]);
+        const FlowPathDayOut alone = RouteFlowPathDay(days[k], elements);
+        const double got[] = {kept.runoffIn,    kept.runoffOut,   kept.loadIn,    kept.loadOut,
+                              kept.deliveryIn, kept.deliveryOut, kept.degradOut, kept.degradRatio};
+        const double want[] = {alone.runoffIn,    alone.runoffOut,   alone.loadIn,    alone.loadOut,
+                               alone.deliveryIn, alone.deliveryOut, alone.degradOut, alone.degradRatio};
+        for (size_t i = 0; i < std::size(got); ++i) EXPECT_EQ(got[i], want[i]) << "day " << k << " value " << i;
+        EXPECT_EQ(kept.sharesIn, alone.sharesIn) << "day " << k;
+        EXPECT_EQ(kept.sharesOut, alone.sharesOut) << "day " << k;
+    }
 }
 
 /// A valley of 100 ft at 6 % and 100 ft rising at 4 %: two segments, a backslope and a

@@ -14,7 +14,9 @@ public:
     CFloatArray() = default;
     explicit CFloatArray(int n) : RArray<double>(n) {}
     CFloatArray(const CFloatArray&) = default;
+    CFloatArray(CFloatArray&&) noexcept = default;
     CFloatArray& operator=(const CFloatArray&) = default;
+    CFloatArray& operator=(CFloatArray&&) noexcept = default;
     /// Takes the other's size and values; returns this array.
     CFloatArray& Copy(const CFloatArray& other) {
         *this = other;

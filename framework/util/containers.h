@@ -66,10 +66,7 @@ class RArray {
 public:
     RArray() = default;
     explicit RArray(int size) : m_data(size > 0 ? static_cast<size_t>(size) : 0) {}
-    RArray(const RArray& other) {
-        m_data.reserve(other.m_data.size());
-        for (int i = 0; i < other.GetSize(); ++i) m_data.push_back(other[i]);
-    }
+    RArray(const RArray&) = default;
     RArray(RArray&&) noexcept = default;
     RArray& operator=(const RArray&) = default;
     RArray& operator=(RArray&&) noexcept = default;

@@ -312,11 +312,9 @@ void SetUpState(CSubObj* slope, const Run& run, CSegStuff& state) {
     state.masc = masc.Load(slope);
     if (state.masc == 1)
         for (int k = 0; k < 9; ++k) state.mascTopLayer[k] = GetParamIfListed(kMascTopLayer[k], slope);
-    CFloat** classOuts[3] = {&state.classMassOut, &state.classFallVelocityOut, &state.classDiameterOut};
-    for (int k = 0; k < 3; ++k) {
-        *classOuts[k] = dynamic_cast<CFloat*>(SizedOutput(kClassOuts[k]));
-        if (*classOuts[k]) StoreZeros(*classOuts[k]);
-    }
+    CFloat* classOuts[3];
+    for (int k = 0; k < 3; ++k) classOuts[k] = dynamic_cast<CFloat*>(SizedOutput(kClassOuts[k]));
+    state.classOutputs.Bind(classOuts[0], classOuts[1], classOuts[2]);
     state.newSorting = GetParamBool("SLOPE_USE_NEW_SED_SORTING", slope, 0);
     if (state.newSorting != 0)
         for (int k = 0; k < 4; ++k) state.detachPortion[k] = GetParam(kPortions[k], slope);
@@ -346,17 +344,12 @@ void FillSegment(const Run& run, CSegStuff& state, int d, int s, double length, 
     state.soil = run.soils[s];
 
     const auto& native = run.natives;
-    CFloatArray velocity(run.classes), diameter(run.classes);
     for (int i = 0; i < run.classes; ++i) {
         state.classDetachedFraction[i] = native[kMassFrac][s][i];
-        state.classDiameter[i] = diameter[i] = native[kDiameter][s][i];
-        velocity[i] = native[kNativeFallVel][s][i];
+        state.classDiameter[i] = native[kDiameter][s][i];
+        state.classFallVelocity[i] = native[kNativeFallVel][s][i];
     }
-    SedApproachCopy(state, s, velocity, diameter);
-    for (int i = 0; i < run.classes; ++i) {
-        state.classFallVelocity[i] = velocity[i];
-        state.classDiameter[i] = diameter[i];
-    }
+    SedApproachCopy(state, s, state.classFallVelocity, state.classDiameter);
     SedBinFallVelocities(state, top);
     for (int i = 0; i < run.classes; ++i) {
         state.classClay[i] = native[kNativeClay][s][i];
@@ -583,7 +576,7 @@ double RotationalStripDegradation(double degradation, double load, double mannin
 
 void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilMoveSlots& slots) {
     const int n = state.slotCount, d = state.dayIndex;
-    const bool byBin = state.sedimentApproach == kSedByBin;
+    const bool byBin = state.sedimentApproach.Choice() == CSegStuff::kByBin;
     std::vector<double> mass(n, 0.0), property[4];
     if (byBin)
         for (auto& p : property) p.assign(n, 0.0);
@@ -668,6 +661,7 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
         else if (bySection)
             SectionWalkDay(run, sections, haveErosivity, state, d);
     }
+    state.classOutputs.Store(slope, true);
     for (size_t i = 0; i < cells; ++i)
         run.out[kNetDepos][i] = std::max(0.0, run.out[kLoadTop][i] - run.out[kStormLoad][i]);
 

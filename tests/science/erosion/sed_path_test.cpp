@@ -454,10 +454,11 @@ int TestSedPathSegment(CAttr*, CSubObj* slope) {
     st.detachRate = GetParamFloat("TEST_SED_DETACH_RATE", slope, 0, 0, kVariantInterval, nullptr);
     st.transportGradient = 1;
     st.dischargeBottom = 0.01;
-    st.classMassOut = dynamic_cast<CFloat*>(GetOutputParam("TEST_SED_CLASS_MASS"));
-    st.classFallVelocityOut = dynamic_cast<CFloat*>(GetOutputParam("TEST_SED_CLASS_FALL_VEL"));
+    st.classOutputs.Bind(dynamic_cast<CFloat*>(GetOutputParam("TEST_SED_CLASS_MASS")),
+                         dynamic_cast<CFloat*>(GetOutputParam("TEST_SED_CLASS_FALL_VEL")), nullptr);
     st.erodingFraction = 1;
     SedCalcPathSetup(st, 0, 0);
+    st.classOutputs.Store(slope, false);
     CAttr* out = GetOutputParam("TEST_SED_LOAD_OUT");
     return out ? out->SetFloat(st.loadOut, 0, 0, kVariantInterval, "U_POUND_P_FT") : 0;
 }

@@ -3,8 +3,10 @@
 #include "science/erosion/sed_path.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -97,7 +99,23 @@ double Crossing(double x0, double x1, double y0, double a, double z0, double b) 
     return std::clamp(x0 + (z0 - y0) / (a - b), x0, x1);
 }
 
+/// Whether any value is not finite: its exponent bits all set, so that adding one to the
+/// exponent of its magnitude carries into the sign bit. In integer steps that vectorize.
+__attribute__((target_clones("avx2", "default"))) bool AnyNotFinite(const double* values, size_t count) {
+    std::uint64_t carried = 0;
+    for (size_t i = 0; i < count; ++i)
+        carried |= (std::bit_cast<std::uint64_t>(values[i]) & 0x7FFFFFFFFFFFFFFFULL) + 0x0010000000000000ULL;
+    return (carried >> 63) != 0;
+}
+
 }  // namespace
+
+bool NotFiniteToNoValue(std::vector<double>& values) {
+    if (!AnyNotFinite(values.data(), values.size())) return false;
+    for (double& value : values)
+        if (!std::isfinite(value)) value = kNoValueFloat;
+    return true;
+}
 
 void CSedClassOutputs::Bind(CFloat* mass, CFloat* fallVelocity, CFloat* diameter) {
     CFloat* const outputs[kOutputCount] = {mass, fallVelocity, diameter};
@@ -124,14 +142,9 @@ void CSedClassOutputs::Store(CSubObj* owner, bool always) {
         if (!buffer.output || buffer.values.empty()) continue;
         // A plain factor converts here, as the values are kept; any other conversion is the store's.
         const double factor = buffer.output->GetListing() ? CatalogFactor(buffer.output->GetListing(), kClassUnits[k]) : 0;
-        for (double& value : buffer.values) {
-            if (!std::isfinite(value)) {
-                value = kNoValueFloat;
-                notFinite = true;
-            } else if (factor > 0 && value != kNoValueFloat) {
-                value *= factor;
-            }
-        }
+        notFinite = NotFiniteToNoValue(buffer.values) || notFinite;
+        if (factor > 0 && factor != 1)
+            for (double& value : buffer.values) value = value != kNoValueFloat ? value * factor : value;
         buffer.output->SetFloats(buffer.values.data(), static_cast<int>(buffer.values.size()), 0, kVariantInterval,
                                  factor > 0 ? nullptr : kClassUnits[k]);
     }
@@ -233,12 +246,11 @@ void SedPathAddDetached(CSegStuff& st, double g, double a) {
         st.slotMasses.resize(static_cast<size_t>(slots));
         double* masses = st.slotMasses.data();
         double total = 0;
-        for (int j = 0; j < slots; ++j) {
-            double mass = fraction[j] * g;
-            if (j >= first && j < first + classes) mass += added[j - first];
-            masses[j] = mass;
-            total += mass;
-        }
+        const int last = classes > 0 ? first + classes : 0;
+        int j = 0;
+        for (; j < first && j < slots; ++j) total += masses[j] = fraction[j] * g;
+        for (; j < last; ++j) total += masses[j] = fraction[j] * g + added[j - first];
+        for (; j < slots; ++j) total += masses[j] = fraction[j] * g;
         if (Positive(total)) {
             double* fractions = st.slotFraction.GetData();
             for (int j = 0; j < slots; ++j) fractions[j] = masses[j] / total;

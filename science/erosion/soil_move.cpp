@@ -4,8 +4,10 @@
 #include "science/erosion/soil_move.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -288,8 +290,21 @@ int SetUpBins(Run& run, CSegStuff& state) {
     return result;
 }
 
-/// 0 at every index of a float output, in one write.
-int StoreZeros(CAttr* output) { return WriteEvery(output, 0.0, nullptr); }
+/// Whether every value is 0 (of either sign), in integer steps that vectorize.
+__attribute__((target_clones("avx2", "default"))) bool AllZero(const double* values, int count) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < count; ++i) bits |= std::bit_cast<std::uint64_t>(values[i]) << 1;
+    return bits == 0;
+}
+
+/// 0 at every index of a float output, in one write; an output that holds 0 everywhere is left
+/// as it is, which the write would leave too.
+int StoreZeros(CAttr* output) {
+    if (const auto* floats = dynamic_cast<const CFloat*>(output);
+        floats && !floats->GetRefact() && AllZero(floats->Values().GetData(), floats->Values().GetSize()))
+        return 0;
+    return WriteEvery(output, 0.0, nullptr);
+}
 
 /// The members of the path state that hold for the whole run.
 void SetUpState(CSubObj* slope, const Run& run, CSegStuff& state) {
@@ -343,20 +358,17 @@ void FillSegment(const Run& run, CSegStuff& state, int d, int s, double length, 
     state.transportFactor = run.In(kTransportFactor, d, s);
     state.soil = run.soils[s];
 
-    const auto& native = run.natives;
-    for (int i = 0; i < run.classes; ++i) {
-        state.classDetachedFraction[i] = native[kMassFrac][s][i];
-        state.classDiameter[i] = native[kDiameter][s][i];
-        state.classFallVelocity[i] = native[kNativeFallVel][s][i];
-    }
+    // The class arrays and the native arrays are both sized to the classes (SetUpState, ReadNatives).
+    auto copy = [&](CFloatArray& to, Native k) { std::copy_n(run.natives[k][s].data(), run.classes, to.GetData()); };
+    copy(state.classDetachedFraction, kMassFrac);
+    copy(state.classDiameter, kDiameter);
+    copy(state.classFallVelocity, kNativeFallVel);
     SedApproachCopy(state, s, state.classFallVelocity, state.classDiameter);
     SedBinFallVelocities(state, top);
-    for (int i = 0; i < run.classes; ++i) {
-        state.classClay[i] = native[kNativeClay][s][i];
-        state.classSilt[i] = native[kNativeSilt][s][i];
-        state.classSand[i] = native[kNativeSand][s][i];
-        state.classOrganic[i] = native[kNativeOrganic][s][i];
-    }
+    copy(state.classClay, kNativeClay);
+    copy(state.classSilt, kNativeSilt);
+    copy(state.classSand, kNativeSand);
+    copy(state.classOrganic, kNativeOrganic);
 }
 
 /// Runs the path solver over the segment; a segment of no length passes its load on unchanged.
@@ -377,7 +389,10 @@ void StoreComposition(Run& run, const CSegStuff& state, int d, int s) {
     const int flat = d + s * run.days;
     if (flat < run.flats) {
         if (!run.byBin) {
-            for (int j = 0; j < run.slots; ++j) run.SlotAt(kFraction, flat, j) = state.slotFraction[j];
+            // The state's slots are the run's (CSegStuff(run.slots)).
+            const double* fraction = state.slotFraction.GetData();
+            double* out = &run.SlotAt(kFraction, flat, 0);
+            for (int j = 0; j < run.slots; ++j) out[static_cast<size_t>(j) * run.flats] = fraction[j];
         } else {
             double total = 0;
             for (int j = 0; j < run.slots; ++j)
@@ -533,11 +548,7 @@ void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveE
 /// Writes one output's values, each value that is not a finite number as the no value.
 int Store(CAttr* output, std::vector<double>& values, const char* unit, bool& notFinite) {
     if (!output) return 0;
-    for (double& value : values)
-        if (!std::isfinite(value)) {
-            value = kNoValueFloat;
-            notFinite = true;
-        }
+    notFinite = NotFiniteToNoValue(values) || notFinite;
     return WriteValues(output, values, unit);
 }
 

@@ -195,7 +195,7 @@ double RecordDayValue(const CSegStuff& record, CAttr* attr, const char* unit) {
 void SedBinFallVelocities(CSegStuff& record, bool keepPortions) {
     FloatArrayFill(record.binDetachedFraction, 0);
     if (keepPortions) FloatArrayFill(record.binLoad, 0);
-    const bool byBin = record.sedimentApproach == "SEDIMENT_APPROACH_BY_BIN";
+    const bool byBin = record.sedimentApproach.Choice() == CSegStuff::kByBin;
     const int bins = record.slotCount;
     constexpr double kMascGravity[2] = {1.8, 1.6};
     for (int j = 0; j < record.classCount; ++j) {
@@ -216,12 +216,12 @@ void SedBinFallVelocities(CSegStuff& record, bool keepPortions) {
 }
 
 void SedApproachCopy(CSegStuff& record, int segment, const CFloatArray& values, const CFloatArray& portions) {
-    if (record.sedimentApproach == "SEDIMENT_APPROACH_BY_SEGMENT") {
+    if (record.sedimentApproach.Choice() == CSegStuff::kBySegment) {
         for (int i = 0; i < kSedClassCount; ++i) {
             record.slotFallVelocity[kSedClassCount * segment + i] = values[i];
             record.slotDiameter[kSedClassCount * segment + i] = portions[i];
         }
-    } else if (record.sedimentApproach == "SEDIMENT_APPROACH_BY_BIN") {
+    } else if (record.sedimentApproach.Choice() == CSegStuff::kByBin) {
         // The ladder of a bin count, kept for the next segment and day of the same count.
         thread_local std::vector<double> ladder;
         if (static_cast<int>(ladder.size()) != record.slotCount) {

@@ -207,21 +207,26 @@ void SedPathAddDetached(CSegStuff& st, double g, double a) {
     st.classAdded.assign(target.size(), 0.0);
     double* incoming = st.classIncoming.data();
     double* added = st.classAdded.data();
+    // By segment the slots' masses f x g, kept for the merge below; slot j holds class j mod classes.
     const double* fraction = st.slotFraction.GetData();
-    if (Positive(g)) {
-        if (byBin) {
-            for (int j = 0; j < slots; ++j) {
-                const int i = ClassOfBin(j, classes);
-                if (Positive(st.binLoad[j]) && i >= 0 && i < classes) incoming[i] += st.binLoad[j];
-            }
-        } else if (classes > 0) {
-            // Slot j holds class j mod classes.
-            for (int j = 0, i = 0; j < slots; ++j) {
-                const double mass = fraction[j] * g;
-                if (Positive(mass)) incoming[i] += mass;
-                if (++i == classes) i = 0;
-            }
+    double* masses = nullptr;
+    if (!byBin) {
+        st.slotMasses.resize(static_cast<size_t>(slots));
+        masses = st.slotMasses.data();
+    }
+    if (Positive(g) && byBin) {
+        for (int j = 0; j < slots; ++j) {
+            const int i = ClassOfBin(j, classes);
+            if (Positive(st.binLoad[j]) && i >= 0 && i < classes) incoming[i] += st.binLoad[j];
         }
+    } else if (Positive(g) && classes > 0) {
+        for (int j = 0, i = 0; j < slots; ++j) {
+            const double mass = masses[j] = fraction[j] * g;
+            if (Positive(mass)) incoming[i] += mass;
+            if (++i == classes) i = 0;
+        }
+    } else if (!byBin) {
+        for (int j = 0; j < slots; ++j) masses[j] = fraction[j] * g;
     }
     double sum = 0;
     for (int i = 0; i < classes; ++i) {
@@ -243,14 +248,12 @@ void SedPathAddDetached(CSegStuff& st, double g, double a) {
         const int first = st.segment * classes;
         if (classes > 0 && (first < 0 || first + classes > slots))
             throw CInvalidArgException("sediment slot beyond the slots");
-        st.slotMasses.resize(static_cast<size_t>(slots));
-        double* masses = st.slotMasses.data();
         double total = 0;
         const int last = classes > 0 ? first + classes : 0;
         int j = 0;
-        for (; j < first && j < slots; ++j) total += masses[j] = fraction[j] * g;
-        for (; j < last; ++j) total += masses[j] = fraction[j] * g + added[j - first];
-        for (; j < slots; ++j) total += masses[j] = fraction[j] * g;
+        for (; j < first && j < slots; ++j) total += masses[j];
+        for (; j < last; ++j) total += masses[j] += added[j - first];
+        for (; j < slots; ++j) total += masses[j];
         if (Positive(total)) {
             double* fractions = st.slotFraction.GetData();
             for (int j = 0; j < slots; ++j) fractions[j] = masses[j] / total;

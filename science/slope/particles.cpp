@@ -193,8 +193,8 @@ double RecordDayValue(const CSegStuff& record, CAttr* attr, const char* unit) {
 }  // namespace
 
 void SedBinFallVelocities(CSegStuff& record, bool keepPortions) {
-    FloatArrayFill(record.binDetachedFraction, 0);
-    if (keepPortions) FloatArrayFill(record.binLoad, 0);
+    std::fill(record.binDetachedFraction.begin(), record.binDetachedFraction.end(), 0.0);
+    if (keepPortions) std::fill(record.binLoad.begin(), record.binLoad.end(), 0.0);
     const bool byBin = record.sedimentApproach.Choice() == CSegStuff::kByBin;
     const int bins = record.slotCount;
     constexpr double kMascGravity[2] = {1.8, 1.6};

@@ -515,3 +515,29 @@ TEST(SedPathEngine, AnEditedDetachmentRateRunsTheSegmentAgain) {
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR(masses->GetFloat(0, i, kVariantInterval, "U_POUND_P_FT"), 15 * kFractions[i], 1e-9) << i;
 }
+
+TEST(SedClassOutputs, EachOutputIsStoredWholeInItsCatalogUnitWithANotFiniteValueAsNoValue) {
+    testenv::CatalogCore catalog{CatalogWithSedPath()};
+    ASSERT_TRUE(catalog.Started());
+    CSubObj* slope = catalog.Obj("SLOPE");
+    auto* masses = dynamic_cast<CFloat*>(testenv::CatalogCore::Attr(slope, "TEST_SED_CLASS_MASS"));
+    auto* velocities = dynamic_cast<CFloat*>(testenv::CatalogCore::Attr(slope, "TEST_SED_CLASS_FALL_VEL"));
+    ASSERT_TRUE(masses && velocities);
+    for (int row = 0; row < 5; ++row) masses->SetFloat(7, 0, row, kVariantInterval, nullptr);
+    CSedClassOutputs outputs;
+    outputs.Bind(masses, velocities, nullptr);
+    outputs.Store(slope, false);  // nothing kept: the outputs stay
+    EXPECT_EQ(masses->GetFloat(0, 4, kVariantInterval, nullptr), 7);
+
+    outputs.Set(CSedClassOutputs::kMass, 0, 1, 2.5);
+    outputs.Set(CSedClassOutputs::kMass, 0, 2, std::nan(""));
+    outputs.Set(CSedClassOutputs::kMass, 1, 0, 9);   // beyond the columns: left out
+    outputs.Set(CSedClassOutputs::kMass, 0, 5, 9);   // beyond the rows: left out
+    outputs.Set(CSedClassOutputs::kFallVelocity, 0, 3, 2);  // ft/s
+    outputs.Store(slope, false);
+    const double expected[5] = {0, 2.5, kNoValueFloat, 0, 0};  // 0 where nothing was kept
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(masses->GetFloat(0, row, kVariantInterval, nullptr), expected[row]) << row;
+    EXPECT_NEAR(velocities->GetFloat(0, 3, kVariantInterval, "U_M_P_SEC"), 2 * 0.3048, 1e-12);
+    EXPECT_EQ(velocities->GetFloat(0, 0, kVariantInterval, "U_M_P_SEC"), 0);
+}

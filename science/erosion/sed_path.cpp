@@ -236,12 +236,12 @@ void SedPathAddDetached(CSegStuff& st, double g, double a) {
     if (Positive(sum) && !FloatEqualTol(sum, a, -0.01))
         for (double& ai : st.classAdded) ai *= a / sum;
 
+    if (classes > std::min(st.classFallVelocity.GetSize(), st.classDiameter.GetSize()))
+        throw CInvalidArgException("array index out of range");
     const int column = st.segment * st.dayCount + st.dayIndex;
-    for (int i = 0; i < classes; ++i) {
-        st.classOutputs.Set(CSedClassOutputs::kMass, column, i, added[i]);
-        st.classOutputs.Set(CSedClassOutputs::kFallVelocity, column, i, st.classFallVelocity[i]);
-        st.classOutputs.Set(CSedClassOutputs::kDiameter, column, i, st.classDiameter[i]);
-    }
+    st.classOutputs.SetColumn(CSedClassOutputs::kMass, column, added, classes);
+    st.classOutputs.SetColumn(CSedClassOutputs::kFallVelocity, column, st.classFallVelocity.GetData(), classes);
+    st.classOutputs.SetColumn(CSedClassOutputs::kDiameter, column, st.classDiameter.GetData(), classes);
 
     if (!byBin) {
         // The segment's classes are its slots first .. first + classes - 1.

@@ -31,6 +31,16 @@ public:
         buffer.values[static_cast<std::size_t>(row) * buffer.columns + column] = value;
         m_kept = true;
     }
+    /// Keeps values 0 .. count - 1 at the column of the output, value i in row i; rows and a
+    /// column outside it are left out.
+    void SetColumn(Output k, int column, const double* values, int count) {
+        Buffer& buffer = m_buffers[k];
+        if (column < 0 || column >= buffer.columns) return;
+        const int rows = count < buffer.rows ? count : buffer.rows;
+        double* at = buffer.values.data() + column;
+        for (int row = 0; row < rows; ++row) at[static_cast<std::size_t>(row) * buffer.columns] = values[row];
+        if (rows > 0) m_kept = true;
+    }
     /// Stores each bound output whole: every value kept, 0 where none was; a value that is not
     /// finite as no value, reported once for the owner. Without always, only when a value was
     /// kept since Bind, so that an addition of nothing leaves the outputs as they were.

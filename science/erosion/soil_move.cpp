@@ -252,7 +252,8 @@ const char* ReadInputs(CSubObj* slope, Run& run) {
         CAttr* attr = GetParam(kSeries[k].name, slope);
         for (int s = 0; s < run.segments; ++s) {
             std::vector<double> column = DayColumn(attr, s, run.days, kSeries[k].unit);
-            std::replace(column.begin(), column.end(), kNoValueFloat, 0.0);  // a day without a value moves nothing
+            // A day without a value moves nothing; the store of every value lets the loop vectorize.
+            for (double& value : column) value = value == kNoValueFloat ? 0.0 : value;
             run.series[k].push_back(std::move(column));
         }
     }

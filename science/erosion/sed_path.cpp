@@ -185,7 +185,8 @@ void SedCalcPathSetup(CSegStuff& st, int code, int marker) {
     }
 }
 
-void SedPathAddDetached(CSegStuff& st, double g, double a) {
+// With AVX2 the slot loops take four slots at a time.
+__attribute__((target_clones("avx2", "default"))) void SedPathAddDetached(CSegStuff& st, double g, double a) {
     if (!(a >= FLT_MIN)) return;
     const bool byBin = ByBin(st);
     const int classes = st.classCount, slots = st.slotCount;
@@ -219,14 +220,16 @@ void SedPathAddDetached(CSegStuff& st, double g, double a) {
             const int i = ClassOfBin(j, classes);
             if (Positive(st.binLoad[j]) && i >= 0 && i < classes) incoming[i] += st.binLoad[j];
         }
-    } else if (Positive(g) && classes > 0) {
-        for (int j = 0, i = 0; j < slots; ++j) {
-            const double mass = masses[j] = fraction[j] * g;
-            if (Positive(mass)) incoming[i] += mass;
-            if (++i == classes) i = 0;
-        }
     } else if (!byBin) {
         for (int j = 0; j < slots; ++j) masses[j] = fraction[j] * g;
+        // Each class's positive masses in slot order; adding 0 for the others leaves a sum
+        // of positive masses as it is.
+        if (Positive(g))
+            for (int i = 0; i < classes; ++i) {
+                double sum = 0;
+                for (int j = i; j < slots; j += classes) sum += Positive(masses[j]) ? masses[j] : 0.0;
+                incoming[i] = sum;
+            }
     }
     double sum = 0;
     for (int i = 0; i < classes; ++i) {

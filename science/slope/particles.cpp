@@ -208,7 +208,8 @@ void SedBinFallVelocities(CSegStuff& record, bool keepPortions) {
                                                 RecordDayValue(record, record.mascTopLayer[j + 2], "U_FOOT"));
         }
         if (fraction < -FLT_MIN) continue;
-        int bin = SedBinIndex(j, velocity, bins, byBin);
+        // By segment a class is its own bin (SedBinIndex without the ladder).
+        const int bin = byBin ? SedBinIndex(j, velocity, bins, true) : std::min(j, bins - 1);
         record.binDetachedFraction[bin] += fraction;
         record.binFallVelocity[bin] = velocity;
         if (keepPortions) record.binLoad[bin] = record.binDetachedFraction[bin];

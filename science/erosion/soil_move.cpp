@@ -589,9 +589,12 @@ double RotationalStripDegradation(double degradation, double load, double mannin
 void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilMoveSlots& slots) {
     const int n = state.slotCount, d = state.dayIndex;
     const bool byBin = state.sedimentApproach.Choice() == CSegStuff::kByBin;
-    std::vector<double> mass(n, 0.0), property[4];
+    // The masses and, by bin, the four property masses entering each slot, in the state's scratch.
+    state.incomingWork.assign(static_cast<size_t>(n) * (byBin ? 5 : 1), 0.0);
+    double* const mass = state.incomingWork.data();
+    double* property[4] = {};
     if (byBin)
-        for (auto& p : property) p.assign(n, 0.0);
+        for (int p = 0; p < 4; ++p) property[p] = mass + static_cast<size_t>(p + 1) * n;
     inputs.ForEachInput(state.segment, [&](int input, double portion) {
         const size_t at = static_cast<size_t>(d) + static_cast<size_t>(input) * slots.days;
         if (at >= slots.crudeLoad->size()) return;
@@ -607,8 +610,8 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
         }
     });
     double total = 0;
-    for (double m : mass)
-        if (m != kNoValueFloat) total += m;
+    for (int j = 0; j < n; ++j)
+        if (mass[j] != kNoValueFloat) total += mass[j];
     state.loadIn = total;
     if (!(total > kEps)) return;
     CFloatArray* sums[4] = {&state.binClay, &state.binSilt, &state.binSand, &state.binOrganic};

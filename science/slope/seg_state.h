@@ -179,6 +179,9 @@ public:
     std::vector<double> classAdded;
     std::vector<double> slotMasses;
     std::vector<bool> classMarks;
+    /// Scratch of the load entering a segment from its inputs: per slot the mass, and by bin the
+    /// four property masses after it.
+    std::vector<double> incomingWork;
 };
 
 /// The day state of one segment (or combination) in the residue, roughness, rock-cover,

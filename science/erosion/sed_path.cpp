@@ -3,8 +3,10 @@
 #include "science/erosion/sed_path.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,16 +28,15 @@ namespace {
 constexpr double kTolerance = 1.0001;  // of the capacities in the case choice
 constexpr int kInnerPasses = 10;
 constexpr int kMaxSteps = 100000;  // a path of 100,000 ft at about one step per foot
-constexpr const char* kMassUnit = "U_POUND_P_FT";
-constexpr const char* kVelocityUnit = "U_FT_P_SEC";
-constexpr const char* kDiameterUnit = "U_MM";
+/// The units the path keeps the class outputs in: mass, fall velocity, diameter.
+constexpr const char* kClassUnits[CSedClassOutputs::kOutputCount] = {"U_POUND_P_FT", "U_FT_P_SEC", "U_MM"};
 
 bool Positive(double x) {
     return x > FLT_MIN;
 }
 
 bool ByBin(const CSegStuff& st) {
-    return st.sedimentApproach == "SEDIMENT_APPROACH_BY_BIN";
+    return st.sedimentApproach.Choice() == CSegStuff::kByBin;
 }
 
 double Length(const CSegStuff& st) {
@@ -67,45 +68,17 @@ int ClassOfBin(int bin, int classes) {
 
 /// Adds a deposit to the position-weighted deposition sum of the profile and combination paths.
 void AddPositionWeight(CSegStuff& st, double deposit) {
-    if (st.pathKind != "SED_CALC_PATH_PROFILE" && st.pathKind != "SED_CALC_PATH_COMBO") return;
+    if (st.pathKind.Choice() < 0) return;  // neither the profile's nor a combination's path
     const double ratio = Positive(st.sectionBottom) ? std::max(0.0, st.top / st.sectionBottom) : 0;
     st.weightedDeposition += (1 - std::pow(ratio, st.weightExponent)) * deposit;
 }
 
-/// The factor from a unit into the catalog unit of a listing, for the three class outputs; 0 when
-/// the conversion is not a plain factor. Kept per listing, whose unit never changes.
+/// The factor from a unit into the catalog unit of a listing; 0 when the conversion is not a
+/// plain factor.
 double CatalogFactor(const CListing* listing, const char* unit) {
-    struct Entry {
-        const CListing* listing = nullptr;
-        const char* unit = nullptr;
-        double factor = 0;
-    };
-    thread_local Entry entries[3];
-    for (const Entry& e : entries)
-        if (e.listing == listing && e.unit == unit) return e.factor;
     const double one = UnitConvertValue(1.0, unit, listing->UnitName().c_str());
     const double two = UnitConvertValue(2.0, unit, listing->UnitName().c_str());
-    const double factor = std::isfinite(one) && std::fabs(two - 2 * one) <= 1e-12 * std::fabs(two) ? one : 0;
-    std::rotate(std::begin(entries), std::begin(entries) + 2, std::end(entries));
-    entries[0] = {listing, unit, factor};
-    return factor;
-}
-
-/// A class output at (column, class row), in the unit; a value that is not a number is stored as
-/// no value and reported once.
-void StoreClassOutput(const CSegStuff& st, CFloat* output, double value, int column, int row, const char* unit) {
-    if (!output) return;
-    if (!std::isfinite(value)) {
-        const std::string name = st.owner ? CSubObj::GetFilename(st.owner) : std::string();
-        AppMessageBox("MB_SED_PATH_NOT_FINITE", name.c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
-        output->SetFloat(kNoValueFloat, column, row, kVariantInterval, nullptr);
-        return;
-    }
-    const double factor = output->GetListing() ? CatalogFactor(output->GetListing(), unit) : 0;
-    if (factor > 0 && value != kNoValueFloat)
-        output->SetFloat(value * factor, column, row, kVariantInterval, nullptr);
-    else
-        output->SetFloat(value, column, row, kVariantInterval, unit);
+    return std::isfinite(one) && std::fabs(two - 2 * one) <= 1e-12 * std::fabs(two) ? one : 0;
 }
 
 void ReportBound(const CSegStuff& st) {
@@ -126,7 +99,60 @@ double Crossing(double x0, double x1, double y0, double a, double z0, double b) 
     return std::clamp(x0 + (z0 - y0) / (a - b), x0, x1);
 }
 
+/// Whether any value is not finite: its exponent bits all set, so that adding one to the
+/// exponent of its magnitude carries into the sign bit. In integer steps that vectorize.
+__attribute__((target_clones("avx2", "default"))) bool AnyNotFinite(const double* values, size_t count) {
+    std::uint64_t carried = 0;
+    for (size_t i = 0; i < count; ++i)
+        carried |= (std::bit_cast<std::uint64_t>(values[i]) & 0x7FFFFFFFFFFFFFFFULL) + 0x0010000000000000ULL;
+    return (carried >> 63) != 0;
+}
+
 }  // namespace
+
+bool NotFiniteToNoValue(std::vector<double>& values) {
+    if (!AnyNotFinite(values.data(), values.size())) return false;
+    for (double& value : values)
+        if (!std::isfinite(value)) value = kNoValueFloat;
+    return true;
+}
+
+void CSedClassOutputs::Bind(CFloat* mass, CFloat* fallVelocity, CFloat* diameter) {
+    CFloat* const outputs[kOutputCount] = {mass, fallVelocity, diameter};
+    for (int k = 0; k < kOutputCount; ++k) {
+        Buffer& buffer = m_buffers[k];
+        buffer = Buffer();
+        buffer.output = outputs[k];
+        if (!buffer.output) continue;
+        const int count = buffer.output->GetCount();
+        const int columns = buffer.output->Dims().GetSize(0) > 0 ? buffer.output->Dims().GetSize(0) : count;
+        if (columns <= 0) continue;
+        buffer.columns = columns;
+        buffer.rows = count / columns;
+        buffer.values.assign(static_cast<size_t>(buffer.rows) * columns, 0.0);
+    }
+    m_kept = false;
+}
+
+void CSedClassOutputs::Store(CSubObj* owner, bool always) {
+    if (!m_kept && !always) return;
+    bool notFinite = false;
+    for (int k = 0; k < kOutputCount; ++k) {
+        Buffer& buffer = m_buffers[k];
+        if (!buffer.output || buffer.values.empty()) continue;
+        // A plain factor converts here, as the values are kept; any other conversion is the store's.
+        const double factor = buffer.output->GetListing() ? CatalogFactor(buffer.output->GetListing(), kClassUnits[k]) : 0;
+        notFinite = NotFiniteToNoValue(buffer.values) || notFinite;
+        if (factor > 0 && factor != 1)
+            for (double& value : buffer.values) value = value != kNoValueFloat ? value * factor : value;
+        buffer.output->SetFloats(buffer.values.data(), static_cast<int>(buffer.values.size()), 0, kVariantInterval,
+                                 factor > 0 ? nullptr : kClassUnits[k]);
+    }
+    if (notFinite) {
+        const std::string name = owner ? CSubObj::GetFilename(owner) : std::string();
+        AppMessageBox("MB_SED_PATH_NOT_FINITE", name.c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
+    }
+}
 
 void SedCalcPathSetup(CSegStuff& st, int code, int marker) {
     st.depositionLength = 0;
@@ -138,7 +164,7 @@ void SedCalcPathSetup(CSegStuff& st, int code, int marker) {
     st.effectiveDetachRate = rate;
     st.detachment = std::max(0.0, rate * length);
     const double detachment = st.detachment;
-    if (code == marker || (st.segment == 0 && st.pathKind == "SED_CALC_PATH_COMBO")) {
+    if (code == marker || (st.segment == 0 && st.pathKind.Choice() == CSegStuff::kComboPath)) {
         st.crudeLoad = detachment;
         st.loadOut = detachment;
         st.loadIn = 0;
@@ -159,17 +185,18 @@ void SedCalcPathSetup(CSegStuff& st, int code, int marker) {
     }
 }
 
-void SedPathAddDetached(CSegStuff& st, double g, double a) {
+// With AVX2 the slot loops take four slots at a time.
+__attribute__((target_clones("avx2", "default"))) void SedPathAddDetached(CSegStuff& st, double g, double a) {
     if (!(a >= FLT_MIN)) return;
     const bool byBin = ByBin(st);
     const int classes = st.classCount, slots = st.slotCount;
     if (g < FLT_MIN) EmptyComposition(st);
 
-    std::vector<double> target;
+    std::vector<double>& target = st.classTarget;
     if (st.newSorting == 1) {
         SedSortNew(st, target);
-        std::vector<bool> marks(target.size(), false);
-        SedFractionAdjust(st, target, marks);
+        st.classMarks.assign(target.size(), false);
+        SedFractionAdjust(st, target, st.classMarks);
     } else if (g < FLT_MIN) {
         SedSortFirstSegment(st, target);
     } else {
@@ -177,16 +204,32 @@ void SedPathAddDetached(CSegStuff& st, double g, double a) {
         for (int i = 0; i < classes; ++i) target[i] = st.classDetachedFraction[i];
     }
 
-    std::vector<double> incoming(target.size(), 0.0), added(target.size(), 0.0);
-    if (Positive(g)) {
+    st.classIncoming.assign(target.size(), 0.0);
+    st.classAdded.assign(target.size(), 0.0);
+    double* incoming = st.classIncoming.data();
+    double* added = st.classAdded.data();
+    // By segment the slots' masses f x g, kept for the merge below; slot j holds class j mod classes.
+    const double* fraction = st.slotFraction.GetData();
+    double* masses = nullptr;
+    if (!byBin) {
+        st.slotMasses.resize(static_cast<size_t>(slots));
+        masses = st.slotMasses.data();
+    }
+    if (Positive(g) && byBin) {
         for (int j = 0; j < slots; ++j) {
-            if (byBin) {
-                const int i = ClassOfBin(j, classes);
-                if (Positive(st.binLoad[j]) && i >= 0 && i < classes) incoming[i] += st.binLoad[j];
-            } else if (classes > 0 && Positive(st.slotFraction[j] * g)) {
-                incoming[j % classes] += st.slotFraction[j] * g;
-            }
+            const int i = ClassOfBin(j, classes);
+            if (Positive(st.binLoad[j]) && i >= 0 && i < classes) incoming[i] += st.binLoad[j];
         }
+    } else if (!byBin) {
+        for (int j = 0; j < slots; ++j) masses[j] = fraction[j] * g;
+        // Each class's positive masses in slot order; adding 0 for the others leaves a sum
+        // of positive masses as it is.
+        if (Positive(g))
+            for (int i = 0; i < classes; ++i) {
+                double sum = 0;
+                for (int j = i; j < slots; j += classes) sum += Positive(masses[j]) ? masses[j] : 0.0;
+                incoming[i] = sum;
+            }
     }
     double sum = 0;
     for (int i = 0; i < classes; ++i) {
@@ -194,27 +237,30 @@ void SedPathAddDetached(CSegStuff& st, double g, double a) {
         if (added[i] != kNoValueFloat) sum += added[i];
     }
     if (Positive(sum) && !FloatEqualTol(sum, a, -0.01))
-        for (double& ai : added) ai *= a / sum;
+        for (double& ai : st.classAdded) ai *= a / sum;
 
+    if (classes > std::min(st.classFallVelocity.GetSize(), st.classDiameter.GetSize()))
+        throw CInvalidArgException("array index out of range");
     const int column = st.segment * st.dayCount + st.dayIndex;
-    for (int i = 0; i < classes; ++i) {
-        StoreClassOutput(st, st.classMassOut, added[i], column, i, kMassUnit);
-        StoreClassOutput(st, st.classFallVelocityOut, st.classFallVelocity[i], column, i, kVelocityUnit);
-        StoreClassOutput(st, st.classDiameterOut, st.classDiameter[i], column, i, kDiameterUnit);
-    }
+    st.classOutputs.SetColumn(CSedClassOutputs::kMass, column, added, classes);
+    st.classOutputs.SetColumn(CSedClassOutputs::kFallVelocity, column, st.classFallVelocity.GetData(), classes);
+    st.classOutputs.SetColumn(CSedClassOutputs::kDiameter, column, st.classDiameter.GetData(), classes);
 
     if (!byBin) {
+        // The segment's classes are its slots first .. first + classes - 1.
+        const int first = st.segment * classes;
+        if (classes > 0 && (first < 0 || first + classes > slots))
+            throw CInvalidArgException("sediment slot beyond the slots");
         double total = 0;
-        std::vector<double> masses(static_cast<size_t>(slots));
-        for (int j = 0; j < slots; ++j) masses[j] = st.slotFraction[j] * g;
-        for (int i = 0; i < classes; ++i) {
-            const int slot = st.segment * classes + i;
-            if (slot < 0 || slot >= slots) throw CInvalidArgException("sediment slot beyond the slots");
-            masses[slot] += added[i];
+        const int last = classes > 0 ? first + classes : 0;
+        int j = 0;
+        for (; j < first && j < slots; ++j) total += masses[j];
+        for (; j < last; ++j) total += masses[j] += added[j - first];
+        for (; j < slots; ++j) total += masses[j];
+        if (Positive(total)) {
+            double* fractions = st.slotFraction.GetData();
+            for (int j = 0; j < slots; ++j) fractions[j] = masses[j] / total;
         }
-        for (double m : masses) total += m;
-        if (Positive(total))
-            for (int j = 0; j < slots; ++j) st.slotFraction[j] = masses[j] / total;
         return;
     }
     double total = SumOf(st.binLoad, slots);

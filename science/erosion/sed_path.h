@@ -5,8 +5,56 @@
 // zone. Everything works on the caller's path state (CSegStuff): loads lb/ft, lengths ft, fall
 // velocities ft/s, rates lb/ft^2.
 #pragma once
+#include <cstddef>
+#include <vector>
 
+class CFloat;
 class CSegStuff;
+class CSubObj;
+
+/// Each value that is not a finite number becomes the no value; whether there was one.
+bool NotFiniteToNoValue(std::vector<double>& values);
+
+/// The path's three class outputs (the mass added, lb/ft, and the class's fall velocity, ft/s,
+/// and diameter, mm, at column segment x days + day and the class's row), kept in buffers while
+/// the path runs and stored at the end in one bulk write per output.
+class CSedClassOutputs {
+public:
+    enum Output { kMass, kFallVelocity, kDiameter, kOutputCount };
+    /// Takes the outputs (null: not kept); each buffer covers its output's columns and rows,
+    /// all 0.
+    void Bind(CFloat* mass, CFloat* fallVelocity, CFloat* diameter);
+    /// Keeps the value at (column, row) of the output; a place outside it is left out.
+    void Set(Output k, int column, int row, double value) {
+        Buffer& buffer = m_buffers[k];
+        if (column < 0 || column >= buffer.columns || row < 0 || row >= buffer.rows) return;
+        buffer.values[static_cast<std::size_t>(row) * buffer.columns + column] = value;
+        m_kept = true;
+    }
+    /// Keeps values 0 .. count - 1 at the column of the output, value i in row i; rows and a
+    /// column outside it are left out.
+    void SetColumn(Output k, int column, const double* values, int count) {
+        Buffer& buffer = m_buffers[k];
+        if (column < 0 || column >= buffer.columns) return;
+        const int rows = count < buffer.rows ? count : buffer.rows;
+        double* at = buffer.values.data() + column;
+        for (int row = 0; row < rows; ++row) at[static_cast<std::size_t>(row) * buffer.columns] = values[row];
+        if (rows > 0) m_kept = true;
+    }
+    /// Stores each bound output whole: every value kept, 0 where none was; a value that is not
+    /// finite as no value, reported once for the owner. Without always, only when a value was
+    /// kept since Bind, so that an addition of nothing leaves the outputs as they were.
+    void Store(CSubObj* owner, bool always);
+
+private:
+    struct Buffer {
+        CFloat* output = nullptr;
+        int columns = 0, rows = 0;
+        std::vector<double> values;  ///< [row][column], in the path's unit
+    };
+    Buffer m_buffers[kOutputCount];
+    bool m_kept = false;
+};
 
 /// Runs one segment of the sediment path. The all-transport case when the marker equals the code
 /// (the caller asks for it) or on the first segment of a combination's path; the other cases by

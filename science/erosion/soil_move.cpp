@@ -4,8 +4,10 @@
 #include "science/erosion/soil_move.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -250,7 +252,8 @@ const char* ReadInputs(CSubObj* slope, Run& run) {
         CAttr* attr = GetParam(kSeries[k].name, slope);
         for (int s = 0; s < run.segments; ++s) {
             std::vector<double> column = DayColumn(attr, s, run.days, kSeries[k].unit);
-            std::replace(column.begin(), column.end(), kNoValueFloat, 0.0);  // a day without a value moves nothing
+            // A day without a value moves nothing; the store of every value lets the loop vectorize.
+            for (double& value : column) value = value == kNoValueFloat ? 0.0 : value;
             run.series[k].push_back(std::move(column));
         }
     }
@@ -288,8 +291,21 @@ int SetUpBins(Run& run, CSegStuff& state) {
     return result;
 }
 
-/// 0 at every index of a float output, in one write.
-int StoreZeros(CAttr* output) { return WriteEvery(output, 0.0, nullptr); }
+/// Whether every value is 0 (of either sign), in integer steps that vectorize.
+__attribute__((target_clones("avx2", "default"))) bool AllZero(const double* values, int count) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < count; ++i) bits |= std::bit_cast<std::uint64_t>(values[i]) << 1;
+    return bits == 0;
+}
+
+/// 0 at every index of a float output, in one write; an output that holds 0 everywhere is left
+/// as it is, which the write would leave too.
+int StoreZeros(CAttr* output) {
+    if (const auto* floats = dynamic_cast<const CFloat*>(output);
+        floats && !floats->GetRefact() && AllZero(floats->Values().GetData(), floats->Values().GetSize()))
+        return 0;
+    return WriteEvery(output, 0.0, nullptr);
+}
 
 /// The members of the path state that hold for the whole run.
 void SetUpState(CSubObj* slope, const Run& run, CSegStuff& state) {
@@ -312,11 +328,9 @@ void SetUpState(CSubObj* slope, const Run& run, CSegStuff& state) {
     state.masc = masc.Load(slope);
     if (state.masc == 1)
         for (int k = 0; k < 9; ++k) state.mascTopLayer[k] = GetParamIfListed(kMascTopLayer[k], slope);
-    CFloat** classOuts[3] = {&state.classMassOut, &state.classFallVelocityOut, &state.classDiameterOut};
-    for (int k = 0; k < 3; ++k) {
-        *classOuts[k] = dynamic_cast<CFloat*>(SizedOutput(kClassOuts[k]));
-        if (*classOuts[k]) StoreZeros(*classOuts[k]);
-    }
+    CFloat* classOuts[3];
+    for (int k = 0; k < 3; ++k) classOuts[k] = dynamic_cast<CFloat*>(SizedOutput(kClassOuts[k]));
+    state.classOutputs.Bind(classOuts[0], classOuts[1], classOuts[2]);
     state.newSorting = GetParamBool("SLOPE_USE_NEW_SED_SORTING", slope, 0);
     if (state.newSorting != 0)
         for (int k = 0; k < 4; ++k) state.detachPortion[k] = GetParam(kPortions[k], slope);
@@ -345,25 +359,17 @@ void FillSegment(const Run& run, CSegStuff& state, int d, int s, double length, 
     state.transportFactor = run.In(kTransportFactor, d, s);
     state.soil = run.soils[s];
 
-    const auto& native = run.natives;
-    CFloatArray velocity(run.classes), diameter(run.classes);
-    for (int i = 0; i < run.classes; ++i) {
-        state.classDetachedFraction[i] = native[kMassFrac][s][i];
-        state.classDiameter[i] = diameter[i] = native[kDiameter][s][i];
-        velocity[i] = native[kNativeFallVel][s][i];
-    }
-    SedApproachCopy(state, s, velocity, diameter);
-    for (int i = 0; i < run.classes; ++i) {
-        state.classFallVelocity[i] = velocity[i];
-        state.classDiameter[i] = diameter[i];
-    }
+    // The class arrays and the native arrays are both sized to the classes (SetUpState, ReadNatives).
+    auto copy = [&](CFloatArray& to, Native k) { std::copy_n(run.natives[k][s].data(), run.classes, to.GetData()); };
+    copy(state.classDetachedFraction, kMassFrac);
+    copy(state.classDiameter, kDiameter);
+    copy(state.classFallVelocity, kNativeFallVel);
+    SedApproachCopy(state, s, state.classFallVelocity, state.classDiameter);
     SedBinFallVelocities(state, top);
-    for (int i = 0; i < run.classes; ++i) {
-        state.classClay[i] = native[kNativeClay][s][i];
-        state.classSilt[i] = native[kNativeSilt][s][i];
-        state.classSand[i] = native[kNativeSand][s][i];
-        state.classOrganic[i] = native[kNativeOrganic][s][i];
-    }
+    copy(state.classClay, kNativeClay);
+    copy(state.classSilt, kNativeSilt);
+    copy(state.classSand, kNativeSand);
+    copy(state.classOrganic, kNativeOrganic);
 }
 
 /// Runs the path solver over the segment; a segment of no length passes its load on unchanged.
@@ -384,7 +390,10 @@ void StoreComposition(Run& run, const CSegStuff& state, int d, int s) {
     const int flat = d + s * run.days;
     if (flat < run.flats) {
         if (!run.byBin) {
-            for (int j = 0; j < run.slots; ++j) run.SlotAt(kFraction, flat, j) = state.slotFraction[j];
+            // The state's slots are the run's (CSegStuff(run.slots)).
+            const double* fraction = state.slotFraction.GetData();
+            double* out = &run.SlotAt(kFraction, flat, 0);
+            for (int j = 0; j < run.slots; ++j) out[static_cast<size_t>(j) * run.flats] = fraction[j];
         } else {
             double total = 0;
             for (int j = 0; j < run.slots; ++j)
@@ -540,11 +549,7 @@ void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveE
 /// Writes one output's values, each value that is not a finite number as the no value.
 int Store(CAttr* output, std::vector<double>& values, const char* unit, bool& notFinite) {
     if (!output) return 0;
-    for (double& value : values)
-        if (!std::isfinite(value)) {
-            value = kNoValueFloat;
-            notFinite = true;
-        }
+    notFinite = NotFiniteToNoValue(values) || notFinite;
     return WriteValues(output, values, unit);
 }
 
@@ -583,10 +588,13 @@ double RotationalStripDegradation(double degradation, double load, double mannin
 
 void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilMoveSlots& slots) {
     const int n = state.slotCount, d = state.dayIndex;
-    const bool byBin = state.sedimentApproach == kSedByBin;
-    std::vector<double> mass(n, 0.0), property[4];
+    const bool byBin = state.sedimentApproach.Choice() == CSegStuff::kByBin;
+    // The masses and, by bin, the four property masses entering each slot, in the state's scratch.
+    state.incomingWork.assign(static_cast<size_t>(n) * (byBin ? 5 : 1), 0.0);
+    double* const mass = state.incomingWork.data();
+    double* property[4] = {};
     if (byBin)
-        for (auto& p : property) p.assign(n, 0.0);
+        for (int p = 0; p < 4; ++p) property[p] = mass + static_cast<size_t>(p + 1) * n;
     inputs.ForEachInput(state.segment, [&](int input, double portion) {
         const size_t at = static_cast<size_t>(d) + static_cast<size_t>(input) * slots.days;
         if (at >= slots.crudeLoad->size()) return;
@@ -602,8 +610,8 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
         }
     });
     double total = 0;
-    for (double m : mass)
-        if (m != kNoValueFloat) total += m;
+    for (int j = 0; j < n; ++j)
+        if (mass[j] != kNoValueFloat) total += mass[j];
     state.loadIn = total;
     if (!(total > kEps)) return;
     CFloatArray* sums[4] = {&state.binClay, &state.binSilt, &state.binSand, &state.binOrganic};
@@ -668,6 +676,7 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
         else if (bySection)
             SectionWalkDay(run, sections, haveErosivity, state, d);
     }
+    state.classOutputs.Store(slope, true);
     for (size_t i = 0; i < cells; ++i)
         run.out[kNetDepos][i] = std::max(0.0, run.out[kLoadTop][i] - run.out[kStormLoad][i]);
 

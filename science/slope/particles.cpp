@@ -193,9 +193,9 @@ double RecordDayValue(const CSegStuff& record, CAttr* attr, const char* unit) {
 }  // namespace
 
 void SedBinFallVelocities(CSegStuff& record, bool keepPortions) {
-    FloatArrayFill(record.binDetachedFraction, 0);
-    if (keepPortions) FloatArrayFill(record.binLoad, 0);
-    const bool byBin = record.sedimentApproach == "SEDIMENT_APPROACH_BY_BIN";
+    std::fill(record.binDetachedFraction.begin(), record.binDetachedFraction.end(), 0.0);
+    if (keepPortions) std::fill(record.binLoad.begin(), record.binLoad.end(), 0.0);
+    const bool byBin = record.sedimentApproach.Choice() == CSegStuff::kByBin;
     const int bins = record.slotCount;
     constexpr double kMascGravity[2] = {1.8, 1.6};
     for (int j = 0; j < record.classCount; ++j) {
@@ -208,7 +208,8 @@ void SedBinFallVelocities(CSegStuff& record, bool keepPortions) {
                                                 RecordDayValue(record, record.mascTopLayer[j + 2], "U_FOOT"));
         }
         if (fraction < -FLT_MIN) continue;
-        int bin = SedBinIndex(j, velocity, bins, byBin);
+        // By segment a class is its own bin (SedBinIndex without the ladder).
+        const int bin = byBin ? SedBinIndex(j, velocity, bins, true) : std::min(j, bins - 1);
         record.binDetachedFraction[bin] += fraction;
         record.binFallVelocity[bin] = velocity;
         if (keepPortions) record.binLoad[bin] = record.binDetachedFraction[bin];
@@ -216,12 +217,12 @@ void SedBinFallVelocities(CSegStuff& record, bool keepPortions) {
 }
 
 void SedApproachCopy(CSegStuff& record, int segment, const CFloatArray& values, const CFloatArray& portions) {
-    if (record.sedimentApproach == "SEDIMENT_APPROACH_BY_SEGMENT") {
+    if (record.sedimentApproach.Choice() == CSegStuff::kBySegment) {
         for (int i = 0; i < kSedClassCount; ++i) {
             record.slotFallVelocity[kSedClassCount * segment + i] = values[i];
             record.slotDiameter[kSedClassCount * segment + i] = portions[i];
         }
-    } else if (record.sedimentApproach == "SEDIMENT_APPROACH_BY_BIN") {
+    } else if (record.sedimentApproach.Choice() == CSegStuff::kByBin) {
         // The ladder of a bin count, kept for the next segment and day of the same count.
         thread_local std::vector<double> ladder;
         if (static_cast<int>(ladder.size()) != record.slotCount) {

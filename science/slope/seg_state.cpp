@@ -1,6 +1,8 @@
 // Construction and reset of the slope science's work records.
 #include "science/slope/seg_state.h"
 
+#include <algorithm>
+
 CSegStuff::CSegStuff(int slots) : slotCount(slots > 0 ? slots : 0) {
     for (CFloatArray* array : {&slotFraction, &slotFallVelocity, &slotDiameter, &binFallVelocity, &binDiameter,
                                &binLoad, &binDetachedFraction, &binClay, &binSilt, &binSand, &binOrganic})
@@ -16,7 +18,7 @@ void CSegStuff::Reset() {
     for (CFloatArray* array : {&classDetachedFraction, &classClay, &classSilt, &classSand, &classOrganic,
                                &slotFraction, &slotFallVelocity, &slotDiameter, &binLoad, &binDetachedFraction,
                                &binClay, &binSilt, &binSand, &binOrganic})
-        FloatArrayFill(*array, 0);
+        std::fill(array->begin(), array->end(), 0.0);
 }
 
 CResidue::CResidue(const std::string& residueName, int layers)

@@ -3,19 +3,21 @@
 // state (CRoughnessStuff), a residue with its MASC pools (CResidue), the arrays that own residues
 // and vegetation instances, and the pointer-array helpers. None is stored or bound by the catalog.
 #pragma once
+#include <array>
 #include <climits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/catalog/float_array.h"
 #include "framework/util/text_helpers.h"
+#include "science/erosion/sed_path.h"
 #include "science/residue/res_day_state.h"
 #include "science/soil/masc_pools.h"
 #include "science/soil/standing_canopy.h"
 
 class CAttr;
-class CFloat;
 class CResidue;
 class CSubObj;
 class CVegInstance;
@@ -25,6 +27,30 @@ inline constexpr int kSegDefaultLayers = 26;
 /// The path solver's scratch values per slot: fall velocity, shares, loads and rates before and
 /// after a step, the step's added detachment and three terms its passes share.
 inline constexpr int kPathWorkPerSlot = 11;
+
+/// A choice text of the path state with the known choice it names, found once when it is set:
+/// the path solver tests the choice per segment and day without comparing texts.
+template <size_t N>
+class CChoiceText {
+public:
+    explicit CChoiceText(const std::array<std::string_view, N>& choices) : m_choices(choices) {}
+    CChoiceText& operator=(std::string text) {
+        m_text = std::move(text);
+        m_choice = -1;
+        for (size_t k = 0; k < N && m_choice < 0; ++k)
+            if (m_text == m_choices[k]) m_choice = static_cast<int>(k);
+        return *this;
+    }
+    /// The index of the known choice the text is; -1 for any other text.
+    int Choice() const { return m_choice; }
+    const std::string& Text() const { return m_text; }
+    bool operator==(std::string_view text) const { return m_text == text; }
+
+private:
+    std::array<std::string_view, N> m_choices;
+    std::string m_text;
+    int m_choice = -1;
+};
 
 /// The path state of one soil-movement, critical-length or contour-effect calculation over all
 /// segments of a slope or over one combination. Built for n load slots (sediment classes or bins).
@@ -84,8 +110,10 @@ public:
     double transportFactor = 0;
     double minContourCoeff = 0;    ///< ERV_COEFF_PM_MIN_CONTOUR_COEFF
     double minStripWidth = 0;      ///< ERV_COEFF_SED_DEPOS_MIN_STRIP_WIDTH
-    std::string pathKind;          ///< "SED_CALC_PATH_PROFILE" or "SED_CALC_PATH_COMBO"
-    std::string sedimentApproach;  ///< "SEDIMENT_APPROACH_BY_SEGMENT" or "..._BY_BIN"
+    enum PathKind { kProfilePath, kComboPath };
+    CChoiceText<2> pathKind{{"SED_CALC_PATH_PROFILE", "SED_CALC_PATH_COMBO"}};
+    enum SedimentApproach { kBySegment, kByBin };
+    CChoiceText<2> sedimentApproach{{"SEDIMENT_APPROACH_BY_SEGMENT", "SEDIMENT_APPROACH_BY_BIN"}};
     std::string stripApproach;     ///< ERV_COEFF_SED_DEPOS_APPROACH
     int stripLimit = 0;            ///< ERV_COEFF_USE_STRIP_LIMIT_DEPOS
     int masc = 0;                  ///< the MASC flag
@@ -117,9 +145,7 @@ public:
     CFloatArray slotFallVelocity;  ///< ft/s; by segment at slot 5s + i, by bin the ladder's
     CFloatArray slotDiameter;      ///< mm, by segment at slot 5s + i
     // Attributes the calculation writes through.
-    CFloat* classMassOut = nullptr;
-    CFloat* classFallVelocityOut = nullptr;
-    CFloat* classDiameterOut = nullptr;
+    CSedClassOutputs classOutputs;  ///< the path's class outputs, kept until the caller stores them
     CAttr* detachPortion[4] = {};  ///< interrill, rill, unit-plot interrill, unit-plot rill
     CAttr* mascTopLayer[9] = {};   ///< the MASC top-layer fractions and aggregate diameters
     CAttr* rainfallExcessIn = nullptr;
@@ -146,6 +172,16 @@ public:
     /// Scratch of the path solver's deposition integration, sized once for the slots.
     std::vector<double> pathWork;
     std::vector<int> pathActive;
+    /// Scratch of adding detached sediment, per class (the split, the load entering, the mass
+    /// added) and per slot (the masses), reused from call to call.
+    std::vector<double> classTarget;
+    std::vector<double> classIncoming;
+    std::vector<double> classAdded;
+    std::vector<double> slotMasses;
+    std::vector<bool> classMarks;
+    /// Scratch of the load entering a segment from its inputs: per slot the mass, and by bin the
+    /// four property masses after it.
+    std::vector<double> incomingWork;
 };
 
 /// The day state of one segment (or combination) in the residue, roughness, rock-cover,

@@ -454,10 +454,11 @@ int TestSedPathSegment(CAttr*, CSubObj* slope) {
     st.detachRate = GetParamFloat("TEST_SED_DETACH_RATE", slope, 0, 0, kVariantInterval, nullptr);
     st.transportGradient = 1;
     st.dischargeBottom = 0.01;
-    st.classMassOut = dynamic_cast<CFloat*>(GetOutputParam("TEST_SED_CLASS_MASS"));
-    st.classFallVelocityOut = dynamic_cast<CFloat*>(GetOutputParam("TEST_SED_CLASS_FALL_VEL"));
+    st.classOutputs.Bind(dynamic_cast<CFloat*>(GetOutputParam("TEST_SED_CLASS_MASS")),
+                         dynamic_cast<CFloat*>(GetOutputParam("TEST_SED_CLASS_FALL_VEL")), nullptr);
     st.erodingFraction = 1;
     SedCalcPathSetup(st, 0, 0);
+    st.classOutputs.Store(slope, false);
     CAttr* out = GetOutputParam("TEST_SED_LOAD_OUT");
     return out ? out->SetFloat(st.loadOut, 0, 0, kVariantInterval, "U_POUND_P_FT") : 0;
 }
@@ -513,4 +514,30 @@ TEST(SedPathEngine, AnEditedDetachmentRateRunsTheSegmentAgain) {
     EXPECT_EQ(out->GetFloat(0, 0, kVariantInterval, "U_POUND_P_FT"), 0);
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR(masses->GetFloat(0, i, kVariantInterval, "U_POUND_P_FT"), 15 * kFractions[i], 1e-9) << i;
+}
+
+TEST(SedClassOutputs, EachOutputIsStoredWholeInItsCatalogUnitWithANotFiniteValueAsNoValue) {
+    testenv::CatalogCore catalog{CatalogWithSedPath()};
+    ASSERT_TRUE(catalog.Started());
+    CSubObj* slope = catalog.Obj("SLOPE");
+    auto* masses = dynamic_cast<CFloat*>(testenv::CatalogCore::Attr(slope, "TEST_SED_CLASS_MASS"));
+    auto* velocities = dynamic_cast<CFloat*>(testenv::CatalogCore::Attr(slope, "TEST_SED_CLASS_FALL_VEL"));
+    ASSERT_TRUE(masses && velocities);
+    for (int row = 0; row < 5; ++row) masses->SetFloat(7, 0, row, kVariantInterval, nullptr);
+    CSedClassOutputs outputs;
+    outputs.Bind(masses, velocities, nullptr);
+    outputs.Store(slope, false);  // nothing kept: the outputs stay
+    EXPECT_EQ(masses->GetFloat(0, 4, kVariantInterval, nullptr), 7);
+
+    outputs.Set(CSedClassOutputs::kMass, 0, 1, 2.5);
+    outputs.Set(CSedClassOutputs::kMass, 0, 2, std::nan(""));
+    outputs.Set(CSedClassOutputs::kMass, 1, 0, 9);   // beyond the columns: left out
+    outputs.Set(CSedClassOutputs::kMass, 0, 5, 9);   // beyond the rows: left out
+    outputs.Set(CSedClassOutputs::kFallVelocity, 0, 3, 2);  // ft/s
+    outputs.Store(slope, false);
+    const double expected[5] = {0, 2.5, kNoValueFloat, 0, 0};  // 0 where nothing was kept
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(masses->GetFloat(0, row, kVariantInterval, nullptr), expected[row]) << row;
+    EXPECT_NEAR(velocities->GetFloat(0, 3, kVariantInterval, "U_M_P_SEC"), 2 * 0.3048, 1e-12);
+    EXPECT_EQ(velocities->GetFloat(0, 0, kVariantInterval, "U_M_P_SEC"), 0);
 }

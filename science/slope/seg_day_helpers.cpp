@@ -1,15 +1,18 @@
 // The segment-daily helpers: series extremes, wrapped column copies straight through the float
-// values, same-management reuse, table interpolation and clearing the outputs left unfilled.
+// values (and the texts compared in place, only those that differ stored), same-management
+// reuse, table interpolation and clearing the outputs left unfilled.
 #include "science/slope/seg_day_helpers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
+#include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "science/slope/flow_paths.h"
@@ -149,6 +152,22 @@ int AttrCopyStrRowsWrapped(int sourceCol, int targetCol, int sourceStart, int ta
     if (!CopyFits(attr, sourceCol, targetCol, period)) return -1;
     int result = 0;
     int from = PositiveMod(sourceStart, period), to = PositiveMod(targetStart, period);
+    if (typeid(*attr) == typeid(CStrAttr) && !attr->GetRefact()) {
+        // The texts are compared where they are held; only a row that differs is stored.
+        const CStringArray& texts = static_cast<CStrAttr*>(attr)->Texts();
+        const long long rows = attr->Dims().GetSize(0);
+        const std::string* source = texts.GetData() + sourceCol * rows;
+        const std::string* target = texts.GetData() + targetCol * rows;
+        for (int k = 0; k < count; ++k) {
+            if (source[from] != target[to]) {
+                const std::string text = source[from];
+                result |= attr->SetStr(text.c_str(), to, targetCol, kVariantInterval, nullptr);
+            }
+            from = NextRow(from, period);
+            to = NextRow(to, period);
+        }
+        return result;
+    }
     for (int k = 0; k < count; ++k) {
         std::string text = attr->GetStr(attr->FlatIndex(from, sourceCol));
         result |= attr->SetStr(text.c_str(), to, targetCol, kVariantInterval, nullptr);

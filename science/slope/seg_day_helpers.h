@@ -27,7 +27,8 @@ double AttrMaxIndex(CAttr* attr, int& row, const char* unit);
 /// unit; the OR of the store results, 0 for a missing attribute or a period below 1.
 int AttrCopyRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targetStart, int count, int period,
                         CAttr* attr);
-/// The text twin of AttrCopyRowsWrapped.
+/// The text twin of AttrCopyRowsWrapped; a row that already holds the source's text is left
+/// alone.
 int AttrCopyStrRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targetStart, int count,
                            int period, CAttr* attr);
 

@@ -242,6 +242,25 @@ TEST_F(SegDayHelpersTest, WrappedCopyWithinOneAttribute) {
     EXPECT_EQ(AttrCopyRowsWrapped(0, 1, 0, 0, 1, kDays, nullptr), 0);
 }
 
+TEST_F(SegDayHelpersTest, WrappedTextCopyStoresOnlyWhatDiffers) {
+    CAttr* text = CatalogCore::Attr(slope, "SEG_SIM_DAY_TEXT");
+    for (int day = 0; day < kDays; ++day)
+        text->SetStr(("op" + std::to_string(day)).c_str(), day, 0, kVariantInterval, nullptr);
+    auto at = [&](int day, int col) { return text->GetStr(text->FlatIndex(day, col)); };
+    EXPECT_EQ(AttrCopyStrRowsWrapped(0, 2, 3640, 5, 20, kDays, text), 1);
+    EXPECT_EQ(at(5, 2), "op3640");
+    EXPECT_EQ(at(14, 2), "op3649");
+    EXPECT_EQ(at(15, 2), "op0");  // the source wrapped
+    EXPECT_EQ(at(25, 2), "");
+    EXPECT_EQ(AttrCopyStrRowsWrapped(0, 2, 3640, 5, 20, kDays, text), 0);  // equal texts
+    // Within one column a row stored early is read again later.
+    EXPECT_EQ(AttrCopyStrRowsWrapped(0, 0, 0, 1, 3, kDays, text), 1);
+    for (int day : {1, 2, 3}) EXPECT_EQ(at(day, 0), "op0") << "day " << day;
+    EXPECT_EQ(at(4, 0), "op4");
+    EXPECT_EQ(AttrCopyStrRowsWrapped(0, 3, 0, 0, 1, kDays, text), -1);  // no such column
+    EXPECT_EQ(AttrCopyStrRowsWrapped(0, 1, 0, 0, 1, kDays, nullptr), 0);
+}
+
 // A function collects its outputs, fills one and removes it from the list, and sets the rest to
 // no value: stale values of an earlier run never survive.
 TEST_F(SegDayHelpersTest, OutputsNotFilledBecomeNoValue) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -212,6 +213,31 @@ bool ClearNonFinite(double* values, int count) {
             found = true;
         }
     return found;
+}
+
+/// Whether the rows of the column from firstRow already hold the values exactly, in the
+/// catalog unit (unit null or the catalog unit's own name): a store of them would change
+/// nothing. False when the attribute cannot be read straight.
+bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit) {
+    auto* floats = dynamic_cast<CFloat*>(attr);
+    if (!floats || attr->GetRefact() || column < 0 || firstRow < 0 || column >= attr->Dims().GetSize(1)) return false;
+    if (unit && *unit && attr->GetCatalogUnit() != unit) return false;
+    const int rows = attr->Dims().GetSize(0);
+    const int n = std::min(count, rows - firstRow);
+    const long long first = static_cast<long long>(column) * rows + firstRow;
+    if (n < 1 || first + n > floats->Values().GetSize()) return false;
+    const double* stored = floats->Values().GetData() + first;
+    // Chunks of a cache line, so that a column that differs early is left early.
+    constexpr int kChunk = 8;
+    int i = 0;
+    for (; i + kChunk <= n; i += kChunk) {
+        bool same = true;
+        for (int k = 0; k < kChunk; ++k) same &= stored[i + k] == values[i + k];
+        if (!same) return false;
+    }
+    for (; i < n; ++i)
+        if (stored[i] != values[i]) return false;
+    return true;
 }
 
 /// One run over the segments.
@@ -422,6 +448,7 @@ void CSegmentRun::WriteColumn(CAttr* attr, double* values, int column, int first
     if (ClearNonFinite(values, days) && ResidueRunFirstNote(std::string("MB_RES_VALUE_NOT_FINITE:") + name))
         AppMessageBox("MB_RES_VALUE_NOT_FINITE", std::to_string(s + 1).c_str(), name, 0, 0);
     g_stats.values += days;
+    if (ColumnHolds(attr, values, days, column, firstRow, unit)) return;
     if (WriteColumnRows(attr, values, days, column, firstRow, unit) > 0) m_result |= 1;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -204,18 +205,7 @@ const char* CarbonModelOn(CSubObj* slope) {
     return nullptr;
 }
 
-/// Replaces values that are not finite by the no value; whether any was.
-bool ClearNonFinite(double* values, int count) {
-    bool found = false;
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(values[i])) {
-            values[i] = kNoValueFloat;
-            found = true;
-        }
-    return found;
-}
-
-/// Whether the rows of the column from firstRow already hold the values exactly, in the
+/// Whether the rows of the column from firstRow already hold the values bit for bit, in the
 /// catalog unit (unit null or the catalog unit's own name): a store of them would change
 /// nothing. False when the attribute cannot be read straight.
 bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit) {
@@ -226,18 +216,8 @@ bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int f
     const int n = std::min(count, rows - firstRow);
     const long long first = static_cast<long long>(column) * rows + firstRow;
     if (n < 1 || first + n > floats->Values().GetSize()) return false;
-    const double* stored = floats->Values().GetData() + first;
-    // Chunks of a cache line, so that a column that differs early is left early.
-    constexpr int kChunk = 8;
-    int i = 0;
-    for (; i + kChunk <= n; i += kChunk) {
-        bool same = true;
-        for (int k = 0; k < kChunk; ++k) same &= stored[i + k] == values[i + k];
-        if (!same) return false;
-    }
-    for (; i < n; ++i)
-        if (stored[i] != values[i]) return false;
-    return true;
+    // The same bits: equal values (a zero of the other sign is stored again, as it may be).
+    return std::memcmp(floats->Values().GetData() + first, values, sizeof(double) * n) == 0;
 }
 
 /// One run over the segments.
@@ -445,7 +425,7 @@ void CSegmentRun::WriteColumn(CAttr* attr, double* values, int column, int first
                               const char* name, int s) {
     if (!attr) return;
     const int days = m_in.days;
-    if (ClearNonFinite(values, days) && ResidueRunFirstNote(std::string("MB_RES_VALUE_NOT_FINITE:") + name))
+    if (ReplaceNonFinite(values, days) && ResidueRunFirstNote(std::string("MB_RES_VALUE_NOT_FINITE:") + name))
         AppMessageBox("MB_RES_VALUE_NOT_FINITE", std::to_string(s + 1).c_str(), name, 0, 0);
     g_stats.values += days;
     if (ColumnHolds(attr, values, days, column, firstRow, unit)) return;

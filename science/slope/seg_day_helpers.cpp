@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <typeinfo>
 
 #include "framework/catalog/attr.h"
@@ -228,6 +230,21 @@ double AttrInterpolateByDay(CAttr* days, int x, CAttr* values, bool interpolate,
     CFloatArray table(FirstDimSize(values));
     for (int i = 0; i < table.GetSize(); ++i) table[i] = values->GetFloat(i, 0, kVariantInterval, nullptr);
     return TableInterpolate(xs, x, table, interpolate, beyondEnd);
+}
+
+bool ReplaceNonFinite(double* values, int count) {
+    // The exponent bits all set (infinite or NaN) carry into the sign bit when one is added.
+    constexpr std::uint64_t kExponent = 0x7FF0000000000000ULL, kExponentOne = 0x0010000000000000ULL;
+    std::uint64_t carried = 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, values + i, sizeof bits);
+        carried |= (bits & kExponent) + kExponentOne;
+    }
+    if (!(carried >> 63)) return false;
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) values[i] = kNoValueFloat;
+    return true;
 }
 
 void AttrsSetNoValue(const RArray<CAttr*>& attrs, int& flags) {

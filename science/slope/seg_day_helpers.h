@@ -57,6 +57,10 @@ double TableInterpolate(const CIntArray& xs, int x, const CFloatArray& values, b
 /// another; 0 when either is missing.
 double AttrInterpolateByDay(CAttr* days, int x, CAttr* values, bool interpolate, bool beyondEnd);
 
+/// Replaces the values that are not finite by the no value; whether there was any. The values
+/// are first scanned in one pass that needs no branch per value.
+bool ReplaceNonFinite(double* values, int count);
+
 /// Stores the no value at every index of each date and number attribute and the empty text at
 /// every index of the others; the store results are ORed into flags.
 void AttrsSetNoValue(const RArray<CAttr*>& attrs, int& flags);

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <iterator>
+#include <limits>
+#include <vector>
+
 #include <string>
 #include <vector>
 
@@ -259,6 +264,20 @@ TEST_F(SegDayHelpersTest, WrappedTextCopyStoresOnlyWhatDiffers) {
     EXPECT_EQ(at(4, 0), "op4");
     EXPECT_EQ(AttrCopyStrRowsWrapped(0, 3, 0, 0, 1, kDays, text), -1);  // no such column
     EXPECT_EQ(AttrCopyStrRowsWrapped(0, 1, 0, 0, 1, kDays, nullptr), 0);
+}
+
+TEST(ReplaceNonFinite, FindsEveryValueThatIsNotFiniteAndOnlyThose) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double finite[] = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324, kNoValueFloat, 1.5};
+    std::vector<double> values(std::begin(finite), std::end(finite));
+    EXPECT_FALSE(ReplaceNonFinite(values.data(), static_cast<int>(values.size())));
+    EXPECT_EQ(values, std::vector<double>(std::begin(finite), std::end(finite)));
+    for (double bad : {inf, -inf, nan, -nan}) {
+        std::vector<double> some = {1, bad, 2};
+        EXPECT_TRUE(ReplaceNonFinite(some.data(), 3)) << bad;
+        EXPECT_EQ(some, (std::vector<double>{1, kNoValueFloat, 2})) << bad;
+    }
+    EXPECT_FALSE(ReplaceNonFinite(nullptr, 0));
 }
 
 // A function collects its outputs, fills one and removes it from the list, and sets the rest to

@@ -135,10 +135,17 @@ int AttrCopyRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targe
             to = NextRow(to, period);
         }
     } else {
-        // Runs up to the next wrap of either side, each stored in one pass.
+        // Runs up to the next wrap of either side, each stored in one pass. A run the target
+        // already holds bit for bit is left alone: it would store nothing (every store refuses
+        // a value that is not finite, so none is held), unless the listing refuses the no value
+        // or a refactor copy takes the stores.
+        const bool storeAll = attr->GetRefact() || (attr->GetListing() && (attr->GetListing()->flags & ACF_NO_NAN));
+        const double* target =
+            values->Values().GetData() + static_cast<size_t>(targetCol) * attr->Dims().GetSize(0);
         for (int left = count; left > 0;) {
             const int run = std::min({left, period - from, period - to});
-            result |= writer.Set(to, source + from, run);
+            if (storeAll || std::memcmp(target + to, source + from, sizeof(double) * run) != 0)
+                result |= writer.Set(to, source + from, run);
             left -= run;
             from = (from + run) % period;
             to = (to + run) % period;

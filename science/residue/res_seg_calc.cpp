@@ -7,12 +7,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "framework/catalog/attr.h"
-#include "framework/catalog/float_attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -205,21 +203,6 @@ const char* CarbonModelOn(CSubObj* slope) {
     return nullptr;
 }
 
-/// Whether the rows of the column from firstRow already hold the values bit for bit, in the
-/// catalog unit (unit null or the catalog unit's own name): a store of them would change
-/// nothing. False when the attribute cannot be read straight.
-bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit) {
-    auto* floats = dynamic_cast<CFloat*>(attr);
-    if (!floats || attr->GetRefact() || column < 0 || firstRow < 0 || column >= attr->Dims().GetSize(1)) return false;
-    if (unit && *unit && attr->GetCatalogUnit() != unit) return false;
-    const int rows = attr->Dims().GetSize(0);
-    const int n = std::min(count, rows - firstRow);
-    const long long first = static_cast<long long>(column) * rows + firstRow;
-    if (n < 1 || first + n > floats->Values().GetSize()) return false;
-    // The same bits: equal values (a zero of the other sign is stored again, as it may be).
-    return std::memcmp(floats->Values().GetData() + first, values, sizeof(double) * n) == 0;
-}
-
 /// One run over the segments.
 class CSegmentRun {
 public:
@@ -240,7 +223,9 @@ private:
                int layer, int start, int rotation, ResInitialValues& initial);
     void LayerBuffers(int s, int layers, ResDayOutputs& out);
     void WriteSegment(int s);
-    void WriteColumn(CAttr* attr, double* values, int column, int firstRow, const char* unit, const char* name, int s);
+    /// Writes a column of the days; finite tells that every value is known to be finite.
+    void WriteColumn(CAttr* attr, double* values, int column, int firstRow, const char* unit, const char* name, int s,
+                     bool finite = false);
     int Store(CAttr* attr, int index, double value, const char* unit);
     /// The SIM_DAY_BY_SEG row of the segment's first day.
     int BySegRow(int s) const;
@@ -422,10 +407,10 @@ int CSegmentRun::Store(CAttr* attr, int index, double value, const char* unit) {
 }
 
 void CSegmentRun::WriteColumn(CAttr* attr, double* values, int column, int firstRow, const char* unit,
-                              const char* name, int s) {
+                              const char* name, int s, bool finite) {
     if (!attr) return;
     const int days = m_in.days;
-    if (ReplaceNonFinite(values, days) && ResidueRunFirstNote(std::string("MB_RES_VALUE_NOT_FINITE:") + name))
+    if (!finite && ReplaceNonFinite(values, days) && ResidueRunFirstNote(std::string("MB_RES_VALUE_NOT_FINITE:") + name))
         AppMessageBox("MB_RES_VALUE_NOT_FINITE", std::to_string(s + 1).c_str(), name, 0, 0);
     g_stats.values += days;
     if (ColumnHolds(attr, values, days, column, firstRow, unit)) return;
@@ -483,7 +468,8 @@ bool CSegmentRun::Reuse(int s, CSubObj* management, bool rotation) {
         if (!attr) continue;
         const int row = BySegRow(s);
         for (int j = 0, n = std::min(m_layerCount, attr->Dims().GetSize(1)); j < n; ++j)
-            WriteColumn(attr, &m_layers[slot][static_cast<size_t>(j) * days], j, row, nullptr, ResLayerOutName(slot), s);
+            WriteColumn(attr, &m_layers[slot][static_cast<size_t>(j) * days], j, row, nullptr, ResLayerOutName(slot), s,
+                        true);
     }
     return true;
 }

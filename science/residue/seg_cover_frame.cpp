@@ -130,6 +130,7 @@ int SegFrameWriteColumn(const SegFrameInputs& in, CAttr* output, std::vector<dou
     if (ReplaceNonFinite(values.data(), static_cast<int>(values.size())))
         AppMessageBox("MB_SEG_COVER_BAD_NUMBER", output->GetName().c_str(), SlopeName(in.slope).c_str(), MSG_ONCE_PER_ARGS,
                       0);
+    if (ColumnHolds(output, values.data(), static_cast<int>(values.size()), column, 0, unit)) return 0;
     return WriteDayColumn(output, values, column, unit);
 }
 

@@ -239,6 +239,18 @@ double AttrInterpolateByDay(CAttr* days, int x, CAttr* values, bool interpolate,
     return TableInterpolate(xs, x, table, interpolate, beyondEnd);
 }
 
+bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit) {
+    auto* floats = dynamic_cast<CFloat*>(attr);
+    if (!floats || attr->GetRefact() || column < 0 || firstRow < 0 || column >= attr->Dims().GetSize(1)) return false;
+    if (unit && *unit && attr->GetCatalogUnit() != unit) return false;
+    const int rows = attr->Dims().GetSize(0);
+    const int n = std::min(count, rows - firstRow);
+    const long long first = static_cast<long long>(column) * rows + firstRow;
+    if (n < 1 || first + n > floats->Values().GetSize()) return false;
+    // The same bits: equal values (a zero of the other sign is stored again, as it may be).
+    return std::memcmp(floats->Values().GetData() + first, values, sizeof(double) * n) == 0;
+}
+
 bool ReplaceNonFinite(double* values, int count) {
     // The exponent bits all set (infinite or NaN) carry into the sign bit when one is added.
     constexpr std::uint64_t kExponent = 0x7FF0000000000000ULL, kExponentOne = 0x0010000000000000ULL;

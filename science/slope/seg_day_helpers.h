@@ -57,6 +57,12 @@ double TableInterpolate(const CIntArray& xs, int x, const CFloatArray& values, b
 /// another; 0 when either is missing.
 double AttrInterpolateByDay(CAttr* days, int x, CAttr* values, bool interpolate, bool beyondEnd);
 
+/// Whether count rows of the column from firstRow already hold the values bit for bit, in the
+/// catalog unit (unit null or the catalog unit's own name), so that a store of them would
+/// change nothing; false when the attribute is no number attribute or a refactor copy takes
+/// its stores.
+bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit);
+
 /// Replaces the values that are not finite by the no value; whether there was any. The values
 /// are first scanned in one pass that needs no branch per value.
 bool ReplaceNonFinite(double* values, int count);

@@ -8,10 +8,12 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
+#include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "science/residue/buried_effect.h"
@@ -203,6 +205,24 @@ const char* CarbonModelOn(CSubObj* slope) {
     return nullptr;
 }
 
+/// 1 on each of the days whose text in the segment's column is not empty, 0 beyond the text's
+/// rows and columns; the texts are read where they are held when the attribute is a plain
+/// text attribute.
+void TextDays(CAttr* attr, int s, int days, std::vector<unsigned char>& set) {
+    set.assign(days, 0);
+    if (!attr || s < 0 || !(s == 0 || s < attr->Dims().GetSize(1))) return;
+    const int n = std::min(days, attr->Dims().GetSize(0));
+    if (typeid(*attr) == typeid(CStrAttr) && !attr->GetRefact()) {
+        const CStringArray& texts = static_cast<CStrAttr*>(attr)->Texts();
+        for (int d = 0; d < n; ++d) {
+            const int index = attr->FlatIndex(d, s);
+            set[d] = index >= 0 && index < texts.GetSize() && !texts[index].empty();
+        }
+        return;
+    }
+    for (int d = 0; d < n; ++d) set[d] = !attr->GetStr(attr->FlatIndex(d, s)).empty();
+}
+
 /// One run over the segments.
 class CSegmentRun {
 public:
@@ -240,7 +260,7 @@ private:
     int m_layerCount = 0;  ///< positions per day in m_layers
     // Daily inputs of the segment in hand.
     std::vector<double> m_limits[3], m_density, m_rootMass, m_standardRate, m_perennRate;
-    std::vector<unsigned char> m_live;
+    std::vector<unsigned char> m_live, m_poolDays[kPoolTextCount];
 };
 
 void CSegmentRun::ReadDayInputs(int s, ResDayInputs& in) {
@@ -250,11 +270,11 @@ void CSegmentRun::ReadDayInputs(int s, ResDayInputs& in) {
     m_rootMass = DayColumn(m_in.rootMass, s, days, "U_POUND_P_AC");
     m_standardRate = DayColumn(m_in.standardRate, s, days, "U_LB_P_AC_DAY");
     m_perennRate = DayColumn(m_in.perennRate, s, days, "U_LB_P_AC_DAY");
-    m_live.assign(days, 0);
-    CAttr* names = m_in.liveNames;
-    if (names && s < names->Dims().GetSize(1))
-        for (int d = 0, n = std::min(days, names->Dims().GetSize(0)); d < n; ++d)
-            m_live[d] = !names->GetStr(names->FlatIndex(d, s)).empty();
+    TextDays(m_in.liveNames, s, days, m_live);
+    for (int k = 0; k < kPoolTextCount; ++k) {
+        TextDays(m_in.pools[k], s, days, m_poolDays[k]);
+        in.poolTextDays[k] = m_poolDays[k].data();
+    }
     in.days = days;
     in.decompLimit = m_limits[0].data();
     in.decompLimitTemp = m_limits[1].data();

@@ -258,6 +258,7 @@ private:
     std::vector<double> m_day, m_driver;
     std::vector<double> m_layers[kLayerCount];
     int m_layerCount = 0;  ///< positions per day in m_layers
+    bool m_noValueLayers = false;  ///< whether m_layers holds the no-value columns of a reuse
     // Daily inputs of the segment in hand.
     std::vector<double> m_limits[3], m_density, m_rootMass, m_standardRate, m_perennRate;
     std::vector<unsigned char> m_live, m_poolDays[kPoolTextCount];
@@ -383,6 +384,7 @@ int CSegmentRun::Compute(int s, int layer, CSubObj* management, bool rotation) {
     ResDayOutputs out;
     for (int slot = 0; slot < kOutCount; ++slot) out.day[slot] = &m_day[static_cast<size_t>(slot) * days];
     LayerBuffers(s, state.layerCount, out);
+    m_noValueLayers = false;
     CAttr* opDate = management ? GetParam("OP_DATE", management) : nullptr;
     in.opDate = opDate;
     in.opPtr = management ? GetParam("OP_PTR", management) : nullptr;
@@ -481,8 +483,11 @@ bool CSegmentRun::Reuse(int s, CSubObj* management, bool rotation) {
     if (m_out.a3 && source < m_out.a3->GetCount())
         Store(m_out.a3, s, m_out.a3->GetFloat(source, 0, kVariantInterval, nullptr), nullptr);
     // With the models off the bulk-density columns carry the no value.
-    ResDayOutputs none;
-    LayerBuffers(s, 0, none);
+    if (!m_noValueLayers) {
+        ResDayOutputs none;
+        LayerBuffers(s, 0, none);
+        m_noValueLayers = true;
+    }
     for (int slot = kFirstBdLayerSlot; slot < kLayerCount; ++slot) {
         CAttr* attr = m_out.layer[slot];
         if (!attr) continue;

@@ -167,13 +167,18 @@ int AttrCopyStrRowsWrapped(int sourceCol, int targetCol, int sourceStart, int ta
         const long long rows = attr->Dims().GetSize(0);
         const std::string* source = texts.GetData() + sourceCol * rows;
         const std::string* target = texts.GetData() + targetCol * rows;
-        for (int k = 0; k < count; ++k) {
-            if (source[from] != target[to]) {
-                const std::string text = source[from];
-                result |= attr->SetStr(text.c_str(), to, targetCol, kVariantInterval, nullptr);
-            }
-            from = NextRow(from, period);
-            to = NextRow(to, period);
+        // Runs up to the next wrap of either side; within one column a row stored early may be
+        // read again later, which the row-by-row order of a run keeps.
+        for (int left = count; left > 0;) {
+            const int run = std::min({left, period - from, period - to});
+            for (int k = 0; k < run; ++k)
+                if (source[from + k] != target[to + k]) {
+                    const std::string text = source[from + k];
+                    result |= attr->SetStr(text.c_str(), to + k, targetCol, kVariantInterval, nullptr);
+                }
+            left -= run;
+            from = (from + run) % period;
+            to = (to + run) % period;
         }
         return result;
     }

@@ -62,6 +62,7 @@ struct DecompContext {
     double humusShare;
     bool bulkNoMasc;
     double humusKept;  ///< q, the share of decomposed flat residue kept as buried material
+    bool models;       ///< whether RothC, MASC or the bulk-density terms take decomposed mass
 };
 
 /// q = (1/D - 1) times the humus decay fraction, within [0, 1]; 0 for a density of 0.
@@ -70,11 +71,10 @@ double HumusKeptShare(double density, double fraction) {
     return std::clamp((1 / density - 1) * fraction, 0.0, 1.0);
 }
 
-/// Hands a position's decomposed mass d to the layer output and the carbon models.
-void Decomposed(DecompContext& c, const CResidue& record, bool cropRoot, int i, double d) {
+/// Hands a position's decomposed mass d to the carbon models.
+void ModelsDecomposed(DecompContext& c, const CResidue& record, bool cropRoot, int i, double d) {
     CSegStateVars& state = c.state;
     CResDayState& day = state.resDay;
-    if (c.layer) c.layer->At(c.row, i) += d;
     if (state.rothc) {
         const double carbon = (1 - record.rothcPortionToHumus) * record.rothcCarbonPortion * d;
         const double co2 = carbon * c.co2Share;
@@ -85,6 +85,13 @@ void Decomposed(DecompContext& c, const CResidue& record, bool cropRoot, int i, 
     if (i < 2) return;
     if (state.mascDo) (cropRoot ? day.mascRootInput : day.mascResidueInput)[i] += d;
     if (c.bulkNoMasc) state.bulkDensityTerms[i] += state.bulkDensityCoeffB * d;
+}
+
+/// Hands a position's decomposed mass d to the layer output and the carbon models.
+[[gnu::always_inline]] inline void Decomposed(DecompContext& c, const CResidue& record, bool cropRoot, int i,
+                                              double d) {
+    if (c.layer) c.layer->At(c.row, i) += d;
+    if (c.models) ModelsDecomposed(c, record, cropRoot, i, d);
 }
 
 /// The share of a mass left after a day's decay at the rate under the limit f, worked out once
@@ -225,7 +232,8 @@ ResDecompTotals ResDailyDecomp(const ResLayerColumn* layer, const ResDecompDay& 
     DecompContext context{state,      written,
                           row,        x / (x + 1),
                           state.rothcPortionToHumus, bulkNoMasc,
-                          HumusKeptShare(day.density, state.resDay.humusDecayFrac)};
+                          HumusKeptShare(day.density, state.resDay.humusDecayFrac),
+                          state.rothc || state.mascDo || bulkNoMasc};
     for (int index = residues.GetSize() - 1; index >= 0; --index) {
         CResidue* record = residues[index];
         if (SkippedRecord(state, record) || !(ResRecordMassTotal(*record) >= FLT_MIN)) continue;

@@ -70,6 +70,8 @@ const char* MissingCarbonModel(const CSegStateVars& state) {
 int ApplyPoolOnce(StepContext& c, int pool) {
     if (c.applied[pool]) return 0;
     c.applied[pool] = true;
+    // A day without the pool's text applies nothing.
+    if (const unsigned char* set = c.in.poolTextDays[pool]; set && !set[c.state.dayIndex]) return 0;
     return ResApplyVegPoolText(c.in.poolTexts[pool], kPoolNames[pool], c.state, c.residues);
 }
 

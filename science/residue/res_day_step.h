@@ -34,6 +34,8 @@ struct ResDayInputs {
     const double* cqestrDegreeDays = nullptr;
     /// The vegetation's pool texts by day and segment, read on the state's day.
     CAttr* poolTexts[kPoolTextCount] = {};
+    /// 1 on a day whose pool text is not empty, for the state's segment; null: the text is read.
+    const unsigned char* poolTextDays[kPoolTextCount] = {};
     /// The perennial removal rate, whose days give the length of a new-biomass removal period.
     CAttr* perennRemovalRateAttr = nullptr;
     // The management's rows.

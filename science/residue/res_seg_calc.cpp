@@ -8,10 +8,12 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
+#include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "science/residue/buried_effect.h"
@@ -203,15 +205,22 @@ const char* CarbonModelOn(CSubObj* slope) {
     return nullptr;
 }
 
-/// Replaces values that are not finite by the no value; whether any was.
-bool ClearNonFinite(double* values, int count) {
-    bool found = false;
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(values[i])) {
-            values[i] = kNoValueFloat;
-            found = true;
+/// 1 on each of the days whose text in the segment's column is not empty, 0 beyond the text's
+/// rows and columns; the texts are read where they are held when the attribute is a plain
+/// text attribute.
+void TextDays(CAttr* attr, int s, int days, std::vector<unsigned char>& set) {
+    set.assign(days, 0);
+    if (!attr || s < 0 || !(s == 0 || s < attr->Dims().GetSize(1))) return;
+    const int n = std::min(days, attr->Dims().GetSize(0));
+    if (typeid(*attr) == typeid(CStrAttr) && !attr->GetRefact()) {
+        const CStringArray& texts = static_cast<CStrAttr*>(attr)->Texts();
+        for (int d = 0; d < n; ++d) {
+            const int index = attr->FlatIndex(d, s);
+            set[d] = index >= 0 && index < texts.GetSize() && !texts[index].empty();
         }
-    return found;
+        return;
+    }
+    for (int d = 0; d < n; ++d) set[d] = !attr->GetStr(attr->FlatIndex(d, s)).empty();
 }
 
 /// One run over the segments.
@@ -234,7 +243,9 @@ private:
                int layer, int start, int rotation, ResInitialValues& initial);
     void LayerBuffers(int s, int layers, ResDayOutputs& out);
     void WriteSegment(int s);
-    void WriteColumn(CAttr* attr, double* values, int column, int firstRow, const char* unit, const char* name, int s);
+    /// Writes a column of the days; finite tells that every value is known to be finite.
+    void WriteColumn(CAttr* attr, double* values, int column, int firstRow, const char* unit, const char* name, int s,
+                     bool finite = false);
     int Store(CAttr* attr, int index, double value, const char* unit);
     /// The SIM_DAY_BY_SEG row of the segment's first day.
     int BySegRow(int s) const;
@@ -247,9 +258,10 @@ private:
     std::vector<double> m_day, m_driver;
     std::vector<double> m_layers[kLayerCount];
     int m_layerCount = 0;  ///< positions per day in m_layers
+    bool m_noValueLayers = false;  ///< whether m_layers holds the no-value columns of a reuse
     // Daily inputs of the segment in hand.
     std::vector<double> m_limits[3], m_density, m_rootMass, m_standardRate, m_perennRate;
-    std::vector<unsigned char> m_live;
+    std::vector<unsigned char> m_live, m_poolDays[kPoolTextCount];
 };
 
 void CSegmentRun::ReadDayInputs(int s, ResDayInputs& in) {
@@ -259,11 +271,11 @@ void CSegmentRun::ReadDayInputs(int s, ResDayInputs& in) {
     m_rootMass = DayColumn(m_in.rootMass, s, days, "U_POUND_P_AC");
     m_standardRate = DayColumn(m_in.standardRate, s, days, "U_LB_P_AC_DAY");
     m_perennRate = DayColumn(m_in.perennRate, s, days, "U_LB_P_AC_DAY");
-    m_live.assign(days, 0);
-    CAttr* names = m_in.liveNames;
-    if (names && s < names->Dims().GetSize(1))
-        for (int d = 0, n = std::min(days, names->Dims().GetSize(0)); d < n; ++d)
-            m_live[d] = !names->GetStr(names->FlatIndex(d, s)).empty();
+    TextDays(m_in.liveNames, s, days, m_live);
+    for (int k = 0; k < kPoolTextCount; ++k) {
+        TextDays(m_in.pools[k], s, days, m_poolDays[k]);
+        in.poolTextDays[k] = m_poolDays[k].data();
+    }
     in.days = days;
     in.decompLimit = m_limits[0].data();
     in.decompLimitTemp = m_limits[1].data();
@@ -372,6 +384,7 @@ int CSegmentRun::Compute(int s, int layer, CSubObj* management, bool rotation) {
     ResDayOutputs out;
     for (int slot = 0; slot < kOutCount; ++slot) out.day[slot] = &m_day[static_cast<size_t>(slot) * days];
     LayerBuffers(s, state.layerCount, out);
+    m_noValueLayers = false;
     CAttr* opDate = management ? GetParam("OP_DATE", management) : nullptr;
     in.opDate = opDate;
     in.opPtr = management ? GetParam("OP_PTR", management) : nullptr;
@@ -416,12 +429,13 @@ int CSegmentRun::Store(CAttr* attr, int index, double value, const char* unit) {
 }
 
 void CSegmentRun::WriteColumn(CAttr* attr, double* values, int column, int firstRow, const char* unit,
-                              const char* name, int s) {
+                              const char* name, int s, bool finite) {
     if (!attr) return;
     const int days = m_in.days;
-    if (ClearNonFinite(values, days) && ResidueRunFirstNote(std::string("MB_RES_VALUE_NOT_FINITE:") + name))
+    if (!finite && ReplaceNonFinite(values, days) && ResidueRunFirstNote(std::string("MB_RES_VALUE_NOT_FINITE:") + name))
         AppMessageBox("MB_RES_VALUE_NOT_FINITE", std::to_string(s + 1).c_str(), name, 0, 0);
     g_stats.values += days;
+    if (ColumnHolds(attr, values, days, column, firstRow, unit)) return;
     if (WriteColumnRows(attr, values, days, column, firstRow, unit) > 0) m_result |= 1;
 }
 
@@ -469,14 +483,18 @@ bool CSegmentRun::Reuse(int s, CSubObj* management, bool rotation) {
     if (m_out.a3 && source < m_out.a3->GetCount())
         Store(m_out.a3, s, m_out.a3->GetFloat(source, 0, kVariantInterval, nullptr), nullptr);
     // With the models off the bulk-density columns carry the no value.
-    ResDayOutputs none;
-    LayerBuffers(s, 0, none);
+    if (!m_noValueLayers) {
+        ResDayOutputs none;
+        LayerBuffers(s, 0, none);
+        m_noValueLayers = true;
+    }
     for (int slot = kFirstBdLayerSlot; slot < kLayerCount; ++slot) {
         CAttr* attr = m_out.layer[slot];
         if (!attr) continue;
         const int row = BySegRow(s);
         for (int j = 0, n = std::min(m_layerCount, attr->Dims().GetSize(1)); j < n; ++j)
-            WriteColumn(attr, &m_layers[slot][static_cast<size_t>(j) * days], j, row, nullptr, ResLayerOutName(slot), s);
+            WriteColumn(attr, &m_layers[slot][static_cast<size_t>(j) * days], j, row, nullptr, ResLayerOutName(slot), s,
+                        true);
     }
     return true;
 }

@@ -127,15 +127,10 @@ int SegFrameRotation(const SegFrameInputs& in, const SegFrameSegment& seg, const
 int SegFrameWriteColumn(const SegFrameInputs& in, CAttr* output, std::vector<double>& values, int column,
                         const char* unit) {
     if (!output) return 0;
-    bool bad = false;
-    for (double& value : values)
-        if (!std::isfinite(value)) {
-            value = kNoValueFloat;
-            bad = true;
-        }
-    if (bad)
+    if (ReplaceNonFinite(values.data(), static_cast<int>(values.size())))
         AppMessageBox("MB_SEG_COVER_BAD_NUMBER", output->GetName().c_str(), SlopeName(in.slope).c_str(), MSG_ONCE_PER_ARGS,
                       0);
+    if (ColumnHolds(output, values.data(), static_cast<int>(values.size()), column, 0, unit)) return 0;
     return WriteDayColumn(output, values, column, unit);
 }
 

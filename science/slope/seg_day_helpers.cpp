@@ -1,15 +1,20 @@
 // The segment-daily helpers: series extremes, wrapped column copies straight through the float
-// values, same-management reuse, table interpolation and clearing the outputs left unfilled.
+// values (and the texts compared in place, only those that differ stored), same-management
+// reuse, table interpolation and clearing the outputs left unfilled.
 #include "science/slope/seg_day_helpers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <typeinfo>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
+#include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "science/slope/flow_paths.h"
@@ -130,10 +135,17 @@ int AttrCopyRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targe
             to = NextRow(to, period);
         }
     } else {
-        // Runs up to the next wrap of either side, each stored in one pass.
+        // Runs up to the next wrap of either side, each stored in one pass. A run the target
+        // already holds bit for bit is left alone: it would store nothing (every store refuses
+        // a value that is not finite, so none is held), unless the listing refuses the no value
+        // or a refactor copy takes the stores.
+        const bool storeAll = attr->GetRefact() || (attr->GetListing() && (attr->GetListing()->flags & ACF_NO_NAN));
+        const double* target =
+            values->Values().GetData() + static_cast<size_t>(targetCol) * attr->Dims().GetSize(0);
         for (int left = count; left > 0;) {
             const int run = std::min({left, period - from, period - to});
-            result |= writer.Set(to, source + from, run);
+            if (storeAll || std::memcmp(target + to, source + from, sizeof(double) * run) != 0)
+                result |= writer.Set(to, source + from, run);
             left -= run;
             from = (from + run) % period;
             to = (to + run) % period;
@@ -149,6 +161,27 @@ int AttrCopyStrRowsWrapped(int sourceCol, int targetCol, int sourceStart, int ta
     if (!CopyFits(attr, sourceCol, targetCol, period)) return -1;
     int result = 0;
     int from = PositiveMod(sourceStart, period), to = PositiveMod(targetStart, period);
+    if (typeid(*attr) == typeid(CStrAttr) && !attr->GetRefact()) {
+        // The texts are compared where they are held; only a row that differs is stored.
+        const CStringArray& texts = static_cast<CStrAttr*>(attr)->Texts();
+        const long long rows = attr->Dims().GetSize(0);
+        const std::string* source = texts.GetData() + sourceCol * rows;
+        const std::string* target = texts.GetData() + targetCol * rows;
+        // Runs up to the next wrap of either side; within one column a row stored early may be
+        // read again later, which the row-by-row order of a run keeps.
+        for (int left = count; left > 0;) {
+            const int run = std::min({left, period - from, period - to});
+            for (int k = 0; k < run; ++k)
+                if (source[from + k] != target[to + k]) {
+                    const std::string text = source[from + k];
+                    result |= attr->SetStr(text.c_str(), to + k, targetCol, kVariantInterval, nullptr);
+                }
+            left -= run;
+            from = (from + run) % period;
+            to = (to + run) % period;
+        }
+        return result;
+    }
     for (int k = 0; k < count; ++k) {
         std::string text = attr->GetStr(attr->FlatIndex(from, sourceCol));
         result |= attr->SetStr(text.c_str(), to, targetCol, kVariantInterval, nullptr);
@@ -209,6 +242,33 @@ double AttrInterpolateByDay(CAttr* days, int x, CAttr* values, bool interpolate,
     CFloatArray table(FirstDimSize(values));
     for (int i = 0; i < table.GetSize(); ++i) table[i] = values->GetFloat(i, 0, kVariantInterval, nullptr);
     return TableInterpolate(xs, x, table, interpolate, beyondEnd);
+}
+
+bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit) {
+    auto* floats = dynamic_cast<CFloat*>(attr);
+    if (!floats || attr->GetRefact() || column < 0 || firstRow < 0 || column >= attr->Dims().GetSize(1)) return false;
+    if (unit && *unit && attr->GetCatalogUnit() != unit) return false;
+    const int rows = attr->Dims().GetSize(0);
+    const int n = std::min(count, rows - firstRow);
+    const long long first = static_cast<long long>(column) * rows + firstRow;
+    if (n < 1 || first + n > floats->Values().GetSize()) return false;
+    // The same bits: equal values (a zero of the other sign is stored again, as it may be).
+    return std::memcmp(floats->Values().GetData() + first, values, sizeof(double) * n) == 0;
+}
+
+bool ReplaceNonFinite(double* values, int count) {
+    // The exponent bits all set (infinite or NaN) carry into the sign bit when one is added.
+    constexpr std::uint64_t kExponent = 0x7FF0000000000000ULL, kExponentOne = 0x0010000000000000ULL;
+    std::uint64_t carried = 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, values + i, sizeof bits);
+        carried |= (bits & kExponent) + kExponentOne;
+    }
+    if (!(carried >> 63)) return false;
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) values[i] = kNoValueFloat;
+    return true;
 }
 
 void AttrsSetNoValue(const RArray<CAttr*>& attrs, int& flags) {

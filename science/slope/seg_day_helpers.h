@@ -27,7 +27,8 @@ double AttrMaxIndex(CAttr* attr, int& row, const char* unit);
 /// unit; the OR of the store results, 0 for a missing attribute or a period below 1.
 int AttrCopyRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targetStart, int count, int period,
                         CAttr* attr);
-/// The text twin of AttrCopyRowsWrapped.
+/// The text twin of AttrCopyRowsWrapped; a row that already holds the source's text is left
+/// alone.
 int AttrCopyStrRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targetStart, int count,
                            int period, CAttr* attr);
 
@@ -55,6 +56,16 @@ double TableInterpolate(const CIntArray& xs, int x, const CFloatArray& values, b
 /// TableInterpolate over the integer days of one attribute and the values (catalog unit) of
 /// another; 0 when either is missing.
 double AttrInterpolateByDay(CAttr* days, int x, CAttr* values, bool interpolate, bool beyondEnd);
+
+/// Whether count rows of the column from firstRow already hold the values bit for bit, in the
+/// catalog unit (unit null or the catalog unit's own name), so that a store of them would
+/// change nothing; false when the attribute is no number attribute or a refactor copy takes
+/// its stores.
+bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit);
+
+/// Replaces the values that are not finite by the no value; whether there was any. The values
+/// are first scanned in one pass that needs no branch per value.
+bool ReplaceNonFinite(double* values, int count);
 
 /// Stores the no value at every index of each date and number attribute and the empty text at
 /// every index of the others; the store results are ORed into flags.

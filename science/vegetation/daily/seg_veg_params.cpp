@@ -7,11 +7,13 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/param_access.h"
+#include "framework/catalog/str_attr.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -216,9 +218,16 @@ int WriteSegment(const std::vector<CAttr*>& daily, CVegDaySeries& out, int segme
             continue;
         }
         const std::vector<std::string>& texts = out.Texts(output.column);
-        for (int d = 0, n = std::min(out.Days(), attr->Dims().GetSize(0)); d < n; ++d)
-            if (attr->GetStr(attr->FlatIndex(d, segment)) != texts[d])
-                result |= attr->SetStr(texts[d].c_str(), d, segment, kVariantInterval, nullptr) > 0;
+        const int n = std::min(out.Days(), attr->Dims().GetSize(0));
+        // A plain text attribute's texts are compared where they are held.
+        const bool held = typeid(*attr) == typeid(CStrAttr) && !attr->GetRefact();
+        const CStringArray* stored = held ? &static_cast<CStrAttr*>(attr)->Texts() : nullptr;
+        for (int d = 0; d < n; ++d) {
+            const int index = attr->FlatIndex(d, segment);
+            const bool same = stored && index >= 0 && index < stored->GetSize() ? (*stored)[index] == texts[d]
+                                                                                 : attr->GetStr(index) == texts[d];
+            if (!same) result |= attr->SetStr(texts[d].c_str(), d, segment, kVariantInterval, nullptr) > 0;
+        }
     }
     return result;
 }

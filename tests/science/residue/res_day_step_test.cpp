@@ -292,6 +292,28 @@ TEST_F(ResDayStep, OnAKillDayEachPoolTextIsAppliedOnce) {
     EXPECT_EQ(state.rootRecord, nullptr);
 }
 
+TEST_F(ResDayStep, APoolTextIsLeftOnTheDaysItsFlagsCallEmpty) {
+    ASSERT_NE(Operation("kill", {"OP_PROCESS_KILL_CROP"}), nullptr);
+    Rows({200}, {"operations\\kill"});
+    CAttr* vegetation = Param(slope, "TEST_VEG_NAME");
+    vegetation->SetStr(kCorn, 0, 0, kVariantInterval, nullptr);
+    CAttr* text = Param(slope, "TEST_DAY_POOL_TEXT");
+    text->SetStr((std::string(kCorn) + "|:100|;").c_str(), 0, 0, kVariantInterval, nullptr);
+    in.poolTexts[kPoolWoodyRoots] = text;
+    // Flags that disagree with the text: they are what the step goes by.
+    const std::vector<unsigned char> none(kDays, 0);
+    in.poolTextDays[kPoolWoodyRoots] = none.data();
+    auto made = std::make_unique<CResidue>("NORMAL", kLayers);
+    made->densityClass = "RES_DEN_ROOTS_WOODY";
+    made->vegetation = vegetation;
+    made->vegetationRow = 0;
+    CResidue& roots = *made;
+    residues.Add(std::move(made));
+    const double before = Total(roots);
+    ASSERT_EQ(Step(1), 1);
+    EXPECT_EQ(Total(roots), before);
+}
+
 TEST_F(ResDayStep, BeginGrowthOfTheGrowingVegetationKeepsItsRecords) {
     CSubObj* corn = Corn();
     ASSERT_NE(corn, nullptr);

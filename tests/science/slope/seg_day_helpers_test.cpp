@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <iterator>
+#include <limits>
+#include <vector>
+
 #include <string>
 #include <vector>
 
@@ -240,6 +245,73 @@ TEST_F(SegDayHelpersTest, WrappedCopyWithinOneAttribute) {
     EXPECT_EQ(AttrCopyRowsWrapped(0, 2, 3640, 5, 20, kDays, value), 0);  // equal values
     EXPECT_EQ(AttrCopyRowsWrapped(0, 3, 0, 0, 1, kDays, value), -1);     // no such column
     EXPECT_EQ(AttrCopyRowsWrapped(0, 1, 0, 0, 1, kDays, nullptr), 0);
+}
+
+TEST_F(SegDayHelpersTest, WrappedTextCopyStoresOnlyWhatDiffers) {
+    CAttr* text = CatalogCore::Attr(slope, "SEG_SIM_DAY_TEXT");
+    for (int day = 0; day < kDays; ++day)
+        text->SetStr(("op" + std::to_string(day)).c_str(), day, 0, kVariantInterval, nullptr);
+    auto at = [&](int day, int col) { return text->GetStr(text->FlatIndex(day, col)); };
+    EXPECT_EQ(AttrCopyStrRowsWrapped(0, 2, 3640, 5, 20, kDays, text), 1);
+    EXPECT_EQ(at(5, 2), "op3640");
+    EXPECT_EQ(at(14, 2), "op3649");
+    EXPECT_EQ(at(15, 2), "op0");  // the source wrapped
+    EXPECT_EQ(at(25, 2), "");
+    EXPECT_EQ(AttrCopyStrRowsWrapped(0, 2, 3640, 5, 20, kDays, text), 0);  // equal texts
+    // Within one column a row stored early is read again later.
+    EXPECT_EQ(AttrCopyStrRowsWrapped(0, 0, 0, 1, 3, kDays, text), 1);
+    for (int day : {1, 2, 3}) EXPECT_EQ(at(day, 0), "op0") << "day " << day;
+    EXPECT_EQ(at(4, 0), "op4");
+    EXPECT_EQ(AttrCopyStrRowsWrapped(0, 3, 0, 0, 1, kDays, text), -1);  // no such column
+    EXPECT_EQ(AttrCopyStrRowsWrapped(0, 1, 0, 0, 1, kDays, nullptr), 0);
+}
+
+TEST_F(SegDayHelpersTest, AColumnHoldsOnlyTheSameValuesInTheCatalogUnit) {
+    for (int day = 0; day < kDays; ++day) value->SetFloat(day, day, 1, kVariantInterval, nullptr);
+    value->SetFloat(kNoValueFloat, 7, 1, kVariantInterval, nullptr);
+    std::vector<double> rows(20);
+    for (int k = 0; k < 20; ++k) rows[k] = k == 2 ? kNoValueFloat : 5 + k;
+    EXPECT_TRUE(ColumnHolds(value, rows.data(), 20, 1, 5, nullptr));
+    EXPECT_TRUE(ColumnHolds(value, rows.data(), 20, 1, 5, value->GetCatalogUnit().c_str()));
+    const std::vector<double> last = {kDays - 2, kDays - 1};
+    EXPECT_TRUE(ColumnHolds(value, last.data(), 20, 1, kDays - 2, nullptr)) << "only the rows the column has";
+    struct Case {
+        const char* what;
+        int column, firstRow;
+        const char* unit;
+        int changed;  ///< the row given another value, -1 none
+    };
+    const Case cases[] = {
+        {"another value", 1, 5, nullptr, 19},
+        {"another first row", 1, 6, nullptr, -1},
+        {"another column", 0, 5, nullptr, -1},
+        {"no such column", 3, 5, nullptr, -1},
+        {"another unit", 1, 5, "U_PERCENT", -1},
+        {"a zero of the other sign", 1, 0, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> given = rows;
+        if (c.firstRow == 0) given = {-0.0, 1, 2};
+        else if (c.changed >= 0) given[c.changed] += 1;
+        EXPECT_FALSE(ColumnHolds(value, given.data(), static_cast<int>(given.size()), c.column, c.firstRow, c.unit))
+            << c.what;
+    }
+    EXPECT_FALSE(ColumnHolds(CatalogCore::Attr(slope, "SEG_SIM_DAY_TEXT"), rows.data(), 20, 1, 5, nullptr));
+    EXPECT_FALSE(ColumnHolds(nullptr, rows.data(), 20, 1, 5, nullptr));
+}
+
+TEST(ReplaceNonFinite, FindsEveryValueThatIsNotFiniteAndOnlyThose) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double finite[] = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324, kNoValueFloat, 1.5};
+    std::vector<double> values(std::begin(finite), std::end(finite));
+    EXPECT_FALSE(ReplaceNonFinite(values.data(), static_cast<int>(values.size())));
+    EXPECT_EQ(values, std::vector<double>(std::begin(finite), std::end(finite)));
+    for (double bad : {inf, -inf, nan, -nan}) {
+        std::vector<double> some = {1, bad, 2};
+        EXPECT_TRUE(ReplaceNonFinite(some.data(), 3)) << bad;
+        EXPECT_EQ(some, (std::vector<double>{1, kNoValueFloat, 2})) << bad;
+    }
+    EXPECT_FALSE(ReplaceNonFinite(nullptr, 0));
 }
 
 // A function collects its outputs, fills one and removes it from the list, and sets the rest to

@@ -148,17 +148,18 @@ int StoreValue(double& stored, double value, const StoreContext& context, double
 constexpr int kPlainChunk = 8;
 
 /// StorePlainValues without vector instructions.
-int StorePlainValuesScalar(double* stored, const double* values, int count, bool& changed) {
+int StorePlainValuesScalar(double* stored, const double* values, int count, bool noValuePlain, bool& changed) {
     bool anyChanged = false;
     int done = 0;
     for (; done + kPlainChunk <= count; done += kPlainChunk) {
         const double* in = values + done;
         double* out = stored + done;
         bool special = false;
-        for (int k = 0; k < kPlainChunk; ++k) special |= !CFloat::IsPlainValue(in[k]);
+        for (int k = 0; k < kPlainChunk; ++k)
+            special |= !(std::fabs(in[k]) <= DBL_MAX) || (!noValuePlain && in[k] == kNoValueFloat);
         if (special) break;
         for (int k = 0; k < kPlainChunk; ++k) {
-            const bool same = CFloat::SameAsPlain(out[k], in[k]);
+            const bool same = in[k] == kNoValueFloat ? out[k] == in[k] : CFloat::SameAsPlain(out[k], in[k]);
             anyChanged |= !same;
             out[k] = same ? out[k] : in[k];
         }
@@ -171,7 +172,7 @@ int StorePlainValuesScalar(double* stored, const double* values, int count, bool
 /// with the stored ones and blended in while they are still in registers; the flags of the
 /// chunk are tested once.
 __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const double* values, int count,
-                                                        bool& changed) {
+                                                        bool noValuePlain, bool& changed) {
     constexpr int kLanes = 4, kVectors = kPlainChunk / kLanes;
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
     const __m256d largest = _mm256_set1_pd(DBL_MAX);
@@ -185,14 +186,17 @@ __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const d
             in[k] = _mm256_loadu_pd(values + done + k * kLanes);
             // Not finite (NaN compares unordered) or the no value.
             special = _mm256_or_pd(special, _mm256_cmp_pd(_mm256_and_pd(in[k], magnitude), largest, _CMP_NLE_UQ));
-            special = _mm256_or_pd(special, _mm256_cmp_pd(in[k], noValue, _CMP_EQ_OQ));
+            if (!noValuePlain) special = _mm256_or_pd(special, _mm256_cmp_pd(in[k], noValue, _CMP_EQ_OQ));
         }
         if (!_mm256_testz_pd(special, special)) break;
         for (int k = 0; k < kVectors; ++k) {
             double* out = stored + done + k * kLanes;
             const __m256d old = _mm256_loadu_pd(out);
-            const __m256d same = _mm256_or_pd(_mm256_cmp_pd(old, in[k], _CMP_EQ_OQ),
-                                              _mm256_cmp_pd(_mm256_and_pd(old, magnitude), largest, _CMP_GT_OQ));
+            // An infinite stored value counts as the same, except against the no value.
+            const __m256d same = _mm256_or_pd(
+                _mm256_cmp_pd(old, in[k], _CMP_EQ_OQ),
+                _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(old, magnitude), largest, _CMP_GT_OQ),
+                              _mm256_cmp_pd(in[k], noValue, _CMP_NEQ_UQ)));
             allSame = _mm256_and_pd(allSame, same);
             _mm256_storeu_pd(out, _mm256_blendv_pd(in[k], old, same));
         }
@@ -204,14 +208,17 @@ __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const d
 /// One register of StorePlainValuesAvx512: stores the lanes given from the first value,
 /// marking those that differ in differs; false, storing nothing, when a lane is not plain.
 __attribute__((target("avx512f"))) inline bool StorePlainLanes(double* stored, const double* values, __mmask8 lanes,
-                                                             __m512i& differs) {
+                                                             bool noValuePlain, __m512i& differs) {
     const __m512d largest = _mm512_set1_pd(DBL_MAX);
+    const __m512d noValue = _mm512_set1_pd(kNoValueFloat);
     const __m512d in = _mm512_maskz_loadu_pd(lanes, values);
     __mmask8 plain = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(in), largest, _CMP_LE_OQ);
-    plain = _mm512_mask_cmp_pd_mask(plain, in, _mm512_set1_pd(kNoValueFloat), _CMP_NEQ_UQ);
+    if (!noValuePlain) plain = _mm512_mask_cmp_pd_mask(plain, in, noValue, _CMP_NEQ_UQ);
     if (plain != lanes) return false;
     const __m512d old = _mm512_maskz_loadu_pd(lanes, stored);
-    __mmask8 differ = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(old), largest, _CMP_NGT_UQ);
+    // An infinite stored value counts as the same, except against the no value.
+    __mmask8 differ = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(old), largest, _CMP_NGT_UQ) |
+                      _mm512_mask_cmp_pd_mask(lanes, in, noValue, _CMP_EQ_OQ);
     differ = _mm512_mask_cmp_pd_mask(differ, old, in, _CMP_NEQ_UQ);
     differs = _mm512_mask_mov_epi64(differs, differ, _mm512_set1_epi64(1));
     _mm512_mask_storeu_pd(stored, differ, in);
@@ -224,7 +231,7 @@ __attribute__((target("avx512f"))) inline bool StorePlainLanes(double* stored, c
 /// value, and differs when the stored value is not equal to it and not infinite; only the
 /// lanes that differ are written.
 __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, const double* values, int count,
-                                                            bool& changed) {
+                                                            bool noValuePlain, bool& changed) {
     constexpr int kLanes = 8;
     auto firstLanes = [](int n) { return static_cast<__mmask8>((1u << n) - 1); };
     __m512i differs = _mm512_setzero_si512();
@@ -232,26 +239,28 @@ __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, co
     // spans two lines; the values after the last whole register go last.
     const auto misaligned = static_cast<int>(reinterpret_cast<std::uintptr_t>(stored) / sizeof(double) % kLanes);
     const int head = std::min(count, (kLanes - misaligned) % kLanes);
-    bool plain = head == 0 || StorePlainLanes(stored, values, firstLanes(head), differs);
+    bool plain = head == 0 || StorePlainLanes(stored, values, firstLanes(head), noValuePlain, differs);
     int done = plain ? head : 0;
-    while (plain && done + kLanes <= count && (plain = StorePlainLanes(stored + done, values + done, 0xFF, differs)))
+    while (plain && done + kLanes <= count &&
+           (plain = StorePlainLanes(stored + done, values + done, 0xFF, noValuePlain, differs)))
         done += kLanes;
     const int left = count - done;
-    if (plain && left > 0 && StorePlainLanes(stored + done, values + done, firstLanes(left), differs)) done = count;
+    if (plain && left > 0 && StorePlainLanes(stored + done, values + done, firstLanes(left), noValuePlain, differs))
+        done = count;
     changed = _mm512_test_epi64_mask(differs, differs) != 0;
     return done;
 }
 
 /// The common bulk case of StoreValue (interval values in the catalog unit into places that
-/// exist) in one pass: chunk by chunk, the values are checked and, when all are finite and
-/// not the no value, stored while they are at hand. It stops before the first chunk holding
-/// another value, which the caller stores one by one. Returns the count of values stored;
-/// changed tells whether any of them changed.
-int StorePlainValues(double* stored, const double* values, int count, bool& changed) {
+/// exist) in one pass: chunk by chunk, the values are checked and, when all are finite (and
+/// not the no value, unless noValuePlain: an attribute that takes it), stored while they are
+/// at hand. It stops before the first chunk holding another value, which the caller stores
+/// one by one. Returns the count of values stored; changed tells whether any of them changed.
+int StorePlainValues(double* stored, const double* values, int count, bool noValuePlain, bool& changed) {
     static const int width = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 1;
-    if (width == 8) return StorePlainValuesAvx512(stored, values, count, changed);
-    if (width == 4) return StorePlainValuesAvx2(stored, values, count, changed);
-    return StorePlainValuesScalar(stored, values, count, changed);
+    if (width == 8) return StorePlainValuesAvx512(stored, values, count, noValuePlain, changed);
+    if (width == 4) return StorePlainValuesAvx2(stored, values, count, noValuePlain, changed);
+    return StorePlainValuesScalar(stored, values, count, noValuePlain, changed);
 }
 
 }  // namespace
@@ -466,24 +475,30 @@ int CFloat::StoreRun(const double* values, int count, int start, int variant, co
     double* data = m_values.GetData();
     int size = GetCount();
     int result = 0;
-    int done = 0;
-    if (count > 1 && context.variant == kVariantInterval && !context.convert && start >= 0 && count <= size - start) {
-        bool changed = false;
-        done = StorePlainValues(data + start, values, count, changed);
-        if (changed) result = 1;
-        stored = stored || changed;
-    }
-    for (int i = done; i < count; ++i) {
-        if (!std::isfinite(values[i])) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
-        int index = start + i;
-        if (index < 0 || index >= size) {
-            result |= -1;
-            continue;
+    const bool plainRun =
+        count > 1 && context.variant == kVariantInterval && !context.convert && start >= 0 && count <= size - start;
+    for (int done = 0; done < count;) {
+        if (plainRun) {
+            bool changed = false;
+            done += StorePlainValues(data + start + done, values + done, count - done, !context.refusesNoValue, changed);
+            if (changed) result |= 1;
+            stored = stored || changed;
         }
-        int one = StoreValue(data[index], values[i], context, sum);
-        stored = stored || one == 1;
-        result |= one;
-        if (cumulative && data[index] != kNoValueFloat) sum += data[index];
+        // One by one: everything off the plain run, else the chunk that stopped it.
+        const int end = plainRun ? std::min(count, done + kPlainChunk) : count;
+        for (int i = done; i < end; ++i) {
+            if (!std::isfinite(values[i])) throw CE2Exception(E2_NOT_FINITE, "CFloat::SetFloat: the value is not finite");
+            int index = start + i;
+            if (index < 0 || index >= size) {
+                result |= -1;
+                continue;
+            }
+            int one = StoreValue(data[index], values[i], context, sum);
+            stored = stored || one == 1;
+            result |= one;
+            if (cumulative && data[index] != kNoValueFloat) sum += data[index];
+        }
+        done = end;
     }
     return result;
 }
@@ -556,7 +571,8 @@ int CFloatRowWriter::Set(int firstCol, const double* values, int count) {
         done = std::min(count, m_size - firstCol);
         // The plain values in one pass; from the first other one on, as the store takes them.
         bool changed = false;
-        const int plain = StorePlainValues(m_row + firstCol, values, done, changed);
+        const bool noValuePlain = !(m_attr.GetListing() && (m_attr.GetListing()->flags & ACF_NO_NAN));
+        const int plain = StorePlainValues(m_row + firstCol, values, done, noValuePlain, changed);
         m_stored = m_stored || changed;
         result = changed ? 1 : 0;
         if (plain < done) {
@@ -596,10 +612,15 @@ double CFloat::SumRangeInFt3(CAttr* attribute, int from, int to) {
 int CFloat::StoreEvery(double value, const char* unit, bool& stored) {
     constexpr int kChunk = 256;
     double chunk[kChunk];
+    // The value in the catalog unit once, then runs of it without a unit.
+    if (unit && *unit && std::isfinite(value)) {
+        const std::string resolved = ResolveUnit(unit), catalog = GetCatalogUnit();
+        if (!resolved.empty() && resolved != catalog) value = CUnitConversion(Units(), resolved, catalog).Apply(value);
+    }
     std::fill_n(chunk, kChunk, value);
     int result = 0;
     for (int start = 0, count = GetCount(); start < count; start += kChunk)
-        result |= StoreRun(chunk, std::min(kChunk, count - start), start, kVariantInterval, unit, stored);
+        result |= StoreRun(chunk, std::min(kChunk, count - start), start, kVariantInterval, nullptr, stored);
     return result;
 }
 

@@ -97,6 +97,8 @@ std::string FloatCatalog() {
     <CalcFn Attr="CALC" Name="FN_DEPTH_ALT"/>
     <Flt Name="ENTRY" Unit="U_METER"/>
     <Flt Name="LOCKED" Unit="U_METER"/><Flags>ACF_NO_USER_EDIT</Flags>
+    <Flt Name="GAPS" Unit="U_METER"/>
+    <Flt Name="GAPS_SINGLE" Unit="U_METER"/>
 )";
     for (int special : kSpecials)
         for (const std::string& name : {LongName(special), LongName(special) + "S"})
@@ -566,6 +568,39 @@ TEST_F(FloatFixture, LongBulkWriteWithASpecialValueMatchesSingleStores) {
         EXPECT_EQ(Values(bulk), Values(single));
         values[special >= 0 ? special : 700] = INFINITY;
         EXPECT_THROW(bulk->SetFloats(values.data(), kCount, 0, kVariantInterval, ""), CE2Exception);
+    }
+}
+
+// On a listing that takes the no value, a bulk write holding no values anywhere (alone in a
+// chunk, filling chunks, in the tail) stores and answers what single stores do, over stored
+// values that are plain or no values, and tells nothing when written again.
+TEST_F(FloatFixture, LongBulkWriteWithNoValuesMatchesSingleStores) {
+    constexpr int kCount = 1300;
+    auto gaps = [](int i, int pattern) {
+        switch (pattern) {
+        case 0: return i % 3 == 0;               // in every chunk
+        case 1: return i >= 256 && i < 800;      // whole chunks of them
+        case 2: return i == 9 || i >= 1290;      // one early, and the tail
+        default: return true;                    // nothing else
+        }
+    };
+    for (int pattern = 0; pattern < 4; ++pattern) {
+        SCOPED_TRACE(pattern);
+        std::vector<double> before(kCount), values(kCount);
+        for (int i = 0; i < kCount; ++i) {
+            before[i] = i % 5 == 0 ? kNaN : i * 0.25;
+            values[i] = gaps(i, pattern) ? kNaN : (i % 7) * 0.5;
+        }
+        CFloat* bulk = Make("GAPS", before);
+        CFloat* single = Make("GAPS_SINGLE", before);
+        const int bulkResult = bulk->SetFloats(values.data(), kCount, 0, kVariantInterval, "");
+        int singleResult = 0;
+        for (int i = 0; i < kCount; ++i) singleResult |= single->SetFloat(values[i], i, 0, kVariantInterval, "");
+        EXPECT_EQ(bulkResult, singleResult);
+        EXPECT_EQ(Values(bulk), Values(single));
+        g_told.clear();
+        EXPECT_EQ(bulk->SetFloats(values.data(), kCount, 0, kVariantInterval, ""), 0);
+        EXPECT_EQ(Told(4097), 0);
     }
 }
 

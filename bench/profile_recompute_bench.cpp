@@ -8,6 +8,7 @@
 //   build/release/bench/bench_profile_recompute_bench --benchmark_repetitions=3 (under taskset -c 2)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -41,7 +42,8 @@ struct Recompute {
         profile.Run();
         ready = profile.Days() == bench::kSimDays && profile.Segments() == bench::kSegments;
     }
-    /// The distinct functions of the profile's parameters.
+    /// The distinct functions of the profile's parameters, by name: queued in an order that
+    /// does not hang on where they lie in memory.
     std::vector<CFn*> Functions() {
         std::set<CFn*> fns;
         POSITION pos = profile.Slope()->Attrs().GetStartPosition();
@@ -51,7 +53,9 @@ struct Recompute {
             profile.Slope()->Attrs().GetNextAssoc(pos, name, attr);
             if (attr && attr->GetFn()) fns.insert(attr->GetFn());
         }
-        return {fns.begin(), fns.end()};
+        std::vector<CFn*> byName(fns.begin(), fns.end());
+        std::sort(byName.begin(), byName.end(), [](CFn* a, CFn* b) { return a->GetName() < b->GetName(); });
+        return byName;
     }
 };
 

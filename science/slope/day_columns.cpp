@@ -53,12 +53,14 @@ std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* uni
 
 std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count, const char* unit,
                                double missing) {
-    std::vector<double> values(count > 0 ? count : 0, missing);
+    const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
     auto* floats = dynamic_cast<CFloat*>(attr);
-    if (!attr || column < 0 || column >= attr->Dims().GetSize(1) || firstRow < 0) return values;
+    if (!attr || column < 0 || column >= attr->Dims().GetSize(1) || firstRow < 0)
+        return std::vector<double>(size, missing);
     const int rows = attr->Dims().GetSize(0);
     const int available = std::min(count, rows - firstRow);
     if (!floats || attr->GetRefact()) {
+        std::vector<double> values(size, missing);
         for (int d = 0; d < available; ++d)
             values[d] = attr->GetFloat(firstRow + d, column, kVariantInterval, unit);
         return values;
@@ -67,15 +69,16 @@ std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count,
     const double offset = line.offset, scale = line.scale;
     const CFloatArray& stored = floats->Values();
     const long long first = static_cast<long long>(column) * rows + firstRow;
-    const long long n = std::min<long long>(available, stored.GetSize() - first);
-    if (n <= 0) return values;
-    const double* from = stored.GetData() + first;
-    if (offset == 0 && scale == 1) {
-        std::copy(from, from + n, values.begin());
-        return values;
-    }
-    for (long long d = 0; d < n; ++d)
-        values[d] = from[d] == kNoValueFloat ? from[d] : offset + scale * from[d];
+    const long long n = std::max(0LL, std::min<long long>(available, stored.GetSize() - first));
+    // The stored values where they reach, each written once, then the missing value.
+    std::vector<double> values;
+    values.reserve(size);
+    const double* from = n > 0 ? stored.GetData() + first : nullptr;
+    if (offset == 0 && scale == 1)
+        values.assign(from, from + n);
+    else
+        for (long long d = 0; d < n; ++d) values.push_back(from[d] == kNoValueFloat ? from[d] : offset + scale * from[d]);
+    values.resize(size, missing);
     return values;
 }
 

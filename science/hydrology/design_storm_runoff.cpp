@@ -21,9 +21,6 @@ namespace {
 constexpr double kSmallestDepth = 0.001;
 /// Storm erosivities at or below this make no storm.
 constexpr double kSmallestErosivity = 0.001;
-/// Storm depth (in) of an erosivity: (0.127 EI)^0.662, and back.
-constexpr double kDepthExponent = 0.662;
-constexpr double kErosivityPerDepth = 0.127;
 
 }  // namespace
 
@@ -52,13 +49,12 @@ DesignStormRunoff::DesignStormRunoff(CSubObj* slope) {
 double DesignStormRunoff::StormDepth(double erosivity) const {
     if (m_choice == Choice::TenYearErosivity) {
         const double limited = std::min(erosivity, m_tenYearErosivity);
-        return m_hasClimate && limited > kSmallestErosivity ? std::pow(kErosivityPerDepth * limited, kDepthExponent)
-                                                            : 0;
+        return m_hasClimate && limited > kSmallestErosivity ? StormDepthOfErosivity(limited) : 0;
     }
     if (m_choice != Choice::TenYear24Hour) return 0;
     // The erosivity whose storm depth equals the 10-year 24-hour depth caps the storm.
-    const double cap = std::pow(m_tenYearDepth, 1 / kDepthExponent) / kErosivityPerDepth;
-    return erosivity < cap ? std::pow(kErosivityPerDepth * erosivity, kDepthExponent) : m_tenYearDepth;
+    const double cap = ErosivityOfStormDepth(m_tenYearDepth);
+    return erosivity < cap ? StormDepthOfErosivity(erosivity) : m_tenYearDepth;
 }
 
 double DesignStormRunoff::StormRunoff(double stormDepth, double curveNumber) const {
@@ -96,7 +92,7 @@ double DesignStormRunoff::ScaledStormDepth(double share) const {
     double depth = 0;
     if (m_choice == Choice::TenYearErosivity) {
         const double erosivity = m_tenYearErosivity * share;
-        if (erosivity > kSmallestErosivity) depth = std::pow(kErosivityPerDepth * erosivity, kDepthExponent);
+        if (erosivity > kSmallestErosivity) depth = StormDepthOfErosivity(erosivity);
     } else if (m_choice == Choice::TenYear24Hour) {
         depth = m_tenYearDepth * share;
     }

@@ -306,9 +306,21 @@ double CurveNumberRunoff(double depth, double abstractionCoeff, double curveNumb
     return excess > 0 ? excess * excess / (excess + retention) : excess;
 }
 
+namespace {
+constexpr double kErosivityPerDepth = 0.127, kDepthExponent = 0.662;
+}  // namespace
+
+double StormDepthOfErosivity(double erosivity) {
+    return std::pow(kErosivityPerDepth * erosivity, kDepthExponent);
+}
+
+double ErosivityOfStormDepth(double depth) {
+    return std::pow(depth, 1 / kDepthExponent) / kErosivityPerDepth;
+}
+
 double StormRunoffDepthCN(double erosivity, double abstractionCoeff, double curveNumber) {
     if (!(erosivity > 0.001) || curveNumber < FLT_MIN) return 0;
-    return CurveNumberRunoff(std::pow(0.127 * erosivity, 0.662), abstractionCoeff, curveNumber);
+    return CurveNumberRunoff(StormDepthOfErosivity(erosivity), abstractionCoeff, curveNumber);
 }
 
 double NormalDeviateApprox(double p) {

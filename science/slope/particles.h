@@ -88,7 +88,11 @@ double ChannelDepositionRatio(double load, CFloatArray& fractions, const CFloatA
 /// S = 1000 / CN - 10, Ia = λ S, (P - Ia)^2 / (P - Ia + S), or P - Ia (not above 0) when P is
 /// not above Ia. The curve number must be at least FLT_MIN.
 double CurveNumberRunoff(double depth, double abstractionCoeff, double curveNumber);
-/// CurveNumberRunoff of a storm of the erosivity, P = (0.127 EI)^0.662; 0 for no storm or
+/// The storm depth (in) of an erosivity, P = (0.127 EI)^0.662.
+double StormDepthOfErosivity(double erosivity);
+/// The erosivity whose storm depth is the depth: StormDepthOfErosivity backwards.
+double ErosivityOfStormDepth(double depth);
+/// CurveNumberRunoff of a storm of the erosivity (StormDepthOfErosivity); 0 for no storm or
 /// curve number.
 double StormRunoffDepthCN(double erosivity, double abstractionCoeff, double curveNumber);
 

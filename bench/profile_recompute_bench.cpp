@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -42,8 +43,9 @@ struct Recompute {
         profile.Run();
         ready = profile.Days() == bench::kSimDays && profile.Segments() == bench::kSegments;
     }
-    /// The distinct functions of the profile's parameters, by name: queued in an order that
-    /// does not hang on where they lie in memory.
+    /// The distinct functions of the profile's parameters, each after the functions whose
+    /// outputs it read (by name among those free to go): queued in an order that does not hang
+    /// on where they lie in memory, and that runs each once.
     std::vector<CFn*> Functions() {
         std::set<CFn*> fns;
         POSITION pos = profile.Slope()->Attrs().GetStartPosition();
@@ -53,9 +55,28 @@ struct Recompute {
             profile.Slope()->Attrs().GetNextAssoc(pos, name, attr);
             if (attr && attr->GetFn()) fns.insert(attr->GetFn());
         }
-        std::vector<CFn*> byName(fns.begin(), fns.end());
-        std::sort(byName.begin(), byName.end(), [](CFn* a, CFn* b) { return a->GetName() < b->GetName(); });
-        return byName;
+        std::map<CFn*, std::set<CFn*>> before;  // the functions each one waits for
+        for (CFn* fn : fns) {
+            before[fn];
+            fn->Inputs().ForEach([&](CAttr* input, unsigned) {
+                CFn* writer = input->GetFn();
+                if (writer && writer != fn && fns.count(writer)) before[fn].insert(writer);
+            });
+        }
+        auto byName = [](CFn* a, CFn* b) { return a->GetName() < b->GetName(); };
+        std::vector<CFn*> order;
+        while (!before.empty()) {
+            std::vector<CFn*> free;
+            for (const auto& [fn, waits] : before)
+                if (waits.empty()) free.push_back(fn);
+            if (free.empty())  // a loop: the rest by name
+                for (const auto& entry : before) free.push_back(entry.first);
+            CFn* next = *std::min_element(free.begin(), free.end(), byName);
+            order.push_back(next);
+            before.erase(next);
+            for (auto& entry : before) entry.second.erase(next);
+        }
+        return order;
     }
 };
 

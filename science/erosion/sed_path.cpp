@@ -154,39 +154,11 @@ void CSedClassOutputs::Store(CSubObj* owner, bool always) {
     }
 }
 
-void SedCalcPathSetup(CSegStuff& st, int code, int marker) {
-    st.depositionLength = 0;
-    const double length = Length(st);
-    double rate = st.detachRate <= st.transportGradient ? st.detachRate
-                  : st.dischargeBottom < FLT_MIN        ? 0
-                                                        : st.transportGradient;
-    if (!(rate > 0)) rate = 0;
-    st.effectiveDetachRate = rate;
-    st.detachment = std::max(0.0, rate * length);
-    const double detachment = st.detachment;
-    if (code == marker || (st.segment == 0 && st.pathKind.Choice() == CSegStuff::kComboPath)) {
-        st.crudeLoad = detachment;
-        st.loadOut = detachment;
-        st.loadIn = 0;
-        st.erodingFraction = 1;
-        st.weightedDeposition = 0;
-        SedPathAddDetached(st, 0, detachment);
-    } else if (st.dischargeBottom <= 0) {
-        SedPathNoRunoff(st);
-    } else if (kTolerance * st.transportTop < st.loadIn) {
-        SedPathDepositFromTop(st);
-    } else if (st.loadIn + detachment > kTolerance * st.transportBottom) {
-        SedPathDepositStartPoint(st, st.loadIn + detachment);
-    } else {
-        st.erodingFraction = 1;
-        st.loadOut = st.loadIn + detachment;
-        SedPathAddDetached(st, st.loadIn, detachment);
-        st.crudeLoad = st.loadOut;
-    }
-}
+namespace {
 
-// With AVX2 the slot loops take four slots at a time.
-__attribute__((target_clones("avx2", "default"))) void SedPathAddDetached(CSegStuff& st, double g, double a) {
+/// SedPathAddDetached, also built for AVX2 (chosen when the machine has it): defined before any
+/// use, as a function with clones must be.
+__attribute__((target_clones("avx2", "default"))) void AddDetached(CSegStuff& st, double g, double a) {
     if (!(a >= FLT_MIN)) return;
     const bool byBin = ByBin(st);
     const int classes = st.classCount, slots = st.slotCount;
@@ -277,6 +249,42 @@ __attribute__((target_clones("avx2", "default"))) void SedPathAddDetached(CSegSt
     if (Positive(total))
         for (int j = 0; j < slots; ++j) st.slotFraction[j] = st.binLoad[j] / total;
 }
+
+}  // namespace
+
+void SedCalcPathSetup(CSegStuff& st, int code, int marker) {
+    st.depositionLength = 0;
+    const double length = Length(st);
+    double rate = st.detachRate <= st.transportGradient ? st.detachRate
+                  : st.dischargeBottom < FLT_MIN        ? 0
+                                                        : st.transportGradient;
+    if (!(rate > 0)) rate = 0;
+    st.effectiveDetachRate = rate;
+    st.detachment = std::max(0.0, rate * length);
+    const double detachment = st.detachment;
+    if (code == marker || (st.segment == 0 && st.pathKind.Choice() == CSegStuff::kComboPath)) {
+        st.crudeLoad = detachment;
+        st.loadOut = detachment;
+        st.loadIn = 0;
+        st.erodingFraction = 1;
+        st.weightedDeposition = 0;
+        SedPathAddDetached(st, 0, detachment);
+    } else if (st.dischargeBottom <= 0) {
+        SedPathNoRunoff(st);
+    } else if (kTolerance * st.transportTop < st.loadIn) {
+        SedPathDepositFromTop(st);
+    } else if (st.loadIn + detachment > kTolerance * st.transportBottom) {
+        SedPathDepositStartPoint(st, st.loadIn + detachment);
+    } else {
+        st.erodingFraction = 1;
+        st.loadOut = st.loadIn + detachment;
+        SedPathAddDetached(st, st.loadIn, detachment);
+        st.crudeLoad = st.loadOut;
+    }
+}
+
+// With AVX2 the slot loops take four slots at a time.
+void SedPathAddDetached(CSegStuff& st, double g, double a) { AddDetached(st, g, a); }
 
 SedPathEnd SedPathIntegrateDeposition(CSegStuff& st) {
     const bool byBin = ByBin(st);

@@ -150,6 +150,28 @@ struct ResDayStep : testenv::ManagementTest {
         state.newCropRecord = state.cropRecord = state.rootRecord = state.woodyRootRecord = nullptr;
     }
     double Day(int slot, int day) const { return dayColumns[slot][static_cast<size_t>(day)]; }
+    /// A kill on day 200 and the woody-roots pool text naming corn (100 lb) as the day's input;
+    /// the roots' vegetation, named where no management function rewrites it.
+    CAttr* KillWithWoodyRootsText() {
+        if (!Operation("kill", {"OP_PROCESS_KILL_CROP"})) return nullptr;
+        Rows({200}, {"operations\\kill"});
+        CAttr* vegetation = Param(slope, "TEST_VEG_NAME");
+        vegetation->SetStr(kCorn, 0, 0, kVariantInterval, nullptr);
+        CAttr* text = Param(slope, "TEST_DAY_POOL_TEXT");
+        text->SetStr((std::string(kCorn) + "|:100|;").c_str(), 0, 0, kVariantInterval, nullptr);
+        in.poolTexts[kPoolWoodyRoots] = text;
+        return vegetation;
+    }
+    /// A woody-roots record of the vegetation added to the list.
+    static CResidue& AddWoodyRoots(CResiduePtrArray& list, CAttr* vegetation) {
+        auto made = std::make_unique<CResidue>("NORMAL", kLayers);
+        made->densityClass = "RES_DEN_ROOTS_WOODY";
+        made->vegetation = vegetation;
+        made->vegetationRow = 0;
+        CResidue& record = *made;
+        list.Add(std::move(made));
+        return record;
+    }
 };
 
 TEST_F(ResDayStep, WithoutRowsOnlyTheDaysRunAndTheFirstClimateDayIsTheYearsLast) {
@@ -264,27 +286,12 @@ TEST_F(ResDayStep, AnEquilibriumPassWritesOnlyTheTillDepthBiomassAndEvolvesAsAWr
 }
 
 TEST_F(ResDayStep, OnAKillDayEachPoolTextIsAppliedOnce) {
-    ASSERT_NE(Operation("kill", {"OP_PROCESS_KILL_CROP"}), nullptr);
-    Rows({200}, {"operations\\kill"});
-    // The roots' vegetation, named where no management function rewrites it.
-    CAttr* vegetation = Param(slope, "TEST_VEG_NAME");
-    vegetation->SetStr(kCorn, 0, 0, kVariantInterval, nullptr);
-    CAttr* text = Param(slope, "TEST_DAY_POOL_TEXT");
-    text->SetStr((std::string(kCorn) + "|:100|;").c_str(), 0, 0, kVariantInterval, nullptr);
-    in.poolTexts[kPoolWoodyRoots] = text;
-    auto woody = [&](CResiduePtrArray& list) -> CResidue& {
-        auto made = std::make_unique<CResidue>("NORMAL", kLayers);
-        made->densityClass = "RES_DEN_ROOTS_WOODY";
-        made->vegetation = vegetation;
-        made->vegetationRow = 0;
-        CResidue& record = *made;
-        list.Add(std::move(made));
-        return record;
-    };
-    CResidue& roots = woody(residues);
+    CAttr* vegetation = KillWithWoodyRootsText();
+    ASSERT_NE(vegetation, nullptr);
+    CResidue& roots = AddWoodyRoots(residues, vegetation);
     ASSERT_EQ(Step(1), 1);
     CResiduePtrArray once;
-    CResidue& expected = woody(once);
+    CResidue& expected = AddWoodyRoots(once, vegetation);
     ResAddRootsByDepth(state, expected, 100);
     EXPECT_GT(Total(expected), 0);
     EXPECT_NEAR(Total(roots), Total(expected), 1e-9) << "applied by the kill, not again by the day part";
@@ -293,22 +300,12 @@ TEST_F(ResDayStep, OnAKillDayEachPoolTextIsAppliedOnce) {
 }
 
 TEST_F(ResDayStep, APoolTextIsLeftOnTheDaysItsFlagsCallEmpty) {
-    ASSERT_NE(Operation("kill", {"OP_PROCESS_KILL_CROP"}), nullptr);
-    Rows({200}, {"operations\\kill"});
-    CAttr* vegetation = Param(slope, "TEST_VEG_NAME");
-    vegetation->SetStr(kCorn, 0, 0, kVariantInterval, nullptr);
-    CAttr* text = Param(slope, "TEST_DAY_POOL_TEXT");
-    text->SetStr((std::string(kCorn) + "|:100|;").c_str(), 0, 0, kVariantInterval, nullptr);
-    in.poolTexts[kPoolWoodyRoots] = text;
+    CAttr* vegetation = KillWithWoodyRootsText();
+    ASSERT_NE(vegetation, nullptr);
     // Flags that disagree with the text: they are what the step goes by.
     const std::vector<unsigned char> none(kDays, 0);
     in.poolTextDays[kPoolWoodyRoots] = none.data();
-    auto made = std::make_unique<CResidue>("NORMAL", kLayers);
-    made->densityClass = "RES_DEN_ROOTS_WOODY";
-    made->vegetation = vegetation;
-    made->vegetationRow = 0;
-    CResidue& roots = *made;
-    residues.Add(std::move(made));
+    CResidue& roots = AddWoodyRoots(residues, vegetation);
     const double before = Total(roots);
     ASSERT_EQ(Step(1), 1);
     EXPECT_EQ(Total(roots), before);

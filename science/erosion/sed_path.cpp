@@ -3,10 +3,8 @@
 #include "science/erosion/sed_path.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/erosion/sed_sorting.h"
 #include "science/slope/particles.h"
+#include "science/slope/seg_day_helpers.h"
 #include "science/slope/seg_state.h"
 
 namespace {
@@ -99,23 +98,7 @@ double Crossing(double x0, double x1, double y0, double a, double z0, double b) 
     return std::clamp(x0 + (z0 - y0) / (a - b), x0, x1);
 }
 
-/// Whether any value is not finite: its exponent bits all set, so that adding one to the
-/// exponent of its magnitude carries into the sign bit. In integer steps that vectorize.
-__attribute__((target_clones("avx2", "default"))) bool AnyNotFinite(const double* values, size_t count) {
-    std::uint64_t carried = 0;
-    for (size_t i = 0; i < count; ++i)
-        carried |= (std::bit_cast<std::uint64_t>(values[i]) & 0x7FFFFFFFFFFFFFFFULL) + 0x0010000000000000ULL;
-    return (carried >> 63) != 0;
-}
-
 }  // namespace
-
-bool NotFiniteToNoValue(std::vector<double>& values) {
-    if (!AnyNotFinite(values.data(), values.size())) return false;
-    for (double& value : values)
-        if (!std::isfinite(value)) value = kNoValueFloat;
-    return true;
-}
 
 void CSedClassOutputs::Bind(CFloat* mass, CFloat* fallVelocity, CFloat* diameter) {
     CFloat* const outputs[kOutputCount] = {mass, fallVelocity, diameter};
@@ -142,7 +125,7 @@ void CSedClassOutputs::Store(CSubObj* owner, bool always) {
         if (!buffer.output || buffer.values.empty()) continue;
         // A plain factor converts here, as the values are kept; any other conversion is the store's.
         const double factor = buffer.output->GetListing() ? CatalogFactor(buffer.output->GetListing(), kClassUnits[k]) : 0;
-        notFinite = NotFiniteToNoValue(buffer.values) || notFinite;
+        notFinite = ReplaceNonFinite(buffer.values.data(), static_cast<int>(buffer.values.size())) || notFinite;
         if (factor > 0 && factor != 1)
             for (double& value : buffer.values) value = value != kNoValueFloat ? value * factor : value;
         buffer.output->SetFloats(buffer.values.data(), static_cast<int>(buffer.values.size()), 0, kVariantInterval,

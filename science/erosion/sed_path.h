@@ -12,9 +12,6 @@ class CFloat;
 class CSegStuff;
 class CSubObj;
 
-/// Each value that is not a finite number becomes the no value; whether there was one.
-bool NotFiniteToNoValue(std::vector<double>& values);
-
 /// The path's three class outputs (the mass added, lb/ft, and the class's fall velocity, ft/s,
 /// and diameter, mm, at column segment x days + day and the class's row), kept in buffers while
 /// the path runs and stored at the end in one bulk write per output.

@@ -549,7 +549,7 @@ void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveE
 /// Writes one output's values, each value that is not a finite number as the no value.
 int Store(CAttr* output, std::vector<double>& values, const char* unit, bool& notFinite) {
     if (!output) return 0;
-    notFinite = NotFiniteToNoValue(values) || notFinite;
+    notFinite = ReplaceNonFinite(values.data(), static_cast<int>(values.size())) || notFinite;
     return WriteValues(output, values, unit);
 }
 

@@ -4,6 +4,7 @@
 #include "science/slope/seg_day_helpers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -256,16 +257,22 @@ bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int f
     return std::memcmp(floats->Values().GetData() + first, values, sizeof(double) * n) == 0;
 }
 
-bool ReplaceNonFinite(double* values, int count) {
-    // The exponent bits all set (infinite or NaN) carry into the sign bit when one is added.
-    constexpr std::uint64_t kExponent = 0x7FF0000000000000ULL, kExponentOne = 0x0010000000000000ULL;
+namespace {
+
+/// Whether any value is not finite: its exponent bits all set, so that adding one to the
+/// exponent of its magnitude carries into the sign bit. In integer steps that vectorize (also
+/// built for AVX2, chosen when the machine has it; defined before any use, as clones must be).
+__attribute__((target_clones("avx2", "default"))) bool AnyNotFinite(const double* values, int count) {
     std::uint64_t carried = 0;
-    for (int i = 0; i < count; ++i) {
-        std::uint64_t bits;
-        std::memcpy(&bits, values + i, sizeof bits);
-        carried |= (bits & kExponent) + kExponentOne;
-    }
-    if (!(carried >> 63)) return false;
+    for (int i = 0; i < count; ++i)
+        carried |= (std::bit_cast<std::uint64_t>(values[i]) & 0x7FFFFFFFFFFFFFFFULL) + 0x0010000000000000ULL;
+    return (carried >> 63) != 0;
+}
+
+}  // namespace
+
+bool ReplaceNonFinite(double* values, int count) {
+    if (!AnyNotFinite(values, count)) return false;
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(values[i])) values[i] = kNoValueFloat;
     return true;

@@ -4,12 +4,15 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_enabled.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
@@ -166,6 +169,7 @@ CAttr::~CAttr() {
 }
 
 void CAttr::ResetBase() {
+    NewValueVersion();
     m_defaultDepth = 0;
     m_fnName.clear();
     Clear(ASF_UPWARD_POINTER);
@@ -229,7 +233,31 @@ bool CAttr::CanDropDownAt(int index) {
     return true;
 }
 
+std::optional<uint64_t> CAttr::SmallValuesHash() {
+    if (m_hashedVersion == m_valueVersion) return m_valuesHash;
+    m_hashedVersion = m_valueVersion;
+    m_valuesHash.reset();
+    const int count = GetCount();
+    if (count > kHashedValues) return m_valuesHash;
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a, a word at a time
+    auto mix = [&hash](uint64_t word) { hash = (hash ^ word) * 1099511628211ull; };
+    mix(static_cast<uint64_t>(count));
+    mix(static_cast<uint64_t>(m_dims.GetSize(0)) << 32 | static_cast<uint32_t>(m_dims.GetSize(1)));
+    if (auto* floats = dynamic_cast<CFloat*>(this)) {
+        const double* values = floats->Values().GetData();
+        for (int i = 0, n = std::min(count, floats->Values().GetSize()); i < n; ++i) {
+            uint64_t bits;
+            std::memcpy(&bits, values + i, sizeof bits);
+            mix(bits);
+        }
+    } else {
+        for (unsigned char byte : GetValuesText()) mix(byte);
+    }
+    return m_valuesHash = hash;
+}
+
 void CAttr::Changed(int flags) {
+    if (flags & (CHANGED_VALUE | CHANGED_FN)) NewValueVersion();
     if ((flags & CHANGED_VALUE) && !CoreCurrentFn()) {
         SetCurrent(1);
         bool setsChanged = !m_listing || !(m_listing->flags & ACF_NO_SET_CHANGED);
@@ -279,7 +307,10 @@ void CDeferredChanges::Send() {
         if (!attr) continue;
         t_heldChanges[i] = nullptr;
         attr->m_changeHeld = false;
+        // The values moved when they were stored: telling it now is no change of its own.
+        const uint64_t version = attr->m_valueVersion;
         attr->Changed(CHANGED_VALUE);
+        if (attr->m_valueVersion == version + 1) attr->m_valueVersion = version;
     }
     t_heldChanges.resize(m_first);
 }
@@ -461,7 +492,11 @@ private:
 
 }  // namespace
 
-void CAttr::AddParamsDepFnsToList(int trigger, int flags) { CDependantWalk(trigger, flags).From(this); }
+void CAttr::AddParamsDepFnsToList(int trigger, int flags) {
+    // The readers of the current index take it as a value.
+    if (trigger == TRIGGER_INDEX) NewValueVersion();
+    CDependantWalk(trigger, flags).From(this);
+}
 
 void AddFnDepFnsToUpdateList(CFn* fn, int trigger, int flags) { CDependantWalk(trigger, flags).From(fn); }
 
@@ -598,7 +633,8 @@ void CAttr::Bind() {
     };
     if (!m_custom) {
         if (m_fn) {
-            SetToDefault(-1, 0);
+            // A run that keeps its last run leaves the outputs as that run wrote them.
+            if (!m_fn->LastRunHolds(this, rebind ? 0 : FN_CALC_PRELIMINARY)) SetToDefault(-1, 0);
             runFn();
         } else if (!m_listing->IsRemote()) {
             SetToDefault(-1, 0);
@@ -620,6 +656,7 @@ void CAttr::BindCalcFn() {
 
 void CAttr::CopyFrom(CAttr* other, bool keepBound) {
     if (!other) return;
+    NewValueVersion();
     m_custom = other->m_custom;
     m_storedData = other->m_storedData;
     for (int d = 0; d < 2; ++d) {

@@ -5,7 +5,9 @@
 // the values, with the base behaviour of each.
 #pragma once
 #include <climits>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -186,12 +188,23 @@ public:
     /// The change of a stored value: held back while a calculation function runs
     /// (CDeferredChanges), else Changed (CHANGED_VALUE) at once.
     void ValueChanged() {
+        NewValueVersion();
         if (m_changeHeld) return;  // told when the run that holds it ends
         if (!CDeferredChanges::Holding())
             Changed(CHANGED_VALUE);
         else
             HoldChange();
     }
+    /// Moves on whenever the stored values, their size or the calculation function may have
+    /// changed (a store that changed a value, a resize, the start of a change walk from the
+    /// attribute): equal versions mean nothing changed in between.
+    uint64_t ValueVersion() const { return m_valueVersion; }
+    void NewValueVersion() { ++m_valueVersion; }
+    /// Attributes of at most this many values have a values hash.
+    static constexpr int kHashedValues = 4096;
+    /// A hash of the size and values of an attribute of at most kHashedValues values, the bits
+    /// of each float; none for a larger one. Worked out again only after the version moved.
+    std::optional<uint64_t> SmallValuesHash();
     /// The change of a bulk write, told once: ValueChanged, and outside a running function the
     /// readers queued at once.
     void TellBulkChange();
@@ -532,6 +545,9 @@ protected:
     bool m_custom = false;
     bool m_bound = false;
     bool m_storedData = false;
+    uint64_t m_valueVersion = 0;
+    uint64_t m_hashedVersion = UINT64_MAX;  ///< the version m_valuesHash was worked out at
+    std::optional<uint64_t> m_valuesHash;
     CDimensions m_dims;
     CSet<CFn*> m_dependents;
     std::string m_fnName;

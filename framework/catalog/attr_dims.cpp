@@ -163,7 +163,9 @@ void CAttr::ResetSize() {
 
 void CAttr::OnSizeChanged(int flags) {
     CEngineUpdateLock lock(CoreEngine());
+    const int count = GetCount();
     AdjustToSize((flags & 4) != 0);
+    if (GetCount() != count) NewValueVersion();
     AdjustVisualSizes();
     if ((flags & 1) && m_fn && !(BoundFnFlags(this) & FNF_NORUN_RESIZE_AFFECTED)) QueueRunFn(m_fn, this, 0);
     if (flags & 2) AddParamsDepFnsToList(TRIGGER_RESIZE, 0);
@@ -179,6 +181,7 @@ void CAttr::OnRowsRemoved(int index, int flags) { OnRowsChanged(index, flags, tr
 
 void CAttr::OnRowsChanged(int index, int flags, bool removed) {
     CEngineUpdateLock lock(CoreEngine());
+    NewValueVersion();
     if (m_dims.GetSize(1) > 1)
         AdjustToSize(!removed);
     else if (removed)

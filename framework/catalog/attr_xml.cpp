@@ -216,6 +216,7 @@ bool CAttr::LoadXml(CXmlNode* element, int) {
     if (!element) return false;
     ReadXmlHeader(element);
     BindListing();
+    NewValueVersion();
     ReadXmlData(element);
     return true;
 }
@@ -235,6 +236,7 @@ bool CAttr::ReadXmlWithRoots(CXmlNode* element) {
             if (CXmlNode* concur = file->ConcurDataElement(root)) root->ReadXmlWithRoots(concur);
         }
     }
+    NewValueVersion();
     ReadXmlData(element);
     return true;
 }

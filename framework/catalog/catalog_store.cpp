@@ -100,6 +100,7 @@ void CCatalogTablesStore::SetStartFn(const std::string& type, const std::string&
 
 int CCatalogTablesStore::RegisterFn(const std::string& name, const FnExport& fn, unsigned flags) {
     CFnListing* listing = FnCatalog().Register(name, fn.Address(), fn.kind, flags);
+    if (listing && listing->GetFunction() == fn.Address()) listing->keepsLastRun = fn.keepsLastRun;
     return listing ? listing->GetKind() : 0;
 }
 

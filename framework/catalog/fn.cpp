@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/catalog/listing.h"
 #include "framework/core/engine.h"
 #include "framework/core/engine_task.h"
@@ -98,8 +100,101 @@ CFn::~CFn() {
 CSubObj* CFn::GetObject() const { return static_cast<CSubObj*>(GetOwner()); }
 
 void CFn::AddInput(CAttr* attr) {
+    if (KeepsLastRun() && !m_inputs.Has(attr)) m_readVersions.push_back(TermNow(attr));
     m_inputs.Add(attr);
     attr->Dependents().Add(this);
+}
+
+namespace {
+CFn::KeptRunCheck s_keptRunCheck = nullptr;
+
+/// An attribute's values, for the check of kept runs: the bytes of the stored floats, else the
+/// values text.
+std::string ValuesImage(CAttr* attr) {
+    if (auto* floats = dynamic_cast<CFloat*>(attr)) {
+        const CFloatArray& values = floats->Values();
+        return std::to_string(values.GetSize()) + ":" +
+               std::string(reinterpret_cast<const char*>(values.GetData()), sizeof(double) * values.GetSize());
+    }
+    return attr->GetValuesText();
+}
+}  // namespace
+
+void CFn::SetKeptRunCheck(KeptRunCheck check) { s_keptRunCheck = check; }
+
+CFn::TermVersion CFn::TermNow(CAttr* attr) { return {attr, attr->ValueVersion(), attr->SmallValuesHash()}; }
+
+bool CFn::TermVersion::Holds(CAttr* live) const {
+    // A small attribute stored over and back (a default, then the same values) holds them still.
+    return live->ValueVersion() == version || (hash && live->SmallValuesHash() == hash);
+}
+
+bool CFn::KeepsLastRun() const {
+    return m_listing && m_listing->keepsLastRun && !(m_listing->flags & (FNF_CONCUR | FNF_BREAK_TERM_LOOP | FNF_COMBO_FN));
+}
+
+bool CFn::LastRunHolds(CAttr* trigger, int flags) const {
+    if (!trigger || (flags & FN_CALC_PRELIMINARY) || m_lastRunInputs < 0 || !KeepsLastRun()) return false;
+    const int inputs = m_lastRunInputs;
+    if (m_inputs.GetCount() != inputs || m_outputs.GetCount() != static_cast<int>(m_lastRun.size()) - inputs)
+        return false;
+    for (int i = 0; i < inputs; ++i) {
+        // Still an input, so still alive: an attribute that goes leaves the inputs of its readers.
+        const TermVersion& term = m_lastRun[i];
+        if (!m_inputs.Has(term.attr) || !(term.Holds(term.attr) || IsTriggerParam(term.attr->GetName()))) return false;
+    }
+    bool holds = true;
+    m_outputs.ForEach([&](const std::string&, CAttr* output) {
+        if (!holds) return;
+        // An output a user or another calculation holds is not this function's result alone.
+        if (output->IsCustom()) {
+            holds = false;
+            return;
+        }
+        auto kept = std::find_if(m_lastRun.begin() + inputs, m_lastRun.end(),
+                                 [output](const TermVersion& term) { return term.attr == output; });
+        holds = kept != m_lastRun.end() && kept->Holds(output);
+    });
+    return holds;
+}
+
+int CFn::RunScience(CAttr* trigger, int keptInputs) {
+    const bool keep = keptInputs >= 0;
+    if (keep && !s_keptRunCheck) {
+        for (int i = 0; i < keptInputs; ++i) AddInput(m_lastRun[i].attr);
+        return m_lastRunResult;
+    }
+    auto science = m_listing && m_listing->GetKind() == FN_KIND_CALC ? reinterpret_cast<CalcFnPtr>(m_listing->GetFunction())
+                                                                    : nullptr;
+    if (!keep) return science ? science(trigger, GetObject()) : -1;
+    // The check of a kept run: the science runs and must give what the last run left.
+    std::vector<std::pair<CAttr*, std::string>> before;
+    m_outputs.ForEach([&](const std::string&, CAttr* output) { before.emplace_back(output, ValuesImage(output)); });
+    const int result = science ? science(trigger, GetObject()) : -1;
+    for (const auto& [output, image] : before)
+        if (ValuesImage(output) != image) s_keptRunCheck(*this, output->GetName());
+    // The inputs the run read that the kept one would not have (+) and those it did not read (-).
+    std::string inputs;
+    m_inputs.ForEach([&](CAttr* input, unsigned) {
+        const bool kept = std::any_of(m_lastRun.begin(), m_lastRun.begin() + keptInputs,
+                                      [input](const TermVersion& term) { return term.attr == input; });
+        if (!kept) inputs += " +" + input->GetName();
+    });
+    for (int i = 0; i < keptInputs; ++i)
+        if (!m_inputs.Has(m_lastRun[i].attr)) inputs += " -" + m_lastRun[i].attr->GetName();
+    if (!inputs.empty()) s_keptRunCheck(*this, "inputs" + inputs);
+    // Results tell a failure (-1) or, for many functions, whether the run stored anything.
+    if ((result == -1) != (m_lastRunResult == -1)) s_keptRunCheck(*this, "its result");
+    return result;
+}
+
+void CFn::RecordLastRun(int result) {
+    m_lastRun.clear();
+    for (const TermVersion& term : m_readVersions)
+        if (m_inputs.Has(term.attr)) m_lastRun.push_back(term);
+    m_lastRunInputs = static_cast<int>(m_lastRun.size());
+    m_outputs.ForEach([&](const std::string&, CAttr* output) { m_lastRun.push_back(TermNow(output)); });
+    m_lastRunResult = result;
 }
 
 void CFn::DropInputs(bool notify) {
@@ -147,20 +242,27 @@ int CFn::Calc(CAttr* trigger, int flags) {
     m_preliminary = preliminary;
     CEngine* engine = AppEngine();
     if (engine) engine->SetStatusText(StatusText().c_str(), 1);
+    // A run of this instance inside another leaves neither run anything to keep.
+    m_nestedRun = m_calcDepth++ > 0;
+    struct DepthScope {
+        int& depth;
+        ~DepthScope() { --depth; }
+    } depthScope{m_calcDepth};
     int result = -1;
     try {
         CurrentFnScope current(engine, this);
         CDeferredChanges changes;
+        const int keptInputs = LastRunHolds(trigger, flags) ? m_lastRunInputs : -1;
+        m_lastRunInputs = -1;  // kept again only when this run ends well
         DropInputs(true);
+        m_readVersions.clear();
+        m_ownOutputRead = false;
         if (CSessionLogs* logs = AppLogs(); logs && CalcElementLogged(*logs))
             LogScope(logs, LOG_HIST | LOG_CLOSE_AT_END, "app", "CFn::Calc",
                      "fn='%s' file='%s'><args trigger='%s' flags='%d'/>\n", LogAttrText(m_name).c_str(),
                      LogAttrText(FileNameOf(this)).c_str(), trigger ? LogAttrText(trigger->GetName()).c_str() : "",
                      preliminary ? 1 : 0);
-        auto science = m_listing && m_listing->GetKind() == FN_KIND_CALC
-                           ? reinterpret_cast<CalcFnPtr>(m_listing->GetFunction())
-                           : nullptr;
-        result = science ? science(trigger, GetObject()) : -1;
+        result = RunScience(trigger, keptInputs);
         if (result != -1) {
             ReadBackConcurData();
             RunOutputInterlocks(trigger);
@@ -180,6 +282,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
             }
         }
         changes.Send();
+        if (result != -1 && !preliminary && !m_nestedRun && !m_ownOutputRead && KeepsLastRun()) RecordLastRun(result);
     } catch (...) {
         std::string cause;
         bool known = true;
@@ -356,7 +459,10 @@ void FnRecordInput(CAttr* attr) {
     CFn* fn = GetCurrentCalcFn();
     if (!fn || !attr) return;
     CAttr* const* output = fn->Outputs().PLookup(attr->GetName());
-    if (output && *output == attr) return;
+    if (output && *output == attr) {
+        fn->NoteOwnOutputRead();
+        return;
+    }
     CSubObj* object = fn->GetObject();
     CEntity* parent = object ? object->GetOwner() : nullptr;
     if (parent && attr->GetOwner() == parent && !attr->GetCalcFnName().empty() && fn->HasFlag(FNF_BREAK_TERM_LOOP))

@@ -7,8 +7,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/catalog/entity.h"
 #include "framework/catalog/fn_catalog.h"
@@ -71,6 +73,17 @@ public:
     void ForgetLookedUp(const CAttr* output) {
         if (m_lookedUp == output) m_lookedUp = nullptr;
     }
+    /// A check for tests: while one is set, a run that could keep its last run runs the science
+    /// all the same and tells the check of each output (or "inputs") that came out otherwise.
+    using KeptRunCheck = void (*)(const CFn& fn, const std::string& what);
+    static void SetKeptRunCheck(KeptRunCheck check);
+    /// Whether a run with the trigger may keep the last run's outputs: the function keeps its
+    /// last run, a change caused this one, and every input and output is as that run left them.
+    bool LastRunHolds(CAttr* trigger, int flags) const;
+    /// The run under way read one of its own outputs: what it computes depends on what they
+    /// held, so it keeps nothing.
+    void NoteOwnOutputRead() { m_ownOutputRead = true; }
+
     /// Counts a run within the engine's run of the generation; the runs so far in it.
     unsigned CountRunIn(unsigned generation) {
         if (m_runGeneration != generation) {
@@ -89,6 +102,22 @@ private:
     /// The status text of a run, "<calculating>: <function title>", kept by the listing and
     /// built again only after a title changed.
     const std::string& StatusText() const;
+    bool KeepsLastRun() const;
+    /// The science's result; with keptInputs 0 or more, the last run's with its first
+    /// keptInputs terms recorded again as inputs.
+    int RunScience(CAttr* trigger, int keptInputs);
+    /// After a full run: its inputs with their versions when first read, and its outputs'.
+    void RecordLastRun(int result);
+
+    /// An attribute with its value version, and values hash when small, at one moment.
+    struct TermVersion {
+        CAttr* attr;
+        uint64_t version;
+        std::optional<uint64_t> hash;
+        /// The live attribute (the one recorded) holds the values it held then.
+        bool Holds(CAttr* live) const;
+    };
+    static TermVersion TermNow(CAttr* attr);
 
     // What every run and every walk over dependants touches comes first, next to the
     // entity's own fields: at 100,000 instances each cache line of an instance is a miss.
@@ -101,6 +130,16 @@ private:
     RMapNameToValue<CAttr*> m_outputs;
     std::unique_ptr<CSet<CAttr*>> m_concurrentData;  ///< null until an output keeps stored values
     CAttr* m_lookedUp = nullptr;
+    /// For a function that keeps its last run: the inputs of the run under way as first read.
+    std::vector<TermVersion> m_readVersions;
+    /// The last full run's inputs (the first m_lastRunInputs) and outputs with their versions;
+    /// m_lastRunInputs is -1 while no run is kept.
+    std::vector<TermVersion> m_lastRun;
+    int m_lastRunInputs = -1;
+    int m_lastRunResult = 0;
+    int m_calcDepth = 0;       ///< runs of this instance under way, nested ones included
+    bool m_nestedRun = false;  ///< the outermost run under way had a run of this instance inside
+    bool m_ownOutputRead = false;
 };
 
 /// Records a parameter read by the running calculation function as its input (outputs and,

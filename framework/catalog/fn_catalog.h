@@ -31,6 +31,8 @@ public:
     const RMapNameToValue<unsigned>& GetDeps() const { return m_deps; }
 
     unsigned flags;
+    /// The bound function keeps its last run while nothing it read or wrote changed.
+    bool keepsLastRun = false;
     /// The status text of a run of the function, shared by its instances (CFn builds it).
     std::string statusText;
     uint64_t statusGeneration = 0;  ///< the titles' generation statusText was built at; 0 none

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -21,7 +22,15 @@ void Add(const FnExport& entry) {
     }
 }
 
+std::set<std::string_view>& TriggerParams() {
+    static std::set<std::string_view> names;
+    return names;
+}
+
 }  // namespace
+
+TriggerParamRegistration::TriggerParamRegistration(const char* name) { TriggerParams().insert(name); }
+bool IsTriggerParam(std::string_view name) { return TriggerParams().count(name) > 0; }
 
 void* FnExport::Address() const {
     switch (kind) {
@@ -45,14 +54,17 @@ const FnExport* LookupExport(const char* name, FnKind kind) {
 }
 
 FnRegistration::FnRegistration(const char* name, CalcFnPtr fn) {
-    Add({name, FN_KIND_CALC, fn, nullptr, nullptr, nullptr});
+    Add({name, FN_KIND_CALC, fn, nullptr, nullptr, nullptr, false});
+}
+FnRegistration::FnRegistration(const char* name, CalcFnPtr fn, KeepsLastRun) {
+    Add({name, FN_KIND_CALC, fn, nullptr, nullptr, nullptr, true});
 }
 FnRegistration::FnRegistration(const char* name, ValidateFnPtr fn) {
-    Add({name, FN_KIND_VALIDATE, nullptr, fn, nullptr, nullptr});
+    Add({name, FN_KIND_VALIDATE, nullptr, fn, nullptr, nullptr, false});
 }
 FnRegistration::FnRegistration(const char* name, InterlockFnPtr fn) {
-    Add({name, FN_KIND_INTERLOCK, nullptr, nullptr, fn, nullptr});
+    Add({name, FN_KIND_INTERLOCK, nullptr, nullptr, fn, nullptr, false});
 }
 FnRegistration::FnRegistration(const char* name, CleanupFnPtr fn) {
-    Add({name, FN_KIND_CLEANUP, nullptr, nullptr, nullptr, fn});
+    Add({name, FN_KIND_CLEANUP, nullptr, nullptr, nullptr, fn, false});
 }

@@ -3,6 +3,8 @@
 // it through LookupExport. Functions register themselves with a static FnRegistration.
 #pragma once
 
+#include <string_view>
+
 class CAttr;
 class CSubObj;
 
@@ -27,6 +29,10 @@ struct FnExport {
     ValidateFnPtr validate;
     InterlockFnPtr interlock;
     CleanupFnPtr cleanup;
+    /// A calculation whose outputs follow from its recorded inputs alone (no state of its own,
+    /// no reads that record nothing, the trigger not looked at): a run caused by a change that
+    /// finds every input and output as its last full run left them keeps that run's outputs.
+    bool keepsLastRun = false;
 
     /// The pointer of its kind as an untyped address (what the function catalog stores).
     void* Address() const;
@@ -44,7 +50,21 @@ struct FnRegistration {
     FnRegistration(const char* name, ValidateFnPtr fn);
     FnRegistration(const char* name, InterlockFnPtr fn);
     FnRegistration(const char* name, CleanupFnPtr fn);
+    /// A calculation that keeps its last run while nothing it read or wrote changed.
+    struct KeepsLastRun {};
+    FnRegistration(const char* name, CalcFnPtr fn, KeepsLastRun);
 };
+
+/// A parameter that calculations read only so that a change of it runs them again, its
+/// values never used: a run that keeps its last run does not look at it.
+struct TriggerParamRegistration {
+    explicit TriggerParamRegistration(const char* name);
+};
+bool IsTriggerParam(std::string_view name);
+#define ORVIX_REGISTER_TRIGGER_PARAM(name) static const TriggerParamRegistration s_trigger_##name(#name)
 
 /// Registers `fn` under its own identifier, e.g. ORVIX_REGISTER_FN(FnIndexFromOne).
 #define ORVIX_REGISTER_FN(fn) static const FnRegistration s_register_##fn(#fn, fn)
+/// Registers a calculation that keeps its last run (FnExport::keepsLastRun).
+#define ORVIX_REGISTER_KEEPING_FN(fn) \
+    static const FnRegistration s_register_##fn(#fn, fn, FnRegistration::KeepsLastRun{})

@@ -18,8 +18,8 @@
 #include "science/erosion/soil_loss_summaries.h"
 #include "science/erosion/soil_move.h"
 
-ORVIX_REGISTER_FN(FnSimDayErosivity);
-ORVIX_REGISTER_FN(FnSegSimDayEI);
+ORVIX_REGISTER_KEEPING_FN(FnSimDayErosivity);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayEI);
 ORVIX_REGISTER_FN(FnSegLengthToBottom);
 ORVIX_REGISTER_FN(FnSegVertDistCentroidToSectionBottom);
 ORVIX_REGISTER_FN(FnSegBySimDay);
@@ -31,12 +31,12 @@ ORVIX_REGISTER_FN(FnSlopeNumSedClasses);
 ORVIX_REGISTER_FN(FnSedAndPartClassNames);
 ORVIX_REGISTER_FN(FnSlopeSizeClassNames);
 ORVIX_REGISTER_FN(FnSetDetachSizeClassVars);
-ORVIX_REGISTER_FN(FnSegSimDayDetachmentRateAvg);
-ORVIX_REGISTER_FN(FnSegSimDayRillExp);
-ORVIX_REGISTER_FN(FnSegSimDaySlopeLengthExpon);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayDetachmentRateAvg);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayRillExp);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDaySlopeLengthExpon);
 ORVIX_REGISTER_FN(FnSegAndSlopeSimDayLS);
-ORVIX_REGISTER_FN(FnSegSimDayCPlus);
-ORVIX_REGISTER_FN(FnSegSimDayPondingAdjustment);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayCPlus);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayPondingAdjustment);
 ORVIX_REGISTER_FN(FnSegSimDayCriticalLength);
 ORVIX_REGISTER_FN(FnSegSimDaySedStuff);
 ORVIX_REGISTER_FN(FnSegByYearlyDates);
@@ -44,7 +44,7 @@ ORVIX_REGISTER_FN(FnSegSizeClassDetachResults);
 ORVIX_REGISTER_FN(FnSegSimDaysSedClass);
 ORVIX_REGISTER_FN(FnSegSimDaysSedType);
 ORVIX_REGISTER_FN(FnFlowPathSimDaySedSizeFrac);
-ORVIX_REGISTER_FN(FnSegSimDaySoilMoveParameters);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDaySoilMoveParameters);
 ORVIX_REGISTER_FN(FnErosionWork);
 ORVIX_REGISTER_FN(FnSegTotalSoilLossPerArea);
 ORVIX_REGISTER_FN(FnFlowPathNetSedStuff);
@@ -52,4 +52,4 @@ ORVIX_REGISTER_FN(FnSlopeNetSedStuff);
 ORVIX_REGISTER_FN(FnSedNativeNetSedStuff);
 ORVIX_REGISTER_FN(FnSlopeEnrichment);
 ORVIX_REGISTER_FN(FnSegNetVals);
-ORVIX_REGISTER_FN(FnSegSimDayNetStuff);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayNetStuff);

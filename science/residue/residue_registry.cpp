@@ -32,19 +32,19 @@ ORVIX_REGISTER_FN(InterlockSlopeYields);
 ORVIX_REGISTER_FN(ValidateSlopeYieldLevel);
 ORVIX_REGISTER_FN(ValidateSlopeYieldInputsYield);
 ORVIX_REGISTER_FN(SlopeYieldInputsCleanupFn);
-ORVIX_REGISTER_FN(FnSegSimDayNetCanopy);
-ORVIX_REGISTER_FN(FnSegSimDayCCCalc);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayNetCanopy);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayCCCalc);
 ORVIX_REGISTER_FN(FnSimDayDateString);
-ORVIX_REGISTER_FN(FnSegSimDayRoughCalc);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayRoughCalc);
 ORVIX_REGISTER_FN(FnSlopeSoilConsol);
-ORVIX_REGISTER_FN(FnSegSimDaysDensity);
-ORVIX_REGISTER_FN(FnSegSimDaySoilMoisture);
-ORVIX_REGISTER_FN(FnSegSimDaySurfCovEff);
-ORVIX_REGISTER_FN(FnSegSimDaySCCalc);
-ORVIX_REGISTER_FN(FnSegSimDayCFactorCalc);
-ORVIX_REGISTER_FN(FnSegSimDayResCalc);
-ORVIX_REGISTER_FN(FnSegSimDayRockCover);
-ORVIX_REGISTER_FN(FnSegSimDayNonErodCover);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDaysDensity);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDaySoilMoisture);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDaySurfCovEff);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDaySCCalc);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayCFactorCalc);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayResCalc);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayRockCover);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayNonErodCover);
 
 namespace {
 /// The slope's yield filler finds rows by their texts and stores a copied row's yield as the

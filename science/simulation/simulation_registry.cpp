@@ -4,3 +4,6 @@
 
 ORVIX_REGISTER_FN(FnSimulationDuration);
 ORVIX_REGISTER_FN(FnSimulationDuration2);
+
+// Flipped by every build that changed the slope, so that the segment functions run again.
+ORVIX_REGISTER_TRIGGER_PARAM(SLOPE_SIM_HAS_CHANGED);

@@ -76,19 +76,19 @@ ORVIX_REGISTER_FN(StripBarrierCleanupFn);
 ORVIX_REGISTER_FN(FnContourSystemObj);
 ORVIX_REGISTER_FN(ValidateStripSystemPtr);
 ORVIX_REGISTER_FN(ValidateContourSystemPtr);
-ORVIX_REGISTER_FN(FnSegSimDayDetach);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayDetach);
 ORVIX_REGISTER_FN(FnSegSoilLoss);
-ORVIX_REGISTER_FN(FnSlopeSoilLoss);
+ORVIX_REGISTER_KEEPING_FN(FnSlopeSoilLoss);
 ORVIX_REGISTER_FN(FnTopoPieceSoilLoss);
 ORVIX_REGISTER_FN(FnSoilPieceSoilLoss);
 ORVIX_REGISTER_FN(FnManPieceSoilLoss);
 ORVIX_REGISTER_FN(FnSlopeGraphic);
-ORVIX_REGISTER_FN(FnFlowPathRouting);
+ORVIX_REGISTER_KEEPING_FN(FnFlowPathRouting);
 ORVIX_REGISTER_FN(FnSegSedDelivery);
 ORVIX_REGISTER_FN(FnTopoPieceSedDelivery);
 ORVIX_REGISTER_FN(FnSoilPieceSedDelivery);
 ORVIX_REGISTER_FN(FnManPieceSedDelivery);
-ORVIX_REGISTER_FN(FnSlopeDelivery);
+ORVIX_REGISTER_KEEPING_FN(FnSlopeDelivery);
 
 namespace {
 /// A stale yield-input entry list is rebuilt from its owner's managements.

@@ -1,6 +1,7 @@
 // Per-process test environment and small helpers shared by the tests.
 #include "tests/support/test_env.h"
 
+#include "framework/catalog/fn.h"
 #include "framework/util/text_helpers.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,10 @@ std::string CreateRoot() {
 // Sets the environment before any test runs and removes the folder afterwards.
 class Environment : public ::testing::Environment {
 public:
-    void SetUp() override { (void)Root(); }
+    void SetUp() override {
+        (void)Root();
+        CFn::SetKeptRunCheck(KeptRunCheck());
+    }
     void TearDown() override {
         if (std::getenv("EROVAN2_KEEP_TEST_ROOT") == nullptr) {
             std::error_code ec;
@@ -46,6 +50,12 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+CFn::KeptRunCheck KeptRunCheck() {
+    return [](const CFn& fn, const std::string& what) {
+        ADD_FAILURE() << "a kept run of " << fn.GetName() << " would have changed " << what;
+    };
+}
 
 const std::string& Root() {
     static const std::string root = [] {

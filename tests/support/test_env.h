@@ -1,12 +1,16 @@
 // Test support: every test process gets its own temporary data root, registry file,
 // HOME and TMPDIR, so no test touches the user's files.
 #pragma once
+#include "framework/catalog/fn.h"
 #include <string>
 
 namespace testenv {
 
 /// The temporary folder of this test process (created on first use, removed at exit).
 const std::string& Root();
+/// The check every test runs under: a calculation that keeps its last run is run all the same,
+/// and a kept run whose result would have differed fails the test.
+CFn::KeptRunCheck KeptRunCheck();
 /// A fresh sub-folder of Root() with the given name.
 std::string MakeDir(const std::string& name);
 /// A fresh data root below Root() with the built-in title file in "Text/en", so that a file

@@ -624,6 +624,21 @@ TEST_F(FloatFixture, LongBulkWriteOfEqualValuesStoresAndTellsNothing) {
     EXPECT_TRUE(std::signbit(attr->Values()[36])) << "only the changed value is stored";
 }
 
+// A chunk that equals the stored values is passed over only where its store would change
+// nothing: a listing that refuses the no value refuses it also where it is stored already.
+TEST_F(FloatFixture, LongBulkWriteRefusesTheNoValueAlsoWhereItIsStored) {
+    constexpr int kCount = 64;
+    std::vector<double> values(kCount, 1.5);
+    values[20] = kNaN;
+    CFloat* refusing = Make(LongName(-1).c_str(), std::vector<double>(kCount, 0.0));
+    refusing->CopyFrom(Make("GAPS", values), false);
+    ASSERT_EQ(Values(refusing), values);
+    g_told.clear();
+    EXPECT_EQ(refusing->SetFloats(values.data(), kCount, 0, kVariantInterval, ""), -1);
+    EXPECT_EQ(Values(refusing), values);
+    EXPECT_EQ(Told(4097), 0);
+}
+
 TEST_F(FloatFixture, BulkWriteQueuesTheReadersOnceOutsideARunningFunction) {
     auto* in = CatalogCore::Attr<CFloat>(file, "IN");
     ASSERT_NE(in, nullptr);

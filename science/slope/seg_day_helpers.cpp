@@ -259,14 +259,19 @@ bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int f
 
 namespace {
 
-/// Whether any value is not finite: its exponent bits all set, so that adding one to the
-/// exponent of its magnitude carries into the sign bit. In integer steps that vectorize (also
-/// built for AVX2, chosen when the machine has it; defined before any use, as clones must be).
+/// Whether any value is not finite: a finite value times 0 is 0, any other NaN, and a sum keeps
+/// the NaN. Sixteen sums at a time, which vectorize (also built for AVX2, chosen when the machine
+/// has it; defined before any use, as clones must be).
 __attribute__((target_clones("avx2", "default"))) bool AnyNotFinite(const double* values, int count) {
-    std::uint64_t carried = 0;
-    for (int i = 0; i < count; ++i)
-        carried |= (std::bit_cast<std::uint64_t>(values[i]) & 0x7FFFFFFFFFFFFFFFULL) + 0x0010000000000000ULL;
-    return (carried >> 63) != 0;
+    constexpr int kSums = 16;
+    double sums[kSums] = {};
+    int i = 0;
+    for (; i + kSums <= count; i += kSums)
+        for (int k = 0; k < kSums; ++k) sums[k] += values[i + k] * 0.0;
+    double sum = 0;
+    for (; i < count; ++i) sum += values[i] * 0.0;
+    for (const double partial : sums) sum += partial;
+    return std::isnan(sum);
 }
 
 }  // namespace

@@ -312,6 +312,20 @@ TEST(ReplaceNonFinite, FindsEveryValueThatIsNotFiniteAndOnlyThose) {
         EXPECT_EQ(some, (std::vector<double>{1, kNoValueFloat, 2})) << bad;
     }
     EXPECT_FALSE(ReplaceNonFinite(nullptr, 0));
+    // The values are scanned sixteen at a time, then the tail one by one: a bad value at either
+    // end of a run of sixteen or in the tail is found.
+    std::vector<double> plain(40);
+    for (int i = 0; i < 40; ++i) plain[i] = i % 2 ? -DBL_MAX : i * 0.5;
+    EXPECT_FALSE(ReplaceNonFinite(plain.data(), 40));
+    for (int at : {0, 15, 16, 31, 32, 39})
+        for (double bad : {inf, nan}) {
+            std::vector<double> some = plain;
+            some[at] = bad;
+            EXPECT_TRUE(ReplaceNonFinite(some.data(), 40)) << at;
+            EXPECT_EQ(some[at], kNoValueFloat) << at;
+            some[at] = plain[at];
+            EXPECT_EQ(some, plain) << at;
+        }
 }
 
 // A function collects its outputs, fills one and removes it from the list, and sets the rest to

@@ -29,8 +29,9 @@ UnitLine CatalogUnitLine(CAttr* attr, const char* unit, bool toCatalog) {
     if (catalog == other) return line;
     const std::string& from = toCatalog ? other : catalog;
     const std::string& to = toCatalog ? catalog : other;
-    line.offset = UnitConvertValue(0, from.c_str(), to.c_str());
-    line.scale = UnitConvertValue(1, from.c_str(), to.c_str()) - line.offset;
+    const CUnitConversion conversion(Units(), from, to);
+    line.offset = conversion.Apply(0);
+    line.scale = conversion.Apply(1) - line.offset;
     return line;
 }
 
@@ -45,7 +46,32 @@ int WriteRun(CFloat* floats, const double* values, int count, int column, int fi
     return floats->SetFloats(converted.data(), count, column, kVariantInterval, nullptr, firstRow) > 0;
 }
 
+/// The stored values of count rows of the column from firstRow when all are stored and read in
+/// the catalog unit; null otherwise.
+const double* StoredColumnRows(CAttr* attr, int column, int firstRow, int count, const char* unit) {
+    auto* floats = dynamic_cast<CFloat*>(attr);
+    if (!floats || attr->GetRefact() || column < 0 || column >= attr->Dims().GetSize(1) || firstRow < 0 ||
+        count < 1)
+        return nullptr;
+    const int rows = attr->Dims().GetSize(0);
+    const long long first = static_cast<long long>(column) * rows + firstRow;
+    if (count > rows - firstRow || first + count > floats->Values().GetSize()) return nullptr;
+    return CatalogUnitLine(attr, unit, false).Identity() ? floats->Values().GetData() + first : nullptr;
+}
+
 }  // namespace
+
+ColumnView ColumnRowsView(CAttr* attr, int column, int firstRow, int count, const char* unit, double missing) {
+    ColumnView view;
+    view.m_size = count > 0 ? static_cast<std::size_t>(count) : 0;
+    view.m_stored = StoredColumnRows(attr, column, firstRow, count, unit);
+    if (!view.m_stored) view.m_copy = ColumnRows(attr, column, firstRow, count, unit, missing);
+    return view;
+}
+
+ColumnView DayColumnView(CAttr* attr, int column, int days, const char* unit, double missing) {
+    return ColumnRowsView(attr, column, 0, days, unit, missing);
+}
 
 std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* unit, double missing) {
     return ColumnRows(attr, column, 0, days, unit, missing);

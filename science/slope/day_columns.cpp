@@ -41,8 +41,7 @@ int WriteRun(CFloat* floats, const double* values, int count, int column, int fi
     const UnitLine line = CatalogUnitLine(floats, unit, true);
     if (line.Identity()) return floats->SetFloats(values, count, column, kVariantInterval, nullptr, firstRow) > 0;
     std::vector<double> converted(values, values + count);
-    for (double& value : converted)
-        if (value != kNoValueFloat) value = line.offset + line.scale * value;
+    FloatsMapLinear(converted.data(), count, line.offset, line.scale);
     return floats->SetFloats(converted.data(), count, column, kVariantInterval, nullptr, firstRow) > 0;
 }
 
@@ -92,18 +91,15 @@ std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count,
         return values;
     }
     const UnitLine line = CatalogUnitLine(attr, unit, false);
-    const double offset = line.offset, scale = line.scale;
     const CFloatArray& stored = floats->Values();
     const long long first = static_cast<long long>(column) * rows + firstRow;
     const long long n = std::max(0LL, std::min<long long>(available, stored.GetSize() - first));
-    // The stored values where they reach, each written once, then the missing value.
+    // The stored values where they reach, mapped into the unit, then the missing value.
     std::vector<double> values;
     values.reserve(size);
     const double* from = n > 0 ? stored.GetData() + first : nullptr;
-    if (offset == 0 && scale == 1)
-        values.assign(from, from + n);
-    else
-        for (long long d = 0; d < n; ++d) values.push_back(from[d] == kNoValueFloat ? from[d] : offset + scale * from[d]);
+    values.assign(from, from + n);
+    if (!line.Identity()) FloatsMapLinear(values.data(), n, line.offset, line.scale);
     values.resize(size, missing);
     return values;
 }

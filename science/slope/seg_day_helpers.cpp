@@ -128,8 +128,10 @@ int AttrCopyRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targe
     CFloatRowWriter writer(*values, targetCol);
     int result = 0;
     int from = PositiveMod(sourceStart, period), to = PositiveMod(targetStart, period);
-    if (sourceCol == targetCol) {
-        // Within one column a value copied early may be read again later: value by value.
+    // Within one column a value copied early may be read again later, unless the rows written
+    // lie apart from the rows read: then value by value.
+    const int shift = PositiveMod(static_cast<long long>(to) - from, period);
+    if (sourceCol == targetCol && (count > shift || count > period - shift)) {
         for (int k = 0; k < count; ++k) {
             result |= writer.Set(to, source[from]);
             from = NextRow(from, period);

@@ -15,17 +15,15 @@
 #include "framework/catalog/units.h"
 #include "framework/util/text_helpers.h"
 
-int CFloatArray::ReadAttr(CAttr* attribute, const char* unit) {
-    int size = attribute->GetSize();
-    SetSize(size);
+void AttrReadValues(CAttr* attribute, const char* unit, double* out, int count) {
     auto* floats = dynamic_cast<CFloat*>(attribute);
     if (!floats || floats->GetRefact() || floats->GetVariant(kVariantInterval) != kVariantInterval) {
-        for (int i = 0; i < size; ++i) (*this)[i] = attribute->GetFloat(i, 0, kVariantInterval, unit);
-        return size;
+        for (int i = 0; i < count; ++i) out[i] = attribute->GetFloat(i, 0, kVariantInterval, unit);
+        return;
     }
     // The stored values as GetFloat gives them, the units resolved once.
     const CFloatArray& stored = floats->Values();
-    const int n = std::min(size, stored.GetSize());
+    const int n = std::min(count, stored.GetSize());
     std::string from, to;
     if (unit && *unit && std::strcmp(unit, "#U_CATALOG") != 0) {
         from = floats->GetCatalogUnit();
@@ -33,10 +31,16 @@ int CFloatArray::ReadAttr(CAttr* attribute, const char* unit) {
     }
     const CUnitConversion conversion(Units(), from, to);
     if (conversion.PassesThrough())
-        std::copy(stored.GetData(), stored.GetData() + n, GetData());
+        std::copy(stored.GetData(), stored.GetData() + n, out);
     else
-        conversion.ApplyAll(stored.GetData(), GetData(), n);
-    for (int i = n; i < size; ++i) (*this)[i] = kNoValueFloat;
+        conversion.ApplyAll(stored.GetData(), out, n);
+    std::fill(out + std::max(n, 0), out + count, kNoValueFloat);
+}
+
+int CFloatArray::ReadAttr(CAttr* attribute, const char* unit) {
+    const int size = attribute->GetSize();
+    SetSize(size);
+    AttrReadValues(attribute, unit, GetData(), size);
     return size;
 }
 

@@ -30,6 +30,10 @@ public:
     int WriteAttr(int n, CAttr* attribute, int row, int variant, const char* unit) const;
 };
 
+/// The interval values of an attribute at indexes 0 .. count-1 in unit, as GetFloat gives
+/// each (the no value past its values), into out; a float attribute's in one pass.
+void AttrReadValues(CAttr* attribute, const char* unit, double* out, int count);
+
 using CIntArray = RArray<int>;
 
 /// Rows of equal length; the row and column counts are kept beside the rows.

@@ -105,9 +105,8 @@ std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count,
 }
 
 std::vector<double> AttrSeries(CAttr* attr, const char* unit) {
-    std::vector<double> values;
-    for (int i = 0, n = attr ? attr->GetCount() : 0; i < n; ++i)
-        values.push_back(attr->GetFloat(i, 0, kVariantInterval, unit));
+    std::vector<double> values(attr ? std::max(attr->GetCount(), 0) : 0);
+    if (!values.empty()) AttrReadValues(attr, unit, values.data(), static_cast<int>(values.size()));
     return values;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
+#include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_flags.h"
@@ -107,9 +108,11 @@ double AttrMinMaxIndex(CAttr* attr, int& row) {
 double AttrMaxIndex(CAttr* attr, int& row, const char* unit) {
     row = 0;
     double result = 0;
-    int size = FirstDimSize(attr);
+    const int size = FirstDimSize(attr);
+    std::vector<double> values(std::max(size, 0));
+    if (size > 0) AttrReadValues(attr, unit, values.data(), size);
     for (int i = 0; i < size; ++i) {
-        double value = attr->GetFloat(i, 0, kVariantInterval, unit);
+        const double value = values[i];
         if (value > result) {
             result = value;
             row = i;

@@ -703,6 +703,16 @@ TEST_F(FloatFixture, ArrayTransfers) {
     EXPECT_EQ(read.ReadAttr(&empty, ""), 0);
     EXPECT_TRUE(read.IsEmpty());
 
+    // Read in one pass, the values are what GetFloat gives index by index, to the bit, in any
+    // unit and past the stored values.
+    for (const char* unit : {static_cast<const char*>(nullptr), "", "#U_CATALOG", "U_CM", "U_FOOT", "U_KG"})
+        for (int count : {0, 2, 3, 5}) {
+            std::vector<double> values(count, 7.0);
+            AttrReadValues(attr, unit, values.data(), count);
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(values[i], attr->GetFloat(i, 0, kVariantInterval, unit)) << (unit ? unit : "null") << " " << i;
+        }
+
     CFloatArray write(4);
     write[0] = 1.0;
     write[1] = 2.0;

@@ -168,12 +168,26 @@ int StorePlainValuesScalar(double* stored, const double* values, int count, bool
     return done;
 }
 
-/// StorePlainValues four values to a register. A chunk that holds the stored values already,
-/// each finite (and not the no value, unless noValuePlain), is passed over at the cost of a
-/// subtraction: stored minus value is then 0 of either sign, while a value that differs or is not
-/// finite on either side leaves more than the sign. Any other chunk is checked, then compared
-/// with the stored values and blended in while it is still in registers; its flags are tested
-/// once.
+/// Whether vectors of four values each hold the stored values already, finite (and not the no
+/// value, unless kNoValuePlain): stored minus value is then 0 of either sign, while a value that
+/// differs or is not finite on either side leaves more than the sign.
+template <bool kNoValuePlain, int kVectors>
+__attribute__((target("avx2"))) inline bool HoldsValuesAvx2(const double* stored, const double* values) {
+    const __m256d noValue = _mm256_set1_pd(kNoValueFloat);
+    __m256d differences = _mm256_setzero_pd();
+    for (int k = 0; k < kVectors; ++k) {
+        const __m256d value = _mm256_loadu_pd(values + 4 * k);
+        differences = _mm256_or_pd(differences, _mm256_sub_pd(_mm256_loadu_pd(stored + 4 * k), value));
+        if (!kNoValuePlain) differences = _mm256_or_pd(differences, _mm256_cmp_pd(value, noValue, _CMP_EQ_OQ));
+    }
+    const __m256i magnitude = _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL);
+    return _mm256_testz_si256(_mm256_castpd_si256(differences), magnitude);
+}
+
+/// StorePlainValues four values to a register. Chunks that hold the stored values already store
+/// nothing and are passed over, two at a time where they can be. Any other chunk is checked,
+/// then compared with the stored values and blended in while it is still in registers; its
+/// flags are tested once.
 template <bool kNoValuePlain>
 __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const double* values, int count,
                                                         bool& changed) {
@@ -184,15 +198,11 @@ __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const d
     __m256d allSame = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     int done = 0;
     for (; done + kPlainChunk <= count; done += kPlainChunk) {
-        __m256d differences = _mm256_setzero_pd();
-        for (int k = 0; k < kVectors; ++k) {
-            const int at = done + k * kLanes;
-            differences = _mm256_or_pd(differences,
-                                       _mm256_sub_pd(_mm256_loadu_pd(stored + at), _mm256_loadu_pd(values + at)));
-            if (!kNoValuePlain)
-                differences = _mm256_or_pd(differences, _mm256_cmp_pd(_mm256_loadu_pd(values + at), noValue, _CMP_EQ_OQ));
-        }
-        if (_mm256_testz_si256(_mm256_castpd_si256(differences), _mm256_castpd_si256(magnitude))) continue;
+        while (done + 2 * kPlainChunk <= count &&
+               HoldsValuesAvx2<kNoValuePlain, 2 * kVectors>(stored + done, values + done))
+            done += 2 * kPlainChunk;
+        if (done + kPlainChunk > count) break;
+        if (HoldsValuesAvx2<kNoValuePlain, kVectors>(stored + done, values + done)) continue;
         __m256d in[kVectors];
         __m256d special = _mm256_setzero_pd();
         for (int k = 0; k < kVectors; ++k) {

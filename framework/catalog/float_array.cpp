@@ -113,33 +113,33 @@ void Float3DArrayFill(CFloat3DArray& array, double value) {
 
 namespace {
 
-void MapLinearScalar(double* values, long long count, double offset, double scale) {
-    for (long long i = 0; i < count; ++i)
-        if (values[i] != kNoValueFloat) values[i] = offset + scale * values[i];
+void MapLinearScalar(const double* values, double* out, long long count, double offset, double scale) {
+    for (long long i = 0; i < count; ++i) out[i] = values[i] == kNoValueFloat ? values[i] : offset + scale * values[i];
 }
 
 /// MapLinearScalar four values to a register, the no value blended back; the last values that
 /// fill no register one by one.
-__attribute__((target("avx2"))) void MapLinearAvx2(double* values, long long count, double offset, double scale) {
+__attribute__((target("avx2"))) void MapLinearAvx2(const double* values, double* out, long long count, double offset,
+                                                   double scale) {
     const __m256d noValue = _mm256_set1_pd(kNoValueFloat);
     const __m256d offsets = _mm256_set1_pd(offset), scales = _mm256_set1_pd(scale);
     long long i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m256d value = _mm256_loadu_pd(values + i);
         const __m256d mapped = _mm256_add_pd(offsets, _mm256_mul_pd(scales, value));
-        _mm256_storeu_pd(values + i, _mm256_blendv_pd(mapped, value, _mm256_cmp_pd(value, noValue, _CMP_EQ_OQ)));
+        _mm256_storeu_pd(out + i, _mm256_blendv_pd(mapped, value, _mm256_cmp_pd(value, noValue, _CMP_EQ_OQ)));
     }
-    MapLinearScalar(values + i, count - i, offset, scale);
+    MapLinearScalar(values + i, out + i, count - i, offset, scale);
 }
 
 }  // namespace
 
-void FloatsMapLinear(double* values, long long count, double offset, double scale) {
+void FloatsMapLinear(const double* values, double* out, long long count, double offset, double scale) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2)
-        MapLinearAvx2(values, count, offset, scale);
+        MapLinearAvx2(values, out, count, offset, scale);
     else
-        MapLinearScalar(values, count, offset, scale);
+        MapLinearScalar(values, out, count, offset, scale);
 }
 
 double FloatArraySum(const CFloatArray& array) {

@@ -83,9 +83,9 @@ double FloatArraySum(const CFloatArray& array);
 /// Largest element (the no value takes part); 0 for an empty array.
 double FloatArrayMax(const CFloatArray& array);
 
-/// Maps each of count values but the no value to offset + scale * value, in place: a linear
-/// unit conversion of a whole series.
-void FloatsMapLinear(double* values, long long count, double offset, double scale);
+/// Maps each of count values but the no value to offset + scale * value, into out (which may
+/// be values): a linear unit conversion of a whole series.
+void FloatsMapLinear(const double* values, double* out, long long count, double offset, double scale);
 
 /// tol 0: |a-b| <= FLT_MIN; tol < 0: within -tol per cent of a; tol > 0: within tol.
 /// Inline: every store of a float attribute asks it.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -40,9 +41,9 @@ UnitLine CatalogUnitLine(CAttr* attr, const char* unit, bool toCatalog) {
 int WriteRun(CFloat* floats, const double* values, int count, int column, int firstRow, const char* unit) {
     const UnitLine line = CatalogUnitLine(floats, unit, true);
     if (line.Identity()) return floats->SetFloats(values, count, column, kVariantInterval, nullptr, firstRow) > 0;
-    std::vector<double> converted(values, values + count);
-    FloatsMapLinear(converted.data(), count, line.offset, line.scale);
-    return floats->SetFloats(converted.data(), count, column, kVariantInterval, nullptr, firstRow) > 0;
+    const std::unique_ptr<double[]> converted(new double[static_cast<std::size_t>(std::max(count, 0))]);
+    FloatsMapLinear(values, converted.get(), count, line.offset, line.scale);
+    return floats->SetFloats(converted.get(), count, column, kVariantInterval, nullptr, firstRow) > 0;
 }
 
 /// The stored values of count rows of the column from firstRow when all are stored and read in
@@ -99,7 +100,7 @@ std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count,
     values.reserve(size);
     const double* from = n > 0 ? stored.GetData() + first : nullptr;
     values.assign(from, from + n);
-    if (!line.Identity()) FloatsMapLinear(values.data(), n, line.offset, line.scale);
+    if (!line.Identity()) FloatsMapLinear(values.data(), values.data(), n, line.offset, line.scale);
     values.resize(size, missing);
     return values;
 }

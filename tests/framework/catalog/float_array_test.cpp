@@ -40,8 +40,11 @@ TEST(FloatArray, MapLinearKeepsTheNoValueAndMatchesValueByValue) {
             std::vector<double> expected = values;
             for (double& value : expected)
                 if (value != -1.0e8) value = offset + scale * value;
-            FloatsMapLinear(values.data(), count, offset, scale);
-            EXPECT_EQ(values, expected) << count << " values, the no value at " << gap;
+            std::vector<double> out(count, 7.0);
+            FloatsMapLinear(values.data(), out.data(), count, offset, scale);
+            EXPECT_EQ(out, expected) << count << " values, the no value at " << gap;
+            FloatsMapLinear(values.data(), values.data(), count, offset, scale);
+            EXPECT_EQ(values, expected) << count << " values in place, the no value at " << gap;
         }
 }
 

@@ -4,9 +4,7 @@
 #include "science/slope/seg_day_helpers.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <typeinfo>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <algorithm>
 #include <cstring>
+#include <immintrin.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,17 +15,15 @@
 #include "framework/catalog/units.h"
 #include "framework/util/text_helpers.h"
 
-int CFloatArray::ReadAttr(CAttr* attribute, const char* unit) {
-    int size = attribute->GetSize();
-    SetSize(size);
+void AttrReadValues(CAttr* attribute, const char* unit, double* out, int count) {
     auto* floats = dynamic_cast<CFloat*>(attribute);
     if (!floats || floats->GetRefact() || floats->GetVariant(kVariantInterval) != kVariantInterval) {
-        for (int i = 0; i < size; ++i) (*this)[i] = attribute->GetFloat(i, 0, kVariantInterval, unit);
-        return size;
+        for (int i = 0; i < count; ++i) out[i] = attribute->GetFloat(i, 0, kVariantInterval, unit);
+        return;
     }
     // The stored values as GetFloat gives them, the units resolved once.
     const CFloatArray& stored = floats->Values();
-    const int n = std::min(size, stored.GetSize());
+    const int n = std::min(count, stored.GetSize());
     std::string from, to;
     if (unit && *unit && std::strcmp(unit, "#U_CATALOG") != 0) {
         from = floats->GetCatalogUnit();
@@ -32,10 +31,16 @@ int CFloatArray::ReadAttr(CAttr* attribute, const char* unit) {
     }
     const CUnitConversion conversion(Units(), from, to);
     if (conversion.PassesThrough())
-        std::copy(stored.GetData(), stored.GetData() + n, GetData());
+        std::copy(stored.GetData(), stored.GetData() + n, out);
     else
-        for (int i = 0; i < n; ++i) (*this)[i] = conversion.Apply(stored[i]);
-    for (int i = n; i < size; ++i) (*this)[i] = kNoValueFloat;
+        conversion.ApplyAll(stored.GetData(), out, n);
+    std::fill(out + std::max(n, 0), out + count, kNoValueFloat);
+}
+
+int CFloatArray::ReadAttr(CAttr* attribute, const char* unit) {
+    const int size = attribute->GetSize();
+    SetSize(size);
+    AttrReadValues(attribute, unit, GetData(), size);
     return size;
 }
 
@@ -104,6 +109,37 @@ void Float2DArrayFill(CFloat2DArray& array, double value) {
 
 void Float3DArrayFill(CFloat3DArray& array, double value) {
     for (auto& plane : array) Float2DArrayFill(plane, value);
+}
+
+namespace {
+
+void MapLinearScalar(const double* values, double* out, long long count, double offset, double scale) {
+    for (long long i = 0; i < count; ++i) out[i] = values[i] == kNoValueFloat ? values[i] : offset + scale * values[i];
+}
+
+/// MapLinearScalar four values to a register, the no value blended back; the last values that
+/// fill no register one by one.
+__attribute__((target("avx2"))) void MapLinearAvx2(const double* values, double* out, long long count, double offset,
+                                                   double scale) {
+    const __m256d noValue = _mm256_set1_pd(kNoValueFloat);
+    const __m256d offsets = _mm256_set1_pd(offset), scales = _mm256_set1_pd(scale);
+    long long i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d value = _mm256_loadu_pd(values + i);
+        const __m256d mapped = _mm256_add_pd(offsets, _mm256_mul_pd(scales, value));
+        _mm256_storeu_pd(out + i, _mm256_blendv_pd(mapped, value, _mm256_cmp_pd(value, noValue, _CMP_EQ_OQ)));
+    }
+    MapLinearScalar(values + i, out + i, count - i, offset, scale);
+}
+
+}  // namespace
+
+void FloatsMapLinear(const double* values, double* out, long long count, double offset, double scale) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        MapLinearAvx2(values, out, count, offset, scale);
+    else
+        MapLinearScalar(values, out, count, offset, scale);
 }
 
 double FloatArraySum(const CFloatArray& array) {

@@ -30,6 +30,10 @@ public:
     int WriteAttr(int n, CAttr* attribute, int row, int variant, const char* unit) const;
 };
 
+/// The interval values of an attribute at indexes 0 .. count-1 in unit, as GetFloat gives
+/// each (the no value past its values), into out; a float attribute's in one pass.
+void AttrReadValues(CAttr* attribute, const char* unit, double* out, int count);
+
 using CIntArray = RArray<int>;
 
 /// Rows of equal length; the row and column counts are kept beside the rows.
@@ -78,6 +82,10 @@ void Float3DArrayFill(CFloat3DArray& array, double value);
 double FloatArraySum(const CFloatArray& array);
 /// Largest element (the no value takes part); 0 for an empty array.
 double FloatArrayMax(const CFloatArray& array);
+
+/// Maps each of count values but the no value to offset + scale * value, into out (which may
+/// be values): a linear unit conversion of a whole series.
+void FloatsMapLinear(const double* values, double* out, long long count, double offset, double scale);
 
 /// tol 0: |a-b| <= FLT_MIN; tol < 0: within -tol per cent of a; tol > 0: within tol.
 /// Inline: every store of a float attribute asks it.

@@ -168,11 +168,29 @@ int StorePlainValuesScalar(double* stored, const double* values, int count, bool
     return done;
 }
 
-/// StorePlainValues four values to a register: a chunk's values are checked, then compared
-/// with the stored ones and blended in while they are still in registers; the flags of the
-/// chunk are tested once.
+/// Whether vectors of four values each hold the stored values already, finite (and not the no
+/// value, unless kNoValuePlain): stored minus value is then 0 of either sign, while a value that
+/// differs or is not finite on either side leaves more than the sign.
+template <bool kNoValuePlain, int kVectors>
+__attribute__((target("avx2"))) inline bool HoldsValuesAvx2(const double* stored, const double* values) {
+    const __m256d noValue = _mm256_set1_pd(kNoValueFloat);
+    __m256d differences = _mm256_setzero_pd();
+    for (int k = 0; k < kVectors; ++k) {
+        const __m256d value = _mm256_loadu_pd(values + 4 * k);
+        differences = _mm256_or_pd(differences, _mm256_sub_pd(_mm256_loadu_pd(stored + 4 * k), value));
+        if (!kNoValuePlain) differences = _mm256_or_pd(differences, _mm256_cmp_pd(value, noValue, _CMP_EQ_OQ));
+    }
+    const __m256i magnitude = _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL);
+    return _mm256_testz_si256(_mm256_castpd_si256(differences), magnitude);
+}
+
+/// StorePlainValues four values to a register. Chunks that hold the stored values already store
+/// nothing and are passed over, two at a time where they can be. Any other chunk is checked,
+/// then compared with the stored values and blended in while it is still in registers; its
+/// flags are tested once.
+template <bool kNoValuePlain>
 __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const double* values, int count,
-                                                        bool noValuePlain, bool& changed) {
+                                                        bool& changed) {
     constexpr int kLanes = 4, kVectors = kPlainChunk / kLanes;
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
     const __m256d largest = _mm256_set1_pd(DBL_MAX);
@@ -180,13 +198,18 @@ __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const d
     __m256d allSame = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     int done = 0;
     for (; done + kPlainChunk <= count; done += kPlainChunk) {
+        while (done + 2 * kPlainChunk <= count &&
+               HoldsValuesAvx2<kNoValuePlain, 2 * kVectors>(stored + done, values + done))
+            done += 2 * kPlainChunk;
+        if (done + kPlainChunk > count) break;
+        if (HoldsValuesAvx2<kNoValuePlain, kVectors>(stored + done, values + done)) continue;
         __m256d in[kVectors];
         __m256d special = _mm256_setzero_pd();
         for (int k = 0; k < kVectors; ++k) {
             in[k] = _mm256_loadu_pd(values + done + k * kLanes);
             // Not finite (NaN compares unordered) or the no value.
             special = _mm256_or_pd(special, _mm256_cmp_pd(_mm256_and_pd(in[k], magnitude), largest, _CMP_NLE_UQ));
-            if (!noValuePlain) special = _mm256_or_pd(special, _mm256_cmp_pd(in[k], noValue, _CMP_EQ_OQ));
+            if (!kNoValuePlain) special = _mm256_or_pd(special, _mm256_cmp_pd(in[k], noValue, _CMP_EQ_OQ));
         }
         if (!_mm256_testz_pd(special, special)) break;
         for (int k = 0; k < kVectors; ++k) {
@@ -212,10 +235,14 @@ __attribute__((target("avx512f"))) inline bool StorePlainLanes(double* stored, c
     const __m512d largest = _mm512_set1_pd(DBL_MAX);
     const __m512d noValue = _mm512_set1_pd(kNoValueFloat);
     const __m512d in = _mm512_maskz_loadu_pd(lanes, values);
+    const __m512d old = _mm512_maskz_loadu_pd(lanes, stored);
+    // Lanes that hold the stored value, finite, store nothing (as in StorePlainValuesAvx2).
+    __mmask8 unlike = _mm512_mask_cmp_pd_mask(lanes, _mm512_sub_pd(old, in), _mm512_setzero_pd(), _CMP_NEQ_UQ);
+    if (!noValuePlain) unlike |= _mm512_mask_cmp_pd_mask(lanes, in, noValue, _CMP_EQ_OQ);
+    if (!unlike) return true;
     __mmask8 plain = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(in), largest, _CMP_LE_OQ);
     if (!noValuePlain) plain = _mm512_mask_cmp_pd_mask(plain, in, noValue, _CMP_NEQ_UQ);
     if (plain != lanes) return false;
-    const __m512d old = _mm512_maskz_loadu_pd(lanes, stored);
     // An infinite stored value counts as the same, except against the no value.
     __mmask8 differ = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(old), largest, _CMP_NGT_UQ) |
                       _mm512_mask_cmp_pd_mask(lanes, in, noValue, _CMP_EQ_OQ);
@@ -259,7 +286,9 @@ __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, co
 int StorePlainValues(double* stored, const double* values, int count, bool noValuePlain, bool& changed) {
     static const int width = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 1;
     if (width == 8) return StorePlainValuesAvx512(stored, values, count, noValuePlain, changed);
-    if (width == 4) return StorePlainValuesAvx2(stored, values, count, noValuePlain, changed);
+    if (width == 4)
+        return noValuePlain ? StorePlainValuesAvx2<true>(stored, values, count, changed)
+                            : StorePlainValuesAvx2<false>(stored, values, count, changed);
     return StorePlainValuesScalar(stored, values, count, noValuePlain, changed);
 }
 

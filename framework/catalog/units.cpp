@@ -365,6 +365,16 @@ double CUnitConversion::Apply(double value) const {
     return m_to ? FromBase(*m_to, base) : base;
 }
 
+void CUnitConversion::ApplyAll(const double* values, double* out, long long count) const {
+    if (m_from && m_from->kind == UNIT_LINEAR && (!m_to || m_to->kind == UNIT_LINEAR)) {
+        // ToBase and FromBase of linear units in one step; a factor of 1 leaves the base exact.
+        const double from = m_from->factor, to = m_to ? m_to->factor : 1.0;
+        for (long long i = 0; i < count; ++i) out[i] = values[i] == kNoValueFloat ? values[i] : to * (values[i] / from);
+        return;
+    }
+    for (long long i = 0; i < count; ++i) out[i] = Apply(values[i]);
+}
+
 int CUnits::Convert(std::string_view from, double& result, std::string_view to, double value) const {
     const CUnitConversion conversion(*this, from, to);
     result = conversion.Apply(value);

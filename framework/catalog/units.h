@@ -92,6 +92,8 @@ public:
     /// Whether values pass unchanged.
     bool PassesThrough() const { return !m_from; }
     double Apply(double value) const;
+    /// Apply of count values into out (which may be values).
+    void ApplyAll(const double* values, double* out, long long count) const;
 
 private:
     const CUnit* m_from = nullptr;  ///< null: values pass unchanged

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -29,8 +30,9 @@ UnitLine CatalogUnitLine(CAttr* attr, const char* unit, bool toCatalog) {
     if (catalog == other) return line;
     const std::string& from = toCatalog ? other : catalog;
     const std::string& to = toCatalog ? catalog : other;
-    line.offset = UnitConvertValue(0, from.c_str(), to.c_str());
-    line.scale = UnitConvertValue(1, from.c_str(), to.c_str()) - line.offset;
+    const CUnitConversion conversion(Units(), from, to);
+    line.offset = conversion.Apply(0);
+    line.scale = conversion.Apply(1) - line.offset;
     return line;
 }
 
@@ -39,13 +41,37 @@ UnitLine CatalogUnitLine(CAttr* attr, const char* unit, bool toCatalog) {
 int WriteRun(CFloat* floats, const double* values, int count, int column, int firstRow, const char* unit) {
     const UnitLine line = CatalogUnitLine(floats, unit, true);
     if (line.Identity()) return floats->SetFloats(values, count, column, kVariantInterval, nullptr, firstRow) > 0;
-    std::vector<double> converted(values, values + count);
-    for (double& value : converted)
-        if (value != kNoValueFloat) value = line.offset + line.scale * value;
-    return floats->SetFloats(converted.data(), count, column, kVariantInterval, nullptr, firstRow) > 0;
+    const std::unique_ptr<double[]> converted(new double[static_cast<std::size_t>(std::max(count, 0))]);
+    FloatsMapLinear(values, converted.get(), count, line.offset, line.scale);
+    return floats->SetFloats(converted.get(), count, column, kVariantInterval, nullptr, firstRow) > 0;
+}
+
+/// The stored values of count rows of the column from firstRow when all are stored and read in
+/// the catalog unit; null otherwise.
+const double* StoredColumnRows(CAttr* attr, int column, int firstRow, int count, const char* unit) {
+    auto* floats = dynamic_cast<CFloat*>(attr);
+    if (!floats || attr->GetRefact() || column < 0 || column >= attr->Dims().GetSize(1) || firstRow < 0 ||
+        count < 1)
+        return nullptr;
+    const int rows = attr->Dims().GetSize(0);
+    const long long first = static_cast<long long>(column) * rows + firstRow;
+    if (count > rows - firstRow || first + count > floats->Values().GetSize()) return nullptr;
+    return CatalogUnitLine(attr, unit, false).Identity() ? floats->Values().GetData() + first : nullptr;
 }
 
 }  // namespace
+
+ColumnView ColumnRowsView(CAttr* attr, int column, int firstRow, int count, const char* unit, double missing) {
+    ColumnView view;
+    view.m_size = count > 0 ? static_cast<std::size_t>(count) : 0;
+    view.m_stored = StoredColumnRows(attr, column, firstRow, count, unit);
+    if (!view.m_stored) view.m_copy = ColumnRows(attr, column, firstRow, count, unit, missing);
+    return view;
+}
+
+ColumnView DayColumnView(CAttr* attr, int column, int days, const char* unit, double missing) {
+    return ColumnRowsView(attr, column, 0, days, unit, missing);
+}
 
 std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* unit, double missing) {
     return ColumnRows(attr, column, 0, days, unit, missing);
@@ -66,26 +92,22 @@ std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count,
         return values;
     }
     const UnitLine line = CatalogUnitLine(attr, unit, false);
-    const double offset = line.offset, scale = line.scale;
     const CFloatArray& stored = floats->Values();
     const long long first = static_cast<long long>(column) * rows + firstRow;
     const long long n = std::max(0LL, std::min<long long>(available, stored.GetSize() - first));
-    // The stored values where they reach, each written once, then the missing value.
+    // The stored values where they reach, mapped into the unit, then the missing value.
     std::vector<double> values;
     values.reserve(size);
     const double* from = n > 0 ? stored.GetData() + first : nullptr;
-    if (offset == 0 && scale == 1)
-        values.assign(from, from + n);
-    else
-        for (long long d = 0; d < n; ++d) values.push_back(from[d] == kNoValueFloat ? from[d] : offset + scale * from[d]);
+    values.assign(from, from + n);
+    if (!line.Identity()) FloatsMapLinear(values.data(), values.data(), n, line.offset, line.scale);
     values.resize(size, missing);
     return values;
 }
 
 std::vector<double> AttrSeries(CAttr* attr, const char* unit) {
-    std::vector<double> values;
-    for (int i = 0, n = attr ? attr->GetCount() : 0; i < n; ++i)
-        values.push_back(attr->GetFloat(i, 0, kVariantInterval, unit));
+    std::vector<double> values(attr ? std::max(attr->GetCount(), 0) : 0);
+    if (!values.empty()) AttrReadValues(attr, unit, values.data(), static_cast<int>(values.size()));
     return values;
 }
 

@@ -2,6 +2,7 @@
 // values over the days, read converted once per column rather than once per value, and written
 // in one store; the outputs sized before they are written.
 #pragma once
+#include <cstddef>
 #include <vector>
 
 class CAttr;
@@ -20,6 +21,30 @@ std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* uni
 /// DayColumn over count rows from firstRow, for the day-by-segment rows of one segment.
 std::vector<double> ColumnRows(CAttr* attr, int column, int firstRow, int count, const char* unit,
                                double missing = 0);
+/// The values of a column as ColumnRows gives them, read where they are stored when that can
+/// be: in the catalog unit (unit null or the catalog unit) with every row stored. Else a copy
+/// is held. Stored values are read in place, so the view holds only while nothing stores into
+/// or resizes the attribute: for inputs of the running function, not for its outputs.
+class ColumnView {
+public:
+    const double* data() const { return m_stored ? m_stored : m_copy.data(); }
+    std::size_t size() const { return m_size; }
+    double operator[](std::size_t row) const { return data()[row]; }
+    const double* begin() const { return data(); }
+    const double* end() const { return data() + m_size; }
+    /// Whether the values are the stored ones rather than a copy.
+    bool InPlace() const { return m_stored != nullptr; }
+
+private:
+    friend ColumnView ColumnRowsView(CAttr*, int, int, int, const char*, double);
+    const double* m_stored = nullptr;
+    std::vector<double> m_copy;
+    std::size_t m_size = 0;
+};
+/// ColumnRows as a ColumnView.
+ColumnView ColumnRowsView(CAttr* attr, int column, int firstRow, int count, const char* unit, double missing = 0);
+/// DayColumn as a ColumnView.
+ColumnView DayColumnView(CAttr* attr, int column, int days, const char* unit, double missing = 0);
 /// Writes the values from the first index on in one store, as many as the attribute holds; 1
 /// when a value changed.
 int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit);

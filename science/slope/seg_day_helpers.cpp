@@ -4,11 +4,10 @@
 #include "science/slope/seg_day_helpers.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <typeinfo>
+#include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_flags.h"
@@ -107,9 +106,11 @@ double AttrMinMaxIndex(CAttr* attr, int& row) {
 double AttrMaxIndex(CAttr* attr, int& row, const char* unit) {
     row = 0;
     double result = 0;
-    int size = FirstDimSize(attr);
+    const int size = FirstDimSize(attr);
+    std::vector<double> values(std::max(size, 0));
+    if (size > 0) AttrReadValues(attr, unit, values.data(), size);
     for (int i = 0; i < size; ++i) {
-        double value = attr->GetFloat(i, 0, kVariantInterval, unit);
+        const double value = values[i];
         if (value > result) {
             result = value;
             row = i;
@@ -128,8 +129,10 @@ int AttrCopyRowsWrapped(int sourceCol, int targetCol, int sourceStart, int targe
     CFloatRowWriter writer(*values, targetCol);
     int result = 0;
     int from = PositiveMod(sourceStart, period), to = PositiveMod(targetStart, period);
-    if (sourceCol == targetCol) {
-        // Within one column a value copied early may be read again later: value by value.
+    // Within one column a value copied early may be read again later, unless the rows written
+    // lie apart from the rows read: then value by value.
+    const int shift = PositiveMod(static_cast<long long>(to) - from, period);
+    if (sourceCol == targetCol && (count > shift || count > period - shift)) {
         for (int k = 0; k < count; ++k) {
             result |= writer.Set(to, source[from]);
             from = NextRow(from, period);
@@ -259,14 +262,19 @@ bool ColumnHolds(CAttr* attr, const double* values, int count, int column, int f
 
 namespace {
 
-/// Whether any value is not finite: its exponent bits all set, so that adding one to the
-/// exponent of its magnitude carries into the sign bit. In integer steps that vectorize (also
-/// built for AVX2, chosen when the machine has it; defined before any use, as clones must be).
+/// Whether any value is not finite: a finite value times 0 is 0, any other NaN, and a sum keeps
+/// the NaN. Sixteen sums at a time, which vectorize (also built for AVX2, chosen when the machine
+/// has it; defined before any use, as clones must be).
 __attribute__((target_clones("avx2", "default"))) bool AnyNotFinite(const double* values, int count) {
-    std::uint64_t carried = 0;
-    for (int i = 0; i < count; ++i)
-        carried |= (std::bit_cast<std::uint64_t>(values[i]) & 0x7FFFFFFFFFFFFFFFULL) + 0x0010000000000000ULL;
-    return (carried >> 63) != 0;
+    constexpr int kSums = 16;
+    double sums[kSums] = {};
+    int i = 0;
+    for (; i + kSums <= count; i += kSums)
+        for (int k = 0; k < kSums; ++k) sums[k] += values[i + k] * 0.0;
+    double sum = 0;
+    for (; i < count; ++i) sum += values[i] * 0.0;
+    for (const double partial : sums) sum += partial;
+    return std::isnan(sum);
 }
 
 }  // namespace

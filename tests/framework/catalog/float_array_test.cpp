@@ -29,6 +29,25 @@ TEST(FloatArray, SumSkipsNoValueMaxDoesNot) {
     EXPECT_EQ(FloatArraySum(a), 10);
 }
 
+// The map runs four values to a register, then the rest one by one: every count up to three
+// registers and a tail, the no value at each place, gives the value-by-value result exactly.
+TEST(FloatArray, MapLinearKeepsTheNoValueAndMatchesValueByValue) {
+    const double offset = 32, scale = 1.7999999523162842;
+    for (int count = 0; count <= 13; ++count)
+        for (int gap = -1; gap < count; ++gap) {
+            std::vector<double> values(count);
+            for (int i = 0; i < count; ++i) values[i] = i == gap ? -1.0e8 : (i - 5) * 0.37 + 1e-3 / (i + 1);
+            std::vector<double> expected = values;
+            for (double& value : expected)
+                if (value != -1.0e8) value = offset + scale * value;
+            std::vector<double> out(count, 7.0);
+            FloatsMapLinear(values.data(), out.data(), count, offset, scale);
+            EXPECT_EQ(out, expected) << count << " values, the no value at " << gap;
+            FloatsMapLinear(values.data(), values.data(), count, offset, scale);
+            EXPECT_EQ(values, expected) << count << " values in place, the no value at " << gap;
+        }
+}
+
 TEST(FloatArray, EqualTolTable) {
     struct Case { double a, b, tol; bool equal; } cases[] = {
         {100, 101, -1, true}, {101, 100, -1, true}, {1, 2, -1, false},

@@ -624,6 +624,21 @@ TEST_F(FloatFixture, LongBulkWriteOfEqualValuesStoresAndTellsNothing) {
     EXPECT_TRUE(std::signbit(attr->Values()[36])) << "only the changed value is stored";
 }
 
+// A chunk that equals the stored values is passed over only where its store would change
+// nothing: a listing that refuses the no value refuses it also where it is stored already.
+TEST_F(FloatFixture, LongBulkWriteRefusesTheNoValueAlsoWhereItIsStored) {
+    constexpr int kCount = 64;
+    std::vector<double> values(kCount, 1.5);
+    values[20] = kNaN;
+    CFloat* refusing = Make(LongName(-1).c_str(), std::vector<double>(kCount, 0.0));
+    refusing->CopyFrom(Make("GAPS", values), false);
+    ASSERT_EQ(Values(refusing), values);
+    g_told.clear();
+    EXPECT_EQ(refusing->SetFloats(values.data(), kCount, 0, kVariantInterval, ""), -1);
+    EXPECT_EQ(Values(refusing), values);
+    EXPECT_EQ(Told(4097), 0);
+}
+
 TEST_F(FloatFixture, BulkWriteQueuesTheReadersOnceOutsideARunningFunction) {
     auto* in = CatalogCore::Attr<CFloat>(file, "IN");
     ASSERT_NE(in, nullptr);
@@ -687,6 +702,16 @@ TEST_F(FloatFixture, ArrayTransfers) {
     CFloat empty(&catalog.core, "E", nullptr, "SEG", "1");  // sized by a dimension that has no rows
     EXPECT_EQ(read.ReadAttr(&empty, ""), 0);
     EXPECT_TRUE(read.IsEmpty());
+
+    // Read in one pass, the values are what GetFloat gives index by index, to the bit, in any
+    // unit and past the stored values.
+    for (const char* unit : {static_cast<const char*>(nullptr), "", "#U_CATALOG", "U_CM", "U_FOOT", "U_KG"})
+        for (int count : {0, 2, 3, 5}) {
+            std::vector<double> values(count, 7.0);
+            AttrReadValues(attr, unit, values.data(), count);
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(values[i], attr->GetFloat(i, 0, kVariantInterval, unit)) << (unit ? unit : "null") << " " << i;
+        }
 
     CFloatArray write(4);
     write[0] = 1.0;

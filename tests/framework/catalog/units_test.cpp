@@ -83,6 +83,12 @@ TEST(Units, ConversionsByKind) {
         EXPECT_EQ(UnitConvert(c.from, result, c.to, c.value), c.result);
         EXPECT_NEAR(result, c.expected, 1e-12 * std::max(1.0, std::fabs(c.expected)));
         EXPECT_EQ(UnitConvertValue(c.value, c.from, c.to), result);
+        // A whole series converts as each value does, the no value kept.
+        const double series[] = {c.value, -1.0e8};
+        double converted[2] = {};
+        CUnitConversion(Units(), c.from, c.to).ApplyAll(series, converted, 2);
+        EXPECT_EQ(converted[0], result);
+        EXPECT_EQ(converted[1], -1.0e8);
     }
 }
 

@@ -247,6 +247,37 @@ TEST_F(SegDayHelpersTest, WrappedCopyWithinOneAttribute) {
     EXPECT_EQ(AttrCopyRowsWrapped(0, 1, 0, 0, 1, kDays, nullptr), 0);
 }
 
+// Within one column, rows written apart from the rows read are copied in runs, and rows that
+// meet the rows read value by value: either way as a copy of one value after another gives.
+TEST_F(SegDayHelpersTest, WrappedCopyWithinOneColumnAsValueAfterValue) {
+    constexpr int kPeriod = 10;
+    struct Case {
+        int from, to, count;
+    };
+    const Case cases[] = {
+        {0, 1, 3},   // onto the rows still to be read
+        {8, 2, 6},   // the same, wrapped
+        {0, 5, 5},   // apart, touching at both ends
+        {7, 2, 4},   // apart, the source wrapped
+        {3, 8, 4},   // apart, the target wrapped
+        {0, 8, 5},   // onto the rows already read
+        {4, 4, 3},   // onto itself
+        {0, 3, 25},  // more than the period
+    };
+    for (const Case& c : cases) {
+        for (int day = 0; day < kDays; ++day) value->SetFloat(day * 0.5, day, 1, kVariantInterval, nullptr);
+        std::vector<double> before(kPeriod);
+        for (int day = 0; day < kPeriod; ++day) before[day] = day * 0.5;
+        std::vector<double> expected = before;
+        for (int k = 0; k < c.count; ++k) expected[(c.to + k) % kPeriod] = expected[(c.from + k) % kPeriod];
+        EXPECT_EQ(AttrCopyRowsWrapped(1, 1, c.from, c.to, c.count, kPeriod, value), expected != before ? 1 : 0)
+            << c.from << " " << c.to;
+        for (int day = 0; day < kPeriod; ++day)
+            EXPECT_EQ(value->GetFloat(day, 1, kVariantInterval, nullptr), expected[day]) << c.from << " " << c.to << " day " << day;
+        EXPECT_EQ(value->GetFloat(kPeriod, 1, kVariantInterval, nullptr), kPeriod * 0.5) << "rows past the period stay";
+    }
+}
+
 TEST_F(SegDayHelpersTest, WrappedTextCopyStoresOnlyWhatDiffers) {
     CAttr* text = CatalogCore::Attr(slope, "SEG_SIM_DAY_TEXT");
     for (int day = 0; day < kDays; ++day)
@@ -312,6 +343,20 @@ TEST(ReplaceNonFinite, FindsEveryValueThatIsNotFiniteAndOnlyThose) {
         EXPECT_EQ(some, (std::vector<double>{1, kNoValueFloat, 2})) << bad;
     }
     EXPECT_FALSE(ReplaceNonFinite(nullptr, 0));
+    // The values are scanned sixteen at a time, then the tail one by one: a bad value at either
+    // end of a run of sixteen or in the tail is found.
+    std::vector<double> plain(40);
+    for (int i = 0; i < 40; ++i) plain[i] = i % 2 ? -DBL_MAX : i * 0.5;
+    EXPECT_FALSE(ReplaceNonFinite(plain.data(), 40));
+    for (int at : {0, 15, 16, 31, 32, 39})
+        for (double bad : {inf, nan}) {
+            std::vector<double> some = plain;
+            some[at] = bad;
+            EXPECT_TRUE(ReplaceNonFinite(some.data(), 40)) << at;
+            EXPECT_EQ(some[at], kNoValueFloat) << at;
+            some[at] = plain[at];
+            EXPECT_EQ(some, plain) << at;
+        }
 }
 
 // A function collects its outputs, fills one and removes it from the list, and sets the rest to

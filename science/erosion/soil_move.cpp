@@ -291,11 +291,13 @@ int SetUpBins(Run& run, CSegStuff& state) {
     return result;
 }
 
-/// Whether every value is 0 (of either sign), in integer steps that vectorize.
+/// Whether every value is 0 (of either sign), in integer steps that vectorize: the bits are
+/// ORed as they are and the sign bit is shifted out once at the end.
 __attribute__((target_clones("avx2", "default"))) bool AllZero(const double* values, int count) {
     std::uint64_t bits = 0;
-    for (int i = 0; i < count; ++i) bits |= std::bit_cast<std::uint64_t>(values[i]) << 1;
-    return bits == 0;
+#pragma GCC unroll 4
+    for (int i = 0; i < count; ++i) bits |= std::bit_cast<std::uint64_t>(values[i]);
+    return bits << 1 == 0;
 }
 
 /// 0 at every index of a float output, in one write; an output that holds 0 everywhere is left

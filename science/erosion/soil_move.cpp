@@ -367,7 +367,10 @@ void FillSegment(const Run& run, CSegStuff& state, int d, int s, double length, 
     copy(state.classDiameter, kDiameter);
     copy(state.classFallVelocity, kNativeFallVel);
     SedApproachCopy(state, s, state.classFallVelocity, state.classDiameter);
-    SedBinFallVelocities(state, top);
+    // By segment only the aggregate diameters of the aggregate accounting read the bins, and
+    // only the bins read the classes' make-up.
+    if (run.byBin || state.masc == 1) SedBinFallVelocities(state, top);
+    if (!run.byBin) return;
     copy(state.classClay, kNativeClay);
     copy(state.classSilt, kNativeSilt);
     copy(state.classSand, kNativeSand);

@@ -3,6 +3,7 @@
 // by bin), then each flow path is routed day by day through its hydraulic elements.
 #include "science/slope/flow_routing.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -50,7 +51,7 @@ double Share(double part, double whole) {
     return whole > kEps ? part / whole : 0;
 }
 
-/// A flow path's working sums over the days (classes at day + class x D).
+/// A flow path's working sums over the days (classes at day x C + class).
 struct PathSums {
     double length = 0;
     std::vector<char> erodes;
@@ -128,7 +129,7 @@ void CollectSection(RoutingRun& run, int bottom, double weight, const std::vecto
             } else if (run.byBin) {
                 v = velocities[c][k];
             }
-            const size_t at = k + static_cast<size_t>(c) * D;
+            const size_t at = static_cast<size_t>(k) * run.classes + c;
             sums.classLoad[at] += classLoad;
             sums.weightedClassLoad[at] += v * classLoad;
             if (run.byBin)
@@ -289,10 +290,9 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
             in.designLoad = sums[p].designLoad[k];
             in.degrad = sums[p].degrad[k];
             in.weightedDegrad = sums[p].weightedDegrad[k];
-            for (int c = 0; c < C; ++c) {
-                in.classLoad[c] = sums[p].classLoad[k + static_cast<size_t>(c) * D];
-                in.weightedClassLoad[c] = sums[p].weightedClassLoad[k + static_cast<size_t>(c) * D];
-            }
+            const size_t day = static_cast<size_t>(k) * C;
+            std::copy_n(sums[p].classLoad.begin() + day, C, in.classLoad.begin());
+            std::copy_n(sums[p].weightedClassLoad.begin() + day, C, in.weightedClassLoad.begin());
             const FlowPathDayOut& out = router.Day(in);
             const double values[kPathOutputs] = {out.runoffIn,    out.runoffOut,   out.loadIn,   out.loadOut,
                                                  out.deliveryIn, out.deliveryOut, out.degradOut};

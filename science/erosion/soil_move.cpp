@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -182,7 +183,12 @@ struct Run {
     std::vector<std::vector<double>> natives[kNativeCount];   ///< [array][segment][class]
 
     std::vector<double> out[kDayOutCount];  ///< at d + s x days
-    std::vector<double> slotOut[kSlotOutCount];  ///< at flat + j x flats
+    /// The slot outputs kept (slotSize values each, at flat + j x flats), made without zeroing:
+    /// StoreComposition writes every slot of each flat index it reaches, as flatWritten tells,
+    /// and ZeroUnwrittenSlots the slots of the others.
+    std::unique_ptr<double[]> slotOut[kSlotOutCount];
+    size_t slotSize = 0;
+    std::vector<char> flatWritten;
     std::vector<std::string> text;           ///< at d + s x days
 
     double In(Series k, int d, int s) const { return series[k][s][d]; }
@@ -394,6 +400,7 @@ void SolveSegment(CSegStuff& state, int s, int marker, double length) {
 void StoreComposition(Run& run, const CSegStuff& state, int d, int s) {
     const int flat = d + s * run.days;
     if (flat < run.flats) {
+        run.flatWritten[flat] = 1;
         if (!run.byBin) {
             // The state's slots are the run's (CSegStuff(run.slots)).
             const double* fraction = state.slotFraction.GetData();
@@ -466,8 +473,9 @@ void SegmentWalkDay(Run& run, const CInputSegs& inputs, CSegStuff& state, int d)
                               run.flats,
                               run.slots,
                               &run.out[kSedLoadCrude],
-                              &run.slotOut[kFraction],
-                              {&run.slotOut[kClay], &run.slotOut[kSilt], &run.slotOut[kSand], &run.slotOut[kOrganic]}};
+                              run.slotOut[kFraction].get(),
+                              {run.slotOut[kClay].get(), run.slotOut[kSilt].get(), run.slotOut[kSand].get(),
+                               run.slotOut[kOrganic].get()}};
     for (int s = 0; s < run.segments; ++s) {
         if (!(run.In(kErosivity, d, s) > kEps)) continue;  // no storm: the buffers hold 0
         state.segment = s;
@@ -558,6 +566,38 @@ int Store(CAttr* output, std::vector<double>& values, const char* unit, bool& no
     return WriteValues(output, values, unit);
 }
 
+/// Store of values the run keeps outside a vector: in the catalog unit the values themselves,
+/// else through a vector of them.
+int StoreSlots(CAttr* output, double* values, size_t count, const char* unit, bool& notFinite) {
+    if (!output) return 0;
+    notFinite = ReplaceNonFinite(values, static_cast<int>(count)) || notFinite;
+    auto* floats = dynamic_cast<CFloat*>(output);
+    if (!floats) return 0;
+    if (unit && *unit && floats->GetCatalogUnit() != floats->ResolveUnit(unit))
+        return WriteValues(output, std::vector<double>(values, values + count), unit);
+    const int n = std::min(static_cast<int>(count), output->GetSize());
+    return floats->SetFloats(values, n, 0, kVariantInterval, nullptr, 0) > 0;
+}
+
+/// 0 at every slot of the flat indexes that StoreComposition did not reach, a run of them at a time.
+void ZeroUnwrittenSlots(Run& run) {
+    for (int first = 0; first < run.flats;) {
+        if (run.flatWritten[first]) {
+            ++first;
+            continue;
+        }
+        int end = first;
+        while (end < run.flats && !run.flatWritten[end]) ++end;
+        for (auto& buffer : run.slotOut)
+            if (buffer)
+                for (int j = 0; j < run.slots; ++j) {
+                    double* row = buffer.get() + static_cast<size_t>(j) * run.flats;
+                    std::fill(row + first, row + end, 0.0);
+                }
+        first = end;
+    }
+}
+
 int StoreTexts(CAttr* output, const std::vector<std::string>& texts, int days) {
     if (!output || days <= 0) return 0;
     int result = 0;
@@ -607,11 +647,11 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
         if (!(u > kEps) || static_cast<int>(at) >= slots.flats) return;
         for (int j = 0; j < n && j < slots.slots; ++j) {
             const size_t k = at + static_cast<size_t>(j) * slots.flats;
-            const double f = (*slots.fraction)[k];
+            const double f = slots.fraction[k];
             if (!(f > kEps)) continue;
             mass[j] += f * u;
             if (byBin)
-                for (int p = 0; p < 4; ++p) property[p][j] += f * u * (*slots.property[p])[k];
+                for (int p = 0; p < 4; ++p) property[p][j] += f * u * slots.property[p][k];
         }
     });
     double total = 0;
@@ -654,7 +694,9 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     for (auto& values : run.out) values.assign(cells, 0.0);
     // By segment only the fractions are kept; the bins' make-up outputs are 0.
     for (int k = 0; k < kSlotOutCount; ++k)
-        if (k == kFraction || run.byBin) run.slotOut[k].assign(static_cast<size_t>(run.flats) * run.slots, 0.0);
+        if (k == kFraction || run.byBin) run.slotOut[k].reset(new double[static_cast<size_t>(run.flats) * run.slots]);
+    run.slotSize = static_cast<size_t>(run.flats) * run.slots;
+    run.flatWritten.assign(run.flats, 0);
     run.text.assign(cells, std::string());
 
     CSegStuff state(run.slots);
@@ -685,11 +727,12 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     for (size_t i = 0; i < cells; ++i)
         run.out[kNetDepos][i] = std::max(0.0, run.out[kLoadTop][i] - run.out[kStormLoad][i]);
 
+    ZeroUnwrittenSlots(run);
     bool notFinite = false;
     for (int k = 0; k < kDayOutCount; ++k) result |= Store(dayOuts[k], run.out[k], kDayOuts[k].unit, notFinite);
     for (int k = 0; k < kSlotOutCount; ++k) {
-        if (!run.slotOut[k].empty())
-            result |= Store(slotOuts[k], run.slotOut[k], kSlotOuts[k].unit, notFinite);
+        if (run.slotOut[k] && run.slotSize > 0)
+            result |= StoreSlots(slotOuts[k], run.slotOut[k].get(), run.slotSize, kSlotOuts[k].unit, notFinite);
         else if (slotOuts[k])
             result |= StoreZeros(slotOuts[k]);
     }

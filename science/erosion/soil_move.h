@@ -17,8 +17,8 @@ struct SoilMoveSlots {
     int flats = 0;  ///< the size of the flat index
     int slots = 0;
     const std::vector<double>* crudeLoad = nullptr;  ///< SEG_SIM_DAY_SED_LOAD_CRUDE at d + s x days
-    const std::vector<double>* fraction = nullptr;   ///< SEG_SIM_DAY_PARTICLE_FRAC
-    const std::vector<double>* property[4] = {};     ///< clay, silt, sand and organic matter (by bin)
+    const double* fraction = nullptr;                ///< SEG_SIM_DAY_PARTICLE_FRAC
+    const double* property[4] = {};                  ///< clay, silt, sand and organic matter (by bin)
 };
 
 /// The load entering the state's segment on its day, from the crude loads of its input segments

@@ -222,6 +222,34 @@ TEST_F(SoilMove, ADayWithoutStormIsZeroEverywhereAfterAStormyRun) {
     EXPECT_NEAR(At("SEG_SIM_DAY_SOIL_LOSS", 1, 1, "U_TON_P_AC"), 0.2, 1e-12);
 }
 
+TEST_F(SoilMove, ADayWithoutStormLeavesEveryBinSlotZero) {
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 1}));
+    Choose("SLOPE_SEDIMENT_APPROACH_CHOICE", "SLOPE_SEDIMENT_APPROACH_CHOICE_BY_BIN");
+    catalog.Run();
+    Fill("SECTION_SIM_DAY_HAVE_EROSIVITY", [](int d, int) { return d % 2; });
+    Fill("SEG_SIM_DAY_EROSIVITY", [](int d, int) { return d % 2 * 1.0; });
+    catalog.Run();
+    ASSERT_EQ(GetParamStr("SLOPE_SEDIMENT_APPROACH", slope, 0), "SEDIMENT_APPROACH_BY_BIN");
+    CAttr* fraction = SlopeCore::Param(slope, "SEG_SIM_DAY_PARTICLE_FRAC");
+    const int slots = fraction->Dims().GetSize(1);
+    ASSERT_GT(slots, 5);
+    for (const char* name : {"SEG_SIM_DAY_PARTICLE_FRAC", "SEG_SIM_DAY_SED_CLASS_CLAY_FRAC", "SEG_SIM_DAY_SED_CLASS_SILT_FRAC",
+                             "SEG_SIM_DAY_SED_CLASS_SAND_FRAC", "SEG_SIM_DAY_SED_CLASS_OM_FRAC",
+                             "SEG_SIM_DAY_SED_CLASS_FALL_VEL"}) {
+        CAttr* output = SlopeCore::Param(slope, name);
+        for (int s = 0; s < 2; ++s)
+            for (int d = 0; d < 4; ++d) {
+                double sum = 0;
+                for (int j = 0; j < slots; ++j) {
+                    const double value = output->GetFloat(d + s * kDays, j, kVariantInterval, nullptr);
+                    if (d % 2 == 0) EXPECT_EQ(value, 0) << name << " on dry day " << d << " at " << s << ", slot " << j;
+                    sum += value;
+                }
+                if (d % 2 == 1) EXPECT_GT(sum, 0) << name << " on stormy day " << d << " at " << s;
+            }
+    }
+}
+
 TEST_F(SoilMove, TheNetworkOfAChainMovesWhatTheSectionMoves) {
     tcTop = [](int, int s) { return s == 1 ? 0.2 : 100.0; };
     tcBottom = [](int, int s) { return s == 1 ? 0.3 : 200.0; };

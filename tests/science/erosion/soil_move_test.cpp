@@ -242,10 +242,14 @@ TEST_F(SoilMove, ADayWithoutStormLeavesEveryBinSlotZero) {
                 double sum = 0;
                 for (int j = 0; j < slots; ++j) {
                     const double value = output->GetFloat(d + s * kDays, j, kVariantInterval, nullptr);
-                    if (d % 2 == 0) EXPECT_EQ(value, 0) << name << " on dry day " << d << " at " << s << ", slot " << j;
+                    if (d % 2 == 0) {
+                        EXPECT_EQ(value, 0) << name << " on dry day " << d << " at " << s << ", slot " << j;
+                    }
                     sum += value;
                 }
-                if (d % 2 == 1) EXPECT_GT(sum, 0) << name << " on stormy day " << d << " at " << s;
+                if (d % 2 == 1) {
+                    EXPECT_GT(sum, 0) << name << " on stormy day " << d << " at " << s;
+                }
             }
     }
 }

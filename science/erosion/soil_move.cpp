@@ -182,10 +182,15 @@ struct Run {
     std::vector<std::vector<double>> series[kSeriesCount];  ///< [series][segment][day]
     std::vector<std::vector<double>> natives[kNativeCount];   ///< [array][segment][class]
 
-    std::vector<double> out[kDayOutCount];  ///< at d + s x days
+    /// The day outputs (cells values each, at d + s x days), made without zeroing but those
+    /// that ZeroedDayOut names: StoreSegment writes the others at each (d, s) it reaches, as
+    /// cellWritten tells, and ZeroUnwritten sets the rest.
+    std::unique_ptr<double[]> out[kDayOutCount];
+    size_t cells = 0;
+    std::vector<char> cellWritten;
     /// The slot outputs kept (slotSize values each, at flat + j x flats), made without zeroing:
     /// StoreComposition writes every slot of each flat index it reaches, as flatWritten tells,
-    /// and ZeroUnwrittenSlots the slots of the others.
+    /// and ZeroUnwritten the slots of the others.
     std::unique_ptr<double[]> slotOut[kSlotOutCount];
     size_t slotSize = 0;
     std::vector<char> flatWritten;
@@ -437,6 +442,7 @@ void StoreSegment(Run& run, const CSegStuff& state, int d, int s, double length,
                   bool segmentWalk) {
     const double crude = state.crudeLoad, out = state.loadOut;
     const double ratio = crude > kEps ? out / crude : 1;
+    run.cellWritten[static_cast<size_t>(d) + static_cast<size_t>(s) * run.days] = 1;
     run.Out(kErodingFraction, d, s) = state.erodingFraction;
     run.Out(kLoadTop, d, s) = state.loadIn;
     if (segmentWalk) run.Out(kSedLoadCrude, d, s) = out;
@@ -472,7 +478,8 @@ void SegmentWalkDay(Run& run, const CInputSegs& inputs, CSegStuff& state, int d)
     const SoilMoveSlots slots{run.days,
                               run.flats,
                               run.slots,
-                              &run.out[kSedLoadCrude],
+                              run.cells,
+                              run.out[kSedLoadCrude].get(),
                               run.slotOut[kFraction].get(),
                               {run.slotOut[kClay].get(), run.slotOut[kSilt].get(), run.slotOut[kSand].get(),
                                run.slotOut[kOrganic].get()}};
@@ -559,41 +566,40 @@ void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveE
     }
 }
 
-/// Writes one output's values, each value that is not a finite number as the no value.
-int Store(CAttr* output, std::vector<double>& values, const char* unit, bool& notFinite) {
-    if (!output) return 0;
-    notFinite = ReplaceNonFinite(values.data(), static_cast<int>(values.size())) || notFinite;
-    return WriteValues(output, values, unit);
-}
-
-/// Store of values the run keeps outside a vector: in the catalog unit the values themselves,
-/// else through a vector of them.
-int StoreSlots(CAttr* output, double* values, size_t count, const char* unit, bool& notFinite) {
+/// Writes one output's values from a buffer of the run, each value that is not a finite number
+/// as the no value: in the catalog unit from the buffer itself, else through a vector of them.
+int StoreBuffer(CAttr* output, double* values, size_t count, const char* unit, bool& notFinite) {
     if (!output) return 0;
     notFinite = ReplaceNonFinite(values, static_cast<int>(count)) || notFinite;
     auto* floats = dynamic_cast<CFloat*>(output);
-    if (!floats) return 0;
+    if (!floats || count == 0) return 0;
     if (unit && *unit && floats->GetCatalogUnit() != floats->ResolveUnit(unit))
         return WriteValues(output, std::vector<double>(values, values + count), unit);
     const int n = std::min(static_cast<int>(count), output->GetSize());
     return floats->SetFloats(values, n, 0, kVariantInterval, nullptr, 0) > 0;
 }
 
-/// 0 at every slot of the flat indexes that StoreComposition did not reach, a run of them at a time.
-void ZeroUnwrittenSlots(Run& run) {
-    for (int first = 0; first < run.flats;) {
-        if (run.flatWritten[first]) {
+/// The outputs that later segments read back or that a walk leaves: made zeroed.
+bool ZeroedDayOut(int k) {
+    return k == kSedLoad || k == kDegradLoad || k == kProduction || k == kSedLoadCrude || k == kDeposLength;
+}
+
+/// 0 in each buffer at every index the walk did not write, in every row of rowLength values,
+/// a run of such indexes at a time.
+void ZeroUnwritten(const std::vector<char>& written, const std::vector<double*>& buffers, int rows) {
+    const size_t rowLength = written.size();
+    for (size_t first = 0; first < rowLength;) {
+        if (written[first]) {
             ++first;
             continue;
         }
-        int end = first;
-        while (end < run.flats && !run.flatWritten[end]) ++end;
-        for (auto& buffer : run.slotOut)
-            if (buffer)
-                for (int j = 0; j < run.slots; ++j) {
-                    double* row = buffer.get() + static_cast<size_t>(j) * run.flats;
-                    std::fill(row + first, row + end, 0.0);
-                }
+        size_t end = first;
+        while (end < rowLength && !written[end]) ++end;
+        for (double* buffer : buffers)
+            for (int r = 0; r < rows; ++r) {
+                double* row = buffer + static_cast<size_t>(r) * rowLength;
+                std::fill(row + first, row + end, 0.0);
+            }
         first = end;
     }
 }
@@ -642,8 +648,8 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
         for (int p = 0; p < 4; ++p) property[p] = mass + static_cast<size_t>(p + 1) * n;
     inputs.ForEachInput(state.segment, [&](int input, double portion) {
         const size_t at = static_cast<size_t>(d) + static_cast<size_t>(input) * slots.days;
-        if (at >= slots.crudeLoad->size()) return;
-        const double u = (*slots.crudeLoad)[at] * portion;
+        if (at >= slots.cells) return;
+        const double u = slots.crudeLoad[at] * portion;
         if (!(u > kEps) || static_cast<int>(at) >= slots.flats) return;
         for (int j = 0; j < n && j < slots.slots; ++j) {
             const size_t k = at + static_cast<size_t>(j) * slots.flats;
@@ -690,8 +696,12 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
         return NoValues();
     }
     run.flats = slotOuts[kFraction] ? slotOuts[kFraction]->Dims().GetSize(0) : 0;
-    const size_t cells = static_cast<size_t>(run.days) * run.workSegments;
-    for (auto& values : run.out) values.assign(cells, 0.0);
+    const size_t cells = run.cells = static_cast<size_t>(run.days) * run.workSegments;
+    for (int k = 0; k < kDayOutCount; ++k) {
+        run.out[k].reset(new double[cells]);
+        if (ZeroedDayOut(k)) std::fill_n(run.out[k].get(), cells, 0.0);
+    }
+    run.cellWritten.assign(cells, 0);
     // By segment only the fractions are kept; the bins' make-up outputs are 0.
     for (int k = 0; k < kSlotOutCount; ++k)
         if (k == kFraction || run.byBin) run.slotOut[k].reset(new double[static_cast<size_t>(run.flats) * run.slots]);
@@ -724,15 +734,23 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
             SectionWalkDay(run, sections, haveErosivity, state, d);
     }
     state.classOutputs.Store(slope, true);
+    std::vector<double*> unzeroed;
+    for (int k = 0; k < kDayOutCount; ++k)
+        if (!ZeroedDayOut(k)) unzeroed.push_back(run.out[k].get());
+    ZeroUnwritten(run.cellWritten, unzeroed, 1);
+    unzeroed.clear();
+    for (auto& buffer : run.slotOut)
+        if (buffer) unzeroed.push_back(buffer.get());
+    ZeroUnwritten(run.flatWritten, unzeroed, run.slots);
     for (size_t i = 0; i < cells; ++i)
         run.out[kNetDepos][i] = std::max(0.0, run.out[kLoadTop][i] - run.out[kStormLoad][i]);
 
-    ZeroUnwrittenSlots(run);
     bool notFinite = false;
-    for (int k = 0; k < kDayOutCount; ++k) result |= Store(dayOuts[k], run.out[k], kDayOuts[k].unit, notFinite);
+    for (int k = 0; k < kDayOutCount; ++k)
+        result |= StoreBuffer(dayOuts[k], run.out[k].get(), cells, kDayOuts[k].unit, notFinite);
     for (int k = 0; k < kSlotOutCount; ++k) {
         if (run.slotOut[k] && run.slotSize > 0)
-            result |= StoreSlots(slotOuts[k], run.slotOut[k].get(), run.slotSize, kSlotOuts[k].unit, notFinite);
+            result |= StoreBuffer(slotOuts[k], run.slotOut[k].get(), run.slotSize, kSlotOuts[k].unit, notFinite);
         else if (slotOuts[k])
             result |= StoreZeros(slotOuts[k]);
     }

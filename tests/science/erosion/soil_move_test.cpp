@@ -252,6 +252,25 @@ TEST_F(SoilMove, ADayWithoutStormLeavesEveryBinSlotZero) {
                 }
             }
     }
+    // The classes added on a segment and day: a dry day's column holds 0 in every row.
+    for (const char* name : {"SEG_SIM_DAY_SIZE_CLASS_DETACH_MASS", "SEG_SIM_DAY_SIZE_CLASS_DETACH_FALL_VEL",
+                             "SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA"}) {
+        CAttr* output = SlopeCore::Param(slope, name);
+        ASSERT_EQ(output->Dims().GetSize(0), 2 * kDays) << name;
+        for (int d = 0; d < 4; ++d) {
+            double sum = 0;
+            for (int i = 0; i < output->Dims().GetSize(1); ++i) {
+                const double value = output->GetFloat(d, i, kVariantInterval, nullptr);
+                if (d % 2 == 0) {
+                    EXPECT_EQ(value, 0) << name << " on dry day " << d << ", class " << i;
+                }
+                sum += value;
+            }
+            if (d % 2 == 1) {
+                EXPECT_GT(sum, 0) << name << " on stormy day " << d;
+            }
+        }
+    }
 }
 
 TEST_F(SoilMove, TheNetworkOfAChainMovesWhatTheSectionMoves) {

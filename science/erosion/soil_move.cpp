@@ -233,6 +233,12 @@ double ReferenceManningsN(CSubObj* slope) {
            SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_LINEAR_COEFF", nullptr) * c;
 }
 
+/// A day without a value moves nothing: each no value becomes 0, in a store of every value that
+/// vectorizes.
+__attribute__((target_clones("avx2", "default"))) void NoValuesAsZero(double* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) values[i] = values[i] == kNoValueFloat ? 0.0 : values[i];
+}
+
 /// Reads the run's inputs; the name of the parameter whose size does not fit the others, else null.
 const char* ReadInputs(CSubObj* slope, Run& run) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
@@ -263,8 +269,7 @@ const char* ReadInputs(CSubObj* slope, Run& run) {
         CAttr* attr = GetParam(kSeries[k].name, slope);
         for (int s = 0; s < run.segments; ++s) {
             std::vector<double> column = DayColumn(attr, s, run.days, kSeries[k].unit);
-            // A day without a value moves nothing; the store of every value lets the loop vectorize.
-            for (double& value : column) value = value == kNoValueFloat ? 0.0 : value;
+            NoValuesAsZero(column.data(), column.size());
             run.series[k].push_back(std::move(column));
         }
     }

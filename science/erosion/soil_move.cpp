@@ -613,11 +613,11 @@ int StoreTexts(CAttr* output, const std::vector<std::string>& texts, int days) {
     if (!output || days <= 0) return 0;
     int result = 0;
     const int rows = std::min(output->Dims().GetSize(1), static_cast<int>(texts.size()) / days);
-    const int cols = std::min(output->Dims().GetSize(0), days);
+    const int stride = output->Dims().GetSize(0), cols = std::min(stride, days);
     for (int s = 0; s < rows; ++s)
         for (int d = 0; d < cols; ++d) {
             const std::string& text = texts[static_cast<size_t>(d) + static_cast<size_t>(s) * days];
-            if (output->GetStr(output->FlatIndex(d, s)) != text)
+            if (output->GetStr(d + s * stride) != text)  // the flat index of (d, s)
                 result |= output->SetStr(text.c_str(), d, s, kVariantInterval, nullptr);
         }
     return result;

@@ -273,6 +273,29 @@ TEST_F(SoilMove, ADayWithoutStormLeavesEveryBinSlotZero) {
     }
 }
 
+TEST_F(SoilMove, TheLoadsAlongTheToesDepositStandAtItsDayAndADryDayClearsThem) {
+    tcTop = [](int, int s) { return s == 0 ? 100.0 : 0.2; };
+    tcBottom = [](int, int s) { return s == 0 ? 200.0 : 0.3; };
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 1}));
+    Toe();
+    CAttr* store = slope->GetAttr("#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_STORE_SUB_SEG_SED_VALUES",
+                                  GA_CREATE | GA_BOUND);
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->SetStr("Yes", 0, 0, kVariantInterval, nullptr), 1);
+    AnnounceChange(store);
+    catalog.Run();
+    CAttr* texts = SlopeCore::Param(slope, "SEG_SIM_DAY_SUB_SEG_SED_VALS");
+    auto text = [&](int d, int s) { return texts->GetStr(texts->FlatIndex(d, s)); };
+    for (int d = 0; d < kDays; ++d) {
+        EXPECT_EQ(text(d, 0), "") << "the upper segment carries all it detaches";
+        EXPECT_NE(text(d, 1).find("; "), std::string::npos) << "the toe's step loads on day " << d;
+    }
+    Fill("SECTION_SIM_DAY_HAVE_EROSIVITY", [](int d, int) { return d == 2 ? 0 : 1; });
+    catalog.Run();
+    EXPECT_EQ(text(2, 1), "") << "a dry day";
+    EXPECT_EQ(text(3, 1), text(1, 1)) << "the days around it stay";
+}
+
 TEST_F(SoilMove, TheNetworkOfAChainMovesWhatTheSectionMoves) {
     tcTop = [](int, int s) { return s == 1 ? 0.2 : 100.0; };
     tcBottom = [](int, int s) { return s == 1 ? 0.3 : 200.0; };

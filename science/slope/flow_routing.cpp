@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -51,17 +52,19 @@ double Share(double part, double whole) {
     return whole > kEps ? part / whole : 0;
 }
 
-/// A flow path's working sums over the days (classes at day x C + class).
+/// A flow path's working sums over the days (classes at day x C + class). The class sums are
+/// made without zeroing: a day's are set to 0 when a section first erodes on it, and only the
+/// days that erode are read.
 struct PathSums {
     double length = 0;
     std::vector<char> erodes;
     std::vector<double> designDischarge, designLoad, discharge, load, degrad, weightedDegrad;
-    std::vector<double> classLoad, weightedClassLoad;
+    std::unique_ptr<double[]> classLoad, weightedClassLoad;
 
     PathSums(int days, int classes)
         : erodes(days, 0), designDischarge(days), designLoad(days), discharge(days), load(days), degrad(days),
-          weightedDegrad(days), classLoad(static_cast<size_t>(days) * classes),
-          weightedClassLoad(static_cast<size_t>(days) * classes) {}
+          weightedDegrad(days), classLoad(new double[static_cast<size_t>(days) * classes]),
+          weightedClassLoad(new double[static_cast<size_t>(days) * classes]) {}
 };
 
 /// The run's sizes, approach and the inputs of the segments, looked up once.
@@ -111,6 +114,11 @@ void CollectSection(RoutingRun& run, int bottom, double weight, const std::vecto
     }
     for (int k = 0; k < D; ++k) {
         if (!(erosivity[k] > 0.5)) continue;
+        if (!sums.erodes[k]) {
+            const size_t day = static_cast<size_t>(k) * run.classes;
+            std::fill_n(sums.classLoad.get() + day, run.classes, 0.0);
+            std::fill_n(sums.weightedClassLoad.get() + day, run.classes, 0.0);
+        }
         sums.erodes[k] = 1;
         const double q = load[k];
         const double m = std::max(q, degrad[k]);
@@ -291,8 +299,8 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
             in.degrad = sums[p].degrad[k];
             in.weightedDegrad = sums[p].weightedDegrad[k];
             const size_t day = static_cast<size_t>(k) * C;
-            std::copy_n(sums[p].classLoad.begin() + day, C, in.classLoad.begin());
-            std::copy_n(sums[p].weightedClassLoad.begin() + day, C, in.weightedClassLoad.begin());
+            std::copy_n(sums[p].classLoad.get() + day, C, in.classLoad.begin());
+            std::copy_n(sums[p].weightedClassLoad.get() + day, C, in.weightedClassLoad.begin());
             const FlowPathDayOut& out = router.Day(in);
             const double values[kPathOutputs] = {out.runoffIn,    out.runoffOut,   out.loadIn,   out.loadOut,
                                                  out.deliveryIn, out.deliveryOut, out.degradOut};

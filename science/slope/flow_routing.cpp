@@ -176,9 +176,17 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     for (double classLoad : in.classLoad) total += classLoad;
     shares.SetSize(classes);
     velocities.SetSize(classes);
+    double* const share = shares.GetData();
+    double* const velocity = velocities.GetData();
+    const double* const load = in.classLoad.data();
+    const double* const weighted = in.weightedClassLoad.data();
+    for (int c = 0; c < classes; ++c) share[c] = Share(load[c], total);
+    // Each class's fall velocity, its weighted load over its load (Share); the division by 1
+    // where the load does not count lets the loop vectorize.
     for (int c = 0; c < classes; ++c) {
-        shares[c] = Share(in.classLoad[c], total);
-        velocities[c] = Share(in.weightedClassLoad[c], in.classLoad[c]);
+        const bool counts = load[c] > kEps;
+        const double ratio = weighted[c] / (counts ? load[c] : 1.0);
+        velocity[c] = counts ? ratio : 0;
     }
     out.sharesIn.assign(shares.GetData(), shares.GetData() + classes);
     double channels = 1, running = in.load;

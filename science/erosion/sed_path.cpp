@@ -112,7 +112,8 @@ void CSedClassOutputs::Bind(CFloat* mass, CFloat* fallVelocity, CFloat* diameter
         if (columns <= 0) continue;
         buffer.columns = columns;
         buffer.rows = count / columns;
-        buffer.values.assign(static_cast<size_t>(buffer.rows) * columns, 0.0);
+        if (buffer.rows > 0) buffer.values.reset(new double[static_cast<size_t>(buffer.rows) * columns]);
+        buffer.columnKept.assign(buffer.rows > 0 ? columns : 0, 0);
     }
     m_kept = false;
 }
@@ -122,14 +123,17 @@ void CSedClassOutputs::Store(CSubObj* owner, bool always) {
     bool notFinite = false;
     for (int k = 0; k < kOutputCount; ++k) {
         Buffer& buffer = m_buffers[k];
-        if (!buffer.output || buffer.values.empty()) continue;
+        if (!buffer.output || !buffer.values) continue;
+        const size_t size = static_cast<size_t>(buffer.rows) * buffer.columns;
+        for (int column = 0; column < buffer.columns; ++column)
+            if (!buffer.columnKept[column]) Column(buffer, column, false);
         // A plain factor converts here, as the values are kept; any other conversion is the store's.
         const double factor = buffer.output->GetListing() ? CatalogFactor(buffer.output->GetListing(), kClassUnits[k]) : 0;
-        notFinite = ReplaceNonFinite(buffer.values.data(), static_cast<int>(buffer.values.size())) || notFinite;
+        double* values = buffer.values.get();
+        notFinite = ReplaceNonFinite(values, static_cast<int>(size)) || notFinite;
         if (factor > 0 && factor != 1)
-            for (double& value : buffer.values) value = value != kNoValueFloat ? value * factor : value;
-        buffer.output->SetFloats(buffer.values.data(), static_cast<int>(buffer.values.size()), 0, kVariantInterval,
-                                 factor > 0 ? nullptr : kClassUnits[k]);
+            for (size_t i = 0; i < size; ++i) values[i] = values[i] != kNoValueFloat ? values[i] * factor : values[i];
+        buffer.output->SetFloats(values, static_cast<int>(size), 0, kVariantInterval, factor > 0 ? nullptr : kClassUnits[k]);
     }
     if (notFinite) {
         const std::string name = owner ? CSubObj::GetFilename(owner) : std::string();

@@ -6,6 +6,7 @@
 // velocities ft/s, rates lb/ft^2.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class CFloat;
@@ -25,7 +26,7 @@ public:
     void Set(Output k, int column, int row, double value) {
         Buffer& buffer = m_buffers[k];
         if (column < 0 || column >= buffer.columns || row < 0 || row >= buffer.rows) return;
-        buffer.values[static_cast<std::size_t>(row) * buffer.columns + column] = value;
+        Column(buffer, column, false)[static_cast<std::size_t>(row) * buffer.columns] = value;
         m_kept = true;
     }
     /// Keeps values 0 .. count - 1 at the column of the output, value i in row i; rows and a
@@ -34,9 +35,10 @@ public:
         Buffer& buffer = m_buffers[k];
         if (column < 0 || column >= buffer.columns) return;
         const int rows = count < buffer.rows ? count : buffer.rows;
-        double* at = buffer.values.data() + column;
+        if (rows <= 0) return;
+        double* at = Column(buffer, column, rows == buffer.rows);
         for (int row = 0; row < rows; ++row) at[static_cast<std::size_t>(row) * buffer.columns] = values[row];
-        if (rows > 0) m_kept = true;
+        m_kept = true;
     }
     /// Stores each bound output whole: every value kept, 0 where none was; a value that is not
     /// finite as no value, reported once for the owner. Without always, only when a value was
@@ -44,11 +46,24 @@ public:
     void Store(CSubObj* owner, bool always);
 
 private:
+    /// The values are made without zeroing: a column is 0 from the first value kept in it on
+    /// (when that value does not fill it), and the columns never kept are set to 0 by Store.
     struct Buffer {
         CFloat* output = nullptr;
         int columns = 0, rows = 0;
-        std::vector<double> values;  ///< [row][column], in the path's unit
+        std::unique_ptr<double[]> values;  ///< [row][column], in the path's unit
+        std::vector<char> columnKept;       ///< by column, whether it holds kept values or 0
     };
+    /// The column's first row, 0 in every row first unless a whole column follows.
+    static double* Column(Buffer& buffer, int column, bool whole) {
+        double* at = buffer.values.get() + column;
+        if (!buffer.columnKept[column]) {
+            if (!whole)
+                for (int row = 0; row < buffer.rows; ++row) at[static_cast<std::size_t>(row) * buffer.columns] = 0;
+            buffer.columnKept[column] = 1;
+        }
+        return at;
+    }
     Buffer m_buffers[kOutputCount];
     bool m_kept = false;
 };

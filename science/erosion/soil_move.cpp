@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,8 +182,18 @@ struct Run {
     std::vector<std::vector<double>> series[kSeriesCount];  ///< [series][segment][day]
     std::vector<std::vector<double>> natives[kNativeCount];   ///< [array][segment][class]
 
-    std::vector<double> out[kDayOutCount];  ///< at d + s x days
-    std::vector<double> slotOut[kSlotOutCount];  ///< at flat + j x flats
+    /// The day outputs (cells values each, at d + s x days), made without zeroing but those
+    /// that ZeroedDayOut names: StoreSegment writes the others at each (d, s) it reaches, as
+    /// cellWritten tells, and ZeroUnwritten sets the rest.
+    std::unique_ptr<double[]> out[kDayOutCount];
+    size_t cells = 0;
+    std::vector<char> cellWritten;
+    /// The slot outputs kept (slotSize values each, at flat + j x flats), made without zeroing:
+    /// StoreComposition writes every slot of each flat index it reaches, as flatWritten tells,
+    /// and ZeroUnwritten the slots of the others.
+    std::unique_ptr<double[]> slotOut[kSlotOutCount];
+    size_t slotSize = 0;
+    std::vector<char> flatWritten;
     std::vector<std::string> text;           ///< at d + s x days
 
     double In(Series k, int d, int s) const { return series[k][s][d]; }
@@ -222,6 +233,12 @@ double ReferenceManningsN(CSubObj* slope) {
            SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_LINEAR_COEFF", nullptr) * c;
 }
 
+/// A day without a value moves nothing: each no value becomes 0, in a store of every value that
+/// vectorizes.
+__attribute__((target_clones("avx2", "default"))) void NoValuesAsZero(double* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) values[i] = values[i] == kNoValueFloat ? 0.0 : values[i];
+}
+
 /// Reads the run's inputs; the name of the parameter whose size does not fit the others, else null.
 const char* ReadInputs(CSubObj* slope, Run& run) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
@@ -252,8 +269,7 @@ const char* ReadInputs(CSubObj* slope, Run& run) {
         CAttr* attr = GetParam(kSeries[k].name, slope);
         for (int s = 0; s < run.segments; ++s) {
             std::vector<double> column = DayColumn(attr, s, run.days, kSeries[k].unit);
-            // A day without a value moves nothing; the store of every value lets the loop vectorize.
-            for (double& value : column) value = value == kNoValueFloat ? 0.0 : value;
+            NoValuesAsZero(column.data(), column.size());
             run.series[k].push_back(std::move(column));
         }
     }
@@ -291,11 +307,13 @@ int SetUpBins(Run& run, CSegStuff& state) {
     return result;
 }
 
-/// Whether every value is 0 (of either sign), in integer steps that vectorize.
+/// Whether every value is 0 (of either sign), in integer steps that vectorize: the bits are
+/// ORed as they are and the sign bit is shifted out once at the end.
 __attribute__((target_clones("avx2", "default"))) bool AllZero(const double* values, int count) {
     std::uint64_t bits = 0;
-    for (int i = 0; i < count; ++i) bits |= std::bit_cast<std::uint64_t>(values[i]) << 1;
-    return bits == 0;
+#pragma GCC unroll 4
+    for (int i = 0; i < count; ++i) bits |= std::bit_cast<std::uint64_t>(values[i]);
+    return bits << 1 == 0;
 }
 
 /// 0 at every index of a float output, in one write; an output that holds 0 everywhere is left
@@ -365,7 +383,10 @@ void FillSegment(const Run& run, CSegStuff& state, int d, int s, double length, 
     copy(state.classDiameter, kDiameter);
     copy(state.classFallVelocity, kNativeFallVel);
     SedApproachCopy(state, s, state.classFallVelocity, state.classDiameter);
-    SedBinFallVelocities(state, top);
+    // By segment only the aggregate diameters of the aggregate accounting read the bins, and
+    // only the bins read the classes' make-up.
+    if (run.byBin || state.masc == 1) SedBinFallVelocities(state, top);
+    if (!run.byBin) return;
     copy(state.classClay, kNativeClay);
     copy(state.classSilt, kNativeSilt);
     copy(state.classSand, kNativeSand);
@@ -389,6 +410,7 @@ void SolveSegment(CSegStuff& state, int s, int marker, double length) {
 void StoreComposition(Run& run, const CSegStuff& state, int d, int s) {
     const int flat = d + s * run.days;
     if (flat < run.flats) {
+        run.flatWritten[flat] = 1;
         if (!run.byBin) {
             // The state's slots are the run's (CSegStuff(run.slots)).
             const double* fraction = state.slotFraction.GetData();
@@ -425,6 +447,7 @@ void StoreSegment(Run& run, const CSegStuff& state, int d, int s, double length,
                   bool segmentWalk) {
     const double crude = state.crudeLoad, out = state.loadOut;
     const double ratio = crude > kEps ? out / crude : 1;
+    run.cellWritten[static_cast<size_t>(d) + static_cast<size_t>(s) * run.days] = 1;
     run.Out(kErodingFraction, d, s) = state.erodingFraction;
     run.Out(kLoadTop, d, s) = state.loadIn;
     if (segmentWalk) run.Out(kSedLoadCrude, d, s) = out;
@@ -460,9 +483,11 @@ void SegmentWalkDay(Run& run, const CInputSegs& inputs, CSegStuff& state, int d)
     const SoilMoveSlots slots{run.days,
                               run.flats,
                               run.slots,
-                              &run.out[kSedLoadCrude],
-                              &run.slotOut[kFraction],
-                              {&run.slotOut[kClay], &run.slotOut[kSilt], &run.slotOut[kSand], &run.slotOut[kOrganic]}};
+                              run.cells,
+                              run.out[kSedLoadCrude].get(),
+                              run.slotOut[kFraction].get(),
+                              {run.slotOut[kClay].get(), run.slotOut[kSilt].get(), run.slotOut[kSand].get(),
+                               run.slotOut[kOrganic].get()}};
     for (int s = 0; s < run.segments; ++s) {
         if (!(run.In(kErosivity, d, s) > kEps)) continue;  // no storm: the buffers hold 0
         state.segment = s;
@@ -546,22 +571,53 @@ void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveE
     }
 }
 
-/// Writes one output's values, each value that is not a finite number as the no value.
-int Store(CAttr* output, std::vector<double>& values, const char* unit, bool& notFinite) {
+/// Writes one output's values from a buffer of the run, each value that is not a finite number
+/// as the no value: in the catalog unit from the buffer itself, else through a vector of them.
+int StoreBuffer(CAttr* output, double* values, size_t count, const char* unit, bool& notFinite) {
     if (!output) return 0;
-    notFinite = ReplaceNonFinite(values.data(), static_cast<int>(values.size())) || notFinite;
-    return WriteValues(output, values, unit);
+    notFinite = ReplaceNonFinite(values, static_cast<int>(count)) || notFinite;
+    auto* floats = dynamic_cast<CFloat*>(output);
+    if (!floats || count == 0) return 0;
+    if (unit && *unit && floats->GetCatalogUnit() != floats->ResolveUnit(unit))
+        return WriteValues(output, std::vector<double>(values, values + count), unit);
+    const int n = std::min(static_cast<int>(count), output->GetSize());
+    return floats->SetFloats(values, n, 0, kVariantInterval, nullptr, 0) > 0;
+}
+
+/// The outputs that later segments read back or that a walk leaves: made zeroed.
+bool ZeroedDayOut(int k) {
+    return k == kSedLoad || k == kDegradLoad || k == kProduction || k == kSedLoadCrude || k == kDeposLength;
+}
+
+/// 0 in each buffer at every index the walk did not write, in every row of rowLength values,
+/// a run of such indexes at a time.
+void ZeroUnwritten(const std::vector<char>& written, const std::vector<double*>& buffers, int rows) {
+    const size_t rowLength = written.size();
+    for (size_t first = 0; first < rowLength;) {
+        if (written[first]) {
+            ++first;
+            continue;
+        }
+        size_t end = first;
+        while (end < rowLength && !written[end]) ++end;
+        for (double* buffer : buffers)
+            for (int r = 0; r < rows; ++r) {
+                double* row = buffer + static_cast<size_t>(r) * rowLength;
+                std::fill(row + first, row + end, 0.0);
+            }
+        first = end;
+    }
 }
 
 int StoreTexts(CAttr* output, const std::vector<std::string>& texts, int days) {
     if (!output || days <= 0) return 0;
     int result = 0;
     const int rows = std::min(output->Dims().GetSize(1), static_cast<int>(texts.size()) / days);
-    const int cols = std::min(output->Dims().GetSize(0), days);
+    const int stride = output->Dims().GetSize(0), cols = std::min(stride, days);
     for (int s = 0; s < rows; ++s)
         for (int d = 0; d < cols; ++d) {
             const std::string& text = texts[static_cast<size_t>(d) + static_cast<size_t>(s) * days];
-            if (output->GetStr(output->FlatIndex(d, s)) != text)
+            if (output->GetStr(d + s * stride) != text)  // the flat index of (d, s)
                 result |= output->SetStr(text.c_str(), d, s, kVariantInterval, nullptr);
         }
     return result;
@@ -597,16 +653,16 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
         for (int p = 0; p < 4; ++p) property[p] = mass + static_cast<size_t>(p + 1) * n;
     inputs.ForEachInput(state.segment, [&](int input, double portion) {
         const size_t at = static_cast<size_t>(d) + static_cast<size_t>(input) * slots.days;
-        if (at >= slots.crudeLoad->size()) return;
-        const double u = (*slots.crudeLoad)[at] * portion;
+        if (at >= slots.cells) return;
+        const double u = slots.crudeLoad[at] * portion;
         if (!(u > kEps) || static_cast<int>(at) >= slots.flats) return;
         for (int j = 0; j < n && j < slots.slots; ++j) {
             const size_t k = at + static_cast<size_t>(j) * slots.flats;
-            const double f = (*slots.fraction)[k];
+            const double f = slots.fraction[k];
             if (!(f > kEps)) continue;
             mass[j] += f * u;
             if (byBin)
-                for (int p = 0; p < 4; ++p) property[p][j] += f * u * (*slots.property[p])[k];
+                for (int p = 0; p < 4; ++p) property[p][j] += f * u * slots.property[p][k];
         }
     });
     double total = 0;
@@ -645,11 +701,17 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
         return NoValues();
     }
     run.flats = slotOuts[kFraction] ? slotOuts[kFraction]->Dims().GetSize(0) : 0;
-    const size_t cells = static_cast<size_t>(run.days) * run.workSegments;
-    for (auto& values : run.out) values.assign(cells, 0.0);
+    const size_t cells = run.cells = static_cast<size_t>(run.days) * run.workSegments;
+    for (int k = 0; k < kDayOutCount; ++k) {
+        run.out[k].reset(new double[cells]);
+        if (ZeroedDayOut(k)) std::fill_n(run.out[k].get(), cells, 0.0);
+    }
+    run.cellWritten.assign(cells, 0);
     // By segment only the fractions are kept; the bins' make-up outputs are 0.
     for (int k = 0; k < kSlotOutCount; ++k)
-        if (k == kFraction || run.byBin) run.slotOut[k].assign(static_cast<size_t>(run.flats) * run.slots, 0.0);
+        if (k == kFraction || run.byBin) run.slotOut[k].reset(new double[static_cast<size_t>(run.flats) * run.slots]);
+    run.slotSize = static_cast<size_t>(run.flats) * run.slots;
+    run.flatWritten.assign(run.flats, 0);
     run.text.assign(cells, std::string());
 
     CSegStuff state(run.slots);
@@ -677,14 +739,23 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
             SectionWalkDay(run, sections, haveErosivity, state, d);
     }
     state.classOutputs.Store(slope, true);
+    std::vector<double*> unzeroed;
+    for (int k = 0; k < kDayOutCount; ++k)
+        if (!ZeroedDayOut(k)) unzeroed.push_back(run.out[k].get());
+    ZeroUnwritten(run.cellWritten, unzeroed, 1);
+    unzeroed.clear();
+    for (auto& buffer : run.slotOut)
+        if (buffer) unzeroed.push_back(buffer.get());
+    ZeroUnwritten(run.flatWritten, unzeroed, run.slots);
     for (size_t i = 0; i < cells; ++i)
         run.out[kNetDepos][i] = std::max(0.0, run.out[kLoadTop][i] - run.out[kStormLoad][i]);
 
     bool notFinite = false;
-    for (int k = 0; k < kDayOutCount; ++k) result |= Store(dayOuts[k], run.out[k], kDayOuts[k].unit, notFinite);
+    for (int k = 0; k < kDayOutCount; ++k)
+        result |= StoreBuffer(dayOuts[k], run.out[k].get(), cells, kDayOuts[k].unit, notFinite);
     for (int k = 0; k < kSlotOutCount; ++k) {
-        if (!run.slotOut[k].empty())
-            result |= Store(slotOuts[k], run.slotOut[k], kSlotOuts[k].unit, notFinite);
+        if (run.slotOut[k] && run.slotSize > 0)
+            result |= StoreBuffer(slotOuts[k], run.slotOut[k].get(), run.slotSize, kSlotOuts[k].unit, notFinite);
         else if (slotOuts[k])
             result |= StoreZeros(slotOuts[k]);
     }

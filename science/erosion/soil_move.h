@@ -3,6 +3,7 @@
 // of its flow path (or section) down, and the result becomes the day's load, delivery, soil
 // loss, degradation, delivery ratio and the size composition of the load leaving the segment.
 #pragma once
+#include <cstddef>
 #include <vector>
 
 class CAttr;
@@ -16,9 +17,10 @@ struct SoilMoveSlots {
     int days = 0;   ///< the flat index of (d, s) is d + s x days
     int flats = 0;  ///< the size of the flat index
     int slots = 0;
-    const std::vector<double>* crudeLoad = nullptr;  ///< SEG_SIM_DAY_SED_LOAD_CRUDE at d + s x days
-    const std::vector<double>* fraction = nullptr;   ///< SEG_SIM_DAY_PARTICLE_FRAC
-    const std::vector<double>* property[4] = {};     ///< clay, silt, sand and organic matter (by bin)
+    size_t cells = 0;                                ///< the size of the (d, s) index
+    const double* crudeLoad = nullptr;               ///< SEG_SIM_DAY_SED_LOAD_CRUDE at d + s x days
+    const double* fraction = nullptr;                ///< SEG_SIM_DAY_PARTICLE_FRAC
+    const double* property[4] = {};                  ///< clay, silt, sand and organic matter (by bin)
 };
 
 /// The load entering the state's segment on its day, from the crude loads of its input segments

@@ -3,8 +3,10 @@
 // by bin), then each flow path is routed day by day through its hydraulic elements.
 #include "science/slope/flow_routing.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -50,17 +52,19 @@ double Share(double part, double whole) {
     return whole > kEps ? part / whole : 0;
 }
 
-/// A flow path's working sums over the days (classes at day + class x D).
+/// A flow path's working sums over the days (classes at day x C + class). The class sums are
+/// made without zeroing: a day's are set to 0 when a section first erodes on it, and only the
+/// days that erode are read.
 struct PathSums {
     double length = 0;
     std::vector<char> erodes;
     std::vector<double> designDischarge, designLoad, discharge, load, degrad, weightedDegrad;
-    std::vector<double> classLoad, weightedClassLoad;
+    std::unique_ptr<double[]> classLoad, weightedClassLoad;
 
     PathSums(int days, int classes)
         : erodes(days, 0), designDischarge(days), designLoad(days), discharge(days), load(days), degrad(days),
-          weightedDegrad(days), classLoad(static_cast<size_t>(days) * classes),
-          weightedClassLoad(static_cast<size_t>(days) * classes) {}
+          weightedDegrad(days), classLoad(new double[static_cast<size_t>(days) * classes]),
+          weightedClassLoad(new double[static_cast<size_t>(days) * classes]) {}
 };
 
 /// The run's sizes, approach and the inputs of the segments, looked up once.
@@ -110,6 +114,11 @@ void CollectSection(RoutingRun& run, int bottom, double weight, const std::vecto
     }
     for (int k = 0; k < D; ++k) {
         if (!(erosivity[k] > 0.5)) continue;
+        if (!sums.erodes[k]) {
+            const size_t day = static_cast<size_t>(k) * run.classes;
+            std::fill_n(sums.classLoad.get() + day, run.classes, 0.0);
+            std::fill_n(sums.weightedClassLoad.get() + day, run.classes, 0.0);
+        }
         sums.erodes[k] = 1;
         const double q = load[k];
         const double m = std::max(q, degrad[k]);
@@ -128,7 +137,7 @@ void CollectSection(RoutingRun& run, int bottom, double weight, const std::vecto
             } else if (run.byBin) {
                 v = velocities[c][k];
             }
-            const size_t at = k + static_cast<size_t>(c) * D;
+            const size_t at = static_cast<size_t>(k) * run.classes + c;
             sums.classLoad[at] += classLoad;
             sums.weightedClassLoad[at] += v * classLoad;
             if (run.byBin)
@@ -167,9 +176,17 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     for (double classLoad : in.classLoad) total += classLoad;
     shares.SetSize(classes);
     velocities.SetSize(classes);
+    double* const share = shares.GetData();
+    double* const velocity = velocities.GetData();
+    const double* const load = in.classLoad.data();
+    const double* const weighted = in.weightedClassLoad.data();
+    for (int c = 0; c < classes; ++c) share[c] = Share(load[c], total);
+    // Each class's fall velocity, its weighted load over its load (Share); the division by 1
+    // where the load does not count lets the loop vectorize.
     for (int c = 0; c < classes; ++c) {
-        shares[c] = Share(in.classLoad[c], total);
-        velocities[c] = Share(in.weightedClassLoad[c], in.classLoad[c]);
+        const bool counts = load[c] > kEps;
+        const double ratio = weighted[c] / (counts ? load[c] : 1.0);
+        velocity[c] = counts ? ratio : 0;
     }
     out.sharesIn.assign(shares.GetData(), shares.GetData() + classes);
     double channels = 1, running = in.load;
@@ -289,10 +306,9 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
             in.designLoad = sums[p].designLoad[k];
             in.degrad = sums[p].degrad[k];
             in.weightedDegrad = sums[p].weightedDegrad[k];
-            for (int c = 0; c < C; ++c) {
-                in.classLoad[c] = sums[p].classLoad[k + static_cast<size_t>(c) * D];
-                in.weightedClassLoad[c] = sums[p].weightedClassLoad[k + static_cast<size_t>(c) * D];
-            }
+            const size_t day = static_cast<size_t>(k) * C;
+            std::copy_n(sums[p].classLoad.get() + day, C, in.classLoad.begin());
+            std::copy_n(sums[p].weightedClassLoad.get() + day, C, in.weightedClassLoad.begin());
             const FlowPathDayOut& out = router.Day(in);
             const double values[kPathOutputs] = {out.runoffIn,    out.runoffOut,   out.loadIn,   out.loadOut,
                                                  out.deliveryIn, out.deliveryOut, out.degradOut};

@@ -222,6 +222,80 @@ TEST_F(SoilMove, ADayWithoutStormIsZeroEverywhereAfterAStormyRun) {
     EXPECT_NEAR(At("SEG_SIM_DAY_SOIL_LOSS", 1, 1, "U_TON_P_AC"), 0.2, 1e-12);
 }
 
+TEST_F(SoilMove, ADayWithoutStormLeavesEveryBinSlotZero) {
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 1}));
+    Choose("SLOPE_SEDIMENT_APPROACH_CHOICE", "SLOPE_SEDIMENT_APPROACH_CHOICE_BY_BIN");
+    catalog.Run();
+    Fill("SECTION_SIM_DAY_HAVE_EROSIVITY", [](int d, int) { return d % 2; });
+    Fill("SEG_SIM_DAY_EROSIVITY", [](int d, int) { return d % 2 * 1.0; });
+    catalog.Run();
+    ASSERT_EQ(GetParamStr("SLOPE_SEDIMENT_APPROACH", slope, 0), "SEDIMENT_APPROACH_BY_BIN");
+    CAttr* fraction = SlopeCore::Param(slope, "SEG_SIM_DAY_PARTICLE_FRAC");
+    const int slots = fraction->Dims().GetSize(1);
+    ASSERT_GT(slots, 5);
+    for (const char* name : {"SEG_SIM_DAY_PARTICLE_FRAC", "SEG_SIM_DAY_SED_CLASS_CLAY_FRAC", "SEG_SIM_DAY_SED_CLASS_SILT_FRAC",
+                             "SEG_SIM_DAY_SED_CLASS_SAND_FRAC", "SEG_SIM_DAY_SED_CLASS_OM_FRAC",
+                             "SEG_SIM_DAY_SED_CLASS_FALL_VEL"}) {
+        CAttr* output = SlopeCore::Param(slope, name);
+        for (int s = 0; s < 2; ++s)
+            for (int d = 0; d < 4; ++d) {
+                double sum = 0;
+                for (int j = 0; j < slots; ++j) {
+                    const double value = output->GetFloat(d + s * kDays, j, kVariantInterval, nullptr);
+                    if (d % 2 == 0) {
+                        EXPECT_EQ(value, 0) << name << " on dry day " << d << " at " << s << ", slot " << j;
+                    }
+                    sum += value;
+                }
+                if (d % 2 == 1) {
+                    EXPECT_GT(sum, 0) << name << " on stormy day " << d << " at " << s;
+                }
+            }
+    }
+    // The classes added on a segment and day: a dry day's column holds 0 in every row.
+    for (const char* name : {"SEG_SIM_DAY_SIZE_CLASS_DETACH_MASS", "SEG_SIM_DAY_SIZE_CLASS_DETACH_FALL_VEL",
+                             "SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA"}) {
+        CAttr* output = SlopeCore::Param(slope, name);
+        ASSERT_EQ(output->Dims().GetSize(0), 2 * kDays) << name;
+        for (int d = 0; d < 4; ++d) {
+            double sum = 0;
+            for (int i = 0; i < output->Dims().GetSize(1); ++i) {
+                const double value = output->GetFloat(d, i, kVariantInterval, nullptr);
+                if (d % 2 == 0) {
+                    EXPECT_EQ(value, 0) << name << " on dry day " << d << ", class " << i;
+                }
+                sum += value;
+            }
+            if (d % 2 == 1) {
+                EXPECT_GT(sum, 0) << name << " on stormy day " << d;
+            }
+        }
+    }
+}
+
+TEST_F(SoilMove, TheLoadsAlongTheToesDepositStandAtItsDayAndADryDayClearsThem) {
+    tcTop = [](int, int s) { return s == 0 ? 100.0 : 0.2; };
+    tcBottom = [](int, int s) { return s == 0 ? 200.0 : 0.3; };
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 1}));
+    Toe();
+    CAttr* store = slope->GetAttr("#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_STORE_SUB_SEG_SED_VALUES",
+                                  GA_CREATE | GA_BOUND);
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->SetStr("Yes", 0, 0, kVariantInterval, nullptr), 1);
+    AnnounceChange(store);
+    catalog.Run();
+    CAttr* texts = SlopeCore::Param(slope, "SEG_SIM_DAY_SUB_SEG_SED_VALS");
+    auto text = [&](int d, int s) { return texts->GetStr(texts->FlatIndex(d, s)); };
+    for (int d = 0; d < kDays; ++d) {
+        EXPECT_EQ(text(d, 0), "") << "the upper segment carries all it detaches";
+        EXPECT_NE(text(d, 1).find("; "), std::string::npos) << "the toe's step loads on day " << d;
+    }
+    Fill("SECTION_SIM_DAY_HAVE_EROSIVITY", [](int d, int) { return d == 2 ? 0 : 1; });
+    catalog.Run();
+    EXPECT_EQ(text(2, 1), "") << "a dry day";
+    EXPECT_EQ(text(3, 1), text(1, 1)) << "the days around it stay";
+}
+
 TEST_F(SoilMove, TheNetworkOfAChainMovesWhatTheSectionMoves) {
     tcTop = [](int, int s) { return s == 1 ? 0.2 : 100.0; };
     tcBottom = [](int, int s) { return s == 1 ? 0.3 : 200.0; };

@@ -134,21 +134,6 @@ int SegFrameWriteColumn(const SegFrameInputs& in, CAttr* output, std::vector<dou
     return WriteDayColumn(output, values, column, unit);
 }
 
-void SegFrameWalk(int start, int count, int days, bool wrap, const std::function<void(int count)>& operations,
-                  const std::function<void(int count, int day)>& step) {
-    if (days < 1) return;
-    int day = PositiveMod(start, days);
-    for (int k = 0; k <= count; ++k) {
-        operations(k);
-        if (k == count) break;
-        step(k, day);
-        if (++day == days) {
-            if (!wrap) break;
-            day = 0;
-        }
-    }
-}
-
 int SegFrameFromCells(const SegFrameInputs& in, std::initializer_list<SegFrameCellSource> /*sources*/,
                       std::initializer_list<const char*> /*kept*/) {
     AppMessageBox("MB_SEG_COVER_BY_CELL_NOT_READY", SlopeName(in.slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/util/containers.h"
+#include "science/slope/seg_day_helpers.h"
 
 class CAttr;
 class CSubObj;
@@ -101,8 +102,21 @@ int SegFrameWriteColumn(const SegFrameInputs& in, CAttr* output, std::vector<dou
 /// The walk of one block: for every count from 0 to count, operations(count); for the counts
 /// below count also step(count, day), the day starting at start and advancing by 1, wrapped to 0
 /// at days when wrap, else the walk ends when it reaches days.
-void SegFrameWalk(int start, int count, int days, bool wrap, const std::function<void(int count)>& operations,
-                  const std::function<void(int count, int day)>& step);
+/// The operations and step are called directly, so that a day costs no indirect calls.
+template <class Operations, class Step>
+void SegFrameWalk(int start, int count, int days, bool wrap, Operations&& operations, Step&& step) {
+    if (days < 1) return;
+    int day = PositiveMod(start, days);
+    for (int k = 0; k <= count; ++k) {
+        operations(k);
+        if (k == count) break;
+        step(k, day);
+        if (++day == days) {
+            if (!wrap) break;
+            day = 0;
+        }
+    }
+}
 
 /// A by-cell source: the output filled from the parameter of the cells' combinations, read and
 /// written in the unit, by management day (-1) or by simulation day (0).

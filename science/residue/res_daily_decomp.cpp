@@ -163,20 +163,32 @@ double DecomposeRecord(DecompContext& c, CResidue& record, bool pam, const ResDe
         if (c.bulkNoMasc && state.bulkDensityTerms.GetSize() > 1)
             state.bulkDensityTerms[1] += state.bulkDensityCoeffA * d;
     }
-    // The humus record takes what the shallow positions carry.
-    CResidue* humusRecord = state.humusRecord;
-    double* humusMass = humusRecord ? humusRecord->mass.GetData() : nullptr;
-    const int humusCount = humusRecord ? humusRecord->mass.GetSize() : 0;
-    for (int i = 2; i < count; ++i) {
+    // Positions 2 and 3 of a record other than the humus carry half the flat residue kept as
+    // buried material each, to the humus record; the deeper ones only decay, and not at all
+    // when deep decomposition is not allowed.
+    int i = 2;
+    if (!humus) {
+        CResidue* humusRecord = state.humusRecord;
+        const int humusCount = humusRecord ? humusRecord->mass.GetSize() : 0;
+        const double carried = 0.5 * t;
+        for (; i < 4 && i < count; ++i) {
+            const double m = mass[i];
+            if (!(m > kLeastMass) && !(carried > kLeastMass)) continue;
+            const double r = buried.Get();
+            const double d = (1 - r) * m;
+            if (i < humusCount) humusRecord->mass.GetData()[i] += carried;
+            mass[i] = r * m + carried;
+            processed += mass[i];
+            Decomposed(c, record, cropRoot, i, d);
+        }
+    }
+    if (!allowed) return processed;
+    for (; i < count; ++i) {
         const double m = mass[i];
-        const bool shallow = (i == 2 || i == 3) && !humus;
-        if (!shallow && !allowed) break;
-        const double carried = shallow ? 0.5 * t : 0;
-        if (!(m > kLeastMass) && !(carried > kLeastMass)) continue;
+        if (!(m > kLeastMass)) continue;
         const double r = buried.Get();
         const double d = (1 - r) * m;
-        if (shallow && i < humusCount) humusMass[i] += carried;
-        mass[i] = r * m + carried;
+        mass[i] = r * m + 0.0;
         processed += mass[i];
         Decomposed(c, record, cropRoot, i, d);
     }

@@ -78,6 +78,12 @@ SegFrameSegment SegFrameSegmentOf(const SegFrameInputs& in, int segment) {
     return seg;
 }
 
+int SegFrameRepeatDays(const SegFrameInputs& in, int segment) {
+    const int layer = std::max(0, WholeNumberAt(in.segManLayer, segment));
+    const int length = WholeNumberAt(in.daysInMan, layer);
+    return length > 0 && length < in.days ? length : 0;
+}
+
 bool SegFrameOfferCopy(const SegFrameInputs& in, const SegFrameSegment& seg, CAttr* output, int days,
                        int& result) {
     int copied = 0;

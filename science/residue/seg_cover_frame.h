@@ -61,6 +61,11 @@ struct SegFrameSegment {
 /// The segment's place in the frame; in.days must exceed 0.
 SegFrameSegment SegFrameSegmentOf(const SegFrameInputs& in, int segment);
 
+/// The days after which a segment's daily inputs may repeat: DAY_IN_THIS_MAN at the segment's
+/// management layer, 0 when it is not positive or not below the simulation's days. A day
+/// whose inputs equal those this many days before may take that day's results.
+int SegFrameRepeatDays(const SegFrameInputs& in, int segment);
+
 /// Offers the output's column of the segment to SegSimDayCopyFromSameManSeg (a day count of
 /// days); true when the days of an earlier segment with the same management were copied. The
 /// store result is ORed into result.

@@ -13,6 +13,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
+#include "science/residue/res_daily_decomp.h"
 #include "science/residue/soil_pools.h"
 #include "science/vegetation/daily/veg_instance.h"
 
@@ -45,23 +46,28 @@ constexpr const char* kSlopeRootEffectCoeff =
     "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_SLOPE_ROOT_RES_EFF_COEFF";
 
 bool IsNormalOrHumus(const CResidue& record) {
-    return record.densityClass == "RES_DEN_NORMAL" || record.densityClass == "RES_DEN_HUMUS";
+    return ResTextIs(record.densityClass, "RES_DEN_NORMAL") || ResTextIs(record.densityClass, "RES_DEN_HUMUS");
 }
 bool IsRoots(const CResidue& record) {
-    return record.densityClass == "RES_DEN_ROOTS_ACTIVE" || record.densityClass == "RES_DEN_ROOTS_WOODY";
+    return ResTextIs(record.densityClass, "RES_DEN_ROOTS_ACTIVE") || ResTextIs(record.densityClass, "RES_DEN_ROOTS_WOODY");
 }
 
 /// Sum of factor x mass over the positions 2 .. n + 1.
 double LayerSum(const CResidue& record, int n) {
+    // An array too short for the positions is the array's invalid-argument error.
+    static_cast<void>(record.coverFactor[n + 1]);
+    static_cast<void>(record.mass[n + 1]);
+    const double* factor = record.coverFactor.GetData();
+    const double* mass = record.mass.GetData();
     double sum = 0;
-    for (int j = 2; j <= n + 1; ++j) sum += record.coverFactor[j] * record.mass[j];
+    for (int j = 2; j <= n + 1; ++j) sum += factor[j] * mass[j];
     return sum;
 }
 
 /// The cover length value of a residue class; false for a class outside the table.
 bool CoverLengthValue(const std::string& residueClass, double& value) {
     static const struct {
-        const char* name;
+        std::string_view name;
         double value;
     } kTable[] = {
         {"RES_SOYBEANS", 0.15}, {"RES_WHEAT", 0.15},   {"RES_CORN", 0.3},       {"RES_WOODY", 0.3},
@@ -69,7 +75,7 @@ bool CoverLengthValue(const std::string& residueClass, double& value) {
         {"RES_ROTHC_BIO", 0},
     };
     for (const auto& row : kTable) {
-        if (residueClass == row.name) {
+        if (ResTextIs(residueClass, row.name)) {
             value = row.value;
             return true;
         }
@@ -134,7 +140,7 @@ int ResLayerDepth(double inches, int layers) {
 
 bool ResSkippedInSums(const CResidue& record, const CSegStateVars& state) {
     if (state.rothc && (&record == state.rothcHumusRecord || &record == state.rothcBiomassRecord)) return true;
-    if (state.cqestr && record.name == "CQESTR") return true;
+    if (state.cqestr && ResTextIs(record.name, "CQESTR")) return true;
     return state.mascDo && record.name.find("MASC") != std::string::npos;
 }
 
@@ -168,7 +174,7 @@ double ResPreviousDensity(const CSegStateVars& state) {
 }
 
 double ResDensityFactor(const CResidue& record, const CSegStateVars& state) {
-    if (record.densityClass != "RES_DEN_NORMAL") return 1;
+    if (!ResTextIs(record.densityClass, "RES_DEN_NORMAL")) return 1;
     return std::pow(ResPreviousDensity(state), record.densityCoeff);
 }
 
@@ -216,7 +222,7 @@ double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, doubl
     double total = 0, exponent = 0;
     for (int i = 0; i < residues.GetSize(); ++i) {
         const CResidue& record = *residues[i];
-        if (record.name == "CQESTR") continue;
+        if (ResTextIs(record.name, "CQESTR")) continue;
         total += record.mass[1];
         exponent += record.coverMassCoeff * record.mass[1] * record.coverFactor[1];
     }
@@ -271,7 +277,7 @@ void ResStandingCanopy(const CSegStateVars& state, const CResiduePtrArray& resid
     double stemSum = 0, ridge = 0, uncovered = 1, coverSum = 0, heightSum = 0;
     for (int i = 0; i < residues.GetSize(); ++i) {
         const CResidue& record = *residues[i];
-        if (state.cqestr && record.name == "CQESTR") continue;
+        if (state.cqestr && ResTextIs(record.name, "CQESTR")) continue;
         const double standing = record.mass[0], reference = record.referenceStandingMass;
         if (reference > 1e-4) {
             stemSum += std::pow(record.stemCount * standing / reference, power);
@@ -299,7 +305,7 @@ double CalcSurfCovLengthVal(const CResiduePtrArray& residues) {
     double flat = 0, weighted = 0;
     for (int i = 0; i < residues.GetSize(); ++i) {
         const CResidue& record = *residues[i];
-        if (record.name == "CQESTR") continue;
+        if (ResTextIs(record.name, "CQESTR")) continue;
         double value = 0;
         if (!CoverLengthValue(record.residueClass, value)) {
             if (ResidueRunFirstNote("MB_UNRECOGNIZED_GENERAL:" + record.residueClass))

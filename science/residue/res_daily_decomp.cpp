@@ -44,7 +44,7 @@ bool DeepDecompAllowed(const CSegStateVars& state, const CResidue* record) {
 
 bool SkippedRecord(const CSegStateVars& state, const CResidue* record) {
     if (record == state.rothcHumusRecord || record == state.rothcBiomassRecord) return true;
-    if (record->name == "CQESTR") return true;
+    if (ResTextIs(record->name, "CQESTR")) return true;
     return state.mascDo && record->name.find("MASC") != std::string::npos;
 }
 
@@ -114,15 +114,15 @@ private:
 };
 
 /// Standing position: decay (r the share left), stems and the fall carried to the flat position.
-double DecomposeStanding(DecompContext& c, CResidue& record, double r, ResDecompTotals& totals) {
-    const double m = record.mass[0];
+double DecomposeStanding(DecompContext& c, CResidue& record, double* mass, double r, ResDecompTotals& totals) {
+    const double m = mass[0];
     const double s1 = (1 - record.standingDecompFraction * (1 - r)) * m;
     const double x0 = record.stemFractionRemaining;
     const double x1 = (1 - record.stemDecompMult * (1 - r)) * x0;
     const double g0 = ResStandingStemShare(x0), g1 = ResStandingStemShare(x1);
     record.stemFractionRemaining = g1 > 0 ? x1 : 0;
     const double fallen = g0 > FLT_MIN ? (g0 - g1) / g0 * m : 0;
-    record.mass[0] = s1 - fallen;
+    mass[0] = s1 - fallen;
     totals.standingFall += fallen;
     Decomposed(c, record, false, 0, m - s1);
     return fallen;
@@ -130,7 +130,8 @@ double DecomposeStanding(DecompContext& c, CResidue& record, double r, ResDecomp
 
 /// Decomposes one record; returns the sum of the new masses of the positions processed (a
 /// record whose every position is too small to decompose gives 0 and leaves the list).
-double DecomposeRecord(DecompContext& c, CResidue& record, const ResDecompDay& day, ResDecompTotals& totals) {
+double DecomposeRecord(DecompContext& c, CResidue& record, bool pam, const ResDecompDay& day,
+                       ResDecompTotals& totals) {
     CSegStateVars& state = c.state;
     const double f = RecordLimit(record, day);
     const bool allowed = DeepDecompAllowed(state, &record);
@@ -138,43 +139,58 @@ double DecomposeRecord(DecompContext& c, CResidue& record, const ResDecompDay& d
     const bool cropRoot = IsCropRoot(state, &record);
     const double kBuried = cropRoot ? record.decompInUse : record.subsurfaceDecomp;
     const int count = std::min(state.layerCount, record.mass.GetSize());
+    double* mass = record.mass.GetData();
     double fallen = 0, t = 0, processed = 0;
     DecayShare surface(record.surfaceDecomp, f), buried(kBuried, f);
 
-    for (int i = 0; i < count; ++i) {
-        const double m = record.mass[i];
-        if (i == 0) {
-            if (!allowed || !(m > kLeastMass)) continue;
-            fallen = DecomposeStanding(c, record, surface.Get(), totals);
-            processed += record.mass[0];
-        } else if (i == 1) {
-            if (!(m > kLeastMass) && !(fallen > kLeastMass)) continue;
-            const double r = surface.Get();
-            double d = (1 - r) * m;
-            if (!humus && record.residueClass != "RES_PAM") {
-                t = d * c.humusKept;
-                d -= t;
-                totals.flatToBuried += 0.5 * t;
-            }
-            record.mass[1] = r * m + fallen;
-            processed += record.mass[1];
-            Decomposed(c, record, cropRoot, 1, d);
-            if (state.mascDo) state.resDay.mascFlatDecomp += d;
-            if (c.bulkNoMasc && state.bulkDensityTerms.GetSize() > 1)
-                state.bulkDensityTerms[1] += state.bulkDensityCoeffA * d;
-        } else {
-            const bool shallow = (i == 2 || i == 3) && !humus;
-            if (!shallow && !allowed) continue;
-            const double carried = shallow ? 0.5 * t : 0;
+    if (count > 0 && allowed && mass[0] > kLeastMass) {
+        fallen = DecomposeStanding(c, record, mass, surface.Get(), totals);
+        processed += mass[0];
+    }
+    if (count > 1 && (mass[1] > kLeastMass || fallen > kLeastMass)) {
+        const double m = mass[1];
+        const double r = surface.Get();
+        double d = (1 - r) * m;
+        if (!humus && !pam) {
+            t = d * c.humusKept;
+            d -= t;
+            totals.flatToBuried += 0.5 * t;
+        }
+        mass[1] = r * m + fallen;
+        processed += mass[1];
+        Decomposed(c, record, cropRoot, 1, d);
+        if (state.mascDo) state.resDay.mascFlatDecomp += d;
+        if (c.bulkNoMasc && state.bulkDensityTerms.GetSize() > 1)
+            state.bulkDensityTerms[1] += state.bulkDensityCoeffA * d;
+    }
+    // Positions 2 and 3 of a record other than the humus carry half the flat residue kept as
+    // buried material each, to the humus record; the deeper ones only decay, and not at all
+    // when deep decomposition is not allowed.
+    int i = 2;
+    if (!humus) {
+        CResidue* humusRecord = state.humusRecord;
+        const int humusCount = humusRecord ? humusRecord->mass.GetSize() : 0;
+        const double carried = 0.5 * t;
+        for (; i < 4 && i < count; ++i) {
+            const double m = mass[i];
             if (!(m > kLeastMass) && !(carried > kLeastMass)) continue;
             const double r = buried.Get();
             const double d = (1 - r) * m;
-            if (shallow && state.humusRecord && i < state.humusRecord->mass.GetSize())
-                state.humusRecord->mass[i] += carried;
-            record.mass[i] = r * m + carried;
-            processed += record.mass[i];
+            if (i < humusCount) humusRecord->mass.GetData()[i] += carried;
+            mass[i] = r * m + carried;
+            processed += mass[i];
             Decomposed(c, record, cropRoot, i, d);
         }
+    }
+    if (!allowed) return processed;
+    for (; i < count; ++i) {
+        const double m = mass[i];
+        if (!(m > kLeastMass)) continue;
+        const double r = buried.Get();
+        const double d = (1 - r) * m;
+        mass[i] = r * m + 0.0;
+        processed += mass[i];
+        Decomposed(c, record, cropRoot, i, d);
     }
     return processed;
 }
@@ -185,7 +201,7 @@ void ClearScratch(CSegStateVars& state) {
     const int n = state.layerCount;
     for (CFloatArray* array : {&day.rothcHumGain, &day.rothcBioGain, &day.mascResidueInput, &day.mascRootInput}) {
         if (array->GetSize() != n) array->SetSize(n);
-        for (int i = 0; i < n; ++i) (*array)[i] = 0;
+        std::fill(array->begin(), array->end(), 0.0);
     }
     day.mascFlatDecomp = 0;
     day.rothcDayCo2 = 0;
@@ -200,9 +216,10 @@ void AddGains(CResidue* pool, const CFloatArray& gains) {
 }  // namespace
 
 double ResRecordMassTotal(const CResidue& record) {
+    const double* mass = record.mass.GetData();
     double total = 0;
-    for (int i = 0; i < record.mass.GetSize(); ++i)
-        if (record.mass[i] != kNoValueFloat) total += record.mass[i];
+    for (int i = 0, n = record.mass.GetSize(); i < n; ++i)
+        if (mass[i] != kNoValueFloat) total += mass[i];
     return total;
 }
 
@@ -237,8 +254,9 @@ ResDecompTotals ResDailyDecomp(const ResLayerColumn* layer, const ResDecompDay& 
     for (int index = residues.GetSize() - 1; index >= 0; --index) {
         CResidue* record = residues[index];
         if (SkippedRecord(state, record) || !(ResRecordMassTotal(*record) >= FLT_MIN)) continue;
-        const double processed = DecomposeRecord(context, *record, day, totals);
-        const double least = record->residueClass == "RES_PAM" ? kLeastPamMass : kLeastRecordMass;
+        const bool pam = ResTextIs(record->residueClass, "RES_PAM");
+        const double processed = DecomposeRecord(context, *record, pam, day, totals);
+        const double least = pam ? kLeastPamMass : kLeastRecordMass;
         if (!Keeps(state, record) && processed < least) PtrArrayDeleteAt(residues, index);
     }
     if (state.rothc) {

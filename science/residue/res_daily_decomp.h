@@ -5,7 +5,17 @@
 // ResCarbonCallsGet; a model switched on without its calls fails the day step.
 #pragma once
 
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "science/slope/seg_state.h"
+
+/// Whether a record's text (its name or a class) is the literal; the lengths are compared
+/// first, so the daily loops compare the characters only of texts of the literal's length.
+inline bool ResTextIs(const std::string& text, std::string_view literal) {
+    return text.size() == literal.size() && std::memcmp(text.data(), literal.data(), literal.size()) == 0;
+}
 
 /// A per-position daily column of the driver: the value of position j on day k at
 /// data[j * days + k]; data null when the column is not written.

@@ -22,8 +22,8 @@ enum class SumClass { kBuried, kRoots, kOther };
 
 SumClass ClassOf(const CResidue& record) {
     const std::string& density = record.densityClass;
-    if (density == "RES_DEN_NORMAL" || density == "RES_DEN_HUMUS") return SumClass::kBuried;
-    if (density == "RES_DEN_ROOTS_ACTIVE" || density == "RES_DEN_ROOTS_WOODY") return SumClass::kRoots;
+    if (ResTextIs(density, "RES_DEN_NORMAL") || ResTextIs(density, "RES_DEN_HUMUS")) return SumClass::kBuried;
+    if (ResTextIs(density, "RES_DEN_ROOTS_ACTIVE") || ResTextIs(density, "RES_DEN_ROOTS_WOODY")) return SumClass::kRoots;
     return SumClass::kOther;
 }
 
@@ -50,7 +50,7 @@ void OrdinarySums(const CSegStateVars& state, const CResiduePtrArray& residues, 
             if (!masc) masc = &record;
             continue;
         }
-        if (state.cqestr && record.name == "CQESTR") {
+        if (state.cqestr && ResTextIs(record.name, "CQESTR")) {
             if (calls.cqestrRecordSums) calls.cqestrRecordSums(state, record, slots, coverExponent);
             continue;
         }
@@ -108,7 +108,7 @@ void LayerColumns(const CSegStateVars& state, const CResiduePtrArray& residues, 
         const double* mass = Positions(record.mass, count);
         if (state.rothc && &record == state.rothcHumusRecord) AddToColumns(sums, kLayerRothcHum, count, mass);
         if (state.rothc && &record == state.rothcBiomassRecord) AddToColumns(sums, kLayerRothcBio, count, mass);
-        if (state.cqestr && record.name == "CQESTR")
+        if (state.cqestr && ResTextIs(record.name, "CQESTR"))
             AddToColumns(sums, &record == state.cqestrRecord ? kLayerCqestrSom : kLayerCqestrRes, count, mass);
         if (ResSkippedInSums(record, state)) continue;
         AddToColumns(sums, kLayerTotal, count, mass);
@@ -139,8 +139,9 @@ double ResBuriedNormalSum(const CSegStateVars& state, const CResiduePtrArray& re
     double sum = 0;
     for (int r = 0; r < residues.GetSize(); ++r) {
         const CResidue& record = *residues[r];
-        if (record.name != "NORMAL" || record.densityClass != "RES_DEN_NORMAL") continue;
-        for (int j = 2; j <= n + 1; ++j) sum += record.mass[j];
+        if (!ResTextIs(record.name, "NORMAL") || !ResTextIs(record.densityClass, "RES_DEN_NORMAL")) continue;
+        const double* mass = Positions(record.mass, n + 2);
+        for (int j = 2; j <= n + 1; ++j) sum += mass[j];
     }
     return sum;
 }

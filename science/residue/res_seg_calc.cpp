@@ -226,11 +226,7 @@ void TextDays(CAttr* attr, int s, int days, std::vector<unsigned char>& set) {
 /// One run over the segments.
 class CSegmentRun {
 public:
-    CSegmentRun(CSubObj* slope, const SlopeInputs& in, const Outputs& out) : m_slope(slope), m_in(in), m_out(out) {
-        const int days = in.days;
-        m_day.assign(static_cast<size_t>(kOutCount) * days, 0);
-        m_driver.assign(static_cast<size_t>(kDrvCount) * days, 0);
-    }
+    CSegmentRun(CSubObj* slope, const SlopeInputs& in, const Outputs& out) : m_slope(slope), m_in(in), m_out(out) {}
 
     /// Every segment; the OR of the stores, or -1 when a step fails.
     int Run();
@@ -343,8 +339,9 @@ int CSegmentRun::Passes(CSegStateVars& state, CResiduePtrArray& residues, const 
 
 int CSegmentRun::Compute(int s, int layer, CSubObj* management, bool rotation) {
     const int days = m_in.days;
-    std::fill(m_day.begin(), m_day.end(), 0);
-    std::fill(m_driver.begin(), m_driver.end(), 0);
+    // Each computed segment starts from zero columns; they are sized at the first.
+    m_day.assign(static_cast<size_t>(kOutCount) * days, 0);
+    m_driver.assign(static_cast<size_t>(kDrvCount) * days, 0);
 
     int cycle = rotation ? WholeNumberAt(m_in.man.daysInMan, layer) : 0;
     if (rotation && cycle < 1) {

@@ -278,6 +278,15 @@ double SoilFraction(CSubObj* soil, const char* name) {
 
 }  // namespace
 
+double RoughContext::TextureFactor() const {
+    if (!(clay == m_textureClay && silt == m_textureSilt)) {
+        m_texture = std::max(0.6, 1.47 * std::pow(clay, 0.27) + 0.16 * std::pow(silt, 0.25));
+        m_textureClay = clay;
+        m_textureSilt = silt;
+    }
+    return m_texture;
+}
+
 void RoughStateInit(CRoughnessStuff& state, double longTerm, int biomassAdjust, int decay) {
     state.baseRoughness = state.cycleRoughness = state.finalRoughness = kBaseRoughness;
     state.roughnessFraction = 1.0;
@@ -294,8 +303,7 @@ void RoughStateInit(CRoughnessStuff& state, double longTerm, int biomassAdjust, 
 double RoughTextureAdjust(const CRoughnessStuff& state, const RoughContext& context, double roughness) {
     const double rf = state.finalRoughness;
     if (!(roughness > rf)) return roughness;
-    const double t = std::max(0.6, 1.47 * std::pow(context.clay, 0.27) + 0.16 * std::pow(context.silt, 0.25));
-    double l = t * roughness;
+    double l = context.TextureFactor() * roughness;
     if (state.biomassAdjust != 0 && l > rf) {
         const double a = context.nwrrFraction;
         l = (l - rf) * ((1 - std::exp(-0.0015 * state.tillDepthBiomass)) * a + (1 - a)) + rf;

@@ -2,6 +2,7 @@
 // removal, lowered by rain, rebuilt as the soil consolidates toward the management's long-term
 // roughness; with the roughness subfactor, for every segment of a slope. Lengths in mm.
 #pragma once
+#include <limits>
 #include <vector>
 
 #include "science/slope/seg_state.h"
@@ -27,6 +28,14 @@ struct RoughContext {
 
     /// T, the consolidation time in days.
     double Days() const { return 365 * years; }
+    /// The texture factor max(0.6, 1.47 clay^0.27 + 0.16 silt^0.25), worked out again only when
+    /// the clay or silt has changed.
+    double TextureFactor() const;
+
+private:
+    mutable double m_textureClay = std::numeric_limits<double>::quiet_NaN();
+    mutable double m_textureSilt = std::numeric_limits<double>::quiet_NaN();
+    mutable double m_texture = 0;
 };
 
 /// The state before the first day: base, cycle and final roughness 6.0, fraction 1.0, clock 0,

@@ -3,7 +3,9 @@
 // columns read once, into one buffer per output written in one store; a profile calculated by
 // cells takes them from its cells' combinations.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -34,11 +36,22 @@ struct DayInput {
     const char* unit;
 };
 
+/// Whether every input column holds on day d bit for bit what it holds on day from.
+template <size_t N>
+bool SameDayInputs(const std::vector<double> (&columns)[N], int d, int from) {
+    for (size_t k = 0; k < N; ++k)
+        if (std::bit_cast<std::uint64_t>(columns[k][d]) != std::bit_cast<std::uint64_t>(columns[k][from])) return false;
+    return true;
+}
+
 /// Computes every day of the first segments segments: compute(s, in, out) takes the day's
 /// inputs in the order of inputs and fills the outputs in the order of outputs, or returns
 /// false when the day has no value. A day with an input at the no value has none either. Each
 /// input column is read once and each output column written in one store, where a value that
-/// is not finite becomes the no value, told once. The OR of the stores.
+/// is not finite becomes the no value, told once. compute depends on the segment and the
+/// inputs alone: a day whose inputs are those of the day a management length before (the
+/// later cycles of a rotation under a repeating climate) takes that day's results. The OR of
+/// the stores.
 template <size_t N, class Compute>
 int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
                  std::initializer_list<SegFrameCellSource> outputs, int segments, Compute compute) {
@@ -55,7 +68,12 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
     int result = 0;
     for (int s = 0; s < segments; ++s) {
         for (size_t k = 0; k < N; ++k) columns[k] = DayColumn(attrs[k], s, days, inputs[k].unit);
+        const int repeat = SegFrameRepeatDays(frame, s);
         for (int d = 0; d < days; ++d) {
+            if (repeat > 0 && d >= repeat && SameDayInputs(columns, d, d - repeat)) {
+                for (size_t j = 0; j < m; ++j) values[j][d] = values[j][d - repeat];
+                continue;
+            }
             bool known = true;
             for (size_t k = 0; k < N; ++k) {
                 in[k] = columns[k][d];

@@ -78,6 +78,12 @@ SegFrameSegment SegFrameSegmentOf(const SegFrameInputs& in, int segment) {
     return seg;
 }
 
+int SegFrameRepeatDays(const SegFrameInputs& in, int segment) {
+    const int layer = std::max(0, WholeNumberAt(in.segManLayer, segment));
+    const int length = WholeNumberAt(in.daysInMan, layer);
+    return length > 0 && length < in.days ? length : 0;
+}
+
 bool SegFrameOfferCopy(const SegFrameInputs& in, const SegFrameSegment& seg, CAttr* output, int days,
                        int& result) {
     int copied = 0;
@@ -132,21 +138,6 @@ int SegFrameWriteColumn(const SegFrameInputs& in, CAttr* output, std::vector<dou
                       0);
     if (ColumnHolds(output, values.data(), static_cast<int>(values.size()), column, 0, unit)) return 0;
     return WriteDayColumn(output, values, column, unit);
-}
-
-void SegFrameWalk(int start, int count, int days, bool wrap, const std::function<void(int count)>& operations,
-                  const std::function<void(int count, int day)>& step) {
-    if (days < 1) return;
-    int day = PositiveMod(start, days);
-    for (int k = 0; k <= count; ++k) {
-        operations(k);
-        if (k == count) break;
-        step(k, day);
-        if (++day == days) {
-            if (!wrap) break;
-            day = 0;
-        }
-    }
 }
 
 int SegFrameFromCells(const SegFrameInputs& in, std::initializer_list<SegFrameCellSource> /*sources*/,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/util/containers.h"
+#include "science/slope/seg_day_helpers.h"
 
 class CAttr;
 class CSubObj;
@@ -60,6 +61,11 @@ struct SegFrameSegment {
 /// The segment's place in the frame; in.days must exceed 0.
 SegFrameSegment SegFrameSegmentOf(const SegFrameInputs& in, int segment);
 
+/// The days after which a segment's daily inputs may repeat: DAY_IN_THIS_MAN at the segment's
+/// management layer, 0 when it is not positive or not below the simulation's days. A day
+/// whose inputs equal those this many days before may take that day's results.
+int SegFrameRepeatDays(const SegFrameInputs& in, int segment);
+
 /// Offers the output's column of the segment to SegSimDayCopyFromSameManSeg (a day count of
 /// days); true when the days of an earlier segment with the same management were copied. The
 /// store result is ORed into result.
@@ -101,8 +107,21 @@ int SegFrameWriteColumn(const SegFrameInputs& in, CAttr* output, std::vector<dou
 /// The walk of one block: for every count from 0 to count, operations(count); for the counts
 /// below count also step(count, day), the day starting at start and advancing by 1, wrapped to 0
 /// at days when wrap, else the walk ends when it reaches days.
-void SegFrameWalk(int start, int count, int days, bool wrap, const std::function<void(int count)>& operations,
-                  const std::function<void(int count, int day)>& step);
+/// The operations and step are called directly, so that a day costs no indirect calls.
+template <class Operations, class Step>
+void SegFrameWalk(int start, int count, int days, bool wrap, Operations&& operations, Step&& step) {
+    if (days < 1) return;
+    int day = PositiveMod(start, days);
+    for (int k = 0; k <= count; ++k) {
+        operations(k);
+        if (k == count) break;
+        step(k, day);
+        if (++day == days) {
+            if (!wrap) break;
+            day = 0;
+        }
+    }
+}
 
 /// A by-cell source: the output filled from the parameter of the cells' combinations, read and
 /// written in the unit, by management day (-1) or by simulation day (0).

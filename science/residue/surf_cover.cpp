@@ -29,9 +29,19 @@ SurfCoverSine::SurfCoverSine(double sinAngle) : sine(sinAngle) {
     interrillWeight = 3 * std::pow(std::max(sinAngle, 0.0), 0.8) + 0.564374;
 }
 
+double SurfCoverSine::DistancePower(double x) const {
+    for (int k = 0; k < kRemembered; ++k)
+        if (m_distance[k] == x) return m_power[k];
+    const double power = std::pow(x / rootSine, 0.6);
+    m_distance[m_next] = x;
+    m_power[m_next] = power;
+    m_next = (m_next + 1) % kRemembered;
+    return power;
+}
+
 SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots, double rillExp,
                                double coverLength, const SurfCoverSine& sine, double soilRillRatio)
-    : m_sine(sine) {
+    : m_sine(sine), m_distances(&sine) {
     m_cover = std::max(coverPercent, 1.0);
     const double a2 = 1 - (1 - std::exp(-0.0022 * roots)) * ((1 - density) / 0.55 * 0.9) +
                       (rillExp - 0.05) / 0.01 / 1.4 * 7;
@@ -47,7 +57,7 @@ SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots
 double SurfCoverTerms::At(double x, double& rillInterrill, double& a2, double& a4) const {
     // On the flat the length term tends to 1; a distance above the top of erosion counts as 0.
     const double length =
-        m_sine.flat || !(x > 0) ? 1 : std::exp(-std::pow(x / m_sine.rootSine, 0.6) * m_lengthScale);
+        m_sine.flat || !(x > 0) ? 1 : std::exp(-(m_distances ? *m_distances : m_sine).DistancePower(x) * m_lengthScale);
     a4 = m_rootShare * (1 - length) + length;
     a2 = m_a2;
     const double r = m_a2 * m_soilRatio * a4;

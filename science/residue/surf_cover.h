@@ -3,6 +3,7 @@
 // erosion at a distance along the erosion length. The day arithmetic is stateless and allocates
 // nothing; the segment and combination forms of the daily functions both use it.
 #pragma once
+#include <limits>
 
 class CAttr;
 class CSubObj;
@@ -25,15 +26,28 @@ struct SurfCoverSine {
     double rootSine = 0;          ///< sqrt(s)
     double rillWeight = 0;        ///< s / 0.0896377
     double interrillWeight = 0;   ///< 3 s^0.8 + 0.564374
+    /// (x / sqrt(s))^0.6 at the distance x; the last few distances are remembered, since a
+    /// segment's erosion lengths often repeat from one day to the next.
+    double DistancePower(double x) const;
+
+private:
+    static constexpr int kRemembered = 3;  ///< the top, the bottom and the critical length
+    static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    mutable double m_distance[kRemembered] = {kNone, kNone, kNone};
+    mutable double m_power[kRemembered] = {};
+    mutable int m_next = 0;
 };
 
 /// The part of SurfCoverEffectCalc that does not depend on the distance, formed once for the
-/// two or three distances of a day.
+/// two or three distances of a day. Formed from a segment's sine, it keeps using that sine's
+/// remembered distances, so the sine must outlive it.
 class SurfCoverTerms {
 public:
     SurfCoverTerms(double coverPercent, double density, double roots, double rillExp, double coverLength,
                    double sinAngle, double soilRillRatio)
-        : SurfCoverTerms(coverPercent, density, roots, rillExp, coverLength, SurfCoverSine(sinAngle), soilRillRatio) {}
+        : SurfCoverTerms(coverPercent, density, roots, rillExp, coverLength, SurfCoverSine(sinAngle), soilRillRatio) {
+        m_distances = nullptr;  // the sine was a temporary: m_sine remembers the distances
+    }
     SurfCoverTerms(double coverPercent, double density, double roots, double rillExp, double coverLength,
                    const SurfCoverSine& sine, double soilRillRatio);
     /// SurfCoverEffectCalc at the distance x.
@@ -46,6 +60,7 @@ private:
     double m_rootShare = 0;        ///< 1 - exp(-0.0055 min(C, 20000))
     double m_lengthScale = 0;      ///< E s
     SurfCoverSine m_sine;
+    const SurfCoverSine* m_distances = nullptr;  ///< the segment's sine; null: m_sine's own
     double m_interrillCover = 1;   ///< exp(-0.025 A')
     double m_rillCover = 1;        ///< exp(-D A')
 };

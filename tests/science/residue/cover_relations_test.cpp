@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -118,6 +119,20 @@ TEST_F(RoughnessModel, TextureAdjustAndSubfactor) {
     EXPECT_NEAR(RoughFromSubfactor(state, std::exp(-0.26)), 16, 1e-9);
     EXPECT_TRUE(std::isfinite(RoughFromSubfactor(state, 0)));
     EXPECT_TRUE(std::isfinite(RoughFromSubfactor(state, -1)));
+}
+
+TEST_F(RoughnessModel, TheTextureFactorFollowsTheClayAndSiltOfEachCall) {
+    // The clay alone, the silt alone and an earlier soil again: each call's own soil.
+    state.biomassAdjust = 0;
+    const struct {
+        double clay, silt;
+    } soils[] = {{0.2, 0.6}, {0.3, 0.6}, {0.3, 0.4}, {0.2, 0.6}, {0, 0}, {0.2, 0.6}};
+    for (const auto& soil : soils) {
+        context.clay = soil.clay;
+        context.silt = soil.silt;
+        const double t = std::max(0.6, 1.47 * std::pow(soil.clay, 0.27) + 0.16 * std::pow(soil.silt, 0.25));
+        EXPECT_EQ(RoughTextureAdjust(state, context, 20), t * 20) << soil.clay << " " << soil.silt;
+    }
 }
 
 TEST_F(RoughnessModel, ConsolidationCurveItsInverseAndTheirEnds) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,6 +87,17 @@ struct CoverChain : testenv::SlopeTest {
         climate = SlopeCore::Param(slope, "CLIMATE_PTR")->GetObj(0);
         ASSERT_NE(climate, nullptr);
         FillInput(climate, "CHOOSE_FROZEN_EI", [](int, int) { return 0; });
+        FillAll(Inputs);
+        HoldInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int) { return kHoriz; }, "U_FOOT");
+        HoldInput(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", [](int, int) { return 0.5; }, "U_FRACTION");
+        catalog.Run();
+    }
+    void Fill(const char* name, double DayInputs::*field, const char* unit) {
+        FillInput(slope, name, [this, field](int d, int) { return inputsOf(d).*field; }, unit);
+    }
+    /// Every stored daily input of the cover chain again from the days' inputs.
+    void FillAll(const std::function<DayInputs(int)>& inputs) {
+        inputsOf = inputs;
         Fill("SEG_SIM_DAY_FRAC_SURF_COVER", &DayInputs::flat, "U_FRACTION");
         Fill("SEG_SIM_DAY_LIVE_SURF_COVER", &DayInputs::live, "U_FRACTION");
         Fill("SEG_SIM_DAY_ROCK_COVER", &DayInputs::rock, "U_FRACTION");
@@ -101,26 +114,14 @@ struct CoverChain : testenv::SlopeTest {
         Fill("SEG_SIM_DAY_CC", &DayInputs::cc, nullptr);
         Fill("SEG_SIM_DAY_SOIL_MOISTURE", &DayInputs::moisture, nullptr);
         Fill("SEG_SIM_DAY_CRITICAL_LENGTH", &DayInputs::critical, "U_FOOT");
-        HoldInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int) { return kHoriz; }, "U_FOOT");
-        HoldInput(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", [](int, int) { return 0.5; }, "U_FRACTION");
-        catalog.Run();
     }
-    void Fill(const char* name, double DayInputs::*field, const char* unit) {
-        FillInput(slope, name, [field](int d, int) { return Inputs(d).*field; }, unit);
-    }
+    std::function<DayInputs(int)> inputsOf = Inputs;
     double At(const char* name, int d, const char* unit = nullptr) {
         return SlopeCore::Param(slope, name)->GetFloat(d, 0, kVariantInterval, unit);
     }
-    double SoilRillRatio() {
-        CSubObj* soil = SlopeCore::Param(slope, "SEG_SOIL")->GetObj(0);
-        return soil ? SlopeCore::Value(soil, "SOIL_RILL_RATIO", "U_NONE") : 0;
-    }
-};
-
-TEST_F(CoverChain, TheDailyCFactorIsTheProductOfTheStoredSubfactorsWorkedOutByHand) {
-    const double s = std::sin(std::atan(0.06)), f = SoilRillRatio();
-    for (int d = 0; d < days; ++d) {
-        const DayInputs in = Inputs(d);
+    /// The outputs of day d against the relations worked out by hand from its inputs.
+    void CheckDay(int d, const DayInputs& in) {
+        const double s = std::sin(std::atan(0.06)), f = SoilRillRatio();
         const double c = in.flat + in.live - in.flat * in.live, net = c + in.rock - c * in.rock;
         const double e = (in.live + in.rock + in.flat) > 0
                              ? (0.3 * in.live + in.lengthVal * in.flat) / (in.live + in.rock + in.flat)
@@ -139,16 +140,48 @@ TEST_F(CoverChain, TheDailyCFactorIsTheProductOfTheStoredSubfactorsWorkedOutByHa
         ASSERT_NEAR(At("SEG_SIM_DAY_C_FACTOR_TOP", d, "U_FRACTION"), scTop * o, 1e-12) << d;
         ASSERT_NEAR(At("SEG_SIM_DAY_C_FACTOR_BOTTOM", d, "U_FRACTION"), scBottom * o, 1e-12) << d;
         ASSERT_NEAR(At("SEG_SIM_DAY_C_FACTOR", d, "U_FRACTION"), scBottom * o, 1e-12) << d;
-        if (d % 2 == 0) {
+        if (!(in.critical < kHoriz)) {
             ASSERT_EQ(At("SEG_SIM_DAY_SURF_COVER_EFF_CRIT", d), 0) << d << ": no critical length inside";
             ASSERT_EQ(At("SEG_SIM_DAY_C_FACTOR_CRIT", d, "U_FRACTION"), 0) << d;
         } else {
-            const double bCrit = HandEffect(100 * net, in.density, roots, in.rillExp, e, s, f, 90);
+            const double bCrit = HandEffect(100 * net, in.density, roots, in.rillExp, e, s, f, in.critical);
             ASSERT_NEAR(At("SEG_SIM_DAY_SURF_COVER_EFF_CRIT", d), std::max(bBottom, std::min(bTop, bCrit)), 1e-12)
                 << d;
             ASSERT_GT(At("SEG_SIM_DAY_C_FACTOR_CRIT", d, "U_FRACTION"), 0) << d;
         }
     }
+    double SoilRillRatio() {
+        CSubObj* soil = SlopeCore::Param(slope, "SEG_SOIL")->GetObj(0);
+        return soil ? SlopeCore::Value(soil, "SOIL_RILL_RATIO", "U_NONE") : 0;
+    }
+};
+
+TEST_F(CoverChain, TheDailyCFactorIsTheProductOfTheStoredSubfactorsWorkedOutByHand) {
+    for (int d = 0; d < days && !HasFatalFailure(); ++d) CheckDay(d, Inputs(d));
+}
+
+TEST_F(CoverChain, ADayTakesTheResultsOfTheDayAManagementLengthBeforeOnlyWhenEveryInputIsThatDays) {
+    // Inputs that repeat every 5 days, the management's length, but for one input at a time on
+    // one day of each later cycle: those days are worked out for themselves.
+    constexpr int kLength = 5;
+    static constexpr double DayInputs::*kFields[] = {
+        &DayInputs::flat,    &DayInputs::live,      &DayInputs::rock,     &DayInputs::nonErod,
+        &DayInputs::rough,   &DayInputs::roughEnd,  &DayInputs::lengthVal, &DayInputs::liveRoots,
+        &DayInputs::deadRoots, &DayInputs::density, &DayInputs::rillExp,  &DayInputs::plu,
+        &DayInputs::sr,      &DayInputs::cc,        &DayInputs::moisture, &DayInputs::critical};
+    constexpr int kFieldCount = static_cast<int>(std::size(kFields));
+    ASSERT_GT(days, kLength * (kFieldCount + 2));
+    const auto inputs = [](int d) {
+        DayInputs in = Inputs(d % kLength);
+        const int changed = d / kLength - 1;
+        if (d % kLength == 3 && changed >= 0 && changed < kFieldCount) in.*kFields[changed] *= 1.01;
+        return in;
+    };
+    FillInput(slope, "DAY_IN_THIS_MAN", [](int, int) { return kLength; });
+    FillAll(inputs);
+    catalog.Run();
+    ASSERT_EQ(SlopeCore::Param(slope, "DAY_IN_THIS_MAN")->GetFloat(0, 0, kVariantInterval, nullptr), kLength);
+    for (int d = 0; d < days && !HasFatalFailure(); ++d) CheckDay(d, inputs(d));
 }
 
 /// The published steepness and slope-length relations.

@@ -86,6 +86,25 @@ TEST(SurfCoverEffectCalc, AFlatSegmentANegativeDistanceAndANegativeA2StayFinite)
     EXPECT_EQ(a2, 8);
 }
 
+TEST(SurfCoverTerms, ASegmentsSineRemembersDistancesAndGivesWhatAFreshSineGives) {
+    // Distances that repeat, and more distinct ones than the sine remembers, on days whose
+    // covers differ: every value equals that of terms formed afresh.
+    const SurfCoverSine sine(kSine6);
+    const double distances[] = {100, 150, 100, 150, 120, 80, 60, 100, 150, 150, 40, 120};
+    int day = 0;
+    for (double x : distances) {
+        const double cover = 20 + 3 * day, roots = 200 + 17 * day, length = 0.3 + 0.01 * day;
+        ++day;
+        const SurfCoverTerms terms(cover, 0.6, roots, 0.055, length, sine, 1.2);
+        double r, a2, a4, freshR, freshA2, freshA4;
+        const double b = terms.At(x, r, a2, a4);
+        EXPECT_EQ(b, SurfCoverEffectCalc(cover, 0.6, roots, 0.055, length, kSine6, 1.2, x, freshR, freshA2, freshA4))
+            << "day " << day << " at " << x;
+        EXPECT_EQ(r, freshR);
+        EXPECT_EQ(a4, freshA4);
+    }
+}
+
 TEST(SurfCoverEffectsOfDay, InterpolatesAtTheRepresentativeDistance) {
     const SurfCoverTerms terms = Typical();
     double r, a2, a4;

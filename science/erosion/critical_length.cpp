@@ -17,6 +17,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/input_segs.h"
 #include "science/slope/model_coeffs.h"
@@ -142,6 +143,27 @@ void Incoming(const CritLengthRun& run, int d, double& q, double& n) {
     }
 }
 
+/// CritDayCandidate of the segment in hand on day d into the day's carried roughness, or the
+/// candidate kept for the same inputs on that day or one period before.
+double Candidate(CritLengthRun& run, int d, const CritDay& day) {
+    const auto same = [&](const CritDay& other) {
+        return SameBits(other.excess, day.excess) && SameBits(other.dischargeIn, day.dischargeIn) &&
+               SameBits(other.dischargeOut, day.dischargeOut) && SameBits(other.roughness, day.roughness) &&
+               SameBits(other.roughnessUp, day.roughnessUp);
+    };
+    for (const int k : {d, run.period > 0 ? d - run.period : -1}) {
+        if (k < 0 || k >= static_cast<int>(run.kept.size())) continue;
+        const CritLengthRun::KeptCandidate& kept = run.kept[k];
+        if (kept.valid && same(kept.day)) {
+            run.carried[d] = kept.carried;
+            return kept.candidate;
+        }
+    }
+    const double candidate = CritDayCandidate(run.shear, run.seg, day, run.carried[d]);
+    if (d < static_cast<int>(run.kept.size())) run.kept[d] = {true, day, candidate, run.carried[d]};
+    return candidate;
+}
+
 /// The day step of the segment in hand on simulation day d.
 void DayStep(CritLengthRun& run, int d, double& p) {
     const CritSegment& seg = run.seg;
@@ -159,7 +181,7 @@ void DayStep(CritLengthRun& run, int d, double& p) {
         Incoming(run, d, day.dischargeIn, nIn);
         const bool first = s == run.firstSegment;
         day.roughnessUp = !first && run.carried[d] > 1.00001 * nIn ? run.carried[d] : nIn;
-        c = CritDayCandidate(run.shear, seg, day, run.carried[d]);
+        c = Candidate(run, d, day);
         if (!std::isfinite(c)) {
             run.nonFinite = true;
             c = p;
@@ -439,6 +461,9 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
             if (found == managements.end()) found = managements.emplace(management, ManagementOps(management)).first;
             run.ops = found->second;
             const SegCycle cycle = CycleOf(slope, in, WholeNumberAt(in.segLayer, s), days);
+            run.kept.assign(days, {});
+            run.period =
+                RepeatedDays(days, {run.excess[s].data(), run.roughness[s].data(), run.discharge[s].data()}).Period();
             cycles.push_back(cycle);
             double p = run.seg.bottom;
             for (int pass = 0; pass < (cycle.rotates ? 2 : 1); ++pass) {

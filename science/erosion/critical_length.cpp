@@ -144,23 +144,25 @@ void Incoming(const CritLengthRun& run, int d, double& q, double& n) {
 }
 
 /// CritDayCandidate of the segment in hand on day d into the day's carried roughness, or the
-/// candidate kept for the same inputs on that day or one period before.
+/// candidate kept for the same segment and inputs on that day or one period before.
 double Candidate(CritLengthRun& run, int d, const CritDay& day) {
-    const auto same = [&](const CritDay& other) {
-        return SameBits(other.excess, day.excess) && SameBits(other.dischargeIn, day.dischargeIn) &&
-               SameBits(other.dischargeOut, day.dischargeOut) && SameBits(other.roughness, day.roughness) &&
-               SameBits(other.roughnessUp, day.roughnessUp);
+    const CritSegment& seg = run.seg;
+    const auto same = [&](const CritLengthRun::KeptCandidate& kept) {
+        return SameBits(kept.seg.top, seg.top) && SameBits(kept.seg.bottom, seg.bottom) &&
+               SameBits(kept.seg.sinAngle, seg.sinAngle) && SameBits(kept.day.excess, day.excess) &&
+               SameBits(kept.day.dischargeIn, day.dischargeIn) && SameBits(kept.day.dischargeOut, day.dischargeOut) &&
+               SameBits(kept.day.roughness, day.roughness) && SameBits(kept.day.roughnessUp, day.roughnessUp);
     };
     for (const int k : {d, run.period > 0 ? d - run.period : -1}) {
         if (k < 0 || k >= static_cast<int>(run.kept.size())) continue;
         const CritLengthRun::KeptCandidate& kept = run.kept[k];
-        if (kept.valid && same(kept.day)) {
+        if (kept.valid && same(kept)) {
             run.carried[d] = kept.carried;
             return kept.candidate;
         }
     }
-    const double candidate = CritDayCandidate(run.shear, run.seg, day, run.carried[d]);
-    if (d < static_cast<int>(run.kept.size())) run.kept[d] = {true, day, candidate, run.carried[d]};
+    const double candidate = CritDayCandidate(run.shear, seg, day, run.carried[d]);
+    if (d < static_cast<int>(run.kept.size())) run.kept[d] = {true, seg, day, candidate, run.carried[d]};
     return candidate;
 }
 

@@ -62,8 +62,10 @@ void ReadInUnit(CAttr* attr, const char* unit, CFloatArray& out) {
     out.SetSize(stored.GetSize());
     const double* values = stored.GetData();
     double* to = out.GetData();
-    for (int i = 0, n = stored.GetSize(); i < n; ++i)
-        to[i] = values[i] == kNoValueFloat ? kNoValueFloat : offset + scale * values[i];
+    // Two plain passes, so that each is done a vector at a time.
+    const int n = stored.GetSize();
+    for (int i = 0; i < n; ++i) to[i] = offset + scale * values[i];
+    for (int i = 0; i < n; ++i) to[i] = values[i] == kNoValueFloat ? kNoValueFloat : to[i];
 }
 
 /// A daily series of the slope (days x segments) read once in a unit; a missing parameter

@@ -12,6 +12,7 @@
 #include "science/erosion/seg_factor_inputs.h"
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/profile_geometry.h"
 #include "science/soil/layer_controls.h"
 
@@ -120,8 +121,10 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
         const std::vector<double> runoff =
             storm.Depths(s, DayColumn(curveNumber, s, days, "U_NONE"), true, kPondingStormErosivity);
         const double term = steepness > 0 ? PondingSteepnessTerm(steepness) : 0;
+        const RepeatedDays repeats(days, {runoff.data()});
         for (int i = 0; i < days; ++i) {
-            values[i] = steepness > 0 ? PondingOfTerm(term, runoff[i]) : 0.4;
+            const int earlier = repeats.Earlier(i);
+            values[i] = earlier >= 0 ? values[earlier] : steepness > 0 ? PondingOfTerm(term, runoff[i]) : 0.4;
             if (e[i] == kNoValueFloat) continue;
             weights += e[i];
             weighted += e[i] * values[i];

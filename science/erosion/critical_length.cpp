@@ -17,6 +17,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/input_segs.h"
 #include "science/slope/model_coeffs.h"
@@ -102,16 +103,27 @@ std::vector<std::pair<int, bool>> ManagementOps(CSubObj* management) {
     return ops;
 }
 
+/// How the slope approach walks the segments: by the network of input segments, down the
+/// linear sections, or another way.
+enum class Walk { Network, Linear, Other };
+
+Walk WalkOf(const std::string& approach) {
+    if (approach == kNetwork) return Walk::Network;
+    if (approach == "SLOPE_APPROACH_LINEAR_PIECE_BASED" || approach == "SLOPE_APPROACH_LINEAR_SEGMENT_BASED")
+        return Walk::Linear;
+    return Walk::Other;
+}
+
 /// A surface disturbance on day d: the running position back to the bottom, and the section's
 /// position when it lay inside the segment or, by the approach, at its top or below inputs
 /// that all held.
-void Disturb(CritLengthRun& run, int d, double& p) {
+void Disturb(CritLengthRun& run, Walk walk, int d, double& p) {
     const CritSegment& seg = run.seg;
     p = seg.bottom;
     double& sec = run.section[d];
     const bool inside = seg.top < sec && sec < seg.bottom;
     bool reset = inside;
-    if (run.approach == kNetwork) {
+    if (walk == Walk::Network) {
         bool allHeld = true;
         for (int input : run.inputs[run.segment])
             allHeld = allHeld && FloatEqualTol(1.0, run.flags[d + static_cast<size_t>(run.days) * input], -1);
@@ -123,27 +135,48 @@ void Disturb(CritLengthRun& run, int d, double& p) {
 }
 
 /// The incoming discharge (x 43200) and roughness of the segment in hand on day d.
-void Incoming(const CritLengthRun& run, int d, double& q, double& n) {
+void Incoming(const CritLengthRun& run, Walk walk, int d, double& q, double& n) {
     q = 0;
     n = 0;
     if (run.segment == run.firstSegment) return;
-    if (run.approach == kNetwork) {
+    if (walk == Walk::Network) {
         if (!run.inputAggregates) return;
         const auto at = [&](const std::vector<std::vector<double>>& values) {
             return [&](int input) { return input < run.segments ? values[input][d] : kNoValueFloat; };
         };
         q = run.inputAggregates->AggregateBy(run.segment, InputSegMode::Sum, at(run.discharge));
         n = run.inputAggregates->AggregateBy(run.segment, InputSegMode::Sum, at(run.roughness));
-    } else if ((run.approach == "SLOPE_APPROACH_LINEAR_PIECE_BASED" ||
-                run.approach == "SLOPE_APPROACH_LINEAR_SEGMENT_BASED") &&
-               run.previous >= 0) {
+    } else if (walk == Walk::Linear && run.previous >= 0) {
         q = run.discharge[run.previous][d];
         n = run.roughness[run.previous][d];
     }
 }
 
+/// CritDayCandidate of the segment in hand on day d into the day's carried roughness, or the
+/// candidate kept for the same segment and inputs on that day or one period before.
+double Candidate(CritLengthRun& run, int d, const CritDay& day) {
+    const CritSegment& seg = run.seg;
+    const auto same = [&](const CritLengthRun::KeptCandidate& kept) {
+        return SameBits(kept.seg.top, seg.top) && SameBits(kept.seg.bottom, seg.bottom) &&
+               SameBits(kept.seg.sinAngle, seg.sinAngle) && SameBits(kept.day.excess, day.excess) &&
+               SameBits(kept.day.dischargeIn, day.dischargeIn) && SameBits(kept.day.dischargeOut, day.dischargeOut) &&
+               SameBits(kept.day.roughness, day.roughness) && SameBits(kept.day.roughnessUp, day.roughnessUp);
+    };
+    for (const int k : {d, run.period > 0 ? d - run.period : -1}) {
+        if (k < 0 || k >= static_cast<int>(run.kept.size())) continue;
+        const CritLengthRun::KeptCandidate& kept = run.kept[k];
+        if (kept.valid && same(kept)) {
+            run.carried[d] = kept.carried;
+            return kept.candidate;
+        }
+    }
+    const double candidate = CritDayCandidate(run.shear, seg, day, run.carried[d]);
+    if (d < static_cast<int>(run.kept.size())) run.kept[d] = {true, seg, day, candidate, run.carried[d]};
+    return candidate;
+}
+
 /// The day step of the segment in hand on simulation day d.
-void DayStep(CritLengthRun& run, int d, double& p) {
+void DayStep(CritLengthRun& run, Walk walk, int d, double& p) {
     const CritSegment& seg = run.seg;
     double& sec = run.section[d];
     if (p <= seg.top && sec <= seg.top) return;
@@ -156,10 +189,10 @@ void DayStep(CritLengthRun& run, int d, double& p) {
         day.roughness = run.roughness[s][d];
         day.dischargeOut = run.discharge[s][d];
         double nIn = 0;
-        Incoming(run, d, day.dischargeIn, nIn);
+        Incoming(run, walk, d, day.dischargeIn, nIn);
         const bool first = s == run.firstSegment;
         day.roughnessUp = !first && run.carried[d] > 1.00001 * nIn ? run.carried[d] : nIn;
-        c = CritDayCandidate(run.shear, seg, day, run.carried[d]);
+        c = Candidate(run, d, day);
         if (!std::isfinite(c)) {
             run.nonFinite = true;
             c = p;
@@ -168,7 +201,7 @@ void DayStep(CritLengthRun& run, int d, double& p) {
     c = std::clamp(c, std::min(seg.top, seg.bottom), seg.bottom);
     if (p > c) p = c;
     if (p > 1.01 * seg.top && p < 0.99 * seg.bottom && p < sec) sec = p;
-    if (run.approach == kNetwork)
+    if (walk == Walk::Network)
         run.flags[d + static_cast<size_t>(run.days) * s] = std::fabs(p - seg.bottom) <= 0.1 ? 1 : 0;
 }
 
@@ -336,12 +369,13 @@ double CritDayCandidate(const CritShear& shear, const CritSegment& seg, const Cr
 }
 
 int SegCriticalLengthCycle(CritLengthRun& run, int length, int& d, double& p) {
+    const Walk walk = WalkOf(run.approach);
     size_t k = 0;
     for (int j = 0; j <= length; ++j) {
         for (; k < run.ops.size() && run.ops[k].first <= j; ++k)
-            if (run.ops[k].first == j && run.ops[k].second) Disturb(run, d, p);
+            if (run.ops[k].first == j && run.ops[k].second) Disturb(run, walk, d, p);
         if (j == length) break;
-        DayStep(run, d, p);
+        DayStep(run, walk, d, p);
         if (++d >= run.days) d = 0;
     }
     return 1;
@@ -439,6 +473,9 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
             if (found == managements.end()) found = managements.emplace(management, ManagementOps(management)).first;
             run.ops = found->second;
             const SegCycle cycle = CycleOf(slope, in, WholeNumberAt(in.segLayer, s), days);
+            run.kept.assign(days, {});
+            run.period =
+                RepeatedDays(days, {run.excess[s].data(), run.roughness[s].data(), run.discharge[s].data()}).Period();
             cycles.push_back(cycle);
             double p = run.seg.bottom;
             for (int pass = 0; pass < (cycle.rotates ? 2 : 1); ++pass) {

@@ -60,6 +60,17 @@ struct CritLengthRun {
     /// The operation days of the segment's management (days after its first), in order, each
     /// whether it disturbs the surface.
     std::vector<std::pair<int, bool>> ops;
+    /// A candidate kept by day with the segment and the day it was found for.
+    struct KeptCandidate {
+        bool valid = false;
+        CritSegment seg;
+        CritDay day;
+        double candidate = 0, carried = 0;
+    };
+    /// The candidates by day; a day of the same segment and inputs as an earlier step on that
+    /// day, or on the day one period before, takes the candidate kept there.
+    std::vector<KeptCandidate> kept;
+    int period = 0;  ///< the days after which the segment's daily inputs repeat; 0 none
 };
 
 /// One management cycle of the segment in hand: cycle days 0 to length, each day's operations

@@ -14,6 +14,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/input_segs.h"
 
 namespace {
@@ -45,6 +46,8 @@ struct Inputs {
     std::vector<double> horiz;
     std::vector<StormSlope> slopes;
     std::vector<std::vector<double>> erosivity, erodibility, cover, exponent, discharge, lengthToBottom;
+    /// Each segment's days whose erosivity, erodibility, cover and exponent repeat.
+    std::vector<RepeatedDays> repeats;
 };
 
 Inputs ReadInputs(CSubObj* slope) {
@@ -75,6 +78,9 @@ Inputs ReadInputs(CSubObj* slope) {
         CAttr* attr = GetParam(series.name, slope);
         for (int s = 0; s < in.segments; ++s) (in.*series.series).push_back(DayColumn(attr, s, in.days, series.unit));
     }
+    for (int s = 0; s < in.segments; ++s)
+        in.repeats.emplace_back(in.days, std::vector<const double*>{in.erosivity[s].data(), in.erodibility[s].data(),
+                                                                     in.cover[s].data(), in.exponent[s].data()});
     const std::string lengthApproach = GetParamStr("SLOPE_LENGTH_APPROACH", slope, 0);
     in.byLength = lengthApproach == kByLength;
     in.byRunoff = lengthApproach == kByRunoff;
@@ -88,8 +94,9 @@ Inputs ReadInputs(CSubObj* slope) {
 /// segments whose portions are done.
 struct Results {
     std::vector<double> rates[4], portions[4];
+    std::vector<double> tops;  ///< the erosion length to the top of each eroding day's segment
     std::vector<bool> portionsDone;
-    Results(int days, int segments) : portionsDone(segments, false) {
+    Results(int days, int segments) : tops(static_cast<size_t>(days) * segments), portionsDone(segments, false) {
         for (auto& rate : rates) rate.assign(static_cast<size_t>(days) * segments, 0.0);
         for (auto& portion : portions) portion.assign(segments, 0.0);
     }
@@ -99,18 +106,24 @@ bool Erodes(const Inputs& in, int d, int s) {
     return in.erosivity[s][d] > kEps;
 }
 
-/// The rates of segment s on an eroding day d from the erosion length to its top, and with the
-/// switch on the portions of its first eroding day; the erosion length to its bottom.
+/// The rates of segment s on an eroding day d from the erosion length to its top (those of an
+/// earlier day of the same inputs and top when there is one), and with the switch on the
+/// portions of its first eroding day; the erosion length to its bottom.
 double ErodingStep(const Inputs& in, int d, int s, double top, Results& out) {
     const StormSlope& slope = in.slopes[s];
     const double length = in.horiz[s];
-    const StormRates rates = DesignStormRates(slope, in.erodibility[s][d], in.erosivity10, in.cover[s][d],
-                                              in.exponent[s][d], top, length);
-    const size_t at = static_cast<size_t>(d) + static_cast<size_t>(s) * in.days;
-    out.rates[0][at] = rates.average;
-    out.rates[1][at] = rates.point;
-    out.rates[2][at] = rates.interrill;
-    out.rates[3][at] = rates.unitPlot;
+    const size_t first = static_cast<size_t>(s) * in.days, at = first + d;
+    out.tops[at] = top;
+    if (const int e = in.repeats[s].Earlier(d); e >= 0 && SameBits(out.tops[first + e], top)) {
+        for (auto& rate : out.rates) rate[at] = rate[first + e];
+    } else {
+        const StormRates rates = DesignStormRates(slope, in.erodibility[s][d], in.erosivity10, in.cover[s][d],
+                                                  in.exponent[s][d], top, length);
+        out.rates[0][at] = rates.average;
+        out.rates[1][at] = rates.point;
+        out.rates[2][at] = rates.interrill;
+        out.rates[3][at] = rates.unitPlot;
+    }
     const double bottom = top + length;
     if (in.sorting && !out.portionsDone[s]) {
         const DetachPortions own = DetachPortionsOf(slope, bottom), plot = DetachPortionsOf(slope, kUnitPlot);

@@ -17,6 +17,7 @@
 #include "science/erosion/seg_factor_inputs.h"
 #include "science/erosion/steepness.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/input_segs.h"
 #include "science/slope/model_coeffs.h"
@@ -125,7 +126,9 @@ public:
             }
             for (int n : walk) {
                 const std::vector<double> bottom = DayColumn(erosion, n, m_days, kLengthUnit);
-                for (int j = 0; j < m_days; ++j) DayStep(n, j, std::max(0.0, bottom[j] - m_horiz[n]), bottom[j]);
+                std::vector<double> top(m_days);
+                for (int j = 0; j < m_days; ++j) top[j] = std::max(0.0, bottom[j] - m_horiz[n]);
+                SegmentDays(n, top, bottom);
             }
         }
         if (beyond)
@@ -151,7 +154,8 @@ public:
             byRunoff ? Columns(GetParam("SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", m_slope), nullptr)
                      : std::vector<std::vector<double>>();
         const CInputSegs inputs(m_slope);
-        for (int n = 0; n < m_segments; ++n)
+        std::vector<double> tops(m_days), bottoms(m_days);
+        for (int n = 0; n < m_segments; ++n) {
             for (int j = 0; j < m_days; ++j) {
                 auto sum = [&](const std::vector<std::vector<double>>& columns) {
                     return inputs.AggregateBy(n, InputSegMode::Sum, [&](int e) {
@@ -165,8 +169,11 @@ public:
                 } else if (byLength) {
                     top = sum(erosion);
                 }
-                DayStep(n, j, top, top + m_horiz[n]);
+                tops[j] = top;
+                bottoms[j] = top + m_horiz[n];
             }
+            SegmentDays(n, tops, bottoms);
+        }
     }
 
     /// Writes every output; the no value where a value was not finite.
@@ -204,6 +211,20 @@ private:
         std::vector<std::vector<double>> columns;
         for (int n = 0; n < m_segments; ++n) columns.push_back(DayColumn(attr, n, m_days, unit));
         return columns;
+    }
+
+    /// The days of segment n from top to bottom (feet from the top of erosion) each day; a day
+    /// whose lengths and exponent repeat an earlier day's takes its values.
+    void SegmentDays(int n, const std::vector<double>& top, const std::vector<double>& bottom) {
+        const RepeatedDays repeats(m_days, {top.data(), bottom.data(), m_exponent[n].data()});
+        Daily& d = m_daily[n];
+        for (int j = 0; j < m_days; ++j) {
+            if (const int e = repeats.Earlier(j); e >= 0)
+                for (std::vector<double>* values : {&d.s, &d.top, &d.bottom, &d.average, &d.centroid})
+                    (*values)[j] = (*values)[e];
+            else
+                DayStep(n, j, top[j], bottom[j]);
+        }
     }
 
     /// The common step of segment n on day j, from top to bottom (feet from the top of erosion).
@@ -319,7 +340,13 @@ int FnSegSimDaySlopeLengthExpon(CAttr*, CSubObj* slope) {
         const std::vector<double> p = DayColumn(landUse, n, days, "U_FRACTION");
         const std::vector<double> b = DayColumn(rill, n, days, "U_NONE");
         const std::vector<double> c = DayColumn(cover, n, days, "U_PERCENT");
+        const RepeatedDays repeats(days, {p.data(), b.data(), c.data()});
         for (int j = 0; j < days; ++j) {
+            if (const int e = repeats.Earlier(j); e >= 0) {
+                beta[j] = beta[e];
+                exponent[j] = exponent[e];
+                continue;
+            }
             const double left = RillInterrillBetaLeft(ratio, p[j], b[j], c[j]);
             beta[j] = guard(left);
             exponent[j] = guard(SlopeLengthExponent(term, left));

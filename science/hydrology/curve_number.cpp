@@ -21,6 +21,7 @@
 #include "platform/message_box/message_box.h"
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/hydrology/hydrology_state.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/model_coeffs.h"
 #include "science/slope/seg_day_helpers.h"
 #include "science/vegetation/veg_helpers.h"
@@ -61,8 +62,10 @@ void ReadInUnit(CAttr* attr, const char* unit, CFloatArray& out) {
     out.SetSize(stored.GetSize());
     const double* values = stored.GetData();
     double* to = out.GetData();
-    for (int i = 0, n = stored.GetSize(); i < n; ++i)
-        to[i] = values[i] == kNoValueFloat ? kNoValueFloat : offset + scale * values[i];
+    // Two plain passes, so that each is done a vector at a time.
+    const int n = stored.GetSize();
+    for (int i = 0; i < n; ++i) to[i] = offset + scale * values[i];
+    for (int i = 0; i < n; ++i) to[i] = values[i] == kNoValueFloat ? kNoValueFloat : to[i];
 }
 
 /// A daily series of the slope (days x segments) read once in a unit; a missing parameter
@@ -81,6 +84,8 @@ public:
         long long count = 0;
         double fallback = 0;
         double operator[](int day) const { return day < count ? values[day] : fallback; }
+        /// The values of the first days days when the series holds them all, else null.
+        const double* Whole(int days) const { return count >= days ? values : nullptr; }
     };
     Column Of(int segment) const {
         const long long first = static_cast<long long>(segment) * m_days;
@@ -257,6 +262,34 @@ double Finite(double value, bool& bad) {
 /// reports them, and is asked once per run for each.
 using UnknownClasses = std::set<std::pair<std::string, std::string>>;
 
+/// Day d of a segment from the curve number cn1 after the climate's adjustment into the output
+/// columns: the balance's outputs where it runs.
+void AdjustedDay(const CurveNumberInputs& in, int d, double cn1, const DaySeries::Column& liveBiomassOf,
+                 const DaySeries::Column& coverMassOf, SegWaterBalance& balance, double* const (&column)[kOutputs],
+                 bool& bad) {
+    if (!in.balance) {
+        column[kPreWbCN][d] = kNoValueFloat;
+        column[kAdjustedCN][d] = Finite(cn1, bad);
+        column[kPotET][d] = column[kAdjET][d] = column[kWaterBalance][d] = kNoValueFloat;
+        return;
+    }
+    SegWaterBalance::Day day;
+    day.precip = std::max(0.0, in.storm.precip.At(d));
+    day.doWB = in.storm.On(d);
+    day.rainDuration = in.storm.rainDuration.At(d);
+    day.duration = in.storm.duration.At(d);
+    day.liveBiomass = std::max(0.0, liveBiomassOf[d]);
+    day.coverMass = std::max(0.0, coverMassOf[d]);
+    const int dayOfYear = PositiveMod(static_cast<long long>(in.firstDay) - 1 + d, 365);
+    day.potentialET = dayOfYear < in.potentialET.GetSize() ? in.potentialET[dayOfYear] : 0;
+    const double cnwb = balance.Step(cn1, day);
+    column[kPreWbCN][d] = Finite(cn1, bad);
+    column[kAdjustedCN][d] = Finite(cnwb, bad);
+    column[kPotET][d] = Finite(balance.lastPotentialET, bad);
+    column[kAdjET][d] = Finite(balance.lastAdjustedET, bad);
+    column[kWaterBalance][d] = Finite(balance.store, bad);
+}
+
 /// The curve numbers of one segment's days into the output columns.
 void SegmentDays(const CurveNumberInputs& in, int s, std::vector<CFloatArray>& out, UnknownClasses& unknown,
                  bool& bad) {
@@ -264,6 +297,7 @@ void SegmentDays(const CurveNumberInputs& in, int s, std::vector<CFloatArray>& o
     const std::pair<std::string, std::string> classes(ListedStr("HYDROLOGIC_CLASS", soil),
                                                       ListedStr("TILED_HYDROLOGIC_CLASS", soil));
     bool known = !unknown.count(classes);
+    const CurveNumberClassRows rows(in.pullman, classes.first, classes.second);
     SegWaterBalance balance(in.controls);
     const DaySeries::Column coverOf = in.cover.Of(s), roughnessOf = in.roughness.Of(s);
     const DaySeries::Column subBiomassOf = in.subBiomass.Of(s), densityOf = in.density.Of(s);
@@ -274,11 +308,23 @@ void SegmentDays(const CurveNumberInputs& in, int s, std::vector<CFloatArray>& o
     const DaySeries::Column barrierOf = in.barrierN.Of(s);
     double* column[kOutputs];
     for (int k = 0; k < kOutputs; ++k) column[k] = out[k].GetData() + static_cast<size_t>(s) * in.days;
+    // Every output but the balance's is a function of these inputs of the day.
+    std::vector<const double*> inputs;
+    for (const DaySeries::Column* input : {&coverOf, &roughnessOf, &subBiomassOf, &densityOf, &nonErodibleOf,
+                                           &permanentOf, &vegetationOf, &standingOf, &barrierOf})
+        inputs.push_back(input->Whole(in.days));
+    if (in.climateAdjust) inputs.push_back(adjustmentOf.Whole(in.days));
+    const RepeatedDays repeats(in.days, inputs);
+    std::vector<double> adjustedOf(in.days);
     for (int d = 0; d < in.days; ++d) {
         const double cover = coverOf[d], roughness = roughnessOf[d];
+        if (const int e = repeats.Earlier(d); e >= 0) {
+            for (Output k : {kCN, kCoverRoughN, kManningsN, kTransport}) column[k][d] = column[k][e];
+            AdjustedDay(in, d, adjustedOf[d] = adjustedOf[e], liveBiomassOf, coverMassOf, balance, column, bad);
+            continue;
+        }
         const double baseCN =
-            known ? CurveNumberByHydClass(in.pullman, cover, roughness, LimitSubBiomass(subBiomassOf[d]),
-                                          densityOf[d], classes.first, classes.second, in.wellDrained)
+            known ? rows.CurveNumber(cover, roughness, LimitSubBiomass(subBiomassOf[d]), densityOf[d], in.wellDrained)
                   : kUnknownClassCN;
         if (known && baseCN == kUnknownClassCN) {
             unknown.insert(classes);
@@ -289,28 +335,8 @@ void SegmentDays(const CurveNumberInputs& in, int s, std::vector<CFloatArray>& o
 
         double adjustment = in.climateAdjust ? adjustmentOf[d] : 1;
         if (adjustment == kNoValueFloat) adjustment = 1;
-        const double cn1 = std::clamp(RunoffAdjustedCN(cn, adjustment), kLowestCN, kHighestAdjustedCN);
-        if (in.balance) {
-            SegWaterBalance::Day day;
-            day.precip = std::max(0.0, in.storm.precip.At(d));
-            day.doWB = in.storm.On(d);
-            day.rainDuration = in.storm.rainDuration.At(d);
-            day.duration = in.storm.duration.At(d);
-            day.liveBiomass = std::max(0.0, liveBiomassOf[d]);
-            day.coverMass = std::max(0.0, coverMassOf[d]);
-            const int dayOfYear = PositiveMod(static_cast<long long>(in.firstDay) - 1 + d, 365);
-            day.potentialET = dayOfYear < in.potentialET.GetSize() ? in.potentialET[dayOfYear] : 0;
-            const double cnwb = balance.Step(cn1, day);
-            column[kPreWbCN][d] = Finite(cn1, bad);
-            column[kAdjustedCN][d] = Finite(cnwb, bad);
-            column[kPotET][d] = Finite(balance.lastPotentialET, bad);
-            column[kAdjET][d] = Finite(balance.lastAdjustedET, bad);
-            column[kWaterBalance][d] = Finite(balance.store, bad);
-        } else {
-            column[kPreWbCN][d] = kNoValueFloat;
-            column[kAdjustedCN][d] = Finite(cn1, bad);
-            column[kPotET][d] = column[kAdjET][d] = column[kWaterBalance][d] = kNoValueFloat;
-        }
+        const double cn1 = adjustedOf[d] = std::clamp(RunoffAdjustedCN(cn, adjustment), kLowestCN, kHighestAdjustedCN);
+        AdjustedDay(in, d, cn1, liveBiomassOf, coverMassOf, balance, column, bad);
 
         const double coverRough = CoverRoughnessN(cover, roughness);
         const double total =

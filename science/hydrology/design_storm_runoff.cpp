@@ -11,6 +11,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/model_coeffs.h"
 #include "science/slope/particles.h"
 #include "science/soil/layer_controls.h"
@@ -80,7 +81,12 @@ std::vector<double> DesignStormRunoff::Depths(int segment, const std::vector<dou
     if (!m_dayErosivity) return runoff;
     const std::vector<double> gate = DayColumn(m_dayErosivity, segment, days, nullptr);
     const double storm = StormDepth(erosivity);
+    const RepeatedDays repeats(days, {gate.data(), curveNumber.data()});
     for (int d = 0; d < days; ++d) {
+        if (const int e = repeats.Earlier(d); e >= 0) {
+            runoff[d] = runoff[e];
+            continue;
+        }
         if (!(gate[d] > FLT_MIN)) continue;
         const double value = StormRunoff(storm, curveNumber[d]);
         runoff[d] = clamp ? std::max(0.0, value) : value;

@@ -17,6 +17,7 @@
 #include "science/erosion/positions.h"
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/input_segs.h"
 #include "science/slope/model_coeffs.h"
@@ -224,7 +225,23 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
                                                              : 0.0;
     };
     auto& col = out.column;
+    // A day whose inputs and inflows repeat an earlier day's takes that day's outputs.
+    const RepeatedDays repeats(
+        in.days, {depth.data(), cn.data(), in.variedDepth.data(), n.data(), factor.data(), up.flows.q[kDaily].data(),
+                  up.flows.q[kVaried].data(), up.flows.q[kDesign].data(), up.flows.e[kDaily].data(),
+                  up.flows.e[kVaried].data(), up.flows.e[kDesign].data(), up.flows.length.data(), up.flows.n.data()});
     for (int d = 0; d < in.days; ++d) {
+        if (const int e = repeats.Earlier(d); e >= 0) {
+            for (auto& values : col) values[d] = values[e];
+            for (int f = 0; f < kFlows; ++f) {
+                flows.q[f][d] = flows.q[f][e];
+                flows.e[f][d] = flows.e[f][e];
+            }
+            flows.length[d] = flows.length[e];
+            flows.n[d] = flows.n[e];
+            variedSum[d] += flows.e[kVaried][d] / kExcessPerInch * l;
+            continue;
+        }
         const double runoff = depth[d];
         // The daily flow, from the unclamped design-storm runoff.
         const double e = std::max(0.0, runoff) * kExcessPerInch;

@@ -86,14 +86,15 @@ int FnSegSimDayTotalWaterDepth(CAttr*, CSubObj* slope) {
     CAttr* irrigation = GetParamIfListed("SEG_SIM_DAY_IRRIG_DEPTH", slope);
     const size_t cells = static_cast<size_t>(days) * segments;
     std::vector<double> water(cells), snowWater(cells);
+    std::vector<int> dayOfYear(days);
+    for (int d = 0; d < days; ++d) dayOfYear[d] = SimDayOfYear(firstDay, d);
     bool bad = false;
     for (int s = 0; s < segments; ++s) {
         const std::vector<double> irrigated = DayColumn(irrigation, s, days, "U_MM", 0);
         for (int d = 0; d < days; ++d) {
-            const int dayOfYear = SimDayOfYear(firstDay, d);
             const size_t at = d + static_cast<size_t>(s) * days;
-            water[at] = DayWater(precip[dayOfYear], irrigated[d], bad);
-            snowWater[at] = DayWater(snowPrecip[dayOfYear], irrigated[d], bad);
+            water[at] = DayWater(precip[dayOfYear[d]], irrigated[d], bad);
+            snowWater[at] = DayWater(snowPrecip[dayOfYear[d]], irrigated[d], bad);
         }
     }
     if (bad)

@@ -21,6 +21,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/erosion/ridge_state.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/model_coeffs.h"
 #include "science/slope/profile_geometry.h"
@@ -141,7 +142,12 @@ SegDays ReadSegDays(const ContourInputs& in, int segment) {
     const int d = in.days;
     std::vector<double> wear = DayColumn(in.cover, segment, d, "U_PERCENT");
     const std::vector<double> cc = DayColumn(in.cc, segment, d, nullptr);
-    for (int p = 0; p < d; ++p) wear[p] = std::exp(-0.025 * wear[p]) * cc[p];
+    const RepeatedDays repeats(d, {wear.data(), cc.data()});
+    // A day whose cover and canopy repeat an earlier day's takes that day's share.
+    for (int p = 0; p < d; ++p) {
+        const int e = repeats.Earlier(p);
+        wear[p] = e >= 0 ? wear[e] : std::exp(-0.025 * wear[p]) * cc[p];
+    }
     return {std::move(wear), DayColumn(in.vegRidge, segment, d, "U_INCH"), DayColumn(in.resRidge, segment, d, "U_INCH"),
             DayColumn(in.critical, segment, d, kLengthUnit), DayColumn(in.excess, segment, d, "U_RATE_IN_P_HR"),
             DayColumn(in.curveNumber, segment, d, nullptr)};

@@ -16,6 +16,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/model_coeffs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/seg_day_helpers.h"
@@ -271,6 +272,15 @@ int FnSegSimDayErodibility(CAttr*, CSubObj* slope) {
     CAttr* water = climate.frozen ? nullptr : GetParam("SEG_SIM_DAY_TOTAL_WATER_DEPTH", slope);
     const ErodCoeffs coeffs = ReadCoeffs(slope);
     const int segments = erod->Dims().GetSize(1);
+    // The climate's temperature and precipitation on each simulation day (a frozen-soil climate
+    // reads neither).
+    const int climateDays = climate.frozen ? 0 : std::max(0, days);
+    std::vector<double> temps(climateDays), precips(climateDays);
+    for (int f = 0, d = PositiveMod(static_cast<long long>(firstDay) - 1, kClimateDays); f < climateDays; ++f) {
+        temps[f] = climate.stats.temp[d];
+        precips[f] = climate.stats.precip[d];
+        if (++d == kClimateDays) d = 0;
+    }
     std::vector<double> withWater(days), without(days), ratios(days);
     bool undefined = false;
     int result = 0;
@@ -284,11 +294,17 @@ int FnSegSimDayErodibility(CAttr*, CSubObj* slope) {
             const ErodReference ref = ReferenceFor(soil.choice, climate.stats, coeffs);
             const double thaw = ErodThawRatio(kErodSimulationDays, climate.stats, ref);
             const std::vector<double> depths = DayColumn(water, s, days, "U_INCH");
+            const RepeatedDays repeats(days, {temps.data(), precips.data(), depths.data()});
             for (int f = 0; f < days; ++f) {
-                const int d = PositiveMod(static_cast<long long>(firstDay) - 1 + f, kClimateDays);
-                const double temp = climate.stats.temp[d];
+                if (const int e = repeats.Earlier(f); e >= 0) {
+                    ratios[f] = ratios[e];
+                    withWater[f] = withWater[e];
+                    without[f] = without[e];
+                    continue;
+                }
+                const double temp = temps[f];
                 const double ratio = DayRatio(kErodSimulationDays, temp, depths[f], ref, thaw);
-                const double dry = DayRatio(kErodSimulationDays, temp, climate.stats.precip[d], ref, thaw);
+                const double dry = DayRatio(kErodSimulationDays, temp, precips[f], ref, thaw);
                 ratios[f] = ratio;
                 withWater[f] = Scaled(ratio, soil.erodibility, undefined);
                 without[f] = Scaled(dry, soil.erodibility, undefined);

@@ -18,6 +18,20 @@ class CVegInstance;
 double CurveNumberByHydClass(int pullman, double cover, double roughness, double buriedBiomass, double density,
                              const std::string& hydClass, const std::string& tiledClass, double wellDrained);
 
+struct CurveNumberRow;
+/// The coefficient rows of a soil's class and tiled class, found once for a run of days.
+class CurveNumberClassRows {
+public:
+    CurveNumberClassRows(int pullman, const std::string& hydClass, const std::string& tiledClass);
+    /// CurveNumberByHydClass of these classes: -1, reported, when either names no row.
+    double CurveNumber(double cover, double roughness, double buriedBiomass, double density,
+                       double wellDrained) const;
+
+private:
+    const CurveNumberRow* m_untiled = nullptr;
+    const CurveNumberRow* m_tiled = nullptr;
+};
+
 /// "NO_RETARD" 0 ... "EXTREME_RETARD" 7; any other text (case matters) 0.
 int RetardClassIndex(const std::string& classKey);
 /// Moves every day that falls before the row above it forward by whole 365-day years, to the

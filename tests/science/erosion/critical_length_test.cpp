@@ -141,6 +141,44 @@ TEST(SegCriticalLengthCycle, ADisturbanceMovesThePositionAndAnInsideSectionValue
     }
 }
 
+TEST(SegCriticalLengthCycle, KeptCandidatesGiveWhatTheDayStepsCalculate) {
+    // Three days of runoff carried over twice, the discharge of day 4 changed; two passes of a
+    // segment, then another segment on the same run, against runs that keep nothing.
+    const double q = QStar(0.02);
+    const auto makeRun = [&](bool keep) {
+        CritLengthRun run;
+        run.approach = "SLOPE_APPROACH_LINEAR_PIECE_BASED";
+        run.days = 6;
+        run.segments = 1;
+        run.carried.assign(6, 0);
+        run.excess = {{0.1, 0.2, 0.3, 0.1, 0.2, 0.3}};
+        run.discharge = {{0.5 * q, 1.5 * q, 3 * q, 0.5 * q, 2.5 * q, 3 * q}};
+        run.roughness = {{0.02, 0.03, 0.02, 0.02, 0.03, 0.02}};
+        if (keep) {
+            run.kept.assign(6, {});
+            run.period = 3;
+        }
+        return run;
+    };
+    CritLengthRun kept = makeRun(true), plain = makeRun(false);
+    for (const CritSegment& seg : {CritSegment{0, 100, kSin}, CritSegment{0, 80, 2 * kSin}}) {
+        double pKept = seg.bottom, pPlain = seg.bottom;
+        for (CritLengthRun* run : {&kept, &plain}) {
+            run->seg = seg;
+            run->section.assign(6, 200);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            int d = 0, e = 0;
+            SegCriticalLengthCycle(kept, 6, d, pKept);
+            SegCriticalLengthCycle(plain, 6, e, pPlain);
+            EXPECT_EQ(pKept, pPlain) << seg.bottom << " pass " << pass;
+            EXPECT_EQ(kept.section, plain.section) << seg.bottom << " pass " << pass;
+            EXPECT_EQ(kept.carried, plain.carried) << seg.bottom << " pass " << pass;
+        }
+        EXPECT_LT(pPlain, seg.bottom) << "the runoff fails the segment somewhere";
+    }
+}
+
 TEST(CriticalLengthCatalog, TheExcessReadsInInchesPerHourAndMissingCoefficientsTakeTheirDefaults) {
     SlopeCore catalog;
     ASSERT_TRUE(catalog.Started());

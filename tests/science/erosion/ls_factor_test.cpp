@@ -181,6 +181,24 @@ TEST_F(LSFactor, ThreeEqualSegmentsShareTheSoilLossAsPublished) {
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{});
 }
 
+TEST_F(LSFactor, DaysOfRepeatedExponentsTakeTheirValuesAndAChangedDayIsCalculated) {
+    Profile({50, 50, 50});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GE(days, 12);
+    // Exponents repeating every two days, but for day 9.
+    const auto exponent = [](int d) { return d == 9 ? 0.3 : d % 2 ? 0.5 : 0.4; };
+    FillInput(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", [=](int d, int) { return exponent(d); }, "U_FRACTION");
+    ErosionLengths({50, 100, 150});
+    catalog.Run();
+    for (int d : {0, 1, 7, 9, 11}) {
+        const SegmentLS ls = SegmentLSValues(false, 6, 50, 100, exponent(d));
+        EXPECT_EQ(At("SEG_SIM_DAY_LS_TOP_VAL", d, 1), ls.top) << d;
+        EXPECT_EQ(At("SEG_SIM_DAY_LS_BOTTOM_VAL", d, 1), ls.bottom) << d;
+        EXPECT_EQ(At("SEG_SIM_DAY_LS_VAL", d, 1), ls.average) << d;
+        EXPECT_NEAR(At("SEG_SIM_DAY_CENTROID_VAL", d, 1, "U_FOOT"), ls.centroid, 1e-12) << d;
+    }
+}
+
 TEST_F(LSFactor, AFrontslopeSectionIsWalkedDownInIndexFromItsTopSegment) {
     Profile({50, 50, 50});
     ASSERT_FALSE(HasFatalFailure());
@@ -282,7 +300,7 @@ TEST_F(LengthExponent, EachDayTakesTheSoilsRatioTheCoverAndTheRillExponent) {
     const double r = Ratio();
     ASSERT_GT(r, 0);
     const double sine = Sine(6), term = (sine / 0.0896377) / (3 * std::pow(sine, 0.8) + 0.564374);
-    for (int d : {0, 1, 2, 5}) {
+    for (int d : {0, 1, 2, 5, 6, 13}) {
         const double b = 0.05 + 0.01 * std::min(1.0, 6.024744486282947e-6 * (d % 2 ? 90000 : 0) * 0.55);
         const double g = d % 3 * 25 * (0.4 + 0.6 * (b - 0.05) / 0.01);
         const double left = r * (0.45 + 1.55 * 0.64) * std::exp(-b * g) / std::exp(-0.025 * g);

@@ -251,3 +251,43 @@ TEST_F(CurveNumberEngine, AZeroNormalStoreLeavesTheBalanceOffWithOneReport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CurveNumberEngine, DaysOfRepeatedInputsTakeTheirValuesAndAChangedInputIsCalculated) {
+    ASSERT_GE(days, 40);
+    // A two-day cycle over the simulation, but for the roughness of day 31.
+    const auto hold = [&](const char* name, const char* unit, double even, double odd) {
+        CAttr* attr = LayerCore::Param(slope, name);
+        attr->SetCalcFn("");
+        attr->SetCustom(true);
+        for (int d = 0; d < days; ++d) attr->SetFloat(d % 2 ? odd : even, d, 0, kVariantInterval, unit);
+        AnnounceChange(attr);
+    };
+    hold("SEG_SIM_DAY_FRAC_SURF_COVER", "U_FRACTION", 0.3, 0.4);
+    hold("SEG_SIM_DAY_ROUGHNESS", "U_INCH", 0.6, 0.5);
+    hold("SEG_SIM_DAY_NON_EROD_COVER", "U_FRACTION", 0, 0.2);
+    hold("SEG_SIM_DAY_DENSITY", nullptr, 0.8, 0.8);
+    hold("SEG_SIM_DAY_SUB_BIOMASS_SUM", "U_LB_P_AC_P_IN", 500, 500);
+    hold("SEG_SIM_DAY_STANDING_RES_N", nullptr, 0.01, 0.01);
+    hold("SEG_SIM_DAY_PERM_BARRIER_N", nullptr, 0, 0);
+    hold("SEG_SIM_DAY_RUNOFF_ADJUSTMENT", nullptr, 1.5, 1.5);
+    hold("SEG_SIM_DAY_NON_EROD_COVER_PERM", "U_FRACTION", 0, 0);
+    Edit(soil, "HYDROLOGIC_CLASS", "HYDROLOGIC_CLASS_HIGH_RO");
+    Hold("SEG_SIM_DAY_ROUGHNESS", 31, 0.9, "U_INCH");
+    catalog.Run();
+    for (const char* output : kOutputs) {
+        EXPECT_EQ(Out(output, 2), Out(output, 0)) << output;
+        EXPECT_EQ(Out(output, 33), Out(output, 29)) << output;
+    }
+    EXPECT_NE(Out("SEG_SIM_DAY_CN", 31), Out("SEG_SIM_DAY_CN", 29));
+    for (int d : {1, 31}) {
+        const double roughness = d == 31 ? 0.9 : 0.5;
+        const double base = CurveNumberByHydClass(0, 0.4, roughness, 500, 0.8, "HYDROLOGIC_CLASS_HIGH_RO",
+                                                  "HYDROLOGIC_CLASS_MOD_HIGH_RO", 0);
+        EXPECT_NEAR(Out("SEG_SIM_DAY_CN", d), NonErodibleCoverCN(base, 0.2, 0), 1e-9) << d;
+        EXPECT_NEAR(Out("SEG_SIM_DAY_COVER_ROUGH_N", d), CoverRoughnessN(0.4, roughness), 1e-12) << d;
+    }
+}
+
+}  // namespace

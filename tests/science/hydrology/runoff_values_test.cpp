@@ -175,3 +175,37 @@ TEST_F(RunoffValues, TheNetworkOfAChainMatchesTheSectionAndTwoHalvesFeedTheirMea
 }
 
 }  // namespace
+
+namespace {
+
+using testenv::RunoffValues;
+
+TEST_F(RunoffValues, ADayOfChangedInputsIsRoutedAsItWouldBeOnAnEarlierDay) {
+    // The days repeat every two; a rougher, less runoff-prone upper segment on day 40 changes
+    // that day down the slope, as the same change on day 0 does there.
+    constexpr const char* kOutputs[] = {
+        "SEG_SIM_DAY_RUNOFF", "SEG_SIM_DAY_DISCHARGE", "SEG_SIM_DAY_VARIED_DISCHARGE",
+        "SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM",
+        "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "SEG_SIM_DAY_STRIP_ADD_WIDTH", "SEG_SIM_DAY_STRIP_FLOW_DEPTH"};
+    const auto changeOn = [&](int day) {
+        FillInput(slope, "SEG_SIM_DAY_ADJUSTED_CN", [=](int d, int s) { return s == 0 && d == day ? 60.0 : 80.0; });
+        FillInput(slope, "SEG_SIM_DAY_MANNINGS_N", [=](int d, int s) { return s == 0 && d == day ? 0.01 : 0.05; });
+        catalog.Run();
+    };
+    changeOn(40);
+    std::vector<std::vector<double>> day40, day42, day2;
+    for (const char* name : kOutputs) {
+        day40.push_back(Day(name, 40, nullptr));
+        day42.push_back(Day(name, 42, nullptr));
+        day2.push_back(Day(name, 2, nullptr));
+    }
+    changeOn(0);
+    for (size_t k = 0; k < std::size(kOutputs); ++k) {
+        EXPECT_EQ(day40[k], Day(kOutputs[k], 0, nullptr)) << kOutputs[k];
+        EXPECT_EQ(day42[k], day2[k]) << kOutputs[k] << ": the day after the change's period is as before";
+    }
+    EXPECT_GT(day40[6][1], 0) << "the strip ahead of the rougher segment below";
+    EXPECT_NE(day40[3], day2[3]);
+}
+
+}  // namespace

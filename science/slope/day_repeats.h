@@ -1,0 +1,27 @@
+// The days of a segment whose daily inputs repeat, bit for bit, those of the day one period
+// earlier (a rotation's days carried over the simulation): a result that depends on those inputs
+// alone is copied from the earlier day rather than calculated again.
+#pragma once
+#include <bit>
+#include <vector>
+
+/// Whether a and b hold the same bits (so -0 and 0 differ, and a NaN repeats itself).
+inline bool SameBits(double a, double b) {
+    return std::bit_cast<unsigned long long>(a) == std::bit_cast<unsigned long long>(b);
+}
+
+class RepeatedDays {
+public:
+    /// The inputs of each of days days, one column of days values each; a null column makes
+    /// no day repeat. The period is the first day whose inputs and those of the days after it
+    /// (up to 16) repeat the first days'.
+    RepeatedDays(int days, const std::vector<const double*>& columns);
+    /// The earlier day whose inputs day d repeats; -1 when it repeats none.
+    int Earlier(int d) const { return m_period > 0 && d >= m_period && m_repeats[d] ? d - m_period : -1; }
+    /// The period; 0 when no day repeats.
+    int Period() const { return m_period; }
+
+private:
+    int m_period = 0;
+    std::vector<char> m_repeats;
+};

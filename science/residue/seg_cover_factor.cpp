@@ -3,9 +3,7 @@
 // columns read once, into one buffer per output written in one store; a profile calculated by
 // cells takes them from its cells' combinations.
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -21,6 +19,7 @@
 #include "science/residue/seg_cover_frame.h"
 #include "science/residue/surf_cover.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/model_coeffs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/slope_params.h"
@@ -35,14 +34,6 @@ struct DayInput {
     const char* name;
     const char* unit;
 };
-
-/// Whether every input column holds on day d bit for bit what it holds on day from.
-template <size_t N>
-bool SameDayInputs(const std::vector<double> (&columns)[N], int d, int from) {
-    for (size_t k = 0; k < N; ++k)
-        if (std::bit_cast<std::uint64_t>(columns[k][d]) != std::bit_cast<std::uint64_t>(columns[k][from])) return false;
-    return true;
-}
 
 /// Computes every day of the first segments segments: compute(s, in, out) takes the day's
 /// inputs in the order of inputs and fills the outputs in the order of outputs, or returns
@@ -67,11 +58,15 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
     double in[N];
     int result = 0;
     for (int s = 0; s < segments; ++s) {
-        for (size_t k = 0; k < N; ++k) columns[k] = DayColumn(attrs[k], s, days, inputs[k].unit);
-        const int repeat = SegFrameRepeatDays(frame, s);
+        std::vector<const double*> columnData;
+        for (size_t k = 0; k < N; ++k) {
+            columns[k] = DayColumn(attrs[k], s, days, inputs[k].unit);
+            columnData.push_back(columns[k].data());
+        }
+        const RepeatedDays repeats(days, columnData, SegFrameRepeatDays(frame, s));
         for (int d = 0; d < days; ++d) {
-            if (repeat > 0 && d >= repeat && SameDayInputs(columns, d, d - repeat)) {
-                for (size_t j = 0; j < m; ++j) values[j][d] = values[j][d - repeat];
+            if (const int earlier = repeats.Earlier(d); earlier >= 0) {
+                for (size_t j = 0; j < m; ++j) values[j][d] = values[j][earlier];
                 continue;
             }
             bool known = true;

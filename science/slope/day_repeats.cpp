@@ -32,6 +32,16 @@ RepeatedDays::RepeatedDays(int days, const std::vector<const double*>& columns) 
             repeats = SameDay(columns, p + k, k);
         if (repeats) m_period = p;
     }
+    Mark(days, columns);
+}
+
+RepeatedDays::RepeatedDays(int days, const std::vector<const double*>& columns, int period) {
+    if (period < 1 || period >= days || std::find(columns.begin(), columns.end(), nullptr) != columns.end()) return;
+    m_period = period;
+    Mark(days, columns);
+}
+
+void RepeatedDays::Mark(int days, const std::vector<const double*>& columns) {
     if (m_period == 0) return;
     m_repeats.assign(days, 1);
     for (const double* column : columns) MarkRepeats(column, days, m_period, m_repeats.data());

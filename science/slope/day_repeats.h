@@ -16,12 +16,18 @@ public:
     /// no day repeat. The period is the first day whose inputs and those of the days after it
     /// (up to 16) repeat the first days'.
     RepeatedDays(int days, const std::vector<const double*>& columns);
+    /// The days whose inputs repeat those of the day the given period earlier (none for a
+    /// period that is not from 1 to days - 1).
+    RepeatedDays(int days, const std::vector<const double*>& columns, int period);
     /// The earlier day whose inputs day d repeats; -1 when it repeats none.
     int Earlier(int d) const { return m_period > 0 && d >= m_period && m_repeats[d] ? d - m_period : -1; }
     /// The period; 0 when no day repeats.
     int Period() const { return m_period; }
 
 private:
+    /// Marks the days from the period on whose every column repeats the day a period before.
+    void Mark(int days, const std::vector<const double*>& columns);
+
     int m_period = 0;
     std::vector<char> m_repeats;
 };

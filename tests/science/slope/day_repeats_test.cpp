@@ -60,6 +60,16 @@ TEST(RepeatedDays, TheFirstDaysAfterACandidatePeriodMustRepeatToo) {
     EXPECT_EQ(repeats.Earlier(6), 2);
 }
 
+TEST(RepeatedDays, AGivenPeriodIsTheOneCompared) {
+    // The same value every day repeats the day before, but only the given period is asked.
+    const std::vector<double> values = {4, 4, 4, 4, 4, 7};
+    const RepeatedDays repeats(6, {values.data()}, 2);
+    EXPECT_EQ(repeats.Period(), 2);
+    EXPECT_EQ(Earlier(repeats, 6), (std::vector<int>{-1, -1, 0, 1, 2, -1}));
+    for (int period : {0, -1, 6})
+        EXPECT_EQ(Earlier(RepeatedDays(6, {values.data()}, period), 6), std::vector<int>(6, -1)) << period;
+}
+
 TEST(RepeatedDays, AMissingColumnOrTooFewDaysRepeatNothing) {
     const std::vector<double> values = {1, 1, 1};
     EXPECT_EQ(RepeatedDays(3, {values.data(), nullptr}).Earlier(2), -1);

@@ -118,6 +118,19 @@ void CSedClassOutputs::Bind(CFloat* mass, CFloat* fallVelocity, CFloat* diameter
     m_kept = false;
 }
 
+void CSedClassOutputs::CopyColumns(int from, int to, int count) {
+    for (Buffer& buffer : m_buffers) {
+        const int n = std::min(count, buffer.columns - std::max(from, to));
+        if (!buffer.values || from < 0 || to < 0 || n <= 0) continue;
+        // A column never kept stays so, its values left to Store; one kept has set m_kept.
+        std::copy_n(&buffer.columnKept[from], n, &buffer.columnKept[to]);
+        for (int row = 0; row < buffer.rows; ++row) {
+            double* values = buffer.values.get() + static_cast<size_t>(row) * buffer.columns;
+            std::copy_n(values + from, n, values + to);
+        }
+    }
+}
+
 void CSedClassOutputs::Store(CSubObj* owner, bool always) {
     if (!m_kept && !always) return;
     bool notFinite = false;

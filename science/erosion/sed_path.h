@@ -40,6 +40,10 @@ public:
         for (int row = 0; row < rows; ++row) at[static_cast<std::size_t>(row) * buffer.columns] = values[row];
         m_kept = true;
     }
+    /// Keeps at columns to .. to + count - 1 what columns from .. from + count - 1 hold, for
+    /// columns that have kept nothing yet (days whose results repeat earlier days'); columns
+    /// outside an output are left out.
+    void CopyColumns(int from, int to, int count);
     /// Stores each bound output whole: every value kept, 0 where none was; a value that is not
     /// finite as no value, reported once for the owner. Without always, only when a value was
     /// kept since Bind, so that an addition of nothing leaves the outputs as they were.

@@ -24,6 +24,7 @@
 #include "science/erosion/positions.h"
 #include "science/erosion/sed_path.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/input_segs.h"
 #include "science/slope/model_coeffs.h"
 #include "science/slope/particles.h"
@@ -571,6 +572,54 @@ void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveE
     }
 }
 
+/// The days whose every daily input of every segment and section repeats the day a period
+/// earlier: the series, with MASC the top layer's fractions and diameters, and the sections'
+/// storm flags. An attribute with fewer days or columns than the walk reads makes no day repeat.
+RepeatedDays RepeatedWalkDays(const Run& run, const CSegStuff& state, CAttr* haveErosivity, int sections) {
+    std::vector<std::vector<double>> read;
+    bool whole = true;
+    auto readColumns = [&](CAttr* attr, int count) {
+        whole = whole && attr->Dims().GetSize(0) >= run.days && attr->Dims().GetSize(1) >= count;
+        for (int c = 0; c < count && whole; ++c) read.push_back(DayColumn(attr, c, run.days, nullptr));
+    };
+    if (state.masc == 1)
+        for (CAttr* attr : state.mascTopLayer)
+            if (attr) readColumns(attr, run.segments);
+    if (haveErosivity) readColumns(haveErosivity, sections);
+    std::vector<const double*> columns;
+    if (!whole) columns.push_back(nullptr);
+    for (const auto& series : run.series)
+        for (const std::vector<double>& column : series) columns.push_back(column.data());
+    for (const std::vector<double>& column : read) columns.push_back(column.data());
+    return RepeatedDays(run.days, columns);
+}
+
+/// The results of count days from first as those of the days a period earlier, whose inputs
+/// they repeat (count at most the period): each segment's day outputs, texts, slot outputs and
+/// class outputs, and the marks of what was written.
+void CopyDays(Run& run, CSegStuff& state, int first, int count, int period) {
+    for (int s = 0; s < run.segments; ++s) {
+        const size_t to = static_cast<size_t>(s) * run.days + first, from = to - period;
+        // A cell not written is left to ZeroUnwritten at both days.
+        std::copy_n(&run.cellWritten[from], count, &run.cellWritten[to]);
+        for (int k = 0; k < kDayOutCount; ++k)
+            if (k != kNetDepos) std::copy_n(run.out[k].get() + from, count, run.out[k].get() + to);  // made at the end
+        std::copy_n(run.text.begin() + from, count, run.text.begin() + to);
+        const size_t flats = run.flats;
+        if (to < flats) {
+            const size_t slotDays = std::min<size_t>(count, flats - to);
+            std::copy_n(&run.flatWritten[from], slotDays, &run.flatWritten[to]);
+            for (auto& buffer : run.slotOut)
+                if (buffer)
+                    for (int j = 0; j < run.slots; ++j) {
+                        double* slot = buffer.get() + j * flats;
+                        std::copy_n(slot + from, slotDays, slot + to);
+                    }
+        }
+        state.classOutputs.CopyColumns(static_cast<int>(from), static_cast<int>(to), count);
+    }
+}
+
 /// Writes one output's values from a buffer of the run, each value that is not a finite number
 /// as the no value: in the catalog unit from the buffer itself, else through a vector of them.
 int StoreBuffer(CAttr* output, double* values, size_t count, const char* unit, bool& notFinite) {
@@ -730,13 +779,42 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     const CInputSegs inputs(bySegment ? slope : nullptr);
     // The switch of the added strip width holds for every day of the run: read once.
     run.addedStripWidth = SlopeModelCoeffInt(slope, "ERV_COEFF_USE_ADDED_STRIP_WIDTH") != 0;
+    const RepeatedDays repeats =
+        RepeatedWalkDays(run, state, bySection ? haveErosivity : nullptr, static_cast<int>(sections.size()));
+    // The bins' fall velocities carry from day to day: a bin that no class of the day's segments
+    // falls in keeps the velocity last set. A day is copied only when it starts from the same
+    // velocities as the earlier day, and ends with those the earlier day ended with.
+    const int slots = state.slotCount;
+    std::vector<double> startVelocities(static_cast<size_t>(run.days) * slots);
+    auto startOf = [&](int d) { return startVelocities.data() + static_cast<size_t>(d) * slots; };
+    std::vector<char> copied(run.days, 0);
     for (int d = 0; d < run.days; ++d) {
+        double* const velocities = state.binFallVelocity.GetData();
+        std::copy_n(velocities, slots, startOf(d));
+        const int e = repeats.Earlier(d);
+        if (e >= 0 && std::equal(velocities, velocities + slots, startOf(e), SameBits)) {
+            copied[d] = 1;
+            std::copy_n(startOf(e + 1), slots, velocities);
+            continue;
+        }
         state.Reset();
         state.dayIndex = d;
         if (bySegment)
             SegmentWalkDay(run, inputs, state, d);
         else if (bySection)
             SectionWalkDay(run, sections, haveErosivity, state, d);
+    }
+    // No day reads another's results: the copies follow in runs of at most a period, each from
+    // days already complete.
+    for (int d = 0; d < run.days;) {
+        int end = d;
+        while (end < run.days && copied[end] && end - d < repeats.Period()) ++end;
+        if (end == d) {
+            ++d;
+            continue;
+        }
+        CopyDays(run, state, d, end - d, repeats.Period());
+        d = end;
     }
     state.classOutputs.Store(slope, true);
     std::vector<double*> unzeroed;

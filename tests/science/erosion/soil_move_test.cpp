@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -59,6 +61,7 @@ struct SoilMove : ::testing::Test {
     SlopeCore catalog;
     CFileObj* slope = nullptr;
     int segments = 0;
+    int dayCount = kDays;  ///< the days Profile holds
     std::function<double(int, int)> tcTop = [](int, int) { return 100.0; };
     std::function<double(int, int)> tcBottom = [](int, int) { return 200.0; };
 
@@ -77,7 +80,7 @@ struct SoilMove : ::testing::Test {
             SlopeCore::Param(slope, name);
         catalog.Run();
         ASSERT_EQ(SlopeCore::Values(slope, "SEG_HORIZ"), lengths);
-        if (holdDays) testenv::HoldDayAxis(slope, kDays);
+        if (holdDays) testenv::HoldDayAxis(slope, dayCount);
         ASSERT_EQ(GetParamSize("NUM_SECTIONS", slope), 1);
         if (!holdDays) return;
         Fill("SEG_SIM_DAY_EROSIVITY", [](int, int) { return 1.0; });
@@ -315,6 +318,172 @@ TEST_F(SoilMove, TheNetworkOfAChainMovesWhatTheSectionMoves) {
     for (size_t k = 0; k < std::size(compared); ++k)
         testenv::ExpectNear(All(compared[k]), section[k], compared[k], 1e-9);
 }
+
+/// Every output of the soil movement.
+constexpr const char* kAllOutputs[] = {
+    "SEG_SIM_DAY_ERODING_FRACTION",
+    "SEG_SIM_DAY_DETACHMENT_RATE_NET",
+    "SEG_SIM_DAY_DESIGN_STORM_SED_LOAD",
+    "SEG_SIM_DAY_SDR",
+    "SEG_SIM_DAY_SED_LOAD",
+    "SEG_SIM_DAY_SED_LOAD_CRUDE",
+    "SEG_SIM_DAY_SED_DEL",
+    "SEG_SIM_DAY_SOIL_LOSS",
+    "SEG_SIM_DAY_DEGRAD_LOAD",
+    "SEG_SIM_DAY_DEGRAD",
+    "SEG_SIM_DAY_DESIGN_STORM_SED_LOAD_TOP",
+    "SEG_SIM_DAY_DESIGN_STORM_SED_POTENTIAL",
+    "SEG_SIM_DAY_TOTAL_POTENTIAL_PRODUCTION",
+    "SEG_SIM_DAY_DEPOS_LENGTH_IN_SEG",
+    "SEG_SIM_DAY_DESIGN_STORM_NET_DEPOS",
+    "SEG_SIM_DAY_SED_SA_DIA",
+    "SEG_SIM_DAY_SED_LA_DIA",
+    "SEG_SIM_DAY_PARTICLE_FRAC",
+    "SEG_SIM_DAY_SED_CLASS_CLAY_FRAC",
+    "SEG_SIM_DAY_SED_CLASS_SILT_FRAC",
+    "SEG_SIM_DAY_SED_CLASS_SAND_FRAC",
+    "SEG_SIM_DAY_SED_CLASS_OM_FRAC",
+    "SEG_SIM_DAY_SED_CLASS_FALL_VEL",
+    "SEG_SIM_DAY_SIZE_CLASS_DETACH_MASS",
+    "SEG_SIM_DAY_SIZE_CLASS_DETACH_FALL_VEL",
+    "SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA",
+};
+
+/// A profile of three segments whose inputs repeat every week, each input changed on a day of
+/// a later week (on every segment, or on the middle one alone): every output holds, bit for
+/// bit, what it holds when the period is broken by the discharge of the first day, a day
+/// without storm that nothing reads, so that no day repeats another. The changed days and the
+/// days a week after them are calculated; by the network with bins, the lower segments dry on
+/// the second day of each week and faster native classes below, the bins' fall velocities that
+/// a day starts from are those the last wet lower segment left, which the first week has not.
+struct RepeatCase {
+    const char* what;
+    bool network, bins;
+};
+struct SoilMoveRepeats : SoilMove, ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(SoilMoveRepeats, ADayWhoseInputsRepeatAnEarlierDaysGetsWhatItsCalculationGives) {
+    constexpr int kPeriod = 7, kFirstChange = 24;
+    dayCount = 56;
+    struct Input {
+        const char* name;
+        const char* unit;
+        std::function<double(int, int)> value;  ///< at the day of the week and the segment
+    };
+    const std::vector<Input> inputs = {
+        {"SEG_SIM_DAY_EROSIVITY", nullptr,
+         [](int c, int s) { return c == 0 || (c == 1 && s > 0) ? 0.0 : 1.0 + 0.1 * c; }},
+        {"SECTION_SIM_DAY_HAVE_EROSIVITY", nullptr, [](int c, int) { return c == 0 ? 0 : 1; }},
+        {"SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", "U_FT3_P_FT_P_SEC",
+         [](int c, int s) { return 0.01 * (s + 1) * (1 + 0.1 * c); }},
+        {"SEG_SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", "U_RATE_FT_P_SEC",
+         [](int c, int) { return 1e-4 * (1 + 0.05 * c); }},
+        {"SEG_SIM_DAY_DESIGN_STORM_DTCDX", "U_LB_P_FT2", [](int c, int) { return 10.0 + c; }},
+        {"SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", "U_POUND_P_FT",
+         [](int c, int s) { return s == 1 ? 0.2 + 0.01 * c : 100.0; }},
+        {"SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", "U_POUND_P_FT",
+         [](int c, int s) { return s == 1 ? 0.3 + 0.01 * c : 200.0; }},
+        {"SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT", "U_POUND_P_FT",
+         [](int c, int) { return 100.0 + c; }},
+        {"SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "U_POUND_P_FT",
+         [](int c, int) { return 0.5 + 0.02 * c; }},
+        {"SEG_SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE", "U_POUND_P_FT",
+         [](int c, int) { return 0.6 + 0.02 * c; }},
+        {"SEG_SIM_DAY_UNIT_PLOT_DESIGN_STORM_DETACHMENT_RATE_AVG", "U_POUND_P_FT",
+         [](int c, int) { return 0.5 + 0.01 * c; }},
+        {"SEG_SIM_DAY_DESIGN_STORM_INTERRILL_RATE", "U_POUND_P_FT",
+         [](int c, int) { return 0.1 + 0.01 * c; }},
+        {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", nullptr, [](int c, int) { return 0.5 + 0.01 * c; }},
+        {"SEG_SIM_DAY_TRANSPORT_FACTOR", nullptr, [](int c, int) { return 1.0 + 0.01 * c; }},
+        {"SEG_SIM_DAY_DETACH", "U_TON_P_AC", [](int c, int) { return 2.0 + 0.1 * c; }},
+        {"SEG_SIM_DAY_MANNINGS_N", nullptr, [](int c, int) { return 0.05 + 0.001 * c; }},
+        {"SEG_SIM_DAY_STRIP_ADD_WIDTH", "U_FOOT", [](int c, int) { return 0.1 * c; }},
+        {"SEG_SIM_DAY_WEDGE_DEPOS_MASS", "U_POUND_P_FT", [](int c, int) { return 0.01 * c; }},
+    };
+    ASSERT_LE(kFirstChange + static_cast<int>(inputs.size()) + kPeriod, dayCount);
+    ASSERT_GE(kFirstChange, kPeriod + 17) << "the weeks that find the period stay unchanged";
+    // Input k changes on day kFirstChange + k, on the middle segment alone for odd k; broken,
+    // the discharge of day 0 holds a value of no other day.
+    auto fill = [&](bool broken) {
+        for (size_t k = 0; k < inputs.size(); ++k) {
+            const int changed = kFirstChange + static_cast<int>(k);
+            Fill(
+                inputs[k].name,
+                [&, k, changed](int d, int s) {
+                    const double value = inputs[k].value(d % kPeriod, s);
+                    if (broken && d == 0 && k == 2) return 0.123;
+                    return d == changed && (k % 2 == 0 || s == 1) ? (value == 0 ? 1.5 : value * 0.5) : value;
+                },
+                inputs[k].unit);
+        }
+    };
+    using Outputs = std::vector<std::vector<std::uint64_t>>;
+    auto outputs = [&] {
+        Outputs values;
+        for (const char* name : kAllOutputs) {
+            CAttr* attr = SlopeCore::Param(slope, name);
+            values.emplace_back();
+            for (int i = 0; i < attr->GetCount(); ++i)
+                values.back().push_back(
+                    std::bit_cast<std::uint64_t>(attr->GetFloat(i, 0, kVariantInterval, nullptr)));
+        }
+        return values;
+    };
+    auto texts = [&] {
+        CAttr* attr = SlopeCore::Param(slope, "SEG_SIM_DAY_SUB_SEG_SED_VALS");
+        std::vector<std::string> values;
+        for (int i = 0; i < attr->GetCount(); ++i) values.push_back(attr->GetStr(i));
+        return values;
+    };
+    const RepeatCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Profile({50, 60, 40}, {6, 2, 8}));
+    ASSERT_EQ(GetParamSize("DAY_IN_SIM", slope), dayCount);
+    if (c.bins) Choose("SLOPE_SEDIMENT_APPROACH_CHOICE", "SLOPE_SEDIMENT_APPROACH_CHOICE_BY_BIN");
+    if (c.network) {
+        ASSERT_NO_FATAL_FAILURE(Network());
+    }
+    CAttr* store = slope->GetAttr(
+        "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_STORE_SUB_SEG_SED_VALUES",
+        GA_CREATE | GA_BOUND);
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->SetStr("Yes", 0, 0, kVariantInterval, nullptr), 1);
+    AnnounceChange(store);
+    catalog.Run();
+    if (c.network) {
+        // The lower segments' native classes settle faster, into bins of their own.
+        CAttr* native = SlopeCore::Param(slope, "SED_NATIVE_FALL_VEL");
+        std::vector<std::vector<double>> velocity(native->Dims().GetSize(0));
+        for (int i = 0; i < native->Dims().GetSize(0); ++i)
+            for (int s = 0; s < native->Dims().GetSize(1); ++s)
+                velocity[i].push_back(native->GetFloat(i, s, kVariantInterval, "U_FT_P_SEC") * (1 + 2 * s));
+        Fill(
+            "SED_NATIVE_FALL_VEL", [&](int i, int s) { return velocity[i][s]; }, "U_FT_P_SEC");
+    }
+    fill(false);
+    catalog.Run();
+    const Outputs repeated = outputs();
+    const std::vector<std::string> repeatedTexts = texts();
+    fill(true);
+    catalog.Run();
+    const Outputs calculated = outputs();
+    for (size_t k = 0; k < std::size(kAllOutputs); ++k) {
+        ASSERT_EQ(repeated[k].size(), calculated[k].size()) << kAllOutputs[k];
+        int differ = 0, first = -1;
+        for (size_t i = 0; i < repeated[k].size(); ++i)
+            if (repeated[k][i] != calculated[k][i] && differ++ == 0) first = static_cast<int>(i);
+        EXPECT_EQ(differ, 0) << kAllOutputs[k] << ", first at " << first;
+    }
+    EXPECT_EQ(repeatedTexts, texts());
+    if (!c.network) {
+        EXPECT_NE(repeatedTexts[dayCount + 2].find("; "), std::string::npos) << "the middle segment's step loads";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, SoilMoveRepeats,
+                         ::testing::Values(RepeatCase{"SectionsBySegment", false, false},
+                                           RepeatCase{"SectionsByBin", false, true},
+                                           RepeatCase{"NetworkByBin", true, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SoilMove, TheBinsAreTheLadderByBinAndWithoutAValueBySegment) {
     ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}));

@@ -621,16 +621,11 @@ void CopyDays(Run& run, CSegStuff& state, int first, int count, int period) {
 }
 
 /// Writes one output's values from a buffer of the run, each value that is not a finite number
-/// as the no value: in the catalog unit from the buffer itself, else through a vector of them.
+/// as the no value.
 int StoreBuffer(CAttr* output, double* values, size_t count, const char* unit, bool& notFinite) {
     if (!output) return 0;
     notFinite = ReplaceNonFinite(values, static_cast<int>(count)) || notFinite;
-    auto* floats = dynamic_cast<CFloat*>(output);
-    if (!floats || count == 0) return 0;
-    if (unit && *unit && floats->GetCatalogUnit() != floats->ResolveUnit(unit))
-        return WriteValues(output, std::vector<double>(values, values + count), unit);
-    const int n = std::min(static_cast<int>(count), output->GetSize());
-    return floats->SetFloats(values, n, 0, kVariantInterval, nullptr, 0) > 0;
+    return WriteValues(output, values, static_cast<int>(count), unit);
 }
 
 /// The outputs that later segments read back or that a walk leaves: made zeroed.

@@ -121,11 +121,14 @@ CAttr* SizedOutput(const char* name) {
     return attr;
 }
 
-int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit) {
+int WriteValues(CAttr* attr, const double* values, int count, const char* unit) {
     auto* floats = dynamic_cast<CFloat*>(attr);
-    if (!floats || values.empty()) return 0;
-    const int count = std::min(static_cast<int>(values.size()), attr->GetSize());
-    return WriteRun(floats, values.data(), count, 0, 0, unit);
+    if (!floats || !values || count <= 0) return 0;
+    return WriteRun(floats, values, std::min(count, attr->GetSize()), 0, 0, unit);
+}
+
+int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit) {
+    return WriteValues(attr, values.data(), static_cast<int>(values.size()), unit);
 }
 
 int WriteEvery(CAttr* attr, double value, const char* unit) {

@@ -47,6 +47,7 @@ ColumnView ColumnRowsView(CAttr* attr, int column, int firstRow, int count, cons
 ColumnView DayColumnView(CAttr* attr, int column, int days, const char* unit, double missing = 0);
 /// Writes the values from the first index on in one store, as many as the attribute holds; 1
 /// when a value changed.
+int WriteValues(CAttr* attr, const double* values, int count, const char* unit);
 int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit);
 /// Writes the value (in unit, null: the catalog unit) at every index in one store; 1 when a
 /// value changed.

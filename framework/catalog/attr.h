@@ -195,9 +195,10 @@ public:
         else
             HoldChange();
     }
-    /// Moves on whenever the stored values, their size or the calculation function may have
-    /// changed (a store that changed a value, a resize, the start of a change walk from the
-    /// attribute): equal versions mean nothing changed in between.
+    /// Moves on whenever the stored values, their number, the calculation function or the
+    /// current index may have changed (a store that changed a value, a resize that changed the
+    /// number of values, loading, copying, a walk from an index change): equal versions mean
+    /// nothing changed in between.
     uint64_t ValueVersion() const { return m_valueVersion; }
     void NewValueVersion() { ++m_valueVersion; }
     /// Attributes of at most this many values have a values hash.

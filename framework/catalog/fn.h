@@ -74,7 +74,8 @@ public:
         if (m_lookedUp == output) m_lookedUp = nullptr;
     }
     /// A check for tests: while one is set, a run that could keep its last run runs the science
-    /// all the same and tells the check of each output (or "inputs") that came out otherwise.
+    /// all the same and tells the check of each output that came out otherwise, of inputs read
+    /// or not read ("inputs +NAME -NAME") and of a failure that was none ("its result").
     using KeptRunCheck = void (*)(const CFn& fn, const std::string& what);
     static void SetKeptRunCheck(KeptRunCheck check);
     /// Whether a run with the trigger may keep the last run's outputs: the function keeps its

@@ -4,6 +4,7 @@
 #include "framework/catalog/float_attr.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -638,14 +639,9 @@ double CFloat::SumRangeInFt3(CAttr* attribute, int from, int to) {
     return UnitConvertValue(sum, floats->GetCatalogUnit().c_str(), "U_FT3");
 }
 
-int CFloat::StoreEvery(double value, const char* unit, bool& stored) {
+int CFloat::StoreEvery(double value, bool& stored) {
     constexpr int kChunk = 256;
     double chunk[kChunk];
-    // The value in the catalog unit once, then runs of it without a unit.
-    if (unit && *unit && std::isfinite(value)) {
-        const std::string resolved = ResolveUnit(unit), catalog = GetCatalogUnit();
-        if (!resolved.empty() && resolved != catalog) value = CUnitConversion(Units(), resolved, catalog).Apply(value);
-    }
     std::fill_n(chunk, kChunk, value);
     int result = 0;
     for (int start = 0, count = GetCount(); start < count; start += kChunk)
@@ -655,15 +651,29 @@ int CFloat::StoreEvery(double value, const char* unit, bool& stored) {
 
 int CFloat::SetEvery(double value, const char* unit) {
     if (m_refact) return CAttr::SetAllFloat(this, value, unit);
+    // The value in the catalog unit once, then runs of it without a unit.
+    if (unit && *unit && std::isfinite(value)) {
+        const std::string resolved = ResolveUnit(unit), catalog = GetCatalogUnit();
+        if (!resolved.empty() && resolved != catalog) value = CUnitConversion(Units(), resolved, catalog).Apply(value);
+    }
+    // A plain interval fill leaves what a second one would find: every value stored as it.
+    const bool plainFill = IsPlainValue(value) && GetVariant(kVariantInterval) == kVariantInterval;
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    if (plainFill && m_filledVersion == ValueVersion() && m_filledBits == bits) return 0;
+    m_filledVersion.reset();
     bool stored = false;
     int result = 0;
     try {
-        result = StoreEvery(value, unit, stored);
+        result = StoreEvery(value, stored);
     } catch (...) {
         if (stored) TellBulkChange();
         throw;
     }
     if (stored) TellBulkChange();
+    if (plainFill && result >= 0) {
+        m_filledVersion = ValueVersion();
+        m_filledBits = bits;
+    }
     return result;
 }
 
@@ -671,11 +681,10 @@ void CFloat::SetToDefault(int index, int flags) {
     if (index != -1 || m_refact) return CAttr::SetToDefault(index, flags);
     const std::string text = m_listing ? m_listing->GetDefaultText() : std::string();
     const double value = text == "NaN" ? kNoValueFloat : TextToDouble(text);
-    const std::string unit = GetCatalogUnit();
     bool stored = false;
     const DefaultDepthScope depth(*this);
     try {
-        StoreEvery(value, unit.c_str(), stored);
+        StoreEvery(value, stored);
     } catch (...) {
         if (stored) ValueChanged();
         throw;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -117,7 +119,8 @@ public:
     /// outside a running calculation function it also queues the readers, once.
     int SetFloats(const double* values, int count, int row, int variant, const char* unit, int firstCol = 0);
     /// Stores one interval value in unit at every index, as SetFloats would store an array of
-    /// it, telling the change once.
+    /// it, telling the change once. A fill of the value the last fill stored, with no value
+    /// changed since, stores nothing again and reads no value.
     int SetEvery(double value, const char* unit);
     /// The sum of the stored values before the index (no values left out) plus value;
     /// -1.0e8 for the no value or an index outside the values.
@@ -160,8 +163,8 @@ private:
     /// Stores values at the flat indexes from start; stored tells whether any changed (also
     /// when a later value throws).
     int StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored);
-    /// StoreRun of one interval value at every index.
-    int StoreEvery(double value, const char* unit, bool& stored);
+    /// StoreRun of one interval value in the catalog unit at every index.
+    int StoreEvery(double value, bool& stored);
     double SumBefore(int index) const;
     bool IsIntegralListing() const;
     /// The listing's limits in the catalog unit; a limit that is the no value does not bound.
@@ -172,6 +175,10 @@ private:
     void CheckHiddenDigits(const char* text, int index, int flags);
 
     CFloatArray m_values;
+    /// The value version right after the last fill of plain interval values, and the bits of
+    /// the value it stored; a fill of the same bits at that version would store nothing.
+    std::optional<uint64_t> m_filledVersion;
+    uint64_t m_filledBits = 0;
     friend class CAttrRefactFloat;  ///< shares m_values
     friend class CFloatRowWriter;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,48 @@ TEST_F(FloatFixture, DefaultsAndOneValueEverywhereFillLongArraysAndTellOnce) {
     EXPECT_EQ(refusing->SetEvery(kNaN, nullptr), -1);
     EXPECT_EQ(Values(refusing), std::vector<double>(kCount, 2.0));
     EXPECT_THROW(refusing->SetEvery(INFINITY, nullptr), CE2Exception);
+}
+
+// A fill of the value the last fill stored is free while nothing changed since; any store,
+// resize or other fill in between makes the next fill store again.
+TEST_F(FloatFixture, RepeatedFillStoresAgainAfterAnyChangeInBetween) {
+    constexpr int kCount = 600;
+    struct Case {
+        const char* name;
+        std::function<void(CFloat*)> change;
+    };
+    const Case cases[] = {
+        {"one value", [](CFloat* attr) { attr->SetFloat(3, 17, 0, kVariantInterval, ""); }},
+        {"a bulk write",
+         [](CFloat* attr) {
+             const double values[] = {1, 2, 3};
+             attr->SetFloats(values, 3, 0, kVariantInterval, "", 400);
+         }},
+        {"a row writer",
+         [](CFloat* attr) {
+             CFloatRowWriter writer(*attr, 0);
+             writer.Set(599, 4);
+         }},
+        {"the default", [](CFloat* attr) { attr->SetToDefault(-1, 0); }},
+        {"another fill", [](CFloat* attr) { attr->SetEvery(2, nullptr); }},
+        {"a longer array",
+         [](CFloat* attr) {
+             attr->Dims().SetText(0, std::to_string(kCount + 10));
+             attr->AdjustToSize(true);
+             attr->SetFloat(5, kCount + 9, 0, kVariantInterval, "");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFloat* attr = Make("DEFAULTED", std::vector<double>(kCount, 1.0));
+        EXPECT_EQ(attr->SetEvery(0, nullptr), 1);
+        g_told.clear();
+        EXPECT_EQ(attr->SetEvery(0, "U_CM"), 0);
+        EXPECT_EQ(Told(4097), 0);
+        c.change(attr);
+        EXPECT_EQ(attr->SetEvery(0, nullptr), 1);
+        EXPECT_EQ(Values(attr), std::vector<double>(attr->GetCount(), 0.0));
+    }
 }
 
 TEST_F(FloatFixture, BulkWriteTellsOnceWithTheResultsOfSingleStores) {

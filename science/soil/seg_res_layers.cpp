@@ -205,18 +205,18 @@ int FnSegSimDayPLU_MASC_Adj(CAttr*, CSubObj* slope) {
     const int days = dayRoot ? dayRoot->GetSize() : 0;
     // The net surface cover is taken as it stands: its subfactor reads the slope-length exponent,
     // which reads this PLU, so bringing it up to date here would run that chain inside itself.
-    const CFloatArray surfaceCover =
-        ValuesOf(GetParamEx("SEG_SIM_DAY_NET_SURF_COV", slope, GA_CREATE | GA_QUIET), "U_FRACTION");
-    const CFloatArray canopyCover = ValuesOf(
-        GetParamEx("SEG_SIM_DAY_NET_CANOPY_COVER", slope, GA_CREATE | GA_BOUND | GA_QUIET), "U_FRACTION");
-    const CFloatArray death = ValuesOf(
-        GetParamEx("SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH", slope, GA_CREATE | GA_BOUND | GA_QUIET),
-        "U_KG_P_M2");
+    CAttr* surfaceCoverAttr = GetParamEx("SEG_SIM_DAY_NET_SURF_COV", slope, GA_CREATE | GA_QUIET);
+    CAttr* canopyCoverAttr = GetParamEx("SEG_SIM_DAY_NET_CANOPY_COVER", slope, GA_CREATE | GA_BOUND | GA_QUIET);
+    CAttr* deathAttr = GetParamEx("SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH", slope, GA_CREATE | GA_BOUND | GA_QUIET);
     const CFloatArray noMasc = ValuesOf(GetParam("SEG_SIM_DAY_PLU_NO_MASC", slope), "U_FRACTION");
     CMASCControlsClass masc;
     const bool loaded = masc.Load(slope) != 0;
     const double c = masc.pluElaImpactCoeff;
     const bool adjust = loaded && c >= FLT_MIN;
+    // Without the adjustment the covers and the deaths are not read.
+    const CFloatArray surfaceCover = adjust ? ValuesOf(surfaceCoverAttr, "U_FRACTION") : CFloatArray();
+    const CFloatArray canopyCover = adjust ? ValuesOf(canopyCoverAttr, "U_FRACTION") : CFloatArray();
+    const CFloatArray death = adjust ? ValuesOf(deathAttr, "U_KG_P_M2") : CFloatArray();
 
     bool notFinite = false;
     CFloatArray adjustments(days), values(days);

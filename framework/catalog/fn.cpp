@@ -257,6 +257,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
         DropInputs(true);
         m_readVersions.clear();
         m_ownOutputRead = false;
+        m_askedPreliminary = false;
         if (CSessionLogs* logs = AppLogs(); logs && CalcElementLogged(*logs))
             LogScope(logs, LOG_HIST | LOG_CLOSE_AT_END, "app", "CFn::Calc",
                      "fn='%s' file='%s'><args trigger='%s' flags='%d'/>\n", LogAttrText(m_name).c_str(),
@@ -282,7 +283,8 @@ int CFn::Calc(CAttr* trigger, int flags) {
             }
         }
         changes.Send();
-        if (result != -1 && !preliminary && !m_nestedRun && !m_ownOutputRead && KeepsLastRun()) RecordLastRun(result);
+        if (result != -1 && !(preliminary && m_askedPreliminary) && !m_nestedRun && !m_ownOutputRead && KeepsLastRun())
+            RecordLastRun(result);
     } catch (...) {
         std::string cause;
         bool known = true;

@@ -38,7 +38,12 @@ public:
     CSet<CAttr*>& Inputs() { return m_inputs; }
     /// Outputs whose stored values are read back after the next successful run (made on first use).
     CSet<CAttr*>& ConcurrentData();
-    bool IsPreliminary() const { return m_preliminary != 0; }
+    /// Whether the run under way is preliminary; a preliminary run that never asked computes
+    /// what a full run would, so it may be kept.
+    bool IsPreliminary() const {
+        m_askedPreliminary = true;
+        return m_preliminary != 0;
+    }
     /// Records an attribute the function has read; the attribute lists the instance as a dependent.
     void AddInput(CAttr* attr);
 
@@ -107,7 +112,8 @@ private:
     /// The science's result; with keptInputs 0 or more, the last run's with its first
     /// keptInputs terms recorded again as inputs.
     int RunScience(CAttr* trigger, int keptInputs);
-    /// After a full run: its inputs with their versions when first read, and its outputs'.
+    /// After a run that may be kept (a full one, or a preliminary one that never asked): its
+    /// inputs with their versions when first read, and its outputs'.
     void RecordLastRun(int result);
 
     /// An attribute with its value version, and values hash when small, at one moment.
@@ -133,7 +139,7 @@ private:
     CAttr* m_lookedUp = nullptr;
     /// For a function that keeps its last run: the inputs of the run under way as first read.
     std::vector<TermVersion> m_readVersions;
-    /// The last full run's inputs (the first m_lastRunInputs) and outputs with their versions;
+    /// The last kept run's inputs (the first m_lastRunInputs) and outputs with their versions;
     /// m_lastRunInputs is -1 while no run is kept.
     std::vector<TermVersion> m_lastRun;
     int m_lastRunInputs = -1;
@@ -141,6 +147,7 @@ private:
     int m_calcDepth = 0;       ///< runs of this instance under way, nested ones included
     bool m_nestedRun = false;  ///< the outermost run under way had a run of this instance inside
     bool m_ownOutputRead = false;
+    mutable bool m_askedPreliminary = false;  ///< the run under way asked IsPreliminary
 };
 
 /// Records a parameter read by the running calculation function as its input (outputs and,

@@ -31,7 +31,7 @@ struct FnExport {
     CleanupFnPtr cleanup;
     /// A calculation whose outputs follow from its recorded inputs alone (no state of its own,
     /// no reads that record nothing, the trigger not looked at): a run caused by a change that
-    /// finds every input and output as its last full run left them keeps that run's outputs.
+    /// finds every input and output as its last run left them keeps that run's outputs.
     bool keepsLastRun = false;
 
     /// The pointer of its kind as an untyped address (what the function catalog stores).

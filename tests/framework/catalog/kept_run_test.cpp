@@ -1,7 +1,7 @@
 // Kept runs: a calculation registered as keeping its last run, queued by a change that left
 // everything it read and wrote as its last full run left them, keeps that run's outputs; any
 // real change, a run asked without a trigger, a parameter stored over and back, trigger-only
-// parameters and the check of kept runs for tests.
+// parameters, the run after a preliminary look-up and the check of kept runs for tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,14 +41,22 @@ int FnKeptHidden(CAttr*, CSubObj* object) {
     WriteParam(object, "HIDDEN", ReadParam(object, "MARK") + g_hidden);
     return 1;
 }
+int FnKeptAsking(CAttr*, CSubObj* object) {
+    g_runs.push_back("ASKING");
+    GetCurrentCalcFn()->IsPreliminary();
+    WriteParam(object, "ASKING", ReadParam(object, "LETTER") + "...");
+    return 1;
+}
 ORVIX_REGISTER_KEEPING_FN(FnKeptFirstLetter);
+ORVIX_REGISTER_KEEPING_FN(FnKeptAsking);
 ORVIX_REGISTER_KEEPING_FN(FnKeptShout);
 ORVIX_REGISTER_FN(FnPlainAsk);
 ORVIX_REGISTER_KEEPING_FN(FnKeptHidden);
 ORVIX_REGISTER_TRIGGER_PARAM(KEPT_TEST_TRIGGER);
 
 // LETTER is WORD's first letter; SHOUT is LETTER and MARK, ASK is LETTER and "?", HIDDEN is MARK
-// and a text the function does not record.
+// and a text the function does not record, ASKING is LETTER and "..." from a function that asks
+// whether its run is preliminary.
 const char kCatalog[] = R"(
   <Obj Name="SLOPE">
     <Str Name="WORD"/>
@@ -58,12 +66,14 @@ const char kCatalog[] = R"(
     <Str Name="SHOUT" Fn="FN_SHOUT"/>
     <Str Name="ASK" Fn="FN_ASK"/>
     <Str Name="HIDDEN" Fn="FN_HIDDEN"/>
+    <Str Name="ASKING" Fn="FN_ASKING"/>
   </Obj>
   <CalcFns>
     <Fn Name="FN_FIRST" Code="FnKeptFirstLetter"/>
     <Fn Name="FN_SHOUT" Code="FnKeptShout"/>
     <Fn Name="FN_ASK" Code="FnPlainAsk"/>
     <Fn Name="FN_HIDDEN" Code="FnKeptHidden"/>
+    <Fn Name="FN_ASKING" Code="FnKeptAsking"/>
   </CalcFns>
 )";
 
@@ -91,7 +101,7 @@ struct KeptRunFixture : enginetest::EngineCore {
         word = Param(slope, "WORD", "apple");
         mark = Param(slope, "MARK", "!");
         Param(slope, "KEPT_TEST_TRIGGER", "0");
-        for (const char* name : {"LETTER", "SHOUT", "ASK", "HIDDEN"}) slope->GetAttr(name, GA_CREATE | GA_BOUND);
+        for (const char* name : {"LETTER", "SHOUT", "ASK", "HIDDEN", "ASKING"}) slope->GetAttr(name, GA_CREATE | GA_BOUND);
         engine.Run();
         g_runs.clear();
     }
@@ -163,6 +173,29 @@ TEST_F(KeptRunFixture, AValueStoredOverAndBackAndATriggerOnlyParameterChangeNoth
     engine.Run();
     EXPECT_FALSE(Ran("SHOUT")) << "queued by its trigger, kept: nothing it uses changed";
     EXPECT_EQ(Value("SHOUT"), "a!");
+}
+
+// A look-up of an output that is not current runs its function preliminarily; the queued run
+// that follows keeps that run when nothing it read moved since, unless the science asked
+// whether it ran preliminarily.
+TEST_F(KeptRunFixture, TheRunAfterAPreliminaryLookUpKeepsItUnlessTheScienceAsked) {
+    Edit(word, "banana");
+    for (const char* name : {"LETTER", "SHOUT", "ASKING"}) {
+        CAttr* output = slope->GetAttr(name, GA_FIND_ONLY);
+        ASSERT_EQ(output->GetState(), 0) << name;
+        output->Bind();
+    }
+    EXPECT_EQ(Value("SHOUT"), "b!");
+    EXPECT_EQ(g_runs, (std::vector<std::string>{"FIRST", "SHOUT", "ASKING"}));
+    g_runs.clear();
+    engine.Run();
+    EXPECT_FALSE(Ran("SHOUT"));
+    EXPECT_FALSE(Ran("FIRST"));
+    EXPECT_TRUE(Ran("ASKING"));
+    EXPECT_EQ(Value("SHOUT"), "b!");
+    EXPECT_EQ(Value("ASKING"), "b...");
+    EXPECT_EQ(slope->GetAttr("SHOUT", GA_FIND_ONLY)->GetState(), 1);
+    EXPECT_TRUE(engine.IsIdle());
 }
 
 TEST_F(KeptRunFixture, TheCheckOfKeptRunsRunsThemAndTellsOfAResultThatMoved) {

@@ -169,26 +169,12 @@ int StorePlainValuesScalar(double* stored, const double* values, int count, bool
     return done;
 }
 
-/// Whether vectors of four values each hold the stored values already, finite (and not the no
-/// value, unless kNoValuePlain): stored minus value is then 0 of either sign, while a value that
-/// differs or is not finite on either side leaves more than the sign.
-template <bool kNoValuePlain, int kVectors>
-__attribute__((target("avx2"))) inline bool HoldsValuesAvx2(const double* stored, const double* values) {
-    const __m256d noValue = _mm256_set1_pd(kNoValueFloat);
-    __m256d differences = _mm256_setzero_pd();
-    for (int k = 0; k < kVectors; ++k) {
-        const __m256d value = _mm256_loadu_pd(values + 4 * k);
-        differences = _mm256_or_pd(differences, _mm256_sub_pd(_mm256_loadu_pd(stored + 4 * k), value));
-        if (!kNoValuePlain) differences = _mm256_or_pd(differences, _mm256_cmp_pd(value, noValue, _CMP_EQ_OQ));
-    }
-    const __m256i magnitude = _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL);
-    return _mm256_testz_si256(_mm256_castpd_si256(differences), magnitude);
-}
-
-/// StorePlainValues four values to a register. Chunks that hold the stored values already store
-/// nothing and are passed over, two at a time where they can be. Any other chunk is checked,
-/// then compared with the stored values and blended in while it is still in registers; its
-/// flags are tested once.
+/// StorePlainValues four values to a register, a chunk at a time in one pass: the chunk and the
+/// stored values are loaded once; a chunk that holds the stored values already, finite (and
+/// not the no value, unless kNoValuePlain: stored minus value is then 0 of either sign, while
+/// a value that differs or is not finite on either side leaves more than the sign) stores
+/// nothing. Any other chunk is checked, then compared with the stored values and blended in
+/// while it is still in registers; its flags are tested once.
 template <bool kNoValuePlain>
 __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const double* values, int count,
                                                         bool& changed) {
@@ -199,30 +185,30 @@ __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const d
     __m256d allSame = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     int done = 0;
     for (; done + kPlainChunk <= count; done += kPlainChunk) {
-        while (done + 2 * kPlainChunk <= count &&
-               HoldsValuesAvx2<kNoValuePlain, 2 * kVectors>(stored + done, values + done))
-            done += 2 * kPlainChunk;
-        if (done + kPlainChunk > count) break;
-        if (HoldsValuesAvx2<kNoValuePlain, kVectors>(stored + done, values + done)) continue;
-        __m256d in[kVectors];
-        __m256d special = _mm256_setzero_pd();
+        __m256d in[kVectors], old[kVectors];
+        __m256d differences = _mm256_setzero_pd();
         for (int k = 0; k < kVectors; ++k) {
             in[k] = _mm256_loadu_pd(values + done + k * kLanes);
+            old[k] = _mm256_loadu_pd(stored + done + k * kLanes);
+            differences = _mm256_or_pd(differences, _mm256_sub_pd(old[k], in[k]));
+            if (!kNoValuePlain) differences = _mm256_or_pd(differences, _mm256_cmp_pd(in[k], noValue, _CMP_EQ_OQ));
+        }
+        if (_mm256_testz_si256(_mm256_castpd_si256(differences), _mm256_castpd_si256(magnitude))) continue;
+        __m256d special = _mm256_setzero_pd();
+        for (int k = 0; k < kVectors; ++k) {
             // Not finite (NaN compares unordered) or the no value.
             special = _mm256_or_pd(special, _mm256_cmp_pd(_mm256_and_pd(in[k], magnitude), largest, _CMP_NLE_UQ));
             if (!kNoValuePlain) special = _mm256_or_pd(special, _mm256_cmp_pd(in[k], noValue, _CMP_EQ_OQ));
         }
         if (!_mm256_testz_pd(special, special)) break;
         for (int k = 0; k < kVectors; ++k) {
-            double* out = stored + done + k * kLanes;
-            const __m256d old = _mm256_loadu_pd(out);
             // An infinite stored value counts as the same, except against the no value.
             const __m256d same = _mm256_or_pd(
-                _mm256_cmp_pd(old, in[k], _CMP_EQ_OQ),
-                _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(old, magnitude), largest, _CMP_GT_OQ),
+                _mm256_cmp_pd(old[k], in[k], _CMP_EQ_OQ),
+                _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(old[k], magnitude), largest, _CMP_GT_OQ),
                               _mm256_cmp_pd(in[k], noValue, _CMP_NEQ_UQ)));
             allSame = _mm256_and_pd(allSame, same);
-            _mm256_storeu_pd(out, _mm256_blendv_pd(in[k], old, same));
+            _mm256_storeu_pd(stored + done + k * kLanes, _mm256_blendv_pd(in[k], old[k], same));
         }
     }
     changed = _mm256_movemask_pd(allSame) != 0xF;
@@ -285,15 +271,29 @@ __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, co
 /// at hand. It stops before the first chunk holding another value, which the caller stores
 /// one by one. Returns the count of values stored; changed tells whether any of them changed.
 int StorePlainValues(double* stored, const double* values, int count, bool noValuePlain, bool& changed) {
-    static const int width = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 1;
-    if (width == 8) return StorePlainValuesAvx512(stored, values, count, noValuePlain, changed);
-    if (width == 4)
-        return noValuePlain ? StorePlainValuesAvx2<true>(stored, values, count, changed)
-                            : StorePlainValuesAvx2<false>(stored, values, count, changed);
-    return StorePlainValuesScalar(stored, values, count, noValuePlain, changed);
+    static const int lanes = FloatStoreLanes(0);
+    return FloatStorePlainValues(lanes, stored, values, count, noValuePlain, changed);
 }
 
 }  // namespace
+
+int FloatStoreLanes(int lanes) {
+    const int widest = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 1;
+    return lanes == 1 || (lanes == 4 && widest >= 4) ? lanes : widest;
+}
+
+int FloatStorePlainValues(int lanes, double* stored, const double* values, int count, bool noValuePlain,
+                          bool& changed) {
+    switch (FloatStoreLanes(lanes)) {
+        case 8:
+            return StorePlainValuesAvx512(stored, values, count, noValuePlain, changed);
+        case 4:
+            return noValuePlain ? StorePlainValuesAvx2<true>(stored, values, count, changed)
+                                : StorePlainValuesAvx2<false>(stored, values, count, changed);
+        default:
+            return StorePlainValuesScalar(stored, values, count, noValuePlain, changed);
+    }
+}
 
 CNum::CNum(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
     : CAttr(core, name, owner, dim0, dim1) {}

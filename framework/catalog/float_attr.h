@@ -183,6 +183,17 @@ private:
     friend class CFloatRowWriter;
 };
 
+/// The registers of the bulk store's kernel: lanes doubles (1, 4 or 8) when this processor
+/// has them, else (and for 0) the widest it has.
+int FloatStoreLanes(int lanes);
+/// The bulk store's kernel with registers of FloatStoreLanes(lanes) doubles: stores the plain
+/// values from the first on, chunk by chunk, up to the first chunk holding a value that is not
+/// finite (or the no value, unless noValuePlain); a stored value equal to its new one, or
+/// infinite against a plain one, is left. Returns the count stored; changed tells whether any
+/// of them changed.
+int FloatStorePlainValues(int lanes, double* stored, const double* values, int count, bool noValuePlain,
+                          bool& changed);
+
 /// Direct writes of interval values in the catalog unit into one row of a float attribute,
 /// for the inner loops of the science: each value is checked and stored as SetFloat would
 /// store it, and the change is told once, by Done (or when the writer goes), as SetFloats

@@ -553,6 +553,62 @@ TEST_F(FloatFixture, RepeatedFillStoresAgainAfterAnyChangeInBetween) {
     }
 }
 
+// Every register width of the bulk store's kernel stores what the rule says: a new plain value
+// replaces a stored one unless equal (or the stored one is infinite; not against the no
+// value), chunk by chunk up to the first value that is not plain; past what it stored it
+// leaves the values alone. Lengths on and off the chunks, repeats, changes and special values.
+TEST(FloatStoreKernel, EveryWidthStoresByTheSameRule) {
+    const double inf = INFINITY;
+    struct Case {
+        const char* name;
+        int count;
+        std::function<double(int)> stored, values;
+    };
+    auto same = [](int i) { return 0.25 * i; };
+    const Case cases[] = {
+        {"all the same", 37, same, same},
+        {"all changed", 37, same, [](int i) { return 0.25 * i + 1; }},
+        {"one change in a long run", 100, same, [](int i) { return i == 61 ? -3.0 : 0.25 * i; }},
+        {"zero of the other sign", 24, [](int) { return 0.0; }, [](int i) { return i % 3 ? -0.0 : 0.0; }},
+        {"infinite stored", 20, [&](int i) { return i % 5 ? 1.0 : inf; }, [](int) { return 2.0; }},
+        {"the no value", 30, same, [](int i) { return i % 7 ? 0.25 * i : kNoValueFloat; }},
+        {"the no value over infinity", 16, [&](int) { return -inf; }, [](int) { return kNoValueFloat; }},
+        {"not finite late", 40, same, [&](int i) { return i == 29 ? inf : 1.0; }},
+        {"not a number first", 12, same, [](int i) { return i == 0 ? NAN : 1.0; }},
+        {"short", 5, same, [](int) { return 9.0; }},
+        {"none", 0, same, same},
+    };
+    for (const Case& c : cases)
+        for (const bool noValuePlain : {true, false})
+            for (const int lanes : {1, 4, 8}) {
+                SCOPED_TRACE(std::string(c.name) + (noValuePlain ? ", the no value plain" : "") + ", lanes " +
+                             std::to_string(FloatStoreLanes(lanes)));
+                std::vector<double> stored(c.count + 3), values(c.count);
+                for (int i = 0; i < c.count + 3; ++i) stored[i] = c.stored(i);
+                for (int i = 0; i < c.count; ++i) values[i] = c.values(i);
+                const std::vector<double> before = stored;
+                bool changed = false;
+                const int done = FloatStorePlainValues(lanes, stored.data(), values.data(), c.count, noValuePlain, changed);
+                auto plain = [&](double v) { return std::isfinite(v) && (noValuePlain || v != kNoValueFloat); };
+                const int firstNotPlain = static_cast<int>(
+                    std::find_if(values.begin(), values.end(), [&](double v) { return !plain(v); }) - values.begin());
+                EXPECT_LE(done, firstNotPlain);
+                EXPECT_GT(done, firstNotPlain - 16) << "stops within a chunk or two of the first value not plain";
+                bool anyChanged = false;
+                for (int i = 0; i < c.count + 3; ++i) {
+                    double expected = before[i];
+                    if (i < done) {
+                        const bool keep = before[i] == values[i] || (std::isinf(before[i]) && values[i] != kNoValueFloat);
+                        if (!keep) expected = values[i];
+                        anyChanged |= !keep;
+                    }
+                    EXPECT_EQ(std::signbit(stored[i]), std::signbit(expected)) << i;
+                    EXPECT_TRUE(stored[i] == expected || (std::isnan(stored[i]) && std::isnan(expected))) << i;
+                }
+                EXPECT_EQ(changed, anyChanged);
+            }
+}
+
 TEST_F(FloatFixture, BulkWriteTellsOnceWithTheResultsOfSingleStores) {
     CFloat* bulk = Make("NONAN", {1, 2, 3, 4});
     CFloat* single = Make("SINGLE", {1, 2, 3, 4});

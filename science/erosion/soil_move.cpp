@@ -180,7 +180,8 @@ struct Run {
     double referenceN = 0;  ///< W, the Manning's n of the moderately-high retardance class
     std::vector<double> horiz, steep, toSectionBottom, fromTop;
     std::vector<CSubObj*> soils;
-    std::vector<std::vector<double>> series[kSeriesCount];  ///< [series][segment][day]
+    std::vector<ColumnView> seriesViews;             ///< the columns of series, read in place
+    std::vector<const double*> series[kSeriesCount];  ///< [series][segment], days values each
     std::vector<std::vector<double>> natives[kNativeCount];   ///< [array][segment][class]
 
     /// The day outputs (cells values each, at d + s x days), made without zeroing but those
@@ -197,7 +198,11 @@ struct Run {
     std::vector<char> flatWritten;
     std::vector<std::string> text;           ///< at d + s x days
 
-    double In(Series k, int d, int s) const { return series[k][s][d]; }
+    /// A day without a value moves nothing: the no value reads as 0.
+    double In(Series k, int d, int s) const {
+        const double value = series[k][s][d];
+        return value == kNoValueFloat ? 0.0 : value;
+    }
     double& Out(DayOut k, int d, int s) { return out[k][static_cast<size_t>(d) + static_cast<size_t>(s) * days]; }
     double& SlotAt(SlotOut k, int flat, int j) {
         return slotOut[k][static_cast<size_t>(flat) + static_cast<size_t>(j) * flats];
@@ -234,12 +239,6 @@ double ReferenceManningsN(CSubObj* slope) {
            SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_LINEAR_COEFF", nullptr) * c;
 }
 
-/// A day without a value moves nothing: each no value becomes 0, in a store of every value that
-/// vectorizes.
-__attribute__((target_clones("avx2", "default"))) void NoValuesAsZero(double* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) values[i] = values[i] == kNoValueFloat ? 0.0 : values[i];
-}
-
 /// Reads the run's inputs; the name of the parameter whose size does not fit the others, else null.
 const char* ReadInputs(CSubObj* slope, Run& run) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
@@ -263,17 +262,12 @@ const char* ReadInputs(CSubObj* slope, Run& run) {
         run.fromTop.push_back(bySegment ? SegUpslopeLength(slope, s) : 0);
     }
     for (int k = 0; k < kSeriesCount; ++k) {
-        if (k == kWedgeMass && bySegment) {
-            run.series[k].assign(run.segments, std::vector<double>(run.days, 0.0));
-            continue;
-        }
-        CAttr* attr = GetParam(kSeries[k].name, slope);
-        for (int s = 0; s < run.segments; ++s) {
-            std::vector<double> column = DayColumn(attr, s, run.days, kSeries[k].unit);
-            NoValuesAsZero(column.data(), column.size());
-            run.series[k].push_back(std::move(column));
-        }
+        // By segment no wedge is read: a column of zeros.
+        CAttr* attr = k == kWedgeMass && bySegment ? nullptr : GetParam(kSeries[k].name, slope);
+        for (int s = 0; s < run.segments; ++s) run.seriesViews.push_back(DayColumnView(attr, s, run.days, kSeries[k].unit));
     }
+    for (int k = 0; k < kSeriesCount; ++k)
+        for (int s = 0; s < run.segments; ++s) run.series[k].push_back(run.seriesViews[k * run.segments + s].data());
     run.slots = GetParamSize("SLOPE_NUM_SED_CLASSES", slope);
     run.classes = std::max(0, GetParamInt("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES", slope, 0, 0, kVariantInterval, nullptr));
     run.byBin = GetParamStr("SLOPE_SEDIMENT_APPROACH", slope, 0) == kSedByBin;
@@ -576,11 +570,11 @@ void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveE
 /// earlier: the series, with MASC the top layer's fractions and diameters, and the sections'
 /// storm flags. An attribute with fewer days or columns than the walk reads makes no day repeat.
 RepeatedDays RepeatedWalkDays(const Run& run, const CSegStuff& state, CAttr* haveErosivity, int sections) {
-    std::vector<std::vector<double>> read;
+    std::vector<ColumnView> read;
     bool whole = true;
     auto readColumns = [&](CAttr* attr, int count) {
         whole = whole && attr->Dims().GetSize(0) >= run.days && attr->Dims().GetSize(1) >= count;
-        for (int c = 0; c < count && whole; ++c) read.push_back(DayColumn(attr, c, run.days, nullptr));
+        for (int c = 0; c < count && whole; ++c) read.push_back(DayColumnView(attr, c, run.days, nullptr));
     };
     if (state.masc == 1)
         for (CAttr* attr : state.mascTopLayer)
@@ -589,8 +583,8 @@ RepeatedDays RepeatedWalkDays(const Run& run, const CSegStuff& state, CAttr* hav
     std::vector<const double*> columns;
     if (!whole) columns.push_back(nullptr);
     for (const auto& series : run.series)
-        for (const std::vector<double>& column : series) columns.push_back(column.data());
-    for (const std::vector<double>& column : read) columns.push_back(column.data());
+        columns.insert(columns.end(), series.begin(), series.end());
+    for (const ColumnView& column : read) columns.push_back(column.data());
     return RepeatedDays(run.days, columns);
 }
 

@@ -99,18 +99,29 @@ struct RoutingRun {
 void CollectSection(RoutingRun& run, int bottom, double weight, const std::vector<double>& erosivity,
                     PathSums& sums, int p, std::vector<double> (&composition)[kParts]) {
     const int D = run.days;
-    const auto discharge = DayColumn(run.discharge, bottom, D, "U_FT3_P_FT_P_SEC");
-    const auto designDischarge = DayColumn(run.designDischarge, bottom, D, "U_FT3_P_FT_P_SEC");
-    const auto load = DayColumn(run.load, bottom, D, "U_POUND_P_FT");
-    const auto designLoad = DayColumn(run.designLoad, bottom, D, "U_POUND_P_FT");
-    const auto degrad = DayColumn(run.degrad, bottom, D, "U_POUND_P_FT");
+    // Inputs of the routing, read where they are stored.
+    const ColumnView discharge = DayColumnView(run.discharge, bottom, D, "U_FT3_P_FT_P_SEC");
+    const ColumnView designDischarge = DayColumnView(run.designDischarge, bottom, D, "U_FT3_P_FT_P_SEC");
+    const ColumnView load = DayColumnView(run.load, bottom, D, "U_POUND_P_FT");
+    const ColumnView designLoad = DayColumnView(run.designLoad, bottom, D, "U_POUND_P_FT");
+    const ColumnView degrad = DayColumnView(run.degrad, bottom, D, "U_POUND_P_FT");
     const int firstRow = bottom * D;
-    std::vector<std::vector<double>> fractions, velocities, parts[kParts];
+    std::vector<ColumnView> views;
     for (int c = 0; c < run.classes; ++c) {
-        fractions.push_back(ColumnRows(run.particleFrac, c, firstRow, D, "U_FRACTION"));
+        views.push_back(ColumnRowsView(run.particleFrac, c, firstRow, D, "U_FRACTION"));
         if (!run.byBin) continue;
-        velocities.push_back(ColumnRows(run.binFallVel, c, firstRow, D, kVelocityUnit));
-        for (int j = 0; j < kParts; ++j) parts[j].push_back(ColumnRows(run.composition[j], c, firstRow, D, "U_FRACTION"));
+        views.push_back(ColumnRowsView(run.binFallVel, c, firstRow, D, kVelocityUnit));
+        for (int j = 0; j < kParts; ++j) views.push_back(ColumnRowsView(run.composition[j], c, firstRow, D, "U_FRACTION"));
+    }
+    // By class: the fraction, and by bin the fall velocity and the four parts.
+    const int perClass = run.byBin ? 2 + kParts : 1;
+    std::vector<const double*> fractions, velocities, parts[kParts];
+    for (int c = 0; c < run.classes; ++c) {
+        const ColumnView* at = &views[static_cast<size_t>(c) * perClass];
+        fractions.push_back(at[0].data());
+        if (!run.byBin) continue;
+        velocities.push_back(at[1].data());
+        for (int j = 0; j < kParts; ++j) parts[j].push_back(at[2 + j].data());
     }
     for (int k = 0; k < D; ++k) {
         if (!(erosivity[k] > 0.5)) continue;

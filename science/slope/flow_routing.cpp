@@ -198,6 +198,12 @@ void CopyRepeatedDays(const RepeatedDays& repeats, int days, double* values, siz
     }
 }
 
+/// 0 at the first count indexes of an output, in one fill when they are all its indexes.
+int WriteZeros(CAttr* output, size_t count) {
+    if (output && static_cast<size_t>(output->GetSize()) == count) return WriteEvery(output, 0.0, nullptr);
+    return WriteValues(output, std::vector<double>(count, 0.0), nullptr);
+}
+
 /// A value that can be stored: a non-finite one becomes the no value and is noted.
 double Finite(double value, bool& bad) {
     if (std::isfinite(value)) return value;
@@ -322,9 +328,10 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
 
     const int D = run.days, P = run.paths, C = run.classes;
     const size_t pathValues = static_cast<size_t>(D) * P, classValues = pathValues * C;
-    // Only the bin approach fills the compositions; otherwise the first holds the zeros of all.
+    // Only the bin approach fills the compositions; otherwise they are 0 at every index.
     std::vector<double> composition[kParts];
-    for (int j = 0; j < (run.byBin ? kParts : 1); ++j) composition[j].assign(classValues, 0.0);
+    if (run.byBin)
+        for (auto& values : composition) values.assign(classValues, 0.0);
     std::vector<PathSums> sums;
     sums.reserve(P);
     for (int p = 0; p < P; ++p) sums.emplace_back(D, C);
@@ -403,6 +410,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
     result |= WriteValues(sizeIn, shareIn.get(), static_cast<int>(classValues), "U_FRACTION");
     result |= WriteValues(sizeOut, shareOut.get(), static_cast<int>(classValues), "U_FRACTION");
     for (int j = 0; j < kParts; ++j)
-        result |= WriteValues(compositionOut[j], composition[run.byBin ? j : 0], "U_FRACTION");
+        result |= run.byBin ? WriteValues(compositionOut[j], composition[j], "U_FRACTION")
+                            : WriteZeros(compositionOut[j], classValues);
     return result;
 }

@@ -820,8 +820,9 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     // falls in keeps the velocity last set. A day is copied only when it starts from the same
     // velocities as the earlier day, and ends with those the earlier day ended with.
     const int slots = state.slotCount;
-    std::vector<double> startVelocities(static_cast<size_t>(run.days) * slots);
-    auto startOf = [&](int d) { return startVelocities.data() + static_cast<size_t>(d) * slots; };
+    // Made without zeroing: each day's are set before any later day reads them.
+    const std::unique_ptr<double[]> startVelocities(new double[static_cast<size_t>(run.days) * slots]);
+    auto startOf = [&](int d) { return startVelocities.get() + static_cast<size_t>(d) * slots; };
     std::vector<char> copied(run.days, 0);
     for (int d = 0; d < run.days; ++d) {
         double* const velocities = state.binFallVelocity.GetData();

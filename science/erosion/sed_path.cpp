@@ -180,11 +180,12 @@ __attribute__((target_clones("avx2", "default"))) void AddDetached(CSegStuff& st
     st.classAdded.assign(target.size(), 0.0);
     double* incoming = st.classIncoming.data();
     double* added = st.classAdded.data();
-    // By segment the slots' masses f x g, kept for the merge below; slot j holds class j mod classes.
+    // By segment the slots' masses f x g, kept for the merge below, then the positive ones (0 for
+    // the others); slot j holds class j mod classes.
     const double* fraction = st.slotFraction.GetData();
     double* masses = nullptr;
     if (!byBin) {
-        st.slotMasses.resize(static_cast<size_t>(slots));
+        st.slotMasses.resize(2 * static_cast<size_t>(slots));
         masses = st.slotMasses.data();
     }
     if (Positive(g) && byBin) {
@@ -193,13 +194,17 @@ __attribute__((target_clones("avx2", "default"))) void AddDetached(CSegStuff& st
             if (Positive(st.binLoad[j]) && i >= 0 && i < classes) incoming[i] += st.binLoad[j];
         }
     } else if (!byBin) {
-        for (int j = 0; j < slots; ++j) masses[j] = fraction[j] * g;
+        double* positive = masses + slots;
+        for (int j = 0; j < slots; ++j) {
+            masses[j] = fraction[j] * g;
+            positive[j] = Positive(masses[j]) ? masses[j] : 0.0;
+        }
         // Each class's positive masses in slot order; adding 0 for the others leaves a sum
         // of positive masses as it is.
         if (Positive(g))
             for (int i = 0; i < classes; ++i) {
                 double sum = 0;
-                for (int j = i; j < slots; j += classes) sum += Positive(masses[j]) ? masses[j] : 0.0;
+                for (int j = i; j < slots; j += classes) sum += positive[j];
                 incoming[i] = sum;
             }
     }

@@ -180,28 +180,79 @@ struct Run {
     double referenceN = 0;  ///< W, the Manning's n of the moderately-high retardance class
     std::vector<double> horiz, steep, toSectionBottom, fromTop;
     std::vector<CSubObj*> soils;
-    std::vector<std::vector<double>> series[kSeriesCount];  ///< [series][segment][day]
+    std::vector<ColumnView> seriesViews;             ///< the columns of series, read in place
+    std::vector<const double*> series[kSeriesCount];  ///< [series][segment], days values each
     std::vector<std::vector<double>> natives[kNativeCount];   ///< [array][segment][class]
 
     /// The day outputs (cells values each, at d + s x days), made without zeroing but those
     /// that ZeroedDayOut names: StoreSegment writes the others at each (d, s) it reaches, as
-    /// cellWritten tells, and ZeroUnwritten sets the rest.
-    std::unique_ptr<double[]> out[kDayOutCount];
+    /// cellWritten tells, and ZeroUnwritten sets the rest. Held by RunBuffers.
+    double* out[kDayOutCount] = {};
     size_t cells = 0;
     std::vector<char> cellWritten;
     /// The slot outputs kept (slotSize values each, at flat + j x flats), made without zeroing:
     /// StoreComposition writes every slot of each flat index it reaches, as flatWritten tells,
-    /// and ZeroUnwritten the slots of the others.
-    std::unique_ptr<double[]> slotOut[kSlotOutCount];
+    /// and ZeroUnwritten the slots of the others. Held by RunBuffers; null when not kept.
+    double* slotOut[kSlotOutCount] = {};
     size_t slotSize = 0;
     std::vector<char> flatWritten;
     std::vector<std::string> text;           ///< at d + s x days
 
-    double In(Series k, int d, int s) const { return series[k][s][d]; }
+    /// A day without a value moves nothing: the no value reads as 0.
+    double In(Series k, int d, int s) const {
+        const double value = series[k][s][d];
+        return value == kNoValueFloat ? 0.0 : value;
+    }
     double& Out(DayOut k, int d, int s) { return out[k][static_cast<size_t>(d) + static_cast<size_t>(s) * days]; }
     double& SlotAt(SlotOut k, int flat, int j) {
         return slotOut[k][static_cast<size_t>(flat) + static_cast<size_t>(j) * flats];
     }
+};
+
+/// The output buffers of a run. Those of the last run on a thread are kept for the next one,
+/// whose pages are then mapped already (the slot outputs are large); a run that starts while
+/// another is in hand makes its own.
+class RunBuffers {
+public:
+    /// The buffers for count day values and, for each slot output kept, slotCount values.
+    RunBuffers(size_t count, size_t slotCount, bool byBin) : m_held(Kept().busy ? m_own : Kept()) {
+        m_held.busy = true;
+        Grow(m_held.day, kDayOutCount, m_held.daySize, count, [](int) { return true; });
+        Grow(m_held.slot, kSlotOutCount, m_held.slotSize, slotCount,
+             [byBin](int k) { return k == kFraction || byBin; });
+        for (int k = 0; k < kDayOutCount; ++k) day[k] = m_held.day[k].get();
+        // By segment only the fractions are kept; the bins' make-up outputs are 0.
+        for (int k = 0; k < kSlotOutCount; ++k) slot[k] = k == kFraction || byBin ? m_held.slot[k].get() : nullptr;
+    }
+    ~RunBuffers() { m_held.busy = false; }
+    RunBuffers(const RunBuffers&) = delete;
+    RunBuffers& operator=(const RunBuffers&) = delete;
+
+    double* day[kDayOutCount] = {};
+    double* slot[kSlotOutCount] = {};
+
+private:
+    struct Held {
+        std::unique_ptr<double[]> day[kDayOutCount], slot[kSlotOutCount];
+        size_t daySize = 0, slotSize = 0;
+        bool busy = false;
+    };
+    static Held& Kept() {
+        thread_local Held kept;
+        return kept;
+    }
+    /// Each buffer that wants is made of size values at least (kept when large enough).
+    template <class Wants>
+    static void Grow(std::unique_ptr<double[]>* buffers, int n, size_t& size, size_t wanted, Wants wants) {
+        if (wanted > size) {
+            for (int k = 0; k < n; ++k) buffers[k].reset();
+            size = wanted;
+        }
+        for (int k = 0; k < n; ++k)
+            if (!buffers[k] && wants(k)) buffers[k].reset(new double[size > 0 ? size : 1]);
+    }
+    Held m_own;
+    Held& m_held;
 };
 
 /// The native arrays of every segment, entries from the sixth on repeating classes 3 and 4; the
@@ -234,12 +285,6 @@ double ReferenceManningsN(CSubObj* slope) {
            SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_LINEAR_COEFF", nullptr) * c;
 }
 
-/// A day without a value moves nothing: each no value becomes 0, in a store of every value that
-/// vectorizes.
-__attribute__((target_clones("avx2", "default"))) void NoValuesAsZero(double* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) values[i] = values[i] == kNoValueFloat ? 0.0 : values[i];
-}
-
 /// Reads the run's inputs; the name of the parameter whose size does not fit the others, else null.
 const char* ReadInputs(CSubObj* slope, Run& run) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
@@ -263,17 +308,12 @@ const char* ReadInputs(CSubObj* slope, Run& run) {
         run.fromTop.push_back(bySegment ? SegUpslopeLength(slope, s) : 0);
     }
     for (int k = 0; k < kSeriesCount; ++k) {
-        if (k == kWedgeMass && bySegment) {
-            run.series[k].assign(run.segments, std::vector<double>(run.days, 0.0));
-            continue;
-        }
-        CAttr* attr = GetParam(kSeries[k].name, slope);
-        for (int s = 0; s < run.segments; ++s) {
-            std::vector<double> column = DayColumn(attr, s, run.days, kSeries[k].unit);
-            NoValuesAsZero(column.data(), column.size());
-            run.series[k].push_back(std::move(column));
-        }
+        // By segment no wedge is read: a column of zeros.
+        CAttr* attr = k == kWedgeMass && bySegment ? nullptr : GetParam(kSeries[k].name, slope);
+        for (int s = 0; s < run.segments; ++s) run.seriesViews.push_back(DayColumnView(attr, s, run.days, kSeries[k].unit));
     }
+    for (int k = 0; k < kSeriesCount; ++k)
+        for (int s = 0; s < run.segments; ++s) run.series[k].push_back(run.seriesViews[k * run.segments + s].data());
     run.slots = GetParamSize("SLOPE_NUM_SED_CLASSES", slope);
     run.classes = std::max(0, GetParamInt("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES", slope, 0, 0, kVariantInterval, nullptr));
     run.byBin = GetParamStr("SLOPE_SEDIMENT_APPROACH", slope, 0) == kSedByBin;
@@ -485,10 +525,9 @@ void SegmentWalkDay(Run& run, const CInputSegs& inputs, CSegStuff& state, int d)
                               run.flats,
                               run.slots,
                               run.cells,
-                              run.out[kSedLoadCrude].get(),
-                              run.slotOut[kFraction].get(),
-                              {run.slotOut[kClay].get(), run.slotOut[kSilt].get(), run.slotOut[kSand].get(),
-                               run.slotOut[kOrganic].get()}};
+                              run.out[kSedLoadCrude],
+                              run.slotOut[kFraction],
+                              {run.slotOut[kClay], run.slotOut[kSilt], run.slotOut[kSand], run.slotOut[kOrganic]}};
     for (int s = 0; s < run.segments; ++s) {
         if (!(run.In(kErosivity, d, s) > kEps)) continue;  // no storm: the buffers hold 0
         state.segment = s;
@@ -576,11 +615,11 @@ void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveE
 /// earlier: the series, with MASC the top layer's fractions and diameters, and the sections'
 /// storm flags. An attribute with fewer days or columns than the walk reads makes no day repeat.
 RepeatedDays RepeatedWalkDays(const Run& run, const CSegStuff& state, CAttr* haveErosivity, int sections) {
-    std::vector<std::vector<double>> read;
+    std::vector<ColumnView> read;
     bool whole = true;
     auto readColumns = [&](CAttr* attr, int count) {
         whole = whole && attr->Dims().GetSize(0) >= run.days && attr->Dims().GetSize(1) >= count;
-        for (int c = 0; c < count && whole; ++c) read.push_back(DayColumn(attr, c, run.days, nullptr));
+        for (int c = 0; c < count && whole; ++c) read.push_back(DayColumnView(attr, c, run.days, nullptr));
     };
     if (state.masc == 1)
         for (CAttr* attr : state.mascTopLayer)
@@ -589,8 +628,8 @@ RepeatedDays RepeatedWalkDays(const Run& run, const CSegStuff& state, CAttr* hav
     std::vector<const double*> columns;
     if (!whole) columns.push_back(nullptr);
     for (const auto& series : run.series)
-        for (const std::vector<double>& column : series) columns.push_back(column.data());
-    for (const std::vector<double>& column : read) columns.push_back(column.data());
+        columns.insert(columns.end(), series.begin(), series.end());
+    for (const ColumnView& column : read) columns.push_back(column.data());
     return RepeatedDays(run.days, columns);
 }
 
@@ -603,16 +642,16 @@ void CopyDays(Run& run, CSegStuff& state, int first, int count, int period) {
         // A cell not written is left to ZeroUnwritten at both days.
         std::copy_n(&run.cellWritten[from], count, &run.cellWritten[to]);
         for (int k = 0; k < kDayOutCount; ++k)
-            if (k != kNetDepos) std::copy_n(run.out[k].get() + from, count, run.out[k].get() + to);  // made at the end
+            if (k != kNetDepos) std::copy_n(run.out[k] + from, count, run.out[k] + to);  // made at the end
         std::copy_n(run.text.begin() + from, count, run.text.begin() + to);
         const size_t flats = run.flats;
         if (to < flats) {
             const size_t slotDays = std::min<size_t>(count, flats - to);
             std::copy_n(&run.flatWritten[from], slotDays, &run.flatWritten[to]);
-            for (auto& buffer : run.slotOut)
+            for (double* buffer : run.slotOut)
                 if (buffer)
                     for (int j = 0; j < run.slots; ++j) {
-                        double* slot = buffer.get() + j * flats;
+                        double* slot = buffer + j * flats;
                         std::copy_n(slot + from, slotDays, slot + to);
                     }
         }
@@ -628,9 +667,11 @@ int StoreBuffer(CAttr* output, double* values, size_t count, const char* unit, b
     return WriteValues(output, values, static_cast<int>(count), unit);
 }
 
-/// The outputs that later segments read back or that a walk leaves: made zeroed.
-bool ZeroedDayOut(int k) {
-    return k == kSedLoad || k == kDegradLoad || k == kProduction || k == kSedLoadCrude || k == kDeposLength;
+/// The outputs that a walk leaves or that the segment walk reads back at segments it may not
+/// have reached: made zeroed. The section walk reads back only the segment it just wrote.
+bool ZeroedDayOut(int k, bool segmentWalk) {
+    if (k == kSedLoadCrude) return true;
+    return segmentWalk && (k == kSedLoad || k == kDegradLoad || k == kProduction || k == kDeposLength);
 }
 
 /// 0 in each buffer at every index the walk did not write, in every row of rowLength values,
@@ -746,15 +787,15 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     }
     run.flats = slotOuts[kFraction] ? slotOuts[kFraction]->Dims().GetSize(0) : 0;
     const size_t cells = run.cells = static_cast<size_t>(run.days) * run.workSegments;
+    const bool bySegment = run.approach == kBySegment;
+    run.slotSize = static_cast<size_t>(run.flats) * run.slots;
+    const RunBuffers buffers(cells, run.slotSize, run.byBin);
     for (int k = 0; k < kDayOutCount; ++k) {
-        run.out[k].reset(new double[cells]);
-        if (ZeroedDayOut(k)) std::fill_n(run.out[k].get(), cells, 0.0);
+        run.out[k] = buffers.day[k];
+        if (ZeroedDayOut(k, bySegment)) std::fill_n(run.out[k], cells, 0.0);
     }
     run.cellWritten.assign(cells, 0);
-    // By segment only the fractions are kept; the bins' make-up outputs are 0.
-    for (int k = 0; k < kSlotOutCount; ++k)
-        if (k == kFraction || run.byBin) run.slotOut[k].reset(new double[static_cast<size_t>(run.flats) * run.slots]);
-    run.slotSize = static_cast<size_t>(run.flats) * run.slots;
+    std::copy_n(buffers.slot, kSlotOutCount, run.slotOut);
     run.flatWritten.assign(run.flats, 0);
     run.text.assign(cells, std::string());
 
@@ -762,7 +803,6 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     int result = SetUpBins(run, state);
     SetUpState(slope, run, state);
 
-    const bool bySegment = run.approach == kBySegment;
     const bool bySection =
         run.approach == "SLOPE_APPROACH_LINEAR_PIECE_BASED" || run.approach == "SLOPE_APPROACH_LINEAR_SEGMENT_BASED";
     std::vector<Section> sections;
@@ -780,8 +820,9 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     // falls in keeps the velocity last set. A day is copied only when it starts from the same
     // velocities as the earlier day, and ends with those the earlier day ended with.
     const int slots = state.slotCount;
-    std::vector<double> startVelocities(static_cast<size_t>(run.days) * slots);
-    auto startOf = [&](int d) { return startVelocities.data() + static_cast<size_t>(d) * slots; };
+    // Made without zeroing: each day's are set before any later day reads them.
+    const std::unique_ptr<double[]> startVelocities(new double[static_cast<size_t>(run.days) * slots]);
+    auto startOf = [&](int d) { return startVelocities.get() + static_cast<size_t>(d) * slots; };
     std::vector<char> copied(run.days, 0);
     for (int d = 0; d < run.days; ++d) {
         double* const velocities = state.binFallVelocity.GetData();
@@ -814,21 +855,21 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     state.classOutputs.Store(slope, true);
     std::vector<double*> unzeroed;
     for (int k = 0; k < kDayOutCount; ++k)
-        if (!ZeroedDayOut(k)) unzeroed.push_back(run.out[k].get());
+        if (!ZeroedDayOut(k, bySegment)) unzeroed.push_back(run.out[k]);
     ZeroUnwritten(run.cellWritten, unzeroed, 1);
     unzeroed.clear();
-    for (auto& buffer : run.slotOut)
-        if (buffer) unzeroed.push_back(buffer.get());
+    for (double* buffer : run.slotOut)
+        if (buffer) unzeroed.push_back(buffer);
     ZeroUnwritten(run.flatWritten, unzeroed, run.slots);
     for (size_t i = 0; i < cells; ++i)
         run.out[kNetDepos][i] = std::max(0.0, run.out[kLoadTop][i] - run.out[kStormLoad][i]);
 
     bool notFinite = false;
     for (int k = 0; k < kDayOutCount; ++k)
-        result |= StoreBuffer(dayOuts[k], run.out[k].get(), cells, kDayOuts[k].unit, notFinite);
+        result |= StoreBuffer(dayOuts[k], run.out[k], cells, kDayOuts[k].unit, notFinite);
     for (int k = 0; k < kSlotOutCount; ++k) {
         if (run.slotOut[k] && run.slotSize > 0)
-            result |= StoreBuffer(slotOuts[k], run.slotOut[k].get(), run.slotSize, kSlotOuts[k].unit, notFinite);
+            result |= StoreBuffer(slotOuts[k], run.slotOut[k], run.slotSize, kSlotOuts[k].unit, notFinite);
         else if (slotOuts[k])
             result |= StoreZeros(slotOuts[k]);
     }

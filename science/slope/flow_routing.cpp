@@ -16,6 +16,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/particles.h"
 #include "science/slope/profile_geometry.h"
@@ -94,26 +95,58 @@ struct RoutingRun {
     }
 };
 
-/// Adds what the bottom segment of section s brings to its flow path on each day it erodes;
-/// under the bin approach its class compositions go into the paths' composition buffers.
-void CollectSection(RoutingRun& run, int bottom, double weight, const std::vector<double>& erosivity,
-                    PathSums& sums, int p, std::vector<double> (&composition)[kParts]) {
-    const int D = run.days;
-    const auto discharge = DayColumn(run.discharge, bottom, D, "U_FT3_P_FT_P_SEC");
-    const auto designDischarge = DayColumn(run.designDischarge, bottom, D, "U_FT3_P_FT_P_SEC");
-    const auto load = DayColumn(run.load, bottom, D, "U_POUND_P_FT");
-    const auto designLoad = DayColumn(run.designLoad, bottom, D, "U_POUND_P_FT");
-    const auto degrad = DayColumn(run.degrad, bottom, D, "U_POUND_P_FT");
-    const int firstRow = bottom * D;
-    std::vector<std::vector<double>> fractions, velocities, parts[kParts];
+/// What the bottom segment of a section brings its flow path, read where it is stored: five
+/// day columns, then by class the fraction and, by bin, the fall velocity and the four parts.
+struct SectionInputs {
+    enum Column { kDischarge, kDesignDischarge, kLoad, kDesignLoad, kDegrad, kDayColumns };
+    int path = 0;
+    double weight = 0;
+    std::vector<double> erosivity;
+    std::vector<ColumnView> columns;
+
+    SectionInputs(const RoutingRun& run, int path, int bottom, double weight, std::vector<double> erosivity)
+        : path(path), weight(weight), erosivity(std::move(erosivity)) {
+        const int D = run.days, firstRow = bottom * D;
+        columns.push_back(DayColumnView(run.discharge, bottom, D, "U_FT3_P_FT_P_SEC"));
+        columns.push_back(DayColumnView(run.designDischarge, bottom, D, "U_FT3_P_FT_P_SEC"));
+        columns.push_back(DayColumnView(run.load, bottom, D, "U_POUND_P_FT"));
+        columns.push_back(DayColumnView(run.designLoad, bottom, D, "U_POUND_P_FT"));
+        columns.push_back(DayColumnView(run.degrad, bottom, D, "U_POUND_P_FT"));
+        for (int c = 0; c < run.classes; ++c) {
+            columns.push_back(ColumnRowsView(run.particleFrac, c, firstRow, D, "U_FRACTION"));
+            if (!run.byBin) continue;
+            columns.push_back(ColumnRowsView(run.binFallVel, c, firstRow, D, kVelocityUnit));
+            for (int j = 0; j < kParts; ++j)
+                columns.push_back(ColumnRowsView(run.composition[j], c, firstRow, D, "U_FRACTION"));
+        }
+    }
+    const double* At(int column) const { return columns[column].data(); }
+};
+
+/// Adds what the bottom segment of a section brings to its flow path on each day it erodes,
+/// but the days whose inputs repeat an earlier day's; under the bin approach its class
+/// compositions go into the paths' composition buffers.
+void CollectSection(RoutingRun& run, const SectionInputs& section, const RepeatedDays& repeats, PathSums& sums,
+                    std::vector<double> (&composition)[kParts]) {
+    const int D = run.days, p = section.path;
+    const double weight = section.weight;
+    const std::vector<double>& erosivity = section.erosivity;
+    const double* discharge = section.At(SectionInputs::kDischarge);
+    const double* designDischarge = section.At(SectionInputs::kDesignDischarge);
+    const double* load = section.At(SectionInputs::kLoad);
+    const double* designLoad = section.At(SectionInputs::kDesignLoad);
+    const double* degrad = section.At(SectionInputs::kDegrad);
+    const int perClass = run.byBin ? 2 + kParts : 1;
+    std::vector<const double*> fractions, velocities, parts[kParts];
     for (int c = 0; c < run.classes; ++c) {
-        fractions.push_back(ColumnRows(run.particleFrac, c, firstRow, D, "U_FRACTION"));
+        const int at = SectionInputs::kDayColumns + c * perClass;
+        fractions.push_back(section.At(at));
         if (!run.byBin) continue;
-        velocities.push_back(ColumnRows(run.binFallVel, c, firstRow, D, kVelocityUnit));
-        for (int j = 0; j < kParts; ++j) parts[j].push_back(ColumnRows(run.composition[j], c, firstRow, D, "U_FRACTION"));
+        velocities.push_back(section.At(at + 1));
+        for (int j = 0; j < kParts; ++j) parts[j].push_back(section.At(at + 2 + j));
     }
     for (int k = 0; k < D; ++k) {
-        if (!(erosivity[k] > 0.5)) continue;
+        if (!(erosivity[k] > 0.5) || repeats.Earlier(k) >= 0) continue;
         if (!sums.erodes[k]) {
             const size_t day = static_cast<size_t>(k) * run.classes;
             std::fill_n(sums.classLoad.get() + day, run.classes, 0.0);
@@ -145,6 +178,30 @@ void CollectSection(RoutingRun& run, int bottom, double weight, const std::vecto
                     composition[j][k + static_cast<size_t>(p + c * run.paths) * D] = parts[j][c][k];
         }
     }
+}
+
+/// In each of rows rows of days values, the days that repeat an earlier day's inputs as that
+/// day, in runs of at most a period (each from days already complete).
+void CopyRepeatedDays(const RepeatedDays& repeats, int days, double* values, size_t rows) {
+    for (int d = 0; d < days;) {
+        int end = d;
+        while (end < days && repeats.Earlier(end) >= 0 && end - d < repeats.Period()) ++end;
+        if (end == d) {
+            ++d;
+            continue;
+        }
+        for (size_t r = 0; r < rows; ++r) {
+            double* row = values + r * days;
+            std::copy_n(row + d - repeats.Period(), end - d, row + d);
+        }
+        d = end;
+    }
+}
+
+/// 0 at the first count indexes of an output, in one fill when they are all its indexes.
+int WriteZeros(CAttr* output, size_t count) {
+    if (output && static_cast<size_t>(output->GetSize()) == count) return WriteEvery(output, 0.0, nullptr);
+    return WriteValues(output, std::vector<double>(count, 0.0), nullptr);
 }
 
 /// A value that can be stored: a non-finite one becomes the no value and is noted.
@@ -271,23 +328,35 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
 
     const int D = run.days, P = run.paths, C = run.classes;
     const size_t pathValues = static_cast<size_t>(D) * P, classValues = pathValues * C;
-    // Only the bin approach fills the compositions; otherwise the first holds the zeros of all.
+    // Only the bin approach fills the compositions; otherwise they are 0 at every index.
     std::vector<double> composition[kParts];
-    for (int j = 0; j < (run.byBin ? kParts : 1); ++j) composition[j].assign(classValues, 0.0);
+    if (run.byBin)
+        for (auto& values : composition) values.assign(classValues, 0.0);
     std::vector<PathSums> sums;
     sums.reserve(P);
     for (int p = 0; p < P; ++p) sums.emplace_back(D, C);
+    std::vector<SectionInputs> inputs;
     for (int s = 0; s < sections; ++s) {
         const int p = WholeNumberAt(below, s) - 1;
         if (p < 0 || p >= P) continue;
         const double length = At(lengths, s, kLengthUnit);
         sums[p].length += length;
-        CollectSection(run, WholeNumberAt(bottoms, s), SectionDegradWeight(length),
-                       DayColumn(erosivity, s, D, nullptr), sums[p], p, composition);
+        inputs.emplace_back(run, p, WholeNumberAt(bottoms, s), SectionDegradWeight(length),
+                            DayColumn(erosivity, s, D, nullptr));
     }
+    // A day whose every input repeats, bit for bit, the day a period earlier routes as that day.
+    std::vector<const double*> columns;
+    for (const SectionInputs& section : inputs) {
+        columns.push_back(section.erosivity.data());
+        for (const ColumnView& column : section.columns) columns.push_back(column.data());
+    }
+    const RepeatedDays repeats(D, columns);
+    for (const SectionInputs& section : inputs) CollectSection(run, section, repeats, sums[section.path], composition);
 
-    std::vector<double> paths[kPathOutputs], shareIn(classValues, 0.0), shareOut(classValues, 0.0);
-    for (auto& values : paths) values.assign(pathValues, 0.0);
+    // Every value of the outputs is written below: a day repeated, routed, or without erosion.
+    std::vector<double> paths[kPathOutputs];
+    for (auto& values : paths) values.resize(pathValues);
+    std::unique_ptr<double[]> shareIn(new double[classValues]), shareOut(new double[classValues]);
     CAttr* positions = GetParam("FLOW_PATH_HORIZ", slope);
     bool bad = false;
     for (int p = 0; p < P; ++p) {
@@ -299,7 +368,14 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
         in.weightedClassLoad.resize(C);
         FlowPathRouter router(elements);
         for (int k = 0; k < D; ++k) {
-            if (!sums[p].erodes[k]) continue;
+            const size_t at = k + static_cast<size_t>(p) * D;
+            if (repeats.Earlier(k) >= 0) continue;  // copied below
+            if (!sums[p].erodes[k]) {
+                for (auto& values : paths) values[at] = 0;
+                for (int c = 0; c < C; ++c) shareIn[at + static_cast<size_t>(c) * P * D] = 0;
+                for (int c = 0; c < C; ++c) shareOut[at + static_cast<size_t>(c) * P * D] = 0;
+                continue;
+            }
             in.discharge = sums[p].discharge[k];
             in.designDischarge = sums[p].designDischarge[k];
             in.load = sums[p].load[k];
@@ -312,24 +388,29 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
             const FlowPathDayOut& out = router.Day(in);
             const double values[kPathOutputs] = {out.runoffIn,    out.runoffOut,   out.loadIn,   out.loadOut,
                                                  out.deliveryIn, out.deliveryOut, out.degradOut};
-            const size_t at = k + static_cast<size_t>(p) * D;
             for (int o = 0; o < kPathOutputs; ++o) paths[o][at] = Finite(values[o], bad);
             for (int c = 0; c < C; ++c) {
-                const size_t classAt = k + static_cast<size_t>(p + c * P) * D;
+                const size_t classAt = at + static_cast<size_t>(c) * P * D;
                 shareIn[classAt] = Finite(out.sharesIn[c], bad);
                 shareOut[classAt] = Finite(out.sharesOut[c], bad);
             }
         }
     }
+    for (auto& values : paths) CopyRepeatedDays(repeats, D, values.data(), P);
+    CopyRepeatedDays(repeats, D, shareIn.get(), static_cast<size_t>(P) * C);
+    CopyRepeatedDays(repeats, D, shareOut.get(), static_cast<size_t>(P) * C);
+    if (run.byBin)
+        for (auto& values : composition) CopyRepeatedDays(repeats, D, values.data(), static_cast<size_t>(P) * C);
     if (run.noNativeClasses)
         AppMessageBox("MB_FLOW_ROUTING_NO_NATIVE_CLASSES", CSubObj::GetFilename(slope).c_str());
     if (bad) AppMessageBox("MB_FLOW_ROUTING_NOT_FINITE", CSubObj::GetFilename(slope).c_str());
 
     int result = 0;
     for (int o = 0; o < kPathOutputs; ++o) result |= WriteValues(pathOut[o], paths[o], kPathOutputUnits[o]);
-    result |= WriteValues(sizeIn, shareIn, "U_FRACTION");
-    result |= WriteValues(sizeOut, shareOut, "U_FRACTION");
+    result |= WriteValues(sizeIn, shareIn.get(), static_cast<int>(classValues), "U_FRACTION");
+    result |= WriteValues(sizeOut, shareOut.get(), static_cast<int>(classValues), "U_FRACTION");
     for (int j = 0; j < kParts; ++j)
-        result |= WriteValues(compositionOut[j], composition[run.byBin ? j : 0], "U_FRACTION");
+        result |= run.byBin ? WriteValues(compositionOut[j], composition[j], "U_FRACTION")
+                            : WriteZeros(compositionOut[j], classValues);
     return result;
 }

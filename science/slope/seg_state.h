@@ -173,7 +173,7 @@ public:
     std::vector<double> pathWork;
     std::vector<int> pathActive;
     /// Scratch of adding detached sediment, per class (the split, the load entering, the mass
-    /// added) and per slot (the masses), reused from call to call.
+    /// added) and per slot (the masses, then the positive masses), reused from call to call.
     std::vector<double> classTarget;
     std::vector<double> classIncoming;
     std::vector<double> classAdded;

@@ -1,17 +1,21 @@
 // Flow-path routing: the degradation weight of a section, one day of a flow path through no
 // element, a channel and an impoundment worked by hand, a router's days each as if routed alone,
 // and the engine routing a valley that takes the sections on both its sides, by segment and by
-// bin, with dry days written as zeros.
+// bin, with dry days written as zeros, and days whose inputs repeat an earlier day's routed as it.
 #include "science/slope/flow_routing.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/science/slope/hyd_core.h"
@@ -269,5 +273,130 @@ TEST_F(Valley, NoNativeClassesUnderTheSegmentApproachSettleWithoutVelocityAndAre
     EXPECT_EQ(told, 1);
     EXPECT_NEAR(Out("FLOW_PATH_SED_LOAD_OUT_P_WIDTH", 0, 0, "U_POUND_P_FT"), 3, 1e-12);
 }
+
+/// Every value of each routing output, by bin too.
+std::vector<std::vector<double>> RoutingOutputs(CSubObj* slope) {
+    std::vector<std::vector<double>> outputs;
+    for (const char* name :
+         {"FLOW_PATH_RUNOFF_IN_P_WIDTH", "FLOW_PATH_RUNOFF_OUT_P_WIDTH", "FLOW_PATH_SED_LOAD_IN_P_WIDTH",
+          "FLOW_PATH_SED_LOAD_OUT_P_WIDTH", "FLOW_PATH_SED_DEL_IN_P_WIDTH", "FLOW_PATH_SED_DEL_OUT_P_WIDTH",
+          "FLOW_PATH_DEGRAD_LOAD_OUT", "FLOW_PATH_SIZE_CLASS_IN", "FLOW_PATH_SIZE_CLASS_OUT",
+          "FLOW_PATH_SED_CLASS_CLAY_FRAC", "FLOW_PATH_SED_CLASS_SAND_FRAC"}) {
+        const auto* floats = dynamic_cast<const CFloat*>(SlopeCore::Param(slope, name));
+        if (!floats) {
+            ADD_FAILURE() << name;
+            continue;
+        }
+        const double* values = floats->Values().GetData();
+        outputs.emplace_back(values, values + floats->Values().GetSize());
+    }
+    return outputs;
+}
+
+/// An input of the valley changed on one day of inputs that repeat every three days.
+struct RepeatCase {
+    const char* approach;
+    const char* input;
+};
+
+class ValleyRepeats : public Valley, public ::testing::WithParamInterface<RepeatCase> {
+protected:
+    static constexpr int kChangedDay = 10;
+    /// The inputs of each day d as those of day dayOf(d): period-3 values, the case's input
+    /// changed on kChangedDay.
+    void Inputs(const std::function<int(int)>& dayOf) {
+        const std::string changed = GetParam().input;
+        // The change on the first column alone, so that a class's share moves.
+        auto value = [&](const char* name, double base, int d, int column = 0) {
+            return changed == name && dayOf(d) == kChangedDay && column == 0 ? 1.5 * base : base;
+        };
+        auto phase = [&](int d) { return dayOf(d) % 3; };
+        Fill("SEG_SIM_DAY_SED_LOAD", [&](int d, int s) { return value("SEG_SIM_DAY_SED_LOAD", (s + 1.0) * (phase(d) + 1), d); },
+             "U_POUND_P_FT");
+        Fill("SEG_SIM_DAY_DESIGN_STORM_SED_LOAD",
+             [&](int d, int s) { return value("SEG_SIM_DAY_DESIGN_STORM_SED_LOAD", 3 * (s + 1.0) + phase(d), d); },
+             "U_POUND_P_FT");
+        Fill("SEG_SIM_DAY_DEGRAD_LOAD", [&](int d, int s) { return value("SEG_SIM_DAY_DEGRAD_LOAD", 2 * (s + 1.0) + phase(d), d); },
+             "U_POUND_P_FT");
+        Fill("SEG_SIM_DAY_DISCHARGE", [&](int d, int s) { return value("SEG_SIM_DAY_DISCHARGE", 0.001 * (s + 1 + phase(d)), d); },
+             "U_FT3_P_FT_P_SEC");
+        Fill("SEG_SIM_DAY_DESIGN_STORM_DISCHARGE",
+             [&](int d, int) { return value("SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", 0.01 * (1 + phase(d)), d); },
+             "U_FT3_P_FT_P_SEC");
+        // The flat (day, segment) rows of class c: the shares turned by the phase.
+        Fill("SEG_SIM_DAY_PARTICLE_FRAC",
+             [&](int r, int c) { return value("SEG_SIM_DAY_PARTICLE_FRAC", kShares[(c + phase(r % days)) % 5], r % days, c); },
+             "U_FRACTION");
+        Fill("SEG_SIM_DAY_SED_CLASS_FALL_VEL",
+             [&](int r, int c) { return value("SEG_SIM_DAY_SED_CLASS_FALL_VEL", 0.001 * (c + 1 + phase(r % days)), r % days, c); },
+             "U_FT_P_SEC");
+        Fill("SEG_SIM_DAY_SED_CLASS_SAND_FRAC",
+             [&](int r, int c) { return value("SEG_SIM_DAY_SED_CLASS_SAND_FRAC", 0.1 * (1 + phase(r % days)) + 0.01 * c, r % days, c); },
+             "U_FRACTION");
+        // Both sections erode but on the days of phase 2, when only the backslope does; the
+        // change stops the frontslope.
+        Fill("SECTION_SIM_DAY_HAVE_EROSIVITY", [&](int d, int s) {
+            if (changed == "SECTION_SIM_DAY_HAVE_EROSIVITY" && dayOf(d) == kChangedDay) return s == 0 ? 1.0 : 0.0;
+            return phase(d) == 2 && s == 1 ? 0.0 : 1.0;
+        });
+    }
+};
+
+TEST_P(ValleyRepeats, ADayChangedInOneInputIsRoutedAloneAndEveryOtherDayAsItsPeriodsDay) {
+    // A channel and a pond, so that the design storm and the classes' velocities count.
+    catalog.File("hydraulic-element-flow-paths\\channel-pond",
+                 testenv::FlowPathObjectRecord(20231213, {"HYD_ELEMENT_TYPE_CHANNEL", "HYD_ELEMENT_TYPE_IMPOUNDMENT"},
+                                               {"HYD_ELEM_IMPOUND_SDR_15", "HYD_ELEM_IMPOUND_SDR_6_4"}, {50, 50})
+                     .c_str());
+    CAttr* pointer = SlopeCore::Param(slope, "HYD_ELEM_FLOW_PATH_PTR");
+    ASSERT_EQ(pointer->SetStr("hydraulic-element-flow-paths\\channel-pond", 0, 0, kVariantInterval, nullptr), 1);
+    AnnounceChange(pointer);
+    catalog.Run();
+    // A channel of 0.5 % grade, where the design discharge moves the deposition.
+    CAttr* grade = SlopeCore::Param(GetParamPtrAt("HYD_ELEM_FLOW_PATH_PTR", slope, 0), "HYD_ELEMENT_GRADE_IN_PATH");
+    ASSERT_NE(grade, nullptr);
+    grade->SetFloat(0.5, 0, 0, kVariantInterval, "U_PERCENT_SLOPE");
+    AnnounceChange(grade);
+    SlopeCore::Param(slope, "SLOPE_SEDIMENT_APPROACH")->SetStr(GetParam().approach, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(SlopeCore::Param(slope, "SLOPE_SEDIMENT_APPROACH"));
+    ASSERT_GT(days, 3 * kChangedDay);
+    auto sameDay = [](int d) { return d; };
+    Inputs([](int d) { return d % 3; });  // no day changed
+    catalog.Run();
+    const auto periodic = RoutingOutputs(slope);
+    Inputs(sameDay);
+    catalog.Run();
+    const auto changed = RoutingOutputs(slope);
+    Inputs([](int) { return kChangedDay; });  // every day the changed day
+    catalog.Run();
+    const auto alone = RoutingOutputs(slope);
+    ASSERT_EQ(changed.size(), periodic.size());
+    bool seen = false;
+    for (size_t o = 0; o < changed.size(); ++o) {
+        const std::vector<double>& values = changed[o];
+        ASSERT_EQ(values.size() % days, 0u);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const int d = static_cast<int>(i % days);
+            const double expected = d == kChangedDay ? alone[o][i] : periodic[o][i];
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(values[i]), std::bit_cast<std::uint64_t>(expected))
+                << "output " << o << " index " << i << " day " << d;
+            seen = seen || (d == kChangedDay && values[i] != periodic[o][i]);
+        }
+    }
+    EXPECT_TRUE(seen) << "the change reaches an output";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ValleyRepeats,
+    ::testing::Values(RepeatCase{"SEDIMENT_APPROACH_BY_SEGMENT", "SEG_SIM_DAY_SED_LOAD"},
+                      RepeatCase{"SEDIMENT_APPROACH_BY_SEGMENT", "SEG_SIM_DAY_DESIGN_STORM_SED_LOAD"},
+                      RepeatCase{"SEDIMENT_APPROACH_BY_SEGMENT", "SEG_SIM_DAY_DEGRAD_LOAD"},
+                      RepeatCase{"SEDIMENT_APPROACH_BY_SEGMENT", "SEG_SIM_DAY_DISCHARGE"},
+                      RepeatCase{"SEDIMENT_APPROACH_BY_SEGMENT", "SEG_SIM_DAY_DESIGN_STORM_DISCHARGE"},
+                      RepeatCase{"SEDIMENT_APPROACH_BY_SEGMENT", "SEG_SIM_DAY_PARTICLE_FRAC"},
+                      RepeatCase{"SEDIMENT_APPROACH_BY_SEGMENT", "SECTION_SIM_DAY_HAVE_EROSIVITY"},
+                      RepeatCase{"SEDIMENT_APPROACH_BY_BIN", "SEG_SIM_DAY_SED_CLASS_FALL_VEL"},
+                      RepeatCase{"SEDIMENT_APPROACH_BY_BIN", "SEG_SIM_DAY_SED_CLASS_SAND_FRAC"},
+                      RepeatCase{"SEDIMENT_APPROACH_BY_BIN", "SEG_SIM_DAY_PARTICLE_FRAC"}));
 
 }  // namespace

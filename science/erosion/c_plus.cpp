@@ -82,10 +82,10 @@ int FnSegSimDayCPlus(CAttr*, CSubObj* slope) {
     for (int s = 0; s < segments; ++s) {
         const double bottom = ErosionSegFloat(toBottom, s, kLengthUnit);
         const double top = bottom - ErosionSegFloat(horiz, s, kLengthUnit);
-        const std::vector<double> c = DayColumn(cover, s, days, "U_FRACTION");
-        const std::vector<double> f = DayColumn(contour, s, days, "U_FRACTION");
-        const std::vector<double> position = DayColumn(critical, s, days, kLengthUnit);
-        const std::vector<double> re = DayColumn(ridge, s, days, "U_NONE");
+        const ColumnView c = DayColumnView(cover, s, days, "U_FRACTION");
+        const ColumnView f = DayColumnView(contour, s, days, "U_FRACTION");
+        const ColumnView position = DayColumnView(critical, s, days, kLengthUnit);
+        const ColumnView re = DayColumnView(ridge, s, days, "U_NONE");
         for (int i = 0; i < days; ++i) values[i] = re[i] * c[i] * EffectiveContourFactor(f[i], position[i], top, bottom);
         result |= WriteDayColumn(output, values, s, "U_FRACTION");
     }
@@ -117,7 +117,7 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
     double weights = 0, weighted = 0;
     for (int s = 0; s < segments; ++s) {
         const double steepness = std::fabs(ErosionSegFloat(steep, s, kPercentSlopeUnit));
-        const std::vector<double> e = DayColumn(erosivity, s, days, "U_ENGLISH_EROS_STORM");
+        const ColumnView e = DayColumnView(erosivity, s, days, "U_ENGLISH_EROS_STORM");
         const std::vector<double> runoff =
             storm.Depths(s, DayColumn(curveNumber, s, days, "U_NONE"), true, kPondingStormErosivity);
         const double term = steepness > 0 ? PondingSteepnessTerm(steepness) : 0;

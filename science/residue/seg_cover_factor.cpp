@@ -52,30 +52,36 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
     for (size_t k = 0; k < N; ++k) attrs[k] = GetParam(inputs[k].name, frame.slope);
     const int days = frame.days;
     const size_t m = outs.size();
-    std::vector<double> columns[N];
     std::vector<std::vector<double>> values(m, std::vector<double>(days));
     std::vector<double> out(m);
     double in[N];
     int result = 0;
     for (int s = 0; s < segments; ++s) {
-        std::vector<const double*> columnData;
+        ColumnView columns[N];
+        std::vector<const double*> column(N);
         for (size_t k = 0; k < N; ++k) {
-            columns[k] = DayColumn(attrs[k], s, days, inputs[k].unit);
-            columnData.push_back(columns[k].data());
+            columns[k] = DayColumnView(attrs[k], s, days, inputs[k].unit);
+            column[k] = columns[k].data();
         }
-        const RepeatedDays repeats(days, columnData, SegFrameRepeatDays(frame, s));
-        for (int d = 0; d < days; ++d) {
+        const RepeatedDays repeats(days, column, SegFrameRepeatDays(frame, s));
+        for (int d = 0; d < days;) {
             if (const int earlier = repeats.Earlier(d); earlier >= 0) {
-                for (size_t j = 0; j < m; ++j) values[j][d] = values[j][earlier];
+                // A run of repeated days, at most a period long so that it reads only days before it.
+                int end = d + 1;
+                while (end < days && end - d < repeats.Period() && repeats.Earlier(end) >= 0) ++end;
+                for (std::vector<double>& v : values)
+                    std::copy(v.begin() + earlier, v.begin() + (earlier + end - d), v.begin() + d);
+                d = end;
                 continue;
             }
             bool known = true;
             for (size_t k = 0; k < N; ++k) {
-                in[k] = columns[k][d];
+                in[k] = column[k][d];
                 known = known && in[k] != kNoValueFloat;
             }
             known = known && compute(s, in, out.data());
             for (size_t j = 0; j < m; ++j) values[j][d] = known ? out[j] : kNotANumber;
+            ++d;
         }
         for (size_t j = 0; j < m; ++j) result |= SegFrameWriteColumn(frame, outs[j], values[j], s, nullptr);
     }

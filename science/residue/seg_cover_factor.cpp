@@ -67,8 +67,9 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
         for (int d = 0; d < days;) {
             if (const int earlier = repeats.Earlier(d); earlier >= 0) {
                 // A run of repeated days, at most a period long so that it reads only days before it.
+                const int last = std::min(days, d + repeats.Period());
                 int end = d + 1;
-                while (end < days && end - d < repeats.Period() && repeats.Earlier(end) >= 0) ++end;
+                while (end < last && repeats.Earlier(end) >= 0) ++end;
                 for (std::vector<double>& v : values)
                     std::copy(v.begin() + earlier, v.begin() + (earlier + end - d), v.begin() + d);
                 d = end;

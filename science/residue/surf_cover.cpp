@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -27,6 +29,7 @@ SurfCoverSine::SurfCoverSine(double sinAngle) : sine(sinAngle) {
     rootSine = flat ? 0 : std::sqrt(sinAngle);
     rillWeight = sinAngle / 0.0896377;
     interrillWeight = 3 * std::pow(std::max(sinAngle, 0.0), 0.8) + 0.564374;
+    std::fill(std::begin(m_distance), std::end(m_distance), std::numeric_limits<double>::quiet_NaN());
 }
 
 double SurfCoverSine::DistancePower(double x) const {
@@ -40,8 +43,19 @@ double SurfCoverSine::DistancePower(double x) const {
 }
 
 SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots, double rillExp,
+                               double coverLength, double sinAngle, double soilRillRatio)
+    : m_ownSine(std::in_place, sinAngle), m_sine(&*m_ownSine) {
+    Form(coverPercent, density, roots, rillExp, coverLength, soilRillRatio);
+}
+
+SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots, double rillExp,
                                double coverLength, const SurfCoverSine& sine, double soilRillRatio)
-    : m_sine(sine), m_distances(&sine) {
+    : m_sine(&sine) {
+    Form(coverPercent, density, roots, rillExp, coverLength, soilRillRatio);
+}
+
+void SurfCoverTerms::Form(double coverPercent, double density, double roots, double rillExp, double coverLength,
+                          double soilRillRatio) {
     m_cover = std::max(coverPercent, 1.0);
     const double a2 = 1 - (1 - std::exp(-0.0022 * roots)) * ((1 - density) / 0.55 * 0.9) +
                       (rillExp - 0.05) / 0.01 / 1.4 * 7;
@@ -49,21 +63,20 @@ SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots
     m_a2 = std::clamp(a2, 0.0, kMaxA2);
     m_soilRatio = soilRillRatio;
     m_rootShare = 1 - std::exp(-0.0055 * std::min(roots, kMaxRoots));
-    m_lengthScale = coverLength * sine.sine;
+    m_lengthScale = coverLength * m_sine->sine;
     m_interrillCover = std::exp(-kInterrillEffect * m_cover);
     m_rillCover = std::exp(-rillExp * m_cover);
 }
 
 double SurfCoverTerms::At(double x, double& rillInterrill, double& a2, double& a4) const {
     // On the flat the length term tends to 1; a distance above the top of erosion counts as 0.
-    const double length =
-        m_sine.flat || !(x > 0) ? 1 : std::exp(-(m_distances ? *m_distances : m_sine).DistancePower(x) * m_lengthScale);
+    const double length = m_sine->flat || !(x > 0) ? 1 : std::exp(-m_sine->DistancePower(x) * m_lengthScale);
     a4 = m_rootShare * (1 - length) + length;
     a2 = m_a2;
     const double r = m_a2 * m_soilRatio * a4;
     rillInterrill = r < 0 ? 0 : r;
     const double q = std::min(rillInterrill / (rillInterrill + 1), 1.0);
-    const double rill = m_sine.rillWeight * q, interrill = m_sine.interrillWeight * (1 - q);
+    const double rill = m_sine->rillWeight * q, interrill = m_sine->interrillWeight * (1 - q);
     return -std::log((m_interrillCover * interrill + m_rillCover * rill) / (interrill + rill)) / m_cover;
 }
 

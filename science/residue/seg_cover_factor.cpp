@@ -35,14 +35,14 @@ struct DayInput {
     const char* unit;
 };
 
-/// Computes every day of the first segments segments: compute(s, in, out) takes the day's
+/// Computes every day of the first segments segments: compute(s, d, in, out) takes day d's
 /// inputs in the order of inputs and fills the outputs in the order of outputs, or returns
 /// false when the day has no value. A day with an input at the no value has none either. Each
 /// input column is read once and each output column written in one store, where a value that
 /// is not finite becomes the no value, told once. compute depends on the segment and the
-/// inputs alone: a day whose inputs are those of the day a management length before (the
-/// later cycles of a rotation under a repeating climate) takes that day's results. The OR of
-/// the stores.
+/// inputs alone (d only lets it keep what it formed for the day): a day whose inputs are those
+/// of the day a management length before (the later cycles of a rotation under a repeating
+/// climate) takes that day's results. The OR of the stores.
 template <size_t N, class Compute>
 int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
                  std::initializer_list<SegFrameCellSource> outputs, int segments, Compute compute) {
@@ -80,7 +80,7 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
                 in[k] = column[k][d];
                 known = known && in[k] != kNoValueFloat;
             }
-            known = known && compute(s, in, out.data());
+            known = known && compute(s, d, in, out.data());
             for (size_t j = 0; j < m; ++j) values[j][d] = known ? out[j] : kNotANumber;
             ++d;
         }
@@ -158,11 +158,27 @@ int FnSegSimDaySurfCovEff(CAttr*, CSubObj* slope) {
         sines.emplace_back(std::sin(std::atan(std::fabs(steep[s]) / 100)));
         soilRatios[s] = SegSoilRillRatio(soils, s);
     }
-    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, const double* in, double* out) {
+    // Segments of one management and soil have the same cover terms on a day, whatever their
+    // steepness: each day's terms are kept, with what they were formed from, for the next segment.
+    constexpr int kTermInputs = 5;
+    struct KeptTerms {
+        bool formed = false;
+        double from[kTermInputs];
+        SurfCoverDayTerms terms;
+    };
+    std::vector<KeptTerms> kept(std::max(frame.days, 0));
+    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int d, const double* in, double* out) {
         const double flat = in[0], live = in[1], rock = in[2], lb = in[8];
         if (lengths[s] == kNoValueFloat || steep[s] == kNoValueFloat || soilRatios[s] == kNoValueFloat) return false;
-        const SurfCoverTerms terms(SurfCoverPercent(flat, live, rock), in[3], in[4] + in[5], in[6],
-                                   SurfCoverLength(flat, live, rock, in[7]), sines[s], soilRatios[s]);
+        const double from[kTermInputs] = {SurfCoverPercent(flat, live, rock), in[3], in[4] + in[5], in[6],
+                                          soilRatios[s]};
+        KeptTerms& keep = kept[d];
+        if (!keep.formed || !std::equal(std::begin(from), std::end(from), keep.from, SameBits)) {
+            keep.terms = SurfCoverDayTerms(from[0], from[1], from[2], from[3], from[4]);
+            std::copy(std::begin(from), std::end(from), keep.from);
+            keep.formed = true;
+        }
+        const SurfCoverTerms terms(keep.terms, SurfCoverLength(flat, live, rock, in[7]), sines[s]);
         const SurfCoverEffects day = SurfCoverEffectsOfDay(terms, lb - lengths[s], lb, in[9], in[10]);
         const double values[] = {day.effect, day.top, day.bottom, day.crit, day.rillInterrill, day.a2, day.a4};
         std::copy(std::begin(values), std::end(values), out);
@@ -196,7 +212,7 @@ int FnSegSimDaySCCalc(CAttr*, CSubObj* slope) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
     const int segments = horiz ? horiz->GetCount() : 0;
     const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
-    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, const double* in, double* out) {
+    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int, const double* in, double* out) {
         if (lengths[s] == kNoValueFloat) return false;
         const SurfCoverSubfactors day = SurfCoverSubfactorsOfDay(in[0], in[1], in[2], in[3], in[4], in[5], in[6],
                                                                  in[7], in[8], in[9] - lengths[s], in[9]);
@@ -229,7 +245,7 @@ int FnSegSimDayCFactorCalc(CAttr*, CSubObj* slope) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
     const int segments = horiz ? horiz->GetCount() : 0;
     const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
-    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, const double* in, double* out) {
+    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int, const double* in, double* out) {
         if (lengths[s] == kNoValueFloat) return false;
         const CoverManagementFactors day =
             CoverManagementFactorsOfDay(in[2], in[0], in[1], in[3], in[4], in[5], in[6], in[7] - lengths[s], in[7]);

@@ -42,42 +42,37 @@ double SurfCoverSine::DistancePower(double x) const {
     return power;
 }
 
+SurfCoverDayTerms::SurfCoverDayTerms(double coverPercent, double density, double roots, double rillExp,
+                                     double soilRillRatio) {
+    cover = std::max(coverPercent, 1.0);
+    const double value = 1 - (1 - std::exp(-0.0022 * roots)) * ((1 - density) / 0.55 * 0.9) +
+                         (rillExp - 0.05) / 0.01 / 1.4 * 7;
+    // Without a lower limit A2 could make the ratio -1 or less and the rill share leave [0, 1].
+    a2 = std::clamp(value, 0.0, kMaxA2);
+    soilRatio = soilRillRatio;
+    rootShare = 1 - std::exp(-0.0055 * std::min(roots, kMaxRoots));
+    interrillCover = std::exp(-kInterrillEffect * cover);
+    rillCover = std::exp(-rillExp * cover);
+}
+
 SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots, double rillExp,
                                double coverLength, double sinAngle, double soilRillRatio)
-    : m_ownSine(std::in_place, sinAngle), m_sine(&*m_ownSine) {
-    Form(coverPercent, density, roots, rillExp, coverLength, soilRillRatio);
-}
-
-SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots, double rillExp,
-                               double coverLength, const SurfCoverSine& sine, double soilRillRatio)
-    : m_sine(&sine) {
-    Form(coverPercent, density, roots, rillExp, coverLength, soilRillRatio);
-}
-
-void SurfCoverTerms::Form(double coverPercent, double density, double roots, double rillExp, double coverLength,
-                          double soilRillRatio) {
-    m_cover = std::max(coverPercent, 1.0);
-    const double a2 = 1 - (1 - std::exp(-0.0022 * roots)) * ((1 - density) / 0.55 * 0.9) +
-                      (rillExp - 0.05) / 0.01 / 1.4 * 7;
-    // Without a lower limit A2 could make the ratio -1 or less and the rill share leave [0, 1].
-    m_a2 = std::clamp(a2, 0.0, kMaxA2);
-    m_soilRatio = soilRillRatio;
-    m_rootShare = 1 - std::exp(-0.0055 * std::min(roots, kMaxRoots));
-    m_lengthScale = coverLength * m_sine->sine;
-    m_interrillCover = std::exp(-kInterrillEffect * m_cover);
-    m_rillCover = std::exp(-rillExp * m_cover);
-}
+    : m_ownSine(std::in_place, sinAngle),
+      m_sine(&*m_ownSine),
+      m_day(coverPercent, density, roots, rillExp, soilRillRatio),
+      m_lengthScale(coverLength * sinAngle) {}
 
 double SurfCoverTerms::At(double x, double& rillInterrill, double& a2, double& a4) const {
     // On the flat the length term tends to 1; a distance above the top of erosion counts as 0.
     const double length = m_sine->flat || !(x > 0) ? 1 : std::exp(-m_sine->DistancePower(x) * m_lengthScale);
-    a4 = m_rootShare * (1 - length) + length;
-    a2 = m_a2;
-    const double r = m_a2 * m_soilRatio * a4;
+    a4 = m_day.rootShare * (1 - length) + length;
+    a2 = m_day.a2;
+    const double r = m_day.a2 * m_day.soilRatio * a4;
     rillInterrill = r < 0 ? 0 : r;
     const double q = std::min(rillInterrill / (rillInterrill + 1), 1.0);
     const double rill = m_sine->rillWeight * q, interrill = m_sine->interrillWeight * (1 - q);
-    return -std::log((m_interrillCover * interrill + m_rillCover * rill) / (interrill + rill)) / m_cover;
+    return -std::log((m_day.interrillCover * interrill + m_day.rillCover * rill) / (interrill + rill)) /
+           m_day.cover;
 }
 
 double SurfCoverEffectCalc(double coverPercent, double density, double roots, double rillExp, double coverLength,

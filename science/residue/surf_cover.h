@@ -37,6 +37,20 @@ private:
     mutable int m_next = 0;
 };
 
+/// The part of SurfCoverEffectCalc that the day's cover and the soil set, not the length or the
+/// slope angle.
+struct SurfCoverDayTerms {
+    SurfCoverDayTerms() = default;
+    SurfCoverDayTerms(double coverPercent, double density, double roots, double rillExp,
+                      double soilRillRatio);
+    double cover = 1;           ///< A', the cover percent, at least 1
+    double a2 = 0;              ///< A2 in [0, 8]
+    double soilRatio = 0;       ///< F
+    double rootShare = 0;       ///< 1 - exp(-0.0055 min(C, 20000))
+    double interrillCover = 1;  ///< exp(-0.025 A')
+    double rillCover = 1;       ///< exp(-D A')
+};
+
 /// The part of SurfCoverEffectCalc that does not depend on the distance, formed once for the
 /// two or three distances of a day. Formed from a segment's sine, it uses that sine and its
 /// remembered distances, so the sine must outlive it.
@@ -46,7 +60,12 @@ public:
     SurfCoverTerms(double coverPercent, double density, double roots, double rillExp, double coverLength,
                    double sinAngle, double soilRillRatio);
     SurfCoverTerms(double coverPercent, double density, double roots, double rillExp, double coverLength,
-                   const SurfCoverSine& sine, double soilRillRatio);
+                   const SurfCoverSine& sine, double soilRillRatio)
+        : SurfCoverTerms(SurfCoverDayTerms(coverPercent, density, roots, rillExp, soilRillRatio), coverLength,
+                         sine) {}
+    /// The day's terms with the cover length value E, at the sine's distances.
+    SurfCoverTerms(const SurfCoverDayTerms& day, double coverLength, const SurfCoverSine& sine)
+        : m_sine(&sine), m_day(day), m_lengthScale(coverLength * sine.sine) {}
     // Not copied: the sine may be the terms' own.
     SurfCoverTerms(const SurfCoverTerms&) = delete;
     SurfCoverTerms& operator=(const SurfCoverTerms&) = delete;
@@ -54,18 +73,10 @@ public:
     double At(double x, double& rillInterrill, double& a2, double& a4) const;
 
 private:
-    void Form(double coverPercent, double density, double roots, double rillExp, double coverLength,
-              double soilRillRatio);
-
     std::optional<SurfCoverSine> m_ownSine;
     const SurfCoverSine* m_sine = nullptr;  ///< the segment's sine, or m_ownSine
-    double m_cover = 1;            ///< A', the cover percent, at least 1
-    double m_a2 = 0;               ///< A2 in [0, 8]
-    double m_soilRatio = 0;        ///< F
-    double m_rootShare = 0;        ///< 1 - exp(-0.0055 min(C, 20000))
-    double m_lengthScale = 0;      ///< E s
-    double m_interrillCover = 1;   ///< exp(-0.025 A')
-    double m_rillCover = 1;        ///< exp(-D A')
+    SurfCoverDayTerms m_day;
+    double m_lengthScale = 0;  ///< E s
 };
 
 /// The combined cover percent of a day: 100 (rock + c - rock c), c = flat + live - flat live.

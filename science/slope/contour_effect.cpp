@@ -156,9 +156,12 @@ SegDays ReadSegDays(const ContourInputs& in, int segment) {
         const int e = repeats.Earlier(p);
         wear[p] = e >= 0 ? wear[e] : std::exp(-0.025 * wear[p]) * cc[p];
     }
-    return {std::move(wear), DayColumnView(in.vegRidge, segment, d, "U_INCH"),
-            DayColumnView(in.resRidge, segment, d, "U_INCH"), DayColumnView(in.critical, segment, d, kLengthUnit),
-            DayColumnView(in.excess, segment, d, "U_RATE_IN_P_HR"), DayColumnView(in.curveNumber, segment, d, nullptr)};
+    return {std::move(wear),
+            DayColumnView(in.vegRidge, segment, d, "U_INCH"),
+            DayColumnView(in.resRidge, segment, d, "U_INCH"),
+            DayColumnView(in.critical, segment, d, kLengthUnit),
+            DayColumnView(in.excess, segment, d, "U_RATE_IN_P_HR"),
+            DayColumnView(in.curveNumber, segment, d, nullptr)};
 }
 
 ManOps ReadManOps(CSubObj* management) {

@@ -89,6 +89,33 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
     return result;
 }
 
+/// What a day's arithmetic formed from some of the day's values, kept for the segments after:
+/// formed again only when the values' bits are not those it was formed from. Segments of one
+/// management and soil share many such terms, whatever their steepness and lengths.
+template <size_t K, class Value>
+class KeptByDay {
+public:
+    explicit KeptByDay(int days) : m_days(std::max(days, 0)) {}
+    template <class Form>
+    const Value& Get(int d, const double (&from)[K], Form form) {
+        Day& day = m_days[d];
+        if (!day.formed || !std::equal(std::begin(from), std::end(from), day.from, SameBits)) {
+            day.value = form();
+            std::copy(std::begin(from), std::end(from), day.from);
+            day.formed = true;
+        }
+        return day.value;
+    }
+
+private:
+    struct Day {
+        bool formed = false;
+        double from[K];
+        Value value;
+    };
+    std::vector<Day> m_days;
+};
+
 /// The per-segment values of a parameter in unit, 0 where it is missing.
 std::vector<double> SegValues(CAttr* attr, int segments, const char* unit) {
     std::vector<double> values(segments);
@@ -158,29 +185,19 @@ int FnSegSimDaySurfCovEff(CAttr*, CSubObj* slope) {
         sines.emplace_back(std::sin(std::atan(std::fabs(steep[s]) / 100)));
         soilRatios[s] = SegSoilRillRatio(soils, s);
     }
-    // Segments of one management and soil have the same cover terms on a day, whatever their
-    // steepness: each day's terms are kept, with what they were formed from, for the next segment.
-    constexpr int kTermInputs = 5;
-    struct KeptTerms {
-        bool formed = false;
-        double from[kTermInputs];
-        SurfCoverDayTerms terms;
-    };
-    std::vector<KeptTerms> kept(std::max(frame.days, 0));
+    KeptByDay<5, SurfCoverDayTerms> kept(frame.days);
     return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int d, const double* in, double* out) {
         const double flat = in[0], live = in[1], rock = in[2], lb = in[8];
-        if (lengths[s] == kNoValueFloat || steep[s] == kNoValueFloat || soilRatios[s] == kNoValueFloat) return false;
-        const double from[kTermInputs] = {SurfCoverPercent(flat, live, rock), in[3], in[4] + in[5], in[6],
-                                          soilRatios[s]};
-        KeptTerms& keep = kept[d];
-        if (!keep.formed || !std::equal(std::begin(from), std::end(from), keep.from, SameBits)) {
-            keep.terms = SurfCoverDayTerms(from[0], from[1], from[2], from[3], from[4]);
-            std::copy(std::begin(from), std::end(from), keep.from);
-            keep.formed = true;
-        }
-        const SurfCoverTerms terms(keep.terms, SurfCoverLength(flat, live, rock, in[7]), sines[s]);
-        const SurfCoverEffects day = SurfCoverEffectsOfDay(terms, lb - lengths[s], lb, in[9], in[10]);
-        const double values[] = {day.effect, day.top, day.bottom, day.crit, day.rillInterrill, day.a2, day.a4};
+        if (lengths[s] == kNoValueFloat || steep[s] == kNoValueFloat || soilRatios[s] == kNoValueFloat)
+            return false;
+        const double from[] = {SurfCoverPercent(flat, live, rock), in[3], in[4] + in[5], in[6],
+                               soilRatios[s]};
+        const SurfCoverDayTerms& day =
+            kept.Get(d, from, [&] { return SurfCoverDayTerms(from[0], from[1], from[2], from[3], from[4]); });
+        const SurfCoverTerms terms(day, SurfCoverLength(flat, live, rock, in[7]), sines[s]);
+        const SurfCoverEffects effects = SurfCoverEffectsOfDay(terms, lb - lengths[s], lb, in[9], in[10]);
+        const double values[] = {effects.effect,        effects.top, effects.bottom, effects.crit,
+                                 effects.rillInterrill, effects.a2,  effects.a4};
         std::copy(std::begin(values), std::end(values), out);
         return true;
     });
@@ -212,10 +229,14 @@ int FnSegSimDaySCCalc(CAttr*, CSubObj* slope) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
     const int segments = horiz ? horiz->GetCount() : 0;
     const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
-    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int, const double* in, double* out) {
+    KeptByDay<2, double> adjustments(frame.days);
+    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int d, const double* in, double* out) {
         if (lengths[s] == kNoValueFloat) return false;
-        const SurfCoverSubfactors day = SurfCoverSubfactorsOfDay(in[0], in[1], in[2], in[3], in[4], in[5], in[6],
-                                                                 in[7], in[8], in[9] - lengths[s], in[9]);
+        const double roughness[] = {in[4], in[5]};
+        const double e =
+            adjustments.Get(d, roughness, [&] { return SurfCoverRoughnessAdjustment(in[4], in[5]); });
+        const SurfCoverSubfactors day = SurfCoverSubfactorsAdjusted(in[0], in[1], in[2], in[3], e, in[6],
+                                                                    in[7], in[8], in[9] - lengths[s], in[9]);
         const double values[] = {day.sc, day.top, day.bottom, day.crit, day.netCover};
         std::copy(std::begin(values), std::end(values), out);
         return true;

@@ -116,13 +116,23 @@ SurfCoverEffects SurfCoverEffectsOfDay(const SurfCoverTerms& terms, double lt, d
     return day;
 }
 
+double SurfCoverRoughnessAdjustment(double r, double re) {
+    return re >= r ? 1 : std::pow(re / r, kRoughnessExpon);
+}
+
 SurfCoverSubfactors SurfCoverSubfactorsOfDay(double flat, double live, double rock, double nonErodible, double r,
                                              double re, double bTop, double bBottom, double bCrit, double lt,
                                              double lb) {
+    return SurfCoverSubfactorsAdjusted(flat, live, rock, nonErodible, SurfCoverRoughnessAdjustment(r, re),
+                                       bTop, bBottom, bCrit, lt, lb);
+}
+
+SurfCoverSubfactors SurfCoverSubfactorsAdjusted(double flat, double live, double rock, double nonErodible,
+                                                double e, double bTop, double bBottom, double bCrit,
+                                                double lt, double lb) {
     SurfCoverSubfactors day;
     const double c = flat + live - flat * live;
     day.netCover = c + rock - c * rock;
-    const double e = re >= r ? 1 : std::pow(re / r, kRoughnessExpon);
     const double p = e * day.netCover, k = 1 - nonErodible;
     day.top = std::exp(-100 * bTop * p) * k;
     day.bottom = std::exp(-100 * bBottom * p) * k;

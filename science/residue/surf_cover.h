@@ -114,6 +114,12 @@ struct SurfCoverSubfactors {
 SurfCoverSubfactors SurfCoverSubfactorsOfDay(double flat, double live, double rock, double nonErodible, double r,
                                              double re, double bTop, double bBottom, double bCrit, double lt,
                                              double lb);
+/// The roughness adjustment e of SurfCoverSubfactorsOfDay.
+double SurfCoverRoughnessAdjustment(double r, double re);
+/// SurfCoverSubfactorsOfDay with the day's roughness adjustment e.
+SurfCoverSubfactors SurfCoverSubfactorsAdjusted(double flat, double live, double rock, double nonErodible,
+                                                double e, double bTop, double bBottom, double bCrit,
+                                                double lt, double lb);
 
 /// FN_SEG_SIM_DAY_SURF_COV_EFF: the daily surface-cover effects and rill ratios of a profile's
 /// segments.

@@ -305,7 +305,7 @@ struct TwoSegmentCover : testenv::LayeredSlopeTest {
         return SlopeCore::Param(slope, name)->GetFloat(d, s, kVariantInterval, nullptr);
     }
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Store({75, 75}, {"SEG_SIM_DAY_SURF_COVER_EFF"}));
+        ASSERT_NO_FATAL_FAILURE(Store({75, 75}, {"SEG_SIM_DAY_SURF_COVER_EFF", "SEG_SIM_DAY_SC"}));
         CSubObj* climate = SlopeCore::Param(slope, "CLIMATE_PTR")->GetObj(0);
         ASSERT_NE(climate, nullptr);
         FillInput(climate, "CHOOSE_FROZEN_EI", [](int, int) { return 0; });
@@ -317,8 +317,9 @@ struct TwoSegmentCover : testenv::LayeredSlopeTest {
     }
 };
 
-TEST_F(TwoSegmentCover, EachSegmentsEffectIsThatOfItsOwnCoverOnDaysTheSegmentsShareItOrNot) {
-    // The second segment's cover equals the first's on even days and differs on odd ones.
+TEST_F(TwoSegmentCover, EachSegmentsEffectAndSubfactorAreThoseOfItsOwnCoverOnDaysTheSegmentsShareItOrNot) {
+    // The second segment's cover and roughness equal the first's on even days and differ on odd
+    // ones (where the final roughness is below the roughness on some days of each).
     const auto cover = [](int d, int s) { return Inputs(d % 2 && s ? d + 3 : d); };
     const struct {
         const char* name;
@@ -333,6 +334,9 @@ TEST_F(TwoSegmentCover, EachSegmentsEffectIsThatOfItsOwnCoverOnDaysTheSegmentsSh
         {"SEG_SIM_DAY_DEAD_ROOTS_SUM", &DayInputs::deadRoots, nullptr},
         {"SEG_SIM_DAY_RILL_EXP", &DayInputs::rillExp, nullptr},
         {"SEG_SIM_DAY_SURF_COV_LENGTH_VAL", &DayInputs::lengthVal, nullptr},
+        {"SEG_SIM_DAY_NON_EROD_COVER", &DayInputs::nonErod, "U_FRACTION"},
+        {"SEG_SIM_DAY_ROUGHNESS", &DayInputs::rough, nullptr},
+        {"SEG_SIM_DAY_ROUGHNESS_END", &DayInputs::roughEnd, nullptr},
     };
     for (const auto& input : stored)
         FillInput(slope, input.name, [&](int d, int s) { return cover(d, s).*input.field; }, input.unit);
@@ -350,6 +354,10 @@ TEST_F(TwoSegmentCover, EachSegmentsEffectIsThatOfItsOwnCoverOnDaysTheSegmentsSh
             // Bit for bit: each segment's own terms, whatever the other segment's were.
             EXPECT_EQ(At("SEG_SIM_DAY_SURF_COVER_EFF", d, s), day.effect) << "segment " << s << " day " << d;
             EXPECT_EQ(At("SEG_SIM_DAY_SURF_COVER_EFF_CRIT", d, s), day.crit) << "segment " << s << " day " << d;
+            const SurfCoverSubfactors sc =
+                SurfCoverSubfactorsOfDay(in.flat, in.live, in.rock, in.nonErod, in.rough, in.roughEnd, day.top,
+                                         day.bottom, day.crit, 75.0 * s, 75.0 * (s + 1));
+            EXPECT_EQ(At("SEG_SIM_DAY_SC", d, s), sc.sc) << "segment " << s << " day " << d;
         }
     }
 }

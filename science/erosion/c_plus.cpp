@@ -43,10 +43,15 @@ double PondingSteepnessTerm(double steepness) {
     return std::pow(0.01 / (steepness / 100), 0.3);
 }
 
-/// The ponding adjustment of a steepness above 0 by its term.
-double PondingOfTerm(double steepnessTerm, double runoff) {
+/// The runoff term of the ponding adjustment, (R / 3.03)^0.6 of the runoff depth R (none below 0).
+double PondingRunoffTerm(double runoff) {
     const double depth = std::max(0.0, runoff);
-    const double value = std::exp(-0.49 * (steepnessTerm * std::pow(depth / 3.03, 0.6) - 1));
+    return std::pow(depth / 3.03, 0.6);
+}
+
+/// The ponding adjustment of a steepness above 0 by its terms.
+double PondingOfTerms(double steepnessTerm, double runoffTerm) {
+    const double value = std::exp(-0.49 * (steepnessTerm * runoffTerm - 1));
     return std::clamp(value, 0.4, 1.0);
 }
 
@@ -59,7 +64,7 @@ double EffectiveContourFactor(double factor, double critical, double top, double
 }
 
 double PondingAdjustment(double steepness, double runoff) {
-    return steepness > 0 ? PondingOfTerm(PondingSteepnessTerm(steepness), runoff) : 0.4;
+    return steepness > 0 ? PondingOfTerms(PondingSteepnessTerm(steepness), PondingRunoffTerm(runoff)) : 0.4;
 }
 
 int FnSegSimDayCPlus(CAttr*, CSubObj* slope) {
@@ -82,10 +87,10 @@ int FnSegSimDayCPlus(CAttr*, CSubObj* slope) {
     for (int s = 0; s < segments; ++s) {
         const double bottom = ErosionSegFloat(toBottom, s, kLengthUnit);
         const double top = bottom - ErosionSegFloat(horiz, s, kLengthUnit);
-        const std::vector<double> c = DayColumn(cover, s, days, "U_FRACTION");
-        const std::vector<double> f = DayColumn(contour, s, days, "U_FRACTION");
-        const std::vector<double> position = DayColumn(critical, s, days, kLengthUnit);
-        const std::vector<double> re = DayColumn(ridge, s, days, "U_NONE");
+        const ColumnView c = DayColumnView(cover, s, days, "U_FRACTION");
+        const ColumnView f = DayColumnView(contour, s, days, "U_FRACTION");
+        const ColumnView position = DayColumnView(critical, s, days, kLengthUnit);
+        const ColumnView re = DayColumnView(ridge, s, days, "U_NONE");
         for (int i = 0; i < days; ++i) values[i] = re[i] * c[i] * EffectiveContourFactor(f[i], position[i], top, bottom);
         result |= WriteDayColumn(output, values, s, "U_FRACTION");
     }
@@ -115,16 +120,31 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
     CAttr* erosivity = GetParam("SEG_SIM_DAY_EROSIVITY", slope);
     CAttr* curveNumber = GetParam("SEG_SIM_DAY_CN", slope);
     double weights = 0, weighted = 0;
+    // The segments' runoff is often the same on a day: each day's runoff term is kept, with the
+    // runoff it is of, for the segments after.
+    std::vector<double> keptRunoff(days, kNoValueFloat), keptTerm(days, 0.0);
+    std::vector<char> kept(days, 0);
     for (int s = 0; s < segments; ++s) {
         const double steepness = std::fabs(ErosionSegFloat(steep, s, kPercentSlopeUnit));
-        const std::vector<double> e = DayColumn(erosivity, s, days, "U_ENGLISH_EROS_STORM");
+        const ColumnView e = DayColumnView(erosivity, s, days, "U_ENGLISH_EROS_STORM");
         const std::vector<double> runoff =
             storm.Depths(s, DayColumn(curveNumber, s, days, "U_NONE"), true, kPondingStormErosivity);
         const double term = steepness > 0 ? PondingSteepnessTerm(steepness) : 0;
         const RepeatedDays repeats(days, {runoff.data()});
         for (int i = 0; i < days; ++i) {
             const int earlier = repeats.Earlier(i);
-            values[i] = earlier >= 0 ? values[earlier] : steepness > 0 ? PondingOfTerm(term, runoff[i]) : 0.4;
+            if (earlier >= 0) {
+                values[i] = values[earlier];
+            } else if (steepness > 0) {
+                if (!kept[i] || !SameBits(keptRunoff[i], runoff[i])) {
+                    keptRunoff[i] = runoff[i];
+                    keptTerm[i] = PondingRunoffTerm(runoff[i]);
+                    kept[i] = 1;
+                }
+                values[i] = PondingOfTerms(term, keptTerm[i]);
+            } else {
+                values[i] = 0.4;
+            }
             if (e[i] == kNoValueFloat) continue;
             weights += e[i];
             weighted += e[i] * values[i];

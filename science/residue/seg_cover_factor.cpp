@@ -35,14 +35,14 @@ struct DayInput {
     const char* unit;
 };
 
-/// Computes every day of the first segments segments: compute(s, in, out) takes the day's
+/// Computes every day of the first segments segments: compute(s, d, in, out) takes day d's
 /// inputs in the order of inputs and fills the outputs in the order of outputs, or returns
 /// false when the day has no value. A day with an input at the no value has none either. Each
 /// input column is read once and each output column written in one store, where a value that
 /// is not finite becomes the no value, told once. compute depends on the segment and the
-/// inputs alone: a day whose inputs are those of the day a management length before (the
-/// later cycles of a rotation under a repeating climate) takes that day's results. The OR of
-/// the stores.
+/// inputs alone (d only lets it keep what it formed for the day): a day whose inputs are those
+/// of the day a management length before (the later cycles of a rotation under a repeating
+/// climate) takes that day's results. The OR of the stores.
 template <size_t N, class Compute>
 int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
                  std::initializer_list<SegFrameCellSource> outputs, int segments, Compute compute) {
@@ -52,35 +52,69 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
     for (size_t k = 0; k < N; ++k) attrs[k] = GetParam(inputs[k].name, frame.slope);
     const int days = frame.days;
     const size_t m = outs.size();
-    std::vector<double> columns[N];
     std::vector<std::vector<double>> values(m, std::vector<double>(days));
     std::vector<double> out(m);
     double in[N];
     int result = 0;
     for (int s = 0; s < segments; ++s) {
-        std::vector<const double*> columnData;
+        ColumnView columns[N];
+        std::vector<const double*> column(N);
         for (size_t k = 0; k < N; ++k) {
-            columns[k] = DayColumn(attrs[k], s, days, inputs[k].unit);
-            columnData.push_back(columns[k].data());
+            columns[k] = DayColumnView(attrs[k], s, days, inputs[k].unit);
+            column[k] = columns[k].data();
         }
-        const RepeatedDays repeats(days, columnData, SegFrameRepeatDays(frame, s));
-        for (int d = 0; d < days; ++d) {
+        const RepeatedDays repeats(days, column, SegFrameRepeatDays(frame, s));
+        for (int d = 0; d < days;) {
             if (const int earlier = repeats.Earlier(d); earlier >= 0) {
-                for (size_t j = 0; j < m; ++j) values[j][d] = values[j][earlier];
+                // A run of repeated days, at most a period long so that it reads only days before it.
+                const int last = std::min(days, d + repeats.Period());
+                int end = d + 1;
+                while (end < last && repeats.Earlier(end) >= 0) ++end;
+                for (std::vector<double>& v : values)
+                    std::copy(v.begin() + earlier, v.begin() + (earlier + end - d), v.begin() + d);
+                d = end;
                 continue;
             }
             bool known = true;
             for (size_t k = 0; k < N; ++k) {
-                in[k] = columns[k][d];
+                in[k] = column[k][d];
                 known = known && in[k] != kNoValueFloat;
             }
-            known = known && compute(s, in, out.data());
+            known = known && compute(s, d, in, out.data());
             for (size_t j = 0; j < m; ++j) values[j][d] = known ? out[j] : kNotANumber;
+            ++d;
         }
         for (size_t j = 0; j < m; ++j) result |= SegFrameWriteColumn(frame, outs[j], values[j], s, nullptr);
     }
     return result;
 }
+
+/// What a day's arithmetic formed from some of the day's values, kept for the segments after:
+/// formed again only when the values' bits are not those it was formed from. Segments of one
+/// management and soil share many such terms, whatever their steepness and lengths.
+template <size_t K, class Value>
+class KeptByDay {
+public:
+    explicit KeptByDay(int days) : m_days(std::max(days, 0)) {}
+    template <class Form>
+    const Value& Get(int d, const double (&from)[K], Form form) {
+        Day& day = m_days[d];
+        if (!day.formed || !std::equal(std::begin(from), std::end(from), day.from, SameBits)) {
+            day.value = form();
+            std::copy(std::begin(from), std::end(from), day.from);
+            day.formed = true;
+        }
+        return day.value;
+    }
+
+private:
+    struct Day {
+        bool formed = false;
+        double from[K];
+        Value value;
+    };
+    std::vector<Day> m_days;
+};
 
 /// The per-segment values of a parameter in unit, 0 where it is missing.
 std::vector<double> SegValues(CAttr* attr, int segments, const char* unit) {
@@ -151,13 +185,19 @@ int FnSegSimDaySurfCovEff(CAttr*, CSubObj* slope) {
         sines.emplace_back(std::sin(std::atan(std::fabs(steep[s]) / 100)));
         soilRatios[s] = SegSoilRillRatio(soils, s);
     }
-    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, const double* in, double* out) {
+    KeptByDay<5, SurfCoverDayTerms> kept(frame.days);
+    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int d, const double* in, double* out) {
         const double flat = in[0], live = in[1], rock = in[2], lb = in[8];
-        if (lengths[s] == kNoValueFloat || steep[s] == kNoValueFloat || soilRatios[s] == kNoValueFloat) return false;
-        const SurfCoverTerms terms(SurfCoverPercent(flat, live, rock), in[3], in[4] + in[5], in[6],
-                                   SurfCoverLength(flat, live, rock, in[7]), sines[s], soilRatios[s]);
-        const SurfCoverEffects day = SurfCoverEffectsOfDay(terms, lb - lengths[s], lb, in[9], in[10]);
-        const double values[] = {day.effect, day.top, day.bottom, day.crit, day.rillInterrill, day.a2, day.a4};
+        if (lengths[s] == kNoValueFloat || steep[s] == kNoValueFloat || soilRatios[s] == kNoValueFloat)
+            return false;
+        const double from[] = {SurfCoverPercent(flat, live, rock), in[3], in[4] + in[5], in[6],
+                               soilRatios[s]};
+        const SurfCoverDayTerms& day =
+            kept.Get(d, from, [&] { return SurfCoverDayTerms(from[0], from[1], from[2], from[3], from[4]); });
+        const SurfCoverTerms terms(day, SurfCoverLength(flat, live, rock, in[7]), sines[s]);
+        const SurfCoverEffects effects = SurfCoverEffectsOfDay(terms, lb - lengths[s], lb, in[9], in[10]);
+        const double values[] = {effects.effect,        effects.top, effects.bottom, effects.crit,
+                                 effects.rillInterrill, effects.a2,  effects.a4};
         std::copy(std::begin(values), std::end(values), out);
         return true;
     });
@@ -189,10 +229,14 @@ int FnSegSimDaySCCalc(CAttr*, CSubObj* slope) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
     const int segments = horiz ? horiz->GetCount() : 0;
     const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
-    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, const double* in, double* out) {
+    KeptByDay<2, double> adjustments(frame.days);
+    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int d, const double* in, double* out) {
         if (lengths[s] == kNoValueFloat) return false;
-        const SurfCoverSubfactors day = SurfCoverSubfactorsOfDay(in[0], in[1], in[2], in[3], in[4], in[5], in[6],
-                                                                 in[7], in[8], in[9] - lengths[s], in[9]);
+        const double roughness[] = {in[4], in[5]};
+        const double e =
+            adjustments.Get(d, roughness, [&] { return SurfCoverRoughnessAdjustment(in[4], in[5]); });
+        const SurfCoverSubfactors day = SurfCoverSubfactorsAdjusted(in[0], in[1], in[2], in[3], e, in[6],
+                                                                    in[7], in[8], in[9] - lengths[s], in[9]);
         const double values[] = {day.sc, day.top, day.bottom, day.crit, day.netCover};
         std::copy(std::begin(values), std::end(values), out);
         return true;
@@ -222,7 +266,7 @@ int FnSegSimDayCFactorCalc(CAttr*, CSubObj* slope) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
     const int segments = horiz ? horiz->GetCount() : 0;
     const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
-    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, const double* in, double* out) {
+    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int, const double* in, double* out) {
         if (lengths[s] == kNoValueFloat) return false;
         const CoverManagementFactors day =
             CoverManagementFactorsOfDay(in[2], in[0], in[1], in[3], in[4], in[5], in[6], in[7] - lengths[s], in[7]);

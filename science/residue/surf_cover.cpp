@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -27,6 +29,7 @@ SurfCoverSine::SurfCoverSine(double sinAngle) : sine(sinAngle) {
     rootSine = flat ? 0 : std::sqrt(sinAngle);
     rillWeight = sinAngle / 0.0896377;
     interrillWeight = 3 * std::pow(std::max(sinAngle, 0.0), 0.8) + 0.564374;
+    std::fill(std::begin(m_distance), std::end(m_distance), std::numeric_limits<double>::quiet_NaN());
 }
 
 double SurfCoverSine::DistancePower(double x) const {
@@ -39,32 +42,37 @@ double SurfCoverSine::DistancePower(double x) const {
     return power;
 }
 
-SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots, double rillExp,
-                               double coverLength, const SurfCoverSine& sine, double soilRillRatio)
-    : m_sine(sine), m_distances(&sine) {
-    m_cover = std::max(coverPercent, 1.0);
-    const double a2 = 1 - (1 - std::exp(-0.0022 * roots)) * ((1 - density) / 0.55 * 0.9) +
-                      (rillExp - 0.05) / 0.01 / 1.4 * 7;
+SurfCoverDayTerms::SurfCoverDayTerms(double coverPercent, double density, double roots, double rillExp,
+                                     double soilRillRatio) {
+    cover = std::max(coverPercent, 1.0);
+    const double value = 1 - (1 - std::exp(-0.0022 * roots)) * ((1 - density) / 0.55 * 0.9) +
+                         (rillExp - 0.05) / 0.01 / 1.4 * 7;
     // Without a lower limit A2 could make the ratio -1 or less and the rill share leave [0, 1].
-    m_a2 = std::clamp(a2, 0.0, kMaxA2);
-    m_soilRatio = soilRillRatio;
-    m_rootShare = 1 - std::exp(-0.0055 * std::min(roots, kMaxRoots));
-    m_lengthScale = coverLength * sine.sine;
-    m_interrillCover = std::exp(-kInterrillEffect * m_cover);
-    m_rillCover = std::exp(-rillExp * m_cover);
+    a2 = std::clamp(value, 0.0, kMaxA2);
+    soilRatio = soilRillRatio;
+    rootShare = 1 - std::exp(-0.0055 * std::min(roots, kMaxRoots));
+    interrillCover = std::exp(-kInterrillEffect * cover);
+    rillCover = std::exp(-rillExp * cover);
 }
+
+SurfCoverTerms::SurfCoverTerms(double coverPercent, double density, double roots, double rillExp,
+                               double coverLength, double sinAngle, double soilRillRatio)
+    : m_ownSine(std::in_place, sinAngle),
+      m_sine(&*m_ownSine),
+      m_day(coverPercent, density, roots, rillExp, soilRillRatio),
+      m_lengthScale(coverLength * sinAngle) {}
 
 double SurfCoverTerms::At(double x, double& rillInterrill, double& a2, double& a4) const {
     // On the flat the length term tends to 1; a distance above the top of erosion counts as 0.
-    const double length =
-        m_sine.flat || !(x > 0) ? 1 : std::exp(-(m_distances ? *m_distances : m_sine).DistancePower(x) * m_lengthScale);
-    a4 = m_rootShare * (1 - length) + length;
-    a2 = m_a2;
-    const double r = m_a2 * m_soilRatio * a4;
+    const double length = m_sine->flat || !(x > 0) ? 1 : std::exp(-m_sine->DistancePower(x) * m_lengthScale);
+    a4 = m_day.rootShare * (1 - length) + length;
+    a2 = m_day.a2;
+    const double r = m_day.a2 * m_day.soilRatio * a4;
     rillInterrill = r < 0 ? 0 : r;
     const double q = std::min(rillInterrill / (rillInterrill + 1), 1.0);
-    const double rill = m_sine.rillWeight * q, interrill = m_sine.interrillWeight * (1 - q);
-    return -std::log((m_interrillCover * interrill + m_rillCover * rill) / (interrill + rill)) / m_cover;
+    const double rill = m_sine->rillWeight * q, interrill = m_sine->interrillWeight * (1 - q);
+    return -std::log((m_day.interrillCover * interrill + m_day.rillCover * rill) / (interrill + rill)) /
+           m_day.cover;
 }
 
 double SurfCoverEffectCalc(double coverPercent, double density, double roots, double rillExp, double coverLength,
@@ -108,13 +116,23 @@ SurfCoverEffects SurfCoverEffectsOfDay(const SurfCoverTerms& terms, double lt, d
     return day;
 }
 
+double SurfCoverRoughnessAdjustment(double r, double re) {
+    return re >= r ? 1 : std::pow(re / r, kRoughnessExpon);
+}
+
 SurfCoverSubfactors SurfCoverSubfactorsOfDay(double flat, double live, double rock, double nonErodible, double r,
                                              double re, double bTop, double bBottom, double bCrit, double lt,
                                              double lb) {
+    return SurfCoverSubfactorsAdjusted(flat, live, rock, nonErodible, SurfCoverRoughnessAdjustment(r, re),
+                                       bTop, bBottom, bCrit, lt, lb);
+}
+
+SurfCoverSubfactors SurfCoverSubfactorsAdjusted(double flat, double live, double rock, double nonErodible,
+                                                double e, double bTop, double bBottom, double bCrit,
+                                                double lt, double lb) {
     SurfCoverSubfactors day;
     const double c = flat + live - flat * live;
     day.netCover = c + rock - c * rock;
-    const double e = re >= r ? 1 : std::pow(re / r, kRoughnessExpon);
     const double p = e * day.netCover, k = 1 - nonErodible;
     day.top = std::exp(-100 * bTop * p) * k;
     day.bottom = std::exp(-100 * bBottom * p) * k;

@@ -3,7 +3,7 @@
 // erosion at a distance along the erosion length. The day arithmetic is stateless and allocates
 // nothing; the segment and combination forms of the daily functions both use it.
 #pragma once
-#include <limits>
+#include <optional>
 
 class CAttr;
 class CSubObj;
@@ -26,43 +26,57 @@ struct SurfCoverSine {
     double rootSine = 0;          ///< sqrt(s)
     double rillWeight = 0;        ///< s / 0.0896377
     double interrillWeight = 0;   ///< 3 s^0.8 + 0.564374
-    /// (x / sqrt(s))^0.6 at the distance x; the last few distances are remembered, since a
-    /// segment's erosion lengths often repeat from one day to the next.
+    /// (x / sqrt(s))^0.6 at the distance x; the last distances are remembered, since a
+    /// segment's erosion lengths take a few values (differing in their last bits) over its days.
     double DistancePower(double x) const;
 
 private:
-    static constexpr int kRemembered = 3;  ///< the top, the bottom and the critical length
-    static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-    mutable double m_distance[kRemembered] = {kNone, kNone, kNone};
+    static constexpr int kRemembered = 16;  ///< the top, bottom and critical lengths of a segment's days
+    mutable double m_distance[kRemembered];
     mutable double m_power[kRemembered] = {};
     mutable int m_next = 0;
 };
 
+/// The part of SurfCoverEffectCalc that the day's cover and the soil set, not the length or the
+/// slope angle.
+struct SurfCoverDayTerms {
+    SurfCoverDayTerms() = default;
+    SurfCoverDayTerms(double coverPercent, double density, double roots, double rillExp,
+                      double soilRillRatio);
+    double cover = 1;           ///< A', the cover percent, at least 1
+    double a2 = 0;              ///< A2 in [0, 8]
+    double soilRatio = 0;       ///< F
+    double rootShare = 0;       ///< 1 - exp(-0.0055 min(C, 20000))
+    double interrillCover = 1;  ///< exp(-0.025 A')
+    double rillCover = 1;       ///< exp(-D A')
+};
+
 /// The part of SurfCoverEffectCalc that does not depend on the distance, formed once for the
-/// two or three distances of a day. Formed from a segment's sine, it keeps using that sine's
+/// two or three distances of a day. Formed from a segment's sine, it uses that sine and its
 /// remembered distances, so the sine must outlive it.
 class SurfCoverTerms {
 public:
+    /// The terms with a sine of their own.
     SurfCoverTerms(double coverPercent, double density, double roots, double rillExp, double coverLength,
-                   double sinAngle, double soilRillRatio)
-        : SurfCoverTerms(coverPercent, density, roots, rillExp, coverLength, SurfCoverSine(sinAngle), soilRillRatio) {
-        m_distances = nullptr;  // the sine was a temporary: m_sine remembers the distances
-    }
+                   double sinAngle, double soilRillRatio);
     SurfCoverTerms(double coverPercent, double density, double roots, double rillExp, double coverLength,
-                   const SurfCoverSine& sine, double soilRillRatio);
+                   const SurfCoverSine& sine, double soilRillRatio)
+        : SurfCoverTerms(SurfCoverDayTerms(coverPercent, density, roots, rillExp, soilRillRatio), coverLength,
+                         sine) {}
+    /// The day's terms with the cover length value E, at the sine's distances.
+    SurfCoverTerms(const SurfCoverDayTerms& day, double coverLength, const SurfCoverSine& sine)
+        : m_sine(&sine), m_day(day), m_lengthScale(coverLength * sine.sine) {}
+    // Not copied: the sine may be the terms' own.
+    SurfCoverTerms(const SurfCoverTerms&) = delete;
+    SurfCoverTerms& operator=(const SurfCoverTerms&) = delete;
     /// SurfCoverEffectCalc at the distance x.
     double At(double x, double& rillInterrill, double& a2, double& a4) const;
 
 private:
-    double m_cover = 1;            ///< A', the cover percent, at least 1
-    double m_a2 = 0;               ///< A2 in [0, 8]
-    double m_soilRatio = 0;        ///< F
-    double m_rootShare = 0;        ///< 1 - exp(-0.0055 min(C, 20000))
-    double m_lengthScale = 0;      ///< E s
-    SurfCoverSine m_sine;
-    const SurfCoverSine* m_distances = nullptr;  ///< the segment's sine; null: m_sine's own
-    double m_interrillCover = 1;   ///< exp(-0.025 A')
-    double m_rillCover = 1;        ///< exp(-D A')
+    std::optional<SurfCoverSine> m_ownSine;
+    const SurfCoverSine* m_sine = nullptr;  ///< the segment's sine, or m_ownSine
+    SurfCoverDayTerms m_day;
+    double m_lengthScale = 0;  ///< E s
 };
 
 /// The combined cover percent of a day: 100 (rock + c - rock c), c = flat + live - flat live.
@@ -100,6 +114,12 @@ struct SurfCoverSubfactors {
 SurfCoverSubfactors SurfCoverSubfactorsOfDay(double flat, double live, double rock, double nonErodible, double r,
                                              double re, double bTop, double bBottom, double bCrit, double lt,
                                              double lb);
+/// The roughness adjustment e of SurfCoverSubfactorsOfDay.
+double SurfCoverRoughnessAdjustment(double r, double re);
+/// SurfCoverSubfactorsOfDay with the day's roughness adjustment e.
+SurfCoverSubfactors SurfCoverSubfactorsAdjusted(double flat, double live, double rock, double nonErodible,
+                                                double e, double bTop, double bBottom, double bCrit,
+                                                double lt, double lb);
 
 /// FN_SEG_SIM_DAY_SURF_COV_EFF: the daily surface-cover effects and rill ratios of a profile's
 /// segments.

@@ -60,16 +60,24 @@ struct ContourInputs {
     bool ridgeEffect = true;
 };
 
-/// One segment's daily inputs over the simulation.
+/// One segment's daily inputs over the simulation, read where they are stored when they can be.
 struct SegDays {
     std::vector<double> coverWear;  ///< the share of the wear that cover and canopy let through
-    std::vector<double> veg, res, critical, excess, curveNumber;
+    ColumnView veg, res, critical, excess, curveNumber;
 };
 
 /// One segment's daily outputs, filled before they are written a column at a time.
 struct SegOut {
     std::vector<double> effect, contour, effective, factor;
-    explicit SegOut(int days) : effect(days, 1.0), contour(days, 0.0), effective(days, 0.0), factor(days, 1.0) {}
+    explicit SegOut(int days) : effect(days), contour(days), effective(days), factor(days) {}
+    /// Every day without ridges.
+    SegOut& Reset() {
+        std::fill(effect.begin(), effect.end(), 1.0);
+        std::fill(contour.begin(), contour.end(), 0.0);
+        std::fill(effective.begin(), effective.end(), 0.0);
+        std::fill(factor.begin(), factor.end(), 1.0);
+        return *this;
+    }
 };
 
 /// The surface-disturbing processes of the operations of one day of a management.
@@ -141,16 +149,19 @@ ContourInputs ReadInputs(CSubObj* slope) {
 SegDays ReadSegDays(const ContourInputs& in, int segment) {
     const int d = in.days;
     std::vector<double> wear = DayColumn(in.cover, segment, d, "U_PERCENT");
-    const std::vector<double> cc = DayColumn(in.cc, segment, d, nullptr);
+    const ColumnView cc = DayColumnView(in.cc, segment, d, nullptr);
     const RepeatedDays repeats(d, {wear.data(), cc.data()});
     // A day whose cover and canopy repeat an earlier day's takes that day's share.
     for (int p = 0; p < d; ++p) {
         const int e = repeats.Earlier(p);
         wear[p] = e >= 0 ? wear[e] : std::exp(-0.025 * wear[p]) * cc[p];
     }
-    return {std::move(wear), DayColumn(in.vegRidge, segment, d, "U_INCH"), DayColumn(in.resRidge, segment, d, "U_INCH"),
-            DayColumn(in.critical, segment, d, kLengthUnit), DayColumn(in.excess, segment, d, "U_RATE_IN_P_HR"),
-            DayColumn(in.curveNumber, segment, d, nullptr)};
+    return {std::move(wear),
+            DayColumnView(in.vegRidge, segment, d, "U_INCH"),
+            DayColumnView(in.resRidge, segment, d, "U_INCH"),
+            DayColumnView(in.critical, segment, d, kLengthUnit),
+            DayColumnView(in.excess, segment, d, "U_RATE_IN_P_HR"),
+            DayColumnView(in.curveNumber, segment, d, nullptr)};
 }
 
 ManOps ReadManOps(CSubObj* management) {
@@ -382,6 +393,7 @@ int FnSegSimDayContourEffect(CAttr*, CSubObj* slope) {
     seg.designStormRainfallExcess = in.excess;
     seg.designStormDischarge = in.discharge;
     std::map<CSubObj*, ManOps> managements;
+    SegOut out(in.days);
     int result = 0;
     for (int i = 0; i < segments; ++i) {
         seg.segment = i;
@@ -397,11 +409,11 @@ int FnSegSimDayContourEffect(CAttr*, CSubObj* slope) {
         if (choice == "NO_WITH_MERGE") GetParamStrAt("MERGE_MAN_PTR", slope, layer, 0, 1);
         const SegDays days = ReadSegDays(in, i);
         CRidgeStuff ridges;
-        SegOut out(in.days);
+        // A rotation stores every day; a management without one leaves its days before its start.
         if (choice == "YES")
             WalkRotation(in, layer, seg, ridges, days, found->second, out);
         else
-            WalkOnce(in, layer, seg, ridges, days, found->second, out);
+            WalkOnce(in, layer, seg, ridges, days, found->second, out.Reset());
         result |= WriteDayColumn(outputs[0], out.effect, i, nullptr);
         result |= WriteDayColumn(outputs[1], out.contour, i, "U_INCH");
         result |= WriteDayColumn(outputs[2], out.effective, i, "U_INCH");

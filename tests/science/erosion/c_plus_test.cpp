@@ -203,6 +203,23 @@ TEST_F(PondingEngine, TwoSegmentsHaveNoNetAndFlatGroundPondsFully) {
     EXPECT_EQ(Net(), kNoValueFloat);
 }
 
+TEST_F(PondingEngine, EachSegmentPondsByItsOwnRunoffOnDaysTheSegmentsShareItOrNot) {
+    Profile({75, 75});
+    ASSERT_FALSE(HasFatalFailure());
+    // Curve number 80 every fourth day, but 70 on every eighth day of the second segment.
+    const auto cn = [](int d, int s) { return d % 4 ? 0.0 : s && d % 8 == 0 ? 70.0 : 80.0; };
+    FillInput(slope, "SEG_SIM_DAY_CN", cn);
+    Steepness(0.25);
+    ASSERT_NE(StormRunoff(70), StormRunoff(80));
+    for (int s = 0; s < 2; ++s) {
+        const std::vector<double> day = Day(s);
+        ASSERT_EQ(static_cast<int>(day.size()), days);
+        for (int d = 0; d < days; ++d)
+            EXPECT_NEAR(day[d], d % 4 ? 1.0 : Ponding(0.25, StormRunoff(cn(d, s))), 1e-12)
+                << "segment " << s << " day " << d;
+    }
+}
+
 /// The daily factors of one 150 ft segment at 6 % on a soil of its own, with stored residue, cover,
 /// contouring and runoff series, its erosion starting at the top.
 struct DailyFactors : PondingEngine {

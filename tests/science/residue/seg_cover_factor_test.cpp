@@ -2,7 +2,8 @@
 // cover-management factor through the engine: a fallow 150 ft segment at 6 % whose residue,
 // canopy, roughness, density, moisture, rock and prior-land-use values are stored inputs; its
 // daily C factor against the subfactors worked out by hand, the detachment that follows, the
-// frozen-soil case, a day without a value, and what an edit of the steepness reruns.
+// frozen-soil case, a day without a value, what an edit of the steepness reruns, and two segments
+// whose cover is the same on some days only.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "framework/catalog/listing.h"
 #include "framework/core/engine.h"
 #include "framework/core/engine_task.h"
+#include "science/residue/surf_cover.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/message_capture.h"
@@ -294,6 +296,70 @@ TEST_F(CoverChain, ASteepnessEditRerunsTheCoverFunctionsAndNotTheCoverInputs) {
     EXPECT_EQ(ran.count(live->GetListing()->fn), 0u) << "the vegetation does not depend on the steepness";
     EXPECT_EQ(ran.count(plu->GetListing()->fn), 0u) << "the prior land use does not depend on the steepness";
     EXPECT_NE(At("SEG_SIM_DAY_C_FACTOR", 1), before) << "the steeper segment has another rill share";
+}
+
+/// Two 75 ft segments at 4 % and 9 % on one soil, their cover inputs stored by day and segment.
+struct TwoSegmentCover : testenv::LayeredSlopeTest {
+    static double Expon(int d) { return 0.3 + 0.01 * (d % 7); }
+    double At(const char* name, int d, int s) {
+        return SlopeCore::Param(slope, name)->GetFloat(d, s, kVariantInterval, nullptr);
+    }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Store({75, 75}, {"SEG_SIM_DAY_SURF_COVER_EFF", "SEG_SIM_DAY_SC"}));
+        CSubObj* climate = SlopeCore::Param(slope, "CLIMATE_PTR")->GetObj(0);
+        ASSERT_NE(climate, nullptr);
+        FillInput(climate, "CHOOSE_FROZEN_EI", [](int, int) { return 0; });
+        FillInput(slope, "SEG_STEEP", [](int s, int) { return s ? 9.0 : 4.0; }, "U_PERCENT_SLOPE");
+        HoldInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int s) { return 75.0 * (s + 1); },
+                  "U_FOOT");
+        HoldInput(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", [](int d, int) { return Expon(d); }, "U_FRACTION");
+        FillInput(slope, "SEG_SIM_DAY_CRITICAL_LENGTH", [](int, int) { return 100.0; }, "U_FOOT");
+    }
+};
+
+TEST_F(TwoSegmentCover, EachSegmentsEffectAndSubfactorAreThoseOfItsOwnCoverOnDaysTheSegmentsShareItOrNot) {
+    // The second segment's cover and roughness equal the first's on even days and differ on odd
+    // ones (where the final roughness is below the roughness on some days of each).
+    const auto cover = [](int d, int s) { return Inputs(d % 2 && s ? d + 3 : d); };
+    const struct {
+        const char* name;
+        double DayInputs::*field;
+        const char* unit;
+    } stored[] = {
+        {"SEG_SIM_DAY_FRAC_SURF_COVER", &DayInputs::flat, "U_FRACTION"},
+        {"SEG_SIM_DAY_LIVE_SURF_COVER", &DayInputs::live, "U_FRACTION"},
+        {"SEG_SIM_DAY_ROCK_COVER", &DayInputs::rock, "U_FRACTION"},
+        {"SEG_SIM_DAY_DENSITY", &DayInputs::density, nullptr},
+        {"SEG_SIM_DAY_LIVE_ROOTS_SUM", &DayInputs::liveRoots, nullptr},
+        {"SEG_SIM_DAY_DEAD_ROOTS_SUM", &DayInputs::deadRoots, nullptr},
+        {"SEG_SIM_DAY_RILL_EXP", &DayInputs::rillExp, nullptr},
+        {"SEG_SIM_DAY_SURF_COV_LENGTH_VAL", &DayInputs::lengthVal, nullptr},
+        {"SEG_SIM_DAY_NON_EROD_COVER", &DayInputs::nonErod, "U_FRACTION"},
+        {"SEG_SIM_DAY_ROUGHNESS", &DayInputs::rough, nullptr},
+        {"SEG_SIM_DAY_ROUGHNESS_END", &DayInputs::roughEnd, nullptr},
+    };
+    for (const auto& input : stored)
+        FillInput(slope, input.name, [&](int d, int s) { return cover(d, s).*input.field; }, input.unit);
+    catalog.Run();
+    CSubObj* soil = SlopeCore::Param(slope, "SEG_SOIL")->GetObj(0);
+    const double soilRatio = soil ? SlopeCore::Value(soil, "SOIL_RILL_RATIO", "U_NONE") : 0;
+    for (int s = 0; s < 2; ++s) {
+        const double sine = std::sin(std::atan(s ? 0.09 : 0.04));
+        for (int d = 0; d < std::min(days, 60); ++d) {
+            const DayInputs in = cover(d, s);
+            const SurfCoverTerms terms(
+                SurfCoverPercent(in.flat, in.live, in.rock), in.density, in.liveRoots + in.deadRoots,
+                in.rillExp, SurfCoverLength(in.flat, in.live, in.rock, in.lengthVal), sine, soilRatio);
+            const SurfCoverEffects day = SurfCoverEffectsOfDay(terms, 75.0 * s, 75.0 * (s + 1), Expon(d), 100);
+            // Bit for bit: each segment's own terms, whatever the other segment's were.
+            EXPECT_EQ(At("SEG_SIM_DAY_SURF_COVER_EFF", d, s), day.effect) << "segment " << s << " day " << d;
+            EXPECT_EQ(At("SEG_SIM_DAY_SURF_COVER_EFF_CRIT", d, s), day.crit) << "segment " << s << " day " << d;
+            const SurfCoverSubfactors sc =
+                SurfCoverSubfactorsOfDay(in.flat, in.live, in.rock, in.nonErod, in.rough, in.roughEnd, day.top,
+                                         day.bottom, day.crit, 75.0 * s, 75.0 * (s + 1));
+            EXPECT_EQ(At("SEG_SIM_DAY_SC", d, s), sc.sc) << "segment " << s << " day " << d;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "science/residue/c_factor.h"
 
@@ -90,7 +91,9 @@ TEST(SurfCoverTerms, ASegmentsSineRemembersDistancesAndGivesWhatAFreshSineGives)
     // Distances that repeat, and more distinct ones than the sine remembers, on days whose
     // covers differ: every value equals that of terms formed afresh.
     const SurfCoverSine sine(kSine6);
-    const double distances[] = {100, 150, 100, 150, 120, 80, 60, 100, 150, 150, 40, 120};
+    std::vector<double> distances = {100, 150, 100, 150, 120, 80, 60, 100, 150, 150, 40, 120};
+    // Twenty distinct distances twice over, each in turn: the first ones are forgotten by then.
+    for (int k = 0; k < 40; ++k) distances.push_back(30 + 7.5 * (k % 20));
     int day = 0;
     for (double x : distances) {
         const double cover = 20 + 3 * day, roots = 200 + 17 * day, length = 0.3 + 0.01 * day;

@@ -15,6 +15,7 @@
 #include "science/erosion/ridge_state.h"
 #include "science/management/operation.h"
 #include "science/slope/ridge_formulas.h"
+#include "tests/science/slope/day_inputs.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/message_capture.h"
 
@@ -159,6 +160,29 @@ TEST_F(ContourEffect, RidgesAcrossTheSlopeHelpUntilTheyWearAndRowsDownhillNever)
     AnnounceChange(SlopeCore::Param(slope, "CONTOUR_SYSTEM_PTR"));
     catalog.Run();
     EXPECT_EQ(Column("SEG_SIM_DAY_CONTOUR_FACTOR", "U_FRACTION"), std::vector<double>(days, 1.0));
+}
+
+TEST_F(ContourEffect, AManagementWithoutRotationHasNoRidgesBeforeItsStartDay) {
+    RidgedManagement(catalog);
+    SlopeCore::Param(slope, "MAN_PTR")->SetStr("managements\\ridged", 0, 0, kVariantInterval, nullptr);
+    catalog.Run();
+    const int days = SlopeCore::Param(slope, "DAY_IN_SIM")->GetSize();
+    constexpr int kStart = 150;
+    ASSERT_GT(days, kStart + 100);
+    testenv::HoldManLayer(slope, days, "NO", kStart);
+    catalog.Run();
+    const std::vector<double> factor = Column("SEG_SIM_DAY_CONTOUR_FACTOR", "U_FRACTION");
+    const std::vector<double> effect = Column("SEG_SIM_DAY_RIDGE_EFFECT", nullptr);
+    const std::vector<double> contour = Column("SEG_SIM_DAY_CONTOUR_RIDGE_HEIGHT", "U_INCH");
+    const std::vector<double> effective = Column("SEG_SIM_DAY_EFF_RIDGE_HEIGHT", "U_INCH");
+    ASSERT_EQ(static_cast<int>(contour.size()), days);
+    for (int d = 0; d < kStart; ++d) {
+        EXPECT_EQ(factor[d], 1) << d;
+        EXPECT_EQ(effect[d], 1) << d;
+        EXPECT_EQ(contour[d], 0) << d;
+        EXPECT_EQ(effective[d], 0) << d;
+    }
+    EXPECT_GT(*std::max_element(contour.begin() + kStart, contour.end()), 3.0) << "the ridger runs after the start";
 }
 
 }  // namespace

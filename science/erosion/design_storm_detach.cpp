@@ -45,7 +45,7 @@ struct Inputs {
     bool byLength = false, byRunoff = false;  ///< SLOPE_LENGTH_APPROACH
     std::vector<double> horiz;
     std::vector<StormSlope> slopes;
-    std::vector<std::vector<double>> erosivity, erodibility, cover, exponent, discharge, lengthToBottom;
+    std::vector<ColumnView> erosivity, erodibility, cover, exponent, discharge, lengthToBottom;
     /// Each segment's days whose erosivity, erodibility, cover and exponent repeat.
     std::vector<RepeatedDays> repeats;
 };
@@ -65,7 +65,7 @@ Inputs ReadInputs(CSubObj* slope) {
     const struct {
         const char* name;
         const char* unit;
-        std::vector<std::vector<double>> Inputs::*series;
+        std::vector<ColumnView> Inputs::*series;
     } daily[] = {
         {"SEG_SIM_DAY_EROSIVITY", nullptr, &Inputs::erosivity},
         {"SEG_SIM_DAY_ERODIBILITY", "U_ENGLISH_EROD", &Inputs::erodibility},
@@ -76,7 +76,7 @@ Inputs ReadInputs(CSubObj* slope) {
     };
     for (const auto& series : daily) {
         CAttr* attr = GetParam(series.name, slope);
-        for (int s = 0; s < in.segments; ++s) (in.*series.series).push_back(DayColumn(attr, s, in.days, series.unit));
+        for (int s = 0; s < in.segments; ++s) (in.*series.series).push_back(DayColumnView(attr, s, in.days, series.unit));
     }
     for (int s = 0; s < in.segments; ++s)
         in.repeats.emplace_back(in.days, std::vector<const double*>{in.erosivity[s].data(), in.erodibility[s].data(),
@@ -143,7 +143,7 @@ void SegmentWalk(CSubObj* slope, const Inputs& in, Results& out) {
     for (int s = 0; s < in.segments; ++s)
         for (int d = 0; d < in.days; ++d) {
             if (!Erodes(in, d, s)) continue;
-            auto sumOf = [&](const std::vector<std::vector<double>>& series) {
+            auto sumOf = [&](const std::vector<ColumnView>& series) {
                 return inputs.AggregateBy(s, InputSegMode::Sum, [&](int e) {
                     return e < in.segments ? series[e][d] : kNoValueFloat;
                 });

@@ -168,14 +168,14 @@ int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
     for (int f = 0; f < kFactorCount; ++f) factors[f] = GetParam(kDayFactors[f].name, slope);
     int result = 0;
     std::vector<double> rates(segments, kNoValueFloat), out(days);
-    std::vector<double> columns[kFactorCount];
+    ColumnView columns[kFactorCount];
     for (int s = 0; s < segments; ++s) {
         DetachDay day;
         day.horiz = At(horiz, s, kLengthUnit);
         day.lengthToBottom = At(toBottom, s, kLengthUnit);
         day.steep = At(steep, s, "U_PERCENT_SLOPE");
         day.tileDrain = At(tile, s, "U_FRACTION");
-        for (int f = 0; f < kFactorCount; ++f) columns[f] = DayColumn(factors[f], s, days, kDayFactors[f].unit);
+        for (int f = 0; f < kFactorCount; ++f) columns[f] = DayColumnView(factors[f], s, days, kDayFactors[f].unit);
         double sum = 0;
         for (int i = 0; i < days; ++i) {
             for (int f = 0; f < kFactorCount; ++f) day.*kDayFactors[f].field = columns[f][i];

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,11 +147,12 @@ Routed Route(double excess, double length, double qIn, double excessUp, double r
     return {q, length > FLT_MIN ? std::max(0.0, q - qIn) / length : 0};
 }
 
-/// The outputs of one segment, a column of days each.
+/// The outputs of one segment, a column of days each, every day set by RouteSegment.
 struct SegOut {
-    std::vector<double> column[kOutputs];
-    explicit SegOut(int days) {
-        for (auto& values : column) values.assign(days, 0.0);
+    int days;
+    std::unique_ptr<double[]> column[kOutputs];
+    explicit SegOut(int count) : days(std::max(count, 0)) {
+        for (auto& values : column) values.reset(new double[static_cast<std::size_t>(days)]);
     }
 };
 
@@ -300,7 +302,7 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
         flows.n[d] = n[d];
     }
     std::vector<double*> columns;
-    for (auto& values : col) columns.push_back(values.data());
+    for (auto& values : col) columns.push_back(values.get());
     for (int f = 0; f < kFlows; ++f) {
         columns.push_back(flows.q[f].data());
         columns.push_back(flows.e[f].data());
@@ -321,7 +323,8 @@ bool FindOutputs(CAttr* (&outputs)[kOutputs], CAttr*& slopeOut) {
 
 int WriteSegment(CAttr* const (&outputs)[kOutputs], const SegOut& out, int s) {
     int result = 0;
-    for (int k = 0; k < kOutputs; ++k) result |= WriteDayColumn(outputs[k], out.column[k], s, kOutputSpecs[k].unit);
+    for (int k = 0; k < kOutputs; ++k)
+        result |= WriteColumnRows(outputs[k], out.column[k].get(), out.days, s, 0, kOutputSpecs[k].unit);
     return result;
 }
 

@@ -416,7 +416,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
     for (int s = 0; s < segments; ++s) {
         std::vector<double> v = DayColumn(excess, s, days, "U_RATE_IN_P_HR");
         const std::vector<double> runoff =
-            design.Depths(s, DayColumn(curveNumber, s, days, nullptr), true, kStormErosivity);
+            design.Depths(s, DayColumnView(curveNumber, s, days, nullptr).data(), days, true, kStormErosivity);
         for (int d = 0; d < days; ++d) {
             v[d] = std::min(std::max(0.0, v[d]), runoff[d]);
             if (run.shear.base > kEps) v[d] /= run.shear.base;

@@ -4,7 +4,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,7 @@ struct Inputs {
     bool byLength = false, byRunoff = false;  ///< SLOPE_LENGTH_APPROACH
     std::vector<double> horiz;
     std::vector<StormSlope> slopes;
-    std::vector<std::vector<double>> erosivity, erodibility, cover, exponent, discharge, lengthToBottom;
+    std::vector<ColumnView> erosivity, erodibility, cover, exponent, discharge, lengthToBottom;
     /// Each segment's days whose erosivity, erodibility, cover and exponent repeat.
     std::vector<RepeatedDays> repeats;
 };
@@ -65,7 +67,7 @@ Inputs ReadInputs(CSubObj* slope) {
     const struct {
         const char* name;
         const char* unit;
-        std::vector<std::vector<double>> Inputs::*series;
+        std::vector<ColumnView> Inputs::*series;
     } daily[] = {
         {"SEG_SIM_DAY_EROSIVITY", nullptr, &Inputs::erosivity},
         {"SEG_SIM_DAY_ERODIBILITY", "U_ENGLISH_EROD", &Inputs::erodibility},
@@ -76,7 +78,7 @@ Inputs ReadInputs(CSubObj* slope) {
     };
     for (const auto& series : daily) {
         CAttr* attr = GetParam(series.name, slope);
-        for (int s = 0; s < in.segments; ++s) (in.*series.series).push_back(DayColumn(attr, s, in.days, series.unit));
+        for (int s = 0; s < in.segments; ++s) (in.*series.series).push_back(DayColumnView(attr, s, in.days, series.unit));
     }
     for (int s = 0; s < in.segments; ++s)
         in.repeats.emplace_back(in.days, std::vector<const double*>{in.erosivity[s].data(), in.erodibility[s].data(),
@@ -91,14 +93,29 @@ Inputs ReadInputs(CSubObj* slope) {
 }
 
 /// What a run writes: four rates at day + days x segment, four portions per segment, and the
-/// segments whose portions are done.
+/// segments whose portions are done. The walks set the rates of every day of the segments they
+/// reach, NoRatesOfUnwalked those of the others.
 struct Results {
-    std::vector<double> rates[4], portions[4];
-    std::vector<double> tops;  ///< the erosion length to the top of each eroding day's segment
-    std::vector<bool> portionsDone;
-    Results(int days, int segments) : tops(static_cast<size_t>(days) * segments), portionsDone(segments, false) {
-        for (auto& rate : rates) rate.assign(static_cast<size_t>(days) * segments, 0.0);
+    size_t size;
+    std::unique_ptr<double[]> rates[4];
+    std::vector<double> portions[4];
+    std::unique_ptr<double[]> tops;  ///< the erosion length to the top of each eroding day's segment
+    std::vector<bool> portionsDone, walked;
+    Results(int days, int segments)
+        : size(static_cast<size_t>(std::max(days, 0)) * std::max(segments, 0)), tops(new double[size]),
+          portionsDone(segments, false), walked(segments, false) {
+        for (auto& rate : rates) rate.reset(new double[size]);
         for (auto& portion : portions) portion.assign(segments, 0.0);
+    }
+    /// No rates at index at (a day that does not erode).
+    void NoRates(size_t at) {
+        for (auto& rate : rates) rate[at] = 0;
+    }
+    /// No rates on any day of the segments no walk reached.
+    void NoRatesOfUnwalked(int days) {
+        for (size_t s = 0; s < walked.size(); ++s)
+            if (!walked[s])
+                for (auto& rate : rates) std::fill_n(rate.get() + s * days, days, 0.0);
     }
 };
 
@@ -140,10 +157,14 @@ double ErodingStep(const Inputs& in, int d, int s, double top, Results& out) {
 /// of the segments that drain into it.
 void SegmentWalk(CSubObj* slope, const Inputs& in, Results& out) {
     const CInputSegs inputs(slope);
-    for (int s = 0; s < in.segments; ++s)
+    for (int s = 0; s < in.segments; ++s) {
+        out.walked[s] = true;
         for (int d = 0; d < in.days; ++d) {
-            if (!Erodes(in, d, s)) continue;
-            auto sumOf = [&](const std::vector<std::vector<double>>& series) {
+            if (!Erodes(in, d, s)) {
+                out.NoRates(static_cast<size_t>(s) * in.days + d);
+                continue;
+            }
+            auto sumOf = [&](const std::vector<ColumnView>& series) {
                 return inputs.AggregateBy(s, InputSegMode::Sum, [&](int e) {
                     return e < in.segments ? series[e][d] : kNoValueFloat;
                 });
@@ -156,6 +177,7 @@ void SegmentWalk(CSubObj* slope, const Inputs& in, Results& out) {
             }
             ErodingStep(in, d, s, top, out);
         }
+    }
 }
 
 /// Section walk: down each section (a frontslope from its bottom segment up), the running
@@ -172,7 +194,12 @@ void SectionWalk(CSubObj* slope, const Inputs& in, Results& out) {
         for (int d = 0; d < in.days; ++d) {
             double running = 0, inflow = 0;
             for (int k = 0, s = first; k < count; ++k, s += step) {
-                if (s < 0 || s >= in.segments || !Erodes(in, d, s)) continue;
+                if (s < 0 || s >= in.segments) continue;
+                out.walked[s] = true;
+                if (!Erodes(in, d, s)) {
+                    out.NoRates(static_cast<size_t>(s) * in.days + d);
+                    continue;
+                }
                 double top = 0;
                 if (in.byLength) {
                     top = running;
@@ -187,15 +214,15 @@ void SectionWalk(CSubObj* slope, const Inputs& in, Results& out) {
     }
 }
 
-/// Writes one output's values, each value that is not a finite number as the no value.
-int Store(const char* name, std::vector<double>& values, const char* unit, bool& notFinite) {
-    for (double& value : values)
-        if (!std::isfinite(value)) {
-            value = kNoValueFloat;
+/// Writes one output's count values, each value that is not a finite number as the no value.
+int Store(const char* name, double* values, size_t count, const char* unit, bool& notFinite) {
+    for (double* value = values; value != values + count; ++value)
+        if (!std::isfinite(*value)) {
+            *value = kNoValueFloat;
             notFinite = true;
         }
     CAttr* output = SizedOutput(name);
-    return output ? WriteValues(output, values, unit) : 0;
+    return output ? WriteValues(output, values, static_cast<int>(count), unit) : 0;
 }
 
 }  // namespace
@@ -248,10 +275,12 @@ int FnSegSimDayDetachmentRateAvg(CAttr*, CSubObj* slope) {
         SegmentWalk(slope, in, out);
     else
         SectionWalk(slope, in, out);
+    out.NoRatesOfUnwalked(in.days);
     bool notFinite = false;
     int result = 0;
-    for (int k = 0; k < 4; ++k) result |= Store(kRateOutputs[k], out.rates[k], kRateUnit, notFinite);
-    for (int k = 0; k < 4; ++k) result |= Store(kPortionOutputs[k], out.portions[k], nullptr, notFinite);
+    for (int k = 0; k < 4; ++k) result |= Store(kRateOutputs[k], out.rates[k].get(), out.size, kRateUnit, notFinite);
+    for (int k = 0; k < 4; ++k)
+        result |= Store(kPortionOutputs[k], out.portions[k].data(), out.portions[k].size(), nullptr, notFinite);
     if (notFinite)
         AppMessageBox("MB_DESIGN_STORM_DETACH_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr,
                       MSG_ONCE_PER_ARGS, 0);

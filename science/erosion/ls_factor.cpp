@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,10 +97,8 @@ public:
         }
         m_days = std::max(0, GetParamSize("DAY_IN_SIM", slope));
         CAttr* exponents = GetParam("SEG_SIM_DAY_SLOPE_LENGTH_EXPON", slope);
-        for (int n = 0; n < m_segments; ++n) {
-            m_exponent.push_back(DayColumn(exponents, n, m_days, "U_FRACTION"));
-            m_daily.emplace_back(m_days);
-        }
+        for (int n = 0; n < m_segments; ++n) m_exponent.push_back(DayColumnView(exponents, n, m_days, "U_FRACTION"));
+        m_daily.resize(m_segments);
         m_segS.assign(m_segments, 0.0);
     }
 
@@ -110,6 +109,7 @@ public:
         CAttr* fronts = GetParam("FRONTSLOPE_SECTION", m_slope);
         CAttr* erosion = GetParam("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", m_slope);
         bool beyond = false;
+        std::vector<double> top(m_days);
         for (int k = 0, sections = GetParamSize("NUM_SECTIONS", m_slope); k < sections; ++k) {
             const int first = WholeNumberAt(tops, k), last = WholeNumberAt(bottoms, k);
             const int step = fronts && k < fronts->GetCount() && fronts->GetInt(k, 0) == 1 ? -1 : 1;
@@ -125,10 +125,9 @@ public:
                 walk.push_back(n);
             }
             for (int n : walk) {
-                const std::vector<double> bottom = DayColumn(erosion, n, m_days, kLengthUnit);
-                std::vector<double> top(m_days);
+                const ColumnView bottom = DayColumnView(erosion, n, m_days, kLengthUnit);
                 for (int j = 0; j < m_days; ++j) top[j] = std::max(0.0, bottom[j] - m_horiz[n]);
-                SegmentDays(n, top, bottom);
+                SegmentDays(n, top.data(), bottom.data());
             }
         }
         if (beyond)
@@ -148,16 +147,16 @@ public:
         const std::string approach = ChoiceOrDefault(GetParam("SLOPE_LENGTH_APPROACH", m_slope));
         const bool byRunoff = approach == "SLOPE_LENGTH_APPROACH_BY_RUNOFF";
         const bool byLength = approach == "SLOPE_LENGTH_APPROACH_BY_LENGTH";
-        const std::vector<std::vector<double>> erosion =
+        const std::vector<ColumnView> erosion =
             Columns(GetParam("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", m_slope), kLengthUnit);
-        const std::vector<std::vector<double>> discharge =
+        const std::vector<ColumnView> discharge =
             byRunoff ? Columns(GetParam("SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", m_slope), nullptr)
-                     : std::vector<std::vector<double>>();
+                     : std::vector<ColumnView>();
         const CInputSegs inputs(m_slope);
         std::vector<double> tops(m_days), bottoms(m_days);
         for (int n = 0; n < m_segments; ++n) {
             for (int j = 0; j < m_days; ++j) {
-                auto sum = [&](const std::vector<std::vector<double>>& columns) {
+                auto sum = [&](const std::vector<ColumnView>& columns) {
                     return inputs.AggregateBy(n, InputSegMode::Sum, [&](int e) {
                         return e < m_segments ? columns[e][j] : kNoValueFloat;
                     });
@@ -172,7 +171,7 @@ public:
                 tops[j] = top;
                 bottoms[j] = top + m_horiz[n];
             }
-            SegmentDays(n, tops, bottoms);
+            SegmentDays(n, tops.data(), bottoms.data());
         }
     }
 
@@ -181,14 +180,19 @@ public:
         int result = WriteValues(out.segS, m_segS, "U_NONE");
         std::vector<double> weighted(m_days, 0.0);
         const std::vector<double> none(m_days, kNoValueFloat);
+        std::vector<double> zeros;  // the values of a segment no walk reached
         for (int n = 0; n < m_segments; ++n) {
             const Daily& d = m_daily[n];
-            result |= WriteDayColumn(out.dayS, d.s, n, "U_NONE") | WriteDayColumn(out.top, d.top, n, "U_NONE") |
-                      WriteDayColumn(out.bottom, d.bottom, n, "U_NONE") |
-                      WriteDayColumn(out.average, d.average, n, "U_NONE") |
-                      WriteDayColumn(out.centroid, d.centroid, n, kLengthUnit);
+            if (!d.Walked() && zeros.empty()) zeros.assign(m_days, 0.0);
+            auto values = [&](const std::unique_ptr<double[]>& v) { return d.Walked() ? v.get() : zeros.data(); };
+            const double* average = values(d.average);
+            result |= WriteColumnRows(out.dayS, values(d.s), m_days, n, 0, "U_NONE") |
+                      WriteColumnRows(out.top, values(d.top), m_days, n, 0, "U_NONE") |
+                      WriteColumnRows(out.bottom, values(d.bottom), m_days, n, 0, "U_NONE") |
+                      WriteColumnRows(out.average, average, m_days, n, 0, "U_NONE") |
+                      WriteColumnRows(out.centroid, values(d.centroid), m_days, n, 0, kLengthUnit);
             for (int j = 0; j < m_days; ++j)
-                if (d.average[j] != kNoValueFloat) weighted[j] += d.average[j] * m_horiz[n];
+                if (average[j] != kNoValueFloat) weighted[j] += average[j] * m_horiz[n];
         }
         for (double& value : weighted) value = m_totalLength > FLT_MIN ? value / m_totalLength : 0;
         for (int n = 0, columns = out.segL->Dims().GetSize(1); n < columns; ++n)
@@ -200,27 +204,30 @@ public:
     }
 
 private:
-    /// One segment's daily values, 0 until a walk reaches them.
+    /// One segment's daily values, set by the walk that reaches it (0 when none does).
     struct Daily {
-        std::vector<double> s, top, bottom, average, centroid;
+        std::unique_ptr<double[]> s, top, bottom, average, centroid;
         double keptBottom = std::nan(""), keptS = 0;  ///< the steepness factor of the last bottom
-        explicit Daily(int days) : s(days, 0.0), top(days, 0.0), bottom(days, 0.0), average(days, 0.0), centroid(days, 0.0) {}
+        bool Walked() const { return s != nullptr; }
     };
 
-    std::vector<std::vector<double>> Columns(CAttr* attr, const char* unit) const {
-        std::vector<std::vector<double>> columns;
-        for (int n = 0; n < m_segments; ++n) columns.push_back(DayColumn(attr, n, m_days, unit));
+    std::vector<ColumnView> Columns(CAttr* attr, const char* unit) const {
+        std::vector<ColumnView> columns;
+        for (int n = 0; n < m_segments; ++n) columns.push_back(DayColumnView(attr, n, m_days, unit));
         return columns;
     }
 
     /// The days of segment n from top to bottom (feet from the top of erosion) each day; a day
     /// whose lengths and exponent repeat an earlier day's takes its values.
-    void SegmentDays(int n, const std::vector<double>& top, const std::vector<double>& bottom) {
-        const RepeatedDays repeats(m_days, {top.data(), bottom.data(), m_exponent[n].data()});
+    void SegmentDays(int n, const double* top, const double* bottom) {
+        const RepeatedDays repeats(m_days, {top, bottom, m_exponent[n].data()});
         Daily& d = m_daily[n];
+        if (!d.Walked())
+            for (std::unique_ptr<double[]>* values : {&d.s, &d.top, &d.bottom, &d.average, &d.centroid})
+                values->reset(new double[static_cast<std::size_t>(m_days)]);
         for (int j = 0; j < m_days; ++j) {
             if (const int e = repeats.Earlier(j); e >= 0)
-                for (std::vector<double>* values : {&d.s, &d.top, &d.bottom, &d.average, &d.centroid})
+                for (std::unique_ptr<double[]>* values : {&d.s, &d.top, &d.bottom, &d.average, &d.centroid})
                     (*values)[j] = (*values)[e];
             else
                 DayStep(n, j, top[j], bottom[j]);
@@ -249,7 +256,7 @@ private:
     int m_segments = 0, m_days = 0;
     double m_totalLength = 0;
     std::vector<double> m_horiz, m_steep, m_sine, m_segS;
-    std::vector<std::vector<double>> m_exponent;
+    std::vector<ColumnView> m_exponent;
     std::vector<Daily> m_daily;
 };
 
@@ -299,8 +306,8 @@ int FnSegSimDayRillExp(CAttr*, CSubObj* slope) {
     std::vector<double> values(std::max(0, days));
     int result = 0;
     for (int n = 0; n < segments; ++n) {
-        const std::vector<double> residue = DayColumn(buried, n, days, "U_LB_P_AC_P_IN");
-        const std::vector<double> factor = DayColumn(density, n, days, "U_FRACTION");
+        const ColumnView residue = DayColumnView(buried, n, days, "U_LB_P_AC_P_IN");
+        const ColumnView factor = DayColumnView(density, n, days, "U_FRACTION");
         for (int j = 0; j < days; ++j) values[j] = guard(RillExponent(residue[j], factor[j]));
         result |= WriteDayColumn(output, values, n, "U_NONE");
     }
@@ -337,9 +344,9 @@ int FnSegSimDaySlopeLengthExpon(CAttr*, CSubObj* slope) {
     for (int n = 0; n < segments; ++n) {
         const double ratio = SegSoilRillRatio(soils, n);
         const double term = RillInterrillSteepnessTerm(std::fabs(ErosionSegFloat(steep, n, kPercentSlopeUnit)));
-        const std::vector<double> p = DayColumn(landUse, n, days, "U_FRACTION");
-        const std::vector<double> b = DayColumn(rill, n, days, "U_NONE");
-        const std::vector<double> c = DayColumn(cover, n, days, "U_PERCENT");
+        const ColumnView p = DayColumnView(landUse, n, days, "U_FRACTION");
+        const ColumnView b = DayColumnView(rill, n, days, "U_NONE");
+        const ColumnView c = DayColumnView(cover, n, days, "U_PERCENT");
         const RepeatedDays repeats(days, {p.data(), b.data(), c.data()});
         for (int j = 0; j < days; ++j) {
             if (const int e = repeats.Earlier(j); e >= 0) {

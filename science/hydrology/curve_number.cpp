@@ -2,6 +2,7 @@
 #include "science/hydrology/curve_number.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <set>
@@ -46,24 +47,58 @@ constexpr int kOutputs = sizeof kOutputNames / sizeof kOutputNames[0];
 constexpr const char* kOutputUnits[] = {"U_NONE", "U_NONE", "U_NONE", "U_MM",  "U_MM",
                                         "U_MM",   "U_NONE", "U_NONE", "U_NONE"};
 
-/// Every value of the attribute in the unit. A float attribute's stored values (in its
-/// catalog unit) are converted with one linear map found once, instead of a conversion of
-/// each value; any other attribute is read value by value.
-void ReadInUnit(CAttr* attr, const char* unit, CFloatArray& out) {
+/// Every value of an attribute in a unit: a float attribute's stored values where they are
+/// when the unit is its catalog unit, else a converted copy.
+class UnitValues {
+public:
+    /// Reads the values. The stored values (in the catalog unit) are converted with one linear
+    /// map found once, instead of a conversion of each value, and read in place when that map
+    /// is the identity and no value is one it would change (-0 and NaN); any other attribute is
+    /// read value by value.
+    void Read(CAttr* attr, const char* unit);
+    const double* Data() const { return m_stored ? m_stored : m_held.GetData(); }
+    int Size() const { return m_stored ? m_storedSize : m_held.GetSize(); }
+
+private:
+    const double* m_stored = nullptr;  ///< the stored values, read in place
+    int m_storedSize = 0;
+    CFloatArray m_held;
+};
+
+/// Whether any value is -0 or NaN, which the map 0 + 1 x does not give back bit for bit: -0 has
+/// the sign bit alone, a NaN is unequal to itself. Without branches, so that it vectorizes (also
+/// built for AVX2, chosen when the machine has it).
+__attribute__((target_clones("avx2", "default"))) bool AnyChangedByIdentity(const double* values, int count) {
+    constexpr unsigned long long kSign = 0x8000000000000000ULL, kInfinity = 0x7FF0000000000000ULL;
+    unsigned long long found = 0;
+    for (int i = 0; i < count; ++i) {
+        const unsigned long long bits = std::bit_cast<unsigned long long>(values[i]);
+        found |= static_cast<unsigned long long>((bits & ~kSign) > kInfinity) | static_cast<unsigned long long>(bits == kSign);
+    }
+    return found != 0;
+}
+
+void UnitValues::Read(CAttr* attr, const char* unit) {
+    m_stored = nullptr;
     auto* floats = dynamic_cast<CFloat*>(attr);
     if (!floats || !attr->GetListing()) {
-        out.ReadAttr(attr, unit);
+        m_held.ReadAttr(attr, unit);
         return;
     }
     const std::string from = attr->GetListing()->UnitName();
     const double offset = UnitConvertValue(0, from.c_str(), unit);
     const double scale = UnitConvertValue(1, from.c_str(), unit) - offset;
     const CFloatArray& stored = floats->Values();
-    out.SetSize(stored.GetSize());
     const double* values = stored.GetData();
-    double* to = out.GetData();
-    // Two plain passes, so that each is done a vector at a time.
     const int n = stored.GetSize();
+    if (offset == 0 && scale == 1 && !AnyChangedByIdentity(values, n)) {
+        m_stored = values;
+        m_storedSize = n;
+        return;
+    }
+    m_held.SetSize(n);
+    double* to = m_held.GetData();
+    // Two plain passes, so that each is done a vector at a time.
     for (int i = 0; i < n; ++i) to[i] = offset + scale * values[i];
     for (int i = 0; i < n; ++i) to[i] = values[i] == kNoValueFloat ? kNoValueFloat : to[i];
 }
@@ -76,7 +111,7 @@ public:
     void Read(CAttr* attr, const char* unit, int days, double fallback) {
         m_days = days;
         m_fallback = fallback;
-        if (attr) ReadInUnit(attr, unit, m_values);
+        if (attr) m_values.Read(attr, unit);
     }
     /// One segment's days: the values the series holds, then the fallback.
     struct Column {
@@ -89,12 +124,12 @@ public:
     };
     Column Of(int segment) const {
         const long long first = static_cast<long long>(segment) * m_days;
-        const long long count = std::clamp<long long>(m_values.GetSize() - first, 0, m_days);
-        return {count > 0 ? m_values.GetData() + first : nullptr, count, m_fallback};
+        const long long count = std::clamp<long long>(m_values.Size() - first, 0, m_days);
+        return {count > 0 ? m_values.Data() + first : nullptr, count, m_fallback};
     }
 
 private:
-    CFloatArray m_values;
+    UnitValues m_values;
     int m_days = 0;
     double m_fallback = 0;
 };
@@ -105,12 +140,12 @@ class StormDaySeries {
 public:
     StormDaySeries() = default;
     StormDaySeries(CAttr* attr, const char* unit, double fallback) : m_fallback(fallback) {
-        if (attr) ReadInUnit(attr, unit, m_values);
+        if (attr) m_values.Read(attr, unit);
     }
-    double At(int day) const { return day < m_values.GetSize() ? m_values[day] : m_fallback; }
+    double At(int day) const { return day < m_values.Size() ? m_values.Data()[day] : m_fallback; }
 
 private:
-    CFloatArray m_values;
+    UnitValues m_values;
     double m_fallback = 0;
 };
 

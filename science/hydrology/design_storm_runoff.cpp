@@ -76,22 +76,31 @@ double DesignStormRunoff::Depth(int day, int segment, bool clamp, double curveNu
 
 std::vector<double> DesignStormRunoff::Depths(int segment, const std::vector<double>& curveNumber, bool clamp,
                                               double erosivity) const {
-    const int days = static_cast<int>(curveNumber.size());
-    std::vector<double> runoff(curveNumber.size(), 0.0);
+    return Depths(segment, curveNumber.data(), static_cast<int>(curveNumber.size()), clamp, erosivity);
+}
+
+std::vector<double> DesignStormRunoff::Depths(int segment, const double* curveNumber, int days, bool clamp,
+                                              double erosivity) const {
+    std::vector<double> runoff(std::max(days, 0), 0.0);
     if (!m_dayErosivity) return runoff;
-    const std::vector<double> gate = DayColumn(m_dayErosivity, segment, days, nullptr);
+    const ColumnView gate = Gate(segment, days);
     const double storm = StormDepth(erosivity);
-    const RepeatedDays repeats(days, {gate.data(), curveNumber.data()});
+    const RepeatedDays repeats(days, {gate.data(), curveNumber});
     for (int d = 0; d < days; ++d) {
-        if (const int e = repeats.Earlier(d); e >= 0) {
-            runoff[d] = runoff[e];
-            continue;
-        }
-        if (!(gate[d] > FLT_MIN)) continue;
-        const double value = StormRunoff(storm, curveNumber[d]);
-        runoff[d] = clamp ? std::max(0.0, value) : value;
+        const int e = repeats.Earlier(d);
+        runoff[d] = e >= 0 ? runoff[e] : DayDepth(gate[d], storm, curveNumber[d], clamp);
     }
     return runoff;
+}
+
+ColumnView DesignStormRunoff::Gate(int segment, int days) const {
+    return DayColumnView(m_dayErosivity, segment, days, nullptr);
+}
+
+double DesignStormRunoff::DayDepth(double gate, double stormDepth, double curveNumber, bool clamp) const {
+    if (!(gate > FLT_MIN)) return 0;
+    const double value = StormRunoff(stormDepth, curveNumber);
+    return clamp ? std::max(0.0, value) : value;
 }
 
 double DesignStormRunoff::ScaledStormDepth(double share) const {

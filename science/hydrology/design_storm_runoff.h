@@ -5,6 +5,8 @@
 #pragma once
 #include <vector>
 
+#include "science/slope/day_columns.h"
+
 class CAttr;
 class CSubObj;
 
@@ -20,6 +22,12 @@ public:
     /// storm of the erosivity is found once.
     std::vector<double> Depths(int segment, const std::vector<double>& curveNumber, bool clamp,
                                double erosivity) const;
+    /// Depths of the days days of the curve numbers from curveNumber.
+    std::vector<double> Depths(int segment, const double* curveNumber, int days, bool clamp, double erosivity) const;
+    /// The erosivity gate of segment s over days days (0 where it is missing), which DayDepth reads.
+    ColumnView Gate(int segment, int days) const;
+    /// The depth of one day of the gate value and curve number for a storm of StormDepth.
+    double DayDepth(double gate, double stormDepth, double curveNumber, bool clamp) const;
     /// The depth (in) of the 10-year storm scaled by a share: by its erosivity with the 10-year
     /// erosivity choice, by its depth with the 24-hour one; 0 when it is not above 0.001 in or
     /// for another choice.
@@ -27,10 +35,11 @@ public:
     /// The initial-abstraction coefficient lambda.
     double Abstraction() const { return m_abstraction; }
 
-private:
     /// The depth (in) of the storm of the erosivity (U_ENGLISH_EROS_STORM) as the choice limits
     /// it; 0 for no storm.
     double StormDepth(double erosivity) const;
+
+private:
     /// The unclamped runoff depth (in) of a storm of that depth at the curve number.
     double StormRunoff(double stormDepth, double curveNumber) const;
     enum class Choice { TenYearErosivity, TenYear24Hour, Other };

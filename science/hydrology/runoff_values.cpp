@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,7 +105,7 @@ Inputs ReadInputs(CSubObj* slope, const DesignStormRunoff& design) {
     CAttr* shares = GetParam("SIM_DAY_EI", slope);
     int row = 0;
     const double largest = shares ? AttrMaxIndex(shares, row, "U_PERCENT") : 0;
-    const std::vector<double> share = DayColumn(shares, 0, in.days, "U_PERCENT");
+    const ColumnView share = DayColumnView(shares, 0, in.days, "U_PERCENT");
     for (int d = 0; d < in.days; ++d)
         in.variedDepth.push_back(design.ScaledStormDepth(largest > FLT_MIN ? share[d] / largest : 1));
     // Read so that they are inputs of the run; their values are not used.
@@ -146,11 +147,12 @@ Routed Route(double excess, double length, double qIn, double excessUp, double r
     return {q, length > FLT_MIN ? std::max(0.0, q - qIn) / length : 0};
 }
 
-/// The outputs of one segment, a column of days each.
+/// The outputs of one segment, a column of days each, every day set by RouteSegment.
 struct SegOut {
-    std::vector<double> column[kOutputs];
-    explicit SegOut(int days) {
-        for (auto& values : column) values.assign(days, 0.0);
+    int days;
+    std::unique_ptr<double[]> column[kOutputs];
+    explicit SegOut(int count) : days(std::max(count, 0)) {
+        for (auto& values : column) values.reset(new double[static_cast<std::size_t>(days)]);
     }
 };
 
@@ -204,15 +206,32 @@ private:
     Kept m_kept[kFlows];
 };
 
+/// Copies each column's days that repeat an earlier day from that day, in runs of at most a
+/// period so that a run never reads what it writes; every day the repeats do not mark is set.
+void CopyRepeatedDays(const RepeatedDays& repeats, int days, const std::vector<double*>& columns) {
+    const int period = repeats.Period();
+    for (int d = 0; d < days;) {
+        if (repeats.Earlier(d) < 0) {
+            ++d;
+            continue;
+        }
+        int end = d + 1;
+        while (end < days && end - d < period && repeats.Earlier(end) >= 0) ++end;
+        for (double* column : columns) std::copy(column + d - period, column + end - period, column + d);
+        d = end;
+    }
+}
+
 /// Routes the three flows of every day through segment s from what enters it. bySegment stores
 /// the segment's own clamped daily runoff rather than the routed one. The varied flow's runoff
 /// depth times the segment's length goes to the day's slope sum.
 void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, const Upslope& up, bool bySegment,
                   SegFlows& flows, SegOut& out, std::vector<double>& variedSum) {
-    const std::vector<double> cn = DayColumn(in.curveNumber, s, in.days, "U_NONE");
-    const std::vector<double> n = DayColumn(in.manningsN, s, in.days, "U_NONE");
-    const std::vector<double> factor = DayColumn(in.transportFactor, s, in.days, "U_NONE");
-    const std::vector<double> depth = design.Depths(s, cn, false, FLT_MAX);
+    const ColumnView cn = DayColumnView(in.curveNumber, s, in.days, "U_NONE");
+    const ColumnView n = DayColumnView(in.manningsN, s, in.days, "U_NONE");
+    const ColumnView factor = DayColumnView(in.transportFactor, s, in.days, "U_NONE");
+    const ColumnView gate = design.Gate(s, in.days);
+    const double stormDepth = design.StormDepth(FLT_MAX);
     const double l = in.horiz[s], sinAngle = in.sinAngle[s];
     const double lambda = design.Abstraction();
     auto transport = [&](double q, int d) { return q * in.transportCoeff * factor[d] * sinAngle; };
@@ -227,22 +246,12 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
     auto& col = out.column;
     // A day whose inputs and inflows repeat an earlier day's takes that day's outputs.
     const RepeatedDays repeats(
-        in.days, {depth.data(), cn.data(), in.variedDepth.data(), n.data(), factor.data(), up.flows.q[kDaily].data(),
+        in.days, {gate.data(), cn.data(), in.variedDepth.data(), n.data(), factor.data(), up.flows.q[kDaily].data(),
                   up.flows.q[kVaried].data(), up.flows.q[kDesign].data(), up.flows.e[kDaily].data(),
                   up.flows.e[kVaried].data(), up.flows.e[kDesign].data(), up.flows.length.data(), up.flows.n.data()});
     for (int d = 0; d < in.days; ++d) {
-        if (const int e = repeats.Earlier(d); e >= 0) {
-            for (auto& values : col) values[d] = values[e];
-            for (int f = 0; f < kFlows; ++f) {
-                flows.q[f][d] = flows.q[f][e];
-                flows.e[f][d] = flows.e[f][e];
-            }
-            flows.length[d] = flows.length[e];
-            flows.n[d] = flows.n[e];
-            variedSum[d] += flows.e[kVaried][d] / kExcessPerInch * l;
-            continue;
-        }
-        const double runoff = depth[d];
+        if (repeats.Earlier(d) >= 0) continue;
+        const double runoff = design.DayDepth(gate[d], stormDepth, cn[d], false);
         // The daily flow, from the unclamped design-storm runoff.
         const double e = std::max(0.0, runoff) * kExcessPerInch;
         double qIn = up.flows.q[kDaily][d];
@@ -262,7 +271,6 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
         col[kVariedExcess][d] = varied.e;
         flows.q[kVaried][d] = varied.q;
         flows.e[kVaried][d] = varied.e;
-        variedSum[d] += varied.e / kExcessPerInch * l;
         // The design-storm flow, from the clamped runoff, with the strip ahead of the segment.
         const double ed = std::max(0.0, runoff) * kExcessPerInch;
         qIn = up.flows.q[kDesign][d];
@@ -293,6 +301,16 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
         flows.length[d] = col[kErosionLength][d];
         flows.n[d] = n[d];
     }
+    std::vector<double*> columns;
+    for (auto& values : col) columns.push_back(values.get());
+    for (int f = 0; f < kFlows; ++f) {
+        columns.push_back(flows.q[f].data());
+        columns.push_back(flows.e[f].data());
+    }
+    columns.push_back(flows.length.data());
+    columns.push_back(flows.n.data());
+    CopyRepeatedDays(repeats, in.days, columns);
+    for (int d = 0; d < in.days; ++d) variedSum[d] += flows.e[kVaried][d] / kExcessPerInch * l;
 }
 
 /// The outputs of the run, sized; false when one can be neither found nor created.
@@ -305,7 +323,8 @@ bool FindOutputs(CAttr* (&outputs)[kOutputs], CAttr*& slopeOut) {
 
 int WriteSegment(CAttr* const (&outputs)[kOutputs], const SegOut& out, int s) {
     int result = 0;
-    for (int k = 0; k < kOutputs; ++k) result |= WriteDayColumn(outputs[k], out.column[k], s, kOutputSpecs[k].unit);
+    for (int k = 0; k < kOutputs; ++k)
+        result |= WriteColumnRows(outputs[k], out.column[k].get(), out.days, s, 0, kOutputSpecs[k].unit);
     return result;
 }
 

@@ -293,7 +293,7 @@ int FnSegSimDayErodibility(CAttr*, CSubObj* slope) {
         } else {
             const ErodReference ref = ReferenceFor(soil.choice, climate.stats, coeffs);
             const double thaw = ErodThawRatio(kErodSimulationDays, climate.stats, ref);
-            const std::vector<double> depths = DayColumn(water, s, days, "U_INCH");
+            const ColumnView depths = DayColumnView(water, s, days, "U_INCH");
             const RepeatedDays repeats(days, {temps.data(), precips.data(), depths.data()});
             for (int f = 0; f < days; ++f) {
                 if (const int e = repeats.Earlier(f); e >= 0) {

@@ -21,6 +21,7 @@
 #include "science/hydrology/single_storm.h"
 #include "science/simulation/sim_cells.h"
 #include "science/slope/day_columns.h"
+#include "science/slope/day_repeats.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/seg_day_helpers.h"
 #include "science/slope/seg_state.h"
@@ -168,21 +169,32 @@ int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
     for (int f = 0; f < kFactorCount; ++f) factors[f] = GetParam(kDayFactors[f].name, slope);
     int result = 0;
     std::vector<double> rates(segments, kNoValueFloat), out(days);
-    std::vector<double> columns[kFactorCount];
+    ColumnView columns[kFactorCount];
     for (int s = 0; s < segments; ++s) {
         DetachDay day;
         day.horiz = At(horiz, s, kLengthUnit);
         day.lengthToBottom = At(toBottom, s, kLengthUnit);
         day.steep = At(steep, s, "U_PERCENT_SLOPE");
         day.tileDrain = At(tile, s, "U_FRACTION");
-        for (int f = 0; f < kFactorCount; ++f) columns[f] = DayColumn(factors[f], s, days, kDayFactors[f].unit);
-        double sum = 0;
+        std::vector<const double*> inputs;
+        for (int f = 0; f < kFactorCount; ++f) {
+            columns[f] = DayColumnView(factors[f], s, days, kDayFactors[f].unit);
+            inputs.push_back(columns[f].data());
+        }
+        // A day whose factors repeat an earlier day's detaches as much.
+        const RepeatedDays repeats(days, inputs);
         for (int i = 0; i < days; ++i) {
+            if (const int e = repeats.Earlier(i); e >= 0) {
+                out[i] = out[e];
+                continue;
+            }
             for (int f = 0; f < kFactorCount; ++f) day.*kDayFactors[f].field = columns[f][i];
             const double d = DetachOfDay(day, coldRegion);
             out[i] = std::isfinite(d) ? d : kNoValueFloat;
-            if (out[i] != kNoValueFloat) sum += out[i];
         }
+        double sum = 0;
+        for (int i = 0; i < days; ++i)
+            if (out[i] != kNoValueFloat) sum += out[i];
         result |= WriteDayColumn(detach, out, s, kDayUnit);
         if (days > 0) rates[s] = sum * kYearDays / days;
     }

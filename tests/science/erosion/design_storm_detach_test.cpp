@@ -16,6 +16,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
+#include "tests/science/erosion/erosion_days.h"
 #include "tests/science/slope/day_inputs.h"
 
 namespace {
@@ -128,6 +129,18 @@ TEST_F(StormDetach, ASegmentWithoutErosivityDoesNotLengthenItsSection) {
     EXPECT_EQ(Average(0, 1), 0);
     EXPECT_NEAR(Average(0, 2), AverageFrom(50), 1e-9) << "the running length before the dry segment";
     EXPECT_NEAR(Average(1, 2), AverageFrom(100), 1e-9);
+}
+
+TEST_F(StormDetach, ASegmentNoSectionReachesHasNoRatesOnAnyDay) {
+    Fill("BOTTOM_SEG_IN_SECTION", [](int, int) { return 1; });
+    EXPECT_NEAR(Average(0, 1), AverageFrom(50), 1e-9);
+    for (const char* name : {"SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "SEG_SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE",
+                             "SEG_SIM_DAY_DESIGN_STORM_INTERRILL_RATE",
+                             "SEG_SIM_DAY_UNIT_PLOT_DESIGN_STORM_DETACHMENT_RATE_AVG"}) {
+        const std::vector<double> rates = testenv::DayValues(slope, name, 2, "U_POUND_P_FT");
+        ASSERT_FALSE(rates.empty()) << name;
+        for (size_t d = 0; d < rates.size(); ++d) ASSERT_EQ(rates[d], 0) << name << ", day " << d;
+    }
 }
 
 TEST_F(StormDetach, ByRunoffTheDischargeGivesTheTopLengthUnlessItDoesNotRise) {

@@ -198,6 +198,13 @@ TEST_F(RunoffValues, ADayOfChangedInputsIsRoutedAsItWouldBeOnAnEarlierDay) {
         day40.push_back(Day(name, 40, nullptr));
         day42.push_back(Day(name, 42, nullptr));
         day2.push_back(Day(name, 2, nullptr));
+        // Every other day, the last one too, is the first or second day's, as a copy gives it.
+        for (int s = 0; s < 3; ++s) {
+            const std::vector<double> values = testenv::DayValues(slope, name, s, nullptr);
+            ASSERT_EQ(static_cast<int>(values.size()), days) << name;
+            for (int d = 0; d < days; ++d)
+                if (d != 40) ASSERT_EQ(values[d], values[d % 2]) << name << ", segment " << s << ", day " << d;
+        }
     }
     changeOn(0);
     for (size_t k = 0; k < std::size(kOutputs); ++k) {

@@ -4,7 +4,6 @@
 #include "science/erosion/soil_move.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -346,24 +345,6 @@ int SetUpBins(Run& run, CSegStuff& state) {
     if (outs[1]) result |= WriteValues(outs[1], diameter, "U_MM");
     if (outs[2]) result |= WriteValues(outs[2], velocity, "U_FT_P_SEC");
     return result;
-}
-
-/// Whether every value is 0 (of either sign), in integer steps that vectorize: the bits are
-/// ORed as they are and the sign bit is shifted out once at the end.
-__attribute__((target_clones("avx2", "default"))) bool AllZero(const double* values, int count) {
-    std::uint64_t bits = 0;
-#pragma GCC unroll 4
-    for (int i = 0; i < count; ++i) bits |= std::bit_cast<std::uint64_t>(values[i]);
-    return bits << 1 == 0;
-}
-
-/// 0 at every index of a float output, in one write; an output that holds 0 everywhere is left
-/// as it is, which the write would leave too.
-int StoreZeros(CAttr* output) {
-    if (const auto* floats = dynamic_cast<const CFloat*>(output);
-        floats && !floats->GetRefact() && AllZero(floats->Values().GetData(), floats->Values().GetSize()))
-        return 0;
-    return WriteEvery(output, 0.0, nullptr);
 }
 
 /// The members of the path state that hold for the whole run.
@@ -871,7 +852,7 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
         if (run.slotOut[k] && run.slotSize > 0)
             result |= StoreBuffer(slotOuts[k], run.slotOut[k], run.slotSize, kSlotOuts[k].unit, notFinite);
         else if (slotOuts[k])
-            result |= StoreZeros(slotOuts[k]);
+            result |= WriteEvery(slotOuts[k], 0.0, nullptr);
     }
     result |= StoreTexts(textOut, run.text, run.days);
     if (notFinite)

@@ -206,22 +206,6 @@ private:
     Kept m_kept[kFlows];
 };
 
-/// Copies each column's days that repeat an earlier day from that day, in runs of at most a
-/// period so that a run never reads what it writes; every day the repeats do not mark is set.
-void CopyRepeatedDays(const RepeatedDays& repeats, int days, const std::vector<double*>& columns) {
-    const int period = repeats.Period();
-    for (int d = 0; d < days;) {
-        if (repeats.Earlier(d) < 0) {
-            ++d;
-            continue;
-        }
-        int end = d + 1;
-        while (end < days && end - d < period && repeats.Earlier(end) >= 0) ++end;
-        for (double* column : columns) std::copy(column + d - period, column + end - period, column + d);
-        d = end;
-    }
-}
-
 /// Routes the three flows of every day through segment s from what enters it. bySegment stores
 /// the segment's own clamped daily runoff rather than the routed one. The varied flow's runoff
 /// depth times the segment's length goes to the day's slope sum.
@@ -309,7 +293,7 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
     }
     columns.push_back(flows.length.data());
     columns.push_back(flows.n.data());
-    CopyRepeatedDays(repeats, in.days, columns);
+    for (double* column : columns) repeats.CopyRuns(column);
     for (int d = 0; d < in.days; ++d) variedSum[d] += flows.e[kVaried][d] / kExcessPerInch * l;
 }
 

@@ -64,17 +64,8 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
             column[k] = columns[k].data();
         }
         const RepeatedDays repeats(days, column, SegFrameRepeatDays(frame, s));
-        for (int d = 0; d < days;) {
-            if (const int earlier = repeats.Earlier(d); earlier >= 0) {
-                // A run of repeated days, at most a period long so that it reads only days before it.
-                const int last = std::min(days, d + repeats.Period());
-                int end = d + 1;
-                while (end < last && repeats.Earlier(end) >= 0) ++end;
-                for (std::vector<double>& v : values)
-                    std::copy(v.begin() + earlier, v.begin() + (earlier + end - d), v.begin() + d);
-                d = end;
-                continue;
-            }
+        for (int d = 0; d < days; ++d) {
+            if (repeats.Earlier(d) >= 0) continue;  // copied below
             bool known = true;
             for (size_t k = 0; k < N; ++k) {
                 in[k] = column[k][d];
@@ -82,8 +73,8 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
             }
             known = known && compute(s, d, in, out.data());
             for (size_t j = 0; j < m; ++j) values[j][d] = known ? out[j] : kNotANumber;
-            ++d;
         }
+        for (std::vector<double>& v : values) repeats.CopyRuns(v.data());
         for (size_t j = 0; j < m; ++j) result |= SegFrameWriteColumn(frame, outs[j], values[j], s, nullptr);
     }
     return result;

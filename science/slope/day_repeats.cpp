@@ -46,3 +46,17 @@ void RepeatedDays::Mark(int days, const std::vector<const double*>& columns) {
     m_repeats.assign(days, 1);
     for (const double* column : columns) MarkRepeats(column, days, m_period, m_repeats.data());
 }
+
+void RepeatedDays::CopyRuns(double* column) const {
+    const int days = static_cast<int>(m_repeats.size());
+    for (int d = 0; d < days;) {
+        if (Earlier(d) < 0) {
+            ++d;
+            continue;
+        }
+        int end = d + 1;
+        while (end < days && end - d < m_period && Earlier(end) >= 0) ++end;
+        std::copy(column + d - m_period, column + end - m_period, column + d);
+        d = end;
+    }
+}

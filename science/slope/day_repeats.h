@@ -23,6 +23,10 @@ public:
     int Earlier(int d) const { return m_period > 0 && d >= m_period && m_repeats[d] ? d - m_period : -1; }
     /// The period; 0 when no day repeats.
     int Period() const { return m_period; }
+    /// In a column of the days' values, every repeated day set to the value of its earlier day:
+    /// copied in runs of at most a period, each from days before it, so that every day the
+    /// repeats do not mark must be set first.
+    void CopyRuns(double* column) const;
 
 private:
     /// Marks the days from the period on whose every column repeats the day a period before.

@@ -181,21 +181,9 @@ void CollectSection(RoutingRun& run, const SectionInputs& section, const Repeate
 }
 
 /// In each of rows rows of days values, the days that repeat an earlier day's inputs as that
-/// day, in runs of at most a period (each from days already complete).
+/// day (each from days already complete).
 void CopyRepeatedDays(const RepeatedDays& repeats, int days, double* values, size_t rows) {
-    for (int d = 0; d < days;) {
-        int end = d;
-        while (end < days && repeats.Earlier(end) >= 0 && end - d < repeats.Period()) ++end;
-        if (end == d) {
-            ++d;
-            continue;
-        }
-        for (size_t r = 0; r < rows; ++r) {
-            double* row = values + r * days;
-            std::copy_n(row + d - repeats.Period(), end - d, row + d);
-        }
-        d = end;
-    }
+    for (size_t r = 0; r < rows; ++r) repeats.CopyRuns(values + r * days);
 }
 
 /// 0 at the first count indexes of an output, in one fill when they are all its indexes.

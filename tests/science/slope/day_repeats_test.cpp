@@ -70,6 +70,23 @@ TEST(RepeatedDays, AGivenPeriodIsTheOneCompared) {
         EXPECT_EQ(Earlier(RepeatedDays(6, {values.data()}, period), 6), std::vector<int>(6, -1)) << period;
 }
 
+TEST(RepeatedDays, CopiedRunsCarryEachDayForwardOverManyPeriods) {
+    // Inputs of period 3 over 40 days, day 30 differing; the results known only on the days
+    // that do not repeat (the first three, day 30 and day 33, its day a period later).
+    std::vector<double> inputs;
+    for (int d = 0; d < 40; ++d) inputs.push_back(d == 30 ? 9 : d % 3);
+    const RepeatedDays repeats(40, {inputs.data()});
+    ASSERT_EQ(repeats.Period(), 3);
+    std::vector<double> results(40, -1);
+    for (int d : {0, 1, 2, 30, 33}) results[d] = d == 30 ? 90 : 10 * (d % 3);
+    repeats.CopyRuns(results.data());
+    for (int d = 0; d < 40; ++d) EXPECT_EQ(results[d], d == 30 ? 90 : 10 * (d % 3)) << d;
+    // No day repeats: nothing is copied.
+    std::vector<double> untouched(3, -1);
+    RepeatedDays(3, {inputs.data(), nullptr}).CopyRuns(untouched.data());
+    EXPECT_EQ(untouched, std::vector<double>(3, -1));
+}
+
 TEST(RepeatedDays, AMissingColumnOrTooFewDaysRepeatNothing) {
     const std::vector<double> values = {1, 1, 1};
     EXPECT_EQ(RepeatedDays(3, {values.data(), nullptr}).Earlier(2), -1);

@@ -48,15 +48,19 @@ void RepeatedDays::Mark(int days, const std::vector<const double*>& columns) {
 }
 
 void RepeatedDays::CopyRuns(double* column) const {
-    const int days = static_cast<int>(m_repeats.size());
-    for (int d = 0; d < days;) {
-        if (Earlier(d) < 0) {
-            ++d;
-            continue;
+    if (!m_runsFound) {
+        m_runsFound = true;
+        const int days = static_cast<int>(m_repeats.size());
+        for (int d = 0; d < days;) {
+            if (Earlier(d) < 0) {
+                ++d;
+                continue;
+            }
+            int end = d + 1;
+            while (end < days && end - d < m_period && Earlier(end) >= 0) ++end;
+            m_runs.emplace_back(d, end);
+            d = end;
         }
-        int end = d + 1;
-        while (end < days && end - d < m_period && Earlier(end) >= 0) ++end;
-        std::copy(column + d - m_period, column + end - m_period, column + d);
-        d = end;
     }
+    for (const auto& [first, end] : m_runs) std::copy(column + first - m_period, column + end - m_period, column + first);
 }

@@ -3,6 +3,7 @@
 // alone is copied from the earlier day rather than calculated again.
 #pragma once
 #include <bit>
+#include <utility>
 #include <vector>
 
 /// Whether a and b hold the same bits (so -0 and 0 differ, and a NaN repeats itself).
@@ -34,4 +35,8 @@ private:
 
     int m_period = 0;
     std::vector<char> m_repeats;
+    /// The runs CopyRuns copies, first and end day of each, at most a period long: found at
+    /// its first call.
+    mutable std::vector<std::pair<int, int>> m_runs;
+    mutable bool m_runsFound = false;
 };

@@ -271,14 +271,13 @@ __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, co
 /// at hand. It stops before the first chunk holding another value, which the caller stores
 /// one by one. Returns the count of values stored; changed tells whether any of them changed.
 int StorePlainValues(double* stored, const double* values, int count, bool noValuePlain, bool& changed) {
-    static const int lanes = FloatStoreLanes(0);
-    return FloatStorePlainValues(lanes, stored, values, count, noValuePlain, changed);
+    return FloatStorePlainValues(0, stored, values, count, noValuePlain, changed);
 }
 
 }  // namespace
 
 int FloatStoreLanes(int lanes) {
-    const int widest = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 1;
+    static const int widest = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 1;
     return lanes == 1 || (lanes == 4 && widest >= 4) ? lanes : widest;
 }
 

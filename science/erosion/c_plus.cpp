@@ -122,8 +122,7 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
     double weights = 0, weighted = 0;
     // The segments' runoff is often the same on a day: each day's runoff term is kept, with the
     // runoff it is of, for the segments after.
-    std::vector<double> keptRunoff(days, kNoValueFloat), keptTerm(days, 0.0);
-    std::vector<char> kept(days, 0);
+    KeptByDay<1, double> runoffTerms(days);
     for (int s = 0; s < segments; ++s) {
         const double steepness = std::fabs(ErosionSegFloat(steep, s, kPercentSlopeUnit));
         const ColumnView e = DayColumnView(erosivity, s, days, "U_ENGLISH_EROS_STORM");
@@ -136,12 +135,9 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
             if (earlier >= 0) {
                 values[i] = values[earlier];
             } else if (steepness > 0) {
-                if (!kept[i] || !SameBits(keptRunoff[i], runoff[i])) {
-                    keptRunoff[i] = runoff[i];
-                    keptTerm[i] = PondingRunoffTerm(runoff[i]);
-                    kept[i] = 1;
-                }
-                values[i] = PondingOfTerms(term, keptTerm[i]);
+                const double from[] = {runoff[i]};
+                values[i] = PondingOfTerms(
+                    term, runoffTerms.Get(i, from, [&] { return PondingRunoffTerm(runoff[i]); }));
             } else {
                 values[i] = 0.4;
             }

@@ -80,33 +80,6 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
     return result;
 }
 
-/// What a day's arithmetic formed from some of the day's values, kept for the segments after:
-/// formed again only when the values' bits are not those it was formed from. Segments of one
-/// management and soil share many such terms, whatever their steepness and lengths.
-template <size_t K, class Value>
-class KeptByDay {
-public:
-    explicit KeptByDay(int days) : m_days(std::max(days, 0)) {}
-    template <class Form>
-    const Value& Get(int d, const double (&from)[K], Form form) {
-        Day& day = m_days[d];
-        if (!day.formed || !std::equal(std::begin(from), std::end(from), day.from, SameBits)) {
-            day.value = form();
-            std::copy(std::begin(from), std::end(from), day.from);
-            day.formed = true;
-        }
-        return day.value;
-    }
-
-private:
-    struct Day {
-        bool formed = false;
-        double from[K];
-        Value value;
-    };
-    std::vector<Day> m_days;
-};
-
 /// The per-segment values of a parameter in unit, 0 where it is missing.
 std::vector<double> SegValues(CAttr* attr, int segments, const char* unit) {
     std::vector<double> values(segments);

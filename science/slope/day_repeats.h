@@ -1,8 +1,12 @@
 // The days of a segment whose daily inputs repeat, bit for bit, those of the day one period
 // earlier (a rotation's days carried over the simulation): a result that depends on those inputs
 // alone is copied from the earlier day rather than calculated again.
+// Also what a day's arithmetic formed, kept for the other segments on that day.
 #pragma once
+#include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -39,4 +43,31 @@ private:
     /// its first call.
     mutable std::vector<std::pair<int, int>> m_runs;
     mutable bool m_runsFound = false;
+};
+
+/// What a day's arithmetic formed from some of the day's values, kept for the segments after:
+/// formed again only when the values' bits are not those it was formed from. Segments of one
+/// management and soil share many such terms, whatever their steepness and lengths.
+template <std::size_t K, class Value>
+class KeptByDay {
+public:
+    explicit KeptByDay(int days) : m_days(std::max(days, 0)) {}
+    template <class Form>
+    const Value& Get(int d, const double (&from)[K], Form form) {
+        Day& day = m_days[d];
+        if (!day.formed || !std::equal(std::begin(from), std::end(from), day.from, SameBits)) {
+            day.value = form();
+            std::copy(std::begin(from), std::end(from), day.from);
+            day.formed = true;
+        }
+        return day.value;
+    }
+
+private:
+    struct Day {
+        bool formed = false;
+        double from[K];
+        Value value;
+    };
+    std::vector<Day> m_days;
 };

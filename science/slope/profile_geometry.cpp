@@ -2,6 +2,7 @@
 // a layer family, the slope totals, FnTopoValues and FnSoilValues.
 #include "science/slope/profile_geometry.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -36,10 +37,23 @@ double Grade(CAttr* attr, int i) {
     return Read(attr, i, kGradeUnit);
 }
 
-/// Stores an interval value; a value that is not finite is never stored. 1 when it changed.
+bool IsValue(double value) {
+    return value != kNoValueFloat;
+}
+
+/// How far apart, relative to their size, a derived value and the stored one may lie and still
+/// be the same quantity: the relations carried through each other (H to L and back) round in
+/// the last bits, and storing that would move every length of the profile at each edit.
+constexpr double kRoundingOnly = 1e-12;
+
+/// Stores an interval value; a value that is not finite is never stored, and one that differs
+/// from the stored value only by rounding leaves it. 1 when it changed.
 int Store(CAttr* attr, int i, double value, const char* unit) {
     if (!std::isfinite(value)) return 0;
     KeepAsInput(attr);
+    const double stored = i < attr->GetCount() ? Read(attr, i, unit) : kNoValueFloat;
+    if (IsValue(stored) && std::fabs(value - stored) <= kRoundingOnly * std::max(std::fabs(value), std::fabs(stored)))
+        return 0;
     return attr->SetFloat(value, i, 0, kVariantInterval, unit) > 0 ? 1 : 0;
 }
 int StoreFeet(CAttr* attr, int i, double value) {
@@ -47,10 +61,6 @@ int StoreFeet(CAttr* attr, int i, double value) {
 }
 int StoreGrade(CAttr* attr, int i, double value) {
     return Store(attr, i, value, kGradeUnit);
-}
-
-bool IsValue(double value) {
-    return value != kNoValueFloat;
 }
 
 /// The sum of the magnitudes of a family's lengths, no values left out.

@@ -24,6 +24,7 @@
 #include "science/slope/flow_paths.h"
 #include "science/slope/man_breaks.h"
 #include "science/slope/man_layers.h"
+#include "science/slope/profile_geometry.h"
 #include "science/slope/segment_edits.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_ops.h"
@@ -81,6 +82,28 @@ void LengthInLine(CSubObj* slope) {
     if (!length || !managements || managements->GetCount() == 0) return;
     const double total = Feet(managements, managements->GetCount() - 1, kVariantCumulative);
     if (std::fabs(Feet(length, 0) - total) > kSamePosition) SlopeSegmentLayers(slope, length);
+}
+
+/// A slope stored with the horizontal lengths and steepness of its topography layers, but not
+/// their drops or surface lengths, holds the catalog's defaults for these, and a steepness edit
+/// keeps the surface lengths: the two are derived from the stored ones, and the slope totals
+/// from the layers when the layers add up to the slope length (else the segment build
+/// reconciles them).
+void TopographyInLine(CSubObj* slope) {
+    CAttr* horiz = Found(slope, "TOPO_HORIZ");
+    CAttr* steep = Found(slope, "TOPO_STEEP");
+    CAttr* vert = Found(slope, "TOPO_VERT");
+    CAttr* hypot = Found(slope, "TOPO_HYPOT");
+    CAttr* length = Found(slope, "SLOPE_HORIZ");
+    if (!horiz || !steep || !vert || !hypot || !length || length->GetCount() == 0) return;
+    if (!horiz->HasStoredData() || (vert->HasStoredData() && hypot->HasStoredData())) return;
+    const int n = horiz->GetCount();
+    for (int i = 0; i < n; ++i) {
+        GeoVertFromSteepHoriz(vert, steep, horiz, i);
+        GeoHypotFromSteepHoriz(hypot, steep, horiz, i);
+    }
+    if (n > 0 && std::fabs(Feet(horiz, n - 1, kVariantCumulative) - Feet(length, 0)) <= kSamePosition)
+        SlopeTotalsFromTopoLayers(slope);
 }
 
 /// A slope stored without its flow-path list holds the catalog's single bottom path, placed at
@@ -422,6 +445,7 @@ void SlopeCleanupFn(CSubObj* slope) {
     if (!ApproachInLine(slope)) {
         SegFlowPathsSync(slope, "SEGMENT", Found(slope, "SEG_HORIZ"));
     } else {
+        TopographyInLine(slope);
         LengthInLine(slope);
         StripSystemInLine(slope);
         if (version <= 20030131) SlopeSegmentLayers(slope, nullptr);

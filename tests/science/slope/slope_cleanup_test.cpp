@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,67 @@ TEST_F(SlopeCleanup, ASlopeStoredWithoutFlowPathsGetsItsBottomPath) {
         EXPECT_EQ(SlopeCore::Param(stored, "NUM_FLOW_PATHS")->GetCount(), static_cast<int>(c.positions.size()))
             << c.name;
     }
+}
+
+/// A stored slope of 150 ft: topography layers of 100 and 50 ft at 8 and 4 percent, one soil
+/// and one management layer, and what else is stored of the topography.
+std::string TwoLayerTopography(const std::string& more = "") {
+    return Element("Flt", "SLOPE_HORIZ", {"150"}, "", "U_FOOT") + SlopeCore::Dimension("TOPO_LAYER", 2) +
+           SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {100, 50}) +
+           Element("Flt", "TOPO_STEEP", {"8", "4"}, "TOPO_LAYER", "U_PERCENT_SLOPE") + more +
+           SlopeCore::Dimension("SOIL_LAYER", 1) + SlopeCore::Layers("SOIL_HORIZ", "SOIL_LAYER", {150}) +
+           SlopeCore::Dimension("MAN_LAYER", 1) + SlopeCore::Layers("MAN_HORIZ", "MAN_LAYER", {150});
+}
+
+TEST_F(SlopeCleanup, ATopographyStoredByLengthAndSteepnessGetsItsDropsAndSurfaceLengths) {
+    const double top = std::sqrt(100 * 100 + 8 * 8), bottom = std::sqrt(50 * 50 + 2 * 2);
+    const struct {
+        const char* name;
+        std::string stored;
+        std::vector<double> drops, surface;
+    } cases[] = {
+        {"lengths and steepness", TwoLayerTopography(), {8, 2}, {top, bottom}},
+        {"all four stored", TwoLayerTopography(SlopeCore::Layers("TOPO_VERT", "TOPO_LAYER", {8, 2}) +
+                                               SlopeCore::Layers("TOPO_HYPOT", "TOPO_LAYER", {100.5, 50.5})),
+         {8, 2}, {100.5, 50.5}},
+    };
+    CFileObj* derived = nullptr;
+    for (const auto& c : cases) {
+        CFileObj* stored = Cleaned(catalog.Slope(c.name, 20231213, c.stored));
+        ASSERT_NE(stored, nullptr) << c.name;
+        if (!derived) derived = stored;
+        const std::vector<double> drops = SlopeCore::Values(stored, "TOPO_VERT"),
+                                  surface = SlopeCore::Values(stored, "TOPO_HYPOT");
+        ASSERT_EQ(drops.size(), 2u) << c.name;
+        ASSERT_EQ(surface.size(), 2u) << c.name;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(drops[i], c.drops[i], 1e-9) << c.name << ", layer " << i;
+            EXPECT_NEAR(surface[i], c.surface[i], 1e-9) << c.name << ", layer " << i;
+        }
+        EXPECT_EQ(SlopeCore::Values(stored, "TOPO_HORIZ"), (std::vector<double>{100, 50})) << c.name;
+        EXPECT_NEAR(SlopeCore::Value(stored, "SLOPE_HORIZ"), 150, 1e-9) << c.name;
+    }
+    EXPECT_NEAR(SlopeCore::Value(derived, "SLOPE_VERT"), 10, 1e-9);
+    EXPECT_NEAR(SlopeCore::Value(derived, "SLOPE_HYPOT"), top + bottom, 1e-9);
+    EXPECT_NEAR(SlopeCore::Value(derived, "SLOPE_STEEP", "U_PERCENT_SLOPE"), 100.0 * 10 / 150, 1e-9);
+}
+
+TEST_F(SlopeCleanup, ASteepnessEditOfAStoredTopographyChangesOnlyItsOwnLayer) {
+    // With nothing on screen the edit keeps the layer's surface length: the horizontal length
+    // under it follows, and the other layer keeps its own to the last bit.
+    CFileObj* stored = Cleaned(catalog.Slope("edited", 20231213, TwoLayerTopography()));
+    ASSERT_NE(stored, nullptr);
+    const std::vector<double> before = SlopeCore::Values(stored, "TOPO_HORIZ");
+    const double topSteep = SlopeCore::Values(stored, "TOPO_STEEP", nullptr)[0];
+    ASSERT_EQ(SlopeCore::Param(stored, "TOPO_STEEP")->DoCmdSetStr("6", 1, 1, kVariantInterval, "U_PERCENT_SLOPE"), 1);
+    const std::vector<double> after = SlopeCore::Values(stored, "TOPO_HORIZ");
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(SlopeCore::Values(stored, "TOPO_STEEP", nullptr)[0], topSteep);
+    const double surface = std::sqrt(50 * 50 + 2 * 2);
+    EXPECT_NEAR(after[1], surface / std::sqrt(1 + 0.06 * 0.06), 1e-9);
+    EXPECT_NEAR(SlopeCore::Value(stored, "SLOPE_HORIZ"), 100 + after[1], 1e-9);
+    EXPECT_NEAR(SlopeCore::Values(stored, "TOPO_VERT")[1], surface * std::sin(std::atan(0.06)), 1e-9);
 }
 
 TEST_F(SlopeCleanup, AProfileThatMayOverrideTheBaseKeepsTheYieldFlags) {

@@ -309,7 +309,7 @@ void CDeferredChanges::Send() {
         attr->m_changeHeld = false;
         // The values moved when they were stored: telling it now is no change of its own.
         const uint64_t version = attr->m_valueVersion;
-        attr->Changed(CHANGED_VALUE);
+        attr->TellStoredChange();
         if (attr->m_valueVersion == version + 1) attr->m_valueVersion = version;
     }
     t_heldChanges.resize(m_first);
@@ -542,6 +542,133 @@ void CAttr::TellBulkChange() {
     if (!CoreCurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
 }
 
+void CAttr::TellBulkChange(int first, int end) {
+    ValueChangedIn(first, end);
+    if (!CoreCurrentFn()) AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+}
+
+void CAttr::NetChangeSince(uint64_t version, uint64_t wholeVersion, int first, int end) {
+    if (m_valueVersion == version) return;
+    if (!m_changedRanges) {
+        m_changedRanges = std::make_unique<CChangedRanges>();
+        m_changedRanges->heldAfter = version;
+    }
+    CChangedRanges& held = *m_changedRanges;
+    // Every change since the version becomes this one: the entries of later versions go, unless
+    // one spans the version (then all stays a change of everything).
+    for (int k = 0; k < held.count; ++k) {
+        const CChangedRanges::Range& range = held.ranges[(held.next + CChangedRanges::kSize - 1 - k) % CChangedRanges::kSize];
+        if (range.lastVersion <= version) break;
+        if (range.firstVersion <= version) return;
+    }
+    while (held.count > 0) {
+        const int newest = (held.next + CChangedRanges::kSize - 1) % CChangedRanges::kSize;
+        if (held.ranges[newest].lastVersion <= version) break;
+        held.next = newest;
+        --held.count;
+    }
+    if (held.heldAfter > version) return;  // what came before is not known: a change of everything
+    if (held.count == CChangedRanges::kSize)
+        held.heldAfter = held.ranges[held.next].lastVersion;
+    else
+        ++held.count;
+    held.ranges[held.next] = {version + 1, m_valueVersion, first, std::max(first, end), true};
+    held.next = (held.next + 1) % CChangedRanges::kSize;
+    m_wholeChangeVersion = wholeVersion;
+}
+
+namespace {
+
+/// The values of a small attribute before a change, to tell afterwards where it changed: the
+/// bits of a float's values, else the value texts.
+class ValuesBefore {
+public:
+    explicit ValuesBefore(CAttr& attr) : m_attr(attr), m_version(attr.ValueVersion()) {
+        const int count = attr.GetCount();
+        if (count > CAttr::kHashedValues) return;
+        m_taken = true;
+        if (const auto* floats = dynamic_cast<const CFloat*>(&attr)) {
+            m_floats.assign(floats->Values().GetData(), floats->Values().GetData() + count);
+            m_isFloat = true;
+        } else {
+            for (int i = 0; i < count; ++i) m_texts.push_back(attr.GetValueText(i));
+        }
+    }
+    /// Where the values differ now, from first to end; false when that cannot be told.
+    bool Changed(int& first, int& end) const {
+        const int count = m_attr.GetCount();
+        if (!m_taken || count != static_cast<int>(m_isFloat ? m_floats.size() : m_texts.size())) return false;
+        if (m_isFloat && !dynamic_cast<const CFloat*>(&m_attr)) return false;
+        first = count;
+        end = 0;
+        for (int i = 0; i < count; ++i) {
+            const bool same = m_isFloat ? std::memcmp(&m_floats[i], dynamic_cast<const CFloat&>(m_attr).Values().GetData() + i,
+                                                      sizeof(double)) == 0
+                                        : m_attr.GetValueText(i) == m_texts[i];
+            if (same) continue;
+            first = std::min(first, i);
+            end = i + 1;
+        }
+        return true;
+    }
+    uint64_t Version() const { return m_version; }
+
+private:
+    CAttr& m_attr;
+    uint64_t m_version;
+    bool m_taken = false;
+    bool m_isFloat = false;
+    std::vector<double> m_floats;
+    std::vector<std::string> m_texts;
+};
+
+}  // namespace
+
+void CAttr::TellStoredChange() {
+    const uint64_t version = m_valueVersion, whole = m_wholeChangeVersion;
+    Changed(CHANGED_VALUE);
+    if (m_valueVersion == version + 1) m_wholeChangeVersion = whole;
+}
+
+void CAttr::NewRangeVersion(int first, int end) {
+    const uint64_t version = ++m_valueVersion;
+    if (!m_changedRanges) {
+        m_changedRanges = std::make_unique<CChangedRanges>();
+        m_changedRanges->heldAfter = version - 1;
+    }
+    CChangedRanges& held = *m_changedRanges;
+    if (held.count > 0) {
+        CChangedRanges::Range& newest = held.ranges[(held.next + CChangedRanges::kSize - 1) % CChangedRanges::kSize];
+        if (!newest.net && newest.lastVersion + 1 == version && newest.end == first) {
+            newest.lastVersion = version;
+            newest.end = end;
+            return;
+        }
+    }
+    if (held.count == CChangedRanges::kSize)
+        held.heldAfter = held.ranges[held.next].lastVersion;  // the oldest goes
+    else
+        ++held.count;
+    held.ranges[held.next] = {version, version, first, end, false};
+    held.next = (held.next + 1) % CChangedRanges::kSize;
+}
+
+bool CAttr::MovedSince(uint64_t version, int first, int end) const {
+    if (version == m_valueVersion) return false;
+    if (version > m_valueVersion || m_wholeChangeVersion > version || !m_changedRanges) return true;
+    const CChangedRanges& held = *m_changedRanges;
+    if (version < held.heldAfter) return true;
+    // Every change after the version is a range held here; the newest first.
+    for (int k = 0; k < held.count; ++k) {
+        const CChangedRanges::Range& range =
+            held.ranges[(held.next + CChangedRanges::kSize - 1 - k) % CChangedRanges::kSize];
+        if (range.lastVersion <= version) break;
+        if (range.net && range.firstVersion <= version) return true;
+        if (range.first < end && first < range.end) return true;
+    }
+    return false;
+}
+
 int CAttr::SetCalcFn(const std::string& name) {
     CEngineUpdateLock lock(CoreEngine());
     if (name == m_fnName) return 0;
@@ -633,9 +760,19 @@ void CAttr::Bind() {
     };
     if (!m_custom) {
         if (m_fn) {
-            // A run that keeps its last run leaves the outputs as that run wrote them.
-            if (!m_fn->LastRunHolds(this, rebind ? 0 : FN_CALC_PRELIMINARY)) SetToDefault(-1, 0);
-            runFn();
+            // A run that keeps its last run leaves the outputs as that run wrote them. Of a
+            // small output set to its default and calculated again, what its readers learn is
+            // where it came out otherwise than before.
+            if (!m_fn->LastRunHolds(this, rebind ? 0 : FN_CALC_PRELIMINARY)) {
+                const uint64_t whole = m_wholeChangeVersion;
+                const ValuesBefore before(*this);
+                SetToDefault(-1, 0);
+                runFn();
+                int first = 0, end = 0;
+                if (before.Changed(first, end)) NetChangeSince(before.Version(), whole, first, end);
+            } else {
+                runFn();
+            }
         } else if (!m_listing->IsRemote()) {
             SetToDefault(-1, 0);
         }

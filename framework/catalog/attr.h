@@ -60,6 +60,21 @@ inline constexpr int kVariantOwn = -2;
 /// A column, row or index that stands for the current index: -1 or 0x80000000.
 inline bool IsCurrentIndexMark(int index) { return index == -1 || index == static_cast<int>(0x80000000u); }
 
+/// The flat-index ranges of an attribute's latest changes known by range, newest last: a ring
+/// of the last kSize, where a range adjoining the newest one at the next version joins it.
+struct CChangedRanges {
+    struct Range {
+        uint64_t firstVersion, lastVersion;
+        int first, end;
+        bool net;  ///< what the changes of these versions left together: nothing in between is known
+    };
+    static constexpr int kSize = 8;
+    Range ranges[kSize];
+    int count = 0;           ///< entries held
+    int next = 0;            ///< where the next entry goes
+    uint64_t heldAfter = 0;  ///< every change after this version is held
+};
+
 /// The two dimension texts of an attribute, their cached root attributes and current indexes.
 /// A text that is empty or begins with a digit is a fixed size; any other text names the
 /// root parameter of the same object whose size it takes.
@@ -189,18 +204,23 @@ public:
     /// (CDeferredChanges), else Changed (CHANGED_VALUE) at once.
     void ValueChanged() {
         NewValueVersion();
-        if (m_changeHeld) return;  // told when the run that holds it ends
-        if (!CDeferredChanges::Holding())
-            Changed(CHANGED_VALUE);
-        else
-            HoldChange();
+        TellValueChange();
+    }
+    /// ValueChanged for a change that lies in the flat indexes [first, end).
+    void ValueChangedIn(int first, int end) {
+        NewRangeVersion(first, end);
+        TellValueChange();
     }
     /// Moves on whenever the stored values, their number, the calculation function or the
     /// current index may have changed (a store that changed a value, a resize that changed the
     /// number of values, loading, copying, a walk from an index change): equal versions mean
     /// nothing changed in between.
     uint64_t ValueVersion() const { return m_valueVersion; }
-    void NewValueVersion() { ++m_valueVersion; }
+    void NewValueVersion() { m_wholeChangeVersion = ++m_valueVersion; }
+    /// Whether a value at a flat index in [first, end) may have changed since the attribute was
+    /// at the version: false only when every change since was a bulk store into ranges that lie
+    /// outside, and those ranges are still known (the last few changes are).
+    bool MovedSince(uint64_t version, int first, int end) const;
     /// Attributes of at most this many values have a values hash.
     static constexpr int kHashedValues = 4096;
     /// A hash of the size and values of an attribute of at most kHashedValues values, the bits
@@ -209,6 +229,8 @@ public:
     /// The change of a bulk write, told once: ValueChanged, and outside a running function the
     /// readers queued at once.
     void TellBulkChange();
+    /// TellBulkChange for a write of the flat indexes [first, end).
+    void TellBulkChange(int first, int end);
     /// Gives the parameter another calculation function: the bound instance hands its
     /// outputs over and the new one runs. 0 for the same name or while the bound one runs.
     virtual int SetCalcFn(const std::string& name);
@@ -522,6 +544,23 @@ protected:
     /// Every visual lays itself out again.
     void AdjustVisualSizes();
     void HoldChange();
+    /// The change told: held back while a calculation function runs, else Changed at once.
+    void TellValueChange() {
+        if (m_changeHeld) return;  // told when the run that holds it ends
+        if (!CDeferredChanges::Holding())
+            TellStoredChange();
+        else
+            HoldChange();
+    }
+    /// Changed (CHANGED_VALUE) for values whose change the version already holds: what was
+    /// known of where they changed stays known.
+    void TellStoredChange();
+    /// NewValueVersion for a change that lies in the flat indexes [first, end).
+    void NewRangeVersion(int first, int end);
+    /// The changes since the version, whatever their kind, told as one: where the values now
+    /// differ from before (first to end, none when first is not below end). Only a reader of
+    /// the version or an earlier one learns where; one in between finds everything moved.
+    void NetChangeSince(uint64_t version, uint64_t wholeVersion, int first, int end);
     /// Loaded values that are not choices of the listing: the choice in its own case, or
     /// the default choice with an error-log line.
     void CorrectLoadedChoices();
@@ -547,6 +586,8 @@ protected:
     bool m_bound = false;
     bool m_storedData = false;
     uint64_t m_valueVersion = 0;
+    uint64_t m_wholeChangeVersion = 0;  ///< the last version whose change is not known by range
+    std::unique_ptr<CChangedRanges> m_changedRanges;  ///< null until a change is known by range
     uint64_t m_hashedVersion = UINT64_MAX;  ///< the version m_valuesHash was worked out at
     std::optional<uint64_t> m_valuesHash;
     CDimensions m_dims;

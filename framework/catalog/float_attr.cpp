@@ -149,8 +149,7 @@ int StoreValue(double& stored, double value, const StoreContext& context, double
 constexpr int kPlainChunk = 8;
 
 /// StorePlainValues without vector instructions.
-int StorePlainValuesScalar(double* stored, const double* values, int count, bool noValuePlain, bool& changed) {
-    bool anyChanged = false;
+int StorePlainValuesScalar(double* stored, const double* values, int count, bool noValuePlain, FloatStoreSpan& span) {
     int done = 0;
     for (; done + kPlainChunk <= count; done += kPlainChunk) {
         const double* in = values + done;
@@ -161,12 +160,17 @@ int StorePlainValuesScalar(double* stored, const double* values, int count, bool
         if (special) break;
         for (int k = 0; k < kPlainChunk; ++k) {
             const bool same = in[k] == kNoValueFloat ? out[k] == in[k] : CFloat::SameAsPlain(out[k], in[k]);
-            anyChanged |= !same;
+            if (!same) span.Add(done + k, done + k + 1);
             out[k] = same ? out[k] : in[k];
         }
     }
-    changed = anyChanged;
     return done;
+}
+
+/// The lanes of a chunk that changed, one bit each from the first value: those not the same.
+__attribute__((target("avx2"))) inline unsigned ChangedLanes(const __m256d* same) {
+    return ~(static_cast<unsigned>(_mm256_movemask_pd(same[0])) | static_cast<unsigned>(_mm256_movemask_pd(same[1])) << 4) &
+           0xFFu;
 }
 
 /// StorePlainValues four values to a register, a chunk at a time in one pass: the chunk and the
@@ -177,13 +181,14 @@ int StorePlainValuesScalar(double* stored, const double* values, int count, bool
 /// while it is still in registers; its flags are tested once.
 template <bool kNoValuePlain>
 __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const double* values, int count,
-                                                        bool& changed) {
+                                                        FloatStoreSpan& span) {
     constexpr int kLanes = 4, kVectors = kPlainChunk / kLanes;
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
     const __m256d largest = _mm256_set1_pd(DBL_MAX);
     const __m256d noValue = _mm256_set1_pd(kNoValueFloat);
-    __m256d allSame = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    int done = 0;
+    // The span runs from the first lane that changed to the last one of the last chunk blended.
+    int done = 0, first = INT_MAX, last = -1;
+    __m256d lastSame[kVectors];
     for (; done + kPlainChunk <= count; done += kPlainChunk) {
         __m256d in[kVectors], old[kVectors];
         __m256d differences = _mm256_setzero_pd();
@@ -201,24 +206,29 @@ __attribute__((target("avx2"))) int StorePlainValuesAvx2(double* stored, const d
             if (!kNoValuePlain) special = _mm256_or_pd(special, _mm256_cmp_pd(in[k], noValue, _CMP_EQ_OQ));
         }
         if (!_mm256_testz_pd(special, special)) break;
+        __m256d same[kVectors];
         for (int k = 0; k < kVectors; ++k) {
             // An infinite stored value counts as the same, except against the no value.
-            const __m256d same = _mm256_or_pd(
+            same[k] = _mm256_or_pd(
                 _mm256_cmp_pd(old[k], in[k], _CMP_EQ_OQ),
                 _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(old[k], magnitude), largest, _CMP_GT_OQ),
                               _mm256_cmp_pd(in[k], noValue, _CMP_NEQ_UQ)));
-            allSame = _mm256_and_pd(allSame, same);
-            _mm256_storeu_pd(stored + done + k * kLanes, _mm256_blendv_pd(in[k], old[k], same));
+            _mm256_storeu_pd(stored + done + k * kLanes, _mm256_blendv_pd(in[k], old[k], same[k]));
+        }
+        if (const unsigned changed = ChangedLanes(same)) {
+            if (first == INT_MAX) first = done + __builtin_ctz(changed);
+            last = done;
+            for (int k = 0; k < kVectors; ++k) lastSame[k] = same[k];
         }
     }
-    changed = _mm256_movemask_pd(allSame) != 0xF;
+    if (last >= 0) span.Add(first, last + 32 - __builtin_clz(ChangedLanes(lastSame)));
     return done;
 }
 
 /// One register of StorePlainValuesAvx512: stores the lanes given from the first value,
 /// marking those that differ in differs; false, storing nothing, when a lane is not plain.
 __attribute__((target("avx512f"))) inline bool StorePlainLanes(double* stored, const double* values, __mmask8 lanes,
-                                                             bool noValuePlain, __m512i& differs) {
+                                                             bool noValuePlain, __mmask8& differs) {
     const __m512d largest = _mm512_set1_pd(DBL_MAX);
     const __m512d noValue = _mm512_set1_pd(kNoValueFloat);
     const __m512d in = _mm512_maskz_loadu_pd(lanes, values);
@@ -226,6 +236,7 @@ __attribute__((target("avx512f"))) inline bool StorePlainLanes(double* stored, c
     // Lanes that hold the stored value, finite, store nothing (as in StorePlainValuesAvx2).
     __mmask8 unlike = _mm512_mask_cmp_pd_mask(lanes, _mm512_sub_pd(old, in), _mm512_setzero_pd(), _CMP_NEQ_UQ);
     if (!noValuePlain) unlike |= _mm512_mask_cmp_pd_mask(lanes, in, noValue, _CMP_EQ_OQ);
+    differs = 0;
     if (!unlike) return true;
     __mmask8 plain = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(in), largest, _CMP_LE_OQ);
     if (!noValuePlain) plain = _mm512_mask_cmp_pd_mask(plain, in, noValue, _CMP_NEQ_UQ);
@@ -234,7 +245,7 @@ __attribute__((target("avx512f"))) inline bool StorePlainLanes(double* stored, c
     __mmask8 differ = _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(old), largest, _CMP_NGT_UQ) |
                       _mm512_mask_cmp_pd_mask(lanes, in, noValue, _CMP_EQ_OQ);
     differ = _mm512_mask_cmp_pd_mask(differ, old, in, _CMP_NEQ_UQ);
-    differs = _mm512_mask_mov_epi64(differs, differ, _mm512_set1_epi64(1));
+    differs = differ;
     _mm512_mask_storeu_pd(stored, differ, in);
     return true;
 }
@@ -245,23 +256,31 @@ __attribute__((target("avx512f"))) inline bool StorePlainLanes(double* stored, c
 /// value, and differs when the stored value is not equal to it and not infinite; only the
 /// lanes that differ are written.
 __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, const double* values, int count,
-                                                            bool noValuePlain, bool& changed) {
+                                                            bool noValuePlain, FloatStoreSpan& span) {
     constexpr int kLanes = 8;
     auto firstLanes = [](int n) { return static_cast<__mmask8>((1u << n) - 1); };
-    __m512i differs = _mm512_setzero_si512();
+    __mmask8 differs = 0;
     // The values before the first cache line of the stored ones go first, so that no write
     // spans two lines; the values after the last whole register go last.
     const auto misaligned = static_cast<int>(reinterpret_cast<std::uintptr_t>(stored) / sizeof(double) % kLanes);
     const int head = std::min(count, (kLanes - misaligned) % kLanes);
+    // The lanes that changed, from a register's first value at offset.
+    auto note = [&span, &differs](int offset) {
+        if (differs) span.Add(offset + __builtin_ctz(differs), offset + 32 - __builtin_clz(differs));
+    };
     bool plain = head == 0 || StorePlainLanes(stored, values, firstLanes(head), noValuePlain, differs);
+    if (plain && head > 0) note(0);
     int done = plain ? head : 0;
     while (plain && done + kLanes <= count &&
-           (plain = StorePlainLanes(stored + done, values + done, 0xFF, noValuePlain, differs)))
+           (plain = StorePlainLanes(stored + done, values + done, 0xFF, noValuePlain, differs))) {
+        note(done);
         done += kLanes;
+    }
     const int left = count - done;
-    if (plain && left > 0 && StorePlainLanes(stored + done, values + done, firstLanes(left), noValuePlain, differs))
+    if (plain && left > 0 && StorePlainLanes(stored + done, values + done, firstLanes(left), noValuePlain, differs)) {
+        note(done);
         done = count;
-    changed = _mm512_test_epi64_mask(differs, differs) != 0;
+    }
     return done;
 }
 
@@ -270,8 +289,9 @@ __attribute__((target("avx512f"))) int StorePlainValuesAvx512(double* stored, co
 /// not the no value, unless noValuePlain: an attribute that takes it), stored while they are
 /// at hand. It stops before the first chunk holding another value, which the caller stores
 /// one by one. Returns the count of values stored; changed tells whether any of them changed.
-int StorePlainValues(double* stored, const double* values, int count, bool noValuePlain, bool& changed) {
-    return FloatStorePlainValues(0, stored, values, count, noValuePlain, changed);
+int StorePlainValues(double* stored, const double* values, int count, bool noValuePlain, bool& changed,
+                     FloatStoreSpan* span = nullptr) {
+    return FloatStorePlainValues(0, stored, values, count, noValuePlain, changed, span);
 }
 
 }  // namespace
@@ -282,16 +302,23 @@ int FloatStoreLanes(int lanes) {
 }
 
 int FloatStorePlainValues(int lanes, double* stored, const double* values, int count, bool noValuePlain,
-                          bool& changed) {
+                          bool& changed, FloatStoreSpan* span) {
+    FloatStoreSpan where;
+    int done = 0;
     switch (FloatStoreLanes(lanes)) {
         case 8:
-            return StorePlainValuesAvx512(stored, values, count, noValuePlain, changed);
+            done = StorePlainValuesAvx512(stored, values, count, noValuePlain, where);
+            break;
         case 4:
-            return noValuePlain ? StorePlainValuesAvx2<true>(stored, values, count, changed)
-                                : StorePlainValuesAvx2<false>(stored, values, count, changed);
+            done = noValuePlain ? StorePlainValuesAvx2<true>(stored, values, count, where)
+                                : StorePlainValuesAvx2<false>(stored, values, count, where);
+            break;
         default:
-            return StorePlainValuesScalar(stored, values, count, noValuePlain, changed);
+            done = StorePlainValuesScalar(stored, values, count, noValuePlain, where);
     }
+    changed = where.Any();
+    if (span && changed) span->Add(where.first, where.end);
+    return done;
 }
 
 CNum::CNum(COrvixCore* core, const std::string& name, CSubObj* owner, const char* dim0, const char* dim1)
@@ -487,7 +514,8 @@ double CFloat::CumulativeToInterval(double value, int index, const char* unit) {
     return convert ? UnitConvertValue(value, catalog.c_str(), unit) : value;
 }
 
-int CFloat::StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored) {
+int CFloat::StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored,
+                     FloatStoreSpan* span) {
     StoreContext context;
     if (unit && *unit) {
         const std::string resolved = ResolveUnit(unit), catalog = GetCatalogUnit();
@@ -509,8 +537,14 @@ int CFloat::StoreRun(const double* values, int count, int start, int variant, co
     for (int done = 0; done < count;) {
         if (plainRun) {
             bool changed = false;
-            done += StorePlainValues(data + start + done, values + done, count - done, !context.refusesNoValue, changed);
-            if (changed) result |= 1;
+            FloatStoreSpan where;
+            const int plain =
+                StorePlainValues(data + start + done, values + done, count - done, !context.refusesNoValue, changed, &where);
+            if (changed) {
+                result |= 1;
+                if (span) span->Add(done + where.first, done + where.end);
+            }
+            done += plain;
             stored = stored || changed;
         }
         // One by one: everything off the plain run, else the chunk that stopped it.
@@ -524,6 +558,7 @@ int CFloat::StoreRun(const double* values, int count, int start, int variant, co
             }
             int one = StoreValue(data[index], values[i], context, sum);
             stored = stored || one == 1;
+            if (one == 1 && span) span->Add(i, i + 1);
             result |= one;
             if (cumulative && data[index] != kNoValueFloat) sum += data[index];
         }
@@ -546,7 +581,7 @@ int CFloat::StoreOne(double value, int col, int row, int variant, const char* un
         return StorePlainAt(index, value);
     bool stored = false;
     int result = StoreRun(&value, 1, index, variant, unit, stored);
-    if (stored) ValueChanged();
+    if (stored) GetVariant(variant) == kVariantInterval && index >= 0 ? ValueChangedIn(index, index + 1) : ValueChanged();
     return result;
 }
 
@@ -557,13 +592,18 @@ int CFloat::SetFloats(const double* values, int count, int row, int variant, con
     }
     bool stored = false;
     int result = 0;
+    const int start = FlatIndex(firstCol, row);
+    // Interval values change only where they changed.
+    const bool inRange = GetVariant(variant) == kVariantInterval && start >= 0;
+    FloatStoreSpan span;
+    auto tell = [&] { inRange && span.Any() ? TellBulkChange(start + span.first, start + span.end) : TellBulkChange(); };
     try {
-        result = StoreRun(values, count, FlatIndex(firstCol, row), variant, unit, stored);
+        result = StoreRun(values, count, start, variant, unit, stored, &span);
     } catch (...) {
-        if (stored) TellBulkChange();
+        if (stored) tell();
         throw;
     }
-    if (stored) TellBulkChange();
+    if (stored) tell();
     return result;
 }
 
@@ -616,7 +656,9 @@ int CFloatRowWriter::Set(int firstCol, const double* values, int count) {
 void CFloatRowWriter::Done() {
     if (!m_stored) return;
     m_stored = false;
-    m_attr.TellBulkChange();
+    if (!m_row) return m_attr.TellBulkChange();
+    const int start = static_cast<int>(m_row - m_attr.m_values.GetData());
+    m_attr.TellBulkChange(start, start + m_size);
 }
 
 double CFloat::GetSum(CAttr* attribute, const char* unit) {

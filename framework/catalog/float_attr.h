@@ -4,6 +4,7 @@
 // interval or cumulative values.
 #pragma once
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,18 @@ class CFile;
 class CXmlNode;
 class CGraphView;
 class CGraphFrame;
+
+/// Where a bulk store changed values: from first to end, counted from its first value, a chunk
+/// of the kernel that changed counting whole; none when first is not below end.
+struct FloatStoreSpan {
+    int first = INT_MAX;
+    int end = 0;
+    bool Any() const { return first < end; }
+    void Add(int from, int to) {
+        first = from < first ? from : first;
+        end = to > end ? to : end;
+    }
+};
 
 class CNum : public CAttr {
 public:
@@ -157,12 +170,13 @@ private:
         double& slot = m_values.GetData()[index];
         if (SameAsPlain(slot, value)) return 0;
         slot = value;
-        ValueChanged();
+        ValueChangedIn(index, index + 1);
         return 1;
     }
     /// Stores values at the flat indexes from start; stored tells whether any changed (also
-    /// when a later value throws).
-    int StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored);
+    /// when a later value throws), and span (when given) where, counted from start.
+    int StoreRun(const double* values, int count, int start, int variant, const char* unit, bool& stored,
+                 FloatStoreSpan* span = nullptr);
     /// StoreRun of one interval value in the catalog unit at every index.
     int StoreEvery(double value, bool& stored);
     double SumBefore(int index) const;
@@ -190,9 +204,9 @@ int FloatStoreLanes(int lanes);
 /// values from the first on, chunk by chunk, up to the first chunk holding a value that is not
 /// finite (or the no value, unless noValuePlain); a stored value equal to its new one, or
 /// infinite against a plain one, is left. Returns the count stored; changed tells whether any
-/// of them changed.
+/// of them changed, and span (when given) where.
 int FloatStorePlainValues(int lanes, double* stored, const double* values, int count, bool noValuePlain,
-                          bool& changed);
+                          bool& changed, FloatStoreSpan* span = nullptr);
 
 /// Direct writes of interval values in the catalog unit into one row of a float attribute,
 /// for the inner loops of the science: each value is checked and stored as SetFloat would

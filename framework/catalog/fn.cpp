@@ -107,6 +107,7 @@ void CFn::AddInput(CAttr* attr) {
 
 namespace {
 CFn::KeptRunCheck s_keptRunCheck = nullptr;
+bool s_partialRuns = true;
 
 /// An attribute's values, for the check of kept runs: the bytes of the stored floats, else the
 /// values text.
@@ -134,15 +135,22 @@ bool CFn::KeepsLastRun() const {
 }
 
 bool CFn::LastRunHolds(CAttr* trigger, int flags) const {
+    if (!LastRunOnRecord(trigger, flags)) return false;
+    for (int i = 0; i < m_lastRunInputs; ++i) {
+        const TermVersion& term = m_lastRun[i];
+        if (!(term.Holds(term.attr) || IsTriggerParam(term.attr->GetName()))) return false;
+    }
+    return true;
+}
+
+bool CFn::LastRunOnRecord(CAttr* trigger, int flags) const {
     if (!trigger || (flags & FN_CALC_PRELIMINARY) || m_lastRunInputs < 0 || !KeepsLastRun()) return false;
     const int inputs = m_lastRunInputs;
     if (m_inputs.GetCount() != inputs || m_outputs.GetCount() != static_cast<int>(m_lastRun.size()) - inputs)
         return false;
-    for (int i = 0; i < inputs; ++i) {
-        // Still an input, so still alive: an attribute that goes leaves the inputs of its readers.
-        const TermVersion& term = m_lastRun[i];
-        if (!m_inputs.Has(term.attr) || !(term.Holds(term.attr) || IsTriggerParam(term.attr->GetName()))) return false;
-    }
+    // Still an input, so still alive: an attribute that goes leaves the inputs of its readers.
+    for (int i = 0; i < inputs; ++i)
+        if (!m_inputs.Has(m_lastRun[i].attr)) return false;
     bool holds = true;
     m_outputs.ForEach([&](const std::string&, CAttr* output) {
         if (!holds) return;
@@ -158,6 +166,29 @@ bool CFn::LastRunHolds(CAttr* trigger, int flags) const {
     return holds;
 }
 
+void CFn::SetPartialRuns(bool on) { s_partialRuns = on; }
+
+bool CFn::InputMovedIn(CAttr* input, int first, int end) const {
+    for (const TermVersion& term : m_partialBasis)
+        if (term.attr == input) return input->MovedSince(term.version, first, end);
+    return true;
+}
+
+bool CFn::InputsMovedBesides(const std::vector<CAttr*>& listed) {
+    if (m_partialBasis.empty()) return true;
+    for (const TermVersion& term : m_partialBasis) {
+        if (std::find(listed.begin(), listed.end(), term.attr) != listed.end()) continue;
+        if (!(term.Holds(term.attr) || IsTriggerParam(term.attr->GetName()))) return true;
+    }
+    m_partialRun = true;
+    return false;
+}
+
+void CFn::KeepUnreadInputs() {
+    for (const TermVersion& term : m_partialBasis)
+        if (!m_inputs.Has(term.attr)) AddInput(term.attr);
+}
+
 int CFn::RunScience(CAttr* trigger, int keptInputs) {
     const bool keep = keptInputs >= 0;
     if (keep && !s_keptRunCheck) {
@@ -166,11 +197,28 @@ int CFn::RunScience(CAttr* trigger, int keptInputs) {
     }
     auto science = m_listing && m_listing->GetKind() == FN_KIND_CALC ? reinterpret_cast<CalcFnPtr>(m_listing->GetFunction())
                                                                     : nullptr;
-    if (!keep) return science ? science(trigger, GetObject()) : -1;
+    if (!science) return -1;
+    if (!keep) {
+        const int result = science(trigger, GetObject());
+        if (!m_partialRun) return result;
+        KeepUnreadInputs();
+        if (!s_keptRunCheck) return result;
+        // The check of a run that left part of the last one: computed in full, the outputs
+        // come out the same.
+        std::vector<std::pair<CAttr*, std::string>> partial;
+        m_outputs.ForEach([&](const std::string&, CAttr* output) { partial.emplace_back(output, ValuesImage(output)); });
+        m_partialBasis.clear();
+        m_partialRun = false;
+        const int full = science(trigger, GetObject());
+        for (const auto& [output, image] : partial)
+            if (ValuesImage(output) != image) s_keptRunCheck(*this, "partial run: " + output->GetName());
+        if ((full == -1) != (result == -1)) s_keptRunCheck(*this, "partial run: its result");
+        return full;
+    }
     // The check of a kept run: the science runs and must give what the last run left.
     std::vector<std::pair<CAttr*, std::string>> before;
     m_outputs.ForEach([&](const std::string&, CAttr* output) { before.emplace_back(output, ValuesImage(output)); });
-    const int result = science ? science(trigger, GetObject()) : -1;
+    const int result = science(trigger, GetObject());
     for (const auto& [output, image] : before)
         if (ValuesImage(output) != image) s_keptRunCheck(*this, output->GetName());
     // The inputs the run read that the kept one would not have (+) and those it did not read (-).
@@ -248,11 +296,29 @@ int CFn::Calc(CAttr* trigger, int flags) {
         int& depth;
         ~DepthScope() { --depth; }
     } depthScope{m_calcDepth};
+    // The basis of what a run may leave of the last one belongs to that run alone: a run
+    // nested in it starts without one, and the outer one has its own back after it.
+    struct PartialScope {
+        CFn& fn;
+        std::vector<TermVersion> outer;
+        bool outerRun;
+        explicit PartialScope(CFn& of) : fn(of), outer(std::move(of.m_partialBasis)), outerRun(of.m_partialRun) {
+            fn.m_partialBasis.clear();
+            fn.m_partialRun = false;
+        }
+        ~PartialScope() {
+            fn.m_partialBasis = std::move(outer);
+            fn.m_partialRun = outerRun;
+        }
+    } partialScope{*this};
     int result = -1;
     try {
         CurrentFnScope current(engine, this);
         CDeferredChanges changes;
         const int keptInputs = LastRunHolds(trigger, flags) ? m_lastRunInputs : -1;
+        // What the science may leave of the last run is told by that run's inputs.
+        if (keptInputs < 0 && s_partialRuns && !m_nestedRun && LastRunOnRecord(trigger, flags))
+            m_partialBasis.assign(m_lastRun.begin(), m_lastRun.begin() + m_lastRunInputs);
         m_lastRunInputs = -1;  // kept again only when this run ends well
         DropInputs(true);
         m_readVersions.clear();

@@ -86,6 +86,21 @@ public:
     /// Whether a run with the trigger may keep the last run's outputs: the function keeps its
     /// last run, a change caused this one, and every input and output is as that run left them.
     bool LastRunHolds(CAttr* trigger, int flags) const;
+    /// Whether the last run is on record for a run with the trigger and flags to compare its
+    /// inputs with: a change caused the run, and the outputs are as that run left them.
+    bool LastRunOnRecord(CAttr* trigger, int flags) const;
+    /// For the run under way: whether the values at the flat indexes [first, end) of the input
+    /// may differ from those the last run read. True unless the function keeps its last run,
+    /// that run is on record (this run not preliminary, not nested and caused by a change), its
+    /// outputs are as it left them and it read the input.
+    bool InputMovedIn(CAttr* input, int first, int end) const;
+    /// Whether an input of the last run on record, the listed ones apart, may differ from what
+    /// that run read; true without such a run. When false, the run may leave as they are the
+    /// outputs that follow from unmoved values of the listed inputs alone, and whatever the last
+    /// run read and this one does not stays an input.
+    bool InputsMovedBesides(const std::vector<CAttr*>& listed);
+    /// Off, every run computes all it computes (for tests and benchmarks); on by default.
+    static void SetPartialRuns(bool on);
     /// The run under way read one of its own outputs: what it computes depends on what they
     /// held, so it keeps nothing.
     void NoteOwnOutputRead() { m_ownOutputRead = true; }
@@ -112,6 +127,9 @@ private:
     /// The science's result; with keptInputs 0 or more, the last run's with its first
     /// keptInputs terms recorded again as inputs.
     int RunScience(CAttr* trigger, int keptInputs);
+    /// After a run that left part of the last one: each input of the last run that this one
+    /// did not read is an input again.
+    void KeepUnreadInputs();
     /// After a run that may be kept (a full one, or a preliminary one that never asked): its
     /// inputs with their versions when first read, and its outputs'.
     void RecordLastRun(int result);
@@ -143,6 +161,10 @@ private:
     /// m_lastRunInputs is -1 while no run is kept.
     std::vector<TermVersion> m_lastRun;
     int m_lastRunInputs = -1;
+    /// For the run under way: the inputs of the last run on record with their versions then
+    /// (empty without one), and whether the science left anything of that run as it was.
+    std::vector<TermVersion> m_partialBasis;
+    bool m_partialRun = false;
     int m_lastRunResult = 0;
     int m_calcDepth = 0;       ///< runs of this instance under way, nested ones included
     bool m_nestedRun = false;  ///< the outermost run under way had a run of this instance inside

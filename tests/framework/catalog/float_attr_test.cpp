@@ -588,7 +588,9 @@ TEST(FloatStoreKernel, EveryWidthStoresByTheSameRule) {
                 for (int i = 0; i < c.count; ++i) values[i] = c.values(i);
                 const std::vector<double> before = stored;
                 bool changed = false;
-                const int done = FloatStorePlainValues(lanes, stored.data(), values.data(), c.count, noValuePlain, changed);
+                FloatStoreSpan span;
+                const int done =
+                    FloatStorePlainValues(lanes, stored.data(), values.data(), c.count, noValuePlain, changed, &span);
                 auto plain = [&](double v) { return std::isfinite(v) && (noValuePlain || v != kNoValueFloat); };
                 const int firstNotPlain = static_cast<int>(
                     std::find_if(values.begin(), values.end(), [&](double v) { return !plain(v); }) - values.begin());
@@ -601,11 +603,18 @@ TEST(FloatStoreKernel, EveryWidthStoresByTheSameRule) {
                         const bool keep = before[i] == values[i] || (std::isinf(before[i]) && values[i] != kNoValueFloat);
                         if (!keep) expected = values[i];
                         anyChanged |= !keep;
+                        // The span holds every change, within what was stored.
+                        if (!keep) EXPECT_TRUE(span.first <= i && i < span.end) << "span misses " << i;
                     }
                     EXPECT_EQ(std::signbit(stored[i]), std::signbit(expected)) << i;
                     EXPECT_TRUE(stored[i] == expected || (std::isnan(stored[i]) && std::isnan(expected))) << i;
                 }
                 EXPECT_EQ(changed, anyChanged);
+                EXPECT_EQ(span.Any(), anyChanged);
+                if (span.Any()) {
+                    EXPECT_GE(span.first, 0);
+                    EXPECT_LE(span.end, done);
+                }
             }
 }
 
@@ -1024,4 +1033,20 @@ TEST_F(FloatFixture, HiddenDigitsWarning) {
     EXPECT_TRUE(attr->IsValidValue("1.25", 0, 2));
     EXPECT_EQ(warnings(), 2);
     catalog.core.SetDefaultTemplate();
+}
+
+// Changes in a long run are told where they lie, from the first to the last, by every width.
+TEST(FloatStoreKernel, TheSpanRunsFromTheFirstChangeToTheLast) {
+    for (const int lanes : {1, 4, 8}) {
+        SCOPED_TRACE("lanes " + std::to_string(FloatStoreLanes(lanes)));
+        for (const std::vector<int>& changes : {std::vector<int>{61}, {3, 44}, {0, 95}, {17, 18, 23}}) {
+            std::vector<double> stored(100, 1.0), values(100, 1.0);
+            for (int i : changes) values[i] = 2.0;
+            bool changed = false;
+            FloatStoreSpan span;
+            ASSERT_GE(FloatStorePlainValues(lanes, stored.data(), values.data(), 100, true, changed, &span), 96);
+            EXPECT_EQ(span.first, changes.front());
+            EXPECT_EQ(span.end, changes.back() + 1);
+        }
+    }
 }

@@ -21,6 +21,7 @@
 #include "science/slope/day_columns.h"
 #include "science/slope/day_repeats.h"
 #include "science/slope/model_coeffs.h"
+#include "science/slope/moved_segments.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/slope_params.h"
 #include "science/soil/layer_controls.h"
@@ -40,16 +41,25 @@ struct DayInput {
 /// false when the day has no value. A day with an input at the no value has none either. Each
 /// input column is read once and each output column written in one store, where a value that
 /// is not finite becomes the no value, told once. compute depends on the segment and the
-/// inputs alone (d only lets it keep what it formed for the day): a day whose inputs are those
+/// inputs alone (d only lets it keep what it formed for the day), and of the inputs that are
+/// per segment it reads the segment's values of those listed in moved only: a segment none of
+/// whose inputs moved since the last run keeps its outputs, and a day whose inputs are those
 /// of the day a management length before (the later cycles of a rotation under a repeating
 /// climate) takes that day's results. The OR of the stores.
 template <size_t N, class Compute>
 int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
-                 std::initializer_list<SegFrameCellSource> outputs, int segments, Compute compute) {
+                 std::initializer_list<SegFrameCellSource> outputs, int segments, MovedSegments& moved,
+                 Compute compute) {
     std::vector<CAttr*> outs;
-    for (const SegFrameCellSource& output : outputs) outs.push_back(SizedOutput(output.output));
+    bool resized = false;  // an output sized again holds no segment's last values
+    for (const SegFrameCellSource& output : outputs) {
+        CAttr* attr = GetOutputParam(output.output);
+        resized = resized || (attr && attr->GetCount() != attr->GetSize());
+        outs.push_back(SizedOutput(output.output));
+    }
     CAttr* attrs[N];
-    for (size_t k = 0; k < N; ++k) attrs[k] = GetParam(inputs[k].name, frame.slope);
+    for (size_t k = 0; k < N; ++k) moved.Daily(attrs[k] = GetParam(inputs[k].name, frame.slope));
+    moved.PerSegment(frame.segManLayer);  // the repeat period of SegFrameRepeatDays
     const int days = frame.days;
     const size_t m = outs.size();
     std::vector<std::vector<double>> values(m, std::vector<double>(days));
@@ -57,6 +67,7 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
     double in[N];
     int result = 0;
     for (int s = 0; s < segments; ++s) {
+        if (!resized && !moved.Moved(s)) continue;
         ColumnView columns[N];
         std::vector<const double*> column(N);
         for (size_t k = 0; k < N; ++k) {
@@ -141,7 +152,8 @@ int FnSegSimDaySurfCovEff(CAttr*, CSubObj* slope) {
     const int segments = horiz ? horiz->GetCount() : 0;
     if (segments < 1) return 0;
     const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
-    const std::vector<double> steep = SegValues(GetParam("SEG_STEEP", slope), segments, "U_PERCENT_SLOPE");
+    CAttr* steepness = GetParam("SEG_STEEP", slope);
+    const std::vector<double> steep = SegValues(steepness, segments, "U_PERCENT_SLOPE");
     CAttr* soils = GetParam("SEG_SOIL", slope);
     std::vector<SurfCoverSine> sines;
     std::vector<double> soilRatios(segments);
@@ -150,7 +162,11 @@ int FnSegSimDaySurfCovEff(CAttr*, CSubObj* slope) {
         soilRatios[s] = SegSoilRillRatio(soils, s);
     }
     KeptByDay<5, SurfCoverDayTerms> kept(frame.days);
-    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int d, const double* in, double* out) {
+    // The soils are not listed: a pointer's change is known as a whole only, while unlisted they
+    // count as moved only when they differ.
+    MovedSegments moved(segments);
+    moved.PerSegment(horiz).PerSegment(steepness);
+    return SegCoverDays(frame, kInputs, kCells, segments, moved, [&](int s, int d, const double* in, double* out) {
         const double flat = in[0], live = in[1], rock = in[2], lb = in[8];
         if (lengths[s] == kNoValueFloat || steep[s] == kNoValueFloat || soilRatios[s] == kNoValueFloat)
             return false;
@@ -194,7 +210,9 @@ int FnSegSimDaySCCalc(CAttr*, CSubObj* slope) {
     const int segments = horiz ? horiz->GetCount() : 0;
     const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
     KeptByDay<2, double> adjustments(frame.days);
-    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int d, const double* in, double* out) {
+    MovedSegments moved(segments);
+    moved.PerSegment(horiz);
+    return SegCoverDays(frame, kInputs, kCells, segments, moved, [&](int s, int d, const double* in, double* out) {
         if (lengths[s] == kNoValueFloat) return false;
         const double roughness[] = {in[4], in[5]};
         const double e =
@@ -230,7 +248,9 @@ int FnSegSimDayCFactorCalc(CAttr*, CSubObj* slope) {
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
     const int segments = horiz ? horiz->GetCount() : 0;
     const std::vector<double> lengths = SegValues(horiz, segments, kLengthUnit);
-    return SegCoverDays(frame, kInputs, kCells, segments, [&](int s, int, const double* in, double* out) {
+    MovedSegments moved(segments);
+    moved.PerSegment(horiz);
+    return SegCoverDays(frame, kInputs, kCells, segments, moved, [&](int s, int, const double* in, double* out) {
         if (lengths[s] == kNoValueFloat) return false;
         const CoverManagementFactors day =
             CoverManagementFactorsOfDay(in[2], in[0], in[1], in[3], in[4], in[5], in[6], in[7] - lengths[s], in[7]);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/listing.h"
 #include "framework/core/engine.h"
@@ -22,6 +23,7 @@
 #include "tests/science/slope/day_inputs.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -237,6 +239,12 @@ TEST_F(CoverChain, AFrozenSoilClimateFixesTheEffectAndClearsTheRatios) {
 }
 
 TEST_F(CoverChain, ADayWithoutAValueStaysWithoutOneAndEachOutputTellsItOnce) {
+    // The suite's check computes a run that left anything of its last run again in full, which
+    // would tell each message a second time.
+    struct CheckOff {
+        CheckOff() { CFn::SetKeptRunCheck(nullptr); }
+        ~CheckOff() { CFn::SetKeptRunCheck(testenv::KeptRunCheck()); }
+    } checkOff;
     testenv::MessageCapture messages;
     CAttr* rough = SlopeCore::Param(slope, "SEG_SIM_DAY_ROUGHNESS");
     rough->SetFloat(kNoValue, 3, 0, kVariantInterval, nullptr);
@@ -301,11 +309,46 @@ TEST_F(CoverChain, ASteepnessEditRerunsTheCoverFunctionsAndNotTheCoverInputs) {
 /// Two 75 ft segments at 4 % and 9 % on one soil, their cover inputs stored by day and segment.
 struct TwoSegmentCover : testenv::LayeredSlopeTest {
     static double Expon(int d) { return 0.3 + 0.01 * (d % 7); }
+    /// The second segment's cover and roughness equal the first's on even days and differ on odd
+    /// ones (where the final roughness is below the roughness on some days of each).
+    static DayInputs Cover(int d, int s) { return Inputs(d % 2 && s ? d + 3 : d); }
     double At(const char* name, int d, int s) {
         return SlopeCore::Param(slope, name)->GetFloat(d, s, kVariantInterval, nullptr);
     }
+    std::vector<double> Column(const char* name, int s) {
+        std::vector<double> values(days);
+        for (int d = 0; d < days; ++d) values[d] = At(name, d, s);
+        return values;
+    }
+    /// Every daily input of the cover chain that is not a length stored from Cover.
+    void StoreCover() {
+        const struct {
+            const char* name;
+            double DayInputs::*field;
+            const char* unit;
+        } stored[] = {
+            {"SEG_SIM_DAY_FRAC_SURF_COVER", &DayInputs::flat, "U_FRACTION"},
+            {"SEG_SIM_DAY_LIVE_SURF_COVER", &DayInputs::live, "U_FRACTION"},
+            {"SEG_SIM_DAY_ROCK_COVER", &DayInputs::rock, "U_FRACTION"},
+            {"SEG_SIM_DAY_DENSITY", &DayInputs::density, nullptr},
+            {"SEG_SIM_DAY_LIVE_ROOTS_SUM", &DayInputs::liveRoots, nullptr},
+            {"SEG_SIM_DAY_DEAD_ROOTS_SUM", &DayInputs::deadRoots, nullptr},
+            {"SEG_SIM_DAY_RILL_EXP", &DayInputs::rillExp, nullptr},
+            {"SEG_SIM_DAY_SURF_COV_LENGTH_VAL", &DayInputs::lengthVal, nullptr},
+            {"SEG_SIM_DAY_NON_EROD_COVER", &DayInputs::nonErod, "U_FRACTION"},
+            {"SEG_SIM_DAY_ROUGHNESS", &DayInputs::rough, nullptr},
+            {"SEG_SIM_DAY_ROUGHNESS_END", &DayInputs::roughEnd, nullptr},
+            {"SEG_SIM_DAY_PLU", &DayInputs::plu, nullptr},
+            {"SEG_SIM_DAY_SR", &DayInputs::sr, nullptr},
+            {"SEG_SIM_DAY_CC", &DayInputs::cc, nullptr},
+            {"SEG_SIM_DAY_SOIL_MOISTURE", &DayInputs::moisture, nullptr},
+        };
+        for (const auto& input : stored)
+            FillInput(slope, input.name, [&](int d, int s) { return Cover(d, s).*input.field; }, input.unit);
+    }
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Store({75, 75}, {"SEG_SIM_DAY_SURF_COVER_EFF", "SEG_SIM_DAY_SC"}));
+        ASSERT_NO_FATAL_FAILURE(
+            Store({75, 75}, {"SEG_SIM_DAY_SURF_COVER_EFF", "SEG_SIM_DAY_SC", "SEG_SIM_DAY_C_FACTOR"}));
         CSubObj* climate = SlopeCore::Param(slope, "CLIMATE_PTR")->GetObj(0);
         ASSERT_NE(climate, nullptr);
         FillInput(climate, "CHOOSE_FROZEN_EI", [](int, int) { return 0; });
@@ -318,35 +361,14 @@ struct TwoSegmentCover : testenv::LayeredSlopeTest {
 };
 
 TEST_F(TwoSegmentCover, EachSegmentsEffectAndSubfactorAreThoseOfItsOwnCoverOnDaysTheSegmentsShareItOrNot) {
-    // The second segment's cover and roughness equal the first's on even days and differ on odd
-    // ones (where the final roughness is below the roughness on some days of each).
-    const auto cover = [](int d, int s) { return Inputs(d % 2 && s ? d + 3 : d); };
-    const struct {
-        const char* name;
-        double DayInputs::*field;
-        const char* unit;
-    } stored[] = {
-        {"SEG_SIM_DAY_FRAC_SURF_COVER", &DayInputs::flat, "U_FRACTION"},
-        {"SEG_SIM_DAY_LIVE_SURF_COVER", &DayInputs::live, "U_FRACTION"},
-        {"SEG_SIM_DAY_ROCK_COVER", &DayInputs::rock, "U_FRACTION"},
-        {"SEG_SIM_DAY_DENSITY", &DayInputs::density, nullptr},
-        {"SEG_SIM_DAY_LIVE_ROOTS_SUM", &DayInputs::liveRoots, nullptr},
-        {"SEG_SIM_DAY_DEAD_ROOTS_SUM", &DayInputs::deadRoots, nullptr},
-        {"SEG_SIM_DAY_RILL_EXP", &DayInputs::rillExp, nullptr},
-        {"SEG_SIM_DAY_SURF_COV_LENGTH_VAL", &DayInputs::lengthVal, nullptr},
-        {"SEG_SIM_DAY_NON_EROD_COVER", &DayInputs::nonErod, "U_FRACTION"},
-        {"SEG_SIM_DAY_ROUGHNESS", &DayInputs::rough, nullptr},
-        {"SEG_SIM_DAY_ROUGHNESS_END", &DayInputs::roughEnd, nullptr},
-    };
-    for (const auto& input : stored)
-        FillInput(slope, input.name, [&](int d, int s) { return cover(d, s).*input.field; }, input.unit);
+    StoreCover();
     catalog.Run();
     CSubObj* soil = SlopeCore::Param(slope, "SEG_SOIL")->GetObj(0);
     const double soilRatio = soil ? SlopeCore::Value(soil, "SOIL_RILL_RATIO", "U_NONE") : 0;
     for (int s = 0; s < 2; ++s) {
         const double sine = std::sin(std::atan(s ? 0.09 : 0.04));
         for (int d = 0; d < std::min(days, 60); ++d) {
-            const DayInputs in = cover(d, s);
+            const DayInputs in = Cover(d, s);
             const SurfCoverTerms terms(
                 SurfCoverPercent(in.flat, in.live, in.rock), in.density, in.liveRoots + in.deadRoots,
                 in.rillExp, SurfCoverLength(in.flat, in.live, in.rock, in.lengthVal), sine, soilRatio);
@@ -359,6 +381,46 @@ TEST_F(TwoSegmentCover, EachSegmentsEffectAndSubfactorAreThoseOfItsOwnCoverOnDay
                                          day.bottom, day.crit, 75.0 * s, 75.0 * (s + 1));
             EXPECT_EQ(At("SEG_SIM_DAY_SC", d, s), sc.sc) << "segment " << s << " day " << d;
         }
+    }
+}
+
+TEST_F(TwoSegmentCover, AnEditOfOneSegmentsInputsComputesThatSegmentAgainAsAFullRunWould) {
+    // The suite checks each run that leaves a segment's outputs as they were against the same
+    // run in full; here each edit moves one segment's values of one input.
+    StoreCover();
+    catalog.Run();
+    const struct {
+        const char* input;
+        int segment;
+        double factor;
+    } edits[] = {
+        {"SEG_SIM_DAY_FRAC_SURF_COVER", 1, 1.2},  // the effect, and so every function after it
+        {"SEG_SIM_DAY_DENSITY", 0, 1.1},          // the segment that forms the day's shared terms
+        {"SEG_SIM_DAY_ROUGHNESS", 0, 1.3},        // the subfactor's shared roughness adjustment
+        {"SEG_SIM_DAY_SOIL_MOISTURE", 1, 0.9},    // the C factor alone
+        {"SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", 1, 1.1},
+        {"SEG_STEEP", 0, 1.5},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.input);
+        CAttr* input = SlopeCore::Param(slope, edit.input);
+        const bool daily = input->Dims().GetSize(1) > 1;
+        const int rows = daily ? days : 1, other = 1 - edit.segment;
+        const std::vector<double> before[] = {Column("SEG_SIM_DAY_C_FACTOR", 0), Column("SEG_SIM_DAY_C_FACTOR", 1)};
+        const uint64_t version = input->ValueVersion();
+        if (daily) {
+            std::vector<double> column = Column(edit.input, edit.segment);
+            for (int d = 0; d < days; d += 3) column[d] *= edit.factor;
+            dynamic_cast<CFloat&>(*input).SetFloats(column.data(), days, edit.segment, kVariantInterval, nullptr);
+        } else {
+            const double value = input->GetFloat(edit.segment, 0, kVariantInterval, nullptr);
+            input->SetFloat(value * edit.factor, edit.segment, 0, kVariantInterval, nullptr);
+        }
+        AnnounceChange(input);
+        ASSERT_FALSE(input->MovedSince(version, other * rows, (other + 1) * rows)) << "stored by column";
+        catalog.Run();
+        EXPECT_NE(Column("SEG_SIM_DAY_C_FACTOR", edit.segment), before[edit.segment]);
+        EXPECT_EQ(Column("SEG_SIM_DAY_C_FACTOR", other), before[other]);
     }
 }
 

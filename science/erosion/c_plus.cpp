@@ -13,6 +13,7 @@
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/slope/day_columns.h"
 #include "science/slope/day_repeats.h"
+#include "science/slope/moved_segments.h"
 #include "science/slope/profile_geometry.h"
 #include "science/soil/layer_controls.h"
 
@@ -82,9 +83,13 @@ int FnSegSimDayCPlus(CAttr*, CSubObj* slope) {
     CAttr* ridge = GetParam("SEG_SIM_DAY_RIDGE_EFFECT", slope);
     const int days = std::min(std::max(0, GetParamSize("DAY_IN_SIM", slope)), output->Dims().GetSize(0));
     const int segments = std::min(horiz ? horiz->GetCount() : 0, output->Dims().GetSize(1));
+    // A segment's factor follows from its own lengths and days alone.
+    MovedSegments moved(segments);
+    moved.PerSegment(horiz).PerSegment(toBottom).Daily(cover).Daily(contour).Daily(critical).Daily(ridge);
     std::vector<double> values(days);
     int result = 0;
     for (int s = 0; s < segments; ++s) {
+        if (!moved.Moved(s)) continue;
         const double bottom = ErosionSegFloat(toBottom, s, kLengthUnit);
         const double top = bottom - ErosionSegFloat(horiz, s, kLengthUnit);
         const ColumnView c = DayColumnView(cover, s, days, "U_FRACTION");
@@ -119,11 +124,17 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
     CAttr* steep = GetParam("SEG_STEEP", slope);
     CAttr* erosivity = GetParam("SEG_SIM_DAY_EROSIVITY", slope);
     CAttr* curveNumber = GetParam("SEG_SIM_DAY_CN", slope);
+    // A segment's adjustment follows from its own steepness, erosivity and curve numbers (the
+    // lengths give only the count). The net of more than one segment is the no value whatever
+    // they hold; one segment is computed always, for its net.
+    MovedSegments moved(segments);
+    moved.PerSegment(horiz).PerSegment(steep).Daily(erosivity).Daily(curveNumber);
     double weights = 0, weighted = 0;
     // The segments' runoff is often the same on a day: each day's runoff term is kept, with the
     // runoff it is of, for the segments after.
     KeptByDay<1, double> runoffTerms(days);
     for (int s = 0; s < segments; ++s) {
+        if (segments >= 2 && !moved.Moved(s)) continue;
         const double steepness = std::fabs(ErosionSegFloat(steep, s, kPercentSlopeUnit));
         const ColumnView e = DayColumnView(erosivity, s, days, "U_ENGLISH_EROS_STORM");
         const std::vector<double> runoff =

@@ -18,6 +18,7 @@
 #include "science/slope/day_columns.h"
 #include "science/slope/day_repeats.h"
 #include "science/slope/input_segs.h"
+#include "science/slope/moved_segments.h"
 
 namespace {
 
@@ -48,8 +49,10 @@ struct Inputs {
     std::vector<double> horiz;
     std::vector<StormSlope> slopes;
     std::vector<ColumnView> erosivity, erodibility, cover, exponent, discharge, lengthToBottom;
-    /// Each segment's days whose erosivity, erodibility, cover and exponent repeat.
+    /// Each computed segment's days whose erosivity, erodibility, cover and exponent repeat.
     std::vector<RepeatedDays> repeats;
+    /// The segments whose inputs moved since the last run.
+    MovedSegments moved{0};
 };
 
 Inputs ReadInputs(CSubObj* slope) {
@@ -76,34 +79,35 @@ Inputs ReadInputs(CSubObj* slope) {
         {"SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", "U_FT3_P_FT_P_SEC", &Inputs::discharge},
         {"SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "U_FOOT", &Inputs::lengthToBottom},
     };
+    in.moved = MovedSegments(in.segments);
+    in.moved.PerSegment(horiz).PerSegment(steep);
     for (const auto& series : daily) {
         CAttr* attr = GetParam(series.name, slope);
+        in.moved.Daily(attr);
         for (int s = 0; s < in.segments; ++s) (in.*series.series).push_back(DayColumnView(attr, s, in.days, series.unit));
     }
-    for (int s = 0; s < in.segments; ++s)
-        in.repeats.emplace_back(in.days, std::vector<const double*>{in.erosivity[s].data(), in.erodibility[s].data(),
-                                                                     in.cover[s].data(), in.exponent[s].data()});
     const std::string lengthApproach = GetParamStr("SLOPE_LENGTH_APPROACH", slope, 0);
     in.byLength = lengthApproach == kByLength;
     in.byRunoff = lengthApproach == kByRunoff;
     in.sorting = GetParamBool("SLOPE_USE_NEW_SED_SORTING", slope, 0) != 0;
     for (const char* term : {"SLOPE_SIM_HAS_CHANGED", "SEG_ROW_GRADE", "MAN_JULIAN_DAY_FIRST_OP", "SECTION_LENGTH"})
-        GetParam(term, slope);
+        in.moved.Trigger(GetParam(term, slope));
     return in;
 }
 
 /// What a run writes: four rates at day + days x segment, four portions per segment, and the
-/// segments whose portions are done. The walks set the rates of every day of the segments they
-/// reach, NoRatesOfUnwalked those of the others.
+/// segments whose portions are done. The walks set the rates of every day of the computed
+/// segments they reach, NoRatesOfUnwalked those of the others; the segments not computed keep
+/// what the last run wrote.
 struct Results {
     size_t size;
     std::unique_ptr<double[]> rates[4];
     std::vector<double> portions[4];
     std::unique_ptr<double[]> tops;  ///< the erosion length to the top of each eroding day's segment
-    std::vector<bool> portionsDone, walked;
+    std::vector<bool> portionsDone, walked, computed;
     Results(int days, int segments)
         : size(static_cast<size_t>(std::max(days, 0)) * std::max(segments, 0)), tops(new double[size]),
-          portionsDone(segments, false), walked(segments, false) {
+          portionsDone(segments, false), walked(segments, false), computed(segments, false) {
         for (auto& rate : rates) rate.reset(new double[size]);
         for (auto& portion : portions) portion.assign(segments, 0.0);
     }
@@ -123,10 +127,18 @@ bool Erodes(const Inputs& in, int d, int s) {
     return in.erosivity[s][d] > kEps;
 }
 
+/// The days that repeat of each computed segment (none of the others).
+void FindRepeats(Inputs& in, const Results& out) {
+    for (int s = 0; s < in.segments; ++s)
+        in.repeats.emplace_back(out.computed[s] ? in.days : 0,
+                                std::vector<const double*>{in.erosivity[s].data(), in.erodibility[s].data(),
+                                                           in.cover[s].data(), in.exponent[s].data()});
+}
+
 /// The rates of segment s on an eroding day d from the erosion length to its top (those of an
 /// earlier day of the same inputs and top when there is one), and with the switch on the
-/// portions of its first eroding day; the erosion length to its bottom.
-double ErodingStep(const Inputs& in, int d, int s, double top, Results& out) {
+/// portions of its first eroding day.
+void ErodingStep(const Inputs& in, int d, int s, double top, Results& out) {
     const StormSlope& slope = in.slopes[s];
     const double length = in.horiz[s];
     const size_t first = static_cast<size_t>(s) * in.days, at = first + d;
@@ -150,15 +162,22 @@ double ErodingStep(const Inputs& in, int d, int s, double top, Results& out) {
         out.portions[3][s] = plot.rill;
         out.portionsDone[s] = true;
     }
-    return bottom;
 }
 
 /// Segment walk: the top length of each segment from the lengths (or by runoff the discharges)
-/// of the segments that drain into it.
-void SegmentWalk(CSubObj* slope, const Inputs& in, Results& out) {
+/// of the segments that drain into it. A segment is computed when its inputs or those of a
+/// segment that drains into it moved.
+void SegmentWalk(CSubObj* slope, Inputs& in, Results& out) {
     const CInputSegs inputs(slope);
     for (int s = 0; s < in.segments; ++s) {
+        bool computed = in.moved.Moved(s);
+        inputs.ForEachInput(s, [&](int e, double) { computed = computed || in.moved.Moved(e); });
+        out.computed[s] = computed;
+    }
+    FindRepeats(in, out);
+    for (int s = 0; s < in.segments; ++s) {
         out.walked[s] = true;
+        if (!out.computed[s]) continue;
         for (int d = 0; d < in.days; ++d) {
             if (!Erodes(in, d, s)) {
                 out.NoRates(static_cast<size_t>(s) * in.days + d);
@@ -181,19 +200,35 @@ void SegmentWalk(CSubObj* slope, const Inputs& in, Results& out) {
 }
 
 /// Section walk: down each section (a frontslope from its bottom segment up), the running
-/// length of its eroding segments, or by runoff the length that the discharge implies.
-void SectionWalk(CSubObj* slope, const Inputs& in, Results& out) {
+/// length of its eroding segments, or by runoff the length that the discharge implies. A
+/// segment is computed when its inputs or those of a segment above it in a section moved.
+void SectionWalk(CSubObj* slope, Inputs& in, Results& out) {
     CAttr* tops = GetParam("TOP_SEG_IN_SECTION", slope);
     CAttr* bottoms = GetParam("BOTTOM_SEG_IN_SECTION", slope);
     CAttr* fronts = GetParam("FRONTSLOPE_SECTION", slope);
-    const int sections = GetParamSize("NUM_SECTIONS", slope);
-    for (int t = 0; t < sections; ++t) {
+    struct Walk {
+        int first, count, step;
+    };
+    std::vector<Walk> walks;
+    for (int t = 0, sections = GetParamSize("NUM_SECTIONS", slope); t < sections; ++t) {
         const int first = static_cast<int>(At(tops, t, nullptr));
         const int count = std::abs(static_cast<int>(At(bottoms, t, nullptr)) - first) + 1;
-        const int step = fronts && t < fronts->GetCount() && fronts->GetInt(t, 0) == 1 ? -1 : 1;
+        walks.push_back({first, count, fronts && t < fronts->GetCount() && fronts->GetInt(t, 0) == 1 ? -1 : 1});
+    }
+    for (int s = 0; s < in.segments; ++s) out.computed[s] = in.moved.Moved(s);
+    for (const Walk& walk : walks) {
+        bool above = false;
+        for (int k = 0, s = walk.first; k < walk.count; ++k, s += walk.step) {
+            if (s < 0 || s >= in.segments) continue;
+            above = above || in.moved.Moved(s);
+            if (above) out.computed[s] = true;
+        }
+    }
+    FindRepeats(in, out);
+    for (const Walk& walk : walks) {
         for (int d = 0; d < in.days; ++d) {
             double running = 0, inflow = 0;
-            for (int k = 0, s = first; k < count; ++k, s += step) {
+            for (int k = 0, s = walk.first; k < walk.count; ++k, s += walk.step) {
                 if (s < 0 || s >= in.segments) continue;
                 out.walked[s] = true;
                 if (!Erodes(in, d, s)) {
@@ -208,21 +243,22 @@ void SectionWalk(CSubObj* slope, const Inputs& in, Results& out) {
                     top = outflow - inflow > kEps ? in.horiz[s] * inflow / (outflow - inflow) : running;
                     inflow = outflow;
                 }
-                running = ErodingStep(in, d, s, top, out);
+                if (out.computed[s]) ErodingStep(in, d, s, top, out);
+                running = top + in.horiz[s];
             }
         }
     }
 }
 
-/// Writes one output's count values, each value that is not a finite number as the no value.
-int Store(const char* name, double* values, size_t count, const char* unit, bool& notFinite) {
+/// Writes count values into an output's column from firstRow, each value that is not a finite
+/// number as the no value.
+int Store(CAttr* output, double* values, int count, int column, int firstRow, const char* unit, bool& notFinite) {
     for (double* value = values; value != values + count; ++value)
         if (!std::isfinite(*value)) {
             *value = kNoValueFloat;
             notFinite = true;
         }
-    CAttr* output = SizedOutput(name);
-    return output ? WriteValues(output, values, static_cast<int>(count), unit) : 0;
+    return output ? WriteColumnRows(output, values, count, column, firstRow, unit) : 0;
 }
 
 }  // namespace
@@ -269,18 +305,29 @@ int FnSegSimDayDetachmentRateAvg(CAttr*, CSubObj* slope) {
     if (!bySegment && approach != "SLOPE_APPROACH_LINEAR_PIECE_BASED" &&
         approach != "SLOPE_APPROACH_LINEAR_SEGMENT_BASED")
         return 0;
-    const Inputs in = ReadInputs(slope);
+    Inputs in = ReadInputs(slope);
     Results out(in.days, in.segments);
     if (bySegment)
         SegmentWalk(slope, in, out);
     else
         SectionWalk(slope, in, out);
     out.NoRatesOfUnwalked(in.days);
+    CAttr* rates[4];
+    CAttr* portions[4];
+    for (int k = 0; k < 4; ++k) {
+        rates[k] = SizedOutput(kRateOutputs[k]);
+        portions[k] = SizedOutput(kPortionOutputs[k]);
+    }
     bool notFinite = false;
     int result = 0;
-    for (int k = 0; k < 4; ++k) result |= Store(kRateOutputs[k], out.rates[k].get(), out.size, kRateUnit, notFinite);
-    for (int k = 0; k < 4; ++k)
-        result |= Store(kPortionOutputs[k], out.portions[k].data(), out.portions[k].size(), nullptr, notFinite);
+    for (int s = 0; s < in.segments; ++s) {
+        if (!out.computed[s]) continue;
+        for (int k = 0; k < 4; ++k) {
+            double* days = out.rates[k].get() + static_cast<size_t>(s) * in.days;
+            result |= Store(rates[k], days, in.days, s, 0, kRateUnit, notFinite);
+            result |= Store(portions[k], &out.portions[k][s], 1, 0, s, nullptr, notFinite);
+        }
+    }
     if (notFinite)
         AppMessageBox("MB_DESIGN_STORM_DETACH_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr,
                       MSG_ONCE_PER_ARGS, 0);

@@ -22,6 +22,7 @@
 #include "science/slope/flow_paths.h"
 #include "science/slope/input_segs.h"
 #include "science/slope/model_coeffs.h"
+#include "science/slope/moved_segments.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/slope_params.h"
 #include "science/slope/topo_factor.h"
@@ -341,7 +342,11 @@ int FnSegSimDaySlopeLengthExpon(CAttr*, CSubObj* slope) {
     CAttr* rill = GetParam("SEG_SIM_DAY_RILL_EXP", slope);
     CAttr* cover = GetParam("SEG_SIM_DAY_FRAC_SURF_COVER", slope);
     ErosionFiniteGuard guard(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON");
+    // A segment's exponents follow from its own soil, steepness and days alone.
+    MovedSegments moved(segments);
+    moved.PerSegment(soils).PerSegment(steep).Daily(landUse).Daily(rill).Daily(cover);
     for (int n = 0; n < segments; ++n) {
+        if (!moved.Moved(n)) continue;
         const double ratio = SegSoilRillRatio(soils, n);
         const double term = RillInterrillSteepnessTerm(std::fabs(ErosionSegFloat(steep, n, kPercentSlopeUnit)));
         const ColumnView p = DayColumnView(landUse, n, days, "U_FRACTION");

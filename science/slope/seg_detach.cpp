@@ -22,6 +22,7 @@
 #include "science/simulation/sim_cells.h"
 #include "science/slope/day_columns.h"
 #include "science/slope/day_repeats.h"
+#include "science/slope/moved_segments.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/seg_day_helpers.h"
 #include "science/slope/seg_state.h"
@@ -167,10 +168,16 @@ int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
     CAttr* tile = GetParam("SEG_TILE_DRAIN_DETACH_ADJUST", slope);
     CAttr* factors[kFactorCount];
     for (int f = 0; f < kFactorCount; ++f) factors[f] = GetParam(kDayFactors[f].name, slope);
+    // A segment's detachment follows from its own factors and values alone.
+    MovedSegments moved(segments);
+    for (CAttr* factor : factors) moved.Daily(factor);
+    for (CAttr* own : {horiz, toBottom, steep, tile}) moved.PerSegment(own);
+    auto* floats = dynamic_cast<CFloat*>(rate);
     int result = 0;
-    std::vector<double> rates(segments, kNoValueFloat), out(days);
+    std::vector<double> out(days);
     ColumnView columns[kFactorCount];
     for (int s = 0; s < segments; ++s) {
+        if (!moved.Moved(s)) continue;
         DetachDay day;
         day.horiz = At(horiz, s, kLengthUnit);
         day.lengthToBottom = At(toBottom, s, kLengthUnit);
@@ -196,9 +203,8 @@ int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
         for (int i = 0; i < days; ++i)
             if (out[i] != kNoValueFloat) sum += out[i];
         result |= WriteDayColumn(detach, out, s, kDayUnit);
-        if (days > 0) rates[s] = sum * kYearDays / days;
+        const double segmentRate = days > 0 ? sum * kYearDays / days : kNoValueFloat;
+        if (floats) result |= floats->SetFloats(&segmentRate, 1, 0, kVariantInterval, kRateUnit, s) > 0;
     }
-    if (auto* floats = dynamic_cast<CFloat*>(rate))
-        result |= floats->SetFloats(rates.data(), segments, 0, kVariantInterval, kRateUnit) > 0;
     return result;
 }

@@ -2,7 +2,8 @@
 // averaged above its critical position, the ponding adjustment of a steepness and a runoff
 // depth; through the engine the C-plus of two segments by the day's critical position, the
 // ponding adjustment of the 10-year storm with its erosivity-weighted net, the frozen-soil
-// climate and the switch that turn it off, a profile without erosivity and one of two segments;
+// climate and the switch that turn it off, a profile without erosivity and one of two segments,
+// reruns after an edit of one segment's input;
 // and the whole chain of daily factors on 150 ft at 6 % with stored cover series, recomputed
 // after an edit of the steepness.
 #include "science/erosion/c_plus.h"
@@ -109,6 +110,14 @@ TEST_F(CPlusEngine, EachDayAveragesTheContouringFactorOverTheSegmentAboveItsCrit
         EXPECT_NEAR(DayValues(slope, "SEG_SIM_DAY_C_PLUS", 1, "U_FRACTION")[row.day], re * c * row.second, 1e-12)
             << row.day;
     }
+    // An edit of the second segment's ridge effect: its factors follow, the first keeps its own.
+    const std::vector<double> first = DayValues(slope, "SEG_SIM_DAY_C_PLUS", 0, "U_FRACTION");
+    FillInput(slope, "SEG_SIM_DAY_RIDGE_EFFECT", [=](int, int s) { return s ? 2 * re : re; });
+    catalog.Run();
+    EXPECT_EQ(DayValues(slope, "SEG_SIM_DAY_C_PLUS", 0, "U_FRACTION"), first);
+    for (const auto& row : rows)
+        EXPECT_NEAR(DayValues(slope, "SEG_SIM_DAY_C_PLUS", 1, "U_FRACTION")[row.day], 2 * re * c * row.second, 1e-12)
+            << row.day;
 }
 
 /// A profile of the test's segments whose climate's 10-year storm has erosivity 100, erosive on
@@ -206,10 +215,14 @@ TEST_F(PondingEngine, TwoSegmentsHaveNoNetAndFlatGroundPondsFully) {
 TEST_F(PondingEngine, EachSegmentPondsByItsOwnRunoffOnDaysTheSegmentsShareItOrNot) {
     Profile({75, 75});
     ASSERT_FALSE(HasFatalFailure());
-    // Curve number 80 every fourth day, but 70 on every eighth day of the second segment.
+    Steepness(0.25);
+    const std::vector<double> first = Day(0);
+    // Curve number 80 every fourth day, but 70 on every eighth day of the second segment: the
+    // rerun computes the second segment again and leaves the first.
     const auto cn = [](int d, int s) { return d % 4 ? 0.0 : s && d % 8 == 0 ? 70.0 : 80.0; };
     FillInput(slope, "SEG_SIM_DAY_CN", cn);
-    Steepness(0.25);
+    catalog.Run();
+    EXPECT_EQ(Day(0), first);
     ASSERT_NE(StormRunoff(70), StormRunoff(80));
     for (int s = 0; s < 2; ++s) {
         const std::vector<double> day = Day(s);

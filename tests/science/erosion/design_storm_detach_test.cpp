@@ -3,7 +3,8 @@
 // segments of one section against the published equal-segment relation, the zeros of a day
 // without erosivity, a segment without erosivity that does not lengthen its section, the top
 // length by runoff and its fall-back to the lengths, the portions of the first eroding day (0
-// with the switch off), and the segment walk through the input segments.
+// with the switch off), and the segment walk through the input segments; the rerun after an
+// edit of one segment's discharge by either walk.
 #include "science/erosion/design_storm_detach.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,49 @@ TEST_F(StormDetach, TheSegmentWalkTakesItsTopFromTheSegmentsThatDrainIntoIt) {
     // An outflow below the inflow falls back to the lengths.
     Fill("SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", [](int, int s) { return s == 2 ? 0.01 : 0.02; }, "U_FT3_P_FT_P_SEC");
     EXPECT_NEAR(Average(0, 2), AverageFrom(175), 1e-9);
+}
+
+/// Three segments of 50 ft on the profile's own daily inputs but erosivity, discharge and
+/// erosion length, which are held; the last segment is drained into by the others.
+struct StormDetachRerun : testenv::LayeredSlopeTest {
+    void SetUp() override {
+        Store({50, 50, 50}, {"SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "SEG_DETACH_INTERRILL_PORTION"});
+        ASSERT_FALSE(HasFatalFailure());
+        // For the segment walk: the second segment takes the first, the last both.
+        FillInput(slope, "SEG_INPUT_SEG_NUM", [](int s, int j) { return s == 1 && j == 0 ? 0 : s == 2 && j < 2 ? j : -1; });
+        FillInput(slope, "SEG_INPUT_SEG_PORTION", [](int, int) { return 1.0; }, "U_FRACTION");
+        testenv::HoldInput(slope, "SEG_SIM_DAY_EROSIVITY", [](int, int) { return 1.0; });
+        testenv::HoldInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int s) { return 50.0 * (s + 1); },
+                           "U_FOOT");
+    }
+    /// The discharges 0.01, 0.02 and 0.05 ft3/ft/s, the second's on the first day the one given.
+    void Discharge(double second) {
+        testenv::HoldInput(
+            slope, "SEG_SIM_DAY_DESIGN_STORM_DISCHARGE",
+            [=](int d, int s) { return s == 1 ? (d == 0 ? second : 0.02) : s == 2 ? 0.05 : 0.01; },
+            "U_FT3_P_FT_P_SEC");
+        catalog.Run();
+    }
+    std::vector<double> Average(int segment) {
+        return testenv::DayValues(slope, "SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", segment, "U_POUND_P_FT");
+    }
+};
+
+TEST_F(StormDetachRerun, AnEditOfOneSegmentsDischargeChangesItAndTheSegmentsBelowIt) {
+    for (const char* approach : {"SLOPE_APPROACH_LINEAR_PIECE_BASED", "SLOPE_APPROACH_BY_SEGMENT"}) {
+        SlopeCore::Param(slope, "SLOPE_APPROACH")->DoCmdSetStr(approach, 0, 0, kVariantInterval, nullptr);
+        Discharge(0.02);
+        const std::vector<double> first = Average(0), last = Average(2);
+        ASSERT_GT(last[0], 0) << approach;
+        // More runoff from the middle segment on the first day: the last one starts elsewhere on
+        // that day alone, the first keeps its rates.
+        Discharge(0.025);
+        EXPECT_EQ(Average(0), first) << approach;
+        const std::vector<double> after = Average(2);
+        EXPECT_NE(after[0], last[0]) << approach;
+        EXPECT_EQ(std::vector<double>(after.begin() + 1, after.end()), std::vector<double>(last.begin() + 1, last.end()))
+            << approach;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // of one without length; through the engine on stored daily inputs: the published shares of
 // three equal segments with the slope's length-weighted LS, a frontslope section walked down in
 // index with a section beyond the segments, the network of input segments by runoff and by
-// length, and the exponent of a segment without a soil and of a frozen-soil climate.
+// length, and the exponent of a segment without a soil, of a frozen-soil climate and after an
+// edit of one segment's cover.
 #include "science/erosion/ls_factor.h"
 
 #include <gtest/gtest.h>
@@ -300,16 +301,27 @@ TEST_F(LengthExponent, EachDayTakesTheSoilsRatioTheCoverAndTheRillExponent) {
     const double r = Ratio();
     ASSERT_GT(r, 0);
     const double sine = Sine(6), term = (sine / 0.0896377) / (3 * std::pow(sine, 0.8) + 0.564374);
-    for (int d : {0, 1, 2, 5, 6, 13}) {
-        const double b = 0.05 + 0.01 * std::min(1.0, 6.024744486282947e-6 * (d % 2 ? 90000 : 0) * 0.55);
-        const double g = d % 3 * 25 * (0.4 + 0.6 * (b - 0.05) / 0.01);
-        const double left = r * (0.45 + 1.55 * 0.64) * std::exp(-b * g) / std::exp(-0.025 * g);
-        EXPECT_NEAR(DayValues(slope, "SEG_SIM_DAY_RILL_EXP", 1, "U_NONE")[d], b, 1e-12) << d;
-        EXPECT_NEAR(DayValues(slope, "SEG_SIM_DAY_BETA_LEFT_SIDE", 1, "U_NONE")[d], left, 1e-12) << d;
-        EXPECT_NEAR(DayValues(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", 1, "U_FRACTION")[d],
-                    term * left / (1 + term * left), 1e-12)
-            << d;
-    }
+    // The days of a segment against the relations, its cover percent by day.
+    auto expectDays = [&](int segment, double (*coverPercent)(int)) {
+        for (int d : {0, 1, 2, 5, 6, 13}) {
+            const double b = 0.05 + 0.01 * std::min(1.0, 6.024744486282947e-6 * (d % 2 ? 90000 : 0) * 0.55);
+            const double g = coverPercent(d) * (0.4 + 0.6 * (b - 0.05) / 0.01);
+            const double left = r * (0.45 + 1.55 * 0.64) * std::exp(-b * g) / std::exp(-0.025 * g);
+            EXPECT_NEAR(DayValues(slope, "SEG_SIM_DAY_RILL_EXP", segment, "U_NONE")[d], b, 1e-12) << d;
+            EXPECT_NEAR(DayValues(slope, "SEG_SIM_DAY_BETA_LEFT_SIDE", segment, "U_NONE")[d], left, 1e-12) << d;
+            EXPECT_NEAR(DayValues(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", segment, "U_FRACTION")[d],
+                        term * left / (1 + term * left), 1e-12)
+                << d;
+        }
+    };
+    expectDays(1, [](int d) { return d % 3 * 25.0; });
+
+    // An edit of the second segment's cover: its exponents follow, the first keeps its own.
+    const std::vector<double> first = DayValues(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", 0, "U_FRACTION");
+    FillInput(slope, "SEG_SIM_DAY_FRAC_SURF_COVER", [](int d, int s) { return s ? 0.6 : d % 3 * 0.25; }, "U_FRACTION");
+    catalog.Run();
+    EXPECT_EQ(DayValues(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", 0, "U_FRACTION"), first);
+    expectDays(1, [](int) { return 60.0; });
 
     // A segment without a soil has no rill-to-interrill term.
     CAttr* soils = SlopeCore::Param(slope, "SEG_SOIL");

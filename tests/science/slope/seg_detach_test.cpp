@@ -1,6 +1,7 @@
 // The daily detachment of a slope's segments: the whole-segment and split forms of a day, the
-// annual rate with no-value days and without days, and the engine filling every day and
-// segment from the daily factors of a fallow year, with the soil loss that follows from it.
+// annual rate with no-value days and without days, the engine filling every day and segment
+// from the daily factors of a fallow year, with the soil loss that follows from it, and the
+// rerun after an edit of one segment's factor.
 #include "science/slope/seg_detach.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "framework/catalog/attr.h"
 #include "science/management/operation.h"
 #include "science/slope/topo_factor.h"
+#include "tests/science/erosion/erosion_days.h"
+#include "tests/science/slope/day_inputs.h"
 #include "tests/science/slope/slope_core.h"
 
 namespace {
@@ -191,6 +194,57 @@ TEST_F(Detach, AFallowYearDetachesKTimesEITimesLSTimesCAndTheSoilLossAveragesIt)
     catalog.Run();
     EXPECT_EQ(Column("SEG_SIM_DAY_DETACH", "U_TON_P_AC"), std::vector<double>(days, 0.0));
     EXPECT_EQ(SlopeCore::Value(slope, "SEG_DETACH_RATE", "U_TON_P_AC_YR"), 0);
+}
+
+/// Segments of 50 and 100 ft whose daily factors are stored: the whole-segment form on every day.
+struct TwoSegmentDetach : testenv::LayeredSlopeTest {
+    void SetUp() override {
+        Store({50, 100}, {"SEG_SIM_DAY_DETACH", "SEG_DETACH_RATE"});
+        ASSERT_FALSE(HasFatalFailure());
+        const struct {
+            const char* name;
+            double value;
+            const char* unit;
+        } factors[] = {
+            {"SEG_SIM_DAY_EROSIVITY", 0.3, "U_ENGLISH_EROS_STORM"}, {"SEG_SIM_DAY_PONDING_ADJUSTMENT", 1, nullptr},
+            {"SEG_SIM_DAY_C_FACTOR_TOP", 0.2, "U_FRACTION"},        {"SEG_SIM_DAY_C_FACTOR_BOTTOM", 0.25, "U_FRACTION"},
+            {"SEG_SIM_DAY_C_FACTOR_CRIT", 0.22, "U_FRACTION"},      {"SEG_SIM_DAY_CONTOUR_FACTOR", 1, nullptr},
+            {"SEG_SIM_DAY_RIDGE_EFFECT", 1, nullptr},               {"SEG_SIM_DAY_CRITICAL_LENGTH", 1000, "U_FOOT"},
+            {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", 0.5, nullptr},       {"SEG_SIM_DAY_LS_TOP_VAL", 1.2, nullptr},
+            {"SEG_SIM_DAY_LS_BOTTOM_VAL", 1.5, nullptr},
+        };
+        for (const auto& f : factors) testenv::HoldInput(slope, f.name, [&](int, int) { return f.value; }, f.unit);
+        testenv::HoldInput(slope, "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int s) { return s ? 150 : 50; },
+                           "U_FOOT");
+        Erodibility(0.3);
+        testenv::FillInput(slope, "SEG_LENGTH_TO_BOTTOM", [](int s, int) { return s ? 150 : 50; }, "U_FOOT");
+        testenv::FillInput(slope, "SEG_TILE_DRAIN_DETACH_ADJUST", [](int, int) { return 1; }, "U_FRACTION");
+        catalog.Run();
+    }
+    void Erodibility(double second) {
+        testenv::HoldInput(slope, "SEG_SIM_DAY_ERODIBILITY", [=](int, int s) { return s ? second : 0.3; },
+                           "U_ENGLISH_EROD");
+    }
+    std::vector<double> Detach(int segment) {
+        return testenv::DayValues(slope, "SEG_SIM_DAY_DETACH", segment, "U_TON_P_AC");
+    }
+    double Rate(int segment) {
+        return SlopeCore::Param(slope, "SEG_DETACH_RATE")->GetFloat(segment, 0, kVariantInterval, "U_TON_P_AC_YR");
+    }
+};
+
+TEST_F(TwoSegmentDetach, AnEditOfOneSegmentsErodibilityScalesItsDetachmentAndLeavesTheOthers) {
+    const std::vector<double> first = Detach(0), second = Detach(1);
+    const double firstRate = Rate(0), secondRate = Rate(1);
+    ASSERT_GT(second[0], 0);
+    Erodibility(0.6);
+    catalog.Run();
+    EXPECT_EQ(Detach(0), first);
+    EXPECT_EQ(Rate(0), firstRate);
+    std::vector<double> doubled;
+    for (double value : second) doubled.push_back(2 * value);
+    testenv::ExpectNear(Detach(1), doubled, "the second segment", 1e-12);
+    EXPECT_NEAR(Rate(1), 2 * secondRate, 1e-9);
 }
 
 }  // namespace

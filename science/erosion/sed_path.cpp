@@ -131,22 +131,40 @@ void CSedClassOutputs::CopyColumns(int from, int to, int count) {
     }
 }
 
-void CSedClassOutputs::Store(CSubObj* owner, bool always) {
+void CSedClassOutputs::Store(CSubObj* owner, bool always) { StoreSpans(owner, always, {}); }
+
+void CSedClassOutputs::StoreSpans(CSubObj* owner, bool always, const std::vector<Span>& spans) {
     if (!m_kept && !always) return;
     bool notFinite = false;
     for (int k = 0; k < kOutputCount; ++k) {
         Buffer& buffer = m_buffers[k];
         if (!buffer.output || !buffer.values) continue;
         const size_t size = static_cast<size_t>(buffer.rows) * buffer.columns;
-        for (int column = 0; column < buffer.columns; ++column)
-            if (!buffer.columnKept[column]) Column(buffer, column, false);
         // A plain factor converts here, as the values are kept; any other conversion is the store's.
         const double factor = buffer.output->GetListing() ? CatalogFactor(buffer.output->GetListing(), kClassUnits[k]) : 0;
-        double* values = buffer.values.get();
-        notFinite = ReplaceNonFinite(values, static_cast<int>(size)) || notFinite;
-        if (factor > 0 && factor != 1)
-            for (size_t i = 0; i < size; ++i) values[i] = values[i] != kNoValueFloat ? values[i] * factor : values[i];
-        buffer.output->SetFloats(values, static_cast<int>(size), 0, kVariantInterval, factor > 0 ? nullptr : kClassUnits[k]);
+        const char* unit = factor > 0 ? nullptr : kClassUnits[k];
+        auto convert = [&](double* values, size_t count) {
+            notFinite = ReplaceNonFinite(values, static_cast<int>(count)) || notFinite;
+            if (factor > 0 && factor != 1)
+                for (size_t i = 0; i < count; ++i) values[i] = values[i] != kNoValueFloat ? values[i] * factor : values[i];
+        };
+        if (spans.empty()) {
+            for (int column = 0; column < buffer.columns; ++column)
+                if (!buffer.columnKept[column]) Column(buffer, column, false);
+            convert(buffer.values.get(), size);
+            buffer.output->SetFloats(buffer.values.get(), static_cast<int>(size), 0, kVariantInterval, unit);
+            continue;
+        }
+        for (const Span& span : spans) {
+            const int first = std::max(span.first, 0), end = std::min(span.end, buffer.columns);
+            for (int column = first; column < end; ++column)
+                if (!buffer.columnKept[column]) Column(buffer, column, false);
+            for (int row = 0; row < buffer.rows && first < end; ++row) {
+                double* values = buffer.values.get() + static_cast<size_t>(row) * buffer.columns + first;
+                convert(values, end - first);
+                buffer.output->SetFloats(values, end - first, row, kVariantInterval, unit, first);
+            }
+        }
     }
     if (notFinite) {
         const std::string name = owner ? CSubObj::GetFilename(owner) : std::string();

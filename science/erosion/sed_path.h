@@ -48,6 +48,13 @@ public:
     /// finite as no value, reported once for the owner. Without always, only when a value was
     /// kept since Bind, so that an addition of nothing leaves the outputs as they were.
     void Store(CSubObj* owner, bool always);
+    /// A run of columns [first, end).
+    struct Span {
+        int first = 0, end = 0;
+    };
+    /// Store for the columns of the spans alone (in increasing order, apart): the others are
+    /// left as stored.
+    void StoreSpans(CSubObj* owner, bool always, const std::vector<Span>& spans);
 
 private:
     /// The values are made without zeroing: a column is 0 from the first value kept in it on

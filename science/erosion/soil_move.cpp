@@ -1,6 +1,8 @@
 // The daily soil movement of a profile: inputs read once as whole columns, the path state filled
 // segment by segment for the sediment path solver, the day's results kept in buffers that later
-// segments of the same day read back, and every output stored at the end in one write.
+// segments of the same day read back, and every output stored at the end in one write. After an
+// edit the section walk computes each section from its first segment whose inputs moved, taking
+// the walk's state there up from what the last run stored above it.
 #include "science/erosion/soil_move.h"
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "science/slope/day_repeats.h"
 #include "science/slope/input_segs.h"
 #include "science/slope/model_coeffs.h"
+#include "science/slope/moved_segments.h"
 #include "science/slope/particles.h"
 #include "science/slope/seg_day_helpers.h"
 #include "science/slope/seg_state.h"
@@ -196,6 +199,18 @@ struct Run {
     size_t slotSize = 0;
     std::vector<char> flatWritten;
     std::vector<std::string> text;           ///< at d + s x days
+
+    /// By segment, whether the run computes it; the others keep the results of the last run,
+    /// which the walk takes up again below them (all computed unless the run is partial).
+    std::vector<char> computed;
+    bool partial = false;
+    /// What the walk takes up from the last run: by day output, the stored columns of the
+    /// segments; by slot, the stored composition at each flat index.
+    std::vector<ColumnView> storedDay[kDayOutCount];
+    std::vector<ColumnView> storedFraction;
+    /// A stored value the walk would take up is the no value (a value that was not finite):
+    /// the run must be made in full.
+    bool restartFailed = false;
 
     /// A day without a value moves nothing: the no value reads as 0.
     double In(Series k, int d, int s) const {
@@ -554,8 +569,35 @@ std::vector<Section> ReadSections(CSubObj* slope) {
     return sections;
 }
 
+/// The walk's state after segment s on day d as the last run left it: the composition of the
+/// load and, when above is given (s the segment before in the section), the load leaving s and
+/// what adds up above the next segment.
+void TakeUpKept(Run& run, CSegStuff& state, int d, int s, Above* above) {
+    auto stored = [&](DayOut k) {
+        const double value = run.storedDay[k][s][d];
+        if (value == kNoValueFloat) run.restartFailed = true;
+        return value;
+    };
+    if (above) {
+        state.loadIn = stored(kStormLoad);
+        *above = {stored(kSedLoad), stored(kDegradLoad), stored(kProduction)};
+    }
+    const size_t flat = static_cast<size_t>(d) + static_cast<size_t>(s) * run.days;
+    if (flat >= static_cast<size_t>(run.flats) || static_cast<int>(run.storedFraction.size()) < run.slots) {
+        run.restartFailed = true;
+        return;
+    }
+    double* fraction = state.slotFraction.GetData();
+    for (int j = 0; j < run.slots; ++j) {
+        fraction[j] = run.storedFraction[j][flat];
+        if (fraction[j] == kNoValueFloat) run.restartFailed = true;
+    }
+}
+
 /// One day of the section walk: each section with erosivity that day, from its first segment.
 void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveErosivity, CSegStuff& state, int d) {
+    // The last segment walked when it was not computed: its stored composition is the load's.
+    int kept = -1;
     for (int t = 0; t < static_cast<int>(sections.size()); ++t) {
         const Section& section = sections[t];
         if (!haveErosivity || haveErosivity->GetInt(d, t) == 0) continue;  // the buffers hold 0
@@ -577,12 +619,19 @@ void SectionWalkDay(Run& run, const std::vector<Section>& sections, CAttr* haveE
                 state.addedStripWidth = run.In(kStripWidth, d, s);
                 state.wedgeMass = run.In(kWedgeMass, d, s);
             }
+            // A segment not computed still hands on its discharge and its slots' velocities.
             FillSegment(run, state, d, s, length, s == section.first);
-            state.subSegText.clear();
-            SolveSegment(state, s, section.first, length);
-            run.text[static_cast<size_t>(d) + static_cast<size_t>(s) * run.days] = state.subSegText;
-            StoreSegment(run, state, d, s, length, above, false);
-            above = {run.Out(kSedLoad, d, s), run.Out(kDegradLoad, d, s), run.Out(kProduction, d, s)};
+            if (!run.computed[s]) {
+                kept = s;
+            } else {
+                if (kept >= 0) TakeUpKept(run, state, d, kept, kept == previous ? &above : nullptr);
+                kept = -1;
+                state.subSegText.clear();
+                SolveSegment(state, s, section.first, length);
+                run.text[static_cast<size_t>(d) + static_cast<size_t>(s) * run.days] = state.subSegText;
+                StoreSegment(run, state, d, s, length, above, false);
+                above = {run.Out(kSedLoad, d, s), run.Out(kDegradLoad, d, s), run.Out(kProduction, d, s)};
+            }
             state.top = state.bottom;
             state.dischargeTop = state.dischargeBottom;
             state.transportTop = state.transportBottom;
@@ -619,6 +668,7 @@ RepeatedDays RepeatedWalkDays(const Run& run, const CSegStuff& state, CAttr* hav
 /// class outputs, and the marks of what was written.
 void CopyDays(Run& run, CSegStuff& state, int first, int count, int period) {
     for (int s = 0; s < run.segments; ++s) {
+        if (!run.computed[s]) continue;
         const size_t to = static_cast<size_t>(s) * run.days + first, from = to - period;
         // A cell not written is left to ZeroUnwritten at both days.
         std::copy_n(&run.cellWritten[from], count, &run.cellWritten[to]);
@@ -648,6 +698,40 @@ int StoreBuffer(CAttr* output, double* values, size_t count, const char* unit, b
     return WriteValues(output, values, static_cast<int>(count), unit);
 }
 
+using Spans = std::vector<CSedClassOutputs::Span>;
+
+/// The flat (day, segment) indexes of the segments the run computed, a run of adjoining
+/// segments a span.
+Spans ComputedSpans(const Run& run) {
+    Spans spans;
+    for (int s = 0; s < run.segments; ++s) {
+        if (!run.computed[s]) continue;
+        const int first = s * run.days, end = first + run.days;
+        if (!spans.empty() && spans.back().end == first)
+            spans.back().end = end;
+        else
+            spans.push_back({first, end});
+    }
+    return spans;
+}
+
+/// StoreBuffer for the flat indexes of the spans alone, values at them in columns of columnLength
+/// from the column on: a column's part of a span at a time.
+int StoreSpans(CAttr* output, double* values, int column, int columnLength, const Spans& spans, const char* unit,
+               bool& notFinite) {
+    if (!output || columnLength <= 0) return 0;
+    int result = 0;
+    for (const CSedClassOutputs::Span& span : spans)
+        for (int first = span.first; first < span.end;) {
+            const int c = first / columnLength;
+            const int end = std::min(span.end, (c + 1) * columnLength);
+            notFinite = ReplaceNonFinite(values + first, end - first) || notFinite;
+            result |= WriteColumnRows(output, values + first, end - first, column + c, first % columnLength, unit);
+            first = end;
+        }
+    return result;
+}
+
 /// The outputs that a walk leaves or that the segment walk reads back at segments it may not
 /// have reached: made zeroed. The section walk reads back only the segment it just wrote.
 bool ZeroedDayOut(int k, bool segmentWalk) {
@@ -675,17 +759,22 @@ void ZeroUnwritten(const std::vector<char>& written, const std::vector<double*>&
     }
 }
 
-int StoreTexts(CAttr* output, const std::vector<std::string>& texts, int days) {
+/// The texts of the segments the run computed (every segment beyond those walked too).
+int StoreTexts(CAttr* output, const Run& run) {
+    const std::vector<std::string>& texts = run.text;
+    const int days = run.days;
     if (!output || days <= 0) return 0;
     int result = 0;
     const int rows = std::min(output->Dims().GetSize(1), static_cast<int>(texts.size()) / days);
     const int stride = output->Dims().GetSize(0), cols = std::min(stride, days);
-    for (int s = 0; s < rows; ++s)
+    for (int s = 0; s < rows; ++s) {
+        if (s < run.segments && !run.computed[s]) continue;
         for (int d = 0; d < cols; ++d) {
             const std::string& text = texts[static_cast<size_t>(d) + static_cast<size_t>(s) * days];
             if (output->GetStr(d + s * stride) != text)  // the flat index of (d, s)
                 result |= output->SetStr(text.c_str(), d, s, kVariantInterval, nullptr);
         }
+    }
     return result;
 }
 
@@ -748,8 +837,46 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
     }
 }
 
-int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
-    if (!slope) return -1;
+namespace {
+
+/// Which segments a run after an edit computes: in each section the segments from the first
+/// whose inputs moved on down, the others keeping what the last run left, from which the walk
+/// takes up its state below them (TakeUpKept). Only the section walk by segment takes its state
+/// up so; a segment in two sections, or outputs the walk cannot take up, make every segment
+/// computed.
+void DecideComputed(CSubObj* slope, Run& run, const std::vector<Section>& sections, CAttr* const* dayOuts,
+                    CAttr* fractionOut) {
+    MovedSegments moved(run.segments);
+    for (const OutSpec& series : kSeries) moved.Daily(GetParam(series.name, slope));
+    moved.PerSegment(GetParam("SEG_HORIZ", slope)).PerSegment(GetParam("SEG_STEEP", slope));
+    if (moved.All()) return;
+    std::vector<char> walked(run.segments, 0), computed(run.segments, 0);
+    for (const Section& section : sections) {
+        bool below = false;
+        for (int k = 0, s = section.first; k < section.count; ++k, s += section.step) {
+            if (s < 0 || s >= run.segments) break;
+            if (walked[s]) return;
+            walked[s] = 1;
+            below = below || moved.Moved(s);
+            computed[s] = below;
+        }
+    }
+    for (DayOut k : {kStormLoad, kSedLoad, kDegradLoad, kProduction}) {
+        CAttr* out = dayOuts[k];
+        if (!out || out->Dims().GetSize(0) < run.days || out->Dims().GetSize(1) < run.segments) return;
+        for (int s = 0; s < run.segments; ++s) run.storedDay[k].push_back(DayColumnView(out, s, run.days, kLoadUnit));
+    }
+    if (fractionOut && fractionOut->Dims().GetSize(1) >= run.slots)
+        for (int j = 0; j < run.slots; ++j)
+            run.storedFraction.push_back(ColumnRowsView(fractionOut, j, 0, run.flats, "U_FRACTION"));
+    run.computed = std::move(computed);
+    run.partial = true;
+}
+
+/// The soil movement; with mayKeep only the segments whose results may have moved since the
+/// last run are computed, unless the walk could not take up its state (restartFailed), when
+/// nothing is stored.
+int MoveSoil(CSubObj* slope, bool mayKeep, bool& restartFailed) {
     CAttr* dayOuts[kDayOutCount];
     for (int k = 0; k < kDayOutCount; ++k) dayOuts[k] = SizedOutput(kDayOuts[k].name);
     CAttr* textOut = SizedOutput(kTextOut);
@@ -792,6 +919,16 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
         sections = ReadSections(slope);
         haveErosivity = GetParam("SECTION_SIM_DAY_HAVE_EROSIVITY", slope);
     }
+    run.computed.assign(run.segments, 1);
+    if (mayKeep && bySection && !run.byBin) DecideComputed(slope, run, sections, dayOuts, slotOuts[kFraction]);
+    // The segments not computed count as written: their buffers are never stored.
+    for (int s = 0; s < run.segments; ++s) {
+        if (run.computed[s]) continue;
+        const size_t first = static_cast<size_t>(s) * run.days, end = first + run.days;
+        std::fill(run.cellWritten.begin() + first, run.cellWritten.begin() + end, 1);
+        if (first < run.flatWritten.size())
+            std::fill(run.flatWritten.begin() + first, run.flatWritten.begin() + std::min(end, run.flatWritten.size()), 1);
+    }
     const CInputSegs inputs(bySegment ? slope : nullptr);
     // The switch of the added strip width holds for every day of the run: read once.
     run.addedStripWidth = SlopeModelCoeffInt(slope, "ERV_COEFF_USE_ADDED_STRIP_WIDTH") != 0;
@@ -820,6 +957,10 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
             SegmentWalkDay(run, inputs, state, d);
         else if (bySection)
             SectionWalkDay(run, sections, haveErosivity, state, d);
+        if (run.restartFailed) {
+            restartFailed = true;
+            return 0;
+        }
     }
     // No day reads another's results: the copies follow in runs of at most a period, each from
     // days already complete.
@@ -833,7 +974,12 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
         CopyDays(run, state, d, end - d, repeats.Period());
         d = end;
     }
-    state.classOutputs.Store(slope, true);
+    // A partial run stores the segments it computed alone; a full one every value.
+    const Spans spans = run.partial ? ComputedSpans(run) : Spans{{0, static_cast<int>(cells)}};
+    if (run.partial)
+        state.classOutputs.StoreSpans(slope, true, spans);
+    else
+        state.classOutputs.Store(slope, true);
     std::vector<double*> unzeroed;
     for (int k = 0; k < kDayOutCount; ++k)
         if (!ZeroedDayOut(k, bySegment)) unzeroed.push_back(run.out[k]);
@@ -842,20 +988,39 @@ int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     for (double* buffer : run.slotOut)
         if (buffer) unzeroed.push_back(buffer);
     ZeroUnwritten(run.flatWritten, unzeroed, run.slots);
-    for (size_t i = 0; i < cells; ++i)
-        run.out[kNetDepos][i] = std::max(0.0, run.out[kLoadTop][i] - run.out[kStormLoad][i]);
+    for (const CSedClassOutputs::Span& span : spans)
+        for (int i = span.first; i < span.end; ++i)
+            run.out[kNetDepos][i] = std::max(0.0, run.out[kLoadTop][i] - run.out[kStormLoad][i]);
 
     bool notFinite = false;
+    // The slot outputs' flat indexes end at run.flats.
+    Spans slotSpans;
+    for (const CSedClassOutputs::Span& span : spans)
+        if (span.first < run.flats) slotSpans.push_back({span.first, std::min(span.end, run.flats)});
     for (int k = 0; k < kDayOutCount; ++k)
-        result |= StoreBuffer(dayOuts[k], run.out[k], cells, kDayOuts[k].unit, notFinite);
+        result |= run.partial ? StoreSpans(dayOuts[k], run.out[k], 0, run.days, spans, kDayOuts[k].unit, notFinite)
+                              : StoreBuffer(dayOuts[k], run.out[k], cells, kDayOuts[k].unit, notFinite);
     for (int k = 0; k < kSlotOutCount; ++k) {
-        if (run.slotOut[k] && run.slotSize > 0)
+        if (run.slotOut[k] && run.slotSize > 0 && run.partial)
+            for (int j = 0; j < run.slots; ++j)
+                result |= StoreSpans(slotOuts[k], run.slotOut[k] + static_cast<size_t>(j) * run.flats, j, run.flats,
+                                     slotSpans, kSlotOuts[k].unit, notFinite);
+        else if (run.slotOut[k] && run.slotSize > 0)
             result |= StoreBuffer(slotOuts[k], run.slotOut[k], run.slotSize, kSlotOuts[k].unit, notFinite);
         else if (slotOuts[k])
             result |= WriteEvery(slotOuts[k], 0.0, nullptr);
     }
-    result |= StoreTexts(textOut, run.text, run.days);
+    result |= StoreTexts(textOut, run);
     if (notFinite)
         AppMessageBox("MB_SOIL_MOVE_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
     return result;
+}
+
+}  // namespace
+
+int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
+    if (!slope) return -1;
+    bool restartFailed = false;
+    const int result = MoveSoil(slope, true, restartFailed);
+    return restartFailed ? MoveSoil(slope, false, restartFailed) : result;
 }

@@ -349,6 +349,50 @@ constexpr const char* kAllOutputs[] = {
     "SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA",
 };
 
+/// An edit of one segment's daily input on a profile whose lower half deposits: the run after it
+/// computes that segment and those below from the state the walk had above them (the suite's
+/// check compares it with a full run); the segments above keep their results.
+struct EditCase {
+    const char* what;
+    const char* input;
+    const char* unit;
+    int segment;
+    bool bins;
+};
+struct SoilMoveEdits : SoilMove, ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(SoilMoveEdits, TheSegmentsFromTheEditedOneDownGetWhatTheWholeRunGives) {
+    const EditCase& edit = GetParam();
+    tcTop = [](int, int s) { return s < 2 ? 100.0 : 0.2; };
+    tcBottom = [](int, int s) { return s < 2 ? 200.0 : 0.3; };
+    ASSERT_NO_FATAL_FAILURE(Profile({40, 35, 40, 35}, {6, 6, 1, 1}));
+    if (edit.bins) Choose("SLOPE_SEDIMENT_APPROACH", "SEDIMENT_APPROACH_BY_BIN");
+    const std::function<double(int, int)> rate = [](int d, int s) { return (s < 2 ? 0.5 : 0.02) * (1 + 0.1 * d); };
+    Fill("SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", rate, "U_POUND_P_FT");
+    Fill("SEG_SIM_DAY_DETACH", [](int, int s) { return s < 2 ? 2.0 : 0.2; }, "U_TON_P_AC");
+    catalog.Run();
+    const std::vector<double> before = All("SEG_SIM_DAY_DESIGN_STORM_SED_LOAD", "U_POUND_P_FT");
+    const std::function<double(int, int)> base =
+        std::string(edit.input) == "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_TOP" ? tcTop : rate;
+    Fill(edit.input, [&](int d, int s) { return base(d, s) * (s == edit.segment ? 1.5 : 1.0); }, edit.unit);
+    catalog.Run();
+    const std::vector<double> after = All("SEG_SIM_DAY_DESIGN_STORM_SED_LOAD", "U_POUND_P_FT");
+    ASSERT_EQ(after.size(), before.size());
+    for (int d = 0; d < kDays; ++d)
+        for (int s = 0; s < edit.segment; ++s) EXPECT_EQ(after[d + s * kDays], before[d + s * kDays]) << d << " " << s;
+    EXPECT_NE(after[edit.segment * kDays], before[edit.segment * kDays]) << "the edit moves its segment";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, SoilMoveEdits,
+    ::testing::Values(
+        EditCase{"TopSegment", "SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "U_POUND_P_FT", 0, false},
+        EditCase{"BelowTheEroding", "SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "U_POUND_P_FT", 2, false},
+        EditCase{"BelowADeposit", "SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "U_POUND_P_FT", 3, false},
+        EditCase{"CapacityOfTheToe", "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", "U_POUND_P_FT", 3, false},
+        EditCase{"ByBin", "SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "U_POUND_P_FT", 3, true}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.what); });
+
 /// A profile of three segments whose inputs repeat every week, each input changed on a day of
 /// a later week (on every segment, or on the middle one alone): every output holds, bit for
 /// bit, what it holds when the period is broken by the discharge of the first day, a day

@@ -556,24 +556,11 @@ void CAttr::NetChangeSince(uint64_t version, uint64_t wholeVersion, int first, i
     CChangedRanges& held = *m_changedRanges;
     // Every change since the version becomes this one: the entries of later versions go, unless
     // one spans the version (then all stays a change of everything).
-    for (int k = 0; k < held.count; ++k) {
-        const CChangedRanges::Range& range = held.ranges[(held.next + CChangedRanges::kSize - 1 - k) % CChangedRanges::kSize];
-        if (range.lastVersion <= version) break;
-        if (range.firstVersion <= version) return;
-    }
-    while (held.count > 0) {
-        const int newest = (held.next + CChangedRanges::kSize - 1) % CChangedRanges::kSize;
-        if (held.ranges[newest].lastVersion <= version) break;
-        held.next = newest;
-        --held.count;
-    }
+    for (int k = 0; k < held.count && held.Newest(k).lastVersion > version; ++k)
+        if (held.Newest(k).firstVersion <= version) return;
+    while (held.count > 0 && held.Newest(0).lastVersion > version) held.Pop();
     if (held.heldAfter > version) return;  // what came before is not known: a change of everything
-    if (held.count == CChangedRanges::kSize)
-        held.heldAfter = held.ranges[held.next].lastVersion;
-    else
-        ++held.count;
-    held.ranges[held.next] = {version + 1, m_valueVersion, first, std::max(first, end), true};
-    held.next = (held.next + 1) % CChangedRanges::kSize;
+    held.Push({version + 1, m_valueVersion, first, std::max(first, end), true});
     m_wholeChangeVersion = wholeVersion;
 }
 
@@ -583,28 +570,24 @@ namespace {
 /// bits of a float's values, else the value texts.
 class ValuesBefore {
 public:
-    explicit ValuesBefore(CAttr& attr) : m_attr(attr), m_version(attr.ValueVersion()) {
+    explicit ValuesBefore(CAttr& attr)
+        : m_attr(attr), m_floats(dynamic_cast<const CFloat*>(&attr)), m_version(attr.ValueVersion()) {
         const int count = attr.GetCount();
         if (count > CAttr::kHashedValues) return;
-        m_taken = true;
-        if (const auto* floats = dynamic_cast<const CFloat*>(&attr)) {
-            m_floats.assign(floats->Values().GetData(), floats->Values().GetData() + count);
-            m_isFloat = true;
-        } else {
+        m_count = count;
+        if (m_floats)
+            m_bits.assign(m_floats->Values().GetData(), m_floats->Values().GetData() + count);
+        else
             for (int i = 0; i < count; ++i) m_texts.push_back(attr.GetValueText(i));
-        }
     }
     /// Where the values differ now, from first to end; false when that cannot be told.
     bool Changed(int& first, int& end) const {
-        const int count = m_attr.GetCount();
-        if (!m_taken || count != static_cast<int>(m_isFloat ? m_floats.size() : m_texts.size())) return false;
-        if (m_isFloat && !dynamic_cast<const CFloat*>(&m_attr)) return false;
-        first = count;
+        if (m_count < 0 || m_attr.GetCount() != m_count) return false;
+        first = m_count;
         end = 0;
-        for (int i = 0; i < count; ++i) {
-            const bool same = m_isFloat ? std::memcmp(&m_floats[i], dynamic_cast<const CFloat&>(m_attr).Values().GetData() + i,
-                                                      sizeof(double)) == 0
-                                        : m_attr.GetValueText(i) == m_texts[i];
+        const double* now = m_floats ? m_floats->Values().GetData() : nullptr;
+        for (int i = 0; i < m_count; ++i) {
+            const bool same = now ? std::memcmp(&m_bits[i], now + i, sizeof(double)) == 0 : m_attr.GetValueText(i) == m_texts[i];
             if (same) continue;
             first = std::min(first, i);
             end = i + 1;
@@ -615,10 +598,10 @@ public:
 
 private:
     CAttr& m_attr;
+    const CFloat* m_floats;  ///< the attribute as a float; null for another kind
     uint64_t m_version;
-    bool m_taken = false;
-    bool m_isFloat = false;
-    std::vector<double> m_floats;
+    int m_count = -1;  ///< the values taken; -1 for an attribute too large to take
+    std::vector<double> m_bits;
     std::vector<std::string> m_texts;
 };
 
@@ -638,19 +621,14 @@ void CAttr::NewRangeVersion(int first, int end) {
     }
     CChangedRanges& held = *m_changedRanges;
     if (held.count > 0) {
-        CChangedRanges::Range& newest = held.ranges[(held.next + CChangedRanges::kSize - 1) % CChangedRanges::kSize];
+        CChangedRanges::Range& newest = held.Newest(0);
         if (!newest.net && newest.lastVersion + 1 == version && newest.end == first) {
             newest.lastVersion = version;
             newest.end = end;
             return;
         }
     }
-    if (held.count == CChangedRanges::kSize)
-        held.heldAfter = held.ranges[held.next].lastVersion;  // the oldest goes
-    else
-        ++held.count;
-    held.ranges[held.next] = {version, version, first, end, false};
-    held.next = (held.next + 1) % CChangedRanges::kSize;
+    held.Push({version, version, first, end, false});
 }
 
 bool CAttr::MovedSince(uint64_t version, int first, int end) const {
@@ -660,8 +638,7 @@ bool CAttr::MovedSince(uint64_t version, int first, int end) const {
     if (version < held.heldAfter) return true;
     // Every change after the version is a range held here; the newest first.
     for (int k = 0; k < held.count; ++k) {
-        const CChangedRanges::Range& range =
-            held.ranges[(held.next + CChangedRanges::kSize - 1 - k) % CChangedRanges::kSize];
+        const CChangedRanges::Range& range = held.Newest(k);
         if (range.lastVersion <= version) break;
         if (range.net && range.firstVersion <= version) return true;
         if (range.first < end && first < range.end) return true;

@@ -73,6 +73,24 @@ struct CChangedRanges {
     int count = 0;           ///< entries held
     int next = 0;            ///< where the next entry goes
     uint64_t heldAfter = 0;  ///< every change after this version is held
+
+    /// The entry k places before the newest (k below count).
+    Range& Newest(int k) { return ranges[(next + kSize - 1 - k) % kSize]; }
+    const Range& Newest(int k) const { return ranges[(next + kSize - 1 - k) % kSize]; }
+    /// Holds the range as the newest entry; the oldest goes when the ring is full.
+    void Push(const Range& range) {
+        if (count == kSize)
+            heldAfter = ranges[next].lastVersion;
+        else
+            ++count;
+        ranges[next] = range;
+        next = (next + 1) % kSize;
+    }
+    /// Drops the newest entry.
+    void Pop() {
+        next = (next + kSize - 1) % kSize;
+        --count;
+    }
 };
 
 /// The two dimension texts of an attribute, their cached root attributes and current indexes.

@@ -19,8 +19,8 @@ class CXmlNode;
 class CGraphView;
 class CGraphFrame;
 
-/// Where a bulk store changed values: from first to end, counted from its first value, a chunk
-/// of the kernel that changed counting whole; none when first is not below end.
+/// Where a bulk store changed values: from the first changed value to the one after the last,
+/// counted from the store's first value; none when first is not below end.
 struct FloatStoreSpan {
     int first = INT_MAX;
     int end = 0;

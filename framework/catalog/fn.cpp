@@ -135,7 +135,10 @@ bool CFn::KeepsLastRun() const {
 }
 
 bool CFn::LastRunHolds(CAttr* trigger, int flags) const {
-    if (!LastRunOnRecord(trigger, flags)) return false;
+    return LastRunOnRecord(trigger, flags) && LastRunInputsHold();
+}
+
+bool CFn::LastRunInputsHold() const {
     for (int i = 0; i < m_lastRunInputs; ++i) {
         const TermVersion& term = m_lastRun[i];
         if (!(term.Holds(term.attr) || IsTriggerParam(term.attr->GetName()))) return false;
@@ -315,9 +318,10 @@ int CFn::Calc(CAttr* trigger, int flags) {
     try {
         CurrentFnScope current(engine, this);
         CDeferredChanges changes;
-        const int keptInputs = LastRunHolds(trigger, flags) ? m_lastRunInputs : -1;
+        const bool onRecord = LastRunOnRecord(trigger, flags);
+        const int keptInputs = onRecord && LastRunInputsHold() ? m_lastRunInputs : -1;
         // What the science may leave of the last run is told by that run's inputs.
-        if (keptInputs < 0 && s_partialRuns && !m_nestedRun && LastRunOnRecord(trigger, flags))
+        if (keptInputs < 0 && onRecord && s_partialRuns && !m_nestedRun)
             m_partialBasis.assign(m_lastRun.begin(), m_lastRun.begin() + m_lastRunInputs);
         m_lastRunInputs = -1;  // kept again only when this run ends well
         DropInputs(true);

@@ -124,6 +124,9 @@ private:
     /// built again only after a title changed.
     const std::string& StatusText() const;
     bool KeepsLastRun() const;
+    /// Whether every input of the last run on record holds what that run read (trigger-only
+    /// parameters apart).
+    bool LastRunInputsHold() const;
     /// The science's result; with keptInputs 0 or more, the last run's with its first
     /// keptInputs terms recorded again as inputs.
     int RunScience(CAttr* trigger, int keptInputs);

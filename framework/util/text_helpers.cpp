@@ -56,6 +56,32 @@ double TextToDoubleOrInfinity(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool ParseNumberText(std::string_view text, double& value) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    size_t i = begin;
+    if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+    // Only decimal forms: a digit, or a point followed by a digit, comes first.
+    bool startsNumber = i < end && (IsDigit(text[i]) || (text[i] == '.' && i + 1 < end && IsDigit(text[i + 1])));
+    if (!startsNumber) return false;
+    if (text[i] == '0' && i + 1 < end && (text[i + 1] == 'x' || text[i + 1] == 'X')) return false;
+    double number = 0;
+    auto result = std::from_chars(text.data() + i, text.data() + end, number, std::chars_format::general);
+    if (result.ptr != text.data() + end) return false;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too small is 0; too large is no number.
+        std::string digits(text.data() + i, end - i);
+        number = strtod_l(digits.c_str(), nullptr, CLocaleHandle());
+        if (std::isinf(number)) return false;
+        number = 0;
+    } else if (result.ec != std::errc() || !std::isfinite(number)) {
+        return false;
+    }
+    value = text[begin] == '-' ? -number : number;
+    return true;
+}
+
 double TextToDouble(std::string_view text) {
     double value = TextToDoubleOrInfinity(text);
     // Never a non-finite value.

@@ -28,6 +28,11 @@ double TextToDouble(std::string_view text);
 /// As TextToDouble, but a number too large for a double gives plus or minus infinity, so that
 /// a caller can refuse or clamp it (a text like "1e999" is not the number 0).
 double TextToDoubleOrInfinity(std::string_view text);
+/// The strict reader of a text that becomes a number: the whole text, blanks around it aside,
+/// is one finite decimal number in the C locale ("12", "-3.5", ".5", "1e-3"). Anything else
+/// ("abc", "5abc", "28,5", "nan", "inf", "0x10", "1e999", "12%", "") is not a number: false,
+/// and `value` is left as it was.
+bool ParseNumberText(std::string_view text, double& value);
 
 /// Returns the part before the first `separator` and leaves the rest in `text`;
 /// without one returns the whole text and empties it.

@@ -137,3 +137,21 @@ TEST(TextHelpers, ReverseEvenAndOddCounts) {
     EXPECT_EQ(part[0], "b");
     EXPECT_EQ(part[2], "c");
 }
+
+TEST(TextHelpers, StrictNumberReader) {
+    struct Case { const char* text; bool number; double value; };
+    const Case cases[] = {
+        {"12", true, 12}, {" -3.5 ", true, -3.5}, {"+.5", true, 0.5}, {"1e-3", true, 1e-3},
+        {"1e-999", true, 0}, {"7.", true, 7},
+        {"abc", false, 0}, {"fifty", false, 0}, {"nan", false, 0}, {"NaN", false, 0},
+        {"inf", false, 0}, {"-inf", false, 0}, {"1e999", false, 0}, {"0x10", false, 0},
+        {"5abc", false, 0}, {"12%", false, 0}, {"1_000", false, 0}, {"3e", false, 0},
+        {"28,5", false, 0}, {"", false, 0}, {"  ", false, 0}, {"-", false, 0}, {"+-3", false, 0},
+        {"1 2", false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = 99;
+        EXPECT_EQ(ParseNumberText(c.text, value), c.number) << c.text;
+        EXPECT_EQ(value, c.number ? c.value : 99) << c.text;
+    }
+}

@@ -241,21 +241,20 @@ bool Calculate(COrvixCore* core, const Job& job) {
         profiles.insert(profiles.end(), stored.begin(), stored.end());
     }
     const auto start = std::chrono::steady_clock::now();
-    std::vector<ProfileResult> results;
-    bool succeeded = !profiles.empty();
+    ReportWriter report(stdout, job.format);
+    size_t failed = 0;
     for (const std::string& profile : profiles) {
-        results.push_back(ComputeProfile(core, profile));
-        succeeded = succeeded && results.back().calculated;
+        const ProfileResult result = ComputeProfile(core, profile);
+        failed += result.calculated ? 0 : 1;
+        report.Add(result);
     }
-    WriteReport(stdout, results, job.format);
+    report.End();
     std::FILE* log = job.format == ReportFormat::kTable ? stdout : stderr;
     if (profiles.empty()) std::fprintf(log, "no profile to calculate: the database %s holds none\n", job.database.c_str());
-    size_t failed = 0;
-    for (const ProfileResult& result : results) failed += result.calculated ? 0 : 1;
-    if (failed) std::fprintf(log, "%zu of %zu profile(s) not calculated\n", failed, results.size());
+    if (failed) std::fprintf(log, "%zu of %zu profile(s) not calculated\n", failed, profiles.size());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(log, "%zu profile(s) in %.3f s\n", results.size(), seconds);
-    return succeeded;
+    std::fprintf(log, "%zu profile(s) in %.3f s\n", profiles.size(), seconds);
+    return !profiles.empty() && failed == 0;
 }
 
 /// Builds an object database from the object tables of a folder.

@@ -357,48 +357,45 @@ void WriteTable(std::FILE* out, const ProfileResult& result) {
     for (const std::string& message : result.messages) std::fprintf(out, "  message: %s\n", message.c_str());
 }
 
-void WriteCsv(std::FILE* out, const std::vector<ProfileResult>& results) {
+/// The CSV header: the profile, whether it was calculated, every value's column, the time and
+/// the notes.
+std::string CsvHeader() {
     std::string header = "profile,calculated";
     for (const ReportItem& item : ReportItems()) header.append(",").append(ReportColumn(item));
-    std::fprintf(out, "%s,seconds,pending,provisional,messages\n", header.c_str());
-    for (const ProfileResult& result : results) {
-        std::string row = CsvField(result.profile) + (result.calculated ? ",yes" : ",no");
-        for (const ReportValue& value : result.values) row.append(",").append(ReportNumber(value));
-        if (!result.calculated)
-            for (size_t i = 0; i < ReportItems().size(); ++i) row += ",";
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
-        std::vector<std::string> messages = result.messages;
-        std::vector<std::string> pending = Notes(result, &ReportValue::reason);
-        if (!result.calculated) pending.insert(pending.begin(), "not calculated: " + result.error);
-        std::fprintf(out, "%s,%s,%s,%s,%s\n", row.c_str(), result.calculated ? seconds : "",
-                     CsvField(JoinLines(pending, "; ")).c_str(),
-                     CsvField(JoinLines(Notes(result, &ReportValue::provisional), "; ")).c_str(),
-                     CsvField(JoinLines(messages, "; ")).c_str());
-    }
+    return header + ",seconds,pending,provisional,messages";
 }
 
-void WriteJson(std::FILE* out, const std::vector<ProfileResult>& results) {
-    std::fprintf(out, "[");
-    for (size_t r = 0; r < results.size(); ++r) {
-        const ProfileResult& result = results[r];
-        std::string object = "{\"profile\": " + JsonText(result.profile);
-        object += ", \"calculated\": " + std::string(result.calculated ? "true" : "false");
-        if (!result.calculated) object += ", \"error\": " + JsonText(result.error);
-        const auto& items = ReportItems();
-        for (size_t i = 0; i < result.values.size(); ++i)
-            object += ", " + JsonText(ReportColumn(items[i])) + ": " +
-                      (result.values[i].has ? ReportNumber(result.values[i]) : std::string("null"));
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
-        object += std::string(", \"seconds\": ") + seconds;
-        object += ", \"pending\": " + JsonNotes(result, &ReportValue::reason);
-        object += ", \"provisional\": " + JsonNotes(result, &ReportValue::provisional);
-        object += ", \"messages\": [";
-        for (size_t m = 0; m < result.messages.size(); ++m) object += (m ? ", " : "") + JsonText(result.messages[m]);
-        std::fprintf(out, "%s\n  %s]}", r ? "," : "", object.c_str());
-    }
-    std::fprintf(out, "\n]\n");
+void WriteCsvRow(std::FILE* out, const ProfileResult& result) {
+    std::string row = CsvField(result.profile) + (result.calculated ? ",yes" : ",no");
+    for (const ReportValue& value : result.values) row.append(",").append(ReportNumber(value));
+    if (!result.calculated)
+        for (size_t i = 0; i < ReportItems().size(); ++i) row += ",";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
+    std::vector<std::string> pending = Notes(result, &ReportValue::reason);
+    if (!result.calculated) pending.insert(pending.begin(), "not calculated: " + result.error);
+    std::fprintf(out, "%s,%s,%s,%s,%s\n", row.c_str(), result.calculated ? seconds : "",
+                 CsvField(JoinLines(pending, "; ")).c_str(),
+                 CsvField(JoinLines(Notes(result, &ReportValue::provisional), "; ")).c_str(),
+                 CsvField(JoinLines(result.messages, "; ")).c_str());
+}
+
+std::string JsonObject(const ProfileResult& result) {
+    std::string object = "{\"profile\": " + JsonText(result.profile);
+    object += ", \"calculated\": " + std::string(result.calculated ? "true" : "false");
+    if (!result.calculated) object += ", \"error\": " + JsonText(result.error);
+    const auto& items = ReportItems();
+    for (size_t i = 0; i < result.values.size(); ++i)
+        object += ", " + JsonText(ReportColumn(items[i])) + ": " +
+                  (result.values[i].has ? ReportNumber(result.values[i]) : std::string("null"));
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", result.seconds);
+    object += std::string(", \"seconds\": ") + (result.calculated ? seconds : "null");
+    object += ", \"pending\": " + JsonNotes(result, &ReportValue::reason);
+    object += ", \"provisional\": " + JsonNotes(result, &ReportValue::provisional);
+    object += ", \"messages\": [";
+    for (size_t m = 0; m < result.messages.size(); ++m) object += (m ? ", " : "") + JsonText(result.messages[m]);
+    return object + "]}";
 }
 
 }  // namespace
@@ -497,11 +494,24 @@ std::string ReportNumber(const ReportValue& value) {
     return text;
 }
 
-void WriteReport(std::FILE* out, const std::vector<ProfileResult>& results, ReportFormat format) {
+ReportWriter::ReportWriter(std::FILE* out, ReportFormat format) : m_out(out), m_format(format) {
     std::setlocale(LC_NUMERIC, "C");
-    if (format == ReportFormat::kCsv) return WriteCsv(out, results);
-    if (format == ReportFormat::kJson) return WriteJson(out, results);
-    std::fprintf(out, "%s\n", UnitsLine().c_str());
-    for (const ProfileResult& result : results) WriteTable(out, result);
-    std::fprintf(out, "%s\n", kFactorsNote);
+    if (format == ReportFormat::kCsv) std::fprintf(out, "%s\n", CsvHeader().c_str());
+    if (format == ReportFormat::kJson) std::fprintf(out, "[");
+    if (format == ReportFormat::kTable) std::fprintf(out, "%s\n", UnitsLine().c_str());
+    std::fflush(out);
+}
+
+void ReportWriter::Add(const ProfileResult& result) {
+    if (m_format == ReportFormat::kCsv) WriteCsvRow(m_out, result);
+    if (m_format == ReportFormat::kJson) std::fprintf(m_out, "%s\n  %s", m_count ? "," : "", JsonObject(result).c_str());
+    if (m_format == ReportFormat::kTable) WriteTable(m_out, result);
+    ++m_count;
+    std::fflush(m_out);
+}
+
+void ReportWriter::End() {
+    if (m_format == ReportFormat::kJson) std::fprintf(m_out, "\n]\n");
+    if (m_format == ReportFormat::kTable) std::fprintf(m_out, "%s\n", kFactorsNote);
+    std::fflush(m_out);
 }

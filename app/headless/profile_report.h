@@ -71,8 +71,19 @@ enum class ReportFormat { kTable, kCsv, kJson };
 /// not multiply to the soil loss.
 extern const char kFactorsNote[];
 
-/// Writes the results: a small table per profile, or one CSV row (after a header) or one JSON
-/// object (in an array) per profile. Numbers in the C locale.
-void WriteReport(std::FILE* out, const std::vector<ProfileResult>& results, ReportFormat format);
+/// Writes a report as its profiles are calculated: a small table per profile (between the
+/// line naming the units and the note on the factors), or one CSV row (after a header) or one
+/// JSON object (in an array) per profile, each written out at once. Numbers in the C locale.
+class ReportWriter {
+public:
+    ReportWriter(std::FILE* out, ReportFormat format);
+    void Add(const ProfileResult& result);
+    void End();
+
+private:
+    std::FILE* m_out;
+    ReportFormat m_format;
+    size_t m_count = 0;
+};
 /// One value as the table and CSV show it ("%.4g"; "" for no value).
 std::string ReportNumber(const ReportValue& value);

@@ -94,6 +94,12 @@ const char* ErosivityParam(CFileObj* file) {
     return frozen && frozen->GetStr(0) == "Yes" ? "#RD:CLIMATE_PTR:R_EQUIV" : "#RD:CLIMATE_PTR:R_FACTOR";
 }
 
+std::string JoinLines(const std::vector<std::string>& lines, const char* separator) {
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : separator) + line;
+    return joined;
+}
+
 bool IsValue(double value) {
     return std::isfinite(value) && value != kNoValueFloat;
 }
@@ -137,21 +143,21 @@ std::string MissingInputs(CFileObj* profile) {
 
 // ---- Values ---------------------------------------------------------------------------------
 
-/// The first input without a function of kUncomputedInputs that the attribute's value rests
-/// on (walking the functions back from it); "" when none.
-std::string UncomputedInputOf(CAttr* attr) {
-    std::set<std::string> uncomputed;
+/// The inputs of kUncomputedInputs that still have no function and that the attribute's value
+/// rests on (walking the functions back from it), in the order of that list; none when it
+/// rests on none.
+std::vector<std::string> UncomputedInputsOf(CAttr* attr) {
+    std::set<std::string> uncomputed, found;
     for (const char* name : kUncomputedInputs) {
         CListing* listing = AttrCatalog().Find(name);
         if (listing && listing->FnNames().GetSize() == 0) uncomputed.insert(name);
     }
-    if (uncomputed.empty() || !attr) return "";
     std::set<CAttr*> seen{attr};
     std::vector<CAttr*> work{attr};
-    while (!work.empty()) {
+    while (attr && !uncomputed.empty() && !work.empty()) {
         CAttr* next = work.back();
         work.pop_back();
-        if (uncomputed.count(next->GetName())) return next->GetName();
+        if (uncomputed.count(next->GetName())) found.insert(next->GetName());
         CFn* fn = next->GetFn();
         if (!fn) continue;
         CSet<CAttr*>& inputs = fn->Inputs();
@@ -160,7 +166,10 @@ std::string UncomputedInputOf(CAttr* attr) {
             if (input && seen.insert(input).second) work.push_back(input);
         }
     }
-    return "";
+    std::vector<std::string> inOrder;
+    for (const char* name : kUncomputedInputs)
+        if (found.count(name)) inOrder.push_back(name);
+    return inOrder;
 }
 
 /// Why a factor of the erosivity-weighted net values is no value although its chain runs.
@@ -243,8 +252,11 @@ std::vector<ReportValue> ReadValues(CFileObj* profile, const std::vector<CAttr*>
             }
         }
         if (value.has) {
-            const std::string input = UncomputedInputOf(source);
-            if (!input.empty()) value.provisional = "rests on " + input + ", which no function computes yet (a stored constant)";
+            const std::vector<std::string> inputs = UncomputedInputsOf(source);
+            if (!inputs.empty())
+                value.provisional = "rests on " + JoinLines(inputs, ", ") +
+                                    (inputs.size() > 1 ? ", which no function computes yet (stored constants)"
+                                                       : ", which no function computes yet (a stored constant)");
         }
         values.push_back(value);
     }
@@ -298,11 +310,6 @@ std::string JsonText(const std::string& text) {
     return out + "\"";
 }
 
-std::string JoinLines(const std::vector<std::string>& lines, const char* separator) {
-    std::string joined;
-    for (const std::string& line : lines) joined += (joined.empty() ? "" : separator) + line;
-    return joined;
-}
 
 /// "COLUMN: text" for every value with a reason (or a provisional note).
 std::vector<std::string> Notes(const ProfileResult& result, std::string ReportValue::*note) {

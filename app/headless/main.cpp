@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <getopt.h>
 #include <string>
 #include <vector>
 
+#include "app/headless/message_log.h"
 #include "app/headless/object_tables.h"
 #include "app/headless/profile_report.h"
 
@@ -226,15 +228,31 @@ std::vector<std::string> AllProfiles(COrvixCore* core) {
     return names;
 }
 
+/// Opens the job's database: a local path must exist (a job never makes a database), and a
+/// failure names its cause. The core's messages meanwhile are shown as text.
+bool OpenDatabase(COrvixCore* core, const Job& job) {
+    std::FILE* log = job.format == ReportFormat::kTable ? stdout : stderr;
+    std::error_code code;
+    if (job.database.find("://") == std::string::npos && !std::filesystem::exists(job.database, code)) {
+        std::fprintf(stderr, "cannot open the database %s: no such file or folder\n", job.database.c_str());
+        return false;
+    }
+    MessageLog messages(core);
+    const bool opened = OrvixDatabaseOpen(OrvixGetDatabase(core), job.database.c_str()) == 1;
+    for (const std::string& message : messages.Messages()) std::fprintf(log, "message: %s\n", message.c_str());
+    if (opened) return true;
+    const char* error = OrvixGetLastError(nullptr);
+    std::string why = error && *error ? error : "";
+    if (why.empty() && !messages.Messages().empty()) why = messages.Messages().front();
+    std::fprintf(stderr, "cannot open the database %s: %s\n", job.database.c_str(),
+                 why.empty() ? "the store gave no reason (see the session log)" : why.c_str());
+    return false;
+}
+
 /// The main job: the profiles calculated and reported; false when one did not calculate or
 /// the database did not open.
 bool Calculate(COrvixCore* core, const Job& job) {
-    if (!job.database.empty() && OrvixDatabaseOpen(OrvixGetDatabase(core), job.database.c_str()) != 1) {
-        const char* error = OrvixGetLastError(nullptr);
-        std::fprintf(stderr, "cannot open the database %s: %s\n", job.database.c_str(),
-                     error && *error ? error : "it is not an object database that this program can open");
-        return false;
-    }
+    if (!job.database.empty() && !OpenDatabase(core, job)) return false;
     std::vector<std::string> profiles = job.profiles;
     if (job.all) {
         const std::vector<std::string> stored = AllProfiles(core);

@@ -7,11 +7,13 @@ table builder refuses numbers that are not numbers and entry numbers beyond any 
 file and line; the report follows /UnitSystem (the SI values are the US values times the
 published factors, the table text is rebuilt here from the JSON values), shows the eroding
 portion, the deposition and the delivery, gives every no value its reason, leaves out
-profiles\\default and shows messages as text; the command line takes the getopt_long forms."""
+profiles\\default and shows messages as text; the command line takes the getopt_long forms; the
+worked example of docs/profiles.md builds and calculates."""
 import csv
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -240,6 +242,24 @@ def check_build(top, database):
               "%s: the build left files: %s" % (name, os.listdir(top)))
     job = headless("--build-database", TABLES, target)
     check(job.status == 0 and object_count(target) == object_count(EXAMPLE), "the good build: %s" % job.err)
+
+    # The worked example of docs/profiles.md builds and calculates as the page says.
+    with open(os.path.join(os.environ["EROVAN2_SOURCE_DIR"], "docs", "profiles.md")) as page:
+        blocks = re.findall(r"```\n(.*?)```", page.read(), re.S)
+    table = next((b for b in blocks if "\ntype SLOPE\n" in b), "")
+    commands = next((b for b in blocks if "--build-database" in b), "")
+    name = re.search(r"--profile '([^']+)'", commands)
+    folder = os.path.join(top, "my-tables")
+    shutil.copytree(TABLES, folder)
+    with open(os.path.join(folder, "my-field.txt"), "w") as out:
+        out.write(table)
+    mine = os.path.join(top, "mine.gdb")
+    job = headless("--build-database", folder, mine)
+    check(job.status == 0 and name, "the page's example does not build: %s" % job.err)
+    job = headless("/UnitSystem=US", "--database", mine, "--profile", name.group(1) if name else "", "--format", "json")
+    rows = json.loads(job.out) if job.status == 0 else []
+    check(len(rows) == 1 and rows[0]["calculated"] and not rows[0]["messages"] and rows[0]["soil_loss_eroding_t_ac_yr"] > 0,
+          "the page's example does not calculate: %s %s" % (job.out, job.err))
 
 
 def check_command_line(database):

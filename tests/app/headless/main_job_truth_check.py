@@ -240,6 +240,21 @@ def check_build(top, database):
             check(after.read() == kept, "%s: the failed build changed %s" % (name, target))
         check(sorted(os.listdir(top)).count("my.gdb") == 1 and not [f for f in os.listdir(top) if "building" in f],
               "%s: the build left files: %s" % (name, os.listdir(top)))
+    # Every text that is not one whole number in the C locale, each in a table of its own.
+    folder = os.path.join(top, "tables-texts")
+    shutil.copytree(TABLES, folder)
+    texts = ["abc", "fifty", "nan", "NaN", "inf", "-inf", "1e999", "0x10", "5abc", "12%", "1_000", "3e", "28,5", ""]
+    for n, text in enumerate(texts):
+        with open(os.path.join(folder, "bad-%02d.txt" % n), "w") as out:
+            out.write('type SLOPE\nname "profiles\\Bad\\%d"\nTOPO_LAYER 1\nTOPO_STEEP U_PERCENT_SLOPE "%s"\n' % (n, text))
+    job = headless("--build-database", folder, target)
+    check(job.status == 1, "bad number texts: build exit %d" % job.status)
+    for n, text in enumerate(texts):
+        check("bad-%02d.txt:4: value 1 '%s' of TOPO_STEEP is not a number" % (n, text) in job.err,
+              "the text '%s' is not refused at its line: %s" % (text, job.err))
+    with open(target, "rb") as after:
+        check(after.read() == kept, "the failed build of bad texts changed %s" % target)
+
     job = headless("--build-database", TABLES, target)
     check(job.status == 0 and object_count(target) == object_count(EXAMPLE), "the good build: %s" % job.err)
 

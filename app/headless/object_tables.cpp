@@ -297,10 +297,13 @@ namespace {
 /// Fills a new database at path with the objects of the tables; false with the reasons.
 bool FillObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& tables, const std::string& path,
                         std::string& error) {
+    MessageLog creating(core);
     CDbSystem* db = DbSysOpen(core, path.c_str(), 7);
     if (!db) {
         const char* why = OrvixGetLastError(nullptr);
-        error = "cannot create " + path + ": " + (why && *why ? why : "the database could not be made");
+        std::string reason = why && *why ? why : "";
+        for (const std::string& message : creating.Messages()) reason += (reason.empty() ? "" : "; ") + message;
+        error = "cannot create " + path + ": " + (reason.empty() ? "the store gave no reason" : reason);
         return false;
     }
     bool stored = true;
@@ -316,9 +319,10 @@ bool FillObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& tables
         if (typed.insert(folder).second) DbSysAddType(db, folder.c_str(), table.type.c_str());
         QuelmNode* node = DbSysNewNode(db, folder.c_str(), table.name.c_str(), 0, "<Obj>\n</Obj>\n");
         if (!node) {
-            error += table.file + ": cannot store " + table.name + "\n";
+            const std::string why = creating.Messages().empty() ? "" : ": " + creating.Messages().back();
+            error += table.file + ": cannot store " + table.name + why + "\n";
             stored = false;
-            continue;
+            break;
         }
         DbNodeRelease(node);
     }
@@ -374,6 +378,10 @@ bool BuildObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& table
                          std::string& error) {
     // Built beside the target and renamed over it only when the whole build succeeded: a
     // failed build leaves an existing database as it was.
+    if (!StrEqualNoCase(std::filesystem::path(path).extension().string(), ".gdb")) {
+        error = "an object database file ends in .gdb";
+        return false;
+    }
     const std::string building = TemporaryBeside(path);
     const bool built = FillObjectDatabase(core, tables, building, error);
     std::error_code code;

@@ -127,9 +127,11 @@ std::string MissingInputs(CFileObj* profile) {
             const std::string name = attr->GetStr(i);
             std::string where = input.param;
             if (count > 1) where.append(" ").append(std::to_string(i + 1));
-            const size_t cut = name.rfind('\\');
-            const std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
-            if (name.empty() || name[0] == '#' || StrEqualNoCase(last, "default")) {
+            // The type's default object (soils\default, say) is in every database: no one's own.
+            const size_t cut = name.find('\\');
+            const bool typeDefault = cut != std::string::npos && name.find('\\', cut + 1) == std::string::npos &&
+                                     StrEqualNoCase(name.substr(cut + 1), "default");
+            if (name.empty() || name[0] == '#' || typeDefault) {
                 add(std::string("it has no ") + input.what + " (" + where + " is '" + name + "')");
                 continue;
             }

@@ -394,6 +394,8 @@ std::string JsonObject(const ProfileResult& result) {
     object += ", \"calculated\": " + std::string(result.calculated ? "true" : "false");
     if (!result.calculated) object += ", \"error\": " + JsonText(result.error);
     const auto& items = ReportItems();
+    if (!result.calculated)
+        for (const ReportItem& item : items) object += ", " + JsonText(ReportColumn(item)) + ": null";
     for (size_t i = 0; i < result.values.size(); ++i)
         object += ", " + JsonText(ReportColumn(items[i])) + ": " +
                   (result.values[i].has ? ReportNumber(result.values[i]) : std::string("null"));
@@ -469,6 +471,10 @@ ProfileResult ComputeProfile(COrvixCore* core, const std::string& profile) {
     CFileObj* file = OpenProfile(core, profile, fromXml);
     if (file && !StrEqualNoCase(file->GetName(), "SLOPE")) {
         result.error = profile + " is a " + file->GetName() + ", not a profile";
+    } else if (file && !fromXml && !StrEqualNoCase(file->GetFullName(), profile)) {
+        // Another object in its place (a record that could not be read gives the default).
+        result.error = "cannot open " + profile + ": the database gave " + file->GetFullName() +
+                       " in its place (its record could not be read)";
     } else if (file) {
         if (!fromXml) result.profile = file->GetFullName();
         result.error = MissingInputs(file);
@@ -487,7 +493,10 @@ ProfileResult ComputeProfile(COrvixCore* core, const std::string& profile) {
         const char* error = OrvixGetLastError(nullptr);
         std::string why = error && *error ? error : "";
         if (why.empty() && !log.Messages().empty()) why = log.Messages().back();
-        if (why.empty()) why = fromXml ? "the file is not a readable object-XML profile" : "no such profile in the database";
+        if (why.empty() && fromXml) why = "the file is not a readable object-XML profile";
+        if (why.empty())
+            why = core->FileSys().IsStoredObject(profile.c_str()) ? "its stored record did not open (see the session log)"
+                                                                  : "no such profile in the database";
         result.error = "cannot open " + profile + ": " + why;
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

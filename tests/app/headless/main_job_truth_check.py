@@ -159,6 +159,13 @@ def run_checks(top):
     check(job.status == 1 and len(rows) == 2 and all(r["calculated"] == "no" and "it has no climate" in r["pending"]
                                                       and not r["soil_loss_eroding_t_ha_yr"] for r in rows),
           "empty and default profiles: %d %s" % (job.status, rows))
+    broken = os.path.join(top, "broken.gdb")
+    shutil.copy(EXAMPLE, broken)
+    sql(broken, "UPDATE profiles SET data = '<Obj><Filename>broken' WHERE name LIKE 'Corn, silt%'")
+    job = headless("--database", broken, "--profile", CORN, "--format", "json")
+    rows = json.loads(job.out) if job.out else []
+    check(job.status == 1 and [(r["profile"], r["calculated"], r["soil_loss_eroding_t_ha_yr"]) for r in rows] == [(CORN, False, None)]
+          and rows[0]["error"].startswith("cannot open " + CORN + ": "), "a record that cannot be read: %d %s" % (job.status, rows))
     job = headless("--database", database, "--profile", "profiles\\no such", "--profile", CORN)
     check(job.status == 1 and "not calculated: cannot open profiles\\no such: " in job.out and "1 of 2 profile(s) not calculated" in job.out,
           "a missing profile among others: %d %s" % (job.status, job.out))

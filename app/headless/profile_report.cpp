@@ -334,10 +334,10 @@ std::string JsonNotes(const ProfileResult& result, std::string ReportValue::*not
 
 /// The line naming the unit system and what its tons are.
 std::string UnitsLine() {
-    const std::string system = CoreUnitSystem();
-    if (system == "US") return "units: US (t/ac/yr: US short tons of 2000 lb per acre per year)";
-    if (system == "SI") return "units: SI (t/ha/yr: metric tonnes of 1000 kg per hectare per year)";
-    return "units: " + system;
+    const bool metric = ReportUnit(ReportItems().front()) == "U_MG_P_HA_YR";
+    return "units: " + CoreUnitSystem() +
+           (metric ? " (t/ha/yr: metric tonnes of 1000 kg per hectare per year)"
+                   : " (t/ac/yr: US short tons of 2000 lb per acre per year)");
 }
 
 void WriteTable(std::FILE* out, const ProfileResult& result) {

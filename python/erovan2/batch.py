@@ -56,9 +56,13 @@ def _headless(args, switches):
 
 
 def _failure(stderr):
-    """The reason a headless run gives on its standard error, without its closing line."""
+    """The reason a headless run gives on its standard error: its "cannot open" lines when it
+    has them, else every line but the run's first and closing ones."""
     lines = [line for line in stderr.splitlines() if line and not line.startswith(("Erovan2 headless run", "run "))]
-    return "; ".join(lines) or "the headless program failed"
+    start = next((i for i, line in enumerate(lines) if line.startswith("cannot open")), None)
+    if start is not None:
+        lines = [lines[start]] + [line for line in lines[start + 1:] if not line.startswith("message: ")]
+    return " ".join(lines) or "the headless program failed"
 
 
 def calculate(database, names=None, switches=()):

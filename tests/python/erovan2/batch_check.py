@@ -1,6 +1,6 @@
 """The Python batch as a user runs it (python3 -m erovan2.batch, the package from the source
-tree) on a copy of the example database: a database that does not open fails with exit 1 and
-leaves the output file as it was, and run() raises; a batch with a profile that is not
+tree) on a copy of the example database: a database that does not exist or does not open fails
+with exit 1 and its reason and leaves the output file as it was, and run() raises; a batch with a profile that is not
 calculated fails with exit 1 yet writes its whole file, the row saying why; a good batch exits
 0 with one row per profile (not the default object) that python's csv module reads, leaves no
 temporary file beside its output and changes no record of the database (sqlite3 client)."""
@@ -64,9 +64,14 @@ def run_checks(top):
     with open(keep, "w") as text:
         text.write("kept\n")
 
-    for missing in (os.path.join(top, "nope.gdb"), os.path.join(top, "nope.txt")):
+    garbage = os.path.join(top, "garbage.gdb")
+    with open(garbage, "w") as text:
+        text.write("not a database\n")
+    for missing, reason in ((os.path.join(top, "nope.gdb"), "does not exist"), (os.path.join(top, "nope.txt"), "does not exist"),
+                            (garbage, "cannot open the database " + garbage + ": ")):
         job = batch(missing, "-o", keep)
-        check(job.returncode == 1 and "did not open" in job.stderr, "%s: exit %d %s" % (missing, job.returncode, job.stderr))
+        check(job.returncode == 1 and "did not open" in job.stderr and reason in job.stderr,
+              "%s: exit %d %s" % (missing, job.returncode, job.stderr))
         check(open(keep).read() == "kept\n", "%s: the output file changed" % missing)
     sys.path.insert(0, os.path.join(SOURCE, "python"))
     import erovan2.batch as module

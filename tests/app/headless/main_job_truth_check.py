@@ -10,6 +10,7 @@ portion, the deposition and the delivery, gives every no value its reason, leave
 profiles\\default and shows messages as text; the command line takes the getopt_long forms; the
 worked example of docs/profiles.md builds and calculates."""
 import csv
+import glob
 import io
 import json
 import os
@@ -202,6 +203,15 @@ def run_checks(top):
             nulls = [k for k, v in row.items() if v is None and k != "seconds"]
             check(all(row["pending"].get(k) for k in nulls), "no value without a reason: %s" % row)
     check("ALLOW_NET_VALS_FOR_SEGMENTS" in us["pending"].get("k_us", ""), "K of two segments: %s" % us["pending"])
+    # While the catalog gives the residue's decomposition limit no function, what rests on it
+    # says so.
+    listed = [line for path in glob.glob(os.path.join(os.environ["EROVAN2_SOURCE_DIR"], "science", "**", "*.xml"),
+                                         recursive=True)
+              for line in open(path) if 'Name="SEG_SIM_DAY_DECOMP_LIMIT"' in line]
+    if listed and not any(" Fn=" in line for line in listed):
+        corn = reports["US"][1]
+        check("SEG_SIM_DAY_DECOMP_LIMIT" in corn["provisional"].get("soil_loss_eroding_t_ac_yr", ""),
+              "the soil loss resting on a stored decomposition limit is not marked: %s" % corn["provisional"])
 
     # Messages are titles, not keys.
     job = headless("--database", database, "--profile", corn_xml.replace("corn", "none"))

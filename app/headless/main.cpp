@@ -6,9 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <getopt.h>
 #include <string>
 #include <vector>
 
+#include "app/headless/message_log.h"
 #include "app/headless/object_tables.h"
 #include "app/headless/profile_report.h"
 
@@ -22,6 +25,7 @@
 #include "framework/core/orvix_core.h"
 #include "framework/util/embedded_resources.h"
 #include "framework/util/registry.h"
+#include "framework/util/text_helpers.h"
 
 namespace {
 
@@ -32,28 +36,37 @@ const char kUsage[] =
     "       erovan2-headless [switch...] --database FILE (--profile NAME | --all)... [--format F]\n"
     "       erovan2-headless [switch...] --build-database FOLDER FILE\n"
     "Starts the Erovan2 core without a window on its built-in catalogs. Without a job it\n"
-    "reports the state it started in and closes it. The jobs:\n"
-    "  --database FILE      open this object database (.gdb)\n"
+    "reports the state it started in and closes it. Options take their value as the next word\n"
+    "or after '=' (--database=FILE). The jobs:\n"
+    "  --database FILE      open this object database (.gdb); it is only read\n"
     "  --profile NAME       calculate a profile of the database (profiles\\...), or of an\n"
-    "                       object-XML file (NAME ending in .xml); may be given again\n"
-    "  --all                calculate every profile of the database\n"
+    "                       object-XML file (NAME ending in .xml, read as an unstored copy);\n"
+    "                       may be given again\n"
+    "  --all                calculate every profile of the database (not profiles\\default)\n"
     "  --format F           table (the default), csv or json; with csv and json the lines\n"
     "                       around the report go to standard error\n"
     "  --build-database FOLDER FILE\n"
     "                       make the object database FILE from the object tables (*.txt) of\n"
-    "                       FOLDER, replacing FILE\n"
-    "A profile's report: soil loss, sediment delivery and the factors R, K, LS, C and P, with\n"
-    "the time taken; a value the calculation chain does not give yet shows as no value with\n"
-    "the reason. The switches go to the core as given:\n"
-    "  /UnitSystem=NAME     units shown: SI (also when NAME is empty), US or user\n"
+    "                       FOLDER; FILE is replaced only when the whole build succeeded\n"
+    "A profile's report: the soil loss of its eroding portion, the deposition on its depositing\n"
+    "portion (each with its length), the sediment delivery and the factors R, K, LS, C and P,\n"
+    "with the time taken, in the unit system of the core (/UnitSystem). A value the\n"
+    "calculation does not give shows as no value with the reason; a value resting on an input\n"
+    "no function computes yet is marked provisional. The factors are erosivity-weighted\n"
+    "averages of the daily factors: they do not multiply to the soil loss. A profile whose\n"
+    "climate, soil or management is missing is not calculated, and the run fails (exit 1).\n"
+    "The switches go to the core as given:\n"
+    "  /UnitSystem=NAME     units of the report: SI (the default, also when NAME is empty),\n"
+    "                       US or user\n"
     "  /DirRoot=FOLDER      the data root (default $XDG_DATA_HOME/erovan2)\n"
     "  /Path:NAME=FOLDER    the named folder NAME (SESSION: the logs); no NAME: the data root\n"
     "  /DefaultAccess       start with the built-in access profile\n"
     "  /DefaultPermissions  start with the built-in folder permissions\n"
     "  /DefaultTemplate     start with the built-in template, not the user's last one\n"
     "  /Automation          run as automation does: no messages shown (also /Embedding)\n"
-    "  --help               show this text\n"
+    "  -h, --help           show this text\n"
     "  --version            show the program and science versions\n"
+    "Exit status: 0 success, 1 a failed run or a profile not calculated, 2 a wrong command line.\n"
     "Per-user settings: $EROVAN2_REGISTRY, else $XDG_CONFIG_HOME/erovan2/registry.\n"
     "Logs: $TMPDIR/erovan2-<uid>; a run started while another runs takes a sub-folder.\n";
 
@@ -101,45 +114,78 @@ struct Job {
     std::string database;
     std::vector<std::string> profiles;
     bool all = false;
+    bool help = false, version = false;
     ReportFormat format = ReportFormat::kTable;
     std::string tables, built;
     std::vector<char*> coreArgs;
     bool Calculates() const { return !database.empty() || !profiles.empty() || all; }
-    bool Builds() const { return !built.empty(); }
+    bool Builds() const { return !tables.empty(); }
 };
 
-/// Takes the program's own options out of the command line. False with the first word that is
-/// neither one of them nor a switch of the core (or an option without its value) in unknown,
-/// or with the reason in misuse when the options do not make one job.
-bool ParseJob(int argc, char** argv, Job& job, std::string& unknown, std::string& misuse) {
+enum OptionCode { kOptDatabase = 1000, kOptProfile, kOptAll, kOptFormat, kOptBuild, kOptHelp = 'h', kOptVersion = 1010 };
+
+const option kOptions[] = {
+    {"database", required_argument, nullptr, kOptDatabase},
+    {"profile", required_argument, nullptr, kOptProfile},
+    {"all", no_argument, nullptr, kOptAll},
+    {"format", required_argument, nullptr, kOptFormat},
+    {"build-database", required_argument, nullptr, kOptBuild},
+    {"help", no_argument, nullptr, kOptHelp},
+    {"version", no_argument, nullptr, kOptVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+/// The long name of an option code, for the messages.
+std::string OptionName(int code) {
+    for (const option& entry : kOptions)
+        if (entry.name && entry.val == code) return std::string("--") + entry.name;
+    return std::string("-") + static_cast<char>(code);
+}
+
+/// Takes the program's own options out of the command line (getopt_long: "--name VALUE" and
+/// "--name=VALUE", -h); the words left are the core's switches, and the database file of
+/// --build-database FOLDER FILE. False with the reason in misuse.
+bool ParseJob(int argc, char** argv, Job& job, std::string& misuse) {
+    std::vector<char*> words(argv, argv + argc);
+    words.push_back(nullptr);
+    opterr = 0;
+    optind = 1;
+    for (int code; (code = getopt_long(argc, words.data(), ":h", kOptions, nullptr)) != -1;) {
+        switch (code) {
+            case kOptDatabase: job.database = optarg; break;
+            case kOptProfile: job.profiles.push_back(optarg); break;
+            case kOptAll: job.all = true; break;
+            case kOptBuild: job.tables = optarg; break;
+            case kOptHelp: job.help = true; break;
+            case kOptVersion: job.version = true; break;
+            case kOptFormat: {
+                const std::string format = optarg;
+                if (format == "csv") job.format = ReportFormat::kCsv;
+                else if (format == "json") job.format = ReportFormat::kJson;
+                else if (format == "table") job.format = ReportFormat::kTable;
+                else return misuse = "no format '" + format + "' (table, csv or json)", false;
+                break;
+            }
+            case ':': return misuse = "missing value for " + OptionName(optopt), false;
+            default: {
+                const std::string word = words[optind - 1] ? words[optind - 1] : "";
+                return misuse = "unknown argument '" + (optopt ? OptionName(optopt) : word) + "'", false;
+            }
+        }
+    }
     CCoreSession folders;
     CoreArgMap args;
     job.coreArgs.push_back(argv[0]);
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (word == "--database" && hasValue) {
-            job.database = argv[++i];
-        } else if (word == "--profile" && hasValue) {
-            job.profiles.push_back(argv[++i]);
-        } else if (word == "--all") {
-            job.all = true;
-        } else if (word == "--format" && hasValue) {
-            const std::string format = argv[++i];
-            if (format == "csv") job.format = ReportFormat::kCsv;
-            else if (format == "json") job.format = ReportFormat::kJson;
-            else if (format == "table") job.format = ReportFormat::kTable;
-            else return misuse = "no format " + format + " (table, csv or json)", false;
-        } else if (word == "--build-database" && i + 2 < argc) {
-            job.tables = argv[++i];
-            job.built = argv[++i];
-        } else if (word.rfind("--", 0) != 0 && COrvixCore::ParseArg(folders, args, i, argv[i])) {
-            job.coreArgs.push_back(argv[i]);
-        } else {
-            return unknown = word, false;
-        }
+    for (int i = optind; i < argc; ++i) {
+        const std::string word = words[i];
+        if (COrvixCore::ParseArg(folders, args, i, word)) job.coreArgs.push_back(words[i]);
+        else if (job.Builds() && job.built.empty()) job.built = word;
+        else return misuse = "unknown argument '" + word + "'", false;
     }
+    if (job.Builds() && job.built.empty()) return misuse = "--build-database takes a folder and a database file", false;
     if (job.Builds() && job.Calculates()) return misuse = "--build-database takes no profile job", false;
+    if (job.all && job.database.empty())
+        return misuse = "--all calculates the profiles of a database: give it with --database FILE", false;
     if (job.Calculates() && job.profiles.empty() && !job.all) return misuse = "no --profile or --all to calculate", false;
     return true;
 }
@@ -169,40 +215,64 @@ int Outcome(std::FILE* out, bool succeeded, const std::string& sessionFolder, co
     return succeeded ? 0 : 1;
 }
 
-/// The full names of every profile of the open database, in the store's order.
+/// The full names of every profile of the open database, in the store's order; the type's
+/// default object, which every database holds, is none of the user's.
 std::vector<std::string> AllProfiles(COrvixCore* core) {
     std::vector<std::string> names;
     QuelmFind* find = OrvixDatabaseFindOpen(OrvixGetDatabase(core), "profiles\\", 5);
-    for (int i = 0; find && i < OrvixDatabaseFindCount(find); ++i)
-        if (const char* name = OrvixDatabaseFindInfo(find, i, 0)) names.push_back(name);
+    for (int i = 0; find && i < OrvixDatabaseFindCount(find); ++i) {
+        const char* name = OrvixDatabaseFindInfo(find, i, 0);
+        if (name && !StrEqualNoCase(name, "profiles\\default")) names.push_back(name);
+    }
     if (find) OrvixDatabaseFindClose(find);
     return names;
+}
+
+/// Opens the job's database: a local path must exist (a job never makes a database), and a
+/// failure names its cause. The core's messages meanwhile are shown as text.
+bool OpenDatabase(COrvixCore* core, const Job& job) {
+    std::FILE* log = job.format == ReportFormat::kTable ? stdout : stderr;
+    std::error_code code;
+    if (job.database.find("://") == std::string::npos && !std::filesystem::exists(job.database, code)) {
+        std::fprintf(stderr, "cannot open the database %s: no such file or folder\n", job.database.c_str());
+        return false;
+    }
+    MessageLog messages(core);
+    const bool opened = OrvixDatabaseOpen(OrvixGetDatabase(core), job.database.c_str()) == 1;
+    for (const std::string& message : messages.Messages()) std::fprintf(log, "message: %s\n", message.c_str());
+    if (opened) return true;
+    const char* error = OrvixGetLastError(nullptr);
+    std::string why = error && *error ? error : "";
+    if (why.empty() && !messages.Messages().empty()) why = messages.Messages().front();
+    std::fprintf(stderr, "cannot open the database %s: %s\n", job.database.c_str(),
+                 why.empty() ? "the store gave no reason (see the session log)" : why.c_str());
+    return false;
 }
 
 /// The main job: the profiles calculated and reported; false when one did not calculate or
 /// the database did not open.
 bool Calculate(COrvixCore* core, const Job& job) {
-    if (!job.database.empty() && OrvixDatabaseOpen(OrvixGetDatabase(core), job.database.c_str()) != 1) {
-        std::fprintf(stderr, "cannot open the database %s: %s\n", job.database.c_str(), OrvixGetLastError(nullptr));
-        return false;
-    }
+    if (!job.database.empty() && !OpenDatabase(core, job)) return false;
     std::vector<std::string> profiles = job.profiles;
     if (job.all) {
         const std::vector<std::string> stored = AllProfiles(core);
         profiles.insert(profiles.end(), stored.begin(), stored.end());
     }
     const auto start = std::chrono::steady_clock::now();
-    std::vector<ProfileResult> results;
-    bool succeeded = !profiles.empty();
+    ReportWriter report(stdout, job.format);
+    size_t failed = 0;
     for (const std::string& profile : profiles) {
-        results.push_back(ComputeProfile(core, profile));
-        succeeded = succeeded && results.back().opened;
+        const ProfileResult result = ComputeProfile(core, profile);
+        failed += result.calculated ? 0 : 1;
+        report.Add(result);
     }
-    WriteReport(stdout, results, job.format);
+    report.End();
+    std::FILE* log = job.format == ReportFormat::kTable ? stdout : stderr;
+    if (profiles.empty()) std::fprintf(log, "no profile to calculate: the database %s holds none\n", job.database.c_str());
+    if (failed) std::fprintf(log, "%zu of %zu profile(s) not calculated\n", failed, profiles.size());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(job.format == ReportFormat::kTable ? stdout : stderr, "%zu profile(s) in %.3f s\n", results.size(),
-                 seconds);
-    return succeeded;
+    std::fprintf(log, "%zu profile(s) in %.3f s\n", profiles.size(), seconds);
+    return !profiles.empty() && failed == 0;
 }
 
 /// Builds an object database from the object tables of a folder.
@@ -220,24 +290,19 @@ bool Build(COrvixCore* core, const Job& job) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            PrintVersions();
-            return 0;
-        }
-    }
     Job job;
-    std::string unknown, misuse;
-    if (!ParseJob(argc, argv, job, unknown, misuse)) {
-        if (misuse.empty())
-            std::fprintf(stderr, "%s: unknown argument '%s' (see %s --help)\n", kProgram, unknown.c_str(), kProgram);
-        else
-            std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, misuse.c_str(), kProgram);
+    std::string misuse;
+    if (!ParseJob(argc, argv, job, misuse)) {
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, misuse.c_str(), kProgram);
         return 2;
+    }
+    if (job.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (job.version) {
+        PrintVersions();
+        return 0;
     }
 
     std::FILE* log = job.format == ReportFormat::kTable ? stdout : stderr;

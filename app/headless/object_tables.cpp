@@ -11,17 +11,32 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/headless/message_log.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/units.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/database/db_sys.h"
+#include "framework/util/text_helpers.h"
 
 namespace {
+
+/// A limit as the messages show it ("none" when the catalog gives none).
+std::string NumberText(double value) {
+    if (value == kNoValueFloat) return "none";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 std::string Where(const std::string& file, int line) {
     return file + ":" + std::to_string(line) + ": ";
@@ -64,7 +79,9 @@ bool ParsePath(const std::string& path, std::vector<PathStep>& steps) {
         if (open != std::string::npos) {
             if (part.back() != ']') return false;
             const std::string number = part.substr(open + 1, part.size() - open - 2);
-            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+            // An entry number is a few digits: anything longer names no sub-object there is.
+            if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos)
+                return false;
             step.index = std::stoi(number);
         }
         if (step.name.empty()) return false;
@@ -94,6 +111,31 @@ CAttr* PathAttr(CSubObj* object, const std::vector<PathStep>& steps, std::string
         }
     }
     return nullptr;
+}
+
+/// The values of a numeric parameter's row: each the whole text one number in the C locale,
+/// within the catalog's limits of the parameter. False with the first bad value in why.
+bool CheckNumbers(CAttr* attr, const ObjectTableRow& row, std::string& why) {
+    CListing* listing = AttrCatalog().Find(attr->GetName());
+    double minimum = kNoValueFloat, maximum = kNoValueFloat;
+    if (listing) listing->Limits(minimum, maximum);
+    const std::string catalogUnit = listing ? listing->UnitName() : "U_NONE";
+    const std::string unit = row.unit.empty() ? catalogUnit : row.unit;
+    for (size_t i = 0; i < row.values.size(); ++i) {
+        double value = 0;
+        const std::string which = "value " + std::to_string(i + 1) + " '" + row.values[i] + "' of " + row.path;
+        if (!ParseNumberText(row.values[i], value)) {
+            why = which + " is not a number";
+            return false;
+        }
+        const double inCatalog = UnitConvertValue(value, unit.c_str(), catalogUnit.c_str());
+        if ((minimum != kNoValueFloat && inCatalog < minimum) || (maximum != kNoValueFloat && inCatalog > maximum)) {
+            why = which + " is outside the limits of the parameter (" + NumberText(minimum) + " to " +
+                  NumberText(maximum) + " " + catalogUnit + ")";
+            return false;
+        }
+    }
+    return true;
 }
 
 /// Sets one row's values: a root takes the number of values as its size; a dimensioned
@@ -126,6 +168,7 @@ bool SetRow(CSubObj* object, const ObjectTableRow& row, std::string& why) {
     // the last row up, so that a list kept in order (dates) takes each value between the rows
     // already set below it and the defaults above; the parameter is then an entered value.
     auto* list = dynamic_cast<CSubPtrAttr*>(attr);
+    if (dynamic_cast<CFloat*>(attr) && !CheckNumbers(attr, row, why)) return false;
     for (int i = count - 1; i >= 0; --i) {
         const char* value = row.values[i].c_str();
         const int stored = list ? list->StoreStr(value, i) : attr->SetStr(value, i, 0, kVariantInterval, unit);
@@ -249,13 +292,18 @@ bool StoreObjectTable(COrvixCore* core, const ObjectTable& table, std::string& w
     return true;
 }
 
-bool BuildObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& tables, const std::string& path,
-                         std::string& error) {
-    std::error_code code;
-    std::filesystem::remove(path, code);
+namespace {
+
+/// Fills a new database at path with the objects of the tables; false with the reasons.
+bool FillObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& tables, const std::string& path,
+                        std::string& error) {
+    MessageLog creating(core);
     CDbSystem* db = DbSysOpen(core, path.c_str(), 7);
     if (!db) {
-        error = "cannot create " + path + ": " + OrvixGetLastError(nullptr);
+        const char* why = OrvixGetLastError(nullptr);
+        std::string reason = why && *why ? why : "";
+        for (const std::string& message : creating.Messages()) reason += (reason.empty() ? "" : "; ") + message;
+        error = "cannot create " + path + ": " + (reason.empty() ? "the store gave no reason" : reason);
         return false;
     }
     bool stored = true;
@@ -271,9 +319,10 @@ bool BuildObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& table
         if (typed.insert(folder).second) DbSysAddType(db, folder.c_str(), table.type.c_str());
         QuelmNode* node = DbSysNewNode(db, folder.c_str(), table.name.c_str(), 0, "<Obj>\n</Obj>\n");
         if (!node) {
-            error += table.file + ": cannot store " + table.name + "\n";
+            const std::string why = creating.Messages().empty() ? "" : ": " + creating.Messages().back();
+            error += table.file + ": cannot store " + table.name + why + "\n";
             stored = false;
-            continue;
+            break;
         }
         DbNodeRelease(node);
     }
@@ -306,4 +355,38 @@ bool BuildObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& table
     }
     OrvixDatabaseClose(database, path.c_str());
     return built;
+}
+
+/// A free name beside path for the database being built, with the target's extension (the
+/// store is chosen by it).
+std::string TemporaryBeside(const std::string& path) {
+    const std::filesystem::path target(path);
+    for (int n = 1;; ++n) {
+        std::string name(1, '.');
+        name += target.stem().string();
+        name += ".building-" + std::to_string(getpid()) + "-" + std::to_string(n);
+        name += target.extension().string();
+        const std::string candidate = (target.parent_path() / name).string();
+        std::error_code code;
+        if (!std::filesystem::exists(candidate, code) && !code) return candidate;
+    }
+}
+
+}  // namespace
+
+bool BuildObjectDatabase(COrvixCore* core, const std::vector<ObjectTable>& tables, const std::string& path,
+                         std::string& error) {
+    // Built beside the target and renamed over it only when the whole build succeeded: a
+    // failed build leaves an existing database as it was.
+    if (!StrEqualNoCase(std::filesystem::path(path).extension().string(), ".gdb")) {
+        error = "an object database file ends in .gdb";
+        return false;
+    }
+    const std::string building = TemporaryBeside(path);
+    const bool built = FillObjectDatabase(core, tables, building, error);
+    std::error_code code;
+    if (built) std::filesystem::rename(building, path, code);
+    if (built && code) error = "cannot replace " + path + ": " + code.message();
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(building + suffix, code);
+    return built && error.empty();
 }

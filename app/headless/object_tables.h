@@ -37,7 +37,8 @@ bool ReadObjectTables(const std::string& folder, std::vector<ObjectTable>& table
 /// (file:line: text) in why.
 bool StoreObjectTable(COrvixCore* core, const ObjectTable& table, std::string& why);
 
-/// Makes a new SQLite object database at path (an existing file is replaced) holding the
+/// Makes a new SQLite object database at path (built beside it and renamed over an existing
+/// file only when the whole build succeeded; a failed build leaves that file alone) holding the
 /// objects of the tables, through the running core; each object made, its values set in
 /// table order, and saved. Every message of the core while building is a failure. False with
 /// the reasons in error.

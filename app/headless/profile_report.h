@@ -1,6 +1,8 @@
 // The main job of the headless program: one profile (a stored name or an object-XML file)
-// opened, calculated by the engine and reported as soil loss, sediment delivery and the main
-// factors of the erosion equation, with the time it took, as a table, CSV or JSON.
+// opened, its climate, soils and managements checked, calculated by the engine and reported
+// as the soil loss of its eroding portion, the deposition, the sediment delivery and the
+// erosivity-weighted factors R, K, LS, C and P, in the core's unit system, with the time it
+// took, as a table, CSV or JSON.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -8,31 +10,43 @@
 
 class COrvixCore;
 
-/// One reported value: what the table calls it, the parameter that holds it (read through
-/// the profile), its unit, its CSV column and the daily series of the chain it stands on.
+/// What a reported value is read from: a parameter of the profile (read through it), or the
+/// segments' annual soil loss split into the portion that erodes and the one that gains.
+enum class ReportSource { kParam, kErodingLoss, kErodingLength, kDeposition, kDepositionLength };
+
+/// One reported value: what the table calls it, its column stem, where it comes from, its
+/// unit in the US system (the report converts it to the core's system) and the daily series
+/// of the chain it stands on.
 struct ReportItem {
     const char* label;
+    const char* column;
+    ReportSource source;
     const char* param;
     const char* unit;
-    const char* unitText;
-    const char* column;
     std::vector<const char*> chain;
 };
 
 /// The values every report gives, in order.
 const std::vector<ReportItem>& ReportItems();
 
-/// A value of the report: a number, or no value with the reason when the chain does not
-/// compute it yet.
+/// The unit a value of the item is reported in under the core's unit system, its short text
+/// ("t/ha/yr", "" for a number without unit) and its CSV and JSON column name.
+std::string ReportUnit(const ReportItem& item);
+std::string ReportUnitText(const std::string& unit);
+std::string ReportColumn(const ReportItem& item);
+
+/// A value of the report: a number, or no value with the reason; a number that rests on an
+/// input no function computes yet carries that as its provisional note.
 struct ReportValue {
     bool has = false;
     double value = 0;
-    std::string pending;
+    std::string reason;
+    std::string provisional;
 };
 
 struct ProfileResult {
-    std::string profile;
-    bool opened = false;
+    std::string profile;  ///< what the user gave: a stored name, or the object-XML file's path
+    bool calculated = false;
     std::string error;
     std::vector<ReportValue> values;
     std::vector<std::string> messages;
@@ -40,8 +54,11 @@ struct ProfileResult {
 };
 
 /// Opens a profile (a name in the open database, or an object-XML file when the text ends in
-/// ".xml"), calculates it, reads the report's values and closes it again. Every message the
-/// core gives meanwhile is kept in the result.
+/// ".xml"), checks that its climate, soils and managements are objects of the database,
+/// calculates it, reads the report's values and closes it again. An object-XML profile is
+/// read as a copy under its own name: the database is never written, and a stored profile of
+/// the same name stays what it is. Every message the core gives meanwhile is kept in the
+/// result.
 ProfileResult ComputeProfile(COrvixCore* core, const std::string& profile);
 
 /// Why a parameter has no value yet: it is not in the catalog, or a series of its chain has
@@ -50,8 +67,23 @@ std::string ChainPending(const ReportItem& item);
 
 enum class ReportFormat { kTable, kCsv, kJson };
 
-/// Writes the results: a small table per profile, or one CSV row (after a header) or one JSON
-/// object (in an array) per profile. Numbers in the C locale.
-void WriteReport(std::FILE* out, const std::vector<ProfileResult>& results, ReportFormat format);
+/// The line every report ends with: the factors are erosivity-weighted daily factors and do
+/// not multiply to the soil loss.
+extern const char kFactorsNote[];
+
+/// Writes a report as its profiles are calculated: a small table per profile (between the
+/// line naming the units and the note on the factors), or one CSV row (after a header) or one
+/// JSON object (in an array) per profile, each written out at once. Numbers in the C locale.
+class ReportWriter {
+public:
+    ReportWriter(std::FILE* out, ReportFormat format);
+    void Add(const ProfileResult& result);
+    void End();
+
+private:
+    std::FILE* m_out;
+    ReportFormat m_format;
+    size_t m_count = 0;
+};
 /// One value as the table and CSV show it ("%.4g"; "" for no value).
 std::string ReportNumber(const ReportValue& value);

@@ -1,160 +1,96 @@
-"""Batch calculation of profiles: every profile of a database (or the ones named) opened,
-calculated and written as one CSV row each, with the soil loss, sediment delivery and the
-factors R, K, LS, C and P in the columns of `erovan2-headless --format csv`. A value the
-calculation chain does not give yet is an empty cell, its reason in the "pending" column.
-On a terminal a progress bar shows once a batch has run for more than two seconds.
+"""Batch calculation of profiles: every profile of a database (or the ones named) calculated by
+the headless program's main job and written as one CSV row each, in the columns of
+`erovan2-headless --format csv` (the soil loss of the eroding portion, the deposition, the
+sediment delivery and the factors R, K, LS, C and P, in the unit system of the switches: SI
+unless "/UnitSystem=US"). A value the calculation does not give is an empty cell with its
+reason in the "pending" column; a profile that was not calculated says so in "calculated"
+and "pending". The output file is written to a temporary file beside it and renamed over it
+at the end, so a failed batch leaves it as it was. On a terminal a progress bar shows once a
+batch has run for more than two seconds. Exit status 0 when every profile was calculated, 1
+otherwise or when the database does not open.
 
-    python3 -m erovan2.batch DATABASE [PROFILE ...] [--output FILE] [--root FOLDER]
+    python3 -m erovan2.batch DATABASE [PROFILE ...] [--output FILE] [--root FOLDER] [--units US|SI]
 """
 import argparse
 import csv
-import ctypes
+import io
 import os
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 
 from . import _lib
-from .session import Orvix
 
-# column, parameter (read through the profile), unit, daily series of the chain it stands on
-ITEMS = (
-    ("soil_loss_t_ac_yr", "SLOPE_SOIL_LOSS", "U_TON_P_AC_YR", ("SEG_SIM_DAY_SOIL_LOSS",)),
-    ("sediment_delivery_t_ac_yr", "SLOPE_DELIVERY", "U_TON_P_AC_YR", ("SEG_SIM_DAY_SED_LOAD", "SEG_SIM_DAY_SED_DEL")),
-    ("r_us", "#RD:CLIMATE_PTR:R_FACTOR", "U_ENGLISH_EROS_ANNUAL", ()),
-    ("k_us", "NET_K_FACTOR", "U_ENGLISH_EROD", ("SEG_SIM_DAY_ERODIBILITY",)),
-    ("ls", "NET_LS_FACTOR", "U_NONE", ("SEG_SIM_DAY_LS_BOTTOM_VAL",)),
-    ("c", "NET_C_FACTOR", "U_NONE", ("SEG_SIM_DAY_C_FACTOR",)),
-    ("p", "NET_CONTOUR_EFFECT", "U_NONE", ("SEG_SIM_DAY_CONTOUR_FACTOR",)),
-)
-COLUMNS = ["profile"] + [item[0] for item in ITEMS] + ["seconds", "pending", "messages"]
-_VARIANT_INTERVAL = 70
-_HAS_CALC_FN = 25
-_LOG_ONLY = 0x01  # a message option: log only, never show
-
-_MessageHook = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int,
-                                ctypes.c_uint, ctypes.c_char_p)
-_EXTRA = (
-    ("OrvixCatalogGetAttrType", ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p]),
-    ("OrvixFileGetAttr", ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_char_p]),
-    ("AttrGetProperty", ctypes.c_ssize_t, [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_ssize_t]),
-    ("OrvixSetMessageCallback", ctypes.c_int, [ctypes.c_void_p, _MessageHook]),
-    ("TitleFormat", ctypes.c_char_p, [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p]),
-)
+PROGRAM = "erovan2-headless"
 
 
-def _api():
-    """The library with the prototypes of the entries the batch adds."""
-    lib = _lib.lib()
-    for name, restype, argtypes in _EXTRA:
-        function = getattr(lib, name)
-        function.restype = restype
-        function.argtypes = argtypes
-    return lib
+class BatchError(RuntimeError):
+    """The batch could not run: the database did not open, or the headless program failed."""
 
 
-def _plain(name):
-    """The parameter of a remote name."""
-    return name.rsplit(":", 1)[-1]
+def headless_program():
+    """The headless program: EROVAN2_HEADLESS, else beside the library the package loads (a
+    build folder holds both; an install has it in the prefix's bin), else on the PATH."""
+    if os.environ.get("EROVAN2_HEADLESS"):
+        return os.environ["EROVAN2_HEADLESS"]
+    for place in _lib.candidates():
+        folder = os.path.dirname(os.path.abspath(place)) if os.path.sep in place else None
+        if not folder:
+            continue
+        for candidate in (os.path.join(folder, PROGRAM), os.path.join(folder, "..", "bin", PROGRAM)):
+            if os.access(candidate, os.X_OK):
+                return os.path.normpath(candidate)
+    found = shutil.which(PROGRAM)
+    if not found:
+        raise BatchError("the program %s was not found (set EROVAN2_HEADLESS)" % PROGRAM)
+    return found
 
 
-def _calculated(lib, file, series):
-    """Whether a daily series of the profile is calculated: its listing names a calculation
-    function (the headless program's rule)."""
-    attr = lib.OrvixFileGetAttr(file, _lib.enc(series))
-    return bool(attr) and lib.AttrGetProperty(attr, _HAS_CALC_FN, 0, 0) == 1
+def _headless(args, switches):
+    """Runs the headless program with the switches and the job's arguments; its process."""
+    command = [headless_program()] + list(switches) + list(args)
+    return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, encoding="utf-8",
+                            errors="surrogateescape")
 
 
-def pending(core, file, item):
-    """Why an item has no value yet ("" when it has one): its parameter is not in the catalog,
-    or a daily series of its chain is not calculated."""
-    lib = _api()
-    name = _plain(item[1])
-    if lib.OrvixCatalogGetAttrType(core, _lib.enc(name)) == 0:
-        return name + " is not in the catalog yet"
-    for series in item[3]:
-        if not _calculated(lib, file, series):
-            return "waits for " + series
-    return ""
+def _failure(stderr):
+    """The reason a headless run gives on its standard error: its "cannot open" lines when it
+    has them, else every line but the run's first and closing ones."""
+    lines = [line for line in stderr.splitlines() if line and not line.startswith(("Erovan2 headless run", "run "))]
+    start = next((i for i, line in enumerate(lines) if line.startswith("cannot open")), None)
+    if start is not None:
+        lines = [lines[start]] + [line for line in lines[start + 1:] if not line.startswith("message: ")]
+    return " ".join(lines) or "the headless program failed"
 
 
-def _number(text):
-    """A value text of the library as the CSV shows it: "%.4g", "" for no value."""
-    try:
-        value = float(text)
-    except (TypeError, ValueError):
-        return ""
-    return "" if value != value or value == -1.0e8 else "%.4g" % value
-
-
-def _frozen(lib, handle):
-    """Whether the profile's climate uses its frozen-soil erosivity."""
-    text = lib.OrvixFileGetAttrValueAux(handle, b"#RD:CLIMATE_PTR:CHOOSE_FROZEN_EI", 0, _VARIANT_INTERVAL, b"")
-    return _lib.dec(text) == "Yes"
-
-
-def profile_names(orvix):
-    """The full names of every profile of the open database, in the store's order."""
-    return [orvix.Database.FindItem(i) for i in range(orvix.Database.Find("profiles\\", 5))]
-
-
-def compute(orvix, name):
-    """One profile calculated: its CSV row as a dict of COLUMNS."""
-    lib = _api()
-    messages = []
-
-    def keep(text, arg1, arg2, options, kind, caption):
-        if options & _LOG_ONLY:
-            return 0
-        shown = lib.TitleFormat(text or b"", arg1, arg2)
-        messages.append(_lib.dec(shown or text or b"").rstrip())
-        return 0
-
-    hook = _MessageHook(keep)
-    lib.OrvixSetMessageCallback(orvix._core, hook)
-    row = dict.fromkeys(COLUMNS, "")
-    row["profile"] = name
-    start = time.monotonic()
-    try:
-        with orvix.Files.Open(name, 0) or _Missing(name) as profile:
-            handle = profile._file()
-            reasons = []
-            for column, param, unit, chain in ITEMS:
-                if lib.OrvixCatalogGetAttrType(orvix._core, _lib.enc(_plain(param))) == 0:
-                    reasons.append("%s: %s is not in the catalog yet" % (column, _plain(param)))
-                    continue
-                if param.endswith(":R_FACTOR") and _frozen(lib, handle):
-                    param = param.replace(":R_FACTOR", ":R_EQUIV")
-                text = lib.OrvixFileGetAttrValueAux(handle, _lib.enc(param), 0, _VARIANT_INTERVAL, _lib.enc(unit))
-                why = pending(orvix._core, handle, (column, param, unit, chain))
-                if why:
-                    reasons.append("%s: %s" % (column, why))
-                else:
-                    row[column] = _number(_lib.dec(text))
-            row["pending"] = "; ".join(reasons)
-            row["seconds"] = "%.3f" % (time.monotonic() - start)
-    except LookupError as error:
-        messages.insert(0, str(error))
-    finally:
-        lib.OrvixSetMessageCallback(orvix._core, _MessageHook())
-    row["messages"] = "; ".join(messages)
-    return row
-
-
-class _Missing:
-    """The stand-in of a profile that did not open: entering it raises LookupError."""
-
-    def __init__(self, name):
-        self.name = name
-
-    def __enter__(self):
-        raise LookupError("cannot open %s: %s" % (self.name, _lib.last_error()))
-
-    def __exit__(self, *exc):
-        return False
+def calculate(database, names=None, switches=()):
+    """Calculates the profiles named (every profile of the database when none are): the CSV
+    header and then each row (a dict of the header's columns) as it is calculated. Raises
+    BatchError when the database does not open or the program gives no report."""
+    if not os.path.exists(database):
+        raise BatchError("the database %s does not exist" % database)
+    args = ["--database", database, "--format", "csv"]
+    args += ["--profile=" + name for name in names] if names else ["--all"]
+    process = _headless(args, switches)
+    reader = csv.reader(process.stdout)
+    header = next(reader, None)
+    if header is None:
+        err = process.stderr.read()
+        process.wait()
+        raise BatchError(_failure(err))
+    yield header
+    for values in reader:
+        yield dict(zip(header, values))
+    err = process.stderr.read()
+    if process.wait() not in (0, 1):
+        raise BatchError(_failure(err))
 
 
 class Progress:
-    """A progress bar on a terminal stream, shown once the batch has run for `after` seconds."""
+    """A progress bar on a terminal stream, shown once the batch has run for `after` seconds; a
+    count alone while the total is not known (0)."""
 
     def __init__(self, total, stream=None, after=2.0):
         self.total, self.done = total, 0
@@ -166,6 +102,11 @@ class Progress:
         """One more profile done."""
         self.done += 1
         if not self.stream.isatty() or time.monotonic() - self.start < self.after:
+            return
+        if not self.total:
+            self.stream.write("\r%d profiles" % self.done)
+            self.stream.flush()
+            self.shown = True
             return
         width = 30
         filled = width * self.done // max(self.total, 1)
@@ -181,21 +122,24 @@ class Progress:
 
 
 def run(database, names=None, out=None, switches=(), progress_stream=None):
-    """Calculates the profiles named (all of the database when none are) and writes their CSV
-    rows, after a header, to out (standard output by default). The number of rows written; -1
-    when the database did not open."""
-    orvix = Orvix(*switches)
-    if not orvix.Database.Open(database):
-        return -1
-    names = list(names) if names else profile_names(orvix)
-    writer = csv.DictWriter(out if out is not None else sys.stdout, COLUMNS, lineterminator="\n")
-    writer.writeheader()
+    """Calculates the profiles named (all of the database but its default object when none
+    are) and writes their CSV rows, after a header, to out (standard output by default). The
+    number of rows written and the number of profiles not calculated. Raises BatchError when
+    the database does not open."""
+    names = list(names or [])
+    rows = calculate(database, names, switches)
+    header = next(rows)
+    writer = csv.writer(out if out is not None else sys.stdout, lineterminator="\n")
+    writer.writerow(header)
     bar = Progress(len(names), progress_stream)
-    for name in names:
-        writer.writerow(compute(orvix, name))
+    written = failed = 0
+    for row in rows:
+        writer.writerow([row.get(column, "") for column in header])
+        written += 1
+        failed += row.get("calculated") != "yes"
         bar.step()
     bar.close()
-    return len(names)
+    return written, failed
 
 
 def main(argv=None):
@@ -204,18 +148,29 @@ def main(argv=None):
     parser.add_argument("profiles", nargs="*", help="profiles to calculate (default: every profile)")
     parser.add_argument("--output", "-o", help="the CSV file (default: standard output)")
     parser.add_argument("--root", help="the data root of the core (/DirRoot=)")
+    parser.add_argument("--units", choices=("SI", "US"), help="the unit system of the report (default SI)")
     args = parser.parse_args(argv)
-    switches = ["/DirRoot=" + args.root] if args.root else []
-    out = open(args.output, "w", newline="", encoding="utf-8") if args.output else sys.stdout
+    switches = (["/DirRoot=" + args.root] if args.root else []) + (["/UnitSystem=" + args.units] if args.units else [])
+    database = os.path.abspath(args.database)
     try:
-        written = run(os.path.abspath(args.database), args.profiles, out, switches)
-    finally:
-        if args.output:
-            out.close()
-    if written < 0:
-        print("the database did not open: %s" % _lib.last_error(), file=sys.stderr)
+        if not args.output:
+            written, failed = run(database, args.profiles, sys.stdout, switches)
+        else:
+            target = os.path.abspath(args.output)
+            handle, temporary = tempfile.mkstemp(prefix="." + os.path.basename(target) + ".", dir=os.path.dirname(target))
+            try:
+                with os.fdopen(handle, "w", newline="", encoding="utf-8") as out:
+                    written, failed = run(database, args.profiles, out, switches)
+                os.replace(temporary, target)
+            finally:
+                if os.path.exists(temporary):
+                    os.unlink(temporary)
+    except BatchError as error:
+        print("the database did not open or the batch failed: %s" % error, file=sys.stderr)
         return 1
-    return 0
+    if failed:
+        print("%d of %d profile(s) not calculated (see the pending column)" % (failed, written), file=sys.stderr)
+    return 1 if failed or not written else 0
 
 
 if __name__ == "__main__":

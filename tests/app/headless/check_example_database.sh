@@ -41,31 +41,33 @@ grep -qF "soil-loam.txt:$((lines + 1)): no parameter NO_SUCH_PARAMETER" "$work/b
   fail "the unknown parameter is not named at its line: $(cat "$work/bad.out")"
 [ ! -e "$work/bad.gdb" ] || fail "a database was left after the failed build"
 
-# Every profile of the database calculates; the example profiles give no message of the core.
+# Every profile of the database but its default object calculates; the example profiles give
+# no message of the core.
 "$EROVAN2_HEADLESS" "/DirRoot=$work/root" --database "$work/example.gdb" --all --format csv \
   >"$work/all.csv" 2>"$work/all.err" || fail "not every profile calculated: $(cat "$work/all.err")"
-python3 - "$work/all.csv" "$(sqlite3 "$work/example.gdb" "SELECT count(*) FROM profiles")" <<'PY' || failed=$((failed + 1))
+python3 - "$work/all.csv" "$(sqlite3 "$work/example.gdb" "SELECT count(*) FROM profiles WHERE name <> 'default'")" <<'PY' || failed=$((failed + 1))
 import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], newline="")))
 bad = [r["profile"] + ": " + r["messages"] for r in rows
-       if not r["seconds"] or (r["messages"] and "\\Example data\\" in r["profile"])]
+       if r["calculated"] != "yes" or (r["messages"] and "\\Example data\\" in r["profile"])]
 if len(rows) != int(sys.argv[2]) or bad:
     print("FAIL: %d rows for %s profiles; with messages or not calculated: %s" % (len(rows), sys.argv[2], bad))
     sys.exit(1)
 PY
 # A profile given as an object-XML file (a stored record under a name of its own) calculates
-# as its stored twin does, and closes without a question; JSON reads back in python.
+# as its stored twin does, is labelled by its path and closes without a question; JSON reads
+# back in python.
 sqlite3 "$work/example.gdb" "SELECT data FROM profiles WHERE name LIKE 'Fallow%'" |
   sed 's/<Filename>[^<]*</<Filename>profiles\\Example data\\Fallow from a file</' >"$work/fallow.xml"
-"$EROVAN2_HEADLESS" "/DirRoot=$work/root" --database "$work/example.gdb" --profile "$work/fallow.xml" \
+"$EROVAN2_HEADLESS" "/DirRoot=$work/root" /UnitSystem=US --database "$work/example.gdb" --profile "$work/fallow.xml" \
   --profile 'profiles\Example data\Fallow, silt loam, 150 ft at 6 % (example)' --format json \
   >"$work/two.json" 2>"$work/two.err" || fail "the object-XML profile did not calculate: $(cat "$work/two.err")"
-python3 - "$work/two.json" <<'PY' || failed=$((failed + 1))
+python3 - "$work/two.json" "$work/fallow.xml" <<'PY' || failed=$((failed + 1))
 import json, sys
 rows = json.load(open(sys.argv[1]))
 names = [r["profile"] for r in rows]
 same = len(rows) == 2 and all(rows[0][k] == rows[1][k] for k in rows[0] if k not in ("profile", "seconds"))
-if names[:1] != ["profiles\\Example data\\Fallow from a file"] or not same or rows[0]["r_us"] != 250 or rows[0]["messages"]:
+if names[:1] != [sys.argv[2]] or not same or rows[0]["r_us"] != 250 or rows[0]["messages"]:
     print("FAIL: the file and the stored profile differ: %s" % rows)
     sys.exit(1)
 PY

@@ -22,8 +22,8 @@ const char* Answer(std::string text) {
 int AnswerMessageBox(const NotifyMessageBox* box) {
     const COrvixCore* core = OrvixCore();
     if (!box || (core && core->LaunchedByAutomation())) return 0;
-    std::fprintf(stderr, "Erovan2 message: %s%s%s (type %u)\n", box->caption ? box->caption : "",
-                 box->caption && *box->caption ? ": " : "", box->text ? box->text : "", box->type);
+    std::fprintf(stderr, "Erovan2 message: %s%s%s\n", box->caption ? box->caption : "",
+                 box->caption && *box->caption ? ": " : "", box->text ? box->text : "");
     return 0;
 }
 

@@ -2,6 +2,8 @@
 // resize, the store, the undoable store command, the queuing of the readers and the
 // interlock; with the base checks of values and units and the setters built on SetStr.
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
@@ -27,6 +29,32 @@ constexpr int kRefusal = 0x11;
 constexpr int kRefusalAssert = 0x13;
 
 bool IsTemplateUnit(const char* unit) { return !unit || !*unit || std::strcmp(unit, "#U_TEMPLATE") == 0; }
+
+/// The attribute whose typed text the edit road is checking, with the unit the text is in:
+/// its validation function reads the number through TextToFloat in that unit.
+struct CheckedText {
+    CAttr* attr = nullptr;
+    std::string unit;
+};
+CheckedText& TextBeingChecked() {
+    static thread_local CheckedText checked;
+    return checked;
+}
+
+/// Makes a text the one being checked for its lifetime; an edit started by a validation
+/// function has its own and gives the outer one back when it ends.
+class CheckedTextScope {
+public:
+    CheckedTextScope(CAttr* attr, std::string unit) : m_saved(TextBeingChecked()) {
+        TextBeingChecked() = {attr, std::move(unit)};
+    }
+    ~CheckedTextScope() { TextBeingChecked() = std::move(m_saved); }
+    CheckedTextScope(const CheckedTextScope&) = delete;
+    CheckedTextScope& operator=(const CheckedTextScope&) = delete;
+
+private:
+    CheckedText m_saved;
+};
 
 }  // namespace
 
@@ -54,7 +82,12 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
     if (m_listing && m_listing->kind == KIND_OBR) LinkVisualsToRows();
     std::string oldText = target->GetStr(resolved);
     int mode = (flags & 6) == 2 ? 2 : 6;
-    if (!target->IsValidValue(text, resolved, mode, unit)) {
+    bool valid;
+    {
+        const CheckedTextScope checking(target, target->TypedUnit(unit));
+        valid = target->IsValidValue(text, resolved, mode, unit);
+    }
+    if (!valid) {
         AppMessageBox("MB_BAD_VALUE_BEING_SET", target->GetName().c_str(), text, kRefusal, 0);
         return -1;
     }
@@ -194,16 +227,19 @@ int CAttr::SetAllInt(CAttr* attr, int value) {
     return result;
 }
 
+std::string CAttr::TypedUnit(const char* unit) { return IsTemplateUnit(unit) ? GetTemplateUnit() : ResolveUnit(unit); }
+
 double CAttr::TextToFloat(CAttr* attr, const char* text, int index, const char* unit) {
     if (!attr || !text) return 0.0;
-    // The no value stays the no value in every unit.
-    if (std::strcmp(text, "NaN") == 0) return kNoValueFloat;
-    std::string templateUnit = attr->GetTemplateUnit();
-    double value = UnitConvertValue(TextToDouble(text), unit, templateUnit.c_str());
+    // The no value stays the no value in every unit, and so does a text that is no number.
+    double value = kNoValueFloat;
+    if (std::strcmp(text, "NaN") == 0 || !ParseNumberText(text, value)) return kNoValueFloat;
+    const CheckedText& checked = TextBeingChecked();
+    const std::string typedUnit = checked.attr == attr ? checked.unit : attr->GetTemplateUnit();
     auto* number = dynamic_cast<CFloat*>(attr);
     if (number && attr->GetVariant(-1) == kVariantCumulative)
-        value = number->CumulativeToInterval(value, index, templateUnit.c_str());
-    return value;
+        value = number->CumulativeToInterval(value, index, typedUnit.c_str());
+    return UnitConvertValue(value, typedUnit.c_str(), attr->TypedUnit(unit).c_str());
 }
 
 double CAttr::ExtremeFloat(CAttr* attr, int variant, const char* unit, bool largest) {

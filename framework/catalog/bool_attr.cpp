@@ -60,9 +60,13 @@ void CBoolean::InsertValue(int index, int) { InsertIntCopy(m_values, index); }
 
 bool CBoolean::IsValidValue(const char* text, int index, int flags, const char*) {
     if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    if (m_defaultDepth == 0 && !m_listing->Validate(this, text, index, flags)) return false;
-    if (std::strcmp(text, "NaN") == 0) return !(m_listing->flags & ACF_NO_NAN);
-    return StrEqualNoCase(text, "No") || StrEqualNoCase(text, "Yes") || StrEqualNoCase(text, "NaN");
+    // The text first, so that the validation function only sees a value it may act on.
+    if (std::strcmp(text, "NaN") == 0) {
+        if (m_listing->flags & ACF_NO_NAN) return false;
+    } else if (!StrEqualNoCase(text, "No") && !StrEqualNoCase(text, "Yes") && !StrEqualNoCase(text, "NaN")) {
+        return false;
+    }
+    return m_defaultDepth > 0 || m_listing->Validate(this, text, index, flags);
 }
 
 void CBoolean::RemoveValue(int index, int) {
@@ -109,9 +113,10 @@ void CBoolean::ReadXmlData(const CXmlNode* element) {
     int n = DataItemsToRead(this, data);
     if (n < 0) return;
     m_values.SetSize(n);
-    for (int i = 0; i < n; ++i) {
-        const char* item = XML_GetChildTextAt(data, i);
-        m_values[i] = StrToBoolInt(item && *item ? item : nullptr);
+    const CXmlNode* item = data ? data->FirstChild() : nullptr;
+    for (int i = 0; i < n; ++i, item = item ? item->NextSibling() : nullptr) {
+        const char* text = XML_NodeText(item);
+        m_values[i] = StrToBoolInt(text && *text ? text : nullptr);
     }
     if (n > 0) m_custom = 1;
     SetCurrent(n > 0 ? 1 : 0);

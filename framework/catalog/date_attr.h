@@ -54,8 +54,11 @@ public:
     void ReadXmlData(const CXmlNode* element) override;
     /// The interval count at the index whose cumulative count (in unit) is count.
     int CumulativeToInterval(int count, int index, const char* unit);
-    /// The date-text check: validation function, no value, and the unit's form.
+    /// The date-text check: the no value (where the listing allows it) or the unit's form,
+    /// then the validation function.
     bool CheckDateText(const char* text, int index, int flags, const char* unit);
+    /// Whether a text is a date in the unit's form (a valid month and day; a number of days).
+    static bool IsDateText(const char* text, const char* unit);
 
     const RArray<int>& Days() const { return m_days; }
 

@@ -302,9 +302,12 @@ public:
     virtual bool HasValues();
     /// Accepts a text up to 2048 bytes; every text while SetToDefault runs; else the
     /// validation function decides. unit is the unit the text is given in (null, empty or
-    /// "#U_TEMPLATE": the template unit). A kind checks the text itself before this, so that
-    /// a validation function never acts on a text the kind refuses.
+    /// "#U_TEMPLATE": the template unit). A kind checks the text itself (IsValueText) before
+    /// this, so that a validation function never acts on a text the kind refuses.
     virtual bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr);
+    /// The kind's own check of a text, without the validation function: here a text up to
+    /// 2048 bytes of a listed attribute.
+    virtual bool IsValueText(const char* text, int index, int flags, const char* unit = nullptr);
     /// Sets the first root (or the attribute itself) back to one row, and its dimensioned
     /// attributes with it.
     virtual void ResetSize();
@@ -528,6 +531,8 @@ public:
     void TakeCalcFnFrom(CFn* old, const std::string& newName);
 
 protected:
+    /// The listing's validation function on a text; every text passes while SetToDefault runs.
+    bool PassesValidation(const char* text, int index, int flags);
     /// Raises the attribute's default depth while SetToDefault runs (every text is accepted).
     struct DefaultDepthScope {
         int& depth;

@@ -68,7 +68,13 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
         AppMessageBox("MB_BAD_USER_CANNOT_EDIT", target->GetName().c_str(), "", kRefusal, 0);
         return -1;
     }
+    int mode = (flags & 6) == 2 ? 2 : 6;
     if (index == GetCount()) {
+        // A text refused changes nothing: not even the row it was typed into.
+        if (!target->IsValueText(text, resolved, mode, unit)) {
+            AppMessageBox("MB_BAD_VALUE_BEING_SET", target->GetName().c_str(), text, kRefusal, 0);
+            return -1;
+        }
         CAttr* root = target->m_dims.root[0] ? target->m_dims.root[0] : target;
         if (UserCmdResizeDim(root, "", index, false) != 1) return -1;
     }
@@ -81,7 +87,6 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
     if (target != this) target->SetCurIndex(resolved, 0, 1);
     if (m_listing && m_listing->kind == KIND_OBR) LinkVisualsToRows();
     std::string oldText = target->GetStr(resolved);
-    int mode = (flags & 6) == 2 ? 2 : 6;
     bool valid;
     {
         const CheckedTextScope checking(target, target->TypedUnit(unit));
@@ -126,9 +131,15 @@ int CAttr::SetStrAt(CAttr* attr, const char* text, int index, int flags, int var
 }
 
 bool CAttr::IsValidValue(const char* text, int index, int flags, const char*) {
-    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    if (m_defaultDepth > 0) return true;
-    return m_listing->Validate(this, text, index, flags) != 0;
+    return CAttr::IsValueText(text, index, flags) && PassesValidation(text, index, flags);
+}
+
+bool CAttr::IsValueText(const char* text, int, int, const char*) {
+    return text && m_listing && std::strlen(text) <= kMaxValueLength;
+}
+
+bool CAttr::PassesValidation(const char* text, int index, int flags) {
+    return m_defaultDepth > 0 || m_listing->Validate(this, text, index, flags) != 0;
 }
 
 bool CAttr::IsValidUnit(const char* unit) {

@@ -59,14 +59,14 @@ std::string CBoolean::GetStr(int index) { return BoolIntToStr(GetInt(index, 0));
 void CBoolean::InsertValue(int index, int) { InsertIntCopy(m_values, index); }
 
 bool CBoolean::IsValidValue(const char* text, int index, int flags, const char*) {
-    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
     // The text first, so that the validation function only sees a value it may act on.
-    if (std::strcmp(text, "NaN") == 0) {
-        if (m_listing->flags & ACF_NO_NAN) return false;
-    } else if (!StrEqualNoCase(text, "No") && !StrEqualNoCase(text, "Yes") && !StrEqualNoCase(text, "NaN")) {
-        return false;
-    }
-    return m_defaultDepth > 0 || m_listing->Validate(this, text, index, flags);
+    return IsValueText(text, index, flags) && PassesValidation(text, index, flags);
+}
+
+bool CBoolean::IsValueText(const char* text, int index, int flags, const char*) {
+    if (!CAttr::IsValueText(text, index, flags)) return false;
+    if (std::strcmp(text, "NaN") == 0) return !(m_listing->flags & ACF_NO_NAN);
+    return StrEqualNoCase(text, "No") || StrEqualNoCase(text, "Yes") || StrEqualNoCase(text, "NaN");
 }
 
 void CBoolean::RemoveValue(int index, int) {

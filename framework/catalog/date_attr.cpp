@@ -111,15 +111,19 @@ bool CDate::IsValidValue(const char* text, int index, int flags, const char* uni
     return CheckDateText(text, index, flags, TypedUnit(unit).c_str());
 }
 
+bool CDate::IsValueText(const char* text, int index, int flags, const char* unit) {
+    return IsDateValueText(text, index, flags, TypedUnit(unit).c_str());
+}
+
+bool CDate::IsDateValueText(const char* text, int index, int flags, const char* unit) {
+    if (!CAttr::IsValueText(text, index, flags)) return false;
+    if (!*text || std::strcmp(text, "NaN") == 0) return !(m_listing->flags & ACF_NO_NAN);
+    return IsDateText(text, unit);
+}
+
 bool CDate::CheckDateText(const char* text, int index, int flags, const char* unit) {
-    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
     // The text first, so that the validation function only sees a date it may act on.
-    if (!*text || std::strcmp(text, "NaN") == 0) {
-        if (m_listing->flags & ACF_NO_NAN) return false;
-    } else if (!IsDateText(text, unit)) {
-        return false;
-    }
-    return m_defaultDepth > 0 || m_listing->Validate(this, text, index, flags);
+    return IsDateValueText(text, index, flags, unit) && PassesValidation(text, index, flags);
 }
 
 bool CDate::IsDateText(const char* text, const char* unit) {

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kMaxValueLength = 2048;
 /// Below this a stored value is written as "NaN".
 constexpr double kStoredNoValueBelow = -99999990.0;
 constexpr size_t kRememberedNameLength = 128;
@@ -828,13 +827,17 @@ bool CFloat::InRange(double catalogValue) const {
 }
 
 bool CFloat::IsValidValue(const char* text, int index, int flags, const char* unit) {
-    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
     // The text is checked first, so that the validation function only sees a number it may
     // act on: a text that is refused changes nothing.
-    if (std::strcmp(text, "NaN") == 0) {
-        if (m_listing->flags & ACF_NO_NAN) return false;
-        return CAttr::IsValidValue(text, index, flags, unit);
-    }
+    if (!IsValueText(text, index, flags, unit) || !PassesValidation(text, index, flags)) return false;
+    if (std::strcmp(text, "NaN") != 0 && (flags & 2) && CoreTemplate() != nullptr)
+        CheckHiddenDigits(text, index, flags);
+    return true;
+}
+
+bool CFloat::IsValueText(const char* text, int index, int flags, const char* unit) {
+    if (!CAttr::IsValueText(text, index, flags, unit)) return false;
+    if (std::strcmp(text, "NaN") == 0) return (m_listing->flags & ACF_NO_NAN) == 0;
     if (IsIntegralListing() && !StrIsNumber(text)) return false;
     double typed = 0;
     if (!ParseNumberText(text, typed)) return false;
@@ -843,8 +846,6 @@ bool CFloat::IsValidValue(const char* text, int index, int flags, const char* un
         ReportOutOfRange(text, index, flags);
         return false;
     }
-    if (!CAttr::IsValidValue(text, index, flags, unit)) return false;
-    if ((flags & 2) && (CoreTemplate() != nullptr)) CheckHiddenDigits(text, index, flags);
     return true;
 }
 

@@ -92,6 +92,8 @@ public:
     /// unit): the whole text a number, or "NaN" where the listing allows the no value; the
     /// range (with its once-per-parameter message); only then the validation function.
     bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr) override;
+    /// The number's own check of IsValidValue, without the validation function.
+    bool IsValueText(const char* text, int index, int flags, const char* unit = nullptr) override;
     void RemoveValue(int index, int flags) override;
     void AdjustToSize(bool fill) override;
     /// The default of every value (index -1) read from its text once and stored as one run,

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr size_t kMaxValueLength = 2048;
-
 /// The bitmap resources of the logo commands 3220 to 3229.
 constexpr int kFirstLogoCommand = 3220;
 constexpr int kLogoBitmaps[] = {141, 142, 143, 144, 154, 145, 146, 139, 131, 140};
@@ -65,15 +63,15 @@ void CListAttr::InsertValue(int index, int) {
 }
 
 bool CListAttr::IsValidValue(const char* text, int index, int flags, const char*) {
-    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
     // The text first, so that the validation function only sees a choice it may act on.
-    if (!*text) {
-        if (m_listing->flags & ACF_NO_NAN) return false;
-    } else {
-        CStringArray choices = m_listing->Choices();
-        if (!choices.IsEmpty() && StrArrayFind(choices, text) < 0) return false;
-    }
-    return m_defaultDepth > 0 || m_listing->Validate(this, text, index, flags);
+    return IsValueText(text, index, flags) && PassesValidation(text, index, flags);
+}
+
+bool CListAttr::IsValueText(const char* text, int index, int flags, const char*) {
+    if (!CAttr::IsValueText(text, index, flags)) return false;
+    if (!*text) return !(m_listing->flags & ACF_NO_NAN);
+    CStringArray choices = m_listing->Choices();
+    return choices.IsEmpty() || StrArrayFind(choices, text) >= 0;
 }
 
 void CListAttr::RemoveValue(int index, int) {

@@ -212,6 +212,22 @@ TEST_F(NumberRoads, ARefusedEditChangesNothingBeforeTheValidationFunctionRuns) {
     EXPECT_TRUE(g_typedInches.empty());
 }
 
+// Typing into the row after the last grows the rows first; a text refused grows nothing.
+TEST_F(NumberRoads, ATextRefusedInTheRowAfterTheLastAddsNoRow) {
+    auto* dates = CatalogCore::Attr<CDate>(slope, "OP_DATE");
+    const int rows = dates->GetCount();
+    for (const char* text : {"2/29/2", "NaN", "abc"}) {
+        EXPECT_EQ(dates->DoCmdSetStr(text, rows, 1, -2, ""), -1) << text;
+        EXPECT_EQ(dates->GetCount(), rows) << text;
+    }
+    for (const char* text : {"abc", "1001", "NaN"}) {
+        EXPECT_EQ(len->DoCmdSetStr(text, 3, 1, -2, ""), -1) << text;
+        EXPECT_EQ(len->GetCount(), 3) << text;
+    }
+    EXPECT_EQ(catalog.core.Commands().GetSize(), 0) << "nothing to undo";
+    EXPECT_EQ(g_dateChecks, 0);
+}
+
 // With the depth shown in cm, the check reads inches: 20 cm is 7.87 in (inside 6-10 in),
 // 5 cm is 1.97 in (below), 30 cm 11.8 in (above). A text given in another unit through the
 // API is read in that unit.

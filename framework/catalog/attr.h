@@ -289,6 +289,9 @@ public:
     virtual std::string GetUnitChoice(int n);
     virtual std::string GetTitle();
     virtual std::string ResolveUnit(const std::string& unit);
+    /// The unit a typed text is in: the template unit for null, empty and "#U_TEMPLATE",
+    /// else the unit resolved.
+    std::string TypedUnit(const char* unit);
     virtual std::string GetText(int index, int variant, const char* unit);
     virtual int GetVariant(int variant);
     virtual bool HasDropDown();
@@ -297,9 +300,14 @@ public:
     virtual bool DiffersFromCatalog(int mask);
     virtual bool HasDropDownList();
     virtual bool HasValues();
-    /// Accepts a text up to 2048 bytes; every text while SetToDefault runs. unit is the unit
-    /// the text is to be stored in (null, empty or "#U_TEMPLATE": the template unit).
+    /// Accepts a text up to 2048 bytes; every text while SetToDefault runs; else the
+    /// validation function decides. unit is the unit the text is given in (null, empty or
+    /// "#U_TEMPLATE": the template unit). A kind checks the text itself (IsValueText) before
+    /// this, so that a validation function never acts on a text the kind refuses.
     virtual bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr);
+    /// The kind's own check of a text, without the validation function: here a text up to
+    /// 2048 bytes of a listed attribute.
+    virtual bool IsValueText(const char* text, int index, int flags, const char* unit = nullptr);
     /// Sets the first root (or the attribute itself) back to one row, and its dimensioned
     /// attributes with it.
     virtual void ResetSize();
@@ -424,8 +432,10 @@ public:
     static int SetIntAt(CAttr* attr, int value, int col, int row);
     /// SetIntAt at every index; the results ored.
     static int SetAllInt(CAttr* attr, int value);
-    /// A typed number ("NaN" the no value) in the unit, as the attribute's template unit
-    /// holds it; a cumulative attribute gives the interval value at the index.
+    /// The number a typed text gives, converted into the unit (null, empty or "#U_TEMPLATE":
+    /// the template unit). The text is in the unit of the edit whose text is being checked
+    /// when it is this attribute's, else in the template unit. "NaN" and a text that is no
+    /// number give -1.0e8; a cumulative attribute gives the interval value at the index.
     static double TextToFloat(CAttr* attr, const char* text, int index, const char* unit);
     /// The smallest / largest value other than exactly -1.0e8; -1.0e8 when there is none,
     /// 0.0 for an attribute without values.
@@ -521,6 +531,8 @@ public:
     void TakeCalcFnFrom(CFn* old, const std::string& newName);
 
 protected:
+    /// The listing's validation function on a text; every text passes while SetToDefault runs.
+    bool PassesValidation(const char* text, int index, int flags);
     /// Raises the attribute's default depth while SetToDefault runs (every text is accepted).
     struct DefaultDepthScope {
         int& depth;

@@ -2,6 +2,8 @@
 // resize, the store, the undoable store command, the queuing of the readers and the
 // interlock; with the base checks of values and units and the setters built on SetStr.
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
@@ -28,6 +30,32 @@ constexpr int kRefusalAssert = 0x13;
 
 bool IsTemplateUnit(const char* unit) { return !unit || !*unit || std::strcmp(unit, "#U_TEMPLATE") == 0; }
 
+/// The attribute whose typed text the edit road is checking, with the unit the text is in:
+/// its validation function reads the number through TextToFloat in that unit.
+struct CheckedText {
+    CAttr* attr = nullptr;
+    std::string unit;
+};
+CheckedText& TextBeingChecked() {
+    static thread_local CheckedText checked;
+    return checked;
+}
+
+/// Makes a text the one being checked for its lifetime; an edit started by a validation
+/// function has its own and gives the outer one back when it ends.
+class CheckedTextScope {
+public:
+    CheckedTextScope(CAttr* attr, std::string unit) : m_saved(TextBeingChecked()) {
+        TextBeingChecked() = {attr, std::move(unit)};
+    }
+    ~CheckedTextScope() { TextBeingChecked() = std::move(m_saved); }
+    CheckedTextScope(const CheckedTextScope&) = delete;
+    CheckedTextScope& operator=(const CheckedTextScope&) = delete;
+
+private:
+    CheckedText m_saved;
+};
+
 }  // namespace
 
 int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, const char* unit) {
@@ -40,7 +68,13 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
         AppMessageBox("MB_BAD_USER_CANNOT_EDIT", target->GetName().c_str(), "", kRefusal, 0);
         return -1;
     }
+    int mode = (flags & 6) == 2 ? 2 : 6;
     if (index == GetCount()) {
+        // A text refused changes nothing: not even the row it was typed into.
+        if (!target->IsValueText(text, resolved, mode, unit)) {
+            AppMessageBox("MB_BAD_VALUE_BEING_SET", target->GetName().c_str(), text, kRefusal, 0);
+            return -1;
+        }
         CAttr* root = target->m_dims.root[0] ? target->m_dims.root[0] : target;
         if (UserCmdResizeDim(root, "", index, false) != 1) return -1;
     }
@@ -53,8 +87,12 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
     if (target != this) target->SetCurIndex(resolved, 0, 1);
     if (m_listing && m_listing->kind == KIND_OBR) LinkVisualsToRows();
     std::string oldText = target->GetStr(resolved);
-    int mode = (flags & 6) == 2 ? 2 : 6;
-    if (!target->IsValidValue(text, resolved, mode, unit)) {
+    bool valid;
+    {
+        const CheckedTextScope checking(target, target->TypedUnit(unit));
+        valid = target->IsValidValue(text, resolved, mode, unit);
+    }
+    if (!valid) {
         AppMessageBox("MB_BAD_VALUE_BEING_SET", target->GetName().c_str(), text, kRefusal, 0);
         return -1;
     }
@@ -93,9 +131,15 @@ int CAttr::SetStrAt(CAttr* attr, const char* text, int index, int flags, int var
 }
 
 bool CAttr::IsValidValue(const char* text, int index, int flags, const char*) {
-    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    if (m_defaultDepth > 0) return true;
-    return m_listing->Validate(this, text, index, flags) != 0;
+    return CAttr::IsValueText(text, index, flags) && PassesValidation(text, index, flags);
+}
+
+bool CAttr::IsValueText(const char* text, int, int, const char*) {
+    return text && m_listing && std::strlen(text) <= kMaxValueLength;
+}
+
+bool CAttr::PassesValidation(const char* text, int index, int flags) {
+    return m_defaultDepth > 0 || m_listing->Validate(this, text, index, flags) != 0;
 }
 
 bool CAttr::IsValidUnit(const char* unit) {
@@ -194,16 +238,19 @@ int CAttr::SetAllInt(CAttr* attr, int value) {
     return result;
 }
 
+std::string CAttr::TypedUnit(const char* unit) { return IsTemplateUnit(unit) ? GetTemplateUnit() : ResolveUnit(unit); }
+
 double CAttr::TextToFloat(CAttr* attr, const char* text, int index, const char* unit) {
     if (!attr || !text) return 0.0;
-    // The no value stays the no value in every unit.
-    if (std::strcmp(text, "NaN") == 0) return kNoValueFloat;
-    std::string templateUnit = attr->GetTemplateUnit();
-    double value = UnitConvertValue(TextToDouble(text), unit, templateUnit.c_str());
+    // The no value stays the no value in every unit, and so does a text that is no number.
+    double value = kNoValueFloat;
+    if (std::strcmp(text, "NaN") == 0 || !ParseNumberText(text, value)) return kNoValueFloat;
+    const CheckedText& checked = TextBeingChecked();
+    const std::string typedUnit = checked.attr == attr ? checked.unit : attr->GetTemplateUnit();
     auto* number = dynamic_cast<CFloat*>(attr);
     if (number && attr->GetVariant(-1) == kVariantCumulative)
-        value = number->CumulativeToInterval(value, index, templateUnit.c_str());
-    return value;
+        value = number->CumulativeToInterval(value, index, typedUnit.c_str());
+    return UnitConvertValue(value, typedUnit.c_str(), attr->TypedUnit(unit).c_str());
 }
 
 double CAttr::ExtremeFloat(CAttr* attr, int variant, const char* unit, bool largest) {

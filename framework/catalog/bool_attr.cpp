@@ -59,8 +59,12 @@ std::string CBoolean::GetStr(int index) { return BoolIntToStr(GetInt(index, 0));
 void CBoolean::InsertValue(int index, int) { InsertIntCopy(m_values, index); }
 
 bool CBoolean::IsValidValue(const char* text, int index, int flags, const char*) {
-    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    if (m_defaultDepth == 0 && !m_listing->Validate(this, text, index, flags)) return false;
+    // The text first, so that the validation function only sees a value it may act on.
+    return IsValueText(text, index, flags) && PassesValidation(text, index, flags);
+}
+
+bool CBoolean::IsValueText(const char* text, int index, int flags, const char*) {
+    if (!CAttr::IsValueText(text, index, flags)) return false;
     if (std::strcmp(text, "NaN") == 0) return !(m_listing->flags & ACF_NO_NAN);
     return StrEqualNoCase(text, "No") || StrEqualNoCase(text, "Yes") || StrEqualNoCase(text, "NaN");
 }
@@ -109,9 +113,10 @@ void CBoolean::ReadXmlData(const CXmlNode* element) {
     int n = DataItemsToRead(this, data);
     if (n < 0) return;
     m_values.SetSize(n);
-    for (int i = 0; i < n; ++i) {
-        const char* item = XML_GetChildTextAt(data, i);
-        m_values[i] = StrToBoolInt(item && *item ? item : nullptr);
+    const CXmlNode* item = data ? data->FirstChild() : nullptr;
+    for (int i = 0; i < n; ++i, item = item ? item->NextSibling() : nullptr) {
+        const char* text = XML_NodeText(item);
+        m_values[i] = StrToBoolInt(text && *text ? text : nullptr);
     }
     if (n > 0) m_custom = 1;
     SetCurrent(n > 0 ? 1 : 0);

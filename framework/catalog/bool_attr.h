@@ -31,6 +31,8 @@ public:
     void InsertValue(int index, int flags) override;
     /// "Yes", "No" or "NaN" in any case; the exact "NaN" unless the listing has ACF_NO_NAN.
     bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr) override;
+    /// The own check of IsValidValue, without the validation function.
+    bool IsValueText(const char* text, int index, int flags, const char* unit = nullptr) override;
     void RemoveValue(int index, int flags) override;
     void AdjustToSize(bool fill) override;
     int StoreStr(const char* text, int index) override;

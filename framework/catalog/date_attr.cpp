@@ -27,6 +27,21 @@ constexpr size_t kMaxValueLength = 2048;
 bool Is(const std::string& unit, const char* key) { return unit == key; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+/// Whether the whole text is count unsigned integers joined by "/", with blanks before each
+/// and at the end: nothing may follow the last one.
+bool IsWholeSeparatedInts(const char* text, int count) {
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    const char* p = text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && *p++ != '/') return false;
+        while (isBlank(*p)) ++p;
+        if (!IsDigit(*p)) return false;
+        while (IsDigit(*p)) ++p;
+    }
+    while (isBlank(*p)) ++p;
+    return *p == '\0';
+}
+
 /// Whether text is the start of "d[d]/d[d]/ddd..." (digits only after the second '/').
 bool IsMonthDayPrefix(const char* text) {
     int group = 0, digits = 0;
@@ -93,21 +108,31 @@ bool CDate::HasDropDown() {
 void CDate::InsertValue(int index, int) { InsertIntCopy(m_days, index); }
 
 bool CDate::IsValidValue(const char* text, int index, int flags, const char* unit) {
-    bool templateUnit = !unit || !*unit || std::strcmp(unit, "#U_TEMPLATE") == 0;
-    std::string key = templateUnit ? GetTemplateUnit() : ResolveUnit(unit);
-    return CheckDateText(text, index, flags, key.c_str());
+    return CheckDateText(text, index, flags, TypedUnit(unit).c_str());
+}
+
+bool CDate::IsValueText(const char* text, int index, int flags, const char* unit) {
+    return IsDateValueText(text, index, flags, TypedUnit(unit).c_str());
+}
+
+bool CDate::IsDateValueText(const char* text, int index, int flags, const char* unit) {
+    if (!CAttr::IsValueText(text, index, flags)) return false;
+    if (!*text || std::strcmp(text, "NaN") == 0) return !(m_listing->flags & ACF_NO_NAN);
+    return IsDateText(text, unit);
 }
 
 bool CDate::CheckDateText(const char* text, int index, int flags, const char* unit) {
-    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    if (m_defaultDepth == 0 && !m_listing->Validate(this, text, index, flags)) return false;
-    if (!*text || std::strcmp(text, "NaN") == 0) return !(m_listing->flags & ACF_NO_NAN);
+    // The text first, so that the validation function only sees a date it may act on.
+    return IsDateValueText(text, index, flags, unit) && PassesValidation(text, index, flags);
+}
+
+bool CDate::IsDateText(const char* text, const char* unit) {
     int values[3];
     std::string key = unit ? unit : "";
-    if (Is(key, "U_MMDDYY"))
-        return ReadSeparatedInts(text, '/', 3, values, true) == 3 && DateIsValid(values[2], values[0], values[1]);
-    if (Is(key, "U_MMDD")) return ReadSeparatedInts(text, '/', 2, values, true) == 2 && DateIsValid(0, values[0], values[1]);
-    return ReadSeparatedInts(text, '/', 1, values, true) == 1;
+    const int count = Is(key, "U_MMDDYY") ? 3 : Is(key, "U_MMDD") ? 2 : 1;
+    if (!IsWholeSeparatedInts(text, count) || ReadSeparatedInts(text, '/', count, values, true) != count) return false;
+    if (count == 3) return DateIsValid(values[2], values[0], values[1]);
+    return count == 1 || DateIsValid(0, values[0], values[1]);
 }
 
 void CDate::RemoveValue(int index, int) {
@@ -243,9 +268,10 @@ void CDate::ReadXmlData(const CXmlNode* element) {
     int variant = XML_GetChildInt(element, "Var");
     if (variant == 0) variant = kVariantInterval;
     m_days.SetSize(n);
-    for (int i = 0; i < n; ++i) {
-        const char* item = XML_GetChildTextAt(data, i);
-        int day = DateStrToInt(item ? item : "", fileUnit.c_str());
+    const CXmlNode* item = data ? data->FirstChild() : nullptr;
+    for (int i = 0; i < n; ++i, item = item ? item->NextSibling() : nullptr) {
+        const char* text = XML_NodeText(item);
+        int day = DateStrToInt(text ? text : "", fileUnit.c_str());
         if (variant == kVariantCumulative) day = CumulativeToInterval(day, i, fileUnit.c_str());
         if (fileUnit != catalog && day != kNoValueInt)
             day = static_cast<int>(UnitConvertValue(day, fileUnit.c_str(), catalog.c_str()));

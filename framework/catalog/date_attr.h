@@ -32,6 +32,8 @@ public:
     bool HasDropDown() override;
     void InsertValue(int index, int flags) override;
     bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr) override;
+    /// The date's own check of IsValidValue, without the validation function.
+    bool IsValueText(const char* text, int index, int flags, const char* unit = nullptr) override;
     void RemoveValue(int index, int flags) override;
     void AdjustToSize(bool fill) override;
     /// A whole count in a variant of 70 or 71, mapped to the day of the year for U_MMDD and
@@ -54,8 +56,13 @@ public:
     void ReadXmlData(const CXmlNode* element) override;
     /// The interval count at the index whose cumulative count (in unit) is count.
     int CumulativeToInterval(int count, int index, const char* unit);
-    /// The date-text check: validation function, no value, and the unit's form.
+    /// The date-text check: the no value (where the listing allows it) or the unit's form,
+    /// then the validation function.
     bool CheckDateText(const char* text, int index, int flags, const char* unit);
+    /// Whether a text is a date in the unit's form (a valid month and day; a number of days).
+    static bool IsDateText(const char* text, const char* unit);
+    /// The own check in a resolved unit: the no value where the listing allows it, else a date.
+    bool IsDateValueText(const char* text, int index, int flags, const char* unit);
 
     const RArray<int>& Days() const { return m_days; }
 

@@ -12,6 +12,7 @@
 #include <immintrin.h>
 #include <optional>
 
+#include "framework/catalog/attr_items.h"
 #include "framework/catalog/file_elements.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/number_format.h"
@@ -22,6 +23,7 @@
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/number_text.h"
+#include "framework/util/session_log.h"
 #include "framework/util/show_once.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
@@ -30,7 +32,6 @@
 
 namespace {
 
-constexpr int kMaxValueLength = 2048;
 /// Below this a stored value is written as "NaN".
 constexpr double kStoredNoValueBelow = -99999990.0;
 constexpr size_t kRememberedNameLength = 128;
@@ -88,16 +89,37 @@ int TypedSignificantDigits(std::string_view text) {
     return count;
 }
 
-/// A typed number begins with a sign, a point or a digit, and is decimal: after the sign,
-/// neither a hexadecimal prefix nor "inf" or "nan".
-bool BeginsAsDecimalNumber(const char* text) {
-    char first = text[0];
-    if (first != '+' && first != '-' && first != '.' && !IsDigit(first)) return false;
-    std::string_view rest(text + (first == '+' || first == '-' ? 1 : 0));
-    if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) return false;
-    std::string head = StrToLower(rest.substr(0, 3));
-    return head != "inf" && head != "nan";
-}
+/// What reading the stored texts of one attribute met: texts that are no numbers (read as
+/// the no value) and numbers outside the listing's limits (kept as they are). Each kind is
+/// written to the error log in one line naming the parameter.
+struct StoredTextFaults {
+    int unreadable = 0;
+    std::string firstUnreadable;
+    int outside = 0;
+    double firstOutside = 0;
+
+    /// The value of a stored text: null, empty and "NaN" are the no value, as is a text that
+    /// is no number (counted).
+    double Read(const char* text) {
+        double value = kNoValueFloat;
+        if (!text || !*text || std::strcmp(text, "NaN") == 0 || ParseNumberText(text, value)) return value;
+        if (unreadable++ == 0) firstUnreadable = text;
+        return kNoValueFloat;
+    }
+    void Outside(double value) {
+        if (outside++ == 0) firstOutside = value;
+    }
+    void Tell(const std::string& name, int count) const {
+        if (unreadable)
+            AppLogError("Stored values of attr '" + name + "' that are no numbers, read as no value: " +
+                        std::to_string(unreadable) + " of " + std::to_string(count) + ", the first '" +
+                        firstUnreadable + "'.\n");
+        if (outside)
+            AppLogError("Stored values of attr '" + name + "' outside its limits: " + std::to_string(outside) +
+                        " of " + std::to_string(count) + ", the first " + FloatNumberText(firstOutside, "%.15g") +
+                        ".\n");
+    }
+};
 
 /// A limit as the range message shows it: no trailing zeros after a point, no trailing point.
 std::string LimitText(double value) {
@@ -718,10 +740,26 @@ int CFloat::SetEvery(double value, const char* unit) {
     return result;
 }
 
-void CFloat::SetToDefault(int index, int flags) {
-    if (index != -1 || m_refact) return CAttr::SetToDefault(index, flags);
+double CFloat::DefaultValue() const {
     const std::string text = m_listing ? m_listing->GetDefaultText() : std::string();
-    const double value = text == "NaN" ? kNoValueFloat : TextToDouble(text);
+    if (text.empty()) return 0.0;
+    double value = kNoValueFloat;
+    if (text != "NaN" && !ParseNumberText(text, value))
+        AppLogError("Default of attr '" + m_name + "' is no number: '" + text + "'.\n");
+    return value;
+}
+
+void CFloat::SetToDefault(int index, int row) {
+    const double value = DefaultValue();
+    if (index != -1 || m_refact) {
+        const DefaultDepthScope depth(*this);
+        if (index == -1)
+            CAttr::SetAllFloat(this, value, "");
+        else
+            SetFloat(value, index, row, kVariantInterval, "");
+        m_custom = 0;
+        return;
+    }
     bool stored = false;
     const DefaultDepthScope depth(*this);
     try {
@@ -737,13 +775,16 @@ void CFloat::SetToDefault(int index, int flags) {
 int CFloat::StoreStr(const char* text, int index) { return SetStr(text, index, 0, kVariantInterval, ""); }
 
 int CFloat::SetStr(const char* text, int col, int row, int variant, const char* unit) {
-    double value = !text || std::strcmp(text, "NaN") == 0 ? kNoValueFloat : TextToDouble(text);
+    double value = kNoValueFloat;
+    if (text && std::strcmp(text, "NaN") != 0 && !ParseNumberText(text, value)) return -1;
     return SetFloat(value, col, row, variant, unit);
 }
 
 std::string CFloat::TextToValue(const std::string& text) {
     if (text.empty()) return "NaN";
-    std::string value = FloatToText(0, 15, TextToDouble(text));
+    double number = 0;
+    if (!ParseNumberText(text, number)) return text;  // left for the check to refuse
+    std::string value = FloatToText(0, 15, number);
     if (value.starts_with('-') && value.find_first_not_of("0.", 1) == std::string::npos) value.erase(0, 1);
     return value;
 }
@@ -762,8 +803,8 @@ bool CFloat::ValidateSubstring(const char* text, int) {
 
 std::string CFloat::ValueToText(const std::string& text, int index) {
     if (index < 0 || index >= GetCount() || text == "NaN") return {};
-    double value = TextToDouble(text);
-    if (value == 0 && !text.starts_with('0')) return text;
+    double value = 0;
+    if (!ParseNumberText(text, value)) return text;
     return FloatToText(ShowsAsInteger(), GetDisplayDigits(), value);
 }
 
@@ -786,20 +827,25 @@ bool CFloat::InRange(double catalogValue) const {
 }
 
 bool CFloat::IsValidValue(const char* text, int index, int flags, const char* unit) {
-    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    if (!CAttr::IsValidValue(text, index, flags, unit)) return false;
+    // The text is checked first, so that the validation function only sees a number it may
+    // act on: a text that is refused changes nothing.
+    if (!IsValueText(text, index, flags, unit) || !PassesValidation(text, index, flags)) return false;
+    if (std::strcmp(text, "NaN") != 0 && (flags & 2) && CoreTemplate() != nullptr)
+        CheckHiddenDigits(text, index, flags);
+    return true;
+}
+
+bool CFloat::IsValueText(const char* text, int index, int flags, const char* unit) {
+    if (!CAttr::IsValueText(text, index, flags, unit)) return false;
     if (std::strcmp(text, "NaN") == 0) return (m_listing->flags & ACF_NO_NAN) == 0;
     if (IsIntegralListing() && !StrIsNumber(text)) return false;
-    // A number too large for a double is no more a number than "inf".
-    if (!BeginsAsDecimalNumber(text) || std::isinf(TextToDoubleOrInfinity(text))) return false;
-    bool templateUnit = !unit || !*unit || std::strcmp(unit, "#U_TEMPLATE") == 0;
-    std::string from = templateUnit ? GetTemplateUnit() : ResolveUnit(unit);
-    double value = UnitConvertValue(TextToDouble(text), from.c_str(), GetCatalogUnit().c_str());
-    if (!InRange(value)) {
+    double typed = 0;
+    if (!ParseNumberText(text, typed)) return false;
+    const std::string from = TypedUnit(unit);
+    if (!InRange(UnitConvertValue(typed, from.c_str(), GetCatalogUnit().c_str()))) {
         ReportOutOfRange(text, index, flags);
         return false;
     }
-    if ((flags & 2) && (CoreTemplate() != nullptr)) CheckHiddenDigits(text, index, flags);
     return true;
 }
 
@@ -849,11 +895,16 @@ void CFloat::ReportInvalidValue(const char* text) {
         AppMessageBox("MB_INVALID_FORMAT_INT", nullptr, nullptr, 0, MB_ICONSTOP);
         return;
     }
+    double typed = 0;
+    if (!ParseNumberText(text, typed)) {
+        CAttr::ReportInvalidValue(text);
+        return;
+    }
     std::string catalog = GetCatalogUnit();
     std::string unit = GetTemplateUnit();
     double minimum, maximum;
     Limits(minimum, maximum);
-    double value = UnitConvertValue(TextToDouble(text), unit.c_str(), catalog.c_str());
+    double value = UnitConvertValue(typed, unit.c_str(), catalog.c_str());
     if (InRange(value)) return;
     auto shown = [&](double limit) {
         return std::string(FloatToText(ShowsAsInteger(), GetDisplayDigits(),
@@ -870,40 +921,36 @@ void CFloat::ReportInvalidValue(const char* text) {
 }
 
 void CFloat::ReadXmlData(const CXmlNode* element) {
-    const CXmlNode* data = nullptr;
-    for (const CXmlNode* child = element ? element->FirstChild() : nullptr; child; child = child->NextSibling())
-        if (child->Type() == XML_ELEMENT_NODE && child->Name() == "Data") {
-            data = child;
-            break;
-        }
-    int n = data ? static_cast<int>(data->ChildNodes().Length()) : 0;
-    if (m_bound && n != GetSize()) {
-        if (!m_fnName.empty()) {
-            SetCurrent(0);
-            return;
-        }
-        n = std::min(n, GetSize());
-    }
+    const CXmlNode* data = DataElement(element);
+    const int n = DataItemsToRead(this, data);
+    if (n < 0) return;
     int variant = XML_GetChildInt(element, "Var");
     if (variant == 0) variant = kVariantInterval;
     m_values.SetSize(n);
     const char* unitText = XML_GetChildTextByName(element, "Unit");
-    std::string fileUnit = unitText ? unitText : "";
-    std::string catalog = GetCatalogUnit();
-    bool convert = m_listing && !fileUnit.empty() && fileUnit != catalog;
+    const std::string fileUnit = unitText ? unitText : "";
+    const std::string catalog = GetCatalogUnit();
+    const bool convert = m_listing && !fileUnit.empty() && fileUnit != catalog;
+    const CUnitConversion toCatalog(Units(), convert ? fileUnit : catalog, catalog);
     if (n == 0) {
         SetCurrent(0);
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        const char* item = XML_GetChildTextAt(data, i);
-        double value = !item || std::strcmp(item, "NaN") == 0 ? kNoValueFloat : TextToDoubleOrInfinity(item);
-        // A number too large for a double is no value, never a plausible 0.
-        if (std::isinf(value)) value = kNoValueFloat;
-        if (variant == kVariantCumulative) value = CumulativeToInterval(value, i, fileUnit.c_str());
-        if (convert) value = UnitConvertValue(value, fileUnit.c_str(), catalog.c_str());
+    // One walk over the items; a cumulative list subtracts the running sum of the interval
+    // values read before, in the catalog unit.
+    StoredTextFaults faults;
+    double sumBefore = 0;
+    const CXmlNode* item = data->FirstChild();
+    for (int i = 0; i < n; ++i, item = item ? item->NextSibling() : nullptr) {
+        double value = toCatalog.Apply(faults.Read(XML_NodeText(item)));
+        if (value != kNoValueFloat) {
+            if (variant == kVariantCumulative) value -= sumBefore;
+            if (!InRange(value)) faults.Outside(value);
+            sumBefore += value;
+        }
         m_values[i] = value;
     }
+    faults.Tell(m_name, n);
     m_custom = 1;
     SetCurrent(1);
 }

@@ -89,13 +89,19 @@ public:
     std::string GetText(int index, int variant, const char* unit) override;
     void InsertValue(int index, int flags) override;
     /// Checks a typed or API text given in unit (null, empty or "#U_TEMPLATE": the template
-    /// unit): format, no value, range (with its once-per-parameter message).
+    /// unit): the whole text a number, or "NaN" where the listing allows the no value; the
+    /// range (with its once-per-parameter message); only then the validation function.
     bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr) override;
+    /// The number's own check of IsValidValue, without the validation function.
+    bool IsValueText(const char* text, int index, int flags, const char* unit = nullptr) override;
     void RemoveValue(int index, int flags) override;
     void AdjustToSize(bool fill) override;
     /// The default of every value (index -1) read from its text once and stored as one run,
     /// with one change told; the values SetStr would store value by value.
-    void SetToDefault(int index, int flags) override;
+    void SetToDefault(int index, int row) override;
+    /// The listing's default as a number: 0 without a default, the no value for "NaN" and for
+    /// a default that is no number (written to the error log).
+    double DefaultValue() const;
     /// 1 stored, 0 equal to the stored value, -1 refused (index, no value on an ACF_NO_NAN
     /// listing, unknown variant). A value that is not finite throws CE2Exception code 4.
     /// Inline for the science's common store: an interval value in the catalog unit, at a
@@ -120,7 +126,8 @@ public:
     static bool SameAsPlain(double stored, double value) { return stored == value || std::fabs(stored) > DBL_MAX; }
     /// Stores a text in the catalog unit as SetStr does.
     int StoreStr(const char* text, int index) override;
-    /// null or "NaN" stores the no value; any other text is read as a number.
+    /// null or "NaN" stores the no value; any other text must be a number (the whole text,
+    /// in the C locale), else nothing is stored and the result is -1.
     int SetStr(const char* text, int col, int row, int variant, const char* unit) override;
     std::string TextToValue(const std::string& text) override;
     bool ValidateSubstring(const char* text, int index) override;

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr size_t kMaxValueLength = 2048;
-
 /// The bitmap resources of the logo commands 3220 to 3229.
 constexpr int kFirstLogoCommand = 3220;
 constexpr int kLogoBitmaps[] = {141, 142, 143, 144, 154, 145, 146, 139, 131, 140};
@@ -65,8 +63,12 @@ void CListAttr::InsertValue(int index, int) {
 }
 
 bool CListAttr::IsValidValue(const char* text, int index, int flags, const char*) {
-    if (!text || !m_listing || std::strlen(text) > kMaxValueLength) return false;
-    if (m_defaultDepth == 0 && !m_listing->Validate(this, text, index, flags)) return false;
+    // The text first, so that the validation function only sees a choice it may act on.
+    return IsValueText(text, index, flags) && PassesValidation(text, index, flags);
+}
+
+bool CListAttr::IsValueText(const char* text, int index, int flags, const char*) {
+    if (!CAttr::IsValueText(text, index, flags)) return false;
     if (!*text) return !(m_listing->flags & ACF_NO_NAN);
     CStringArray choices = m_listing->Choices();
     return choices.IsEmpty() || StrArrayFind(choices, text) >= 0;
@@ -110,7 +112,8 @@ void CListAttr::ReadXmlData(const CXmlNode* element) {
     int n = DataItemsToRead(this, data);
     if (n < 0) return;
     m_keys.SetSize(n);
-    for (int i = 0; i < n; ++i) m_keys[i] = KeyOfItem(XML_GetChildTextAt(data, i));
+    const CXmlNode* item = data ? data->FirstChild() : nullptr;
+    for (int i = 0; i < n; ++i, item = item ? item->NextSibling() : nullptr) m_keys[i] = KeyOfItem(XML_NodeText(item));
     if (n > 0) m_custom = 1;
     SetCurrent(n > 0 ? 1 : 0);
 }

@@ -28,6 +28,8 @@ public:
     bool HasDropDownList() override { return false; }
     /// One of the listing's choices (any key when it has none); empty unless ACF_NO_NAN.
     bool IsValidValue(const char* text, int index, int flags, const char* unit = nullptr) override;
+    /// The own check of IsValidValue, without the validation function.
+    bool IsValueText(const char* text, int index, int flags, const char* unit = nullptr) override;
     void RemoveValue(int index, int flags) override;
     void AdjustToSize(bool fill) override;
     /// 1 stored (growing the keys), 0 already there, -1 refused.

@@ -116,7 +116,9 @@ std::string CListing::GetChoice(int index) {
 std::string CListing::GetDefaultChoice() { return choices.IsEmpty() ? std::string() : defaultText; }
 
 double CListing::GetDefaultFloat(const char* toUnit) const {
-    double value = StrToDoubleNaN(defaultText.empty() ? nullptr : defaultText.c_str());
+    // No default, "NaN" and a default that is no number are the no value.
+    double value = kNoValueFloat;
+    if (defaultText != "NaN" && !ParseNumberText(defaultText, value)) value = kNoValueFloat;
     if (toUnit && *toUnit && unit != toUnit) value = UnitConvertValue(value, unit.c_str(), toUnit);
     return value;
 }

@@ -144,6 +144,8 @@ const char* XML_GetChildTextAt(const CXmlNode* element, int index) {
     return ScratchText(c);
 }
 
+const char* XML_NodeText(const CXmlNode* node) { return ScratchText(node); }
+
 int XML_GetChildInt(const CXmlNode* node, const char* name) {
     const char* text = XML_GetChildTextByName(node, name);
     return text ? TextToInt(text) : 0;

@@ -41,8 +41,11 @@ void XML_RemoveChildren(CXmlNode* node);
 const char* XML_GetChildText(const CXmlNode* element);
 /// XML_GetChildText of the first element child with the name; null when there is none.
 const char* XML_GetChildTextByName(const CXmlNode* node, const char* name);
-/// The data of the element's child at the index when that is a text node; else null.
+/// The data of the element's child at the index when that is a text node; else null. It walks
+/// the children from the first: a reader of every child walks them with XML_NodeText.
 const char* XML_GetChildTextAt(const CXmlNode* element, int index);
+/// The data of a text node; null for any other node and for null.
+const char* XML_NodeText(const CXmlNode* node);
 /// The text of the first element child with the name as a decimal integer; 0 without one.
 int XML_GetChildInt(const CXmlNode* node, const char* name);
 

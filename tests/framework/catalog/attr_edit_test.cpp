@@ -329,12 +329,12 @@ TEST_F(StatisticsFixture, TheMeanSkipsValuesNearTheNoValueAndTheMinimumOnlyTheEx
     EXPECT_DOUBLE_EQ(CAttr::GetMinFloat(depth, kVariantInterval, "U_METER"), -1.00000001e8);
 }
 
-TEST_F(StatisticsFixture, TextToFloatConvertsIntoTheTemplateUnitAndKeepsTheNoValue) {
-    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "150", 0, "U_CM"), 1.5);
+TEST_F(StatisticsFixture, TextToFloatConvertsFromTheTemplateUnitAndKeepsTheNoValue) {
+    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "1.5", 0, "U_CM"), 150.0);
     EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "2.5", 0, ""), 2.5);
     EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "NaN", 0, "U_CM"), -1.0e8);
-    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "nan", 0, "U_METER"), 0.0);
-    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "0x10", 0, "U_METER"), 0.0);
+    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "nan", 0, "U_METER"), -1.0e8);
+    EXPECT_DOUBLE_EQ(CAttr::TextToFloat(depth, "0x10", 0, "U_METER"), -1.0e8);
 }
 
 }  // namespace

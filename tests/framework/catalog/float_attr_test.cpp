@@ -289,7 +289,7 @@ TEST_F(FloatFixture, ReadXmlDataUnitsAndCounts) {
     CFloat* attr = Make("A", {0.0});
     CXmlDocument doc;
     attr->ReadXmlData(Element(doc, {"12", "NaN", "x", "KORVEL", "1e999"}, nullptr, "U_CM").get());
-    EXPECT_EQ(Values(attr), (std::vector<double>{0.12, kNaN, 0.0, 0.0, kNaN}));  // an overflow is no value
+    EXPECT_EQ(Values(attr), (std::vector<double>{0.12, kNaN, kNaN, kNaN, kNaN}));  // no numbers: no value
     EXPECT_TRUE(attr->IsCustom());
     attr->ReadXmlData(Element(doc, {}, nullptr, nullptr).get());
     EXPECT_EQ(attr->GetCount(), 0);
@@ -337,7 +337,7 @@ TEST_F(FloatFixture, ValueTexts) {
 
     struct Case { const char* in; const char* value; } toValue[] = {
         {"", "NaN"}, {"2.5", "2.50000000000000"}, {"-0", "0"}, {"-0.0000000000000001", "0.000000000000000"},
-        {"abc", "0"}, {"inf", "0"}, {"0x10", "0"},
+        {"abc", "abc"}, {"inf", "inf"}, {"0x10", "0x10"},  // no numbers: left for the check to refuse
     };
     for (const Case& c : toValue) EXPECT_EQ(attr->TextToValue(c.in), c.value) << c.in;
 

@@ -16,14 +16,15 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/design_storm_runoff.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/input_segs.h"
-#include "science/slope/model_coeffs.h"
+#include "science/common/input_segs.h"
+#include "science/common/model_coeffs.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_params.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -232,10 +233,6 @@ Inputs ReadInputs(CSubObj* slope) {
     return in;
 }
 
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
-
 /// The input segments of each segment of the network: the slots of SEG_INPUT_SEG_NUM that
 /// NUM_INPUT_SEGS holds (at most eight), negative numbers and numbers beyond the segments
 /// (reported once) left out.
@@ -396,7 +393,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
     run.days = days;
     run.segments = segments;
     std::vector<double> bottoms(segments), init(segments);
-    for (int s = 0; s < segments; ++s) init[s] = bottoms[s] = At(in.bottoms, s, kLengthUnit);
+    for (int s = 0; s < segments; ++s) init[s] = bottoms[s] = ValueAt(in.bottoms, s, kLengthUnit, 0);
     double lowest = in.slopeLength;
     int result = 0;
     if (days <= 0 || segments <= 0) {
@@ -447,7 +444,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
         const int first = WholeNumberAt(tops, k), last = WholeNumberAt(lasts, k);
         const int step = fronts && k < fronts->GetCount() && fronts->GetInt(k, 0) == 1 ? -1 : 1;
         run.firstSegment = first;
-        run.section.assign(days, At(lengths, k, kLengthUnit));
+        run.section.assign(days, ValueAt(lengths, k, kLengthUnit, 0));
         std::vector<int> walk;
         if (network) {
             run.flags.assign(static_cast<size_t>(days) * segments, -1.0);
@@ -465,9 +462,9 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
         run.previous = -1;
         for (int s : walk) {
             run.segment = s;
-            run.seg.top = At(in.tops, s, kLengthUnit);
+            run.seg.top = ValueAt(in.tops, s, kLengthUnit, 0);
             run.seg.bottom = bottoms[s];
-            run.seg.sinAngle = std::sin(std::atan(std::fabs(At(in.steep, s, kPercentSlopeUnit)) / 100));
+            run.seg.sinAngle = std::sin(std::atan(std::fabs(ValueAt(in.steep, s, kPercentSlopeUnit, 0)) / 100));
             CSubObj* management = in.segMan && s < in.segMan->GetCount() ? in.segMan->GetObj(s) : nullptr;
             auto found = managements.find(management);
             if (found == managements.end()) found = managements.emplace(management, ManagementOps(management)).first;
@@ -486,7 +483,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
         }
         for (size_t w = 0; w < walk.size(); ++w) {
             const int s = walk[w];
-            const double t = At(in.tops, s, kLengthUnit), b = bottoms[s];
+            const double t = ValueAt(in.tops, s, kLengthUnit, 0), b = bottoms[s];
             double* column = values.data() + static_cast<size_t>(days) * s;
             for (int i = 0; i < days; ++i) {
                 column[i] = std::clamp(run.section[i], std::min(t, b), b);

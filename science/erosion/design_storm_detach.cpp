@@ -15,10 +15,11 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
-#include "science/slope/input_segs.h"
-#include "science/slope/moved_segments.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
+#include "science/common/input_segs.h"
+#include "science/common/moved_segments.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ constexpr const char* kRateOutputs[] = {
 constexpr const char* kPortionOutputs[] = {"SEG_DETACH_INTERRILL_PORTION", "SEG_DETACH_RILL_PORTION",
                                            "SEG_DETACH_UNIT_PLOT_INTERRILL_PORTION",
                                            "SEG_DETACH_UNIT_PLOT_RILL_PORTION"};
-
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
 
 /// The inputs of one run, each daily series read once as one column per segment.
 struct Inputs {
@@ -64,8 +61,8 @@ Inputs ReadInputs(CSubObj* slope) {
     in.erosivity10 = climate ? GetParamFloat("EI_10_YEAR", climate, 0, 0, kVariantInterval, nullptr) : 0;
     in.days = GetParamSize("DAY_IN_SIM", slope);
     for (int s = 0; s < in.segments; ++s) {
-        in.horiz.push_back(At(horiz, s, "U_FOOT"));
-        in.slopes.push_back(StormSlopeOf(std::fabs(At(steep, s, nullptr))));
+        in.horiz.push_back(ValueAt(horiz, s, "U_FOOT", 0));
+        in.slopes.push_back(StormSlopeOf(std::fabs(ValueAt(steep, s, nullptr, 0))));
     }
     const struct {
         const char* name;
@@ -211,8 +208,8 @@ void SectionWalk(CSubObj* slope, Inputs& in, Results& out) {
     };
     std::vector<Walk> walks;
     for (int t = 0, sections = GetParamSize("NUM_SECTIONS", slope); t < sections; ++t) {
-        const int first = static_cast<int>(At(tops, t, nullptr));
-        const int count = std::abs(static_cast<int>(At(bottoms, t, nullptr)) - first) + 1;
+        const int first = static_cast<int>(ValueAt(tops, t, nullptr, 0));
+        const int count = std::abs(static_cast<int>(ValueAt(bottoms, t, nullptr, 0)) - first) + 1;
         walks.push_back({first, count, fronts && t < fronts->GetCount() && fronts->GetInt(t, 0) == 1 ? -1 : 1});
     }
     for (int s = 0; s < in.segments; ++s) out.computed[s] = in.moved.Moved(s);

@@ -24,16 +24,18 @@
 #include "framework/util/text_helpers.h"
 #include "science/erosion/positions.h"
 #include "science/erosion/sed_path.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
-#include "science/slope/input_segs.h"
-#include "science/slope/model_coeffs.h"
-#include "science/slope/moved_segments.h"
-#include "science/slope/particles.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/seg_state.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
+#include "science/common/input_segs.h"
+#include "science/common/model_coeffs.h"
+#include "science/common/moved_segments.h"
+#include "science/common/particles.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/seg_state.h"
+#include "science/common/layer_controls.h"
 #include "science/vegetation/veg_helpers.h"
+#include "science/common/veg_rows.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -161,10 +163,6 @@ constexpr const char* kMascTopLayer[9] = {
     "SEG_SIM_DAY_MASC_TOP_LAYER_ELA_DIA"};
 constexpr const char* kPortions[4] = {"SEG_DETACH_INTERRILL_PORTION", "SEG_DETACH_RILL_PORTION",
                                       "SEG_DETACH_UNIT_PLOT_INTERRILL_PORTION", "SEG_DETACH_UNIT_PLOT_RILL_PORTION"};
-
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
 
 /// Everything one run reads, and the buffers of what it writes.
 struct Run {
@@ -315,9 +313,9 @@ const char* ReadInputs(CSubObj* slope, Run& run) {
     if (bySegment) SegInputNumsTidy(slope, run.segments);
     CAttr* toBottom = bySegment ? GetParam("SEG_BOTTOM_LENGTH_TO_SECTION_BOTTOM", slope) : nullptr;
     for (int s = 0; s < run.segments; ++s) {
-        run.horiz.push_back(At(horiz, s, "U_FOOT"));
-        run.steep.push_back(std::fabs(At(steep, s, nullptr)));
-        run.toSectionBottom.push_back(At(toBottom, s, "U_FOOT"));
+        run.horiz.push_back(ValueAt(horiz, s, "U_FOOT", 0));
+        run.steep.push_back(std::fabs(ValueAt(steep, s, nullptr, 0)));
+        run.toSectionBottom.push_back(ValueAt(toBottom, s, "U_FOOT", 0));
         run.soils.push_back(soil && s < soil->GetCount() ? GetParamPtrAt("SEG_SOIL", slope, s) : nullptr);
         run.fromTop.push_back(bySegment ? SegUpslopeLength(slope, s) : 0);
     }
@@ -561,10 +559,10 @@ std::vector<Section> ReadSections(CSubObj* slope) {
     std::vector<Section> sections(GetParamSize("NUM_SECTIONS", slope));
     for (int t = 0; t < static_cast<int>(sections.size()); ++t) {
         Section& section = sections[t];
-        section.first = static_cast<int>(At(tops, t, nullptr));
-        section.count = std::abs(static_cast<int>(At(bottoms, t, nullptr)) - section.first) + 1;
+        section.first = static_cast<int>(ValueAt(tops, t, nullptr, 0));
+        section.count = std::abs(static_cast<int>(ValueAt(bottoms, t, nullptr, 0)) - section.first) + 1;
         section.step = fronts && t < fronts->GetCount() && fronts->GetInt(t, 0) == 1 ? -1 : 1;
-        section.length = At(lengths, t, nullptr);
+        section.length = ValueAt(lengths, t, nullptr, 0);
     }
     return sections;
 }

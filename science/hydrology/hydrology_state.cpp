@@ -1,6 +1,8 @@
 // The process-wide state of the hydrology science.
 #include "science/hydrology/hydrology_state.h"
 
+#include "framework/core/process_state.h"
+
 HydrologyState& HydrologyState::Get() {
     static HydrologyState state;
     return state;
@@ -19,3 +21,7 @@ void HydrologyState::RememberLatitudeAnswer(const std::string& climate, double l
 void HydrologyState::Reset() {
     m_latitudeAnswers.clear();
 }
+
+namespace {
+const bool s_reset = (CProcessState::AddReset([] { HydrologyState::Get().Reset(); }), true);
+}  // namespace

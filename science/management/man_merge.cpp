@@ -21,7 +21,6 @@
 #include "science/management/man_rows.h"
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
-#include "science/slope/yield_inputs.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ std::pair<std::string, int> LayerKey(CSubObj* slope, int layer) {
 /// The open file a merge made for the layer under the name (or its numbered form); null for any
 /// other file (a stored or a user's management is never taken).
 CFileObj* GeneratedFile(CSubObj* slope, int layer, const std::string& expected) {
-    const auto& made = ManagementStateGet().mergedFiles;
+    const auto& made = ManagementState::Get().mergedFiles;
     auto found = made.find(LayerKey(slope, layer));
     if (found == made.end()) return nullptr;
     CFileObj* file = slope->CoreFiles() ? slope->CoreFiles()->FindOpenFile(found->second.c_str()) : nullptr;
@@ -86,7 +85,7 @@ CFileObj* GeneratedFile(CSubObj* slope, int layer, const std::string& expected) 
 
 /// Closes the layer's generated file when nothing else holds it, after its pointer let go.
 void DropGenerated(CSubObj* slope, int layer) {
-    auto& made = ManagementStateGet().mergedFiles;
+    auto& made = ManagementState::Get().mergedFiles;
     auto found = made.find(LayerKey(slope, layer));
     if (found == made.end()) return;
     CFileSys* files = slope->CoreFiles();
@@ -106,7 +105,7 @@ CFileObj* NewMergedFile(CSubObj* slope, int layer, const std::string& name) {
     files->AddFile(file);
     file->SetNeverStored(true);
     file->SetClone(true);
-    ManagementStateGet().mergedFiles[LayerKey(slope, layer)] = file->GetFullName();
+    ManagementState::Get().mergedFiles[LayerKey(slope, layer)] = file->GetFullName();
     return file;
 }
 
@@ -261,10 +260,11 @@ void RestoreYields(const YieldInputs& inputs, const std::vector<SavedYield>& sav
 }
 
 void RebuildYields(CSubObj* slope, const YieldInputs& inputs, const std::vector<SavedYield>& saved) {
-    ManSetYieldInputs(inputs.object, slope, inputs.numOps, inputs.layerNum, inputs.uniqueIndex);
+    YieldInputsRebuildRun(inputs.object, slope, inputs.numOps, inputs.layerNum, inputs.uniqueIndex);
     YieldInputsBuildOps(inputs.object, inputs.manText, inputs.dateText, inputs.opName, inputs.vegName, inputs.units);
-    YieldInputsResetChangedVeg(inputs.object, inputs.storedMass, inputs.storedVeg);
-    YieldInputsFillTable(inputs.object, "YIELD_INPUTS_NUM_OPS", inputs.yield, inputs.portion);
+    const YieldInputsTableCalls& table = YieldInputsTableCallsGet();
+    if (table.resetChangedVeg) table.resetChangedVeg(inputs.object, inputs.storedMass, inputs.storedVeg);
+    if (table.fillTable) table.fillTable(inputs.object, "YIELD_INPUTS_NUM_OPS", inputs.yield, inputs.portion);
     RestoreYields(inputs, saved);
     for (CAttr* attr : inputs.All()) attr->SetCustom(true);
 }

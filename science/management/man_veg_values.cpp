@@ -18,7 +18,7 @@
 #include "science/management/man_rows.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
 
 namespace {
 

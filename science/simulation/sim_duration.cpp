@@ -20,8 +20,8 @@
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_cells.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 

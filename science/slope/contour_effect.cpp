@@ -19,17 +19,18 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/erosion/ridge_state.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
+#include "science/slope/ridge_state.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/model_coeffs.h"
+#include "science/common/model_coeffs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/ridge_formulas.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/seg_state.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/seg_state.h"
 #include "science/slope/slope_cells.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -91,10 +92,6 @@ struct ManOps {
     std::vector<OpDay> days;
 };
 
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
-
 
 ContourInputs ReadInputs(CSubObj* slope) {
     ContourInputs in;
@@ -102,7 +99,7 @@ ContourInputs ReadInputs(CSubObj* slope) {
     in.approach = ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope));
     in.days = GetParamSize("DAY_IN_SIM", slope);
     in.firstDayFirstMan = GetParamInt("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope, 0, 0, kVariantInterval, nullptr);
-    in.slopeLength = At(GetParam("SLOPE_HORIZ", slope), 0, kLengthUnit);
+    in.slopeLength = ValueAt(GetParam("SLOPE_HORIZ", slope), 0, kLengthUnit, 0);
     in.segHoriz = GetParam("SEG_HORIZ", slope);
     in.segSteep = GetParam("SEG_STEEP", slope);
     in.rowGrade = GetParam("SEG_ROW_GRADE", slope);
@@ -137,7 +134,7 @@ ContourInputs ReadInputs(CSubObj* slope) {
         for (double p : in.precip) in.rainKept.push_back(std::exp(-0.00922 * p));
         in.tenYearStorm =
             ChoiceOrDefault(GetParam("RUNOFF_RAINFALL_CHOICE", in.climate)) == "RUNOFF_RAINFALL_CHOICE_10_YR_EI" &&
-            At(GetParam("EI_10_YEAR", in.climate), 0, nullptr) > 200;
+            ValueAt(GetParam("EI_10_YEAR", in.climate), 0, nullptr, 0) > 200;
     }
     in.minContour = SlopeModelCoeff(slope, "ERV_COEFF_PM_MIN_CONTOUR_COEFF", nullptr);
     in.baseDischarge = SlopeModelCoeff(slope, "ERV_COEFF_BASE_DISCHARGE_COEFF", nullptr);
@@ -194,10 +191,10 @@ ManOps ReadManOps(CSubObj* management) {
 /// section's length: by segment from the slope's lengths, else from the first section that
 /// holds it (a frontslope walked from its top); a segment in no section has the whole slope.
 void SegmentLengths(const ContourInputs& in, int i, CSegStuff& seg) {
-    const double horiz = At(in.segHoriz, i, kLengthUnit);
+    const double horiz = ValueAt(in.segHoriz, i, kLengthUnit, 0);
     if (in.lengthToTop) {
-        seg.top = At(in.lengthToTop, i, kLengthUnit);
-        seg.bottom = At(in.lengthToBottom, i, kLengthUnit);
+        seg.top = ValueAt(in.lengthToTop, i, kLengthUnit, 0);
+        seg.bottom = ValueAt(in.lengthToBottom, i, kLengthUnit, 0);
         seg.sectionLength = in.slopeLength;
         return;
     }
@@ -205,20 +202,20 @@ void SegmentLengths(const ContourInputs& in, int i, CSegStuff& seg) {
         const int t = WholeNumberAt(in.topSeg, k), b = WholeNumberAt(in.bottomSeg, k);
         double above = 0;
         if (t <= i && i <= b) {
-            for (int j = t; j < i; ++j) above += At(in.segHoriz, j, kLengthUnit);
+            for (int j = t; j < i; ++j) above += ValueAt(in.segHoriz, j, kLengthUnit, 0);
         } else if (t > b && b <= i && i <= t) {
-            for (int j = i + 1; j <= t; ++j) above += At(in.segHoriz, j, kLengthUnit);
+            for (int j = i + 1; j <= t; ++j) above += ValueAt(in.segHoriz, j, kLengthUnit, 0);
         } else {
             continue;
         }
         seg.section = k;
-        seg.sectionLength = At(in.sectionLength, k, kLengthUnit);
+        seg.sectionLength = ValueAt(in.sectionLength, k, kLengthUnit, 0);
         seg.top = above;
         seg.bottom = above + horiz;
         return;
     }
     double above = 0;
-    for (int j = 0; j < i; ++j) above += At(in.segHoriz, j, kLengthUnit);
+    for (int j = 0; j < i; ++j) above += ValueAt(in.segHoriz, j, kLengthUnit, 0);
     seg.section = -1;
     seg.sectionLength = in.slopeLength;
     seg.top = above;
@@ -398,8 +395,8 @@ int FnSegSimDayContourEffect(CAttr*, CSubObj* slope) {
     for (int i = 0; i < segments; ++i) {
         seg.segment = i;
         SegmentLengths(in, i, seg);
-        seg.steepness = std::fabs(At(in.segSteep, i, kPercentSlopeUnit));
-        seg.rowGrade = At(in.rowGrade, i, kPercentSlopeUnit);
+        seg.steepness = std::fabs(ValueAt(in.segSteep, i, kPercentSlopeUnit, 0));
+        seg.rowGrade = ValueAt(in.rowGrade, i, kPercentSlopeUnit, 0);
         seg.sinAngle = std::sin(std::atan(seg.steepness / 100));
         const int layer = WholeNumberAt(in.segManLayer, i);
         CSubObj* management = in.segMan && i < in.segMan->GetCount() ? in.segMan->GetObj(i) : nullptr;

@@ -15,13 +15,13 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
-#include "science/slope/model_coeffs.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
+#include "science/common/model_coeffs.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/slope/slope_cells.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include "platform/message_box/message_box.h"
 #include "science/management/operation.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

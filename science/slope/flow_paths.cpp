@@ -20,7 +20,8 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/management/operation.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 
@@ -186,12 +187,6 @@ bool StoreName(CAttr* attr, const std::string& name, int i) {
 }
 
 }  // namespace
-
-int WholeNumberAt(CAttr* attr, int index) {
-    if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(index, 0, kVariantInterval, nullptr);
-    return value >= INT_MIN && value <= INT_MAX && value != kNoValueFloat ? static_cast<int>(value) : 0;
-}
 
 std::string FlowPathDefaultName() {
     CListing* listing = AttrCatalog().Find(kPathPtr);

@@ -15,12 +15,14 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/particles.h"
+#include "science/common/particles.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -44,10 +46,6 @@ constexpr const char* kSegComposition[kParts] = {"SEG_SIM_DAY_SED_CLASS_CLAY_FRA
                                                  "SEG_SIM_DAY_SED_CLASS_SAND_FRAC", "SEG_SIM_DAY_SED_CLASS_OM_FRAC"};
 constexpr const char* kPathComposition[kParts] = {"FLOW_PATH_SED_CLASS_CLAY_FRAC", "FLOW_PATH_SED_CLASS_SILT_FRAC",
                                                   "FLOW_PATH_SED_CLASS_SAND_FRAC", "FLOW_PATH_SED_CLASS_OM_FRAC"};
-
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
 
 double Share(double part, double whole) {
     return whole > kEps ? part / whole : 0;
@@ -269,8 +267,8 @@ std::vector<HydElement> ReadHydElements(CSubObj* flowPath) {
         element.kind = type == "HYD_ELEMENT_TYPE_CHANNEL"       ? HydElement::kChannel
                        : type == "HYD_ELEMENT_TYPE_IMPOUNDMENT" ? HydElement::kImpoundment
                                                                 : HydElement::kOther;
-        element.grade = At(grades, i, kPercentSlopeUnit);
-        element.trapEff = At(efficiencies, i, "U_PERCENT");
+        element.grade = ValueAt(grades, i, kPercentSlopeUnit, 0);
+        element.trapEff = ValueAt(efficiencies, i, "U_PERCENT", 0);
         elements.push_back(element);
     }
     return elements;
@@ -327,7 +325,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
     for (int s = 0; s < sections; ++s) {
         const int p = WholeNumberAt(below, s) - 1;
         if (p < 0 || p >= P) continue;
-        const double length = At(lengths, s, kLengthUnit);
+        const double length = ValueAt(lengths, s, kLengthUnit, 0);
         sums[p].length += length;
         inputs.emplace_back(run, p, WholeNumberAt(bottoms, s), SectionDegradWeight(length),
                             DayColumn(erosivity, s, D, nullptr));
@@ -351,7 +349,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
         const std::vector<HydElement> elements = ReadHydElements(GetParamPtrAt("HYD_ELEM_FLOW_PATH_PTR", slope, p));
         FlowPathDayIn in;
         in.length = sums[p].length;
-        in.position = slopeLength > kEps ? At(positions, p, kLengthUnit) / slopeLength : 1;
+        in.position = slopeLength > kEps ? ValueAt(positions, p, kLengthUnit, 0) / slopeLength : 1;
         in.classLoad.resize(C);
         in.weightedClassLoad.resize(C);
         FlowPathRouter router(elements);

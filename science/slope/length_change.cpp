@@ -9,7 +9,7 @@
 #include "framework/util/number_text.h"
 #include "platform/message_box/message_box.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 
 namespace {
 

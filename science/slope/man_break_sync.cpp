@@ -10,7 +10,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "science/slope/man_breaks.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/strip_layout.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "framework/util/message.h"
 #include "platform/message_box/message_box.h"
 #include "science/management/operation.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 
 namespace {
 

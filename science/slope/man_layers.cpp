@@ -16,7 +16,7 @@
 #include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
 #include "science/management/operation.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/strip_layout.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "science/slope/profile_geometry.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_ops.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/slope_state.h"
 #include "science/slope/yield_inputs.h"
 

@@ -20,7 +20,8 @@
 #include "science/management/operation.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -186,10 +187,6 @@ std::vector<Segment> MergeBreaks(const Pieces& pieces) {
     }
     if (pass == passes) AppMessageBox("MB_SEGMENT_MERGE_BOUND", std::to_string(passes).c_str(), nullptr, MSG_ONCE_PER_KEY, 0);
     return segments;
-}
-
-std::string TextAt(CAttr* attr, int i) {
-    return attr && i >= 0 && i < attr->GetCount() ? attr->GetStr(i) : std::string();
 }
 
 /// The management of a layer: its merged management when it repeats "NO_WITH_MERGE" and has one.

@@ -20,7 +20,7 @@
 #include "platform/message_box/message_box.h"
 #include "science/hydrology/single_storm.h"
 #include "science/management/operation.h"
-#include "science/management/slope_man_layers.h"
+#include "science/slope/slope_man_layers.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/man_breaks.h"
 #include "science/slope/man_layers.h"
@@ -28,8 +28,10 @@
 #include "science/slope/segment_edits.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_ops.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/yield_inputs.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -49,10 +51,6 @@ CAttr* Found(CSubObj* object, const char* name) {
 
 double Feet(CAttr* attr, int i, int variant = kVariantInterval) {
     return attr->GetFloat(i, 0, variant, "U_FOOT");
-}
-
-std::string TextAt(CAttr* attr, int i) {
-    return attr && i >= 0 && i < attr->GetCount() ? attr->GetStr(i) : std::string();
 }
 
 /// Stores a text that differs and tells its change.

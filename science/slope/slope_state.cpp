@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "framework/core/process_state.h"
+
 SlopeState& SlopeState::Get() {
     static SlopeState state;
     return state;
@@ -21,3 +23,7 @@ void SlopeState::Reset() {
     m_applyPending.clear();
     m_climateSourceFilled = false;
 }
+
+namespace {
+const bool s_reset = (CProcessState::AddReset([] { SlopeState::Get().Reset(); }), true);
+}  // namespace

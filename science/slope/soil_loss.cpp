@@ -12,10 +12,10 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_params.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
 
 namespace {
 

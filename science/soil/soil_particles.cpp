@@ -15,7 +15,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
-#include "science/slope/particles.h"
+#include "science/common/particles.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/perennial/perenn_object.h"
 #include "science/vegetation/veg_params.h"

@@ -22,9 +22,8 @@
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
-#include "science/residue/soil_pools.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/layer_controls.h"
 #include "science/vegetation/daily/perennial_start.h"
 #include "science/vegetation/daily/veg_forage_removal.h"
 #include "science/vegetation/daily/veg_instance.h"
@@ -33,8 +32,9 @@
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_growth.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
 #include "science/vegetation/veg_state.h"
+#include "science/vegetation/veg_helpers.h"
 
 namespace {
 
@@ -246,7 +246,7 @@ void CVegWalk::Report(const char* key, int processIndex, int row, CSubObj* veget
     const std::string operation = OperationName(row);
     const std::string name = CSubObj::GetFilename(vegetation);
     const std::string shown = std::to_string(processIndex + 1) + WithoutFolder(operation) + WithoutFolder(name);
-    VegetationState& state = VegetationStateGet();
+    VegetationState& state = VegetationState::Get();
     auto& keys = std::string_view(key) == "MB_FORAGE_PROCESS_FOR_NORMAL_VEG" ? state.forageForNormalShown
                                                                              : state.normalForForageShown;
     if (!keys.insert(shown).second) return;

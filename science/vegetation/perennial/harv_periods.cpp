@@ -14,8 +14,8 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/day_columns.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/vegetation/perennial/perenn_output.h"
 
 namespace {

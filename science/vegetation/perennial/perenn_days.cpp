@@ -15,7 +15,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/disaggregate.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/vegetation/perennial/perenn_output.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "science/vegetation/veg_helpers.h"
 #include "tests/science/soil/layer_core.h"
 #include "tests/support/message_capture.h"
+#include "science/hydrology/curve_number_rows.h"
 
 namespace {
 

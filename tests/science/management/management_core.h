@@ -26,9 +26,9 @@ class ManagementCore : public OperationCore {
 public:
     explicit ManagementCore(const std::string& catalog = std::string(ModelCatalogText()))
         : OperationCore(catalog) {
-        ManagementStateReset();
+        ManagementState::Get().Reset();
     }
-    ~ManagementCore() { ManagementStateReset(); }
+    ~ManagementCore() { ManagementState::Get().Reset(); }
 
     /// A stored management of a science version with the columns given, each row column on
     /// OP_DATE.

@@ -111,16 +111,6 @@ std::vector<double> AttrSeries(CAttr* attr, const char* unit) {
     return values;
 }
 
-CAttr* SizedOutput(const char* name) {
-    CAttr* attr = GetOutputParam(name);
-    if (!attr) {
-        AppMessageBox(kParamNotFoundMessage, name);
-        return nullptr;
-    }
-    if (attr->GetCount() != attr->GetSize()) attr->OnSizeChanged(4);
-    return attr;
-}
-
 int WriteValues(CAttr* attr, const double* values, int count, const char* unit) {
     auto* floats = dynamic_cast<CFloat*>(attr);
     if (!floats || !values || count <= 0) return 0;

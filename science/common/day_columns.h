@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "science/common/outputs.h"
+
 class CAttr;
 
 /// Every value of a one-dimensional series in unit (null: the catalog unit).
 std::vector<double> AttrSeries(CAttr* attr, const char* unit);
-/// An output of the running function sized to its dimensions; reported and null when missing.
-CAttr* SizedOutput(const char* name);
 /// Writes one column's days (as many as the first dimension holds), told once; 1 when a value
 /// changed.
 int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit);

@@ -8,12 +8,12 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/constants.h"
 
 namespace {
 
 const char* const kRetardClasses[] = {"NO_RETARD",       "LOW_RETARD",  "MOD_LOW_RETARD",   "MOD_RETARD",
                                       "MOD_HIGH_RETARD", "HIGH_RETARD", "VERY_HIGH_RETARD", "EXTREME_RETARD"};
-constexpr int kYear = 365;
 
 /// Stores an index with the entered flag; the store's result.
 int StoreIndex(CAttr* attr, int value, int row) {
@@ -43,8 +43,8 @@ std::vector<int> DatesAscending(CAttr* dates) {
     for (int i = 0, n = dates ? dates->GetCount() : 0; i < n; ++i) {
         int day = dates->GetIntAt(i, 0);
         if (day < previous) {
-            const long long years = (static_cast<long long>(previous) - day + kYear - 1) / kYear;
-            const long long moved = day + years * kYear;
+            const long long years = (static_cast<long long>(previous) - day + kYearDays - 1) / kYearDays;
+            const long long moved = day + years * kYearDays;
             day = moved > INT_MAX ? INT_MAX : static_cast<int>(moved);
         }
         days.push_back(day);

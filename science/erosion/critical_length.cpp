@@ -25,15 +25,14 @@
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
 constexpr double kSecondsPerHalfDay = 43200;  ///< 12 x 3600: the discharge as the shear reads it
 constexpr double kRoughnessDecay = 0.065;     ///< per foot below the segment's top
 constexpr double kStormErosivity = 200;       ///< the storm whose runoff caps the excess
 constexpr int kHalvings = 10;
-constexpr int kYearDays = 365;
 constexpr int kInputSlots = 8;
 constexpr const char* kNetwork = "SLOPE_APPROACH_BY_SEGMENT";
 
@@ -66,13 +65,13 @@ double Bisect(double lower, double upper, const F& f, double stop, bool enter, d
 /// position from the three halvings on the slope function D, or the bottom.
 double PeakCandidate(const CritShear& shear, const CritSegment& seg, const CritDay& day, double dn, bool enter) {
     const double t = seg.top, b = seg.bottom, n = day.roughness, v = day.excess;
-    if (!(seg.sinAngle > kEps)) return b;
+    if (!(seg.sinAngle > kZeroBelow)) return b;
     const double r = shear.critical / seg.sinAngle;
     const auto q = [&](double x) { return day.dischargeIn + v * (x - t); };
     const auto e = [&](double x) { return dn * std::exp(-kRoughnessDecay * (x - t)); };
     const auto slope = [&](double x) {
         const double qx = q(x), ex = e(x);
-        const double flow = qx > kEps ? std::pow(qx, -0.14286) : FLT_MAX;
+        const double flow = qx > kZeroBelow ? std::pow(qx, -0.14286) : FLT_MAX;
         return 1.2857 * r * std::pow(n + ex, 0.28570000000000007) * (-kRoughnessDecay * ex) - 0.85714 * v * flow;
     };
     if (slope(t) * slope(b) > 0) return b;
@@ -184,7 +183,7 @@ void DayStep(CritLengthRun& run, Walk walk, int d, double& p) {
     const int s = run.segment;
     double c = p;
     const double v = run.excess[s][d];
-    if (v > kEps) {
+    if (v > kZeroBelow) {
         CritDay day;
         day.excess = v;
         day.roughness = run.roughness[s][d];
@@ -303,7 +302,7 @@ SegCycle CycleOf(CSubObj* slope, const Inputs& in, int layer, int days) {
 
 double CritShear::Shear(double q, double n, double sinAngle) const {
     if (!(q > 0)) return 0;
-    if (!(n > kEps)) return FLT_MAX;
+    if (!(n > kZeroBelow)) return FLT_MAX;
     return ShearOfTerm(q, std::pow(n, 1.2857), sinAngle);
 }
 
@@ -312,7 +311,7 @@ double CritShear::ShearOfTerm(double q, double roughnessTerm, double sinAngle) c
 }
 
 double CritShear::Discharge(double n, double sinAngle) const {
-    if (!(sinAngle > kEps)) return FLT_MAX;
+    if (!(sinAngle > kZeroBelow)) return FLT_MAX;
     return coefficient * std::pow(std::max(0.0, n), 1.5) / std::pow(sinAngle, 1.1667);
 }
 
@@ -322,7 +321,7 @@ double CritDayCandidate(const CritShear& shear, const CritSegment& seg, const Cr
     const double dn = nUp - n;
     const auto roughnessAt = [&](double x) { return n + dn * std::exp(-kRoughnessDecay * (x - t)); };
     // Without roughness the shear of any flow is unbounded: the practice fails from the top.
-    if (!(n > kEps)) {
+    if (!(n > kZeroBelow)) {
         carried = roughnessAt(b);
         return t;
     }
@@ -331,11 +330,11 @@ double CritDayCandidate(const CritShear& shear, const CritSegment& seg, const Cr
         const double qStar = shear.Discharge(n, sinA);
         if (qStar > qOut) return b;
         const double rise = qOut - qIn;
-        if (!(std::fabs(rise) > kEps)) return qStar <= qIn ? t : b;
+        if (!(std::fabs(rise) > kZeroBelow)) return qStar <= qIn ? t : b;
         return t + (qStar - qIn) * lambda / rise;
     };
     const auto excessShear = [&](double x) {
-        const double q = lambda > kEps ? qIn + (qOut - qIn) * (x - t) / lambda : qOut;
+        const double q = lambda > kZeroBelow ? qIn + (qOut - qIn) * (x - t) / lambda : qOut;
         return shear.Shear(q, roughnessAt(x), sinA) - tc;
     };
     const auto bisection = [&] { return Bisect(t, b, excessShear, 0.01 * tc, enter); };
@@ -416,7 +415,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
             design.Depths(s, DayColumnView(curveNumber, s, days, nullptr).data(), days, true, kStormErosivity);
         for (int d = 0; d < days; ++d) {
             v[d] = std::min(std::max(0.0, v[d]), runoff[d]);
-            if (run.shear.base > kEps) v[d] /= run.shear.base;
+            if (run.shear.base > kZeroBelow) v[d] /= run.shear.base;
         }
         run.excess.push_back(std::move(v));
         std::vector<double> q = DayColumn(discharge, s, days, nullptr);

@@ -20,10 +20,10 @@
 #include "science/common/input_segs.h"
 #include "science/common/moved_segments.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
 constexpr double kUnitPlot = 72.6;  // ft
 constexpr double kWidthPerLength = 2000.0 / 43560.0;
 constexpr const char* kRateUnit = "U_POUND_P_FT";
@@ -121,7 +121,7 @@ struct Results {
 };
 
 bool Erodes(const Inputs& in, int d, int s) {
-    return in.erosivity[s][d] > kEps;
+    return in.erosivity[s][d] > kZeroBelow;
 }
 
 /// The days that repeat of each computed segment (none of the others).
@@ -189,7 +189,7 @@ void SegmentWalk(CSubObj* slope, Inputs& in, Results& out) {
             if (in.byLength || in.byRunoff) top = sumOf(in.lengthToBottom);
             if (in.byRunoff) {
                 const double inflow = sumOf(in.discharge), outflow = in.discharge[s][d];
-                if (outflow - inflow > kEps) top = inflow * in.horiz[s] / (outflow - inflow);
+                if (outflow - inflow > kZeroBelow) top = inflow * in.horiz[s] / (outflow - inflow);
             }
             ErodingStep(in, d, s, top, out);
         }
@@ -237,7 +237,7 @@ void SectionWalk(CSubObj* slope, Inputs& in, Results& out) {
                     top = running;
                 } else if (in.byRunoff) {
                     const double outflow = in.discharge[s][d];
-                    top = outflow - inflow > kEps ? in.horiz[s] * inflow / (outflow - inflow) : running;
+                    top = outflow - inflow > kZeroBelow ? in.horiz[s] * inflow / (outflow - inflow) : running;
                     inflow = outflow;
                 }
                 if (out.computed[s]) ErodingStep(in, d, s, top, out);
@@ -276,9 +276,9 @@ StormRates DesignStormRates(const StormSlope& slope, double erodibility, double 
     const double bottom = top + length;
     const double width = length * kWidthPerLength;
     StormRates rates;
-    const double bottomTerm = length > kEps || bottom > kEps ? std::pow(bottom, exponent + 1) : 0;
-    if (length > kEps) rates.average = (bottomTerm - std::pow(top, exponent + 1)) * perLength / length * width;
-    if (bottom > kEps) rates.point = bottomTerm * perLength / bottom * width;
+    const double bottomTerm = length > kZeroBelow || bottom > kZeroBelow ? std::pow(bottom, exponent + 1) : 0;
+    if (length > kZeroBelow) rates.average = (bottomTerm - std::pow(top, exponent + 1)) * perLength / length * width;
+    if (bottom > kZeroBelow) rates.point = bottomTerm * perLength / bottom * width;
     rates.interrill = base * 0.5 * slope.interrill * width;
     rates.unitPlot = detach * kUnitPlot * width;
     return rates;
@@ -288,7 +288,7 @@ DetachPortions DetachPortionsOf(const StormSlope& slope, double length) {
     const double interrill = 0.5 * slope.interrill * length;
     const double total = std::pow(length, 1.5) * slope.steep / std::sqrt(kUnitPlot);
     DetachPortions portions;
-    if (total > kEps) {
+    if (total > kZeroBelow) {
         portions.interrill = interrill / total;
         portions.rill = (total - interrill) / total;
     }

@@ -30,11 +30,10 @@
 #include "science/slope/topo_factor.h"
 #include "science/common/layer_controls.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
-constexpr double kYearDays = 365;
 constexpr const char* kDayUnit = "U_TON_P_AC";
 constexpr const char* kRateUnit = "U_TON_P_AC_YR";
 
@@ -112,7 +111,7 @@ double DetachOfDay(const DetachDay& d, CSubObj* climate) {
 }
 
 double DetachOfDay(const DetachDay& d, bool coldRegion) {
-    if (!(d.erosivity > kEps)) return 0;
+    if (!(d.erosivity > kZeroBelow)) return 0;
     const double base = d.ridge * d.erodibility * d.erosivity * d.ponding * d.tileDrain;
     const double lb = d.lengthBottom, lt = d.lengthBottom - d.horiz;
     const double top = d.lengthToBottom - d.horiz;
@@ -125,7 +124,7 @@ double DetachOfDay(const DetachDay& d, bool coldRegion) {
         sum = std::max(0.0, d.lsBottom * d.cBottom * base * lb - lsCrit * d.cCrit * base * lc) +
               (d.cCrit * d.contour * lsCrit * base * lc - d.contour * d.cTop * d.lsTop * base * lt);
     }
-    return d.horiz > kEps ? sum / d.horiz : 0;
+    return d.horiz > kZeroBelow ? sum / d.horiz : 0;
 }
 
 int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cellParam, CAttr* target,

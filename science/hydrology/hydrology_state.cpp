@@ -4,8 +4,9 @@
 #include "framework/core/process_state.h"
 
 HydrologyState& HydrologyState::Get() {
-    static HydrologyState state;
-    return state;
+    // Never destroyed: a core that ends while the program exits still resets it.
+    static HydrologyState* const state = new HydrologyState();
+    return *state;
 }
 
 std::optional<int> HydrologyState::LatitudeAnswer(const std::string& climate, double latitude) const {

@@ -41,8 +41,9 @@ int StoreLimit(CAttr* attr, int row, const char* key, double limit, const char* 
 }  // namespace
 
 ManagementState& ManagementState::Get() {
-    static ManagementState state;
-    return state;
+    // Never destroyed: a core that ends while the program exits still resets it.
+    static ManagementState* const state = new ManagementState();
+    return *state;
 }
 
 bool OpDateFitsNeighbours(CAttr* dates, int day, int row) {

@@ -26,10 +26,10 @@
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr int kYear = 365;
 constexpr int kNoValueDay = -100000000;
 constexpr double kMmPerInch = 25.4;
 /// FileOpen of a new copy of the stored management, marked as such a copy.
@@ -174,7 +174,7 @@ int MonthLabelDay(const std::string& label) {
 
 /// A source's irrigation as daily depths (inches) over its own years from its first operation.
 CFloatArray DailyDepths(CSubObj* source, CSubObj* schedule, const std::string& kind, int& firstDay) {
-    const int days = kYear * WholeYears(source, "DURATION_IN_MAN", false);
+    const int days = kYearDays * WholeYears(source, "DURATION_IN_MAN", false);
     firstDay = IntAt(OpAttr(source, "OP_DATE"), 0, 0);
     CFloatArray series(days);
     FloatArrayFill(series, 0.0);

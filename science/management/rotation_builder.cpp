@@ -25,10 +25,11 @@
 #include "science/management/management.h"
 #include "science/management/operation.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
+#include "science/common/outputs.h"
 
 namespace {
 
-constexpr int kYear = 365;
 constexpr int kAnswerYes = 6;
 constexpr unsigned kYesNo = 4;
 /// FileOpen of a new copy of a stored management, marked as a copy (0x185).
@@ -72,13 +73,6 @@ constexpr FixedShift kFixedShifts[] = {
     {"ROT_BUILD_CORRECT_TYPE_90_DAY_LATER", 90},    {"ROT_BUILD_CORRECT_TYPE_1_YEAR_LATER", 365},
 };
 
-/// An output of the running function; reported when there is none.
-CAttr* Output(const char* name) {
-    CAttr* attr = GetOutputParam(name);
-    if (!attr) AppMessageBox(kParamNotFoundMessage, name);
-    return attr;
-}
-
 int StoreDay(CAttr* dates, int index, int day) { return dates ? CAttr::SetIntAt(dates, day, index, 0) : 0; }
 
 int StoreNumber(CAttr* attr, int index, int value) {
@@ -90,7 +84,7 @@ int StoreText(CAttr* attr, int index, const std::string& text) {
 }
 
 /// The day moved later by the whole years that put it after the bound; unchanged when after.
-int YearsPast(int day, int bound) { return day > bound ? day : day + kYear * ((bound - day) / kYear + 1); }
+int YearsPast(int day, int bound) { return day > bound ? day : day + kYearDays * ((bound - day) / kYearDays + 1); }
 
 bool NamesManagement(CAttr* managements, int row) {
     return managements && row >= 0 && row < managements->GetCount() && PtrTextNamesOne(managements->GetStr(row));
@@ -213,19 +207,19 @@ void CorrectStart(const std::string& type, const BuilderRows& rows, int row, con
         CAttr* dates = ListedDates(rows.managements, row);
         candidate = YearsPast(IntAt(dates, 0, -1), previous.end);
     } else if (type == kTypeSlide) {
-        const int newEnd = std::max(e - kYear, previous.end + ops);
+        const int newEnd = std::max(e - kYearDays, previous.end + ops);
         candidate = std::max(previous.end + 1, newEnd - span);
         length = newEnd - candidate;
     } else if (type == kTypeYearToFit) {
-        candidate = YearsPast(s - 2 * kYear, previous.end);
+        candidate = YearsPast(s - 2 * kYearDays, previous.end);
     } else if (type == kTypeSplit) {
         const int before = IntAt(rows.ends, row >= 1 ? row - 1 : count - 1, -1);
         int gap = s - before;
-        if (gap > kYear)
-            gap = (gap - (kYear + 1)) % kYear + 1;
+        if (gap > kYearDays)
+            gap = (gap - (kYearDays + 1)) % kYearDays + 1;
         else if (gap < 0)
-            gap = (gap % kYear + kYear) % kYear;
-        const int days = kYear + 1 - gap;
+            gap = (gap % kYearDays + kYearDays) % kYearDays;
+        const int days = kYearDays + 1 - gap;
         if (days > 90) {
             AppMessageBox("MB_BAD_ROT_BUILD_SPLIT_DIFF", IntNumberText(days));
             length = span;
@@ -235,7 +229,7 @@ void CorrectStart(const std::string& type, const BuilderRows& rows, int row, con
         const int movedEnd = e == s ? e + hi : e;
         bound = before - lo;
         if (row >= 1) {
-            candidate = YearsPast((s + hi) - 2 * kYear, bound);
+            candidate = YearsPast((s + hi) - 2 * kYearDays, bound);
             length = movedEnd - (s + hi);
         } else if (count > 1) {
             // The first row keeps its own end; the last row's end comes back instead.
@@ -287,8 +281,8 @@ void Ripple(const BuilderRows& rows, int row, bool byYears) {
             window.end += moved - window.start;
             window.start = moved;
         }
-        if (window.start > previousEnd + kYear) {
-            const int back = kYear * ((window.start - previousEnd - kYear - 1) / kYear + 1);
+        if (window.start > previousEnd + kYearDays) {
+            const int back = kYearDays * ((window.start - previousEnd - kYearDays - 1) / kYearDays + 1);
             window.start -= back;
             window.end -= back;
         }
@@ -513,10 +507,10 @@ void InterlockRotBuildDates(CAttr* attr, CSubObj* builder) {
 }
 
 int FnRotBuildDates(CAttr*, CSubObj* builder) {
-    CAttr* starts = Output(kStart);
-    CAttr* startStores = Output(kStartStore);
-    CAttr* ends = Output(kEnd);
-    CAttr* endStores = Output(kEndStore);
+    CAttr* starts = FnOutput(kStart);
+    CAttr* startStores = FnOutput(kStartStore);
+    CAttr* ends = FnOutput(kEnd);
+    CAttr* endStores = FnOutput(kEndStore);
     CAttr* managements = GetParam(kManPtrs, builder);
     if (!starts || !startStores || !ends || !endStores || !managements) return 0;
     int result = RotBuildDefaultDates(builder, starts, ends);
@@ -528,12 +522,12 @@ int FnRotBuildDates(CAttr*, CSubObj* builder) {
 int FnRotBuildDaysSincePrev(CAttr*, CSubObj* builder) {
     CAttr* starts = GetParam(kStart, builder);
     CAttr* ends = GetParam(kEnd, builder);
-    CAttr* days = Output("ROT_BUILD_DAYS_SINCE_PREV");
+    CAttr* days = FnOutput("ROT_BUILD_DAYS_SINCE_PREV");
     if (!starts || !ends || !days) return 0;
     int result = 0;
     for (int i = 0, n = starts->GetCount(); i < n; ++i) {
         int since = IntAt(starts, i, -1) - IntAt(ends, i > 0 ? i - 1 : ends->GetCount() - 1, -1);
-        if (since < 0) since = (since % kYear + kYear) % kYear;
+        if (since < 0) since = (since % kYearDays + kYearDays) % kYearDays;
         result |= StoreNumber(days, i, since);
     }
     return result;
@@ -542,7 +536,7 @@ int FnRotBuildDaysSincePrev(CAttr*, CSubObj* builder) {
 int FnRotBuildCorrection(CAttr*, CSubObj* builder) {
     CAttr* managements = GetParam(kManPtrs, builder);
     GetParam(kNumMans, builder);
-    CAttr* types = Output(kCorrection);
+    CAttr* types = FnOutput(kCorrection);
     if (!managements || !types || !types->GetListing()) return 0;
     const std::string fallback = types->GetListing()->GetDefaultText();
     int result = 0;
@@ -667,12 +661,12 @@ int RotBuildCombineRows(CAttr* dates, CSubObj* builder, CAttr* operations, CAttr
 }
 
 int FnRotBuildSetValues(CAttr*, CSubObj* builder) {
-    CAttr* dates = Output(kOpDate);
-    CAttr* operations = Output("ROT_BUILD_OP_PTR");
-    CAttr* vegetations = Output("ROT_BUILD_VEG_PTR");
-    CAttr* managements = Output("ROT_BUILD_OP_MAN_PTR");
-    CAttr* rowsInSource = Output("ROT_BUILD_OP_NUM_IN_MAN");
-    CAttr* offsets = Output("ROT_BUILD_OP_DATE_OFFSET");
+    CAttr* dates = FnOutput(kOpDate);
+    CAttr* operations = FnOutput("ROT_BUILD_OP_PTR");
+    CAttr* vegetations = FnOutput("ROT_BUILD_VEG_PTR");
+    CAttr* managements = FnOutput("ROT_BUILD_OP_MAN_PTR");
+    CAttr* rowsInSource = FnOutput("ROT_BUILD_OP_NUM_IN_MAN");
+    CAttr* offsets = FnOutput("ROT_BUILD_OP_DATE_OFFSET");
     // Outputs that only follow the size of the combined rows and keep their defaults.
     for (const char* name : {"ROT_BUILD_NUM_HARV_UNITS", "ROT_BUILD_OP_DEPTH", "ROT_BUILD_OP_SPEED",
                              "ROT_BUILD_EXT_RES_PTR", "ROT_BUILD_PERM_BARRIER_PTR", "ROT_BUILD_RES_ADDED",

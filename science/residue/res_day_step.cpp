@@ -28,13 +28,13 @@
 #include "science/common/veg_rows.h"
 #include "science/common/values.h"
 #include "science/residue/residue_state.h"
+#include "science/common/constants.h"
 
 namespace {
 
 constexpr const char* kEnterDirect = "VEG_CHOICE_WHERE_GET_VALUES_ENTER_DIRECT";
 constexpr const char* kPerennialWithoutOps = "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS";
 constexpr const char* kPoolNames[kPoolTextCount] = {"STANDING", "FLAT", "ACTIVE_ROOTS", "WOODY_ROOTS"};
-constexpr int kDaysInYear = 365;
 constexpr double kLiveRootScale = 1.65;
 
 double At(const double* column, int day) { return column ? column[day] : 0; }
@@ -263,7 +263,7 @@ void ReadDay(StepContext& c, int k, int day, ResDecompDay& values) {
     values.temperatureLimit = At(c.in.decompLimitTemp, day);
     values.moistureLimit = At(c.in.decompLimitPpt, day);
     values.density = At(c.in.density, day);
-    r.climateDay = ((c.firstDate + k - 1) % kDaysInYear + kDaysInYear) % kDaysInYear;
+    r.climateDay = ((c.firstDate + k - 1) % kYearDays + kYearDays) % kYearDays;
     r.precipitation = At(c.in.precipitation, r.climateDay);
     r.et = std::max(0.0, At(c.in.et, r.climateDay));
     const double before = r.soilWaterSum;

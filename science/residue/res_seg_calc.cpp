@@ -29,11 +29,11 @@
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/common/values.h"
 #include "science/residue/residue_state.h"
+#include "science/common/constants.h"
 
 namespace {
 
 constexpr const char* kCoeffPrefix = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
-constexpr int kDaysInYear = 365;
 /// A change (percent) of an equilibrium value above this asks for another pass.
 constexpr double kSettledChange = 5;
 /// Counted passes above the settled change after which an unforced rotation stops.
@@ -106,7 +106,7 @@ std::string CoeffText(CSubObj* slope, const char* name) {
 /// A climate series of one value per day of the year in unit, 0 for the days it lacks.
 std::vector<double> YearSeries(CSubObj* climate, const char* name, const char* unit) {
     std::vector<double> values = climate ? AttrSeries(GetParam(name, climate), unit) : std::vector<double>();
-    values.resize(kDaysInYear, 0);
+    values.resize(kYearDays, 0);
     return values;
 }
 

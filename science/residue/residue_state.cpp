@@ -4,8 +4,9 @@
 #include "framework/core/process_state.h"
 
 ResidueState& ResidueState::Get() {
-    static ResidueState state;
-    return state;
+    // Never destroyed: a core that ends while the program exits still resets it.
+    static ResidueState* const state = new ResidueState();
+    return *state;
 }
 
 namespace {

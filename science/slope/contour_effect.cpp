@@ -31,12 +31,10 @@
 #include "science/slope/slope_cells.h"
 #include "science/common/slope_params.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
-constexpr int kClimateDays = 365;
-constexpr double kSamePosition = 0.1;
 constexpr int kSegStuffSlots = 5;
 
 /// What every segment's walk reads, looked up once per run.
@@ -225,15 +223,15 @@ void SegmentLengths(const ContourInputs& in, int i, CSegStuff& seg) {
 /// The storm runoff measure of the contouring factor on day p.
 double StormRunoff(const ContourInputs& in, const SegDays& days, int p) {
     double q = std::max(0.0, days.excess[p]);
-    if (in.baseDischarge > kEps) q /= in.baseDischarge;
+    if (in.baseDischarge > kZeroBelow) q /= in.baseDischarge;
     if (!in.tenYearStorm) return q;
     const double depth = std::pow(25.4, 0.662), cn = days.curveNumber[p];
     q = 0;
-    if (cn > kEps) {
+    if (cn > kZeroBelow) {
         const double retention = 1000 / cn - 10, abstraction = in.abstraction * retention;
         if (depth > abstraction) q = (depth - abstraction) * (depth - abstraction) / (depth - abstraction + retention);
     }
-    return in.baseDischarge > kEps ? q / in.baseDischarge : q;
+    return in.baseDischarge > kZeroBelow ? q / in.baseDischarge : q;
 }
 
 /// Stores day p of the segment: ridge heights, contouring factor and ridge effect.
@@ -244,15 +242,15 @@ void StoreDay(const ContourInputs& in, const CSegStuff& seg, const CRidgeStuff& 
     const double effective = days.veg[p] + contour + days.res[p];
     double factor = 1;
     const bool beyondCritical =
-        seg.top > days.critical[p] || std::fabs(seg.top - days.critical[p]) <= kSamePosition;
-    if (std::fabs(g - s) >= kEps && contour > kEps && !beyondCritical)
+        seg.top > days.critical[p] || std::fabs(seg.top - days.critical[p]) <= kSamePositionFt;
+    if (std::fabs(g - s) >= kZeroBelow && contour > kZeroBelow && !beyondCritical)
         factor = ContourEffectCalc(effective, StormRunoff(in, days, p), in.minContour, seg.sinAngle, g, s);
     double effect = 1;
     if (in.ridgeEffect) {
         const double roughness = ridges.Roughness();
-        const double w = roughness < kEps ? 1 : RidgeHeightFactor(s, seg.sinAngle, roughness);
-        const double y = s > kEps ? (g / s) * (g / s) * (w - 1) + 1 : 1;
-        effect = w < y * factor && factor > kEps ? w / factor : y;
+        const double w = roughness < kZeroBelow ? 1 : RidgeHeightFactor(s, seg.sinAngle, roughness);
+        const double y = s > kZeroBelow ? (g / s) * (g / s) * (w - 1) + 1 : 1;
+        effect = w < y * factor && factor > kZeroBelow ? w / factor : y;
     }
     out.effective[p] = effective;
     out.contour[p] = contour;
@@ -277,7 +275,7 @@ int DayWalk(const ContourInputs& in, CSegStuff& seg, CRidgeStuff& ridges, const 
             }
         }
         seg.operation = nullptr;
-        const int d = PositiveMod(static_cast<long long>(ops.firstDate) + o - 1, kClimateDays);
+        const int d = PositiveMod(static_cast<long long>(ops.firstDate) + o - 1, kYearDays);
         const double wear = days.coverWear[p] * ridges.decayCoeff * in.erosivity[d];
         ridges.roughEnergy = std::max(0.0, ridges.roughEnergy - wear);
         ridges.contourEnergy = std::max(0.0, ridges.contourEnergy - wear);
@@ -297,7 +295,7 @@ int DayWalk(const ContourInputs& in, CSegStuff& seg, CRidgeStuff& ridges, const 
 /// one storing pass from its start day, and the cycle copied over the rest of the simulation.
 void WalkRotation(const ContourInputs& in, int layer, CSegStuff& seg, CRidgeStuff& ridges, const SegDays& days,
                   const ManOps& ops, SegOut& out) {
-    const int cycle = std::max(kClimateDays, WholeNumberAt(in.daysInMan, layer));
+    const int cycle = std::max(kYearDays, WholeNumberAt(in.daysInMan, layer));
     const int a = LayerCycleStartDay(in.firstOpDay, in.yearsOffset, in.firstDayFirstMan, layer, in.days);
     double previous = 1;
     int p = a;
@@ -372,7 +370,7 @@ int FnSegSimDayContourEffect(CAttr*, CSubObj* slope) {
     const ContourInputs in = ReadInputs(slope);
     const int segments = in.segHoriz ? in.segHoriz->GetCount() : 0;
     if (segments == 0 || in.days == 0) return 0;
-    if (static_cast<int>(in.precip.size()) < kClimateDays || static_cast<int>(in.erosivity.size()) < kClimateDays) {
+    if (static_cast<int>(in.precip.size()) < kYearDays || static_cast<int>(in.erosivity.size()) < kYearDays) {
         AppMessageBox("MB_CONTOUR_NO_CLIMATE_DAYS", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
         RArray<CAttr*> list;
         for (CAttr* output : outputs) list.Add(output);

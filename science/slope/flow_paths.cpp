@@ -22,6 +22,7 @@
 #include "science/management/operation.h"
 #include "science/common/slope_params.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/constants.h"
 
 namespace {
 
@@ -33,12 +34,10 @@ constexpr const char* kHold = "FLOW_PATH_HOLD_PTR";
 constexpr const char* kPathPtr = "HYD_ELEM_FLOW_PATH_PTR";
 constexpr const char* kSystemPtr = "HYD_ELEM_SYSTEM_PTR";
 constexpr const char* kFoot = "U_FOOT";
-/// Positions this close are one flow path.
-constexpr double kSamePath = 0.1;
 constexpr int kTopographicBits = FLOW_PATH_LOW_POINT | FLOW_PATH_TOP | FLOW_PATH_BOTTOM;
 
 bool Within(double a, double b) {
-    return std::fabs(a - b) <= kSamePath;
+    return std::fabs(a - b) <= kSamePositionFt;
 }
 
 double SlopeLength(CSubObj* slope) {
@@ -115,8 +114,8 @@ void MarkLowPoints(FlowPathList& list, const Topography& topo) {
 void PlaceTop(FlowPathList& list, const Topography& topo) {
     const bool fallsFromTop = topo.Size() == 0 || topo.steepness[0] >= FLT_MIN;
     if (fallsFromTop) {
-        if (list.Size() > 0 && list.positions[0] < kSamePath) list.Remove(0);
-    } else if (list.Size() == 0 || list.positions[0] > kSamePath) {
+        if (list.Size() > 0 && list.positions[0] < kSamePositionFt) list.Remove(0);
+    } else if (list.Size() == 0 || list.positions[0] > kSamePositionFt) {
         list.Insert(0, 0, FLOW_PATH_TOP, FlowPathDefaultName());
     }
 }

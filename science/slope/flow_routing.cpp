@@ -23,10 +23,10 @@
 #include "science/common/slope_params.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
 /// Pounds per foot of width over feet of length to US tons per acre (43560 / 2000).
 constexpr double kTonsPerAcre = 21.78;
 constexpr double kSecondsPerHour = 3600;
@@ -48,7 +48,7 @@ constexpr const char* kPathComposition[kParts] = {"FLOW_PATH_SED_CLASS_CLAY_FRAC
                                                   "FLOW_PATH_SED_CLASS_SAND_FRAC", "FLOW_PATH_SED_CLASS_OM_FRAC"};
 
 double Share(double part, double whole) {
-    return whole > kEps ? part / whole : 0;
+    return whole > kZeroBelow ? part / whole : 0;
 }
 
 /// A flow path's working sums over the days (classes at day x C + class). The class sums are
@@ -213,8 +213,8 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     const int classes = static_cast<int>(in.classLoad.size());
     out.runoffIn = out.runoffOut = in.discharge * kSecondsPerHour;
     out.loadIn = in.load;
-    out.deliveryIn = in.length > kEps ? in.load / in.length * kTonsPerAcre : 0;
-    out.degradRatio = in.degrad > kEps ? in.weightedDegrad / in.degrad : 1;
+    out.deliveryIn = in.length > kZeroBelow ? in.load / in.length * kTonsPerAcre : 0;
+    out.degradRatio = in.degrad > kZeroBelow ? in.weightedDegrad / in.degrad : 1;
     double total = 0;
     for (double classLoad : in.classLoad) total += classLoad;
     shares.SetSize(classes);
@@ -227,7 +227,7 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     // Each class's fall velocity, its weighted load over its load (Share); the division by 1
     // where the load does not count lets the loop vectorize.
     for (int c = 0; c < classes; ++c) {
-        const bool counts = load[c] > kEps;
+        const bool counts = load[c] > kZeroBelow;
         const double ratio = weighted[c] / (counts ? load[c] : 1.0);
         velocity[c] = counts ? ratio : 0;
     }
@@ -235,10 +235,10 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     double channels = 1, running = in.load;
     for (const HydElement& element : m_elements) {
         double ratio = 1;
-        if (in.designLoad > kEps && element.kind == HydElement::kChannel) {
+        if (in.designLoad > kZeroBelow && element.kind == HydElement::kChannel) {
             ratio = ChannelDepositionRatio(in.designLoad, shares, velocities, element.grade, in.designDischarge);
             channels *= ratio;
-        } else if (in.designLoad > kEps && element.kind == HydElement::kImpoundment) {
+        } else if (in.designLoad > kZeroBelow && element.kind == HydElement::kImpoundment) {
             ratio = ImpoundmentTrapClasses(shares, velocities, in.designLoad, element.trapEff);
         }
         running *= ratio;
@@ -249,7 +249,7 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     }
     const double a = m_positionTerm;
     out.loadOut = running;
-    out.deliveryOut = in.length > kEps ? running / in.length * kTonsPerAcre : 0;
+    out.deliveryOut = in.length > kZeroBelow ? running / in.length * kTonsPerAcre : 0;
     out.degradOut = (1 - (0.2 * a + out.degradRatio) * (1 - channels)) * in.degrad;
     out.sharesOut.assign(shares.GetData(), shares.GetData() + classes);
     return out;
@@ -349,7 +349,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
         const std::vector<HydElement> elements = ReadHydElements(GetParamPtrAt("HYD_ELEM_FLOW_PATH_PTR", slope, p));
         FlowPathDayIn in;
         in.length = sums[p].length;
-        in.position = slopeLength > kEps ? ValueAt(positions, p, kLengthUnit, 0) / slopeLength : 1;
+        in.position = slopeLength > kZeroBelow ? ValueAt(positions, p, kLengthUnit, 0) / slopeLength : 1;
         in.classLoad.resize(C);
         in.weightedClassLoad.resize(C);
         FlowPathRouter router(elements);

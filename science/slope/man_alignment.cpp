@@ -22,10 +22,10 @@
 #include "science/management/operation.h"
 #include "science/slope/slope_man_layers.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr int kYearDays = 365;
 constexpr const char* kPercent = "U_PERCENT";
 
 int PositiveMod(long long value, int by) {

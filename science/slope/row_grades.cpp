@@ -16,11 +16,10 @@
 #include "science/slope/segments.h"
 #include "science/common/slope_params.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-/// Positions that differ by at most this are the same position.
-constexpr double kSamePosition = 0.1;
 
 /// The bottom of the last segment, feet from the top; 0 without segments.
 double SegmentsTotal(CAttr* segHoriz) {
@@ -52,7 +51,7 @@ void SlopeRowGrades(CSubObj* contourSystem, CSubObj* slope, std::vector<double>&
     CAttr* slopeHoriz = GetParamEx("SLOPE_HORIZ", slope, GA_CREATE | GA_BOUND);
     CAttr* segHoriz = GetParam("SEG_HORIZ", slope);
     double length = ValueAt(slopeHoriz, 0, kLengthUnit, 0);
-    if (slopeHoriz && std::fabs(length - SegmentsTotal(segHoriz)) > kSamePosition) {
+    if (slopeHoriz && std::fabs(length - SegmentsTotal(segHoriz)) > kSamePositionFt) {
         SlopeSegmentLayers(slope, slopeHoriz);
         segHoriz = GetParam("SEG_HORIZ", slope);
         length = ValueAt(slopeHoriz, 0, kLengthUnit, 0);

@@ -19,11 +19,10 @@
 #include "science/slope/profile_geometry.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
-constexpr double kYearDays = 365;
 /// Pounds per foot of width over feet of length to US tons per acre (43560 / 2000), and back.
 constexpr double kTonsPerAcre = 21.78;
 constexpr double kPoundsPerFoot = 0.04591368227731864;
@@ -74,7 +73,7 @@ PieceDays ExitDays(const std::vector<int>& exits, const std::vector<double>& toB
             g += degrad[e][i];
         }
         piece.load[i] = s;
-        if (length > kEps && s > kEps) {
+        if (length > kZeroBelow && s > kZeroBelow) {
             piece.rate[i] = s / length * kTonsPerAcre;
             piece.degrad[i] = g / length * kTonsPerAcre;
         }
@@ -159,10 +158,10 @@ double StormSequenceDelivery(CSubObj* slope, double slopeLength, int days) {
         const std::vector<double> flows = DayColumn(discharge, s, events, nullptr);
         const std::vector<double> rates = DayColumn(delivery, s, events, "U_TON_P_AC");
         for (int e = 0; e < events; ++e)
-            if (flows[e] > kEps) total += rates[e] * width;
+            if (flows[e] > kZeroBelow) total += rates[e] * width;
     }
     if (days <= 0) return kNoValueFloat;
-    return slopeLength > kEps ? total / slopeLength * kTonsPerAcre * kYearDays / days : 0;
+    return slopeLength > kZeroBelow ? total / slopeLength * kTonsPerAcre * kYearDays / days : 0;
 }
 
 }  // namespace
@@ -215,7 +214,7 @@ void SlopeDeliveryDaily(CAttr* daily, CAttr* annual, CSubObj* slope, int& result
             weight += w;
             weighted += w * detach[s][i];
         }
-        values[i] = weight >= kEps ? weighted / weight : 0;
+        values[i] = weight >= kZeroBelow ? weighted / weight : 0;
         sum += values[i];
     }
     result |= WriteValues(daily, values, "U_TON_P_AC");
@@ -278,7 +277,7 @@ int FnSlopeDelivery(CAttr*, CSubObj* slope) {
     std::vector<double> rates(days, 0.0), degradRates(days, 0.0);
     double loadSum = 0, rateSum = 0, degradSum = 0;
     for (int i = 0; i < days; ++i) {
-        if (length > kEps) {
+        if (length > kZeroBelow) {
             rates[i] = loads[i] / length * kTonsPerAcre;
             degradRates[i] = degrads[i] / length * kTonsPerAcre;
         }

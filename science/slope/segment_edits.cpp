@@ -28,14 +28,13 @@
 #include "science/slope/slope_state.h"
 #include "science/common/input_segs.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
 constexpr const char* kBySegment = "SLOPE_APPROACH_BY_SEGMENT";
 constexpr const char* kPieceBased = "SLOPE_APPROACH_LINEAR_PIECE_BASED";
 constexpr const char* kNone = "#ENTRY_NONE";
-/// Positions this close are one position.
-constexpr double kSamePosition = 0.1;
 /// The flow-path kind of a flow path that a segment names: the user's own.
 constexpr int kUserFlowPath = 1;
 /// SaveAsLogged: references to the old name follow the new one, and the old record goes.
@@ -278,7 +277,7 @@ LayerBottom FindLayerBottom(const SegmentParams& p, CAttr* segLayer, int n, int 
     double above = 0;
     for (int s = 0; s < n && found.segment < 0; ++s) {
         const double h = Feet(p.hypot, s, kVariantCumulative);
-        if (above < bottom && (bottom < h || std::fabs(bottom - h) <= kSamePosition)) found.segment = s;
+        if (above < bottom && (bottom < h || std::fabs(bottom - h) <= kSamePositionFt)) found.segment = s;
         above = h;
     }
     // A bottom beyond every segment lies in the last one.
@@ -372,12 +371,12 @@ void SegFlowPathsSync(CSubObj* slope, const std::string& editedName, CAttr* segH
     for (int s = 0; s < n; ++s) {
         bool matched = false;
         for (int f = 0; f < paths && !matched; ++f)
-            matched = std::fabs(Bottom(segHoriz, s) - Feet(positions, f)) <= kSamePosition;
+            matched = std::fabs(Bottom(segHoriz, s) - Feet(positions, f)) <= kSamePositionFt;
         if (!matched) changed |= PutText(segPaths, s, kNone);
     }
     for (int f = 0; f < paths; ++f)
         for (int s = 0; s < n; ++s) {
-            if (std::fabs(Bottom(segHoriz, s) - Feet(positions, f)) > kSamePosition) continue;
+            if (std::fabs(Bottom(segHoriz, s) - Feet(positions, f)) > kSamePositionFt) continue;
             if (StrEqualNoCase(segPaths->GetStr(s), kNone)) changed |= PutText(segPaths, s, TextAt(names, f));
             break;
         }

@@ -22,6 +22,7 @@
 #include "science/slope/profile_geometry.h"
 #include "science/common/slope_params.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr const char* kSegmentParamNames[] = {"SEGMENT",  "SEG_MAN",  "SEG_SOIL"
 /// length disagree with it.
 constexpr double kSnap = 0.1;
 constexpr double kNoBreak = FLT_MAX;
-constexpr double kSmallestNormalFloat = FLT_MIN;
 /// The engine task flag of a run that builds segments without reconciling the profile first.
 constexpr uint32_t kTaskNoReconcile = 0x1;
 
@@ -170,7 +170,7 @@ std::vector<Segment> MergeBreaks(const Pieces& pieces) {
             Offer(topoBreak, candidate);
         }
         if (f < nFlow) {
-            if (pieces.flows[f] < kSmallestNormalFloat) {
+            if (pieces.flows[f] < kZeroBelow) {
                 ++f;
                 continue;
             }

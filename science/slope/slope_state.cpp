@@ -6,8 +6,9 @@
 #include "framework/core/process_state.h"
 
 SlopeState& SlopeState::Get() {
-    static SlopeState state;
-    return state;
+    // Never destroyed: a core that ends while the program exits still resets it.
+    static SlopeState* const state = new SlopeState();
+    return *state;
 }
 
 void SlopeState::RecordLayerEdit(LayerFamily family, int layerNumber) {

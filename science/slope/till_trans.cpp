@@ -27,6 +27,7 @@
 #include "science/slope/slope_cells.h"
 #include "science/common/slope_params.h"
 #include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
@@ -36,7 +37,6 @@ constexpr const char* kReverse = "OP_DIST_SURF_TILL_TRANS_DIRECTION_1_WAY_REVERS
 constexpr const char* kTwoWay = "OP_DIST_SURF_TILL_TRANS_DIRECTION_2_WAY";
 constexpr const char* kMassUnit = "U_POUND_P_FT";
 constexpr const char* kPerAreaUnit = "U_TON_P_AC_YR";
-constexpr int kYearDays = 365;
 constexpr double kPi = 3.14159265358979;
 
 /// A management's operations as the day walk places them: each operation's day offset from

@@ -159,8 +159,9 @@ void AutocalcOff(CSubObj* soil) {
 }  // namespace
 
 SoilState& SoilState::Get() {
-    static SoilState state;
-    return state;
+    // Never destroyed: a core that ends while the program exits still resets it.
+    static SoilState* const state = new SoilState();
+    return *state;
 }
 
 namespace {

@@ -13,8 +13,9 @@ double CScienceRandom::Next() {
 }
 
 VegetationState& VegetationState::Get() {
-    static VegetationState state;
-    return state;
+    // Never destroyed: a core that ends while the program exits still resets it.
+    static VegetationState* const state = new VegetationState();
+    return *state;
 }
 
 namespace {

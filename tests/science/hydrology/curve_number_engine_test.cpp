@@ -60,7 +60,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        HydrologyState::Get().Reset();
         soil = catalog.File("soils\\loam", "<Obj><Type>SOIL</Type><Science>20231213</Science></Obj>");
         climate = catalog.File("climates\\plain", "<Obj><Type>CLIMATE</Type><Science>20231213</Science></Obj>");
         catalog.Operation("disk", {3});

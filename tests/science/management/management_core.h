@@ -25,10 +25,7 @@ struct Column {
 class ManagementCore : public OperationCore {
 public:
     explicit ManagementCore(const std::string& catalog = std::string(ModelCatalogText()))
-        : OperationCore(catalog) {
-        ManagementState::Get().Reset();
-    }
-    ~ManagementCore() { ManagementState::Get().Reset(); }
+        : OperationCore(catalog) {}
 
     /// A stored management of a science version with the columns given, each row column on
     /// OP_DATE.

@@ -145,10 +145,8 @@ struct VegParamsEngine : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
         catalog.core.SetState(DLLSTATE_APPRUNNING);
-        VegetationState::Get().Reset();
         ASSERT_NO_FATAL_FAILURE(testenv::StoreWalkProfile(catalog, "profiles\\veg", slope, management));
     }
-    void TearDown() override { VegetationState::Get().Reset(); }
 
     CFileObj* Vegetation(const std::string& name, const std::vector<ChartRow>& rows,
                          const char* type = "VEG_TYPE_ANNUAL") {

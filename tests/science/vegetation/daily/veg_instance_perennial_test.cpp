@@ -93,7 +93,6 @@ struct PerennialWalk : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
         catalog.core.SetState(DLLSTATE_APPRUNNING);
-        VegetationState::Get().Reset();
         const std::string record = "<Obj><Type>SLOPE</Type><Science>20231213</Science>" +
                                    testenv::ProfileRecord({75, 75}, {8, 8}) + "</Obj>";
         slope = catalog.File("profiles\\veg", record.c_str());
@@ -114,7 +113,6 @@ struct PerennialWalk : ::testing::Test {
         ASSERT_NE(perennial, nullptr);
         name = CSubObj::GetFilename(pasture);
     }
-    void TearDown() override { VegetationState::Get().Reset(); }
 
     /// A kill of the vegetation growing, named by its name.
     void KillOperation(const std::string& operation, const std::string& which = "OP_KILL_WHICH_VEG_CURRENT") {

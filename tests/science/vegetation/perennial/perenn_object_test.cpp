@@ -36,7 +36,6 @@ struct PerennObject : ::testing::Test {
     CSubObj* perennial = nullptr;
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        VegetationState::Get().Reset();
         perennial = catalog.Perennial("grass");
         ASSERT_NE(perennial, nullptr);
         catalog.Run();

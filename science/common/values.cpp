@@ -1,6 +1,9 @@
 // The one-value reads of the science.
 #include "science/common/values.h"
 
+#include <climits>
+#include <cmath>
+
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/catalog_flags.h"
@@ -25,6 +28,11 @@ double ValueAt(CAttr* attr, int index, const char* unit, double missing) {
 double ValueOr(CAttr* attr, int index, const char* unit, double missing) {
     const double value = ValueAt(attr, index, unit, missing);
     return value == kNoValueFloat ? missing : value;
+}
+
+int WholeOr(CAttr* attr, int index, const char* unit, int missing) {
+    const double value = std::trunc(ValueOr(attr, index, unit, missing));
+    return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : missing;
 }
 
 double CatalogDefaultOf(const char* name, const char* unit) {

@@ -33,13 +33,6 @@ int PositiveMod(long long value, int by) {
     return static_cast<int>(m < 0 ? m + by : m);
 }
 
-/// An entry truncated toward zero; fallback without the attribute, the entry or a value.
-int WholeAt(CAttr* attr, int i, int fallback) {
-    if (!attr || i < 0 || i >= attr->GetCount()) return fallback;
-    const double value = attr->GetFloat(i, 0, kVariantInterval, nullptr);
-    return value == kNoValueFloat ? fallback : static_cast<int>(std::trunc(value));
-}
-
 /// The text after the first backslash (a name without its folder); the whole text without one.
 std::string AfterFolder(const std::string& text) {
     const size_t slash = text.find('\\');
@@ -162,7 +155,7 @@ bool BeginsGrowth(CSubObj* operation) {
 /// its management, else the first.
 int LayerSegment(CAttr* segLayers, CAttr* segMans, int layer, CSubObj* management) {
     for (int s = 0, n = segLayers ? segLayers->GetCount() : 0; s < n; ++s)
-        if (WholeAt(segLayers, s, -1) == layer) return s;
+        if (WholeOr(segLayers, s, nullptr, -1) == layer) return s;
     const std::string name = management ? CSubObj::GetFilename(management) : std::string();
     for (int s = 0, n = segMans ? segMans->GetCount() : 0; s < n && !name.empty(); ++s)
         if (segMans->GetStr(s) == name) return s;
@@ -222,7 +215,7 @@ int FnManSimDayOpFlags(CAttr*, CSubObj* slope) {
         ops[i] = OpDays(layerMans[i]);
         long long count = static_cast<long long>(ops[i].size());
         if (TextAt(choices, i) == "YES") {
-            const int d = WholeAt(cycles, i, 0);
+            const int d = WholeOr(cycles, i, nullptr, 0);
             count *= d <= 1 ? 1 : (simDays + 1) / d;
         }
         maxCount = static_cast<int>(std::max<long long>(maxCount, std::min<long long>(count, 1 << 30)));
@@ -234,9 +227,9 @@ int FnManSimDayOpFlags(CAttr*, CSubObj* slope) {
 
     int ref = 0;
     for (int i = 0; i < n; ++i) {
-        const int manDays = std::max(kYearDays, WholeAt(cycles, i, kYearDays));
+        const int manDays = std::max(kYearDays, WholeOr(cycles, i, nullptr, kYearDays));
         CAttr* firstOp = layerMans[i] ? GetParam("JULIAN_DAY_FIRST_OP", layerMans[i]) : nullptr;
-        const int jd = WholeAt(firstOp, 0, 0);
+        const int jd = WholeOr(firstOp, 0, nullptr, 0);
         if (i == 0) {
             ref = jd;
             const int first = ops[0].empty() ? 0 : ops[0][0];
@@ -245,7 +238,7 @@ int FnManSimDayOpFlags(CAttr*, CSubObj* slope) {
             result |= julianStart->SetFloat(ref, 0, 0, kVariantInterval, nullptr);
         }
         const LayerOccurrences layer =
-            Occurrences(ops[i], TextAt(choices, i) == "YES", WholeAt(offsets, i, 0), WholeAt(durations, i, 1),
+            Occurrences(ops[i], TextAt(choices, i) == "YES", WholeOr(offsets, i, nullptr, 0), WholeOr(durations, i, nullptr, 1),
                         manDays, ref, jd, simDays, numOps->GetCount());
         result |= StoreRow(table, layer.columns, i, nullptr);
         result |= manStarts->SetFloat(layer.start, i, 0, kVariantInterval, nullptr);
@@ -266,8 +259,8 @@ int FnManMaxNumPeriods(CAttr*, CSubObj* slope) {
     CAttr* segLayers = GetParam("SEG_MAN_LAYER", slope);
     CAttr* segMans = GetParam("SEG_MAN", slope);
     GetParam("MAN_DAY_START_SIM", slope);
-    const int jd = WholeAt(GetParam("JULIAN_DAY_START_SIM", slope), 0, 0);
-    const int ys = WholeAt(GetParam("YEAR_START_SIM", slope), 0, 0);
+    const int jd = WholeOr(GetParam("JULIAN_DAY_START_SIM", slope), 0, nullptr, 0);
+    const int ys = WholeOr(GetParam("YEAR_START_SIM", slope), 0, nullptr, 0);
     CAttr* dates = GetOutputParam("MAN_PERIOD_DATES");
     CAttr* names = GetOutputParam("MAN_PERIOD_OP_NAME");
     CAttr* rowCovers = GetOutputParam("MAN_PERIOD_SURF_COVER");
@@ -422,7 +415,7 @@ int FnSegManPeriodOpNames(CAttr*, CSubObj* slope) {
     const int periods = periodDates ? periodDates->GetCount() : 0;
     int result = 0;
     for (int a = 0, n = segments ? segments->GetCount() : 0; a < n; ++a) {
-        const int layer = WholeAt(segLayers, a, -1);
+        const int layer = WholeOr(segLayers, a, nullptr, -1);
         for (int s = 0; s < periods; ++s) {
             const std::string text = names && layer >= 0 ? TextAt(names, names->FlatIndex(s, layer)) : std::string();
             const int flat = segNames->FlatIndex(s, a);

@@ -44,13 +44,6 @@ bool ForceText(CAttr* attr, int i, const std::string& text) {
     return attr->SetStr(text.c_str(), i, 0, kVariantInterval, nullptr) > 0;
 }
 
-/// The whole years of an entry, truncated toward zero; 0 without the entry.
-int WholeYears(CAttr* attr, int i) {
-    if (!attr || i < 0 || i >= attr->GetCount()) return 0;
-    const double years = attr->GetFloat(i, 0, kVariantInterval, kYears);
-    return years == kNoValueFloat ? 0 : static_cast<int>(std::trunc(years));
-}
-
 /// The new-use break kinds of a slope that stopped following its system: 1 for the first
 /// break, 2 for the last, 3 between; true when one changed.
 bool BreakKindsUnlinked(CAttr* kinds) {
@@ -258,8 +251,8 @@ int StripSystemOffsets(CSubObj* system, CAttr* choices, CAttr* durations, CAttr*
     CAttr* methods = GetParam("STRIP_BARRIER_ROT_YRS_OFFSET_METHOD", system);
     const int m = systemOffsets ? systemOffsets->GetCount() : 0;
     for (int g = 0; g < n; ++g) {
-        const int dur = WholeYears(durations, g);
-        const int off = g < m ? WholeYears(systemOffsets, g) : 0;
+        const int dur = WholeOr(durations, g, kYears, 0);
+        const int off = g < m ? WholeOr(systemOffsets, g, kYears, 0) : 0;
         const std::string method = methods && g < methods->GetCount() ? methods->GetStr(g) : kDelay;
         int a = 0, b = 0;
         if (method == kDelay) {
@@ -325,7 +318,7 @@ int FnAlignYrsOffset(CAttr*, CSubObj* slope) {
     if (system && ChoiceOrDefault(GetParam("STRIP_BARRIER_TYPE", system)) == kTypeRot)
         result |= StripSystemOffsets(system, choices, durations, offsets, inverse, n);
     for (int i = 0; i < n; ++i) {
-        if (TextAt(choices, i) != "YES" || WholeYears(durations, i) == 1) {
+        if (TextAt(choices, i) != "YES" || WholeOr(durations, i, kYears, 0) == 1) {
             result |= StoreYears(offsets, kNoValueFloat, i);
             result |= StoreYears(inverse, kNoValueFloat, i);
         } else if (offsets->GetFloat(i, 0, kVariantInterval, kYears) < 0) {

@@ -12,6 +12,7 @@
 #include "framework/core/sub_obj.h"
 #include "science/common/seg_state.h"
 #include "science/vegetation/daily/veg_instance.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ enum CurvePart { kHighMass, kLowMass, kMinCanopy, kCover, kLowCanopy, kHighCanop
 
 double Value(CSubObj* object, const char* name, const char* unit) {
     const double value = GetParamFloat(name, object, 0, 0, kVariantInterval, unit);
-    return value == kNoValueFloat ? 0 : value;
-}
-
-double ValueAt(CAttr* attr, int index, const char* unit) {
-    if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(index, 0, kVariantInterval, unit);
     return value == kNoValueFloat ? 0 : value;
 }
 
@@ -59,7 +54,7 @@ double At(const std::vector<double>& values, int period) {
 /// The values of a period-indexed attribute in unit, the no value as 0.
 std::vector<double> PeriodValues(CAttr* attr, const char* unit) {
     std::vector<double> values;
-    for (int i = 0, n = attr ? attr->GetCount() : 0; i < n; ++i) values.push_back(ValueAt(attr, i, unit));
+    for (int i = 0, n = attr ? attr->GetCount() : 0; i < n; ++i) values.push_back(ValueOr(attr, i, unit, 0));
     return values;
 }
 

@@ -3,7 +3,7 @@
 // text form, which parses the name on every call.
 #include <benchmark/benchmark.h>
 
-#include "science/soil/masc_pools.h"
+#include "science/common/masc_pools.h"
 
 namespace {
 

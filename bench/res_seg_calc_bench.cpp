@@ -20,7 +20,7 @@
 #include "bench/bench_core.h"
 #include "science/residue/res_day_outputs.h"
 #include "science/residue/res_seg_calc.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "tests/fixtures/science/typical_profile.h"
 
 namespace {

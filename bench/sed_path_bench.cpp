@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "science/erosion/sed_path.h"
-#include "science/slope/particles.h"
-#include "science/slope/seg_state.h"
+#include "science/common/particles.h"
+#include "science/common/seg_state.h"
 
 namespace {
 

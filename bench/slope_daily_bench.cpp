@@ -13,8 +13,8 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
-#include "science/slope/input_segs.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/input_segs.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include "framework/util/text_helpers.h"
 #include "science/erosion/seg_factor_inputs.h"
 #include "science/hydrology/design_storm_runoff.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
-#include "science/slope/moved_segments.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
+#include "science/common/moved_segments.h"
 #include "science/slope/profile_geometry.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/layer_controls.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ int FnSegSimDayCPlus(CAttr*, CSubObj* slope) {
     int result = 0;
     for (int s = 0; s < segments; ++s) {
         if (!moved.Moved(s)) continue;
-        const double bottom = ErosionSegFloat(toBottom, s, kLengthUnit);
-        const double top = bottom - ErosionSegFloat(horiz, s, kLengthUnit);
+        const double bottom = ValueAt(toBottom, s, kLengthUnit, 0);
+        const double top = bottom - ValueAt(horiz, s, kLengthUnit, 0);
         const ColumnView c = DayColumnView(cover, s, days, "U_FRACTION");
         const ColumnView f = DayColumnView(contour, s, days, "U_FRACTION");
         const ColumnView position = DayColumnView(critical, s, days, kLengthUnit);
@@ -135,7 +136,7 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
     KeptByDay<1, double> runoffTerms(days);
     for (int s = 0; s < segments; ++s) {
         if (segments >= 2 && !moved.Moved(s)) continue;
-        const double steepness = std::fabs(ErosionSegFloat(steep, s, kPercentSlopeUnit));
+        const double steepness = std::fabs(ValueAt(steep, s, kPercentSlopeUnit, 0));
         const ColumnView e = DayColumnView(erosivity, s, days, "U_ENGLISH_EROS_STORM");
         const std::vector<double> runoff =
             storm.Depths(s, DayColumn(curveNumber, s, days, "U_NONE"), true, kPondingStormErosivity);

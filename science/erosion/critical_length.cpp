@@ -16,23 +16,23 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/design_storm_runoff.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/input_segs.h"
-#include "science/slope/model_coeffs.h"
+#include "science/common/input_segs.h"
+#include "science/common/model_coeffs.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_params.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
 constexpr double kSecondsPerHalfDay = 43200;  ///< 12 x 3600: the discharge as the shear reads it
 constexpr double kRoughnessDecay = 0.065;     ///< per foot below the segment's top
 constexpr double kStormErosivity = 200;       ///< the storm whose runoff caps the excess
 constexpr int kHalvings = 10;
-constexpr int kYearDays = 365;
 constexpr int kInputSlots = 8;
 constexpr const char* kNetwork = "SLOPE_APPROACH_BY_SEGMENT";
 
@@ -65,13 +65,13 @@ double Bisect(double lower, double upper, const F& f, double stop, bool enter, d
 /// position from the three halvings on the slope function D, or the bottom.
 double PeakCandidate(const CritShear& shear, const CritSegment& seg, const CritDay& day, double dn, bool enter) {
     const double t = seg.top, b = seg.bottom, n = day.roughness, v = day.excess;
-    if (!(seg.sinAngle > kEps)) return b;
+    if (!(seg.sinAngle > kZeroBelow)) return b;
     const double r = shear.critical / seg.sinAngle;
     const auto q = [&](double x) { return day.dischargeIn + v * (x - t); };
     const auto e = [&](double x) { return dn * std::exp(-kRoughnessDecay * (x - t)); };
     const auto slope = [&](double x) {
         const double qx = q(x), ex = e(x);
-        const double flow = qx > kEps ? std::pow(qx, -0.14286) : FLT_MAX;
+        const double flow = qx > kZeroBelow ? std::pow(qx, -0.14286) : FLT_MAX;
         return 1.2857 * r * std::pow(n + ex, 0.28570000000000007) * (-kRoughnessDecay * ex) - 0.85714 * v * flow;
     };
     if (slope(t) * slope(b) > 0) return b;
@@ -183,7 +183,7 @@ void DayStep(CritLengthRun& run, Walk walk, int d, double& p) {
     const int s = run.segment;
     double c = p;
     const double v = run.excess[s][d];
-    if (v > kEps) {
+    if (v > kZeroBelow) {
         CritDay day;
         day.excess = v;
         day.roughness = run.roughness[s][d];
@@ -230,10 +230,6 @@ Inputs ReadInputs(CSubObj* slope) {
     in.firstDayFirstMan = WholeNumberAt(GetParam("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope), 0);
     in.slopeLength = GetParamFloat("SLOPE_HORIZ", slope, 0, 0, kVariantInterval, kLengthUnit);
     return in;
-}
-
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
 }
 
 /// The input segments of each segment of the network: the slots of SEG_INPUT_SEG_NUM that
@@ -306,7 +302,7 @@ SegCycle CycleOf(CSubObj* slope, const Inputs& in, int layer, int days) {
 
 double CritShear::Shear(double q, double n, double sinAngle) const {
     if (!(q > 0)) return 0;
-    if (!(n > kEps)) return FLT_MAX;
+    if (!(n > kZeroBelow)) return FLT_MAX;
     return ShearOfTerm(q, std::pow(n, 1.2857), sinAngle);
 }
 
@@ -315,7 +311,7 @@ double CritShear::ShearOfTerm(double q, double roughnessTerm, double sinAngle) c
 }
 
 double CritShear::Discharge(double n, double sinAngle) const {
-    if (!(sinAngle > kEps)) return FLT_MAX;
+    if (!(sinAngle > kZeroBelow)) return FLT_MAX;
     return coefficient * std::pow(std::max(0.0, n), 1.5) / std::pow(sinAngle, 1.1667);
 }
 
@@ -325,7 +321,7 @@ double CritDayCandidate(const CritShear& shear, const CritSegment& seg, const Cr
     const double dn = nUp - n;
     const auto roughnessAt = [&](double x) { return n + dn * std::exp(-kRoughnessDecay * (x - t)); };
     // Without roughness the shear of any flow is unbounded: the practice fails from the top.
-    if (!(n > kEps)) {
+    if (!(n > kZeroBelow)) {
         carried = roughnessAt(b);
         return t;
     }
@@ -334,11 +330,11 @@ double CritDayCandidate(const CritShear& shear, const CritSegment& seg, const Cr
         const double qStar = shear.Discharge(n, sinA);
         if (qStar > qOut) return b;
         const double rise = qOut - qIn;
-        if (!(std::fabs(rise) > kEps)) return qStar <= qIn ? t : b;
+        if (!(std::fabs(rise) > kZeroBelow)) return qStar <= qIn ? t : b;
         return t + (qStar - qIn) * lambda / rise;
     };
     const auto excessShear = [&](double x) {
-        const double q = lambda > kEps ? qIn + (qOut - qIn) * (x - t) / lambda : qOut;
+        const double q = lambda > kZeroBelow ? qIn + (qOut - qIn) * (x - t) / lambda : qOut;
         return shear.Shear(q, roughnessAt(x), sinA) - tc;
     };
     const auto bisection = [&] { return Bisect(t, b, excessShear, 0.01 * tc, enter); };
@@ -396,7 +392,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
     run.days = days;
     run.segments = segments;
     std::vector<double> bottoms(segments), init(segments);
-    for (int s = 0; s < segments; ++s) init[s] = bottoms[s] = At(in.bottoms, s, kLengthUnit);
+    for (int s = 0; s < segments; ++s) init[s] = bottoms[s] = ValueAt(in.bottoms, s, kLengthUnit, 0);
     double lowest = in.slopeLength;
     int result = 0;
     if (days <= 0 || segments <= 0) {
@@ -419,7 +415,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
             design.Depths(s, DayColumnView(curveNumber, s, days, nullptr).data(), days, true, kStormErosivity);
         for (int d = 0; d < days; ++d) {
             v[d] = std::min(std::max(0.0, v[d]), runoff[d]);
-            if (run.shear.base > kEps) v[d] /= run.shear.base;
+            if (run.shear.base > kZeroBelow) v[d] /= run.shear.base;
         }
         run.excess.push_back(std::move(v));
         std::vector<double> q = DayColumn(discharge, s, days, nullptr);
@@ -447,7 +443,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
         const int first = WholeNumberAt(tops, k), last = WholeNumberAt(lasts, k);
         const int step = fronts && k < fronts->GetCount() && fronts->GetInt(k, 0) == 1 ? -1 : 1;
         run.firstSegment = first;
-        run.section.assign(days, At(lengths, k, kLengthUnit));
+        run.section.assign(days, ValueAt(lengths, k, kLengthUnit, 0));
         std::vector<int> walk;
         if (network) {
             run.flags.assign(static_cast<size_t>(days) * segments, -1.0);
@@ -465,9 +461,9 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
         run.previous = -1;
         for (int s : walk) {
             run.segment = s;
-            run.seg.top = At(in.tops, s, kLengthUnit);
+            run.seg.top = ValueAt(in.tops, s, kLengthUnit, 0);
             run.seg.bottom = bottoms[s];
-            run.seg.sinAngle = std::sin(std::atan(std::fabs(At(in.steep, s, kPercentSlopeUnit)) / 100));
+            run.seg.sinAngle = std::sin(std::atan(std::fabs(ValueAt(in.steep, s, kPercentSlopeUnit, 0)) / 100));
             CSubObj* management = in.segMan && s < in.segMan->GetCount() ? in.segMan->GetObj(s) : nullptr;
             auto found = managements.find(management);
             if (found == managements.end()) found = managements.emplace(management, ManagementOps(management)).first;
@@ -486,7 +482,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
         }
         for (size_t w = 0; w < walk.size(); ++w) {
             const int s = walk[w];
-            const double t = At(in.tops, s, kLengthUnit), b = bottoms[s];
+            const double t = ValueAt(in.tops, s, kLengthUnit, 0), b = bottoms[s];
             double* column = values.data() + static_cast<size_t>(days) * s;
             for (int i = 0; i < days; ++i) {
                 column[i] = std::clamp(run.section[i], std::min(t, b), b);

@@ -15,14 +15,15 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
-#include "science/slope/input_segs.h"
-#include "science/slope/moved_segments.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
+#include "science/common/input_segs.h"
+#include "science/common/moved_segments.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
 constexpr double kUnitPlot = 72.6;  // ft
 constexpr double kWidthPerLength = 2000.0 / 43560.0;
 constexpr const char* kRateUnit = "U_POUND_P_FT";
@@ -35,10 +36,6 @@ constexpr const char* kRateOutputs[] = {
 constexpr const char* kPortionOutputs[] = {"SEG_DETACH_INTERRILL_PORTION", "SEG_DETACH_RILL_PORTION",
                                            "SEG_DETACH_UNIT_PLOT_INTERRILL_PORTION",
                                            "SEG_DETACH_UNIT_PLOT_RILL_PORTION"};
-
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
 
 /// The inputs of one run, each daily series read once as one column per segment.
 struct Inputs {
@@ -64,8 +61,8 @@ Inputs ReadInputs(CSubObj* slope) {
     in.erosivity10 = climate ? GetParamFloat("EI_10_YEAR", climate, 0, 0, kVariantInterval, nullptr) : 0;
     in.days = GetParamSize("DAY_IN_SIM", slope);
     for (int s = 0; s < in.segments; ++s) {
-        in.horiz.push_back(At(horiz, s, "U_FOOT"));
-        in.slopes.push_back(StormSlopeOf(std::fabs(At(steep, s, nullptr))));
+        in.horiz.push_back(ValueAt(horiz, s, "U_FOOT", 0));
+        in.slopes.push_back(StormSlopeOf(std::fabs(ValueAt(steep, s, nullptr, 0))));
     }
     const struct {
         const char* name;
@@ -124,7 +121,7 @@ struct Results {
 };
 
 bool Erodes(const Inputs& in, int d, int s) {
-    return in.erosivity[s][d] > kEps;
+    return in.erosivity[s][d] > kZeroBelow;
 }
 
 /// The days that repeat of each computed segment (none of the others).
@@ -192,7 +189,7 @@ void SegmentWalk(CSubObj* slope, Inputs& in, Results& out) {
             if (in.byLength || in.byRunoff) top = sumOf(in.lengthToBottom);
             if (in.byRunoff) {
                 const double inflow = sumOf(in.discharge), outflow = in.discharge[s][d];
-                if (outflow - inflow > kEps) top = inflow * in.horiz[s] / (outflow - inflow);
+                if (outflow - inflow > kZeroBelow) top = inflow * in.horiz[s] / (outflow - inflow);
             }
             ErodingStep(in, d, s, top, out);
         }
@@ -211,8 +208,8 @@ void SectionWalk(CSubObj* slope, Inputs& in, Results& out) {
     };
     std::vector<Walk> walks;
     for (int t = 0, sections = GetParamSize("NUM_SECTIONS", slope); t < sections; ++t) {
-        const int first = static_cast<int>(At(tops, t, nullptr));
-        const int count = std::abs(static_cast<int>(At(bottoms, t, nullptr)) - first) + 1;
+        const int first = static_cast<int>(ValueAt(tops, t, nullptr, 0));
+        const int count = std::abs(static_cast<int>(ValueAt(bottoms, t, nullptr, 0)) - first) + 1;
         walks.push_back({first, count, fronts && t < fronts->GetCount() && fronts->GetInt(t, 0) == 1 ? -1 : 1});
     }
     for (int s = 0; s < in.segments; ++s) out.computed[s] = in.moved.Moved(s);
@@ -240,7 +237,7 @@ void SectionWalk(CSubObj* slope, Inputs& in, Results& out) {
                     top = running;
                 } else if (in.byRunoff) {
                     const double outflow = in.discharge[s][d];
-                    top = outflow - inflow > kEps ? in.horiz[s] * inflow / (outflow - inflow) : running;
+                    top = outflow - inflow > kZeroBelow ? in.horiz[s] * inflow / (outflow - inflow) : running;
                     inflow = outflow;
                 }
                 if (out.computed[s]) ErodingStep(in, d, s, top, out);
@@ -279,9 +276,9 @@ StormRates DesignStormRates(const StormSlope& slope, double erodibility, double 
     const double bottom = top + length;
     const double width = length * kWidthPerLength;
     StormRates rates;
-    const double bottomTerm = length > kEps || bottom > kEps ? std::pow(bottom, exponent + 1) : 0;
-    if (length > kEps) rates.average = (bottomTerm - std::pow(top, exponent + 1)) * perLength / length * width;
-    if (bottom > kEps) rates.point = bottomTerm * perLength / bottom * width;
+    const double bottomTerm = length > kZeroBelow || bottom > kZeroBelow ? std::pow(bottom, exponent + 1) : 0;
+    if (length > kZeroBelow) rates.average = (bottomTerm - std::pow(top, exponent + 1)) * perLength / length * width;
+    if (bottom > kZeroBelow) rates.point = bottomTerm * perLength / bottom * width;
     rates.interrill = base * 0.5 * slope.interrill * width;
     rates.unitPlot = detach * kUnitPlot * width;
     return rates;
@@ -291,7 +288,7 @@ DetachPortions DetachPortionsOf(const StormSlope& slope, double length) {
     const double interrill = 0.5 * slope.interrill * length;
     const double total = std::pow(length, 1.5) * slope.steep / std::sqrt(kUnitPlot);
     DetachPortions portions;
-    if (total > kEps) {
+    if (total > kZeroBelow) {
         portions.interrill = interrill / total;
         portions.rill = (total - interrill) / total;
     }

@@ -12,9 +12,9 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/erosion/sed_make_up.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/model_coeffs.h"
-#include "science/slope/particles.h"
+#include "science/common/day_columns.h"
+#include "science/common/model_coeffs.h"
+#include "science/common/particles.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "science/erosion/sed_classes.h"
 #include "science/erosion/sed_fractions.h"
 #include "science/erosion/sed_masses.h"
+#include "science/erosion/seg_detach.h"
 #include "science/erosion/soil_loss_summaries.h"
 #include "science/erosion/soil_move.h"
 
@@ -53,3 +54,4 @@ ORVIX_REGISTER_FN(FnSedNativeNetSedStuff);
 ORVIX_REGISTER_FN(FnSlopeEnrichment);
 ORVIX_REGISTER_FN(FnSegNetVals);
 ORVIX_REGISTER_KEEPING_FN(FnSegSimDayNetStuff);
+ORVIX_REGISTER_KEEPING_FN(FnSegSimDayDetach);

@@ -14,15 +14,16 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/single_storm.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_params.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
+#include "science/common/layer_controls.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr int kYearDays = 365;
+
 constexpr const char* kStormUnit = "U_ENGLISH_EROS_STORM";
 constexpr const char* kAnnualUnit = "U_ENGLISH_EROS_ANNUAL";
 constexpr const char* kNormalModel = "SINGLE_STORM_MODEL_CHOICE_NORMAL";
@@ -138,10 +139,6 @@ double YearValue(const std::vector<double>& year, int doy) {
 }
 
 }  // namespace
-
-int SimDayOfYear(int startDay, int day) {
-    return PositiveMod(static_cast<long long>(startDay) + day - 1, kYearDays);
-}
 
 double ReturnPeriodErosivity(double erosivity, double returnPeriod) {
     const double years = std::trunc(returnPeriod);

@@ -6,10 +6,6 @@
 class CAttr;
 class CSubObj;
 
-/// The zero-based day of the year (0 to 364) of simulation day i (from 0) for a simulation whose
-/// first day falls on day of the year J (1 to 365); a J of 0 or a negative sum wraps backward.
-int SimDayOfYear(int startDay, int day);
-
 /// The storm-sequence erosivity of an event day: e x (1 + log10 T) for a return period T,
 /// truncated to whole years, above 1; e otherwise.
 double ReturnPeriodErosivity(double erosivity, double returnPeriod);

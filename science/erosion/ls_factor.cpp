@@ -16,17 +16,19 @@
 #include "framework/util/text_helpers.h"
 #include "science/erosion/positions.h"
 #include "science/erosion/seg_factor_inputs.h"
-#include "science/erosion/steepness.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
+#include "science/slope/steepness.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/input_segs.h"
-#include "science/slope/model_coeffs.h"
-#include "science/slope/moved_segments.h"
+#include "science/common/input_segs.h"
+#include "science/common/model_coeffs.h"
+#include "science/common/moved_segments.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/topo_factor.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/layer_controls.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -93,7 +95,7 @@ public:
         if (m_segments > 0) m_totalLength = horiz->GetFloat(m_segments - 1, 0, kVariantCumulative, kLengthUnit);
         CAttr* steep = GetParam("SEG_STEEP", slope);
         for (int n = 0; n < m_segments; ++n) {
-            m_steep.push_back(std::fabs(ErosionSegFloat(steep, n, kPercentSlopeUnit)));
+            m_steep.push_back(std::fabs(ValueAt(steep, n, kPercentSlopeUnit, 0)));
             m_sine.push_back(SteepnessSine(m_steep.back()));
         }
         m_days = std::max(0, GetParamSize("DAY_IN_SIM", slope));
@@ -348,7 +350,7 @@ int FnSegSimDaySlopeLengthExpon(CAttr*, CSubObj* slope) {
     for (int n = 0; n < segments; ++n) {
         if (!moved.Moved(n)) continue;
         const double ratio = SegSoilRillRatio(soils, n);
-        const double term = RillInterrillSteepnessTerm(std::fabs(ErosionSegFloat(steep, n, kPercentSlopeUnit)));
+        const double term = RillInterrillSteepnessTerm(std::fabs(ValueAt(steep, n, kPercentSlopeUnit, 0)));
         const ColumnView p = DayColumnView(landUse, n, days, "U_FRACTION");
         const ColumnView b = DayColumnView(rill, n, days, "U_NONE");
         const ColumnView c = DayColumnView(cover, n, days, "U_PERCENT");

@@ -11,8 +11,8 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/particles.h"
+#include "science/common/day_columns.h"
+#include "science/common/particles.h"
 
 namespace {
 

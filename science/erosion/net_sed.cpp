@@ -17,8 +17,8 @@
 #include "framework/util/text_helpers.h"
 #include "science/erosion/detach_results.h"
 #include "science/erosion/sed_make_up.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/particles.h"
+#include "science/common/day_columns.h"
+#include "science/common/particles.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/erosion/net_sed.h"
 #include "science/hydrology/single_storm.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 
 namespace {
 

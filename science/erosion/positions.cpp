@@ -11,13 +11,15 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/input_segs.h"
+#include "science/common/input_segs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/segment_edits.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/vegetation/veg_helpers.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -50,10 +52,6 @@ struct Positions {
     explicit Positions(int n) : toTop(n, 0.0), toBottom(n, 0.0), bottomLength(n, 0.0), bottomVert(n, 0.0), section(n, 0.0) {}
 };
 
-double FootAt(CAttr* attr, int i) {
-    return attr && i >= 0 && i < attr->GetCount() ? attr->GetFloat(i, 0, kVariantInterval, kLengthUnit) : 0;
-}
-
 /// Each section walked from its top segment down, in decreasing index on a frontslope section.
 void BySections(CSubObj* slope, const std::vector<double>& horiz, const std::vector<double>& vert, Positions& out) {
     CAttr* tops = GetParam("TOP_SEG_IN_SECTION", slope);
@@ -65,7 +63,7 @@ void BySections(CSubObj* slope, const std::vector<double>& horiz, const std::vec
     for (int k = 0, n = tops ? tops->GetCount() : 0; k < n; ++k) {
         const int first = WholeNumberAt(tops, k), last = WholeNumberAt(bottoms, k);
         const int step = fronts && k < fronts->GetCount() && fronts->GetInt(k, 0) == 1 ? -1 : 1;
-        const double length = FootAt(lengths, k), drop = FootAt(drops, k);
+        const double length = ValueAt(lengths, k, kLengthUnit, 0), drop = ValueAt(drops, k, kLengthUnit, 0);
         double h = 0, v = 0;
         for (int c = 0, count = std::abs(last - first) + 1, s = first; c < count; ++c, s += step) {
             if (s < 0 || s >= segments) break;
@@ -198,6 +196,3 @@ double SegUpslopeLength(CSubObj* slope, int n) {
     return upslope[n];
 }
 
-void SegInputNumsTidy(CSubObj* slope, int segments) {
-    for (int i = 0; i < segments; ++i) InputSegRowTidy(slope, i);
-}

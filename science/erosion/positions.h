@@ -20,6 +20,3 @@ int FnSegBySimDay(CAttr* trigger, CSubObj* slope);
 /// The horizontal length (ft) of every segment that drains into segment n, through the inputs
 /// numbered below it; an input numbered at or above n and empty slots are skipped.
 double SegUpslopeLength(CSubObj* slope, int n);
-/// SEG_INPUT_SEG_NUM of the first segments rows tidied as a user's edit of a row is: an input
-/// at or above its segment becomes the segment above, a repeated input an empty slot.
-void SegInputNumsTidy(CSubObj* slope, int segments);

@@ -10,9 +10,9 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/titles.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/particles.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/day_columns.h"
+#include "science/common/particles.h"
+#include "science/common/layer_controls.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/particles.h"
+#include "science/common/day_columns.h"
+#include "science/common/particles.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "science/slope/particles.h"
+#include "science/common/particles.h"
 
 class CAttr;
 class CSubObj;

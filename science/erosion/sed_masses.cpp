@@ -15,7 +15,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/erosion/sed_make_up.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 
 namespace {
 

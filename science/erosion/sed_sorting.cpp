@@ -7,7 +7,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 
 namespace {
 

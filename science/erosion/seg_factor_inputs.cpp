@@ -8,14 +8,11 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
 
 bool ErosionSlopeByCell(CSubObj* slope) {
     return ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL";
-}
-
-double ErosionSegFloat(CAttr* attr, int segment, const char* unit) {
-    return attr && segment >= 0 && segment < attr->GetCount() ? attr->GetFloat(segment, 0, kVariantInterval, unit) : 0;
 }
 
 double ErosionFiniteGuard::operator()(double value) {

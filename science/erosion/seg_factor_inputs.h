@@ -10,10 +10,6 @@ class CSubObj;
 /// True when the slope's SLOPE_APPROACH (an invalid text read as the default) is the cell
 /// approach; the approach is recorded as an input of the running function.
 bool ErosionSlopeByCell(CSubObj* slope);
-/// The value at index segment of a per-segment parameter in unit; 0 when the attribute is
-/// missing or shorter.
-double ErosionSegFloat(CAttr* attr, int segment, const char* unit);
-
 /// Turns non-finite values into the no value; Report tells of them once.
 class ErosionFiniteGuard {
 public:

@@ -8,7 +8,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 
 namespace {
 

@@ -24,20 +24,22 @@
 #include "framework/util/text_helpers.h"
 #include "science/erosion/positions.h"
 #include "science/erosion/sed_path.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
-#include "science/slope/input_segs.h"
-#include "science/slope/model_coeffs.h"
-#include "science/slope/moved_segments.h"
-#include "science/slope/particles.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/seg_state.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
+#include "science/common/input_segs.h"
+#include "science/common/model_coeffs.h"
+#include "science/common/moved_segments.h"
+#include "science/common/particles.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/seg_state.h"
+#include "science/common/layer_controls.h"
 #include "science/vegetation/veg_helpers.h"
+#include "science/common/veg_rows.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
 constexpr double kLbPerFt2PerTonPerAcre = 2000.0 / 43560.0;
 constexpr double kWeightExponent = 1.5;
 constexpr const char* kLoadUnit = "U_POUND_P_FT";
@@ -161,10 +163,6 @@ constexpr const char* kMascTopLayer[9] = {
     "SEG_SIM_DAY_MASC_TOP_LAYER_ELA_DIA"};
 constexpr const char* kPortions[4] = {"SEG_DETACH_INTERRILL_PORTION", "SEG_DETACH_RILL_PORTION",
                                       "SEG_DETACH_UNIT_PLOT_INTERRILL_PORTION", "SEG_DETACH_UNIT_PLOT_RILL_PORTION"};
-
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
 
 /// Everything one run reads, and the buffers of what it writes.
 struct Run {
@@ -315,9 +313,9 @@ const char* ReadInputs(CSubObj* slope, Run& run) {
     if (bySegment) SegInputNumsTidy(slope, run.segments);
     CAttr* toBottom = bySegment ? GetParam("SEG_BOTTOM_LENGTH_TO_SECTION_BOTTOM", slope) : nullptr;
     for (int s = 0; s < run.segments; ++s) {
-        run.horiz.push_back(At(horiz, s, "U_FOOT"));
-        run.steep.push_back(std::fabs(At(steep, s, nullptr)));
-        run.toSectionBottom.push_back(At(toBottom, s, "U_FOOT"));
+        run.horiz.push_back(ValueAt(horiz, s, "U_FOOT", 0));
+        run.steep.push_back(std::fabs(ValueAt(steep, s, nullptr, 0)));
+        run.toSectionBottom.push_back(ValueAt(toBottom, s, "U_FOOT", 0));
         run.soils.push_back(soil && s < soil->GetCount() ? GetParamPtrAt("SEG_SOIL", slope, s) : nullptr);
         run.fromTop.push_back(bySegment ? SegUpslopeLength(slope, s) : 0);
     }
@@ -405,7 +403,7 @@ void FillSegment(const Run& run, CSegStuff& state, int d, int s, double length, 
     state.dischargeBottom = run.In(kDischarge, d, s);
     state.dischargeGradient = state.rainfallExcess = run.In(kRainfallExcess, d, s);
     state.transportGradient = run.In(kDtcdx, d, s);
-    const double perLength = length > kEps ? 1 / length : 0;
+    const double perLength = length > kZeroBelow ? 1 / length : 0;
     state.detachRate = run.In(kRateAvg, d, s) * perLength;
     state.pointDetachRate = run.In(kRatePoint, d, s) * perLength;
     state.unitPlotDetachRate = run.In(kRateUnitPlot, d, s) * perLength;
@@ -434,7 +432,7 @@ void FillSegment(const Run& run, CSegStuff& state, int d, int s, double length, 
 void SolveSegment(CSegStuff& state, int s, int marker, double length) {
     state.weightedDeposition = 0;
     state.erodingFraction = 1;
-    if (length > kEps) {
+    if (length > kZeroBelow) {
         SedCalcPathSetup(state, s, marker);
         return;
     }
@@ -460,7 +458,7 @@ void StoreComposition(Run& run, const CSegStuff& state, int d, int s) {
             const CFloatArray* sums[4] = {&state.binClay, &state.binSilt, &state.binSand, &state.binOrganic};
             for (int j = 0; j < run.slots; ++j) {
                 const double load = state.binLoad[j];
-                const bool loaded = load > kEps;
+                const bool loaded = load > kZeroBelow;
                 run.SlotAt(kFraction, flat, j) = loaded ? load / total : 0;
                 for (int k = 0; k < 4; ++k)
                     run.SlotAt(static_cast<SlotOut>(kClay + k), flat, j) = loaded ? (*sums[k])[j] / load : 0;
@@ -483,7 +481,7 @@ struct Above {
 void StoreSegment(Run& run, const CSegStuff& state, int d, int s, double length, const Above& above,
                   bool segmentWalk) {
     const double crude = state.crudeLoad, out = state.loadOut;
-    const double ratio = crude > kEps ? out / crude : 1;
+    const double ratio = crude > kZeroBelow ? out / crude : 1;
     run.cellWritten[static_cast<size_t>(d) + static_cast<size_t>(s) * run.days] = 1;
     run.Out(kErodingFraction, d, s) = state.erodingFraction;
     run.Out(kLoadTop, d, s) = state.loadIn;
@@ -494,23 +492,23 @@ void StoreSegment(Run& run, const CSegStuff& state, int d, int s, double length,
     run.Out(kSdr, d, s) = ratio;
     if (!segmentWalk) run.Out(kDeposLength, d, s) = state.depositionLength;
 
-    const bool hasLength = length > kEps;
+    const bool hasLength = length > kZeroBelow;
     const double detached = hasLength ? run.In(kDetach, d, s) * kLbPerFt2PerTonPerAcre * length : 0;
     const double load = (detached + above.load) * ratio;
     const double bottom = state.bottom;
     run.Out(kSedLoad, d, s) = load;
-    run.Out(kSedDel, d, s) = bottom > kEps ? load / bottom / kLbPerFt2PerTonPerAcre : 0;
+    run.Out(kSedDel, d, s) = bottom > kZeroBelow ? load / bottom / kLbPerFt2PerTonPerAcre : 0;
     run.Out(kSoilLoss, d, s) = hasLength ? (load - above.load) / length / kLbPerFt2PerTonPerAcre : 0;
     const double production = above.production + state.detachment;
     run.Out(kProduction, d, s) = production;
 
-    const double share = production > kEps ? (production - state.weightedDeposition) / production : 1;
+    const double share = production > kZeroBelow ? (production - state.weightedDeposition) / production : 1;
     double degradation = (detached + above.degradation) * share;
     if (run.rotationalStrips)
         degradation = RotationalStripDegradation(degradation, load, run.In(kManningsN, d, s), run.referenceN,
                                                  segmentWalk);
     run.Out(kDegradLoad, d, s) = degradation;
-    run.Out(kDegrad, d, s) = bottom > kEps ? degradation / bottom / kLbPerFt2PerTonPerAcre : 0;
+    run.Out(kDegrad, d, s) = bottom > kZeroBelow ? degradation / bottom / kLbPerFt2PerTonPerAcre : 0;
     StoreComposition(run, state, d, s);
 }
 
@@ -525,7 +523,7 @@ void SegmentWalkDay(Run& run, const CInputSegs& inputs, CSegStuff& state, int d)
                               run.slotOut[kFraction],
                               {run.slotOut[kClay], run.slotOut[kSilt], run.slotOut[kSand], run.slotOut[kOrganic]}};
     for (int s = 0; s < run.segments; ++s) {
-        if (!(run.In(kErosivity, d, s) > kEps)) continue;  // no storm: the buffers hold 0
+        if (!(run.In(kErosivity, d, s) > kZeroBelow)) continue;  // no storm: the buffers hold 0
         state.segment = s;
         const double length = run.horiz[s];
         state.top = run.fromTop[s];
@@ -543,7 +541,7 @@ void SegmentWalkDay(Run& run, const CInputSegs& inputs, CSegStuff& state, int d)
             });
         };
         const Above above{sumOf(kSedLoad), sumOf(kDegradLoad), sumOf(kProduction)};
-        SolveSegment(state, s, state.loadIn < kEps ? s : 0, length);
+        SolveSegment(state, s, state.loadIn < kZeroBelow ? s : 0, length);
         StoreSegment(run, state, d, s, length, above, true);
     }
 }
@@ -561,10 +559,10 @@ std::vector<Section> ReadSections(CSubObj* slope) {
     std::vector<Section> sections(GetParamSize("NUM_SECTIONS", slope));
     for (int t = 0; t < static_cast<int>(sections.size()); ++t) {
         Section& section = sections[t];
-        section.first = static_cast<int>(At(tops, t, nullptr));
-        section.count = std::abs(static_cast<int>(At(bottoms, t, nullptr)) - section.first) + 1;
+        section.first = static_cast<int>(ValueAt(tops, t, nullptr, 0));
+        section.count = std::abs(static_cast<int>(ValueAt(bottoms, t, nullptr, 0)) - section.first) + 1;
         section.step = fronts && t < fronts->GetCount() && fronts->GetInt(t, 0) == 1 ? -1 : 1;
-        section.length = At(lengths, t, nullptr);
+        section.length = ValueAt(lengths, t, nullptr, 0);
     }
     return sections;
 }
@@ -792,7 +790,7 @@ int NoValues() {
 
 double RotationalStripDegradation(double degradation, double load, double manningsN, double referenceN,
                                   bool segmentWalk) {
-    const double r = referenceN > kEps ? manningsN / referenceN : 1;
+    const double r = referenceN > kZeroBelow ? manningsN / referenceN : 1;
     const double excess = segmentWalk ? degradation - load : std::max(0.0, degradation - load);
     return degradation - excess * std::min(1.0, r);
 }
@@ -810,11 +808,11 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
         const size_t at = static_cast<size_t>(d) + static_cast<size_t>(input) * slots.days;
         if (at >= slots.cells) return;
         const double u = slots.crudeLoad[at] * portion;
-        if (!(u > kEps) || static_cast<int>(at) >= slots.flats) return;
+        if (!(u > kZeroBelow) || static_cast<int>(at) >= slots.flats) return;
         for (int j = 0; j < n && j < slots.slots; ++j) {
             const size_t k = at + static_cast<size_t>(j) * slots.flats;
             const double f = slots.fraction[k];
-            if (!(f > kEps)) continue;
+            if (!(f > kZeroBelow)) continue;
             mass[j] += f * u;
             if (byBin)
                 for (int p = 0; p < 4; ++p) property[p][j] += f * u * slots.property[p][k];
@@ -824,10 +822,10 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
     for (int j = 0; j < n; ++j)
         if (mass[j] != kNoValueFloat) total += mass[j];
     state.loadIn = total;
-    if (!(total > kEps)) return;
+    if (!(total > kZeroBelow)) return;
     CFloatArray* sums[4] = {&state.binClay, &state.binSilt, &state.binSand, &state.binOrganic};
     for (int j = 0; j < n; ++j) {
-        const bool counts = mass[j] > kEps;
+        const bool counts = mass[j] > kZeroBelow;
         if (!byBin) {
             state.slotFraction[j] = counts ? mass[j] / total : 0;
             continue;

@@ -14,7 +14,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/climate_fns.h"
 #include "science/hydrology/disaggregate.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/day_columns.h"
+#include "science/common/layer_controls.h"
 
 std::vector<double> ClimateYearSeries(CSubObj* climate, const char* name, const char* unit) {
     std::vector<double> values = climate ? AttrSeries(GetParamIfListed(name, climate), unit) : std::vector<double>();

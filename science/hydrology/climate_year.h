@@ -3,11 +3,12 @@
 #pragma once
 #include <initializer_list>
 #include <vector>
+#include "science/common/constants.h"
 
 class CAttr;
 class CSubObj;
 
-inline constexpr int kClimateYearDays = 365;
+inline constexpr int kClimateYearDays = kYearDays;
 
 /// The climate's daily series in the unit, read as an input of the running function; empty
 /// without a climate or unless the series holds every day of the year.

@@ -22,10 +22,10 @@
 #include "platform/message_box/message_box.h"
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/hydrology/hydrology_state.h"
-#include "science/slope/day_repeats.h"
-#include "science/slope/model_coeffs.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/vegetation/veg_helpers.h"
+#include "science/common/day_repeats.h"
+#include "science/common/model_coeffs.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/hydrology/curve_number_rows.h"
 
 namespace {
 

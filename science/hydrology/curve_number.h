@@ -5,7 +5,7 @@
 // transport factor it gives. The formulas of a day are plain functions so that the combo
 // form and the tests use them alone.
 #pragma once
-#include "science/soil/layer_controls.h"
+#include "science/common/layer_controls.h"
 
 class CAttr;
 class CSubObj;

@@ -10,11 +10,11 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
-#include "science/slope/model_coeffs.h"
-#include "science/slope/particles.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
+#include "science/common/model_coeffs.h"
+#include "science/common/particles.h"
+#include "science/common/layer_controls.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 
 class CAttr;
 class CSubObj;

@@ -4,11 +4,12 @@
 // The climate, storm, decomposition, irrigation and vegetation science all call it.
 #pragma once
 #include "framework/catalog/float_array.h"
+#include "science/common/constants.h"
 
 class CAttr;
 
 /// Days of the climate year (no leap day); day index 0 is 1 January.
-inline constexpr int kDaysInYear = 365;
+inline constexpr int kDaysInYear = kYearDays;
 inline constexpr int kMonthsInYear = 12;
 inline constexpr int kHalfMonthsInYear = 24;
 

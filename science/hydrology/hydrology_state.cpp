@@ -1,9 +1,12 @@
 // The process-wide state of the hydrology science.
 #include "science/hydrology/hydrology_state.h"
 
+#include "framework/core/process_state.h"
+
 HydrologyState& HydrologyState::Get() {
-    static HydrologyState state;
-    return state;
+    // Never destroyed: a core that ends while the program exits still resets it.
+    static HydrologyState* const state = new HydrologyState();
+    return *state;
 }
 
 std::optional<int> HydrologyState::LatitudeAnswer(const std::string& climate, double latitude) const {
@@ -19,3 +22,7 @@ void HydrologyState::RememberLatitudeAnswer(const std::string& climate, double l
 void HydrologyState::Reset() {
     m_latitudeAnswers.clear();
 }
+
+namespace {
+const bool s_reset = (CProcessState::AddReset([] { HydrologyState::Get().Reset(); }), true);
+}  // namespace

@@ -1,7 +1,7 @@
 // The process-wide state of the hydrology science: the answers given to the question whether
 // a profile's water balance should run for a climate without a usable latitude, remembered
-// per climate and latitude so that a recalculation does not ask again. Tests put it back
-// with Reset.
+// per climate and latitude so that a recalculation does not ask again.
+// The framework's process reset puts it back, so a core that ends leaves nothing to the next.
 #pragma once
 #include <map>
 #include <optional>

@@ -9,7 +9,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/util/model_date.h"
 #include "science/hydrology/disaggregate.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

@@ -9,11 +9,10 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/erosion/erosivity.h"
 #include "science/hydrology/climate_year.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/flow_paths.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/day_columns.h"
+#include "science/common/layer_controls.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "science/management/management.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr int kYear = 365;
 constexpr const char* kYears = "U_YEARS";
 
 double Years(CAttr* attr, int index = 0) {
@@ -39,11 +39,11 @@ int FnManParameters(CAttr*, CSubObj* management) {
     if (!days || !julian) return 0;
     int firstDay = 1;
     if (dates && dates->GetCount() > 0) {
-        firstDay = dates->GetIntAt(0, 0) % kYear;
-        if (firstDay == 0) firstDay = kYear;
+        firstDay = dates->GetIntAt(0, 0) % kYearDays;
+        if (firstDay == 0) firstDay = kYearDays;
     }
-    long long count = duration ? static_cast<long long>(std::trunc(Years(duration))) * kYear : kYear;
-    if (count < kYear) count = kYear;
+    long long count = duration ? static_cast<long long>(std::trunc(Years(duration))) * kYearDays : kYearDays;
+    if (count < kYearDays) count = kYearDays;
     days->SetDimSize(static_cast<int>(count));
     FnIndexFromOne(days, management);
     return julian->SetFloat(firstDay, 0, 0, kVariantInterval, "U_NONE");

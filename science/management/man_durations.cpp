@@ -14,10 +14,10 @@
 #include "framework/util/titles.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr int kYear = 365;
 constexpr const char* kYears = "U_YEARS";
 
 /// The whole years of an entry, truncated toward zero; 0 without the attribute or the entry.
@@ -52,7 +52,7 @@ int FnDurationInManMin(CAttr*, CSubObj* management) {
     int years = 1;
     if (rows > 0) {
         const long long span = static_cast<long long>(dates->GetIntAt(rows - 1, 0)) - dates->GetIntAt(0, 0);
-        years = std::max<long long>(1, (span + kYear) / kYear);
+        years = std::max<long long>(1, (span + kYearDays) / kYearDays);
     }
     return StoreYears(minimum, years);
 }

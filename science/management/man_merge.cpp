@@ -21,11 +21,11 @@
 #include "science/management/man_rows.h"
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
-#include "science/slope/yield_inputs.h"
+#include "science/common/constants.h"
+#include "science/common/outputs.h"
 
 namespace {
 
-constexpr int kYear = 365;
 constexpr const char* kMergeChoice = "NO_WITH_MERGE";
 constexpr const char* kOffsetTrigger = "SLOPE_MAN_MERGE_YRS_OFFSET";
 /// The yield-input lookup: created when listed, not bound (binding would run the yields).
@@ -34,12 +34,6 @@ constexpr int kYieldLookup = GA_CREATE | 0x1000;
 constexpr int kStandingValues = GA_FIND_ONLY | GA_QUIET;
 /// NewFileObj: a top-level object that is never stored.
 constexpr int kNewMergedFile = 0x180;
-
-CAttr* Output(const char* name) {
-    CAttr* attr = GetOutputParam(name);
-    if (!attr) AppMessageBox(kParamNotFoundMessage, name);
-    return attr;
-}
 
 int Trunc(CAttr* attr, int index, const char* unit) {
     if (!attr || index < 0 || index >= attr->GetCount()) return 0;
@@ -72,7 +66,7 @@ std::pair<std::string, int> LayerKey(CSubObj* slope, int layer) {
 /// The open file a merge made for the layer under the name (or its numbered form); null for any
 /// other file (a stored or a user's management is never taken).
 CFileObj* GeneratedFile(CSubObj* slope, int layer, const std::string& expected) {
-    const auto& made = ManagementStateGet().mergedFiles;
+    const auto& made = ManagementState::Get().mergedFiles;
     auto found = made.find(LayerKey(slope, layer));
     if (found == made.end()) return nullptr;
     CFileObj* file = slope->CoreFiles() ? slope->CoreFiles()->FindOpenFile(found->second.c_str()) : nullptr;
@@ -86,7 +80,7 @@ CFileObj* GeneratedFile(CSubObj* slope, int layer, const std::string& expected) 
 
 /// Closes the layer's generated file when nothing else holds it, after its pointer let go.
 void DropGenerated(CSubObj* slope, int layer) {
-    auto& made = ManagementStateGet().mergedFiles;
+    auto& made = ManagementState::Get().mergedFiles;
     auto found = made.find(LayerKey(slope, layer));
     if (found == made.end()) return;
     CFileSys* files = slope->CoreFiles();
@@ -106,7 +100,7 @@ CFileObj* NewMergedFile(CSubObj* slope, int layer, const std::string& name) {
     files->AddFile(file);
     file->SetNeverStored(true);
     file->SetClone(true);
-    ManagementStateGet().mergedFiles[LayerKey(slope, layer)] = file->GetFullName();
+    ManagementState::Get().mergedFiles[LayerKey(slope, layer)] = file->GetFullName();
     return file;
 }
 
@@ -261,10 +255,11 @@ void RestoreYields(const YieldInputs& inputs, const std::vector<SavedYield>& sav
 }
 
 void RebuildYields(CSubObj* slope, const YieldInputs& inputs, const std::vector<SavedYield>& saved) {
-    ManSetYieldInputs(inputs.object, slope, inputs.numOps, inputs.layerNum, inputs.uniqueIndex);
+    YieldInputsRebuildRun(inputs.object, slope, inputs.numOps, inputs.layerNum, inputs.uniqueIndex);
     YieldInputsBuildOps(inputs.object, inputs.manText, inputs.dateText, inputs.opName, inputs.vegName, inputs.units);
-    YieldInputsResetChangedVeg(inputs.object, inputs.storedMass, inputs.storedVeg);
-    YieldInputsFillTable(inputs.object, "YIELD_INPUTS_NUM_OPS", inputs.yield, inputs.portion);
+    const YieldInputsTableCalls& table = YieldInputsTableCallsGet();
+    if (table.resetChangedVeg) table.resetChangedVeg(inputs.object, inputs.storedMass, inputs.storedVeg);
+    if (table.fillTable) table.fillTable(inputs.object, "YIELD_INPUTS_NUM_OPS", inputs.yield, inputs.portion);
     RestoreYields(inputs, saved);
     for (CAttr* attr : inputs.All()) attr->SetCustom(true);
 }
@@ -294,8 +289,8 @@ struct MergeInputs {
     explicit MergeInputs(CSubObj* slope)
         : managements(GetParam("MAN_PTR", slope)),
           choices(GetParam("MAN_ROTATION_CHOICE", slope)),
-          merged(Output("MERGE_MAN_PTR")),
-          firstOps(Output("MAN_JULIAN_DAY_FIRST_OP")),
+          merged(FnOutput("MERGE_MAN_PTR")),
+          firstOps(FnOutput("MAN_JULIAN_DAY_FIRST_OP")),
           pre(GetParamPtr("SLOPE_PRE_MAN_PTR", slope)),
           post(GetParamPtr("SLOPE_POST_MAN_PTR", slope)) {}
     bool Complete() const { return managements && choices && merged && firstOps; }
@@ -347,7 +342,7 @@ int FnMergeNonRotManage(CAttr* trigger, CSubObj* slope) {
             CSubObj* builder = made ? ListInBuilder(file, listed) : ObjAt(OpAttr(file, "ROTATION_BUILDER_PTR"), 0);
             if (builder)
                 ShiftAndApply(builder, in.pre != nullptr, in.post != nullptr,
-                              std::max(0, Trunc(offsets, i, "U_YEARS")) * kYear);
+                              std::max(0, Trunc(offsets, i, "U_YEARS")) * kYearDays);
             file->SetModified(0);
         }
         result |= in.StoreFirstOp(i, FirstOpDay(file));
@@ -387,8 +382,8 @@ std::vector<int> DatesOf(CSubObj* management) {
 
 /// The whole years that bring a first date after last and not more than a year after it.
 int ShiftAfter(int first, int last) {
-    if (first < last) return kYear * ((last - first + kYear - 1) / kYear);
-    if (first > last + kYear) return -kYear * ((first - last - 1) / kYear);
+    if (first < last) return kYearDays * ((last - first + kYearDays - 1) / kYearDays);
+    if (first > last + kYearDays) return -kYearDays * ((first - last - 1) / kYearDays);
     return 0;
 }
 
@@ -418,8 +413,8 @@ int FnMergeNonRotManage2(CAttr*, CSubObj* slope) {
         if (!file) continue;
         const std::vector<int> pre = DatesOf(in.pre), own = DatesOf(management), post = DatesOf(in.post);
         const int preFirstOp = in.pre ? FirstOpDay(in.pre) : 0;
-        result |= in.StoreFirstOp(i, preFirstOp > 0 ? preFirstOp : kYear);
-        const int off = std::max(0, Trunc(offsets, i, "U_YEARS")) * kYear;
+        result |= in.StoreFirstOp(i, preFirstOp > 0 ? preFirstOp : kYearDays);
+        const int off = std::max(0, Trunc(offsets, i, "U_YEARS")) * kYearDays;
         CEngineUpdateLock lock(slope->CoreEngine());
         CAttr* dates = OpAttr(file, "OP_DATE");
         if (!dates) continue;

@@ -15,8 +15,8 @@
 #include "science/management/man_rows.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/veg_rows.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "science/management/man_rows.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr int kYear = 365;
 
 /// A value of a table column at a row; 0 when the column or the row is missing.
 double TableValue(CSubObj* table, const char* name, int row, const char* unit) {
@@ -160,7 +160,7 @@ void ManVegTimelineDays(CSubObj* management, int years, std::vector<int>& days,
                         std::vector<std::string>& texts) {
     days.clear();
     texts.clear();
-    const int count = years > 0 ? years * kYear : 0;
+    const int count = years > 0 ? years * kYearDays : 0;
     CAttr* dates = GetParam("OP_DATE", management);
     CAttr* operations = GetParam("OP_PTR", management);
     CAttr* vegetations = GetParam("VEG_PTR", management);

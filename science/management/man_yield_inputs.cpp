@@ -10,8 +10,9 @@
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "science/management/management.h"
-#include "science/slope/slope_ops.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ constexpr const char* kInternalMark = "MAN_PTR:INTERNAL";
 YieldInputsRebuild& Rebuild() {
     static YieldInputsRebuild rebuild = nullptr;
     return rebuild;
+}
+
+YieldInputsTableCalls& TableCalls() {
+    static YieldInputsTableCalls calls;
+    return calls;
 }
 
 /// Where the managements of the entries come from: the layer pointers, the merged ones and
@@ -46,10 +52,6 @@ EntrySources SourcesOf(CSubObj* owner) {
         sources.layers = GetParam("MAN_INSTANCE_MAN_PTR", owner);
     }
     return sources;
-}
-
-std::string TextAt(CAttr* attr, int index) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetStr(index) : std::string();
 }
 
 /// The five texts of one entry.
@@ -82,6 +84,14 @@ int RowOfIndex(CSubObj* management, int unique) {
 void YieldInputsSetRebuild(YieldInputsRebuild rebuild) {
     Rebuild() = rebuild;
 }
+
+int YieldInputsRebuildRun(CSubObj* yieldInputs, CSubObj* owner, CAttr* numOps, CAttr* layerNum, CAttr* uniqueIndex) {
+    return Rebuild() ? Rebuild()(yieldInputs, owner, numOps, layerNum, uniqueIndex) : 0;
+}
+
+void YieldInputsSetTableCalls(const YieldInputsTableCalls& calls) { TableCalls() = calls; }
+
+const YieldInputsTableCalls& YieldInputsTableCallsGet() { return TableCalls(); }
 
 int YieldInputsBuildOps(CSubObj* yieldInputs, CAttr* manText, CAttr* dateText, CAttr* opName, CAttr* vegName,
                         CAttr* yieldUnits) {

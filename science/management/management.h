@@ -32,10 +32,11 @@ struct ManagementState {
     /// The merged managements made for the slopes' layers: the file name made, by the lower-cased
     /// slope name and layer; only these are ever reused or closed by a merge.
     std::map<std::pair<std::string, int>, std::string> mergedFiles;
+
+    static ManagementState& Get();
+    /// Back to the start of the program; the framework's process reset runs it.
+    void Reset() { *this = ManagementState(); }
 };
-ManagementState& ManagementStateGet();
-/// Back to the state of a new process (for tests).
-void ManagementStateReset();
 
 int FnManagementObj(CAttr* trigger, CSubObj* management);
 void ManagementCleanupFn(CSubObj* management);
@@ -114,6 +115,18 @@ using YieldInputsRebuild = int (*)(CSubObj* yieldInputs, CSubObj* owner, CAttr* 
 /// The rebuild that YieldInputsBuildOps runs for a stale entry list; none by default, and then
 /// a stale entry gets empty texts.
 void YieldInputsSetRebuild(YieldInputsRebuild rebuild);
+/// Runs the installed rebuild; 0 when none is installed.
+int YieldInputsRebuildRun(CSubObj* yieldInputs, CSubObj* owner, CAttr* numOps, CAttr* layerNum, CAttr* uniqueIndex);
+/// What a merge calls of the yield-input table after a rebuild, installed by the slope science
+/// at start-up; each none until then.
+struct YieldInputsTableCalls {
+    /// Clears the stored mass of the entries whose vegetation changed; the OR of the stores.
+    int (*resetChangedVeg)(CSubObj* yieldInputs, CAttr* storedMass, CAttr* storedVeg) = nullptr;
+    /// Fills the default yields and portions of the entries; the OR of the stores.
+    int (*fillTable)(CSubObj* yieldInputs, const char* trigger, CAttr* yields, CAttr* portions) = nullptr;
+};
+void YieldInputsSetTableCalls(const YieldInputsTableCalls& calls);
+const YieldInputsTableCalls& YieldInputsTableCallsGet();
 /// Fills the management, date, operation, vegetation and harvest-unit texts of every entry of
 /// a yield-inputs object; the OR of the store results, 0 when its entry parameters are missing.
 int YieldInputsBuildOps(CSubObj* yieldInputs, CAttr* manText, CAttr* dateText, CAttr* opName, CAttr* vegName,

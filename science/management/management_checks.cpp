@@ -16,17 +16,17 @@
 #include "science/management/man_rows.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
+#include "framework/core/process_state.h"
 
 namespace {
 
 constexpr int kAnswerYes = 6;
 constexpr unsigned kYesNoQuestion = 0x24;
 
-ManagementState& State() {
-    static ManagementState state;
-    return state;
-}
+ManagementState& State() { return ManagementState::Get(); }
+
+const bool s_reset = (CProcessState::AddReset([] { ManagementState::Get().Reset(); }), true);
 
 /// Shows the reset message, stores the limit at the row and refuses the typed value.
 int StoreLimit(CAttr* attr, int row, const char* key, double limit, const char* format, const char* unit) {
@@ -40,12 +40,10 @@ int StoreLimit(CAttr* attr, int row, const char* key, double limit, const char* 
 
 }  // namespace
 
-ManagementState& ManagementStateGet() {
-    return State();
-}
-
-void ManagementStateReset() {
-    State() = ManagementState();
+ManagementState& ManagementState::Get() {
+    // Never destroyed: a core that ends while the program exits still resets it.
+    static ManagementState* const state = new ManagementState();
+    return *state;
 }
 
 bool OpDateFitsNeighbours(CAttr* dates, int day, int row) {

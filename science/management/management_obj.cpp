@@ -19,7 +19,7 @@
 #include "science/management/management.h"
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
 
 namespace {
 

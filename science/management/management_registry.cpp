@@ -3,7 +3,6 @@
 #include "science/management/management.h"
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
-#include "science/management/slope_man_layers.h"
 
 ORVIX_REGISTER_FN(FnOperationObj);
 ORVIX_REGISTER_FN(InterlockOpProcessPtr);
@@ -53,13 +52,6 @@ ORVIX_REGISTER_FN(InterlockRotBuildDates);
 ORVIX_REGISTER_FN(InterlockManArray);
 ORVIX_REGISTER_FN(RotBuildCleanupFn);
 ORVIX_REGISTER_FN(ValidateRotationBuilderManPtrs);
-ORVIX_REGISTER_FN(InterlockManPtrs);
-ORVIX_REGISTER_FN(FnAlignYrsOffset);
-ORVIX_REGISTER_FN(FnTempStrings);
-ORVIX_REGISTER_FN(FnManSimDayOpFlags);
-ORVIX_REGISTER_FN(FnManMaxNumPeriods);
-ORVIX_REGISTER_FN(FnManAlign);
-ORVIX_REGISTER_FN(FnSegManPeriodOpNames);
 ORVIX_REGISTER_FN(InterlockRotBuildApply);
 ORVIX_REGISTER_FN(FnMergeNonRotManage);
 ORVIX_REGISTER_FN(FnMergeNonRotManage2);

@@ -17,7 +17,8 @@
 #include "framework/util/text_helpers.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -81,10 +82,6 @@ void StoreRow(CAttr* attr, double value, int row, const char* unit) {
     if (!attr) return;
     attr->SetCustom(true);
     if (attr->SetFloat(value, row, 0, kVariantInterval, unit) > 0) AnnounceChange(attr);
-}
-
-double RowFloat(CAttr* attr, int row, const char* unit) {
-    return attr && row < attr->GetCount() ? attr->GetFloat(row, 0, kVariantInterval, unit) : kNoValueFloat;
 }
 
 /// A vegetation's value, 0 when it has none.
@@ -171,8 +168,8 @@ void ManOpVegStoredYieldCheck(CSubObj* management, CSubObj* vegetation, double& 
     if (management) {
         CAttr* masses = GetParamEx("MAN_OP_VEG_STORE_YIELD_MASS", management, 3);
         CAttr* unitMasses = GetParamEx("MAN_OP_VEG_STORE_MASS_P_HARV_UNIT", management, 3);
-        const double stored = RowFloat(masses, row, "U_POUND_P_AC");
-        unitMass = RowFloat(unitMasses, row, "U_POUND");
+        const double stored = ValueAt(masses, row, "U_POUND_P_AC", kNoValueFloat);
+        unitMass = ValueAt(unitMasses, row, "U_POUND", kNoValueFloat);
         bool corrected = false;
         if (!FloatEqualTol(unitMass, vegUnitMass, -0.01)) {
             yield = stored < -FLT_MIN || vegUnitMass <= FLT_MIN ? reference : stored / vegUnitMass;
@@ -200,7 +197,7 @@ void ManOpVegStoredYieldCheck(CSubObj* management, CSubObj* vegetation, double& 
     const double base = management ? reference * vegUnitMass : reference;
     if (base <= FLT_MIN) return;
     if (value <= base * kImplausibleFactor && value >= base / kImplausibleFactor) return;
-    std::set<std::string>& reported = ManagementStateGet().implausibleYieldNames;
+    std::set<std::string>& reported = ManagementState::Get().implausibleYieldNames;
     if (!quiet && reported.insert(name).second) {
         const std::string shown = FloatNumberText(yield, "%7.2f");
         CSubObj* top = vegetation->GetFile();

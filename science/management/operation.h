@@ -3,6 +3,7 @@
 // share for reading, storing and announcing values.
 #pragma once
 #include <string>
+#include "science/common/outputs.h"
 
 class CAttr;
 class CSubObj;
@@ -26,8 +27,6 @@ CAttr* NeededAttr(CSubObj* object, const char* name);
 double OpFloat(CSubObj* object, const char* name, const char* unit);
 /// Stores a value at an index (variant 70, the unit) with the entered flag; the store's result.
 int OpStoreFloat(CSubObj* object, const char* name, double value, const char* unit, int index = 0);
-/// Queues the readers of an attribute written outside its own function and tells its change.
-void AnnounceChange(CAttr* attr);
 /// Gives a process entry a new sub-object of the kind, filled from object XML when there is
 /// any; the sub-object, null when none could be made.
 CSubObj* PutProcess(CSubPtrAttr* processes, int index, const std::string& kind, const std::string& xml);

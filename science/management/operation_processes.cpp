@@ -41,12 +41,6 @@ int OpStoreFloat(CSubObj* object, const char* name, double value, const char* un
     return attr->SetFloat(value, index, 0, kVariantInterval, unit);
 }
 
-void AnnounceChange(CAttr* attr) {
-    if (!attr) return;
-    attr->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
-    attr->Changed(0);
-}
-
 CSubObj* PutProcess(CSubPtrAttr* processes, int index, const std::string& kind, const std::string& xml) {
     constexpr int kNewEvenForTheSameType = 0x4;
     const bool made = xml.empty()

@@ -25,10 +25,11 @@
 #include "science/management/man_rows.h"
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr int kYear = 365;
 constexpr int kNoValueDay = -100000000;
 constexpr double kMmPerInch = 25.4;
 /// FileOpen of a new copy of the stored management, marked as such a copy.
@@ -49,12 +50,6 @@ int IntAt(CAttr* attr, int index) {
     if (!attr || index < 0 || index >= attr->GetCount()) return 0;
     const double value = attr->GetFloat(index, 0, kVariantInterval, nullptr);
     return std::isfinite(value) ? static_cast<int>(std::trunc(value)) : 0;
-}
-
-int DayAt(CAttr* attr, int index) { return attr && index >= 0 && index < attr->GetCount() ? attr->GetIntAt(index, 0) : 0; }
-
-double ValueAt(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
 }
 
 int WholeYears(CSubObj* management, const char* name, bool bringCurrent) {
@@ -179,8 +174,8 @@ int MonthLabelDay(const std::string& label) {
 
 /// A source's irrigation as daily depths (inches) over its own years from its first operation.
 CFloatArray DailyDepths(CSubObj* source, CSubObj* schedule, const std::string& kind, int& firstDay) {
-    const int days = kYear * WholeYears(source, "DURATION_IN_MAN", false);
-    firstDay = DayAt(OpAttr(source, "OP_DATE"), 0);
+    const int days = kYearDays * WholeYears(source, "DURATION_IN_MAN", false);
+    firstDay = IntAt(OpAttr(source, "OP_DATE"), 0, 0);
     CFloatArray series(days);
     FloatArrayFill(series, 0.0);
     auto attr = [schedule](const char* name) { return OpAttr(schedule, name); };
@@ -213,7 +208,7 @@ void AddBlock(MergedIrrigation& merged, CSubObj* source, CSubObj* schedule, cons
         CAttr* values = attr(valueName);
         for (int j = 0, n = dates ? dates->GetCount() : 0; j < n; ++j) {
             merged.dates.push_back(dates->GetIntAt(j, 0) + offset);
-            merged.values.push_back(ValueAt(values, j, unit));
+            merged.values.push_back(ValueAt(values, j, unit, 0));
         }
     };
     if (merged.kind == kApplDepth) {
@@ -226,7 +221,7 @@ void AddBlock(MergedIrrigation& merged, CSubObj* source, CSubObj* schedule, cons
         const int rows = amounts ? amounts->GetCount() : 0;
         merged.monthRows += rows;
         for (int j = 0; j < rows; ++j) {
-            const double amount = ValueAt(amounts, j, "U_INCH");
+            const double amount = ValueAt(amounts, j, "U_INCH", 0);
             if (!(amount > FLT_MIN)) continue;
             const std::string text = labels && j < labels->GetCount() ? labels->GetStr(j) : std::string();
             const int day = MonthLabelDay(text);
@@ -243,9 +238,9 @@ void AddBlock(MergedIrrigation& merged, CSubObj* source, CSubObj* schedule, cons
         CAttr* depths = attr("MAN_IRRIG_BY_SEASON_DEPTH");
         for (int j = 0, n = starts ? starts->GetCount() : 0; j < n; ++j) {
             merged.dates.push_back(starts->GetIntAt(j, 0) + offset);
-            merged.ends.push_back(DayAt(ends, j) + offset);
+            merged.ends.push_back(IntAt(ends, j, 0) + offset);
             merged.between.push_back(IntAt(between, j));
-            merged.values.push_back(ValueAt(depths, j, "U_INCH"));
+            merged.values.push_back(ValueAt(depths, j, "U_INCH", 0));
         }
     } else if (merged.kind == kDateDepth) {
         int firstDay = 0;
@@ -420,7 +415,7 @@ void WriteRows(CSubObj* builder, CSubObj* target, bool fromSlope, const Combined
 }
 
 bool IsRememberedSlope(CSubObj* slope) {
-    const ManagementState& state = ManagementStateGet();
+    const ManagementState& state = ManagementState::Get();
     return state.lastCopySlope == slope && CSubObj::IsLive(slope) &&
            StrEqualNoCase(CSubObj::GetFilename(slope), state.lastCopySlopeName);
 }
@@ -442,7 +437,7 @@ void ApplyForSlope(CSubObj* slope) {
     const std::string baseName = base ? CSubObj::GetFilename(base) : basePtr->GetStr(0);
     CFileObj* copy = files->FileOpen(baseName.c_str(), sameCopy ? kOpenSameCopy : kOpenNewCopy, nullptr);
     if (!copy) return;
-    ManagementState& state = ManagementStateGet();
+    ManagementState& state = ManagementState::Get();
     state.lastCopySlope = slope;
     state.lastCopySlopeName = CSubObj::GetFilename(slope);
     basePtr->SetStr(copy->GetFullName().c_str(), 0, 0, kVariantInterval, nullptr);

@@ -24,10 +24,12 @@
 #include "science/management/man_rows.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
+#include "science/common/outputs.h"
 
 namespace {
 
-constexpr int kYear = 365;
 constexpr int kAnswerYes = 6;
 constexpr unsigned kYesNo = 4;
 /// FileOpen of a new copy of a stored management, marked as a copy (0x185).
@@ -71,17 +73,6 @@ constexpr FixedShift kFixedShifts[] = {
     {"ROT_BUILD_CORRECT_TYPE_90_DAY_LATER", 90},    {"ROT_BUILD_CORRECT_TYPE_1_YEAR_LATER", 365},
 };
 
-/// An output of the running function; reported when there is none.
-CAttr* Output(const char* name) {
-    CAttr* attr = GetOutputParam(name);
-    if (!attr) AppMessageBox(kParamNotFoundMessage, name);
-    return attr;
-}
-
-int Day(CAttr* dates, int index) {
-    return dates && index >= 0 && index < dates->GetCount() ? dates->GetIntAt(index, 0) : -1;
-}
-
 int StoreDay(CAttr* dates, int index, int day) { return dates ? CAttr::SetIntAt(dates, day, index, 0) : 0; }
 
 int StoreNumber(CAttr* attr, int index, int value) {
@@ -93,7 +84,7 @@ int StoreText(CAttr* attr, int index, const std::string& text) {
 }
 
 /// The day moved later by the whole years that put it after the bound; unchanged when after.
-int YearsPast(int day, int bound) { return day > bound ? day : day + kYear * ((bound - day) / kYear + 1); }
+int YearsPast(int day, int bound) { return day > bound ? day : day + kYearDays * ((bound - day) / kYearDays + 1); }
 
 bool NamesManagement(CAttr* managements, int row) {
     return managements && row >= 0 && row < managements->GetCount() && PtrTextNamesOne(managements->GetStr(row));
@@ -144,7 +135,7 @@ RotationLayout LayoutOf(const std::string& type) {
 /// The correction of the current row while it runs: at most one per date check.
 class CorrectionScope {
 public:
-    CorrectionScope() : m_state(ManagementStateGet()), m_was(m_state.rotBuildCorrecting) {
+    CorrectionScope() : m_state(ManagementState::Get()), m_was(m_state.rotBuildCorrecting) {
         m_state.rotBuildCorrecting = true;
     }
     ~CorrectionScope() { m_state.rotBuildCorrecting = m_was; }
@@ -188,8 +179,8 @@ PreviousRow PreviousOf(const BuilderRows& rows, int row) {
     if (row < 1) return previous;
     previous.span = 0;
     if (!NamesManagement(rows.managements, row - 1)) return previous;
-    previous.start = Day(rows.starts, row - 1);
-    previous.end = Day(rows.ends, row - 1);
+    previous.start = IntAt(rows.starts, row - 1, -1);
+    previous.end = IntAt(rows.ends, row - 1, -1);
     previous.ops = OperationCount(rows.managements, row - 1);
     previous.span = previous.end - previous.start;
     return previous;
@@ -214,21 +205,21 @@ void CorrectStart(const std::string& type, const BuilderRows& rows, int row, con
     bound = previous.end;
     if (type == kTypeReturn) {
         CAttr* dates = ListedDates(rows.managements, row);
-        candidate = YearsPast(Day(dates, 0), previous.end);
+        candidate = YearsPast(IntAt(dates, 0, -1), previous.end);
     } else if (type == kTypeSlide) {
-        const int newEnd = std::max(e - kYear, previous.end + ops);
+        const int newEnd = std::max(e - kYearDays, previous.end + ops);
         candidate = std::max(previous.end + 1, newEnd - span);
         length = newEnd - candidate;
     } else if (type == kTypeYearToFit) {
-        candidate = YearsPast(s - 2 * kYear, previous.end);
+        candidate = YearsPast(s - 2 * kYearDays, previous.end);
     } else if (type == kTypeSplit) {
-        const int before = Day(rows.ends, row >= 1 ? row - 1 : count - 1);
+        const int before = IntAt(rows.ends, row >= 1 ? row - 1 : count - 1, -1);
         int gap = s - before;
-        if (gap > kYear)
-            gap = (gap - (kYear + 1)) % kYear + 1;
+        if (gap > kYearDays)
+            gap = (gap - (kYearDays + 1)) % kYearDays + 1;
         else if (gap < 0)
-            gap = (gap % kYear + kYear) % kYear;
-        const int days = kYear + 1 - gap;
+            gap = (gap % kYearDays + kYearDays) % kYearDays;
+        const int days = kYearDays + 1 - gap;
         if (days > 90) {
             AppMessageBox("MB_BAD_ROT_BUILD_SPLIT_DIFF", IntNumberText(days));
             length = span;
@@ -238,7 +229,7 @@ void CorrectStart(const std::string& type, const BuilderRows& rows, int row, con
         const int movedEnd = e == s ? e + hi : e;
         bound = before - lo;
         if (row >= 1) {
-            candidate = YearsPast((s + hi) - 2 * kYear, bound);
+            candidate = YearsPast((s + hi) - 2 * kYearDays, bound);
             length = movedEnd - (s + hi);
         } else if (count > 1) {
             // The first row keeps its own end; the last row's end comes back instead.
@@ -261,7 +252,7 @@ void CorrectStart(const std::string& type, const BuilderRows& rows, int row, con
 /// named again, and with none named the last answer stands. True for Yes.
 bool ConfirmChange(bool previousChanged, int previousNumber, bool workingChanged, int workingNumber) {
     if (!previousChanged && !workingChanged) return true;
-    ManagementState& state = ManagementStateGet();
+    ManagementState& state = ManagementState::Get();
     auto remembered = [&](int number) { return number == state.rotBuildPrevRow || number == state.rotBuildWorkRow; };
     const bool namePrevious = previousChanged && !remembered(previousNumber);
     const bool nameWorking = workingChanged && !remembered(workingNumber);
@@ -283,15 +274,15 @@ bool ConfirmChange(bool previousChanged, int previousNumber, bool workingChanged
 /// year after its end; whole years for a return to the default, else onto the next day.
 void Ripple(const BuilderRows& rows, int row, bool byYears) {
     for (int i = row + 1, n = rows.starts->GetCount(); i < n; ++i) {
-        const int previousEnd = Day(rows.ends, i - 1);
-        Window window{Day(rows.starts, i), Day(rows.ends, i)};
+        const int previousEnd = IntAt(rows.ends, i - 1, -1);
+        Window window{IntAt(rows.starts, i, -1), IntAt(rows.ends, i, -1)};
         if (window.start <= previousEnd) {
             const int moved = byYears ? YearsPast(window.start, previousEnd) : previousEnd + 1;
             window.end += moved - window.start;
             window.start = moved;
         }
-        if (window.start > previousEnd + kYear) {
-            const int back = kYear * ((window.start - previousEnd - kYear - 1) / kYear + 1);
+        if (window.start > previousEnd + kYearDays) {
+            const int back = kYearDays * ((window.start - previousEnd - kYearDays - 1) / kYearDays + 1);
             window.start -= back;
             window.end -= back;
         }
@@ -322,11 +313,11 @@ void CorrectWindows(CSubObj* builder, const std::string& trigger) {
     }
     const int ops = OperationCount(rows.managements, row);
     std::string type = rows.Type(row);
-    const Window current{Day(rows.starts, row), Day(rows.ends, row)};
+    const Window current{IntAt(rows.starts, row, -1), IntAt(rows.ends, row, -1)};
     const int span = current.end - current.start;
     Proposal proposal{current.start, current.end, previous.end, -1};
     bool place = true;
-    int candidate = current.start, length = Day(rows.endStores, row) - Day(rows.startStores, row);
+    int candidate = current.start, length = IntAt(rows.endStores, row, -1) - IntAt(rows.startStores, row, -1);
     int bound = previous.end;
     if (trigger == kNumMans || trigger == kCorrection) {
         if (trigger == kNumMans) type = kTypeReturn;
@@ -347,7 +338,7 @@ void CorrectWindows(CSubObj* builder, const std::string& trigger) {
     int previousNumber = row;
     if (proposal.lastRowEnd >= 0) {
         // A split on the first row moves the last row's end: that row is the one before.
-        previousChanged = proposal.lastRowEnd != Day(rows.ends, count - 1);
+        previousChanged = proposal.lastRowEnd != IntAt(rows.ends, count - 1, -1);
         previousNumber = count;
     }
     if (!ConfirmChange(previousChanged, previousNumber, workingLength > 0 && workingLength != span, row + 1))
@@ -358,8 +349,8 @@ void CorrectWindows(CSubObj* builder, const std::string& trigger) {
     StoreDay(rows.ends, row, proposal.end);
     Ripple(rows, row, type == kTypeReturn);
     for (int i = 0; i < count; ++i) {
-        StoreDay(rows.startStores, i, Day(rows.starts, i));
-        StoreDay(rows.endStores, i, Day(rows.ends, i));
+        StoreDay(rows.startStores, i, IntAt(rows.starts, i, -1));
+        StoreDay(rows.endStores, i, IntAt(rows.ends, i, -1));
     }
     RotBuildCheckDates(builder);
     AnnounceWindows(rows);
@@ -372,11 +363,11 @@ int FirstUnfitRow(CSubObj* builder) {
     int last = -99999999;
     for (int i = 0, n = rows.starts->GetCount(); i < n; ++i) {
         if (!NamesManagement(rows.managements, i)) continue;
-        int s = Day(rows.starts, i), e = Day(rows.ends, i);
+        int s = IntAt(rows.starts, i, -1), e = IntAt(rows.ends, i, -1);
         if (s > e || s < 1 || e < 1) {
             RotBuildDefaultDates(builder, rows.starts, rows.ends);
-            s = Day(rows.starts, i);
-            e = Day(rows.ends, i);
+            s = IntAt(rows.starts, i, -1);
+            e = IntAt(rows.ends, i, -1);
             if (s > e) return i;
             continue;
         }
@@ -480,7 +471,7 @@ int RotBuildDefaultDates(CSubObj* builder, CAttr* starts, CAttr* ends) {
     const int row = managements->GetCurIndex(0);
     if (row < 0 || row >= count) return 0;
     Window previous{1, 1};
-    if (row >= 1 && ListedDates(managements, row - 1)) previous = {Day(starts, row - 1), Day(ends, row - 1)};
+    if (row >= 1 && ListedDates(managements, row - 1)) previous = {IntAt(starts, row - 1, -1), IntAt(ends, row - 1, -1)};
     if (!NamesManagement(managements, row))
         return StoreDay(starts, row, previous.start) | StoreDay(ends, row, previous.end);
     Window window{};
@@ -488,8 +479,8 @@ int RotBuildDefaultDates(CSubObj* builder, CAttr* starts, CAttr* ends) {
     window.MovePast(previous.end);
     int result = StoreDay(starts, row, window.start) | StoreDay(ends, row, window.end);
     for (int p = row + 1; p < count; ++p) {
-        const int previousEnd = Day(ends, p - 1);
-        window = {Day(starts, p), Day(ends, p)};
+        const int previousEnd = IntAt(ends, p - 1, -1);
+        window = {IntAt(starts, p, -1), IntAt(ends, p, -1)};
         if (window.start < 1 || window.end < 1) {
             if (!OwnWindow(managements, p, window)) return -1;
             window.MovePast(previousEnd);
@@ -503,7 +494,7 @@ int RotBuildDefaultDates(CSubObj* builder, CAttr* starts, CAttr* ends) {
 void RotBuildCheckDates(CSubObj* builder) {
     const int unfit = FirstUnfitRow(builder);
     if (unfit < 0) return;
-    if (ManagementStateGet().rotBuildCorrecting) {
+    if (ManagementState::Get().rotBuildCorrecting) {
         AppMessageBox("MB_ROT_BUILD_WINDOWS_DONT_FIT", IntNumberText(unfit + 1));
         return;
     }
@@ -516,27 +507,27 @@ void InterlockRotBuildDates(CAttr* attr, CSubObj* builder) {
 }
 
 int FnRotBuildDates(CAttr*, CSubObj* builder) {
-    CAttr* starts = Output(kStart);
-    CAttr* startStores = Output(kStartStore);
-    CAttr* ends = Output(kEnd);
-    CAttr* endStores = Output(kEndStore);
+    CAttr* starts = FnOutput(kStart);
+    CAttr* startStores = FnOutput(kStartStore);
+    CAttr* ends = FnOutput(kEnd);
+    CAttr* endStores = FnOutput(kEndStore);
     CAttr* managements = GetParam(kManPtrs, builder);
     if (!starts || !startStores || !ends || !endStores || !managements) return 0;
     int result = RotBuildDefaultDates(builder, starts, ends);
     for (int i = 0, n = managements->GetCount(); i < n; ++i)
-        result |= StoreDay(startStores, i, Day(starts, i)) | StoreDay(endStores, i, Day(ends, i));
+        result |= StoreDay(startStores, i, IntAt(starts, i, -1)) | StoreDay(endStores, i, IntAt(ends, i, -1));
     return result;
 }
 
 int FnRotBuildDaysSincePrev(CAttr*, CSubObj* builder) {
     CAttr* starts = GetParam(kStart, builder);
     CAttr* ends = GetParam(kEnd, builder);
-    CAttr* days = Output("ROT_BUILD_DAYS_SINCE_PREV");
+    CAttr* days = FnOutput("ROT_BUILD_DAYS_SINCE_PREV");
     if (!starts || !ends || !days) return 0;
     int result = 0;
     for (int i = 0, n = starts->GetCount(); i < n; ++i) {
-        int since = Day(starts, i) - Day(ends, i > 0 ? i - 1 : ends->GetCount() - 1);
-        if (since < 0) since = (since % kYear + kYear) % kYear;
+        int since = IntAt(starts, i, -1) - IntAt(ends, i > 0 ? i - 1 : ends->GetCount() - 1, -1);
+        if (since < 0) since = (since % kYearDays + kYearDays) % kYearDays;
         result |= StoreNumber(days, i, since);
     }
     return result;
@@ -545,7 +536,7 @@ int FnRotBuildDaysSincePrev(CAttr*, CSubObj* builder) {
 int FnRotBuildCorrection(CAttr*, CSubObj* builder) {
     CAttr* managements = GetParam(kManPtrs, builder);
     GetParam(kNumMans, builder);
-    CAttr* types = Output(kCorrection);
+    CAttr* types = FnOutput(kCorrection);
     if (!managements || !types || !types->GetListing()) return 0;
     const std::string fallback = types->GetListing()->GetDefaultText();
     int result = 0;
@@ -640,7 +631,7 @@ int RotBuildCombineRows(CAttr* dates, CSubObj* builder, CAttr* operations, CAttr
     if (largest < 1) return 0;
     for (int i = 0; i < listed->GetCount(); ++i)
         if (sources[i].management)
-            sources[i].offsets = RotationLayoutOffsets(sources[i].days, Day(starts, i), Day(ends, i),
+            sources[i].offsets = RotationLayoutOffsets(sources[i].days, IntAt(starts, i, -1), IntAt(ends, i, -1),
                                                        LayoutOf(i < types->GetCount() ? types->GetStr(i) : ""));
     if (dates->GetCount() != static_cast<int>(total)) dates->SetDimSize(static_cast<int>(total));
     int result = 0, row = 0, lastDate = -9999999;
@@ -670,12 +661,12 @@ int RotBuildCombineRows(CAttr* dates, CSubObj* builder, CAttr* operations, CAttr
 }
 
 int FnRotBuildSetValues(CAttr*, CSubObj* builder) {
-    CAttr* dates = Output(kOpDate);
-    CAttr* operations = Output("ROT_BUILD_OP_PTR");
-    CAttr* vegetations = Output("ROT_BUILD_VEG_PTR");
-    CAttr* managements = Output("ROT_BUILD_OP_MAN_PTR");
-    CAttr* rowsInSource = Output("ROT_BUILD_OP_NUM_IN_MAN");
-    CAttr* offsets = Output("ROT_BUILD_OP_DATE_OFFSET");
+    CAttr* dates = FnOutput(kOpDate);
+    CAttr* operations = FnOutput("ROT_BUILD_OP_PTR");
+    CAttr* vegetations = FnOutput("ROT_BUILD_VEG_PTR");
+    CAttr* managements = FnOutput("ROT_BUILD_OP_MAN_PTR");
+    CAttr* rowsInSource = FnOutput("ROT_BUILD_OP_NUM_IN_MAN");
+    CAttr* offsets = FnOutput("ROT_BUILD_OP_DATE_OFFSET");
     // Outputs that only follow the size of the combined rows and keep their defaults.
     for (const char* name : {"ROT_BUILD_NUM_HARV_UNITS", "ROT_BUILD_OP_DEPTH", "ROT_BUILD_OP_SPEED",
                              "ROT_BUILD_EXT_RES_PTR", "ROT_BUILD_PERM_BARRIER_PTR", "ROT_BUILD_RES_ADDED",

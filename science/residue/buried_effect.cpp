@@ -16,6 +16,8 @@
 #include "science/residue/res_daily_decomp.h"
 #include "science/residue/soil_pools.h"
 #include "science/vegetation/daily/veg_instance.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/residue/residue_state.h"
 
 namespace {
 
@@ -81,12 +83,6 @@ bool CoverLengthValue(const std::string& residueClass, double& value) {
         }
     }
     return false;
-}
-
-/// The notes of this run.
-std::set<std::string>& RunNotes() {
-    static std::set<std::string> notes;
-    return notes;
 }
 
 /// The cumulative share of buried material below the relative depth z (0 .. 1).
@@ -318,9 +314,9 @@ double CalcSurfCovLengthVal(const CResiduePtrArray& residues) {
     return flat >= 1e-4 ? weighted / flat : 0;
 }
 
-bool ResidueRunFirstNote(const std::string& note) { return RunNotes().insert(note).second; }
+bool ResidueRunFirstNote(const std::string& note) { return ResidueState::Get().runNotes.insert(note).second; }
 
-void ResidueRunNotesReset() { RunNotes().clear(); }
+void ResidueRunNotesReset() { ResidueState::Get().runNotes.clear(); }
 
 void BurialCurveDistribute(int n, double* sublayers, double v) {
     for (int i = 0; i < n; ++i) {

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 
 /// Where the effect curve's start piece meets its exponential piece.
 inline constexpr double kBuriedEffectJoin = 0.90345;

@@ -13,8 +13,8 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/residue/seg_cover_frame.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/day_columns.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/soil/bulk_density.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "framework/core/sub_obj.h"
 #include "science/residue/op_days.h"
 #include "science/residue/seg_cover_frame.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_params.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/day_columns.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
+#include "science/common/layer_controls.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 
 /// Whether a record's text (its name or a class) is the literal; the lengths are compared
 /// first, so the daily loops compare the characters only of texts of the literal's length.

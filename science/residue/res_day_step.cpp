@@ -25,14 +25,16 @@
 #include "science/vegetation/daily/biomass_sums.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/daily/yield_input_rows.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
+#include "science/common/values.h"
+#include "science/residue/residue_state.h"
+#include "science/common/constants.h"
 
 namespace {
 
 constexpr const char* kEnterDirect = "VEG_CHOICE_WHERE_GET_VALUES_ENTER_DIRECT";
 constexpr const char* kPerennialWithoutOps = "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS";
 constexpr const char* kPoolNames[kPoolTextCount] = {"STANDING", "FLAT", "ACTIVE_ROOTS", "WOODY_ROOTS"};
-constexpr int kDaysInYear = 365;
 constexpr double kLiveRootScale = 1.65;
 
 double At(const double* column, int day) { return column ? column[day] : 0; }
@@ -75,7 +77,6 @@ int ApplyPoolOnce(StepContext& c, int pool) {
     return ResApplyVegPoolText(c.in.poolTexts[pool], kPoolNames[pool], c.state, c.residues);
 }
 
-std::string RowText(CAttr* attr, int row) { return attr && row < attr->GetCount() ? attr->GetStr(row) : std::string(); }
 CSubObj* RowObj(CAttr* attr, int row) { return attr && row < attr->GetCount() ? attr->GetObj(row) : nullptr; }
 
 /// A float of the management at the row in the unit; fallback when the attribute is missing
@@ -124,7 +125,7 @@ void BiomassRemoval(StepContext& c, int p, int day) {
     }
     const std::string operation = ShortName(CSubObj::GetFilename(state.operation));
     const std::string vegetation = ShortName(CSubObj::GetFilename(state.vegetation));
-    if (ResidueMessageMemory().FirstTime(std::to_string(p) + operation + vegetation))
+    if (ResidueState::Get().messages.FirstTime(std::to_string(p) + operation + vegetation))
         AppMessageBox("MB_NORMAL_PROCESS_FOR_FORAGE_VEG", operation.c_str(), vegetation.c_str(), 0, 0);
 }
 
@@ -155,8 +156,8 @@ void NewBiomassRemovalStart(StepContext& c, int day) {
 
 void BeginGrowth(StepContext& c, int row) {
     CSegStateVars& state = c.state;
-    const std::string current = state.cropGrowing ? RowText(state.vegetationAttr, state.vegetationRow) : std::string();
-    const std::string next = RowText(c.in.vegPtr, row);
+    const std::string current = state.cropGrowing ? TextAt(state.vegetationAttr, state.vegetationRow) : std::string();
+    const std::string next = TextAt(c.in.vegPtr, row);
     if (state.newCropRecord) {
         state.cropRecord = state.newCropRecord;
         state.cropTwin = state.newCropTwin;
@@ -169,7 +170,7 @@ void BeginGrowth(StepContext& c, int row) {
         std::string management = CSubObj::GetFilename(state.management);
         if (management.empty() && state.owner) management = GetParamStr("MAN_PTR", state.owner, state.manLayer);
         const std::string date = c.in.opDate ? DateIntToStr(c.in.opDate->GetIntAt(row, 0), "U_MMDDYY") : "";
-        const std::string key = management + date + RowText(c.in.opPtr, row) + next;
+        const std::string key = management + date + TextAt(c.in.opPtr, row) + next;
         const double yield = YieldInputsYieldForOp(vegetation, state.owner, key);
         VegInstanceSetYieldValues(vegetation, state.vegInstance, yield);
         state.resDay.daysSinceBeginGrowth = 0;
@@ -262,7 +263,7 @@ void ReadDay(StepContext& c, int k, int day, ResDecompDay& values) {
     values.temperatureLimit = At(c.in.decompLimitTemp, day);
     values.moistureLimit = At(c.in.decompLimitPpt, day);
     values.density = At(c.in.density, day);
-    r.climateDay = ((c.firstDate + k - 1) % kDaysInYear + kDaysInYear) % kDaysInYear;
+    r.climateDay = ((c.firstDate + k - 1) % kYearDays + kYearDays) % kYearDays;
     r.precipitation = At(c.in.precipitation, r.climateDay);
     r.et = std::max(0.0, At(c.in.et, r.climateDay));
     const double before = r.soilWaterSum;
@@ -413,11 +414,6 @@ bool CResidueMessageMemory::FirstTime(const std::string& text) {
     if (std::find(m_shown.begin(), m_shown.end(), text) != m_shown.end()) return false;
     m_shown.push_back(text);
     return true;
-}
-
-CResidueMessageMemory& ResidueMessageMemory() {
-    static CResidueMessageMemory memory;
-    return memory;
 }
 
 int SegSimDayResStep(CSegStateVars& state, CResiduePtrArray& residues, const ResDayInputs& in, ResDayOutputs& out,

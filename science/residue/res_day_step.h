@@ -75,4 +75,3 @@ public:
 private:
     std::vector<std::string> m_shown;
 };
-CResidueMessageMemory& ResidueMessageMemory();

@@ -11,6 +11,7 @@
 #include "science/residue/buried_effect.h"
 #include "science/residue/res_day_outputs.h"
 #include "science/residue/soil_pools.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

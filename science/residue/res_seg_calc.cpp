@@ -20,20 +20,20 @@
 #include "science/residue/res_day_step.h"
 #include "science/residue/residue_records.h"
 #include "science/residue/soil_pools.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/model_coeffs.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/seg_state.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/model_coeffs.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/seg_state.h"
+#include "science/common/layer_controls.h"
 #include "science/vegetation/daily/veg_instance.h"
+#include "science/common/values.h"
+#include "science/residue/residue_state.h"
+#include "science/common/constants.h"
 
 namespace {
 
-ResSegCalcStats g_stats;
-
 constexpr const char* kCoeffPrefix = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
-constexpr int kDaysInYear = 365;
 /// A change (percent) of an equilibrium value above this asks for another pass.
 constexpr double kSettledChange = 5;
 /// Counted passes above the settled change after which an unforced rotation stops.
@@ -89,10 +89,6 @@ Outputs FindOutputs() {
     return out;
 }
 
-std::string TextAt(CAttr* attr, int row) {
-    return attr && row >= 0 && row < attr->GetCount() ? attr->GetStr(row) : std::string();
-}
-
 /// A switch of a model object reached through a pointer of the slope: 1 on; -1 when the
 /// pointer, the object or the switch is missing.
 int ModelSwitch(CSubObj* slope, const char* pointer, const char* name) {
@@ -110,7 +106,7 @@ std::string CoeffText(CSubObj* slope, const char* name) {
 /// A climate series of one value per day of the year in unit, 0 for the days it lacks.
 std::vector<double> YearSeries(CSubObj* climate, const char* name, const char* unit) {
     std::vector<double> values = climate ? AttrSeries(GetParam(name, climate), unit) : std::vector<double>();
-    values.resize(kDaysInYear, 0);
+    values.resize(kYearDays, 0);
     return values;
 }
 
@@ -309,14 +305,14 @@ int CSegmentRun::Passes(CSegStateVars& state, CResiduePtrArray& residues, const 
     const int days = m_in.days;
     if (!rotation) {
         state.dayIndex = start;
-        ++g_stats.passes;
+        ++ResidueState::Get().lastStats.passes;
         return SegSimDayResStep(state, residues, in, out, days, 1, 0, initial);
     }
     CResEquilibrium test(0, false, false, false);
     bool more = true;
     while (more) {
         state.dayIndex = start;
-        ++g_stats.passes;
+        ++ResidueState::Get().lastStats.passes;
         if (SegSimDayResStep(state, residues, in, out, rotation, 0, 1, initial) < 0) return -1;
         const double values[CResEquilibrium::kValueCount] = {state.flatCover, state.resDay.buriedNormalSum,
                                                              state.flatMass, state.resDay.humPoolSum, 0};
@@ -326,7 +322,7 @@ int CSegmentRun::Passes(CSegStateVars& state, CResiduePtrArray& residues, const 
         AppMessageBox("MB_RES_EQUIL_PASSES_CAPPED", std::to_string(layer + 1).c_str(),
                       std::to_string(CResEquilibrium::kMaxPasses).c_str(), 0, 0);
     state.dayIndex = start;
-    ++g_stats.passes;
+    ++ResidueState::Get().lastStats.passes;
     if (SegSimDayResStep(state, residues, in, out, rotation, 1, 1, initial) < 0) return -1;
     // The written cycle goes over the later ones, for every column the segment has.
     for (int slot = 0; slot < kOutCount; ++slot) ResCopyRotation(&m_day[static_cast<size_t>(slot) * days], days, start, rotation);
@@ -431,7 +427,7 @@ void CSegmentRun::WriteColumn(CAttr* attr, double* values, int column, int first
     const int days = m_in.days;
     if (!finite && ReplaceNonFinite(values, days) && ResidueRunFirstNote(std::string("MB_RES_VALUE_NOT_FINITE:") + name))
         AppMessageBox("MB_RES_VALUE_NOT_FINITE", std::to_string(s + 1).c_str(), name, 0, 0);
-    g_stats.values += days;
+    ResidueState::Get().lastStats.values += days;
     if (ColumnHolds(attr, values, days, column, firstRow, unit)) return;
     if (WriteColumnRows(attr, values, days, column, firstRow, unit) > 0) m_result |= 1;
 }
@@ -506,11 +502,11 @@ int CSegmentRun::Run() {
         CSubObj* management = m_in.man.segMan->GetObj(s);
         const bool rotation = TextAt(m_in.man.rotationChoice, layer) == "YES";
         if (s > 0 && Reuse(s, management, rotation)) {
-            ++g_stats.reused;
+            ++ResidueState::Get().lastStats.reused;
             continue;
         }
         if (Compute(s, layer, management, rotation) < 0) return -1;
-        ++g_stats.computed;
+        ++ResidueState::Get().lastStats.computed;
     }
     return m_result;
 }
@@ -565,11 +561,11 @@ void ResCopyRotation(double* column, int days, int start, int rotation) {
     }
 }
 
-const ResSegCalcStats& ResSegCalcLastStats() { return g_stats; }
+const ResSegCalcStats& ResSegCalcLastStats() { return ResidueState::Get().lastStats; }
 
 int FnSegSimDayResCalc(CAttr* /*trigger*/, CSubObj* slope) {
     if (!slope) return 0;
-    g_stats = ResSegCalcStats();
+    ResidueState::Get().lastStats = ResSegCalcStats();
     ResidueRunNotesReset();
     const Outputs out = FindOutputs();
     if (GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL") {

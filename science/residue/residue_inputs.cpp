@@ -17,7 +17,8 @@
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "science/slope/man_rotation_segs.h"
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ constexpr const char* kByEffect = "RES_MASS_COVER_CHOICE_BY_EFFECT";
 
 CSubObj* OwnerOf(CSubObj* object) {
     return object ? dynamic_cast<CSubObj*>(object->GetOwner()) : nullptr;
-}
-
-std::string TextAt(CAttr* attr, int index) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetStr(index) : std::string();
-}
-
-double AmountAt(CAttr* attr, int index) {
-    return attr && index >= 0 && index < attr->GetCount()
-               ? attr->GetFloat(index, 0, kVariantInterval, kAmountUnit)
-               : kNoValueFloat;
 }
 
 int StoreAmount(CAttr* attr, double value, int index) {
@@ -169,7 +160,7 @@ CAttr* SimulationAmounts(CSubObj* cellInstance) {
 int CopyAmounts(CAttr* source, CAttr* amounts) {
     int result = 0;
     for (int j = 0, n = source ? source->GetCount() : 0; j < n; ++j)
-        result |= StoreAmount(amounts, AmountAt(source, j), j);
+        result |= StoreAmount(amounts, ValueAt(source, j, kAmountUnit, kNoValueFloat), j);
     return result;
 }
 
@@ -200,8 +191,8 @@ int RebuildResRows(CSubObj* table, CAttr* trigger, bool copyForCell) {
     std::vector<ResRow> old(out.texts[3]->GetCount());
     for (int i = 0; i < static_cast<int>(old.size()); ++i) {
         for (int k = 0; k < 4; ++k) old[i].texts[k] = TextAt(out.texts[k], i);
-        old[i].amount = AmountAt(out.amounts, i);
-        old[i].stored = AmountAt(out.stored, i);
+        old[i].amount = ValueAt(out.amounts, i, kAmountUnit, kNoValueFloat);
+        old[i].stored = ValueAt(out.stored, i, kAmountUnit, kNoValueFloat);
     }
     std::vector<ResRow> rows = BuildRows(owner, onSlope ? SlopeManEntries(owner) : InstanceManEntries(owner));
     for (ResRow& row : rows) {
@@ -329,7 +320,7 @@ int FnSlopeResInputsCover(CAttr*, CSubObj* table) {
                                ? residues->GetObj(i)
                                : nullptr;
         if (!residue) continue;
-        covers->SetFloat(RowCover(residue, AmountAt(amounts, i)), i, 0, kVariantInterval, "U_FRACTION");
+        covers->SetFloat(RowCover(residue, ValueAt(amounts, i, kAmountUnit, kNoValueFloat)), i, 0, kVariantInterval, "U_FRACTION");
     }
     return 1;
 }
@@ -383,7 +374,7 @@ double SlopeResInputsForOp(const std::string& management, CSubObj* owner, const 
     int found = 0;
     for (int i = 0, rows = managements ? managements->GetCount() : 0; i < rows; ++i)
         if (StrEqualNoCase(LookupKey(managements, dates, i), key) && ++found == occurrence)
-            return AmountAt(amounts, i);
+            return ValueAt(amounts, i, kAmountUnit, kNoValueFloat);
     return 0;
 }
 
@@ -400,6 +391,6 @@ ResInputsEntry SlopeResInputsEntryForOp(const CSegStateVars& state, const std::s
     entry.residue = residues && row < residues->GetCount() && !residues->GetStr(row).empty()
                         ? residues->GetObj(row)
                         : nullptr;
-    entry.amount = AmountAt(GetParam("SLOPE_RES_INPUTS_RES_AMT", table), row);
+    entry.amount = ValueAt(GetParam("SLOPE_RES_INPUTS_RES_AMT", table), row, kAmountUnit, kNoValueFloat);
     return entry;
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 
 class CAttr;
 class CSubObj;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 
 class CAttr;
 class CSubObj;

@@ -13,10 +13,10 @@
 #include "framework/util/text_helpers.h"
 #include "science/residue/consolidation.h"
 #include "science/residue/seg_cover_frame.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_params.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
 #include "science/vegetation/daily/biomass_sums.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 
 class CAttr;
 class CSubObj;

@@ -11,7 +11,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/model_date.h"
 #include "science/residue/seg_cover_frame.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 
 namespace {
 

@@ -18,13 +18,14 @@
 #include "science/residue/c_factor.h"
 #include "science/residue/seg_cover_frame.h"
 #include "science/residue/surf_cover.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
-#include "science/slope/model_coeffs.h"
-#include "science/slope/moved_segments.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
+#include "science/common/model_coeffs.h"
+#include "science/common/moved_segments.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/slope_params.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/slope_params.h"
+#include "science/common/layer_controls.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int SegCoverDays(const SegFrameInputs& frame, const DayInput (&inputs)[N],
 /// The per-segment values of a parameter in unit, 0 where it is missing.
 std::vector<double> SegValues(CAttr* attr, int segments, const char* unit) {
     std::vector<double> values(segments);
-    for (int s = 0; s < segments; ++s) values[s] = ErosionSegFloat(attr, s, unit);
+    for (int s = 0; s < segments; ++s) values[s] = ValueAt(attr, s, unit, 0);
     return values;
 }
 

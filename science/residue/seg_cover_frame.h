@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/util/containers.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 
 class CAttr;
 class CSubObj;

@@ -78,9 +78,3 @@ void AddRothCPoolRecords(CSegStateVars& state, CResiduePtrArray& residues) {
     state.rothcBiomassRecord = AddPoolRecord(residues, state, "ROTH_C");
 }
 
-double CumulativeDepthFraction(double depth) {
-    const double u = depth / 15;
-    if (u <= 0.53333333) return u * (0.778 + 24.24 * u * std::exp(-5.5 * u));
-    if (u <= 2) return (u - 0.5333333) * 0.21660900000000005 / 1.4666670000000002 + 0.783391;
-    return 1;
-}

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 
 /// Makes a soil pool record of the kind ("NORMAL", "CQESTR" or "MASC") for the state, appends
 /// it to the list and returns it; a "MASC" record has its three MASC classes initialised.
@@ -22,5 +22,3 @@ double ResCoeff(CSubObj* owner, const char* name);
 /// object's on a combination.
 std::string ResRedistMethod(const CSegStateVars& state);
 
-/// The fraction (0 to 1) of the roots above a depth in inches.
-double CumulativeDepthFraction(double depth);

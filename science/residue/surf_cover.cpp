@@ -1,5 +1,6 @@
 // The day arithmetic of the surface-cover effect and of the surface-cover subfactor.
 #include "science/residue/surf_cover.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
 constexpr double kInterrillEffect = 0.025;  ///< b of a day without rill erosion
 constexpr double kMaxA2 = 8;
 constexpr double kMaxRoots = 20000;
@@ -21,11 +21,11 @@ constexpr double kSameLength = 1e-4;     ///< ft
 }  // namespace
 
 double CoverLengthWeighted(double top, double bottom, double lt, double lb) {
-    return lb + lt > kEps ? std::fabs(lb * bottom + lt * top) / (lb + lt) : (bottom + top) / 2;
+    return lb + lt > kZeroBelow ? std::fabs(lb * bottom + lt * top) / (lb + lt) : (bottom + top) / 2;
 }
 
 SurfCoverSine::SurfCoverSine(double sinAngle) : sine(sinAngle) {
-    flat = !(sinAngle > kEps);
+    flat = !(sinAngle > kZeroBelow);
     rootSine = flat ? 0 : std::sqrt(sinAngle);
     rillWeight = sinAngle / 0.0896377;
     interrillWeight = 3 * std::pow(std::max(sinAngle, 0.0), 0.8) + 0.564374;
@@ -89,7 +89,7 @@ double SurfCoverPercent(double flat, double live, double rock) {
 
 double SurfCoverLength(double flat, double live, double rock, double flatLength) {
     const double sum = live + rock + flat;
-    return sum > kEps ? (kLiveCoverLength * live + flatLength * flat) / sum : 0;
+    return sum > kZeroBelow ? (kLiveCoverLength * live + flatLength * flat) / sum : 0;
 }
 
 SurfCoverEffects SurfCoverEffectsOfDay(const SurfCoverTerms& terms, double lt, double lb, double m, double lc) {

@@ -16,6 +16,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/residue/buried_effect.h"
 #include "science/residue/soil_pools.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

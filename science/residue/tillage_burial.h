@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 
 /// The tillage zone of a working depth (inches): its one-inch layers and the sublayers of each.
 struct ResTillageZone {

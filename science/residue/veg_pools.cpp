@@ -18,6 +18,7 @@
 #include "science/soil/standing_canopy.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/perennial/modveg.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

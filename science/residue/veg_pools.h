@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 
 class CAttr;
 

@@ -17,9 +17,9 @@
 #include "science/management/management.h"
 #include "science/management/operation.h"
 #include "science/residue/residue_inputs.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/slope/slope_ops.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/yield_inputs.h"
 
 namespace {
@@ -218,22 +218,6 @@ bool FindFullCanopyVegetation(CAttr* managements, CSubObj*& full) {
 }
 
 }  // namespace
-
-void YieldInputsRowTexts(int row, YieldRowTexts& texts, CSubObj* yieldInputs) {
-    auto text = [&](const char* name) {
-        return yieldInputs ? TextAt(GetParamEx(name, yieldInputs, 3), row) : std::string();
-    };
-    texts.management = text("YIELD_INPUTS_MAN_STRING");
-    texts.date = text("YIELD_INPUTS_DATE_STRING");
-    texts.operation = text("YIELD_INPUTS_OP_NAME");
-    texts.vegetation = text("YIELD_INPUTS_VEG_NAME");
-}
-
-std::string YieldInputsRowKey(int row, CSubObj* yieldInputs) {
-    YieldRowTexts texts;
-    YieldInputsRowTexts(row, texts, yieldInputs);
-    return texts.management + texts.date + texts.operation + texts.vegetation;
-}
 
 void YieldInputsStoreUserYield(CAttr* yields, int row, CSubObj* yieldInputs, CSubObj* owner) {
     const OwnerNames* names = NamesOf(owner);

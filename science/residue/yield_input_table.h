@@ -4,22 +4,12 @@
 // that moves yields entered in a management into the table, and the row texts and stored
 // yields that the slope's yield filler calls.
 #pragma once
+#include "science/vegetation/daily/yield_input_rows.h"
 #include <string>
 
 class CAttr;
 class CSubObj;
 
-/// The texts that identify a row of a yield-input table.
-struct YieldRowTexts {
-    std::string management;
-    std::string date;
-    std::string operation;
-    std::string vegetation;
-};
-/// The texts of a row (-1 or the integer minimum for each attribute's current row).
-void YieldInputsRowTexts(int row, YieldRowTexts& texts, CSubObj* yieldInputs);
-/// The texts of a row joined without separators.
-std::string YieldInputsRowKey(int row, CSubObj* yieldInputs);
 
 /// A row's yield as typed by the user: the owner's level becomes "YIELD_SET_BY_USER" and the
 /// row keeps the yield as a mass (the vegetation's mass per harvest unit times the yield) with

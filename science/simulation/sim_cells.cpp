@@ -9,7 +9,10 @@
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/text_helpers.h"
 
 namespace {
 
@@ -38,16 +41,6 @@ CSubObj* SimFindCellByName(CSubObj* simulation, const char* name, bool record) {
     for (int i = 0; i < names->GetCount(); ++i)
         if (names->GetStr(i) == name) return cells->GetObj(i);
     return nullptr;
-}
-
-int ComboManDayIndex(CSubObj* combo, int simDay) {
-    if (!combo) return 0;
-    CSubObj* set = GetParamPtr("COMBO_MAN_SET_PTR", combo);
-    if (!set) return 0;
-    CAttr* index = GetParam("COMBO_MAN_SET_INDEX", combo);
-    int slot = index ? Truncated(index->GetFloat(0, 0, kVariantInterval, nullptr)) : 0;
-    CAttr* days = GetParam("MAN_SET_MAN_DAY_INDEX_IN_SIM", set);
-    return days ? Truncated(days->GetFloat(simDay, slot, kVariantInterval, nullptr)) : 0;
 }
 
 int AttrCopyScaled(CAttr* source, CAttr* target, const char* sourceUnit, const char* targetUnit,
@@ -92,4 +85,27 @@ int AttrCopyScaled(CAttr* source, CAttr* target, const char* sourceUnit, const c
         }
     }
     return result;
+}
+
+CSubObj* SlopeSimulationObj(CSubObj* slope) {
+    CAttr* pointer = slope ? GetParam("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
+    CFileSys* files = slope ? slope->CoreFiles() : nullptr;
+    if (!pointer || !files) return nullptr;
+    std::string expected = "simulations\\" + ObjShortName(CSubObj::GetFilename(slope));
+    CSubObj* simulation = nullptr;
+    if (pointer->GetStr(0) != expected) {
+        simulation = files->FindOpenFile(expected.c_str());
+        if (!simulation) {
+            if (CFileObj* model = files->FileOpen("simulations\\#ENTRY_MODEL", FO_REUSE, nullptr)) {
+                files->ReplaceReferences(expected, model->GetFullName(), 0x11);
+                simulation = files->FindOpenFile(expected.c_str());
+            }
+        }
+        pointer->SetStr(expected.c_str(), 0, 0, kVariantInterval, nullptr);
+    } else {
+        simulation = pointer->GetObj(0);
+    }
+    if (!simulation || !StrEqualNoCase(CSubObj::GetFilename(simulation), expected)) return nullptr;
+    if (auto* file = dynamic_cast<CFileObj*>(simulation)) file->SetClone(true);
+    return simulation;
 }

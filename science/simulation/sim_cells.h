@@ -16,11 +16,6 @@ std::string ObjShortName(const std::string& fullName);
 /// running function, else found or created quietly.
 CSubObj* SimFindCellByName(CSubObj* simulation, const char* name, bool record);
 
-/// MAN_SET_MAN_DAY_INDEX_IN_SIM of the combination's management set (COMBO_MAN_SET_PTR) at
-/// the simulation day and the combination's COMBO_MAN_SET_INDEX, truncated; 0 when the set or
-/// the parameter is missing.
-int ComboManDayIndex(CSubObj* combo, int simDay);
-
 /// For every entry i of the target's first dimension: the source entry offset + i, wrapped at
 /// the source's length, of row sourceRow, stored at (i, targetRow) by the source's kind: real
 /// numbers read in sourceUnit, times scale, stored in targetUnit; integers and dates times
@@ -28,3 +23,9 @@ int ComboManDayIndex(CSubObj* combo, int simDay);
 /// results; 0 for a source without entries.
 int AttrCopyScaled(CAttr* source, CAttr* target, const char* sourceUnit, const char* targetUnit,
                    int sourceRow, int targetRow, int offset, double scale);
+
+/// The slope's simulation, "simulations\" and the slope's short name (so slopes of the same
+/// name in different folders keep apart): the open object of that name, else the model
+/// simulation renamed to it; SLOPE_SIMULATION_OBJ_PTR is set to the name. The simulation gets
+/// the no-save mark. Null when no object of the name can be had.
+CSubObj* SlopeSimulationObj(CSubObj* slope);

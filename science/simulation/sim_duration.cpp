@@ -20,12 +20,12 @@
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_cells.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/simulation/sim_cells.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr int kYearDays = 365;
 /// The largest day a date parameter holds; numbers read are kept within it, and so is the length.
 constexpr int kMaxDay = 200000000;
 

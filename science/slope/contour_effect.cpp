@@ -19,23 +19,22 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/erosion/ridge_state.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
+#include "science/slope/ridge_state.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/model_coeffs.h"
+#include "science/common/model_coeffs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/ridge_formulas.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/seg_state.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/seg_state.h"
 #include "science/slope/slope_cells.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
-constexpr int kClimateDays = 365;
-constexpr double kSamePosition = 0.1;
 constexpr int kSegStuffSlots = 5;
 
 /// What every segment's walk reads, looked up once per run.
@@ -91,10 +90,6 @@ struct ManOps {
     std::vector<OpDay> days;
 };
 
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
-
 
 ContourInputs ReadInputs(CSubObj* slope) {
     ContourInputs in;
@@ -102,7 +97,7 @@ ContourInputs ReadInputs(CSubObj* slope) {
     in.approach = ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope));
     in.days = GetParamSize("DAY_IN_SIM", slope);
     in.firstDayFirstMan = GetParamInt("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope, 0, 0, kVariantInterval, nullptr);
-    in.slopeLength = At(GetParam("SLOPE_HORIZ", slope), 0, kLengthUnit);
+    in.slopeLength = ValueAt(GetParam("SLOPE_HORIZ", slope), 0, kLengthUnit, 0);
     in.segHoriz = GetParam("SEG_HORIZ", slope);
     in.segSteep = GetParam("SEG_STEEP", slope);
     in.rowGrade = GetParam("SEG_ROW_GRADE", slope);
@@ -137,7 +132,7 @@ ContourInputs ReadInputs(CSubObj* slope) {
         for (double p : in.precip) in.rainKept.push_back(std::exp(-0.00922 * p));
         in.tenYearStorm =
             ChoiceOrDefault(GetParam("RUNOFF_RAINFALL_CHOICE", in.climate)) == "RUNOFF_RAINFALL_CHOICE_10_YR_EI" &&
-            At(GetParam("EI_10_YEAR", in.climate), 0, nullptr) > 200;
+            ValueAt(GetParam("EI_10_YEAR", in.climate), 0, nullptr, 0) > 200;
     }
     in.minContour = SlopeModelCoeff(slope, "ERV_COEFF_PM_MIN_CONTOUR_COEFF", nullptr);
     in.baseDischarge = SlopeModelCoeff(slope, "ERV_COEFF_BASE_DISCHARGE_COEFF", nullptr);
@@ -194,10 +189,10 @@ ManOps ReadManOps(CSubObj* management) {
 /// section's length: by segment from the slope's lengths, else from the first section that
 /// holds it (a frontslope walked from its top); a segment in no section has the whole slope.
 void SegmentLengths(const ContourInputs& in, int i, CSegStuff& seg) {
-    const double horiz = At(in.segHoriz, i, kLengthUnit);
+    const double horiz = ValueAt(in.segHoriz, i, kLengthUnit, 0);
     if (in.lengthToTop) {
-        seg.top = At(in.lengthToTop, i, kLengthUnit);
-        seg.bottom = At(in.lengthToBottom, i, kLengthUnit);
+        seg.top = ValueAt(in.lengthToTop, i, kLengthUnit, 0);
+        seg.bottom = ValueAt(in.lengthToBottom, i, kLengthUnit, 0);
         seg.sectionLength = in.slopeLength;
         return;
     }
@@ -205,20 +200,20 @@ void SegmentLengths(const ContourInputs& in, int i, CSegStuff& seg) {
         const int t = WholeNumberAt(in.topSeg, k), b = WholeNumberAt(in.bottomSeg, k);
         double above = 0;
         if (t <= i && i <= b) {
-            for (int j = t; j < i; ++j) above += At(in.segHoriz, j, kLengthUnit);
+            for (int j = t; j < i; ++j) above += ValueAt(in.segHoriz, j, kLengthUnit, 0);
         } else if (t > b && b <= i && i <= t) {
-            for (int j = i + 1; j <= t; ++j) above += At(in.segHoriz, j, kLengthUnit);
+            for (int j = i + 1; j <= t; ++j) above += ValueAt(in.segHoriz, j, kLengthUnit, 0);
         } else {
             continue;
         }
         seg.section = k;
-        seg.sectionLength = At(in.sectionLength, k, kLengthUnit);
+        seg.sectionLength = ValueAt(in.sectionLength, k, kLengthUnit, 0);
         seg.top = above;
         seg.bottom = above + horiz;
         return;
     }
     double above = 0;
-    for (int j = 0; j < i; ++j) above += At(in.segHoriz, j, kLengthUnit);
+    for (int j = 0; j < i; ++j) above += ValueAt(in.segHoriz, j, kLengthUnit, 0);
     seg.section = -1;
     seg.sectionLength = in.slopeLength;
     seg.top = above;
@@ -228,15 +223,15 @@ void SegmentLengths(const ContourInputs& in, int i, CSegStuff& seg) {
 /// The storm runoff measure of the contouring factor on day p.
 double StormRunoff(const ContourInputs& in, const SegDays& days, int p) {
     double q = std::max(0.0, days.excess[p]);
-    if (in.baseDischarge > kEps) q /= in.baseDischarge;
+    if (in.baseDischarge > kZeroBelow) q /= in.baseDischarge;
     if (!in.tenYearStorm) return q;
     const double depth = std::pow(25.4, 0.662), cn = days.curveNumber[p];
     q = 0;
-    if (cn > kEps) {
+    if (cn > kZeroBelow) {
         const double retention = 1000 / cn - 10, abstraction = in.abstraction * retention;
         if (depth > abstraction) q = (depth - abstraction) * (depth - abstraction) / (depth - abstraction + retention);
     }
-    return in.baseDischarge > kEps ? q / in.baseDischarge : q;
+    return in.baseDischarge > kZeroBelow ? q / in.baseDischarge : q;
 }
 
 /// Stores day p of the segment: ridge heights, contouring factor and ridge effect.
@@ -247,15 +242,15 @@ void StoreDay(const ContourInputs& in, const CSegStuff& seg, const CRidgeStuff& 
     const double effective = days.veg[p] + contour + days.res[p];
     double factor = 1;
     const bool beyondCritical =
-        seg.top > days.critical[p] || std::fabs(seg.top - days.critical[p]) <= kSamePosition;
-    if (std::fabs(g - s) >= kEps && contour > kEps && !beyondCritical)
+        seg.top > days.critical[p] || std::fabs(seg.top - days.critical[p]) <= kSamePositionFt;
+    if (std::fabs(g - s) >= kZeroBelow && contour > kZeroBelow && !beyondCritical)
         factor = ContourEffectCalc(effective, StormRunoff(in, days, p), in.minContour, seg.sinAngle, g, s);
     double effect = 1;
     if (in.ridgeEffect) {
         const double roughness = ridges.Roughness();
-        const double w = roughness < kEps ? 1 : RidgeHeightFactor(s, seg.sinAngle, roughness);
-        const double y = s > kEps ? (g / s) * (g / s) * (w - 1) + 1 : 1;
-        effect = w < y * factor && factor > kEps ? w / factor : y;
+        const double w = roughness < kZeroBelow ? 1 : RidgeHeightFactor(s, seg.sinAngle, roughness);
+        const double y = s > kZeroBelow ? (g / s) * (g / s) * (w - 1) + 1 : 1;
+        effect = w < y * factor && factor > kZeroBelow ? w / factor : y;
     }
     out.effective[p] = effective;
     out.contour[p] = contour;
@@ -280,7 +275,7 @@ int DayWalk(const ContourInputs& in, CSegStuff& seg, CRidgeStuff& ridges, const 
             }
         }
         seg.operation = nullptr;
-        const int d = PositiveMod(static_cast<long long>(ops.firstDate) + o - 1, kClimateDays);
+        const int d = PositiveMod(static_cast<long long>(ops.firstDate) + o - 1, kYearDays);
         const double wear = days.coverWear[p] * ridges.decayCoeff * in.erosivity[d];
         ridges.roughEnergy = std::max(0.0, ridges.roughEnergy - wear);
         ridges.contourEnergy = std::max(0.0, ridges.contourEnergy - wear);
@@ -300,7 +295,7 @@ int DayWalk(const ContourInputs& in, CSegStuff& seg, CRidgeStuff& ridges, const 
 /// one storing pass from its start day, and the cycle copied over the rest of the simulation.
 void WalkRotation(const ContourInputs& in, int layer, CSegStuff& seg, CRidgeStuff& ridges, const SegDays& days,
                   const ManOps& ops, SegOut& out) {
-    const int cycle = std::max(kClimateDays, WholeNumberAt(in.daysInMan, layer));
+    const int cycle = std::max(kYearDays, WholeNumberAt(in.daysInMan, layer));
     const int a = LayerCycleStartDay(in.firstOpDay, in.yearsOffset, in.firstDayFirstMan, layer, in.days);
     double previous = 1;
     int p = a;
@@ -375,7 +370,7 @@ int FnSegSimDayContourEffect(CAttr*, CSubObj* slope) {
     const ContourInputs in = ReadInputs(slope);
     const int segments = in.segHoriz ? in.segHoriz->GetCount() : 0;
     if (segments == 0 || in.days == 0) return 0;
-    if (static_cast<int>(in.precip.size()) < kClimateDays || static_cast<int>(in.erosivity.size()) < kClimateDays) {
+    if (static_cast<int>(in.precip.size()) < kYearDays || static_cast<int>(in.erosivity.size()) < kYearDays) {
         AppMessageBox("MB_CONTOUR_NO_CLIMATE_DAYS", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
         RArray<CAttr*> list;
         for (CAttr* output : outputs) list.Add(output);
@@ -398,8 +393,8 @@ int FnSegSimDayContourEffect(CAttr*, CSubObj* slope) {
     for (int i = 0; i < segments; ++i) {
         seg.segment = i;
         SegmentLengths(in, i, seg);
-        seg.steepness = std::fabs(At(in.segSteep, i, kPercentSlopeUnit));
-        seg.rowGrade = At(in.rowGrade, i, kPercentSlopeUnit);
+        seg.steepness = std::fabs(ValueAt(in.segSteep, i, kPercentSlopeUnit, 0));
+        seg.rowGrade = ValueAt(in.rowGrade, i, kPercentSlopeUnit, 0);
         seg.sinAngle = std::sin(std::atan(seg.steepness / 100));
         const int layer = WholeNumberAt(in.segManLayer, i);
         CSubObj* management = in.segMan && i < in.segMan->GetCount() ? in.segMan->GetObj(i) : nullptr;

@@ -15,21 +15,19 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
-#include "science/slope/model_coeffs.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
+#include "science/common/model_coeffs.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/slope/slope_cells.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr int kClimateDays = 365;
 constexpr double kWarmAbove = 40;  ///< °F: warmer days make the warm-day means
-constexpr double kColdBelow = 30;  ///< °F: colder days take the cold-day ratio
-constexpr double kSamePosition = 0.1;
-constexpr const char* kErodUnit = "U_ENGLISH_EROD";
+constexpr double kColdBelow = 30;constexpr const char* kErodUnit = "U_ENGLISH_EROD";
 constexpr const char* kInvariant = "TIME_VARYING_EROD_CHOICE_INVARIANT";
 constexpr const char* kAboutLocation = "TIME_VARYING_EROD_CHOICE_VARIES_ABOUT_LOCATION";
 constexpr const char* kAboutReference = "TIME_VARYING_EROD_CHOICE_VARIES_ABOUT_REFERENCE";
@@ -63,7 +61,7 @@ ClimateInputs ReadClimate(CSubObj* slope) {
     inputs.frozen = GetParamBool("CHOOSE_FROZEN_EI", inputs.climate, 0) == 1;
     std::vector<double> temp = AttrSeries(GetParam("DAILY_TEMP", inputs.climate), "U_DEGREE_F");
     std::vector<double> precip = AttrSeries(GetParam("DAILY_PRECIP", inputs.climate), "U_INCH");
-    inputs.complete = temp.size() >= kClimateDays && precip.size() >= temp.size();
+    inputs.complete = temp.size() >= kYearDays && precip.size() >= temp.size();
     if (inputs.complete) inputs.stats = ErodClimateStats(std::move(temp), std::move(precip));
     return inputs;
 }
@@ -216,7 +214,7 @@ int FnSegErodDaily(CAttr*, CSubObj* slope) {
     const ErodCoeffs coeffs = ReadCoeffs(slope);
     const int segments = out->Dims().GetSize(1);
     bool undefined = false;
-    std::vector<double> days(kClimateDays);
+    std::vector<double> days(kYearDays);
     for (int s = 0; s < segments; ++s) {
         const SegSoil soil = ReadSegSoil(segSoil, s);
         if (climate.frozen || !Varies(soil.choice)) {
@@ -224,7 +222,7 @@ int FnSegErodDaily(CAttr*, CSubObj* slope) {
         } else {
             const ErodReference ref = ReferenceFor(soil.choice, climate.stats, coeffs);
             const double thaw = ErodThawRatio(kErodClimateYear, climate.stats, ref);
-            for (int k = 0; k < kClimateDays; ++k)
+            for (int k = 0; k < kYearDays; ++k)
                 days[k] = Scaled(DayRatio(kErodClimateYear, climate.stats.temp[k], climate.stats.precip[k], ref, thaw),
                                  soil.erodibility, undefined);
         }
@@ -247,10 +245,10 @@ int FnPieceErodDaily(CAttr*, CSubObj* slope) {
     for (int layer = 0; layer < layers && layer < out->Dims().GetSize(1); ++layer) {
         const double bottom = soilHoriz->GetFloat(layer, 0, kVariantCumulative, kLengthUnit);
         while (segment < segments - 1 &&
-               std::fabs(segHoriz->GetFloat(segment, 0, kVariantCumulative, kLengthUnit) - bottom) > kSamePosition)
+               std::fabs(segHoriz->GetFloat(segment, 0, kVariantCumulative, kLengthUnit) - bottom) > kSamePositionFt)
             ++segment;
         const std::vector<double> days =
-            DayColumn(segments > 0 ? segErod : nullptr, segment, kClimateDays, nullptr, kNoValueFloat);
+            DayColumn(segments > 0 ? segErod : nullptr, segment, kYearDays, nullptr, kNoValueFloat);
         result |= WriteDayColumn(out, days, layer, nullptr);
     }
     return result;
@@ -276,10 +274,10 @@ int FnSegSimDayErodibility(CAttr*, CSubObj* slope) {
     // reads neither).
     const int climateDays = climate.frozen ? 0 : std::max(0, days);
     std::vector<double> temps(climateDays), precips(climateDays);
-    for (int f = 0, d = PositiveMod(static_cast<long long>(firstDay) - 1, kClimateDays); f < climateDays; ++f) {
+    for (int f = 0, d = PositiveMod(static_cast<long long>(firstDay) - 1, kYearDays); f < climateDays; ++f) {
         temps[f] = climate.stats.temp[d];
         precips[f] = climate.stats.precip[d];
-        if (++d == kClimateDays) d = 0;
+        if (++d == kYearDays) d = 0;
     }
     std::vector<double> withWater(days), without(days), ratios(days);
     bool undefined = false;

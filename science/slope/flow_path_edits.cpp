@@ -16,17 +16,18 @@
 #include "platform/message_box/message_box.h"
 #include "science/management/operation.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/constants.h"
 
 namespace {
 
 constexpr const char* kFoot = "U_FOOT";
-constexpr double kSamePath = 0.1;
 /// How far a flow path typed on a ridge is moved off it.
 constexpr double kOffRidge = 1.0;
 
 bool Within(double a, double b) {
-    return std::fabs(a - b) <= kSamePath;
+    return std::fabs(a - b) <= kSamePositionFt;
 }
 
 bool ApproachEditsFlowPaths(CSubObj* slope) {

@@ -20,7 +20,9 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/management/operation.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/constants.h"
 
 namespace {
 
@@ -32,12 +34,10 @@ constexpr const char* kHold = "FLOW_PATH_HOLD_PTR";
 constexpr const char* kPathPtr = "HYD_ELEM_FLOW_PATH_PTR";
 constexpr const char* kSystemPtr = "HYD_ELEM_SYSTEM_PTR";
 constexpr const char* kFoot = "U_FOOT";
-/// Positions this close are one flow path.
-constexpr double kSamePath = 0.1;
 constexpr int kTopographicBits = FLOW_PATH_LOW_POINT | FLOW_PATH_TOP | FLOW_PATH_BOTTOM;
 
 bool Within(double a, double b) {
-    return std::fabs(a - b) <= kSamePath;
+    return std::fabs(a - b) <= kSamePositionFt;
 }
 
 double SlopeLength(CSubObj* slope) {
@@ -114,8 +114,8 @@ void MarkLowPoints(FlowPathList& list, const Topography& topo) {
 void PlaceTop(FlowPathList& list, const Topography& topo) {
     const bool fallsFromTop = topo.Size() == 0 || topo.steepness[0] >= FLT_MIN;
     if (fallsFromTop) {
-        if (list.Size() > 0 && list.positions[0] < kSamePath) list.Remove(0);
-    } else if (list.Size() == 0 || list.positions[0] > kSamePath) {
+        if (list.Size() > 0 && list.positions[0] < kSamePositionFt) list.Remove(0);
+    } else if (list.Size() == 0 || list.positions[0] > kSamePositionFt) {
         list.Insert(0, 0, FLOW_PATH_TOP, FlowPathDefaultName());
     }
 }
@@ -186,12 +186,6 @@ bool StoreName(CAttr* attr, const std::string& name, int i) {
 }
 
 }  // namespace
-
-int WholeNumberAt(CAttr* attr, int index) {
-    if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(index, 0, kVariantInterval, nullptr);
-    return value >= INT_MIN && value <= INT_MAX && value != kNoValueFloat ? static_cast<int>(value) : 0;
-}
 
 std::string FlowPathDefaultName() {
     CListing* listing = AttrCatalog().Find(kPathPtr);

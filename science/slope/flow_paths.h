@@ -34,10 +34,6 @@ FlowPathList FlowPathsRead(CSubObj* slope, const char* namesParam);
 /// 1 when anything changed; nothing for an empty list.
 int FlowPathsStore(CSubObj* slope, const FlowPathList& list);
 
-/// The whole number at an index of a count, kind or segment number (an integer or a float
-/// parameter); 0 without a value there or out of the integer range.
-int WholeNumberAt(CAttr* attr, int index);
-
 /// The name a new flow path gets: the catalog default of HYD_ELEM_FLOW_PATH_PTR.
 std::string FlowPathDefaultName();
 /// Whether the text of HYD_ELEM_SYSTEM_PTR names no system: "#ENTRY_NONE" or the no-system

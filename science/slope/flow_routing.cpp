@@ -15,16 +15,18 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/day_repeats.h"
+#include "science/common/day_columns.h"
+#include "science/common/day_repeats.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/particles.h"
+#include "science/common/particles.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
 /// Pounds per foot of width over feet of length to US tons per acre (43560 / 2000).
 constexpr double kTonsPerAcre = 21.78;
 constexpr double kSecondsPerHour = 3600;
@@ -45,12 +47,8 @@ constexpr const char* kSegComposition[kParts] = {"SEG_SIM_DAY_SED_CLASS_CLAY_FRA
 constexpr const char* kPathComposition[kParts] = {"FLOW_PATH_SED_CLASS_CLAY_FRAC", "FLOW_PATH_SED_CLASS_SILT_FRAC",
                                                   "FLOW_PATH_SED_CLASS_SAND_FRAC", "FLOW_PATH_SED_CLASS_OM_FRAC"};
 
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
-
 double Share(double part, double whole) {
-    return whole > kEps ? part / whole : 0;
+    return whole > kZeroBelow ? part / whole : 0;
 }
 
 /// A flow path's working sums over the days (classes at day x C + class). The class sums are
@@ -215,8 +213,8 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     const int classes = static_cast<int>(in.classLoad.size());
     out.runoffIn = out.runoffOut = in.discharge * kSecondsPerHour;
     out.loadIn = in.load;
-    out.deliveryIn = in.length > kEps ? in.load / in.length * kTonsPerAcre : 0;
-    out.degradRatio = in.degrad > kEps ? in.weightedDegrad / in.degrad : 1;
+    out.deliveryIn = in.length > kZeroBelow ? in.load / in.length * kTonsPerAcre : 0;
+    out.degradRatio = in.degrad > kZeroBelow ? in.weightedDegrad / in.degrad : 1;
     double total = 0;
     for (double classLoad : in.classLoad) total += classLoad;
     shares.SetSize(classes);
@@ -229,7 +227,7 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     // Each class's fall velocity, its weighted load over its load (Share); the division by 1
     // where the load does not count lets the loop vectorize.
     for (int c = 0; c < classes; ++c) {
-        const bool counts = load[c] > kEps;
+        const bool counts = load[c] > kZeroBelow;
         const double ratio = weighted[c] / (counts ? load[c] : 1.0);
         velocity[c] = counts ? ratio : 0;
     }
@@ -237,10 +235,10 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     double channels = 1, running = in.load;
     for (const HydElement& element : m_elements) {
         double ratio = 1;
-        if (in.designLoad > kEps && element.kind == HydElement::kChannel) {
+        if (in.designLoad > kZeroBelow && element.kind == HydElement::kChannel) {
             ratio = ChannelDepositionRatio(in.designLoad, shares, velocities, element.grade, in.designDischarge);
             channels *= ratio;
-        } else if (in.designLoad > kEps && element.kind == HydElement::kImpoundment) {
+        } else if (in.designLoad > kZeroBelow && element.kind == HydElement::kImpoundment) {
             ratio = ImpoundmentTrapClasses(shares, velocities, in.designLoad, element.trapEff);
         }
         running *= ratio;
@@ -251,7 +249,7 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     }
     const double a = m_positionTerm;
     out.loadOut = running;
-    out.deliveryOut = in.length > kEps ? running / in.length * kTonsPerAcre : 0;
+    out.deliveryOut = in.length > kZeroBelow ? running / in.length * kTonsPerAcre : 0;
     out.degradOut = (1 - (0.2 * a + out.degradRatio) * (1 - channels)) * in.degrad;
     out.sharesOut.assign(shares.GetData(), shares.GetData() + classes);
     return out;
@@ -269,8 +267,8 @@ std::vector<HydElement> ReadHydElements(CSubObj* flowPath) {
         element.kind = type == "HYD_ELEMENT_TYPE_CHANNEL"       ? HydElement::kChannel
                        : type == "HYD_ELEMENT_TYPE_IMPOUNDMENT" ? HydElement::kImpoundment
                                                                 : HydElement::kOther;
-        element.grade = At(grades, i, kPercentSlopeUnit);
-        element.trapEff = At(efficiencies, i, "U_PERCENT");
+        element.grade = ValueAt(grades, i, kPercentSlopeUnit, 0);
+        element.trapEff = ValueAt(efficiencies, i, "U_PERCENT", 0);
         elements.push_back(element);
     }
     return elements;
@@ -327,7 +325,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
     for (int s = 0; s < sections; ++s) {
         const int p = WholeNumberAt(below, s) - 1;
         if (p < 0 || p >= P) continue;
-        const double length = At(lengths, s, kLengthUnit);
+        const double length = ValueAt(lengths, s, kLengthUnit, 0);
         sums[p].length += length;
         inputs.emplace_back(run, p, WholeNumberAt(bottoms, s), SectionDegradWeight(length),
                             DayColumn(erosivity, s, D, nullptr));
@@ -351,7 +349,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
         const std::vector<HydElement> elements = ReadHydElements(GetParamPtrAt("HYD_ELEM_FLOW_PATH_PTR", slope, p));
         FlowPathDayIn in;
         in.length = sums[p].length;
-        in.position = slopeLength > kEps ? At(positions, p, kLengthUnit) / slopeLength : 1;
+        in.position = slopeLength > kZeroBelow ? ValueAt(positions, p, kLengthUnit, 0) / slopeLength : 1;
         in.classLoad.resize(C);
         in.weightedClassLoad.resize(C);
         FlowPathRouter router(elements);

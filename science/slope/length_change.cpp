@@ -9,7 +9,8 @@
 #include "framework/util/number_text.h"
 #include "platform/message_box/message_box.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/constants.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ constexpr const char* kScalesBottom = "SLOPE_HOW_LENGTH_CHANGE_SCALES_BOTTOM";
 constexpr const char* kScalesUnset = "SLOPE_HOW_LENGTH_CHANGE_SCALES_UNSET";
 constexpr unsigned kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
 
-/// Lengths that differ by no more than this are the same length.
-constexpr double kSameLength = 0.1;
 /// A change smaller than this is no change; a remainder this small is placed.
 constexpr double kNoChange = 1e-4;
 constexpr double kPlaced = 1e-6;
@@ -91,7 +90,7 @@ void SlopeLengthChangeCheck(const LengthChangeSettings& settings, LengthChangeFl
                             double slopeLength, double familyTotal, const std::string& trigger,
                             bool askScaling) {
     if (!settings.dealWith || !settings.scales || !settings.marker) return;
-    if (!(std::fabs(slopeLength - familyTotal) > kSameLength)) return;
+    if (!(std::fabs(slopeLength - familyTotal) > kSamePositionFt)) return;
     if (settings.marker->GetStr(0) == trigger) return;
     if (ChoiceOrDefault(settings.dealWith) == kLengthUnset)
         Put(settings.dealWith, Ask("MB_SLOPE_CHANGE_SLOPE_LENGTH") == IDYES ? kKeepLength : kChangeLength);

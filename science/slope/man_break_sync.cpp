@@ -10,12 +10,12 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "science/slope/man_breaks.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/strip_layout.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kSameBreak = 0.1;
 /// Below the first position of any list: the running maximum of the order check starts here.
 constexpr double kBeforeTheTop = -999.99;
 constexpr int kSpanStarts =
@@ -35,14 +35,14 @@ std::vector<double> LayerEnds(CAttr* manHoriz) {
 
 bool NearAnyOf(double position, const std::vector<double>& ends) {
     for (double end : ends)
-        if (Within(position, end, kSameBreak)) return true;
+        if (Within(position, end, kSamePositionFt)) return true;
     return false;
 }
 
 /// Whether a break other than the first lies at the position.
 bool BreakBelowTopAt(const ManBreakList& list, double position) {
     for (int i = 1; i < list.Size(); ++i)
-        if (Within(list.positions[i], position, kSameBreak)) return true;
+        if (Within(list.positions[i], position, kSamePositionFt)) return true;
     return false;
 }
 
@@ -81,7 +81,7 @@ void WidthsToPositions(ManBreakList& list, const std::vector<double>& ends) {
     for (int i = list.Size() - 1; i >= 1; --i) {
         bool moved = false;
         for (double end : ends)
-            if (Within(list.positions[i], end, kSameBreak)) {
+            if (Within(list.positions[i], end, kSamePositionFt)) {
                 list.positions[i] = end;
                 moved = true;
             }
@@ -106,7 +106,7 @@ ManBreakList ListFromLayers(CSubObj* slope, const std::vector<double>& ends, con
 /// From the bottom up, two breaks within 0.1 ft become the lower one with the bits of both.
 void MergeCloseBreaks(ManBreakList& list) {
     for (int i = list.Size() - 1; i >= 1; --i)
-        if (Within(list.positions[i], list.positions[i - 1], kSameBreak)) {
+        if (Within(list.positions[i], list.positions[i - 1], kSamePositionFt)) {
             list.kinds[i] |= list.kinds[i - 1];
             list.Remove(i - 1);
         }
@@ -184,7 +184,7 @@ int ManBreaksRepair(ManBreakList& list, CSubObj* slope, const ManDisplayText& di
             list.Append(0, BREAK_LAYER_START, "");
             list.Append(length, BREAK_LAYER_END, "");
             StripBarrierLayout(list, slope, length, display);
-        } else if (Within(sum, length, kSameBreak)) {
+        } else if (Within(sum, length, kSamePositionFt)) {
             WidthsToPositions(list, ends);
         } else {
             list = ListFromLayers(slope, ends, display);

@@ -15,7 +15,8 @@
 #include "framework/util/message.h"
 #include "platform/message_box/message_box.h"
 #include "science/management/operation.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/constants.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr const char* kKinds = "MAN_NEW_USE_TYPE";
 constexpr const char* kNames = "MAN_NEW_USE_MAN_NAME_HAND_ENTER";
 /// The mark of an internal management's text.
 constexpr const char* kInternalMark = "MAN_PTR:INTERNAL";
-/// Positions this close are one break.
-constexpr double kSameBreak = 0.1;
 /// A span end this close to a break moves onto it.
 constexpr double kSpanSnap = 0.999;
 /// A span shorter than this is not inserted.
@@ -100,7 +99,7 @@ int PutSpanBit(ManBreakList& list, double position, int bit, int from, int missi
     int at = FirstAtOrBelow(list, position, from);
     if (at == list.Size())
         list.Append(slopeLength, missingKind, list.Size() ? list.names.back() : std::string());
-    if (Within(list.positions[at], position, kSameBreak)) {
+    if (Within(list.positions[at], position, kSamePositionFt)) {
         list.kinds[at] |= bit;
         return at;
     }

@@ -12,7 +12,8 @@
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ constexpr int kOpensLayer = 1;
 constexpr int kClosesLayer = 2;
 
 bool IsInternal(const std::string& text) { return text.find(kInternalMark) != std::string::npos; }
-
-std::string TextAt(CAttr* attr, int i) { return attr && i >= 0 && i < attr->GetCount() ? attr->GetStr(i) : std::string(); }
 
 /// The system named by a strip/barrier pointer: neither "#ENTRY_NONE" nor "#ENTRY_CUSTOM".
 bool NamesStripSystem(CSubObj* slope) {

@@ -16,13 +16,13 @@
 #include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
 #include "science/management/operation.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/strip_layout.h"
+#include "science/common/constants.h"
 
 namespace {
 
 constexpr const char* kInternal = "MAN_PTR:INTERNAL";
-constexpr double kSameLength = 0.1;
 /// Below the top: the first stored position is compared with this.
 constexpr double kAboveTheTop = -999.0;
 constexpr int kStripBits = BREAK_FILTER_START | BREAK_FILTER_END | BREAK_BUFFER_START | BREAK_BUFFER_END |
@@ -367,7 +367,7 @@ void ManLayersBuild(CSubObj* slope, const ManDisplayText& display) {
         UnrecordedParam(slope, "MAN_NEW_USE_BREAK")->GetCount() > 1) {
         list = StoredListInOrder(slope);
         ManBreaksSyncLayers(list, slope, display, broken);
-        if (std::fabs(Feet(ends, ends->GetCount() - 1, kVariantCumulative) - length) > kSameLength)
+        if (std::fabs(Feet(ends, ends->GetCount() - 1, kVariantCumulative) - length) > kSamePositionFt)
             LayersFromBreakPositions(slope, list);
     } else {
         list.Append(0, BREAK_LAYER_START, ManBreakName(slope, 0, 0, display));

@@ -17,11 +17,11 @@
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kSmallestNormalFloat = FLT_MIN;
 /// The steepness floor, in percent.
 constexpr double kSteepFloorPercent = 0.001;
 /// The steepness of a layer without horizontal length, as a fraction.
@@ -159,7 +159,7 @@ std::optional<double> LegFromHypot(double hypot, double leg) {
     const double square = hypot * hypot - leg * leg;
     if (!(square > 0)) return std::nullopt;
     const double root = std::sqrt(square);
-    if (!(root > kSmallestNormalFloat) || !std::isfinite(root)) return std::nullopt;
+    if (!(root > kZeroBelow) || !std::isfinite(root)) return std::nullopt;
     return root;
 }
 
@@ -210,7 +210,7 @@ int SteepApplyFloor(CAttr* steep) {
 int LayersScaleToLength(CAttr* lengths, CSubObj* object, double total) {
     if (!lengths || lengths->GetCount() == 0) return 0;
     const double oldTotal = AbsoluteTotal(lengths);
-    if (!(oldTotal > kSmallestNormalFloat))
+    if (!(oldTotal > kZeroBelow))
         return LayersFitToLength(lengths, lengths->Dims().Root(0), total, object);
     const double factor = total / oldTotal;
     int result = 0;
@@ -259,7 +259,7 @@ int SlopeTotalsFromTopoLayers(CSubObj* slope) {
     int result = 0;
     for (int k = 0, n = horiz->GetCount(); k < n; ++k) {
         const double h = Feet(horiz, k), v = Feet(vert, k);
-        const double s = h > kSmallestNormalFloat ? v / h : kFlatLayerGrade;
+        const double s = h > kZeroBelow ? v / h : kFlatLayerGrade;
         const double l = std::sqrt(v * v + h * h);
         result |= StoreGrade(steep, k, s) | StoreFeet(hypot, k, l);
         sumHoriz += h;
@@ -268,7 +268,7 @@ int SlopeTotalsFromTopoLayers(CSubObj* slope) {
         sumRise += std::fabs(s * h);
     }
     const double meanGrade =
-        std::fabs(sumHoriz) > kSmallestNormalFloat ? sumRise / sumHoriz : kFlatLayerGrade;
+        std::fabs(sumHoriz) > kZeroBelow ? sumRise / sumHoriz : kFlatLayerGrade;
     const struct {
         const char* name;
         double value;

@@ -20,16 +20,15 @@
 #include "science/slope/profile_geometry.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_ops.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/slope_state.h"
 #include "science/slope/yield_inputs.h"
+#include "science/common/constants.h"
 
 namespace {
 
 constexpr const char* kKeepLength = "SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE_KEEP_LENGTH";
 constexpr const char* kDropRefusedMessage = "MB_SLOPE_DROP_NOT_BELOW_SURFACE";
-/// Lengths that differ by no more than this are the same length.
-constexpr double kSameLength = 0.1;
 /// A spread without a preferred layer.
 constexpr int kNoPreferredLayer = -1;
 
@@ -217,7 +216,7 @@ void LayerFamilyEdit(const Profile& profile, const Edit& edit, LengthChange& cha
     if (!rows && edit.name != "MAN_HORIZ" && edit.name != "SOIL_HORIZ") return;
     change.Check(slopeLength, total, edit.name, askScaling);
     if (change.Kept()) {
-        if (rows && std::fabs(slopeLength - total) > kSameLength)
+        if (rows && std::fabs(slopeLength - total) > kSamePositionFt)
             RowInsertedOrRemoved(lengths, edit.group, edit.index, slopeLength - total);
         else if (!rows)
             SpreadOver(lengths, edit.group, slopeLength - total, kNoPreferredLayer);
@@ -252,7 +251,7 @@ void TopoEdit(const Profile& profile, const Edit& edit, LengthChange& change, bo
     if (edit.name == "TOPO_LAYER") {
         const double total = Total(p.topoHoriz);
         change.Check(slopeLength, total, edit.name, askScaling);
-        if (std::fabs(slopeLength - total) > kSameLength && change.Kept()) TopoRowInsertedOrRemoved(p, e);
+        if (std::fabs(slopeLength - total) > kSamePositionFt && change.Kept()) TopoRowInsertedOrRemoved(p, e);
     } else if (edit.name == "TOPO_HORIZ") {
         change.Check(slopeLength, Total(p.topoHoriz), edit.name, askScaling);
         if (change.Kept()) SpreadOver(p.topoHoriz, Group::Topo, slopeLength - Total(p.topoHoriz), kNoPreferredLayer);

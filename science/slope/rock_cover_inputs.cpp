@@ -13,7 +13,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/management/operation.h"
 #include "science/slope/man_rotation_segs.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 
 namespace {
 

@@ -14,16 +14,12 @@
 #include "framework/util/message.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/segments.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-/// Positions that differ by at most this are the same position.
-constexpr double kSamePosition = 0.1;
-
-double FloatOf(CAttr* attr, int i, const char* unit) {
-    return attr && i >= 0 && i < attr->GetCount() ? attr->GetFloat(i, 0, kVariantInterval, unit) : 0;
-}
 
 /// The bottom of the last segment, feet from the top; 0 without segments.
 double SegmentsTotal(CAttr* segHoriz) {
@@ -43,7 +39,7 @@ std::string ContourType(CSubObj* contourSystem) {
 /// The management's ROW_GRADE_RELATIVE in percent; 0 without a management or the parameter.
 double ManagementRelativeGrade(CAttr* segMan, int i) {
     CSubObj* management = segMan && i < segMan->GetCount() ? segMan->GetObj(i) : nullptr;
-    return management ? FloatOf(GetParam("ROW_GRADE_RELATIVE", management), 0, kPercentSlopeUnit) : 0;
+    return management ? ValueAt(GetParam("ROW_GRADE_RELATIVE", management), 0, kPercentSlopeUnit, 0) : 0;
 }
 
 }  // namespace
@@ -54,11 +50,11 @@ void SlopeRowGrades(CSubObj* contourSystem, CSubObj* slope, std::vector<double>&
     if (!slope) return;
     CAttr* slopeHoriz = GetParamEx("SLOPE_HORIZ", slope, GA_CREATE | GA_BOUND);
     CAttr* segHoriz = GetParam("SEG_HORIZ", slope);
-    double length = FloatOf(slopeHoriz, 0, kLengthUnit);
-    if (slopeHoriz && std::fabs(length - SegmentsTotal(segHoriz)) > kSamePosition) {
+    double length = ValueAt(slopeHoriz, 0, kLengthUnit, 0);
+    if (slopeHoriz && std::fabs(length - SegmentsTotal(segHoriz)) > kSamePositionFt) {
         SlopeSegmentLayers(slope, slopeHoriz);
         segHoriz = GetParam("SEG_HORIZ", slope);
-        length = FloatOf(slopeHoriz, 0, kLengthUnit);
+        length = ValueAt(slopeHoriz, 0, kLengthUnit, 0);
     }
     CAttr* segSteep = GetParam("SEG_STEEP", slope);
     CAttr* segMan = GetParam("SEG_MAN", slope);
@@ -66,14 +62,14 @@ void SlopeRowGrades(CSubObj* contourSystem, CSubObj* slope, std::vector<double>&
     const std::string type = ContourType(contourSystem);
     double limit = 0;
     if (type == "CONTOUR_TYPE_ABS") {
-        limit = FloatOf(GetParam("CONTOUR_ABS", contourSystem), 0, kPercentSlopeUnit);
+        limit = ValueAt(GetParam("CONTOUR_ABS", contourSystem), 0, kPercentSlopeUnit, 0);
     } else if (type == "CONTOUR_TYPE_REL") {
-        limit = FloatOf(GetParam("CONTOUR_REL", contourSystem), 0, "U_PERCENT");
+        limit = ValueAt(GetParam("CONTOUR_REL", contourSystem), 0, "U_PERCENT", 0);
     }
     grades.assign(n, 0.0);
     double weighted = 0;
     for (int i = 0; i < n; ++i) {
-        const double steep = std::fabs(FloatOf(segSteep, i, kPercentSlopeUnit));
+        const double steep = std::fabs(ValueAt(segSteep, i, kPercentSlopeUnit, 0));
         double grade = 0;
         if (type == "CONTOUR_TYPE_UP_DOWN")
             grade = steep;
@@ -84,9 +80,9 @@ void SlopeRowGrades(CSubObj* contourSystem, CSubObj* slope, std::vector<double>&
         else if (type == "CONTOUR_TYPE_USE_MAN_REL_VAL")
             grade = ManagementRelativeGrade(segMan, i) / 100 * steep;
         grades[i] = std::min(grade, steep);
-        weighted += grades[i] * FloatOf(segHoriz, i, kLengthUnit);
+        weighted += grades[i] * ValueAt(segHoriz, i, kLengthUnit, 0);
     }
-    const double slopeSteep = FloatOf(GetParam("SLOPE_STEEP", slope), 0, kPercentSlopeUnit);
+    const double slopeSteep = ValueAt(GetParam("SLOPE_STEEP", slope), 0, kPercentSlopeUnit, 0);
     const double average = length > FLT_MIN ? weighted / length : slopeSteep;
     slopeGrade = std::min(slopeSteep, average);
 }
@@ -106,8 +102,8 @@ int FnRowGrade(CAttr*, CSubObj* slope) {
     if (slopeGradeOut) result |= slopeGradeOut->SetFloat(slopeGrade, 0, 0, kVariantInterval, kPercentSlopeUnit) > 0;
     double relativeSum = 0, lengthSum = 0;
     for (int i = 0; i < static_cast<int>(grades.size()); ++i) {
-        const double steep = FloatOf(segSteep, i, kPercentSlopeUnit);
-        const double length = FloatOf(segHoriz, i, kLengthUnit);
+        const double steep = ValueAt(segSteep, i, kPercentSlopeUnit, 0);
+        const double length = ValueAt(segHoriz, i, kLengthUnit, 0);
         relativeSum += length * (steep > FLT_MIN ? grades[i] / steep : 0);
         lengthSum += length;
     }

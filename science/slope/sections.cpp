@@ -14,12 +14,12 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/constants.h"
+#include "science/common/outputs.h"
 
 namespace {
 
-/// Positions that differ by at most this are the same position.
-constexpr double kSamePosition = 0.1;
 
 bool Rises(const SectionProfile& profile, int i) {
     return profile.steep[i] < -FLT_MIN;
@@ -35,7 +35,7 @@ std::vector<double> Column(CAttr* attr, const char* unit, int count) {
 /// The 1-based number of the first flow path at the position; one past the last when none is.
 int FlowPathAt(const std::vector<double>& flowPaths, double position) {
     for (size_t f = 0; f < flowPaths.size(); ++f)
-        if (std::fabs(flowPaths[f] - position) <= kSamePosition) return static_cast<int>(f) + 1;
+        if (std::fabs(flowPaths[f] - position) <= kSamePositionFt) return static_cast<int>(f) + 1;
     return static_cast<int>(flowPaths.size()) + 1;
 }
 
@@ -78,12 +78,6 @@ int WriteFeet(CAttr* attr, const std::vector<double>& values) {
     return floats->SetFloats(values.data(), static_cast<int>(values.size()), 0, kVariantInterval, kLengthUnit) > 0;
 }
 
-CAttr* Output(const char* name) {
-    CAttr* attr = GetOutputParam(name);
-    if (!attr) AppMessageBox(kParamNotFoundMessage, name);
-    return attr;
-}
-
 /// Sizes NUM_SECTIONS (labelled from 1) and sizes the outputs it dimensions with it.
 int SizeSections(CSubObj* slope, CAttr* numSections, int count) {
     if (!numSections) return 0;
@@ -103,7 +97,7 @@ int SizeSections(CSubObj* slope, CAttr* numSections, int count) {
 
 std::vector<double> SectionBreaks(const SectionProfile& profile) {
     std::vector<double> breaks = profile.flowPaths;
-    if (!breaks.empty() && std::fabs(breaks.front()) <= kSamePosition) breaks.erase(breaks.begin());
+    if (!breaks.empty() && std::fabs(breaks.front()) <= kSamePositionFt) breaks.erase(breaks.begin());
     const int n = static_cast<int>(profile.horiz.size());
     double top = 0;
     for (int i = 0; i < n; ++i) {
@@ -114,7 +108,7 @@ std::vector<double> SectionBreaks(const SectionProfile& profile) {
         top += profile.horiz[i];
     }
     if (n > 0 && Rises(profile, n - 1)) breaks.push_back(profile.slopeLength);
-    if (breaks.empty() || breaks.back() < profile.slopeLength - kSamePosition) breaks.push_back(profile.slopeLength);
+    if (breaks.empty() || breaks.back() < profile.slopeLength - kSamePositionFt) breaks.push_back(profile.slopeLength);
     return breaks;
 }
 
@@ -127,13 +121,13 @@ std::vector<SlopeSection> SectionsCut(const SectionProfile& profile, bool& outOf
     int t = 0;
     double end = 0;
     for (const double position : SectionBreaks(profile)) {
-        if (t >= n || position <= end + kSamePosition) {
-            if (std::fabs(position - end) > kSamePosition) outOfOrder = true;
+        if (t >= n || position <= end + kSamePositionFt) {
+            if (std::fabs(position - end) > kSamePositionFt) outOfOrder = true;
             continue;
         }
         int b = n - 1;
         for (int j = t; j < n; ++j)
-            if (std::fabs(bottoms[j] - position) <= kSamePosition) {
+            if (std::fabs(bottoms[j] - position) <= kSamePositionFt) {
                 b = j;
                 break;
             }
@@ -146,14 +140,14 @@ std::vector<SlopeSection> SectionsCut(const SectionProfile& profile, bool& outOf
 }
 
 int FnSlopeIntoSections(CAttr*, CSubObj* slope) {
-    CAttr* numSections = Output("NUM_SECTIONS");
-    CAttr* topSeg = Output("TOP_SEG_IN_SECTION");
-    CAttr* bottomSeg = Output("BOTTOM_SEG_IN_SECTION");
-    CAttr* isBottom = Output("SEG_IS_SECTION_BOTTOM");
-    CAttr* lengthOut = Output("SECTION_LENGTH");
-    CAttr* vertOut = Output("SECTION_VERT");
-    CAttr* frontslope = Output("FRONTSLOPE_SECTION");
-    CAttr* flowPathBelow = Output("NUM_FLOW_PATH_BELOW_SECTION");
+    CAttr* numSections = FnOutput("NUM_SECTIONS");
+    CAttr* topSeg = FnOutput("TOP_SEG_IN_SECTION");
+    CAttr* bottomSeg = FnOutput("BOTTOM_SEG_IN_SECTION");
+    CAttr* isBottom = FnOutput("SEG_IS_SECTION_BOTTOM");
+    CAttr* lengthOut = FnOutput("SECTION_LENGTH");
+    CAttr* vertOut = FnOutput("SECTION_VERT");
+    CAttr* frontslope = FnOutput("FRONTSLOPE_SECTION");
+    CAttr* flowPathBelow = FnOutput("NUM_FLOW_PATH_BELOW_SECTION");
     if (!slope) return -1;
     CAttr* segHoriz = GetParam("SEG_HORIZ", slope);
     // The flow paths are read through the segments, which the segment build makes from them:

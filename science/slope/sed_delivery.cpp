@@ -14,21 +14,18 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/single_storm.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/profile_geometry.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
-constexpr double kYearDays = 365;
 /// Pounds per foot of width over feet of length to US tons per acre (43560 / 2000), and back.
 constexpr double kTonsPerAcre = 21.78;
 constexpr double kPoundsPerFoot = 0.04591368227731864;
-
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
 
 /// The outputs of a family of pieces with the units and scale of its day values.
 struct DeliveryFamily {
@@ -76,7 +73,7 @@ PieceDays ExitDays(const std::vector<int>& exits, const std::vector<double>& toB
             g += degrad[e][i];
         }
         piece.load[i] = s;
-        if (length > kEps && s > kEps) {
+        if (length > kZeroBelow && s > kZeroBelow) {
             piece.rate[i] = s / length * kTonsPerAcre;
             piece.degrad[i] = g / length * kTonsPerAcre;
         }
@@ -109,7 +106,7 @@ int PieceSedDelivery(CSubObj* slope, const DeliveryFamily& family) {
     const auto degrad = SegDayColumns(slope, "SEG_SIM_DAY_DEGRAD_LOAD", segments, days, "U_POUND_P_FT");
     CAttr* toBottomAttr = GetParam("SEG_LENGTH_TO_BOTTOM", slope);
     std::vector<double> toBottom(segments);
-    for (int s = 0; s < segments; ++s) toBottom[s] = At(toBottomAttr, s, kLengthUnit);
+    for (int s = 0; s < segments; ++s) toBottom[s] = ValueAt(toBottomAttr, s, kLengthUnit, 0);
     const std::vector<SectionEnds> sections = ReadSectionEnds(slope);
     const std::vector<SegRange> ranges = PieceRanges(slope, family.horiz, lengths, true);
     const int count = static_cast<int>(ranges.size());
@@ -157,14 +154,14 @@ double StormSequenceDelivery(CSubObj* slope, double slopeLength, int days) {
     for (int s = 0; s < segments; ++s) {
         const int section = WholeNumberAt(segSection, s);
         if (!bottoms || section < 0 || section >= bottoms->GetCount() || WholeNumberAt(bottoms, section) != s) continue;
-        const double width = At(lengths, section, kLengthUnit) * kPoundsPerFoot;
+        const double width = ValueAt(lengths, section, kLengthUnit, 0) * kPoundsPerFoot;
         const std::vector<double> flows = DayColumn(discharge, s, events, nullptr);
         const std::vector<double> rates = DayColumn(delivery, s, events, "U_TON_P_AC");
         for (int e = 0; e < events; ++e)
-            if (flows[e] > kEps) total += rates[e] * width;
+            if (flows[e] > kZeroBelow) total += rates[e] * width;
     }
     if (days <= 0) return kNoValueFloat;
-    return slopeLength > kEps ? total / slopeLength * kTonsPerAcre * kYearDays / days : 0;
+    return slopeLength > kZeroBelow ? total / slopeLength * kTonsPerAcre * kYearDays / days : 0;
 }
 
 }  // namespace
@@ -217,7 +214,7 @@ void SlopeDeliveryDaily(CAttr* daily, CAttr* annual, CSubObj* slope, int& result
             weight += w;
             weighted += w * detach[s][i];
         }
-        values[i] = weight >= kEps ? weighted / weight : 0;
+        values[i] = weight >= kZeroBelow ? weighted / weight : 0;
         sum += values[i];
     }
     result |= WriteValues(daily, values, "U_TON_P_AC");
@@ -280,7 +277,7 @@ int FnSlopeDelivery(CAttr*, CSubObj* slope) {
     std::vector<double> rates(days, 0.0), degradRates(days, 0.0);
     double loadSum = 0, rateSum = 0, degradSum = 0;
     for (int i = 0; i < days; ++i) {
-        if (length > kEps) {
+        if (length > kZeroBelow) {
             rates[i] = loads[i] / length * kTonsPerAcre;
             degradRates[i] = degrads[i] / length * kTonsPerAcre;
         }

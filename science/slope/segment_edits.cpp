@@ -24,18 +24,17 @@
 #include "science/slope/flow_paths.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/segments.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/slope_state.h"
+#include "science/common/input_segs.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
 constexpr const char* kBySegment = "SLOPE_APPROACH_BY_SEGMENT";
 constexpr const char* kPieceBased = "SLOPE_APPROACH_LINEAR_PIECE_BASED";
 constexpr const char* kNone = "#ENTRY_NONE";
-/// Positions this close are one position.
-constexpr double kSamePosition = 0.1;
-/// The input slots of a segment.
-constexpr int kInputSlots = 8;
 /// The flow-path kind of a flow path that a segment names: the user's own.
 constexpr int kUserFlowPath = 1;
 /// SaveAsLogged: references to the old name follow the new one, and the old record goes.
@@ -43,10 +42,6 @@ constexpr int kSaveAsMoving = 0x11;
 
 double Feet(CAttr* attr, int i, int variant = kVariantInterval) {
     return attr->GetFloat(i, 0, variant, kLengthUnit);
-}
-
-std::string TextAt(CAttr* attr, int i) {
-    return attr && i >= 0 && i < attr->GetCount() ? attr->GetStr(i) : std::string();
 }
 
 /// Stores an interval value (never one that is not finite), kept with the slope; 1 when it changed.
@@ -282,7 +277,7 @@ LayerBottom FindLayerBottom(const SegmentParams& p, CAttr* segLayer, int n, int 
     double above = 0;
     for (int s = 0; s < n && found.segment < 0; ++s) {
         const double h = Feet(p.hypot, s, kVariantCumulative);
-        if (above < bottom && (bottom < h || std::fabs(bottom - h) <= kSamePosition)) found.segment = s;
+        if (above < bottom && (bottom < h || std::fabs(bottom - h) <= kSamePositionFt)) found.segment = s;
         above = h;
     }
     // A bottom beyond every segment lies in the last one.
@@ -338,25 +333,6 @@ int LengthAlongSlope(CSubObj* slope, const char* outputName, const char* layerNa
 
 }  // namespace
 
-void InputSegRowTidy(CSubObj* slope, int segment) {
-    CAttr* inputs = UnrecordedParam(slope, "SEG_INPUT_SEG_NUM");
-    if (!inputs || segment < 0 || segment >= inputs->Dims().GetSize(0)) return;
-    const int slots = std::min(kInputSlots, inputs->Dims().GetSize(1));
-    std::vector<int> row;
-    for (int j = 0; j < slots; ++j) {
-        const double value = inputs->GetFloat(segment, j, kVariantInterval, nullptr);
-        row.push_back(value == kNoValueFloat ? -1 : static_cast<int>(value));
-    }
-    for (int& input : row)
-        if (input >= segment) input = segment - 1;
-    for (int j = 0; j < slots; ++j)
-        for (int k = 0; k < j && row[j] >= 0; ++k)
-            if (row[k] == row[j]) row[j] = -1;
-    int changed = 0;
-    for (int j = 0; j < slots; ++j) changed |= inputs->SetFloat(row[j], segment, j, kVariantInterval, nullptr) > 0;
-    AnnounceIf(inputs, changed);
-}
-
 void SegLayersFromSegments(CSubObj* slope, CAttr* segHoriz) {
     const SegmentParams p = SlopeSegmentParams(slope);
     const int n = SegmentCount(p);
@@ -395,12 +371,12 @@ void SegFlowPathsSync(CSubObj* slope, const std::string& editedName, CAttr* segH
     for (int s = 0; s < n; ++s) {
         bool matched = false;
         for (int f = 0; f < paths && !matched; ++f)
-            matched = std::fabs(Bottom(segHoriz, s) - Feet(positions, f)) <= kSamePosition;
+            matched = std::fabs(Bottom(segHoriz, s) - Feet(positions, f)) <= kSamePositionFt;
         if (!matched) changed |= PutText(segPaths, s, kNone);
     }
     for (int f = 0; f < paths; ++f)
         for (int s = 0; s < n; ++s) {
-            if (std::fabs(Bottom(segHoriz, s) - Feet(positions, f)) > kSamePosition) continue;
+            if (std::fabs(Bottom(segHoriz, s) - Feet(positions, f)) > kSamePositionFt) continue;
             if (StrEqualNoCase(segPaths->GetStr(s), kNone)) changed |= PutText(segPaths, s, TextAt(names, f));
             break;
         }

@@ -8,9 +8,6 @@
 class CAttr;
 class CSubObj;
 
-/// Row index of SEG_INPUT_SEG_NUM tidied: an input number at or above the segment becomes the
-/// segment above it, and a number met earlier in the row becomes -1 (an empty slot).
-void InputSegRowTidy(CSubObj* slope, int segment);
 /// The soil and management layers follow the segments: runs of one name merged into layers
 /// (piece-based approach), else each segment bound to a layer of its name in the layer lists,
 /// a name found nowhere appended.

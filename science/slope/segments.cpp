@@ -20,7 +20,9 @@
 #include "science/management/operation.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
@@ -30,7 +32,6 @@ constexpr const char* kSegmentParamNames[] = {"SEGMENT",  "SEG_MAN",  "SEG_SOIL"
 /// length disagree with it.
 constexpr double kSnap = 0.1;
 constexpr double kNoBreak = FLT_MAX;
-constexpr double kSmallestNormalFloat = FLT_MIN;
 /// The engine task flag of a run that builds segments without reconciling the profile first.
 constexpr uint32_t kTaskNoReconcile = 0x1;
 
@@ -169,7 +170,7 @@ std::vector<Segment> MergeBreaks(const Pieces& pieces) {
             Offer(topoBreak, candidate);
         }
         if (f < nFlow) {
-            if (pieces.flows[f] < kSmallestNormalFloat) {
+            if (pieces.flows[f] < kZeroBelow) {
                 ++f;
                 continue;
             }
@@ -186,10 +187,6 @@ std::vector<Segment> MergeBreaks(const Pieces& pieces) {
     }
     if (pass == passes) AppMessageBox("MB_SEGMENT_MERGE_BOUND", std::to_string(passes).c_str(), nullptr, MSG_ONCE_PER_KEY, 0);
     return segments;
-}
-
-std::string TextAt(CAttr* attr, int i) {
-    return attr && i >= 0 && i < attr->GetCount() ? attr->GetStr(i) : std::string();
 }
 
 /// The management of a layer: its merged management when it repeats "NO_WITH_MERGE" and has one.

@@ -11,10 +11,15 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/simulation/sim_cells.h"
-#include "science/slope/seg_state.h"
-#include "science/soil/seg_res_layers.h"
+#include "science/common/seg_state.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
+
+SlopeResLayersRebuild& ResLayersRebuild() {
+    static SlopeResLayersRebuild rebuild = nullptr;
+    return rebuild;
+}
 
 /// The combination of the cell that stands for segment i; null when the cell or its
 /// combination is missing (the segment is skipped).
@@ -52,29 +57,6 @@ int CopyFromCells(const char* comboParam, CAttr* output, const char* sourceUnit,
 
 }  // namespace
 
-CSubObj* SlopeSimulationObj(CSubObj* slope) {
-    CAttr* pointer = slope ? GetParam("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
-    CFileSys* files = slope ? slope->CoreFiles() : nullptr;
-    if (!pointer || !files) return nullptr;
-    std::string expected = "simulations\\" + ObjShortName(CSubObj::GetFilename(slope));
-    CSubObj* simulation = nullptr;
-    if (pointer->GetStr(0) != expected) {
-        simulation = files->FindOpenFile(expected.c_str());
-        if (!simulation) {
-            if (CFileObj* model = files->FileOpen("simulations\\#ENTRY_MODEL", FO_REUSE, nullptr)) {
-                files->ReplaceReferences(expected, model->GetFullName(), 0x11);
-                simulation = files->FindOpenFile(expected.c_str());
-            }
-        }
-        pointer->SetStr(expected.c_str(), 0, 0, kVariantInterval, nullptr);
-    } else {
-        simulation = pointer->GetObj(0);
-    }
-    if (!simulation || !StrEqualNoCase(CSubObj::GetFilename(simulation), expected)) return nullptr;
-    if (auto* file = dynamic_cast<CFileObj*>(simulation)) file->SetClone(true);
-    return simulation;
-}
-
 int SlopeCellsSetDaily(const char* comboParam, CAttr* output, const char* sourceUnit, const char* targetUnit,
                        int dayOffset, double scale, RArray<CAttr*>& outputs, CSubObj* slope) {
     return CopyFromCells(comboParam, output, sourceUnit, targetUnit, scale, outputs, slope,
@@ -98,7 +80,7 @@ int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* so
     CAttr* index = GetParamEx("SEG0_RES_LAYER", slope, GA_CREATE | GA_BOUND);
     CAttr* perSegment = GetParamEx("SEG_NUM_RES_LAYERS", slope, GA_CREATE | GA_BOUND);
     if (index && perSegment && index->Dims().GetSize(0) != GetParamSize("MAN_RES_LAYERS", combo)) {
-        const int rebuilt = SegResLayerDepths(index, slope, perSegment);
+        const int rebuilt = ResLayersRebuild() ? ResLayersRebuild()(index, slope, perSegment) : 0;
         if (rebuilt > 0) result |= rebuilt;
     }
     const int manDay = std::max(0, ComboManDayIndex(combo, day));
@@ -120,3 +102,5 @@ int SlopeCellsRunoffEvent(const char* comboParam, CAttr* output, const char* sou
     return CopyFromCells(comboParam, output, sourceUnit, targetUnit, scale, outputs, slope,
                          [](CSubObj*) { return 0; });
 }
+
+void SlopeCellsSetResLayersRebuild(SlopeResLayersRebuild rebuild) { ResLayersRebuild() = rebuild; }

@@ -7,12 +7,6 @@
 class CAttr;
 class CSubObj;
 
-/// The slope's simulation, "simulations\" and the slope's short name (so slopes of the same
-/// name in different folders keep apart): the open object of that name, else the model
-/// simulation renamed to it; SLOPE_SIMULATION_OBJ_PTR is set to the name. The simulation gets
-/// the no-save mark. Null when no object of the name can be had.
-CSubObj* SlopeSimulationObj(CSubObj* slope);
-
 /// For every segment cell: the combination's parameter of the name, from the day offset on
 /// (a negative offset: the combination's management day of simulation day 0, at least 0),
 /// wrapped at its length, times scale, into the output's column of the segment. -1 without a
@@ -33,3 +27,9 @@ int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* so
 /// output leaves the list once a copy was made.
 int SlopeCellsRunoffEvent(const char* comboParam, CAttr* output, const char* sourceUnit,
                           const char* targetUnit, double scale, RArray<CAttr*>& outputs, CSubObj* slope);
+
+/// The rebuild of a slope's residue layer depths (SEG0_RES_LAYER and SEG_NUM_RES_LAYERS) when a
+/// cell copy finds their count out of step, installed by the soil science at start-up; none
+/// until then. Its result as SegResLayerDepths gives it.
+using SlopeResLayersRebuild = int (*)(CAttr* index, CSubObj* slope, CAttr* perSegment);
+void SlopeCellsSetResLayersRebuild(SlopeResLayersRebuild rebuild);

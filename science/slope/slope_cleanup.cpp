@@ -20,7 +20,7 @@
 #include "platform/message_box/message_box.h"
 #include "science/hydrology/single_storm.h"
 #include "science/management/operation.h"
-#include "science/management/slope_man_layers.h"
+#include "science/slope/slope_man_layers.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/man_breaks.h"
 #include "science/slope/man_layers.h"
@@ -28,8 +28,11 @@
 #include "science/slope/segment_edits.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_ops.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/yield_inputs.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
@@ -37,8 +40,6 @@ constexpr const char* kNone = "#ENTRY_NONE";
 constexpr const char* kPieceBased = "SLOPE_APPROACH_LINEAR_PIECE_BASED";
 constexpr const char* kDefaultFlowPath = "hydraulic-element-flow-paths\\default";
 constexpr const char* kInternalMan = "MAN_PTR:INTERNAL";
-/// Positions this close are one position.
-constexpr double kSamePosition = 0.1;
 
 /// A parameter the clean-up finds or creates; reported when it can be neither.
 CAttr* Found(CSubObj* object, const char* name) {
@@ -49,10 +50,6 @@ CAttr* Found(CSubObj* object, const char* name) {
 
 double Feet(CAttr* attr, int i, int variant = kVariantInterval) {
     return attr->GetFloat(i, 0, variant, "U_FOOT");
-}
-
-std::string TextAt(CAttr* attr, int i) {
-    return attr && i >= 0 && i < attr->GetCount() ? attr->GetStr(i) : std::string();
 }
 
 /// Stores a text that differs and tells its change.
@@ -81,7 +78,7 @@ void LengthInLine(CSubObj* slope) {
     CAttr* managements = Found(slope, "MAN_HORIZ");
     if (!length || !managements || managements->GetCount() == 0) return;
     const double total = Feet(managements, managements->GetCount() - 1, kVariantCumulative);
-    if (std::fabs(Feet(length, 0) - total) > kSamePosition) SlopeSegmentLayers(slope, length);
+    if (std::fabs(Feet(length, 0) - total) > kSamePositionFt) SlopeSegmentLayers(slope, length);
 }
 
 /// A slope stored with the horizontal lengths and steepness of its topography layers, but not
@@ -102,7 +99,7 @@ void TopographyInLine(CSubObj* slope) {
         GeoVertFromSteepHoriz(vert, steep, horiz, i);
         GeoHypotFromSteepHoriz(hypot, steep, horiz, i);
     }
-    if (n > 0 && std::fabs(Feet(horiz, n - 1, kVariantCumulative) - Feet(length, 0)) <= kSamePosition)
+    if (n > 0 && std::fabs(Feet(horiz, n - 1, kVariantCumulative) - Feet(length, 0)) <= kSamePositionFt)
         SlopeTotalsFromTopoLayers(slope);
 }
 
@@ -115,7 +112,7 @@ void DefaultFlowPathInLine(CSubObj* slope) {
     if (!length || length->GetCount() == 0) return;
     const FlowPathList list = FlowPathsRead(slope, "HYD_ELEM_FLOW_PATH_PTR");
     for (int i = 0; i < list.Size(); ++i)
-        if ((list.kinds[i] & FLOW_PATH_BOTTOM) && std::fabs(list.positions[i] - Feet(length, 0)) > kSamePosition) {
+        if ((list.kinds[i] & FLOW_PATH_BOTTOM) && std::fabs(list.positions[i] - Feet(length, 0)) > kSamePositionFt) {
             FlowPathsRebuild(slope);
             return;
         }
@@ -172,8 +169,8 @@ public:
     void Rebuild() {
         FlowPathList list = Read();
         CAttr* length = UnrecordedParam(m_slope, "SLOPE_HORIZ");
-        if (list.Size() > 0 && list.positions[0] < kSamePosition) Settle(list, 0, true);
-        if (length && list.Size() > 0 && std::fabs(list.positions.back() - Feet(length, 0)) <= kSamePosition)
+        if (list.Size() > 0 && list.positions[0] < kSamePositionFt) Settle(list, 0, true);
+        if (length && list.Size() > 0 && std::fabs(list.positions.back() - Feet(length, 0)) <= kSamePositionFt)
             Settle(list, list.Size() - 1, true);
         LowPoints(list);
         FlowPathsFromSystem("NUM_FLOW_PATHS", m_slope, list, false);
@@ -219,7 +216,7 @@ private:
         for (int seen = 0, i = 0; seen < entries && i < list.Size(); ++seen) {
             bool removed = false;
             for (int k = 0; k + 1 < layers; ++k) {
-                if (std::fabs(Feet(horiz, k, kVariantCumulative) - list.positions[i]) > kSamePosition) continue;
+                if (std::fabs(Feet(horiz, k, kVariantCumulative) - list.positions[i]) > kSamePositionFt) continue;
                 const double above = steep->GetFloat(k, 0, kVariantInterval, "U_PERCENT_SLOPE");
                 const double below = steep->GetFloat(k + 1, 0, kVariantInterval, "U_PERCENT_SLOPE");
                 if (above > 0 && below < 0) {

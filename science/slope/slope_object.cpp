@@ -14,7 +14,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/slope/man_layers.h"
 #include "science/slope/segments.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/slope_state.h"
 
 namespace {

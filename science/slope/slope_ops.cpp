@@ -35,13 +35,6 @@ std::vector<std::pair<std::string, int>> VegDateSignature(CSubObj* management) {
 
 }  // namespace
 
-int AttrIndexOfInt(CAttr* attr, int n) {
-    if (n < 0) return n;
-    for (int row = 0, size = attr ? attr->GetSize() : 0; row < size; ++row)
-        if (static_cast<int>(attr->GetFloat(row, 0, kVariantInterval, nullptr)) == n) return row;
-    return kNoRow;
-}
-
 std::string ManOpVegDateText(CAttr* manPtr, CAttr* manHoriz, CAttr*, double position, int index) {
     if (index == 0) return ManPtrAtPosition(manHoriz, manPtr, position);
     const int layers = manPtr ? manPtr->GetCount() : 0;

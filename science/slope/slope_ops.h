@@ -9,8 +9,6 @@
 class CAttr;
 class CSubObj;
 
-/// A negative n as it is; else the first row whose value, truncated, equals n; -999 when none.
-int AttrIndexOfInt(CAttr* attr, int n);
 /// The text shown for the management after break index: at break 0 the management at the
 /// position; else the first layer, not internal and not seen before, whose management has the
 /// same (vegetation, date) rows as the management of layer index - 1, else the last layer

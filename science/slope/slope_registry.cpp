@@ -14,10 +14,10 @@
 #include "science/slope/row_grades.h"
 #include "science/slope/sed_delivery.h"
 #include "science/slope/sections.h"
-#include "science/slope/seg_detach.h"
 #include "science/slope/segments.h"
 #include "science/slope/slope_approach.h"
 #include "science/slope/slope_cleanup.h"
+#include "science/slope/slope_man_layers.h"
 #include "science/slope/slope_object.h"
 #include "science/slope/till_trans.h"
 #include "science/slope/slope_version.h"
@@ -25,6 +25,13 @@
 #include "science/slope/soil_loss.h"
 #include "science/slope/yield_inputs.h"
 
+ORVIX_REGISTER_FN(FnAlignYrsOffset);
+ORVIX_REGISTER_FN(FnTempStrings);
+ORVIX_REGISTER_FN(FnManSimDayOpFlags);
+ORVIX_REGISTER_FN(FnManMaxNumPeriods);
+ORVIX_REGISTER_FN(FnManAlign);
+ORVIX_REGISTER_FN(FnSegManPeriodOpNames);
+ORVIX_REGISTER_FN(InterlockManPtrs);
 ORVIX_REGISTER_FN(FnTopoValues);
 ORVIX_REGISTER_FN(FnSoilValues);
 ORVIX_REGISTER_FN(FnSlopeRockCoverInputs);
@@ -76,7 +83,6 @@ ORVIX_REGISTER_FN(StripBarrierCleanupFn);
 ORVIX_REGISTER_FN(FnContourSystemObj);
 ORVIX_REGISTER_FN(ValidateStripSystemPtr);
 ORVIX_REGISTER_FN(ValidateContourSystemPtr);
-ORVIX_REGISTER_KEEPING_FN(FnSegSimDayDetach);
 ORVIX_REGISTER_FN(FnSegSoilLoss);
 ORVIX_REGISTER_KEEPING_FN(FnSlopeSoilLoss);
 ORVIX_REGISTER_FN(FnTopoPieceSoilLoss);
@@ -91,9 +97,13 @@ ORVIX_REGISTER_FN(FnManPieceSedDelivery);
 ORVIX_REGISTER_KEEPING_FN(FnSlopeDelivery);
 
 namespace {
-/// A stale yield-input entry list is rebuilt from its owner's managements.
+/// A stale yield-input entry list is rebuilt from its owner's managements, and a merge fills
+/// the rebuilt table.
 struct YieldInputsRebuildInstall {
-    YieldInputsRebuildInstall() { YieldInputsSetRebuild(ManSetYieldInputs); }
+    YieldInputsRebuildInstall() {
+        YieldInputsSetRebuild(ManSetYieldInputs);
+        YieldInputsSetTableCalls({YieldInputsResetChangedVeg, YieldInputsFillTable});
+    }
 };
 const YieldInputsRebuildInstall s_yieldInputsRebuild;
 }  // namespace

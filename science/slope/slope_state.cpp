@@ -3,9 +3,12 @@
 
 #include <algorithm>
 
+#include "framework/core/process_state.h"
+
 SlopeState& SlopeState::Get() {
-    static SlopeState state;
-    return state;
+    // Never destroyed: a core that ends while the program exits still resets it.
+    static SlopeState* const state = new SlopeState();
+    return *state;
 }
 
 void SlopeState::RecordLayerEdit(LayerFamily family, int layerNumber) {
@@ -21,3 +24,7 @@ void SlopeState::Reset() {
     m_applyPending.clear();
     m_climateSourceFilled = false;
 }
+
+namespace {
+const bool s_reset = (CProcessState::AddReset([] { SlopeState::Get().Reset(); }), true);
+}  // namespace

@@ -1,7 +1,8 @@
 // The process-wide state of the slope science, shared by every slope while the program runs:
 // the length-change history of the three layer families, the segment length memory, the
 // apply marks of strip builds and the mark that the climate pointer has filled the
-// storm-sequence source. Tests put it back with Reset.
+// storm-sequence source.
+// The framework's process reset puts it back, so a core that ends leaves nothing to the next.
 #pragma once
 #include <array>
 #include <set>

@@ -12,7 +12,7 @@
 #include "framework/util/notify.h"
 #include "science/hydrology/single_storm.h"
 #include "science/management/operation.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/slope/slope_state.h"
 
 namespace {

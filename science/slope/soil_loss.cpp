@@ -12,17 +12,16 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_params.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
-constexpr double kYearDays = 365;
 /// 0.1 ft, with room for the rounding of lengths that differ by exactly that.
-constexpr double kBoundaryTolerance = 0.1 + 1e-9;
+constexpr double kBoundaryTolerance = kSamePositionFt + 1e-9;
 
 /// The length-weighted day values over segments [first, last] with their summed length.
 std::vector<double> WeightedDays(const std::vector<std::vector<double>>& loss, const SegLengths& lengths, int first,
@@ -30,7 +29,7 @@ std::vector<double> WeightedDays(const std::vector<std::vector<double>>& loss, c
     double weight = 0;
     for (int s = first; s <= last; ++s) weight += lengths.horiz[s];
     std::vector<double> values(days, 0.0);
-    if (!(weight > kEps)) return values;
+    if (!(weight > kZeroBelow)) return values;
     for (int i = 0; i < days; ++i) {
         double sum = 0;
         for (int s = first; s <= last; ++s) sum += loss[s][i] * lengths.horiz[s];
@@ -127,7 +126,7 @@ std::vector<double> SlopeWeightedDays(CSubObj* slope, const char* name, int days
     const double total = segments > 0 ? lengths.bottoms.back() : 0;
     const auto columns = SegDayColumns(slope, name, segments, days, nullptr);
     std::vector<double> values(days, 0.0);
-    if (!(total > kEps)) return values;
+    if (!(total > kZeroBelow)) return values;
     for (int i = 0; i < days; ++i) {
         double weighted = 0;
         for (int s = 0; s < segments; ++s) weighted += columns[s][i] * lengths.horiz[s];

@@ -6,7 +6,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 
 namespace {
 

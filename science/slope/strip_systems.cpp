@@ -21,7 +21,7 @@
 #include "framework/util/text_helpers.h"
 #include "platform/message_box/message_box.h"
 #include "science/slope/row_grades.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 
 namespace {
 

@@ -19,13 +19,15 @@
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/single_storm.h"
 #include "science/simulation/sim_cells.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/input_segs.h"
+#include "science/common/input_segs.h"
 #include "science/slope/profile_geometry.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/slope/slope_cells.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
+#include "science/common/constants.h"
 
 namespace {
 
@@ -35,12 +37,7 @@ constexpr const char* kReverse = "OP_DIST_SURF_TILL_TRANS_DIRECTION_1_WAY_REVERS
 constexpr const char* kTwoWay = "OP_DIST_SURF_TILL_TRANS_DIRECTION_2_WAY";
 constexpr const char* kMassUnit = "U_POUND_P_FT";
 constexpr const char* kPerAreaUnit = "U_TON_P_AC_YR";
-constexpr int kYearDays = 365;
 constexpr double kPi = 3.14159265358979;
-
-double At(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
-}
 
 /// A management's operations as the day walk places them: each operation's day offset from
 /// the first operation and its coefficients (operations without a disturbing process left out).
@@ -139,10 +136,10 @@ bool CombineFromCells(CSubObj* slope, TillTransNet& c) {
                             ? SimFindCellByName(simulation, cellNames->GetStr(i).c_str(), true)
                             : nullptr;
         if (!cell) continue;
-        c.seg[i] = At(GetParam("CELL_NET_TILL_TRANS", cell), 0, kMassUnit);
-        c.slope += At(GetParam("CELL_NET_TILL_TRANS_OUTGOING", cell), 0, kMassUnit);
+        c.seg[i] = ValueAt(GetParam("CELL_NET_TILL_TRANS", cell), 0, kMassUnit, 0);
+        c.slope += ValueAt(GetParam("CELL_NET_TILL_TRANS_OUTGOING", cell), 0, kMassUnit, 0);
     }
-    c.slopeLength = At(GetParam("SLOPE_HORIZ", slope), 0, kLengthUnit);
+    c.slopeLength = ValueAt(GetParam("SLOPE_HORIZ", slope), 0, kLengthUnit, 0);
     return true;
 }
 
@@ -174,7 +171,7 @@ TillTransNet CombineBySegment(CSubObj* slope, CAttr* daily, const std::vector<bo
         for (int d = 0; d < days; ++d) inflow[i] += inputs.Aggregate(i, daily, d, InputSegMode::Sum, kMassUnit);
     }
     return TillTransBySegment(DailySums(daily, n, days), inflow, downstream, resets,
-                              At(GetParam("SLOPE_HORIZ", slope), 0, kLengthUnit));
+                              ValueAt(GetParam("SLOPE_HORIZ", slope), 0, kLengthUnit, 0));
 }
 
 /// The slope's sections as their three lists give them.
@@ -197,8 +194,8 @@ bool ResetsGullies(CSubObj* management, double threshold) {
         CAttr* processes = operation ? GetParam("OP_PROCESS_PTR", operation) : nullptr;
         for (int j = 0, m = processes ? processes->GetCount() : 0; j < m; ++j) {
             CSubObj* process = processes->GetStr(j) == kDisturbSurf ? processes->GetObj(j) : nullptr;
-            if (process && At(GetParam("OP_INCORP_DEPTH", process), 0, "U_INCH") > FLT_MIN &&
-                At(GetParam("OP_PERC_SURF_DIST", process), 0, "U_PERCENT") > threshold)
+            if (process && ValueAt(GetParam("OP_INCORP_DEPTH", process), 0, "U_INCH", 0) > FLT_MIN &&
+                ValueAt(GetParam("OP_PERC_SURF_DIST", process), 0, "U_PERCENT", 0) > threshold)
                 return true;
         }
     }
@@ -226,10 +223,10 @@ bool OpTillTransCoeffs(CSubObj* operation, TillTransCoeffs& coeffs) {
         if (processes->GetStr(j) == kDisturbSurf)
             if (CSubObj* found = processes->GetObj(j)) process = found;
     if (!process) return false;
-    coeffs.forwardAlpha = At(GetParam("OP_DIST_SURF_TILL_TRANS_FORWARD_ALPHA", process), 0, "U_KG_P_M");
-    coeffs.rightAlpha = At(GetParam("OP_DIST_SURF_TILL_TRANS_RIGHT_ALPHA", process), 0, "U_KG_P_M");
-    coeffs.forwardBeta = At(GetParam("OP_DIST_SURF_TILL_TRANS_FORWARD_BETA", process), 0, "U_KG_P_M_P_PERCENT");
-    coeffs.rightBeta = At(GetParam("OP_DIST_SURF_TILL_TRANS_RIGHT_BETA", process), 0, "U_KG_P_M_P_PERCENT");
+    coeffs.forwardAlpha = ValueAt(GetParam("OP_DIST_SURF_TILL_TRANS_FORWARD_ALPHA", process), 0, "U_KG_P_M", 0);
+    coeffs.rightAlpha = ValueAt(GetParam("OP_DIST_SURF_TILL_TRANS_RIGHT_ALPHA", process), 0, "U_KG_P_M", 0);
+    coeffs.forwardBeta = ValueAt(GetParam("OP_DIST_SURF_TILL_TRANS_FORWARD_BETA", process), 0, "U_KG_P_M_P_PERCENT", 0);
+    coeffs.rightBeta = ValueAt(GetParam("OP_DIST_SURF_TILL_TRANS_RIGHT_BETA", process), 0, "U_KG_P_M_P_PERCENT", 0);
     CAttr* direction = GetParam("OP_DIST_SURF_TILL_TRANS_DIRECTION", process);
     coeffs.direction = direction && direction->GetCount() > 0 ? direction->GetStr(0) : std::string();
     return true;
@@ -324,8 +321,8 @@ int FnSegSimDayTillTrans(CAttr*, CSubObj* slope) {
     std::vector<double> column(in.days);
     int result = 0;
     for (int s = 0; s < segments; ++s) {
-        const double rowGrade = At(in.rowGrade, s, kPercentSlopeUnit);
-        const double steep = std::fabs(At(in.steep, s, kPercentSlopeUnit));
+        const double rowGrade = ValueAt(in.rowGrade, s, kPercentSlopeUnit, 0);
+        const double steep = std::fabs(ValueAt(in.steep, s, kPercentSlopeUnit, 0));
         const int layer = WholeNumberAt(in.segManLayer, s);
         const std::string choice =
             in.rotation && layer < in.rotation->GetCount() ? ChoiceOrDefault(in.rotation, layer) : "YES";
@@ -355,7 +352,7 @@ int FnTillTransCombine(CAttr*, CSubObj* slope) {
     const int segments = segHoriz ? segHoriz->GetCount() : 0;
     const int days = GetParamSize("DAY_IN_SIM", slope);
     std::vector<double> lengths(segments);
-    for (int i = 0; i < segments; ++i) lengths[i] = At(segHoriz, i, kLengthUnit);
+    for (int i = 0; i < segments; ++i) lengths[i] = ValueAt(segHoriz, i, kLengthUnit, 0);
     TillTransNet net;
     const std::string approach = ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope));
     if (approach == "SLOPE_APPROACH_BY_CELL") {
@@ -377,7 +374,7 @@ int FnTillTransCombine(CAttr*, CSubObj* slope) {
 int FnSegManHasGullyReset(CAttr*, CSubObj* slope) {
     CSubObj* storm = slope ? GetRootSingleStormObj(slope) : nullptr;
     if (!storm) return -1;
-    const double threshold = At(GetParam("SINGLE_STORM_TILLAGE_RESET_PORTION", storm), 0, "U_PERCENT");
+    const double threshold = ValueAt(GetParam("SINGLE_STORM_TILLAGE_RESET_PORTION", storm), 0, "U_PERCENT", 0);
     GetParam("MAN_PTR", slope);
     GetParam("MAN_LAYER", slope);
     GetParam("SEGMENT", slope);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "science/erosion/steepness.h"
+#include "science/slope/steepness.h"
 
 double SlopeLengthFactor(bool coldRegion, double length, double exponent) {
     return std::pow((coldRegion ? length : std::max(length, 15.0)) / 72.6, exponent);

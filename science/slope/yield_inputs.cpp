@@ -20,8 +20,10 @@
 #include "science/management/operation.h"
 #include "science/slope/man_rotation_segs.h"
 #include "science/slope/slope_ops.h"
-#include "science/slope/slope_params.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/slope_params.h"
+#include "science/common/veg_rows.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -33,15 +35,6 @@ bool Contains(const std::string& text, const char* part) { return text.find(part
 /// An internal management name that is not yet indexed into its holder ("[n]").
 bool IsUnbuiltInternal(const std::string& text) {
     return Contains(text, kInternalMark) && !(Contains(text, "[") && Contains(text, "]"));
-}
-
-std::string TextAt(CAttr* attr, int index) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetStr(index) : std::string();
-}
-
-double ValueAt(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit)
-                                                           : kNoValueFloat;
 }
 
 int StoreValue(CAttr* attr, double value, int index, const char* unit) {
@@ -118,10 +111,10 @@ int CopyFromSimulationInstance(CSubObj* cellInstance, CAttr* yields, CAttr* port
     for (int i = 0, n = sourceYields ? sourceYields->GetCount() : 0; i < n; ++i) {
         const int row = calls.findRow(cellInstance, calls.rowKey(i, sourceTable));
         if (row < 0 || row >= yields->GetCount()) continue;
-        const int changed = StoreValue(yields, ValueAt(sourceYields, i, "U_NUM_P_ACRE"), row, "U_NUM_P_ACRE");
+        const int changed = StoreValue(yields, ValueAt(sourceYields, i, "U_NUM_P_ACRE", kNoValueFloat), row, "U_NUM_P_ACRE");
         result |= changed;
         if (portions)
-            result |= StoreValue(portions, ValueAt(sourcePortions, i, "U_FRACTION"), row, "U_FRACTION");
+            result |= StoreValue(portions, ValueAt(sourcePortions, i, "U_FRACTION", kNoValueFloat), row, "U_FRACTION");
         if (changed) {
             // The interlock of a yield acts on the row being set.
             yields->SetCurIndex(row, 0, 0);
@@ -156,10 +149,10 @@ double RowYield(const RowSources& sources, CSubObj* management, int managementRo
         CSubObj* vegetation =
             vegetations && managementRow < vegetations->GetCount() ? vegetations->GetObj(managementRow) : nullptr;
         CAttr* unitMass = vegetation ? GetParam("VEG_MASS_PER_HARV_UNIT", vegetation) : nullptr;
-        const double perUnit = ValueAt(unitMass, 0, "U_POUND");
+        const double perUnit = ValueAt(unitMass, 0, "U_POUND", kNoValueFloat);
         return perUnit > FLT_MIN ? storedMass / perUnit : 0;
     }
-    const double units = ValueAt(GetParam("MAN_OP_VEG_NUM_HARV_UNITS", management), managementRow, "U_NUM_P_ACRE");
+    const double units = ValueAt(GetParam("MAN_OP_VEG_NUM_HARV_UNITS", management), managementRow, "U_NUM_P_ACRE", kNoValueFloat);
     return units == kNoValueFloat ? kNoValueFloat : units * YieldLevelFactor(sources.level);
 }
 
@@ -169,7 +162,7 @@ int ManagementRowOf(CSubObj* yieldInputs, CSubObj* owner, CSubObj* management, i
     CAttr* uniques = GetParam("YIELD_INPUTS_OP_UNIQUE_INDEX", yieldInputs);
     CAttr* managementUniques = GetParam("MAN_OP_VEG_UNIQUE_INDEX", management);
     auto find = [&] {
-        const double unique = ValueAt(uniques, row, nullptr);
+        const double unique = ValueAt(uniques, row, nullptr, kNoValueFloat);
         return unique == kNoValueFloat ? -1 : AttrIndexOfInt(managementUniques, static_cast<int>(unique));
     };
     int found = find();
@@ -207,7 +200,7 @@ int ManSetYieldInputs(CSubObj* yieldInputs, CSubObj* owner, CAttr* numOps, CAttr
         SlopeManRotationSegs(owner, segments);
         CAttr* segLayers = GetParam("SEG_MAN_LAYER", owner);
         for (int segment : segments) {
-            const int layer = static_cast<int>(ValueAt(segLayers, segment, nullptr));
+            const int layer = static_cast<int>(ValueAt(segLayers, segment, nullptr, kNoValueFloat));
             CAttr* pointer = SlopeLayerManPtr(owner, layer);
             CSubObj* management = pointer ? pointer->GetObj(SlopeLayerIndex(pointer, layer)) : nullptr;
             if (!management && pointer && pointer->GetName() == "MERGE_MAN_PTR") return 0;
@@ -225,10 +218,10 @@ int ManSetYieldInputs(CSubObj* yieldInputs, CSubObj* owner, CAttr* numOps, CAttr
         CAttr* uniques = GetParam("MAN_OP_VEG_UNIQUE_INDEX", entry.management);
         for (int row = 0, n = vegetations ? vegetations->GetCount() : 0; row < n; ++row) {
             if (vegetations->GetStr(row).empty()) continue;
-            int unique = static_cast<int>(ValueAt(uniques, row, nullptr));
+            int unique = static_cast<int>(ValueAt(uniques, row, nullptr, kNoValueFloat));
             if (unique < 0) {
                 ManOpVegUniqueIndexFix(uniques, vegetations, GetParam("MAN_OP_VEG_MAX_INDEX", entry.management));
-                unique = static_cast<int>(ValueAt(uniques, row, nullptr));
+                unique = static_cast<int>(ValueAt(uniques, row, nullptr, kNoValueFloat));
             }
             keys.push_back({entry.layer, unique});
         }
@@ -280,20 +273,20 @@ int YieldInputsFillTable(CSubObj* yieldInputs, const char* trigger, CAttr* yield
     for (int row = 0; row < yields->GetCount(); ++row) {
         // A negative layer, or a merged management that is gone, gives the row no value; the
         // later rows still fill.
-        const double layer = ValueAt(layers, row, nullptr);
+        const double layer = ValueAt(layers, row, nullptr, kNoValueFloat);
         CSubObj* management = layer < 0 ? nullptr : sources.Management(static_cast<int>(layer));
         const int managementRow = management ? ManagementRowOf(yieldInputs, owner, management, row) : -1;
         if (managementRow < 0) {
             result |= StoreValue(yields, kNoValueFloat, row, nullptr);
             continue;
         }
-        const double mass = ValueAt(storedMass, row, "U_POUND_P_AC");
+        const double mass = ValueAt(storedMass, row, "U_POUND_P_AC", kNoValueFloat);
         const std::string managementText = TextAt(managementTexts, row);
         if (!(sources.level == kSetByUser && mass > FLT_MIN) && onSlope && sources.barrierSets &&
             (managementText.empty() || Contains(managementText, kInternalMark))) {
             const int same = mass < 0 ? SameHarvestRow(yieldInputs, row) : -1;
             if (same >= 0) {
-                result |= StoreValue(yields, ValueAt(yields, same, "U_NUM_P_ACRE"), row, "U_NUM_P_ACRE");
+                result |= StoreValue(yields, ValueAt(yields, same, "U_NUM_P_ACRE", kNoValueFloat), row, "U_NUM_P_ACRE");
                 if (YieldInputsCallsGet().defaultYields)
                     YieldInputsCallsGet().defaultYields(owner, yieldInputs, yields, row);
             }
@@ -379,7 +372,7 @@ void SlopeYieldInputsSync(CSubObj* slope, bool force) {
     if (!unbuilt) return;
     bool changed = false;
     for (int s = 0; s < segManagements->GetCount(); ++s) {
-        const int layer = static_cast<int>(ValueAt(segLayers, s, nullptr));
+        const int layer = static_cast<int>(ValueAt(segLayers, s, nullptr, kNoValueFloat));
         changed |= StoreText(segManagements, TextAt(managements, layer), s) != 0;
     }
     if (changed) AnnounceChange(segManagements);

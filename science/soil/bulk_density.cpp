@@ -15,19 +15,18 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_params.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
+#include "science/common/layer_controls.h"
 #include "science/soil/layer_rows.h"
 #include "science/soil/seg_res_layers.h"
 #include "science/soil/soil.h"
+#include "science/common/constants.h"
 
 namespace {
 
-/// The smallest normal float, the threshold for positive values.
-constexpr double kEps = FLT_MIN;
 /// Layers 0 and 1 lie above the soil; layer k from 2 is the soil from k - 2 to k - 1 inches.
 constexpr int kFirstSoilLayer = 2;
 /// The numbered layer outputs "03" .. "15" hold layer indexes 2 .. 14.
@@ -94,7 +93,7 @@ namespace {
 
 /// Traffic compaction: full in the pan layers, a share n / top above them (n = k - 1).
 void ApplyTraffic(double diesel, const CBDControlsClass& bd, std::vector<double>& r) {
-    if (!(bd.trafficCompDieselUse > kEps)) return;
+    if (!(bd.trafficCompDieselUse > kZeroBelow)) return;
     const double f = diesel / bd.trafficCompDieselUse * bd.trafficCompPortion;
     const int n = static_cast<int>(r.size());
     const int top = bd.trafficPanTopLayer + 1, bottom = bd.trafficPanBottomLayer + 1;
@@ -111,7 +110,7 @@ void ApplyDisturbance(const BdDisturbance& d, const CBDControlsClass& bd, std::v
     const double whole = std::trunc(z);
     const int deepest = static_cast<int>(std::min(whole, 1e6)) + (z > whole + 0.0001 ? 1 : 0);
     double q = z - whole;
-    if (q < kEps) q = 1.0;
+    if (q < kZeroBelow) q = 1.0;
     const int n = static_cast<int>(r.size());
     const double full = 1 + bd.maxPositiveAdj, loose = 1 - bd.maxNegativeAdj;
     for (int k = kFirstSoilLayer; k <= std::min(deepest + 2, n - 1); ++k) {
@@ -141,7 +140,7 @@ double LayerDay(double r, const DayShares& day, const CBDControlsClass& bd, doub
     r = std::max(1.0, r - day.wetDry * h * (r - 1));
     if (r > 1) {
         const double x = std::min(1.0, day.freezeThaw * h);
-        if (x > kEps) r -= x * (r - 1) * bd.freezeThawRelaxFrac;
+        if (x > kZeroBelow) r -= x * (r - 1) * bd.freezeThawRelaxFrac;
         r = std::max(1.0, r);
     }
     return r;
@@ -251,14 +250,14 @@ void SegmentDays(const AdjInputs& in, int segment, const SegmentColumns& columns
 
 double BdRelaxFactor(int k, double halfDepth) {
     const double mid = k - 1.5;
-    if (!(halfDepth > kEps) || mid >= kRelaxDepth) return 0;
+    if (!(halfDepth > kZeroBelow) || mid >= kRelaxDepth) return 0;
     return std::exp(std::log(0.5) / halfDepth * mid);
 }
 
 double BdFreezeThawShare(double t, const CBDControlsClass& bd) {
     const double lo = bd.freezeThawMinTemp, opt = bd.freezeThawOptimumTemp, hi = bd.freezeThawMaxTemp;
-    if (lo <= t && t <= opt) return opt - lo > kEps ? (t - lo) / (opt - lo) : 0;
-    if (opt <= t && t <= hi) return hi - opt > kEps ? 1 - (t - opt) / (hi - opt) : 0;
+    if (lo <= t && t <= opt) return opt - lo > kZeroBelow ? (t - lo) / (opt - lo) : 0;
+    if (opt <= t && t <= hi) return hi - opt > kZeroBelow ? 1 - (t - opt) / (hi - opt) : 0;
     return 0;
 }
 
@@ -271,7 +270,7 @@ void BdApplyOperation(const BdOperation& op, const CBDControlsClass& bd, std::ve
 void BdApplyDay(const BdDay& day, const CBDControlsClass& bd, const std::vector<double>& relax,
                 std::vector<double>& r) {
     DayShares shares;
-    if (day.ppt > kEps) {
+    if (day.ppt > kZeroBelow) {
         shares.settling = 1 - std::exp(-bd.settlingPerInPpt * day.ppt);
         shares.wetDry = 1 - std::exp(-bd.wetDryPerInPpt * day.ppt);
     }
@@ -280,7 +279,7 @@ void BdApplyDay(const BdDay& day, const CBDControlsClass& bd, const std::vector<
     for (int k = kFirstSoilLayer; k < n; ++k) {
         const double h = k < static_cast<int>(relax.size()) ? relax[k] : 0;
         double v = LayerDay(r[k], shares, bd, h, day.biomass ? day.biomass[k] : 0);
-        if (k == kFirstSoilLayer && day.erosivity > kEps) {
+        if (k == kFirstSoilLayer && day.erosivity > kZeroBelow) {
             const double x1 = std::exp(-bd.aggregateCoeff * day.largeAggTop);
             const double x2 =
                 std::exp(x1 * (-bd.increasePerUnitEI * day.erosivity * day.canopy * std::exp(-0.025 * day.surfCover)));
@@ -316,7 +315,7 @@ bool BdWalkCycle(const BdCycle& cycle, const CBDControlsClass& bd, const std::ve
     for (int p = 0; p < kSilentPasses && !settled && top >= 0; ++p) {
         const double start = r[top];
         pass(false);
-        settled = start > kEps && std::fabs((r[top] - start) / start) * 100 < 5;
+        settled = start > kZeroBelow && std::fabs((r[top] - start) / start) * 100 < 5;
     }
     pass(true);
     return settled || top < 0;
@@ -438,7 +437,7 @@ int FnSimDaySoilLayerChenBulkDensity(CAttr*, CSubObj* slope) {
             const double base = ChenDensity(k, fraction(chen.clay[k]), fraction(ChenSandSum(chen, k)),
                                             fraction(chen.organic[k]), chen.density[k]);
             const std::vector<double> ratio = SegmentLayerValues(ratios, k, columns, nullptr, 1.0);
-            for (int d = 0; d < days; ++d) values[d] = Scaled(base, ratio[d] < kEps ? 1.0 : ratio[d]);
+            for (int d = 0; d < days; ++d) values[d] = Scaled(base, ratio[d] < kZeroBelow ? 1.0 : ratio[d]);
             rows.Write(k, columns, values.data());
         }
     }

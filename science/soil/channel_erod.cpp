@@ -15,20 +15,20 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/slope/slope_cells.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/soil/bulk_density.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/layer_controls.h"
 #include "science/soil/layer_rows.h"
 #include "science/soil/seg_res_layers.h"
 #include "science/soil/soil.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr double kEps = FLT_MIN;
 constexpr int kFirstSoilLayer = 2;
 /// Consolidation stops changing a layer this many days after tillage.
 constexpr double kConsolidatedDays = 300;
@@ -193,7 +193,7 @@ int SetAllNoValue(std::initializer_list<CAttr*> attrs) {
 }  // namespace
 
 double CriticalShearVoidRatioAdjust(const std::string& unifiedClass, double tau, double e) {
-    if (tau < kEps) return kNoValueFloat;
+    if (tau < kZeroBelow) return kNoValueFloat;
     auto is = [&unifiedClass](std::initializer_list<const char*> codes) {
         return std::any_of(codes.begin(), codes.end(), [&](const char* code) { return unifiedClass == code; });
     };
@@ -238,7 +238,7 @@ double EphgeeTimeForErodibility(double k, double clay) {
 ChannelLayerValues ChannelLayerCalc(const std::string& unifiedClass, const ChannelLayerSoil& soil, double psi,
                                     double bd, double bdChen) {
     ChannelLayerValues v;
-    v.bd = bd < kEps ? kDefaultDensity : bd;
+    v.bd = bd < kZeroBelow ? kDefaultDensity : bd;
     v.voidRatio = v.voskShear = v.voskErod = v.chenShear = v.chenErod = v.wellsShear = v.wellsErod = v.wellsGrav =
         kNoValueFloat;
     if (!Valid(soil.organic)) return v;
@@ -248,7 +248,7 @@ ChannelLayerValues ChannelLayerCalc(const std::string& unifiedClass, const Chann
     v.voidRatio = e;
     v.voskShear = CriticalShearVoidRatioAdjust(unifiedClass, soil.baseShear, e);
     if (Valid(v.voskShear)) v.voskErod = ErodibilityOfShear(kPascalPerPsf * v.voskShear);
-    if (bdChen >= kEps) {
+    if (bdChen >= kZeroBelow) {
         v.chenShear = CriticalShearVoidRatioAdjust(unifiedClass, soil.baseShear, rho / bdChen - 1);
         if (Valid(v.chenShear)) v.chenErod = ErodibilityOfShear(kPascalPerPsf * v.chenShear);
     }
@@ -270,7 +270,7 @@ void EphgeeLayerDayWalk(bool wrap, int days, int start, int period, const std::v
         for (; j < ops.size() && ops[j].offset <= w; ++j) {
             if (ops[j].offset != w) continue;
             for (const BdDisturbance& d : ops[j].disturbances) {
-                if (!(d.depth > kEps)) continue;
+                if (!(d.depth > kZeroBelow)) continue;
                 const double u = d.share;
                 for (int i = kFirstSoilLayer; i < n; ++i) {
                     const double top = i - kFirstSoilLayer;

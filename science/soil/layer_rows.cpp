@@ -6,7 +6,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
+#include "science/common/day_columns.h"
 
 SegmentColumns ColumnsOfSegment(CAttr* bySeg, int segment, int days) {
     SegmentColumns columns;

@@ -16,9 +16,9 @@
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "science/simulation/sim_cells.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/slope/slope_cells.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/layer_controls.h"
 
 namespace {
 

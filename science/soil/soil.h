@@ -61,7 +61,7 @@ public:
     static SoilState& Get();
     const std::string& RememberedFraction() const { return m_remembered; }
     void SetRememberedFraction(const std::string& name) { m_remembered = name; }
-    /// Back to the start of the program, for tests.
+    /// Back to the start of the program; the framework's process reset runs it.
     void Reset() { m_remembered = "SAND"; }
 
 private:

@@ -15,7 +15,8 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
-#include "science/slope/particles.h"
+#include "science/common/particles.h"
+#include "science/common/finite_guard.h"
 
 namespace {
 
@@ -44,21 +45,17 @@ SoilClasses ClassesOf(CSubObj* soil) {
     return classes;
 }
 
-/// Stores the class values into an output of the running function; a value that is not a
-/// finite number becomes the no value and marks the run.
-int StoreClasses(const char* name, CFloatArray values, const char* unit, bool& notFinite) {
+/// Stores the class values into an output of the running function through the run's finite
+/// guard.
+int StoreClasses(const char* name, CFloatArray values, const char* unit, CFiniteGuard& guard) {
     CAttr* output = GetOutputParam(name);
     if (!output) return 0;
-    for (double& value : values) {
-        if (std::isfinite(value)) continue;
-        value = kNoValueFloat;
-        notFinite = true;
-    }
+    guard.Values(values.GetData(), values.GetSize());
     return values.WriteAttr(values.GetSize(), output, 0, kVariantInterval, unit);
 }
 
-void ReportNotFinite(bool notFinite) {
-    if (notFinite) AppMessageBox("MB_SOIL_CLASS_VALUE_NOT_FINITE", nullptr, nullptr, MSG_ONCE_PER_KEY);
+void ReportNotFinite(const CFiniteGuard& guard) {
+    guard.Report("MB_SOIL_CLASS_VALUE_NOT_FINITE", nullptr, nullptr, MSG_ONCE_PER_KEY);
 }
 
 /// A texture class and its intake families: the first, or the next one from each clay
@@ -130,7 +127,7 @@ int FnParticleFractions(CAttr*, CSubObj* soil) {
             result |= names->SetStr(TitlesGet(keys[k]), k, 0, kVariantInterval, nullptr);
     }
     const SoilClasses classes = ClassesOf(soil);
-    bool notFinite = false;
+    CFiniteGuard notFinite;
     result |= StoreClasses("PARTICLE_FRAC", classes.fraction, "U_FRACTION", notFinite);
     result |= StoreClasses("PARTICLE_FRAC_FALL_VEL", classes.fallVelocity, "U_FT_P_SEC", notFinite);
     result |= StoreClasses("PARTICLE_FRAC_DIA", classes.diameter, "U_MM", notFinite);
@@ -145,7 +142,7 @@ int FnParticleFractions(CAttr*, CSubObj* soil) {
 int FnSetSoilSedimentVars(CAttr*, CSubObj* soil) {
     if (!soil) return -1;
     const SoilClasses classes = ClassesOf(soil);
-    bool notFinite = false;
+    CFiniteGuard notFinite;
     int result = StoreClasses("SOIL_SED_NATIVE_MASS_FRAC", classes.fraction, "U_FRACTION", notFinite);
     result |= StoreClasses("SOIL_SED_NATIVE_FALL_VEL", classes.fallVelocity, "U_FT_P_SEC", notFinite);
     result |= StoreClasses("SOIL_SED_NATIVE_DIAMETER", classes.diameter, "U_MM", notFinite);

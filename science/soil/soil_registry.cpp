@@ -3,6 +3,7 @@
 #include "science/soil/bulk_density.h"
 #include "science/soil/channel_erod.h"
 #include "science/soil/layer_controls.h"
+#include "science/slope/slope_cells.h"
 #include "science/soil/seg_res_layers.h"
 #include "science/soil/soil.h"
 #include "science/soil/soil_particles.h"
@@ -52,3 +53,11 @@ ORVIX_REGISTER_FN(FnSegSimDaySoilLayerVOSKBulkDensity);
 ORVIX_REGISTER_FN(FnSimDaySoilLayerChannelErodibility);
 ORVIX_REGISTER_FN(FnSegSimDaySoilLayerEphgeeErodibility);
 ORVIX_REGISTER_FN(FnSlopeRunoffEventSoilLayerChannelErodibility);
+
+namespace {
+/// A cell copy whose residue layer count is out of step rebuilds the slope's layer depths.
+struct ResLayersRebuildInstall {
+    ResLayersRebuildInstall() { SlopeCellsSetResLayersRebuild(SegResLayerDepths); }
+};
+const ResLayersRebuildInstall s_resLayersRebuild;
+}  // namespace

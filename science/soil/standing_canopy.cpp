@@ -10,8 +10,9 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 #include "science/vegetation/daily/veg_instance.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ enum CurvePart { kHighMass, kLowMass, kMinCanopy, kCover, kLowCanopy, kHighCanop
 
 double Value(CSubObj* object, const char* name, const char* unit) {
     const double value = GetParamFloat(name, object, 0, 0, kVariantInterval, unit);
-    return value == kNoValueFloat ? 0 : value;
-}
-
-double ValueAt(CAttr* attr, int index, const char* unit) {
-    if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(index, 0, kVariantInterval, unit);
     return value == kNoValueFloat ? 0 : value;
 }
 
@@ -59,17 +54,16 @@ double At(const std::vector<double>& values, int period) {
 /// The values of a period-indexed attribute in unit, the no value as 0.
 std::vector<double> PeriodValues(CAttr* attr, const char* unit) {
     std::vector<double> values;
-    for (int i = 0, n = attr ? attr->GetCount() : 0; i < n; ++i) values.push_back(ValueAt(attr, i, unit));
+    for (int i = 0, n = attr ? attr->GetCount() : 0; i < n; ++i) values.push_back(ValueOr(attr, i, unit, 0));
     return values;
 }
 
-}  // namespace
-
-const CCanopyMassValues::Values& CCanopyMassValues::Find(const CVegInstance* instance, CSubObj* vegetation) {
+/// The values of the vegetation as the instance reaches them, read at the first call.
+const CCanopyMassValues::Values& FindValues(CCanopyMassValues& known, const CVegInstance* instance,
+                                            CSubObj* vegetation) {
     const bool perennial = instance && instance->whereGetValues == kPerennialWithoutOps;
-    for (const Entry& entry : m_entries)
-        if (entry.vegetation == vegetation && entry.perennial == perennial) return entry.values;
-    Values read;
+    if (const CCanopyMassValues::Values* kept = known.Known(vegetation, perennial)) return *kept;
+    CCanopyMassValues::Values read;
     CSubObj* values = CanopyMassValues(instance, vegetation);
     auto* senescence = values ? dynamic_cast<CSubObj*>(values->GetOwner()) : nullptr;
     read.usable = GetParamBool(kForceResCanopy, vegetation, 0) != 0 && CSubObj::IsType(senescence, "VEG_SENESCENCE");
@@ -87,9 +81,10 @@ const CCanopyMassValues::Values& CCanopyMassValues::Find(const CVegInstance* ins
             read.startingDays.push_back(starts->GetFloat(i, 0, kVariantInterval, nullptr));
         read.minCanopy = Value(senescence, "VEG_SENESCE_MIN_CANOPY", "U_PERCENT");
     }
-    m_entries.push_back({vegetation, perennial, std::move(read)});
-    return m_entries.back().values;
+    return known.Keep(vegetation, perennial, std::move(read));
 }
+
+}  // namespace
 
 void VegCanopyFromBiomass(const CVegInstance* instance, CResidue& record, double biomass, CCanopyMassValues& known) {
     double* curve = record.canopyCurve;
@@ -97,7 +92,7 @@ void VegCanopyFromBiomass(const CVegInstance* instance, CResidue& record, double
     CSubObj* vegetation = record.vegetation ? record.vegetation->GetObj(record.vegetationRow) : nullptr;
     if (!vegetation || !(biomass > FLT_MIN)) return;
 
-    const CCanopyMassValues::Values& values = known.Find(instance, vegetation);
+    const CCanopyMassValues::Values& values = FindValues(known, instance, vegetation);
     if (!values.usable) return;
     int period = PeriodOfDay(values.startingDays, record.growthDay);
     const double minCanopy = values.minCanopy;

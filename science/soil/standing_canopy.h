@@ -3,34 +3,12 @@
 #pragma once
 #include <vector>
 
+#include "science/common/canopy_mass_values.h"
+
 class CResidue;
 class CSubObj;
 class CVegInstance;
 
-/// The canopy-mass values of the vegetations of one residue run, each read once: the values
-/// are outputs of the vegetation's own functions, which a look-up from within the running
-/// calculation runs again every time.
-class CCanopyMassValues {
-public:
-    /// What VegCanopyFromBiomass reads of a vegetation, covers in percent, masses in lb/ac.
-    struct Values {
-        bool usable = false;  ///< senescence values and a forced residue canopy
-        double senesMaxCanopy = 0, senesMaxMass = 0, overallMaxCanopy = 0, overallMaxMass = 0;
-        double minCanopy = 0;                ///< VEG_SENESCE_MIN_CANOPY
-        std::vector<double> c0, b0, c1, b1;  ///< by period; the no value read as 0
-        std::vector<double> startingDays;
-    };
-    /// The values of the vegetation as the instance reaches them, read at the first call.
-    const Values& Find(const CVegInstance* instance, CSubObj* vegetation);
-
-private:
-    struct Entry {
-        CSubObj* vegetation;
-        bool perennial;
-        Values values;
-    };
-    std::vector<Entry> m_entries;
-};
 
 /// Fixes the record's standing canopy relation (CResidue::canopyCurve) for a standing biomass
 /// in lb/ac, scaled by the instance's biomass scale (1 without an instance), from the

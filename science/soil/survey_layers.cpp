@@ -15,6 +15,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/soil/soil.h"
+#include "science/common/outputs.h"
 
 namespace {
 
@@ -84,13 +85,6 @@ const char* const kSoilSands[kChenSandClasses] = {"NASIS_VERY_FINE_SAND", "NASIS
 /// A percentage as a fraction; the no value stays.
 double AsFraction(double percent) {
     return SoilValueIsValid(percent) ? percent / 100 : kNoValueFloat;
-}
-
-/// An output of the running function with as many values as its dimensions give.
-CAttr* SizedOutput(const char* name) {
-    CAttr* output = GetOutputParam(name);
-    if (output && output->GetCount() != output->GetSize()) output->AdjustToSize(false);
-    return output;
 }
 
 /// Writes the values into the output in the unit; the store's result, -1 without the output.

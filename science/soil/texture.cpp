@@ -18,6 +18,7 @@
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "science/soil/soil.h"
+#include "framework/core/process_state.h"
 
 namespace {
 
@@ -158,9 +159,14 @@ void AutocalcOff(CSubObj* soil) {
 }  // namespace
 
 SoilState& SoilState::Get() {
-    static SoilState state;
-    return state;
+    // Never destroyed: a core that ends while the program exits still resets it.
+    static SoilState* const state = new SoilState();
+    return *state;
 }
+
+namespace {
+const bool s_soilReset = (CProcessState::AddReset([] { SoilState::Get().Reset(); }), true);
+}  // namespace
 
 bool TextureClassFractions(const std::string& className, SoilFractions& out) {
     for (const TextureClass& row : kTextureClasses)

@@ -19,11 +19,12 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "science/management/canopy_mass_tables.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/veg_params.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_load.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -46,10 +47,6 @@ double HeldValue(CSubObj* object, const char* name, const char* unit) {
 int StoreValue(const char* name, CSubObj* object, double value, const char* unit) {
     CAttr* attr = VegOutput(name, object);
     return attr ? attr->SetFloat(value, 0, 0, kVariantInterval, unit) : 0;
-}
-
-double SeriesAt(CAttr* series, int row, const char* unit) {
-    return series && row < series->GetCount() ? series->GetFloat(row, 0, kVariantInterval, unit) : 0;
 }
 
 /// The largest value of a series in lb/ac; 0 without values.
@@ -125,7 +122,7 @@ void PerennialInputs(CSubObj* perennial, FitInputs& in) {
     in.maxCanopy = VegInputValue("VEG_PERENN_MAX_CANOPY", perennial, "U_PERCENT");
     in.minCanopy = VegInputValue("VEG_PERENN_MIN_CANOPY", perennial, "U_PERCENT");
     in.fullCover = VegInputValue("VEG_PERENN_BIOMASS_AT_FULL_COVER", perennial, "U_POUND_P_AC");
-    const double first = SeriesAt(in.massSeries, 0, "U_POUND_P_AC");
+    const double first = ValueAt(in.massSeries, 0, "U_POUND_P_AC", 0);
     in.regrowth = first > 1e-4 ? first : 0;
     in.mature = GetParamBool("VEG_PERENN_TREAT_AS_MATURE", perennial, 0) != 0;
 }
@@ -257,8 +254,8 @@ int VegCanopyCoverFromMass(CSubObj* vegetation, CAttr* canopyCover) {
     CFloatArray cover(rows);
     for (int i = 0; i < rows; ++i) {
         const int day = dates->GetIntAt(i, 0);
-        const double live = VegInstanceCanopyFromMass(values, day, SeriesAt(biomass, i, "U_POUND_P_AC"), nullptr, 0);
-        const double dead = VegInstanceCanopyFromMass(values, day, SeriesAt(standing, i, "U_POUND_P_AC"), nullptr, 1);
+        const double live = VegInstanceCanopyFromMass(values, day, ValueAt(biomass, i, "U_POUND_P_AC", 0), nullptr, 0);
+        const double dead = VegInstanceCanopyFromMass(values, day, ValueAt(standing, i, "U_POUND_P_AC", 0), nullptr, 1);
         cover[i] = VegCombinedCanopyCover(live, dead);
     }
     return cover.WriteAttr(rows, canopyCover, 0, kVariantInterval, "U_PERCENT");
@@ -284,9 +281,9 @@ int FnVegPerennCanopyCover(CAttr*, CSubObj* perennial) {
     for (int i = 0; i < rows; ++i) {
         const int day = dates && i < dates->GetCount() ? dates->GetIntAt(i, 0) : i;
         const double liveCover = std::clamp(
-            VegInstanceCanopyFromMass(values, day, SeriesAt(live, i, "U_POUND_P_AC"), &fullScale, 0), 0.0, 100.0);
+            VegInstanceCanopyFromMass(values, day, ValueAt(live, i, "U_POUND_P_AC", 0), &fullScale, 0), 0.0, 100.0);
         const double dead =
-            VegInstanceCanopyFromMass(values, day, SeriesAt(standing, i, "U_POUND_P_AC"), &fullScale, 1);
+            VegInstanceCanopyFromMass(values, day, ValueAt(standing, i, "U_POUND_P_AC", 0), &fullScale, 1);
         cover[i] = VegCombinedCanopyCover(liveCover, dead);
     }
     return cover.WriteAttr(rows, output, 0, kVariantInterval, "U_PERCENT");

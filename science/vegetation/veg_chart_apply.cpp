@@ -22,14 +22,14 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/perennial/perenn_object.h"
 #include "science/vegetation/veg_params.h"
+#include "science/common/constants.h"
 
 namespace {
 
-constexpr int kDaysInYear = 365;
 constexpr const char* kPerennialApplied = "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS";
 constexpr const char* kAnnualModelled = "VEG_TYPE_ANNUAL_MODELED";
 
@@ -281,9 +281,9 @@ PerennSeries ReadPerennSeries(CSubObj* perennial) {
 struct YearMap {
     int offset = 0;
     int firstDay = 0;
-    int Index(int k) const { return PositiveMod(static_cast<long long>(k) + offset, kDaysInYear); }
+    int Index(int k) const { return PositiveMod(static_cast<long long>(k) + offset, kYearDays); }
     int Date(int k, const std::vector<int>& days) const {
-        return PositiveMod(static_cast<long long>(At(days, Index(k))) - firstDay, kDaysInYear);
+        return PositiveMod(static_cast<long long>(At(days, Index(k))) - firstDay, kYearDays);
     }
 };
 
@@ -340,16 +340,16 @@ PerennMaxima CopyCanopyMassValues(CWritten& written, CSubObj* perennial, CSubObj
 /// Step 8: the senescence's ideal series, 365 rows.
 void IdealSeries(CWritten& written, CSubObj* senescence, const PerennSeries& s, const YearMap& year) {
     if (!senescence) return;
-    std::vector<int> dates(kDaysInYear);
-    CFloatArray live(kDaysInYear), standing(kDaysInYear);
-    for (int k = 0; k < kDaysInYear; ++k) {
+    std::vector<int> dates(kYearDays);
+    CFloatArray live(kYearDays), standing(kYearDays);
+    for (int k = 0; k < kYearDays; ++k) {
         dates[k] = year.Date(k, s.days);
         live[k] = At(s.idealLive, year.Index(k));
         standing[k] = At(s.idealStanding, year.Index(k));
     }
     {
         CEngineUpdateLock lock(senescence->CoreEngine());
-        Resize(Found(senescence, "VEG_IDEAL_DATE", true), kDaysInYear);
+        Resize(Found(senescence, "VEG_IDEAL_DATE", true), kYearDays);
         written.Days(senescence, "VEG_IDEAL_DATE", dates, true);
         written.Column(senescence, "VEG_IDEAL_LIVE_BIOMASS", live, "U_POUND_P_AC", true);
         written.Column(senescence, "VEG_IDEAL_STANDING_RES", standing, "U_POUND_P_AC", true);
@@ -364,12 +364,12 @@ void IdealSeries(CWritten& written, CSubObj* senescence, const PerennSeries& s, 
 void PerennialChart(CWritten& written, CSubObj* vegetation, CSubObj* perennial, const PerennSeries& s,
                     const YearMap& year, const PerennMaxima& m, double deathToFlat) {
     const double maxHeight = ValueOf(perennial, "VEG_PERENN_FALL_HEIGHT_MAX", "U_FOOT");
-    std::vector<int> dates(kDaysInYear);
-    CFloatArray biomass(kDaysInYear), toFlat(kDaysInYear), toStanding(kDaysInYear), byMech(kDaysInYear),
-        roots(kDaysInYear), standing(kDaysInYear), flat(kDaysInYear), rootDeath(kDaysInYear),
-        height(kDaysInYear), liveCover(kDaysInYear);
+    std::vector<int> dates(kYearDays);
+    CFloatArray biomass(kYearDays), toFlat(kYearDays), toStanding(kYearDays), byMech(kYearDays),
+        roots(kYearDays), standing(kYearDays), flat(kYearDays), rootDeath(kYearDays),
+        height(kYearDays), liveCover(kYearDays);
     const double heightRange = m.biomass - m.senesMass;
-    for (int k = 0; k < kDaysInYear; ++k) {
+    for (int k = 0; k < kYearDays; ++k) {
         const int a = year.Index(k);
         const double live = At(s.live, a);
         dates[k] = year.Date(k, s.days);
@@ -386,7 +386,7 @@ void PerennialChart(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
         liveCover[k] = m.biomass > FLT_MIN ? live * m.liveCover / m.biomass : 0;
     }
     CEngineUpdateLock lock(vegetation->CoreEngine());
-    Resize(Found(vegetation, "VEG_DATE"), kDaysInYear);
+    Resize(Found(vegetation, "VEG_DATE"), kYearDays);
     written.Days(vegetation, "VEG_DATE", dates);
     written.Column(vegetation, "VEG_BIOMASS", biomass, "U_POUND_P_AC");
     written.Column(vegetation, "SURF_RES_ADD_BY_DEATH_RATE", toFlat, "U_LB_P_AC_DAY");

@@ -118,7 +118,7 @@ int FnVegGraphic(CAttr*, CSubObj* tool) {
     const std::string shape = GetParamStr("CANOPY_SHAPE_BY_DATE_2", tool, row);
     const std::string density = GetParamStr("CANOPY_DENS_DIST_BY_DATE_2", tool, row);
     CDrawing drawing;
-    const int result = VegGraphicDrawing(shape, density, VegetationStateGet().random, drawing);
+    const int result = VegGraphicDrawing(shape, density, VegetationState::Get().random, drawing);
     if (result < 0) {
         graphic->ClearDrawing();  // no stale picture
     } else {

@@ -1,6 +1,5 @@
-// Vegetation helpers that the daily calculations of the other sciences call: the daily curve
-// number of a soil by hydrologic class, retardance class indexes, cyclic sums and weighted
-// averages of daily attributes, operation dates made ascending, the biomass a canopy stands
+// Vegetation helpers that the daily calculations of the other sciences call: cyclic sums and
+// weighted averages of daily attributes, operation dates made ascending, the biomass a canopy stands
 // for, and the catalog functions of phosphorus uptake and management-layer days.
 #pragma once
 #include <string>
@@ -9,36 +8,6 @@
 class CAttr;
 class CSubObj;
 class CVegInstance;
-
-/// The daily curve number of a soil: the row of the tiled class weighted by the well-drained
-/// fraction plus the row of the class weighted by the rest, at most 100. cover is the surface
-/// cover fraction, roughness the random roughness in inches, buriedBiomass lb/ac per inch,
-/// density the soil density value of the day; pullman 1 selects the Pullman rows. -1 for a
-/// class text (either one, case matters) that names no row, reported once per session.
-double CurveNumberByHydClass(int pullman, double cover, double roughness, double buriedBiomass, double density,
-                             const std::string& hydClass, const std::string& tiledClass, double wellDrained);
-
-struct CurveNumberRow;
-/// The coefficient rows of a soil's class and tiled class, found once for a run of days.
-class CurveNumberClassRows {
-public:
-    CurveNumberClassRows(int pullman, const std::string& hydClass, const std::string& tiledClass);
-    /// CurveNumberByHydClass of these classes: -1, reported, when either names no row.
-    double CurveNumber(double cover, double roughness, double buriedBiomass, double density,
-                       double wellDrained) const;
-
-private:
-    const CurveNumberRow* m_untiled = nullptr;
-    const CurveNumberRow* m_tiled = nullptr;
-};
-
-/// "NO_RETARD" 0 ... "EXTREME_RETARD" 7; any other text (case matters) 0.
-int RetardClassIndex(const std::string& classKey);
-/// Moves every day that falls before the row above it forward by whole 365-day years, to the
-/// first such day on or after that row's; each row judged after those above it.
-void DateListMakeAscending(CAttr* dates);
-/// The days of DateListMakeAscending without storing them; empty for a missing attribute.
-std::vector<int> DatesAscending(CAttr* dates);
 
 /// The sum of count rows of a daily attribute from start in the column and unit, count being
 /// end - start + 1, or end - start + period + 1 when end < start; rows wrap at the period.

@@ -16,7 +16,7 @@
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/vegetation/canopy_mass.h"
 #include "science/vegetation/perennial/perenn_object.h"
 

@@ -1,7 +1,8 @@
 // The vegetation science's process-wide state: the science's seeded generator of
 // pseudo-random numbers, which runs on from one use to the next, the keys of the removal
 // reports of the daily walks already shown and the month-edit records of the perennial's two
-// monthly production series, with a reset for tests.
+// monthly production series. The framework's process reset puts it back, so a core that ends
+// leaves nothing to the next one.
 #pragma once
 #include <cstdint>
 #include <set>
@@ -34,7 +35,8 @@ struct VegetationState {
     std::set<std::string> normalForForageShown;  ///< keys of MB_NORMAL_PROCESS_FOR_FORAGE_VEG
     PerennMonthEdits productionMonthEdits;       ///< VEG_PERENN_MONTHLY_PROD_PORTION
     PerennMonthEdits forageMonthEdits;           ///< VEG_PERENN_MONTHLY_INPUT_POT_FORAGE_PROD_PORTION
+
+    static VegetationState& Get();
+    /// Back to the start of the program.
+    void Reset() { *this = VegetationState(); }
 };
-VegetationState& VegetationStateGet();
-/// Back to the state of a new process (for tests).
-void VegetationStateReset();

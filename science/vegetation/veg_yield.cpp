@@ -18,6 +18,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/veg_params.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -54,10 +55,6 @@ bool CorrectPoint(const YieldPoint& point, const std::string& name, CSubObj* bio
         return true;
     }
     return false;
-}
-
-double ColumnAt(CAttr* column, int row, const char* unit) {
-    return column && row < column->GetCount() ? column->GetFloat(row, 0, kVariantInterval, unit) : 0;
 }
 
 }  // namespace
@@ -169,7 +166,7 @@ int FnAltVegValues(CAttr*, CSubObj* chart) {
         const int n = std::min(rows, output->GetCount());
         CFloatArray values(n);
         for (int i = 0; i < n; ++i) {
-            const double scaled = ColumnAt(source, i, c.unit) * c.factor;
+            const double scaled = ValueAt(source, i, c.unit, 0) * c.factor;
             values[i] = !scales ? kNoValueFloat : c.capped ? std::min(100.0, scaled) : scaled;
         }
         result |= values.WriteAttr(n, output, 0, kVariantInterval, c.unit);

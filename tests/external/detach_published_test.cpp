@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "science/slope/seg_detach.h"
+#include "science/erosion/seg_detach.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
-#include "science/slope/particles.h"
+#include "science/common/particles.h"
 #include "tests/science/erosion/sed_days.h"
 #include "tests/support/test_env.h"
 

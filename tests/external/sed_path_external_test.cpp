@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "science/erosion/sed_path.h"
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 #include "tests/support/test_env.h"
 
 TEST(SedPathExternal, DepositionOverAHundredFeetFollowsTheExponentialDecay) {

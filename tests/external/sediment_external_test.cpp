@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "science/erosion/design_storm_detach.h"
-#include "science/erosion/steepness.h"
-#include "science/slope/particles.h"
+#include "science/slope/steepness.h"
+#include "science/common/particles.h"
 #include "science/slope/topo_factor.h"
 #include "tests/support/test_env.h"
 

@@ -11,9 +11,9 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/seg_state.h"
+#include "science/common/day_columns.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/seg_state.h"
 
 namespace {
 

@@ -16,14 +16,15 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/model_date.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/day_columns.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/slope/slope_cells.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/veg_helpers.h"
 #include "science/vegetation/veg_params.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 

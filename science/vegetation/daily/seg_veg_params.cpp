@@ -18,12 +18,13 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/seg_state.h"
+#include "science/common/day_columns.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/seg_state.h"
 #include "science/slope/slope_cells.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/daily/veg_timeline.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/residue/veg_retardance.h"
+#include "science/vegetation/veg_retardance.h"
 #include "science/vegetation/daily/veg_instance.h"
 
 namespace {

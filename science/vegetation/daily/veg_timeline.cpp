@@ -22,9 +22,8 @@
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
-#include "science/residue/soil_pools.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/soil/layer_controls.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/layer_controls.h"
 #include "science/vegetation/daily/perennial_start.h"
 #include "science/vegetation/daily/veg_forage_removal.h"
 #include "science/vegetation/daily/veg_instance.h"
@@ -33,8 +32,10 @@
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_growth.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
 #include "science/vegetation/veg_state.h"
+#include "science/vegetation/veg_helpers.h"
+#include "science/common/constants.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ constexpr const char* kEnterDirect = "VEG_CHOICE_WHERE_GET_VALUES_ENTER_DIRECT";
 constexpr const char* kPerennialApplied = "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS";
 constexpr const char* kKillAll = "OP_KILL_WHICH_VEG_ALL";
 constexpr const char* kKillCurrent = "OP_KILL_WHICH_VEG_CURRENT";
-constexpr int kDaysInYear = 365;
 /// Archived entries that carry less than this (lb/ac) and are not alive are dropped.
 constexpr double kPruneMass = 10;
 /// Root mass per unit of root biomass in the total biomass of the phosphorus uptake.
@@ -246,7 +246,7 @@ void CVegWalk::Report(const char* key, int processIndex, int row, CSubObj* veget
     const std::string operation = OperationName(row);
     const std::string name = CSubObj::GetFilename(vegetation);
     const std::string shown = std::to_string(processIndex + 1) + WithoutFolder(operation) + WithoutFolder(name);
-    VegetationState& state = VegetationStateGet();
+    VegetationState& state = VegetationState::Get();
     auto& keys = std::string_view(key) == "MB_FORAGE_PROCESS_FOR_NORMAL_VEG" ? state.forageForNormalShown
                                                                              : state.normalForForageShown;
     if (!keys.insert(shown).second) return;
@@ -460,8 +460,8 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
         v.surfResAddByMechAttr = GetParam("SURF_RES_ADD_BY_MECH_RATE", vegetation);
         v.deathToFlatPortion = RowValue(GetParam("VEG_DEATH_TO_FLAT_PORTION", vegetation), 0, "U_FRACTION");
     } else if (perennial) {
-        const int dayOfYear = PositiveMod(static_cast<long long>(m_firstOpDate) + d - 1, kDaysInYear);
-        const int years = static_cast<int>((m_days + 0.5) / kDaysInYear);
+        const int dayOfYear = PositiveMod(static_cast<long long>(m_firstOpDate) + d - 1, kYearDays);
+        const int years = static_cast<int>((m_days + 0.5) / kYearDays);
         VegWalkPerennialStart(v, m_source.slope, start.masses, dayOfYear, wasGrowing && oldName == name, years,
                               m_days);
     }
@@ -758,7 +758,7 @@ int CVegWalk::Walk(int days, int& simDay, bool write, bool rotation, CVegDaySeri
     size_t next = 0;
     auto nextDay = [&]() { return next < m_ops.size() ? m_ops[next].day : days + 1; };
     for (int d = 0; d <= days; ++d) {
-        const int dayOfYear = PositiveMod(static_cast<long long>(m_firstOpDate) + d - 1, kDaysInYear);
+        const int dayOfYear = PositiveMod(static_cast<long long>(m_firstOpDate) + d - 1, kYearDays);
         DayWork work;
         for (auto& entry : m_state.entries) entry.standingAdd = entry.flatAdd = entry.activeRootResAdd = entry.woodyRootResAdd = 0;
         while (nextDay() == d) {

@@ -17,10 +17,11 @@
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "science/management/management.h"
-#include "science/residue/yield_input_table.h"
 #include "science/slope/man_rotation_segs.h"
 #include "science/slope/yield_inputs.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
+#include "science/common/values.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ constexpr const char* kSetByUser = "YIELD_SET_BY_USER";
 /// The four key texts of a row, in key order, then the units text.
 constexpr const char* kRowTexts[] = {"YIELD_INPUTS_MAN_STRING", "YIELD_INPUTS_DATE_STRING",
                                      "YIELD_INPUTS_OP_NAME", "YIELD_INPUTS_VEG_NAME", "YIELD_INPUTS_YIELD_UNITS"};
-
-std::string TextAt(CAttr* attr, int index) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetStr(index) : std::string();
-}
-
-double ValueAt(CAttr* attr, int index, const char* unit) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit)
-                                                           : kNoValueFloat;
-}
 
 /// The management instance whose yield inputs serve the owner: the instance itself, or a
 /// combo's instance; null for a slope and any other owner.
@@ -66,7 +58,7 @@ bool LayersOutOfOrder(CSubObj* yieldInputs) {
     CAttr* layers = GetParam("YIELD_INPUTS_LAYER_NUM", yieldInputs);
     int previous = 0;
     for (int row = 0, n = layers ? layers->GetCount() : 0; row < n; ++row) {
-        const int layer = static_cast<int>(ValueAt(layers, row, nullptr));
+        const int layer = static_cast<int>(ValueAt(layers, row, nullptr, kNoValueFloat));
         if (layer < 0 || (row > 0 && layer < previous)) return true;
         previous = layer;
     }
@@ -95,7 +87,7 @@ bool RowManagements(CSubObj* owner, std::vector<RowManagement>& managements) {
         SlopeManRotationSegs(owner, segments);
         CAttr* segLayers = GetParam("SEG_MAN_LAYER", owner);
         for (int segment : segments) {
-            const int layer = static_cast<int>(ValueAt(segLayers, segment, nullptr));
+            const int layer = static_cast<int>(ValueAt(segLayers, segment, nullptr, kNoValueFloat));
             CAttr* pointer = SlopeLayerManPtr(owner, layer);
             const RowManagement named = NamedManagement(pointer, pointer ? SlopeLayerIndex(pointer, layer) : 0);
             if (!named.management && pointer && pointer->GetName() == "MERGE_MAN_PTR") return false;
@@ -129,7 +121,7 @@ void CollectRows(CSubObj* management, const std::string& managementText, double 
         const std::string date =
             dates && row < dates->GetCount() ? DateIntToStr(dates->GetIntAt(row, 0), "U_MMDDYY") : "";
         const std::string harvestUnits = vegetation ? GetParamStr("VEG_HARV_UNITS", vegetation, 0) : "";
-        double yield = ValueAt(units, row, "U_NUM_P_ACRE");
+        double yield = ValueAt(units, row, "U_NUM_P_ACRE", kNoValueFloat);
         if (!(yield > 0)) {
             CAttr* normal = vegetation ? GetParam("VEG_NUM_HARV_UNITS", vegetation) : nullptr;
             yield = normal && normal->GetCount() > 0 ? normal->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
@@ -182,7 +174,7 @@ void CheckRowYields(CSubObj* yieldInputs) {
         CSubObj* vegetation =
             !VegTextIsNone(name) && files ? files->FileOpen(name.c_str(), FO_REUSE | FO_QUIET, nullptr) : nullptr;
         if (vegetation) {
-            double yield = ValueAt(yields, row, "U_NUM_P_ACRE");
+            double yield = ValueAt(yields, row, "U_NUM_P_ACRE", kNoValueFloat);
             ManOpVegStoredYieldCheck(nullptr, vegetation, yield, yields, row, true);
         } else {
             yields->SetFloat(kNoValueFloat, row, 0, kVariantInterval, nullptr);
@@ -257,15 +249,15 @@ double YieldInputsYieldForOp(CSubObj* vegetation, CSubObj* owner, const std::str
             row = YieldInputsFindRow(owner, key);
         }
     }
-    double yield = row >= 0 ? ValueAt(yields, row, "U_NUM_P_ACRE") : -1;
+    double yield = row >= 0 ? ValueAt(yields, row, "U_NUM_P_ACRE", kNoValueFloat) : -1;
     if (!key.empty() && yield < 0) {
         YieldInputsRowsSync(yieldInputs, owner, false);
         row = YieldInputsFindRow(owner, key);
-        yield = row >= 0 ? ValueAt(yields, row, "U_NUM_P_ACRE") : -1;
+        yield = row >= 0 ? ValueAt(yields, row, "U_NUM_P_ACRE", kNoValueFloat) : -1;
     }
     // A row that is not there takes the check's normal yield but has nothing to write it into.
     ManOpVegStoredYieldCheck(nullptr, vegetation, yield, row >= 0 ? yields : nullptr, row, false);
-    const double portion = row >= 0 ? ValueAt(portions, row, "U_FRACTION") : 0;
+    const double portion = row >= 0 ? ValueAt(portions, row, "U_FRACTION", kNoValueFloat) : 0;
     double y = portion > FLT_MIN ? portion * yield : yield;
     if (y < 0) y = 0;
     CAttr* unitMass = GetParam("VEG_MASS_PER_HARV_UNIT", vegetation);
@@ -316,3 +308,20 @@ void YieldInputRowsInstall() {
 }
 
 void YieldInputsRebuildTexts(CSubObj* yieldInputs) { RebuildTexts(yieldInputs); }
+
+void YieldInputsRowTexts(int row, YieldRowTexts& texts, CSubObj* yieldInputs) {
+    auto text = [&](const char* name) {
+        CAttr* attr = yieldInputs ? GetParamEx(name, yieldInputs, 3) : nullptr;
+        return TextAt(attr, RowOrCurrent(attr, row));
+    };
+    texts.management = text("YIELD_INPUTS_MAN_STRING");
+    texts.date = text("YIELD_INPUTS_DATE_STRING");
+    texts.operation = text("YIELD_INPUTS_OP_NAME");
+    texts.vegetation = text("YIELD_INPUTS_VEG_NAME");
+}
+
+std::string YieldInputsRowKey(int row, CSubObj* yieldInputs) {
+    YieldRowTexts texts;
+    YieldInputsRowTexts(row, texts, yieldInputs);
+    return texts.management + texts.date + texts.operation + texts.vegetation;
+}

@@ -29,3 +29,16 @@ void YieldInputRowsInstall();
 /// Rewrites the management, date, operation, vegetation and unit texts of every row from the
 /// owner's harvest operations.
 void YieldInputsRebuildTexts(CSubObj* yieldInputs);
+
+/// The texts that identify a row of a yield-input table.
+struct YieldRowTexts {
+    std::string management;
+    std::string date;
+    std::string operation;
+    std::string vegetation;
+};
+/// The texts of a row (-1 or the integer minimum for each attribute's current row).
+void YieldInputsRowTexts(int row, YieldRowTexts& texts, CSubObj* yieldInputs);
+
+/// The texts of a row joined without separators.
+std::string YieldInputsRowKey(int row, CSubObj* yieldInputs);

@@ -14,8 +14,8 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/day_columns.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/day_columns.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/vegetation/perennial/perenn_output.h"
 
 namespace {
@@ -239,7 +239,7 @@ int FnModVegHarvPeriods(CAttr* /*trigger*/, CSubObj* perennial) {
                            "VEG_PERENN_HARV_PERIOD_AGE",       "VEG_PERENN_HARV_PERIOD_RATE",
                            "VEG_PERENN_HARV_PERIOD_SHORTFALL"};
     CAttr* out[9];
-    for (int k = 0; k < 9; ++k) out[k] = PerennOutput(names[k], perennial);
+    for (int k = 0; k < 9; ++k) out[k] = FnOutput(names[k], perennial);
     CAttr* dates = GetParam("VEG_PERENN_DATE", perennial);
     CAttr* onOff = GetParam("MODVEG_HARV_PERIOD_ON_OFF", perennial);
     CAttr* live = GetParam("MODVEG_LIVE_FORAGE_RATE", perennial);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "science/vegetation/perennial/modveg_series.h"
+#include "science/common/constants.h"
 
 class CAttr;
 class CSubObj;
@@ -14,7 +15,7 @@ class CSubObj;
 /// The most vegetation entries of a state: the current one and 99 archived ones.
 inline constexpr int kModVegMaxEntries = 100;
 /// Rows of the day-of-year series and tables.
-inline constexpr int kModVegDaysInYear = 365;
+inline constexpr int kModVegDaysInYear = kYearDays;
 
 /// One vegetation of the state. Entry 0 grows now; entries 1 and up are archived, oldest first,
 /// kept for their live roots and dead material.

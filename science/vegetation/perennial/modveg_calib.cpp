@@ -264,7 +264,7 @@ int ModVegNetProdPotCalc(CSubObj* perennial, CModVegObj& state, CAttr* netProdPo
         ValueOrZero(GetParamFloat("MODVEG_IDEAL_GROWTH_KB", perennial, 0, 0, kVariantInterval, "U_POUND_P_AC"));
     ModVegCalibrate(perennial, state, rates);
 
-    CPerennFiniteCheck checked;
+    CFiniteGuard checked;
     int result = 0;
     if (prodMaxOutput) {
         result |= prodMaxOutput->SetFloat(checked(state.idealProdMaxBiomass), 0, 0, kVariantInterval, "U_POUND_P_AC");
@@ -279,7 +279,7 @@ int ModVegNetProdPotCalc(CSubObj* perennial, CModVegObj& state, CAttr* netProdPo
                                  kVariantInterval, nullptr);
         netProdPotOutput->SetStoredData(true);
     }
-    checked.Report("MODVEG_IDEAL_NET_PROD_POT", perennial);
+    checked.Report("MB_MODVEG_RUN_NOT_FINITE", "MODVEG_IDEAL_NET_PROD_POT", CSubObj::GetFilename(perennial).c_str());
     return result;
 }
 
@@ -288,8 +288,8 @@ int FnModVegNetProdPot(CAttr*, CSubObj* perennial) {
     if (scope.Nested()) return 0;
     // The outputs first: creating one binds it, which from inside the run would forget what the
     // run had read.
-    CAttr* netProdPot = PerennOutput("MODVEG_IDEAL_NET_PROD_POT", perennial);
-    CAttr* prodMax = PerennOutput("MODVEG_IDEAL_PROD_MAX_BIOMASS", perennial);
+    CAttr* netProdPot = FnOutput("MODVEG_IDEAL_NET_PROD_POT", perennial);
+    CAttr* prodMax = FnOutput("MODVEG_IDEAL_PROD_MAX_BIOMASS", perennial);
     CModVegObj state;
     state.Load(perennial, kIdealRun, 1);
     if (!state.vegetationObj) return 0;

@@ -10,7 +10,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
 #include "framework/catalog/param_access.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_curves.h"
 #include "science/vegetation/perennial/modveg_decay.h"

@@ -20,8 +20,8 @@
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/solar.h"
 #include "science/management/series_peaks.h"
-#include "science/slope/seg_day_helpers.h"
-#include "science/slope/slope_params.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial/modveg.h"
 

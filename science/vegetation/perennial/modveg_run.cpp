@@ -16,7 +16,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/util/exceptions.h"
 #include "framework/util/text_helpers.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_forage.h"
 #include "science/vegetation/perennial/modveg_growth.h"

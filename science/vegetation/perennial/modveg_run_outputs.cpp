@@ -145,7 +145,7 @@ class CRunOutputs {
 public:
     CRunOutputs(CSubObj* perennial, const char* runName) : m_perennial(perennial), m_runName(runName) {}
 
-    void Find(const char* name) { m_outputs.emplace_back(name, PerennOutput(name, m_perennial)); }
+    void Find(const char* name) { m_outputs.emplace_back(name, FnOutput(name, m_perennial)); }
     template <class Table>
     void FindAll(const Table& table) {
         for (const auto& output : table) Find(output.name);
@@ -173,7 +173,7 @@ public:
     }
     /// The OR of the stores, after reporting any value that was not a number.
     int Finish() {
-        m_check.Report(m_runName, m_perennial);
+        m_check.Report("MB_MODVEG_RUN_NOT_FINITE", m_runName, CSubObj::GetFilename(m_perennial).c_str());
         return m_result;
     }
 
@@ -187,7 +187,7 @@ private:
     const char* m_runName;
     std::vector<std::pair<std::string_view, CAttr*>> m_outputs;
     int m_result = 0;
-    CPerennFiniteCheck m_check;
+    CFiniteGuard m_check;
 };
 
 double Sum(const CModVegSeries<double>& series, int days) {

@@ -15,7 +15,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/disaggregate.h"
-#include "science/slope/seg_day_helpers.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/vegetation/perennial/perenn_output.h"
 
 namespace {
@@ -86,7 +86,7 @@ int PerennMonthOfDayOfYear(int dayOfYear) {
 }
 
 int FnVegPerennDates(CAttr*, CSubObj* perennial) {
-    CAttr* dates = PerennOutput("VEG_PERENN_DATE", perennial);
+    CAttr* dates = FnOutput("VEG_PERENN_DATE", perennial);
     if (!dates) return 0;
     const double years = GetParamFloat("VEG_PERENN_NUM_YRS_TO_MODEL", perennial, 0, 0, kVariantInterval, "U_YEARS");
     int whole = years > 0 ? static_cast<int>(std::min(years, 1.0e9)) : 0;
@@ -100,11 +100,11 @@ int FnVegPerennDates(CAttr*, CSubObj* perennial) {
 }
 
 int FnVegPerennNetProdPot(CAttr*, CSubObj* perennial) {
-    CAttr* netProd = PerennOutput("VEG_PERENN_NET_PROD_RATE", perennial);
-    CAttr* rootShootOut = PerennOutput("MODVEG_DAILY_ROOT_SHOOT_RATIO", perennial);
-    CAttr* lifespanOut = PerennOutput("MODVEG_DAILY_SHOOT_LIFESPAN", perennial);
-    CAttr* activeToWoodyOut = PerennOutput("MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", perennial);
-    CAttr* deathExtOut = PerennOutput("MODVEG_DAILY_DEATH_TO_EXTERNAL", perennial);
+    CAttr* netProd = FnOutput("VEG_PERENN_NET_PROD_RATE", perennial);
+    CAttr* rootShootOut = FnOutput("MODVEG_DAILY_ROOT_SHOOT_RATIO", perennial);
+    CAttr* lifespanOut = FnOutput("MODVEG_DAILY_SHOOT_LIFESPAN", perennial);
+    CAttr* activeToWoodyOut = FnOutput("MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", perennial);
+    CAttr* deathExtOut = FnOutput("MODVEG_DAILY_DEATH_TO_EXTERNAL", perennial);
     return VegPerennDailyInputsStore(perennial, netProd, rootShootOut, lifespanOut, activeToWoodyOut, deathExtOut);
 }
 
@@ -132,7 +132,7 @@ int VegPerennDailyInputsStore(CSubObj* perennial, CAttr* netProd, CAttr* rootSho
 }
 
 int FnVegPerennBirthProdFromMonthlyForage(CAttr*, CSubObj* perennial) {
-    CAttr* output = PerennOutput("VEG_PERENN_MONTHLY_CALC_PROD_PORTION", perennial);
+    CAttr* output = FnOutput("VEG_PERENN_MONTHLY_CALC_PROD_PORTION", perennial);
     if (!output) return 0;
     CAttr* dates = GetParam("VEG_PERENN_DATE", perennial);
     CAttr* births = GetParam("MODVEG_IDEAL_BIRTH_RATE", perennial);
@@ -141,7 +141,7 @@ int FnVegPerennBirthProdFromMonthlyForage(CAttr*, CSubObj* perennial) {
 }
 
 int FnVegPerennMonthlyCalcPotForageProdPortion(CAttr*, CSubObj* perennial) {
-    CAttr* output = PerennOutput("VEG_PERENN_MONTHLY_CALC_POT_FORAGE_PROD_PORTION", perennial);
+    CAttr* output = FnOutput("VEG_PERENN_MONTHLY_CALC_POT_FORAGE_PROD_PORTION", perennial);
     if (!output) return 0;
     CAttr* dates = GetParam("VEG_PERENN_DATE", perennial);
     if (GetParamStr("VEG_PERENN_WHICH_KIND", perennial, 0) == kOldGrowth) {

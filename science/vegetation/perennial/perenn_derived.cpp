@@ -15,19 +15,11 @@
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/perennial.h"
 #include "science/vegetation/perennial/modveg_curves.h"
+#include "science/common/outputs.h"
 
 namespace {
 
 constexpr const char* kAnnualModelled = "VEG_TYPE_ANNUAL_MODELED";
-
-/// The running function's output, else found or created on the object and bound; reported
-/// and null when neither.
-CAttr* Output(const char* name, CSubObj* object) {
-    CAttr* attr = GetOutputParam(name);
-    if (!attr && object) attr = object->GetAttr(name, GA_CREATE | GA_BOUND);
-    if (!attr) AppMessageBox(kParamNotFoundMessage, name);
-    return attr;
-}
 
 /// Row 0 of a parameter in its catalog unit; 0 when missing.
 double CatalogValue(const char* name, CSubObj* object) {
@@ -56,7 +48,7 @@ const char* NumberOrNaN(double value) {
 int FnVegPerennInitialGrowthPortion(CAttr*, CSubObj* perennial) {
     const std::string type = GetParamStr("PERENN_VEG_TYPE", perennial, 0);
     if (type != kAnnualModelled && type != "VEG_TYPE_PERRENIAL") return 0;
-    CAttr* output = Output("VEG_PERENN_INITIAL_GROWTH_PORTION", perennial);
+    CAttr* output = FnOutput("VEG_PERENN_INITIAL_GROWTH_PORTION", perennial);
     if (!output) return 0;
     if (type == kAnnualModelled) return output->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, nullptr);
     // A portion the user entered stays; only a missing one takes the catalog's.
@@ -75,7 +67,7 @@ int FnVegPerennTreatAsMature(CAttr*, CSubObj* perennial) {
                               CatalogValue("MODVEG_START_ROOTMASS", perennial);
         mature = masses < FLT_MIN;
     }
-    CAttr* output = Output("VEG_PERENN_TREAT_AS_MATURE", perennial);
+    CAttr* output = FnOutput("VEG_PERENN_TREAT_AS_MATURE", perennial);
     return output ? CAttr::SetIntAt(output, mature ? 1 : 0, 0, 0) : 0;
 }
 
@@ -83,7 +75,7 @@ int FnVegPerennMinHtFullRemoval(CAttr*, CSubObj* perennial) {
     CAttr* impacts = GetParam("VEG_PERENN_REMOVAL_HT_IMPACT", perennial);
     const int rows = impacts ? impacts->GetCount() : 0;
     if (rows == 0) return 0;
-    CAttr* output = Output("VEG_PERENN_MIN_HT_FULL_REMOVAL", perennial);
+    CAttr* output = FnOutput("VEG_PERENN_MIN_HT_FULL_REMOVAL", perennial);
     if (!output) return 0;
     int result = 0;
     for (int row = 0; row < rows && row < output->GetCount(); ++row) {
@@ -94,9 +86,9 @@ int FnVegPerennMinHtFullRemoval(CAttr*, CSubObj* perennial) {
 }
 
 int FnModVegIdealCanopyVals(CAttr*, CSubObj* perennial) {
-    CAttr* live = Output("MODVEG_IDEAL_LIVE_CANOPY_COVER", perennial);
-    CAttr* residue = Output("MODVEG_IDEAL_RES_CANOPY_COVER", perennial);
-    CAttr* total = Output("MODVEG_IDEAL_TOTAL_CANOPY_COVER", perennial);
+    CAttr* live = FnOutput("MODVEG_IDEAL_LIVE_CANOPY_COVER", perennial);
+    CAttr* residue = FnOutput("MODVEG_IDEAL_RES_CANOPY_COVER", perennial);
+    CAttr* total = FnOutput("MODVEG_IDEAL_TOTAL_CANOPY_COVER", perennial);
     if (!live || !residue || !total) return 0;
     CSubObj* values = GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", perennial);
     CAttr* liveMass = GetParam("MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS", perennial);

@@ -8,15 +8,9 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/outputs.h"
 
 thread_local std::vector<std::pair<const void*, CSubObj*>> CPerennRunScope::t_running;
-
-CAttr* PerennOutput(const char* name, CSubObj* object) {
-    CAttr* attr = GetOutputParam(name);
-    if (!attr && object) attr = object->GetAttr(name, GA_CREATE | GA_BOUND);
-    if (!attr) AppMessageBox(kParamNotFoundMessage, name);
-    return attr;
-}
 
 CPerennRunScope::CPerennRunScope(const void* function, CSubObj* perennial) {
     const std::pair<const void*, CSubObj*> key(function, perennial);
@@ -28,12 +22,3 @@ CPerennRunScope::~CPerennRunScope() {
     if (!m_nested) t_running.pop_back();
 }
 
-double CPerennFiniteCheck::operator()(double value) {
-    if (std::isfinite(value)) return value;
-    m_notFinite = true;
-    return kNoValueFloat;
-}
-
-void CPerennFiniteCheck::Report(const char* what, CSubObj* perennial) const {
-    if (m_notFinite) AppMessageBox("MB_MODVEG_RUN_NOT_FINITE", what, CSubObj::GetFilename(perennial).c_str());
-}

@@ -236,7 +236,7 @@ void InterlockVegPerennProdValue(CAttr* changed, CSubObj* perennial) {
     // Reading the shoot lifespans binds them, and their function's output interlock is this one.
     const CPerennRunScope scope(reinterpret_cast<const void*>(&InterlockVegPerennProdValue), perennial);
     if (scope.Nested()) return;
-    VegetationState& state = VegetationStateGet();
+    VegetationState& state = VegetationState::Get();
     if (changed->GetName() == kProductionMonths)
         MonthEdit(changed, state.productionMonthEdits);
     else if (changed->GetName() == kForageMonths)

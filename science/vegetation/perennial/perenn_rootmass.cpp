@@ -132,7 +132,7 @@ double PerennRootBirthCoeff(const PerennRootDays& days, const PerennRootSettings
 }
 
 int FnVegPerennRootmass(CAttr*, CSubObj* perennial) {
-    CAttr* output = PerennOutput("VEG_PERENN_ROOT_BIRTH_COEFF", perennial);
+    CAttr* output = FnOutput("VEG_PERENN_ROOT_BIRTH_COEFF", perennial);
     if (!output) return 0;
     if (!perennial->CatalogListing(kIdealLive)) {
         CListing* listing = perennial->CatalogListing("VEG_PERENN_ROOT_BIRTH_COEFF");
@@ -159,7 +159,7 @@ int FnVegPerennTotalStandingBiomass(CAttr*, CSubObj* perennial) {
     CAttr* live = perennial->CatalogListing(kActualLive) ? GetParam(kActualLive, perennial) : nullptr;
     const int rows = live ? live->GetCount() : 0;
     if (rows == 0) return 0;
-    CAttr* output = PerennOutput("VEG_PERENN_TOTAL_STANDING_BIOMASS", perennial);
+    CAttr* output = FnOutput("VEG_PERENN_TOTAL_STANDING_BIOMASS", perennial);
     if (!output) return 0;
     CFloatArray totals = Read(live, "U_POUND_P_AC");
     const CFloatArray standing = Read(GetParam("VEG_PERENN_STANDING_RESIDUE_MASS", perennial), "U_POUND_P_AC");

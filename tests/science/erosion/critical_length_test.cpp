@@ -18,7 +18,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/date_attr.h"
-#include "science/slope/model_coeffs.h"
+#include "science/common/model_coeffs.h"
 #include "tests/science/erosion/erosion_days.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/support/message_capture.h"

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "framework/catalog/attr.h"
-#include "science/slope/particles.h"
+#include "science/common/particles.h"
 #include "tests/science/erosion/sed_days.h"
 #include "tests/support/message_capture.h"
 

@@ -16,7 +16,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/util/text_helpers.h"
-#include "science/erosion/steepness.h"
+#include "science/slope/steepness.h"
 #include "tests/science/erosion/erosion_days.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/support/message_capture.h"

@@ -12,7 +12,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
-#include "science/slope/particles.h"
+#include "science/common/particles.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/support/message_capture.h"
 

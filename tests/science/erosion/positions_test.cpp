@@ -15,6 +15,7 @@
 #include "framework/core/orvix_core.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/support/message_capture.h"
+#include "science/common/input_segs.h"
 
 namespace {
 

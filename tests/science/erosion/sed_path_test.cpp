@@ -21,8 +21,8 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
-#include "science/slope/particles.h"
-#include "science/slope/seg_state.h"
+#include "science/common/particles.h"
+#include "science/common/seg_state.h"
 #include "tests/support/catalog_core.h"
 
 namespace {

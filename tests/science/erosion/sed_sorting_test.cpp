@@ -12,7 +12,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 #include "tests/science/slope/day_inputs.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "science/vegetation/veg_helpers.h"
 #include "tests/science/soil/layer_core.h"
 #include "tests/support/message_capture.h"
+#include "science/hydrology/curve_number_rows.h"
 
 namespace {
 
@@ -59,7 +60,6 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        HydrologyState::Get().Reset();
         soil = catalog.File("soils\\loam", "<Obj><Type>SOIL</Type><Science>20231213</Science></Obj>");
         climate = catalog.File("climates\\plain", "<Obj><Type>CLIMATE</Type><Science>20231213</Science></Obj>");
         catalog.Operation("disk", {3});

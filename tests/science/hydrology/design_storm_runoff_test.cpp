@@ -15,8 +15,8 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/catalog_flags.h"
-#include "science/slope/model_coeffs.h"
-#include "science/slope/particles.h"
+#include "science/common/model_coeffs.h"
+#include "science/common/particles.h"
 #include "tests/framework/catalog/ptr_core.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "framework/catalog/attr.h"
 #include "science/hydrology/design_storm_runoff.h"
-#include "science/slope/particles.h"
+#include "science/common/particles.h"
 #include "tests/science/hydrology/runoff_core.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
-#include "tests/science/management/slope_layers_core.h"
+#include "tests/science/slope/slope_layers_core.h"
 
 namespace {
 

@@ -145,7 +145,7 @@ TEST_F(ManVegValues, StoredYieldsFollowTheVegetationAndImplausibleOnesAreReplace
     }
     ASSERT_EQ(MessageCapture::Keys(), Texts{"MB_REALLY_BAD_SAVED_YIELD_VALUE"});
     EXPECT_EQ(MessageCapture::asked[0].arg1, "2500.00");
-    ManagementStateReset();
+    ManagementState::Get().Reset();
     MessageCapture::asked.clear();
     yield = 2500;
     ManOpVegStoredYieldCheck(management, corn, yield, yields, 1, true);

@@ -12,6 +12,7 @@
 #include "science/slope/slope_ops.h"
 #include "science/slope/yield_inputs.h"
 #include "tests/science/management/management_core.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
-#include "science/vegetation/veg_rows.h"
+#include "science/common/veg_rows.h"
 #include "tests/science/management/management_core.h"
 
 namespace {

@@ -25,10 +25,7 @@ struct Column {
 class ManagementCore : public OperationCore {
 public:
     explicit ManagementCore(const std::string& catalog = std::string(ModelCatalogText()))
-        : OperationCore(catalog) {
-        ManagementStateReset();
-    }
-    ~ManagementCore() { ManagementStateReset(); }
+        : OperationCore(catalog) {}
 
     /// A stored management of a science version with the columns given, each row column on
     /// OP_DATE.

@@ -152,7 +152,7 @@ TEST_F(RotationBuilder, ACorrectionOfTheSecondRowMovesItsStartByItsType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " from " + std::to_string(c.current.start));
-        ManagementStateReset();
+        ManagementState::Get().Reset();
         MessageCapture::asked.clear();
         MessageCapture::answers = {0, 6};
         if (c.keys.size() == 1 && c.keys[0] == "MB_WANT_CHANGE_MANS_IN_ROT_BUILDER") MessageCapture::answers = {6};
@@ -194,7 +194,7 @@ TEST_F(RotationBuilder, AnEarlierStartCutsTheRowBeforeAsksOnceAndRipplesTheRest)
     EXPECT_EQ(Windows()[2], (Window{650, 850}));
 
     // No leaves every date as it was.
-    ManagementStateReset();
+    ManagementState::Get().Reset();
     List(names, {{1, 300}, {400, 700}, {710, 960}, {1500, 1600}},
          {{1, 300}, {400, 700}, {710, 910}, {1500, 1600}});
     MessageCapture::asked.clear();
@@ -227,7 +227,7 @@ TEST_F(RotationBuilder, AListWhoseWindowsCannotFitEndsAfterOneCorrectionWithItsM
     RotBuildCheckDates(builder);
     EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_ROT_BUILD_WINDOWS_DONT_FIT"});
     EXPECT_EQ(MessageCapture::asked[0].arg1, "2");
-    EXPECT_FALSE(ManagementStateGet().rotBuildCorrecting);
+    EXPECT_FALSE(ManagementState::Get().rotBuildCorrecting);
 }
 
 TEST_F(RotationBuilder, ChangingTheManagementsRowsResetsItsOwnBuilder) {

@@ -13,6 +13,7 @@
 #include "science/residue/soil_pools.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "tests/science/residue/residue_core.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

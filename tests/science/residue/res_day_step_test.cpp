@@ -91,7 +91,6 @@ struct ResDayStep : testenv::ManagementTest {
         layerColumns.assign(kLayerCount, std::vector<double>(kDays * kLayers, kUnset));
         for (int slot = 0; slot < kOutCount; ++slot) out.day[slot] = dayColumns[slot].data();
         for (int slot = 0; slot < kLayerCount; ++slot) out.layers[slot] = ResLayerColumn{layerColumns[slot].data(), kDays};
-        ResidueMessageMemory().Reset();
         ResidueRunNotesReset();
         ResCarbonCallsReset();
     }
@@ -376,7 +375,6 @@ TEST_F(ResDayStep, ABiomassRemovalTakesTheDaysRateOrNamesAForageVegetationOncePe
                 EXPECT_EQ(it->arg2, "corn");
             }
         }
-        ResidueMessageMemory().Reset();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "science/residue/res_day_outputs.h"
 #include "science/residue/res_pool_sums.h"
 #include "science/residue/soil_pools.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

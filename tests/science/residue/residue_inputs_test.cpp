@@ -14,7 +14,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/management/operation.h"
 #include "science/residue/residue_inputs.h"
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 #include "tests/science/management/management_core.h"
 
 namespace {

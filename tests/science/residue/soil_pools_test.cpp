@@ -7,6 +7,7 @@
 
 #include "science/residue/soil_pools.h"
 #include "tests/science/residue/residue_core.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

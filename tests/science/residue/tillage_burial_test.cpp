@@ -17,6 +17,7 @@
 #include "science/residue/tillage_burial.h"
 #include "tests/science/residue/residue_core.h"
 #include "tests/support/test_env.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "science/vegetation/perennial/modveg.h"
 #include "tests/science/residue/residue_core.h"
 #include "tests/science/slope/day_inputs.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
 #include "tests/support/catalog_core.h"
+#include "science/common/seg_day_helpers.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "tests/science/simulation/sim_duration_core.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/message_capture.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 

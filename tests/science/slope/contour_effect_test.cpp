@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
-#include "science/erosion/ridge_state.h"
+#include "science/slope/ridge_state.h"
 #include "science/management/operation.h"
 #include "science/slope/ridge_formulas.h"
 #include "tests/science/slope/day_inputs.h"

@@ -395,7 +395,6 @@ std::string CatalogWithWorksheetSlopes() {
 TEST(SegmentsWorksheet, AnEditOnAWorksheetReconcilesEachSlopeItShows) {
     testenv::PtrCore catalog{CatalogWithWorksheetSlopes()};
     ASSERT_TRUE(catalog.Started());
-    SlopeState::Get().Reset();
     MessageCapture messages;
     CFileObj* worksheet = catalog.File("worksheets\\alternatives");
     CAttr* slopes = SlopeCore::Param(worksheet, "WORK_ALT_SLOPE_PTR");
@@ -414,7 +413,6 @@ TEST(SegmentsWorksheet, AnEditOnAWorksheetReconcilesEachSlopeItShows) {
         for (const char* family : {"TOPO_HORIZ", "SOIL_HORIZ", "MAN_HORIZ", "SEG_HORIZ"})
             ExpectNear(SlopeCore::Values(shown[i], family), {length}, std::string(family) + " of slope " + std::to_string(i));
     }
-    SlopeState::Get().Reset();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
-#include "science/slope/slope_params.h"
+#include "science/common/slope_params.h"
 #include "tests/science/slope/slope_core.h"
 #include "tests/support/message_capture.h"
 

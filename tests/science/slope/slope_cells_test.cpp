@@ -14,6 +14,7 @@
 #include "tests/science/slope/cell_catalog.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/test_env.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 

@@ -23,10 +23,7 @@ namespace testenv {
 class SlopeCore : public PtrCore {
 public:
     /// catalog: the built-in model catalog, or a test's own version of it.
-    explicit SlopeCore(const std::string& catalog = std::string(ModelCatalogText())) : PtrCore(catalog) {
-        SlopeState::Get().Reset();
-    }
-    ~SlopeCore() { SlopeState::Get().Reset(); }
+    explicit SlopeCore(const std::string& catalog = std::string(ModelCatalogText())) : PtrCore(catalog) {}
 
     /// Stores a slope of a science version with the parameter elements and opens it.
     CFileObj* Slope(const std::string& name, int science = 20231213, const std::string& elements = "") {

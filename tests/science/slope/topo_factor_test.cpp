@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "framework/catalog/attr.h"
-#include "science/erosion/steepness.h"
+#include "science/slope/steepness.h"
 #include "tests/support/catalog_core.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "science/soil/layer_controls.h"
+#include "science/common/layer_controls.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The layer controls of a slope: which parameters the start functions let the user edit by
 // switch and source, and what Load fills from the sub-object or the model coefficients, on
 // the built-in catalogs and on a catalog whose sub-object lacks its switch and source.
-#include "science/soil/layer_controls.h"
+#include "science/common/layer_controls.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/science/soil/layer_core.h"
 #include "tests/support/message_capture.h"
+#include "science/soil/layer_controls.h"
 
 namespace {
 

@@ -31,8 +31,7 @@ inline std::string HorizonBlock(const std::string& numbers, const std::string& a
 
 class SoilCore : public PtrCore {
 public:
-    SoilCore() : PtrCore(std::string(ModelCatalogText())) { SoilState::Get().Reset(); }
-    ~SoilCore() { SoilState::Get().Reset(); }
+    SoilCore() : PtrCore(std::string(ModelCatalogText())) {}
 
     /// A stored number element.
     static std::string Number(const char* name, double value, const char* unit = "U_PERCENT") {

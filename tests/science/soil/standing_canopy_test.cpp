@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
-#include "science/slope/seg_state.h"
+#include "science/common/seg_state.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "tests/science/management/management_core.h"
 #include "tests/science/vegetation/vegetation_core.h"

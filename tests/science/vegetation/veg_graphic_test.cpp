@@ -150,7 +150,6 @@ struct VegGraphic : ::testing::Test {
     CSubObj* tool = nullptr;
     CBitAttr* graphic = nullptr;
     void SetUp() override {
-        VegetationStateReset();
         ASSERT_TRUE(catalog.Started());
         CFileObj* vegetation = catalog.Vegetation("canopy");
         ASSERT_NE(vegetation, nullptr);
@@ -166,7 +165,6 @@ struct VegGraphic : ::testing::Test {
         ASSERT_GE(VegetationCore::Edit(tool, "CANOPY_DENS_DIST_BY_DATE_2", "BOTTOM", 1), 0);
         catalog.Run();
     }
-    ~VegGraphic() override { VegetationStateReset(); }
     CAttr* Shapes() { return VegetationCore::Param(tool, "CANOPY_SHAPE_BY_DATE_2"); }
     /// The user moves to a row of the shape table.
     void MoveTo(int row) {

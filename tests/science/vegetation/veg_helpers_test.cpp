@@ -8,6 +8,7 @@
 #include "tests/science/management/management_core.h"
 #include "tests/support/message_capture.h"
 #include "tests/science/vegetation/veg_chart_core.h"
+#include "science/hydrology/curve_number_rows.h"
 
 namespace {
 

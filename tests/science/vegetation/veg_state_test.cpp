@@ -35,11 +35,11 @@ TEST(ScienceRandom, UniformInTheUnitIntervalAndRepeatableBySeed) {
 }
 
 TEST(ScienceRandom, TheResetStartsTheStatesSequenceAgain) {
-    VegetationStateReset();
-    const std::vector<double> first = Draws(VegetationStateGet().random, 3);
-    EXPECT_NE(Draws(VegetationStateGet().random, 3), first) << "the generator runs on";
-    VegetationStateReset();
-    EXPECT_EQ(Draws(VegetationStateGet().random, 3), first);
+    VegetationState::Get().Reset();
+    const std::vector<double> first = Draws(VegetationState::Get().random, 3);
+    EXPECT_NE(Draws(VegetationState::Get().random, 3), first) << "the generator runs on";
+    VegetationState::Get().Reset();
+    EXPECT_EQ(Draws(VegetationState::Get().random, 3), first);
 }
 
 }  // namespace

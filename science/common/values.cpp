@@ -1,0 +1,46 @@
+// The one-value reads of the science.
+#include "science/common/values.h"
+
+#include <climits>
+#include <cmath>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/catalog_flags.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/units.h"
+#include "framework/util/text_helpers.h"
+
+namespace {
+
+bool Inside(CAttr* attr, int index) { return attr && index >= 0 && index < attr->GetCount(); }
+
+}  // namespace
+
+int RowOrCurrent(CAttr* attr, int index) {
+    return IsCurrentIndexMark(index) && attr ? attr->GetCurIndex(0) : index;
+}
+
+double ValueAt(CAttr* attr, int index, const char* unit, double missing) {
+    return Inside(attr, index) ? attr->GetFloat(index, 0, kVariantInterval, unit) : missing;
+}
+
+double ValueOr(CAttr* attr, int index, const char* unit, double missing) {
+    const double value = ValueAt(attr, index, unit, missing);
+    return value == kNoValueFloat ? missing : value;
+}
+
+int WholeOr(CAttr* attr, int index, const char* unit, int missing) {
+    const double value = std::trunc(ValueOr(attr, index, unit, missing));
+    return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : missing;
+}
+
+double CatalogDefaultOf(const char* name, const char* unit) {
+    CListing* listing = AttrCatalog().Find(name);
+    const double value = listing ? listing->GetDefaultFloat(unit) : 0;
+    return value == kNoValueFloat ? 0 : value;
+}
+
+std::string TextAt(CAttr* attr, int index) { return Inside(attr, index) ? attr->GetStr(index) : std::string(); }
+
+int IntAt(CAttr* attr, int index, int missing) { return Inside(attr, index) ? attr->GetIntAt(index, 0) : missing; }

@@ -286,6 +286,9 @@ private:
     bool MaySave(CFileObj* file, const std::string& folder, const char* fullName, int flags);
     /// Deletes the stored object of a name (not a folder); true when deleted.
     bool DeleteNode(const char* fullName);
+    /// Removes the placeholder record the file made, when that record is still empty, and
+    /// forgets it.
+    void DropPlaceholder(CFileObj* file);
     /// Writes the record text of a name; false when the store did not take it.
     bool WriteRecord(const std::string& folder, const char* fullName, const std::string& text, int& flags);
     /// How the references of the file follow its new name (dialog 120).

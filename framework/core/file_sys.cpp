@@ -16,6 +16,7 @@
 #include "framework/core/obj_clone.h"
 #include "framework/core/obj_load.h"
 #include "framework/core/orvix_core.h"
+#include "framework/database/accesses.h"
 #include "framework/database/db_sys.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
@@ -228,6 +229,11 @@ CFileObj* CFileSys::OpenMissingRecord(OpenRequest& r) {
 }
 
 CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
+    // A record is read only where the active profile may see its type.
+    if (!AccessesCanReadObj(r.name.c_str())) {
+        Message("ERR_FILE_ACCESS_NOREAD", r.name.c_str(), nullptr, kMsgLoggedLastError);
+        return nullptr;
+    }
     const std::string text = node.GetData() ? node.GetData() : "";
     std::string tag = ObjXmlFirstTag(text);
     if (tag != "Obj") {

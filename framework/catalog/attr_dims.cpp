@@ -296,7 +296,6 @@ int UserCmdResizeDim(CAttr* attr, const char*, int index, bool remove) {
     COrvixCore* core = attr ? attr->GetCore() : nullptr;
     if (!core) return -1;
     if (!StripSystemMayGo(attr)) return 0;
-    const int sizeBefore = attr->GetSize();
     int result = core->Commands().Execute(new CCmdResizeDim(attr, index, remove)) ? 1 : -1;
     core->SetLastEdit(attr->GetName(), index);
     attr->RunInterlockFn();
@@ -311,13 +310,6 @@ int UserCmdResizeDim(CAttr* attr, const char*, int index, bool remove) {
             (interlock->flags & FNF_INTERLOCK_NO_EXECUTE_ON_RESIZE))
             continue;
         other->RunInterlockFn();
-    }
-    // An interlock may take the row away again: success means the size did change.
-    if (result == 1 && attr->GetSize() == sizeBefore) {
-        LastErrorChange(("=UserCmdResizeDim: the interlock of '" + attr->GetName() +
-                         "' gave the parameter its old size back.")
-                            .c_str());
-        result = 0;
     }
     return result;
 }

@@ -229,11 +229,7 @@ CFileObj* CFileSys::OpenMissingRecord(OpenRequest& r) {
 }
 
 CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
-    // A record is read only where the active profile may see its type.
-    if (!AccessesCanReadObj(r.name.c_str())) {
-        Message("ERR_FILE_ACCESS_NOREAD", r.name.c_str(), nullptr, kMsgLoggedLastError);
-        return nullptr;
-    }
+    if (!MayRead(r.name.c_str())) return nullptr;
     const std::string text = node.GetData() ? node.GetData() : "";
     std::string tag = ObjXmlFirstTag(text);
     if (tag != "Obj") {
@@ -253,6 +249,12 @@ CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
     }
     file->SetNeverStored(false);
     return Tail(r, file);
+}
+
+bool CFileSys::MayRead(const char* fullName) const {
+    if (fullName && AccessesCanReadObj(fullName)) return true;
+    Message("ERR_FILE_ACCESS_NOREAD", fullName ? fullName : "", nullptr, kMsgLoggedLastError);
+    return false;
 }
 
 CFileObj* CFileSys::FallBack(OpenRequest& r) {

@@ -216,6 +216,9 @@ public:
     const std::string& DatabaseLocation() const { return m_location; }
     /// The open database holds an object (not a folder) at the name.
     bool IsStoredObject(const char* fullName) const;
+    /// Whether the active profile may read the object of a name; when not, the message
+    /// naming it, made the last error.
+    bool MayRead(const char* fullName) const;
     /// No database is open, it was not opened for writing, or its store refuses writes.
     bool IsDBReadOnly() const;
     /// The database location begins with "http".

@@ -128,8 +128,19 @@ TEST_F(PlaceholderRecords, FilesStillOpenAtShutDownTakeTheirPlaceholdersAlong) {
 
 TEST_F(PlaceholderRecords, ARecordOfAHiddenTypeIsNotRead) {
     Store("profiles\\hill", kStoredHill);
+    Store("profiles\\open", kStoredHill);
     Store("soils\\clay", "<Obj>\n</Obj>\n");
+    ASSERT_NE(files.FileOpen("profiles\\open", FO_REUSE, nullptr), nullptr);
+    CFileObj* target = files.FileOpen("profiles\\fresh", 0x4001, nullptr);
+    ASSERT_NE(target, nullptr);
     ActivateProfile("E2_HIDDEN", "SLOPE=0\r\nSOIL=2\r\n");
+    // Loading into an object copies the data of the named object, open or not.
+    for (const char* name : {"profiles\\open", "profiles\\hill"}) {
+        MessageCapture::asked.clear();
+        EXPECT_EQ(target->LoadObjectFile(name), 0) << name;
+        EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"ERR_FILE_ACCESS_NOREAD"}) << name;
+        EXPECT_EQ(target->GetAttr("PROFILE_NAME", GA_CREATE)->GetStr(0), "") << name;
+    }
     MessageCapture::asked.clear();
     EXPECT_EQ(files.FileOpen("profiles\\hill", FO_REUSE, nullptr), nullptr);
     ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{"ERR_FILE_ACCESS_NOREAD"});

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "framework/catalog/catalog_set.h"
+#include "framework/catalog/listing.h"
 #include "framework/util/message.h"
 #include "framework/util/resources.h"
 #include "framework/util/text_helpers.h"
@@ -147,4 +148,10 @@ int ObjTypeOrderIndex(std::string_view name) {
         ++place;
     }
     return 0;
+}
+
+bool ObjTypeHasParam(const CListing& listing, std::string_view type) {
+    for (const std::string& listed : listing.objTypes)
+        if (StrEqualNoCase(listed, type)) return true;
+    return false;
 }

@@ -76,6 +76,8 @@ CObjTypes& ObjTypes();
 
 /// What object types ask of the access profiles and the current template. Each stays
 /// empty until its subsystem fills it; empty means no profile is active / no template.
+class CListing;
+
 struct CObjTypeServices {
     std::function<int(const char* name, int kind)> accessLevel;  ///< the active profile's level
     std::function<std::string(const std::string& type)> templateDefaultFile;
@@ -96,3 +98,5 @@ std::string ObjTypeGetFolder(std::string_view name);
 bool ObjTypeAnyAccess();
 /// 1-based place of the name in the type order table, 0 when absent.
 int ObjTypeOrderIndex(std::string_view name);
+/// Whether the listing is a parameter of the object type (names compared ignoring ASCII case).
+bool ObjTypeHasParam(const CListing& listing, std::string_view type);

@@ -86,8 +86,10 @@ void CFileObj::SyncNode() {
     if (!type || !type->HasFlags(OBJT_ISFILE) || type->HasFlags(OBJT_NOSAVE)) return;
     QuelmDataStore* store = FileSys() ? FileSys()->Store() : nullptr;
     if (!store || QuelmNodePtr(store->GetNode(DbEncodeName(m_fileName.c_str())))) return;
-    // The placeholder is an empty object record, so closing a never-stored file removes it.
-    DbSysNewNode(store, type->GetTable().c_str(), m_fileName.c_str(), NEWNODE_SUPER_USER, nullptr);
+    // The placeholder is an empty object record; the file system removes it when the file
+    // closes or takes another name without having been stored.
+    if (DbSysNewNode(store, type->GetTable().c_str(), m_fileName.c_str(), NEWNODE_SUPER_USER, nullptr))
+        m_placeholder = m_fileName;
 }
 
 bool CFileObj::Save(const char* fullName, int flags) {

@@ -46,8 +46,12 @@ public:
     /// Stores the flag; a change is told to every referrer (Changed (0)).
     void SetModified(int modified) override;
 
-    /// Gives a never-stored file of a saved file type its placeholder node in the database.
+    /// Gives a never-stored file of a saved file type its placeholder node in the database
+    /// when no record holds its name; the file remembers the placeholder it made.
     void SyncNode();
+    /// The name of the placeholder record this file made; empty when it made none.
+    const std::string& PlaceholderName() const { return m_placeholder; }
+    void ForgetPlaceholder() { m_placeholder.clear(); }
     /// Saves under a name the user chooses from newPath; the name saved under, else empty.
     std::string SaveAs(const char* newPath);
     /// Runs the engine, then stores the file under fullName with the save flags.
@@ -110,6 +114,7 @@ private:
     unsigned char m_temporary = 0;
     unsigned char m_clone = 0;
     unsigned char m_neverStored = 1;
+    std::string m_placeholder;
     CBag<CAttr*> m_referrers;
     int m_upwardReferrers = 0;
     int m_apiRefCount = 0;

@@ -110,6 +110,8 @@ bool CFileSys::SaveFile(CSubObj* object, const char* fullName, int flags) {
         return false;
     }
     if (file && file->GetFile() == file) {
+        // The record of the placeholder's name holds the file now.
+        if (StrEqualNoCase(file->PlaceholderName(), fullName)) file->ForgetPlaceholder();
         if (flags & SF_STORED) file->SetNeverStored(false);
         if (flags & SF_CLEAR_MODIFIED) {
             file->SetModified(0);
@@ -169,10 +171,13 @@ bool CFileSys::ReplaceReferences(const std::string& newName, const std::string& 
     // Another open file under the new name would lose its entry and never be freed.
     CFileObj* holder = FindOpenFile(newName.c_str());
     if (holder && holder != file) return false;
+    // A placeholder belongs to the name the file had: it goes, and the new name gets its own.
+    DropPlaceholder(file);
     RemoveFile(file);
     file->SetFullName(newName);
     AddFile(file);
     file->SetNeverStored(true);
+    file->SyncNode();
     if ((flags & 0x1) && !file->Referrers().IsEmpty()) CarryReferences(file, newName, oldName, flags);
     return true;
 }
@@ -232,8 +237,7 @@ void CFileSys::DeleteFile(CFileObj* file, int flags) {
     if (!forced && (!file->IsUnreferenced() || KeptByType(typeFlags) || file->ApiRefCount() > 0)) return;
     if (forced) file->ApiRefCount() = 0;
     LogScope(&m_core->Logs(), LOG_HIST, "app", "DeleteFile", "file='%s' />\n", LogAttrText(file->GetFullName()).c_str());
-    if (file->IsNeverStored() && !file->IsClone() && !(typeFlags & OBJT_NOSAVE))
-        DeleteStoredObject(file->GetFullName().c_str());
+    DropPlaceholder(file);
     file->UpdateVisuals(file->GetView(), 0);  // the last time
     RemoveFile(file);
     m_core->Engine().PurgeObjTasks(file);
@@ -370,6 +374,19 @@ bool CFileSys::DeleteNode(const char* fullName) {
     return node.release()->Delete(flags);
 }
 
+void CFileSys::DropPlaceholder(CFileObj* file) {
+    const std::string name = file->PlaceholderName();
+    file->ForgetPlaceholder();
+    if (name.empty() || !Store()) return;
+    // Only a record that is still empty is the placeholder: one that holds data was stored.
+    QuelmNodePtr node(Store()->GetNode(DbEncodeName(name.c_str())));
+    if (!node || !node->IsObject() || (!node->IsNew() && !node->Load())) return;
+    const char* data = node->GetData();
+    if (data && *data) return;
+    node.reset();
+    DeleteNode(name.c_str());
+}
+
 bool CFileSys::DeleteStoredObject(const char* fullName) {
     if (!fullName || !*fullName || !Store()) return false;
     CObjType* type = ObjTypeFindByFolder(PathFirstPart(fullName));
@@ -390,5 +407,8 @@ void CFileSys::DeleteAllFiles() {
     m_names.RemoveAll();
     m_openOrder.RemoveAll();
     m_session = 0;
-    for (CFileObj* file : files) delete file;
+    for (CFileObj* file : files) {
+        DropPlaceholder(file);
+        delete file;
+    }
 }

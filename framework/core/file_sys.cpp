@@ -16,6 +16,7 @@
 #include "framework/core/obj_clone.h"
 #include "framework/core/obj_load.h"
 #include "framework/core/orvix_core.h"
+#include "framework/database/accesses.h"
 #include "framework/database/db_sys.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
@@ -228,6 +229,7 @@ CFileObj* CFileSys::OpenMissingRecord(OpenRequest& r) {
 }
 
 CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
+    if (!MayRead(r.name.c_str())) return nullptr;
     const std::string text = node.GetData() ? node.GetData() : "";
     std::string tag = ObjXmlFirstTag(text);
     if (tag != "Obj") {
@@ -247,6 +249,12 @@ CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
     }
     file->SetNeverStored(false);
     return Tail(r, file);
+}
+
+bool CFileSys::MayRead(const char* fullName) const {
+    if (fullName && AccessesCanReadObj(fullName)) return true;
+    Message("ERR_FILE_ACCESS_NOREAD", fullName ? fullName : "", nullptr, kMsgLoggedLastError);
+    return false;
 }
 
 CFileObj* CFileSys::FallBack(OpenRequest& r) {

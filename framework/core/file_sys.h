@@ -216,6 +216,9 @@ public:
     const std::string& DatabaseLocation() const { return m_location; }
     /// The open database holds an object (not a folder) at the name.
     bool IsStoredObject(const char* fullName) const;
+    /// Whether the active profile may read the object of a name; when not, the message
+    /// naming it, made the last error.
+    bool MayRead(const char* fullName) const;
     /// No database is open, it was not opened for writing, or its store refuses writes.
     bool IsDBReadOnly() const;
     /// The database location begins with "http".
@@ -286,6 +289,9 @@ private:
     bool MaySave(CFileObj* file, const std::string& folder, const char* fullName, int flags);
     /// Deletes the stored object of a name (not a folder); true when deleted.
     bool DeleteNode(const char* fullName);
+    /// Removes the placeholder record the file made, when that record is still empty, and
+    /// forgets it.
+    void DropPlaceholder(CFileObj* file);
     /// Writes the record text of a name; false when the store did not take it.
     bool WriteRecord(const std::string& folder, const char* fullName, const std::string& text, int& flags);
     /// How the references of the file follow its new name (dialog 120).

@@ -98,6 +98,8 @@ int CSubObj::LoadObjectFile(const char* fullName) {
     COrvixCore* core = GetCore();
     if (!core || !fullName || !*fullName || !core->FileSys().Store()) return 0;
     core->Logs().Printf(LOG_HIST, "<newfile s='%s'/>\n", LogAttrText(fullName).c_str());
+    // Loading copies the object's data, open or stored: only where the profile may read it.
+    if (!core->FileSys().MayRead(fullName)) return 0;
     // The open copy when there is one, so that its unsaved changes come along.
     CFileObj* file = core->FileSys().FileOpen(fullName, FO_REUSE | FO_QUIET, nullptr);
     if (!file) return 0;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -265,8 +266,54 @@ bool CSubObj::GetXMLString(std::string& out) {
     return ok;
 }
 
+namespace {
+
+/// The parameter names of the read under way that name no parameter of their object's type:
+/// each is reported once per read of a top-level element.
+struct UnknownParams {
+    const CSubObj* reader = nullptr;
+    std::string shown;  ///< the name of the object being read, as messages give it
+    std::set<std::string> reported;
+};
+thread_local UnknownParams g_unknownParams;
+
+/// The outermost read owns the names reported; it forgets them when it ends.
+class UnknownParamsScope {
+public:
+    UnknownParamsScope(const CSubObj* reader, const std::string& shown) : m_owner(!g_unknownParams.reader) {
+        if (!m_owner) return;
+        g_unknownParams.reader = reader;
+        g_unknownParams.shown = shown;
+    }
+    ~UnknownParamsScope() {
+        if (m_owner) g_unknownParams = UnknownParams();
+    }
+
+private:
+    bool m_owner;
+};
+
+/// An element whose parameter the object's type does not have is read all the same, but the
+/// user hears of it: a misspelt name would otherwise change the results unseen. Data of an
+/// older science version may hold parameters of that version, which its clean-up takes over.
+void ReportUnknownParam(CSubObj& object, const std::string& name) {
+    COrvixCore* core = object.GetCore();
+    CSubObj* file = object.GetFile();
+    if (!core || (file ? file : &object)->GetDataScience() < core->ScienceVersion()) return;
+    const CListing* listing = object.CatalogListing(name);
+    if (listing && ObjTypeHasParam(*listing, object.GetName())) return;
+    if (!g_unknownParams.reported.insert(object.GetName() + "\n" + name).second) return;
+    const std::string& shown = g_unknownParams.shown;
+    core->Logs().Write(LOG_ERROR, "Object XML of '" + shown + "': '" + name + "' is no parameter of " +
+                                      object.GetName() + "; it was not used.\n");
+    AppMessageBox("WRN_XML_UNKNOWN_PARAM", name.c_str(), shown.c_str(), 0, 0);
+}
+
+}  // namespace
+
 bool CSubObj::LoadXML(const std::string& text, int flags) {
     std::string name = DisplayName(*this);
+    UnknownParamsScope unknownParams(this, name);
     try {
         std::string prepared = PrepareText(text);
         CXmlDocument document;
@@ -327,6 +374,7 @@ void CSubObj::TakeOverReadAttrs(CSubObj& scratch, bool hasScience) {
 bool CSubObj::ReadXmlElement(CXmlNode* element, int flags) {
     flags &= ~kOwnTagsFlag;
     if (!element || (element->Name() != "Obj" && element->Name() != "Sub")) return false;
+    UnknownParamsScope unknownParams(this, DisplayName(*this));
     LoadScope load(this);
     if (!load.IsOpen()) return false;
     for (CXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
@@ -378,6 +426,7 @@ CAttr* CSubObj::ReadAttrElement(CXmlNode* element, int flags) {
         DropRead(*this, attr, held, name);
         return held;
     }
+    ReportUnknownParam(*this, attr->GetName());
     if (attr->GetName() != name) {  // renamed by a science-version change: file it under its new name
         CAttr* const* entry = m_attrs.PLookup(name);
         if (entry && *entry == attr) m_attrs.RemoveKey(name);

@@ -12,3 +12,9 @@ int DbMessage(const char* pattern, const char* arg1, const char* arg2, unsigned 
 /// Replaces the calling thread's last-error text of the function API (through the host the
 /// core installs; nothing without one).
 void DbSetLastError(const char* text);
+
+/// The message of a location that does not exist and was not asked to be created.
+inline constexpr const char* kDbNoSuchDatabase = "%s: no such database.";
+/// The message of a location that is neither a regular file nor a folder (a pipe, a device).
+inline constexpr const char* kDbNotAFileOrFolder =
+    "%s is neither a regular file nor a folder, so it cannot be a database.";

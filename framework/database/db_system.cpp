@@ -376,7 +376,17 @@ int DbSysFireCallback(CDbSystem* db, int event, const void* data) {
 
 int DbSysVerifyDatabase(CDbSystem* db) {
     if (!db) return 0;
-    if (!db->open || !db->store || !db->store->HasObsoleteEncodings()) return 1;
+    if (!db->open || !db->store) return 1;
+    if (sqlite3* connection = db->store->GetSqlHandle()) {
+        std::string code;
+        for (const std::string& item : SqliteSchemaCode(connection)) code += "\n" + item;
+        if (!code.empty())
+            DbMessage(
+                "This database holds SQL code of its own, which this program never runs:%s\n"
+                "Ask where the database comes from before you share it.",
+                code.c_str(), nullptr, MB_ICONEXCLAMATION);
+    }
+    if (!db->store->HasObsoleteEncodings()) return 1;
     DbMessage(
         "This database contains obsolete name encodings.\nYou should run a consistency check before using "
         "this database.",

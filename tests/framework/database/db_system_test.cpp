@@ -61,8 +61,9 @@ TEST_F(DbSystemTest, TheStoreTypeOfEachLocation) {
     for (const char* type : {"SQLITE2", "File", "HTTP", "msaccess", ""})
         EXPECT_EQ(QuelmCreateDataStore(":memory:", type, nullptr), nullptr) << type;
     // The folder and HTTP stores come back open and read-only.
+    const std::string folder = testenv::MakeDir("tmp.s0ils");
     for (const char* type : {"file", "http"}) {
-        QuelmStorePtr store(QuelmCreateDataStore("/data/soils", type, nullptr));
+        QuelmStorePtr store(QuelmCreateDataStore(folder, type, nullptr));
         ASSERT_NE(store, nullptr) << type;
         EXPECT_STREQ(store->GetTypeName(), type);
         EXPECT_TRUE(store->IsOpen()) << type;

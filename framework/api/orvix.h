@@ -1,7 +1,15 @@
 /* orvix.h: the function API of liborvix, the one public header for clients of the library
  * (the desktop program, the automation package, outside programs). Plain C, UTF-8 byte
  * strings; no entry throws; handles are checked against the sets of live handles. Every
- * entry is defined in framework/api/api_*.cpp. */
+ * entry is defined in framework/api/api_*.cpp.
+ *
+ * Threads: the API takes no lock. One core serves one thread at a time: a client that calls
+ * in from several threads must let only one of them in at a time (its own mutex around every
+ * call), and must not use one file, find or handle from two threads at once. The last-error
+ * text and the texts the entries return belong to the calling thread.
+ *
+ * Texts: a NUL ends a text, so a text holding one is cut there; clients refuse such texts
+ * before they call. */
 #ifndef ORVIX_ORVIX_H
 #define ORVIX_ORVIX_H
 

@@ -331,7 +331,11 @@ bool QuelmNode_SQLite::Detach(bool save) {
 bool QuelmNode_SQLite::Delete(int flags) {
     if (flags == 0) return false;
     if ((flags & kDeleteRecord) && !IsNew()) {
-        if (!m_parent || !DbGetObjectAccess(m_database, GetFullPath(), DBACCESS_GROUPS, PERM_DELETE)) return false;
+        // The folder's delete permission and the profile's right to change the type, then the
+        // record's own access: the same tests on every road that deletes a record.
+        if (!m_parent || !DbCanModify(m_database, GetFullPath(), nullptr, DBACCESS_GROUPS) ||
+            !DbGetObjectAccess(m_database, GetFullPath(), DBACCESS_GROUPS, PERM_DELETE))
+            return false;
         const std::string path = Decoded(GetFullPath());
         std::string folder;
         GetFolderPath(&folder);

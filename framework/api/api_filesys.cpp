@@ -302,7 +302,14 @@ CFileObj* OrvixFilesOpen(CFileSys* files, const char* name, int flags) {
             }
             LogOpenClose(core, entry, "file='" + Encoded(name) + "' flags='" + std::to_string(flags) + "'");
             CFileObj* file = OpenByName(*files, name, flags);
-            if (file) ++file->ApiRefCount();
+            if (!file) {
+                const bool stored = files->Db() && files->IsStoredObject(name);
+                ApiFail(entry, ("could not open '" + std::string(name) + "': " +
+                                (stored ? "its record did not load." : "no such file is stored or open."))
+                                   .c_str());
+                return nullptr;
+            }
+            ++file->ApiRefCount();
             return file;
         },
         [&] {

@@ -36,11 +36,10 @@ QuelmDataStore_File::QuelmDataStore_File(std::string root, CDbSystem* owner)
     if (stat(native.c_str(), &info) != 0) {
         const bool create = owner && (owner->openFlags & DB_OPEN_CREATE);
         if (create && CreateDatabase(m_location, {})) return;
-        DbMessage(kDbNoSuchDatabase, m_location.c_str(), nullptr, MB_ICONSTOP);
+        DbRefuseLocation(kDbNoSuchDatabase, m_location);
         m_open = false;
     } else if (!S_ISDIR(info.st_mode)) {
-        DbMessage(S_ISREG(info.st_mode) ? kDbNoSuchDatabase : kDbNotAFileOrFolder, m_location.c_str(), nullptr,
-                  MB_ICONSTOP);
+        DbRefuseLocation(S_ISREG(info.st_mode) ? kDbNoSuchDatabase : kDbNotAFileOrFolder, m_location);
         m_open = false;
     }
 }

@@ -74,18 +74,6 @@ void SplitAtLast(const std::string& path, std::string& folder, std::string& name
     name = cut == std::string::npos ? std::string() : full.substr(cut + 1);
 }
 
-/// A leading part of the folder path (below its type) is an object: nothing can be stored
-/// there, and a row written there would turn that object into a folder at the next open.
-bool LiesBelowAnObject(QuelmDataStore_SQLite& store, const std::string& folder) {
-    for (size_t cut = folder.find('\\'); cut != std::string::npos; cut = folder.find('\\', cut + 1)) {
-        const size_t next = folder.find('\\', cut + 1);
-        const std::string parent = folder.substr(0, cut);
-        const std::string part = folder.substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1);
-        if (store.Exists(parent, part, 1)) return true;
-    }
-    return false;
-}
-
 void PermissionsRenamed(const std::string& oldPath, const std::string& newPath) {
     if (CPermissions* table = PermissionsLive()) table->OnRename(oldPath.c_str(), newPath.c_str());
 }
@@ -371,7 +359,7 @@ QuelmNode* QuelmNode_SQLite::Create(const char* pathText, int flags, const char*
     std::string folder, name;
     SplitAtLast(path, folder, name);
     const int addFlags = (flags & NODE_NEW) ? NODE_ADD_NOTIFY | NODE_ADD_NEW : NODE_ADD_NOTIFY;
-    if (LiesBelowAnObject(m_store, path)) return nullptr;
+    if (m_store.LiesBelowAnObject(path)) return nullptr;
     if (!(flags & NODE_OBJECT)) return m_store.GetNodeCreate(folder, 0, addFlags);
     if (name.empty() || IsFolderMarker(name) || m_store.Exists(folder, name, 1)) return nullptr;
     if (!(flags & NODE_NEW)) {
@@ -393,8 +381,7 @@ QuelmNode* QuelmNode_SQLite::SaveAs(const char* pathText, const char* owner, con
     std::string folder, name;
     SplitAtLast(StoreForm(pathText), folder, name);
     // A second row of the same name would make both unreachable for writes.
-    if (name.empty() || m_store.Exists(folder, name, 1) || LiesBelowAnObject(m_store, folder) || !Load())
-        return nullptr;
+    if (name.empty() || m_store.Exists(folder, name, 1) || !Load()) return nullptr;
     DbUserInfo mine;
     GetOwnerInfo(mine);
     DbUserInfo copy;

@@ -248,7 +248,7 @@ bool QuelmDataStore_SQLite::CheckFile() {
     if (!failed) m_location = full.lexically_normal().string();
     struct stat info {};
     if (stat(m_location.c_str(), &info) != 0) {
-        DbMessage("Could not find database file:\n%s", given.c_str(), nullptr, MB_ICONSTOP);
+        DbRefuseLocation("Could not find database file:\n%s", given);
         return false;
     }
     if (S_ISDIR(info.st_mode)) {
@@ -256,7 +256,7 @@ bool QuelmDataStore_SQLite::CheckFile() {
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        DbMessage(kDbNotAFileOrFolder, given.c_str(), nullptr, MB_ICONSTOP);
+        DbRefuseLocation(kDbNotAFileOrFolder, given);
         return false;
     }
     if (FileBeginsWith(m_location, kSqlite2Header)) {
@@ -280,8 +280,7 @@ bool QuelmDataStore_SQLite::IsReadable() {
     if (rc == SQLITE_OK) rc = sqlite3_step(probe);
     sqlite3_finalize(probe);
     if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) return true;
-    DbMessage("%s: the database is locked by another program.", m_location.c_str(), nullptr, MB_ICONSTOP);
-    DbSetLastError((m_location + ": the database is locked by another program.").c_str());
+    DbRefuseLocation("%s: the database is locked by another program.", m_location);
     return false;
 }
 

@@ -55,8 +55,12 @@ public:
 
     bool ReadData(const std::string& name, const std::string& folder, std::string& data) override;
     bool SaveData(const std::string& name, const std::string& folder, const std::string& data) override;
+    /// Refused (false, nothing written) for a folder that lies below an object.
     bool InsertRecord(const std::string& name, const std::string& folder, const std::string& data,
                       const DbUserInfo& user) override;
+    /// A leading part of the folder path (below its type) is an object: nothing may be stored
+    /// there, since a row there would turn that object into a folder at the next open.
+    bool LiesBelowAnObject(const std::string& folder);
     bool Delete(const std::string& name, const std::string& folder) override;
     bool Exists(const std::string& folder, const std::string& name, int kind) override;
     bool Move(const std::string& name, const std::string& folder, const std::string& newName,

@@ -88,6 +88,7 @@ TEST_F(ApiFileSys, OpenRefusesTheEntryNamesAndBadHandles) {
     // Flags 0 open with 0xC03, quietly: a missing record opens nothing. Flags 1 open with
     // 0xC01, which makes the missing file anew.
     EXPECT_EQ(OrvixFilesOpen(files, "profiles\\missing", 0), nullptr);
+    EXPECT_EQ(LastError(), "OrvixFilesOpen: could not open 'profiles\\missing': no such file is stored or open.");
     EXPECT_TRUE(messages.asked.empty());
     CFileObj* made = OrvixFilesOpen(files, "profiles\\missing", 1);
     ASSERT_NE(made, nullptr);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Texts and paths handed to the library by the erovan2 package: a NUL is refused before
 anything is stored, a path given as bytes or as a path object opens the same database as its
-text, a location that does not exist opens nothing, and no entry gives out the signing key."""
+text, a location that does not exist opens nothing, a refused save raises with its own reason
+(checked with the sqlite3 client), and no entry gives out the signing key."""
 import os
 import pathlib
 import sys
@@ -34,6 +35,19 @@ class Texts(unittest.TestCase):
             self.assertEqual(float(soil.GetAttrValue("CLAY", 0)), 31)
             self.assertEqual(soil.SetAttrValue("CLAY", b"32", 0), 1, "bytes are a text as they are")
             self.assertEqual(float(soil.GetAttrValue("CLAY", 0)), 32)
+
+    def test_a_refused_save_gives_its_own_reason_and_writes_nothing(self):
+        self.assertIsNone(SESSION.Files.Open("soils\\no such soil", 0))
+        earlier = erovan2.last_error()
+        self.assertTrue(earlier)
+        with SESSION.Files.Open("soils\\alpha", 0) as soil:
+            with self.assertRaises(erovan2.Error) as refused:
+                soil.SaveAs("soils\\alpha\\below")
+        reason = refused.exception.reason
+        self.assertNotEqual(reason, earlier)
+        self.assertIn("OrvixFileSaveAsEx: could not save 'soils\\alpha\\below'", reason)
+        self.assertIsNone(support.stored_data(START, "soils", "below"), "nothing was written")
+        self.assertIsNotNone(support.stored_data(START, "soils", "alpha"))
 
     def test_paths_as_text_bytes_and_path_objects(self):
         db = SESSION.Database

@@ -7,6 +7,7 @@
 #include "framework/api/orvix.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
+#include "framework/database/db_message.h"
 #include "framework/database/quelm_node.h"
 #include "framework/database/sqlite_find.h"
 #include "framework/util/location_text.h"
@@ -87,7 +88,14 @@ int OrvixDatabaseOpen(CFileSys* db, const char* location) {
                 ApiFail(entry, "failed to close database.");
                 return 0;
             }
-            return files->DBOpen(location) ? 1 : 0;
+            // A failure always leaves its own reason: the store's when it gave one, else this.
+            DbOpenRefusal().clear();
+            if (files->DBOpen(location)) return 1;
+            const std::string& refused = DbOpenRefusal();
+            ApiFail(entry, refused.empty() ? ("could not open the database '" +
+                                              LocationWithoutCredentials(Text(location)) + "'.").c_str()
+                                           : refused.c_str());
+            return 0;
         },
         [&] { return "exception for Database = '" + LocationWithoutCredentials(Text(location)) + "'."; });
 }

@@ -17,5 +17,11 @@ void DbRefuseLocation(const char* pattern, const std::string& location) {
     DbMessage(pattern, location.c_str(), nullptr, MB_ICONSTOP);
     std::string text = pattern;
     if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, location);
+    DbOpenRefusal() = text;
     DbSetLastError(text.c_str());
+}
+
+std::string& DbOpenRefusal() {
+    thread_local std::string reason;
+    return reason;
 }

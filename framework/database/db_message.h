@@ -15,8 +15,12 @@ int DbMessage(const char* pattern, const char* arg1, const char* arg2, unsigned 
 void DbSetLastError(const char* text);
 
 /// Shows a stop message about a location that does not open (its pattern takes the location
-/// for "%s") and makes the same text the function API's last-error text.
+/// for "%s"), keeps the text as the calling thread's open refusal and makes it the function
+/// API's last-error text.
 void DbRefuseLocation(const char* pattern, const std::string& location);
+/// Why the calling thread's latest open of a location was refused; empty when it was not
+/// (the caller clears it before an open).
+std::string& DbOpenRefusal();
 
 /// The message of a location that does not exist and was not asked to be created.
 inline constexpr const char* kDbNoSuchDatabase = "%s: no such database.";

@@ -173,6 +173,28 @@ TEST_F(ApiDatabase, ARefusedFindSaysWhyAndEachFailureItsOwnReason) {
     OrvixDatabaseFindClose(find);
 }
 
+TEST_F(ApiDatabase, EveryFailedOpenSaysWhyAndASuccessKeepsTheText) {
+    UseDatabaseFile();
+    const std::string dir = testenv::MakeDir("api-open-reasons");
+    const std::string notDatabase = testenv::WriteFile("api-open-reasons/plain.gdb", "");
+    const struct {
+        std::string location;
+        std::string reason;
+    } cases[] = {
+        {dir + "/missing.txt", "OrvixDatabaseOpen: " + dir + "/missing.txt: no such database."},
+        {dir + "/missing.gdb", "OrvixDatabaseOpen: Could not find database file:\n" + dir + "/missing.gdb"},
+        {notDatabase, "OrvixDatabaseOpen: could not open the database '" + notDatabase + "'."},
+    };
+    for (const auto& c : cases) {
+        OrvixSetLastError(nullptr, "an earlier reason");
+        EXPECT_EQ(OrvixDatabaseOpen(db, c.location.c_str()), 0) << c.location;
+        EXPECT_EQ(LastError(), c.reason);
+    }
+    OrvixSetLastError(nullptr, "an earlier reason");
+    EXPECT_EQ(OrvixDatabaseOpen(db, path.c_str()), 1);
+    EXPECT_EQ(LastError(), "an earlier reason");
+}
+
 TEST_F(ApiDatabase, APasswordInALocationReachesNoLog) {
     const char* location = "http://alice:s3cret@127.0.0.1:9/quelm.xml";
     OrvixDatabaseOpen(db, location);

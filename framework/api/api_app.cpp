@@ -1,5 +1,6 @@
 // The application entries of the function API: start and stop of the core, the last-error
 // text, the message hook, titles set from outside, per-thread states and the login name.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -14,13 +15,32 @@
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "framework/util/location_text.h"
 #include "framework/util/login_name.h"
 #include "framework/util/orvix_thread.h"
 
 namespace {
 
-/// The core made by OrvixInit when no application made one; it lives until the process ends.
-std::unique_ptr<COrvixCore> g_apiCore;
+/// The core made by OrvixInit when no application made one. It is never destroyed by the
+/// process's own teardown, whose order is not the core's: a client that ends without
+/// OrvixExit has it closed by CloseAtExit instead.
+COrvixCore*& ApiCore() {
+    static COrvixCore* core = nullptr;
+    return core;
+}
+
+/// At exit: closes the core a client left running, as OrvixExit would, while everything it
+/// uses still lives. Registered once the core has started, so that it runs before the
+/// destructors of what the start-up made.
+void CloseAtExit() {
+    COrvixCore* core = ApiCore();
+    if (core && core == OrvixCore() && !core->IsClosed()) {
+        try {
+            core->CloseOrvix();
+        } catch (...) {
+        }
+    }
+}
 
 /// The live core, made and set up as an application would when there is none yet.
 COrvixCore* LiveOrNewCore() {
@@ -29,13 +49,16 @@ COrvixCore* LiveOrNewCore() {
     if (core.get() != OrvixCore()) return OrvixCore();
     core->SetVersionTitles();
     core->SetState(DLLSTATE_APPRUNNING);
-    g_apiCore = std::move(core);
-    return g_apiCore.get();
+    ApiCore() = core.release();
+    return ApiCore();
 }
 
 }  // namespace
 
-void ApiDropCore() { g_apiCore.reset(); }
+void ApiDropCore() {
+    delete ApiCore();
+    ApiCore() = nullptr;
+}
 
 namespace {
 
@@ -63,6 +86,13 @@ COrvixCore* StartCore(const char* entry, const std::string& text, const std::vec
     LogScope(&core->Logs(), LOG_HIST | LOG_CLOSE_AT_END, "user", entry, "args='%s'>\n", LogAttrText(text).c_str());
     core->SetArguments(text);
     COrvixCore* started = core->Init(static_cast<int>(argv.size()), argv.data());
+    static bool closesAtExit = false;
+    if (started && core == ApiCore() && !closesAtExit) {
+        // The sets of live handles are made on first use; made now, they outlive the handler.
+        ApiLiveAttr(reinterpret_cast<const CAttr*>(&closesAtExit));
+        ApiLiveObj(reinterpret_cast<const CSubObj*>(&closesAtExit));
+        closesAtExit = std::atexit(CloseAtExit) == 0;
+    }
     // A client of the library has no application to open the start database: the start does.
     if (started && !started->FileSys().Db() && !started->StartDatabase().empty())
         started->FileSys().DBOpen("#DefaultDatabase");
@@ -151,15 +181,19 @@ int OrvixSetTitle(COrvixCore* core, const char* key, const char* text, int flags
                 ApiFail("OrvixSetTitle", "empty key string.");
                 return 0;
             }
-            // A secret setting is never written to a log.
-            const int logFlags = TitleIsSecret(key) ? LOG_WRITE_NOTHING : 0;
-            LogScope(&core->Logs(), LOG_HIST | logFlags, "user", "OrvixSetTitle", "key='%s' text='%s' flags='%d'/>\n",
-                     LogAttrText(key ? key : "").c_str(), LogAttrText(text ? text : "").c_str(), flags);
+            // A secret is neither kept nor written to a log.
+            if (TitleIsSecret(key)) {
+                ApiFail("OrvixSetTitle", "a secret is never kept as a title.");
+                return 0;
+            }
+            LogScope(&core->Logs(), LOG_HIST, "user", "OrvixSetTitle", "key='%s' text='%s' flags='%d'/>\n",
+                     LogAttrText(key).c_str(), LogAttrText(text ? text : "").c_str(), flags);
             return core->Titles().SetTitle(key, text, flags);
         },
         [&] {
-            return "exception for key = '" + std::string(key ? key : "") + "' title = '" + (text ? text : "") +
-                   "' flags='" + std::to_string(flags) + "'.";
+            const std::string shown = key && TitleIsSecret(key) ? "(secret)" : text ? text : "";
+            return "exception for key = '" + std::string(key ? key : "") + "' title = '" + shown + "' flags='" +
+                   std::to_string(flags) + "'.";
         });
 }
 
@@ -208,7 +242,8 @@ std::string InterfaceText(COrvixCore* core, int code) {
 
 /// The open database's location; empty when none is open.
 std::string DatabaseLocation(COrvixCore* core) {
-    std::string location = core->FileSys().Db() ? core->FileSys().DatabaseLocation() : std::string();
+    std::string location =
+        core->FileSys().Db() ? LocationWithoutCredentials(core->FileSys().DatabaseLocation()) : std::string();
     StrReplace(location, "\\\\", "\\");
     return location;
 }

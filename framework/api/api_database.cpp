@@ -7,7 +7,10 @@
 #include "framework/api/orvix.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
+#include "framework/database/db_message.h"
 #include "framework/database/quelm_node.h"
+#include "framework/database/sqlite_find.h"
+#include "framework/util/location_text.h"
 #include "framework/util/session_log.h"
 
 namespace {
@@ -76,7 +79,7 @@ int OrvixDatabaseOpen(CFileSys* db, const char* location) {
             CFileSys* files = CheckedDatabase(entry, db);
             if (!files) return -1;
             LogScope log(AppLogs(), LOG_HIST | LOG_CLOSE_AT_END, "user", entry, "file='%s'>\n",
-                         Encoded(location).c_str());
+                         Encoded(LocationWithoutCredentials(Text(location)).c_str()).c_str());
             if (FilesRemain(*files)) {
                 ApiFail(entry, "files still remaining open.");
                 return 0;
@@ -85,9 +88,16 @@ int OrvixDatabaseOpen(CFileSys* db, const char* location) {
                 ApiFail(entry, "failed to close database.");
                 return 0;
             }
-            return files->DBOpen(location) ? 1 : 0;
+            // A failure always leaves its own reason: the store's when it gave one, else this.
+            DbOpenRefusal().clear();
+            if (files->DBOpen(location)) return 1;
+            const std::string& refused = DbOpenRefusal();
+            ApiFail(entry, refused.empty() ? ("could not open the database '" +
+                                              LocationWithoutCredentials(Text(location)) + "'.").c_str()
+                                           : refused.c_str());
+            return 0;
         },
-        [&] { return "exception for Database = '" + Text(location) + "'."; });
+        [&] { return "exception for Database = '" + LocationWithoutCredentials(Text(location)) + "'."; });
 }
 
 int OrvixDatabaseClose(CFileSys* db, const char* location) {
@@ -97,11 +107,11 @@ int OrvixDatabaseClose(CFileSys* db, const char* location) {
         [&] {
             CFileSys* files = CheckedDatabase(entry, db, "null database pointer.");
             if (!files) return 0;
-            LogUser(entry, "file='%s'/>\n", Encoded(location));
+            LogUser(entry, "file='%s'/>\n", Encoded(LocationWithoutCredentials(Text(location)).c_str()));
             if (FilesRemain(*files)) return 0;
             return files->DBClose() ? 1 : 0;
         },
-        [&] { return "exception for Database = '" + Text(location) + "'."; });
+        [&] { return "exception for Database = '" + LocationWithoutCredentials(Text(location)) + "'."; });
 }
 
 int OrvixDatabaseGetReadOnly(CFileSys* db) {
@@ -187,9 +197,11 @@ QuelmFind* OrvixDatabaseFindOpen(CFileSys* db, const char* pattern, int flags) {
             }
             LogScope log(AppLogs(), LOG_HIST | LOG_CLOSE_AT_END, "user", entry, "args='%s' flags='%d'>\n",
                          Encoded(pattern).c_str(), flags);
+            SqliteFindRefusal().clear();
             QuelmFind* find = DbFindOpen(files->Db(), pattern, flags);
             if (!find) {
-                ApiFail(entry, "NULL find context pointer.");
+                const std::string& refused = SqliteFindRefusal();
+                ApiFail(entry, refused.empty() ? "NULL find context pointer." : refused.c_str());
                 return nullptr;
             }
             if (CSessionLogs* logs = AppLogs()) logs->Printf(LOG_HIST, "<output find='0x%08X'/>\n",

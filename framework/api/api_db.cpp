@@ -149,6 +149,21 @@ bool IsPrivilegedGroup() {
     return false;
 }
 
+/// The properties that decide who may change the database: its lock, its group and its filter.
+bool IsAccessProperty(const char* key) {
+    for (const char* property : {"locked", "group", "filter"})
+        if (StrEqualNoCase(key, property)) return true;
+    return false;
+}
+
+/// A property may be set only in a database that takes writes under its group; the lock, the
+/// group and the filter only by a privileged profile (the one the administrator dialog admits)
+/// that may control the database's group.
+bool MayAdminister(CDbSystem* db, const char* key) {
+    if (DbIsReadOnly(db, DBACCESS_GROUPS)) return false;
+    return !IsAccessProperty(key) || (IsPrivilegedGroup() && DbCanControlGroup(db, DBACCESS_GROUPS));
+}
+
 /// Whether the user may change the owner information of a record: a writable database, and
 /// the record's group (and a new group) owned by the administrator's profile, as the object
 /// properties dialog requires. Shows the reason of a refusal.
@@ -258,6 +273,7 @@ int DbSysSetInfo(CDbSystem* db, const char* key, const char* value) {
     return DbEntry<int>(0, [&] {
         if (!key || !LiveDb(db) || !db->store) return 0;
         if (std::strcmp(key, "#VERSION_SQLITE") == 0) return 0;
+        if (!MayAdminister(db, key)) return 0;
         const std::string encoded = DbEncodeName(key);
         const std::string text = value ? value : "";
         db->store->SetInfo(encoded, text);

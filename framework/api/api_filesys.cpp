@@ -4,6 +4,7 @@
 // entry checks its handles and arguments in its fixed order, logs one element with every
 // text encoded, and turns any exception into its text.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "framework/util/orvix_thread.h"
 #include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 
 namespace {
 
@@ -36,6 +38,20 @@ constexpr int kApiOpenDefault = 0xC03;
 /// The lookup flags of a parameter asked for by name: created when listed for the type.
 constexpr int kLookupCreate = 3;
 constexpr const char* kTemplateUnit = "#U_TEMPLATE";
+/// The setting of the most values a parameter may be resized to, and its default (well above
+/// any real profile): a larger size is refused before any memory is taken.
+constexpr const char* kMaxValuesSetting = "App.Api.MaxValuesPerParameter";
+constexpr int kMaxValuesDefault = 10'000'000;
+
+/// The most values a parameter may be resized to: the setting when it is a positive whole
+/// number, else the default.
+int MaxValuesPerParameter(COrvixCore& core) {
+    const char* text = core.Titles().Lookup(kMaxValuesSetting, TITLE_SETTING | TITLE_NO_REPORT);
+    double value = 0;
+    if (!text || !ParseNumberText(text, value) || value < 1 || value > INT_MAX || value != static_cast<int>(value))
+        return kMaxValuesDefault;
+    return static_cast<int>(value);
+}
 
 std::string Encoded(const char* text) {
     return LogAttrText(text ? text : "");
@@ -286,7 +302,14 @@ CFileObj* OrvixFilesOpen(CFileSys* files, const char* name, int flags) {
             }
             LogOpenClose(core, entry, "file='" + Encoded(name) + "' flags='" + std::to_string(flags) + "'");
             CFileObj* file = OpenByName(*files, name, flags);
-            if (file) ++file->ApiRefCount();
+            if (!file) {
+                const bool stored = files->Db() && files->IsStoredObject(name);
+                ApiFail(entry, ("could not open '" + std::string(name) + "': " +
+                                (stored ? "its record did not load." : "no such file is stored or open."))
+                                   .c_str());
+                return nullptr;
+            }
+            ++file->ApiRefCount();
             return file;
         },
         [&] {
@@ -551,6 +574,12 @@ int OrvixFileSetAttrSize(CFileObj* file, const char* name, int size) {
             }
             COrvixCore* core = CheckFileFrom(entry, file, true);
             if (!core) return -1;
+            if (const int most = MaxValuesPerParameter(*core); size > most) {
+                ApiFail(entry, ("size " + std::to_string(size) + " is above the most values a parameter may hold (" +
+                                std::to_string(most) + ", the setting " + kMaxValuesSetting + ").")
+                                   .c_str());
+                return -1;
+            }
             core->Engine().Run();
             core->ActivateObj(file);
             LogOpenClose(core, entry,
@@ -680,23 +709,33 @@ int OrvixFileSaveAsEx(CFileObj* file, const char* newName, int flags) {
                          "file='" + Encoded(file->GetFullName().c_str()) + "' new='" + Encoded(newName) + "'");
             const std::string name = newName;
             auto after = [&](const char* prefix) { return name.substr(std::strlen(prefix)); };
+            // Each failure records its own reason, never leaving an earlier call's text.
+            auto result = [&](bool done, const std::string& what) {
+                if (!done) ApiFail(entry, ("could not " + what + ".").c_str());
+                return done ? 1 : 0;
+            };
             const bool calculated = flags & 0x20;
             if (name.rfind("#XML:", 0) == 0)
-                return WriteObjectXml(file, after("#XML:").c_str(),
-                                      calculated ? OBJXML_EXPORT_XML | OBJXML_EXPORT_CALCULATED : OBJXML_EXPORT_XML)
-                           ? 1
-                           : 0;
+                return result(WriteObjectXml(file, after("#XML:").c_str(),
+                                             calculated ? OBJXML_EXPORT_XML | OBJXML_EXPORT_CALCULATED : OBJXML_EXPORT_XML),
+                              "write the object XML file '" + after("#XML:") + "'");
             if (name.rfind("#SKEL:", 0) == 0)
-                return WriteObjectXml(file, after("#SKEL:").c_str(), OBJXML_EXPORT_SKELETON) ? 1 : 0;
+                return result(WriteObjectXml(file, after("#SKEL:").c_str(), OBJXML_EXPORT_SKELETON),
+                              "write the skeleton file '" + after("#SKEL:") + "'");
             const std::string metadata = "purpose=\"dependents\" basefile=\"" + Encoded(file->GetFullName().c_str()) + "\"";
             if (name.rfind("#FILELIST:", 0) == 0)
-                return ExportFileset(after("#FILELIST:").c_str(), 0x4C, metadata.c_str()) ? 1 : 0;
+                return result(ExportFileset(after("#FILELIST:").c_str(), 0x4C, metadata.c_str()),
+                              "write the file list '" + after("#FILELIST:") + "'");
             if (name.rfind("#FILESET:", 0) == 0)
-                return ExportFileset(after("#FILESET:").c_str(), calculated ? 0x1C4C : 0xC4C, metadata.c_str()) ? 1 : 0;
+                return result(ExportFileset(after("#FILESET:").c_str(), calculated ? 0x1C4C : 0xC4C, metadata.c_str()),
+                              "write the file set '" + after("#FILESET:") + "'");
             core->ActivateObj(file);
             LogOpenClose(core, "FileSaveAs", "file='" + Encoded(newName) + "'");
             const int mode = ((flags & 0x80) ? 0x80 : 3) | (flags & 0x20);
-            return core->FileSys().SaveFile(file, newName, mode) ? 1 : 0;
+            const bool readOnly = core->FileSys().IsDBReadOnly();
+            return result(core->FileSys().SaveFile(file, newName, mode),
+                          "save '" + name + "'" +
+                              (readOnly ? std::string(": the database is read-only") : std::string(" in the database")));
         },
         [&] {
             return "exception for File = '" + ApiHandleText(file) + "', NewName = " + Quoted(newName) +

@@ -1,7 +1,15 @@
 /* orvix.h: the function API of liborvix, the one public header for clients of the library
  * (the desktop program, the automation package, outside programs). Plain C, UTF-8 byte
  * strings; no entry throws; handles are checked against the sets of live handles. Every
- * entry is defined in framework/api/api_*.cpp. */
+ * entry is defined in framework/api/api_*.cpp.
+ *
+ * Threads: the API takes no lock. One core serves one thread at a time: a client that calls
+ * in from several threads must let only one of them in at a time (its own mutex around every
+ * call), and must not use one file, find or handle from two threads at once. The last-error
+ * text and the texts the entries return belong to the calling thread.
+ *
+ * Texts: a NUL ends a text, so a text holding one is cut there; clients refuse such texts
+ * before they call. */
 #ifndef ORVIX_ORVIX_H
 #define ORVIX_ORVIX_H
 
@@ -68,7 +76,7 @@ ORVIX_API const char* UserGetActiveName(void);
 /* Stores a title with the title table's store flags (0x1 user map, 0x2 program map, 0x400
  * session map, 0x1000 only when the other maps give another text), or with a NULL text removes
  * it from the maps named; logged. 1 when stored or removed, else 0 (also for a NULL, foreign
- * or closed core). */
+ * or closed core). A secret key (the signing key, any key naming a password) is never kept: 0. */
 ORVIX_API int OrvixSetTitle(COrvixCore* core, const char* key, const char* text, int flags);
 
 /* The object-load bracket. ObjLoadBegin clears the object's loaded bit and pushes it on the
@@ -300,7 +308,8 @@ ORVIX_API void OrvixFileGetAttrValueF(char* buffer, int length, CFileObj* file, 
 ORVIX_API int OrvixFileSetAttrValueAux(CFileObj* file, const char* name, const char* value, int index, int variant,
                                        const char* unit);
 ORVIX_API int OrvixFileSetAttrValue(CFileObj* file, const char* name, const char* value, int index);
-/* Resizes a dimension parameter row by row; 1 changed, 0 already that size, -1 refused. */
+/* Resizes a dimension parameter row by row; 1 changed, 0 already that size, -1 refused (also for
+ * a size above the setting App.Api.MaxValuesPerParameter, by default 10000000). */
 ORVIX_API int OrvixFileSetAttrSize(CFileObj* file, const char* name, int size);
 /* The number of values (the engine run first); -1 and "failed to create attr." appended to
  * the last error (replacing it for the Ex form) when there is no such parameter. */
@@ -354,7 +363,9 @@ ORVIX_API int DbSysIsReadOnly(CDbSystem* db);
 /* The location text. */
 ORVIX_API const char* DbSysGetName(CDbSystem* db);
 /* A database property; "#VERSION_SQLITE" gives the linked SQLite's version, also with no
- * database. DbSysSetInfo refuses that key (0). */
+ * database. DbSysSetInfo refuses that key (0), any key in a database that refuses writes under
+ * its group, and "locked", "group" and "filter" unless the active profile is privileged and may
+ * control the database's group. */
 ORVIX_API const char* DbSysGetInfo(CDbSystem* db, const char* key);
 ORVIX_API int DbSysSetInfo(CDbSystem* db, const char* key, const char* value);
 /* The owner, group, permission text and date of a stored object into buffers of
@@ -371,7 +382,9 @@ ORVIX_API QuelmNode* DbSysNewNode(CDbSystem* db, const char* prefix, const char*
 ORVIX_API QuelmNode* DbSysGetNode(CDbSystem* db, const char* unused, const char* path);
 /* The node of a stored object of a known type folder, its data loaded. */
 ORVIX_API QuelmNode* DbSysOpenFile(CDbSystem* db, const char* table, const char* path);
-/* Deletes the object of a path (its result); a folder is left alone (0). */
+/* Deletes the object of a path (its result) under the same tests as every delete: the profile
+ * may change the type, the folder grants delete, the record's group allows it; a folder is left
+ * alone (0). */
 ORVIX_API int DbSysDeleteNode(CDbSystem* db, const char* unused, const char* path);
 ORVIX_API int DbSysAddType(CDbSystem* db, const char* table, const char* type);
 /* Checks an object name or path (flags modulo 8: 1 and 4 a single name; 8 empty allowed; 0x10
@@ -383,6 +396,8 @@ ORVIX_API int DbSysCallback(CDbSystem* db, DbSysCallbackFn callback, int mask, v
 ORVIX_API int DbSysPragma(CDbSystem* db, int code);
 ORVIX_API int DbSysCompact(CDbSystem* db);
 ORVIX_API int DbSysRepair(CDbSystem* db);
+/* The check of an open database: warns of triggers and views the file holds (never run by
+ * the program) and of obsolete name encodings; 1, or 0 without a database. */
 ORVIX_API int DbSysVerify(CDbSystem* db);
 ORVIX_API int DbSysConvert(COrvixCore* core, const char* source, const char* target, int unused);
 /* The tree fills need a window: 0 or NULL without one. */

@@ -13,6 +13,7 @@
 #include "framework/database/db_sys.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/exceptions.h"
+#include "framework/util/location_text.h"
 #include "framework/util/message.h"
 #include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
@@ -53,7 +54,9 @@ bool CFileSys::DBOpen(const char* location) {
     if (!location || !*location || m_db) return false;
     const std::string where = StrEqualNoCase(location, kDefaultDatabase) ? m_core->StartDatabase() : location;
     CoreBusyScope busy(*m_core);
-    LogScope(&m_core->Logs(), LOG_HIST | LOG_CLOSE_AT_END, "app", "DBOpen", "file='%s'>\n", LogAttrText(location).c_str());
+    const std::string shown = LocationWithoutCredentials(where);
+    LogScope(&m_core->Logs(), LOG_HIST | LOG_CLOSE_AT_END, "app", "DBOpen", "file='%s'>\n",
+             LogAttrText(LocationWithoutCredentials(location)).c_str());
     m_db = DbSysOpenDatabase(m_core, where.c_str(), kDbOpenReadWrite);
     if (m_db) {
         m_location = where;
@@ -61,18 +64,19 @@ bool CFileSys::DBOpen(const char* location) {
         // The consistency check the warning offers belongs to the database dialogs.
         DbSysVerifyDatabase(m_db);
         EnsureDefaultFiles();
-        m_core->RegistryWrite("LastDatabase", where);
+        // The registry keeps no password: a location with one is asked for again.
+        m_core->RegistryWrite("LastDatabase", shown);
         if (IsDBReadOnly()) Message("WRN_DB_READONLY", nullptr, nullptr, 0);
         return true;
     }
-    Message("ERR_DB_CANT_OPEN", where.c_str(), nullptr, 0);
+    Message("ERR_DB_CANT_OPEN", shown.c_str(), nullptr, 0);
     DBClose();
     return false;
 }
 
 bool CFileSys::DBClose() {
     LogScope(&m_core->Logs(), LOG_HIST | LOG_CLOSE_AT_END, "app", "DBClose", "file='%s'>\n",
-             LogAttrText(m_location).c_str());
+             LogAttrText(LocationWithoutCredentials(m_location)).c_str());
     CloseAllFiles(CF_LOG_APP | CF_TEMPORARY | CF_IN_USE | CF_NOCLOSE);
     if (CloseObjectsFirst(false)) return false;
     CloseDatabase();
@@ -193,7 +197,7 @@ void CFileSys::ImportE2DB(const char* location) {
     }
     if (!location || !*location) return;
     LogScope(&m_core->Logs(), LOG_HIST | LOG_CLOSE_AT_END, "user", "ImportE2DB", "file='%s'>\n",
-             LogAttrText(location).c_str());
+             LogAttrText(LocationWithoutCredentials(location)).c_str());
     DbDialogRequest request{DbDialogRequest::IMPORT};
     request.location = location;
     AskDialog(request);

@@ -360,11 +360,13 @@ bool COrvixCore::ParseArg(CCoreSession& folders, CoreArgMap& args, int index, co
     } else if (StartsWith(word, "/UnitSystem=")) {
         args["#UnitSystem"] = word.substr(std::strlen("/UnitSystem="));
     } else if (StartsWith(word, "/DirRoot=")) {
-        folders.SetFolder("#ROOT", word.substr(std::strlen("/DirRoot=")));
+        // A folder the session refuses fails the start-up, rather than the run going on
+        // in the default data root.
+        return folders.SetFolder("#ROOT", word.substr(std::strlen("/DirRoot=")));
     } else if (StartsWith(word, "/Path:") && word.find('=') != std::string::npos) {
         size_t eq = word.find('=');
         std::string name = StrToUpper(word.substr(std::strlen("/Path:"), eq - std::strlen("/Path:")));
-        folders.SetFolder(name.empty() ? "#ROOT" : name, word.substr(eq + 1));
+        return folders.SetFolder(name.empty() ? "#ROOT" : name, word.substr(eq + 1));
     } else {
         return false;
     }

@@ -17,6 +17,7 @@
 #include "framework/database/http_store.h"
 #include "framework/database/memory_store.h"
 #include "framework/database/sqlite_store.h"
+#include "framework/util/disk_file.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
@@ -68,11 +69,6 @@ const SchemeRow* SchemeStartingWith(const std::string& text) {
     for (const SchemeRow& row : State().schemes)
         if (row.type.compare(0, text.size(), text) == 0) return &row;
     return nullptr;
-}
-
-std::string Extension(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    return dot == std::string::npos ? std::string() : path.substr(dot);
 }
 
 /// Frees the slot of a database that is closing.
@@ -188,7 +184,7 @@ std::string DbSysSchemeOf(const std::string& location, std::string* where) {
     }
     if (scheme.empty()) scheme = Setting("App.DbSys.Scheme");
     if (scheme.empty()) {
-        const std::string extension = Extension(location);
+        const std::string extension = PathExtension(location);
         for (const SchemeRow& row : State().schemes)
             if (!row.extension.empty() && StrEqualNoCase(row.extension, extension)) scheme = row.type;
         if (scheme.empty()) scheme = "file";
@@ -295,7 +291,7 @@ void QuelmRegisterStoreType(const std::string& typeName, QuelmStoreMaker maker) 
 bool DbSysCreateDatabase(const char* path, CDbSystem* source) {
     if (!path || !*path) return false;
     const std::string target = path;
-    const std::string extension = Extension(target);
+    const std::string extension = PathExtension(target);
     if (extension.empty()) {
         DbMessage("Can't create a new database without a filename extension.", nullptr, nullptr, MB_ICONSTOP);
         return false;
@@ -380,7 +376,17 @@ int DbSysFireCallback(CDbSystem* db, int event, const void* data) {
 
 int DbSysVerifyDatabase(CDbSystem* db) {
     if (!db) return 0;
-    if (!db->open || !db->store || !db->store->HasObsoleteEncodings()) return 1;
+    if (!db->open || !db->store) return 1;
+    if (sqlite3* connection = db->store->GetSqlHandle()) {
+        std::string code;
+        for (const std::string& item : SqliteSchemaCode(connection)) code += "\n" + item;
+        if (!code.empty())
+            DbMessage(
+                "This database holds SQL code of its own, which this program never runs:%s\n"
+                "Ask where the database comes from before you share it.",
+                code.c_str(), nullptr, MB_ICONEXCLAMATION);
+    }
+    if (!db->store->HasObsoleteEncodings()) return 1;
     DbMessage(
         "This database contains obsolete name encodings.\nYou should run a consistency check before using "
         "this database.",

@@ -2,11 +2,16 @@
 // testing and counting them, and laying out a new empty folder database.
 #include "framework/database/folder_store.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "framework/database/cursor_node.h"
+#include "framework/database/db_message.h"
+#include "framework/database/db_system.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/model_date.h"
+#include "platform/message_box/message_box.h"
 
 std::string StoreFolderFilePathJoin(const std::string& folderText, const std::string& nameText) {
     std::string folder = folderText;
@@ -25,7 +30,19 @@ std::string StoreFolderFilePath(const std::string& path, bool object, const std:
 }
 
 QuelmDataStore_File::QuelmDataStore_File(std::string root, CDbSystem* owner)
-    : QuelmDataStore_ReadOnly(std::move(root), owner) {}
+    : QuelmDataStore_ReadOnly(std::move(root), owner) {
+    const std::string native = NativePath(m_location);
+    struct stat info {};
+    if (stat(native.c_str(), &info) != 0) {
+        const bool create = owner && (owner->openFlags & DB_OPEN_CREATE);
+        if (create && CreateDatabase(m_location, {})) return;
+        DbRefuseLocation(kDbNoSuchDatabase, m_location);
+        m_open = false;
+    } else if (!S_ISDIR(info.st_mode)) {
+        DbRefuseLocation(S_ISREG(info.st_mode) ? kDbNoSuchDatabase : kDbNotAFileOrFolder, m_location);
+        m_open = false;
+    }
+}
 
 bool QuelmDataStore_File::ReadData(const std::string& name, const std::string& folder, std::string& data) {
     if (!IsOpen()) return false;

@@ -164,7 +164,8 @@ public:
 
     bool Run() {
         if (m_flags & FIND_CUSTOM_SQL) {
-            if (m_argument.empty() || !StartsWithSelect(m_argument)) return false;
+            if (m_argument.empty() || !StartsWithSelect(m_argument))
+                return Refuse("the SQL was refused: it is not one SELECT statement.");
             std::vector<SearchRow> rows;
             return RunCustom(rows) && AddRows("", rows);
         }
@@ -227,12 +228,28 @@ private:
         const char* tail = nullptr;
         sqlite3_set_authorizer(db, AuthorizeCustomRead, &m_store);
         const int rc = sqlite3_prepare_v2(db, m_argument.c_str(), static_cast<int>(m_argument.size()), &stmt, &tail);
+        const std::string error = rc == SQLITE_OK ? std::string() : ErrorText(db);
         const bool ok = rc == SQLITE_OK && stmt && IsBlankTail(tail) && sqlite3_stmt_readonly(stmt);
         // The check stays while the statement runs, so that a re-prepare is checked too.
         const bool read = ok && ReadRows(stmt, rows);
+        const std::string stepError = ok && !read && sqlite3_errcode(db) != SQLITE_OK ? ErrorText(db) : std::string();
         if (!ok) sqlite3_finalize(stmt);
         sqlite3_set_authorizer(db, nullptr, nullptr);
-        return read;
+        if (rc == SQLITE_AUTH)
+            return Refuse("the SQL was refused: it reads or does what a find may not (only the type tables the "
+                          "active profile may read can be selected; " + error + ").");
+        if (rc != SQLITE_OK) return Refuse("the SQL was refused: " + error + ".");
+        if (!stmt) return Refuse("the SQL was refused: it holds no statement.");
+        if (!IsBlankTail(tail)) return Refuse("the SQL was refused: it holds more than one statement.");
+        if (!ok) return Refuse("the SQL was refused: a find only reads.");
+        if (!read) return Refuse("the SQL failed: " + (stepError.empty() ? std::string("its rows are not two columns (rowid, text)") : stepError) + ".");
+        return true;
+    }
+
+    /// Records why the find was refused, for the caller's last-error text; false.
+    static bool Refuse(const std::string& reason) {
+        SqliteFindRefusal() = reason;
+        return false;
     }
 
     /// Steps the statement to its end and finalizes it; false on an error or when rows come
@@ -478,7 +495,13 @@ void QuelmDataStore_SQLite::OrphanFinds() {
     m_finds.clear();
 }
 
+std::string& SqliteFindRefusal() {
+    thread_local std::string reason;
+    return reason;
+}
+
 QuelmFind* QuelmDataStore_SQLite::Find(const std::string& path, int mode) {
+    SqliteFindRefusal().clear();
     if (!m_open || !m_db) return nullptr;
     if (mode == kFindRecord) return FindRecord(path);
     std::string argument = WithoutLead(path);

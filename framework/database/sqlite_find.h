@@ -23,6 +23,10 @@ enum FindFlags : int {
     FIND_PUBLIC_FLAGS = 0x7 | 0x8 | 0x10 | 0x400 | 0x800,
 };
 
+/// Why the calling thread's latest find of an SQLite store was refused ("the SQL was
+/// refused: ..."); empty when it was not, and cleared at the start of every find.
+std::string& SqliteFindRefusal();
+
 class QuelmFind_SQLite : public QuelmFind {
 public:
     /// A find with an empty results table on the store's connection; Valid() tells whether

@@ -319,7 +319,11 @@ bool QuelmNode_SQLite::Detach(bool save) {
 bool QuelmNode_SQLite::Delete(int flags) {
     if (flags == 0) return false;
     if ((flags & kDeleteRecord) && !IsNew()) {
-        if (!m_parent || !DbGetObjectAccess(m_database, GetFullPath(), DBACCESS_GROUPS, PERM_DELETE)) return false;
+        // The folder's delete permission and the profile's right to change the type, then the
+        // record's own access: the same tests on every road that deletes a record.
+        if (!m_parent || !DbCanModify(m_database, GetFullPath(), nullptr, DBACCESS_GROUPS) ||
+            !DbGetObjectAccess(m_database, GetFullPath(), DBACCESS_GROUPS, PERM_DELETE))
+            return false;
         const std::string path = Decoded(GetFullPath());
         std::string folder;
         GetFolderPath(&folder);
@@ -355,6 +359,7 @@ QuelmNode* QuelmNode_SQLite::Create(const char* pathText, int flags, const char*
     std::string folder, name;
     SplitAtLast(path, folder, name);
     const int addFlags = (flags & NODE_NEW) ? NODE_ADD_NOTIFY | NODE_ADD_NEW : NODE_ADD_NOTIFY;
+    if (m_store.LiesBelowAnObject(path)) return nullptr;
     if (!(flags & NODE_OBJECT)) return m_store.GetNodeCreate(folder, 0, addFlags);
     if (name.empty() || IsFolderMarker(name) || m_store.Exists(folder, name, 1)) return nullptr;
     if (!(flags & NODE_NEW)) {

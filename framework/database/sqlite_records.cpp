@@ -172,7 +172,7 @@ bool QuelmDataStore_SQLite::SaveData(const std::string& name, const std::string&
 bool QuelmDataStore_SQLite::InsertRecord(const std::string& name, const std::string& folderPath,
                                          const std::string& data, const DbUserInfo& user) {
     const std::string folder = WithoutLead(folderPath);
-    if (name.empty() || folder.empty() || !m_open || m_readOnly) return false;
+    if (name.empty() || folder.empty() || !m_open || m_readOnly || LiesBelowAnObject(folder)) return false;
     const std::string table = TableOf(folder);
     if (!IsTypeKnown(table) && !CreateType(table)) return false;
     SqlText sql(
@@ -187,6 +187,16 @@ bool QuelmDataStore_SQLite::InsertRecord(const std::string& name, const std::str
         .Bind(6, user.group)
         .Bind(7, user.perms)
         .Run();
+}
+
+bool QuelmDataStore_SQLite::LiesBelowAnObject(const std::string& folderPath) {
+    const std::string folder = WithoutLead(folderPath);
+    for (size_t cut = folder.find('\\'); cut != std::string::npos; cut = folder.find('\\', cut + 1)) {
+        const size_t next = folder.find('\\', cut + 1);
+        const std::string part = folder.substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1);
+        if (Exists(folder.substr(0, cut), part, 1)) return true;
+    }
+    return false;
 }
 
 bool QuelmDataStore_SQLite::Delete(const std::string& name, const std::string& folderPath) {

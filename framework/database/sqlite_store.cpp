@@ -146,6 +146,25 @@ bool SqliteTableExists(sqlite3* db, const std::string& name) {
     return find.Bind(1, name).Step() == SQLITE_ROW;
 }
 
+bool SqliteHardenConnection(sqlite3* db) {
+    const std::pair<int, int> settings[] = {{SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+                                            {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+                                            {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                                            {SQLITE_DBCONFIG_DEFENSIVE, 1}};
+    for (const auto& [option, value] : settings) {
+        int now = -1;
+        if (sqlite3_db_config(db, option, value, &now) != SQLITE_OK || now != value) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SqliteSchemaCode(sqlite3* db) {
+    std::vector<std::string> found;
+    Statement rows(db, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY rowid");
+    while (rows.Step() == SQLITE_ROW) found.push_back(rows.Text(0) + " " + rows.Text(1));
+    return found;
+}
+
 bool SqliteCreateSchema(sqlite3* db, const std::vector<std::string>& types) {
     std::string error;
     if (!Exec(db,
@@ -170,7 +189,7 @@ bool SqliteCreateSchema(sqlite3* db, const std::vector<std::string>& types) {
 
 bool SqliteCreateDatabaseFile(const std::string& path, const std::vector<std::string>& types) {
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK || !SqliteHardenConnection(db)) {
         sqlite3_close(db);
         return false;
     }
@@ -193,7 +212,8 @@ QuelmDataStore_SQLite::QuelmDataStore_SQLite(const std::string& location, CDbSys
     if (!memory && !CheckFile()) return;
     const int flags =
         memory ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY : SQLITE_OPEN_READWRITE;
-    if (sqlite3_open_v2(m_location.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(m_location.c_str(), &m_db, flags, nullptr) != SQLITE_OK ||
+        !SqliteHardenConnection(m_db)) {
         sqlite3_close(m_db);
         m_db = nullptr;
         return;
@@ -228,11 +248,15 @@ bool QuelmDataStore_SQLite::CheckFile() {
     if (!failed) m_location = full.lexically_normal().string();
     struct stat info {};
     if (stat(m_location.c_str(), &info) != 0) {
-        DbMessage("Could not find database file:\n%s", given.c_str(), nullptr, MB_ICONSTOP);
+        DbRefuseLocation("Could not find database file:\n%s", given);
         return false;
     }
     if (S_ISDIR(info.st_mode)) {
         DbMessage("Database name is a directory and not a database file.", nullptr, nullptr, MB_ICONSTOP);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        DbRefuseLocation(kDbNotAFileOrFolder, given);
         return false;
     }
     if (FileBeginsWith(m_location, kSqlite2Header)) {
@@ -250,8 +274,19 @@ bool QuelmDataStore_SQLite::CheckFile() {
     return true;
 }
 
+bool QuelmDataStore_SQLite::IsReadable() {
+    sqlite3_stmt* probe = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(probe);
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) return true;
+    DbRefuseLocation("%s: the database is locked by another program.", m_location);
+    return false;
+}
+
 bool QuelmDataStore_SQLite::ValidateAndUpgrade() {
     ClearTypeNames();
+    if (!IsReadable()) return false;
     if (!ReadObjectMap() || !WarnAboutEmptyData()) return false;
     for (int i = 0; i < TypeCount(); ++i) CreateIndexes(TypeName(i));
     MakeDbInfoUnique();
@@ -316,6 +351,8 @@ bool QuelmDataStore_SQLite::WarnAboutEmptyData() {
 void QuelmDataStore_SQLite::CreateIndexes(const std::string& table) {
     for (const char* column : {"name", "path"}) {
         const std::string index = table + ":idx:" + column;
+        Statement known(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+        if (known.Bind(1, index).Step() == SQLITE_ROW) continue;
         SqlText sql("CREATE INDEX '%q' ON '%q' (%s)", index.c_str(), table.c_str(), column);
         Exec(m_db, sql.c_str());
     }
@@ -338,6 +375,12 @@ void QuelmDataStore_SQLite::MakeDbInfoUnique() {
 }
 
 void QuelmDataStore_SQLite::InsertDefaultInfo() {
+    // Written only when a default is missing, so that an open that changes nothing leaves the
+    // file as it was (and needs no write lock).
+    Statement present(m_db,
+                      "SELECT count(*) FROM DbInfo WHERE property IN ('owner', 'group', 'date', 'info', "
+                      "'locked', 'filter') OR (property = 'dbinfo-unique' AND value = '1')");
+    if (present.Step() == SQLITE_ROW && present.Int(0) == 7) return;
     Exec(m_db,
          " INSERT OR IGNORE INTO DbInfo VALUES ('owner',  '');  INSERT OR IGNORE INTO DbInfo VALUES "
          "('group',  '');"

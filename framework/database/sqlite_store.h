@@ -55,8 +55,12 @@ public:
 
     bool ReadData(const std::string& name, const std::string& folder, std::string& data) override;
     bool SaveData(const std::string& name, const std::string& folder, const std::string& data) override;
+    /// Refused (false, nothing written) for a folder that lies below an object.
     bool InsertRecord(const std::string& name, const std::string& folder, const std::string& data,
                       const DbUserInfo& user) override;
+    /// A leading part of the folder path (below its type) is an object: nothing may be stored
+    /// there, since a row there would turn that object into a folder at the next open.
+    bool LiesBelowAnObject(const std::string& folder);
     bool Delete(const std::string& name, const std::string& folder) override;
     bool Exists(const std::string& folder, const std::string& name, int kind) override;
     bool Move(const std::string& name, const std::string& folder, const std::string& newName,
@@ -176,6 +180,9 @@ private:
     bool CreateType(const std::string& type);
     /// The checks of the file before SQLite opens it; false (after the message) to stop.
     bool CheckFile();
+    /// The schema can be read; false (after the message and the last-error text naming the
+    /// path) when another program holds the file locked beyond the busy handler's waits.
+    bool IsReadable();
     bool ValidateAndUpgrade();
     bool ReadObjectMap();
     /// Warns about the first type table with records of empty data; false when a table
@@ -225,6 +232,13 @@ void SqliteInstallBusyHandler(sqlite3* db, SqliteBusyState* state);
 bool SqliteRegisterUserFunctions(sqlite3* db);
 /// The connection has a table of the name.
 bool SqliteTableExists(sqlite3* db, const std::string& name);
+/// Keeps the SQL that a database file carries from running on the connection: triggers and
+/// views off, functions called from the schema untrusted, the defensive mode on (no writes
+/// to the schema itself); false when SQLite refuses one of them.
+bool SqliteHardenConnection(sqlite3* db);
+/// The triggers and views the database holds, each as "trigger NAME" or "view NAME", in
+/// the schema's order; the connection never runs them.
+std::vector<std::string> SqliteSchemaCode(sqlite3* db);
 
 // The import list: the temporary table ImportList of a database import, one row per record
 // the import considers, on a connection the caller gives.

@@ -334,10 +334,22 @@ std::string PathFileName(const char* path) {
     return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
+size_t PathExtensionStart(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t separator = path.find_last_of("/\\");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return std::string::npos;
+    return dot;
+}
+
+std::string PathExtension(const std::string& path) {
+    const size_t dot = PathExtensionStart(path);
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
 std::string PathWithoutExtension(const char* path) {
     if (!path) return "";
     std::string text = path;
-    return text.substr(0, text.rfind('.'));
+    return text.substr(0, PathExtensionStart(text));
 }
 
 bool DiskFileNameValidAux(const char* name, int mode) {

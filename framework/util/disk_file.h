@@ -90,6 +90,12 @@ std::string EntryNameNextFree(const char* name, const std::function<bool(const s
 std::string PathFirstPart(const char* path);
 std::string PathParentFolder(const char* path);
 std::string PathFileName(const char* path);
+/// Where the extension of a path begins: its last '.' when that lies in the last component
+/// (after every '/' and '\\'); npos when the last component has no dot.
+size_t PathExtensionStart(const std::string& path);
+/// The extension of the last component, dot included; empty when it has none.
+std::string PathExtension(const std::string& path);
+/// The path without the extension of its last component.
 std::string PathWithoutExtension(const char* path);
 
 /// Name validity; mode bit 1 a path, 2 accepts "", 4 allows wildcards, 8 accepts null.

@@ -1,17 +1,18 @@
-// Keyed digests over libtomcrypt and the signature trailer of signed files. The key is the
-// setting "App.Signing.Key"; it is never written to any log.
+// Keyed digests over libtomcrypt and the signature trailer of signed files. The key comes
+// from the organisation's key file or the program itself; it is never written to any log.
 #include "framework/util/signed_file.h"
 
+#include <sys/stat.h>
 #include <tomcrypt.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "framework/util/disk_file.h"
-#include "framework/util/message.h"
+#include "framework/util/resources.h"
 #include "framework/util/text_helpers.h"
-#include "framework/util/titles.h"
 
 namespace {
 
@@ -19,15 +20,43 @@ constexpr long kTrailerSize = 69;
 constexpr unsigned long kDigestSize = 32;
 const char kTrailerTag[] = "HMAC=";
 
-// The signing key: the setting "App.Signing.Key" of the running core's program or session
-// titles (never the user's own file, or a user could sign with a key of their own), else its
-// built-in default. Every digest reads it here, so signing and checking agree.
+constexpr const char* kOrganisationKeyFile = "/etc/erovan2/signing.key";
+
+std::string& OrganisationKeyFile() {
+    static std::string path = kOrganisationKeyFile;
+    return path;
+}
+
+/// The first line of the organisation's key file, when the file is one the user cannot
+/// change: a regular file owned by root, writable by nobody else, and (for a user who is not
+/// root) not writable by the running user.
+std::string OrganisationKey() {
+    const std::string& path = OrganisationKeyFile();
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
+    if (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "";
+    if (geteuid() != 0 && access(path.c_str(), W_OK) == 0) return "";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "";
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    std::string key = read ? line : "";
+    while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+    return key;
+}
+
+// The signing key: the organisation's key file, else the key built into the program (a
+// resource an organisation may build in), else the built-in default. Never a title, a
+// setting of the data root or anything a client sets: with those any user could sign.
+// Every digest reads it here, so signing and checking agree.
 std::string SigningKey() {
     static const char kDefaultKey[] = "Erovan2.Orvix.SignedFiles.Key.01";
-    const MessageHost* host = MessageAppHost();
-    const int flags = (TITLE_SETTING & ~TITLE_USER) | TITLE_SESSION | TITLE_WHOLE_TEXT | TITLE_NO_TAIL_FALLBACK;
-    const char* setting = host && host->titles ? host->titles->Lookup("App.Signing.Key", flags) : nullptr;
-    return setting && *setting ? setting : kDefaultKey;
+    if (std::string key = OrganisationKey(); !key.empty()) return key;
+    const ResourceBytes built = ResourceFind("Text", "signing.key");
+    std::string key = built.data ? std::string(reinterpret_cast<const char*>(built.data), built.size) : "";
+    key = key.substr(0, key.find_first_of("\r\n"));
+    return key.empty() ? kDefaultKey : key;
 }
 
 int Sha256Index() {
@@ -161,6 +190,10 @@ bool TrailerMatches(const char* trailer, const unsigned char digest[32]) {
 }
 
 }  // namespace
+
+void SigningKeyFileSet(const std::string& path) { OrganisationKeyFile() = path.empty() ? kOrganisationKeyFile : path; }
+
+const std::string& SigningKeyFile() { return OrganisationKeyFile(); }
 
 long DiskFileFindHmac(const char* path) {
     if (!path || !*path) return -1;

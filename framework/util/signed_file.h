@@ -3,6 +3,13 @@
 #pragma once
 #include <string>
 
+/// The organisation's key file, read when it is a root-owned regular file nobody else may
+/// write (by default /etc/erovan2/signing.key, installed root-owned with mode 0640). Without
+/// it the key built into the program signs, and with the built-in default any user can sign.
+const std::string& SigningKeyFile();
+/// Looks for the organisation's key file at another path; empty restores the default.
+void SigningKeyFileSet(const std::string& path);
+
 /// Signs a file in place, replacing an existing trailer; CR LF is added first when the text
 /// does not end with a line break.
 bool DiskFileAppendHmac(const char* path);

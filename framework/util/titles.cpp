@@ -282,14 +282,14 @@ int CTitleTables::SetTitle(const char* key, const char* text, int flags) {
         return removed ? 1 : 0;
     }
     if (!key || !*key) return 0;
+    // A secret is never kept as a title, so that no lookup, format or message can give it out.
+    if (TitleIsSecret(key)) return 0;
     if (key[0] == '#' && !(flags & TITLE_SESSION)) return 0;
-    if (flags & TITLE_USER) {
-        // The user map is saved as "key TAB text" lines: a key with a control character would
-        // read back as another key, and a secret stays out of the user's file.
-        if (std::any_of(key, key + std::strlen(key), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-            return 0;
-        if (TitleIsSecret(key)) flags = (flags & ~TITLE_USER) | ((flags & TITLE_ALL_MAPS) == TITLE_USER ? TITLE_SESSION : 0);
-    }
+    // The user map is saved as "key TAB text" lines: a key with a control character would
+    // read back as another key.
+    if ((flags & TITLE_USER) &&
+        std::any_of(key, key + std::strlen(key), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return 0;
     const bool onlyIfDifferent = flags & TITLE_ONLY_IF_DIFFERENT;
     if (flags & TITLE_USER) {
         if (onlyIfDifferent && !m_user.Find(key) && Equals(key, text, TITLE_PROGRAM | TITLE_SESSION)) return 0;
@@ -360,7 +360,7 @@ bool CTitleTables::AddLine(CTitles& map, const std::string& line) {
     while (keyEnd > start && IsBlank(line[keyEnd - 1])) --keyEnd;
     std::string key = line.substr(start, keyEnd - start);
     if (key.empty()) return false;
-    if (&map == &m_user && (key[0] == '#' || TitleIsSecret(key.c_str()))) return false;
+    if (TitleIsSecret(key.c_str()) || (&map == &m_user && key[0] == '#')) return false;
     size_t textStart = tab + 1;
     while (textStart < line.size() && (line[textStart] == ' ' || line[textStart] == '\t')) ++textStart;
     std::string text = line.substr(textStart);

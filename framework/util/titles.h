@@ -123,8 +123,9 @@ private:
 const char* TitlesGet(const char* key);
 const char* TitlesFind(const char* key);
 const char* TitlesFormat(const char* key, const char* arg1, const char* arg2);
-/// True for a setting whose value is a secret (the signing key, passwords): it is never
-/// logged and never stored in the user's own title file.
+/// True for a key whose value would be a secret (the signing key, passwords): no title table
+/// keeps it (it is neither set nor read from any file), so no entry can return, format, show
+/// or log it.
 bool TitleIsSecret(const char* key);
 /// True when the text is not empty and made only of "_A-Z0-9#:[]".
 bool TitleLooksLikeKey(const char* text);

@@ -141,8 +141,20 @@ def lib():
 
 
 def enc(text):
-    """A text as the API's UTF-8 bytes (any byte kept by surrogateescape); None stays NULL."""
-    return None if text is None else str(text).encode("utf-8", "surrogateescape")
+    """A text as the API's UTF-8 bytes (any byte kept by surrogateescape); None stays NULL.
+    bytes are taken as they are and a path object (os.PathLike) as its file-system bytes.
+    Raises ValueError for a text holding a NUL, which the library would cut there."""
+    if text is None:
+        return None
+    if isinstance(text, (bytes, bytearray, memoryview)):
+        data = bytes(text)
+    elif isinstance(text, os.PathLike):
+        data = os.fsencode(text)
+    else:
+        data = str(text).encode("utf-8", "surrogateescape")
+    if b"\0" in data:
+        raise ValueError("a text given to the library holds a NUL character: %r" % (text,))
+    return data
 
 
 def dec(data):

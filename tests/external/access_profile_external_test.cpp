@@ -6,6 +6,7 @@
 #include "framework/database/access_profile.h"
 #include "framework/util/titles.h"
 #include "tests/external/openssl_trailer.h"
+#include "tests/external/organisation_key.h"
 #include "tests/framework/database/access_fixture.h"
 #include "tests/support/started_core.h"
 #include "tests/support/test_env.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using externaltest::ExpectOpensslAgrees;
+using externaltest::OrganisationKey;
 
 TEST(AccessProfileExternal, OpensslRecomputesTheDefaultProfileTrailer) {
     if (!testenv::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";
@@ -24,9 +26,10 @@ TEST(AccessProfileExternal, OpensslRecomputesTheDefaultProfileTrailer) {
 
 class AccessProfileKeyExternal : public accesstest::AccessTest {};
 
-TEST_F(AccessProfileKeyExternal, OpensslRecomputesTheTrailerUnderTheKeySetting) {
+TEST_F(AccessProfileKeyExternal, OpensslRecomputesTheTrailerUnderTheOrganisationsKey) {
     if (!testenv::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";
-    text.titles.SetTitle("App.Signing.Key", "Our.Organisation.Signing.Key.002", TITLE_SESSION);
+    const OrganisationKey key("Our.Organisation.Signing.Key.002");
+    if (!key.Usable()) GTEST_SKIP() << "a root-owned key file cannot be made here";
     CAccess profile(&host, nullptr);
     profile.SetName("E2_ORG");
     profile.SetCeilingObjectLevel("PROFILE", 2);

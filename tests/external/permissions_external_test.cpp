@@ -6,12 +6,14 @@
 #include "framework/database/permissions.h"
 #include "framework/util/titles.h"
 #include "tests/external/openssl_trailer.h"
+#include "tests/external/organisation_key.h"
 #include "tests/framework/database/permission_fixture.h"
 #include "tests/support/started_core.h"
 
 namespace {
 
 using externaltest::ExpectOpensslAgrees;
+using externaltest::OrganisationKey;
 
 TEST(PermissionsExternal, OpensslRecomputesTheDefaultFileTrailer) {
     if (!testenv::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";
@@ -23,9 +25,10 @@ TEST(PermissionsExternal, OpensslRecomputesTheDefaultFileTrailer) {
 
 class PermissionsKeyExternal : public permtest::PermissionsTest {};
 
-TEST_F(PermissionsKeyExternal, OpensslRecomputesTheTrailerUnderTheKeySetting) {
+TEST_F(PermissionsKeyExternal, OpensslRecomputesTheTrailerUnderTheOrganisationsKey) {
     if (!testenv::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";
-    text.titles.SetTitle("App.Signing.Key", "Our.Organisation.Signing.Key.002", TITLE_SESSION);
+    const OrganisationKey key("Our.Organisation.Signing.Key.002");
+    if (!key.Usable()) GTEST_SKIP() << "a root-owned key file cannot be made here";
     CPermissions table(&host);
     table.LoadDefaults();
     table.Set("soils\\clay", "E2_VOSK", PERM_READ);

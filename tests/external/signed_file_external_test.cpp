@@ -4,6 +4,7 @@
 
 #include "framework/util/message.h"
 #include "framework/util/signed_file.h"
+#include "tests/external/organisation_key.h"
 #include "framework/util/titles.h"
 #include "tests/support/test_env.h"
 
@@ -30,15 +31,11 @@ TEST(SignedFileExternal, OpensslRecomputesTheTrailer) {
     ExpectOpensslAgrees("profile.acc", kKey);
 }
 
-TEST(SignedFileExternal, OpensslRecomputesTheTrailerUnderTheKeySetting) {
+TEST(SignedFileExternal, OpensslRecomputesTheTrailerUnderTheOrganisationsKey) {
     if (!testenv::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";
-    CTitleTables titles;
-    MessageHost host;
-    host.titles = &titles;
-    MessageSetAppHost(&host);
-    titles.SetTitle("App.Signing.Key", "Our.Organisation.Signing.Key.002", TITLE_SESSION);
+    const externaltest::OrganisationKey key("Our.Organisation.Signing.Key.002");
+    if (!key.Usable()) GTEST_SKIP() << "a root-owned key file cannot be made here";
     ExpectOpensslAgrees("org.acc", "Our.Organisation.Signing.Key.002");
-    MessageSetAppHost(nullptr);
 }
 
 TEST(SignedFileExternal, Base64ToolAgreesWithOurDecoder) {

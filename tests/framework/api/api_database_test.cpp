@@ -15,6 +15,8 @@
 #include "framework/util/notify.h"
 #include "tests/framework/catalog/ptr_core.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/test_env.h"
+#include "framework/core/orvix_core.h"
 
 namespace {
 
@@ -143,6 +145,69 @@ TEST_F(ApiDatabase, FindReadsTheResultsAndStopsSilentlyPastTheLast) {
 
     EXPECT_STREQ(OrvixDatabaseFileInfo(db, "soils\\loam", 1), "loam");
     EXPECT_EQ(OrvixDatabaseFileInfo(db, "soils\\clay", 1), nullptr);
+}
+
+TEST_F(ApiDatabase, ARefusedFindSaysWhyAndEachFailureItsOwnReason) {
+    UseDatabaseFile();
+    const struct {
+        const char* sql;
+        const char* reason;
+    } cases[] = {
+        {"DELETE FROM profiles", "the SQL was refused: it is not one SELECT statement."},
+        {"SELECT rowid, name FROM sqlite_master", "the SQL was refused: it reads or does what a find may not"},
+        {"SELECT rowid, name FROM profiles; DELETE FROM profiles", "the SQL was refused: it holds more than one statement."},
+        {"SELECT rowid, name FROM no_such_table", "the SQL was refused: no such table: no_such_table."},
+        {"SELECT rowid FROM profiles", "the SQL failed: its rows are not two columns (rowid, text)."},
+    };
+    for (const auto& c : cases) {
+        OrvixSetLastError(nullptr, "an earlier reason");
+        EXPECT_EQ(OrvixDatabaseFindOpen(db, c.sql, 0x801), nullptr) << c.sql;
+        EXPECT_EQ(LastError().rfind(std::string("OrvixDatabaseFindOpen: ") + c.reason, 0), 0u) << LastError();
+    }
+    QuelmFind* find = OrvixDatabaseFindOpen(db, "SELECT rowid, name FROM profiles", 0x801);
+    ASSERT_NE(find, nullptr) << LastError();
+    EXPECT_EQ(OrvixDatabaseFindCount(find), 4);
+    OrvixDatabaseFindClose(find);
+    find = OrvixDatabaseFindOpen(db, "profiles\\", 1);
+    EXPECT_EQ(OrvixDatabaseFindCount(find), 4) << "the refused SQL changed nothing";
+    OrvixDatabaseFindClose(find);
+}
+
+TEST_F(ApiDatabase, EveryFailedOpenSaysWhyAndASuccessKeepsTheText) {
+    UseDatabaseFile();
+    const std::string dir = testenv::MakeDir("api-open-reasons");
+    const std::string notDatabase = testenv::WriteFile("api-open-reasons/plain.gdb", "");
+    const struct {
+        std::string location;
+        std::string reason;
+    } cases[] = {
+        {dir + "/missing.txt", "OrvixDatabaseOpen: " + dir + "/missing.txt: no such database."},
+        {dir + "/missing.gdb", "OrvixDatabaseOpen: Could not find database file:\n" + dir + "/missing.gdb"},
+        {notDatabase, "OrvixDatabaseOpen: could not open the database '" + notDatabase + "'."},
+    };
+    for (const auto& c : cases) {
+        OrvixSetLastError(nullptr, "an earlier reason");
+        EXPECT_EQ(OrvixDatabaseOpen(db, c.location.c_str()), 0) << c.location;
+        EXPECT_EQ(LastError(), c.reason);
+    }
+    OrvixSetLastError(nullptr, "an earlier reason");
+    EXPECT_EQ(OrvixDatabaseOpen(db, path.c_str()), 1);
+    EXPECT_EQ(LastError(), "an earlier reason");
+}
+
+TEST_F(ApiDatabase, APasswordInALocationReachesNoLog) {
+    const char* location = "http://alice:s3cret@127.0.0.1:9/quelm.xml";
+    OrvixDatabaseOpen(db, location);
+    OrvixDatabaseClose(db, location);
+    const std::string session = catalog.core.Session().Folder("SESSION");
+    EXPECT_NE(testenv::ReadFile(session + "/commands.xml").find("http://127.0.0.1:9/quelm.xml"), std::string::npos);
+    for (const char* log : {"/commands.xml", "/messages.log"}) {
+        const std::string text = testenv::ReadFile(session + log);
+        EXPECT_EQ(text.find("s3cret"), std::string::npos) << log;
+        EXPECT_EQ(text.find("alice"), std::string::npos) << log;
+    }
+    EXPECT_EQ(OrvixGetLastError(nullptr) ? std::string(OrvixGetLastError(nullptr)).find("s3cret") : std::string::npos,
+              std::string::npos);
 }
 
 TEST_F(ApiDatabase, DeleteRemovesTheStoredObject) {

@@ -4,6 +4,8 @@
 // log's well-formed attributes.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstring>
 #include <string>
 
@@ -86,6 +88,7 @@ TEST_F(ApiFileSys, OpenRefusesTheEntryNamesAndBadHandles) {
     // Flags 0 open with 0xC03, quietly: a missing record opens nothing. Flags 1 open with
     // 0xC01, which makes the missing file anew.
     EXPECT_EQ(OrvixFilesOpen(files, "profiles\\missing", 0), nullptr);
+    EXPECT_EQ(LastError(), "OrvixFilesOpen: could not open 'profiles\\missing': no such file is stored or open.");
     EXPECT_TRUE(messages.asked.empty());
     CFileObj* made = OrvixFilesOpen(files, "profiles\\missing", 1);
     ASSERT_NE(made, nullptr);
@@ -191,6 +194,18 @@ TEST_F(ApiFileSys, RowsInsertedDeletedAndResized) {
     EXPECT_EQ(LastError(), "OrvixFileSetAttrSize: cannot resize a non-dimension attr.");
     EXPECT_EQ(OrvixFileSetAttrSize(file, "API_ROWS", 0), -1);
     EXPECT_EQ(LastError(), "OrvixFileSetAttrSize: zero size.");
+    // A size beyond the setting is refused before any memory is taken; the size stays.
+    for (int size : {INT_MAX, 10'000'001}) {
+        EXPECT_EQ(OrvixFileSetAttrSize(file, "API_ROWS", size), -1) << size;
+        EXPECT_EQ(LastError(), "OrvixFileSetAttrSize: size " + std::to_string(size) +
+                                   " is above the most values a parameter may hold (10000000, the setting "
+                                   "App.Api.MaxValuesPerParameter).");
+    }
+    ASSERT_EQ(OrvixSetTitle(&catalog.core, "App.Api.MaxValuesPerParameter", "4", 0x400), 1);
+    EXPECT_EQ(OrvixFileSetAttrSize(file, "API_ROWS", 5), -1);
+    EXPECT_EQ(OrvixFileSetAttrSize(file, "API_ROWS", 4), 1);
+    OrvixSetTitle(&catalog.core, "App.Api.MaxValuesPerParameter", nullptr, 0x400);
+    EXPECT_EQ(OrvixFileGetAttrSize(file, "API_ROW_VALUE"), 4);
 
     // The size getters add their line to the last error; the Ex form replaces it.
     OrvixSetLastError(nullptr, "earlier");

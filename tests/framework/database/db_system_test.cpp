@@ -42,6 +42,7 @@ TEST_F(DbSystemTest, TheStoreTypeOfEachLocation) {
         {"/data/quelm.gdb", "sqlite2", "/data/quelm.gdb"},
         {"/data/ARCHIVE.RPT", "sqlite2", "/data/ARCHIVE.RPT"},
         {"/data/soils", "file", "/data/soils"},
+        {"/tmp/tmp.Ab3/soils", "file", "/tmp/tmp.Ab3/soils"},  // a dot in a parent folder is no extension
         {"/data/index.xml", "http", "/data/index.xml"},  // the last row of .xml wins
         {"/data/farm.mdb", "msaccess", "/data/farm.mdb"},
         {"sqlite2:///data/a.xml", "sqlite2", "/data/a.xml"},
@@ -60,8 +61,9 @@ TEST_F(DbSystemTest, TheStoreTypeOfEachLocation) {
     for (const char* type : {"SQLITE2", "File", "HTTP", "msaccess", ""})
         EXPECT_EQ(QuelmCreateDataStore(":memory:", type, nullptr), nullptr) << type;
     // The folder and HTTP stores come back open and read-only.
+    const std::string folder = testenv::MakeDir("tmp.s0ils");
     for (const char* type : {"file", "http"}) {
-        QuelmStorePtr store(QuelmCreateDataStore("/data/soils", type, nullptr));
+        QuelmStorePtr store(QuelmCreateDataStore(folder, type, nullptr));
         ASSERT_NE(store, nullptr) << type;
         EXPECT_STREQ(store->GetTypeName(), type);
         EXPECT_TRUE(store->IsOpen()) << type;
@@ -97,8 +99,9 @@ TEST_F(DbSystemTest, TenDatabasesAtMostInTheLowestFreeSlot) {
 }
 
 TEST_F(DbSystemTest, CreatingADatabaseFile) {
-    const std::string dir = testenv::MakeDir("create");
-    const std::string text = testenv::WriteFile("create/notes.txt", "keep me");
+    // The folder's own dot (as mktemp -d makes) is no extension of the files below it.
+    const std::string dir = testenv::MakeDir("tmp.c7Q");
+    const std::string text = testenv::WriteFile("tmp.c7Q/notes.txt", "keep me");
     struct Case {
         std::string path;
         const char* message;
@@ -106,7 +109,7 @@ TEST_F(DbSystemTest, CreatingADatabaseFile) {
         {text, "Can't create a new database for a filename with unrecognized extension."},
         {dir + "/noext", "Can't create a new database without a filename extension."},
         {dir + "/farm.mdb", "Couldn't load required library MABRIX.DLL."},
-        {testenv::MakeDir("create/folder.gdb"), "Database name is a directory and not a database file."},
+        {testenv::MakeDir("tmp.c7Q/folder.gdb"), "Database name is a directory and not a database file."},
     };
     for (const Case& c : refused) {
         MessageCapture::asked.clear();
@@ -120,7 +123,7 @@ TEST_F(DbSystemTest, CreatingADatabaseFile) {
     ASSERT_NE(source, nullptr);
     ASSERT_TRUE(source->store->AddType("soils"));
     ASSERT_TRUE(source->store->AddType("climates"));
-    const std::string gdb = testenv::WriteFile("create/export.GDB", "old export");
+    const std::string gdb = testenv::WriteFile("tmp.c7Q/export.GDB", "old export");
     ASSERT_TRUE(DbSysCreateDatabase(gdb.c_str(), source));
     CDbSystem* made = DbSysOpenDatabase(kAnyCore, gdb.c_str(), 3);
     ASSERT_NE(made, nullptr);

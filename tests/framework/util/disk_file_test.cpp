@@ -31,7 +31,9 @@ TEST(Paths, PartsOfBackslashPaths) {
         {"\\soils\\default", "soils", "\\soils", "default", "\\soils\\default"},
         {"soils\\default.gdb", "soils", "soils", "default.gdb", "soils\\default"},
         {"plain", "plain", "", "plain", "plain"},
-        {"a.b\\c", "a.b", "a.b", "c", "a"},
+        {"a.b\\c", "a.b", "a.b", "c", "a.b\\c"},  // a dot in a parent folder is no extension
+        {"/tmp/tmp.x1Y/db/noext", "/tmp/tmp.x1Y/db/noext", "", "/tmp/tmp.x1Y/db/noext", "/tmp/tmp.x1Y/db/noext"},
+        {"/tmp/tmp.x1Y/farm.gdb", "/tmp/tmp.x1Y/farm.gdb", "", "/tmp/tmp.x1Y/farm.gdb", "/tmp/tmp.x1Y/farm"},
         {"", "", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -40,6 +42,9 @@ TEST(Paths, PartsOfBackslashPaths) {
         EXPECT_EQ(PathFileName(c.path), c.file) << c.path;
         EXPECT_EQ(PathWithoutExtension(c.path), c.stem) << c.path;
     }
+    EXPECT_EQ(PathExtension("/tmp/tmp.x1Y/db/noext"), "");
+    EXPECT_EQ(PathExtension("C:\\v1.2\\soils"), "");
+    EXPECT_EQ(PathExtension("/tmp/tmp.x1Y/farm.GDB"), ".GDB");
     EXPECT_EQ(PathFirstPart(nullptr), "");
     EXPECT_EQ(PathFileName(nullptr), "");
 }

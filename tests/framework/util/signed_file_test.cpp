@@ -3,10 +3,13 @@
 #include "framework/util/signed_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/util/message.h"
 #include "framework/util/titles.h"
 
+#include "tests/external/organisation_key.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -140,22 +143,34 @@ TEST(Base64, DecodesAcrossBlocksAndReportsBadText) {
     EXPECT_FALSE(DiskFileBase64Decode(source.c_str(), (testenv::Root() + "/b64/no/such/dir/o").c_str()));
 }
 
-TEST(SignedFile, KeyIsTheSettingOfTheRunningCore) {
+TEST(SignedFile, KeyIsTheOrganisationsFileNeverATitle) {
     std::string path = SignedCopy("k.acc", "level=3\n");
     const std::string defaultDigest = HmacBufferHex("x", 1);
     CTitleTables titles;
     MessageHost host;
     host.titles = &titles;
     MessageSetAppHost(&host);
-    EXPECT_EQ(HmacBufferHex("x", 1), defaultDigest);  // no setting: the built-in default
-    titles.SetTitle("App.Signing.Key", "Our.Organisation.Signing.Key.002", TITLE_SESSION);
+    // A title of the key is neither kept nor used, from any map.
+    for (int map : {TITLE_SESSION, TITLE_PROGRAM, TITLE_USER})
+        EXPECT_EQ(titles.SetTitle("App.Signing.Key", "Users.Own.Key", map), 0) << map;
+    EXPECT_EQ(HmacBufferHex("x", 1), defaultDigest);
+    MessageSetAppHost(nullptr);
+
+    const externaltest::OrganisationKey key("Our.Organisation.Signing.Key.002", "signed/org/signing.key");
+    if (!key.Usable()) GTEST_SKIP() << "a root-owned key file cannot be made here";
     EXPECT_NE(HmacBufferHex("x", 1), defaultDigest);
-    EXPECT_FALSE(DiskFileCheckHmac(path.c_str()));  // signed under the other key
+    EXPECT_FALSE(DiskFileCheckHmac(path.c_str()));  // signed under the default
     ASSERT_TRUE(DiskFileAppendHmac(path.c_str()));
     EXPECT_TRUE(DiskFileCheckHmac(path.c_str()));
-    std::string bytes = testenv::ReadFile(path);
-    EXPECT_EQ(bytes.substr(bytes.size() - 64), HmacBufferHex(bytes.data(), static_cast<int>(bytes.size() - 69)));
-    MessageSetAppHost(nullptr);
+    // A key file that others may change, or that root does not own, signs nothing.
+    for (mode_t mode : {mode_t(0660), mode_t(0646)}) {
+        chmod(key.Path().c_str(), mode);
+        EXPECT_EQ(HmacBufferHex("x", 1), defaultDigest) << std::oct << mode;
+    }
+    chmod(key.Path().c_str(), 0640);
+    ASSERT_EQ(chown(key.Path().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(HmacBufferHex("x", 1), defaultDigest) << "owned by another user";
+    SigningKeyFileSet("");
     EXPECT_FALSE(DiskFileCheckHmac(path.c_str()));
     EXPECT_EQ(HmacBufferHex("x", 1), defaultDigest);
 }

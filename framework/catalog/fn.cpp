@@ -364,6 +364,10 @@ int CFn::Calc(CAttr* trigger, int flags) {
             fn.m_partialRun = outerRun;
         }
     } partialScope{*this};
+    // Inside an engine task a failure is the engine's: reported once, the no value left in
+    // the outputs. A run outside one (a look-up while nothing calculates) reports as before.
+    const CEngineTask* task = engine ? engine->CurTask() : nullptr;
+    const bool inTask = task && task->GetState() == TASK_RUNNING;
     int result = -1;
     bool blocked = false;
     bool threw = false;
@@ -386,7 +390,7 @@ int CFn::Calc(CAttr* trigger, int flags) {
                      LogAttrText(FileNameOf(this)).c_str(), trigger ? LogAttrText(trigger->GetName()).c_str() : "",
                      preliminary ? 1 : 0);
         result = RunScience(trigger, keptInputs);
-        blocked = ReadsFailedOutput();
+        blocked = inTask && ReadsFailedOutput();
         if (result != -1 && !blocked) {
             ReadBackConcurData();
             RunOutputInterlocks(trigger);
@@ -421,24 +425,28 @@ int CFn::Calc(CAttr* trigger, int flags) {
         } catch (...) {
             known = false;
         }
-        // The cause goes to the logs; the engine's report of the failure is the one shown.
+        // In a task the cause goes to the logs; the engine's report of the failure is the one shown.
         AppMessageBox(known ? "Exception in Calc();\nFn = %s;\ncause = %s" : "Exception in Calc();\nFn = %s;\ncause = UNKNOWN",
-                      m_name.c_str(), known ? cause.c_str() : "", MSG_SILENT, 0);
+                      m_name.c_str(), known ? cause.c_str() : "", inTask ? MSG_SILENT : 0, 0);
         if (CSessionLogs* logs = AppLogs()) {
             logs->Printf(LOG_ERROR, "Exception in calc fn '%s'.\n", m_name.c_str());
             logs->Printf(LOG_HIST, "<!-- Exception in calc fn '%s'. -->\n", LogCommentText(m_name).c_str());
         }
+        if (!inTask) {
+            CoreNotify(NOTIFY_BUSY_END, nullptr);
+            throw CE2Exception(E2_CALC_EXCEPTION, "Exception in calc fn '" + m_name + "'.");
+        }
         threw = true;
         result = -1;
     }
-    if (result == -1 || blocked) {
+    if (inTask && (result == -1 || blocked)) {
         // A run that read the no value of a failed function fails with it, unreported.
         if (!blocked && !threw)
             if (CSessionLogs* logs = AppLogs()) logs->Printf(LOG_ERROR, "Calc fn '%s' failed.\n", m_name.c_str());
         if (!blocked && engine) engine->ReportFailure(m_name);
         Fail(engine);
         result = -1;
-    } else {
+    } else if (result != -1) {
         SetFailed(false);
     }
     m_inputs.ForEach([](CAttr* input, unsigned) { input->Changed(0); });

@@ -48,9 +48,10 @@ public:
     /// Records an attribute the function has read; the attribute lists the instance as a dependent.
     void AddInput(CAttr* attr);
 
-    /// Runs the science function; its result. A run that fails (-1 or an exception, reported
-    /// once) or that read an output of a failed function gives -1 and leaves the no value in
-    /// every output, so that what reads them fails in turn, until a run succeeds.
+    /// Runs the science function; its result (-1 failure). Inside an engine task, a run that
+    /// fails (-1 or an exception, reported once) or that read an output of a failed function
+    /// gives -1 and leaves the no value in every output, so that what reads them fails in turn,
+    /// until a run succeeds. Outside one, an exception is raised as CE2Exception code 5.
     int Calc(CAttr* trigger, int flags);
     /// Whether the last run failed or read an output of a failed function.
     bool Failed() const { return m_failed; }

@@ -113,8 +113,9 @@ void RecordAbsent(const char* name, CSubObj* object) {
     }
 }
 
-/// A recorded read of an output whose function waits in the queue: that function runs first,
-/// so that no result rests on a value that changes later in the same calculation.
+/// A recorded read, in an engine task, of an output whose function waits in the queue: that
+/// function runs first, so that no result rests on a value that changes later in the same
+/// calculation.
 void BringUpToDate(CAttr* attr) {
     CFn* writer = attr->GetFn();
     if (!writer || writer->QueuedTasks() == 0 || writer->IsRunning()) return;

@@ -248,7 +248,9 @@ void CEngineBase::ReportFailure(const std::string& fnName) {
 }
 
 bool CEngineBase::RunPendingTaskOf(CFn* fn) {
-    if (!fn || fn->QueuedTasks() == 0 || IsShutDown()) return false;
+    // Only a calculation under way runs what it reads: outside one, the queue waits its turn.
+    if (!fn || fn->QueuedTasks() == 0 || IsShutDown() || !m_curTask || m_curTask->GetState() != TASK_RUNNING)
+        return false;
     CEngineTask* pending = nullptr;
     for (CEngineTask* task : m_tasks)
         if (task->GetTaskFn() == fn && task->GetState() == TASK_PENDING) {

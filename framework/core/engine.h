@@ -91,8 +91,9 @@ public:
     /// ERR_ENGINE_EXCEPTION naming the function and the error log, and the session event.
     /// The other tasks go on.
     void ReportFailure(const std::string& fnName);
-    /// Runs the first pending task of the function now, as its turn would run it: a running
-    /// function is about to read an output of it. False when it has none that may run.
+    /// While a task runs: runs the first pending task of the function now, as its turn would
+    /// run it, since the running function is about to read an output of it. False when no task
+    /// runs or the function has none pending that may run.
     bool RunPendingTaskOf(CFn* fn);
 
     COrvixCore* GetCore() const { return m_core; }

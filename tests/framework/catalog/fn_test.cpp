@@ -169,16 +169,12 @@ TEST_F(FnFixture, OutputsBecomeCurrentTogetherAndInputsAreRecorded) {
     EXPECT_EQ(fn->Inputs().GetCount(), 1) << "nothing records while no function runs";
 }
 
-// A failed run leaves no old value: the output holds the no value and is current, so that
-// what reads it runs, and fails with it, instead of waiting.
-TEST_F(FnFixture, AFailedRunLeavesTheNoValueInItsOutputs) {
+TEST_F(FnFixture, AFailedRunKeepsTheOutputsAsTheyWere) {
     g_result = -1;
-    CAttr* out = Param(object, "PLAIN_OUT", "old");
+    CAttr* out = Param(object, "PLAIN_OUT");
     out->SetCurrent(0);
     EXPECT_EQ(out->GetFn()->Calc(nullptr, 0), -1);
-    EXPECT_TRUE(out->GetFn()->Failed());
-    EXPECT_EQ(out->GetState(), 1);
-    EXPECT_EQ(out->GetStr(0), "");
+    EXPECT_EQ(out->GetState(), 0);
 }
 
 TEST_F(FnFixture, APreliminaryRunQueuesItselfAndLeavesOutputsNotCurrent) {
@@ -198,18 +194,19 @@ TEST_F(FnFixture, APreliminaryRunQueuesItselfAndLeavesOutputsNotCurrent) {
     EXPECT_EQ(concurrent->GetState(), 1);
 }
 
-// The exception ends the run as a failure: its cause goes to the logs, the engine's report
-// of the failure is the one message shown.
-TEST_F(FnFixture, AnExceptionIsLoggedAndEndsTheRunAsAFailure) {
+TEST_F(FnFixture, AnExceptionIsReportedAndRaisedAsCalcException) {
     CFn* fn = new CFn(&core, "FN_THROWS", object);
-    EXPECT_EQ(fn->Calc(nullptr, 0), -1);
-    EXPECT_TRUE(fn->Failed());
+    try {
+        fn->Calc(nullptr, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const CE2Exception& e) {
+        EXPECT_EQ(e.Code(), E2_CALC_EXCEPTION);
+    }
     EXPECT_EQ(engine.UpdateLock(), 0);
     EXPECT_EQ(GetCurrentCalcFn(), nullptr);
     EXPECT_EQ(BusyNotices(), (std::vector<std::string>{"1792", "1793"}));
     ASSERT_EQ(g_shown.size(), 1u);
-    EXPECT_NE(g_shown[0].find("ERR_ENGINE_EXCEPTION"), std::string::npos) << g_shown[0];
-    EXPECT_NE(testenv::ReadFile(core.Logs().Path(LOG_MSSG)).find("Fn = FN_THROWS;\ncause = not finite"), std::string::npos);
+    EXPECT_NE(g_shown[0].find("Fn = FN_THROWS;\ncause = not finite"), std::string::npos) << g_shown[0];
     EXPECT_NE(CommandLog().find("<!-- Exception in calc fn 'FN&und;THROWS'. -->"), std::string::npos);
     delete fn;
 }

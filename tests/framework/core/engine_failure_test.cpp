@@ -165,19 +165,20 @@ INSTANTIATE_TEST_SUITE_P(ReturnsAndThrows, FailureKinds,
                          ::testing::Values(FailureCase{"RETURNED", "AFTER_RETURNED", "FN_RETURNS"},
                                            FailureCase{"THROWN", "AFTER_THROWN", "FN_THROWS"}));
 
-// A failing function found by a look-up (its output bound while nothing runs) fails the same
-// way: its output holds the no value, not the catalog default, and it is reported once.
+// A failing function whose output a running function looks up (bound during that run) fails
+// the same way: its output holds the no value, not the catalog default, and the reader's
+// output has none either; one report.
 TEST_F(FailureFixture, AFailureOfALookedUpFunctionLeavesTheNoValue) {
     CSubObj* fresh = NewObject("SLOPE");
     SetIn(fresh, -3);
-    CAttr* thrown = fresh->GetAttr("THROWN", GA_CREATE | GA_BOUND);
-    ASSERT_NE(thrown, nullptr);
-    EXPECT_EQ(thrown->GetFloat(0, 0, kVariantInterval, nullptr), kNoValueFloat);
-    CAttr* after = fresh->GetAttr("AFTER_THROWN", GA_CREATE | GA_BOUND);
+    CAttr* after = Param(fresh, "AFTER_THROWN");
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->GetFloat(0, 0, kVariantInterval, nullptr), kNoValueFloat);
+    engine.AddRunFnTask(after->GetFn(), nullptr, 0);
     engine.Run();
+    EXPECT_EQ(after->GetFloat(0, 0, kVariantInterval, nullptr), kNoValueFloat);
+    EXPECT_EQ(Value(fresh, "THROWN"), kNoValueFloat);
     EXPECT_EQ(Notices("Function FN_THROWS failed; see errors.log."), 1);
+    EXPECT_EQ(Notices(" failed; see errors.log."), 1);
     EXPECT_TRUE(engine.IsIdle());
     SetIn(fresh, 1);
     engine.Run();

@@ -1,7 +1,8 @@
 // Function instances: the run of the science function with its busy notices, status text,
-// trace element and exception report; marking and queuing dependants; readiness; the
-// output interlocks; handing outputs to another function; the terms for the stack dump;
-// and the recording of inputs read while a function runs.
+// trace element and exception report; a failed run's no values, which its readers inherit;
+// marking and queuing dependants; readiness; the output interlocks; handing outputs to another
+// function; the terms for the stack dump; and the recording of inputs read while a function
+// runs, absent parameters included.
 #include "framework/catalog/fn.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 // Parameter access for calculation functions: look-ups with and without input recording,
 // the running function's outputs, the typed getters, and the split and strip of remote names.
+// A look-up that finds nothing records an input on the name; a recorded read of an output
+// whose function waits in the queue runs that function first.
 // A parameter the object already holds bound is found by one hash look-up of the name,
 // without building any text; only first reads, creation and redirection take the full lookup.
 #include "framework/catalog/param_access.h"

@@ -1,6 +1,7 @@
 // The engine's queue and passes: adding run-function tasks, one update pass at a time with
-// its failure, exception and wedge paths, the run loop with its bound, automatic update,
-// status texts, purges, resets and the shut-down.
+// its wedge path, the report of a failed function (which stops nothing), running a waiting
+// task early for a function that reads its output, the run loop with its bound, automatic
+// update, status texts, purges, resets and the shut-down.
 #include "framework/core/engine.h"
 
 #include "framework/catalog/attr.h"

@@ -1,16 +1,20 @@
 // Function instances: the run of the science function with its busy notices, status text,
-// trace element and exception report; marking and queuing dependants; readiness; the
-// output interlocks; handing outputs to another function; the terms for the stack dump;
-// and the recording of inputs read while a function runs.
+// trace element and exception report; a failed run's no values, which its readers inherit;
+// marking and queuing dependants; readiness; the output interlocks; handing outputs to another
+// function; the terms for the stack dump; and the recording of inputs read while a function
+// runs, absent parameters included.
 #include "framework/catalog/fn.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/listing.h"
+#include "framework/catalog/ptr_attr.h"
+#include "framework/catalog/str_attr.h"
 #include "framework/core/engine.h"
 #include "framework/core/engine_task.h"
 #include "framework/core/file_obj.h"
@@ -77,6 +81,34 @@ void DropQueuedRuns(CEngine* engine, CFn* fn) {
 
 }  // namespace
 
+namespace {
+
+/// The readers of absent parameters by object and name.
+struct AbsentKey {
+    const CSubObj* object;
+    std::string name;
+    bool operator==(const AbsentKey&) const = default;
+};
+struct AbsentKeyHash {
+    size_t operator()(const AbsentKey& key) const {
+        return std::hash<std::string>()(key.name) ^ (std::hash<const void*>()(key.object) << 1);
+    }
+};
+std::unordered_map<AbsentKey, std::vector<CFn*>, AbsentKeyHash>& AbsentReaders() {
+    static std::unordered_map<AbsentKey, std::vector<CFn*>, AbsentKeyHash> readers;
+    return readers;
+}
+
+void ForgetAbsentRead(CFn* fn, const CSubObj* object, const std::string& name) {
+    auto& readers = AbsentReaders();
+    auto found = readers.find({object, name});
+    if (found == readers.end()) return;
+    std::erase(found->second, fn);
+    if (found->second.empty()) readers.erase(found);
+}
+
+}  // namespace
+
 CFn::CFn(COrvixCore* core, const std::string& name, CSubObj* object) : CEntity(core, name, object) {
     m_listing = FnCatalog().Find(name, 0);
     if (!object) return;
@@ -89,6 +121,8 @@ CFn::~CFn() {
     CSubObj* object = GetObject();
     if (!m_outputs.IsEmpty() && !(object && object->GetName().find(kComboCellName) != std::string::npos))
         AppMessageBox("ERR_FN_DESTROYING_FN_STILL_IN_USE", m_name.c_str(), nullptr, MSG_ASSERT, 0);
+    SetFailed(false);
+    for (const auto& [at, name] : m_absentReads) ForgetAbsentRead(this, at, name);
     DropInputs(false);
     if (object) {
         CFn* const* entry = object->FnInstances().PLookup(m_name);
@@ -108,6 +142,23 @@ void CFn::AddInput(CAttr* attr) {
 namespace {
 CFn::KeptRunCheck s_keptRunCheck = nullptr;
 bool s_partialRuns = true;
+/// Instances whose last run failed: while there are none, no run looks for a failed input.
+int s_failedFns = 0;
+
+/// The no value in every value of an output: numbers take it and texts become empty; other
+/// kinds, and an output a user holds, keep what they hold.
+void LeaveNoValue(CAttr* output) {
+    if (output->IsCustom()) return;
+    try {
+        if (auto* floats = dynamic_cast<CFloat*>(output)) {
+            floats->SetEvery(kNoValueFloat, nullptr);
+        } else if (dynamic_cast<CStrAttr*>(output) && !dynamic_cast<CPtrAttr*>(output)) {
+            for (int i = 0, count = output->GetCount(); i < count; ++i) output->StoreStr("", i);
+        }
+    } catch (const std::exception&) {
+        // A listing that refuses the no value keeps the values; the function is failed all the same.
+    }
+}
 
 /// An attribute's values, for the check of kept runs: the bytes of the stored floats, else the
 /// values text.
@@ -314,7 +365,13 @@ int CFn::Calc(CAttr* trigger, int flags) {
             fn.m_partialRun = outerRun;
         }
     } partialScope{*this};
+    // Inside an engine task a failure is the engine's: reported once, the no value left in
+    // the outputs. A run outside one (a look-up while nothing calculates) reports as before.
+    const CEngineTask* task = engine ? engine->CurTask() : nullptr;
+    const bool inTask = task && task->GetState() == TASK_RUNNING;
     int result = -1;
+    bool blocked = false;
+    bool threw = false;
     try {
         CurrentFnScope current(engine, this);
         CDeferredChanges changes;
@@ -334,7 +391,8 @@ int CFn::Calc(CAttr* trigger, int flags) {
                      LogAttrText(FileNameOf(this)).c_str(), trigger ? LogAttrText(trigger->GetName()).c_str() : "",
                      preliminary ? 1 : 0);
         result = RunScience(trigger, keptInputs);
-        if (result != -1) {
+        blocked = inTask && ReadsFailedOutput();
+        if (result != -1 && !blocked) {
             ReadBackConcurData();
             RunOutputInterlocks(trigger);
             m_preliminary = preliminary;
@@ -353,7 +411,8 @@ int CFn::Calc(CAttr* trigger, int flags) {
             }
         }
         changes.Send();
-        if (result != -1 && !(preliminary && m_askedPreliminary) && !m_nestedRun && !m_ownOutputRead && KeepsLastRun())
+        if (result != -1 && !blocked && !(preliminary && m_askedPreliminary) && !m_nestedRun && !m_ownOutputRead &&
+            KeepsLastRun())
             RecordLastRun(result);
     } catch (...) {
         std::string cause;
@@ -367,18 +426,71 @@ int CFn::Calc(CAttr* trigger, int flags) {
         } catch (...) {
             known = false;
         }
+        // In a task the cause goes to the logs; the engine's report of the failure is the one shown.
         AppMessageBox(known ? "Exception in Calc();\nFn = %s;\ncause = %s" : "Exception in Calc();\nFn = %s;\ncause = UNKNOWN",
-                      m_name.c_str(), known ? cause.c_str() : "", 0, 0);
+                      m_name.c_str(), known ? cause.c_str() : "", inTask ? MSG_SILENT : 0, 0);
         if (CSessionLogs* logs = AppLogs()) {
             logs->Printf(LOG_ERROR, "Exception in calc fn '%s'.\n", m_name.c_str());
             logs->Printf(LOG_HIST, "<!-- Exception in calc fn '%s'. -->\n", LogCommentText(m_name).c_str());
         }
-        CoreNotify(NOTIFY_BUSY_END, nullptr);
-        throw CE2Exception(E2_CALC_EXCEPTION, "Exception in calc fn '" + m_name + "'.");
+        if (!inTask) {
+            CoreNotify(NOTIFY_BUSY_END, nullptr);
+            throw CE2Exception(E2_CALC_EXCEPTION, "Exception in calc fn '" + m_name + "'.");
+        }
+        threw = true;
+        result = -1;
+    }
+    if (inTask && (result == -1 || blocked)) {
+        // A run that read the no value of a failed function fails with it, unreported.
+        if (!blocked && !threw)
+            if (CSessionLogs* logs = AppLogs()) logs->Printf(LOG_ERROR, "Calc fn '%s' failed.\n", m_name.c_str());
+        if (!blocked && engine) engine->ReportFailure(m_name);
+        Fail(engine);
+        result = -1;
+    } else if (result != -1) {
+        SetFailed(false);
     }
     m_inputs.ForEach([](CAttr* input, unsigned) { input->Changed(0); });
     CoreNotify(NOTIFY_BUSY_END, nullptr);
     return result;
+}
+
+bool CFn::ReadsFailedOutput() const {
+    if (s_failedFns == 0) return false;
+    bool reads = false;
+    m_inputs.ForEach([&](CAttr* input, unsigned) {
+        const CFn* writer = input->GetFn();
+        reads = reads || (writer && writer != this && writer->m_failed && !input->IsCustom());
+    });
+    return reads;
+}
+
+void CFn::SetFailed(bool failed) {
+    if (failed != m_failed) s_failedFns += failed ? 1 : -1;
+    m_failed = failed;
+}
+
+void CFn::Fail(CEngine* engine) {
+    SetFailed(true);
+    m_lastRun.clear();
+    m_lastRunInputs = -1;
+    m_lookedUp = nullptr;
+    // The failed run did the work of its queued tasks: without a change it fails again.
+    DropQueuedRuns(engine, this);
+    std::vector<std::pair<CAttr*, uint64_t>> outputs;
+    m_outputs.ForEach([&](const std::string&, CAttr* output) { outputs.emplace_back(output, output->ValueVersion()); });
+    {
+        // Stored as this function's own, so that neither the file is marked modified nor the
+        // readers queued before every output holds it.
+        CurrentFnScope current(engine, this);
+        CDeferredChanges changes;
+        for (const auto& [output, version] : outputs) LeaveNoValue(output);
+        changes.Send();
+    }
+    for (const auto& [output, version] : outputs) {
+        output->SetCurrent(1);
+        if (output->ValueVersion() != version) output->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+    }
 }
 
 const std::string& CFn::StatusText() const {
@@ -525,6 +637,34 @@ void CFn::WriteTermsXml(std::string& out) {
         out += "<term name='" + EngineXmlValue(t.fnType) + "'  file='" + EngineXmlValue(t.file) + "' term='" + EngineXmlValue(t.term) +
                "' />\n";
     out += "</terms>\n";
+}
+
+
+void FnRecordAbsent(CSubObj* object, const std::string& name) {
+    CFn* fn = GetCurrentCalcFn();
+    if (!fn || !object || name.empty()) return;
+    for (const auto& [at, read] : fn->m_absentReads)
+        if (at == object && read == name) return;
+    fn->m_absentReads.emplace_back(object, name);
+    AbsentReaders()[{object, name}].push_back(fn);
+}
+
+void FnMeetAbsentReaders(CAttr* attr) {
+    auto& readers = AbsentReaders();
+    if (readers.empty()) return;
+    CSubObj* object = attr->GetOwnerObj();
+    auto found = readers.find({object, attr->GetName()});
+    if (found == readers.end()) return;
+    std::vector<CFn*> waiting = std::move(found->second);
+    readers.erase(found);
+    CEngine* engine = attr->CoreEngine();
+    for (CFn* fn : waiting) {
+        std::erase(fn->m_absentReads, std::make_pair(object, attr->GetName()));
+        // An input now, its last run no longer on record: the run reads what it found absent.
+        fn->m_inputs.Add(attr);
+        attr->Dependents().Add(fn);
+        if (engine && engine->AddRunFnTask(fn, attr, 0)) fn->AddDepFnsToUpdateList(TRIGGER_CHANGE, 0);
+    }
 }
 
 void FnRecordInput(CAttr* attr) {

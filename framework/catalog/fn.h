@@ -17,6 +17,7 @@
 #include "framework/util/containers.h"
 
 class CAttr;
+class CEngine;
 
 /// Flags of CFn::Calc.
 enum FnCalcFlags : int {
@@ -47,9 +48,15 @@ public:
     /// Records an attribute the function has read; the attribute lists the instance as a dependent.
     void AddInput(CAttr* attr);
 
-    /// Runs the science function; its result (-1 failure). Raises CE2Exception code 5 when
-    /// the function or what follows it throws.
+    /// Runs the science function; its result (-1 failure). Inside an engine task, a run that
+    /// fails (-1 or an exception, reported once) or that read an output of a failed function
+    /// gives -1 and leaves the no value in every output, so that what reads them fails in turn,
+    /// until a run succeeds. Outside one, an exception is raised as CE2Exception code 5.
     int Calc(CAttr* trigger, int flags);
+    /// Whether the last run failed or read an output of a failed function.
+    bool Failed() const { return m_failed; }
+    /// Whether a run of this instance is under way.
+    bool IsRunning() const { return m_calcDepth > 0; }
     /// Marks the outputs not current and queues the functions that read them.
     void AddDepFnsToUpdateList(int trigger, int flags);
     /// 1 may run, 0 not yet, -1 never (an input's object is gone).
@@ -115,6 +122,12 @@ public:
     }
 
 private:
+    /// Whether the run under way read an output that a failed function left without value.
+    bool ReadsFailedOutput() const;
+    /// After a failed run: the no value in every output, which is then current; the readers
+    /// of an output that changed are queued.
+    void Fail(CEngine* engine);
+    void SetFailed(bool failed);
     /// Takes this instance out of every input's dependents.
     void DropInputs(bool notify);
     /// After a successful run: each output of the concurrent-data set reads back the stored
@@ -172,8 +185,21 @@ private:
     int m_calcDepth = 0;       ///< runs of this instance under way, nested ones included
     bool m_nestedRun = false;  ///< the outermost run under way had a run of this instance inside
     bool m_ownOutputRead = false;
+    bool m_failed = false;
+    /// The parameters its runs looked up and found absent, as (object, name); forgotten when
+    /// found, or when the instance goes.
+    std::vector<std::pair<CSubObj*, std::string>> m_absentReads;
+    friend void FnRecordAbsent(CSubObj* object, const std::string& name);
+    friend void FnMeetAbsentReaders(CAttr* attr);
     mutable bool m_askedPreliminary = false;  ///< the run under way asked IsPreliminary
 };
+
+/// Records that the running calculation function looked the parameter up on the object and
+/// found none: the attribute of that name, once a look-up finds it there, queues the function.
+void FnRecordAbsent(CSubObj* object, const std::string& name);
+/// An attribute a look-up found or made: each function that found none of its name on its
+/// object takes it as an input and is queued, with what depends on it.
+void FnMeetAbsentReaders(CAttr* attr);
 
 /// Records a parameter read by the running calculation function as its input (outputs and,
 /// for a function with FNF_BREAK_TERM_LOOP, calculated parameters of its object's parent

@@ -1,5 +1,7 @@
 // Parameter access for calculation functions: look-ups with and without input recording,
 // the running function's outputs, the typed getters, and the split and strip of remote names.
+// A look-up that finds nothing records an input on the name; a recorded read of an output
+// whose function waits in the queue runs that function first.
 // A parameter the object already holds bound is found by one hash look-up of the name,
 // without building any text; only first reads, creation and redirection take the full lookup.
 #include "framework/catalog/param_access.h"
@@ -80,7 +82,46 @@ CAttr* FindHeldBound(CSubObj* object, const char* name, int flags) {
 
 CAttr* Lookup(const char* name, CSubObj* object, int flags) {
     if (CAttr* attr = FindHeldBound(object, name, flags)) return attr;
-    return object->GetAttr(name, flags);
+    CAttr* attr = object->GetAttr(name, flags);
+    // Found or made here, perhaps for the first time: the functions that found none wake.
+    if (attr) FnMeetAbsentReaders(attr);
+    return attr;
+}
+
+/// While a function runs, a look-up that finds nothing is an input on the name: each pointer
+/// parameter of a remote name that is there is read as an input, and the parameter missing
+/// at the end is recorded on its object, so that its coming queues the function.
+void RecordAbsent(const char* name, CSubObj* object) {
+    if (!GetCurrentCalcFn()) return;
+    std::string_view rest(name);
+    for (int depth = 0; object && depth < 16; ++depth) {
+        std::string_view pointer, remainder;
+        int index = 0;
+        if (!HasRemoteNamePrefix(rest.data())) {
+            const std::string plain(rest);
+            if (!object->GetAttr(plain.c_str(), GA_FIND_ONLY | GA_QUIET)) FnRecordAbsent(object, plain);
+            return;
+        }
+        if (!SplitRemote(rest, pointer, remainder, index)) return;
+        const std::string pointerName(pointer);
+        CAttr* pointerAttr = object->GetAttr(pointerName.c_str(), GA_FIND_ONLY | GA_QUIET);
+        if (!pointerAttr) {
+            FnRecordAbsent(object, pointerName);
+            return;
+        }
+        FnRecordInput(pointerAttr);
+        object = pointerAttr->GetObj(index);
+        rest = remainder;
+    }
+}
+
+/// A recorded read, in an engine task, of an output whose function waits in the queue: that
+/// function runs first, so that no result rests on a value that changes later in the same
+/// calculation.
+void BringUpToDate(CAttr* attr) {
+    CFn* writer = attr->GetFn();
+    if (!writer || writer->QueuedTasks() == 0 || writer->IsRunning()) return;
+    if (CEngine* engine = AppEngine()) engine->RunPendingTaskOf(writer);
 }
 
 void ReportNotFound(const char* name) { AppMessageBox(kParamNotFoundMessage, name, nullptr, 0, 0); }
@@ -118,22 +159,27 @@ CAttr* GetParam(const char* name, CSubObj* object) {
     CAttr* attr = Lookup(name, object, kGetParamFlags);
     if (!attr) {
         if (!HasRemoteNamePrefix(name)) ReportNotFound(name);
+        RecordAbsent(name, object);
         return nullptr;
     }
     if (attr->GetCount() != attr->GetSize()) attr->OnSizeChanged(4);
     if (!attr->CoreCurrentFn()) return attr;
-    if (attr->GetListing() && attr->GetListing()->IsRemote())
+    if (attr->GetListing() && attr->GetListing()->IsRemote()) {
         RecordRemoteInputs(attr, object);
-    else
+    } else {
+        BringUpToDate(attr);
         FnRecordInput(attr);
+    }
     return attr;
 }
 
 CAttr* GetParamEx(const char* name, CSubObj* object, int flags) {
     if (!name || !*name || !object) return nullptr;
     CAttr* attr = Lookup(name, object, flags | kParamLayerFlag);
-    if (!attr && !HasRemoteNamePrefix(name) && !(flags & GA_QUIET)) ReportNotFound(name);
-    return attr;
+    if (attr) return attr;
+    if (!HasRemoteNamePrefix(name) && !(flags & GA_QUIET)) ReportNotFound(name);
+    RecordAbsent(name, object);
+    return nullptr;
 }
 
 CAttr* GetOutputParam(const char* name) {

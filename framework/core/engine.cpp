@@ -1,6 +1,7 @@
 // The engine's queue and passes: adding run-function tasks, one update pass at a time with
-// its failure, exception and wedge paths, the run loop with its bound, automatic update,
-// status texts, purges, resets and the shut-down.
+// its wedge path, the report of a failed function (which stops nothing), running a waiting
+// task early for a function that reads its output, the run loop with its bound, automatic
+// update, status texts, purges, resets and the shut-down.
 #include "framework/core/engine.h"
 
 #include "framework/catalog/attr.h"
@@ -105,7 +106,7 @@ bool CEngineBase::IsIdle() const { return m_tasks.IsEmpty() && !m_curTask && m_t
 bool CEngineBase::IsBusy() const { return m_autoUpdate && m_updateLock.load() <= 0 && !IsIdle(); }
 
 bool CEngineBase::NeedsUpdate() const {
-    if (IsShutDown() || m_engineError == ENGINE_TASK_EXCEPTION) return false;
+    if (IsShutDown()) return false;
     if (m_autoUpdate || m_calcNow || !m_tasksDone.IsEmpty()) return true;
     for (CEngineTask* task : m_tasks)
         if (task->IsPriority() || task->IsFinished()) return true;
@@ -193,8 +194,8 @@ int CEngineBase::UpdatePass(bool logging, bool& toTail, bool& notedNotReady) {
         if (runnable && ready > 0) {
             if (!WithinRunBound(task)) return 0;
             m_curTask = task;
-            RunCurrentTask(logging, toTail);
-            return toTail ? 0 : 1;
+            RunCurrentTask(logging);
+            return 1;
         }
         task = CEngineTaskList::Next(task);
     }
@@ -203,33 +204,33 @@ int CEngineBase::UpdatePass(bool logging, bool& toTail, bool& notedNotReady) {
     return 0;
 }
 
-void CEngineBase::RunCurrentTask(bool logging, bool& toTail) {
+void CEngineBase::RunCurrentTask(bool logging) {
     CEngineTask* task = m_curTask;
     if (logging) LogWrite("<app name='CEngineTask::Run'><members name='" + LogAttrText(task->GetName()) +
                           "' flags='" + std::to_string(task->Get()) + "'/>\n");
+    // A calculation function's failure is reported by its run; what escapes a task is one too.
     try {
         if (task->Run() == -1) m_engineError = ENGINE_FN_FAILED;
-    } catch (const CException& e) {
-        ReportTaskException(task, e.GetErrorMessage().c_str());
-        toTail = true;
     } catch (const std::exception& e) {
-        ReportTaskException(task, e.what());
-        toTail = true;
+        AppMessageBox("Exception in Update().\nTask = %s;\ncause = %s", task->GetName().c_str(), e.what(), MSG_SILENT, 0);
+        TaskEscaped(task);
     } catch (...) {
-        ReportTaskException(task, nullptr);
-        toTail = true;
+        AppMessageBox("Exception in Update().\nTask = %s;\ncause = UNKNOWN", task->GetName().c_str(), "", MSG_SILENT, 0);
+        TaskEscaped(task);
     }
     if (logging) LogWrite("</app>\n");
 }
 
+void CEngineBase::TaskEscaped(CEngineTask* task) {
+    task->MarkFailed();
+    m_engineError = ENGINE_FN_FAILED;
+    ReportFailure(task->GetName());
+}
+
 int CEngineBase::FinishCurrentTask() {
     CEngineTask* task = m_curTask;
-    if (task->GetState() == TASK_FAILED) {
-        ReportFailedTask(task);
-    } else {
-        if (m_tasks.Contains(task)) m_tasksDone.Append(TakeTask(task));
-        m_curTask = nullptr;
-    }
+    if (m_tasks.Contains(task)) m_tasksDone.Append(TakeTask(task));
+    m_curTask = nullptr;
     if (m_tasks.IsEmpty() && m_tasksDone.IsEmpty()) {
         SetStatusKey("STR_ENGINE_FINISHED");
         m_engineError = ENGINE_OK;
@@ -237,35 +238,48 @@ int CEngineBase::FinishCurrentTask() {
     return m_tasks.IsEmpty() && m_tasksDone.IsEmpty() ? 0 : 1;
 }
 
-// A function returned -1. The open files stay open: closing them here would discard every
-// unsaved edit of every file for the failure of one calculation.
-void CEngineBase::ReportFailedTask(CEngineTask* task) {
-    std::string name = task->GetName();
-    m_updateLock = kEngineFailedLock;
+// The open files stay open and the queue stays: one calculation's failure discards neither
+// the unsaved edits of every file nor the work of the functions that do not depend on it.
+void CEngineBase::ReportFailure(const std::string& fnName) {
     EngineStackDump(this);
     CSessionLogs* logs = AppLogs();
     std::string errorLog = logs ? FileNameOnly(logs->Path(LOG_ERROR)) : std::string("errors.log");
-    AppMessageBox("ERR_ENGINE_EXCEPTION", name.c_str(), errorLog.c_str(), 0, 0);
-    ResetIfAllowed(ENGINE_RESET_DROP_TASKS | ENGINE_RESET_IF_RUNNING);
+    AppMessageBox("ERR_ENGINE_EXCEPTION", fnName.c_str(), errorLog.c_str(), 0, 0);
     Notify(NOTIFY_SESSION_EVENT, const_cast<char*>("calc-exception"));
 }
 
-void CEngineBase::ReportTaskException(CEngineTask* task, const char* cause) {
-    AppMessageBox(cause ? "Exception in Update().\nTask = %s;\ncause = %s" : "Exception in Update().\nTask = %s;\ncause = UNKNOWN",
-                  task->GetName().c_str(), cause ? cause : "", MSG_SILENT, 0);
-    m_engineError = ENGINE_TASK_EXCEPTION;
-    m_curTask = nullptr;
+bool CEngineBase::RunPendingTaskOf(CFn* fn) {
+    // Only a calculation under way runs what it reads: outside one, the queue waits its turn.
+    if (!fn || fn->QueuedTasks() == 0 || IsShutDown() || !m_curTask || m_curTask->GetState() != TASK_RUNNING)
+        return false;
+    CEngineTask* pending = nullptr;
+    for (CEngineTask* task : m_tasks)
+        if (task->GetTaskFn() == fn && task->GetState() == TASK_PENDING) {
+            pending = task;
+            break;
+        }
+    if (!pending || pending->CanRun() == -1) return false;
+    CEngineTask* outer = m_curTask;
+    m_curTask = pending;
+    try {
+        if (pending->Run() == -1) m_engineError = ENGINE_FN_FAILED;
+    } catch (...) {
+        TaskEscaped(pending);
+    }
+    // Done, it leaves the queue at once: a later read finds no task of the function there.
+    if (m_tasks.Contains(pending)) m_tasksDone.Append(TakeTask(pending));
+    m_curTask = outer;
+    return true;
 }
 
 int CEngineBase::UpdateTail(bool notedNotReady) {
     if (IsIdle()) return 0;
     if (!m_autoUpdate) {
         if (!IsShutDown() && m_messageLock.load() <= 0) SetStatusKey("STR_ENGINE_AUTOCALC_OFF");
-        if (m_engineError == ENGINE_FN_FAILED) m_calcNow = 0;
         return 0;
     }
     bool modalOpen = m_core && m_core->modalObj;
-    if (modalOpen || m_engineError != ENGINE_OK || notedNotReady) return 0;
+    if (modalOpen || notedNotReady) return 0;
     ReportWedged();
     return 0;
 }

@@ -34,11 +34,8 @@ enum EngineResetFlags : int {
     ENGINE_RESET_IF_RUNNING = 0x2,  ///< refused while the core is not running
 };
 
-/// Engine errors.
-enum EngineError : int { ENGINE_OK = 0, ENGINE_FN_FAILED = 1, ENGINE_TASK_EXCEPTION = 2 };
-
-/// The update lock to which a failing task raises the engine until it is reset.
-inline constexpr int kEngineFailedLock = 10000;
+/// Engine errors: a function failed since the engine was last idle. It stops nothing.
+enum EngineError : int { ENGINE_OK = 0, ENGINE_FN_FAILED = 1 };
 /// Runs of one function instance within one CEngineBase::Run beyond which the functions are
 /// taken to trigger each other without end: the run stops and reports a wedged engine.
 inline constexpr int kEngineMaxRunsPerFn = 1000;
@@ -90,6 +87,14 @@ public:
     int GetCurTaskIndex() const;
     /// Drops every task and sets the shut-down bit, once.
     void Shutdown();
+    /// Reports the failure of a calculation function, once per failed run: the stack dump,
+    /// ERR_ENGINE_EXCEPTION naming the function and the error log, and the session event.
+    /// The other tasks go on.
+    void ReportFailure(const std::string& fnName);
+    /// While a task runs: runs the first pending task of the function now, as its turn would
+    /// run it, since the running function is about to read an output of it. False when no task
+    /// runs or the function has none pending that may run.
+    bool RunPendingTaskOf(CFn* fn);
 
     COrvixCore* GetCore() const { return m_core; }
     const CEngineTaskList& Tasks() const { return m_tasks; }
@@ -112,13 +117,12 @@ protected:
     /// The body of a pass: done tasks, dead tasks, the finished current task, the scan.
     int UpdatePass(bool logging, bool& toTail, bool& notedNotReady);
     void SweepDeadTasks();
-    /// Runs m_curTask; an exception escaping it sets toTail.
-    void RunCurrentTask(bool logging, bool& toTail);
-    /// Moves the finished current task to the done list, or takes the failure path.
+    /// Runs m_curTask.
+    void RunCurrentTask(bool logging);
+    /// A task out of which an exception escaped: failed and reported.
+    void TaskEscaped(CEngineTask* task);
+    /// Moves the finished current task to the done list.
     int FinishCurrentTask();
-    /// The failure path after a function returned -1.
-    void ReportFailedTask(CEngineTask* task);
-    void ReportTaskException(CEngineTask* task, const char* cause);
     /// The tail of a pass that ran no task.
     int UpdateTail(bool notedNotReady);
     void ReportWedged();

@@ -64,6 +64,11 @@ public:
     int GetState() const { return m_state; }
     int GetResult() const { return m_result; }
     int GetId() const { return m_id; }
+    /// A task out of whose run an exception escaped ends as failed.
+    void MarkFailed() {
+        m_state = TASK_FAILED;
+        m_result = -1;
+    }
 
 protected:
     CEngineBase* m_engine;

@@ -416,9 +416,9 @@ TEST_F(EngineFixture, AFailingFunctionIsReportedAndTheFilesStayOpen) {
     EXPECT_EQ(g_runs, std::vector<std::string>{"FN_FAILS"});
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_NE(Shown()[0].find("ERR_ENGINE_EXCEPTION"), std::string::npos) << Shown()[0];
-    EXPECT_TRUE(engine.IsIdle()) << "the queue was dropped";
+    EXPECT_TRUE(engine.IsIdle());
     EXPECT_EQ(engine.UpdateLock(), 0);
-    EXPECT_EQ(engine.AutoUpdate(), 1) << "a reset turns automatic update on";
+    EXPECT_EQ(engine.AutoUpdate(), 0) << "no reset: automatic update stays as it was";
     EXPECT_TRUE(Noticed("1280:calc-exception"));
     EXPECT_FALSE(Noticed(std::to_string(NOTIFY_FILE_CLOSE_VIEWS)));
     EXPECT_EQ(edited->GetStr(0), "kept");
@@ -434,27 +434,29 @@ TEST_F(EngineFixture, ErrorTextNamesTheTaskAndTheErrorLog) {
     EXPECT_NE(Shown()[0].find("Task FN_FAILS failed; see errors.log."), std::string::npos) << Shown()[0];
 }
 
-TEST_F(EngineFixture, AFailureWithoutARunningCoreKeepsTheEngineLocked) {
+// A failure needs no reset, so none that is refused can leave the engine locked.
+TEST_F(EngineFixture, AFailureWithoutARunningCoreLeavesTheEngineFree) {
     core.ClearState(DLLSTATE_APPRUNNING);
     CAttr* out = Param(NewObject("SLOPE"), "FAILS");
     engine.AddRunFnTask(out->GetFn(), nullptr, 0);
     engine.Run();
-    EXPECT_EQ(engine.UpdateLock(), kEngineFailedLock);
-    EXPECT_EQ(engine.Update(), 0);
-    EXPECT_EQ(engine.Tasks().GetSize(), 1);
+    EXPECT_EQ(engine.UpdateLock(), 0);
+    EXPECT_TRUE(engine.IsIdle());
 }
 
-TEST_F(EngineFixture, AnExceptionOutOfATaskStopsUpdatesUntilAReset) {
+TEST_F(EngineFixture, AnExceptionOutOfAFunctionIsReportedOnceAndUpdatesGoOn) {
     CAttr* out = Param(NewObject("SLOPE"), "THROWS");
+    CAttr* plain = Param(NewObject("PLOT_B"), "OUT_A");
     engine.AddRunFnTask(out->GetFn(), nullptr, 0);
+    engine.AddRunFnTask(plain->GetFn(), nullptr, 0);
     engine.Run();
-    EXPECT_EQ(engine.EngineErrorState(), ENGINE_TASK_EXCEPTION);
     EXPECT_EQ(engine.UpdateLock(), 0) << "CFn::Calc lowered its lock";
-    EXPECT_EQ(engine.Update(), 0);
-    EXPECT_NE(testenv::ReadFile(LogPath(LOG_MSSG)).find("Exception in Update()."), std::string::npos);
+    EXPECT_TRUE(engine.IsIdle()) << "the task after it ran";
+    EXPECT_EQ(g_runs, std::vector<std::string>{"FN_A:PLOT_B"});
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_NE(Shown()[0].find("ERR_ENGINE_EXCEPTION"), std::string::npos) << Shown()[0];
+    EXPECT_NE(testenv::ReadFile(LogPath(LOG_MSSG)).find("cause = broken"), std::string::npos);
     EXPECT_NE(testenv::ReadFile(LogPath(LOG_ERROR)).find("Exception in calc fn 'FN_THROWS'."), std::string::npos);
-    EXPECT_EQ(engine.Reset(ENGINE_RESET_DROP_TASKS), 1);
-    EXPECT_TRUE(engine.IsIdle());
 }
 
 TEST_F(EngineFixture, FunctionsWaitingOnEachOtherWedgeTheEngine) {

@@ -1,8 +1,8 @@
 # The model catalog, assembled at build time from the framework's fragment and the
 # science/*/catalog.xml fragments (in path order) inside framework/catalog/model_catalog.xml.in,
 # then compiled into liborvix (the model layer, cmake/layers.cmake). Included by the top
-# CMakeLists before the layers; also run as a script
-# (cmake -P) by the build step itself to do the assembly.
+# CMakeLists before the layers; also run as a script (cmake -P) by the build step itself to do
+# the assembly.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   file(READ ${FRAME} text)

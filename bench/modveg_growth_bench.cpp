@@ -5,7 +5,7 @@
 
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_growth.h"
-#include "tests/science/vegetation/modveg_stand.h"
+#include "tests/science/vegetation/perennial/modveg_stand.h"
 
 namespace {
 

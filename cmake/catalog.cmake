@@ -1,7 +1,8 @@
 # The model catalog, assembled at build time from the framework's fragment and the
 # science/*/catalog.xml fragments (in path order) inside framework/catalog/model_catalog.xml.in,
-# then compiled into liborvix. Included by the top CMakeLists; also run as a script
-# (cmake -P) by the build step itself to do the assembly.
+# then compiled into liborvix (the model layer, cmake/layers.cmake). Included by the top
+# CMakeLists before the layers; also run as a script (cmake -P) by the build step itself to do
+# the assembly.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   file(READ ${FRAME} text)
@@ -39,4 +40,3 @@ add_custom_command(
           -P ${CMAKE_SOURCE_DIR}/cmake/catalog.cmake
   DEPENDS ${EROVAN2_CATALOG_FRAME} ${EROVAN2_CATALOG_FRAGMENTS} ${CMAKE_SOURCE_DIR}/cmake/catalog.cmake
   COMMENT "Assembling the model catalog")
-target_sources(orvix_objects PRIVATE ${EROVAN2_MODEL_CATALOG_SOURCE})

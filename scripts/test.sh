@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer (the benchmarks too, so they
-# keep compiling) and runs every test: the unit tests in one shuffled process, the script
-# checks under ctest.
+# Builds once (scripts/test_build.sh: clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+# in build/test) and runs every test: the unit tests in one shuffled process, the script checks
+# under ctest, then every fuzz target for a bounded time (scripts/fuzz.sh, same build).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
 build="$top/build/test"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DEROVAN2_SANITIZE=ON -DEROVAN2_TESTS=ON -DEROVAN2_BENCH=ON >/dev/null
-cmake --build "$build"
+phase() { echo "== $1: $(( SECONDS - phase_start )) s"; phase_start=$SECONDS; }
+phase_start=$SECONDS
+"$top/scripts/test_build.sh"
+phase build
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 cd "$build"
 # The unit tests run once, all in one process in a shuffled order, so that state a test
 # leaves behind fails the run; ctest runs the script checks.
 "$build/tests/orvix_tests" --gtest_shuffle
+phase "unit tests"
 ctest --output-on-failure -j "$(nproc)" -R '^script\.' "$@"
+phase "script checks"
 # Every reader of outside input is fuzzed for a bounded time (EROVAN2_FUZZ_SECONDS).
 "$top/scripts/fuzz.sh"
+phase fuzz

@@ -137,8 +137,13 @@ constexpr VersionNote MakeVersionNote(const char* version) {
     return note;
 }
 
-[[gnu::used, gnu::section(".note.erovan2.version"), gnu::aligned(4)]] const VersionNote kVersionNote =
-    MakeVersionNote(EROVAN2_VERSION);
+// AddressSanitizer would pad the note with a red zone and align it to 32 bytes, which makes it
+// no note to readers of the file; clang's instrumentation is turned off for it.
+#if defined(__clang__)
+[[clang::no_sanitize("address")]]
+#endif
+[[gnu::used, gnu::section(".note.erovan2.version"), gnu::aligned(4)]]
+const VersionNote kVersionNote = MakeVersionNote(EROVAN2_VERSION);
 
 }  // namespace
 

@@ -30,7 +30,7 @@ TEST_F(ErosivityDaysExternal, EachSimulationDayTakesTheShareOfPythonsDayOfTheYea
     // Day d of the climate year holds the share (d + 1) / 100000.
     FillInput(climate, "EI_DAILY_IN_USE", [](int d, int) { return (d + 1) * 1e-5; }, "U_FRACTION");
     for (const auto& [first, days] : expected) {
-        FillInput(slope, "JULIAN_DAY_START_SIM", [&](int, int) { return first; });
+        FillInput(slope, "JULIAN_DAY_START_SIM", [first = first](int, int) { return first; });
         catalog.Run();
         CAttr* ei = SlopeCore::Param(slope, "SIM_DAY_EI");
         ASSERT_EQ(ei->GetSize(), 365);

@@ -30,7 +30,7 @@ TEST_F(WaterDepthDaysExternal, EachSimulationDayTakesThePrecipitationOfPythonsDa
     FillInput(climate, "DAILY_PRECIP", [](int d, int) { return d + 1.0; }, "U_MM");
     catalog.Run();
     for (const auto& [first, days] : expected) {
-        FillInput(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", [&](int, int) { return first; });
+        FillInput(slope, "JULIAN_DAY_FIRST_OP_FIRST_MAN", [first = first](int, int) { return first; });
         catalog.Run();
         CAttr* water = SlopeCore::Param(slope, "SEG_SIM_DAY_TOTAL_WATER_DEPTH");
         ASSERT_EQ(water->Dims().GetSize(0), 365);

@@ -75,7 +75,7 @@ struct SegCoverEngine : testenv::LayeredSlopeTest {
         for (auto [name, years] : {std::pair{"soils\\loose", 3}, std::pair{"soils\\firm", 7}}) {
             CFileObj* soil = catalog.File(name);
             Hold(soil, "CALC_CONSOLIDATION", [](int) { return 0; });
-            Hold(soil, "YRS_TO_CONSOLIDATE", [=](int) { return years; }, "U_YEARS");
+            Hold(soil, "YRS_TO_CONSOLIDATE", [years = years](int) { return years; }, "U_YEARS");
         }
         disk = catalog.File("operations\\disk");
         CAttr* processes = SlopeCore::Param(disk, "OP_PROCESS_PTR");
@@ -199,7 +199,7 @@ TEST_F(SegCoverEngine, ConsolidationYearsFromTheSoilOrThePrecipitation) {
     Hold(soil, "CALC_CONSOLIDATION", [](int) { return 1; });
     const std::pair<double, double> cases[] = {{9.9, 20}, {10, 20.5}, {20, 14}, {30, 7.5}, {30.1, 7}};
     for (auto [ppt, years] : cases) {
-        Hold(climate, "ANNUAL_PPT", [=](int) { return ppt; }, "U_INCH");
+        Hold(climate, "ANNUAL_PPT", [ppt = ppt](int) { return ppt; }, "U_INCH");
         EXPECT_NEAR(ConsolidationYears(soil, climate), years, 1e-9) << ppt;
     }
     EXPECT_EQ(ConsolidationYears(soil, nullptr), 20);

@@ -355,6 +355,11 @@ QuelmNode* DbSysOpenFile(CDbSystem* db, const char* table, const char* path) {
         if (!encoded || !store || db->CheckPath(table, nullptr) == 0) return nullptr;
         QuelmNodePtr node(store->GetNode(*encoded));
         if (!node) return nullptr;
+        // An object of a type the active profile hides is not read, as on the core's own road.
+        if (node->IsObject()) {
+            CFileSys* files = DialogHost(db);
+            if (!(files ? files->MayRead(path) : AccessesCanReadObj(path))) return nullptr;
+        }
         if (node->IsObject() && !node->IsNew() && !node->GetData() && !node->Load()) return nullptr;
         return node.release();
     });

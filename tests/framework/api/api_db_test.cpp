@@ -211,6 +211,17 @@ TEST_F(ApiDbTest, ExportedEntriesKeepTheAccessChecks) {
     EXPECT_EQ(Rows("SELECT data FROM soils"), std::vector<std::string>{"forced"});
 }
 
+TEST_F(ApiDbTest, AnObjectOfAHiddenTypeIsNotOpened) {
+    Write("hid.acc", ProfileText("E2_HID", "PROFILE=0\r\nSOIL=2\r\n"));
+    host.registry["access level"] = "E2_HID";
+    ASSERT_TRUE(accesses.Init(&host, false)) << host.lastError;
+    EXPECT_EQ(DbSysOpenFile(db, "profiles", "profiles\\hill"), nullptr);
+    QuelmNode* loam = DbSysOpenFile(db, "soils", "soils\\loam");
+    ASSERT_NE(loam, nullptr);
+    EXPECT_STREQ(DbFileGetData(loam), "L");
+    DbFileClose(loam, 2);
+}
+
 TEST_F(ApiDbTest, DeleteNodeRemovesObjectsButNotFolders) {
     EXPECT_EQ(DbSysDeleteNode(db, "", "profiles\\farm"), 0);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM profiles WHERE path = 'profiles\\farm'"), std::vector<std::string>{"1"});

@@ -124,19 +124,12 @@ CAttr* FindAttr(CFileObj* file, const char* name) {
     return GetParamEx(name, file, kLookupCreate);
 }
 
-/// The listing names the object type among its types.
-bool ListsType(const CListing& listing, const std::string& type) {
-    for (const std::string& listed : listing.objTypes)
-        if (StrEqualNoCase(listed, type)) return true;
-    return false;
-}
-
 /// The reason why no attribute of the name was found or made.
 void LookupFailure(const char* entry, COrvixCore* core, CFileObj* file, const char* name) {
     CListing* listing = core->AttrCatalog().Find(RemoteNameStripPrefix(name));
     if (!listing)
         ApiFail(entry, "no Erovan2 parameter of that name.");
-    else if (!ListsType(*listing, file->GetName()))
+    else if (!ObjTypeHasParam(*listing, file->GetName()))
         ApiFail(entry, "Erovan2 parameter asked for in wrong object type.");
     else
         ApiFail(entry, "failed to create attr.");

@@ -82,10 +82,7 @@ CAttr* FindHeldBound(CSubObj* object, const char* name, int flags) {
 
 CAttr* Lookup(const char* name, CSubObj* object, int flags) {
     if (CAttr* attr = FindHeldBound(object, name, flags)) return attr;
-    CAttr* attr = object->GetAttr(name, flags);
-    // Found or made here, perhaps for the first time: the functions that found none wake.
-    if (attr) FnMeetAbsentReaders(attr);
-    return attr;
+    return object->GetAttr(name, flags);
 }
 
 /// While a function runs, a look-up that finds nothing is an input on the name: each pointer

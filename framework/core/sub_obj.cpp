@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/fn.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
@@ -272,6 +273,8 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
     if ((flags & GA_BOUND) && attr->GetState() != 1) return nullptr;
     if (flags & (GA_REFACT_AFFECTED | GA_REFACT_TERM))
         AttachRefactCopy(attr, flags & GA_REFACT_AFFECTED ? kRefactAffected : kRefactTerm);
+    // Found or made, perhaps for the first time: the functions that found none wake.
+    FnMeetAbsentReaders(attr);
     return attr;
 }
 

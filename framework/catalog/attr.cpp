@@ -88,9 +88,10 @@ bool Contains(const RArray<CAttr*>& attrs, const CAttr* attr) {
 }
 
 /// Every attribute that exists, for the handle checks of the function API.
+/// Never destroyed: an attribute may still go after the process's own teardown has begun.
 CSet<CAttr*>& LiveAttrs() {
-    static CSet<CAttr*> live;
-    return live;
+    static auto* live = new CSet<CAttr*>;
+    return *live;
 }
 
 }  // namespace

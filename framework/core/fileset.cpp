@@ -21,6 +21,7 @@
 #include "framework/database/db_sys.h"
 #include "framework/database/memory_store.h"
 #include "framework/util/disk_file.h"
+#include "framework/util/location_text.h"
 #include "framework/util/login_name.h"
 #include "framework/util/mem_file.h"
 #include "framework/util/message.h"
@@ -128,7 +129,9 @@ std::vector<std::string> FilesToWrite(CFileSys& files, int flags, const std::str
 }
 
 void WriteFiles(std::string& out, CFileSys& files, int flags, const std::string& baseFile) {
-    WriteFilesetTag(out, 1, FILESET_TAG_NEWLINE, "files", "source", files.DatabaseLocation());
+    // A location's user name and password stay out of the file.
+    WriteFilesetTag(out, 1, FILESET_TAG_NEWLINE, "files", "source",
+                    LocationWithoutCredentials(files.DatabaseLocation()));
     int written = 0;
     const int fileFlags = flags & ~FILESET_METADATA;
     for (const std::string& name : FilesToWrite(files, flags, baseFile)) {

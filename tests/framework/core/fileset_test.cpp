@@ -71,6 +71,14 @@ TEST_F(FilesetFixture, AnExportWithNoFilesWritesTheEmptyFilesComment) {
     EXPECT_EQ(Count(NOTIFY_BUSY_END), 1);
 }
 
+TEST_F(FilesetFixture, AnExportNamesItsSourceWithoutTheUserNameAndPassword) {
+    files.AttachStore(std::make_unique<CMemoryStore>(), "http://alice:s3cret@host/db");
+    std::string text = Export(FILESET_OPEN_FILES);
+    EXPECT_NE(text.find("<files source='http://host/db'>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("s3cret"), std::string::npos);
+    EXPECT_EQ(text.find("alice"), std::string::npos);
+}
+
 TEST_F(FilesetFixture, MetadataAndFileElementsInTheirOrder) {
     OpenWithText("SOIL", "soils\\b_clay 5%", "SOIL_DESC", "it's a & b <c>")->SetModified(1);
     CFileObj* temporary = OpenWithText("SLOPE", "profiles\\A hill", "PROFILE_NOTE", "x");

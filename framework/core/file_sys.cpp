@@ -233,11 +233,9 @@ CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
     const std::string text = node.GetData() ? node.GetData() : "";
     std::string tag = ObjXmlFirstTag(text);
     if (tag != "Obj") {
-        if (!tag.empty())
-            Message("ERR_FILE_TAG_UNEXPECTED", tag.c_str(), nullptr, MSG_SILENT);
-        else
-            Message("ERR_FILE_EMPTY", r.name.c_str(), nullptr, 0);
-        return FallBack(r);
+        if (tag.empty()) return Unreadable(r, "ERR_FILE_EMPTY");
+        Message("ERR_FILE_TAG_UNEXPECTED", tag.c_str(), nullptr, MSG_SILENT);
+        return Unreadable(r, "ERR_FILE_CORRUPTED");
     }
     CFileObj* file = NewFileObj(r.type->GetName(), r.name, OBJC_FROM_LOAD);
     Register(file, r.flags);
@@ -245,7 +243,7 @@ CFileObj* CFileSys::OpenStoredRecord(OpenRequest& r, QuelmNode& node) {
     if (!file->LoadXML(text, kStoredXmlFlags)) {
         RemoveFile(file);
         delete file;
-        return FallBack(r);
+        return Unreadable(r, "ERR_FILE_CORRUPTED");
     }
     file->SetNeverStored(false);
     return Tail(r, file);
@@ -257,17 +255,9 @@ bool CFileSys::MayRead(const char* fullName) const {
     return false;
 }
 
-CFileObj* CFileSys::FallBack(OpenRequest& r) {
-    CFileObj* file = nullptr;
-    if (!r.isDefault) {
-        file = OpenDefaultFile(r.type->GetName().c_str());
-        if (!file) Message("ERR_FILE_DEFAULT", r.defaultFile.c_str(), nullptr, 0);
-    }
-    if (!file) file = CreateInternalFile(r.type, "");
-    Register(file, r.flags);
-    MapBadFile(r.name.c_str(), file->GetFullName().c_str());
-    m_core->Notify(NOTIFY_SESSION_EVENT, const_cast<char*>("load-object"));
-    return Finish(file, r.flags);
+CFileObj* CFileSys::Unreadable(const OpenRequest& r, const char* key) {
+    Message(key, r.name.c_str(), nullptr, kMsgLoggedLastError);
+    return nullptr;
 }
 
 CFileObj* CFileSys::Tail(OpenRequest& r, CFileObj* file) {

@@ -268,7 +268,9 @@ private:
     CFileObj* Decide(OpenRequest& request);
     CFileObj* OpenStoredRecord(OpenRequest& request, QuelmNode& node);
     CFileObj* OpenMissingRecord(OpenRequest& request);
-    CFileObj* FallBack(OpenRequest& request);
+    /// A stored record that cannot be read: an error naming it (the last error), never another
+    /// object in its place.
+    CFileObj* Unreadable(const OpenRequest& request, const char* key);
     CFileObj* ReopenFresh(OpenRequest& request, CFileObj* open);
     CFileObj* Reclone(OpenRequest& request);
     /// Step 16: sets the keys of a combination name into the new combination object.

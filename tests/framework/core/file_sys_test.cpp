@@ -206,47 +206,30 @@ TEST_F(FileSysTest, AChosenReplacementIsRememberedInTheBadFileMap) {
     EXPECT_FALSE(files.UnmapBadFile("profiles\\gone"));
 }
 
-TEST_F(FileSysTest, WithTheMapOffNothingIsEnteredForAFallback) {
-    SetBadFileMap(false);
-    Store("profiles\\broken", "<Other/>");
-    ASSERT_NE(files.FileOpen("profiles\\broken", 1, nullptr), nullptr);
-    SetBadFileMap(true);
-    EXPECT_EQ(files.BadFileReplacement("profiles\\broken"), "");
-}
-
-TEST_F(FileSysTest, UnreadableRecordsFallBackToTheDefaultFileOrTheModel) {
+// A record that cannot be read opens nothing: an error naming the record is the last error,
+// no other object stands in for it, and no replacement is mapped.
+TEST_F(FileSysTest, UnreadableRecordsOpenNothingAndNameTheRecord) {
     struct Case {
+        const char* name;
         const char* data;
-        const char* key;
-        int options;
+        std::vector<std::string> keys;
     } cases[] = {
-        {"<Other>\n</Other>\n", "ERR_FILE_TAG_UNEXPECTED", 1},
-        {"  \n", "ERR_FILE_EMPTY", 0},
-        {"<Obj><broken></Obj>", "ERR_XML_LOAD_FAILURE", 2},
+        {"profiles\\bad0", "<Other>\n</Other>\n", {"ERR_FILE_TAG_UNEXPECTED", "ERR_FILE_CORRUPTED"}},
+        {"profiles\\bad1", "  \n", {"ERR_FILE_EMPTY"}},
+        {"profiles\\bad2", "<Obj><broken></Obj>", {"ERR_XML_LOAD_FAILURE", "ERR_FILE_CORRUPTED"}},
+        {"soils\\default", "<Nonsense/>", {"ERR_FILE_TAG_UNEXPECTED", "ERR_FILE_CORRUPTED"}},
     };
     Store("profiles\\default");
-    int n = 0;
     for (const Case& c : cases) {
-        std::string name = "profiles\\bad" + std::to_string(n++);
-        Store(name, c.data);
+        Store(c.name, c.data);
         MessageCapture::asked.clear();
-        CFileObj* file = files.FileOpen(name.c_str(), 1, nullptr);
-        ASSERT_NE(file, nullptr) << c.data;
-        EXPECT_EQ(file->GetFullName(), "profiles\\default") << c.data;
-        ASSERT_EQ(MessageCapture::Keys(), std::vector<std::string>{c.key}) << c.data;
-        EXPECT_EQ(MessageCapture::asked[0].options, c.options);
-        EXPECT_EQ(files.BadFileReplacement(name.c_str()), "profiles\\default");
-        EXPECT_EQ(files.FindOpenFile(name.c_str()), nullptr);  // the failed object is gone
+        EXPECT_EQ(files.FileOpen(c.name, 1, nullptr), nullptr) << c.data;
+        ASSERT_EQ(MessageCapture::Keys(), c.keys) << c.data;
+        EXPECT_EQ(MessageCapture::asked.back().arg1, c.name);
+        EXPECT_EQ(MessageCapture::asked.back().options & MSG_LAST_ERROR, MSG_LAST_ERROR);
+        EXPECT_EQ(files.BadFileReplacement(c.name), "");
+        EXPECT_EQ(files.FindOpenFile(c.name), nullptr);  // the failed object is gone
     }
-    EXPECT_GE(filesystest::g_codes.size(), 1u);
-    EXPECT_EQ(std::count(filesystest::g_codes.begin(), filesystest::g_codes.end(), int(NOTIFY_SESSION_EVENT)), 3);
-}
-
-TEST_F(FileSysTest, AnUnreadableDefaultFileGivesTheModelObject) {
-    Store("soils\\default", "<Nonsense/>");
-    CFileObj* file = files.FileOpen("soils\\default", 1, nullptr);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->GetFullName(), "soils\\model");
 }
 
 TEST_F(FileSysTest, ARecordWithoutAnEndTagThrowsOutOfTheOpenButTheLinksOpenNothing) {

@@ -2,6 +2,7 @@
 // catalog documents, the link and check passes, and DefineModels that runs them in order.
 #include "framework/catalog/catalog_loader.h"
 
+#include <cmath>
 #include <set>
 
 #include "framework/catalog/catalog_flags.h"
@@ -13,6 +14,7 @@
 #include "framework/util/model_date.h"
 #include "framework/util/number_text.h"
 #include "framework/util/resources.h"
+#include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/xml_doc.h"
 #include "framework/util/xml_dom.h"
@@ -37,10 +39,16 @@ std::string FirstChildText(const CXmlNode* element) {
     return child && child->Type() == XML_TEXT_NODE ? child->Data() : std::string();
 }
 
-/// A number attribute of a parameter: empty and "NaN" give the no value.
-double NumberOrNone(const std::string& text, bool integral) {
+/// A number attribute (Min, Max, Default) of a parameter, whole numbers cut to their integer
+/// part: empty and "NaN" give the no value, as does a text that is no number, with an
+/// error-log line naming the parameter and the attribute.
+double NumberOrNone(const std::string& text, bool integral, const std::string& param, const char* attribute) {
     if (text.empty() || text == "NaN") return kNoValueFloat;
-    return integral ? static_cast<double>(TextToInt(text)) : TextToDouble(text);
+    double value = 0;
+    if (ParseNumberText(text, value)) return integral ? std::trunc(value) : value;
+    AppLogError("The " + std::string(attribute) + " of parameter '" + param + "' is no number: '" + text +
+                "'; it reads as no value.\n");
+    return kNoValueFloat;
 }
 
 /// Raises the science version and loads one catalog text; 0 sets the failure text.
@@ -316,16 +324,16 @@ int CCatalogLoader::ReadParam(const CXmlNode* element, int kind, bool remoteUp) 
                                 : StrToBoolInt(defaultText.c_str()) == 1 ? "Yes" : "No";
             break;
         case KIND_DTE:
-            param.minimum = NumberOrNone(Attr(element, "Min"), true);
-            param.maximum = NumberOrNone(Attr(element, "Max"), true);
-            param.defaultValue = NumberOrNone(defaultText, true);
+            param.minimum = NumberOrNone(Attr(element, "Min"), true, param.name, "Min");
+            param.maximum = NumberOrNone(Attr(element, "Max"), true, param.name, "Max");
+            param.defaultValue = NumberOrNone(defaultText, true, param.name, "Default");
             param.defaultText = DateIntToStr(static_cast<int>(param.defaultValue), param.unit.c_str());
             break;
         case KIND_FLT:
         case KIND_INT:
-            param.minimum = NumberOrNone(Attr(element, "Min"), param.integral);
-            param.defaultValue = NumberOrNone(defaultText, param.integral);
-            param.maximum = NumberOrNone(Attr(element, "Max"), param.integral);
+            param.minimum = NumberOrNone(Attr(element, "Min"), param.integral, param.name, "Min");
+            param.defaultValue = NumberOrNone(defaultText, param.integral, param.name, "Default");
+            param.maximum = NumberOrNone(Attr(element, "Max"), param.integral, param.name, "Max");
             param.defaultText = FloatNumberText(param.defaultValue, nullptr);
             break;
         case KIND_PIC:

@@ -489,8 +489,10 @@ bool COrvixCore::InitFiles() {
 }
 
 void COrvixCore::SeedDataRoot(const std::string& root) {
+    // Every start writes the built-in title files the root lacks (one seeded by an earlier
+    // version lacks the newer ones); a file already there is the user's and stays.
     const std::string folder = root + "/Text/en";
-    if (PathExists(folder) || !MakeFolders(folder)) return;
+    if (!MakeFolders(folder)) return;
     const std::string_view prefix = "Text/en/";
     for (const EmbeddedResource* resource = g_embeddedResources; resource->path; ++resource) {
         std::string_view path = resource->path;

@@ -20,12 +20,13 @@ sed 's/TOPO_STEEP/TOPO_STEP/g' "$work/corn.xml" > "$work/typo.xml"
 [ "$(grep -c TOPO_STEP "$work/typo.xml")" -ge 1 ] || { echo "the export holds no TOPO_STEEP"; exit 1; }
 
 "$EROVAN2_HEADLESS" --database "$db" --profile "$work/corn.xml" > "$work/plain.txt" 2>&1
-if grep -q WRN_XML_UNKNOWN_PARAM "$work/plain.txt"; then
+unknown="is not a parameter of its object type"
+if grep -q "$unknown" "$work/plain.txt"; then
     echo "a sound export is reported:"; cat "$work/plain.txt"; fail=1
 fi
 "$EROVAN2_HEADLESS" --database "$db" --profile "$work/typo.xml" --profile "$work/typo.xml" > "$work/typo.txt" 2>&1
-reported=$(grep -c "WRN_XML_UNKNOWN_PARAM(TOPO_STEP," "$work/typo.txt")
-if [ "$reported" -lt 1 ] || grep "WRN_XML_UNKNOWN_PARAM" "$work/typo.txt" | grep -vq "(TOPO_STEP,"; then
+reported=$(grep -c "'TOPO_STEP' in .*$unknown" "$work/typo.txt")
+if [ "$reported" -lt 1 ] || grep "$unknown" "$work/typo.txt" | grep -vq "'TOPO_STEP' in "; then
     echo "TOPO_STEP is not reported by its name:"; cat "$work/typo.txt"; fail=1
 fi
 if [ "$(sqlite3 "$db" "SELECT count(*) FROM profiles")" != 6 ]; then

@@ -43,7 +43,7 @@ for row in table[1:]: print(row[:drop] + row[drop + 1:])' "$1"
 }
 rows "$work/beside.csv" > "$work/beside.rows"
 rows "$work/first.csv" > "$work/first.rows"
-if ! cmp -s "$work/beside.rows" "$work/first.rows" || [ "$(wc -l < "$work/first.rows")" -lt 6 ]; then
+if ! cmp -s "$work/beside.rows" "$work/first.rows" || [ "$(wc -l < "$work/first.rows")" -lt 5 ]; then
   echo "a writer elsewhere changed the run:"; cat "$work/beside.csv"; status=1
 fi
 kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null

@@ -1,0 +1,93 @@
+// The slope's geometry through the engine on the real catalog: fallow profiles made from object
+// tables, edited on the edit road and calculated, for flow-path positions, outlets, the segment
+// approaches, length changes and the default profile.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "tests/science/erosion/first_chain_profile.h"
+#include "tests/support/message_capture.h"
+
+namespace {
+
+using testenv::ManagementCore;
+using testenv::MessageCapture;
+
+struct SlopeGeometry : ::testing::Test {
+    ManagementCore catalog;
+    MessageCapture messages;
+    CFileObj* slope = nullptr;
+
+    /// Stores the first chain's objects, the extra tables and a fallow profile of the layers
+    /// (with the extra lines), and opens it.
+    void Profile(const std::vector<double>& lengths, const std::vector<double>& steepnesses,
+                 const std::string& lines = "", const std::vector<std::string>& extra = {}) {
+        ASSERT_TRUE(catalog.Started());
+        std::vector<std::string> tables = testenv::FirstChainObjectTables();
+        tables.insert(tables.end(), extra.begin(), extra.end());
+        tables.push_back(testenv::FirstChainProfileTable("geometry", lengths, steepnesses) + lines);
+        ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
+    }
+    CAttr* Param(const char* name) { return ManagementCore::Param(slope, name); }
+    std::vector<double> Values(const char* name, const char* unit = "U_FOOT", int variant = kVariantInterval) {
+        CAttr* attr = Param(name);
+        std::vector<double> values;
+        for (int i = 0; i < attr->GetCount(); ++i) values.push_back(attr->GetFloat(i, 0, variant, unit));
+        return values;
+    }
+    double At(const char* name, const char* unit = nullptr, int i = 0) {
+        return Param(name)->GetFloat(i, 0, kVariantInterval, unit);
+    }
+    int Type(const char* name, const char* text, int index = 0, const char* unit = "") {
+        return Param(name)->DoCmdSetStr(text, index, 0, kVariantInterval, unit);
+    }
+    /// Binds the slope's results and runs the engine.
+    void Run() {
+        for (const char* output : {"SLOPE_SOIL_LOSS", "SLOPE_DELIVERY", "SLOPE_SED_LOAD", "SEG_SED_DELIVERY"})
+            Param(output);
+        catalog.Run();
+    }
+};
+
+/// Ends of the segments (feet, cumulative).
+bool HasEndAt(const std::vector<double>& ends, double x) {
+    for (double end : ends)
+        if (std::fabs(end - x) < 1e-6) return true;
+    return false;
+}
+
+/// A 300 ft slope with a pond path inserted at 150 ft and run (two sections), then the
+/// position typed and run again.
+struct TypedFlowPath : SlopeGeometry, ::testing::WithParamInterface<std::tuple<const char*, double, bool>> {};
+
+TEST_P(TypedFlowPath, StaysAsTypedUnlessOnARidgeOfTheSectionsBeforeTheEdit) {
+    const auto [typed, kept, moved] = GetParam();
+    Profile({100, 100, 100}, {6, 6, 6}, "", {"type HYD_ELEMENT_FLOW_PATH\nname hydraulic-element-flow-paths\\pond\n"});
+    Run();
+    ASSERT_EQ(UserCmdResizeDim(Param("NUM_FLOW_PATHS"), "", 0, false), 1);
+    ASSERT_EQ(Type("HYD_ELEM_FLOW_PATH_PTR", "hydraulic-element-flow-paths\\pond"), 1);
+    Run();
+    ASSERT_EQ(Values("FLOW_PATH_HORIZ"), (std::vector<double>{150, 300}));
+    ASSERT_EQ(GetParamSize("NUM_SECTIONS", slope), 2);
+    MessageCapture::asked.clear();
+    ASSERT_EQ(Type("FLOW_PATH_HORIZ", typed, 0, "U_FOOT"), 1);
+    Run();
+    EXPECT_EQ(MessageCapture::Keys(), moved ? std::vector<std::string>{"MB_FLOW_PATH_ON_PEAK"} : std::vector<std::string>{});
+    EXPECT_NEAR(At("FLOW_PATH_HORIZ", "U_FOOT"), kept, 1e-9);
+    EXPECT_EQ(Param("HYD_ELEM_FLOW_PATH_PTR")->GetStr(0), "hydraulic-element-flow-paths\\pond");
+    EXPECT_TRUE(HasEndAt(Values("SEG_HORIZ", "U_FOOT", kVariantCumulative), kept));
+    ASSERT_EQ(GetParamSize("NUM_SECTIONS", slope), 2);
+    EXPECT_NEAR(Values("SECTION_LENGTH")[0], kept, 1e-9);
+    EXPECT_EQ(Values("NUM_FLOW_PATH_BELOW_SECTION", nullptr), (std::vector<double>{1, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, TypedFlowPath,
+                         ::testing::Values(std::make_tuple("200", 200.0, false),
+                                           std::make_tuple("150.05", 151.0, true)));
+
+}  // namespace

@@ -90,4 +90,19 @@ INSTANTIATE_TEST_SUITE_P(Positions, TypedFlowPath,
                          ::testing::Values(std::make_tuple("200", 200.0, false),
                                            std::make_tuple("150.05", 151.0, true)));
 
+TEST_F(SlopeGeometry, AFlatSlopeDrainsThroughItsBottomFlowPath) {
+    Profile({150}, {6});
+    Run();
+    ASSERT_EQ(Type("TOPO_STEEP", "0", 0, "U_PERCENT_SLOPE"), 1);
+    Run();
+    EXPECT_DOUBLE_EQ(At("TOPO_STEEP", "U_PERCENT_SLOPE"), 0.001);
+    // With the horizontal lengths not on screen the steepness edit keeps the surface length.
+    EXPECT_EQ(Values("FLOW_PATH_HORIZ"), std::vector<double>{At("SLOPE_HORIZ", "U_FOOT")});
+    EXPECT_EQ(Values("FLOW_PATH_TYPE", nullptr), std::vector<double>{16}) << "the bottom flow path";
+    EXPECT_EQ(Values("NUM_FLOW_PATH_BELOW_SECTION", nullptr), std::vector<double>{1});
+    const double delivery = At("SLOPE_DELIVERY", "U_TON_P_AC_YR");
+    EXPECT_GT(delivery, 0);
+    EXPECT_NEAR(delivery, At("SEG_SED_DELIVERY", "U_TON_P_AC_YR"), 1e-9 * delivery);
+}
+
 }  // namespace

@@ -340,21 +340,32 @@ void ManagementLayersRebuilt(CSubObj* slope) {
     SlopeYieldInputsSync(slope, true);
 }
 
-/// User segments: the slope length follows the segments and nothing else changes.
-bool FollowsUserSegments(CSubObj* slope) {
+/// What the user's segments are to the slope under its approach.
+enum class SegmentRole {
+    FromLayers,  ///< built from the layers
+    Alone,       ///< the slope length follows them and nothing else changes
+    Leading,     ///< the slope length follows them and the layers are fitted to it
+};
+
+SegmentRole RoleOfSegments(CSubObj* slope) {
     const std::string approach = ChoiceOrDefault(UnrecordedParam(slope, "SLOPE_APPROACH"));
     const std::string initial = ChoiceOrDefault(UnrecordedParam(slope, "SLOPE_APPROACH_INITIAL"));
+    if (approach == "SLOPE_APPROACH_LINEAR_SEGMENT_BASED") return SegmentRole::Leading;
     const bool byCellFromSegments =
         approach == "SLOPE_APPROACH_BY_CELL" &&
         (initial == "SLOPE_APPROACH_BY_SEGMENT" || initial == "SLOPE_APPROACH_BY_CELL");
-    if (approach != "SLOPE_APPROACH_BY_SEGMENT" && !byCellFromSegments) return false;
+    return approach == "SLOPE_APPROACH_BY_SEGMENT" || byCellFromSegments ? SegmentRole::Alone
+                                                                          : SegmentRole::FromLayers;
+}
+
+/// The slope length set to the segments' total.
+void LengthFromSegments(CSubObj* slope) {
     CAttr* segments = UnrecordedParam(slope, "SEG_HORIZ");
     CAttr* slopeHoriz = UnrecordedParam(slope, "SLOPE_HORIZ");
     if (segments && slopeHoriz && segments->GetCount() > 0) {
         KeepAsInput(slopeHoriz);
         if (slopeHoriz->SetFloat(Total(segments), 0, 0, kVariantInterval, kLengthUnit) > 0) AnnounceChange(slopeHoriz);
     }
-    return true;
 }
 
 /// Reconciles one edit of a complete profile; the group the reconciliation ended in.
@@ -409,10 +420,16 @@ private:
 void SlopeSegmentLayers(CSubObj* slope, CAttr* trigger) {
     if (!slope || ReconcilingSlope::Under(slope)) return;
     const ReconcilingSlope reconciling(slope);
-    if (FollowsUserSegments(slope)) return;
+    const SegmentRole role = RoleOfSegments(slope);
+    if (role != SegmentRole::FromLayers) LengthFromSegments(slope);
+    if (role == SegmentRole::Alone) return;
     Profile profile(slope);
     if (!profile.Complete()) return;
     if (!trigger) trigger = profile.topoHoriz;
+    // Leading segments: after an edit of the topography or the totals, the layers follow the
+    // slope length the segments give.
+    const Group edited = GroupOf(trigger->GetName());
+    if (role == SegmentRole::Leading && (edited == Group::Topo || edited == Group::Slope)) trigger = profile.slopeHoriz;
     const std::string name = trigger->GetName();
     const Snapshot before(profile.Changeable());
     const Group group = Reconcile(profile, {name, GroupOf(name), EditedIndex(trigger)});

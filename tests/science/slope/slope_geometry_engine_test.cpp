@@ -105,4 +105,35 @@ TEST_F(SlopeGeometry, AFlatSlopeDrainsThroughItsBottomFlowPath) {
     EXPECT_NEAR(delivery, At("SEG_SED_DELIVERY", "U_TON_P_AC_YR"), 1e-9 * delivery);
 }
 
+/// Under the linear segment-based approach the segments lead: the slope length is theirs.
+struct SegmentBased : SlopeGeometry {
+    void ExpectDelivered(const std::vector<double>& ends, const std::vector<double>& steepness) {
+        EXPECT_EQ(Values("SEG_HORIZ", "U_FOOT", kVariantCumulative), ends);
+        EXPECT_EQ(Values("SEG_STEEP", "U_PERCENT_SLOPE"), steepness);
+        EXPECT_DOUBLE_EQ(At("SLOPE_HORIZ", "U_FOOT"), ends.back());
+        EXPECT_EQ(Values("FLOW_PATH_HORIZ"), std::vector<double>{ends.back()});
+        EXPECT_EQ(Values("NUM_FLOW_PATH_BELOW_SECTION", nullptr), std::vector<double>{1});
+        const double delivery = At("SLOPE_DELIVERY", "U_TON_P_AC_YR");
+        EXPECT_GT(delivery, 0);
+        EXPECT_GT(At("SLOPE_SED_LOAD", "U_TON_P_AC_YR"), 0);
+        if (ends.size() == 1) EXPECT_NEAR(delivery, At("SLOPE_SOIL_LOSS", "U_TON_P_AC_YR"), 1e-9 * delivery);
+    }
+};
+
+TEST_F(SegmentBased, ATypedSlopeLengthReturnsToTheSegmentsTotal) {
+    Profile({150}, {6});
+    ASSERT_EQ(Type("SLOPE_APPROACH", "SLOPE_APPROACH_LINEAR_SEGMENT_BASED"), 1);
+    Type("SLOPE_HORIZ", "300", 0, "U_FOOT");
+    Run();
+    ExpectDelivered({150}, {6});
+    EXPECT_NEAR(At("SLOPE_DELIVERY", "U_TON_P_AC_YR"), 32.69, 0.005);
+    EXPECT_EQ(Values("TOPO_HORIZ"), std::vector<double>{150}) << "the layers fitted to the segments";
+}
+
+TEST_F(SegmentBased, AProfileStoredWithoutSegmentsBuildsThemFromItsLayers) {
+    Profile({100, 100, 100}, {6, 12, 1}, "SLOPE_APPROACH SLOPE_APPROACH_LINEAR_SEGMENT_BASED\n");
+    Run();
+    ExpectDelivered({100, 200, 300}, {6, 12, 1});
+}
+
 }  // namespace

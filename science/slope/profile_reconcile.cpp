@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kKeepLength = "SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE_KEEP_LENGTH";
 constexpr const char* kDropRefusedMessage = "MB_SLOPE_DROP_NOT_BELOW_SURFACE";
 /// A spread without a preferred layer.
 constexpr int kNoPreferredLayer = -1;
@@ -371,9 +370,9 @@ void LengthFromSegments(CSubObj* slope) {
 /// Reconciles one edit of a complete profile; the group the reconciliation ended in.
 Group Reconcile(const Profile& profile, Edit edit) {
     const Profile& p = profile;
-    LengthChange change{SlopeLengthChangeSettings(p.slope), {}};
-    change.flags.changeLength = ChoiceOrDefault(change.settings.dealWith) == kKeepLength ? 0 : 1;
-    change.flags.scaleAll = 1;
+    // The stored choices hold on every reconciliation; the check only asks for an unset one.
+    const LengthChangeSettings settings = SlopeLengthChangeSettings(p.slope);
+    LengthChange change{settings, SlopeLengthChangeFlags(settings)};
     if (edit.group == Group::Man || edit.group == Group::Soil || edit.group == Group::Topo)
         SlopeState::Get().RecordLayerEdit(FamilyOf(edit.group), edit.index + 1);
     const int nMan = p.manHoriz->GetCount(), nSoil = p.soilHoriz->GetCount(), nTopo = p.topoHoriz->GetCount();

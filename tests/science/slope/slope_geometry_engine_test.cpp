@@ -136,4 +136,54 @@ TEST_F(SegmentBased, AProfileStoredWithoutSegmentsBuildsThemFromItsLayers) {
     ExpectDelivered({100, 200, 300}, {6, 12, 1});
 }
 
+/// The first chain's profile of 150 ft with three management layers of 50 ft and the soil
+/// layers given, set to change the slope length and fit the other layers at the bottom.
+struct BottomFit : SlopeGeometry {
+    void Profile(const std::string& soilLines) {
+        ASSERT_TRUE(catalog.Started());
+        std::vector<std::string> tables = testenv::FirstChainObjectTables();
+        std::string table = testenv::FirstChainProfileTable("bottom-fit", {150}, {6});
+        Replace(table, "SOIL_LAYER 1\nSOIL_HORIZ U_FOOT 150\nSOIL_PTR soils\\silt-loam\n", soilLines);
+        Replace(table, "MAN_LAYER 1\nMAN_HORIZ U_FOOT 150\nMAN_PTR managements\\fallow\n",
+                "MAN_LAYER 1 2 3\nMAN_HORIZ U_FOOT 50 50 50\n"
+                "MAN_PTR managements\\fallow managements\\fallow managements\\fallow\n");
+        tables.push_back(table +
+                         "SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE_KEEP_LENGTH\n"
+                         "SLOPE_HOW_LENGTH_CHANGE_SCALES SLOPE_HOW_LENGTH_CHANGE_SCALES_BOTTOM\n");
+        ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
+        ASSERT_EQ(Type("SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE", "SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE_CHANGE_LENGTH"), 1);
+        Param("SLOPE_CHANGE_CHECK_MESSAGE_PARAM")->SetStr("", 0, 0, kVariantInterval, nullptr);
+        Run();
+        ASSERT_EQ(Values("MAN_HORIZ"), (std::vector<double>{50, 50, 50}));
+    }
+    static void Replace(std::string& text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+};
+
+TEST_F(BottomFit, EveryLengthChangeFitsTheOtherLayersAtTheBottom) {
+    Profile("SOIL_LAYER 1 2\nSOIL_HORIZ U_FOOT 100 50\nSOIL_PTR soils\\silt-loam soils\\silt-loam\n");
+    const struct {
+        const char* typed;
+        std::vector<double> managements;
+    } edits[] = {{"80", {50, 50, 80}}, {"110", {50, 50, 110}}};
+    for (const auto& edit : edits) {
+        ASSERT_EQ(Type("SOIL_HORIZ", edit.typed, 1, "U_FOOT"), 1);
+        Run();
+        EXPECT_EQ(Values("MAN_HORIZ"), edit.managements) << "soil layer 2 typed " << edit.typed;
+        EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{}) << "nothing asked: the choices are stored";
+    }
+}
+
+TEST_F(BottomFit, ASlopeLengthEditFitsTheLayersAtTheBottom) {
+    Profile("SOIL_LAYER 1\nSOIL_HORIZ U_FOOT 150\nSOIL_PTR soils\\silt-loam\n");
+    ASSERT_EQ(Type("SLOPE_HORIZ", "60", 0, "U_FOOT"), 1);
+    Run();
+    EXPECT_EQ(Values("MAN_HORIZ"), (std::vector<double>{50, 10}));
+    EXPECT_EQ(Values("MAN_LAYER", nullptr).size(), 2u);
+    EXPECT_EQ(Values("SOIL_HORIZ"), std::vector<double>{60});
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
+#include "framework/database/db_sys.h"
 #include "tests/science/erosion/first_chain_profile.h"
 #include "tests/support/message_capture.h"
 
@@ -184,6 +185,27 @@ TEST_F(BottomFit, ASlopeLengthEditFitsTheLayersAtTheBottom) {
     EXPECT_EQ(Values("MAN_HORIZ"), (std::vector<double>{50, 10}));
     EXPECT_EQ(Values("MAN_LAYER", nullptr).size(), 2u);
     EXPECT_EQ(Values("SOIL_HORIZ"), std::vector<double>{60});
+}
+
+TEST_F(SlopeGeometry, TheDefaultProfilesDropMatchesItsSteepness) {
+    ASSERT_TRUE(catalog.Started());
+    ASSERT_NE(DbSysNewNode(&catalog.Store(), "profiles", "profiles\\new", 0, "<Obj>\n</Obj>\n"), nullptr);
+    slope = catalog.Open("profiles\\new");
+    ASSERT_NE(slope, nullptr);
+    EXPECT_DOUBLE_EQ(At("TOPO_VERT", "U_FOOT"), 9);
+    EXPECT_DOUBLE_EQ(At("SLOPE_VERT", "U_FOOT"), 9);
+    EXPECT_NEAR(At("SLOPE_HYPOT", "U_FOOT"), 150.27, 0.005);
+    EXPECT_NEAR(At("TOPO_HYPOT", "U_FOOT"), std::hypot(150.0, 9.0), 1e-6);
+    // The slope length kept: the inserted row shares the layer's length and drop.
+    ASSERT_EQ(Type("SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE", "SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE_KEEP_LENGTH"), 1);
+    ASSERT_EQ(UserCmdResizeDim(Param("TOPO_LAYER"), "", 1, false), 1);
+    Run();
+    EXPECT_EQ(Values("TOPO_HORIZ"), (std::vector<double>{75, 75}));
+    const std::vector<double> drops = Values("TOPO_VERT");
+    ASSERT_EQ(drops.size(), 2u);
+    for (double drop : drops) EXPECT_NEAR(drop, 4.5, 1e-9);
+    for (const char* steepness : {"TOPO_STEEP", "SLOPE_STEEP", "SEG_STEEP"})
+        for (double value : Values(steepness, "U_PERCENT_SLOPE")) EXPECT_NEAR(value, 6, 1e-9) << steepness;
 }
 
 }  // namespace

@@ -390,8 +390,13 @@ Group Reconcile(const Profile& profile, Edit edit) {
     if (edit.group == Group::Slope) SlopeEdit(p, edit.name, change);
     SlopeTotalsFromTopoLayers(p.slope);
     const double length = Feet(p.slopeHoriz, 0);
+    const double manTotal = Total(p.manHoriz);
     FitFamily(p, p.manHoriz, p.manLayer, length, change);
     FitFamily(p, p.soilHoriz, p.soilLayer, length, change);
+    // A strip system lays its strips at its own widths on the new length; fitted, they would
+    // be stretched with the slope.
+    if (std::fabs(manTotal - length) > kSamePositionFt && SlopeNamesStripSystem(p.slope))
+        ManagementLayersRebuilt(p.slope);
     return edit.group;
 }
 

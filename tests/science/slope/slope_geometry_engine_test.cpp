@@ -208,4 +208,58 @@ TEST_F(SlopeGeometry, TheDefaultProfilesDropMatchesItsSteepness) {
         for (double value : Values(steepness, "U_PERCENT_SLOPE")) EXPECT_NEAR(value, 6, 1e-9) << steepness;
 }
 
+/// A slope of corn with a buffer system of two 20 ft grass strips, lengthened from 200 to 300 ft.
+struct StripSystem : SlopeGeometry {
+    const std::string corn = "managements\\corn", grass = "managements\\grass";
+    void LayOut() {
+        std::vector<std::string> managements;
+        const std::string fallow = testenv::FirstChainObjectTables().back();
+        for (const std::string& name : {corn, grass}) {
+            std::string table = fallow;
+            table.replace(table.find("managements\\fallow"), std::string("managements\\fallow").size(), name);
+            managements.push_back(table);
+        }
+        managements.push_back(
+            "type STRIP_BARRIER_SYSTEM\nname strip-barrier-systems\\buffer\n"
+            "STRIP_BARRIER_TYPE STRIP_BARRIER_TYPE_BUFFER\nNUM_STRIPS_BARRIERS 2\n"
+            "STRIP_BARRIER_WIDTH_ABS U_FOOT 20\nSTRIP_BARRIER_MANAGEMENT managements\\grass\n");
+        Profile({150}, {6}, "", managements);
+        ASSERT_EQ(Type("MAN_PTR", corn.c_str()), 1);
+        ASSERT_EQ(Type("SLOPE_HORIZ", "200", 0, "U_FOOT"), 1);
+        ASSERT_EQ(Type("STRIP_BARRIER_SYSTEM_PTR", "strip-barrier-systems\\buffer"), 1);
+        ASSERT_EQ(Values("MAN_HORIZ", "U_FOOT", kVariantCumulative), (std::vector<double>{70, 90, 160, 200}));
+        ASSERT_EQ(Type("SLOPE_HORIZ", "300", 0, "U_FOOT"), 1);
+        Run();
+    }
+    /// The layers at the system's widths with their managements, and the segments' the same.
+    void ExpectStrips(CFileObj* profile, const char* what) {
+        CFileObj* kept = slope;
+        slope = profile;
+        EXPECT_EQ(Values("MAN_HORIZ", "U_FOOT", kVariantCumulative), (std::vector<double>{120, 140, 260, 300})) << what;
+        const std::vector<std::string> expected = {corn, grass, corn, grass};
+        CAttr* layers = Param("MAN_PTR");
+        ASSERT_EQ(layers->GetCount(), 4) << what;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(layers->GetStr(i), expected[i]) << what << ", layer " << i + 1;
+        EXPECT_EQ(Values("SEG_HORIZ", "U_FOOT", kVariantCumulative), (std::vector<double>{120, 140, 260, 300})) << what;
+        CAttr* segments = Param("SEG_MAN");
+        ASSERT_EQ(segments->GetCount(), 4) << what;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(segments->GetStr(i), expected[i]) << what << ", segment " << i + 1;
+        slope = kept;
+    }
+};
+
+TEST_F(StripSystem, ALongerSlopeLaysTheStripsAtTheSystemsWidthsBeforeAndAfterAReopen) {
+    ASSERT_NO_FATAL_FAILURE(LayOut());
+    ExpectStrips(slope, "at once");
+    std::string xml;
+    ASSERT_TRUE(slope->GetXMLString(xml));
+    CFileObj* reopened = catalog.File("profiles\\again", xml.c_str());
+    ASSERT_NE(reopened, nullptr);
+    CFileObj* kept = slope;
+    slope = reopened;
+    Run();
+    slope = kept;
+    ExpectStrips(reopened, "saved and opened again");
+}
+
 }  // namespace

@@ -68,7 +68,9 @@ struct TypedFlowPath : SlopeGeometry, ::testing::WithParamInterface<std::tuple<c
 
 TEST_P(TypedFlowPath, StaysAsTypedUnlessOnARidgeOfTheSectionsBeforeTheEdit) {
     const auto [typed, kept, moved] = GetParam();
-    Profile({100, 100, 100}, {6, 6, 6}, "", {"type HYD_ELEMENT_FLOW_PATH\nname hydraulic-element-flow-paths\\pond\n"});
+    Profile({100, 100, 100}, {6, 6, 6}, "", {"type HYD_ELEMENT_FLOW_PATH\nname hydraulic-element-flow-paths\\pond\n"
+                                            "HYD_ELEMENT_TYPE_IN_PATH HYD_ELEMENT_TYPE_IMPOUNDMENT\n"
+                                            "HYD_ELEMENT_TRAP_EFF U_PERCENT 90\n"});
     Run();
     ASSERT_EQ(UserCmdResizeDim(Param("NUM_FLOW_PATHS"), "", 0, false), 1);
     ASSERT_EQ(Type("HYD_ELEM_FLOW_PATH_PTR", "hydraulic-element-flow-paths\\pond"), 1);
@@ -85,6 +87,10 @@ TEST_P(TypedFlowPath, StaysAsTypedUnlessOnARidgeOfTheSectionsBeforeTheEdit) {
     ASSERT_EQ(GetParamSize("NUM_SECTIONS", slope), 2);
     EXPECT_NEAR(Values("SECTION_LENGTH")[0], kept, 1e-9);
     EXPECT_EQ(Values("NUM_FLOW_PATH_BELOW_SECTION", nullptr), (std::vector<double>{1, 2}));
+    // The pond traps most of what the upper section brings it.
+    const double loss = At("SLOPE_SOIL_LOSS", "U_TON_P_AC_YR"), delivery = At("SLOPE_DELIVERY", "U_TON_P_AC_YR");
+    EXPECT_GT(delivery, 0);
+    EXPECT_LT(delivery, 0.6 * loss) << "soil loss " << loss << ", delivery " << delivery;
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, TypedFlowPath,

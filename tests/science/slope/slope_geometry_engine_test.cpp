@@ -11,6 +11,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/database/db_sys.h"
+#include "science/slope/segments.h"
 #include "tests/science/erosion/first_chain_profile.h"
 #include "tests/support/message_capture.h"
 
@@ -250,6 +251,7 @@ struct StripSystem : SlopeGeometry {
         CAttr* segments = Param("SEG_MAN");
         ASSERT_EQ(segments->GetCount(), 4) << what;
         for (int i = 0; i < 4; ++i) EXPECT_EQ(segments->GetStr(i), expected[i]) << what << ", segment " << i + 1;
+        EXPECT_EQ(SlopeBuildSegments(profile, SlopeSegmentParams(profile)), 0) << what << ": the segments are current";
         slope = kept;
     }
 };
@@ -266,6 +268,24 @@ TEST_F(StripSystem, ALongerSlopeLaysTheStripsAtTheSystemsWidthsBeforeAndAfterARe
     Run();
     slope = kept;
     ExpectStrips(reopened, "saved and opened again");
+}
+
+TEST_F(StripSystem, AStoredStretchedLayoutIsLaidAgainWithTheManagementsBetweenTheStrips) {
+    ASSERT_NO_FATAL_FAILURE(LayOut());
+    // As a slope stored with its strips stretched with the slope: at 105-135 and 240-300 ft.
+    const std::vector<double> widths = {105, 30, 105, 60}, breaks = {0, 105, 135, 240, 300};
+    CAttr* ends = Param("MAN_HORIZ");
+    CAttr* positions = Param("MAN_NEW_USE_BREAK");
+    ASSERT_EQ(positions->GetCount(), 5);
+    for (int i = 0; i < 4; ++i) ends->SetFloat(widths[i], i, 0, kVariantInterval, "U_FOOT");
+    for (int i = 0; i < 5; ++i) positions->SetFloat(breaks[i], i, 0, kVariantInterval, "U_FOOT");
+    std::string xml;
+    ASSERT_TRUE(slope->GetXMLString(xml));
+    CFileObj* reopened = catalog.File("profiles\\stretched", xml.c_str());
+    ASSERT_NE(reopened, nullptr);
+    slope = reopened;
+    Run();
+    ExpectStrips(reopened, "a stretched layout opened");
 }
 
 }  // namespace

@@ -67,11 +67,17 @@ std::vector<Section> SectionsBySegments(CSubObj* slope) {
     return sections;
 }
 
-/// The sections by their cumulative lengths.
-std::vector<Section> SectionsByLength(CSubObj* slope) {
+/// The parameter as it stands, not brought up to date: null when the slope has none yet.
+CAttr* AsItStands(CSubObj* slope, const char* name) {
+    return slope->GetAttr(name, GA_FIND_ONLY | GA_QUIET);
+}
+
+/// The sections by their cumulative lengths, as they stood before the edit under way (read
+/// without recalculating them from the position just typed).
+std::vector<Section> SectionsBeforeEdit(CSubObj* slope) {
     std::vector<Section> sections;
-    CAttr* lengths = UnrecordedParam(slope, "SECTION_LENGTH");
-    CAttr* fronts = UnrecordedParam(slope, "FRONTSLOPE_SECTION");
+    CAttr* lengths = AsItStands(slope, "SECTION_LENGTH");
+    CAttr* fronts = AsItStands(slope, "FRONTSLOPE_SECTION");
     if (!lengths) return sections;
     double top = 0;
     for (int s = 0, n = lengths->GetCount(); s < n; ++s) {
@@ -107,15 +113,15 @@ void InsertNextTo(CSubObj* slope, FlowPathList& list, int at) {
     }
 }
 
-/// A position typed within 0.1 ft of a section's ridge moves 1 ft off it, with a message.
-double KeepOffRidges(CSubObj* slope, CAttr* horiz, int m, double x) {
-    for (const Section& section : SectionsByLength(slope)) {
+/// A position typed within 0.1 ft of the ridge of a section as it stood before the edit moves
+/// 1 ft off it, with a message; any other position stays as typed.
+double KeepOffRidges(CSubObj* slope, int m, double x) {
+    for (const Section& section : SectionsBeforeEdit(slope)) {
         const double ridge = section.frontslope ? section.bottom : section.top;
         if (!Within(x, ridge)) continue;
         const bool up = ridge > x;
         x = up ? ridge - kOffRidge : ridge + kOffRidge;
         AppMessageBox("MB_FLOW_PATH_ON_PEAK", IntNumberText(m + 1), up ? "left" : "right");
-        horiz->SetFloat(x, m, 0, kVariantInterval, kFoot);
     }
     return x;
 }
@@ -159,7 +165,8 @@ bool ApplyEdit(CAttr* trigger, CSubObj* slope, FlowPathList& list, int m) {
     }
     if (name == "FLOW_PATH_HORIZ") {
         if (!entry || m >= trigger->GetCount()) return false;
-        const double x = KeepOffRidges(slope, trigger, m, trigger->GetFloat(m, 0, kVariantInterval, kFoot));
+        // The list stores a moved position as a change, so the segments and sections follow it.
+        const double x = KeepOffRidges(slope, m, trigger->GetFloat(m, 0, kVariantInterval, kFoot));
         MoveEntry(list, m, x);
         FlowPathsFromSystem(name, slope, list, true);
         return true;

@@ -86,6 +86,13 @@ LengthChangeSettings SlopeLengthChangeSettings(CSubObj* slope) {
             UnrecordedParam(slope, "SLOPE_CHANGE_CHECK_MESSAGE_PARAM")};
 }
 
+LengthChangeFlags SlopeLengthChangeFlags(const LengthChangeSettings& settings) {
+    LengthChangeFlags flags;
+    if (settings.dealWith) flags.changeLength = ChoiceOrDefault(settings.dealWith) == kKeepLength ? 0 : 1;
+    if (settings.scales) flags.scaleAll = ChoiceOrDefault(settings.scales) == kScalesBottom ? 0 : 1;
+    return flags;
+}
+
 void SlopeLengthChangeCheck(const LengthChangeSettings& settings, LengthChangeFlags& flags,
                             double slopeLength, double familyTotal, const std::string& trigger,
                             bool askScaling) {
@@ -94,12 +101,11 @@ void SlopeLengthChangeCheck(const LengthChangeSettings& settings, LengthChangeFl
     if (settings.marker->GetStr(0) == trigger) return;
     if (ChoiceOrDefault(settings.dealWith) == kLengthUnset)
         Put(settings.dealWith, Ask("MB_SLOPE_CHANGE_SLOPE_LENGTH") == IDYES ? kKeepLength : kChangeLength);
-    flags.changeLength = ChoiceOrDefault(settings.dealWith) == kKeepLength ? 0 : 1;
-    if (askScaling) {
-        if (ChoiceOrDefault(settings.scales) == kScalesUnset)
-            Put(settings.scales, Ask("MB_SLOPE_CHANGE_SCALES") == IDNO ? kScalesBottom : kScalesAll);
-        flags.scaleAll = ChoiceOrDefault(settings.scales) == kScalesBottom ? 0 : 1;
-    }
+    if (askScaling && ChoiceOrDefault(settings.scales) == kScalesUnset)
+        Put(settings.scales, Ask("MB_SLOPE_CHANGE_SCALES") == IDNO ? kScalesBottom : kScalesAll);
+    const LengthChangeFlags answered = SlopeLengthChangeFlags(settings);
+    flags.changeLength = answered.changeLength;
+    if (askScaling) flags.scaleAll = answered.scaleAll;
     Put(settings.marker, trigger.c_str());
 }
 

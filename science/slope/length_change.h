@@ -25,6 +25,9 @@ struct LengthChangeFlags {
     int scaleAll = 1;
 };
 
+/// The flags as the settings stand: an unset setting changes the length and scales all layers.
+LengthChangeFlags SlopeLengthChangeFlags(const LengthChangeSettings& settings);
+
 /// When the slope length and a family's total differ by more than 0.1 ft and the change of
 /// the parameter named trigger was not handled yet: asks "MB_SLOPE_CHANGE_SLOPE_LENGTH" while
 /// the length setting is unset and, with askScaling, "MB_SLOPE_CHANGE_SCALES" while the

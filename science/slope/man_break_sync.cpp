@@ -10,6 +10,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/exceptions.h"
 #include "science/slope/man_breaks.h"
+#include "science/slope/man_layers.h"
 #include "science/common/slope_params.h"
 #include "science/slope/strip_layout.h"
 #include "science/common/constants.h"
@@ -58,14 +59,6 @@ void BreakUpSpan(ManBreakList& list, int j, int kinds) {
         plain(j + 1);
     else if (kinds & BREAK_OTHER_MIDDLE)
         plain(j - 2);
-}
-
-/// Whether the strip system pointer names a system of its own.
-bool NamesStripSystem(CSubObj* slope) {
-    CAttr* pointer = UnrecordedParam(slope, "STRIP_BARRIER_SYSTEM_PTR");
-    if (!pointer) return false;
-    const std::string text = pointer->GetStr(0);
-    return text != "#ENTRY_NONE" && text != "#ENTRY_CUSTOM";
 }
 
 double SlopeLength(CSubObj* slope) {
@@ -179,7 +172,7 @@ int ManBreaksRepair(ManBreakList& list, CSubObj* slope, const ManDisplayText& di
         const std::vector<double> ends = LayerEnds(UnrecordedParam(slope, "MAN_HORIZ"));
         double sum = 0;
         for (double position : list.positions) sum += position;
-        if (NamesStripSystem(slope)) {
+        if (SlopeNamesStripSystem(slope)) {
             list = ManBreakList();
             list.Append(0, BREAK_LAYER_START, "");
             list.Append(length, BREAK_LAYER_END, "");

@@ -13,6 +13,7 @@
 #include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
 #include "science/common/slope_params.h"
+#include "science/slope/man_layers.h"
 #include "science/common/values.h"
 
 namespace {
@@ -24,13 +25,6 @@ constexpr int kOpensLayer = 1;
 constexpr int kClosesLayer = 2;
 
 bool IsInternal(const std::string& text) { return text.find(kInternalMark) != std::string::npos; }
-
-/// The system named by a strip/barrier pointer: neither "#ENTRY_NONE" nor "#ENTRY_CUSTOM".
-bool NamesStripSystem(CSubObj* slope) {
-    CAttr* pointer = UnrecordedParam(slope, "STRIP_BARRIER_SYSTEM_PTR");
-    const std::string text = pointer ? pointer->GetStr(0) : std::string();
-    return !StrEqualNoCase(text, "#ENTRY_NONE") && !StrEqualNoCase(text, "#ENTRY_CUSTOM");
-}
 
 bool UsesBarrierSets(CSubObj* slope) {
     CAttr* use = UnrecordedParam(slope, "USE_SLOPE_BARRIER_MAN_SET");
@@ -76,7 +70,7 @@ int ValidateManPtr(CAttr* attr, const char* text, int index, int) {
     if (current == text || IsInternal(text)) return 1;
     CSubObj* slope = attr->GetOwnerObj();
     if (!CSubObj::IsType(slope, "SLOPE")) return 0;
-    if (!UsesBarrierSets(slope) && !NamesStripSystem(slope)) return 1;
+    if (!UsesBarrierSets(slope) && !SlopeNamesStripSystem(slope)) return 1;
     const int affected = AffectedLayer(slope, attr, index, current);
     if (affected < 0) return 1;
     const char* key = affected == index  ? "MB_DESTROYING_STRIP_SYSTEM_INTERNAL"
@@ -97,6 +91,6 @@ int ValidateManPtr(CAttr* attr, const char* text, int index, int) {
 int ValidateManLayer(CAttr* attr, const char*, int, int flags) {
     if (!(flags & 2) || !attr) return 0;
     CSubObj* slope = attr->GetOwnerObj();
-    if (!slope || (!UsesBarrierSets(slope) && !NamesStripSystem(slope))) return 0;
+    if (!slope || (!UsesBarrierSets(slope) && !SlopeNamesStripSystem(slope))) return 0;
     return AppMessageBox("MB_DESTROYING_STRIP_SYSTEM", nullptr, nullptr, 0, kYesNoQuestion) == IDYES ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
 #include "science/management/operation.h"
@@ -58,11 +59,6 @@ void PutText(CSubObj* object, const char* name, const char* text) {
     CAttr* attr = UnrecordedParam(object, name);
     KeepAsInput(attr);
     if (attr && attr->SetStr(text, 0, 0, kVariantInterval, nullptr) > 0) AnnounceChange(attr);
-}
-
-bool NamesStripSystem(CSubObj* slope) {
-    const std::string text = Text(slope, "STRIP_BARRIER_SYSTEM_PTR");
-    return text != "#ENTRY_NONE" && text != "#ENTRY_CUSTOM" && !text.empty();
 }
 
 /// The stored list read for a build: each position not below the one before it moves 1 ft
@@ -353,6 +349,80 @@ int ManNewUseNamesRefresh(CSubObj* slope, const ManDisplayText& display) {
     return result;
 }
 
+namespace {
+
+/// A management layer that no strip covers, from its top to its bottom (feet).
+struct PlainLayer {
+    double top = 0, bottom = 0;
+    std::string management;
+};
+
+/// For each break, whether the span below it lies inside a strip.
+std::vector<bool> SpansInStrips(const ManBreakList& list) {
+    std::vector<bool> inside(list.Size(), false);
+    bool filter = false, buffer = false, rotation = false;
+    for (int m = 0; m < list.Size(); ++m) {
+        const int kinds = list.kinds[m];
+        if (kinds & BREAK_FILTER_END) filter = false;
+        if (kinds & BREAK_BUFFER_END) buffer = false;
+        if (kinds & BREAK_ROTATION_END) rotation = false;
+        if (kinds & BREAK_FILTER_START) filter = true;
+        if (kinds & BREAK_BUFFER_START) buffer = true;
+        if (kinds & BREAK_ROTATION_START) rotation = true;
+        inside[m] = filter || buffer || rotation;
+    }
+    return inside;
+}
+
+/// The layers of the list outside its strips, each with the management the layers give it.
+std::vector<PlainLayer> PlainLayers(const ManBreakList& list, CSubObj* slope) {
+    CAttr* ends = UnrecordedParam(slope, "MAN_HORIZ");
+    CAttr* managements = UnrecordedParam(slope, "MAN_PTR");
+    const std::vector<bool> inside = SpansInStrips(list);
+    std::vector<PlainLayer> layers;
+    for (int m = 0; m + 1 < list.Size(); ++m) {
+        const double top = list.positions[m], bottom = list.positions[m + 1];
+        if (inside[m] || !(bottom > top)) continue;
+        const std::string management = ManPtrAtPosition(ends, managements, 0.5 * (top + bottom));
+        if (!management.empty() && !IsInternal(management)) layers.push_back({top, bottom, management});
+    }
+    return layers;
+}
+
+/// The management of the plain layer that holds the middle of the span, else of the nearest
+/// one (the upper of two as near); empty without plain layers.
+std::string PlainManagement(const std::vector<PlainLayer>& plain, double top, double bottom) {
+    const double middle = 0.5 * (top + bottom);
+    const PlainLayer* nearest = nullptr;
+    double distance = DBL_MAX;
+    for (const PlainLayer& layer : plain) {
+        const double apart = middle < layer.top ? layer.top - middle : middle > layer.bottom ? middle - layer.bottom : 0;
+        if (apart < distance) {
+            distance = apart;
+            nearest = &layer;
+        }
+    }
+    return nearest ? nearest->management : std::string();
+}
+
+/// Each break that closes a layer outside the strips names that layer's management as the
+/// plain layers give it, never a strip's.
+void NamesFromPlainLayers(ManBreakList& list, const std::vector<PlainLayer>& plain) {
+    const std::vector<bool> inside = SpansInStrips(list);
+    for (int m = 1; m < list.Size(); ++m) {
+        if (inside[m - 1]) continue;
+        const std::string name = PlainManagement(plain, list.positions[m - 1], list.positions[m]);
+        if (!name.empty()) list.names[m] = name;
+    }
+}
+
+}  // namespace
+
+bool SlopeNamesStripSystem(CSubObj* slope) {
+    const std::string text = Text(slope, "STRIP_BARRIER_SYSTEM_PTR");
+    return !text.empty() && !StrEqualNoCase(text, "#ENTRY_NONE") && !StrEqualNoCase(text, "#ENTRY_CUSTOM");
+}
+
 void ManLayersBuild(CSubObj* slope, const ManDisplayText& display) {
     if (!slope) return;
     CEngineUpdateLock lock(slope->CoreEngine());
@@ -377,11 +447,15 @@ void ManLayersBuild(CSubObj* slope, const ManDisplayText& display) {
     ManBreaksRepair(list, slope, display);
     ManBreaksSyncLayers(list, slope, display, broken);
     if (broken) FallBackToPlainLayers(list, slope, display);
+    const std::vector<PlainLayer> plain = PlainLayers(list, slope);
     ClearBits(list, slope, kStripBits, display);
     ManBreaksRepair(list, slope, display);
     ClearBits(list, slope, kOtherBits, display);
     ClearBits(list, slope, kBarrierSetBits, display);
-    if (NamesStripSystem(slope)) StripBarrierLayout(list, slope, length, display);
+    if (SlopeNamesStripSystem(slope)) {
+        StripBarrierLayout(list, slope, length, display);
+        NamesFromPlainLayers(list, plain);
+    }
     ManBreaksRepair(list, slope, display);
     InsertBarrierSets(list, slope, length, display);
     ManFlagsToArrays(list);

@@ -15,6 +15,8 @@ int ManNewUseNamesRefresh(CSubObj* slope, const ManDisplayText& display);
 /// is used up. A build with a row of no management, a row width not above 0 or more strips
 /// than a slope can hold is refused and changes nothing.
 void ManStripBuildApply(CSubObj* slope, CSubObj* build);
+/// Whether the slope's strip/barrier system pointer names a system (not none, not custom).
+bool SlopeNamesStripSystem(CSubObj* slope);
 /// Rebuilds the break list and the management layers of the slope, with the engine update
 /// lock held throughout.
 void ManLayersBuild(CSubObj* slope, const ManDisplayText& display);

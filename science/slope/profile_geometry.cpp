@@ -76,6 +76,12 @@ double WithSignOf(double magnitude, double like) {
     return like < 0 ? -magnitude : magnitude;
 }
 
+/// A steepness closer to 0 than the floor becomes the floor, negative for a rise; toPercent is
+/// 1 for a steepness in percent, 100 for a grade.
+double Floored(double steep, double toPercent) {
+    return std::fabs(steep) * toPercent < kSteepFloorPercent ? WithSignOf(kSteepFloorPercent / toPercent, steep) : steep;
+}
+
 /// Tells once per layer and length that a surface length cannot hold the drop.
 void ReportLegRefused(CAttr* hypot, int i) {
     const std::string layer = std::to_string(i + 1);
@@ -201,8 +207,7 @@ int SteepApplyFloor(CAttr* steep) {
     int result = 0;
     for (int i = 0, n = steep->GetCount(); i < n; ++i) {
         const double percent = Read(steep, i, kPercentSlopeUnit);
-        if (std::fabs(percent) < kSteepFloorPercent)
-            result |= Store(steep, i, WithSignOf(kSteepFloorPercent, percent), kPercentSlopeUnit);
+        if (Floored(percent, 1) != percent) result |= Store(steep, i, Floored(percent, 1), kPercentSlopeUnit);
     }
     return result;
 }
@@ -259,7 +264,8 @@ int SlopeTotalsFromTopoLayers(CSubObj* slope) {
     int result = 0;
     for (int k = 0, n = horiz->GetCount(); k < n; ++k) {
         const double h = Feet(horiz, k), v = Feet(vert, k);
-        const double s = h > kZeroBelow ? v / h : kFlatLayerGrade;
+        // Floored as stored, so the flow paths built from it see the slope fall.
+        const double s = h > kZeroBelow ? Floored(v / h, 100) : kFlatLayerGrade;
         const double l = std::sqrt(v * v + h * h);
         result |= StoreGrade(steep, k, s) | StoreFeet(hypot, k, l);
         sumHoriz += h;

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kKeepLength = "SLOPE_HOW_DEAL_WITH_LENGTH_CHANGE_KEEP_LENGTH";
 constexpr const char* kDropRefusedMessage = "MB_SLOPE_DROP_NOT_BELOW_SURFACE";
 /// A spread without a preferred layer.
 constexpr int kNoPreferredLayer = -1;
@@ -340,29 +339,40 @@ void ManagementLayersRebuilt(CSubObj* slope) {
     SlopeYieldInputsSync(slope, true);
 }
 
-/// User segments: the slope length follows the segments and nothing else changes.
-bool FollowsUserSegments(CSubObj* slope) {
+/// What the user's segments are to the slope under its approach.
+enum class SegmentRole {
+    FromLayers,  ///< built from the layers
+    Alone,       ///< the slope length follows them and nothing else changes
+    Leading,     ///< the slope length follows them and the layers are fitted to it
+};
+
+SegmentRole RoleOfSegments(CSubObj* slope) {
     const std::string approach = ChoiceOrDefault(UnrecordedParam(slope, "SLOPE_APPROACH"));
     const std::string initial = ChoiceOrDefault(UnrecordedParam(slope, "SLOPE_APPROACH_INITIAL"));
+    if (approach == "SLOPE_APPROACH_LINEAR_SEGMENT_BASED") return SegmentRole::Leading;
     const bool byCellFromSegments =
         approach == "SLOPE_APPROACH_BY_CELL" &&
         (initial == "SLOPE_APPROACH_BY_SEGMENT" || initial == "SLOPE_APPROACH_BY_CELL");
-    if (approach != "SLOPE_APPROACH_BY_SEGMENT" && !byCellFromSegments) return false;
+    return approach == "SLOPE_APPROACH_BY_SEGMENT" || byCellFromSegments ? SegmentRole::Alone
+                                                                          : SegmentRole::FromLayers;
+}
+
+/// The slope length set to the segments' total.
+void LengthFromSegments(CSubObj* slope) {
     CAttr* segments = UnrecordedParam(slope, "SEG_HORIZ");
     CAttr* slopeHoriz = UnrecordedParam(slope, "SLOPE_HORIZ");
     if (segments && slopeHoriz && segments->GetCount() > 0) {
         KeepAsInput(slopeHoriz);
         if (slopeHoriz->SetFloat(Total(segments), 0, 0, kVariantInterval, kLengthUnit) > 0) AnnounceChange(slopeHoriz);
     }
-    return true;
 }
 
 /// Reconciles one edit of a complete profile; the group the reconciliation ended in.
 Group Reconcile(const Profile& profile, Edit edit) {
     const Profile& p = profile;
-    LengthChange change{SlopeLengthChangeSettings(p.slope), {}};
-    change.flags.changeLength = ChoiceOrDefault(change.settings.dealWith) == kKeepLength ? 0 : 1;
-    change.flags.scaleAll = 1;
+    // The stored choices hold on every reconciliation; the check only asks for an unset one.
+    const LengthChangeSettings settings = SlopeLengthChangeSettings(p.slope);
+    LengthChange change{settings, SlopeLengthChangeFlags(settings)};
     if (edit.group == Group::Man || edit.group == Group::Soil || edit.group == Group::Topo)
         SlopeState::Get().RecordLayerEdit(FamilyOf(edit.group), edit.index + 1);
     const int nMan = p.manHoriz->GetCount(), nSoil = p.soilHoriz->GetCount(), nTopo = p.topoHoriz->GetCount();
@@ -380,8 +390,13 @@ Group Reconcile(const Profile& profile, Edit edit) {
     if (edit.group == Group::Slope) SlopeEdit(p, edit.name, change);
     SlopeTotalsFromTopoLayers(p.slope);
     const double length = Feet(p.slopeHoriz, 0);
+    const double manTotal = Total(p.manHoriz);
     FitFamily(p, p.manHoriz, p.manLayer, length, change);
     FitFamily(p, p.soilHoriz, p.soilLayer, length, change);
+    // A strip system lays its strips at its own widths on the new length; fitted, they would
+    // be stretched with the slope.
+    if (std::fabs(manTotal - length) > kSamePositionFt && SlopeNamesStripSystem(p.slope))
+        ManagementLayersRebuilt(p.slope);
     return edit.group;
 }
 
@@ -409,10 +424,16 @@ private:
 void SlopeSegmentLayers(CSubObj* slope, CAttr* trigger) {
     if (!slope || ReconcilingSlope::Under(slope)) return;
     const ReconcilingSlope reconciling(slope);
-    if (FollowsUserSegments(slope)) return;
+    const SegmentRole role = RoleOfSegments(slope);
+    if (role != SegmentRole::FromLayers) LengthFromSegments(slope);
+    if (role == SegmentRole::Alone) return;
     Profile profile(slope);
     if (!profile.Complete()) return;
     if (!trigger) trigger = profile.topoHoriz;
+    // Leading segments: after an edit of the topography or the totals, the layers follow the
+    // slope length the segments give.
+    const Group edited = GroupOf(trigger->GetName());
+    if (role == SegmentRole::Leading && (edited == Group::Topo || edited == Group::Slope)) trigger = profile.slopeHoriz;
     const std::string name = trigger->GetName();
     const Snapshot before(profile.Changeable());
     const Group group = Reconcile(profile, {name, GroupOf(name), EditedIndex(trigger)});

@@ -336,6 +336,10 @@ int SlopeBuildSegments(CSubObj* slope, const SegmentParams& params) {
     return BuildSegments(slope, params, false);
 }
 
+int SlopeBuildSegmentsFromLayers(CSubObj* slope) {
+    return slope ? BuildFromPieces(slope, SlopeSegmentParams(slope), false) : 0;
+}
+
 int FnSegFromPiece(CAttr*, CSubObj* slope) {
     CAttr* found[9];
     for (int i = 0; i < 9; ++i)

@@ -27,6 +27,9 @@ SegmentParams SlopeSegmentParams(CSubObj* slope);
 /// or the user's segments bound to layers by number or name. 1 when the number of segments
 /// changed, else the OR of the changed results; 0 for an approach that builds nothing.
 int SlopeBuildSegments(CSubObj* slope, const SegmentParams& params);
+/// The segments built from the layers, as the piece-based approach builds them, whatever the
+/// slope's approach: for a slope whose segments lead but were never stored.
+int SlopeBuildSegmentsFromLayers(CSubObj* slope);
 
 /// Brings the layer families, the slope totals, the flow paths and the segments in line after
 /// an edit of trigger (none stands for TOPO_HORIZ), asking how a length change applies where

@@ -72,6 +72,12 @@ bool ApproachInLine(CSubObj* slope) {
     return approach == kPieceBased || (approach == "SLOPE_APPROACH_BY_CELL" && first == kPieceBased);
 }
 
+/// A slope whose segments are the user's, stored without them, builds them from its layers.
+void SegmentsInLine(CSubObj* slope) {
+    CAttr* stored = slope->GetAttr("SEG_HORIZ", GA_FIND_ONLY | GA_QUIET);
+    if (!stored || !stored->HasStoredData()) SlopeBuildSegmentsFromLayers(slope);
+}
+
 /// Step 3: a slope length apart from its management layers' total rebuilds the segments.
 void LengthInLine(CSubObj* slope) {
     CAttr* length = Found(slope, "SLOPE_HORIZ");
@@ -440,6 +446,7 @@ void SlopeCleanupFn(CSubObj* slope) {
     if (!slope) return;
     const int version = slope->GetDataScience();
     if (!ApproachInLine(slope)) {
+        SegmentsInLine(slope);
         SegFlowPathsSync(slope, "SEGMENT", Found(slope, "SEG_HORIZ"));
     } else {
         TopographyInLine(slope);

@@ -175,6 +175,7 @@ TEST_F(SlopeObject, ASegmentBasedSlopeGetsItsSegmentBottomsMatchedToFlowPaths) {
     CFileObj* stored = catalog.Slope("by segment", 20231213, Choice("SLOPE_APPROACH", "SLOPE_APPROACH_BY_SEGMENT"));
     ASSERT_NE(stored, nullptr);
     SlopeCore::Put(stored, "SEG_HORIZ", {50, 100});
+    SlopeCore::Param(stored, "SEG_HORIZ")->SetStoredData(true);  // as the read marks stored segments
     SlopeCore::Put(stored, "SLOPE_HORIZ", {150});
     SlopeCleanupFn(stored);
     CAttr* paths = SlopeCore::Param(stored, "SEG_FLOW_PATH_PTR");

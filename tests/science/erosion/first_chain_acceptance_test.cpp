@@ -12,6 +12,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
 #include "tests/science/erosion/first_chain_profile.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/test_env.h"
@@ -21,6 +22,7 @@ namespace {
 using testenv::ManagementCore;
 
 constexpr double kTonsPerAcre = 43560.0 / 2000.0;  // lb/ft2 to ton/ac
+constexpr double kNoValue = -1.0e8;
 
 /// A fallow profile of the first chain, calculated with its soil-loss outputs bound.
 struct FirstChain : ::testing::Test {
@@ -28,10 +30,13 @@ struct FirstChain : ::testing::Test {
     CFileObj* slope = nullptr;
     int days = 0;
 
-    void Profile(const char* name, const std::vector<double>& lengths, const std::vector<double>& steepnesses) {
+    /// The profile of the table's lines, with more lines of the profile's table when given; a
+    /// year of days unless the lines choose cells, whose days come from the cells.
+    void Profile(const char* name, const std::vector<double>& lengths, const std::vector<double>& steepnesses,
+                 const std::string& moreLines = "") {
         ASSERT_TRUE(catalog.Started());
         std::vector<std::string> tables = testenv::FirstChainObjectTables();
-        tables.push_back(testenv::FirstChainProfileTable(name, lengths, steepnesses));
+        tables.push_back(testenv::FirstChainProfileTable(name, lengths, steepnesses) + moreLines);
         ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
         // Bound from the cover up to the soil movement, a run between.
         const std::vector<std::vector<const char*>> stages = {
@@ -45,10 +50,36 @@ struct FirstChain : ::testing::Test {
             catalog.Run();
         }
         days = GetParamSize("DAY_IN_SIM", slope);
-        ASSERT_EQ(days, 365) << "one year of fallow";
+        if (moreLines.find("SLOPE_APPROACH_BY_CELL") == std::string::npos) ASSERT_EQ(days, 365) << "one year of fallow";
+        ASSERT_GT(days, 0);
         ASSERT_EQ(GetParamSize("SEGMENT", slope), static_cast<int>(lengths.size()));
     }
     CAttr* Param(const char* name) { return ManagementCore::Param(slope, name); }
+    /// Binds the outputs and runs the engine.
+    void Bind(std::initializer_list<const char*> outputs) {
+        for (const char* output : outputs) Param(output);
+        catalog.Run();
+    }
+    /// The sum over the days of a day x flow path output at the path, in unit.
+    double DaySum(const char* name, int path, const char* unit) {
+        double sum = 0;
+        for (int d = 0; d < days; ++d) sum += At(name, d, path, unit);
+        return sum;
+    }
+    /// How often the key was asked since the index of the messages asked, each time with arg1;
+    /// with once, each time to be shown once for its arguments (the routine shows it the first
+    /// time only).
+    static int Told(const char* key, size_t since, const std::string& arg1, bool once) {
+        int told = 0;
+        const auto& asked = testenv::MessageCapture::asked;
+        for (size_t i = since; i < asked.size(); ++i)
+            if (asked[i].text == key) {
+                ++told;
+                EXPECT_EQ(asked[i].arg1, arg1) << key;
+                EXPECT_EQ((asked[i].options & MSG_ONCE_PER_ARGS) != 0, once) << key;
+            }
+        return told;
+    }
     double At(const char* name, int first, int second = 0, const char* unit = nullptr) {
         return Param(name)->GetFloat(first, second, kVariantInterval, unit);
     }
@@ -170,6 +201,26 @@ TEST_F(FirstChain, AFlatToeDepositsAndTheSoilLossesAddUpToTheLoadLeavingTheSlope
     EXPECT_GT(ratio, 0);
     EXPECT_LT(ratio, 1) << "the sediment delivery ratio";
     EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{});
+}
+
+/// A slope by cells, whose cells do not give the soil movement yet: the soil movement tells it,
+/// naming the slope, to be shown once however often it runs (the headless report's check shows
+/// it once); every day of the soil loss and every result
+/// of the slope is the no value.
+TEST_F(FirstChain, ASlopeByCellsIsToldOnceAndEveryResultHasNoValue) {
+    const size_t since = testenv::MessageCapture::asked.size();
+    ASSERT_NO_FATAL_FAILURE(Profile("cells", {150}, {6}, "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n"));
+    ASSERT_EQ(GetParamStr("SLOPE_APPROACH", slope, 0), "SLOPE_APPROACH_BY_CELL");
+    Bind({"SEG_SED_DELIVERY", "SLOPE_DEGRAD", "TOPO_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS"});
+    CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
+    ASSERT_NE(climate, nullptr);
+    ASSERT_EQ(ManagementCore::Param(climate, "R_FACTOR")->DoCmdSetStr("120", 0, 0, -2, "U_ENGLISH_EROS_ANNUAL"), 1);
+    catalog.Run();
+    EXPECT_GE(Told("MB_SOIL_MOVE_BY_CELL_NOT_READY", since, CSubObj::GetFilename(slope), true), 1);
+    for (int d = 0; d < days; ++d) ASSERT_EQ(At("SEG_SIM_DAY_SOIL_LOSS", d), kNoValue) << d;
+    for (const char* name : {"SLOPE_SOIL_LOSS", "SEG_SOIL_LOSS", "TOPO_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS",
+                             "SEG_SED_LOAD", "SEG_SED_DELIVERY", "SLOPE_SED_LOAD", "SLOPE_DELIVERY", "SLOPE_DEGRAD"})
+        EXPECT_EQ(At(name, 0), kNoValue) << name;
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ using testenv::ManagementCore;
 
 constexpr double kTonsPerAcre = 43560.0 / 2000.0;  // lb/ft2 to ton/ac
 constexpr double kNoValue = -1.0e8;
+/// The first chain's enrichment at R 100, pinned: the sediment's specific surface area over
+/// the native soil's 20.897 m2/g.
+constexpr double kEnrichment100 = 1.00997;
+constexpr double kSedimentArea100 = 21.1056;
 
 /// A fallow profile of the first chain, calculated with its soil-loss outputs bound.
 struct FirstChain : ::testing::Test {
@@ -221,6 +225,61 @@ TEST_F(FirstChain, ASlopeByCellsIsToldOnceAndEveryResultHasNoValue) {
     for (const char* name : {"SLOPE_SOIL_LOSS", "SEG_SOIL_LOSS", "TOPO_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS",
                              "SEG_SED_LOAD", "SEG_SED_DELIVERY", "SLOPE_SED_LOAD", "SLOPE_DELIVERY", "SLOPE_DEGRAD"})
         EXPECT_EQ(At(name, 0), kNoValue) << name;
+}
+
+/// The enrichment of a slope from which no sediment leaves has nothing to compare: with the
+/// climate's erosivity typed 0 the sediment's area and the ratio have no value, told once with
+/// the slope's name, while the native soil's area stands and the net make-up keeps its equal
+/// shares; with 100 the ratio is the chain's (pinned).
+TEST_F(FirstChain, ASlopeWithoutSedimentLeavingHasNoEnrichmentRatio) {
+    ASSERT_NO_FATAL_FAILURE(Profile("uniform", {150}, {6}));
+    Bind({"SLOPE_ENRICHMENT", "SLOPE_SED_SSA", "SLOPE_NATIVE_SSA", "SLOPE_NET_PART_TYPE_FRAC"});
+    CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
+    ASSERT_NE(climate, nullptr);
+    struct Case {
+        const char* erosivity;
+        double enrichment, sedimentArea;  ///< the no value where nothing leaves
+        int told;
+    };
+    const Case cases[] = {
+        {"0", kNoValue, kNoValue, 1},
+        {"100", kEnrichment100, kSedimentArea100, 0},
+    };
+    for (const Case& c : cases) {
+        const size_t since = testenv::MessageCapture::asked.size();
+        ASSERT_EQ(ManagementCore::Param(climate, "R_FACTOR")->DoCmdSetStr(c.erosivity, 0, 0, -2, "U_ENGLISH_EROS_ANNUAL"),
+                  1);
+        catalog.Run();
+        const std::string what = std::string("R ") + c.erosivity;
+        EXPECT_EQ(Told("MB_SLOPE_ENRICHMENT_NO_SEDIMENT", since, CSubObj::GetFilename(slope), false), c.told) << what;
+        EXPECT_NEAR(At("SLOPE_NATIVE_SSA", 0, 0, "U_M2_P_G"), 20.897, 5e-4) << what;
+        if (c.enrichment == kNoValue) {
+            EXPECT_EQ(At("SLOPE_ENRICHMENT", 0), kNoValue) << what;
+            EXPECT_EQ(At("SLOPE_SED_SSA", 0), kNoValue) << what;
+            for (int t = 0; t < 4; ++t) EXPECT_EQ(At("SLOPE_NET_PART_TYPE_FRAC", t, 0, "U_FRACTION"), 0.25) << t;
+        } else {
+            EXPECT_NEAR(At("SLOPE_ENRICHMENT", 0, 0, "U_FRACTION"), c.enrichment, 5e-4) << what;
+            EXPECT_NEAR(At("SLOPE_SED_SSA", 0, 0, "U_M2_P_G"), c.sedimentArea, 5e-3) << what;
+        }
+    }
+}
+
+/// Transport limitation changes the make-up of what leaves an eroding segment, never its mass:
+/// a uniform 300 ft at 6 % delivers on every day with erosivity all it detaches (a ratio of 1)
+/// and loses on the year what it detaches.
+TEST_F(FirstChain, AUniformErodingSlopeLosesWhatItDetachesUnderTransportLimitation) {
+    ASSERT_NO_FATAL_FAILURE(Profile("uniform-300", {300}, {6}));
+    Bind({"SEG_SIM_DAY_SDR", "SEG_SIM_DAY_EROSIVITY"});
+    int erosive = 0;
+    for (int d = 0; d < days; ++d) {
+        if (!(At("SEG_SIM_DAY_EROSIVITY", d, 0) > 0)) continue;
+        ++erosive;
+        ASSERT_NEAR(At("SEG_SIM_DAY_SDR", d, 0), 1.0, 5e-4) << d;
+    }
+    EXPECT_EQ(erosive, days);
+    const double loss = At("SLOPE_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR");
+    ASSERT_GT(loss, 0);
+    EXPECT_NEAR(loss, At("SLOPE_DETACH", 0, 0, "U_TON_P_AC_YR"), 1e-9 * loss);
 }
 
 }  // namespace

@@ -282,4 +282,32 @@ TEST_F(FirstChain, AUniformErodingSlopeLosesWhatItDetachesUnderTransportLimitati
     EXPECT_NEAR(loss, At("SLOPE_DETACH", 0, 0, "U_TON_P_AC_YR"), 1e-9 * loss);
 }
 
+/// On a 100 % slope the default bottom flow path, one channel at a grade of 100 %, keeps part of
+/// the load: the channel's own capacity at that grade lies below the design load the slope
+/// carries, and the mass it keeps deposits in the channel. Pinned for 50 and 200 ft.
+struct FullSlopeCase {
+    double length;
+    double loadIn, loadOut;    ///< lb/ft, summed over the days
+    double delivery, soilLoss;  ///< t/ac/yr
+};
+struct FirstChainFullSlope : FirstChain, ::testing::WithParamInterface<FullSlopeCase> {};
+
+TEST_P(FirstChainFullSlope, TheDefaultChannelKeepsPartOfTheLoad) {
+    const FullSlopeCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Profile("full", {c.length}, {100}));
+    Bind({"FLOW_PATH_SED_LOAD_IN_P_WIDTH", "FLOW_PATH_SED_LOAD_OUT_P_WIDTH"});
+    ASSERT_EQ(GetParamSize("NUM_FLOW_PATHS", slope), 1);
+    const double in = DaySum("FLOW_PATH_SED_LOAD_IN_P_WIDTH", 0, "U_POUND_P_FT");
+    const double out = DaySum("FLOW_PATH_SED_LOAD_OUT_P_WIDTH", 0, "U_POUND_P_FT");
+    EXPECT_NEAR(in, c.loadIn, 0.05);
+    EXPECT_NEAR(out, c.loadOut, 0.05);
+    EXPECT_NEAR(At("SLOPE_DELIVERY", 0, 0, "U_TON_P_AC_YR"), c.delivery, 0.005);
+    EXPECT_NEAR(At("SLOPE_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR"), c.soilLoss, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FirstChainFullSlope,
+                         ::testing::Values(FullSlopeCase{50, 663.251, 591.328, 257.583, 288.912},
+                                           FullSlopeCase{200, 8501.61, 7708.02, 839.404, 925.825}),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param.length)) + "ft"; });
+
 }  // namespace

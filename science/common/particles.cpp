@@ -18,9 +18,12 @@ constexpr double kGravity = 32.174;     // ft/s^2
 constexpr double kViscosity = 1.21e-5;  // ft^2/s, water
 constexpr double kFootPerMm = 0.0032808398950131237;
 constexpr double kStokesLimit = 0.024;  // dimensionless size below which Stokes' law holds
+constexpr int kMaxBoundDoublings = 40;  // 2.5 mm x 2^40: far beyond any particle
 
-/// The drag table: dimensionless size X against particle Reynolds number.
-constexpr double kDragX[] = {0.011, 0.22, 2.2, 22.8, 420, 11000, 480000, 4e7, 4.8e9};
+/// The drag table: dimensionless size X against particle Reynolds number. Up to Re = 1 it is
+/// Stokes' law (X = 24 Re), so that the velocity runs on without a step from the Stokes range
+/// and no particle falls faster than creeping flow allows.
+constexpr double kDragX[] = {0.024, 0.24, 2.4, 24, 420, 11000, 480000, 4e7, 4.8e9};
 constexpr double kDragRe[] = {0.001, 0.01, 0.1, 1, 10, 100, 1000, 10000, 100000};
 constexpr int kDragPoints = 9;
 
@@ -53,7 +56,13 @@ double ParticleFallVelocity(double specificGravity, double diameter) {
 }
 
 double ParticleDiameterForFallVelocity(double velocity, double specificGravity) {
+    // The upper bound doubles from 2.5 mm until its particle falls at least as fast as the
+    // velocity sought (a bounded number of times, for a velocity no particle reaches).
     double low = 0, high = 2.5, mid = 0;
+    for (int doubling = 0; doubling < kMaxBoundDoublings; ++doubling) {
+        if (!(velocity > ParticleFallVelocity(specificGravity, high * kFootPerMm))) break;
+        high *= 2;
+    }
     for (int step = 0; step < 15; ++step) {
         mid = (low + high) / 2;
         double tried = ParticleFallVelocity(specificGravity, mid * kFootPerMm);

@@ -19,8 +19,10 @@ inline constexpr double kSedBinLowestVelocity = 9.843e-4;
 /// Stokes' law while the dimensionless size X is below 0.024, else the drag table (its last
 /// segment extended beyond its end).
 double ParticleFallVelocity(double specificGravity, double diameter);
-/// The diameter (mm) in [0, 2.5] whose fall velocity is the velocity (ft/s), by at most 15
-/// bisections stopping within 0.01 % of the velocity; the last midpoint tried.
+/// The diameter (mm) whose fall velocity is the velocity (ft/s), by at most 15 bisections
+/// stopping within 0.01 % of the velocity; the last midpoint tried. The search runs over
+/// [0, 2.5] mm, its upper bound doubled (5, 10, ... mm) while its particle falls slower than
+/// the velocity.
 double ParticleDiameterForFallVelocity(double velocity, double specificGravity);
 
 /// The classes' specific gravities, fall velocities and diameters (mm) for a soil of the clay

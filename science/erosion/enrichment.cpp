@@ -15,6 +15,7 @@
 #include "science/common/day_columns.h"
 #include "science/common/model_coeffs.h"
 #include "science/common/particles.h"
+#include "science/common/seg_day_series.h"
 
 namespace {
 
@@ -45,6 +46,14 @@ double SurfaceAreaOf(const char* name, CSubObj* slope) {
     }
     const double area = SedSpecificSurfaceArea(f[0], f[1], f[2], f[3]);
     return std::isfinite(area) ? area : kNoValueFloat;
+}
+
+/// Whether sediment leaves the slope: its net particle-type masses sum above FLT_MIN, the no
+/// value left out.
+bool SlopeSedimentLeaves(CSubObj* slope) {
+    ValuedSum mass;
+    for (double v : AttrSeries(GetParam("SLOPE_NET_PART_TYPE_MASS_P_WIDTH", slope), nullptr)) mass.Add(v);
+    return mass.Valued() && mass.Value() > FLT_MIN;
 }
 
 }  // namespace
@@ -92,11 +101,16 @@ int FnSedNativeNetSedStuff(CAttr*, CSubObj* slope) {
 int FnSlopeEnrichment(CAttr*, CSubObj* slope) {
     if (!slope) return 0;
     const double native = SurfaceAreaOf("SED_NATIVE_NET_PART_TYPE_FRAC", slope);
-    const double sediment = SurfaceAreaOf("SLOPE_NET_PART_TYPE_FRAC", slope);
+    // Without sediment leaving the slope its make-up is a placeholder: nothing to compare.
+    const bool leaves = SlopeSedimentLeaves(slope);
+    const double sediment = leaves ? SurfaceAreaOf("SLOPE_NET_PART_TYPE_FRAC", slope) : kNoValueFloat;
     const bool ratio = native != kNoValueFloat && native > FLT_MIN && sediment != kNoValueFloat;
     double enrichment = ratio ? sediment / native : kNoValueFloat;
     if (!std::isfinite(enrichment)) enrichment = kNoValueFloat;
-    if (enrichment == kNoValueFloat) AppMessageBox("MB_ENRICHMENT_NO_NATIVE_AREA", CSubObj::GetFilename(slope).c_str());
+    if (!leaves)
+        AppMessageBox("MB_SLOPE_ENRICHMENT_NO_SEDIMENT", CSubObj::GetFilename(slope).c_str());
+    else if (enrichment == kNoValueFloat)
+        AppMessageBox("MB_ENRICHMENT_NO_NATIVE_AREA", CSubObj::GetFilename(slope).c_str());
     int result = 0;
     if (CAttr* out = SizedOutput("SLOPE_NATIVE_SSA")) result |= out->SetFloat(native, 0, 0, kVariantInterval, "U_M2_P_G");
     if (CAttr* out = SizedOutput("SLOPE_SED_SSA")) result |= out->SetFloat(sediment, 0, 0, kVariantInterval, "U_M2_P_G");

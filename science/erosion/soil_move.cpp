@@ -885,7 +885,11 @@ int MoveSoil(CSubObj* slope, bool mayKeep, bool& restartFailed) {
     Run run;
     run.slope = slope;
     run.approach = GetParamStr("SLOPE_APPROACH", slope, 0);
-    if (run.approach == kByCell) return NoValues();
+    if (run.approach == kByCell) {
+        AppMessageBox("MB_SOIL_MOVE_BY_CELL_NOT_READY", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS,
+                      0);
+        return NoValues();
+    }
     if (!GetParam("SEG_HORIZ", slope) || !GetParam("SEG_STEEP", slope) || !GetParam("SEG_SOIL", slope)) return 0;
     if (const char* misfit = ReadInputs(slope, run)) {
         AppMessageBox("MB_SOIL_MOVE_SIZES_MISFIT", CSubObj::GetFilename(slope).c_str(), misfit, MSG_ONCE_PER_ARGS, 0);

@@ -17,6 +17,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/common/day_columns.h"
 #include "science/common/day_repeats.h"
+#include "science/common/seg_day_series.h"
 #include "science/slope/flow_paths.h"
 #include "science/common/particles.h"
 #include "science/slope/profile_geometry.h"
@@ -56,12 +57,12 @@ double Share(double part, double whole) {
 /// days that erode are read.
 struct PathSums {
     double length = 0;
-    std::vector<char> erodes;
+    std::vector<char> erodes, loaded;  ///< a section erodes; one brings a load with a value
     std::vector<double> designDischarge, designLoad, discharge, load, degrad, weightedDegrad;
     std::unique_ptr<double[]> classLoad, weightedClassLoad;
 
     PathSums(int days, int classes)
-        : erodes(days, 0), designDischarge(days), designLoad(days), discharge(days), load(days), degrad(days),
+        : erodes(days, 0), loaded(days, 0), designDischarge(days), designLoad(days), discharge(days), load(days), degrad(days),
           weightedDegrad(days), classLoad(new double[static_cast<size_t>(days) * classes]),
           weightedClassLoad(new double[static_cast<size_t>(days) * classes]) {}
 };
@@ -151,11 +152,15 @@ void CollectSection(RoutingRun& run, const SectionInputs& section, const Repeate
             std::fill_n(sums.weightedClassLoad.get() + day, run.classes, 0.0);
         }
         sums.erodes[k] = 1;
+        // A load without a value brings nothing: the path's day has none unless another
+        // section brings one.
         const double q = load[k];
-        const double m = std::max(q, degrad[k]);
-        sums.designDischarge[k] += designDischarge[k];
-        sums.designLoad[k] += designLoad[k];
-        sums.discharge[k] += discharge[k];
+        if (!HasValue(q)) continue;
+        sums.loaded[k] = 1;
+        const double m = HasValue(degrad[k]) ? std::max(q, degrad[k]) : q;
+        if (HasValue(designDischarge[k])) sums.designDischarge[k] += designDischarge[k];
+        if (HasValue(designLoad[k])) sums.designLoad[k] += designLoad[k];
+        if (HasValue(discharge[k])) sums.discharge[k] += discharge[k];
         sums.load[k] += q;
         sums.degrad[k] += m;
         sums.weightedDegrad[k] += weight * m;
@@ -212,6 +217,14 @@ const FlowPathDayOut& FlowPathRouter::Day(const FlowPathDayIn& in) {
     CFloatArray &shares = m_shares, &velocities = m_velocities;
     const int classes = static_cast<int>(in.classLoad.size());
     out.runoffIn = out.runoffOut = in.discharge * kSecondsPerHour;
+    if (!HasValue(in.load)) {
+        // A load without a value passes on as none: every sediment value of the day.
+        out.loadIn = out.loadOut = out.deliveryIn = out.deliveryOut = out.degradOut = kNoValueFloat;
+        out.degradRatio = 1;
+        out.sharesIn.assign(classes, kNoValueFloat);
+        out.sharesOut.assign(classes, kNoValueFloat);
+        return out;
+    }
     out.loadIn = in.load;
     out.deliveryIn = in.length > kZeroBelow ? in.load / in.length * kTonsPerAcre : 0;
     out.degradRatio = in.degrad > kZeroBelow ? in.weightedDegrad / in.degrad : 1;
@@ -364,7 +377,7 @@ int FnFlowPathRouting(CAttr*, CSubObj* slope) {
             }
             in.discharge = sums[p].discharge[k];
             in.designDischarge = sums[p].designDischarge[k];
-            in.load = sums[p].load[k];
+            in.load = sums[p].loaded[k] ? sums[p].load[k] : kNoValueFloat;
             in.designLoad = sums[p].designLoad[k];
             in.degrad = sums[p].degrad[k];
             in.weightedDegrad = sums[p].weightedDegrad[k];

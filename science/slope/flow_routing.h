@@ -41,7 +41,8 @@ struct FlowPathDayOut {
 double SectionDegradWeight(double length);
 /// One day of a flow path: the class shares and fall velocities of what arrives, the load
 /// through each element in order (a path without elements passes its load), and the
-/// degradation load that leaves as the channels' deposition leaves it.
+/// degradation load that leaves as the channels' deposition leaves it. A load without a value
+/// passes on as none: the day's loads, deliveries, degradation and shares are the no value.
 FlowPathDayOut RouteFlowPathDay(const FlowPathDayIn& in, const std::vector<HydElement>& elements);
 /// RouteFlowPathDay over the days of one flow path, its working arrays and the day's result
 /// kept from one day to the next.

@@ -15,6 +15,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/single_storm.h"
 #include "science/common/day_columns.h"
+#include "science/common/seg_day_series.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/profile_geometry.h"
 #include "science/common/seg_day_helpers.h"
@@ -49,44 +50,38 @@ constexpr DeliveryFamily kManFamily = {
     "MAN_PIECE_SED_DELIVERY", "MAN_PIECE_SED_LOAD",        "MAN_PIECE_DEGRAD",           1.0,
     "U_TON_P_AC",        "U_POUND_P_FT",                   "U_TON_P_AC"};
 
-/// The day series of one piece and their sums.
+/// The day series of one piece.
 struct PieceDays {
     std::vector<double> rate, load, degrad;
-    double rateSum = 0, loadSum = 0, degradSum = 0;
 };
 
 /// The day load, delivery rate and degradation rate of the exit segments: S, S / C x 21.78 and
-/// G / C x 21.78, the rates 0 unless both C and S are positive.
-PieceDays ExitDays(const std::vector<int>& exits, const std::vector<double>& toBottom,
-                   const std::vector<std::vector<double>>& load, const std::vector<std::vector<double>>& degrad,
-                   int days) {
+/// G / C x 21.78, the rates 0 unless both C and S are positive. An exit without a value on a
+/// day adds nothing to S or G, nor its length to C; a day none of whose exits has a value has
+/// none. No exits give 0.
+PieceDays ExitDays(const std::vector<int>& exits, const std::vector<double>& toBottom, const SegDaySeries& load,
+                   const SegDaySeries& degrad) {
+    const int days = load.Days();
     PieceDays piece;
+    piece.load = load.DaySums(exits);
+    piece.degrad = degrad.DaySums(exits);
     piece.rate.assign(days, 0.0);
-    piece.load.assign(days, 0.0);
-    piece.degrad.assign(days, 0.0);
-    double length = 0;
-    for (int e : exits) length += toBottom[e];
     for (int i = 0; i < days; ++i) {
-        double s = 0, g = 0;
+        double loadLength = 0, degradLength = 0;
         for (int e : exits) {
-            s += load[e][i];
-            g += degrad[e][i];
+            if (HasValue(load.At(e, i))) loadLength += toBottom[e];
+            if (HasValue(degrad.At(e, i))) degradLength += toBottom[e];
         }
-        piece.load[i] = s;
-        if (length > kZeroBelow && s > kZeroBelow) {
-            piece.rate[i] = s / length * kTonsPerAcre;
-            piece.degrad[i] = g / length * kTonsPerAcre;
+        const double s = piece.load[i], g = piece.degrad[i];
+        if (!HasValue(s)) {
+            piece.rate[i] = piece.degrad[i] = kNoValueFloat;
+            continue;
         }
-        piece.rateSum += piece.rate[i];
-        piece.loadSum += s;
-        piece.degradSum += piece.degrad[i];
+        const bool delivers = loadLength > kZeroBelow && s > kZeroBelow;
+        piece.rate[i] = delivers ? s / loadLength * kTonsPerAcre : 0;
+        if (HasValue(g)) piece.degrad[i] = delivers && degradLength > kZeroBelow ? g / degradLength * kTonsPerAcre : 0;
     }
     return piece;
-}
-
-std::vector<double> Scaled(std::vector<double> values, double scale) {
-    for (double& v : values) v *= scale;
-    return values;
 }
 
 int PieceSedDelivery(CSubObj* slope, const DeliveryFamily& family) {
@@ -102,8 +97,8 @@ int PieceSedDelivery(CSubObj* slope, const DeliveryFamily& family) {
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const SegLengths lengths = ReadSegLengths(slope);
     const int segments = static_cast<int>(lengths.horiz.size());
-    const auto load = SegDayColumns(slope, "SEG_SIM_DAY_SED_LOAD", segments, days, "U_POUND_P_FT");
-    const auto degrad = SegDayColumns(slope, "SEG_SIM_DAY_DEGRAD_LOAD", segments, days, "U_POUND_P_FT");
+    const SegDaySeries load(GetParam("SEG_SIM_DAY_SED_LOAD", slope), segments, days, "U_POUND_P_FT");
+    const SegDaySeries degrad(GetParam("SEG_SIM_DAY_DEGRAD_LOAD", slope), segments, days, "U_POUND_P_FT");
     CAttr* toBottomAttr = GetParam("SEG_LENGTH_TO_BOTTOM", slope);
     std::vector<double> toBottom(segments);
     for (int s = 0; s < segments; ++s) toBottom[s] = ValueAt(toBottomAttr, s, kLengthUnit, 0);
@@ -114,27 +109,17 @@ int PieceSedDelivery(CSubObj* slope, const DeliveryFamily& family) {
     for (int p = 0; p < count; ++p) {
         std::vector<int> exits = PieceExitSegments(sections, ranges[p]);
         std::erase_if(exits, [segments](int e) { return e >= segments; });
-        const PieceDays piece = ExitDays(exits, toBottom, load, degrad, days);
-        rates[p] = AnnualAverage(piece.rateSum, days);
-        loads[p] = AnnualAverage(piece.loadSum, days);
-        degrads[p] = AnnualAverage(piece.degradSum, days);
-        result |= WriteDayColumn(dayRate, Scaled(piece.rate, family.dayScale), p, family.dayRateUnit);
-        result |= WriteDayColumn(dayLoad, Scaled(piece.load, family.dayScale), p, family.dayLoadUnit);
+        const PieceDays piece = ExitDays(exits, toBottom, load, degrad);
+        rates[p] = AnnualMean(piece.rate);
+        loads[p] = AnnualMean(piece.load);
+        degrads[p] = AnnualMean(piece.degrad);
+        result |= WriteDayColumn(dayRate, ScaledValues(piece.rate, family.dayScale), p, family.dayRateUnit);
+        result |= WriteDayColumn(dayLoad, ScaledValues(piece.load, family.dayScale), p, family.dayLoadUnit);
         result |= WriteDayColumn(dayDegrad, piece.degrad, p, family.dayDegradUnit);
     }
     result |= WriteValues(rateOut, rates, "U_TON_P_AC_YR");
     result |= WriteValues(loadOut, loads, "U_LB_P_FT_P_YR");
     return result | WriteValues(degradOut, degrads, "U_TON_P_AC_YR");
-}
-
-/// The column sums of a day x column parameter over its first columns, in unit.
-std::vector<double> DaySums(CAttr* attr, int columns, int days, const char* unit) {
-    std::vector<double> sums(days, 0.0);
-    for (int c = 0; c < columns; ++c) {
-        const std::vector<double> column = DayColumn(attr, c, days, unit);
-        for (int i = 0; i < days; ++i) sums[i] += column[i];
-    }
-    return sums;
 }
 
 /// The delivery of the storm sequence's runoff events from the sections' bottom segments
@@ -203,22 +188,23 @@ void SlopeDeliveryDaily(CAttr* daily, CAttr* annual, CSubObj* slope, int& result
     const SegLengths lengths = ReadSegLengths(slope);
     const int segments = static_cast<int>(lengths.horiz.size());
     GetParam("SEG_SIM_DAY_SOIL_LOSS", slope);
-    const auto fraction = SegDayColumns(slope, "SEG_SIM_DAY_ERODING_FRACTION", segments, days, nullptr);
-    const auto detach = SegDayColumns(slope, "SEG_SIM_DAY_DETACH", segments, days, nullptr);
-    std::vector<double> values(days, 0.0);
-    double sum = 0;
+    const SegDaySeries fraction(GetParam("SEG_SIM_DAY_ERODING_FRACTION", slope), segments, days, nullptr);
+    const SegDaySeries detach(GetParam("SEG_SIM_DAY_DETACH", slope), segments, days, nullptr);
+    std::vector<double> values(days, kNoValueFloat);
     for (int i = 0; i < days; ++i) {
         double weight = 0, weighted = 0;
+        bool valued = false;
         for (int s = 0; s < segments; ++s) {
-            const double w = lengths.horiz[s] * fraction[s][i];
+            if (!HasValue(fraction.At(s, i)) || !HasValue(detach.At(s, i))) continue;
+            valued = true;
+            const double w = lengths.horiz[s] * fraction.At(s, i);
             weight += w;
-            weighted += w * detach[s][i];
+            weighted += w * detach.At(s, i);
         }
-        values[i] = weight >= kZeroBelow ? weighted / weight : 0;
-        sum += values[i];
+        if (valued || segments == 0) values[i] = weight >= kZeroBelow ? weighted / weight : 0;
     }
     result |= WriteValues(daily, values, "U_TON_P_AC");
-    result |= WriteValues(annual, {days > 0 ? sum * kYearDays / days : 0}, "U_TON_P_AC_YR");
+    result |= WriteValues(annual, {days > 0 ? AnnualMean(values) : 0}, "U_TON_P_AC_YR");
 }
 
 int FnSegSedDelivery(CAttr*, CSubObj* slope) {
@@ -227,18 +213,9 @@ int FnSegSedDelivery(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const int segments = GetParamSize("SEGMENT", slope);
-    const auto load = SegDayColumns(slope, "SEG_SIM_DAY_SED_LOAD", segments, days, "U_POUND_P_FT");
-    const auto delivery = SegDayColumns(slope, "SEG_SIM_DAY_SED_DEL", segments, days, "U_TON_P_AC");
-    std::vector<double> loads(segments), deliveries(segments);
-    for (int s = 0; s < segments; ++s) {
-        double loadSum = 0, deliverySum = 0;
-        for (int i = 0; i < days; ++i) {
-            loadSum += load[s][i];
-            deliverySum += delivery[s][i];
-        }
-        loads[s] = AnnualAverage(loadSum, days);
-        deliveries[s] = AnnualAverage(deliverySum, days);
-    }
+    const SegDaySeries load(GetParam("SEG_SIM_DAY_SED_LOAD", slope), segments, days, "U_POUND_P_FT");
+    const SegDaySeries delivery(GetParam("SEG_SIM_DAY_SED_DEL", slope), segments, days, "U_TON_P_AC");
+    const std::vector<double> loads = load.SegmentAnnualMeans(), deliveries = delivery.SegmentAnnualMeans();
     const int result = WriteValues(loadOut, loads, "U_LB_P_FT_P_YR");
     return result | WriteValues(deliveryOut, deliveries, "U_TON_P_AC_YR");
 }
@@ -272,36 +249,37 @@ int FnSlopeDelivery(CAttr*, CSubObj* slope) {
     const double length =
         GetParam("SLOPE_HORIZ", slope) ? GetParamFloat("SLOPE_HORIZ", slope, 0, 0, kVariantInterval, kLengthUnit) : 0;
     const int paths = GetParamSize("NUM_FLOW_PATHS", slope);
-    const auto loads = DaySums(GetParam("FLOW_PATH_SED_LOAD_OUT_P_WIDTH", slope), paths, days, "U_POUND_P_FT");
-    const auto degrads = DaySums(GetParam("FLOW_PATH_DEGRAD_LOAD_OUT", slope), paths, days, "U_POUND_P_FT");
-    std::vector<double> rates(days, 0.0), degradRates(days, 0.0);
-    double loadSum = 0, rateSum = 0, degradSum = 0;
+    std::vector<int> allPaths(paths > 0 ? paths : 0);
+    for (int p = 0; p < paths; ++p) allPaths[p] = p;
+    const std::vector<double> loads =
+        SegDaySeries(GetParam("FLOW_PATH_SED_LOAD_OUT_P_WIDTH", slope), paths, days, "U_POUND_P_FT").DaySums(allPaths);
+    const std::vector<double> degrads =
+        SegDaySeries(GetParam("FLOW_PATH_DEGRAD_LOAD_OUT", slope), paths, days, "U_POUND_P_FT").DaySums(allPaths);
+    // The day rates over the slope's length, 0 when it has none; a day without a value has none.
+    const auto perLength = [&](double value) {
+        if (!HasValue(value)) return kNoValueFloat;
+        return length > kZeroBelow ? value / length * kTonsPerAcre : 0;
+    };
+    std::vector<double> rates(days), degradRates(days);
     for (int i = 0; i < days; ++i) {
-        if (length > kZeroBelow) {
-            rates[i] = loads[i] / length * kTonsPerAcre;
-            degradRates[i] = degrads[i] / length * kTonsPerAcre;
-        }
-        loadSum += loads[i];
-        rateSum += rates[i];
-        degradSum += degradRates[i];
+        rates[i] = perLength(loads[i]);
+        degradRates[i] = perLength(degrads[i]);
     }
     // The day load is written in the annual unit, another dimension: stored as it stands.
     int result = WriteValues(dayLoad, loads, "U_LB_P_FT_P_YR");
     result |= WriteValues(dayRate, rates, "U_TON_P_AC");
     result |= WriteValues(dayDegrad, degradRates, "U_TON_P_AC");
-    result |= WriteValues(loadOut, {AnnualAverage(loadSum, days)}, "U_LB_P_FT_P_YR");
-    result |= WriteValues(deliveryOut, {AnnualAverage(rateSum, days)}, "U_TON_P_AC_YR");
-    result |= WriteValues(degradOut, {AnnualAverage(degradSum, days)}, "U_TON_P_AC_YR");
+    result |= WriteValues(loadOut, {AnnualMean(loads)}, "U_LB_P_FT_P_YR");
+    result |= WriteValues(deliveryOut, {AnnualMean(rates)}, "U_TON_P_AC_YR");
+    result |= WriteValues(degradOut, {AnnualMean(degradRates)}, "U_TON_P_AC_YR");
     result |= WriteValues(stormOut, {StormSequenceDelivery(slope, length, days)}, "U_TON_P_AC_YR");
 
     SlopeDeliveryDaily(erodDay, erodAnnual, slope, result);
     const double erodingLoss = erodAnnual ? erodAnnual->GetFloat(0, 0, kVariantInterval, nullptr) : kNoValueFloat;
 
     const std::vector<double> detachRates = SlopeWeightedDays(slope, "SEG_SIM_DAY_DETACH", days);
-    double detachSum = 0;
-    for (double v : detachRates) detachSum += v;
     result |= WriteValues(detachDay, detachRates, "U_TON_P_AC");
-    double slopeDetach = AnnualAverage(detachSum, days);
+    double slopeDetach = AnnualMean(detachRates);
     if (slopeDetach != kNoValueFloat && erodingLoss != kNoValueFloat) slopeDetach = std::min(slopeDetach, erodingLoss);
     return result | WriteValues(detachOut, {slopeDetach}, "U_TON_P_AC_YR");
 }

@@ -24,8 +24,9 @@ std::vector<SectionEnds> ReadSectionEnds(CSubObj* slope);
 std::vector<int> PieceExitSegments(const std::vector<SectionEnds>& sections, SegRange range);
 
 /// The eroding parts' soil loss: each day the detachment of the segments weighted by length
-/// times eroding fraction (0 when no segment erodes) into daily, in tons per acre, and its
-/// average annual value into annual (0 without days); the stores ORed into result.
+/// times eroding fraction (0 when no segment erodes, the no value when no segment has a value)
+/// into daily, in tons per acre, and its average annual value into annual (0 without days);
+/// the stores ORed into result.
 void SlopeDeliveryDaily(CAttr* daily, CAttr* annual, CSubObj* slope, int& result);
 
 int FnSegSedDelivery(CAttr* trigger, CSubObj* slope);

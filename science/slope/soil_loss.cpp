@@ -1,6 +1,6 @@
 // The soil loss of segments, pieces and the slope, from the day soil loss of each segment: the
-// averages multiply the sum of the day values by 365 over the simulation days, and the day
-// values of a stretch of segments are weighted by the segments' horizontal lengths.
+// averages are 365 times the mean day value, and the day values of a stretch of segments are
+// weighted by the segments' horizontal lengths, the no value left out of both.
 #include "science/slope/soil_loss.h"
 
 #include <cfloat>
@@ -13,6 +13,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/day_columns.h"
+#include "science/common/seg_day_series.h"
 #include "science/slope/profile_geometry.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
@@ -22,21 +23,6 @@ namespace {
 
 /// 0.1 ft, with room for the rounding of lengths that differ by exactly that.
 constexpr double kBoundaryTolerance = kSamePositionFt + 1e-9;
-
-/// The length-weighted day values over segments [first, last] with their summed length.
-std::vector<double> WeightedDays(const std::vector<std::vector<double>>& loss, const SegLengths& lengths, int first,
-                                 int last, int days) {
-    double weight = 0;
-    for (int s = first; s <= last; ++s) weight += lengths.horiz[s];
-    std::vector<double> values(days, 0.0);
-    if (!(weight > kZeroBelow)) return values;
-    for (int i = 0; i < days; ++i) {
-        double sum = 0;
-        for (int s = first; s <= last; ++s) sum += loss[s][i] * lengths.horiz[s];
-        values[i] = sum / weight;
-    }
-    return values;
-}
 
 /// The soil loss of each piece of a family: the day values times dayScale and the average.
 int PieceSoilLoss(CSubObj* slope, const char* pieceHoriz, const char* dayName, const char* annualName,
@@ -49,18 +35,14 @@ int PieceSoilLoss(CSubObj* slope, const char* pieceHoriz, const char* dayName, c
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const SegLengths lengths = ReadSegLengths(slope);
     const int segments = static_cast<int>(lengths.horiz.size());
-    const auto loss = SegDayColumns(slope, "SEG_SIM_DAY_SOIL_LOSS", segments, days, nullptr);
+    const SegDaySeries loss(GetParam("SEG_SIM_DAY_SOIL_LOSS", slope), segments, days, nullptr);
     const std::vector<SegRange> ranges = PieceRanges(slope, pieceHoriz, lengths, false);
     std::vector<double> annual(ranges.size(), kNoValueFloat);
     for (int p = 0; p < static_cast<int>(ranges.size()); ++p) {
-        std::vector<double> values = WeightedDays(loss, lengths, ranges[p].first, ranges[p].last, days);
-        double sum = 0;
-        for (double& v : values) {
-            sum += v;
-            v *= dayScale;
-        }
-        annual[p] = AnnualAverage(sum, days);
-        if (dayOut && p < dayOut->Dims().GetSize(1)) result |= WriteDayColumn(dayOut, values, p, nullptr);
+        const std::vector<double> values = loss.WeightedDays(lengths.horiz, ranges[p].first, ranges[p].last);
+        annual[p] = AnnualMean(values);
+        if (dayOut && p < dayOut->Dims().GetSize(1))
+            result |= WriteDayColumn(dayOut, ScaledValues(values, dayScale), p, nullptr);
     }
     return result | WriteValues(annualOut, annual, nullptr);
 }
@@ -100,14 +82,6 @@ SegLengths ReadSegLengths(CSubObj* slope) {
     return lengths;
 }
 
-std::vector<std::vector<double>> SegDayColumns(CSubObj* slope, const char* name, int segments, int days,
-                                               const char* unit) {
-    CAttr* attr = GetParam(name, slope);
-    std::vector<std::vector<double>> columns;
-    for (int s = 0; s < segments; ++s) columns.push_back(DayColumn(attr, s, days, unit));
-    return columns;
-}
-
 std::vector<SegRange> PieceRanges(CSubObj* slope, const char* pieceHoriz, const SegLengths& lengths, bool pastEnd) {
     CAttr* pieces = GetParam(pieceHoriz, slope);
     std::vector<SegRange> ranges;
@@ -123,20 +97,8 @@ std::vector<SegRange> PieceRanges(CSubObj* slope, const char* pieceHoriz, const 
 std::vector<double> SlopeWeightedDays(CSubObj* slope, const char* name, int days) {
     const SegLengths lengths = ReadSegLengths(slope);
     const int segments = static_cast<int>(lengths.horiz.size());
-    const double total = segments > 0 ? lengths.bottoms.back() : 0;
-    const auto columns = SegDayColumns(slope, name, segments, days, nullptr);
-    std::vector<double> values(days, 0.0);
-    if (!(total > kZeroBelow)) return values;
-    for (int i = 0; i < days; ++i) {
-        double weighted = 0;
-        for (int s = 0; s < segments; ++s) weighted += columns[s][i] * lengths.horiz[s];
-        values[i] = weighted / total;
-    }
-    return values;
-}
-
-double AnnualAverage(double sum, int days) {
-    return days > 0 ? sum * kYearDays / days : kNoValueFloat;
+    const SegDaySeries series(GetParam(name, slope), segments, days, nullptr);
+    return series.WeightedDays(lengths.horiz, 0, segments - 1);
 }
 
 bool PiecesWithoutValues(CSubObj* slope, std::initializer_list<CAttr*> outputs, int& result) {
@@ -154,13 +116,8 @@ int FnSegSoilLoss(CAttr*, CSubObj* slope) {
     CAttr* out = SizedOutput("SEG_SOIL_LOSS");
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const int segments = out ? out->GetSize() : 0;
-    const auto loss = SegDayColumns(slope, "SEG_SIM_DAY_SOIL_LOSS", segments, days, "U_TON_P_AC");
-    std::vector<double> annual(segments);
-    for (int s = 0; s < segments; ++s) {
-        double sum = 0;
-        for (double v : loss[s]) sum += v;
-        annual[s] = AnnualAverage(sum, days);
-    }
+    const SegDaySeries loss(GetParam("SEG_SIM_DAY_SOIL_LOSS", slope), segments, days, "U_TON_P_AC");
+    const std::vector<double> annual = loss.SegmentAnnualMeans();
     // Written in the day unit: the number is stored as it stands, tons per acre and year.
     return WriteValues(out, annual, "U_TON_P_AC");
 }
@@ -171,10 +128,8 @@ int FnSlopeSoilLoss(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
     const int days = GetParam("DAY_IN_SIM", slope) ? GetParamSize("DAY_IN_SIM", slope) : 0;
     const std::vector<double> values = SlopeWeightedDays(slope, "SEG_SIM_DAY_SOIL_LOSS", days);
-    double sum = 0;
-    for (double v : values) sum += v;
     const int result = WriteValues(dayOut, values, nullptr);
-    return result | WriteValues(annualOut, {AnnualAverage(sum, days)}, nullptr);
+    return result | WriteValues(annualOut, {AnnualMean(values)}, nullptr);
 }
 
 int FnTopoPieceSoilLoss(CAttr*, CSubObj* slope) {

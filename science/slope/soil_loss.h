@@ -22,18 +22,11 @@ struct SegLengths {
     std::vector<double> horiz, bottoms;
 };
 SegLengths ReadSegLengths(CSubObj* slope);
-/// The day values of a day-by-segment parameter in unit (null: the catalog unit), a column per
-/// segment.
-std::vector<std::vector<double>> SegDayColumns(CSubObj* slope, const char* name, int segments, int days,
-                                               const char* unit);
 /// Each day's mean of a day-by-segment parameter (catalog unit) over all the segments, weighted
-/// by their horizontal lengths; 0 for a slope whose length is not positive.
+/// by their horizontal lengths, the segments without a value left out (SegDaySeries).
 std::vector<double> SlopeWeightedDays(CSubObj* slope, const char* name, int days);
 /// The segment range of each piece of a layer family (its HORIZ parameter, read cumulatively).
 std::vector<SegRange> PieceRanges(CSubObj* slope, const char* pieceHoriz, const SegLengths& lengths, bool pastEnd);
-/// The average annual value of day values summing to sum: sum x 365 / days; the no value
-/// without days.
-double AnnualAverage(double sum, int days);
 /// Whether the slope's initial approach is segment based, where pieces have no values: then
 /// every output given gets the no value, the store results ORed into result.
 bool PiecesWithoutValues(CSubObj* slope, std::initializer_list<CAttr*> outputs, int& result);

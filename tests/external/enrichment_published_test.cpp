@@ -26,6 +26,7 @@ TEST_F(EnrichmentPublished, ASiltLoamDeliveringPureClayIsEnrichedTwentyOverSixFo
                             "SED_NATIVE_PART_OM_FRAC"};
     Fill("SED_NATIVE_MASS_FRAC", [&](int c, int) { return c < 5 ? fractions[c] : 0; }, "U_FRACTION");
     for (int t = 0; t < 4; ++t) Fill(names[t], [&, t](int c, int) { return c < 5 ? (*make[t])[c] : 0; }, "U_FRACTION");
+    Fill("SLOPE_NET_PART_TYPE_MASS_P_WIDTH", [](int t, int) { return t == 0 ? 1.0 : 0.0; });
     FillRun("SLOPE_NET_PART_TYPE_FRAC", [](int t, int) { return t == 0 ? 1.0 : 0.0; }, "U_FRACTION");
 
     if (!testenv::HaveTool("python3")) GTEST_SKIP() << "python3 missing";

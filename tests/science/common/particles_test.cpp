@@ -46,7 +46,7 @@ TEST(ParticleFallVelocity, StokesBelowTheLimitDragTableAboveAndTheLastSegmentExt
     const double lastSlope = std::log(10.0) / std::log(4.8e9 / 4e7);
     const Case cases[] = {
         {"just below the Stokes limit", 0.0239, 0},
-        {"a table point", 22.8, 1},
+        {"a table point, Stokes' own", 24, 1},
         {"a table point", 11000, 100},
         {"between two points, on the log-log line", std::sqrt(420.0 * 11000), std::sqrt(10.0 * 100)},
         {"the last point", 4.8e9, 1e5},
@@ -57,16 +57,34 @@ TEST(ParticleFallVelocity, StokesBelowTheLimitDragTableAboveAndTheLastSegmentExt
         const double expected = c.reynolds == 0 ? kG * 1.65 * d * d / (18 * kNu) : c.reynolds * kNu / d;
         EXPECT_NEAR(ParticleFallVelocity(2.65, d), expected, 1e-9 * expected) << c.what;
     }
-    // Just above the limit the table gives a velocity that is not Stokes'.
-    const double d = DiameterOfX(0.0241, 2.65);
-    const double stokes = kG * 1.65 * d * d / (18 * kNu);
-    const double above = ParticleFallVelocity(2.65, d);
-    const double t = std::log(0.0241 / 0.011) / std::log(0.22 / 0.011);
-    EXPECT_NEAR(above, std::exp(std::log(0.001) + t * std::log(10.0)) * kNu / d, 1e-12);
-    EXPECT_GT(std::fabs(above - stokes), 0.05 * stokes);
+    // No step at the limit, and no particle up to X = 24 falls faster than Stokes' law lets it.
+    const double below = DiameterOfX(0.024 * (1 - 1e-9), 2.65), above = DiameterOfX(0.024 * (1 + 1e-9), 2.65);
+    EXPECT_NEAR(ParticleFallVelocity(2.65, above) / ParticleFallVelocity(2.65, below), 1, 1e-4);
+    for (double x = 0.001; x <= 24; x *= 1.07) {
+        const double d = DiameterOfX(x, 2.65);
+        EXPECT_LE(ParticleFallVelocity(2.65, d), kG * 1.65 * d * d / (18 * kNu) * (1 + 1e-12)) << x;
+    }
     // The default clay is well inside the Stokes range.
     EXPECT_DOUBLE_EQ(ParticleFallVelocity(2.6, 0.002 / 304.8),
                      kG * 1.6 * std::pow(0.002 / 304.8, 2) / (18 * kNu));
+}
+
+TEST(ParticleFallVelocity, TheClassesOfTheDragTablesLowEndFallAsStokesLets) {
+    struct Case {
+        const char* what;
+        double sg, mm, velocity;  ///< ft/s
+    };
+    const Case cases[] = {
+        {"the small aggregate", 1.8, 0.03, 1.1449e-3},  {"sand 0.05 mm", 2.65, 0.05, 6.5591e-3},
+        {"sand 0.1 mm", 2.65, 0.1, 2.6236e-2},          {"sand 0.2 mm", 2.65, 0.2, 7.4698e-2},
+        {"a large aggregate of 0.4 mm", 1.6, 0.4, 8.8178e-2},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(ParticleFallVelocity(c.sg, c.mm / 304.8), c.velocity, 5e-5 * c.velocity) << c.what;
+    for (double mm : {0.002, 0.01}) {
+        const double d = mm / 304.8;
+        EXPECT_DOUBLE_EQ(ParticleFallVelocity(2.65, d), kG * 1.65 * d * d / (18 * kNu)) << "Stokes, " << mm;
+    }
 }
 
 TEST(ParticleFallVelocity, DiameterOfAVelocityWithinTheBisectionResolution) {
@@ -74,8 +92,16 @@ TEST(ParticleFallVelocity, DiameterOfAVelocityWithinTheBisectionResolution) {
         const double v = ParticleFallVelocity(2.65, mm * 0.0032808398950131237);
         EXPECT_NEAR(ParticleDiameterForFallVelocity(v, 2.65), mm, 2.5 / 32768) << mm;
     }
-    // A velocity beyond 2.5 mm ends at the last midpoint below the top.
-    EXPECT_NEAR(ParticleDiameterForFallVelocity(100, 2.65), 2.5, 2.5 / 32768 * 2);
+    // A velocity beyond that of 2.5 mm: the search's bound doubles until it reaches it. The top
+    // bin of a ladder of 21 falls at 9.843e-4 x r^17.5 ft/s.
+    const double top = 9.843e-4 * std::pow(std::pow(999.9999999999999, 1.0 / 18), 17.5);
+    EXPECT_NEAR(top, 0.81245, 1e-5);
+    const double mm = ParticleDiameterForFallVelocity(top, 1.6);
+    EXPECT_NEAR(mm, 3.9459, 1e-3);
+    EXPECT_NEAR(ParticleFallVelocity(1.6, mm / 304.8), top, 1e-4 * top);
+    const double fast = ParticleDiameterForFallVelocity(3, 2.65);
+    EXPECT_GT(fast, 10);
+    EXPECT_NEAR(ParticleFallVelocity(2.65, fast / 304.8), 3, 3e-4);
 }
 
 TEST(SedClassDefaults, AggregateDiametersFromTheClay) {
@@ -210,12 +236,9 @@ TEST(SedBinLadder, PrimaryParticlesThenAggregatesAtTheMiddleOfTheirRatios) {
         EXPECT_NEAR(bin.fallVelocity, 9.843e-4 * std::pow(r, i - 3 + 0.5), 1e-12) << i;
         EXPECT_EQ(bin.gravity, i <= 12 ? 1.8 : 1.6) << i;
         // The diameter settles at the bin's velocity, to the resolution of the inverse's halvings,
-        // within the inverse's 2.5 mm.
+        // the top bin's beyond 2.5 mm too.
         const double settles = ParticleFallVelocity(bin.gravity, bin.diameter / 304.8);
-        if (ParticleFallVelocity(bin.gravity, 2.5 / 304.8) > bin.fallVelocity)
-            EXPECT_NEAR(settles, bin.fallVelocity, bin.fallVelocity * 5e-3) << i;
-        else
-            EXPECT_NEAR(bin.diameter, 2.5, 1e-4) << i;
+        EXPECT_NEAR(settles, bin.fallVelocity, bin.fallVelocity * 5e-3) << i;
         EXPECT_EQ(SedBinIndex(4, bin.fallVelocity, bins, true), i) << "a bin's own velocity lands in it";
     }
     const int report[] = {0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/catalog/attr.h"
+#include "framework/core/sub_obj.h"
 #include "tests/science/erosion/sed_days.h"
 #include "tests/support/message_capture.h"
 
@@ -55,6 +56,12 @@ struct Enrichment : testenv::SedDaysTest {
         FillRun("SEG_SIM_DAY_DETACHMENT_RATE_NET", [=](int, int s) { return s == 0 ? upper : lower; });
     }
     double Native(int t) { return At("SED_NATIVE_NET_PART_TYPE_FRAC", t, 0, "U_FRACTION"); }
+    /// The net mass of each particle type leaving the slope (lb/ft and year).
+    void StoreLeaving(double mass) { Fill("SLOPE_NET_PART_TYPE_MASS_P_WIDTH", [=](int, int) { return mass; }); }
+    int Count(const char* key) {
+        const auto keys = messages.Keys();
+        return static_cast<int>(std::count(keys.begin(), keys.end(), key));
+    }
 };
 
 TEST_F(Enrichment, OneSoilHasItsOwnMakeUpWhateverTheWeighting) {
@@ -79,6 +86,7 @@ TEST_F(Enrichment, TwoSoilsWeighByLengthOrByDetachmentWithoutTheUndetachedSegmen
 
 TEST_F(Enrichment, PureClayHasTwentySquareMetresAGramAndTheRatioFollows) {
     StoreNative(true);
+    StoreLeaving(2.5);
     FillRun("SLOPE_NET_PART_TYPE_FRAC", [](int t, int) { return t == 0 ? 1.0 : 0.0; }, "U_FRACTION");
     EXPECT_NEAR(At("SLOPE_SED_SSA", 0, 0, "U_M2_P_G"), 20, 1e-12);
     const double native = (20 * Soil(0, 0) + 4 * Soil(1, 0) + 0.05 * Soil(2, 0)) / (1 + Soil(3, 0)) + Soil(3, 0) * 1000 / 1.73;
@@ -88,6 +96,7 @@ TEST_F(Enrichment, PureClayHasTwentySquareMetresAGramAndTheRatioFollows) {
 
 TEST_F(Enrichment, NothingToWeighLeavesTheMakeUpAndTheRatioWithoutValue) {
     StoreNative(true);
+    StoreLeaving(2.5);
     Fill("SLOPE_NET_PART_TYPE_FRAC", [](int, int) { return 0.25; }, "U_FRACTION");
     Edit(slope, kWeighting, "DETACH");
     StoreDetachment(0, 0);
@@ -98,6 +107,37 @@ TEST_F(Enrichment, NothingToWeighLeavesTheMakeUpAndTheRatioWithoutValue) {
     const auto keys = messages.Keys();
     EXPECT_NE(std::find(keys.begin(), keys.end(), "MB_ENRICHMENT_NO_WEIGHT"), keys.end());
     EXPECT_NE(std::find(keys.begin(), keys.end(), "MB_ENRICHMENT_NO_NATIVE_AREA"), keys.end());
+}
+
+/// With no sediment leaving the slope, the make-up of the net sediment is a placeholder of
+/// equal shares: the sediment's area and the ratio have no value, with one message naming the
+/// slope, while the native soil's area stands.
+TEST_F(Enrichment, NoSedimentLeavingLeavesTheSedimentsAreaAndTheRatioWithoutValue) {
+    StoreNative(true);
+    Fill("SLOPE_NET_PART_TYPE_FRAC", [](int, int) { return 0.25; }, "U_FRACTION");
+    struct Case {
+        const char* what;
+        double mass;  ///< of each particle type
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"nothing leaves", 0, false},
+        {"the no value", kNoValue, false},
+        {"a trace below the smallest float", 1e-39, false},
+        {"sediment leaves", 0.5, true},
+    };
+    for (const Case& c : cases) {
+        messages.asked.clear();
+        StoreLeaving(c.mass);
+        catalog.Run();
+        EXPECT_GT(At("SLOPE_NATIVE_SSA", 0, 0, "U_M2_P_G"), 0) << c.what;
+        EXPECT_EQ(At("SLOPE_SED_SSA", 0, 0) == kNoValue, !c.leaves) << c.what;
+        EXPECT_EQ(At("SLOPE_ENRICHMENT", 0, 0) == kNoValue, !c.leaves) << c.what;
+        EXPECT_EQ(Count("MB_SLOPE_ENRICHMENT_NO_SEDIMENT"), c.leaves ? 0 : 1) << c.what;
+        EXPECT_EQ(Count("MB_ENRICHMENT_NO_NATIVE_AREA"), 0) << c.what;
+        for (const auto& asked : messages.asked)
+            if (asked.text == "MB_SLOPE_ENRICHMENT_NO_SEDIMENT") EXPECT_EQ(asked.arg1, CSubObj::GetFilename(slope));
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
 #include "tests/science/erosion/first_chain_profile.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/test_env.h"
@@ -21,6 +22,11 @@ namespace {
 using testenv::ManagementCore;
 
 constexpr double kTonsPerAcre = 43560.0 / 2000.0;  // lb/ft2 to ton/ac
+constexpr double kNoValue = -1.0e8;
+/// The first chain's enrichment at R 100, pinned: the sediment's specific surface area over
+/// the native soil's 20.897 m2/g.
+constexpr double kEnrichment100 = 1.00997;
+constexpr double kSedimentArea100 = 21.1056;
 
 /// A fallow profile of the first chain, calculated with its soil-loss outputs bound.
 struct FirstChain : ::testing::Test {
@@ -28,10 +34,13 @@ struct FirstChain : ::testing::Test {
     CFileObj* slope = nullptr;
     int days = 0;
 
-    void Profile(const char* name, const std::vector<double>& lengths, const std::vector<double>& steepnesses) {
+    /// The profile of the table's lines, with more lines of the profile's table when given; a
+    /// year of days unless the lines choose cells, whose days come from the cells.
+    void Profile(const char* name, const std::vector<double>& lengths, const std::vector<double>& steepnesses,
+                 const std::string& moreLines = "") {
         ASSERT_TRUE(catalog.Started());
         std::vector<std::string> tables = testenv::FirstChainObjectTables();
-        tables.push_back(testenv::FirstChainProfileTable(name, lengths, steepnesses));
+        tables.push_back(testenv::FirstChainProfileTable(name, lengths, steepnesses) + moreLines);
         ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
         // Bound from the cover up to the soil movement, a run between.
         const std::vector<std::vector<const char*>> stages = {
@@ -45,10 +54,36 @@ struct FirstChain : ::testing::Test {
             catalog.Run();
         }
         days = GetParamSize("DAY_IN_SIM", slope);
-        ASSERT_EQ(days, 365) << "one year of fallow";
+        if (moreLines.find("SLOPE_APPROACH_BY_CELL") == std::string::npos) ASSERT_EQ(days, 365) << "one year of fallow";
+        ASSERT_GT(days, 0);
         ASSERT_EQ(GetParamSize("SEGMENT", slope), static_cast<int>(lengths.size()));
     }
     CAttr* Param(const char* name) { return ManagementCore::Param(slope, name); }
+    /// Binds the outputs and runs the engine.
+    void Bind(std::initializer_list<const char*> outputs) {
+        for (const char* output : outputs) Param(output);
+        catalog.Run();
+    }
+    /// The sum over the days of a day x flow path output at the path, in unit.
+    double DaySum(const char* name, int path, const char* unit) {
+        double sum = 0;
+        for (int d = 0; d < days; ++d) sum += At(name, d, path, unit);
+        return sum;
+    }
+    /// How often the key was asked since the index of the messages asked, each time with arg1;
+    /// with once, each time to be shown once for its arguments (the routine shows it the first
+    /// time only).
+    static int Told(const char* key, size_t since, const std::string& arg1, bool once) {
+        int told = 0;
+        const auto& asked = testenv::MessageCapture::asked;
+        for (size_t i = since; i < asked.size(); ++i)
+            if (asked[i].text == key) {
+                ++told;
+                EXPECT_EQ(asked[i].arg1, arg1) << key;
+                EXPECT_EQ((asked[i].options & MSG_ONCE_PER_ARGS) != 0, once) << key;
+            }
+        return told;
+    }
     double At(const char* name, int first, int second = 0, const char* unit = nullptr) {
         return Param(name)->GetFloat(first, second, kVariantInterval, unit);
     }
@@ -171,5 +206,108 @@ TEST_F(FirstChain, AFlatToeDepositsAndTheSoilLossesAddUpToTheLoadLeavingTheSlope
     EXPECT_LT(ratio, 1) << "the sediment delivery ratio";
     EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{});
 }
+
+/// A slope by cells, whose cells do not give the soil movement yet: the soil movement tells it,
+/// naming the slope, to be shown once however often it runs (the headless report's check shows
+/// it once); every day of the soil loss and every result
+/// of the slope is the no value.
+TEST_F(FirstChain, ASlopeByCellsIsToldOnceAndEveryResultHasNoValue) {
+    const size_t since = testenv::MessageCapture::asked.size();
+    ASSERT_NO_FATAL_FAILURE(Profile("cells", {150}, {6}, "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n"));
+    ASSERT_EQ(GetParamStr("SLOPE_APPROACH", slope, 0), "SLOPE_APPROACH_BY_CELL");
+    Bind({"SEG_SED_DELIVERY", "SLOPE_DEGRAD", "TOPO_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS"});
+    CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
+    ASSERT_NE(climate, nullptr);
+    ASSERT_EQ(ManagementCore::Param(climate, "R_FACTOR")->DoCmdSetStr("120", 0, 0, -2, "U_ENGLISH_EROS_ANNUAL"), 1);
+    catalog.Run();
+    EXPECT_GE(Told("MB_SOIL_MOVE_BY_CELL_NOT_READY", since, CSubObj::GetFilename(slope), true), 1);
+    for (int d = 0; d < days; ++d) ASSERT_EQ(At("SEG_SIM_DAY_SOIL_LOSS", d), kNoValue) << d;
+    for (const char* name : {"SLOPE_SOIL_LOSS", "SEG_SOIL_LOSS", "TOPO_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS",
+                             "SEG_SED_LOAD", "SEG_SED_DELIVERY", "SLOPE_SED_LOAD", "SLOPE_DELIVERY", "SLOPE_DEGRAD"})
+        EXPECT_EQ(At(name, 0), kNoValue) << name;
+}
+
+/// The enrichment of a slope from which no sediment leaves has nothing to compare: with the
+/// climate's erosivity typed 0 the sediment's area and the ratio have no value, told once with
+/// the slope's name, while the native soil's area stands and the net make-up keeps its equal
+/// shares; with 100 the ratio is the chain's (pinned).
+TEST_F(FirstChain, ASlopeWithoutSedimentLeavingHasNoEnrichmentRatio) {
+    ASSERT_NO_FATAL_FAILURE(Profile("uniform", {150}, {6}));
+    Bind({"SLOPE_ENRICHMENT", "SLOPE_SED_SSA", "SLOPE_NATIVE_SSA", "SLOPE_NET_PART_TYPE_FRAC"});
+    CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
+    ASSERT_NE(climate, nullptr);
+    struct Case {
+        const char* erosivity;
+        double enrichment, sedimentArea;  ///< the no value where nothing leaves
+        int told;
+    };
+    const Case cases[] = {
+        {"0", kNoValue, kNoValue, 1},
+        {"100", kEnrichment100, kSedimentArea100, 0},
+    };
+    for (const Case& c : cases) {
+        const size_t since = testenv::MessageCapture::asked.size();
+        ASSERT_EQ(ManagementCore::Param(climate, "R_FACTOR")->DoCmdSetStr(c.erosivity, 0, 0, -2, "U_ENGLISH_EROS_ANNUAL"),
+                  1);
+        catalog.Run();
+        const std::string what = std::string("R ") + c.erosivity;
+        EXPECT_EQ(Told("MB_SLOPE_ENRICHMENT_NO_SEDIMENT", since, CSubObj::GetFilename(slope), false), c.told) << what;
+        EXPECT_NEAR(At("SLOPE_NATIVE_SSA", 0, 0, "U_M2_P_G"), 20.897, 5e-4) << what;
+        if (c.enrichment == kNoValue) {
+            EXPECT_EQ(At("SLOPE_ENRICHMENT", 0), kNoValue) << what;
+            EXPECT_EQ(At("SLOPE_SED_SSA", 0), kNoValue) << what;
+            for (int t = 0; t < 4; ++t) EXPECT_EQ(At("SLOPE_NET_PART_TYPE_FRAC", t, 0, "U_FRACTION"), 0.25) << t;
+        } else {
+            EXPECT_NEAR(At("SLOPE_ENRICHMENT", 0, 0, "U_FRACTION"), c.enrichment, 5e-4) << what;
+            EXPECT_NEAR(At("SLOPE_SED_SSA", 0, 0, "U_M2_P_G"), c.sedimentArea, 5e-3) << what;
+        }
+    }
+}
+
+/// Transport limitation changes the make-up of what leaves an eroding segment, never its mass:
+/// a uniform 300 ft at 6 % delivers on every day with erosivity all it detaches (a ratio of 1)
+/// and loses on the year what it detaches.
+TEST_F(FirstChain, AUniformErodingSlopeLosesWhatItDetachesUnderTransportLimitation) {
+    ASSERT_NO_FATAL_FAILURE(Profile("uniform-300", {300}, {6}));
+    Bind({"SEG_SIM_DAY_SDR", "SEG_SIM_DAY_EROSIVITY"});
+    int erosive = 0;
+    for (int d = 0; d < days; ++d) {
+        if (!(At("SEG_SIM_DAY_EROSIVITY", d, 0) > 0)) continue;
+        ++erosive;
+        ASSERT_NEAR(At("SEG_SIM_DAY_SDR", d, 0), 1.0, 5e-4) << d;
+    }
+    EXPECT_EQ(erosive, days);
+    const double loss = At("SLOPE_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR");
+    ASSERT_GT(loss, 0);
+    EXPECT_NEAR(loss, At("SLOPE_DETACH", 0, 0, "U_TON_P_AC_YR"), 1e-9 * loss);
+}
+
+/// On a 100 % slope the default bottom flow path, one channel at a grade of 100 %, keeps part of
+/// the load: the channel's own capacity at that grade lies below the design load the slope
+/// carries, and the mass it keeps deposits in the channel. Pinned for 50 and 200 ft.
+struct FullSlopeCase {
+    double length;
+    double loadIn, loadOut;    ///< lb/ft, summed over the days
+    double delivery, soilLoss;  ///< t/ac/yr
+};
+struct FirstChainFullSlope : FirstChain, ::testing::WithParamInterface<FullSlopeCase> {};
+
+TEST_P(FirstChainFullSlope, TheDefaultChannelKeepsPartOfTheLoad) {
+    const FullSlopeCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Profile("full", {c.length}, {100}));
+    Bind({"FLOW_PATH_SED_LOAD_IN_P_WIDTH", "FLOW_PATH_SED_LOAD_OUT_P_WIDTH"});
+    ASSERT_EQ(GetParamSize("NUM_FLOW_PATHS", slope), 1);
+    const double in = DaySum("FLOW_PATH_SED_LOAD_IN_P_WIDTH", 0, "U_POUND_P_FT");
+    const double out = DaySum("FLOW_PATH_SED_LOAD_OUT_P_WIDTH", 0, "U_POUND_P_FT");
+    EXPECT_NEAR(in, c.loadIn, 0.05);
+    EXPECT_NEAR(out, c.loadOut, 0.05);
+    EXPECT_NEAR(At("SLOPE_DELIVERY", 0, 0, "U_TON_P_AC_YR"), c.delivery, 0.005);
+    EXPECT_NEAR(At("SLOPE_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR"), c.soilLoss, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FirstChainFullSlope,
+                         ::testing::Values(FullSlopeCase{50, 663.251, 591.328, 257.583, 288.912},
+                                           FullSlopeCase{200, 8501.61, 7708.02, 839.404, 925.825}),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param.length)) + "ft"; });
 
 }  // namespace

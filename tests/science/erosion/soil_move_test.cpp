@@ -19,6 +19,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
+#include "science/common/particles.h"
 #include "tests/science/erosion/erosion_days.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/support/message_capture.h"
@@ -551,6 +552,13 @@ TEST_F(SoilMove, TheBinsAreTheLadderByBinAndWithoutAValueBySegment) {
     EXPECT_DOUBLE_EQ(gravity[13], 1.6);
     const std::vector<double> velocity = All("SLOPE_SIZE_CLASS_BIN_FALL_VEL", "U_FT_P_SEC");
     EXPECT_NEAR(velocity[4] / velocity[3], velocity[5] / velocity[4], 1e-9) << "a geometric ladder";
+    // The default 21 bins: the top one falls faster than a particle of 2.5 mm, and its diameter
+    // is the one that falls at its velocity.
+    ASSERT_EQ(gravity.size(), 21u);
+    EXPECT_NEAR(velocity[20], 0.81245, 1e-5);
+    const double top = All("SLOPE_SIZE_CLASS_BIN_DIA", "U_MM")[20];
+    EXPECT_NEAR(top, 3.9459, 1e-3);
+    EXPECT_NEAR(ParticleFallVelocity(1.6, top / 304.8), velocity[20], 1e-4 * velocity[20]);
     CAttr* fraction = SlopeCore::Param(slope, "SEG_SIM_DAY_PARTICLE_FRAC");
     CAttr* clay = SlopeCore::Param(slope, "SEG_SIM_DAY_SED_CLASS_CLAY_FRAC");
     double sum = 0;

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A profile calculated by cells, whose soil movement the cells do not give yet: the headless
+# report of the example fallow profile under that approach shows no value for its soil loss
+# and delivery, and carries once the message that names the slope.
+set -u
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+mkdir -p "$work/home" "$work/tmp" "$work/tables"
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp" \
+  EROVAN2_REGISTRY="$work/registry" ASAN_OPTIONS=detect_leaks=0
+
+cp "$EROVAN2_SOURCE_DIR/examples/database"/*.txt "$work/tables/"
+table="$work/tables/profile-fallow-silt-loam.txt"
+sed -i 's/^name .*$/name "profiles\\Fallow by cell"/' "$table"
+echo "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL" >>"$table"
+bash "$EROVAN2_SOURCE_DIR/scripts/example_db.sh" "$EROVAN2_HEADLESS" "$work/tables" "$work/cells.gdb" \
+  >"$work/build.out" 2>&1 || { echo "FAIL: the database did not build: $(cat "$work/build.out")"; exit 1; }
+
+"$EROVAN2_HEADLESS" --database "$work/cells.gdb" --profile 'profiles\Fallow by cell' >"$work/table.out" 2>&1
+"$EROVAN2_HEADLESS" --database "$work/cells.gdb" --profile 'profiles\Fallow by cell' --format json \
+  >"$work/report.json" 2>"$work/json.err"
+for line in "soil loss of the eroding portion" "sediment delivery"; do
+  grep -E "^  $line +no value \(" "$work/table.out" >/dev/null || fail "$line is not shown as no value: $(cat "$work/table.out")"
+done
+message="The soil movement of profiles\\Fallow by cell cannot be calculated by cell yet"
+[ "$(grep -cF "message: $message" "$work/table.out")" = 1 ] || fail "the message is not shown once: $(cat "$work/table.out")"
+python3 - "$work/report.json" "$message" <<'PY' || failed=$((failed + 1))
+import json, sys
+report = json.load(open(sys.argv[1]))[0]
+problems = []
+for key in ("soil_loss_eroding_t_ha_yr", "deposition_t_ha_yr", "sediment_delivery_t_ha_yr"):
+    if report[key] is not None:
+        problems.append("%s is %r, not null" % (key, report[key]))
+    if key not in report["pending"]:
+        problems.append("%s has no reason" % key)
+if sum(m.startswith(sys.argv[2]) for m in report["messages"]) != 1:
+    problems.append("the message is not carried once: %r" % report["messages"])
+for p in problems:
+    print("FAIL: json: " + p)
+sys.exit(1 if problems else 0)
+PY
+
+[ "$failed" = 0 ] && echo "ok" || { echo "$failed failure(s)"; exit 1; }

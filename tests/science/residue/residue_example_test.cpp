@@ -1,6 +1,7 @@
 // The residue of the example corn profile through the engine: the NEW tillage introduction
 // with a cultivator that returns buried residue, standing residue at the largest decomposition
-// coefficients, and decomposition limits outside 0 to 1 or without a value.
+// coefficients, and decomposition limits outside 0 to 1 or without a value; each on the example
+// tables and with realistic masses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,8 +87,23 @@ struct ResidueExample : ::testing::Test {
     }
 };
 
-TEST_F(ResidueExample, TheNewIntroductionLeavesNoNegativeBuriedResidueAndNoPluAboveOne) {
-    ASSERT_NO_FATAL_FAILURE(Open({{"operation-field-cultivator.txt", kCultivatorReturns}}));
+/// The example tables, or the same with realistic masses: the corn's biomass-yield point and a
+/// burial coefficient on the cultivator.
+std::map<std::string, std::string> Tables(bool realistic, std::map<std::string, std::string> added) {
+    if (!realistic) return added;
+    added["vegetation-corn.txt"] +=
+        "VEG_BIOMASS_YIELD_PTR VEG_BIOMASS_YIELD\n"
+        "VEG_BIOMASS_YIELD_PTR.VEG_ALTERNATE_YIELD_1 U_NUM_P_ACRE 150\n"
+        "VEG_BIOMASS_YIELD_PTR.VEG_ALT_YIELD_BIOMASS_1 U_POUND_P_AC 15000\n";
+    added["operation-field-cultivator.txt"] +=
+        "OP_PROCESS_PTR[0].OP_DIST_SURF_BURIAL_COEFF U_FRACTION 0.3 0.3 0.3 0.3 0.3\n";
+    return added;
+}
+
+struct ResidueExampleMasses : ResidueExample, ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResidueExampleMasses, TheNewIntroductionLeavesNoNegativeBuriedResidueAndNoPluAboveOne) {
+    ASSERT_NO_FATAL_FAILURE(Open(Tables(GetParam(), {{"operation-field-cultivator.txt", kCultivatorReturns}})));
     const double oldLeast = Least("RES_LAYER_SIM_DAY_BURIED");
     const double oldPlu = Most("SEG_SIM_DAY_PLU");
     const double oldC = Values("NET_C_FACTOR").at(0);
@@ -110,16 +126,16 @@ TEST_F(ResidueExample, TheNewIntroductionLeavesNoNegativeBuriedResidueAndNoPluAb
     }
 }
 
-TEST_F(ResidueExample, StandingResidueStaysAtLeastZeroAtTheLargestCoefficients) {
-    ASSERT_NO_FATAL_FAILURE(Open({{"residue-default.txt", kFastResidue}}));
+TEST_P(ResidueExampleMasses, StandingResidueStaysAtLeastZeroAtTheLargestCoefficients) {
+    ASSERT_NO_FATAL_FAILURE(Open(Tables(GetParam(), {{"residue-default.txt", kFastResidue}})));
     ASSERT_NO_FATAL_FAILURE(Limits(1));
     EXPECT_GE(Least("SEG_SIM_DAY_STAND_MASS_SUM"), 0);
     EXPECT_GE(Least("SEG_SIM_DAY_TOTAL_MASS_SUM"), 0);
     EXPECT_GT(Most("SEG_SIM_DAY_STAND_RES_FALL"), 0) << "standing residue falls";
 }
 
-TEST_F(ResidueExample, DecompositionLimitsAreTakenIntoZeroToOne) {
-    ASSERT_NO_FATAL_FAILURE(Open({}));
+TEST_P(ResidueExampleMasses, DecompositionLimitsAreTakenIntoZeroToOne) {
+    ASSERT_NO_FATAL_FAILURE(Open(Tables(GetParam(), {})));
     const double fallback = CatalogDefaultOf("SEG_SIM_DAY_DECOMP_LIMIT", "U_FRACTION");
     const struct {
         double held, same;
@@ -145,5 +161,7 @@ TEST_F(ResidueExample, DecompositionLimitsAreTakenIntoZeroToOne) {
         ManagementCore::Param(slope, "SLOPE_RES_BURIAL_LEVEL")->DoCmdSetStr("BURY_NORMAL", 0, 0, -2, nullptr);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RealisticMasses, ResidueExampleMasses, ::testing::Bool());
 
 }  // namespace

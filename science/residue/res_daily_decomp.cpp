@@ -121,7 +121,8 @@ double DecomposeStanding(DecompContext& c, CResidue& record, double* mass, doubl
     const double x1 = (1 - record.stemDecompMult * (1 - r)) * x0;
     const double g0 = ResStandingStemShare(x0), g1 = ResStandingStemShare(x1);
     record.stemFractionRemaining = g1 > 0 ? x1 : 0;
-    const double fallen = g0 > FLT_MIN ? (g0 - g1) / g0 * m : 0;
+    // The fall is at most what stands after the day's decay.
+    const double fallen = g0 > FLT_MIN ? std::min((g0 - g1) / g0 * m, std::max(0.0, s1)) : 0;
     mass[0] = s1 - fallen;
     totals.standingFall += fallen;
     Decomposed(c, record, false, 0, m - s1);

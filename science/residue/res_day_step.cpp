@@ -255,13 +255,25 @@ int Operations(StepContext& c, int k, int& nextRow, int& nextDay) {
     return 1;
 }
 
-/// Step 3.1 and 3.2: the day's climate, moisture balance and RothC adjustment.
+/// A decomposition limit of the day taken into 0 to 1, a no value as the series' catalog
+/// default; reported once per run for the series, naming the first day it happens.
+double DayLimit(const double* column, int series, int day) {
+    const double value = At(column, day);
+    if (value >= 0 && value <= 1) return value;
+    const char* name = kResDecompLimitNames[series];
+    if (ResidueRunFirstNote(std::string("MB_RES_DECOMP_LIMIT_OUT_OF_RANGE:") + name))
+        AppMessageBox("MB_RES_DECOMP_LIMIT_OUT_OF_RANGE", name, std::to_string(day + 1).c_str(), 0, 0);
+    if (value == kNoValueFloat || std::isnan(value)) return CatalogDefaultOf(name, "U_FRACTION");
+    return std::clamp(value, 0.0, 1.0);
+}
+
+/// Step 3.1 and 3.2: the day's climate, limits, moisture balance and RothC adjustment.
 void ReadDay(StepContext& c, int k, int day, ResDecompDay& values) {
     CSegStateVars& state = c.state;
     CResDayState& r = state.resDay;
-    values.limit = At(c.in.decompLimit, day);
-    values.temperatureLimit = At(c.in.decompLimitTemp, day);
-    values.moistureLimit = At(c.in.decompLimitPpt, day);
+    values.limit = DayLimit(c.in.decompLimit, 0, day);
+    values.temperatureLimit = DayLimit(c.in.decompLimitTemp, 1, day);
+    values.moistureLimit = DayLimit(c.in.decompLimitPpt, 2, day);
     values.density = At(c.in.density, day);
     r.climateDay = ((c.firstDate + k - 1) % kYearDays + kYearDays) % kYearDays;
     r.precipitation = At(c.in.precipitation, r.climateDay);

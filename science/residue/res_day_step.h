@@ -15,6 +15,10 @@ class CAttr;
 /// The pools of the vegetation's daily texts, in the order of ResDayInputs::poolTexts.
 enum ResPoolText { kPoolStanding, kPoolFlat, kPoolRoots, kPoolWoodyRoots, kPoolTextCount };
 
+/// The series of the three decomposition limits, in the order L, Lt, Lp.
+inline constexpr const char* kResDecompLimitNames[3] = {"SEG_SIM_DAY_DECOMP_LIMIT", "SEG_SIM_DAY_DECOMP_LIMIT_TEMP",
+                                                         "SEG_SIM_DAY_DECOMP_LIMIT_PPT"};
+
 /// The daily inputs of one segment: every day column holds `days` values (the simulation
 /// days), the climate columns one value per day of the year (365). A null column reads 0.
 struct ResDayInputs {

@@ -154,8 +154,7 @@ SlopeInputs ReadSlopeInputs(CSubObj* slope) {
     in.days = in.man.days;
     CAttr* climate = GetParam("CLIMATE_PTR", slope);
     in.climate = climate && climate->GetCount() > 0 ? climate->GetObj(0) : nullptr;
-    const char* limits[3] = {"SEG_SIM_DAY_DECOMP_LIMIT", "SEG_SIM_DAY_DECOMP_LIMIT_TEMP", "SEG_SIM_DAY_DECOMP_LIMIT_PPT"};
-    for (int k = 0; k < 3; ++k) in.limit[k] = GetParam(limits[k], slope);
+    for (int k = 0; k < 3; ++k) in.limit[k] = GetParam(kResDecompLimitNames[k], slope);
     in.numLayers = GetParam("SEG_NUM_RES_LAYERS", slope);
     in.burialLevel = GetParamStr("SLOPE_RES_BURIAL_LEVEL", slope, 0);
     TillageMethods(slope, in);

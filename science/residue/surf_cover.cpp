@@ -109,7 +109,9 @@ SurfCoverEffects SurfCoverEffectsOfDay(const SurfCoverTerms& terms, double lt, d
     day.rillInterrill = between(rTop, rBottom);
     day.a2 = between(a2Top, a2Bottom);
     day.a4 = between(a4Top, a4Bottom);
-    if (lt < lc && lc < lb) {
+    // A critical length at the top or bottom (within the same-length tolerance, as the lengths
+    // of an edited profile meet there by rounding) lies on the edge, not within.
+    if (lc - lt >= kSameLength && lb - lc >= kSameLength) {
         double r, a2, a4;
         day.crit = std::max(day.bottom, std::min(day.top, terms.At(lc, r, a2, a4)));
     }

@@ -94,7 +94,8 @@ struct SurfCoverEffects {
 /// The effects of a day between the erosion lengths lt and lb (ft) with the slope length
 /// exponent m and the critical length lc (ft): the values of the top and bottom interpolated at
 /// the representative distance ((lt^(m+1) + lb^(m+1)) / 2)^(1 / (m+1)) (the means when lt and lb
-/// lie within 1e-4), and the critical value, 0 unless lc lies strictly between lt and lb.
+/// lie within 1e-4), and the critical value, 0 unless lc lies between lt and lb at least 1e-4
+/// from both.
 SurfCoverEffects SurfCoverEffectsOfDay(const SurfCoverTerms& terms, double lt, double lb, double m, double lc);
 
 /// The value of a day over a segment or combination from its values at the top and bottom of

@@ -103,10 +103,27 @@ struct Zone {
     double x0 = 0;        ///< relative depth of the top sublayer's bottom
     double moved = 0;     ///< Delta
     double shortfall = 0; ///< delta
+    double topTaken = 0;  ///< what the top sublayer gave the surface
     Curve curve = Curve::Unknown;
     double G(double x) const { return Placed(curve, x); }
     double X(int k) const { return std::min(1.0, std::max(0.0, (k + 1) * h / depth)); }
 };
+
+/// The NEW introduction: a mass moved into the zone is placed by the burial curve; a mass the
+/// surface gains is taken from the sublayers from the top down, each to 0 at most, after what
+/// the top sublayer already gave.
+void IntroduceNew(Zone& z) {
+    if (z.moved >= 0) {
+        BurialCurveDistribute(z.count, z.s, z.moved);
+        return;
+    }
+    double left = -z.moved - z.topTaken;
+    for (int k = 0; k < z.count && left > 0; ++k) {
+        const double taken = std::min(left, std::max(0.0, z.s[k]));
+        z.s[k] -= taken;
+        left -= taken;
+    }
+}
 
 /// OLD redistribution: each sublayer keeps its retention and passes the rest down, the moved
 /// mass placed by the curve or by the burial curve.
@@ -137,7 +154,7 @@ void RedistributeOld(Zone& z, bool inversion, const std::string& intro) {
             above = x;
         }
     } else if (intro == kIntroNew) {
-        BurialCurveDistribute(count, z.s, z.moved);
+        IntroduceNew(z);
     }
 }
 
@@ -166,7 +183,7 @@ void RedistributeNew(Zone& z, bool inversion, const std::string& intro, double i
             above = x;
         }
     } else if (intro == kIntroNew) {
-        BurialCurveDistribute(count, z.s, z.moved);
+        IntroduceNew(z);
     }
 }
 
@@ -345,6 +362,8 @@ int ResTillageRedistribute(const std::string& tillage, double buried, double sur
         const double flat = MassAt(record, 1);
         double flatAfter = (1 - buried) * flat + surface * zoneMass;
         if (record.minFlatMass > FLT_MIN) flatAfter = std::max(record.minFlatMass, flatAfter);
+        // The zone gives at most what it holds, and the surface takes only what was given.
+        flatAfter = std::min(flatAfter, flat + zoneMass);
         positions[1] = flatAfter;
         z.moved = flat - flatAfter;
         if (depth > layers - 2) {
@@ -360,8 +379,10 @@ int ResTillageRedistribute(const std::string& tillage, double buried, double sur
     const double top = z.G(z.x0) * z.moved;
     if (top < 0 && -top > z.s[0]) {
         z.shortfall = std::fabs(z.s[0] + top);
+        z.topTaken = z.s[0];
         z.s[0] = 0;
     } else {
+        z.topTaken = std::max(0.0, -top);
         z.s[0] += top;
     }
     const bool inversion = z.curve == Curve::Inversion;

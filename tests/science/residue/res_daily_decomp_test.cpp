@@ -116,6 +116,21 @@ TEST_F(ResDailyDecompTest, StandingResidueDecaysAndFallsByItsStems) {
     for (double x : {0.0, 0.1, 0.25, 0.5, 0.6, 0.9, 1.0}) EXPECT_NEAR(ResStandingStemShare(x), StemShare(x), 1e-12) << x;
 }
 
+TEST_F(ResDailyDecompTest, TheFallIsAtMostWhatStandsAfterTheDaysDecay) {
+    // The largest coefficient and limit, the standing fraction and stem multiplier at their
+    // catalog defaults: the stems' share gives a fall above what still stands.
+    CResidue& record = Record({1000}, 1);
+    record.standingDecompFraction = 0.3;
+    record.stemDecompMult = 1;
+    const ResDecompTotals totals = Run(1);
+    const double decomposed = 0.3 * (1 - std::exp(-1.0)) * 1000;
+    ASSERT_GT((1 - StemShare(std::exp(-1.0))) * 1000, 1000 - decomposed) << "the stems alone would fell more";
+    EXPECT_GE(record.mass[0], 0);
+    EXPECT_NEAR(totals.standingFall, 1000 - decomposed, 1e-9);
+    EXPECT_NEAR(record.mass[0] + totals.standingFall + decomposed, 1000, 1e-9);
+    EXPECT_NEAR(record.mass[1], totals.standingFall, 1e-9) << "what fell lies flat";
+}
+
 TEST_F(ResDailyDecompTest, LooseSoilKeepsAShareOfTheDecomposedFlatResidue) {
     state.resDay.humusDecayFrac = 0.4;
     CResidue& humus = Record({0, 0, 10, 10}, 0.02, 0.0, "RES_DEN_HUMUS");

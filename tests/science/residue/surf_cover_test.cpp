@@ -128,10 +128,17 @@ TEST(SurfCoverEffectsOfDay, InterpolatesAtTheRepresentativeDistance) {
     EXPECT_TRUE(std::isfinite(SurfCoverEffectsOfDay(terms, -1e-6, 50, 0.5, 20).effect));
 }
 
-TEST(SurfCoverEffectsOfDay, TheCriticalEffectNeedsACriticalLengthStrictlyInside) {
+TEST(SurfCoverEffectsOfDay, TheCriticalEffectNeedsACriticalLengthInsideAwayFromTheEnds) {
     const SurfCoverTerms terms = Typical();
     for (double lc : {100.0, 150.0, 99.0, 151.0, -1.0}) EXPECT_EQ(SurfCoverEffectsOfDay(terms, 100, 150, 0.5, lc).crit, 0) << lc;
     EXPECT_GT(SurfCoverEffectsOfDay(terms, 100, 150, 0.5, 100.5).crit, 0);
+    EXPECT_GT(SurfCoverEffectsOfDay(terms, 100, 150, 0.5, 100.0002).crit, 0);
+    // The top of an edited segment, 149.527 - 50 by the day's rounding, and the critical length
+    // that starts there: on the edge whichever way the rounding falls.
+    const double lc = 99.526989761039516;
+    for (double lb : {149.52698976103949, 149.52698976103952, 149.52698976103955})
+        EXPECT_EQ(SurfCoverEffectsOfDay(terms, lb - 50, lb, 0.5, lc).crit, 0) << lb - lc;
+    EXPECT_EQ(SurfCoverEffectsOfDay(terms, 100, 150, 0.5, 150 - 5e-5).crit, 0) << "at the bottom";
 }
 
 TEST(SurfCoverSubfactorsOfDay, NetCoverRoughnessNonErodibleCoverAndTheMean) {

@@ -169,7 +169,6 @@ TEST_F(Tillage, TheZoneAndItsSublayers) {
 TEST_F(Tillage, EveryTypeMethodAndIntroductionKeepsTheZonesMass) {
     Uniform uniform;
     const double depths[] = {0.6, 1, 2.5, 3, 4.4, 6, 7.5, 12, 24, 30};
-    int negatives = 0;  ///< sweeps under the burial curve that end with a negative layer
     for (const char* type : kTypes) {
         for (const char* method : {kOld, kNew}) {
             for (const char* intro : {kIntroOld, kIntroNew}) {
@@ -201,26 +200,13 @@ TEST_F(Tillage, EveryTypeMethodAndIntroductionKeepsTheZonesMass) {
                         bool negative = false;
                         for (int p = 2; p <= last; ++p) negative = negative || record.mass[p] < 0;
                         EXPECT_EQ(record.mass[0], standing) << label;
-                        // As written, a mass that the surface gains is taken from every sublayer
-                        // by the burial curve with no floor under the NEW introduction, after the
-                        // top sublayer already lost its share: layers can go negative, and when
-                        // their sum is not positive the final rescaling is skipped.
-                        const bool underCurve =
-                            moved < 0 && intro == std::string(kIntroNew) && type != std::string(kTypes[0]);
-                        if (underCurve) {
-                            negatives += negative;
-                            continue;
-                        }
                         EXPECT_NEAR(after, before + moved - loss, 1e-4 * std::fabs(before + moved - loss)) << label;
-                        if (moved >= 0) {
-                            EXPECT_FALSE(negative) << label;
-                        }
+                        EXPECT_FALSE(negative) << label;
                     }
                 }
             }
         }
     }
-    EXPECT_GT(negatives, 0) << "the NEW introduction of a negative move leaves negative layers";
 }
 
 TEST_F(Tillage, AnInversionThatMovesNothingStillTurnsTheZoneOver) {
@@ -264,6 +250,17 @@ TEST_F(Tillage, TheRockRecordKeepsItsMinimumFlatMass) {
     EXPECT_EQ(rock.mass[1], 800);
     ASSERT_EQ(ResTillageRedistribute("TILLAGE_TYPE_MIXING", 1, 2, 1, state, rock, 6), 1);
     EXPECT_NEAR(rock.mass[1], 2 * 600, 1e-9) << "a large surface coefficient lifts it above";
+
+    // A minimum above what the surface and the zone hold: the zone gives all it holds, under
+    // either introduction, and the surface takes only that.
+    for (const char* intro : {kIntroOld, kIntroNew}) {
+        state.tillageIntroMethod = intro;
+        CResidue& small = Record(100, 10);
+        small.minFlatMass = 1000;
+        ASSERT_EQ(ResTillageRedistribute("TILLAGE_TYPE_MIXING", 0.5, 0.2, 1, state, small, 6), 1) << intro;
+        EXPECT_NEAR(small.mass[1], 160, 1e-9) << intro;
+        for (int p = 2; p <= 7; ++p) EXPECT_NEAR(small.mass[p], 0, 1e-9) << intro << " " << p;
+    }
 }
 
 TEST_F(Tillage, AMascRecordOnlyChangesTheSplitOfEachLayer) {

@@ -44,7 +44,7 @@ int FnBlaneyCriddle(CAttr*, CSubObj* climate) {
     CFloatArray et(kMonthsInYear);
     for (int m = 0; m < kMonthsInYear; ++m) {
         const double t = temperatures ? temperatures->GetFloat(m, 0, kVariantInterval, "U_DEGREE_C") : 0;
-        et[m] = (0.46 * t + 8) * percent[m] * kMonthDays[m];
+        et[m] = std::max(0.0, 0.46 * t + 8) * percent[m] * kMonthDays[m];  // none below -17.4 C
     }
     if (monthly) et.WriteAttr(kMonthsInYear, monthly, 0, kVariantInterval, "U_MM");
     DisaggregateAttrToDailyAttr(kMonthsInYear, kMonthsInYear, monthly, daily, true, true);

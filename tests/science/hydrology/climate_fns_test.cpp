@@ -114,6 +114,65 @@ TEST_F(ClimateFns, AMonthWithoutPrecipitationLeavesTheYearWithoutATotal) {
     EXPECT_EQ(Value("ANNUAL_PPT"), kNoValueFloat);
 }
 
+TEST_F(ClimateFns, AMonthWithoutAValueHasDaysWithoutOneAndLeavesTheOtherMonthsAsTheyAre) {
+    const struct {
+        const char* name;
+        const char* daily;
+        int month;
+        double tolerance;  ///< of the months away from it: the year is brought to the months given
+    } cases[] = {{"TEMP", "DAILY_TEMP", 5, 0.01}, {"PRECIP", "DAILY_PRECIP", 3, 1e-4}};
+    testenv::MessageCapture messages;
+    for (const auto& c : cases) {
+        EditAll("PRECIP", kHumidPrecip);
+        EditAll("TEMP", kColdWinterTemp);
+        Run();
+        const std::vector<double> whole = Values(c.daily);
+        const double low = *std::min_element(whole.begin(), whole.end());
+        const double high = *std::max_element(whole.begin(), whole.end());
+        Clear(c.name, c.month);
+        messages.asked.clear();
+        Run();
+        const std::vector<std::string> keys = messages.Keys();
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string("MB_PERIOD_WITHOUT_VALUE")), 1) << c.name;
+        const std::vector<double> without = Values(c.daily);
+        ASSERT_EQ(without.size(), 365u);
+        const std::vector<double> months = Values(c.name);
+        int first = 0;
+        double sumGiven = 0;
+        int daysGiven = 0;
+        for (int m = 0; m < 12; ++m) {
+            double sum = 0;
+            for (int d = first; d < first + kMonthDays[m]; ++d) {
+                if (m == c.month) {
+                    ASSERT_EQ(without[d], kNoValueFloat) << c.name << " day " << d;
+                    continue;
+                }
+                ASSERT_GE(without[d], low - c.tolerance) << c.name << " day " << d;
+                ASSERT_LE(without[d], high + c.tolerance) << c.name << " day " << d;
+                if (std::abs(m - c.month) > 1)
+                    ASSERT_NEAR(without[d], whole[d], c.tolerance) << c.name << " day " << d;
+                sum += without[d];
+            }
+            if (m != c.month) {
+                sumGiven += sum;
+                daysGiven += kMonthDays[m];
+            }
+            if (m != c.month && std::string(c.name) == "PRECIP")
+                EXPECT_NEAR(sum, months[m], months[m] * 1e-3) << "each month keeps its total, month " << m;
+            first += kMonthDays[m];
+        }
+        double monthsGiven = 0;
+        for (int m = 0; m < 12; ++m)
+            if (m != c.month) monthsGiven += months[m];
+        if (std::string(c.name) == "TEMP")
+            EXPECT_NEAR(sumGiven / daysGiven, monthsGiven / 11, 1e-9) << "the mean of the months given";
+        else
+            EXPECT_NEAR(sumGiven, monthsGiven, 1e-9) << "the total of the months given";
+        for (double half : Values(c.name == std::string("TEMP") ? "PERIOD_TEMP" : "PERIOD_PRECIP"))
+            ASSERT_TRUE(half == kNoValueFloat || (half > -1e6 && half < 1e6)) << c.name;
+    }
+}
+
 TEST_F(ClimateFns, EditingOneTemperatureRerunsOnlyTheFunctionsThatReadIt) {
     for (const char* output :
          {"DAILY_PRECIP", "ANNUAL_PPT", "DAILY_TEMP", "DAILY_BLANEY_CRIDDLE_ET", "DAILY_PAN_EVAP",

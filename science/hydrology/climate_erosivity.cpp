@@ -4,6 +4,7 @@
 // erosivity density and the erosivity of a date range.
 #include <algorithm>
 #include <cfloat>
+#include <initializer_list>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -25,6 +26,15 @@ constexpr const char* kChoiceRRatio = "CLIMATE_EI_CHOICE_R_RATIO";
 /// The half-monthly shares of the EI object a climate pointer names; null without one.
 CAttr* HalfMonthShares(CSubObj* climate, const char* pointer) {
     return GetParam("EI_VALUE", GetParamPtr(pointer, climate));
+}
+
+/// A distribution that is not there: the no value on every day of each series, told for the
+/// run with the climate and the pointer that names no distribution; the OR of the stores.
+int StoreNoDistribution(std::initializer_list<CAttr*> series, CSubObj* climate, const char* pointer) {
+    AppMessageBox("MB_CLIMATE_EI_DISTRIBUTION_MISSING", CSubObj::GetFilename(climate).c_str(), pointer, 0, 0);
+    int result = 0;
+    for (CAttr* days : series) result |= CAttr::SetAllFloat(days, kNoValueFloat, nullptr);
+    return result;
 }
 
 /// Equivalent erosivity of a frozen-soil region from the annual precipitation (inches).
@@ -68,25 +78,30 @@ int FnEIDailyInUse(CAttr*, CSubObj* climate) {
     const bool frozen = GetParamBool("CHOOSE_FROZEN_EI", climate, 0) != 0;
     CAttr* inUse = GetOutputParam("EI_DAILY_IN_USE");
     CAttr* amounts = GetOutputParam("EI_DAILY_AMOUNT");
+    if (!inUse || !amounts) return 0;
     CAttr* source = nullptr;
+    const char* pointer = nullptr;  // the pointer the shares come through, if any
     int periods = kHalfMonthsInYear;
     if (choice == kChoiceRAndEiPtr) {
-        source = HalfMonthShares(climate, frozen ? "FROZEN_SOIL_EI_PTR" : "EI_PTR");
+        pointer = frozen ? "FROZEN_SOIL_EI_PTR" : "EI_PTR";
     } else if (choice == kChoice12R || choice == kChoiceRRatio) {
         source = GetParam("EI_MONTHLY", climate);
         periods = kMonthsInYear;
     } else {
         AppMessageBox("MB_UNRECOGNIZED_GENERAL", "climateChoice", "FnEIDaily()", 0, 0);
-        source = HalfMonthShares(climate, "EI_PTR");
+        pointer = "EI_PTR";
     }
-    if (!source || !inUse || !amounts) return 0;
+    if (pointer) source = HalfMonthShares(climate, pointer);
+    if (!source) return pointer ? StoreNoDistribution({inUse, amounts}, climate, pointer) : 0;
     DisaggregateAttrToDailyAttr(periods, periods, source, inUse, true, true);
 
     // The amounts follow the ordinary distribution even where the frozen-soil one is in use.
     CAttr* distribution = inUse;
-    if (choice == kChoiceRAndEiPtr && frozen)
-        distribution = GetParam("EI_DAILY", GetParamPtr("EI_PTR", climate));
-    if (!distribution) return 0;
+    if (choice == kChoiceRAndEiPtr && frozen) {
+        distribution = HalfMonthShares(climate, "EI_PTR") ? GetParam("EI_DAILY", GetParamPtr("EI_PTR", climate))
+                                                          : nullptr;
+        if (!distribution) return StoreNoDistribution({amounts}, climate, "EI_PTR");
+    }
     const double rFactor =
         GetParamFloat("R_FACTOR", climate, 0, 0, kVariantInterval, "U_ENGLISH_EROS_ANNUAL");
     CFloatArray days;

@@ -31,6 +31,12 @@ double SnowAdjustedMonth(double precip, double temperature, double previous) {
     return std::max(0.0, precip - (snowShare * precip - 0.27));
 }
 
+/// Each value below zero becomes zero; a day without a value keeps the no value.
+void KeepAboveZero(CFloatArray& days) {
+    for (int d = 0; d < days.GetSize(); ++d)
+        if (days[d] != kNoValueFloat) days[d] = std::max(0.0, days[d]);
+}
+
 }  // namespace
 
 int FnBlaneyCriddle(CAttr*, CSubObj* climate) {
@@ -44,7 +50,8 @@ int FnBlaneyCriddle(CAttr*, CSubObj* climate) {
     CFloatArray et(kMonthsInYear);
     for (int m = 0; m < kMonthsInYear; ++m) {
         const double t = temperatures ? temperatures->GetFloat(m, 0, kVariantInterval, "U_DEGREE_C") : 0;
-        et[m] = (0.46 * t + 8) * percent[m] * kMonthDays[m];
+        et[m] = t == kNoValueFloat ? kNoValueFloat
+                                   : std::max(0.0, 0.46 * t + 8) * percent[m] * kMonthDays[m];  // none below -17.4 C
     }
     if (monthly) et.WriteAttr(kMonthsInYear, monthly, 0, kVariantInterval, "U_MM");
     DisaggregateAttrToDailyAttr(kMonthsInYear, kMonthsInYear, monthly, daily, true, true);
@@ -76,7 +83,7 @@ int FnCQESTRDegreeDays(CAttr*, CSubObj* climate) {
     if (!temperatures || !degreeDays) return 0;
     CFloatArray days;
     days.ReadAttr(temperatures, "U_DEGREE_C");
-    for (int d = 0; d < days.GetSize(); ++d) days[d] = std::max(0.0, days[d]);
+    KeepAboveZero(days);
     return days.WriteAttr(days.GetSize(), degreeDays, 0, kVariantInterval, "U_CQESTR_DEGREE_DAYS");
 }
 
@@ -101,7 +108,7 @@ int FnDailyClimateRunoffAdjust(CAttr*, CSubObj* climate) {
     CFloatArray days;
     days.ReadAttr(daily, "");
     AttrDisaggregateToDays(kMonthsInYear, kMonthsInYear, monthly, days, false, true);
-    for (int d = 0; d < days.GetSize(); ++d) days[d] = std::max(0.0, days[d]);
+    KeepAboveZero(days);
     days.WriteAttr(days.GetSize(), daily, 0, kVariantInterval, "");
     return 1;
 }

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "framework/catalog/attr.h"
+#include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 
 const int kMonthDays[kMonthsInYear] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 const int kHalfMonthDays[kHalfMonthsInYear] = {15, 16, 14, 14, 15, 16, 15, 15, 15, 16, 15, 15,
@@ -66,33 +69,51 @@ double ShapePeriod(double f, double g, double t, int length, bool nonNegative, C
     return g;
 }
 
-/// Sum of the first n elements that are not the no value.
-double SumOfValues(const CFloatArray& values, int n) {
+/// Sum of the first n elements that are not the no value, and how many they are.
+double SumOfValues(const CFloatArray& values, int n, int& present) {
     double sum = 0;
+    present = 0;
     for (int i = 0; i < n; ++i)
-        if (values[i] != kNoValueFloat) sum += values[i];
+        if (values[i] != kNoValueFloat) sum += values[i], ++present;
     return sum;
 }
 
-/// Brings the whole series to the total or mean of its inputs. A mean that may change sign
-/// (a temperature) is moved by the difference of the means, since a factor would blow up
-/// a mean near zero; totals and non-negative means are scaled.
-void RescaleSeries(const CFloatArray& values, int n, CFloatArray& out, bool totals, bool nonNegative) {
-    const int count = out.GetSize();
+/// Brings the whole series to the total or mean of its inputs, both without the periods and
+/// days that have no value. A mean that may change sign (a temperature) is moved by the
+/// difference of the means, since a factor would blow up a mean near zero; totals and
+/// non-negative means are scaled.
+void RescaleSeries(const CFloatArray& values, int periods, CFloatArray& out, bool totals, bool nonNegative) {
+    int n = 0, count = 0;
+    const double inputSum = SumOfValues(values, periods, n);
+    const double outputSum = SumOfValues(out, out.GetSize(), count);
     if (n <= 0 || count <= 0) return;
-    const double inputSum = SumOfValues(values, n);
-    const double outputSum = SumOfValues(out, count);
     if (!totals && !nonNegative) {
         const double shift = inputSum / n - outputSum / count;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < out.GetSize(); ++i)
             if (out[i] != kNoValueFloat) out[i] += shift;
         return;
     }
     double factor = 1;
     if (totals && outputSum > FLT_MIN) factor = inputSum / outputSum;
     if (!totals && outputSum / count > FLT_MIN) factor = (inputSum / n) / (outputSum / count);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < out.GetSize(); ++i)
         if (out[i] != kNoValueFloat) out[i] *= factor;
+}
+
+/// Tells that a period of the source has no value, naming its object, the parameter and the
+/// month (or half-month).
+void ReportPeriodWithoutValue(CAttr* source, int periodsPerYear, int index) {
+    static const char* const kMonths[kMonthsInYear] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const int year = index % periodsPerYear;
+    const std::string period = periodsPerYear == kMonthsInYear
+                                   ? AppTitle(kMonths[year], TITLE_GET)
+                                   : AppTitle(kMonths[year / 2], TITLE_GET) + (year % 2 == 0 ? " 1-15" : " 16-");
+    std::string name = AppTitle(source->GetName(), TITLE_GET);
+    if (name.empty()) name = source->GetName();
+    CSubObj* owner = source->GetOwnerObj();
+    const std::string what = name + ", " + period;
+    AppMessageBox("MB_PERIOD_WITHOUT_VALUE", owner ? CSubObj::GetFilename(owner).c_str() : "", what.c_str(), 0, 0);
 }
 
 }  // namespace
@@ -123,13 +144,23 @@ void DisaggregatePeriodsToDays(const CIntArray& lengths, const CFloatArray& valu
     const int n = lengths.GetSize();
     if (n <= 0) return;
     auto rate = [&](int i) { return totals && lengths[i] > 0 ? values[i] / lengths[i] : values[i]; };
+    auto given = [&](int i) { return values[i] != kNoValueFloat; };
     int first = 0;
     for (int i = 0; i < n; ++i) {
         const int length = lengths[i];
         if (length <= 0) continue;
-        const double f = rate(i == 0 ? n - 1 : i - 1);
+        if (!given(i)) {
+            // A period without a value has days without one and shapes none of its neighbours.
+            for (int d = first; d < first + length; ++d) out[d] = kNoValueFloat;
+            first += length;
+            continue;
+        }
+        const int previous = i == 0 ? n - 1 : i - 1, next = i == n - 1 ? 0 : i + 1;
         double g = rate(i);
-        double t = rate(i == n - 1 ? 0 : i + 1);
+        // A neighbour without a value takes the other neighbour's level (this period's own
+        // when both have none), so that the period keeps its total or mean.
+        double f = given(previous) ? rate(previous) : given(next) ? rate(next) : g;
+        double t = given(next) ? rate(next) : f;
         SeparateLevels(f, g, t);
         g = ShapePeriod(f, g, t, length, nonNegative, out, first);
         if (totals) {
@@ -149,7 +180,10 @@ void AttrDisaggregateToDays(int periodsPerYear, int n, CAttr* source, CFloatArra
                             bool nonNegative) {
     if (!source) return;
     CFloatArray values(std::max(0, n));
-    for (int i = 0; i < values.GetSize(); ++i) values[i] = source->GetFloat(i, 0, kVariantInterval, "");
+    for (int i = 0; i < values.GetSize(); ++i) {
+        values[i] = source->GetFloat(i, 0, kVariantInterval, "");
+        if (values[i] == kNoValueFloat) ReportPeriodWithoutValue(source, periodsPerYear, i);
+    }
     ClimateDisaggregateToDays(periodsPerYear, values, out, totals, nonNegative);
 }
 
@@ -168,9 +202,13 @@ int DailyToHalfMonths(CAttr* halfMonths, CAttr* daily, bool totals) {
     int day = 0;
     for (int k = 0; k < kHalfMonthsInYear; ++k) {
         double sum = 0;
-        for (int d = 0; d < kHalfMonthDays[k]; ++d, ++day)
-            sum += daily->GetFloat(day, 0, kVariantInterval, "");
-        periods[k] = totals ? sum : sum / kHalfMonthDays[k];
+        bool given = true;
+        for (int d = 0; d < kHalfMonthDays[k]; ++d, ++day) {
+            const double value = daily->GetFloat(day, 0, kVariantInterval, "");
+            given = given && value != kNoValueFloat;
+            sum += value;
+        }
+        periods[k] = !given ? kNoValueFloat : totals ? sum : sum / kHalfMonthDays[k];
     }
     return periods.WriteAttr(kHalfMonthsInYear, halfMonths, 0, kVariantInterval, "");
 }

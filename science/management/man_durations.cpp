@@ -42,6 +42,19 @@ void ReportTooShort(int minimum) {
                   IntNumberText(minimum));
 }
 
+/// A hand duration of a rotating management below the minimum its dates need is reported
+/// with the minimum; true when so, and the hand value is to be reset to 0. Without a hand
+/// value (0) or rotation, any stands.
+bool HandBelowMinimum(int handYears, int minimum, bool rotates) {
+    if (handYears == 0 || !rotates || handYears >= minimum) return false;
+    ReportTooShort(minimum);
+    return true;
+}
+
+bool Rotates(CSubObj* management) {
+    return GetParamBool("MAN_BASE_ROTATION_CHOICE", management, 0) != 0;
+}
+
 }  // namespace
 
 int FnDurationInManMin(CAttr*, CSubObj* management) {
@@ -60,18 +73,19 @@ int FnDurationInManMin(CAttr*, CSubObj* management) {
 int FnDurationInManHand(CAttr*, CSubObj* management) {
     CAttr* hand = GetOutputParam("DURATION_IN_MAN_HAND");
     GetParam("OP_DATE", management);
-    const int handYears = WholeYears(hand);
-    if (handYears == 0) return 0;
     const int minimum = WholeYears(GetParam("DURATION_IN_MAN_MIN", management));
-    if (GetParamBool("MAN_BASE_ROTATION_CHOICE", management, 0) == 0) return 0;
-    if (minimum <= handYears) return 0;
-    ReportTooShort(minimum);
-    return StoreYears(hand, 0);
+    return HandBelowMinimum(WholeYears(hand), minimum, Rotates(management)) ? StoreYears(hand, 0) : 0;
 }
 
 int FnDurationInMan(CAttr*, CSubObj* management) {
-    const int hand = WholeYears(GetParam("DURATION_IN_MAN_HAND", management));
+    // The hand value as typed, stored or imported meets the same check as after a date edit.
+    CAttr* handAttr = GetParam("DURATION_IN_MAN_HAND", management);
+    int hand = WholeYears(handAttr);
     const int minimum = WholeYears(GetParam("DURATION_IN_MAN_MIN", management));
+    if (HandBelowMinimum(hand, minimum, Rotates(management))) {
+        ForceYears(handAttr, 0);
+        hand = 0;
+    }
     return StoreYears(GetOutputParam("DURATION_IN_MAN"), hand == 0 ? minimum : hand);
 }
 

@@ -159,7 +159,7 @@ int ValidateManOpVegNumHarvUnits(CAttr* attr, const char* text, int row, int) {
     }
     CSubObj* vegetation = row < vegetations->GetCount() ? vegetations->GetObj(row) : nullptr;
     if (!vegetation) return 0;
-    return VegRefusesYieldBelowBase(vegetation, StrToDoubleNaN(text)) ? 0 : 1;
+    return VegRefusesYieldBelowBase(vegetation, CAttr::TextToFloat(attr, text, row, "U_NUM_P_ACRE")) ? 0 : 1;
 }
 
 bool VegRefusesYieldBelowBase(CSubObj* vegetation, double typed) {

@@ -7,7 +7,6 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/sub_ptr_attr.h"
-#include "framework/catalog/units.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
@@ -237,10 +236,7 @@ int ValidateOpPerennForageAffected(CAttr* attr, const char* text, int index, int
         const double portion = other ? other->GetFloat(0, 0, kVariantInterval, "U_FRACTION") : 0.0;
         if (portion > 0) largest -= portion;
     }
-    // The typed text is in the template unit.
-    const std::string typedUnit = attr->GetTemplateUnit();
-    const double value = UnitConvertValue(CAttr::TextToFloat(attr, text, index, typedUnit.c_str()),
-                                          typedUnit.c_str(), "U_FRACTION");
+    const double value = CAttr::TextToFloat(attr, text, index, "U_FRACTION");
     // A tolerance far below what can be typed keeps an exact fill-up from being refused.
     if (value <= largest + 1e-9) return 1;
     AppMessageBox("MB_BAD_FORAGE_AFFECTED_VAL", "", "", 0, 0);

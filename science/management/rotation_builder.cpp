@@ -111,6 +111,8 @@ int OperationCount(CAttr* managements, int row) {
 struct Window {
     int start;
     int end;
+    /// A window of days: both ends from day 1 on and the start not after the end.
+    bool IsSet() const { return start >= 1 && end >= 1 && start <= end; }
     void MovePast(int bound) {
         const int moved = YearsPast(start, bound);
         end += moved - start;
@@ -363,14 +365,11 @@ int FirstUnfitRow(CSubObj* builder) {
     int last = -99999999;
     for (int i = 0, n = rows.starts->GetCount(); i < n; ++i) {
         if (!NamesManagement(rows.managements, i)) continue;
-        int s = IntAt(rows.starts, i, -1), e = IntAt(rows.ends, i, -1);
-        if (s > e || s < 1 || e < 1) {
+        if (!Window{IntAt(rows.starts, i, -1), IntAt(rows.ends, i, -1)}.IsSet()) {
             RotBuildDefaultDates(builder, rows.starts, rows.ends);
-            s = IntAt(rows.starts, i, -1);
-            e = IntAt(rows.ends, i, -1);
-            if (s > e) return i;
-            continue;
+            if (!Window{IntAt(rows.starts, i, -1), IntAt(rows.ends, i, -1)}.IsSet()) return i;
         }
+        const int s = IntAt(rows.starts, i, -1), e = IntAt(rows.ends, i, -1);
         const std::vector<int> days = DaysOf(ListedDates(rows.managements, i));
         const int ops = static_cast<int>(days.size());
         if (LayoutOf(rows.Type(i)) == RotationLayout::Backward) {
@@ -469,23 +468,23 @@ int RotBuildDefaultDates(CSubObj* builder, CAttr* starts, CAttr* ends) {
     if (!managements || !starts || !ends) return 0;
     const int count = std::min({managements->GetCount(), starts->GetCount(), ends->GetCount()});
     const int row = managements->GetCurIndex(0);
-    if (row < 0 || row >= count) return 0;
-    Window previous{1, 1};
-    if (row >= 1 && ListedDates(managements, row - 1)) previous = {IntAt(starts, row - 1, -1), IntAt(ends, row - 1, -1)};
-    if (!NamesManagement(managements, row))
-        return StoreDay(starts, row, previous.start) | StoreDay(ends, row, previous.end);
-    Window window{};
-    if (!OwnWindow(managements, row, window)) return -1;
-    window.MovePast(previous.end);
-    int result = StoreDay(starts, row, window.start) | StoreDay(ends, row, window.end);
-    for (int p = row + 1; p < count; ++p) {
-        const int previousEnd = IntAt(ends, p - 1, -1);
-        window = {IntAt(starts, p, -1), IntAt(ends, p, -1)};
-        if (window.start < 1 || window.end < 1) {
-            if (!OwnWindow(managements, p, window)) return -1;
-            window.MovePast(previousEnd);
+    // Every row in order: the current row takes its management's window, an unset row too,
+    // and each row after the current one is moved past its predecessor.
+    int result = 0;
+    for (int p = 0; p < count; ++p) {
+        const bool current = p == row;
+        Window window{IntAt(starts, p, -1), IntAt(ends, p, -1)};
+        const bool unset = !window.IsSet();
+        if (p < row && !(unset && NamesManagement(managements, p))) continue;
+        Window previous{1, 1};
+        if (p >= 1 && (!current || ListedDates(managements, p - 1)))
+            previous = {IntAt(starts, p - 1, -1), IntAt(ends, p - 1, -1)};
+        if (current && !NamesManagement(managements, p)) {
+            result |= StoreDay(starts, p, previous.start) | StoreDay(ends, p, previous.end);
+            continue;
         }
-        window.MovePast(previousEnd);
+        if ((current || unset) && !OwnWindow(managements, p, window)) return -1;
+        window.MovePast(previous.end);
         result |= StoreDay(starts, p, window.start) | StoreDay(ends, p, window.end);
     }
     return result;

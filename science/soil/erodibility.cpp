@@ -147,10 +147,7 @@ int SetVeryFineSandMirrorEditable(CSubObj* option, const char* mirror) {
     CSubObj* soil = option ? static_cast<CSubObj*>(option->GetOwner()) : nullptr;
     if (!soil) return 0;
     CAttr* mirrorAttr = option->GetAttr(mirror, GA_CREATE | GA_BOUND | GA_QUIET);
-    CAttr* method = SoilAttr(soil, "VERY_FINE_SAND_METHOD");
-    std::string text = method ? method->GetStr(0) : "";
-    if (method && method->GetListing() && StrArrayFind(method->GetListing()->Choices(), text) < 0)
-        text = method->GetListing()->GetDefaultText();
+    const std::string text = VeryFineSandMethod(soil, true);
     if (mirrorAttr) {
         mirrorAttr->SetEditable(text == "VERY_FINE_SAND_METHOD_SEY_BY_USER");
         mirrorAttr->NotifyViews();

@@ -47,6 +47,9 @@ bool TextureClassFractions(const std::string& className, SoilFractions& out);
 std::string TextureClassOf(const SoilFractions& fractions);
 /// Stores the class of the fractions into TEXTURE_NAME (kept when no rule holds).
 void TextureClassFromFractions(CSubObj* soil, double sand, double silt, double clay);
+/// The text of the very-fine-sand method, its listing default when not a valid choice; read
+/// as an input of the running function when record is true.
+std::string VeryFineSandMethod(CSubObj* soil, bool record);
 /// The very fine sand estimated from the sand, both in percent.
 double VeryFineSandOfSand(double sand);
 /// Brings the fractions, subclasses and class into agreement after a change of the named
@@ -70,6 +73,8 @@ private:
 
 int FnVeryFineSand(CAttr* trigger, CSubObj* soil);
 void InterlockSoilFractions(CAttr* attr, CSubObj* soil);
+/// A new very-fine-sand method splits the sand again, without the texture-change message.
+void InterlockVeryFineSandMethod(CAttr* attr, CSubObj* soil);
 int ValidateBaseSoilTexture(CAttr* attr, const char* text, int index, int flags);
 int ValidateCoarseSand(CAttr* attr, const char* text, int index, int flags);
 int ValidateVeryFineSand(CAttr* attr, const char* text, int index, int flags);

@@ -16,6 +16,7 @@ ORVIX_REGISTER_FN(FnErodOptionStdNomoObj);
 ORVIX_REGISTER_FN(FnErodOptionModNomoObj);
 ORVIX_REGISTER_FN(FnVeryFineSand);
 ORVIX_REGISTER_FN(InterlockSoilFractions);
+ORVIX_REGISTER_FN(InterlockVeryFineSandMethod);
 ORVIX_REGISTER_FN(ValidateBaseSoilTexture);
 ORVIX_REGISTER_FN(ValidateCoarseSand);
 ORVIX_REGISTER_FN(ValidateVeryFineSand);

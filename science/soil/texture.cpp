@@ -79,16 +79,6 @@ bool Present(double value) {
     return value != kNoValueFloat;
 }
 
-/// The text of the very-fine-sand method; its listing default when not a valid choice.
-std::string VeryFineSandMethod(CSubObj* soil) {
-    CAttr* method = SoilAttr(soil, "VERY_FINE_SAND_METHOD");
-    if (!method) return kByUser;
-    std::string text = method->GetStr(0);
-    if (method->GetListing() && StrArrayFind(method->GetListing()->Choices(), text) < 0)
-        text = method->GetListing()->GetDefaultText();
-    return text;
-}
-
 bool Entered(CSubObj* soil, const char* name) {
     CAttr* attr = SoilAttr(soil, name);
     return attr && attr->IsCustom();
@@ -158,6 +148,19 @@ void AutocalcOff(CSubObj* soil) {
 
 }  // namespace
 
+std::string VeryFineSandMethod(CSubObj* soil, bool record) {
+    if (record) {
+        const std::string text = soil ? GetParamStr("VERY_FINE_SAND_METHOD", soil, 0) : "";
+        return text.empty() ? kByUser : text;
+    }
+    CAttr* method = SoilAttr(soil, "VERY_FINE_SAND_METHOD");
+    if (!method) return kByUser;
+    std::string text = method->GetStr(0);
+    if (method->GetListing() && StrArrayFind(method->GetListing()->Choices(), text) < 0)
+        text = method->GetListing()->GetDefaultText();
+    return text;
+}
+
 SoilState& SoilState::Get() {
     // Never destroyed: a core that ends while the program exits still resets it.
     static SoilState* const state = new SoilState();
@@ -204,7 +207,7 @@ void SoilFractionsAdjust(bool remember, CSubObj* soil, const std::string& q) {
         return;
     }
     const std::string remembered = SoilState::Get().RememberedFraction();
-    const std::string method = VeryFineSandMethod(soil);
+    const std::string method = VeryFineSandMethod(soil, false);
     bool classStep = true, subclassStep = true;
     SoilFractions fromClass{};
     if (q == "TEXTURE_NAME" && texture && texture->IsCustom() &&
@@ -229,14 +232,22 @@ void SoilFractionsAdjust(bool remember, CSubObj* soil, const std::string& q) {
             if (entered) {
                 const double before = v;
                 v = std::max(0.0, s - g);
-                if (!FloatEqualTol(v, before, -0.01))
+                if (!FloatEqualTol(v, before, -0.01)) {
+                    // Typed from now on: the typed very fine sand is the one left beside the coarse sand.
+                    SoilStoreFloat(soil, "VERY_FINE_SAND_HAND", v, kPercent);
                     if (CAttr* m = SoilAttr(soil, "VERY_FINE_SAND_METHOD")) m->StoreStr(kByUser, 0);
+                }
             } else {
                 g = s - v;
             }
         }
         if (entered) SoilStoreFloat(soil, "SAND_GT100_HAND", g, kPercent);
         subclassStep = false;
+    } else if (q == "VERY_FINE_SAND_METHOD") {
+        // A new method splits the sand again; no fraction changed.
+        classStep = false;
+        if (method == kByUser) v = SoilFloat(soil, "VERY_FINE_SAND_HAND", kPercent);
+        if (!Present(v)) v = 0;
     } else if (q == "SAND" || q == "SILT" || q == "CLAY") {
         AbsorbChange(q, remembered, s, i, c);
     } else {
@@ -271,7 +282,7 @@ void SoilFractionsAdjust(bool remember, CSubObj* soil, const std::string& q) {
 
 int FnVeryFineSand(CAttr*, CSubObj* soil) {
     double v;
-    if (VeryFineSandMethod(soil) != kByUser) {
+    if (VeryFineSandMethod(soil, true) != kByUser) {
         const double sand = GetParamFloat("SAND", soil, 0, 0, kVariantInterval, kPercent);
         v = VeryFineSandOfSand(Present(sand) ? sand : 0);
     } else {
@@ -281,6 +292,10 @@ int FnVeryFineSand(CAttr*, CSubObj* soil) {
     CAttr* output = GetOutputParam("VERY_FINE_SAND");
     if (!output) output = SoilAttr(soil, "VERY_FINE_SAND");
     return output ? output->SetFloat(v, 0, 0, kVariantInterval, kPercent) : -1;
+}
+
+void InterlockVeryFineSandMethod(CAttr*, CSubObj* soil) {
+    SoilFractionsAdjust(false, soil, "VERY_FINE_SAND_METHOD");
 }
 
 void InterlockSoilFractions(CAttr* attr, CSubObj* soil) {

@@ -20,6 +20,7 @@
 #include "framework/util/model_date.h"
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/outputs.h"
 #include "science/hydrology/disaggregate.h"
 #include "tests/framework/catalog/ptr_core.h"
 #include "tests/support/message_capture.h"
@@ -123,9 +124,43 @@ TEST_F(ClimateErosivity, AnAnnualRWithAFlatDistributionGivesEveryDayItsShare) {
     Run();
     EXPECT_NEAR(Sum(Of("EI_DAILY_AMOUNT")), 250, 0.03) << "the amounts follow a new R";
 
-    Edit("R_FACTOR", 0, "NaN");
+    ASSERT_EQ(CatalogCore::Attr(climate, "R_FACTOR")->SetStr("NaN", 0, 0, kVariantInterval, ""), 1);
+    AnnounceChange(CatalogCore::Attr(climate, "R_FACTOR"));
     Run();
     for (double amount : Of("EI_DAILY_AMOUNT")) ASSERT_EQ(amount, kNoValueFloat) << "no R, no amounts";
+}
+
+TEST_F(ClimateErosivity, APointerToNoDistributionLeavesBothDailySeriesWithoutAValueAndSaysSo) {
+    const struct {
+        const char* what;
+        const char* pointer;  ///< the pointer in use, cleared
+        bool frozen;
+    } cases[] = {{"the ordinary distribution", "EI_PTR", false},
+                 {"the frozen-soil distribution", "FROZEN_SOIL_EI_PTR", true}};
+    for (const auto& c : cases) {
+        Edit("EI_PTR", 0, "erosivities\\default");
+        Edit("FROZEN_SOIL_EI_PTR", 0, "erosivities\\default");
+        Edit("IN_FROZEN_SOIL_AREA", 0, c.frozen ? "Yes" : "No");
+        Edit("USE_FROZEN_SOIL_EI", 0, c.frozen ? "Yes" : "No");
+        Edit("R_FACTOR", 0, "150");
+        Run();
+        ASSERT_NEAR(Sum(Of("EI_DAILY_AMOUNT")), 150, 0.02) << c.what;
+        Edit("R_FACTOR", 0, "100");
+        Edit(c.pointer, 0, "");
+        messages.asked.clear();
+        Run();
+        for (const char* name : {"EI_DAILY_IN_USE", "EI_DAILY_AMOUNT"}) {
+            const std::vector<double> days = Of(name);
+            ASSERT_EQ(days.size(), 365u) << c.what;
+            for (int d = 0; d < 365; ++d) ASSERT_EQ(days[d], kNoValueFloat) << c.what << " " << name << " " << d;
+        }
+        EXPECT_EQ(Count(messages.Keys(), "MB_CLIMATE_EI_DISTRIBUTION_MISSING"), 1) << c.what;
+
+        Edit(c.pointer, 0, "erosivities\\default");
+        Run();
+        EXPECT_NEAR(Sum(Of("EI_DAILY_AMOUNT")), 100 * Sum(Of("EI_DAILY_IN_USE")) / 100, 1e-9) << c.what;
+        EXPECT_NEAR(Sum(Of("EI_DAILY_AMOUNT")), 100, 0.02) << c.what << ": R 100 with shares of 100 %";
+    }
 }
 
 TEST_F(ClimateErosivity, FrozenSoilShapesTheSharesWhileTheAmountsKeepTheOrdinaryDistribution) {

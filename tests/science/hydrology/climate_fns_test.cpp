@@ -21,7 +21,9 @@
 #include "framework/util/session_log.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "science/common/outputs.h"
 #include "science/hydrology/disaggregate.h"
+#include "science/hydrology/solar.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/test_env.h"
@@ -45,6 +47,11 @@ protected:
     /// Stores a text through the edit road, as a user's entry.
     void Edit(const char* name, int index, const std::string& text) {
         ASSERT_GE(Attr(name)->DoCmdSetStr(text.c_str(), index, 1, -2, ""), 0) << name << "[" << index << "]";
+    }
+    /// Stores the no value at the index, as a stored or imported climate holds it.
+    void Clear(const char* name, int index) {
+        ASSERT_EQ(Attr(name)->SetStr("NaN", index, 0, kVariantInterval, ""), 1) << name << "[" << index << "]";
+        AnnounceChange(Attr(name));
     }
     void EditAll(const char* name, const std::vector<double>& values) {
         for (size_t i = 0; i < values.size(); ++i)
@@ -102,9 +109,68 @@ TEST_F(ClimateFns, DailySeriesFollowTheMonthsEditedThroughTheEditRoad) {
 
 TEST_F(ClimateFns, AMonthWithoutPrecipitationLeavesTheYearWithoutATotal) {
     EditAll("PRECIP", kHumidPrecip);
-    Edit("PRECIP", 3, "NaN");
+    Clear("PRECIP", 3);
     Run();
     EXPECT_EQ(Value("ANNUAL_PPT"), kNoValueFloat);
+}
+
+TEST_F(ClimateFns, AMonthWithoutAValueHasDaysWithoutOneAndLeavesTheOtherMonthsAsTheyAre) {
+    const struct {
+        const char* name;
+        const char* daily;
+        int month;
+        double tolerance;  ///< of the months away from it: the year is brought to the months given
+    } cases[] = {{"TEMP", "DAILY_TEMP", 5, 0.01}, {"PRECIP", "DAILY_PRECIP", 3, 1e-4}};
+    testenv::MessageCapture messages;
+    for (const auto& c : cases) {
+        EditAll("PRECIP", kHumidPrecip);
+        EditAll("TEMP", kColdWinterTemp);
+        Run();
+        const std::vector<double> whole = Values(c.daily);
+        const double low = *std::min_element(whole.begin(), whole.end());
+        const double high = *std::max_element(whole.begin(), whole.end());
+        Clear(c.name, c.month);
+        messages.asked.clear();
+        Run();
+        const std::vector<std::string> keys = messages.Keys();
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string("MB_PERIOD_WITHOUT_VALUE")), 1) << c.name;
+        const std::vector<double> without = Values(c.daily);
+        ASSERT_EQ(without.size(), 365u);
+        const std::vector<double> months = Values(c.name);
+        int first = 0;
+        double sumGiven = 0;
+        int daysGiven = 0;
+        for (int m = 0; m < 12; ++m) {
+            double sum = 0;
+            for (int d = first; d < first + kMonthDays[m]; ++d) {
+                if (m == c.month) {
+                    ASSERT_EQ(without[d], kNoValueFloat) << c.name << " day " << d;
+                    continue;
+                }
+                ASSERT_GE(without[d], low - c.tolerance) << c.name << " day " << d;
+                ASSERT_LE(without[d], high + c.tolerance) << c.name << " day " << d;
+                if (std::abs(m - c.month) > 1)
+                    ASSERT_NEAR(without[d], whole[d], c.tolerance) << c.name << " day " << d;
+                sum += without[d];
+            }
+            if (m != c.month) {
+                sumGiven += sum;
+                daysGiven += kMonthDays[m];
+            }
+            if (m != c.month && std::string(c.name) == "PRECIP")
+                EXPECT_NEAR(sum, months[m], months[m] * 1e-3) << "each month keeps its total, month " << m;
+            first += kMonthDays[m];
+        }
+        double monthsGiven = 0;
+        for (int m = 0; m < 12; ++m)
+            if (m != c.month) monthsGiven += months[m];
+        if (std::string(c.name) == "TEMP")
+            EXPECT_NEAR(sumGiven / daysGiven, monthsGiven / 11, 1e-9) << "the mean of the months given";
+        else
+            EXPECT_NEAR(sumGiven, monthsGiven, 1e-9) << "the total of the months given";
+        for (double half : Values(c.name == std::string("TEMP") ? "PERIOD_TEMP" : "PERIOD_PRECIP"))
+            ASSERT_TRUE(half == kNoValueFloat || (half > -1e6 && half < 1e6)) << c.name;
+    }
 }
 
 TEST_F(ClimateFns, EditingOneTemperatureRerunsOnlyTheFunctionsThatReadIt) {
@@ -200,18 +266,18 @@ TEST_F(ClimateFns, SnowAdjustmentWithNothingToScaleStaysFiniteAndSaysSoOnce) {
     const struct {
         const char* what;
         double temperature;
-        const char* missingMonth;
+        bool missingMonth;
         bool message;
     } cases[] = {
-        {"all months frozen and dry", -10, nullptr, false},
-        {"all months warm and dry", 20, nullptr, true},
-        {"a month without precipitation", -10, "NaN", true},
+        {"all months frozen and dry", -10, false, false},
+        {"all months warm and dry", 20, false, true},
+        {"a month without precipitation", -10, true, true},
     };
     for (const auto& c : cases) {
         messages.asked.clear();
         EditAll("PRECIP", std::vector<double>(12, 0));
         EditAll("TEMP", std::vector<double>(12, c.temperature));
-        if (c.missingMonth) Edit("PRECIP", 2, c.missingMonth);
+        if (c.missingMonth) Clear("PRECIP", 2);
         Run();
         for (const char* name : {"MONTHLY_SNOW_ADJUSTED_PRECIP", "DAILY_SNOW_ADJUSTED_PRECIP"})
             for (double v : Values(name)) ASSERT_TRUE(std::isfinite(v)) << c.what << " " << name;
@@ -253,6 +319,41 @@ TEST_F(ClimateFns, PolarAndEquatorialLatitudesGiveFiniteEvapotranspirationAndIns
     Run();
     for (double v : Values("DAILY_CLIMATE_INSOLATION_PORTION")) ASSERT_EQ(v, kNoValueFloat);
     for (double v : Values("DAILY_BLANEY_CRIDDLE_ET")) ASSERT_EQ(v, 0);
+}
+
+TEST_F(ClimateFns, BlaneyCriddleGivesNoEvapotranspirationBelowMinus17ButKeepsTheWarmMonthsWhole) {
+    const struct {
+        const char* what;
+        double latitude;
+        std::vector<double> temperatures;
+        double year;  ///< mm
+    } cases[] = {
+        {"a subarctic climate", 64.8, {-23, -19, -11, -1, 9, 15, 17, 14, 7, -3, -16, -21}, 979.96},
+        {"the pole at -30 C", 90, std::vector<double>(12, -30), 0},
+    };
+    for (const auto& c : cases) {
+        EditAll("PRECIP", {14, 11, 9, 6, 15, 35, 48, 47, 28, 20, 18, 15});
+        EditAll("TEMP", c.temperatures);
+        Edit("LATITUDE", 0, FloatNumberText(c.latitude, nullptr));
+        Run();
+        CFloatArray percent;
+        BlaneyCriddleDaytimePercent(percent, c.latitude);
+        const std::vector<double> monthly = Values("MONTHLY_BLANEY_CRIDDLE_ET", "U_MM");
+        const std::vector<double> daily = Values("DAILY_BLANEY_CRIDDLE_ET", "U_MM");
+        ASSERT_EQ(daily.size(), 365u);
+        int first = 0;
+        for (int m = 0; m < 12; ++m) {
+            const double expected = std::max(0.0, 0.46 * c.temperatures[m] + 8) * percent[m] * kMonthDays[m];
+            EXPECT_NEAR(monthly[m], expected, 1e-9) << c.what << " month " << m;
+            const double days =
+                std::accumulate(daily.begin() + first, daily.begin() + first + kMonthDays[m], 0.0);
+            EXPECT_NEAR(days, monthly[m], 1e-4) << c.what << " month " << m;
+            first += kMonthDays[m];
+        }
+        EXPECT_GE(*std::min_element(daily.begin(), daily.end()), 0) << c.what;
+        EXPECT_NEAR(Sum(daily), Sum(monthly), 1e-4) << c.what;
+        EXPECT_NEAR(Sum(monthly), c.year, 0.005) << c.what;
+    }
 }
 
 TEST_F(ClimateFns, DegreeDaysAreTheDailyTemperaturesAboveZero) {

@@ -8,6 +8,7 @@
 #include "framework/api/orvix.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "tests/science/erosion/first_chain_profile.h"
 #include "tests/science/management/management_core.h"
 
 namespace {
@@ -162,4 +163,76 @@ TEST_F(ManDurations, LayersRotateAsTheirManagementsSayUnlessTheStripSystemRotate
     EXPECT_EQ(ManagementCore::Texts(slope, "MAN_ROTATION_CHOICE"), (Texts{"YES", "YES"}));
 }
 
+/// The first-chain profile of 150 ft on a two-year management that rotates unless told
+/// otherwise, its hand duration stored with it when given.
+struct HandProfile {
+    ManagementCore catalog;
+    CFileObj* slope = nullptr;
+    CSubObj* management = nullptr;
+
+    void Profile(const char* storedHand, bool rotates) {
+        ASSERT_TRUE(catalog.Started());
+        std::vector<std::string> tables = testenv::FirstChainObjectTables();
+        std::string twoYears =
+            "type MANAGEMENT\nname managements\\fallow\n"
+            "OP_DATE U_MMDDYY 4/15/1 5/1/1 10/1/1 5/1/2 10/1/2\n"
+            "OP_PTR operations\\cultivator operations\\cultivator operations\\cultivator "
+            "operations\\cultivator operations\\cultivator\n"
+            "VEG_PTR \"\" \"\" \"\" \"\" \"\"\n"
+            "MAN_BASE_ROTATION_CHOICE " +
+            std::string(rotates ? "Yes" : "No") + "\n";
+        if (storedHand) twoYears += std::string("DURATION_IN_MAN_HAND U_YEARS ") + storedHand + "\n";
+        tables.back() = twoYears;
+        tables.push_back(testenv::FirstChainProfileTable("hand", {150}, {6}));
+        MessageCapture::asked.clear();
+        ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
+        management = ManagementCore::Param(slope, "MAN_PTR")->GetObj(0);
+        ASSERT_NE(management, nullptr);
+    }
+    /// The management's durations, the slope's and the days of its management cycle.
+    void Expect(int hand, int duration, int days, const std::string& what) {
+        ManagementCore::Param(slope, "MAN_DURATION");
+        ManagementCore::Param(slope, "DAY_IN_THIS_MAN");
+        catalog.Run();
+        EXPECT_EQ(ManDurations::Years(management, "DURATION_IN_MAN_MIN"), 2) << what;
+        EXPECT_EQ(ManDurations::Years(management, "DURATION_IN_MAN_HAND"), hand) << what;
+        EXPECT_EQ(ManDurations::Years(management, "DURATION_IN_MAN"), duration) << what;
+        EXPECT_EQ(ManDurations::Years(slope, "MAN_DURATION"), duration) << what;
+        EXPECT_EQ(ManagementCore::Value(slope, "DAY_IN_THIS_MAN", nullptr, 0), days) << what;
+    }
+};
+
+TEST(HandDuration, AHandDurationOfARotatingManagementBelowItsMinimumIsResetWhicheverRoadSetsIt) {
+    const struct {
+        const char* what;
+        const char* stored;  ///< the hand value stored with the management, or none
+        const char* typed;   ///< the hand value typed through the edit road, or none
+        bool rotates;
+        int hand, duration;
+        int days;  ///< of the slope's management cycle: the whole two years when it does not rotate
+        bool tooShort;
+    } cases[] = {
+        {"1 typed", nullptr, "1", true, 0, 2, 730, true},
+        {"1 stored", "1", nullptr, true, 0, 2, 730, true},
+        {"3 typed", nullptr, "3", true, 3, 3, 1095, false},
+        {"3 stored", "3", nullptr, true, 3, 3, 1095, false},
+        {"1 typed, not rotating", nullptr, "1", false, 1, 1, 730, false},
+        {"1 stored, not rotating", "1", nullptr, false, 1, 1, 730, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandProfile profile;
+        ASSERT_NO_FATAL_FAILURE(profile.Profile(c.stored, c.rotates));
+        profile.catalog.Run();
+        if (c.typed) {
+            MessageCapture::asked.clear();
+            CAttr* hand = ManagementCore::Param(profile.management, "DURATION_IN_MAN_HAND");
+            EXPECT_GE(hand->DoCmdSetStr(c.typed, 0, 1, -2, ""), 0);
+        }
+        profile.Expect(c.hand, c.duration, c.days, c.what);
+        EXPECT_EQ(ManDurations::Asked(), c.tooShort ? Texts{ManDurations::TooShort(2)} : Texts{}) << c.what;
+    }
+}
+
 }  // namespace
+

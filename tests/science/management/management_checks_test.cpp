@@ -3,6 +3,7 @@
 // and row parameters copied by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,45 @@ TEST_F(ManagementRows, ATypedSpeedOrDepthOutsideTheOperationsLimitsStoresTheLimi
         } else {
             EXPECT_TRUE(MessageCapture::asked.empty()) << c.text;
         }
+    }
+}
+
+TEST_F(ManagementRows, ATypedDepthOrSpeedIsCheckedInTheUnitItWasTypedIn) {
+    CFileObj* plow = Operation("plow", {"OP_PROCESS_DISTURB_SURF"});
+    ASSERT_TRUE(plow);
+    CSubObj* disturbance = ManagementCore::Process(plow, 0);
+    ManagementCore::Set(disturbance, "TILL_DEPTH_MIN", 6, "U_INCH");
+    ManagementCore::Set(disturbance, "TILL_DEPTH_MAX", 10, "U_INCH");
+    ManagementCore::Set(plow, "OP_SPEED_MIN", 3, "U_MILES_P_HR");
+    ManagementCore::Set(plow, "OP_SPEED_MAX", 8, "U_MILES_P_HR");
+    Rows({"operations\\plow"});
+    catalog.Run();
+    CAttr* depth = ManagementCore::Param(management, "MAN_OP_DEPTH");
+    CAttr* speed = ManagementCore::Param(management, "MAN_OP_SPEED");
+    depth->SetTemplateUnit("U_CM");
+    speed->SetTemplateUnit("U_KM_P_HR");
+    // Read as inches or miles an hour, 20 would be refused and 3 accepted. A refused value
+    // is reset to the limit it passed (6 in, 3 mph).
+    const struct {
+        CAttr* attr;
+        const char* text;
+        bool accepted;
+        const char* unit;
+        double stored;
+    } cases[] = {
+        {depth, "20", true, "U_CM", 20},
+        {depth, "5", false, "U_CM", 6 * 2.54},
+        {speed, "10", true, "U_KM_P_HR", 10},
+        {speed, "3", false, "U_KM_P_HR", 3 * 1.609344},
+    };
+    for (const auto& c : cases) {
+        MessageCapture::asked.clear();
+        const int result = c.attr->DoCmdSetStr(c.text, 0, 1, -2, "");
+        EXPECT_EQ(result >= 0, c.accepted) << c.text << " " << c.unit;
+        EXPECT_NEAR(c.attr->GetFloat(0, 0, kVariantInterval, c.unit), c.stored, 1e-9) << c.text << " " << c.unit;
+        const Texts keys = MessageCapture::Keys();
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), "MB_VALUE_DATA_OUT_OF_RANGE_RESET"), c.accepted ? 0 : 1)
+            << c.text << " " << c.unit;
     }
 }
 

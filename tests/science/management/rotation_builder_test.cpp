@@ -114,6 +114,50 @@ TEST_F(RotationBuilder, DefaultWindowsFollowTheRowBeforeByWholeYears) {
     EXPECT_EQ(Windows()[0], (Window{1, 1}));
 }
 
+TEST_F(RotationBuilder, ARowWhoseWindowIsUnsetTakesItsOwnWindowWhicheverRowIsCurrent) {
+    Stored("corn", {"470", "639"});
+    Stored("wheat", {"486", "609"});
+    List({"managements\\corn", "managements\\wheat"}, {{0, 0}, {-1, -1}});
+    Param(kList)->SetCurIndex(1, 0, 0);
+    RotBuildDefaultDates(builder, Param("ROT_BUILD_START_DATE"), Param("ROT_BUILD_END_DATE"));
+    EXPECT_EQ(Windows(), (std::vector<Window>{{470, 639}, {851, 974}}));
+}
+
+/// Corn and then wheat listed through the function API in a new management's own builder,
+/// the rotation applied, with or without a view reading the windows first.
+TEST(RotationBuilderApi, TheBuiltRotationDependsNeitherOnTheOrderOfRunsNorOnWhatWasRead) {
+    for (const bool windowsRead : {false, true}) {
+        SCOPED_TRACE(windowsRead ? "windows read first" : "windows never read");
+        ManagementCore catalog;
+        ASSERT_TRUE(catalog.Started());
+        for (const auto& [name, days] : {std::pair<const char*, std::vector<std::string>>{"corn", {"470", "639"}},
+                                         {"wheat", {"486", "609"}}})
+            ASSERT_NE(catalog.Management(name, 20231213, {Column{"Dte", "OP_DATE", days, "U_DAYS"}}), nullptr);
+        CFileObj* rotation = catalog.File("managements\\rotation");
+        ASSERT_NE(rotation, nullptr);
+        CSubObj* builder = ManagementCore::Param(rotation, "ROTATION_BUILDER_PTR")->GetObj(0);
+        ASSERT_NE(builder, nullptr);
+        CEngineBase* engine = OrvixGetEngine(&catalog.core);
+        if (windowsRead) {
+            ASSERT_NE(ObjGetAttr(builder, "ROT_BUILD_START_DATE"), nullptr);
+            ASSERT_NE(ObjGetAttr(builder, "ROT_BUILD_END_DATE"), nullptr);
+        }
+        MessageCapture::asked.clear();
+        CAttr* list = ObjGetAttr(builder, kList);
+        ASSERT_EQ(AttrSetStr(list, "managements\\corn", 0, 0, ""), 1);
+        ASSERT_EQ(OrvixEngineRun(engine), 1);
+        ASSERT_EQ(AttrSetStr(list, "managements\\wheat", 1, 0, ""), 1);
+        ASSERT_EQ(OrvixEngineRun(engine), 1);
+        ASSERT_EQ(AttrSetStr(ObjGetAttr(builder, "ROT_BUILD_APPLY"), "Yes", 0, 0, ""), 1);
+        ASSERT_EQ(OrvixEngineRun(engine), 1);
+        EXPECT_EQ(ManagementCore::Ints(rotation, "OP_DATE"), (std::vector<int>{470, 639, 851, 974}));
+        EXPECT_EQ(ManagementCore::Value(rotation, "DURATION_IN_MAN", "U_YEARS", 0), 2);
+        EXPECT_EQ(ManagementCore::Ints(builder, "ROT_BUILD_START_DATE"), (std::vector<int>{470, 851}));
+        EXPECT_EQ(ManagementCore::Ints(builder, "ROT_BUILD_END_DATE"), (std::vector<int>{639, 974}));
+        EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(RotationBuilder, ACorrectionOfTheSecondRowMovesItsStartByItsType) {
     Stored("first", {"1", "100"});
     Stored("second", {"50", "120"});

@@ -175,6 +175,39 @@ TEST(BulkDensityAdj, WithoutOperationsOnlyRaindropImpactMovesTheTopLayer) {
     EXPECT_GT(written[0][2], 1.0) << "day 0 had erosivity";
 }
 
+/// The raindrop term reads the surface cover as a fraction in exp(-0.025 fsc), as the daily
+/// processes state it: full cover lowers the top layer's compaction by 2.5 % only. Read in
+/// percent, the same coefficient would lower it by 92 %; which unit it was fitted for is a
+/// calibration question, and the fraction reading is the one kept. A change of that reading
+/// changes this walk and every combination that reuses BdApplyDay.
+TEST(BulkDensityAdj, RaindropCompactionReadsTheSurfaceCoverAsAFraction) {
+    const CBDControlsClass bd = Controls();
+    const std::vector<double> relax(kLayers, 0.0);
+    const double start = 0.97;
+    /// The top soil layer's ratio after one day at the erosivity and surface cover.
+    auto topAfter = [&](double erosivity, double surfCover) {
+        BdDay day;
+        day.erosivity = erosivity;
+        day.temp = 60;  // outside the freeze-thaw range, no precipitation: only the raindrops act
+        day.canopy = 0.8;
+        day.surfCover = surfCover;
+        day.largeAggTop = 0.1;
+        std::vector<double> r(kLayers, start);
+        BdApplyDay(day, bd, relax, r);
+        return r[2];
+    };
+    const double untouched = topAfter(0, 0);
+    const double x1 = std::exp(-bd.aggregateCoeff * 0.1);
+    double share[2];
+    for (const double surfCover : {0.0, 1.0}) {
+        const double x2 = std::exp(x1 * (-bd.increasePerUnitEI * 20 * 0.8 * std::exp(-0.025 * surfCover)));
+        const double expected = untouched + (1 - x2) * (1 + bd.maxPositiveAdj - untouched);
+        EXPECT_NEAR(topAfter(20, surfCover), expected, 1e-9) << "surface cover " << surfCover;
+        share[surfCover > 0] = (topAfter(20, surfCover) - untouched) / (1 + bd.maxPositiveAdj - untouched);
+    }
+    EXPECT_NEAR(share[1] / share[0], 0.975, 0.001) << "full cover takes 2.5 %, not 92 %";
+}
+
 /// A loosening cycle of 10 dry days with the tillage on day 0.
 struct LooseningRotation {
     CBDControlsClass bd = Controls();

@@ -184,4 +184,81 @@ TEST_F(Erodibility, EveryInputReadIsRecordedAndItsEditRunsTheErodibilityAgain) {
     }
 }
 
+/// A stored silt loam under the standard nomograph with its very-fine-sand method.
+CFileObj* StoredSiltLoam(SoilCore& catalog, const std::string& name, const char* method, double sand, double silt,
+                         double clay, double vfs, double coarse) {
+    const std::string elements =
+        SoilCore::Number("SAND", sand) + SoilCore::Number("SILT", silt) + SoilCore::Number("CLAY", clay) +
+        SoilCore::Number("VERY_FINE_SAND", vfs) + SoilCore::Number("VERY_FINE_SAND_HAND", 5) +
+        SoilCore::Number("SAND_GT100", coarse) + SoilCore::Number("SILT_VFS", silt + vfs) +
+        SoilCore::Number("ORGANIC_MATTER", 2.5) + SoilCore::Number("COARSE_FRAGMENT", 0) +
+        SoilCore::Text("Lst", "AGGREGATION", "AGGREGATION_BLOCKY") +
+        SoilCore::Text("Lst", "PERMEABILITY", "PERMEABILITY_SLOW_TO_MOD") +
+        SoilCore::Text("Lst", "VERY_FINE_SAND_METHOD", method);
+    CFileObj* soil = catalog.Soil(name, 20231213, elements);
+    if (soil && SoilCore::Edit(soil, "ERODIBILITY_OPTION_PTR", "ERODIBILITY_OPTION_STD_NOMOGRAPH", "") != 1)
+        return nullptr;
+    catalog.Run();
+    return soil;
+}
+
+/// What the very-fine-sand method decides of a soil: the sand subclasses, the erodibility and
+/// whether the nomograph's very-fine-sand mirror may be typed.
+struct SandSplit {
+    double vfs, coarse, siltVfs, k;
+    bool mirrorEditable;
+};
+
+SandSplit SplitOf(CSubObj* soil) {
+    CSubObj* option = SoilCore::Param(soil, "ERODIBILITY_OPTION_PTR")->GetObj(0);
+    CAttr* mirror = option ? option->GetAttr("STD_NOMO_VERY_FINE_SAND", GA_CREATE | GA_BOUND | GA_QUIET) : nullptr;
+    return {SoilCore::Value(soil, "VERY_FINE_SAND"), SoilCore::Value(soil, "SAND_GT100"),
+            SoilCore::Value(soil, "SILT_VFS"), SoilCore::Value(soil, "ERODIBILITY", "U_ENGLISH_EROD"),
+            mirror && mirror->IsEditable()};
+}
+
+void ExpectSplit(const SandSplit& got, const SandSplit& want, const char* what) {
+    EXPECT_NEAR(got.vfs, want.vfs, 1e-4) << what;
+    EXPECT_NEAR(got.coarse, want.coarse, 1e-4) << what;
+    EXPECT_NEAR(got.siltVfs, want.siltVfs, 1e-4) << what;
+    EXPECT_NEAR(got.k, want.k, 1e-6) << what;
+    EXPECT_EQ(got.mirrorEditable, want.mirrorEditable) << what;
+}
+
+TEST(VeryFineSandMethod, ASwitchedMethodGivesWhatTheSoilStoredWithItGives) {
+    SoilCore catalog;
+    ASSERT_TRUE(catalog.Started());
+    const char* byUser = "VERY_FINE_SAND_METHOD_SEY_BY_USER";
+    const char* calc = "VERY_FINE_SAND_METHOD_CALC";
+    CFileObj* soil = StoredSiltLoam(catalog, "edited", byUser, 41, 41, 18, 5, 36);
+    ASSERT_NE(soil, nullptr);
+    ExpectSplit(SplitOf(soil), {5, 36, 46, 0.328361, true}, "typed very fine sand");
+
+    MessageCapture::asked.clear();
+    ASSERT_EQ(SoilCore::Edit(soil, "VERY_FINE_SAND_METHOD", calc, ""), 1);
+    catalog.Run();
+    const std::vector<std::string> keys = MessageCapture::Keys();
+    for (const std::string& key : keys)
+        EXPECT_EQ(key.find("MB_CHANGE_IN_SOIL_TEXTURE"), std::string::npos) << "no fraction was typed: " << key;
+    const SandSplit calculated = SplitOf(soil);
+    const double vfs = (0.74 - 0.62 * 0.41) * 41;
+    ExpectSplit(calculated, {vfs, 41 - vfs, 41 + vfs, 0.418321, false}, "switched to the calculation");
+    CFileObj* storedCalc = StoredSiltLoam(catalog, "calc", calc, 41, 41, 18, 5, 36);
+    ASSERT_NE(storedCalc, nullptr);
+    ExpectSplit(calculated, SplitOf(storedCalc), "switched against stored with the calculation");
+
+    ASSERT_EQ(SoilCore::Edit(soil, "SAND", "40"), 1);
+    catalog.Run();
+    EXPECT_NEAR(SoilCore::Value(soil, "VERY_FINE_SAND"), 19.68, 1e-9) << "the calculation follows the sand";
+    ASSERT_EQ(SoilCore::Edit(soil, "VERY_FINE_SAND_METHOD", byUser, ""), 1);
+    catalog.Run();
+    const SandSplit typed = SplitOf(soil);
+    ExpectSplit(typed, {5, 35, 46.6949, 0.331442, true}, "switched back to the typed value");
+    CFileObj* storedTyped = StoredSiltLoam(catalog, "typed", byUser, 40, SoilCore::Value(soil, "SILT"),
+                                           SoilCore::Value(soil, "CLAY"), 5, 35);
+    ASSERT_NE(storedTyped, nullptr);
+    ExpectSplit(typed, SplitOf(storedTyped), "switched back against stored with the typed value");
+}
+
 }  // namespace
+

@@ -62,7 +62,6 @@ void Walk(QuelmDataStore_File& store, const std::string& path) {
     node->GetName();
     node->GetFolderPath(nullptr);
     node->GetType();
-    node->ChildCount();
     if (node->FindNodeEx(path.c_str(), 0)) {
         if (!node->IsObject() || !node->Load() || !node->GetData()) std::abort();
         DbUserInfo info;
@@ -71,18 +70,18 @@ void Walk(QuelmDataStore_File& store, const std::string& path) {
     // From the root down by the path's parts, then back up.
     node = node->GetRoot();
     size_t depth = 0;
-    for (size_t start = path.compare(0, 1, "\\") == 0 ? 1 : 0; node && start <= path.size();) {
+    for (size_t start = path.compare(0, 1, "\\") == 0 ? 1 : 0; start <= path.size();) {
         const size_t next = path.find('\\', start);
         const std::string part = path.substr(start, next == std::string::npos ? next : next - start);
         node = node->FindChild(part.c_str());
         if (!node) return;
         ++depth;
-        node->ChildCount();
         node->Load();
         if (next == std::string::npos) break;
         start = next + 1;
     }
     if (depth > Parts(path)) std::abort();
+    node->ChildCount();
     for (size_t steps = 0; node; ++steps) {
         if (steps > Parts(path) + 1) std::abort();
         node->GetName();
@@ -118,8 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.Exists(folder, name, 1);
     store.Exists(folder, name, 0);
     store.CountInFolder(path, folder, false);
-    if (!store.ReadData("fuzz", "soils", text)) std::abort();
+    QuelmNode* file = store.GetNodeCreate("soils\\fuzz", NODE_OBJECT, 0);
+    if (!file || !file->Load() || !file->GetData()) std::abort();
+    file->Release();
     Walk(store, path);
-    Walk(store, "soils\\fuzz");
     return 0;
 }

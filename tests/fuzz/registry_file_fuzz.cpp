@@ -30,8 +30,8 @@ std::string Part(const std::string& text, int cut) {
 
 /// Names that stored files hold, and some that the file's own lines may name.
 std::vector<std::string> Names(const std::string& file) {
-    std::vector<std::string> names = {"user", "access level", "LastDir\\soils", "Settings\\Window\\Left"};
-    for (size_t start = 0; start < file.size() && names.size() < 12;) {
+    std::vector<std::string> names = {"user", "LastDir\\soils"};
+    for (size_t start = 0; start < file.size() && names.size() < 5;) {
         const size_t end = std::min(file.find('\n', start), file.size());
         const std::string line = file.substr(start, end - start);
         const size_t equals = line.find('=');

@@ -24,6 +24,7 @@ namespace {
 int Silent(const char*, const char*, const char*, int, unsigned, const char*) { return 0; }
 
 constexpr const char kSecret[] = "SECRET-7f3a";
+constexpr const char kChanged[] = "CHANGED-c41e";
 constexpr int kMostResults = 64;
 
 /// Any change of a stored row (the find's own results are temporary).
@@ -31,17 +32,34 @@ void ChangedRow(void*, int, const char* database, const char*, sqlite3_int64) {
     if (!database || std::strcmp(database, "temp") != 0) std::abort();
 }
 
+/// Every secret text of the database becomes the text.
+void SetSecret(const std::string& path, const char* text) {
+    sqlite3* other = nullptr;
+    const std::string sql = std::string("UPDATE secrets SET name = ?1, data = ?1, owner = ?1, password = ?1;"
+                                        "UPDATE DbInfo SET value = ?1 WHERE property = 'group';");
+    if (sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::abort();
+    for (const char* statement = sql.c_str(); *statement;) {
+        sqlite3_stmt* step = nullptr;
+        if (sqlite3_prepare_v2(other, statement, -1, &step, &statement) != SQLITE_OK || !step) std::abort();
+        sqlite3_bind_text(step, 1, text, -1, SQLITE_STATIC);
+        if (sqlite3_step(step) != SQLITE_DONE) std::abort();
+        sqlite3_finalize(step);
+    }
+    sqlite3_close(other);
+}
+
 struct World {
     COrvixCore core;
     MessageHost host;
     CDbSystem* db = nullptr;
+    std::string path;
 
     World() {
         const std::string root = FuzzTempFolder("erovan2-fuzz-find");
         if (testenv::StartCore(core, root + "/root") != &core) std::abort();
         host.hook = &Silent;
         MessageSetAppHost(&host);
-        const std::string path = root + "/find.gdb";
+        path = root + "/find.gdb";
         if (!SqliteCreateDatabaseFile(path, {"profiles", "soils", "secrets"})) std::abort();
         db = new CDbSystem(-1, path, DB_OPEN_READ | DB_OPEN_WRITE, nullptr);
         db->store = new QuelmDataStore_SQLite(path, db);
@@ -65,17 +83,24 @@ struct World {
     QuelmDataStore_SQLite& Store() { return static_cast<QuelmDataStore_SQLite&>(*db->store); }
 };
 
-void Walk(QuelmFind* find) {
+/// Every field of the first results, in order; holds is set when one holds the marker.
+std::string Walk(QuelmFind* find, const char* marker, bool& holds) {
+    std::string fields;
     const int count = find->Count();
     if (count < 0) std::abort();
     for (int i = 0; i < count && i < kMostResults; ++i) {
         if (find->Seek(i) != i) std::abort();
-        for (int field = 0; field <= FIND_INFO_IS_FOLDER; ++field)
-            if (const char* text = find->GetInfo(field); text && std::strstr(text, kSecret)) std::abort();
+        for (int field = 0; field <= FIND_INFO_IS_FOLDER; ++field) {
+            const char* text = find->GetInfo(field);
+            fields += text ? text : "(none)";
+            fields += '\n';
+            holds = holds || (text && std::strstr(text, marker));
+        }
     }
     if (find->Seek(count) != -1 || find->GetInfo(FIND_INFO_TEXT)) std::abort();
     find->Seek(0);
     find->SeekRelative(count > 1 ? 1 : 0);
+    return fields;
 }
 
 }  // namespace
@@ -89,9 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string argument(reinterpret_cast<const char*>(data) + 1, size - 1);
     QuelmFindPtr find(world.Store().Find(argument, flags));
     if (!find) return 0;
-    Walk(find.get());
+    bool secret = false;
+    const std::string fields = Walk(find.get(), kSecret, secret);
     QuelmFindPtr copy(find->Dup());
-    if (!copy || copy->Count() != find->Count()) std::abort();
-    Walk(copy.get());
+    if (!copy || copy->Count() != find->Count() || Walk(copy.get(), kSecret, secret) != fields) std::abort();
+    if (!secret) return 0;
+    // The secret may be the query's own text; it is the table's when it follows a change.
+    find.reset();
+    copy.reset();
+    SetSecret(world.path, kChanged);
+    QuelmFindPtr again(world.Store().Find(argument, flags));
+    bool changed = false;
+    const std::string after = again ? Walk(again.get(), kChanged, changed) : std::string();
+    again.reset();
+    SetSecret(world.path, kSecret);
+    if (changed && after != fields) std::abort();
     return 0;
 }

@@ -444,6 +444,9 @@ public:
     /// The mean of the values not within tolerance of -1.0e8; -1.0e8 when none, 0.0 without values.
     static double GetMeanFloat(CAttr* attr, const char* unit);
 
+    /// Numbers or dates: a kind whose "NaN" text is the no value.
+    bool HoldsNumbers() const;
+
     // Edit rights.
     bool CanUserEdit();
     /// An index -1 or inside the count, and CanUserEdit.

@@ -69,6 +69,12 @@ int CAttr::DoCmdSetStr(const char* text, int index, int flags, int variant, cons
         return -1;
     }
     int mode = (flags & 6) == 2 ? 2 : 6;
+    // The no-value marker is no number a user types; an undo (no command to record) may store
+    // it back.
+    if ((flags & 1) && std::strcmp(text, "NaN") == 0 && target->HoldsNumbers()) {
+        AppMessageBox("MB_BAD_VALUE_BEING_SET", target->GetName().c_str(), text, kRefusal, 0);
+        return -1;
+    }
     if (index == GetCount()) {
         // A text refused changes nothing: not even the row it was typed into.
         if (!target->IsValueText(text, resolved, mode, unit)) {
@@ -132,6 +138,10 @@ int CAttr::SetStrAt(CAttr* attr, const char* text, int index, int flags, int var
 
 bool CAttr::IsValidValue(const char* text, int index, int flags, const char*) {
     return CAttr::IsValueText(text, index, flags) && PassesValidation(text, index, flags);
+}
+
+bool CAttr::HoldsNumbers() const {
+    return m_listing && (m_listing->kind == KIND_FLT || m_listing->kind == KIND_INT || m_listing->kind == KIND_DTE);
 }
 
 bool CAttr::IsValueText(const char* text, int, int, const char*) {

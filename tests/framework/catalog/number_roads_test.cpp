@@ -54,6 +54,7 @@ const char kCatalog[] = R"(
     <Flt Name="LEN" Unit="U_FOOT" Min="0" Max="1000" d0="3"/><Flags>ACF_NO_NAN</Flags>
     <Dte Name="OP_DATE" Unit="U_MMDDYY" d0="3"/><Flags>ACF_NO_NAN</Flags>
     <Flt Name="DEPTH" Unit="U_INCH" d0="2"/>
+    <Flt Name="WIDTH" Unit="U_FOOT"/>
     <ValFn Attr="OP_DATE" Name="VAL_OP_DATE" Code="NumberRoadsMoveDates"/>
     <ValFn Attr="DEPTH" Name="VAL_DEPTH" Code="NumberRoadsDepthInInches"/>
   </Obj>
@@ -134,6 +135,13 @@ TEST_F(NumberRoads, TypedTextsThatAreNoNumbersAreRefusedOnEveryRoad) {
     ASSERT_EQ(depth->SetFloat(3.0, 0, 0, kVariantInterval, ""), 1);
     EXPECT_EQ(depth->SetStr("NaN", 0, 0, kVariantInterval, ""), 1);
     EXPECT_DOUBLE_EQ(depth->GetFloatAt(0, kVariantInterval, ""), -1.0e8);
+    // Typed, it is no number; an undo, which records no command, may store it back.
+    auto* width = CatalogCore::Attr<CFloat>(slope, "WIDTH");
+    EXPECT_EQ(width->DoCmdSetStr("4", 0, 1, -2, ""), 1);
+    EXPECT_EQ(width->DoCmdSetStr("NaN", 0, 1, -2, ""), -1);
+    EXPECT_DOUBLE_EQ(width->GetFloatAt(0, kVariantInterval, ""), 4.0);
+    EXPECT_EQ(width->DoCmdSetStr("NaN", 0, 2, -2, ""), 1);
+    EXPECT_DOUBLE_EQ(width->GetFloatAt(0, kVariantInterval, ""), -1.0e8);
     EXPECT_EQ(depth->SetStr("5abc", 0, 0, kVariantInterval, ""), -1);
 }
 

@@ -229,6 +229,12 @@ protected:
         CAttr::SetIntAt(Param(perennial, "VEG_PERENN_SEEDING_DATE"), day, 0, 0);
     }
     void Apply() { Flip(perennial, "VEG_PERENNIAL_APPLY_PARAM", "No"); }
+    /// The chart dates of an applied year: 0, 1, ..., 364.
+    static std::vector<int> DatesOfAYear() {
+        std::vector<int> dates(365);
+        for (int k = 0; k < 365; ++k) dates[k] = k;
+        return dates;
+    }
 
     CSubObj* perennial = nullptr;
     CSubObj* perennValues = nullptr;
@@ -258,6 +264,7 @@ TEST_F(PerennialApply, AnAnnualSeededOnDay100StartsItsChartOnThatDay) {
         EXPECT_NEAR(Value(vegetation, "LIVE_SURF_COVER", r.row, "U_FRACTION"), (1000.0 + i) * 0.5 / 4000,
                     1e-12);
     }
+    EXPECT_EQ(DayRows(vegetation, "VEG_DATE"), DatesOfAYear());
     EXPECT_EQ(Param(vegetation, "PLANT_DATE")->GetIntAt(0, 0), 100);
     EXPECT_EQ(Text(vegetation, "VEG_TYPE"), "VEG_TYPE_ANNUAL_MODELED");
     EXPECT_EQ(Text(vegetation, "VEG_CHOICE_WHERE_GET_VALUES"),
@@ -320,8 +327,8 @@ TEST_F(PerennialApply, EveryApplyLeaves365RowsAndTheTypeOfTheStand) {
                   365);
         EXPECT_EQ(Text(vegetation, "VEG_TYPE"), c.type) << c.kind << " " << c.mature;
         EXPECT_DOUBLE_EQ(Value(vegetation, "VEG_BIOMASS", 0, "U_POUND_P_AC"), c.firstBiomass) << c.kind;
-        if (c.firstBiomass > 0) {  // not seeded: row k is day k + 1 of the year, dated k + 1
-            EXPECT_EQ(Param(vegetation, "VEG_DATE")->GetIntAt(0, 0), 1) << c.kind;
+        if (c.firstBiomass > 0) {  // not seeded: row k is day k + 1 of the year, dated k
+            EXPECT_EQ(DayRows(vegetation, "VEG_DATE"), DatesOfAYear()) << c.kind;
         }
     }
 }

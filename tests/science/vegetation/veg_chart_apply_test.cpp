@@ -130,6 +130,33 @@ TEST_F(ChartApply, TheAlternateChartIsCopiedWhicheverWayItsSwitchTurns) {
                 1e-12);
 }
 
+TEST_F(ChartApply, AnAlternateChartWithoutValuesChangesNothing) {
+    EnteredChart();
+    CSubObj* chart = VegetationCore::Sub(vegetation, "VEG_ALT_GROWTH_CHART_PTR");
+    ASSERT_NE(chart, nullptr);
+    for (const char* name :
+         {"ALT_VEG_DATE", "ALT_CANOPY_COVER", "ALT_LIVE_SURF_COVER", "ALT_FALL_HEIGHT", "ALT_ROOT_MASS"})
+        Param(chart, name)->SetCalcFn("");
+    testenv::Days(chart, "ALT_VEG_DATE", {0, 40, 80});
+    for (const char* name : {"ALT_CANOPY_COVER", "ALT_LIVE_SURF_COVER", "ALT_FALL_HEIGHT", "ALT_ROOT_MASS"})
+        Column(chart, name, {kNoValueFloat, kNoValueFloat, kNoValueFloat});
+    const char* columns[] = {"VEG_DATE", "CANOPY_COVER", "LIVE_SURF_COVER", "FALL_HEIGHT", "ROOT_MASS"};
+    std::map<std::string, std::string> chartBefore;
+    for (const char* name : columns) chartBefore[name] = Param(vegetation, name)->GetValuesText();
+    const auto before = Snapshot(vegetation);
+    catalog.messages.asked.clear();
+    EXPECT_EQ(VegApplySourceToChart(Param(chart, "VEG_ALT_GROWTH_CHART_APPLY_PARAM"), chart), 0);
+    EXPECT_EQ(Snapshot(vegetation), before);
+    ASSERT_EQ(catalog.messages.asked.size(), 1u);
+    EXPECT_EQ(catalog.messages.asked[0].text, "MB_VEG_ALT_CHART_NO_VALUE");
+    EXPECT_EQ(catalog.messages.asked[0].arg1, "vegetations\\corn");
+
+    // Through the edit road the switch is stored and the chart stays as it was.
+    Flip(chart, "VEG_ALT_GROWTH_CHART_APPLY_PARAM", "No");
+    for (const char* name : columns) EXPECT_EQ(Param(vegetation, name)->GetValuesText(), chartBefore[name]) << name;
+    EXPECT_EQ(DayRows(vegetation, "VEG_DATE"), (std::vector<int>{0, 30, 60, 90, 120}));
+}
+
 TEST_F(ChartApply, TheAdjustedFallHeightFillsTheChartRows) {
     testenv::Days(vegetation, "VEG_DATE", {0, 30, 60, 90, 120});
     CSubObj* tool = VegetationCore::Sub(vegetation, "VEG_ADJUST_FALL_HEIGHT_PTR");

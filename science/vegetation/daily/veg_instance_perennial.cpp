@@ -284,7 +284,8 @@ void VegInstancePerennialStart(CVegInstance* instance, CSubObj* object, CSubObj*
     CSubObj* perennial = row >= 0 ? RowPerennial(yieldInputs, row) : nullptr;
     bool changed = false;
     if (perennial) {
-        changed = !held || row >= held->GetCount() || held->GetStr(row) != hash;
+        changed = !held || row >= held->GetCount() || held->GetStr(row) != hash ||
+                  VegPerennParamsDiffer(own, perennial);
         if (changed) VegPerennParamsCopy(own, perennial);
     } else {
         // Without a row the vegetation's own settings are loaded as they stand: nothing is

@@ -1,7 +1,7 @@
 // A pasture grown by its perennial model on a slope, through the engine on the real model
 // catalog: the default vegetation with its perennial applied, planted on day 100 and grazed
 // from day 121 for 153 days. The grazing's shortfall against its demand, the chart dates of the
-// apply, and the canopy height stored in feet.
+// apply, the canopy height stored in feet, and an edit of the perennial reaching the slope.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,7 +80,7 @@ struct PastureSlope : ::testing::Test {
         AttrSetStr(Param(slope, "MAN_PTR"), "managements\\m", 0, 0, "");
         SlopeBuildSegments(slope, SlopeSegmentParams(slope));
         for (const char* output : {"SEG_SIM_DAY_CANOPY_HEIGHT", "SEG_SIM_DAY_PERENN_VEG_TOTAL_HARVEST_RATE",
-                                   "SEG_SIM_DAY_PERENN_VEG_FORAGE_REMOVAL_SHORTFALL"})
+                                   "SEG_SIM_DAY_PERENN_VEG_FORAGE_REMOVAL_SHORTFALL", "SEG_SIM_DAY_LIVE_SURF_COVER"})
             Param(slope, output);
         catalog.core.Engine().Run();
         days = Param(slope, "DAY_IN_SIM")->GetSize();
@@ -142,6 +142,23 @@ TEST_F(PastureSlope, TheCanopyHeightOfTheStandIsStoredInFeet) {
     EXPECT_NEAR(Day("SEG_SIM_DAY_CANOPY_HEIGHT", 60, "U_FOOT"), 0.72, 0.05);
     for (int d = 0; d < days; ++d)
         ASSERT_LE(Day("SEG_SIM_DAY_CANOPY_HEIGHT", d, "U_INCH"), tallest * 1.0001) << d;
+}
+
+TEST_F(PastureSlope, AnEditOfACopiedSettingOutsideTheDigestReachesTheSlope) {
+    ASSERT_NO_FATAL_FAILURE(Run());
+    double before = 0;
+    for (int d = 0; d < days; ++d) before = std::max(before, Day("SEG_SIM_DAY_LIVE_SURF_COVER", d, "U_PERCENT"));
+    CSubObj* perennial = testenv::VegetationCore::Sub(pasture, "VEG_PERENNIAL_PTR");
+    ASSERT_EQ(testenv::VegetationCore::Edit(perennial, "VEG_PERENN_MAX_LIVE_SURF_COVER", "10", 0, "U_PERCENT"), 1);
+    catalog.core.Engine().Run();
+    CSubObj* copy = RowPerennial();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(Param(copy, "VEG_PERENN_MAX_LIVE_SURF_COVER")->GetFloat(0, 0, kVariantInterval, "U_PERCENT"), 10,
+                1e-9);
+    double after = 0;
+    for (int d = 0; d < days; ++d) after = std::max(after, Day("SEG_SIM_DAY_LIVE_SURF_COVER", d, "U_PERCENT"));
+    EXPECT_GT(after, before) << "the stand's live surface cover follows the edit";
+    EXPECT_GT(after, 0);
 }
 
 }  // namespace

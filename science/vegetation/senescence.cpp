@@ -49,9 +49,7 @@ double LargestCanopy(CSubObj* vegetation) {
 
 /// A typed text (in the unit the attribute shows) as a value in unit.
 double TypedValue(CAttr* attr, const char* text, int index, const char* unit) {
-    const std::string shown = attr->GetTemplateUnit();
-    const double value = CAttr::TextToFloat(attr, text, index, shown.c_str());
-    return UnitConvertValue(value, shown.c_str(), unit);
+    return CAttr::TextToFloat(attr, text, index, unit);
 }
 
 /// A value held in unit, printed by format in the unit the attribute shows, followed by that

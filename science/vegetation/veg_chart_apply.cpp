@@ -161,13 +161,11 @@ void Resize(CAttr* root, int rows) {
     root->SetDimSize(rows);
 }
 
-/// Section A: the alternate chart's dates and four columns, and its new yield.
-void AlternateChart(CSubObj* vegetation, CSubObj* chart) {
-    CWritten written(false);
+/// Section A: the alternate chart's dates and four columns, and its new yield. A chart with a
+/// row without a value changes nothing: false, reported once.
+bool AlternateChart(CSubObj* vegetation, CSubObj* chart) {
     const std::vector<int> days = DaysOf(chart, "ALT_VEG_DATE");
     const int rows = static_cast<int>(days.size());
-    Resize(Found(vegetation, "VEG_DATE"), rows);
-    written.Days(vegetation, "VEG_DATE", days);
     const struct {
         const char* source;
         const char* target;
@@ -176,16 +174,27 @@ void AlternateChart(CSubObj* vegetation, CSubObj* chart) {
                    {"ALT_LIVE_SURF_COVER", "LIVE_SURF_COVER", "U_PERCENT"},
                    {"ALT_FALL_HEIGHT", "FALL_HEIGHT", "U_FOOT"},
                    {"ALT_ROOT_MASS", "ROOT_MASS", "U_POUND_P_AC"}};
+    std::vector<CFloatArray> copies;
     for (const auto& c : columns) {
         const std::vector<double> source = SeriesOf(chart, c.source, c.unit);
-        CFloatArray values(rows);
-        for (int j = 0; j < rows; ++j) values[j] = At(source, j);
-        written.Column(vegetation, c.target, values, c.unit);
+        CFloatArray& values = copies.emplace_back(rows);
+        for (int j = 0; j < rows; ++j) {
+            values[j] = At(source, j);
+            if (values[j] != kNoValueFloat) continue;
+            AppMessageBox("MB_VEG_ALT_CHART_NO_VALUE", CSubObj::GetFilename(vegetation).c_str(), c.source);
+            return false;
+        }
     }
+    CWritten written(false);
+    Resize(Found(vegetation, "VEG_DATE"), rows);
+    written.Days(vegetation, "VEG_DATE", days);
+    for (size_t i = 0; i < copies.size(); ++i)
+        written.Column(vegetation, columns[i].target, copies[i], columns[i].unit);
     CAttr* newYield = Found(chart, "NEW_YIELD");
     const double yield =
         newYield && newYield->GetCount() > 0 ? newYield->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
     written.Value(vegetation, "VEG_NUM_HARV_UNITS", yield, "U_NUM_P_ACRE");
+    return true;
 }
 
 /// Section B: the adjusted fall height, one row per chart date.
@@ -255,6 +264,7 @@ constexpr PerennSeriesNames kModelSeries = {"VEG_PERENN_DAY_IN_YEAR",
 
 struct PerennSeries {
     std::vector<int> days;
+    int dayBase = 0;  ///< the day the day list counts the year's first day as (1 for days in the year)
     std::vector<double> live, standing, flat, roots, death, rootDeath, mechanical, idealLive, idealStanding;
 };
 
@@ -264,6 +274,7 @@ PerennSeries ReadPerennSeries(CSubObj* perennial) {
     const PerennSeriesNames& names = old ? kOldGrowthSeries : kModelSeries;
     PerennSeries s;
     s.days = DaysOf(perennial, names.days);
+    s.dayBase = old ? 0 : 1;
     s.live = SeriesOf(perennial, names.live, "U_POUND_P_AC");
     s.standing = SeriesOf(perennial, names.standing, "U_POUND_P_AC");
     s.flat = SeriesOf(perennial, names.flat, "U_POUND_P_AC");
@@ -473,10 +484,11 @@ void PerennialModel(CSubObj* vegetation, CSubObj* perennial) {
                                : "VEG_TYPE_PERRENIAL";
         written.Text(vegetation, "VEG_TYPE", type);
 
-        YearMap year;
-        year.firstDay = modelled ? seed : 0;
-        year.offset = modelled && seed >= 1 ? seed - 1 : 0;
         const PerennSeries series = ReadPerennSeries(perennial);
+        YearMap year;
+        year.offset = modelled && seed >= 1 ? seed - 1 : 0;
+        // The first chart row is date 0: a day list of days in the year starts at day 1.
+        year.firstDay = series.dayBase > 0 ? year.offset + series.dayBase : modelled ? seed : 0;
         const PerennMaxima maxima =
             CopyCanopyMassValues(written, perennial, senescence, values, perennValues);
         IdealSeries(written, senescence, series, year);
@@ -526,9 +538,9 @@ int VegApplySourceToChart(CAttr* changedSwitch, CSubObj* source) {
     CSubObj* vegetation = VegOwnerOf(source);
     if (!vegetation) return 0;
     const std::string name = changedSwitch ? changedSwitch->GetName() : std::string();
-    if (name == "VEG_ALT_GROWTH_CHART_APPLY_PARAM")
-        AlternateChart(vegetation, source);
-    else if (name == "VEG_ADJUST_FALL_HEIGHT_APPLY_PARAM")
+    if (name == "VEG_ALT_GROWTH_CHART_APPLY_PARAM") {
+        if (!AlternateChart(vegetation, source)) return 0;
+    } else if (name == "VEG_ADJUST_FALL_HEIGHT_APPLY_PARAM")
         AdjustedFallHeight(vegetation, source);
     else if (name == "VEG_PERENNIAL_APPLY_PARAM")
         PerennialModel(vegetation, source);

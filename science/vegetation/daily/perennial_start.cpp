@@ -9,6 +9,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
+#include "framework/catalog/units.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/seg_day_helpers.h"
@@ -62,9 +63,10 @@ void FillStartEntry(CModVegEntry& entry, CSubObj* vegetation, const CVegInstance
     entry.heightPerMass = maxBiomass > FLT_MIN ? depth / maxBiomass : 0;
     entry.canopyMassValues = instance.canopyMassValues;
     entry.maxCanopy = instance.maxCanopy;
-    entry.maxHeight = instance.maxFallHeight;
+    // The perennial state holds its heights in inches; a chart's fall heights are in feet.
+    entry.maxHeight = UnitConvertValue(instance.maxFallHeight, "U_FOOT", "U_INCH");
     entry.entryValueC = instance.peakBiomass;
-    entry.lowPointHeight = instance.peakFallHeight;
+    entry.lowPointHeight = UnitConvertValue(instance.peakFallHeight, "U_FOOT", "U_INCH");
     entry.lowPointActiveRootMass = instance.peakRootMass;
     entry.maxLiveSurfCover = instance.maxLiveCover;
     entry.liveMass = instance.liveBiomass;

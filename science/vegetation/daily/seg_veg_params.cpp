@@ -25,12 +25,11 @@
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/daily/veg_timeline.h"
 #include "science/simulation/sim_cells.h"
+#include "science/vegetation/veg_state.h"
 
 namespace {
 
 constexpr const char* kPerennialApplied = "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS";
-/// Spin-up passes of a rotation whose perennial state has not settled.
-constexpr int kMaxSpinUpPasses = 4;
 /// A change (%) of a perennial measure above this asks for another spin-up pass.
 constexpr double kSettledChange = 5;
 
@@ -191,7 +190,8 @@ struct SegmentRun {
 bool WalkRotation(SegmentRun& run, int cycle, int start, CVegDaySeries& out) {
     const int days = out.Days();
     PerennialMeasures previous;
-    for (int passes = 0; passes < kMaxSpinUpPasses;) {
+    const int maxPasses = VegetationState::Get().bounds.spinUpPasses;
+    for (int passes = 0; passes < maxPasses;) {
         int day = start;
         if (!SegSimDaysVegTimeline(run.source, run.instance, cycle, day, days, run.carry, false, true, nullptr))
             return false;
@@ -199,7 +199,8 @@ bool WalkRotation(SegmentRun& run, int cycle, int start, CVegDaySeries& out) {
         const PerennialMeasures current = Measures(*run.instance.perennState);
         const double change = LargestChange(previous, current);
         previous = current;
-        if (++passes >= kMaxSpinUpPasses || !(change > kSettledChange)) break;
+        if (!(change > kSettledChange)) break;
+        if (++passes >= maxPasses) VegLoopBoundReached("perennial spin-up", run.instance.vegetation);
     }
     int day = start;
     if (!SegSimDaysVegTimeline(run.source, run.instance, cycle, day, days, run.carry, true, true, &out)) return false;

@@ -27,14 +27,13 @@
 #include "science/vegetation/perennial/modveg_load.h"
 #include "science/vegetation/perennial/perenn_days.h"
 #include "science/vegetation/perennial/perenn_object.h"
+#include "science/vegetation/veg_state.h"
 
 namespace {
 
 constexpr const char* kIdealRun = "MODVEG_IDEAL_RUN";
 constexpr const char* kAnnualUnit = "U_LB_P_AC_YR";
 constexpr const char* kHeldHash = "YIELD_INPUTS_HOLD_VEG_PERENN_HASH_STR";
-/// The most trials of the production search.
-constexpr int kSearchTrials = 20;
 /// Two yields within this per cent are the same yield.
 constexpr double kSameYield = -0.01;
 
@@ -132,6 +131,8 @@ bool LoadForWalk(CVegInstance& instance, CSubObj* perennial, int restart, int ye
     CModVegObj& state = *instance.perennState;
     state.Load(perennial, kIdealRun, restart);
     if (!state.vegetationObj) return false;
+    // A restarted state starts its entry without references.
+    if (!restart) state.LoadWalkReferences();
     state.yearsToModel = years;
     state.runLength = days;
     instance.perennOutput->SetSize(days);
@@ -250,14 +251,17 @@ void VegPerennProductionSearch(CSubObj* perennial, double yield) {
         if (!annual || annual->GetCount() < 1) return;
         double trial = Stored(annual, kAnnualUnit);
         double low = 0.2 * trial, high = 5 * trial;
-        for (int k = 0; k < kSearchTrials; ++k) {
+        bool met = false;
+        for (int k = 0, trials = VegetationState::Get().bounds.productionTrials; !met && k < trials; ++k) {
             annual->SetFloat(trial, 0, 0, kVariantInterval, kAnnualUnit);
             annual->RunInterlockFn();
             const double produced = Stored(forage, kAnnualUnit);
-            if (FloatEqualTol(produced, yield, kSameYield)) break;
+            met = FloatEqualTol(produced, yield, kSameYield);
+            if (met) break;
             (yield > produced ? low : high) = trial;
             trial = (low + high) * 0.5;
         }
+        if (!met) VegLoopBoundReached("perennial production search", perennial);
     } else if (choice == "VEG_PERENN_SPECIFY_PROD_CHOICE_POT_FORAGE_PROD") {
         CAttr* forage = Written(perennial, "VEG_PERENN_ANNUAL_POT_FORAGE_PROD");
         if (!forage || forage->GetCount() < 1) return;
@@ -280,7 +284,8 @@ void VegInstancePerennialStart(CVegInstance* instance, CSubObj* object, CSubObj*
     CSubObj* perennial = row >= 0 ? RowPerennial(yieldInputs, row) : nullptr;
     bool changed = false;
     if (perennial) {
-        changed = !held || row >= held->GetCount() || held->GetStr(row) != hash;
+        changed = !held || row >= held->GetCount() || held->GetStr(row) != hash ||
+                  VegPerennParamsDiffer(own, perennial);
         if (changed) VegPerennParamsCopy(own, perennial);
     } else {
         // Without a row the vegetation's own settings are loaded as they stand: nothing is

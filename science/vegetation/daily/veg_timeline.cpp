@@ -16,6 +16,7 @@
 #include "framework/catalog/attr_checks.h"
 #include "framework/catalog/float_array.h"
 #include "framework/catalog/param_access.h"
+#include "framework/catalog/units.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
@@ -94,7 +95,18 @@ private:
         if (found != m_values.end()) return found->second;
         CFloatArray& values = m_values[attr];
         values.SetSize(attr->Dims().GetSize(0));
-        for (int i = 0; i < values.GetSize(); ++i) values[i] = attr->GetFloat(i, 0, kVariantInterval, nullptr);
+        bool noValue = false;
+        for (int i = 0; i < values.GetSize(); ++i) {
+            values[i] = attr->GetFloat(i, 0, kVariantInterval, nullptr);
+            if (values[i] == kNoValueFloat) {
+                values[i] = 0;
+                noValue = true;
+            }
+        }
+        // A chart row without a value counts as 0, and the run says so once per vegetation.
+        const std::string vegetation = CSubObj::GetFilename(attr->GetOwnerObj());
+        if (noValue && VegFirstInRun("MB_VEG_CHART_NO_VALUE " + vegetation))
+            AppMessageBox("MB_VEG_CHART_NO_VALUE", vegetation.c_str(), attr->GetName().c_str());
         return values;
     }
 
@@ -490,7 +502,7 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
                                                     0, "U_PERCENT")
                                          : 0;
         v.peakBiomass = CChartTables::Largest(stored("MODVEG_LIVE_ABOVEGROUND_BIOMASS"), nullptr);
-        v.peakFallHeight = v.maxFallHeight = CChartTables::Largest(stored("MODVEG_HEIGHT"), nullptr);
+        v.peakFallHeight = v.maxFallHeight = CChartTables::Largest(stored("MODVEG_HEIGHT"), "U_FOOT");
         v.peakRootMass = CChartTables::Largest(stored("MODVEG_ACTIVE_ROOTMASS"), nullptr);
         v.maxLiveCover = model ? RowValue(GetParam("VEG_PERENN_MAX_LIVE_SURF_COVER", model), 0, "U_FRACTION") : 0;
         m_state.entries[0].entryValueC = v.peakBiomass;
@@ -672,7 +684,8 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDa
         liveGap = 1 - m_charts.At(v.dateAttr, v.liveSurfCoverAttr, v.tableDay) * s / 100;
         roots = v.biomassScale * m_charts.At(v.dateAttr, v.rootMassAttr, v.tableDay);
         h = m_charts.At(v.dateAttr, v.fallHeightAttr, v.tableDay) * std::pow(v.biomassScale, 0.2);
-        heightSum = m * h;
+        // Summed in inches, the perennial state's unit of height.
+        heightSum = m * UnitConvertValue(h, "U_FOOT", "U_INCH");
         if (v.maxFallHeight > FLT_MIN && h > 0) ridgeSum = std::pow(h / v.maxFallHeight, 0.3) * m_carry.ridgeMax * m;
         double nTerm = m_carry.nBase;
         if (m_carry.retardClass <= 6.5) {
@@ -695,7 +708,7 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDa
     double roughness = std::pow(nSum, 1 / e);
     double ridge = 0;
     if (live > FLT_MIN) {
-        h = heightSum / live;
+        h = UnitConvertValue(heightSum / live, "U_INCH", "U_FOOT");
         ridge = ridgeSum / live;
     }
     double pUptake = 0;

@@ -24,6 +24,9 @@ double YieldInputsYieldForOp(CSubObj* vegetation, CSubObj* owner, const std::str
 /// Copies the perennial growth settings and the perennial canopy-mass values of one
 /// VEG_PERENNIAL into another, under the engine's update lock.
 void VegPerennParamsCopy(CSubObj* source, CSubObj* target);
+/// Whether a copied setting of source (read as an input of the running function) differs from
+/// the copy's, those the walk recalibrates apart.
+bool VegPerennParamsDiffer(CSubObj* source, CSubObj* target);
 /// Installs the row search and the rows' sync into the yield inputs' calls.
 void YieldInputRowsInstall();
 /// Rewrites the management, date, operation, vegetation and unit texts of every row from the

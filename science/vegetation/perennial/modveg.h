@@ -147,6 +147,9 @@ public:
     /// VEG_PERENNIAL sub-object, set up for the run name; restart non-zero also restarts the
     /// state. Without a vegetation to be found only perennialObj is set (modveg_load.cpp).
     void Load(CSubObj* perennial, const char* runName, int restart);
+    /// What only the daily walk takes of the loaded perennial: the canopy-mass values and the
+    /// heights and root mass of the actual run as last stored (heights in inches).
+    void LoadWalkReferences();
     /// The live mass at or below a height.
     double MassBelowHeight(double height, double protectedPortionRemoved);
 

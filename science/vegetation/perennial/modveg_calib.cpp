@@ -19,11 +19,13 @@
 #include "framework/util/exceptions.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/message.h"
+#include "framework/util/number_text.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_decay.h"
 #include "science/vegetation/perennial/modveg_load.h"
 #include "science/vegetation/perennial/modveg_run.h"
 #include "science/vegetation/perennial/perenn_output.h"
+#include "science/vegetation/veg_state.h"
 
 namespace {
 
@@ -177,13 +179,14 @@ double ModVegCalibEval(CSubObj* perennial, const CFloatArray& netProdRate, doubl
     state.RestartState();
     double live = 0, lmax = 0, storage = 0, ratio = 0.1;
     double previousLive = 0, previousMax = 0;
-    for (int pass = 0; pass < kModVegMaxPasses; ++pass) {
+    bool settled = false;
+    for (int pass = 0; !settled && pass < VegetationState::Get().bounds.calibYearPasses; ++pass) {
         ModVegNetProdPotYear(storage, ratio, netProdRate, lmax, multiplier, maxRate, state, live);
-        const bool settled = SameWithin(previousLive, live) && SameWithin(previousMax, lmax);
+        settled = SameWithin(previousLive, live) && SameWithin(previousMax, lmax);
         previousLive = live;
         previousMax = lmax;
-        if (settled) break;
     }
+    if (!settled) VegLoopBoundReached("production calibration's year passes", perennial);
 
     // Both runs are one year long.
     CModVegOutputObj record;
@@ -224,28 +227,54 @@ CModVegCalibResult ModVegCalibSearch(CSubObj* perennial, const CFloatArray& netP
     const double top = evaluate(kModVegCalibMaxMult);
     if (!(top >= target)) return last;
     double lowMult = 0, lowProd = 0, highMult = kModVegCalibMaxMult, highProd = top;
-    for (int step = 0; step < kModVegCalibSteps; ++step) {
+    bool met = false;
+    for (int step = 0; !met && step < VegetationState::Get().bounds.calibSearchSteps; ++step) {
         double m = highProd - lowProd > FLT_MIN
                        ? (target - lowProd) / (highProd - lowProd) * (highMult - lowMult) + lowMult
                        : 1;
         m = std::clamp(m, 0.0, kModVegCalibMaxMult);
         const double production = evaluate(m);
         const double error = std::fabs(target - production);
-        if (error <= FLT_MIN || error / std::max(target, production) <= 0.01) break;
+        met = error <= FLT_MIN || error / std::max(target, production) <= 0.01;
+        if (met) break;
         if (target > production)
             lowMult = m, lowProd = production;
         else
             highMult = m, highProd = production;
     }
+    if (!met) VegLoopBoundReached("production calibration's search", perennial);
     return last;
 }
+
+namespace {
+
+/// A total production that leaves no potential forage above the assumed standing forage: the
+/// stand is calibrated to nearly nothing, and the user is told why, once per run.
+void ReportNoForageTarget(CSubObj* perennial, double production) {
+    if (GetParamStr("VEG_PERENN_SPECIFY_PROD_CHOICE", perennial, 0) != "VEG_PERENN_SPECIFY_PROD_CHOICE_TOTAL_BIOMASS")
+        return;
+    const double assumed = ValueOrZero(
+        GetParamFloat("VEG_PERENN_ASSUMED_FORAGE_BIOMASS", perennial, 0, 0, kVariantInterval, "U_POUND_P_AC"));
+    const std::string name = perennial->GetFile() ? CSubObj::GetFilename(perennial->GetFile()) : std::string();
+    if (!VegFirstInRun("MB_VEG_PERENN_NO_FORAGE_TARGET " + name)) return;
+    // Each number text is taken before the next conversion reuses its buffer.
+    std::string amounts = FloatNumberText(production, "%g");
+    amounts += " lb/ac/yr, ";
+    amounts += FloatNumberText(assumed, "%g");
+    amounts += " lb/ac";
+    AppMessageBox("MB_VEG_PERENN_NO_FORAGE_TARGET", name.c_str(), amounts.c_str());
+}
+
+}  // namespace
 
 CModVegCalibResult ModVegCalibrate(CSubObj* perennial, CModVegObj& state, CAttr* netProdRate) {
     // The choice of what to calibrate on is an input, though every choice calibrates alike.
     GetParamStr("MODVEG_CALIBRATE_ON_WHAT", perennial, 0);
     const double target =
         ValueOrZero(GetParamFloat("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", perennial, 0, 0, kVariantInterval, "U_LB_P_AC_YR"));
-    GetParamFloat("VEG_PERENN_ANNUAL_PROD", perennial, 0, 0, kVariantInterval, "U_LB_P_AC_YR");
+    const double production =
+        ValueOrZero(GetParamFloat("VEG_PERENN_ANNUAL_PROD", perennial, 0, 0, kVariantInterval, "U_LB_P_AC_YR"));
+    if (target <= FLT_MIN && production > FLT_MIN) ReportNoForageTarget(perennial, production);
     CFloatArray rates;
     if (netProdRate) rates.ReadAttr(netProdRate, "U_LB_P_AC_DAY");
     double maxRate = 0;

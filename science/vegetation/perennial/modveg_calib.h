@@ -16,8 +16,6 @@ struct CModVegCalibResult {
     double production = 0;
 };
 
-/// The most evaluations after the first one, at the multiplier 10.
-inline constexpr int kModVegCalibSteps = 10;
 /// The multipliers searched lie in 0 .. this.
 inline constexpr double kModVegCalibMaxMult = 10;
 

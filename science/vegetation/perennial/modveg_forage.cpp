@@ -12,6 +12,7 @@
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_curves.h"
 #include "science/vegetation/perennial/modveg_growth.h"
+#include "science/vegetation/veg_state.h"
 
 int PerennRemovalSplit(double keepLive, double keepStanding, double demand, double protectedShare, CModVegObj& state,
                        CModVegForageRemObj& forageRem, double affectedLive, double affectedStanding) {
@@ -447,7 +448,9 @@ void CarbohydrateCharge(ForageDay& fd, double hc, CModVegOutputObj* output, int 
     if ((IsRate(fd.choice) || IsUsePortion(fd.choice)) && s.carbEffectUseAsForage) {
         // f x liveRemoved + C(f) = liveRemoved, C growing with f: bisection.
         double low = 0, high = 1, previous = 0;
-        for (int halving = 0; halving < 20; ++halving) {
+        bool met = false;
+        for (int halving = 0, halvings = VegetationState::Get().bounds.carbohydrateHalvings; !met && halving < halvings;
+             ++halving) {
             const double f = (low + high) / 2;
             const double h = ModVegHeightForMass(s, std::max(0.0, fd.f.affectedLive - f * d.liveRemoved), 1);
             const double c = hc > FLT_MIN && h < hc && removed > FLT_MIN
@@ -455,9 +458,10 @@ void CarbohydrateCharge(ForageDay& fd, double hc, CModVegOutputObj* output, int 
                                  : previous;
             previous = charge = c;
             const double gap = f * d.liveRemoved + c - d.liveRemoved;
-            if (std::fabs(gap) <= 0.01) break;
-            (gap > 0 ? high : low) = f;
+            met = std::fabs(gap) <= 0.01;
+            if (!met) (gap > 0 ? high : low) = f;
         }
+        if (!met) VegLoopBoundReached("carbohydrate charge's bisection", s.perennialObj);
         charge = std::min(charge, d.liveRemoved);
         d.liveRemoved -= charge;
     } else {
@@ -673,7 +677,8 @@ void ModVegForageRemovalDay(CModVegObj& state, CModVegForageRemObj& forageRem, C
                       : std::max(0.0, lifespan);
     StandingAndFlat(state, d, standingBefore, fd.f.affectedLiveHeight);
 
-    if (fd.day.ran && !fd.day.exhausted) {
+    // The demand not met, the days the stand is exhausted included.
+    if (fd.day.ran) {
         const double eaten = d.standingForage + d.liveForage;
         if (eaten < r.rate) r.shortfall = r.rate - eaten;
     }

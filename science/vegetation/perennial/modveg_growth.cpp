@@ -14,11 +14,10 @@
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_curves.h"
 #include "science/vegetation/perennial/modveg_decay.h"
+#include "science/vegetation/veg_state.h"
 
 namespace {
 
-/// At most this many halvings in the height search.
-constexpr int kHeightHalvings = 10;
 /// The height search stops when the mass below the height matches within this share.
 constexpr double kHeightMatch = 0.01;
 /// Factors and shading portions from this value on count as 1.
@@ -326,7 +325,7 @@ double ModVegHeightForMass(CModVegObj& state, double mass, double protectedPorti
     // The totals are brought up to date once for all the halvings.
     state.DailyTotals();
     double low = 0, high = tallest, height = 0;
-    for (int halving = 0; halving < kHeightHalvings; ++halving) {
+    for (int halving = 0, halvings = VegetationState::Get().bounds.heightHalvings; halving < halvings; ++halving) {
         height = (low + high) * 0.5;
         double below = state.MassBelowCurrentTotals(height, protectedPortionRemoved);
         if (std::fabs(below - mass) <= kHeightMatch * std::fabs(below)) return height;
@@ -335,6 +334,7 @@ double ModVegHeightForMass(CModVegObj& state, double mass, double protectedPorti
         else
             high = height;
     }
+    VegLoopBoundReached("canopy height search", state.perennialObj);
     double weighted = 0, weights = 0;
     for (const auto& entry : state.entries) {
         weighted += entry.heightPerMass * entry.liveMass;

@@ -108,21 +108,11 @@ CAttr* StoredRunSeries(CSubObj* perennial, const char* name) {
     return GetParamEx(name, perennial, GA_FIND_ONLY | GA_QUIET);
 }
 
-/// Entry 0's values of the perennial and its vegetation.
+/// Entry 0's values of the perennial and its vegetation that the model's runs use.
 void LoadEntryValues(CModVegObj& state) {
     CSubObj* perennial = state.perennialObj;
     CModVegEntry& entry = state.entries[0];
-    entry.canopyMassValues = GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", perennial);
-    entry.maxCanopy = entry.canopyMassValues
-                          ? Quiet("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", entry.canopyMassValues, "U_PERCENT")
-                          : 0;
-    CAttr* height = StoredRunSeries(perennial, "MODVEG_HEIGHT");
-    int row = 0;
-    entry.maxHeight = AttrMaxIndex(height, row, nullptr);
-    entry.lowPointHeight = ModVegLowPointMax(state.vegetationObj, height);
     entry.maxLiveSurfCover = Quiet("VEG_PERENN_MAX_LIVE_SURF_COVER", perennial, "U_FRACTION");
-    entry.lowPointActiveRootMass =
-        ModVegLowPointMax(state.vegetationObj, StoredRunSeries(perennial, "MODVEG_ACTIVE_ROOTMASS"));
     entry.standingDecompFrac = Quiet("MODVEG_STANDING_DECOMP_FRAC", perennial, "U_FRACTION");
     entry.stemDecompMult = Quiet("MODVEG_STEM_DECOMP_MULT", perennial, "U_FRACTION");
 }
@@ -306,6 +296,21 @@ void ModVegRayChangePerMass(CSubObj* perennial, CModVegObj& state) {
     const double portion = Recorded("VEG_MODVEG_INITIAL_RAY_BIOMASS_PORTION", perennial, "U_FRACTION");
     const double mass = state.idealProdMaxBiomass * portion;
     if (mass > FLT_MIN) state.rayChangePerMass = (state.initialRayHt - 1) / mass;
+}
+
+void CModVegObj::LoadWalkReferences() {
+    if (!perennialObj || !vegetationObj || entries.IsEmpty()) return;
+    CModVegEntry& entry = entries[0];
+    entry.canopyMassValues = GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", perennialObj);
+    entry.maxCanopy = entry.canopyMassValues
+                          ? Quiet("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", entry.canopyMassValues, "U_PERCENT")
+                          : 0;
+    CAttr* height = StoredRunSeries(perennialObj, "MODVEG_HEIGHT");
+    int row = 0;
+    entry.maxHeight = height ? AttrMaxIndex(height, row, "U_INCH") : 0;
+    entry.lowPointHeight = ModVegLowPointMax(vegetationObj, height);
+    entry.lowPointActiveRootMass =
+        ModVegLowPointMax(vegetationObj, StoredRunSeries(perennialObj, "MODVEG_ACTIVE_ROOTMASS"));
 }
 
 void CModVegObj::Load(CSubObj* perennial, const char* run, int restart) {

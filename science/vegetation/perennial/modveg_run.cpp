@@ -20,6 +20,7 @@
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_forage.h"
 #include "science/vegetation/perennial/modveg_growth.h"
+#include "science/vegetation/veg_state.h"
 
 namespace {
 
@@ -352,9 +353,10 @@ int ModVegRunCore(CSubObj* perennial, CModVegObj& state, CModVegForageRemObj* re
     const bool mature = state.isPerennial != 0 && state.treatAsMature != 0;
     double previousStanding = 0, previousFlat = 0, previousLive = 0;
 
+    const int maxPasses = VegetationState::Get().bounds.modelPasses;
     int passes = 0;
     bool unconverged = true;
-    while (unconverged && passes < kModVegMaxPasses) {
+    while (unconverged && passes < maxPasses) {
         if (removal) removal->forageDays = 0;
         const double previousSurfaceAdds = SeriesSum(record.surfResAddRate);
         double maxLive = 0;
@@ -427,5 +429,6 @@ int ModVegRunCore(CSubObj* perennial, CModVegObj& state, CModVegForageRemObj* re
         previousLive = live;
         if (in.kind == CRunKind::kIdeal) state.idealProdMaxBiomass = maxLive;
     }
+    if (unconverged) VegLoopBoundReached("perennial model run's passes", perennial);
     return passes;
 }

@@ -9,8 +9,6 @@ class CModVegObj;
 class CModVegOutputObj;
 class CSubObj;
 
-/// The most passes of a run towards a steady state.
-inline constexpr int kModVegMaxPasses = 10;
 
 /// Runs one run of the name on a loaded state: passes of the run's days until the stand repeats
 /// itself (one pass for a stand not treated as mature), the days written into the record while

@@ -35,8 +35,7 @@ double SiblingValue(CSubObj* object, const char* name, int index, const char* un
 
 /// A typed text in the attribute's template unit converted into unit.
 double TypedValue(CAttr* attr, const char* text, int index, const char* unit) {
-    const std::string typedUnit = attr->GetTemplateUnit();
-    return UnitConvertValue(CAttr::TextToFloat(attr, text, index, typedUnit.c_str()), typedUnit.c_str(), unit);
+    return CAttr::TextToFloat(attr, text, index, unit);
 }
 
 const char* NumberOrNaN(double value) {

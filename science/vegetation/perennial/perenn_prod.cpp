@@ -28,8 +28,7 @@ constexpr const char* kForageMonths = "VEG_PERENN_MONTHLY_INPUT_POT_FORAGE_PROD_
 constexpr const char* kAnnualProd = "VEG_PERENN_ANNUAL_PROD";
 constexpr const char* kAnnualPotForage = "VEG_PERENN_ANNUAL_POT_FORAGE_PROD";
 constexpr const char* kAnnualUnit = "U_LB_P_AC_YR";
-/// Most trials of the multiplier of the potential-forage path, and its upper bound.
-constexpr int kBisectionSteps = 10;
+/// The upper bound of the multiplier of the potential-forage path.
 constexpr double kBisectionMaxMult = 10;
 
 /// A parameter read without becoming an input; null when it cannot be found or created.
@@ -202,13 +201,15 @@ void TotalFromForage(CSubObj* perennial, double assumed, const std::vector<doubl
     for (int d = 0; d < kDaysInYear; ++d) forage[d] *= target;
     std::vector<double> P(kDaysInYear, 0);
     double lo = 0, hi = kBisectionMaxMult;
-    for (int step = 0; step < kBisectionSteps; ++step) {
+    bool met = false;
+    for (int step = 0, steps = VegetationState::Get().bounds.forageBisection; !met && step < steps; ++step) {
         const double x = (lo + hi) * 0.5;
         const double removed = ForageTrial(x, assumed, forage, lifespan, P);
         // A target of nothing cannot be approached by its share: the first trial ends it.
-        if (removed < FLT_MIN || target <= FLT_MIN || std::fabs(removed - target) / target < 0.001) break;
-        (removed < target ? lo : hi) = x;
+        met = removed < FLT_MIN || target <= FLT_MIN || std::fabs(removed - target) / target < 0.001;
+        if (!met) (removed < target ? lo : hi) = x;
     }
+    if (!met) VegLoopBoundReached("potential forage's production bisection", perennial);
     std::vector<double> production(kDaysInYear);
     double total = 0;
     for (int d = 0; d < kDaysInYear; ++d) total += production[d] = std::max(0.0, P[d]);

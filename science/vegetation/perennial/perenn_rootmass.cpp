@@ -14,11 +14,10 @@
 #include "framework/util/text_helpers.h"
 #include "science/vegetation/perennial/perenn_output.h"
 #include "science/vegetation/veg_chart_series.h"
+#include "science/vegetation/veg_state.h"
 
 namespace {
 
-constexpr int kMaxTrials = 10;
-constexpr int kMaxSteadyPasses = 10;
 constexpr double kRootTolerance = 0.01;
 /// The series the search needs; the catalog no longer declares them.
 constexpr const char* kIdealLive = "VEG_PERENN_IDEAL_LIVE_ABOVEGROUND_BIOMASS";
@@ -108,12 +107,14 @@ double PerennRootTrial(PerennRootCohorts& cohorts, double coeff, const PerennRoo
     cohorts.active.clear();
     cohorts.woody.clear();
     double largest = PerennRootPass(cohorts, coeff, days, settings);
-    for (int pass = 1; settings.mature && pass < kMaxSteadyPasses; ++pass) {
+    bool settled = !settings.mature;
+    for (int pass = 1, passes = VegetationState::Get().bounds.rootPasses; !settled && pass < passes; ++pass) {
         const double active = Sum(cohorts.active);
         const double woody = Sum(cohorts.woody);
         largest = PerennRootPass(cohorts, coeff, days, settings);
-        if (Settled(Sum(cohorts.active), active) && Settled(Sum(cohorts.woody), woody)) break;
+        settled = Settled(Sum(cohorts.active), active) && Settled(Sum(cohorts.woody), woody);
     }
+    if (!settled) VegLoopBoundReached("root coefficient's steady passes", settings.perennial);
     return largest;
 }
 
@@ -122,12 +123,14 @@ double PerennRootBirthCoeff(const PerennRootDays& days, const PerennRootSettings
     if (settings.targetRootMass <= FLT_MIN) return 0;
     PerennRootCohorts cohorts;
     double low = 0, high = 1, coeff = 0;
-    for (int trial = 0; trial < kMaxTrials; ++trial) {
+    bool met = false;
+    for (int trial = 0, trials = VegetationState::Get().bounds.rootTrials; !met && trial < trials; ++trial) {
         coeff = (low + high) / 2;
         const double largest = PerennRootTrial(cohorts, coeff, days, settings);
-        if (std::fabs(largest - settings.targetRootMass) / settings.targetRootMass < kRootTolerance) break;
-        (largest > settings.targetRootMass ? high : low) = coeff;
+        met = std::fabs(largest - settings.targetRootMass) / settings.targetRootMass < kRootTolerance;
+        if (!met) (largest > settings.targetRootMass ? high : low) = coeff;
     }
+    if (!met) VegLoopBoundReached("root coefficient's trials", settings.perennial);
     return coeff;
 }
 
@@ -152,6 +155,7 @@ int FnVegPerennRootmass(CAttr*, CSubObj* perennial) {
     settings.maxRespiration = Value("VEG_PERENN_MAX_PORTION_RESPIRATION", perennial, "U_FRACTION");
     settings.respirationAsBirth = Value("VEG_PERENN_PORTION_RESPIRATION_AS_BIRTH", perennial, "U_FRACTION");
     settings.mature = GetParamBool("VEG_PERENN_TREAT_AS_MATURE", perennial, 0) != 0;
+    settings.perennial = perennial;
     return output->SetFloat(PerennRootBirthCoeff(days, settings), 0, 0, kVariantInterval, "U_FRACTION");
 }
 

@@ -19,6 +19,7 @@ struct PerennRootSettings {
     double respirationAsBirth = 0;
     bool mature = false;   ///< passes repeated to a steady state
     double targetRootMass = 0;
+    CSubObj* perennial = nullptr;  ///< named in the reports
 };
 
 /// The daily inputs of the root model, one value per row of the ideal live biomass.

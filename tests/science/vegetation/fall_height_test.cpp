@@ -8,6 +8,7 @@
 
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/outputs.h"
 #include "science/vegetation/veg_tools.h"
 #include "tests/science/vegetation/vegetation_core.h"
 
@@ -178,7 +179,9 @@ TEST(AdjustedFallHeightStored, WithoutShapeRowsEveryRowHasNoValueAndItIsReported
 TEST_F(AdjustedFallHeight, AHeightWithoutValueGivesNoValueInItsRowOnly) {
     Describe({0, 20}, {{0, "RECT", "UNIFORM"}});
     Heights(3, 1);
-    ASSERT_EQ(VegetationCore::Edit(tool, "MIN_CANOPY_HEIGHT", "NaN", 0, "U_FOOT"), 1);
+    CAttr* bottom = VegetationCore::Param(tool, "MIN_CANOPY_HEIGHT");
+    ASSERT_EQ(bottom->SetStr("NaN", 0, 0, kVariantInterval, "U_FOOT"), 1);
+    AnnounceChange(bottom);
     catalog.Run();
     const std::vector<double> heights = FallHeights();
     ASSERT_EQ(heights.size(), 2u);

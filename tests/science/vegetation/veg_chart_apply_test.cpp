@@ -130,6 +130,33 @@ TEST_F(ChartApply, TheAlternateChartIsCopiedWhicheverWayItsSwitchTurns) {
                 1e-12);
 }
 
+TEST_F(ChartApply, AnAlternateChartWithoutValuesChangesNothing) {
+    EnteredChart();
+    CSubObj* chart = VegetationCore::Sub(vegetation, "VEG_ALT_GROWTH_CHART_PTR");
+    ASSERT_NE(chart, nullptr);
+    for (const char* name :
+         {"ALT_VEG_DATE", "ALT_CANOPY_COVER", "ALT_LIVE_SURF_COVER", "ALT_FALL_HEIGHT", "ALT_ROOT_MASS"})
+        Param(chart, name)->SetCalcFn("");
+    testenv::Days(chart, "ALT_VEG_DATE", {0, 40, 80});
+    for (const char* name : {"ALT_CANOPY_COVER", "ALT_LIVE_SURF_COVER", "ALT_FALL_HEIGHT", "ALT_ROOT_MASS"})
+        Column(chart, name, {kNoValueFloat, kNoValueFloat, kNoValueFloat});
+    const char* columns[] = {"VEG_DATE", "CANOPY_COVER", "LIVE_SURF_COVER", "FALL_HEIGHT", "ROOT_MASS"};
+    std::map<std::string, std::string> chartBefore;
+    for (const char* name : columns) chartBefore[name] = Param(vegetation, name)->GetValuesText();
+    const auto before = Snapshot(vegetation);
+    catalog.messages.asked.clear();
+    EXPECT_EQ(VegApplySourceToChart(Param(chart, "VEG_ALT_GROWTH_CHART_APPLY_PARAM"), chart), 0);
+    EXPECT_EQ(Snapshot(vegetation), before);
+    ASSERT_EQ(catalog.messages.asked.size(), 1u);
+    EXPECT_EQ(catalog.messages.asked[0].text, "MB_VEG_ALT_CHART_NO_VALUE");
+    EXPECT_EQ(catalog.messages.asked[0].arg1, "vegetations\\corn");
+
+    // Through the edit road the switch is stored and the chart stays as it was.
+    Flip(chart, "VEG_ALT_GROWTH_CHART_APPLY_PARAM", "No");
+    for (const char* name : columns) EXPECT_EQ(Param(vegetation, name)->GetValuesText(), chartBefore[name]) << name;
+    EXPECT_EQ(DayRows(vegetation, "VEG_DATE"), (std::vector<int>{0, 30, 60, 90, 120}));
+}
+
 TEST_F(ChartApply, TheAdjustedFallHeightFillsTheChartRows) {
     testenv::Days(vegetation, "VEG_DATE", {0, 30, 60, 90, 120});
     CSubObj* tool = VegetationCore::Sub(vegetation, "VEG_ADJUST_FALL_HEIGHT_PTR");
@@ -229,6 +256,12 @@ protected:
         CAttr::SetIntAt(Param(perennial, "VEG_PERENN_SEEDING_DATE"), day, 0, 0);
     }
     void Apply() { Flip(perennial, "VEG_PERENNIAL_APPLY_PARAM", "No"); }
+    /// The chart dates of an applied year: 0, 1, ..., 364.
+    static std::vector<int> DatesOfAYear() {
+        std::vector<int> dates(365);
+        for (int k = 0; k < 365; ++k) dates[k] = k;
+        return dates;
+    }
 
     CSubObj* perennial = nullptr;
     CSubObj* perennValues = nullptr;
@@ -258,6 +291,7 @@ TEST_F(PerennialApply, AnAnnualSeededOnDay100StartsItsChartOnThatDay) {
         EXPECT_NEAR(Value(vegetation, "LIVE_SURF_COVER", r.row, "U_FRACTION"), (1000.0 + i) * 0.5 / 4000,
                     1e-12);
     }
+    EXPECT_EQ(DayRows(vegetation, "VEG_DATE"), DatesOfAYear());
     EXPECT_EQ(Param(vegetation, "PLANT_DATE")->GetIntAt(0, 0), 100);
     EXPECT_EQ(Text(vegetation, "VEG_TYPE"), "VEG_TYPE_ANNUAL_MODELED");
     EXPECT_EQ(Text(vegetation, "VEG_CHOICE_WHERE_GET_VALUES"),
@@ -320,8 +354,8 @@ TEST_F(PerennialApply, EveryApplyLeaves365RowsAndTheTypeOfTheStand) {
                   365);
         EXPECT_EQ(Text(vegetation, "VEG_TYPE"), c.type) << c.kind << " " << c.mature;
         EXPECT_DOUBLE_EQ(Value(vegetation, "VEG_BIOMASS", 0, "U_POUND_P_AC"), c.firstBiomass) << c.kind;
-        if (c.firstBiomass > 0) {  // not seeded: row k is day k + 1 of the year, dated k + 1
-            EXPECT_EQ(Param(vegetation, "VEG_DATE")->GetIntAt(0, 0), 1) << c.kind;
+        if (c.firstBiomass > 0) {  // not seeded: row k is day k + 1 of the year, dated k
+            EXPECT_EQ(DayRows(vegetation, "VEG_DATE"), DatesOfAYear()) << c.kind;
         }
     }
 }

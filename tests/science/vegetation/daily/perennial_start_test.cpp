@@ -174,9 +174,9 @@ TEST_F(StartVegetation, SeedsShootAndRootCohortsFromTheDefaults) {
     EXPECT_EQ(entry.entryValueA, 0.5);
     EXPECT_EQ(entry.entryValueB, 2);
     EXPECT_EQ(entry.maxCanopy, 90);
-    EXPECT_EQ(entry.maxHeight, 4);
+    EXPECT_DOUBLE_EQ(entry.maxHeight, 48) << "4 ft held in inches";
     EXPECT_EQ(entry.entryValueC, 3000);
-    EXPECT_EQ(entry.lowPointHeight, 3.5);
+    EXPECT_DOUBLE_EQ(entry.lowPointHeight, 42) << "3.5 ft held in inches";
     EXPECT_EQ(entry.lowPointActiveRootMass, 800);
     EXPECT_EQ(entry.maxLiveSurfCover, 0.2);
     // Fall height 3 ft on day 45: 108 in.

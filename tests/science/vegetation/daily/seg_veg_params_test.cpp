@@ -219,6 +219,30 @@ struct VegParamsEngine : ::testing::Test {
 const std::vector<ChartRow> kCorn = {
     {0, 0, 0, 0, 100, 0}, {50, 20, 10, 2, 600, 3000}, {100, 40, 20, 6, 1200, 6000}, {160, 45, 25, 8, 1500, 7000}};
 
+TEST_F(VegParamsEngine, ChartRowsWithoutValuesCountAsNothingWithOneReport) {
+    const double none = kNoValueFloat;
+    CFileObj* corn = Vegetation("corn", {{0, none, none, none, none, 0}, {50, 20, 10, 2, none, 3000},
+                                         {100, 40, 20, 6, 1200, 6000}, {160, 45, 25, 8, 1500, 7000}});
+    Rows({120, 280}, {"operations\\plant", "operations\\kill"}, {"vegetations\\corn", ""});
+    testenv::MessageCapture::asked.clear();
+    RunWith();
+    for (int d = 0; d < days; ++d)
+        for (const char* name : {"SEG_SIM_DAY_ROOTMASS", "SEG_SIM_DAY_CANOPY_COVER", "SEG_SIM_DAY_CANOPY_HEIGHT",
+                                 "SEG_SIM_DAY_LIVE_SURF_COVER"})
+            ASSERT_GE(Day(name, d), 0) << name << " day " << d;
+    // Day 25 lies between row 0 (nothing) and row 1 (nothing): no root mass.
+    EXPECT_EQ(Day("SEG_SIM_DAY_ROOTMASS", 25), 0);
+    EXPECT_NEAR(Day("SEG_SIM_DAY_ROOTMASS", 75), 4 * 1200 * 0.5, 1e-6) << "half way from 0 to 1200";
+    int reports = 0;
+    for (const auto& asked : testenv::MessageCapture::asked)
+        if (asked.text == "MB_VEG_CHART_NO_VALUE") {
+            ++reports;
+            EXPECT_EQ(asked.arg1, CSubObj::GetFilename(corn));
+        }
+    EXPECT_GE(reports, 1);
+    EXPECT_LE(reports, 2) << "once per run of each segment's walk";
+}
+
 TEST_F(VegParamsEngine, AFallowManagementGivesNoVegetationOnAnyDay) {
     Rows({100}, {"operations\\disk"}, {""});
     RunWith();

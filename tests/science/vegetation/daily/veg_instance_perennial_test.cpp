@@ -323,12 +323,12 @@ TEST_F(PerennialStart, TheSameYieldWithinAHundredthOfAPerCentOpensNoEntryAndRuns
 }
 
 TEST_F(PerennialStart, AChangedHashCopiesTheVegetationsSettingsIntoTheRowAndHoldsTheNewHash) {
-    // The years to maturity count in the hash; the maximum height is copied but does not.
+    // The years to maturity count in the hash; the maximum height does not, but a copied
+    // setting that differs from the copy's is copied all the same.
     Set(perennial, "MODVEG_MAX_BIOMASS_HT", 31, "U_INCH");
-    const double height = Get(copy, "MODVEG_MAX_BIOMASS_HT", "U_INCH");
     CVegInstance unchanged;
     Start(unchanged, 0);
-    EXPECT_EQ(Get(copy, "MODVEG_MAX_BIOMASS_HT", "U_INCH"), height) << "an unchanged hash copies nothing";
+    EXPECT_NEAR(Get(copy, "MODVEG_MAX_BIOMASS_HT", "U_INCH"), 31, 1e-9) << "an edit outside the hash";
     Set(perennial, "VEG_PERENN_NUM_YRS_TO_MATURITY", 3, "U_YEARS");
     const std::string hash = VegPerennHashText(perennial);
     CVegInstance instance;
@@ -343,7 +343,10 @@ TEST_F(PerennialStart, AChangedHashCopiesTheVegetationsSettingsIntoTheRowAndHold
 }
 
 TEST_F(PerennialStart, ANewYieldCalibratesTheCopyAndScalesItsCanopyLimits) {
-    AttrSetStr(Param(copy, "VEG_PERENN_SPECIFY_PROD_CHOICE"), "VEG_PERENN_SPECIFY_PROD_CHOICE_POT_FORAGE_PROD", 0, 0, "");
+    // The vegetation's choice, and its copy's: the copy follows its vegetation.
+    for (CSubObj* object : {perennial, copy})
+        AttrSetStr(Param(object, "VEG_PERENN_SPECIFY_PROD_CHOICE"), "VEG_PERENN_SPECIFY_PROD_CHOICE_POT_FORAGE_PROD", 0,
+                   0, "");
     // The canopy fit of the copy's values as they stand before the start.
     CSubObj* values = testenv::VegetationCore::Sub(copy, "VEG_PERENN_CANOPY_MASS_VALUES_PTR");
     ASSERT_NE(values, nullptr);

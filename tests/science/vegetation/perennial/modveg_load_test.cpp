@@ -260,6 +260,9 @@ TEST_F(ModVegLoad, LowPointsOfTheSeriesUseThePeakDrop) {
     Series("MODVEG_HEIGHT", {1, 10, 9.5, 10.5, 2, 8});
     Series("MODVEG_ACTIVE_ROOTMASS", {50, 20, 80});
     state.Load(perennial, "MODVEG_ACTUAL_RUN", 0);
+    EXPECT_EQ(state.entries[0].maxHeight, 0) << "the model's own runs take no references";
+    EXPECT_EQ(state.entries[0].canopyMassValues, nullptr);
+    state.LoadWalkReferences();
     EXPECT_EQ(state.entries[0].maxHeight, 10.5);
     EXPECT_EQ(state.entries[0].lowPointHeight, 2) << "rows 4 and (appended) 0";
     EXPECT_EQ(state.entries[0].lowPointActiveRootMass, 50) << "rows 1 and (appended) 0";

@@ -18,6 +18,7 @@
 #include "framework/catalog/param_access.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_calib.h"
+#include "science/vegetation/veg_state.h"
 #include "tests/science/vegetation/vegetation_core.h"
 
 namespace {
@@ -129,8 +130,52 @@ TEST_F(ModVegCore, AMatureStandStopsWhenItRepeatsAndAfterTenPassesWhenItDoesNot)
     CModVegEntry& grass = state.entries[0];
     grass.flatDecompCoeff = grass.standingDecompFrac = grass.stemDecompMult = 0;
     grass.deathToFlatPortion = 1;
-    EXPECT_EQ(ModVegRunCore(perennial, state, nullptr, record, kIdeal), kModVegMaxPasses);
+    EXPECT_EQ(ModVegRunCore(perennial, state, nullptr, record, kIdeal), VegetationState::Get().bounds.modelPasses);
     EXPECT_GT(state.flatTotal, 0);
+}
+
+/// The loops' reports of a reached bound of the messages asked so far.
+std::vector<std::string> BoundReports() {
+    std::vector<std::string> loops;
+    for (const auto& asked : MessageCapture::asked)
+        if (asked.text == "MB_VEG_LOOP_BOUND_REACHED") loops.push_back(asked.arg1);
+    return loops;
+}
+
+TEST_F(ModVegCore, ALoopAtItsBoundIsReportedOncePerRunAndOneThatEndsOnItsOwnIsNot) {
+    Set("MODVEG_MIN_STRUCTURE_BIOMASS", 0, "U_POUND_P_AC");
+    Set("MODVEG_MIN_STORAGE_BIOMASS", 0, "U_POUND_P_AC");
+    Load(kIdeal, 0);
+    MessageCapture::asked.clear();
+    ModVegRunCore(perennial, state, nullptr, record, kIdeal);
+    EXPECT_TRUE(BoundReports().empty()) << "the first pass repeats itself";
+
+    Set("MODVEG_MIN_STRUCTURE_BIOMASS", 1, "U_POUND_P_AC");
+    Set("MODVEG_MIN_STORAGE_BIOMASS", 1, "U_POUND_P_AC");
+    Load(kIdeal, 30);
+    state.entries[0].flatDecompCoeff = state.entries[0].standingDecompFrac = state.entries[0].stemDecompMult = 0;
+    state.entries[0].deathToFlatPortion = 1;
+    const double before = (ModVegRunCore(perennial, state, nullptr, record, kIdeal), state.flatTotal);
+    ModVegRunCore(perennial, state, nullptr, record, kIdeal);
+    const std::vector<std::string> passes = BoundReports();
+    EXPECT_EQ(std::count(passes.begin(), passes.end(), "perennial model run's passes"), 1) << "once per run";
+    for (const auto& asked : MessageCapture::asked)
+        if (asked.text == "MB_VEG_LOOP_BOUND_REACHED") EXPECT_EQ(asked.arg2, "vegetations\\grass");
+    EXPECT_GT(before, 0);
+
+    // A bound lowered through the state: the calibration's search stops after one step, its
+    // result the one of that step.
+    Load(kIdeal);
+    const double target = Value("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", "U_LB_P_AC_YR");
+    VegetationState::Get().bounds.calibSearchSteps = 1;
+    MessageCapture::asked.clear();
+    VegetationState::Get().reportsRun = -1;  // a new run
+    const CModVegCalibResult cut = ModVegCalibrate(perennial, state, Param("VEG_PERENN_NET_PROD_RATE"));
+    VegetationState::Get().bounds = VegLoopBounds();
+    EXPECT_EQ(cut.evaluations, 2);
+    EXPECT_GT(std::fabs(cut.production - target), 0.01 * target);
+    const std::vector<std::string> loops = BoundReports();
+    EXPECT_EQ(std::count(loops.begin(), loops.end(), "production calibration's search"), 1);
 }
 
 TEST_F(ModVegCore, AnOperationStartsOnTheDayOfItsDateAndOnlyTheFirstOfOneDate) {
@@ -200,7 +245,7 @@ TEST_F(ModVegCore, ATargetOfNothingEndsTheSearchAtTheMultiplierNothing) {
     CAttr* rates = Param("VEG_PERENN_NET_PROD_RATE");
     Set("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", 0, "U_LB_P_AC_YR");
     const CModVegCalibResult result = ModVegCalibrate(perennial, state, rates);
-    EXPECT_EQ(result.evaluations, 1 + kModVegCalibSteps);
+    EXPECT_EQ(result.evaluations, 1 + VegetationState::Get().bounds.calibSearchSteps);
     EXPECT_EQ(result.multiplier, 0);
     for (int day = 0; day < kModVegDaysInYear; ++day) ASSERT_EQ(state.netProdSeries[day], 0) << day;
     EXPECT_TRUE(std::isfinite(state.idealProdMaxBiomass));
@@ -211,7 +256,7 @@ TEST_F(ModVegCore, TheSearchEndsWithinOnePerCentOfTheDefaultTarget) {
     const double target = Value("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", "U_LB_P_AC_YR");
     const CModVegCalibResult result = ModVegCalibrate(perennial, state, Param("VEG_PERENN_NET_PROD_RATE"));
     EXPECT_GT(result.evaluations, 1);
-    EXPECT_LE(result.evaluations, 1 + kModVegCalibSteps);
+    EXPECT_LE(result.evaluations, 1 + VegetationState::Get().bounds.calibSearchSteps);
     EXPECT_NEAR(result.production, target, 0.01 * target);
     EXPECT_GT(state.idealProdMaxBiomass, 0);
 }

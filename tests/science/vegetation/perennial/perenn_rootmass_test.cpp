@@ -1,14 +1,18 @@
 // The earlier perennial root model: cohort counts by lifespan, the steady state of a mature
-// stand, the bisection on the root birth coefficient, and the two calculation functions without
-// the series they no longer have.
+// stand, the bisection on the root birth coefficient and the report of its bounds, and the two
+// calculation functions without the series they no longer have.
 #include "science/vegetation/perennial/perenn_rootmass.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "framework/catalog/attr.h"
+#include "science/vegetation/veg_state.h"
 #include "tests/science/vegetation/vegetation_core.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 
@@ -93,6 +97,25 @@ TEST(PerennRootmass, TheSearchHalvesTowardsTheTarget) {
                     settings.targetRootMass * 0.01)
             << mature;
     }
+}
+
+TEST(PerennRootmass, TheTrialsAndPassesAtTheirBoundsAreReportedOnce) {
+    testenv::MessageCapture messages;
+    VegetationState::Get().reportsRun = -1;  // a new run
+    PerennRootSettings settings = Settings();
+    const PerennRootDays days = Days(365, 3000, 20, 0.5);
+    settings.targetRootMass = 1;
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(PerennRootBirthCoeff(days, settings), 1.0 / 1024) << "unchanged";
+    // A mature stand held to one steady pass does not settle.
+    settings.mature = true;
+    VegetationState::Get().bounds.rootPasses = 2;
+    PerennRootCohorts cohorts;
+    PerennRootTrial(cohorts, 0.375, days, settings);
+    VegetationState::Get().bounds = VegLoopBounds();
+    std::vector<std::string> loops;
+    for (const auto& asked : testenv::MessageCapture::asked)
+        if (asked.text == "MB_VEG_LOOP_BOUND_REACHED") loops.push_back(asked.arg1);
+    EXPECT_EQ(loops, (std::vector<std::string>{"root coefficient's trials", "root coefficient's steady passes"}));
 }
 
 TEST(PerennRootmass, AStandNotMatureMakesOnePassFromEmptyLists) {

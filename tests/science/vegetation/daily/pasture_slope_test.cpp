@@ -1,0 +1,164 @@
+// A pasture grown by its perennial model on a slope, through the engine on the real model
+// catalog: the default vegetation with its perennial applied, planted on day 100 and grazed
+// from day 121 for 153 days. The grazing's shortfall against its demand, the chart dates of the
+// apply, the canopy height stored in feet, and an edit of the perennial reaching the slope.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "science/common/outputs.h"
+#include "science/slope/segments.h"
+#include "tests/science/management/management_core.h"
+#include "tests/science/slope/profile_record.h"
+#include "tests/science/vegetation/vegetation_core.h"
+#include "tests/support/message_capture.h"
+
+namespace {
+
+using testenv::ManagementCore;
+
+CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
+
+void Set(CSubObj* object, const char* name, double value, const char* unit, int index = 0) {
+    CAttr* attr = Param(object, name);
+    attr->SetFloat(value, index, 0, kVariantInterval, unit);
+    AnnounceChange(attr);
+}
+
+struct PastureSlope : ::testing::Test {
+    ManagementCore catalog;
+    testenv::MessageCapture messages;
+    CFileObj* slope = nullptr;
+    CFileObj* management = nullptr;
+    CFileObj* pasture = nullptr;
+    int days = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        catalog.core.SetState(DLLSTATE_APPRUNNING);
+        const std::string record = "<Obj><Type>SLOPE</Type><Science>20231213</Science>" +
+                                   testenv::ProfileRecord({150}, {8}) + "</Obj>";
+        slope = catalog.File("profiles\\pasture", record.c_str());
+        ASSERT_NE(slope, nullptr);
+        ASSERT_TRUE(catalog.Operation("operations\\plant", {"OP_PROCESS_BEGIN_GROWTH"}));
+        CFileObj* graze = catalog.Operation("operations\\graze", {"OP_PROCESS_NEW_BIOMASS_REMOVAL"});
+        ASSERT_NE(graze, nullptr);
+        AttrSetStr(Param(ManagementCore::Processes(graze)->GetObj(0), "OP_BIOMASS_NEW_REM_CHOICE"),
+                   "VEG_PERENN_FORAGE_CHOICE_RATE_DURON", 0, 0, "");
+        pasture = catalog.File("vegetations\\pasture");
+        ASSERT_NE(pasture, nullptr);
+        CSubObj* perennial = testenv::VegetationCore::Sub(pasture, "VEG_PERENNIAL_PTR");
+        ASSERT_NE(perennial, nullptr);
+        ASSERT_EQ(testenv::VegetationCore::Edit(perennial, "VEG_PERENNIAL_APPLY_PARAM", "No"), 1);
+        ASSERT_EQ(Param(pasture, "VEG_CHOICE_WHERE_GET_VALUES")->GetStr(0),
+                  "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS");
+        management = catalog.File("managements\\m");
+        ASSERT_NE(management, nullptr);
+        ManagementCore::Rows(management, {100, 121}, {"operations\\plant", "operations\\graze"},
+                             {"vegetations\\pasture", ""});
+        for (const char* column : {"OP_DATE", "OP_PTR", "VEG_PTR"}) AnnounceChange(Param(management, column));
+        Grazing(12);
+    }
+    void Grazing(double rate) {
+        Set(management, "MAN_OP_VEG_NEW_BIOMASS_REM_RATE", rate, "U_LB_P_AC_DAY", 1);
+        Set(management, "MAN_OP_VEG_NEW_BIOMASS_REM_DURON", 153, "U_DAYS", 1);
+        for (const char* portion : {"MAN_OP_VEG_NEW_BIOMASS_PORTION_AVAIL_UNAFFECTED",
+                                    "MAN_OP_VEG_NEW_BIOMASS_PORTION_AFFECTED_TO_SURF_RES",
+                                    "MAN_OP_VEG_NEW_BIOMASS_PORTION_AFFECTED_TO_STAND_RES",
+                                    "MAN_OP_VEG_NEW_BIOMASS_REM_PORTION_AFFECTED_TO_EXTERNAL",
+                                    "MAN_OP_VEG_NEW_BIOMASS_PORTION_FORAGE_TO_SURF_RES"})
+            Set(management, portion, 0, "U_FRACTION", 1);
+    }
+    void Run() {
+        CAttr* lengths = Param(slope, "MAN_HORIZ");
+        lengths->SetDimSize(1);
+        lengths->SetFloat(150.0, 0, 0, kVariantInterval, "U_FOOT");
+        AttrSetStr(Param(slope, "MAN_PTR"), "managements\\m", 0, 0, "");
+        SlopeBuildSegments(slope, SlopeSegmentParams(slope));
+        for (const char* output : {"SEG_SIM_DAY_CANOPY_HEIGHT", "SEG_SIM_DAY_PERENN_VEG_TOTAL_HARVEST_RATE",
+                                   "SEG_SIM_DAY_PERENN_VEG_FORAGE_REMOVAL_SHORTFALL", "SEG_SIM_DAY_LIVE_SURF_COVER"})
+            Param(slope, output);
+        catalog.core.Engine().Run();
+        days = Param(slope, "DAY_IN_SIM")->GetSize();
+        ASSERT_GT(days, 0);
+    }
+    double Day(const char* output, int day, const char* unit = nullptr) {
+        return Param(slope, output)->GetFloat(day, 0, kVariantInterval, unit);
+    }
+    /// The perennial copy of the yield-input row.
+    CSubObj* RowPerennial() {
+        CSubObj* table = Param(slope, "SLOPE_YIELD_INPUTS_PTR")->GetObj(0);
+        CAttr* holder = table ? Param(table, "YIELD_INPUTS_PERREN_VEG_SUB_OBJ_PTR") : nullptr;
+        return holder && holder->GetCount() > 0 ? holder->GetObj(0) : nullptr;
+    }
+};
+
+TEST_F(PastureSlope, TheShortfallAndTheHarvestMakeUpTheDemandOfEveryGrazingDay) {
+    for (double rate : {20.0, 12.0}) {
+        Grazing(rate);
+        ASSERT_NO_FATAL_FAILURE(Run());
+        const int years = days / 365;
+        ASSERT_GE(years, 1);
+        double harvest = 0, shortfall = 0;
+        for (int d = 0; d < 365; ++d) {
+            harvest += Day("SEG_SIM_DAY_PERENN_VEG_TOTAL_HARVEST_RATE", d, "U_LB_P_AC_DAY");
+            shortfall += Day("SEG_SIM_DAY_PERENN_VEG_FORAGE_REMOVAL_SHORTFALL", d, "U_LB_P_AC_DAY");
+        }
+        const double demand = rate * 153;
+        EXPECT_LT(harvest, demand) << rate << ": the stand runs out";
+        EXPECT_GT(shortfall, 0) << rate;
+        EXPECT_NEAR(harvest + shortfall, demand, 0.01 * 153) << rate;
+    }
+}
+
+TEST_F(PastureSlope, TheAppliedChartIsDatedThroughTheYearAndRaisesNoDateMessage) {
+    CAttr* dates = Param(pasture, "VEG_DATE");
+    ASSERT_EQ(dates->GetCount(), 365);
+    for (int k = 0; k < 365; ++k) ASSERT_EQ(dates->GetIntAt(k, 0), k) << k;
+    testenv::MessageCapture::asked.clear();
+    ASSERT_NO_FATAL_FAILURE(Run());
+    for (const auto& asked : testenv::MessageCapture::asked) EXPECT_NE(asked.text, "ERR_DATE_INVALID") << asked.arg1;
+}
+
+TEST_F(PastureSlope, TheCanopyHeightOfTheStandIsStoredInFeet) {
+    ASSERT_NO_FATAL_FAILURE(Run());
+    CSubObj* copy = RowPerennial();
+    ASSERT_NE(copy, nullptr);
+    // The copy's actual run, brought up to date, gives the walk its height references.
+    CAttr* height = copy->GetAttr("MODVEG_HEIGHT", GA_CREATE | GA_BOUND);
+    ASSERT_NE(height, nullptr);
+    double tallest = 0;
+    for (int i = 0; i < height->GetCount(); ++i)
+        tallest = std::max(tallest, height->GetFloat(i, 0, kVariantInterval, "U_INCH"));
+    ASSERT_GT(tallest, 1) << "inches";
+    AnnounceChange(Param(management, "MAN_OP_VEG_NEW_BIOMASS_REM_RATE"));  // the walk runs again
+    catalog.core.Engine().Run();
+    // A stand of about a foot, not its inches taken as feet (13.5 and 7.6 "ft").
+    EXPECT_NEAR(Day("SEG_SIM_DAY_CANOPY_HEIGHT", 30, "U_FOOT"), 1.15, 0.05);
+    EXPECT_NEAR(Day("SEG_SIM_DAY_CANOPY_HEIGHT", 60, "U_FOOT"), 0.72, 0.05);
+    for (int d = 0; d < days; ++d)
+        ASSERT_LE(Day("SEG_SIM_DAY_CANOPY_HEIGHT", d, "U_INCH"), tallest * 1.0001) << d;
+}
+
+TEST_F(PastureSlope, AnEditOfACopiedSettingOutsideTheDigestReachesTheSlope) {
+    ASSERT_NO_FATAL_FAILURE(Run());
+    double before = 0;
+    for (int d = 0; d < days; ++d) before = std::max(before, Day("SEG_SIM_DAY_LIVE_SURF_COVER", d, "U_PERCENT"));
+    CSubObj* perennial = testenv::VegetationCore::Sub(pasture, "VEG_PERENNIAL_PTR");
+    ASSERT_EQ(testenv::VegetationCore::Edit(perennial, "VEG_PERENN_MAX_LIVE_SURF_COVER", "10", 0, "U_PERCENT"), 1);
+    catalog.core.Engine().Run();
+    CSubObj* copy = RowPerennial();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(Param(copy, "VEG_PERENN_MAX_LIVE_SURF_COVER")->GetFloat(0, 0, kVariantInterval, "U_PERCENT"), 10,
+                1e-9);
+    double after = 0;
+    for (int d = 0; d < days; ++d) after = std::max(after, Day("SEG_SIM_DAY_LIVE_SURF_COVER", d, "U_PERCENT"));
+    EXPECT_GT(after, before) << "the stand's live surface cover follows the edit";
+    EXPECT_GT(after, 0);
+}
+
+}  // namespace

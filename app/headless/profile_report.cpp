@@ -452,6 +452,13 @@ std::string ReportColumn(const ReportItem& item) {
     return std::string(item.column) + (shown ? std::string("_") + shown->column : "");
 }
 
+size_t DeliveryItem() {
+    const auto& items = ReportItems();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (std::strcmp(items[i].param, "SLOPE_DELIVERY") == 0) return i;
+    return 0;
+}
+
 std::string ChainPending(const ReportItem& item) {
     const std::string name = PlainName(item.param);
     if (!AttrCatalog().Find(name)) return name + " is not in the catalog yet";
@@ -488,6 +495,13 @@ ProfileResult ComputeProfile(COrvixCore* core, const std::string& profile) {
             OrvixEngineFinishUpdates(OrvixGetEngine(core));
             result.values = ReadValues(file, attrs);
             result.calculated = true;
+            // Without a sediment delivery (a slope by cells, say) there is no result to plan with.
+            const ReportValue& delivery = result.values[DeliveryItem()];
+            if (!delivery.has) {
+                result.calculated = false;
+                result.error = "no sediment delivery was calculated: " + delivery.reason;
+                result.values.clear();
+            }
         }
     } else {
         const char* error = OrvixGetLastError(nullptr);

@@ -64,6 +64,8 @@ ProfileResult ComputeProfile(COrvixCore* core, const std::string& profile);
 /// Why a parameter has no value yet: it is not in the catalog, or a series of its chain has
 /// no calculation function there; "" when the catalog computes all of it.
 std::string ChainPending(const ReportItem& item);
+/// The index of the sediment delivery among the report's items.
+size_t DeliveryItem();
 
 enum class ReportFormat { kTable, kCsv, kJson };
 

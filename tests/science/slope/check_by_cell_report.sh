@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A profile calculated by cells, whose soil movement the cells do not give yet: the headless
-# report of the example fallow profile under that approach shows no value for its soil loss
-# and delivery, and carries once the message that names the slope.
+# report of the example fallow profile under that approach says it was not calculated (no
+# sediment delivery), carries once the message that names the slope, and the run fails.
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,22 +19,23 @@ bash "$EROVAN2_SOURCE_DIR/scripts/example_db.sh" "$EROVAN2_HEADLESS" "$work/tabl
   >"$work/build.out" 2>&1 || { echo "FAIL: the database did not build: $(cat "$work/build.out")"; exit 1; }
 
 "$EROVAN2_HEADLESS" --database "$work/cells.gdb" --profile 'profiles\Fallow by cell' >"$work/table.out" 2>&1
+code=$?
 "$EROVAN2_HEADLESS" --database "$work/cells.gdb" --profile 'profiles\Fallow by cell' --format json \
   >"$work/report.json" 2>"$work/json.err"
-for line in "soil loss of the eroding portion" "sediment delivery"; do
-  grep -E "^  $line +no value \(" "$work/table.out" >/dev/null || fail "$line is not shown as no value: $(cat "$work/table.out")"
-done
+[ "$code" = 1 ] || fail "the run ends with $code, not 1"
+grep -E "^  not calculated: no sediment delivery was calculated: " "$work/table.out" >/dev/null ||
+  fail "the profile is not reported as not calculated: $(cat "$work/table.out")"
 message="The soil movement of profiles\\Fallow by cell cannot be calculated by cell yet"
 [ "$(grep -cF "message: $message" "$work/table.out")" = 1 ] || fail "the message is not shown once: $(cat "$work/table.out")"
 python3 - "$work/report.json" "$message" <<'PY' || failed=$((failed + 1))
 import json, sys
 report = json.load(open(sys.argv[1]))[0]
 problems = []
+if report["calculated"] is not False or "sediment delivery" not in report.get("error", ""):
+    problems.append("calculated %r, error %r" % (report["calculated"], report.get("error")))
 for key in ("soil_loss_eroding_t_ha_yr", "deposition_t_ha_yr", "sediment_delivery_t_ha_yr"):
     if report[key] is not None:
         problems.append("%s is %r, not null" % (key, report[key]))
-    if key not in report["pending"]:
-        problems.append("%s has no reason" % key)
 if sum(m.startswith(sys.argv[2]) for m in report["messages"]) != 1:
     problems.append("the message is not carried once: %r" % report["messages"])
 for p in problems:

@@ -212,6 +212,10 @@ bool ParseObjectTable(const std::string& text, const std::string& file, ObjectTa
             return false;
         }
         if (words.empty() || words[0][0] == '#') continue;
+        if (words[0].empty()) {
+            error = Where(file, number) + "a row names no parameter";
+            return false;
+        }
         if (words[0] == "type" || words[0] == "name") {
             if (words.size() != 2) {
                 error = Where(file, number) + words[0] + " takes one word (quote a name with blanks)";

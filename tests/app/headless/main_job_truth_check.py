@@ -235,7 +235,8 @@ def check_build(top, database):
              ("topo", "TOPO_HORIZ", "TOPO_HORIZ U_FOOT fifty", "profile-corn-silt-loam.txt", "'fifty' of TOPO_HORIZ is not a number"),
              ("path", None, "SINGLE_STORM_EROSIVITY_PTR[99999999999].SINGLE_STORM_MODEL_CHOICE x",
               "profile-corn-silt-loam.txt", "bad parameter path"),
-             ("limit", "TOPO_HORIZ", "TOPO_HORIZ U_FOOT -150", "profile-corn-silt-loam.txt", "outside the limits")]
+             ("limit", "TOPO_HORIZ", "TOPO_HORIZ U_FOOT -150", "profile-corn-silt-loam.txt", "outside the limits"),
+             ("empty", None, '"" U_YEARS 1', "profile-corn-silt-loam.txt", "a row names no parameter")]
     for name, replaced, line, table, reason in cases:
         folder = os.path.join(top, "tables-" + name.split(".")[0])
         shutil.copytree(TABLES, folder)

@@ -10,7 +10,8 @@ grep -oE '^[[:space:]]*ORVIX_API[^(]*\(' "$header" | sed -E 's/.*[^A-Za-z0-9_]([
 if ! nm -D --defined-only "$EROVAN2_LIBORVIX" > "$work/nm"; then
   echo "nm failed on $EROVAN2_LIBORVIX"; exit 1
 fi
-awk 'NF >= 3 { print $3 }' "$work/nm" | sort -u > "$work/exported"
+# The bounds of the coverage instrumentation's sections (a fuzzing build) are the linker's.
+awk 'NF >= 3 { print $3 }' "$work/nm" | grep -vE '^__(start|stop)___sancov_' | sort -u > "$work/exported"
 status=0
 extra=$(comm -13 "$work/declared" "$work/exported")
 if [ -n "$extra" ]; then

@@ -11,12 +11,21 @@ import xml.etree.ElementTree as ElementTree
 
 
 def sanitizer_preload(library):
-    """The sanitizer runtimes the library needs first in the process, if it was built with them."""
+    """The sanitizer runtimes the library needs first in the process, if it was built with them:
+    GCC's shared runtimes, which the library names; or clang's, which only a program links, so
+    that the library leaves the runtime's symbols undefined and clang's shared runtime (which
+    holds UndefinedBehaviorSanitizer's too) must be loaded for it."""
     needed = subprocess.run(["ldd", library], capture_output=True, text=True).stdout
     runtimes = []
     for name in ("libasan.so", "libubsan.so"):
         if name in needed:
             path = subprocess.run(["gcc", "-print-file-name=" + name], capture_output=True, text=True).stdout.strip()
+            runtimes.append(os.path.realpath(path))
+    if not runtimes:
+        undefined = subprocess.run(["nm", "-D", "--undefined-only", library], capture_output=True, text=True).stdout
+        if "__asan_init" in undefined.split():
+            path = subprocess.run(["clang", "-print-file-name=libclang_rt.asan-x86_64.so"], capture_output=True,
+                                  text=True).stdout.strip()
             runtimes.append(os.path.realpath(path))
     return runtimes
 

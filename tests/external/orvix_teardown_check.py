@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+from orvix_api_ctypes_check import sanitizer_preload
+
 CLIENT = r'''
 import ctypes, sys
 P, S, I = ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int
@@ -43,6 +45,10 @@ def main():
     for mode in ("read", "edited"):
         with tempfile.TemporaryDirectory() as top:
             env = dict(os.environ)
+            # A sanitizer build's runtimes come first in the client, as in every ctypes check.
+            runtimes = sanitizer_preload(library)
+            if runtimes:
+                env.update(LD_PRELOAD=":".join(runtimes), ASAN_OPTIONS="detect_leaks=0:abort_on_error=0")
             for var, sub in (("HOME", "home"), ("TMPDIR", "tmp"), ("XDG_DATA_HOME", "data"),
                              ("XDG_CONFIG_HOME", "config")):
                 os.makedirs(os.path.join(top, sub))

@@ -54,6 +54,8 @@ def expected_lines(row):
 
 def main():
     top = prepare()
+    # The runtimes are in this process; the headless programs the batch starts bring their own.
+    os.environ.pop("LD_PRELOAD", None)
     import erovan2.batch as batch
     database = os.path.join(top, "example.gdb")
     shutil.copy(os.path.join(os.environ["EROVAN2_BINARY_DIR"], "example", "example.gdb"), database)

@@ -17,7 +17,8 @@ ROOT = os.path.join(TOP, "root")
 os.makedirs(ROOT)
 subprocess.run(["bash", os.path.join(support.SOURCE, "scripts", "example_db.sh"), os.environ["EROVAN2_HEADLESS"],
                 os.path.join(support.SOURCE, "examples", "database"), os.path.join(TOP, "example.gdb")],
-               check=True, capture_output=True)
+               check=True, capture_output=True,
+               env={key: value for key, value in os.environ.items() if key != "LD_PRELOAD"})
 shutil.copy(os.path.join(TOP, "example.gdb"), os.path.join(ROOT, "quelm.gdb"))
 
 import erovan2  # noqa: E402

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
@@ -52,6 +53,17 @@ CSubObj* StoredMainDesign(CSubObj* top) {
     const std::string name = CSubObj::GetFilename(stored);
     if (!name.empty() && name != "#ENTRY_NULL") return stored;
     return stored->GetTitle().find("STAR") != std::string::npos ? stored : nullptr;
+}
+
+/// The default controls file when it is open or stored; none otherwise (the file system would
+/// make a fresh one, and a design would then run on controls nobody entered).
+CSubObj* StoredDefaultControls(CSubObj* object) {
+    CObjType* type = object->CatalogObjType(kZtControlType);
+    CFileSys* files = object->CoreFiles();
+    if (!type || !files) return nullptr;
+    const std::string name = type->GetDefaultFile();
+    if (!object->CoreFindOpenFile(name) && !object->CoreIsStoredObject(name)) return nullptr;
+    return files->OpenDefaultFile(kZtControlType);
 }
 
 }  // namespace
@@ -147,10 +159,7 @@ CSubObj* ZtGetControlStormObj(CSubObj* object) {
                              : CSubObj::IsType(object, kZtSiteType)    ? "ZT_SITE_CNTRL_OBJ_PTR"
                                                                        : nullptr;
     CSubObj* control = controlPtr ? ZtFirstEntryObj(GetParam(controlPtr, object)) : nullptr;
-    if (!CSubObj::IsType(control, kZtControlType)) {
-        CFileSys* files = object->CoreFiles();
-        control = files ? files->OpenDefaultFile(kZtControlType) : nullptr;
-    }
+    if (!CSubObj::IsType(control, kZtControlType)) control = StoredDefaultControls(object);
     if (!CSubObj::IsType(control, kZtControlType)) return nullptr;
     CSubObj* storm = ZtFirstEntryObj(GetParam("ZT_RRAT_STORM_OBJ_PTR", control));
     return CSubObj::IsType(storm, kZtStormType) ? storm : nullptr;

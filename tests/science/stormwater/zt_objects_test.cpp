@@ -183,6 +183,20 @@ TEST_F(ZtObjects, PracticeInputsKnowTheirPointerListAndArea) {
     EXPECT_EQ(ZtPractInputsIndex(nullptr), -1);
 }
 
+TEST(ZtTitles, TheHoldersOfTheTwoRecognisedDesignsHaveDistinctiveTitles) {
+    // A design's title is built from its holder's title: the site-limitations design's holds
+    // "Site limitations design", the embedded design's a text no other holder has.
+    const std::string titles =
+        testenv::ReadFile(testenv::SourceDir() + "/resources/Text/en/titles_model_stormwater.txt");
+    EXPECT_NE(titles.find("\nZT_SITE_LIMITATIONS_DESIGN_OBJ_PTR\tSite limitations design\n"), std::string::npos);
+    const std::string key = "\nZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR\t";
+    const size_t at = titles.find(key);
+    ASSERT_NE(at, std::string::npos);
+    const size_t start = at + key.size();
+    const std::string embedded = titles.substr(start, titles.find('\n', start) - start);
+    EXPECT_EQ(titles.find("\t" + embedded + "\n"), at + key.size() - 1) << "used by one key only";
+}
+
 TEST(ZtScoreChoiceDigit, TheDigitOfAScoreChoiceElseZero) {
     const std::pair<const char*, int> cases[] = {
         {"ZT_INFIL_COMP_SCORE_0", 0}, {"ZT_INFIL_COMP_SCORE_3", 3}, {"ZT_INFIL_COMP_SCORE_4", 4},

@@ -1,8 +1,8 @@
 # The layers of liborvix, lowest first, each one object library (orvix_<layer>):
 #   platform < util < database < model (catalog + core) < api
 #   model < common < simulation < hydrology < management < slope < vegetation < soil < indices
-#         < erosion < residue (the science, beside the api, never above it)
-#   api + residue < app (the window-free parts of app, gui and import)
+#         < erosion < residue < stormwater (the science, beside the api, never above it)
+#   api + stormwater < app (the window-free parts of app, gui and import)
 # Two checks keep the order, both part of the build:
 #   - orvix_layer_includes runs tests/build/check_layers.sh over the sources: an include
 #     against the order stops the build before anything compiles;
@@ -12,7 +12,7 @@
 # orvix_objects hands every layer's objects, in order, to what links it (liborvix, the
 # headless program, the tests, benchmarks and fuzz targets).
 
-set(EROVAN2_SCIENCE_ORDER common simulation hydrology management slope vegetation soil indices erosion residue)
+set(EROVAN2_SCIENCE_ORDER common simulation hydrology management slope vegetation soil indices erosion residue stormwater)
 
 # What every layer compiles and links against.
 add_library(orvix_deps INTERFACE)

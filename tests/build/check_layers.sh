@@ -24,7 +24,7 @@ check_tree() {
         # The science order, lowest first: common, then the areas; an area includes only those
         # below it. A science folder outside the order ranks above none.
         function science_rank(f,   order, n, i) {
-          n = split("common simulation hydrology management slope vegetation soil indices erosion residue", order, " ")
+          n = split("common simulation hydrology management slope vegetation soil indices erosion residue stormwater", order, " ")
           for (i = 1; i <= n; ++i) if (f == "science/" order[i]) return i
           return 0
         }

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The stormwater fixture on the roads of the automation package: a separate process stores
+the fixture's objects in a new database through the function API, the package opens that
+database and the stand-alone design, and a practice changed through the package's
+SetAttrValue marks its treatment area in the design's changed-area list. The sqlite3 client
+lists what was stored."""
+import ctypes
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.environ.get("EROVAN2_SOURCE_DIR", os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "python", "erovan2"))
+import automation_support as support  # noqa: E402
+
+FIXTURE = os.path.join(SOURCE, "tests", "fixtures", "science", "stormwater", "stormwater_site.xml")
+TABLES = {"zt-rrat-sites": "ZT_SITE_OBJ", "zt-rrat-runs": "ZT_INFIL_OBJ", "zt-rrat-scms": "ZT_INFIL_PRACT_OBJ",
+          "zt-rrat-materials": "ZT_INFIL_MATL_OBJ", "zt-rrat-controls": "ZT_INFIL_CNTRL_OBJ",
+          "zt-rrat-objectives": "ZT_INFIL_LANDUSE_OBJ", "zt-rrat-goals": "ZT_INFIL_COMP_GOAL_OBJ", "soils": "SOIL"}
+
+
+def fixture_objects():
+    """(full name, object XML) of each file element of the fixture, as the fileset holds them."""
+    with open(FIXTURE, "rb") as handle:
+        text = handle.read().decode("latin-1")
+    names = [f.get("name") for f in ElementTree.fromstring(text[text.index("<fileset"):]).iter("file")]
+    objects = []
+    for name in names:
+        start = text.index("<file name='%s'>" % name)
+        body = text[text.index("<Obj>", start):text.index("</Obj>", start) + len("</Obj>")]
+        objects.append((name, body))
+    return objects
+
+
+def store(path):
+    """Runs in its own process: a new database at path holding the fixture's objects."""
+    P, S, I = ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int
+    lib = ctypes.CDLL(support.library())
+    for name, restype, argtypes in (("OrvixInit", P, [S]), ("OrvixExit", I, [P]), ("DbSysOpen", P, [P, S, I]),
+                                    ("DbSysClose", None, [P]), ("DbSysAddType", I, [P, S, S]),
+                                    ("DbSysNewNode", P, [P, S, S, I, S]), ("DbNodeRelease", I, [P])):
+        getattr(lib, name).restype = restype
+        getattr(lib, name).argtypes = argtypes
+    top = tempfile.mkdtemp(prefix="erovan2-stormwater-")
+    os.makedirs(os.path.join(top, "root"))
+    core = lib.OrvixInit(b'stormwater "/DirRoot=' + os.path.join(top, "root").encode() + b'"')
+    db = lib.DbSysOpen(core, path.encode(), 7)
+    if not db:
+        return 1
+    for table, type_name in TABLES.items():
+        if lib.DbSysAddType(db, table.encode(), type_name.encode()) != 1:
+            return 1
+    for name, body in fixture_objects():
+        node = lib.DbSysNewNode(db, name.split("\\")[0].encode(), name.encode(), 0, body.encode("latin-1"))
+        if not node:
+            return 1
+        lib.DbNodeRelease(node)
+    lib.DbSysClose(db)
+    lib.OrvixExit(core)
+    return 0
+
+
+if len(sys.argv) > 2 and sys.argv[1] == "--store":
+    sys.exit(store(sys.argv[2]))
+
+TOP = support.prepare()
+ROOT = os.path.join(TOP, "root")
+os.makedirs(ROOT)
+DATABASE = os.path.join(TOP, "stormwater.gdb")
+subprocess.run([sys.executable, os.path.abspath(__file__), "--store", DATABASE], check=True)
+
+import erovan2  # noqa: E402
+
+
+def names(table):
+    out = subprocess.run(["sqlite3", DATABASE, 'SELECT name FROM "%s" ORDER BY name' % table],
+                         capture_output=True, check=True, text=True).stdout
+    return out.split("\n")[:-1]
+
+
+class StormwaterPackage(unittest.TestCase):
+    def test_the_stored_fixture_as_the_client_sees_it(self):
+        # A new table holds its default besides what was stored.
+        self.assertEqual(names("zt-rrat-scms"), ["default", "fixture-bioretention", "fixture-impervious"])
+        self.assertEqual(names("zt-rrat-sites"), ["default", "fixture"])
+        self.assertEqual(names("zt-rrat-goals"), ["default", "fixture"])
+
+    def test_a_practice_changed_through_the_package_marks_its_area(self):
+        session = erovan2.Orvix("/DirRoot=" + ROOT, "/UnitSystem=US")
+        self.assertTrue(session.Database.Open(DATABASE))
+        design = session.Files.Open("zt-rrat-runs\\fixture", 0)
+        self.assertIsNotNone(design)
+        self.assertEqual(design.GetAttrSize("ZT_INFIL_AREA_PRACT_OBJ_PTR"), 2)
+        self.assertEqual(float(design.GetAttrValue("ZT_INFIL_AREA_AREA", 1)), 500)
+        self.assertEqual(design.GetAttrValue("ZT_INFIL_OBJ_CHANGED_AREA_INDEX_STR", 0), "")
+        self.assertEqual(design.SetAttrValue("ZT_INFIL_AREA_PRACT_OBJ_PTR", "zt-rrat-scms\\fixture-impervious", 1), 1)
+        self.assertEqual(design.GetAttrValue("ZT_INFIL_OBJ_CHANGED_AREA_INDEX_STR", 0), "_1_")
+        self.assertEqual(design.SetAttrValue("ZT_INFIL_AREA_PRACT_OBJ_PTR", "zt-rrat-scms\\nothing stored", 0), -1,
+                         "a practice that is not stored is refused")
+        self.assertEqual(design.GetAttrValue("ZT_INFIL_OBJ_CHANGED_AREA_INDEX_STR", 0), "_1_")
+        session.Files.Close()
+
+
+if __name__ == "__main__":
+    unittest.main()

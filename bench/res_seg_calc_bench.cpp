@@ -125,8 +125,11 @@ void ResSegCalcWriting(benchmark::State& bench) {
     int parity = 0;
     for (auto _ : bench) {
         parity ^= 1;
-        for (const Column& c : columns)
-            benchmark::DoNotOptimize(WriteColumnRows(c.attr, values[parity].data(), days, c.column, c.firstRow, nullptr));
+        for (const Column& c : columns) {
+            CBulkWrite write(c.attr, nullptr);
+            write.Column(c.column, values[parity].data(), days, c.firstRow);
+            benchmark::DoNotOptimize(write.Done());
+        }
         stored += static_cast<long>(columns.size()) * days;
     }
     bench.counters["stores_per_second"] = benchmark::Counter(static_cast<double>(stored), benchmark::Counter::kIsRate);

@@ -5,6 +5,7 @@
 #include <string>
 
 class CAttr;
+class CSubObj;
 
 /// The index itself, or the attribute's current row for the current-index mark.
 int RowOrCurrent(CAttr* attr, int index);
@@ -23,6 +24,9 @@ double CatalogDefaultOf(const char* name, const char* unit);
 
 /// The text at the index; empty when the attribute is null or the index lies outside it.
 std::string TextAt(CAttr* attr, int index);
+/// The object at the index of an object-pointer attribute; null when the attribute is null or
+/// the index lies outside it.
+CSubObj* ObjectAt(CAttr* attr, int index);
 /// The integer at the index (column 0); missing when the attribute is null or the index lies
 /// outside it.
 int IntAt(CAttr* attr, int index, int missing);

@@ -714,20 +714,20 @@ Spans ComputedSpans(const Run& run) {
 }
 
 /// StoreBuffer for the flat indexes of the spans alone, values at them in columns of columnLength
-/// from the column on: a column's part of a span at a time.
+/// from the column on: a column's part of a span at a time, in one bulk write.
 int StoreSpans(CAttr* output, double* values, int column, int columnLength, const Spans& spans, const char* unit,
                bool& notFinite) {
     if (!output || columnLength <= 0) return 0;
-    int result = 0;
+    CBulkWrite write(output, unit);
     for (const CSedClassOutputs::Span& span : spans)
         for (int first = span.first; first < span.end;) {
             const int c = first / columnLength;
             const int end = std::min(span.end, (c + 1) * columnLength);
             notFinite = ReplaceNonFinite(values + first, end - first) || notFinite;
-            result |= WriteColumnRows(output, values + first, end - first, column + c, first % columnLength, unit);
+            write.Column(column + c, values + first, end - first, first % columnLength);
             first = end;
         }
-    return result;
+    return write.Done();
 }
 
 /// The outputs that a walk leaves or that the segment walk reads back at segments it may not

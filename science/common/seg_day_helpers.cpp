@@ -2,6 +2,7 @@
 // values (and the texts compared in place, only those that differ stored), same-management
 // reuse, table interpolation and clearing the outputs left unfilled.
 #include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 #include "science/common/constants.h"
 
 #include <algorithm>
@@ -330,11 +331,7 @@ int ComboManDayIndex(CSubObj* combo, int simDay) {
     return days ? static_cast<int>(std::trunc(days->GetFloat(simDay, slot, kVariantInterval, nullptr))) : 0;
 }
 
-int WholeNumberAt(CAttr* attr, int index) {
-    if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(index, 0, kVariantInterval, nullptr);
-    return value >= INT_MIN && value <= INT_MAX && value != kNoValueFloat ? static_cast<int>(value) : 0;
-}
+int WholeNumberAt(CAttr* attr, int index) { return WholeOr(attr, index, nullptr, 0); }
 
 int SimDayOfYear(int startDay, int day) {
     return PositiveMod(static_cast<long long>(startDay) + day - 1, kYearDays);

@@ -15,16 +15,15 @@
 #include "science/management/management.h"
 #include "science/management/operation.h"
 #include "science/common/constants.h"
+#include "science/common/values.h"
 
 namespace {
 
 constexpr const char* kYears = "U_YEARS";
 
-/// The whole years of an entry, truncated toward zero; 0 without the attribute or the entry.
-int WholeYears(CAttr* attr, int index = 0) {
-    if (!attr || index >= attr->GetCount()) return 0;
-    return static_cast<int>(std::trunc(attr->GetFloat(index, 0, kVariantInterval, kYears)));
-}
+/// The whole years of an entry, truncated toward zero; 0 without the attribute, the entry or a
+/// value there.
+int WholeYears(CAttr* attr, int index = 0) { return WholeOr(attr, index, kYears, 0); }
 
 int StoreYears(CAttr* attr, int years, int index = 0) {
     return attr ? attr->SetFloat(years, index, 0, kVariantInterval, kYears) : 0;

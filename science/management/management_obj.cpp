@@ -20,6 +20,7 @@
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
 #include "science/common/veg_rows.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -229,8 +230,7 @@ void RepairBarriers(CSubObj* management, CAttr* operations, Repairs& repairs) {
 }  // namespace
 
 CSubObj* RowObject(CSubObj* management, const char* pointer, int row) {
-    CAttr* attr = GetParam(pointer, management);
-    return attr && row < attr->GetCount() ? attr->GetObj(row) : nullptr;
+    return ObjectAt(GetParam(pointer, management), row);
 }
 
 CAttr* RowProcesses(CSubObj* operation) {

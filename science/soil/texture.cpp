@@ -19,6 +19,7 @@
 #include "framework/util/titles.h"
 #include "science/soil/soil.h"
 #include "framework/core/process_state.h"
+#include "science/common/outputs.h"
 
 namespace {
 
@@ -289,8 +290,7 @@ int FnVeryFineSand(CAttr*, CSubObj* soil) {
         const double hand = GetParamFloat("VERY_FINE_SAND_HAND", soil, 0, 0, kVariantInterval, kPercent);
         v = Present(hand) ? hand : 0;
     }
-    CAttr* output = GetOutputParam("VERY_FINE_SAND");
-    if (!output) output = SoilAttr(soil, "VERY_FINE_SAND");
+    CAttr* output = FnOutput("VERY_FINE_SAND", soil);
     return output ? output->SetFloat(v, 0, 0, kVariantInterval, kPercent) : -1;
 }
 

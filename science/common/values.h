@@ -18,6 +18,9 @@ double ValueAt(CAttr* attr, int index, const char* unit, double missing);
 double ValueOr(CAttr* attr, int index, const char* unit, double missing);
 /// ValueOr truncated toward zero; missing also for a value beyond the integer range.
 int WholeOr(CAttr* attr, int index, const char* unit, int missing);
+/// ValueAt truncated toward zero; missing also for a value beyond the integer range. A stored
+/// no value gives its own whole number, which stores back as the no value.
+int WholeAt(CAttr* attr, int index, const char* unit, int missing);
 /// The catalog default of the parameter in the unit (null: the catalog unit), the missing
 /// answer of a read whose Part gives the default there; 0 when the catalog gives none.
 double CatalogDefaultOf(const char* name, const char* unit);

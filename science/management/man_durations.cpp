@@ -21,9 +21,8 @@ namespace {
 
 constexpr const char* kYears = "U_YEARS";
 
-/// The whole years of an entry, truncated toward zero; 0 without the attribute, the entry or a
-/// value there.
-int WholeYears(CAttr* attr, int index = 0) { return WholeOr(attr, index, kYears, 0); }
+/// The whole years of an entry, truncated toward zero; 0 without the attribute or the entry.
+int WholeYears(CAttr* attr, int index = 0) { return WholeAt(attr, index, kYears, 0); }
 
 int StoreYears(CAttr* attr, int years, int index = 0) {
     return attr ? attr->SetFloat(years, index, 0, kVariantInterval, kYears) : 0;

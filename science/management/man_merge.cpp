@@ -37,7 +37,7 @@ constexpr int kStandingValues = GA_FIND_ONLY | GA_QUIET;
 constexpr int kNewMergedFile = 0x180;
 
 int FirstOpDay(CSubObj* management) {
-    return management ? WholeOr(GetParam("JULIAN_DAY_FIRST_OP", management), 0, "U_NONE", 0) : 0;
+    return management ? WholeAt(GetParam("JULIAN_DAY_FIRST_OP", management), 0, "U_NONE", 0) : 0;
 }
 
 
@@ -225,7 +225,7 @@ std::vector<SavedYield> SaveYields(const YieldInputs& inputs) {
         const double mass = inputs.storedMass->GetFloat(r, 0, kVariantInterval, "U_POUND_P_AC");
         if (!(mass > -1.0)) continue;
         saved.push_back({YearOf(TextAt(inputs.dateText, r)), TextAt(inputs.opName, r), TextAt(inputs.vegName, r),
-                         TextAt(inputs.storedVeg, r), WholeOr(inputs.layerNum, r, nullptr, 0),
+                         TextAt(inputs.storedVeg, r), WholeAt(inputs.layerNum, r, nullptr, 0),
                          inputs.yield->GetFloat(r, 0, kVariantInterval, "U_NUM_P_ACRE"), mass,
                          inputs.portion->GetFloat(r, 0, kVariantInterval, "U_PERCENT")});
     }
@@ -235,7 +235,7 @@ std::vector<SavedYield> SaveYields(const YieldInputs& inputs) {
 void RestoreYields(const YieldInputs& inputs, const std::vector<SavedYield>& saved) {
     for (const SavedYield& entry : saved) {
         for (int r = 0, n = inputs.numOps->GetCount(); r < n; ++r) {
-            if (WholeOr(inputs.layerNum, r, nullptr, 0) != entry.layer || TextAt(inputs.opName, r) != entry.opName ||
+            if (WholeAt(inputs.layerNum, r, nullptr, 0) != entry.layer || TextAt(inputs.opName, r) != entry.opName ||
                 TextAt(inputs.vegName, r) != entry.vegName || TextAt(inputs.storedVeg, r) != entry.storedVeg ||
                 YearOf(TextAt(inputs.dateText, r)) != entry.year)
                 continue;
@@ -335,7 +335,7 @@ int FnMergeNonRotManage(CAttr* trigger, CSubObj* slope) {
             CSubObj* builder = made ? ListInBuilder(file, listed) : ObjectAt(OpAttr(file, "ROTATION_BUILDER_PTR"), 0);
             if (builder)
                 ShiftAndApply(builder, in.pre != nullptr, in.post != nullptr,
-                              std::max(0, WholeOr(offsets, i, "U_YEARS", 0)) * kYearDays);
+                              std::max(0, WholeAt(offsets, i, "U_YEARS", 0)) * kYearDays);
             file->SetModified(0);
         }
         result |= in.StoreFirstOp(i, FirstOpDay(file));
@@ -407,7 +407,7 @@ int FnMergeNonRotManage2(CAttr*, CSubObj* slope) {
         const std::vector<int> pre = DatesOf(in.pre), own = DatesOf(management), post = DatesOf(in.post);
         const int preFirstOp = in.pre ? FirstOpDay(in.pre) : 0;
         result |= in.StoreFirstOp(i, preFirstOp > 0 ? preFirstOp : kYearDays);
-        const int off = std::max(0, WholeOr(offsets, i, "U_YEARS", 0)) * kYearDays;
+        const int off = std::max(0, WholeAt(offsets, i, "U_YEARS", 0)) * kYearDays;
         CEngineUpdateLock lock(slope->CoreEngine());
         CAttr* dates = OpAttr(file, "OP_DATE");
         if (!dates) continue;
@@ -421,7 +421,7 @@ int FnMergeNonRotManage2(CAttr*, CSubObj* slope) {
         }
         if (!post.empty()) {
             const int shift = ShiftAfter(post[0], last);
-            const int start = WholeOr(simStarts, i, nullptr, 0);
+            const int start = WholeAt(simStarts, i, nullptr, 0);
             const int days = simDays ? simDays->GetCount() : 0;
             for (size_t k = 0; k < post.size() && post[k] + shift < days + start; ++k)
                 CopyRow(in.post, static_cast<int>(k), file, next, shift);

@@ -111,8 +111,8 @@ bool ReadCombined(CSubObj* builder, const std::vector<std::string>& names, Combi
             return false;
         }
         rows.dates.push_back(dates->GetIntAt(i, 0));
-        rows.rowsInSource.push_back(WholeOr(inSource, i, nullptr, 0));
-        rows.offsets.push_back(WholeOr(offsets, i, nullptr, 0));
+        rows.rowsInSource.push_back(WholeAt(inSource, i, nullptr, 0));
+        rows.offsets.push_back(WholeAt(offsets, i, nullptr, 0));
         rows.sources.push_back(source);
     }
     for (int i = 0; i < n; ++i) {
@@ -233,7 +233,7 @@ void AddBlock(MergedIrrigation& merged, CSubObj* source, CSubObj* schedule, cons
         for (int j = 0, n = starts ? starts->GetCount() : 0; j < n; ++j) {
             merged.dates.push_back(starts->GetIntAt(j, 0) + offset);
             merged.ends.push_back(IntAt(ends, j, 0) + offset);
-            merged.between.push_back(WholeOr(between, j, nullptr, 0));
+            merged.between.push_back(WholeAt(between, j, nullptr, 0));
             merged.values.push_back(ValueAt(depths, j, "U_INCH", 0));
         }
     } else if (merged.kind == kDateDepth) {
@@ -356,7 +356,7 @@ void CopyList(CSubObj* from, CSubObj* target) {
         const bool whole = std::string(name) == "ROT_BUILD_DAYS_SINCE_PREV";
         for (int j = 0; j < m && j < source->GetCount(); ++j) {
             if (whole)
-                copy->SetFloat(WholeOr(source, j, nullptr, 0), j, 0, kVariantInterval, nullptr);
+                copy->SetFloat(WholeAt(source, j, nullptr, 0), j, 0, kVariantInterval, nullptr);
             else
                 WriteCell(copy, ReadCell(source, j), j);
         }

@@ -1,27 +1,27 @@
 // Cost of the daily residue calculation of the typical profile (five segments, a two-year
 // corn-soybean rotation and continuous no-till wheat, ten years), soil-carbon models off: the
 // whole function run, and its output writing alone (the same number of columns through the
-// bulk write) against the float store itself and plain copies into std::vector<double>. Reports the passes of the day step,
-// the values stored and stores per second.
+// bulk write) against the float store itself and plain copies into std::vector<double>.
+// Reports the passes of the day step, the values stored and stores per second.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_core.h"
 #include "framework/catalog/attr.h"
-#include "framework/catalog/fn.h"
 #include "framework/catalog/float_attr.h"
+#include "framework/catalog/fn.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
 #include "framework/database/db_sys.h"
 #include "framework/database/memory_store.h"
-#include "bench/bench_core.h"
+#include "science/common/day_columns.h"
 #include "science/residue/res_day_outputs.h"
 #include "science/residue/res_seg_calc.h"
-#include "science/common/day_columns.h"
 #include "tests/fixtures/science/typical_profile.h"
 
 namespace {
@@ -147,7 +147,8 @@ void ResSegCalcWriting(benchmark::State& bench) {
 /// The same columns through the float store itself, one SetFloats each: the bulk write's floor.
 void ResSegCalcWritingStores(benchmark::State& bench) {
     WritingPasses(bench, [](const Column& c, const double* values, int days) {
-        return dynamic_cast<CFloat*>(c.attr)->SetFloats(values, days, c.column, kVariantInterval, nullptr, c.firstRow);
+        return dynamic_cast<CFloat*>(c.attr)->SetFloats(values, days, c.column, kVariantInterval, nullptr,
+                                                        c.firstRow);
     });
 }
 

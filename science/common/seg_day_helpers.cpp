@@ -2,8 +2,8 @@
 // values (and the texts compared in place, only those that differ stored), same-management
 // reuse, table interpolation and clearing the outputs left unfilled.
 #include "science/common/seg_day_helpers.h"
-#include "science/common/values.h"
 #include "science/common/constants.h"
+#include "science/common/values.h"
 
 #include <algorithm>
 #include <climits>
@@ -331,7 +331,9 @@ int ComboManDayIndex(CSubObj* combo, int simDay) {
     return days ? static_cast<int>(std::trunc(days->GetFloat(simDay, slot, kVariantInterval, nullptr))) : 0;
 }
 
-int WholeNumberAt(CAttr* attr, int index) { return WholeOr(attr, index, nullptr, 0); }
+int WholeNumberAt(CAttr* attr, int index) {
+    return WholeOr(attr, index, nullptr, 0);
+}
 
 int SimDayOfYear(int startDay, int day) {
     return PositiveMod(static_cast<long long>(startDay) + day - 1, kYearDays);

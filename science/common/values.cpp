@@ -56,6 +56,8 @@ double CatalogDefaultOf(const char* name, const char* unit) {
 
 std::string TextAt(CAttr* attr, int index) { return Inside(attr, index) ? attr->GetStr(index) : std::string(); }
 
-CSubObj* ObjectAt(CAttr* attr, int index) { return Inside(attr, index) ? attr->GetObj(index) : nullptr; }
+CSubObj* ObjectAt(CAttr* attr, int index) {
+    return Inside(attr, index) ? attr->GetObj(index) : nullptr;
+}
 
 int IntAt(CAttr* attr, int index, int missing) { return Inside(attr, index) ? attr->GetIntAt(index, 0) : missing; }

@@ -15,13 +15,13 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/constants.h"
 #include "science/common/day_columns.h"
 #include "science/common/day_repeats.h"
 #include "science/common/finite_guard.h"
 #include "science/common/input_segs.h"
 #include "science/common/moved_segments.h"
 #include "science/common/values.h"
-#include "science/common/constants.h"
 
 namespace {
 
@@ -315,7 +315,8 @@ int FnSegSimDayDetachmentRateAvg(CAttr*, CSubObj* slope) {
             portions[k].Values(&out.portions[k][s], 1, s);
         }
     }
-    guard.Report("MB_DESIGN_STORM_DETACH_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS);
+    guard.Report("MB_DESIGN_STORM_DETACH_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr,
+                 MSG_ONCE_PER_ARGS);
     int result = 0;
     for (int k = 0; k < 4; ++k) result |= rates[k].Done() | portions[k].Done();
     return result;

@@ -318,8 +318,8 @@ void PutSegment(OutputWrites& writes, const SegOut& out, int s) {
 
 /// Each section a flow path of its own, its segments from its top down (in decreasing index on
 /// a frontslope section), each entered by the one before it.
-void ByLinearSections(CSubObj* slope, const Inputs& in, const DesignStormRunoff& design,
-                     OutputWrites& writes, std::vector<double>& variedSum) {
+void ByLinearSections(CSubObj* slope, const Inputs& in, const DesignStormRunoff& design, OutputWrites& writes,
+                      std::vector<double>& variedSum) {
     CAttr* tops = GetParam("TOP_SEG_IN_SECTION", slope);
     CAttr* bottoms = GetParam("BOTTOM_SEG_IN_SECTION", slope);
     CAttr* fronts = GetParam("FRONTSLOPE_SECTION", slope);
@@ -344,8 +344,8 @@ void ByLinearSections(CSubObj* slope, const Inputs& in, const DesignStormRunoff&
 
 /// The network of input segments, in index order: each segment entered by the aggregates of
 /// its input segments, the table tidied first so that every input lies above its segment.
-void ByInputSegments(CSubObj* slope, const Inputs& in, const DesignStormRunoff& design,
-                    OutputWrites& writes, std::vector<double>& variedSum) {
+void ByInputSegments(CSubObj* slope, const Inputs& in, const DesignStormRunoff& design, OutputWrites& writes,
+                     std::vector<double>& variedSum) {
     SegInputNumsTidy(slope, in.segments);
     const CInputSegs inputs(slope);
     std::vector<SegFlows> routed;

@@ -9,8 +9,8 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/util/text_helpers.h"
-#include "science/management/series_peaks.h"
 #include "science/common/values.h"
+#include "science/management/series_peaks.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
-#include "science/management/management.h"
 #include "science/common/constants.h"
 #include "science/common/values.h"
+#include "science/management/management.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ int FnManDuration(CAttr*, CSubObj* slope) {
     for (int layer = 0, n = managements->GetCount(); layer < n; ++layer) {
         CSubObj* management = LayerManagement(merged, managements, layer);
         const double own = management ? ValueAt(GetParam("DURATION_IN_MAN", management), 0, kYears, 0) : 0;
-        const double minimum = management ? ValueAt(GetParam("DURATION_IN_MAN_MIN", management), 0, kYears, 0) : 0;
+        const double minimum =
+            management ? ValueAt(GetParam("DURATION_IN_MAN_MIN", management), 0, kYears, 0) : 0;
         const double taken = ValueAt(stored, layer, kYears, 0);
         const double entered = ValueAt(hand, layer, kYears, 0);
         const bool noEntry = entered == 0;

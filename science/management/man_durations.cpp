@@ -12,17 +12,19 @@
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
-#include "science/management/management.h"
-#include "science/management/operation.h"
 #include "science/common/constants.h"
 #include "science/common/values.h"
+#include "science/management/management.h"
+#include "science/management/operation.h"
 
 namespace {
 
 constexpr const char* kYears = "U_YEARS";
 
 /// The whole years of an entry, truncated toward zero; 0 without the attribute or the entry.
-int WholeYears(CAttr* attr, int index = 0) { return WholeAt(attr, index, kYears, 0); }
+int WholeYears(CAttr* attr, int index = 0) {
+    return WholeAt(attr, index, kYears, 0);
+}
 
 int StoreYears(CAttr* attr, int years, int index = 0) {
     return attr ? attr->SetFloat(years, index, 0, kVariantInterval, kYears) : 0;

@@ -17,13 +17,13 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/management/management.h"
-#include "science/management/man_rows.h"
-#include "science/management/operation.h"
-#include "science/management/rotation_builder.h"
 #include "science/common/constants.h"
 #include "science/common/outputs.h"
 #include "science/common/values.h"
+#include "science/management/man_rows.h"
+#include "science/management/management.h"
+#include "science/management/operation.h"
+#include "science/management/rotation_builder.h"
 
 namespace {
 
@@ -39,7 +39,6 @@ constexpr int kNewMergedFile = 0x180;
 int FirstOpDay(CSubObj* management) {
     return management ? WholeAt(GetParam("JULIAN_DAY_FIRST_OP", management), 0, "U_NONE", 0) : 0;
 }
-
 
 std::string LastPart(const std::string& name) { return name.substr(name.find_last_of('\\') + 1); }
 
@@ -211,7 +210,6 @@ struct SavedYield {
     double yield = 0, storedMass = 0, portion = 0;
 };
 
-
 /// The part of a date text after its second "/": the year.
 std::string YearOf(const std::string& date) {
     const size_t first = date.find('/');
@@ -224,8 +222,9 @@ std::vector<SavedYield> SaveYields(const YieldInputs& inputs) {
     for (int r = 0, n = inputs.storedMass->GetCount(); r < n; ++r) {
         const double mass = inputs.storedMass->GetFloat(r, 0, kVariantInterval, "U_POUND_P_AC");
         if (!(mass > -1.0)) continue;
-        saved.push_back({YearOf(TextAt(inputs.dateText, r)), TextAt(inputs.opName, r), TextAt(inputs.vegName, r),
-                         TextAt(inputs.storedVeg, r), WholeAt(inputs.layerNum, r, nullptr, 0),
+        saved.push_back({YearOf(TextAt(inputs.dateText, r)), TextAt(inputs.opName, r),
+                         TextAt(inputs.vegName, r), TextAt(inputs.storedVeg, r),
+                         WholeAt(inputs.layerNum, r, nullptr, 0),
                          inputs.yield->GetFloat(r, 0, kVariantInterval, "U_NUM_P_ACRE"), mass,
                          inputs.portion->GetFloat(r, 0, kVariantInterval, "U_PERCENT")});
     }
@@ -235,8 +234,9 @@ std::vector<SavedYield> SaveYields(const YieldInputs& inputs) {
 void RestoreYields(const YieldInputs& inputs, const std::vector<SavedYield>& saved) {
     for (const SavedYield& entry : saved) {
         for (int r = 0, n = inputs.numOps->GetCount(); r < n; ++r) {
-            if (WholeAt(inputs.layerNum, r, nullptr, 0) != entry.layer || TextAt(inputs.opName, r) != entry.opName ||
-                TextAt(inputs.vegName, r) != entry.vegName || TextAt(inputs.storedVeg, r) != entry.storedVeg ||
+            if (WholeAt(inputs.layerNum, r, nullptr, 0) != entry.layer ||
+                TextAt(inputs.opName, r) != entry.opName || TextAt(inputs.vegName, r) != entry.vegName ||
+                TextAt(inputs.storedVeg, r) != entry.storedVeg ||
                 YearOf(TextAt(inputs.dateText, r)) != entry.year)
                 continue;
             inputs.yield->SetFloat(entry.yield, r, 0, kVariantInterval, "U_NUM_P_ACRE");
@@ -332,7 +332,8 @@ int FnMergeNonRotManage(CAttr* trigger, CSubObj* slope) {
             if (in.pre) listed.push_back(in.pre);
             listed.push_back(management);
             if (in.post) listed.push_back(in.post);
-            CSubObj* builder = made ? ListInBuilder(file, listed) : ObjectAt(OpAttr(file, "ROTATION_BUILDER_PTR"), 0);
+            CSubObj* builder =
+                made ? ListInBuilder(file, listed) : ObjectAt(OpAttr(file, "ROTATION_BUILDER_PTR"), 0);
             if (builder)
                 ShiftAndApply(builder, in.pre != nullptr, in.post != nullptr,
                               std::max(0, WholeAt(offsets, i, "U_YEARS", 0)) * kYearDays);

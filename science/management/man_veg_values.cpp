@@ -15,12 +15,12 @@
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "science/common/constants.h"
+#include "science/common/values.h"
+#include "science/common/veg_rows.h"
 #include "science/management/man_rows.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
-#include "science/common/veg_rows.h"
-#include "science/common/constants.h"
-#include "science/common/values.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/values.h"
+#include "science/common/veg_rows.h"
 #include "science/management/man_rows.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
-#include "science/common/veg_rows.h"
-#include "science/common/values.h"
 
 namespace {
 

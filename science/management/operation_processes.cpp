@@ -13,8 +13,8 @@
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
-#include "science/management/operation.h"
 #include "science/common/outputs.h"
+#include "science/management/operation.h"
 
 CAttr* OpAttr(CSubObj* object, const char* name) {
     return object ? object->GetAttr(name, GA_CREATE | GA_BOUND | GA_QUIET) : nullptr;

@@ -12,11 +12,11 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/residue/seg_cover_frame.h"
 #include "science/common/day_columns.h"
 #include "science/common/seg_day_helpers.h"
-#include "science/soil/bulk_density.h"
 #include "science/common/values.h"
+#include "science/residue/seg_cover_frame.h"
+#include "science/soil/bulk_density.h"
 
 namespace {
 

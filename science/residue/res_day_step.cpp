@@ -77,7 +77,6 @@ int ApplyPoolOnce(StepContext& c, int pool) {
     return ResApplyVegPoolText(c.in.poolTexts[pool], kPoolNames[pool], c.state, c.residues);
 }
 
-
 /// A float of the management at the row in the unit; fallback when the attribute is missing
 /// or holds the no value there.
 double ManRowValue(CSubObj* management, const char* name, int row, const char* unit, double fallback) {

@@ -11,14 +11,14 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/residue/consolidation.h"
-#include "science/residue/seg_cover_frame.h"
 #include "science/common/day_columns.h"
-#include "science/slope/flow_paths.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
-#include "science/vegetation/daily/biomass_sums.h"
 #include "science/common/values.h"
+#include "science/residue/consolidation.h"
+#include "science/residue/seg_cover_frame.h"
+#include "science/slope/flow_paths.h"
+#include "science/vegetation/daily/biomass_sums.h"
 
 namespace {
 

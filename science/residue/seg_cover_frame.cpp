@@ -11,10 +11,10 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/day_columns.h"
-#include "science/slope/flow_paths.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
 #include "science/common/values.h"
+#include "science/slope/flow_paths.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/residue/buried_effect.h"
-#include "science/residue/soil_pools.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/values.h"
+#include "science/residue/buried_effect.h"
+#include "science/residue/soil_pools.h"
 
 namespace {
 

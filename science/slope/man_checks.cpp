@@ -32,7 +32,9 @@ bool UsesBarrierSets(CSubObj* slope) {
 }
 
 /// The kinds of break i; -1 when the list has no such break.
-int BreakKinds(CAttr* kinds, int i) { return WholeAt(kinds, i, nullptr, -1); }
+int BreakKinds(CAttr* kinds, int i) {
+    return WholeAt(kinds, i, nullptr, -1);
+}
 
 /// Whether layer i is an internal management that the edited layer b continues: its next
 /// break carries the current text of b and the break between them leaves the two joined.

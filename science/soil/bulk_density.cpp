@@ -15,16 +15,16 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/constants.h"
 #include "science/common/day_columns.h"
-#include "science/slope/flow_paths.h"
+#include "science/common/layer_controls.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
-#include "science/common/layer_controls.h"
+#include "science/common/values.h"
+#include "science/slope/flow_paths.h"
 #include "science/soil/layer_rows.h"
 #include "science/soil/seg_res_layers.h"
 #include "science/soil/soil.h"
-#include "science/common/constants.h"
-#include "science/common/values.h"
 
 namespace {
 
@@ -404,7 +404,6 @@ namespace {
 double Scaled(double base, double ratio) {
     return base == kNoValueFloat || ratio == kNoValueFloat ? kNoValueFloat : base * ratio;
 }
-
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include "framework/catalog/list_attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/util/text_helpers.h"
-#include "science/soil/soil.h"
 #include "science/common/outputs.h"
+#include "science/soil/soil.h"
 
 CSwatch SoilSwatch(double erodibility, int hydrologicClass) {
     const int m = erodibility == kNoValueFloat

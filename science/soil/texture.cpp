@@ -11,15 +11,15 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
+#include "framework/core/process_state.h"
 #include "framework/core/sub_obj.h"
 #include "framework/database/accesses.h"
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
-#include "science/soil/soil.h"
-#include "framework/core/process_state.h"
 #include "science/common/outputs.h"
+#include "science/soil/soil.h"
 
 namespace {
 

@@ -145,7 +145,8 @@ TEST(BulkWrite, StoresEachColumnConvertedInOneStoreAndLeavesTheRest) {
     EXPECT_EQ(attr->ValueVersion(), before + 4 * step) << "places outside the output are no store";
     EXPECT_EQ(write.Done(), 1);
     const double t = 4046.8564224 / 907.18474;
-    const std::vector<double> expected = {1 * t, 2 * t, 10 * t, 4 * t, 5 * t, 6 * t, 5, 5, 5, 5, 9 * t, 9 * t};
+    const std::vector<double> expected = {1 * t, 2 * t, 10 * t, 4 * t, 5 * t, 6 * t,
+                                          5,     5,     5,      5,     9 * t, 9 * t};
     testenv::ExpectNear(AllValues(attr), expected, "stored in t/ac", 1e-5);
     // Nothing put since: no change. The same values again: nothing changed, nothing told.
     EXPECT_EQ(write.Done(), 0);

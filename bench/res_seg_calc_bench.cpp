@@ -1,15 +1,17 @@
 // Cost of the daily residue calculation of the typical profile (five segments, a two-year
 // corn-soybean rotation and continuous no-till wheat, ten years), soil-carbon models off: the
 // whole function run, and its output writing alone (the same number of columns through the
-// bulk write) against plain copies into std::vector<double>. Reports the passes of the day step,
-// the values stored and stores per second.
+// bulk write) against the float store itself and plain copies into std::vector<double>.
+// Reports the passes of the day step, the values stored and stores per second.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_core.h"
 #include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
@@ -17,10 +19,9 @@
 #include "framework/core/orvix_core.h"
 #include "framework/database/db_sys.h"
 #include "framework/database/memory_store.h"
-#include "bench/bench_core.h"
+#include "science/common/day_columns.h"
 #include "science/residue/res_day_outputs.h"
 #include "science/residue/res_seg_calc.h"
-#include "science/common/day_columns.h"
 #include "tests/fixtures/science/typical_profile.h"
 
 namespace {
@@ -115,7 +116,9 @@ struct Alternate {
     const std::vector<double>& operator[](int k) const { return series[k]; }
 };
 
-void ResSegCalcWriting(benchmark::State& bench) {
+/// Writing passes over every column of a run, each column through store(column, values, days).
+template <typename Store>
+void WritingPasses(benchmark::State& bench, Store store) {
     TypicalCore core;
     if (!ResidueFunction(core, bench)) return;
     const int days = fixture::kTypicalDays;
@@ -125,12 +128,28 @@ void ResSegCalcWriting(benchmark::State& bench) {
     int parity = 0;
     for (auto _ : bench) {
         parity ^= 1;
-        for (const Column& c : columns)
-            benchmark::DoNotOptimize(WriteColumnRows(c.attr, values[parity].data(), days, c.column, c.firstRow, nullptr));
+        for (const Column& c : columns) benchmark::DoNotOptimize(store(c, values[parity].data(), days));
         stored += static_cast<long>(columns.size()) * days;
     }
     bench.counters["stores_per_second"] = benchmark::Counter(static_cast<double>(stored), benchmark::Counter::kIsRate);
     bench.counters["columns"] = static_cast<double>(columns.size());
+}
+
+/// Each column through the bulk write.
+void ResSegCalcWriting(benchmark::State& bench) {
+    WritingPasses(bench, [](const Column& c, const double* values, int days) {
+        CBulkWrite write(c.attr, nullptr);
+        write.Column(c.column, values, days, c.firstRow);
+        return write.Done();
+    });
+}
+
+/// The same columns through the float store itself, one SetFloats each: the bulk write's floor.
+void ResSegCalcWritingStores(benchmark::State& bench) {
+    WritingPasses(bench, [](const Column& c, const double* values, int days) {
+        return dynamic_cast<CFloat*>(c.attr)->SetFloats(values, days, c.column, kVariantInterval, nullptr,
+                                                        c.firstRow);
+    });
 }
 
 void ResSegCalcWritingRaw(benchmark::State& bench) {
@@ -158,4 +177,5 @@ void ResSegCalcWritingRaw(benchmark::State& bench) {
 BENCHMARK(ResSegCalcTypical)->Unit(benchmark::kMillisecond);
 // A fixed count of writing passes keeps the run short (each pass changes every store).
 BENCHMARK(ResSegCalcWriting)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(ResSegCalcWritingStores)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(ResSegCalcWritingRaw)->Unit(benchmark::kMillisecond)->Iterations(40);

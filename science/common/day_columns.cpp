@@ -36,16 +36,6 @@ UnitLine CatalogUnitLine(CAttr* attr, const char* unit, bool toCatalog) {
     return line;
 }
 
-/// Writes count values into the column from firstRow in one store, converted into the catalog
-/// unit here once per value rather than by the store; 1 when a value changed.
-int WriteRun(CFloat* floats, const double* values, int count, int column, int firstRow, const char* unit) {
-    const UnitLine line = CatalogUnitLine(floats, unit, true);
-    if (line.Identity()) return floats->SetFloats(values, count, column, kVariantInterval, nullptr, firstRow) > 0;
-    const std::unique_ptr<double[]> converted(new double[static_cast<std::size_t>(std::max(count, 0))]);
-    FloatsMapLinear(values, converted.get(), count, line.offset, line.scale);
-    return floats->SetFloats(converted.get(), count, column, kVariantInterval, nullptr, firstRow) > 0;
-}
-
 /// The stored values of count rows of the column from firstRow when all are stored and read in
 /// the catalog unit; null otherwise.
 const double* StoredColumnRows(CAttr* attr, int column, int firstRow, int count, const char* unit) {
@@ -111,14 +101,55 @@ std::vector<double> AttrSeries(CAttr* attr, const char* unit) {
     return values;
 }
 
+CBulkWrite::CBulkWrite(CAttr* attr, const char* unit) : m_floats(dynamic_cast<CFloat*>(attr)) {
+    if (!m_floats) return;
+    const UnitLine line = CatalogUnitLine(m_floats, unit, true);
+    m_offset = line.offset;
+    m_scale = line.scale;
+    m_rows = attr->Dims().GetSize(0);
+    m_columns = attr->Dims().GetSize(1);
+    m_count = std::max(attr->GetCount(), 0);
+}
+
+void CBulkWrite::Column(int column, const double* values, int count, int firstRow) {
+    if (column < 0 || column >= m_columns || firstRow < 0 || firstRow >= m_rows) return;
+    const long long first = static_cast<long long>(column) * m_rows + firstRow;
+    if (first < m_count) Values(values, std::min(count, m_rows - firstRow), static_cast<int>(first));
+}
+
+void CBulkWrite::Values(const double* values, int count, int first) {
+    if (!m_floats || !values || first < 0 || first >= m_count) return;
+    count = std::min(count, m_count - first);
+    if (count <= 0) return;
+    const double* stored = values;
+    if (m_offset != 0 || m_scale != 1) {
+        m_converted.resize(static_cast<std::size_t>(count));
+        FloatsMapLinear(values, m_converted.data(), count, m_offset, m_scale);
+        stored = m_converted.data();
+    }
+    if (m_floats->SetFloats(stored, count, 0, kVariantInterval, nullptr, first) > 0) m_result = 1;
+}
+
+int CBulkWrite::Done() {
+    const int result = m_result;
+    m_result = 0;
+    return result;
+}
+
 int WriteValues(CAttr* attr, const double* values, int count, const char* unit) {
-    auto* floats = dynamic_cast<CFloat*>(attr);
-    if (!floats || !values || count <= 0) return 0;
-    return WriteRun(floats, values, std::min(count, attr->GetSize()), 0, 0, unit);
+    CBulkWrite write(attr, unit);
+    write.Values(values, count);
+    return write.Done();
 }
 
 int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit) {
     return WriteValues(attr, values.data(), static_cast<int>(values.size()), unit);
+}
+
+int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit) {
+    CBulkWrite write(attr, unit);
+    write.Column(column, values);
+    return write.Done();
 }
 
 int WriteEvery(CAttr* attr, double value, const char* unit) {
@@ -127,18 +158,4 @@ int WriteEvery(CAttr* attr, double value, const char* unit) {
     const UnitLine line = CatalogUnitLine(floats, unit, true);
     if (value != kNoValueFloat) value = line.offset + line.scale * value;
     return floats->SetEvery(value, nullptr) > 0;
-}
-
-int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit) {
-    auto* floats = dynamic_cast<CFloat*>(attr);
-    if (!floats || values.empty() || column >= attr->Dims().GetSize(1)) return 0;
-    const int count = std::min(static_cast<int>(values.size()), attr->Dims().GetSize(0));
-    return WriteRun(floats, values.data(), count, column, 0, unit);
-}
-
-int WriteColumnRows(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit) {
-    auto* floats = dynamic_cast<CFloat*>(attr);
-    if (!floats || !values || column < 0 || column >= attr->Dims().GetSize(1) || firstRow < 0) return 0;
-    const int n = std::min(count, attr->Dims().GetSize(0) - firstRow);
-    return n > 0 ? WriteRun(floats, values, n, column, firstRow, unit) : 0;
 }

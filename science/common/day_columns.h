@@ -8,13 +8,10 @@
 #include "science/common/outputs.h"
 
 class CAttr;
+class CFloat;
 
 /// Every value of a one-dimensional series in unit (null: the catalog unit).
 std::vector<double> AttrSeries(CAttr* attr, const char* unit);
-/// Writes one column's days (as many as the first dimension holds), told once; 1 when a value
-/// changed.
-int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit);
-
 /// The values of column (second index) over the first days rows, in unit (null: the catalog
 /// unit); rows the attribute lacks read as missing, and the no value stays the no value.
 std::vector<double> DayColumn(CAttr* attr, int column, int days, const char* unit, double missing = 0);
@@ -45,13 +42,40 @@ private:
 ColumnView ColumnRowsView(CAttr* attr, int column, int firstRow, int count, const char* unit, double missing = 0);
 /// DayColumn as a ColumnView.
 ColumnView DayColumnView(CAttr* attr, int column, int days, const char* unit, double missing = 0);
-/// Writes the values from the first index on in one store, as many as the attribute holds; 1
-/// when a value changed.
+/// The bulk write of a float output, the one way the science writes one: each run of values put
+/// (a column's days, or values flat from an index) is converted from the unit once and stored
+/// in one pass, its change told once; Done gives whether any value changed. Places outside the
+/// output are left out.
+class CBulkWrite {
+public:
+    /// Values put in unit (null: the catalog unit); nothing is stored into an attribute that is
+    /// not a float output.
+    CBulkWrite(CAttr* attr, const char* unit);
+    /// count values into the column (second index) from firstRow, as many as the column holds.
+    void Column(int column, const double* values, int count, int firstRow = 0);
+    void Column(int column, const std::vector<double>& values, int firstRow = 0) {
+        Column(column, values.data(), static_cast<int>(values.size()), firstRow);
+    }
+    /// count values at the flat indexes (the first dimension running fastest) from first on.
+    void Values(const double* values, int count, int first = 0);
+    /// 1 when a value put since the last Done changed, else 0.
+    int Done();
+
+private:
+    CFloat* m_floats = nullptr;
+    double m_offset = 0, m_scale = 1;  ///< the mapping from the unit into the catalog unit
+    int m_rows = 0, m_columns = 0, m_count = 0;
+    std::vector<double> m_converted;  ///< the values of a run in the catalog unit
+    int m_result = 0;
+};
+
+/// One column's days in one bulk write (as many as the first dimension holds); 1 when a value
+/// changed. For the callers not yet putting every column into one CBulkWrite.
+int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit);
+/// The bulk write of values from the first index on, as many as the attribute holds; 1 when a
+/// value changed.
 int WriteValues(CAttr* attr, const double* values, int count, const char* unit);
 int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit);
 /// Writes the value (in unit, null: the catalog unit) at every index in one store; 1 when a
 /// value changed.
 int WriteEvery(CAttr* attr, double value, const char* unit);
-/// Writes count values (as many as fit) into the column from firstRow in one store, converted
-/// from unit (null: the catalog unit); 1 when a value changed.
-int WriteColumnRows(CAttr* attr, const double* values, int count, int column, int firstRow, const char* unit);

@@ -12,6 +12,7 @@
 #include "framework/catalog/units.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
+#include "science/common/day_columns.h"
 #include "science/common/seg_day_helpers.h"
 
 namespace {
@@ -81,9 +82,10 @@ void CSedClassOutputs::StoreSpans(CSubObj* owner, bool always, const std::vector
             for (int column = 0; column < buffer.columns; ++column)
                 if (!buffer.columnKept[column]) Column(buffer, column, false);
             convert(buffer.values.get(), size);
-            buffer.output->SetFloats(buffer.values.get(), static_cast<int>(size), 0, kVariantInterval, unit);
+            WriteValues(buffer.output, buffer.values.get(), static_cast<int>(size), unit);
             continue;
         }
+        CBulkWrite write(buffer.output, unit);
         for (const Span& span : spans) {
             const int first = std::max(span.first, 0), end = std::min(span.end, buffer.columns);
             for (int column = first; column < end; ++column)
@@ -91,7 +93,7 @@ void CSedClassOutputs::StoreSpans(CSubObj* owner, bool always, const std::vector
             for (int row = 0; row < buffer.rows && first < end; ++row) {
                 double* values = buffer.values.get() + static_cast<size_t>(row) * buffer.columns + first;
                 convert(values, end - first);
-                buffer.output->SetFloats(values, end - first, row, kVariantInterval, unit, first);
+                write.Column(row, values, end - first, first);
             }
         }
     }

@@ -3,6 +3,7 @@
 // reuse, table interpolation and clearing the outputs left unfilled.
 #include "science/common/seg_day_helpers.h"
 #include "science/common/constants.h"
+#include "science/common/values.h"
 
 #include <algorithm>
 #include <climits>
@@ -331,9 +332,7 @@ int ComboManDayIndex(CSubObj* combo, int simDay) {
 }
 
 int WholeNumberAt(CAttr* attr, int index) {
-    if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(index, 0, kVariantInterval, nullptr);
-    return value >= INT_MIN && value <= INT_MAX && value != kNoValueFloat ? static_cast<int>(value) : 0;
+    return WholeOr(attr, index, nullptr, 0);
 }
 
 int SimDayOfYear(int startDay, int day) {

@@ -30,9 +30,22 @@ double ValueOr(CAttr* attr, int index, const char* unit, double missing) {
     return value == kNoValueFloat ? missing : value;
 }
 
-int WholeOr(CAttr* attr, int index, const char* unit, int missing) {
-    const double value = std::trunc(ValueOr(attr, index, unit, missing));
+namespace {
+
+/// The whole number of a value read, missing beyond the integer range.
+int Whole(double value, int missing) {
+    value = std::trunc(value);
     return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : missing;
+}
+
+}  // namespace
+
+int WholeOr(CAttr* attr, int index, const char* unit, int missing) {
+    return Whole(ValueOr(attr, index, unit, missing), missing);
+}
+
+int WholeAt(CAttr* attr, int index, const char* unit, int missing) {
+    return Whole(ValueAt(attr, index, unit, missing), missing);
 }
 
 double CatalogDefaultOf(const char* name, const char* unit) {
@@ -42,5 +55,9 @@ double CatalogDefaultOf(const char* name, const char* unit) {
 }
 
 std::string TextAt(CAttr* attr, int index) { return Inside(attr, index) ? attr->GetStr(index) : std::string(); }
+
+CSubObj* ObjectAt(CAttr* attr, int index) {
+    return Inside(attr, index) ? attr->GetObj(index) : nullptr;
+}
 
 int IntAt(CAttr* attr, int index, int missing) { return Inside(attr, index) ? attr->GetIntAt(index, 0) : missing; }

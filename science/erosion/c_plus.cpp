@@ -88,7 +88,7 @@ int FnSegSimDayCPlus(CAttr*, CSubObj* slope) {
     MovedSegments moved(segments);
     moved.PerSegment(horiz).PerSegment(toBottom).Daily(cover).Daily(contour).Daily(critical).Daily(ridge);
     std::vector<double> values(days);
-    int result = 0;
+    CBulkWrite write(output, "U_FRACTION");
     for (int s = 0; s < segments; ++s) {
         if (!moved.Moved(s)) continue;
         const double bottom = ValueAt(toBottom, s, kLengthUnit, 0);
@@ -98,9 +98,9 @@ int FnSegSimDayCPlus(CAttr*, CSubObj* slope) {
         const ColumnView position = DayColumnView(critical, s, days, kLengthUnit);
         const ColumnView re = DayColumnView(ridge, s, days, "U_NONE");
         for (int i = 0; i < days; ++i) values[i] = re[i] * c[i] * EffectiveContourFactor(f[i], position[i], top, bottom);
-        result |= WriteDayColumn(output, values, s, "U_FRACTION");
+        write.Column(s, values);
     }
-    return result;
+    return write.Done();
 }
 
 int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
@@ -116,10 +116,10 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
     const int days = std::min(std::max(0, GetParamSize("DAY_IN_SIM", slope)), output->Dims().GetSize(0));
     const int segments = std::min(horiz ? horiz->GetCount() : 0, output->Dims().GetSize(1));
     std::vector<double> values(days, 1.0);
-    int result = 0;
+    CBulkWrite write(output, "U_FRACTION");
     if (!want) {
-        for (int s = 0; s < segments; ++s) result |= WriteDayColumn(output, values, s, "U_FRACTION");
-        return result | net->SetFloat(1.0, 0, 0, kVariantInterval, "U_FRACTION");
+        for (int s = 0; s < segments; ++s) write.Column(s, values);
+        return write.Done() | net->SetFloat(1.0, 0, 0, kVariantInterval, "U_FRACTION");
     }
     const DesignStormRunoff storm(slope);
     CAttr* steep = GetParam("SEG_STEEP", slope);
@@ -157,9 +157,9 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
             weights += e[i];
             weighted += e[i] * values[i];
         }
-        result |= WriteDayColumn(output, values, s, "U_FRACTION");
+        write.Column(s, values);
     }
     // A net value of several segments means nothing: the no value.
     const double netValue = segments >= 2 ? kNoValueFloat : weights >= FLT_MIN ? weighted / weights : 1.0;
-    return result | net->SetFloat(netValue, 0, 0, kVariantInterval, "U_FRACTION");
+    return write.Done() | net->SetFloat(netValue, 0, 0, kVariantInterval, "U_FRACTION");
 }

@@ -15,12 +15,13 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/constants.h"
 #include "science/common/day_columns.h"
 #include "science/common/day_repeats.h"
+#include "science/common/finite_guard.h"
 #include "science/common/input_segs.h"
 #include "science/common/moved_segments.h"
 #include "science/common/values.h"
-#include "science/common/constants.h"
 
 namespace {
 
@@ -247,17 +248,6 @@ void SectionWalk(CSubObj* slope, Inputs& in, Results& out) {
     }
 }
 
-/// Writes count values into an output's column from firstRow, each value that is not a finite
-/// number as the no value.
-int Store(CAttr* output, double* values, int count, int column, int firstRow, const char* unit, bool& notFinite) {
-    for (double* value = values; value != values + count; ++value)
-        if (!std::isfinite(*value)) {
-            *value = kNoValueFloat;
-            notFinite = true;
-        }
-    return output ? WriteColumnRows(output, values, count, column, firstRow, unit) : 0;
-}
-
 }  // namespace
 
 StormSlope StormSlopeOf(double steepness) {
@@ -309,24 +299,25 @@ int FnSegSimDayDetachmentRateAvg(CAttr*, CSubObj* slope) {
     else
         SectionWalk(slope, in, out);
     out.NoRatesOfUnwalked(in.days);
-    CAttr* rates[4];
-    CAttr* portions[4];
+    std::vector<CBulkWrite> rates, portions;
     for (int k = 0; k < 4; ++k) {
-        rates[k] = SizedOutput(kRateOutputs[k]);
-        portions[k] = SizedOutput(kPortionOutputs[k]);
+        rates.emplace_back(SizedOutput(kRateOutputs[k]), kRateUnit);
+        portions.emplace_back(SizedOutput(kPortionOutputs[k]), nullptr);
     }
-    bool notFinite = false;
-    int result = 0;
+    CFiniteGuard guard;
     for (int s = 0; s < in.segments; ++s) {
         if (!out.computed[s]) continue;
         for (int k = 0; k < 4; ++k) {
             double* days = out.rates[k].get() + static_cast<size_t>(s) * in.days;
-            result |= Store(rates[k], days, in.days, s, 0, kRateUnit, notFinite);
-            result |= Store(portions[k], &out.portions[k][s], 1, 0, s, nullptr, notFinite);
+            guard.Values(days, in.days);
+            guard.Values(&out.portions[k][s], 1);
+            rates[k].Column(s, days, in.days);
+            portions[k].Values(&out.portions[k][s], 1, s);
         }
     }
-    if (notFinite)
-        AppMessageBox("MB_DESIGN_STORM_DETACH_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr,
-                      MSG_ONCE_PER_ARGS, 0);
+    guard.Report("MB_DESIGN_STORM_DETACH_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr,
+                 MSG_ONCE_PER_ARGS);
+    int result = 0;
+    for (int k = 0; k < 4; ++k) result |= rates[k].Done() | portions[k].Done();
     return result;
 }

@@ -126,11 +126,11 @@ int StoreSectionFlags(CAttr* output, const std::vector<double>& erosivity, CSubO
     return result;
 }
 
-int WriteSegmentColumns(CAttr* output, const std::vector<double>& values, int segments, const char* unit) {
-    int result = 0;
-    for (int s = 0, n = output ? std::min(segments, output->Dims().GetSize(1)) : 0; s < n; ++s)
-        result |= WriteDayColumn(output, values, s, unit);
-    return result;
+/// The same days in the columns of the first segments, in one bulk write.
+int WriteEverySegment(CAttr* output, const std::vector<double>& values, int segments, const char* unit) {
+    CBulkWrite write(output, unit);
+    for (int s = 0; s < segments; ++s) write.Column(s, values);
+    return write.Done();
 }
 
 /// The climate year's value of a simulation day; the no value when the climate lacks the year.
@@ -179,7 +179,7 @@ int FnSimDayErosivity(CAttr*, CSubObj* slope) {
     if (missing) ReportOnce("MB_STORM_SEQUENCE_DAYS_MISSING", slope);
     int result = 0;
     if (simOut) result |= WriteValues(simOut, erosivity, kStormUnit);
-    result |= WriteSegmentColumns(segOut, erosivity, segments, kStormUnit);
+    result |= WriteEverySegment(segOut, erosivity, segments, kStormUnit);
     result |= StoreSectionFlags(sectionOut, erosivity, slope, segments);
     return result;
 }
@@ -207,7 +207,7 @@ int FnSegSimDayEI(CAttr*, CSubObj* slope) {
     }
     int result = 0;
     if (eiOut) result |= WriteValues(eiOut, ei, "U_FRACTION");
-    result |= WriteSegmentColumns(segOut, ei, segments, "U_FRACTION");
+    result |= WriteEverySegment(segOut, ei, segments, "U_FRACTION");
     if (pptOut) result |= WriteValues(pptOut, ppt, "U_INCH");
     if (tempOut) result |= WriteValues(tempOut, t, "U_DEGREE_F");
     return result;

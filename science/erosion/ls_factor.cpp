@@ -184,24 +184,28 @@ public:
         std::vector<double> weighted(m_days, 0.0);
         const std::vector<double> none(m_days, kNoValueFloat);
         std::vector<double> zeros;  // the values of a segment no walk reached
+        CBulkWrite dayS(out.dayS, "U_NONE"), top(out.top, "U_NONE"), bottom(out.bottom, "U_NONE"),
+            averages(out.average, "U_NONE"), centroid(out.centroid, kLengthUnit);
         for (int n = 0; n < m_segments; ++n) {
             const Daily& d = m_daily[n];
             if (!d.Walked() && zeros.empty()) zeros.assign(m_days, 0.0);
             auto values = [&](const std::unique_ptr<double[]>& v) { return d.Walked() ? v.get() : zeros.data(); };
             const double* average = values(d.average);
-            result |= WriteColumnRows(out.dayS, values(d.s), m_days, n, 0, "U_NONE") |
-                      WriteColumnRows(out.top, values(d.top), m_days, n, 0, "U_NONE") |
-                      WriteColumnRows(out.bottom, values(d.bottom), m_days, n, 0, "U_NONE") |
-                      WriteColumnRows(out.average, average, m_days, n, 0, "U_NONE") |
-                      WriteColumnRows(out.centroid, values(d.centroid), m_days, n, 0, kLengthUnit);
+            dayS.Column(n, values(d.s), m_days);
+            top.Column(n, values(d.top), m_days);
+            bottom.Column(n, values(d.bottom), m_days);
+            averages.Column(n, average, m_days);
+            centroid.Column(n, values(d.centroid), m_days);
             for (int j = 0; j < m_days; ++j)
                 if (average[j] != kNoValueFloat) weighted[j] += average[j] * m_horiz[n];
         }
+        result |= dayS.Done() | top.Done() | bottom.Done() | averages.Done() | centroid.Done();
         for (double& value : weighted) value = m_totalLength > FLT_MIN ? value / m_totalLength : 0;
-        for (int n = 0, columns = out.segL->Dims().GetSize(1); n < columns; ++n)
-            result |= WriteDayColumn(out.segL, none, n, "U_FRACTION");
+        CBulkWrite segL(out.segL, "U_FRACTION"), slopeL(out.slopeL, "U_FRACTION");
+        for (int n = 0, columns = out.segL->Dims().GetSize(1); n < columns; ++n) segL.Column(n, none);
         for (int n = 0, columns = out.slopeL->Dims().GetSize(1); n < columns; ++n)
-            result |= WriteDayColumn(out.slopeL, n == 0 ? weighted : none, n, "U_FRACTION");
+            slopeL.Column(n, n == 0 ? weighted : none);
+        result |= segL.Done() | slopeL.Done();
         m_guard.Report();
         return result;
     }
@@ -307,15 +311,15 @@ int FnSegSimDayRillExp(CAttr*, CSubObj* slope) {
     CAttr* density = GetParam("SEG_SIM_DAY_DENSITY", slope);
     ErosionFiniteGuard guard(slope, "SEG_SIM_DAY_RILL_EXP");
     std::vector<double> values(std::max(0, days));
-    int result = 0;
+    CBulkWrite write(output, "U_NONE");
     for (int n = 0; n < segments; ++n) {
         const ColumnView residue = DayColumnView(buried, n, days, "U_LB_P_AC_P_IN");
         const ColumnView factor = DayColumnView(density, n, days, "U_FRACTION");
         for (int j = 0; j < days; ++j) values[j] = guard(RillExponent(residue[j], factor[j]));
-        result |= WriteDayColumn(output, values, n, "U_NONE");
+        write.Column(n, values);
     }
     guard.Report();
-    return result;
+    return write.Done();
 }
 
 int FnSegSimDaySlopeLengthExpon(CAttr*, CSubObj* slope) {
@@ -330,14 +334,16 @@ int FnSegSimDaySlopeLengthExpon(CAttr*, CSubObj* slope) {
     CAttr* steep = GetParam("SEG_STEEP", slope);
     const int segments = std::min(steep ? steep->GetCount() : 0, exponentOut->Dims().GetSize(1));
     std::vector<double> exponent(std::max(0, days)), beta(std::max(0, days));
-    int result = 0;
+    CBulkWrite exponentWrite(exponentOut, "U_FRACTION"), betaWrite(betaOut, "U_NONE");
     if (!frozen || frozen->GetCount() == 0 || frozen->GetInt(0, 0) != 0) {
         // A frozen-soil climate's method fixes the exponent; no rill-to-interrill term applies.
         std::fill(exponent.begin(), exponent.end(), FrozenSoilExponent(slope, climate));
         std::fill(beta.begin(), beta.end(), 0.0);
-        for (int n = 0; n < segments; ++n)
-            result |= WriteDayColumn(exponentOut, exponent, n, "U_FRACTION") | WriteDayColumn(betaOut, beta, n, "U_NONE");
-        return result;
+        for (int n = 0; n < segments; ++n) {
+            exponentWrite.Column(n, exponent);
+            betaWrite.Column(n, beta);
+        }
+        return exponentWrite.Done() | betaWrite.Done();
     }
     CAttr* soils = GetParam("SEG_SOIL", slope);
     CAttr* landUse = GetParam("SEG_SIM_DAY_PLU", slope);
@@ -365,10 +371,11 @@ int FnSegSimDaySlopeLengthExpon(CAttr*, CSubObj* slope) {
             beta[j] = guard(left);
             exponent[j] = guard(SlopeLengthExponent(term, left));
         }
-        result |= WriteDayColumn(exponentOut, exponent, n, "U_FRACTION") | WriteDayColumn(betaOut, beta, n, "U_NONE");
+        exponentWrite.Column(n, exponent);
+        betaWrite.Column(n, beta);
     }
     guard.Report();
-    return result;
+    return exponentWrite.Done() | betaWrite.Done();
 }
 
 int FnSegAndSlopeSimDayLS(CAttr*, CSubObj* slope) {

@@ -165,14 +165,14 @@ int FnSegSimDayOpDepth(CAttr*, CSubObj* slope) {
         OpDepthLayout(layer, days, depth[m], share[m]);
     }
     if (noLength) ReportOnce("MB_OP_DEPTH_LAYER_NO_DAYS", slope);
-    int result = 0;
+    CBulkWrite depthWrite(depthOut, "U_MM"), shareWrite(shareOut, "U_PERCENT");
     for (int s = 0; s < segments; ++s) {
         const int m = WholeNumberAt(in.segLayer, s);
         const bool layered = m >= 0 && m < static_cast<int>(depth.size());
-        if (depthOut) result |= WriteDayColumn(depthOut, layered ? depth[m] : noDepth, s, "U_MM");
-        if (shareOut) result |= WriteDayColumn(shareOut, layered ? share[m] : noShare, s, "U_PERCENT");
+        depthWrite.Column(s, layered ? depth[m] : noDepth);
+        shareWrite.Column(s, layered ? share[m] : noShare);
     }
-    return result;
+    return depthWrite.Done() | shareWrite.Done();
 }
 
 int FnSegTileDrainAdjustment(CAttr*, CSubObj* slope) {

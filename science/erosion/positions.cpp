@@ -173,13 +173,9 @@ int FnSegBySimDay(CAttr*, CSubObj* slope) {
     GetParam("DAY_IN_SIM", slope);
     GetParam("SEGMENT", slope);
     const int days = output->Dims().GetSize(0), segments = output->Dims().GetSize(1);
-    std::vector<double> column(days);
-    int result = 0;
-    for (int s = 0; s < segments; ++s) {
-        for (int d = 0; d < days; ++d) column[d] = d + static_cast<double>(s) * days;
-        result |= WriteDayColumn(output, column, s, nullptr);
-    }
-    return result;
+    std::vector<double> rows(static_cast<std::size_t>(days) * std::max(segments, 0));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<double>(i);
+    return WriteValues(output, rows, nullptr);
 }
 
 double SegUpslopeLength(CSubObj* slope, int n) {

@@ -89,6 +89,7 @@ int FnSegSimDaySedStuff(CAttr*, CSubObj* slope) {
     std::array<std::vector<double>, kSedPartTypes> makeUpColumn;
     bool bad = false;
     int result = 0;
+    CBulkWrite classWrite(classMass, kMassUnit);
     for (int k = 0; k < classes; ++k) {
         const std::vector<double> share = ColumnRows(fractions, k, 0, rows, "U_FRACTION");
         if (makeUp.Tracked()) makeUp.Columns(k, 0, rows, makeUpColumn);
@@ -106,16 +107,18 @@ int FnSegSimDaySedStuff(CAttr*, CSubObj* slope) {
             for (int t = 0; t < kSedPartTypes; ++t)
                 typeColumns[t][c] += m * (makeUp.Tracked() ? makeUpColumn[t][c] : fixed[t]);
         }
-        if (classMass) result |= WriteDayColumn(classMass, classColumn, k, kMassUnit);
+        classWrite.Column(k, classColumn);
         if (k < kNumberedSedClasses && numbered[k]) result |= WriteValues(numbered[k], dayMass, kMassUnit);
     }
     for (int k = std::max(classes, 0); k < kNumberedSedClasses; ++k)
         if (numbered[k]) result |= WriteValues(numbered[k], std::vector<double>(daySegs, kNoValueFloat), kMassUnit);
-    if (typeMass)
-        for (int t = 0; t < std::min(types, kSedPartTypes); ++t) {
-            for (double& value : typeColumns[t]) value = Storable(value, bad);
-            result |= WriteDayColumn(typeMass, typeColumns[t], t, kMassUnit);
-        }
+    result |= classWrite.Done();
+    CBulkWrite typeWrite(typeMass, kMassUnit);
+    for (int t = 0; typeMass && t < std::min(types, kSedPartTypes); ++t) {
+        for (double& value : typeColumns[t]) value = Storable(value, bad);
+        typeWrite.Column(t, typeColumns[t]);
+    }
+    result |= typeWrite.Done();
     if (bad) AppMessageBox("MB_SED_RESULTS_NOT_FINITE", CSubObj::GetFilename(slope).c_str());
     return result;
 }

@@ -8,6 +8,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/seg_state.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ void SortFirstSegment(const CSegStuff& st, double detachment, double xb, double 
 /// A portion attribute of the state's segment (column 0 for a slope built from cells).
 double Portion(const CSegStuff& st, CAttr* attr) {
     const int column = st.approach == "SLOPE_APPROACH_BY_CELL" ? 0 : st.segment;
-    if (!attr || column < 0 || column >= attr->GetCount()) return 0;
-    return attr->GetFloat(column, 0, kVariantInterval, nullptr);
+    return ValueAt(attr, column, nullptr, 0);
 }
 
 }  // namespace

@@ -92,8 +92,7 @@ int DetachFromCells(CSubObj* slope, CAttr* detach, CAttr* rate, int days, int se
     std::vector<double> rates(segments);
     for (int s = 0; s < segments; ++s)
         rates[s] = days > 0 ? SegSimDayDetachPortion(s, days, detach, kDayUnit) * kYearDays / days : kNoValueFloat;
-    if (auto* floats = dynamic_cast<CFloat*>(rate); floats && segments > 0)
-        result |= floats->SetFloats(rates.data(), segments, 0, kVariantInterval, nullptr) > 0;
+    result |= WriteValues(rate, rates, nullptr);
     PtrArrayRemove(outputs, static_cast<const CAttr*>(detach));
     PtrArrayRemove(outputs, static_cast<const CAttr*>(rate));
     AttrsSetNoValue(outputs, result);
@@ -132,7 +131,7 @@ int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cel
     CSubObj* simulation = slope ? GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
     if (!simulation) return -1;
     CAttr* names = GetParam("HILLSLOPE_SEG_CELL_NAMES", slope);
-    int result = 0;
+    CBulkWrite write(target, unit);
     for (int s = 0; s < segments && names && s < names->GetCount(); ++s) {
         CSubObj* cell = SimFindCellByName(simulation, names->GetStr(s).c_str(), true);
         CAttr* source = cell ? GetParam(cellParam, cell) : nullptr;
@@ -142,9 +141,9 @@ int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cel
             const double v = source->GetFloat(d, 0, kVariantInterval, unit);
             values[d] = v == kNoValueFloat ? v : v * factor;
         }
-        result |= WriteDayColumn(target, values, s, unit);
+        write.Column(s, values);
     }
-    return result;
+    return write.Done();
 }
 
 int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
@@ -168,8 +167,7 @@ int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
     MovedSegments moved(segments);
     for (CAttr* factor : factors) moved.Daily(factor);
     for (CAttr* own : {horiz, toBottom, steep, tile}) moved.PerSegment(own);
-    auto* floats = dynamic_cast<CFloat*>(rate);
-    int result = 0;
+    CBulkWrite detachWrite(detach, kDayUnit), rateWrite(rate, kRateUnit);
     std::vector<double> out(days);
     ColumnView columns[kFactorCount];
     for (int s = 0; s < segments; ++s) {
@@ -198,9 +196,9 @@ int FnSegSimDayDetach(CAttr*, CSubObj* slope) {
         double sum = 0;
         for (int i = 0; i < days; ++i)
             if (out[i] != kNoValueFloat) sum += out[i];
-        result |= WriteDayColumn(detach, out, s, kDayUnit);
+        detachWrite.Column(s, out);
         const double segmentRate = days > 0 ? sum * kYearDays / days : kNoValueFloat;
-        if (floats) result |= floats->SetFloats(&segmentRate, 1, 0, kVariantInterval, kRateUnit, s) > 0;
+        rateWrite.Values(&segmentRate, 1, s);
     }
-    return result;
+    return detachWrite.Done() | rateWrite.Done();
 }

@@ -714,20 +714,28 @@ Spans ComputedSpans(const Run& run) {
 }
 
 /// StoreBuffer for the flat indexes of the spans alone, values at them in columns of columnLength
-/// from the column on: a column's part of a span at a time.
+/// from the column on: a span in one store where the output's columns are that long, else a
+/// column's part of it at a time.
 int StoreSpans(CAttr* output, double* values, int column, int columnLength, const Spans& spans, const char* unit,
                bool& notFinite) {
     if (!output || columnLength <= 0) return 0;
-    int result = 0;
-    for (const CSedClassOutputs::Span& span : spans)
+    CBulkWrite write(output, unit);
+    const int rows = output->Dims().GetSize(0);
+    for (const CSedClassOutputs::Span& span : spans) {
+        if (rows == columnLength) {
+            notFinite = ReplaceNonFinite(values + span.first, span.end - span.first) || notFinite;
+            write.Values(values + span.first, span.end - span.first, column * rows + span.first);
+            continue;
+        }
         for (int first = span.first; first < span.end;) {
             const int c = first / columnLength;
             const int end = std::min(span.end, (c + 1) * columnLength);
             notFinite = ReplaceNonFinite(values + first, end - first) || notFinite;
-            result |= WriteColumnRows(output, values + first, end - first, column + c, first % columnLength, unit);
+            write.Column(column + c, values + first, end - first, first % columnLength);
             first = end;
         }
-    return result;
+    }
+    return write.Done();
 }
 
 /// The outputs that a walk leaves or that the segment walk reads back at segments it may not

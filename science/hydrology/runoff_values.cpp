@@ -303,22 +303,27 @@ bool FindOutputs(CAttr* (&outputs)[kOutputs], CAttr*& slopeOut) {
     return slopeOut != nullptr;
 }
 
-int WriteSegment(CAttr* const (&outputs)[kOutputs], const SegOut& out, int s) {
-    int result = 0;
-    for (int k = 0; k < kOutputs; ++k)
-        result |= WriteColumnRows(outputs[k], out.column[k].get(), out.days, s, 0, kOutputSpecs[k].unit);
-    return result;
+/// The bulk writes of the segment outputs, stored once every segment is put.
+using OutputWrites = std::vector<CBulkWrite>;
+
+OutputWrites WritesOf(CAttr* const (&outputs)[kOutputs]) {
+    OutputWrites writes;
+    for (int k = 0; k < kOutputs; ++k) writes.emplace_back(outputs[k], kOutputSpecs[k].unit);
+    return writes;
+}
+
+void PutSegment(OutputWrites& writes, const SegOut& out, int s) {
+    for (int k = 0; k < kOutputs; ++k) writes[k].Column(s, out.column[k].get(), out.days);
 }
 
 /// Each section a flow path of its own, its segments from its top down (in decreasing index on
 /// a frontslope section), each entered by the one before it.
-int ByLinearSections(CSubObj* slope, const Inputs& in, const DesignStormRunoff& design,
-                     CAttr* const (&outputs)[kOutputs], std::vector<double>& variedSum) {
+void ByLinearSections(CSubObj* slope, const Inputs& in, const DesignStormRunoff& design, OutputWrites& writes,
+                      std::vector<double>& variedSum) {
     CAttr* tops = GetParam("TOP_SEG_IN_SECTION", slope);
     CAttr* bottoms = GetParam("BOTTOM_SEG_IN_SECTION", slope);
     CAttr* fronts = GetParam("FRONTSLOPE_SECTION", slope);
     const int sections = GetParamSize("NUM_SECTIONS", slope);
-    int result = 0;
     SegOut out(in.days);
     // RouteSegment sets every day of the flows it leaves, so the two buffers take turns.
     SegFlows flows(in.days);
@@ -329,26 +334,24 @@ int ByLinearSections(CSubObj* slope, const Inputs& in, const DesignStormRunoff& 
         for (int c = 0, count = std::abs(bottom - top) + 1, s = top; c < count; ++c, s += step) {
             if (s < 0 || s >= in.segments) break;
             RouteSegment(in, design, s, up, false, flows, out, variedSum);
-            result |= WriteSegment(outputs, out, s);
+            PutSegment(writes, out, s);
             std::swap(up.flows, flows);
             up.steep = in.steep[s];
             up.length = in.horiz[s];
         }
     }
-    return result;
 }
 
 /// The network of input segments, in index order: each segment entered by the aggregates of
 /// its input segments, the table tidied first so that every input lies above its segment.
-int ByInputSegments(CSubObj* slope, const Inputs& in, const DesignStormRunoff& design,
-                    CAttr* const (&outputs)[kOutputs], std::vector<double>& variedSum) {
+void ByInputSegments(CSubObj* slope, const Inputs& in, const DesignStormRunoff& design, OutputWrites& writes,
+                     std::vector<double>& variedSum) {
     SegInputNumsTidy(slope, in.segments);
     const CInputSegs inputs(slope);
     std::vector<SegFlows> routed;
     std::vector<double> steepPercent;
     for (double steep : in.steep) steepPercent.push_back(steep * 100);
     routed.reserve(in.segments);
-    int result = 0;
     SegOut out(in.days);
     Upslope up(in.days);
     for (int s = 0; s < in.segments; ++s) {
@@ -368,9 +371,8 @@ int ByInputSegments(CSubObj* slope, const Inputs& in, const DesignStormRunoff& d
         }
         routed.emplace_back(in.days);
         RouteSegment(in, design, s, up, true, routed.back(), out, variedSum);
-        result |= WriteSegment(outputs, out, s);
+        PutSegment(writes, out, s);
     }
-    return result;
 }
 
 }  // namespace
@@ -406,8 +408,13 @@ int FnSegSimDayRunoffValues(CAttr*, CSubObj* slope) {
     const DesignStormRunoff design(slope);
     const Inputs in = ReadInputs(slope, design);
     std::vector<double> variedSum(in.days, 0.0);
-    int result = bySegment ? ByInputSegments(slope, in, design, outputs, variedSum)
-                           : ByLinearSections(slope, in, design, outputs, variedSum);
+    OutputWrites writes = WritesOf(outputs);
+    if (bySegment)
+        ByInputSegments(slope, in, design, writes, variedSum);
+    else
+        ByLinearSections(slope, in, design, writes, variedSum);
+    int result = 0;
+    for (CBulkWrite& write : writes) result |= write.Done();
     // The slope's varied runoff: the varied flow's depth averaged over the slope by length.
     for (double& sum : variedSum) sum = in.slopeLength > FLT_MIN ? sum / in.slopeLength : 0;
     return result | WriteValues(slopeOut, variedSum, "U_INCH");

@@ -9,6 +9,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/values.h"
 #include "science/management/series_peaks.h"
 
 namespace {
@@ -153,8 +154,7 @@ void VegBiomassCanopySeries(CAttr* canopy, CanopyMassRows& rows, const CanopyMas
             int q = p;
             double largest = 0;
             for (int i = p; i < end && IsFull(cover[i]); ++i) {
-                const double root =
-                    roots && i < roots->GetCount() ? roots->GetFloat(i, 0, kVariantInterval, "U_POUND_P_AC") : 0;
+                const double root = ValueAt(roots, i, "U_POUND_P_AC", 0);
                 if (root > largest) {
                     largest = root;
                     q = i;

@@ -8,16 +8,13 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
-#include "science/management/management.h"
 #include "science/common/constants.h"
+#include "science/common/values.h"
+#include "science/management/management.h"
 
 namespace {
 
 constexpr const char* kYears = "U_YEARS";
-
-double Years(CAttr* attr, int index = 0) {
-    return attr && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, kYears) : 0;
-}
 
 int StoreYears(CAttr* attr, double years, int index) {
     return attr->SetFloat(years, index, 0, kVariantInterval, kYears);
@@ -25,7 +22,7 @@ int StoreYears(CAttr* attr, double years, int index) {
 
 /// The management a layer runs: its merged management when it has one, else its own.
 CSubObj* LayerManagement(CAttr* merged, CAttr* managements, int layer) {
-    CSubObj* management = merged && layer < merged->GetCount() ? merged->GetObj(layer) : nullptr;
+    CSubObj* management = ObjectAt(merged, layer);
     return management ? management : managements->GetObj(layer);
 }
 
@@ -42,7 +39,7 @@ int FnManParameters(CAttr*, CSubObj* management) {
         firstDay = dates->GetIntAt(0, 0) % kYearDays;
         if (firstDay == 0) firstDay = kYearDays;
     }
-    long long count = duration ? static_cast<long long>(std::trunc(Years(duration))) * kYearDays : kYearDays;
+    long long count = static_cast<long long>(std::trunc(ValueAt(duration, 0, kYears, 0))) * kYearDays;
     if (count < kYearDays) count = kYearDays;
     days->SetDimSize(static_cast<int>(count));
     FnIndexFromOne(days, management);
@@ -62,17 +59,18 @@ int FnManDuration(CAttr*, CSubObj* slope) {
     int result = 0;
     for (int layer = 0, n = managements->GetCount(); layer < n; ++layer) {
         CSubObj* management = LayerManagement(merged, managements, layer);
-        const double own = management ? Years(GetParam("DURATION_IN_MAN", management)) : 0;
-        const double minimum = management ? Years(GetParam("DURATION_IN_MAN_MIN", management)) : 0;
-        const double taken = Years(stored, layer);
-        const double entered = Years(hand, layer);
+        const double own = management ? ValueAt(GetParam("DURATION_IN_MAN", management), 0, kYears, 0) : 0;
+        const double minimum =
+            management ? ValueAt(GetParam("DURATION_IN_MAN_MIN", management), 0, kYears, 0) : 0;
+        const double taken = ValueAt(stored, layer, kYears, 0);
+        const double entered = ValueAt(hand, layer, kYears, 0);
         const bool noEntry = entered == 0;
         if (std::fabs(own) * 0.01 >= std::fabs(own - taken) * 100) {
             result |= StoreYears(durations, noEntry ? own : entered, layer);
         } else if (noEntry) {
             result |= StoreYears(stored, own, layer);
             result |= StoreYears(durations, own, layer);
-        } else if (minimum > Years(durations, layer)) {
+        } else if (minimum > ValueAt(durations, layer, kYears, 0)) {
             result |= StoreYears(hand, 0, layer);
             result |= StoreYears(stored, minimum, layer);
             result |= StoreYears(durations, minimum, layer);

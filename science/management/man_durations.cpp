@@ -12,9 +12,10 @@
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "science/common/constants.h"
+#include "science/common/values.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
-#include "science/common/constants.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ constexpr const char* kYears = "U_YEARS";
 
 /// The whole years of an entry, truncated toward zero; 0 without the attribute or the entry.
 int WholeYears(CAttr* attr, int index = 0) {
-    if (!attr || index >= attr->GetCount()) return 0;
-    return static_cast<int>(std::trunc(attr->GetFloat(index, 0, kVariantInterval, kYears)));
+    return WholeAt(attr, index, kYears, 0);
 }
 
 int StoreYears(CAttr* attr, int years, int index = 0) {

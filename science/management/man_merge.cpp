@@ -17,12 +17,13 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/management/management.h"
-#include "science/management/man_rows.h"
-#include "science/management/operation.h"
-#include "science/management/rotation_builder.h"
 #include "science/common/constants.h"
 #include "science/common/outputs.h"
+#include "science/common/values.h"
+#include "science/management/man_rows.h"
+#include "science/management/management.h"
+#include "science/management/operation.h"
+#include "science/management/rotation_builder.h"
 
 namespace {
 
@@ -35,17 +36,9 @@ constexpr int kStandingValues = GA_FIND_ONLY | GA_QUIET;
 /// NewFileObj: a top-level object that is never stored.
 constexpr int kNewMergedFile = 0x180;
 
-int Trunc(CAttr* attr, int index, const char* unit) {
-    if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(index, 0, kVariantInterval, unit);
-    return std::isfinite(value) && std::fabs(value) < 2.0e9 ? static_cast<int>(std::trunc(value)) : 0;
-}
-
 int FirstOpDay(CSubObj* management) {
-    return management ? Trunc(GetParam("JULIAN_DAY_FIRST_OP", management), 0, "U_NONE") : 0;
+    return management ? WholeAt(GetParam("JULIAN_DAY_FIRST_OP", management), 0, "U_NONE", 0) : 0;
 }
-
-CSubObj* ObjAt(CAttr* attr, int index) { return attr && index < attr->GetCount() ? attr->GetObj(index) : nullptr; }
 
 std::string LastPart(const std::string& name) { return name.substr(name.find_last_of('\\') + 1); }
 
@@ -217,8 +210,6 @@ struct SavedYield {
     double yield = 0, storedMass = 0, portion = 0;
 };
 
-std::string Text(CAttr* attr, int row) { return row < attr->GetCount() ? attr->GetStr(row) : std::string(); }
-
 /// The part of a date text after its second "/": the year.
 std::string YearOf(const std::string& date) {
     const size_t first = date.find('/');
@@ -231,8 +222,9 @@ std::vector<SavedYield> SaveYields(const YieldInputs& inputs) {
     for (int r = 0, n = inputs.storedMass->GetCount(); r < n; ++r) {
         const double mass = inputs.storedMass->GetFloat(r, 0, kVariantInterval, "U_POUND_P_AC");
         if (!(mass > -1.0)) continue;
-        saved.push_back({YearOf(Text(inputs.dateText, r)), Text(inputs.opName, r), Text(inputs.vegName, r),
-                         Text(inputs.storedVeg, r), Trunc(inputs.layerNum, r, nullptr),
+        saved.push_back({YearOf(TextAt(inputs.dateText, r)), TextAt(inputs.opName, r),
+                         TextAt(inputs.vegName, r), TextAt(inputs.storedVeg, r),
+                         WholeAt(inputs.layerNum, r, nullptr, 0),
                          inputs.yield->GetFloat(r, 0, kVariantInterval, "U_NUM_P_ACRE"), mass,
                          inputs.portion->GetFloat(r, 0, kVariantInterval, "U_PERCENT")});
     }
@@ -242,9 +234,10 @@ std::vector<SavedYield> SaveYields(const YieldInputs& inputs) {
 void RestoreYields(const YieldInputs& inputs, const std::vector<SavedYield>& saved) {
     for (const SavedYield& entry : saved) {
         for (int r = 0, n = inputs.numOps->GetCount(); r < n; ++r) {
-            if (Trunc(inputs.layerNum, r, nullptr) != entry.layer || Text(inputs.opName, r) != entry.opName ||
-                Text(inputs.vegName, r) != entry.vegName || Text(inputs.storedVeg, r) != entry.storedVeg ||
-                YearOf(Text(inputs.dateText, r)) != entry.year)
+            if (WholeAt(inputs.layerNum, r, nullptr, 0) != entry.layer ||
+                TextAt(inputs.opName, r) != entry.opName || TextAt(inputs.vegName, r) != entry.vegName ||
+                TextAt(inputs.storedVeg, r) != entry.storedVeg ||
+                YearOf(TextAt(inputs.dateText, r)) != entry.year)
                 continue;
             inputs.yield->SetFloat(entry.yield, r, 0, kVariantInterval, "U_NUM_P_ACRE");
             inputs.storedMass->SetFloat(entry.storedMass, r, 0, kVariantInterval, "U_POUND_P_AC");
@@ -310,7 +303,7 @@ int FnMergeNonRotManage(CAttr* trigger, CSubObj* slope) {
     int result = 0;
     if (!merging || (!in.pre && !in.post)) {
         for (int i = 0; i < layers; ++i) {
-            result |= in.StoreFirstOp(i, FirstOpDay(ObjAt(in.managements, i)));
+            result |= in.StoreFirstOp(i, FirstOpDay(ObjectAt(in.managements, i)));
             result |= StoreMergeName(in.merged, i, "");
             DropGenerated(slope, i);
         }
@@ -321,7 +314,7 @@ int FnMergeNonRotManage(CAttr* trigger, CSubObj* slope) {
     const bool offsetChanged = trigger && trigger->GetName() == kOffsetTrigger;
     bool created = false;
     for (int i = 0; i < layers; ++i) {
-        CSubObj* management = ObjAt(in.managements, i);
+        CSubObj* management = ObjectAt(in.managements, i);
         if (!management) continue;
         if (!in.Merged(i)) {
             result |= in.StoreFirstOp(i, FirstOpDay(management));
@@ -339,10 +332,11 @@ int FnMergeNonRotManage(CAttr* trigger, CSubObj* slope) {
             if (in.pre) listed.push_back(in.pre);
             listed.push_back(management);
             if (in.post) listed.push_back(in.post);
-            CSubObj* builder = made ? ListInBuilder(file, listed) : ObjAt(OpAttr(file, "ROTATION_BUILDER_PTR"), 0);
+            CSubObj* builder =
+                made ? ListInBuilder(file, listed) : ObjectAt(OpAttr(file, "ROTATION_BUILDER_PTR"), 0);
             if (builder)
                 ShiftAndApply(builder, in.pre != nullptr, in.post != nullptr,
-                              std::max(0, Trunc(offsets, i, "U_YEARS")) * kYearDays);
+                              std::max(0, WholeAt(offsets, i, "U_YEARS", 0)) * kYearDays);
             file->SetModified(0);
         }
         result |= in.StoreFirstOp(i, FirstOpDay(file));
@@ -400,7 +394,7 @@ int FnMergeNonRotManage2(CAttr*, CSubObj* slope) {
     if (!in.Complete()) return 0;
     int result = 0;
     for (int i = 0, layers = in.merged->GetCount(); i < layers; ++i) {
-        CSubObj* management = ObjAt(in.managements, i);
+        CSubObj* management = ObjectAt(in.managements, i);
         if (!in.Merged(i) || !management) {
             result |= StoreMergeName(in.merged, i, "");
             result |= in.StoreFirstOp(i, FirstOpDay(management));
@@ -414,7 +408,7 @@ int FnMergeNonRotManage2(CAttr*, CSubObj* slope) {
         const std::vector<int> pre = DatesOf(in.pre), own = DatesOf(management), post = DatesOf(in.post);
         const int preFirstOp = in.pre ? FirstOpDay(in.pre) : 0;
         result |= in.StoreFirstOp(i, preFirstOp > 0 ? preFirstOp : kYearDays);
-        const int off = std::max(0, Trunc(offsets, i, "U_YEARS")) * kYearDays;
+        const int off = std::max(0, WholeAt(offsets, i, "U_YEARS", 0)) * kYearDays;
         CEngineUpdateLock lock(slope->CoreEngine());
         CAttr* dates = OpAttr(file, "OP_DATE");
         if (!dates) continue;
@@ -428,7 +422,7 @@ int FnMergeNonRotManage2(CAttr*, CSubObj* slope) {
         }
         if (!post.empty()) {
             const int shift = ShiftAfter(post[0], last);
-            const int start = Trunc(simStarts, i, nullptr);
+            const int start = WholeAt(simStarts, i, nullptr, 0);
             const int days = simDays ? simDays->GetCount() : 0;
             for (size_t k = 0; k < post.size() && post[k] + shift < days + start; ++k)
                 CopyRow(in.post, static_cast<int>(k), file, next, shift);

@@ -15,19 +15,19 @@
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "science/common/constants.h"
+#include "science/common/values.h"
+#include "science/common/veg_rows.h"
 #include "science/management/man_rows.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
-#include "science/common/veg_rows.h"
-#include "science/common/constants.h"
 
 namespace {
 
 
 /// A value of a table column at a row; 0 when the column or the row is missing.
 double TableValue(CSubObj* table, const char* name, int row, const char* unit) {
-    CAttr* attr = GetParam(name, table);
-    return attr && row < attr->GetCount() ? attr->GetFloat(row, 0, kVariantInterval, unit) : 0;
+    return ValueAt(GetParam(name, table), row, unit, 0);
 }
 
 /// r^1.5 x mass for the cover as a share of a largest cover; the mass itself for r < 0.

@@ -15,11 +15,12 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/values.h"
+#include "science/common/veg_rows.h"
 #include "science/management/man_rows.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
-#include "science/common/veg_rows.h"
 
 namespace {
 
@@ -229,8 +230,7 @@ void RepairBarriers(CSubObj* management, CAttr* operations, Repairs& repairs) {
 }  // namespace
 
 CSubObj* RowObject(CSubObj* management, const char* pointer, int row) {
-    CAttr* attr = GetParam(pointer, management);
-    return attr && row < attr->GetCount() ? attr->GetObj(row) : nullptr;
+    return ObjectAt(GetParam(pointer, management), row);
 }
 
 CAttr* RowProcesses(CSubObj* operation) {

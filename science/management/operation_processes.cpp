@@ -13,6 +13,7 @@
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/outputs.h"
 #include "science/management/operation.h"
 
 CAttr* OpAttr(CSubObj* object, const char* name) {
@@ -170,12 +171,8 @@ int RecordInputs(CSubObj* process, std::initializer_list<const char*> names) {
 /// The class-name list of a coefficient list: five entries titled "RES_CLASS_NAMES:<i>".
 int SetResClassNames(CSubObj* process, const char* name) {
     CEngineUpdateLock lock(process->CoreEngine());
-    CAttr* names = GetOutputParam(name);
-    if (!names) names = OpAttr(process, name);
-    if (!names) {
-        AppMessageBox(kParamNotFoundMessage, name);
-        return -1;
-    }
+    CAttr* names = FnOutput(name, process);
+    if (!names) return -1;
     constexpr int kResClassCount = 5;
     if (names->Dims().GetSize(0) != kResClassCount) {
         names->Dims().SetSize(0, kResClassCount);

@@ -46,12 +46,6 @@ constexpr const char* kDateDepth = "MAN_IRRIG_DATE_DEPTH_SUB_OBJ";
 constexpr const char* kSeason = "MAN_IRRIG_SEASON_FREQ_DEPTH_SUB_OBJ";
 constexpr const char* kConsumpUse = "MAN_IRRIG_CONSUMP_USE_SUB_OBJ";
 
-int IntAt(CAttr* attr, int index) {
-    if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(index, 0, kVariantInterval, nullptr);
-    return std::isfinite(value) ? static_cast<int>(std::trunc(value)) : 0;
-}
-
 int WholeYears(CSubObj* management, const char* name, bool bringCurrent) {
     CAttr* attr = bringCurrent ? GetParam(name, management) : OpAttr(management, name);
     const double years = attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, "U_YEARS") : 0;
@@ -117,8 +111,8 @@ bool ReadCombined(CSubObj* builder, const std::vector<std::string>& names, Combi
             return false;
         }
         rows.dates.push_back(dates->GetIntAt(i, 0));
-        rows.rowsInSource.push_back(IntAt(inSource, i));
-        rows.offsets.push_back(IntAt(offsets, i));
+        rows.rowsInSource.push_back(WholeAt(inSource, i, nullptr, 0));
+        rows.offsets.push_back(WholeAt(offsets, i, nullptr, 0));
         rows.sources.push_back(source);
     }
     for (int i = 0; i < n; ++i) {
@@ -239,7 +233,7 @@ void AddBlock(MergedIrrigation& merged, CSubObj* source, CSubObj* schedule, cons
         for (int j = 0, n = starts ? starts->GetCount() : 0; j < n; ++j) {
             merged.dates.push_back(starts->GetIntAt(j, 0) + offset);
             merged.ends.push_back(IntAt(ends, j, 0) + offset);
-            merged.between.push_back(IntAt(between, j));
+            merged.between.push_back(WholeAt(between, j, nullptr, 0));
             merged.values.push_back(ValueAt(depths, j, "U_INCH", 0));
         }
     } else if (merged.kind == kDateDepth) {
@@ -362,7 +356,7 @@ void CopyList(CSubObj* from, CSubObj* target) {
         const bool whole = std::string(name) == "ROT_BUILD_DAYS_SINCE_PREV";
         for (int j = 0; j < m && j < source->GetCount(); ++j) {
             if (whole)
-                copy->SetFloat(IntAt(source, j), j, 0, kVariantInterval, nullptr);
+                copy->SetFloat(WholeAt(source, j, nullptr, 0), j, 0, kVariantInterval, nullptr);
             else
                 WriteCell(copy, ReadCell(source, j), j);
         }

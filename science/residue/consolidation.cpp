@@ -12,9 +12,10 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/residue/seg_cover_frame.h"
 #include "science/common/day_columns.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
+#include "science/residue/seg_cover_frame.h"
 #include "science/soil/bulk_density.h"
 
 namespace {
@@ -31,11 +32,6 @@ constexpr int kDensitySettledDays = 5000;
 int WholeDays(double value) {
     if (!(value > 0)) return 0;
     return value >= INT_MAX ? INT_MAX : static_cast<int>(value);
-}
-
-/// The object a pointer parameter names at the index; null without one.
-CSubObj* PointerAt(CAttr* pointer, int index) {
-    return pointer && index >= 0 && index < pointer->GetCount() ? pointer->GetObj(index) : nullptr;
 }
 
 /// One segment's density walk over the disturbances of its management.
@@ -143,7 +139,7 @@ int FnSegSimDaysDensity(CAttr* /*trigger*/, CSubObj* slope) {
     int result = 0;
     for (int s = 0; s < in.segments; ++s) {
         const SegFrameSegment seg = SegFrameSegmentOf(in, s);
-        const double years = ConsolidationYears(PointerAt(segSoil, s), climate);
+        const double years = ConsolidationYears(ObjectAt(segSoil, s), climate);
         yearsOf[s] = years;
         result |= StoreSegmentValue(timeUsed, s, years, "U_YEARS");
         // An earlier segment of the same management serves only when its soil settles as fast.

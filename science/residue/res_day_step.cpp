@@ -77,8 +77,6 @@ int ApplyPoolOnce(StepContext& c, int pool) {
     return ResApplyVegPoolText(c.in.poolTexts[pool], kPoolNames[pool], c.state, c.residues);
 }
 
-CSubObj* RowObj(CAttr* attr, int row) { return attr && row < attr->GetCount() ? attr->GetObj(row) : nullptr; }
-
 /// A float of the management at the row in the unit; fallback when the attribute is missing
 /// or holds the no value there.
 double ManRowValue(CSubObj* management, const char* name, int row, const char* unit, double fallback) {
@@ -166,7 +164,7 @@ void BeginGrowth(StepContext& c, int row) {
     const bool continues = where != kEnterDirect && state.cropGrowing && StrEqualNoCase(current, next);
     if (!continues) {
         ResBeginGrowth(state, row, c.residues, c.in.vegPtr);
-        CSubObj* vegetation = RowObj(c.in.vegPtr, row);
+        CSubObj* vegetation = ObjectAt(c.in.vegPtr, row);
         std::string management = CSubObj::GetFilename(state.management);
         if (management.empty() && state.owner) management = GetParamStr("MAN_PTR", state.owner, state.manLayer);
         const std::string date = c.in.opDate ? DateIntToStr(c.in.opDate->GetIntAt(row, 0), "U_MMDDYY") : "";
@@ -244,7 +242,7 @@ int Operations(StepContext& c, int k, int& nextRow, int& nextDay) {
     while (nextDay == k && nextRow < c.rows) {
         const int row = nextRow++;
         state.operationRow = row;
-        state.operation = RowObj(c.in.opPtr, row);
+        state.operation = ObjectAt(c.in.opPtr, row);
         CAttr* processes = state.operation ? GetParam(kOpProcessPtr, state.operation) : nullptr;
         if (RunProcesses(c, processes, day) < 0) return -1;
         if (processes && processes->GetCount() > 0 && state.rothc)

@@ -428,7 +428,9 @@ void CSegmentRun::WriteColumn(CAttr* attr, double* values, int column, int first
         AppMessageBox("MB_RES_VALUE_NOT_FINITE", std::to_string(s + 1).c_str(), name, 0, 0);
     ResidueState::Get().lastStats.values += days;
     if (ColumnHolds(attr, values, days, column, firstRow, unit)) return;
-    if (WriteColumnRows(attr, values, days, column, firstRow, unit) > 0) m_result |= 1;
+    CBulkWrite write(attr, unit);
+    write.Column(column, values, days, firstRow);
+    m_result |= write.Done();
 }
 
 void CSegmentRun::WriteSegment(int s) {

@@ -96,8 +96,7 @@ struct ResRow {
 double ManagementAmount(CSubObj* residue, CAttr* added, int row) {
     const std::string choice = residue ? GetParamStr("RES_MASS_COVER_CHOICE", residue, 0) : std::string();
     if (choice == kByMass) {
-        const double amount =
-            added && row < added->GetCount() ? added->GetFloat(row, 0, kVariantInterval, kAmountUnit) : 0;
+        const double amount = ValueAt(added, row, kAmountUnit, 0);
         return amount == kNoValueFloat ? 0 : std::max(0.0, amount);
     }
     if (choice == kByCover || choice == kByEffect) return kNoValueFloat;

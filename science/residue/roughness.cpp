@@ -11,12 +11,13 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/residue/consolidation.h"
-#include "science/residue/seg_cover_frame.h"
 #include "science/common/day_columns.h"
-#include "science/slope/flow_paths.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
+#include "science/common/values.h"
+#include "science/residue/consolidation.h"
+#include "science/residue/seg_cover_frame.h"
+#include "science/slope/flow_paths.h"
 #include "science/vegetation/daily/biomass_sums.h"
 
 namespace {
@@ -41,17 +42,9 @@ int CurveDays(double ratio, double t) {
     return ClampedDays(t * (0.5 - 0.1 * std::log(ratio - 1)) + 0.5);
 }
 
-/// A value of the row of a parameter in the unit; the fallback when the parameter, the row or
-/// a value is missing.
-double RowValue(CAttr* attr, int row, const char* unit, double fallback) {
-    if (!attr || row < 0 || row >= attr->GetCount()) return fallback;
-    const double value = attr->GetFloat(row, 0, kVariantInterval, unit);
-    return value == kNoValueFloat ? fallback : value;
-}
-
 /// A value of an object's parameter; the fallback when either is missing.
 double ObjValue(CSubObj* object, const char* name, const char* unit, double fallback) {
-    return object ? RowValue(GetParam(name, object), 0, unit, fallback) : fallback;
+    return object ? ValueOr(GetParam(name, object), 0, unit, fallback) : fallback;
 }
 
 /// A yes/no coefficient of the slope: 1 yes, 0 no, -1 missing.
@@ -101,11 +94,11 @@ RoughManagement ReadManagement(CSubObj* management, int firstOpFirstMan) {
             event.offset = dates->GetIntAt(row, 0) - first;
             event.row = row;
             if (kind == "OP_PROCESS_DISTURB_SURF") {
-                double depth = RowValue(depths, row, "U_INCH", kNoValueFloat);
+                double depth = ValueOr(depths, row, "U_INCH", kNoValueFloat);
                 if (depth == kNoValueFloat) {
                     CAttr* incorp = process ? GetParam("OP_INCORP_DEPTH", process) : nullptr;
                     if (!incorp || incorp->GetCount() < 1) continue;
-                    depth = RowValue(incorp, 0, "U_INCH", 0);
+                    depth = ValueOr(incorp, 0, "U_INCH", 0);
                 }
                 if (!(depth > 0.01)) continue;
                 event.disturb = true;
@@ -117,7 +110,7 @@ RoughManagement ReadManagement(CSubObj* management, int firstOpFirstMan) {
             } else if (kind == "OP_PROCESS_NEW_BIOMASS_REMOVAL") {
                 CAttr* disturbs = process ? GetParam("OP_BIOMASS_NEW_REM_DISTURBS_SURFACE", process) : nullptr;
                 if (disturbs && disturbs->GetCount() > 0 && disturbs->GetInt(0, 0) == 0) continue;
-                event.finalNewBiomass = RowValue(newBiomassRough, row, "U_MM", 0);
+                event.finalNewBiomass = ValueOr(newBiomassRough, row, "U_MM", 0);
                 man.events.push_back(event);
             }
         }
@@ -163,7 +156,7 @@ RoughInputs ReadInputs(CSubObj* slope) {
     const bool frozenOn = !frozen || frozen->GetCount() < 1 || frozen->GetInt(0, 0) != 0;
     if (frozenOn && requiv && ChoiceOrDefault(requiv) == "REQUIV_CALC_CHOICE_PULLMAN") {
         CAttr* fraction = GetParam((std::string(kCoeffPrefix) + "ERV_COEFF_NWRR_FRAC_BIOMASS_ADJUST").c_str(), slope);
-        in.nwrrFraction = RowValue(fraction, 0, "U_NONE", 0);
+        in.nwrrFraction = ValueOr(fraction, 0, "U_NONE", 0);
     }
     return in;
 }
@@ -423,7 +416,7 @@ int FnSegSimDayRoughCalc(CAttr* /*trigger*/, CSubObj* slope) {
         context.nwrrFraction = inputs.nwrrFraction;
         context.canopy = DayColumn(inputs.canopy, s, days, nullptr);
         context.flatCover = DayColumn(inputs.flatCover, s, days, "U_PERCENT");
-        context.initialFlatCover = RowValue(inputs.initFlatCover, s, "U_PERCENT", 0);
+        context.initialFlatCover = ValueOr(inputs.initFlatCover, s, "U_PERCENT", 0);
         RoughStateInit(walk.state, known->second.longTerm, inputs.biomassAdjust, inputs.decay);
         RoughColumns out(days);
         double last = kBaseRoughness;

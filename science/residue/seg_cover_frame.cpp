@@ -11,16 +11,12 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/day_columns.h"
-#include "science/slope/flow_paths.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
+#include "science/common/values.h"
+#include "science/slope/flow_paths.h"
 
 namespace {
-
-/// The object a pointer parameter names at the index; null without one.
-CSubObj* PointerAt(CAttr* pointer, int index) {
-    return pointer && index >= 0 && index < pointer->GetCount() ? pointer->GetObj(index) : nullptr;
-}
 
 std::string SlopeName(CSubObj* slope) {
     return slope ? CSubObj::GetFilename(slope) : std::string();
@@ -61,8 +57,8 @@ SegFrameSegment SegFrameSegmentOf(const SegFrameInputs& in, int segment) {
                                                                        : std::string();
     seg.rotating = choice == "YES";
     seg.merged = choice == "NO_WITH_MERGE";
-    seg.segManagement = PointerAt(in.segMan, segment);
-    seg.management = seg.merged ? PointerAt(in.mergeMan, seg.layer) : seg.segManagement;
+    seg.segManagement = ObjectAt(in.segMan, segment);
+    seg.management = seg.merged ? ObjectAt(in.mergeMan, seg.layer) : seg.segManagement;
     const int days = std::max(1, in.days);
     if (seg.rotating) {
         seg.start = LayerCycleStartDay(in.firstOpDay, in.yrsOffset, in.firstOpFirstMan, seg.layer, days);
@@ -137,7 +133,9 @@ int SegFrameWriteColumn(const SegFrameInputs& in, CAttr* output, std::vector<dou
         AppMessageBox("MB_SEG_COVER_BAD_NUMBER", output->GetName().c_str(), SlopeName(in.slope).c_str(), MSG_ONCE_PER_ARGS,
                       0);
     if (ColumnHolds(output, values.data(), static_cast<int>(values.size()), column, 0, unit)) return 0;
-    return WriteDayColumn(output, values, column, unit);
+    CBulkWrite write(output, unit);
+    write.Column(column, values);
+    return write.Done();
 }
 
 int SegFrameFromCells(const SegFrameInputs& in, std::initializer_list<SegFrameCellSource> /*sources*/,

@@ -98,7 +98,7 @@ int SegFrameRotation(const SegFrameInputs& in, const SegFrameSegment& seg, const
 /// results, -1 when a copy fails.
 int SegFrameCopyForward(CAttr* output, int column, int start, int count, int days);
 
-/// Writes one segment's days of a daily output in one store (WriteDayColumn), in the unit: a
+/// Writes one segment's days of a daily output in one bulk write, in the unit: a
 /// value that is not finite is stored as the no value and reported once per slope and output.
 /// 1 when a value changed.
 int SegFrameWriteColumn(const SegFrameInputs& in, CAttr* output, std::vector<double>& values, int column,

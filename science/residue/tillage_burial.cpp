@@ -14,9 +14,10 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 #include "science/residue/buried_effect.h"
 #include "science/residue/soil_pools.h"
-#include "science/common/seg_day_helpers.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ constexpr const char* kIntroOld = "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD_OLD";
 constexpr const char* kIntroNew = "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD_NEW";
 
 double ValueAt(CSubObj* object, const char* name, int index, const char* unit) {
-    CAttr* attr = object ? GetParam(name, object) : nullptr;
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetFloat(index, 0, kVariantInterval, unit) : 0;
+    return ::ValueAt(object ? GetParam(name, object) : nullptr, index, unit, 0);
 }
 
 /// A mass of a position; the no value counts 0.

@@ -389,7 +389,8 @@ int FnSegSimDayContourEffect(CAttr*, CSubObj* slope) {
     seg.designStormDischarge = in.discharge;
     std::map<CSubObj*, ManOps> managements;
     SegOut out(in.days);
-    int result = 0;
+    CBulkWrite effect(outputs[0], nullptr), contour(outputs[1], "U_INCH"), effective(outputs[2], "U_INCH"),
+        factor(outputs[3], "U_FRACTION");
     for (int i = 0; i < segments; ++i) {
         seg.segment = i;
         SegmentLengths(in, i, seg);
@@ -409,10 +410,10 @@ int FnSegSimDayContourEffect(CAttr*, CSubObj* slope) {
             WalkRotation(in, layer, seg, ridges, days, found->second, out);
         else
             WalkOnce(in, layer, seg, ridges, days, found->second, out.Reset());
-        result |= WriteDayColumn(outputs[0], out.effect, i, nullptr);
-        result |= WriteDayColumn(outputs[1], out.contour, i, "U_INCH");
-        result |= WriteDayColumn(outputs[2], out.effective, i, "U_INCH");
-        result |= WriteDayColumn(outputs[3], out.factor, i, "U_FRACTION");
+        effect.Column(i, out.effect);
+        contour.Column(i, out.contour);
+        effective.Column(i, out.effective);
+        factor.Column(i, out.factor);
     }
-    return result;
+    return effect.Done() | contour.Done() | effective.Done() | factor.Done();
 }

@@ -215,6 +215,7 @@ int FnSegErodDaily(CAttr*, CSubObj* slope) {
     const int segments = out->Dims().GetSize(1);
     bool undefined = false;
     std::vector<double> days(kYearDays);
+    CBulkWrite write(out, kErodUnit);
     for (int s = 0; s < segments; ++s) {
         const SegSoil soil = ReadSegSoil(segSoil, s);
         if (climate.frozen || !Varies(soil.choice)) {
@@ -226,8 +227,9 @@ int FnSegErodDaily(CAttr*, CSubObj* slope) {
                 days[k] = Scaled(DayRatio(kErodClimateYear, climate.stats.temp[k], climate.stats.precip[k], ref, thaw),
                                  soil.erodibility, undefined);
         }
-        WriteDayColumn(out, days, s, kErodUnit);
+        write.Column(s, days);
     }
+    write.Done();
     ReportUndefined(slope, undefined);
     return 1;
 }
@@ -241,7 +243,8 @@ int FnPieceErodDaily(CAttr*, CSubObj* slope) {
     const int layers = soilHoriz ? soilHoriz->GetCount() : 0;
     const int segments = segHoriz ? segHoriz->GetCount() : 0;
     if (layers == 0) return 0;
-    int result = 0, segment = 0;
+    int segment = 0;
+    CBulkWrite write(out, nullptr);
     for (int layer = 0; layer < layers && layer < out->Dims().GetSize(1); ++layer) {
         const double bottom = soilHoriz->GetFloat(layer, 0, kVariantCumulative, kLengthUnit);
         while (segment < segments - 1 &&
@@ -249,9 +252,9 @@ int FnPieceErodDaily(CAttr*, CSubObj* slope) {
             ++segment;
         const std::vector<double> days =
             DayColumn(segments > 0 ? segErod : nullptr, segment, kYearDays, nullptr, kNoValueFloat);
-        result |= WriteDayColumn(out, days, layer, nullptr);
+        write.Column(layer, days);
     }
-    return result;
+    return write.Done();
 }
 
 int FnSegSimDayErodibility(CAttr*, CSubObj* slope) {
@@ -281,7 +284,7 @@ int FnSegSimDayErodibility(CAttr*, CSubObj* slope) {
     }
     std::vector<double> withWater(days), without(days), ratios(days);
     bool undefined = false;
-    int result = 0;
+    CBulkWrite ratioDays(ratioOut, "U_NONE"), erodDays(erod, kErodUnit), noIrrigDays(noIrrig, kErodUnit);
     for (int s = 0; s < segments; ++s) {
         const SegSoil soil = ReadSegSoil(segSoil, s);
         if (climate.frozen || !Varies(soil.choice)) {
@@ -308,10 +311,10 @@ int FnSegSimDayErodibility(CAttr*, CSubObj* slope) {
                 without[f] = Scaled(dry, soil.erodibility, undefined);
             }
         }
-        result |= WriteDayColumn(ratioOut, ratios, s, "U_NONE");
-        result |= WriteDayColumn(erod, withWater, s, kErodUnit);
-        result |= WriteDayColumn(noIrrig, without, s, kErodUnit);
+        ratioDays.Column(s, ratios);
+        erodDays.Column(s, withWater);
+        noIrrigDays.Column(s, without);
     }
     ReportUndefined(slope, undefined);
-    return result;
+    return ratioDays.Done() | erodDays.Done() | noIrrigDays.Done();
 }

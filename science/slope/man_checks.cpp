@@ -33,8 +33,7 @@ bool UsesBarrierSets(CSubObj* slope) {
 
 /// The kinds of break i; -1 when the list has no such break.
 int BreakKinds(CAttr* kinds, int i) {
-    if (!kinds || i < 0 || i >= kinds->GetCount()) return -1;
-    return static_cast<int>(kinds->GetFloat(i, 0, kVariantInterval, nullptr));
+    return WholeAt(kinds, i, nullptr, -1);
 }
 
 /// Whether layer i is an internal management that the edited layer b continues: its next

@@ -106,6 +106,8 @@ int PieceSedDelivery(CSubObj* slope, const DeliveryFamily& family) {
     const std::vector<SegRange> ranges = PieceRanges(slope, family.horiz, lengths, true);
     const int count = static_cast<int>(ranges.size());
     std::vector<double> rates(count), loads(count), degrads(count);
+    CBulkWrite rateDays(dayRate, family.dayRateUnit), loadDays(dayLoad, family.dayLoadUnit),
+        degradDays(dayDegrad, family.dayDegradUnit);
     for (int p = 0; p < count; ++p) {
         std::vector<int> exits = PieceExitSegments(sections, ranges[p]);
         std::erase_if(exits, [segments](int e) { return e >= segments; });
@@ -113,10 +115,11 @@ int PieceSedDelivery(CSubObj* slope, const DeliveryFamily& family) {
         rates[p] = AnnualMean(piece.rate);
         loads[p] = AnnualMean(piece.load);
         degrads[p] = AnnualMean(piece.degrad);
-        result |= WriteDayColumn(dayRate, ScaledValues(piece.rate, family.dayScale), p, family.dayRateUnit);
-        result |= WriteDayColumn(dayLoad, ScaledValues(piece.load, family.dayScale), p, family.dayLoadUnit);
-        result |= WriteDayColumn(dayDegrad, piece.degrad, p, family.dayDegradUnit);
+        rateDays.Column(p, ScaledValues(piece.rate, family.dayScale));
+        loadDays.Column(p, ScaledValues(piece.load, family.dayScale));
+        degradDays.Column(p, piece.degrad);
     }
+    result |= rateDays.Done() | loadDays.Done() | degradDays.Done();
     result |= WriteValues(rateOut, rates, "U_TON_P_AC_YR");
     result |= WriteValues(loadOut, loads, "U_LB_P_FT_P_YR");
     return result | WriteValues(degradOut, degrads, "U_TON_P_AC_YR");

@@ -38,13 +38,13 @@ int PieceSoilLoss(CSubObj* slope, const char* pieceHoriz, const char* dayName, c
     const SegDaySeries loss(GetParam("SEG_SIM_DAY_SOIL_LOSS", slope), segments, days, nullptr);
     const std::vector<SegRange> ranges = PieceRanges(slope, pieceHoriz, lengths, false);
     std::vector<double> annual(ranges.size(), kNoValueFloat);
+    CBulkWrite write(dayOut, nullptr);
     for (int p = 0; p < static_cast<int>(ranges.size()); ++p) {
         const std::vector<double> values = loss.WeightedDays(lengths.horiz, ranges[p].first, ranges[p].last);
         annual[p] = AnnualMean(values);
-        if (dayOut && p < dayOut->Dims().GetSize(1))
-            result |= WriteDayColumn(dayOut, ScaledValues(values, dayScale), p, nullptr);
+        if (dayOut && p < dayOut->Dims().GetSize(1)) write.Column(p, ScaledValues(values, dayScale));
     }
-    return result | WriteValues(annualOut, annual, nullptr);
+    return result | write.Done() | WriteValues(annualOut, annual, nullptr);
 }
 
 }  // namespace

@@ -319,7 +319,7 @@ int FnSegSimDayTillTrans(CAttr*, CSubObj* slope) {
     if (in.days <= 0 || segments <= 0) return 0;
     std::map<CSubObj*, ManTillOps> managements;
     std::vector<double> column(in.days);
-    int result = 0;
+    CBulkWrite write(output, "U_KG_P_M");
     for (int s = 0; s < segments; ++s) {
         const double rowGrade = ValueAt(in.rowGrade, s, kPercentSlopeUnit, 0);
         const double steep = std::fabs(ValueAt(in.steep, s, kPercentSlopeUnit, 0));
@@ -341,9 +341,9 @@ int FnSegSimDayTillTrans(CAttr*, CSubObj* slope) {
         } else {
             TillTransWalkOnce(totals, WholeNumberAt(in.simDayStart, layer), column);
         }
-        result |= WriteDayColumn(output, column, s, "U_KG_P_M");
+        write.Column(s, column);
     }
-    return result;
+    return write.Done();
 }
 
 int FnTillTransCombine(CAttr*, CSubObj* slope) {

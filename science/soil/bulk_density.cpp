@@ -15,15 +15,16 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/constants.h"
 #include "science/common/day_columns.h"
-#include "science/slope/flow_paths.h"
+#include "science/common/layer_controls.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
-#include "science/common/layer_controls.h"
+#include "science/common/values.h"
+#include "science/slope/flow_paths.h"
 #include "science/soil/layer_rows.h"
 #include "science/soil/seg_res_layers.h"
 #include "science/soil/soil.h"
-#include "science/common/constants.h"
 
 namespace {
 
@@ -352,14 +353,14 @@ int FnSegSimDaysBulkDensityAdj(CAttr*, CSubObj* slope) {
     const std::vector<double> noValues(in.days, kNoValueFloat);
     std::vector<double> dayBiomass;
     std::vector<BdDay> days;
-    int result = 0;
+    std::vector<CBulkWrite> numbered;
+    for (CAttr* attr : out.numbered) numbered.emplace_back(attr, nullptr);
     for (int s = 0; s < in.segments; ++s) {
         const int layer = WholeNumberAt(in.segLayer, s);
         const int cycleDays = WholeNumberAt(in.daysInMan, layer);
         if (cycleDays < 1) {
             ReportOnce("MB_BULK_DENSITY_NO_CYCLE_DAYS", slope);
-            for (CAttr* attr : out.numbered)
-                if (attr) result |= WriteDayColumn(attr, noValues, s, nullptr);
+            for (CBulkWrite& write : numbered) write.Column(s, noValues);
             continue;
         }
         CSubObj* management = in.segMan->GetObj(s);
@@ -385,9 +386,11 @@ int FnSegSimDaysBulkDensityAdj(CAttr*, CSubObj* slope) {
         }
         for (int i = 0; i < kNumberedLayers; ++i) {
             const int k = i + kFirstSoilLayer;
-            if (out.numbered[i]) result |= WriteDayColumn(out.numbered[i], k < n ? cycleRows[k] : noValues, s, nullptr);
+            numbered[i].Column(s, k < n ? cycleRows[k] : noValues);
         }
     }
+    int result = 0;
+    for (CBulkWrite& write : numbered) result |= write.Done();
     for (LayerRowWriters* rows : {&segRows, &slopeRows}) {
         for (int k = 0; k < std::min(n, kFirstSoilLayer); ++k) rows->Fill(k, kNoValueFloat);
         rows->FillUnwritten(kFirstSoilLayer, kNoValueFloat);
@@ -401,12 +404,6 @@ namespace {
 double Scaled(double base, double ratio) {
     return base == kNoValueFloat || ratio == kNoValueFloat ? kNoValueFloat : base * ratio;
 }
-
-/// The soil of a segment; null without one.
-CSubObj* SegmentSoil(CAttr* segSoil, int s) {
-    return segSoil && s < segSoil->GetCount() ? segSoil->GetObj(s) : nullptr;
-}
-
 
 }  // namespace
 
@@ -427,7 +424,7 @@ int FnSimDaySoilLayerChenBulkDensity(CAttr*, CSubObj* slope) {
     LayerRowWriters rows(output, n);
     std::vector<double> values(days);
     for (int s = 0, segments = segSoil ? segSoil->GetCount() : 0; s < segments; ++s) {
-        CSubObj* soil = SegmentSoil(segSoil, s);
+        CSubObj* soil = ObjectAt(segSoil, s);
         CSubObj* horizons = soil ? GetParamPtr("SOIL_NASIS_LAYER_PTR", soil) : nullptr;
         ChenInputs chen;
         if (!MapChenInputs(horizons, soil, n, chen, true)) return CAttr::SetAllFloat(output, kNoValueFloat, nullptr);
@@ -471,7 +468,7 @@ int FnSegSimDaySoilLayerVOSKBulkDensity(CAttr*, CSubObj* slope) {
     std::vector<double> values(days);
     int result = 0;
     for (int s = 0, segments = segSoil ? segSoil->GetCount() : 0; s < segments; ++s) {
-        CSubObj* soil = SegmentSoil(segSoil, s);
+        CSubObj* soil = ObjectAt(segSoil, s);
         Number(soil, "SOIL_DEFAULT_WATER_POTENTIAL", "U_CM", 0);
         if (soil && GetParamStr("CALC_UNIFIED_SOIL_CLASS", soil, 0).empty()) ReportOnce("MB_HAVE_NO_UCS_CODE", soil);
         const double rep = Number(soil, "NASIS_BULK_DENSITY_THIRD_BAR", "U_G_P_CM3", 0);
@@ -506,7 +503,9 @@ int FnSegSimDaySoilLayerVOSKBulkDensity(CAttr*, CSubObj* slope) {
             adjRows.Write(k, columns, values.data());
         }
     }
-    for (int k = 0; baseOut && k < n; ++k) result |= WriteDayColumn(baseOut, baseRows[k], k, "U_G_P_CM3");
+    CBulkWrite baseWrite(baseOut, "U_G_P_CM3");
+    for (int k = 0; k < n; ++k) baseWrite.Column(k, baseRows[k]);
+    result |= baseWrite.Done();
     for (int k = 0; k < std::min(n, kFirstSoilLayer); ++k) adjRows.Fill(k, kNoValueFloat);
     adjRows.FillUnwritten(kFirstSoilLayer, kNoValueFloat);
     return result | adjRows.Result();

@@ -170,16 +170,25 @@ void FillChannel(const ChannelSoil& soil, int k, double bd, double bdChen, int i
 }
 
 int WriteRows(CAttr* attr, const std::vector<std::vector<double>>& rows, const char* unit) {
-    int result = 0;
-    for (int k = 0; attr && k < static_cast<int>(rows.size()); ++k) result |= WriteDayColumn(attr, rows[k], k, unit);
-    return result;
+    CBulkWrite write(attr, unit);
+    for (int k = 0; k < static_cast<int>(rows.size()); ++k) write.Column(k, rows[k]);
+    return write.Done();
 }
 
-/// Writes the values of layer k of each output; the OR of the stores.
-int WriteLayer(CAttr* const* outputs, const OutputSpec* specs, int count, const std::vector<double>* values, int k) {
+/// The bulk writes of count outputs, each in its unit, added to writes.
+void AddWrites(std::vector<CBulkWrite>& writes, CAttr* const* outputs, const OutputSpec* specs, int count) {
+    for (int o = 0; o < count; ++o) writes.emplace_back(outputs[o], specs[o].unit);
+}
+
+/// Puts the values of layer k of each output (values[o] for writes[o]).
+void PutLayer(std::vector<CBulkWrite>& writes, const std::vector<double>* values, int k) {
+    for (std::size_t o = 0; o < writes.size(); ++o) writes[o].Column(k, values[o]);
+}
+
+/// Stores every write; the OR of the results.
+int WriteAll(std::vector<CBulkWrite>& writes) {
     int result = 0;
-    for (int o = 0; o < count; ++o)
-        if (outputs[o]) result |= WriteDayColumn(outputs[o], values[o], k, specs[o].unit);
+    for (CBulkWrite& write : writes) result |= write.Done();
     return result;
 }
 
@@ -316,17 +325,18 @@ int FnSimDaySoilLayerChannelErodibility(CAttr*, CSubObj* slope) {
     const Densities densities = ReadDensities(slope);
     LayerValues values(kChannelCount, std::vector<double>(bottom.days, kNoValueFloat));
     bool notFinite = false;
-    int result = 0;
+    std::vector<CBulkWrite> writes;
+    AddWrites(writes, outputs, kChannelOutputs, kChannelCount);
     for (int k = 0; k < n; ++k) {
         if (k >= kFirstSoilLayer) {
             const std::vector<double> bd = SegmentLayerValues(densities.adjusted, k, bottom.columns, "U_G_P_CM3", 0);
             const std::vector<double> chen = SegmentLayerValues(densities.chen, k, bottom.columns, "U_G_P_CM3", 0);
             for (int d = 0; d < bottom.days; ++d) FillChannel(soil, k, bd[d], chen[d], d, values, notFinite);
         }
-        result |= WriteLayer(outputs, kChannelOutputs, kChannelCount, values.data(), k);
+        PutLayer(writes, values.data(), k);
     }
     if (notFinite) ReportOnce("MB_CHANNEL_ERODIBILITY_NOT_FINITE", slope);
-    return result;
+    return WriteAll(writes);
 }
 
 int FnSlopeRunoffEventSoilLayerChannelErodibility(CAttr*, CSubObj* slope) {
@@ -364,7 +374,9 @@ int FnSlopeRunoffEventSoilLayerChannelErodibility(CAttr*, CSubObj* slope) {
         ephgee[o] = GetParam((std::string("SIM_DAY_SOIL_LAYER_") + kEphgeeOutputs[o].suffix).c_str(), slope);
     LayerValues values(kChannelCount + kEphgeeCount, std::vector<double>(events, kNoValueFloat));
     bool notFinite = false;
-    int result = 0;
+    std::vector<CBulkWrite> writes;
+    AddWrites(writes, outputs, kChannelOutputs, kChannelCount);
+    AddWrites(writes, outputs + kChannelCount, kEphgeeOutputs, kEphgeeCount);
     for (int k = 0; k < n; ++k) {
         const bool soilLayer = k >= kFirstSoilLayer && !eventDays.empty();
         if (soilLayer) {
@@ -378,13 +390,12 @@ int FnSlopeRunoffEventSoilLayerChannelErodibility(CAttr*, CSubObj* slope) {
                 for (int o = 0; o < kEphgeeCount; ++o) values[kChannelCount + o][e] = daily[o][d];
             }
         }
-        result |= WriteLayer(outputs, kChannelOutputs, kChannelCount, values.data(), k);
-        result |= WriteLayer(outputs + kChannelCount, kEphgeeOutputs, kEphgeeCount, values.data() + kChannelCount, k);
+        PutLayer(writes, values.data(), k);
         if (soilLayer)
             for (auto& row : values) std::fill(row.begin(), row.end(), kNoValueFloat);
     }
     if (notFinite) ReportOnce("MB_CHANNEL_ERODIBILITY_NOT_FINITE", slope);
-    return result;
+    return WriteAll(writes);
 }
 
 namespace {

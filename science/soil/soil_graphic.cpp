@@ -6,6 +6,7 @@
 #include "framework/catalog/list_attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/outputs.h"
 #include "science/soil/soil.h"
 
 CSwatch SoilSwatch(double erodibility, int hydrologicClass) {
@@ -32,8 +33,7 @@ CSwatch SoilSwatch(double erodibility, int hydrologicClass) {
 int FnSoilGraphic(CAttr*, CSubObj* soil) {
     const double erodibility = GetParamFloat("ERODIBILITY", soil, 0, 0, kVariantInterval, "U_ENGLISH_EROD");
     const int hydrologicClass = SoilClassCode(soil, "HYDROLOGIC_CLASS");
-    CAttr* output = GetOutputParam("SOIL_GRAPHIC");
-    auto* graphic = dynamic_cast<CPictAttr*>(output ? output : SoilAttr(soil, "SOIL_GRAPHIC"));
+    auto* graphic = dynamic_cast<CPictAttr*>(FnOutput("SOIL_GRAPHIC", soil));
     if (!graphic) return -1;
     graphic->SetSwatch(SoilSwatch(erodibility, hydrologicClass));
     graphic->SetCurrent(1);

@@ -11,14 +11,15 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
+#include "framework/core/process_state.h"
 #include "framework/core/sub_obj.h"
 #include "framework/database/accesses.h"
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "science/common/outputs.h"
 #include "science/soil/soil.h"
-#include "framework/core/process_state.h"
 
 namespace {
 
@@ -289,8 +290,7 @@ int FnVeryFineSand(CAttr*, CSubObj* soil) {
         const double hand = GetParamFloat("VERY_FINE_SAND_HAND", soil, 0, 0, kVariantInterval, kPercent);
         v = Present(hand) ? hand : 0;
     }
-    CAttr* output = GetOutputParam("VERY_FINE_SAND");
-    if (!output) output = SoilAttr(soil, "VERY_FINE_SAND");
+    CAttr* output = FnOutput("VERY_FINE_SAND", soil);
     return output ? output->SetFloat(v, 0, 0, kVariantInterval, kPercent) : -1;
 }
 

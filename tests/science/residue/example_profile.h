@@ -72,9 +72,10 @@ inline void HoldDecompLimits(CSubObj* slope, double value) {
         attr->SetCustom(true);
         const int days = attr->Dims().GetSize(0), segments = std::max(1, attr->Dims().GetSize(1));
         ASSERT_GT(days, 0) << name;
+        CBulkWrite write(attr, "U_FRACTION");
         for (int s = 0; s < segments; ++s)
-            ASSERT_GE(WriteDayColumn(attr, std::vector<double>(static_cast<size_t>(days), value), s, "U_FRACTION"), 0)
-                << name;
+            write.Column(s, std::vector<double>(static_cast<size_t>(days), value));
+        ASSERT_GE(write.Done(), 0) << name;
     }
 }
 

@@ -37,7 +37,7 @@ int CellCount(CSubObj* simulation, bool record) {
 bool IndexHolds(CAttr* index, int n) {
     if (index->GetCount() != n || index->GetSize() != n) return false;
     for (int i = 0; i < n; ++i)
-        if (index->GetIntAt(i, 0) != i + 1) return false;
+        if (index->GetFloat(i, 0, kVariantInterval, nullptr) != i + 1) return false;
     return true;
 }
 

@@ -1,0 +1,110 @@
+// A simulation of two cells made through the edit road on the built-in catalogs: the engine names
+// the cells, links them, checks their paths and mirrors them on the simulation, which then takes
+// its entries as done; a downhill link removed breaks the path; a save and reopen keeps it all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/core/sub_obj.h"
+#include "science/simulation/sim_cells.h"
+#include "tests/science/simulation/sim_network_core.h"
+
+namespace {
+
+using testenv::SimNetworkCore;
+
+struct SimNetwork : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(catalog.Started()); }
+    SimNetworkCore catalog;
+};
+
+/// What the cell set-up will derive from the simulation and the downhill index, stored as the
+/// user's cell entries: the cell's name and the name of the cell it drains into.
+void NameCell(CSubObj* simulation, int i, const std::string& downhillName) {
+    CSubObj* cell = SimNetworkCore::Cell(simulation, i);
+    SimNetworkCore::Store(cell, "CELL_NAME", SimNetworkCore::Text(simulation, "SIM_CELL_NAME", i));
+    SimNetworkCore::Store(cell, "CELL_DOWNHILL_CELL_NAME", downhillName);
+}
+
+TEST_F(SimNetwork, TwoCellsThroughTheEditRoad) {
+    CFileObj* simulation = catalog.Simulation("simulations\\field 7", 2);
+    ASSERT_NE(simulation, nullptr);
+    EXPECT_EQ(SimNetworkCore::Ints(simulation, "SIM_CELL_INDEX"), (std::vector<int>{1, 2}));
+    EXPECT_EQ(SimNetworkCore::Texts(simulation, "SIM_CELL_NAME"), (std::vector<std::string>{"field 7-1", "field 7-2"}));
+    CSubObj* top = SimNetworkCore::Cell(simulation, 0);
+    CSubObj* outlet = SimNetworkCore::Cell(simulation, 1);
+    ASSERT_TRUE(top && outlet);
+    EXPECT_EQ(SimNetworkCore::Text(top, "CELL_SIM_PTR"), "simulations\\field 7");
+
+    ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_TYPE", "CELL_TYPE_HILLSLOPE_TOP"));
+    ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_DOWNHILL_CELL_INDEX", "2"));
+    ASSERT_TRUE(SimNetworkCore::Edit(outlet, "CELL_TYPE", "CELL_TYPE_EXTERNAL"));
+    NameCell(simulation, 0, "field 7-2");
+    NameCell(simulation, 1, "");
+    ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_ENTRIES_DONE", "Yes"));
+    ASSERT_TRUE(SimNetworkCore::Edit(outlet, "CELL_ENTRIES_DONE", "Yes"));
+    catalog.Run();
+
+    EXPECT_EQ(SimNetworkCore::Texts(outlet, "CELL_UPHILL_CELL_NAME"), std::vector<std::string>{"field 7-1"});
+    EXPECT_EQ(SimNetworkCore::Ints(outlet, "CELL_UPHILL_CELL_INDEX"), std::vector<int>{1});
+    EXPECT_DOUBLE_EQ(SimNetworkCore::Param(outlet, "CELL_UPHILL_CELL_PORTION")->GetFloat(0, 0, kVariantInterval, "U_PERCENT"), 100);
+    for (CSubObj* cell : {top, outlet}) {
+        EXPECT_EQ(SimNetworkCore::Text(cell, "CELL_VALS_SET"), "CELL_VALS_SET_OK");
+        EXPECT_EQ(SimNetworkCore::Text(cell, "CELL_PATH_UPHILL_STATE"), "CELL_PATH_STATE_OK");
+        EXPECT_EQ(SimNetworkCore::Text(cell, "CELL_PATH_DOWNHILL_STATE"), "CELL_PATH_STATE_OK");
+        EXPECT_EQ(SimNetworkCore::Text(cell, "CELL_UPHILL_PATH_OK"), "Yes");
+        EXPECT_EQ(SimNetworkCore::Text(cell, "CELL_DOWNHILL_PATH_OK"), "Yes");
+    }
+    EXPECT_EQ(SimNetworkCore::Texts(simulation, "SIM_CELL_PATH_UPHILL_STATE"),
+              (std::vector<std::string>{"CELL_PATH_STATE_OK", "CELL_PATH_STATE_OK"}));
+    EXPECT_EQ(SimNetworkCore::Texts(simulation, "SIM_CELL_TYPE"),
+              (std::vector<std::string>{"CELL_TYPE_HILLSLOPE_TOP", "CELL_TYPE_EXTERNAL"}));
+    EXPECT_EQ(SimNetworkCore::Texts(simulation, "SIM_CELL_UPHILL_CELL_LIST"), (std::vector<std::string>{"", "1"}));
+    EXPECT_EQ(SimNetworkCore::Texts(simulation, "SIM_CELL_DOWNHILL_CELL_LIST"), (std::vector<std::string>{"2", ""}));
+    EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_PATHS_OK"), "Yes");
+    EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_VALS_SET"), "Yes");
+
+    ASSERT_TRUE(SimNetworkCore::Edit(simulation, "SIM_ENTRIES_DONE", "Yes"));
+    catalog.Run();
+    EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_ENTRIES_DONE"), "Yes");
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_ENTRIES_INTERNALLY_ERROR"), 0) << "its own change resets nothing";
+
+    // A later input change turns the switch off, with the message; not while the system itself
+    // marked the entries done.
+    ASSERT_TRUE(SimNetworkCore::Edit(simulation, "SIM_CELL_INITIAL_LENGTH", "100"));
+    catalog.Run();
+    EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_ENTRIES_DONE"), "No");
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_ENTRIES_INTERNALLY_ERROR(SIM_CELL_INITIAL_LENGTH, U_FOOT,SIM_ENTRIES_DONE)"), 1)
+        << "the titles of the changed parameter and of the switch";
+    ASSERT_TRUE(SimNetworkCore::Edit(simulation, "SIM_ENTRIES_DONE", "YES"));
+    SimNetworkCore::Store(simulation, "SIM_ENTRIES_DONE_INTERNALLY", "Yes");
+    catalog.Run();
+    ASSERT_TRUE(SimNetworkCore::Edit(simulation, "SIM_CELL_INITIAL_LENGTH", "120"));
+    catalog.Run();
+    EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_ENTRIES_DONE"), "Yes");
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_ENTRIES_INTERNALLY_ERROR"), 1);
+
+    // Stored and opened again under another name: the cells keep their entries and are named
+    // after the new simulation.
+    std::string xml;
+    ASSERT_TRUE(simulation->GetXMLString(xml));
+    CFileObj* again = catalog.File("simulations\\again", xml.c_str());
+    ASSERT_NE(again, nullptr);
+    again->RunObjFn();
+    catalog.Run();
+    EXPECT_EQ(SimNetworkCore::Texts(again, "SIM_CELL_NAME"), (std::vector<std::string>{"again-1", "again-2"}));
+    EXPECT_EQ(SimNetworkCore::Text(SimNetworkCore::Cell(again, 1), "CELL_TYPE"), "CELL_TYPE_EXTERNAL");
+    EXPECT_EQ(SimNetworkCore::Text(SimNetworkCore::Cell(again, 0), "CELL_SIM_PTR"), "simulations\\again");
+    EXPECT_EQ(SimNetworkCore::Text(again, "SIM_ENTRIES_DONE"), "Yes");
+
+    // The top cell drains nowhere now.
+    ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_DOWNHILL_CELL_INDEX", "0"));
+    NameCell(simulation, 0, "x");
+    catalog.Run();
+    EXPECT_EQ(SimNetworkCore::Text(top, "CELL_PATH_DOWNHILL_STATE"), "CELL_PATH_STATE_BAD_DNHL_CELL_PTR");
+    EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_PATHS_OK"), "No");
+}
+
+}  // namespace

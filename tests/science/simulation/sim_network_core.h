@@ -48,13 +48,14 @@ public:
         return texts;
     }
     static CSubObj* Cell(CSubObj* simulation, int i) { return Param(simulation, "SIM_CELL_PTR")->GetObj(i); }
-    /// A stored simulation of the name, opened, with the count of cells entered and the engine run.
+    /// A stored simulation of the name, opened, with the count of cells entered (one is the
+    /// default) and the engine run.
     CFileObj* Simulation(const std::string& fullName, int cells) {
         CFileObj* simulation = File(fullName);
         if (simulation) {
             // The object function, as the views run it: opening a stored object does not.
             simulation->RunObjFn();
-            EXPECT_TRUE(Edit(simulation, "SIM_NUM_CELLS", std::to_string(cells)));
+            if (cells != 1) EXPECT_TRUE(Edit(simulation, "SIM_NUM_CELLS", std::to_string(cells)));
             Run();
         }
         return simulation;

@@ -18,7 +18,7 @@ namespace testenv {
 
 class SimNetworkCore : public PtrCore {
 public:
-    SimNetworkCore() : PtrCore(std::string(ModelCatalogText())) {
+    explicit SimNetworkCore(const std::string& catalog = std::string(ModelCatalogText())) : PtrCore(catalog) {
         Shown().clear();
         if (Started()) core.SetNotifyCallback(RecordShown);
     }
@@ -61,6 +61,31 @@ public:
         return simulation;
     }
     void Run() { core.Engine().Run(); }
+
+    /// What the cell set-up will derive from the simulation and the downhill index, stored as a
+    /// calculation stores it: the cell's name and the name of the cell it drains into.
+    static void NameCell(CSubObj* simulation, int i, const std::string& downhillName) {
+        CSubObj* cell = Cell(simulation, i);
+        Store(cell, "CELL_NAME", Text(simulation, "SIM_CELL_NAME", i));
+        Store(cell, "CELL_DOWNHILL_CELL_NAME", downhillName);
+    }
+    /// A simulation of two cells entered through the edit road: a top cell draining into an
+    /// external cell, both cells' entries done, the engine run.
+    CFileObj* TwoCells(const std::string& fullName) {
+        CFileObj* simulation = Simulation(fullName, 2);
+        if (!simulation) return nullptr;
+        CSubObj* top = Cell(simulation, 0);
+        CSubObj* outlet = Cell(simulation, 1);
+        EXPECT_TRUE(Edit(top, "CELL_TYPE", "CELL_TYPE_HILLSLOPE_TOP"));
+        EXPECT_TRUE(Edit(top, "CELL_DOWNHILL_CELL_INDEX", "2"));
+        EXPECT_TRUE(Edit(outlet, "CELL_TYPE", "CELL_TYPE_EXTERNAL"));
+        NameCell(simulation, 0, Text(simulation, "SIM_CELL_NAME", 1));
+        NameCell(simulation, 1, "");
+        EXPECT_TRUE(Edit(top, "CELL_ENTRIES_DONE", "Yes"));
+        EXPECT_TRUE(Edit(outlet, "CELL_ENTRIES_DONE", "Yes"));
+        Run();
+        return simulation;
+    }
 
     /// The texts of the message boxes the core's callback was asked to show.
     static std::vector<std::string>& Shown() {

@@ -20,16 +20,8 @@ struct SimNetwork : ::testing::Test {
     SimNetworkCore catalog;
 };
 
-/// What the cell set-up will derive from the simulation and the downhill index, stored as the
-/// user's cell entries: the cell's name and the name of the cell it drains into.
-void NameCell(CSubObj* simulation, int i, const std::string& downhillName) {
-    CSubObj* cell = SimNetworkCore::Cell(simulation, i);
-    SimNetworkCore::Store(cell, "CELL_NAME", SimNetworkCore::Text(simulation, "SIM_CELL_NAME", i));
-    SimNetworkCore::Store(cell, "CELL_DOWNHILL_CELL_NAME", downhillName);
-}
-
 TEST_F(SimNetwork, TwoCellsThroughTheEditRoad) {
-    CFileObj* simulation = catalog.Simulation("simulations\\field 7", 2);
+    CFileObj* simulation = catalog.TwoCells("simulations\\field 7");
     ASSERT_NE(simulation, nullptr);
     EXPECT_EQ(SimNetworkCore::Ints(simulation, "SIM_CELL_INDEX"), (std::vector<int>{1, 2}));
     EXPECT_EQ(SimNetworkCore::Texts(simulation, "SIM_CELL_NAME"), (std::vector<std::string>{"field 7-1", "field 7-2"}));
@@ -37,15 +29,6 @@ TEST_F(SimNetwork, TwoCellsThroughTheEditRoad) {
     CSubObj* outlet = SimNetworkCore::Cell(simulation, 1);
     ASSERT_TRUE(top && outlet);
     EXPECT_EQ(SimNetworkCore::Text(top, "CELL_SIM_PTR"), "simulations\\field 7");
-
-    ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_TYPE", "CELL_TYPE_HILLSLOPE_TOP"));
-    ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_DOWNHILL_CELL_INDEX", "2"));
-    ASSERT_TRUE(SimNetworkCore::Edit(outlet, "CELL_TYPE", "CELL_TYPE_EXTERNAL"));
-    NameCell(simulation, 0, "field 7-2");
-    NameCell(simulation, 1, "");
-    ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_ENTRIES_DONE", "Yes"));
-    ASSERT_TRUE(SimNetworkCore::Edit(outlet, "CELL_ENTRIES_DONE", "Yes"));
-    catalog.Run();
 
     EXPECT_EQ(SimNetworkCore::Texts(outlet, "CELL_UPHILL_CELL_NAME"), std::vector<std::string>{"field 7-1"});
     EXPECT_EQ(SimNetworkCore::Ints(outlet, "CELL_UPHILL_CELL_INDEX"), std::vector<int>{1});
@@ -101,7 +84,7 @@ TEST_F(SimNetwork, TwoCellsThroughTheEditRoad) {
 
     // The top cell drains nowhere now.
     ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_DOWNHILL_CELL_INDEX", "0"));
-    NameCell(simulation, 0, "x");
+    SimNetworkCore::NameCell(simulation, 0, "x");
     catalog.Run();
     EXPECT_EQ(SimNetworkCore::Text(top, "CELL_PATH_DOWNHILL_STATE"), "CELL_PATH_STATE_BAD_DNHL_CELL_PTR");
     EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_PATHS_OK"), "No");

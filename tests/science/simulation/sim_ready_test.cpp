@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/combo_key.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/sub_ptr_attr.h"
+#include "framework/core/combo_name.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
 #include "science/simulation/sim_cells.h"
@@ -40,28 +42,6 @@ std::string CatalogWithReadinessReader() {
 )");
     return text;
 }
-
-/// The combination key items and the cell parameters their values come from.
-const std::pair<const char*, const char*> kKeyItems[] = {
-    {"COMBO_CELL_NAME", "CELL_NAME"},
-    {"COMBO_CHANNEL_TYPE", "CELL_CHANNEL_TYPE"},
-    {"COMBO_CLIMATE_PTR", "CELL_CLIMATE_PTR"},
-    {"COMBO_CURRENT_SOIL_PTR", "CELL_INITIAL_SOIL_PTR"},
-    {"COMBO_INITIAL_CHANNEL_STEEP", "CELL_INITIAL_CHANNEL_STEEP"},
-    {"COMBO_INITIAL_ROCK_COVER", "CELL_INITIAL_ROCK_COVER"},
-    {"COMBO_INITIAL_ROW_GRADE", "CELL_INITIAL_ROW_GRADE"},
-    {"COMBO_INITIAL_STEEP", "CELL_COMBO_INIT_STEEP"},
-    {"COMBO_INITIAL_TRAP_EFFICIENCY", "CELL_INITIAL_TRAP_EFFICIENCY"},
-    {"COMBO_INITIAL_WIDTH", "CELL_INITIAL_WIDTH"},
-    {"COMBO_LENGTH", "CELL_COMBO_LENGTH"},
-    {"COMBO_MAN_INSTANCE_OBJ_PTR", "CELL_MAN_INSTANCE_FILE_PTR"},
-    {"COMBO_MAN_SET_INDEX", "CELL_MAN_SET_INDEX"},
-    {"COMBO_MAN_SET_PTR", "CELL_MAN_SET_PTR"},
-    {"COMBO_SCI_WIND_EROSION", "CELL_SCI_WIND_EROSION"},
-    {"COMBO_SIM_CNTRL_PTR", "CELL_SIM_CNTRL_PTR"},
-    {"COMBO_TYPE", "CELL_COMBO_TYPE"},
-    {"COMBO_WELL_DRAINED", "CELL_WELL_DRAINED"},
-};
 
 /// Gives every item of the cell's key text a value other than its catalog default, the objects
 /// its pointers name stored: the file system opens a combination only from such a text (see
@@ -159,9 +139,12 @@ TEST_F(SimReady, TheEntriesSwitchIsRefusedWhileAPathIsBroken) {
         EXPECT_FALSE(SimNetworkCore::Edit(simulation, "SIM_ENTRIES_DONE", yes)) << yes;
         EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_ENTRIES_DONE"), "No") << yes;
     }
-    EXPECT_EQ(SimNetworkCore::CountShown("MB_CELL_PATHS_NOT_OK"), 2);
-    // "No" is taken at once, whatever the network.
+    // The function API's store takes the same validation.
     CAttr* done = SimNetworkCore::Param(simulation, "SIM_ENTRIES_DONE");
+    EXPECT_NE(AttrSetStr(done, "YES", 0, 0, ""), 1);
+    EXPECT_EQ(done->GetStr(0), "No");
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_CELL_PATHS_NOT_OK"), 3);
+    // "No" is taken at once, whatever the network.
     EXPECT_EQ(ValidateSimEntriesDone(done, "No", 0, 0), 1);
     EXPECT_EQ(ValidateSimEntriesDone(done, "yes", 0, 0), 0);
 }
@@ -185,9 +168,14 @@ TEST_F(SimReady, ACellIsPointedAtTheCombinationOfItsKeyText) {
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(CSubObj::GetFilename(combo), key);
     EXPECT_EQ(OpenFiles(), before + 1);
-    for (const auto& [item, source] : kKeyItems)
-        EXPECT_EQ(SimNetworkCore::Text(combo, item), SimNetworkCore::Text(cell, source)) << item;
-    EXPECT_EQ(SimNetworkCore::Text(combo, "COMBO_INITIAL_WIDTH"), SimNetworkCore::Text(cell, "CELL_INITIAL_WIDTH"));
+    // Every item of the name, each in its own parameter.
+    CStringArray keys, values;
+    ASSERT_EQ(key.rfind("combos\\", 0), 0u);
+    const char* cursor = key.c_str() + 7;
+    ASSERT_TRUE(ComboNameParse(cursor, keys, values));
+    ASSERT_EQ(keys.GetSize(), 18);
+    for (int k = 0; k < keys.GetSize(); ++k)
+        EXPECT_EQ(SimNetworkCore::Text(combo, keys[k].c_str()), values[k]) << keys[k];
     EXPECT_DOUBLE_EQ(SimNetworkCore::Param(combo, "COMBO_INITIAL_WIDTH")->GetFloat(0, 0, kVariantInterval, "U_FOOT"), 12);
     EXPECT_EQ(SimNetworkCore::Text(combo, "COMBO_TYPE"), "COMBO_TYPE_CHANNEL");
     auto* back = dynamic_cast<CSubPtrAttr*>(SimNetworkCore::Param(combo, "COMBO_CELL_PTR"));

@@ -82,9 +82,19 @@ TEST_F(SimNetwork, TwoCellsThroughTheEditRoad) {
     EXPECT_EQ(SimNetworkCore::Text(SimNetworkCore::Cell(again, 0), "CELL_SIM_PTR"), "simulations\\again");
     EXPECT_EQ(SimNetworkCore::Text(again, "SIM_ENTRIES_DONE"), "Yes");
 
-    // The top cell drains nowhere now.
+    // The top cell drains nowhere now: index 0 names no cell, so its downhill entry is empty
+    // and its values are incomplete.
     ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_DOWNHILL_CELL_INDEX", "0"));
-    SimNetworkCore::NameCell(simulation, 0, "x");
+    SimNetworkCore::NameCell(simulation, 0, "");
+    catalog.Run();
+    EXPECT_EQ(SimNetworkCore::Text(top, "CELL_VALS_SET"), "CELL_VALS_DOWNHILL_NOT_SET");
+    EXPECT_EQ(SimNetworkCore::Text(top, "CELL_PATH_DOWNHILL_STATE"), "CELL_PATH_STATE_VALS_NOT_SET");
+    EXPECT_EQ(SimNetworkCore::Texts(outlet, "CELL_UPHILL_CELL_NAME"), std::vector<std::string>{""});
+    EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_PATHS_OK"), "No");
+    EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_VALS_SET"), "No");
+    EXPECT_EQ(SimNetworkCore::Texts(simulation, "SIM_CELL_DOWNHILL_CELL_LIST"), (std::vector<std::string>{"", ""}));
+    // A downhill name that finds no cell is a broken pointer.
+    SimNetworkCore::NameCell(simulation, 0, "field 7-9");
     catalog.Run();
     EXPECT_EQ(SimNetworkCore::Text(top, "CELL_PATH_DOWNHILL_STATE"), "CELL_PATH_STATE_BAD_DNHL_CELL_PTR");
     EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_PATHS_OK"), "No");

@@ -64,6 +64,9 @@ TEST_F(SimObj, CellNamesFollowTheSimulationsName) {
 }
 
 TEST_F(SimObj, TheCellCountSizesTheIndexAndTheSameCountStillTellsItsReaders) {
+    CFileObj* one = catalog.Simulation("simulations\\one", 1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(SimNetworkCore::Ints(one, "SIM_CELL_INDEX"), std::vector<int>{1}) << "labelled from 1 at its default count";
     CFileObj* simulation = catalog.Simulation("simulations\\count", 4);
     ASSERT_NE(simulation, nullptr);
     EXPECT_EQ(SimNetworkCore::Ints(simulation, "SIM_CELL_INDEX"), (std::vector<int>{1, 2, 3, 4}));

@@ -69,17 +69,18 @@ public:
         Store(cell, "CELL_NAME", Text(simulation, "SIM_CELL_NAME", i));
         Store(cell, "CELL_DOWNHILL_CELL_NAME", downhillName);
     }
-    /// A simulation of two cells entered through the edit road: a top cell draining into an
-    /// external cell, both cells' entries done, the engine run.
-    CFileObj* TwoCells(const std::string& fullName) {
+    /// A simulation of two cells entered through the edit road: a top cell draining into the
+    /// cell of the downhill index (counted from 1, 0 for none) and an external cell, both cells'
+    /// entries done, the engine run.
+    CFileObj* TwoCells(const std::string& fullName, int topDownhill = 2) {
         CFileObj* simulation = Simulation(fullName, 2);
         if (!simulation) return nullptr;
         CSubObj* top = Cell(simulation, 0);
         CSubObj* outlet = Cell(simulation, 1);
         EXPECT_TRUE(Edit(top, "CELL_TYPE", "CELL_TYPE_HILLSLOPE_TOP"));
-        EXPECT_TRUE(Edit(top, "CELL_DOWNHILL_CELL_INDEX", "2"));
+        if (topDownhill != 0) EXPECT_TRUE(Edit(top, "CELL_DOWNHILL_CELL_INDEX", std::to_string(topDownhill)));
         EXPECT_TRUE(Edit(outlet, "CELL_TYPE", "CELL_TYPE_EXTERNAL"));
-        NameCell(simulation, 0, Text(simulation, "SIM_CELL_NAME", 1));
+        NameCell(simulation, 0, topDownhill > 0 ? Text(simulation, "SIM_CELL_NAME", topDownhill - 1) : std::string());
         NameCell(simulation, 1, "");
         EXPECT_TRUE(Edit(top, "CELL_ENTRIES_DONE", "Yes"));
         EXPECT_TRUE(Edit(outlet, "CELL_ENTRIES_DONE", "Yes"));

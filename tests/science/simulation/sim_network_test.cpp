@@ -93,6 +93,18 @@ TEST_F(SimNetwork, TwoCellsThroughTheEditRoad) {
     EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_PATHS_OK"), "No");
     EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_VALS_SET"), "No");
     EXPECT_EQ(SimNetworkCore::Texts(simulation, "SIM_CELL_DOWNHILL_CELL_LIST"), (std::vector<std::string>{"", ""}));
+    // The same as a simulation entered so from the start.
+    CFileObj* fresh = catalog.TwoCells("simulations\\fresh", 0);
+    for (const char* name : {"SIM_CELL_PATH_UPHILL_STATE", "SIM_CELL_PATH_DOWNHILL_STATE", "SIM_CELL_TYPE",
+                             "SIM_CELL_UPHILL_CELL_LIST", "SIM_CELL_DOWNHILL_CELL_LIST", "SIM_CELL_ENTRIES_DONE",
+                             "SIM_CELL_PATHS_OK", "SIM_CELL_VALS_SET"})
+        EXPECT_EQ(SimNetworkCore::Texts(simulation, name), SimNetworkCore::Texts(fresh, name)) << name;
+    for (int i = 0; i < 2; ++i)
+        for (const char* name : {"CELL_VALS_SET", "CELL_PATH_UPHILL_STATE", "CELL_PATH_DOWNHILL_STATE", "CELL_UPHILL_PATH_OK",
+                                 "CELL_DOWNHILL_PATH_OK", "CELL_UPHILL_CELL_INDEX", "CELL_UPHILL_CELL_PORTION"})
+            EXPECT_EQ(SimNetworkCore::Texts(SimNetworkCore::Cell(simulation, i), name),
+                      SimNetworkCore::Texts(SimNetworkCore::Cell(fresh, i), name))
+                << name << " of cell " << i + 1;
     // A downhill name that finds no cell is a broken pointer.
     SimNetworkCore::NameCell(simulation, 0, "field 7-9");
     catalog.Run();

@@ -14,7 +14,11 @@
 
 namespace {
 
-bool NamesNothing(const std::string& name, const char* mark) { return name.find(mark) != std::string::npos; }
+/// The null or empty entry, which names no combination. A key text holds "#ENTRY_NULL" as the
+/// value of every null pointer among its items, so only the whole text may be compared.
+bool NamesNoCombo(const std::string& name) {
+    return name.empty() || StrEqualNoCase(name, "#ENTRY_NULL") || StrEqualNoCase(name, "#ENTRY_NONE");
+}
 
 /// The combination takes the cell as its cell and the cell's name.
 void LinkBack(CSubObj* combo, CSubObj* cell) {
@@ -37,9 +41,9 @@ int CellComboPtrSet(CAttr* pointers, CSubObj* cell, const std::string& name) {
     for (int j = 0; j < pointers->GetCount(); ++j) {
         const std::string old = pointers->GetStr(j);
         if (old == name) continue;
-        if (!NamesNothing(name, "ENTRY_NULL")) files->OpenByRefName(name.c_str());
-        // An empty old text names no combination: renaming it would rename every empty pointer.
-        if (!old.empty() && !NamesNothing(old, "#ENTRY_NULL")) {
+        if (!NamesNoCombo(name)) files->OpenByRefName(name.c_str());
+        // Renaming an empty old text would rename every empty pointer.
+        if (!NamesNoCombo(old)) {
             files->MarkFiles(old.c_str(), name.c_str());
             CFileObj* previous = files->FindOpenFile(old.c_str());
             if (previous && !StrEqualNoCase(old, name)) files->DeleteFile(previous, CF_FORCE);
@@ -47,7 +51,7 @@ int CellComboPtrSet(CAttr* pointers, CSubObj* cell, const std::string& name) {
         // The renaming may have stored the name already; the entry changed all the same.
         pointers->SetStr(name.c_str(), j, 0, kVariantInterval, nullptr);
         result = 1;
-        if (!NamesNothing(name, "#ENTRY_NULL")) LinkBack(pointers->GetObj(j), cell);
+        if (!NamesNoCombo(name)) LinkBack(pointers->GetObj(j), cell);
     }
     if (result) AnnounceChange(pointers);
     return result;

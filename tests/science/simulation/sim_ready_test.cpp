@@ -197,10 +197,20 @@ TEST_F(SimReady, ACellIsPointedAtTheCombinationOfItsKeyText) {
     ASSERT_NE(catalog.core.FileSys().FindOpenFile(renamed.c_str()), nullptr);
     EXPECT_EQ(pointers->GetStr(0), renamed);
     EXPECT_EQ(OpenFiles(), before + 1);
+    // An item's value may hold the text of the null entry: the name still names a combination.
+    CSubObj* other = SimNetworkCore::Cell(catalog.Simulation("simulations\\keys2", 1), 0);
+    SimNetworkCore::Store(other, "CELL_NAME", "keys2-1");
+    KeyValuesSet(catalog, other, "ENTRY_NULL loam");
+    const std::string nullText = ComboKeyText(other, 0);
+    ASSERT_NE(nullText.find("ENTRY_NULL"), std::string::npos);
+    EXPECT_EQ(CellComboPtrSet(SimNetworkCore::Param(other, "CELL_COMBO_PTR"), other, nullText), 1);
+    EXPECT_NE(SimNetworkCore::Param(other, "CELL_COMBO_PTR")->GetObj(0), nullptr);
+    EXPECT_NE(catalog.core.FileSys().FindOpenFile(nullText.c_str()), nullptr);
     // "#ENTRY_NULL" for a cell that is not ready: the combination goes, nothing opens.
+    const int open = OpenFiles();
     EXPECT_EQ(CellComboPtrSet(pointers, cell, "#ENTRY_NULL"), 1);
     EXPECT_EQ(catalog.core.FileSys().FindOpenFile(renamed.c_str()), nullptr);
-    EXPECT_EQ(OpenFiles(), before);
+    EXPECT_EQ(OpenFiles(), open - 1);
 }
 
 TEST(SimReadyRerun, ACombinationFoundNotReadyIsCalculatedAgainWhenItIsReady) {

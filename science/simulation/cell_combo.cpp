@@ -11,14 +11,13 @@
 #include "framework/util/text_helpers.h"
 #include "science/common/outputs.h"
 #include "science/simulation/sim_cells.h"
+#include "science/simulation/sim_params.h"
 
 namespace {
 
 /// The null or empty entry, which names no combination. A key text holds "#ENTRY_NULL" as the
 /// value of every null pointer among its items, so only the whole text may be compared.
-bool NamesNoCombo(const std::string& name) {
-    return name.empty() || StrEqualNoCase(name, "#ENTRY_NULL") || StrEqualNoCase(name, "#ENTRY_NONE");
-}
+bool NamesNoCombo(const std::string& name) { return name.empty() || IsNoneOrNull(name); }
 
 /// The combination takes the cell as its cell and the cell's name.
 void LinkBack(CSubObj* combo, CSubObj* cell) {

@@ -26,10 +26,6 @@ constexpr const char* kGeneral = "CELL_TYPE_HILLSLOPE_GENERAL";
 constexpr const char* kChannel = "CELL_TYPE_CHANNEL";
 constexpr const char* kExternal = "CELL_TYPE_EXTERNAL";
 
-bool IsNoneName(const std::string& name) {
-    return StrEqualNoCase(name, "#ENTRY_NONE") || StrEqualNoCase(name, "#ENTRY_NULL");
-}
-
 bool IsHillslope(const std::string& type) { return type == kTop || type == kGeneral; }
 
 /// Whether flow may pass from a cell of one type into a cell of another.
@@ -40,8 +36,6 @@ bool MayDrainInto(const std::string& from, const std::string& into) {
 }
 
 CSubObj* OwningSimulation(CSubObj* cell) { return cell ? dynamic_cast<CSubObj*>(cell->GetOwner()) : nullptr; }
-
-int Changed(int storeResult) { return storeResult > 0 ? 1 : 0; }
 
 struct UphillLink {
     std::string name;
@@ -124,25 +118,25 @@ int CellUphillLinksSet(CAttr* indexes, CSubObj* cell, CAttr* names, CAttr* porti
     CAttr* nameAttr = ParamIn("CELL_NAME", cell, record);
     const std::string name = nameAttr ? nameAttr->GetStr(0) : std::string();
     // A cell without a name would take every cell that drains nowhere as its uphill cell.
-    if (name.empty() || IsNoneName(name)) return 0;
+    if (name.empty() || IsNoneOrNull(name)) return 0;
     CSubObj* simulation = HeldObj(ParamIn("CELL_SIM_PTR", cell, record));
     if (!CSubObj::IsType(simulation, "SIMULATION_OBJ")) return 0;
 
     const std::vector<UphillLink> links = CollectUphill(simulation, name, record);
     if (links.empty()) {
         int result = SizeUphill(indexes, 1);
-        result |= Changed(names->SetStr("", 0, 0, kVariantInterval, nullptr));
-        result |= Changed(indexes->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, nullptr));
-        result |= Changed(portions->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, nullptr));
+        result |= StoreChanged(names->SetStr("", 0, 0, kVariantInterval, nullptr));
+        result |= StoreChanged(indexes->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, nullptr));
+        result |= StoreChanged(portions->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, nullptr));
         if (COrvixCore* core = simulation->GetCore()) core->Notify(NOTIFY_ENTITY_INVALIDATE, simulation);
         return result;
     }
     int result = SizeUphill(indexes, static_cast<int>(links.size()));
     for (size_t j = 0; j < links.size(); ++j) {
         const int at = static_cast<int>(j);
-        result |= Changed(indexes->SetFloat(links[j].position + 1, at, 0, kVariantInterval, nullptr));
-        result |= Changed(names->SetStr(links[j].name.c_str(), at, 0, kVariantInterval, nullptr));
-        result |= Changed(portions->SetFloat(links[j].fraction, at, 0, kVariantInterval, "U_FRACTION"));
+        result |= StoreChanged(indexes->SetFloat(links[j].position + 1, at, 0, kVariantInterval, nullptr));
+        result |= StoreChanged(names->SetStr(links[j].name.c_str(), at, 0, kVariantInterval, nullptr));
+        result |= StoreChanged(portions->SetFloat(links[j].fraction, at, 0, kVariantInterval, "U_FRACTION"));
     }
     return result;
 }
@@ -182,7 +176,7 @@ std::string CellUphillPathState(CSubObj* cell, bool record) {
 }
 
 std::string CellDownhillPathState(CSubObj* cell, bool record) {
-    if (!cell || IsNoneName(cell->GetTitle())) return {};
+    if (!cell || IsNoneOrNull(cell->GetTitle())) return {};
     const std::string type = ChoiceIn("CELL_TYPE", cell, record);
     CAttr* downhill = ParamIn("CELL_DOWNHILL_CELL_NAME", cell, record);
     CSubObj* simulation = OwningSimulation(cell);
@@ -209,21 +203,21 @@ int FnCellUphillCellPtr(CAttr*, CSubObj* cell) {
 int FnCellValsSet(CAttr*, CSubObj* cell) {
     if (!cell) return -1;
     CAttr* output = FnOutput("CELL_VALS_SET", cell);
-    return output ? Changed(output->SetStr(CellValsSetState(true, cell).c_str(), 0, 0, kVariantInterval, nullptr)) : -1;
+    return output ? StoreChanged(output->SetStr(CellValsSetState(true, cell).c_str(), 0, 0, kVariantInterval, nullptr)) : -1;
 }
 
 int FnCellPathUphillState(CAttr*, CSubObj* cell) {
     CAttr* output = FnOutput("CELL_PATH_UPHILL_STATE", cell);
     if (!cell || !output) return -1;
     GetParam("CELL_ENTRIES_DONE", cell);
-    return Changed(output->SetStr(CellUphillPathState(cell, true).c_str(), 0, 0, kVariantInterval, nullptr));
+    return StoreChanged(output->SetStr(CellUphillPathState(cell, true).c_str(), 0, 0, kVariantInterval, nullptr));
 }
 
 int FnCellPathDownhillState(CAttr*, CSubObj* cell) {
     CAttr* output = FnOutput("CELL_PATH_DOWNHILL_STATE", cell);
     if (!cell || !output) return -1;
     GetParam("CELL_ENTRIES_DONE", cell);
-    return Changed(output->SetStr(CellDownhillPathState(cell, true).c_str(), 0, 0, kVariantInterval, nullptr));
+    return StoreChanged(output->SetStr(CellDownhillPathState(cell, true).c_str(), 0, 0, kVariantInterval, nullptr));
 }
 
 int FnCellPathsOK(CAttr*, CSubObj* cell) {
@@ -232,5 +226,5 @@ int FnCellPathsOK(CAttr*, CSubObj* cell) {
     if (!cell || !uphillOk || !downhillOk) return -1;
     const bool up = GetParamStr("CELL_PATH_UPHILL_STATE", cell, 0) == kOk;
     const bool down = GetParamStr("CELL_PATH_DOWNHILL_STATE", cell, 0) == kOk;
-    return Changed(CAttr::SetIntAt(uphillOk, up ? 1 : 0, 0, 0)) | Changed(CAttr::SetIntAt(downhillOk, down ? 1 : 0, 0, 0));
+    return StoreChanged(CAttr::SetIntAt(uphillOk, up ? 1 : 0, 0, 0)) | StoreChanged(CAttr::SetIntAt(downhillOk, down ? 1 : 0, 0, 0));
 }

@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kOk = "CELL_PATH_STATE_OK";
 
-int Changed(int storeResult) { return storeResult > 0 ? 1 : 0; }
-
 std::string AfterFirstBackslash(const std::string& name) {
     const size_t slash = name.find('\\');
     return slash == std::string::npos ? name : name.substr(slash + 1);
@@ -63,11 +61,11 @@ std::string JoinedIndexes(CAttr* list, const char* separator, Keep keep) {
 }
 
 int StoreText(CAttr* attr, const std::string& text, int index) {
-    return attr ? Changed(attr->SetStr(text.c_str(), index, 0, kVariantInterval, nullptr)) : 0;
+    return attr ? StoreChanged(attr->SetStr(text.c_str(), index, 0, kVariantInterval, nullptr)) : 0;
 }
 
 int StoreBool(CAttr* attr, bool value, int index) {
-    return attr ? Changed(CAttr::SetIntAt(attr, value ? 1 : 0, index, 0)) : 0;
+    return attr ? StoreChanged(CAttr::SetIntAt(attr, value ? 1 : 0, index, 0)) : 0;
 }
 
 /// The state mirrors of one cell; clears the flags its states fail.
@@ -220,7 +218,7 @@ int FnSimCellSoilLoss(CAttr*, CSubObj* simulation) {
     if (!simulation || !loss || !delivery) return -1;
     if (!SimObjReadyToCalc(simulation, 0, 0)) {
         SimNotReadyReport(simulation);
-        return Changed(SimNotReadyStore(loss)) | Changed(SimNotReadyStore(delivery));
+        return StoreChanged(SimNotReadyStore(loss)) | StoreChanged(SimNotReadyStore(delivery));
     }
     CAttr* cells = GetParam("SIM_CELL_PTR", simulation);
     int result = 0;
@@ -228,8 +226,8 @@ int FnSimCellSoilLoss(CAttr*, CSubObj* simulation) {
         CSubObj* cell = cells->GetObj(i);
         const double rate = cell ? GetParamFloat("CELL_AVG_ANN_SOIL_LOSS_RATE", cell, 0, 0, kVariantInterval, "U_TON_P_AC_YR") : 0.0;
         const double delivered = cell ? GetParamFloat("CELL_AVG_ANN_SED_DEL_RATE", cell, 0, 0, kVariantInterval, "U_POUND_P_YR") : 0.0;
-        result |= Changed(loss->SetFloat(rate, i, 0, kVariantInterval, "U_TON_P_AC_YR"));
-        result |= Changed(delivery->SetFloat(delivered, i, 0, kVariantInterval, "U_POUND_P_YR"));
+        result |= StoreChanged(loss->SetFloat(rate, i, 0, kVariantInterval, "U_TON_P_AC_YR"));
+        result |= StoreChanged(delivery->SetFloat(delivered, i, 0, kVariantInterval, "U_POUND_P_YR"));
     }
     return result;
 }
@@ -251,7 +249,7 @@ int FnSimEntriesDone(CAttr* trigger, CSubObj* simulation) {
     if (internally && internally->GetInt(0, 0) == 1) return 0;
     const std::string changed = trigger ? trigger->GetTitle() : std::string();
     AppMessageBox("MB_SIM_ENTRIES_INTERNALLY_ERROR", changed.c_str(), done->GetTitle().c_str());
-    return Changed(CAttr::SetIntAt(done, 0, 0, 0));
+    return StoreChanged(CAttr::SetIntAt(done, 0, 0, 0));
 }
 
 int ValidateSimEntriesDone(CAttr* attr, const char* text, int, int) {

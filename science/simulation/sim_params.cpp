@@ -5,6 +5,7 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/sub_ptr_attr.h"
+#include "framework/util/text_helpers.h"
 
 CAttr* ParamIn(const char* name, CSubObj* object, bool record) {
     if (!object) return nullptr;
@@ -25,4 +26,8 @@ CSubObj* HeldObj(CAttr* pointer) {
     if (!pointer) return nullptr;
     if (auto* subs = dynamic_cast<CSubPtrAttr*>(pointer)) return subs->GetLoadedObj(0);
     return pointer->GetObj(0);
+}
+
+bool IsNoneOrNull(const std::string& name) {
+    return StrEqualNoCase(name, "#ENTRY_NONE") || StrEqualNoCase(name, "#ENTRY_NULL");
 }

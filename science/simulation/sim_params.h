@@ -14,3 +14,7 @@ CAttr* ParamIn(const char* name, CSubObj* object, bool record);
 std::string ChoiceIn(const char* name, CSubObj* object, bool record, int index = 0);
 /// The object of the first entry of a pointer, without making a sub-object that is not there.
 CSubObj* HeldObj(CAttr* pointer);
+/// "#ENTRY_NONE" or "#ENTRY_NULL", in any case: a name that names nothing.
+bool IsNoneOrNull(const std::string& name);
+/// A store's result as a change flag: 1 changed, 0 unchanged or refused.
+inline int StoreChanged(int storeResult) { return storeResult > 0 ? 1 : 0; }

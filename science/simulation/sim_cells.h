@@ -1,6 +1,8 @@
-// Small services of the simulation science that the slope science uses: finding a cell of a
-// simulation by name, the management day of a combination, and the scaled copy of one
-// parameter's values into another.
+// The shared operations of the simulation science: finding a cell of a simulation by name, the
+// readiness of cells, combinations and simulations with the not-ready rule, the cell names, the
+// links and path states of cells, pointing a cell at its combination, and the scaled copy of one
+// parameter's values into another. Every area that calculates on a simulation, a cell or a
+// combination uses these.
 #pragma once
 #include <string>
 
@@ -23,6 +25,44 @@ CSubObj* SimFindCellByName(CSubObj* simulation, const char* name, bool record);
 /// results; 0 for a source without entries.
 int AttrCopyScaled(CAttr* source, CAttr* target, const char* sourceUnit, const char* targetUnit,
                    int sourceRow, int targetRow, int offset, double scale);
+
+/// Whether a cell, combination or simulation may be calculated now (every input read through the
+/// recording look-up, so that a calculation that found its object not ready runs again when it
+/// becomes ready). report: the entries check shows its messages; anyManSet: the management set
+/// need not exist. False for any other type.
+bool SimObjReadyToCalc(CSubObj* object, int report, int anyManSet);
+/// Shows "MB_SIM_OBJ_NOT_READY" with the name of the object's simulation (the object's own name
+/// when it has none), once per program run for that name, never blocking.
+void SimNotReadyReport(CSubObj* object);
+/// The no value of an object that is not ready, at every index: numbers and dates -1.0e8,
+/// booleans "NaN", texts and pointers the empty text. The OR of the store results.
+int SimNotReadyStore(CAttr* attr);
+/// The entries check of a type ("SIMULATION_OBJ", "CELL_OBJ", "COMBO_OBJ"; any other passes):
+/// the simulation's values set and paths OK, a combination's paths OK, a cell's entries done and
+/// its combination of a cell's name (opened when the cell has none). Messages only with report 1.
+bool SimEntriesCheck(const char* typeName, CSubObj* simulation, CSubObj* object, int report);
+/// Names the first count entries of the names: the simulation's name after its first backslash,
+/// "-" and the lowest number from the entry's place on that no other entry holds. The OR of the
+/// store results.
+int SimCellNamesSet(CSubObj* simulation, CAttr* names, int count);
+
+/// The cell's uphill lists from the other cells' downhill names: each cell that drains into it
+/// (once, the portion of the first match, as a fraction), its position counted from 1; one
+/// empty entry (no value as index and portion) when none. 0 for a cell without a name or
+/// simulation. record: inputs read through the recording look-up, else found quietly.
+int CellUphillLinksSet(CAttr* indexes, CSubObj* cell, CAttr* names, CAttr* portions, bool record);
+/// The cell's CELL_VALS_SET choice: whether its type is set and its downhill names suit it.
+std::string CellValsSetState(bool record, CSubObj* cell);
+/// The cell's uphill path state; in record mode the uphill cells' own uphill states are read
+/// without being recorded.
+std::string CellUphillPathState(CSubObj* cell, bool record);
+/// The cell's downhill path state; empty for a cell titled "#ENTRY_NONE" or "#ENTRY_NULL".
+std::string CellDownhillPathState(CSubObj* cell, bool record);
+/// Points every entry of the cell's combination pointer at the combination of the name, opened
+/// or made; the combination of an entry's old name is closed with its tasks purged, references
+/// to it renamed. The combination gets the cell as its cell and COMBO_CELL_NAME. One change
+/// notice when an entry changed; the OR of the entry stores.
+int CellComboPtrSet(CAttr* pointers, CSubObj* cell, const std::string& name);
 
 /// The slope's simulation, "simulations\" and the slope's short name (so slopes of the same
 /// name in different folders keep apart): the open object of that name, else the model

@@ -222,9 +222,11 @@ void ReportCapped(CSubObj* slope, int cap) {
 }
 
 /// By cell: DAY_IN_SIM becomes a copy of the simulation's management set's days. -1 without a
-/// simulation, a management set or its days, the outputs untouched.
+/// simulation, a management set or its days, the outputs untouched. The simulation is asked
+/// whether it is ready, with its messages, but its answer does not stop the copy.
 int CopyDaysOfCells(CSubObj* slope, CAttr* axis) {
     CSubObj* simulation = SlopeSimulationObj(slope);
+    if (simulation) SimObjReadyToCalc(simulation, 1, 0);
     CSubObj* set = OptionalPtr("SIM_MAN_SET_PTR", simulation);
     CAttr* setDays = Optional("MAN_SET_DAY_IN_SIM", set);
     if (!setDays || !axis) return -1;

@@ -8,7 +8,7 @@ namespace testenv {
 
 /// The simulation and slope fragments, the types they name, and the test's own declarations of
 /// the inputs their own fragments will bring: the management layers (withLayers), the slope
-/// approach, the storm object and its rain data, the simulation's management set and its days,
+/// approach, the storm object and its rain data, the management set's days,
 /// and TEST_DAYS_READ, a reader of the day axis (its function SimTestReadDays registered by the
 /// test of the simulation length).
 /// The slope's catalog fragment without its MAN_PTR declaration (and that line's flags): the
@@ -64,10 +64,6 @@ inline std::string SimDurationCatalog(bool withLayers) {
   </Obj>
   <Obj Name="RAIN_DATA_OBJ">
     <Dte Name="RAIN_DATA_DATE" Unit="U_MMDDYY" Min="0" Default="0" Max="200000000"/>
-  </Obj>
-  <Obj Name="SIMULATION_OBJ">
-    <ObR Name="SIM_MAN_SET_PTR" Obj="MAN_SET_OBJ" Default="#ENTRY_NONE"/>
-    <Flags>ACF_ALLOW_NONE</Flags>
   </Obj>
   <Obj Name="MAN_SET_OBJ">
     <Dte Name="MAN_SET_DAY_IN_SIM" Unit="U_MMDDYY" Min="0" Default="0" Max="200000000"/>

@@ -358,6 +358,8 @@ TEST_F(SimDurationTest, ByCellTheDayAxisIsAnExactCopyOfTheManagementSetsDays) {
     CatalogCore::Attr(slope, "SLOPE_APPROACH")->StoreStr("SLOPE_APPROACH_BY_CELL", 0);
     CSubObj* simulation = SlopeSimulationObj(slope);
     ASSERT_NE(simulation, nullptr);
+    // A simulation whose entries are not done holds no management set.
+    CatalogCore::Attr(simulation, "SIM_MAN_SET_PTR")->StoreStr("", 0);
     ASSERT_EQ(Run(false), -1) << "a simulation without a management set";
     EXPECT_EQ(axis->GetCount(), 730) << "the outputs untouched";
     CSubObj* set = catalog.Obj("MAN_SET_OBJ", "management-sets\\m");
@@ -366,7 +368,14 @@ TEST_F(SimDurationTest, ByCellTheDayAxisIsAnExactCopyOfTheManagementSetsDays) {
     const std::vector<int> days = {300, 301, 7, 800, 0};
     setDays->SetDimSize(static_cast<int>(days.size()));
     for (int k = 0; k < static_cast<int>(days.size()); ++k) CAttr::SetIntAt(setDays, days[k], k, 0);
+    // The simulation is asked, with its messages, whether it is ready: its entries are done but
+    // its cells' values are not set, so it is not; the days are copied all the same.
+    CAttr::SetIntAt(CatalogCore::Attr(simulation, "SIM_ENTRIES_DONE"), 1, 0, 0);
+    CAttr::SetIntAt(CatalogCore::Attr(simulation, "SIM_CELL_VALS_SET"), 0, 0, 0);
+    MessageCapture::asked.clear();
     ASSERT_EQ(Run(false), 1);
+    EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"MB_CELL_ENTRIES_NOT_DONE"});
+    EXPECT_FALSE(SimObjReadyToCalc(simulation, 0, 0));
     ASSERT_EQ(axis->GetCount(), 5);
     for (int k = 0; k < 5; ++k) EXPECT_EQ(axis->GetIntAt(k, 0), days[k]) << k;
     EXPECT_EQ(Spans(), spans) << "the spans keep their values";

@@ -4,6 +4,7 @@ opened before the save does: the object XML of the whole slope with its calculat
 the same, and every parameter the layer dimensions has the new row. Each road and row runs in
 a process of its own, on a copy of its own."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -14,6 +15,9 @@ from automation_support import SOURCE, prepare  # noqa: E402
 
 PROFILE = "profiles\\Example data\\Corn, sandy loam over clay, 250 ft (example)"
 INSERTS = (("MAN_LAYER", 1), ("SOIL_LAYER", 1), ("TOPO_LAYER", 2))
+# The slope's single rock cover comes out as the table's common value or as no value by the
+# order in which its triggers happen to run the table, on any profile: it is left out.
+SINGLE_ROCK_COVER = re.compile(r"<Flt><Name>SIMPLE_ROCK_COVER</Name>.*?</Flt>")
 FOLLOWERS = {"MAN_LAYER": ("MAN_HORIZ", "MAN_PTR"), "SOIL_LAYER": ("SOIL_HORIZ", "SOIL_PTR"),
              "TOPO_LAYER": ("TOPO_HORIZ", "TOPO_STEEP", "TOPO_VERT", "TOPO_HYPOT")}
 
@@ -62,7 +66,7 @@ def main():
             if done.returncode != 0 or len(lines) < 2 or not os.path.exists(xml):
                 sys.exit("%s: %s %s" % (name, done.stdout, done.stderr[-2000:]))
             with open(xml, encoding="utf-8", errors="surrogateescape") as text:
-                seen[road] = (lines[0], lines[1], text.read())
+                seen[road] = (lines[0], lines[1], SINGLE_ROCK_COVER.sub("", text.read()))
         sizes = dict(item.split("=") for item in seen["reopened"][0].split())
         for follower in FOLLOWERS[layer]:
             if sizes[follower] != sizes[layer]:

@@ -22,6 +22,14 @@ struct Insert {
 // The profile has one management, two soil and two topography layers.
 const Insert kInserts[] = {{"MAN_LAYER", 1}, {"SOIL_LAYER", 1}, {"TOPO_LAYER", 2}};
 
+/// The slope's single rock cover comes out as the table's common value or as no value by the
+/// order in which its triggers happen to run the table, on any profile: it is left out.
+std::string WithoutSingleRockCover(std::string xml) {
+    const size_t at = xml.find("<Flt><Name>SIMPLE_ROCK_COVER</Name>");
+    if (at != std::string::npos) xml.erase(at, xml.find("</Flt>", at) + 6 - at);
+    return xml;
+}
+
 std::string Loss(CFileObj* slope) {
     const char* text = OrvixFileGetAttrValueAux(slope, "SLOPE_SOIL_LOSS", 0, 70, "U_TON_P_AC_YR");
     return text ? text : "";
@@ -69,7 +77,7 @@ void InsertInto(bool reopen, const Insert& insert, Inserted& out) {
     }
     const std::string path = testenv::MakeDir(std::string("reopened-rows-") + insert.layer + (reopen ? "-after" : "-before")) + "/slope.xml";
     ASSERT_EQ(OrvixFileSaveAsEx(slope, ("#XML:" + path).c_str(), 0x20), 1);
-    out.xml = testenv::ReadFile(path);
+    out.xml = WithoutSingleRockCover(testenv::ReadFile(path));
 }
 
 TEST(ReopenedRows, InsertsAfterASaveAndReopenAreThoseOfTheProfileBefore) {

@@ -125,6 +125,9 @@ struct CDimensions {
     int FixedSize(int dimension) const { return m_fixedSize[dimension]; }
     /// The cached root, looked up by name on the attribute's object (and cached) when none is.
     CAttr* Root(int dimension);
+    /// Caches a root found by its owner, in place of the look-up by name, unless the
+    /// dimension has one or the root is sized through this attribute; whether it is cached.
+    bool TakeRoot(int dimension, CAttr* found);
 
 private:
     /// The live root's size; 0 without one.
@@ -569,6 +572,10 @@ protected:
     /// The values, the own function, the readers and the dimensioned attributes follow a
     /// row inserted or removed.
     void OnRowsChanged(int index, int flags, bool removed);
+    /// Links to this root the attributes of its object that name it in a dimension and hold
+    /// values without having looked their root up yet (read from a file, or set and never
+    /// sized), so that a resize reaches every one of them.
+    void GatherDimensioned();
     /// Insert or Remove on an attribute that is not a root: message, last error, -1.
     int RefuseResize(const char* operation, int flags);
     /// Stores an integer at a flat index inside the values: 1 stored, 0 already there, -1 for

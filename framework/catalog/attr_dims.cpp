@@ -56,6 +56,14 @@ CAttr* CDimensions::Root(int dimension) {
     return found;
 }
 
+bool CDimensions::TakeRoot(int dimension, CAttr* found) {
+    if (root[dimension] || IsFixed(dimension) || !found || m_text[dimension] != found->GetName()) return false;
+    if (found == attr || RootsLeadTo(found, attr)) return false;
+    root[dimension] = found;
+    found->AddDimensioned(attr);
+    return true;
+}
+
 bool CDimensions::RootsLeadTo(CAttr* from, const CAttr* target, int depth) {
     if (from == target) return true;
     // Roots never form a loop, so a chain this long is not one of ours: take no chances with it.
@@ -161,11 +169,24 @@ void CAttr::ResetSize() {
     }
 }
 
+void CAttr::GatherDimensioned() {
+    CSubObj* owner = GetOwnerObj();
+    if (!owner || m_name.empty()) return;
+    owner->Attrs().ForEach([&](const std::string&, CAttr* attr) {
+        // One that holds no values takes its size from the root when it is bound.
+        if (attr == this || attr->GetOwnerObj() != owner || (attr->GetState() != 1 && !attr->HasStoredData())) return;
+        for (int d = 0; d < 2; ++d) attr->m_dims.TakeRoot(d, this);
+    });
+}
+
 void CAttr::OnSizeChanged(int flags) {
     CEngineUpdateLock lock(CoreEngine());
     const int count = GetCount();
     AdjustToSize((flags & 4) != 0);
-    if (GetCount() != count) NewValueVersion();
+    if (GetCount() != count) {
+        NewValueVersion();
+        GatherDimensioned();
+    }
     AdjustVisualSizes();
     if ((flags & 1) && m_fn && !(BoundFnFlags(this) & FNF_NORUN_RESIZE_AFFECTED)) QueueRunFn(m_fn, this, 0);
     if (flags & 2) AddParamsDepFnsToList(TRIGGER_RESIZE, 0);
@@ -194,6 +215,7 @@ void CAttr::OnRowsChanged(int index, int flags, bool removed) {
         QueueRunFn(m_fn, this, 0);
     AddParamsDepFnsToList(TRIGGER_RESIZE, 0);
     Changed(CHANGED_UNREFERENCED);
+    GatherDimensioned();
     UpdateDimensioned(removed ? 1 : 0, index, flags);
     AdjustVisualSizes();
 }
@@ -207,6 +229,8 @@ void CAttr::UpdateDimensioned(int type, int index, int flags) {
             case 0:
             case 1: {
                 bool remove = type == 1;
+                // Stored values read and never bound take the row and stay to be bound.
+                const bool unbound = !attr->IsBound() && attr->GetState() != 1;
                 attr->SetCurrent(0);
                 if (flags & 1)
                     PushResizeCommand(attr, index, remove, false);
@@ -214,6 +238,7 @@ void CAttr::UpdateDimensioned(int type, int index, int flags) {
                     attr->OnRowsRemoved(index, flags);
                 else
                     attr->OnRowsInserted(index, flags);
+                if (unbound) attr->SetCurrent(0);
                 break;
             }
             case 2: attr->ResetSize(); break;

@@ -321,6 +321,7 @@ int UserCmdResizeDim(CAttr* attr, const char*, int index, bool remove) {
     COrvixCore* core = attr ? attr->GetCore() : nullptr;
     if (!core) return -1;
     if (!StripSystemMayGo(attr)) return 0;
+    const int sizeBefore = attr->GetCount();
     int result = core->Commands().Execute(new CCmdResizeDim(attr, index, remove)) ? 1 : -1;
     core->SetLastEdit(attr->GetName(), index);
     attr->RunInterlockFn();
@@ -335,6 +336,11 @@ int UserCmdResizeDim(CAttr* attr, const char*, int index, bool remove) {
             (interlock->flags & FNF_INTERLOCK_NO_EXECUTE_ON_RESIZE))
             continue;
         other->RunInterlockFn();
+    }
+    if (result == 1 && attr->GetCount() == sizeBefore) {
+        // The interlocks took the row back: nothing was resized.
+        ApiFail("UserCmdResizeDim", ("the interlocks kept the size of '" + attr->GetName() + "'.").c_str());
+        return 0;
     }
     return result;
 }

@@ -208,7 +208,7 @@ TEST_F(FlowPathEdits, AnInsertedRowInAFrontslopeSectionGoesBelowItsNeighbour) {
 TEST_F(FlowPathEdits, ARowThatNoSectionHoldsIsNotInsertedYetTheListIsTheUsers) {
     Profile({100, 100, 100}, {5, 5, 5}, {{0, 0, false}});
     Store({100, 300}, {1, 16});
-    ASSERT_EQ(InsertRow(2), 1);
+    EXPECT_EQ(InsertRow(2), 0) << "a row the interlocks take back is no resize";
     ExpectList({100, 300}, {1, 16}, "the rows return to the list's length");
     EXPECT_EQ(Param("HYD_ELEM_SYSTEM_PTR")->GetStr(0), "#ENTRY_CUSTOM");
 }

@@ -33,6 +33,7 @@
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_growth.h"
+#include "science/vegetation/perennial/modveg_load.h"
 #include "science/common/veg_rows.h"
 #include "science/vegetation/veg_state.h"
 #include "science/vegetation/veg_helpers.h"
@@ -491,12 +492,8 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
         v.peakRootMass = CChartTables::Largest(v.rootMassAttr, nullptr);
         v.maxLiveCover = CChartTables::Largest(v.liveSurfCoverAttr, nullptr) / 100;
     } else if (perennial && m_state.EntryCount() > 0) {
-        // The model's actual-run series as they were last stored: binding them would run the
-        // actual run for every start.
         CSubObj* model = m_state.perennialObj;
-        auto stored = [&](const char* series) {
-            return model ? GetParamEx(series, model, GA_FIND_ONLY | GA_QUIET) : nullptr;
-        };
+        auto stored = [&](const char* series) { return ModVegWalkSeries(model, series); };
         v.canopyMassValues = model ? GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", model) : nullptr;
         v.maxCanopy = v.canopyMassValues ? RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues),
                                                     0, "U_PERCENT")

@@ -101,13 +101,6 @@ CSubObj* FindVegetation(CSubObj* perennial) {
     return YieldRowVegetation(perennial, holder);
 }
 
-/// A series of the actual run as it was last stored: read without binding, since binding a
-/// series that is not current runs the actual run, which loads this state itself. Null when
-/// the sub-object holds none.
-CAttr* StoredRunSeries(CSubObj* perennial, const char* name) {
-    return GetParamEx(name, perennial, GA_FIND_ONLY | GA_QUIET);
-}
-
 /// Entry 0's values of the perennial and its vegetation that the model's runs use.
 void LoadEntryValues(CModVegObj& state) {
     CSubObj* perennial = state.perennialObj;
@@ -287,6 +280,10 @@ double ModVegLowPointMax(CSubObj* vegetation, CAttr* series) {
     return largest;
 }
 
+CAttr* ModVegWalkSeries(CSubObj* perennial, const char* name) {
+    return perennial ? GetParam(name, perennial) : nullptr;
+}
+
 CSubObj* ModVegRowVegetation(CSubObj* perennial, CSubObj* yieldInputs) {
     return OpenRowVegetation(perennial, yieldInputs);
 }
@@ -305,12 +302,12 @@ void CModVegObj::LoadWalkReferences() {
     entry.maxCanopy = entry.canopyMassValues
                           ? Quiet("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", entry.canopyMassValues, "U_PERCENT")
                           : 0;
-    CAttr* height = StoredRunSeries(perennialObj, "MODVEG_HEIGHT");
+    CAttr* height = ModVegWalkSeries(perennialObj, "MODVEG_HEIGHT");
     int row = 0;
     entry.maxHeight = height ? AttrMaxIndex(height, row, "U_INCH") : 0;
     entry.lowPointHeight = ModVegLowPointMax(vegetationObj, height);
     entry.lowPointActiveRootMass =
-        ModVegLowPointMax(vegetationObj, StoredRunSeries(perennialObj, "MODVEG_ACTIVE_ROOTMASS"));
+        ModVegLowPointMax(vegetationObj, ModVegWalkSeries(perennialObj, "MODVEG_ACTIVE_ROOTMASS"));
 }
 
 void CModVegObj::Load(CSubObj* perennial, const char* run, int restart) {

@@ -124,24 +124,41 @@ TEST_F(PastureSlope, TheAppliedChartIsDatedThroughTheYearAndRaisesNoDateMessage)
     for (const auto& asked : testenv::MessageCapture::asked) EXPECT_NE(asked.text, "ERR_DATE_INVALID") << asked.arg1;
 }
 
-TEST_F(PastureSlope, TheCanopyHeightOfTheStandIsStoredInFeet) {
+double Largest(CAttr* series, const char* unit) {
+    double largest = 0;
+    for (int i = 0; series && i < series->GetCount(); ++i)
+        largest = std::max(largest, series->GetFloat(i, 0, kVariantInterval, unit));
+    return largest;
+}
+
+TEST_F(PastureSlope, TheCanopyHeightComesFromTheCopysActualRunInFeet) {
+    // Nothing binds the copy's actual-run series: the walk's own reads bring them up to date.
     ASSERT_NO_FATAL_FAILURE(Run());
+    std::vector<double> heights(days);
+    for (int d = 0; d < days; ++d) heights[d] = Day("SEG_SIM_DAY_CANOPY_HEIGHT", d, "U_FOOT");
+    // A stand of about a foot, not 0 and not its inches taken as feet (13.5 and 7.6 "ft").
+    EXPECT_NEAR(heights[30], 1.1548, 0.001);
+    EXPECT_NEAR(heights[60], 0.7227, 0.001);
     CSubObj* copy = RowPerennial();
     ASSERT_NE(copy, nullptr);
-    // The copy's actual run, brought up to date, gives the walk its height references.
-    CAttr* height = copy->GetAttr("MODVEG_HEIGHT", GA_CREATE | GA_BOUND);
-    ASSERT_NE(height, nullptr);
-    double tallest = 0;
-    for (int i = 0; i < height->GetCount(); ++i)
-        tallest = std::max(tallest, height->GetFloat(i, 0, kVariantInterval, "U_INCH"));
+    CAttr* height = copy->GetAttr("MODVEG_HEIGHT", GA_FIND_ONLY | GA_QUIET);
+    CAttr* live = copy->GetAttr("MODVEG_LIVE_ABOVEGROUND_BIOMASS", GA_FIND_ONLY | GA_QUIET);
+    ASSERT_NE(height, nullptr) << "the walk's read made the copy's series";
+    ASSERT_NE(live, nullptr);
+    const double tallest = Largest(height, "U_INCH"), peak = Largest(live, "U_POUND_P_AC");
     ASSERT_GT(tallest, 1) << "inches";
-    AnnounceChange(Param(management, "MAN_OP_VEG_NEW_BIOMASS_REM_RATE"));  // the walk runs again
+    ASSERT_GT(peak, 0);
+    // Below its peak live mass the stand's height is its share of the tallest stand.
+    const double mass = Day("SEG_SIM_DAY_LIVE_BIOMASS", 60, "U_POUND_P_AC");
+    ASSERT_LT(mass, peak);
+    EXPECT_NEAR(heights[60], mass / peak * tallest / 12, 1e-6);
+    for (int d = 0; d < days; ++d) ASSERT_LE(heights[d] * 12, tallest * 1.0001) << d;
+
+    // The series bound by hand and the walk run again give the same days.
+    ASSERT_NE(copy->GetAttr("MODVEG_HEIGHT", GA_CREATE | GA_BOUND), nullptr);
+    AnnounceChange(Param(management, "MAN_OP_VEG_NEW_BIOMASS_REM_RATE"));
     catalog.core.Engine().Run();
-    // A stand of about a foot, not its inches taken as feet (13.5 and 7.6 "ft").
-    EXPECT_NEAR(Day("SEG_SIM_DAY_CANOPY_HEIGHT", 30, "U_FOOT"), 1.15, 0.05);
-    EXPECT_NEAR(Day("SEG_SIM_DAY_CANOPY_HEIGHT", 60, "U_FOOT"), 0.72, 0.05);
-    for (int d = 0; d < days; ++d)
-        ASSERT_LE(Day("SEG_SIM_DAY_CANOPY_HEIGHT", d, "U_INCH"), tallest * 1.0001) << d;
+    for (int d = 0; d < days; ++d) ASSERT_DOUBLE_EQ(Day("SEG_SIM_DAY_CANOPY_HEIGHT", d, "U_FOOT"), heights[d]) << d;
 }
 
 TEST_F(PastureSlope, AnEditOfACopiedSettingOutsideTheDigestReachesTheSlope) {

@@ -45,7 +45,7 @@ double HeldValue(CSubObj* object, const char* name, const char* unit) {
 }
 
 int StoreValue(const char* name, CSubObj* object, double value, const char* unit) {
-    CAttr* attr = VegOutput(name, object);
+    CAttr* attr = FnOutput(name, object);
     return attr ? attr->SetFloat(value, 0, 0, kVariantInterval, unit) : 0;
 }
 
@@ -231,7 +231,7 @@ int FnVegBiomassCanopyValues(CAttr*, CSubObj* values) {
         return result;
     }
     if (rows.GetSize() <= 1) return result;
-    result |= CanopyMassRowsWrite(values, rows, VegOutput);
+    result |= CanopyMassRowsWrite(values, rows, FnOutput);
     if (CFn* fn = GetCurrentCalcFn()) {
         CStringArray prefixes;
         prefixes.Add("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY");
@@ -262,7 +262,7 @@ int VegCanopyCoverFromMass(CSubObj* vegetation, CAttr* canopyCover) {
 }
 
 int FnVegCanopyCover(CAttr*, CSubObj* vegetation) {
-    CAttr* output = VegOutput("CANOPY_COVER", vegetation);
+    CAttr* output = FnOutput("CANOPY_COVER", vegetation);
     return output ? VegCanopyCoverFromMass(vegetation, output) : 0;
 }
 

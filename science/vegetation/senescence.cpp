@@ -126,7 +126,7 @@ int IdealTotalFromRows(CSubObj* senescence) {
     CAttr* standing = GetParam("VEG_IDEAL_STANDING_RES", senescence);
     const int rows = live ? live->GetCount() : 0;
     if (rows == 0) return 0;
-    CAttr* output = VegOutput("VEG_IDEAL_TOTAL_STANDING_MASS", senescence);
+    CAttr* output = FnOutput("VEG_IDEAL_TOTAL_STANDING_MASS", senescence);
     if (!output) return 0;
     const int n = std::min(rows, output->GetCount());
     CFloatArray total(n);
@@ -161,7 +161,7 @@ int IdealTotalFromCanopy(CSubObj* senescence) {
 
     CEngineUpdateLock lock(senescence->CoreEngine());
     CAttr* idealDates = Found(senescence, "VEG_IDEAL_DATE");
-    CAttr* output = VegOutput("VEG_IDEAL_TOTAL_STANDING_MASS", senescence);
+    CAttr* output = FnOutput("VEG_IDEAL_TOTAL_STANDING_MASS", senescence);
     if (!idealDates || !output) return 0;
     const int n = cover ? cover->GetCount() : 0;
     int result = 0;
@@ -229,9 +229,9 @@ int FnVegSenesMaxVals(CAttr*, CSubObj* senescence) {
     const double canopy = LargestCanopy(vegetation);
     const double biomass = VegInputValue("VEG_NORMAL_YIELD_BIOMASS", vegetation, "U_POUND_P_AC");
     int result = 0;
-    if (CAttr* attr = VegOutput("VEG_OVERALL_MAX_CANOPY", senescence))
+    if (CAttr* attr = FnOutput("VEG_OVERALL_MAX_CANOPY", senescence))
         result |= attr->SetFloat(canopy, 0, 0, kVariantInterval, "U_PERCENT");
-    if (CAttr* attr = VegOutput("VEG_OVERALL_MAX_BIOMASS", senescence))
+    if (CAttr* attr = FnOutput("VEG_OVERALL_MAX_BIOMASS", senescence))
         result |= attr->SetFloat(biomass, 0, 0, kVariantInterval, "U_POUND_P_AC");
     return result;
 }

@@ -52,7 +52,7 @@ std::vector<double> ChartColumn(CSubObj* vegetation, const char* name, size_t n,
 }
 
 int WriteColumn(const char* name, CSubObj* vegetation, const std::vector<double>& values, const char* unit) {
-    CAttr* output = VegOutput(name, vegetation);
+    CAttr* output = FnOutput(name, vegetation);
     if (!output) return 0;
     const int n = std::min(output->GetCount(), static_cast<int>(values.size()));
     CFloatArray column(n);

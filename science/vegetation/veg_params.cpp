@@ -1,4 +1,4 @@
-// The parameter reads and output look-ups of the vegetation object's calculation functions.
+// The parameter reads of the vegetation object's calculation functions.
 #include "science/vegetation/veg_params.h"
 
 #include "framework/catalog/attr.h"
@@ -14,13 +14,6 @@ double VegInputValue(const char* name, CSubObj* object, const char* unit) {
 double VegPlainValue(CSubObj* object, const char* name, const char* unit) {
     CAttr* attr = object ? GetParamEx(name, object, GA_CREATE | GA_BOUND) : nullptr;
     return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0;
-}
-
-CAttr* VegOutput(const char* name, CSubObj* object) {
-    if (GetCurrentCalcFn()) return GetOutputParam(name);
-    CAttr* attr = object ? object->GetAttr(name, GA_CREATE | GA_BOUND | GA_QUIET) : nullptr;
-    if (!attr) AppMessageBox(kParamNotFoundMessage, name);
-    return attr;
 }
 
 CSubObj* VegOwnerOf(CSubObj* object) {

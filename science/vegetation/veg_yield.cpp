@@ -23,7 +23,7 @@
 namespace {
 
 int Store(const char* name, CSubObj* object, double value, const char* unit) {
-    CAttr* attr = VegOutput(name, object);
+    CAttr* attr = FnOutput(name, object);
     return attr ? attr->SetFloat(value, 0, 0, kVariantInterval, unit) : 0;
 }
 
@@ -113,7 +113,7 @@ int FnAltVegDateValues(CAttr*, CSubObj* chart) {
     if (!chart) return 0;
     CSubObj* old = GetParamPtr("OLD_VEG_PTR", chart);
     CAttr* source = old ? GetParam("VEG_DATE", old) : nullptr;
-    CAttr* dates = VegOutput("ALT_VEG_DATE", chart);
+    CAttr* dates = FnOutput("ALT_VEG_DATE", chart);
     if (!dates) return 0;
     const int n = source ? source->GetCount() : 0;
     int result = 0;
@@ -130,7 +130,7 @@ int FnAltVegValues(CAttr*, CSubObj* chart) {
     CSubObj* old = GetParamPtr("OLD_VEG_PTR", chart);
     // An output the user has taken over keeps the values entered.
     auto bound = [chart](const char* name) {
-        CAttr* attr = VegOutput(name, chart);
+        CAttr* attr = FnOutput(name, chart);
         return attr && attr->GetFn() ? attr : nullptr;
     };
     int result = 0;

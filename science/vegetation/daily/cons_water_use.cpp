@@ -209,7 +209,7 @@ int FnVegConsumptiveUseSetUp(CAttr* /*trigger*/, CSubObj* consumptiveUse) {
                            {"ROOT_MASS", "VEG_CONS_USE_BASE_ROOTMASS", "U_POUND_P_AC"},
                            {"FALL_HEIGHT", "VEG_CONS_USE_BASE_FALL_HT", "U_FOOT"},
                            {"LIVE_SURF_COVER", "VEG_CONS_USE_BASE_LIVE_COVER", "U_PERCENT"}};
-    CAttr* baseDates = VegOutput("VEG_CONS_USE_BASE_DATE", consumptiveUse);
+    CAttr* baseDates = FnOutput("VEG_CONS_USE_BASE_DATE", consumptiveUse);
     const int rows = dates ? dates->GetCount() : 0;
     int result = 0;
     if (baseDates) {
@@ -227,7 +227,7 @@ int FnVegConsumptiveUseSetUp(CAttr* /*trigger*/, CSubObj* consumptiveUse) {
     }
     for (const Copy& copy : copies) {
         const std::vector<double> values = DayColumn(GetParam(copy.from, vegetation), 0, rows, copy.unit);
-        CAttr* out = VegOutput(copy.to, consumptiveUse);
+        CAttr* out = FnOutput(copy.to, consumptiveUse);
         if (out && out->GetCount() != out->GetSize()) out->OnSizeChanged(4);
         if (out) result |= WriteValues(out, values, copy.unit);
     }

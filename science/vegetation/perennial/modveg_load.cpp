@@ -22,6 +22,7 @@
 #include "science/management/series_peaks.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
+#include "science/common/values.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial/modveg.h"
 
@@ -36,12 +37,6 @@ double Recorded(const char* name, CSubObj* object, const char* unit = nullptr) {
     return GetParamFloat(name, object, 0, 0, kVariantInterval, unit);
 }
 
-/// Row 0 of a parameter in unit (null: its catalog unit), not recorded; 0 when missing.
-double Quiet(const char* name, CSubObj* object, const char* unit = nullptr) {
-    CAttr* attr = UnrecordedParam(object, name);
-    return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0;
-}
-
 /// A yes/no parameter, recorded; 0 when missing.
 int RecordedFlag(const char* name, CSubObj* object) {
     return GetParamBool(name, object, 0) > 0 ? 1 : 0;
@@ -50,11 +45,6 @@ int RecordedFlag(const char* name, CSubObj* object) {
 double CatalogDefault(CSubObj* object, const char* name, const char* unit) {
     CListing* listing = object ? object->CatalogListing(name) : nullptr;
     return listing ? listing->GetDefaultFloat(unit) : 0;
-}
-
-/// Element index of a series in unit; 0 outside it.
-double SeriesAt(CAttr* series, int index, const char* unit = nullptr) {
-    return series && index < series->GetCount() ? series->GetFloat(index, 0, kVariantInterval, unit) : 0;
 }
 
 /// A live sub-object owner of the object, else its file object; null when neither.
@@ -105,9 +95,9 @@ CSubObj* FindVegetation(CSubObj* perennial) {
 void LoadEntryValues(CModVegObj& state) {
     CSubObj* perennial = state.perennialObj;
     CModVegEntry& entry = state.entries[0];
-    entry.maxLiveSurfCover = Quiet("VEG_PERENN_MAX_LIVE_SURF_COVER", perennial, "U_FRACTION");
-    entry.standingDecompFrac = Quiet("MODVEG_STANDING_DECOMP_FRAC", perennial, "U_FRACTION");
-    entry.stemDecompMult = Quiet("MODVEG_STEM_DECOMP_MULT", perennial, "U_FRACTION");
+    entry.maxLiveSurfCover = ValueAt(UnrecordedParam(perennial, "VEG_PERENN_MAX_LIVE_SURF_COVER"), 0, "U_FRACTION", 0);
+    entry.standingDecompFrac = ValueAt(UnrecordedParam(perennial, "MODVEG_STANDING_DECOMP_FRAC"), 0, "U_FRACTION", 0);
+    entry.stemDecompMult = ValueAt(UnrecordedParam(perennial, "MODVEG_STEM_DECOMP_MULT"), 0, "U_FRACTION", 0);
 }
 
 /// ln 2 over a half-life of at least one day; the flat coefficient for a shorter one.
@@ -244,10 +234,10 @@ void LoadDaySeries(CModVegObj& state) {
     CAttr* activeToWoody = GetParam("MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", perennial);
     CAttr* deathToExternal = GetParam("MODVEG_DAILY_DEATH_TO_EXTERNAL", perennial);
     for (int day = 0; day < kModVegDaysInYear; ++day) {
-        state.rootShootSeries[day] = SeriesAt(rootShoot, day);
-        state.shootLifespanTable.At(day, 0) = static_cast<int>(SeriesAt(lifespan, day));
-        state.activeToWoodyTable.At(day, 0) = SeriesAt(activeToWoody, day, "U_FRACTION");
-        state.deathToExternalTable.At(day, 0) = SeriesAt(deathToExternal, day, "U_FRACTION");
+        state.rootShootSeries[day] = ValueAt(rootShoot, day, nullptr, 0);
+        state.shootLifespanTable.At(day, 0) = static_cast<int>(ValueAt(lifespan, day, nullptr, 0));
+        state.activeToWoodyTable.At(day, 0) = ValueAt(activeToWoody, day, "U_FRACTION", 0);
+        state.deathToExternalTable.At(day, 0) = ValueAt(deathToExternal, day, "U_FRACTION", 0);
     }
     state.entries[0].lifespanSpread = Recorded("MODVEG_LIFESPAN_SPREAD_PORTION", perennial, "U_FRACTION");
 }
@@ -258,7 +248,7 @@ void LoadInsolation(CModVegObj& state, CAttr* climateInsolation) {
     state.insolationSeries.SetSize(kModVegDaysInYear, 0);
     if (climateInsolation) {
         for (int day = 0; day < kModVegDaysInYear; ++day)
-            state.insolationSeries[day] = SeriesAt(climateInsolation, day, "U_FRACTION");
+            state.insolationSeries[day] = ValueAt(climateInsolation, day, "U_FRACTION", 0);
         return;
     }
     CFloatArray curve;
@@ -276,7 +266,7 @@ double ModVegLowPointMax(CSubObj* vegetation, CAttr* series) {
     CIntArray lows, peaks;
     AttrSeriesToArrays(series, lows, drop, peaks);
     double largest = 0;
-    for (int i = 0; i < lows.GetSize(); ++i) largest = std::max(largest, SeriesAt(series, lows[i]));
+    for (int i = 0; i < lows.GetSize(); ++i) largest = std::max(largest, ValueAt(series, lows[i], nullptr, 0));
     return largest;
 }
 
@@ -300,7 +290,7 @@ void CModVegObj::LoadWalkReferences() {
     CModVegEntry& entry = entries[0];
     entry.canopyMassValues = GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", perennialObj);
     entry.maxCanopy = entry.canopyMassValues
-                          ? Quiet("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", entry.canopyMassValues, "U_PERCENT")
+                          ? ValueAt(UnrecordedParam(entry.canopyMassValues, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY"), 0, "U_PERCENT", 0)
                           : 0;
     CAttr* height = ModVegWalkSeries(perennialObj, "MODVEG_HEIGHT");
     int row = 0;

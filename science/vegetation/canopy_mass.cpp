@@ -38,12 +38,6 @@ CAttr* Held(CSubObj* object, const char* name) {
     return object ? object->GetAttr(name, GA_FIND_ONLY | GA_QUIET) : nullptr;
 }
 
-/// Row 0 of a held parameter in unit; 0 when missing.
-double HeldValue(CSubObj* object, const char* name, const char* unit) {
-    CAttr* attr = Held(object, name);
-    return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0;
-}
-
 int StoreValue(const char* name, CSubObj* object, double value, const char* unit) {
     CAttr* attr = FnOutput(name, object);
     return attr ? attr->SetFloat(value, 0, 0, kVariantInterval, unit) : 0;
@@ -292,9 +286,10 @@ int FnVegPerennCanopyCover(CAttr*, CSubObj* perennial) {
 void VegCanopyMassValuesCleanupFn(CSubObj* values) {
     if (!values) return;
     auto* holder = dynamic_cast<CSubObj*>(values->GetOwner());
-    if (HeldValue(values, "VEG_CANOPY_MASS_SENES_MAX_CANOPY", "U_PERCENT") > FLT_MIN &&
-        HeldValue(values, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", "U_POUND_P_AC") < FLT_MIN) {
-        const double overall = HeldValue(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", "U_POUND_P_AC");
+    if (ValueAt(Held(values, "VEG_CANOPY_MASS_SENES_MAX_CANOPY"), 0, "U_PERCENT", 0) > FLT_MIN &&
+        ValueAt(Held(values, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY"), 0, "U_POUND_P_AC", 0) < FLT_MIN) {
+        const double overall =
+            ValueAt(Held(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY"), 0, "U_POUND_P_AC", 0);
         double fraction = 0;
         bool fill = true;
         if (CSubObj::IsType(holder, "VEG_SENESCENCE")) {
@@ -324,8 +319,9 @@ void VegCanopyMassValuesCleanupFn(CSubObj* values) {
     CSubObj* perennial = perennialPtr ? perennialPtr->GetObj(0) : nullptr;
     CAttr* perennialValuesPtr = Held(perennial, "VEG_PERENN_CANOPY_MASS_VALUES_PTR");
     CSubObj* perennialValues = perennialValuesPtr ? perennialValuesPtr->GetObj(0) : nullptr;
-    const double perennialMax = HeldValue(perennialValues, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "U_PERCENT");
-    const double own = HeldValue(values, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "U_PERCENT");
+    const double perennialMax =
+        ValueAt(Held(perennialValues, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY"), 0, "U_PERCENT", 0);
+    const double own = ValueAt(Held(values, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY"), 0, "U_PERCENT", 0);
     if (FloatEqualTol(own, perennialMax, -0.01)) return;
     if (CAttr* max = values->GetAttr("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", GA_CREATE | GA_QUIET))
         max->SetFloat(perennialMax, 0, 0, kVariantInterval, "U_PERCENT");

@@ -22,10 +22,10 @@
 #include "science/common/seg_day_helpers.h"
 #include "science/common/seg_state.h"
 #include "science/common/values.h"
+#include "science/simulation/sim_cells.h"
 #include "science/slope/slope_cells.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/daily/veg_timeline.h"
-#include "science/simulation/sim_cells.h"
 #include "science/vegetation/veg_state.h"
 
 namespace {
@@ -287,8 +287,8 @@ bool CSegmentBranch::Compute(int s, int layer, CSubObj* management, bool rotatio
     }
     if (rotation) {
         const int offset = std::max(0, WholeOr(m_in.yrsOffset, layer, nullptr, 0));
-        const long long start =
-            static_cast<long long>(offset) * 365 + WholeOr(m_in.firstOpDay, layer, nullptr, 0) - m_in.firstOpFirstMan;
+        const long long start = static_cast<long long>(offset) * 365 +
+                                WholeOr(m_in.firstOpDay, layer, nullptr, 0) - m_in.firstOpFirstMan;
         const int first = PositiveMod(start, days);
         // The simulation's last day holds the copy of this day of the written cycle.
         run.source.startValuesDay = PositiveMod(static_cast<long long>(days) - 1 - first, days) % cycle;

@@ -23,8 +23,11 @@
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
-#include "science/common/seg_day_helpers.h"
+#include "science/common/constants.h"
 #include "science/common/layer_controls.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
+#include "science/common/veg_rows.h"
 #include "science/vegetation/daily/perennial_start.h"
 #include "science/vegetation/daily/veg_forage_removal.h"
 #include "science/vegetation/daily/veg_instance.h"
@@ -34,11 +37,8 @@
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_growth.h"
 #include "science/vegetation/perennial/modveg_load.h"
-#include "science/common/veg_rows.h"
-#include "science/vegetation/veg_state.h"
 #include "science/vegetation/veg_helpers.h"
-#include "science/common/constants.h"
-#include "science/common/values.h"
+#include "science/vegetation/veg_state.h"
 
 namespace {
 
@@ -272,7 +272,8 @@ void CVegWalk::BiomassRemoval(CSubObj* process, DayWork& work) {
     if (!m_instance.yieldBiomassAttr) return;
     const double live = ChartLive();
     const double amount = ValueOr(GetParam("OP_BIOMASS_REM_AMOUNT", process), 0, "U_FRACTION", 0) * live;
-    const double standing = ValueOr(GetParam("OP_BIOMASS_REM_STANDING", process), 0, "U_FRACTION", 0) * amount;
+    const double standing =
+        ValueOr(GetParam("OP_BIOMASS_REM_STANDING", process), 0, "U_FRACTION", 0) * amount;
     const double lost = ValueOr(GetParam("OP_BIOMASS_REM_LOSSES", process), 0, "U_FRACTION", 0) * amount;
     m_instance.biomassRemoved = amount;
     work.standardRemoval = amount - standing - lost;
@@ -478,8 +479,10 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
 
     if (chart) {
         v.canopyMassValues = GetParamPtr("VEG_SENES_CANOPY_MASS_VALUES_PTR", senescence);
-        v.maxCanopy = v.canopyMassValues ? ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues), 0, "U_PERCENT", 0)
-                                         : 0;
+        v.maxCanopy = v.canopyMassValues
+                          ? ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues), 0,
+                                    "U_PERCENT", 0)
+                          : 0;
         v.peakBiomass = CChartTables::Largest(v.biomassAttr, nullptr);
         v.peakFallHeight = v.maxFallHeight = CChartTables::Largest(v.fallHeightAttr, nullptr);
         v.peakRootMass = CChartTables::Largest(v.rootMassAttr, nullptr);
@@ -488,12 +491,15 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
         CSubObj* model = m_state.perennialObj;
         auto stored = [&](const char* series) { return ModVegWalkSeries(model, series); };
         v.canopyMassValues = model ? GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", model) : nullptr;
-        v.maxCanopy = v.canopyMassValues ? ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues), 0, "U_PERCENT", 0)
-                                         : 0;
+        v.maxCanopy = v.canopyMassValues
+                          ? ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues), 0,
+                                    "U_PERCENT", 0)
+                          : 0;
         v.peakBiomass = CChartTables::Largest(stored("MODVEG_LIVE_ABOVEGROUND_BIOMASS"), nullptr);
         v.peakFallHeight = v.maxFallHeight = CChartTables::Largest(stored("MODVEG_HEIGHT"), "U_FOOT");
         v.peakRootMass = CChartTables::Largest(stored("MODVEG_ACTIVE_ROOTMASS"), nullptr);
-        v.maxLiveCover = model ? ValueOr(GetParam("VEG_PERENN_MAX_LIVE_SURF_COVER", model), 0, "U_FRACTION", 0) : 0;
+        v.maxLiveCover =
+            model ? ValueOr(GetParam("VEG_PERENN_MAX_LIVE_SURF_COVER", model), 0, "U_FRACTION", 0) : 0;
         m_state.entries[0].entryValueC = v.peakBiomass;
     }
     return true;
@@ -593,9 +599,11 @@ const CanopyCurve& CVegWalk::Curve(CSubObj* values) {
     curve.c1 = rows("VEG_CANOPY_MASS_C1_VALS", "U_PERCENT");
     curve.b1 = rows("VEG_CANOPY_MASS_B1_VALS", "U_POUND_P_AC");
     curve.senesMax = ValueOr(GetParam("VEG_CANOPY_MASS_SENES_MAX_CANOPY", values), 0, "U_PERCENT", 0);
-    curve.massAtSenesMax = ValueOr(GetParam("VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", values), 0, "U_POUND_P_AC", 0);
+    curve.massAtSenesMax =
+        ValueOr(GetParam("VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", values), 0, "U_POUND_P_AC", 0);
     curve.overallMax = ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", values), 0, "U_PERCENT", 0);
-    curve.massAtMax = ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", values), 0, "U_POUND_P_AC", 0);
+    curve.massAtMax =
+        ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", values), 0, "U_POUND_P_AC", 0);
     return curve;
 }
 
@@ -709,8 +717,10 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDa
         roughness = std::max(0.0, roughness);
         const double biomass = CumulativeDepthFraction(15) * (roots * kRootBiomassFactor) + live;
         if (biomass > m_carry.previousTotalBiomass)
-            pUptake = ValueOr(v.vegetation ? GetParam("VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH", v.vegetation) : nullptr, 0, nullptr, 0) *
-                      (biomass - m_carry.previousTotalBiomass);
+            pUptake =
+                ValueOr(v.vegetation ? GetParam("VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH", v.vegetation) : nullptr,
+                        0, nullptr, 0) *
+                (biomass - m_carry.previousTotalBiomass);
         m_carry.previousTotalBiomass = biomass;
     }
     if (startValues) {

@@ -182,7 +182,8 @@ TEST_F(PastureSlope, TheCanopyHeightComesFromTheCopysActualRunInFeet) {
     ASSERT_NE(copy->GetAttr("MODVEG_HEIGHT", GA_CREATE | GA_BOUND), nullptr);
     AnnounceChange(Param(management, "MAN_OP_VEG_NEW_BIOMASS_REM_RATE"));
     catalog->core.Engine().Run();
-    for (int d = 0; d < days; ++d) ASSERT_DOUBLE_EQ(Day("SEG_SIM_DAY_CANOPY_HEIGHT", d, "U_FOOT"), heights[d]) << d;
+    for (int d = 0; d < days; ++d)
+        ASSERT_DOUBLE_EQ(Day("SEG_SIM_DAY_CANOPY_HEIGHT", d, "U_FOOT"), heights[d]) << d;
 }
 
 TEST_F(PastureSlope, AnEditOfACopiedSettingOutsideTheDigestReachesTheSlope) {
@@ -218,16 +219,19 @@ TEST_F(PastureSlope, EditedSettingsOutsideTheDigestGiveTheDaysOfAPastureStoredWi
         ASSERT_NO_FATAL_FAILURE(Run());
         const std::vector<std::vector<double>> before = ComparedDays();
         CSubObj* perennial = testenv::VegetationCore::Sub(pasture, "VEG_PERENNIAL_PTR");
-        ASSERT_EQ(testenv::VegetationCore::Edit(perennial, edit.name, edit.text, 0, edit.unit), 1) << edit.name;
+        ASSERT_EQ(testenv::VegetationCore::Edit(perennial, edit.name, edit.text, 0, edit.unit), 1)
+            << edit.name;
         catalog->core.Engine().Run();
         const std::vector<std::vector<double>> edited = ComparedDays();
         if (edit.movesDays) EXPECT_NE(edited, before) << edit.name << ": the rerun recomputed the slope";
         // The row's copy holds what the vegetation's perennial holds.
         const double own = Param(perennial, edit.name)->GetFloat(0, 0, kVariantInterval, edit.unit);
         ASSERT_NE(RowPerennial(), nullptr);
-        EXPECT_EQ(Param(RowPerennial(), edit.name)->GetFloat(0, 0, kVariantInterval, edit.unit), own) << edit.name;
+        EXPECT_EQ(Param(RowPerennial(), edit.name)->GetFloat(0, 0, kVariantInterval, edit.unit), own)
+            << edit.name;
         double cover = 0;
-        for (int d = 0; d < days; ++d) cover = std::max(cover, Day("SEG_SIM_DAY_LIVE_SURF_COVER", d, "U_PERCENT"));
+        for (int d = 0; d < days; ++d)
+            cover = std::max(cover, Day("SEG_SIM_DAY_LIVE_SURF_COVER", d, "U_PERCENT"));
         EXPECT_GT(cover, 0) << edit.name;
 
         // The pasture stored with the edit in a database of its own, opened and run.

@@ -100,7 +100,8 @@ TEST_F(Calibration, AnApplyAfterTheProductionEditsTakesTheEditedStand) {
     ASSERT_EQ(VegetationCore::Param(vegetation, "VEG_CHOICE_WHERE_GET_VALUES")->GetStr(0),
               "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS");
     // The chart takes the 2069 lb/ac the model grows, not the 15 lb/ac of the production before.
-    EXPECT_NEAR(VegetationCore::Value(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 0, "U_POUND_P_AC"), 2068.63, 0.01);
+    EXPECT_NEAR(VegetationCore::Value(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 0, "U_POUND_P_AC"), 2068.63,
+                0.01);
     EXPECT_NEAR(Largest(vegetation, "VEG_BIOMASS", "U_POUND_P_AC"), 2068.63, 0.01);
 }
 

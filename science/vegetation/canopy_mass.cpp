@@ -79,12 +79,12 @@ CSubObj* RowVegetation(CSubObj* holder) {
 bool SenescenceInputs(CSubObj* vegetation, FitInputs& in) {
     CSubObj* senescence = GetParamPtr("VEG_SENESCE_PTR", vegetation);
     if (!senescence) return false;
-    in.maxBiomass = VegInputValue("VEG_OVERALL_MAX_BIOMASS", senescence, "U_POUND_P_AC");
-    in.fraction = VegInputValue("VEG_SENESCE_BIOMASS_FRAC", senescence, "U_FRACTION");
-    in.maxCanopy = VegInputValue("VEG_OVERALL_MAX_CANOPY", senescence, "U_PERCENT");
-    in.minCanopy = VegInputValue("VEG_SENESCE_MIN_CANOPY", senescence, "U_PERCENT");
-    in.fullCover = VegInputValue("VEG_SENES_BIOMASS_AT_FULL_COVER", senescence, "U_POUND_P_AC");
-    in.regrowth = VegInputValue("VEG_SENES_STEM_REGROWTH_BIOMASS", senescence, "U_POUND_P_AC");
+    in.maxBiomass = ValueAt(GetParam("VEG_OVERALL_MAX_BIOMASS", senescence), 0, "U_POUND_P_AC", 0);
+    in.fraction = ValueAt(GetParam("VEG_SENESCE_BIOMASS_FRAC", senescence), 0, "U_FRACTION", 0);
+    in.maxCanopy = ValueAt(GetParam("VEG_OVERALL_MAX_CANOPY", senescence), 0, "U_PERCENT", 0);
+    in.minCanopy = ValueAt(GetParam("VEG_SENESCE_MIN_CANOPY", senescence), 0, "U_PERCENT", 0);
+    in.fullCover = ValueAt(GetParam("VEG_SENES_BIOMASS_AT_FULL_COVER", senescence), 0, "U_POUND_P_AC", 0);
+    in.regrowth = ValueAt(GetParam("VEG_SENES_STEM_REGROWTH_BIOMASS", senescence), 0, "U_POUND_P_AC", 0);
     in.dates = GetParam("VEG_DATE", vegetation);
     const std::string choice = GetParamStr("VEG_SENES_MAX_BIOMASS_CHOICE", senescence, 0);
     if (choice == "VEG_SENES_MAX_BIOMASS_CHOICE_FROM_SUBOBJECT") {
@@ -105,17 +105,17 @@ void PerennialInputs(CSubObj* perennial, FitInputs& in) {
     double forage = 0;
     if (GetParamStr("VEG_PERENN_WHICH_KIND", perennial, 0) != kOldGrowth) {
         in.massSeries = GetParam("MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS", perennial);
-        forage = VegInputValue("MODVEG_IDEAL_BIOMASS_AT_POT_HT", perennial, "U_POUND_P_AC");
+        forage = ValueAt(GetParam("MODVEG_IDEAL_BIOMASS_AT_POT_HT", perennial), 0, "U_POUND_P_AC", 0);
     } else {
         // The old growth kind's series is no longer declared: only a stored one is found.
         in.massSeries = Held(perennial, "VEG_PERENN_IDEAL_LIVE_ABOVEGROUND_BIOMASS");
-        forage = VegInputValue("VEG_PERENN_ASSUMED_FORAGE_BIOMASS", perennial, "U_POUND_P_AC");
+        forage = ValueAt(GetParam("VEG_PERENN_ASSUMED_FORAGE_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
     }
     in.maxBiomass = LargestMass(in.massSeries);
     in.fraction = in.maxBiomass > FLT_MIN ? (in.maxBiomass - forage) / in.maxBiomass : 0;
-    in.maxCanopy = VegInputValue("VEG_PERENN_MAX_CANOPY", perennial, "U_PERCENT");
-    in.minCanopy = VegInputValue("VEG_PERENN_MIN_CANOPY", perennial, "U_PERCENT");
-    in.fullCover = VegInputValue("VEG_PERENN_BIOMASS_AT_FULL_COVER", perennial, "U_POUND_P_AC");
+    in.maxCanopy = ValueAt(GetParam("VEG_PERENN_MAX_CANOPY", perennial), 0, "U_PERCENT", 0);
+    in.minCanopy = ValueAt(GetParam("VEG_PERENN_MIN_CANOPY", perennial), 0, "U_PERCENT", 0);
+    in.fullCover = ValueAt(GetParam("VEG_PERENN_BIOMASS_AT_FULL_COVER", perennial), 0, "U_POUND_P_AC", 0);
     const double first = ValueAt(in.massSeries, 0, "U_POUND_P_AC", 0);
     in.regrowth = first > 1e-4 ? first : 0;
     in.mature = GetParamBool("VEG_PERENN_TREAT_AS_MATURE", perennial, 0) != 0;
@@ -293,7 +293,7 @@ void VegCanopyMassValuesCleanupFn(CSubObj* values) {
         double fraction = 0;
         bool fill = true;
         if (CSubObj::IsType(holder, "VEG_SENESCENCE")) {
-            fraction = VegPlainValue(holder, "VEG_SENESCE_BIOMASS_FRAC", "U_FRACTION");
+            fraction = ValueAt(UnrecordedParam(holder, "VEG_SENESCE_BIOMASS_FRAC"), 0, "U_FRACTION", 0);
         } else if (CSubObj::IsType(holder, "VEG_PERENNIAL")) {
             double forage = 0;
             if (ChoiceOrDefault(GetParamEx("VEG_PERENN_WHICH_KIND", holder, GA_CREATE | GA_BOUND)) != kOldGrowth) {
@@ -302,7 +302,8 @@ void VegCanopyMassValuesCleanupFn(CSubObj* values) {
                 fill = state.vegetationObj != nullptr;
                 if (fill) forage = state.MassBelowHeight(state.potCutHeight, 0);
             } else {
-                forage = VegPlainValue(holder, "VEG_PERENN_ASSUMED_FORAGE_BIOMASS", "U_POUND_P_AC");
+                forage = ValueAt(UnrecordedParam(holder, "VEG_PERENN_ASSUMED_FORAGE_BIOMASS"), 0,
+                                 "U_POUND_P_AC", 0);
             }
             fraction = overall > FLT_MIN ? (overall - forage) / overall : 0;
         }

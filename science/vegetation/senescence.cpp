@@ -11,13 +11,15 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/param_access.h"
-#include "framework/util/text_helpers.h"
 #include "framework/catalog/units.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
+#include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
 #include "science/management/canopy_mass_tables.h"
 #include "science/management/management.h"
 #include "science/vegetation/canopy_mass.h"
@@ -143,11 +145,11 @@ int IdealTotalFromRows(CSubObj* senescence) {
 /// the canopy series; VEG_IDEAL_DATE takes the growth dates.
 int IdealTotalFromCanopy(CSubObj* senescence) {
     CanopyMassFit fit;
-    const double fraction = VegInputValue("VEG_SENESCE_BIOMASS_FRAC", senescence, "U_FRACTION");
-    fit.maxBiomass = VegInputValue("VEG_OVERALL_MAX_BIOMASS", senescence, "U_POUND_P_AC");
-    fit.maxCanopy = VegInputValue("VEG_OVERALL_MAX_CANOPY", senescence, "U_PERCENT");
-    fit.senesCanopy = VegInputValue("VEG_SENESCE_MIN_CANOPY", senescence, "U_PERCENT");
-    fit.regrowthMass = VegInputValue("VEG_SENES_STEM_REGROWTH_BIOMASS", senescence, "U_POUND_P_AC");
+    const double fraction = ValueAt(GetParam("VEG_SENESCE_BIOMASS_FRAC", senescence), 0, "U_FRACTION", 0);
+    fit.maxBiomass = ValueAt(GetParam("VEG_OVERALL_MAX_BIOMASS", senescence), 0, "U_POUND_P_AC", 0);
+    fit.maxCanopy = ValueAt(GetParam("VEG_OVERALL_MAX_CANOPY", senescence), 0, "U_PERCENT", 0);
+    fit.senesCanopy = ValueAt(GetParam("VEG_SENESCE_MIN_CANOPY", senescence), 0, "U_PERCENT", 0);
+    fit.regrowthMass = ValueAt(GetParam("VEG_SENES_STEM_REGROWTH_BIOMASS", senescence), 0, "U_POUND_P_AC", 0);
     CSubObj* vegetation = VegOwnerOf(senescence);
     CAttr* dates = vegetation ? GetParam("VEG_DATE", vegetation) : nullptr;
     CAttr* cover = vegetation ? GetParam("CANOPY_COVER", vegetation) : nullptr;
@@ -182,10 +184,10 @@ int IdealTotalFromCanopy(CSubObj* senescence) {
 
 int FnVegSenesceObj(CAttr*, CSubObj* senescence) {
     if (!senescence) return 0;
-    const double fraction = VegInputValue("VEG_SENESCE_BIOMASS_FRAC", senescence, "U_FRACTION");
-    const double minCanopy = VegInputValue("VEG_SENESCE_MIN_CANOPY", senescence, "U_PERCENT");
-    const double maxCanopy = VegInputValue("VEG_OVERALL_MAX_CANOPY", senescence, "U_PERCENT");
-    const double maxBiomass = VegInputValue("VEG_OVERALL_MAX_BIOMASS", senescence, "U_POUND_P_AC");
+    const double fraction = ValueAt(GetParam("VEG_SENESCE_BIOMASS_FRAC", senescence), 0, "U_FRACTION", 0);
+    const double minCanopy = ValueAt(GetParam("VEG_SENESCE_MIN_CANOPY", senescence), 0, "U_PERCENT", 0);
+    const double maxCanopy = ValueAt(GetParam("VEG_OVERALL_MAX_CANOPY", senescence), 0, "U_PERCENT", 0);
+    const double maxBiomass = ValueAt(GetParam("VEG_OVERALL_MAX_BIOMASS", senescence), 0, "U_POUND_P_AC", 0);
     const int senesces = GetParamBool("VEG_SENES_IS_SENES", senescence, 0);
     CAttr* regrowth = GetParam("VEG_SENES_STEM_REGROWTH_BIOMASS", senescence);
     const std::string choice = GetParamStr("VEG_SENES_MAX_BIOMASS_CHOICE", senescence, 0);
@@ -227,7 +229,7 @@ int FnVegSenesMaxVals(CAttr*, CSubObj* senescence) {
     if (!senescence || GetParamStr("VEG_SENES_MAX_BIOMASS_CHOICE", senescence, 0) != kCalcFromCanopy) return 0;
     CSubObj* vegetation = VegOwnerOf(senescence);
     const double canopy = LargestCanopy(vegetation);
-    const double biomass = VegInputValue("VEG_NORMAL_YIELD_BIOMASS", vegetation, "U_POUND_P_AC");
+    const double biomass = ValueAt(GetParam("VEG_NORMAL_YIELD_BIOMASS", vegetation), 0, "U_POUND_P_AC", 0);
     int result = 0;
     if (CAttr* attr = FnOutput("VEG_OVERALL_MAX_CANOPY", senescence))
         result |= attr->SetFloat(canopy, 0, 0, kVariantInterval, "U_PERCENT");
@@ -247,22 +249,25 @@ int FnVegSenesceIdealTotalStandingMass(CAttr*, CSubObj* senescence) {
 int ValidateVegSenesStemRegrowthBiomass(CAttr* attr, const char* text, int index, int) {
     CSubObj* senescence = attr ? attr->GetOwnerObj() : nullptr;
     if (!senescence || !text) return 1;
-    const double limit = VegPlainValue(senescence, "VEG_SENESCE_BIOMASS_FRAC", "U_FRACTION") *
-                         VegPlainValue(senescence, "VEG_OVERALL_MAX_BIOMASS", "U_POUND_P_AC");
+    const double limit =
+        ValueAt(UnrecordedParam(senescence, "VEG_SENESCE_BIOMASS_FRAC"), 0, "U_FRACTION", 0) *
+        ValueAt(UnrecordedParam(senescence, "VEG_OVERALL_MAX_BIOMASS"), 0, "U_POUND_P_AC", 0);
     return RefuseAboveHalf(attr, text, index, limit, "U_POUND_P_AC");
 }
 
 int ValidateVegSenesStemRegrowthCanopy(CAttr* attr, const char* text, int index, int) {
     CSubObj* senescence = attr ? attr->GetOwnerObj() : nullptr;
     if (!senescence || !text) return 1;
-    return RefuseAboveHalf(attr, text, index, VegPlainValue(senescence, "VEG_SENESCE_MIN_CANOPY", "U_PERCENT"),
+    return RefuseAboveHalf(attr, text, index,
+                           ValueAt(UnrecordedParam(senescence, "VEG_SENESCE_MIN_CANOPY"), 0, "U_PERCENT", 0),
                            "U_PERCENT");
 }
 
 int ValidateVegOverallMaxBiomass(CAttr* attr, const char* text, int index, int) {
     CSubObj* senescence = attr ? attr->GetOwnerObj() : nullptr;
     if (!senescence || !text) return 1;
-    const double limit = VegPlainValue(VegOwnerOf(senescence), "VEG_NORMAL_YIELD_BIOMASS", "U_POUND_P_AC");
+    const double limit =
+        ValueAt(UnrecordedParam(VegOwnerOf(senescence), "VEG_NORMAL_YIELD_BIOMASS"), 0, "U_POUND_P_AC", 0);
     const double value = TypedValue(attr, text, index, "U_POUND_P_AC");
     if (!(value > limit)) return 1;
     const std::string shown = attr->GetTemplateUnit();

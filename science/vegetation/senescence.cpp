@@ -206,7 +206,7 @@ int FnVegSenesceObj(CAttr*, CSubObj* senescence) {
 
     if (regrowth) {
         regrowth->SetEditable(senesces > 0);
-        const double mass = regrowth->GetCount() > 0 ? regrowth->GetFloat(0, 0, kVariantInterval, "U_POUND_P_AC") : 0;
+        const double mass = ValueAt(regrowth, 0, "U_POUND_P_AC", 0);
         if (senesces <= 0)
             regrowth->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, "U_POUND_P_AC");
         else if (mass < 0)
@@ -215,8 +215,7 @@ int FnVegSenesceObj(CAttr*, CSubObj* senescence) {
     if (fullCover) {
         const bool closes = maxCanopy >= 99.9;
         fullCover->SetEditable(closes);
-        const double mass =
-            fullCover->GetCount() > 0 ? fullCover->GetFloat(0, 0, kVariantInterval, "U_POUND_P_AC") : 0;
+        const double mass = ValueAt(fullCover, 0, "U_POUND_P_AC", 0);
         if (!closes)
             fullCover->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, "U_POUND_P_AC");
         else if (mass < FLT_MIN)

@@ -186,8 +186,7 @@ bool AlternateChart(CSubObj* vegetation, CSubObj* chart) {
     for (size_t i = 0; i < copies.size(); ++i)
         written.Column(vegetation, columns[i].target, copies[i], columns[i].unit);
     CAttr* newYield = Found(chart, "NEW_YIELD");
-    const double yield =
-        newYield && newYield->GetCount() > 0 ? newYield->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
+    const double yield = ValueAt(newYield, 0, "U_NUM_P_ACRE", 0);
     written.Value(vegetation, "VEG_NUM_HARV_UNITS", yield, "U_NUM_P_ACRE");
     return true;
 }
@@ -414,8 +413,7 @@ void PerennialChart(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
 /// two equal yield points and their line, and the retardance adjustment.
 void PerennialYield(CWritten& written, CSubObj* vegetation, CSubObj* perennial, double maxBiomass) {
     CAttr* forage = Found(perennial, "VEG_PERENN_ANNUAL_POT_FORAGE_PROD");
-    const double pot =
-        forage && forage->GetCount() > 0 ? forage->GetFloat(0, 0, kVariantInterval, "U_LB_P_AC_YR") : 0;
+    const double pot = ValueAt(forage, 0, "U_LB_P_AC_YR", 0);
     const VegHarvestUnits* units = VegHarvestUnitsFor(forage ? forage->GetTemplateUnit() : std::string());
     double yield = 1, pointBiomass = 1;
     const char* countUnit = "U_NUM_P_ACRE";
@@ -472,7 +470,7 @@ void PerennialModel(CSubObj* vegetation, CSubObj* perennial) {
             std::max(0.0, ValueAt(Found(vegetation, "VEG_DEATH_TO_FLAT_PORTION"), 0, "U_FRACTION", 0));
         const bool modelled = ChoiceOf(Found(perennial, "PERENN_VEG_TYPE")) == kAnnualModelled;
         CAttr* seeding = Found(perennial, "VEG_PERENN_SEEDING_DATE");
-        const int seed = seeding && seeding->GetCount() > 0 ? seeding->GetIntAt(0, 0) : 0;
+        const int seed = IntAt(seeding, 0, 0);
         if (auto* plant = dynamic_cast<CDate*>(written.Add(Found(vegetation, "PLANT_DATE")));
             plant && plant->GetCount())
             CAttr::SetIntAt(plant, seed, 0, 0);
@@ -508,8 +506,7 @@ void PerennialModel(CSubObj* vegetation, CSubObj* perennial) {
 void NormalYieldBiomass(CSubObj* vegetation) {
     CWritten written(false);
     CAttr* units = Found(vegetation, "VEG_NUM_HARV_UNITS");
-    double yield =
-        units && units->GetCount() > 0 ? units->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
+    double yield = ValueAt(units, 0, "U_NUM_P_ACRE", 0);
     if (units && units->GetCount() > 0 && yield < 0.0001) {
         const double normal = units->GetListing() ? units->GetListing()->GetDefaultFloat(nullptr) : 0;
         written.Value(units, normal, nullptr);

@@ -94,12 +94,12 @@ int FnVegValues(CAttr*, CSubObj* vegetation) {
     GetParam("VEG_BIOMASS_COEFF_A", vegetation);
     GetParam("VEG_BIOMASS_COEFF_B", vegetation);
     CAttr* units = GetParam("VEG_NUM_HARV_UNITS", vegetation);
-    double yield = units && units->GetCount() > 0 ? units->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
+    double yield = ValueAt(units, 0, "U_NUM_P_ACRE", 0);
     if (!units || yield < 1e-4) {
         CListing* listing = vegetation->CatalogListing("VEG_NUM_HARV_UNITS");
         if (!units) units = vegetation->GetAttr("VEG_NUM_HARV_UNITS", GA_CREATE | GA_BOUND | GA_QUIET);
         if (units && listing) units->SetFloat(listing->GetDefaultFloat(nullptr), 0, 0, kVariantInterval, nullptr);
-        yield = units && units->GetCount() > 0 ? units->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
+        yield = ValueAt(units, 0, "U_NUM_P_ACRE", 0);
     }
     const double biomass = std::max(0.0, VegBiomassFromYield(vegetation, yield));
     const double yieldMass = ValueAt(GetParam("VEG_MASS_PER_HARV_UNIT", vegetation), 0, "U_POUND", 0) * yield;

@@ -239,7 +239,7 @@ void CVegWalk::ReadInputs() {
     CSubObj* cqestr = cqestrPtr && cqestrPtr->GetCount() > 0 ? cqestrPtr->GetObj(0) : nullptr;
     CAttr* doCalc = cqestr ? GetParamIfListed("CQESTR_DO_CALC", cqestr) : nullptr;
     // An integer parameter: GetInt answers only for yes/no parameters.
-    const double calc = doCalc && doCalc->GetCount() > 0 ? doCalc->GetFloat(0, 0, kVariantInterval, nullptr) : kNoValueFloat;
+    const double calc = ValueAt(doCalc, 0, nullptr, kNoValueFloat);
     m_cqestr = calc == kNoValueFloat ? -1 : static_cast<int>(calc);
     m_nExponent = GetParamStr("#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_HOW_CALC_N_TOTAL", slope,
                               0) == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER"

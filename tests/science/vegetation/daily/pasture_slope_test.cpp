@@ -1,7 +1,8 @@
 // A pasture grown by its perennial model on a slope, through the engine on the real model
 // catalog: the default vegetation with its perennial applied, planted on day 100 and grazed
 // from day 121 for 153 days. The grazing's shortfall against its demand, the chart dates of the
-// apply, the canopy height stored in feet, and an edit of the perennial reaching the slope.
+// apply, the canopy height taken from the yield-input copy's actual run and stored in feet, and
+// edits of the perennial reaching the slope as a pasture stored with them does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -222,6 +223,8 @@ TEST_F(PastureSlope, EditedSettingsOutsideTheDigestGiveTheDaysOfAPastureStoredWi
         ASSERT_EQ(testenv::VegetationCore::Edit(perennial, edit.name, edit.text, 0, edit.unit), 1)
             << edit.name;
         catalog->core.Engine().Run();
+        // The copy's actual run, brought up to date inside the walk, queues nothing more.
+        EXPECT_TRUE(catalog->core.Engine().IsIdle()) << edit.name;
         const std::vector<std::vector<double>> edited = ComparedDays();
         if (edit.movesDays) EXPECT_NE(edited, before) << edit.name << ": the rerun recomputed the slope";
         // The row's copy holds what the vegetation's perennial holds.

@@ -38,14 +38,8 @@ CAttr* Held(CSubObj* object, const char* name) {
     return object ? object->GetAttr(name, GA_FIND_ONLY | GA_QUIET) : nullptr;
 }
 
-/// Row 0 of a held parameter in unit; 0 when missing.
-double HeldValue(CSubObj* object, const char* name, const char* unit) {
-    CAttr* attr = Held(object, name);
-    return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0;
-}
-
 int StoreValue(const char* name, CSubObj* object, double value, const char* unit) {
-    CAttr* attr = VegOutput(name, object);
+    CAttr* attr = FnOutput(name, object);
     return attr ? attr->SetFloat(value, 0, 0, kVariantInterval, unit) : 0;
 }
 
@@ -85,12 +79,12 @@ CSubObj* RowVegetation(CSubObj* holder) {
 bool SenescenceInputs(CSubObj* vegetation, FitInputs& in) {
     CSubObj* senescence = GetParamPtr("VEG_SENESCE_PTR", vegetation);
     if (!senescence) return false;
-    in.maxBiomass = VegInputValue("VEG_OVERALL_MAX_BIOMASS", senescence, "U_POUND_P_AC");
-    in.fraction = VegInputValue("VEG_SENESCE_BIOMASS_FRAC", senescence, "U_FRACTION");
-    in.maxCanopy = VegInputValue("VEG_OVERALL_MAX_CANOPY", senescence, "U_PERCENT");
-    in.minCanopy = VegInputValue("VEG_SENESCE_MIN_CANOPY", senescence, "U_PERCENT");
-    in.fullCover = VegInputValue("VEG_SENES_BIOMASS_AT_FULL_COVER", senescence, "U_POUND_P_AC");
-    in.regrowth = VegInputValue("VEG_SENES_STEM_REGROWTH_BIOMASS", senescence, "U_POUND_P_AC");
+    in.maxBiomass = ValueAt(GetParam("VEG_OVERALL_MAX_BIOMASS", senescence), 0, "U_POUND_P_AC", 0);
+    in.fraction = ValueAt(GetParam("VEG_SENESCE_BIOMASS_FRAC", senescence), 0, "U_FRACTION", 0);
+    in.maxCanopy = ValueAt(GetParam("VEG_OVERALL_MAX_CANOPY", senescence), 0, "U_PERCENT", 0);
+    in.minCanopy = ValueAt(GetParam("VEG_SENESCE_MIN_CANOPY", senescence), 0, "U_PERCENT", 0);
+    in.fullCover = ValueAt(GetParam("VEG_SENES_BIOMASS_AT_FULL_COVER", senescence), 0, "U_POUND_P_AC", 0);
+    in.regrowth = ValueAt(GetParam("VEG_SENES_STEM_REGROWTH_BIOMASS", senescence), 0, "U_POUND_P_AC", 0);
     in.dates = GetParam("VEG_DATE", vegetation);
     const std::string choice = GetParamStr("VEG_SENES_MAX_BIOMASS_CHOICE", senescence, 0);
     if (choice == "VEG_SENES_MAX_BIOMASS_CHOICE_FROM_SUBOBJECT") {
@@ -111,17 +105,17 @@ void PerennialInputs(CSubObj* perennial, FitInputs& in) {
     double forage = 0;
     if (GetParamStr("VEG_PERENN_WHICH_KIND", perennial, 0) != kOldGrowth) {
         in.massSeries = GetParam("MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS", perennial);
-        forage = VegInputValue("MODVEG_IDEAL_BIOMASS_AT_POT_HT", perennial, "U_POUND_P_AC");
+        forage = ValueAt(GetParam("MODVEG_IDEAL_BIOMASS_AT_POT_HT", perennial), 0, "U_POUND_P_AC", 0);
     } else {
         // The old growth kind's series is no longer declared: only a stored one is found.
         in.massSeries = Held(perennial, "VEG_PERENN_IDEAL_LIVE_ABOVEGROUND_BIOMASS");
-        forage = VegInputValue("VEG_PERENN_ASSUMED_FORAGE_BIOMASS", perennial, "U_POUND_P_AC");
+        forage = ValueAt(GetParam("VEG_PERENN_ASSUMED_FORAGE_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
     }
     in.maxBiomass = LargestMass(in.massSeries);
     in.fraction = in.maxBiomass > FLT_MIN ? (in.maxBiomass - forage) / in.maxBiomass : 0;
-    in.maxCanopy = VegInputValue("VEG_PERENN_MAX_CANOPY", perennial, "U_PERCENT");
-    in.minCanopy = VegInputValue("VEG_PERENN_MIN_CANOPY", perennial, "U_PERCENT");
-    in.fullCover = VegInputValue("VEG_PERENN_BIOMASS_AT_FULL_COVER", perennial, "U_POUND_P_AC");
+    in.maxCanopy = ValueAt(GetParam("VEG_PERENN_MAX_CANOPY", perennial), 0, "U_PERCENT", 0);
+    in.minCanopy = ValueAt(GetParam("VEG_PERENN_MIN_CANOPY", perennial), 0, "U_PERCENT", 0);
+    in.fullCover = ValueAt(GetParam("VEG_PERENN_BIOMASS_AT_FULL_COVER", perennial), 0, "U_POUND_P_AC", 0);
     const double first = ValueAt(in.massSeries, 0, "U_POUND_P_AC", 0);
     in.regrowth = first > 1e-4 ? first : 0;
     in.mature = GetParamBool("VEG_PERENN_TREAT_AS_MATURE", perennial, 0) != 0;
@@ -231,7 +225,7 @@ int FnVegBiomassCanopyValues(CAttr*, CSubObj* values) {
         return result;
     }
     if (rows.GetSize() <= 1) return result;
-    result |= CanopyMassRowsWrite(values, rows, VegOutput);
+    result |= CanopyMassRowsWrite(values, rows, FnOutput);
     if (CFn* fn = GetCurrentCalcFn()) {
         CStringArray prefixes;
         prefixes.Add("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY");
@@ -262,7 +256,7 @@ int VegCanopyCoverFromMass(CSubObj* vegetation, CAttr* canopyCover) {
 }
 
 int FnVegCanopyCover(CAttr*, CSubObj* vegetation) {
-    CAttr* output = VegOutput("CANOPY_COVER", vegetation);
+    CAttr* output = FnOutput("CANOPY_COVER", vegetation);
     return output ? VegCanopyCoverFromMass(vegetation, output) : 0;
 }
 
@@ -292,13 +286,14 @@ int FnVegPerennCanopyCover(CAttr*, CSubObj* perennial) {
 void VegCanopyMassValuesCleanupFn(CSubObj* values) {
     if (!values) return;
     auto* holder = dynamic_cast<CSubObj*>(values->GetOwner());
-    if (HeldValue(values, "VEG_CANOPY_MASS_SENES_MAX_CANOPY", "U_PERCENT") > FLT_MIN &&
-        HeldValue(values, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", "U_POUND_P_AC") < FLT_MIN) {
-        const double overall = HeldValue(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", "U_POUND_P_AC");
+    if (ValueAt(Held(values, "VEG_CANOPY_MASS_SENES_MAX_CANOPY"), 0, "U_PERCENT", 0) > FLT_MIN &&
+        ValueAt(Held(values, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY"), 0, "U_POUND_P_AC", 0) < FLT_MIN) {
+        const double overall =
+            ValueAt(Held(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY"), 0, "U_POUND_P_AC", 0);
         double fraction = 0;
         bool fill = true;
         if (CSubObj::IsType(holder, "VEG_SENESCENCE")) {
-            fraction = VegPlainValue(holder, "VEG_SENESCE_BIOMASS_FRAC", "U_FRACTION");
+            fraction = ValueAt(UnrecordedParam(holder, "VEG_SENESCE_BIOMASS_FRAC"), 0, "U_FRACTION", 0);
         } else if (CSubObj::IsType(holder, "VEG_PERENNIAL")) {
             double forage = 0;
             if (ChoiceOrDefault(GetParamEx("VEG_PERENN_WHICH_KIND", holder, GA_CREATE | GA_BOUND)) != kOldGrowth) {
@@ -307,7 +302,8 @@ void VegCanopyMassValuesCleanupFn(CSubObj* values) {
                 fill = state.vegetationObj != nullptr;
                 if (fill) forage = state.MassBelowHeight(state.potCutHeight, 0);
             } else {
-                forage = VegPlainValue(holder, "VEG_PERENN_ASSUMED_FORAGE_BIOMASS", "U_POUND_P_AC");
+                forage = ValueAt(UnrecordedParam(holder, "VEG_PERENN_ASSUMED_FORAGE_BIOMASS"), 0,
+                                 "U_POUND_P_AC", 0);
             }
             fraction = overall > FLT_MIN ? (overall - forage) / overall : 0;
         }
@@ -324,8 +320,9 @@ void VegCanopyMassValuesCleanupFn(CSubObj* values) {
     CSubObj* perennial = perennialPtr ? perennialPtr->GetObj(0) : nullptr;
     CAttr* perennialValuesPtr = Held(perennial, "VEG_PERENN_CANOPY_MASS_VALUES_PTR");
     CSubObj* perennialValues = perennialValuesPtr ? perennialValuesPtr->GetObj(0) : nullptr;
-    const double perennialMax = HeldValue(perennialValues, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "U_PERCENT");
-    const double own = HeldValue(values, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "U_PERCENT");
+    const double perennialMax =
+        ValueAt(Held(perennialValues, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY"), 0, "U_PERCENT", 0);
+    const double own = ValueAt(Held(values, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY"), 0, "U_PERCENT", 0);
     if (FloatEqualTol(own, perennialMax, -0.01)) return;
     if (CAttr* max = values->GetAttr("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", GA_CREATE | GA_QUIET))
         max->SetFloat(perennialMax, 0, 0, kVariantInterval, "U_PERCENT");

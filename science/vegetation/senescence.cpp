@@ -11,13 +11,15 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/param_access.h"
-#include "framework/util/text_helpers.h"
 #include "framework/catalog/units.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
+#include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
 #include "science/management/canopy_mass_tables.h"
 #include "science/management/management.h"
 #include "science/vegetation/canopy_mass.h"
@@ -126,7 +128,7 @@ int IdealTotalFromRows(CSubObj* senescence) {
     CAttr* standing = GetParam("VEG_IDEAL_STANDING_RES", senescence);
     const int rows = live ? live->GetCount() : 0;
     if (rows == 0) return 0;
-    CAttr* output = VegOutput("VEG_IDEAL_TOTAL_STANDING_MASS", senescence);
+    CAttr* output = FnOutput("VEG_IDEAL_TOTAL_STANDING_MASS", senescence);
     if (!output) return 0;
     const int n = std::min(rows, output->GetCount());
     CFloatArray total(n);
@@ -143,11 +145,11 @@ int IdealTotalFromRows(CSubObj* senescence) {
 /// the canopy series; VEG_IDEAL_DATE takes the growth dates.
 int IdealTotalFromCanopy(CSubObj* senescence) {
     CanopyMassFit fit;
-    const double fraction = VegInputValue("VEG_SENESCE_BIOMASS_FRAC", senescence, "U_FRACTION");
-    fit.maxBiomass = VegInputValue("VEG_OVERALL_MAX_BIOMASS", senescence, "U_POUND_P_AC");
-    fit.maxCanopy = VegInputValue("VEG_OVERALL_MAX_CANOPY", senescence, "U_PERCENT");
-    fit.senesCanopy = VegInputValue("VEG_SENESCE_MIN_CANOPY", senescence, "U_PERCENT");
-    fit.regrowthMass = VegInputValue("VEG_SENES_STEM_REGROWTH_BIOMASS", senescence, "U_POUND_P_AC");
+    const double fraction = ValueAt(GetParam("VEG_SENESCE_BIOMASS_FRAC", senescence), 0, "U_FRACTION", 0);
+    fit.maxBiomass = ValueAt(GetParam("VEG_OVERALL_MAX_BIOMASS", senescence), 0, "U_POUND_P_AC", 0);
+    fit.maxCanopy = ValueAt(GetParam("VEG_OVERALL_MAX_CANOPY", senescence), 0, "U_PERCENT", 0);
+    fit.senesCanopy = ValueAt(GetParam("VEG_SENESCE_MIN_CANOPY", senescence), 0, "U_PERCENT", 0);
+    fit.regrowthMass = ValueAt(GetParam("VEG_SENES_STEM_REGROWTH_BIOMASS", senescence), 0, "U_POUND_P_AC", 0);
     CSubObj* vegetation = VegOwnerOf(senescence);
     CAttr* dates = vegetation ? GetParam("VEG_DATE", vegetation) : nullptr;
     CAttr* cover = vegetation ? GetParam("CANOPY_COVER", vegetation) : nullptr;
@@ -161,7 +163,7 @@ int IdealTotalFromCanopy(CSubObj* senescence) {
 
     CEngineUpdateLock lock(senescence->CoreEngine());
     CAttr* idealDates = Found(senescence, "VEG_IDEAL_DATE");
-    CAttr* output = VegOutput("VEG_IDEAL_TOTAL_STANDING_MASS", senescence);
+    CAttr* output = FnOutput("VEG_IDEAL_TOTAL_STANDING_MASS", senescence);
     if (!idealDates || !output) return 0;
     const int n = cover ? cover->GetCount() : 0;
     int result = 0;
@@ -182,10 +184,10 @@ int IdealTotalFromCanopy(CSubObj* senescence) {
 
 int FnVegSenesceObj(CAttr*, CSubObj* senescence) {
     if (!senescence) return 0;
-    const double fraction = VegInputValue("VEG_SENESCE_BIOMASS_FRAC", senescence, "U_FRACTION");
-    const double minCanopy = VegInputValue("VEG_SENESCE_MIN_CANOPY", senescence, "U_PERCENT");
-    const double maxCanopy = VegInputValue("VEG_OVERALL_MAX_CANOPY", senescence, "U_PERCENT");
-    const double maxBiomass = VegInputValue("VEG_OVERALL_MAX_BIOMASS", senescence, "U_POUND_P_AC");
+    const double fraction = ValueAt(GetParam("VEG_SENESCE_BIOMASS_FRAC", senescence), 0, "U_FRACTION", 0);
+    const double minCanopy = ValueAt(GetParam("VEG_SENESCE_MIN_CANOPY", senescence), 0, "U_PERCENT", 0);
+    const double maxCanopy = ValueAt(GetParam("VEG_OVERALL_MAX_CANOPY", senescence), 0, "U_PERCENT", 0);
+    const double maxBiomass = ValueAt(GetParam("VEG_OVERALL_MAX_BIOMASS", senescence), 0, "U_POUND_P_AC", 0);
     const int senesces = GetParamBool("VEG_SENES_IS_SENES", senescence, 0);
     CAttr* regrowth = GetParam("VEG_SENES_STEM_REGROWTH_BIOMASS", senescence);
     const std::string choice = GetParamStr("VEG_SENES_MAX_BIOMASS_CHOICE", senescence, 0);
@@ -204,7 +206,7 @@ int FnVegSenesceObj(CAttr*, CSubObj* senescence) {
 
     if (regrowth) {
         regrowth->SetEditable(senesces > 0);
-        const double mass = regrowth->GetCount() > 0 ? regrowth->GetFloat(0, 0, kVariantInterval, "U_POUND_P_AC") : 0;
+        const double mass = ValueAt(regrowth, 0, "U_POUND_P_AC", 0);
         if (senesces <= 0)
             regrowth->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, "U_POUND_P_AC");
         else if (mass < 0)
@@ -213,8 +215,7 @@ int FnVegSenesceObj(CAttr*, CSubObj* senescence) {
     if (fullCover) {
         const bool closes = maxCanopy >= 99.9;
         fullCover->SetEditable(closes);
-        const double mass =
-            fullCover->GetCount() > 0 ? fullCover->GetFloat(0, 0, kVariantInterval, "U_POUND_P_AC") : 0;
+        const double mass = ValueAt(fullCover, 0, "U_POUND_P_AC", 0);
         if (!closes)
             fullCover->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, "U_POUND_P_AC");
         else if (mass < FLT_MIN)
@@ -227,11 +228,11 @@ int FnVegSenesMaxVals(CAttr*, CSubObj* senescence) {
     if (!senescence || GetParamStr("VEG_SENES_MAX_BIOMASS_CHOICE", senescence, 0) != kCalcFromCanopy) return 0;
     CSubObj* vegetation = VegOwnerOf(senescence);
     const double canopy = LargestCanopy(vegetation);
-    const double biomass = VegInputValue("VEG_NORMAL_YIELD_BIOMASS", vegetation, "U_POUND_P_AC");
+    const double biomass = ValueAt(GetParam("VEG_NORMAL_YIELD_BIOMASS", vegetation), 0, "U_POUND_P_AC", 0);
     int result = 0;
-    if (CAttr* attr = VegOutput("VEG_OVERALL_MAX_CANOPY", senescence))
+    if (CAttr* attr = FnOutput("VEG_OVERALL_MAX_CANOPY", senescence))
         result |= attr->SetFloat(canopy, 0, 0, kVariantInterval, "U_PERCENT");
-    if (CAttr* attr = VegOutput("VEG_OVERALL_MAX_BIOMASS", senescence))
+    if (CAttr* attr = FnOutput("VEG_OVERALL_MAX_BIOMASS", senescence))
         result |= attr->SetFloat(biomass, 0, 0, kVariantInterval, "U_POUND_P_AC");
     return result;
 }
@@ -247,22 +248,25 @@ int FnVegSenesceIdealTotalStandingMass(CAttr*, CSubObj* senescence) {
 int ValidateVegSenesStemRegrowthBiomass(CAttr* attr, const char* text, int index, int) {
     CSubObj* senescence = attr ? attr->GetOwnerObj() : nullptr;
     if (!senescence || !text) return 1;
-    const double limit = VegPlainValue(senescence, "VEG_SENESCE_BIOMASS_FRAC", "U_FRACTION") *
-                         VegPlainValue(senescence, "VEG_OVERALL_MAX_BIOMASS", "U_POUND_P_AC");
+    const double limit =
+        ValueAt(UnrecordedParam(senescence, "VEG_SENESCE_BIOMASS_FRAC"), 0, "U_FRACTION", 0) *
+        ValueAt(UnrecordedParam(senescence, "VEG_OVERALL_MAX_BIOMASS"), 0, "U_POUND_P_AC", 0);
     return RefuseAboveHalf(attr, text, index, limit, "U_POUND_P_AC");
 }
 
 int ValidateVegSenesStemRegrowthCanopy(CAttr* attr, const char* text, int index, int) {
     CSubObj* senescence = attr ? attr->GetOwnerObj() : nullptr;
     if (!senescence || !text) return 1;
-    return RefuseAboveHalf(attr, text, index, VegPlainValue(senescence, "VEG_SENESCE_MIN_CANOPY", "U_PERCENT"),
+    return RefuseAboveHalf(attr, text, index,
+                           ValueAt(UnrecordedParam(senescence, "VEG_SENESCE_MIN_CANOPY"), 0, "U_PERCENT", 0),
                            "U_PERCENT");
 }
 
 int ValidateVegOverallMaxBiomass(CAttr* attr, const char* text, int index, int) {
     CSubObj* senescence = attr ? attr->GetOwnerObj() : nullptr;
     if (!senescence || !text) return 1;
-    const double limit = VegPlainValue(VegOwnerOf(senescence), "VEG_NORMAL_YIELD_BIOMASS", "U_POUND_P_AC");
+    const double limit =
+        ValueAt(UnrecordedParam(VegOwnerOf(senescence), "VEG_NORMAL_YIELD_BIOMASS"), 0, "U_POUND_P_AC", 0);
     const double value = TypedValue(attr, text, index, "U_POUND_P_AC");
     if (!(value > limit)) return 1;
     const std::string shown = attr->GetTemplateUnit();

@@ -22,11 +22,12 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
+#include "science/common/constants.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/perennial/perenn_object.h"
 #include "science/vegetation/veg_params.h"
-#include "science/common/constants.h"
 
 namespace {
 
@@ -58,12 +59,6 @@ CAttr* Found(CSubObj* object, const char* name, bool report = false) {
 CSubObj* Held(CSubObj* object, const char* pointer) {
     CAttr* holder = Found(object, pointer);
     return holder ? holder->GetObj(0) : nullptr;
-}
-
-/// Row 0 in unit; 0 when missing.
-double ValueOf(CSubObj* object, const char* name, const char* unit) {
-    CAttr* attr = Found(object, name);
-    return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0;
 }
 
 /// The text of row 0, the listing's default for a text its list does not offer.
@@ -191,8 +186,7 @@ bool AlternateChart(CSubObj* vegetation, CSubObj* chart) {
     for (size_t i = 0; i < copies.size(); ++i)
         written.Column(vegetation, columns[i].target, copies[i], columns[i].unit);
     CAttr* newYield = Found(chart, "NEW_YIELD");
-    const double yield =
-        newYield && newYield->GetCount() > 0 ? newYield->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
+    const double yield = ValueAt(newYield, 0, "U_NUM_P_ACRE", 0);
     written.Value(vegetation, "VEG_NUM_HARV_UNITS", yield, "U_NUM_P_ACRE");
     return true;
 }
@@ -314,19 +308,23 @@ PerennMaxima CopyCanopyMassValues(CWritten& written, CSubObj* perennial, CSubObj
     // the maxima are written, so that no calculation from the canopy replaces them meanwhile.
     written.Text(senescence, "VEG_SENES_MAX_BIOMASS_CHOICE", "VEG_SENES_MAX_BIOMASS_CHOICE_FROM_SUBOBJECT",
                  true);
-    m.biomass = ValueOf(perennValues, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", "U_POUND_P_AC");
+    m.biomass =
+        ValueAt(Found(perennValues, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY"), 0, "U_POUND_P_AC", 0);
     written.Value(senescence, "VEG_OVERALL_MAX_BIOMASS", m.biomass, "U_POUND_P_AC", true);
     written.Value(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", m.biomass, "U_POUND_P_AC", true);
-    m.senesMass = ValueOf(perennValues, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", "U_POUND_P_AC");
+    m.senesMass =
+        ValueAt(Found(perennValues, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY"), 0, "U_POUND_P_AC", 0);
     written.Value(senescence, "VEG_SENESCE_BIOMASS_FRAC",
                   m.biomass > FLT_MIN ? (m.biomass - m.senesMass) / m.biomass : 0, "U_FRACTION", true);
-    const double maxCanopy = ValueOf(perennValues, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "U_PERCENT");
+    const double maxCanopy =
+        ValueAt(Found(perennValues, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY"), 0, "U_PERCENT", 0);
     written.Value(values, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", maxCanopy, "U_PERCENT", true);
     written.Value(senescence, "VEG_OVERALL_MAX_CANOPY", std::min(maxCanopy, 100.0), "U_PERCENT", true);
     written.Value(senescence, "VEG_SENESCE_MIN_CANOPY",
-                  ValueOf(perennValues, "VEG_CANOPY_MASS_SENES_MAX_CANOPY", "U_PERCENT"), "U_PERCENT", true);
+                  ValueAt(Found(perennValues, "VEG_CANOPY_MASS_SENES_MAX_CANOPY"), 0, "U_PERCENT", 0),
+                  "U_PERCENT", true);
     written.Value(values, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", m.senesMass, "U_POUND_P_AC", true);
-    m.liveCover = ValueOf(perennial, "VEG_PERENN_MAX_LIVE_SURF_COVER", "U_FRACTION");
+    m.liveCover = ValueAt(Found(perennial, "VEG_PERENN_MAX_LIVE_SURF_COVER"), 0, "U_FRACTION", 0);
 
     const std::vector<int> starts = DaysOf(perennValues, "VEG_CANOPY_MASS_STARTING_DAYS");
     if (values) Resize(Found(values, "VEG_CANOPY_MASS_STARTING_DAYS", true), static_cast<int>(starts.size()));
@@ -374,7 +372,7 @@ void IdealSeries(CWritten& written, CSubObj* senescence, const PerennSeries& s, 
 /// Step 10: the growth chart, 365 rows.
 void PerennialChart(CWritten& written, CSubObj* vegetation, CSubObj* perennial, const PerennSeries& s,
                     const YearMap& year, const PerennMaxima& m, double deathToFlat) {
-    const double maxHeight = ValueOf(perennial, "VEG_PERENN_FALL_HEIGHT_MAX", "U_FOOT");
+    const double maxHeight = ValueAt(Found(perennial, "VEG_PERENN_FALL_HEIGHT_MAX"), 0, "U_FOOT", 0);
     std::vector<int> dates(kYearDays);
     CFloatArray biomass(kYearDays), toFlat(kYearDays), toStanding(kYearDays), byMech(kYearDays),
         roots(kYearDays), standing(kYearDays), flat(kYearDays), rootDeath(kYearDays),
@@ -415,8 +413,7 @@ void PerennialChart(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
 /// two equal yield points and their line, and the retardance adjustment.
 void PerennialYield(CWritten& written, CSubObj* vegetation, CSubObj* perennial, double maxBiomass) {
     CAttr* forage = Found(perennial, "VEG_PERENN_ANNUAL_POT_FORAGE_PROD");
-    const double pot =
-        forage && forage->GetCount() > 0 ? forage->GetFloat(0, 0, kVariantInterval, "U_LB_P_AC_YR") : 0;
+    const double pot = ValueAt(forage, 0, "U_LB_P_AC_YR", 0);
     const VegHarvestUnits* units = VegHarvestUnitsFor(forage ? forage->GetTemplateUnit() : std::string());
     double yield = 1, pointBiomass = 1;
     const char* countUnit = "U_NUM_P_ACRE";
@@ -447,8 +444,8 @@ void PerennialYield(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
     }
     // The line through two equal points, in the units the line is read in (lb/ac against
     // harvest units per acre), whatever units the points are shown in.
-    const double lineYield = ValueOf(biomassYield, "VEG_ALTERNATE_YIELD_1", "U_NUM_P_ACRE");
-    const double lineBiomass = ValueOf(biomassYield, "VEG_ALT_YIELD_BIOMASS_1", "U_POUND_P_AC");
+    const double lineYield = ValueAt(Found(biomassYield, "VEG_ALTERNATE_YIELD_1"), 0, "U_NUM_P_ACRE", 0);
+    const double lineBiomass = ValueAt(Found(biomassYield, "VEG_ALT_YIELD_BIOMASS_1"), 0, "U_POUND_P_AC", 0);
     written.Derived(vegetation, "VEG_BIOMASS_COEFF_A", 0, nullptr);
     written.Derived(vegetation, "VEG_BIOMASS_COEFF_B", lineYield > FLT_MIN ? lineBiomass / lineYield : 1,
                     nullptr);
@@ -470,10 +467,10 @@ void PerennialModel(CSubObj* vegetation, CSubObj* perennial) {
     {
         CWritten written(true);
         const double deathToFlat =
-            std::max(0.0, ValueOf(vegetation, "VEG_DEATH_TO_FLAT_PORTION", "U_FRACTION"));
+            std::max(0.0, ValueAt(Found(vegetation, "VEG_DEATH_TO_FLAT_PORTION"), 0, "U_FRACTION", 0));
         const bool modelled = ChoiceOf(Found(perennial, "PERENN_VEG_TYPE")) == kAnnualModelled;
         CAttr* seeding = Found(perennial, "VEG_PERENN_SEEDING_DATE");
-        const int seed = seeding && seeding->GetCount() > 0 ? seeding->GetIntAt(0, 0) : 0;
+        const int seed = IntAt(seeding, 0, 0);
         if (auto* plant = dynamic_cast<CDate*>(written.Add(Found(vegetation, "PLANT_DATE")));
             plant && plant->GetCount())
             CAttr::SetIntAt(plant, seed, 0, 0);
@@ -509,8 +506,7 @@ void PerennialModel(CSubObj* vegetation, CSubObj* perennial) {
 void NormalYieldBiomass(CSubObj* vegetation) {
     CWritten written(false);
     CAttr* units = Found(vegetation, "VEG_NUM_HARV_UNITS");
-    double yield =
-        units && units->GetCount() > 0 ? units->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
+    double yield = ValueAt(units, 0, "U_NUM_P_ACRE", 0);
     if (units && units->GetCount() > 0 && yield < 0.0001) {
         const double normal = units->GetListing() ? units->GetListing()->GetDefaultFloat(nullptr) : 0;
         written.Value(units, normal, nullptr);
@@ -518,7 +514,7 @@ void NormalYieldBiomass(CSubObj* vegetation) {
     }
     const double biomass = std::max(0.0, VegBiomassFromYield(vegetation, yield));
     written.Derived(vegetation, "VEG_NORMAL_YIELD_BIOMASS", biomass, "U_POUND_P_AC");
-    const double yieldMass = ValueOf(vegetation, "VEG_MASS_PER_HARV_UNIT", "U_POUND") * yield;
+    const double yieldMass = ValueAt(Found(vegetation, "VEG_MASS_PER_HARV_UNIT"), 0, "U_POUND", 0) * yield;
     if (yieldMass > FLT_MIN)
         written.Derived(vegetation, "VEG_NORMAL_BIOMASS_YIELD_RATIO", biomass / yieldMass, "U_POUND_P_AC");
 }

@@ -16,6 +16,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/values.h"
 #include "science/management/management.h"
 #include "science/vegetation/perennial/modveg_curves.h"
 #include "science/vegetation/veg_params.h"
@@ -52,7 +53,7 @@ std::vector<double> ChartColumn(CSubObj* vegetation, const char* name, size_t n,
 }
 
 int WriteColumn(const char* name, CSubObj* vegetation, const std::vector<double>& values, const char* unit) {
-    CAttr* output = VegOutput(name, vegetation);
+    CAttr* output = FnOutput(name, vegetation);
     if (!output) return 0;
     const int n = std::min(output->GetCount(), static_cast<int>(values.size()));
     CFloatArray column(n);
@@ -184,7 +185,7 @@ VegDecompInputs VegReadDecompInputs(CSubObj* vegetation) {
         usePpt = GetParamBool("USE_DECOMP_PPT_LIMIT", residue, 0) != 0;
     }
     if (CAttr* limit = GetParam("VEG_DECOMP_LIMIT", vegetation)) {
-        decomp.flatLimit = limit->GetCount() > 0 ? limit->GetFloat(0, 0, kVariantInterval, "U_FRACTION") : -1;
+        decomp.flatLimit = ValueAt(limit, 0, "U_FRACTION", -1);
         if (decomp.flatLimit < 0) {
             const CListing* listing = vegetation->CatalogListing("VEG_DECOMP_LIMIT");
             decomp.flatLimit = listing ? listing->GetDefaultFloat("U_FRACTION") : 0;

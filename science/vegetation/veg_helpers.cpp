@@ -12,8 +12,9 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
-#include "science/management/management.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
+#include "science/management/management.h"
 #include "science/vegetation/daily/veg_instance.h"
 
 namespace {
@@ -90,7 +91,7 @@ int FnVegPUptakePerLBBiomassGrowth(CAttr*, CSubObj* vegetation) {
         previous = total;
     }
     CAttr* uptake = GetParam("VEG_TOTAL_P_UPTAKE", vegetation);
-    const double total = uptake && uptake->GetCount() > 0 ? ValueOf(uptake, 0, 0, "U_POUND_P_AC") : 0;
+    const double total = ValueAt(uptake, 0, "U_POUND_P_AC", 0);
     CAttr* output = GetOutputParam("VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH");
     if (!output) {
         AppMessageBox(kParamNotFoundMessage, "VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH");

@@ -17,6 +17,7 @@
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 #include "science/vegetation/canopy_mass.h"
 #include "science/vegetation/perennial/perenn_object.h"
 
@@ -53,10 +54,6 @@ CAttr* Found(CSubObj* object, const char* name) {
 CSubObj* Held(CSubObj* object, const char* pointer) {
     CAttr* holder = Found(object, pointer);
     return holder ? holder->GetObj(0) : nullptr;
-}
-
-double FirstValue(CAttr* attr, const char* unit) {
-    return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0;
 }
 
 /// A retired parameter as the stored object still holds it, never created; its values stand
@@ -139,11 +136,11 @@ HarvestMass RetiredHarvestMass(CSubObj* vegetation, double yield, double unitMas
     HarvestMass mass;
     CAttr* atHarvest = Retired(vegetation, "VEG_RES_MASS_AT_HARV");
     CAttr* perHarvest = Retired(vegetation, "VEG_MASS_RES_PER_MASS_HARV");
-    if (atHarvest && atHarvest->GetCount() > 0 && FirstValue(atHarvest, nullptr) > 0.01) {
-        mass.biomass = FirstValue(atHarvest, nullptr);
+    if (atHarvest && atHarvest->GetCount() > 0 && ValueAt(atHarvest, 0, nullptr, 0) > 0.01) {
+        mass.biomass = ValueAt(atHarvest, 0, nullptr, 0);
         mass.ratio = Ratio(mass.biomass, unitMass * yield);
     } else if (perHarvest) {
-        mass.ratio = FirstValue(perHarvest, nullptr);
+        mass.ratio = ValueAt(perHarvest, 0, nullptr, 0);
         mass.biomass = mass.ratio * yield * unitMass;
     } else {
         AppMessageBox("MB_BAD_VEG", CSubObj::GetFilename(vegetation).c_str(), "VegetationCleanupFn()", 0, 1);
@@ -168,13 +165,13 @@ void SetOrDefault(CAttr* attr, double value, const char* unit) {
 
 /// Step 1: the retired harvest values become the biomass-yield relation.
 void HarvestValuesToBiomassYield(CSubObj* vegetation) {
-    const double yield = FirstValue(Found(vegetation, "VEG_NUM_HARV_UNITS"), "U_NUM_P_ACRE");
-    const double unitMass = FirstValue(Found(vegetation, "VEG_MASS_PER_HARV_UNIT"), "U_POUND");
+    const double yield = ValueAt(Found(vegetation, "VEG_NUM_HARV_UNITS"), 0, "U_NUM_P_ACRE", 0);
+    const double unitMass = ValueAt(Found(vegetation, "VEG_MASS_PER_HARV_UNIT"), 0, "U_POUND", 0);
     const HarvestMass mass = RetiredHarvestMass(vegetation, yield, unitMass);
     if (CSubObj* biomassYield = Held(vegetation, "VEG_BIOMASS_YIELD_PTR")) {
         if (CAttr* alternate = Retired(vegetation, "VEG_ALTERNATE_YIELD")) {
-            const double a = FirstValue(alternate, nullptr);
-            const double ab = FirstValue(Retired(vegetation, "VEG_ALT_YIELD_BIOMASS"), nullptr);
+            const double a = ValueAt(alternate, 0, nullptr, 0);
+            const double ab = ValueAt(Retired(vegetation, "VEG_ALT_YIELD_BIOMASS"), 0, nullptr, 0);
             SetYieldPoint(biomassYield, 2, a, ab, Ratio(ab, a * unitMass));
         } else {
             SetYieldPoint(biomassYield, 2, yield, mass.biomass, mass.ratio);
@@ -204,7 +201,7 @@ void RowSpacing(CSubObj* vegetation) {
 void SenescingFraction(CSubObj* vegetation) {
     CAttr* retired = Retired(vegetation, "VEG_BIOMASS_FRAC_FOR_SENES");
     if (!retired) return;
-    const double fraction = FirstValue(retired, nullptr);
+    const double fraction = ValueAt(retired, 0, nullptr, 0);
     if (CSubObj* senescence = Held(vegetation, "VEG_SENESCE_PTR")) {
         Set(Found(senescence, "VEG_SENESCE_BIOMASS_FRAC"), fraction, "U_FRACTION");
         if (fraction > 0.0001) {
@@ -229,7 +226,7 @@ void SenescenceMinCanopy(CSubObj* vegetation) {
     CAttr* minCanopy = Found(senescence, "VEG_SENESCE_MIN_CANOPY");
     if (!minCanopy) return;
     const ChartCanopy canopy = ChartCanopyOf(vegetation);
-    if (!(FirstValue(minCanopy, "U_PERCENT") > 0.9 * canopy.largest)) return;
+    if (!(ValueAt(minCanopy, 0, "U_PERCENT", 0) > 0.9 * canopy.largest)) return;
     if (canopy.fallsTo < canopy.largest) {
         const std::string fallsTo = std::string(FloatNumberText(canopy.fallsTo, "%3.0f")) + "%";
         AppMessageBox("MB_BAD_SENES_MIN_CANOPY", CSubObj::GetFilename(vegetation).c_str(), fallsTo.c_str(), 0,

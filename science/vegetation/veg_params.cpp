@@ -1,4 +1,4 @@
-// The parameter reads and output look-ups of the vegetation object's calculation functions.
+// The owner look-up of the vegetation's sub-objects.
 #include "science/vegetation/veg_params.h"
 
 #include "framework/catalog/attr.h"
@@ -6,22 +6,6 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
-
-double VegInputValue(const char* name, CSubObj* object, const char* unit) {
-    return object ? GetParamFloat(name, object, 0, 0, kVariantInterval, unit) : 0;
-}
-
-double VegPlainValue(CSubObj* object, const char* name, const char* unit) {
-    CAttr* attr = object ? GetParamEx(name, object, GA_CREATE | GA_BOUND) : nullptr;
-    return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0;
-}
-
-CAttr* VegOutput(const char* name, CSubObj* object) {
-    if (GetCurrentCalcFn()) return GetOutputParam(name);
-    CAttr* attr = object ? object->GetAttr(name, GA_CREATE | GA_BOUND | GA_QUIET) : nullptr;
-    if (!attr) AppMessageBox(kParamNotFoundMessage, name);
-    return attr;
-}
 
 CSubObj* VegOwnerOf(CSubObj* object) {
     if (!object) return nullptr;

@@ -16,14 +16,15 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/slope_params.h"
+#include "science/common/values.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/veg_params.h"
-#include "science/common/values.h"
 
 namespace {
 
 int Store(const char* name, CSubObj* object, double value, const char* unit) {
-    CAttr* attr = VegOutput(name, object);
+    CAttr* attr = FnOutput(name, object);
     return attr ? attr->SetFloat(value, 0, 0, kVariantInterval, unit) : 0;
 }
 
@@ -40,16 +41,19 @@ const YieldPoint kPoints[] = {
 
 /// Applies the corrections of an edit of one point; false when the name is none of its three.
 bool CorrectPoint(const YieldPoint& point, const std::string& name, CSubObj* biomassYield, double unitMass) {
-    const double yield = VegPlainValue(biomassYield, point.yieldName, "U_NUM_P_ACRE");
+    const double yield = ValueAt(UnrecordedParam(biomassYield, point.yieldName), 0, "U_NUM_P_ACRE", 0);
     if (name == point.yieldName || name == point.ratioName) {
-        const double ratio = VegPlainValue(biomassYield, point.ratioName, nullptr);
+        const double ratio = ValueAt(UnrecordedParam(biomassYield, point.ratioName), 0, nullptr, 0);
         if (CAttr* biomass = GetParamEx(point.biomassName, biomassYield, GA_CREATE | GA_BOUND))
             biomass->SetFloat(yield * unitMass * ratio, 0, 0, kVariantInterval, "U_POUND_P_AC");
         return true;
     }
     if (name == point.biomassName) {
         const double mass = yield * unitMass;
-        const double ratio = mass > FLT_MIN ? VegPlainValue(biomassYield, point.biomassName, "U_POUND_P_AC") / mass : 0;
+        const double ratio =
+            mass > FLT_MIN
+                ? ValueAt(UnrecordedParam(biomassYield, point.biomassName), 0, "U_POUND_P_AC", 0) / mass
+                : 0;
         if (CAttr* attr = GetParamEx(point.ratioName, biomassYield, GA_CREATE | GA_BOUND))
             attr->SetFloat(ratio, 0, 0, kVariantInterval, "U_POUND_P_AC");
         return true;
@@ -62,10 +66,10 @@ bool CorrectPoint(const YieldPoint& point, const std::string& name, CSubObj* bio
 int FnVegMaxBiomassCoeff(CAttr*, CSubObj* vegetation) {
     if (!vegetation) return 0;
     CSubObj* biomassYield = GetParamPtr("VEG_BIOMASS_YIELD_PTR", vegetation);
-    const double y1 = VegInputValue("VEG_ALTERNATE_YIELD_1", biomassYield, "U_NUM_P_ACRE");
-    const double b1 = VegInputValue("VEG_ALT_YIELD_BIOMASS_1", biomassYield, "U_POUND_P_AC");
-    const double y2 = VegInputValue("VEG_ALTERNATE_YIELD_2", biomassYield, "U_NUM_P_ACRE");
-    const double b2 = VegInputValue("VEG_ALT_YIELD_BIOMASS_2", biomassYield, "U_POUND_P_AC");
+    const double y1 = ValueAt(GetParam("VEG_ALTERNATE_YIELD_1", biomassYield), 0, "U_NUM_P_ACRE", 0);
+    const double b1 = ValueAt(GetParam("VEG_ALT_YIELD_BIOMASS_1", biomassYield), 0, "U_POUND_P_AC", 0);
+    const double y2 = ValueAt(GetParam("VEG_ALTERNATE_YIELD_2", biomassYield), 0, "U_NUM_P_ACRE", 0);
+    const double b2 = ValueAt(GetParam("VEG_ALT_YIELD_BIOMASS_2", biomassYield), 0, "U_POUND_P_AC", 0);
     double a = 0, b = 0, lowYield = 0, lowBiomass = 0;
     if (std::fabs(y1 - y2) < 1) {
         b = y1 > FLT_MIN ? b1 / y1 : 1;
@@ -90,15 +94,15 @@ int FnVegValues(CAttr*, CSubObj* vegetation) {
     GetParam("VEG_BIOMASS_COEFF_A", vegetation);
     GetParam("VEG_BIOMASS_COEFF_B", vegetation);
     CAttr* units = GetParam("VEG_NUM_HARV_UNITS", vegetation);
-    double yield = units && units->GetCount() > 0 ? units->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
+    double yield = ValueAt(units, 0, "U_NUM_P_ACRE", 0);
     if (!units || yield < 1e-4) {
         CListing* listing = vegetation->CatalogListing("VEG_NUM_HARV_UNITS");
         if (!units) units = vegetation->GetAttr("VEG_NUM_HARV_UNITS", GA_CREATE | GA_BOUND | GA_QUIET);
         if (units && listing) units->SetFloat(listing->GetDefaultFloat(nullptr), 0, 0, kVariantInterval, nullptr);
-        yield = units && units->GetCount() > 0 ? units->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
+        yield = ValueAt(units, 0, "U_NUM_P_ACRE", 0);
     }
     const double biomass = std::max(0.0, VegBiomassFromYield(vegetation, yield));
-    const double yieldMass = VegInputValue("VEG_MASS_PER_HARV_UNIT", vegetation, "U_POUND") * yield;
+    const double yieldMass = ValueAt(GetParam("VEG_MASS_PER_HARV_UNIT", vegetation), 0, "U_POUND", 0) * yield;
     double ratio = kNoValueFloat;
     if (yieldMass > FLT_MIN)
         ratio = biomass / yieldMass;
@@ -113,7 +117,7 @@ int FnAltVegDateValues(CAttr*, CSubObj* chart) {
     if (!chart) return 0;
     CSubObj* old = GetParamPtr("OLD_VEG_PTR", chart);
     CAttr* source = old ? GetParam("VEG_DATE", old) : nullptr;
-    CAttr* dates = VegOutput("ALT_VEG_DATE", chart);
+    CAttr* dates = FnOutput("ALT_VEG_DATE", chart);
     if (!dates) return 0;
     const int n = source ? source->GetCount() : 0;
     int result = 0;
@@ -130,20 +134,21 @@ int FnAltVegValues(CAttr*, CSubObj* chart) {
     CSubObj* old = GetParamPtr("OLD_VEG_PTR", chart);
     // An output the user has taken over keeps the values entered.
     auto bound = [chart](const char* name) {
-        CAttr* attr = VegOutput(name, chart);
+        CAttr* attr = FnOutput(name, chart);
         return attr && attr->GetFn() ? attr : nullptr;
     };
     int result = 0;
     if (CAttr* yield = bound("OLD_YIELD"))
-        result |= yield->SetFloat(VegInputValue("VEG_NUM_HARV_UNITS", old, "U_NUM_P_ACRE"), 0, 0, kVariantInterval,
-                                  "U_NUM_P_ACRE");
+        result |= yield->SetFloat(ValueAt(GetParam("VEG_NUM_HARV_UNITS", old), 0, "U_NUM_P_ACRE", 0), 0, 0,
+                                  kVariantInterval, "U_NUM_P_ACRE");
     if (CAttr* units = bound("VEG_ALT_HARV_UNITS"))
         result |= units->SetStr(old ? GetParamStr("VEG_HARV_UNITS", old, 0).c_str() : "", 0, 0, kVariantInterval, "");
     GetParam("ALT_VEG_DATE", chart);
     if (!old) return result;
 
-    const double normal = VegInputValue("VEG_NORMAL_YIELD_BIOMASS", old, "U_POUND_P_AC");
-    const double biomass = std::max(0.0, VegBiomassFromYield(old, VegInputValue("NEW_YIELD", chart, "U_NUM_P_ACRE")));
+    const double normal = ValueAt(GetParam("VEG_NORMAL_YIELD_BIOMASS", old), 0, "U_POUND_P_AC", 0);
+    const double biomass =
+        std::max(0.0, VegBiomassFromYield(old, ValueAt(GetParam("NEW_YIELD", chart), 0, "U_NUM_P_ACRE", 0)));
     const bool scales = normal > FLT_MIN;
     if (!scales) AppMessageBox("MB_VEG_NO_NORMAL_YIELD_BIOMASS", CSubObj::GetFilename(old).c_str());
     const double r = scales ? biomass / normal : 0;
@@ -181,16 +186,17 @@ int FnVegBiomassYieldObj(CAttr*, CSubObj* biomassYield) {
 
 void InterlockBiomassYield(CAttr* changed, CSubObj* biomassYield) {
     if (!changed || !biomassYield) return;
-    const double unitMass = VegPlainValue(VegOwnerOf(biomassYield), "VEG_MASS_PER_HARV_UNIT", "U_POUND");
+    const double unitMass =
+        ValueAt(UnrecordedParam(VegOwnerOf(biomassYield), "VEG_MASS_PER_HARV_UNIT"), 0, "U_POUND", 0);
     const std::string name = changed->GetName();
     if (!CorrectPoint(kPoints[0], name, biomassYield, unitMass) &&
         !CorrectPoint(kPoints[1], name, biomassYield, unitMass))
         AppMessageBox("MB_UNRECOGNIZED_GENERAL", changed->GetValueText(0).c_str(), " in InterlockBiomassYield");
 
-    const double y1 = VegPlainValue(biomassYield, "VEG_ALTERNATE_YIELD_1", "U_NUM_P_ACRE");
-    const double b1 = VegPlainValue(biomassYield, "VEG_ALT_YIELD_BIOMASS_1", "U_POUND_P_AC");
-    const double y2 = VegPlainValue(biomassYield, "VEG_ALTERNATE_YIELD_2", "U_NUM_P_ACRE");
-    const double b2 = VegPlainValue(biomassYield, "VEG_ALT_YIELD_BIOMASS_2", "U_POUND_P_AC");
+    const double y1 = ValueAt(UnrecordedParam(biomassYield, "VEG_ALTERNATE_YIELD_1"), 0, "U_NUM_P_ACRE", 0);
+    const double b1 = ValueAt(UnrecordedParam(biomassYield, "VEG_ALT_YIELD_BIOMASS_1"), 0, "U_POUND_P_AC", 0);
+    const double y2 = ValueAt(UnrecordedParam(biomassYield, "VEG_ALTERNATE_YIELD_2"), 0, "U_NUM_P_ACRE", 0);
+    const double b2 = ValueAt(UnrecordedParam(biomassYield, "VEG_ALT_YIELD_BIOMASS_2"), 0, "U_POUND_P_AC", 0);
     if (!FloatEqualTol(y2, y1, -0.01) && b1 - (b2 - b1) / (y2 - y1) * y1 < 0) {
         AppMessageBox("MB_BAD_ALT_BIOMASS");
         return;

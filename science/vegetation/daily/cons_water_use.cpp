@@ -18,13 +18,14 @@
 #include "framework/util/model_date.h"
 #include "science/common/day_columns.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
+#include "science/common/veg_rows.h"
+#include "science/simulation/sim_cells.h"
 #include "science/slope/slope_cells.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/veg_helpers.h"
 #include "science/vegetation/veg_params.h"
-#include "science/common/veg_rows.h"
-#include "science/simulation/sim_cells.h"
 
 namespace {
 
@@ -188,12 +189,6 @@ int FromCells(CSubObj* slope) {
     return result;
 }
 
-int WholeNumber(CAttr* attr, int row) {
-    if (!attr || row < 0 || row >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(row, 0, kVariantInterval, nullptr);
-    return value == kNoValueFloat ? 0 : static_cast<int>(value);
-}
-
 }  // namespace
 
 int FnVegConsumptiveUseSetUp(CAttr* /*trigger*/, CSubObj* consumptiveUse) {
@@ -209,7 +204,7 @@ int FnVegConsumptiveUseSetUp(CAttr* /*trigger*/, CSubObj* consumptiveUse) {
                            {"ROOT_MASS", "VEG_CONS_USE_BASE_ROOTMASS", "U_POUND_P_AC"},
                            {"FALL_HEIGHT", "VEG_CONS_USE_BASE_FALL_HT", "U_FOOT"},
                            {"LIVE_SURF_COVER", "VEG_CONS_USE_BASE_LIVE_COVER", "U_PERCENT"}};
-    CAttr* baseDates = VegOutput("VEG_CONS_USE_BASE_DATE", consumptiveUse);
+    CAttr* baseDates = FnOutput("VEG_CONS_USE_BASE_DATE", consumptiveUse);
     const int rows = dates ? dates->GetCount() : 0;
     int result = 0;
     if (baseDates) {
@@ -227,7 +222,7 @@ int FnVegConsumptiveUseSetUp(CAttr* /*trigger*/, CSubObj* consumptiveUse) {
     }
     for (const Copy& copy : copies) {
         const std::vector<double> values = DayColumn(GetParam(copy.from, vegetation), 0, rows, copy.unit);
-        CAttr* out = VegOutput(copy.to, consumptiveUse);
+        CAttr* out = FnOutput(copy.to, consumptiveUse);
         if (out && out->GetCount() != out->GetSize()) out->OnSizeChanged(4);
         if (out) result |= WriteValues(out, values, copy.unit);
     }
@@ -246,15 +241,15 @@ int FnSegSimDaysVegConsWaterUse(CAttr* /*trigger*/, CSubObj* slope) {
     CAttr* cycles = GetParam("DAY_IN_THIS_MAN", slope);
     CAttr* firstOpDay = GetParam("MAN_JULIAN_DAY_FIRST_OP", slope);
     CAttr* yearsOffset = GetParam("SLOPE_MAN_YRS_OFFSET", slope);
-    const int firstOpFirstMan = WholeNumber(GetParam("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope), 0);
+    const int firstOpFirstMan = WholeOr(GetParam("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope), 0, nullptr, 0);
     CAttr* output = SizedOutput("SEG_SIM_DAY_VEG_CONS_WATER_USE");
     const int days = dayInSim ? dayInSim->GetSize() : 0;
     if (!output || !segMan || days < 1) return 0;
     int result = 0;
     for (int s = 0, n = segMan->GetCount(); s < n; ++s) {
-        const int layer = WholeNumber(segManLayer, s);
+        const int layer = WholeOr(segManLayer, s, nullptr, 0);
         // A layer without a cycle length walks the simulation as one cycle.
-        const int cycle = WholeNumber(cycles, layer);
+        const int cycle = WholeOr(cycles, layer, nullptr, 0);
         const WalkSource source{segMan->GetObj(s), segMan->GetStr(s), slope};
         const int first = LayerCycleStartDay(firstOpDay, yearsOffset, firstOpFirstMan, layer, days);
         result |= WriteDayColumn(output, WalkUse(source, cycle > 0 ? cycle : days, days, first, days), s,

@@ -13,6 +13,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 #include "science/vegetation/daily/veg_instance.h"
 
 namespace {
@@ -21,13 +22,6 @@ namespace {
 constexpr double kMinStartDepth = 24;
 /// Inches of standing depth per foot of fall height (three times the height).
 constexpr double kDepthPerFallHeight = 36;
-
-/// The catalog default of a parameter in unit; 0 when the catalog lacks it or gives none.
-double CatalogDefault(CSubObj* object, const char* name, const char* unit) {
-    CListing* listing = object ? object->CatalogListing(name) : nullptr;
-    double value = listing ? listing->GetDefaultFloat(unit) : 0;
-    return value == kNoValueFloat ? 0 : value;
-}
 
 /// The largest value of a series in its catalog unit converted to unit; 0 when empty.
 double SeriesMax(CAttr* series, const char* unit) {
@@ -71,17 +65,16 @@ void FillStartEntry(CModVegEntry& entry, CSubObj* vegetation, const CVegInstance
     entry.maxLiveSurfCover = instance.maxLiveCover;
     entry.liveMass = instance.liveBiomass;
     entry.protectedLiveMass = 0;
-    entry.lifespanSpread = CatalogDefault(vegetation, "MODVEG_LIFESPAN_SPREAD_PORTION", "U_FRACTION");
+    entry.lifespanSpread = CatalogDefaultOf("MODVEG_LIFESPAN_SPREAD_PORTION", "U_FRACTION");
     entry.deathToFlatPortion = std::clamp(instance.deathToFlatPortion, 0.0, 1.0);
     entry.activeRootLifespan =
-        static_cast<int>(CatalogDefault(vegetation, "VEG_PERENN_ACTIVE_ROOTS_LIFESPAN", nullptr));
-    entry.woodyRootLifespan =
-        static_cast<int>(CatalogDefault(vegetation, "VEG_PERENN_WOODY_ROOTS_LIFESPAN", nullptr));
-    entry.maxRespiration = CatalogDefault(vegetation, "VEG_PERENN_MAX_PORTION_RESPIRATION", "U_FRACTION");
+        static_cast<int>(CatalogDefaultOf("VEG_PERENN_ACTIVE_ROOTS_LIFESPAN", nullptr));
+    entry.woodyRootLifespan = static_cast<int>(CatalogDefaultOf("VEG_PERENN_WOODY_ROOTS_LIFESPAN", nullptr));
+    entry.maxRespiration = CatalogDefaultOf("VEG_PERENN_MAX_PORTION_RESPIRATION", "U_FRACTION");
     double decomp = ResidueDecompCoeff(vegetation);
     entry.flatDecompCoeff = entry.activeRootDecompCoeff = entry.woodyRootDecompCoeff = decomp;
-    entry.standingDecompFrac = CatalogDefault(vegetation, "MODVEG_STANDING_DECOMP_FRAC", "U_FRACTION");
-    entry.stemDecompMult = CatalogDefault(vegetation, "MODVEG_STEM_DECOMP_MULT", "U_FRACTION");
+    entry.standingDecompFrac = CatalogDefaultOf("MODVEG_STANDING_DECOMP_FRAC", "U_FRACTION");
+    entry.stemDecompMult = CatalogDefaultOf("MODVEG_STEM_DECOMP_MULT", "U_FRACTION");
     entry.standingStemRatio = 1.0;
     entry.standingAge = 0;
     entry.entryAux = maxBiomass;
@@ -110,9 +103,9 @@ void ModVegStartVegetation(CSubObj* vegetation, CVegInstance* instance, double s
     CModVegEntry& entry = model.entries[0];
     FillStartEntry(entry, vegetation, *instance, depth, maxBiomass);
 
-    int shootLifespan = static_cast<int>(CatalogDefault(vegetation, "MODVEG_DAILY_SHOOT_LIFESPAN", nullptr));
-    double activeToWoody = CatalogDefault(vegetation, "MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", "U_FRACTION");
-    double deathToExternal = CatalogDefault(vegetation, "MODVEG_DAILY_DEATH_TO_EXTERNAL", "U_FRACTION");
+    int shootLifespan = static_cast<int>(CatalogDefaultOf("MODVEG_DAILY_SHOOT_LIFESPAN", nullptr));
+    double activeToWoody = CatalogDefaultOf("MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", "U_FRACTION");
+    double deathToExternal = CatalogDefaultOf("MODVEG_DAILY_DEATH_TO_EXTERNAL", "U_FRACTION");
     for (int day = 0; day < kModVegDaysInYear; ++day) {
         model.shootLifespanTable.At(day, 0) = shootLifespan;
         model.activeToWoodyTable.At(day, 0) = activeToWoody;

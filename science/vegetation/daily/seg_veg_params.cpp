@@ -21,10 +21,11 @@
 #include "science/common/day_columns.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/seg_state.h"
+#include "science/common/values.h"
+#include "science/simulation/sim_cells.h"
 #include "science/slope/slope_cells.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/daily/veg_timeline.h"
-#include "science/simulation/sim_cells.h"
 #include "science/vegetation/veg_state.h"
 
 namespace {
@@ -138,13 +139,6 @@ int FromCells(CSubObj* slope) {
     for (const char* kept : kSegmentOutputs) PtrArrayRemove(outputs, GetOutputParam(kept));
     AttrsSetNoValue(outputs, result);
     return result;
-}
-
-/// The value of a row as a whole number; 0 when missing or without a value.
-int IntAt(CAttr* attr, int row) {
-    if (!attr || row < 0 || row >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(row, 0, kVariantInterval, nullptr);
-    return value == kNoValueFloat || !std::isfinite(value) ? 0 : static_cast<int>(value);
 }
 
 /// The inputs of the segment branch, read once per run.
@@ -286,15 +280,15 @@ bool CSegmentBranch::Compute(int s, int layer, CSubObj* management, bool rotatio
     run.source.managementName = m_in.segMan->GetStr(s);
     CVegDaySeries out(days);
 
-    const int cycle = IntAt(m_in.daysInMan, layer);
+    const int cycle = WholeOr(m_in.daysInMan, layer, nullptr, 0);
     if (rotation && cycle < 1) {
         AppMessageBox("MB_VEG_NO_ROTATION_LENGTH", std::to_string(layer + 1).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
         rotation = false;
     }
     if (rotation) {
-        const int offset = std::max(0, IntAt(m_in.yrsOffset, layer));
-        const long long start =
-            static_cast<long long>(offset) * 365 + IntAt(m_in.firstOpDay, layer) - m_in.firstOpFirstMan;
+        const int offset = std::max(0, WholeOr(m_in.yrsOffset, layer, nullptr, 0));
+        const long long start = static_cast<long long>(offset) * 365 +
+                                WholeOr(m_in.firstOpDay, layer, nullptr, 0) - m_in.firstOpFirstMan;
         const int first = PositiveMod(start, days);
         // The simulation's last day holds the copy of this day of the written cycle.
         run.source.startValuesDay = PositiveMod(static_cast<long long>(days) - 1 - first, days) % cycle;
@@ -302,7 +296,7 @@ bool CSegmentBranch::Compute(int s, int layer, CSubObj* management, bool rotatio
     } else {
         if (m_in.rotationChoice && m_in.rotationChoice->GetStr(layer) == "NO_WITH_MERGE")
             run.source.management = m_in.mergeMan ? m_in.mergeMan->GetObj(layer) : nullptr;
-        int day = PositiveMod(IntAt(m_in.simDayStart, layer), days);
+        int day = PositiveMod(WholeOr(m_in.simDayStart, layer, nullptr, 0), days);
         if (!SegSimDaysVegTimeline(run.source, run.instance, days, day, days, run.carry, true, false, &out))
             return false;
     }
@@ -321,7 +315,7 @@ int CSegmentBranch::Run() {
     if (m_in.days < 1 || !m_in.segMan) return 0;
     int result = 0;
     for (int s = 0, n = m_in.segMan->GetCount(); s < n; ++s) {
-        const int layer = IntAt(m_in.segManLayer, s);
+        const int layer = WholeOr(m_in.segManLayer, s, nullptr, 0);
         CSubObj* management = m_in.segMan->GetObj(s);
         const bool rotation = m_in.rotationChoice && m_in.rotationChoice->GetStr(layer) == "YES";
         if (Reuse(s, management, rotation, result)) continue;

@@ -19,6 +19,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
+#include "science/common/values.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial/modveg.h"
@@ -36,21 +37,6 @@ constexpr const char* kAnnualUnit = "U_LB_P_AC_YR";
 constexpr const char* kHeldHash = "YIELD_INPUTS_HOLD_VEG_PERENN_HASH_STR";
 /// Two yields within this per cent are the same yield.
 constexpr double kSameYield = -0.01;
-
-/// Row 0 of a parameter in unit, recorded; 0 when missing or without a value.
-double Value(CSubObj* object, const char* name, const char* unit, int row = 0) {
-    CAttr* attr = object ? GetParam(name, object) : nullptr;
-    if (!attr || row < 0 || row >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(row, 0, kVariantInterval, unit);
-    return value == kNoValueFloat ? 0 : value;
-}
-
-/// Row 0 of an attribute in unit; 0 when missing or without a value.
-double Stored(CAttr* attr, const char* unit) {
-    if (!attr || attr->GetCount() < 1) return 0;
-    const double value = attr->GetFloat(0, 0, kVariantInterval, unit);
-    return value == kNoValueFloat ? 0 : value;
-}
 
 /// A parameter of the object that this routine writes, found or created without recording it;
 /// reported and null when neither.
@@ -85,9 +71,11 @@ CSubObj* RowPerennial(CSubObj* yieldInputs, int row) {
 /// forage production.
 void CanopyLimits(CSubObj* perennial, double yield, double formerForage) {
     CSubObj* values = GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", perennial);
-    const double atMax = Value(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", "U_POUND_P_AC");
-    const double maxCanopy = Value(values, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "U_FRACTION");
-    const double senesMax = Value(values, "VEG_CANOPY_MASS_SENES_MAX_CANOPY", "U_FRACTION");
+    const double atMax =
+        ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", values), 0, "U_POUND_P_AC", 0);
+    const double maxCanopy =
+        ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", values), 0, "U_FRACTION", 0);
+    const double senesMax = ValueOr(GetParam("VEG_CANOPY_MASS_SENES_MAX_CANOPY", values), 0, "U_FRACTION", 0);
     double upper = 0, lower = 0;
     if (atMax > 0) {
         const double f = std::pow(formerForage > 0 ? yield / formerForage : 1.0, 2.0 / 3.0);
@@ -104,7 +92,8 @@ void CanopyLimits(CSubObj* perennial, double yield, double formerForage) {
 /// Step 6: the production searched for the yield, the ideal production recalibrated on a
 /// separate state and the canopy limits; the state takes the new largest net production.
 void Recalibrate(CSubObj* perennial, CSubObj* vegetation, double yield, CModVegObj& state) {
-    const double formerForage = Value(perennial, "VEG_PERENN_ANNUAL_POT_FORAGE_PROD", kAnnualUnit);
+    const double formerForage =
+        ValueOr(GetParam("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", perennial), 0, kAnnualUnit, 0);
     CModVegObj separate;
     separate.Load(perennial, kIdealRun, 1);
     VegPerennProductionSearch(perennial, yield);
@@ -168,7 +157,8 @@ void CarryOver(CModVegObj& state, const DeadMaterial& kept) {
 void HeightReference(CModVegObj& state) {
     CModVegEntry& current = state.entries[0];
     current.heightPerMass = 0;
-    const double largest = Value(state.perennialObj, "MODVEG_IDEAL_PROD_MAX_BIOMASS", "U_POUND_P_AC");
+    const double largest =
+        ValueOr(GetParam("MODVEG_IDEAL_PROD_MAX_BIOMASS", state.perennialObj), 0, "U_POUND_P_AC", 0);
     if (!(largest > 0)) return;
     current.heightPerMass = state.maxBiomassHeight / largest;
     current.canopyHeight = current.heightPerMass * current.liveMass;
@@ -230,9 +220,10 @@ void PlaceIdealMasses(CVegInstance& instance, CSubObj* object) {
     const int day = PositiveMod(static_cast<long long>(state.startDay) + instance.tableDay, kModVegDaysInYear);
     ReadClimateLimit(state, object);
     CSubObj* perennial = state.perennialObj;
-    const double live = Value(perennial, "MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS", "U_POUND_P_AC", day);
-    const double active = Value(perennial, "MODVEG_IDEAL_ACTIVE_ROOTS", "U_POUND_P_AC", day);
-    const double woody = Value(perennial, "MODVEG_IDEAL_WOODY_ROOTS", "U_POUND_P_AC", day);
+    const double live =
+        ValueOr(GetParam("MODVEG_IDEAL_LIVE_ABOVEGROUND_BIOMASS", perennial), day, "U_POUND_P_AC", 0);
+    const double active = ValueOr(GetParam("MODVEG_IDEAL_ACTIVE_ROOTS", perennial), day, "U_POUND_P_AC", 0);
+    const double woody = ValueOr(GetParam("MODVEG_IDEAL_WOODY_ROOTS", perennial), day, "U_POUND_P_AC", 0);
     if (!(live + active + woody > 0)) return;
     CPerennStartMasses ideal;
     ideal.live = live;
@@ -249,13 +240,13 @@ void VegPerennProductionSearch(CSubObj* perennial, double yield) {
         CAttr* annual = Written(perennial, "VEG_PERENN_ANNUAL_PROD");
         CAttr* forage = UnrecordedParam(perennial, "VEG_PERENN_ANNUAL_POT_FORAGE_PROD");
         if (!annual || annual->GetCount() < 1) return;
-        double trial = Stored(annual, kAnnualUnit);
+        double trial = ValueOr(annual, 0, kAnnualUnit, 0);
         double low = 0.2 * trial, high = 5 * trial;
         bool met = false;
         for (int k = 0, trials = VegetationState::Get().bounds.productionTrials; !met && k < trials; ++k) {
             annual->SetFloat(trial, 0, 0, kVariantInterval, kAnnualUnit);
             annual->RunInterlockFn();
-            const double produced = Stored(forage, kAnnualUnit);
+            const double produced = ValueOr(forage, 0, kAnnualUnit, 0);
             met = FloatEqualTol(produced, yield, kSameYield);
             if (met) break;
             (yield > produced ? low : high) = trial;
@@ -303,8 +294,9 @@ void VegInstancePerennialStart(CVegInstance* instance, CSubObj* object, CSubObj*
     kept.height = state.standingHeight;
 
     if (perennial != own && yield > 0 &&
-        (changed || !FloatEqualTol(Value(perennial, "VEG_PERENN_ANNUAL_POT_FORAGE_PROD", kAnnualUnit), yield,
-                                   kSameYield)))
+        (changed ||
+         !FloatEqualTol(ValueOr(GetParam("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", perennial), 0, kAnnualUnit, 0),
+                        yield, kSameYield)))
         Recalibrate(perennial, vegetation, yield, state);
 
     if (!LoadForWalk(*instance, perennial, 0, years, days)) return;
@@ -318,7 +310,8 @@ void VegInstancePerennialStart(CVegInstance* instance, CSubObj* object, CSubObj*
 
     CModVegEntry& current = state.entries[0];
     state.isPerennial = GetParamStr("VEG_TYPE", instance->vegetation, 0) != "VEG_TYPE_ANNUAL_MODELED" ? 1 : 0;
-    const double largest = Value(perennial, "MODVEG_IDEAL_PROD_MAX_BIOMASS", "U_POUND_P_AC");
+    const double largest =
+        ValueOr(GetParam("MODVEG_IDEAL_PROD_MAX_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
     current.heightPerMass = largest > 0 ? state.maxBiomassHeight / largest : 0;
     if (state.isPerennial) {
         state.growthStarted = state.runFlag = 1;
@@ -327,14 +320,15 @@ void VegInstancePerennialStart(CVegInstance* instance, CSubObj* object, CSubObj*
         state.daysSinceStart = -1;
     }
 
-    instance->maxLiveCover = Value(perennial, "VEG_PERENN_MAX_LIVE_SURF_COVER", "U_FRACTION");
+    instance->maxLiveCover =
+        ValueOr(GetParam("VEG_PERENN_MAX_LIVE_SURF_COVER", perennial), 0, "U_FRACTION", 0);
     instance->biomassScale = 1.0;
     if (perennial != own && held && row < held->GetCount()) held->SetStr(hash.c_str(), row, 0, kVariantInterval, nullptr);
 
     CSubObj* residue = GetParamPtr("VEG_RES", vegetation);
-    current.flatDecompCoeff = Value(residue, "RES_SURF_DECOMP_COEFF", nullptr);
-    current.standingDecompFrac = Value(residue, "STANDING_DECOMP_FRAC", "U_FRACTION");
-    current.stemDecompMult = Value(residue, "STEM_DECOMP_MULT", nullptr);
+    current.flatDecompCoeff = ValueOr(GetParam("RES_SURF_DECOMP_COEFF", residue), 0, nullptr, 0);
+    current.standingDecompFrac = ValueOr(GetParam("STANDING_DECOMP_FRAC", residue), 0, "U_FRACTION", 0);
+    current.stemDecompMult = ValueOr(GetParam("STEM_DECOMP_MULT", residue), 0, nullptr, 0);
 
     CarryOver(state, kept);
     ModVegRayChangePerMass(perennial, state);

@@ -23,8 +23,11 @@
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
-#include "science/common/seg_day_helpers.h"
+#include "science/common/constants.h"
 #include "science/common/layer_controls.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
+#include "science/common/veg_rows.h"
 #include "science/vegetation/daily/perennial_start.h"
 #include "science/vegetation/daily/veg_forage_removal.h"
 #include "science/vegetation/daily/veg_instance.h"
@@ -33,10 +36,9 @@
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_growth.h"
-#include "science/common/veg_rows.h"
-#include "science/vegetation/veg_state.h"
+#include "science/vegetation/perennial/modveg_load.h"
 #include "science/vegetation/veg_helpers.h"
-#include "science/common/constants.h"
+#include "science/vegetation/veg_state.h"
 
 namespace {
 
@@ -48,13 +50,6 @@ constexpr const char* kKillCurrent = "OP_KILL_WHICH_VEG_CURRENT";
 constexpr double kPruneMass = 10;
 /// Root mass per unit of root biomass in the total biomass of the phosphorus uptake.
 constexpr double kRootBiomassFactor = 1.65;
-
-/// The value at a row in unit; 0 when missing or without a value.
-double RowValue(CAttr* attr, int row, const char* unit) {
-    if (!attr || row < 0 || row >= attr->GetCount()) return 0;
-    const double value = attr->GetFloat(row, 0, kVariantInterval, unit);
-    return value == kNoValueFloat ? 0 : value;
-}
 
 /// The part of an object name after its last folder separator.
 std::string WithoutFolder(const std::string& name) {
@@ -244,7 +239,7 @@ void CVegWalk::ReadInputs() {
     CSubObj* cqestr = cqestrPtr && cqestrPtr->GetCount() > 0 ? cqestrPtr->GetObj(0) : nullptr;
     CAttr* doCalc = cqestr ? GetParamIfListed("CQESTR_DO_CALC", cqestr) : nullptr;
     // An integer parameter: GetInt answers only for yes/no parameters.
-    const double calc = doCalc && doCalc->GetCount() > 0 ? doCalc->GetFloat(0, 0, kVariantInterval, nullptr) : kNoValueFloat;
+    const double calc = ValueAt(doCalc, 0, nullptr, kNoValueFloat);
     m_cqestr = calc == kNoValueFloat ? -1 : static_cast<int>(calc);
     m_nExponent = GetParamStr("#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_HOW_CALC_N_TOTAL", slope,
                               0) == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER"
@@ -276,9 +271,10 @@ double CVegWalk::ChartLive() {
 void CVegWalk::BiomassRemoval(CSubObj* process, DayWork& work) {
     if (!m_instance.yieldBiomassAttr) return;
     const double live = ChartLive();
-    const double amount = RowValue(GetParam("OP_BIOMASS_REM_AMOUNT", process), 0, "U_FRACTION") * live;
-    const double standing = RowValue(GetParam("OP_BIOMASS_REM_STANDING", process), 0, "U_FRACTION") * amount;
-    const double lost = RowValue(GetParam("OP_BIOMASS_REM_LOSSES", process), 0, "U_FRACTION") * amount;
+    const double amount = ValueOr(GetParam("OP_BIOMASS_REM_AMOUNT", process), 0, "U_FRACTION", 0) * live;
+    const double standing =
+        ValueOr(GetParam("OP_BIOMASS_REM_STANDING", process), 0, "U_FRACTION", 0) * amount;
+    const double lost = ValueOr(GetParam("OP_BIOMASS_REM_LOSSES", process), 0, "U_FRACTION", 0) * amount;
     m_instance.biomassRemoved = amount;
     work.standardRemoval = amount - standing - lost;
     const std::string name = CSubObj::GetFilename(m_instance.vegetation);
@@ -295,13 +291,13 @@ void CVegWalk::BeginGrowth(int row, StartRequest& start) {
         start.key = m_source.managementName + date + OperationName(row) + CSubObj::GetFilename(start.vegetation);
         start.yield = YieldInputsYieldForOp(start.vegetation, m_source.slope, start.key);
     }
-    start.retardSlope = RowValue(m_retardSlope, row, nullptr);
-    start.retardYInt = RowValue(m_retardYInt, row, nullptr);
+    start.retardSlope = ValueOr(m_retardSlope, row, nullptr, 0);
+    start.retardYInt = ValueOr(m_retardYInt, row, nullptr, 0);
     CPerennStartMasses& masses = start.masses;
-    masses.live = RowValue(m_startMass[0], row, "U_POUND_P_AC");
-    masses.storage = RowValue(m_startMass[1], row, "U_POUND_P_AC");
-    masses.root = RowValue(m_startMass[2], row, "U_POUND_P_AC");
-    masses.oldRoot = RowValue(m_startMass[3], row, "U_POUND_P_AC");
+    masses.live = ValueOr(m_startMass[0], row, "U_POUND_P_AC", 0);
+    masses.storage = ValueOr(m_startMass[1], row, "U_POUND_P_AC", 0);
+    masses.root = ValueOr(m_startMass[2], row, "U_POUND_P_AC", 0);
+    masses.oldRoot = ValueOr(m_startMass[3], row, "U_POUND_P_AC", 0);
     if (start.vegetation && GetParamStr("VEG_CHOICE_WHERE_GET_VALUES", start.vegetation, 0) == kPerennialApplied) {
         bool dropped = false;
         if (GetParamStr("VEG_TYPE", start.vegetation, 0) == "VEG_TYPE_ANNUAL_MODELED")
@@ -470,7 +466,7 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
         v.standResAddAttr = GetParam("STAND_RES_ADD_RATE", vegetation);
         v.surfResAddByDeathAttr = GetParam("SURF_RES_ADD_BY_DEATH_RATE", vegetation);
         v.surfResAddByMechAttr = GetParam("SURF_RES_ADD_BY_MECH_RATE", vegetation);
-        v.deathToFlatPortion = RowValue(GetParam("VEG_DEATH_TO_FLAT_PORTION", vegetation), 0, "U_FRACTION");
+        v.deathToFlatPortion = ValueOr(GetParam("VEG_DEATH_TO_FLAT_PORTION", vegetation), 0, "U_FRACTION", 0);
     } else if (perennial) {
         const int dayOfYear = PositiveMod(static_cast<long long>(m_firstOpDate) + d - 1, kYearDays);
         const int years = static_cast<int>((m_days + 0.5) / kYearDays);
@@ -483,28 +479,27 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
 
     if (chart) {
         v.canopyMassValues = GetParamPtr("VEG_SENES_CANOPY_MASS_VALUES_PTR", senescence);
-        v.maxCanopy = v.canopyMassValues ? RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues),
-                                                    0, "U_PERCENT")
-                                         : 0;
+        v.maxCanopy = v.canopyMassValues
+                          ? ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues), 0,
+                                    "U_PERCENT", 0)
+                          : 0;
         v.peakBiomass = CChartTables::Largest(v.biomassAttr, nullptr);
         v.peakFallHeight = v.maxFallHeight = CChartTables::Largest(v.fallHeightAttr, nullptr);
         v.peakRootMass = CChartTables::Largest(v.rootMassAttr, nullptr);
         v.maxLiveCover = CChartTables::Largest(v.liveSurfCoverAttr, nullptr) / 100;
     } else if (perennial && m_state.EntryCount() > 0) {
-        // The model's actual-run series as they were last stored: binding them would run the
-        // actual run for every start.
         CSubObj* model = m_state.perennialObj;
-        auto stored = [&](const char* series) {
-            return model ? GetParamEx(series, model, GA_FIND_ONLY | GA_QUIET) : nullptr;
-        };
+        auto stored = [&](const char* series) { return ModVegWalkSeries(model, series); };
         v.canopyMassValues = model ? GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", model) : nullptr;
-        v.maxCanopy = v.canopyMassValues ? RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues),
-                                                    0, "U_PERCENT")
-                                         : 0;
+        v.maxCanopy = v.canopyMassValues
+                          ? ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", v.canopyMassValues), 0,
+                                    "U_PERCENT", 0)
+                          : 0;
         v.peakBiomass = CChartTables::Largest(stored("MODVEG_LIVE_ABOVEGROUND_BIOMASS"), nullptr);
         v.peakFallHeight = v.maxFallHeight = CChartTables::Largest(stored("MODVEG_HEIGHT"), "U_FOOT");
         v.peakRootMass = CChartTables::Largest(stored("MODVEG_ACTIVE_ROOTMASS"), nullptr);
-        v.maxLiveCover = model ? RowValue(GetParam("VEG_PERENN_MAX_LIVE_SURF_COVER", model), 0, "U_FRACTION") : 0;
+        v.maxLiveCover =
+            model ? ValueOr(GetParam("VEG_PERENN_MAX_LIVE_SURF_COVER", model), 0, "U_FRACTION", 0) : 0;
         m_state.entries[0].entryValueC = v.peakBiomass;
     }
     return true;
@@ -595,7 +590,7 @@ const CanopyCurve& CVegWalk::Curve(CSubObj* values) {
     auto rows = [&](const char* name, const char* unit) {
         std::vector<double> out;
         CAttr* attr = GetParam(name, values);
-        for (int i = 0, n = attr ? attr->GetCount() : 0; i < n; ++i) out.push_back(RowValue(attr, i, unit));
+        for (int i = 0, n = attr ? attr->GetCount() : 0; i < n; ++i) out.push_back(ValueOr(attr, i, unit, 0));
         return out;
     };
     for (double day : rows("VEG_CANOPY_MASS_STARTING_DAYS", nullptr)) curve.startDays.push_back(static_cast<int>(day));
@@ -603,10 +598,12 @@ const CanopyCurve& CVegWalk::Curve(CSubObj* values) {
     curve.b0 = rows("VEG_CANOPY_MASS_B0_VALS", "U_POUND_P_AC");
     curve.c1 = rows("VEG_CANOPY_MASS_C1_VALS", "U_PERCENT");
     curve.b1 = rows("VEG_CANOPY_MASS_B1_VALS", "U_POUND_P_AC");
-    curve.senesMax = RowValue(GetParam("VEG_CANOPY_MASS_SENES_MAX_CANOPY", values), 0, "U_PERCENT");
-    curve.massAtSenesMax = RowValue(GetParam("VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", values), 0, "U_POUND_P_AC");
-    curve.overallMax = RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", values), 0, "U_PERCENT");
-    curve.massAtMax = RowValue(GetParam("VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", values), 0, "U_POUND_P_AC");
+    curve.senesMax = ValueOr(GetParam("VEG_CANOPY_MASS_SENES_MAX_CANOPY", values), 0, "U_PERCENT", 0);
+    curve.massAtSenesMax =
+        ValueOr(GetParam("VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", values), 0, "U_POUND_P_AC", 0);
+    curve.overallMax = ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", values), 0, "U_PERCENT", 0);
+    curve.massAtMax =
+        ValueOr(GetParam("VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", values), 0, "U_POUND_P_AC", 0);
     return curve;
 }
 
@@ -720,9 +717,10 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDa
         roughness = std::max(0.0, roughness);
         const double biomass = CumulativeDepthFraction(15) * (roots * kRootBiomassFactor) + live;
         if (biomass > m_carry.previousTotalBiomass)
-            pUptake = RowValue(v.vegetation ? GetParam("VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH", v.vegetation) : nullptr, 0,
-                               nullptr) *
-                      (biomass - m_carry.previousTotalBiomass);
+            pUptake =
+                ValueOr(v.vegetation ? GetParam("VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH", v.vegetation) : nullptr,
+                        0, nullptr, 0) *
+                (biomass - m_carry.previousTotalBiomass);
         m_carry.previousTotalBiomass = biomass;
     }
     if (startValues) {

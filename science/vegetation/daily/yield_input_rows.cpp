@@ -125,7 +125,7 @@ void CollectRows(CSubObj* management, const std::string& managementText, double 
         double yield = ValueAt(units, row, "U_NUM_P_ACRE", kNoValueFloat);
         if (!(yield > 0)) {
             CAttr* normal = vegetation ? GetParam("VEG_NUM_HARV_UNITS", vegetation) : nullptr;
-            yield = normal && normal->GetCount() > 0 ? normal->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE") : 0;
+            yield = ValueAt(normal, 0, "U_NUM_P_ACRE", 0);
         }
         rows.push_back({{managementText, date, TextAt(operations, row), name, harvestUnits}, name, yield * factor});
     }

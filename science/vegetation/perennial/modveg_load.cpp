@@ -18,10 +18,11 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
-#include "science/hydrology/solar.h"
-#include "science/management/series_peaks.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
+#include "science/common/values.h"
+#include "science/hydrology/solar.h"
+#include "science/management/series_peaks.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/perennial/modveg.h"
 
@@ -31,30 +32,9 @@ namespace {
 constexpr double kDefaultInsolationLatitude = 35;
 constexpr const char* kPeakDrop = "#RD:VEG_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_PEAK_DROP";
 
-/// Row 0 of a parameter in unit (null: its catalog unit), recorded; 0 when missing.
-double Recorded(const char* name, CSubObj* object, const char* unit = nullptr) {
-    return GetParamFloat(name, object, 0, 0, kVariantInterval, unit);
-}
-
-/// Row 0 of a parameter in unit (null: its catalog unit), not recorded; 0 when missing.
-double Quiet(const char* name, CSubObj* object, const char* unit = nullptr) {
-    CAttr* attr = UnrecordedParam(object, name);
-    return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0;
-}
-
 /// A yes/no parameter, recorded; 0 when missing.
 int RecordedFlag(const char* name, CSubObj* object) {
     return GetParamBool(name, object, 0) > 0 ? 1 : 0;
-}
-
-double CatalogDefault(CSubObj* object, const char* name, const char* unit) {
-    CListing* listing = object ? object->CatalogListing(name) : nullptr;
-    return listing ? listing->GetDefaultFloat(unit) : 0;
-}
-
-/// Element index of a series in unit; 0 outside it.
-double SeriesAt(CAttr* series, int index, const char* unit = nullptr) {
-    return series && index < series->GetCount() ? series->GetFloat(index, 0, kVariantInterval, unit) : 0;
 }
 
 /// A live sub-object owner of the object, else its file object; null when neither.
@@ -101,25 +81,20 @@ CSubObj* FindVegetation(CSubObj* perennial) {
     return YieldRowVegetation(perennial, holder);
 }
 
-/// A series of the actual run as it was last stored: read without binding, since binding a
-/// series that is not current runs the actual run, which loads this state itself. Null when
-/// the sub-object holds none.
-CAttr* StoredRunSeries(CSubObj* perennial, const char* name) {
-    return GetParamEx(name, perennial, GA_FIND_ONLY | GA_QUIET);
-}
-
 /// Entry 0's values of the perennial and its vegetation that the model's runs use.
 void LoadEntryValues(CModVegObj& state) {
     CSubObj* perennial = state.perennialObj;
     CModVegEntry& entry = state.entries[0];
-    entry.maxLiveSurfCover = Quiet("VEG_PERENN_MAX_LIVE_SURF_COVER", perennial, "U_FRACTION");
-    entry.standingDecompFrac = Quiet("MODVEG_STANDING_DECOMP_FRAC", perennial, "U_FRACTION");
-    entry.stemDecompMult = Quiet("MODVEG_STEM_DECOMP_MULT", perennial, "U_FRACTION");
+    entry.maxLiveSurfCover =
+        ValueAt(UnrecordedParam(perennial, "VEG_PERENN_MAX_LIVE_SURF_COVER"), 0, "U_FRACTION", 0);
+    entry.standingDecompFrac =
+        ValueAt(UnrecordedParam(perennial, "MODVEG_STANDING_DECOMP_FRAC"), 0, "U_FRACTION", 0);
+    entry.stemDecompMult = ValueAt(UnrecordedParam(perennial, "MODVEG_STEM_DECOMP_MULT"), 0, "U_FRACTION", 0);
 }
 
 /// ln 2 over a half-life of at least one day; the flat coefficient for a shorter one.
 double RootDecompCoeff(const char* halfLifeName, CSubObj* perennial, double flatCoeff) {
-    const double halfLife = Recorded(halfLifeName, perennial, "U_DAYS");
+    const double halfLife = ValueAt(GetParam(halfLifeName, perennial), 0, "U_DAYS", 0);
     return halfLife >= 1.0 ? std::log(2.0) / halfLife : flatCoeff;
 }
 
@@ -134,8 +109,8 @@ void LoadResidue(CModVegObj& state) {
     if (!residue) return;
     state.useDecompTempLimit = RecordedFlag("USE_DECOMP_TEMP_LIMIT", residue);
     state.useDecompPptLimit = RecordedFlag("USE_DECOMP_PPT_LIMIT", residue);
-    entry.resCoverMassCoeff = Recorded("RES_COVER_MASS_COEFF", residue);
-    entry.flatDecompCoeff = Recorded("RES_SURF_DECOMP_COEFF", residue);
+    entry.resCoverMassCoeff = ValueAt(GetParam("RES_COVER_MASS_COEFF", residue), 0, nullptr, 0);
+    entry.flatDecompCoeff = ValueAt(GetParam("RES_SURF_DECOMP_COEFF", residue), 0, nullptr, 0);
     entry.activeRootDecompCoeff =
         RootDecompCoeff("RES_ACTIVE_ROOTS_RES_DECOMP_HALF_LIFE", state.perennialObj, entry.flatDecompCoeff);
     entry.woodyRootDecompCoeff =
@@ -158,7 +133,7 @@ CAttr* LoadClimateSeries(CModVegObj& state) {
                         : state.useDecompPptLimit                           ? "DAILY_DECOMP_LIMIT_PPT"
                                                                             : nullptr;
     if (limit) state.decompLimitAttr = ClimateSeries(climate, limit);
-    if (Recorded("LATITUDE", climate, "U_DEGREES") > -91)
+    if (ValueAt(GetParam("LATITUDE", climate), 0, "U_DEGREES", 0) > -91)
         return GetParam("DAILY_CLIMATE_INSOLATION_PORTION", climate);
     return nullptr;
 }
@@ -166,10 +141,10 @@ CAttr* LoadClimateSeries(CModVegObj& state) {
 /// ln 0.5 / ln m of the environmental midpoint portion m; a portion outside (0, 1), whose
 /// factor would be 0 or infinite, takes the catalog default and is reported once.
 double EnvMidptFactor(CSubObj* perennial) {
-    double portion = Recorded("MODVEG_ENV_MIDPT_PORTION", perennial, "U_FRACTION");
+    double portion = ValueAt(GetParam("MODVEG_ENV_MIDPT_PORTION", perennial), 0, "U_FRACTION", 0);
     if (!(portion > 0 && portion < 1)) {
         AppMessageBox("MB_MODVEG_BAD_ENV_MIDPT_PORTION", nullptr, nullptr, MSG_ONCE_PER_KEY);
-        portion = CatalogDefault(perennial, "MODVEG_ENV_MIDPT_PORTION", "U_FRACTION");
+        portion = CatalogDefaultOf("MODVEG_ENV_MIDPT_PORTION", "U_FRACTION");
     }
     return std::log(0.5) / std::log(portion);
 }
@@ -178,20 +153,27 @@ double EnvMidptFactor(CSubObj* perennial) {
 void LoadGrowthSettings(CModVegObj& state) {
     CSubObj* perennial = state.perennialObj;
     CModVegEntry& entry = state.entries[0];
-    state.asympPortionPartialRemoval = Recorded("VEG_PERENN_ASYMP_PORTION_PARTIAL_REMOVAL", perennial, "U_FRACTION");
-    entry.deathToFlatPortion =
-        std::max(0.0, Recorded("VEG_DEATH_TO_FLAT_PORTION", state.vegetationObj, "U_FRACTION"));
-    state.growthJ = Recorded("MODVEG_J", perennial);
-    state.growthG = Recorded("MODVEG_G", perennial);
-    entry.activeRootLifespan = static_cast<int>(Recorded("VEG_PERENN_ACTIVE_ROOTS_LIFESPAN", perennial));
-    entry.woodyRootLifespan = static_cast<int>(Recorded("VEG_PERENN_WOODY_ROOTS_LIFESPAN", perennial));
-    entry.maxRespiration = Recorded("VEG_PERENN_MAX_PORTION_RESPIRATION", perennial, "U_FRACTION");
-    state.respirationAsBirth = Recorded("VEG_PERENN_PORTION_RESPIRATION_AS_BIRTH", perennial, "U_FRACTION");
-    state.growthKc = Recorded("MODVEG_IDEAL_GROWTH_KC", perennial);
-    state.growthKb = Recorded("MODVEG_IDEAL_GROWTH_KB", perennial);
-    state.multSensFactor = static_cast<int>(Recorded("MODVEG_MULT_SENS_FACTOR", perennial));
-    state.maxBiomassHeight = Recorded("MODVEG_MAX_BIOMASS_HT", perennial, "U_INCH");
-    state.carbEffectPortionMaxHt = Recorded("MODVEG_CARB_EFFECT_PORTION_MAX_HT", perennial, "U_FRACTION");
+    state.asympPortionPartialRemoval =
+        ValueAt(GetParam("VEG_PERENN_ASYMP_PORTION_PARTIAL_REMOVAL", perennial), 0, "U_FRACTION", 0);
+    entry.deathToFlatPortion = std::max(
+        0.0, ValueAt(GetParam("VEG_DEATH_TO_FLAT_PORTION", state.vegetationObj), 0, "U_FRACTION", 0));
+    state.growthJ = ValueAt(GetParam("MODVEG_J", perennial), 0, nullptr, 0);
+    state.growthG = ValueAt(GetParam("MODVEG_G", perennial), 0, nullptr, 0);
+    entry.activeRootLifespan =
+        static_cast<int>(ValueAt(GetParam("VEG_PERENN_ACTIVE_ROOTS_LIFESPAN", perennial), 0, nullptr, 0));
+    entry.woodyRootLifespan =
+        static_cast<int>(ValueAt(GetParam("VEG_PERENN_WOODY_ROOTS_LIFESPAN", perennial), 0, nullptr, 0));
+    entry.maxRespiration =
+        ValueAt(GetParam("VEG_PERENN_MAX_PORTION_RESPIRATION", perennial), 0, "U_FRACTION", 0);
+    state.respirationAsBirth =
+        ValueAt(GetParam("VEG_PERENN_PORTION_RESPIRATION_AS_BIRTH", perennial), 0, "U_FRACTION", 0);
+    state.growthKc = ValueAt(GetParam("MODVEG_IDEAL_GROWTH_KC", perennial), 0, nullptr, 0);
+    state.growthKb = ValueAt(GetParam("MODVEG_IDEAL_GROWTH_KB", perennial), 0, nullptr, 0);
+    state.multSensFactor =
+        static_cast<int>(ValueAt(GetParam("MODVEG_MULT_SENS_FACTOR", perennial), 0, nullptr, 0));
+    state.maxBiomassHeight = ValueAt(GetParam("MODVEG_MAX_BIOMASS_HT", perennial), 0, "U_INCH", 0);
+    state.carbEffectPortionMaxHt =
+        ValueAt(GetParam("MODVEG_CARB_EFFECT_PORTION_MAX_HT", perennial), 0, "U_FRACTION", 0);
     state.carbEffectUseAsForage = RecordedFlag("MODVEG_CARB_EFFECT_USE_AS_FORAGE", perennial);
     state.envMidptFactor = EnvMidptFactor(perennial);
 }
@@ -200,12 +182,13 @@ void LoadGrowthSettings(CModVegObj& state) {
 void LoadPotCutHeight(CModVegObj& state) {
     CSubObj* perennial = state.perennialObj;
     state.potCutHtChoice = GetParamStr("MODVEG_HOW_GET_POT_CUT_HT", perennial, 0);
-    state.potCutHtPortion = Recorded("MODVEG_POT_FORAGE_CUT_HT_PORTION", perennial, "U_FRACTION");
+    state.potCutHtPortion =
+        ValueAt(GetParam("MODVEG_POT_FORAGE_CUT_HT_PORTION", perennial), 0, "U_FRACTION", 0);
     if (state.potCutHtPortion < -FLT_MIN)
-        state.potCutHtPortion = CatalogDefault(perennial, "MODVEG_POT_FORAGE_CUT_HT_PORTION", "U_FRACTION");
-    state.potCutHeight = Recorded("MODVEG_POT_FORAGE_CUT_HT_ABS", perennial, "U_INCH");
+        state.potCutHtPortion = CatalogDefaultOf("MODVEG_POT_FORAGE_CUT_HT_PORTION", "U_FRACTION");
+    state.potCutHeight = ValueAt(GetParam("MODVEG_POT_FORAGE_CUT_HT_ABS", perennial), 0, "U_INCH", 0);
     if (state.potCutHeight < -FLT_MIN)
-        state.potCutHeight = CatalogDefault(perennial, "MODVEG_POT_FORAGE_CUT_HT_ABS", "U_INCH");
+        state.potCutHeight = CatalogDefaultOf("MODVEG_POT_FORAGE_CUT_HT_ABS", "U_INCH");
     if (state.potCutHtChoice == "MODVEG_HOW_GET_POT_CUT_HT_SET_VALUE")
         state.potCutHeight = state.maxBiomassHeight * state.potCutHtPortion;
     else if (state.potCutHtChoice == "MODVEG_HOW_GET_POT_CUT_HT_NO_CARB_EFFECT")
@@ -216,7 +199,7 @@ void LoadPotCutHeight(CModVegObj& state) {
 void LoadRayHeight(CModVegObj& state, const char* runName) {
     CSubObj* perennial = state.perennialObj;
     const std::string choice = GetParamStr("VEG_MODVEG_RAY_CHANGE_CHOICE", perennial, 0);
-    const double days = Recorded("VEG_MODVEG_DAYS_FOR_HT_ADJUST", perennial);
+    const double days = ValueAt(GetParam("VEG_MODVEG_DAYS_FOR_HT_ADJUST", perennial), 0, nullptr, 0);
     state.rayHtDailyStep = 0;
     if (choice == "VEG_MODVEG_RAY_CHANGE_CHOICE_NEW_2") {
         // A maximum height of 0 is allowed: no ratio then rather than an infinite one.
@@ -224,7 +207,7 @@ void LoadRayHeight(CModVegObj& state, const char* runName) {
             state.maxBiomassHeight > FLT_MIN ? state.potCutHeight / state.maxBiomassHeight : 0;
         if (days > FLT_MIN) state.rayHtDailyStep = (1.0 - state.cutHeightRatio) / days;
     }
-    state.initialRayHt = Recorded("VEG_MODVEG_INITIAL_RAY_HT", perennial);
+    state.initialRayHt = ValueAt(GetParam("VEG_MODVEG_INITIAL_RAY_HT", perennial), 0, nullptr, 0);
     if (state.initialRayHt < FLT_MIN) state.initialRayHt = 1.0;
     state.rayChangePerMass = 0;
     if (std::string_view(runName ? runName : "") != "MODVEG_IDEAL_RUN") {
@@ -234,8 +217,10 @@ void LoadRayHeight(CModVegObj& state, const char* runName) {
         state.maxIdealNetProd = largest == kNoValueFloat ? 0 : largest;
     }
     state.leggyCutDays =
-        static_cast<int>(static_cast<int>(Recorded("VEG_MODVEG_DAYS_CUT_INTERVAL_MORE_LEGGY", perennial)) * 0.5);
-    state.prodLimitMult = Recorded("VEG_PERENN_PROD_LIMIT_MULT", perennial);
+        static_cast<int>(static_cast<int>(ValueAt(
+                             GetParam("VEG_MODVEG_DAYS_CUT_INTERVAL_MORE_LEGGY", perennial), 0, nullptr, 0)) *
+                         0.5);
+    state.prodLimitMult = ValueAt(GetParam("VEG_PERENN_PROD_LIMIT_MULT", perennial), 0, nullptr, 0);
     state.allowForageShift = RecordedFlag("MODVEG_ALLOW_FORAGE_SHIFT", perennial);
 }
 
@@ -251,12 +236,13 @@ void LoadDaySeries(CModVegObj& state) {
     CAttr* activeToWoody = GetParam("MODVEG_DAILY_ACTIVE_TO_WOODY_PORTION", perennial);
     CAttr* deathToExternal = GetParam("MODVEG_DAILY_DEATH_TO_EXTERNAL", perennial);
     for (int day = 0; day < kModVegDaysInYear; ++day) {
-        state.rootShootSeries[day] = SeriesAt(rootShoot, day);
-        state.shootLifespanTable.At(day, 0) = static_cast<int>(SeriesAt(lifespan, day));
-        state.activeToWoodyTable.At(day, 0) = SeriesAt(activeToWoody, day, "U_FRACTION");
-        state.deathToExternalTable.At(day, 0) = SeriesAt(deathToExternal, day, "U_FRACTION");
+        state.rootShootSeries[day] = ValueAt(rootShoot, day, nullptr, 0);
+        state.shootLifespanTable.At(day, 0) = static_cast<int>(ValueAt(lifespan, day, nullptr, 0));
+        state.activeToWoodyTable.At(day, 0) = ValueAt(activeToWoody, day, "U_FRACTION", 0);
+        state.deathToExternalTable.At(day, 0) = ValueAt(deathToExternal, day, "U_FRACTION", 0);
     }
-    state.entries[0].lifespanSpread = Recorded("MODVEG_LIFESPAN_SPREAD_PORTION", perennial, "U_FRACTION");
+    state.entries[0].lifespanSpread =
+        ValueAt(GetParam("MODVEG_LIFESPAN_SPREAD_PORTION", perennial), 0, "U_FRACTION", 0);
 }
 
 /// Step 18: the climate's insolation portion, else the 35-degree clear-sky curve over its
@@ -265,7 +251,7 @@ void LoadInsolation(CModVegObj& state, CAttr* climateInsolation) {
     state.insolationSeries.SetSize(kModVegDaysInYear, 0);
     if (climateInsolation) {
         for (int day = 0; day < kModVegDaysInYear; ++day)
-            state.insolationSeries[day] = SeriesAt(climateInsolation, day, "U_FRACTION");
+            state.insolationSeries[day] = ValueAt(climateInsolation, day, "U_FRACTION", 0);
         return;
     }
     CFloatArray curve;
@@ -283,8 +269,13 @@ double ModVegLowPointMax(CSubObj* vegetation, CAttr* series) {
     CIntArray lows, peaks;
     AttrSeriesToArrays(series, lows, drop, peaks);
     double largest = 0;
-    for (int i = 0; i < lows.GetSize(); ++i) largest = std::max(largest, SeriesAt(series, lows[i]));
+    for (int i = 0; i < lows.GetSize(); ++i)
+        largest = std::max(largest, ValueAt(series, lows[i], nullptr, 0));
     return largest;
+}
+
+CAttr* ModVegWalkSeries(CSubObj* perennial, const char* name) {
+    return perennial ? GetParam(name, perennial) : nullptr;
 }
 
 CSubObj* ModVegRowVegetation(CSubObj* perennial, CSubObj* yieldInputs) {
@@ -293,7 +284,8 @@ CSubObj* ModVegRowVegetation(CSubObj* perennial, CSubObj* yieldInputs) {
 
 void ModVegRayChangePerMass(CSubObj* perennial, CModVegObj& state) {
     state.rayChangePerMass = 0;
-    const double portion = Recorded("VEG_MODVEG_INITIAL_RAY_BIOMASS_PORTION", perennial, "U_FRACTION");
+    const double portion =
+        ValueAt(GetParam("VEG_MODVEG_INITIAL_RAY_BIOMASS_PORTION", perennial), 0, "U_FRACTION", 0);
     const double mass = state.idealProdMaxBiomass * portion;
     if (mass > FLT_MIN) state.rayChangePerMass = (state.initialRayHt - 1) / mass;
 }
@@ -302,15 +294,17 @@ void CModVegObj::LoadWalkReferences() {
     if (!perennialObj || !vegetationObj || entries.IsEmpty()) return;
     CModVegEntry& entry = entries[0];
     entry.canopyMassValues = GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", perennialObj);
-    entry.maxCanopy = entry.canopyMassValues
-                          ? Quiet("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", entry.canopyMassValues, "U_PERCENT")
-                          : 0;
-    CAttr* height = StoredRunSeries(perennialObj, "MODVEG_HEIGHT");
+    entry.maxCanopy =
+        entry.canopyMassValues
+            ? ValueAt(UnrecordedParam(entry.canopyMassValues, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY"), 0,
+                      "U_PERCENT", 0)
+            : 0;
+    CAttr* height = ModVegWalkSeries(perennialObj, "MODVEG_HEIGHT");
     int row = 0;
     entry.maxHeight = height ? AttrMaxIndex(height, row, "U_INCH") : 0;
     entry.lowPointHeight = ModVegLowPointMax(vegetationObj, height);
     entry.lowPointActiveRootMass =
-        ModVegLowPointMax(vegetationObj, StoredRunSeries(perennialObj, "MODVEG_ACTIVE_ROOTMASS"));
+        ModVegLowPointMax(vegetationObj, ModVegWalkSeries(perennialObj, "MODVEG_ACTIVE_ROOTMASS"));
 }
 
 void CModVegObj::Load(CSubObj* perennial, const char* run, int restart) {
@@ -323,22 +317,24 @@ void CModVegObj::Load(CSubObj* perennial, const char* run, int restart) {
     if (entries.IsEmpty()) Reset(vegetation);
 
     climateObj = GetParamPtr("VEG_ASSUMED_CLIMATE_PTR", vegetation);
-    decompLimit = Recorded("VEG_DECOMP_LIMIT", vegetation, "U_FRACTION");
-    if (decompLimit < 0) decompLimit = CatalogDefault(vegetation, "VEG_DECOMP_LIMIT", "U_FRACTION");
+    decompLimit = ValueAt(GetParam("VEG_DECOMP_LIMIT", vegetation), 0, "U_FRACTION", 0);
+    if (decompLimit < 0) decompLimit = CatalogDefaultOf("VEG_DECOMP_LIMIT", "U_FRACTION");
     LoadEntryValues(*this);
     LoadResidue(*this);
     CAttr* climateInsolation = LoadClimateSeries(*this);
 
-    minStructureMass = Recorded("MODVEG_MIN_STRUCTURE_BIOMASS", perennial, "U_POUND_P_AC");
-    minStorageMass = Recorded("MODVEG_MIN_STORAGE_BIOMASS", perennial, "U_POUND_P_AC");
-    yearsToMaturity = std::max(static_cast<double>(FLT_MIN), Recorded("VEG_PERENN_NUM_YRS_TO_MATURITY", perennial));
+    minStructureMass = ValueAt(GetParam("MODVEG_MIN_STRUCTURE_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
+    minStorageMass = ValueAt(GetParam("MODVEG_MIN_STORAGE_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
+    yearsToMaturity = std::max(static_cast<double>(FLT_MIN),
+                               ValueAt(GetParam("VEG_PERENN_NUM_YRS_TO_MATURITY", perennial), 0, nullptr, 0));
     SetUpRun(run);
     LoadGrowthSettings(*this);
     LoadPotCutHeight(*this);
 
-    minShadingAdjust = Recorded("MODVEG_MIN_SHADING_ADJUST_PORTION", perennial, "U_FRACTION");
-    minLifespanAdjust = Recorded("MODVEG_MIN_LIFESPAN_ADJUST_PORTION", perennial, "U_FRACTION");
-    idealProdMaxBiomass = Recorded("MODVEG_IDEAL_PROD_MAX_BIOMASS", perennial, "U_POUND_P_AC");
+    minShadingAdjust = ValueAt(GetParam("MODVEG_MIN_SHADING_ADJUST_PORTION", perennial), 0, "U_FRACTION", 0);
+    minLifespanAdjust =
+        ValueAt(GetParam("MODVEG_MIN_LIFESPAN_ADJUST_PORTION", perennial), 0, "U_FRACTION", 0);
+    idealProdMaxBiomass = ValueAt(GetParam("MODVEG_IDEAL_PROD_MAX_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
     entries[0].heightPerMass = idealProdMaxBiomass > FLT_MIN ? maxBiomassHeight / idealProdMaxBiomass : 0;
     entries[0].canopyHeight = 0;
     LoadRayHeight(*this, run);

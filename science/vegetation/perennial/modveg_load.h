@@ -9,6 +9,9 @@ class CSubObj;
 /// The largest value (catalog unit) of a daily series at its low points, found with the
 /// vegetation's peak-drop coefficient as the band; 0 when either is missing or none is above 0.
 double ModVegLowPointMax(CSubObj* vegetation, CAttr* series);
+/// A series of the perennial's actual run that the daily walk takes its references from,
+/// read as an input of the running function.
+CAttr* ModVegWalkSeries(CSubObj* perennial, const char* name);
 /// The vegetation named at the perennial's row of YIELD_INPUTS_VEG_NAME of the yield inputs,
 /// opened; null when that fails.
 CSubObj* ModVegRowVegetation(CSubObj* perennial, CSubObj* yieldInputs);

@@ -17,6 +17,7 @@
 #include "framework/util/exceptions.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/slope_params.h"
+#include "science/common/values.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_forage.h"
 #include "science/vegetation/perennial/modveg_growth.h"
@@ -124,12 +125,6 @@ std::vector<CForageOp> ReadForageOps(CSubObj* perennial) {
     return ops;
 }
 
-/// A single value in unit, recorded; 0 when missing.
-double Value(const char* name, CSubObj* perennial, const char* unit) {
-    const double value = GetParamFloat(name, perennial, 0, 0, kVariantInterval, unit);
-    return value == kNoValueFloat ? 0 : value;
-}
-
 /// What a run reads once before its days.
 struct CRunInputs {
     CRunKind kind = CRunKind::kOther;
@@ -144,14 +139,17 @@ CRunInputs ReadRunInputs(CSubObj* perennial, CModVegObj& state, const char* runN
     in.kind = RunKindOf(runName);
     if (in.kind == CRunKind::kActual) {
         in.ops = ReadForageOps(perennial);
-        in.hayingEnergy = Value("MODVEG_HAYING_ENERGY_USE", perennial, "U_DIESEL_GALLONS_P_ACRE");
-        in.clippingEnergy = Value("MODVEG_CLIPPING_ENERGY_USE", perennial, "U_DIESEL_GALLONS_P_ACRE");
+        in.hayingEnergy =
+            ValueOr(GetParam("MODVEG_HAYING_ENERGY_USE", perennial), 0, "U_DIESEL_GALLONS_P_ACRE", 0);
+        in.clippingEnergy =
+            ValueOr(GetParam("MODVEG_CLIPPING_ENERGY_USE", perennial), 0, "U_DIESEL_GALLONS_P_ACRE", 0);
     }
     if (!(state.isPerennial != 0 && state.treatAsMature != 0)) {
-        in.startLive = Value("MODVEG_START_LIVE_ABOVEGROUND_BIOMASS", perennial, "U_POUND_P_AC");
-        in.startStorage = Value("MODVEG_START_STORAGE_BIOMASS", perennial, "U_POUND_P_AC");
-        in.startRoot = Value("MODVEG_START_ROOTMASS", perennial, "U_POUND_P_AC");
-        in.startOldRoot = Value("MODVEG_START_OLD_ROOTMASS", perennial, "U_POUND_P_AC");
+        in.startLive =
+            ValueOr(GetParam("MODVEG_START_LIVE_ABOVEGROUND_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
+        in.startStorage = ValueOr(GetParam("MODVEG_START_STORAGE_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
+        in.startRoot = ValueOr(GetParam("MODVEG_START_ROOTMASS", perennial), 0, "U_POUND_P_AC", 0);
+        in.startOldRoot = ValueOr(GetParam("MODVEG_START_OLD_ROOTMASS", perennial), 0, "U_POUND_P_AC", 0);
     }
     CAttr* limits = state.decompLimitAttr;
     const int rows = limits ? std::min(limits->GetCount(), kModVegDaysInYear) : 0;

@@ -14,6 +14,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/day_columns.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_growth.h"
 #include "science/vegetation/perennial/modveg_run.h"
@@ -161,7 +162,7 @@ public:
         CAttr* attr = Output(name);
         if (!attr) return;
         for (double& value : values) value = m_check(value);
-        m_result |= values.WriteAttr(std::min(values.GetSize(), attr->GetCount()), attr, 0, kVariantInterval, unit);
+        m_result |= WriteValues(attr, values.GetData(), std::min(values.GetSize(), attr->GetCount()), unit);
     }
     /// Entry 0 of an output; held marks it as holding a stored value.
     void Single(const char* name, double value, const char* unit, bool held = false) {

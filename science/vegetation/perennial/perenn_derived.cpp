@@ -12,20 +12,15 @@
 #include "framework/util/message.h"
 #include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/outputs.h"
+#include "science/common/values.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/vegetation/perennial.h"
 #include "science/vegetation/perennial/modveg_curves.h"
-#include "science/common/outputs.h"
 
 namespace {
 
 constexpr const char* kAnnualModelled = "VEG_TYPE_ANNUAL_MODELED";
-
-/// Row 0 of a parameter in its catalog unit; 0 when missing.
-double CatalogValue(const char* name, CSubObj* object) {
-    CAttr* attr = GetParam(name, object);
-    return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, nullptr) : 0;
-}
 
 /// A value of the attribute's object at the index in unit; 0 when missing.
 double SiblingValue(CSubObj* object, const char* name, int index, const char* unit) {
@@ -61,9 +56,10 @@ int FnVegPerennTreatAsMature(CAttr*, CSubObj* perennial) {
     const std::string type = GetParamStr("PERENN_VEG_TYPE", perennial, 0);
     bool mature = true;
     if (type != kAnnualModelled) {
-        const double masses = CatalogValue("MODVEG_START_LIVE_ABOVEGROUND_BIOMASS", perennial) +
-                              CatalogValue("MODVEG_START_STORAGE_BIOMASS", perennial) +
-                              CatalogValue("MODVEG_START_ROOTMASS", perennial);
+        const double masses =
+            ValueAt(GetParam("MODVEG_START_LIVE_ABOVEGROUND_BIOMASS", perennial), 0, nullptr, 0) +
+            ValueAt(GetParam("MODVEG_START_STORAGE_BIOMASS", perennial), 0, nullptr, 0) +
+            ValueAt(GetParam("MODVEG_START_ROOTMASS", perennial), 0, nullptr, 0);
         mature = masses < FLT_MIN;
     }
     CAttr* output = FnOutput("VEG_PERENN_TREAT_AS_MATURE", perennial);

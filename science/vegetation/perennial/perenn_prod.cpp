@@ -15,6 +15,7 @@
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/values.h"
 #include "science/hydrology/disaggregate.h"
 #include "science/vegetation/perennial/perenn_days.h"
 #include "science/vegetation/perennial/perenn_object.h"
@@ -36,12 +37,6 @@ CAttr* Quiet(CSubObj* perennial, const char* name) {
     CAttr* attr = GetParamEx(name, perennial, GA_CREATE | GA_BOUND | GA_QUIET);
     if (attr && attr->GetCount() != attr->GetSize()) attr->OnSizeChanged(4);
     return attr;
-}
-
-double Row0(CAttr* attr, const char* unit) {
-    if (!attr || attr->GetCount() < 1) return 0;
-    const double value = attr->GetFloat(0, 0, kVariantInterval, unit);
-    return value == kNoValueFloat ? 0 : value;
 }
 
 /// Twelve monthly portions (U_FRACTION, missing ones 0) spread to the 365 days of the year.
@@ -112,7 +107,7 @@ void StoreMonthShares(CAttr* monthly, const std::vector<double>& daily, double t
 void ForageFromTotal(CSubObj* perennial, double assumed, const std::vector<double>& lifespan) {
     CAttr* annual = Quiet(perennial, kAnnualProd);
     const CFloatArray portions = DailyPortions(Quiet(perennial, kProductionMonths));
-    const double production = Row0(annual, kAnnualUnit);
+    const double production = ValueOr(annual, 0, kAnnualUnit, 0);
     std::vector<double> forage(kDaysInYear, 0);
     Cohorts cohorts;
     double total = 0;
@@ -196,7 +191,7 @@ double ForageTrial(double x, double assumed, const CFloatArray& forage, const st
 /// Potential forage entered: the total production whose cohorts grow it, by a bisection on the
 /// multiplier of the ramps.
 void TotalFromForage(CSubObj* perennial, double assumed, const std::vector<double>& lifespan) {
-    const double target = Row0(Quiet(perennial, kAnnualPotForage), kAnnualUnit);
+    const double target = ValueOr(Quiet(perennial, kAnnualPotForage), 0, kAnnualUnit, 0);
     CFloatArray forage = DailyPortions(Quiet(perennial, kForageMonths));
     for (int d = 0; d < kDaysInYear; ++d) forage[d] *= target;
     std::vector<double> P(kDaysInYear, 0);
@@ -245,7 +240,8 @@ void InterlockVegPerennProdValue(CAttr* changed, CSubObj* perennial) {
 
     if (Quiet(perennial, "VEG_PERENN_SPECIFY_PROD_CHOICE")) {
         const std::string choice = GetParamStr("VEG_PERENN_SPECIFY_PROD_CHOICE", perennial, 0);
-        const double assumed = Row0(Quiet(perennial, "VEG_PERENN_ASSUMED_FORAGE_BIOMASS"), "U_POUND_P_AC");
+        const double assumed =
+            ValueOr(Quiet(perennial, "VEG_PERENN_ASSUMED_FORAGE_BIOMASS"), 0, "U_POUND_P_AC", 0);
         if (choice == "VEG_PERENN_SPECIFY_PROD_CHOICE_TOTAL_BIOMASS")
             ForageFromTotal(perennial, assumed, Lifespans(Quiet(perennial, "MODVEG_DAILY_SHOOT_LIFESPAN")));
         else if (choice == "VEG_PERENN_SPECIFY_PROD_CHOICE_POT_FORAGE_PROD")

@@ -12,6 +12,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/values.h"
 #include "science/vegetation/perennial/perenn_output.h"
 #include "science/vegetation/veg_chart_series.h"
 #include "science/vegetation/veg_state.h"
@@ -49,10 +50,6 @@ double Respire(PerennRootCohorts& cohorts, double maxPortion, double limit) {
     return loss;
 }
 
-double Value(const char* name, CSubObj* object, const char* unit = nullptr) {
-    return GetParamFloat(name, object, 0, 0, kVariantInterval, unit);
-}
-
 /// A daily series of the perennial in unit, one value per row.
 CFloatArray Read(CAttr* attr, const char* unit) {
     CFloatArray values;
@@ -64,7 +61,7 @@ CFloatArray Read(CAttr* attr, const char* unit) {
 /// date the climate's daily limit by the residue's switches at the row's day of the year.
 CFloatArray DailyLimits(CSubObj* vegetation, CAttr* dates, int rows) {
     CFloatArray limits(rows);
-    const double flat = Value("VEG_DECOMP_LIMIT", vegetation, "U_FRACTION");
+    const double flat = ValueAt(GetParam("VEG_DECOMP_LIMIT", vegetation), 0, "U_FRACTION", 0);
     for (double& limit : limits) limit = flat;
     CSubObj* residue = GetParamPtr("VEG_RES", vegetation);
     const bool temp = !residue || GetParamBool("USE_DECOMP_TEMP_LIMIT", residue, 0) > 0;
@@ -148,12 +145,17 @@ int FnVegPerennRootmass(CAttr*, CSubObj* perennial) {
     days.netProd = Read(GetParam("VEG_PERENN_NET_PROD_RATE", perennial), "U_LB_P_AC_DAY");
     days.limit = DailyLimits(vegetation, GetParam("VEG_PERENN_DATE", perennial), days.liveMass.GetSize());
     PerennRootSettings settings;
-    settings.targetRootMass = Value("VEG_PERENN_MAX_ROOTMASS", perennial, "U_POUND_P_AC");
-    settings.activeToWoody = Value("VEG_PERENN_ACTIVE_TO_WOODY_PORTION", perennial, "U_FRACTION");
-    settings.activeLifespan = static_cast<int>(Value("VEG_PERENN_ACTIVE_ROOTS_LIFESPAN", perennial));
-    settings.woodyLifespan = static_cast<int>(Value("VEG_PERENN_WOODY_ROOTS_LIFESPAN", perennial));
-    settings.maxRespiration = Value("VEG_PERENN_MAX_PORTION_RESPIRATION", perennial, "U_FRACTION");
-    settings.respirationAsBirth = Value("VEG_PERENN_PORTION_RESPIRATION_AS_BIRTH", perennial, "U_FRACTION");
+    settings.targetRootMass = ValueAt(GetParam("VEG_PERENN_MAX_ROOTMASS", perennial), 0, "U_POUND_P_AC", 0);
+    settings.activeToWoody =
+        ValueAt(GetParam("VEG_PERENN_ACTIVE_TO_WOODY_PORTION", perennial), 0, "U_FRACTION", 0);
+    settings.activeLifespan =
+        static_cast<int>(ValueAt(GetParam("VEG_PERENN_ACTIVE_ROOTS_LIFESPAN", perennial), 0, nullptr, 0));
+    settings.woodyLifespan =
+        static_cast<int>(ValueAt(GetParam("VEG_PERENN_WOODY_ROOTS_LIFESPAN", perennial), 0, nullptr, 0));
+    settings.maxRespiration =
+        ValueAt(GetParam("VEG_PERENN_MAX_PORTION_RESPIRATION", perennial), 0, "U_FRACTION", 0);
+    settings.respirationAsBirth =
+        ValueAt(GetParam("VEG_PERENN_PORTION_RESPIRATION_AS_BIRTH", perennial), 0, "U_FRACTION", 0);
     settings.mature = GetParamBool("VEG_PERENN_TREAT_AS_MATURE", perennial, 0) != 0;
     settings.perennial = perennial;
     return output->SetFloat(PerennRootBirthCoeff(days, settings), 0, 0, kVariantInterval, "U_FRACTION");

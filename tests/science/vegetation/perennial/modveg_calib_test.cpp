@@ -85,6 +85,26 @@ TEST_F(Calibration, OneRunAfterAProductionEditBringsTheIdealRunAndTheCanopyMassU
     }
 }
 
+TEST_F(Calibration, AnApplyAfterTheProductionEditsTakesTheEditedStand) {
+    CSubObj* grass = catalog.Perennial("grass");
+    ASSERT_NE(grass, nullptr);
+    Read(grass);
+    for (const char* production : {"4000", "12000"}) {
+        ASSERT_EQ(VegetationCore::Edit(grass, "VEG_PERENN_ANNUAL_PROD", production, 0, "U_LB_P_AC_YR"), 1);
+        Read(grass);
+    }
+    ASSERT_EQ(VegetationCore::Edit(grass, "VEG_PERENNIAL_APPLY_PARAM", "No"), 1);
+    catalog.Run();
+    CSubObj* vegetation = grass->GetFile();
+    ASSERT_NE(vegetation, nullptr);
+    ASSERT_EQ(VegetationCore::Param(vegetation, "VEG_CHOICE_WHERE_GET_VALUES")->GetStr(0),
+              "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS");
+    // The chart takes the 2069 lb/ac the model grows, not the 15 lb/ac of the production before.
+    EXPECT_NEAR(VegetationCore::Value(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 0, "U_POUND_P_AC"), 2068.63,
+                0.01);
+    EXPECT_NEAR(Largest(vegetation, "VEG_BIOMASS", "U_POUND_P_AC"), 2068.63, 0.01);
+}
+
 TEST_F(Calibration, ATotalProductionThatLeavesNoForageIsReportedOnce) {
     CSubObj* grass = catalog.Perennial("grass");
     ASSERT_NE(grass, nullptr);

@@ -146,12 +146,6 @@ int WriteValues(CAttr* attr, const std::vector<double>& values, const char* unit
     return WriteValues(attr, values.data(), static_cast<int>(values.size()), unit);
 }
 
-int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit) {
-    CBulkWrite write(attr, unit);
-    write.Column(column, values);
-    return write.Done();
-}
-
 int WriteEvery(CAttr* attr, double value, const char* unit) {
     auto* floats = dynamic_cast<CFloat*>(attr);
     if (!floats) return 0;

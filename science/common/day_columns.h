@@ -69,9 +69,6 @@ private:
     int m_result = 0;
 };
 
-/// One column's days in one bulk write (as many as the first dimension holds); 1 when a value
-/// changed. For the callers not yet putting every column into one CBulkWrite.
-int WriteDayColumn(CAttr* attr, const std::vector<double>& values, int column, const char* unit);
 /// The bulk write of values from the first index on, as many as the attribute holds; 1 when a
 /// value changed.
 int WriteValues(CAttr* attr, const double* values, int count, const char* unit);

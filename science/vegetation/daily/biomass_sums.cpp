@@ -54,7 +54,7 @@ int WriteDailySums(const DayAxis& axis, const char* output, const std::vector<co
     for (const char* name : inputs) attrs.push_back(GetParam(name, owner));
     CAttr* out = SizedOutput(output);
     if (!out || axis.days < 1) return 0;
-    int result = 0;
+    CBulkWrite write(out, unit);
     for (int c = 0; c < axis.columns; ++c) {
         std::vector<double> total(axis.days, 0.0);
         for (CAttr* attr : attrs) {
@@ -63,9 +63,9 @@ int WriteDailySums(const DayAxis& axis, const char* output, const std::vector<co
         }
         if (columnTotals)
             for (const double value : total) (*columnTotals)[c] += value;
-        result |= WriteDayColumn(out, total, c, unit);
+        write.Column(c, total);
     }
-    return result;
+    return write.Done();
 }
 
 /// The horizontal length of each segment (ft); a missing one is 0.

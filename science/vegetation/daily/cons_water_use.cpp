@@ -245,17 +245,16 @@ int FnSegSimDaysVegConsWaterUse(CAttr* /*trigger*/, CSubObj* slope) {
     CAttr* output = SizedOutput("SEG_SIM_DAY_VEG_CONS_WATER_USE");
     const int days = dayInSim ? dayInSim->GetSize() : 0;
     if (!output || !segMan || days < 1) return 0;
-    int result = 0;
+    CBulkWrite write(output, kOutputUnit);
     for (int s = 0, n = segMan->GetCount(); s < n; ++s) {
         const int layer = WholeOr(segManLayer, s, nullptr, 0);
         // A layer without a cycle length walks the simulation as one cycle.
         const int cycle = WholeOr(cycles, layer, nullptr, 0);
         const WalkSource source{segMan->GetObj(s), segMan->GetStr(s), slope};
         const int first = LayerCycleStartDay(firstOpDay, yearsOffset, firstOpFirstMan, layer, days);
-        result |= WriteDayColumn(output, WalkUse(source, cycle > 0 ? cycle : days, days, first, days), s,
-                                 kOutputUnit);
+        write.Column(s, WalkUse(source, cycle > 0 ? cycle : days, days, first, days));
     }
-    return result;
+    return write.Done();
 }
 
 int FnManDayVegConsWaterUse(CAttr* /*trigger*/, CSubObj* combo) {
@@ -271,5 +270,7 @@ int FnManDayVegConsWaterUse(CAttr* /*trigger*/, CSubObj* combo) {
     source.management = managementPtr && managementPtr->GetCount() > 0 ? managementPtr->GetObj(0) : nullptr;
     source.managementName = managementPtr ? managementPtr->GetStr(0) : std::string();
     source.yieldOwner = instance;
-    return WriteDayColumn(output, WalkUse(source, days, days, 0, days), 0, kOutputUnit);
+    CBulkWrite write(output, kOutputUnit);
+    write.Column(0, WalkUse(source, days, days, 0, days));
+    return write.Done();
 }

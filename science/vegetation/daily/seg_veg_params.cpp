@@ -210,7 +210,9 @@ int WriteSegment(const std::vector<CAttr*>& daily, CVegDaySeries& out, int segme
         if (!attr || segment >= attr->Dims().GetSize(1)) continue;
         const DailyOutput& output = kDailyOutputs[k];
         if (!output.text) {
-            result |= WriteDayColumn(attr, out.Numbers(output.column), segment, nullptr);
+            CBulkWrite write(attr, nullptr);
+            write.Column(segment, out.Numbers(output.column));
+            result |= write.Done();
             continue;
         }
         const std::vector<std::string>& texts = out.Texts(output.column);

@@ -1,5 +1,6 @@
 // Aggregates of a value over the input segments of a segment.
 #include "science/common/input_segs.h"
+#include "science/common/constants.h"
 
 #include <cfloat>
 #include <cmath>
@@ -31,7 +32,7 @@ CInputSegs::CInputSegs(CSubObj* slope) {
             const int input = static_cast<int>(numbers->GetFloat(segment, slot, kVariantInterval, nullptr));
             if (input < 0) continue;
             const double portion = portions->GetFloat(segment, slot, kVariantInterval, "U_FRACTION");
-            if (portion > FLT_MIN) m_used[segment].push_back({input, portion});
+            if (portion > kZeroBelow) m_used[segment].push_back({input, portion});
         }
 }
 

@@ -2,6 +2,7 @@
 // with the portion of its output that enters, and the aggregate of a value over them.
 #pragma once
 #include <cfloat>
+#include "science/common/constants.h"
 #include <cmath>
 #include <vector>
 
@@ -22,7 +23,7 @@ class CInputSegs {
 public:
     explicit CInputSegs(CSubObj* slope);
 
-    /// Over the slots of the segment with an input number of 0 or more, a portion above FLT_MIN
+    /// Over the slots of the segment with an input number of 0 or more, a portion above kZeroBelow
     /// and a value (values[e] for first < 0, else values[first][e], read in unit) that is not the
     /// no value: Min the smallest value (FLT_MAX for none); Avg and AvgAbs the mean of value x
     /// portion (0 for none); Sum and SumAbs the sum of value x portion. The Abs modes take

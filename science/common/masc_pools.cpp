@@ -1,6 +1,7 @@
 // The MASC aggregate pools: class set-up and clearing, component reads through a parsed selector
 // (no allocation per read), and the portion moves between large- and small-aggregate classes.
 #include "science/common/masc_pools.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <array>
@@ -134,9 +135,9 @@ private:
     int m_count = 0;
 };
 
-/// min(M, amount) / M, or 0 when M or the amount is not above FLT_MIN.
+/// min(M, amount) / M, or 0 when M or the amount is not above kZeroBelow.
 double Portion(double mineral, double amount) {
-    if (!(mineral > FLT_MIN) || !(amount > FLT_MIN)) return 0;
+    if (!(mineral > kZeroBelow) || !(amount > kZeroBelow)) return 0;
     return std::min(mineral, amount) / mineral;
 }
 

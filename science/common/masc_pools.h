@@ -3,6 +3,7 @@
 // components of a layer or of a run of layers, and moving a portion of a layer between classes.
 #pragma once
 #include <cstdint>
+#include "science/common/constants.h"
 #include <string>
 #include <string_view>
 
@@ -123,7 +124,7 @@ double MascSAComponentSum(const CMascSAClass& sa, int first, int last, std::stri
 double MascSAComponentSumSoil(const CMascSAClass& sa, std::string_view name);
 
 // Moves of the portion p = min(M, amount) / M of a layer, M the source's "MINERAL_ALL" there;
-// nothing moves when M or the amount is not above FLT_MIN. Every index a move touches is checked
+// nothing moves when M or the amount is not above kZeroBelow. Every index a move touches is checked
 // before any pool changes: a refused move changes nothing.
 /// Clay, silt, sand, the small-aggregate classes both refer to, and the organic pools by the pair
 /// of classes. Free to VARLEN is refused with CInvalidArgException.

@@ -1,5 +1,6 @@
 // Particle physics and sediment classes of the daily science.
 #include "science/common/particles.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -31,7 +32,7 @@ constexpr double kClassGravity[kSedClassCount] = {2.6, 2.65, 2.65, 1.8, 1.6};
 constexpr double kPrimaryDiameter[3] = {0.002, 0.01, 0.2};  // mm
 
 bool Positive(double x) {
-    return x > FLT_MIN;
+    return x > kZeroBelow;
 }
 
 void RequireSize(const CFloatArray& array, int n) {
@@ -216,7 +217,7 @@ void SedBinFallVelocities(CSegStuff& record, bool keepPortions) {
                 velocity = ParticleFallVelocity(kMascGravity[j - 5],
                                                 RecordDayValue(record, record.mascTopLayer[j + 2], "U_FOOT"));
         }
-        if (fraction < -FLT_MIN) continue;
+        if (fraction < -kZeroBelow) continue;
         // By segment a class is its own bin (SedBinIndex without the ladder).
         const int bin = byBin ? SedBinIndex(j, velocity, bins, true) : std::min(j, bins - 1);
         record.binDetachedFraction[bin] += fraction;
@@ -282,7 +283,7 @@ double ImpoundmentTrapClasses(CFloatArray& fractions, const CFloatArray& velocit
 double ChannelDepositionRatio(double load, CFloatArray& fractions, const CFloatArray& velocities,
                               double grade, double discharge) {
     const double capacity =
-        discharge < FLT_MIN
+        discharge < kZeroBelow
             ? 0
             : 96670.25 * std::pow(std::sin(std::atan(std::max(grade, 0.01) / 100)), 1.16) * discharge;
     if (load < capacity || !(load > 0) || !(discharge > 0)) return 1;
@@ -328,7 +329,7 @@ double ErosivityOfStormDepth(double depth) {
 }
 
 double StormRunoffDepthCN(double erosivity, double abstractionCoeff, double curveNumber) {
-    if (!(erosivity > 0.001) || curveNumber < FLT_MIN) return 0;
+    if (!(erosivity > 0.001) || curveNumber < kZeroBelow) return 0;
     return CurveNumberRunoff(StormDepthOfErosivity(erosivity), abstractionCoeff, curveNumber);
 }
 
@@ -373,7 +374,7 @@ void AggSizeDistributionFit(bool fromClassTwo, const CFloatArray& fractions, con
         cross += (zs[k] - zMean) * (xs[k] - xMean);
         square += (zs[k] - zMean) * (zs[k] - zMean);
     }
-    slope = std::fabs(square) > FLT_MIN ? cross / square : 0;
+    slope = std::fabs(square) > kZeroBelow ? cross / square : 0;
     intercept = xMean - slope * zMean;
 }
 

@@ -6,6 +6,7 @@
 // class diameters mm.
 #pragma once
 #include "framework/catalog/float_array.h"
+#include "science/common/constants.h"
 
 class CAttr;
 class CSegStuff;
@@ -88,7 +89,7 @@ double ChannelDepositionRatio(double load, CFloatArray& fractions, const CFloatA
 
 /// Curve-number runoff (in) of a storm depth P (in) with initial abstraction coefficient λ:
 /// S = 1000 / CN - 10, Ia = λ S, (P - Ia)^2 / (P - Ia + S), or P - Ia (not above 0) when P is
-/// not above Ia. The curve number must be at least FLT_MIN.
+/// not above Ia. The curve number must be at least kZeroBelow.
 double CurveNumberRunoff(double depth, double abstractionCoeff, double curveNumber);
 /// The storm depth (in) of an erosivity, P = (0.127 EI)^0.662.
 double StormDepthOfErosivity(double erosivity);

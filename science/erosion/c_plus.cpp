@@ -1,5 +1,6 @@
 // The C-plus factor and the ponding adjustment of a profile's segments, day by day.
 #include "science/erosion/c_plus.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -160,6 +161,6 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
         write.Column(s, values);
     }
     // A net value of several segments means nothing: the no value.
-    const double netValue = segments >= 2 ? kNoValueFloat : weights >= FLT_MIN ? weighted / weights : 1.0;
+    const double netValue = segments >= 2 ? kNoValueFloat : weights >= kZeroBelow ? weighted / weights : 1.0;
     return write.Done() | net->SetFloat(netValue, 0, 0, kVariantInterval, "U_FRACTION");
 }

@@ -3,6 +3,7 @@
 // bottom by each surface-disturbing operation and creeping up as runoff and roughness change.
 #pragma once
 #include <string>
+#include "science/common/constants.h"
 #include <utility>
 #include <vector>
 
@@ -18,9 +19,9 @@ struct CritShear {
     double base = 4.16;            ///< ERV_COEFF_BASE_DISCHARGE_COEFF
 
     /// tau(q, n) = q^0.85714 sin / n^1.2857, q the discharge x 43200; FLT_MAX for a roughness
-    /// not above FLT_MIN with water flowing, 0 without flow.
+    /// not above kZeroBelow with water flowing, 0 without flow.
     double Shear(double q, double n, double sinAngle) const;
-    /// Shear at a roughness above FLT_MIN by its term n^1.2857, for callers that keep it.
+    /// Shear at a roughness above kZeroBelow by its term n^1.2857, for callers that keep it.
     double ShearOfTerm(double q, double roughnessTerm, double sinAngle) const;
     /// q* = K n^1.5 / sin^1.1667, the discharge at which the shear is tau_c; FLT_MAX on the flat.
     double Discharge(double n, double sinAngle) const;

@@ -20,13 +20,13 @@ struct StormRates {
     double average = 0, point = 0, interrill = 0, unitPlot = 0;
 };
 /// Rates from erodibility K, design-storm erosivity, cover-plus factor C and slope-length
-/// exponent m; the average is 0 for a length not above FLT_MIN, the point rate 0 for a bottom
+/// exponent m; the average is 0 for a length not above kZeroBelow, the point rate 0 for a bottom
 /// length not above it.
 StormRates DesignStormRates(const StormSlope& slope, double erodibility, double erosivity, double cover,
                             double exponent, double top, double length);
 
 /// The interrill and rill portions of detachment over a length (ft); both 0 when the total is
-/// not above FLT_MIN. Not clamped: the rill portion is negative where the interrill part
+/// not above kZeroBelow. Not clamped: the rill portion is negative where the interrill part
 /// exceeds the total.
 struct DetachPortions {
     double interrill = 0, rill = 0;

@@ -1,6 +1,7 @@
 // Size-class detachment results of segments: the daily detached class masses summed over the
 // simulation and reported by the five size classes or by the bins.
 #include "science/erosion/detach_results.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -25,7 +26,7 @@ constexpr const char* kOutputNames[kOutputs] = {"SEG_SIZE_CLASS_DETACH_PORTION",
 constexpr const char* kOutputUnits[kOutputs] = {"U_FRACTION", "U_M_P_SEC", "U_MM", nullptr};
 
 /// Whether a detached mass counts (above the smallest normal float).
-bool Counts(double value) { return value > FLT_MIN; }
+bool Counts(double value) { return value > kZeroBelow; }
 
 /// The detachment outputs of the run as (class, segment) arrays, rows classes a segment.
 struct Results {

@@ -1,5 +1,6 @@
 // Enrichment of the sediment leaving a slope against the soil detached on it.
 #include "science/erosion/enrichment.h"
+#include "science/common/constants.h"
 
 #include <cfloat>
 #include <cmath>
@@ -48,12 +49,12 @@ double SurfaceAreaOf(const char* name, CSubObj* slope) {
     return std::isfinite(area) ? area : kNoValueFloat;
 }
 
-/// Whether sediment leaves the slope: its net particle-type masses sum above FLT_MIN, the no
+/// Whether sediment leaves the slope: its net particle-type masses sum above kZeroBelow, the no
 /// value left out.
 bool SlopeSedimentLeaves(CSubObj* slope) {
     ValuedSum mass;
     for (double v : AttrSeries(GetParam("SLOPE_NET_PART_TYPE_MASS_P_WIDTH", slope), nullptr)) mass.Add(v);
-    return mass.Valued() && mass.Value() > FLT_MIN;
+    return mass.Valued() && mass.Value() > kZeroBelow;
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ int FnSedNativeNetSedStuff(CAttr*, CSubObj* slope) {
         }
     CAttr* output = SizedOutput("SED_NATIVE_NET_PART_TYPE_FRAC");
     if (!output) return 0;
-    const bool weighs = weights > FLT_MIN;
+    const bool weighs = weights > kZeroBelow;
     std::vector<double> values(kSedPartTypes, kNoValueFloat);
     bool bad = false;
     for (int t = 0; t < kSedPartTypes && weighs; ++t) {
@@ -104,7 +105,7 @@ int FnSlopeEnrichment(CAttr*, CSubObj* slope) {
     // Without sediment leaving the slope its make-up is a placeholder: nothing to compare.
     const bool leaves = SlopeSedimentLeaves(slope);
     const double sediment = leaves ? SurfaceAreaOf("SLOPE_NET_PART_TYPE_FRAC", slope) : kNoValueFloat;
-    const bool ratio = native != kNoValueFloat && native > FLT_MIN && sediment != kNoValueFloat;
+    const bool ratio = native != kNoValueFloat && native > kZeroBelow && sediment != kNoValueFloat;
     double enrichment = ratio ? sediment / native : kNoValueFloat;
     if (!std::isfinite(enrichment)) enrichment = kNoValueFloat;
     if (!leaves)

@@ -101,7 +101,7 @@ double SequenceErosivity(const StormSequence& sequence, int day, int date, bool&
     const auto event = sequence.eventOfDate.find(date);
     if (event == sequence.eventOfDate.end() || !sequence.runoff || !sequence.period) return e;
     const int j = event->second, k = sequence.periodSegment;
-    if (!(sequence.runoff->GetFloat(j, k, kVariantInterval, "U_MM") > FLT_MIN)) return e;
+    if (!(sequence.runoff->GetFloat(j, k, kVariantInterval, "U_MM") > kZeroBelow)) return e;
     return ReturnPeriodErosivity(e, sequence.period->GetFloat(j, k, kVariantInterval, "U_YEARS"));
 }
 
@@ -121,7 +121,7 @@ int StoreSectionFlags(CAttr* output, const std::vector<double>& erosivity, CSubO
     const int days = std::min(static_cast<int>(erosivity.size()), output->Dims().GetSize(0));
     for (int k = 0, n = std::min(tops->GetCount(), output->Dims().GetSize(1)); k < n; ++k) {
         const bool held = SectionHasSegment(tops, bottoms, k, segments);
-        for (int i = 0; i < days; ++i) result |= CAttr::SetIntAt(output, held && erosivity[i] > FLT_MIN, i, k) > 0;
+        for (int i = 0; i < days; ++i) result |= CAttr::SetIntAt(output, held && erosivity[i] > kZeroBelow, i, k) > 0;
     }
     return result;
 }

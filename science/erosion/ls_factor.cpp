@@ -1,6 +1,7 @@
 // The daily topographic factor of a profile's segments: the exponents of the length factor and
 // the LS values along each segment, by sections or by the network of input segments.
 #include "science/erosion/ls_factor.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -46,7 +47,7 @@ SegmentLS LSOfSine(bool coldRegion, double steepness, double sine, double top, d
     ls.top = ErosivityEquivalentOfSine(coldRegion, steepness, sine, top, exponent);
     ls.bottom = ErosivityEquivalentOfSine(coldRegion, steepness, sine, bottom, exponent);
     const double length = bottom - top;
-    if (!(length > FLT_MIN)) {
+    if (!(length > kZeroBelow)) {
         ls.average = ls.bottom;
         ls.centroid = bottom;
         return ls;
@@ -167,7 +168,7 @@ public:
                 double top = 0;
                 if (byRunoff) {
                     const double incoming = sum(discharge), added = discharge[n][j] - incoming;
-                    top = added > FLT_MIN ? incoming * m_horiz[n] / added : sum(erosion);
+                    top = added > kZeroBelow ? incoming * m_horiz[n] / added : sum(erosion);
                 } else if (byLength) {
                     top = sum(erosion);
                 }
@@ -200,7 +201,7 @@ public:
                 if (average[j] != kNoValueFloat) weighted[j] += average[j] * m_horiz[n];
         }
         result |= dayS.Done() | top.Done() | bottom.Done() | averages.Done() | centroid.Done();
-        for (double& value : weighted) value = m_totalLength > FLT_MIN ? value / m_totalLength : 0;
+        for (double& value : weighted) value = m_totalLength > kZeroBelow ? value / m_totalLength : 0;
         CBulkWrite segL(out.segL, "U_FRACTION"), slopeL(out.slopeL, "U_FRACTION");
         for (int n = 0, columns = out.segL->Dims().GetSize(1); n < columns; ++n) segL.Column(n, none);
         for (int n = 0, columns = out.slopeL->Dims().GetSize(1); n < columns; ++n)

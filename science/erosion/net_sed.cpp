@@ -2,6 +2,7 @@
 // into reporting classes and particle types, summed over the days and brought to yearly values
 // per unit width and per unit area.
 #include "science/erosion/net_sed.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +29,7 @@ constexpr const char* kPathTracked[kSedPartTypes] = {"FLOW_PATH_SED_CLASS_CLAY_F
                                                      "FLOW_PATH_SED_CLASS_SAND_FRAC", "FLOW_PATH_SED_CLASS_OM_FRAC"};
 
 /// Whether a mass, length or total counts (above the smallest normal float).
-bool Counts(double value) { return value > FLT_MIN; }
+bool Counts(double value) { return value > kZeroBelow; }
 
 /// A daily column with the no value taken as none.
 std::vector<double> Column(CAttr* attr, int column, int days, const char* unit) {

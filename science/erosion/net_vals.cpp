@@ -1,5 +1,6 @@
 // Net values of segments and of the slope, weighted by the daily share of yearly erosivity.
 #include "science/erosion/net_vals.h"
+#include "science/common/constants.h"
 
 #include <cfloat>
 #include <cmath>
@@ -35,7 +36,7 @@ constexpr const char* kNetOutputUnits[kNets] = {nullptr, nullptr, nullptr, nullp
 /// The contour value of a day: the factor, or where it acts (at most 0.99999) and the critical
 /// length ends above the segment's bottom, the factor up to the critical length and none below.
 double ContourValue(double factor, double critical, double bottom) {
-    if (factor > 0.99999 || !(critical < bottom) || !(bottom > FLT_MIN) || critical == kNoValueFloat) return factor;
+    if (factor > 0.99999 || !(critical < bottom) || !(bottom > kZeroBelow) || critical == kNoValueFloat) return factor;
     return (critical * factor + (bottom - critical)) / bottom;
 }
 
@@ -55,7 +56,7 @@ double WeightedDayMean(const std::vector<double>& weights, const std::vector<dou
     int count = 0;
     for (size_t d = 0; d < values.size(); ++d) {
         if (values[d] == kNoValueFloat) continue;
-        const double w = d < weights.size() && weights[d] > FLT_MIN ? weights[d] : 0;
+        const double w = d < weights.size() && weights[d] > kZeroBelow ? weights[d] : 0;
         total += w;
         weighted += w * values[d];
         plain += values[d];
@@ -144,7 +145,7 @@ int FnSegSimDayNetStuff(CAttr*, CSubObj* slope) {
                 weight += w;
                 sum += w * value;
             }
-            if (!(weight > FLT_MIN)) continue;
+            if (!(weight > kZeroBelow)) continue;
             if (k == kLS)
                 nets[kLS] = sum / weight;
             else if (length != kNoValueFloat)
@@ -153,6 +154,6 @@ int FnSegSimDayNetStuff(CAttr*, CSubObj* slope) {
     }
     const double total = lengths->GetFloat(segments - 1, 0, kVariantCumulative, "U_FOOT");
     for (int k = 0; k < kNets; ++k)
-        if (k != kLS) nets[k] = total > FLT_MIN && total != kNoValueFloat ? slopeSums[k] / total : kNoValueFloat;
+        if (k != kLS) nets[k] = total > kZeroBelow && total != kNoValueFloat ? slopeSums[k] / total : kNoValueFloat;
     return WriteAll(kNetOutputs, kNetOutputUnits, nets, kNets);
 }

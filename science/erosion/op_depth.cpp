@@ -1,6 +1,7 @@
 // The daily operation depths of a profile's segments and the tile-drain adjustment of their
 // detachment.
 #include "science/erosion/op_depth.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -33,7 +34,7 @@ double DisturbedShare(CSubObj* operation) {
     return share && share->GetCount() > 0 ? share->GetFloat(0, 0, kVariantInterval, nullptr) : 0;
 }
 
-/// The operation days of a management that disturb the soil (a depth above FLT_MIN), each with
+/// The operation days of a management that disturb the soil (a depth above kZeroBelow), each with
 /// the largest depth and share of its operations, in order of days.
 std::vector<OpDepthDay> ManagementOpDays(CSubObj* management) {
     CAttr* dates = management ? GetParam("OP_DATE", management) : nullptr;
@@ -44,7 +45,7 @@ std::vector<OpDepthDay> ManagementOpDays(CSubObj* management) {
     const int first = count > 0 ? dates->GetIntAt(0, 0) : 0;
     for (int k = 0; k < count; ++k) {
         const double depth = depths->GetFloat(k, 0, kVariantInterval, "U_MM");
-        if (!(depth > FLT_MIN)) continue;
+        if (!(depth > kZeroBelow)) continue;
         OpDepthDay& day = days[dates->GetIntAt(k, 0) - first];
         day.depth = std::max(day.depth, depth);
         CSubObj* operation = operations && k < operations->GetCount() ? operations->GetObj(k) : nullptr;
@@ -124,8 +125,8 @@ void OpDepthLayout(const OpDepthLayer& layer, int days, std::vector<double>& dep
         for (const OpDepthDay& op : layer.ops) {
             if (op.offset < 0 || op.offset >= layer.length) continue;
             const int day = PositiveMod(start + op.offset, days);
-            if (op.depth > FLT_MIN) depth[day] = op.depth;
-            if (op.share > FLT_MIN) share[day] = op.share;
+            if (op.depth > kZeroBelow) depth[day] = op.depth;
+            if (op.share > kZeroBelow) share[day] = op.share;
         }
     }
 }

@@ -2,6 +2,7 @@
 // segment of a profile, each management layer replayed from its first simulation day.
 #pragma once
 #include <vector>
+#include "science/common/constants.h"
 
 class CAttr;
 class CSubObj;
@@ -24,7 +25,7 @@ struct OpDepthLayer {
 
 /// Lays the layer's operations over days simulation days: max(1, days / length) + 1 cycles from
 /// its first day, each wrapping at the end of the simulation. depth and share hold the days
-/// (as many as days); a day's depth or share above FLT_MIN replaces what they hold.
+/// (as many as days); a day's depth or share above kZeroBelow replaces what they hold.
 void OpDepthLayout(const OpDepthLayer& layer, int days, std::vector<double>& depth, std::vector<double>& share);
 
 /// FN_SEG_SIM_DAY_OP_DEPTH: SEG_SIM_DAY_OP_DEPTH (-1 on days without an operation) and

@@ -1,6 +1,7 @@
 // Where each segment of a profile lies along its section or network of segments, and the index
 // tables of the daily segment arrays.
 #include "science/erosion/positions.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -24,7 +25,7 @@
 namespace {
 
 /// The input numbers of the table, row by row, over the slots NUM_INPUT_SEGS gives; -1 for an
-/// empty slot or one whose portion is not above FLT_MIN when portions are asked for, and for a
+/// empty slot or one whose portion is not above kZeroBelow when portions are asked for, and for a
 /// number beyond the segments, which is reported once.
 std::vector<std::vector<int>> InputRows(CSubObj* slope, int segments, bool needPortion) {
     CAttr* numbers = GetParam("SEG_INPUT_SEG_NUM", slope);
@@ -37,7 +38,7 @@ std::vector<std::vector<int>> InputRows(CSubObj* slope, int segments, bool needP
         for (int j = 0; j < slots; ++j) {
             const double number = numbers->GetFloat(i, j, kVariantInterval, nullptr);
             const bool used = number >= 0 && (!needPortion || (portions && portions->GetFloat(i, j, kVariantInterval,
-                                                                                              "U_FRACTION") > FLT_MIN));
+                                                                                              "U_FRACTION") > kZeroBelow));
             beyond |= used && number >= segments;
             table[i].push_back(used && number < segments ? static_cast<int>(number) : -1);
         }
@@ -158,7 +159,7 @@ int FnSegVertDistCentroidToSectionBottom(CAttr*, CSubObj* slope) {
     for (int i = 0; i < segments; ++i) {
         // A segment without length, or a profile without days, has its centroid at its bottom.
         heights[i] = below[i];
-        if (horiz[i] > FLT_MIN && days > 0) {
+        if (horiz[i] > kZeroBelow && days > 0) {
             const double centroid = AttrWeightedPeriodAvg(weights, centroids, 0, days - 1, days, i, kLengthUnit);
             heights[i] += (toBottom[i] - centroid) / horiz[i] * vert[i];
         }

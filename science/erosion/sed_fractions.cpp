@@ -1,5 +1,6 @@
 // Daily size-class and particle-type fractions of the sediment leaving segments and flow paths.
 #include "science/erosion/sed_fractions.h"
+#include "science/common/constants.h"
 
 #include <array>
 #include <cfloat>
@@ -33,7 +34,7 @@ constexpr const char* kDayType[kSedPartTypes] = {"SEG_SIM_DAY_CLAY_FRAC", "SEG_S
 constexpr const char* kSegType[kSedPartTypes] = {"SEG_CLAY_FRAC", "SEG_SILT_FRAC", "SEG_SAND_FRAC", "SEG_OM_FRAC"};
 
 /// Whether a value counts as positive (above the smallest normal float).
-bool Counts(double value) { return value > FLT_MIN; }
+bool Counts(double value) { return value > kZeroBelow; }
 
 /// The inputs every segment family reads, found once.
 struct SegDays {

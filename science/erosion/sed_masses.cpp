@@ -1,5 +1,6 @@
 // Class and particle-type masses of the daily loads, and the segment-by-year labels.
 #include "science/erosion/sed_masses.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +75,7 @@ int FnSegSimDaySedStuff(CAttr*, CSubObj* slope) {
     for (int s = 0; s < segments; ++s) {
         const std::vector<double> column = DayColumn(load, s, days, kMassUnit);
         for (int d = 0; d < days; ++d) {
-            const double g = column[d] >= FLT_MIN ? column[d] : 0;
+            const double g = column[d] >= kZeroBelow ? column[d] : 0;
             loads[d + static_cast<size_t>(s) * days] = g;
             anyLoad |= g > 0 && at[d + static_cast<size_t>(s) * days] >= 0;
         }

@@ -1,6 +1,7 @@
 // The sediment path solver: the case choice, adding detached sediment to the composition of the
 // moving load, the deposition integration and the four deposition cases.
 #include "science/erosion/sed_path.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -29,7 +30,7 @@ constexpr int kInnerPasses = 10;
 constexpr int kMaxSteps = 100000;  // a path of 100,000 ft at about one step per foot
 
 bool Positive(double x) {
-    return x > FLT_MIN;
+    return x > kZeroBelow;
 }
 
 bool ByBin(const CSegStuff& st) {
@@ -82,9 +83,9 @@ void AppendLoadText(CSegStuff& st, double load) {
 }
 
 /// Where a line rising from y0 at x0 with slope a meets a line from z0 with slope b, for a
-/// first line that rises faster by at least FLT_MIN; clamped into [x0, x1], else x0.
+/// first line that rises faster by at least kZeroBelow; clamped into [x0, x1], else x0.
 double Crossing(double x0, double x1, double y0, double a, double z0, double b) {
-    if (!(a - b >= FLT_MIN)) return x0;
+    if (!(a - b >= kZeroBelow)) return x0;
     return std::clamp(x0 + (z0 - y0) / (a - b), x0, x1);
 }
 
@@ -92,17 +93,17 @@ double Crossing(double x0, double x1, double y0, double a, double z0, double b) 
 /// SedPathAddDetached, also built for AVX2 (chosen when the machine has it): defined before any
 /// use, as a function with clones must be.
 __attribute__((target_clones("avx2", "default"))) void AddDetached(CSegStuff& st, double g, double a) {
-    if (!(a >= FLT_MIN)) return;
+    if (!(a >= kZeroBelow)) return;
     const bool byBin = ByBin(st);
     const int classes = st.classCount, slots = st.slotCount;
-    if (g < FLT_MIN) EmptyComposition(st);
+    if (g < kZeroBelow) EmptyComposition(st);
 
     std::vector<double>& target = st.classTarget;
     if (st.newSorting == 1) {
         SedSortNew(st, target);
         st.classMarks.assign(target.size(), false);
         SedFractionAdjust(st, target, st.classMarks);
-    } else if (g < FLT_MIN) {
+    } else if (g < kZeroBelow) {
         SedSortFirstSegment(st, target);
     } else {
         target.resize(static_cast<size_t>(std::max(classes, 0)));
@@ -194,7 +195,7 @@ void SedCalcPathSetup(CSegStuff& st, int code, int marker) {
     st.depositionLength = 0;
     const double length = Length(st);
     double rate = st.detachRate <= st.transportGradient ? st.detachRate
-                  : st.dischargeBottom < FLT_MIN        ? 0
+                  : st.dischargeBottom < kZeroBelow        ? 0
                                                         : st.transportGradient;
     if (!(rate > 0)) rate = 0;
     st.effectiveDetachRate = rate;
@@ -230,7 +231,7 @@ SedPathEnd SedPathIntegrateDeposition(CSegStuff& st) {
     const double gin = st.loadIn;
     SedPathEnd end{st.top, 0};
     const double composition = SumOf(byBin ? st.binLoad : st.slotFraction, slots);
-    if (gin < FLT_MIN || composition < FLT_MIN) return end;
+    if (gin < kZeroBelow || composition < kZeroBelow) return end;
 
     // Scratch: shares, loads and rates before (p, G, R) and after (p1, G1, R1) a step, the
     // step's added detachment Y, the fall velocities, and the terms of a step that its passes
@@ -270,7 +271,7 @@ SedPathEnd SedPathIntegrateDeposition(CSegStuff& st) {
 
     const double length = Length(st);
     double span = st.addedStripWidth + (st.stripLimit ? std::max(st.minStripWidth, length) : length);
-    if (span < FLT_MIN) span = length;
+    if (span < kZeroBelow) span = length;
     double steps = std::max(5.0, std::floor(span + 0.5));
     if (!std::isfinite(steps) || steps > kMaxSteps) {
         ReportBound(st);
@@ -297,7 +298,7 @@ SedPathEnd SedPathIntegrateDeposition(CSegStuff& st) {
             p1[j] = p[j];
             settling[j] = Positive(flow) ? 2 * c * velocity[j] / flow : 0;
             const double denominator = 1 + half * settling[j];
-            gain[j] = std::fabs(denominator) <= FLT_MIN ? 0 : 1 / denominator;
+            gain[j] = std::fabs(denominator) <= kZeroBelow ? 0 : 1 / denominator;
             known[j] = p[j] * capacity - 2 * load[j] - half * rate[j] - add[j];
         }
         for (int pass = 0; pass < kInnerPasses; ++pass) {
@@ -327,11 +328,11 @@ SedPathEnd SedPathIntegrateDeposition(CSegStuff& st) {
 
         if (total < capacity1) {
             // The load line falls below the capacity line inside this step.
-            const double slopeCapacity = dx >= FLT_MIN ? (capacity1 - capacity) / dx : 0;
-            const double slopeLoad = dx >= FLT_MIN ? (total - g) / dx : 0;
-            if (dx < FLT_MIN) {
+            const double slopeCapacity = dx >= kZeroBelow ? (capacity1 - capacity) / dx : 0;
+            const double slopeLoad = dx >= kZeroBelow ? (total - g) / dx : 0;
+            if (dx < kZeroBelow) {
                 end = {st.top, std::min(g, total)};
-            } else if (slopeCapacity - slopeLoad >= FLT_MIN) {
+            } else if (slopeCapacity - slopeLoad >= kZeroBelow) {
                 end.position = std::clamp(x + (g - capacity) / (slopeCapacity - slopeLoad), x, x1);
                 end.load = std::min(total, capacity + slopeCapacity * (end.position - x));
             } else {
@@ -424,7 +425,7 @@ void SedPathDepositToEnd(CSegStuff& st, const SedPathEnd& end) {
 void SedPathDepositStartPoint(CSegStuff& st, double potential) {
     const double length = Length(st), gin = st.loadIn, re = st.effectiveDetachRate;
     double crossing = st.top, capacityThere = gin;
-    if (!(length < FLT_MIN)) {
+    if (!(length < kZeroBelow)) {
         // The load line (g_in to g_in + D) rises faster than the capacity line (Tc_t to Tc_b).
         const double slopeCapacity = (st.transportBottom - st.transportTop) / length;
         crossing = Crossing(st.top, st.bottom, gin, (potential - gin) / length, st.transportTop, slopeCapacity);
@@ -445,12 +446,12 @@ void SedPathNoRunoff(CSegStuff& st) {
     const double length = Length(st), gin = st.loadIn;
     st.loadOut = 0;
     double start = st.top;
-    if (gin < st.transportTop && !(length < FLT_MIN)) {
+    if (gin < st.transportTop && !(length < kZeroBelow)) {
         // Where the discharge falls to zero, then where a capacity falling from Tc_t there to 0
         // meets the load g_in.
         const double dry =
             Crossing(st.top, st.bottom, 0, (st.dischargeTop - st.dischargeBottom) / length, st.dischargeTop, 0);
-        if (dry - st.top >= FLT_MIN)
+        if (dry - st.top >= kZeroBelow)
             start = Crossing(st.top, st.bottom, 0, st.transportTop / (dry - st.top), st.transportTop - gin, 0);
     }
     st.erodingFraction = Positive(length) ? (start - st.top) / length : 0;

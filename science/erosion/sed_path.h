@@ -6,6 +6,7 @@
 // velocities ft/s, rates lb/ft^2.
 #pragma once
 #include <cstddef>
+#include "science/common/constants.h"
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,7 @@ void SedCalcPathSetup(CSegStuff& state, int code, int marker);
 
 /// Adds the mass a (lb/ft) detached on the segment to the moving load g: split among the classes,
 /// recorded in the class outputs at column s x days + d, and merged into the slots or bins.
-/// A mass below FLT_MIN changes nothing.
+/// A mass below kZeroBelow changes nothing.
 void SedPathAddDetached(CSegStuff& state, double load, double added);
 
 /// Where deposition from the top of the segment ends and the load there.

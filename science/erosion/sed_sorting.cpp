@@ -1,5 +1,6 @@
 // The size-class split of newly detached sediment along a sediment path.
 #include "science/erosion/sed_sorting.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -16,7 +17,7 @@ constexpr double kUnitPlot = 72.6;                      // ft
 constexpr double kAdjustLength = 0.8202099737532809;  // ft (0.25 m)
 
 bool Positive(double x) {
-    return x > FLT_MIN;
+    return x > kZeroBelow;
 }
 
 /// The first-segment sorting for a detachment D over a segment whose bottom lies at xb with the
@@ -25,9 +26,9 @@ void SortFirstSegment(const CSegStuff& st, double detachment, double xb, double 
                       std::vector<double>& sorted) {
     const int n = st.classCount;
     sorted.assign(static_cast<size_t>(n > 0 ? n : 0), 0.0);
-    if (detachment < FLT_MIN) return;
+    if (detachment < kZeroBelow) return;
     const double ri = st.interrillDetachRate, gradient = st.transportGradient, sigma = st.dischargeGradient;
-    const bool keep = (st.newSorting == 0 && st.loadIn >= FLT_MIN) || !(ri > gradient);
+    const bool keep = (st.newSorting == 0 && st.loadIn >= kZeroBelow) || !(ri > gradient);
     if (keep) {
         for (int i = 0; i < n; ++i) sorted[i] = st.classDetachedFraction[i];
         return;

@@ -4,6 +4,7 @@
 // portions, and the fraction adjustment that keeps the fractions within 0..1.
 #pragma once
 #include <vector>
+#include "science/common/constants.h"
 
 class CSegStuff;
 
@@ -17,5 +18,5 @@ void SedSortNew(const CSegStuff& state, std::vector<double>& sorted);
 /// Scales the fractions toward 1 in at most one pass more than there are classes: a class above
 /// 1 becomes 1 and is marked (marks kept between calls), the unmarked rest share what is left.
 /// Below 0.82 ft from the top of the path, where every fraction would grow, they are divided by
-/// their total instead; a bottom not above FLT_MIN leaves them as they are.
+/// their total instead; a bottom not above kZeroBelow leaves them as they are.
 void SedFractionAdjust(const CSegStuff& state, std::vector<double>& fractions, std::vector<bool>& marks);

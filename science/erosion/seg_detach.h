@@ -20,7 +20,7 @@ struct DetachDay {
 /// True when the day takes the whole-segment form: no contouring benefit (P above 0.99999), or
 /// a critical length within 0.01 % of either end of the segment or outside it.
 bool DetachWholeSegment(double contour, double critical, double top, double bottom);
-/// The day's detachment; 0 without erosivity or for a length not above FLT_MIN. The critical
+/// The day's detachment; 0 without erosivity or for a length not above kZeroBelow. The critical
 /// length's LS takes the cold-region form of the topographic factor or the standard one.
 double DetachOfDay(const DetachDay& day, bool coldRegion);
 /// DetachOfDay in the form of the topographic factor that the climate chooses.

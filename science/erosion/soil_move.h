@@ -4,6 +4,7 @@
 // loss, degradation, delivery ratio and the size composition of the load leaving the segment.
 #pragma once
 #include <cstddef>
+#include "science/common/constants.h"
 #include <vector>
 
 class CAttr;
@@ -31,7 +32,7 @@ void SegIncomingSediment(const CInputSegs& inputs, CSegStuff& state, const SoilM
 
 /// The degradation load of a segment on a rotational strip system: moved toward the sediment
 /// load by the share r = n / W of the day's Manning's n to the reference n (1 when W is not above
-/// FLT_MIN), at most all the way; the section walk only lowers it.
+/// kZeroBelow), at most all the way; the section walk only lowers it.
 double RotationalStripDegradation(double degradation, double load, double manningsN, double referenceN,
                                   bool segmentWalk);
 

@@ -2,6 +2,7 @@
 // state. Coefficients are read by their full remote names (one literal per owner type), so that
 // the daily calls build no names.
 #include "science/residue/buried_effect.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -147,7 +148,7 @@ double BuriedResEffect(double x) {
 }
 
 double BuriedResMassForEffect(const CResidue& record, double y, double g) {
-    if (!(record.buriedEffectCoeff > FLT_MIN)) return 0;
+    if (!(record.buriedEffectCoeff > kZeroBelow)) return 0;
     if (y > kBuriedEffectJoin) y = kEffectScale - std::log(y) * kEffectStartSpan / std::log(kBuriedEffectJoin);
     return -std::log(y / kEffectScale) * g / record.buriedEffectCoeff;
 }
@@ -184,7 +185,7 @@ void ResLayersMixPartial(int count, CResidue& record, const CSegStateVars& state
         return;
     }
     const double g = ResDensityFactor(record, state);
-    const double k = g > FLT_MIN ? record.buriedEffectCoeff / g : 0;
+    const double k = g > kZeroBelow ? record.buriedEffectCoeff / g : 0;
     for (int i = 2; i < count; ++i) {
         const double old = record.mass[i], added = newMass[i];
         const double w = BuriedResEffect(k * old) * (1 - x) + BuriedResEffect(k * added) * x;
@@ -199,8 +200,8 @@ void ResLayersMixPartial(int count, CResidue& record, const CSegStateVars& state
 
 void ResFlatFactorUpdate(CResidue& record, double value, double effect, double k) {
     const double old = record.mass[1], a = record.coverMassCoeff;
-    const double cover = k > FLT_MIN && effect > FLT_MIN ? -std::log(effect) / k : 0;
-    const double mass = std::fabs(a) > FLT_MIN && 1 - cover > FLT_MIN ? std::log(1 - cover) / -a : value;
+    const double cover = k > kZeroBelow && effect > kZeroBelow ? -std::log(effect) / k : 0;
+    const double mass = std::fabs(a) > kZeroBelow && 1 - cover > kZeroBelow ? std::log(1 - cover) / -a : value;
     const double ratio = value < kTinyMass ? 1 : mass / value;
     const double factor = value + old < kTinyMass ? 1 : (ratio * value + record.coverFactor[1] * old) / (value + old);
     record.mass[1] = value;
@@ -223,7 +224,7 @@ double ResFlatCoverSum(const CResiduePtrArray& residues, double& flatMass, doubl
         exponent += record.coverMassCoeff * record.mass[1] * record.coverFactor[1];
     }
     flatMass = total;
-    meanCoeff = total > FLT_MIN ? exponent / total : 0;
+    meanCoeff = total > kZeroBelow ? exponent / total : 0;
     return exponent < 50 ? 1 - std::exp(-exponent) : 1.0;
 }
 
@@ -248,7 +249,7 @@ void ResSubsurfaceSums(double& biomass, double& roots, double& buried, double& e
         const int count = rootRecord ? r : n;
         const double mean = LayerSum(record, count) / count;
         // A density of 0 gives no density factor: the record then adds no effect.
-        if (g > FLT_MIN) exponent += record.buriedEffectCoeff * mean / g;
+        if (g > kZeroBelow) exponent += record.buriedEffectCoeff * mean / g;
         biomass += mean;
         if (normal) buried += mean;
         if (rootRecord) roots += mean;
@@ -280,8 +281,8 @@ void ResStandingCanopy(const CSegStateVars& state, const CResiduePtrArray& resid
             ridge += record.ridgeHeight * standing / reference;
         }
         const double* curve = record.canopyCurve;
-        if (!(curve[6] + curve[7] > FLT_MIN)) continue;
-        const double x = maxBiomass > FLT_MIN ? standing / maxBiomass : 0;
+        if (!(curve[6] + curve[7] > kZeroBelow)) continue;
+        const double x = maxBiomass > kZeroBelow ? standing / maxBiomass : 0;
         double cover = CurveTwoThirdsPower(curve[0], curve[1], curve[2], curve[3], curve[4], curve[5], 0, x,
                                            curve[6], curve[7]) *
                        multiplier / 100;

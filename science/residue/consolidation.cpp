@@ -1,5 +1,6 @@
 // Soil consolidation years, the density subfactor and its daily values on a slope's segments.
 #include "science/residue/consolidation.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -91,7 +92,7 @@ void ConsolDisturb(ConsolState& state, double p) {
     }
     const double g = ConsolDensity(state.days, state.tc);
     const double e = g * (1 - p) + p;
-    if (e - kSettled > FLT_MIN) {
+    if (e - kSettled > kZeroBelow) {
         // Rounding can bring the base just below 0 where the mix is all but fresh.
         const double base = std::max(0.0, -std::log(e - kSettled) / kRate - kShift);
         state.days = WholeDays(std::max(1, state.tc) * std::pow(base, 1 / kExponent));

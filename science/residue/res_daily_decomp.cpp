@@ -2,6 +2,7 @@
 // first because a record that has decomposed away is deleted on the way; the soil pool
 // records and the crop's own records are never deleted here.
 #include "science/residue/res_daily_decomp.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -67,7 +68,7 @@ struct DecompContext {
 
 /// q = (1/D - 1) times the humus decay fraction, within [0, 1]; 0 for a density of 0.
 double HumusKeptShare(double density, double fraction) {
-    if (!(density > FLT_MIN)) return 0;
+    if (!(density > kZeroBelow)) return 0;
     return std::clamp((1 / density - 1) * fraction, 0.0, 1.0);
 }
 
@@ -122,7 +123,7 @@ double DecomposeStanding(DecompContext& c, CResidue& record, double* mass, doubl
     const double g0 = ResStandingStemShare(x0), g1 = ResStandingStemShare(x1);
     record.stemFractionRemaining = g1 > 0 ? x1 : 0;
     // The fall is at most what stands after the day's decay.
-    const double fallen = g0 > FLT_MIN ? std::min((g0 - g1) / g0 * m, std::max(0.0, s1)) : 0;
+    const double fallen = g0 > kZeroBelow ? std::min((g0 - g1) / g0 * m, std::max(0.0, s1)) : 0;
     mass[0] = s1 - fallen;
     totals.standingFall += fallen;
     Decomposed(c, record, false, 0, m - s1);
@@ -254,7 +255,7 @@ ResDecompTotals ResDailyDecomp(const ResLayerColumn* layer, const ResDecompDay& 
                           state.rothc || state.mascDo || bulkNoMasc};
     for (int index = residues.GetSize() - 1; index >= 0; --index) {
         CResidue* record = residues[index];
-        if (SkippedRecord(state, record) || !(ResRecordMassTotal(*record) >= FLT_MIN)) continue;
+        if (SkippedRecord(state, record) || !(ResRecordMassTotal(*record) >= kZeroBelow)) continue;
         const bool pam = ResTextIs(record->residueClass, "RES_PAM");
         const double processed = DecomposeRecord(context, *record, pam, day, totals);
         const double least = pam ? kLeastPamMass : kLeastRecordMass;

@@ -128,7 +128,7 @@ void BiomassRemoval(StepContext& c, int p, int day) {
 }
 
 /// The flat residue's mean cover-mass coefficient, the catalog default when it has none.
-double CoverCoeff(const StepContext& c, double mean) { return mean < FLT_MIN ? c.defaultCoverCoeff : mean; }
+double CoverCoeff(const StepContext& c, double mean) { return mean < kZeroBelow ? c.defaultCoverCoeff : mean; }
 
 void NewBiomassRemovalStart(StepContext& c, int day) {
     CSegStateVars& state = c.state;
@@ -144,11 +144,11 @@ void NewBiomassRemovalStart(StepContext& c, int day) {
     double flatMass = 0, mean = 0;
     ResFlatCoverSum(c.residues, flatMass, mean);
     const double a = CoverCoeff(c, mean);
-    const double target = 1 - r.coverLeft > FLT_MIN ? -std::log(1 - r.coverLeft) / a : 0;
+    const double target = 1 - r.coverLeft > kZeroBelow ? -std::log(1 - r.coverLeft) / a : 0;
     // The flat mass at the start of the period, which the rate brings down to the target.
     r.referenceFlatMass = flatMass;
-    const double ratio = r.referenceFlatMass > FLT_MIN ? target / r.referenceFlatMass : 0;
-    r.rate = r.referenceFlatMass > FLT_MIN && ratio > FLT_MIN && r.daysLeft > FLT_MIN ? -std::log(ratio) / r.duration
+    const double ratio = r.referenceFlatMass > kZeroBelow ? target / r.referenceFlatMass : 0;
+    r.rate = r.referenceFlatMass > kZeroBelow && ratio > kZeroBelow && r.daysLeft > kZeroBelow ? -std::log(ratio) / r.duration
                                                                                        : 0;
 }
 
@@ -286,7 +286,7 @@ void ReadDay(StepContext& c, int k, int day, ResDecompDay& values) {
         r.rothcStirMemory *= r.rothcStirDecay;
         const double low = r.rothcBiomassLow, high = r.rothcBiomassHigh;
         const double biomass = std::min(high, std::max(low, At(c.in.liveAboveground, day)));
-        r.rothcBareSoilAdjust = high - low > FLT_MIN ? (biomass - low) / (high - low) * (r.rothcAdjustHigh - r.rothcAdjustLow) +
+        r.rothcBareSoilAdjust = high - low > kZeroBelow ? (biomass - low) / (high - low) * (r.rothcAdjustHigh - r.rothcAdjustLow) +
                                                            r.rothcAdjustLow
                                                      : r.rothcAdjustLow;
     }
@@ -301,17 +301,17 @@ int NewBiomassRemovalDay(StepContext& c, int day, double density, double meanCoe
     if (!(r.daysLeft > 0)) return 1;
     const double removal = At(c.in.perennRemovalRate, day);
     c.biomassRemoval = removal;
-    if (!(removal > FLT_MIN)) return 1;
-    if (1 - r.coverLeft > FLT_MIN) {
+    if (!(removal > kZeroBelow)) return 1;
+    if (1 - r.coverLeft > kZeroBelow) {
         const double mass = state.flatMass;
         const double a = CoverCoeff(c, meanCoeff);
-        const double target = a > FLT_MIN ? -std::log(1 - r.coverLeft) / a : mass;
+        const double target = a > kZeroBelow ? -std::log(1 - r.coverLeft) / a : mass;
         const double excess = mass - target;
-        if (excess > FLT_MIN) {
+        if (excess > kZeroBelow) {
             const double share = excess / r.daysLeft;
             const double path =
                 std::min(excess, mass - std::exp(-r.rate * (r.duration - r.daysLeft)) * r.referenceFlatMass);
-            if (mass > FLT_MIN && ResLoosenedDepthMix(state, c.residues, std::max(share, path) / mass, density) < 0)
+            if (mass > kZeroBelow && ResLoosenedDepthMix(state, c.residues, std::max(share, path) / mass, density) < 0)
                 return -1;
         }
     }

@@ -525,7 +525,7 @@ bool CResEquilibrium::AfterPass(const double values[kValueCount]) {
         m_previous[v] = values[v];
         if ((v == kRothcHumus && !m_rothc) || (v == kMascOrganicPercent && !m_masc)) continue;
         double change = std::fabs(previous - values[v]) * 100;
-        if (previous > FLT_MIN) change /= previous;
+        if (previous > kZeroBelow) change /= previous;
         largest = std::max(largest, change);
     }
     m_change = largest;

@@ -2,6 +2,7 @@
 // cover table's labels and its repair by science version, the three ways to the cover-mass
 // coefficient, the density effect coefficient and the decomposition interlock.
 #include "science/residue/residue_object.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -53,7 +54,7 @@ double CoverMassCoeffByMass(CSubObj* residue) {
         sum += CoverMassCoeffOfRow(c, m);
         ++count;
     }
-    if (count > 0 && sum >= FLT_MIN) return sum / count;
+    if (count > 0 && sum >= kZeroBelow) return sum / count;
     AppMessageBox("MB_RESIDUE_BAD_COVER_VALS", residue->GetTitle().c_str(), "", 0, 0);
     return FallbackCoverMassCoeff();
 }

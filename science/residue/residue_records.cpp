@@ -2,6 +2,7 @@
 // RESIDUE object and the owner's model coefficients; the processes read the state's
 // management row, operation and process.
 #include "science/residue/residue_records.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -185,7 +186,7 @@ void PlaceInRecord(CSegStateVars& state, CResidue& record, double amount, double
 
     const double buried = amount - surface;
     const double x = placement.disturbed;
-    if (!(buried > kTinyAmount) || !(x > FLT_MIN) || count < 3) return;
+    if (!(buried > kTinyAmount) || !(x > kZeroBelow) || count < 3) return;
     const int start = std::min(count - 1, 2 + static_cast<int>(std::floor(placement.depth / 2)));
     const int steps = count - start;
     for (int i = start; i < count; ++i) {
@@ -202,7 +203,7 @@ void AddToRecord(CSegStateVars& state, CResidue& record, double amount, double r
                  const Placement& placement) {
     if (!placement.hasProcesses) return;
     const bool cqestrRecord = record.name == "CQESTR";
-    CResidue* humus = rothcShare > FLT_MIN ? state.rothcHumusRecord : nullptr;
+    CResidue* humus = rothcShare > kZeroBelow ? state.rothcHumusRecord : nullptr;
     if (!placement.disturbance) {
         record.mass[1] += amount;
         if (humus) humus->mass[1] += rothcShare;
@@ -220,14 +221,14 @@ double AddedAmount(CSubObj* residue, double enteredMass) {
     if (choice == "RES_MASS_COVER_CHOICE_BY_MASS") return enteredMass;
     CAttr* coeffAttr = GetParam("RES_COVER_MASS_COEFF", residue);
     const double a = coeffAttr ? coeffAttr->GetFloat(0, 0, kVariantInterval, nullptr) : 0;
-    if (!coeffAttr || !(a > FLT_MIN)) return 0;
+    if (!coeffAttr || !(a > kZeroBelow)) return 0;
     if (choice == "RES_MASS_COVER_CHOICE_BY_COVER") {
         const double f = ResidueValue(residue, "RES_COVER_MASS_COVER_VAL", "U_FRACTION");
-        return 1 - f > FLT_MIN ? -std::log(1 - f) / a : 0;
+        return 1 - f > kZeroBelow ? -std::log(1 - f) / a : 0;
     }
     if (choice == "RES_MASS_COVER_CHOICE_BY_EFFECT") {
         const double s = ResidueValue(residue, "RES_COVER_MASS_EFFECT_VAL", "U_FRACTION");
-        const double u = std::clamp(1 - s > FLT_MIN ? -std::log(1 - s) / 3.5 : 0.0, 0.0, 0.9999);
+        const double u = std::clamp(1 - s > kZeroBelow ? -std::log(1 - s) / 3.5 : 0.0, 0.0, 0.9999);
         return -std::log(1 - u) / a;
     }
     return 0;
@@ -254,7 +255,7 @@ CResidue* ResidueRecordNew(CSegStateVars& state, CResiduePtrArray& residues, CSu
     record->densityClass = ResidueText(residue, "RES_DENSITY");
     if (record->densityClass == "RES_DEN_FIBROUS") record->densityClass = "RES_DEN_ROOTS_ACTIVE";
     const double sub = ResidueValue(residue, "RES_SUB_DECOMP_COEFF");
-    record->subsurfaceDecomp = sub < FLT_MIN ? record->surfaceDecomp : sub;
+    record->subsurfaceDecomp = sub < kZeroBelow ? record->surfaceDecomp : sub;
     record->decompInUse = record->surfaceDecomp;
     if (state.rothc) {
         record->rothcCarbonPortion = ResidueValue(residue, "ROTHC_PORTION_EROVAN_RES_CARBON", "U_FRACTION");
@@ -344,9 +345,9 @@ void ResAddOther(CSegStateVars& state, CResiduePtrArray& residues, const std::st
         state.process ? GetParamFloat("OP_PERC_EXT_RES_SURF", state.process, 0, 0, kVariantInterval, "U_FRACTION")
                       : 0;
     const double amount = AddedAmount(entry.residue, entry.amount);
-    if (!(amount > FLT_MIN)) return;
+    if (!(amount > kZeroBelow)) return;
 
-    const bool rothcShare = state.rothc && record->rothcPortionToHumus > FLT_MIN;
+    const bool rothcShare = state.rothc && record->rothcPortionToHumus > kZeroBelow;
     const double share = rothcShare ? record->rothcPortionToHumus * amount * record->rothcCarbonPortion : 0;
     const Placement placement = PlacementOfOperation(state);
     AddToRecord(state, *record, amount, share, surfaceShare, placement);
@@ -368,7 +369,7 @@ double ResRemove(CSegStateVars& state, CResiduePtrArray& residues) {
         record.mass[1] = flat - flat * flatShare;
         record.mass[0] = standing - standing * standingShare;
         const double before = flat + standing;
-        ResCqestrListScale(record, before > FLT_MIN ? (record.mass[1] + record.mass[0]) / before : 1);
+        ResCqestrListScale(record, before > kZeroBelow ? (record.mass[1] + record.mass[0]) / before : 1);
         return flat * flatShare + standing * standingShare;
     };
 

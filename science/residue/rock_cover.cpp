@@ -1,6 +1,7 @@
 // Rock cover: the initial cover of a segment, the rock record, one day of rock cover and the
 // daily rock cover of a slope's segments.
 #include "science/residue/rock_cover.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -139,7 +140,7 @@ int RockSegment(const SegFrameInputs& in, const SegFrameSegment& seg, CAttr* out
         return store ? SegFrameWriteColumn(in, output, cover, seg.segment, "U_FRACTION") : 0;
     };
     block.settled = [&](int passes) {
-        const bool changed = ResRunEndChanged(previous, rock.Cover(), FLT_MIN);
+        const bool changed = ResRunEndChanged(previous, rock.Cover(), kZeroBelow);
         previous = rock.Cover();
         return failed || !changed || passes >= kRockSpinUpRuns;
     };
@@ -180,17 +181,17 @@ std::unique_ptr<CResidue> RockRecordNew(double initialCover, double fragmentMass
     for (int p = 1; p < layers; ++p) rock->mass[p] = fragmentMass;
     rock->minFlatMass = fragmentMass;
     const double c0 = std::min(kRockCoverMax, initialCover);
-    rock->coverMassCoeff = fragmentMass > FLT_MIN ? -std::log(1 - c0) / fragmentMass : 0;
+    rock->coverMassCoeff = fragmentMass > kZeroBelow ? -std::log(1 - c0) / fragmentMass : 0;
     return rock;
 }
 
 double RockRoughnessAdjust(double roughness, double roughnessEnd) {
-    if (!(roughness > FLT_MIN && roughnessEnd > FLT_MIN) || !(roughness > roughnessEnd)) return 1;
+    if (!(roughness > kZeroBelow && roughnessEnd > kZeroBelow) || !(roughness > roughnessEnd)) return 1;
     return std::pow(roughnessEnd / roughness, 0.08);
 }
 
 double RockDaySoilLoss(const RockDayValues& day, double rockCover, double horiz) {
-    if (!(horiz > FLT_MIN)) return 0;
+    if (!(horiz > kZeroBelow)) return 0;
     for (double value : {day.liveCover, day.residueCover, day.nonErodCover, day.erodibility, day.erosivity, day.ridge,
                          day.plu, day.sr, day.cc, day.lsTop, day.lsBottom, day.lengthToBottom})
         if (!Present(value)) return 0;
@@ -205,7 +206,7 @@ double RockDaySoilLoss(const RockDayValues& day, double rockCover, double horiz)
 }
 
 double RockFragmentGain(double loss, double initialCover, double bulkDensity) {
-    const double density = bulkDensity > FLT_MIN ? bulkDensity : kRockBulkDensityDefault;
+    const double density = bulkDensity > kZeroBelow ? bulkDensity : kRockBulkDensityDefault;
     return loss * initialCover * (kFragmentDensity / density);
 }
 
@@ -298,7 +299,7 @@ int FnSegSimDayRockCover(CAttr*, CSubObj* slope) {
         CSubObj* soil = in.segSoil && s < in.segSoil->GetCount() ? in.segSoil->GetObj(s) : nullptr;
         const double m0 = SoilValue(soil, "ROCK_COVER_MASS", "U_POUND_P_AC");
         initials[s] = c0;
-        if (!(c0 > FLT_MIN && m0 > FLT_MIN)) {
+        if (!(c0 > kZeroBelow && m0 > kZeroBelow)) {
             std::vector<double> constant(days, c0);
             result |= SegFrameWriteColumn(frame, coverOut, constant, s, "U_FRACTION");
             continue;

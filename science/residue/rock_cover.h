@@ -4,6 +4,7 @@
 // cover of every segment of a slope.
 #pragma once
 #include <memory>
+#include "science/common/constants.h"
 #include <vector>
 
 #include "science/common/seg_state.h"
@@ -36,14 +37,14 @@ struct RockDayValues {
     double lsTop = 0, lsBottom = 0, lengthToBottom = 0;
 };
 
-/// (R_end/R)^0.08 when R > R_end, both above FLT_MIN; else 1.
+/// (R_end/R)^0.08 when R > R_end, both above kZeroBelow; else 1.
 double RockRoughnessAdjust(double roughness, double roughnessEnd);
 /// The soil lost on the day (lb/ac) from a segment of horizontal length h (ft) with the rock
-/// cover c_r; 0 for a length of at most FLT_MIN, for a day value that holds no value, and for
+/// cover c_r; 0 for a length of at most kZeroBelow, for a day value that holds no value, and for
 /// a loss that would be negative or is not finite.
 double RockDaySoilLoss(const RockDayValues& day, double rockCover, double horiz);
 /// The fragments (lb/ac) a soil loss leaves on the surface: loss c0 2.65/bulk density, the
-/// density 1.35 when it is at most FLT_MIN.
+/// density 1.35 when it is at most kZeroBelow.
 double RockFragmentGain(double loss, double initialCover, double bulkDensity);
 
 /// The day inputs of one segment over the simulation days, read once per segment.

@@ -4,6 +4,7 @@
 // nothing; the segment and combination forms of the daily functions both use it.
 #pragma once
 #include <optional>
+#include "science/common/constants.h"
 
 class CAttr;
 class CSubObj;
@@ -13,7 +14,7 @@ class CSubObj;
 /// is the combined cover (percent), density the density subfactor, roots the live and dead
 /// roots, rillExp the rill exponent D, coverLength the cover length value E, sinAngle the sine
 /// of the slope angle and soilRillRatio the soil's rill ratio F. A2 is kept in [0, 8]; a sine
-/// not above FLT_MIN makes the length term 1, and a negative distance counts as 0.
+/// not above kZeroBelow makes the length term 1, and a negative distance counts as 0.
 double SurfCoverEffectCalc(double coverPercent, double density, double roots, double rillExp, double coverLength,
                            double sinAngle, double soilRillRatio, double x, double& rillInterrill, double& a2,
                            double& a4);
@@ -22,7 +23,7 @@ double SurfCoverEffectCalc(double coverPercent, double density, double roots, do
 struct SurfCoverSine {
     explicit SurfCoverSine(double sinAngle);
     double sine = 0;
-    bool flat = true;             ///< s not above FLT_MIN: the length term is 1
+    bool flat = true;             ///< s not above kZeroBelow: the length term is 1
     double rootSine = 0;          ///< sqrt(s)
     double rillWeight = 0;        ///< s / 0.0896377
     double interrillWeight = 0;   ///< 3 s^0.8 + 0.564374
@@ -82,7 +83,7 @@ private:
 /// The combined cover percent of a day: 100 (rock + c - rock c), c = flat + live - flat live.
 double SurfCoverPercent(double flat, double live, double rock);
 /// The cover length value of a day: live cover counts 0.3, rock 0 and flat residue its own
-/// length value, weighted by the covers; 0 when the covers sum to no more than FLT_MIN.
+/// length value, weighted by the covers; 0 when the covers sum to no more than kZeroBelow.
 double SurfCoverLength(double flat, double live, double rock, double flatLength);
 
 /// The surface-cover effect of one day of a segment or combination: at its top, its bottom and
@@ -100,7 +101,7 @@ SurfCoverEffects SurfCoverEffectsOfDay(const SurfCoverTerms& terms, double lt, d
 
 /// The value of a day over a segment or combination from its values at the top and bottom of
 /// the erosion lengths lt and lb: |lb bottom + lt top| / (lb + lt), the mean when lb + lt is not
-/// above FLT_MIN.
+/// above kZeroBelow.
 double CoverLengthWeighted(double top, double bottom, double lt, double lb);
 
 /// The surface-cover subfactors of one day.

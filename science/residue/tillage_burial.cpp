@@ -4,6 +4,7 @@
 // kept, and the layers mixed over the disturbed area. The sublayers and the temporary MASC
 // classes are the day state's scratch.
 #include "science/residue/tillage_burial.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -64,7 +65,7 @@ double Placed(Curve curve, double x) {
 /// A ratio of the buried fraction whose denominator the operation's limits made 0: taken as 1
 /// and reported once per operation.
 double RatioOrOne(double numerator, double denominator, const CSegStateVars& state) {
-    if (std::fabs(denominator) > FLT_MIN && std::isfinite(numerator / denominator)) return numerator / denominator;
+    if (std::fabs(denominator) > kZeroBelow && std::isfinite(numerator / denominator)) return numerator / denominator;
     const std::string operation = CSubObj::GetFilename(state.operation);
     if (ResidueRunFirstNote("MB_BURIAL_RATIO_UNDEFINED:" + operation))
         AppMessageBox("MB_BURIAL_RATIO_UNDEFINED", operation.c_str(), nullptr, 0, 0);
@@ -173,7 +174,7 @@ void RedistributeNew(Zone& z, bool inversion, const std::string& intro, double i
                          : k == count - 2 ? deviation[k] - deviation[k - 1] - deviation[k + 1]
                                           : deviation[k] - deviation[k - 1];
         const double smoothed = z.s[k] - g * intensity;
-        if (!(smoothed < -FLT_MIN)) z.s[k] = smoothed;
+        if (!(smoothed < -kZeroBelow)) z.s[k] = smoothed;
     }
     if (inversion || intro == kIntroOld) {
         double above = z.x0;
@@ -205,13 +206,13 @@ void ExchangeMasc(CSegStateVars& state, CResidue& record, int zoneEnd, const CFl
     CFloatArray& change = state.tillSublayers;  // free again once the zone's sums are in positions
     for (int p = 2; p < zoneEnd; ++p) {
         change[p] = MascLAComponentAt(*masc.excessClass, p, kMineral) - positions[p];
-        if (change[p] > FLT_MIN)
+        if (change[p] > kZeroBelow)
             MascLATransferLayer(p, *masc.excessClass, change[p], tempExcess);
         else if (change[p] != 0)
             MascLATransferLayer(p, *masc.freeClass, -change[p], tempFree);
     }
     for (int p = 2; p < zoneEnd; ++p) {
-        if (change[p] > FLT_MIN)
+        if (change[p] > kZeroBelow)
             MascLATransferLayer(p, tempExcess, change[p], *masc.freeClass);
         else if (change[p] != 0)
             MascLATransferLayer(p, tempFree, -change[p], *masc.excessClass);
@@ -231,7 +232,7 @@ void SizeScratch(CSegStateVars& state, int sublayers) {
 ResTillageZone ResTillageZoneOf(double depth, int layerCount) {
     ResTillageZone zone;
     zone.layers = std::max(0, std::min(layerCount, static_cast<int>(depth + 0.5) + 2) - 2);
-    zone.sublayersPerLayer = depth > FLT_MIN ? std::max(1, static_cast<int>(10 / depth + 0.6)) : 1;
+    zone.sublayersPerLayer = depth > kZeroBelow ? std::max(1, static_cast<int>(10 / depth + 0.6)) : 1;
     return zone;
 }
 
@@ -253,10 +254,10 @@ double ResBurialFraction(CSegStateVars& state, int classIndex, double depth, con
     const double dw = std::min(dMax, std::max(dMin, depth)), dr = std::min(dMax, std::max(dMin, dRef));
     const double sa = std::min(sMax, std::max(sMin, sAct)), sr = std::min(sMax, std::max(sMin, sRef));
 
-    const bool depthsKnown = dMax > FLT_MIN;
+    const bool depthsKnown = dMax > kZeroBelow;
     const double depthRatio = RatioOrOne(depthsKnown ? 1 - std::pow(1 - dw / dMax, 2.7) : 0,
                                          depthsKnown ? 1 - std::pow(1 - dr / dMax, 2.7) : 0, state);
-    const bool speedsKnown = sMax > FLT_MIN;
+    const bool speedsKnown = sMax > kZeroBelow;
     const double speedRatio = RatioOrOne(speedsKnown ? 0.6 + 0.4 * std::sqrt(sa / sMax) : 0,
                                          speedsKnown ? 0.6 + 0.4 * std::sqrt(sr / sMax) : 0, state);
     const double w = ValueAt(process, "OP_DIST_SURF_BURIAL_COEFF", classIndex, "U_FRACTION") * depthRatio * speedRatio;
@@ -309,7 +310,7 @@ int ResDisturbSurface(CSegStateVars& state, CResiduePtrArray& residues, double d
             if (result >= 0) {
                 const double left = record.mass[1];
                 const double second =
-                    left > FLT_MIN ? std::min(1.0, buried * flat * (1 - thrown * buried) / left) : 0;
+                    left > kZeroBelow ? std::min(1.0, buried * flat * (1 - thrown * buried) / left) : 0;
                 result = ResTillageRedistribute(tillage, second, surface, disturbed, state, record, depth);
             }
         }
@@ -323,7 +324,7 @@ int ResTillageRedistribute(const std::string& tillage, double buried, double sur
     const int layers = state.layerCount;
     double total = 0;
     for (int i = 0; i < record.mass.GetSize(); ++i) total += MassAt(record, i);
-    if (total < FLT_MIN) return 1;
+    if (total < kZeroBelow) return 1;
     const double intensity = ResCoeff(state.owner, "ERV_COEFF_TILLAGE_BIOMASS_REDIST_INTENSITY");
 
     Zone z;
@@ -340,7 +341,7 @@ int ResTillageRedistribute(const std::string& tillage, double buried, double sur
     }
     z.h = 1.0 / z.n;
     z.depth = depth;
-    z.x0 = depth > FLT_MIN ? z.h / depth : z.h;
+    z.x0 = depth > kZeroBelow ? z.h / depth : z.h;
     SizeScratch(state, z.count);
     z.s = state.tillSublayers.GetData();
     CFloatArray& positions = state.tillPositions;
@@ -361,7 +362,7 @@ int ResTillageRedistribute(const std::string& tillage, double buried, double sur
     if (!masc) {
         const double flat = MassAt(record, 1);
         double flatAfter = (1 - buried) * flat + surface * zoneMass;
-        if (record.minFlatMass > FLT_MIN) flatAfter = std::max(record.minFlatMass, flatAfter);
+        if (record.minFlatMass > kZeroBelow) flatAfter = std::max(record.minFlatMass, flatAfter);
         // The zone gives at most what it holds, and the surface takes only what was given.
         flatAfter = std::min(flatAfter, flat + zoneMass);
         positions[1] = flatAfter;
@@ -394,7 +395,7 @@ int ResTillageRedistribute(const std::string& tillage, double buried, double sur
 
     double sum = 0;
     for (int k = 0; k < z.count; ++k) sum += z.s[k];
-    if (sum > FLT_MIN && !FloatEqualTol(sum, target, -0.01))
+    if (sum > kZeroBelow && !FloatEqualTol(sum, target, -0.01))
         for (int k = 0; k < z.count; ++k) z.s[k] *= target / sum;
     for (int p = 2; p < zoneEnd; ++p) {
         double layer = 0;

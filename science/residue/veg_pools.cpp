@@ -3,6 +3,7 @@
 // follow the residue record's roles: mass by position, cover factors, standing geometry and
 // CQESTR cohorts.
 #include "science/residue/veg_pools.h"
+#include "science/common/constants.h"
 
 #include <cfloat>
 #include <cmath>
@@ -127,7 +128,7 @@ int ResApplyVegPoolText(CAttr* poolText, const std::string& pool, CSegStateVars&
     while (!text.empty()) {
         double value = 0;
         CResidue* record = ResFindVegPoolEntry(text, residues, value, pool);
-        applied = record && value > FLT_MIN;
+        applied = record && value > kZeroBelow;
         if (!applied) continue;
         for (CResidue* target : {record, twin}) {
             if (!target) continue;
@@ -146,7 +147,7 @@ CResidue* ResFindVegPoolEntry(std::string& text, CResiduePtrArray& residues, dou
                               const std::string& pool) {
     std::string name;
     value = KeyValueTextTakeEntry(text, name);
-    if (!(value > FLT_MIN)) return nullptr;
+    if (!(value > kZeroBelow)) return nullptr;
     const std::string_view density = PoolDensityClass(pool);
     if (density.empty()) {
         value = 0;
@@ -169,7 +170,7 @@ void ResChangeStanding(CSegStateVars& state, CResidue& record, double mass) {
     record.mass[0] = now;
     if (record.name != "CQESTR") VegCanopyFromBiomass(state.vegInstance, record, now, state.canopyMassValues);
     record.coverFactor[0] = now + old < 1e-5 ? 1 : (old * oldFactor + now) / (now + old);
-    if (now > FLT_MIN) record.standingFactor = (record.standingFactor * old + mass) / now;
+    if (now > kZeroBelow) record.standingFactor = (record.standingFactor * old + mass) / now;
 
     const PlantGeometry geometry = PreviousDayGeometry(state);
     record.stemCount = geometry.n;
@@ -185,15 +186,15 @@ void ResAddFlat(CSegStateVars& state, CResidue& record, double mass) {
     const double old = record.mass[1], oldFactor = record.coverFactor[1];
     const double now = old + mass;
     record.mass[1] = now;
-    record.coverFactor[1] = now + old < FLT_MIN ? 1 : (old * oldFactor + now) / (now + old);
-    if (record.name == "CQESTR" && mass > FLT_MIN) ResCqestrCohortAppend(state, record, mass);
+    record.coverFactor[1] = now + old < kZeroBelow ? 1 : (old * oldFactor + now) / (now + old);
+    if (record.name == "CQESTR" && mass > kZeroBelow) ResCqestrCohortAppend(state, record, mass);
 }
 
 void ResAddRootsByDepth(CSegStateVars& state, CResidue& record, double mass) {
     const int layers = state.layerCount;
     const bool cqestr = state.cqestr && record.name == "CQESTR";
     const double beta = RootDistributionNumber(state);
-    const bool exponential = cqestr && beta > FLT_MIN;
+    const bool exponential = cqestr && beta > kZeroBelow;
     const double k = -beta * 2.54 / 100;  // per inch
     auto fraction = [&](double depth) {
         return exponential ? 1 - std::exp(k * depth) : CumulativeDepthFraction(depth);
@@ -216,7 +217,7 @@ void ResAddRootsByDepth(CSegStateVars& state, CResidue& record, double mass) {
         above = below;
     }
     ResLayersMixPartial(layers, record, state, 1.0, layered);
-    if (cqestr && added > FLT_MIN) {
+    if (cqestr && added > kZeroBelow) {
         record.cqestrMass.Add(added);
         record.cqestrAge.Add(0);
     }

@@ -190,7 +190,7 @@ ErodClimate ErodClimateStats(std::vector<double> temp, std::vector<double> preci
 
 double ErodRatio(const ErodConstants& k, double temp, double precip, const ErodReference& ref) {
     if (ref.unit) return 1.0;
-    if (!(ref.temp > FLT_MIN) || !(ref.precip > FLT_MIN)) return kNoValueFloat;
+    if (!(ref.temp > kZeroBelow) || !(ref.precip > kZeroBelow)) return kNoValueFloat;
     double r = k.a - k.b * temp / ref.temp + k.c * precip / ref.precip;
     r = std::min(r, ref.high);
     return std::max(r, ref.low);

@@ -89,14 +89,14 @@ void DropTopographicEntries(FlowPathList& list, double length) {
     }
     KeepNotEmpty(list, length);
     for (int i = list.Size() - 1; i >= 0; --i)
-        if (list.positions[i] < -FLT_MIN || list.positions[i] > length) list.Remove(i);
+        if (list.positions[i] < -kZeroBelow || list.positions[i] > length) list.Remove(i);
     KeepNotEmpty(list, length);
 }
 
 /// A low point at the lower end of every layer falling into a rising one.
 void MarkLowPoints(FlowPathList& list, const Topography& topo) {
     for (int i = 0; i + 1 < topo.Size(); ++i) {
-        if (!(topo.steepness[i] > FLT_MIN && topo.steepness[i + 1] < -FLT_MIN)) continue;
+        if (!(topo.steepness[i] > kZeroBelow && topo.steepness[i + 1] < -kZeroBelow)) continue;
         const double p = topo.ends[i];
         bool marked = false;
         for (int j = 0; j < list.Size() && !marked; ++j) {
@@ -112,7 +112,7 @@ void MarkLowPoints(FlowPathList& list, const Topography& topo) {
 
 /// A slope falling from its top has no flow path there; any other has one at 0.
 void PlaceTop(FlowPathList& list, const Topography& topo) {
-    const bool fallsFromTop = topo.Size() == 0 || topo.steepness[0] >= FLT_MIN;
+    const bool fallsFromTop = topo.Size() == 0 || topo.steepness[0] >= kZeroBelow;
     if (fallsFromTop) {
         if (list.Size() > 0 && list.positions[0] < kSamePositionFt) list.Remove(0);
     } else if (list.Size() == 0 || list.positions[0] > kSamePositionFt) {
@@ -122,7 +122,7 @@ void PlaceTop(FlowPathList& list, const Topography& topo) {
 
 /// A slope rising (or flat) at its bottom has no flow path there; any other has one at L.
 void PlaceBottom(FlowPathList& list, const Topography& topo, double length) {
-    const bool fallsAtBottom = topo.Size() == 0 || topo.steepness.back() >= FLT_MIN;
+    const bool fallsAtBottom = topo.Size() == 0 || topo.steepness.back() >= kZeroBelow;
     if (!fallsAtBottom) {
         if (list.Size() > 0 && Within(list.positions.back(), length)) list.Remove(list.Size() - 1);
     } else if (list.Size() == 0 || !Within(list.positions.back(), length)) {
@@ -163,7 +163,7 @@ void PlaceSystemPaths(CSubObj* system, FlowPathList& list, double length) {
                     break;
                 }
         // A system path moved up to a low point can leave no room above it for the rest.
-        if (position < -FLT_MIN) break;
+        if (position < -kZeroBelow) break;
         bool placed = false;
         for (int j = 0; j < list.Size() && !placed; ++j)
             if (Within(list.positions[j], position)) {

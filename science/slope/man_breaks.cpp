@@ -220,7 +220,7 @@ int ManBreakSpanPartner(const std::vector<int>& kinds, int i, int* partnerBit) {
 std::string ManPtrAtPosition(CAttr* manHoriz, CAttr* manPtr, double position) {
     const int n = manHoriz && manPtr ? std::min(manHoriz->GetCount(), manPtr->GetCount()) : 0;
     if (n == 0) return {};
-    double previousEnd = -FLT_MIN;
+    double previousEnd = -kZeroBelow;
     for (int i = 0; i < n; ++i) {
         const double end = manHoriz->GetFloat(i, 0, kVariantCumulative, "U_FOOT");
         if (previousEnd < position && position <= end) return manPtr->GetStr(i);

@@ -262,7 +262,7 @@ std::vector<DerivedLayer> StripsOfBuild(const std::vector<double>& widths,
     for (double width : widths)
         if (!(width > 0)) return {};
     double remaining = length;
-    for (int step = 0; remaining > FLT_MIN; ++step) {
+    for (int step = 0; remaining > kZeroBelow; ++step) {
         if (static_cast<int>(strips.size()) == kMostStrips) return {};
         const int row = fromBottom ? rows - 1 - step % rows : step % rows;
         const double width = std::min(widths[row], remaining);
@@ -317,7 +317,7 @@ void ManStripBuildApply(CSubObj* slope, CSubObj* build) {
     const bool fromBottom = ChoiceOrDefault(UnrecordedParam(build, "MAN_STRIP_BUILD_APPLY_DIR_CHOICE")) ==
                             "MAN_STRIP_BUILD_APPLY_DIR_CHOICE_FROM_BOTTOM";
     const std::vector<DerivedLayer> strips = StripsOfBuild(rowWidths, rowManagements, length, fromBottom);
-    if (strips.empty() && length > FLT_MIN) {
+    if (strips.empty() && length > kZeroBelow) {
         AppMessageBox("MB_STRIP_BUILD_REFUSED", std::to_string(kMostStrips).c_str());
         return;
     }
@@ -442,7 +442,7 @@ void ManLayersBuild(CSubObj* slope, const ManDisplayText& display) {
     } else {
         list.Append(0, BREAK_LAYER_START, ManBreakName(slope, 0, 0, display));
         for (int i = 0; i < ends->GetCount(); ++i)
-            if (Feet(ends, i, kVariantCumulative) < FLT_MIN) return;
+            if (Feet(ends, i, kVariantCumulative) < kZeroBelow) return;
     }
     ManBreaksRepair(list, slope, display);
     ManBreaksSyncLayers(list, slope, display, broken);

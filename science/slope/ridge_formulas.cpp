@@ -1,5 +1,6 @@
 // The contouring and ridge roughness formulas.
 #include "science/slope/ridge_formulas.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -10,7 +11,7 @@ double ContourEffectCalc(double ridgeHeight, double runoff, double minContourCoe
     const double h = std::min(ridgeHeight, 8.0);
     const double x = runoff <= 0 ? 1 : std::min(53.09 * h / 8 + 9, 100.0) / 100;
     const double sineX = std::sin(std::atan(x));
-    const double critical = runoff > FLT_MIN ? sineX * std::pow(1 / runoff, 0.8571) : 0;
+    const double critical = runoff > kZeroBelow ? sineX * std::pow(1 / runoff, 0.8571) : 0;
     if (sinAngle > critical || rowGrade >= steepness) return 1;
     const double base = std::max(0.0, std::sin(std::atan((4 + 4 * (1 - std::exp(-0.7903 * h))) / 100)));
     const double v = 0.95 * std::exp(-0.5512 * h) + 0.05;
@@ -18,14 +19,14 @@ double ContourEffectCalc(double ridgeHeight, double runoff, double minContourCoe
     double c = 0;
     if (sinAngle < base) {
         const double base4 = std::pow(base, 4);
-        c = base4 > FLT_MIN ? std::pow(base - sinAngle, 4) * w / base4 : 0;
+        c = base4 > kZeroBelow ? std::pow(base - sinAngle, 4) * w / base4 : 0;
     } else {
         double sine = sinAngle;
-        if (critical - base > FLT_MIN) sine = (sinAngle - base) * (sineX - base) / (critical - base) + base;
+        if (critical - base > kZeroBelow) sine = (sinAngle - base) * (sineX - base) / (critical - base) + base;
         c = critical > base ? std::pow(std::max(base, sine) - base, 1.5) * w / std::pow(critical - base, 1.5)
                             : 0;
     }
-    double f = w > FLT_MIN ? 1 - (1 - std::min(1.0, c + v)) * (1 - v * runoff) / w : 1;
+    double f = w > kZeroBelow ? 1 - (1 - std::min(1.0, c + v)) * (1 - v * runoff) / w : 1;
     f = std::max(f, 0.95 * std::exp(-minContourCoeff * h) + 0.05);
     if (steepness > 0) f += std::sqrt(rowGrade / steepness) * (1 - f);
     return std::min(f, 1.0);

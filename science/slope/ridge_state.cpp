@@ -1,5 +1,6 @@
 // The reset of the ridge state by a surface-disturbing operation.
 #include "science/slope/ridge_state.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -21,7 +22,7 @@ double ProcessValue(CSubObj* process, const char* name, const char* unit) {
 }
 
 double FactorOrOne(double steepness, double sinAngle, double height) {
-    return height < FLT_MIN ? 1.0 : RidgeHeightFactor(steepness, sinAngle, height);
+    return height < kZeroBelow ? 1.0 : RidgeHeightFactor(steepness, sinAngle, height);
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ void RidgeStateAfterDisturbance(double disturbed, double height, double steepnes
             surviving < 1e-4 ? 0.5 : ridges.roughEnergy / surviving * kept + kEnergyShare * disturbed;
         ridges.roughEnergy = std::max(0.0, energyShare * blended);
         ridges.roughAmount = std::max(0.0, blended - energyShare * blended);
-        ridges.equivalenceRatio = blended < FLT_MIN ? 1 : equalEffect / blended;
+        ridges.equivalenceRatio = blended < kZeroBelow ? 1 : equalEffect / blended;
     }
     const double total = ridges.Roughness();
     ridges.decayCoeff = total > 10 ? 0.013 : 0.033 - 0.002 * total;

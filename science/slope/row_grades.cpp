@@ -83,7 +83,7 @@ void SlopeRowGrades(CSubObj* contourSystem, CSubObj* slope, std::vector<double>&
         weighted += grades[i] * ValueAt(segHoriz, i, kLengthUnit, 0);
     }
     const double slopeSteep = ValueAt(GetParam("SLOPE_STEEP", slope), 0, kPercentSlopeUnit, 0);
-    const double average = length > FLT_MIN ? weighted / length : slopeSteep;
+    const double average = length > kZeroBelow ? weighted / length : slopeSteep;
     slopeGrade = std::min(slopeSteep, average);
 }
 
@@ -104,14 +104,14 @@ int FnRowGrade(CAttr*, CSubObj* slope) {
     for (int i = 0; i < static_cast<int>(grades.size()); ++i) {
         const double steep = ValueAt(segSteep, i, kPercentSlopeUnit, 0);
         const double length = ValueAt(segHoriz, i, kLengthUnit, 0);
-        relativeSum += length * (steep > FLT_MIN ? grades[i] / steep : 0);
+        relativeSum += length * (steep > kZeroBelow ? grades[i] / steep : 0);
         lengthSum += length;
     }
     if (auto* floats = dynamic_cast<CFloat*>(segGrades); floats && !grades.empty())
         result |= floats->SetFloats(grades.data(), static_cast<int>(grades.size()), 0, kVariantInterval,
                                     kPercentSlopeUnit) > 0;
     if (relativeOut)
-        result |= relativeOut->SetFloat(lengthSum > FLT_MIN ? relativeSum / lengthSum : 0, 0, 0, kVariantInterval,
+        result |= relativeOut->SetFloat(lengthSum > kZeroBelow ? relativeSum / lengthSum : 0, 0, 0, kVariantInterval,
                                         "U_FRACTION") > 0;
     return result;
 }

@@ -22,7 +22,7 @@ namespace {
 
 
 bool Rises(const SectionProfile& profile, int i) {
-    return profile.steep[i] < -FLT_MIN;
+    return profile.steep[i] < -kZeroBelow;
 }
 
 std::vector<double> Column(CAttr* attr, const char* unit, int count) {

@@ -142,7 +142,7 @@ void SlopeTotalsFromSegments(CSubObj* slope, const SegmentParams& p, int n) {
     AnnounceIf(slopeHoriz, PutFloat(slopeHoriz, 0, horiz, kLengthUnit));
     AnnounceIf(slopeVert, PutFloat(slopeVert, 0, vert, kLengthUnit));
     AnnounceIf(slopeHypot, PutFloat(slopeHypot, 0, hypot, kLengthUnit));
-    if (horiz > FLT_MIN) AnnounceIf(slopeSteep, PutFloat(slopeSteep, 0, vert / horiz, kGradeUnit));
+    if (horiz > kZeroBelow) AnnounceIf(slopeSteep, PutFloat(slopeSteep, 0, vert / horiz, kGradeUnit));
 }
 
 /// By segment the topography is the segments, one layer each.
@@ -159,7 +159,7 @@ void TopographyFromSegments(CSubObj* slope, const SegmentParams& p, int n) {
         const double h = Feet(p.horiz, i), v = Feet(p.vert, i);
         changed[0] |= PutFloat(horiz, i, h, kLengthUnit);
         changed[1] |= PutFloat(vert, i, v, kLengthUnit);
-        changed[2] |= PutFloat(steep, i, h > FLT_MIN ? v / h : 0.001, kGradeUnit);
+        changed[2] |= PutFloat(steep, i, h > kZeroBelow ? v / h : 0.001, kGradeUnit);
         changed[3] |= PutFloat(hypot, i, std::sqrt(v * v + h * h), kLengthUnit);
     }
     AnnounceIf(layers, resized);

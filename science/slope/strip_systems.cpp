@@ -1,6 +1,7 @@
 // The strip/barrier and contour systems: which parameters a system's type uses, the strip
 // numbers of a rotational system, the upgrade of stored systems and the row-grade check.
 #include "science/slope/strip_systems.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -162,7 +163,7 @@ int FnContourSystemObj(CAttr*, CSubObj* contourSystem) {
 int StripRowGradeCheck(CSubObj* contourSystem, CSubObj* slope) {
     if (!slope) return 1;
     const double s = SlopeSteepness(slope);
-    if (!(s > FLT_MIN)) return 1;
+    if (!(s > kZeroBelow)) return 1;
     std::vector<double> grades;
     double g = 0;
     SlopeRowGrades(contourSystem, slope, grades, g);

@@ -186,7 +186,7 @@ std::vector<TillTransSection> ReadSections(CSubObj* slope) {
 }
 
 /// Whether an operation of the management disturbs the surface with an incorporation depth
-/// above FLT_MIN and over more than the threshold's percent of the surface.
+/// above kZeroBelow and over more than the threshold's percent of the surface.
 bool ResetsGullies(CSubObj* management, double threshold) {
     CAttr* operations = GetParam("OP_PTR", management);
     for (int k = 0, n = operations ? operations->GetCount() : 0; k < n; ++k) {
@@ -194,7 +194,7 @@ bool ResetsGullies(CSubObj* management, double threshold) {
         CAttr* processes = operation ? GetParam("OP_PROCESS_PTR", operation) : nullptr;
         for (int j = 0, m = processes ? processes->GetCount() : 0; j < m; ++j) {
             CSubObj* process = processes->GetStr(j) == kDisturbSurf ? processes->GetObj(j) : nullptr;
-            if (process && ValueAt(GetParam("OP_INCORP_DEPTH", process), 0, "U_INCH", 0) > FLT_MIN &&
+            if (process && ValueAt(GetParam("OP_INCORP_DEPTH", process), 0, "U_INCH", 0) > kZeroBelow &&
                 ValueAt(GetParam("OP_PERC_SURF_DIST", process), 0, "U_PERCENT", 0) > threshold)
                 return true;
         }
@@ -205,7 +205,7 @@ bool ResetsGullies(CSubObj* management, double threshold) {
 }  // namespace
 
 double TillTransOfPass(const TillTransCoeffs& k, double rowGrade, double steep) {
-    const double theta = steep > FLT_MIN ? std::asin(std::clamp(rowGrade / steep, -1.0, 1.0)) : 0.0;
+    const double theta = steep > kZeroBelow ? std::asin(std::clamp(rowGrade / steep, -1.0, 1.0)) : 0.0;
     auto pass = [&](double angle) {
         const double s = std::sin(angle), c = std::cos(angle);
         return k.forwardBeta * steep * s * s + k.forwardAlpha * s + k.rightAlpha * c + k.rightBeta * steep * c * c;
@@ -305,7 +305,7 @@ int TillTransYears(int days) {
 
 double TillTransPerArea(double poundsPerFoot, double lengthFeet, int years) {
     if (years <= 0) return kNoValueFloat;
-    if (!(lengthFeet > FLT_MIN)) return 0;
+    if (!(lengthFeet > kZeroBelow)) return 0;
     return poundsPerFoot / lengthFeet * 43560.0 / 2000.0 / years;
 }
 

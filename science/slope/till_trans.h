@@ -4,6 +4,7 @@
 // translocated soil crosses).
 #pragma once
 #include <map>
+#include "science/common/constants.h"
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct TillTransCoeffs {
 
 /// Kg per metre that one operation moves across a segment of row grade c and steepness
 /// magnitude d (percent): theta = asin(c / d) with c / d clamped to [-1, 1] (0 for d not above
-/// FLT_MIN), the forward pass, the reverse pass at theta + pi, or their mean for two-way
+/// kZeroBelow), the forward pass, the reverse pass at theta + pi, or their mean for two-way
 /// tillage; 0 for a direction outside the three.
 double TillTransOfPass(const TillTransCoeffs& k, double rowGrade, double steep);
 /// The coefficients of the operation's last "OP_PROCESS_DISTURB_SURF" process; false when it
@@ -61,7 +62,7 @@ TillTransNet TillTransAlongSections(const std::vector<double>& sums, const std::
 /// The whole years of a simulation of the days: the integer part of (days + 0.5) / 365.
 int TillTransYears(int days);
 /// Tons per acre and year of a mass in pounds per foot of width over a length in feet: 0 for
-/// a length not above FLT_MIN, the no value for 0 years.
+/// a length not above kZeroBelow, the no value for 0 years.
 double TillTransPerArea(double poundsPerFoot, double lengthFeet, int years);
 
 /// FN_SEG_SIM_DAY_TILL_TRANS: SEG_SIM_DAY_TILL_TRANS, each segment's management walked over

@@ -3,6 +3,7 @@
 // index; its yield follows the owner's yield level unless the user entered one, which is kept
 // as a mass and turned back into harvest units per acre.
 #include "science/slope/yield_inputs.h"
+#include "science/common/constants.h"
 
 #include <cfloat>
 #include <cstring>
@@ -144,13 +145,13 @@ int SameHarvestRow(CSubObj* yieldInputs, int row) {
 /// The yield of a row in harvest units per acre: the user's stored mass at "YIELD_SET_BY_USER",
 /// else the management row's harvest units times the level's factor.
 double RowYield(const RowSources& sources, CSubObj* management, int managementRow, double storedMass) {
-    if (sources.level == kSetByUser && storedMass > FLT_MIN) {
+    if (sources.level == kSetByUser && storedMass > kZeroBelow) {
         CAttr* vegetations = GetParam("VEG_PTR", management);
         CSubObj* vegetation =
             vegetations && managementRow < vegetations->GetCount() ? vegetations->GetObj(managementRow) : nullptr;
         CAttr* unitMass = vegetation ? GetParam("VEG_MASS_PER_HARV_UNIT", vegetation) : nullptr;
         const double perUnit = ValueAt(unitMass, 0, "U_POUND", kNoValueFloat);
-        return perUnit > FLT_MIN ? storedMass / perUnit : 0;
+        return perUnit > kZeroBelow ? storedMass / perUnit : 0;
     }
     const double units = ValueAt(GetParam("MAN_OP_VEG_NUM_HARV_UNITS", management), managementRow, "U_NUM_P_ACRE", kNoValueFloat);
     return units == kNoValueFloat ? kNoValueFloat : units * YieldLevelFactor(sources.level);
@@ -282,7 +283,7 @@ int YieldInputsFillTable(CSubObj* yieldInputs, const char* trigger, CAttr* yield
         }
         const double mass = ValueAt(storedMass, row, "U_POUND_P_AC", kNoValueFloat);
         const std::string managementText = TextAt(managementTexts, row);
-        if (!(sources.level == kSetByUser && mass > FLT_MIN) && onSlope && sources.barrierSets &&
+        if (!(sources.level == kSetByUser && mass > kZeroBelow) && onSlope && sources.barrierSets &&
             (managementText.empty() || Contains(managementText, kInternalMark))) {
             const int same = mass < 0 ? SameHarvestRow(yieldInputs, row) : -1;
             if (same >= 0) {

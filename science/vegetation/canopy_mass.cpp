@@ -3,6 +3,7 @@
 // ones, and the canopy cover of the growth chart (and of the perennial's ideal run) follows
 // from the masses through them.
 #include "science/vegetation/canopy_mass.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -112,7 +113,7 @@ void PerennialInputs(CSubObj* perennial, FitInputs& in) {
         forage = ValueAt(GetParam("VEG_PERENN_ASSUMED_FORAGE_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
     }
     in.maxBiomass = LargestMass(in.massSeries);
-    in.fraction = in.maxBiomass > FLT_MIN ? (in.maxBiomass - forage) / in.maxBiomass : 0;
+    in.fraction = in.maxBiomass > kZeroBelow ? (in.maxBiomass - forage) / in.maxBiomass : 0;
     in.maxCanopy = ValueAt(GetParam("VEG_PERENN_MAX_CANOPY", perennial), 0, "U_PERCENT", 0);
     in.minCanopy = ValueAt(GetParam("VEG_PERENN_MIN_CANOPY", perennial), 0, "U_PERCENT", 0);
     in.fullCover = ValueAt(GetParam("VEG_PERENN_BIOMASS_AT_FULL_COVER", perennial), 0, "U_POUND_P_AC", 0);
@@ -202,11 +203,11 @@ int FnVegBiomassCanopyValues(CAttr*, CSubObj* values) {
         if (in.mature) fit.senesMass = std::min(fit.senesMass, ModVegLowPointMax(vegetation, in.massSeries));
     } else {
         fit.senesCanopy = 0;
-        fit.senesMass = in.fullCover > FLT_MIN ? in.fullCover : in.maxBiomass;
+        fit.senesMass = in.fullCover > kZeroBelow ? in.fullCover : in.maxBiomass;
     }
     // A canopy that closes before the largest mass: the overall curve reaches above 100 %.
     fit.maxCanopy = in.maxCanopy;
-    if (fit.maxCanopy >= 99.99 && in.fullCover > FLT_MIN)
+    if (fit.maxCanopy >= 99.99 && in.fullCover > kZeroBelow)
         fit.maxCanopy = 100 * std::pow(in.maxBiomass / in.fullCover, kTwoThirds);
 
     int result = StoreValue("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", values, fit.maxCanopy, "U_PERCENT");
@@ -286,8 +287,8 @@ int FnVegPerennCanopyCover(CAttr*, CSubObj* perennial) {
 void VegCanopyMassValuesCleanupFn(CSubObj* values) {
     if (!values) return;
     auto* holder = dynamic_cast<CSubObj*>(values->GetOwner());
-    if (ValueAt(Held(values, "VEG_CANOPY_MASS_SENES_MAX_CANOPY"), 0, "U_PERCENT", 0) > FLT_MIN &&
-        ValueAt(Held(values, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY"), 0, "U_POUND_P_AC", 0) < FLT_MIN) {
+    if (ValueAt(Held(values, "VEG_CANOPY_MASS_SENES_MAX_CANOPY"), 0, "U_PERCENT", 0) > kZeroBelow &&
+        ValueAt(Held(values, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY"), 0, "U_POUND_P_AC", 0) < kZeroBelow) {
         const double overall =
             ValueAt(Held(values, "VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY"), 0, "U_POUND_P_AC", 0);
         double fraction = 0;
@@ -305,7 +306,7 @@ void VegCanopyMassValuesCleanupFn(CSubObj* values) {
                 forage = ValueAt(UnrecordedParam(holder, "VEG_PERENN_ASSUMED_FORAGE_BIOMASS"), 0,
                                  "U_POUND_P_AC", 0);
             }
-            fraction = overall > FLT_MIN ? (overall - forage) / overall : 0;
+            fraction = overall > kZeroBelow ? (overall - forage) / overall : 0;
         }
         if (fill)
             if (CAttr* mass = values->GetAttr("VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", GA_CREATE | GA_QUIET))

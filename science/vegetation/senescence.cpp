@@ -2,6 +2,7 @@
 // biomass, the ideal total standing mass through a detached canopy-mass values object fitted
 // from the canopy series, and the validations of its stem regrowth and maxima.
 #include "science/vegetation/senescence.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -195,7 +196,7 @@ int FnVegSenesceObj(CAttr*, CSubObj* senescence) {
 
     // The minimum canopy may not stand for more mass than senescence leaves.
     const double left = (1 - fraction) * maxBiomass;
-    const double atMinCanopy = maxCanopy > FLT_MIN ? maxBiomass * PowerOf(minCanopy / maxCanopy, 1.5) : 0;
+    const double atMinCanopy = maxCanopy > kZeroBelow ? maxBiomass * PowerOf(minCanopy / maxCanopy, 1.5) : 0;
     if (atMinCanopy > left && !FloatEqualTol(left, atMinCanopy, -0.01))
         if (CAttr* attr = GetParamEx("VEG_SENESCE_MIN_CANOPY", senescence, GA_CREATE | GA_BOUND))
             attr->SetFloat(maxCanopy * PowerOf(left / maxBiomass, kTwoThirds), 0, 0, kVariantInterval, "U_PERCENT");
@@ -218,7 +219,7 @@ int FnVegSenesceObj(CAttr*, CSubObj* senescence) {
         const double mass = ValueAt(fullCover, 0, "U_POUND_P_AC", 0);
         if (!closes)
             fullCover->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, "U_POUND_P_AC");
-        else if (mass < FLT_MIN)
+        else if (mass < kZeroBelow)
             fullCover->SetFloat(0, 0, 0, kVariantInterval, "U_POUND_P_AC");
     }
     return 0;

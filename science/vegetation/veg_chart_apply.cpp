@@ -315,7 +315,7 @@ PerennMaxima CopyCanopyMassValues(CWritten& written, CSubObj* perennial, CSubObj
     m.senesMass =
         ValueAt(Found(perennValues, "VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY"), 0, "U_POUND_P_AC", 0);
     written.Value(senescence, "VEG_SENESCE_BIOMASS_FRAC",
-                  m.biomass > FLT_MIN ? (m.biomass - m.senesMass) / m.biomass : 0, "U_FRACTION", true);
+                  m.biomass > kZeroBelow ? (m.biomass - m.senesMass) / m.biomass : 0, "U_FRACTION", true);
     const double maxCanopy =
         ValueAt(Found(perennValues, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY"), 0, "U_PERCENT", 0);
     written.Value(values, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", maxCanopy, "U_PERCENT", true);
@@ -391,8 +391,8 @@ void PerennialChart(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
         flat[k] = At(s.flat, a);
         rootDeath[k] = At(s.rootDeath, a) / 1.65;
         height[k] =
-            live >= m.senesMass && heightRange > FLT_MIN ? (live - m.senesMass) * maxHeight / heightRange : 0;
-        liveCover[k] = m.biomass > FLT_MIN ? live * m.liveCover / m.biomass : 0;
+            live >= m.senesMass && heightRange > kZeroBelow ? (live - m.senesMass) * maxHeight / heightRange : 0;
+        liveCover[k] = m.biomass > kZeroBelow ? live * m.liveCover / m.biomass : 0;
     }
     CEngineUpdateLock lock(vegetation->CoreEngine());
     Resize(Found(vegetation, "VEG_DATE"), kYearDays);
@@ -433,7 +433,7 @@ void PerennialYield(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
         written.Value(vegetation, "VEG_NUM_HARV_UNITS", 1, "U_NUM_P_ACRE");
     }
 
-    const double ratio = pot > FLT_MIN ? maxBiomass / pot : 1;
+    const double ratio = pot > kZeroBelow ? maxBiomass / pot : 1;
     CSubObj* biomassYield = Held(vegetation, "VEG_BIOMASS_YIELD_PTR");
     for (const char* point : {"1", "2"}) {
         written.Value(biomassYield, (std::string("VEG_ALTERNATE_YIELD_") + point).c_str(), yield, countUnit);
@@ -447,7 +447,7 @@ void PerennialYield(CWritten& written, CSubObj* vegetation, CSubObj* perennial, 
     const double lineYield = ValueAt(Found(biomassYield, "VEG_ALTERNATE_YIELD_1"), 0, "U_NUM_P_ACRE", 0);
     const double lineBiomass = ValueAt(Found(biomassYield, "VEG_ALT_YIELD_BIOMASS_1"), 0, "U_POUND_P_AC", 0);
     written.Derived(vegetation, "VEG_BIOMASS_COEFF_A", 0, nullptr);
-    written.Derived(vegetation, "VEG_BIOMASS_COEFF_B", lineYield > FLT_MIN ? lineBiomass / lineYield : 1,
+    written.Derived(vegetation, "VEG_BIOMASS_COEFF_B", lineYield > kZeroBelow ? lineBiomass / lineYield : 1,
                     nullptr);
 
     CSubObj* retardance = Held(vegetation, "VEG_ADJUST_RETARDANCE_PTR");
@@ -515,7 +515,7 @@ void NormalYieldBiomass(CSubObj* vegetation) {
     const double biomass = std::max(0.0, VegBiomassFromYield(vegetation, yield));
     written.Derived(vegetation, "VEG_NORMAL_YIELD_BIOMASS", biomass, "U_POUND_P_AC");
     const double yieldMass = ValueAt(Found(vegetation, "VEG_MASS_PER_HARV_UNIT"), 0, "U_POUND", 0) * yield;
-    if (yieldMass > FLT_MIN)
+    if (yieldMass > kZeroBelow)
         written.Derived(vegetation, "VEG_NORMAL_BIOMASS_YIELD_RATIO", biomass / yieldMass, "U_POUND_P_AC");
 }
 

@@ -2,6 +2,7 @@
 // columns decompose a day at a time between chart rows, with the stem curve moving standing
 // residue to the flat residue as the stems decay.
 #include "science/vegetation/veg_chart_series.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -115,7 +116,7 @@ VegCohortGrowth WalkCohorts(const CohortChart& chart, int lifespan, double scale
                 const double st = (1 - chart.deathToFlat) * dying;
                 toStanding += st;
                 toFlat += dying - st;
-                if (st + standing > FLT_MIN) stems = (st + standing * stems) / (st + standing);
+                if (st + standing > kZeroBelow) stems = (st + standing * stems) / (st + standing);
                 standing += st;
             }
         }
@@ -201,7 +202,7 @@ double VegStemFallStep(double& stemFraction, double factor, double mult) {
     stemFraction *= 1 - (1 - factor) * mult;
     double after = StemCurve(stemFraction);
     if (after <= 0) after = stemFraction = 0;
-    return before > FLT_MIN ? (before - after) / before : 0;
+    return before > kZeroBelow ? (before - after) / before : 0;
 }
 
 VegCohortGrowth VegBiomassCohortFit(const std::vector<int>& days, const std::vector<double>& biomass,
@@ -233,7 +234,7 @@ VegCohortGrowth VegBiomassCohortFit(const std::vector<int>& days, const std::vec
         int next = static_cast<int>((lifespan + (over ? low : high)) * 0.5 + 0.5);
         if (next == low) break;
         if (next == high && !over) {
-            scale *= std::min(total > FLT_MIN ? chart.peakBiomass / total : 1, kMaxScaleStep);
+            scale *= std::min(total > kZeroBelow ? chart.peakBiomass / total : 1, kMaxScaleStep);
             low = 0;
             high = static_cast<int>(lastDay * 0.5 + 0.5);
             next = static_cast<int>(high * 0.5 + 0.5);
@@ -256,7 +257,7 @@ int FnVegBiomass(CAttr*, CSubObj* vegetation) {
 
     const double largestCanopy = std::max(0.0, n ? *std::max_element(canopy.begin(), canopy.end()) : 0);
     const bool modeled = GetParamStr("VEG_TYPE", vegetation, 0) == "VEG_TYPE_ANNUAL_MODELED" &&
-                         largestCanopy > FLT_MIN && canopy[0] / largestCanopy < kNoStartCanopyShare;
+                         largestCanopy > kZeroBelow && canopy[0] / largestCanopy < kNoStartCanopyShare;
     std::vector<double> toStanding(n, 0.0), toFlat(n, 0.0);
     if (modeled) {
         const double deathToFlat =
@@ -296,7 +297,7 @@ int FnVegStandingRes(CAttr*, CSubObj* vegetation) {
             const double kept = decayed - VegStemFallStep(stems, factor, decomp.stemDecompMult) * mass;
             const double total = added + kept;
             // New standing residue enters with whole stems.
-            if (total > FLT_MIN) stems = (stems * kept + added) / total;
+            if (total > kZeroBelow) stems = (stems * kept + added) / total;
             mass = std::max(0.0, total);
         }
         standing[i] = mass;
@@ -346,7 +347,7 @@ int FnVegRootmass(CAttr*, CSubObj* vegetation) {
     for (size_t i = 0; i + 1 < n; ++i) {
         const double fall = roots[i] - roots[i + 1];
         const int span = days[i + 1] - days[i];
-        if (fall > FLT_MIN && span > 0) rates[i] = fall / span;
+        if (fall > kZeroBelow && span > 0) rates[i] = fall / span;
     }
     return WriteColumn("ROOTMASS_ADD_BY_DEATH_RATE", vegetation, rates, "U_LB_P_AC_DAY");
 }

@@ -2,6 +2,7 @@
 // flag), cyclic sums and weighted averages of daily attributes, the biomass of a canopy, and
 // the phosphorus uptake and management-layer day functions.
 #include "science/vegetation/veg_helpers.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -54,7 +55,7 @@ double AttrWeightedPeriodAvg(CAttr* weights, CAttr* values, int start, int end, 
         const int row = CyclicRow(start, k, period);
         const double value = ValueOf(values, row, column, unit);
         double weight = weights ? weights->GetFloat(row, 0, kVariantInterval, "U_FRACTION") : 0;
-        if (!(weight > FLT_MIN)) weight = 0;
+        if (!(weight > kZeroBelow)) weight = 0;
         total += weight;
         if (weight > 0) weighted += weight * value;
         plain += value;
@@ -97,7 +98,7 @@ int FnVegPUptakePerLBBiomassGrowth(CAttr*, CSubObj* vegetation) {
         AppMessageBox(kParamNotFoundMessage, "VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH");
         return 0;
     }
-    return output->SetFloat(growth > FLT_MIN ? total / growth : 0, 0, 0, kVariantInterval, "U_NONE");
+    return output->SetFloat(growth > kZeroBelow ? total / growth : 0, 0, 0, kVariantInterval, "U_NONE");
 }
 
 int FnManLayerManDayInSim(CAttr*, CSubObj* object) {

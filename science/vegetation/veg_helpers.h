@@ -3,6 +3,7 @@
 // for, and the catalog functions of phosphorus uptake and management-layer days.
 #pragma once
 #include <string>
+#include "science/common/constants.h"
 #include <vector>
 
 class CAttr;
@@ -14,7 +15,7 @@ class CVegInstance;
 /// Values are added as read; 0 for a count below 1 or a missing attribute.
 double AttrCyclicSum(CAttr* attr, int start, int end, int period, int column, const char* unit);
 /// The mean of the values over the rows of AttrCyclicSum weighted by the weight attribute's
-/// first column (U_FRACTION; a weight not above FLT_MIN counts 0); the plain mean when the
+/// first column (U_FRACTION; a weight not above kZeroBelow counts 0); the plain mean when the
 /// weights add up to less than 1e-6, the start row's value for a count below 1.
 double AttrWeightedPeriodAvg(CAttr* weights, CAttr* values, int start, int end, int period, int column,
                              const char* unit);

@@ -3,6 +3,7 @@
 // a fixed order, moving values of retired parameters (found among the object's own attributes,
 // then removed so they are neither shown nor saved) into their successors.
 #include "science/vegetation/veg_object.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -103,9 +104,9 @@ void RenameChoice(CAttr* attr, const char* retired, const char* successor) {
         if (attr->GetStr(row) == retired) SetText(attr, successor, row);
 }
 
-/// A ratio whose divisor is not above FLT_MIN is 0.
+/// A ratio whose divisor is not above kZeroBelow is 0.
 double Ratio(double value, double divisor) {
-    return divisor > FLT_MIN ? value / divisor : 0;
+    return divisor > kZeroBelow ? value / divisor : 0;
 }
 
 /// The largest canopy cover of the growth chart and the cover it falls to after its first
@@ -155,9 +156,9 @@ void SetYieldPoint(CSubObj* biomassYield, int point, double yield, double biomas
     Set(Found(biomassYield, ("VEG_ALT_YIELD_BIOMASS_YIELD_RATIO_" + n).c_str()), ratio, nullptr);
 }
 
-/// A value below FLT_MIN stores the parameter's catalog default instead.
+/// A value below kZeroBelow stores the parameter's catalog default instead.
 void SetOrDefault(CAttr* attr, double value, const char* unit) {
-    if (value < FLT_MIN)
+    if (value < kZeroBelow)
         Set(attr, CatalogDefault(attr), nullptr);
     else
         Set(attr, value, unit);
@@ -320,7 +321,7 @@ void VegSetTypeDependentValues(CSubObj* vegetation) {
     const std::string name = climate ? CSubObj::GetFilename(climate) : std::string();
     if (climate && !name.empty() && !StrEqualNoCase(name, "#ENTRY_NONE"))
         limit->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, nullptr);
-    else if (limit->GetFloat(0, 0, kVariantInterval, nullptr) < FLT_MIN)
+    else if (limit->GetFloat(0, 0, kVariantInterval, nullptr) < kZeroBelow)
         limit->SetFloat(CatalogDefault(limit), 0, 0, kVariantInterval, nullptr);
 }
 

@@ -2,6 +2,7 @@
 // alternate growth chart scaled to a new yield, and the interlocks of the biomass-yield points
 // and of the residue shares.
 #include "science/vegetation/veg_yield.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -51,7 +52,7 @@ bool CorrectPoint(const YieldPoint& point, const std::string& name, CSubObj* bio
     if (name == point.biomassName) {
         const double mass = yield * unitMass;
         const double ratio =
-            mass > FLT_MIN
+            mass > kZeroBelow
                 ? ValueAt(UnrecordedParam(biomassYield, point.biomassName), 0, "U_POUND_P_AC", 0) / mass
                 : 0;
         if (CAttr* attr = GetParamEx(point.ratioName, biomassYield, GA_CREATE | GA_BOUND))
@@ -72,11 +73,11 @@ int FnVegMaxBiomassCoeff(CAttr*, CSubObj* vegetation) {
     const double b2 = ValueAt(GetParam("VEG_ALT_YIELD_BIOMASS_2", biomassYield), 0, "U_POUND_P_AC", 0);
     double a = 0, b = 0, lowYield = 0, lowBiomass = 0;
     if (std::fabs(y1 - y2) < 1) {
-        b = y1 > FLT_MIN ? b1 / y1 : 1;
+        b = y1 > kZeroBelow ? b1 / y1 : 1;
     } else {
         b = (b1 - b2) / (y1 - y2);
         a = b2 - b * y2;
-        if (b < -FLT_MIN) {
+        if (b < -kZeroBelow) {
             const bool first = y1 < y2;
             lowYield = first ? y1 : y2;
             lowBiomass = first ? b1 : b2;
@@ -104,7 +105,7 @@ int FnVegValues(CAttr*, CSubObj* vegetation) {
     const double biomass = std::max(0.0, VegBiomassFromYield(vegetation, yield));
     const double yieldMass = ValueAt(GetParam("VEG_MASS_PER_HARV_UNIT", vegetation), 0, "U_POUND", 0) * yield;
     double ratio = kNoValueFloat;
-    if (yieldMass > FLT_MIN)
+    if (yieldMass > kZeroBelow)
         ratio = biomass / yieldMass;
     else
         AppMessageBox("MB_VEG_NO_YIELD_MASS", CSubObj::GetFilename(vegetation).c_str());
@@ -149,7 +150,7 @@ int FnAltVegValues(CAttr*, CSubObj* chart) {
     const double normal = ValueAt(GetParam("VEG_NORMAL_YIELD_BIOMASS", old), 0, "U_POUND_P_AC", 0);
     const double biomass =
         std::max(0.0, VegBiomassFromYield(old, ValueAt(GetParam("NEW_YIELD", chart), 0, "U_NUM_P_ACRE", 0)));
-    const bool scales = normal > FLT_MIN;
+    const bool scales = normal > kZeroBelow;
     if (!scales) AppMessageBox("MB_VEG_NO_NORMAL_YIELD_BIOMASS", CSubObj::GetFilename(old).c_str());
     const double r = scales ? biomass / normal : 0;
     CAttr* roots = GetParam("ROOT_MASS", old);
@@ -217,7 +218,7 @@ void InterlockSumTo100Percent(CAttr* changed, CSubObj*) {
     for (int i = 0; i < rows; ++i) sum += changed->GetFloat(i, 0, kVariantInterval, "U_PERCENT");
     double c = sum - 100;
     if (c == 0) return;
-    for (int i = rows - 1; i >= 0 && std::fabs(c) > FLT_MIN; --i) {
+    for (int i = rows - 1; i >= 0 && std::fabs(c) > kZeroBelow; --i) {
         if (i == edited) continue;
         const double e = changed->GetFloat(i, 0, kVariantInterval, "U_PERCENT");
         const double moved = c > 0 ? std::min(c, e) : -std::min(-c, std::max(0.0, 100 - e));

@@ -1,6 +1,7 @@
 // The daily sums of standing mass and biomass removal of slopes and combinations, their slope
 // averages by segment length, and the duration of a new-biomass removal.
 #include "science/vegetation/daily/biomass_sums.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -83,7 +84,7 @@ double LengthWeighted(const std::vector<double>& values, const std::vector<doubl
         weighted += values[s] * lengths[s];
         total += lengths[s];
     }
-    return total > FLT_MIN ? weighted / total : 0;
+    return total > kZeroBelow ? weighted / total : 0;
 }
 
 /// The sum over the days of a segment's column (read in unit).
@@ -106,7 +107,7 @@ double RowValue(CSubObj* management, const char* name, int row) {
 }
 
 bool Removing(CAttr* series, int day, int column, int period) {
-    return series->GetFloat(PositiveMod(day, period), column, kVariantInterval, nullptr) > FLT_MIN;
+    return series->GetFloat(PositiveMod(day, period), column, kVariantInterval, nullptr) > kZeroBelow;
 }
 
 }  // namespace
@@ -155,7 +156,7 @@ int FnAvgTotalForageRemovalShortfall(CAttr* /*trigger*/, CSubObj* slope) {
     std::vector<double> sums(axis.columns, 0.0);
     for (int s = 0; s < axis.columns; ++s) {
         const double sum = ColumnTotal(shortfall, s, axis.days, kRate);
-        sums[s] = sum < FLT_MIN ? 0 : sum;
+        sums[s] = sum < kZeroBelow ? 0 : sum;
     }
     const double average = LengthWeighted(sums, SegmentLengths(slope, axis.columns));
     return StoreValue("AVG_TOTAL_FORAGE_REMOVAL_SHORTFALL", average < 0.01 ? 0 : average, kMass);
@@ -175,7 +176,7 @@ int FnAvgTotalForageRemovalAge(CAttr* /*trigger*/, CSubObj* slope) {
             weighted += Addend(ages[d]) * Addend(rates[d]);
             total += Addend(rates[d]);
         }
-        means[s] = total > FLT_MIN ? weighted / total : 0;
+        means[s] = total > kZeroBelow ? weighted / total : 0;
     }
     return StoreValue("AVG_TOTAL_FORAGE_REMOVAL_AGE", LengthWeighted(means, SegmentLengths(slope, axis.columns)),
                       "U_DAYS");

@@ -31,6 +31,6 @@ int FnAvgTotalForageRemovalAge(CAttr* trigger, CSubObj* slope);
 /// The days over which the new-biomass removal of the management row (of the state's
 /// management) acts, from the day on: with a removal season, the days of the season on which
 /// the series (the caller's daily removal, at (day, column), rows wrapped at period) is above
-/// FLT_MIN; else the row's on-duration when above 0; else the days until the series first
-/// falls to FLT_MIN or below, at most 1000.
+/// kZeroBelow; else the row's on-duration when above 0; else the days until the series first
+/// falls to kZeroBelow or below, at most 1000.
 double NewBiomassRemDuration(const CSegStateVars& state, int row, int day, int column, int period, CAttr* series);

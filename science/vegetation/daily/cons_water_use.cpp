@@ -3,6 +3,7 @@
 // rate table into the water used on each day. The walk runs twice, the first pass only to
 // carry a vegetation planted late in the cycle across the cycle's start.
 #include "science/vegetation/daily/cons_water_use.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -68,11 +69,11 @@ double YieldScale(const WalkSource& source, CSubObj* vegetation, int row, CAttr*
         source.managementName + date + opPtr->GetStr(row) + CSubObj::GetFilename(vegetation);
     const double yieldMass = YieldInputsYieldForOp(vegetation, source.yieldOwner, key);
     const double unitMass = GetParamFloat("VEG_MASS_PER_HARV_UNIT", vegetation, 0, 0, kVariantInterval, "U_POUND");
-    const double units = unitMass > FLT_MIN ? yieldMass / unitMass : 0;
+    const double units = unitMass > kZeroBelow ? yieldMass / unitMass : 0;
     const double biomass = std::max(0.0, VegBiomassFromYield(vegetation, units));
     const double normal =
         GetParamFloat("VEG_NORMAL_YIELD_BIOMASS", vegetation, 0, 0, kVariantInterval, "U_POUND_P_AC");
-    return normal > FLT_MIN ? std::max(0.0, biomass / normal) : 0;
+    return normal > kZeroBelow ? std::max(0.0, biomass / normal) : 0;
 }
 
 GrowthStart BeginGrowth(const WalkSource& source, int row, CAttr* opDate, CAttr* opPtr, CAttr* vegPtr) {

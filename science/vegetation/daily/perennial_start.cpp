@@ -1,6 +1,7 @@
 // ModVegStartVegetation. The model's lifespans, portions and decomposition settings here are the
 // catalog defaults of those parameters, not values of the vegetation.
 #include "science/vegetation/daily/perennial_start.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -54,7 +55,7 @@ void FillStartEntry(CModVegEntry& entry, CSubObj* vegetation, const CVegInstance
     entry.entryValueB = instance.retardYInt;
     entry.canopyHeight = depth;
     entry.entryStandingHeight = depth;
-    entry.heightPerMass = maxBiomass > FLT_MIN ? depth / maxBiomass : 0;
+    entry.heightPerMass = maxBiomass > kZeroBelow ? depth / maxBiomass : 0;
     entry.canopyMassValues = instance.canopyMassValues;
     entry.maxCanopy = instance.maxCanopy;
     // The perennial state holds its heights in inches; a chart's fall heights are in feet.
@@ -112,7 +113,7 @@ void ModVegStartVegetation(CSubObj* vegetation, CVegInstance* instance, double s
         model.deathToExternalTable.At(day, 0) = deathToExternal;
     }
 
-    if (shootMass > FLT_MIN && shootLifespan >= 1) {
+    if (shootMass > kZeroBelow && shootLifespan >= 1) {
         double cohortMass = shootMass / shootLifespan;
         for (int j = 0; j < shootLifespan; ++j) {
             int daysLeft = shootLifespan - j;
@@ -121,7 +122,7 @@ void ModVegStartVegetation(CSubObj* vegetation, CVegInstance* instance, double s
         }
     }
     int rootLifespan = entry.activeRootLifespan;
-    if (rootMass > FLT_MIN && rootLifespan >= 1) {
+    if (rootMass > kZeroBelow && rootLifespan >= 1) {
         double cohortMass = rootMass / rootLifespan;
         for (int j = 0; j < rootLifespan; ++j)
             model.AddActiveRootCohort(rootLifespan - j, cohortMass, cohortMass);

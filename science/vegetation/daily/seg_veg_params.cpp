@@ -3,6 +3,7 @@
 // later cycles, and the days after the last whole cycle, are copies of its written cycle, so
 // every day is written.
 #include "science/vegetation/daily/seg_veg_params.h"
+#include "science/common/constants.h"
 
 #include <cfloat>
 #include <cmath>
@@ -307,7 +308,7 @@ bool CSegmentBranch::Compute(int s, int layer, CSubObj* management, bool rotatio
     const CVegWalkCarry& c = run.carry;
     const double energy = run.instance.perennState->energyUseTotal;
     const double values[kSegmentCount] = {c.initCanopyCover, c.initCanopyHeight, c.initRootMass,
-                                          c.initVegetationN, c.initRidgeHeight,  energy > FLT_MIN ? energy : 0};
+                                          c.initVegetationN, c.initRidgeHeight,  energy > kZeroBelow ? energy : 0};
     for (int k = 0; k < kSegmentCount; ++k) result |= StoreSegmentValue(m_segment[k], s, values[k]);
     return true;
 }

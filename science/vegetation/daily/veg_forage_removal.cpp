@@ -3,6 +3,7 @@
 // management; the day runs the model's removal and ray adjustment and turns what moved between
 // the entries' pools into residue additions.
 #include "science/vegetation/daily/veg_forage_removal.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -126,7 +127,7 @@ void VegInstanceForageRemovalDay(CVegInstance* instance, int dayIndex, int first
     if (shortfall) *shortfall = r.shortfall;
     const CModVegForageDay& day = r.day;
     const bool acted = day.liveRemoved != 0 || day.standingRemoved != 0 ||
-                       std::fabs(standingBefore - state.standingTotal) * 2 > FLT_MIN;
+                       std::fabs(standingBefore - state.standingTotal) * 2 > kZeroBelow;
     if (!acted) return;
     // The harvest is the forage taken, eaten or left on the surface.
     const double live = (day.liveForageEaten + day.liveForageToSurf) * instance->biomassScale;

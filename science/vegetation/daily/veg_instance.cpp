@@ -1,6 +1,7 @@
 // The vegetation instance's construction and reset, its yield-dependent scale factors, and the
 // canopy cover of a mass by the two-thirds power curve of the canopy-mass values.
 #include "science/vegetation/daily/veg_instance.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -64,11 +65,11 @@ void VegInstanceSetYieldValues(CSubObj* vegetation, CVegInstance* instance, doub
         instance->senescenceBiomass = 0;
     } else {
         const double unitMass = ParamValue("VEG_MASS_PER_HARV_UNIT", vegetation, "U_POUND");
-        const double units = unitMass > FLT_MIN ? yieldMass / unitMass : 0;
+        const double units = unitMass > kZeroBelow ? yieldMass / unitMass : 0;
         const double biomass = std::max(0.0, VegBiomassFromYield(vegetation, units));
         // A normal yield biomass of 0 gives no finite ratio: the scale stays 0.
         const double normal = ParamValue("VEG_NORMAL_YIELD_BIOMASS", vegetation, "U_POUND_P_AC");
-        instance->biomassScale = normal > FLT_MIN ? std::max(0.0, biomass / normal) : 0;
+        instance->biomassScale = normal > kZeroBelow ? std::max(0.0, biomass / normal) : 0;
 
         CSubObj* senescence = GetParamPtr("VEG_SENESCE_PTR", vegetation);
         double maxBiomass = 0;
@@ -77,7 +78,7 @@ void VegInstanceSetYieldValues(CSubObj* vegetation, CVegInstance* instance, doub
             maxBiomass = SenescenceValue("VEG_OVERALL_MAX_BIOMASS", senescence, "U_POUND_P_AC");
         }
         instance->maxBiomassFraction =
-            maxBiomass > FLT_MIN ? std::max(0.0, instance->biomassScale * normal / maxBiomass) : 0;
+            maxBiomass > kZeroBelow ? std::max(0.0, instance->biomassScale * normal / maxBiomass) : 0;
         const double yieldBiomass = instance->maxBiomassFraction * maxBiomass;
         const double fraction = senescence ? SenescenceValue("VEG_SENESCE_BIOMASS_FRAC", senescence, "U_FRACTION") : 0;
         instance->senescenceBiomass = fraction > 0.0001 ? fraction * yieldBiomass : 0;
@@ -90,7 +91,7 @@ void VegInstanceSetYieldValues(CSubObj* vegetation, CVegInstance* instance, doub
 double VegBiomassFromYield(CSubObj* vegetation, double yield) {
     const double a = ParamValue("VEG_BIOMASS_COEFF_A", vegetation, nullptr);
     const double b = ParamValue("VEG_BIOMASS_COEFF_B", vegetation, nullptr);
-    if (b >= FLT_MIN) return a + b * yield;
+    if (b >= kZeroBelow) return a + b * yield;
     const double lowYield = ParamValue("VEG_BIOMASS_COEFF_LOW_YIELD", vegetation, "U_NUM_P_ACRE");
     if (!(lowYield > yield)) return a + b * yield;
     return ParamValue("VEG_BIOMASS_COEFF_LOW_BIOMASS", vegetation, "U_POUND_P_AC") * yield / lowYield;
@@ -112,25 +113,25 @@ double VegInstanceCanopyFromMass(CSubObj* values, int day, double mass, const CV
     const double lowMass = ParamValue("VEG_CANOPY_MASS_MASS_AT_SENES_MAX_CANOPY", values, "U_POUND_P_AC");
     const double highMax = ParamValue("VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", values, "U_PERCENT");
     const double highMass = ParamValue("VEG_CANOPY_MASS_OVERALL_BIOMASS_AT_MAX_CANOPY", values, "U_POUND_P_AC");
-    const double x = fraction > FLT_MIN ? mass / fraction : 0;
+    const double x = fraction > kZeroBelow ? mass / fraction : 0;
     return CurveTwoThirdsPower(highMass, lowMass, y0, y1, lowMax, highMax, senescent, x, x0, x1) * root;
 }
 
 double CurveTwoThirdsPower(double highMass, double lowMass, double y0, double y1, double lowMax, double highMax,
                            int senescent, double x, double x0, double x1) {
     if (senescent || (x0 > x && !FloatEqualTol(x, x0, -0.01))) {
-        const double d = lowMass < FLT_MIN ? highMass : lowMass;
+        const double d = lowMass < kZeroBelow ? highMass : lowMass;
         // Without either mass there is no low curve (and no finite ratio).
-        if (!(d > FLT_MIN)) return 0;
+        if (!(d > kZeroBelow)) return 0;
         const double r = x / d;
-        return r >= FLT_MIN ? lowMax * std::pow(r, kTwoThirds) : 0;
+        return r >= kZeroBelow ? lowMax * std::pow(r, kTwoThirds) : 0;
     }
     if (x < x1) {
         // Rows whose two points share their mass have no middle curve: y0 (no division by 0).
-        if (std::fabs(x1 - x0) <= FLT_MIN) return y0;
+        if (std::fabs(x1 - x0) <= kZeroBelow) return y0;
         const double t = (x - x0) / (x1 - x0);
-        return std::fabs(t) < FLT_MIN ? y0 : y0 + (y1 - y0) * std::pow(std::fabs(t), kTwoThirds);
+        return std::fabs(t) < kZeroBelow ? y0 : y0 + (y1 - y0) * std::pow(std::fabs(t), kTwoThirds);
     }
-    if (!(highMass > FLT_MIN) || x / highMass < 0) return highMax;
+    if (!(highMass > kZeroBelow) || x / highMass < 0) return highMax;
     return highMax * std::pow(x / highMass, kTwoThirds);
 }

@@ -417,7 +417,7 @@ void CVegWalk::HandOverOldVegetation(CSubObj* newVegetation) {
         standing = std::max(0.0, standing - ChartAt(dates, GetParam("VEG_BIOMASS", newVegetation), 0, scale));
         roots = std::max(0.0, roots - ChartAt(dates, GetParam("ROOT_MASS", newVegetation), 0, scale));
     }
-    if (standing + roots > FLT_MIN) ModVegStartVegetation(old, &m_instance, standing, roots);
+    if (standing + roots > kZeroBelow) ModVegStartVegetation(old, &m_instance, standing, roots);
 }
 
 bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
@@ -460,7 +460,7 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
     v.fallHeightAttr = GetParam("FALL_HEIGHT", vegetation);
     v.rootMassAttr = GetParam("ROOT_MASS", vegetation);
     v.biomassAttr = GetParam("VEG_BIOMASS", vegetation);
-    if (v.yieldMass > FLT_MIN) VegInstanceSetYieldValues(vegetation, &v, v.yieldMass);
+    if (v.yieldMass > kZeroBelow) VegInstanceSetYieldValues(vegetation, &v, v.yieldMass);
     if (chart) {
         v.rootMassAddAttr = GetParam("ROOTMASS_ADD_BY_DEATH_RATE", vegetation);
         v.standResAddAttr = GetParam("STAND_RES_ADD_RATE", vegetation);
@@ -510,7 +510,7 @@ void CVegWalk::ChartGrowth(DayWork& work, double& chartLive, int dayOfYear) {
     const double scale = v.biomassScale;
     chartLive = std::max(0.0, ChartLive() - v.biomassRemoved);
     const bool hold =
-        !(v.tableDay >= 15 && !(chartLive > FLT_MIN) && GetParamStr("VEG_TYPE", v.vegetation, 0) == "VEG_TYPE_ANNUAL");
+        !(v.tableDay >= 15 && !(chartLive > kZeroBelow) && GetParamStr("VEG_TYPE", v.vegetation, 0) == "VEG_TYPE_ANNUAL");
     auto rate = [&](CAttr* series, bool interpolate, bool beyondEnd) {
         return series ? scale * m_charts.At(v.dateAttr, series, v.tableDay, interpolate, beyondEnd) : 0;
     };
@@ -553,7 +553,7 @@ void CVegWalk::PerennialGrowth(DayWork& work, int simDay) {
 
 void CVegWalk::PerennialBookkeeping(DayWork& work, int d, int simDay) {
     CVegInstance& v = m_instance;
-    if (m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) > FLT_MIN) m_state.DailyTotals();
+    if (m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) > kZeroBelow) m_state.DailyTotals();
     if (v.growing && IsPerennial()) {
         work.ray = m_state.rayEndHt;
         work.targetRay = m_state.targetRayEndHt;
@@ -683,10 +683,10 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDa
         h = m_charts.At(v.dateAttr, v.fallHeightAttr, v.tableDay) * std::pow(v.biomassScale, 0.2);
         // Summed in inches, the perennial state's unit of height.
         heightSum = m * UnitConvertValue(h, "U_FOOT", "U_INCH");
-        if (v.maxFallHeight > FLT_MIN && h > 0) ridgeSum = std::pow(h / v.maxFallHeight, 0.3) * m_carry.ridgeMax * m;
+        if (v.maxFallHeight > kZeroBelow && h > 0) ridgeSum = std::pow(h / v.maxFallHeight, 0.3) * m_carry.ridgeMax * m;
         double nTerm = m_carry.nBase;
         if (m_carry.retardClass <= 6.5) {
-            const double ratio = v.maxCanopy / 100 > FLT_MIN ? std::clamp(cc / (v.maxCanopy / 100), 0.0, 1.0) : 1.0;
+            const double ratio = v.maxCanopy / 100 > kZeroBelow ? std::clamp(cc / (v.maxCanopy / 100), 0.0, 1.0) : 1.0;
             nTerm = m_carry.nBase * std::pow(ratio, 2.5);
         }
         nSum = std::pow(std::max(0.0, nTerm), e);
@@ -699,17 +699,17 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDa
     }
     std::string namesText;
     for (const std::string& name : names) namesText += name + ";";
-    const double liveHeight = live > FLT_MIN ? liveHeightSum / live : 0;
+    const double liveHeight = live > kZeroBelow ? liveHeightSum / live : 0;
     double canopy = (1 - gap) * 100;
     double liveSurf = (1 - liveGap) * 100;
     double roughness = std::pow(nSum, 1 / e);
     double ridge = 0;
-    if (live > FLT_MIN) {
+    if (live > kZeroBelow) {
         h = UnitConvertValue(heightSum / live, "U_INCH", "U_FOOT");
         ridge = ridgeSum / live;
     }
     double pUptake = 0;
-    if (live + roots > FLT_MIN) {
+    if (live + roots > kZeroBelow) {
         canopy = std::clamp(canopy, 0.0, 100.0);
         liveSurf = std::clamp(liveSurf, 0.0, 100.0);
         roots = std::max(0.0, roots);
@@ -741,7 +741,7 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDa
     put(kVegRootMass, roots);
     put(kVegLiveBiomass, live);
     const double shade = m_state.shadingFactor;
-    put(kVegBirthShadeFrac, shade > FLT_MIN && shade < 1.00001 ? shade : 1);
+    put(kVegBirthShadeFrac, shade > kZeroBelow && shade < 1.00001 ? shade : 1);
     put(kVegBirthRate, m_state.todayShootBirth > 0 ? m_state.todayShootBirth : 0);
     put(kVegTotalLiveAboveground, total);
     put(kVegPerennRemovalRate, work.perennRemoval);
@@ -763,7 +763,7 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDa
 }
 
 int CVegWalk::Walk(int days, int& simDay, bool write, bool rotation, CVegDaySeries* out) {
-    if (m_state.energyUseTotal > FLT_MIN) m_state.energyUseTotal = 0;
+    if (m_state.energyUseTotal > kZeroBelow) m_state.energyUseTotal = 0;
     if (days < 0) return 1;
     m_days = days;
     size_t next = 0;

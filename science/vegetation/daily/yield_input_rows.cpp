@@ -1,6 +1,7 @@
 // Yield-input rows: finding a harvest operation's row by key, rebuilding the rows from the
 // managements of a slope or management instance, and reading the yield mass of an operation.
 #include "science/vegetation/daily/yield_input_rows.h"
+#include "science/common/constants.h"
 
 #include <strings.h>
 
@@ -259,7 +260,7 @@ double YieldInputsYieldForOp(CSubObj* vegetation, CSubObj* owner, const std::str
     // A row that is not there takes the check's normal yield but has nothing to write it into.
     ManOpVegStoredYieldCheck(nullptr, vegetation, yield, row >= 0 ? yields : nullptr, row, false);
     const double portion = row >= 0 ? ValueAt(portions, row, "U_FRACTION", kNoValueFloat) : 0;
-    double y = portion > FLT_MIN ? portion * yield : yield;
+    double y = portion > kZeroBelow ? portion * yield : yield;
     if (y < 0) y = 0;
     CAttr* unitMass = GetParam("VEG_MASS_PER_HARV_UNIT", vegetation);
     return unitMass && unitMass->GetCount() > 0 ? y * unitMass->GetFloat(0, 0, kVariantInterval, "U_POUND") : 0;

@@ -1,6 +1,7 @@
 // Harvest periods: the scan of the on/off codes, the sums of each period and the perennial
 // sub-object's calculation function over its actual run.
 #include "science/vegetation/perennial/harv_periods.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -213,7 +214,7 @@ int ModVegHarvPeriodsCalc(int column, CAttr* dates, CAttr* onOff, CAttr* liveRat
         masses[k] = sums.live + sums.residue;
         shortfalls[k] = sums.shortfall;
         rates[k] = masses[k] / l;
-        const bool removed = masses[k] > FLT_MIN;
+        const bool removed = masses[k] > kZeroBelow;
         qualities[k] = removed ? sums.live / masses[k] : 1;
         ages[k] = removed ? sums.ageMass / masses[k] : 0;
     }

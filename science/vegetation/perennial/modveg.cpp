@@ -1,6 +1,7 @@
 // The perennial growth state's entries, cohorts, totals, run set-up and restart, and the pool
 // texts that hand its dead material to the residue model.
 #include "science/vegetation/perennial/modveg.h"
+#include "science/common/constants.h"
 
 #include <cfloat>
 #include <charconv>
@@ -245,10 +246,10 @@ void CModVegObj::RescaleCurrentCohorts() {
         protectedMass += cohort.protectedMass;
     }
     const CModVegEntry& current = entries[0];
-    if (mass <= FLT_MIN) return;
+    if (mass <= kZeroBelow) return;
     if (TotalsAgree(mass, current.liveMass) && TotalsAgree(protectedMass, current.protectedLiveMass)) return;
     double massFactor = current.liveMass / mass;
-    double protectedFactor = protectedMass > FLT_MIN ? current.protectedLiveMass / protectedMass : 0;
+    double protectedFactor = protectedMass > kZeroBelow ? current.protectedLiveMass / protectedMass : 0;
     for (auto& cohort : liveCohorts) {
         if (cohort.entry != 0) continue;
         cohort.mass *= massFactor;
@@ -332,16 +333,16 @@ double CModVegObj::MassBelowHeight(double height, double protectedPortionRemoved
 double CModVegObj::MassBelowCurrentTotals(double height, double protectedPortionRemoved) const {
     double mass = 0;
     for (const auto& entry : entries) {
-        if (entry.liveMass < FLT_MIN) continue;
+        if (entry.liveMass < kZeroBelow) continue;
         double protectedPart = (1 - protectedPortionRemoved) * entry.protectedLiveMass;
-        if (protectedPart > FLT_MIN) {
+        if (protectedPart > kZeroBelow) {
             double protectedTop = entry.heightPerMass * entry.protectedLiveMass;
-            mass += protectedTop > FLT_MIN && height < protectedTop ? protectedPart * height / protectedTop
+            mass += protectedTop > kZeroBelow && height < protectedTop ? protectedPart * height / protectedTop
                                                                     : protectedPart;
         }
         double affected = entry.liveMass - entry.protectedLiveMass;
-        if (affected > FLT_MIN) {
-            mass += entry.canopyHeight > FLT_MIN && height < entry.canopyHeight
+        if (affected > kZeroBelow) {
+            mass += entry.canopyHeight > kZeroBelow && height < entry.canopyHeight
                         ? affected * height / entry.canopyHeight
                         : affected;
         }
@@ -363,7 +364,7 @@ void CModVegObj::TakePoolText(std::string& text, const char* pool) {
         amount = &CModVegEntry::woodyRootResAdd, rootPool = true;
     if (!amount) return;
     for (auto& entry : entries) {
-        if (!(rootPool && entry.*amount <= -FLT_MIN))
+        if (!(rootPool && entry.*amount <= -kZeroBelow))
             KeyValueTextAppend(text, entry.entryName, entry.*amount);
         entry.*amount = 0;
     }
@@ -441,7 +442,7 @@ void CModVegOutputObj::Clear() {
 }
 
 void KeyValueTextAppend(std::string& text, const std::string& name, double value) {
-    if (!(std::fabs(value) > FLT_MIN)) return;
+    if (!(std::fabs(value) > kZeroBelow)) return;
     text += name;
     text += "|:";
     text += FloatNumberText(value, nullptr);

@@ -382,7 +382,7 @@ private:
     void ForEachSeries(Fn fn);
 };
 
-/// Appends name, "|:", the value as Flt2Str writes it and "|;" when |value| > FLT_MIN.
+/// Appends name, "|:", the value as Flt2Str writes it and "|;" when |value| > kZeroBelow.
 void KeyValueTextAppend(std::string& text, const std::string& name, double value);
 /// Takes the first entry off a pool text (up to and with its "|;"; the whole text when none):
 /// name receives the part before its first "|:", the result is the value after it as

@@ -5,6 +5,7 @@
 // Zero growth coefficients (MODVEG_J, MODVEG_G, MODVEG_IDEAL_GROWTH_KC may all be 0) make
 // terms of the production year divide by zero; each such term takes its limit instead.
 #include "science/vegetation/perennial/modveg_calib.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -55,9 +56,9 @@ double ShootShare(CModVegObj& state, int day, double x, double r) {
     const double rootShoot = state.rootShootSeries[day];
     const double woodyPart = current.woodyRootLifespan * state.activeToWoodyTable.At(day, 0);
     const double u = state.shootLifespanTable.At(day, 0) * rootShoot + current.activeRootLifespan + woodyPart;
-    const double v = u > FLT_MIN ? (woodyPart + current.activeRootLifespan) / u : 1;
+    const double v = u > kZeroBelow ? (woodyPart + current.activeRootLifespan) / u : 1;
     double w = std::clamp(v, 0.1, 1.0);
-    const double f = (r + x > FLT_MIN ? x / (r + x) : 0) * (rootShoot + 1);
+    const double f = (r + x > kZeroBelow ? x / (r + x) : 0) * (rootShoot + 1);
     if (f <= 1) w = 1 - (1 - w) * f;
     return w;
 }
@@ -84,7 +85,7 @@ void GrowProductionDay(CModVegObj& state, int day, double shootBirth) {
     double respired = state.respirationAsBirth * respiration;
     if (respired < kMinRespirationBirth) respired = 0;
     const double rootBirth = respired + state.todayRootBirth;
-    if (rootBirth > FLT_MIN) state.AddActiveRootCohort(state.entries[0].activeRootLifespan, rootBirth, rootBirth);
+    if (rootBirth > kZeroBelow) state.AddActiveRootCohort(state.entries[0].activeRootLifespan, rootBirth, rootBirth);
     double woodyRootResidue = state.woodyRootResidue;
     ModVegWoodyRootDeath(state, woodyRootResidue);
 
@@ -102,7 +103,7 @@ void ModVegNetProdPotYear(double& storage, double& ratio, const CFloatArray& net
         state.insolationSeries.GetSize() < kModVegDaysInYear || state.rootShootSeries.GetSize() < kModVegDaysInYear)
         throw CInvalidArgException("perennial production year: a day-of-year series is short");
     const double minStructure = state.minStructureMass, minStorage = state.minStorageMass;
-    const double minRatio = minStructure > FLT_MIN ? minStorage / minStructure : 0;
+    const double minRatio = minStructure > kZeroBelow ? minStorage / minStructure : 0;
     const double n = state.multSensFactor;
     const bool mature = state.treatAsMature != 0;
 
@@ -118,12 +119,12 @@ void ModVegNetProdPotYear(double& storage, double& ratio, const CFloatArray& net
         const double d = std::max(minStructure, birth + x);
         double nextRatio = ratio, nextStorage = storage;
         // 4. The storage ratio that the birth asks for.
-        if (x > FLT_MIN) {
+        if (x > kZeroBelow) {
             const double growth = state.growthG * x;
-            const double g = growth > FLT_MIN ? birth / w / growth : kInfinite;
-            if (1 - g > FLT_MIN)
+            const double g = growth > kZeroBelow ? birth / w / growth : kInfinite;
+            if (1 - g > kZeroBelow)
                 nextRatio = std::max(0.1, state.growthKc * g / (1 - g));
-            else if (minStructure > FLT_MIN)
+            else if (minStructure > kZeroBelow)
                 nextRatio = minRatio;
             nextStorage = nextRatio * d;
         }
@@ -131,10 +132,10 @@ void ModVegNetProdPotYear(double& storage, double& ratio, const CFloatArray& net
         nextStorage = std::max(minStorage, nextStorage);
         double rootBirth = (1 / w - 1) * birth;
         const double need = std::max(0.0, rootBirth + r) + d + nextStorage - total;
-        const bool unbounded = !(state.growthJ > FLT_MIN) && ratio > FLT_MIN;
-        const double storageTerm = state.growthJ > FLT_MIN ? ratio / state.growthJ + 1 : 1;
+        const bool unbounded = !(state.growthJ > kZeroBelow) && ratio > kZeroBelow;
+        const double storageTerm = state.growthJ > kZeroBelow ? ratio / state.growthJ + 1 : 1;
         double k = 0;
-        if (x > FLT_MIN) k = unbounded ? (need > 0 ? kInfinite : 0) : (state.growthKb + x) * need * storageTerm / x;
+        if (x > kZeroBelow) k = unbounded ? (need > 0 ? kInfinite : 0) : (state.growthKb + x) * need * storageTerm / x;
         k = std::max(0.0, k);
         // 6. The day's production limit.
         const double limit = std::pow(std::pow(birth, n) * maxRate, 1 / (n + 1)) * state.insolationSeries[i] *
@@ -143,16 +144,16 @@ void ModVegNetProdPotYear(double& storage, double& ratio, const CFloatArray& net
         double shoots = birth, potential = k;
         if (k > limit) {
             const double j = unbounded ? kInfinite : (state.growthKb + x) * storageTerm;
-            const double z = unbounded ? 0 : j > FLT_MIN ? limit * x / j : need;
+            const double z = unbounded ? 0 : j > kZeroBelow ? limit * x / j : need;
             const double divisor = state.growthKc + ratio;
-            const double p = divisor > FLT_MIN ? state.growthG * x * ratio / divisor : 0;
+            const double p = divisor > kZeroBelow ? state.growthG * x * ratio / divisor : 0;
             nextStorage = std::max(0.0, z) - p + storage;
             shoots = std::min(p * w, birth);
             rootBirth = p - shoots;
-            if (nextStorage < minStorage && (mature || storage > FLT_MIN)) nextStorage = minStorage;
+            if (nextStorage < minStorage && (mature || storage > kZeroBelow)) nextStorage = minStorage;
             double y = shoots + x;
-            if (y < minStructure && (mature || live > FLT_MIN)) y = minStructure;
-            nextRatio = y > FLT_MIN ? nextStorage / y : minStructure > FLT_MIN ? minRatio : ratio;
+            if (y < minStructure && (mature || live > kZeroBelow)) y = minStructure;
+            nextRatio = y > kZeroBelow ? nextStorage / y : minStructure > kZeroBelow ? minRatio : ratio;
             potential = limit;
         }
         // 8. The day's net production potential.
@@ -195,7 +196,7 @@ double ModVegCalibEval(CSubObj* perennial, const CFloatArray& netProdRate, doubl
     state.RestartState();
     state.idealProdMaxBiomass = lmax;
     // A stand that never grows has no height per mass.
-    state.entries[0].heightPerMass = lmax > FLT_MIN ? state.maxBiomassHeight / lmax : 0;
+    state.entries[0].heightPerMass = lmax > kZeroBelow ? state.maxBiomassHeight / lmax : 0;
     ModVegRunCore(perennial, state, nullptr, record, kIdealRun);
 
     state.maxIdealNetProd = state.idealProdMaxBiomass;
@@ -205,7 +206,7 @@ double ModVegCalibEval(CSubObj* perennial, const CFloatArray& netProdRate, doubl
 
     state.RestartState();
     state.idealProdMaxBiomass = peak;
-    state.entries[0].heightPerMass = peak > FLT_MIN ? state.maxBiomassHeight / peak : 0;
+    state.entries[0].heightPerMass = peak > kZeroBelow ? state.maxBiomassHeight / peak : 0;
     state.entries[0].canopyHeight = 0;
     CModVegForageRemObj removal;
     removal.ClearSettings();
@@ -229,13 +230,13 @@ CModVegCalibResult ModVegCalibSearch(CSubObj* perennial, const CFloatArray& netP
     double lowMult = 0, lowProd = 0, highMult = kModVegCalibMaxMult, highProd = top;
     bool met = false;
     for (int step = 0; !met && step < VegetationState::Get().bounds.calibSearchSteps; ++step) {
-        double m = highProd - lowProd > FLT_MIN
+        double m = highProd - lowProd > kZeroBelow
                        ? (target - lowProd) / (highProd - lowProd) * (highMult - lowMult) + lowMult
                        : 1;
         m = std::clamp(m, 0.0, kModVegCalibMaxMult);
         const double production = evaluate(m);
         const double error = std::fabs(target - production);
-        met = error <= FLT_MIN || error / std::max(target, production) <= 0.01;
+        met = error <= kZeroBelow || error / std::max(target, production) <= 0.01;
         if (met) break;
         if (target > production)
             lowMult = m, lowProd = production;
@@ -274,7 +275,7 @@ CModVegCalibResult ModVegCalibrate(CSubObj* perennial, CModVegObj& state, CAttr*
         ValueOrZero(GetParamFloat("VEG_PERENN_ANNUAL_POT_FORAGE_PROD", perennial, 0, 0, kVariantInterval, "U_LB_P_AC_YR"));
     const double production =
         ValueOrZero(GetParamFloat("VEG_PERENN_ANNUAL_PROD", perennial, 0, 0, kVariantInterval, "U_LB_P_AC_YR"));
-    if (target <= FLT_MIN && production > FLT_MIN) ReportNoForageTarget(perennial, production);
+    if (target <= kZeroBelow && production > kZeroBelow) ReportNoForageTarget(perennial, production);
     CFloatArray rates;
     if (netProdRate) rates.ReadAttr(netProdRate, "U_LB_P_AC_DAY");
     double maxRate = 0;

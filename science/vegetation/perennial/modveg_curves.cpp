@@ -1,5 +1,6 @@
 // The perennial model's small functions.
 #include "science/vegetation/perennial/modveg_curves.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -71,7 +72,7 @@ void PerennAsymptoticTake(double* take, double available, double belowHeight, do
     }
     if (freePart >= *take) return;
     double excess = *take - freePart;
-    if (slowPart > FLT_MIN && excess / slowPart < kMaxTakeRatio)
+    if (slowPart > kZeroBelow && excess / slowPart < kMaxTakeRatio)
         *take = freePart + excess * std::exp(-kTakeDecay * excess / slowPart);
     else
         *take = freePart;

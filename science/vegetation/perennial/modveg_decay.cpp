@@ -5,6 +5,7 @@
 // root pools here: the decay step decays them and the root deaths raise them. The next
 // DailyTotals finds them drifted from the cohorts and sets them back to the cohort sums.
 #include "science/vegetation/perennial/modveg_decay.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -66,7 +67,7 @@ double Respire(CModVegObj& state, double k) {
     for (int j = 0; j < count; ++j) {
         const CModVegEntry& entry = state.entries[j];
         double total = entry.woodyRootMass + entry.activeRootMass + slices / count;
-        if (total <= FLT_MIN) continue;
+        if (total <= kZeroBelow) continue;
         double lost = std::min(total, entry.maxRespiration * total * k);
         kept[j] = 1 - lost / total;
         respired += lost;
@@ -95,7 +96,7 @@ void ModVegDeadMatterDecay(CModVegObj& state, double& flat, double& standing, CM
     affectedLiveHeight = ModVegHeightForMass(state, AffectedLiveMass(state), 1.0);
     activeRootResidue = 0;
     double standingBefore = state.standingTotal;
-    if (standingBefore - standing > FLT_MIN && standingBefore > FLT_MIN)
+    if (standingBefore - standing > kZeroBelow && standingBefore > kZeroBelow)
         state.standingAgeTotal -= state.standingAgeTotal / standingBefore * (standingBefore - standing);
 
     stems.SetSize(state.entries.GetSize(), 0);
@@ -106,14 +107,14 @@ void ModVegDeadMatterDecay(CModVegObj& state, double& flat, double& standing, CM
         double g = entry.flatMass, h = entry.standingMass, m = entry.standingStemRatio;
         double c0 = StemCurve(m);
         double m1 = std::max(0.0, (1 - entry.stemDecompMult * (1 - t)) * m);
-        double c1 = m1 > FLT_MIN ? StemCurve(m1) : 0;
-        if (m1 <= FLT_MIN || c1 <= 0) m1 = c1 = 0;
+        double c1 = m1 > kZeroBelow ? StemCurve(m1) : 0;
+        if (m1 <= kZeroBelow || c1 <= 0) m1 = c1 = 0;
         entry.standingStemRatio = m1;
-        double fallShare = c0 <= FLT_MIN ? 1 : std::max(0.0, (c0 - c1) / c0);
+        double fallShare = c0 <= kZeroBelow ? 1 : std::max(0.0, (c0 - c1) / c0);
         double fell = fallShare * h;
         double h1 = std::max(0.0, h - entry.standingDecompFrac * (1 - t) * h - fell);
         double g1 = std::max(0.0, fell + g * t);
-        if (h - h1 > FLT_MIN && h > FLT_MIN) entry.standingAge -= entry.standingAge / h * (h - h1);
+        if (h - h1 > kZeroBelow && h > kZeroBelow) entry.standingAge -= entry.standingAge / h * (h - h1);
         entry.activeRootMass = std::max(0.0, std::exp(-k * entry.activeRootDecompCoeff) * entry.activeRootMass);
         activeRootResidue += entry.activeRootMass;
         entry.woodyRootMass = std::max(0.0, std::exp(-k * entry.woodyRootDecompCoeff) * entry.woodyRootMass);
@@ -127,8 +128,8 @@ void ModVegDeadMatterDecay(CModVegObj& state, double& flat, double& standing, CM
     }
 
     standing = standingAfter;
-    double keptShare = standingBefore > FLT_MIN ? standing / standingBefore : 1;
-    double unfallenShare = standingBefore > FLT_MIN ? 1 - fallen / standingBefore : 1;
+    double keptShare = standingBefore > kZeroBelow ? standing / standingBefore : 1;
+    double unfallenShare = standingBefore > kZeroBelow ? 1 - fallen / standingBefore : 1;
     state.protectedStanding *= keptShare * unfallenShare;
     flat = std::max(0.0, fallen + flat - flatDecayed);
     affectedStanding = standing - state.protectedStanding;
@@ -164,21 +165,21 @@ void ModVegShootDeath(int row, CModVegObj& state, double& standing, double& flat
             state.RemoveLiveCohort(i);
         } else if (how == CDeath::Partial) {
             double affectedBefore = std::max(0.0, c - p);
-            protectedDead = c > FLT_MIN && dead > FLT_MIN ? dead / c * p : 0;
+            protectedDead = c > kZeroBelow && dead > kZeroBelow ? dead / c * p : 0;
             cohort.mass = std::max(0.0, c - dead);
             cohort.protectedMass = std::max(0.0, std::min(cohort.mass, p - protectedDead));
-            double rayShare = affectedBefore > FLT_MIN ? cohort.rayHtMass / affectedBefore : 0;
+            double rayShare = affectedBefore > kZeroBelow ? cohort.rayHtMass / affectedBefore : 0;
             cohort.rayHtMass = e == 0 ? std::min(state.initialRayHt, rayShare) * (cohort.mass - cohort.protectedMass) : 0;
         }
 
-        if (dead > FLT_MIN) {
+        if (dead > kZeroBelow) {
             death += dead;
             double rest = dead - state.deathToExternalTable.At(row, e) * dead;
             standingAdded[e] += toStanding * rest;
             flatAdded[e] += rest - toStanding * rest;
             if (how != CDeath::Whole) state.entries[e].entryAlive = 1;
         }
-        if (protectedDead > FLT_MIN) protectedDied[e] += protectedDead;
+        if (protectedDead > kZeroBelow) protectedDied[e] += protectedDead;
     }
 
     double totalStanding = 0, totalFlat = 0, totalProtected = 0;
@@ -188,7 +189,7 @@ void ModVegShootDeath(int row, CModVegObj& state, double& standing, double& flat
         entry.flatMass += flatAdded[j];
         entry.standingAdd += standingAdded[j];
         entry.flatAdd += flatAdded[j];
-        if (entry.standingMass > FLT_MIN) entry.standingStemRatio = (stems[j] + standingAdded[j]) / entry.standingMass;
+        if (entry.standingMass > kZeroBelow) entry.standingStemRatio = (stems[j] + standingAdded[j]) / entry.standingMass;
         if (entry.flatMass + entry.standingMass > kAliveMass) entry.entryAlive = 1;
         totalStanding += standingAdded[j];
         totalFlat += flatAdded[j];
@@ -196,11 +197,11 @@ void ModVegShootDeath(int row, CModVegObj& state, double& standing, double& flat
     }
 
     standing += totalStanding;
-    if (totalProtected > FLT_MIN) state.protectedStanding += totalProtected;
+    if (totalProtected > kZeroBelow) state.protectedStanding += totalProtected;
     flat += totalFlat;
     state.todayFlatDeath += totalFlat;
     double affectedStanding = standing - state.protectedStanding;
-    state.standingHeight = affectedStanding <= FLT_MIN ? 0
+    state.standingHeight = affectedStanding <= kZeroBelow ? 0
                                                        : ((totalStanding - totalProtected) * affectedLiveHeight +
                                                           state.standingHeight * affectedStandingBefore) /
                                                              affectedStanding;
@@ -211,7 +212,7 @@ void ModVegActiveRootDeath(int row, CModVegObj& state, double& respiration, doub
     std::vector<double> woodyBefore = EntryRootMasses(state, &CModVegEntry::woodyRootMass);
     // Cohort masses are never negative: the woody cohorts need summing only without active ones.
     double activeRoots = state.RootCohortSum("ACTIVE_GROWING", nullptr);
-    if (activeRoots > FLT_MIN || activeRoots + state.RootCohortSum("WOODY_GROWING", nullptr) > FLT_MIN)
+    if (activeRoots > kZeroBelow || activeRoots + state.RootCohortSum("WOODY_GROWING", nullptr) > kZeroBelow)
         respiration = Respire(state, k);
 
     double woodyMass = 0, woodyDays = 0, deadSum = 0;
@@ -240,7 +241,7 @@ void ModVegActiveRootDeath(int row, CModVegObj& state, double& respiration, doub
             dead += cohort.mass;
             state.activeRootCohorts.RemoveAt(i);
         }
-        if (dead <= FLT_MIN) continue;
+        if (dead <= kZeroBelow) continue;
         double woody = state.activeToWoodyTable.At(row, e) * dead;
         CModVegEntry& owner = state.entries[e];
         owner.activeRootMass += dead - woody;
@@ -249,7 +250,7 @@ void ModVegActiveRootDeath(int row, CModVegObj& state, double& respiration, doub
         woodyMass += woody;
         woodyDays += WholePart(owner.woodyRootLifespan / std::max(kMinLifespanFactor, k) + 0.5) * woody;
     }
-    if (woodyMass > FLT_MIN && woodyDays / woodyMass > FLT_MIN)
+    if (woodyMass > kZeroBelow && woodyDays / woodyMass > kZeroBelow)
         state.AddWoodyRootCohort(WholePart(woodyDays / woodyMass), woodyMass);
 
     activeRootResidue += deadSum;

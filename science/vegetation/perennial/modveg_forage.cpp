@@ -1,6 +1,7 @@
 // The split of a day's forage demand between live biomass and standing residue, the potential
 // forage run's daily cut and the ray heights after a removal.
 #include "science/vegetation/perennial/modveg_forage.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -16,28 +17,28 @@
 
 int PerennRemovalSplit(double keepLive, double keepStanding, double demand, double protectedShare, CModVegObj& state,
                        CModVegForageRemObj& forageRem, double affectedLive, double affectedStanding) {
-    if (demand < FLT_MIN) return 0;
+    if (demand < kZeroBelow) return 0;
     const double live = std::max(0.0, affectedLive - keepLive);
     const double standing = std::max(0.0, affectedStanding - keepStanding);
     const double available = live + standing;
-    if (available < FLT_MIN) return 1;
+    if (available < kZeroBelow) return 1;
 
     double portion = forageRem.liveRequired;
-    if (portion < -FLT_MIN) portion = live / available;
+    if (portion < -kZeroBelow) portion = live / available;
     double liveTake = portion * demand;
     double standTake = demand - liveTake;
 
     const double height = forageRem.minHtFullRemoval;
-    if (height > FLT_MIN) {
+    if (height > kZeroBelow) {
         const double asymptote = state.asympPortionPartialRemoval;
         const double below = state.MassBelowHeight(height, protectedShare);
         const double belowAsym = state.MassBelowHeight(height * asymptote, protectedShare);
-        const double standBelow = state.standingHeight > FLT_MIN
+        const double standBelow = state.standingHeight > kZeroBelow
                                       ? (state.standingTotal - state.protectedStanding) * height / state.standingHeight
                                       : 0;
-        if (liveTake > FLT_MIN && liveTake > affectedLive - below)
+        if (liveTake > kZeroBelow && liveTake > affectedLive - below)
             PerennAsymptoticTake(&liveTake, affectedLive, below, std::max(state.minStructureMass, belowAsym));
-        if (standTake > FLT_MIN && standTake > affectedStanding - standBelow)
+        if (standTake > kZeroBelow && standTake > affectedStanding - standBelow)
             PerennAsymptoticTake(&standTake, affectedStanding, standBelow, standBelow * asymptote);
     }
 
@@ -67,16 +68,16 @@ int PerennRemovalSplit(double keepLive, double keepStanding, double demand, doub
 void ModVegPotForageCut(CModVegObj& state, CModVegForageRemObj& forageRem) {
     CModVegForageDay& day = forageRem.day;
     const double live = state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr);
-    if (live < FLT_MIN) {
+    if (live < kZeroBelow) {
         state.liveAbovegroundMass = 0;
         day.liveForageEaten = day.liveRemoved = 0;
     } else {
         const double below = state.MassBelowHeight(state.potCutHeight, 0);
         day.liveRemoved = live - below;
-        if (day.liveRemoved < FLT_MIN) {
+        if (day.liveRemoved < kZeroBelow) {
             day.liveForageEaten = day.liveRemoved = 0;
         } else {
-            if (state.maxBiomassHeight > FLT_MIN)
+            if (state.maxBiomassHeight > kZeroBelow)
                 for (auto& cohort : state.liveCohorts) {
                     cohort.mass = std::max(0.0, cohort.mass * below / live);
                     cohort.birthMass = cohort.mass;
@@ -90,29 +91,29 @@ void ModVegPotForageCut(CModVegObj& state, CModVegForageRemObj& forageRem) {
 }
 
 void ModVegRayAfterRemoval(CModVegObj& state, CModVegForageRemObj& forageRem, double h) {
-    if (!(forageRem.day.liveRemoved > FLT_MIN)) return;
-    const double p = state.maxBiomassHeight > FLT_MIN ? h / state.maxBiomassHeight : 0;
+    if (!(forageRem.day.liveRemoved > kZeroBelow)) return;
+    const double p = state.maxBiomassHeight > kZeroBelow ? h / state.maxBiomassHeight : 0;
     state.targetRayEndHt = std::min(1.0, state.targetRayEndHt);
     const std::string choice =
         state.perennialObj ? GetParamStr("VEG_MODVEG_RAY_CHANGE_CHOICE", state.perennialObj, 0) : std::string();
     const bool second = choice == "VEG_MODVEG_RAY_CHANGE_CHOICE_NEW_2";
-    if (!(p > FLT_MIN) || !(p < state.targetRayEndHt || second)) return;
+    if (!(p > kZeroBelow) || !(p < state.targetRayEndHt || second)) return;
     const double e = state.envMidptFactor;
     if (FloatEqualTol(e, 1.0, -0.01)) {
         state.targetRayEndHt = 1;
         return;
     }
-    if (!second || !(e > FLT_MIN)) return;
+    if (!second || !(e > kZeroBelow)) return;
     const double least = std::min(1.0, std::max(state.cutHeightRatio, state.targetRayEndHt - state.rayHtDailyStep));
     const double affected = state.LiveCohortSum("AFFECTED_GROWING", nullptr);
-    const double y = state.idealProdMaxBiomass > FLT_MIN ? std::min(1.0, affected / state.idealProdMaxBiomass) : 0;
+    const double y = state.idealProdMaxBiomass > kZeroBelow ? std::min(1.0, affected / state.idealProdMaxBiomass) : 0;
     state.rayHtDays = 0;
     state.targetRayEndHt = std::max(std::pow(y, (1 - e) / e), least);
-    double g = affected > FLT_MIN
+    double g = affected > kZeroBelow
                    ? std::max(0.1, std::min(state.initialRayHt,
                                             state.LiveCohortSum("BIOMASS_WT_RAY_HT_GROWING", nullptr) / affected))
                    : 0;
-    if (1 - e > FLT_MIN) {
+    if (1 - e > kZeroBelow) {
         if (y > std::pow(g, e / (1 - e))) g = std::pow(y, (1 - e) / e);
         g = std::max(0.1, std::min(state.initialRayHt, g));
     }
@@ -224,7 +225,7 @@ public:
     ForageDay(CModVegObj& state, CModVegForageRemObj& rem, CModVegOutputObj* output, int dayIndex)
         : s(state), r(rem), f(Figures(state, rem)), choice(ChoiceOf(rem.opName)) {
         const double share = 1 - r.affToSurf - r.affToStand - r.affToExternal;
-        adjustedRate = share > FLT_MIN ? r.rate / share : r.rate;
+        adjustedRate = share > kZeroBelow ? r.rate / share : r.rate;
         birthRate = output && dayIndex >= 0 && dayIndex < output->birthRate.GetSize() ? output->birthRate[dayIndex] : 0;
     }
 
@@ -242,20 +243,20 @@ private:
     void HeightKeep(double& keepLive, double& keepStanding) {
         keepLive = std::min(f.affectedLive, s.MassBelowHeight(r.endHt, f.u));
         keepStanding =
-            s.standingHeight > FLT_MIN ? std::min(f.affectedStanding, r.endHt * f.affectedStanding / s.standingHeight) : 0;
+            s.standingHeight > kZeroBelow ? std::min(f.affectedStanding, r.endHt * f.affectedStanding / s.standingHeight) : 0;
     }
     void UsePortionKeep(double& keepLive, double& keepStanding) {
         if (!s.liveCohorts.IsEmpty()) r.useMass += r.portionAffected * s.liveCohorts[0].birthMass * r.usePortion;
         const double both = f.affectedStanding + f.affectedLive;
         const double left = std::min(both, std::max(0.0, r.useMass - r.usedMass));
         // Nothing affected: no live part (and no division by zero).
-        const double live = both > FLT_MIN ? std::max(0.0, f.affectedLive / both * left) : 0;
+        const double live = both > kZeroBelow ? std::max(0.0, f.affectedLive / both * left) : 0;
         const double standing = std::max(0.0, left - live);
         keepLive = f.affectedLive - live;
         keepStanding = f.affectedStanding - standing;
     }
     double DurationDemand(double keepLive, double keepStanding) const {
-        if (!(r.daysLeftOn > FLT_MIN)) return 0;
+        if (!(r.daysLeftOn > kZeroBelow)) return 0;
         return ((f.affectedStanding - keepStanding) + (f.affectedLive - keepLive)) / r.daysLeftOn;
     }
     void Split(double keepLive, double keepStanding, double demand) {
@@ -278,7 +279,7 @@ private:
     void Start(bool haying) {
         CodeStart(r.onOffCode);
         r.onPeriod = 1;
-        if (haying && r.minHtFullRemoval < FLT_MIN) day.haying = true;
+        if (haying && r.minHtFullRemoval < kZeroBelow) day.haying = true;
     }
     bool StartHeightReached() const {
         return r.startHt < f.maxCanopyHeight || r.startHt < f.maxStandingHeight;
@@ -291,7 +292,7 @@ private:
 
 void ForageDay::Decide() {
     const bool season = r.seasonDays >= 1;
-    const bool aboveLiveOrStanding = f.live > FLT_MIN || s.standingTotal > FLT_MIN;
+    const bool aboveLiveOrStanding = f.live > kZeroBelow || s.standingTotal > kZeroBelow;
     switch (choice) {
         case Choice::kEndhtDuron:
         case Choice::kRateDuron:
@@ -300,7 +301,7 @@ void ForageDay::Decide() {
                 if (r.onPeriod) {
                     if (choice == Choice::kEndhtDuron)
                         Remove(false);
-                    else if (r.rate > FLT_MIN)
+                    else if (r.rate > kZeroBelow)
                         Remove(true);
                     const bool last = choice == Choice::kEndhtDuron
                                           ? r.daysLeftOn < 1 || FloatEqualTol(r.daysLeftOn, 1, -0.01)
@@ -315,12 +316,12 @@ void ForageDay::Decide() {
             break;
         case Choice::kEndhtRate:
         case Choice::kUsePortionRate:
-            if (!r.onPeriod && ((choice == Choice::kEndhtRate && r.daysLeftOn > FLT_MIN && r.rate > FLT_MIN) ||
+            if (!r.onPeriod && ((choice == Choice::kEndhtRate && r.daysLeftOn > kZeroBelow && r.rate > kZeroBelow) ||
                                 (choice == Choice::kUsePortionRate && r.rate > 0))) {
                 Start(false);
                 if (choice == Choice::kUsePortionRate) r.usedMass = 0;
             }
-            if (r.onPeriod && (choice == Choice::kEndhtRate || r.rate > FLT_MIN)) {
+            if (r.onPeriod && (choice == Choice::kEndhtRate || r.rate > kZeroBelow)) {
                 Remove(true);
                 if (day.exhausted) {
                     CodeStop(r.onOffCode);
@@ -349,14 +350,14 @@ void ForageDay::Decide() {
         case Choice::kSeasonStarthtEndhtRate:
         case Choice::kSeasonStarthtUsePortionRate:
         case Choice::kSeasonStartmassUsePortionRate: {
-            if (!r.onPeriod && season && r.rate > FLT_MIN) {
+            if (!r.onPeriod && season && r.rate > kZeroBelow) {
                 bool start = false;
                 if (choice == Choice::kSeasonStarthtEndhtRate)
                     start = r.startHt < f.affectedLiveHeight || r.startHt < s.standingHeight;
                 else if (choice == Choice::kSeasonStarthtUsePortionRate)
                     start = StartHeightReached();
                 else
-                    start = r.startMass > FLT_MIN && r.startMass < f.live + s.standingTotal;
+                    start = r.startMass > kZeroBelow && r.startMass < f.live + s.standingTotal;
                 if (start) {
                     Start(false);
                     if (choice != Choice::kSeasonStarthtEndhtRate) {
@@ -365,7 +366,7 @@ void ForageDay::Decide() {
                     }
                 }
             }
-            if (r.onPeriod && aboveLiveOrStanding && (choice == Choice::kSeasonStarthtEndhtRate || r.rate > FLT_MIN)) {
+            if (r.onPeriod && aboveLiveOrStanding && (choice == Choice::kSeasonStarthtEndhtRate || r.rate > kZeroBelow)) {
                 Remove(true);
                 if (!day.exhausted) {
                     r.daysLeftOn = r.seasonDays;
@@ -380,9 +381,9 @@ void ForageDay::Decide() {
         case Choice::kSeasonStarthtEndhtDuron:
         case Choice::kSeasonStarthtUsePortionDuron:
         case Choice::kSeasonStartmassUsePortionDuron: {
-            if (!r.onPeriod && season && r.durOn > FLT_MIN) {
+            if (!r.onPeriod && season && r.durOn > kZeroBelow) {
                 const bool start = choice == Choice::kSeasonStartmassUsePortionDuron
-                                       ? r.startMass > FLT_MIN && r.startMass < f.live + s.standingTotal
+                                       ? r.startMass > kZeroBelow && r.startMass < f.live + s.standingTotal
                                        : StartHeightReached();
                 if (start) {
                     Start(true);
@@ -395,7 +396,7 @@ void ForageDay::Decide() {
             }
             if (r.onPeriod) {
                 if (r.daysLeftOn > 0 && (choice != Choice::kSeasonStartmassUsePortionDuron ||
-                                         f.live + s.standingTotal > FLT_MIN)) {
+                                         f.live + s.standingTotal > kZeroBelow)) {
                     Remove(false);
                 } else if (r.daysLeftOn <= 0) {
                     CodeInterrupt(r.onOffCode, false);
@@ -408,23 +409,23 @@ void ForageDay::Decide() {
             if (!r.onPeriod && season && r.offDays <= 0) {
                 r.onPeriod = 1;
                 r.daysLeftOn = r.durOn;
-                if (r.durOn > FLT_MIN && r.rate > FLT_MIN) CodeStart(r.onOffCode);
+                if (r.durOn > kZeroBelow && r.rate > kZeroBelow) CodeStart(r.onOffCode);
             }
-            if (r.onPeriod && r.rate > FLT_MIN && r.daysLeftOn > 0) Remove(true);
+            if (r.onPeriod && r.rate > kZeroBelow && r.daysLeftOn > 0) Remove(true);
             break;
         case Choice::kNone:
             break;
     }
     // Periods of unknown length give no estimate (and no trampling); a zero rate none either.
     if (IsRate(choice))
-        day.estimate = adjustedRate > FLT_MIN ? (f.affectedStanding + f.affectedLive) / adjustedRate : 0;
+        day.estimate = adjustedRate > kZeroBelow ? (f.affectedStanding + f.affectedLive) / adjustedRate : 0;
     else if (IsDuration(choice))
         day.estimate = r.daysLeftOn;
 }
 
 void Destinations(CModVegForageRemObj& r) {
     CModVegForageDay& d = r.day;
-    if (!(d.liveRemoved + d.standingRemoved > FLT_MIN)) return;
+    if (!(d.liveRemoved + d.standingRemoved > kZeroBelow)) return;
     d.liveToSurf = r.affToSurf * d.liveRemoved;
     d.liveToStand = r.affToStand * d.liveRemoved;
     d.liveOut = r.affToExternal * d.liveRemoved;
@@ -453,7 +454,7 @@ void CarbohydrateCharge(ForageDay& fd, double hc, CModVegOutputObj* output, int 
              ++halving) {
             const double f = (low + high) / 2;
             const double h = ModVegHeightForMass(s, std::max(0.0, fd.f.affectedLive - f * d.liveRemoved), 1);
-            const double c = hc > FLT_MIN && h < hc && removed > FLT_MIN
+            const double c = hc > kZeroBelow && h < hc && removed > kZeroBelow
                                  ? s.storageMass * (1 - h / hc) * (f * d.liveRemoved / removed) * (fd.r.affToSurf + 1)
                                  : previous;
             previous = charge = c;
@@ -467,8 +468,8 @@ void CarbohydrateCharge(ForageDay& fd, double hc, CModVegOutputObj* output, int 
     } else {
         const double left = std::max(0.0, fd.f.affectedLive - d.liveRemoved);
         const double h = ModVegHeightForMass(s, left, 1);
-        if (hc > FLT_MIN && h < hc) {
-            const double share = s.liveAbovegroundMass > FLT_MIN ? (s.liveAbovegroundMass - left) / s.liveAbovegroundMass : 0;
+        if (hc > kZeroBelow && h < hc) {
+            const double share = s.liveAbovegroundMass > kZeroBelow ? (s.liveAbovegroundMass - left) / s.liveAbovegroundMass : 0;
             charge = s.storageMass * (1 - h / hc) * std::max(0.0, share);
             if (s.carbEffectUseAsForage) d.liveForageEaten += charge * (1 - fd.r.affToSurf);
         }
@@ -487,7 +488,7 @@ double CohortsLose(CModVegObj& s, double liveRemoved, double u, double lifespan,
         cohort.protectedMass = std::min(cohort.protectedMass, cohort.mass);
         affected += std::max(0.0, cohort.mass - cohort.protectedMass * u);
     }
-    const double kept = affected > FLT_MIN ? std::max(0.0, affected - liveRemoved) / affected : 1;
+    const double kept = affected > kZeroBelow ? std::max(0.0, affected - liveRemoved) / affected : 1;
     double ageMass = 0;
     liveTaken = 0;
     for (auto& cohort : s.liveCohorts) {
@@ -500,34 +501,34 @@ double CohortsLose(CModVegObj& s, double liveRemoved, double u, double lifespan,
         liveTaken += lost;
         ageMass += lost * std::max(0.0, lifespan - cohort.daysLeft);
     }
-    return liveTaken > FLT_MIN ? ageMass / liveTaken : 0;
+    return liveTaken > kZeroBelow ? ageMass / liveTaken : 0;
 }
 
 void StandingAndFlat(CModVegObj& s, const CModVegForageDay& d, double before, double liveHeight) {
     const double after = std::max(0.0, before - d.standingToSurf - d.standingOut - d.standingForage);
     double height = s.standingHeight;
-    if (before > FLT_MIN) {
+    if (before > kZeroBelow) {
         height = s.standingHeight * after / before;
         s.standingAgeTotal = std::max(0.0, s.standingAgeTotal - s.standingAgeTotal / before * d.standingForage);
     }
-    if (d.liveToStand > FLT_MIN) s.standingAgeTotal = after * s.standingAgeTotal / (after + d.liveToStand);
+    if (d.liveToStand > kZeroBelow) s.standingAgeTotal = after * s.standingAgeTotal / (after + d.liveToStand);
     const double both = d.liveToStand + after;
-    s.standingHeight = both > FLT_MIN ? (d.liveToStand * liveHeight + height * after) / both : 0;
+    s.standingHeight = both > kZeroBelow ? (d.liveToStand * liveHeight + height * after) / both : 0;
     s.flatTotal += d.liveToSurf + d.standingToSurf + d.liveForageToSurf + d.standingForageToSurf;
     // The part sent to standing residue never left the standing mass: it is not added again.
     s.standingTotal += d.liveToStand - d.standingToSurf - d.standingForage - d.standingOut;
 }
 
 void Trample(CModVegObj& s, CModVegForageRemObj& r, double before, double estimate) {
-    if (!(r.standToSurf > FLT_MIN) || !(estimate > FLT_MIN)) return;
+    if (!(r.standToSurf > kZeroBelow) || !(estimate > kZeroBelow)) return;
     const double exposed = s.standingTotal - s.protectedStanding;
-    if (exposed - before > FLT_MIN) r.standingKept += (1 - r.standToSurf) * (exposed - before);
-    if (!(exposed - r.standingKept > FLT_MIN)) return;
+    if (exposed - before > kZeroBelow) r.standingKept += (1 - r.standToSurf) * (exposed - before);
+    if (!(exposed - r.standingKept > kZeroBelow)) return;
     const double trampled = std::min(exposed, (exposed - r.standingKept) / estimate);
     s.standTrampled = trampled;
     s.standingTotal -= trampled;
     s.flatTotal += trampled;
-    s.standingHeight *= exposed > FLT_MIN ? std::max(0.0, exposed - trampled) / exposed : 1;
+    s.standingHeight *= exposed > kZeroBelow ? std::max(0.0, exposed - trampled) / exposed : 1;
 }
 
 /// The clip after a period; true when it cut anything.
@@ -536,9 +537,9 @@ bool PostForageClip(CModVegObj& s, CModVegForageRemObj& r, double hc) {
     bool cut = false;
     const double st = s.standingTotal;
     const double hst =
-        st > FLT_MIN ? ((st - s.protectedStanding) * s.standingHeight + s.protectedStanding * s.protectedStandingHeight) / st
+        st > kZeroBelow ? ((st - s.protectedStanding) * s.standingHeight + s.protectedStanding * s.protectedStandingHeight) / st
                      : 0;
-    const double standingBelow = hst > FLT_MIN ? st * r.postClipHt / hst : 0;
+    const double standingBelow = hst > kZeroBelow ? st * r.postClipHt / hst : 0;
 
     const double live = s.LiveCohortSum("TOTAL_ALL_LIVE", nullptr);
     const double below = s.MassBelowHeight(r.postClipHt, 0);
@@ -554,16 +555,16 @@ bool PostForageClip(CModVegObj& s, CModVegForageRemObj& r, double hc) {
     }
     for (auto& cohort : s.liveCohorts) cohort.protectedMass = 0;
 
-    if (hc > FLT_MIN) {
+    if (hc > kZeroBelow) {
         const double left = s.LiveCohortSum("TOTAL_ALL_LIVE", nullptr);
         const double h = ModVegHeightForMass(s, left, 0);
         if (h < hc) {
-            const double share = s.liveAbovegroundMass > FLT_MIN && s.liveAbovegroundMass > left
+            const double share = s.liveAbovegroundMass > kZeroBelow && s.liveAbovegroundMass > left
                                      ? (s.liveAbovegroundMass - left) / s.liveAbovegroundMass
                                      : 0;
             const double term = (1 - h / hc) * share * s.storageMass;
             d.liveToSurf += term;  // storage is not reduced by it
-            cut = cut || term > FLT_MIN;
+            cut = cut || term > kZeroBelow;
         }
     }
     if (st > standingBelow) {
@@ -573,7 +574,7 @@ bool PostForageClip(CModVegObj& s, CModVegForageRemObj& r, double hc) {
         d.standingToStand = std::max(0.0, d.standingToStand - c);
         s.standingTotal -= c;
         s.flatTotal += c;
-        s.standingHeight = st > FLT_MIN ? std::max(0.0, st - c) * hst / st : 0;
+        s.standingHeight = st > kZeroBelow ? std::max(0.0, st - c) * hst / st : 0;
         cut = true;
     }
     s.protectedStanding = 0;
@@ -593,12 +594,12 @@ void RestoreSeason(CModVegForageRemObj& r) {
     r.startEvent = 1;
 }
 
-/// Scales a pool of the entries to its total; without a pool to scale (all at most FLT_MIN)
+/// Scales a pool of the entries to its total; without a pool to scale (all at most kZeroBelow)
 /// negatives become 0 and the total goes to entry 0.
 void EntriesToTotal(CModVegObj& s, double CModVegEntry::*pool, double total) {
     double sum = 0;
     for (const auto& entry : s.entries) sum += entry.*pool;
-    if (sum > FLT_MIN) {
+    if (sum > kZeroBelow) {
         for (auto& entry : s.entries) entry.*pool *= total / sum;
         return;
     }
@@ -617,9 +618,9 @@ void CloseDay(CModVegObj& s, CModVegForageRemObj& r, const DayFigures& f, bool r
         weighted += entry.standingAge * entry.standingMass;
     }
     // Ages stay as they are when no entry holds standing mass.
-    if (weight > FLT_MIN) {
+    if (weight > kZeroBelow) {
         const double mean = weighted / weight;
-        for (auto& entry : s.entries) entry.standingAge = mean > FLT_MIN ? entry.standingAge * s.standingAgeTotal / mean
+        for (auto& entry : s.entries) entry.standingAge = mean > kZeroBelow ? entry.standingAge * s.standingAgeTotal / mean
                                                                           : s.standingAgeTotal;
     }
     EntriesToTotal(s, &CModVegEntry::flatMass, s.flatTotal);
@@ -628,7 +629,7 @@ void CloseDay(CModVegObj& s, CModVegForageRemObj& r, const DayFigures& f, bool r
         live += cohort.mass;
         protectedLive += cohort.protectedMass;
     }
-    const double cap = f.affectedLive > FLT_MIN ? (live - protectedLive) * f.affectedLiveHeight / f.affectedLive
+    const double cap = f.affectedLive > kZeroBelow ? (live - protectedLive) * f.affectedLiveHeight / f.affectedLive
                                                 : ModVegHeightForMass(s, live - protectedLive, 1);
     for (auto& entry : s.entries) {
         entry.canopyHeight = std::min(entry.canopyHeight, cap);
@@ -660,19 +661,19 @@ void ModVegForageRemovalDay(CModVegObj& state, CModVegForageRemObj& forageRem, C
     Destinations(r);
 
     const double hc = state.carbEffectPortionMaxHt * state.rayEndHt * state.maxBiomassHeight;
-    const bool removed = d.liveRemoved + d.standingRemoved > FLT_MIN;
+    const bool removed = d.liveRemoved + d.standingRemoved > kZeroBelow;
     double lifespan = 0;
     if (removed) {
         ++r.forageDays;
         const int row = std::clamp(dayOfYear, 0, std::max(0, state.shootLifespanTable.Rows() - 1));
         lifespan = state.shootLifespanTable.Rows() > 0 ? state.shootLifespanTable.At(row, 0) : 0;
-        if (d.liveRemoved > FLT_MIN && fd.f.live > FLT_MIN) CarbohydrateCharge(fd, hc, output, dayIndex);
+        if (d.liveRemoved > kZeroBelow && fd.f.live > kZeroBelow) CarbohydrateCharge(fd, hc, output, dayIndex);
     }
     double liveTaken = 0, liveAge = 0;
-    if (d.liveRemoved > FLT_MIN) liveAge = CohortsLose(state, d.liveRemoved, fd.f.u, lifespan, liveTaken);
+    if (d.liveRemoved > kZeroBelow) liveAge = CohortsLose(state, d.liveRemoved, fd.f.u, lifespan, liveTaken);
     // The age is weighted by what was taken: the divisor tested is the one divided by.
     const double taken = d.standingRemoved + liveTaken;
-    r.forageAge = taken > FLT_MIN
+    r.forageAge = taken > kZeroBelow
                       ? std::max(0.0, (state.standingAgeTotal * d.standingRemoved + liveAge * liveTaken) / taken)
                       : std::max(0.0, lifespan);
     StandingAndFlat(state, d, standingBefore, fd.f.affectedLiveHeight);
@@ -685,7 +686,7 @@ void ModVegForageRemovalDay(CModVegObj& state, CModVegForageRemObj& forageRem, C
     r.daysLeftOn -= 1;
     r.offDays -= 1;
     r.seasonDays -= 1;
-    if (r.onPeriod && ((IsSeason(fd.choice) && r.seasonDays <= 0) || r.daysLeftOn < FLT_MIN)) {
+    if (r.onPeriod && ((IsSeason(fd.choice) && r.seasonDays <= 0) || r.daysLeftOn < kZeroBelow)) {
         r.onPeriod = 0;
         if (r.seasonDays >= 1)
             CodeInterrupt(r.onOffCode, false);
@@ -695,7 +696,7 @@ void ModVegForageRemovalDay(CModVegObj& state, CModVegForageRemObj& forageRem, C
     }
 
     Trample(state, r, standingBefore, fd.day.estimate);
-    if (fd.day.ran && !r.onPeriod && r.postClipHt > FLT_MIN && PostForageClip(state, r, hc))
+    if (fd.day.ran && !r.onPeriod && r.postClipHt > kZeroBelow && PostForageClip(state, r, hc))
         state.energyUseTotal += r.clippingEnergy;
     if (fd.day.haying && removed) state.energyUseTotal += r.hayingEnergy;
     CloseDay(state, r, fd.f, fd.day.restoreSeason);

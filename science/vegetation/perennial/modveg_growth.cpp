@@ -1,6 +1,7 @@
 // One day of perennial growth: seeding, birth under shading, ray heights, canopy height and the
 // height of a live mass. The death and decay that a growth day runs are in modveg_decay.cpp.
 #include "science/vegetation/perennial/modveg_growth.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -58,15 +59,15 @@ double JuvenileLimit(CModVegObj& state, int daysSinceStart) {
 
 /// Whether the stand grows today; for an annual type it also counts the days since its start.
 bool GrowthSwitch(CModVegObj& state, double& potentialBirth) {
-    bool hasMass = state.storageMass > FLT_MIN || state.liveAbovegroundMass > FLT_MIN;
+    bool hasMass = state.storageMass > kZeroBelow || state.liveAbovegroundMass > kZeroBelow;
     if (state.isPerennial != 0) {
-        if (potentialBirth > FLT_MIN && hasMass) state.growthStarted = 1;
+        if (potentialBirth > kZeroBelow && hasMass) state.growthStarted = 1;
         return state.growthStarted != 0;
     }
     state.growthStarted = 0;
     int n = state.daysSinceStart;
     if (n > kModVegDaysInYear - 1) potentialBirth = 0;
-    if (potentialBirth > FLT_MIN) {
+    if (potentialBirth > kZeroBelow) {
         if (hasMass) state.growthStarted = 1;
         state.daysSinceStart = n < 0 ? 1 : n + 1;
         return hasMass;
@@ -100,21 +101,21 @@ void SplitBirth(CModVegObj& state, int row, double potentialBirth, double L, dou
     state.shadingFactor = shading;
     state.todayPotentialBirth = shading * potentialBirth;
 
-    double R = L > FLT_MIN ? D / L : 1.2;
+    double R = L > kZeroBelow ? D / L : 1.2;
     // A zero MODVEG_J makes R / J the limit of its ratio: unbounded (no growth) for any storage,
     // nothing for none.
-    double storageTerm = state.growthJ > FLT_MIN ? R / state.growthJ : 0;
+    double storageTerm = state.growthJ > kZeroBelow ? R / state.growthJ : 0;
     double divisor = (state.growthKb + L) * (storageTerm + 1);
     double growth = 0;
-    if (divisor > FLT_MIN && !(state.growthJ <= FLT_MIN && R > FLT_MIN))
+    if (divisor > kZeroBelow && !(state.growthJ <= kZeroBelow && R > kZeroBelow))
         growth = L * state.todayPotentialBirth / divisor;
-    double storageLimit = state.growthKc + R > FLT_MIN ? state.growthG * L * R / (state.growthKc + R) : 0;
+    double storageLimit = state.growthKc + R > kZeroBelow ? state.growthG * L * R / (state.growthKc + R) : 0;
     double total = std::min(growth + D, storageLimit);
 
     const CModVegEntry& current = state.entries[0];
     double roots = state.RootCohortSum("ACTIVE_GROWING", nullptr) + state.RootCohortSum("WOODY_GROWING", nullptr);
     double rootShoot = state.rootShootSeries[row];
-    if (L + roots > FLT_MIN) birth.shootPortion = L / (L + roots);
+    if (L + roots > kZeroBelow) birth.shootPortion = L / (L + roots);
     birth.shootPortion *= rootShoot + 1;
 
     double activeLife = current.activeRootLifespan;
@@ -132,7 +133,7 @@ void SplitBirth(CModVegObj& state, int row, double potentialBirth, double L, dou
 /// The day's new shoot cohort, its lifespan shortened under shade.
 void AddShootCohort(CModVegObj& state, int row, const CBirth& birth, double portionAffected) {
     int lifespan = WholePart(state.shootLifespanTable.At(row, 0));
-    if (birth.shoots <= FLT_MIN) {
+    if (birth.shoots <= kZeroBelow) {
         state.todayLifespan = lifespan;
         return;
     }
@@ -157,7 +158,7 @@ void WriteGrowthDay(CModVegOutputObj& output, int dayIndex, CModVegObj& state, c
     output.storageBiomass[dayIndex] = birth.storage;
     output.deathRate[dayIndex] = shootDeath;
     double roots = state.RootCohortSum("ACTIVE_GROWING", nullptr) + state.RootCohortSum("WOODY_GROWING", nullptr);
-    output.shootRootRatio[dayIndex] = roots > FLT_MIN ? state.LiveCohortSum("TOTAL_GROWING", nullptr) / roots : 0;
+    output.shootRootRatio[dayIndex] = roots > kZeroBelow ? state.LiveCohortSum("TOTAL_GROWING", nullptr) / roots : 0;
     output.rootBirthRate[dayIndex] = rootBirth;
 }
 
@@ -165,15 +166,15 @@ void WriteGrowthDay(CModVegOutputObj& output, int dayIndex, CModVegObj& state, c
 
 void ModVegSeedStartValues(CSubObj* /*perennialObj*/, double storage, double activeRoot, double oldRoot,
                            CModVegObj& state, CModVegForageRemObj* forageRem, double live) {
-    if (storage < FLT_MIN && live < FLT_MIN && activeRoot < FLT_MIN && oldRoot < FLT_MIN) {
+    if (storage < kZeroBelow && live < kZeroBelow && activeRoot < kZeroBelow && oldRoot < kZeroBelow) {
         state.storageMass = state.liveAbovegroundMass = 0;
         return;
     }
     state.storageMass = storage;
-    bool storageOnly = live <= FLT_MIN && activeRoot <= FLT_MIN && oldRoot <= FLT_MIN;
+    bool storageOnly = live <= kZeroBelow && activeRoot <= kZeroBelow && oldRoot <= kZeroBelow;
     if (!storageOnly) {
         CModVegEntry& current = state.entries[0];
-        if (live > FLT_MIN) {
+        if (live > kZeroBelow) {
             int daysLeft = WholePart(state.shootLifespanTable.At(state.startDay, 0)) + 1;
             state.AppendDay(daysLeft, live, 0, SpreadDays(daysLeft, current.lifespanSpread), live, live, 1.0);
         }
@@ -182,16 +183,16 @@ void ModVegSeedStartValues(CSubObj* /*perennialObj*/, double storage, double act
         state.protectedStanding = state.standingTotal * (1 - portionAffected);
 
         int activeLife = current.activeRootLifespan;
-        if (activeLife > 0 && activeRoot / activeLife > FLT_MIN)
+        if (activeLife > 0 && activeRoot / activeLife > kZeroBelow)
             for (int daysLeft = activeLife; daysLeft >= 1; --daysLeft)
                 state.AddWoodyRootCohort(daysLeft, activeRoot / activeLife);
         int woodyLife = current.woodyRootLifespan;
-        if (woodyLife > 0 && oldRoot / woodyLife > FLT_MIN)
+        if (woodyLife > 0 && oldRoot / woodyLife > kZeroBelow)
             for (int i = 0; i < woodyLife; ++i) state.oldRootSlices.InsertFront({oldRoot / woodyLife, 0});
     }
     state.DailyTotals();
     double liveNow = state.entries[0].liveMass;
-    state.maturity = state.idealProdMaxBiomass <= FLT_MIN ? 1.0 : liveNow / state.idealProdMaxBiomass;
+    state.maturity = state.idealProdMaxBiomass <= kZeroBelow ? 1.0 : liveNow / state.idealProdMaxBiomass;
     state.liveAbovegroundMass = std::max(liveNow, state.minStructureMass);
     state.targetRayEndHt = state.initialRayHt;
 }
@@ -213,7 +214,7 @@ void ModVegGrowthDay(CModVegOutputObj* output, int startDay, int daysSinceStart,
         bool growingToday = GrowthSwitch(state, potentialBirth);
         double L = HoldToMinimum(state.liveAbovegroundMass, state.minStructureMass, growingToday);
         double D = HoldToMinimum(state.storageMass, state.minStorageMass, growingToday);
-        if (D + L > FLT_MIN) SplitBirth(state, row, potentialBirth, L, D, growingToday, birth);
+        if (D + L > kZeroBelow) SplitBirth(state, row, potentialBirth, L, D, growingToday, birth);
         double portionAffected = PortionAffected(forageRem);
         AddShootCohort(state, row, birth, portionAffected);
 
@@ -223,12 +224,12 @@ void ModVegGrowthDay(CModVegOutputObj* output, int startDay, int daysSinceStart,
         state.todayRootBirth = birth.roots;
         double respired = state.respirationAsBirth * day.respiration;
         rootBirth = (respired < kMinRespirationBirth ? 0 : respired) + birth.roots;
-        if (rootBirth > FLT_MIN)
+        if (rootBirth > kZeroBelow)
             state.AddActiveRootCohort(state.entries[0].activeRootLifespan, rootBirth, rootBirth);
         ModVegFinishDeathDay(state, day);
         state.storageMass = birth.storage;
         double S = state.standingTotal;
-        if (S > FLT_MIN)
+        if (S > kZeroBelow)
             state.entries[0].entryStandingHeight = (state.standingHeight * (S - state.protectedStanding) +
                                                     state.protectedStandingHeight * state.protectedStanding) /
                                                    S;
@@ -248,7 +249,7 @@ double ModVegShadingAdjust(CModVegObj& state, double* shadePortion, double* heig
     double shadingMass = 0, shadingHeightMass = 0;
     for (int i = 0; i < state.entries.GetSize(); ++i) {
         CModVegEntry& entry = state.entries[i];
-        double affectedShare = entry.liveMass <= FLT_MIN ? 1 : 1 - entry.protectedLiveMass / entry.liveMass;
+        double affectedShare = entry.liveMass <= kZeroBelow ? 1 : 1 - entry.protectedLiveMass / entry.liveMass;
         if (i > 0) {
             shadingMass += affectedShare * entry.liveMass;
             shadingHeightMass += entry.canopyHeight * affectedShare * entry.liveMass;
@@ -261,9 +262,9 @@ double ModVegShadingAdjust(CModVegObj& state, double* shadePortion, double* heig
         shadingMass += standing;
         shadingHeightMass += standing * entry.entryStandingHeight;
     }
-    if (shadingMass > FLT_MIN && shadingHeightMass / shadingMass > FLT_MIN)
+    if (shadingMass > kZeroBelow && shadingHeightMass / shadingMass > kZeroBelow)
         *heightRatio = current.canopyHeight / (shadingHeightMass / shadingMass);
-    if (shadingMass + currentAffected > FLT_MIN) *shadePortion = shadingMass / (shadingMass + currentAffected);
+    if (shadingMass + currentAffected > kZeroBelow) *shadePortion = shadingMass / (shadingMass + currentAffected);
     double least = 1 - (1 - s) * *shadePortion;
     return std::min(1.0, std::max(0.0, (1 - least) * *heightRatio + least));
 }
@@ -275,7 +276,7 @@ void ModVegRayHeightUpdate(CModVegObj& state, CModVegForageRemObj* forageRem) {
         std::string choice = GetParamStr("VEG_MODVEG_RAY_CHANGE_CHOICE", state.perennialObj, 0);
         if (choice == "VEG_MODVEG_RAY_CHANGE_CHOICE_NEW_2") {
             if (state.rayHtDays > 1 && state.targetRayEndHt <= 1) {
-                double step = state.maxIdealNetProd > FLT_MIN
+                double step = state.maxIdealNetProd > kZeroBelow
                                   ? std::max(0.0, state.rayHtDailyStep * state.todayPotentialBirth / state.maxIdealNetProd)
                                   : std::max(0.0, state.rayHtDailyStep);
                 state.targetRayEndHt += state.rayHtDays > state.leggyCutDays ? step : -step;
@@ -286,12 +287,12 @@ void ModVegRayHeightUpdate(CModVegObj& state, CModVegForageRemObj* forageRem) {
     }
 
     double affected = state.LiveCohortSum("AFFECTED_GROWING", nullptr);
-    if (affected > FLT_MIN) {
+    if (affected > kZeroBelow) {
         double ray = std::max(
             0.1, std::min(state.initialRayHt, state.LiveCohortSum("BIOMASS_WT_RAY_HT_GROWING", nullptr) / affected));
-        double y = state.idealProdMaxBiomass > FLT_MIN ? std::min(1.0, affected / state.idealProdMaxBiomass) : 0;
+        double y = state.idealProdMaxBiomass > kZeroBelow ? std::min(1.0, affected / state.idealProdMaxBiomass) : 0;
         double e = state.envMidptFactor;
-        if (1 - e > FLT_MIN && y > std::pow(ray, e / (1 - e)))
+        if (1 - e > kZeroBelow && y > std::pow(ray, e / (1 - e)))
             ray = std::max(0.1, std::min(state.initialRayHt, std::pow(y, (1 - e) / e)));
         state.rayEndHt = ray;
     }
@@ -299,13 +300,13 @@ void ModVegRayHeightUpdate(CModVegObj& state, CModVegForageRemObj* forageRem) {
 }
 
 void ModVegCanopyHeight(CModVegObj& state, CModVegForageRemObj* forageRem) {
-    if (state.todayShootBirth < FLT_MIN) return;
+    if (state.todayShootBirth < kZeroBelow) return;
     state.DailyTotals();
     double affected = state.LiveCohortSum("AFFECTED_GROWING", nullptr);
     double portionAffected = PortionAffected(forageRem);
-    if (portionAffected > FLT_MIN) affected /= portionAffected;
+    if (portionAffected > kZeroBelow) affected /= portionAffected;
     double mass =
-        state.idealProdMaxBiomass > FLT_MIN && state.idealProdMaxBiomass < affected ? state.idealProdMaxBiomass : affected;
+        state.idealProdMaxBiomass > kZeroBelow && state.idealProdMaxBiomass < affected ? state.idealProdMaxBiomass : affected;
     double rayMass = state.rayEndHt * mass;
     CModVegEntry& current = state.entries[0];
     double height = current.heightPerMass * rayMass;
@@ -317,10 +318,10 @@ void ModVegCanopyHeight(CModVegObj& state, CModVegForageRemObj* forageRem) {
 }
 
 double ModVegHeightForMass(CModVegObj& state, double mass, double protectedPortionRemoved) {
-    if (mass < FLT_MIN || state.entries.IsEmpty()) return 0;
+    if (mass < kZeroBelow || state.entries.IsEmpty()) return 0;
     double tallest = 0;
     for (const auto& entry : state.entries) tallest = std::max(tallest, entry.canopyHeight);
-    if (tallest < FLT_MIN) return 0;
+    if (tallest < kZeroBelow) return 0;
 
     // The totals are brought up to date once for all the halvings.
     state.DailyTotals();
@@ -340,7 +341,7 @@ double ModVegHeightForMass(CModVegObj& state, double mass, double protectedPorti
         weighted += entry.heightPerMass * entry.liveMass;
         weights += entry.liveMass;
     }
-    double meanHeightPerMass = weights > FLT_MIN ? weighted / weights : 0;
-    if (meanHeightPerMass > FLT_MIN) height = mass * meanHeightPerMass;
+    double meanHeightPerMass = weights > kZeroBelow ? weighted / weights : 0;
+    if (meanHeightPerMass > kZeroBelow) height = mass * meanHeightPerMass;
     return std::max(0.0, std::min(tallest, height));
 }

@@ -3,6 +3,7 @@
 // entry 0's own values and the day-of-year series and tables. Reads that make the parameter an
 // input of the running function go through GetParam; the quiet ones look it up unrecorded.
 #include "science/vegetation/perennial/modveg_load.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -184,10 +185,10 @@ void LoadPotCutHeight(CModVegObj& state) {
     state.potCutHtChoice = GetParamStr("MODVEG_HOW_GET_POT_CUT_HT", perennial, 0);
     state.potCutHtPortion =
         ValueAt(GetParam("MODVEG_POT_FORAGE_CUT_HT_PORTION", perennial), 0, "U_FRACTION", 0);
-    if (state.potCutHtPortion < -FLT_MIN)
+    if (state.potCutHtPortion < -kZeroBelow)
         state.potCutHtPortion = CatalogDefaultOf("MODVEG_POT_FORAGE_CUT_HT_PORTION", "U_FRACTION");
     state.potCutHeight = ValueAt(GetParam("MODVEG_POT_FORAGE_CUT_HT_ABS", perennial), 0, "U_INCH", 0);
-    if (state.potCutHeight < -FLT_MIN)
+    if (state.potCutHeight < -kZeroBelow)
         state.potCutHeight = CatalogDefaultOf("MODVEG_POT_FORAGE_CUT_HT_ABS", "U_INCH");
     if (state.potCutHtChoice == "MODVEG_HOW_GET_POT_CUT_HT_SET_VALUE")
         state.potCutHeight = state.maxBiomassHeight * state.potCutHtPortion;
@@ -204,11 +205,11 @@ void LoadRayHeight(CModVegObj& state, const char* runName) {
     if (choice == "VEG_MODVEG_RAY_CHANGE_CHOICE_NEW_2") {
         // A maximum height of 0 is allowed: no ratio then rather than an infinite one.
         state.cutHeightRatio =
-            state.maxBiomassHeight > FLT_MIN ? state.potCutHeight / state.maxBiomassHeight : 0;
-        if (days > FLT_MIN) state.rayHtDailyStep = (1.0 - state.cutHeightRatio) / days;
+            state.maxBiomassHeight > kZeroBelow ? state.potCutHeight / state.maxBiomassHeight : 0;
+        if (days > kZeroBelow) state.rayHtDailyStep = (1.0 - state.cutHeightRatio) / days;
     }
     state.initialRayHt = ValueAt(GetParam("VEG_MODVEG_INITIAL_RAY_HT", perennial), 0, nullptr, 0);
-    if (state.initialRayHt < FLT_MIN) state.initialRayHt = 1.0;
+    if (state.initialRayHt < kZeroBelow) state.initialRayHt = 1.0;
     state.rayChangePerMass = 0;
     if (std::string_view(runName ? runName : "") != "MODVEG_IDEAL_RUN") {
         ModVegRayChangePerMass(perennial, state);
@@ -257,7 +258,7 @@ void LoadInsolation(CModVegObj& state, CAttr* climateInsolation) {
     CFloatArray curve;
     const double largest = DailyInsolationByLatitude(curve, kDefaultInsolationLatitude);
     for (int day = 0; day < kModVegDaysInYear && day < curve.GetSize(); ++day)
-        state.insolationSeries[day] = largest > FLT_MIN ? curve[day] / largest : 0;
+        state.insolationSeries[day] = largest > kZeroBelow ? curve[day] / largest : 0;
 }
 
 }  // namespace
@@ -287,7 +288,7 @@ void ModVegRayChangePerMass(CSubObj* perennial, CModVegObj& state) {
     const double portion =
         ValueAt(GetParam("VEG_MODVEG_INITIAL_RAY_BIOMASS_PORTION", perennial), 0, "U_FRACTION", 0);
     const double mass = state.idealProdMaxBiomass * portion;
-    if (mass > FLT_MIN) state.rayChangePerMass = (state.initialRayHt - 1) / mass;
+    if (mass > kZeroBelow) state.rayChangePerMass = (state.initialRayHt - 1) / mass;
 }
 
 void CModVegObj::LoadWalkReferences() {
@@ -325,7 +326,7 @@ void CModVegObj::Load(CSubObj* perennial, const char* run, int restart) {
 
     minStructureMass = ValueAt(GetParam("MODVEG_MIN_STRUCTURE_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
     minStorageMass = ValueAt(GetParam("MODVEG_MIN_STORAGE_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
-    yearsToMaturity = std::max(static_cast<double>(FLT_MIN),
+    yearsToMaturity = std::max(kZeroBelow,
                                ValueAt(GetParam("VEG_PERENN_NUM_YRS_TO_MATURITY", perennial), 0, nullptr, 0));
     SetUpRun(run);
     LoadGrowthSettings(*this);
@@ -335,7 +336,7 @@ void CModVegObj::Load(CSubObj* perennial, const char* run, int restart) {
     minLifespanAdjust =
         ValueAt(GetParam("MODVEG_MIN_LIFESPAN_ADJUST_PORTION", perennial), 0, "U_FRACTION", 0);
     idealProdMaxBiomass = ValueAt(GetParam("MODVEG_IDEAL_PROD_MAX_BIOMASS", perennial), 0, "U_POUND_P_AC", 0);
-    entries[0].heightPerMass = idealProdMaxBiomass > FLT_MIN ? maxBiomassHeight / idealProdMaxBiomass : 0;
+    entries[0].heightPerMass = idealProdMaxBiomass > kZeroBelow ? maxBiomassHeight / idealProdMaxBiomass : 0;
     entries[0].canopyHeight = 0;
     LoadRayHeight(*this, run);
 

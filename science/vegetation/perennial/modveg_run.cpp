@@ -3,6 +3,7 @@
 // actual run's forage operations with its flat-residue reduction, the potential run's cut, the
 // ideal run's ray height and the day's record.
 #include "science/vegetation/perennial/modveg_run.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -181,13 +182,13 @@ double ResidueCoverCoeff(CModVegObj& state) {
         mass += cohort.mass;
         weighted += cohort.mass * entry.resCoverMassCoeff;
     }
-    return mass > FLT_MIN ? weighted / mass : 0;
+    return mass > kZeroBelow ? weighted / mass : 0;
 }
 
 /// The operation dated the day starts: the current settings of the removal take its values.
 void StartForageOp(const CForageOp& op, const CRunInputs& in, CModVegObj& state, CModVegForageRemObj& rem,
                    double coverCoeff, double previousSurfaceAdds) {
-    if (rem.onPeriod && rem.daysLeftOn > FLT_MIN) {
+    if (rem.onPeriod && rem.daysLeftOn > kZeroBelow) {
         rem.onOffCode = 2;
         rem.onPeriod = 0;
     }
@@ -229,12 +230,12 @@ void StartForageOp(const CForageOp& op, const CRunInputs& in, CModVegObj& state,
     // The flat residue the removal leaves decays over its days towards what covers as much as
     // the stand's cover coefficient says the left portion does.
     const double left = rem.flatLeftPortion;
-    if (!(1 - left > FLT_MIN)) return;
-    double r = coverCoeff > FLT_MIN ? -std::log(1 - left) / coverCoeff : 0;
+    if (!(1 - left > kZeroBelow)) return;
+    double r = coverCoeff > kZeroBelow ? -std::log(1 - left) / coverCoeff : 0;
     rem.flatDecayCoeff = 0;
-    if (previousSurfaceAdds > FLT_MIN) {
+    if (previousSurfaceAdds > kZeroBelow) {
         r /= previousSurfaceAdds;
-        if (r > FLT_MIN && rem.daysLeftOn > FLT_MIN) rem.flatDecayCoeff = -std::log(r) / rem.daysLeftOn;
+        if (r > kZeroBelow && rem.daysLeftOn > kZeroBelow) rem.flatDecayCoeff = -std::log(r) / rem.daysLeftOn;
     }
 }
 
@@ -245,11 +246,11 @@ void ReduceFlatResidue(CModVegObj& state, const CModVegForageRemObj& rem, double
     const double flat = state.flatTotal;
     const double daysLeft = rem.daysLeftOn;
     const double left = rem.flatLeftPortion;
-    if (!(flat > FLT_MIN) || !(daysLeft > 0) || !(rem.day.liveRemoved + rem.day.standingRemoved > FLT_MIN) ||
-        !(1 - left > FLT_MIN) || !(coverCoeff > FLT_MIN))
+    if (!(flat > kZeroBelow) || !(daysLeft > 0) || !(rem.day.liveRemoved + rem.day.standingRemoved > kZeroBelow) ||
+        !(1 - left > kZeroBelow) || !(coverCoeff > kZeroBelow))
         return;
     const double excess = flat - (-std::log(1 - left) / coverCoeff);
-    if (!(excess > FLT_MIN)) return;
+    if (!(excess > kZeroBelow)) return;
     const double decayed = flat - previousSurfaceAdds * std::exp(-rem.flatDecayCoeff * (rem.durOn - daysLeft));
     state.flatTotal = flat - std::max(excess / daysLeft, std::min(excess, decayed));
 }
@@ -257,7 +258,7 @@ void ReduceFlatResidue(CModVegObj& state, const CModVegForageRemObj& rem, double
 /// The ideal run's relative ray height: the mass-weighted ray height of the live cohorts.
 void IdealRayHeight(CModVegObj& state, double live, double& maxLive) {
     state.rayEndHt = 1;
-    if (!(live > FLT_MIN)) return;
+    if (!(live > kZeroBelow)) return;
     maxLive = std::max(maxLive, live);
     double rayMass = 0;
     for (const auto& cohort : state.liveCohorts) rayMass += cohort.rayHtMass;
@@ -290,7 +291,7 @@ void RecordDay(CModVegObj& state, const CModVegForageRemObj* rem, CModVegOutputO
     record.rayEndHtSeries[d] = state.rayEndHt;
     record.targetRayEndHtSeries[d] = state.targetRayEndHt;
     record.totalStandingResHeight[d] =
-        standing > FLT_MIN ? (state.standingHeight * (standing - state.protectedStanding) +
+        standing > kZeroBelow ? (state.standingHeight * (standing - state.protectedStanding) +
                               state.protectedStandingHeight * state.protectedStanding) /
                                  standing
                            : 0;
@@ -305,7 +306,7 @@ void RecordDay(CModVegObj& state, const CModVegForageRemObj* rem, CModVegOutputO
     double ageMass = 0;
     int age = 0;
     for (const auto& cohort : state.liveCohorts) ageMass += ++age * cohort.mass;
-    record.avgLiveAge[d] = live > FLT_MIN ? ageMass / live : 0;
+    record.avgLiveAge[d] = live > kZeroBelow ? ageMass / live : 0;
 
     // The stand's own surface addition is the day's shoot death laid flat.
     double surfaceAdds = state.todayFlatDeath;
@@ -321,7 +322,7 @@ void RecordDay(CModVegObj& state, const CModVegForageRemObj* rem, CModVegOutputO
     record.harvestOn[d] = rem->onOffCode;
     record.forageShortfall[d] = rem->shortfall;
     record.standTrampledSeries[d] = state.standTrampled;
-    const bool foraged = day.liveForageEaten + day.liveForageToSurf + day.standingForageEaten + day.standingForageToSurf >= FLT_MIN;
+    const bool foraged = day.liveForageEaten + day.liveForageToSurf + day.standingForageEaten + day.standingForageToSurf >= kZeroBelow;
     record.liveForageRate[d] = foraged ? day.liveForageEaten + day.liveForageToSurf : 0;
     record.residueForageRate[d] = foraged ? day.standingForageEaten + day.standingForageToSurf : 0;
     record.forageLossRate[d] = foraged ? day.liveOut + day.standingOut : 0;
@@ -335,10 +336,10 @@ double SeriesSum(const CModVegSeries<double>& series) {
     return sum;
 }
 
-/// Whether a value moved from its previous pass by more than FLT_MIN and 1 % of the larger.
+/// Whether a value moved from its previous pass by more than kZeroBelow and 1 % of the larger.
 bool Moved(double previous, double now) {
     const double change = std::fabs(now - previous);
-    return change > FLT_MIN && change > 0.01 * std::max(std::fabs(previous), std::fabs(now));
+    return change > kZeroBelow && change > 0.01 * std::max(std::fabs(previous), std::fabs(now));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The three run functions of the perennial sub-object: each loads its own growth state, runs the
 // core and turns the run's daily record into its daily outputs, derived series and averages.
 #include <algorithm>
+#include "science/common/constants.h"
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -282,7 +283,7 @@ int FnModVegPotentialRun(CAttr*, CSubObj* perennial) {
     int cuttingDays = 0;
     for (int d = 0; d < days; ++d) {
         total[d] = record.standingResidue[d] + record.liveAbovegroundBiomass[d];
-        if (record.liveForageRate[d] > FLT_MIN) {
+        if (record.liveForageRate[d] > kZeroBelow) {
             ++cuttingDays;
             cutLive += record.liveAbovegroundBiomass[d];
         }
@@ -338,7 +339,7 @@ int FnModVegActualRun(CAttr*, CSubObj* perennial) {
         standing[d] = record.standingResidue[d] + record.liveAbovegroundBiomass[d];
         affected[d] = record.affectedStandingResidue[d] + record.affectedLive[d];
         forage[d] = record.liveForageRate[d] + record.residueForageRate[d];
-        quality[d] = forage[d] > FLT_MIN ? record.liveForageRate[d] / forage[d] : 0;
+        quality[d] = forage[d] > kZeroBelow ? record.liveForageRate[d] / forage[d] : 0;
     }
     out.Store("MODVEG_TOTAL_ROOTMASS", roots, kMass);
     out.Store("MODVEG_TOTAL_STANDING", standing, kMass);
@@ -356,8 +357,8 @@ int FnModVegActualRun(CAttr*, CSubObj* perennial) {
     out.Single("MODVEG_AVG_ANNUAL_FORAGE_LOSS", PerYear(Sum(record.forageLossRate, days), years), kMass);
     out.Single("MODVEG_AVG_ANNUAL_BIOMASS_PROD", PerYear(Sum(record.birthRate, days), years), kMass);
     out.Single("MODVEG_AVG_RESIDUE_MASS", Mean(record.standingResidue, days) + Mean(record.flatResidue, days), kMass);
-    out.Single("MODVEG_AVG_FORAGE_QUALITY", totalForage > FLT_MIN ? liveForage / totalForage : 0, kPlain);
-    out.Single("MODVEG_AVG_FORAGE_AGE", totalForage > FLT_MIN ? forageAgeMass / totalForage : 0, kPlain);
+    out.Single("MODVEG_AVG_FORAGE_QUALITY", totalForage > kZeroBelow ? liveForage / totalForage : 0, kPlain);
+    out.Single("MODVEG_AVG_FORAGE_AGE", totalForage > kZeroBelow ? forageAgeMass / totalForage : 0, kPlain);
     // The next three are the whole run's totals, not divided by its years.
     out.Single("MODVEG_AVG_NUM_DAYS_FORAGE", removal.forageDays, kDays);
     out.Single("MODVEG_AVG_ANNUAL_FORAGE_SHORTFALL", Sum(record.forageShortfall, days), kMass);

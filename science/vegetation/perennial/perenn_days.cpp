@@ -2,6 +2,7 @@
 // monthly ones by the climate disaggregation, and the calculated monthly portions that sum a
 // run's daily series back into calendar months.
 #include "science/vegetation/perennial/perenn_days.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -70,7 +71,7 @@ int StoreMonthlyPortions(CAttr* output, CAttr* dates, CAttr* series, int offset)
         sums[PerennMonthOfDayOfYear(DayOfYear(dates->GetIntAt(i, 0) + offset))] += value;
         total += value;
     }
-    for (double& sum : sums) sum = total > FLT_MIN ? sum / total : 0;
+    for (double& sum : sums) sum = total > kZeroBelow ? sum / total : 0;
     return sums.WriteAttr(kMonthsInYear, output, 0, kVariantInterval, "U_FRACTION");
 }
 

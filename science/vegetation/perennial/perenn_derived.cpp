@@ -2,6 +2,7 @@
 // treat-as-mature, minimum height of full removal, ideal canopy covers) and the validations of
 // its forage inputs.
 #include <algorithm>
+#include "science/common/constants.h"
 #include <cfloat>
 
 #include "framework/catalog/attr.h"
@@ -46,7 +47,7 @@ int FnVegPerennInitialGrowthPortion(CAttr*, CSubObj* perennial) {
     if (!output) return 0;
     if (type == kAnnualModelled) return output->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, nullptr);
     // A portion the user entered stays; only a missing one takes the catalog's.
-    if (output->GetCount() > 0 && output->GetFloat(0, 0, kVariantInterval, nullptr) >= FLT_MIN) return 0;
+    if (output->GetCount() > 0 && output->GetFloat(0, 0, kVariantInterval, nullptr) >= kZeroBelow) return 0;
     CListing* listing = perennial->CatalogListing("VEG_PERENN_INITIAL_GROWTH_PORTION");
     const double portion = listing ? listing->GetDefaultFloat(nullptr) : 0;
     return output->SetFloat(portion, 0, 0, kVariantInterval, nullptr);
@@ -60,7 +61,7 @@ int FnVegPerennTreatAsMature(CAttr*, CSubObj* perennial) {
             ValueAt(GetParam("MODVEG_START_LIVE_ABOVEGROUND_BIOMASS", perennial), 0, nullptr, 0) +
             ValueAt(GetParam("MODVEG_START_STORAGE_BIOMASS", perennial), 0, nullptr, 0) +
             ValueAt(GetParam("MODVEG_START_ROOTMASS", perennial), 0, nullptr, 0);
-        mature = masses < FLT_MIN;
+        mature = masses < kZeroBelow;
     }
     CAttr* output = FnOutput("VEG_PERENN_TREAT_AS_MATURE", perennial);
     return output ? CAttr::SetIntAt(output, mature ? 1 : 0, 0, 0) : 0;

@@ -3,6 +3,7 @@
 // values that identify its stored results, the balance of twelve monthly percentages and the
 // presets of the vegetation type.
 #include "science/vegetation/perennial/perenn_object.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <array>
@@ -120,7 +121,7 @@ void FullCoverBiomass(CSubObj* perennial) {
     CAttr* biomass = GetParam("VEG_PERENN_BIOMASS_AT_FULL_COVER", perennial);
     if (!biomass || biomass->GetCount() < 1) return;
     if (maxCanopy >= 99.9) {
-        if (biomass->GetFloat(0, 0, kVariantInterval, "U_POUND_P_AC") < FLT_MIN &&
+        if (biomass->GetFloat(0, 0, kVariantInterval, "U_POUND_P_AC") < kZeroBelow &&
             biomass->SetFloat(0, 0, 0, kVariantInterval, "U_POUND_P_AC") > 0)
             PerennAnnounce(biomass);
         biomass->SetEditable(true);
@@ -207,7 +208,7 @@ void VegetationType(CSubObj* perennial) {
     CAttr* pattern = Found(perennial, "VEG_PERENN_OVERALL_GROWTH_PATTERN");
     CAttr* activeToWoody = Found(perennial, "MODVEG_MONTHLY_ACTIVE_TO_WOODY_PORTION");
     const std::string type = GetParamStr("PERENN_VEG_TYPE", perennial, 0);
-    const double threshold = -FLT_MIN;
+    const double threshold = -kZeroBelow;
     if (type == kPerennialType) {
         Repair(maturity, threshold);
         SetEditable(maturity, true);
@@ -247,7 +248,7 @@ void VegetationType(CSubObj* perennial) {
 void RayChange(CSubObj* perennial) {
     if (GetParamStr("VEG_MODVEG_RAY_CHANGE_CHOICE", perennial, 0) != "VEG_MODVEG_RAY_CHANGE_CHOICE_NEW_2") return;
     CAttr* days = Found(perennial, "VEG_MODVEG_DAYS_FOR_HT_ADJUST");
-    Repair(days, -FLT_MIN);
+    Repair(days, -kZeroBelow);
     SetEditable(days, true);
 }
 
@@ -284,7 +285,7 @@ double PerennMonthTotal(CAttr* monthly) {
 int PerennMonthPortionsBalance(const int priority[kPerennMonths], CAttr* monthly) {
     if (!monthly || monthly->GetCount() < kPerennMonths) return 0;
     double difference = 100 - PerennMonthTotal(monthly);
-    if (std::fabs(difference) <= FLT_MIN) return 0;
+    if (std::fabs(difference) <= kZeroBelow) return 0;
     std::array<int, kPerennMonths> order{};
     for (int m = 0; m < kPerennMonths; ++m) order[m] = m;
     auto key = [&](int m) { return (kPerennMonths - m) + static_cast<long long>(kPerennMonths) * priority[m]; };
@@ -297,7 +298,7 @@ int PerennMonthPortionsBalance(const int priority[kPerennMonths], CAttr* monthly
                                                               : difference;
         monthly->SetFloat(value + change, month, 0, kVariantInterval, "U_PERCENT");
         difference -= change;
-        if (std::fabs(difference) <= FLT_MIN) break;
+        if (std::fabs(difference) <= kZeroBelow) break;
     }
     return 1;
 }

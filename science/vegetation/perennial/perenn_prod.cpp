@@ -3,6 +3,7 @@
 // production pair not entered derived from the entered one by a one-year forage model of
 // shoot cohorts above the assumed forage biomass.
 #include <algorithm>
+#include "science/common/constants.h"
 #include <cfloat>
 #include <cmath>
 #include <deque>
@@ -98,7 +99,7 @@ void StoreMonthShares(CAttr* monthly, const std::vector<double>& daily, double t
     if (!monthly || monthly->GetCount() < kMonthsInYear) return;
     CFloatArray months(kMonthsInYear);
     for (int d = 0; d < kDaysInYear; ++d) months[PerennMonthOfDayOfYear(d + 1)] += daily[d];
-    for (double& month : months) month = total > FLT_MIN ? month / total : 0;
+    for (double& month : months) month = total > kZeroBelow ? month / total : 0;
     if (months.WriteAttr(kMonthsInYear, monthly, 0, kVariantInterval, "U_FRACTION") > 0) PerennAnnounce(monthly);
 }
 
@@ -115,7 +116,7 @@ void ForageFromTotal(CSubObj* perennial, double assumed, const std::vector<doubl
         cohorts.Add(portions[d] * production, static_cast<int>(lifespan[d]) + 1);
         const double g = cohorts.Total();
         forage[d] = std::max(0.0, g - assumed);
-        if (forage[d] > FLT_MIN) cohorts.Remove(forage[d], g);
+        if (forage[d] > kZeroBelow) cohorts.Remove(forage[d], g);
         cohorts.Age();
         total += forage[d];
     }
@@ -141,7 +142,7 @@ double ForageTrial(double x, double assumed, const CFloatArray& forage, const st
     for (int d = 0; d < kDaysInYear; ++d) {
         const double span = lifespan[d];
         const int n = static_cast<int>(span);
-        if (forage[d] > FLT_MIN) {
+        if (forage[d] > kZeroBelow) {
             if (!inStretch) {
                 const int k = std::max(0, std::min(n, static_cast<int>(std::sqrt(2 * assumed / forage[d]) + 0.5)));
                 stretchEnd = n + d - k;
@@ -201,7 +202,7 @@ void TotalFromForage(CSubObj* perennial, double assumed, const std::vector<doubl
         const double x = (lo + hi) * 0.5;
         const double removed = ForageTrial(x, assumed, forage, lifespan, P);
         // A target of nothing cannot be approached by its share: the first trial ends it.
-        met = removed < FLT_MIN || target <= FLT_MIN || std::fabs(removed - target) / target < 0.001;
+        met = removed < kZeroBelow || target <= kZeroBelow || std::fabs(removed - target) / target < 0.001;
         if (!met) (removed < target ? lo : hi) = x;
     }
     if (!met) VegLoopBoundReached("potential forage's production bisection", perennial);

@@ -1,6 +1,7 @@
 // The earlier root model of the perennial sub-object: cohort passes, their steady state, the
 // bisection on the root birth coefficient, and the two calculation functions over it.
 #include "science/vegetation/perennial/perenn_rootmass.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -35,14 +36,14 @@ double At(const CFloatArray& values, int row) { return row < values.GetSize() ? 
 
 /// Within 1 % of the larger, or both not positive.
 bool Settled(double a, double b) {
-    if (a <= FLT_MIN && b <= FLT_MIN) return true;
+    if (a <= kZeroBelow && b <= kZeroBelow) return true;
     return std::fabs(a - b) / std::max(a, b) < kRootTolerance;
 }
 
 /// Every cohort loses its share of the day's respiration; the loss.
 double Respire(PerennRootCohorts& cohorts, double maxPortion, double limit) {
     const double total = Sum(cohorts.active) + Sum(cohorts.woody);
-    if (total <= FLT_MIN) return 0;
+    if (total <= kZeroBelow) return 0;
     const double loss = std::min(total, total * maxPortion * limit);
     for (auto* list : {&cohorts.active, &cohorts.woody})
         for (double& mass : *list)
@@ -117,7 +118,7 @@ double PerennRootTrial(PerennRootCohorts& cohorts, double coeff, const PerennRoo
 
 double PerennRootBirthCoeff(const PerennRootDays& days, const PerennRootSettings& settings) {
     // No root birth meets a target of 0 (and the relative error would divide by it).
-    if (settings.targetRootMass <= FLT_MIN) return 0;
+    if (settings.targetRootMass <= kZeroBelow) return 0;
     PerennRootCohorts cohorts;
     double low = 0, high = 1, coeff = 0;
     bool met = false;

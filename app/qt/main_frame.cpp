@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "app/qt/window_helpers.h"
 #include "framework/util/location_text.h"
@@ -48,6 +49,11 @@ void CMainFrame::BuildMenus() {
     window->addAction(RCommandAction(this, ID_WINDOW_CASCADE, title("STR_MENU_CASCADE"), chain, m_commandSite));
     window->addAction(RCommandAction(this, ID_WINDOW_TILE_HORZ, title("STR_MENU_TILE"), chain, m_commandSite));
     RUpdateBeforeShow(window, chain);
+    QToolBar* tools = addToolBar(title("STR_MENU_WINDOW"));
+    tools->setObjectName("standard");
+    tools->addAction(copy);
+    for (QAction* action : window->actions()) tools->addAction(action);
+    RUpdateOnIdle(tools, chain);
 }
 
 void CMainFrame::ShowDatabase(const std::string& location) {

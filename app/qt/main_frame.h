@@ -1,6 +1,6 @@
 // The main frame of the desktop program: a main window with the MDI area, titled with the
-// title of "STR_APP_TITLE", its menus of numbered commands routed along the command chain,
-// and the application's target at the chain's end.
+// title of "STR_APP_TITLE", its menus and toolbar of numbered commands routed along the command
+// chain, and the application's target at the chain's end.
 #pragma once
 #include <QMainWindow>
 

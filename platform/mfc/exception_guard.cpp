@@ -22,7 +22,7 @@ void GuardSetReport(RGuardReport report) { g_report = report; }
 void GuardFailed(RGuardSite& site, std::exception_ptr error, const std::string& arguments) noexcept {
     try {
         if (g_report.record) g_report.record(site, error);
-        if (site.reporting || !g_report.report) return;
+        if (!site.errorKey || site.reporting || !g_report.report) return;
         ReportingScope scope(site);
         g_report.report(site, arguments);
     } catch (...) {

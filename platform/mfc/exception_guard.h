@@ -11,7 +11,7 @@
 struct RGuardSite {
     const char* className;  ///< "CMainFrame"
     const char* member;     ///< "OnCmdMsg"
-    const char* errorKey;   ///< "ERR_EXCEPTION_ONCMDMSG"
+    const char* errorKey;   ///< "ERR_EXCEPTION_ONCMDMSG"; null: failures are only recorded
     int suppressed = 0;     ///< the show-once state of its error dialog
     int reporting = 0;      ///< non-zero while a report of this site is in progress
 };

@@ -9,12 +9,12 @@
 class RApplication : public QApplication {
 public:
     RApplication(int& argc, char** argv);
-    /// The guard site of delivered events (the main frame's message guard); none guards
-    /// them silently.
+    /// The guard site of delivered events (the main frame's message guard); without one a
+    /// failed event is only recorded.
     void SetEventSite(RGuardSite* site) { m_site = site; }
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
     RGuardSite* m_site = nullptr;
-    RGuardSite m_silent{"RApplication", "notify", "", 0, 0};
+    RGuardSite m_silent{"RApplication", "notify", nullptr, 0, 0};
 };

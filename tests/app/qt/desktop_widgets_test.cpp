@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
 #include "platform/mfc/qt/command_ui_qt.h"
+#include "platform/mfc/qt/guarded_application.h"
 #include "tests/app/desktop_root.h"
 #include "tests/support/test_env.h"
 
@@ -190,6 +192,28 @@ TEST_F(DesktopWidgets, ThrowingMenuCommandShowsItsErrorOnceAndTheProgramGoesOn) 
     frame.CommandSite().suppressed = 0;
 }
 
+TEST_F(DesktopWidgets, FailedTimerEventIsHandledAndLoggedByTheMessageGuard) {
+    Start();
+    CMainFrame frame;
+    auto* application = static_cast<RApplication*>(QApplication::instance());
+    application->SetEventSite(&frame.MessageSite());
+    frame.MessageSite().suppressed = 1;  // its dialog already silenced: only the log line
+    int fired = 0;
+    QTimer::singleShot(0, [&] {
+        ++fired;
+        throw CException("timer failed");
+    });
+    QTest::qWait(50);
+    QTimer::singleShot(0, [&] { ++fired; });  // the loop goes on
+    QTest::qWait(50);
+    application->SetEventSite(nullptr);
+    EXPECT_EQ(fired, 2);
+    const std::string errors = testenv::ReadFile(core->Logs().Path(LOG_ERROR));
+    EXPECT_NE(errors.find("Error: exception in CMainFrame::OnWndMsg().\nUINT='"), std::string::npos) << errors;
+    EXPECT_NE(Commands().find("Exception in OnWndMsg();\ncause = timer failed"), std::string::npos);
+    frame.MessageSite().suppressed = 0;
+}
+
 TEST_F(DesktopWidgets, CommonDialogErrorBoxThroughTheFunctionApi) {
     Start();
     std::string text;
@@ -222,6 +246,16 @@ TEST_F(DesktopWidgets, MainWindowTitleUpdatePassAndStatus) {
     EXPECT_FALSE(orphan->isEnabled()) << "an id without any handler";
     frame.MdiArea()->addSubWindow(new QLabel("view"))->show();
     RUpdateActions(frame.actions(), frame.Chain());
+    EXPECT_TRUE(cascade->isEnabled());
+
+    // The toolbar's buttons follow on idle, without a menu being opened.
+    QToolBar* tools = frame.findChild<QToolBar*>("standard");
+    ASSERT_NE(tools, nullptr);
+    frame.MdiArea()->closeAllSubWindows();
+    QTest::qWait(400);
+    EXPECT_FALSE(cascade->isEnabled());
+    frame.MdiArea()->addSubWindow(new QLabel("again"))->show();
+    QTest::qWait(400);
     EXPECT_TRUE(cascade->isEnabled());
 
     frame.ShowDatabase("http://u:p@h/db");

@@ -8,6 +8,7 @@ for tool in Xvfb openbox xdotool xprop xwininfo import xclip; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 0; }
 done
 program="${EROVAN2_DESKTOP:?}"
+readelf -n "$program" | grep -q 'Erovan2.*NT_VERSION' || { echo "FAILED: no version note in $program"; exit 1; }
 out="${EROVAN2_BINARY_DIR:?}/test-output/desktop"
 work=$(mktemp -d)
 mkdir -p "$out"

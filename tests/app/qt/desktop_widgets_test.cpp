@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -27,6 +28,7 @@
 #include "app/qt/main_frame.h"
 #include "app/qt/rdialog.h"
 #include "app/qt/show_once_dlg.h"
+#include "app/qt/window_helpers.h"
 #include "framework/api/orvix.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/exceptions.h"
@@ -36,6 +38,7 @@
 #include "platform/message_box/message_box.h"
 #include "platform/mfc/qt/command_ui_qt.h"
 #include "platform/mfc/qt/guarded_application.h"
+#include "platform/mfc/qt/message_box_qt.h"
 #include "tests/app/desktop_root.h"
 #include "tests/support/test_env.h"
 
@@ -78,14 +81,19 @@ RDialogSpec SmallDialog() {
 
 TEST_F(DesktopWidgets, DoModalUnderAutomationAnswersZeroWithoutAWindow) {
     Start({"/Automation"});
-    const int before = QApplication::topLevelWidgets().size();
+    auto visibleWindows = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets()) count += widget->isVisible();
+        return count;
+    };
+    const int before = visibleWindows();
     RDialog dialog(SmallDialog());
     int shown = 0;
     QObject::connect(&dialog, &QDialog::finished, [&] { ++shown; });
     EXPECT_EQ(dialog.DoModal(), 0);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(shown, 0);
-    EXPECT_EQ(QApplication::topLevelWidgets().size(), before + 1) << "only the dialog object itself, never shown";
+    EXPECT_EQ(visibleWindows(), before) << "no window was shown";
 }
 
 TEST_F(DesktopWidgets, TranslationReachesDirectChildrenOnly) {
@@ -262,4 +270,56 @@ TEST_F(DesktopWidgets, MainWindowTitleUpdatePassAndStatus) {
     EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), "Ready  http://h/db");
     frame.ShowDatabase("/data/plain.gdb");
     EXPECT_NE(frame.statusBar()->currentMessage().toStdString().find("/data/plain.gdb"), std::string::npos);
+}
+
+TEST(DesktopMessageBox, Win32TypesGiveTheirButtonsIconsAndAnswers) {
+    const struct {
+        unsigned type;
+        std::vector<QMessageBox::StandardButton> buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton press;  ///< NoButton: leave with Escape
+        int answer;
+    } cases[] = {
+        {MB_OK, {QMessageBox::Ok}, QMessageBox::NoIcon, QMessageBox::Ok, IDOK},
+        {MB_OK | MB_ICONINFORMATION, {QMessageBox::Ok}, QMessageBox::Information, QMessageBox::NoButton, IDOK},
+        {MB_OKCANCEL | MB_ICONSTOP, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::Critical, QMessageBox::NoButton,
+         IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Question, QMessageBox::No, IDNO},
+        {MB_YESNOCANCEL | MB_ICONEXCLAMATION, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+         QMessageBox::Warning, QMessageBox::Yes, IDYES},
+        {MB_ABORTRETRYIGNORE, {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}, QMessageBox::NoIcon,
+         QMessageBox::Ignore, IDIGNORE},
+        {MB_RETRYCANCEL, {QMessageBox::Retry, QMessageBox::Cancel}, QMessageBox::NoIcon, QMessageBox::Retry, IDRETRY},
+    };
+    for (const auto& c : cases) {
+        std::vector<QMessageBox::StandardButton> seen;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        WhenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) return;
+            for (QAbstractButton* button : box->buttons()) seen.push_back(box->standardButton(button));
+            icon = box->icon();
+            if (c.press == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.press)->click();
+        });
+        EXPECT_EQ(RMessageBox(nullptr, "text", "caption", c.type), c.answer) << c.type;
+        std::sort(seen.begin(), seen.end());
+        std::vector<QMessageBox::StandardButton> wanted = c.buttons;
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(seen, wanted) << c.type;
+        EXPECT_EQ(icon, c.icon) << c.type;
+    }
+}
+
+TEST_F(DesktopWidgets, FolderBrowserIsTitledOpenAndCancelKeepsThePath) {
+    Start();
+    std::string title;
+    WhenModalOpens([&](QWidget* modal) {
+        title = modal->windowTitle().toStdString();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(BrowseForFolderPath(root), root);
+    EXPECT_EQ(title, "Open");
 }

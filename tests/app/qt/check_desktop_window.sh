@@ -28,6 +28,8 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# The test's own X session has no session bus: say so, rather than let libdbus look for one.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/data" \
   EROVAN2_REGISTRY="$work/registry" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -25,8 +25,7 @@ std::string Cause(std::exception_ptr error) {
 }
 
 void Record(const RGuardSite& site, std::exception_ptr error) {
-    const std::string member = std::string(site.member);
-    AppMessageBox("Exception in %1();\ncause = %2", member.c_str(), Cause(error).c_str(), MSG_SILENT);
+    AppMessageBox("Exception in %1();\ncause = %2", site.member, Cause(error).c_str(), MSG_SILENT);
 }
 
 void Report(RGuardSite& site, const std::string& arguments) {

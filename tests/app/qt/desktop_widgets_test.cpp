@@ -44,16 +44,18 @@
 
 namespace {
 
-/// Runs act on the modal dialog as soon as one is open (polled from the event loop).
+/// Runs act on the modal dialog as soon as one is open (polled from the event loop); gives up
+/// after five seconds, so a dialog that never opens leaves nothing behind.
 void WhenModalOpens(std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && ++*ticks < 250) return;
+        timer->stop();
+        timer->deleteLater();
+        if (modal) act(modal);
     });
     timer->start();
 }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (only those missing).
+# Installs the Debian packages the build and the tests need (only those missing): the desktop
+# program's Qt, and for its window checks a virtual display, a small window manager and the
+# X tools that drive and inspect it.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -7,6 +9,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-venv python3-setuptools python3-wheel python3-pip libxml2-utils openssl unzip zip sqlite3 binutils
   clang libclang-rt-14-dev
+  qt6-base-dev qt6-qpa-plugins
+  xvfb xauth x11-utils xdotool xclip imagemagick fonts-dejavu-core openbox
 )
 missing=()
 for p in "${packages[@]}"; do

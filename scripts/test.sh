@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds once (scripts/test_build.sh: clang, AddressSanitizer and UndefinedBehaviorSanitizer,
 # in build/test) and runs every test: the unit tests in one shuffled process, the script checks
-# under ctest, then every fuzz target for a bounded time (scripts/fuzz.sh, same build).
+# under ctest (with them the widget tests, one shuffled process on the offscreen platform, and
+# the real-window checks under Xvfb), then every fuzz target for a bounded time (scripts/fuzz.sh,
+# same build).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/test"
@@ -9,7 +11,12 @@ phase() { echo "== $1: $(( SECONDS - phase_start )) s"; phase_start=$SECONDS; }
 phase_start=$SECONDS
 "$top/scripts/test_build.sh"
 phase build
+# Leaks that Qt, fontconfig and the X libraries keep for the life of a process are theirs, not
+# ours: suppressed by library, nothing else.
+suppressions="$build/lsan_desktop.supp"
+printf 'leak:%s\n' libQt6 libfontconfig libX11 libxcb libxkbcommon >"$suppressions"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$suppressions"
 cd "$build"
 # The unit tests run once, all in one process in a shuffled order, so that state a test
 # leaves behind fails the run; ctest runs the script checks.

@@ -124,6 +124,8 @@ struct NotifyProgress {
 // for them through these codes; a host without windows answers 0 and gives nothing back.
 enum NotifyInterfaceCode : int {
     NOTIFY_COMMDLG_ERROR = 2050,     ///< int*: a common-dialog error code; the answer is the box's result
+    NOTIFY_SHOW_ONCE = 2051,         ///< NotifyShowOnce: the show-once warning; the answer is the
+                                     ///< button pressed, 0 when nothing was shown
     NOTIFY_VIEW_SCROLL_POS = 4370,   ///< NotifyInterface: view in; x and y its device scroll
                                      ///< position out; 1 when the view is one of the interface's
     NOTIFY_INTERFACE_PALETTE = 4371, ///< NotifyInterface: answer the palette handle
@@ -139,6 +141,15 @@ enum NotifyInterfaceCode : int {
     NOTIFY_DROP_CTRL_GET = 4377,     ///< NotifyInterface: which the editor kind (1 list, 2 object
                                      ///< tree, 3 memo, 4 calendar); answer its window, null when not made
     NOTIFY_DROP_CTRL_CREATE = 4378,  ///< NotifyInterface: rect, window (parent), attr, target and flags
+};
+
+/// Payload of NOTIFY_SHOW_ONCE. An interface that shows the warning itself sets handled;
+/// remembered goes in as the warning's flag and comes out as the dialog left it.
+struct NotifyShowOnce {
+    const char* captionKey = nullptr;  ///< null: the program's caption
+    const char* messageKey = nullptr;
+    int remembered = 0;
+    int handled = 0;
 };
 
 /// Payload of the interface codes; each code reads and fills the members it names.

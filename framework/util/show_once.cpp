@@ -1,5 +1,6 @@
-// The show-once warning over the message routine, which shows it through the interface and
-// records the answer in the command log.
+// The show-once warning: offered to the interface first (NOTIFY_SHOW_ONCE, answered by the
+// desktop with its don't-show-again dialog); a host that does not take it gets the warning
+// through the message routine, whose OK counts as acknowledged.
 #include "framework/util/show_once.h"
 
 #include <string>
@@ -19,6 +20,12 @@ int ShowOnceDialog(const char* captionKey, bool* remembered, const char* message
     if (!remembered || *remembered || !messageKey) return 0;
     MessageHost* host = MessageAppHost();
     if (!host || host->launchedByAutomation) return 0;
+    NotifyShowOnce request{captionKey, messageKey, 0, 0};
+    const int answer = NotifyHost(*host, NOTIFY_SHOW_ONCE, &request);
+    if (request.handled) {
+        *remembered = request.remembered != 0;
+        return answer;
+    }
     std::string caption;
     if (captionKey && host->titles) caption = host->titles->Lookup(captionKey, TITLE_GET);
     int button = TitlesMessageBox(*host, {messageKey, nullptr, nullptr, 0, kWarningOk, caption.c_str()});

@@ -32,22 +32,36 @@ void PopLoading(COrvixCore& core) {
     stack.pop_back();
 }
 
-/// The science clean-up functions of every sub-object the object holds, each object's own
-/// after those of the objects it holds, as the end of a load finishes them.
-void RunHeldScienceCleanupFns(CSubObj* object) {
+/// The sub-objects the object's own sub-object pointer attributes hold now, in map order.
+RArray<CSubObj*> HeldSubObjs(CSubObj* object) {
     RArray<CSubPtrAttr*> holders;
     object->Attrs().ForEach([&](const std::string&, CAttr* attr) {
         auto* holder = dynamic_cast<CSubPtrAttr*>(attr);
         if (holder && holder->GetOwner() == object) holders.Add(holder);
     });
-    for (CSubPtrAttr* holder : holders) {
-        const RArray<CSubObj*> subs(holder->EntryObjs());
-        for (CSubObj* sub : subs)
-            if (sub && CSubObj::IsLive(sub)) {
-                RunHeldScienceCleanupFns(sub);
-                RunAllScienceCleanupFns(sub);
-            }
+    RArray<CSubObj*> held;
+    for (CSubPtrAttr* holder : holders)
+        for (CSubObj* sub : holder->EntryObjs())
+            if (sub && CSubObj::IsLive(sub)) held.Add(sub);
+    return held;
+}
+
+/// The science clean-up functions of every sub-object the object holds, each object's own
+/// after those of the objects it holds, as the end of a load finishes them.
+void RunHeldScienceCleanupFns(CSubObj* object) {
+    for (CSubObj* sub : HeldSubObjs(object)) {
+        if (!CSubObj::IsLive(sub)) continue;  // a clean-up before may have removed it
+        RunHeldScienceCleanupFns(sub);
+        RunAllScienceCleanupFns(sub);
     }
+}
+
+/// A loaded object starts as a new one does: the object's start function, then those of the
+/// sub-objects it holds, each run (or queued) once for an object that never ran it.
+void StartLoadedObjs(CSubObj* object) {
+    if (!CSubObj::IsLive(object) || object->IsSet(OBJ_SCRATCH)) return;
+    if (!object->IsSet(OBJ_START_FN_MADE)) object->RunObjFn();
+    for (CSubObj* sub : HeldSubObjs(object)) StartLoadedObjs(sub);
 }
 
 }  // namespace
@@ -78,6 +92,8 @@ int LoadBracketEnd(CSubObj* object) noexcept {
                 RunHeldScienceCleanupFns(object);
                 RunAllScienceCleanupFns(object);
             }
+            // The outermost load has ended: what it read is whole, so its objects start.
+            if (core->LoadingStack().empty()) StartLoadedObjs(object);
             if (file) file->SetModified(0);
             return 1;
         },

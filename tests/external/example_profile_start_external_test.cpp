@@ -66,7 +66,7 @@ TEST_F(ExampleProfileStart, TheApproachChosenAfterTheOpenOpensTheSegmentsAndLabe
     ASSERT_EQ(Edit(slope, "SLOPE_APPROACH", "SLOPE_APPROACH_BY_SEGMENT"), 1);
     EXPECT_EQ(AttrCanUserEdit(Attr(slope, "SEG_HORIZ")), 1);
     EXPECT_EQ(Attr(slope, "MAN_LAYER")->GetFloat(0, 0, kVariantInterval, nullptr), 0) << "labelled from 0";
-    ASSERT_EQ(Edit(slope, "SLOPE_APPROACH", "SLOPE_APPROACH_LINEAR_PIECE_BASED"), 1);
+    ASSERT_EQ(Edit(slope, "SLOPE_APPROACH", "SLOPE_APPROACH_BY_CELL"), 1);
     EXPECT_EQ(AttrCanUserEdit(Attr(slope, "SEG_HORIZ")), 0);
     EXPECT_EQ(Attr(slope, "MAN_LAYER")->GetFloat(0, 0, kVariantInterval, nullptr), 1) << "labelled from 1";
 }

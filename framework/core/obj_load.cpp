@@ -32,21 +32,27 @@ void PopLoading(COrvixCore& core) {
     stack.pop_back();
 }
 
-/// The science clean-up functions of every sub-object the object holds, each object's own
-/// after those of the objects it holds, as the end of a load finishes them.
-void RunHeldScienceCleanupFns(CSubObj* object) {
+/// The sub-objects the object's own sub-object pointer attributes hold now, in map order.
+RArray<CSubObj*> HeldSubObjs(CSubObj* object) {
     RArray<CSubPtrAttr*> holders;
     object->Attrs().ForEach([&](const std::string&, CAttr* attr) {
         auto* holder = dynamic_cast<CSubPtrAttr*>(attr);
         if (holder && holder->GetOwner() == object) holders.Add(holder);
     });
-    for (CSubPtrAttr* holder : holders) {
-        const RArray<CSubObj*> subs(holder->EntryObjs());
-        for (CSubObj* sub : subs)
-            if (sub && CSubObj::IsLive(sub)) {
-                RunHeldScienceCleanupFns(sub);
-                RunAllScienceCleanupFns(sub);
-            }
+    RArray<CSubObj*> held;
+    for (CSubPtrAttr* holder : holders)
+        for (CSubObj* sub : holder->EntryObjs())
+            if (sub && CSubObj::IsLive(sub)) held.Add(sub);
+    return held;
+}
+
+/// The science clean-up functions of every sub-object the object holds, each object's own
+/// after those of the objects it holds, as the end of a load finishes them.
+void RunHeldScienceCleanupFns(CSubObj* object) {
+    for (CSubObj* sub : HeldSubObjs(object)) {
+        if (!CSubObj::IsLive(sub)) continue;  // a clean-up before may have removed it
+        RunHeldScienceCleanupFns(sub);
+        RunAllScienceCleanupFns(sub);
     }
 }
 

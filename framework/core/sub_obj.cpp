@@ -297,6 +297,19 @@ int CSubObj::RunObjFn() {
     return 1;
 }
 
+void CSubObj::ConfirmModal() {
+    Set(OBJ_APPLY_PENDING);
+    const RArray<CAttr*> holders(m_ownerAttrs);
+    for (CAttr* holder : holders)
+        if (holder && holder->IsAlive()) holder->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
+}
+
+bool CSubObj::TakeApplyPending() {
+    const bool pending = IsSet(OBJ_APPLY_PENDING);
+    Clear(OBJ_APPLY_PENDING);
+    return pending;
+}
+
 CSubObj* CSubObj::Clone(CSubObj* owner) {
     CEngineUpdateLock lock(CoreEngine());
     if (CEngine* engine = AppEngine()) engine->CalcOnce();

@@ -28,6 +28,7 @@ enum ObjState : uint32_t {
     OBJ_TOP_LEVEL = 0x20,
     OBJ_COMBO = 0x40,
     OBJ_SCRATCH = 0x80,  ///< filled by a reader before its contents move on; no clean-up runs on it
+    OBJ_APPLY_PENDING = 0x100,  ///< the Okay or Apply of its modal view asks for it to be applied
 };
 
 /// Construction flags of CSubObj.
@@ -130,6 +131,12 @@ public:
     /// Runs (first time) or queues the type's start function; 1 done, 0 missing function.
     int RunObjFn();
     void DetachFromOwners();
+    /// The Okay or Apply of the object's modal view: the object is marked to be applied and
+    /// every pointer attribute that holds it reports the change, so the functions that read
+    /// the pointer run with it as their trigger.
+    void ConfirmModal();
+    /// Whether the object was marked to be applied, the mark cleared.
+    bool TakeApplyPending();
     /// A copy of the object under the same type and owner attribute, owned by owner (this
     /// object's owner when null), titled with "(clone)", its file not modified.
     CSubObj* Clone(CSubObj* owner);

@@ -15,7 +15,6 @@
 #include "science/slope/man_layers.h"
 #include "science/slope/segments.h"
 #include "science/common/slope_params.h"
-#include "science/slope/slope_state.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ bool PendingStripBuildApplied(CSubObj* slope, const std::string& trigger) {
     CAttr* pointer = GetParam("SLOPE_MAN_STRIP_BUILD_PTR", slope);
     if (trigger != "SLOPE_MAN_STRIP_BUILD_PTR" || !pointer) return false;
     CSubObj* build = pointer->GetObj(0);
-    if (!build || !SlopeState::Get().TakeApplyPending(build)) return false;
+    if (!build || !build->TakeApplyPending()) return false;
     ManStripBuildApply(slope, build);
     return true;
 }

@@ -1,7 +1,6 @@
 // The process-wide state of the slope science, shared by every slope while the program runs:
-// the length-change history of the three layer families, the segment length memory, the
-// apply marks of strip builds and the mark that the climate pointer has filled the
-// storm-sequence source.
+// the length-change history of the three layer families, the segment length memory and the
+// mark that the climate pointer has filled the storm-sequence source.
 // The framework's process reset puts it back, so a core that ends leaves nothing to the next.
 #pragma once
 #include <array>
@@ -28,11 +27,6 @@ public:
     /// The segment length the user edited last: "SEG_HYPOT", "SEG_HORIZ", or empty before any.
     const std::string& SegLengthEdited() const { return m_segLengthEdited; }
     void SetSegLengthEdited(const std::string& name) { m_segLengthEdited = name; }
-    /// The apply mark of a sub-object (a strip build), set by the Okay or Apply of its modal
-    /// view; the slope's start function takes it.
-    void MarkApplyPending(const CSubObj* object) { m_applyPending.insert(object); }
-    /// Whether the object was marked, the mark cleared.
-    bool TakeApplyPending(const CSubObj* object) { return m_applyPending.erase(object) > 0; }
     /// Whether a climate pointer's interlock has filled the storm-sequence source, shared by
     /// every slope; a climate pointer that holds stored data clears it.
     bool ClimateSourceFilled() const { return m_climateSourceFilled; }
@@ -44,6 +38,7 @@ private:
     static int Slot(LayerFamily family) { return static_cast<int>(family); }
     std::array<LayerEditHistory, 3> m_history{};
     std::string m_segLengthEdited;
+    /// Emptied by the reset only: a strip build's apply mark lives on the object itself.
     std::set<const CSubObj*> m_applyPending;
     bool m_climateSourceFilled = false;
 };

@@ -103,7 +103,7 @@ TEST_F(SlopeObject, AStripBuildIsAppliedOnlyWithItsApplyMark) {
     ASSERT_NE(build->GetObj(0), nullptr);
     EXPECT_EQ(FnSlopeObj(build, slope), 0);
     EXPECT_EQ(SlopeCore::Values(slope, "MAN_HORIZ"), (std::vector<double>{60, 90}));
-    EXPECT_FALSE(SlopeState::Get().TakeApplyPending(build->GetObj(0)));
+    EXPECT_FALSE(build->GetObj(0)->TakeApplyPending());
 }
 
 TEST_F(SlopeObject, ChoicesEditedThroughTheEditRoadOpenTheirParameters) {
@@ -228,3 +228,29 @@ TEST_F(SlopeObject, AnOldFlowPathListLosesItsDefaultTopEntryAndKeepsANamedOneAsT
 }
 
 }  // namespace
+
+TEST_F(SlopeObject, TheOkayOfTheStripBuildsViewAppliesItOnceThroughTheEngine) {
+    ASSERT_EQ(slope->RunObjFn(), 1);  // the slope started: its start function reads the build pointer
+    SlopeCore::Put(slope, "SLOPE_HORIZ", {95});
+    SlopeCore::Put(slope, "MAN_HORIZ", {95});
+    CSubObj* build = Param("SLOPE_MAN_STRIP_BUILD_PTR")->GetObj(0);
+    ASSERT_NE(build, nullptr);
+    SlopeCore::Put(build, "MAN_STRIP_WIDTH_IN_SET", {10, 20});
+    const char* managements[] = {"managements\\one", "managements\\two"};
+    for (int row = 0; row < 2; ++row) {
+        catalog.File(managements[row]);
+        SlopeCore::Param(build, "MAN_STRIP_BUILD_MAN_PTR")->SetStr(managements[row], row, 0, kVariantInterval, nullptr);
+    }
+    catalog.Run();
+    EXPECT_EQ(SlopeCore::Values(slope, "MAN_HORIZ"), std::vector<double>{95}) << "nothing applied before the Okay";
+
+    build->ConfirmModal();
+    catalog.Run();
+    EXPECT_EQ(SlopeCore::Values(slope, "MAN_HORIZ"), (std::vector<double>{10, 20, 10, 20, 10, 20, 5}));
+    EXPECT_FALSE(build->TakeApplyPending()) << "the mark is taken";
+
+    SlopeCore::Put(slope, "MAN_HORIZ", {95});
+    Param("SLOPE_MAN_STRIP_BUILD_PTR")->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
+    catalog.Run();
+    EXPECT_EQ(SlopeCore::Values(slope, "MAN_HORIZ"), std::vector<double>{95}) << "applied once per Okay";
+}

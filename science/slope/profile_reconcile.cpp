@@ -19,6 +19,7 @@
 #include "science/slope/man_layers.h"
 #include "science/slope/profile_geometry.h"
 #include "science/slope/segments.h"
+#include "science/slope/slope_approach.h"
 #include "science/slope/slope_ops.h"
 #include "science/common/slope_params.h"
 #include "science/slope/slope_state.h"
@@ -348,7 +349,7 @@ enum class SegmentRole {
 
 SegmentRole RoleOfSegments(CSubObj* slope) {
     const std::string approach = ChoiceOrDefault(UnrecordedParam(slope, "SLOPE_APPROACH"));
-    const std::string initial = ChoiceOrDefault(UnrecordedParam(slope, "SLOPE_APPROACH_INITIAL"));
+    const std::string initial = InitialApproach(slope);
     if (approach == "SLOPE_APPROACH_LINEAR_SEGMENT_BASED") return SegmentRole::Leading;
     const bool byCellFromSegments =
         approach == "SLOPE_APPROACH_BY_CELL" &&

@@ -31,13 +31,6 @@ bool ApproachAllowed(const std::string& initial, const std::string& wanted) {
     return wanted == kBySegment && (initial == kPieceBased || initial == kSegmentBased);
 }
 
-/// The initial approach as it stands, read without binding it: binding runs its calculation,
-/// which would fix it before the user has chosen.
-std::string InitialApproach(CSubObj* slope, CAttr** attr = nullptr) {
-    CAttr* initial = slope->GetAttr("SLOPE_APPROACH_INITIAL", GA_CREATE | GA_QUIET);
-    if (attr) *attr = initial;
-    return initial ? ChoiceOrDefault(initial) : std::string(kUnset);
-}
 
 /// Stores the initial approach as the program's own value, kept with the slope.
 int RecordInitial(CAttr* initial, const std::string& approach) {
@@ -47,6 +40,12 @@ int RecordInitial(CAttr* initial, const std::string& approach) {
 }
 
 }  // namespace
+
+std::string InitialApproach(CSubObj* slope, CAttr** attr) {
+    CAttr* initial = slope->GetAttr("SLOPE_APPROACH_INITIAL", GA_CREATE | GA_QUIET);
+    if (attr) *attr = initial;
+    return initial ? ChoiceOrDefault(initial) : std::string(kUnset);
+}
 
 int ValidateSlopeApproach(CAttr* attr, const char* text, int, int flags) {
     CSubObj* slope = attr ? attr->GetOwnerObj() : nullptr;

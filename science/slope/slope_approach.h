@@ -2,6 +2,8 @@
 // the approach it started with, and the input segments a segment may take.
 #pragma once
 
+#include <string>
+
 class CAttr;
 class CSubObj;
 
@@ -9,6 +11,9 @@ class CSubObj;
 /// or from a linear approach to the by-segment one; any other change is refused with
 /// "MB_BAD_SLOPE_APPROACH". A run started to build without checks accepts everything.
 int ValidateSlopeApproach(CAttr* attr, const char* text, int index, int flags);
+/// The initial approach as it stands ("SLOPE_APPROACH_UNSET" without one), read without binding
+/// it: binding runs its calculation, which would fix it before the user has chosen.
+std::string InitialApproach(CSubObj* slope, CAttr** attr = nullptr);
 /// FN_INTERLOCK_SLOPE_APPROACH: the first approach chosen becomes the slope's initial one.
 void InterlockSlopeApproach(CAttr* edited, CSubObj* owner);
 /// FN_SLOPE_APPROACH_INITIAL: an unset initial approach takes SLOPE_APPROACH, the cell approach

@@ -21,7 +21,6 @@ void SlopeState::RecordLayerEdit(LayerFamily family, int layerNumber) {
 void SlopeState::Reset() {
     m_history = {};
     m_segLengthEdited.clear();
-    m_applyPending.clear();
     m_climateSourceFilled = false;
 }
 

@@ -4,7 +4,6 @@
 // The framework's process reset puts it back, so a core that ends leaves nothing to the next.
 #pragma once
 #include <array>
-#include <set>
 #include <string>
 
 class CSubObj;
@@ -38,7 +37,5 @@ private:
     static int Slot(LayerFamily family) { return static_cast<int>(family); }
     std::array<LayerEditHistory, 3> m_history{};
     std::string m_segLengthEdited;
-    /// Emptied by the reset only: a strip build's apply mark lives on the object itself.
-    std::set<const CSubObj*> m_applyPending;
     bool m_climateSourceFilled = false;
 };

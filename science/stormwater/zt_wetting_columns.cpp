@@ -329,3 +329,215 @@ double LimitColumnAdvance(CElementValsObj& elem, int numCols, std::string& limit
     if (limitName.empty()) elem.lastFreeTop = h;
     return w;
 }
+
+namespace {
+
+/// Fills the span [top, end] of layer j from the bottom up: the part below deepestWet at its
+/// starting content (fillFromMin), the part above at field capacity (fillFromFc). Returns
+/// the water placed of at most water, and adds the height it fills.
+double FillSpanFromBottom(const CZtInfilAreaLayersObj& layers, int j, double top, double end, double deepestWet,
+                          double water, double& height) {
+    const double wetTo = deepestWet > 0 ? deepestWet : top;
+    const double spans[2][2] = {{std::max(top, wetTo), end}, {top, std::min(wetTo, end)}};
+    const double pores[2] = {layers.fillFromMin[j], layers.fillFromFc[j]};
+    double placed = 0;
+    for (int part = 0; part < 2 && Present(water - placed); ++part) {
+        const double length = spans[part][1] - spans[part][0];
+        if (!Present(length) || !Present(pores[part])) continue;
+        const double amount = std::min(water - placed, length * pores[part]);
+        placed += amount;
+        height += amount / pores[part];
+    }
+    return placed;
+}
+
+}  // namespace
+
+double FillOpenStorage(CElementValsObj& elem, double& heightAdded, double& water, int fromLayer, int upTo,
+                       bool& drainMet, double zLimit, bool useTop, int i) {
+    CZtInfilAreaLayersObj& layers = *elem.layers;
+    const CElemWCValsObj& cols = elem.cols;
+    double x = zLimit;
+    if (useTop && cols.Count() > 0)
+        x = cols.zTop[0];
+    else if (!useTop && i + 1 < cols.Count())
+        x = cols.zTop[i + 1];
+    double placed = 0;
+    bool first = true;
+    for (int j = fromLayer; j >= upTo && j >= 0 && Present(water); --j) {
+        if (!useTop && !(layers.layerTop[j] < x)) continue;
+        double height = 0, amount = 0;
+        if (j == 0) {
+            // The surface layer holds any amount.
+            const double pore = elem.deepestWet > 0 ? layers.fillFromFc[0] : layers.fillFromMin[0];
+            if (!Present(pore)) continue;
+            amount = water;
+            height = amount / pore;
+        } else {
+            amount = FillSpanFromBottom(layers, j, layers.layerTop[j], std::min(layers.layerBottom[j], x), elem.deepestWet,
+                                        water, height);
+        }
+        if (!Present(amount)) continue;
+        water -= amount;
+        placed += amount;
+        heightAdded += height;
+        layers.flowDepthIn[j] += amount;
+        if (first) drainMet = layers.hasDrain[j] != 0;
+        first = false;
+    }
+    return placed;
+}
+
+double AddWaterAtTop(CElementValsObj& elem, bool atSurface, int i, int& numCols, int startLayer, double& water,
+                     bool& drainMet) {
+    if (!Present(water)) return 0;
+    const CZtInfilAreaLayersObj& layers = *elem.layers;
+    int j = startLayer;
+    while (IsOpenStorageLayer(layers, j + 1)) ++j;
+    const double bottom = layers.layerBottom[j];
+    const int upTo = atSurface ? 0 : startLayer + (j != startLayer ? 1 : 0);
+    double height = 0;
+    const double placed = FillOpenStorage(elem, height, water, j, upTo, drainMet, bottom, atSurface, i);
+    CElemWCValsObj& cols = elem.cols;
+    const int position = atSurface ? 0 : i + 1;
+    if (!(position < cols.Count() && cols.zTop[position] <= bottom)) {
+        InsertColumn(elem, numCols, j, std::min(j + 1, layers.numLayers - 1), bottom, position);
+        elem.deepestWet = std::max(elem.deepestWet, bottom);
+    }
+    cols.zTop[position] -= height;
+    cols.topLayer[position] = LayerAtDepth(layers, "TOP", cols.zTop[position]);
+    cols.bottomLayer[position] = LayerAtDepth(layers, "BOT", cols.zBot[position]);
+    if (Present(height)) cols.createdStep[position] = elem.stepIndex;
+    return placed;
+}
+
+double WithdrawForReuse(CElementValsObj& elem, int i, int reuseLayer, double& depthTaken, double rate,
+                        double minutes) {
+    const CZtInfilAreaLayersObj& layers = *elem.layers;
+    const CElemWCValsObj& cols = elem.cols;
+    depthTaken = 0;
+    const int L = reuseLayer;
+    if (L < cols.topLayer[i] || L > cols.bottomLayer[i]) return 0;
+    if (!(layers.layerBottom[L] > cols.zBot[i] || EqualTol(layers.layerBottom[L], cols.zBot[i]))) return 0;
+    if (!Present(elem.area)) return 0;
+    const double wanted = rate * minutes * 12 / (elem.area * 60);
+    double withdrawn = 0;
+    for (int j = L; j >= 0; --j) {
+        const bool wholeLayer = cols.zTop[i] <= layers.layerTop[j];
+        const double wet = wholeLayer ? layers.layerThickness[j] : layers.layerBottom[j] - cols.zTop[i];
+        const double depth = std::max(0.0, std::min(wanted, wet));
+        depthTaken += depth;
+        if (Present(layers.layerThickness[j]))
+            withdrawn += depth * (layers.voidStore[j] - layers.fcStore[j]) / layers.layerThickness[j];
+        if (!wholeLayer || EqualTol(withdrawn, wanted) || !Present(depth) || !IsOpenStorageLayer(layers, j - 1)) break;
+    }
+    return withdrawn;
+}
+
+void DrainColumnInDrainLayers(CElementValsObj& elem, int i, int& outletLayer, int spanTop, int spanBottom,
+                              double& drained) {
+    const CZtInfilAreaLayersObj& layers = *elem.layers;
+    CElemWCValsObj& cols = elem.cols;
+    drained = 0;
+    const int n = layers.numLayers;
+    if (spanTop < 0 || spanTop >= n || spanBottom < 0 || spanBottom >= n) return;
+    const int top = cols.topLayer[i], bottom = cols.bottomLayer[i];
+    if (spanTop < top || spanTop > bottom || spanBottom < top || spanBottom > bottom) return;
+    outletLayer = spanTop;
+    int first = spanBottom;
+    while (first > 0 && layers.hasDrain[first - 1]) --first;
+    const double spanStart = layers.layerTop[first], spanEnd = layers.layerBottom[spanBottom];
+    if (!(cols.zTop[i] < spanEnd && cols.zBot[i] > spanStart)) return;
+    double newTop = cols.zTop[i], water = 0;
+    if (!layers.hasDrain[spanBottom]) {
+        water = cols.stepMove[i];
+        if (Present(layers.fillFromFc[spanBottom])) newTop += water / layers.fillFromFc[spanBottom];
+    } else {
+        // The top moves down through each drained layer, never past the column's bottom.
+        for (int m = first; m <= spanBottom; ++m) {
+            const double to = std::min(layers.layerBottom[m], cols.zBot[i]);
+            const double part = to - std::max(newTop, layers.layerTop[m]);
+            if (!Present(part)) continue;
+            water += part * layers.fillFromFc[m];
+            newTop = to;
+        }
+    }
+    if (!Present(water)) return;
+    cols.zTop[i] = newTop;
+    cols.topLayer[i] = std::min(cols.bottomLayer[i], LayerAtDepth(layers, "TOP", newTop));
+    drained = water;
+}
+
+void MoveColumns(CElementValsObj& elem, CFloatArray& layerFlow, int reuseLayer, ZtStepOutflow& outflow, int spanTop,
+                 int spanBottom, const std::string& limitName, int limitedCol, double stepMinutes, int& numCols) {
+    const CZtInfilAreaLayersObj& layers = *elem.layers;
+    CElemWCValsObj& cols = elem.cols;
+    const int n = layers.numLayers;
+    bool dumpMetDrain = false;
+    for (int i = cols.Count() - 1; i >= 0; --i) {
+        const double c = cols.zTop[i], z = cols.zBot[i];
+        const bool dump = WcOnDumpBoundary(elem, i);
+        const int topL = LayerAtDepth(layers, "TOP", c);
+        const int endL = std::min(LayerAtDepth(layers, "BOT", z) + (dump ? 1 : 0), n - 1);
+        double w = cols.stepMove[i];
+        double h = c, l = z;
+        if (Present(w)) {
+            if (Present(layers.fillFromFc[topL])) h = w / layers.fillFromFc[topL] + c;
+            if (Present(layers.fillFromMin[endL])) l = w / layers.fillFromMin[endL] + z;
+        }
+        cols.zTop[i] = h;
+        if (Present(l - z)) {
+            const int bottomL = std::min(LayerAtDepth(layers, "BOT", z) + (dump ? 1 : 0), n - 1);
+            const double pore = elem.deepestWet > z ? layers.fillFromFc[bottomL] : layers.fillFromMin[bottomL];
+            double advance = w;
+            if (dump && bottomL < n - 1 && IsLayerBottom(layers, z)) {
+                double dumped = w;
+                bool drainMet = false;
+                AddWaterAtTop(elem, false, i, numCols, LayerAtDepth(layers, "BOT", z), dumped, drainMet);
+                dumpMetDrain = dumpMetDrain || drainMet;
+                // What the storage could not hold stays with the column as an ordinary move.
+                advance = dumped;
+            }
+            double bottom = z;
+            if (Present(advance) && Present(pore)) bottom = z + advance / pore;
+            cols.zBot[i] = bottom;
+            elem.deepestWet = std::max(elem.deepestWet, bottom);
+        }
+        cols.bottomLayer[i] = LayerAtDepth(layers, "BOT", cols.zBot[i]);
+        cols.topLayer[i] = std::min(cols.bottomLayer[i], LayerAtDepth(layers, "TOP", cols.zTop[i]));
+        for (int j = cols.topLayer[i]; j <= endL && Present(w); ++j) layerFlow[j] += w;
+
+        if (elem.stepDone) {
+            if (reuseLayer >= 0 && reuseLayer < n && Present(layers.reuseRate[reuseLayer])) {
+                double depthTaken = 0;
+                outflow.reusedWater +=
+                    WithdrawForReuse(elem, i, reuseLayer, depthTaken, layers.reuseRate[reuseLayer], stepMinutes);
+                cols.zTop[i] += depthTaken;
+            }
+            double drained = 0;
+            DrainColumnInDrainLayers(elem, i, outflow.outletLayer, spanTop, spanBottom, drained);
+            if (Present(drained)) outflow.spanDrained += drained;
+            if (i == 0 && cols.topLayer[0] == 0 && cols.zTop[0] < 0) {
+                outflow.surfaceExcess += -cols.zTop[0];
+                cols.zTop[0] = 0;
+            }
+        }
+        cols.waterPassed[i] += (cols.zTop[i] - c) * layers.fillFromFc[cols.topLayer[i]];
+    }
+
+    if (limitedCol < 0 || limitedCol >= cols.Count()) return;
+    const bool mergeLimit = limitName == "WCs merge limit" || (limitName == "WC dump limit" && !dumpMetDrain);
+    const int next = limitedCol + 1;
+    if (mergeLimit && next < cols.Count() && EqualTol(cols.zBot[limitedCol], cols.zTop[next]) &&
+        !(WcOnDumpBoundary(elem, limitedCol) && WcSpansDrainLayer(elem, next))) {
+        const double bottom = cols.zBot[next];
+        const int bottomLayer = cols.bottomLayer[next];
+        for (CElemWCValsObj* set : {&elem.cols, &elem.savedCols}) {
+            set->zBot[limitedCol] = bottom;
+            set->bottomLayer[limitedCol] = bottomLayer;
+        }
+        RemoveColumn(elem, next, numCols);
+    } else if (limitName == "WC fizzle limit" && EqualTol(cols.zTop[limitedCol], cols.zBot[limitedCol])) {
+        RemoveColumn(elem, limitedCol, numCols);
+    }
+}

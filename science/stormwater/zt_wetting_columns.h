@@ -55,3 +55,37 @@ void ColumnRateLimit(CElementValsObj& elem, int i);
 /// names no limit.
 double LimitColumnAdvance(CElementValsObj& elem, int numCols, std::string& limitName, double w, double c, double d,
                           int i);
+
+/// Places water into the open-storage layers from fromLayer up to upTo, each above the depth
+/// limit (zLimit; with useTop the first column's top, else the next deeper column's top),
+/// filling from the bottom up: below deepestWet at fillFromMin, above at fillFromFc. The height
+/// the water fills is added to heightAdded, the placed water taken from water and added to
+/// the layers' flowDepthIn; drainMet receives the hasDrain of the first layer that takes
+/// water. The total placed.
+double FillOpenStorage(CElementValsObj& elem, double& heightAdded, double& water, int fromLayer, int upTo,
+                       bool& drainMet, double zLimit, bool useTop, int i);
+/// Water reaching the top of the open storage under startLayer (the surface, or column i's
+/// bottom) fills it and feeds the column above its bottom (one made there when none is);
+/// the water placed.
+double AddWaterAtTop(CElementValsObj& elem, bool atSurface, int i, int& numCols, int startLayer, double& water,
+                     bool& drainMet);
+/// The water withdrawn for reuse from column i in layer reuseLayer at rate (ft3/h) over the
+/// minutes; depthTaken receives the thickness the column's top moves down.
+double WithdrawForReuse(CElementValsObj& elem, int i, int reuseLayer, double& depthTaken, double rate,
+                        double minutes);
+/// Drains the part of column i inside the outlet span (spanTop to spanBottom and the drained
+/// layers above spanBottom); the column's top moves down, outletLayer receives spanTop and
+/// drained the water drained.
+void DrainColumnInDrainLayers(CElementValsObj& elem, int i, int& outletLayer, int spanTop, int spanBottom,
+                              double& drained);
+/// Where a sub-step ends the time step (stepDone), what MoveColumns takes out of the profile.
+struct ZtStepOutflow {
+    double reusedWater = 0;
+    double surfaceExcess = 0;
+    double spanDrained = 0;  ///< the sum over the columns in the drain span
+    int outletLayer = -1;
+};
+/// Applies the sub-step's moves from the deepest column up, adding each move to layerFlow of
+/// the layers it passes; then merges or removes the limited column as its limit says.
+void MoveColumns(CElementValsObj& elem, CFloatArray& layerFlow, int reuseLayer, ZtStepOutflow& outflow, int spanTop,
+                 int spanBottom, const std::string& limitName, int limitedCol, double stepMinutes, int& numCols);

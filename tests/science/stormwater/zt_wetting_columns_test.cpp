@@ -257,6 +257,117 @@ TEST_F(ZtColumns, AColumnAboveOpenStorageDumpsIntoItsRoom) {
     EXPECT_EQ(name, "");
 }
 
+TEST_F(ZtColumns, AMoveAdvancesTheTopOverFieldCapacityAndTheBottomOverTheStartingContent) {
+    Insert(2, 4, 0);
+    elem.cols.stepMove[0] = 0.2;
+    CFloatArray flow(1);
+    ZtStepOutflow outflow;
+    MoveColumns(elem, flow, -1, outflow, -1, -1, "", -1, 15, numCols);
+    EXPECT_NEAR(elem.cols.zTop[0], 2 + 0.2 / 0.2, 1e-12);
+    EXPECT_NEAR(elem.cols.zBot[0], 4 + 0.2 / 0.4, 1e-12);
+    EXPECT_NEAR(elem.cols.waterPassed[0], 0.2, 1e-12) << "the top's travel times fillFromFc";
+    EXPECT_NEAR(flow[0], 0.2, 1e-12);
+    EXPECT_NEAR(elem.deepestWet, 4.5, 1e-12);
+}
+
+TEST_F(ZtColumns, AMergeJoinsTheColumnsAndAFizzleRemovesOne) {
+    Insert(2, 4, 0);
+    Insert(10, 12, 1);
+    elem.deepestWet = 12;  // above 12 the soil is at field capacity
+    elem.cols.stepMove[0] = (10 - 4) * 0.2;
+    CFloatArray flow(1);
+    ZtStepOutflow outflow;
+    MoveColumns(elem, flow, -1, outflow, -1, -1, "WCs merge limit", 0, 15, numCols);
+    ASSERT_EQ(numCols, 1);
+    EXPECT_EQ(elem.cols.zBot[0], 12);
+    EXPECT_EQ(elem.savedCols.Count(), 1);
+
+    ClearColumns(elem);
+    elem.deepestWet = 4;
+    Insert(2, 4, 0);
+    numCols = 1;
+    elem.cols.stepMove[0] = 0.8;  // the fizzle cap: top and bottom meet at 6
+    MoveColumns(elem, flow, -1, outflow, -1, -1, "WC fizzle limit", 0, 15, numCols);
+    EXPECT_EQ(numCols, 0);
+}
+
+TEST_F(ZtColumns, WaterAtTheSurfaceFillsTheStorageRunFromItsBottomUp) {
+    // Surface 0-1, stone 1-5 and 5-10 (fillFromFc and fillFromMin 0.35), soil 10-30.
+    const Layer stone{0, 0, 0.4, 0.05, 0.05, 0, 0, 0, 0, true};
+    Layer upper = stone, lower = stone;
+    upper.top = 1, upper.bottom = 5, lower.top = 5, lower.bottom = 10;
+    Build(elem.ownLayers, {{0, 1, 1, 0, 0, 0, 0, 0, 0, true}, upper, lower, {10, 30}});
+    bool drainMet = false;
+    double water = 2;
+    EXPECT_NEAR(AddWaterAtTop(elem, true, 0, numCols, 0, water, drainMet), 2, 1e-12);
+    EXPECT_NEAR(water, 0, 1e-12);
+    ASSERT_EQ(numCols, 1);
+    EXPECT_NEAR(elem.ownLayers.flowDepthIn[2], 5 * 0.35, 1e-12) << "the deeper stone first, full";
+    EXPECT_NEAR(elem.ownLayers.flowDepthIn[1], 2 - 5 * 0.35, 1e-12);
+    EXPECT_EQ(elem.ownLayers.flowDepthIn[3], 0) << "no water in the soil yet";
+    EXPECT_EQ(elem.cols.zBot[0], 10) << "the column stands on the storage bottom";
+    EXPECT_NEAR(elem.cols.zTop[0], 10 - 5 - (2 - 5 * 0.35) / 0.35, 1e-12);
+    EXPECT_EQ(elem.deepestWet, 10);
+
+    // More water rises above the column's top.
+    const double top = elem.cols.zTop[0];
+    water = 0.5;
+    EXPECT_NEAR(AddWaterAtTop(elem, true, 0, numCols, 0, water, drainMet), 0.5, 1e-12);
+    EXPECT_EQ(numCols, 1);
+    EXPECT_NEAR(elem.cols.zTop[0], top - 0.5 / 0.35, 1e-12);
+}
+
+TEST_F(ZtColumns, ADumpIntoStorageCutByTheDeepestWetFrontPlacesAllOfIt) {
+    // Soil 1-10 over stone 10-20 (fillFromFc 0.3, fillFromMin 0.35) over soil; the wet front
+    // once reached 15, inside the stone; a second column stands in the stone from 16.
+    Build(elem.ownLayers, {{0, 1, 1, 0, 0, 0, 0, 0, 0, true},
+                           {1, 10},
+                           {10, 20, 0.4, 0.1, 0.05, 0, 0, 0, 0, true},
+                           {20, 30}});
+    InsertColumn(elem, numCols, 1, 1, 2, 0);
+    elem.cols.zBot[0] = 10;
+    InsertColumn(elem, numCols, 2, 2, 16, 1);
+    elem.cols.zBot[1] = 20;
+    elem.deepestWet = 15;
+    elem.cols.stepMove[0] = 1;
+    CFloatArray flow(4);
+    ZtStepOutflow outflow;
+    MoveColumns(elem, flow, -1, outflow, -1, -1, "", -1, 15, numCols);
+    EXPECT_NEAR(elem.ownLayers.flowDepthIn[2], 1, 1e-12) << "the storage takes the whole move";
+    EXPECT_EQ(elem.cols.zBot[0], 10) << "the dumping column's bottom stays";
+    EXPECT_NEAR(elem.cols.zTop[0], 2 + 1 / 0.2, 1e-12);
+    // 0.35 in fills 15-16 at the starting content, 0.65 in rises over 10-15 at field capacity.
+    EXPECT_NEAR(elem.cols.zTop[1], 16 - 1 - 0.65 / 0.3, 1e-12);
+}
+
+TEST_F(ZtColumns, TheDrainSpanReportsTheSumOfItsColumnsOnlyWhenTheStepEnds) {
+    // Surface 0-1; stone 1-10 and 10-20 (fillFromFc 0.35), both drained, the outlet at 20.
+    Build(elem.ownLayers, {{0, 1, 1, 0, 0, 0, 0, 0, 0, true},
+                           {1, 10, 0.4, 0.05, 0.05, 0, 0, 0, 0, true},
+                           {10, 20, 0.4, 0.05, 0.05, 0, 0, 0, 0, true}});
+    elem.ownLayers.hasDrain[1] = elem.ownLayers.hasDrain[2] = 1;
+    InsertColumn(elem, numCols, 1, 2, 5, 0);
+    elem.cols.zBot[0] = 12;
+    InsertColumn(elem, numCols, 2, 2, 14, 1);
+    elem.cols.zBot[1] = 20;
+    const double before = ColumnWaterDepth(elem, 0) + ColumnWaterDepth(elem, 1);
+    CFloatArray flow(3);
+    ZtStepOutflow outflow;
+    MoveColumns(elem, flow, -1, outflow, 2, 2, "", -1, 15, numCols);
+    EXPECT_EQ(outflow.spanDrained, 0) << "not before the sub-step that ends the step";
+    EXPECT_EQ(elem.cols.zTop[0], 5);
+
+    elem.stepDone = 1;
+    MoveColumns(elem, flow, -1, outflow, 2, 2, "", -1, 15, numCols);
+    EXPECT_NEAR(outflow.spanDrained, (5 + 2) * 0.35 + 6 * 0.35, 1e-12) << "both columns";
+    EXPECT_EQ(outflow.outletLayer, 2);
+    EXPECT_EQ(elem.cols.zTop[0], 12) << "drained down to its bottom, not past it";
+    EXPECT_EQ(elem.cols.zTop[1], 20);
+    const double heldAtFieldCapacity = (12 - 5) * 0.05 + (20 - 14) * 0.05;
+    EXPECT_NEAR(ColumnWaterDepth(elem, 0) + ColumnWaterDepth(elem, 1) + heldAtFieldCapacity + outflow.spanDrained,
+                before, 1e-12);
+}
+
 TEST(ZtSplitNextToken, ThePartBeforeTheSeparatorIsTakenOff) {
     struct Case {
         const char* text;

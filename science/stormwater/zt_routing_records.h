@@ -105,6 +105,9 @@ public:
     int restrictLayer = 0;
     int treatMethod = 0;
     double storageBottom = 0;
+    /// The moves and opportunity times of a sub-step that a limit cut short, kept while its
+    /// columns are restored (sized once per element run, reused every sub-step).
+    CFloatArray keptMoves, keptOppTimes;
 
     CElementValsObj() = default;
     CElementValsObj(const CElementValsObj&) = delete;

@@ -541,3 +541,50 @@ void MoveColumns(CElementValsObj& elem, CFloatArray& layerFlow, int reuseLayer, 
         RemoveColumn(elem, limitedCol, numCols);
     }
 }
+
+void ApplyLimitedSubstep(CElementValsObj& elem, int limitedCol, const std::string& limitName, double& subMinutes,
+                         ZtSubstepWater& water, double stepMinutes, double shortMinutes, double areaFactor,
+                         double rainWater, double runonWater, int& numCols) {
+    if (EqualTol(shortMinutes, subMinutes)) return;
+    subMinutes = shortMinutes;
+    CFloatArray& moves = elem.keptMoves;
+    CFloatArray& oppTimes = elem.keptOppTimes;
+    moves.Copy(elem.cols.stepMove);
+    oppTimes.Copy(elem.cols.oppTime);
+    CElemWCValsObj::CopyTo(elem.savedCols, elem.cols);
+    numCols = elem.cols.Count();
+    if (Present(water.surface)) {
+        const double share = Present(stepMinutes) ? shortMinutes / stepMinutes : 0;
+        if (limitedCol > 0) {
+            water.rain = Present(areaFactor) ? rainWater * share / areaFactor : 0;
+            water.runon = runonWater * share;
+            water.surface = water.rain + water.runon;
+        } else if (limitedCol == 0 && moves.GetSize() > 0) {
+            water.surface = moves[0];
+        }
+        double placing = water.surface;
+        bool drainMet = false;
+        AddWaterAtTop(elem, true, 0, numCols, 0, placing, drainMet);
+    }
+    const CZtInfilAreaLayersObj& layers = *elem.layers;
+    CElemWCValsObj& cols = elem.cols;
+    const bool keepsNext = limitName == "WCs merge limit" || limitName == "WC dump limit";
+    for (int k = 0; k < cols.Count(); ++k) {
+        const double earlier = k < moves.GetSize() ? moves[k] : 0.0;
+        const int bottom = cols.bottomLayer[k];
+        if (k == limitedCol || (keepsNext && k == limitedCol + 1)) {
+            cols.stepMove[k] = earlier;
+        } else if (bottom != 0 && layers.noFlowLayer[bottom]) {
+            cols.stepMove[k] = 0;
+        } else {
+            // The opportunity time the sub-step found, not the one restored with the columns.
+            const double t = k < oppTimes.GetSize() ? oppTimes[k] : cols.oppTime[k];
+            cols.oppTime[k] = t;
+            const double wanted =
+                std::min(IntakeDepth(layers, bottom, t + shortMinutes) - IntakeDepth(layers, bottom, t), earlier);
+            std::string discarded;
+            const double allowed = LimitColumnAdvance(elem, numCols, discarded, wanted, cols.zTop[k], cols.zBot[k], k);
+            cols.stepMove[k] = std::max(0.0, std::min(wanted, allowed));
+        }
+    }
+}

@@ -89,3 +89,19 @@ struct ZtStepOutflow {
 /// the layers it passes; then merges or removes the limited column as its limit says.
 void MoveColumns(CElementValsObj& elem, CFloatArray& layerFlow, int reuseLayer, ZtStepOutflow& outflow, int spanTop,
                  int spanBottom, const std::string& limitName, int limitedCol, double stepMinutes, int& numCols);
+
+/// The surface water of a sub-step that a limit cut short, split into its rain and runon parts.
+struct ZtSubstepWater {
+    double surface = 0;
+    double rain = 0;
+    double runon = 0;
+};
+/// Recomputes a sub-step that the limit of column limitedCol cut to shortMinutes: the columns
+/// restored from savedCols, the sub-step's share of the rain (over the area factor) and runon
+/// placed again, the limited column (and the next one for a merge or dump) keeping its move,
+/// every other column taking its intake over the shorter time from the opportunity time the
+/// sub-step found, capped by its earlier move and by LimitColumnAdvance. Nothing when the
+/// shorter time equals the sub-step's.
+void ApplyLimitedSubstep(CElementValsObj& elem, int limitedCol, const std::string& limitName, double& subMinutes,
+                         ZtSubstepWater& water, double stepMinutes, double shortMinutes, double areaFactor,
+                         double rainWater, double runonWater, int& numCols);

@@ -368,6 +368,45 @@ TEST_F(ZtColumns, TheDrainSpanReportsTheSumOfItsColumnsOnlyWhenTheStepEnds) {
                 before, 1e-12);
 }
 
+TEST_F(ZtColumns, ASubstepCutShortRestoresTheColumnsAndRecomputesTheOtherMoves) {
+    Insert(2, 4, 0);
+    Insert(10, 12, 1);
+    CElemWCValsObj::CopyTo(elem.cols, elem.savedCols);
+    elem.cols.oppTime[0] = 5;
+    elem.cols.oppTime[1] = 20;
+    elem.cols.stepMove[0] = 0.3;
+    elem.cols.stepMove[1] = 0.5;
+    elem.cols.zTop[1] = 9;  // moved since the sub-step began
+    double subMinutes = 15;
+    ZtSubstepWater water;
+    ApplyLimitedSubstep(elem, 0, "WCZBot limit", subMinutes, water, 15, 15, 1, 0, 0, numCols);
+    EXPECT_EQ(elem.cols.zTop[1], 9) << "the full sub-step: nothing to do";
+
+    ApplyLimitedSubstep(elem, 0, "WCZBot limit", subMinutes, water, 15, 5, 1, 0, 0, numCols);
+    EXPECT_EQ(subMinutes, 5);
+    EXPECT_EQ(elem.cols.zTop[1], 10) << "restored";
+    EXPECT_EQ(elem.cols.stepMove[0], 0.3) << "the limited column keeps its move";
+    const double intake = IntakeDepth(elem.ownLayers, 0, 25) - IntakeDepth(elem.ownLayers, 0, 20);
+    ASSERT_LT(intake, 0.5);
+    EXPECT_NEAR(elem.cols.stepMove[1], intake, 1e-12) << "5 minutes of intake from 20 minutes on";
+    EXPECT_EQ(elem.cols.oppTime[1], 20);
+}
+
+TEST_F(ZtColumns, AColumnStoppedAtABoundaryInThisStepTakesNothingMore) {
+    // Soil 0-10 over soil 10-30: a column whose top the top limit stopped on the boundary (within
+    // 0.01 percent of it) in this step.
+    Build(elem.ownLayers, {{0, 10}, {10, 30}});
+    const double top = 10 - 1e-5;
+    InsertColumn(elem, numCols, 0, 1, top, 0);
+    elem.cols.zBot[0] = 15;
+    std::string name;
+    EXPECT_EQ(LimitColumnAdvance(elem, 1, name, 0.5, top, 15, 0), 0);
+    EXPECT_EQ(name, "");
+    elem.cols.isNew[0] = 0;  // a later step: the top crosses the boundary in a sub-step of its own
+    EXPECT_NEAR(LimitColumnAdvance(elem, 1, name, 0.5, top, 15, 0), 1e-5 * 0.2, 1e-12);
+    EXPECT_EQ(name, "WCZTop limit");
+}
+
 TEST(ZtSplitNextToken, ThePartBeforeTheSeparatorIsTakenOff) {
     struct Case {
         const char* text;

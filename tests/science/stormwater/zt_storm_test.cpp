@@ -175,6 +175,21 @@ TEST_F(ZtStorm, EditsOfTheTimeStepAndTheDepthRebuildTheEventAndTheSeries) {
     CSubObj* freshStorm = StormwaterCore::Sub(fresh, "ZT_RRAT_STORM_OBJ_PTR");
     for (const char* name : {kEventTime, kEventInc, kEventIntensity, kRepDepth, kRepDuration})
         EXPECT_EQ(Values(freshStorm, name), Values(storm, name)) << name;
+
+    // Saved and opened again, the edited controls and the design give the same outputs.
+    std::string controlsXml, designXml;
+    controls->GetXMLString(controlsXml);
+    design->GetXMLString(designXml);
+    CFileObj* reopened = catalog.File("zt-rrat-controls\\reopened", controlsXml.c_str());
+    CFileObj* reopenedDesign = catalog.File("zt-rrat-runs\\reopened", designXml.c_str());
+    ASSERT_TRUE(reopened && reopenedDesign);
+    catalog.Run();
+    CSubObj* reopenedStorm = StormwaterCore::Sub(reopened, "ZT_RRAT_STORM_OBJ_PTR");
+    for (const char* name : {kEventTime, kEventInc, kEventIntensity, kRepDepth, kRepDuration})
+        EXPECT_EQ(Values(reopenedStorm, name), Values(storm, name)) << name;
+    for (const char* name : {kSingleTime, kSingleInc, kFullTime, kFullInc, "ZT_DESIGN_SINGLE_RUN_NUM_PPT_INC",
+                             "ZT_INFIL_STORM_DEPTH", "ZT_INFIL_STORM_DURATION"})
+        EXPECT_EQ(Values(reopenedDesign, name), Values(design, name)) << name;
 }
 
 TEST_F(ZtStorm, AStepOf0GivesTheNoValueAndOneMessage) {

@@ -35,7 +35,7 @@ public:
 };
 
 /// The output handles of the element routing, in their order.
-inline constexpr int kZtTimeAreaHandles = 72;
+inline constexpr int kZtTimeAreaHandles = 71;
 
 class CStarElemTimeAreaAffectedsObj {
 public:

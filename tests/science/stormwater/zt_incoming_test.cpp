@@ -66,6 +66,9 @@ double WaterAboveStart(const CElementValsObj& elem) {
 /// its own, through the profile: one sub-step a step.
 int TestZtElemWater(CAttr*, CSubObj* element) {
     ++g_runs;
+    const CStarElemTimeAreaAffectedsObj outputs;
+    int found = 0;
+    for (CAttr* handle : outputs.handles) found += handle && handle->GetOwnerObj() == element ? 1 : 0;
     CStarElemIncomingValsObj incoming;
     int count = 0, names = 0, maxDisplay = 0;
     incoming.Load(element, count, names, maxDisplay);
@@ -103,7 +106,8 @@ int TestZtElemWater(CAttr*, CSubObj* element) {
            WriteEvery(FnOutput("TEST_ZT_ELEM_INCOMING_COUNT", element), count, nullptr) |
            WriteEvery(FnOutput("TEST_ZT_ELEM_INCOMING_NAMES", element), names, nullptr) |
            WriteEvery(FnOutput("TEST_ZT_ELEM_MAX_DISPLAY", element), maxDisplay, nullptr) |
-           WriteEvery(FnOutput("TEST_ZT_ELEM_FRONT", element), elem.deepestWet, nullptr);
+           WriteEvery(FnOutput("TEST_ZT_ELEM_FRONT", element), elem.deepestWet, nullptr) |
+           WriteEvery(FnOutput("TEST_ZT_ELEM_HANDLES", element), found, nullptr);
 }
 
 ORVIX_REGISTER_FN(TestZtElemWater);
@@ -116,6 +120,7 @@ constexpr const char* kElementOutputs = R"(<Sub Name="ZT_RRAT_ELEMENT_OBJ">
     <Flt Name="TEST_ZT_ELEM_INCOMING_NAMES" Fn="FN_TEST_ZT_ELEM_WATER" Unit="U_NONE" Min="0" Default="0" Max="1000"/>
     <Flt Name="TEST_ZT_ELEM_MAX_DISPLAY" Fn="FN_TEST_ZT_ELEM_WATER" Unit="U_NONE" Min="0" Default="0" Max="1000"/>
     <Flt Name="TEST_ZT_ELEM_FRONT" Fn="FN_TEST_ZT_ELEM_WATER" Unit="U_INCH" Min="0" Default="0" Max="1000"/>
+    <Flt Name="TEST_ZT_ELEM_HANDLES" Fn="FN_TEST_ZT_ELEM_WATER" Unit="U_NONE" Min="0" Default="0" Max="1000"/>
   </Sub>
   <CalcFns><Fn Name="FN_TEST_ZT_ELEM_WATER" Code="TestZtElemWater"/></CalcFns>
 )";
@@ -162,6 +167,8 @@ TEST_F(ZtIncoming, NoIncomingElementsGiveACountAndADisplayIndexOf0) {
     EXPECT_EQ(Out("TEST_ZT_ELEM_MAX_DISPLAY"), 0);
     EXPECT_NEAR(Out("TEST_ZT_ELEM_WATER_ADDED"), 12 * 0.25, 1e-9);
     EXPECT_GT(Out("TEST_ZT_ELEM_FRONT"), 2) << "the wetting front went into the soil";
+    EXPECT_EQ(Out("TEST_ZT_ELEM_HANDLES"), 71) << "every output handle, the element's own";
+    EXPECT_TRUE(messages.asked.empty()) << messages.asked.front().text;
     EXPECT_NEAR(Out("TEST_ZT_ELEM_WATER_HELD") + Out("TEST_ZT_ELEM_WATER_EXCESS"), Out("TEST_ZT_ELEM_WATER_ADDED"),
                 1e-9);
 }

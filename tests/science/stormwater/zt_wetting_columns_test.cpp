@@ -407,6 +407,25 @@ TEST_F(ZtColumns, AColumnStoppedAtABoundaryInThisStepTakesNothingMore) {
     EXPECT_EQ(name, "WCZTop limit");
 }
 
+TEST_F(ZtColumns, ReuseTakesWaterOnlyInTheSubstepThatEndsTheStep) {
+    // Soil 0-10 over stone 10-20 (open, 0.35 of it fillable above field capacity) from which
+    // 60 ft3/h are reused over an area of 100 ft2: 1.8 in of the column's height in 15 min.
+    Build(elem.ownLayers, {{0, 10}, {10, 20, 0.4, 0.05, 0.05, 0, 0, 0, 0, true}});
+    elem.ownLayers.reuseRate[1] = 60;
+    elem.area = 100;
+    InsertColumn(elem, numCols, 1, 1, 12, 0);
+    elem.cols.zBot[0] = 20;
+    CFloatArray flow(2);
+    ZtStepOutflow outflow;
+    MoveColumns(elem, flow, 1, outflow, -1, -1, "", -1, 15, numCols);
+    EXPECT_EQ(outflow.reusedWater, 0);
+    EXPECT_EQ(elem.cols.zTop[0], 12);
+    elem.stepDone = 1;
+    MoveColumns(elem, flow, 1, outflow, -1, -1, "", -1, 15, numCols);
+    EXPECT_NEAR(outflow.reusedWater, 1.8 * 0.35, 1e-12);
+    EXPECT_NEAR(elem.cols.zTop[0], 13.8, 1e-12);
+}
+
 TEST(ZtSplitNextToken, ThePartBeforeTheSeparatorIsTakenOff) {
     struct Case {
         const char* text;

@@ -2,8 +2,9 @@
 """The stormwater fixture on the roads of the automation package: a separate process stores
 the fixture's objects in a new database through the function API, the package opens that
 database and the stand-alone design, and a practice changed through the package's
-SetAttrValue marks its treatment area in the design's changed-area list. The sqlite3 client
-lists what was stored."""
+SetAttrValue marks its treatment area in the design's changed-area list; a time step set through
+the package rebuilds the design's storm series in the next run, and a step of 0 leaves them the
+no value. The sqlite3 client lists what was stored."""
 import ctypes
 import os
 import subprocess
@@ -102,6 +103,34 @@ class StormwaterPackage(unittest.TestCase):
         self.assertEqual(design.SetAttrValue("ZT_INFIL_AREA_PRACT_OBJ_PTR", "zt-rrat-scms\\nothing stored", 0), -1,
                          "a practice that is not stored is refused")
         self.assertEqual(design.GetAttrValue("ZT_INFIL_OBJ_CHANGED_AREA_INDEX_STR", 0), "_1_")
+        session.Files.Close()
+
+    def test_the_time_step_set_through_the_package_rebuilds_the_storm_series(self):
+        session = erovan2.Orvix("/DirRoot=" + ROOT, "/UnitSystem=US")
+        self.assertTrue(session.Database.Open(DATABASE))
+        controls = session.Files.Open("zt-rrat-controls\\fixture", 0)
+        design = session.Files.Open("zt-rrat-runs\\fixture", 0)
+        self.assertIsNotNone(controls)
+        self.assertIsNotNone(design)
+        session.Run()
+
+        def series():
+            size = design.GetAttrSize("ZT_DESIGN_SINGLE_RUN_CUM_TIME")
+            return [design.GetAttrValue("ZT_DESIGN_SINGLE_RUN_INC_PPT", i) for i in range(size)]
+
+        increments = series()
+        self.assertEqual(len(increments), 288, "72 h in steps of 0.25 h")
+        self.assertAlmostEqual(sum(float(v) for v in increments), 1.0, places=4)
+        self.assertEqual(controls.SetAttrValue("ZT_INFIL_CNTRL_TIME_INC", "0.5", 0), 1)
+        session.Run()
+        increments = series()
+        self.assertEqual(len(increments), 144)
+        self.assertAlmostEqual(sum(float(v) for v in increments), 1.0, places=4)
+        self.assertEqual(controls.SetAttrValue("ZT_INFIL_CNTRL_TIME_INC", "0", 0), 1)
+        session.Run()
+        # The package gives a value that is not there as an empty text.
+        self.assertEqual(series(), [""], "one entry without a value, never an old series")
+        self.assertEqual(design.GetAttrValue("ZT_INFIL_STORM_DEPTH", 0), "")
         session.Files.Close()
 
 

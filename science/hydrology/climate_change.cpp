@@ -23,31 +23,30 @@ namespace {
 /// Equal within a hundredth of a percent of the first value.
 bool Equal(double a, double b) { return FloatEqualTol(a, b, -0.01); }
 
-/// Degrees Celsius per degree Fahrenheit of a temperature difference.
-constexpr double kCelsiusPerFahrenheit = 5.0 / 9.0;
-
-std::vector<double> Months(CAttr* attr) {
+std::vector<double> Months(CAttr* attr, const char* unit) {
     std::vector<double> values(kMonthsInYear, kNoValueFloat);
-    for (int m = 0; m < kMonthsInYear; ++m) values[m] = ValueAt(attr, m, nullptr, kNoValueFloat);
+    for (int m = 0; m < kMonthsInYear; ++m) values[m] = ValueAt(attr, m, unit, kNoValueFloat);
     return values;
 }
 
 /// One of the three quantities: the change entered, the change in force, the climate's monthly
-/// values and their saved normals, the two monthly parameters in the same catalog unit.
+/// values and their saved normals (shifted in the unit of the months: null, the catalog unit
+/// both share, for a percentage, so that a change of 0 gives the normals back exactly).
 struct Quantity {
     const char* change;
     const char* inForce;
     const char* changeUnit;
     const char* monthly;
     const char* normals;
+    const char* monthUnit;
 };
 
 const Quantity kTemperature = {"CLIM_CHANGE_TEMP_CHANGE", "STORE_CLIM_CHANGE_TEMP_CHANGE", "U_DEGREE_F", "TEMP",
-                               "CLIM_CHANGE_STORE_NORMAL_MONTLY_TEMP"};
+                               "CLIM_CHANGE_STORE_NORMAL_MONTLY_TEMP", "U_DEGREE_F"};
 const Quantity kPrecipitation = {"CLIM_CHANGE_PPT_CHANGE", "STORE_CLIM_CHANGE_PPT_CHANGE", "U_PERCENT", "PRECIP",
-                                 "CLIM_CHANGE_STORE_NORMAL_MONTLY_PPT"};
+                                 "CLIM_CHANGE_STORE_NORMAL_MONTLY_PPT", nullptr};
 const Quantity kDensity = {"CLIM_CHANGE_EROS_DENS_CHANGE", "STORE_CLIM_CHANGE_EROS_DENS_CHANGE", "U_PERCENT",
-                           "EROS_DENSITY_MONTHLY", "CLIM_CHANGE_STORE_NORMAL_MONTHLY_EROS_DENS"};
+                           "EROS_DENSITY_MONTHLY", "CLIM_CHANGE_STORE_NORMAL_MONTHLY_EROS_DENS", nullptr};
 
 /// Applies one quantity's change when it differs from the change in force: the normals saved
 /// when none was in force, the monthly values the normals shifted (an added temperature, a
@@ -61,15 +60,13 @@ bool ApplyChange(const Quantity& quantity, CSubObj* change, CSubObj* climate) {
     const double amount = ValueAt(entered, 0, quantity.changeUnit, 0);
     const double before = ValueAt(inForce, 0, quantity.changeUnit, 0);
     if (amount == kNoValueFloat || Equal(amount, before)) return false;
-    if (Equal(before, 0)) WriteValues(normals, Months(monthly), nullptr);
+    if (Equal(before, 0)) WriteValues(normals, Months(monthly, nullptr), nullptr);
     WriteValues(inForce, {amount}, quantity.changeUnit);
-    // Both monthly parameters hold their catalog unit, so a change of 0 gives the normals back
-    // exactly.
-    std::vector<double> values = Months(normals);
+    std::vector<double> values = Months(normals, quantity.monthUnit);
     const bool added = &quantity == &kTemperature;
     for (double& v : values)
-        if (v != kNoValueFloat) v = added ? v + amount * kCelsiusPerFahrenheit : v * (1 + amount / 100);
-    return WriteValues(monthly, values, nullptr) != 0;
+        if (v != kNoValueFloat) v = added ? v + amount : v * (1 + amount / 100);
+    return WriteValues(monthly, values, quantity.monthUnit) != 0;
 }
 
 }  // namespace

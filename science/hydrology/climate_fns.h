@@ -1,6 +1,8 @@
 // The calculation functions of a climate's daily series, its erosivity and the constant label
-// lists; the catalog binds each by its name (hydrology_registry.cpp). Each takes the trigger
-// attribute and the object and reads and writes through the parameter access.
+// lists, and the object, interlock and clean-up functions of its erosivity entry forms and its
+// climate change; the catalog binds each by its name (hydrology_registry.cpp). Each takes the
+// trigger attribute (the clean-up only the object) and reads and writes through the parameter
+// access.
 #pragma once
 
 class CAttr;

@@ -1,7 +1,8 @@
 // The erosivity of a climate: the monthly shares of twelve monthly erosivities, the daily
 // shares of a stored distribution and of the climate's chosen one with the daily amounts, the
 // frozen-soil choice and equivalent erosivity, the 10-year storm erosivity, the daily
-// erosivity density and the erosivity of a date range.
+// erosivity density and the erosivity of a date range. The monthly entry forms spread the sum
+// of their monthly erosivities.
 #include <algorithm>
 #include <cfloat>
 #include <initializer_list>
@@ -53,6 +54,18 @@ double EquivalentErosivity(const std::string& method, double precip, double rFac
     return 50;
 }
 
+/// The annual erosivity of twelve monthly erosivities; the no value when a month has none.
+double MonthlyErosivitySum(CAttr* monthly) {
+    if (!monthly) return 0;
+    double sum = 0;
+    for (int m = 0; m < monthly->GetSize(); ++m) {
+        const double value = monthly->GetFloat(m, 0, kVariantInterval, "U_ENGLISH_EROS_STORM");
+        if (value == kNoValueFloat) return kNoValueFloat;
+        sum += value;
+    }
+    return sum;
+}
+
 }  // namespace
 
 int FnEIMonthly(CAttr*, CSubObj* climate) {
@@ -102,8 +115,11 @@ int FnEIDailyInUse(CAttr*, CSubObj* climate) {
                                                           : nullptr;
         if (!distribution) return StoreNoDistribution({amounts}, climate, "EI_PTR");
     }
-    const double rFactor =
-        GetParamFloat("R_FACTOR", climate, 0, 0, kVariantInterval, "U_ENGLISH_EROS_ANNUAL");
+    // The monthly forms spread the sum of their months, which the annual erosivity follows only
+    // while the entry interlocks keep it in step.
+    const double rFactor = periods == kMonthsInYear ? MonthlyErosivitySum(GetParam("R_MONTHLY", climate))
+                                                    : GetParamFloat("R_FACTOR", climate, 0, 0, kVariantInterval,
+                                                                    "U_ENGLISH_EROS_ANNUAL");
     CFloatArray days;
     days.ReadAttr(distribution, "U_FRACTION");
     days.SetSize(kDaysInYear);
@@ -141,18 +157,22 @@ int FnEI10Yr(CAttr*, CSubObj* climate) {
     if (choice == "RUNOFF_RAINFALL_CHOICE_10_YR_EI") {
         value = GetParamFloat("EI_10_YR_HAND", climate, 0, 0, kVariantInterval, "U_ENGLISH_EROS_STORM");
     } else if (choice == "RUNOFF_RAINFALL_CHOICE_10_YR_24_HR") {
-        const double depth = GetParamFloat("10_YR_24_HR_PPT", climate, 0, 0, kVariantInterval, "U_INCH");
-        CFloatArray densities;
-        if (CAttr* monthly = GetParam("EROS_DENSITY_MONTHLY", climate))
-            densities.ReadAttr(monthly, "U_ENGLISH_EROS_PER_INCH");
-        double largest = 0;
-        for (int i = 0; i < densities.GetSize(); ++i) largest = std::max(largest, densities[i]);
-        value = depth == kNoValueFloat ? kNoValueFloat : 2 * depth * largest;
+        value = TenYearStormFromDepth(GetParam("10_YR_24_HR_PPT", climate), GetParam("EROS_DENSITY_MONTHLY", climate));
     } else {
         return 0;
     }
     CAttr* tenYear = GetOutputParam("EI_10_YEAR");
     return tenYear ? tenYear->SetFloat(value, 0, 0, kVariantInterval, "U_ENGLISH_EROS_STORM") : 0;
+}
+
+double TenYearStormFromDepth(CAttr* depth, CAttr* densities) {
+    const double inches = depth ? depth->GetFloat(0, 0, kVariantInterval, "U_INCH") : 0;
+    if (inches == kNoValueFloat) return kNoValueFloat;
+    double largest = 0;
+    if (densities)
+        for (int i = 0; i < densities->GetSize(); ++i)
+            largest = std::max(largest, densities->GetFloat(i, 0, kVariantInterval, "U_ENGLISH_EROS_PER_INCH"));
+    return 2 * inches * largest;
 }
 
 int FnDailyErosivityDensity(CAttr*, CSubObj* climate) {

@@ -258,6 +258,7 @@ TEST_F(ClimateErosivity, FrozenSoilEquivalentTakesTheRowWhoseLowerBoundIsThePrec
 TEST_F(ClimateErosivity, TenYearStormFromTheEntryOrFromTheStormDepthAndTheLargestDensity) {
     Edit("EI_10_YR_HAND", 0, "85");
     Edit("10_YR_24_HR_PPT", 0, "3.5");
+    Edit("CLIMATE_EI_CHOICE", 0, "CLIMATE_EI_CHOICE_R_RATIO");  // the densities are entered
     std::vector<double> densities(12);
     for (int m = 0; m < 12; ++m) densities[m] = m == 6 ? 40 : 10 + m;
     EditAll("EROS_DENSITY_MONTHLY", densities, "U_ENGLISH_EROS_PER_INCH");
@@ -270,6 +271,7 @@ TEST_F(ClimateErosivity, TenYearStormFromTheEntryOrFromTheStormDepthAndTheLarges
 
 TEST_F(ClimateErosivity, DailyDensityIsTheMonthlyDensityOrTheAmountPerSnowAdjustedDepth) {
     const std::vector<double> density = {3, 3, 4, 5, 6, 8, 9, 9, 7, 5, 4, 3};
+    Edit("CLIMATE_EI_CHOICE", 0, "CLIMATE_EI_CHOICE_R_RATIO");  // the densities are entered
     EditAll("EROS_DENSITY_MONTHLY", density);
     EditAll("PRECIP", std::vector<double>(12, 60));
     EditAll("TEMP", std::vector<double>(12, 15));

@@ -200,7 +200,9 @@ TEST_F(ClimateFns, EditingOneTemperatureRerunsOnlyTheFunctionsThatReadIt) {
 }
 
 TEST_F(ClimateFns, RunoffAdjustmentTakesTheColumnSixMonthsOnSouthOfTheEquator) {
-    // Every month alike: only the coefficients of the month's column remain.
+    // Every month alike: only the coefficients of the month's column remain. The densities are
+    // the entered ones, below the damping.
+    Edit("CLIMATE_EI_CHOICE", 0, "CLIMATE_EI_CHOICE_R_RATIO");
     EditAll("PRECIP", std::vector<double>(12, 50));
     EditAll("TEMP", std::vector<double>(12, 15));
     Edit("LATITUDE", 0, "35");
@@ -218,6 +220,7 @@ TEST_F(ClimateFns, RunoffAdjustmentTakesTheColumnSixMonthsOnSouthOfTheEquator) {
 }
 
 TEST_F(ClimateFns, ErosivityDensityDampsTheRunoffAdjustmentAboveThree) {
+    Edit("CLIMATE_EI_CHOICE", 0, "CLIMATE_EI_CHOICE_R_RATIO");  // the densities are entered
     EditAll("PRECIP", kHumidPrecip);
     EditAll("TEMP", kColdWinterTemp);
     Run();

@@ -282,7 +282,9 @@ bool CFileSys::ApplyComboName(CFileObj* file, const std::string& name) {
         file->ComboKeys().SetAt(key, value);
         AttrCatalog().MarkListed(key);
         CAttr* attr = file->GetAttr(key.c_str(), GA_CREATE | GA_BOUND | GA_CREATE_HERE);
-        if (!attr || !attr->SetStrFromText(value.c_str(), 0)) return false;
+        // A value the parameter already holds (its default) is no failure.
+        if (!attr || (!attr->SetStrFromText(value.c_str(), 0) && !attr->IsValidValue(value.c_str(), 0, 0)))
+            return false;
     }
     return true;
 }

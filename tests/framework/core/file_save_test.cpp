@@ -34,6 +34,7 @@ const char kParams[] = R"(
   </Obj>
   <Obj Name="COMBO_OBJ">
     <Str Name="COMBO_CELL_NAME"/>
+    <Flt Name="COMBO_LENGTH" Default="1"/>
   </Obj>
 )";
 
@@ -328,6 +329,13 @@ TEST_F(FileSaveFixture, CloseFilesWithFlag1AsksAndCancelKeepsTheFileShown) {
     MessageCapture::answers = {IDYES};
     EXPECT_EQ(files.CloseFiles(0x3), 1);
     EXPECT_EQ(files.FindOpenFile("profiles\\hill"), nullptr);
+}
+
+TEST_F(FileSaveFixture, ACombinationWhoseKeyHoldsADefaultValueOpens) {
+    CFileObj* combo = files.FileOpen("combos\\COMBO_CELL_NAME=\"farm-1\",COMBO_LENGTH=\"1\"", 0x4001, nullptr);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetAttr("COMBO_CELL_NAME", 0)->GetStr(0), "farm-1");
+    EXPECT_DOUBLE_EQ(combo->GetAttr("COMBO_LENGTH", 0)->GetFloat(0, 0, kVariantInterval, nullptr), 1);
 }
 
 TEST_F(FileSaveFixture, CloseFilesClosesCombinationsOfSimulationsThatAreNotOpen) {

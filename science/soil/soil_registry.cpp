@@ -2,6 +2,7 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/soil/bulk_density.h"
 #include "science/soil/channel_erod.h"
+#include "science/soil/cqestr.h"
 #include "science/soil/layer_controls.h"
 #include "science/soil/masc_results.h"
 #include "science/slope/slope_cells.h"
@@ -53,6 +54,7 @@ ORVIX_REGISTER_FN(FnSegSimDayNetMASCResults);
 ORVIX_REGISTER_FN(FnLayerSimDayAggFit);
 ORVIX_REGISTER_FN(FnLayerSimDayResTypeCalc);
 ORVIX_REGISTER_FN(ValidateRothCVals);
+ORVIX_REGISTER_FN(FnSlopeCQESTRCalc);
 
 ORVIX_REGISTER_FN(FnSegSimDaysBulkDensityAdj);
 ORVIX_REGISTER_FN(FnSimDaySoilLayerChenBulkDensity);

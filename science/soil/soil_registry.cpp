@@ -2,7 +2,9 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/soil/bulk_density.h"
 #include "science/soil/channel_erod.h"
+#include "science/soil/cqestr.h"
 #include "science/soil/layer_controls.h"
+#include "science/soil/masc_results.h"
 #include "science/slope/slope_cells.h"
 #include "science/soil/seg_res_layers.h"
 #include "science/soil/soil.h"
@@ -47,6 +49,12 @@ ORVIX_REGISTER_FN(FnBulkDensityObj);
 ORVIX_REGISTER_FN(FnIndexSegResLayer);
 ORVIX_REGISTER_FN(FnSegMaxManDepth);
 ORVIX_REGISTER_FN(FnSegSimDayPLU_MASC_Adj);
+ORVIX_REGISTER_FN(InterlockMASCAcctLayers);
+ORVIX_REGISTER_FN(FnSegSimDayNetMASCResults);
+ORVIX_REGISTER_FN(FnLayerSimDayAggFit);
+ORVIX_REGISTER_FN(FnLayerSimDayResTypeCalc);
+ORVIX_REGISTER_FN(ValidateRothCVals);
+ORVIX_REGISTER_FN(FnSlopeCQESTRCalc);
 
 ORVIX_REGISTER_FN(FnSegSimDaysBulkDensityAdj);
 ORVIX_REGISTER_FN(FnSimDaySoilLayerChenBulkDensity);

@@ -1,0 +1,392 @@
+// The aggregate accounting's results of a slope: the accounting-layer interlock, the net shares
+// of the seven aggregate amounts, the log-normal aggregate-size fit, the residue of each layer
+// by type and the RothC limit check.
+#include "science/soil/masc_results.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "framework/util/number_text.h"
+#include "framework/util/text_helpers.h"
+#include "science/common/constants.h"
+#include "science/common/day_columns.h"
+#include "science/common/finite_guard.h"
+#include "science/common/layer_controls.h"
+#include "science/common/outputs.h"
+#include "science/common/particles.h"
+#include "science/common/values.h"
+#include "science/soil/masc_numeric.h"
+
+namespace {
+
+constexpr int kAmounts = 7;  ///< clay, silt, sand, FSA, FLA, ESA, ELA
+constexpr const char* kDepthAmounts[kAmounts] = {
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_CLAY", "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_SILT",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_SAND", "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_FSA",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FLA",       "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_ESA",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA"};
+constexpr const char* kLayerAmounts[kAmounts] = {
+    "RES_LAYER_SIM_DAY_MASC_FREE_CLAY", "RES_LAYER_SIM_DAY_MASC_FREE_SILT", "RES_LAYER_SIM_DAY_MASC_FREE_SAND",
+    "RES_LAYER_SIM_DAY_MASC_FREE_FSA",  "RES_LAYER_SIM_DAY_MASC_FLA",       "RES_LAYER_SIM_DAY_MASC_FREE_ESA",
+    "RES_LAYER_SIM_DAY_MASC_ELA"};
+constexpr const char* kDepthShares[kAmounts] = {
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_CLAY_FRAC", "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_SILT_FRAC",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_SAND_FRAC", "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_FSA_FRAC",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FLA_FRAC",       "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_ESA_FRAC",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_FRAC"};
+constexpr const char* kLayerShares[kAmounts] = {
+    "RES_LAYER_SIM_DAY_MASC_FREE_CLAY_FRAC", "RES_LAYER_SIM_DAY_MASC_FREE_SILT_FRAC",
+    "RES_LAYER_SIM_DAY_MASC_FREE_SAND_FRAC", "RES_LAYER_SIM_DAY_MASC_FREE_FSA_FRAC",
+    "RES_LAYER_SIM_DAY_MASC_FLA_FRAC",       "RES_LAYER_SIM_DAY_MASC_SA_FRAC",
+    "RES_LAYER_SIM_DAY_MASC_LA_FRAC"};
+
+/// Layers 0 and 1 lie above the soil.
+constexpr int kFirstSoilLayer = 2;
+
+/// The sizes of a slope's places.
+struct Places {
+    int segments = 0, layers = 0, days = 0;
+    explicit Places(CSubObj* slope) {
+        segments = GetParam("SEGMENT", slope) ? GetParamSize("SEGMENT", slope) : 0;
+        layers = GetParam("SEG0_RES_LAYER", slope) ? GetParamSize("SEG0_RES_LAYER", slope) : 0;
+        days = GetParam("DAY_IN_SIM", slope) ? GetParamSize("DAY_IN_SIM", slope) : 0;
+    }
+};
+
+/// The seven amounts of one column (a segment or a layer) over the days, in their catalog
+/// units: only their ratios are used.
+class AmountColumns {
+public:
+    AmountColumns(CAttr* const (&attrs)[kAmounts], int column, int days) {
+        for (int k = 0; k < kAmounts; ++k) m_views[k] = DayColumnView(attrs[k], column, days, nullptr, 0);
+    }
+    /// The amounts of the day and their total; a total of 0 when one holds the no value.
+    double Day(int day, double (&amounts)[kAmounts]) const {
+        double total = 0;
+        bool missing = false;
+        for (int k = 0; k < kAmounts; ++k) {
+            amounts[k] = m_views[k][static_cast<std::size_t>(day)];
+            missing = missing || amounts[k] == kNoValueFloat;
+            total += amounts[k];
+        }
+        return missing ? 0 : total;
+    }
+
+private:
+    ColumnView m_views[kAmounts];
+};
+
+/// Places by day and column, the day running fastest, for one bulk write of each output.
+struct PlaceValues {
+    int days = 0;
+    std::vector<double> values;
+    PlaceValues(int dayCount, int columns)
+        : days(dayCount), values(static_cast<std::size_t>(dayCount) * static_cast<std::size_t>(columns), kNoValueFloat) {}
+    double& At(int day, int column) { return values[static_cast<std::size_t>(day + column * days)]; }
+};
+
+int WriteAll(CAttr* attr, const PlaceValues& place, const char* unit) {
+    return attr ? WriteValues(attr, place.values, unit) : 0;
+}
+
+void Outputs(const char* const* names, int count, CAttr** outputs) {
+    for (int k = 0; k < count; ++k) outputs[k] = SizedOutput(names[k]);
+}
+
+void Inputs(const char* const (&names)[kAmounts], CSubObj* slope, CAttr* (&inputs)[kAmounts]) {
+    for (int k = 0; k < kAmounts; ++k) inputs[k] = GetParam(names[k], slope);
+}
+
+int WriteNoValue(CAttr* const* outputs, int count) {
+    int result = 0;
+    for (int k = 0; k < count; ++k)
+        if (outputs[k]) result |= WriteEvery(outputs[k], kNoValueFloat, nullptr);
+    return result;
+}
+
+}  // namespace
+
+void InterlockMASCAcctLayers(CAttr* changed, CSubObj* masc) {
+    if (!changed || !masc) return;
+    const std::string name = changed->GetName();
+    const bool bottomChanged = name == "MASC_BOTTOM_LAYER_INCLUDE";
+    if (!bottomChanged && name != "MASC_TOP_LAYER_INCLUDE") return;
+    CAttr* other = GetParamEx(bottomChanged ? "MASC_TOP_LAYER_INCLUDE" : "MASC_BOTTOM_LAYER_INCLUDE", masc, 3);
+    if (!other) return;
+    const double edited = std::trunc(changed->GetFloat(0, 0, kVariantInterval, nullptr));
+    const double held = std::trunc(other->GetFloat(0, 0, kVariantInterval, nullptr));
+    if (bottomChanged ? held <= edited : held >= edited) return;
+    other->SetFloat(edited, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(other);
+}
+
+int FnSegSimDayNetMASCResults(CAttr*, CSubObj* slope) {
+    CAttr* depthOut[kAmounts];
+    CAttr* layerOut[kAmounts];
+    Outputs(kDepthShares, kAmounts, depthOut);
+    Outputs(kLayerShares, kAmounts, layerOut);
+    if (!slope) return -1;
+    CAttr* depthIn[kAmounts];
+    CAttr* layerIn[kAmounts];
+    Inputs(kDepthAmounts, slope, depthIn);
+    Inputs(kLayerAmounts, slope, layerIn);
+    GetParam("SEG_SIM_DAY_MASC_ACCT_DEPTH_FSA_ELA", slope);
+    GetParam("SEG_SIM_DAY_MASC_ACCT_DEPTH_ESA_ELA", slope);
+    const Places places(slope);
+
+    std::vector<PlaceValues> depth(kAmounts, PlaceValues(places.days, places.segments));
+    std::vector<PlaceValues> layer(kAmounts, PlaceValues(places.days, places.layers));
+    std::vector<char> firstHasMass(static_cast<std::size_t>(places.days), 0);
+    double amounts[kAmounts];
+    for (int segment = 0; segment < places.segments; ++segment) {
+        const AmountColumns columns(depthIn, segment, places.days);
+        for (int day = 0; day < places.days; ++day) {
+            const double total = columns.Day(day, amounts);
+            if (total < kZeroBelow) continue;
+            if (segment == 0) firstHasMass[static_cast<std::size_t>(day)] = 1;
+            for (int k = 0; k < kAmounts; ++k) depth[k].At(day, segment) = amounts[k] / total;
+        }
+    }
+    // The layer amounts are the first segment's; a day without mass in its accounting depth
+    // leaves its layers without shares.
+    for (int column = kFirstSoilLayer; places.segments > 0 && column < places.layers; ++column) {
+        const AmountColumns columns(layerIn, column, places.days);
+        for (int day = 0; day < places.days; ++day) {
+            if (!firstHasMass[static_cast<std::size_t>(day)]) continue;
+            const double total = columns.Day(day, amounts);
+            if (total < kZeroBelow) continue;
+            for (int k = 0; k < kAmounts; ++k) layer[k].At(day, column) = amounts[k] / total;
+        }
+    }
+    int result = 0;
+    for (int k = 0; k < kAmounts; ++k) {
+        result |= WriteAll(depthOut[k], depth[k], "U_FRACTION");
+        result |= WriteAll(layerOut[k], layer[k], "U_FRACTION");
+    }
+    return result;
+}
+
+namespace {
+
+constexpr int kFitOutputs = 4;  ///< slope, intercept, median, share coarser than the check diameter
+constexpr const char* kFitOutputNames[2 * kFitOutputs] = {
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_AGG_FIT_SLOPE",  "SEG_SIM_DAY_MASC_ACCT_DEPTH_AGG_FIT_INT",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_AGG_FIT_MEDIAN", "SEG_SIM_DAY_MASC_ACCT_DEPTH_GT_CHECK_DIA",
+    "RES_LAYER_SIM_DAY_MASC_AGG_FIT_SLOPE",       "RES_LAYER_SIM_DAY_MASC_AGG_FIT_INT",
+    "RES_LAYER_SIM_DAY_MASC_AGG_FIT_MEDIAN",      "RES_LAYER_SIM_DAY_MASC_GT_CHECK_DIA"};
+/// The units the fit's values are written in.
+constexpr const char* kFitUnits[kFitOutputs] = {nullptr, nullptr, "U_MM", "U_FRACTION"};
+/// The native classes whose diameters the fit takes: clay, silt, sand, small and large aggregate.
+constexpr int kNativeClasses = 5;
+
+/// The fit of one place, its class lists made once and refilled for every place.
+class PlaceFit {
+public:
+    PlaceFit(const CMASCControlsClass& masc, int classes)
+        : m_includeSand(masc.includeSandInFit != 0),
+          m_combine(masc.combineAggInFit != 0),
+          m_smallMult(masc.smallAggSizeMult),
+          m_largeMult(masc.largeAggSizeMult),
+          m_checkDiameter(masc.checkDiameter),
+          m_fractions(classes),
+          m_diameters(classes) {
+        for (int i = 0; i < classes; ++i) m_fractions[i] = m_diameters[i] = 0;
+    }
+    /// The list size the fit needs.
+    int Needed() const { return m_combine ? 5 : 7; }
+
+    /// Slope, intercept, median (mm) and coarser share of the amounts with their total; the no
+    /// value in all four when no class can be fitted.
+    void Fit(const double (&a)[kAmounts], double total, const double (&d)[kNativeClasses], CFiniteGuard& guard,
+             double (&out)[kFitOutputs]) {
+        Fill(a, total, d);
+        if (AggFitKeptClasses(m_includeSand, m_fractions) == 0) {
+            for (double& value : out) value = kNoValueFloat;
+            return;
+        }
+        double slope = 0, intercept = 0;
+        AggSizeDistributionFit(m_includeSand, m_fractions, m_diameters, slope, intercept);
+        double coarser = 1;
+        if (m_checkDiameter > kZeroBelow && std::fabs(slope) > kZeroBelow)
+            coarser = NormalDistribution((std::log(m_checkDiameter) - intercept) / slope);
+        out[0] = guard(slope);
+        out[1] = guard(intercept);
+        out[2] = guard(std::exp(intercept));
+        out[3] = guard(coarser);
+    }
+
+private:
+    void Fill(const double (&a)[kAmounts], double total, const double (&d)[kNativeClasses]) {
+        const double fsa = a[3], fla = a[4], esa = a[5], ela = a[6];
+        const double grownSmall = (esa / total * m_smallMult + 1) * d[3];
+        const double grownLarge = (ela / total * m_largeMult + 1) * d[4];
+        for (int i = 0; i < 3; ++i) {
+            m_fractions[i] = a[i] / total;
+            m_diameters[i] = d[i];
+        }
+        if (m_combine) {
+            Put(3, fsa, d[3], esa, grownSmall, total);
+            Put(4, fla, d[4], ela, grownLarge, total);
+            return;
+        }
+        const double masses[4] = {fsa, fla, esa, ela};
+        const double diameters[4] = {d[3], d[4], grownSmall, grownLarge};
+        for (int i = 0; i < 4; ++i) {
+            m_fractions[3 + i] = masses[i] / total;
+            m_diameters[3 + i] = diameters[i];
+        }
+    }
+    /// A combined class of two masses: their share, and their mass-weighted diameter (0 without mass).
+    void Put(int at, double free, double freeDiameter, double excess, double excessDiameter, double total) {
+        const double mass = free + excess;
+        m_fractions[at] = mass / total;
+        m_diameters[at] = mass > kZeroBelow ? (free * freeDiameter + excess * excessDiameter) / mass : 0;
+    }
+
+    bool m_includeSand, m_combine;
+    double m_smallMult, m_largeMult, m_checkDiameter;
+    CFloatArray m_fractions, m_diameters;
+};
+
+/// The native diameters (mm) of the five classes at a segment; 0 where none is held.
+void NativeDiameters(CAttr* attr, int segment, double (&d)[kNativeClasses]) {
+    const int classes = attr ? attr->Dims().GetSize(0) : 0;
+    for (int k = 0; k < kNativeClasses; ++k)
+        d[k] = k < classes ? ValueAt(attr, k + segment * classes, "U_MM", 0) : 0;
+}
+
+}  // namespace
+
+int FnLayerSimDayAggFit(CAttr*, CSubObj* slope) {
+    CAttr* outputs[2 * kFitOutputs];
+    Outputs(kFitOutputNames, 2 * kFitOutputs, outputs);
+    if (!slope) return -1;
+    CMASCControlsClass masc;
+    if (masc.Load(slope) == 0) return WriteNoValue(outputs, 2 * kFitOutputs);
+    const int count = WholeAt(GetParam("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES", slope), 0, nullptr, 0);
+    CAttr* diameterAttr = GetParam("SED_NATIVE_DIAMETER", slope);
+    GetParam("SED_NATIVE_FALL_VEL", slope);
+    CAttr* depthIn[kAmounts];
+    CAttr* layerIn[kAmounts];
+    Inputs(kDepthAmounts, slope, depthIn);
+    Inputs(kLayerAmounts, slope, layerIn);
+    const Places places(slope);
+
+    PlaceFit fit(masc, std::max(0, count - (masc.combineAggInFit != 0 ? 2 : 0)));
+    if (count - (masc.combineAggInFit != 0 ? 2 : 0) < fit.Needed()) {
+        AppMessageBox("MB_MASC_AGG_FIT_TOO_FEW_CLASSES", CSubObj::GetFilename(slope).c_str(), IntNumberText(count),
+                      MSG_ONCE_PER_ARGS);
+        return WriteNoValue(outputs, 2 * kFitOutputs);
+    }
+    std::vector<PlaceValues> depth(kFitOutputs, PlaceValues(places.days, places.segments));
+    std::vector<PlaceValues> layer(kFitOutputs, PlaceValues(places.days, places.layers));
+    std::vector<char> firstHasMass(static_cast<std::size_t>(places.days), 0);
+    CFiniteGuard guard;
+    double amounts[kAmounts], diameters[kNativeClasses], values[kFitOutputs];
+    for (int segment = 0; segment < places.segments; ++segment) {
+        NativeDiameters(diameterAttr, segment, diameters);
+        const AmountColumns columns(depthIn, segment, places.days);
+        for (int day = 0; day < places.days; ++day) {
+            const double total = columns.Day(day, amounts);
+            if (total < kZeroBelow) continue;
+            if (segment == 0) firstHasMass[static_cast<std::size_t>(day)] = 1;
+            fit.Fit(amounts, total, diameters, guard, values);
+            for (int k = 0; k < kFitOutputs; ++k) depth[k].At(day, segment) = values[k];
+        }
+    }
+    // The layers are the first segment's, with its native diameters.
+    NativeDiameters(diameterAttr, 0, diameters);
+    for (int column = kFirstSoilLayer; places.segments > 0 && column < places.layers; ++column) {
+        const AmountColumns columns(layerIn, column, places.days);
+        for (int day = 0; day < places.days; ++day) {
+            if (!firstHasMass[static_cast<std::size_t>(day)]) continue;
+            const double total = columns.Day(day, amounts);
+            if (total < kZeroBelow) continue;
+            fit.Fit(amounts, total, diameters, guard, values);
+            for (int k = 0; k < kFitOutputs; ++k) layer[k].At(day, column) = values[k];
+        }
+    }
+    int result = 0;
+    for (int k = 0; k < kFitOutputs; ++k) {
+        result |= WriteAll(outputs[k], depth[k], kFitUnits[k]);
+        result |= WriteAll(outputs[kFitOutputs + k], layer[k], kFitUnits[k]);
+    }
+    guard.Report("MB_MASC_AGG_FIT_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS);
+    return result;
+}
+
+namespace {
+
+constexpr int kResTypes = 6;
+constexpr int kResLayerTables = 26;
+constexpr const char* kResTypeInputs[kResTypes] = {
+    "RES_LAYER_SIM_DAY_BURIED", "RES_LAYER_SIM_DAY_LIVE_ROOTS", "RES_LAYER_SIM_DAY_DEAD_ROOTS",
+    "RES_LAYER_SIM_DAY_TOTAL",  "RES_LAYER_SIM_DAY_ROTH_C_HUM", "RES_LAYER_SIM_DAY_ROTH_C_BIO"};
+constexpr const char* kResUnit = "U_LB_P_AC_P_IN";
+
+std::string ResLayerTableName(int layer) {
+    const std::string number = std::to_string(layer + 1);
+    return "RES_LAY_" + std::string(number.size() < 2 ? "0" : "") + number + "_SIM_DAY";
+}
+
+}  // namespace
+
+int FnLayerSimDayResTypeCalc(CAttr*, CSubObj* slope) {
+    CAttr* tables[kResLayerTables];
+    for (int layer = 0; layer < kResLayerTables; ++layer) tables[layer] = SizedOutput(ResLayerTableName(layer).c_str());
+    if (!slope) return -1;
+    CAttr* inputs[kResTypes];
+    for (int type = 0; type < kResTypes; ++type) inputs[type] = GetParam(kResTypeInputs[type], slope);
+    const int layers = GetParam("SEG0_RES_LAYER", slope) ? GetParamSize("SEG0_RES_LAYER", slope) : 0;
+    const int days = GetParam("DAY_IN_SIM", slope) ? GetParamSize("DAY_IN_SIM", slope) : 0;
+    int result = 0;
+    for (int layer = 0; layer < kResLayerTables; ++layer) {
+        if (!tables[layer]) continue;
+        if (layer >= layers) {
+            result |= WriteEvery(tables[layer], kNoValueFloat, kResUnit);
+            continue;
+        }
+        CBulkWrite write(tables[layer], kResUnit);
+        for (int type = 0; type < kResTypes; ++type)
+            write.Column(type, DayColumn(inputs[type], layer, days, kResUnit, kNoValueFloat));
+        result |= write.Done();
+    }
+    return result;
+}
+
+namespace {
+
+/// The RothC limits by pairs: lower member, upper member.
+constexpr const char* kRothCPairs[][2] = {{"ROTHC_C_MIN_VAL", "ROTHC_C_MAX_VAL"},
+                                          {"ROTHC_C_MIN_STIR_VAL", "ROTHC_C_MAX_STIR_VAL"},
+                                          {"ROTHC_B_SMD_DIV_MAX", "ROTHC_B_SMD_DIV_MIN"},
+                                          {"ROTHC_B_SMD_DIV_BIO_MIN", "ROTHC_B_SMD_DIV_BIO_MAX"}};
+
+}  // namespace
+
+int ValidateRothCVals(CAttr* attr, const char* text, int index, int) {
+    CSubObj* rothC = attr ? attr->GetOwnerObj() : nullptr;
+    if (!rothC) return 0;
+    const std::string name = attr->GetName();
+    const double typed = text ? CAttr::TextToFloat(attr, text, index, nullptr) : kNoValueFloat;
+    for (const auto& pair : kRothCPairs) {
+        const bool lower = name == pair[0];
+        if (!lower && name != pair[1]) continue;
+        CAttr* other = GetParamEx(pair[lower ? 1 : 0], rothC, 3);
+        const double bound = other ? other->GetFloat(0, 0, kVariantInterval, nullptr) : kNoValueFloat;
+        const bool refused = lower ? typed > bound : bound > typed;
+        if (!refused) return 1;
+        const std::string shown = bound == kNoValueFloat ? "NaN" : FloatNumberText(bound, "%6.2f");
+        AppMessageBox("MB_BAD_ROTHC_C_INTERP_VAL", lower ? "<=" : ">=", shown.c_str(), 0, 0);
+        return 0;
+    }
+    return 1;
+}

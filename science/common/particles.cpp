@@ -357,7 +357,7 @@ void AggSizeDistributionFit(bool fromClassTwo, const CFloatArray& fractions, con
         if (!(fractions[i] > 0)) continue;
         double p = 1 - (before + fractions[i] / 2);
         before += fractions[i];
-        if (k < first) continue;
+        if (i < first) continue;  // kept by class index, not by place in the order
         ++count;
         // p of 0 or 1 has no deviate: skipped like one outside [0, 1].
         if (!(p > 0 && p < 1)) continue;

@@ -471,6 +471,14 @@ TEST(AggSizeDistributionFit, LogNormalThroughTheClasses) {
                            slope, intercept);
     EXPECT_EQ(slope, 0);
     EXPECT_EQ(intercept, 0);
+    // Classes are kept by their index: without sand, a sand coarser than an aggregate class is
+    // left out and that aggregate class is fitted.
+    AggSizeDistributionFit(false, Array({0.2, 0.2, 0.2, 0.2, 0.2}), Array({0.002, 0.01, 0.2, 0.03, 0.4}), slope,
+                           intercept);
+    const double z3 = NormalDeviateApprox(0.5), z4 = NormalDeviateApprox(0.1);
+    const double x3 = std::log(0.03), x4 = std::log(0.4);
+    EXPECT_NEAR(slope, (x4 - x3) / (z4 - z3), 1e-12);
+    EXPECT_NEAR(intercept, (x3 + x4) / 2 - slope * (z3 + z4) / 2, 1e-12);
     CFloatArray shortDiameters(4);
     EXPECT_THROW(
         AggSizeDistributionFit(true, Array({0.2, 0.2, 0.2, 0.2, 0.2}), shortDiameters, slope, intercept),

@@ -4,6 +4,7 @@
 // erosivity density and the erosivity of a date range. The monthly entry forms spread the sum
 // of their monthly erosivities.
 #include <algorithm>
+#include "science/common/constants.h"
 #include <cfloat>
 #include <initializer_list>
 #include <string>
@@ -76,7 +77,7 @@ int FnEIMonthly(CAttr*, CSubObj* climate) {
     values.ReadAttr(monthly, "");
     const double sum = FloatArraySum(values);
     for (int i = 0; i < values.GetSize(); ++i)
-        values[i] = sum > FLT_MIN && values[i] != kNoValueFloat ? values[i] / sum : 0;
+        values[i] = sum > kZeroBelow && values[i] != kNoValueFloat ? values[i] / sum : 0;
     return values.WriteAttr(values.GetSize(), shares, 0, kVariantInterval, "U_FRACTION");
 }
 
@@ -193,7 +194,7 @@ int FnDailyErosivityDensity(CAttr*, CSubObj* climate) {
     days.SetSize(kDaysInYear);
     for (int d = 0; d < kDaysInYear; ++d) {
         const bool known = d < amounts.GetSize() && d < depths.GetSize() && amounts[d] != kNoValueFloat;
-        days[d] = known && depths[d] > FLT_MIN ? amounts[d] / depths[d] : 0;
+        days[d] = known && depths[d] > kZeroBelow ? amounts[d] / depths[d] : 0;
     }
     days.WriteAttr(kDaysInYear, adjusted, 0, kVariantInterval, "U_ENGLISH_EROS_PER_INCH");
     return 1;

@@ -2,6 +2,7 @@
 // evaporation, the relative noon insolation, CQESTR degree days, the monthly and daily runoff
 // adjustment and the precipitation adjusted for snow.
 #include <algorithm>
+#include "science/common/constants.h"
 #include <cfloat>
 #include <string>
 
@@ -73,7 +74,7 @@ int FnDailyClimateInsolationPortion(CAttr*, CSubObj* climate) {
     CFloatArray values;
     const double largest = DailyInsolationByLatitude(values, latitude);
     for (int day = 0; day < values.GetSize(); ++day)
-        values[day] = largest > FLT_MIN ? values[day] / largest : 0;
+        values[day] = largest > kZeroBelow ? values[day] / largest : 0;
     return values.WriteAttr(values.GetSize(), portion, 0, kVariantInterval, "U_FRACTION");
 }
 
@@ -129,7 +130,7 @@ int FnDailySnowAdjustedPrecip(CAttr*, CSubObj* climate) {
     }
     // Brought to the annual total, unless there is none or nothing to scale.
     const double sum = FloatArraySum(months);
-    if (sum > FLT_MIN && annual != kNoValueFloat) {
+    if (sum > kZeroBelow && annual != kNoValueFloat) {
         for (int j = 0; j < n; ++j)
             if (months[j] != kNoValueFloat) months[j] *= annual / sum;
     } else {

@@ -1,5 +1,6 @@
 // The daily curve number, water balance and Manning's n of a profile's segments.
 #include "science/hydrology/curve_number.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <bit>
@@ -430,11 +431,11 @@ double SegWaterBalance::Step(double cn1, const Day& day) {
         const double adjustedET = std::min(1.0, std::pow(c.etrMult * store / c.wbNorm, q) + c.etrMin) * day.potentialET;
         double retention = 25400 / cn1 - 254 - (store - c.wbNorm) / c.wbWeightFactor;
         // A storm much longer than its rain data wets less: the retention grows.
-        if (day.precip > FLT_MIN && day.rainDuration > FLT_MIN && day.duration > FLT_MIN) {
+        if (day.precip > kZeroBelow && day.rainDuration > kZeroBelow && day.duration > kZeroBelow) {
             const double x = (day.rainDuration / day.duration - c.relDurThreshold) * c.etrMult;
-            if (x > FLT_MIN) retention = std::max(0.0, retention + x);
+            if (x > kZeroBelow) retention = std::max(0.0, retention + x);
         }
-        retention = std::max(static_cast<double>(FLT_MIN), retention);
+        retention = std::max(kZeroBelow, retention);
         cn = 25400 / (retention + 254);
         const double excess = day.precip - 0.2 * retention;
         const double runoff = excess > 0 ? excess * excess / (excess + retention) : 0;

@@ -1,5 +1,6 @@
 // The curve-number runoff depth of a day's design storm on a profile's segment.
 #include "science/hydrology/design_storm_runoff.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -60,15 +61,15 @@ double DesignStormRunoff::StormDepth(double erosivity) const {
 
 double DesignStormRunoff::StormRunoff(double stormDepth, double curveNumber) const {
     if (m_choice == Choice::TenYearErosivity)
-        return stormDepth > 0 && !(curveNumber < FLT_MIN) ? CurveNumberRunoff(stormDepth, m_abstraction, curveNumber)
+        return stormDepth > 0 && !(curveNumber < kZeroBelow) ? CurveNumberRunoff(stormDepth, m_abstraction, curveNumber)
                                                           : 0;
-    if (m_choice == Choice::TenYear24Hour && stormDepth > kSmallestDepth && curveNumber >= FLT_MIN)
+    if (m_choice == Choice::TenYear24Hour && stormDepth > kSmallestDepth && curveNumber >= kZeroBelow)
         return CurveNumberRunoff(stormDepth, m_abstraction, curveNumber);
     return 0;
 }
 
 double DesignStormRunoff::Depth(int day, int segment, bool clamp, double curveNumber, double erosivity) const {
-    if (!m_dayErosivity || !(m_dayErosivity->GetFloat(day, segment, kVariantInterval, nullptr) > FLT_MIN))
+    if (!m_dayErosivity || !(m_dayErosivity->GetFloat(day, segment, kVariantInterval, nullptr) > kZeroBelow))
         return 0;
     const double runoff = StormRunoff(StormDepth(erosivity), curveNumber);
     return clamp ? std::max(0.0, runoff) : runoff;
@@ -98,7 +99,7 @@ ColumnView DesignStormRunoff::Gate(int segment, int days) const {
 }
 
 double DesignStormRunoff::DayDepth(double gate, double stormDepth, double curveNumber, bool clamp) const {
-    if (!(gate > FLT_MIN)) return 0;
+    if (!(gate > kZeroBelow)) return 0;
     const double value = StormRunoff(stormDepth, curveNumber);
     return clamp ? std::max(0.0, value) : value;
 }

@@ -3,6 +3,7 @@
 // break for a monotone run of levels, a peak or trough otherwise), rescaled to the period's
 // total and, at the end, to the total or mean of the whole series.
 #include "science/hydrology/disaggregate.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -46,7 +47,7 @@ double ShapePeriod(double f, double g, double t, int length, bool nonNegative, C
     if ((f < g && g < t) || (f > g && g > t)) {
         breakAt = (g - (u + g) / 2) / ((w + g) / 2 - (u + g) / 2);
         top = g;
-        const double a = 1 - breakAt > FLT_MIN ? (g - u) / (1 - breakAt) : 0;
+        const double a = 1 - breakAt > kZeroBelow ? (g - u) / (1 - breakAt) : 0;
         afterBase = u + a;
         afterSlope = -a;
     } else {
@@ -54,10 +55,10 @@ double ShapePeriod(double f, double g, double t, int length, bool nonNegative, C
         const bool trough = g <= f && t >= g;
         const double c = trough ? w - g : g - w;
         const double d = trough ? u - g : g - u;
-        breakAt = std::fabs(c + d) < FLT_MIN ? 0.5 : 1 - c / (c + d);
-        if (std::fabs(breakAt) < FLT_MIN) breakAt = 0.5;
+        breakAt = std::fabs(c + d) < kZeroBelow ? 0.5 : 1 - c / (c + d);
+        if (std::fabs(breakAt) < kZeroBelow) breakAt = 0.5;
         top = breakAt * u + 2 * g - u - breakAt * w;
-        afterSlope = 1 - breakAt > FLT_MIN ? (u - top) / (1 - breakAt) : 0;
+        afterSlope = 1 - breakAt > kZeroBelow ? (u - top) / (1 - breakAt) : 0;
         afterBase = top - breakAt * afterSlope;
     }
     for (int day = 1; day <= length; ++day) {
@@ -94,8 +95,8 @@ void RescaleSeries(const CFloatArray& values, int periods, CFloatArray& out, boo
         return;
     }
     double factor = 1;
-    if (totals && outputSum > FLT_MIN) factor = inputSum / outputSum;
-    if (!totals && outputSum / count > FLT_MIN) factor = (inputSum / n) / (outputSum / count);
+    if (totals && outputSum > kZeroBelow) factor = inputSum / outputSum;
+    if (!totals && outputSum / count > kZeroBelow) factor = (inputSum / n) / (outputSum / count);
     for (int i = 0; i < out.GetSize(); ++i)
         if (out[i] != kNoValueFloat) out[i] *= factor;
 }
@@ -166,7 +167,7 @@ void DisaggregatePeriodsToDays(const CIntArray& lengths, const CFloatArray& valu
         if (totals) {
             double sum = 0;
             for (int d = first; d < first + length; ++d) sum += out[d];
-            if (sum > FLT_MIN) {
+            if (sum > kZeroBelow) {
                 const double factor = std::max(0.0, g * length / sum);
                 for (int d = first; d < first + length; ++d) out[d] *= factor;
             }

@@ -1,6 +1,7 @@
 // The daily irrigation series: each converter reads its schedule columns once, then lays the
 // schedule over the days of the caller's array.
 #include "science/hydrology/irrig_daily.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -133,7 +134,7 @@ void IrrigDailySpreadByET(int n, int startDay, int firstDayOfYear, CAttr* dates,
         double left = depth[r];
         int g = DayOfYear(days[r]) + kDaysInYear * (Year(days[r]) + startYear - firstYear) - startDay;
         int k = firstDayOfYear + g - 1;
-        for (int step = 0; left > FLT_MIN && step < n + kDaysInYear; ++step, ++g, ++k) {
+        for (int step = 0; left > kZeroBelow && step < n + kDaysInYear; ++step, ++g, ++k) {
             if (k > kDaysInYear - 1) k %= kDaysInYear;
             g = (g % n + n) % n;
             const double limit = (k >= 0 && k < et.GetSize() ? et[k] : kNoEtLimitMm) / 2;

@@ -1,5 +1,6 @@
 // One simulation day of the storm-sequence day object under user-entered storms.
 #include "science/hydrology/rain_data_day.h"
+#include "science/common/constants.h"
 
 #include <cfloat>
 
@@ -8,16 +9,16 @@ namespace {
 /// The storm duration (h) of a rain day: the depth over the mean intensity when both are
 /// usable, else from the erosivity density, else one hour.
 double StormDuration(const RainDataDaySums& day, double density, double meanDensity) {
-    if (day.depth > FLT_MIN) {
+    if (day.depth > kZeroBelow) {
         const double meanIntensity = day.intensitySum / day.depth;
-        if (meanIntensity > FLT_MIN) {
+        if (meanIntensity > kZeroBelow) {
             const double duration = day.depth / meanIntensity;
-            if (duration >= FLT_MIN) return duration;
+            if (duration >= kZeroBelow) return duration;
         }
     }
-    if (!(density > FLT_MIN)) return 1;
+    if (!(density > kZeroBelow)) return 1;
     const double duration = meanDensity / density;
-    return duration < FLT_MIN ? day.rainDuration : duration;
+    return duration < kZeroBelow ? day.rainDuration : duration;
 }
 
 }  // namespace
@@ -25,15 +26,15 @@ double StormDuration(const RainDataDaySums& day, double density, double meanDens
 RainDataDayValues RainDataDay(const RainDataDaySums& day, double normalDensity, double meanDensity,
                               RainDataBalanceSwitch& balance) {
     RainDataDayValues values;
-    values.rainDay = day.depth > FLT_MIN || day.erosivity > FLT_MIN;
+    values.rainDay = day.depth > kZeroBelow || day.erosivity > kZeroBelow;
     if (values.rainDay) {
-        const double density = day.depth > FLT_MIN ? day.erosivity / day.depth : 0;
+        const double density = day.depth > kZeroBelow ? day.erosivity / day.depth : 0;
         values.written = true;
         values.stormDepth = values.pptDepthWB = day.depth;
         values.erosivity = day.erosivity;
         values.startTime = day.startTime;
         values.timeToPeak = day.timeToPeak;
-        values.densityMultiplier = normalDensity > FLT_MIN ? density / normalDensity : 1;
+        values.densityMultiplier = normalDensity > kZeroBelow ? density / normalDensity : 1;
         values.rainDataDuration = day.rainDuration;
         values.duration = StormDuration(day, density, meanDensity);
         values.events = day.events;

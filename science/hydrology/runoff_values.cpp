@@ -2,6 +2,7 @@
 // enters it from above (the segment before it in its section, or the aggregate of its input
 // segments), and its outputs are written as whole day columns.
 #include "science/hydrology/runoff_values.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -105,7 +106,7 @@ Inputs ReadInputs(CSubObj* slope, const DesignStormRunoff& design) {
     const double largest = shares ? AttrMaxIndex(shares, row, "U_PERCENT") : 0;
     const ColumnView share = DayColumnView(shares, 0, in.days, "U_PERCENT");
     for (int d = 0; d < in.days; ++d)
-        in.variedDepth.push_back(design.ScaledStormDepth(largest > FLT_MIN ? share[d] / largest : 1));
+        in.variedDepth.push_back(design.ScaledStormDepth(largest > kZeroBelow ? share[d] / largest : 1));
     // Read so that they are inputs of the run; their values are not used.
     for (const char* name : {"SIM_DAY_PPT", "SEG_SOIL", "SEG_ROW_GRADE", "SLOPE_SIM_HAS_CHANGED", "SECTION_LENGTH"})
         GetParamIfListed(name, slope);
@@ -142,7 +143,7 @@ struct Routed {
 /// lost where the excess above exceeds this segment's over the run-on width.
 Routed Route(double excess, double length, double qIn, double excessUp, double runOn) {
     const double q = std::max(0.0, excess * length + qIn - std::max(0.0, excessUp - excess) * runOn);
-    return {q, length > FLT_MIN ? std::max(0.0, q - qIn) / length : 0};
+    return {q, length > kZeroBelow ? std::max(0.0, q - qIn) / length : 0};
 }
 
 /// The outputs of one segment, a column of days each, every day set by RouteSegment.
@@ -163,13 +164,13 @@ double ManningDivisor(double sinAngle) {
 StripWidth AddedWidth(double q, double n, const StripCoeffs& coeffs, double nUp, double steepUp, double sinAngle,
                       double divisor, double divisorUp) {
     StripWidth result;
-    if (!(q > FLT_MIN) || !(steepUp > FLT_MIN) || !(sinAngle > FLT_MIN)) return result;
+    if (!(q > kZeroBelow) || !(steepUp > kZeroBelow) || !(sinAngle > kZeroBelow)) return result;
     result.depth = std::pow(q * n / divisor, 0.6);
     const double depthUp = std::pow(q * nUp / divisorUp, 0.6);
     const double difference = result.depth - depthUp;
-    result.unrestricted = difference > FLT_MIN ? difference * coeffs.coeff / steepUp : 0;
+    result.unrestricted = difference > kZeroBelow ? difference * coeffs.coeff / steepUp : 0;
     result.width = std::min(coeffs.maximum, result.unrestricted);
-    if (coeffs.largestRetard > FLT_MIN && difference > FLT_MIN) {
+    if (coeffs.largestRetard > kZeroBelow && difference > kZeroBelow) {
         const double ratio = (n - nUp) / coeffs.largestRetard;
         const double smallest = ratio < 0 ? 0 : coeffs.minimum * std::min(1.0, std::pow(ratio, 0.6));
         if (result.width < smallest) result.width = result.unrestricted = smallest;
@@ -219,10 +220,10 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
     auto transport = [&](double q, int d) { return q * in.transportCoeff * factor[d] * sinAngle; };
     SegStrip strips(in.strip, up.steep, sinAngle);
     auto stripWidth = [&](int flow, double qIn, int d) {
-        return qIn > FLT_MIN && in.useStrip ? strips.At(flow, qIn, n[d], up.flows.n[d]) : StripWidth();
+        return qIn > kZeroBelow && in.useStrip ? strips.At(flow, qIn, n[d], up.flows.n[d]) : StripWidth();
     };
     auto runOnWidth = [&](int flow, double qIn, int d) {
-        return in.stripRunOn && qIn > FLT_MIN && in.useStrip ? std::min(up.length, stripWidth(flow, qIn, d).width)
+        return in.stripRunOn && qIn > kZeroBelow && in.useStrip ? std::min(up.length, stripWidth(flow, qIn, d).width)
                                                              : 0.0;
     };
     auto& col = out.column;
@@ -245,7 +246,7 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
         flows.e[kDaily][d] = daily.e;
         // The varied flow, from the 10-year storm scaled by the day's share of the erosivity.
         const double variedRunoff =
-            in.variedDepth[d] > 0 && cn[d] >= FLT_MIN ? CurveNumberRunoff(in.variedDepth[d], lambda, cn[d]) : 0;
+            in.variedDepth[d] > 0 && cn[d] >= kZeroBelow ? CurveNumberRunoff(in.variedDepth[d], lambda, cn[d]) : 0;
         const double ev = std::max(0.0, variedRunoff) * kExcessPerInch;
         qIn = up.flows.q[kVaried][d];
         const Routed varied = Route(ev, l, qIn, up.flows.e[kVaried][d], runOnWidth(kVaried, qIn, d));
@@ -259,7 +260,7 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
         StripWidth strip = stripWidth(kDesign, qIn, d);
         strip.width = std::min(up.length, strip.width);
         double wedge = 0;
-        if (in.limitDeposition && strip.unrestricted > FLT_MIN) {
+        if (in.limitDeposition && strip.unrestricted > kZeroBelow) {
             double wedgeSlope = in.wedgeSlope;
             if (up.steep < wedgeSlope + 0.05) wedgeSlope = up.steep < 0 ? 0 : up.steep / (wedgeSlope + 0.05) * wedgeSlope;
             wedge = strip.unrestricted * 0.5 * ((up.steep - wedgeSlope) * strip.unrestricted) * in.wedgeDensity;
@@ -272,7 +273,7 @@ void RouteSegment(const Inputs& in, const DesignStormRunoff& design, int s, cons
         col[kTransportUnitPlot][d] = transport(ed * kUnitPlot, d);
         col[kTransportChange][d] = transport(storm.e, d);
         const double added = storm.q - qIn;
-        const double above = in.byRunoff && added > FLT_MIN ? qIn * l / added : up.flows.length[d];
+        const double above = in.byRunoff && added > kZeroBelow ? qIn * l / added : up.flows.length[d];
         col[kErosionLength][d] = above + l;
         col[kStripWidth][d] = strip.width;
         col[kUnrestrictedWidth][d] = strip.unrestricted;
@@ -416,6 +417,6 @@ int FnSegSimDayRunoffValues(CAttr*, CSubObj* slope) {
     int result = 0;
     for (CBulkWrite& write : writes) result |= write.Done();
     // The slope's varied runoff: the varied flow's depth averaged over the slope by length.
-    for (double& sum : variedSum) sum = in.slopeLength > FLT_MIN ? sum / in.slopeLength : 0;
+    for (double& sum : variedSum) sum = in.slopeLength > kZeroBelow ? sum / in.slopeLength : 0;
     return result | WriteValues(slopeOut, variedSum, "U_INCH");
 }

@@ -1,6 +1,7 @@
 // Day length by the revolution-angle declination model, the monthly daytime percentages
 // built from it, and the noon insolation by a sine declination.
 #include "science/hydrology/solar.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -43,7 +44,7 @@ void BlaneyCriddleDaytimePercent(CFloatArray& percent, double latitudeDegrees) {
         yearHours += monthHours;
     }
     for (int month = 0; month < kMonthsInYear; ++month)
-        percent[month] = yearHours > FLT_MIN ? percent[month] / yearHours * 100 / kMonthDays[month] : 0;
+        percent[month] = yearHours > kZeroBelow ? percent[month] / yearHours * 100 / kMonthDays[month] : 0;
 }
 
 double InsolationDeclinationDegrees(int dayIndex) {

@@ -1,6 +1,7 @@
 // The daily total water depth of a profile's segments and the profile's mean curve numbers.
 // Both read their daily inputs as whole columns and write each output in one store.
 #include "science/hydrology/water_depth.h"
+#include "science/common/constants.h"
 
 #include <cfloat>
 #include <cmath>
@@ -54,7 +55,7 @@ DayMeans SegmentDayMeans(const std::vector<double>& values, const std::vector<do
         if (!HasValue(value)) continue;
         sum += value;
         ++count;
-        const double weight = d < weights.size() && weights[d] > FLT_MIN ? weights[d] : 0;
+        const double weight = d < weights.size() && weights[d] > kZeroBelow ? weights[d] : 0;
         weightSum += weight;
         weighted += weight * value;
     }
@@ -120,7 +121,7 @@ int FnOverallAvgCN(CAttr*, CSubObj* slope) {
         byDay += means.plain * length;
         byErosivity += means.weighted * length;
     }
-    const bool hasLength = slopeLength > FLT_MIN;
+    const bool hasLength = slopeLength > kZeroBelow;
     return StoreSingle(dayMean, hasLength ? byDay / slopeLength : 0) |
            StoreSingle(eiMean, hasLength ? byErosivity / slopeLength : 0);
 }

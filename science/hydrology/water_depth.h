@@ -3,6 +3,7 @@
 // curve numbers of a profile over its days, by day and by erosivity, weighted by segment length.
 #pragma once
 #include <vector>
+#include "science/common/constants.h"
 
 class CAttr;
 class CSubObj;
@@ -13,7 +14,7 @@ struct DayMeans {
     double weighted = 0;
 };
 /// The means of one segment's daily values: a day stored as the no value is left out of the
-/// plain mean and its count and weighs 0 in the weighted mean; a weight not above FLT_MIN
+/// plain mean and its count and weighs 0 in the weighted mean; a weight not above kZeroBelow
 /// counts 0. The weighted mean falls back to the plain mean when the weights add up to less
 /// than 1e-6; both are 0 without a day that has a value. weights may be shorter (weight 0).
 DayMeans SegmentDayMeans(const std::vector<double>& values, const std::vector<double>& weights);

@@ -1,5 +1,6 @@
 // Residue layers, management depth and the MASC PLU adjustment of a slope's segments.
 #include "science/soil/seg_res_layers.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -212,7 +213,7 @@ int FnSegSimDayPLU_MASC_Adj(CAttr*, CSubObj* slope) {
     CMASCControlsClass masc;
     const bool loaded = masc.Load(slope) != 0;
     const double c = masc.pluElaImpactCoeff;
-    const bool adjust = loaded && c >= FLT_MIN;
+    const bool adjust = loaded && c >= kZeroBelow;
     // Without the adjustment the covers and the deaths are not read.
     const CFloatArray surfaceCover = adjust ? ValuesOf(surfaceCoverAttr, "U_FRACTION") : CFloatArray();
     const CFloatArray canopyCover = adjust ? ValuesOf(canopyCoverAttr, "U_FRACTION") : CFloatArray();
@@ -225,7 +226,7 @@ int FnSegSimDayPLU_MASC_Adj(CAttr*, CSubObj* slope) {
             const int at = day + segment * days;
             double a = 1;
             const double e = ValueAt(death, at, 0);
-            if (adjust && e > FLT_MIN) {
+            if (adjust && e > kZeroBelow) {
                 const double exposed = (1 - ValueAt(surfaceCover, at, 0)) * (1 - ValueAt(canopyCover, at, 0));
                 a = std::exp(-exposed * c * e);
             }

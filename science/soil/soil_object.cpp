@@ -2,6 +2,7 @@
 // erodibility interlock, the clean-up that brings a stored soil up to date, the check of a
 // soil chosen on a slope and the tile-drainage adjustment.
 #include <algorithm>
+#include "science/common/constants.h"
 #include <cfloat>
 #include <string>
 
@@ -118,7 +119,7 @@ void ScaleFractions(CSubObj* soil) {
     const char* const names[] = {"SAND", "SILT", "CLAY"};
     double total = 0;
     for (const char* name : names) total += SoilFloat(soil, name, kPercent);
-    if (total == 100 || total <= FLT_MIN) return;
+    if (total == 100 || total <= kZeroBelow) return;
     for (const char* name : names)
         SoilStoreFloat(soil, name, SoilFloat(soil, name, kPercent) * 100 / total, kPercent);
     const double sand = SoilFloat(soil, "SAND", kPercent);
@@ -225,7 +226,7 @@ int ValidateSoilPtr(CAttr* attr, const char* text, int, int) {
             below += value < 0;
             sum += value;
         }
-        if (below > 1 || sum < FLT_MIN) add("one or more incorrect sand/silt/clay values");
+        if (below > 1 || sum < kZeroBelow) add("one or more incorrect sand/silt/clay values");
         if (SoilFloat(soil, "ERODIBILITY", kErod) < 0)
             add("a missing erodibility value (so EROVAN2 cannot do an erosion calculation)");
         if (GetParamStr("HYDROLOGIC_CLASS", soil, 0).empty()) add("a missing hydrologic class");
@@ -245,7 +246,7 @@ double SoilTileAdjust(const std::string& untiled, const std::string& tiled, doub
         return 4.33;
     };
     const double difference = runoff(tiled) - runoff(untiled);
-    if (erodibility <= FLT_MIN) return difference < 0 ? 0.2 : 1;
+    if (erodibility <= kZeroBelow) return difference < 0 ? 0.2 : 1;
     return std::clamp(1 + 0.025 * difference / erodibility, 0.2, 1.0);
 }
 

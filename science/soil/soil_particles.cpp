@@ -2,6 +2,7 @@
 // from the sediment-class relations of the slope science; sand is taken as the rest of clay
 // and silt.
 #include "science/soil/soil_particles.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -23,7 +24,7 @@ namespace {
 /// A percentage of the soil; 0 when missing or without a value.
 double Percent(CSubObj* soil, const char* name) {
     const double value = GetParamFloat(name, soil, 0, 0, kVariantInterval, "U_PERCENT");
-    return value < -FLT_MIN ? 0 : value;
+    return value < -kZeroBelow ? 0 : value;
 }
 
 /// The classes of a soil, each array in class order.

@@ -1,6 +1,7 @@
 // The topsoil values a soil derives from its survey data: the 15-bar water content and the
 // unified soil class, with the check of a class text.
 #include <cfloat>
+#include "science/common/constants.h"
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -33,7 +34,7 @@ CAttr* SurveyOutput(CSubObj* soil, const char* name) {
 }  // namespace
 
 bool SoilValueIsValid(double value) {
-    return value >= -FLT_MIN;
+    return value >= -kZeroBelow;
 }
 
 int FnCalcWaterContent15Bar(CAttr*, CSubObj* soil) {

@@ -2,6 +2,7 @@
 // curve of its vegetation's senescence period, and the relation that the residue follows from
 // that point on.
 #include "science/soil/standing_canopy.h"
+#include "science/common/constants.h"
 
 #include <cfloat>
 #include <string>
@@ -88,9 +89,9 @@ const CCanopyMassValues::Values& FindValues(CCanopyMassValues& known, const CVeg
 
 void VegCanopyFromBiomass(const CVegInstance* instance, CResidue& record, double biomass, CCanopyMassValues& known) {
     double* curve = record.canopyCurve;
-    if (curve[kMinCanopy] + curve[kCover] >= FLT_MIN) return;
+    if (curve[kMinCanopy] + curve[kCover] >= kZeroBelow) return;
     CSubObj* vegetation = record.vegetation ? record.vegetation->GetObj(record.vegetationRow) : nullptr;
-    if (!vegetation || !(biomass > FLT_MIN)) return;
+    if (!vegetation || !(biomass > kZeroBelow)) return;
 
     const CCanopyMassValues::Values& values = FindValues(known, instance, vegetation);
     if (!values.usable) return;
@@ -108,6 +109,6 @@ void VegCanopyFromBiomass(const CVegInstance* instance, CResidue& record, double
     curve[kCover] = cover;
     curve[kHighCanopy] = values.overallMaxCanopy;
     // Without cover no mass reaches the minimum canopy along the relation: 0.
-    curve[kMinCanopyMass] = cover > FLT_MIN ? minCanopy / cover * mass : 0;
+    curve[kMinCanopyMass] = cover > kZeroBelow ? minCanopy / cover * mass : 0;
     curve[kBiomass] = mass;
 }

@@ -2,6 +2,7 @@
 // layers' texture, organic matter and bulk density made from them, and each horizon's D75
 // and base critical shear.
 #include <algorithm>
+#include "science/common/constants.h"
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
@@ -145,8 +146,8 @@ double ChenDensity(int i, double c, double s, double o, double mapped) {
 int MapNasisLayersToResLayers(CAttr* depth, CAttr* value, double fallback, CFloatArray& layers) {
     const std::vector<Horizon> horizons = SortedHorizons(depth, value);
     const int n = layers.GetSize();
-    if (horizons.empty() || (horizons.size() == 1 && !(horizons[0].top > FLT_MIN))) {
-        const bool hasFallback = fallback > FLT_MIN;
+    if (horizons.empty() || (horizons.size() == 1 && !(horizons[0].top > kZeroBelow))) {
+        const bool hasFallback = fallback > kZeroBelow;
         FloatArrayFill(layers, hasFallback ? fallback : kNoValueFloat);
         for (int i = 0; i < std::min(n, kFirstSoilLayer); ++i) layers[i] = kNoValueFloat;
         return hasFallback ? 1 : 0;
@@ -186,7 +187,7 @@ double SoilLayerD75(const double fractions[kSoilLayerFractions]) {
     double total = 0;
     for (int k = 0; k < kSoilLayerFractions; ++k)
         if (SoilValueIsValid(fractions[k])) total += fractions[k];
-    if (!(total > FLT_MIN) || !std::isfinite(total)) return kNoValueFloat;
+    if (!(total > kZeroBelow) || !std::isfinite(total)) return kNoValueFloat;
     double below = 0, lowerBound = 0.0001;
     for (int k = 0; k < kSoilLayerFractions; ++k) {
         const double share = SoilValueIsValid(fractions[k]) ? fractions[k] / total : 0;

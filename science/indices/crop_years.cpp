@@ -124,14 +124,19 @@ std::string AfterLastBackslash(const std::string& text) {
     return cut == std::string::npos ? text : text.substr(cut + 1);
 }
 
+/// Whether the yes-or-no cell holds yes (a no value or a cell outside counts as no).
+bool IsFlagSet(CAttr* flags, int row, int column) {
+    const int value = flags ? flags->GetInt(row, column) : 0;
+    return value > 0 && value != kNoValueInt;
+}
+
 /// The rows of a flag column that are set, in order, among the management's rows only.
 std::vector<int> FlaggedRows(CAttr* flags, int column, int rows) {
     std::vector<int> ends;
     if (!flags) return ends;
     const int cells = std::min(rows, flags->Dims().GetSize(0) > 0 ? flags->Dims().GetSize(0) : flags->GetCount());
     for (int r = 0; r < cells; ++r) {
-        const int value = flags->GetIntAt(r, column);
-        if (value > 0 && value != kNoValueInt) ends.push_back(r);
+        if (IsFlagSet(flags, r, column)) ends.push_back(r);
     }
     return ends;
 }
@@ -266,10 +271,7 @@ int FnManTimelineDate(CAttr*, CSubObj* management) {
                       std::to_string(span).c_str(), MSG_ONCE_PER_ARGS, 0);
         span = 0;
     }
-    {
-        CEngineUpdateLock lock(timeline->CoreEngine());
-        timeline->SetDimSize(static_cast<int>(span));
-    }
+    SizeRoot(timeline, static_cast<int>(span));
     std::vector<int> days(static_cast<size_t>(span));
     for (size_t j = 0; j < days.size(); ++j) days[j] = first + static_cast<int>(j);
     CDate* dates = dynamic_cast<CDate*>(timeline);
@@ -302,10 +304,7 @@ int FnCropYearMan(CAttr*, CSubObj* cropYears) {
     CAttr* pointers = GetParam("MAN_PTR", slope);
     const int layers = pointers ? pointers->GetCount() : 0;
     if (!names) return 0;
-    {
-        CEngineUpdateLock lock(names->CoreEngine());
-        names->SetDimSize(layers);
-    }
+    SizeRoot(names, layers);
     int result = 0;
     for (int m = 0; m < layers; ++m)
         result |= names->SetStr(CSubObj::GetFilename(ObjectAt(pointers, m)).c_str(), m, 0, kVariantInterval, nullptr);
@@ -316,11 +315,7 @@ int FnCropYearInputs(CAttr*, CSubObj* cropYears) {
     CAttr* maxOps = FnOutput("CROP_YEAR_MAX_NUM_OPS");
     CSubObj* slope = SlopeOf(cropYears);
     if (!slope) return -1;
-    if (maxOps) {
-        const int size = GetParam("MAN_MAX_NUM_OPS", slope) ? GetParamSize("MAN_MAX_NUM_OPS", slope) : 0;
-        CEngineUpdateLock lock(maxOps->CoreEngine());
-        maxOps->SetDimSize(size);
-    }
+    SizeRoot(maxOps, GetParam("MAN_MAX_NUM_OPS", slope) ? GetParamSize("MAN_MAX_NUM_OPS", slope) : 0);
     CAttr* dates = SizedOutput("CROP_YEAR_OP_DATE");
     CAttr* operations = SizedOutput("CROP_YEAR_OP_NAME");
     CAttr* vegetations = SizedOutput("CROP_YEAR_VEG_NAME");
@@ -394,7 +389,7 @@ int FnCropYearStartEnd(CAttr*, CSubObj* cropYears) {
             values = CropYearEndStartFlags(choice, management);
         } else {
             CAttr* ownFlags = GetParam("MAN_OP_VEG_CROP_YEAR_END_START", management);
-            for (int r = 0, rows = RowCount(management); r < rows; ++r) values.push_back(IntAt(ownFlags, r, 0) > 0 ? 1 : 0);
+            for (int r = 0, rows = RowCount(management); r < rows; ++r) values.push_back(IsFlagSet(ownFlags, r, 0) ? 1 : 0);
         }
         for (int r = 0; r < static_cast<int>(values.size()) && r < cells; ++r)
             result |= CAttr::SetIntAt(flags, values[r], r, m);

@@ -1,8 +1,10 @@
-// A label dimension a calculation sizes itself: resized under the engine's update lock and
-// numbered "1".."n".
+// A dimension a calculation sizes itself: resized under the engine's update lock, down to no
+// rows too, and a label dimension numbered "1".."n".
 #pragma once
 
 class CAttr;
 
-/// Sizes the labels to count (at least 0) and numbers them from 1; 1, or 0 without labels.
+/// Resizes the root to count rows (none for a count below 1); 1 when its size changed.
+int SizeRoot(CAttr* root, int count);
+/// SizeRoot, then numbers the labels from 1; 1, or 0 without labels.
 int SizeAndNumber(CAttr* labels, int count);

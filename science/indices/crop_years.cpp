@@ -41,7 +41,7 @@ CSubObj* SlopeOf(CSubObj* cropYears) {
 }
 
 int RowCount(CSubObj* management) {
-    return management && GetParam("OP_DATE", management) ? GetParamSize("OP_DATE", management) : 0;
+    return management ? DimRows(GetParam("OP_DATE", management)) : 0;
 }
 
 std::vector<int> RowDays(CSubObj* management, int rows) {
@@ -134,7 +134,7 @@ bool IsFlagSet(CAttr* flags, int row, int column) {
 std::vector<int> FlaggedRows(CAttr* flags, int column, int rows) {
     std::vector<int> ends;
     if (!flags) return ends;
-    const int cells = std::min(rows, flags->Dims().GetSize(0) > 0 ? flags->Dims().GetSize(0) : flags->GetCount());
+    const int cells = std::min(rows, DimRows(flags));
     for (int r = 0; r < cells; ++r) {
         if (IsFlagSet(flags, r, column)) ends.push_back(r);
     }
@@ -260,7 +260,7 @@ int FnManTimelineDate(CAttr*, CSubObj* management) {
     CAttr* timeline = FnOutput("MAN_TIMELINE_DATE");
     if (!management) return -1;
     if (!timeline) return 0;
-    const int years = GetParam("MAN_CROP_YEAR_NUM_YRS", management) ? GetParamSize("MAN_CROP_YEAR_NUM_YRS", management) : 0;
+    const int years = DimRows(GetParam("MAN_CROP_YEAR_NUM_YRS", management));
     const int first = years > 0 ? IntAt(GetParam("MAN_CROP_YEAR_START_DATE", management), 0, kNoValueInt) : kNoValueInt;
     const int last = years > 0 ? IntAt(GetParam("MAN_CROP_YEAR_END_DATE", management), years - 1, kNoValueInt) : kNoValueInt;
     long long span = 0;
@@ -283,10 +283,10 @@ int FnManTimelineVals(CAttr*, CSubObj* management) {
     CAttr* indexes = SizedOutput("MAN_TIMELINE_DATE_CROP_YEAR_INDEX");
     if (!management) return -1;
     if (!indexes) return 0;
-    const int years = GetParam("MAN_CROP_YEAR_NUM_YRS", management) ? GetParamSize("MAN_CROP_YEAR_NUM_YRS", management) : 0;
+    const int years = DimRows(GetParam("MAN_CROP_YEAR_NUM_YRS", management));
     CAttr* starts = GetParam("MAN_CROP_YEAR_START_DATE", management);
     CAttr* ends = GetParam("MAN_CROP_YEAR_END_DATE", management);
-    const int size = indexes->GetCount();
+    const int size = DimRows(indexes);
     int result = 0, k = 0;
     for (int a = 0; a < years && k < size; ++a) {
         const int start = IntAt(starts, a, kNoValueInt), end = IntAt(ends, a, kNoValueInt);
@@ -339,7 +339,7 @@ int FnCropYearInputs(CAttr*, CSubObj* cropYears) {
         CAttr* resTexts = GetParam("EXT_RES_PTR", management);
         CAttr* opDates = GetParam("OP_DATE", management);
         CAttr* vegObjects = vegTexts;
-        for (int r = 0, rows = opTexts ? opTexts->GetCount() : 0; r < rows; ++r) {
+        for (int r = 0, rows = DimRows(opTexts); r < rows; ++r) {
             const std::string op = TextAt(opTexts, r), veg = TextAt(vegTexts, r), res = TextAt(resTexts, r);
             const int date = IntAt(opDates, r, kNoValueInt);
             const std::string dateText = DateIntToStr(date, "U_MMDDYY");

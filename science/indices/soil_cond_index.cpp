@@ -10,7 +10,7 @@ int FnSoilCondIndexNumSegs(CAttr*, CSubObj* index) {
     CAttr* labels = FnOutput("SOIL_COND_INDEX_NUM_SEGS");
     CSubObj* slope = index ? dynamic_cast<CSubObj*>(index->GetOwner()) : nullptr;
     if (!CSubObj::IsType(slope, "SLOPE")) return -1;
-    const int segments = GetParam("SEG_HORIZ", slope) ? GetParamSize("SEG_HORIZ", slope) : 0;
+    const int segments = DimRows(GetParam("SEG_HORIZ", slope));
     SizeAndNumber(labels, segments);
     return 1;
 }

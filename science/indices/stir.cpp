@@ -15,6 +15,7 @@
 #include "science/common/day_columns.h"
 #include "science/common/outputs.h"
 #include "science/common/values.h"
+#include "science/management/sized_labels.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ double ManSTIRSum(CSubObj* management) {
     CAttr* operations = GetParam("OP_PTR", management);
     if (!operations) return 0.0;
     double sum = 0.0;
-    for (int i = 0, count = operations->GetCount(); i < count; ++i)
+    for (int i = 0, count = DimRows(operations); i < count; ++i)
         if (CSubObj* operation = operations->GetObj(i)) sum += OpStirValue(operation, management, i);
     return sum;
 }

@@ -24,7 +24,7 @@ int FnIrrigBySeasonTableRows(CAttr*, CSubObj* season) {
     CAttr* rows = FnOutput("MAN_IRRIG_BY_SEASON_TABLE_ROWS");
     CSubObj* management = ManagementOf(season);
     if (!management) return -1;
-    const int count = GetParam("OP_DATE", management) ? GetParamSize("OP_DATE", management) : 0;
+    const int count = DimRows(GetParam("OP_DATE", management));
     SizeAndNumber(rows, count);
     return 1;
 }
@@ -35,9 +35,7 @@ int FnIrrigBySeasonBaseTable(CAttr*, CSubObj* season) {
     CAttr* vegetations = SizedOutput("MAN_IRRIG_BY_SEASON_VEG_NAME");
     CSubObj* management = ManagementOf(season);
     if (!season || !management) return -1;
-    const int count = GetParam("MAN_IRRIG_BY_SEASON_TABLE_ROWS", season)
-                          ? GetParamSize("MAN_IRRIG_BY_SEASON_TABLE_ROWS", season)
-                          : 0;
+    const int count = DimRows(GetParam("MAN_IRRIG_BY_SEASON_TABLE_ROWS", season));
     CAttr* opDates = GetParam("OP_DATE", management);
     CAttr* opNames = GetParam("OP_PTR", management);
     CAttr* vegNames = GetParam("VEG_PTR", management);

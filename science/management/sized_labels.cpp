@@ -25,3 +25,9 @@ int SizeAndNumber(CAttr* labels, int count) {
     FnIndexFromOne(labels);
     return 1;
 }
+
+int DimRows(CAttr* attr) {
+    if (!attr) return 0;
+    CAttr* root = attr->Dims().root[0] ? attr->Dims().root[0] : attr;
+    return root->Dims().GetSize(0);
+}

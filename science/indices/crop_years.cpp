@@ -76,6 +76,14 @@ int UserChoiceFlags(CSubObj* object, const char* choiceName, CAttr* flags) {
     return flags && UserJustChose(object, choiceName) ? CAttr::SetAllInt(flags, 0) : 0;
 }
 
+/// The choice switched to the user's own, entered as the user's so that it is saved with the
+/// flags it keeps.
+void SwitchToUserChoice(CAttr* choice) {
+    if (!choice) return;
+    choice->SetStr(kChoiceUser, 0, 0, kVariantInterval, nullptr);
+    choice->SetCustom(true);
+}
+
 std::string TextOr(CAttr* attr, CSubObj* object, const char* name) {
     return attr ? GetParamStr(name, object, 0) : std::string();
 }
@@ -201,8 +209,7 @@ int FnManOpVegCropYearStartEnd(CAttr*, CSubObj* management) {
 
 void InterlockManOpVegCropYearEndStart(CAttr* attr, CSubObj* management) {
     if (!attr || !management || attr->GetName() != "MAN_OP_VEG_CROP_YEAR_END_START") return;
-    if (CAttr* choice = GetParamEx(kManChoice, management, 3))
-        choice->SetStr(kChoiceUser, 0, 0, kVariantInterval, nullptr);
+    SwitchToUserChoice(GetParamEx(kManChoice, management, 3));
 }
 
 int FnManCropYearNumYears(CAttr*, CSubObj* management) {
@@ -399,8 +406,7 @@ int FnCropYearStartEnd(CAttr*, CSubObj* cropYears) {
 
 void InterlockCropYearEndStart(CAttr* attr, CSubObj* cropYears) {
     if (!attr || !cropYears || attr->GetName() != "CROP_YEAR_END_START") return;
-    if (CAttr* choice = GetParamEx(kSlopeChoice, cropYears, 3))
-        choice->SetStr(kChoiceUser, 0, 0, kVariantInterval, nullptr);
+    SwitchToUserChoice(GetParamEx(kSlopeChoice, cropYears, 3));
 }
 
 int FnCropYearNumYears(CAttr*, CSubObj* cropYears) {

@@ -200,14 +200,27 @@ TEST_F(CropYearOutputs, TheSlopeChoicesAndAUsersFlagsDecideTheCropYears) {
     EXPECT_EQ(ManagementCore::Ints(cropYears, "CROP_YEAR_NUM_YRS"), (Ints{1, 2}));
     EXPECT_EQ(Cells("CROP_YEAR_END_DATE", 0), (Ints{250, 615}));
 
+    // Stored and opened again, the user's choice and flag come back.
+    std::string xml;
+    slope->GetXMLString(xml);
+    CFileObj* reopened = catalog.File("profiles\\again", xml.c_str());
+    ASSERT_NE(reopened, nullptr);
+    catalog.Run();
+    CSubObj* again = Param(reopened, "CROP_YEAR_PTR")->GetObj(0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(ManagementCore::Texts(again, "CROP_YEAR_END_START_SET_CHOICE"), (Texts{"CROP_YEAR_END_START_SET_CHOICE_USER"}));
+    EXPECT_EQ(Param(again, "CROP_YEAR_END_START")->GetInt(7, 0), 1);
+
     Choose(cropYears, "CROP_YEAR_END_START_SET_CHOICE", "CROP_YEAR_END_START_SET_CHOICE_KILL");
     Choose(cropYears, "CROP_YEAR_END_START_SET_CHOICE", "CROP_YEAR_END_START_SET_CHOICE_USER");
     EXPECT_EQ(Cells("CROP_YEAR_END_START", 1), Ints(9, 0)) << "the user's choice from the list clears every flag";
 }
 
 TEST_F(CropYearOutputs, EntriesOnTheSlopeFillEachRowsYieldAndResidueAmount) {
+    // The residue science's look-up replaced by one of known answers for this test only.
     struct Restore {
-        ~Restore() { CropYearCallsGet() = CropYearCalls(); }
+        CropYearCalls saved = CropYearCallsGet();
+        ~Restore() { CropYearCallsGet() = saved; }
     } restore;
     CropYearCallsGet().residueAmount = [](const std::string& management, CSubObj*, const std::string&, int occurrence) {
         return management == "managements\\a" && occurrence == 1 ? 1234.0 : 0.0;

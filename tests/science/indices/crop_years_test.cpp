@@ -1,6 +1,6 @@
 // Crop years of a management through the edit road and the engine: the end flags each choice
-// sets and the flags a user sets by hand, the crop years' dates, crops and tillage intensity,
-// and the day-by-day timeline.
+// sets and the flags a user sets by hand (also after a save and reopen), the crop years'
+// dates, crops and tillage intensity, and the day-by-day timeline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +192,17 @@ TEST_F(CropYears, AFlagSetByHandSurvivesItsOwnEditAndALaterDateChange) {
     catalog.Run();
     EXPECT_EQ(Flags(man), (Ints{0, 1, 1})) << "a later edit of a row leaves the user's flags";
     EXPECT_EQ(Days(man, "MAN_CROP_YEAR_END_DATE"), (Ints{213, 300}));
+
+    // Stored and opened again: the user's flags and choice come back and stay through a run.
+    std::string xml;
+    man->GetXMLString(xml);
+    CFileObj* reopened = catalog.File("managements\\again", xml.c_str());
+    ASSERT_NE(reopened, nullptr);
+    catalog.Run();
+    EXPECT_EQ(ManagementCore::Texts(reopened, "MAN_OP_VEG_CROP_YEAR_END_START_SET_CHOICE"),
+              (Texts{"CROP_YEAR_END_START_SET_CHOICE_USER"}));
+    EXPECT_EQ(Flags(reopened), (Ints{0, 1, 1}));
+    EXPECT_EQ(Days(reopened, "MAN_CROP_YEAR_END_DATE"), (Ints{213, 300}));
 
     Choose(man, "CROP_YEAR_END_START_SET_CHOICE_KILL");
     catalog.Run();

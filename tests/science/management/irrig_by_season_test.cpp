@@ -1,5 +1,5 @@
 // The operation table beside a management's by-season irrigation inputs, chosen and filled
-// through the edit road and the engine, and kept through a save and reopen.
+// through the edit road and the engine.
 #include "science/management/irrig_by_season.h"
 
 #include <gtest/gtest.h>

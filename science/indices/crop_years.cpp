@@ -11,7 +11,6 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/date_attr.h"
 #include "framework/catalog/param_access.h"
-#include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -22,9 +21,9 @@
 #include "science/common/outputs.h"
 #include "science/common/values.h"
 #include "science/indices/stir.h"
-#include "science/vegetation/daily/yield_input_rows.h"
 #include "science/management/sized_labels.h"
 #include "science/simulation/sim_duration.h"
+#include "science/vegetation/daily/yield_input_rows.h"
 
 namespace {
 
@@ -234,8 +233,8 @@ int FnManCropYearOutputs(CAttr*, CSubObj* management) {
     const std::vector<int> flagged = FlaggedRows(GetParam("MAN_OP_VEG_CROP_YEAR_END_START", management), 0, rows);
     std::vector<double> stirValues(flagged.size(), kNoValueFloat);
     if (!flagged.empty()) {
-        const int rotationFlag = GetParamBool("MAN_BASE_ROTATION_CHOICE", management, 0);
-        const bool rotation = rotationFlag != 0;
+        // A missing choice (-1) counts as a rotation.
+        const bool rotation = GetParamBool("MAN_BASE_ROTATION_CHOICE", management, 0) != 0;
         const std::vector<int> days = RowDays(management, rows);
         CAttr* vegetations = GetParam("VEG_PTR", management);
         CAttr* operations = GetParam("OP_PTR", management);

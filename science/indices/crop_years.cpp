@@ -457,15 +457,15 @@ int FnCropYearOutputs(CAttr*, CSubObj* cropYears) {
         CAttr* attr = nullptr;
         std::vector<double> values;
     };
-    Figure figures[] = {{"CROP_YEAR_STIR", nullptr},
-                        {"CROP_YEAR_SOIL_LOSS", "U_TON_P_AC"},
-                        {"CROP_YEAR_SED_DEL", "U_TON_P_AC"},
-                        {"CROP_YEAR_FORAGE_HARVEST", "U_POUND_P_AC"},
-                        {"CROP_YEAR_FORAGE_SHORTFALL", "U_POUND_P_AC"},
-                        {"CROP_YEAR_SOIL_LOSS_RATE", "U_TON_P_AC_YR"},
-                        {"CROP_YEAR_SED_DEL_RATE", "U_TON_P_AC_YR"},
-                        {"CROP_YEAR_FORAGE_HARVEST_RATE", "U_LB_P_AC_YR"},
-                        {"CROP_YEAR_FORAGE_SHORTFALL_RATE", "U_LB_P_AC_YR"}};
+    Figure figures[] = {{"CROP_YEAR_STIR", nullptr, nullptr, {}},
+                        {"CROP_YEAR_SOIL_LOSS", "U_TON_P_AC", nullptr, {}},
+                        {"CROP_YEAR_SED_DEL", "U_TON_P_AC", nullptr, {}},
+                        {"CROP_YEAR_FORAGE_HARVEST", "U_POUND_P_AC", nullptr, {}},
+                        {"CROP_YEAR_FORAGE_SHORTFALL", "U_POUND_P_AC", nullptr, {}},
+                        {"CROP_YEAR_SOIL_LOSS_RATE", "U_TON_P_AC_YR", nullptr, {}},
+                        {"CROP_YEAR_SED_DEL_RATE", "U_TON_P_AC_YR", nullptr, {}},
+                        {"CROP_YEAR_FORAGE_HARVEST_RATE", "U_LB_P_AC_YR", nullptr, {}},
+                        {"CROP_YEAR_FORAGE_SHORTFALL_RATE", "U_LB_P_AC_YR", nullptr, {}}};
     for (Figure& figure : figures) {
         figure.attr = SizedOutput(figure.output);
         figure.values.assign(figure.attr ? figure.attr->GetCount() : 0, kNoValueFloat);

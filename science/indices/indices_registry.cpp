@@ -1,5 +1,21 @@
 // The indices' functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/indices/crop_years.h"
+#include "science/indices/soil_cond_index.h"
 #include "science/indices/stir.h"
 
 ORVIX_REGISTER_FN(FnOpSTIR);
+ORVIX_REGISTER_FN(FnManSTIR);
+ORVIX_REGISTER_FN(FnManOpVegCropYearStartEnd);
+ORVIX_REGISTER_FN(InterlockManOpVegCropYearEndStart);
+ORVIX_REGISTER_FN(FnManCropYearNumYears);
+ORVIX_REGISTER_FN(FnManCropYearOutputs);
+ORVIX_REGISTER_FN(FnManTimelineDate);
+ORVIX_REGISTER_FN(FnManTimelineVals);
+ORVIX_REGISTER_FN(FnCropYearMan);
+ORVIX_REGISTER_FN(FnCropYearInputs);
+ORVIX_REGISTER_FN(FnCropYearStartEnd);
+ORVIX_REGISTER_FN(InterlockCropYearEndStart);
+ORVIX_REGISTER_FN(FnCropYearNumYears);
+ORVIX_REGISTER_FN(FnCropYearOutputs);
+ORVIX_REGISTER_FN(FnSoilCondIndexNumSegs);

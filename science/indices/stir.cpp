@@ -1,5 +1,6 @@
 // The soil tillage intensity rating: 0.5 x speed (mph) x 3.25 x tillage-type factor x depth
-// (in) x disturbed surface share, summed over an operation's surface disturbances.
+// (in) x disturbed surface share, summed over an operation's surface disturbances; a
+// management's sum over its rows and its yearly average.
 #include "science/indices/stir.h"
 
 #include <algorithm>
@@ -11,6 +12,10 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/day_columns.h"
+#include "science/common/outputs.h"
+#include "science/common/values.h"
+#include "science/management/sized_labels.h"
 
 namespace {
 
@@ -69,7 +74,7 @@ double ManSTIRSum(CSubObj* management) {
     CAttr* operations = GetParam("OP_PTR", management);
     if (!operations) return 0.0;
     double sum = 0.0;
-    for (int i = 0, count = operations->GetCount(); i < count; ++i)
+    for (int i = 0, count = DimRows(operations); i < count; ++i)
         if (CSubObj* operation = operations->GetObj(i)) sum += OpStirValue(operation, management, i);
     return sum;
 }
@@ -81,4 +86,16 @@ int FnOpSTIR(CAttr*, CSubObj* operation) {
         return -1;
     }
     return stir->SetFloat(OpStirValue(operation, nullptr, 0), 0, 0, kVariantInterval, "U_NONE");
+}
+
+int FnManSTIR(CAttr*, CSubObj* management) {
+    CAttr* total = FnOutput("MAN_STIR");
+    CAttr* average = FnOutput("AVG_ANNUAL_MAN_STIR");
+    if (!management) return -1;
+    const double sum = ManSTIRSum(management);
+    const int years = WholeOr(GetParam("DURATION_IN_MAN", management), 0, "U_YEARS", 0);
+    int result = 0;
+    if (total) result |= WriteValues(total, {sum}, nullptr);
+    if (average) result |= WriteValues(average, {years < 1 ? 0.0 : sum / years}, nullptr);
+    return result;
 }

@@ -12,3 +12,6 @@ double OpStirValue(CSubObj* operation, CSubObj* management, int row);
 double ManSTIRSum(CSubObj* management);
 /// FN_OP_STIR: the operation's OP_STIR.
 int FnOpSTIR(CAttr* trigger, CSubObj* operation);
+/// FN_MAN_STIR: MAN_STIR, the sum over the management's rows, and AVG_ANNUAL_MAN_STIR, that sum
+/// per whole year of DURATION_IN_MAN (0 below one year).
+int FnManSTIR(CAttr* trigger, CSubObj* management);

@@ -1,5 +1,6 @@
 // The management science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/management/irrig_by_season.h"
 #include "science/management/management.h"
 #include "science/management/operation.h"
 #include "science/management/rotation_builder.h"
@@ -55,3 +56,5 @@ ORVIX_REGISTER_FN(ValidateRotationBuilderManPtrs);
 ORVIX_REGISTER_FN(InterlockRotBuildApply);
 ORVIX_REGISTER_FN(FnMergeNonRotManage);
 ORVIX_REGISTER_FN(FnMergeNonRotManage2);
+ORVIX_REGISTER_FN(FnIrrigBySeasonTableRows);
+ORVIX_REGISTER_FN(FnIrrigBySeasonBaseTable);

@@ -6,7 +6,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/util/text_helpers.h"
-#include "tests/science/management/operation_core.h"
+#include "tests/science/management/management_core.h"
 
 namespace {
 
@@ -91,6 +91,41 @@ TEST_F(Stir, TheEngineCalculatesOpStirAfterEditsThroughTheFunctionApi) {
     OrvixEngineRun(engine);
     EXPECT_NEAR(stir->GetFloat(0, 0, kVariantInterval, nullptr), 22.75, 1e-9);
     EXPECT_TRUE(stir->GetFn() != nullptr);
+}
+
+/// A management's STIR and its yearly average, calculated by the engine.
+TEST(ManStir, RowsOf40And25And10GiveTheirSumAndItsYearlyAverage) {
+    testenv::ManagementCore catalog;
+    ASSERT_TRUE(catalog.Started());
+    // Inversion passes at 4 mph: 0.5 x 4 x 3.25 x 1.0 x depth gives 40, 25 and 10.
+    const double stirs[] = {40, 25, 10};
+    std::vector<std::string> names;
+    for (double stir : stirs) {
+        names.push_back("operations\\plow" + std::to_string(static_cast<int>(stir)));
+        CFileObj* plow = catalog.Operation(names.back(), {"OP_PROCESS_DISTURB_SURF"});
+        ASSERT_NE(plow, nullptr);
+        OperationCore::Set(plow, "OP_SPEED", 4, "U_MILES_P_HR");
+        Stir::Disturbance(plow, 0, "TILLAGE_TYPE_INVERSION", stir / 6.5, 100);
+    }
+    const struct {
+        std::vector<int> days;
+        double stir, average;
+    } cases[] = {{{100, 500, 600}, 75, 37.5}, {{100, 200, 300}, 75, 75}};
+    int n = 0;
+    for (const auto& c : cases) {
+        CFileObj* man = catalog.File("managements\\stir" + std::to_string(n++));
+        ASSERT_NE(man, nullptr);
+        testenv::ManagementCore::Rows(man, c.days, names, {"", "", ""});
+        catalog.Run();
+        EXPECT_NEAR(OperationCore::Value(man, "MAN_STIR", nullptr), c.stir, 1e-9) << c.days.back();
+        EXPECT_NEAR(OperationCore::Value(man, "AVG_ANNUAL_MAN_STIR", nullptr), c.average, 1e-9) << c.days.back();
+    }
+    CFileObj* empty = catalog.File("managements\\empty");
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(OperationCore::Param(empty, "OP_DATE")->Remove(0, 0), 1);
+    catalog.Run();
+    EXPECT_EQ(OperationCore::Value(empty, "MAN_STIR", nullptr), 0);
+    EXPECT_EQ(OperationCore::Value(empty, "AVG_ANNUAL_MAN_STIR", nullptr), 0);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 # take most of the time (object XML with thousands of sub-object entries), a long run also
 # passes "-entropic_scale_per_exec_time=1": faster inputs get more of the mutations, and the
 # run no longer repeats from its seed.
+# Where every input runs much code (object tables made into objects of a started core), the
+# bookkeeping of rare features takes about half of each execution and most of the replay that
+# starts each fork job; a long run of such a target passes "-entropic=0" (the plain schedule):
+# each input runs the same, about 1.7 times as many per second, the replay about 6 times faster.
 # Usage: scripts/fuzz.sh [target ...]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

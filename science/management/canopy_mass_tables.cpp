@@ -1,6 +1,7 @@
 // VegBiomassCanopyTables and VegBiomassCanopySeries: the canopy-mass rows of a vegetation
 // fitted from the peaks and low points of a mass or canopy series.
 #include "science/management/canopy_mass_tables.h"
+#include "science/common/constants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -84,9 +85,9 @@ void VegBiomassCanopyTables(const CFloatArray& series, CanopyMassRows& rows, boo
             const int firstPeak = peaks[0] == 0 && peaks.GetSize() >= 2 ? peaks[1] : peaks[0];
             if (lows[0] < firstPeak) regrowth = std::min(regrowth, series[lows[0]]);
         }
-        const double upper = zm > FLT_MIN ? mb * regrowth / zm : mb;
-        rows.Add(0, 0, zm > FLT_MIN ? sc * PowerOf(regrowth / zm, kTwoThirds) : 0, regrowth,
-                 mb > FLT_MIN ? mc * PowerOf(upper / mb, kTwoThirds) : 0, upper);
+        const double upper = zm > kZeroBelow ? mb * regrowth / zm : mb;
+        rows.Add(0, 0, zm > kZeroBelow ? sc * PowerOf(regrowth / zm, kTwoThirds) : 0, regrowth,
+                 mb > kZeroBelow ? mc * PowerOf(upper / mb, kTwoThirds) : 0, upper);
     } else {
         rows.Add(0, 0, 0, 0, mc, mb);
     }
@@ -97,13 +98,13 @@ void VegBiomassCanopyTables(const CFloatArray& series, CanopyMassRows& rows, boo
         const int p = peaks[k];
         const double w = series[p];
         if (k == 0 && p == 0 && mature) wraps = series[series.GetSize() - 1] > series[0];
-        const double peakCanopy = mb > FLT_MIN ? mc * PowerOf(w / mb, kTwoThirds) : 0;
+        const double peakCanopy = mb > kZeroBelow ? mc * PowerOf(w / mb, kTwoThirds) : 0;
         double lowCanopy = 0, mass = mb;
-        if (fit.senescedMass > 0.0001 && mb > FLT_MIN) {
+        if (fit.senescedMass > 0.0001 && mb > kZeroBelow) {
             mass = w / mb * zm;
             lowCanopy = mc * PowerOf(mass / mb, kTwoThirds);
         }
-        if (mb > FLT_MIN) mass = std::max(mass, rows.b0[rows.GetSize() - 1]);
+        if (mb > kZeroBelow) mass = std::max(mass, rows.b0[rows.GetSize() - 1]);
         maxC0 = std::max(maxC0, lowCanopy);
         maxC1 = std::max(maxC1, peakCanopy);
         maxB1 = std::max(maxB1, w);
@@ -137,9 +138,9 @@ void VegBiomassCanopySeries(CAttr* canopy, CanopyMassRows& rows, const CanopyMas
     const double sc = fit.senesCanopy, zm = fit.senesMass, mc = fit.maxCanopy, mb = fit.maxBiomass;
 
     if (fit.regrowthMass >= 0) {
-        const double low = zm > FLT_MIN ? sc * PowerOf(fit.regrowthMass / zm, kTwoThirds) : 0;
-        const double high = sc > FLT_MIN ? low / sc * mc : mc;
-        rows.Add(0, 0, low, fit.regrowthMass, high, mc > FLT_MIN ? mb * PowerOf(high / mc, 1.5) : 0);
+        const double low = zm > kZeroBelow ? sc * PowerOf(fit.regrowthMass / zm, kTwoThirds) : 0;
+        const double high = sc > kZeroBelow ? low / sc * mc : mc;
+        rows.Add(0, 0, low, fit.regrowthMass, high, mc > kZeroBelow ? mb * PowerOf(high / mc, 1.5) : 0);
     } else {
         rows.Add(0, 0, 0, 0, mc, mb);
     }
@@ -172,11 +173,11 @@ void VegBiomassCanopySeries(CAttr* canopy, CanopyMassRows& rows, const CanopyMas
     for (int k = 0; k < peaks.GetSize(); ++k) {
         const int p = peaks[k];
         const double c = p < cover.GetSize() ? cover[p] : 0;
-        const double b1 = mc > FLT_MIN ? mb * PowerOf(c / mc, 1.5) : 0;
+        const double b1 = mc > kZeroBelow ? mb * PowerOf(c / mc, 1.5) : 0;
         const int start = DayOf(dates, p), low = DayOf(dates, LowOf(lows, k));
         if (fit.senescedMass > 0.0001) {
-            const double c0 = mc > FLT_MIN ? c / mc * sc : 0;
-            rows.Add(start, low, c0, sc > FLT_MIN ? zm * PowerOf(c0 / sc, 1.5) : mb, c, b1);
+            const double c0 = mc > kZeroBelow ? c / mc * sc : 0;
+            rows.Add(start, low, c0, sc > kZeroBelow ? zm * PowerOf(c0 / sc, 1.5) : mb, c, b1);
         } else if (IsFull(c)) {
             rows.Add(start, low, firstFull ? 100 : mc, firstFull ? zm : mb, mc, mb);
             firstFull = false;

@@ -127,12 +127,12 @@ double CanopyMassValuesCanopyScaled(CSubObj* table, int day, double cover, doubl
     if (!found) {
         const double cov = std::min(overallMax, cover);
         const double byOverall =
-            overallMax > FLT_MIN ? PowerShare(cov, overallMax, overallMass, overallMass) : overallMass;
+            overallMax > kZeroBelow ? PowerShare(cov, overallMax, overallMass, overallMass) : overallMass;
         if (c0 - 0.0001 > cov) {
-            mass = senesMax > FLT_MIN ? PowerShare(cov, senesMax, senesMass, 0) : byOverall;
+            mass = senesMax > kZeroBelow ? PowerShare(cov, senesMax, senesMass, 0) : byOverall;
         } else if (c1 > cov) {
             const double t = (cov - c0) / (c1 - c0);
-            mass = std::fabs(t) < FLT_MIN ? b0
+            mass = std::fabs(t) < kZeroBelow ? b0
                    : t > 0                ? b0 + std::pow(t, 1.5) * (b1 - b0)
                                           : b0 + std::pow(-t, 1.5) * (b0 - b1);
         } else {
@@ -151,7 +151,7 @@ double RetardClassSlope(CSubObj* vegetation) {
 }
 
 std::string RetardClassFromMass(double mass, double slope, double intercept) {
-    const double x = slope >= FLT_MIN ? mass * slope + intercept : intercept;
+    const double x = slope >= kZeroBelow ? mass * slope + intercept : intercept;
     const double index = std::trunc(x + 0.5);
     return RetardClassKey(index < 0 ? 0 : index > 7 ? 7 : static_cast<int>(index));
 }

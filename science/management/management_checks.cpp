@@ -1,6 +1,7 @@
 // The checks of typed management values: an operation date out of order with its
 // neighbours, and a depth or speed outside the row's operation limits; the subsystem's state.
 #include <cfloat>
+#include "science/common/constants.h"
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -91,7 +92,7 @@ int ValidateManOpStuff(CAttr* attr, const char* text, int row, int) {
         return 1;
     }
     const double value = CAttr::TextToFloat(attr, text, row, "U_INCH");
-    if (!(value > FLT_MIN)) return 0;
+    if (!(value > kZeroBelow)) return 0;
     CSubObj* disturbance = FirstProcess(processes, kProcessDisturbSurf);
     const double low = OpFloat(disturbance, "TILL_DEPTH_MIN", "U_INCH");
     const double high = OpFloat(disturbance, "TILL_DEPTH_MAX", "U_INCH");

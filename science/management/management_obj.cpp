@@ -1,6 +1,7 @@
 // The management's object function, the clean-up that brings a loaded management up to date,
 // and the depth, speed and residue removal of its rows.
 #include <strings.h>
+#include "science/common/constants.h"
 #include <cfloat>
 #include <cmath>
 #include <set>
@@ -117,7 +118,7 @@ void RepairResidueAdded(CSubObj* management, CAttr* operations, Repairs& repairs
         if (!residue) continue;
         const std::string choice = GetParamStr("RES_MASS_COVER_CHOICE", residue, 0);
         if (choice == "RES_MASS_COVER_CHOICE_BY_MASS") {
-            if (added->GetFloat(row, 0, kVariantInterval, "U_POUND_P_AC") < -FLT_MIN)
+            if (added->GetFloat(row, 0, kVariantInterval, "U_POUND_P_AC") < -kZeroBelow)
                 repairs.Float(added, 0, row, "U_POUND_P_AC");
         } else if (choice == "RES_MASS_COVER_CHOICE_BY_COVER" ||
                    choice == "RES_MASS_COVER_CHOICE_BY_EFFECT") {
@@ -151,7 +152,7 @@ void RepairDepthAndSpeed(CAttr* dates, CAttr* operations, CAttr* depths, CAttr* 
             continue;
         }
         const double depth = depths->GetFloat(row, 0, kVariantInterval, "U_INCH");
-        if (depth >= -FLT_MIN && !InCatalogRange(depths, depth)) {
+        if (depth >= -kZeroBelow && !InCatalogRange(depths, depth)) {
             CSubObj* first = FirstProcess(processes, kProcessDisturbSurf);
             repairs.Float(depths, first ? OpFloat(first, "OP_INCORP_DEPTH", "U_INCH") : 0, row, "U_INCH");
         }

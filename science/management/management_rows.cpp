@@ -1,6 +1,7 @@
 // Helpers on the rows of a management: the per-row parameter names, copying parameters by
 // name, the unique vegetation index of each row and the check of a row's stored yield.
 #include <strings.h>
+#include "science/common/constants.h"
 #include <cfloat>
 #include <cmath>
 #include <set>
@@ -87,7 +88,7 @@ void StoreRow(CAttr* attr, double value, int row, const char* unit) {
 /// A vegetation's value, 0 when it has none.
 double VegValue(CSubObj* vegetation, const char* name, const char* unit) {
     const double value = OpFloat(vegetation, name, unit);
-    return value < -FLT_MIN ? 0 : value;
+    return value < -kZeroBelow ? 0 : value;
 }
 
 }  // namespace
@@ -172,14 +173,14 @@ void ManOpVegStoredYieldCheck(CSubObj* management, CSubObj* vegetation, double& 
         unitMass = ValueAt(unitMasses, row, "U_POUND", kNoValueFloat);
         bool corrected = false;
         if (!FloatEqualTol(unitMass, vegUnitMass, -0.01)) {
-            yield = stored < -FLT_MIN || vegUnitMass <= FLT_MIN ? reference : stored / vegUnitMass;
+            yield = stored < -kZeroBelow || vegUnitMass <= kZeroBelow ? reference : stored / vegUnitMass;
             StoreRow(yieldAttr, yield, row, "U_NUM_P_ACRE");
             unitMass = vegUnitMass;
             StoreRow(unitMasses, unitMass, row, "U_POUND");
             corrected = true;
         }
         bool storedNow = false;
-        if (stored < FLT_MIN) {
+        if (stored < kZeroBelow) {
             StoreRow(masses, yield * unitMass, row, "U_POUND_P_AC");
             storedNow = true;
         }
@@ -195,7 +196,7 @@ void ManOpVegStoredYieldCheck(CSubObj* management, CSubObj* vegetation, double& 
     }
     const double value = management ? yield * unitMass : yield;
     const double base = management ? reference * vegUnitMass : reference;
-    if (base <= FLT_MIN) return;
+    if (base <= kZeroBelow) return;
     if (value <= base * kImplausibleFactor && value >= base / kImplausibleFactor) return;
     std::set<std::string>& reported = ManagementState::Get().implausibleYieldNames;
     if (!quiet && reported.insert(name).second) {

@@ -216,7 +216,7 @@ void AddBlock(MergedIrrigation& merged, CSubObj* source, CSubObj* schedule, cons
         merged.monthRows += rows;
         for (int j = 0; j < rows; ++j) {
             const double amount = ValueAt(amounts, j, "U_INCH", 0);
-            if (!(amount > FLT_MIN)) continue;
+            if (!(amount > kZeroBelow)) continue;
             const std::string text = labels && j < labels->GetCount() ? labels->GetStr(j) : std::string();
             const int day = MonthLabelDay(text);
             if (day == -1) {
@@ -240,7 +240,7 @@ void AddBlock(MergedIrrigation& merged, CSubObj* source, CSubObj* schedule, cons
         int firstDay = 0;
         const CFloatArray series = DailyDepths(source, schedule, kind, firstDay);
         for (int j = 0; j < series.GetSize(); ++j) {
-            if (!(series[j] > FLT_MIN)) continue;
+            if (!(series[j] > kZeroBelow)) continue;
             merged.dates.push_back(firstDay + offset + j);
             merged.values.push_back(series[j]);
         }

@@ -134,20 +134,12 @@ CSubObj* PointingHolder(CSubObj* instance) {
     return holder;
 }
 
-std::string WholeText(CAttr* attr) {
-    if (!attr) return "0";
-    return IntNumberText(WholeAt(attr, 0, nullptr, 0));
-}
-
-/// Every entry of a table's column in the unit, "%lf" each, joined by "_".
-std::string Numbers(CSubObj* table, const char* name, const char* unit) {
+/// Every entry of a table's column in the unit.
+std::vector<double> Numbers(CSubObj* table, const char* name, const char* unit) {
     CAttr* column = table ? GetParam(name, table) : nullptr;
-    std::string text;
-    for (int i = 0, n = column ? column->GetCount() : 0; i < n; ++i) {
-        if (i > 0) text += "_";
-        text += FloatNumberText(ValueAt(column, i, unit, kNoValueFloat), "%lf");
-    }
-    return text;
+    std::vector<double> numbers;
+    for (int i = 0, n = column ? column->GetCount() : 0; i < n; ++i) numbers.push_back(ValueAt(column, i, unit, kNoValueFloat));
+    return numbers;
 }
 
 /// Sizes a table's row index; 1 when its size changed.
@@ -392,17 +384,38 @@ int FnManInstanceIrrigObjPtr(CAttr*, CSubObj* instance) {
     return TextFromSimulation(instance, kIrrigation, "");
 }
 
-std::string ManInstanceFileName(CSubObj* instance) {
-    const std::string management = ObjShortName(TextAt(GetParam(kManPtr, instance), 0));
+std::string ManInstanceNameText(const ManInstanceNameValues& values) {
+    auto joined = [](const std::vector<double>& numbers) {
+        std::string text;
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (i > 0) text += "_";
+            text += FloatNumberText(numbers[i], "%lf");
+        }
+        return text;
+    };
+    const std::string management = ObjShortName(values.management);
     std::string name = "management-instances\\MAN=" + ComboEscape(management.c_str());
-    name += " DUR=" + WholeText(GetParam(kDuration, instance));
-    name += " ROT=" + TextAt(GetParam(kRotation, instance), 0);
-    name += " DELAY=" + WholeText(GetParam(kDelay, instance));
-    name += " BURIAL=" + TextAt(GetParam(kBurial, instance), 0);
-    name += " YIELDLEVEL=" + TextAt(GetParam(kYieldLevel, instance), 0);
-    name += " YIELDS=" + Numbers(GetParamPtr(kYieldTable, instance), "YIELD_INPUTS_YIELD", kYieldUnit);
-    name += " RES=" + Numbers(GetParamPtr(kResTable, instance), "SLOPE_RES_INPUTS_RES_AMT", kMassUnit);
+    name += std::string(" DUR=") + IntNumberText(values.duration);
+    name += " ROT=" + values.rotation;
+    name += std::string(" DELAY=") + IntNumberText(values.delay);
+    name += " BURIAL=" + values.burial;
+    name += " YIELDLEVEL=" + values.yieldLevel;
+    name += " YIELDS=" + joined(values.yields);
+    name += " RES=" + joined(values.amounts);
     return name;
+}
+
+std::string ManInstanceFileName(CSubObj* instance) {
+    ManInstanceNameValues values;
+    values.management = TextAt(GetParam(kManPtr, instance), 0);
+    values.duration = WholeAt(GetParam(kDuration, instance), 0, nullptr, 0);
+    values.rotation = TextAt(GetParam(kRotation, instance), 0);
+    values.delay = WholeAt(GetParam(kDelay, instance), 0, nullptr, 0);
+    values.burial = TextAt(GetParam(kBurial, instance), 0);
+    values.yieldLevel = TextAt(GetParam(kYieldLevel, instance), 0);
+    values.yields = Numbers(GetParamPtr(kYieldTable, instance), "YIELD_INPUTS_YIELD", kYieldUnit);
+    values.amounts = Numbers(GetParamPtr(kResTable, instance), "SLOPE_RES_INPUTS_RES_AMT", kMassUnit);
+    return ManInstanceNameText(values);
 }
 
 void ManInstanceYieldInputsCopy(CSubObj* source, CSubObj* target) {
@@ -421,26 +434,26 @@ void ManInstanceResInputsCopy(CSubObj* source, CSubObj* target) {
                "SLOPE_RES_INPUTS_STORE_CORRES_RES_AMT", "SLOPE_RES_INPUTS_RES_COV"});
 }
 
+// The tables go first: what their stores set off on the file must not replace the values its
+// name spells out.
 void ManInstanceFileCopy(CSubObj* source, CSubObj* file) {
     if (!source || !file) return;
+    ManInstanceYieldInputsCopy(ObjectAt(Quiet(kYieldTable, source), 0), ObjectAt(Quiet(kYieldTable, file), 0));
+    ManInstanceResInputsCopy(ObjectAt(Quiet(kResTable, source), 0), ObjectAt(Quiet(kResTable, file), 0));
     for (const char* name : {kManPtr, kDuration, kRotation, kDelay, kBurial, kYieldLevel}) {
         CAttr* from = Quiet(name, source);
         CAttr* to = Quiet(name, file);
         if (!to) continue;
         const bool whole = name == kDuration || name == kDelay;
-        const int changed = whole ? StoreWhole(to, WholeAt(from, 0, nullptr, 0)) : StoreText(to, TextAt(from, 0));
-        Marked(to, changed);
+        Marked(to, whole ? StoreWhole(to, WholeAt(from, 0, nullptr, 0)) : StoreText(to, TextAt(from, 0)));
     }
-    ManInstanceYieldInputsCopy(ObjectAt(Quiet(kYieldTable, source), 0), ObjectAt(Quiet(kYieldTable, file), 0));
-    ManInstanceResInputsCopy(ObjectAt(Quiet(kResTable, source), 0), ObjectAt(Quiet(kResTable, file), 0));
 }
 
 int FnCellManInstanceFilePtr(CAttr*, CSubObj* cell) {
     CAttr* output = FnOutput("CELL_MAN_INSTANCE_FILE_PTR", cell);
     CFileSys* files = cell ? cell->CoreFiles() : nullptr;
     if (!output || !files) return 0;
-    CAttr* done = GetParam("CELL_ENTRIES_DONE", cell);
-    const bool notDone = done && IntAt(done, 0, 1) == 0;
+    const bool notDone = GetParamBool("CELL_ENTRIES_DONE", cell, 0) == 0;
     CSubObj* instance = GetParamPtr("CELL_MAN_INSTANCE_OBJ_PTR", cell);
     if (notDone || GetParamStr("CELL_TYPE", cell, 0) == "CELL_TYPE_EXTERNAL" || !instance)
         return StoreText(output, "");

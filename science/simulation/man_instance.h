@@ -3,6 +3,7 @@
 // the instance's values, shared by the cells whose instances are alike.
 #pragma once
 #include <string>
+#include <vector>
 
 class CAttr;
 class CSubObj;
@@ -18,6 +19,22 @@ int ManInstanceLevelsFromSlope(CSubObj* slope, CSubObj* instance);
 int ManInstanceYieldInputsFromSlope(CSubObj* instanceTable, CSubObj* slopeTable, const std::string& management);
 int ManInstanceResInputsFromSlope(CSubObj* instanceTable, CSubObj* slopeTable, const std::string& management);
 
+/// What the generated file name of an instance spells out. A whole number of -100000000 is the
+/// no value; a number of the tables equal to -1.0e8 likewise.
+struct ManInstanceNameValues {
+    std::string management;  ///< the text of the management pointer
+    int duration = 0;
+    std::string rotation;
+    int delay = 0;
+    std::string burial;
+    std::string yieldLevel;
+    std::vector<double> yields;   ///< per row, in number per acre
+    std::vector<double> amounts;  ///< per row, in pounds per acre
+};
+/// "management-instances\MAN=m DUR=d ROT=r DELAY=y BURIAL=b YIELDLEVEL=l YIELDS=v RES=w": m the
+/// management's short name with the combination escape (no backslash or slash in it), the
+/// numbers "%lf" joined by "_", "NaN" for the no value.
+std::string ManInstanceNameText(const ManInstanceNameValues& values);
 /// The generated file name of an instance, "management-instances\MAN=... RES=...", every value
 /// read recorded as an input of the running function.
 std::string ManInstanceFileName(CSubObj* instance);

@@ -6,6 +6,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
+#include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -59,8 +60,11 @@ int PointerFromControl(CSubObj* simulation, const char* outputName, const char* 
 
 }  // namespace
 
+// A renamed open file has a node in the database that no save has written yet: it is not stored.
 bool SimControlIsStored(CSubObj* control) {
     CFileSys* files = control ? control->CoreFiles() : nullptr;
+    auto* file = control ? dynamic_cast<CFileObj*>(control->GetFile()) : nullptr;
+    if (file && file->IsNeverStored()) return false;
     return files && files->IsStoredObject(CSubObj::GetFilename(control).c_str());
 }
 

@@ -6,7 +6,8 @@
 class CAttr;
 class CSubObj;
 
-/// Whether the open database holds an object record of the control's name.
+/// Whether the open database holds an object record of the control's name that a save wrote;
+/// false for a null control.
 bool SimControlIsStored(CSubObj* control);
 
 int FnSimInitialLength(CAttr* trigger, CSubObj* simulation);

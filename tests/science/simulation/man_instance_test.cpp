@@ -114,6 +114,33 @@ TEST_F(ManInstance, FillsFromALayerAndKeepsWhatItFilled) {
     EXPECT_EQ(SimNetworkCore::Text(instance, "MAN_INSTANCE_MAN_PTR"), "managements\\corn");
 }
 
+TEST_F(ManInstance, FilledValuesStayCustomAfterASaveAndReopen) {
+    CFileObj* slope = Slope();
+    CFileObj* simulation = catalog.Simulation("simulations\\s", 1);
+    ASSERT_TRUE(slope && simulation);
+    StoreEntered(slope, "MAN_DURATION", 3, 1);
+    CAttr* rotation = SimNetworkCore::Param(slope, "MAN_ROTATION_CHOICE");
+    rotation->SetStr("NO", 1, 0, kVariantInterval, nullptr);
+    rotation->SetCustom(true);
+    ManInstanceSetFromSlope(slope, SimInstance(simulation), 1);
+    std::string xml;
+    simulation->GetXMLString(xml);
+    CFileObj* reopened = catalog.File("simulations\\again", xml.c_str());
+    ASSERT_NE(reopened, nullptr);
+    catalog.Run();
+    CSubObj* instance = SimInstance(reopened);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(Whole(instance, "MAN_INSTANCE_MAN_DURATION"), "3");
+    EXPECT_EQ(SimNetworkCore::Text(instance, "MAN_INSTANCE_MAN_ROTATION_CHOICE"), "NO");
+    EXPECT_EQ(SimNetworkCore::Text(instance, "MAN_INSTANCE_MAN_PTR"), "managements\\beans");
+    EXPECT_TRUE(SimNetworkCore::Param(instance, "MAN_INSTANCE_MAN_DURATION")->IsCustom());
+    // A change of the management's base rotation runs the defaults, which leave them.
+    ASSERT_TRUE(SimNetworkCore::Edit(catalog.Open("managements\\beans"), "MAN_BASE_ROTATION_CHOICE", "No"));
+    catalog.Run();
+    EXPECT_EQ(Whole(instance, "MAN_INSTANCE_MAN_DURATION"), "3");
+    EXPECT_EQ(SimNetworkCore::Text(instance, "MAN_INSTANCE_MAN_ROTATION_CHOICE"), "NO");
+}
+
 TEST_F(ManInstance, AManagementMatchingNoRowGivesOneRowWithoutValues) {
     CFileObj* slope = Slope();
     CFileObj* simulation = catalog.Simulation("simulations\\s", 1);

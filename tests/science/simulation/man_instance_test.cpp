@@ -199,6 +199,26 @@ TEST_F(ManInstance, DefaultsOfASimulationAndItsCells) {
     EXPECT_EQ(SimNetworkCore::Text(CellInstance(simulation, 1), "MAN_INSTANCE_BURIAL_LEVEL"), "BURY_NORMAL");
 }
 
+TEST_F(ManInstance, AnInstanceWithoutOwnerTakesTheFixedDefaults) {
+    CFileObj* instance = catalog.File("management-instances\\alone");
+    ASSERT_NE(instance, nullptr);
+    catalog.File("managements\\corn");
+    CAttr* pointer = SimNetworkCore::Param(instance, "MAN_INSTANCE_MAN_PTR");
+    pointer->SetStr("managements\\corn", 0, 0, kVariantInterval, nullptr);
+    SimNetworkCore::Param(instance, "MAN_INSTANCE_MAN_ROTATION_CHOICE")->SetStr("NO", 0, 0, kVariantInterval, nullptr);
+    // Nothing holds it: the management pointer is left as it is, the rotation stored again.
+    EXPECT_EQ(FnManInstanceManPtr(nullptr, instance), 0);
+    EXPECT_EQ(SimNetworkCore::Text(instance, "MAN_INSTANCE_MAN_PTR"), "managements\\corn");
+    EXPECT_EQ(FnManInstanceRotationChoice(nullptr, instance), 0);
+    EXPECT_EQ(SimNetworkCore::Text(instance, "MAN_INSTANCE_MAN_ROTATION_CHOICE"), "NO");
+    FnManInstanceDuration(nullptr, instance);
+    EXPECT_EQ(Whole(instance, "MAN_INSTANCE_MAN_DURATION"), "0");
+    FnManInstanceBurialLevels(nullptr, instance);
+    EXPECT_EQ(SimNetworkCore::Text(instance, "MAN_INSTANCE_BURIAL_LEVEL"), "BURY_NORMAL");
+    FnManInstanceYieldLevel(nullptr, instance);
+    EXPECT_EQ(SimNetworkCore::Text(instance, "MAN_INSTANCE_YIELD_LEVEL"), "YIELD_NORMAL");
+}
+
 TEST_F(ManInstance, TheTriggerDecidesACellsRotationAndDuration) {
     CFileObj* management = catalog.File("managements\\corn");
     CFileObj* simulation = catalog.Simulation("simulations\\s", 1);

@@ -14,6 +14,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/simulation/man_instance.h"
+#include "tests/science/management/management_core.h"
 #include "tests/science/simulation/sim_network_core.h"
 
 namespace {
@@ -291,6 +292,36 @@ ManInstanceNameValues Values(const std::string& management, std::vector<double> 
     values.yields = std::move(yields);
     values.amounts = std::move(amounts);
     return values;
+}
+
+TEST_F(ManInstance, ACellsResidueAmountsFollowTheSimulations) {
+    CFileObj* manure = catalog.File("operations\\manure");
+    CFileObj* straw = catalog.File("residues\\straw");
+    CFileObj* management = catalog.File("managements\\a");
+    ASSERT_TRUE(manure && straw && management);
+    testenv::OperationCore::SetKinds(manure, {"OP_PROCESS_ADD_OTHER_RES"});
+    SimNetworkCore::Param(straw, "RES_MASS_COVER_CHOICE")->SetStr("RES_MASS_COVER_CHOICE_BY_MASS", 0, 0, kVariantInterval, nullptr);
+    testenv::ManagementCore::Rows(management, {100}, {"operations\\manure"}, {""});
+    SimNetworkCore::Param(management, "EXT_RES_PTR")->SetStr("residues\\straw", 0, 0, kVariantInterval, nullptr);
+    SimNetworkCore::Param(management, "RES_ADDED")->SetFloat(2000, 0, 0, kVariantInterval, "U_POUND_P_AC");
+    CFileObj* simulation = YieldsByUser(catalog.TwoCells("simulations\\s"));
+    ASSERT_NE(simulation, nullptr);
+    ASSERT_TRUE(SimNetworkCore::Edit(SimInstance(simulation), "MAN_INSTANCE_MAN_PTR", "managements\\a"));
+    catalog.Run();
+    CSubObj* source = Held(SimInstance(simulation), "MAN_INSTANCE_RES_INPUTS_PTR");
+    CSubObj* target = Held(CellInstance(simulation, 0), "MAN_INSTANCE_RES_INPUTS_PTR");
+    ASSERT_TRUE(source && target);
+    auto amount = [](CSubObj* table) {
+        return SimNetworkCore::Param(table, "SLOPE_RES_INPUTS_RES_AMT")->GetFloat(0, 0, kVariantInterval, "U_POUND_P_AC");
+    };
+    EXPECT_DOUBLE_EQ(amount(source), 2000);
+    EXPECT_DOUBLE_EQ(amount(target), 2000);
+    // The amount typed on the simulation's instance reaches the cell's, and the cell's file name.
+    ASSERT_TRUE(SimNetworkCore::Edit(source, "SLOPE_RES_INPUTS_RES_AMT", "1500"));
+    catalog.Run();
+    EXPECT_DOUBLE_EQ(amount(target), 1500);
+    const std::string name = SimNetworkCore::Text(SimNetworkCore::Cell(simulation, 0), "CELL_MAN_INSTANCE_FILE_PTR");
+    EXPECT_NE(name.find(" RES=1500.000000"), std::string::npos) << name;
 }
 
 TEST(ManInstanceName, SpellsOutTheValues) {

@@ -100,7 +100,7 @@ CSubObj* ManagementOf(CSubObj* instance) { return GetParamPtr(kManPtr, instance)
 /// The management's base rotation; a management without it counts as set.
 bool BaseRotationSet(CSubObj* instance) {
     CSubObj* management = ManagementOf(instance);
-    return IntAt(management ? GetParam("MAN_BASE_ROTATION_CHOICE", management) : nullptr, 0, 1) != 0;
+    return !management || GetParamBool("MAN_BASE_ROTATION_CHOICE", management, 0) != 0;
 }
 
 /// DURATION_IN_MAN of the instance's management in years, whole; 0 without one.

@@ -175,6 +175,7 @@ TEST_F(ManInstance, DefaultsOfASimulationAndItsCells) {
     EXPECT_EQ(SimNetworkCore::Text(own, "MAN_INSTANCE_BURIAL_LEVEL"), "BURY_NORMAL");
     EXPECT_EQ(Whole(own, "MAN_INSTANCE_MAN_YRS_DELAY"), "0");
     EXPECT_EQ(SimNetworkCore::Text(own, "MAN_INSTANCE_MAN_PTR"), "managements\\corn");
+    EXPECT_EQ(SimNetworkCore::Text(own, "MAN_INSTANCE_MAN_ROTATION_CHOICE"), "YES") << "the base rotation is set";
 
     catalog.File("irrigation-systems\\drip");
     ASSERT_TRUE(SimNetworkCore::Edit(own, "MAN_INSTANCE_YIELD_LEVEL", "YIELD_+20%"));

@@ -1,7 +1,9 @@
 // The simulation science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
 #include "science/simulation/cell_paths.h"
+#include "science/simulation/man_instance.h"
 #include "science/simulation/sim_duration.h"
+#include "science/simulation/sim_initial.h"
 #include "science/simulation/sim_obj.h"
 
 ORVIX_REGISTER_FN(FnSimulationDuration);
@@ -25,6 +27,30 @@ ORVIX_REGISTER_FN(FnCellValsSet);
 ORVIX_REGISTER_FN(FnCellPathUphillState);
 ORVIX_REGISTER_FN(FnCellPathDownhillState);
 ORVIX_REGISTER_FN(FnCellPathsOK);
+
+// The defaults of management instances look at their trigger and at their own output's custom
+// mark, and a cell's instance file depends on the open files: none may keep an earlier run.
+ORVIX_REGISTER_FN(FnManInstanceManPtr);
+ORVIX_REGISTER_FN(FnManInstanceRotationChoice);
+ORVIX_REGISTER_FN(FnManInstanceDuration);
+ORVIX_REGISTER_FN(FnManInstanceManYearsDelay);
+ORVIX_REGISTER_FN(FnManInstanceBurialLevels);
+ORVIX_REGISTER_FN(FnManInstanceYieldLevel);
+ORVIX_REGISTER_FN(FnManInstanceIrrigObjPtr);
+ORVIX_REGISTER_FN(FnCellManInstanceFilePtr);
+
+// The initial cell values from the simulation control; whether the control is stored is read
+// from the database, not recorded.
+ORVIX_REGISTER_FN(FnSimInitialLength);
+ORVIX_REGISTER_FN(FnSimInitialSteep);
+ORVIX_REGISTER_FN(FnSimInitialWidth);
+ORVIX_REGISTER_FN(FnSimInitialRockCover);
+ORVIX_REGISTER_FN(FnSimSCIWindErosion);
+ORVIX_REGISTER_FN(FnSimInitialRowGrade);
+ORVIX_REGISTER_FN(FnSimInitialSoilPtr);
+ORVIX_REGISTER_FN(FnSimClimatePtr);
+ORVIX_REGISTER_FN(FnSimManInstance);
+ORVIX_REGISTER_FN(ValidateSimRowGrade);
 
 // Flipped by every build that changed the slope, so that the segment functions run again.
 ORVIX_REGISTER_TRIGGER_PARAM(SLOPE_SIM_HAS_CHANGED);

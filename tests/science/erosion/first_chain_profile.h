@@ -55,7 +55,8 @@ inline std::vector<std::string> FirstChainObjectTables() {
         "type OPERATION\nname operations\\cultivator\n"
         "OP_SPEED U_MILES_P_HR 6\nOP_PROCESS_PTR OP_PROCESS_DISTURB_SURF\n"
         "OP_PROCESS_PTR[0].OP_PERC_SURF_DIST U_PERCENT 100\nOP_PROCESS_PTR[0].OP_RIDGE_HEIGHT U_INCH 1\n"
-        "OP_PROCESS_PTR[0].OP_ROUGH_INIT U_INCH 0.7\nOP_PROCESS_PTR[0].TILL_DEPTH_MIN U_INCH 2\n"
+        "OP_PROCESS_PTR[0].OP_ROUGH_INIT U_INCH 0.7\nOP_PROCESS_PTR[0].OP_INCORP_DEPTH U_INCH 3\n"
+        "OP_PROCESS_PTR[0].TILL_DEPTH_MIN U_INCH 2\n"
         "OP_PROCESS_PTR[0].TILL_DEPTH_MAX U_INCH 4\n",
         "type MANAGEMENT\nname managements\\fallow\n"
         "OP_DATE U_MMDDYY 5/1/1\nOP_PTR operations\\cultivator\nVEG_PTR \"\"\nDURATION_IN_MAN_HAND U_YEARS 1\n",

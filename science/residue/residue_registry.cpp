@@ -1,5 +1,6 @@
 // The residue science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/indices/crop_years.h"
 #include "science/residue/c_factor.h"
 #include "science/residue/consolidation.h"
 #include "science/residue/non_erod_cover.h"
@@ -53,4 +54,12 @@ struct YieldInputsResidueInstall {
     YieldInputsResidueInstall() { YieldInputsResidueCallsInstall(); }
 };
 const YieldInputsResidueInstall s_yieldInputsResidue;
+/// The crop years of a slope take the residue added by an operation from the residue inputs.
+struct CropYearResidueInstall {
+    CropYearResidueInstall() {
+        CropYearCallsGet().residueAmount =
+            static_cast<double (*)(const std::string&, CSubObj*, const std::string&, int)>(&SlopeResInputsForOp);
+    }
+};
+const CropYearResidueInstall s_cropYearResidue;
 }  // namespace

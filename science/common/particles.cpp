@@ -342,35 +342,61 @@ double NormalDeviateApprox(double p) {
 }
 
 void AggSizeDistributionFit(bool fromClassTwo, const CFloatArray& fractions, const CFloatArray& diameters,
-                            double& slope, double& intercept) {
+                            double& slope, double& intercept, int* keptClasses) {
     RequireSize(diameters, fractions.GetSize());
     const int n = fractions.GetSize();
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return diameters[a] < diameters[b]; });
+    // A size distribution has a handful of classes: they are ordered and fitted in buffers on
+    // the stack, so the many fits of a daily run allocate nothing.
+    constexpr int kInline = 16;
+    int inlineOrder[kInline];
+    double inlineZ[kInline], inlineX[kInline];
+    std::vector<int> heapOrder;
+    std::vector<double> heapZ, heapX;
+    int* order = inlineOrder;
+    double* zs = inlineZ;
+    double* xs = inlineX;
+    if (n > kInline) {
+        heapOrder.resize(static_cast<size_t>(n));
+        heapZ.resize(static_cast<size_t>(n));
+        heapX.resize(static_cast<size_t>(n));
+        order = heapOrder.data();
+        zs = heapZ.data();
+        xs = heapX.data();
+    }
+    // Ascending diameter, classes of equal diameter in their own order.
+    for (int k = 0; k < n; ++k) {
+        int j = k;
+        for (; j > 0 && diameters[order[j - 1]] > diameters[k]; --j) order[j] = order[j - 1];
+        order[j] = k;
+    }
     const int first = fromClassTwo ? 2 : 3;
-    std::vector<double> zs, xs;
-    int count = 0;
+    int count = 0, points = 0;
     double before = 0;
     for (int k = 0; k < n; ++k) {
-        int i = order[static_cast<size_t>(k)];
+        const int i = order[k];
         if (!(fractions[i] > 0)) continue;
-        double p = 1 - (before + fractions[i] / 2);
+        const double p = 1 - (before + fractions[i] / 2);
         before += fractions[i];
         if (i < first) continue;  // kept by class index, not by place in the order
         ++count;
         // p of 0 or 1 has no deviate: skipped like one outside [0, 1].
         if (!(p > 0 && p < 1)) continue;
-        zs.push_back(NormalDeviateApprox(p));
-        xs.push_back(std::log(diameters[i]));
+        zs[points] = NormalDeviateApprox(p);
+        xs[points] = std::log(diameters[i]);
+        ++points;
     }
+    if (keptClasses) *keptClasses = count;
     double zMean = 0, xMean = 0;
     if (count > 0) {
-        zMean = std::accumulate(zs.begin(), zs.end(), 0.0) / count;
-        xMean = std::accumulate(xs.begin(), xs.end(), 0.0) / count;
+        for (int k = 0; k < points; ++k) {
+            zMean += zs[k];
+            xMean += xs[k];
+        }
+        zMean /= count;
+        xMean /= count;
     }
     double cross = 0, square = 0;
-    for (size_t k = 0; k < zs.size(); ++k) {
+    for (int k = 0; k < points; ++k) {
         cross += (zs[k] - zMean) * (xs[k] - xMean);
         square += (zs[k] - zMean) * (zs[k] - zMean);
     }

@@ -100,9 +100,10 @@ double ErosivityOfStormDepth(double depth);
 double StormRunoffDepthCN(double erosivity, double abstractionCoeff, double curveNumber);
 
 /// Log-normal fit of a size distribution: ln(diameter) on the standard normal deviate of each
-/// class's exceedance, from class 2 (flag) or 3 on, by least squares.
+/// class's exceedance, from class 2 (flag) or 3 on, by least squares. keptClasses, when given,
+/// receives the number of classes with mass that the fit keeps (0: no usable class).
 void AggSizeDistributionFit(bool fromClassTwo, const CFloatArray& fractions, const CFloatArray& diameters,
-                            double& slope, double& intercept);
+                            double& slope, double& intercept, int* keptClasses = nullptr);
 /// The standard normal deviate of the probability by the rational approximation of the fit
 /// (error below 4.5e-4); p in (0, 1).
 double NormalDeviateApprox(double p);

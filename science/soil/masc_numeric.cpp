@@ -57,13 +57,6 @@ double NormalDistribution(double x) {
     return 1 - NormalDensity(x) * series;
 }
 
-int AggFitKeptClasses(bool fromClassTwo, const CFloatArray& fractions) {
-    int kept = 0;
-    for (int i = fromClassTwo ? 2 : 3; i < fractions.GetSize(); ++i)
-        if (fractions[i] > kZeroBelow) ++kept;
-    return kept;
-}
-
 double RidgeHeightFactorOrOne(double steepness, double sinAngle, double ridgeHeight) {
     return ridgeHeight < kZeroBelow ? 1.0 : RidgeHeightFactor(steepness, sinAngle, ridgeHeight);
 }

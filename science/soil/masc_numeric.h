@@ -19,7 +19,5 @@ double NormalQuantile(double p);
 /// The standard normal distribution function by the five-term rational approximation (error
 /// below 7.5e-8).
 double NormalDistribution(double x);
-/// The classes a size fit keeps: those with mass from class 2 (sand, with the flag) or 3 on.
-int AggFitKeptClasses(bool fromClassTwo, const CFloatArray& fractions);
 /// RidgeHeightFactor, or 1 for a ridge height that counts as zero.
 double RidgeHeightFactorOrOne(double steepness, double sinAngle, double ridgeHeight);

@@ -208,12 +208,13 @@ public:
     void Fit(const double (&a)[kAmounts], double total, const double (&d)[kNativeClasses], CFiniteGuard& guard,
              double (&out)[kFitOutputs]) {
         Fill(a, total, d);
-        if (AggFitKeptClasses(m_includeSand, m_fractions) == 0) {
+        double slope = 0, intercept = 0;
+        int kept = 0;
+        AggSizeDistributionFit(m_includeSand, m_fractions, m_diameters, slope, intercept, &kept);
+        if (kept == 0) {
             for (double& value : out) value = kNoValueFloat;
             return;
         }
-        double slope = 0, intercept = 0;
-        AggSizeDistributionFit(m_includeSand, m_fractions, m_diameters, slope, intercept);
         double coarser = 1;
         if (m_checkDiameter > kZeroBelow && std::fabs(slope) > kZeroBelow)
             coarser = NormalDistribution((std::log(m_checkDiameter) - intercept) / slope);

@@ -57,15 +57,24 @@ TEST(LinearFitSkipNoValue, LeavesNoValuesOutOfTheSumsButTakesTheMeansOverAll) {
 }
 
 TEST(AggFitKeptClasses, CountsTheClassesWithMassFromSandOrBeyond) {
-    CFloatArray fractions(5);
-    const double values[] = {0.4, 0.6, 0, 0, 0};
-    for (int i = 0; i < 5; ++i) fractions[i] = values[i];
-    EXPECT_EQ(AggFitKeptClasses(true, fractions), 0) << "clay and silt only";
+    CFloatArray fractions(5), diameters(5);
+    const double values[] = {0.4, 0.6, 0, 0, 0}, sizes[] = {0.002, 0.02, 0.2, 0.5, 2};
+    for (int i = 0; i < 5; ++i) {
+        fractions[i] = values[i];
+        diameters[i] = sizes[i];
+    }
+    const auto kept = [&](bool fromClassTwo) {
+        double slope = 0, intercept = 0;
+        int count = -1;
+        AggSizeDistributionFit(fromClassTwo, fractions, diameters, slope, intercept, &count);
+        return count;
+    };
+    EXPECT_EQ(kept(true), 0) << "clay and silt only";
     fractions[2] = 0.2;
-    EXPECT_EQ(AggFitKeptClasses(true, fractions), 1);
-    EXPECT_EQ(AggFitKeptClasses(false, fractions), 0) << "sand left out";
+    EXPECT_EQ(kept(true), 1);
+    EXPECT_EQ(kept(false), 0) << "sand left out";
     fractions[4] = 0.1;
-    EXPECT_EQ(AggFitKeptClasses(false, fractions), 1);
+    EXPECT_EQ(kept(false), 1);
 }
 
 TEST(RidgeHeightFactorOrOne, IsOneWithoutARidge) {

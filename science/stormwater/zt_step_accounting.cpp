@@ -172,6 +172,7 @@ int CZtStepSeries::Write(const CStarElemTimeAreaAffectedsObj& affecteds) const {
     for (const Series& series : m_series) {
         CAttr* attr = affecteds.Find(series.name);
         if (!dynamic_cast<CFloat*>(attr)) continue;
+        if (attr->GetCount() != attr->GetSize()) attr->OnSizeChanged(4);
         if (series.table.empty() && !IsTable(series.name)) {
             writeRow(attr, series.values, 0);
             continue;
@@ -550,7 +551,7 @@ int WriteColumnOutputs(CZtStepSeries& series, const CStarElemTimeAreaAffectedsOb
     store("ZT_RRAT_ELEM_EXTRA_DEEP_PERC_TIME", std::min(1000.0, AtLeastZero(extraPercTime)));
     if (designRan) {
         if (CAttr* count = affecteds.Find("STAR_ELEM_MAX_NUM_WC")) {
-            count->Dims().SetSize(0, cols.maxCount);
+            count->SetDimSize(cols.maxCount);
             FnIndexFromOne(count);
         }
         FillColumnHeights(series, cols.maxCount);

@@ -571,6 +571,88 @@ void ClearStep(CZtStepSeries& series, int step) {
     }
 }
 
+// Pass-through elements
+
+namespace {
+
+/// An incoming element's value of handle h at a step in the unit; 0 without a handle or value.
+double IncomingValue(const CStarElemIncomingValsObj& incoming, int h, int k, int step, const char* unit) {
+    CAttr* attr = incoming.handles[h][k];
+    if (!attr) return 0;
+    const double value = attr->GetFloat(step, 0, kVariantInterval, unit);
+    return std::isfinite(value) && value != kNoValueFloat ? value : 0.0;
+}
+
+}  // namespace
+
+ZtPassThrough ZtRratElemPassThroughFlows(CZtStepSeries& series, const CStarElemIncomingValsObj& incoming,
+                                         double incomingCn, bool passesInflow, bool combined, double areaFactor) {
+    // The handle order of the incoming record.
+    enum { hRain, hIntercept, hSurfInfil, hSurfDepr, hSurfStore, hDeepStore, hInflow, hOutflow, hFfIn, hFfOut,
+           hFiIn, hFiOut, hHsIn, hHsOut, hTreat, hDeepInfil, hCumCapture, hFirstPass, hPotStorage };
+    ZtPassThrough result;
+    const int count = incoming.elems.GetSize();
+    for (int step = 0; step < series.Steps(); ++step) {
+        ClearStep(series, step);
+        series.Set("ZT_RRAT_ELEM_FULL_SURF_INFIL_VOL", step, 0);
+        series.Set("ZT_RRAT_ELEM_CUMMUL_CAPTURE_VOL", step, 0);
+    }
+    if (count == 0) {
+        result.cnVal = kNoValueFloat;
+        return result;
+    }
+    result.cnVal = incomingCn;
+    for (int step = 0; step < series.Steps(); ++step) {
+        double sums[hPotStorage + 1] = {};
+        double treated = 0, treatedOf = 0;
+        for (int k = 0; k < count; ++k) {
+            const double m = incoming.mults[k];
+            const auto add = [&](int h, bool clamp) {
+                const double value = m * IncomingValue(incoming, h, k, step, "U_FT3");
+                sums[h] += clamp ? AtLeastZero(value) : value;
+            };
+            const bool runoff = incoming.isRunoff[k] != 0;
+            if (runoff)
+                for (int h : {hRain, hIntercept, hSurfDepr, hSurfStore, hDeepStore, hInflow, hFfIn, hFiIn, hHsIn})
+                    add(h, true);
+            if (runoff) add(hSurfInfil, false);
+            for (int h : {hOutflow, hFfOut, hFiOut, hHsOut, hDeepInfil}) add(h, true);
+            const double cumulative = IncomingValue(incoming, hCumCapture, k, step, "U_FT3");
+            sums[hCumCapture] += incoming.handles[hCumCapture][k] ? m * cumulative : 0.0;
+            const double t = combined ? IncomingValue(incoming, hTreat, k, step, nullptr) : 0.0;
+            const double outflow = AtLeastZero(m * IncomingValue(incoming, hOutflow, k, step, "U_FT3"));
+            treated += t * (runoff ? AtLeastZero(m * IncomingValue(incoming, hInflow, k, step, "U_FT3")) : outflow);
+            treatedOf += outflow;
+        }
+        series.Set("ZT_RRAT_ELEM_FULL_RAINFALL_VOL", step, sums[hRain]);
+        series.Set("ZT_RRAT_ELEM_FULL_INTERCEPT_VOL", step, sums[hIntercept]);
+        series.Set("ZT_RRAT_ELEM_FULL_SURF_INFIL_VOL", step, sums[hSurfInfil]);
+        series.Set(kSurfDepr.full, step, sums[hSurfDepr]);
+        series.Set(kSurfStorage.full, step, sums[hSurfStore]);
+        series.Set("ZT_RRAT_ELEM_FULL_SURF_STORAGE_DEPTH", step,
+                   areaFactor > kZtTiny ? sums[hSurfStore] / areaFactor : 0.0);
+        series.Set(kDeepStorage.full, step, sums[hDeepStore]);
+        series.Set(kRunoff.full, step, sums[hOutflow]);
+        series.Set(kDeepInfil.full, step, sums[hDeepInfil]);
+        series.Set("ZT_RRAT_ELEM_FULL_INFLOW_VOL", step, passesInflow ? sums[hInflow] : sums[hOutflow]);
+        series.Set("ZT_RRAT_ELEM_1ST_FLUSH_INFLOW_VOL", step, passesInflow ? sums[hFfIn] : sums[hFfOut]);
+        series.Set("ZT_RRAT_ELEM_1ST_INFIL_INFLOW_VOL", step, passesInflow ? sums[hFiIn] : sums[hFiOut]);
+        series.Set("ZT_RRAT_ELEM_HOTSPOT_INFLOW_VOL", step, passesInflow ? sums[hHsIn] : sums[hHsOut]);
+        series.Set(kRunoff.tracer[0], step, sums[hFfOut]);
+        series.Set(kRunoff.tracer[1], step, sums[hFiOut]);
+        series.Set(kRunoff.tracer[2], step, sums[hHsOut]);
+        series.Set("ZT_RRAT_ELEM_TREATMENT_FRAC", step, treatedOf > 1 ? treated / treatedOf : 0.0);
+        series.Set("ZT_RRAT_ELEM_CUMMUL_CAPTURE_VOL", step, sums[hCumCapture]);
+    }
+    for (int k = 0; k < count; ++k) {
+        if (incoming.handles[hFirstPass][k])
+            result.firstPassCapture += incoming.mults[k] * IncomingValue(incoming, hFirstPass, k, 0, "U_FT3");
+        if (incoming.handles[hPotStorage][k])
+            result.potStorage += incoming.mults[k] * IncomingValue(incoming, hPotStorage, k, 0, "U_FT3");
+    }
+    return result;
+}
+
 // Peak rate
 
 double ZtPeakStepRate(const std::vector<double>& volumes, const std::vector<double>& hours, int first, int last) {

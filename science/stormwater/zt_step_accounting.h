@@ -139,6 +139,19 @@ int WriteColumnOutputs(CZtStepSeries& series, const CStarElemTimeAreaAffectedsOb
 /// Zeroes a step that is not simulated (surface infiltration and cumulative capture kept).
 void ClearStep(CZtStepSeries& series, int step);
 
+/// What an element that passes flows on (offsite, downstream, included) gives besides its
+/// per-step series.
+struct ZtPassThrough {
+    double cnVal = 0;  ///< -1.0e8 without incoming elements
+    double firstPassCapture = 0, potStorage = 0;
+};
+/// The per-step outputs of an element that does not simulate water: the incoming elements'
+/// flows times their multipliers (each at least 0, surface infiltration not clamped) over the
+/// series' steps. passesInflow: a downstream or included element, whose inflows are the
+/// incoming inflows (else the incoming outflows); combined: treatMethod 1.
+ZtPassThrough ZtRratElemPassThroughFlows(CZtStepSeries& series, const CStarElemIncomingValsObj& incoming,
+                                         double incomingCn, bool passesInflow, bool combined, double areaFactor);
+
 /// The peak flow rate (ft3/s) of per-step volumes (ft3) over step times (hours) from first to
 /// last (last out of range: the last step); the first step lasts its own time.
 double ZtPeakStepRate(const std::vector<double>& volumes, const std::vector<double>& hours, int first, int last);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -206,6 +208,94 @@ TEST_F(ZtAccountingEngine, TheRainBalancesAndAnEditedAreaRunsItAgain) {
     }
     EXPECT_NEAR(Sum("ZT_RRAT_ELEM_FULL_RAINFALL_VOL"), depth * 200, 1e-6);
     EXPECT_TRUE(messages.asked.empty()) << messages.asked.front().text;
+}
+
+/// An element of the design's table that passes on the flows of the elements it lists.
+class ZtPassThroughEngine : public ZtAccountingEngine {
+protected:
+    /// Sized steps on an element of the table.
+    static void Steps(CSubObj* object, int steps) {
+        CAttr* count = object->GetAttr("ZT_RRAT_ELEMENT_NUM_VALS", GA_CREATE | GA_BOUND | GA_THIS_ONLY);
+        count->SetDimSize(steps);
+        FnIndexFromOne(count);
+    }
+    static void Store(CSubObj* object, const char* name, const std::vector<double>& values) {
+        CAttr* attr = object->GetAttr(name, GA_CREATE | GA_BOUND | GA_THIS_ONLY);
+        if (attr->GetCount() != attr->GetSize()) attr->OnSizeChanged(4);
+        for (size_t i = 0; i < values.size(); ++i) attr->SetFloat(values[i], static_cast<int>(i), 0, kVariantInterval, nullptr);
+    }
+    CSubObj* Incoming(const char* pointer, const char* number, const char* mult, double m, const char* name) {
+        CSubObj* other = StormwaterCore::MakeSub(element, pointer, kZtElementType, 0);
+        other->GetAttr("ZT_RRAT_ELEMENT_NAME", GA_CREATE | GA_BOUND | GA_THIS_ONLY)->StoreStr(name, 0);
+        Steps(other, 2);
+        Store(element, number, {1});
+        Store(element, mult, {m});
+        return other;
+    }
+};
+
+TEST_F(ZtPassThroughEngine, IncomingFlowsSumTimesTheirMultipliers) {
+    CSubObj* up = Incoming("ZT_RRAT_ELEM_INCOMING_RUNOFF_ELEM_PTR", "ZT_RRAT_ELEM_NUM_INCOMING_RUNOFF_ELEM",
+                           "ZT_RRAT_ELEM_INCOMING_RUNOFF_MULT", 2, "up");
+    CSubObj* drain = Incoming("ZT_RRAT_ELEM_INCOMING_DRAIN_ELEM_PTR", "ZT_RRAT_ELEM_NUM_INCOMING_DRAIN_ELEM",
+                              "ZT_RRAT_ELEM_INCOMING_DRAIN_MULT", 0.5, "drain");
+    Store(up, "ZT_RRAT_ELEM_FULL_RAINFALL_VOL", {10, 20});
+    Store(up, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL", {4, 6});
+    Store(up, "ZT_RRAT_ELEM_FULL_INFLOW_VOL", {1, 1});
+    Store(up, "ZT_RRAT_ELEM_1ST_FLUSH_RUNOFF_VOL", {1, 2});
+    Store(up, "ZT_RRAT_ELEM_CUMMUL_CAPTURE_VOL", {3, 5});
+    Store(up, "ZT_RRAT_ELEM_POT_STORAGE_VOL", {7});
+    Store(drain, "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL", {8, 12});
+    Store(drain, "ZT_RRAT_ELEM_FULL_DEEP_INFIL_VOL", {2, 0});
+    Store(drain, "ZT_RRAT_ELEM_CUMMUL_CAPTURE_VOL", {4, 4});
+
+    CStarElemIncomingValsObj incoming;
+    int count = 0, names = 0, maxDisplay = 0;
+    incoming.Load(element, count, names, maxDisplay);
+    ASSERT_EQ(count, 2);
+    CZtStepSeries series;
+    series.Start(2, 0);
+    for (const bool downstream : {false, true}) {
+        SCOPED_TRACE(downstream ? "downstream" : "offsite");
+        const ZtPassThrough out = ZtRratElemPassThroughFlows(series, incoming, 81, downstream, false, 10);
+        EXPECT_EQ(out.cnVal, 81);
+        EXPECT_NEAR(out.potStorage, 14, 1e-9);
+        EXPECT_NEAR(series.Get("ZT_RRAT_ELEM_FULL_RAINFALL_VOL", 1), 40, 1e-9) << "runoff elements only";
+        EXPECT_NEAR(series.Get("ZT_RRAT_ELEM_FULL_RUNOFF_VOL", 0), 2 * 4 + 0.5 * 8, 1e-9);
+        EXPECT_NEAR(series.Get("ZT_RRAT_ELEM_FULL_DEEP_INFIL_VOL", 0), 1, 1e-9);
+        EXPECT_NEAR(series.Get("ZT_RRAT_ELEM_1ST_FLUSH_RUNOFF_VOL", 1), 4, 1e-9);
+        EXPECT_NEAR(series.Get("ZT_RRAT_ELEM_FULL_INFLOW_VOL", 1), downstream ? 2 : 2 * 6 + 0.5 * 12, 1e-9);
+        EXPECT_NEAR(series.Get("ZT_RRAT_ELEM_CUMMUL_CAPTURE_VOL", 1), 2 * 5 + 0.5 * 4, 1e-9);
+        EXPECT_EQ(series.Get("ZT_RRAT_ELEM_CAPTURE_VOL", 1), 0);
+        EXPECT_EQ(series.Get("ZT_RRAT_ELEM_FULL_DISCHARGE_VOL", 1), 0);
+    }
+
+    // Without incoming elements: no curve number and no flows.
+    CStarElemIncomingValsObj none;
+    series.Set("ZT_RRAT_ELEM_FULL_SURF_INFIL_VOL", 0, 5);
+    const ZtPassThrough alone = ZtRratElemPassThroughFlows(series, none, 81, false, false, 10);
+    EXPECT_EQ(alone.cnVal, -1.0e8);
+    EXPECT_EQ(series.Get("ZT_RRAT_ELEM_FULL_RUNOFF_VOL", 0), 0);
+    EXPECT_EQ(series.Get("ZT_RRAT_ELEM_FULL_SURF_INFIL_VOL", 0), 0);
+}
+
+TEST_F(ZtPassThroughEngine, ANonFiniteValueIsStoredAsTheNoValue) {
+    Steps(element, 3);
+    CStarElemTimeAreaAffectedsObj affecteds;  // outside a run: every handle set here
+    for (int i = 0; i < kZtTimeAreaHandles; ++i)
+        affecteds.handles[i] =
+            element->GetAttr(CStarElemTimeAreaAffectedsObj::Name(i), GA_CREATE | GA_BOUND | GA_THIS_ONLY);
+    messages.asked.clear();
+    CZtStepSeries series;
+    series.Start(3, 0);
+    series.Set("ZT_RRAT_ELEM_FULL_RUNOFF_VOL", 0, 2);
+    series.Set("ZT_RRAT_ELEM_FULL_RUNOFF_VOL", 1, std::numeric_limits<double>::quiet_NaN());
+    series.Set("ZT_RRAT_ELEM_FULL_RUNOFF_VOL", 2, std::numeric_limits<double>::infinity());
+    EXPECT_NO_THROW(EXPECT_GT(series.Write(affecteds), 0));
+    CAttr* runoff = Own("ZT_RRAT_ELEM_FULL_RUNOFF_VOL");
+    EXPECT_EQ(runoff->GetFloat(0, 0, kVariantInterval, nullptr), 2);
+    EXPECT_EQ(runoff->GetFloat(1, 0, kVariantInterval, nullptr), kNoValueFloat);
+    EXPECT_EQ(runoff->GetFloat(2, 0, kVariantInterval, nullptr), kNoValueFloat);
 }
 
 }  // namespace

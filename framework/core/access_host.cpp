@@ -26,7 +26,14 @@ bool CCoreAccessHost::FindType(const std::string& name, AccessTypeFacts& facts) 
     if (!type) return false;
     facts.isFile = (type->GetFlags() & OBJT_ISFILE) != 0;
     facts.isUnique = (type->GetFlags() & OBJT_UNIQUE) != 0;
-    facts.firstRelated = type->parentTypes.GetSize() > 0 ? type->parentTypes[0] : std::string();
+    // A type that can hold its own kind (an element fed by elements) climbs through its first
+    // other holder.
+    facts.firstRelated.clear();
+    for (int i = 0; i < type->parentTypes.GetSize(); ++i)
+        if (type->parentTypes[i] != type->GetName()) {
+            facts.firstRelated = type->parentTypes[i];
+            break;
+        }
     return true;
 }
 

@@ -204,12 +204,13 @@ TEST_F(ZtIncoming, ADrainElementThatAlsoRunsOffIsCountedTwiceAndNamedOnce) {
     EXPECT_NEAR(Out("TEST_ZT_ELEM_WATER_HELD") + Out("TEST_ZT_ELEM_WATER_EXCESS"), Out("TEST_ZT_ELEM_WATER_ADDED"),
                 1e-9);
 
-    // The incoming element's switch was a recorded input: toggled as the routing toggles it
-    // after each run of that element (the user may not edit it), the function runs again.
+    // The incoming element's switch was a recorded input: toggled through the edit road (an
+    // element, though elements hold elements, is as editable as its design), the function runs
+    // again.
     const int before = g_runs;
     CAttr* calcDone = upstream->GetAttr("ZT_RRAT_ELEM_CALC_DONE", GA_CREATE | GA_BOUND | GA_THIS_ONLY);
-    ASSERT_EQ(CAttr::SetIntAt(calcDone, 1, 0, 0), 1);
-    AnnounceChange(calcDone);
+    ASSERT_TRUE(calcDone->CanUserEdit());
+    ASSERT_EQ(calcDone->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
     catalog.Run();
     EXPECT_GT(g_runs, before);
     EXPECT_NEAR(Out("TEST_ZT_ELEM_WATER_HELD") + Out("TEST_ZT_ELEM_WATER_EXCESS"), Out("TEST_ZT_ELEM_WATER_ADDED"),

@@ -2,6 +2,9 @@
 // types: what each loader question does to them, the link pass and the check pass.
 #include "framework/catalog/catalog_store.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/listing.h"
@@ -47,8 +50,13 @@ CListing* CCatalogTablesStore::MakeListing(const CatalogParam& param) {
     listing->Init(param.name, param.type, param.unit, param.fn, param.d0, param.d1);
     listing->defaultText = param.defaultText;
     if (auto* dates = dynamic_cast<CDateListing*>(listing)) {
-        dates->minimum = static_cast<int>(param.minimum);
-        dates->maximum = static_cast<int>(param.maximum);
+        // A date limit beyond the days an int holds stands for no limit that way.
+        const auto days = [](double limit) {
+            return static_cast<int>(std::clamp<double>(limit, std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max()));
+        };
+        dates->minimum = days(param.minimum);
+        dates->maximum = days(param.maximum);
     } else if (auto* floats = dynamic_cast<CFloatListing*>(listing)) {
         floats->minimum = param.minimum;
         floats->maximum = param.maximum;

@@ -5,6 +5,7 @@
 #include "framework/catalog/catalog_store.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "framework/catalog/fn_dep_dump.h"
@@ -131,6 +132,15 @@ TEST_F(CatalogStoreTest, ParametersOfEveryKindBecomeListings) {
     EXPECT_EQ(ObjTypeFindByName("SLOPE")->listingCount, 9);
     EXPECT_EQ(ObjTypeFindByName("SEG")->listingCount, 2);  // a RmtUp counts twice
     EXPECT_EQ(AttrCatalog().current, nullptr);
+}
+
+TEST_F(CatalogStoreTest, ADateLimitBeyondTheDaysAnIntHoldsIsTheIntsEnd) {
+    ASSERT_EQ(Load(std::string(kTypes) + R"(<Obj Name="SLOPE">
+      <Dte Name="FAR_DAY" Unit="U_MMDDYY" Min="-20000000000" Default="1" Max="30000000000"/>
+    </Obj>)"), 1);
+    auto& day = static_cast<CDateListing&>(Listing("FAR_DAY"));
+    EXPECT_EQ(day.minimum, std::numeric_limits<int>::min());
+    EXPECT_EQ(day.maximum, std::numeric_limits<int>::max());
 }
 
 TEST_F(CatalogStoreTest, LoopsOfDimensionsOrRemotesAreRefusedAndLeaveWalksThatEnd) {

@@ -1,5 +1,5 @@
 # The model catalog, assembled at build time from the framework's fragment and the
-# science/*/catalog.xml fragments (in path order) inside framework/catalog/model_catalog.xml.in,
+# science/*/catalog*.xml fragments (in path order; an area may split its declarations by topic) inside framework/catalog/model_catalog.xml.in,
 # then compiled into liborvix (the model layer, cmake/layers.cmake). Included by the top
 # CMakeLists before the layers; also run as a script (cmake -P) by the build step itself to do
 # the assembly.
@@ -26,7 +26,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-file(GLOB EROVAN2_SCIENCE_FRAGMENTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/science/*/catalog.xml)
+file(GLOB EROVAN2_SCIENCE_FRAGMENTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/science/*/catalog*.xml)
 list(SORT EROVAN2_SCIENCE_FRAGMENTS)
 set(EROVAN2_CATALOG_FRAGMENTS ${CMAKE_SOURCE_DIR}/framework/catalog/catalog.xml ${EROVAN2_SCIENCE_FRAGMENTS})
 set(EROVAN2_CATALOG_FRAME ${CMAKE_SOURCE_DIR}/framework/catalog/model_catalog.xml.in)

@@ -66,7 +66,7 @@ std::vector<ManOp> ManOps(CSubObj* management) {
     CAttr* dates = management ? GetParam("OP_DATE", management) : nullptr;
     CAttr* opPtr = management ? GetParam("OP_PTR", management) : nullptr;
     CAttr* vegPtr = management ? GetParam("VEG_PTR", management) : nullptr;
-    const int rows = dates && opPtr ? std::min(dates->GetCount(), opPtr->GetCount()) : 0;
+    const int rows = dates && opPtr ? std::min(DimRows(dates), opPtr->GetCount()) : 0;
     const int first = rows > 0 ? dates->GetIntAt(0, 0) : 0;
     for (int k = 0; k < rows; ++k) {
         ManOp op{dates->GetIntAt(k, 0) - first, opPtr->GetStr(k), {}};

@@ -7,6 +7,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
+#include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
@@ -96,10 +97,10 @@ int SegFrameReuseSource(const SegFrameInputs& in, const SegFrameSegment& seg, in
 
 int SegFrameCopyForward(CAttr* output, int column, int start, int count, int days) {
     if (!output || count < 1 || count >= days) return 0;
+    const auto copy = dynamic_cast<CStrAttr*>(output) ? AttrCopyStrRowsWrapped : AttrCopyRowsWrapped;
     int result = 0;
     for (int done = count; done < days; done += count) {
-        const int stored = AttrCopyRowsWrapped(column, column, start, start + done, std::min(count, days - done),
-                                               days, output);
+        const int stored = copy(column, column, start, start + done, std::min(count, days - done), days, output);
         if (stored < 0) return -1;
         result |= stored;
     }

@@ -94,8 +94,8 @@ int SegFrameRotation(const SegFrameInputs& in, const SegFrameSegment& seg, const
 
 /// Copies the count days from the start day of the column forward, block after block, until
 /// every one of the days of the simulation is written (the last block partial), rows wrapped at
-/// days (AttrCopyRowsWrapped). Nothing when count is not below days. The OR of the store
-/// results, -1 when a copy fails.
+/// days (AttrCopyRowsWrapped, or its text twin for a text output). Nothing when count is not
+/// below days. The OR of the store results, -1 when a copy fails.
 int SegFrameCopyForward(CAttr* output, int column, int start, int count, int days);
 
 /// Writes one segment's days of a daily output in one bulk write, in the unit: a

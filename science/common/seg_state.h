@@ -238,6 +238,9 @@ public:
     double etMultiplier = 1.0;
     double cqestrOldMaterialMult = 1.0;
     double cqestrA3 = kNoValueFloat;
+    double cqestrDelayDepth = 0;   ///< CQESTR_DELAY_DECOMP_PPT_DEPTH, inches
+    CFloatArray cqestrPrecip;      ///< the climate's 365 daily precipitations, inches
+    CFloatArray cqestrDegreeDays;  ///< its 365 daily CQESTR degree days
     // MASC and bulk density.
     int mascDo = 0;
     int mascTopLayer = 2;      ///< first accounting layer

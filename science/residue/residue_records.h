@@ -1,25 +1,27 @@
 // The residue records of a day state's list and the operation processes that change them: a
 // new crop's records at begin growth, residue added from outside, residue removed and residue
-// flattened. The CQESTR cohort set-up belongs to the soil-carbon science, which installs it.
+// flattened. The CQESTR cohort set-up belongs to the soil-carbon science.
 #pragma once
 #include <string>
 
 #include "science/common/seg_state.h"
+#include "science/soil/cqestr.h"
 
 class CAttr;
 class CSubObj;
 
-/// What the records call of the soil-carbon science; each is none until its owner installs
-/// it, and then a CQESTR twin keeps what the record maker gave it and a new cohort its age 0.
+/// What the records call of the soil-carbon science: CQESTR's own services, which a test may
+/// replace; a null call is skipped. A CQESTR twin keeps what the record maker gave it and a new
+/// cohort its age 0 while its call is null.
 struct ResCqestrCalls {
-    /// Sizes the twin's arrays, copies the crop record's identity and sets its CQESTR type.
-    void (*initCqestr)(CResidue& crop, CSegStateVars& state, CResidue& twin) = nullptr;
+    /// Sizes the twin's arrays, copies the crop record's identity and sets its CQESTR factors.
+    void (*initCqestr)(CResidue& crop, CSegStateVars& state, CResidue& twin) = &CqestrInitTwin;
     /// Dates the start of the record's newest cohort by the degree days until the state's
     /// precipitation threshold has fallen.
-    void (*degreeDaysOverPrecip)(CSegStateVars& state, CResidue& record) = nullptr;
+    void (*degreeDaysOverPrecip)(CSegStateVars& state, CResidue& record) = &CqestrDegreeDaysOverPrecip;
 };
 ResCqestrCalls& ResCqestrCallsGet();
-/// Every call back to none (for tests).
+/// Every call back to CQESTR's own (for tests).
 void ResCqestrCallsReset();
 /// Appends a CQESTR cohort of the mass, age 0, its start dated by the soil-carbon science.
 void ResCqestrCohortAppend(CSegStateVars& state, CResidue& record, double mass);

@@ -7,12 +7,14 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/exceptions.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/constants.h"
 #include "science/common/day_columns.h"
 #include "science/common/finite_guard.h"
 #include "science/common/outputs.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/common/values.h"
 
 namespace {
@@ -147,4 +149,88 @@ int FnSlopeCQESTRCalc(CAttr*, CSubObj* slope) {
     const int result = write();
     guard.Report("MB_CQESTR_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS);
     return result;
+}
+
+namespace {
+
+/// The value of a day of a 365-day series; 0 outside it.
+double YearDay(const CFloatArray& series, int day) {
+    return day >= 0 && day < series.GetSize() ? series[day] : 0;
+}
+
+}  // namespace
+
+double CqestrTypeFactor(const std::string& densityClass, const std::string& type) {
+    if (densityClass == "RES_DEN_ROOTS_ACTIVE" || densityClass == "RES_DEN_ROOTS_WOODY") return 0.35;
+    if (type == "CQESTR_RES_TYPE_ROOT") return 0.35;
+    if (type == "CQESTR_RES_TYPE_PRE_DECOMP_OM") return 0.6;
+    if (type == "CQESTR_RES_TYPE_SOIL_OM") return 0.0061;
+    return 1.0;
+}
+
+double CqestrNContentFactor(const std::string& nClass) {
+    if (nClass == "CQESTR_N_CONTENT_CLASS_VERY_LOW") return 0.8354;
+    if (nClass == "CQESTR_N_CONTENT_CLASS_LOW") return 1.2635;
+    if (nClass == "CQESTR_N_CONTENT_CLASS_MED") return 1.977;
+    if (nClass == "CQESTR_N_CONTENT_CLASS_HIGH") return 3.407;
+    return 1.0;
+}
+
+void CqestrInitTwin(CResidue& crop, CSegStateVars& state, CResidue& twin) {
+    twin.mass.SetSize(state.layerCount);
+    twin.coverFactor.SetSize(state.layerCount);
+    FloatArrayFill(twin.mass, 0);
+    FloatArrayFill(twin.coverFactor, 1.0);
+    twin.residue = crop.residue;
+    twin.densityClass = crop.densityClass;
+    twin.residueClass = crop.residueClass;
+    twin.classIndex = crop.classIndex;
+    const std::string type = twin.residue ? GetParamStr("CQESTR_RES_TYPE", twin.residue, 0) : std::string();
+    const std::string nClass = twin.residue ? GetParamStr("CQESTR_N_CONTENT_CLASS", twin.residue, 0) : std::string();
+    twin.cqestrRate[0] = CqestrTypeFactor(twin.densityClass, type);
+    twin.cqestrRate[1] = CqestrNContentFactor(nClass);
+}
+
+void CqestrDegreeDaysOverPrecip(CSegStateVars& state, CResidue& record) {
+    const double depth = state.cqestrDelayDepth;
+    if (!(depth > kZeroBelow)) return;
+    double fallen = 0, sum = 0;
+    for (int k = 0; k < kYearDays; ++k) {
+        const int day = PositiveMod(static_cast<long long>(state.resDay.climateDay) + k, kYearDays);
+        const double rain = YearDay(state.cqestrPrecip, day);
+        if (!(rain > kZeroBelow)) continue;
+        const double degreeDays = YearDay(state.cqestrDegreeDays, day);
+        if (fallen + rain > depth) {
+            sum += (depth - fallen) / rain * degreeDays;
+            break;
+        }
+        sum += degreeDays;
+        fallen += rain;
+    }
+    if (!(sum > kZeroBelow)) return;
+    if (record.cqestrAge.GetSize() < 1) throw CInvalidArgException("a CQESTR residue without cohorts");
+    record.cqestrAge.SetAt(record.cqestrAge.GetSize() - 1, -sum);
+}
+
+double CqestrResidueSurfaceCover(const CResiduePtrArray& residues, double& total, double& meanCoeff) {
+    total = 0;
+    double sum = 0;
+    for (int i = 1; i < residues.GetSize(); ++i) {
+        const CResidue& residue = *residues[i];
+        if (residue.name != "CQESTR") continue;
+        if (residue.mass.GetSize() < 2 || residue.coverFactor.GetSize() < 2)
+            throw CInvalidArgException("a CQESTR residue without its surface positions");
+        const double w = residue.mass[0] * residue.coverFactor[0] + residue.mass[1] * residue.coverFactor[1];
+        total += w;
+        sum += residue.coverMassCoeff * w;
+    }
+    if (total > kZeroBelow) meanCoeff = sum / total;
+    return sum < 50 ? 1 - std::exp(-sum) : 1.0;
+}
+
+int CqestrResidueScan(const CSegStateVars& state, const CResiduePtrArray& residues) {
+    if (state.cqestr != 1) return 0;
+    int count = 0;
+    for (int i = 0; i < residues.GetSize(); ++i) count += residues[i]->name == "CQESTR";
+    return count;
 }

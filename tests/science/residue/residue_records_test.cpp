@@ -375,3 +375,25 @@ TEST_F(RemoveFlatten, FlatteningMovesTheClassShareOfStandingResidue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BeginGrowth, CqestrsOwnServicesGiveTheTwinsTheFactorsOfTheirResidue) {
+    EXPECT_EQ(ResCqestrCallsGet().initCqestr, &CqestrInitTwin);
+    EXPECT_EQ(ResCqestrCallsGet().degreeDaysOverPrecip, &CqestrDegreeDaysOverPrecip);
+    straw->GetAttr("CQESTR_RES_TYPE", GA_CREATE | GA_BOUND)->StoreStr("CQESTR_RES_TYPE_PRE_DECOMP_OM", 0);
+    straw->GetAttr("CQESTR_N_CONTENT_CLASS", GA_CREATE | GA_BOUND)->StoreStr("CQESTR_N_CONTENT_CLASS_HIGH", 0);
+    state.cqestr = 1;
+    ResBeginGrowth(state, 1, residues, vegetations);
+    ASSERT_NE(state.newCropTwin, nullptr);
+    ASSERT_NE(state.rootTwin, nullptr);
+    EXPECT_EQ(state.newCropTwin->cqestrRate[0], 0.6);
+    EXPECT_EQ(state.newCropTwin->cqestrRate[1], 3.407);
+    // A root twin is a root whatever its residue's type.
+    EXPECT_EQ(state.rootTwin->cqestrRate[0], 0.35);
+    EXPECT_EQ(state.rootTwin->cqestrRate[1], 3.407);
+    EXPECT_EQ(state.newCropTwin->residue, straw);
+    EXPECT_EQ(state.newCropTwin->mass.GetSize(), state.layerCount);
+}
+
+}  // namespace

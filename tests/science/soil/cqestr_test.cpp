@@ -7,9 +7,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "framework/util/exceptions.h"
 #include "framework/util/text_helpers.h"
 #include "tests/science/soil/layer_core.h"
 #include "tests/support/message_capture.h"
@@ -195,6 +198,116 @@ TEST(CqestrSoilMass, TheConstantsFollowFromTheAcreTheInchAndThePound) {
     ASSERT_EQ(std::sscanf(run.output.c_str(), "%lf %lf", &inch, &deep), 2) << run.output;
     EXPECT_NEAR(kSoilInchLbPerAcre / inch, 1, 1e-6);
     EXPECT_NEAR(kSoil24InchLbPerAcre / deep, 1, 1e-6);
+}
+
+TEST_F(Cqestr, TheVegetationWalkRunsWithCqestrOn) {
+    CAttr* canopy = LayerCore::Param(slope, "SEG_SIM_DAY_CANOPY_COVER");
+    catalog.Run();
+    ASSERT_EQ(canopy->GetCount(), days);
+    for (int d = 0; d < days; ++d) {
+        const double value = canopy->GetFloat(d, 0, kVariantInterval, "U_PERCENT");
+        ASSERT_TRUE(std::isfinite(value) && value != kNoValueFloat && value >= 0) << d << " " << value;
+    }
+    EXPECT_NE(Out(kStable), kNoValueFloat);
+}
+
+TEST(CqestrDelay, DegreeDaysUntilTheDelayDepthHasFallen) {
+    struct Case {
+        const char* what;
+        double depth;
+        int arrival;
+        std::vector<std::pair<int, std::pair<double, double>>> days;  // day, (inches, degree days)
+        double age;
+    };
+    const Case cases[] = {
+        {"wet, dry, wet beyond the depth", 1, 10, {{10, {0.4, 10}}, {12, {0.8, 20}}}, -25},
+        {"the walk wraps from day 364 to day 0", 1, 364, {{364, {0.5, 4}}, {0, {1.0, 8}}}, -8},
+        {"a year without enough rain adds every wet day", 5, 0, {{3, {1, 2}}, {300, {1, 3}}}, -5},
+        {"no depth stores nothing", 0, 10, {{10, {0.4, 10}}}, 0},
+        {"rain without degree days stores nothing", 1, 0, {{1, {2, 0}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSegStateVars state;
+        state.cqestrDelayDepth = c.depth;
+        state.resDay.climateDay = c.arrival;
+        state.cqestrPrecip.SetSize(365);
+        state.cqestrDegreeDays.SetSize(365);
+        FloatArrayFill(state.cqestrPrecip, 0);
+        FloatArrayFill(state.cqestrDegreeDays, 0);
+        for (const auto& [day, wet] : c.days) {
+            state.cqestrPrecip[day] = wet.first;
+            state.cqestrDegreeDays[day] = wet.second;
+        }
+        CResidue record("CQESTR", 4);
+        record.cqestrAge.Add(7);
+        record.cqestrAge.Add(0);
+        CqestrDegreeDaysOverPrecip(state, record);
+        EXPECT_NEAR(record.cqestrAge[1], c.age, 1e-12);
+        EXPECT_EQ(record.cqestrAge[0], 7) << "only the newest cohort is dated";
+    }
+    CSegStateVars wet;
+    wet.cqestrDelayDepth = 1;
+    wet.cqestrPrecip.SetSize(365);
+    wet.cqestrDegreeDays.SetSize(365);
+    FloatArrayFill(wet.cqestrPrecip, 0.1);
+    FloatArrayFill(wet.cqestrDegreeDays, 1);
+    CResidue empty("CQESTR", 4);
+    EXPECT_THROW(CqestrDegreeDaysOverPrecip(wet, empty), CInvalidArgException);
+}
+
+TEST(CqestrFactors, TheTypeAndNContentTables) {
+    const std::pair<const char*, double> types[] = {{"CQESTR_RES_TYPE_CROP_RESIDUE", 1.0},
+                                                    {"CQESTR_RES_TYPE_ROOT", 0.35},
+                                                    {"CQESTR_RES_TYPE_PRE_DECOMP_OM", 0.6},
+                                                    {"CQESTR_RES_TYPE_SOIL_OM", 0.0061},
+                                                    {"SOMETHING_ELSE", 1.0}};
+    for (const auto& [type, factor] : types) {
+        EXPECT_EQ(CqestrTypeFactor("RES_DEN_NORMAL", type), factor) << type;
+        EXPECT_EQ(CqestrTypeFactor("RES_DEN_ROOTS_ACTIVE", type), 0.35) << type;
+        EXPECT_EQ(CqestrTypeFactor("RES_DEN_ROOTS_WOODY", type), 0.35) << type;
+    }
+    const std::pair<const char*, double> classes[] = {{"CQESTR_N_CONTENT_CLASS_VERY_LOW", 0.8354},
+                                                      {"CQESTR_N_CONTENT_CLASS_LOW", 1.2635},
+                                                      {"CQESTR_N_CONTENT_CLASS_MED", 1.977},
+                                                      {"CQESTR_N_CONTENT_CLASS_HIGH", 3.407},
+                                                      {"", 1.0}};
+    for (const auto& [nClass, factor] : classes) EXPECT_EQ(CqestrNContentFactor(nClass), factor) << nClass;
+}
+
+TEST(CqestrSurfaceCover, TheCqestrResiduesAfterTheFirstEntry) {
+    CResiduePtrArray residues;
+    auto add = [&](const char* name, double standing, double flat, double coeff, double factor = 1) {
+        auto made = std::make_unique<CResidue>(name, 4);
+        made->mass[0] = standing;
+        made->mass[1] = flat;
+        made->coverFactor[1] = factor;
+        made->coverMassCoeff = coeff;
+        residues.Add(std::move(made));
+    };
+    add("CQESTR", 999, 999, 1);  // the first entry is not read
+    add("CQESTR", 100, 200, 0.001, 0.5);
+    add("NORMAL", 500, 500, 1);
+    add("CQESTR", 0, 300, 0.003);
+    double total = -1, mean = -1;
+    const double cover = CqestrResidueSurfaceCover(residues, total, mean);
+    // Weights 100 + 200 x 0.5 = 200 and 300; the sum of coefficient times weight 0.2 + 0.9.
+    EXPECT_NEAR(total, 500, 1e-12);
+    EXPECT_NEAR(mean, 1.1 / 500, 1e-12);
+    EXPECT_NEAR(cover, 1 - std::exp(-1.1), 1e-12);
+    CSegStateVars state;
+    EXPECT_EQ(CqestrResidueScan(state, residues), 0);
+    state.cqestr = 1;
+    EXPECT_EQ(CqestrResidueScan(state, residues), 3);
+
+    CResiduePtrArray heavy;
+    heavy.Add(std::make_unique<CResidue>("NORMAL", 4));
+    heavy.Add(std::make_unique<CResidue>("CQESTR", 4));
+    heavy[1]->mass[1] = 1e6;
+    heavy[1]->coverMassCoeff = 1;
+    EXPECT_EQ(CqestrResidueSurfaceCover(heavy, total, mean), 1.0);
+    heavy.Add(std::make_unique<CResidue>("CQESTR", 1));
+    EXPECT_THROW(CqestrResidueSurfaceCover(heavy, total, mean), CInvalidArgException);
 }
 
 }  // namespace

@@ -231,6 +231,12 @@ public:
     double rothcBiomassRate = 0.66;  ///< per year
     double rothcPortionToHumus = 0.54;
     double rothcCo2Ratio = 4.3070337;  ///< CO2 / (BIO + HUM)
+    int rothcRotationEquil = 0;        ///< passes until the pools settle
+    double rothcMaxDeficit = 0;        ///< the largest topsoil moisture deficit (negative), mm
+    double rothcInertMass = 0;         ///< inert organic matter, lb/ac
+    double rothcEtMult = 1;            ///< the ET coefficient of the deficit balance
+    double rothcStirLow = 0, rothcStirHigh = 50;   ///< T_lo, T_hi of the tillage modifier
+    double rothcTillLow = 1, rothcTillHigh = 1;    ///< its values c0 at T_lo and c1 at T_hi
     // CQESTR.
     int cqestr = 0;
     std::string cqestrClimateType;
@@ -241,6 +247,14 @@ public:
     double cqestrDelayDepth = 0;   ///< CQESTR_DELAY_DECOMP_PPT_DEPTH, inches
     CFloatArray cqestrPrecip;      ///< the climate's 365 daily precipitations, inches
     CFloatArray cqestrDegreeDays;  ///< its 365 daily CQESTR degree days
+    double cqestrDepthOfInterest = 6;  ///< the accounting depth, inches
+    double cqestrDrainageTerm = 1;     ///< w of the soil's drainage class
+    double cqestrTextureFactor = 1;    ///< t of its texture
+    double cqestrK = 0;                ///< CQESTR_K, per degree day (negative)
+    double cqestrBuriedRate = 0;       ///< A_b = K t w, the buried decay rate per degree day
+    double cqestrSurfaceRate = 0;      ///< A_s = K, the surface decay rate per degree day
+    double cqestrAridThreshold = 0;    ///< degree days since growth after which an arid crop's factors hold
+    double cqestrFactorBuried = 1, cqestrFactorSurface = 0.32;  ///< the day's climate factors f_b, f_s
     // MASC and bulk density.
     int mascDo = 0;
     int mascTopLayer = 2;      ///< first accounting layer

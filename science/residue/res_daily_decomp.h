@@ -42,29 +42,44 @@ struct ResDecompDay {
     double density = 1;           ///< D, the day's soil density value
 };
 
-/// The soil-carbon models' daily turnover, filled by their science; each none until installed.
+/// RothC pool turnover of the day before the residue decomposition: the moisture and tillage
+/// modifiers, the pools' losses to CO2 and their gains into the state's HUM and BIO gain arrays.
+void ResRothcTurnover(CSegStateVars& state, CResiduePtrArray& residues, const ResDecompDay& day);
+/// CQESTR cohort ageing and decay of the day, cohorts at 15000 degree days turned into the soil
+/// organic matter record, and that record's own decay.
+void ResCqestrCohorts(CSegStateVars& state, CResiduePtrArray& residues, ResDecompTotals& totals);
+/// The pool sums of one "CQESTR" record: the soil organic matter, the young (P1) and older (P2)
+/// matter within the accounting depth, and its cover exponent.
+void ResCqestrRecordSums(const CSegStateVars& state, const CResidue& record, double* slots, double& coverExponent);
+/// The RothC pools' totals into the daily slots.
+void ResRothcPoolSums(const CSegStateVars& state, double* slots);
+
+/// The soil-carbon models' daily turnover: RothC's and CQESTR's own, which a test may replace;
+/// MASC and the bulk-density accounting none yet. A null call is skipped.
 struct ResCarbonCalls {
     /// RothC pool turnover before the residue decomposition (its gains go into the state's
     /// HUM and BIO gain arrays, which the decomposition adds to the pools).
-    void (*rothcTurnover)(CSegStateVars& state, CResiduePtrArray& residues, const ResDecompDay& day) = nullptr;
+    void (*rothcTurnover)(CSegStateVars& state, CResiduePtrArray& residues, const ResDecompDay& day) =
+        &ResRothcTurnover;
     /// CQESTR cohort ageing and decay of the day.
-    void (*cqestrCohorts)(CSegStateVars& state, CResiduePtrArray& residues, ResDecompTotals& totals) = nullptr;
+    void (*cqestrCohorts)(CSegStateVars& state, CResiduePtrArray& residues, ResDecompTotals& totals) =
+        &ResCqestrCohorts;
     /// MASC aggregate turnover on the state's MASC record.
     void (*mascTurnover)(CSegStateVars& state, CResiduePtrArray& residues, const ResDecompDay& day) = nullptr;
     /// The live-root part of the per-layer biomass term with bulk-density accounting, MASC off.
     void (*bulkDensityRoots)(CSegStateVars& state) = nullptr;
     /// The pool sums of one "CQESTR" record into the daily slots and the cover exponent.
     void (*cqestrRecordSums)(const CSegStateVars& state, const CResidue& record, double* slots,
-                             double& coverExponent) = nullptr;
+                             double& coverExponent) = &ResCqestrRecordSums;
     /// The RothC pools' totals into the daily slots.
-    void (*rothcPoolSums)(const CSegStateVars& state, double* slots) = nullptr;
+    void (*rothcPoolSums)(const CSegStateVars& state, double* slots) = &ResRothcPoolSums;
     /// The MASC record's aggregate sums into the daily slots and, for the first segment, the
     /// per-position MASC columns (layers null otherwise).
     void (*mascPoolSums)(const CSegStateVars& state, const CResidue& masc, double* slots,
                          const ResLayerColumn* layers) = nullptr;
 };
 ResCarbonCalls& ResCarbonCallsGet();
-/// Every call back to none (for tests).
+/// Every call back to its own (for tests).
 void ResCarbonCallsReset();
 
 /// A record's mass summed over its positions, no-value entries left out.

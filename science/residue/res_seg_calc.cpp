@@ -19,6 +19,7 @@
 #include "science/residue/buried_effect.h"
 #include "science/residue/res_day_step.h"
 #include "science/residue/residue_records.h"
+#include "science/residue/res_carbon.h"
 #include "science/residue/soil_pools.h"
 #include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
@@ -91,11 +92,11 @@ Outputs FindOutputs() {
 
 /// A switch of a model object reached through a pointer of the slope: 1 on; -1 when the
 /// pointer, the object or the switch is missing.
-int ModelSwitch(CSubObj* slope, const char* pointer, const char* name) {
+CSubObj* ModelOn(CSubObj* slope, const char* pointer, const char* name) {
     CAttr* ptr = GetParamIfListed(pointer, slope);
     CSubObj* model = ptr && ptr->GetCount() > 0 ? ptr->GetObj(0) : nullptr;
     CAttr* flag = model ? GetParamIfListed(name, model) : nullptr;
-    return flag ? GetParamBool(name, model, 0) : -1;
+    return flag && GetParamBool(name, model, 0) == 1 ? model : nullptr;
 }
 
 /// A text of the model coefficients; empty when the slope cannot reach it.
@@ -125,6 +126,11 @@ struct SlopeInputs {
     CAttr* pools[kPoolTextCount] = {};
     CSubObj* climate = nullptr;
     std::vector<double> precipitation, et;
+    // The soil-carbon models that are on (their objects), and the climate series they read.
+    CSubObj* rothc = nullptr;
+    CSubObj* cqestr = nullptr;
+    std::vector<double> rothcDecompA, cqestrDegreeDays;
+    int cqestrMinPasses = 0;
     int days = 0;
     int segments = 0;
     std::string burialLevel;
@@ -174,6 +180,16 @@ SlopeInputs ReadSlopeInputs(CSubObj* slope) {
     in.etMultiplier = SlopeModelCoeff(slope, "ERV_COEFF_MOISTURE_BALANCE_ET_MULT", nullptr);
     in.precipitation = YearSeries(in.climate, "DAILY_SNOW_ADJUSTED_PRECIP", "U_MM");
     in.et = YearSeries(in.climate, "DAILY_BLANEY_CRIDDLE_ET", "U_MM");
+    in.rothc = ModelOn(slope, "SLOPE_ROTHC_OBJ_PTR", "ROTHC_DO_CALC");
+    in.cqestr = ModelOn(slope, "SLOPE_CQESTR_OBJ_PTR", "CQESTR_DO_CALC");
+    if (in.rothc) in.rothcDecompA = YearSeries(in.climate, "DAILY_ROTHC_DECOMP_A", nullptr);
+    if (in.cqestr) {
+        in.cqestrDegreeDays = YearSeries(in.climate, "DAILY_CQESTR_DEGREE_DAYS", nullptr);
+        double year = 0;
+        for (double value : in.cqestrDegreeDays)
+            if (value != kNoValueFloat) year += value;
+        in.cqestrMinPasses = CqestrMinPasses(year, in.days);
+    }
     // Read only so that the calculation reruns when they change.
     for (const char* name : {"SLOPE_SIM_HAS_CHANGED", "MAN_PTR", "MAN_BASE_PTR", "SEG_SIM_DAY_CANOPY_COVER",
                              "SEG_INIT_ROOTMASS", "SEG_INIT_CANOPY_COVER",
@@ -188,11 +204,12 @@ SlopeInputs ReadSlopeInputs(CSubObj* slope) {
     return in;
 }
 
-/// The name of the first soil-carbon model (or the bulk-density accounting) that is on; null
-/// when all are off.
-const char* CarbonModelOn(CSubObj* slope) {
-    if (ModelSwitch(slope, "SLOPE_ROTHC_OBJ_PTR", "ROTHC_DO_CALC") == 1) return "RothC";
-    if (ModelSwitch(slope, "SLOPE_CQESTR_OBJ_PTR", "CQESTR_DO_CALC") == 1) return "CQESTR";
+/// The object of a soil-carbon model whose switch is on; null when it is off or absent.
+CSubObj* ModelOn(CSubObj* slope, const char* pointer, const char* name);
+
+/// The name of the soil-carbon model (or the bulk-density accounting) that is on and that the
+/// calculation does not yet follow; null when none.
+const char* CarbonModelNotReady(CSubObj* slope) {
     CMASCControlsClass masc;
     if (masc.Load(slope) == 1 && masc.doCalc == 1) return "MASC";
     CBDControlsClass bulkDensity;
@@ -249,6 +266,7 @@ private:
     std::vector<double> m_day, m_driver;
     std::vector<double> m_layers[kLayerCount];
     int m_layerCount = 0;  ///< positions per day in m_layers
+    int m_yearsToEquil = 0;  ///< of the segment in hand's rotation
     bool m_noValueLayers = false;  ///< whether m_layers holds the no-value columns of a reuse
     // Daily inputs of the segment in hand.
     std::vector<double> m_limits[3], m_density, m_rootMass, m_standardRate, m_perennRate;
@@ -280,6 +298,8 @@ void CSegmentRun::ReadDayInputs(int s, ResDayInputs& in) {
     in.et = m_in.et.data();
     for (int k = 0; k < kPoolTextCount; ++k) in.poolTexts[k] = m_in.pools[k];
     in.perennRemovalRateAttr = m_in.perennRate;
+    in.rothcDecompA = m_in.rothc ? m_in.rothcDecompA.data() : nullptr;
+    in.cqestrDegreeDays = m_in.cqestr ? m_in.cqestrDegreeDays.data() : nullptr;
 }
 
 /// The per-position buffers: every slot for the first segment, the bulk-density slots (at
@@ -307,7 +327,7 @@ int CSegmentRun::Passes(CSegStateVars& state, CResiduePtrArray& residues, const 
         ++ResidueState::Get().lastStats.passes;
         return SegSimDayResStep(state, residues, in, out, days, 1, 0, initial);
     }
-    CResEquilibrium test(0, false, false, false);
+    CResEquilibrium test(m_in.cqestrMinPasses, state.rothc != 0, false, state.rothc && state.rothcRotationEquil);
     bool more = true;
     while (more) {
         state.dayIndex = start;
@@ -317,6 +337,7 @@ int CSegmentRun::Passes(CSegStateVars& state, CResiduePtrArray& residues, const 
                                                              state.flatMass, state.resDay.humPoolSum, 0};
         more = test.AfterPass(values);
     }
+    m_yearsToEquil = state.rothc && state.rothcRotationEquil ? test.Counted() * (rotation / kYearDays) : 0;
     if (test.Capped() && ResidueRunFirstNote("MB_RES_EQUIL_PASSES_CAPPED:" + std::to_string(layer)))
         AppMessageBox("MB_RES_EQUIL_PASSES_CAPPED", std::to_string(layer + 1).c_str(),
                       std::to_string(CResEquilibrium::kMaxPasses).c_str(), 0, 0);
@@ -369,7 +390,10 @@ int CSegmentRun::Compute(int s, int layer, CSubObj* management, bool rotation) {
     state.densityAttr = m_in.density;
     state.initDensityAttr = GetParamIfListed("SEG_INIT_DENSITY", m_slope);
     state.rootMassAttr = m_in.rootMass;
+    if (m_in.rothc) ResRothcSetUp(state, m_in.rothc, state.soil);
     state.humusRecord = AddHumusPoolRecord(residues, state, "NORMAL");
+    if (state.rothc) AddRothCPoolRecords(state, residues);
+    if (m_in.cqestr) ResCqestrSetUp(state, residues, m_in.cqestr, state.soil, m_in.climate);
 
     ResDayInputs in;
     ReadDayInputs(s, in);
@@ -395,13 +419,22 @@ int CSegmentRun::Compute(int s, int layer, CSubObj* management, bool rotation) {
             m_day[static_cast<size_t>(kOutPluNoMasc) * days + d] = 0.45;
         }
     }
+    m_yearsToEquil = 0;
     if (Passes(state, residues, in, out, layer, start, rotation ? cycle : 0, initial) < 0) return -1;
+    // The inert organic matter stays; the total adds the two pools.
+    for (int d = 0; d < days; ++d) {
+        m_driver[static_cast<size_t>(kDrvRothcInert) * days + d] = state.rothcInertMass;
+        m_driver[static_cast<size_t>(kDrvRothcTotal) * days + d] =
+            state.rothc ? state.rothcInertMass + m_day[static_cast<size_t>(kOutRothcHum) * days + d] +
+                              m_day[static_cast<size_t>(kOutRothcBio) * days + d]
+                        : 0;
+    }
 
     WriteSegment(s);
     const double initValues[3] = {initial.subBiomass, initial.flatCover, initial.buriedPlusRoots};
     for (int k = 0; k < 3; ++k) Store(m_out.init[k], s, rotation ? initValues[k] : 0, kInitUnits[k]);
     Store(m_out.a3, s, state.cqestrA3, nullptr);
-    if (rotation) Store(m_out.yearsToEquil, layer, 0, nullptr);
+    if (rotation) Store(m_out.yearsToEquil, layer, m_yearsToEquil, nullptr);
     return 1;
 }
 
@@ -453,6 +486,8 @@ void CSegmentRun::WriteSegment(int s) {
 }
 
 bool CSegmentRun::Reuse(int s, CSubObj* management, bool rotation) {
+    // CQESTR's soil organic matter starts from each segment's own soil.
+    if (m_in.cqestr) return false;
     const int days = m_in.days;
     const int source = SegSimDaySameManSource(days, s, rotation, m_in.man.segMan, management, m_in.man.segManLayer,
                                               m_in.man.yrsOffset);
@@ -574,9 +609,8 @@ int FnSegSimDayResCalc(CAttr* /*trigger*/, CSubObj* slope) {
         return -1;
     }
     const SlopeInputs in = ReadSlopeInputs(slope);
-    if (const char* model = CarbonModelOn(slope)) {
+    // Not followed yet: told once, the residue computed without it.
+    if (const char* model = CarbonModelNotReady(slope))
         AppMessageBox("MB_RES_CARBON_MODEL_NOT_READY", model, nullptr, MSG_ONCE_PER_ARGS, 0);
-        return -1;
-    }
     return CSegmentRun(slope, in, out).Run();
 }

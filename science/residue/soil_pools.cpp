@@ -78,3 +78,7 @@ void AddRothCPoolRecords(CSegStateVars& state, CResiduePtrArray& residues) {
     state.rothcBiomassRecord = AddPoolRecord(residues, state, "ROTH_C");
 }
 
+CResidue* AddCqestrPoolRecord(CSegStateVars& state, CResiduePtrArray& residues) {
+    state.cqestrRecord = AddPoolRecord(residues, state, "CQESTR");
+    return state.cqestrRecord;
+}

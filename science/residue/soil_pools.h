@@ -12,6 +12,8 @@ CResidue* AddHumusPoolRecord(CResiduePtrArray& residues, const CSegStateVars& st
 /// Appends two "ROTH_C" records and keeps them in the state: the first as its RothC humus
 /// record, the second as its RothC biomass record.
 void AddRothCPoolRecords(CSegStateVars& state, CResiduePtrArray& residues);
+/// Adds the CQESTR soil organic matter record and keeps it as the state's.
+CResidue* AddCqestrPoolRecord(CSegStateVars& state, CResiduePtrArray& residues);
 
 /// The prefix that reaches the owner's model coefficients ("#RD:SLOPE_COEFF_OBJ_PTR:..." on a
 /// slope, "#RD:COMBO_COEFF_OBJ_PTR:..." on a combination); null for any other owner.

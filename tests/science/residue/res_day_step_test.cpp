@@ -434,6 +434,8 @@ TEST_F(ResDayStep, ASoilCarbonModelWithoutItsCallsFailsClearly) {
         s.owner = slope;
         s.*c.flag = 1;
         CResiduePtrArray list;
+        ResCarbonCallsGet().rothcTurnover = nullptr;
+        ResCarbonCallsGet().cqestrCohorts = nullptr;
         testenv::MessageCapture::asked.clear();
         EXPECT_EQ(SegSimDayResStep(s, list, in, out, 2, 1, 0, initial), -1) << c.label;
         ASSERT_EQ(testenv::MessageCapture::asked.size(), 1u) << c.label;

@@ -17,6 +17,7 @@
 #include "framework/core/orvix_core.h"
 #include "framework/util/titles.h"
 #include "science/management/operation.h"
+#include "science/residue/res_carbon.h"
 #include "science/residue/res_day_outputs.h"
 #include "tests/fixtures/science/typical_profile.h"
 #include "tests/science/management/management_core.h"
@@ -118,7 +119,9 @@ double At(CAttr* attr, int day, int column, const char* unit = nullptr) {
 }
 
 struct ResSegCalcEngine : ::testing::Test {
-    ManagementCore catalog{testenv::CatalogWithoutModelRuns()};
+    explicit ResSegCalcEngine(const std::string& catalogText = testenv::CatalogWithoutModelRuns())
+        : catalog(catalogText) {}
+    ManagementCore catalog;
     testenv::MessageCapture messages;
     CFileObj* slope = nullptr;
 
@@ -307,7 +310,7 @@ TEST_F(ResSegCalcEngine, DaysBeforeAManagementStartsAreBareAndSettled) {
     }
 }
 
-TEST_F(ResSegCalcEngine, ASlopeCalculatedByCellsOrWithASoilCarbonModelIsRefused) {
+TEST_F(ResSegCalcEngine, ASlopeCalculatedByCellsIsRefusedAndOneWithMascComputesWithoutIt) {
     ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
     ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalWheat}));
     Calculate();
@@ -321,9 +324,13 @@ TEST_F(ResSegCalcEngine, ASlopeCalculatedByCellsOrWithASoilCarbonModelIsRefused)
     CSubObj* masc = Param("SLOPE_MASC_OBJ_PTR")->GetObj(0);
     ASSERT_NE(masc, nullptr);
     ASSERT_EQ(ManagementCore::Param(masc, "MASC_DO_CALC")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
-    EXPECT_EQ(FnSegSimDayResCalc(nullptr, slope), -1);
+    const std::vector<double> before = ManagementCore::Values(slope, "SEG_SIM_DAY_TOTAL_MASS_SUM", nullptr);
+    messages.asked.clear();
+    EXPECT_GE(FnSegSimDayResCalc(nullptr, slope), 0);
     ASSERT_EQ(ResidueMessages(), std::vector<std::string>{"MB_RES_CARBON_MODEL_NOT_READY"});
     EXPECT_EQ(messages.asked.back().arg1, "MASC");
+    EXPECT_EQ(ManagementCore::Values(slope, "SEG_SIM_DAY_TOTAL_MASS_SUM", nullptr), before)
+        << "the residue as without MASC";
 }
 
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each
@@ -402,6 +409,110 @@ TEST_F(ResSegCalcEngine, TheResiduesDecayCoefficientRerunsTheCalculationAndTheSt
     Run();
     EXPECT_EQ(At(mark, 0, 0), 0) << "the decomposition coefficient is an input";
     EXPECT_LT(At(Param("SEG_SIM_DAY_COVER_MASS_SUM"), testenv::kFallowDiskDay - 1, 0), flat);
+}
+
+/// The engine fixture with the climate's RothC temperature modifier as a stored input when the
+/// catalog does not declare it yet.
+struct ResSegCalcCarbon : ResSegCalcEngine {
+    ResSegCalcCarbon() : ResSegCalcEngine(Catalog()) {}
+    static std::string Catalog() {
+        std::string text = testenv::CatalogWithoutModelRuns();
+        if (text.find("Name=\"DAILY_ROTHC_DECOMP_A\"") == std::string::npos)
+            text.insert(text.rfind("</Catalog>"),
+                        "<Obj Name=\"CLIMATE\"><Flt Name=\"DAILY_ROTHC_DECOMP_A\" Unit=\"U_NONE\" Min=\"0\" "
+                        "Default=\"1\" Max=\"10\" d0=\"DAYS_IN_YEAR\"/></Obj>\n");
+        return text;
+    }
+    CSubObj* Model(const char* pointer, const char* flag) {
+        CSubObj* model = Param(pointer)->GetObj(0);
+        EXPECT_NE(model, nullptr) << pointer;
+        if (model) EXPECT_EQ(ManagementCore::Param(model, flag)->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
+        return model;
+    }
+};
+
+TEST_F(ResSegCalcCarbon, CqestrComputesEverySegmentAndItsSummaryFollows) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    Calculate();
+    ASSERT_NE(Model("SLOPE_CQESTR_OBJ_PTR", "CQESTR_DO_CALC"), nullptr);
+    for (const char* name : {"SEG_SIM_DAY_CQESTR_FULL_DEPTH_SOM", "SEG_SIM_DAY_CQESTR_DEGREE_DAYS",
+                             "SEG_SIM_DAY_CQESTR_SOM_MASS_ADD", "CQESTR_SEG_STABLE_SOM"})
+        Param(name);
+    messages.asked.clear();
+    Calculate();
+    EXPECT_EQ(ResidueMessages(), std::vector<std::string>{});
+    // Two segments of one management: both computed, none copied.
+    EXPECT_EQ(ResSegCalcLastStats().computed, 2);
+    EXPECT_EQ(ResSegCalcLastStats().reused, 0);
+    const int days = Days();
+    double degreeDays = 0, added = 0;
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_NE(At(Param("CQESTR_SEG_A3_VAL"), s, 0), kNoValueFloat) << s;
+        for (int d = 0; d < days; ++d) {
+            ASSERT_GT(At(Param("SEG_SIM_DAY_CQESTR_FULL_DEPTH_SOM"), d, s), 0) << d;
+            degreeDays += At(Param("SEG_SIM_DAY_CQESTR_DEGREE_DAYS"), d, s);
+            added += At(Param("SEG_SIM_DAY_CQESTR_SOM_MASS_ADD"), d, s);
+        }
+    }
+    EXPECT_GT(degreeDays, 0);
+    EXPECT_GE(added, 0);
+    // Each segment's rotation passes at least as often as CQESTR's degree days ask.
+    CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
+    ASSERT_NE(climate, nullptr);
+    double year = 0;
+    for (double value : ManagementCore::Values(climate, "DAILY_CQESTR_DEGREE_DAYS", nullptr)) year += value;
+    const int least = CqestrMinPasses(year, days);
+    EXPECT_GE(least, 1);
+    EXPECT_GE(ResSegCalcLastStats().passes, 2 * (least + 1)) << least;
+    // The summary reads the daily series: a stable mass with the series present.
+    EXPECT_NE(At(Param("CQESTR_SEG_STABLE_SOM"), 0, 0), kNoValueFloat);
+}
+
+TEST_F(ResSegCalcCarbon, RothcKeepsItsInertMassAndCountsTheYearsToEquilibrium) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    Calculate();
+    EXPECT_EQ(At(Param("ROTH_C_ROTATION_YRS_TO_EQUIL"), 0, 0), 0) << "RothC off";
+    CSubObj* rothc = Model("SLOPE_ROTHC_OBJ_PTR", "ROTHC_DO_CALC");
+    ASSERT_NE(rothc, nullptr);
+    ASSERT_EQ(ManagementCore::Param(rothc, "ROTHC_ROTATION_EQUIL")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
+    for (const char* name : {"SEG_SIM_DAY_ROTH_C_HUM", "SEG_SIM_DAY_ROTH_C_TOTAL_MASS"}) Param(name);
+    messages.asked.clear();
+    Calculate();
+    EXPECT_EQ(ResidueMessages(), std::vector<std::string>{});
+    const int days = Days();
+    const double inert = At(Param("SEG_SIM_DAY_ROTH_INERT_MASS"), 0, 0);
+    EXPECT_GT(inert, 0);
+    for (int d = 0; d < days; ++d) {
+        ASSERT_EQ(At(Param("SEG_SIM_DAY_ROTH_INERT_MASS"), d, 0), inert) << d;
+        ASSERT_NEAR(At(Param("SEG_SIM_DAY_ROTH_C_TOTAL_MASS"), d, 0), inert + At(Param("SEG_SIM_DAY_ROTH_C_HUM"), d, 0) +
+                                                                           At(Param("SEG_SIM_DAY_ROTH_C_BIO"), d, 0),
+                    1e-3)
+            << d;
+    }
+    const int rotationYears = static_cast<int>(At(Param("DAY_IN_THIS_MAN"), 0, 0)) / 365;
+    const double years = At(Param("ROTH_C_ROTATION_YRS_TO_EQUIL"), 0, 0);
+    EXPECT_GT(years, 0);
+    EXPECT_EQ(std::fmod(years, rotationYears), 0) << "k whole rotations";
+}
+
+TEST_F(ResSegCalcCarbon, BulkDensityAccountingIsToldOnceAndTheRunCompletes) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    Calculate();
+    const std::vector<double> before = ManagementCore::Values(slope, "SEG_SIM_DAY_TOTAL_MASS_SUM", nullptr);
+    CSubObj* bulk = Param("SLOPE_BULK_DENSITY_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(bulk, nullptr);
+    ASSERT_EQ(ManagementCore::Param(bulk, "BULK_DENSITY_DO_CALC")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
+    messages.asked.clear();
+    Calculate();
+    // Told on each run (a user sees it once a session), and nothing else.
+    std::vector<std::string> told = ResidueMessages();
+    ASSERT_FALSE(told.empty());
+    for (const std::string& key : told) EXPECT_EQ(key, "MB_RES_CARBON_MODEL_NOT_READY");
+    for (const std::string& key : testenv::MessageCapture::Keys()) EXPECT_EQ(key.find("ERR_ENGINE"), std::string::npos);
+    EXPECT_EQ(ManagementCore::Values(slope, "SEG_SIM_DAY_TOTAL_MASS_SUM", nullptr), before);
 }
 
 }  // namespace

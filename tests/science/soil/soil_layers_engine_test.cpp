@@ -56,13 +56,16 @@ TEST(SoilLayersEngine, OneSegmentOnASiltLoam) {
     Edit(masc, "MASC_CONTROL_COEFF", "MASC_CONTROL_COEFF_SUB_OBJ");
     catalog.Run();
     Edit(masc, "MASC_COEFF_PLU_ELA_IMPACT_COEFF", "0.5");
-    LayerCore::Param(slope, "SEG_SIM_DAY_PLU_NO_MASC")->SetFloat(0.6, 1, 0, kVariantInterval, nullptr);
-    LayerCore::Param(slope, "SEG_SIM_DAY_NET_SURF_COV")->SetFloat(0.25, 1, 0, kVariantInterval, nullptr);
-    CAttr* canopy = LayerCore::Param(slope, "SEG_SIM_DAY_NET_CANOPY_COVER");
-    canopy->SetCalcFn("");  // held: its own function would recalculate it
-    canopy->SetFloat(20, 1, 0, kVariantInterval, "U_PERCENT");
-    LayerCore::Param(slope, "SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH")
-        ->SetFloat(2, 1, 0, kVariantInterval, "U_KG_P_M2");
+    // Held: the residue and cover calculations would recalculate them.
+    auto hold = [&](const char* name, double value, const char* unit) {
+        CAttr* attr = LayerCore::Param(slope, name);
+        attr->SetCalcFn("");
+        attr->SetFloat(value, 1, 0, kVariantInterval, unit);
+    };
+    hold("SEG_SIM_DAY_PLU_NO_MASC", 0.6, nullptr);
+    hold("SEG_SIM_DAY_NET_SURF_COV", 0.25, nullptr);
+    hold("SEG_SIM_DAY_NET_CANOPY_COVER", 20, "U_PERCENT");
+    hold("SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH", 2, "U_KG_P_M2");
     LayerCore::Param(slope, "SEG0_RES_LAYER");
     LayerCore::Param(slope, "SEG_SIM_DAY_PLU");
     catalog.Run();

@@ -19,6 +19,7 @@
 #include "science/hydrology/climate_year.h"
 #include "science/hydrology/disaggregate.h"
 #include "science/hydrology/runoff_adjust.h"
+#include "science/hydrology/water_depth.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ constexpr double kFullMoistureMm = 66.04;  // 2.6 inches a half-month
 constexpr double kRothCScale = 47.9, kRothCShape = 106, kRothCShiftC = 18.3;
 
 double Fraction(double value) { return std::clamp(value, 0.0, 1.0); }
-
-bool CalculatedByCell(CSubObj* slope) {
-    return GetParamIfListed("SLOPE_APPROACH", slope) &&
-           GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL";
-}
 
 /// Periods of a year (half-months or months) laid over n calendar days from 1 January: every
 /// period that starts before day n, each of its full length, the last year cut short counting
@@ -136,7 +132,7 @@ int FnSegSimDayDecompLimit(CAttr*, CSubObj* slope) {
     CAttr* runoffOut = SizedOutput("SEG_SIM_DAY_RUNOFF_ADJUSTMENT");
     if (!slope) return 0;
     GetParamIfListed("SLOPE_SIM_HAS_CHANGED", slope);
-    if (CalculatedByCell(slope)) return 0;
+    if (SlopeCalculatedByCell(slope)) return 0;
     const int n = GetParamSize("DAY_IN_SIM", slope);
     const int segments = GetParamSize("SEGMENT", slope);
     if (n <= 0 || segments <= 0) return 0;

@@ -21,6 +21,7 @@
 #include "science/hydrology/climate_year.h"
 #include "science/hydrology/disaggregate.h"
 #include "science/hydrology/irrig_daily.h"
+#include "science/hydrology/water_depth.h"
 
 namespace {
 
@@ -121,17 +122,12 @@ CFloatArray SeriesOf(const Schedule& schedule, const SegmentDays& d, CSubObj* cl
     return series;
 }
 
-bool CalculatedByCell(CSubObj* slope) {
-    return GetParamIfListed("SLOPE_APPROACH", slope) &&
-           GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL";
-}
-
 }  // namespace
 
 int FnSegSimDayIrrigDepth(CAttr*, CSubObj* slope) {
     CAttr* out = SizedOutput("SEG_SIM_DAY_IRRIG_DEPTH");
     if (!slope) return 0;
-    if (CalculatedByCell(slope)) return 0;
+    if (SlopeCalculatedByCell(slope)) return 0;
     const int n = GetParamSize("DAY_IN_SIM", slope);
     const int segments = GetParamSize("SEGMENT", slope);
     if (n <= 0 || segments <= 0) return 0;

@@ -36,47 +36,12 @@ CSubObj* ManagementOf(CSubObj* schedule) {
     return CSubObj::IsType(owner, "MANAGEMENT") ? owner : nullptr;
 }
 
-/// The parameters of an operation table beside a schedule's entries.
-struct OpTable {
-    const char* rows;
-    const char* dates;
-    const char* operations;
-    const char* vegetations;
-};
-
-const OpTable kDateDepthTable{"MAN_IRRIG_DATE_DEPTH_TABLE_ROWS", "MAN_IRRIG_DATE_DEPTH_OP_DATE",
-                              "MAN_IRRIG_DATE_DEPTH_OP_NAME", "MAN_IRRIG_DATE_DEPTH_VEG_NAME"};
-const OpTable kApplDepthTable{"MAN_IRRIG_APPL_DEPTH_TABLE_ROWS", "MAN_IRRIG_APPL_DEPTH_OP_DATE",
-                              "MAN_IRRIG_APPL_DEPTH_OP_NAME", "MAN_IRRIG_APPL_DEPTH_VEG_NAME"};
-const OpTable kApplRateTable{"MAN_IRRIG_APPL_RATE_TABLE_ROWS", "MAN_IRRIG_APPL_RATE_OP_DATE",
-                             "MAN_IRRIG_APPL_RATE_OP_NAME", "MAN_IRRIG_APPL_RATE_VEG_NAME"};
-
-int OpTableRows(CSubObj* schedule, const OpTable& table) {
-    CAttr* rows = FnOutput(table.rows);
-    CSubObj* management = OwnerOf(schedule);
-    if (!management) return -1;
-    SizeAndNumber(rows, DimRows(GetParam("OP_DATE", management)));
-    return 1;
-}
-
-int OpTableBase(CSubObj* schedule, const OpTable& table) {
-    CAttr* dates = SizedOutput(table.dates);
-    CAttr* operations = SizedOutput(table.operations);
-    CAttr* vegetations = SizedOutput(table.vegetations);
-    CSubObj* management = OwnerOf(schedule);
-    if (!management) return -1;
-    const int count = DimRows(GetParam(table.rows, schedule));
-    CAttr* opDates = GetParam("OP_DATE", management);
-    CAttr* opNames = GetParam("OP_PTR", management);
-    CAttr* vegNames = GetParam("VEG_PTR", management);
-    int result = 0;
-    for (int row = 0; row < count; ++row) {
-        if (dates) result |= dates->SetFloat(IntAt(opDates, row, kNoValueInt), row, 0, kVariantInterval, nullptr);
-        if (operations) result |= operations->SetStr(TextAt(opNames, row).c_str(), row, 0, kVariantInterval, nullptr);
-        if (vegetations) result |= vegetations->SetStr(TextAt(vegNames, row).c_str(), row, 0, kVariantInterval, nullptr);
-    }
-    return result;
-}
+const IrrigOpTable kDateDepthTable{"MAN_IRRIG_DATE_DEPTH_TABLE_ROWS", "MAN_IRRIG_DATE_DEPTH_OP_DATE",
+                                   "MAN_IRRIG_DATE_DEPTH_OP_NAME", "MAN_IRRIG_DATE_DEPTH_VEG_NAME"};
+const IrrigOpTable kApplDepthTable{"MAN_IRRIG_APPL_DEPTH_TABLE_ROWS", "MAN_IRRIG_APPL_DEPTH_OP_DATE",
+                                   "MAN_IRRIG_APPL_DEPTH_OP_NAME", "MAN_IRRIG_APPL_DEPTH_VEG_NAME"};
+const IrrigOpTable kApplRateTable{"MAN_IRRIG_APPL_RATE_TABLE_ROWS", "MAN_IRRIG_APPL_RATE_OP_DATE",
+                                  "MAN_IRRIG_APPL_RATE_OP_NAME", "MAN_IRRIG_APPL_RATE_VEG_NAME"};
 
 /// The day of the listing's default of a date parameter.
 int ListingDefaultDay(CAttr* dates) {
@@ -122,12 +87,39 @@ void NoteTableReset(CSubObj* management, const char* key) {
 
 }  // namespace
 
-int FnIrrigDateDepthTableRows(CAttr*, CSubObj* schedule) { return OpTableRows(schedule, kDateDepthTable); }
-int FnIrrigApplDepthTableRows(CAttr*, CSubObj* schedule) { return OpTableRows(schedule, kApplDepthTable); }
-int FnIrrigApplRateTableRows(CAttr*, CSubObj* schedule) { return OpTableRows(schedule, kApplRateTable); }
-int FnIrrigDateDepthBaseTable(CAttr*, CSubObj* schedule) { return OpTableBase(schedule, kDateDepthTable); }
-int FnIrrigApplDepthBaseTable(CAttr*, CSubObj* schedule) { return OpTableBase(schedule, kApplDepthTable); }
-int FnIrrigApplRateBaseTable(CAttr*, CSubObj* schedule) { return OpTableBase(schedule, kApplRateTable); }
+int IrrigOpTableRows(CSubObj* schedule, const IrrigOpTable& table) {
+    CAttr* rows = FnOutput(table.rows);
+    CSubObj* management = OwnerOf(schedule);
+    if (!management) return -1;
+    SizeAndNumber(rows, DimRows(GetParam("OP_DATE", management)));
+    return 1;
+}
+
+int IrrigOpTableBase(CSubObj* schedule, const IrrigOpTable& table) {
+    CAttr* dates = SizedOutput(table.dates);
+    CAttr* operations = SizedOutput(table.operations);
+    CAttr* vegetations = SizedOutput(table.vegetations);
+    CSubObj* management = OwnerOf(schedule);
+    if (!management) return -1;
+    const int count = DimRows(GetParam(table.rows, schedule));
+    CAttr* opDates = GetParam("OP_DATE", management);
+    CAttr* opNames = GetParam("OP_PTR", management);
+    CAttr* vegNames = GetParam("VEG_PTR", management);
+    int result = 0;
+    for (int row = 0; row < count; ++row) {
+        if (dates) result |= dates->SetFloat(IntAt(opDates, row, kNoValueInt), row, 0, kVariantInterval, nullptr);
+        if (operations) result |= operations->SetStr(TextAt(opNames, row).c_str(), row, 0, kVariantInterval, nullptr);
+        if (vegetations) result |= vegetations->SetStr(TextAt(vegNames, row).c_str(), row, 0, kVariantInterval, nullptr);
+    }
+    return result;
+}
+
+int FnIrrigDateDepthTableRows(CAttr*, CSubObj* schedule) { return IrrigOpTableRows(schedule, kDateDepthTable); }
+int FnIrrigApplDepthTableRows(CAttr*, CSubObj* schedule) { return IrrigOpTableRows(schedule, kApplDepthTable); }
+int FnIrrigApplRateTableRows(CAttr*, CSubObj* schedule) { return IrrigOpTableRows(schedule, kApplRateTable); }
+int FnIrrigDateDepthBaseTable(CAttr*, CSubObj* schedule) { return IrrigOpTableBase(schedule, kDateDepthTable); }
+int FnIrrigApplDepthBaseTable(CAttr*, CSubObj* schedule) { return IrrigOpTableBase(schedule, kApplDepthTable); }
+int FnIrrigApplRateBaseTable(CAttr*, CSubObj* schedule) { return IrrigOpTableBase(schedule, kApplRateTable); }
 
 int FnManIrrigByApplDepthDepth(CAttr*, CSubObj* schedule) {
     CAttr* depths = FnOutput("MAN_IRRIG_BY_APPL_DEPTH_DEPTH");

@@ -6,6 +6,21 @@
 class CAttr;
 class CSubObj;
 
+/// The parameters of a read-only table of the owning management's operations beside a
+/// schedule's entries: its numbered rows and its date, operation and vegetation columns.
+struct IrrigOpTable {
+    const char* rows;
+    const char* dates;
+    const char* operations;
+    const char* vegetations;
+};
+/// Sizes the table's rows to the management's OP_DATE rows and numbers them; 1, or -1 without
+/// the schedule's owner.
+int IrrigOpTableRows(CSubObj* schedule, const IrrigOpTable& table);
+/// Stores each row's OP_DATE day, OP_PTR and VEG_PTR texts; the OR of the stores, or -1
+/// without the schedule's owner.
+int IrrigOpTableBase(CSubObj* schedule, const IrrigOpTable& table);
+
 /// The rows parameter of an operation table: one numbered row per OP_DATE row of the owning
 /// management; 1, or -1 without the object or its management.
 int FnIrrigDateDepthTableRows(CAttr* trigger, CSubObj* schedule);

@@ -20,6 +20,8 @@
 #include "framework/util/number_text.h"
 #include "tests/science/erosion/erosion_days.h"
 #include "tests/science/slope/day_inputs.h"
+#include "tests/science/management/management_core.h"
+#include "tests/science/residue/example_profile.h"
 #include "tests/support/message_capture.h"
 
 namespace {
@@ -194,6 +196,26 @@ TEST_F(DecompLimit, TheAdjustedCurveNumberFollowsTheRunoffAdjustment) {
     }
     EXPECT_GT(differing, 0) << "days whose adjustment is not 1";
     EXPECT_LT(unadjusted, static_cast<int>(adjust.size()));
+}
+
+TEST(DecompLimitExample, TheResidueOfACropProfileReadsTheComputedLimits) {
+    testenv::ManagementCore catalog;
+    testenv::MessageCapture messages;
+    ASSERT_TRUE(catalog.Started());
+    CFileObj* slope = nullptr;
+    ASSERT_NO_FATAL_FAILURE(testenv::OpenExampleProfile(&catalog.core, {}, testenv::kCornProfile, slope));
+    OrvixEngineFinishUpdates(OrvixGetEngine(&catalog.core));
+    const std::vector<double> limits = testenv::SeriesValues(slope, "SEG_SIM_DAY_DECOMP_LIMIT", "U_FRACTION");
+    ASSERT_FALSE(limits.empty());
+    const auto [low, high] = std::minmax_element(limits.begin(), limits.end());
+    EXPECT_GE(*low, 0);
+    EXPECT_LE(*high, 1);
+    EXPECT_GT(*high - *low, 0.3) << "the limits follow the half-months, not the stored 0.05";
+    CAttr* limit = slope->GetAttr("SEG_SIM_DAY_DECOMP_LIMIT", GA_FIND_ONLY);
+    CAttr* decomposed = slope->GetAttr("SEG_SIM_DAY_DECOMP_FLAT_TO_SUB", GA_CREATE | GA_BOUND);
+    ASSERT_TRUE(limit && decomposed && decomposed->GetFn());
+    EXPECT_TRUE(decomposed->GetFn()->Inputs().Has(limit)) << "the residue's daily walk reads them";
+    EXPECT_TRUE(limit->GetFn() && limit->GetFn()->GetName() == "FN_SEG_SIM_DAY_DECOMP_LIMIT");
 }
 
 }  // namespace

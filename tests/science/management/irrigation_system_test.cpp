@@ -44,6 +44,7 @@ struct IrrigationSystem : testenv::ManagementTest {
         dates->SetDimSize(static_cast<int>(days.size()));
         if (days.empty()) dates->Remove(0, 0);
         for (size_t i = 0; i < days.size(); ++i) CAttr::SetIntAt(dates, days[i], static_cast<int>(i), 0);
+        dates->SetCustom(true);
         CAttr* column = ManagementCore::Param(system, "IRRIG_BY_APPL_DEPTH_DEPTH");
         for (size_t i = 0; i < depths.size(); ++i)
             column->SetFloat(depths[i], static_cast<int>(i), 0, kVariantInterval, "U_INCH");
@@ -119,6 +120,22 @@ TEST_F(IrrigationSystem, TheMonthlyDepthsHaveTwelveRowsLabelledByTheFirstOfEachM
     for (int month = 1; month <= 12; ++month) expected.push_back(std::to_string(month) + "/1");
     EXPECT_EQ(labels, expected);
     EXPECT_EQ(ManagementCore::Param(system, "IRRIG_BY_MONTH_DEPTH")->GetCount(), 12);
+}
+
+TEST_F(IrrigationSystem, ASavedSystemReopensWithItsFormAndItsCleanedDepths) {
+    ASSERT_EQ(AttrSetStr(ManagementCore::Param(system, "IRRIGATION_CHOICE"), "IRRIGATION_CHOICE_APPL_DEPTH", 0, 0, ""), 1);
+    EnterDepths({100, 110, 130}, {2, -1, 4});
+    const std::set<std::string> open = Open();
+    const std::vector<double> depths = ManagementCore::Values(system, "IRRIG_BY_APPL_DEPTH_DEPTH", "U_INCH");
+    std::string xml;
+    ASSERT_TRUE(system->GetXMLString(xml));
+    system = catalog.File("irrigation-systems\\copy", xml.c_str());
+    ASSERT_NE(system, nullptr);
+    system->RunObjFn();
+    catalog.Run();
+    EXPECT_EQ(ManagementCore::Param(system, "IRRIGATION_CHOICE")->GetStr(0), "IRRIGATION_CHOICE_APPL_DEPTH");
+    EXPECT_EQ(Open(), open);
+    EXPECT_EQ(ManagementCore::Values(system, "IRRIG_BY_APPL_DEPTH_DEPTH", "U_INCH"), depths);
 }
 
 }  // namespace

@@ -342,6 +342,14 @@ int CFn::Calc(CAttr* trigger, int flags) {
     // A run nested in this one (a look-up by an output interlock) sets the member again.
     const bool preliminary = flags & FN_CALC_PRELIMINARY;
     m_preliminary = preliminary;
+    // The first-calculation flag belongs to this run; a nested run has its own, and the
+    // outer run's comes back after it.
+    struct FirstCalcScope {
+        bool& flag;
+        bool outer;
+        ~FirstCalcScope() { flag = outer; }
+    } firstCalcScope{m_firstCalc, m_firstCalc};
+    m_firstCalc = (flags & FN_CALC_FIRST) != 0;
     CEngine* engine = AppEngine();
     if (engine) engine->SetStatusText(StatusText().c_str(), 1);
     // A run of this instance inside another leaves neither run anything to keep.

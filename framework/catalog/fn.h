@@ -22,6 +22,7 @@ class CEngine;
 /// Flags of CFn::Calc.
 enum FnCalcFlags : int {
     FN_CALC_PRELIMINARY = 0x1,  ///< the outputs stay not current and the function runs again
+    FN_CALC_FIRST = 0x2,        ///< the engine's first calculation of the outputs (a look-up)
 };
 
 class CFn : public CEntity {
@@ -45,6 +46,8 @@ public:
         m_askedPreliminary = true;
         return m_preliminary != 0;
     }
+    /// Whether the run under way received FN_CALC_FIRST; false between runs.
+    bool IsFirstCalc() const { return m_firstCalc; }
     /// Records an attribute the function has read; the attribute lists the instance as a dependent.
     void AddInput(CAttr* attr);
 
@@ -186,6 +189,7 @@ private:
     bool m_nestedRun = false;  ///< the outermost run under way had a run of this instance inside
     bool m_ownOutputRead = false;
     bool m_failed = false;
+    bool m_firstCalc = false;  ///< the run under way is the engine's first calculation
     /// The parameters its runs looked up and found absent, as (object, name); forgotten when
     /// found, or when the instance goes.
     std::vector<std::pair<CSubObj*, std::string>> m_absentReads;

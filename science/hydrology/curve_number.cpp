@@ -1,5 +1,6 @@
 // The daily curve number, water balance and Manning's n of a profile's segments.
 #include "science/hydrology/curve_number.h"
+#include "science/hydrology/water_depth.h"
 #include "science/common/constants.h"
 
 #include <algorithm>
@@ -459,9 +460,7 @@ int FnSegSimDayCN(CAttr*, CSubObj* slope) {
     if (!slope) return 0;
     // The by-cell approach copies the curve numbers of the cells' combinations, which the
     // combination's own form calculates.
-    if (GetParamIfListed("SLOPE_APPROACH", slope) &&
-        GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL")
-        return 0;
+    if (SlopeCalculatedByCell(slope)) return 0;
 
     CurveNumberInputs in;
     ReadInputs(slope, in);

@@ -121,26 +121,29 @@ void IrrigDailyByApplDepth(int n, int startDay, CAttr* starts, CAttr* ends, CAtt
     }
 }
 
-void IrrigDailySpreadByET(int n, int startDay, int firstDayOfYear, CAttr* dates, CAttr* depths, CAttr* dailyEt,
-                          CFloatArray& out) {
+double IrrigDailySpreadByET(int n, int startDay, int firstDayOfYear, CAttr* dates, CAttr* depths, CAttr* dailyEt,
+                            CFloatArray& out) {
     Zeros(out, n);
     const CIntArray days = Days(dates);
     const CFloatArray depth = Column(depths, "U_MM");
     const CFloatArray et = Column(dailyEt, "U_MM");
     const int rows = std::min(days.GetSize(), depth.GetSize());
-    if (n < 1 || rows == 0) return;
+    if (n < 1 || rows == 0) return 0;
     const int startYear = Year(startDay), firstYear = Year(days[0]);
+    double notApplied = 0;
     for (int r = 0; r < rows; ++r) {
         double left = depth[r];
         int g = DayOfYear(days[r]) + kDaysInYear * (Year(days[r]) + startYear - firstYear) - startDay;
         int k = firstDayOfYear + g - 1;
         for (int step = 0; left > kZeroBelow && step < n + kDaysInYear; ++step, ++g, ++k) {
-            if (k > kDaysInYear - 1) k %= kDaysInYear;
+            k = (k % kDaysInYear + kDaysInYear) % kDaysInYear;
             g = (g % n + n) % n;
-            const double limit = (k >= 0 && k < et.GetSize() ? et[k] : kNoEtLimitMm) / 2;
+            const double limit = (k < et.GetSize() ? et[k] : kNoEtLimitMm) / 2;
             const double given = std::min(left, std::max(limit, 0.0));
             out[g] += given;
             left -= given;
         }
+        if (left > kZeroBelow) notApplied += left;
     }
+    return notApplied;
 }

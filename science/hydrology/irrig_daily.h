@@ -26,8 +26,9 @@ void IrrigDailyFromMonthly(int n, int period, int yearOffset, int baseDay, int d
 void IrrigDailyByApplDepth(int n, int startDay, CAttr* starts, CAttr* ends, CAttr* daysBetween, CAttr* depths,
                            CFloatArray& out);
 /// Each dated depth (millimetres) spread over the following days, at most half the day's
-/// evapotranspiration of climate day firstDayOfYear + index - 1 (the daily series in mm, or
-/// 3.5 mm a day without one) per day, the days wrapped at n; millimetres. A depth still left
-/// after n + 365 days is dropped.
-void IrrigDailySpreadByET(int n, int startDay, int firstDayOfYear, CAttr* dates, CAttr* depths, CAttr* dailyEt,
-                          CFloatArray& out);
+/// evapotranspiration of climate day firstDayOfYear + index - 1 (wrapped into the year; the
+/// daily series in mm, or 3.5 mm a day without one; a negative limit counts 0) per day, the
+/// days wrapped at n; millimetres. Each depth is spread over n + 365 days at most: what is
+/// still left then is not applied, and the sum of it (mm) is returned for the caller to report.
+double IrrigDailySpreadByET(int n, int startDay, int firstDayOfYear, CAttr* dates, CAttr* depths, CAttr* dailyEt,
+                            CFloatArray& out);

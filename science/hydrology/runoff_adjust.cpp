@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 
 const RunoffAdjustCoefficients kRunoffAdjustCoefficients = {
@@ -26,6 +29,9 @@ namespace {
 constexpr double kUndampedDensity = 3;
 constexpr double kDampingSpan = 14;
 
+/// A number that is not the no value and is finite.
+bool HasValue(double value) { return std::isfinite(value) && value != kNoValueFloat; }
+
 /// The damping factor of a month of erosivity density w (metric units per mm).
 double DensityDamping(double w) {
     return w > kUndampedDensity ? std::pow(1 - (w - kUndampedDensity) / kDampingSpan, 3) : 1;
@@ -40,14 +46,23 @@ void RunoffAdjustmentByMonth(CSubObj* climate, const CFloatArray& depths, const 
     if (n == 0) return;
     CAttr* temperatures = GetParam("TEMP", climate);
     CFloatArray depth(n), temperature(n);
+    std::vector<bool> given(static_cast<size_t>(n));
     double depthSum = 0, temperatureSum = 0;
+    int months = 0;
     for (int k = 0; k < n; ++k) {
-        depth[k] = depths[k] + added[k];
-        if (depths[k] != kNoValueFloat) depthSum += depths[k];
+        const double b = k < added.GetSize() ? added[k] : 0;
         temperature[k] = temperatures ? temperatures->GetFloat(k % 12, 0, kVariantInterval, "U_DEGREE_C") : 0;
-        if (temperature[k] != kNoValueFloat) temperatureSum += temperature[k];
+        depth[k] = depths[k] + b;
+        given[k] = HasValue(depths[k]) && HasValue(b) && HasValue(temperature[k]);
+        if (!given[k]) continue;
+        depthSum += depths[k];
+        temperatureSum += temperature[k];
+        ++months;
     }
-    const double meanDepth = depthSum / n, meanTemperature = temperatureSum / n;
+    if (months < n)
+        AppMessageBox("MB_RUNOFF_ADJUST_MONTH_WITHOUT_VALUE", CSubObj::GetFilename(climate).c_str(), "", MSG_ONCE_PER_ARGS, 0);
+    const double meanDepth = months > 0 ? depthSum / months : 0;
+    const double meanTemperature = months > 0 ? temperatureSum / months : 0;
 
     CAttr* latitudeAttr = GetParam("LATITUDE", climate);
     const double latitude = latitudeAttr ? latitudeAttr->GetFloat(0, 0, kVariantInterval, "U_DEGREES") : 0;
@@ -59,6 +74,11 @@ void RunoffAdjustmentByMonth(CSubObj* climate, const CFloatArray& depths, const 
 
     const RunoffAdjustCoefficients& c = kRunoffAdjustCoefficients;
     for (int k = 0; k < n; ++k) {
+        // A month without a depth, an added depth or a temperature is left unadjusted.
+        if (!given[k]) {
+            out[k] = 1;
+            continue;
+        }
         const int col = (k + shift) % 12;
         const double u = c.temperatureAnomaly[col] * (temperature[k] - meanTemperature) + c.constant[col] +
                          c.depthAnomaly[col] * (depth[k] - meanDepth) + c.temperature[col] * temperature[k] +

@@ -19,6 +19,8 @@ extern const RunoffAdjustCoefficients kRunoffAdjustCoefficients;
 /// The adjustment of n months (a whole number of years) into out: depths are the monthly
 /// water depths and added the monthly depths added to them (irrigation), both in mm; the
 /// climate's TEMP, LATITUDE, USE_CLIMATE_RUNOFF_EROS_DENS_ADJUST and EROS_DENSITY_MONTHLY are
-/// read at month k mod 12. Each month is at least 0.
+/// read at month k mod 12. Each month is at least 0. A month whose depth, added depth or
+/// temperature has no value stays out of the mean depth and temperature (taken over the months
+/// with values) and gets 1, reported once.
 void RunoffAdjustmentByMonth(CSubObj* climate, const CFloatArray& depths, const CFloatArray& added,
                              CFloatArray& out);

@@ -35,17 +35,16 @@ double DayWater(double precip, double irrigation, bool& bad) {
     return precip + (HasValue(irrigation) ? irrigation : 0);
 }
 
-/// The by-cell slope's outputs are copied from its cells' combinations.
-bool CalculatedByCell(CSubObj* slope) {
-    return GetParamIfListed("SLOPE_APPROACH", slope) &&
-           GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL";
-}
-
 int StoreSingle(CAttr* output, double value) {
     return output ? output->SetFloat(value, 0, 0, kVariantInterval, "U_NONE") : 0;
 }
 
 }  // namespace
+
+bool SlopeCalculatedByCell(CSubObj* slope) {
+    return GetParamIfListed("SLOPE_APPROACH", slope) &&
+           GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL";
+}
 
 DayMeans SegmentDayMeans(const std::vector<double>& values, const std::vector<double>& weights) {
     double sum = 0, weightSum = 0, weighted = 0;
@@ -69,7 +68,7 @@ DayMeans SegmentDayMeans(const std::vector<double>& values, const std::vector<do
 int FnSegSimDayTotalWaterDepth(CAttr*, CSubObj* slope) {
     if (!slope) return 0;
     GetParamIfListed("SLOPE_SIM_HAS_CHANGED", slope);
-    if (CalculatedByCell(slope)) return 0;
+    if (SlopeCalculatedByCell(slope)) return 0;
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const int segments = GetParamSize("SEGMENT", slope);
     if (days <= 0 || segments <= 0) return 0;

@@ -19,6 +19,10 @@ struct DayMeans {
 /// than 1e-6; both are 0 without a day that has a value. weights may be shorter (weight 0).
 DayMeans SegmentDayMeans(const std::vector<double>& values, const std::vector<double>& weights);
 
+/// Whether the slope is calculated by cell (SLOPE_APPROACH_BY_CELL): its daily segment
+/// outputs come from its cells' combinations, not from its own calculation.
+bool SlopeCalculatedByCell(CSubObj* slope);
+
 /// FN_SEG_SIM_DAY_TOTAL_WATER_DEPTH: SEG_SIM_DAY_TOTAL_WATER_DEPTH and
 /// SEG_SIM_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH of every day and segment; the no value
 /// everywhere, reported once, without a climate or its daily precipitation.

@@ -25,6 +25,16 @@ struct IrrigDaily : ::testing::Test {
         schedule = ManagementCore::Param(management, "MAN_IRRIG_SUB_OBJ_PTR")->GetObj(0);
         ASSERT_NE(schedule, nullptr);
     }
+    /// A climate's daily evapotranspiration of the value (mm) on every day, as an input.
+    CAttr* DailyEt(double mm) {
+        if (!etClimate) etClimate = catalog.File("climates\\et");
+        CAttr* et = ManagementCore::Param(etClimate, "DAILY_BLANEY_CRIDDLE_ET");
+        et->SetCalcFn("");
+        et->SetCustom(true);
+        for (int d = 0; d < et->GetCount(); ++d) et->SetFloat(mm, d, 0, kVariantInterval, "U_MM");
+        return et;
+    }
+    CFileObj* etClimate = nullptr;
     CAttr* Column(const char* name, const std::vector<double>& values) {
         CAttr* attr = ManagementCore::Param(schedule, name);
         if (attr->GetCount() != static_cast<int>(values.size())) attr->SetDimSize(static_cast<int>(values.size()));
@@ -101,6 +111,55 @@ TEST_F(IrrigDaily, MonthlyAmountsKeepTheirTotalsOverTheDays) {
     // May (days 120 to 150) holds most of its own amount; January nothing of it.
     EXPECT_NEAR(std::accumulate(series.begin() + 120, series.begin() + 151, 0.0), 3, 0.5);
     EXPECT_NEAR(series[10], 0, 1e-9);
+}
+
+TEST_F(IrrigDaily, ADatedDepthIsSpreadAtHalfTheDaysEvapotranspirationAndWhatCannotBeGivenIsReturned) {
+    Schedule("MAN_IRRIG_DATE_DEPTH_SUB_OBJ");
+    CAttr* depths = ManagementCore::Param(schedule, "MAN_IRRIG_BY_DATE_DEPTH_DEPTH");
+    depths->SetFloat(10, 0, 0, kVariantInterval, "U_MM");
+    CFloatArray series;
+    CAttr* dates = Column("MAN_IRRIG_BY_DATE_DEPTH_DATE", {50});
+    EXPECT_EQ(IrrigDailySpreadByET(365, 1, 1, dates, depths, DailyEt(4), series), 0);
+    EXPECT_EQ(Slice(series, 49, 55), (std::vector<double>{2, 2, 2, 2, 2, 0}));
+
+    // A date before the series start wraps to the end of the days and reads the
+    // evapotranspiration of its own day of the year, not the default.
+    dates = Column("MAN_IRRIG_BY_DATE_DEPTH_DATE", {90});
+    EXPECT_EQ(IrrigDailySpreadByET(365, 100, 1, dates, depths, DailyEt(4), series), 0);
+    EXPECT_EQ(Slice(series, 354, 361), (std::vector<double>{0, 2, 2, 2, 2, 2, 0}));
+
+    // No evapotranspiration: the run ends after n + 365 days with the whole depth left over.
+    dates = Column("MAN_IRRIG_BY_DATE_DEPTH_DATE", {50});
+    EXPECT_NEAR(IrrigDailySpreadByET(365, 1, 1, dates, depths, DailyEt(0), series), 10, 1e-9);
+    EXPECT_EQ(std::accumulate(series.begin(), series.end(), 0.0), 0);
+}
+
+TEST_F(IrrigDaily, NoPeriodOrNoDaysEndsWithoutDividingByZero) {
+    Schedule("MAN_IRRIG_APPL_RATE_SUB_OBJ");
+    CAttr* dates = Column("MAN_IRRIG_BY_APPL_RATE_DATE", {10, 20});
+    CAttr* rates = Column("MAN_IRRIG_BY_APPL_RATE_RATE", {0.1, 0.3});
+    CFloatArray series;
+    for (int period : {0, -5}) {
+        // The table day is left unwrapped: the rates of the days themselves.
+        IrrigDailyInterpolated(period, 30, 0, 10, dates, rates, "U_IN_P_DAY", series);
+        ASSERT_EQ(series.GetSize(), 30);
+        EXPECT_NEAR(series[5], 0.2, 1e-12) << period;
+        IrrigDailyStepTable(period, 30, 0, 10, dates, rates, "U_IN_P_DAY", series);
+        EXPECT_NEAR(series[0], 0.01, 1e-12) << period;
+        IrrigDailyFromMonthly(30, period, 0, 10, 0, 0, 2, rates, series);
+        EXPECT_EQ(std::accumulate(series.begin(), series.end(), 0.0), 0) << period;
+    }
+    IrrigDailyFromMonthly(30, 365, 0, 10, 0, 0, 0, rates, series);
+    EXPECT_EQ(std::accumulate(series.begin(), series.end(), 0.0), 0) << "no rows";
+    // No days: nothing stored.
+    IrrigDailyInterpolated(365, 0, 0, 10, dates, rates, "U_IN_P_DAY", series);
+    EXPECT_EQ(series.GetSize(), 0);
+    IrrigDailyStepTable(365, 0, 0, 10, dates, rates, "U_IN_P_DAY", series);
+    EXPECT_EQ(series.GetSize(), 0);
+    IrrigDailyFromMonthly(0, 365, 0, 10, 0, 0, 2, rates, series);
+    EXPECT_EQ(series.GetSize(), 0);
+    EXPECT_EQ(IrrigDailySpreadByET(0, 1, 1, dates, rates, nullptr, series), 0);
+    EXPECT_EQ(series.GetSize(), 0);
 }
 
 }  // namespace

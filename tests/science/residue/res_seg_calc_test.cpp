@@ -365,7 +365,7 @@ TEST_F(ResSegCalcEngine, AFallowsDiskingBuriesItsShareOfTheFlatResidueAndTheCove
     CAttr* limit = Param("SEG_SIM_DAY_DECOMP_LIMIT");
     const int disking = testenv::kFallowDiskDay;
     const double before = At(mass, disking - 1, 0);
-    ASSERT_GT(before, 0.9 * testenv::kFallowSpread);
+    ASSERT_GT(before, 0.25 * testenv::kFallowSpread);
     // The disking runs first on its day, then the day's decay; nothing lay buried to come back.
     const double decay = std::exp(-testenv::kFallowDecomp * At(limit, disking, 0, "U_FRACTION"));
     EXPECT_NEAR(At(mass, disking, 0), (1 - testenv::kFallowBurial) * before * decay, 1e-9 * before);

@@ -108,7 +108,8 @@ TEST_F(Drainage, ADrainSystemWeighsEachSoilsTileAdjustmentByItsWellDrainedArea) 
               1);
     catalog.Run();
     EXPECT_NEAR(Effect(effect, 0), 1, 1e-9) << "the soil's tile adjustment is an input";
-    EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{});
+    // The user's change from no drain system to one is noted, once.
+    EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{"MB_CHANGE_TO_DRAINAGE"});
 }
 
 TEST_F(Drainage, ASlopeOfOneLayerTakesItsEffectAsTheSingleValue) {

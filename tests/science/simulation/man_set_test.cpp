@@ -4,6 +4,7 @@
 // combination and its days of the year, and a simulation of two cells through the edit road.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -115,9 +116,9 @@ struct ManSet : ::testing::Test {
     }
     /// A simulation of a top and a general hillslope cell draining into an external one, every
     /// entry made and the entries declared done through the edit road, each hillslope cell's
-    /// instance rotating the management and years given.
+    /// instance of the management and years given, with the rotation choice and delay.
     CFileObj* TwoRotations(const std::string& name, const std::string& first, int firstYears, const std::string& second,
-                           int secondYears) {
+                           int secondYears, const std::string& rotation = "YES", int delay = 0) {
         CFileObj* simulation = catalog.Simulation(name, 3);
         if (!simulation) return nullptr;
         const char* types[] = {"CELL_TYPE_HILLSLOPE_TOP", "CELL_TYPE_HILLSLOPE_GENERAL", "CELL_TYPE_EXTERNAL"};
@@ -132,8 +133,9 @@ struct ManSet : ::testing::Test {
         for (int c = 0; c < 2; ++c) {
             CSubObj* instance = Held(SimNetworkCore::Cell(simulation, c), "CELL_MAN_INSTANCE_OBJ_PTR");
             EXPECT_TRUE(SimNetworkCore::Edit(instance, "MAN_INSTANCE_MAN_PTR", "managements\\" + uses[c].first));
-            SimNetworkCore::Edit(instance, "MAN_INSTANCE_MAN_ROTATION_CHOICE", "YES");
+            SimNetworkCore::Edit(instance, "MAN_INSTANCE_MAN_ROTATION_CHOICE", rotation);
             SimNetworkCore::Edit(instance, "MAN_INSTANCE_MAN_DURATION", std::to_string(uses[c].second));
+            SimNetworkCore::Edit(instance, "MAN_INSTANCE_MAN_YRS_DELAY", std::to_string(delay));
         }
         catalog.Run();
         for (int c = 0; c < 3; ++c) EXPECT_TRUE(SimNetworkCore::Edit(SimNetworkCore::Cell(simulation, c), "CELL_ENTRIES_DONE", "Yes"));
@@ -187,15 +189,85 @@ TEST_F(ManSet, TwoRotatingCellsGetOneCalendar) {
     EXPECT_EQ(SetOf(other), set);
 }
 
+TEST_F(ManSet, AnInstanceOfNoYearsCountsAsOne) {
+    ASSERT_TRUE(Management("a", 100, 1) && Management("b", 465, 2));
+    CFileObj* simulation = TwoRotations("simulations\\s", "a", 0, "b", 2);
+    CSubObj* set = simulation ? SetOf(simulation) : nullptr;
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(CSubObj::GetFilename(set).find("MAN=a DUR=0 "), std::string::npos) << CSubObj::GetFilename(set);
+    EXPECT_EQ(SimNetworkCore::Param(set, "MAN_SET_DAY_IN_SIM")->GetCount(), 730) << "two years";
+    CAttr* manDays = SimNetworkCore::Param(set, "MAN_SET_MAN_DAY_INDEX_IN_SIM");
+    struct Day {
+        int day, a, b;
+    };
+    for (const Day& d : {Day{0, 0, 365}, Day{364, 364, 729}, Day{365, 0, 0}, Day{729, 364, 364}}) {
+        EXPECT_EQ(static_cast<int>(manDays->GetFloat(d.day, 0, kVariantInterval, nullptr)), d.a) << d.day;
+        EXPECT_EQ(static_cast<int>(manDays->GetFloat(d.day, 1, kVariantInterval, nullptr)), d.b) << d.day;
+    }
+}
+
+TEST_F(ManSet, TheDelayMovesTheStartOnlyWhereItApplies) {
+    // Both cells of one management: one instance of two cells, its start the set's first day.
+    struct Case {
+        const char* rotation;
+        int years, delay, firstDay, days;
+    };
+    const Case cases[] = {
+        {"YES", 1, 1, 100, 365},      // a rotation of one year starts on its first operation
+        {"YES", 3, 1, 465, 3 * 365},  // delayed by a year
+        {"YES", 2, 2, 100, 2 * 365},  // a delay of the whole rotation is none
+        {"NO", 2, 1, 465, 3 * 365},   // counts as 3 years, a year later
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Management("m" + std::to_string(n), 100, c.years));
+        CFileObj* simulation = TwoRotations("simulations\\s" + std::to_string(n), "m" + std::to_string(n), c.years,
+                                            "m" + std::to_string(n), c.years, c.rotation, c.delay);
+        ++n;
+        CSubObj* set = simulation ? SetOf(simulation) : nullptr;
+        ASSERT_NE(set, nullptr) << c.rotation << c.years;
+        EXPECT_EQ(SimNetworkCore::Texts(set, "MAN_SET_MAN_INSTANCE_PTR").size(), 1u);
+        CAttr* days = SimNetworkCore::Param(set, "MAN_SET_DAY_IN_SIM");
+        EXPECT_EQ(days->GetCount(), c.days) << c.rotation << c.years << " " << c.delay;
+        EXPECT_EQ(days->GetIntAt(0, 0), c.firstDay) << c.rotation << c.years << " " << c.delay;
+    }
+}
+
+TEST_F(ManSet, LongCalendarsAndTheCap) {
+    ASSERT_TRUE(Management("a", 100, 21) && Management("b", 120, 22));
+    CFileObj* simulation = TwoRotations("simulations\\s", "a", 21, "b", 22);
+    ASSERT_NE(simulation, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    CSubObj* set = SetOf(simulation);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(SimNetworkCore::Param(set, "MAN_SET_DAY_IN_SIM")->GetCount(), 462 * 365);
+    CAttr* manDays = SimNetworkCore::Param(set, "MAN_SET_MAN_DAY_INDEX_IN_SIM");
+    EXPECT_EQ(manDays->GetCount(), 2 * 462 * 365);
+    EXPECT_EQ(static_cast<int>(manDays->GetFloat(462 * 365 - 1, 1, kVariantInterval, nullptr)), 22 * 365 - 1 - 20);
+    RecordProperty("fill_ms_462_years", std::to_string(ms));
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_YEARS_CAPPED"), 0);
+
+    // 89 and 97 years would need 2037: the calendar stops at the cap, told once.
+    ASSERT_TRUE(Management("c", 100, 89) && Management("d", 120, 97));
+    CFileObj* capped = TwoRotations("simulations\\t", "c", 89, "d", 97);
+    CSubObj* cappedSet = capped ? SetOf(capped) : nullptr;
+    ASSERT_NE(cappedSet, nullptr);
+    EXPECT_EQ(SimNetworkCore::Param(cappedSet, "MAN_SET_DAY_IN_SIM")->GetCount(), 1000 * 365);
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_YEARS_CAPPED"), 1);
+    catalog.Run();
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_YEARS_CAPPED"), 1);
+}
+
 TEST_F(ManSet, ANotReadySimulationHasNoSet) {
     CFileObj* simulation = catalog.Simulation("simulations\\s", 1);
     ASSERT_NE(simulation, nullptr);
     SimNetworkCore::Shown().clear();
     EXPECT_EQ(SetOf(simulation), nullptr);
     EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_MAN_SET_PTR"), "");
-    EXPECT_EQ(SimNetworkCore::CountShown("simulations\\s"), 1) << "MB_SIM_OBJ_NOT_READY once";
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_OBJ_NOT_READY(simulations\\s"), 1);
     catalog.Run();
-    EXPECT_EQ(SimNetworkCore::CountShown("simulations\\s"), 1);
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_OBJ_NOT_READY"), 1) << "once";
 }
 
 TEST_F(ManSet, ASlopeByCellsTakesTheSetsDays) {

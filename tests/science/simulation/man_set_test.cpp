@@ -259,6 +259,19 @@ TEST_F(ManSet, LongCalendarsAndTheCap) {
     EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_YEARS_CAPPED"), 1);
 }
 
+TEST_F(ManSet, AOneDaySimulationMakesNoSet) {
+    ASSERT_TRUE(Management("a", 100, 2) && Management("b", 465, 3));
+    CFileObj* simulation = TwoRotations("simulations\\s", "a", 2, "b", 3);
+    ASSERT_NE(simulation, nullptr);
+    CFileObj* control = catalog.Open(SimNetworkCore::Text(simulation, "SIM_CNTRL_OBJ_PTR"));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(SimNetworkCore::Edit(control, "SIM_CNTRL_GENERAL_TYPE", "SIM_GENERAL_TYPE_ONE_DAY"));
+    const std::string before = SimNetworkCore::Text(simulation, "SIM_MAN_SET_PTR");
+    SetOf(simulation);
+    EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_MAN_SET_PTR"), before);
+    EXPECT_EQ(before.find("MAN_INST="), std::string::npos) << before;
+}
+
 TEST_F(ManSet, ANotReadySimulationHasNoSet) {
     CFileObj* simulation = catalog.Simulation("simulations\\s", 1);
     ASSERT_NE(simulation, nullptr);

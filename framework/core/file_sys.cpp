@@ -491,9 +491,16 @@ QuelmDataStore* CFileSys::Store() const {
 }
 
 bool CFileSys::IsStoredObject(const char* fullName) const {
-    if (!Store() || !fullName) return false;
+    if (!Store() || !fullName || !*fullName) return false;
     QuelmNodePtr node = DbSysOpenFile(Store(), PathFirstPart(fullName).c_str(), fullName, 1);
     return node && node->IsObject();
+}
+
+// An open file that was renamed or made internal has a node that no save has written yet.
+bool CFileSys::IsReadOnly(const char* fullName) const {
+    if (!IsStoredObject(fullName)) return false;
+    const CFileObj* open = FindOpenFile(fullName);
+    return !open || !open->IsNeverStored();
 }
 
 bool CFileSys::IsDBReadOnly() const {

@@ -216,6 +216,10 @@ public:
     const std::string& DatabaseLocation() const { return m_location; }
     /// The open database holds an object (not a folder) at the name.
     bool IsStoredObject(const char* fullName) const;
+    /// An object of the name is saved in the open database, which fixes the values taken from
+    /// it; an object that is only open (new, renamed, never saved) is not. Not the database's
+    /// write protection.
+    bool IsReadOnly(const char* fullName) const;
     /// Whether the active profile may read the object of a name; when not, the message
     /// naming it, made the last error.
     bool MayRead(const char* fullName) const;

@@ -10,6 +10,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
 #include "framework/catalog/param_access.h"
+#include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
@@ -17,6 +18,7 @@
 #include "science/management/management.h"
 #include "science/management/operation.h"
 #include "science/residue/residue_inputs.h"
+#include "science/common/outputs.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/slope/slope_ops.h"
 #include "science/common/slope_params.h"
@@ -97,12 +99,16 @@ double MassOf(double perUnit, double yield) {
     return perUnit == kNoValueFloat || yield == kNoValueFloat ? kNoValueFloat : perUnit * yield;
 }
 
-/// The owner's level becomes "YIELD_SET_BY_USER", kept with the owner.
+/// The owner's level becomes "YIELD_SET_BY_USER" when the user set a yield: the user's choice,
+/// which its default function leaves, told to its readers. A yield a calculation stores (a
+/// table filled or copied while it is read) leaves the stored level as it is.
 void LevelSetByUser(CSubObj* owner, const OwnerNames& names) {
     CAttr* level = UnrecordedParam(owner, names.level);
-    if (!level) return;
+    if (!level || GetCurrentCalcFn()) return;
+    const bool changed = level->GetStr(0) != kSetByUser;
     level->SetStr(kSetByUser, 0, 0, kVariantInterval, nullptr);
-    KeepAsInput(level);
+    level->SetCustom(true);
+    if (changed) AnnounceChange(level);
 }
 
 /// The management of a typed row: a slope's merged management of the layer when one is named,

@@ -13,6 +13,9 @@
 #include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/constants.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -25,7 +28,34 @@ int Truncated(double value) {
     return static_cast<int>(std::trunc(value));
 }
 
+/// The combination's management set, its position in the set and the set's first day of year.
+struct ComboSetPlace {
+    CSubObj* set = nullptr;
+    int index = 0;
+    int firstDayOfYear = 0;
+    explicit ComboSetPlace(CSubObj* combo) {
+        set = combo ? GetParamPtr("COMBO_MAN_SET_PTR", combo) : nullptr;
+        if (!set) return;
+        index = WholeOr(GetParam("COMBO_MAN_SET_INDEX", combo), 0, nullptr, 0);
+        firstDayOfYear = WholeOr(GetParam("MAN_SET_JULIAN_DAY_START_SIM", set), 0, nullptr, 0);
+    }
+};
+
 }  // namespace
+
+int ComboDayOfYear(CSubObj* combo, int simDay) {
+    const ComboSetPlace place(combo);
+    return PositiveMod(static_cast<long long>(simDay) + place.firstDayOfYear - 1, kYearDays);
+}
+
+int ComboManDayOfYear(CSubObj* combo, int manDay) {
+    const ComboSetPlace place(combo);
+    CAttr* days = place.set ? GetParam("MAN_SET_MAN_DAY_INDEX_IN_SIM", place.set) : nullptr;
+    const int first = days && days->GetCount() > 0
+                          ? static_cast<int>(std::trunc(days->GetFloat(0, place.index, kVariantInterval, nullptr)))
+                          : 0;
+    return PositiveMod(static_cast<long long>(manDay) + place.firstDayOfYear - first - 1, kYearDays);
+}
 
 std::string ObjShortName(const std::string& fullName) {
     std::string name = fullName.substr(0, fullName.rfind('.'));

@@ -18,6 +18,14 @@ std::string ObjShortName(const std::string& fullName);
 /// running function, else found or created quietly.
 CSubObj* SimFindCellByName(CSubObj* simulation, const char* name, bool record);
 
+/// The day of year (0 ... 364) of simulation day i of a combination: i plus its set's first day
+/// of year less one, as a non-negative remainder.
+int ComboDayOfYear(CSubObj* combo, int simDay);
+/// The day of year (0 ... 364) on which management day k of a combination falls in the
+/// simulation: k plus the set's first day of year, less the management day of simulation day 0
+/// and one, as a non-negative remainder.
+int ComboManDayOfYear(CSubObj* combo, int manDay);
+
 /// For every entry i of the target's first dimension: the source entry offset + i, wrapped at
 /// the source's length, of row sourceRow, stored at (i, targetRow) by the source's kind: real
 /// numbers read in sourceUnit, times scale, stored in targetUnit; integers and dates times

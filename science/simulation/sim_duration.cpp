@@ -29,25 +29,9 @@ namespace {
 /// The largest day a date parameter holds; numbers read are kept within it, and so is the length.
 constexpr int kMaxDay = 200000000;
 
-/// Whether the catalog lists the parameter for the object's type: an input the object may
-/// lack is read only then, so that a missing one counts as its Part says, without a report.
-bool Listed(const char* name, CSubObj* object) {
-    return object && ParamIsListed(name, ObjTypeFindByName(object->GetName()));
-}
-
-/// GetParam of an input the object may lack; null without a report when it is not listed.
-CAttr* Optional(const char* name, CSubObj* object) {
-    return Listed(name, object) ? GetParam(name, object) : nullptr;
-}
-
-/// GetParamPtr of a pointer the object may lack.
-CSubObj* OptionalPtr(const char* name, CSubObj* object) {
-    return Listed(name, object) ? GetParamPtr(name, object) : nullptr;
-}
-
 /// GetParamStr of a choice the object may lack: empty then.
 std::string OptionalChoice(const char* name, CSubObj* object) {
-    return Listed(name, object) ? GetParamStr(name, object, 0) : std::string();
+    return ParamListedFor(name, object) ? GetParamStr(name, object, 0) : std::string();
 }
 
 /// The output, or null when the parameter has been given another function (the alternative),
@@ -71,7 +55,7 @@ int WholeAt(CAttr* attr, int index) {
 /// The day of the first operation of a management, OP_DATE[0]. A management without dated
 /// operations (or none) has no first day: 0, and a note.
 int FirstOpDay(CSubObj* management) {
-    CAttr* dates = Optional("OP_DATE", management);
+    CAttr* dates = OptionalParam("OP_DATE", management);
     const int day = dates && dates->GetCount() > 0 ? dates->GetIntAt(0, 0) : kNoValueInt;
     if (day >= 0) return std::min(day, kMaxDay);
     const std::string name = management ? CSubObj::GetFilename(management) : std::string();
@@ -84,10 +68,10 @@ class ManLayers {
 public:
     explicit ManLayers(CSubObj* slope)
         : m_slope(slope),
-          m_managements(Optional("MAN_PTR", slope)),
-          m_choices(Optional("MAN_ROTATION_CHOICE", slope)),
-          m_durations(Optional("MAN_DURATION", slope)),
-          m_offsets(Optional("SLOPE_MAN_YRS_OFFSET", slope)) {}
+          m_managements(OptionalParam("MAN_PTR", slope)),
+          m_choices(OptionalParam("MAN_ROTATION_CHOICE", slope)),
+          m_durations(OptionalParam("MAN_DURATION", slope)),
+          m_offsets(OptionalParam("SLOPE_MAN_YRS_OFFSET", slope)) {}
 
     /// The number of layers: the entries of MAN_PTR.
     int Count() const { return m_managements ? m_managements->GetCount() : 0; }
@@ -99,7 +83,7 @@ public:
     /// The merged management of a "NO_WITH_MERGE" layer, else the layer's own.
     CSubObj* Management(int i) {
         if (Choice(i) != "NO_WITH_MERGE") return m_managements->GetObj(i);
-        if (!m_merged) m_merged = Optional("MERGE_MAN_PTR", m_slope);
+        if (!m_merged) m_merged = OptionalParam("MERGE_MAN_PTR", m_slope);
         return m_merged ? m_merged->GetObj(i) : nullptr;
     }
     CSubObj* OwnManagement(int i) const { return m_managements->GetObj(i); }
@@ -108,7 +92,7 @@ public:
     int Offset(int i) const { return std::max(0, WholeAt(m_offsets, i)); }
     /// MAN_JULIAN_DAY_FIRST_OP of a layer, looked up on first use; 0 when missing.
     int FirstOpDayOfYear(int i) {
-        if (!m_firstOpDays) m_firstOpDays = Optional("MAN_JULIAN_DAY_FIRST_OP", m_slope);
+        if (!m_firstOpDays) m_firstOpDays = OptionalParam("MAN_JULIAN_DAY_FIRST_OP", m_slope);
         return WholeAt(m_firstOpDays, i);
     }
 
@@ -128,21 +112,6 @@ int AcctPeriodYears(CSubObj*) {
     return 0;
 }
 
-/// The years of the first try at which fits(years) holds, trying cycle, 2 x cycle, ... at most
-/// tries times (0: no limit), ending after the last failed try with the years it reached. A
-/// length past the cap stops the search at the cap, and capped tells it.
-template <class Fits>
-int SearchYears(int cycle, int tries, int cap, bool& capped, Fits fits) {
-    long long years = cycle;
-    for (int tried = 0; (tries == 0 || tried < tries) && years <= cap; ++tried) {
-        if (fits(static_cast<int>(years))) return static_cast<int>(years);
-        years += cycle;
-    }
-    if (years <= cap) return static_cast<int>(years);
-    capped = true;
-    return cap;
-}
-
 /// The first and last rain dates of the slope's user-entered storms; false when its storms are
 /// not user-entered, no rain data is named, or its date list is empty or undated.
 bool UserStormDates(CSubObj* slope, int& first, int& last) {
@@ -150,13 +119,30 @@ bool UserStormDates(CSubObj* slope, int& first, int& last) {
     if (!storms) return false;
     if (OptionalChoice("STORM_SEQ_SIM_DAY_MODEL_CHOICE", storms) != "SINGLE_STORM_MODEL_CHOICE_USER_ENTERED")
         return false;
-    CSubObj* rain = OptionalPtr("STORM_SEQ_SIM_DAY_RAIN_DATA_OBJ_PTR", storms);
-    CAttr* dates = Optional("RAIN_DATA_DATE", rain);
-    const int count = dates ? dates->GetCount() : 0;
-    if (count == 0) return false;
-    first = dates->GetIntAt(0, 0);
-    last = dates->GetIntAt(count - 1, 0);
-    return first != kNoValueInt && last != kNoValueInt;
+    return RainDataDates(storms, first, last);
+}
+
+/// Stores the layers' spans in days into DAY_IN_THIS_MAN in one store.
+void WriteSpans(CAttr* spans, const std::vector<double>& days) {
+    auto* numbers = dynamic_cast<CFloat*>(spans);
+    if (numbers && !days.empty())
+        numbers->SetFloats(days.data(), static_cast<int>(days.size()), 0, kVariantInterval, nullptr);
+}
+
+/// By cell: DAY_IN_SIM becomes a copy of the simulation's management set's days. -1 without a
+/// simulation, a management set or its days, the outputs untouched. The simulation is asked
+/// whether it is ready, with its messages, but its answer does not stop the copy.
+int CopyDaysOfCells(CSubObj* slope, CAttr* axis) {
+    CSubObj* simulation = SlopeSimulationObj(slope);
+    if (simulation) SimObjReadyToCalc(simulation, 1, 0);
+    CSubObj* set = OptionalPtr("SIM_MAN_SET_PTR", simulation);
+    CAttr* setDays = OptionalParam("MAN_SET_DAY_IN_SIM", set);
+    if (!setDays || !axis) return -1;
+    std::vector<int> days(setDays->GetCount());
+    for (int k = 0; k < static_cast<int>(days.size()); ++k) days[k] = setDays->GetIntAt(k, 0);
+    axis->SetDimSize(static_cast<int>(days.size()));
+    StoreDays(axis, days);
+    return 1;
 }
 
 int ModelYear(int day) {
@@ -165,16 +151,36 @@ int ModelYear(int day) {
     return year;
 }
 
-/// The first day moved by whole years into the model year of the first rain date, and back one
-/// more year when it then lies after it; never before day 0, so rain dates before the first
-/// day of year 0 fall outside the simulation.
+}  // namespace
+
+bool ParamListedFor(const char* name, CSubObj* object) {
+    return object && ParamIsListed(name, ObjTypeFindByName(object->GetName()));
+}
+
+CAttr* OptionalParam(const char* name, CSubObj* object) {
+    return ParamListedFor(name, object) ? GetParam(name, object) : nullptr;
+}
+
+CSubObj* OptionalPtr(const char* name, CSubObj* object) {
+    return ParamListedFor(name, object) ? GetParamPtr(name, object) : nullptr;
+}
+
+bool RainDataDates(CSubObj* storms, int& first, int& last) {
+    CSubObj* rain = OptionalPtr("STORM_SEQ_SIM_DAY_RAIN_DATA_OBJ_PTR", storms);
+    CAttr* dates = OptionalParam("RAIN_DATA_DATE", rain);
+    const int count = dates ? dates->GetCount() : 0;
+    if (count == 0) return false;
+    first = dates->GetIntAt(0, 0);
+    last = dates->GetIntAt(count - 1, 0);
+    return first != kNoValueInt && last != kNoValueInt;
+}
+
 int AlignFirstDay(int firstDay, int firstRain) {
     long long day = firstDay + static_cast<long long>(ModelYear(firstRain) - ModelYear(firstDay)) * kYearDays;
     if (day > firstRain) day -= kYearDays;
     return day < 0 ? PositiveMod(day, kYearDays) : static_cast<int>(std::min<long long>(day, kMaxDay));
 }
 
-/// The years grown by step until the simulation reaches the last rain date, never past the cap.
 int GrowToLastRain(int years, int step, int firstDay, int lastRain, int cap, bool& capped) {
     long long grown = years;
     while (firstDay + grown * kYearDays < lastRain) {
@@ -187,7 +193,6 @@ int GrowToLastRain(int years, int step, int firstDay, int lastRain, int cap, boo
     return static_cast<int>(grown);
 }
 
-/// Stores day counts into a date attribute (or an integer one) in one store.
 int StoreDays(CAttr* axis, const std::vector<int>& days) {
     const int count = static_cast<int>(days.size());
     if (auto* dates = dynamic_cast<CDate*>(axis))
@@ -198,8 +203,6 @@ int StoreDays(CAttr* axis, const std::vector<int>& days) {
     return numbers->SetFloats(values.data(), count, 0, kVariantInterval, nullptr);
 }
 
-/// Sizes the day axis to years x 365 days (SetDimSize: under the engine update lock, and only
-/// when the size differs) and fills it with the days from the first day on.
 void WriteDayAxis(CAttr* axis, int years, int firstDay) {
     const int days = years * kYearDays;
     if (days <= 0) return;
@@ -209,35 +212,10 @@ void WriteDayAxis(CAttr* axis, int years, int firstDay) {
     StoreDays(axis, values);
 }
 
-/// Stores the layers' spans in days into DAY_IN_THIS_MAN in one store.
-void WriteSpans(CAttr* spans, const std::vector<double>& days) {
-    auto* numbers = dynamic_cast<CFloat*>(spans);
-    if (numbers && !days.empty())
-        numbers->SetFloats(days.data(), static_cast<int>(days.size()), 0, kVariantInterval, nullptr);
-}
-
-void ReportCapped(CSubObj* slope, int cap) {
-    const std::string name = CSubObj::GetFilename(slope);
+void ReportCapped(CSubObj* object, int cap) {
+    const std::string name = CSubObj::GetFilename(object);
     AppMessageBox("MB_SIM_YEARS_CAPPED", name.c_str(), std::to_string(cap).c_str(), MSG_ONCE_PER_ARGS, 0);
 }
-
-/// By cell: DAY_IN_SIM becomes a copy of the simulation's management set's days. -1 without a
-/// simulation, a management set or its days, the outputs untouched. The simulation is asked
-/// whether it is ready, with its messages, but its answer does not stop the copy.
-int CopyDaysOfCells(CSubObj* slope, CAttr* axis) {
-    CSubObj* simulation = SlopeSimulationObj(slope);
-    if (simulation) SimObjReadyToCalc(simulation, 1, 0);
-    CSubObj* set = OptionalPtr("SIM_MAN_SET_PTR", simulation);
-    CAttr* setDays = Optional("MAN_SET_DAY_IN_SIM", set);
-    if (!setDays || !axis) return -1;
-    std::vector<int> days(setDays->GetCount());
-    for (int k = 0; k < static_cast<int>(days.size()); ++k) days[k] = setDays->GetIntAt(k, 0);
-    axis->SetDimSize(static_cast<int>(days.size()));
-    StoreDays(axis, days);
-    return 1;
-}
-
-}  // namespace
 
 int SimYearsMax(CSubObj* object) {
     COrvixCore* core = object ? object->GetCore() : nullptr;
@@ -253,17 +231,17 @@ int FnSimulationDuration(CAttr*, CSubObj* slope) {
     CAttr* spans = OwnOutput(GetOutputParam("DAY_IN_THIS_MAN"), slope);
     CAttr* firstOpDay = OwnOutput(GetOutputParam("JULIAN_DAY_FIRST_OP_FIRST_MAN"), slope);
     const std::string approach = OptionalChoice("SLOPE_APPROACH", slope);
-    Optional("SLOPE_SIM_HAS_CHANGED", slope);
+    OptionalParam("SLOPE_SIM_HAS_CHANGED", slope);
     if (approach == "SLOPE_APPROACH_BY_CELL") return CopyDaysOfCells(slope, axis);
 
-    Optional("MAN_LAYER", slope);
+    OptionalParam("MAN_LAYER", slope);
     ManLayers layers(slope);
     const int count = layers.Count();
     std::vector<int> years(count);
     int cycle = 1;
     bool allRotate = true;
     for (int i = 0; i < count; ++i) {
-        CAttr* least = Optional("DURATION_IN_MAN_MIN", layers.Management(i));
+        CAttr* least = OptionalParam("DURATION_IN_MAN_MIN", layers.Management(i));
         years[i] = std::max(layers.Duration(i), WholeAt(least, 0));
         if (i == 0) years[i] = std::max(years[i], AcctPeriodYears(slope));
         if (years[i] < 1) years[i] = 1;

@@ -60,12 +60,9 @@ int PointerFromControl(CSubObj* simulation, const char* outputName, const char* 
 
 }  // namespace
 
-// A renamed open file has a node in the database that no save has written yet: it is not stored.
 bool SimControlIsStored(CSubObj* control) {
     CFileSys* files = control ? control->CoreFiles() : nullptr;
-    auto* file = control ? dynamic_cast<CFileObj*>(control->GetFile()) : nullptr;
-    if (file && file->IsNeverStored()) return false;
-    return files && files->IsStoredObject(CSubObj::GetFilename(control).c_str());
+    return files && files->IsReadOnly(CSubObj::GetFilename(control).c_str());
 }
 
 int FnSimInitialLength(CAttr*, CSubObj* simulation) {

@@ -2,6 +2,7 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/simulation/cell_paths.h"
 #include "science/simulation/man_instance.h"
+#include "science/simulation/man_set.h"
 #include "science/simulation/sim_duration.h"
 #include "science/simulation/sim_initial.h"
 #include "science/simulation/sim_obj.h"
@@ -54,3 +55,11 @@ ORVIX_REGISTER_FN(ValidateSimRowGrade);
 
 // Flipped by every build that changed the slope, so that the segment functions run again.
 ORVIX_REGISTER_TRIGGER_PARAM(SLOPE_SIM_HAS_CHANGED);
+
+// Management sets and the management days of a combination.
+ORVIX_REGISTER_FN(FnSimManSetPtr);
+ORVIX_REGISTER_FN(FnManSetManDayIndexInSim);
+ORVIX_REGISTER_FN(FnManSetStormEventDate);
+ORVIX_REGISTER_FN(FnManSetStormEventReturnPeriod);
+ORVIX_REGISTER_FN(InterlockManSetRunoffEventReturnPeriod);
+ORVIX_REGISTER_FN(FnManInstanceDayInMan);

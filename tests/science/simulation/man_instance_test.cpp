@@ -447,12 +447,86 @@ TEST_F(ManInstance, TheEngineNamesAnotherFileAfterAnEdit) {
     catalog.Run();
     const std::string second = SimNetworkCore::Text(top, "CELL_MAN_INSTANCE_FILE_PTR");
     const std::string level = SimNetworkCore::Text(instance, "MAN_INSTANCE_YIELD_LEVEL");
+    EXPECT_EQ(level, "YIELD_+50%");
     EXPECT_NE(second, first);
     EXPECT_NE(second.find("YIELDLEVEL=" + level + " "), std::string::npos) << second;
     CFileObj* secondFile = files.FindOpenFile(second.c_str());
     ASSERT_NE(secondFile, nullptr) << second;
     EXPECT_EQ(SimNetworkCore::Text(secondFile, "MAN_INSTANCE_YIELD_LEVEL"), level);
     EXPECT_EQ(files.FindOpenFile(first.c_str()), firstFile) << "the first file stays open";
+}
+
+TEST_F(ManInstance, TheSimulationsRotationChoiceReachesACellThroughTheEngine) {
+    for (const char* baseRotation : {"Yes", "No"}) {
+        SCOPED_TRACE(baseRotation);
+        const std::string managementName = std::string("managements\\m") + baseRotation;
+        CFileObj* management = catalog.File(managementName);
+        ASSERT_NE(management, nullptr);
+        SimNetworkCore::Edit(management, "MAN_BASE_ROTATION_CHOICE", baseRotation);
+        CFileObj* simulation = YieldsByUser(catalog.TwoCells(std::string("simulations\\s") + baseRotation));
+        ASSERT_NE(simulation, nullptr);
+        CSubObj* own = SimInstance(simulation);
+        ASSERT_TRUE(SimNetworkCore::Edit(own, "MAN_INSTANCE_MAN_PTR", managementName));
+        catalog.Run();
+        CSubObj* cell = CellInstance(simulation, 0);
+        ASSERT_NE(cell, nullptr);
+        const std::string base = std::string(baseRotation) == "Yes" ? "YES" : "NO";
+        EXPECT_EQ(SimNetworkCore::Text(cell, "MAN_INSTANCE_MAN_ROTATION_CHOICE"), base);
+        for (const std::string& choice : {std::string(base == "NO" ? "YES" : "NO"), base}) {
+            ASSERT_TRUE(SimNetworkCore::Edit(own, "MAN_INSTANCE_MAN_ROTATION_CHOICE", choice));
+            catalog.Run();
+            EXPECT_EQ(SimNetworkCore::Text(cell, "MAN_INSTANCE_MAN_ROTATION_CHOICE"), choice);
+            EXPECT_FALSE(SimNetworkCore::Param(cell, "MAN_INSTANCE_MAN_ROTATION_CHOICE")->IsCustom());
+            const std::string name =
+                SimNetworkCore::Text(SimNetworkCore::Cell(simulation, 0), "CELL_MAN_INSTANCE_FILE_PTR");
+            EXPECT_NE(name.find(" ROT=" + choice + " "), std::string::npos) << name;
+        }
+    }
+}
+
+TEST_F(ManInstance, ReadingACellsYieldTableKeepsItsLevel) {
+    CFileObj* corn = catalog.File("vegetations\\corn");
+    CFileObj* plant = catalog.File("operations\\plant");
+    CFileObj* management = catalog.File("managements\\a");
+    ASSERT_TRUE(corn && plant && management);
+    SimNetworkCore::Param(corn, "VEG_MASS_PER_HARV_UNIT")->SetFloat(56, 0, 0, kVariantInterval, "U_POUND");
+    testenv::OperationCore::SetKinds(plant, {"OP_PROCESS_BEGIN_GROWTH"});
+    testenv::ManagementCore::Rows(management, {100}, {"operations\\plant"}, {"vegetations\\corn"});
+    SimNetworkCore::Param(management, "MAN_OP_VEG_NUM_HARV_UNITS")->SetFloat(150, 0, 0, kVariantInterval, "U_NUM_P_ACRE");
+    CFileObj* simulation = catalog.TwoCells("simulations\\s");
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* own = SimInstance(simulation);
+    ASSERT_TRUE(SimNetworkCore::Edit(own, "MAN_INSTANCE_MAN_PTR", "managements\\a"));
+    catalog.Run();
+    CSubObj* cell = CellInstance(simulation, 0);
+    CSubObj* table = Held(cell, "MAN_INSTANCE_YIELD_INPUTS_PTR");
+    ASSERT_TRUE(cell && table);
+    auto yield = [&] { return SimNetworkCore::Param(table, "YIELD_INPUTS_YIELD")->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE"); };
+    const std::string first = SimNetworkCore::Text(SimNetworkCore::Cell(simulation, 0), "CELL_MAN_INSTANCE_FILE_PTR");
+    EXPECT_DOUBLE_EQ(yield(), 150);
+    EXPECT_NE(first.find("YIELDLEVEL=YIELD_NORMAL YIELDS=150.000000"), std::string::npos) << first;
+    // Runs that read the table again, one after a change elsewhere on the simulation.
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(SimNetworkCore::Edit(own, "MAN_INSTANCE_BURIAL_LEVEL", pass == 0 ? "BURY_-10%" : "BURY_NORMAL"));
+        catalog.Run();
+        EXPECT_EQ(SimNetworkCore::Text(cell, "MAN_INSTANCE_YIELD_LEVEL"), "YIELD_NORMAL") << pass;
+        EXPECT_EQ(SimNetworkCore::Text(own, "MAN_INSTANCE_YIELD_LEVEL"), "YIELD_NORMAL") << pass;
+        EXPECT_DOUBLE_EQ(yield(), 150) << pass;
+    }
+    EXPECT_EQ(SimNetworkCore::Text(SimNetworkCore::Cell(simulation, 0), "CELL_MAN_INSTANCE_FILE_PTR"), first);
+
+    // A yield the user types on the simulation's instance does set its level to the user's.
+    ASSERT_TRUE(SimNetworkCore::Edit(Held(own, "MAN_INSTANCE_YIELD_INPUTS_PTR"), "YIELD_INPUTS_YIELD", "180"));
+    catalog.Run();
+    EXPECT_EQ(SimNetworkCore::Text(own, "MAN_INSTANCE_YIELD_LEVEL"), "YIELD_SET_BY_USER");
+    EXPECT_EQ(SimNetworkCore::Text(cell, "MAN_INSTANCE_YIELD_LEVEL"), "YIELD_SET_BY_USER");
+    // The user's level stays when its default runs again, and so does the typed yield.
+    EXPECT_EQ(Calc(own, "FN_MAN_INSTANCE_YIELD_LEVEL", nullptr, 1), 0);
+    catalog.Run();
+    EXPECT_EQ(SimNetworkCore::Text(own, "MAN_INSTANCE_YIELD_LEVEL"), "YIELD_SET_BY_USER");
+    EXPECT_DOUBLE_EQ(SimNetworkCore::Param(Held(own, "MAN_INSTANCE_YIELD_INPUTS_PTR"), "YIELD_INPUTS_YIELD")
+                         ->GetFloat(0, 0, kVariantInterval, "U_NUM_P_ACRE"),
+                     180);
 }
 
 }  // namespace

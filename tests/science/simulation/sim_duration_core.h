@@ -8,7 +8,7 @@ namespace testenv {
 
 /// The simulation and slope fragments, the types they name, and the test's own declarations of
 /// the inputs their own fragments will bring: the management layers (withLayers), the slope
-/// approach, the storm object and its rain data, the management set's days,
+/// approach, the storm object and its rain data,
 /// and TEST_DAYS_READ, a reader of the day axis (its function SimTestReadDays registered by the
 /// test of the simulation length).
 /// The slope's catalog fragment without its MAN_PTR declaration (and that line's flags): the
@@ -21,6 +21,19 @@ inline std::string SlopeFragment() {
     const size_t flags = text.find('\n', start) + 1;
     const size_t end = text.find('\n', flags) + 1;
     return text.erase(start, end - start);
+}
+
+/// What the rain-data Parts will declare: the rain data of a storm-sequence day object and their
+/// dates.
+inline std::string RainDataFragment() {
+    return R"(
+  <Obj Name="STORM_SEQ_SIM_DAY_OBJ">
+    <ObR Name="STORM_SEQ_SIM_DAY_RAIN_DATA_OBJ_PTR" Obj="RAIN_DATA_OBJ" Default="#ENTRY_NONE"/>
+    <Flags>ACF_ALLOW_NONE</Flags>
+  </Obj>
+  <Obj Name="RAIN_DATA_OBJ">
+    <Dte Name="RAIN_DATA_DATE" Unit="U_MMDDYY" Min="0" Default="0" Max="200000000"/>
+  </Obj>)";
 }
 
 inline std::string SimDurationCatalog(bool withLayers) {
@@ -59,15 +72,7 @@ inline std::string SimDurationCatalog(bool withLayers) {
     <Lst Name="STORM_SEQ_SIM_DAY_MODEL_CHOICE" Default="SINGLE_STORM_MODEL_CHOICE_NORMAL"/>
     <Choices Attr="STORM_SEQ_SIM_DAY_MODEL_CHOICE">"SINGLE_STORM_MODEL_CHOICE_NORMAL",
       "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE", "SINGLE_STORM_MODEL_CHOICE_USER_ENTERED"</Choices>
-    <ObR Name="STORM_SEQ_SIM_DAY_RAIN_DATA_OBJ_PTR" Obj="RAIN_DATA_OBJ" Default="#ENTRY_NONE"/>
-    <Flags>ACF_ALLOW_NONE</Flags>
-  </Obj>
-  <Obj Name="RAIN_DATA_OBJ">
-    <Dte Name="RAIN_DATA_DATE" Unit="U_MMDDYY" Min="0" Default="0" Max="200000000"/>
-  </Obj>
-  <Obj Name="MAN_SET_OBJ">
-    <Dte Name="MAN_SET_DAY_IN_SIM" Unit="U_MMDDYY" Min="0" Default="0" Max="200000000"/>
-  </Obj>
+  </Obj>)" + RainDataFragment() + R"(
   <CalcFns><Fn Name="FN_TEST_READ_DAYS" Code="SimTestReadDays"/></CalcFns>)";
 }
 

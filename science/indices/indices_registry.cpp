@@ -1,5 +1,6 @@
 // The indices' functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/indices/acct_periods.h"
 #include "science/indices/crop_years.h"
 #include "science/indices/soil_cond_index.h"
 #include "science/indices/stir.h"
@@ -19,3 +20,7 @@ ORVIX_REGISTER_FN(InterlockCropYearEndStart);
 ORVIX_REGISTER_FN(FnCropYearNumYears);
 ORVIX_REGISTER_FN(FnCropYearOutputs);
 ORVIX_REGISTER_FN(FnSoilCondIndexNumSegs);
+ORVIX_REGISTER_FN(FnSlopeAcctPeriodSubObj);
+ORVIX_REGISTER_FN(FnManAcctPeriodDates);
+ORVIX_REGISTER_FN(FnSlopeAcctPeriodDates);
+ORVIX_REGISTER_FN(FnSlopeAcctPeriodErosion);

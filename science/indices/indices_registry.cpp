@@ -2,6 +2,8 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/indices/acct_periods.h"
 #include "science/indices/crop_years.h"
+#include "science/indices/n_leaching.h"
+#include "science/indices/phos_mn_pa.h"
 #include "science/indices/soil_cond_index.h"
 #include "science/indices/stir.h"
 
@@ -24,3 +26,16 @@ ORVIX_REGISTER_FN(FnSlopeAcctPeriodSubObj);
 ORVIX_REGISTER_FN(FnManAcctPeriodDates);
 ORVIX_REGISTER_FN(FnSlopeAcctPeriodDates);
 ORVIX_REGISTER_FN(FnSlopeAcctPeriodErosion);
+ORVIX_REGISTER_FN(FnNLeachIndexPercolationIndex);
+ORVIX_REGISTER_FN(FnNLeachIndexSeasonalIndex);
+ORVIX_REGISTER_FN(FnNLeachIndexResult);
+ORVIX_REGISTER_FN(FnMNPhosIndexPath1);
+ORVIX_REGISTER_FN(FnMNPhosIndexPath2);
+ORVIX_REGISTER_FN(FnMNPhosIndexPath3);
+ORVIX_REGISTER_FN(FnMNPhosIndexResult);
+ORVIX_REGISTER_FN(FnPAPhosIndexSoilTestRating);
+ORVIX_REGISTER_FN(FnPAPhosIndexFertilizerRating);
+ORVIX_REGISTER_FN(FnPAPhosIndexManureRating);
+ORVIX_REGISTER_FN(FnPAPhosSourceFactor);
+ORVIX_REGISTER_FN(FnPAPhosIndexTransportFactor);
+ORVIX_REGISTER_FN(FnPAPhosIndexValue);

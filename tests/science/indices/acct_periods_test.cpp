@@ -13,6 +13,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
+#include "tests/science/indices/index_inputs.h"
 #include "tests/science/management/management_core.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/science/slope/slope_core.h"
@@ -53,7 +54,7 @@ struct AcctPeriods : ::testing::Test {
         catalog.File(kLimits);
         slope = catalog.Slope("hill", {kMan});
         ASSERT_NE(slope, nullptr);
-        SetText(slope, "SLOPE_LIMITS_OBJ_PTR", kLimits);
+        testenv::StoreText(slope, "SLOPE_LIMITS_OBJ_PTR", kLimits);
         periods = ManagementCore::Param(slope, "SLOPE_ACCT_PERIOD_SUB_OBJ_PTR")->GetObj(0);
         ASSERT_NE(periods, nullptr);
         ManagementCore::Param(slope, "DAY_IN_SIM");
@@ -82,18 +83,12 @@ struct AcctPeriods : ::testing::Test {
 
     void Vegetation(const char* name, const char* type) {
         CFileObj* vegetation = catalog.File(name);
-        SetText(vegetation, "VEG_TYPE", type);
+        testenv::StoreText(vegetation, "VEG_TYPE", type);
     }
     void Rows(const Ints& offsets, const std::vector<std::string>& operations, const std::vector<std::string>& vegetations) {
         Ints days;
         for (int offset : offsets) days.push_back(kFirstOp + offset);
         ManagementCore::Rows(management, days, operations, vegetations);
-    }
-    static void SetText(CSubObj* object, const char* name, const char* text) {
-        CAttr* attr = ManagementCore::Param(object, name);
-        attr->SetCustom(true);
-        attr->SetStr(text, 0, 0, kVariantInterval, nullptr);
-        AnnounceChange(attr);
     }
     /// An edit through the edit road, then a run.
     void Edit(CSubObj* object, const char* name, const char* text) {
@@ -202,7 +197,7 @@ TEST_F(AcctPeriods, EdgeCasesOfTheManagementAndTheLimits) {
          [](AcctPeriods& t) { t.Rows({0, 20}, {"operations\\till", "operations\\seed"}, {"", "vegetations\\grass"}); },
          {kFirstOp}, {kFirstOp + 60}, {first}, {first + 60}, 1, Delivery(0, 60)},
         {"no limits: the rows keep their size without values",
-         [](AcctPeriods& t) { SetText(t.slope, "SLOPE_LIMITS_OBJ_PTR", "#ENTRY_NONE"); },
+         [](AcctPeriods& t) { testenv::StoreText(t.slope, "SLOPE_LIMITS_OBJ_PTR", "#ENTRY_NONE"); },
          {noValue}, {noValue}, {noValue}, {noValue}, noValue, kNoValueFloat},
     };
     for (const Case& c : cases) {
@@ -219,7 +214,7 @@ TEST_F(AcctPeriods, EdgeCasesOfTheManagementAndTheLimits) {
             EXPECT_EQ(IntsOf("SLOPE_ACCT_PERIOD_DATE_START"), Ints{noValue}) << c.what;
         // Put the tillage and perennial back for the next case.
         Rows({0, 10, 20}, {"operations\\mark", "operations\\till", "operations\\seed"}, {"", "", "vegetations\\grass"});
-        SetText(slope, "SLOPE_LIMITS_OBJ_PTR", kLimits);
+        testenv::StoreText(slope, "SLOPE_LIMITS_OBJ_PTR", kLimits);
         catalog.Run();
         ASSERT_EQ(IntsOf("SLOPE_ACCT_SUB_PERIOD_SIM_DATE_END"), Ints{first + 60}) << "after " << c.what;
     }

@@ -20,6 +20,7 @@
 #include "science/common/day_columns.h"
 #include "science/common/outputs.h"
 #include "science/common/values.h"
+#include "science/indices/index_params.h"
 
 namespace {
 
@@ -38,14 +39,9 @@ int PositiveMod(long long value, int divisor) {
     return static_cast<int>(r < 0 ? r + divisor : r);
 }
 
-CSubObj* SlopeOf(CSubObj* periods) {
-    CSubObj* owner = periods ? dynamic_cast<CSubObj*>(periods->GetOwner()) : nullptr;
-    return CSubObj::IsType(owner, "SLOPE") ? owner : nullptr;
-}
-
 /// The owner slope, its management pointers read as inputs; null without a slope owner.
 CSubObj* SlopeWithManagements(CSubObj* periods) {
-    CSubObj* slope = SlopeOf(periods);
+    CSubObj* slope = OwnerSlope(periods);
     if (slope) {
         GetParam("MAN_PTR", slope);
         GetParam("MERGE_MAN_PTR", slope);
@@ -377,7 +373,7 @@ int FnManAcctPeriodDates(CAttr*, CSubObj* periods) {
     CAttr* names = FnOutput("MAN_ACCT_PERIOD_MAN_NAME");
     CAttr* starts = FnOutput("MAN_ACCT_PERIOD_DATE_START");
     CAttr* ends = FnOutput("MAN_ACCT_PERIOD_DATE_END");
-    CSubObj* slope = SlopeOf(periods);
+    CSubObj* slope = OwnerSlope(periods);
     if (!slope) return -1;
     CAttr* segLayers = GetParam("SEG_MAN_LAYER", slope);
     const int segments = GetParamSize("SEGMENT", slope);

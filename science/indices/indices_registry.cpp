@@ -3,6 +3,7 @@
 #include "science/indices/acct_periods.h"
 #include "science/indices/crop_years.h"
 #include "science/indices/n_leaching.h"
+#include "science/indices/phos_carib_zt_ky.h"
 #include "science/indices/phos_mn_pa.h"
 #include "science/indices/soil_cond_index.h"
 #include "science/indices/stir.h"
@@ -39,3 +40,9 @@ ORVIX_REGISTER_FN(FnPAPhosIndexManureRating);
 ORVIX_REGISTER_FN(FnPAPhosSourceFactor);
 ORVIX_REGISTER_FN(FnPAPhosIndexTransportFactor);
 ORVIX_REGISTER_FN(FnPAPhosIndexValue);
+ORVIX_REGISTER_FN(FnCaribPUptakeRate);
+ORVIX_REGISTER_FN(FnCaribPhosIndexErosionRate);
+ORVIX_REGISTER_FN(FnCaribPhosIndexValue);
+ORVIX_REGISTER_FN(FnZTPhosIndex);
+ORVIX_REGISTER_FN(FnKyPhosIndex);
+ORVIX_REGISTER_FN(InterlockCaribPIndexAppl);

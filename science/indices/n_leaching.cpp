@@ -15,13 +15,9 @@
 #include "science/common/day_columns.h"
 #include "science/common/outputs.h"
 #include "science/common/values.h"
+#include "science/indices/index_params.h"
 
 namespace {
-
-CSubObj* ProfileOf(CSubObj* index) {
-    CSubObj* owner = index ? dynamic_cast<CSubObj*>(index->GetOwner()) : nullptr;
-    return CSubObj::IsType(owner, "SLOPE") ? owner : nullptr;
-}
 
 CSubObj* ClimateOf(CSubObj* profile) { return ObjectAt(GetParam("CLIMATE_PTR", profile), 0); }
 
@@ -51,7 +47,7 @@ double PercolationIndex(double annualPrecip, const PercolationConstants& c) {
 
 int FnNLeachIndexPercolationIndex(CAttr*, CSubObj* index) {
     CAttr* out = FnOutput("N_LEACHING_PERCOLATION_INDEX");
-    CSubObj* profile = ProfileOf(index);
+    CSubObj* profile = OwnerSlope(index);
     if (!profile) return -1;
     CSubObj* climate = ClimateOf(profile);
     const double precip = climate ? ValueOr(GetParam("ANNUAL_PPT", climate), 0, "U_INCH", 0) : 0;
@@ -71,7 +67,7 @@ int FnNLeachIndexPercolationIndex(CAttr*, CSubObj* index) {
 int FnNLeachIndexSeasonalIndex(CAttr*, CSubObj* index) {
     CAttr* seasonal = FnOutput("N_LEACHING_SEASONAL_INDEX");
     CAttr* coldOut = FnOutput("N_LEACHING_FALL_WINTER_PPT");
-    CSubObj* profile = ProfileOf(index);
+    CSubObj* profile = OwnerSlope(index);
     if (!profile) return -1;
     const double cutoff = ValueOr(GetParam("N_LEACHING_FALL_WINTER_TEMP_CUTOFF", index), 0, "U_DEGREE_F", 0);
     CSubObj* climate = ClimateOf(profile);
@@ -99,7 +95,7 @@ int FnNLeachIndexSeasonalIndex(CAttr*, CSubObj* index) {
 
 int FnNLeachIndexResult(CAttr*, CSubObj* index) {
     CAttr* out = FnOutput("N_LEACHING_INDEX_RESULT");
-    if (!ProfileOf(index)) return -1;
+    if (!OwnerSlope(index)) return -1;
     const double percolation = ValueOr(GetParam("N_LEACHING_PERCOLATION_INDEX", index), 0, "U_NONE", 0);
     const double seasonal = ValueOr(GetParam("N_LEACHING_SEASONAL_INDEX", index), 0, "U_NONE", kNoValueFloat);
     return out ? WriteValues(out, {seasonal == kNoValueFloat ? kNoValueFloat : percolation * seasonal}, "U_NONE") : 0;

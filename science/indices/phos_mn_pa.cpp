@@ -10,55 +10,25 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/day_columns.h"
-#include "science/common/finite_guard.h"
 #include "science/common/outputs.h"
 #include "science/common/values.h"
+#include "science/indices/index_params.h"
 
 namespace {
-
-template <class Value>
-struct Row {
-    const char* text;
-    Value value;
-};
-
-/// The value of the row whose text is the text, else the fallback.
-template <class Value, size_t N>
-Value Lookup(const Row<Value> (&rows)[N], const std::string& text, Value fallback) {
-    for (const Row<Value>& row : rows)
-        if (text == row.text) return row.value;
-    return fallback;
-}
 
 /// The text after a prefix; the text itself without it.
 std::string SuffixAfter(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
 }
 
-CSubObj* ProfileOf(CSubObj* index) {
-    CSubObj* owner = index ? dynamic_cast<CSubObj*>(index->GetOwner()) : nullptr;
-    return CSubObj::IsType(owner, "SLOPE") ? owner : nullptr;
-}
-
-double Input(CSubObj* index, const char* name, const char* unit) { return ValueOr(GetParam(name, index), 0, unit, 0); }
-
-std::string Choice(CSubObj* index, const char* name) { return GetParamStr(name, index, 0); }
-
 /// A switch read as true when it is set or missing.
 bool SwitchOn(CSubObj* index, const char* name) { return GetParamBool(name, index, 0) != 0; }
 
-int Store(const char* name, double value, const char* unit) {
-    CAttr* out = FnOutput(name);
-    CFiniteGuard finite;
-    const int result = out ? WriteValues(out, {finite(value)}, unit) : 0;
-    finite.Report("MB_PHOS_INDEX_NOT_FINITE", name);
-    return result;
-}
 
 }  // namespace
 
 MnDelivery MnConservationDelivery(const std::string& practice) {
-    static const Row<MnDelivery> kRows[] = {
+    static const FactorRow<MnDelivery> kRows[] = {
         {"MN_PHOS_INDEX_CONSERVATION_PRACTICE_IMPOUND", {0, 0.05}},
         {"MN_PHOS_INDEX_CONSERVATION_PRACTICE_BASIN", {0, 0.2}},
         {"MN_PHOS_INDEX_CONSERVATION_PRACTICE_DEPRESSIONS_LT_HALF", {0.75, 0.01}},
@@ -68,7 +38,7 @@ MnDelivery MnConservationDelivery(const std::string& practice) {
         {"MN_PHOS_INDEX_CONSERVATION_PRACTICE_ROCK_INLET_LT_HALF", {0.75, 0.04}},
         {"MN_PHOS_INDEX_CONSERVATION_PRACTICE_ROCK_INLET_GT_HALF", {0.25, 0.1}},
     };
-    return Lookup(kRows, practice, MnDelivery{1.0, 0});
+    return FactorOf(kRows, practice, MnDelivery{1.0, 0});
 }
 
 double MnDeliveryFactor(const MnDelivery& practice, double distanceFt) {
@@ -77,7 +47,7 @@ double MnDeliveryFactor(const MnDelivery& practice, double distanceFt) {
 }
 
 double MnIncorpFactor(const std::string& method) {
-    static const Row<double> kRows[] = {
+    static const FactorRow<double> kRows[] = {
         {"MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD_NONE", 1.0},
         {"MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD_DISK_SMALL", 0.5},
         {"MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD_DISK_LARGE", 0.4},
@@ -88,35 +58,35 @@ double MnIncorpFactor(const std::string& method) {
         {"MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD_MOLDBOARD", 0.05},
         {"MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD_INJECT", 0},
     };
-    return Lookup(kRows, method, 1.0);
+    return FactorOf(kRows, method, 1.0);
 }
 
 double MnTillageFactor(const std::string& tillage, const std::string& orientation) {
     struct Factors {
         double upDown, crossSlope;
     };
-    static const Row<Factors> kRows[] = {
+    static const FactorRow<Factors> kRows[] = {
         {"NONE", {1.0, 0.75}},      {"RIDGE_TILL", {0.75, 0.4}}, {"FALL_DISK", {0.75, 0.6}},
         {"CHISEL_PLOW", {0.6, 0.4}}, {"MOLDBOARD", {0.3, 0.2}},
     };
-    const Factors factors = Lookup(kRows, SuffixAfter(tillage, "MN_PHOS_INDEX_FALL_TILLAGE_TYPE_"), Factors{1.0, 1.0});
+    const Factors factors = FactorOf(kRows, SuffixAfter(tillage, "MN_PHOS_INDEX_FALL_TILLAGE_TYPE_"), Factors{1.0, 1.0});
     if (orientation == "MN_PHOS_INDEX_FALL_TILL_PLANT_ORIENT_UP_DOWN") return factors.upDown;
     if (orientation == "MN_PHOS_INDEX_FALL_TILL_PLANT_ORIENT_CROSS_SLOPE") return factors.crossSlope;
     return 1.0;
 }
 
 double PaApplMethodFactor(const std::string& method) {
-    static const Row<double> kRows[] = {
+    static const FactorRow<double> kRows[] = {
         {"DEEP", 0.2}, {"INCORP_QUICK", 0.4}, {"INCORP_SLOW_SUMMER", 0.6}, {"INCORP_SLOW_WINTER", 0.8},
         {"INCORP_SURFACE_FROZEN", 1.0},
     };
     std::string suffix = SuffixAfter(method, "PA_PHOS_INDEX_FERT_APPL_METHOD_");
     suffix = SuffixAfter(suffix, "PA_PHOS_INDEX_MANURE_APPL_METHOD_");
-    return suffix == method ? 0.5 : Lookup(kRows, suffix, 0.5);
+    return suffix == method ? 0.5 : FactorOf(kRows, suffix, 0.5);
 }
 
 double PaManureAvailability(const std::string& manure) {
-    static const Row<double> kRows[] = {
+    static const FactorRow<double> kRows[] = {
         {"ALUM_TREATED", 0.5},        {"BEEF", 0.8},
         {"BIOSOLIDS_NUT_REMOVAL", 0.8}, {"BIOSOLIDS_ALK_STAB", 0.4},
         {"BIOSOLIDS_CONV_STAB", 0.3}, {"BIOSOLIDS_COMPOST", 0.3},
@@ -127,16 +97,16 @@ double PaManureAvailability(const std::string& manure) {
         {"SWINE_SLURRY", 1.0},
     };
     const std::string suffix = SuffixAfter(manure, "PA_PHOS_INDEX_MANURE_AVAILABILITY_");
-    return suffix == manure ? 0.6 : Lookup(kRows, suffix, 0.6);
+    return suffix == manure ? 0.6 : FactorOf(kRows, suffix, 0.6);
 }
 
 double PaDrainageTerm(const std::string& drainage) {
-    static const Row<double> kRows[] = {
+    static const FactorRow<double> kRows[] = {
         {"PA_PHOS_INDEX_SUBSURFACE_DRAINAGE_NONE", 0},
         {"PA_PHOS_INDEX_SUBSURFACE_DRAINAGE_RANDOM", 1},
         {"PA_PHOS_INDEX_SUBSURFACE_DRAINAGE_PATTERNED", 2},
     };
-    return Lookup(kRows, drainage, 4.0);
+    return FactorOf(kRows, drainage, 4.0);
 }
 
 double PaDistanceTerm(double distanceFt) {
@@ -165,17 +135,17 @@ int FnMNPhosIndexPath1(CAttr*, CSubObj* index) {
     CAttr* totalOut = FnOutput("MN_PHOS_INDEX_SOIL_TOTAL_P");
     CAttr* solubleOut = FnOutput("MN_PHOS_INDEX_SOLUBLE_SOIL_P");
     CAttr* riskOut = FnOutput("MN_PHOS_INDEX_SED_P_LOSS_RISK");
-    CSubObj* profile = ProfileOf(index);
+    CSubObj* profile = OwnerSlope(index);
     if (!profile) return -1;
     const double delivered = ValueOr(GetParam("SLOPE_DELIVERY", profile), 0, "U_TON_P_AC_YR", 0);
-    const bool incorporated = Choice(index, "MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD") != "MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD_NONE";
+    const bool incorporated = InputChoice(index, "MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD") != "MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD_NONE";
     const double m1 = incorporated ? 0.75 : 1.0;
-    const double d = MnDeliveryFactor(MnConservationDelivery(Choice(index, "MN_PHOS_INDEX_CONSERVATION_PRACTICE")),
-                                      Input(index, "MN_PHOS_INDEX_FLOW_DISTANCE", "U_FOOT"));
-    const double olsen = Input(index, "MN_PHOS_INDEX_OLSEN_TEST_P", "U_PPM");
+    const double d = MnDeliveryFactor(MnConservationDelivery(InputChoice(index, "MN_PHOS_INDEX_CONSERVATION_PRACTICE")),
+                                      InputValue(index, "MN_PHOS_INDEX_FLOW_DISTANCE", "U_FOOT"));
+    const double olsen = InputValue(index, "MN_PHOS_INDEX_OLSEN_TEST_P", "U_PPM");
     const int years = WholeOr(GetParam("MN_PHOS_INDEX_YR_SINCE_LAST_TEST", index), 0, "U_YEARS", 0);
     const double removed = SwitchOn(index, "MN_PHOS_INDEX_CROPS") ? 30.0 * years : 0.0;
-    const double added = Input(index, "MN_PHOS_INDEX_P_ADDED_SINCE_TEST", "U_POUND_P_AC");
+    const double added = InputValue(index, "MN_PHOS_INDEX_P_ADDED_SINCE_TEST", "U_POUND_P_AC");
     CSubObj* soil = ObjectAt(GetParam("SOIL_PTR", profile), 0);
     if (!soil) return 0;
     double k = 0.02;
@@ -194,66 +164,66 @@ int FnMNPhosIndexPath1(CAttr*, CSubObj* index) {
 }
 
 int FnMNPhosIndexPath2(CAttr*, CSubObj* index) {
-    const double m2 = MnIncorpFactor(Choice(index, "MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD"));
+    const double m2 = MnIncorpFactor(InputChoice(index, "MN_PHOS_INDEX_NON_WINTER_INCORP_METHOD"));
     const double applied = m2 *
-                           (Input(index, "MN_PHOS_INDEX_NON_WINTER_MANURE_TEST", "U_LB_P_TON") *
-                                Input(index, "MN_PHOS_INDEX_NON_WINTER_MANURE", "U_TON_P_AC") +
-                            Input(index, "MN_PHOS_INDEX_NON_WINTER_FERT_P", "U_POUND_P_AC")) *
+                           (InputValue(index, "MN_PHOS_INDEX_NON_WINTER_MANURE_TEST", "U_LB_P_TON") *
+                                InputValue(index, "MN_PHOS_INDEX_NON_WINTER_MANURE", "U_TON_P_AC") +
+                            InputValue(index, "MN_PHOS_INDEX_NON_WINTER_FERT_P", "U_POUND_P_AC")) *
                            0.044;
     const double runoff =
-        Input(index, "MN_PHOS_INDEX_RUNOFF_ADJ_FACTOR", "U_NONE") * Input(index, "MN_PHOS_INDEX_BASE_RUNOFF", "U_INCH");
-    const double soluble = Input(index, "MN_PHOS_INDEX_SOLUBLE_SOIL_P", "U_PPM");
-    return Store("MN_PHOS_INDEX_RAIN_RUNOFF_P_LOSS_RISK", (soluble + applied) * runoff * 0.22, "U_NONE");
+        InputValue(index, "MN_PHOS_INDEX_RUNOFF_ADJ_FACTOR", "U_NONE") * InputValue(index, "MN_PHOS_INDEX_BASE_RUNOFF", "U_INCH");
+    const double soluble = InputValue(index, "MN_PHOS_INDEX_SOLUBLE_SOIL_P", "U_PPM");
+    return StoreOutput("MN_PHOS_INDEX_RAIN_RUNOFF_P_LOSS_RISK", (soluble + applied) * runoff * 0.22, "U_NONE");
 }
 
 int FnMNPhosIndexPath3(CAttr*, CSubObj* index) {
     const double f3 =
-        MnTillageFactor(Choice(index, "MN_PHOS_INDEX_FALL_TILLAGE_TYPE"), Choice(index, "MN_PHOS_INDEX_FALL_TILL_PLANT_ORIENT"));
+        MnTillageFactor(InputChoice(index, "MN_PHOS_INDEX_FALL_TILLAGE_TYPE"), InputChoice(index, "MN_PHOS_INDEX_FALL_TILL_PLANT_ORIENT"));
     // Kept as stated: 0.44 here where the rainfall pathway takes 0.044.
-    const double applied = (Input(index, "MN_PHOS_INDEX_WINTER_MANURE_TEST", "U_LB_P_TON") *
-                                Input(index, "MN_PHOS_INDEX_WINTER_MANURE", "U_TON_P_AC") +
-                            Input(index, "MN_PHOS_INDEX_WINTER_FERT_P", "U_POUND_P_AC")) *
+    const double applied = (InputValue(index, "MN_PHOS_INDEX_WINTER_MANURE_TEST", "U_LB_P_TON") *
+                                InputValue(index, "MN_PHOS_INDEX_WINTER_MANURE", "U_TON_P_AC") +
+                            InputValue(index, "MN_PHOS_INDEX_WINTER_FERT_P", "U_POUND_P_AC")) *
                                0.44 +
-                           Input(index, "MN_PHOS_INDEX_RESIDUE_P", "U_POUND_P_AC");
-    const double runoff = f3 * Input(index, "MN_PHOS_INDEX_SNOWMELT_RUNOFF_FACTOR", "U_INCH");
-    return Store("MN_PHOS_INDEX_SNOW_RUNOFF_P_LOSS_RISK", applied * runoff * 0.18, "U_NONE");
+                           InputValue(index, "MN_PHOS_INDEX_RESIDUE_P", "U_POUND_P_AC");
+    const double runoff = f3 * InputValue(index, "MN_PHOS_INDEX_SNOWMELT_RUNOFF_FACTOR", "U_INCH");
+    return StoreOutput("MN_PHOS_INDEX_SNOW_RUNOFF_P_LOSS_RISK", applied * runoff * 0.18, "U_NONE");
 }
 
 int FnMNPhosIndexResult(CAttr*, CSubObj* index) {
     double total = 0;
     for (const char* name : {"MN_PHOS_INDEX_SED_P_LOSS_RISK", "MN_PHOS_INDEX_RAIN_RUNOFF_P_LOSS_RISK",
                              "MN_PHOS_INDEX_SNOW_RUNOFF_P_LOSS_RISK"})
-        total += Input(index, name, "U_NONE");
-    return Store("MN_PHOS_INDEX_TOTAL_P_LOSS_RISK", total, "U_NONE");
+        total += InputValue(index, name, "U_NONE");
+    return StoreOutput("MN_PHOS_INDEX_TOTAL_P_LOSS_RISK", total, "U_NONE");
 }
 
 int FnPAPhosIndexSoilTestRating(CAttr*, CSubObj* index) {
-    return Store("PA_PHOS_INDEX_SOIL_TEST_RATING", 0.2 * Input(index, "PA_PHOS_INDEX_SOIL_TEST", "U_PPM"), "U_PPM");
+    return StoreOutput("PA_PHOS_INDEX_SOIL_TEST_RATING", 0.2 * InputValue(index, "PA_PHOS_INDEX_SOIL_TEST", "U_PPM"), "U_PPM");
 }
 
 int FnPAPhosIndexFertilizerRating(CAttr*, CSubObj* index) {
-    const double factor = PaApplMethodFactor(Choice(index, "PA_PHOS_INDEX_FERT_APPL_METHOD"));
-    return Store("PA_PHOS_INDEX_FERTILIZER_RATING", factor * Input(index, "PA_PHOS_INDEX_FERTILIZER_RATE", "U_POUND_P_AC"),
+    const double factor = PaApplMethodFactor(InputChoice(index, "PA_PHOS_INDEX_FERT_APPL_METHOD"));
+    return StoreOutput("PA_PHOS_INDEX_FERTILIZER_RATING", factor * InputValue(index, "PA_PHOS_INDEX_FERTILIZER_RATE", "U_POUND_P_AC"),
                  "U_NONE");
 }
 
 int FnPAPhosIndexManureRating(CAttr*, CSubObj* index) {
-    const double factor = PaApplMethodFactor(Choice(index, "PA_PHOS_INDEX_MANURE_APPL_METHOD"));
-    const double availability = PaManureAvailability(Choice(index, "PA_PHOS_INDEX_MANURE_AVAILABILITY"));
-    return Store("PA_PHOS_INDEX_MANURE_RATING",
-                 factor * Input(index, "PA_PHOS_INDEX_MANURE_RATE", "U_POUND_P_AC") * availability, "U_NONE");
+    const double factor = PaApplMethodFactor(InputChoice(index, "PA_PHOS_INDEX_MANURE_APPL_METHOD"));
+    const double availability = PaManureAvailability(InputChoice(index, "PA_PHOS_INDEX_MANURE_AVAILABILITY"));
+    return StoreOutput("PA_PHOS_INDEX_MANURE_RATING",
+                 factor * InputValue(index, "PA_PHOS_INDEX_MANURE_RATE", "U_POUND_P_AC") * availability, "U_NONE");
 }
 
 int FnPAPhosSourceFactor(CAttr*, CSubObj* index) {
-    const double sum = Input(index, "PA_PHOS_INDEX_SOIL_TEST_RATING", "U_PPM") +
-                       Input(index, "PA_PHOS_INDEX_FERTILIZER_RATING", "U_NONE") +
-                       Input(index, "PA_PHOS_INDEX_MANURE_RATING", "U_NONE");
-    return Store("PA_PHOS_INDEX_SOURCE_FACTOR", sum, "U_NONE");
+    const double sum = InputValue(index, "PA_PHOS_INDEX_SOIL_TEST_RATING", "U_PPM") +
+                       InputValue(index, "PA_PHOS_INDEX_FERTILIZER_RATING", "U_NONE") +
+                       InputValue(index, "PA_PHOS_INDEX_MANURE_RATING", "U_NONE");
+    return StoreOutput("PA_PHOS_INDEX_SOURCE_FACTOR", sum, "U_NONE");
 }
 
 int FnPAPhosIndexTransportFactor(CAttr*, CSubObj* index) {
     CAttr* erosionOut = FnOutput("PA_PHOS_INDEX_EROSION_RATE");
-    CSubObj* profile = ProfileOf(index);
+    CSubObj* profile = OwnerSlope(index);
     if (!profile) return -1;
     const double erosion = ValueOr(GetParam("SLOPE_DEGRAD", profile), 0, "U_TON_P_AC_YR", 0);
     int result = erosionOut ? WriteValues(erosionOut, {erosion}, "U_TON_P_AC_YR") : 0;
@@ -261,24 +231,24 @@ int FnPAPhosIndexTransportFactor(CAttr*, CSubObj* index) {
     GetParam("PA_PHOS_INDEX_RUNOFF_POTENTIAL", index);
     CAttr* distanceAttr = GetParam("PA_PHOS_INDEX_CONTRIBUTING_DISTANCE", index);
     const double distance = ValueOr(distanceAttr, 0, "U_FOOT", 0);
-    const double sum = erosion + PaDrainageTerm(Choice(index, "PA_PHOS_INDEX_SUBSURFACE_DRAINAGE")) +
+    const double sum = erosion + PaDrainageTerm(InputChoice(index, "PA_PHOS_INDEX_SUBSURFACE_DRAINAGE")) +
                        PaDistanceTerm(distance);
-    const double multiplier = PaConnectivityMultiplier(Choice(index, "PA_PHOS_INDEX_MODIFIED_CONNECTIVITY"), distance);
-    return result | Store("PA_PHOS_INDEX_TRANSPORT_FACTOR", sum * multiplier / 22, "U_NONE");
+    const double multiplier = PaConnectivityMultiplier(InputChoice(index, "PA_PHOS_INDEX_MODIFIED_CONNECTIVITY"), distance);
+    return result | StoreOutput("PA_PHOS_INDEX_TRANSPORT_FACTOR", sum * multiplier / 22, "U_NONE");
 }
 
 int FnPAPhosIndexValue(CAttr*, CSubObj* index) {
     CAttr* valueOut = FnOutput("PA_PHOS_INDEX_VALUE");
     CAttr* ratingOut = FnOutput("PA_PHOS_INDEX_RATING");
-    const double distance = Input(index, "PA_PHOS_INDEX_CONTRIBUTING_DISTANCE", "U_FOOT");
-    const double soilTest = Input(index, "PA_PHOS_INDEX_SOIL_TEST", "U_PPM");
+    const double distance = InputValue(index, "PA_PHOS_INDEX_CONTRIBUTING_DISTANCE", "U_FOOT");
+    const double soilTest = InputValue(index, "PA_PHOS_INDEX_SOIL_TEST", "U_PPM");
     double value = kNoValueFloat;
     const char* rating = "PA_PHOS_INDEX_RATING_LOW";
     if (!(soilTest < 200 && distance > 150)) {
         // Read as an input but not used, as the index states it.
         GetParam("PA_PHOS_INDEX_EROSION_RATE", index);
-        value = 2 * Input(index, "PA_PHOS_INDEX_SOURCE_FACTOR", "U_NONE") *
-                Input(index, "PA_PHOS_INDEX_TRANSPORT_FACTOR", "U_NONE");
+        value = 2 * InputValue(index, "PA_PHOS_INDEX_SOURCE_FACTOR", "U_NONE") *
+                InputValue(index, "PA_PHOS_INDEX_TRANSPORT_FACTOR", "U_NONE");
         rating = PaRating(value);
     }
     int result = valueOut ? WriteValues(valueOut, {value}, "U_NONE") : 0;

@@ -19,6 +19,7 @@
 #include "science/common/constants.h"
 #include "science/common/day_columns.h"
 #include "science/common/outputs.h"
+#include "science/common/seg_day_helpers.h"
 #include "science/common/values.h"
 #include "science/indices/index_params.h"
 
@@ -33,11 +34,6 @@ constexpr const char* kWiType = "LIMITS_EROVAN_WI_CONST";
 constexpr const char* kDalmoType = "LIMITS_EROVAN_DALMO_CONST";
 /// The end of a warm-day period that no temperature ended.
 constexpr int kNoEnd = 999999999;
-
-int PositiveMod(long long value, int divisor) {
-    const long long r = value % divisor;
-    return static_cast<int>(r < 0 ? r + divisor : r);
-}
 
 /// The owner slope, its management pointers read as inputs; null without a slope owner.
 CSubObj* SlopeWithManagements(CSubObj* periods) {

@@ -7,6 +7,7 @@
 #include "science/indices/phos_mn_pa.h"
 #include "science/indices/soil_cond_index.h"
 #include "science/indices/stir.h"
+#include "science/indices/wi_tools.h"
 
 ORVIX_REGISTER_FN(FnOpSTIR);
 ORVIX_REGISTER_FN(FnManSTIR);
@@ -46,3 +47,7 @@ ORVIX_REGISTER_FN(FnCaribPhosIndexValue);
 ORVIX_REGISTER_FN(FnZTPhosIndex);
 ORVIX_REGISTER_FN(FnKyPhosIndex);
 ORVIX_REGISTER_FN(InterlockCaribPIndexAppl);
+ORVIX_REGISTER_FN(FnWISnapYearlyDates);
+ORVIX_REGISTER_FN(FnWISnapFrostFreeCN);
+ORVIX_REGISTER_FN(FnWIChannelSetDimensions);
+ORVIX_REGISTER_FN(FnWIChannelDelSedStuff);

@@ -362,6 +362,58 @@ int WiAcctPeriodSimYears(CSubObj* slope) {
     return years;
 }
 
+SubPeriods JoinSubPeriods(const std::vector<CalendarLayer>& layers, const std::vector<ManPeriod>& periods, int n,
+                          int first) {
+    SubPeriods joined;
+    if (n <= 0) return joined;
+    const int count = static_cast<int>(layers.size());
+    std::vector<long long> counter(count), wrap(count);
+    for (int i = 0; i < count; ++i) {
+        long long lead = layers[i].lead;
+        if (lead >= n) lead %= n;
+        if (lead < 0) lead = PositiveMod(lead, kYearDays);
+        // A rotation wraps at its length (LayerDays gives a year to one shorter than that).
+        const int rotation = layers[i].days >= 1 ? layers[i].days : kYearDays;
+        counter[i] = layers[i].rotates ? PositiveMod(-lead, rotation) : -lead;
+        wrap[i] = layers[i].rotates ? rotation : INT_MAX;
+    }
+    auto valid = [&](const ManPeriod& period) { return period.layer >= 0 && period.layer < count; };
+    auto dateOf = [&](int layer) { return counter[layer] + layers[layer].firstDate; };
+    int open = 0;
+    bool atStart = false;
+    // A period that begins on the first day itself is opened by the day walk below, so that
+    // it is counted once.
+    for (int c = 0; c < count; ++c) {
+        if (!layers[c].rotates) continue;
+        for (const ManPeriod& period : periods)
+            if (period.layer == c && period.start >= 0 && period.end >= 0 && period.start < dateOf(c) &&
+                dateOf(c) <= period.end) {
+                ++open;
+                atStart = true;
+                break;
+            }
+    }
+    if (open >= 1) joined.starts.push_back(first);
+    for (int q = 0; q < n; ++q) {
+        for (const ManPeriod& period : periods) {
+            if (!valid(period) || counter[period.layer] < 0) continue;
+            const long long p = dateOf(period.layer);
+            if (period.end == p) {
+                if (open == 1) joined.ends.push_back(first + q);
+                if (open > 0) --open;
+            }
+            if (period.start == p) {
+                if (open == 0) joined.starts.push_back(first + q);
+                ++open;
+            }
+        }
+        for (int i = 0; i < count; ++i)
+            if (++counter[i] == wrap[i]) counter[i] = 0;
+    }
+    if (joined.starts.size() != joined.ends.size()) joined.ends.push_back(atStart ? first + n : kNoValueInt);
+    return joined;
+}
+
 int FnSlopeAcctPeriodSubObj(CAttr*, CSubObj*) { return 0; }
 
 int FnManAcctPeriodDates(CAttr*, CSubObj* periods) {
@@ -452,68 +504,22 @@ int FnSlopeAcctPeriodDates(CAttr*, CSubObj* periods) {
     const int first = IntAt(simDays, 0, 0);
     const int firstOpDay = WholeOr(GetParam("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope), 0, nullptr, 0);
     CAttr* rotations = GetParam("MAN_ROTATION_CHOICE", slope);
-    const int layers = LayerCount(slope);
-    std::vector<long long> counter(layers), wrap(layers);
-    std::vector<int> firstDates(layers);
-    std::vector<bool> rotates(layers);
-    for (int i = 0; i < layers; ++i) {
+    std::vector<CalendarLayer> layers(LayerCount(slope));
+    for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
         CSubObj* management = LayerManagement(slope, i);
         CAttr* opDates = management ? GetParam("OP_DATE", management) : nullptr;
-        firstDates[i] = opDates && opDates->Dims().GetSize(0) > 0 ? IntAt(opDates, 0, -1) : -1;
-        long long lead = LayerLead(slope, i, firstOpDay);
-        if (lead >= n) lead %= n;
-        if (lead < 0) lead = PositiveMod(lead, kYearDays);
-        counter[i] = -lead;
-        rotates[i] = rotations && GetParamStr("MAN_ROTATION_CHOICE", slope, i) == "YES";
-        // A rotation shorter than a year repeats every year.
-        const long long length = LayerDays(slope, i);
-        if (rotates[i]) {
-            wrap[i] = length;
-            counter[i] = PositiveMod(counter[i], static_cast<int>(length));
-        } else {
-            wrap[i] = INT_MAX;
-        }
+        layers[i].firstDate = opDates && opDates->Dims().GetSize(0) > 0 ? IntAt(opDates, 0, -1) : -1;
+        layers[i].lead = LayerLead(slope, i, firstOpDay);
+        layers[i].rotates = rotations && GetParamStr("MAN_ROTATION_CHOICE", slope, i) == "YES";
+        layers[i].days = LayerDays(slope, i);
     }
-    std::vector<int> layerOf(count), pStart(count), pEnd(count);
-    for (int k = 0; k < count; ++k) {
-        layerOf[k] = WholeOr(periodLayers, k, nullptr, 0) - 1;
-        pStart[k] = IntAt(periodStarts, k, kNoValueInt);
-        pEnd[k] = IntAt(periodEnds, k, kNoValueInt);
-    }
-    auto dateOf = [&](int layer) { return counter[layer] + firstDates[layer]; };
-    int open = 0;
-    bool atStart = false;
-    // A period that begins on the first day itself is opened by the day walk below, so that
-    // it is counted once.
-    for (int c = 0; c < layers; ++c) {
-        if (!rotates[c]) continue;
-        for (int k = 0; k < count; ++k)
-            if (layerOf[k] == c && pStart[k] >= 0 && pEnd[k] >= 0 && pStart[k] < dateOf(c) && dateOf(c) <= pEnd[k]) {
-                ++open;
-                atStart = true;
-                break;
-            }
-    }
-    std::vector<int> starts, ends;
-    if (open >= 1) starts.push_back(first);
-    for (int q = 0; q < n; ++q) {
-        for (int k = 0; k < count; ++k) {
-            const int c = layerOf[k];
-            if (c < 0 || c >= layers || counter[c] < 0) continue;
-            const long long p = dateOf(c);
-            if (pEnd[k] == p) {
-                if (open == 1) ends.push_back(first + q);
-                if (open > 0) --open;
-            }
-            if (pStart[k] == p) {
-                if (open == 0) starts.push_back(first + q);
-                ++open;
-            }
-        }
-        for (int i = 0; i < layers; ++i)
-            if (++counter[i] == wrap[i]) counter[i] = 0;
-    }
-    if (starts.size() != ends.size()) ends.push_back(atStart ? first + n : kNoValueInt);
+    std::vector<ManPeriod> manPeriods(count);
+    for (int k = 0; k < count; ++k)
+        manPeriods[k] = {WholeOr(periodLayers, k, nullptr, 0) - 1, IntAt(periodStarts, k, kNoValueInt),
+                         IntAt(periodEnds, k, kNoValueInt)};
+    const SubPeriods joined = JoinSubPeriods(layers, manPeriods, n, first);
+    const std::vector<int>& starts = joined.starts;
+    const std::vector<int>& ends = joined.ends;
     if (starts.empty()) return StoreNoSubPeriods(subStarts, subEnds, start, end) | StoreInt(metOut, 1, 0);
     if (subStarts) subStarts->SetDimSize(static_cast<int>(starts.size()));
     int result = 0;

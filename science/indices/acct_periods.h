@@ -22,6 +22,31 @@ CSubObj* SlopeAcctLimitsObj(CSubObj* slope);
 void ManAcctPeriodsByCanopy(int layer, CSubObj* slope, int segment, int firstDay, std::vector<int>& starts,
                             std::vector<int>& ends);
 
+/// A management layer on the simulation calendar: its first operation's management date
+/// (-1: none), its first simulation day relative to the slope's first operation day, whether
+/// it rotates and its length in days.
+struct CalendarLayer {
+    int firstDate = -1;
+    long long lead = 0;
+    bool rotates = false;
+    int days = 365;
+};
+/// A management period of a layer (from 0), in management dates.
+struct ManPeriod {
+    int layer;
+    int start, end;
+};
+/// Sub-periods on the simulation calendar: starts and ends in simulation dates.
+struct SubPeriods {
+    std::vector<int> starts, ends;
+};
+/// The management periods joined into sub-periods over n simulated days from the date first:
+/// a sub-period opens when the first period starts and closes when no period stays open; one
+/// still open at the end closes at first + n when a rotation began inside it, else its end
+/// has no value.
+SubPeriods JoinSubPeriods(const std::vector<CalendarLayer>& layers, const std::vector<ManPeriod>& periods, int n,
+                          int first);
+
 /// The single period of the management of a layer under the warm-day rule; the outputs are
 /// left as they are when the layer has no management, the rule is not the warm-day one or
 /// the slope has no climate.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -218,6 +219,67 @@ TEST_F(AcctPeriods, EdgeCasesOfTheManagementAndTheLimits) {
         catalog.Run();
         ASSERT_EQ(IntsOf("SLOPE_ACCT_SUB_PERIOD_SIM_DATE_END"), Ints{first + 60}) << "after " << c.what;
     }
+}
+
+TEST(AcctSubPeriods, ManagementPeriodsJoinOnTheSimulationCalendar) {
+    constexpr int F = 465, first = 465, n = 365;
+    const CalendarLayer layer{F, 0, true, 365};
+    struct Case {
+        const char* what;
+        std::vector<CalendarLayer> layers;
+        std::vector<ManPeriod> periods;
+        Ints starts, ends;
+    };
+    const Case cases[] = {
+        {"two overlapping periods give their union", {layer, layer}, {{0, F + 10, F + 60}, {1, F + 40, F + 90}},
+         {first + 10}, {first + 90}},
+        {"ending on the day the other starts, the starting period listed first: joined",
+         {layer, layer}, {{1, F + 60, F + 90}, {0, F + 10, F + 60}}, {first + 10}, {first + 90}},
+        {"ending on the day the other starts, the ending period listed first: two",
+         {layer, layer}, {{0, F + 10, F + 60}, {1, F + 60, F + 90}}, {first + 10, first + 60}, {first + 60, first + 90}},
+        {"a rotation inside its period on the first day: open from the first date, closing at first + n",
+         {{F, 100, true, 365}}, {{0, F + 200, F + 300}}, {first, first + 300}, {first + 35, first + n}},
+        {"a period still open at the end of a layer that did not start inside it has no end",
+         {layer}, {{0, F + 300, kNoValueInt}}, {first + 300}, {kNoValueInt}},
+        {"a period that starts on the first simulated day is opened once and closes",
+         {layer}, {{0, F, F + 60}}, {first}, {first + 60}},
+        {"no-value rows open nothing", {layer}, {{0, kNoValueInt, kNoValueInt}}, {}, {}},
+        {"a layer that does not rotate meets its dates once", {{F, 0, false, 365}}, {{0, F + 10, F + 20}},
+         {first + 10}, {first + 20}},
+    };
+    for (const Case& c : cases) {
+        const SubPeriods joined = JoinSubPeriods(c.layers, c.periods, n, first);
+        EXPECT_EQ(joined.starts, c.starts) << c.what;
+        EXPECT_EQ(joined.ends, c.ends) << c.what;
+    }
+    const SubPeriods twoYears = JoinSubPeriods({layer}, {{0, F + 10, F + 60}}, 2 * n, first);
+    EXPECT_EQ(twoYears.starts, (Ints{first + 10, first + 375})) << "a rotation repeats its periods every cycle";
+    const SubPeriods none = JoinSubPeriods({layer}, {{0, F + 10, F + 60}}, 0, first);
+    EXPECT_TRUE(none.starts.empty() && none.ends.empty()) << "no simulated days";
+}
+
+TEST_F(AcctPeriods, ASubPeriodInALaterYearIsSummedFromTheFirstDayOfItsDayOfYear) {
+    const int days = 730;
+    CAttr* simDays = testenv::FillInput(slope, "DAY_IN_SIM", [](int, int) { return 0; });
+    simDays->SetDimSize(days);
+    for (int q = 0; q < days; ++q) CAttr::SetIntAt(simDays, first + q, q, 0);
+    AnnounceChange(simDays);
+    testenv::FillInput(slope, "SLOPE_SIM_DAY_DEL_RATE", [](int d, int) { return 0.01 * (d % 7 + 1); }, "U_TON_P_AC");
+    testenv::FillInput(slope, "SLOPE_SIM_DAY_DETACH_RATE", [](int d, int) { return 0.1 * (d % 3); }, "U_TON_P_AC");
+    testenv::FillInput(slope, "SIM_DAY_EROSIVITY", [](int d, int) { return d % 5; }, "U_ENGLISH_EROS_STORM");
+    catalog.Run();
+    // Date 1096 is day 1 of model year 3; the first simulated day with day of year 1 is date
+    // 731, at index 731 - first.
+    const int j = 731 - first;
+    double detach = 0, delivery = 0, largest = 0, ei = 0;
+    ASSERT_EQ(SubPeriodErosionSums(slope, ModelDayOfYear(1096), 3, detach, delivery, largest, ei), 1);
+    EXPECT_NEAR(delivery, Delivery(j, j + 2), 1e-9);
+    EXPECT_NEAR(largest, 0.01 * std::max({j % 7, (j + 1) % 7, (j + 2) % 7} ) + 0.01, 1e-9);
+    EXPECT_NEAR(ei, j % 5 + (j + 1) % 5 + (j + 2) % 5, 1e-9);
+    double untouched = 7;
+    EXPECT_EQ(SubPeriodErosionSums(slope, kNoValueInt, 3, untouched, delivery, largest, ei), 0);
+    EXPECT_EQ(SubPeriodErosionSums(slope, 100, 0, untouched, delivery, largest, ei), 0);
+    EXPECT_EQ(untouched, 7) << "sums not formed stay as they were";
 }
 
 TEST(AcctPeriodDays, TheDayOfYearIsFloored) {

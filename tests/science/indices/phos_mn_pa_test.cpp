@@ -265,6 +265,24 @@ TEST_F(PaPhos, AStepperProfileRaisesTheErosionTermAndTheRating) {
     EXPECT_EQ(Get("PA_PHOS_INDEX_RATING"), PaRating(value));
 }
 
+TEST_F(PaPhos, TheIndexInputsAndResultsSurviveASaveAndReopen) {
+    Set("PA_PHOS_INDEX_SOIL_TEST", "300", "U_PPM");
+    Set("PA_PHOS_INDEX_MANURE_RATE", "40", "U_POUND_P_AC");
+    Set("PA_PHOS_INDEX_MANURE_AVAILABILITY", "PA_PHOS_INDEX_MANURE_AVAILABILITY_SWINE_SLURRY");
+    const double value = Number("PA_PHOS_INDEX_VALUE");
+    const std::string rating = Get("PA_PHOS_INDEX_RATING");
+    ASSERT_NEAR(Number("PA_PHOS_INDEX_MANURE_RATING"), 0.6 * 40 * 1.0, 1e-9);
+    ASSERT_EQ(OrvixFileSave(slope), 1);
+    ASSERT_EQ(OrvixFileClose(slope), 1);
+    slope = OrvixFilesOpen(OrvixGetFiles(&catalog.core), testenv::kCornProfile, 0);
+    ASSERT_NE(slope, nullptr);
+    OrvixEngineFinishUpdates(engine);
+    EXPECT_EQ(Get("PA_PHOS_INDEX_MANURE_AVAILABILITY"), "PA_PHOS_INDEX_MANURE_AVAILABILITY_SWINE_SLURRY");
+    EXPECT_NEAR(Number("PA_PHOS_INDEX_SOIL_TEST"), 300, 1e-9);
+    EXPECT_NEAR(Number("PA_PHOS_INDEX_VALUE"), value, 1e-9 * value);
+    EXPECT_EQ(Get("PA_PHOS_INDEX_RATING"), rating);
+}
+
 }  // namespace
 
 namespace {

@@ -345,7 +345,9 @@ int WiAcctPeriodSimYears(CSubObj* slope) {
         for (const char* name : {"SLOPE_ACCT_PERIOD_DETACH", "SLOPE_ACCT_PERIOD_SED_DEL",
                                  "SLOPE_ACCT_PERIOD_ANNUAL_SED_DEL_RATE", "SLOPE_ACCT_PERIOD_DAILY_SED_DEL_RATE",
                                  "SLOPE_ACCT_PERIOD_MAX_DAILY_SED_DEL_RATE"}) {
-            CAttr* output = GetParamEx(name, periods, 2);
+            // Found without binding: a bound output would calculate, and its calculation reads
+            // the simulation days that the caller is computing.
+            CAttr* output = GetParamEx(name, periods, 0);
             if (output && output->IsShown()) shown = true;
         }
     if (periods && CSubObj::IsType(limits, kWiType) && shown) {

@@ -13,6 +13,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "tests/science/indices/index_inputs.h"
 #include "tests/science/management/management_core.h"
@@ -365,6 +366,33 @@ TEST_F(WarmDayPeriods, TheYearsCountOnlyWhileAnErosionOutputIsShown) {
         << "the first management lasts 1 year";
     Edit(limits, "WI_CONST_ACCT_PERIOD_CUTOFF_NUM_DAYS", "60");
     EXPECT_EQ(WiAcctPeriodSimYears(slope), 1);
+}
+
+TEST_F(AcctPeriods, APerennialSeededOutsideItsPlantingDatesIsNotWatchedAndIsReportedOnce) {
+    // The rows start on day 100 of the year: seeded on day 120, planted by day 200 +- 30.
+    CSubObj* grass = catalog.Open("vegetations\\grass");
+    ManagementCore::Set(grass, "PLANT_DATE", 200, "U_JULIAN");
+    ManagementCore::Set(grass, "ALLOWABLE_DAYS_OFF_FROM_PLANT_DATE", 30, nullptr);
+    AnnounceChange(ManagementCore::Param(grass, "PLANT_DATE"));
+    messages.asked.clear();
+    catalog.Run();
+    ASSERT_EQ(ManagementCore::Value(management, "JULIAN_DAY_FIRST_OP", nullptr), 100);
+    EXPECT_EQ(IntsOf("MAN_ACCT_PERIOD_DATE_END"), Ints{kNoValueInt}) << "the canopy is not watched";
+    EXPECT_EQ(IntsOf("SLOPE_ACCT_PERIOD_MET_REQUIREMENTS"), Ints{0});
+    std::vector<std::string> details;
+    for (const auto& asked : messages.asked)
+        if (asked.text == "MB_WI_CONST_ACCT_PER_BAD_PLANTING_DATE") {
+            EXPECT_EQ(asked.arg1, kMan);
+            details.push_back(asked.arg2);
+        }
+    ASSERT_EQ(details.size(), 1u);
+    const std::string from = JulianIntToStr(170);  // the text lives in a scratch buffer
+    const std::string to = JulianIntToStr(230);
+    EXPECT_EQ(details[0], "vegetations\\grass: " + from + " - " + to);
+    ManagementCore::Set(grass, "ALLOWABLE_DAYS_OFF_FROM_PLANT_DATE", 80, nullptr);
+    AnnounceChange(ManagementCore::Param(grass, "ALLOWABLE_DAYS_OFF_FROM_PLANT_DATE"));
+    catalog.Run();
+    EXPECT_EQ(IntsOf("MAN_ACCT_PERIOD_DATE_END"), Ints{kFirstOp + 60}) << "within 80 days the watch runs";
 }
 
 TEST_F(AcctPeriods, ARotationShorterThanAYearRecursEveryYearAsAOneYearRotation) {

@@ -12,6 +12,7 @@
 #include "framework/core/process_state.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/outputs.h"
 #include "science/indices/indices_state.h"
 #include "tests/science/indices/index_inputs.h"
 #include "tests/science/management/management_core.h"
@@ -159,6 +160,28 @@ TEST_F(PhosIndices, AnUptakeOverLessThanHalfAYearHasNoValueAndIsReportedOnce) {
     int reports = 0;
     for (const auto& asked : messages.asked) reports += asked.text == "MB_CARIB_P_UPTAKE_SHORT_RUN";
     EXPECT_EQ(reports, 2) << "once per run length";
+}
+
+TEST_F(PhosIndices, TheCaribbeanIndexIsTheSourceTimesTheTransportValue) {
+    // The uptake held at 20 lb/ac/yr: fertilizer 50 (ratio 2.5, rating 2), organic P 30 (ratio
+    // 1.5, rating 1) applied on the surface (4), the default soil test of 100 ppm (group 1 rates it 2).
+    CAttr* uptake = ManagementCore::Param(carib, "CARIB_P_UPTAKE_RATE");
+    uptake->SetCalcFn("");
+    ManagementCore::Set(carib, "CARIB_P_UPTAKE_RATE", 20, "U_LB_P_AC_YR");
+    AnnounceChange(uptake);
+    Edit(carib, "CARIB_PHOS_INDEX_FERTILIZER_RATE", "50", "U_LB_P_AC_YR");
+    Edit(carib, "CARIB_PHOS_INDEX_ORG_P_RATE", "30", "U_LB_P_AC_YR");
+    Edit(carib, "CARIB_PHOS_INDEX_ORG_P_APPL_METHOD", "CARIB_PHOS_INDEX_ORG_P_APPL_METHOD_SURF");
+    Edit(carib, "CARIB_PHOS_INDEX_SURF_WATER_VULNERABILITY", "CARIB_PHOS_INDEX_SURF_WATER_VUL_HIGH");
+    const double source = 0.5 * 2 + 2 + 0.75 * 1 + 4;
+    EXPECT_NEAR(Value(carib, "CARIB_PHOS_SOURCE_VALUE"), source, 1e-9);
+    const double erosion = Value(carib, "CARIB_PHOS_INDEX_EROSION_RATE", "U_TON_P_AC_YR");
+    EXPECT_NEAR(erosion, ManagementCore::Value(slope, "SLOPE_DEGRAD", "U_TON_P_AC_YR"), 1e-9);
+    const double e = erosion < 3 ? 0.6 : erosion <= 6 ? 0.7 : erosion <= 10 ? 0.8 : erosion <= 15 ? 0.9 : 1.0;
+    const double transport = (0.0089 * ManagementCore::Value(slope, "AVG_DAY_WEIGHTED_CN", nullptr) + 0.1454) * e * 0.9;
+    EXPECT_NEAR(Value(carib, "CARIB_PHOS_TRANSPORT_VALUE"), transport, 1e-9);
+    EXPECT_NEAR(Value(carib, "CARIB_PHOS_INDEX_VALUE"), source * transport, 1e-9);
+    EXPECT_EQ(Text(carib, "CARIB_PHOS_INDEX_RATING"), CaribRating(source * transport, true)) << "both methods applied";
 }
 
 TEST_F(PhosIndices, ZtBoundsThroughTheEngine) {

@@ -1,8 +1,13 @@
 // The indices' functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/indices/acct_periods.h"
 #include "science/indices/crop_years.h"
+#include "science/indices/n_leaching.h"
+#include "science/indices/phos_carib_zt_ky.h"
+#include "science/indices/phos_mn_pa.h"
 #include "science/indices/soil_cond_index.h"
 #include "science/indices/stir.h"
+#include "science/indices/wi_tools.h"
 
 ORVIX_REGISTER_FN(FnOpSTIR);
 ORVIX_REGISTER_FN(FnManSTIR);
@@ -19,3 +24,30 @@ ORVIX_REGISTER_FN(InterlockCropYearEndStart);
 ORVIX_REGISTER_FN(FnCropYearNumYears);
 ORVIX_REGISTER_FN(FnCropYearOutputs);
 ORVIX_REGISTER_FN(FnSoilCondIndexNumSegs);
+ORVIX_REGISTER_FN(FnSlopeAcctPeriodSubObj);
+ORVIX_REGISTER_FN(FnManAcctPeriodDates);
+ORVIX_REGISTER_FN(FnSlopeAcctPeriodDates);
+ORVIX_REGISTER_FN(FnSlopeAcctPeriodErosion);
+ORVIX_REGISTER_FN(FnNLeachIndexPercolationIndex);
+ORVIX_REGISTER_FN(FnNLeachIndexSeasonalIndex);
+ORVIX_REGISTER_FN(FnNLeachIndexResult);
+ORVIX_REGISTER_FN(FnMNPhosIndexPath1);
+ORVIX_REGISTER_FN(FnMNPhosIndexPath2);
+ORVIX_REGISTER_FN(FnMNPhosIndexPath3);
+ORVIX_REGISTER_FN(FnMNPhosIndexResult);
+ORVIX_REGISTER_FN(FnPAPhosIndexSoilTestRating);
+ORVIX_REGISTER_FN(FnPAPhosIndexFertilizerRating);
+ORVIX_REGISTER_FN(FnPAPhosIndexManureRating);
+ORVIX_REGISTER_FN(FnPAPhosSourceFactor);
+ORVIX_REGISTER_FN(FnPAPhosIndexTransportFactor);
+ORVIX_REGISTER_FN(FnPAPhosIndexValue);
+ORVIX_REGISTER_FN(FnCaribPUptakeRate);
+ORVIX_REGISTER_FN(FnCaribPhosIndexErosionRate);
+ORVIX_REGISTER_FN(FnCaribPhosIndexValue);
+ORVIX_REGISTER_FN(FnZTPhosIndex);
+ORVIX_REGISTER_FN(FnKyPhosIndex);
+ORVIX_REGISTER_FN(InterlockCaribPIndexAppl);
+ORVIX_REGISTER_FN(FnWISnapYearlyDates);
+ORVIX_REGISTER_FN(FnWISnapFrostFreeCN);
+ORVIX_REGISTER_FN(FnWIChannelSetDimensions);
+ORVIX_REGISTER_FN(FnWIChannelDelSedStuff);

@@ -347,7 +347,7 @@ int WiAcctPeriodSimYears(CSubObj* slope) {
                                  "SLOPE_ACCT_PERIOD_MAX_DAILY_SED_DEL_RATE"}) {
             // Found without binding: a bound output would calculate, and its calculation reads
             // the simulation days that the caller is computing.
-            CAttr* output = GetParamEx(name, periods, 0);
+            CAttr* output = GetParamEx(name, periods, GA_QUIET);
             if (output && output->IsShown()) shown = true;
         }
     if (periods && CSubObj::IsType(limits, kWiType) && shown) {

@@ -8,6 +8,7 @@
 #include "science/indices/soil_cond_index.h"
 #include "science/indices/stir.h"
 #include "science/indices/wi_tools.h"
+#include "science/simulation/sim_duration.h"
 
 ORVIX_REGISTER_FN(FnOpSTIR);
 ORVIX_REGISTER_FN(FnManSTIR);
@@ -51,3 +52,8 @@ ORVIX_REGISTER_FN(FnWISnapYearlyDates);
 ORVIX_REGISTER_FN(FnWISnapFrostFreeCN);
 ORVIX_REGISTER_FN(FnWIChannelSetDimensions);
 ORVIX_REGISTER_FN(FnWIChannelDelSedStuff);
+
+namespace {
+// The simulation's length takes the years the warm-day accounting periods require.
+const bool s_acctPeriodYears = (SimDurationSetAcctPeriodYears(WiAcctPeriodSimYears), true);
+}  // namespace

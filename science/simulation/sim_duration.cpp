@@ -106,10 +106,12 @@ private:
     CAttr* m_firstOpDays = nullptr;
 };
 
-/// The years that the slope's accounting period requires of the first layer. Accounting
-/// periods are not calculated yet, so a slope requires none.
-int AcctPeriodYears(CSubObj*) {
-    return 0;
+AcctPeriodYearsFn g_acctPeriodYears = nullptr;
+
+/// The years that the slope's accounting period requires of the first layer; none before the
+/// indices install their rule.
+int AcctPeriodYears(CSubObj* slope) {
+    return g_acctPeriodYears ? g_acctPeriodYears(slope) : 0;
 }
 
 /// The first and last rain dates of the slope's user-entered storms; false when its storms are
@@ -216,6 +218,8 @@ void ReportCapped(CSubObj* object, int cap) {
     const std::string name = CSubObj::GetFilename(object);
     AppMessageBox("MB_SIM_YEARS_CAPPED", name.c_str(), std::to_string(cap).c_str(), MSG_ONCE_PER_ARGS, 0);
 }
+
+void SimDurationSetAcctPeriodYears(AcctPeriodYearsFn years) { g_acctPeriodYears = years; }
 
 int SimYearsMax(CSubObj* object) {
     COrvixCore* core = object ? object->GetCore() : nullptr;

@@ -16,6 +16,11 @@ inline constexpr int kSimYearsMaxDefault = 1000;
 /// kSimYearsMaxDefault.
 int SimYearsMax(CSubObj* object);
 
+/// The years a slope's accounting period requires of its first management layer (0: none). The
+/// indices lie above the simulation and install it at start-up.
+using AcctPeriodYearsFn = int (*)(CSubObj* slope);
+void SimDurationSetAcctPeriodYears(AcctPeriodYearsFn years);
+
 /// Whether the catalog lists the parameter for the object's type: an input the object may lack
 /// is read only then, so that a missing one counts as missing, without a report.
 bool ParamListedFor(const char* name, CSubObj* object);

@@ -395,6 +395,23 @@ TEST_F(AcctPeriods, APerennialSeededOutsideItsPlantingDatesIsNotWatchedAndIsRepo
     EXPECT_EQ(IntsOf("MAN_ACCT_PERIOD_DATE_END"), Ints{kFirstOp + 60}) << "within 80 days the watch runs";
 }
 
+TEST_F(WarmDayPeriods, TheFirstLayerRunsTheYearsItsPeriodNeedsWhileAnErosionOutputIsShown) {
+    CAttr* simDays = ManagementCore::Param(slope, "DAY_IN_SIM");
+    // The period ends 400 days after its start: nothing shown, the 1-year management keeps 1 year.
+    Edit(limits, "WI_CONST_ACCT_PERIOD_CUTOFF_NUM_DAYS", "390");
+    ASSERT_EQ(Walk().end - Walk().start, 400);
+    EXPECT_EQ(simDays->GetCount(), 365);
+    // Whether an output is shown is no recorded input: once shown, the next run of the
+    // simulation length (here after the limits pointer is set again) gives the first layer 2
+    // years, and from then on the period's inputs are recorded ones.
+    Show("SLOPE_ACCT_PERIOD_SED_DEL");
+    AnnounceChange(ManagementCore::Param(slope, "SLOPE_LIMITS_OBJ_PTR"));
+    catalog.Run();
+    EXPECT_EQ(simDays->GetCount(), 730);
+    Edit(limits, "WI_CONST_ACCT_PERIOD_CUTOFF_NUM_DAYS", "60");
+    EXPECT_EQ(simDays->GetCount(), 365) << "a period within the year needs no more";
+}
+
 TEST_F(AcctPeriods, ARotationShorterThanAYearRecursEveryYearAsAOneYearRotation) {
     // Two years simulated, the rotation's duration read as 1 year and then as 0 years.
     const int days = 730;

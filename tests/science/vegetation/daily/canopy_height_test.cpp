@@ -40,6 +40,8 @@ struct Scene {
     CFileObj* slope = nullptr;
     CFileObj* pasture = nullptr;
     CSubObj* perennial = nullptr;
+    CAttr* height = nullptr;
+    CAttr* live = nullptr;
 
     /// The pasture, with the chart vegetation at the fall height given (ft) unless it is below 0.
     void Build(double chartHeight) {
@@ -82,10 +84,12 @@ struct Scene {
     void SetProduction(const char* text) {
         ASSERT_GE(VegetationCore::Edit(perennial, "VEG_PERENN_ANNUAL_PROD", text, 0, "U_LB_P_AC_YR"), 0);
     }
-    /// One engine run; the days stored then.
+    /// One engine run, the outputs looked up before the first; the days stored then.
     void Run(Days& days) {
-        CAttr* height = Param(slope, "SEG_SIM_DAY_CANOPY_HEIGHT");
-        CAttr* live = Param(slope, "SEG_SIM_DAY_LIVE_BIOMASS");
+        if (!height) {
+            height = Param(slope, "SEG_SIM_DAY_CANOPY_HEIGHT");
+            live = Param(slope, "SEG_SIM_DAY_LIVE_BIOMASS");
+        }
         catalog->core.Engine().Run();
         EXPECT_TRUE(catalog->core.Engine().IsIdle());
         const int count = Param(slope, "DAY_IN_SIM")->GetSize();
@@ -132,8 +136,9 @@ TEST(CanopyHeight, AChartAndAPerennialTogetherStoreTheMassWeightedMeanInFeet) {
     EXPECT_NEAR(tall.height[kTogether], 1.48452, 0.00001);
 }
 
-// The edit refreshes the yield-input copy inside the walk; the copy's actual run follows in
-// its turn and the walk again, all in the one engine run.
+// The edit queues the walk, which refreshes the yield-input copy; the walk queued again by the
+// refresh reads the copy's series, whose actual run the engine brings forward as its own task,
+// all in the one engine run that follows the edit.
 TEST(CanopyHeight, AfterAProductionEditOneEngineRunGivesTheHeightsOfAPastureBuiltWithIt) {
     Days edited, built;
     std::vector<double> before;

@@ -699,6 +699,16 @@ void CAttr::AddDimensioned(CAttr* follower) {
     if (follower && !Contains(Referrers().dimensioned, follower)) OwnReferrers().dimensioned.Add(follower);
 }
 
+namespace {
+
+/// Whether a function's outputs follow from its recorded inputs alone (it keeps its last run).
+bool OutputsFollowFromInputs(const CFn& fn) {
+    const CFnListing* listing = fn.GetListing();
+    return listing && listing->keepsLastRun && !fn.HasFlag(FNF_CONCUR | FNF_BREAK_TERM_LOOP | FNF_COMBO_FN);
+}
+
+}  // namespace
+
 void CAttr::Bind() {
     CEngineUpdateLock lock(CoreEngine());
     if (!m_listing) return;
@@ -730,9 +740,18 @@ void CAttr::Bind() {
         const CFnListing* listing = m_fn ? CatalogFn(m_fn->GetName()) : nullptr;
         if (!listing || listing->GetKind() != FN_KIND_CALC) return;
         CFn* fn = m_fn;
-        // The rebind runs the function in full: every output is current afterwards, so the next
-        // look-up of a sibling does not run it once more, and its waiting task is done.
-        fn->Calc(this, rebind ? 0 : 3);
+        // It runs in full on a rebind, and on a first look-up by another running function when
+        // its outputs follow from its recorded inputs alone, so that no later run has anything
+        // to add; while a task runs, as the engine's own task. Every output is current then, so
+        // the next look-up of a sibling does not run it once more, and its waiting task is done.
+        // Any other first look-up runs it preliminarily here and its queued run follows, since
+        // what it reads unrecorded may still change in this calculation.
+        CFn* reader = CoreCurrentFn();
+        const bool byReader = reader && reader != fn;
+        const bool full = rebind || (byReader && OutputsFollowFromInputs(*fn));
+        if (full && byReader)
+            if (CEngine* engine = CoreEngine(); engine && engine->RunForLookUp(fn, this)) return;
+        fn->Calc(this, full ? 0 : 3);
         // Made current below while the function's task waits, on values of the inputs now.
         if (m_fn == fn && fn->QueuedTasks() > 0) fn->NoteLookedUp(this);
     };

@@ -272,6 +272,12 @@ bool CEngineBase::RunPendingTaskOf(CFn* fn) {
     return true;
 }
 
+bool CEngineBase::RunForLookUp(CFn* fn, CAttr* output) {
+    if (!fn || fn->IsRunning() || IsShutDown() || !m_curTask || m_curTask->GetState() != TASK_RUNNING) return false;
+    AddRunFnTask(fn, output, 0);
+    return RunPendingTaskOf(fn);
+}
+
 int CEngineBase::UpdateTail(bool notedNotReady) {
     if (IsIdle()) return 0;
     if (!m_autoUpdate) {

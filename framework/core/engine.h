@@ -95,6 +95,11 @@ public:
     /// run it, since the running function is about to read an output of it. False when no task
     /// runs or the function has none pending that may run.
     bool RunPendingTaskOf(CFn* fn);
+    /// While a task runs: a look-up by the running function of an output whose function has to
+    /// run first queues that function (the output its trigger) and runs its task now, in full,
+    /// as its turn would. False when no task runs or the function cannot run so (it runs
+    /// already, or is no calculation); the caller then runs it itself.
+    bool RunForLookUp(CFn* fn, CAttr* output);
 
     COrvixCore* GetCore() const { return m_core; }
     const CEngineTaskList& Tasks() const { return m_tasks; }

@@ -54,7 +54,7 @@ ORVIX_REGISTER_FN(FnVegPerennTotalStandingBiomass);
 ORVIX_REGISTER_FN(FnModVegNetProdPot);
 ORVIX_REGISTER_FN(FnModVegIdealRun);
 ORVIX_REGISTER_FN(FnModVegPotentialRun);
-ORVIX_REGISTER_FN(FnModVegActualRun);
+ORVIX_REGISTER_KEEPING_FN(FnModVegActualRun);
 ORVIX_REGISTER_FN(FnSegSimDaysVegParams);
 ORVIX_REGISTER_FN(FnErvCoeffVegCode);
 ORVIX_REGISTER_FN(FnVegICCCodeGroup);

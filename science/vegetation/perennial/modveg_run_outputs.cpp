@@ -11,11 +11,13 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
+#include "framework/catalog/fn.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/day_columns.h"
+#include "science/common/slope_params.h"
 #include "science/vegetation/perennial/modveg.h"
 #include "science/vegetation/perennial/modveg_growth.h"
 #include "science/vegetation/perennial/modveg_run.h"
@@ -315,6 +317,11 @@ int FnModVegActualRun(CAttr*, CSubObj* perennial) {
     CModVegOutputObj record;
     if (!LoadRun(perennial, kActualRun, state, record)) return 0;
     for (const char* name : kActualInputs) GetParam(name, perennial);
+    // What the load read as it stood is an input too, recorded without bringing it up to date
+    // from inside this run: a change of it runs the actual run again.
+    for (const char* name : {"VEG_PERENN_MAX_LIVE_SURF_COVER", "MODVEG_STANDING_DECOMP_FRAC", "MODVEG_STEM_DECOMP_MULT",
+                             "MODVEG_IDEAL_NET_PROD_POT"})
+        if (CAttr* read = UnrecordedParam(perennial, name)) FnRecordInput(read);
     CModVegForageRemObj removal;
     removal.ClearSettings();
     if (state.isPerennial != 0 && state.treatAsMature != 0) {

@@ -699,15 +699,6 @@ void CAttr::AddDimensioned(CAttr* follower) {
     if (follower && !Contains(Referrers().dimensioned, follower)) OwnReferrers().dimensioned.Add(follower);
 }
 
-namespace {
-
-/// Whether a function's outputs follow from its recorded inputs alone (it keeps its last run).
-bool OutputsFollowFromInputs(const CFn& fn) {
-    const CFnListing* listing = fn.GetListing();
-    return listing && listing->keepsLastRun && !fn.HasFlag(FNF_CONCUR | FNF_BREAK_TERM_LOOP | FNF_COMBO_FN);
-}
-
-}  // namespace
 
 void CAttr::Bind() {
     CEngineUpdateLock lock(CoreEngine());
@@ -748,7 +739,7 @@ void CAttr::Bind() {
         // what it reads unrecorded may still change in this calculation.
         CFn* reader = CoreCurrentFn();
         const bool byReader = reader && reader != fn;
-        const bool full = rebind || (byReader && OutputsFollowFromInputs(*fn));
+        const bool full = rebind || (byReader && fn->KeepsLastRun());
         if (full && byReader)
             if (CEngine* engine = CoreEngine(); engine && engine->RunForLookUp(fn, this)) return;
         fn->Calc(this, full ? 0 : 3);

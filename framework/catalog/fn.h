@@ -124,6 +124,9 @@ public:
         return ++m_runsInGeneration;
     }
 
+    /// Whether its outputs follow from its recorded inputs alone: it keeps its last run.
+    bool KeepsLastRun() const;
+
 private:
     /// Whether the run under way read an output that a failed function left without value.
     bool ReadsFailedOutput() const;
@@ -139,7 +142,6 @@ private:
     /// The status text of a run, "<calculating>: <function title>", kept by the listing and
     /// built again only after a title changed.
     const std::string& StatusText() const;
-    bool KeepsLastRun() const;
     /// Whether every input of the last run on record holds what that run read (trigger-only
     /// parameters apart).
     bool LastRunInputsHold() const;

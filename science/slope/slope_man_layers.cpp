@@ -324,6 +324,10 @@ int FnAlignYrsOffset(CAttr*, CSubObj* slope) {
         } else if (offsets->GetFloat(i, 0, kVariantInterval, kYears) < 0) {
             result |= StoreYears(offsets, 0, i);
             result |= StoreYears(inverse, 0, i);
+        } else {
+            // The inverse follows the stored offset, whichever function wrote the offset last.
+            const int offset = WholeOr(offsets, i, kYears, 0);
+            result |= StoreYears(inverse, offset == 0 ? 0 : WholeOr(durations, i, kYears, 0) - offset, i);
         }
     }
     return result;

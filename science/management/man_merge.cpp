@@ -385,7 +385,8 @@ int ShiftAfter(int first, int last) {
 
 int FnMergeNonRotManage2(CAttr*, CSubObj* slope) {
     MergeInputs in(slope);
-    CAttr* offsets = GetParam("SLOPE_MAN_YRS_OFFSET", slope);
+    // A merged layer's offset is its merge offset: the slope keeps its rotation offset empty.
+    CAttr* offsets = GetParam(kOffsetTrigger, slope);
     GetParam("MAN_DURATION", slope);
     // Both are calculated from the merged layers: read as they stand, never brought current
     // from here (that would run this function again).

@@ -358,9 +358,10 @@ SegmentRole RoleOfSegments(CSubObj* slope) {
                                                                           : SegmentRole::FromLayers;
 }
 
-/// The slope length set to the segments' total.
+/// The slope length set to the segments' total. The segments are the user's here: read as they
+/// stand, not brought current, which would run the segment build inside whatever reconciles.
 void LengthFromSegments(CSubObj* slope) {
-    CAttr* segments = UnrecordedParam(slope, "SEG_HORIZ");
+    CAttr* segments = slope->GetAttr("SEG_HORIZ", GA_FIND_ONLY | GA_QUIET);
     CAttr* slopeHoriz = UnrecordedParam(slope, "SLOPE_HORIZ");
     if (segments && slopeHoriz && segments->GetCount() > 0) {
         KeepAsInput(slopeHoriz);

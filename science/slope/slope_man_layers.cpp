@@ -304,6 +304,22 @@ void InterlockManPtrs(CAttr* trigger, CSubObj* slope) {
     SegmentsInLine(links, trigger);
 }
 
+int LayerRotationOffsets(CAttr* choices, CAttr* durations, CAttr* offsets, CAttr* inverse, int i) {
+    int result = 0;
+    if (TextAt(choices, i) != "YES" || WholeOr(durations, i, kYears, 0) == 1) {
+        result |= StoreYears(offsets, kNoValueFloat, i);
+        result |= StoreYears(inverse, kNoValueFloat, i);
+    } else if (offsets->GetFloat(i, 0, kVariantInterval, kYears) < 0) {
+        result |= StoreYears(offsets, 0, i);
+        result |= StoreYears(inverse, 0, i);
+    } else {
+        // The inverse follows the stored offset, whichever function wrote the offset last.
+        const int offset = WholeOr(offsets, i, kYears, 0);
+        result |= StoreYears(inverse, offset == 0 ? 0 : WholeOr(durations, i, kYears, 0) - offset, i);
+    }
+    return result;
+}
+
 int FnAlignYrsOffset(CAttr*, CSubObj* slope) {
     CAttr* layers = GetParam("MAN_LAYER", slope);
     GetParam("MAN_PTR", slope);
@@ -317,15 +333,7 @@ int FnAlignYrsOffset(CAttr*, CSubObj* slope) {
     CSubObj* system = GetParamPtr("STRIP_BARRIER_SYSTEM_PTR", slope);
     if (system && ChoiceOrDefault(GetParam("STRIP_BARRIER_TYPE", system)) == kTypeRot)
         result |= StripSystemOffsets(system, choices, durations, offsets, inverse, n);
-    for (int i = 0; i < n; ++i) {
-        if (TextAt(choices, i) != "YES" || WholeOr(durations, i, kYears, 0) == 1) {
-            result |= StoreYears(offsets, kNoValueFloat, i);
-            result |= StoreYears(inverse, kNoValueFloat, i);
-        } else if (offsets->GetFloat(i, 0, kVariantInterval, kYears) < 0) {
-            result |= StoreYears(offsets, 0, i);
-            result |= StoreYears(inverse, 0, i);
-        }
-    }
+    for (int i = 0; i < n; ++i) result |= LayerRotationOffsets(choices, durations, offsets, inverse, i);
     return result;
 }
 

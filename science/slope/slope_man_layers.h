@@ -12,6 +12,11 @@ int PtrAttrDistinctCount(CAttr* attr, const std::string& text);
 
 /// INTERLOCK_MAN_PTRS on MAN_PTR and MAN_BASE_PTR; the slope's clean-up calls it directly.
 void InterlockManPtrs(CAttr* trigger, CSubObj* slope);
+/// Layer i's rotation year offset and its inverse by the layer's choice and duration: none
+/// for a layer that does not rotate or rotates over one year, 0 for both in place of a
+/// negative offset, else the stored offset with the inverse that follows it; the OR of the
+/// store results.
+int LayerRotationOffsets(CAttr* choices, CAttr* durations, CAttr* offsets, CAttr* inverse, int i);
 /// FN_ALIGN_YRS_OFFSET: the year offsets of each layer's rotation.
 int FnAlignYrsOffset(CAttr* trigger, CSubObj* slope);
 /// FN_TEMP_STRINGS: SLOPE_ALIGN_TEMP_STRINGS split into one column per layer, at most six.

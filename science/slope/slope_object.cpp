@@ -13,6 +13,7 @@
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
 #include "science/slope/man_layers.h"
+#include "science/slope/slope_man_layers.h"
 #include "science/slope/segments.h"
 #include "science/common/slope_params.h"
 
@@ -37,8 +38,15 @@ CAttr* Found(CSubObj* object, const char* name) {
     return attr;
 }
 
+/// Sets the parameter's editable flag only: it is found or created but not bound, so a slope
+/// that starts leaves what the parameter holds, and its calculation, to the engine.
 void SetEditable(CSubObj* object, const char* name, bool editable) {
-    if (CAttr* attr = Found(object, name)) attr->SetEditable(editable);
+    CAttr* attr = GetParamEx(name, object, GA_CREATE);
+    if (!attr) {
+        AppMessageBox(kParamNotFoundMessage, name);
+        return;
+    }
+    attr->SetEditable(editable);
 }
 
 /// The yield inputs are the user's own only at the level set by the user; a profile that may
@@ -91,25 +99,23 @@ void NoValue(CAttr* offsets, int i) {
     if (i < offsets->GetCount()) offsets->SetFloat(kNoValueFloat, i, 0, kVariantInterval, nullptr);
 }
 
-/// Each management layer's year offsets by how it repeats: a rotation its own offset, a merged
-/// layer its merge offset, the others none.
+/// Each management layer's year offsets by how it repeats: a rotation its own offsets, as the
+/// slope's alignment keeps them, a merged layer its merge offset, the others none.
 void RotationOffsets(CSubObj* slope) {
     CAttr* choices = Found(slope, "MAN_ROTATION_CHOICE");
     CAttr* offsets = Found(slope, "SLOPE_MAN_YRS_OFFSET");
+    CAttr* inverse = Found(slope, "SLOPE_MAN_YRS_OFFSET_INVERSE");
     CAttr* merged = Found(slope, "SLOPE_MAN_MERGE_YRS_OFFSET");
-    if (!choices || !offsets || !merged) return;
+    if (!choices || !offsets || !inverse || !merged) return;
+    CAttr* durations = UnrecordedParam(slope, "MAN_DURATION");
     for (int i = 0, n = choices->GetCount(); i < n; ++i) {
         const std::string choice = choices->GetStr(i);
-        if (choice == "YES") {
-            AtLeastZero(offsets, i);
-            NoValue(merged, i);
-        } else if (choice == "NO") {
-            NoValue(offsets, i);
-            NoValue(merged, i);
-        } else if (choice == "NO_WITH_MERGE") {
-            NoValue(offsets, i);
+        if (choice != "YES" && choice != "NO" && choice != "NO_WITH_MERGE") continue;
+        LayerRotationOffsets(choices, durations, offsets, inverse, i);
+        if (choice == "NO_WITH_MERGE")
             AtLeastZero(merged, i);
-        }
+        else
+            NoValue(merged, i);
     }
 }
 

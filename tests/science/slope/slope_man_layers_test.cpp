@@ -142,7 +142,7 @@ TEST(SlopeManLayerOffsets, YearOffsetsFollowTheRotStripSystemAndTheLayersRotatio
         {nullptr, 0, {"managements\\corn", "NO", 3, 2}, kNoValueFloat, kNoValueFloat},
         {nullptr, 0, {"managements\\corn", "YES", 1, 2}, kNoValueFloat, kNoValueFloat},
         {nullptr, 0, {"managements\\corn", "YES", 3, -2}, 0, 0},
-        {nullptr, 0, {"managements\\corn", "YES", 3, 2}, 2, 0},
+        {nullptr, 0, {"managements\\corn", "YES", 3, 2}, 2, 1},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -80,21 +80,31 @@ TEST_F(SlopeObject, TheApproachDecidesWhichSegmentParametersTheUserEditsAndHowLa
 }
 
 TEST_F(SlopeObject, RotationOffsetsFollowHowEachLayerRepeats) {
-    SlopeCore::Put(slope, "MAN_HORIZ", {50, 50, 50});
-    Text("MAN_ROTATION_CHOICE", "YES", 0);
-    Text("MAN_ROTATION_CHOICE", "NO", 1);
-    Text("MAN_ROTATION_CHOICE", "NO_WITH_MERGE", 2);
+    SlopeCore::Put(slope, "MAN_HORIZ", {50, 50, 50, 50, 50});
+    const char* choices[] = {"YES", "NO", "NO_WITH_MERGE", "YES", "YES"};
+    const double years[] = {3, 3, 3, 1, 3};
+    const double stored[] = {kNoValue, 2, -3, 2, 2};
+    CAttr* durations = Param("MAN_DURATION");
     CAttr* offsets = Param("SLOPE_MAN_YRS_OFFSET");
+    CAttr* inverse = Param("SLOPE_MAN_YRS_OFFSET_INVERSE");
     CAttr* merged = Param("SLOPE_MAN_MERGE_YRS_OFFSET");
-    const double stored[] = {kNoValue, 2, -3};
-    for (int i = 0; i < 3; ++i) {
+    // The stored values as they stand, not those the layers' managements would give.
+    for (CAttr* attr : {durations, offsets, inverse, merged}) attr->SetCustom(true);
+    for (int i = 0; i < 5; ++i) {
+        Text("MAN_ROTATION_CHOICE", choices[i], i);
+        durations->SetFloat(years[i], i, 0, kVariantInterval, "U_YEARS");
         offsets->SetFloat(stored[i], i, 0, kVariantInterval, nullptr);
+        inverse->SetFloat(stored[i], i, 0, kVariantInterval, nullptr);
         merged->SetFloat(stored[i], i, 0, kVariantInterval, nullptr);
     }
     FnSlopeObj(nullptr, slope);
-    EXPECT_EQ(SlopeCore::Values(slope, "SLOPE_MAN_YRS_OFFSET", nullptr), (std::vector<double>{0, kNoValue, kNoValue}));
+    // A rotation over one year has no offset; the inverse of a kept offset is the rest of the rotation.
+    EXPECT_EQ(SlopeCore::Values(slope, "SLOPE_MAN_YRS_OFFSET", nullptr),
+              (std::vector<double>{0, kNoValue, kNoValue, kNoValue, 2}));
+    EXPECT_EQ(SlopeCore::Values(slope, "SLOPE_MAN_YRS_OFFSET_INVERSE", nullptr),
+              (std::vector<double>{0, kNoValue, kNoValue, kNoValue, 1}));
     EXPECT_EQ(SlopeCore::Values(slope, "SLOPE_MAN_MERGE_YRS_OFFSET", nullptr),
-              (std::vector<double>{kNoValue, kNoValue, 0}));
+              (std::vector<double>{kNoValue, kNoValue, 0, kNoValue, kNoValue}));
 }
 
 TEST_F(SlopeObject, AStripBuildIsAppliedOnlyWithItsApplyMark) {

@@ -84,7 +84,8 @@ TEST_F(VegObject, TheDecompositionLimitFollowsTheAssumedClimateThroughTheEngine)
     ASSERT_NE(vegetation, nullptr);
     CAttr* limit = VegetationCore::Param(vegetation, "VEG_DECOMP_LIMIT");
     limit->SetFloat(0, 0, 0, kVariantInterval, nullptr);
-    vegetation->RunObjFn();
+    vegetation->RunObjFn();  // started when it was opened: the run is queued
+    catalog.Run();
     EXPECT_DOUBLE_EQ(limit->GetFloat(0, 0, kVariantInterval, nullptr), 0.5) << "no climate: the default";
 
     ASSERT_EQ(VegetationCore::Edit(vegetation, "VEG_ASSUMED_CLIMATE_PTR", "climates\\assumed"), 1);

@@ -31,7 +31,8 @@ const Edit kEdits[] = {
     {"VEG_BIOMASS_YIELD_PTR", "", "VEG_ALTERNATE_YIELD_1", "80"},
     {"VEG_ADJUST_RETARDANCE_PTR", "", "VEG_ADJ_RET_MAX_YIELD_CLASS", "HIGH_RETARD"},
     {"VEG_CONSUMP_USE_PTR", "", "VEG_CONS_USE_RATE", "0.25"},
-    {"VEG_SENESCE_PTR", "", "VEG_SENESCE_MIN_CANOPY", "35"},
+    // Below the canopy that the mass senescence leaves stands for: the start function keeps it.
+    {"VEG_SENESCE_PTR", "", "VEG_SENESCE_MIN_CANOPY", "4"},
     {"VEG_SENESCE_PTR", "VEG_SENES_CANOPY_MASS_VALUES_PTR", "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY", "90"},
     {"VEG_PERENNIAL_PTR", "", "VEG_PERENN_MAX_CANOPY", "85"},
     // A senescence canopy without its mass would be filled in on load by the values' clean-up.

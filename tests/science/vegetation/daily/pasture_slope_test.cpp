@@ -209,11 +209,12 @@ TEST_F(PastureSlope, EditedSettingsOutsideTheDigestGiveTheDaysOfAPastureStoredWi
         const char* name;
         const char* text;
         const char* unit;
-        bool movesDays;  ///< the biomass at full cover counts only for a closing canopy
+        bool movesDays;  ///< whether the compared days are to change
     };
-    // One after the other: each edit on top of the one before.
+    // One after the other: each edit on top of the one before. (The biomass at full cover is
+    // the user's only under a closing canopy, which this pasture has not.)
     const Case edits[] = {{"VEG_PERENN_MAX_LIVE_SURF_COVER", "10", "U_PERCENT", true},
-                          {"VEG_PERENN_BIOMASS_AT_FULL_COVER", "400", "U_POUND_P_AC", false}};
+                          {"VEG_PERENN_FALL_HEIGHT_MAX", "2", "U_FOOT", false}};
     std::string record;
     for (const Case& edit : edits) {
         if (!record.empty()) ASSERT_NO_FATAL_FAILURE(Build(record));

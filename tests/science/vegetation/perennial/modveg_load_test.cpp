@@ -330,6 +330,9 @@ TEST_F(ModVegLoad, RecordedReadsRerunTheLoadingFunctionAndQuietOnesDoNot) {
         EXPECT_EQ(s_loadRuns, c.reruns ? 1 : 0) << c.name;
     }
     EXPECT_NEAR(loaded->GetFloat(0, 0, kVariantInterval, "U_INCH"), 24, 1e-12);
+    // The portion is the user's on a perennial only.
+    ASSERT_EQ(VegetationCore::Edit(vegetation, "VEG_TYPE", "VEG_TYPE_PERRENIAL"), 1);
+    catalog.Run();
     s_loadRuns = 0;
     ASSERT_EQ(VegetationCore::Edit(vegetation, "VEG_DEATH_TO_FLAT_PORTION", "0.3", 0, "U_FRACTION"), 1);
     catalog.Run();

@@ -1,6 +1,7 @@
 // The stormwater functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
 #include "science/stormwater/zt_areas.h"
+#include "science/stormwater/zt_element_network.h"
 #include "science/stormwater/zt_storm.h"
 
 ORVIX_REGISTER_FN(InterlockZTInfilAreaPractObj);
@@ -11,3 +12,8 @@ ORVIX_REGISTER_FN(FnZTStormDepth);
 ORVIX_REGISTER_FN(FnZTSiteStormDepth);
 ORVIX_REGISTER_FN(FnZTInfilDesignStormRetPeriod);
 ORVIX_REGISTER_FN(FnZTInfilSetupDesignStorms);
+ORVIX_REGISTER_FN(FnZtRratElementCoreVals);
+ORVIX_REGISTER_FN(FnZtRratElemDesignIndex);
+ORVIX_REGISTER_FN(FnZtRratElemIncomingElem);
+ORVIX_REGISTER_FN(FnZtRratElementRouteVals);
+ORVIX_REGISTER_FN(FnZtRratElemIsTreatmentArea);

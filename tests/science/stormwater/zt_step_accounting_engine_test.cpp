@@ -145,14 +145,14 @@ constexpr const char* kElementParts = R"(<Sub Name="ZT_INFIL_OBJ">
 
 class ZtAccountingEngine : public ::testing::Test {
 protected:
-    StormwaterCore catalog{kElementParts};
+    StormwaterCore catalog{std::string(kElementParts) + testenv::kLooseElementHolder};
     testenv::MessageCapture messages;
     CSubObj* element = nullptr;
     CSubObj* design = nullptr;
 
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        element = StormwaterCore::MakeSub(catalog.StandAloneDesign(), "ZT_INFIL_TABLE_ELEMENT_OBJ_PTR", kZtElementType);
+        element = StormwaterCore::LooseElement(catalog.StandAloneDesign());
         ASSERT_NE(element, nullptr);
         design = element->GetOwnerAttr()->GetOwnerObj();
         ASSERT_EQ(design->GetName(), "ZT_INFIL_OBJ");

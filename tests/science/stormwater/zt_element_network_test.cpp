@@ -29,7 +29,7 @@ constexpr const char* kDrainList = "ZT_RRAT_ELEM_INCOMING_DRAIN_ELEM_PTR";
 
 class ZtElementNetwork : public ::testing::Test {
 protected:
-    StormwaterCore catalog;
+    StormwaterCore catalog{testenv::kLooseElementHolder};
     testenv::MessageCapture messages;
     CSubObj* design = nullptr;
 
@@ -135,6 +135,31 @@ TEST_F(ZtElementNetwork, ADesignNamedLikeADownstreamElementKeepsItsRoles) {
     EXPECT_EQ(Text(Table(1), "ZT_RRAT_ELEM_DESIGN_INDEX"), "-1:1");
     EXPECT_EQ(Number(Table(1), "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"), 1500);
     EXPECT_EQ(ZtRratElemRole(Table(1)), ZtElemRole::Table);
+}
+
+TEST_F(ZtElementNetwork, AnIncludedAreaCountsAsNoTreatmentArea) {
+    StormwaterCore::Param(design, "ZT_INFIL_AREA_PRACT_UNIT_TYPE")->StoreStr("ZT_INFIL_PRACT_UNIT_TYPE_INCLUDE", 1);
+    RunNetwork();
+    EXPECT_EQ(Number(Table(1), kRunoffCount), 1) << "area 1 still flows into it";
+    EXPECT_EQ(Number(Table(1), "ZT_RRAT_ELEM_IS_TREATMENT_AREA"), 0) << "its area counts as 0";
+}
+
+TEST_F(ZtElementNetwork, ANegativeRunoffMultiplierCountsAsOne) {
+    RunNetwork();
+    // An element whose incoming list a test fills, its routing values still calculated.
+    CSubObj* element = StormwaterCore::MakeSub(design, "TEST_ZT_LOOSE_ELEMENT_PTR", kZtElementType);
+    for (const char* name : {kRunoffCount, kRunoffList, kRunoffMult})
+        element->GetAttr(name, GA_CREATE | GA_BOUND | GA_THIS_ONLY)->SetCalcFn("");
+    CAttr* list = StormwaterCore::Param(element, kRunoffList);
+    list->SetDimSize(1);
+    StormwaterCore::MakeSub(element, kRunoffList, kZtElementType);
+    list->SetEntryObj(0, Table(0));
+    StormwaterCore::Param(element, kRunoffCount)->SetFloat(1, 0, 0, kVariantInterval, nullptr);
+    for (const double mult : {-2.0, 0.5}) {
+        StormwaterCore::Param(element, kRunoffMult)->SetFloat(mult, 0, 0, kVariantInterval, nullptr);
+        catalog.Run();
+        EXPECT_EQ(Number(element, "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"), 1000 * (mult < 0 ? 1 : mult)) << mult;
+    }
 }
 
 TEST_F(ZtElementNetwork, ALimitationsDesignHasNoTreatmentArea) {

@@ -2,6 +2,7 @@
 #include "framework/catalog/fn_registry.h"
 #include "science/stormwater/zt_areas.h"
 #include "science/stormwater/zt_element_network.h"
+#include "science/stormwater/zt_practice_inputs.h"
 #include "science/stormwater/zt_storm.h"
 
 ORVIX_REGISTER_FN(InterlockZTInfilAreaPractObj);
@@ -17,3 +18,8 @@ ORVIX_REGISTER_FN(FnZtRratElemDesignIndex);
 ORVIX_REGISTER_FN(FnZtRratElemIncomingElem);
 ORVIX_REGISTER_FN(FnZtRratElementRouteVals);
 ORVIX_REGISTER_FN(FnZtRratElemIsTreatmentArea);
+ORVIX_REGISTER_FN(FnZTInfilPracGeneralInputs);
+ORVIX_REGISTER_FN(FnZTInfilPracVegInputs);
+ORVIX_REGISTER_FN(FnZTInfilPracAffectInfilDepth);
+ORVIX_REGISTER_FN(FnZTPractChar);
+ORVIX_REGISTER_FN(FnZTGoalChar);

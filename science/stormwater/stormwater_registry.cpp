@@ -23,3 +23,7 @@ ORVIX_REGISTER_FN(FnZTInfilPracVegInputs);
 ORVIX_REGISTER_FN(FnZTInfilPracAffectInfilDepth);
 ORVIX_REGISTER_FN(FnZTPractChar);
 ORVIX_REGISTER_FN(FnZTGoalChar);
+ORVIX_REGISTER_FN(FnZTInfilPracLayerInputs);
+ORVIX_REGISTER_FN(ValidateZtInfilPractLayerDepth);
+ORVIX_REGISTER_FN(InterlockZTInfilPractBOOLLayerCheck);
+ORVIX_REGISTER_FN(InterlockZTInfilPractFltLayerCheck);

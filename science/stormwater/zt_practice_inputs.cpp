@@ -8,10 +8,12 @@
 #include <iterator>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "framework/util/titles.h"
 #include "science/common/day_columns.h"
@@ -253,7 +255,136 @@ int StoreCharacteristicNames(CAttr* names) {
     return result;
 }
 
+constexpr const char* kLayerNum = "ZT_INFIL_PRACT_LAYER_NUM";
+constexpr const char* kLayerMaterial = "ZT_INFIL_PRACT_LAYER_MATL_OBJ_PTR";
+constexpr const char* kDepthDesign = "ZT_INFIL_PRACT_LAYER_DEPTH_DESIGN";
+constexpr const char* kDepthMin = "ZT_INFIL_PRACT_LAYER_DEPTH_MIN";
+constexpr const char* kDepthMax = "ZT_INFIL_PRACT_LAYER_DEPTH_MAX";
+constexpr const char* kLayerFlags[] = {"ZT_INFIL_PRACT_LAYER_HAS_DRAIN", "ZT_INFIL_PRACT_LAYER_HAS_IMP_BOTTOM",
+                                       "ZT_INFIL_PRACT_LAYER_HAS_FIXED_MATL"};
+constexpr const char* kOneFlagNotice = "MB_ZT_INFIL_AREA_BOOL_CHECK";
+constexpr int kFindOrCreate = 3;
+
+/// The depth of the layer in inches; 0 when missing.
+double LayerDepth(CSubObj* practice, const char* name, int index) {
+    return ValueOr(GetParamEx(name, practice, kFindOrCreate), index, "U_INCH", 0);
+}
+
+bool InCatalogLimits(CAttr* attr, double catalogValue) {
+    double minimum = kNoValueFloat, maximum = kNoValueFloat;
+    if (attr->GetListing()) attr->GetListing()->Limits(minimum, maximum);
+    return (minimum == kNoValueFloat || catalogValue >= minimum) &&
+           (maximum == kNoValueFloat || catalogValue <= maximum);
+}
+
+int Refuse(const char* key) {
+    AppMessageBox(key, "", "");
+    return 0;
+}
+
+/// Moves the layer's design depth to depth inches and tells its readers.
+void MoveDesignDepth(CSubObj* practice, int index, double depth, const char* notice) {
+    AppMessageBox(notice, "", "");
+    CAttr* design = GetParamEx(kDepthDesign, practice, kFindOrCreate);
+    if (design && design->SetFloat(depth, index, 0, kVariantInterval, "U_INCH") > 0) AnnounceChange(design);
+}
+
+/// Leaves the entry at index alone in holding something: the others are cleared, with the
+/// notice once when one held something.
+void KeepOnlyEntry(CAttr* attr, int index, bool (*holds)(CAttr*, int), void (*clear)(CAttr*, int)) {
+    if (!attr || index < 0 || index >= attr->GetCount() || !holds(attr, index)) return;
+    bool others = false;
+    for (int i = 0, count = attr->GetCount(); i < count; ++i) others = others || (i != index && holds(attr, i));
+    if (!others) return;
+    AppMessageBox(kOneFlagNotice, "", "");
+    for (int i = 0, count = attr->GetCount(); i < count; ++i)
+        if (i != index) clear(attr, i);
+    AnnounceChange(attr);
+}
+
 }  // namespace
+
+int FnZTInfilPracLayerInputs(CAttr*, CSubObj* practice) {
+    const Kind kind = KindOf(practice);
+    CAttr* numbers = FnOutput(kLayerNum, practice);
+    CAttr* material = FnOutput(kLayerMaterial, practice);
+    Output design(kDepthDesign, practice, "U_INCH"), minimum(kDepthMin, practice, "U_INCH");
+    Output maximum(kDepthMax, practice, "U_INCH");
+    CAttr* flags[3] = {FnOutput(kLayerFlags[0], practice), FnOutput(kLayerFlags[1], practice),
+                       FnOutput(kLayerFlags[2], practice)};
+    std::vector<CAttr*> layerOutputs = {material, design.Attr(), minimum.Attr(), maximum.Attr(), flags[0], flags[1],
+                                        flags[2]};
+
+    if (kind == Kind::VolUse || kind == Kind::VolTreat || kind == Kind::Include) {
+        if (numbers && numbers->GetSize() != 1) {
+            CEngineUpdateLock lock(numbers->CoreEngine());
+            numbers->SetDimSize(1);
+        }
+        if (numbers) {
+            numbers->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, nullptr);
+            numbers->SetEditable(false);
+        }
+        if (material) material->SetStr("", 0, 0, kVariantInterval, "");
+        for (Output* depth : {&design, &minimum, &maximum}) depth->NoValue();
+        for (CAttr* flag : flags) StoreBool(flag, kNoValueInt);
+        return 1;
+    }
+
+    if (material && material->GetCount() > 0 && material->GetStr(0).empty())
+        material->SetStr("#ENTRY_NONE", 0, 0, kVariantInterval, "");
+    const int filled = design.Default() | minimum.Default() | maximum.Default(kZtTiny);
+    for (CAttr* flag : flags) {
+        if (!flag) continue;
+        if (filled > 0 || flag->GetCount() < 1 || flag->GetInt(0, 0) == kNoValueInt) StoreBool(flag, 0);
+    }
+    if (kind == Kind::JustSurf) {
+        for (CAttr* output : layerOutputs)
+            if (output) output->SetEditable(false);
+    } else {
+        if (numbers) {
+            numbers->SetEditable(true);
+            FnIndexFromOne(numbers);
+        }
+        for (CAttr* output : layerOutputs)
+            if (output) output->SetEditable(true);
+    }
+    return 1;
+}
+
+int ValidateZtInfilPractLayerDepth(CAttr* attr, const char* text, int index, int) {
+    CSubObj* practice = attr ? attr->GetOwnerObj() : nullptr;
+    if (!practice || !text) return 1;
+    const double v = CAttr::TextToFloat(attr, text, index, "U_INCH");
+    if (v == kNoValueFloat || !InCatalogLimits(attr, CAttr::TextToFloat(attr, text, index, nullptr))) return 1;
+    const std::string& name = attr->GetName();
+    const double design = LayerDepth(practice, kDepthDesign, index);
+    const double minimum = LayerDepth(practice, kDepthMin, index);
+    const double maximum = LayerDepth(practice, kDepthMax, index);
+    if (name == kDepthDesign) {
+        if (v < minimum) return Refuse("MB_ZT_DESIGN_DEPTH_LT_MIN_DEPTH");
+        if (v > maximum) return Refuse("MB_ZT_DESIGN_DEPTH_GT_MAX_DEPTH");
+    } else if (name == kDepthMax) {
+        if (v < minimum) return Refuse("MB_ZT_MAX_DEPTH_LT_MIN_DEPTH");
+        if (design > v) MoveDesignDepth(practice, index, v, "MB_ZT_DESIGN_DEPTH_LT_DESIGN_DEPTH");
+    } else if (name == kDepthMin) {
+        if (v > maximum) return Refuse("MB_ZT_MIN_DEPTH_LT_MAX_DEPTH");
+        if (v > design) MoveDesignDepth(practice, index, v, "MB_ZT_MIN_DEPTH_LT_DESIGN_DEPTH");
+    }
+    return 1;
+}
+
+void InterlockZTInfilPractBOOLLayerCheck(CAttr* attr, CSubObj*) {
+    KeepOnlyEntry(
+        attr, attr ? attr->GetCurIndex(0) : -1, [](CAttr* a, int i) { return a->GetInt(i, 0) > 0; },
+        [](CAttr* a, int i) { CAttr::SetIntAt(a, 0, i, 0); });
+}
+
+void InterlockZTInfilPractFltLayerCheck(CAttr* attr, CSubObj*) {
+    KeepOnlyEntry(
+        attr, attr ? attr->GetCurIndex(0) : -1,
+        [](CAttr* a, int i) { return a->GetFloat(i, 0, kVariantInterval, nullptr) > kZtTiny; },
+        [](CAttr* a, int i) { a->SetFloat(0, i, 0, kVariantInterval, nullptr); });
+}
 
 int FnZTPractChar(CAttr*, CSubObj* characteristics) {
     return StoreCharacteristicNames(FnOutput("ZT_INFIL_PRACT_CHAR_NAME", characteristics));

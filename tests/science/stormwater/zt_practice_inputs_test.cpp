@@ -15,6 +15,7 @@
 #include "framework/util/titles.h"
 #include "science/common/outputs.h"
 #include "tests/science/stormwater/stormwater_core.h"
+#include "tests/support/message_capture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -198,7 +199,8 @@ std::vector<std::string> TitleKeys() {
     std::string line;
     while (std::getline(in, line)) {
         const size_t tab = line.find('\t');
-        if (tab != std::string::npos && tab + 1 < line.size()) keys.push_back(line.substr(0, tab));
+        if (tab != std::string::npos && tab + 1 < line.size() && line.rfind("ZT_INFIL_COMP_CHAR_", 0) == 0)
+            keys.push_back(line.substr(0, tab));
     }
     return keys;
 }
@@ -222,6 +224,153 @@ TEST_F(ZtPracticeInputs, PracticesAndGoalsListTheTwentyOneCharacteristics) {
     }
     EXPECT_EQ(keys.front(), "ZT_INFIL_COMP_CHAR_VEG_LAWN");
     EXPECT_EQ(keys.back(), "ZT_INFIL_COMP_CHAR_PARKING_LIGHT");
+}
+
+constexpr const char* kLayerNum = "ZT_INFIL_PRACT_LAYER_NUM";
+constexpr const char* kMaterial = "ZT_INFIL_PRACT_LAYER_MATL_OBJ_PTR";
+constexpr const char* kDesign = "ZT_INFIL_PRACT_LAYER_DEPTH_DESIGN";
+constexpr const char* kMin = "ZT_INFIL_PRACT_LAYER_DEPTH_MIN";
+constexpr const char* kMax = "ZT_INFIL_PRACT_LAYER_DEPTH_MAX";
+constexpr const char* kDrain = "ZT_INFIL_PRACT_LAYER_HAS_DRAIN";
+constexpr const char* kFlags[] = {kDrain, "ZT_INFIL_PRACT_LAYER_HAS_IMP_BOTTOM", "ZT_INFIL_PRACT_LAYER_HAS_FIXED_MATL"};
+constexpr const char* kOneFlag = "MB_ZT_INFIL_AREA_BOOL_CHECK";
+
+/// A practice of three layers stored with drains on layers 1 and 3.
+constexpr const char* kTwoDrains = R"(<Obj><Science>20231213</Science><Filename>zt-rrat-scms\two drains</Filename>
+<Lst><Name>ZT_INFIL_PRACT_UNIT_TYPE</Name><Data>'ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB'</Data></Lst>
+<Flt><Name>ZT_INFIL_PRACT_LAYER_NUM</Name><Dims>3</Dims><Data>1 2 3</Data></Flt>
+<ObR><Name>ZT_INFIL_PRACT_LAYER_MATL_OBJ_PTR</Name><Dims>ZT_INFIL_PRACT_LAYER_NUM</Dims><Data>'#ENTRY_NONE' 'zt-rrat-materials\fixture-stone' 'zt-rrat-materials\fixture-stone'</Data></ObR>
+<Flt><Name>ZT_INFIL_PRACT_LAYER_DEPTH_DESIGN</Name><Dims>ZT_INFIL_PRACT_LAYER_NUM</Dims><Data>6 12 12</Data><Unit>U_INCH</Unit></Flt>
+<Flt><Name>ZT_INFIL_PRACT_LAYER_DEPTH_MIN</Name><Dims>ZT_INFIL_PRACT_LAYER_NUM</Dims><Data>6 6 6</Data><Unit>U_INCH</Unit></Flt>
+<Flt><Name>ZT_INFIL_PRACT_LAYER_DEPTH_MAX</Name><Dims>ZT_INFIL_PRACT_LAYER_NUM</Dims><Data>6 18 18</Data><Unit>U_INCH</Unit></Flt>
+<Bol><Name>ZT_INFIL_PRACT_LAYER_HAS_DRAIN</Name><Dims>ZT_INFIL_PRACT_LAYER_NUM</Dims><Data>Yes No Yes</Data></Bol>
+<Bol><Name>ZT_INFIL_PRACT_LAYER_HAS_IMP_BOTTOM</Name><Dims>ZT_INFIL_PRACT_LAYER_NUM</Dims><Data>No No No</Data></Bol>
+</Obj>
+)";
+
+class ZtPracticeLayers : public ::testing::Test {
+protected:
+    StormwaterCore catalog;
+    testenv::MessageCapture messages;
+
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        ASSERT_TRUE(catalog.imported);
+    }
+    void Calculate(CSubObj* practice) {
+        for (const char* name : {kLayerNum, kMaterial, kDesign, kMin, kMax, kFlags[0], kFlags[1], kFlags[2]})
+            StormwaterCore::Param(practice, name);
+        catalog.Run();
+    }
+    static double At(CSubObj* practice, const char* name, int index = 0) {
+        return StormwaterCore::Param(practice, name)->GetFloat(index, 0, kVariantInterval, "U_INCH");
+    }
+    static int Flag(CSubObj* practice, const char* name, int index = 0) {
+        return StormwaterCore::Param(practice, name)->GetInt(index, 0);
+    }
+    static int Edit(CSubObj* practice, const char* name, const char* text, int index = 0) {
+        return StormwaterCore::Param(practice, name)->DoCmdSetStr(text, index, 0, -2, "U_INCH");
+    }
+    static int Count(const char* key) {
+        int n = 0;
+        for (const auto& asked : testenv::MessageCapture::asked) n += asked.text == key ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ZtPracticeLayers, ANewLayeredPracticeHasOneEditableEmptyLayer) {
+    CSubObj* practice = catalog.File("zt-rrat-scms\\new");
+    Calculate(practice);
+    CAttr* numbers = StormwaterCore::Param(practice, kLayerNum);
+    ASSERT_EQ(numbers->GetSize(), 1);
+    EXPECT_EQ(numbers->GetFloat(0, 0, kVariantInterval, nullptr), 1);
+    EXPECT_EQ(StormwaterCore::Param(practice, kMaterial)->GetStr(0), "#ENTRY_NONE");
+    for (const char* name : {kDesign, kMin, kMax}) EXPECT_EQ(At(practice, name), 0) << name;
+    for (const char* name : kFlags) EXPECT_EQ(Flag(practice, name), 0) << name;
+    for (const char* name : {kLayerNum, kMaterial, kDesign, kMin, kMax, kFlags[0], kFlags[1], kFlags[2]})
+        EXPECT_TRUE(StormwaterCore::Param(practice, name)->IsEditable()) << name;
+}
+
+TEST_F(ZtPracticeLayers, AVolumePracticeHasOneLayerOfNoValuesAndLayersComeBackFilled) {
+    CSubObj* practice = catalog.File("zt-rrat-scms\\new");
+    Calculate(practice);
+    CAttr* type = StormwaterCore::Param(practice, "ZT_INFIL_PRACT_UNIT_TYPE");
+    ASSERT_EQ(type->DoCmdSetStr("ZT_INFIL_PRACT_UNIT_TYPE_VOL_USE", 0, 0, -2, nullptr), 1);
+    Calculate(practice);
+    CAttr* numbers = StormwaterCore::Param(practice, kLayerNum);
+    EXPECT_EQ(numbers->GetSize(), 1);
+    EXPECT_EQ(numbers->GetFloat(0, 0, kVariantInterval, nullptr), kNoValueFloat);
+    EXPECT_FALSE(numbers->IsEditable());
+    EXPECT_EQ(StormwaterCore::Param(practice, kMaterial)->GetStr(0), "");
+    for (const char* name : {kDesign, kMin, kMax}) EXPECT_EQ(At(practice, name), kNoValueFloat) << name;
+    for (const char* name : kFlags) EXPECT_EQ(Flag(practice, name), kNoValueInt) << name;
+
+    ASSERT_EQ(type->DoCmdSetStr("ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB", 0, 0, -2, nullptr), 1);
+    Calculate(practice);
+    EXPECT_EQ(numbers->GetFloat(0, 0, kVariantInterval, nullptr), 1);
+    EXPECT_TRUE(numbers->IsEditable());
+    EXPECT_EQ(StormwaterCore::Param(practice, kMaterial)->GetStr(0), "#ENTRY_NONE");
+    for (const char* name : {kDesign, kMin, kMax}) EXPECT_EQ(At(practice, name), 0) << name;
+    for (const char* name : kFlags) EXPECT_EQ(Flag(practice, name), 0) << name;
+}
+
+TEST_F(ZtPracticeLayers, ASurfacePracticeKeepsItsLayerReadOnly) {
+    CSubObj* practice = catalog.Open("zt-rrat-scms\\fixture-impervious");
+    Calculate(practice);
+    EXPECT_EQ(At(practice, kDesign), 6);
+    EXPECT_EQ(Flag(practice, "ZT_INFIL_PRACT_LAYER_HAS_IMP_BOTTOM"), 1);
+    EXPECT_EQ(StormwaterCore::Param(practice, kMaterial)->GetStr(0), "zt-rrat-materials\\fixture-sealed");
+    for (const char* name : {kMaterial, kDesign, kMin, kMax, kFlags[0], kFlags[1], kFlags[2]})
+        EXPECT_FALSE(StormwaterCore::Param(practice, name)->IsEditable()) << name;
+}
+
+TEST_F(ZtPracticeLayers, LayerDepthsAreCheckedAgainstEachOther) {
+    CSubObj* practice = catalog.File("zt-rrat-scms\\two drains", kTwoDrains);
+    Calculate(practice);
+    // Layer 2: design 12 in, minimum 6 in, maximum 18 in.
+    struct Case {
+        const char* name;
+        const char* text;
+        int accepted;
+        const char* notice;
+        double design;
+    };
+    const Case cases[] = {
+        {kDesign, "4", 0, "MB_ZT_DESIGN_DEPTH_LT_MIN_DEPTH", 12},
+        {kDesign, "20", 0, "MB_ZT_DESIGN_DEPTH_GT_MAX_DEPTH", 12},
+        {kMax, "5", 0, "MB_ZT_MAX_DEPTH_LT_MIN_DEPTH", 12},
+        {kMin, "20", 0, "MB_ZT_MIN_DEPTH_LT_MAX_DEPTH", 12},
+        {kMax, "2000000", 0, nullptr, 12},
+        {kMin, "14", 1, "MB_ZT_MIN_DEPTH_LT_DESIGN_DEPTH", 14},
+        {kMin, "6", 1, nullptr, 14},
+        {kMax, "10", 1, "MB_ZT_DESIGN_DEPTH_LT_DESIGN_DEPTH", 10},
+    };
+    for (const Case& c : cases) {
+        testenv::MessageCapture::asked.clear();
+        EXPECT_EQ(Edit(practice, c.name, c.text, 1) == 1 ? 1 : 0, c.accepted) << c.name << " " << c.text;
+        catalog.Run();
+        EXPECT_EQ(At(practice, kDesign, 1), c.design) << c.name << " " << c.text;
+        for (const char* key : {"MB_ZT_DESIGN_DEPTH_LT_MIN_DEPTH", "MB_ZT_DESIGN_DEPTH_GT_MAX_DEPTH",
+                                "MB_ZT_MAX_DEPTH_LT_MIN_DEPTH", "MB_ZT_MIN_DEPTH_LT_MAX_DEPTH",
+                                "MB_ZT_DESIGN_DEPTH_LT_DESIGN_DEPTH", "MB_ZT_MIN_DEPTH_LT_DESIGN_DEPTH"})
+            EXPECT_EQ(Count(key), c.notice && std::string(key) == c.notice ? 1 : 0) << c.name << " " << c.text << " " << key;
+    }
+    EXPECT_EQ(At(practice, kMax, 1), 10) << "the refused maximum of 2000000 in left the accepted one";
+}
+
+TEST_F(ZtPracticeLayers, AStoredPracticeKeepsTwoDrainsUntilTheUserChecksOne) {
+    CSubObj* practice = catalog.File("zt-rrat-scms\\two drains", kTwoDrains);
+    Calculate(practice);
+    EXPECT_EQ(Count(kOneFlag), 0) << "no notice while the practice loads and runs";
+    EXPECT_EQ(Flag(practice, kDrain, 0), 1);
+    EXPECT_EQ(Flag(practice, kDrain, 2), 1);
+
+    ASSERT_EQ(StormwaterCore::Param(practice, kDrain)->DoCmdSetStr("Yes", 1, 0, -2, nullptr), 1);
+    catalog.Run();
+    EXPECT_EQ(Count(kOneFlag), 1);
+    EXPECT_EQ(Flag(practice, kDrain, 0), 0);
+    EXPECT_EQ(Flag(practice, kDrain, 1), 1);
+    EXPECT_EQ(Flag(practice, kDrain, 2), 0);
 }
 
 }  // namespace

@@ -219,6 +219,13 @@ CSubObj* ZtRratElemInputs(CSubObj* element) {
     }
 }
 
+void ZtRecordTableCalcDone(CSubObj* element) {
+    if (ZtRratElemRole(element) != ZtElemRole::Offsite) return;
+    CSubObj* design = ZtFindParentInfilObj(element);
+    for (int k = 0, count = TableCount(design); k < count; ++k)
+        if (CSubObj* table = TableElement(design, k)) GetParam("ZT_RRAT_ELEM_CALC_DONE", table);
+}
+
 CSubObj* ZtGetEmbeddedDesign(CSubObj*) { return nullptr; }
 
 bool ZtHasEmbeddedDesign(CSubObj* inputs) { return ZtGetEmbeddedDesign(inputs) != nullptr; }

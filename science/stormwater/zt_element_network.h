@@ -23,6 +23,11 @@ ZtElemRole ZtRratElemRole(CSubObj* element);
 /// that took them would leave its area without inputs, and the area would make empty ones.
 CSubObj* ZtRratElemInputs(CSubObj* element);
 
+/// For the offsite element, records the calculation-done switch of every table element of its
+/// design as an input of the running function, so that the offsite element passes its flows
+/// on after every area has run; nothing for any other element.
+void ZtRecordTableCalcDone(CSubObj* element);
+
 /// The design that practice inputs embed; none while no embedded designs are built.
 CSubObj* ZtGetEmbeddedDesign(CSubObj* inputs);
 /// Whether practice inputs embed a design.

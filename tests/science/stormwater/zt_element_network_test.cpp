@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/util/text_helpers.h"
 #include "science/stormwater/zt_element_network.h"
 #include "science/stormwater/zt_objects.h"
@@ -27,9 +28,25 @@ constexpr const char* kRunoffMult = "ZT_RRAT_ELEM_INCOMING_RUNOFF_MULT";
 constexpr const char* kDrainCount = "ZT_RRAT_ELEM_NUM_INCOMING_DRAIN_ELEM";
 constexpr const char* kDrainList = "ZT_RRAT_ELEM_INCOMING_DRAIN_ELEM_PTR";
 
+int g_passRuns = 0;
+
+/// A pass-through run of the test's own: it records what the offsite element waits for.
+int TestZtPassOn(CAttr*, CSubObj* element) {
+    ++g_passRuns;
+    ZtRecordTableCalcDone(element);
+    return 1;
+}
+ORVIX_REGISTER_FN(TestZtPassOn);
+
+constexpr const char* kPassOn = R"(<Sub Name="ZT_RRAT_ELEMENT_OBJ">
+    <Flt Name="TEST_ZT_PASSED_ON" Fn="FN_TEST_ZT_PASS_ON" Unit="U_NONE" Min="0" Default="0" Max="1"/>
+  </Sub>
+  <CalcFns><Fn Name="FN_TEST_ZT_PASS_ON" Code="TestZtPassOn"/></CalcFns>
+)";
+
 class ZtElementNetwork : public ::testing::Test {
 protected:
-    StormwaterCore catalog{testenv::kLooseElementHolder};
+    StormwaterCore catalog{std::string(testenv::kLooseElementHolder) + kPassOn};
     testenv::MessageCapture messages;
     CSubObj* design = nullptr;
 
@@ -160,6 +177,21 @@ TEST_F(ZtElementNetwork, ANegativeRunoffMultiplierCountsAsOne) {
         catalog.Run();
         EXPECT_EQ(Number(element, "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"), 1000 * (mult < 0 ? 1 : mult)) << mult;
     }
+}
+
+TEST_F(ZtElementNetwork, TheOffsiteElementPassesOnAfterEveryAreaHasRun) {
+    RunNetwork();
+    StormwaterCore::Param(Offsite(), "TEST_ZT_PASSED_ON");
+    StormwaterCore::Param(Downstream(), "TEST_ZT_PASSED_ON");
+    catalog.Run();
+    g_passRuns = 0;
+    for (int k : {0, 1}) {
+        ASSERT_EQ(StormwaterCore::Param(Table(k), "ZT_RRAT_ELEM_CALC_DONE")
+                      ->DoCmdSetStr(k == 0 ? "Yes" : "No", 0, 0, -2, nullptr) >= 0,
+                  true);
+        catalog.Run();
+    }
+    EXPECT_EQ(g_passRuns, 1) << "the offsite element runs again after area 1's switch; the downstream one waits for none";
 }
 
 TEST_F(ZtElementNetwork, ALimitationsDesignHasNoTreatmentArea) {

@@ -238,6 +238,29 @@ TEST_F(ZtColumns, TheRateLimitIsFiniteOverAnEngineeredVoidBelowSoil) {
     EXPECT_EQ(elem.cols.layerRate[0][1], kZtHuge) << "open storage has no intake limit";
 }
 
+TEST_F(ZtColumns, ARestrictiveLayerReachesDownToTheColumnAndTheFrontsSuctionCapsTheRate) {
+    // Surface 0-1 (open) over a restrictive layer 1-11 with F = 12 (0.01 t^0.5 + 0.001 t) in,
+    // fillable pores 0.1 above field capacity and at the start, suction 0.5 ft. By hand: the
+    // overlap gives the depth F to take, F = 0.1 x overlap; t1 solves F(t1) = F, the layer's rate
+    // is u = 0.005 / sqrt(t1) + 0.001 ft/min; the front's suction over F / 12 ft lowers it by
+    // 0.001 x 0.5 x 0.1 / (F / 12), not below 0.001.
+    Build(elem.ownLayers, {{0, 1, 1, 0, 0, 0, 0, 0, 0, true}, {1, 11, 0.3, 0.2, 0.2, 0.5, 0.01, 0.001, 0.5, false, true}});
+    struct Case {
+        double bottom;  // the column reaches below the layer's own bottom
+        double layerRate, limit;
+    };
+    for (const Case& c : {Case{21, 0.0015653311931459, 0.0012653311931459},
+                          Case{11, 0.0019244997998398, 0.0013244997998398}}) {
+        numCols = 0;
+        ClearColumns(elem);
+        InsertColumn(elem, numCols, 1, 1, 1, 0);
+        elem.cols.zBot[0] = c.bottom;
+        ColumnRateLimit(elem, 0);
+        EXPECT_NEAR(elem.cols.layerRate[0][1], c.layerRate, c.layerRate * 1e-4) << c.bottom << ": to the time search's precision";
+        EXPECT_NEAR(elem.cols.rateLimit[0], c.limit, c.limit * 1e-4) << c.bottom;
+    }
+}
+
 TEST_F(ZtColumns, AColumnAboveOpenStorageDumpsIntoItsRoom) {
     // Surface 0-1, soil 1-10, stone 10-12 (fillFromMin 0.35, room 0.7 in), soil 12-30.
     Build(elem.ownLayers, {{0, 1, 1, 0, 0, 0, 0, 0, 0, true},

@@ -212,6 +212,27 @@ TEST_F(ZtColumns, TheAdvanceOfAColumnIsCutByEachLimit) {
     EXPECT_EQ(name, "WCs merge limit");
 }
 
+TEST_F(ZtColumns, AColumnBottomInsideALayerStopsAtItsBottom) {
+    // Soils 0-10 and 10-30 (fillable pores 0.2 above field capacity, 0.4 above the start), a
+    // column 2-d taking 2 in: its top would reach 2 + 2 / 0.2 = 12, past the layer bottom 10, so
+    // it takes (10 - 2) x 0.2 = 1.6; its bottom would reach d + 1.6 / 0.4. Inside the layer
+    // (d = 8) that passes 10, and the bottom stops there: (10 - 8) x 0.4 = 0.8 in. On the layer
+    // bottom (d = 10) it goes on.
+    Build(elem.ownLayers, {{0, 10}, {10, 30}});
+    struct Case {
+        double bottom, taken;
+        const char* limit;
+    };
+    for (const Case& c : {Case{8, 0.8, "WCZBot limit"}, Case{10, 1.6, "WCZTop limit"}}) {
+        numCols = 0;
+        ClearColumns(elem);
+        Insert(2, c.bottom, 0);
+        std::string name;
+        EXPECT_NEAR(LimitColumnAdvance(elem, 1, name, 2, 2, c.bottom, 0), c.taken, 1e-12) << c.bottom;
+        EXPECT_EQ(name, c.limit) << c.bottom;
+    }
+}
+
 TEST_F(ZtColumns, LayersWithoutFillablePoresTakeNoWaterAndNameNoLimit) {
     elem.ownLayers.fcStore[0] = elem.ownLayers.voidStore[0];  // saturated at field capacity
     elem.ownLayers.DeriveFractions();

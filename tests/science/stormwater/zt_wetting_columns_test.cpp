@@ -233,6 +233,35 @@ TEST_F(ZtColumns, AColumnBottomInsideALayerStopsAtItsBottom) {
     }
 }
 
+TEST_F(ZtColumns, AShortenedSubstepKeepsTheMovesOfTheLimitedColumnAndOfTheOneItMeets) {
+    // Silt loam 0-30, columns 2-4 and 10-12 that the sub-step moved 0.5 and 0.7 in at the
+    // opportunity time 5 min; the first column's limit cuts the sub-step from 10 to 5 min. A
+    // column that takes its intake again takes F(10) - F(5) = 0.1147591 in of the silt loam.
+    struct Case {
+        const char* limit;
+        double nextMove;
+    };
+    for (const Case& c : {Case{"WCs merge limit", 0.7}, Case{"WC dump limit", 0.7},
+                          Case{"WCZTop limit", 0.1147591258454353}}) {
+        numCols = 0;
+        ClearColumns(elem);
+        Insert(2, 4, 0);
+        Insert(10, 12, 1);
+        CElemWCValsObj::CopyTo(elem.cols, elem.savedCols);
+        elem.cols.stepMove[0] = 0.5;
+        elem.cols.stepMove[1] = 0.7;
+        elem.cols.oppTime[0] = elem.cols.oppTime[1] = 5;
+        double subMinutes = 10;
+        ZtSubstepWater water;
+        ApplyLimitedSubstep(elem, 0, c.limit, subMinutes, water, 10, 5, 1, 0, 0, numCols);
+        EXPECT_EQ(subMinutes, 5);
+        ASSERT_EQ(numCols, 2);
+        EXPECT_EQ(elem.cols.stepMove[0], 0.5) << c.limit;
+        EXPECT_NEAR(elem.cols.stepMove[1], c.nextMove, 1e-9) << c.limit;
+        if (c.nextMove < 0.7) EXPECT_EQ(elem.cols.oppTime[1], 5) << "the sub-step's opportunity time, not the restored one";
+    }
+}
+
 TEST_F(ZtColumns, LayersWithoutFillablePoresTakeNoWaterAndNameNoLimit) {
     elem.ownLayers.fcStore[0] = elem.ownLayers.voidStore[0];  // saturated at field capacity
     elem.ownLayers.DeriveFractions();

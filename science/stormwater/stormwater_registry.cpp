@@ -1,6 +1,8 @@
 // The stormwater functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
 #include "science/stormwater/zt_areas.h"
+#include "science/stormwater/zt_element_network.h"
+#include "science/stormwater/zt_practice_inputs.h"
 #include "science/stormwater/zt_storm.h"
 
 ORVIX_REGISTER_FN(InterlockZTInfilAreaPractObj);
@@ -11,3 +13,17 @@ ORVIX_REGISTER_FN(FnZTStormDepth);
 ORVIX_REGISTER_FN(FnZTSiteStormDepth);
 ORVIX_REGISTER_FN(FnZTInfilDesignStormRetPeriod);
 ORVIX_REGISTER_FN(FnZTInfilSetupDesignStorms);
+ORVIX_REGISTER_FN(FnZtRratElementCoreVals);
+ORVIX_REGISTER_FN(FnZtRratElemDesignIndex);
+ORVIX_REGISTER_FN(FnZtRratElemIncomingElem);
+ORVIX_REGISTER_FN(FnZtRratElementRouteVals);
+ORVIX_REGISTER_FN(FnZtRratElemIsTreatmentArea);
+ORVIX_REGISTER_FN(FnZTInfilPracGeneralInputs);
+ORVIX_REGISTER_FN(FnZTInfilPracVegInputs);
+ORVIX_REGISTER_FN(FnZTInfilPracAffectInfilDepth);
+ORVIX_REGISTER_FN(FnZTPractChar);
+ORVIX_REGISTER_FN(FnZTGoalChar);
+ORVIX_REGISTER_FN(FnZTInfilPracLayerInputs);
+ORVIX_REGISTER_FN(ValidateZtInfilPractLayerDepth);
+ORVIX_REGISTER_FN(InterlockZTInfilPractBOOLLayerCheck);
+ORVIX_REGISTER_FN(InterlockZTInfilPractFltLayerCheck);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/file_obj.h"
@@ -168,4 +169,12 @@ CSubObj* ZtGetControlStormObj(CSubObj* object) {
 CSubObj* ZtFirstEntryObj(CAttr* pointer) {
     if (!pointer || pointer->GetCount() < 1) return nullptr;
     return pointer->GetObj(0);
+}
+
+std::string ZtChoiceAt(const char* name, CSubObj* object, int index) {
+    CAttr* attr = object ? GetParam(name, object) : nullptr;
+    if (!attr || index < 0 || index >= attr->GetCount()) return {};
+    const std::string text = attr->GetStr(index);
+    if (attr->HasChoiceText(text.c_str())) return text;
+    return attr->GetListing() ? attr->GetListing()->GetDefaultChoice() : std::string();
 }

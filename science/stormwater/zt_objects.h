@@ -2,6 +2,7 @@
 // part belongs to, a design's role, the main design of a design tree, the site and the storm
 // that governs a design. None reports anything; each answers none when it finds nothing.
 #pragma once
+#include <string>
 
 class CAttr;
 class CSubObj;
@@ -53,3 +54,8 @@ CSubObj* ZtGetControlStormObj(CSubObj* object);
 /// The object of a pointer attribute's first entry (opened or created as the pointer does);
 /// none for a null attribute or one without entries.
 CSubObj* ZtFirstEntryObj(CAttr* pointer);
+
+/// The choice of a list parameter at an index, read with the recording look-up; a text the
+/// listing does not hold (the no value among them) reads as the listing's default, a missing
+/// parameter as the empty text.
+std::string ZtChoiceAt(const char* name, CSubObj* object, int index);

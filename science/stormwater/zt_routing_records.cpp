@@ -15,6 +15,11 @@ void CZtInfilAreaLayersObj::SetLayerCount(int count) {
     layerNames.SetSize(count);
 }
 
+void CZtInfilAreaLayersObj::SetNumLayers(int n) {
+    SetLayerCount(0);
+    SetLayerCount(n);
+}
+
 void CZtInfilAreaLayersObj::DeriveFractions() {
     for (int j = 0; j < numLayers; ++j) {
         const double thickness = layerThickness[j];

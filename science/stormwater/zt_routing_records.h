@@ -45,6 +45,8 @@ public:
 
     /// Every per-layer array sized to count layers (new entries 0), numLayers included.
     void SetLayerCount(int count);
+    /// A fresh set of n layers: every number and flag 0, every name empty.
+    void SetNumLayers(int n);
     /// The fractions of fields 16 to 20 from the thicknesses and the stores; a layer without
     /// thickness gets fractions of 0.
     void DeriveFractions();
@@ -77,7 +79,9 @@ class CElementValsObj {
 public:
     virtual ~CElementValsObj() = default;
 
-    CSubObj* design = nullptr;
+    CSubObj* design = nullptr;      ///< the main design of the element's design tree
+    CSubObj* elemDesign = nullptr;  ///< the design that holds the element
+    CSubObj* storm = nullptr;
     CSubObj* practice = nullptr;
     CSubObj* practInputs = nullptr;
     CSubObj* areaObj = nullptr;
@@ -98,6 +102,16 @@ public:
     double cnVal = 0;
     int hasSurfUnit = 0;
     std::string unitSpecial;
+    double deprStorage = 0;
+    std::string vegType;
+    double vegExtractDepth = 0, vegExtractStrength = 0;
+    double contFrac = 0, contTiming = 0;
+    double bypassWhenFull = 0;
+    double soilToImpervious = 0;
+    std::string restrictType;
+    std::string tssRemovalType;
+    std::string soilIntakeFamily, soilHsg;
+    double withdrawalRate = 0;  ///< ft3 per hour
     double treatFracSurf = 0, treatFracSub = 0;
     double invertDepth = 0;
     int firstSoilLayer = -1;
@@ -111,6 +125,12 @@ public:
 
     CElementValsObj() = default;
     CElementValsObj(const CElementValsObj&) = delete;
+
+    /// Fills the record from the element, its area, practice, inputs, soil and controls, and
+    /// builds the layer set of a normal element.
+    void LoadElement(CSubObj* element);
+    /// Builds the layer set from the loaded record and what its practice and soil give.
+    void BuildLayers();
     CElementValsObj& operator=(const CElementValsObj&) = delete;
 };
 

@@ -127,13 +127,13 @@ constexpr const char* kElementOutputs = R"(<Sub Name="ZT_RRAT_ELEMENT_OBJ">
 
 class ZtIncoming : public ::testing::Test {
 protected:
-    StormwaterCore catalog{kElementOutputs};
+    StormwaterCore catalog{std::string(kElementOutputs) + testenv::kLooseElementHolder};
     testenv::MessageCapture messages;
     CSubObj* element = nullptr;
 
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        element = StormwaterCore::MakeSub(catalog.StandAloneDesign(), "ZT_INFIL_TABLE_ELEMENT_OBJ_PTR", kZtElementType);
+        element = StormwaterCore::LooseElement(catalog.StandAloneDesign());
         ASSERT_NE(element, nullptr);
         g_runs = 0;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 #include <string>
@@ -145,14 +146,14 @@ constexpr const char* kElementParts = R"(<Sub Name="ZT_INFIL_OBJ">
 
 class ZtAccountingEngine : public ::testing::Test {
 protected:
-    StormwaterCore catalog{kElementParts};
+    StormwaterCore catalog{std::string(kElementParts) + testenv::kLooseElementHolder};
     testenv::MessageCapture messages;
     CSubObj* element = nullptr;
     CSubObj* design = nullptr;
 
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        element = StormwaterCore::MakeSub(catalog.StandAloneDesign(), "ZT_INFIL_TABLE_ELEMENT_OBJ_PTR", kZtElementType);
+        element = StormwaterCore::LooseElement(catalog.StandAloneDesign());
         ASSERT_NE(element, nullptr);
         design = element->GetOwnerAttr()->GetOwnerObj();
         ASSERT_EQ(design->GetName(), "ZT_INFIL_OBJ");
@@ -196,10 +197,14 @@ TEST_F(ZtAccountingEngine, TheRainBalancesAndAnEditedAreaRunsItAgain) {
     std::vector<std::vector<double>> before;
     for (const char* name : perStep) before.push_back(std::vector<double>(
         static_cast<CFloat*>(Own(name))->Values().begin(), static_cast<CFloat*>(Own(name))->Values().end()));
+    std::vector<uint64_t> versions;
+    for (const char* name : perStep) versions.push_back(Own(name)->ValueVersion());
     const int runs = g_runs;
     ASSERT_EQ(StormwaterCore::Param(design, "TEST_ZT_ACC_AREA")->DoCmdSetStr("2400", 0, 0, -2, nullptr), 1);
     catalog.Run();
-    EXPECT_GT(g_runs, runs);
+    EXPECT_EQ(g_runs, runs + 1);
+    for (size_t k = 0; k < std::size(perStep); ++k)
+        EXPECT_EQ(Own(perStep[k])->ValueVersion(), versions[k] + 1) << perStep[k] << ": one change told per array";
     for (size_t k = 0; k < std::size(perStep); ++k) {
         const CFloatArray& now = static_cast<CFloat*>(Own(perStep[k]))->Values();
         double changed = 0;

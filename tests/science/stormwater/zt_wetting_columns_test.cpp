@@ -212,6 +212,56 @@ TEST_F(ZtColumns, TheAdvanceOfAColumnIsCutByEachLimit) {
     EXPECT_EQ(name, "WCs merge limit");
 }
 
+TEST_F(ZtColumns, AColumnBottomInsideALayerStopsAtItsBottom) {
+    // Soils 0-10 and 10-30 (fillable pores 0.2 above field capacity, 0.4 above the start), a
+    // column 2-d taking 2 in: its top would reach 2 + 2 / 0.2 = 12, past the layer bottom 10, so
+    // it takes (10 - 2) x 0.2 = 1.6; its bottom would reach d + 1.6 / 0.4. Inside the layer
+    // (d = 8) that passes 10, and the bottom stops there: (10 - 8) x 0.4 = 0.8 in. On the layer
+    // bottom (d = 10) it goes on.
+    Build(elem.ownLayers, {{0, 10}, {10, 30}});
+    struct Case {
+        double bottom, taken;
+        const char* limit;
+    };
+    for (const Case& c : {Case{8, 0.8, "WCZBot limit"}, Case{10, 1.6, "WCZTop limit"}}) {
+        numCols = 0;
+        ClearColumns(elem);
+        Insert(2, c.bottom, 0);
+        std::string name;
+        EXPECT_NEAR(LimitColumnAdvance(elem, 1, name, 2, 2, c.bottom, 0), c.taken, 1e-12) << c.bottom;
+        EXPECT_EQ(name, c.limit) << c.bottom;
+    }
+}
+
+TEST_F(ZtColumns, AShortenedSubstepKeepsTheMovesOfTheLimitedColumnAndOfTheOneItMeets) {
+    // Silt loam 0-30, columns 2-4 and 10-12 that the sub-step moved 0.5 and 0.7 in at the
+    // opportunity time 5 min; the first column's limit cuts the sub-step from 10 to 5 min. A
+    // column that takes its intake again takes F(10) - F(5) = 0.1147591 in of the silt loam.
+    struct Case {
+        const char* limit;
+        double nextMove;
+    };
+    for (const Case& c : {Case{"WCs merge limit", 0.7}, Case{"WC dump limit", 0.7},
+                          Case{"WCZTop limit", 0.1147591258454353}}) {
+        numCols = 0;
+        ClearColumns(elem);
+        Insert(2, 4, 0);
+        Insert(10, 12, 1);
+        CElemWCValsObj::CopyTo(elem.cols, elem.savedCols);
+        elem.cols.stepMove[0] = 0.5;
+        elem.cols.stepMove[1] = 0.7;
+        elem.cols.oppTime[0] = elem.cols.oppTime[1] = 5;
+        double subMinutes = 10;
+        ZtSubstepWater water;
+        ApplyLimitedSubstep(elem, 0, c.limit, subMinutes, water, 10, 5, 1, 0, 0, numCols);
+        EXPECT_EQ(subMinutes, 5);
+        ASSERT_EQ(numCols, 2);
+        EXPECT_EQ(elem.cols.stepMove[0], 0.5) << c.limit;
+        EXPECT_NEAR(elem.cols.stepMove[1], c.nextMove, 1e-9) << c.limit;
+        if (c.nextMove < 0.7) EXPECT_EQ(elem.cols.oppTime[1], 5) << "the sub-step's opportunity time, not the restored one";
+    }
+}
+
 TEST_F(ZtColumns, LayersWithoutFillablePoresTakeNoWaterAndNameNoLimit) {
     elem.ownLayers.fcStore[0] = elem.ownLayers.voidStore[0];  // saturated at field capacity
     elem.ownLayers.DeriveFractions();
@@ -236,6 +286,29 @@ TEST_F(ZtColumns, TheRateLimitIsFiniteOverAnEngineeredVoidBelowSoil) {
     EXPECT_GE(elem.cols.rateLimit[0], 0.0006161 * 1.001);
     EXPECT_LT(elem.cols.rateLimit[0], kZtHuge);
     EXPECT_EQ(elem.cols.layerRate[0][1], kZtHuge) << "open storage has no intake limit";
+}
+
+TEST_F(ZtColumns, ARestrictiveLayerReachesDownToTheColumnAndTheFrontsSuctionCapsTheRate) {
+    // Surface 0-1 (open) over a restrictive layer 1-11 with F = 12 (0.01 t^0.5 + 0.001 t) in,
+    // fillable pores 0.1 above field capacity and at the start, suction 0.5 ft. By hand: the
+    // overlap gives the depth F to take, F = 0.1 x overlap; t1 solves F(t1) = F, the layer's rate
+    // is u = 0.005 / sqrt(t1) + 0.001 ft/min; the front's suction over F / 12 ft lowers it by
+    // 0.001 x 0.5 x 0.1 / (F / 12), not below 0.001.
+    Build(elem.ownLayers, {{0, 1, 1, 0, 0, 0, 0, 0, 0, true}, {1, 11, 0.3, 0.2, 0.2, 0.5, 0.01, 0.001, 0.5, false, true}});
+    struct Case {
+        double bottom;  // the column reaches below the layer's own bottom
+        double layerRate, limit;
+    };
+    for (const Case& c : {Case{21, 0.0015653311931459, 0.0012653311931459},
+                          Case{11, 0.0019244997998398, 0.0013244997998398}}) {
+        numCols = 0;
+        ClearColumns(elem);
+        InsertColumn(elem, numCols, 1, 1, 1, 0);
+        elem.cols.zBot[0] = c.bottom;
+        ColumnRateLimit(elem, 0);
+        EXPECT_NEAR(elem.cols.layerRate[0][1], c.layerRate, c.layerRate * 1e-4) << c.bottom << ": to the time search's precision";
+        EXPECT_NEAR(elem.cols.rateLimit[0], c.limit, c.limit * 1e-4) << c.bottom;
+    }
 }
 
 TEST_F(ZtColumns, AColumnAboveOpenStorageDumpsIntoItsRoom) {

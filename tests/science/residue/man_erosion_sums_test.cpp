@@ -224,3 +224,31 @@ TEST_F(ErosionSums, OnlyThePeriodLoadsAndTheLayersSoilLossAreReadAcrossDimension
 }
 
 }  // namespace
+
+namespace {
+
+/// A management stored without operations on a slope whose chain runs: its periods are the
+/// half months, none dated 0, and it has no operation row.
+TEST(ErosionSumsOfAManagementWithoutOperations, GiveNoPeriodDatedZeroAndNoOperationRow) {
+    SlopeLayersCore catalog{testenv::CatalogWithoutFns({"FN_SIMULATION_DURATION", "FN_SIMULATION_DURATION_2",
+                                                        "FN_MAN_DURATION", "FN_MAN_ROTATION_CHOICE", "FN_ALIGN_YRS_OFFSET"})};
+    ASSERT_TRUE(catalog.Started());
+    ASSERT_TRUE(catalog.Management("empty", 20231213, {{"Dte", "OP_DATE", {}}}));
+    CFileObj* slope = catalog.LayeredSlope("bare", {{"managements\\empty"}}, 365);
+    ASSERT_NE(slope, nullptr);
+    CAttr* periodLoss = SlopeLayersCore::Param(slope, "MAN_PERIOD_SOIL_LOSS_RATE");
+    CAttr* byOp = SlopeLayersCore::Param(slope, "SEG_BY_OP_SOIL_LOSS_SUM");
+    catalog.Run();
+    CAttr* dates = SlopeLayersCore::Param(slope, "MAN_PERIOD_DATES");
+    const int periods = dates->Dims().GetSize(0);
+    ASSERT_EQ(periods, 23) << "the half months after the first";
+    for (int row = 0; row < periods; ++row) {
+        EXPECT_GT(dates->GetIntAt(row, 0), 0) << row;
+        const double loss = periodLoss->GetFloat(row, 0, kVariantInterval, "U_TON_P_AC");
+        EXPECT_NE(loss, kNoValue) << "row " << row;
+        EXPECT_GE(loss, 0) << "row " << row;
+    }
+    for (int i = 0; i < byOp->GetCount(); ++i) EXPECT_EQ(byOp->GetFloatAt(i, kVariantInterval, nullptr), kNoValue) << i;
+}
+
+}  // namespace

@@ -110,6 +110,37 @@ TEST_F(ManFuel, RowFuelsThatDifferLeaveTheManagementWithoutOneAndChoosingOneSets
     EXPECT_NEAR(Out("MAN_EQUIV_DIESEL_USE_PER_AREA", "U_DIESEL_GALLONS_P_ACRE"), 2.5, 1e-9);
 }
 
+TEST_F(ManFuel, AnEditedRowGivesTheSumsOfAFreshManagementAlsoAfterASaveAndReopen) {
+    Rows({"plant", "harvest", "till"}, {150, 0, 0});
+    EXPECT_NEAR(Out("MAN_EQUIV_DIESEL_USE_PER_AREA", "U_DIESEL_GALLONS_P_ACRE"), 9.4, 1e-6);
+    EXPECT_EQ(AttrSetStr(ManagementCore::Param(management, "OP_PTR"), "operations\\spray", 2, 0, ""), 1);
+    catalog.Run();
+    const double edited = Out("MAN_EQUIV_DIESEL_USE_PER_AREA", "U_DIESEL_GALLONS_P_ACRE");
+    const double cost = Out("MAN_FUEL_COST_PER_AREA", "U_US_DOLLARS_P_ACRE");
+    EXPECT_NEAR(edited, 8.9, 1e-6);
+
+    CFileObj* fresh = catalog.File("managements\\fresh");
+    ASSERT_NE(fresh, nullptr);
+    ManagementCore::Rows(fresh, {100, 110, 120}, {"operations\\plant", "operations\\harvest", "operations\\spray"},
+                         {"vegetations\\corn", "", ""});
+    catalog.Set(fresh, "MAN_OP_VEG_NUM_HARV_UNITS", 150, "U_NUM_P_ACRE", 0);
+    EXPECT_GE(AttrSetStr(ManagementCore::Param(fresh, "MAN_FUEL_USE_PTR"), "fuels\\diesel", 0, 0, ""), 0);
+    CAttr* freshDiesel = ManagementCore::Param(fresh, "MAN_EQUIV_DIESEL_USE_PER_AREA");
+    CAttr* freshCost = ManagementCore::Param(fresh, "MAN_FUEL_COST_PER_AREA");
+    catalog.Run();
+    EXPECT_DOUBLE_EQ(freshDiesel->GetFloat(0, 0, kVariantInterval, "U_DIESEL_GALLONS_P_ACRE"), edited);
+    EXPECT_DOUBLE_EQ(freshCost->GetFloat(0, 0, kVariantInterval, "U_US_DOLLARS_P_ACRE"), cost);
+
+    std::string xml;
+    management->GetXMLString(xml);
+    CFileObj* reopened = catalog.File("managements\\again", xml.c_str());
+    ASSERT_NE(reopened, nullptr);
+    CAttr* again = ManagementCore::Param(reopened, "MAN_EQUIV_DIESEL_USE_PER_AREA");
+    catalog.Run();
+    EXPECT_DOUBLE_EQ(again->GetFloat(0, 0, kVariantInterval, "U_DIESEL_GALLONS_P_ACRE"), edited);
+    EXPECT_EQ(ManagementCore::Param(reopened, "MAN_FUEL_USE_PTR")->GetStr(0), "fuels\\diesel");
+}
+
 TEST(ManFuelExternal, TheDieselEnergyContentAgreesWithThePublishedHeatOfNumberTwoDiesel) {
     // 138,700 BTU per gallon (gross) of No. 2 diesel, within 0.01 %.
     EXPECT_LT(std::fabs(kDieselBtuPerGallon - 138700) / 138700, 1e-4);

@@ -12,39 +12,15 @@
 #include "framework/api/orvix.h"
 #include "science/common/outputs.h"
 #include "tests/science/management/management_core.h"
+#include "tests/science/management/row_columns_catalog.h"
 
 namespace {
 
 using testenv::ManagementCore;
 using testenv::MessageCapture;
 
-/// The built-in catalog whose row columns name their functions (left as they are where a
-/// declaration already names one).
-std::string RowColumnsCatalog() {
-    std::string text(ModelCatalogText());
-    const std::pair<const char*, const char*> bindings[] = {
-        {"MAN_OP_VEG_RETARD_Y_INT", "FN_MAN_OP_VEG_RETARD_EQN_INT"},
-        {"MAN_OP_VEG_RETARD_SLOPE", "FN_MAN_OP_VEG_RETARD_EQN_SLOPE"},
-        {"MAN_OP_VEG_RETARD_CLASS", "FN_MAN_OP_VEG_RETARD_CLASS"},
-        {"MAN_OP_VEG_STORE_YIELD_MASS", "FN_MAN_OP_VEG_STORE_YIELD_MASS"},
-        {"MAN_OP_VEG_STORE_CORRES_VEG", "FN_MAN_OP_VEG_STORE_YIELD_MASS"},
-        {"MAN_OP_VEG_STORE_MASS_P_HARV_UNIT", "FN_MAN_OP_VEG_STORE_YIELD_MASS"},
-        {"MAN_OP_VEG_ROW_SPACING", "FN_MAN_OP_VEG_STORE_YIELD_MASS"},
-        {"MAN_OP_VEG_NUM_HARV_UNITS", "FN_CLEAN_YIELD_ARRAY"},
-    };
-    for (const auto& [name, fn] : bindings) {
-        const std::string key = std::string(" Name=\"") + name + "\"";
-        const size_t at = text.find(key);
-        if (at == std::string::npos) continue;
-        const size_t end = text.find("/>", at);
-        if (text.substr(at, end - at).find(" Fn=\"") != std::string::npos) continue;
-        text.insert(end, std::string(" Fn=\"") + fn + "\"");
-    }
-    return text;
-}
-
 struct RetardYields : testenv::ManagementTest {
-    RetardYields() : testenv::ManagementTest(RowColumnsCatalog()) {}
+    RetardYields() : testenv::ManagementTest(testenv::RowColumnsCatalog()) {}
     void SetUp() override {
         testenv::ManagementTest::SetUp();
         ASSERT_TRUE(catalog.Operation("operations\\plant", {"OP_PROCESS_BEGIN_GROWTH"}));

@@ -48,8 +48,11 @@ struct ManFuel : testenv::ManagementTest {
             vegetations.push_back(ops[i] == "plant" ? "vegetations\\corn" : "");
         }
         ManagementCore::Rows(management, days, names, vegetations);
+        catalog.Run();
         for (size_t i = 0; i < units.size(); ++i)
-            if (units[i] > 0) catalog.Set(management, "MAN_OP_VEG_NUM_HARV_UNITS", units[i], "U_NUM_P_ACRE", static_cast<int>(i));
+            if (units[i] > 0)
+                EXPECT_GE(AttrSetStr(ManagementCore::Param(management, "MAN_OP_VEG_NUM_HARV_UNITS"),
+                                     std::to_string(units[i]).c_str(), static_cast<int>(i), 0, "U_NUM_P_ACRE"), 0);
         EXPECT_GE(AttrSetStr(ManagementCore::Param(management, "MAN_FUEL_USE_PTR"), "fuels\\diesel", 0, 0, ""), 0);
         catalog.Run();
     }
@@ -123,7 +126,8 @@ TEST_F(ManFuel, AnEditedRowGivesTheSumsOfAFreshManagementAlsoAfterASaveAndReopen
     ASSERT_NE(fresh, nullptr);
     ManagementCore::Rows(fresh, {100, 110, 120}, {"operations\\plant", "operations\\harvest", "operations\\spray"},
                          {"vegetations\\corn", "", ""});
-    catalog.Set(fresh, "MAN_OP_VEG_NUM_HARV_UNITS", 150, "U_NUM_P_ACRE", 0);
+    catalog.Run();
+    EXPECT_GE(AttrSetStr(ManagementCore::Param(fresh, "MAN_OP_VEG_NUM_HARV_UNITS"), "150", 0, 0, "U_NUM_P_ACRE"), 0);
     EXPECT_GE(AttrSetStr(ManagementCore::Param(fresh, "MAN_FUEL_USE_PTR"), "fuels\\diesel", 0, 0, ""), 0);
     CAttr* freshDiesel = ManagementCore::Param(fresh, "MAN_EQUIV_DIESEL_USE_PER_AREA");
     CAttr* freshCost = ManagementCore::Param(fresh, "MAN_FUEL_COST_PER_AREA");

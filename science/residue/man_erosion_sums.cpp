@@ -15,7 +15,7 @@
 #include "science/common/seg_day_helpers.h"
 #include "science/common/values.h"
 #include "science/management/sized_labels.h"
-#include "science/residue/op_names.h"
+#include "science/common/op_names.h"
 #include "science/vegetation/veg_helpers.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The erosion sums of the example database's corn profile (built from its object tables by the
-headless program, read through the erovan2 package): its year, its months and its management
-periods add up the daily values that python sums itself, and its operation rows have no value
-while no function gives the days' operation names."""
+headless program, read through the erovan2 package): its year, its months, its management
+periods and its operation rows add up the daily values that python sums itself; without the
+days' operation names its operation rows have no value."""
 import os
 import shutil
 import subprocess
@@ -54,11 +54,18 @@ class ExampleErosionSums(unittest.TestCase):
         self.assertGreater(len(periods), 12)
         self.assertAlmostEqual(sum(periods), sum(daily[first:]), delta=1e-6 * abs(sum(daily)))
 
-    def test_operation_rows_have_no_value_without_the_days_operation_names(self):
+    def test_operation_rows_add_up_the_segments_days_or_have_no_value_without_operation_names(self):
         sums = values("SEG_BY_OP_SOIL_LOSS_SUM")
         self.assertGreater(len(sums), 0)
-        self.assertEqual(sums, [None] * len(sums))
-
+        stored = [value for value in sums if value is not None]
+        if not stored:
+            names = [APP.GetAttrValue(PROFILE, "SEG_SIM_DAY_OP_NAMES", i)
+                     for i in range(APP.GetAttrSize(PROFILE, "SEG_SIM_DAY_OP_NAMES"))]
+            self.assertEqual([name for name in names if name], [], "no operation row without operation days")
+            return
+        # From the first operation day the rows run round the whole simulation once.
+        daily = values("SEG_SIM_DAY_SOIL_LOSS")
+        self.assertAlmostEqual(sum(stored), sum(daily), delta=1e-6 * abs(sum(daily)))
 
 if __name__ == "__main__":
     unittest.main()

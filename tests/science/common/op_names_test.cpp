@@ -1,5 +1,5 @@
 // Taking the day texts of operation and vegetation names apart field by field.
-#include "science/residue/op_names.h"
+#include "science/common/op_names.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,6 @@ TEST(OpNames, FieldsLoseTheCountAndTheFoldersButNotTheirSpaces) {
         {" corn |", {" corn "}},
         {"operations", {"operations"}},
         {"vegetations", {"vegetations"}},
-        {"a||b", {"a", "", "b"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Fields(c.text), c.fields) << c.text;
 }

@@ -2,6 +2,8 @@
 #include "app/qt/main_frame.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QSocketNotifier>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -61,4 +63,16 @@ void CMainFrame::ShowDatabase(const std::string& location) {
     QString text = QString::fromUtf8(TitlesGet("STR_READY"));
     if (!shown.empty()) text += "  " + QString::fromStdString(shown);
     statusBar()->showMessage(text);
+}
+
+void CMainFrame::ListenForRequests(int fd, std::function<void()> onRequest) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [onRequest = std::move(onRequest)] { onRequest(); });
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    bool mayClose = true;
+    GuardCall(m_messageSite, [&] { mayClose = !m_mayClose || m_mayClose(); }, [] { return std::string("WM_CLOSE"); });
+    if (mayClose) event->accept();
+    else event->ignore();
 }

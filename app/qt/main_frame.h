@@ -2,6 +2,8 @@
 // title of "STR_APP_TITLE", its menus and toolbar of numbered commands routed along the command
 // chain, and the application's target at the chain's end.
 #pragma once
+#include <functional>
+
 #include <QMainWindow>
 
 #include "platform/mfc/command_router.h"
@@ -30,6 +32,13 @@ public:
     RGuardSite& MessageSite() { return m_messageSite; }
     /// The status text: ready, and the open database's location without credentials.
     void ShowDatabase(const std::string& location);
+    /// The question a close of the window asks first; false keeps the window open.
+    void SetCloseQuery(std::function<bool()> mayClose) { m_mayClose = std::move(mayClose); }
+    /// Calls onRequest whenever the descriptor is readable (another start's request).
+    void ListenForRequests(int fd, std::function<void()> onRequest);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildMenus();
@@ -38,4 +47,5 @@ private:
     RGuardSite m_commandSite{"CMainFrame", "OnCmdMsg", "ERR_EXCEPTION_ONCMDMSG"};
     RGuardSite m_messageSite{"CMainFrame", "OnWndMsg", "ERR_EXCEPTION_ONWNDMSG"};
     QMdiArea* m_mdi = nullptr;
+    std::function<bool()> m_mayClose;
 };

@@ -5,11 +5,11 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QStatusBar>
-#include <QThread>
 
 #include "app/app_start.h"
 #include "app/desktop_notify.h"
 #include "app/interface_res.h"
+#include "app/qt/desktop.h"
 #include "app/qt/interface_qt.h"
 #include "app/qt/main_frame.h"
 #include "app/table_factory.h"
@@ -33,14 +33,6 @@ namespace {
 CEROVAN2App* g_app = nullptr;
 
 CMainFrame* Frame() { return g_app ? g_app->MainFrame() : nullptr; }
-
-/// The main thread runs the call and the asking thread waits for its result.
-int CallOnMainThread(int (*call)(void*), void* context) {
-    if (!g_app || QThread::currentThread() == g_app->thread()) return call(context);
-    int result = 0;
-    QMetaObject::invokeMethod(g_app, [&] { result = call(context); }, Qt::BlockingQueuedConnection);
-    return result;
-}
 
 }  // namespace
 
@@ -166,7 +158,7 @@ void CEROVAN2App::InstallWindowHooks() {
         if (begin) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         else if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     };
-    hooks.callOnMainThread = CallOnMainThread;
+    hooks.callOnMainThread = DesktopCallOnMainThread;
     DesktopSetWindowHooks(hooks);
 }
 

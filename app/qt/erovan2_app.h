@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/single_instance.h"
-#include "platform/mfc/exception_guard.h"
 #include "platform/mfc/qt/guarded_application.h"
 #include "platform/mfc/qt/idle_driver.h"
 
@@ -47,8 +46,6 @@ public:
     bool IsStarting() const { return m_state & APP_STARTING; }
     COrvixCore* Core() const { return m_core.get(); }
     CMainFrame* MainFrame() const { return m_frame.get(); }
-    /// The guard of the application's command routing.
-    RGuardSite& CommandSite() { return m_commandSite; }
 
 private:
     bool InitCore(const std::vector<std::string>& commandWords, bool resetToDefaults);
@@ -65,5 +62,4 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     CSingleInstance m_instance;
     RIdleDriver m_idle;
-    RGuardSite m_commandSite{"CEROVAN2App", "OnCmdMsg", "ERR_EXCEPTION_ONCMDMSG"};
 };

@@ -27,7 +27,7 @@ CMainFrame::CMainFrame() {
         QMdiSubWindow* active = m_mdi->activeSubWindow();
         WndCopyToClipboard(active ? active->widget() : static_cast<QWidget*>(this));
     });
-    m_app.OnCommand(ID_APP_EXIT, [this] { close(); });
+    OnAppCommand(ID_APP_EXIT, [this] { close(); });
     BuildMenus();
     statusBar()->showMessage(QString::fromUtf8(TitlesGet("STR_READY")));
 }
@@ -75,4 +75,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     GuardCall(m_messageSite, [&] { mayClose = !m_mayClose || m_mayClose(); }, [] { return std::string("WM_CLOSE"); });
     if (mayClose) event->accept();
     else event->ignore();
+}
+
+void CMainFrame::OnAppCommand(unsigned id, std::function<void()> handler) {
+    m_app.OnCommand(id, [this, id, handler = std::move(handler)] {
+        GuardCall(m_appCommandSite, handler, [id] { return "Args nID=" + std::to_string(id) + ", nCode=0."; });
+    });
 }

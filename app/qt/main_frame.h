@@ -30,6 +30,10 @@ public:
     /// The guards of the frame's command and message entries.
     RGuardSite& CommandSite() { return m_commandSite; }
     RGuardSite& MessageSite() { return m_messageSite; }
+    /// The guard of the application's own command handlers, inside the frame's.
+    RGuardSite& AppCommandSite() { return m_appCommandSite; }
+    /// Adds a command of the application's target, run inside the application's guard.
+    void OnAppCommand(unsigned id, std::function<void()> handler);
     /// The status text: ready, and the open database's location without credentials.
     void ShowDatabase(const std::string& location);
     /// The question a close of the window asks first; false keeps the window open.
@@ -46,6 +50,7 @@ private:
     RCmdTarget m_app;
     RGuardSite m_commandSite{"CMainFrame", "OnCmdMsg", "ERR_EXCEPTION_ONCMDMSG"};
     RGuardSite m_messageSite{"CMainFrame", "OnWndMsg", "ERR_EXCEPTION_ONWNDMSG"};
+    RGuardSite m_appCommandSite{"CEROVAN2App", "OnCmdMsg", "ERR_EXCEPTION_ONCMDMSG"};
     QMdiArea* m_mdi = nullptr;
     std::function<bool()> m_mayClose;
 };

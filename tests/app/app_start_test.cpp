@@ -1,9 +1,11 @@
-// The desktop start's argument words and stored version text, and the exit's save questions
-// on a started core with open files: Cancel stops at the first file, a failed loop offers
-// every modified file with Yes and No and saves on Yes.
+// The desktop start's argument words and stored version text, the old report templates'
+// warning, and the exit's save questions on a started core with open files: Cancel stops at
+// the first file, a failed loop offers every modified file with Yes and No and saves on Yes.
 #include "app/app_start.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "framework/util/registry.h"
 #include "platform/message_box/message_box.h"
@@ -109,4 +111,21 @@ TEST_F(ExitQuestions, ShutDownLogsCloseAppAndStoresRunningZero) {
     const std::string log = CommandLog();
     EXPECT_NE(log.find("<user name='CloseApp'></user>"), std::string::npos) << log;
     EXPECT_EQ(RegistryReadStr("Running"), "0");
+}
+
+TEST_F(ExitQuestions, OldReportTemplatesAreReportedUnderAPersonalProfile) {
+    const char* folder = core.GetPath("Printing");
+    ASSERT_NE(folder, nullptr);
+    std::filesystem::create_directories(folder);
+    const std::string printing = folder;
+    testenv::WriteFile(printing + "/report.slp.dotx", "");
+    WarnOldReportTemplates(core);
+    EXPECT_TRUE(MessageCapture::asked.empty()) << "every template names its object type";
+    testenv::WriteFile(printing + "/report.dotx", "");
+    WarnOldReportTemplates(core);
+    EXPECT_EQ(MessageCapture::Keys(), std::vector<std::string>{"WRN_PRINT_OLD_EXT"});
+    MessageCapture::asked.clear();
+    ActivateProfile("E2_GROUP_SHARED", "SLOPE=2\r\n");
+    WarnOldReportTemplates(core);
+    EXPECT_TRUE(MessageCapture::asked.empty()) << "a shared profile is not warned";
 }

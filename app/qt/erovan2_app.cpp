@@ -235,6 +235,7 @@ int CEROVAN2App::ExitInstance() {
     SetEventSite(nullptr);
     ShutDownCore(*m_core);
     m_state &= ~APP_RUNNING;
+    InterfaceDestroy();
     m_frame.reset();
     m_core.reset();
     return 0;

@@ -67,6 +67,11 @@ int InterfaceUpdateFonts() {
     return 1;
 }
 
+void InterfaceDestroy() {
+    CInterface::Get().SetFont(nullptr);
+    Res() = Resources();
+}
+
 const QFont& InterfaceNormalFont() { return Res().normal; }
 const QFont& InterfaceBoldFont() { return Res().bold; }
 const QBrush& InterfaceBrush(int index) { return Res().brushes.at(static_cast<size_t>(index)); }

@@ -17,6 +17,8 @@ bool InterfaceInit(QWidget& mainWindow);
 /// Makes both fonts again at the template's font size and sets the grid metrics from the
 /// normal one; 1, or 0 before InterfaceInit.
 int InterfaceUpdateFonts();
+/// Releases the fonts, brushes and pens and forgets the main window (at the end of a run).
+void InterfaceDestroy();
 const QFont& InterfaceNormalFont();
 const QFont& InterfaceBoldFont();
 /// Brushes 0 to 4: colours 8, 9 and 10, black, white.

@@ -21,8 +21,8 @@ void ReadAutomationSwitches(const std::vector<std::string>& commandWords, CoreSt
 
 std::vector<std::string> CoreArgumentWords(const std::vector<std::string>& commandWords,
                                            const CoreStartOptions& options) {
-    std::vector<std::string> words = commandWords;
-    if (words.empty()) words.push_back("Erovan2");
+    std::vector<std::string> words = {"Erovan2"};
+    words.insert(words.end(), commandWords.begin(), commandWords.end());
     if (options.embedding) words.push_back("/Embedding");
     if (options.automation) words.push_back("/Automation");
     if (options.resetToDefaults)

@@ -19,8 +19,9 @@ struct CoreStartOptions {
 /// Notes "/Embedding" and "/Automation" among the words after the program path.
 void ReadAutomationSwitches(const std::vector<std::string>& commandWords, CoreStartOptions& options);
 
-/// The core's argument words: the command line's words after the program path ("Erovan2"
-/// when there are none), then the switches the start adds. Every word stays whole.
+/// The core's argument words: the program's name "Erovan2", the command line's words after
+/// the program path, then the switches the start adds. Every word stays whole, and the core
+/// parses every word after the name: a switch typed first is not taken for the name.
 std::vector<std::string> CoreArgumentWords(const std::vector<std::string>& commandWords,
                                            const CoreStartOptions& options);
 

@@ -52,9 +52,6 @@ bool CEROVAN2App::InitInstance() {
     const QStringList arguments = QCoreApplication::arguments();
     std::vector<std::string> words;
     for (qsizetype i = 1; i < arguments.size(); ++i) words.push_back(arguments[i].toStdString());
-    CoreStartOptions switches;
-    ReadAutomationSwitches(words, switches);
-    m_automation = switches.embedding || switches.automation;
     const bool resetToDefaults = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
     InstallWindowHooks();
     if (!InitCore(words, resetToDefaults)) return false;

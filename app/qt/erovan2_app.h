@@ -56,7 +56,6 @@ private:
 
     unsigned m_state = 0;
     int m_startStatus = 1;
-    bool m_automation = false;
     int m_runFailures = 0;
     std::unique_ptr<COrvixCore> m_core;
     std::unique_ptr<CMainFrame> m_frame;

@@ -22,22 +22,22 @@ TEST(CoreArgumentWords, TheStartsWordsForTheCore) {
         std::vector<std::string> expected;
     } cases[] = {
         {"empty command line", {}, false, "", {"Erovan2"}},
-        {"one word /Embedding", {"/Embedding"}, false, "", {"/Embedding", "/Embedding"}},
-        {"automation", {"/Automation"}, false, "", {"/Automation", "/Automation"}},
+        {"one word /Embedding", {"/Embedding"}, false, "", {"Erovan2", "/Embedding", "/Embedding"}},
+        {"automation", {"/Automation"}, false, "", {"Erovan2", "/Automation", "/Automation"}},
         {"Ctrl held", {}, true, "", {"Erovan2", "/DefaultAccess", "/DefaultPermissions", "/DefaultTemplate"}},
         {"system of units set", {}, false, "US", {"Erovan2", "/UnitSystem=US"}},
-        {"system of units empty", {"x"}, false, "", {"x"}},
-        {"a root path with a blank stays one word",
-         {"erovan2", "/DirRoot=/data/my root"},
+        {"system of units empty", {"/Path:USERS=/u"}, false, "", {"Erovan2", "/Path:USERS=/u"}},
+        {"a root path with a blank stays one word, and the first switch is not the name",
+         {"/DirRoot=/data/my root"},
          false,
          "",
-         {"erovan2", "/DirRoot=/data/my root"}},
+         {"Erovan2", "/DirRoot=/data/my root"}},
         {"everything in order",
          {"/Embedding", "/Automation"},
          true,
          "SI",
-         {"/Embedding", "/Automation", "/Embedding", "/Automation", "/DefaultAccess", "/DefaultPermissions",
-          "/DefaultTemplate", "/UnitSystem=SI"}},
+         {"Erovan2", "/Embedding", "/Automation", "/Embedding", "/Automation", "/DefaultAccess",
+          "/DefaultPermissions", "/DefaultTemplate", "/UnitSystem=SI"}},
     };
     for (const Case& c : cases) {
         CoreStartOptions options;

@@ -6,8 +6,8 @@
 # reaches the clipboard as an image. A second start asks whether to run another copy: answered
 # No it ends with 0 and the first one's window is the active one. The first closes on Alt+F4;
 # its command log is well-formed XML that opened the database once and ends with "CloseApp",
-# and the per-user values hold "Running" 0. After a kill -9 of an instance the next start asks
-# nothing. Xvfb, openbox and the programs stop on every way out.
+# and the per-user values hold "Running" 0. After a kill -9 of an instance (started on a data
+# root given on its command line) the next start asks nothing. Xvfb, openbox and the programs stop on every way out.
 set -u
 for tool in Xvfb openbox xdotool xprop xwininfo import xclip xmllint; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 0; }
@@ -102,11 +102,13 @@ last=$(xmllint --xpath "string((//user)[last()]/@name)" "$log")
 [ "$last" = "CloseApp" ] || fail "the command log's last user element is '$last'"
 grep -qx 'Running=0' "$EROVAN2_REGISTRY" || fail "the registry holds no Running 0: $(cat "$EROVAN2_REGISTRY")"
 
-# An instance killed outright leaves its socket behind; the next start asks nothing.
-"$program" >"$work/killed.log" 2>&1 &
+# An instance killed outright leaves its socket behind; the next start asks nothing. The
+# killed one runs on a data root of its own, given first on its command line, with a blank.
+"$program" "/DirRoot=$work/my root" >"$work/killed.log" 2>&1 &
 killed=$!
 pids+=($killed)
 xdotool search --sync --onlyvisible --pid "$killed" >/dev/null 2>&1 || fail "the third start showed no window"
+[ -d "$work/my root" ] || fail "the data root given first on the command line was not used"
 kill -9 "$killed"
 wait "$killed" 2>/dev/null
 "$program" >"$work/after_kill.log" 2>&1 &

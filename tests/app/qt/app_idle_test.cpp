@@ -44,7 +44,9 @@ TEST(IdleDriver, QueuedTasksRunBetweenEventsThenTheDriverStops) {
     EXPECT_EQ(std::count_if(order.begin(), order.end(), [](const std::string& s) { return s.rfind("task", 0) == 0; }),
               3);
     const long long passes = idle.Passes();
-    EXPECT_LE(passes, 4);  // three tasks and at most one pass that found none
+    // Three tasks, and a pass that found none after each other wake-up of the loop (the
+    // posted event, the loop's own timer).
+    EXPECT_LE(passes, 6);
 
     // Idle: the loop sleeps; only the few wake-ups of the loop's own timer run a pass (a
     // driver that kept the loop awake would run thousands).

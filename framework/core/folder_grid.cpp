@@ -224,6 +224,9 @@ bool CFolderGrid::PlaceSteps(const std::string& name, int row, int col, int heig
 
 bool CFolderGrid::PlaceName(std::string name, int row, int col, int height, int width, bool mark) {
     if (name.empty() || height < 1 || width < 1 || GetCellName(row, col) != name) return false;
+    if (static_cast<long long>(row) + height > kFolderGridMaxRows ||
+        static_cast<long long>(col) + width > kFolderGridMaxCols)
+        return false;
     if ((row > 0 && GetCellName(row - 1, col) == name) || (col > 0 && GetCellName(row, col - 1) == name)) return false;
     const auto before = m_rows;
     int h = 0, w = 0;
@@ -246,5 +249,8 @@ bool CFolderGrid::ResizeName(std::string name, int heightChange, int widthChange
     if (row < 0) return false;
     int h = 0, w = 0;
     GetSpan(row, col, h, w);
-    return PlaceName(name, row, col, h + heightChange, w + widthChange, true);
+    const long long height = static_cast<long long>(h) + heightChange;
+    const long long width = static_cast<long long>(w) + widthChange;
+    if (height < 1 || width < 1 || height > kFolderGridMaxRows || width > kFolderGridMaxCols) return false;
+    return PlaceName(name, row, col, static_cast<int>(height), static_cast<int>(width), true);
 }

@@ -127,6 +127,8 @@ TEST(FolderGrid, AHostileLocationIsRefusedAndTheGridStaysSmall) {
     EXPECT_FALSE(grid.PlaceName("A", 0, 0, kFolderGridMaxRows, 1, true));
     EXPECT_EQ(Picture(grid), before);
     EXPECT_FALSE(grid.ResizeName("B", 2147483647, 0));
+    EXPECT_FALSE(grid.ResizeName("B", 0, -2147483647 - 1));
+    EXPECT_FALSE(grid.PlaceName("A", 0, 0, 1, 2147483647, true));
     EXPECT_EQ(Picture(grid), before);
     EXPECT_EQ(BrokenInvariant(grid), "");
 }

@@ -15,6 +15,7 @@
 #include "science/common/values.h"
 #include "science/indices/index_params.h"
 #include "science/indices/soil_cond_index.h"
+#include "science/management/sized_labels.h"
 #include "science/simulation/sim_cells.h"
 
 namespace {
@@ -70,7 +71,7 @@ int FnComboDetach(CAttr*, CSubObj* combo) {
     if (IsExternal(combo)) return StoreOutputValue(outputs[0], 0, nullptr);
     if (!InputsListed(combo, {"COMBO_DAY_IN_SIM", "SIM_DAY_DETACH"})) return StoreOutputValue(outputs[0], kNoValueFloat, nullptr);
     CAttr* dayInSim = GetParam("COMBO_DAY_IN_SIM", combo);
-    const int days = dayInSim ? dayInSim->GetCount() : 0;
+    const int days = DimRows(dayInSim);
     if (days < 1) {
         ReportNoDays(combo);
         return StoreOutputValue(outputs[0], kNoValueFloat, nullptr);
@@ -112,7 +113,7 @@ int FnComboSCIOMSubfactor(CAttr*, CSubObj* combo) {
                               "MAN_DAY_PLU_DEPTH_LIVE_ROOTS", "MAN_DAY_STAND_MASS_SUM", "MAN_DAY_COVER_MASS_SUM"}))
         return StoreOutputValue(outputs[0], kNoValueFloat, nullptr);
     CAttr* manDays = GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo);
-    const int days = manDays ? manDays->GetCount() : 0;
+    const int days = DimRows(manDays);
     if (days < 1) {
         ReportNoDays(combo);
         return StoreOutputValue(outputs[0], kNoValueFloat, nullptr);

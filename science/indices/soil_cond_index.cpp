@@ -90,7 +90,7 @@ int FnSoilCondIndexFOSubfactor(CAttr*, CSubObj* index) {
     CAttr* rotations = GetParam("MAN_ROTATION_CHOICE", slope);
     CAttr* merged = GetParam("MERGE_MAN_PTR", slope);
     CAttr* lengths = GetParam("SEG_HORIZ", slope);
-    const int segments = managements ? managements->GetCount() : 0;
+    const int segments = DimRows(managements);
     std::vector<double> stirs = NoValues(segStir), factors = NoValues(segFo);
     std::map<CSubObj*, double> perYear;
     double weighted = 0;
@@ -119,7 +119,7 @@ int FnSoilCondIndexERSubfactor(CAttr*, CSubObj* index) {
     CSubObj* slope = OwnerSlope(index);
     if (!slope) return -1;
     const double wind = InputValue(index, "SOIL_COND_INDEX_WIND_EROSION", "U_TON_P_AC_YR");
-    const int segments = GetParam("SOIL_COND_INDEX_NUM_SEGS", index) ? GetParamSize("SOIL_COND_INDEX_NUM_SEGS", index) : 0;
+    const int segments = DimRows(GetParam("SOIL_COND_INDEX_NUM_SEGS", index));
     CAttr* segEr = SizedOutput("SCI_SEG_ER_SUBFACTOR", index);
     CAttr* detachments = GetParam("SEG_DETACH_RATE", slope);
     std::vector<double> factors = NoValues(segEr);
@@ -138,13 +138,13 @@ int FnSoilCondIndexOMSubfactor(CAttr*, CSubObj* index) {
     CSubObj* slope = OwnerSlope(index);
     if (!slope) return -1;
     CAttr* lengths = GetParam("SEG_HORIZ", slope);
-    const int segments = lengths ? lengths->GetCount() : 0;
+    const int segments = DimRows(lengths);
     const double profileLength =
         segments > 0 ? lengths->GetFloat(segments - 1, 0, kVariantCumulative, "U_FOOT") : 0;
     CAttr* soils = GetParam("SEG_SOIL", slope);
     if (profileLength < 0.01 || !soils) return -1;
     CAttr* dayInSim = GetParam("DAY_IN_SIM", slope);
-    const int days = dayInSim ? GetParamSize("DAY_IN_SIM", slope) : 0;
+    const int days = DimRows(dayInSim);
     CAttr* segOm = SizedOutput("SCI_SEG_OM_SUBFACTOR", index);
     CAttr* profileOm = FnOutput("SOIL_COND_INDEX_OM_SUBFACTOR", index);
     std::vector<double> factors = NoValues(segOm);
@@ -200,9 +200,9 @@ int FnSoilCondIndexResult(CAttr*, CSubObj* index) {
 int FnSegSCI(CAttr*, CSubObj* slope) {
     CSubObj* index = slope ? HeldObj(GetParam("SOIL_COND_INDEX_PTR", slope)) : nullptr;
     if (!index) return -1;
-    const int segments = GetParam("SEGMENT", slope) ? GetParamSize("SEGMENT", slope) : 0;
+    const int segments = DimRows(GetParam("SEGMENT", slope));
     CAttr* om = GetParam("SCI_SEG_OM_SUBFACTOR", index);
-    if (!om || om->GetCount() != segments) return -1;
+    if (!om || DimRows(om) != segments) return -1;
     const std::vector<double> oms = AttrSeries(om, nullptr);
     const std::vector<double> fos = AttrSeries(GetParam("SCI_SEG_FO_SUBFACTOR", index), nullptr);
     const std::vector<double> ers = AttrSeries(GetParam("SCI_SEG_ER_SUBFACTOR", index), nullptr);

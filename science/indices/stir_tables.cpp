@@ -20,8 +20,7 @@
 namespace {
 
 int ManagementCount(CSubObj* slope) {
-    CAttr* pointers = GetParam("MAN_PTR", slope);
-    return pointers ? pointers->GetCount() : 0;
+    return DimRows(GetParam("MAN_PTR", slope));
 }
 
 /// The text at [row, column] of a two-dimensional attribute; "" outside it.
@@ -52,9 +51,9 @@ int FnSTIRByMan(CAttr*, CSubObj* index) {
     if (!slope) return -1;
     const int count = ManagementCount(slope);
     CAttr* names = GetParam("SCI_STIR_MAN", index);
-    CAttr* stirs = FnOutput("SCI_STIR_MAN_STIR", index);
+    CAttr* stirs = SizedOutput("SCI_STIR_MAN_STIR", index);
     CAttr* average = FnOutput("SCI_STIR_MAN_AVG_STIR", index);
-    if (DimRows(names) != count || !stirs || stirs->GetCount() != count) return -1;
+    if (DimRows(names) != count || !stirs || DimRows(stirs) != count) return -1;
     CAttr* pointers = GetParam("MAN_PTR", slope);
     CAttr* lengths = GetParam("MAN_HORIZ", slope);
     CAttr* marks = GetParam("SCI_STIR_MAN_USE", index);
@@ -78,7 +77,7 @@ int FnSTIRByCrop(CAttr*, CSubObj* index) {
     CSubObj* slope = OwnerSlope(index);
     CSubObj* cropYears = slope ? ObjectAt(GetParam("CROP_YEAR_PTR", slope), 0) : nullptr;
     if (!CSubObj::IsType(cropYears, "CROP_YEAR_OBJ")) return -1;
-    const int years = GetParam("CROP_YEAR_NUM_YRS", cropYears) ? GetParamSize("CROP_YEAR_NUM_YRS", cropYears) : 0;
+    const int years = DimRows(GetParam("CROP_YEAR_NUM_YRS", cropYears));
     int result = SizeRoot(FnOutput("SCI_STIR_NUM_CROPS", index), years);
     const int managements = DimRows(GetParam("SCI_STIR_MAN", index));
     CAttr* starts = SizedOutput("SCI_STIR_BY_CROP_START_DATE", index);

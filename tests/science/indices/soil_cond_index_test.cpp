@@ -187,6 +187,10 @@ TEST_F(SciProfile, ALayerWithoutRotationMergedTakesTheMergedManagementsTillage) 
     CFileObj* twice = catalog.File("managements\\twice");
     ASSERT_NE(twice, nullptr);
     ManagementCore::Rows(twice, {100, 200}, {"operations\\cultivator", "operations\\cultivator"}, {"", ""});
+    // The segments held on the layer's own management, so that only the rotation choice
+    // brings in the merged one.
+    testenv::HoldFnOutputs(slope, "SEG_MAN");
+    HoldText(slope, "SEG_MAN", "managements\\fallow");
     HoldText(slope, "MERGE_MAN_PTR", "managements\\twice");
     HoldText(slope, "MAN_ROTATION_CHOICE", "NO_WITH_MERGE");
     catalog.Run();

@@ -1,5 +1,6 @@
 // The indices' functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/indices/acceptability.h"
 #include "science/indices/acct_periods.h"
 #include "science/indices/combo_sci.h"
 #include "science/indices/crop_years.h"
@@ -40,6 +41,11 @@ ORVIX_REGISTER_FN(FnComboSCIERSubfactor);
 ORVIX_REGISTER_FN(FnComboSCIOMSubfactor);
 ORVIX_REGISTER_FN(FnComboSCIResult);
 ORVIX_REGISTER_FN(FnComboDetach);
+ORVIX_REGISTER_FN(FnSlopeTValue);
+ORVIX_REGISTER_FN(FnSlopeAcceptableTValueGraphic);
+ORVIX_REGISTER_FN(FnSlopeAcceptableSCIGraphic);
+ORVIX_REGISTER_FN(FnDALMOAcceptableSedDelGraphic);
+ORVIX_REGISTER_FN(FnSlopeWIDNRAcceptableSedDelGraphic);
 ORVIX_REGISTER_FN(FnSlopeAcctPeriodSubObj);
 ORVIX_REGISTER_FN(FnManAcctPeriodDates);
 ORVIX_REGISTER_FN(FnSlopeAcctPeriodDates);

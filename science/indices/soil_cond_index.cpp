@@ -18,7 +18,6 @@
 #include "science/indices/index_params.h"
 #include "science/indices/stir.h"
 #include "science/management/sized_labels.h"
-#include "science/simulation/sim_params.h"
 
 namespace {
 
@@ -198,7 +197,7 @@ int FnSoilCondIndexResult(CAttr*, CSubObj* index) {
 }
 
 int FnSegSCI(CAttr*, CSubObj* slope) {
-    CSubObj* index = slope ? HeldObj(GetParam("SOIL_COND_INDEX_PTR", slope)) : nullptr;
+    CSubObj* index = slope ? ObjectAt(GetParam("SOIL_COND_INDEX_PTR", slope), 0) : nullptr;
     if (!index) return -1;
     const int segments = DimRows(GetParam("SEGMENT", slope));
     CAttr* om = GetParam("SCI_SEG_OM_SUBFACTOR", index);

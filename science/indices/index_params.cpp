@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "science/common/day_columns.h"
@@ -22,11 +23,13 @@ double InputValue(CSubObj* object, const char* name, const char* unit) {
 
 std::string InputChoice(CSubObj* object, const char* name) { return object ? GetParamStr(name, object, 0) : ""; }
 
-int StoreOutput(const char* name, double value, const char* unit) {
-    CAttr* out = FnOutput(name);
+int StoreOutput(const char* name, double value, const char* unit) { return StoreOutputValue(FnOutput(name), value, unit); }
+
+int StoreOutputValue(CAttr* out, double value, const char* unit) {
+    if (!out) return 0;
     CFiniteGuard finite;
-    const int result = out ? WriteValues(out, {finite(value)}, unit) : 0;
-    finite.Report("MB_INDEX_VALUE_NOT_FINITE", name);
+    const int result = WriteValues(out, {finite(value)}, unit);
+    finite.Report("MB_INDEX_VALUE_NOT_FINITE", out->GetListing() ? out->GetListing()->GetName().c_str() : "");
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+class CAttr;
 class CSubObj;
 
 /// The SLOPE that owns the sub-object; null without one.
@@ -18,6 +19,8 @@ std::string InputChoice(CSubObj* object, const char* name);
 /// Stores one value of the running function's output in the unit; a value that is not finite
 /// is stored as the no value and reported once. 1 when it changed.
 int StoreOutput(const char* name, double value, const char* unit);
+/// StoreOutput into the output given; 0 without one.
+int StoreOutputValue(CAttr* out, double value, const char* unit);
 /// Stores a choice text of the running function's output; 1 when it changed.
 int StoreOutputChoice(const char* name, const char* text);
 

@@ -1,12 +1,15 @@
 // The indices' functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/indices/acceptability.h"
 #include "science/indices/acct_periods.h"
+#include "science/indices/combo_sci.h"
 #include "science/indices/crop_years.h"
 #include "science/indices/n_leaching.h"
 #include "science/indices/phos_carib_zt_ky.h"
 #include "science/indices/phos_mn_pa.h"
 #include "science/indices/soil_cond_index.h"
 #include "science/indices/stir.h"
+#include "science/indices/stir_tables.h"
 #include "science/indices/wi_tools.h"
 #include "science/simulation/sim_duration.h"
 
@@ -25,6 +28,24 @@ ORVIX_REGISTER_FN(InterlockCropYearEndStart);
 ORVIX_REGISTER_FN(FnCropYearNumYears);
 ORVIX_REGISTER_FN(FnCropYearOutputs);
 ORVIX_REGISTER_FN(FnSoilCondIndexNumSegs);
+ORVIX_REGISTER_FN(FnSTIRMan);
+ORVIX_REGISTER_FN(FnSTIRByMan);
+ORVIX_REGISTER_FN(FnSTIRByCrop);
+ORVIX_REGISTER_FN(FnSoilCondIndexFOSubfactor);
+ORVIX_REGISTER_FN(FnSoilCondIndexERSubfactor);
+ORVIX_REGISTER_FN(FnSoilCondIndexOMSubfactor);
+ORVIX_REGISTER_FN(FnSoilCondIndexResult);
+ORVIX_REGISTER_FN(FnSegSCI);
+ORVIX_REGISTER_FN(FnComboSCIFOSubfactor);
+ORVIX_REGISTER_FN(FnComboSCIERSubfactor);
+ORVIX_REGISTER_FN(FnComboSCIOMSubfactor);
+ORVIX_REGISTER_FN(FnComboSCIResult);
+ORVIX_REGISTER_FN(FnComboDetach);
+ORVIX_REGISTER_FN(FnSlopeTValue);
+ORVIX_REGISTER_FN(FnSlopeAcceptableTValueGraphic);
+ORVIX_REGISTER_FN(FnSlopeAcceptableSCIGraphic);
+ORVIX_REGISTER_FN(FnDALMOAcceptableSedDelGraphic);
+ORVIX_REGISTER_FN(FnSlopeWIDNRAcceptableSedDelGraphic);
 ORVIX_REGISTER_FN(FnSlopeAcctPeriodSubObj);
 ORVIX_REGISTER_FN(FnManAcctPeriodDates);
 ORVIX_REGISTER_FN(FnSlopeAcctPeriodDates);

@@ -71,12 +71,19 @@ double OpStirValue(CSubObj* operation, CSubObj* management, int row) {
 }
 
 double ManSTIRSum(CSubObj* management) {
+    if (!management) return 0.0;
     CAttr* operations = GetParam("OP_PTR", management);
     if (!operations) return 0.0;
     double sum = 0.0;
     for (int i = 0, count = DimRows(operations); i < count; ++i)
         if (CSubObj* operation = operations->GetObj(i)) sum += OpStirValue(operation, management, i);
     return sum;
+}
+
+double StirPerWholeYear(CSubObj* management, double sum) {
+    if (!management) return 0.0;
+    const int years = WholeOr(GetParam("DURATION_IN_MAN", management), 0, "U_YEARS", 0);
+    return years < 1 ? 0.0 : sum / years;
 }
 
 int FnOpSTIR(CAttr*, CSubObj* operation) {
@@ -93,9 +100,8 @@ int FnManSTIR(CAttr*, CSubObj* management) {
     CAttr* average = FnOutput("AVG_ANNUAL_MAN_STIR");
     if (!management) return -1;
     const double sum = ManSTIRSum(management);
-    const int years = WholeOr(GetParam("DURATION_IN_MAN", management), 0, "U_YEARS", 0);
     int result = 0;
     if (total) result |= WriteValues(total, {sum}, nullptr);
-    if (average) result |= WriteValues(average, {years < 1 ? 0.0 : sum / years}, nullptr);
+    if (average) result |= WriteValues(average, {StirPerWholeYear(management, sum)}, nullptr);
     return result;
 }

@@ -10,6 +10,9 @@ class CSubObj;
 double OpStirValue(CSubObj* operation, CSubObj* management, int row);
 /// The sum of OpStirValue over every OP_PTR row of the management, in row order.
 double ManSTIRSum(CSubObj* management);
+/// A management's STIR sum per whole year of its DURATION_IN_MAN: 0 below one whole year, a
+/// missing duration or no management.
+double StirPerWholeYear(CSubObj* management, double sum);
 /// FN_OP_STIR: the operation's OP_STIR.
 int FnOpSTIR(CAttr* trigger, CSubObj* operation);
 /// FN_MAN_STIR: MAN_STIR, the sum over the management's rows, and AVG_ANNUAL_MAN_STIR, that sum

@@ -6,6 +6,7 @@
 
 #include "framework/api/orvix.h"
 #include "framework/util/text_helpers.h"
+#include "tests/framework/catalog/data_items.h"
 #include "tests/science/management/management_core.h"
 
 namespace {
@@ -73,6 +74,25 @@ TEST_F(Stir, ARowTakesTheManagementsSpeedAndDepthUnlessItsDepthIsMissing) {
     EXPECT_DOUBLE_EQ(OpStirValue(chisel, management, 1), 0) << "depth 0 at the row";
     EXPECT_DOUBLE_EQ(OpStirValue(spray, management, 2), 0.15) << "the operation's own speed, 0.15";
     EXPECT_NEAR(ManSTIRSum(management), row0 + 0.15, 1e-9);
+}
+
+TEST_F(Stir, ATillageTypeOutsideTheChoicesIsRefusedAndAStoredOneReadsAsTheDefault) {
+    CFileObj* operation = catalog.Operation("operations\\odd", {"OP_PROCESS_DISTURB_SURF"});
+    ASSERT_NE(operation, nullptr);
+    OperationCore::Set(operation, "OP_SPEED", 5, "U_MILES_P_HR");
+    Disturbance(operation, 0, "TILLAGE_TYPE_LIFT", 4, 100);
+    CAttr* type = OperationCore::Param(OperationCore::Process(operation, 0), "OP_TILLAGE_TYPE");
+    EXPECT_EQ(AttrSetStr(type, "TILLAGE_TYPE_FOO", 0, 0, ""), -1) << "the edit refuses it";
+    EXPECT_EQ(type->GetStr(0), "TILLAGE_TYPE_LIFT");
+    // A stored record can bring the text.
+    CXmlDocument doc;
+    type->ReadXmlData(testenv::DataItemsElement(doc, "Lst", {"'TILLAGE_TYPE_FOO'"}).get());
+    ASSERT_EQ(type->GetStr(0), "TILLAGE_TYPE_FOO");
+    // Read as "TILLAGE_TYPE_MIX_INV" (0.8), not weighed 0.5 (16.25).
+    EXPECT_NEAR(OpStirValue(operation, nullptr, 0), 0.5 * 5 * 3.25 * 0.8 * 4, 1e-9);
+    EXPECT_NEAR(OpStirValue(operation, nullptr, 0), 26.0, 1e-9);
+    EXPECT_EQ(OpStirValue(nullptr, nullptr, 0), 0) << "no operation";
+    EXPECT_EQ(ManSTIRSum(nullptr), 0) << "no management";
 }
 
 TEST_F(Stir, TheEngineCalculatesOpStirAfterEditsThroughTheFunctionApi) {

@@ -104,7 +104,9 @@ int RollMaterialClassCheck(CAttr* managements, CAttr* steepness, CAttr*, bool sh
     for (int s = 0, count = DimRows(managements); s < count; ++s) {
         CSubObj* management = ObjectAt(managements, s);
         if (!management) return 0;
-        CAttr* residues = GetParamEx("EXT_RES_PTR", management, 3);
+        // The residues a management's rows have listed already: the check, run inside the segment
+        // build, lists none itself.
+        CAttr* residues = management->GetAttr("EXT_RES_PTR", GA_FIND_ONLY | GA_QUIET);
         for (int r = 0, rows = DimRows(residues); r < rows; ++r) {
             CSubObj* residue = ObjectAt(residues, r);
             const std::string name = CSubObj::GetFilename(residue);

@@ -12,6 +12,7 @@
 #include "science/indices/stir_tables.h"
 #include "science/indices/wi_tools.h"
 #include "science/simulation/sim_duration.h"
+#include "science/slope/segments.h"
 
 ORVIX_REGISTER_FN(FnOpSTIR);
 ORVIX_REGISTER_FN(FnManSTIR);
@@ -77,4 +78,6 @@ ORVIX_REGISTER_FN(FnWIChannelDelSedStuff);
 namespace {
 // The simulation's length takes the years the warm-day accounting periods require.
 const bool s_acctPeriodYears = (SimDurationSetAcctPeriodYears(WiAcctPeriodSimYears), true);
+// Each segment build checks the roll materials of the segments' managements.
+const bool s_rollMaterialCheck = (SegmentsSetRollMaterialCheck(RollMaterialClassCheck), true);
 }  // namespace

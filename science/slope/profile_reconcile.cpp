@@ -402,24 +402,30 @@ Group Reconcile(const Profile& profile, Edit edit) {
     return edit.group;
 }
 
-/// The slopes being reconciled on this thread. A reconciliation reached again from inside one of
-/// the same slope (the interlocks of layer labels that its look-ups calculate, the segment build
-/// it runs) leaves the slope to the one under way.
-thread_local std::vector<CSubObj*> t_reconciling;
-
+/// The slopes being reconciled on this thread, innermost first, each on its own frame. A
+/// reconciliation reached again from inside one of the same slope (the interlocks of layer labels
+/// that its look-ups calculate, the segment build it runs) leaves the slope to the one under way.
+/// The list head is a plain pointer, so that it outlives every reconciliation a close at process
+/// exit still runs.
 class ReconcilingSlope {
 public:
-    explicit ReconcilingSlope(CSubObj* slope) : m_slope(slope) { t_reconciling.push_back(slope); }
-    ~ReconcilingSlope() { t_reconciling.erase(std::find(t_reconciling.begin(), t_reconciling.end(), m_slope)); }
+    explicit ReconcilingSlope(CSubObj* slope) : m_slope(slope), m_outer(t_innermost) { t_innermost = this; }
+    ~ReconcilingSlope() { t_innermost = m_outer; }
     ReconcilingSlope(const ReconcilingSlope&) = delete;
     ReconcilingSlope& operator=(const ReconcilingSlope&) = delete;
     static bool Under(CSubObj* slope) {
-        return std::find(t_reconciling.begin(), t_reconciling.end(), slope) != t_reconciling.end();
+        for (const ReconcilingSlope* frame = t_innermost; frame; frame = frame->m_outer)
+            if (frame->m_slope == slope) return true;
+        return false;
     }
 
 private:
+    static thread_local ReconcilingSlope* t_innermost;
     CSubObj* m_slope;
+    ReconcilingSlope* m_outer;
 };
+
+thread_local ReconcilingSlope* ReconcilingSlope::t_innermost = nullptr;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/fn.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/param_access.h"
@@ -340,6 +341,12 @@ int SlopeBuildSegmentsFromLayers(CSubObj* slope) {
     return slope ? BuildFromPieces(slope, SlopeSegmentParams(slope), false) : 0;
 }
 
+namespace {
+SegRollMaterialCheck s_rollMaterialCheck = nullptr;
+}  // namespace
+
+void SegmentsSetRollMaterialCheck(SegRollMaterialCheck check) { s_rollMaterialCheck = check; }
+
 int FnSegFromPiece(CAttr*, CSubObj* slope) {
     CAttr* found[9];
     for (int i = 0; i < 9; ++i)
@@ -347,5 +354,9 @@ int FnSegFromPiece(CAttr*, CSubObj* slope) {
             AppMessageBox(kParamNotFoundMessage, kSegmentParamNames[i]);
     const SegmentParams params{found[0], found[1], found[2], found[3], found[4],
                                found[5], found[6], found[7], found[8]};
-    return BuildSegments(slope, params, true);
+    const int result = BuildSegments(slope, params, true);
+    // The message once per build: a preliminary run is followed by the full one.
+    const CFn* running = GetCurrentCalcFn();
+    if (s_rollMaterialCheck) s_rollMaterialCheck(params.man, params.steep, params.horiz, !(running && running->IsPreliminary()));
+    return result;
 }

@@ -36,8 +36,14 @@ int SlopeBuildSegmentsFromLayers(CSubObj* slope);
 /// the user has not said.
 void SlopeSegmentLayers(CSubObj* slope, CAttr* trigger);
 
-/// FN_SEG_FROM_PIECE: SlopeBuildSegments on the running function's outputs.
+/// FN_SEG_FROM_PIECE: SlopeBuildSegments on the running function's outputs, then the check of
+/// the segments' roll materials against their steepness, its message shown.
 int FnSegFromPiece(CAttr* trigger, CSubObj* slope);
+
+/// The roll-material check a higher area installs: 1 when every segment's material holds on its
+/// steepness.
+using SegRollMaterialCheck = int (*)(CAttr* managements, CAttr* steepness, CAttr* lengths, bool show);
+void SegmentsSetRollMaterialCheck(SegRollMaterialCheck check);
 
 /// INTERLOCK_SLOPE_PIECES: reconciles the edited slope, or every slope that a worksheet or
 /// plan shows through WORK_ALT_SLOPE_PTR; nothing when a calculation's outputs reach it.

@@ -268,6 +268,15 @@ TEST_F(RollMaterials, AClass1ABlanketPassesOn20PercentAndFailsOn205NamingTheSegm
     EXPECT_EQ(Shown("SLOPE_WIDNR_ACCEPTABLE_SED_DEL_GRAPHIC"), kFailRed);
 }
 
+TEST_F(RollMaterials, TheSegmentBuildShowsTheMessageOnceForAnOffendingBlanket) {
+    // A 25 % topography layer through the edit road: the segments are built again, the blanket fails.
+    ASSERT_EQ(ManagementCore::Param(slope, "TOPO_STEEP")->DoCmdSetStr("25", 0, 1, kVariantInterval, "U_PERCENT_SLOPE"), 1);
+    catalog.Run();
+    int shown = 0;
+    for (const auto& asked : MessageCapture::asked) shown += asked.text == "MB_MAN_CHANGE_BAD_RESIDUE_TYPE_BY_STEEPNESS";
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(RollMaterials, AWisdotTextOutsideTheChoicesReadsAsNoneAndASegmentWithoutManagementIs0) {
     testenv::StoreText(blanket, "ROLL_MATERIAL_LIMIT_ORG", "ROLL_MATERIAL_LIMIT_ORG_WISDOT");
     CAttr* wisdot = ManagementCore::Param(blanket, "WISDOT_CLASS");

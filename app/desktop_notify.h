@@ -1,8 +1,12 @@
 // The desktop program's answers to the core's notifications: message boxes through the
-// desktop's box, common-dialog errors and the framework's show-once warning through their
-// dialogs; every other code as a headless host answers it. Window-free: the widgets are
-// installed by the desktop at start-up.
+// desktop's box (asked on the main thread whatever thread asks), the status text, the wait
+// cursor, the refreshes after a change of access, template or units, the interface
+// resources' answers, common-dialog errors and the framework's show-once warning; every
+// other code as a headless host answers it. Window-free: the widgets install their parts at
+// start-up.
 #pragma once
+#include <string>
+
 #include "framework/util/notify.h"
 
 /// Shows a message box of a Win32 type; the button pressed.
@@ -10,5 +14,31 @@ using DesktopMessageBoxFn = int (*)(const NotifyMessageBox& box);
 /// Installs the box (the desktop does, at start-up); null removes it.
 void DesktopSetMessageBox(DesktopMessageBoxFn box);
 
+/// What the windows do for the callback. A missing entry does nothing (and answers 0).
+struct DesktopWindowHooks {
+    /// True when the main window exists and is visible.
+    bool (*mainWindowVisible)() = nullptr;
+    /// Shows a text in the status bar's first pane; update also refreshes the other panes.
+    void (*setPaneText)(const std::string& text, bool update) = nullptr;
+    /// Updates the status panes; their result.
+    int (*updatePanes)() = nullptr;
+    /// The full refresh after a change of files, access or template.
+    void (*closeAllAndRefresh)() = nullptr;
+    /// The views' refresh after a template load.
+    int (*refreshViews)() = nullptr;
+    /// Redraws the main window and its children at once.
+    void (*redrawMainWindow)() = nullptr;
+    /// Begins (true) or ends (false) one level of the nested wait cursor.
+    void (*waitCursor)(bool begin) = nullptr;
+    /// Runs call(context) on the main thread and waits for it: its result.
+    int (*callOnMainThread)(int (*call)(void*), void* context) = nullptr;
+};
+/// Installs the windows' part; the thread calling this is the main thread from then on.
+void DesktopSetWindowHooks(const DesktopWindowHooks& hooks);
+
 /// The desktop's notification callback.
 int DesktopNotify(int code, void* data);
+
+/// Records the calling thread's last system error (errno) silently as "ERR_WIN_SYSTEM_ERROR";
+/// nothing before the core exists.
+void ReportWinError();

@@ -2,6 +2,7 @@
 #include "app/qt/desktop.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include "app/desktop_notify.h"
 #include "app/guard_report.h"
@@ -21,4 +22,12 @@ void DesktopInstall() {
     DesktopSetMessageBox(QtBox);
     MessageBoxLoggedSetDialog(ShowOnceDialogModal);
     GuardReportInstall();
+}
+
+int DesktopCallOnMainThread(int (*call)(void*), void* context) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) return call(context);
+    int result = 0;
+    QMetaObject::invokeMethod(application, [&] { result = call(context); }, Qt::BlockingQueuedConnection);
+    return result;
 }

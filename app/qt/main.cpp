@@ -1,19 +1,15 @@
-// erovan2: the desktop program. Starts the core with the desktop's notification callback
-// (the command line's switches handed to the core as given), shows the maximised main window
-// and runs the event loop; it needs a display (erovan2-headless runs without one).
+// erovan2: the desktop program. The application object starts the core with the desktop's
+// notification callback, shows the maximised main window and runs the event loop; it needs a
+// display (erovan2-headless runs without one).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
-#include "app/desktop_notify.h"
 #include "app/qt/desktop.h"
-#include "app/qt/main_frame.h"
+#include "app/qt/erovan2_app.h"
 #include "framework/api/orvix.h"
 #include "framework/core/build_info.h"
-#include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
-#include "platform/mfc/qt/guarded_application.h"
 
 namespace {
 
@@ -37,26 +33,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "erovan2: no display to open the desktop program on; erovan2-headless runs without one\n");
         return 2;
     }
-    RApplication application(argc, argv);
+    CEROVAN2App application(argc, argv);
     DesktopInstall();
-    COrvixCore core;
-    core.SetNotifyCallback(DesktopNotify);
-    // Qt has taken its own options out of argv; the rest goes to the core.
-    std::vector<const char*> words(argv, argv + argc);
-    if (core.Init(static_cast<int>(words.size()), words.data()) != &core) {
-        const char* error = OrvixGetLastError(nullptr);
-        std::fprintf(stderr, "erovan2: start-up failed:\n%s\n", error ? error : "");
-        return 1;
+    if (!application.InitInstance()) {
+        const int status = application.StartStatus();
+        if (status != 0) {
+            const char* error = OrvixGetLastError(nullptr);
+            std::fprintf(stderr, "erovan2: start-up failed:\n%s\n", error ? error : "");
+        }
+        application.ExitInstance();
+        return status;
     }
-    int status = 0;
-    if (!core.LaunchedByAutomation()) {
-        CMainFrame frame;
-        application.SetEventSite(&frame.MessageSite());
-        frame.ShowDatabase(core.FileSys().DatabaseLocation());
-        frame.showMaximized();
-        status = application.exec();
-        application.SetEventSite(nullptr);
-    }
-    core.CloseOrvix();
-    return status;
+    // An automation start shows no window and has no loop to run.
+    int status = application.Core()->LaunchedByAutomation() ? 0 : application.Run();
+    const int exitStatus = application.ExitInstance();
+    return status != 0 ? status : exitStatus;
 }

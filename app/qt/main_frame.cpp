@@ -2,6 +2,8 @@
 #include "app/qt/main_frame.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QSocketNotifier>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -25,7 +27,7 @@ CMainFrame::CMainFrame() {
         QMdiSubWindow* active = m_mdi->activeSubWindow();
         WndCopyToClipboard(active ? active->widget() : static_cast<QWidget*>(this));
     });
-    m_app.OnCommand(ID_APP_EXIT, [this] { close(); });
+    OnAppCommand(ID_APP_EXIT, [this] { close(); });
     BuildMenus();
     statusBar()->showMessage(QString::fromUtf8(TitlesGet("STR_READY")));
 }
@@ -61,4 +63,22 @@ void CMainFrame::ShowDatabase(const std::string& location) {
     QString text = QString::fromUtf8(TitlesGet("STR_READY"));
     if (!shown.empty()) text += "  " + QString::fromStdString(shown);
     statusBar()->showMessage(text);
+}
+
+void CMainFrame::ListenForRequests(int fd, std::function<void()> onRequest) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [onRequest = std::move(onRequest)] { onRequest(); });
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    bool mayClose = true;
+    GuardCall(m_messageSite, [&] { mayClose = !m_mayClose || m_mayClose(); }, [] { return std::string("WM_CLOSE"); });
+    if (mayClose) event->accept();
+    else event->ignore();
+}
+
+void CMainFrame::OnAppCommand(unsigned id, std::function<void()> handler) {
+    m_app.OnCommand(id, [this, id, handler = std::move(handler)] {
+        GuardCall(m_appCommandSite, handler, [id] { return "Args nID=" + std::to_string(id) + ", nCode=0."; });
+    });
 }

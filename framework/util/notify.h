@@ -26,6 +26,7 @@ enum NotifyCode : int {
     NOTIFY_SESSION_EVENT = 1280,      ///< event name (text); answered 1
     NOTIFY_SYSTEM_ERROR = 1281,       ///< no data: show the system's text of the last error
     NOTIFY_UNIT_SYSTEM = 1536,        ///< unit-system name (text)
+    NOTIFY_UNITS_CHANGED = 1537,      ///< no data: the units shown were changed
     NOTIFY_BUSY_BEGIN = 1792,         ///< no data
     NOTIFY_BUSY_END = 1793,           ///< no data
     NOTIFY_STATUS_TEXT = 1794,        ///< NotifyStatusText

@@ -248,11 +248,8 @@ public:
     CFloatArray cqestrPrecip;      ///< the climate's 365 daily precipitations, inches
     CFloatArray cqestrDegreeDays;  ///< its 365 daily CQESTR degree days
     double cqestrDepthOfInterest = 6;  ///< the accounting depth, inches
-    double cqestrDrainageTerm = 1;     ///< w of the soil's drainage class
-    double cqestrTextureFactor = 1;    ///< t of its texture
-    double cqestrK = 0;                ///< CQESTR_K, per degree day (negative)
-    double cqestrBuriedRate = 0;       ///< A_b = K t w, the buried decay rate per degree day
-    double cqestrSurfaceRate = 0;      ///< A_s = K, the surface decay rate per degree day
+    double cqestrBuriedRate = 0;   ///< A_b = K t w (CQESTR_K, texture, drainage), per degree day
+    double cqestrSurfaceRate = 0;  ///< A_s = K, per degree day
     double cqestrAridThreshold = 0;    ///< degree days since growth after which an arid crop's factors hold
     double cqestrFactorBuried = 1, cqestrFactorSurface = 0.32;  ///< the day's climate factors f_b, f_s
     // MASC and bulk density.

@@ -19,6 +19,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/model_date.h"
+#include "framework/util/number_text.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/irrig_daily.h"
 #include "science/management/management.h"
@@ -187,8 +188,11 @@ CFloatArray DailyDepths(CSubObj* source, CSubObj* schedule, const std::string& k
         IrrigDailyByApplDepth(days, firstDay, attr("MAN_IRRIG_BY_SEASON_START_DATE"), attr("MAN_IRRIG_BY_SEASON_END_DATE"),
                               attr("MAN_IRRIG_BY_SEASON_DAYS_BETWEEN"), attr("MAN_IRRIG_BY_SEASON_DEPTH"), series);
     } else if (kind == kDateDepth) {
-        IrrigDailySpreadByET(days, firstDay, 0, attr("MAN_IRRIG_BY_DATE_DEPTH_DATE"), attr("MAN_IRRIG_BY_DATE_DEPTH_DEPTH"),
-                             nullptr, series);
+        const double leftMm = IrrigDailySpreadByET(days, firstDay, 0, attr("MAN_IRRIG_BY_DATE_DEPTH_DATE"),
+                                                   attr("MAN_IRRIG_BY_DATE_DEPTH_DEPTH"), nullptr, series);
+        if (leftMm > kZeroBelow)
+            AppMessageBox("MB_IRRIG_DEPTH_NOT_APPLIED", CSubObj::GetFilename(source).c_str(),
+                          FloatNumberText(leftMm, nullptr), MSG_ONCE_PER_ARGS, 0);
         for (int j = 0; j < series.GetSize(); ++j) series[j] /= kMmPerInch;
     }
     return series;

@@ -152,7 +152,7 @@ void ResCqestrSetUp(CSegStateVars& state, CResiduePtrArray& residues, CSubObj* c
     state.cqestrClimateType = climate && GetParamIfListed("CQESTR_CLIMATE_TYPE", climate)
                                   ? GetParamStr("CQESTR_CLIMATE_TYPE", climate, 0)
                                   : std::string();
-    state.cqestrK = Setting(cqestr, "CQESTR_K", "U_NONE", 0);
+    const double k = Setting(cqestr, "CQESTR_K", "U_NONE", 0);
     const double fn0 = Setting(cqestr, "CQESTR_FN0", "U_NONE", 0);
     state.cqestrDepthOfInterest = Setting(cqestr, "CQESTR_DEPTH_OF_INTEREST", "U_INCH", 6);
     state.cqestrDelayDepth = Setting(cqestr, "CQESTR_DELAY_DECOMP_PPT_DEPTH", "U_INCH", 0);
@@ -184,10 +184,8 @@ void ResCqestrSetUp(CSegStateVars& state, CResiduePtrArray& residues, CSubObj* c
                                      : std::string();
     const std::string texture =
         soil && GetParamIfListed("TEXTURE_NAME", soil) ? GetParamStr("TEXTURE_NAME", soil, 0) : std::string();
-    state.cqestrDrainageTerm = CqestrDrainageTerm(drainage);
-    state.cqestrTextureFactor = CqestrTextureFactor(texture);
-    state.cqestrBuriedRate = state.cqestrK * state.cqestrTextureFactor * state.cqestrDrainageTerm;
-    state.cqestrSurfaceRate = state.cqestrK;
+    state.cqestrBuriedRate = k * CqestrTextureFactor(texture) * CqestrDrainageTerm(drainage);
+    state.cqestrSurfaceRate = k;
     state.cqestrA3 = fn0 * state.cqestrBuriedRate * kCqestrConstant;
 }
 

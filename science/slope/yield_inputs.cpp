@@ -257,7 +257,11 @@ int YieldInputsFillTable(CSubObj* yieldInputs, const char* trigger, CAttr* yield
             const CFn* running = GetCurrentCalcFn();
             const std::string name = trigger ? trigger : "";
             const bool rowEdit = name == "YIELD_INPUTS_YIELD" || name == "YIELD_INPUTS_PORTION_STAND";
-            if ((running && running->IsPreliminary()) || (sources.level != kSetByUser && rowEdit))
+            // A cell's level that follows its simulation's (not the user's own choice for the
+            // cell) takes the simulation instance's yields, the user's typed ones included.
+            CAttr* level = UnrecordedParam(owner, "MAN_INSTANCE_YIELD_LEVEL");
+            const bool levelFollows = !(level && level->IsCustom());
+            if ((running && running->IsPreliminary()) || (levelFollows && (rowEdit || sources.level == kSetByUser)))
                 return CopyFromSimulationInstance(owner, yields, portions);
             if (sources.level == kSetByUser) return 0;
         } else if (CSubObj::IsType(holder, "SIMULATION_OBJ")) {

@@ -19,7 +19,8 @@ inline std::string DesktopDataRoot(const std::string& name) {
     std::filesystem::create_directories(language);
     for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/resources/Text/en"))
         if (entry.path().filename().string().rfind("titles_core", 0) == 0)
-            std::filesystem::copy_file(entry.path(), language / entry.path().filename());
+            std::filesystem::copy_file(entry.path(), language / entry.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
     return root;
 }
 

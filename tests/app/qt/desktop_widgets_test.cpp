@@ -202,6 +202,40 @@ TEST_F(DesktopWidgets, ThrowingMenuCommandShowsItsErrorOnceAndTheProgramGoesOn) 
     frame.CommandSite().suppressed = 0;
 }
 
+TEST_F(DesktopWidgets, AThrowingApplicationCommandIsCaughtByTheApplicationsGuard) {
+    Start();
+    CMainFrame frame;
+    frame.OnAppCommand(40002, [] { throw CException("application handler failed"); });
+    QAction* failing = RCommandAction(&frame, 40002, "Fail", [&] { return frame.Chain(); }, frame.CommandSite());
+    WhenModalOpens([](QWidget* modal) {
+        static_cast<QPushButton*>(static_cast<CShowOnceDlg*>(modal)->Control(IDOK))->click();
+    });
+    failing->trigger();
+    const std::string errors = testenv::ReadFile(core->Logs().Path(LOG_ERROR));
+    EXPECT_EQ(testenv::CountOf(errors, "Error: exception in CEROVAN2App::OnCmdMsg().\nArgs nID=40002, nCode=0.\n"), 1u)
+        << errors;
+    EXPECT_EQ(testenv::CountOf(errors, "CMainFrame::OnCmdMsg"), 0u) << "the frame's guard saw nothing";
+    frame.AppCommandSite().suppressed = 0;
+}
+
+TEST_F(DesktopWidgets, TheCloseQueryKeepsTheWindowOpenUntilItAgrees) {
+    Start();
+    CMainFrame frame;
+    frame.show();
+    bool agree = false;
+    int asked = 0;
+    frame.SetCloseQuery([&] {
+        ++asked;
+        return agree;
+    });
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    agree = true;
+    EXPECT_TRUE(frame.close());
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(asked, 2);
+}
+
 TEST_F(DesktopWidgets, FailedTimerEventIsHandledAndLoggedByTheMessageGuard) {
     Start();
     CMainFrame frame;

@@ -27,6 +27,9 @@ TEST(OpNames, FieldsLoseTheCountAndTheFoldersButNotTheirSpaces) {
         {" corn |", {" corn "}},
         {"operations", {"operations"}},
         {"vegetations", {"vegetations"}},
+        {"abc", {"abc"}},
+        // A name in a subfolder loses only the first folder.
+        {"1||operations\\tillage\\disk", {"tillage\\disk"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Fields(c.text), c.fields) << c.text;
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
-#include "framework/core/process_state.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/outputs.h"
@@ -141,7 +140,8 @@ TEST_F(PhosIndices, ASoilWithoutGroupIsReportedOncePerRunAndRatedAsGroupOne) {
         if (asked.text == "MB_NO_CARIB_PHOS_INDEX_SOIL_GROUP") reports.push_back(asked.arg1);
     EXPECT_EQ(reports, std::vector<std::string>{"soils\\no group"}) << "two profiles, one soil, one report";
     EXPECT_FALSE(IndicesState::Get().FirstReportOfSoil("soils\\no group"));
-    CProcessState::Reset();
+    // Not the whole process state: the database system it also resets still serves this core.
+    IndicesState::Get().Reset();
     EXPECT_TRUE(IndicesState::Get().FirstReportOfSoil("soils\\no group")) << "the state reset clears the list";
     // Group 1 rates a test of 100 ppm 2, as the group of a soil without one.
     EXPECT_NEAR(CaribSoilTestRating(carib, slope, 100), 2, 1e-12);

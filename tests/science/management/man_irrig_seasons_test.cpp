@@ -31,18 +31,26 @@ struct IrrigSeasons : testenv::ManagementTest {
         catalog.Run();
         return pointer->GetObj(0);
     }
-    /// The month rows of the by-month choice, typed through the edit road.
+    /// The month rows of the by-month choice as a stored table holds them: its rows and labels
+    /// held as they are (the management's timeline would label them afresh), the amounts
+    /// typed through the edit road.
     void Months(const std::vector<std::pair<std::string, double>>& rows) {
         CSubObj* months = Choose("MAN_IRRIG_BY_MONTH_SUB_OBJ");
         ASSERT_NE(months, nullptr);
-        ManagementCore::Param(months, "MAN_IRRIG_BY_MONTH_TABLE_ROWS")->SetDimSize(static_cast<int>(rows.size()));
+        CAttr* tableRows = ManagementCore::Param(months, "MAN_IRRIG_BY_MONTH_TABLE_ROWS");
+        CAttr* labels = ManagementCore::Param(months, "MAN_IRRIG_BY_MONTH_YR_MONTH_STR");
+        for (CAttr* held : {tableRows, labels}) {
+            held->SetCalcFn("");
+            held->SetCustom(true);
+        }
+        tableRows->SetDimSize(static_cast<int>(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i) {
             const int row = static_cast<int>(i);
-            EXPECT_GE(AttrSetStr(ManagementCore::Param(months, "MAN_IRRIG_BY_MONTH_YR_MONTH_STR"), rows[i].first.c_str(),
-                                 row, 0, ""), 0);
+            EXPECT_GE(labels->StoreStr(rows[i].first.c_str(), row), 0);
             EXPECT_GE(AttrSetStr(ManagementCore::Param(months, "MAN_IRRIG_BY_MONTH_AMT"),
                                  std::to_string(rows[i].second).c_str(), row, 0, "U_INCH"), 0);
         }
+        AnnounceChange(labels);
     }
     /// A dated table of the depth or rate choice.
     void Dated(const char* kind, const char* dateName, const char* valueName, const char* unit,
@@ -53,10 +61,14 @@ struct IrrigSeasons : testenv::ManagementTest {
         dates->SetDimSize(static_cast<int>(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i) {
             CAttr::SetIntAt(dates, rows[i].first, static_cast<int>(i), 0);
-            ManagementCore::Param(table, valueName)->SetFloat(rows[i].second, static_cast<int>(i), 0, kVariantInterval, unit);
         }
         dates->SetCustom(true);
         AnnounceChange(dates);
+        catalog.Run();
+        // The values typed as a user types them, once the rows stand.
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_GE(AttrSetStr(ManagementCore::Param(table, valueName), std::to_string(rows[i].second).c_str(),
+                                 static_cast<int>(i), 0, unit), 0);
     }
     Pairs Seasons() {
         CAttr* ends = ManagementCore::Param(management, "MAN_IRRIG_END_DATE");

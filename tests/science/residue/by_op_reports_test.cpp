@@ -1,8 +1,8 @@
 // The reports by operation and by period on a core of the test's own catalog bound to the
 // residue's functions: the day texts of a slope's segments (placement, rotation copies, reuse,
-// starts), the rows by operation, the list-text reader, the subfactors over each operation's
-// period, the layers before and on each operation, the surface cover table and the harvest
-// periods of each management layer.
+// starts), the rows by operation, the subfactors over each operation's period, the layers
+// before and on each operation, the surface cover table and the harvest periods of each
+// management layer.
 #include "science/residue/by_op_reports.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
-#include "science/common/op_names.h"
 #include "science/management/sized_labels.h"
 #include "tests/framework/catalog/ptr_core.h"
 #include "tests/support/catalog_core.h"
@@ -199,36 +198,6 @@ protected:
     CSubObj* plant = nullptr;
     CSubObj* harvest = nullptr;
 };
-
-TEST(StrPopBarField, TakesTheFieldsOfADayTextApart) {
-    struct Case {
-        const char* text;
-        std::vector<std::string> fields;
-    };
-    const Case cases[] = {
-        {"2||operations\\disk|operations\\plant", {"disk", "plant"}},
-        {"2|||vegetations\\corn", {"", "corn"}},
-        {"abc", {"abc"}},
-        // A short field keeps its folder; a name in a subfolder loses only the first folder.
-        {"1||operations", {"operations"}},
-        {"1||operations\\tillage\\disk", {"tillage\\disk"}},
-        {"12||x", {"x"}},
-        {"", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::string text = c.text;
-        for (const std::string& field : c.fields) EXPECT_EQ(StrPopBarField(text), field);
-        EXPECT_EQ(text, "");
-        EXPECT_EQ(StrPopBarField(text), "");
-    }
-    std::string counted = "3||a|b";
-    EXPECT_EQ(StrPopCount(counted), 3);
-    EXPECT_EQ(counted, "a|b");
-    std::string bare = "||a";
-    EXPECT_EQ(StrPopCount(bare), 0);
-    EXPECT_EQ(bare, "||a");
-}
 
 TEST_F(ByOpNamesTest, ADayOfTwoOperationsGivesTwoRowsWithTheDayDate) {
     Days(365);

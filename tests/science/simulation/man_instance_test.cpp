@@ -520,6 +520,8 @@ TEST_F(ManInstance, ReadingACellsYieldTableKeepsItsLevel) {
     catalog.Run();
     EXPECT_EQ(SimNetworkCore::Text(own, "MAN_INSTANCE_YIELD_LEVEL"), "YIELD_SET_BY_USER");
     EXPECT_EQ(SimNetworkCore::Text(cell, "MAN_INSTANCE_YIELD_LEVEL"), "YIELD_SET_BY_USER");
+    // The cell, whose level follows the simulation's, takes the typed yield.
+    EXPECT_DOUBLE_EQ(yield(), 180);
     // The user's level stays when its default runs again, and so does the typed yield.
     EXPECT_EQ(Calc(own, "FN_MAN_INSTANCE_YIELD_LEVEL", nullptr, 1), 0);
     catalog.Run();

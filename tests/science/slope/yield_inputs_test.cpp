@@ -405,12 +405,15 @@ TEST_F(InstanceYields, ACellInstanceCopiesItsSimulationsYieldsByRowTexts) {
     PutValues(cellTable, "YIELD_INPUTS_YIELD", {7, 7, 7}, "U_NUM_P_ACRE");
     PutValues(cellTable, "YIELD_INPUTS_PORTION_STAND", {100, 100, 100}, "U_PERCENT");
 
-    // At "YIELD_SET_BY_USER" the cell's own yields stay.
-    Param(cellInstance, "MAN_INSTANCE_YIELD_LEVEL")->SetStr("YIELD_SET_BY_USER", 0, 0, kVariantInterval, nullptr);
+    // At "YIELD_SET_BY_USER" as the user's own choice for the cell, the cell's own yields stay.
+    CAttr* level = Param(cellInstance, "MAN_INSTANCE_YIELD_LEVEL");
+    level->SetStr("YIELD_SET_BY_USER", 0, 0, kVariantInterval, nullptr);
+    level->SetCustom(true);
     EXPECT_EQ(Fill(cellTable, "YIELD_INPUTS_YIELD"), 0);
     ExpectValues(Yields(cellTable), {7, 7, 7}, "untouched");
 
-    Param(cellInstance, "MAN_INSTANCE_YIELD_LEVEL")->SetStr("YIELD_NORMAL", 0, 0, kVariantInterval, nullptr);
+    level->SetCustom(false);
+    level->SetStr("YIELD_NORMAL", 0, 0, kVariantInterval, nullptr);
     EXPECT_EQ(Fill(cellTable, "YIELD_INPUTS_YIELD"), 1);
     ExpectValues(Yields(cellTable), {22, 111, 7}, "by row texts; a row without a match keeps its yield");
     ExpectValues(ManagementCore::Values(cellTable, "YIELD_INPUTS_PORTION_STAND", "U_PERCENT"), {80, 50, 100},

@@ -11,6 +11,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn_registry.h"
+#include "framework/catalog/sub_ptr_attr.h"
 #include "framework/util/text_helpers.h"
 #include "science/stormwater/zt_element_network.h"
 #include "science/stormwater/zt_objects.h"
@@ -167,10 +168,11 @@ TEST_F(ZtElementNetwork, ANegativeRunoffMultiplierCountsAsOne) {
     CSubObj* element = StormwaterCore::MakeSub(design, "TEST_ZT_LOOSE_ELEMENT_PTR", kZtElementType);
     for (const char* name : {kRunoffCount, kRunoffList, kRunoffMult})
         element->GetAttr(name, GA_CREATE | GA_BOUND | GA_THIS_ONLY)->SetCalcFn("");
-    CAttr* list = StormwaterCore::Param(element, kRunoffList);
+    auto* list = dynamic_cast<CSubPtrAttr*>(StormwaterCore::Param(element, kRunoffList));
+    ASSERT_NE(list, nullptr);
     list->SetDimSize(1);
-    StormwaterCore::MakeSub(element, kRunoffList, kZtElementType);
-    list->SetEntryObj(0, Table(0));
+    // Held as the network holds it: the list refers to the table's element.
+    list->SetObj(Table(0), 0);
     StormwaterCore::Param(element, kRunoffCount)->SetFloat(1, 0, 0, kVariantInterval, nullptr);
     for (const double mult : {-2.0, 0.5}) {
         StormwaterCore::Param(element, kRunoffMult)->SetFloat(mult, 0, 0, kVariantInterval, nullptr);

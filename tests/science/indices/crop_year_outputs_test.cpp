@@ -27,6 +27,8 @@ std::string CatalogWithStoredSimulation() {
                            " Fn=\"FN_SEG_SIM_DAY_SOIL_MOVE_PARAMETERS\"", " Fn=\"FN_SEG_SIM_DAYS_VEG_PARAMS\"",
                            " Fn=\"FN_MAN_DURATION\"", " Fn=\"FN_MAN_ROTATION_CHOICE\"", " Fn=\"FN_MAN_SIM_DAY_OP_FLAGS\""})
         StrReplace(text, fn, "");
+    // Nor does the slope start: its start function would rebuild the segments from the layers.
+    StrReplace(text, "<StartFn Name=\"FN_SLOPE_OBJ\"/>", "");
     return text;
 }
 

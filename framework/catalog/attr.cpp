@@ -685,6 +685,9 @@ void CAttr::TakeCalcFnFrom(CFn* old, const std::string& newName) {
     m_fnName = newName;
     m_fn = nullptr;
     if (!newName.empty()) BindCalcFn();
+    // Left without a function, what it holds is an input now: current, so that no reader waits on
+    // a run that will not come.
+    if (!m_fn && m_state == 0) m_state = 1;
     Changed(CHANGED_FN);
 }
 

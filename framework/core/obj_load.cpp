@@ -56,7 +56,26 @@ void RunHeldScienceCleanupFns(CSubObj* object) {
     }
 }
 
+/// How deep this thread is in starting the objects of ended loads.
+thread_local int t_loadedObjsStarting = 0;
+
+/// A loaded object starts as a new one does: the object's start function, then those of the
+/// sub-objects it holds, each run (or queued) once for an object that never ran it.
+void StartLoadedObjs(CSubObj* object) {
+    if (!CSubObj::IsLive(object) || object->IsSet(OBJ_SCRATCH)) return;
+    if (!object->IsSet(OBJ_START_FN_MADE)) {
+        ++t_loadedObjsStarting;
+        struct Done {
+            ~Done() { --t_loadedObjsStarting; }
+        } done;
+        object->RunObjFn();
+    }
+    for (CSubObj* sub : HeldSubObjs(object)) StartLoadedObjs(sub);
+}
+
 }  // namespace
+
+bool LoadedObjStarting() noexcept { return t_loadedObjsStarting > 0; }
 
 int LoadBracketBegin(CSubObj* object) noexcept {
     return ApiGuard<int>(
@@ -84,6 +103,8 @@ int LoadBracketEnd(CSubObj* object) noexcept {
                 RunHeldScienceCleanupFns(object);
                 RunAllScienceCleanupFns(object);
             }
+            // The outermost load has ended: what it read is whole, so its objects start.
+            if (core->LoadingStack().empty()) StartLoadedObjs(object);
             if (file) file->SetModified(0);
             return 1;
         },

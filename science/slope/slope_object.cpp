@@ -7,6 +7,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/param_access.h"
+#include "framework/core/obj_load.h"
 #include "framework/core/sub_obj.h"
 #include "framework/database/accesses.h"
 #include "framework/util/message.h"
@@ -124,7 +125,9 @@ void RotationOffsets(CSubObj* slope) {
 int FnSlopeObj(CAttr* trigger, CSubObj* slope) {
     if (!slope) return 0;
     const std::string name = trigger ? trigger->GetName() : std::string();
-    SlopeSegmentLayers(slope, UnrecordedParam(slope, "SLOPE_HORIZ"));
+    // A slope that starts at the end of its load keeps the geometry it stored: its clean-up has
+    // reconciled a stored profile already.
+    if (!LoadedObjStarting()) SlopeSegmentLayers(slope, UnrecordedParam(slope, "SLOPE_HORIZ"));
     YieldInputRights(slope);
     const bool applied = PendingStripBuildApplied(slope, name);
     SegmentRights(slope);

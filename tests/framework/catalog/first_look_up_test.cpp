@@ -123,4 +123,23 @@ TEST_F(FirstLookUp, OutsideATaskAFunctionOfRecordedInputsRunsOnceInFull) {
     EXPECT_TRUE(engine.IsIdle());
 }
 
+// A user who takes one output of a queued pair over takes the function off every output: the
+// sibling, left waiting for a run that no longer comes, is what it holds, and its reader runs.
+TEST_F(FirstLookUp, AnOutputLeftWithoutItsFunctionIsCurrentAndItsReaderRuns) {
+    CSubObj* slope = Queued("SUM_LOOSE");
+    engine.Run();
+    Edit(GetParamEx("IN", slope, GA_CREATE | GA_BOUND), "7");
+    CAttr* held = slope->GetAttr("LOOSE_A", GA_FIND_ONLY);
+    CAttr* sibling = slope->GetAttr("LOOSE_B", GA_FIND_ONLY);
+    ASSERT_EQ(sibling->GetState(), 0) << "the pair is queued again";
+    held->SetCalcFn("");
+    EXPECT_EQ(sibling->GetFn(), nullptr);
+    EXPECT_EQ(sibling->GetState(), 1);
+    g_runs.clear();
+    engine.AddRunFnTask(slope->GetAttr("SUM_LOOSE", GA_FIND_ONLY)->GetFn(), nullptr, 0);
+    engine.Run();
+    EXPECT_TRUE(engine.IsIdle()) << "nothing waits";
+    EXPECT_EQ(Value(slope, "SUM_LOOSE"), 25.0) << "both outputs as the last run left them";
+}
+
 }  // namespace

@@ -75,10 +75,12 @@ TEST_F(SedClasses, TheApproachIsForcedToBinsByCellBySegmentOrWithTheAccountingOn
     };
     int k = 0;
     for (const auto& c : cases) {
-        Profile(2, "case " + std::to_string(k++));
+        // A profile of that approach as the user has it: stored so, its first approach.
+        Profile(2, "case " + std::to_string(k++),
+                c.slopeApproach ? std::string("<Lst><Name>SLOPE_APPROACH</Name><Data>'") + c.slopeApproach + "'</Data></Lst>"
+                                : std::string());
         ASSERT_FALSE(HasFatalFailure());
         const std::string what = std::string(c.slopeApproach ? c.slopeApproach : "default") + " MASC " + c.masc;
-        if (c.slopeApproach) Edit("SLOPE_APPROACH", c.slopeApproach);
         if (c.masc == std::string("Yes")) Edit(Masc(), "MASC_DO_CALC", c.masc);
         if (c.choice != std::string("SLOPE_SEDIMENT_APPROACH_CHOICE_BY_SEGMENT")) Edit("SLOPE_SEDIMENT_APPROACH_CHOICE", c.choice);
         EXPECT_EQ(Approach(), c.approach) << what;

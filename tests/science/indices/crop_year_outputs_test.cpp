@@ -27,6 +27,8 @@ std::string CatalogWithStoredSimulation() {
                            " Fn=\"FN_SEG_SIM_DAY_SOIL_MOVE_PARAMETERS\"", " Fn=\"FN_SEG_SIM_DAYS_VEG_PARAMS\"",
                            " Fn=\"FN_MAN_DURATION\"", " Fn=\"FN_MAN_ROTATION_CHOICE\"", " Fn=\"FN_MAN_SIM_DAY_OP_FLAGS\""})
         StrReplace(text, fn, "");
+    // Nor does the slope start: its start function would rebuild the segments from the layers.
+    StrReplace(text, "<StartFn Name=\"FN_SLOPE_OBJ\"/>", "");
     return text;
 }
 
@@ -72,6 +74,14 @@ struct CropYearOutputs : ::testing::Test {
         ASSERT_TRUE(Management("b", days, operations, vegetations));
         slope = catalog.Slope("p", {"managements\\a", "managements\\b"});
         ASSERT_NE(slope, nullptr);
+        // Held as the test lays them out: the slope's own functions would compute them.
+        for (const char* name : {"SEGMENT", "SEG_HORIZ", "SEG_MAN_LAYER", "MAN_DURATION", "MAN_ROTATION_CHOICE",
+                                 "MAN_MAX_NUM_OPS", "DAY_IN_SIM", "SEG_SIM_DAY_SOIL_LOSS", "SEG_SIM_DAY_SED_DEL",
+                                 "SEG_SIM_DAY_PERENN_VEG_TOTAL_HARVEST_RATE",
+                                 "SEG_SIM_DAY_PERENN_VEG_FORAGE_REMOVAL_SHORTFALL"}) {
+            Param(slope, name)->SetCalcFn("");
+            Param(slope, name)->SetCustom(true);
+        }
         // Three segments, the first two on layer 0; two years of simulated days 0 .. 729.
         Param(slope, "SEGMENT")->SetDimSize(3);
         const double lengths[] = {50, 50, 100};

@@ -212,9 +212,9 @@ TEST_F(CellPaths, ACellIsFoundByItsExactNameAndAnEmptyNameReadsNothing) {
         EXPECT_EQ(SimFindCellByName(simulation, "bottom", record), nullptr) << "another case";
     }
     CFileObj* untouched = catalog.File("simulations\\untouched");
+    const int before = untouched->Attrs().GetCount();
     EXPECT_EQ(SimFindCellByName(untouched, "", true), nullptr);
-    EXPECT_EQ(untouched->FindOwnAttr("SIM_CELL_NAME"), nullptr) << "no list read";
-    EXPECT_EQ(untouched->FindOwnAttr("SIM_CELL_PTR"), nullptr);
+    EXPECT_EQ(untouched->Attrs().GetCount(), before) << "no list read";
 }
 
 }  // namespace

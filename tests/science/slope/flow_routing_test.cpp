@@ -152,6 +152,8 @@ struct Valley : testenv::SlopeTest {
                 testenv::ProfileDimension("NUM_FLOW_PATHS", 2) +
                 ProfileRecordRow("Flt", "FLOW_PATH_HORIZ", "NUM_FLOW_PATHS", {"100", "200"}, "U_FOOT"));
         ASSERT_NE(slope, nullptr);
+        ASSERT_EQ(SlopeCore::Values(slope, "FLOW_PATH_HORIZ", "U_FOOT"), (std::vector<double>{100, 200}))
+            << "the stored flow paths stay as the slope starts";
         for (const char* name : {"SEGMENT", "NUM_SECTIONS", "FLOW_PATH_SED_LOAD_OUT_P_WIDTH", "FLOW_PATH_SIZE_CLASS_IN"})
             SlopeCore::Param(slope, name);
         catalog.Run();
@@ -242,7 +244,7 @@ TEST_F(Valley, ARerunWritesZerosOverTheDaysThatNoLongerErode) {
 
 TEST_F(Valley, TheClassesSettleInTheElementsOfTheFlowPathObject) {
     Erosivity([](int) { return 3; });
-    catalog.File("hydraulic-element-flow-paths\\pond",
+    CFileObj* pond = catalog.File("hydraulic-element-flow-paths\\pond",
                  testenv::FlowPathObjectRecord(20231213, {"HYD_ELEMENT_TYPE_IMPOUNDMENT"}, {"HYD_ELEM_IMPOUND_SDR_6_4"},
                                                {50})
                      .c_str());
@@ -250,11 +252,16 @@ TEST_F(Valley, TheClassesSettleInTheElementsOfTheFlowPathObject) {
     ASSERT_EQ(pointer->SetStr("hydraulic-element-flow-paths\\pond", 0, 0, kVariantInterval, nullptr), 1);
     AnnounceChange(pointer);
     catalog.Run();
+    // The pond's start function sets its efficiency from its outlet class: ln(10000) / 0.0973.
+    const double efficiency = std::log(10000.0) / 0.0973;
+    ASSERT_NE(pond, nullptr);
+    ASSERT_NEAR(SlopeCore::Param(pond, "HYD_ELEMENT_TRAP_EFF")->GetFloat(0, 0, kVariantInterval, "U_PERCENT"), efficiency,
+                1e-9);
     // The design load of both sections, 9 lb/ft, settles class by class in the pond.
     double passed = 0;
     std::vector<double> passing(5);
     for (int c = 0; c < 5; ++c) {
-        passing[c] = kShares[c] * 9 * std::exp(-std::exp(0.0973 * 50) * 0.001 * (c + 1));
+        passing[c] = kShares[c] * 9 * std::exp(-std::exp(0.0973 * efficiency) * 0.001 * (c + 1));
         passed += passing[c];
     }
     EXPECT_NEAR(Out("FLOW_PATH_SED_LOAD_OUT_P_WIDTH", 0, 0, "U_POUND_P_FT"), 3 * passed / 9, 1e-9);

@@ -139,9 +139,9 @@ TEST_F(HydElements, AnOldImpoundmentIsCleanedUpByTheOlderRelation) {
 
     CFileObj* old = Open("old", stored, 20050224, false);
     ASSERT_NE(old, nullptr);
-    EXPECT_NEAR(Efficiency(old, 0), 92.08, 0.005) << "cleaned up when it was opened";
+    EXPECT_NEAR(Efficiency(old, 0), 89.24, 0.005) << "cleaned up, then set from the class by its start function";
     old->RunObjFn();
-    EXPECT_NEAR(Efficiency(old, 0), 89.24, 0.005) << "the start function sets it from the class";
+    EXPECT_NEAR(Efficiency(old, 0), 89.24, 0.005) << "the start function run again changes nothing";
     EXPECT_EQ(Class(old, 0), "HYD_ELEM_IMPOUND_SDR_10");
 }
 

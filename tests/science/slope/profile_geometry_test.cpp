@@ -228,9 +228,9 @@ struct ProfileFunctions : ::testing::Test {
 TEST_F(ProfileFunctions, AnEditOfTheTopographyLengthsRerunsTheCompositeValues) {
     CFileObj* slope = catalog.Slope(
         "composite", 20231213,
-        SlopeCore::Dimension("TOPO_LAYER", 2) + SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {100, 50}));
+        SlopeCore::Dimension("TOPO_LAYER", 2) + SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {100, 50}) +
+            "<Flt><Name>TOPO_STEEP</Name><Dims>TOPO_LAYER</Dims><Data>5 -3 </Data><Unit>U_PERCENT_SLOPE</Unit></Flt>");
     ASSERT_NE(slope, nullptr);
-    SlopeCore::Put(slope, "TOPO_STEEP", {5, -3}, "U_PERCENT_SLOPE");
     CAttr* composite = SlopeCore::Param(slope, "TOPO_HORIZ_COMPOSITE");
     SlopeCore::Param(slope, "TOPO_STEEP_COMPOSITE");
     catalog.Run();

@@ -70,7 +70,11 @@ struct SegmentEdits : testenv::SlopeTest {
     /// The user's segments: horizontal lengths (ft) and steepness (%), each drop and surface
     /// length from them, under the approach.
     void UserSegments(const char* approach, const std::vector<double>& horiz, const std::vector<double>& steep) {
-        Text("SLOPE_APPROACH", approach);
+        // The user's profile of that approach as it opens, its start function run.
+        static int profiles = 0;
+        slope = catalog.Slope("segments " + std::to_string(++profiles), 20231213,
+                              std::string("<Lst><Name>SLOPE_APPROACH</Name><Data>'") + approach + "'</Data></Lst>");
+        ASSERT_NE(slope, nullptr);
         SlopeSegmentParams(slope);  // bound first: their first binding builds the segments
         std::vector<double> verts, hypots;
         for (size_t i = 0; i < horiz.size(); ++i) {

@@ -220,6 +220,10 @@ TEST_F(Segments, UserSegmentsAreBoundToLayersByNumberOrByName) {
     catalog.File("managements\\corn");
     catalog.File("managements\\beans");
     Build();
+    // The build runs here alone: no look-up below runs the segment function over values half stored.
+    for (const char* name : {"SEGMENT", "SEG_HORIZ", "SEG_STEEP", "SEG_SOIL", "SEG_MAN", "SEG_VERT", "SEG_HYPOT",
+                             "SEG_MAN_LAYER", "SEG_SOIL_LAYER"})
+        Param(name)->SetCalcFn("");
     Text("SLOPE_APPROACH", "SLOPE_APPROACH_LINEAR_SEGMENT_BASED");
     SlopeCore::Put(slope, "MAN_HORIZ", {50, 50, 50});
     Text("MAN_PTR", "managements\\corn", 0);

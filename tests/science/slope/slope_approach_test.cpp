@@ -96,6 +96,10 @@ TEST_F(SlopeApproach, AFirstApproachByCellIsCalculatedAsPieceBased) {
 }
 
 TEST_F(SlopeApproach, AnInputSegmentLiesAboveTheSegmentItFeeds) {
+    // Input segments are the user's by segment only.
+    slope = catalog.Slope("by segment", 20231213, std::string("<Lst><Name>SLOPE_APPROACH</Name><Data>'") + kBySegment +
+                                                      "'</Data></Lst>");
+    ASSERT_NE(slope, nullptr);
     SlopeCore::Put(slope, "SEG_HORIZ", {10, 10, 10, 10, 10});
     CAttr* inputs = Param("SEG_INPUT_SEG_NUM");
     const int segments = 5, segment = 3, slot = 2;

@@ -129,8 +129,8 @@ struct SegmentBased : SlopeGeometry {
 };
 
 TEST_F(SegmentBased, ATypedSlopeLengthReturnsToTheSegmentsTotal) {
-    Profile({150}, {6});
-    ASSERT_EQ(Type("SLOPE_APPROACH", "SLOPE_APPROACH_LINEAR_SEGMENT_BASED"), 1);
+    Profile({150}, {6}, "SLOPE_APPROACH SLOPE_APPROACH_LINEAR_SEGMENT_BASED\n");
+    Run();
     Type("SLOPE_HORIZ", "300", 0, "U_FOOT");
     Run();
     ExpectDelivered({150}, {6});

@@ -240,7 +240,6 @@ TEST_F(SlopeObject, AnOldFlowPathListLosesItsDefaultTopEntryAndKeepsANamedOneAsT
 }  // namespace
 
 TEST_F(SlopeObject, TheOkayOfTheStripBuildsViewAppliesItOnceThroughTheEngine) {
-    ASSERT_EQ(slope->RunObjFn(), 1);  // the slope started: its start function reads the build pointer
     SlopeCore::Put(slope, "SLOPE_HORIZ", {95});
     SlopeCore::Put(slope, "MAN_HORIZ", {95});
     CSubObj* build = Param("SLOPE_MAN_STRIP_BUILD_PTR")->GetObj(0);

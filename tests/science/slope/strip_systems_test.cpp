@@ -206,6 +206,12 @@ TEST_F(StripSystems, TheEngineNumbersTheStripsOfARotationalSystem) {
 }
 
 TEST_F(StripSystems, StoredSystemsAreUpgradedByTheirVersion) {
+    // Offsets per strip are a rotational system's, which its start function keeps.
+    auto rotational = [](int strips) {
+        return "<Lst><Name>STRIP_BARRIER_TYPE</Name><Data>'STRIP_BARRIER_TYPE_ROT'</Data></Lst>"
+               "<Int><Name>NUM_STRIPS_BARRIERS</Name><Data>" +
+               std::to_string(strips) + "</Data></Int>";
+    };
     const std::string offsets =
         "<Int><Name>STRIP_BARRIER_OFFSET_STRIP_NUM</Name><Dims>5</Dims><Data>'1' '2' '3' '4' '5'</Data></Int>"
         "<Flt><Name>STRIP_BARRIER_ROT_YRS_OFFSET</Name><Dims>2</Dims><Data>1 2 </Data></Flt>";
@@ -231,7 +237,7 @@ TEST_F(StripSystems, StoredSystemsAreUpgradedByTheirVersion) {
     };
     for (const Case& c : cases) {
         const std::string record = "<Obj><Type>STRIP_BARRIER_SYSTEM</Type><Science>" + std::to_string(c.version) +
-                                   "</Science>" + c.elements + "</Obj>";
+                                   "</Science>" + rotational(c.strips) + c.elements + "</Obj>";
         CFileObj* system = catalog.File("strip-barrier-systems\\v" + std::to_string(++files), record.c_str());
         ASSERT_NE(system, nullptr) << c.what;
         StripBarrierCleanupFn(system);
@@ -243,7 +249,7 @@ TEST_F(StripSystems, StoredSystemsAreUpgradedByTheirVersion) {
     // Above 20030724 up to 20030813 the strip numbers take the length of the offsets: five
     // numbers stored with two offsets become two.
     CFileObj* short_ = catalog.File("strip-barrier-systems\\short",
-                                    ("<Obj><Type>STRIP_BARRIER_SYSTEM</Type><Science>20030801</Science>" + offsets +
+                                    ("<Obj><Type>STRIP_BARRIER_SYSTEM</Type><Science>20030801</Science>" + rotational(2) + offsets +
                                      "</Obj>")
                                         .c_str());
     CAttr* numbers = SlopeCore::Param(short_, "STRIP_BARRIER_OFFSET_STRIP_NUM");
@@ -253,7 +259,7 @@ TEST_F(StripSystems, StoredSystemsAreUpgradedByTheirVersion) {
 
     // Between 20030703 and 20030724 the retired offsets are taken over.
     CFileObj* old = catalog.File("strip-barrier-systems\\retired",
-                                 ("<Obj><Type>STRIP_BARRIER_SYSTEM</Type><Science>20030710</Science>" + retired +
+                                 ("<Obj><Type>STRIP_BARRIER_SYSTEM</Type><Science>20030710</Science>" + rotational(2) + retired +
                                   "</Obj>")
                                      .c_str());
     ASSERT_NE(old->FindAttr("STRIP_BARRIER_ROT_YRS_OFFSET_VAL"), nullptr);

@@ -47,6 +47,7 @@ struct ResCover : testenv::ManagementTest {
     }
     void Choose(const char* choice, const char* name = nullptr, const char* value = nullptr) {
         ASSERT_GE(AttrSetStr(ManagementCore::Param(straw, "RES_MASS_COVER_CHOICE"), choice, 0, 0, ""), 0);
+        catalog.Run();  // the residue's start function opens the chosen value for entry
         if (name) ASSERT_GE(AttrSetStr(ManagementCore::Param(straw, name), value, 0, 0, "U_PERCENT"), 0);
         catalog.Run();
     }

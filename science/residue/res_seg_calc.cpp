@@ -635,9 +635,11 @@ void ResCopyRotation(double* column, int days, int start, int rotation) {
 }
 
 const ResSegCalcStats& ResSegCalcLastStats() { return ResidueState::Get().lastStats; }
+long ResSegCalcRunCount() { return ResidueState::Get().runs; }
 
 int FnSegSimDayResCalc(CAttr* /*trigger*/, CSubObj* slope) {
     if (!slope) return 0;
+    ++ResidueState::Get().runs;
     ResidueState::Get().lastStats = ResSegCalcStats();
     ResidueRunNotesReset();
     const Outputs out = FindOutputs();

@@ -347,6 +347,53 @@ TEST_F(ResMascTest, TheDaysSumsAddUpAndAnEmptyTopLayerOrZeroCoefficientsStayFini
     for (int j = 2; j < kLayers; ++j) EXPECT_TRUE(std::isfinite(Organic(zero, j) + MineralAll(zero, j))) << j;
 }
 
+TEST_F(ResMascTest, TheCombinationFormReadsTheMascObjectAndSetsTheRatiosAsTheSegmentFormDoes) {
+    CFileObj* slope = catalog.File("profiles\\masc");
+    ASSERT_NE(slope, nullptr);
+    CSubObj* object = ManagementCore::Param(slope, "SLOPE_MASC_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(object, nullptr);
+    catalog.core.SetState(DLLSTATE_APPRUNNING);
+    ASSERT_EQ(ManagementCore::Param(object, "MASC_DO_CALC")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
+    catalog.Run();
+    ASSERT_EQ(ManagementCore::Param(object, "MASC_CONTROL_COEFF")->DoCmdSetStr("MASC_CONTROL_COEFF_SUB_OBJ", 0, 0, -2, nullptr),
+              1);
+    catalog.Run();
+    ASSERT_EQ(ManagementCore::Param(object, "MASC_COEFF_J")->DoCmdSetStr("0.35", 0, 0, -2, nullptr), 1);
+    ASSERT_EQ(ManagementCore::Param(object, "MASC_BOTTOM_LAYER_INCLUDE")->DoCmdSetStr("12", 0, 0, -2, nullptr), 1);
+    catalog.Run();
+    CMASCControlsClass loaded;
+    ASSERT_EQ(loaded.Load(slope), 1);
+    ASSERT_EQ(loaded.doCalc, 1);
+    ResMascSource source;
+    source.soil = soil;
+    CSegStateVars segment, combo;
+    segment.layerCount = combo.layerCount = kLayers;
+    CResiduePtrArray segmentList, comboList;
+    ResMascParams segmentParams, comboParams;
+    ASSERT_TRUE(ResMascSetUp(segment, segmentList, loaded, source, segmentParams));
+    ASSERT_TRUE(ResMascSetUpCombo(combo, comboList, object, source, comboParams));
+    EXPECT_EQ(comboParams.coeffJ, 0.35);
+    EXPECT_EQ(combo.mascBottomLayer, 13);
+    EXPECT_EQ(comboParams.maxManDepth, 4) << "the combination's management depth";
+    for (double ResMascParams::*member : {&ResMascParams::coeffA, &ResMascParams::coeffE, &ResMascParams::coeffJ,
+                                          &ResMascParams::rateG, &ResMascParams::rateOY, &ResMascParams::largeSizeMult})
+        EXPECT_EQ(comboParams.*member, segmentParams.*member);
+    EXPECT_EQ(comboParams.impactLayers, segmentParams.impactLayers);
+    const CResMASCValsObj& a = *segment.mascRecord->masc;
+    const CResMASCValsObj& b = *combo.mascRecord->masc;
+    EXPECT_GT(b.freeClass->freeSmall->ratio, 0) << "the second small classes have capacity";
+    EXPECT_EQ(b.excessClass->freeSmall->ratio, a.excessClass->freeSmall->ratio);
+    EXPECT_GT(b.varLenClass->ratio, 0);
+    for (int j = 0; j < kLayers; ++j) EXPECT_EQ(MineralAll(b, j), MineralAll(a, j)) << j;
+    // Off, nothing is made.
+    ASSERT_EQ(ManagementCore::Param(object, "MASC_DO_CALC")->DoCmdSetStr("No", 0, 0, -2, nullptr), 1);
+    CSegStateVars off;
+    CResiduePtrArray none;
+    EXPECT_FALSE(ResMascSetUpCombo(off, none, object, source, comboParams));
+    EXPECT_EQ(none.GetSize(), 0);
+    EXPECT_EQ(off.mascDo, 0);
+}
+
 TEST_F(ResMascTest, WithoutMascTheBiomassTermIsTheDaysOwnAndTheFractionStartsByItsMethod) {
     CBDControlsClass bd;
     bd.doCalc = 1;

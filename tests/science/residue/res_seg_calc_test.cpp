@@ -535,7 +535,29 @@ TEST_F(ResSegCalcCarbon, MascComputesEachSegmentWithItsAggregatesAndTheirTurnove
         EXPECT_GT(death, 0) << s;
         EXPECT_GT(destruction, 0) << "the chisel and the disk destroy large aggregates";
     }
-    EXPECT_GT(At(Param("RES_LAYER_SIM_DAY_MASC_FREE_CLAY"), 10, 3), 0);
+    // Each layer's mineral stays through the turnover and the tillage exchange: the seven mineral
+    // amounts of the first segment's layers add up to the same every day.
+    const char* minerals[7] = {"RES_LAYER_SIM_DAY_MASC_FREE_CLAY", "RES_LAYER_SIM_DAY_MASC_FREE_SILT",
+                               "RES_LAYER_SIM_DAY_MASC_FREE_SAND", "RES_LAYER_SIM_DAY_MASC_FREE_FSA",
+                               "RES_LAYER_SIM_DAY_MASC_FLA",       "RES_LAYER_SIM_DAY_MASC_FREE_ESA",
+                               "RES_LAYER_SIM_DAY_MASC_ELA"};
+    for (const char* name : minerals) Param(name);
+    Run();
+    for (int j : {2, 5, 9}) {
+        auto layerMineral = [&](int d) {
+            double sum = 0;
+            for (const char* name : minerals) sum += At(Param(name), d, j);
+            return sum;
+        };
+        const double first = layerMineral(0);
+        ASSERT_GT(first, 1e5) << j;
+        double excess = 0;
+        for (int d = 0; d < days; ++d) {
+            ASSERT_NEAR(layerMineral(d), first, 1e-6 * first) << j << " " << d;
+            excess = std::max(excess, At(Param("RES_LAYER_SIM_DAY_MASC_ELA"), d, j));
+        }
+        EXPECT_GT(excess, 0) << "excess large aggregates form in layer " << j;
+    }
 }
 
 TEST(ResEquilibriumMasc, TheOrganicFractionCountsOnlyWithItsFlagAndAsksForPassesUntilItSettles) {

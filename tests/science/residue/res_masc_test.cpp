@@ -347,6 +347,35 @@ TEST_F(ResMascTest, TheDaysSumsAddUpAndAnEmptyTopLayerOrZeroCoefficientsStayFini
     for (int j = 2; j < kLayers; ++j) EXPECT_TRUE(std::isfinite(Organic(zero, j) + MineralAll(zero, j))) << j;
 }
 
+TEST_F(ResMascTest, TheLargeAggregateFractionFollowsItsMethodAndAWholeVarlenLayerGivesNoDivision) {
+    struct Case {
+        ResAggMethod method;
+        double fraction;  ///< in the layer whose mineral VARLEN holds whole
+    };
+    for (const Case& c : {Case{ResAggMethod::kA, 1}, Case{ResAggMethod::kB, 0}, Case{ResAggMethod::kC, 0},
+                          Case{ResAggMethod::kNone, 0}}) {
+        CSegStateVars state;
+        CResiduePtrArray residues;
+        controls.coeffD = 0;  // nothing forms
+        CResMASCValsObj& masc = SetUpMasc(state, residues);
+        state.resDay.bulkDensity = 1;
+        params.aggMethod = c.method;
+        CMascLAClass& varLen = *masc.varLenClass;
+        for (CMascLAClass* la : {masc.freeClass, masc.excessClass}) {
+            la->clay[4] = la->silt[4] = la->sand[4] = 0;
+            for (CMascSAClass* small : {la->excessSmall, la->freeSmall}) small->clay[4] = small->silt[4] = 0;
+        }
+        varLen.clay[4] = state.mascRecord->mass[4];
+        varLen.silt[4] = varLen.sand[4] = 0;
+        Day(state, residues);
+        EXPECT_EQ(state.largeFractions[4], c.fraction) << static_cast<int>(c.method);
+        const double mV = MascLAComponentAt(varLen, 3, Mineral()), whole = state.mascRecord->mass[3];
+        // Elsewhere no excess aggregates have formed: A counts VARLEN, B and C count none.
+        EXPECT_NEAR(state.largeFractions[3], c.method == ResAggMethod::kA ? mV / whole : 0, 1e-12)
+            << static_cast<int>(c.method);
+    }
+}
+
 TEST_F(ResMascTest, TheCombinationFormReadsTheMascObjectAndSetsTheRatiosAsTheSegmentFormDoes) {
     CFileObj* slope = catalog.File("profiles\\masc");
     ASSERT_NE(slope, nullptr);

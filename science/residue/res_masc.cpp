@@ -415,17 +415,18 @@ void ResMascTurnover(CSegStateVars& state, CResiduePtrArray& /*residues*/, const
             }
             state.largeFractions[i] = fraction;
         }
-        // 13 to 15: the moves between classes.
-        MascSATransferLayer(i, freeEsa, std::max(0.0, std::min(mS, d1 + fG * mS)), free);
+        // 13 to 15: the moves between classes (an amount not above zero moves nothing).
+        const double breakdown = std::max(0.0, std::min(mS, d1 + fG * mS));
+        if (breakdown > kZeroBelow) MascSATransferLayer(i, freeEsa, breakdown, free);
         const double g = smallFormed - smallLoss;
-        if (g > 0)
+        if (g > kZeroBelow)
             MascLAToSATransferLayer(i, excess, g, excessEsa);
-        else
+        else if (-g > kZeroBelow)
             MascSATransferLayer(i, excessEsa, -g, excess);
         const double net = formed - naturalLoss - tillLoss;
-        if (net > 0)
+        if (net > kZeroBelow)
             MascLATransferLayer(i, free, net, excess);
-        else
+        else if (-net > kZeroBelow)
             MascLATransferLayer(i, excess, -net, free);
         // 16: the day's sums.
         if (!sums) continue;

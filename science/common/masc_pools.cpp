@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "framework/util/exceptions.h"
 
@@ -91,6 +92,35 @@ private:
     const double* m_pools[3][6] = {};
     int m_counts[3] = {};
 };
+
+/// One layer's value of the pools of a small class that a component selects, checked.
+double SmallLayerValue(const CMascSAClass& sa, uint8_t pools, int layer) {
+    double value = 0;
+    for (const auto& [bit, pool] : {std::pair<uint8_t, const CFloatArray*>{kMascClay, &sa.clay},
+                                    {kMascSilt, &sa.silt}, {kMascOO, &sa.omOO}}) {
+        if (!(pools & bit)) continue;
+        CheckLayers(*pool, layer, layer);
+        value += pool->GetData()[layer];
+    }
+    return value;
+}
+
+/// One layer's value of a component as SelectedPools::At adds it, without collecting the pools.
+double LargeLayerValue(const CMascLAClass& la, const MascComponent& component, int layer) {
+    const uint8_t pools = component.largePools & la.PresentPools();
+    double value = 0;
+    for (const auto& [bit, pool] : {std::pair<uint8_t, const CFloatArray*>{kMascClay, &la.clay},
+                                    {kMascSilt, &la.silt}, {kMascSand, &la.sand}, {kMascOA, &la.omOA},
+                                    {kMascOB, &la.omOB}, {kMascOY, &la.omOY}}) {
+        if (!(pools & bit)) continue;
+        CheckLayers(*pool, layer, layer);
+        value += pool->GetData()[layer];
+    }
+    if (!component.all || !component.smallPools) return value;
+    for (const CMascSAClass* small : {la.excessSmall, la.freeSmall})
+        if (small) value += SmallLayerValue(*small, component.smallPools, layer);
+    return value;
+}
 
 /// "MINERAL_ALL": every mineral pool, with the clay and silt of the small-aggregate classes.
 constexpr MascComponent kMineralAll = {kMascMinerals, kMascClay | kMascSilt, true};
@@ -248,7 +278,7 @@ void CResMASCValsObj::Init(int layers) {
 }
 
 double MascLAComponentAt(const CMascLAClass& la, int layer, const MascComponent& component) {
-    return SelectedPools(la, component, layer, layer).At(layer);
+    return LargeLayerValue(la, component, layer);
 }
 
 double MascLAComponentAt(const CMascLAClass& la, int layer, std::string_view name) {
@@ -269,7 +299,7 @@ double MascLAComponentSumSoil(const CMascLAClass& la, std::string_view name) {
 }
 
 double MascSAComponentAt(const CMascSAClass& sa, int layer, const MascComponent& component) {
-    return SelectedPools(sa, component, layer, layer).At(layer);
+    return SmallLayerValue(sa, component.smallPools, layer);
 }
 
 double MascSAComponentAt(const CMascSAClass& sa, int layer, std::string_view name) {

@@ -248,6 +248,8 @@ ResDecompTotals ResDailyDecomp(const ResLayerColumn* layer, const ResDecompDay& 
     const double x = state.rothcCo2Ratio;
     const bool bulkNoMasc =
         state.resDay.bulkDensity && !state.mascDo && state.bulkDensityTerms.GetSize() >= state.layerCount;
+    // Without MASC the biomass term is the day's own: it starts from zero each day.
+    if (bulkNoMasc) std::fill(state.bulkDensityTerms.begin(), state.bulkDensityTerms.end(), 0.0);
     DecompContext context{state,      written,
                           row,        x / (x + 1),
                           state.rothcPortionToHumus, bulkNoMasc,
@@ -268,6 +270,6 @@ ResDecompTotals ResDailyDecomp(const ResLayerColumn* layer, const ResDecompDay& 
 
     if (state.cqestr && g_calls.cqestrCohorts) g_calls.cqestrCohorts(state, residues, totals);
     if (state.mascDo && g_calls.mascTurnover) g_calls.mascTurnover(state, residues, day);
-    if (state.resDay.bulkDensity && !state.mascDo && g_calls.bulkDensityRoots) g_calls.bulkDensityRoots(state);
+    if (bulkNoMasc && g_calls.bulkDensityRoots) g_calls.bulkDensityRoots(state, day);
     return totals;
 }

@@ -11,6 +11,8 @@
 
 #include "science/common/seg_state.h"
 
+struct ResMascParams;
+
 /// Whether a record's text (its name or a class) is the literal; the lengths are compared
 /// first, so the daily loops compare the characters only of texts of the literal's length.
 inline bool ResTextIs(const std::string& text, std::string_view literal) {
@@ -40,6 +42,8 @@ struct ResDecompDay {
     double moistureLimit = 1;     ///< Lp
     double rothcA = 0;            ///< the RothC temperature rate modifier
     double density = 1;           ///< D, the day's soil density value
+    /// The MASC and bulk-density set-up of the segment or combination; null with both off.
+    const ResMascParams* masc = nullptr;
 };
 
 /// RothC pool turnover of the day before the residue decomposition: the moisture and tillage
@@ -54,8 +58,16 @@ void ResCqestrRecordSums(const CSegStateVars& state, const CResidue& record, dou
 /// The RothC pools' totals into the daily slots.
 void ResRothcPoolSums(const CSegStateVars& state, double* slots);
 
-/// The soil-carbon models' daily turnover: RothC's and CQESTR's own, which a test may replace;
-/// MASC and the bulk-density accounting none yet. A null call is skipped.
+/// MASC's daily aggregate turnover (res_masc.h).
+void ResMascTurnover(CSegStateVars& state, CResiduePtrArray& residues, const ResDecompDay& day);
+/// The live-root part of the per-layer biomass term without MASC (res_masc.h).
+void ResBulkDensityRoots(CSegStateVars& state, const ResDecompDay& day);
+/// MASC's daily sums (res_masc.h).
+void ResMascPoolSums(const CSegStateVars& state, const CResidue& masc, double* slots, const ResLayerColumn* layers,
+                     const ResMascParams& params);
+
+/// The soil-carbon models' daily turnover and sums, which a test may replace. A null call is
+/// skipped.
 struct ResCarbonCalls {
     /// RothC pool turnover before the residue decomposition (its gains go into the state's
     /// HUM and BIO gain arrays, which the decomposition adds to the pools).
@@ -65,9 +77,10 @@ struct ResCarbonCalls {
     void (*cqestrCohorts)(CSegStateVars& state, CResiduePtrArray& residues, ResDecompTotals& totals) =
         &ResCqestrCohorts;
     /// MASC aggregate turnover on the state's MASC record.
-    void (*mascTurnover)(CSegStateVars& state, CResiduePtrArray& residues, const ResDecompDay& day) = nullptr;
+    void (*mascTurnover)(CSegStateVars& state, CResiduePtrArray& residues, const ResDecompDay& day) =
+        &ResMascTurnover;
     /// The live-root part of the per-layer biomass term with bulk-density accounting, MASC off.
-    void (*bulkDensityRoots)(CSegStateVars& state) = nullptr;
+    void (*bulkDensityRoots)(CSegStateVars& state, const ResDecompDay& day) = &ResBulkDensityRoots;
     /// The pool sums of one "CQESTR" record into the daily slots and the cover exponent.
     void (*cqestrRecordSums)(const CSegStateVars& state, const CResidue& record, double* slots,
                              double& coverExponent) = &ResCqestrRecordSums;
@@ -76,7 +89,7 @@ struct ResCarbonCalls {
     /// The MASC record's aggregate sums into the daily slots and, for the first segment, the
     /// per-position MASC columns (layers null otherwise).
     void (*mascPoolSums)(const CSegStateVars& state, const CResidue& masc, double* slots,
-                         const ResLayerColumn* layers) = nullptr;
+                         const ResLayerColumn* layers, const ResMascParams& params) = &ResMascPoolSums;
 };
 ResCarbonCalls& ResCarbonCallsGet();
 /// Every call back to its own (for tests).

@@ -17,6 +17,7 @@
 #include "science/indices/stir.h"
 #include "science/management/operation.h"
 #include "science/residue/buried_effect.h"
+#include "science/residue/res_masc.h"
 #include "science/residue/res_pool_sums.h"
 #include "science/residue/residue_records.h"
 #include "science/residue/soil_pools.h"
@@ -273,6 +274,7 @@ void ReadDay(StepContext& c, int k, int day, ResDecompDay& values) {
     values.temperatureLimit = DayLimit(c.in.decompLimitTemp, 1, day);
     values.moistureLimit = DayLimit(c.in.decompLimitPpt, 2, day);
     values.density = At(c.in.density, day);
+    values.masc = c.in.masc;
     r.climateDay = ((c.firstDate + k - 1) % kYearDays + kYearDays) % kYearDays;
     r.precipitation = At(c.in.precipitation, r.climateDay);
     r.et = std::max(0.0, At(c.in.et, r.climateDay));
@@ -291,7 +293,7 @@ void ReadDay(StepContext& c, int k, int day, ResDecompDay& values) {
                                                      : r.rothcAdjustLow;
     }
     if (state.cqestr) r.cqestrDegreeDays = At(c.in.cqestrDegreeDays, r.climateDay);
-    if (state.mascDo) r.mascLiveRootInput = At(c.in.liveRootMass, day) * kLiveRootScale;
+    if (state.mascDo || r.bulkDensity) r.mascLiveRootInput = At(c.in.liveRootMass, day) * kLiveRootScale;
 }
 
 /// Step 3.8: a day of a running new-biomass removal; -1 when the mixing fails.
@@ -336,6 +338,7 @@ void WriteDay(StepContext& c, int day, double density, const ResDecompTotals& to
     ResPoolSumsDay live;
     live.liveVegetation = state.liveVegetation;
     live.liveRoots = live.liveRootsSimDay = At(c.in.liveRootMass, day);
+    live.masc = c.in.masc;
     ResDailyPoolSums(state, c.residues, out.layers, live, slots);
     ResStandingCanopy(state, c.residues, slots[kOutStandingResN], slots[kOutResRidgeHeight],
                       slots[kOutStandResCanCov], slots[kOutStandResCanHt]);
@@ -403,7 +406,12 @@ void PrepareModelArrays(StepContext& c) {
             zero(*array, c.in.days);
         return;
     }
-    if (state.resDay.bulkDensity) return;
+    if (state.resDay.bulkDensity) {
+        // Without MASC the fraction keeps the value its method starts from.
+        const double initial = c.in.masc ? c.in.masc->initialLargeFraction : 0;
+        for (int i = 2; i < layers; ++i) state.largeFractions[i] = initial;
+        return;
+    }
     for (int slot : {kLayerBdAdjBiomass, kLayerBdAdjLaFrac}) {
         const ResLayerColumn& column = c.out.layers[slot];
         if (column.data) std::fill(column.data, column.data + static_cast<long>(column.days) * layers, kNoValueFloat);

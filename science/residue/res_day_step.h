@@ -36,6 +36,8 @@ struct ResDayInputs {
     const double* et = nullptr;             ///< Blaney-Criddle, mm
     const double* rothcDecompA = nullptr;
     const double* cqestrDegreeDays = nullptr;
+    /// The MASC and bulk-density set-up; null with both off.
+    const ResMascParams* masc = nullptr;
     /// The vegetation's pool texts by day and segment, read on the state's day.
     CAttr* poolTexts[kPoolTextCount] = {};
     /// 1 on a day whose pool text is not empty, for the state's segment; null: the text is read.

@@ -10,6 +10,7 @@
 #include "framework/core/sub_obj.h"
 #include "science/residue/buried_effect.h"
 #include "science/residue/res_day_outputs.h"
+#include "science/residue/res_masc.h"
 #include "science/residue/soil_pools.h"
 #include "science/common/seg_day_helpers.h"
 
@@ -155,5 +156,7 @@ void ResDailyPoolSums(CSegStateVars& state, const CResiduePtrArray& residues, co
     if (firstColumn) LayerColumns(state, residues, layers, day, state.resDay.layerSums);
     const ResCarbonCalls& calls = ResCarbonCallsGet();
     if (state.rothc && calls.rothcPoolSums) calls.rothcPoolSums(state, slots);
-    if (state.mascDo && masc && calls.mascPoolSums) calls.mascPoolSums(state, *masc, slots, firstColumn ? layers : nullptr);
+    static const ResMascParams kNoParams;
+    if (state.mascDo && masc && calls.mascPoolSums)
+        calls.mascPoolSums(state, *masc, slots, firstColumn ? layers : nullptr, day.masc ? *day.masc : kNoParams);
 }

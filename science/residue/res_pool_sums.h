@@ -11,6 +11,7 @@ struct ResPoolSumsDay {
     int liveVegetation = 0;
     double liveRoots = 0;         ///< w, live root mass at the output row (lb/ac)
     double liveRootsSimDay = 0;   ///< w_s, at the simulation day (the same on a segment)
+    const ResMascParams* masc = nullptr;  ///< the MASC set-up; null with MASC off
 };
 
 /// The buried "NORMAL" residue of density class RES_DEN_NORMAL in the root-summing depth

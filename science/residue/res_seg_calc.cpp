@@ -1,7 +1,7 @@
 // The daily residue calculation of a slope's segments. The slope's inputs are looked up once per
 // run and the daily inputs of a segment read as whole columns; the day step fills plain
 // buffers, and each output column of a segment is stored in one bulk write. The soil-carbon
-// models' set-up is not part of this program yet: a slope with one of them on is refused.
+// models and the bulk-density accounting are set up per segment from the slope's objects.
 #include "science/residue/res_seg_calc.h"
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "science/residue/res_day_step.h"
 #include "science/residue/residue_records.h"
 #include "science/residue/res_carbon.h"
+#include "science/residue/res_masc.h"
 #include "science/residue/soil_pools.h"
 #include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
@@ -131,6 +132,12 @@ struct SlopeInputs {
     CSubObj* cqestr = nullptr;
     std::vector<double> rothcDecompA, cqestrDegreeDays;
     int cqestrMinPasses = 0;
+    // The MASC and bulk-density controls, loaded once; the native diameters and the largest
+    // management depth of the segments, read when MASC is on.
+    CMASCControlsClass masc;
+    CBDControlsClass bulkDensity;
+    CAttr* nativeDiameter = nullptr;
+    CAttr* maxManDepth = nullptr;
     int days = 0;
     int segments = 0;
     std::string burialLevel;
@@ -182,6 +189,12 @@ SlopeInputs ReadSlopeInputs(CSubObj* slope) {
     in.et = YearSeries(in.climate, "DAILY_BLANEY_CRIDDLE_ET", "U_MM");
     in.rothc = ModelOn(slope, "SLOPE_ROTHC_OBJ_PTR", "ROTHC_DO_CALC");
     in.cqestr = ModelOn(slope, "SLOPE_CQESTR_OBJ_PTR", "CQESTR_DO_CALC");
+    in.masc.Load(slope);
+    in.bulkDensity.Load(slope);
+    if (in.masc.doCalc == 1) {
+        in.nativeDiameter = GetParam("SED_NATIVE_DIAMETER", slope);
+        in.maxManDepth = GetParam("SEG_MAX_MAN_DEPTH", slope);
+    }
     if (in.rothc) in.rothcDecompA = YearSeries(in.climate, "DAILY_ROTHC_DECOMP_A", nullptr);
     if (in.cqestr) {
         in.cqestrDegreeDays = YearSeries(in.climate, "DAILY_CQESTR_DEGREE_DAYS", nullptr);
@@ -206,16 +219,6 @@ SlopeInputs ReadSlopeInputs(CSubObj* slope) {
 
 /// The object of a soil-carbon model whose switch is on; null when it is off or absent.
 CSubObj* ModelOn(CSubObj* slope, const char* pointer, const char* name);
-
-/// The name of the soil-carbon model (or the bulk-density accounting) that is on and that the
-/// calculation does not yet follow; null when none.
-const char* CarbonModelNotReady(CSubObj* slope) {
-    CMASCControlsClass masc;
-    if (masc.Load(slope) == 1 && masc.doCalc == 1) return "MASC";
-    CBDControlsClass bulkDensity;
-    if (bulkDensity.Load(slope) == 1 && bulkDensity.doCalc == 1) return "bulk density accounting";
-    return nullptr;
-}
 
 /// 1 on each of the days whose text in the segment's column is not empty, 0 beyond the text's
 /// rows and columns; the texts are read where they are held when the attribute is a plain
@@ -245,6 +248,7 @@ public:
 
 private:
     bool Reuse(int s, CSubObj* management, bool rotation);
+    void DriverMascSums(const CSegStateVars& state);
     int Compute(int s, int layer, CSubObj* management, bool rotation);
     void ReadDayInputs(int s, ResDayInputs& in);
     int Passes(CSegStateVars& state, CResiduePtrArray& residues, const ResDayInputs& in, ResDayOutputs& out,
@@ -267,6 +271,7 @@ private:
     std::vector<double> m_layers[kLayerCount];
     int m_layerCount = 0;  ///< positions per day in m_layers
     int m_yearsToEquil = 0;  ///< of the segment in hand's rotation
+    ResMascParams m_params;  ///< the MASC and bulk-density set-up of the segment in hand
     bool m_noValueLayers = false;  ///< whether m_layers holds the no-value columns of a reuse
     // Daily inputs of the segment in hand.
     std::vector<double> m_limits[3], m_density, m_rootMass, m_standardRate, m_perennRate;
@@ -325,16 +330,21 @@ int CSegmentRun::Passes(CSegStateVars& state, CResiduePtrArray& residues, const 
     if (!rotation) {
         state.dayIndex = start;
         ++ResidueState::Get().lastStats.passes;
-        return SegSimDayResStep(state, residues, in, out, days, 1, 0, initial);
+        const int result = SegSimDayResStep(state, residues, in, out, days, 1, 0, initial);
+        DriverMascSums(state);
+        return result;
     }
-    CResEquilibrium test(m_in.cqestrMinPasses, state.rothc != 0, false, state.rothc && state.rothcRotationEquil);
+    const bool mascEquil = state.mascDo && m_params.rotationEquil == 1;
+    CResEquilibrium test(m_in.cqestrMinPasses, state.rothc != 0, mascEquil,
+                         (state.rothc && state.rothcRotationEquil) || mascEquil);
     bool more = true;
     while (more) {
         state.dayIndex = start;
         ++ResidueState::Get().lastStats.passes;
         if (SegSimDayResStep(state, residues, in, out, rotation, 0, 1, initial) < 0) return -1;
         const double values[CResEquilibrium::kValueCount] = {state.flatCover, state.resDay.buriedNormalSum,
-                                                             state.flatMass, state.resDay.humPoolSum, 0};
+                                                             state.flatMass, state.resDay.humPoolSum,
+                                                             ResMascOrganicPercent(state)};
         more = test.AfterPass(values);
     }
     m_yearsToEquil = state.rothc && state.rothcRotationEquil ? test.Counted() * (rotation / kYearDays) : 0;
@@ -345,7 +355,10 @@ int CSegmentRun::Passes(CSegStateVars& state, CResiduePtrArray& residues, const 
     ++ResidueState::Get().lastStats.passes;
     if (SegSimDayResStep(state, residues, in, out, rotation, 1, 1, initial) < 0) return -1;
     // The written cycle goes over the later ones, for every column the segment has.
+    DriverMascSums(state);
     for (int slot = 0; slot < kOutCount; ++slot) ResCopyRotation(&m_day[static_cast<size_t>(slot) * days], days, start, rotation);
+    for (int k = kDrvMascFirst; k < kDrvCount; ++k)
+        ResCopyRotation(&m_driver[static_cast<size_t>(k) * days], days, start, rotation);
     for (int slot = 0; slot < kLayerCount; ++slot)
         if (out.layers[slot].data)
             for (int j = 0; j < m_layerCount; ++j)
@@ -394,9 +407,20 @@ int CSegmentRun::Compute(int s, int layer, CSubObj* management, bool rotation) {
     state.humusRecord = AddHumusPoolRecord(residues, state, "NORMAL");
     if (state.rothc) AddRothCPoolRecords(state, residues);
     if (m_in.cqestr) ResCqestrSetUp(state, residues, m_in.cqestr, state.soil, m_in.climate);
+    m_params = ResMascParams();
+    ResMascSource source;
+    source.soil = state.soil;
+    if (m_in.masc.doCalc == 1) {
+        source.smallDiameter = m_in.nativeDiameter ? ValueAt(m_in.nativeDiameter, m_in.nativeDiameter->FlatIndex(3, s), "U_MM", 0) : 0;
+        source.largeDiameter = m_in.nativeDiameter ? ValueAt(m_in.nativeDiameter, m_in.nativeDiameter->FlatIndex(4, s), "U_MM", 0) : 0;
+        source.maxManDepth = ValueAt(m_in.maxManDepth, s, nullptr, 0);
+    }
+    const bool masc = ResMascSetUp(state, residues, m_in.masc, source, m_params);
+    const bool bulkDensity = ResBulkDensitySetUp(state, m_in.bulkDensity, state.soil, m_params);
 
     ResDayInputs in;
     ReadDayInputs(s, in);
+    in.masc = masc || bulkDensity ? &m_params : nullptr;
     ResDayOutputs out;
     for (int slot = 0; slot < kOutCount; ++slot) out.day[slot] = &m_day[static_cast<size_t>(slot) * days];
     LayerBuffers(s, state.layerCount, out);
@@ -485,9 +509,22 @@ void CSegmentRun::WriteSegment(int s) {
     }
 }
 
+/// The six MASC turnover sums of the state's days into the driver's columns.
+void CSegmentRun::DriverMascSums(const CSegStateVars& state) {
+    if (!state.mascDo) return;
+    const int days = m_in.days;
+    const CFloatArray* sums[6] = {&state.smallBirth, &state.smallDestruction, &state.largeBirth,
+                                  &state.largeDeath, &state.largeNetDeathInTillage, &state.largeDestruction};
+    for (int k = 0; k < 6; ++k) {
+        double* column = &m_driver[static_cast<size_t>(kDrvMascFirst + k) * days];
+        for (int d = 0, n = std::min(days, sums[k]->GetSize()); d < n; ++d) column[d] = (*sums[k])[d];
+    }
+}
+
 bool CSegmentRun::Reuse(int s, CSubObj* management, bool rotation) {
-    // CQESTR's soil organic matter starts from each segment's own soil.
-    if (m_in.cqestr) return false;
+    // CQESTR's soil organic matter and MASC's pools start from each segment's own soil, and the
+    // bulk-density terms are the segment's own.
+    if (m_in.cqestr || m_in.masc.doCalc == 1 || m_in.bulkDensity.doCalc == 1) return false;
     const int days = m_in.days;
     const int source = SegSimDaySameManSource(days, s, rotation, m_in.man.segMan, management, m_in.man.segManLayer,
                                               m_in.man.yrsOffset);
@@ -598,9 +635,11 @@ void ResCopyRotation(double* column, int days, int start, int rotation) {
 }
 
 const ResSegCalcStats& ResSegCalcLastStats() { return ResidueState::Get().lastStats; }
+long ResSegCalcRunCount() { return ResidueState::Get().runs; }
 
 int FnSegSimDayResCalc(CAttr* /*trigger*/, CSubObj* slope) {
     if (!slope) return 0;
+    ++ResidueState::Get().runs;
     ResidueState::Get().lastStats = ResSegCalcStats();
     ResidueRunNotesReset();
     const Outputs out = FindOutputs();
@@ -609,8 +648,5 @@ int FnSegSimDayResCalc(CAttr* /*trigger*/, CSubObj* slope) {
         return -1;
     }
     const SlopeInputs in = ReadSlopeInputs(slope);
-    // Not followed yet: told once, the residue computed without it.
-    if (const char* model = CarbonModelNotReady(slope))
-        AppMessageBox("MB_RES_CARBON_MODEL_NOT_READY", model, nullptr, MSG_ONCE_PER_ARGS, 0);
     return CSegmentRun(slope, in, out).Run();
 }

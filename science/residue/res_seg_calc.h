@@ -20,6 +20,8 @@ struct ResSegCalcStats {
     long values = 0;    ///< values handed to the bulk writes
 };
 const ResSegCalcStats& ResSegCalcLastStats();
+/// The runs of FnSegSimDayResCalc since the program (or the last process reset) started.
+long ResSegCalcRunCount();
 
 /// The rotation equilibrium test of a segment: the values a pass leaves are compared with
 /// those of the pass before (at first 0.5, 100, 0, 0 and 0), and the passes are counted.

@@ -18,4 +18,5 @@ public:
     CResidueMessageMemory messages;    ///< the removal messages shown
     std::set<std::string> runNotes;    ///< the notes of the running residue calculation
     ResSegCalcStats lastStats;         ///< what the last residue calculation did
+    long runs = 0;                     ///< residue calculations since the start
 };

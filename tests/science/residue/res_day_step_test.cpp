@@ -436,6 +436,7 @@ TEST_F(ResDayStep, ASoilCarbonModelWithoutItsCallsFailsClearly) {
         CResiduePtrArray list;
         ResCarbonCallsGet().rothcTurnover = nullptr;
         ResCarbonCallsGet().cqestrCohorts = nullptr;
+        ResCarbonCallsGet().mascTurnover = nullptr;
         testenv::MessageCapture::asked.clear();
         EXPECT_EQ(SegSimDayResStep(s, list, in, out, 2, 1, 0, initial), -1) << c.label;
         ASSERT_EQ(testenv::MessageCapture::asked.size(), 1u) << c.label;
@@ -443,6 +444,7 @@ TEST_F(ResDayStep, ASoilCarbonModelWithoutItsCallsFailsClearly) {
         EXPECT_EQ(testenv::MessageCapture::asked[0].arg1, c.label);
     }
     state.resDay.bulkDensity = 1;
+    ResCarbonCallsGet().bulkDensityRoots = nullptr;
     EXPECT_EQ(Step(2), -1);
     EXPECT_EQ(Day(kOutCoverMassSum, 0), kUnset) << "nothing ran";
 }

@@ -310,7 +310,7 @@ TEST_F(ResSegCalcEngine, DaysBeforeAManagementStartsAreBareAndSettled) {
     }
 }
 
-TEST_F(ResSegCalcEngine, ASlopeCalculatedByCellsIsRefusedAndOneWithMascComputesWithoutIt) {
+TEST_F(ResSegCalcEngine, ASlopeCalculatedByCellsIsRefused) {
     ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
     ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalWheat}));
     Calculate();
@@ -319,18 +319,6 @@ TEST_F(ResSegCalcEngine, ASlopeCalculatedByCellsIsRefusedAndOneWithMascComputesW
     approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
     EXPECT_EQ(FnSegSimDayResCalc(nullptr, slope), -1);
     EXPECT_EQ(ResidueMessages(), std::vector<std::string>{"MB_RES_BY_CELL_NOT_READY"});
-    messages.asked.clear();
-    approach->SetStr("SLOPE_APPROACH_BY_SEGMENT", 0, 0, kVariantInterval, nullptr);
-    CSubObj* masc = Param("SLOPE_MASC_OBJ_PTR")->GetObj(0);
-    ASSERT_NE(masc, nullptr);
-    ASSERT_EQ(ManagementCore::Param(masc, "MASC_DO_CALC")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
-    const std::vector<double> before = ManagementCore::Values(slope, "SEG_SIM_DAY_TOTAL_MASS_SUM", nullptr);
-    messages.asked.clear();
-    EXPECT_GE(FnSegSimDayResCalc(nullptr, slope), 0);
-    ASSERT_EQ(ResidueMessages(), std::vector<std::string>{"MB_RES_CARBON_MODEL_NOT_READY"});
-    EXPECT_EQ(messages.asked.back().arg1, "MASC");
-    EXPECT_EQ(ManagementCore::Values(slope, "SEG_SIM_DAY_TOTAL_MASS_SUM", nullptr), before)
-        << "the residue as without MASC";
 }
 
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each
@@ -497,22 +485,185 @@ TEST_F(ResSegCalcCarbon, RothcKeepsItsInertMassAndCountsTheYearsToEquilibrium) {
     EXPECT_EQ(std::fmod(years, rotationYears), 0) << "k whole rotations";
 }
 
-TEST_F(ResSegCalcCarbon, BulkDensityAccountingIsToldOnceAndTheRunCompletes) {
+/// The MASC daily outputs read in the tests: the seven top-layer shares first.
+constexpr const char* kMascTopShares[7] = {
+    "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_CLAY_FRAC", "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_SILT_FRAC",
+    "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_SAND_FRAC", "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_FSA_FRAC",
+    "SEG_SIM_DAY_MASC_TOP_LAYER_FLA_FRAC",       "SEG_SIM_DAY_MASC_TOP_LAYER_FREE_ESA_FRAC",
+    "SEG_SIM_DAY_MASC_TOP_LAYER_ELA_FRAC"};
+
+TEST_F(ResSegCalcCarbon, MascComputesEachSegmentWithItsAggregatesAndTheirTurnover) {
     ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
-    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
     Calculate();
-    const std::vector<double> before = ManagementCore::Values(slope, "SEG_SIM_DAY_TOTAL_MASS_SUM", nullptr);
-    CSubObj* bulk = Param("SLOPE_BULK_DENSITY_OBJ_PTR")->GetObj(0);
-    ASSERT_NE(bulk, nullptr);
-    ASSERT_EQ(ManagementCore::Param(bulk, "BULK_DENSITY_DO_CALC")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
+    ASSERT_NE(Model("SLOPE_MASC_OBJ_PTR", "MASC_DO_CALC"), nullptr);
+    for (const char* name : kMascTopShares) Param(name);
+    for (const char* name : {"SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OM", "SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OM_FRAC",
+                             "SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_BIRTH", "SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_DEATH",
+                             "SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_DESTRUCT", "SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH",
+                             "SEG_SIM_DAY_MASC_ACCT_DEPTH_LA_DIA", "RES_LAYER_SIM_DAY_MASC_FREE_CLAY"})
+        Param(name);
     messages.asked.clear();
     Calculate();
-    // Told on each run (a user sees it once a session), and nothing else.
-    std::vector<std::string> told = ResidueMessages();
-    ASSERT_FALSE(told.empty());
-    for (const std::string& key : told) EXPECT_EQ(key, "MB_RES_CARBON_MODEL_NOT_READY");
+    EXPECT_EQ(ResidueMessages(), std::vector<std::string>{});
     for (const std::string& key : testenv::MessageCapture::Keys()) EXPECT_EQ(key.find("ERR_ENGINE"), std::string::npos);
-    EXPECT_EQ(ManagementCore::Values(slope, "SEG_SIM_DAY_TOTAL_MASS_SUM", nullptr), before);
+    // Two segments of one management: each from its own pools, none copied.
+    EXPECT_EQ(ResSegCalcLastStats().computed, 2);
+    EXPECT_EQ(ResSegCalcLastStats().reused, 0);
+    const int days = Days();
+    for (int s = 0; s < 2; ++s) {
+        double birth = 0, death = 0, destruction = 0;
+        for (int d = 0; d < days; ++d) {
+            double shares = 0;
+            for (const char* name : kMascTopShares) {
+                const double share = At(Param(name), d, s);
+                ASSERT_GE(share, 0) << name << " " << d;
+                shares += share;
+            }
+            ASSERT_NEAR(shares, 1, 1e-9) << s << " " << d;
+            ASSERT_GT(At(Param("SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OM"), d, s), 0) << d;
+            const double fraction = At(Param("SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OM_FRAC"), d, s);
+            ASSERT_GT(fraction, 0.001) << d;
+            ASSERT_LT(fraction, 0.2) << d;
+            ASSERT_GT(At(Param("SEG_SIM_DAY_MASC_ACCT_DEPTH_LA_DIA"), d, s, "U_MM"), 0) << d;
+            ASSERT_NE(At(Param("SEG_SIM_DAY_RES_LAYER_BD_ADJ_BIOMASS"), d + s * days, 3), kNoValueFloat) << d;
+            birth += At(Param("SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_BIRTH"), d, s);
+            death += At(Param("SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_DEATH"), d, s);
+            destruction += At(Param("SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_DESTRUCT"), d, s);
+        }
+        EXPECT_GT(birth, 0) << s;
+        EXPECT_GT(death, 0) << s;
+        EXPECT_GT(destruction, 0) << "the chisel and the disk destroy large aggregates";
+    }
+    // Each layer's mineral stays through the turnover and the tillage exchange: the seven mineral
+    // amounts of the first segment's layers add up to the same every day.
+    const char* minerals[7] = {"RES_LAYER_SIM_DAY_MASC_FREE_CLAY", "RES_LAYER_SIM_DAY_MASC_FREE_SILT",
+                               "RES_LAYER_SIM_DAY_MASC_FREE_SAND", "RES_LAYER_SIM_DAY_MASC_FREE_FSA",
+                               "RES_LAYER_SIM_DAY_MASC_FLA",       "RES_LAYER_SIM_DAY_MASC_FREE_ESA",
+                               "RES_LAYER_SIM_DAY_MASC_ELA"};
+    for (const char* name : minerals) Param(name);
+    Run();
+    for (int j : {2, 5, 9}) {
+        auto layerMineral = [&](int d) {
+            double sum = 0;
+            for (const char* name : minerals) sum += At(Param(name), d, j);
+            return sum;
+        };
+        const double first = layerMineral(0);
+        ASSERT_GT(first, 1e5) << j;
+        double excess = 0;
+        for (int d = 0; d < days; ++d) {
+            ASSERT_NEAR(layerMineral(d), first, 1e-6 * first) << j << " " << d;
+            excess = std::max(excess, At(Param("RES_LAYER_SIM_DAY_MASC_ELA"), d, j));
+        }
+        EXPECT_GT(excess, 0) << "excess large aggregates form in layer " << j;
+    }
+}
+
+TEST(ResEquilibriumMasc, TheOrganicFractionCountsOnlyWithItsFlagAndAsksForPassesUntilItSettles) {
+    // The fraction falls by a tenth each pass until pass 12, the other values stay.
+    auto passes = [](bool masc) {
+        CResEquilibrium test(0, false, masc, masc);
+        double fraction = 3;
+        bool more = true;
+        while (more) {
+            if (test.Passes() < 12) fraction *= 0.9;
+            const double values[CResEquilibrium::kValueCount] = {0.5, 100, 0, 0, fraction};
+            more = test.AfterPass(values);
+        }
+        return test.Passes();
+    };
+    EXPECT_EQ(passes(false), 1) << "without the flag the fraction is not compared";
+    EXPECT_EQ(passes(true), 13) << "the passes of ten percent changes and one settled pass";
+}
+
+TEST_F(ResSegCalcCarbon, MascsRotationEquilibriumPassesUntilTheKeptFractionSettles) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
+    CSubObj* masc = Model("SLOPE_MASC_OBJ_PTR", "MASC_DO_CALC");
+    ASSERT_NE(masc, nullptr);
+    Run();
+    // The young organic matter turns over within months: the fraction moves from pass to pass.
+    ASSERT_EQ(ManagementCore::Param(masc, "MASC_CONTROL_COEFF")->DoCmdSetStr("MASC_CONTROL_COEFF_SUB_OBJ", 0, 0, -2, nullptr), 1);
+    Run();
+    ASSERT_EQ(ManagementCore::Param(masc, "MASC_COEFF_OY_SLOPE")->DoCmdSetStr("0", 0, 0, -2, nullptr), 1);
+    ASSERT_EQ(ManagementCore::Param(masc, "MASC_COEFF_OY_YEARS_OFFSET")->DoCmdSetStr("8", 0, 0, -2, "U_YEARS"), 1);
+    Param("SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OM_FRAC");
+    Calculate();
+    const int without = ResSegCalcLastStats().passes;
+    ASSERT_EQ(ManagementCore::Param(masc, "MASC_ROTATION_EQUIL")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
+    messages.asked.clear();
+    Calculate();
+    const int with = ResSegCalcLastStats().passes;
+    EXPECT_GT(with, without) << "the organic fraction asks for more passes";
+    EXPECT_LE(with, 2 * (CResEquilibrium::kMaxPasses + 1));
+    int capped = 0;
+    for (const std::string& key : ResidueMessages()) {
+        EXPECT_EQ(key, "MB_RES_EQUIL_PASSES_CAPPED");
+        ++capped;
+    }
+    EXPECT_LE(capped, 1) << "one report for the management layer";
+    for (int d = 0; d < Days(); d += 31)
+        ASSERT_TRUE(std::isfinite(At(Param("SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OM_FRAC"), d, 0))) << d;
+}
+
+TEST_F(ResSegCalcCarbon, BulkDensityAccountingComputesAndAChiselDepthEditLeavesNothingOfTheEarlierDepth) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
+    CSubObj* bulk = Model("SLOPE_BULK_DENSITY_OBJ_PTR", "BULK_DENSITY_DO_CALC");
+    ASSERT_NE(bulk, nullptr);
+    Run();  // its values are editable once it is on
+    ASSERT_EQ(ManagementCore::Param(bulk, "BD_CONTROL_COEFF")->DoCmdSetStr("BD_CONTROL_COEFF_SUB_OBJ", 0, 0, -2, nullptr), 1);
+    Run();
+    ASSERT_EQ(ManagementCore::Param(bulk, "BULK_DENSITY_AGG_ADJ_METHOD")
+                  ->DoCmdSetStr("BULK_DENSITY_AGG_ADJ_METHOD_A", 0, 0, -2, nullptr),
+              1);
+    Run();
+    const char* watched[] = {"SEG_SIM_DAY_RES_LAYER_BD_ADJ_BIOMASS", "SEG_SIM_DAY_RES_LAYER_BD_ADJ_LA_FRAC",
+                             "SEG_SIM_DAY_SOIL_LAYER_BULK_DENSITY_ADJ"};
+    for (const char* name : watched) Param(name);
+    messages.asked.clear();
+    Calculate();
+    EXPECT_EQ(ResidueMessages(), std::vector<std::string>{});
+    for (const std::string& key : testenv::MessageCapture::Keys()) EXPECT_EQ(key.find("ERR_ENGINE"), std::string::npos);
+    // The fraction keeps its initial value (f[large] of the soil), the biomass term is each day's.
+    const int days = Days();
+    CAttr* fraction = Param("SEG_SIM_DAY_RES_LAYER_BD_ADJ_LA_FRAC");
+    CAttr* biomass = Param("SEG_SIM_DAY_RES_LAYER_BD_ADJ_BIOMASS");
+    const double initial = At(fraction, 0, 2);
+    EXPECT_GT(initial, 0.05);
+    EXPECT_LT(initial, 1);
+    bool fell = false;
+    for (int s = 0; s < 2; ++s)
+        for (int d = 0; d < days; ++d)
+            for (int j = 2; j < fraction->Dims().GetSize(1); ++j) {
+                ASSERT_EQ(At(fraction, d + s * days, j), initial) << s << " " << d << " " << j;
+                const double term = At(biomass, d + s * days, j);
+                ASSERT_GE(term, 0) << d << " " << j;
+                if (d > 0 && term < At(biomass, d - 1 + s * days, j)) fell = true;
+            }
+    EXPECT_TRUE(fell) << "a day's term, not a running sum";
+    // The chisel's depth from 8 to 7 inches and back: the second 7 equals the first.
+    CFileObj* chisel = catalog.Open("operations\\typical-chisel");
+    ASSERT_NE(chisel, nullptr);
+    CSubObj* process = ManagementCore::Process(chisel, 0);
+    auto depth = [&](const char* inches) {
+        ASSERT_EQ(ManagementCore::Param(process, "OP_INCORP_DEPTH")->DoCmdSetStr(inches, 0, 0, -2, "U_INCH"), 1);
+        Run();
+    };
+    auto values = [&] {
+        std::vector<std::vector<double>> all;
+        for (const char* name : watched) all.push_back(ManagementCore::Values(slope, name, nullptr));
+        return all;
+    };
+    const std::vector<std::vector<double>> eight = values();
+    ASSERT_NO_FATAL_FAILURE(depth("7"));
+    const std::vector<std::vector<double>> seven = values();
+    EXPECT_NE(seven[0], eight[0]) << "the depth is an input of the biomass term";
+    ASSERT_NO_FATAL_FAILURE(depth("8"));
+    EXPECT_EQ(values(), eight);
+    ASSERT_NO_FATAL_FAILURE(depth("7"));
+    EXPECT_EQ(values(), seven) << "nothing of the earlier depth stays";
 }
 
 }  // namespace

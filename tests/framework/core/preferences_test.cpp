@@ -122,8 +122,7 @@ TEST(Preferences, DefaultFilesAndFoldersRoundTrip) {
     ObjTypes().AddType(new CObjType("SOIL", "soi", "", 0, "soils", OBJT_ISFILE));
     ObjTypes().AddType(new CObjType("SEG", "", "", 0, "", OBJT_NONE));
     const std::string folder =
-        "<Name>GENERAL</Name><Element><Name>SOIL_NAME</Name><Location>R0 C0 H1 W4</Location></Element>"
-        "<Visual><Name>SOIL_NAME</Name><HeaderSize>3</HeaderSize><CtrlType>8</CtrlType><Flags>0</Flags></Visual>";
+        "<Name>GENERAL</Name>\r\n<Element><Name>SOIL_NAME</Name><Location>R0 C0 H1 W4</Location></Element>";
     const std::string document = Document(
         "<Science>20231213</Science><FontSize>10</FontSize><ParamPrefs></ParamPrefs>\r\n<Object><Name>SOIL</Name>"
         "<Folder>" + folder + "</Folder>\r\n</Object>\r\n\r\n<Object><Name>SEG</Name></Object>\r\n"

@@ -1,6 +1,7 @@
 // Folders: the grid changes within the folder's and the template's bounds, visual and table
 // preferences, the default-layout operations and the "Folder" element.
 #include "framework/core/folder.h"
+#include "framework/core/template_text.h"
 
 #include <algorithm>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/listing_view.h"
 #include "framework/core/preferences.h"
+#include "framework/util/exceptions.h"
 #include "framework/util/file.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
@@ -273,9 +275,9 @@ CTablePref* CFolder::AddGridTable(int kind, const char* paramName, int digits, i
 
 void CFolder::LoadElement(CFile& file) {
     ReadFileTag(file);
-    const std::string cellName = ReadFileElement(file);
+    const std::string cellName = ReadTemplateElement(file);
     ReadFileTag(file);
-    const std::string location = ReadFileElement(file);
+    const std::string location = ReadTemplateElement(file);
     const int row = LocationPart(location, 'R'), col = LocationPart(location, 'C');
     const int height = LocationPart(location, 'H'), width = LocationPart(location, 'W');
     if (row < 0 || col < 0 || height < 0 || width < 0) return;
@@ -290,10 +292,16 @@ bool CFolder::Load(CFile& file) {
         int& count;
         ~Restore() { --count; }
     } restore{m_grid.markSuppression};
+    bool closed = false;
     try {
-        for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/Folder"; tag = ReadFileTag(file)) {
+        for (std::string tag = ReadFileTag(file); !tag.empty(); tag = ReadFileTag(file)) {
+            if (tag == "/Folder") {
+                closed = true;
+                break;
+            }
+            if (tag == "/Object" || tag == "/Preferences") break;
             if (tag == "Name") {
-                name = FolderKeyOf(ReadFileElement(file));
+                name = FolderKeyOf(ReadTemplateElement(file));
             } else if (tag == "Element") {
                 LoadElement(file);
             } else if (tag == "Visual") {
@@ -309,19 +317,22 @@ bool CFolder::Load(CFile& file) {
                 const std::string key = table->Load(file);
                 if (!key.empty() && key != "BAD") m_tables[key] = std::move(table);
             } else if (tag[0] != '/' && tag != "Folder") {
-                ReadFileElement(file);
+                ReadTemplateElement(file);
             }
         }
     } catch (const std::exception&) {
         return false;
     }
+    // A folder that runs into its object's end has lost its end tag: what follows cannot be
+    // told apart, so the object fails.
+    if (!closed) throw CException("a Folder element without its end tag");
     return true;
 }
 
 bool CFolder::Save(CFile& file) const {
     auto write = [&](const std::string& text) { file.Write(text.data(), text.size()); };
     write("<Folder>");
-    WriteFileElement(file, "Name", name.c_str());
+    WriteTemplateElement(file, "Name", name.c_str());
     std::set<std::string> names;
     for (int r = 0; r < Rows(); ++r)
         for (int c = 0; c < Cols(); ++c)
@@ -332,8 +343,8 @@ bool CFolder::Save(CFile& file) const {
                                      std::to_string(rect.height) + " W" + std::to_string(rect.width);
         write(kCrLf);
         write("<Element>");
-        WriteFileElement(file, "Name", cellName.c_str());
-        WriteFileElement(file, "Location", location.c_str());
+        WriteTemplateElement(file, "Name", cellName.c_str());
+        WriteTemplateElement(file, "Location", location.c_str());
         write("</Element>");
     }
     for (const auto& [key, pref] : m_visuals) {

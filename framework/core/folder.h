@@ -82,7 +82,7 @@ public:
                              int viewRows, int viewCols, int colWidth, unsigned flags);
 
     /// Reads the element after its start tag "Folder"; false when a Visual fails or a failure
-    /// is thrown.
+    /// is thrown while reading. Throws CException when the element has no end tag.
     bool Load(CFile& file);
     bool Save(CFile& file) const;
 

@@ -1,8 +1,10 @@
 // The preferences document: settings, parameter and object preferences, read tag by tag and
 // written in the document's fixed order.
 #include "framework/core/preferences.h"
+#include "framework/core/template_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 
@@ -46,6 +48,8 @@ std::string FolderKeyFromTitle(const std::string& title) {
               key.end());
     return key;
 }
+
+std::atomic<DefaultLayoutBuilder> g_builder{nullptr};
 
 /// Whether the application's title tables hold at least one entry.
 bool TitlesHoldEntries() {
@@ -94,17 +98,17 @@ bool CParamPref::Load(CFile& file, std::string& name) {
     try {
         for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/Parameter"; tag = ReadFileTag(file)) {
             if (tag == "Name") {
-                name = ReadFileElement(file);
+                name = ReadTemplateElement(file);
             } else if (tag == "Unit") {
-                unit = ReadFileElement(file);
+                unit = ReadTemplateElement(file);
                 if (!unit.empty() && !name.empty()) unit = UnitOfQuantity(name, unit);
             } else if (tag == "Var") {
-                variant = VariantFromText(ReadFileElement(file).c_str());
+                variant = VariantFromText(ReadTemplateElement(file).c_str());
             } else if (tag == "Digits") {
-                std::string text = ReadFileElement(file);
+                std::string text = ReadTemplateElement(file);
                 if (digits != 0) digits = TextToInt(text);
             } else if (tag == "Integer") {
-                ReadFileElement(file);
+                ReadTemplateElement(file);
                 digits = 0;
             }
         }
@@ -116,16 +120,18 @@ bool CParamPref::Load(CFile& file, std::string& name) {
 
 bool CParamPref::Save(CFile& file, const std::string& name) const {
     WriteText(file, "<Parameter>");
-    WriteFileElement(file, "Name", name.c_str());
-    if (!unit.empty()) WriteFileElement(file, "Unit", unit.c_str());
-    if (variant != 70) WriteFileElement(file, "Var", variant == 71 ? "cumulative" : "");
+    WriteTemplateElement(file, "Name", name.c_str());
+    if (!unit.empty()) WriteTemplateElement(file, "Unit", unit.c_str());
+    if (variant != 70) WriteTemplateElement(file, "Var", variant == 71 ? "cumulative" : "");
     if (digits == 0)
-        WriteFileElement(file, "Integer", "1");
+        WriteTemplateElement(file, "Integer", "1");
     else if (digits != 2)
-        WriteFileElement(file, "Digits", std::to_string(digits).c_str());
+        WriteTemplateElement(file, "Digits", std::to_string(digits).c_str());
     WriteText(file, "</Parameter>");
     return true;
 }
+
+DefaultLayoutBuilder SetDefaultLayoutBuilder(DefaultLayoutBuilder builder) { return g_builder.exchange(builder); }
 
 CObjectPref::CObjectPref(CPreferences* owner, std::string name) : m_owner(owner), name(std::move(name)) {}
 
@@ -140,14 +146,14 @@ bool CObjectPref::Load(CFile& file) {
     try {
         for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/Object"; tag = ReadFileTag(file)) {
             if (tag == "Name") {
-                name = ReadFileElement(file);
+                name = ReadTemplateElement(file);
             } else if (tag == "Bitmap") {
-                bitmap = ReadFileElement(file);
+                bitmap = ReadTemplateElement(file);
             } else if (tag == "Folder") {
                 auto folder = std::make_unique<CFolder>(this);
                 if (folder->Load(file)) folders.push_back(std::move(folder));
             } else if (tag[0] != '/') {
-                ReadFileElement(file);
+                ReadTemplateElement(file);
             }
         }
     } catch (const std::exception&) {
@@ -158,10 +164,10 @@ bool CObjectPref::Load(CFile& file) {
 
 bool CObjectPref::Save(CFile& file, const std::string& typeName) const {
     WriteText(file, "<Object>");
-    WriteFileElement(file, "Name", typeName.c_str());
+    WriteTemplateElement(file, "Name", typeName.c_str());
     const CObjType* type = ObjTypeFindByName(typeName);
     if (type && !bitmap.empty() && !StrEqualNoCase(bitmap, type->GetBitmap(1)))
-        WriteFileElement(file, "Bitmap", bitmap.c_str());
+        WriteTemplateElement(file, "Bitmap", bitmap.c_str());
     for (const auto& folder : folders) {
         folder->Save(file);
         WriteText(file, kCrLf);
@@ -258,10 +264,10 @@ bool CPreferences::Load(CFile& file) {
     try {
         for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/Preferences"; tag = ReadFileTag(file)) {
             if (tag == "Science") {
-                science = TextToInt(ReadFileElement(file));
+                science = TextToInt(ReadTemplateElement(file));
                 if (science < kOldestScience) return false;
             } else if (tag == "FontSize") {
-                fontSize = TextToInt(ReadFileElement(file));
+                fontSize = TextToInt(ReadTemplateElement(file));
             } else if (tag == "Object") {
                 auto pref = std::make_unique<CObjectPref>(this, std::string());
                 if (!pref->Load(file)) return false;
@@ -270,18 +276,18 @@ bool CPreferences::Load(CFile& file) {
             } else if (tag == "ParamPrefs") {
                 LoadParamPrefs(file);
             } else if (tag == "HighlightTab") {
-                highlightTab = ReadFileElement(file) == "T";
+                highlightTab = ReadTemplateElement(file) == "T";
             } else if (tag == "ShowCalendar") {
-                showCalendar = ReadFileElement(file) == "T";
+                showCalendar = ReadTemplateElement(file) == "T";
             } else if (tag == "Default") {
                 LoadDefault(ReadFileElement(file));
             } else if (tag == "StartupObj") {
-                startupObj = ReadFileElement(file);
+                startupObj = ReadTemplateElement(file);
             } else if (tag == "StartupType") {
-                int index = IndexOf(kStartupTypes, 3, ReadFileElement(file));
+                int index = IndexOf(kStartupTypes, 3, ReadTemplateElement(file));
                 if (index >= 0) startupType = index;
             } else if (tag == "StartupFile") {
-                int index = IndexOf(kStartupFiles, 3, ReadFileElement(file));
+                int index = IndexOf(kStartupFiles, 3, ReadTemplateElement(file));
                 if (index >= 0) startupFile = index;
             }
         }
@@ -317,10 +323,10 @@ void CPreferences::LoadDefault(const std::string& text) {
 
 bool CPreferences::Save(CFile& file) const {
     WriteText(file, "<Preferences>");
-    WriteFileElement(file, "Science", std::to_string(science).c_str());
-    WriteFileElement(file, "FontSize", std::to_string(fontSize).c_str());
-    if (highlightTab) WriteFileElement(file, "HighlightTab", "T");
-    if (showCalendar) WriteFileElement(file, "ShowCalendar", "T");
+    WriteTemplateElement(file, "Science", std::to_string(science).c_str());
+    WriteTemplateElement(file, "FontSize", std::to_string(fontSize).c_str());
+    if (highlightTab) WriteTemplateElement(file, "HighlightTab", "T");
+    if (showCalendar) WriteTemplateElement(file, "ShowCalendar", "T");
     WriteText(file, "<ParamPrefs>");
     for (const auto& [name, pref] : m_paramPrefs) {
         if (pref->IsDefault()) continue;
@@ -341,15 +347,15 @@ bool CPreferences::Save(CFile& file) const {
             std::string encoded;
             const char* text = XMLEncodeInto(entry->second.c_str(), &encoded, 2);
             std::string quoted = "\"" + type + "\" \"" + (text ? text : "") + "\"";
-            WriteFileElement(file, "Default", quoted.c_str());
+            WriteFileElement(file, "Default", quoted.c_str());  // encoded by the codec already
             WriteText(file, kCrLf);
         }
         WriteText(file, "</Defaults>");
         WriteText(file, kCrLf);
     }
-    WriteFileElement(file, "StartupObj", startupObj.c_str());
-    WriteFileElement(file, "StartupType", kStartupTypes[std::clamp(startupType, 0, 2)]);
-    WriteFileElement(file, "StartupFile", kStartupFiles[std::clamp(startupFile, 0, 2)]);
+    WriteTemplateElement(file, "StartupObj", startupObj.c_str());
+    WriteTemplateElement(file, "StartupType", kStartupTypes[std::clamp(startupType, 0, 2)]);
+    WriteTemplateElement(file, "StartupFile", kStartupFiles[std::clamp(startupFile, 0, 2)]);
     WriteText(file, "</Preferences>");
     return true;
 }
@@ -361,6 +367,8 @@ CObjectPref* CPreferences::GetObjectPref(const char* typeName) {
     auto pref = std::make_unique<CObjectPref>(this, name);
     CObjectPref* made = pref.get();
     m_objectPrefs[name] = std::move(pref);
+    if (DefaultLayoutBuilder builder = g_builder.load()) builder(name, made);
+    made->modified = false;
     return made;
 }
 

@@ -71,6 +71,12 @@ public:
     std::vector<std::unique_ptr<CFolder>> folders;
 };
 
+/// Fills a new object preference with the built-in layout of its type (given as a copy).
+using DefaultLayoutBuilder = void (*)(std::string typeName, CObjectPref* pref);
+/// Installs the builder that GetObjectPref uses (null: new object preferences stay empty);
+/// returns the one installed before.
+DefaultLayoutBuilder SetDefaultLayoutBuilder(DefaultLayoutBuilder builder);
+
 class CPreferences {
 public:
     explicit CPreferences(COrvixCore* core);
@@ -86,7 +92,8 @@ public:
     /// Writes the whole document.
     bool Save(CFile& file) const;
 
-    /// The object preference of a type, made when missing.
+    /// The object preference of a type; a missing one is made, filled by the installed
+    /// builder, and its own mark cleared (the template's stays as the build left it).
     CObjectPref* GetObjectPref(const char* typeName);
     /// The preference of a parameter (remote prefix removed), made when missing.
     CParamPref* GetParamPref(const char* name);

@@ -1,6 +1,7 @@
 // Table preferences: queries, sizes in the folder, building from parameters and single
 // visuals, dimension and replacement handling, and the "Table" element.
 #include "framework/core/table_pref.h"
+#include "framework/core/template_text.h"
 
 #include <algorithm>
 #include <exception>
@@ -40,7 +41,7 @@ std::string ListingDim(const CListing& listing, int which) {
 }
 
 void WriteNumber(CFile& file, const char* tag, long long value) {
-    WriteFileElement(file, tag, std::to_string(value).c_str());
+    WriteTemplateElement(file, tag, std::to_string(value).c_str());
 }
 
 }  // namespace
@@ -435,14 +436,14 @@ std::string CTablePref::Load(CFile& file) {
                           : tag == "HeaderSize" ? &HeaderSize
                                                 : nullptr;
             if (tag == "Name") {
-                Name = ReadFileElement(file);
+                Name = ReadTemplateElement(file);
             } else if (tag == "Parameter") {
-                const std::string param = ReadFileElement(file);
+                const std::string param = ReadTemplateElement(file);
                 if (ListingOf(param) && FindParamIndex(param.c_str()) < 0) m_params.push_back(param);
             } else if (m_params.empty()) {
-                if (tag[0] != '/') ReadFileElement(file);
+                if (tag[0] != '/') ReadTemplateElement(file);
             } else if (tag == "Dims") {
-                const std::string dims = ReadFileElement(file);
+                const std::string dims = ReadTemplateElement(file);
                 const size_t comma = dims.find(',');
                 m_dim0 = dims.substr(0, comma);
                 m_dim1 = comma == std::string::npos ? std::string() : dims.substr(comma + 1);
@@ -454,14 +455,14 @@ std::string CTablePref::Load(CFile& file) {
                 if (!pref->Load(file)) return {};
                 if (ListingOf(pref->name)) read[TableKeyOf(pref->name.c_str())] = std::move(pref);
             } else if (number) {
-                *number = TextToInt(ReadFileElement(file));
+                *number = TextToInt(ReadTemplateElement(file));
             } else if (tag == "Flags") {
-                Flags = static_cast<unsigned>(TextToInt(ReadFileElement(file)));
+                Flags = static_cast<unsigned>(TextToInt(ReadTemplateElement(file)));
             } else if (tag == "Title") {
-                Title = ReadFileElement(file);
+                Title = ReadTemplateElement(file);
             } else {
                 AppMessageBox("MB_BAD_XML_IN_TABLE");
-                if (tag[0] != '/') ReadFileElement(file);
+                if (tag[0] != '/') ReadTemplateElement(file);
             }
         }
     } catch (const std::exception&) {
@@ -511,13 +512,13 @@ void CTablePref::KeepReadPrefs(std::map<std::string, std::unique_ptr<CVisualPref
 
 bool CTablePref::Save(CFile& file) const {
     file.Write("<Table>", 7);
-    WriteFileElement(file, "Name", Name.c_str());
-    for (const std::string& param : m_params) WriteFileElement(file, "Parameter", param.c_str());
+    WriteTemplateElement(file, "Name", Name.c_str());
+    for (const std::string& param : m_params) WriteTemplateElement(file, "Parameter", param.c_str());
     if (m_params.empty() && HasDim0() && !StrIsNumber(m_dim0.c_str()) && !HasDim1())
-        WriteFileElement(file, "Parameter", m_dim0.c_str());
+        WriteTemplateElement(file, "Parameter", m_dim0.c_str());
     if (HasDim0() || HasDim1()) {
         const std::string dims = (HasDim0() ? m_dim0 : std::string("1")) + (HasDim1() ? "," + m_dim1 : std::string());
-        WriteFileElement(file, "Dims", dims.c_str());
+        WriteTemplateElement(file, "Dims", dims.c_str());
     }
     for (const auto& [key, pref] : m_prefs) pref->Save(file, key);
     WriteNumber(file, "DataRows", DataRows);
@@ -526,7 +527,7 @@ bool CTablePref::Save(CFile& file) const {
     WriteNumber(file, "RowsRes", RowsRes);
     WriteNumber(file, "HeaderSize", HeaderSize);
     WriteNumber(file, "Flags", Flags & ~static_cast<unsigned>(TPF_NEW));
-    WriteFileElement(file, "Title", Title.c_str());
+    WriteTemplateElement(file, "Title", Title.c_str());
     file.Write("</Table>", 8);
     return true;
 }

@@ -1,6 +1,7 @@
 // Visual preferences: construction, the cell span by control kind, the pixel rectangle, and
 // the "Visual" element.
 #include "framework/core/visual_pref.h"
+#include "framework/core/template_text.h"
 
 #include <exception>
 
@@ -80,15 +81,15 @@ bool CVisualPref::Load(CFile& file) {
                           : tag == "TableNum"   ? &TableNum
                                                 : nullptr;
             if (number) {
-                *number = TextToInt(ReadFileElement(file));
+                *number = TextToInt(ReadTemplateElement(file));
             } else if (tag == "Flags") {
-                Flags = static_cast<unsigned>(TextToInt(ReadFileElement(file)));
+                Flags = static_cast<unsigned>(TextToInt(ReadTemplateElement(file)));
             } else if (tag == "Name") {
-                name = ReadFileElement(file);
+                name = ReadTemplateElement(file);
             } else if (tag == "ReplaceParam") {
-                ReplaceParam = ReadFileElement(file);
+                ReplaceParam = ReadTemplateElement(file);
             } else if (tag[0] != '/') {
-                ReadFileElement(file);
+                ReadTemplateElement(file);
             }
         }
     } catch (const std::exception&) {
@@ -98,19 +99,19 @@ bool CVisualPref::Load(CFile& file) {
 }
 
 bool CVisualPref::Save(CFile& file, const std::string& key) const {
-    auto number = [&](const char* tag, int value) { WriteFileElement(file, tag, std::to_string(value).c_str()); };
+    auto number = [&](const char* tag, int value) { WriteTemplateElement(file, tag, std::to_string(value).c_str()); };
     file.Write("<Visual>", 8);
-    WriteFileElement(file, "Name", key.c_str());
+    WriteTemplateElement(file, "Name", key.c_str());
     if (ColsRes != 1) number("ColsRes", ColsRes);
     if (RowsRes != 1) number("RowsRes", RowsRes);
     if (ViewCols != 1) number("ViewCols", ViewCols);
     if (ViewRows != 1) number("ViewRows", ViewRows);
     number("HeaderSize", HeaderSize);
     number("CtrlType", CtrlType);
-    WriteFileElement(file, "Flags", std::to_string(Flags & ~static_cast<unsigned>(VPF_INTEGER)).c_str());
+    WriteTemplateElement(file, "Flags", std::to_string(Flags & ~static_cast<unsigned>(VPF_INTEGER)).c_str());
     if (ColWidth != 1) number("ColWidth", ColWidth);
     if (TableNum != -1) number("TableNum", TableNum);
-    if (!ReplaceParam.empty()) WriteFileElement(file, "ReplaceParam", ReplaceParam.c_str());
+    if (!ReplaceParam.empty()) WriteTemplateElement(file, "ReplaceParam", ReplaceParam.c_str());
     file.Write("</Visual>", 9);
     return true;
 }

@@ -3,7 +3,9 @@
 #include "framework/core/visual_pref.h"
 #include "framework/core/template_text.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "framework/catalog/file_elements.h"
 #include "framework/core/folder.h"
@@ -56,11 +58,18 @@ void CVisualPref::Set(int kind, const std::string& paramName, int digits, int he
 PixelRect CVisualPref::CalcRect(int row, int col) const { return CalcRect(row, col, InterfaceMetricsRecord()); }
 
 PixelRect CVisualPref::CalcRect(int row, int col, const InterfaceMetrics& metrics) const {
+    // The sizes may come from a template file: summed in 64 bits and kept within int.
+    auto within = [](long long value) {
+        return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    };
     PixelRect rect;
-    rect.left = metrics.ColumnX(col);
-    rect.top = metrics.RowY(row);
-    rect.right = rect.left + ColsRes * metrics.cellWidth + metrics.border;
-    rect.bottom = rect.top + RowsRes * metrics.lineHeight + metrics.border;
+    const long long left = static_cast<long long>(col) * metrics.cellWidth + metrics.gridLeft;
+    const long long top = static_cast<long long>(row) * metrics.lineHeight + metrics.gridTop;
+    rect.left = within(left);
+    rect.top = within(top);
+    rect.right = within(left + static_cast<long long>(ColsRes) * metrics.cellWidth + metrics.border);
+    rect.bottom = within(top + static_cast<long long>(RowsRes) * metrics.lineHeight + metrics.border);
     return rect;
 }
 

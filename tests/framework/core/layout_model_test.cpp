@@ -138,6 +138,11 @@ TEST_F(LayoutModel, VisualSpansByKind) {
     EXPECT_EQ(rect.top, 2 * 14 - 1);
     EXPECT_EQ(rect.right, rect.left + 11 * 62 + 1);
     EXPECT_EQ(rect.bottom, rect.top + 2 * 14 + 1);
+    CVisualPref huge(folder);
+    ASSERT_TRUE(LoadedFrom(huge, "<Name>WIDTH</Name><ColsRes>2147483647</ColsRes><RowsRes>2147483647</RowsRes></Visual>"));
+    const PixelRect kept = huge.CalcRect(2, 3);
+    EXPECT_EQ(kept.right, 2147483647) << "a size from a file stays within int";
+    EXPECT_EQ(kept.bottom, 2147483647);
 }
 
 TEST_F(LayoutModel, VisualElementsReadAndWriteBack) {

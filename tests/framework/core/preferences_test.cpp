@@ -210,7 +210,6 @@ TEST(PreferencesLayouts, ANewObjectPreferenceGetsItsBuiltInLayoutOnce) {
     EXPECT_FALSE(soil->modified);
     ASSERT_EQ(soil->folders.size(), 1u);
     EXPECT_EQ(soil->folders[0]->name, "BUILT_SOIL");
-    catalog.core.SetDefaultTemplate();  // the next test starts without the test's layouts
 }
 
 TEST(PreferencesLayouts, TheBuiltInTemplateOfASmallCatalogSavedAtOnce) {

@@ -101,6 +101,8 @@ GridRect CFolderGrid::NameRect(const std::string& name) const {
 
 bool CFolderGrid::Grow(long long rows, long long cols) {
     if (rows > kFolderGridMaxRows || cols > kFolderGridMaxCols) return false;
+    const bool grows = rows > Rows() || cols > Cols();
+    if (grows && std::max<long long>(rows, Rows()) * std::max<long long>(cols, Cols()) > maxCells) return false;
     while (Rows() < rows) {
         m_rows.emplace_back(static_cast<size_t>(Cols()));
         Mark();

@@ -10,6 +10,7 @@
 /// The bounds of one folder's grid. A change that would pass one changes nothing.
 inline constexpr int kFolderGridMaxRows = 1000;
 inline constexpr int kFolderGridMaxCols = 200;
+inline constexpr long long kFolderGridMaxCells = static_cast<long long>(kFolderGridMaxRows) * kFolderGridMaxCols;
 
 /// A rectangle of cells: top-left row and column, height and width.
 struct GridRect {
@@ -25,6 +26,8 @@ public:
     void SetMarkFn(std::function<void()> mark) { m_mark = std::move(mark); }
     /// While above 0, changes call no mark function.
     int markSuppression = 0;
+    /// The cells the grid may grow to (its owner lowers it to what a larger total leaves).
+    long long maxCells = kFolderGridMaxCells;
 
     int Rows() const { return static_cast<int>(m_rows.size()); }
     int Cols() const { return m_rows.empty() ? 0 : static_cast<int>(m_rows.front().size()); }

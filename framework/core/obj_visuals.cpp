@@ -11,7 +11,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
-#include "framework/core/visual_pref.h"
+#include "framework/core/folder.h"
 #include "framework/database/accesses.h"
 #include "framework/util/notify.h"
 
@@ -62,8 +62,8 @@ bool CSubObj::NeedToDisplayVisual(const CVisualPref* pref, const char* name, int
     if (!(how & kSkipTypeTest) && !ParamBelongsToType(name, m_name, nullptr) && !listing->HasObjType("CONSTANTS"))
         return false;
 
-    const bool onlyWhenNeeded = pref->flags & VPF_SHOWN_WHEN_NEEDED;
-    if (pref->flags & VPF_ALWAYS_SHOWN) return true;
+    const bool onlyWhenNeeded = pref->Flags & VPF_SHOWN_WHEN_NEEDED;
+    if (pref->Flags & VPF_ALWAYS_SHOWN) return true;
     if (((how & kCountAsUnreferenced) || IsTopLevelComplete(this)) && !onlyWhenNeeded) return true;
     if (pref->IsAlwaysShownKind()) return true;
 

@@ -1,8 +1,11 @@
 // The preferences document: settings, parameter and object preferences, read tag by tag and
 // written in the document's fixed order.
 #include "framework/core/preferences.h"
+#include "framework/core/template_text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <exception>
 
 #include "framework/catalog/attr.h"
@@ -13,10 +16,14 @@
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/units.h"
+#include "framework/core/folder.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/file.h"
+#include "framework/util/message.h"
 #include "framework/util/notify.h"
+#include "framework/util/orvix_thread.h"
 #include "framework/util/text_helpers.h"
+#include "framework/util/titles.h"
 #include "framework/util/xml_codec.h"
 
 namespace {
@@ -25,6 +32,31 @@ constexpr int kOldestScience = 20000328;
 const char* const kStartupTypes[] = {"None", "Intro", "Type"};
 const char* const kStartupFiles[] = {"Default", "Last", "New"};
 const char* const kCrLf = "\r\n";
+/// Logged only, once for each key.
+constexpr int kMissingTitleOptions = 97;
+constexpr int kNewTabCount = 49;
+const char* const kFolderKeyCharacters = "_ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890#:[]";
+
+/// A folder key from a typed title: trimmed, inner blanks as "_", upper case, and only the
+/// characters of a key.
+std::string FolderKeyFromTitle(const std::string& title) {
+    const size_t first = title.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    std::string key = StrToUpper(title.substr(first, title.find_last_not_of(' ') - first + 1));
+    std::replace(key.begin(), key.end(), ' ', '_');
+    key.erase(std::remove_if(key.begin(), key.end(), [](char c) { return !std::strchr(kFolderKeyCharacters, c) || !c; }),
+              key.end());
+    return key;
+}
+
+std::atomic<DefaultLayoutBuilder> g_builder{nullptr};
+
+/// Whether the application's title tables hold at least one entry.
+bool TitlesHoldEntries() {
+    const MessageHost* host = MessageAppHost();
+    return host && host->titles &&
+           host->titles->User().Count() + host->titles->Program().Count() + host->titles->Session().Count() > 0;
+}
 
 void WriteText(CFile& file, const std::string& text) { file.Write(text.data(), text.size()); }
 
@@ -66,17 +98,17 @@ bool CParamPref::Load(CFile& file, std::string& name) {
     try {
         for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/Parameter"; tag = ReadFileTag(file)) {
             if (tag == "Name") {
-                name = ReadFileElement(file);
+                name = ReadTemplateElement(file);
             } else if (tag == "Unit") {
-                unit = ReadFileElement(file);
+                unit = ReadTemplateElement(file);
                 if (!unit.empty() && !name.empty()) unit = UnitOfQuantity(name, unit);
             } else if (tag == "Var") {
-                variant = VariantFromText(ReadFileElement(file).c_str());
+                variant = VariantFromText(ReadTemplateElement(file).c_str());
             } else if (tag == "Digits") {
-                std::string text = ReadFileElement(file);
+                std::string text = ReadTemplateElement(file);
                 if (digits != 0) digits = TextToInt(text);
             } else if (tag == "Integer") {
-                ReadFileElement(file);
+                ReadTemplateElement(file);
                 digits = 0;
             }
         }
@@ -88,34 +120,40 @@ bool CParamPref::Load(CFile& file, std::string& name) {
 
 bool CParamPref::Save(CFile& file, const std::string& name) const {
     WriteText(file, "<Parameter>");
-    WriteFileElement(file, "Name", name.c_str());
-    if (!unit.empty()) WriteFileElement(file, "Unit", unit.c_str());
-    if (variant != 70) WriteFileElement(file, "Var", variant == 71 ? "cumulative" : "");
+    WriteTemplateElement(file, "Name", name.c_str());
+    if (!unit.empty()) WriteTemplateElement(file, "Unit", unit.c_str());
+    if (variant != 70) WriteTemplateElement(file, "Var", variant == 71 ? "cumulative" : "");
     if (digits == 0)
-        WriteFileElement(file, "Integer", "1");
+        WriteTemplateElement(file, "Integer", "1");
     else if (digits != 2)
-        WriteFileElement(file, "Digits", std::to_string(digits).c_str());
+        WriteTemplateElement(file, "Digits", std::to_string(digits).c_str());
     WriteText(file, "</Parameter>");
     return true;
+}
+
+DefaultLayoutBuilder SetDefaultLayoutBuilder(DefaultLayoutBuilder builder) { return g_builder.exchange(builder); }
+
+CObjectPref::CObjectPref(CPreferences* owner, std::string name) : m_owner(owner), name(std::move(name)) {}
+
+CObjectPref::~CObjectPref() = default;
+
+void CObjectPref::Mark() {
+    modified = true;
+    if (m_owner) m_owner->modified = true;
 }
 
 bool CObjectPref::Load(CFile& file) {
     try {
         for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/Object"; tag = ReadFileTag(file)) {
             if (tag == "Name") {
-                name = ReadFileElement(file);
+                name = ReadTemplateElement(file);
             } else if (tag == "Bitmap") {
-                bitmap = ReadFileElement(file);
+                bitmap = ReadTemplateElement(file);
             } else if (tag == "Folder") {
-                // The layout is kept as written: every tag up to the folder's end tag.
-                std::string folder;
-                for (std::string inner = ReadFileTag(file); inner != "/Folder"; inner = ReadFileTag(file)) {
-                    if (inner.empty()) return false;
-                    folder += "<" + inner + ">";
-                    if (inner[0] != '/' && inner != "Element" && inner != "Visual" && inner != "Table")
-                        folder += ReadFileElement(file) + "</" + inner + ">";
-                }
-                folders.push_back(folder);
+                auto folder = std::make_unique<CFolder>(this);
+                if (folder->Load(file)) folders.push_back(std::move(folder));
+            } else if (tag[0] != '/') {
+                ReadTemplateElement(file);
             }
         }
     } catch (const std::exception&) {
@@ -126,13 +164,91 @@ bool CObjectPref::Load(CFile& file) {
 
 bool CObjectPref::Save(CFile& file, const std::string& typeName) const {
     WriteText(file, "<Object>");
-    WriteFileElement(file, "Name", typeName.c_str());
+    WriteTemplateElement(file, "Name", typeName.c_str());
     const CObjType* type = ObjTypeFindByName(typeName);
     if (type && !bitmap.empty() && !StrEqualNoCase(bitmap, type->GetBitmap(1)))
-        WriteFileElement(file, "Bitmap", bitmap.c_str());
-    for (const std::string& folder : folders) WriteText(file, "<Folder>" + folder + "</Folder>" + kCrLf);
+        WriteTemplateElement(file, "Bitmap", bitmap.c_str());
+    for (const auto& folder : folders) {
+        folder->Save(file);
+        WriteText(file, kCrLf);
+    }
     WriteText(file, "</Object>");
     return true;
+}
+
+int CObjectPref::FindFolderIndex(const std::string& key) const {
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (folders[i]->name == key) return static_cast<int>(i);
+    return -1;
+}
+
+int CObjectPref::FindFolder(const std::string& title) const {
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (title == TitlesGet(folders[i]->name.c_str())) return static_cast<int>(i);
+    return -1;
+}
+
+CFolder* CObjectPref::GetFolder(const std::string& key) {
+    const int index = FindFolderIndex(key);
+    if (index >= 0) return folders[index].get();
+    if (TitlesHoldEntries() && AppTitle(key, TITLE_FIND).empty())
+        AppMessageBox("Missing title for folder name: '%s'\n", key.c_str(), nullptr, kMissingTitleOptions);
+    folders.push_back(std::make_unique<CFolder>(this, key));
+    Mark();
+    return folders.back().get();
+}
+
+CFolder* CObjectPref::NewFolder(int position, const char* title) {
+    std::string text = title ? title : "";
+    std::string key;
+    if (!text.empty()) {
+        key = FolderKeyFromTitle(text);
+        ThreadGetString("TitlesNewKey") = key;
+    } else {
+        for (int n = 1; n <= kNewTabCount && key.empty(); ++n)
+            if (FindFolderIndex("TAB_" + std::to_string(n)) < 0) {
+                key = "TAB_" + std::to_string(n);
+                text = "New Tab " + std::to_string(n);
+            }
+    }
+    if (key.empty() || FindFolderIndex(key) >= 0 ||
+        key.find_first_not_of(kFolderKeyCharacters) != std::string::npos)
+        return nullptr;
+    if (!text.empty() && key[0] != '#')
+        if (MessageHost* host = MessageAppHost(); host && host->titles) host->titles->User().Store(key, text);
+    auto folder = std::make_unique<CFolder>(this, key);
+    CFolder* made = folder.get();
+    const int count = static_cast<int>(folders.size());
+    if (position >= -1 && position < count - 1)
+        folders.insert(folders.begin() + position + 1, std::move(folder));
+    else
+        folders.push_back(std::move(folder));
+    Mark();
+    return made;
+}
+
+bool CObjectPref::RemoveFolder(CFolder* folder) {
+    auto found = std::find_if(folders.begin(), folders.end(), [&](const auto& held) { return held.get() == folder; });
+    if (!folder || found == folders.end()) return false;
+    if (found == folders.begin()) {
+        folder->Clear();
+        return true;
+    }
+    if (MessageHost* host = MessageAppHost(); host && host->titles) {
+        CTitles& user = host->titles->User();
+        const bool wasModified = user.modified;
+        user.Remove(folder->name);
+        user.modified = wasModified;
+    }
+    folders.erase(found);
+    Mark();
+    return true;
+}
+
+CVisualPref* CObjectPref::FindVisualPref(const char* paramName, int flags) const {
+    for (const auto& folder : folders)
+        if (CVisualPref* pref = folder->FindVisualPref(paramName, flags)) return pref;
+    return nullptr;
 }
 
 CPreferences::CPreferences(COrvixCore* core) : m_core(core) {}
@@ -148,10 +264,10 @@ bool CPreferences::Load(CFile& file) {
     try {
         for (std::string tag = ReadFileTag(file); !tag.empty() && tag != "/Preferences"; tag = ReadFileTag(file)) {
             if (tag == "Science") {
-                science = TextToInt(ReadFileElement(file));
+                science = TextToInt(ReadTemplateElement(file));
                 if (science < kOldestScience) return false;
             } else if (tag == "FontSize") {
-                fontSize = TextToInt(ReadFileElement(file));
+                fontSize = TextToInt(ReadTemplateElement(file));
             } else if (tag == "Object") {
                 auto pref = std::make_unique<CObjectPref>(this, std::string());
                 if (!pref->Load(file)) return false;
@@ -160,18 +276,18 @@ bool CPreferences::Load(CFile& file) {
             } else if (tag == "ParamPrefs") {
                 LoadParamPrefs(file);
             } else if (tag == "HighlightTab") {
-                highlightTab = ReadFileElement(file) == "T";
+                highlightTab = ReadTemplateElement(file) == "T";
             } else if (tag == "ShowCalendar") {
-                showCalendar = ReadFileElement(file) == "T";
+                showCalendar = ReadTemplateElement(file) == "T";
             } else if (tag == "Default") {
                 LoadDefault(ReadFileElement(file));
             } else if (tag == "StartupObj") {
-                startupObj = ReadFileElement(file);
+                startupObj = ReadTemplateElement(file);
             } else if (tag == "StartupType") {
-                int index = IndexOf(kStartupTypes, 3, ReadFileElement(file));
+                int index = IndexOf(kStartupTypes, 3, ReadTemplateElement(file));
                 if (index >= 0) startupType = index;
             } else if (tag == "StartupFile") {
-                int index = IndexOf(kStartupFiles, 3, ReadFileElement(file));
+                int index = IndexOf(kStartupFiles, 3, ReadTemplateElement(file));
                 if (index >= 0) startupFile = index;
             }
         }
@@ -179,6 +295,7 @@ bool CPreferences::Load(CFile& file) {
         return false;
     }
     modified = false;
+    CollectParamNames();
     return true;
 }
 
@@ -206,10 +323,10 @@ void CPreferences::LoadDefault(const std::string& text) {
 
 bool CPreferences::Save(CFile& file) const {
     WriteText(file, "<Preferences>");
-    WriteFileElement(file, "Science", std::to_string(science).c_str());
-    WriteFileElement(file, "FontSize", std::to_string(fontSize).c_str());
-    if (highlightTab) WriteFileElement(file, "HighlightTab", "T");
-    if (showCalendar) WriteFileElement(file, "ShowCalendar", "T");
+    WriteTemplateElement(file, "Science", std::to_string(science).c_str());
+    WriteTemplateElement(file, "FontSize", std::to_string(fontSize).c_str());
+    if (highlightTab) WriteTemplateElement(file, "HighlightTab", "T");
+    if (showCalendar) WriteTemplateElement(file, "ShowCalendar", "T");
     WriteText(file, "<ParamPrefs>");
     for (const auto& [name, pref] : m_paramPrefs) {
         if (pref->IsDefault()) continue;
@@ -230,15 +347,15 @@ bool CPreferences::Save(CFile& file) const {
             std::string encoded;
             const char* text = XMLEncodeInto(entry->second.c_str(), &encoded, 2);
             std::string quoted = "\"" + type + "\" \"" + (text ? text : "") + "\"";
-            WriteFileElement(file, "Default", quoted.c_str());
+            WriteFileElement(file, "Default", quoted.c_str());  // encoded by the codec already
             WriteText(file, kCrLf);
         }
         WriteText(file, "</Defaults>");
         WriteText(file, kCrLf);
     }
-    WriteFileElement(file, "StartupObj", startupObj.c_str());
-    WriteFileElement(file, "StartupType", kStartupTypes[std::clamp(startupType, 0, 2)]);
-    WriteFileElement(file, "StartupFile", kStartupFiles[std::clamp(startupFile, 0, 2)]);
+    WriteTemplateElement(file, "StartupObj", startupObj.c_str());
+    WriteTemplateElement(file, "StartupType", kStartupTypes[std::clamp(startupType, 0, 2)]);
+    WriteTemplateElement(file, "StartupFile", kStartupFiles[std::clamp(startupFile, 0, 2)]);
     WriteText(file, "</Preferences>");
     return true;
 }
@@ -250,6 +367,8 @@ CObjectPref* CPreferences::GetObjectPref(const char* typeName) {
     auto pref = std::make_unique<CObjectPref>(this, name);
     CObjectPref* made = pref.get();
     m_objectPrefs[name] = std::move(pref);
+    if (DefaultLayoutBuilder builder = g_builder.load()) builder(name, made);
+    made->modified = false;
     return made;
 }
 
@@ -297,4 +416,26 @@ std::string CPreferences::GetParamUnit(const char* name) const {
     if (pref && !pref->unit.empty()) return pref->unit;
     CListing* listing = AttrCatalog().Find(StripRemote(name));
     return listing ? listing->UnitName() : std::string();
+}
+
+void CPreferences::AddParamUse(const char* name, unsigned bits) {
+    if (!name || !*name) return;
+    m_paramUse[StripRemote(name)] |= bits;
+}
+
+unsigned CPreferences::GetParamUse(const char* name) const {
+    auto found = m_paramUse.find(StripRemote(name));
+    return found == m_paramUse.end() ? 0 : found->second;
+}
+
+void CPreferences::CollectParamNames() {
+    m_paramUse.clear();
+    auto remote = [](const std::string& name) { return HasRemoteNamePrefix(name.c_str()) ? PU_REMOTE : 0u; };
+    for (const auto& [name, pref] : m_paramPrefs) AddParamUse(name.c_str(), PU_NAMED | remote(name));
+    for (const auto& [type, objectPref] : m_objectPrefs)
+        for (const auto& folder : objectPref->folders) {
+            for (const auto& [name, pref] : folder->Visuals())
+                AddParamUse(name.c_str(), PU_NAMED | PU_SHOWN | remote(name));
+            for (const auto& [key, table] : folder->Tables()) table->AddParams(*this);
+        }
 }

@@ -1,7 +1,7 @@
 // The template (preferences document): the settings, the parameter preferences (unit,
-// variant, digits) and the object preferences by type, read from and written to the
-// preferences document's tag stream. Folder layouts of object preferences are kept as the
-// document gave them until the layout model reads them.
+// variant, digits), the object preferences by type with their folders, and the table of the
+// parameters the template uses; read from and written to the preferences document's tag
+// stream.
 #pragma once
 #include <map>
 #include <memory>
@@ -9,8 +9,10 @@
 #include <string>
 
 class CFile;
+class CFolder;
 class COrvixCore;
 class CPreferences;
+class CVisualPref;
 
 /// How one parameter's values are shown: unit (empty: the catalog's), variant, digits.
 class CParamPref {
@@ -29,14 +31,33 @@ public:
     int digits = 2;
 };
 
-/// One object type's preferences: its bitmap and its folders (kept as read).
+/// One object type's preferences: its bitmap and its folders (the first is the general one).
 class CObjectPref {
 public:
-    CObjectPref(CPreferences* owner, std::string name) : m_owner(owner), name(std::move(name)) {}
+    CObjectPref(CPreferences* owner, std::string name);
+    ~CObjectPref();
+    CObjectPref(const CObjectPref&) = delete;
+    CObjectPref& operator=(const CObjectPref&) = delete;
 
-    /// Reads the element after its start tag "Object"; false when a failure is thrown.
+    /// Reads the element after its start tag "Object"; a folder that fails to read is dropped;
+    /// false when a failure is thrown.
     bool Load(CFile& file);
     bool Save(CFile& file, const std::string& typeName) const;
+
+    /// The index of the folder with exactly the key; -1 for none.
+    int FindFolderIndex(const std::string& key) const;
+    /// The index of the first folder whose key's title is exactly the text; -1 for none.
+    int FindFolder(const std::string& title) const;
+    /// The folder of the key, appended when missing (a key without title is reported).
+    CFolder* GetFolder(const std::string& key);
+    /// A new folder after the position, keyed by the typed title (or TAB_n); none when the key
+    /// is taken or not valid.
+    CFolder* NewFolder(int position, const char* title);
+    /// The first folder is emptied and kept; another is removed with its user title.
+    bool RemoveFolder(CFolder* folder);
+    CVisualPref* FindVisualPref(const char* name, int flags) const;
+    /// Raises this object preference's and the template's modified marks.
+    void Mark();
 
     CPreferences* Owner() const { return m_owner; }
 
@@ -47,9 +68,14 @@ public:
     std::string name;
     bool modified = false;
     std::string bitmap;
-    /// Each "Folder" element's inner text, in order.
-    std::vector<std::string> folders;
+    std::vector<std::unique_ptr<CFolder>> folders;
 };
+
+/// Fills a new object preference with the built-in layout of its type (given as a copy).
+using DefaultLayoutBuilder = void (*)(std::string typeName, CObjectPref* pref);
+/// Installs the builder that GetObjectPref uses (null: new object preferences stay empty);
+/// returns the one installed before.
+DefaultLayoutBuilder SetDefaultLayoutBuilder(DefaultLayoutBuilder builder);
 
 class CPreferences {
 public:
@@ -66,7 +92,8 @@ public:
     /// Writes the whole document.
     bool Save(CFile& file) const;
 
-    /// The object preference of a type, made when missing.
+    /// The object preference of a type; a missing one is made, filled by the installed
+    /// builder, and its own mark cleared (the template's stays as the build left it).
     CObjectPref* GetObjectPref(const char* typeName);
     /// The preference of a parameter (remote prefix removed), made when missing.
     CParamPref* GetParamPref(const char* name);
@@ -82,7 +109,16 @@ public:
     /// The preference's unit when set, else the catalog unit of the parameter, else empty.
     std::string GetParamUnit(const char* name) const;
 
+    /// Rebuilds the parameter-use table from the parameter preferences and every folder.
+    void CollectParamNames();
+    /// Adds usage bits (ParamUseBits) to the name's entry (remote prefix removed).
+    void AddParamUse(const char* name, unsigned bits);
+    /// The usage bits of a name; 0 when not used.
+    unsigned GetParamUse(const char* name) const;
+    const std::map<std::string, unsigned>& ParamUse() const { return m_paramUse; }
+
     COrvixCore* Core() const { return m_core; }
+    const std::map<std::string, std::unique_ptr<CObjectPref>>& ObjectPrefs() const { return m_objectPrefs; }
     std::map<std::string, std::unique_ptr<CParamPref>>& ParamPrefs() { return m_paramPrefs; }
     std::map<std::string, std::unique_ptr<CObjectPref>>& ObjectPrefs() { return m_objectPrefs; }
 
@@ -104,4 +140,5 @@ private:
     COrvixCore* m_core;
     std::map<std::string, std::unique_ptr<CParamPref>> m_paramPrefs;
     std::map<std::string, std::unique_ptr<CObjectPref>> m_objectPrefs;
+    std::map<std::string, unsigned> m_paramUse;
 };

@@ -1,6 +1,7 @@
 // Templates from update packages and other users: any bytes read as a preferences document
 // the way a template is loaded, without a crash, a hang or a leak; a document that reads
-// is written, and what is written reads back to the same document.
+// is written, and what is written reads back to the same document. Folders, with their grids,
+// visuals and tables, read into the layout model, whose bounds keep hostile locations small.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -3,6 +3,7 @@
 // in the file's cache; the passes that resolve a folder's preferences into attributes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "framework/catalog/attr.h"
@@ -11,7 +12,7 @@
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
-#include "framework/core/visual_pref.h"
+#include "framework/core/folder.h"
 #include "tests/framework/core/file_sys_core.h"
 
 namespace {
@@ -59,6 +60,27 @@ int AnswerViews(int code, void* data) {
 }
 
 constexpr unsigned kWhenNeeded = VPF_SHOWN_WHEN_NEEDED;
+
+/// A visual preference of the parameter without a folder.
+CVisualPref Pref(const char* name, unsigned flags, int kind) {
+    CVisualPref pref(nullptr);
+    pref.name = name;
+    pref.Flags = flags;
+    pref.CtrlType = kind;
+    return pref;
+}
+
+/// Enters an own visual of the folder.
+void SetOwn(CFolder& folder, const char* name, unsigned flags) {
+    folder.SetVisualPref(name, std::make_unique<CVisualPref>(Pref(name, flags, 0)), false);
+}
+
+/// Enters a parameter's visual in the folder's table of the key, made when missing.
+void SetInTable(CFolder& folder, const char* key, const char* name, unsigned flags) {
+    CTablePref* table = folder.FindTablePref(key);
+    if (!table) table = folder.AddTablePref(key, std::make_unique<CTablePref>(folder));
+    table->SetPref(name, std::make_unique<CVisualPref>(Pref(name, flags, 0)));
+}
 constexpr int kSkipTypeTest = static_cast<int>(0x80000000u);
 constexpr int kAsUnreferenced = 0x40000000;
 constexpr int kNoInterlock = 0x8000000;
@@ -83,7 +105,7 @@ struct ObjVisuals : filesystest::FileSysCore {
         FileSysCore::TearDown();
     }
     bool Shown(const char* name, unsigned prefFlags, int kind = 0, int flags = 0) {
-        CVisualPref pref(name, prefFlags, kind);
+        CVisualPref pref = Pref(name, prefFlags, kind);
         return slope->NeedToDisplayVisual(&pref, name, flags);
     }
     /// Another file points at the slope, which is then no longer shown whole.
@@ -118,7 +140,7 @@ TEST_F(ObjVisuals, ThePreferenceTheParameterAndTheFileDecide) {
     };
     for (const Case& c : cases) EXPECT_EQ(Shown(c.name, c.prefFlags, c.kind, c.flags), c.shown) << c.name << ": " << c.why;
 
-    CVisualPref pref("WIDTH", VPF_ALWAYS_SHOWN, 0);
+    CVisualPref pref = Pref("WIDTH", VPF_ALWAYS_SHOWN, 0);
     EXPECT_FALSE(slope->NeedToDisplayVisual(nullptr, "WIDTH", 0));
     EXPECT_FALSE(slope->NeedToDisplayVisual(&pref, nullptr, 0));
 
@@ -141,15 +163,15 @@ TEST_F(ObjVisuals, AnInputShowsWhileAShownOutputNeedsIt) {
     EXPECT_TRUE(Shown("AREA", 0)) << "a calculated value shows unless kept for need";
     EXPECT_FALSE(Shown("LENGTH", kWhenNeeded)) << "the output has no visual on the view";
 
-    tab.SetVisualPref("AREA", 0, 0);
+    SetOwn(tab, "AREA", 0);
     slope->CacheReferenced(nullptr, 0, 0);
     EXPECT_TRUE(Shown("LENGTH", kWhenNeeded)) << "the output is shown in the current folder";
     EXPECT_FALSE(Shown("WIDTH", kWhenNeeded));
 
-    tab.SetVisualPref("AREA", kWhenNeeded, 0);
+    SetOwn(tab, "AREA", kWhenNeeded);
     slope->CacheReferenced(nullptr, 0, 0);
     EXPECT_FALSE(Shown("LENGTH", kWhenNeeded)) << "the output's own visual is kept for need";
-    general.SetTableVisualPref("1", "AREA", 0, 0);
+    SetInTable(general, "1", "AREA", 0);
     slope->CacheReferenced(nullptr, 0, 0);
     EXPECT_TRUE(Shown("LENGTH", kWhenNeeded)) << "a table of the first folder is searched before the current folder";
     TearDownReferrer();
@@ -164,14 +186,14 @@ TEST_F(ObjVisuals, TheInterlockFunctionShowsAParameterWhoseReadParameterIsShown)
     Refer();
     EXPECT_FALSE(Shown("STEEP", kWhenNeeded)) << "WIDTH has no visual on the view";
 
-    general.SetVisualPref("WIDTH", VPF_ALWAYS_SHOWN, 0);
+    SetOwn(general, "WIDTH", VPF_ALWAYS_SHOWN);
     EXPECT_TRUE(Shown("STEEP", kWhenNeeded)) << "WIDTH is shown, so the parameter it locks is too";
     EXPECT_FALSE(Shown("STEEP", kWhenNeeded, 0, kNoInterlock));
     slope->SetView(nullptr);
     EXPECT_FALSE(Shown("STEEP", kWhenNeeded)) << "no view, no folder to look in";
     slope->SetView(reinterpret_cast<CAttrView*>(&fakeView));
 
-    general.SetVisualPref("WIDTH", kWhenNeeded, 0);
+    SetOwn(general, "WIDTH", kWhenNeeded);
     EXPECT_FALSE(Shown("STEEP", kWhenNeeded)) << "WIDTH itself is not needed";
     TearDownReferrer();
 }
@@ -179,12 +201,12 @@ TEST_F(ObjVisuals, TheInterlockFunctionShowsAParameterWhoseReadParameterIsShown)
 TEST_F(ObjVisuals, ReferencedAnswersComeFromTheFilesCacheUntilItIsEmptied) {
     CAttr* length = CatalogCore::Attr(slope, "LENGTH");
     CatalogCore::Attr(slope, "AREA");
-    tab.SetVisualPref("AREA", 0, 0);
+    SetOwn(tab, "AREA", 0);
     EXPECT_EQ(slope->CachedReferenced(length, kThroughOutputs), -1);
     EXPECT_TRUE(length->IsReferenced(kThroughOutputs));
     EXPECT_EQ(slope->CachedReferenced(length, kThroughOutputs), 1);
 
-    tab.SetVisualPref("AREA", kWhenNeeded, 0);
+    SetOwn(tab, "AREA", kWhenNeeded);
     Refer();  // AREA is no longer shown for a referenced file
     EXPECT_TRUE(length->IsReferenced(kThroughOutputs)) << "the cached answer";
     EXPECT_FALSE(length->IsReferenced(kThroughOutputs | 0x10000000u)) << "other flags are asked anew";
@@ -196,10 +218,10 @@ TEST_F(ObjVisuals, ReferencedAnswersComeFromTheFilesCacheUntilItIsEmptied) {
 }
 
 TEST_F(ObjVisuals, ResolvingTakesShownParametersPassAfterPass) {
-    tab.SetVisualPref("AREA", 0, 0);
-    CVisualPref area("AREA", 0, 0);
-    CVisualPref length("LENGTH", kWhenNeeded, 0);
-    CVisualPref width("WIDTH", kWhenNeeded, 0);
+    SetOwn(tab, "AREA", 0);
+    CVisualPref area = Pref("AREA", 0, 0);
+    CVisualPref length = Pref("LENGTH", kWhenNeeded, 0);
+    CVisualPref width = Pref("WIDTH", kWhenNeeded, 0);
     RMapNameToValue<CVisualPref*> prefs;
     prefs.SetAt("AREA", &area);
     prefs.SetAt("LENGTH", &length);

@@ -1,10 +1,14 @@
 // Switching automatic calculation as an undoable command on a started core: Do and Undo of
 // the three kinds, the command's log element around the engine's own "Autocalc" element, its
 // saved form, the dialog bar told through the callback (also when the function API switches),
-// and the Edit menu's Undo and Redo texts and states over the core's list.
+// the Edit menu's Undo and Redo texts and states over the core's list, and the title
+// reload that writes the changed user titles first.
 #include "app/cmd_autocalc.h"
+#include "app/title_refresh.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "framework/api/orvix.h"
 #include "framework/core/engine.h"
@@ -134,6 +138,29 @@ TEST_F(AutocalcTest, UndoRedoTextsAndStates) {
     EXPECT_EQ(redo.text, "&Redo Autocalc Off\tCtrl+Y");
     EXPECT_FALSE(UndoRedoState(list, true).enabled);
     EXPECT_FALSE(UndoRedoRun(list, true));  // nothing left to undo
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TitleRefresh, ModifiedUserTitlesAreWrittenBeforeTheReload) {
+    COrvixCore core;
+    const std::string root = testenv::DesktopDataRoot("title_refresh");
+    // The user's title file of an installed root; the reload writes over it.
+    std::ofstream(root + "/Text/en/titles_user.txt") << "OLD_KEY\tOld\n";
+    ASSERT_EQ(testenv::StartDesktopCore(core, root, {}), &core);
+    core.Titles().User().Store("MY_KEY", "Typed by the user");
+    ASSERT_TRUE(core.Titles().User().modified);
+    ASSERT_TRUE(ReloadTitleTables(core, true));
+    const std::string file = testenv::ReadFile(root + "/Text/en/titles_user.txt");
+    EXPECT_NE(file.find("MY_KEY\tTyped by the user"), std::string::npos) << file;
+    // The reload read it back.
+    EXPECT_STREQ(core.Titles().Lookup("MY_KEY", TITLE_GET), "Typed by the user");
+    // Without the write the reload drops an unsaved title.
+    core.Titles().User().Store("LOST_KEY", "not written");
+    ASSERT_TRUE(ReloadTitleTables(core, false));
+    EXPECT_EQ(testenv::ReadFile(root + "/Text/en/titles_user.txt").find("LOST_KEY"), std::string::npos);
 }
 
 }  // namespace

@@ -91,6 +91,12 @@ def main(folder):
     os.makedirs(folder, exist_ok=True)
     for name, (colour, glyph) in TYPES.items():
         write_bmp(os.path.join(folder, name), letter_tile(colour, GLYPHS[glyph]))
+    # The toolbar's own image of an object type's button, until the type's bitmap replaces it.
+    generic = canvas()
+    box(generic, 2, 2, 13, 12, (230, 230, 230))
+    frame(generic, 2, 2, 13, 12, (80, 80, 80))
+    box(generic, 5, 5, 10, 9, (90, 120, 160))
+    write_bmp(os.path.join(folder, "toolbar_object.bmp"), generic)
     empty = canvas()
     frame(empty, 3, 2, 12, 13, (128, 128, 128))
     write_bmp(os.path.join(folder, "6520.bmp"), empty)

@@ -258,7 +258,8 @@ void CMainFrame::BuildToolbar() {
         button->setText(Text(!first.empty() ? first : type ? TitlesGet(type->GetName().c_str()) : std::to_string(id)));
         const std::string tip = ToolTipText(id);
         button->setToolTip(Text(!tip.empty() ? tip : type ? TitlesGet(type->GetName().c_str()) : ""));
-        button->setIcon(StandardIcon(style(), id));
+        const QIcon standard = StandardIcon(style(), id);
+        button->setIcon(!standard.isNull() ? standard : QIcon(BitmapMasked(LoadBitmapRes("res://toolbar_object.bmp"))));
         m_tools->addAction(button);
         m_toolActions[id] = button;
     }
@@ -282,6 +283,8 @@ void CMainFrame::BuildDialogBar() {
         SetAutocalcBar(core && core->Engine().AutoUpdate());
     });
     connect(m_calc, &QPushButton::clicked, this, [this] { RouteGuarded(CMD_CALC); });
+    // The toolbar beside it gives way first: "Calc" never goes into an overflow.
+    m_dialogBar->setMinimumWidth(m_dialogBar->sizeHint().width());
     COrvixCore* core = LiveCore();
     SetAutocalcBar(!core || core->Engine().AutoUpdate());
 }

@@ -140,6 +140,41 @@ TEST_F(AutocalcTest, UndoRedoTextsAndStates) {
     EXPECT_FALSE(UndoRedoRun(list, true));  // nothing left to undo
 }
 
+/// A command that, while the list undoes or redoes it, asks what Undo and Redo would do.
+class AskingCommand : public CCommand {
+public:
+    explicit AskingCommand(CCommandList& list) : m_list(list) {}
+    const char* GetName() override { return "Asking"; }
+    const char* GetTitle() override { return "Asking"; }
+    bool Undo() override { return Ask(); }
+    bool Do() override { return m_asked++ == 0 || Ask(); }
+    bool RefersTo(CEntity*) override { return false; }
+    void WriteXml(std::string&) override {}
+    bool CheckUndo() override { return true; }
+    bool CheckDo() override { return true; }
+    int busySeen = 0;
+
+private:
+    bool Ask() {
+        if (UndoRedoState(m_list, true).unchanged && UndoRedoState(m_list, false).unchanged &&
+            !UndoRedoRun(m_list, true) && !UndoRedoRun(m_list, false))
+            ++busySeen;
+        return true;
+    }
+    CCommandList& m_list;
+    int m_asked = 0;
+};
+
+TEST_F(AutocalcTest, NothingWhileTheListIsBusy) {
+    CCommandList& list = core.Commands();
+    auto* command = new AskingCommand(list);
+    ASSERT_TRUE(list.Execute(command));
+    ASSERT_TRUE(UndoRedoRun(list, true));
+    ASSERT_TRUE(UndoRedoRun(list, false));
+    EXPECT_EQ(command->busySeen, 2);  // the undo and the redo each left the list alone
+    EXPECT_EQ(list.GetPosition(), 1);
+}
+
 }  // namespace
 
 namespace {

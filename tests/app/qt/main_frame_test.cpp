@@ -202,6 +202,16 @@ TEST_F(MainFrameTest, HelpWindowStaysInsideTheFile) {
     EXPECT_EQ(first->Topic(), "/index.htm");
 }
 
+TEST_F(MainFrameTest, DatabasePaneClickWithoutADatabaseGetsTheRearrangementsMessage) {
+    QWidget* pane = frame->Statusbar()->findChild<QWidget*>(QString::number(PANE_DATABASE));
+    ASSERT_NE(pane, nullptr);
+    int boxes = 0;
+    CloseNextModal(&boxes);
+    QTest::mouseClick(pane, Qt::LeftButton);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_NE(testenv::ReadFile(core->Logs().Path(LOG_HIST)).find("ERR_DB_NONE_OPEN"), std::string::npos);
+}
+
 TEST_F(MainFrameTest, MissingHelpFileSaysSo) {
     int boxes = 0;
     CloseNextModal(&boxes);

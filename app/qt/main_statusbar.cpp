@@ -14,7 +14,7 @@
 class CMainStatusbar::Pane : public QWidget {
 public:
     Pane(CMainStatusbar* bar, unsigned indicator, unsigned bitmap)
-        : QWidget(bar), m_bar(bar), indicator(indicator), bitmap(bitmap) {
+        : QWidget(bar), indicator(indicator), bitmap(bitmap), m_bar(bar) {
         setToolTip(QString::fromStdString(ToolTipText(indicator)));
         setObjectName(QString::number(indicator));
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -26,6 +27,7 @@
 #include "framework/api/orvix.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
+#include "framework/database/accesses.h"
 #include "framework/util/session_log.h"
 #include "platform/mfc/qt/command_ui_qt.h"
 #include "tests/app/desktop_root.h"
@@ -117,6 +119,30 @@ TEST_F(MainFrameTest, AutoUpdateBoxUndoAndTheFunctionApi) {
     EXPECT_EQ(core->Engine().AutoUpdate(), 0);
     ASSERT_NE(core->Commands().UndoCommand(), nullptr);
     EXPECT_STREQ(core->Commands().UndoCommand()->GetTitle(), "Run Once");
+}
+
+TEST_F(MainFrameTest, MenusFollowTheProfileAndLaterCommandsStayDisabled) {
+    const CMenu* model = frame->MenuModel();
+    ASSERT_NE(model, nullptr);
+    for (const AccessGuard& guard : AccessGuardedCommands())
+        for (unsigned id : guard.commands)
+            EXPECT_EQ(model->FindItem(id) != nullptr, AccessLevelOf(guard.name, ACCESS_MODE_PARAM) >= 1) << guard.name;
+    // The Help popup is the bar's last, with the archive items at its end.
+    EXPECT_EQ(frame->menuBar()->actions().back()->text().toStdString(), "&Help");
+    const struct {
+        unsigned id;
+        bool enabled;
+    } cases[] = {{CMD_DUMP_WEB, false},        {CMD_CREATE_ARCHIVE, false}, {CMD_DIFF_ARCHIVES, false},
+                 {CMD_VALIDATE_REPORTS, false}, {CMD_VALIDATE_FOLDER, false}, {CMD_REPORT_OPEN_FILESET, false},
+                 {CMD_REPORT_EXTRACT_FILESET, false}, {CMD_HELP_FILE, true}, {CMD_REFRESH, true},
+                 {CMD_OPEN_FILESET, true},     {CMD_AUTO_UPDATE, true}};
+    for (const auto& c : cases) {
+        QAction* action = frame->MenuAction(c.id);
+        RUpdateActions({action}, frame->Chain());
+        EXPECT_EQ(action->isEnabled(), c.enabled) << c.id;
+    }
+    QAction* autoUpdate = frame->MenuAction(CMD_AUTO_UPDATE);
+    EXPECT_TRUE(autoUpdate->isChecked());
 }
 
 TEST_F(MainFrameTest, CaptionFollowsAccessChangesOnly) {

@@ -114,6 +114,18 @@ int DesktopNotify(int code, void* data) {
     case NOTIFY_BUSY_END:
         if (g_hooks.waitCursor) g_hooks.waitCursor(code == NOTIFY_BUSY_BEGIN);
         return 1;
+    case NOTIFY_AUTOCALC_BAR:
+        if (!data || !g_hooks.autocalcBar) return 0;
+        g_hooks.autocalcBar(*static_cast<int*>(data) != 0);
+        return 1;
+    case NOTIFY_STATUSBAR_GET: {
+        if (!data) return 0;
+        void* bar = g_hooks.statusbar ? g_hooks.statusbar() : nullptr;
+        *static_cast<void**>(data) = bar;
+        return bar ? 1 : 0;
+    }
+    case NOTIFY_PROGRESS:
+        return data && g_hooks.progress ? g_hooks.progress(*static_cast<NotifyProgress*>(data)) : -1;
     case NOTIFY_STATUS_TEXT:
         return data ? StatusText(*static_cast<NotifyStatusText*>(data)) : 0;
     case NOTIFY_MESSAGE_BOX:

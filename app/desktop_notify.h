@@ -1,8 +1,8 @@
 // The desktop program's answers to the core's notifications: message boxes through the
 // desktop's box (asked on the main thread whatever thread asks), the status text, the wait
 // cursor, the refreshes after a change of access, template or units, the interface
-// resources' answers, common-dialog errors and the framework's show-once warning; every
-// other code as a headless host answers it. Window-free: the widgets install their parts at
+// resources' answers, common-dialog errors, the framework's show-once warning, the dialog
+// bar's automatic update, the status bar and its progress control; every other code as a headless host answers it. Window-free: the widgets install their parts at
 // start-up.
 #pragma once
 #include <string>
@@ -32,6 +32,12 @@ struct DesktopWindowHooks {
     void (*waitCursor)(bool begin) = nullptr;
     /// Runs call(context) on the main thread and waits for it: its result.
     int (*callOnMainThread)(int (*call)(void*), void* context) = nullptr;
+    /// Ticks "Auto update" (on) and shows "Calc" only while it is off.
+    void (*autocalcBar)(bool on) = nullptr;
+    /// The main window's status bar; null when there is none.
+    void* (*statusbar)() = nullptr;
+    /// One operation on the status bar's progress control: its answer.
+    int (*progress)(const NotifyProgress& request) = nullptr;
 };
 /// Installs the windows' part; the thread calling this is the main thread from then on.
 void DesktopSetWindowHooks(const DesktopWindowHooks& hooks);

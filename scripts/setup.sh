@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (only those missing): the desktop
 # program's Qt, and for its window checks a virtual display, a small window manager and the
-# X tools that drive and inspect it.
+# X tools that drive and inspect it; the help files' reader and its listing tool.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins
   xvfb xauth x11-utils xdotool xclip imagemagick fonts-dejavu-core openbox
+  libchm-dev libchm-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -7,13 +7,23 @@
 #include "app/desktop_notify.h"
 #include "app/guard_report.h"
 #include "app/message_logged.h"
+#include "app/qt/erovan2_app.h"
+#include "app/qt/main_frame.h"
 #include "app/qt/show_once_dlg.h"
 #include "platform/mfc/qt/message_box_qt.h"
 
 namespace {
 
+/// The box's owner: the active window, else the main frame once it exists (a box asked by
+/// another thread while the program is in the background).
+QWidget* BoxOwner() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    CEROVAN2App* application = CEROVAN2App::Get();
+    return application ? application->MainFrame() : nullptr;
+}
+
 int QtBox(const NotifyMessageBox& box) {
-    return RMessageBox(QApplication::activeWindow(), box.text ? box.text : "", box.caption ? box.caption : "", box.type);
+    return RMessageBox(BoxOwner(), box.text ? box.text : "", box.caption ? box.caption : "", box.type);
 }
 
 }  // namespace

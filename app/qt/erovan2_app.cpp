@@ -12,6 +12,7 @@
 #include "app/qt/desktop.h"
 #include "app/qt/interface_qt.h"
 #include "app/qt/main_frame.h"
+#include "app/qt/main_statusbar.h"
 #include "app/table_factory.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/error_reports.h"
@@ -61,6 +62,7 @@ bool CEROVAN2App::InitInstance() {
     m_frame = std::make_unique<CMainFrame>();
     SetEventSite(&m_frame->MessageSite());
     m_frame->SetCloseQuery([this] { return SaveAllModified(); });
+    m_frame->SetRefreshAll([this] { CloseAllAndRefresh(); });
     if (m_instance.ListenFd() >= 0)
         m_frame->ListenForRequests(m_instance.ListenFd(), [this] {
             if (m_instance.TakeRequest()) RaiseMainWindow();
@@ -143,7 +145,7 @@ void CEROVAN2App::InstallWindowHooks() {
         Frame()->statusBar()->showMessage(QString::fromStdString(text));
         if (update) Frame()->statusBar()->repaint();
     };
-    hooks.updatePanes = [] { return Frame() ? 1 : 0; };
+    hooks.updatePanes = [] { return Frame() ? Frame()->UpdateStatusPanes() : 0; };
     hooks.closeAllAndRefresh = [] {
         if (g_app) g_app->CloseAllAndRefresh();
     };
@@ -156,6 +158,13 @@ void CEROVAN2App::InstallWindowHooks() {
         else if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     };
     hooks.callOnMainThread = DesktopCallOnMainThread;
+    hooks.autocalcBar = [](bool on) {
+        if (Frame()) Frame()->SetAutocalcBar(on);
+    };
+    hooks.statusbar = []() -> void* { return Frame() ? Frame()->Statusbar() : nullptr; };
+    hooks.progress = [](const NotifyProgress& request) {
+        return Frame() ? Frame()->Statusbar()->Progress(request) : -1;
+    };
     DesktopSetWindowHooks(hooks);
 }
 
@@ -175,6 +184,7 @@ void CEROVAN2App::CloseAllAndRefresh() {
     POSITION position = kBeforeStartPosition;
     while (CFileObj* file = files.GetNextOpenFile(position)) files.AddFile(file);
     if (!m_frame) return;
+    m_frame->RefreshFromProfile();
     m_frame->ShowDatabase(files.DatabaseLocation());
     RefreshViews();
 }

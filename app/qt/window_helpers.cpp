@@ -152,6 +152,16 @@ bool BitmapMaskCopy(const QImage& image, QBitmap* mask) {
     return !mask->isNull();
 }
 
+QPixmap BitmapMasked(const QPixmap& image) {
+    QBitmap mask;
+    if (image.isNull() || !BitmapMaskCopy(image.toImage(), &mask)) return image;
+    QImage opaque = mask.toImage();
+    opaque.invertPixels();
+    QPixmap masked = image;
+    masked.setMask(QBitmap::fromImage(opaque));
+    return masked;
+}
+
 std::string BrowseForFolderPath(const std::string& initial) {
     const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), TitlesGet("STR_OPEN"),
                                                              QString::fromStdString(initial));

@@ -56,6 +56,9 @@ const char* TabCtrlGetItemText(const QTabWidget* tabs, int index);
 /// A one-bit mask of the image: set where a pixel has the top-left pixel's colour; false for
 /// an empty image.
 bool BitmapMaskCopy(const QImage& image, QBitmap* mask);
+/// The image with the pixels of its top-left pixel's colour transparent (BitmapMaskCopy's
+/// mask, whose set pixels are the transparent ones); the image unchanged when it is empty.
+QPixmap BitmapMasked(const QPixmap& image);
 /// The folder the user chooses (dialog titled by "STR_OPEN"), the initial path when cancelled.
 std::string BrowseForFolderPath(const std::string& initial);
 /// The window (or the rectangle of it) drawn into a new image with a one-pixel black frame;

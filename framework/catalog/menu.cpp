@@ -1,6 +1,8 @@
 // Menus of numbered commands and the base answers of the menu handler.
 #include "framework/catalog/menu.h"
 
+#include <algorithm>
+
 #include "framework/util/titles.h"
 
 void CMenu::AppendItem(unsigned id, const std::string& text, unsigned flags) {
@@ -22,6 +24,62 @@ void CMenu::AppendPopup(std::unique_ptr<CMenu> popup, const std::string& text, u
     entry.flags = flags | MF_POPUP;
     entry.popup = std::move(popup);
     m_entries.push_back(std::move(entry));
+}
+
+void CMenu::InsertItem(int index, unsigned id, const std::string& text, unsigned flags) {
+    CMenuEntry entry;
+    entry.id = id;
+    entry.text = text;
+    entry.flags = flags;
+    const size_t at = index < 0 ? 0 : std::min<size_t>(static_cast<size_t>(index), m_entries.size());
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+}
+
+bool CMenu::RemoveAt(int index) {
+    if (index < 0 || index >= GetCount()) return false;
+    m_entries.erase(m_entries.begin() + index);
+    return true;
+}
+
+int CMenu::RemoveCommand(unsigned id) {
+    int removed = 0;
+    for (size_t i = m_entries.size(); i-- > 0;) {
+        CMenuEntry& entry = m_entries[i];
+        if (entry.popup) {
+            removed += entry.popup->RemoveCommand(id);
+        } else if (entry.id == id && !(entry.flags & MF_SEPARATOR)) {
+            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+CMenu* CMenu::FindPopup(const std::string& text) {
+    return const_cast<CMenu*>(static_cast<const CMenu*>(this)->FindPopup(text));
+}
+
+int CMenu::FindTextFromEnd(const std::string& text, int first) const {
+    for (int i = GetCount() - 1; i >= first && i >= 0; --i)
+        if (!(m_entries[i].flags & MF_SEPARATOR) && m_entries[i].text == text) return i;
+    return -1;
+}
+
+CMenu* CMenu::PopupAt(int index) {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return m_entries[index].popup.get();
+}
+
+void CMenu::TidySeparators() {
+    std::vector<CMenuEntry> kept;
+    for (CMenuEntry& entry : m_entries) {
+        if (entry.popup) entry.popup->TidySeparators();
+        const bool separator = entry.flags & MF_SEPARATOR;
+        if (separator && (kept.empty() || (kept.back().flags & MF_SEPARATOR))) continue;
+        kept.push_back(std::move(entry));
+    }
+    if (!kept.empty() && (kept.back().flags & MF_SEPARATOR)) kept.pop_back();
+    m_entries = std::move(kept);
 }
 
 const CMenuEntry* CMenu::FindItem(unsigned id) const {

@@ -1,4 +1,5 @@
-// Context menus without windows: a menu of numbered commands that the view layer shows, and
+// Menus without windows: a menu of numbered commands (context menus and the main menu bar)
+// that the view layer shows, edited by insert, remove and search by text, and
 // CMenuHandler, the protocol through which attributes (and later visuals and tables) decide
 // whether an item is offered, with which flags and under which text.
 #pragma once
@@ -51,6 +52,14 @@ struct CMenuEntry {
 class CMenu {
 public:
     void AppendItem(unsigned id, const std::string& text, unsigned flags);
+    /// Inserts an item before position index (the end when index is the count or more).
+    void InsertItem(int index, unsigned id, const std::string& text, unsigned flags);
+    /// Removes the entry at index (a popup with its items); false when there is none.
+    bool RemoveAt(int index);
+    /// Removes every item of the command, searched through the popups too; the number removed.
+    int RemoveCommand(unsigned id);
+    /// Removes every entry.
+    void Clear() { m_entries.clear(); }
     /// Appends a separator unless the menu already ends with one (an empty menu gets one).
     void AppendSeparator();
     /// Appends the popup under text; MF_POPUP is added to the flags.
@@ -61,6 +70,15 @@ public:
     const CMenuEntry* FindItem(unsigned id) const;
     /// The first popup whose text is text; null when none.
     const CMenu* FindPopup(const std::string& text) const;
+    CMenu* FindPopup(const std::string& text);
+    /// The position of the first entry whose text is text, searched from last down to first
+    /// (not below position first); -1 when none.
+    int FindTextFromEnd(const std::string& text, int first = 0) const;
+    /// The popup at index; null when that entry is no popup.
+    CMenu* PopupAt(int index);
+    /// Tidies the separators here and in every popup: of two adjacent ones the second goes,
+    /// and none stays at the top or the bottom.
+    void TidySeparators();
 
 private:
     std::vector<CMenuEntry> m_entries;

@@ -489,19 +489,22 @@ bool COrvixCore::InitFiles() {
 }
 
 void COrvixCore::SeedDataRoot(const std::string& root) {
-    // Every start writes the built-in title files the root lacks (one seeded by an earlier
-    // version lacks the newer ones); a file already there is the user's and stays.
+    // Every start writes the built-in title files and help file the root lacks (one seeded
+    // by an earlier version lacks the newer ones); a file already there is the user's and stays.
     const std::string folder = root + "/Text/en";
     if (!MakeFolders(folder)) return;
+    auto seed = [](const std::string& target, const EmbeddedResource& resource) {
+        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        const bool written = write(fd, resource.data, resource.size) == static_cast<ssize_t>(resource.size);
+        if (close(fd) != 0 || !written) unlink(target.c_str());
+    };
     const std::string_view prefix = "Text/en/";
     for (const EmbeddedResource* resource = g_embeddedResources; resource->path; ++resource) {
         std::string_view path = resource->path;
+        if (path == "Help/Erovan2.chm") seed(root + "/Erovan2.chm", *resource);
         if (path.substr(0, prefix.size()) != prefix || path.find('/', prefix.size()) != std::string_view::npos) continue;
-        const std::string target = folder + "/" + std::string(path.substr(prefix.size()));
-        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) continue;
-        const bool written = write(fd, resource->data, resource->size) == static_cast<ssize_t>(resource->size);
-        if (close(fd) != 0 || !written) unlink(target.c_str());
+        seed(folder + "/" + std::string(path.substr(prefix.size())), *resource);
     }
 }
 

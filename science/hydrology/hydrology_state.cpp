@@ -21,6 +21,8 @@ void HydrologyState::RememberLatitudeAnswer(const std::string& climate, double l
 
 void HydrologyState::Reset() {
     m_latitudeAnswers.clear();
+    m_stormSourceSoil.clear();
+    m_stormSourceMan.clear();
 }
 
 namespace {

@@ -75,10 +75,18 @@ CSubObj* ProfileOwner(CSubObj* object) {
     return nullptr;
 }
 
-/// Stores a text at index 0; when it changed, queues its readers and tells the change.
+/// Marks a value stored on behalf of the user as entered, so that a calculation of the
+/// parameter keeps it; a management set's day object is left to its own calculation.
+void MarkEntered(CAttr* attr) {
+    if (attr && !CSubObj::IsType(OwnerOf(attr->GetOwnerObj()), "MAN_SET_OBJ")) attr->SetCustom(true);
+}
+
+/// Stores a text at index 0, marked entered; when it changed, queues its readers and tells
+/// the change.
 int PutText(CAttr* attr, const std::string& text) {
     if (!attr) return 0;
     const int result = attr->SetStr(text.c_str(), 0, 0, kVariantInterval, "");
+    MarkEntered(attr);
     if (result > 0) AnnounceChange(attr);
     return result;
 }
@@ -87,7 +95,7 @@ int PutText(CAttr* attr, const std::string& text) {
 void HoldChoice(CAttr* held, const std::string& choice) {
     if (!held) return;
     if (held->GetStr(0) != choice) held->StoreStr(choice.c_str(), 0);
-    held->SetStoredData(true);
+    held->SetCustom(true);
 }
 
 bool FrozenSoilClimate(CSubObj* climate) {
@@ -286,8 +294,10 @@ int StormSeqSimDaySetup(CSubObj* day) {
         if (rainData) rainData->SetEditable(false);
         PutText(rainData, kNone);
     } else if (choice == kUserEntered) {
+        // Only the user of a top-level profile enters rain data; a management set takes its
+        // simulation control's.
         CSubObj* owner = OwnerOf(day);
-        if (rainData) rainData->SetEditable(owner && !OwnerOf(owner));
+        if (rainData) rainData->SetEditable(CSubObj::IsType(owner, "SLOPE") && !OwnerOf(owner));
         if (old != choice) {
             ClearDayValues(day);
             PutText(rainData, kNone);
@@ -350,11 +360,11 @@ int FnStormSeqNormals(CAttr*, CSubObj* day) {
     if (CSubObj::IsType(host, "MAN_SET_OBJ")) {
         from.days = GetParamIfListed("MAN_SET_DAY_IN_SIM", host);
         from.climate = PtrIfListed("MAN_SET_CLIMATE_PTR", host);
-        from.start = IntAt(GetParamIfListed("MAN_SET_JULIAN_DAY_START_SIM", host), 0, 0);
+        from.start = WholeNumberAt(GetParamIfListed("MAN_SET_JULIAN_DAY_START_SIM", host), 0);
     } else if (CSubObj* slope = HostSlope(host)) {
         from.days = GetParam("DAY_IN_SIM", slope);
         from.climate = PtrIfListed("CLIMATE_PTR", slope);
-        from.start = IntAt(GetParamIfListed("JULIAN_DAY_START_SIM", slope), 0, 0);
+        from.start = WholeNumberAt(GetParamIfListed("JULIAN_DAY_START_SIM", slope), 0);
         GetParamIfListed("SIM_DAY_EI", slope);
     } else {
         return -1;

@@ -71,7 +71,7 @@ int PutText(CAttr* attr, const std::string& text, int queueFlags = 0) {
 int PutEntered(CAttr* attr, const std::string& text, int queueFlags, bool interlock) {
     if (!attr) return 0;
     const int result = attr->SetStr(text.c_str(), 0, 0, kVariantInterval, "");
-    attr->SetStoredData(true);
+    attr->SetCustom(true);
     if (interlock) attr->RunInterlockFn();
     if (result > 0) {
         attr->AddParamsDepFnsToList(TRIGGER_CHANGE, queueFlags);
@@ -140,7 +140,7 @@ int SyncManagement(CAttr* source, CSubObj* internal, CAttr* periods) {
     int result = PutEntered(manPtr, text, kManagementQueue, true);
     if (CAttr* segMan = Find(internal, "SEG_MAN")) {
         const int stored = segMan->SetStr(text.c_str(), 0, 0, kVariantInterval, "");
-        segMan->SetStoredData(true);
+        segMan->SetCustom(true);
         segMan->RunInterlockFn();
         if (CSubObj* management = ObjectAt(segMan, 0))
             ManOpVegUniqueIndexFix(Find(management, "MAN_OP_VEG_UNIQUE_INDEX"), Find(management, "VEG_PTR"),

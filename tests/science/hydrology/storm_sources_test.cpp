@@ -120,9 +120,9 @@ TEST_F(StormSources, ANewSourceManagementIsTheInternalSlopesWithItsVegetationInd
 
     EXPECT_EQ(SingleStormSourceSync(storm) & 1, 1);
     EXPECT_EQ(Text(internal, "MAN_PTR"), "managements\\rotation");
-    EXPECT_TRUE(Param(internal, "MAN_PTR")->HasStoredData()) << "entered, not calculated";
+    EXPECT_TRUE(Param(internal, "MAN_PTR")->IsCustom()) << "entered, not calculated";
     EXPECT_EQ(Text(internal, "SEG_MAN"), "managements\\rotation");
-    EXPECT_TRUE(Param(internal, "SEG_MAN")->HasStoredData());
+    EXPECT_TRUE(Param(internal, "SEG_MAN")->IsCustom());
     std::vector<int> indexes;
     for (int row = 0; row < 3; ++row) indexes.push_back(static_cast<int>(unique->GetFloat(row, 0, kVariantInterval, "U_NONE")));
     EXPECT_NE(indexes[0], indexes[1]);

@@ -16,7 +16,9 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/catalog/param_access.h"
+#include "framework/core/fileset.h"
 #include "framework/core/sub_obj.h"
+#include "science/hydrology/storm_sources.h"
 #include "science/common/outputs.h"
 #include "tests/science/erosion/first_chain_profile.h"
 #include "tests/science/management/management_core.h"
@@ -285,6 +287,27 @@ TEST_F(StormDayCleanup, AnOlderObjectOfTheStormSequenceGetsItsMultiplierWorkedOu
     }
 }
 
+TEST_F(StormDay, TheChoiceAnEditCarriedToTheDayObjectStaysAfterASaveAndReopen) {
+    Climate("climates\\plain", false);
+    CFileObj* slope = catalog.File("profiles\\edited");
+    Param(slope, "CLIMATE_PTR")->SetStr("climates\\plain", 0, 0, kVariantInterval, "");
+    CSubObj* storm = Target(slope, "SINGLE_STORM_EROSIVITY_PTR");
+    CAttr* model = Param(storm, "SINGLE_STORM_MODEL_CHOICE");
+    ASSERT_EQ(model->DoCmdSetStr(kNormal, 0, 0, kVariantOwn, ""), 1);
+    ASSERT_EQ(model->DoCmdSetStr(kUserEntered, 0, 0, kVariantOwn, ""), 1);
+    catalog.Run();
+    ASSERT_EQ(Text(Target(slope, "STORM_SEQ_SIM_DAY_PTR"), "STORM_SEQ_SIM_DAY_MODEL_CHOICE"), kUserEntered);
+    std::string xml;
+    ASSERT_TRUE(slope->GetXMLString(xml));
+    CFileObj* reopened = catalog.File("profiles\\reopened", xml.c_str());
+    ASSERT_NE(reopened, nullptr);
+    catalog.Run();
+    CSubObj* day = Target(reopened, "STORM_SEQ_SIM_DAY_PTR");
+    EXPECT_EQ(Text(Target(reopened, "SINGLE_STORM_EROSIVITY_PTR"), "SINGLE_STORM_MODEL_CHOICE"), kUserEntered);
+    EXPECT_EQ(Text(day, "STORM_SEQ_SIM_DAY_MODEL_CHOICE"), kUserEntered);
+    EXPECT_EQ(Text(day, "HOLD_STORM_SEQ_SIM_DAY_MODEL_CHOICE"), kUserEntered);
+}
+
 TEST_F(StormDay, ADayObjectMadeThroughItsPointerHasRunItsStartFunction) {
     CFileObj* slope = catalog.File("profiles\\fresh");
     CSubObj* day = Target(slope, "STORM_SEQ_SIM_DAY_PTR");
@@ -315,6 +338,33 @@ TEST(StormSequenceErosivity, AProfileUnderTheStormSequenceKeepsItsErosivityAndSo
     for (int d = 0; d < erosivity->GetCount(); ++d) year += erosivity->GetFloat(d, 0, kVariantInterval, "U_ENGLISH_EROS_STORM");
     EXPECT_NEAR(year * 365 / erosivity->GetCount(), testenv::kFirstChainR, 1e-6);
     EXPECT_NEAR(loss->GetFloat(0, 0, kVariantInterval, "U_TON_P_AC_YR"), 32.69, 0.005);
+}
+
+TEST_F(StormDay, TheSixStormSequenceObjectsOpenFromTheBuiltInFileset) {
+    catalog.messages.asked.clear();
+    ASSERT_TRUE(ImportBuiltinFileset());
+    const char* const names[] = {"operations\\Cropland\\harrows\\harrow, spike tooth storm sequence",
+                                 "operations\\basic\\general\\no operation storm sequence",
+                                 "operations\\Cropland\\disks\\disk, tandem secondary op. storm sequence",
+                                 "operations\\Cropland\\moldboard plows\\moldboard plow storm sequence",
+                                 kStormSourceManName, kStormSourceSoilName};
+    for (const char* name : names) EXPECT_NE(catalog.core.FileSys().FindOpenFile(name), nullptr) << name;
+    for (const auto& asked : testenv::MessageCapture::asked) ADD_FAILURE() << asked.text << " " << asked.arg1;
+    CSubObj* management = catalog.core.FileSys().FindOpenFile(kStormSourceManName);
+    ASSERT_NE(management, nullptr);
+    CAttr* operations = Param(management, "OP_PTR");
+    ASSERT_EQ(operations->GetCount(), 4);
+    for (int row = 0; row < 4; ++row) EXPECT_NE(operations->GetObj(row), nullptr) << "row " << row << " names an operation";
+    CSubObj* plow = catalog.core.FileSys().FindOpenFile(names[3]);
+    ASSERT_NE(plow, nullptr);
+    CSubObj* process = Param(plow, "OP_PROCESS_PTR")->GetObj(0);
+    ASSERT_NE(process, nullptr);
+    EXPECT_TRUE(CSubObj::IsType(process, "OP_PROCESS_DISTURB_SURF"));
+    EXPECT_DOUBLE_EQ(Param(process, "OP_PERC_SURF_DIST")->GetFloat(0, 0, kVariantInterval, "U_PERCENT"), 100);
+    CSubObj* soil = catalog.core.FileSys().FindOpenFile(kStormSourceSoilName);
+    ASSERT_NE(soil, nullptr);
+    EXPECT_EQ(Text(soil, "HYDROLOGIC_CLASS"), "HYDROLOGIC_CLASS_MOD_HIGH_RO");
+    EXPECT_EQ(Text(soil, "TEXTURE_NAME"), "TEXTURE_SILT_LOAM");
 }
 
 TEST(StormSequenceFileset, XmllintAcceptsTheBuiltInFilesetWithItsSixCompletedObjects) {

@@ -19,6 +19,7 @@
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "science/hydrology/hydrology_state.h"
+#include "science/slope/slope_state.h"
 #include "tests/science/management/management_core.h"
 #include "tests/support/message_capture.h"
 
@@ -252,6 +253,7 @@ TEST_F(StormSources, TheSourceCheckRunTwiceIsAsItWas) {
 TEST_F(StormSources, AClimateEditOfTheProfileReachesTheInternalSlope) {
     catalog.File("climates\\edited");
     ASSERT_EQ(Text(storm, "SINGLE_STORM_MODEL_CHOICE"), kSequence);
+    SlopeState::Get().SetClimateSourceFilled(false);
     CAttr* climate = Param(slope, "CLIMATE_PTR");
     ASSERT_EQ(climate->DoCmdSetStr("climates\\edited", 0, 0, kVariantOwn, ""), 1);
     EXPECT_EQ(Text(internal, "CLIMATE_PTR"), "climates\\edited");

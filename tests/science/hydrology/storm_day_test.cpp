@@ -127,6 +127,34 @@ TEST_F(StormDay, AnEditedChoiceReachesTheProfilesDayObjectAndNormalUnderAFrozenS
     }
 }
 
+TEST_F(StormDay, TheDayObjectAndTheSingleStormObjectCarryEachOthersChoiceAndRainData) {
+    catalog.File("rain-data\\storms");
+    catalog.File("rain-data\\other");
+    CFileObj* slope = catalog.File("profiles\\storm");
+    CSubObj* storm = Target(slope, "SINGLE_STORM_EROSIVITY_PTR");
+    CSubObj* day = Target(slope, "STORM_SEQ_SIM_DAY_PTR");
+    struct Case {
+        CSubObj* from;
+        const char* trigger;
+        const char* text;
+        CSubObj* to;
+        const char* follower;
+    };
+    const Case cases[] = {
+        {day, "STORM_SEQ_SIM_DAY_RAIN_DATA_OBJ_PTR", "rain-data\\storms", storm, "SINGLE_STORM_USER_DATA_PTR"},
+        {storm, "SINGLE_STORM_USER_DATA_PTR", "rain-data\\other", day, "STORM_SEQ_SIM_DAY_RAIN_DATA_OBJ_PTR"},
+        {day, "STORM_SEQ_SIM_DAY_MODEL_CHOICE", kUserEntered, storm, "SINGLE_STORM_MODEL_CHOICE"},
+        {day, "STORM_SEQ_SIM_DAY_MODEL_CHOICE", kUserEntered, day, "HOLD_STORM_SEQ_SIM_DAY_MODEL_CHOICE"},
+    };
+    for (const Case& c : cases) {
+        CAttr* trigger = Param(c.from, c.trigger);
+        ASSERT_GE(trigger->SetStr(c.text, 0, 0, kVariantInterval, ""), 0) << c.trigger;
+        trigger->RunInterlockFn();
+        EXPECT_EQ(Text(c.to, c.follower), c.text) << c.trigger << " to " << c.follower;
+    }
+    EXPECT_TRUE(Param(storm, "SINGLE_STORM_MODEL_CHOICE")->IsCustom()) << "kept by its own calculation";
+}
+
 TEST_F(StormDay, AChangeOfChoiceClearsTheDayValuesOnce) {
     catalog.File("rain-data\\storms");
     CFileObj* slope = catalog.File("profiles\\storm");

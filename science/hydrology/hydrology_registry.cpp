@@ -7,6 +7,7 @@
 #include "science/hydrology/snow.h"
 #include "science/hydrology/storm_day.h"
 #include "science/hydrology/storm_sources.h"
+#include "science/hydrology/storm_yearly.h"
 #include "science/hydrology/water_depth.h"
 
 ORVIX_REGISTER_FN(FnDailyPrecip);
@@ -42,6 +43,11 @@ ORVIX_REGISTER_FN(FnStormSeqSimDayModelChoice);
 ORVIX_REGISTER_FN(FnStormSeqErosivitySetDimension);
 ORVIX_REGISTER_FN(FnStormSeqNormals);
 ORVIX_REGISTER_FN(StormSeqSimDayCleanupFn);
+ORVIX_REGISTER_FN(FnSSYearlyNumEvents);
+ORVIX_REGISTER_FN(FnSSYearlySigmaVals);
+ORVIX_REGISTER_FN(FnSSYearlyDesignStormDepth);
+ORVIX_REGISTER_FN(FnSSYearlyStormValues);
+ORVIX_REGISTER_FN(ValidateSingleStormYearlyReturnPeriod);
 ORVIX_REGISTER_KEEPING_FN(FnSegSimDayCN);
 ORVIX_REGISTER_FN(FnSegSimDayRunoffValues);
 ORVIX_REGISTER_KEEPING_FN(FnSegSimDayTotalWaterDepth);

@@ -60,59 +60,61 @@ int Store(CAttr* output, double value, const char* unit) {
     return output ? output->SetFloat(value, 0, 0, kVariantInterval, unit) : 0;
 }
 
+/// A yearly function: its outputs, the synchronisation and the model's check, then the values.
+template <typename Compute>
+int YearlyRun(CSubObj* singleStorm, std::initializer_list<CAttr*> outputs, Compute compute) {
+    if (!singleStorm) return -1;
+    int result = 0;
+    Sources sources;
+    if (!Begin(singleStorm, outputs, result, sources)) return result;
+    return result | compute(sources);
+}
+
 }  // namespace
 
 int FnSSYearlyNumEvents(CAttr*, CSubObj* singleStorm) {
     CAttr* out = SizedOutput("SS_YEARLY_NUM_EVENTS", singleStorm);
-    if (!singleStorm) return -1;
-    int result = 0;
-    Sources sources;
-    if (!Begin(singleStorm, {out}, result, sources)) return result;
-    const int events = SSNumEventsRegression(StormClimateTermsOf(sources.climate), HydClassOf(sources.soil),
-                                             Yearly(singleStorm, "SS_YEARLY_SR_VAL", nullptr, 0));
-    return result | Store(out, events, nullptr);
+    return YearlyRun(singleStorm, {out}, [&](const Sources& sources) {
+        const int events = SSNumEventsRegression(StormClimateTermsOf(sources.climate), HydClassOf(sources.soil),
+                                                 Yearly(singleStorm, "SS_YEARLY_SR_VAL", nullptr, 0));
+        return Store(out, events, nullptr);
+    });
 }
 
 int FnSSYearlySigmaVals(CAttr*, CSubObj* singleStorm) {
     CAttr* out = SizedOutput("SS_YEARLY_SIGMA_VALS", singleStorm);
-    if (!singleStorm) return -1;
-    int result = 0;
-    Sources sources;
-    if (!Begin(singleStorm, {out}, result, sources)) return result;
-    if (sources.climate) GetParamIfListed("R_MONTHLY", sources.climate);
-    const double sigma = SSSigmaRegression(StormClimateTermsOf(sources.climate), HydClassOf(sources.soil),
-                                           Yearly(singleStorm, "SS_YEARLY_SR_VAL", nullptr, 0),
-                                           Yearly(singleStorm, "SS_YEARLY_RUNOFF_ADJUST_RATIO", nullptr, 0));
-    return result | Store(out, sigma, "U_MM");
+    return YearlyRun(singleStorm, {out}, [&](const Sources& sources) {
+        if (sources.climate) GetParamIfListed("R_MONTHLY", sources.climate);
+        const double sigma = SSSigmaRegression(StormClimateTermsOf(sources.climate), HydClassOf(sources.soil),
+                                               Yearly(singleStorm, "SS_YEARLY_SR_VAL", nullptr, 0),
+                                               Yearly(singleStorm, "SS_YEARLY_RUNOFF_ADJUST_RATIO", nullptr, 0));
+        return Store(out, sigma, "U_MM");
+    });
 }
 
 int FnSSYearlyDesignStormDepth(CAttr*, CSubObj* singleStorm) {
     CAttr* out = SizedOutput("SS_YEARLY_DESIGN_STORM_DEPTH", singleStorm);
-    if (!singleStorm) return -1;
-    int result = 0;
-    Sources sources;
-    if (!Begin(singleStorm, {out}, result, sources)) return result;
-    const double depth = SSDesignStormDepth(Yearly(singleStorm, "SS_YEARLY_NUM_EVENTS", nullptr, kNoValueFloat),
-                                            Yearly(singleStorm, "SS_YEARLY_RETURN_PERIODS", "U_YEARS", 1),
-                                            Yearly(singleStorm, "SS_YEARLY_SIGMA_VALS", "U_MM", kNoValueFloat));
-    return result | Store(out, depth, depth == kNoValueFloat ? nullptr : "U_MM");
+    return YearlyRun(singleStorm, {out}, [&](const Sources&) {
+        const double depth =
+            SSDesignStormDepth(Yearly(singleStorm, "SS_YEARLY_NUM_EVENTS", nullptr, kNoValueFloat),
+                               Yearly(singleStorm, "SS_YEARLY_RETURN_PERIODS", "U_YEARS", 1),
+                               Yearly(singleStorm, "SS_YEARLY_SIGMA_VALS", "U_MM", kNoValueFloat));
+        return Store(out, depth, depth == kNoValueFloat ? nullptr : "U_MM");
+    });
 }
 
 int FnSSYearlyStormValues(CAttr*, CSubObj* singleStorm) {
     CAttr* ratioOut = SizedOutput("SS_YEARLY_RUNOFF_RATIO", singleStorm);
     CAttr* eventsOut = SizedOutput("SS_YEARLY_NUM_SEQ_EVENTS", singleStorm);
     CAttr* daysOut = SizedOutput("SS_YEARLY_DAYS_BETWEEN", singleStorm);
-    if (!singleStorm) return -1;
-    int result = 0;
-    Sources sources;
-    if (!Begin(singleStorm, {ratioOut, eventsOut, daysOut}, result, sources)) return result;
-    const StormSpacing spacing =
-        SSSequenceSpacing(Yearly(singleStorm, "SS_YEARLY_DESIGN_STORM_DEPTH", "U_MM", kNoValueFloat),
-                          Yearly(singleStorm, "SS_YEARLY_MAX_DAILY_RUNOFF", "U_MM", 0));
-    result |= Store(ratioOut, spacing.ratio, nullptr) | Store(daysOut, spacing.daysBetween, nullptr);
-    return result | Store(eventsOut, spacing.events == kNoValueInt ? kNoValueFloat : spacing.events, nullptr);
+    return YearlyRun(singleStorm, {ratioOut, eventsOut, daysOut}, [&](const Sources&) {
+        const StormSpacing spacing =
+            SSSequenceSpacing(Yearly(singleStorm, "SS_YEARLY_DESIGN_STORM_DEPTH", "U_MM", kNoValueFloat),
+                              Yearly(singleStorm, "SS_YEARLY_MAX_DAILY_RUNOFF", "U_MM", 0));
+        return Store(ratioOut, spacing.ratio, nullptr) | Store(daysOut, spacing.daysBetween, nullptr) |
+               Store(eventsOut, spacing.events == kNoValueInt ? kNoValueFloat : spacing.events, nullptr);
+    });
 }
-
 int ValidateSingleStormYearlyReturnPeriod(CAttr* attr, const char* text, int index, int) {
     if (!attr || !text) return 0;
     // A period without a calculation of its own is entered by nature.

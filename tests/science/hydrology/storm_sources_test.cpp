@@ -20,6 +20,7 @@
 #include "framework/core/sub_obj.h"
 #include "science/hydrology/hydrology_state.h"
 #include "science/slope/slope_state.h"
+#include "science/slope/slope_version.h"
 #include "tests/science/management/management_core.h"
 #include "tests/support/message_capture.h"
 
@@ -254,6 +255,9 @@ TEST_F(StormSources, AClimateEditOfTheProfileReachesTheInternalSlope) {
     catalog.File("climates\\edited");
     ASSERT_EQ(Text(storm, "SINGLE_STORM_MODEL_CHOICE"), kSequence);
     SlopeState::Get().SetClimateSourceFilled(false);
+    // The synchronisation the slope area installs at start-up (a test of the hook may have
+    // replaced it).
+    SetSingleStormSourceSync(SingleStormSourceSync);
     CAttr* climate = Param(slope, "CLIMATE_PTR");
     ASSERT_EQ(climate->DoCmdSetStr("climates\\edited", 0, 0, kVariantOwn, ""), 1);
     EXPECT_EQ(Text(internal, "CLIMATE_PTR"), "climates\\edited");

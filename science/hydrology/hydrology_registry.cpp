@@ -6,6 +6,7 @@
 #include "science/hydrology/single_storm.h"
 #include "science/hydrology/snow.h"
 #include "science/hydrology/storm_day.h"
+#include "science/hydrology/storm_monthly.h"
 #include "science/hydrology/storm_sources.h"
 #include "science/hydrology/storm_yearly.h"
 #include "science/hydrology/water_depth.h"
@@ -48,6 +49,9 @@ ORVIX_REGISTER_FN(FnSSYearlySigmaVals);
 ORVIX_REGISTER_FN(FnSSYearlyDesignStormDepth);
 ORVIX_REGISTER_FN(FnSSYearlyStormValues);
 ORVIX_REGISTER_FN(ValidateSingleStormYearlyReturnPeriod);
+ORVIX_REGISTER_FN(FnSSMonthlyRunoffValues);
+ORVIX_REGISTER_FN(FnSSDailyRunoffDepth);
+ORVIX_REGISTER_FN(FnSSDailyCNValues);
 ORVIX_REGISTER_KEEPING_FN(FnSegSimDayCN);
 ORVIX_REGISTER_FN(FnSegSimDayRunoffValues);
 ORVIX_REGISTER_KEEPING_FN(FnSegSimDayTotalWaterDepth);

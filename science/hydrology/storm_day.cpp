@@ -58,19 +58,9 @@ CAttr* FindReported(CSubObj* object, const char* name) {
     return attr;
 }
 
-CSubObj* OwnerOf(CSubObj* object) {
-    auto* owner = object ? dynamic_cast<CSubObj*>(object->GetOwner()) : nullptr;
-    return CSubObj::IsLive(owner) ? owner : nullptr;
-}
-
-/// The target of a pointer read as an input; null when the object does not list it.
-CSubObj* PtrIfListed(const char* name, CSubObj* object, int index = 0) {
-    return object ? ObjectAt(GetParamIfListed(name, object), index) : nullptr;
-}
-
 /// The profile, worksheet or plan that holds the object (itself included).
 CSubObj* ProfileOwner(CSubObj* object) {
-    for (CSubObj* o = object; o; o = OwnerOf(o))
+    for (CSubObj* o = object; o; o = LiveOwnerOf(o))
         if (CSubObj::IsType(o, "SLOPE") || CSubObj::IsType(o, "WORKSHEET") || CSubObj::IsType(o, "PLAN")) return o;
     return nullptr;
 }
@@ -78,7 +68,7 @@ CSubObj* ProfileOwner(CSubObj* object) {
 /// Marks a value stored on behalf of the user as entered, so that a calculation of the
 /// parameter keeps it; a management set's day object is left to its own calculation.
 void MarkEntered(CAttr* attr) {
-    if (attr && !CSubObj::IsType(OwnerOf(attr->GetOwnerObj()), "MAN_SET_OBJ")) attr->SetCustom(true);
+    if (attr && !CSubObj::IsType(LiveOwnerOf(attr->GetOwnerObj()), "MAN_SET_OBJ")) attr->SetCustom(true);
 }
 
 /// Stores a text at index 0, marked entered; when it changed, queues its readers and tells
@@ -122,21 +112,21 @@ void ForEachListed(CSubObj* object, const char* pointer, Each each) {
 
 /// The management set's day object of the simulation that holds a simulation control.
 CSubObj* SimulationDayObject(CSubObj* control) {
-    CSubObj* simulation = OwnerOf(control);
+    CSubObj* simulation = LiveOwnerOf(control);
     if (!CSubObj::IsType(simulation, "SIMULATION")) return nullptr;
-    return PtrIfListed(kManSetDayPtr, PtrIfListed("SIM_MAN_SET_PTR", simulation));
+    return ListedTarget(kManSetDayPtr, ListedTarget("SIM_MAN_SET_PTR", simulation));
 }
 
 void PropagateChoice(CSubObj* host, const std::string& choice) {
     if (CSubObj::IsType(host, "SLOPE")) {
-        if (CSubObj* day = PtrIfListed(kDayPtr, host)) StormSeqModelChoiceSet(day, choice, true);
+        if (CSubObj* day = ListedTarget(kDayPtr, host)) StormSeqModelChoiceSet(day, choice, true);
     } else if (CSubObj::IsType(host, "WORKSHEET")) {
         StormSeqModelChoiceSetForWorksheet(host, choice);
     } else if (CSubObj::IsType(host, "PLAN")) {
         ForEachListed(host, "PLAN_WORK_SUMMARY_WORK_PTR",
                       [&](CSubObj* worksheet) { StormSeqModelChoiceSetForWorksheet(worksheet, choice); });
         ForEachListed(host, "PLAN_AREA_SLOPE_PTR", [&](CSubObj* slope) {
-            if (CSubObj* day = PtrIfListed(kDayPtr, slope)) StormSeqModelChoiceSet(day, choice, false);
+            if (CSubObj* day = ListedTarget(kDayPtr, slope)) StormSeqModelChoiceSet(day, choice, false);
         });
     } else if (CSubObj::IsType(host, "SIMULATION_CONTROL_OBJ")) {
         if (CSubObj* day = SimulationDayObject(host)) StormSeqModelChoiceSet(day, choice, true);
@@ -164,9 +154,9 @@ void SingleStormTrigger(CAttr* trigger, CSubObj* singleStorm, CSubObj* host) {
         return;
     }
     const bool control = CSubObj::IsType(host, "SIMULATION_CONTROL_OBJ");
-    CSubObj* climate = control ? PtrIfListed("SIM_CLIMATE_PTR", OwnerOf(host)) : PtrIfListed("CLIMATE_PTR", host);
+    CSubObj* climate = control ? ListedTarget("SIM_CLIMATE_PTR", LiveOwnerOf(host)) : ListedTarget("CLIMATE_PTR", host);
     CSubObj* governing =
-        PtrIfListed(control ? "SIM_CNTRL_STORM_SEQUENCE_PTR" : "SINGLE_STORM_EROSIVITY_PTR", host);
+        ListedTarget(control ? "SIM_CNTRL_STORM_SEQUENCE_PTR" : "SINGLE_STORM_EROSIVITY_PTR", host);
     if (!governing) governing = singleStorm;
     const std::string choice = EffectiveChoice(governing, climate);
     if (CAttr* userData = FindReported(governing, kUserData)) {
@@ -182,16 +172,16 @@ void SingleStormTrigger(CAttr* trigger, CSubObj* singleStorm, CSubObj* host) {
 
 /// The trigger is a day object's choice or rain-data pointer.
 void DayObjectTrigger(CAttr* trigger, CSubObj* day) {
-    CSubObj* profile = ProfileOwner(OwnerOf(day));
-    CSubObj* singleStorm = PtrIfListed("SINGLE_STORM_EROSIVITY_PTR", profile);
+    CSubObj* profile = ProfileOwner(LiveOwnerOf(day));
+    CSubObj* singleStorm = ListedTarget("SINGLE_STORM_EROSIVITY_PTR", profile);
     const std::string text = trigger->GetStr(0);
     if (trigger->GetName() == kRainData) {
         PutText(FindReported(singleStorm, kUserData), text);
         return;
     }
-    EffectiveChoice(singleStorm, PtrIfListed("CLIMATE_PTR", profile));
+    EffectiveChoice(singleStorm, ListedTarget("CLIMATE_PTR", profile));
     PutText(FindReported(singleStorm, kModelChoice), text);
-    HoldChoice(FindReported(PtrIfListed(kDayPtr, profile), kHeldChoice), text);
+    HoldChoice(FindReported(ListedTarget(kDayPtr, profile), kHeldChoice), text);
 }
 
 /// The days, climate and start day of the host of a day object, for its normal values.
@@ -203,7 +193,7 @@ struct NormalsHost {
 
 /// The slope of a worksheet's WORK_ALT_SLOPE_PTR; null unless it is a SLOPE.
 CSubObj* WorksheetSlope(CSubObj* worksheet) {
-    CSubObj* slope = CSubObj::IsType(worksheet, "WORKSHEET") ? PtrIfListed("WORK_ALT_SLOPE_PTR", worksheet) : nullptr;
+    CSubObj* slope = CSubObj::IsType(worksheet, "WORKSHEET") ? ListedTarget("WORK_ALT_SLOPE_PTR", worksheet) : nullptr;
     return CSubObj::IsType(slope, "SLOPE") ? slope : nullptr;
 }
 
@@ -212,7 +202,7 @@ CSubObj* WorksheetSlope(CSubObj* worksheet) {
 CSubObj* HostSlope(CSubObj* host) {
     if (CSubObj::IsType(host, "SLOPE")) return host;
     if (CSubObj::IsType(host, "WORKSHEET")) return WorksheetSlope(host);
-    if (CSubObj::IsType(host, "PLAN")) return WorksheetSlope(PtrIfListed("PLAN_WORK_SUMMARY_WORK_PTR", host));
+    if (CSubObj::IsType(host, "PLAN")) return WorksheetSlope(ListedTarget("PLAN_WORK_SUMMARY_WORK_PTR", host));
     return nullptr;
 }
 
@@ -234,7 +224,7 @@ void InterlockSingleStormModelChoice(CAttr* trigger, CSubObj*) {
         return;
     }
     const bool singleStorm = CSubObj::IsType(object, "SINGLE_STORM_EROSIVITY_OBJ");
-    CSubObj* owner = singleStorm ? OwnerOf(object) : nullptr;
+    CSubObj* owner = singleStorm ? LiveOwnerOf(object) : nullptr;
     SingleStormTrigger(trigger, singleStorm ? object : nullptr, owner ? owner : object);
 }
 
@@ -254,14 +244,14 @@ void StormSeqModelChoiceSet(CSubObj* day, const std::string& choice, bool allowU
 
 void StormSeqModelChoiceSetForWorksheet(CSubObj* worksheet, const std::string& choice) {
     ForEachListed(worksheet, "WORK_ALT_SLOPE_PTR", [&](CSubObj* slope) {
-        if (CSubObj* day = PtrIfListed(kDayPtr, slope)) StormSeqModelChoiceSet(day, choice, false);
+        if (CSubObj* day = ListedTarget(kDayPtr, slope)) StormSeqModelChoiceSet(day, choice, false);
     });
 }
 
 void StormSeqRainDataPtrSet(CSubObj* day, const std::string& text) { PutText(FindReported(day, kRainData), text); }
 
 void StormSeqRainDataPtrSetForSlope(CSubObj* slope, const std::string& text) {
-    StormSeqRainDataPtrSet(PtrIfListed(kDayPtr, slope), text);
+    StormSeqRainDataPtrSet(ListedTarget(kDayPtr, slope), text);
 }
 
 void StormSeqRainDataPtrSetForWorksheet(CSubObj* worksheet, const std::string& text) {
@@ -296,8 +286,8 @@ int StormSeqSimDaySetup(CSubObj* day) {
     } else if (choice == kUserEntered) {
         // Only the user of a top-level profile enters rain data; a management set takes its
         // simulation control's.
-        CSubObj* owner = OwnerOf(day);
-        if (rainData) rainData->SetEditable(CSubObj::IsType(owner, "SLOPE") && !OwnerOf(owner));
+        CSubObj* owner = LiveOwnerOf(day);
+        if (rainData) rainData->SetEditable(CSubObj::IsType(owner, "SLOPE") && !LiveOwnerOf(owner));
         if (old != choice) {
             ClearDayValues(day);
             PutText(rainData, kNone);
@@ -312,12 +302,12 @@ int StormSeqSimDaySetup(CSubObj* day) {
 int FnStormSeqSimDayModelChoice(CAttr*, CSubObj* day) {
     if (!day) return -1;
     CAttr* held = FindReported(day, kHeldChoice);
-    CSubObj* set = OwnerOf(day);
+    CSubObj* set = LiveOwnerOf(day);
     if (!CSubObj::IsType(set, "MAN_SET_OBJ")) return 0;
-    CSubObj* control = PtrIfListed("MAN_SET_SIM_CNTRL_OBJ_PTR", set);
+    CSubObj* control = ListedTarget("MAN_SET_SIM_CNTRL_OBJ_PTR", set);
     if (!CSubObj::IsType(control, "SIMULATION_CONTROL_OBJ")) return -1;
-    CSubObj* climate = PtrIfListed("SIM_CNTRL_CLIMATE_PTR", control);
-    CSubObj* singleStorm = PtrIfListed("SIM_CNTRL_STORM_SEQUENCE_PTR", control);
+    CSubObj* climate = ListedTarget("SIM_CNTRL_CLIMATE_PTR", control);
+    CSubObj* singleStorm = ListedTarget("SIM_CNTRL_STORM_SEQUENCE_PTR", control);
     if (!CSubObj::IsType(climate, "CLIMATE") || !CSubObj::IsType(singleStorm, "SINGLE_STORM_EROSIVITY_OBJ")) return -1;
     const bool frozen = GetParamBool("CHOOSE_FROZEN_EI", climate, 0) == 1;
     const std::string choice = frozen ? std::string(kNormal) : GetParamStr(kModelChoice, singleStorm, 0);
@@ -338,7 +328,7 @@ int FnStormSeqSimDayModelChoice(CAttr*, CSubObj* day) {
 }
 
 int FnStormSeqErosivitySetDimension(CAttr*, CSubObj* day) {
-    CSubObj* host = OwnerOf(day);
+    CSubObj* host = LiveOwnerOf(day);
     CAttr* days = nullptr;
     if (CSubObj::IsType(host, "MAN_SET_OBJ"))
         days = GetParamIfListed("MAN_SET_DAY_IN_SIM", host);
@@ -355,15 +345,15 @@ int FnStormSeqErosivitySetDimension(CAttr*, CSubObj* day) {
 }
 
 int FnStormSeqNormals(CAttr*, CSubObj* day) {
-    CSubObj* host = OwnerOf(day);
+    CSubObj* host = LiveOwnerOf(day);
     NormalsHost from;
     if (CSubObj::IsType(host, "MAN_SET_OBJ")) {
         from.days = GetParamIfListed("MAN_SET_DAY_IN_SIM", host);
-        from.climate = PtrIfListed("MAN_SET_CLIMATE_PTR", host);
+        from.climate = ListedTarget("MAN_SET_CLIMATE_PTR", host);
         from.start = WholeNumberAt(GetParamIfListed("MAN_SET_JULIAN_DAY_START_SIM", host), 0);
     } else if (CSubObj* slope = HostSlope(host)) {
         from.days = GetParam("DAY_IN_SIM", slope);
-        from.climate = PtrIfListed("CLIMATE_PTR", slope);
+        from.climate = ListedTarget("CLIMATE_PTR", slope);
         from.start = WholeNumberAt(GetParamIfListed("JULIAN_DAY_START_SIM", slope), 0);
         GetParamIfListed("SIM_DAY_EI", slope);
     } else {
@@ -400,7 +390,7 @@ int FnStormSeqNormals(CAttr*, CSubObj* day) {
 void StormSeqSimDayCleanupFn(CSubObj* day) {
     CSubObj* file = day ? day->GetFile() : nullptr;
     if (!file || file->GetDataScienceVersion() >= kMultiplierStoredVersion) return;
-    CSubObj* singleStorm = GetRootSingleStormObj(OwnerOf(day));
+    CSubObj* singleStorm = GetRootSingleStormObj(LiveOwnerOf(day));
     if (!singleStorm || GetParamStr(kModelChoice, singleStorm, 0) != kSequence) return;
     CAttr* depth = Find(day, "STORM_SEQ_SIM_DAY_STORM_DEPTH");
     CAttr* erosivity = Find(day, "STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY");

@@ -15,6 +15,7 @@
 #include "science/common/values.h"
 #include "science/common/veg_rows.h"
 #include "science/hydrology/hydrology_state.h"
+#include "science/hydrology/single_storm.h"
 
 namespace {
 
@@ -46,11 +47,6 @@ const SourceNames kMan = {"SINGLE_STORM_SOURCE_MAN_PTR", kStormSourceManName, "M
 
 CAttr* Find(CSubObj* object, const char* name) {
     return object ? GetParamEx(name, object, kFindOrCreate | GA_QUIET) : nullptr;
-}
-
-CSubObj* OwnerOf(CSubObj* object) {
-    auto* owner = object ? dynamic_cast<CSubObj*>(object->GetOwner()) : nullptr;
-    return CSubObj::IsLive(owner) ? owner : nullptr;
 }
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -169,7 +165,7 @@ std::string DefaultSourceName(CSubObj* singleStorm, const SourceNames& names) {
     if (singleStorm->CoreFindOpenFile(names.builtin)) return names.builtin;
     ImportBuiltinFileset();
     if (singleStorm->CoreFindOpenFile(names.builtin)) return names.builtin;
-    CSubObj* owner = OwnerOf(singleStorm);
+    CSubObj* owner = LiveOwnerOf(singleStorm);
     CSubObj* slope = CSubObj::IsType(owner, "SLOPE") ? owner
                      : CSubObj::IsType(owner, "WORKSHEET")
                          ? ObjectAt(GetParamIfListed("WORK_ALT_SLOPE_PTR", owner), 0)
@@ -231,7 +227,7 @@ int ValidateSource(CAttr* attr, const char* text, int index, int flags, const So
 int SingleStormSourceSync(CSubObj* singleStorm) {
     if (!singleStorm) return 0;
     const CEngineUpdateLock lock(AppEngine());
-    CSubObj* owner = OwnerOf(singleStorm);
+    CSubObj* owner = LiveOwnerOf(singleStorm);
     CAttr* manSource = Find(singleStorm, kMan.source);
     CAttr* soilSource = Find(singleStorm, kSoil.source);
     CAttr* horizSource = Find(singleStorm, "SINGLE_STORM_SOURCE_SLOPE_HORIZ");

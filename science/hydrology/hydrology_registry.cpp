@@ -5,6 +5,10 @@
 #include "science/hydrology/runoff_values.h"
 #include "science/hydrology/single_storm.h"
 #include "science/hydrology/snow.h"
+#include "science/hydrology/storm_day.h"
+#include "science/hydrology/storm_monthly.h"
+#include "science/hydrology/storm_sources.h"
+#include "science/hydrology/storm_yearly.h"
 #include "science/hydrology/water_depth.h"
 
 ORVIX_REGISTER_FN(FnDailyPrecip);
@@ -29,6 +33,25 @@ ORVIX_REGISTER_FN(FnDailyErosivityDensity);
 ORVIX_REGISTER_FN(FnDistCumEI);
 ORVIX_REGISTER_FN(FnSingleStormObj);
 ORVIX_REGISTER_FN(FnSingleStormModelChoice);
+ORVIX_REGISTER_FN(FnSingleStormSourceCheck);
+ORVIX_REGISTER_FN(FnSingleStormSourceSoilPtr);
+ORVIX_REGISTER_FN(FnSingleStormSourceManPtr);
+ORVIX_REGISTER_FN(ValidateSSSourceSoilPtr);
+ORVIX_REGISTER_FN(ValidateSSSourceManPtr);
+ORVIX_REGISTER_FN(InterlockSingleStormModelChoice);
+ORVIX_REGISTER_FN(FnStormSeqSimDayObj);
+ORVIX_REGISTER_FN(FnStormSeqSimDayModelChoice);
+ORVIX_REGISTER_FN(FnStormSeqErosivitySetDimension);
+ORVIX_REGISTER_FN(FnStormSeqNormals);
+ORVIX_REGISTER_FN(StormSeqSimDayCleanupFn);
+ORVIX_REGISTER_FN(FnSSYearlyNumEvents);
+ORVIX_REGISTER_FN(FnSSYearlySigmaVals);
+ORVIX_REGISTER_FN(FnSSYearlyDesignStormDepth);
+ORVIX_REGISTER_FN(FnSSYearlyStormValues);
+ORVIX_REGISTER_FN(ValidateSingleStormYearlyReturnPeriod);
+ORVIX_REGISTER_FN(FnSSMonthlyRunoffValues);
+ORVIX_REGISTER_FN(FnSSDailyRunoffDepth);
+ORVIX_REGISTER_FN(FnSSDailyCNValues);
 ORVIX_REGISTER_KEEPING_FN(FnSegSimDayCN);
 ORVIX_REGISTER_FN(FnSegSimDayRunoffValues);
 ORVIX_REGISTER_KEEPING_FN(FnSegSimDayTotalWaterDepth);

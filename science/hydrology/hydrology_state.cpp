@@ -19,8 +19,20 @@ void HydrologyState::RememberLatitudeAnswer(const std::string& climate, double l
     m_latitudeAnswers[{climate, latitude}] = answer;
 }
 
+const GammaGrid* HydrologyState::FindGammaGrid(double shape, double scale) const {
+    auto found = m_gammaGrids.find({shape, scale});
+    return found == m_gammaGrids.end() ? nullptr : &found->second;
+}
+
+const GammaGrid& HydrologyState::RememberGammaGrid(double shape, double scale, GammaGrid grid) {
+    return m_gammaGrids[{shape, scale}] = std::move(grid);
+}
+
 void HydrologyState::Reset() {
     m_latitudeAnswers.clear();
+    m_stormSourceSoil.clear();
+    m_stormSourceMan.clear();
+    m_gammaGrids.clear();
 }
 
 namespace {

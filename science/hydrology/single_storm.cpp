@@ -8,6 +8,8 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
+#include "science/common/layer_controls.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -17,6 +19,15 @@ const char* const kSourceInputs[] = {"SINGLE_STORM_SOURCE_MAN_PTR", "SINGLE_STOR
                                      "SINGLE_STORM_TILLAGE_RESET_PORTION"};
 
 }  // namespace
+
+CSubObj* LiveOwnerOf(CSubObj* object) {
+    auto* owner = object ? dynamic_cast<CSubObj*>(object->GetOwner()) : nullptr;
+    return CSubObj::IsLive(owner) ? owner : nullptr;
+}
+
+CSubObj* ListedTarget(const char* pointer, CSubObj* object, int index) {
+    return object ? ObjectAt(GetParamIfListed(pointer, object), index) : nullptr;
+}
 
 CSubObj* GetRootSingleStormObj(CSubObj* object) {
     if (!object) return nullptr;

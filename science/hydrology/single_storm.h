@@ -11,6 +11,12 @@ class CSubObj;
 /// The pointers are read as inputs of the running function; null for any other owner.
 CSubObj* GetRootSingleStormObj(CSubObj* object);
 
+/// The object's owner while it is alive; null without one.
+CSubObj* LiveOwnerOf(CSubObj* object);
+/// The target at the index of a pointer read as an input of the running function; null when
+/// the object does not list the pointer.
+CSubObj* ListedTarget(const char* pointer, CSubObj* object, int index = 0);
+
 /// Start function: the storm-sequence source inputs are editable only under the storm-sequence
 /// model choice; -1 without the object or its owner.
 int FnSingleStormObj(CAttr* trigger, CSubObj* singleStorm);

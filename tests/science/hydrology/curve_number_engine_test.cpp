@@ -155,7 +155,7 @@ TEST_F(CurveNumberEngine, EachHydrologicClassGivesItsCurveNumberAndTheAdjustment
     const double power = TotalManningsN(vegetationN, n, 0.01, 0, true);
     EXPECT_NEAR(Out("SEG_SIM_DAY_MANNINGS_N", 0), power, 1e-12);
     EXPECT_NEAR(Out("SEG_SIM_DAY_TRANSPORT_FACTOR", 0), 2.5 * std::pow(power, -1.5), 1e-6);
-    EXPECT_TRUE(messages.asked.empty()) << messages.asked[0].text;
+    EXPECT_TRUE(messages.asked.empty()) << messages.asked[0].text << " " << messages.asked[0].arg1;
 }
 
 TEST_F(CurveNumberEngine, AFullyCoveredDayIsHeldBelow100AndTheBalanceOffLeavesItsOutputsEmpty) {

@@ -62,5 +62,7 @@ int ValidateManOpPerennForageAffected(CAttr* attr, const char* text, int index, 
 
 void InterlockFireOtherOpBuilder(CAttr* attr, CSubObj* operation);
 void InterlockOperationBuilderApply(CAttr* attr, CSubObj* builder);
+/// The removal process's apply switch is only a trigger: set, it queues its readers.
+void InterlockOpProcessNewBiomassRemovalApply(CAttr* attr, CSubObj* process);
 
 void OperationCleanupFn(CSubObj* operation);

@@ -229,6 +229,13 @@ int ValidateOpPerennForageAffected(CAttr* attr, const char* text, int index, int
     return ForageAffectedWithinRoom(attr, text, index, kPortions, 0);
 }
 
+void InterlockOpProcessNewBiomassRemovalApply(CAttr* attr, CSubObj*) {
+    if (!attr) return;
+    attr->SetCustom(true);
+    attr->AddParamsDepFnsToList(0, 0);
+    attr->Changed(0);
+}
+
 int ForageAffectedWithinRoom(CAttr* attr, const char* text, int index, const ForageAffectedPortions& portions,
                              int othersAt) {
     CSubObj* owner = attr ? attr->GetOwnerObj() : nullptr;

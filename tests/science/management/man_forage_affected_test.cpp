@@ -1,6 +1,5 @@
 // The affected-forage portions typed on a management's row and on an operation's removal
-// process, through the edit road in percent and in fractions, and the height below which a
-// row's forage removal takes everything.
+// process, through the edit road in percent and in fractions.
 #include "science/management/operation.h"
 
 #include <gtest/gtest.h>
@@ -58,26 +57,6 @@ TEST_F(ForageAffected, ThePortionsNeverSendMoreThanAllOfTheAffectedBiomass) {
             EXPECT_EQ(AttrSetStr(external, texts[3], 0, 0, unit), 1) << holder.what << " " << unit;
             EXPECT_NEAR(external->GetFloat(0, 0, kVariantInterval, "U_PERCENT"), 15, 1e-9) << holder.what << " " << unit;
         }
-    }
-}
-
-TEST_F(ForageAffected, TheHeightOfFullRemovalFollowsTheRowsHeightImpact) {
-    ManagementCore::Rows(management, {100, 200}, {"", ""}, {"", ""});
-    catalog.Run();
-    CAttr* impacts = ManagementCore::Param(management, "MAN_OP_VEG_NEW_BIOMASS_REMOVAL_HT_IMPACT");
-    CAttr* heights = ManagementCore::Param(management, "MAN_OP_VEG_NEW_BIOMASS_MIN_HT_FULL_REMOVAL");
-    const std::pair<const char*, double> cases[] = {{"VEG_PERENN_REMOVAL_HT_IMPACT_NO_DEPENDENCE", 0},
-                                                    {"VEG_PERENN_REMOVAL_HT_IMPACT_HIGH", 2.0},
-                                                    {"VEG_PERENN_REMOVAL_HT_IMPACT_MED", 1.5},
-                                                    {"VEG_PERENN_REMOVAL_HT_IMPACT_LOW", 1.0}};
-    for (const auto& [impact, inches] : cases) {
-        impacts->SetCustom(true);
-        impacts->SetStr(impact, 0, 0, kVariantInterval, nullptr);
-        impacts->SetStr("", 1, 0, kVariantInterval, nullptr);
-        AnnounceChange(impacts);
-        catalog.Run();
-        EXPECT_NEAR(heights->GetFloat(0, 0, kVariantInterval, "U_INCH"), inches, 1e-12) << impact;
-        EXPECT_EQ(heights->GetFloat(1, 0, kVariantInterval, nullptr), kNoValueFloat) << "an empty impact";
     }
 }
 

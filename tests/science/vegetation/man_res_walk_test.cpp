@@ -254,6 +254,13 @@ TEST_F(ResWalk, ATypedAmountStandsUntilTheRowsOperationIsChanged) {
     ASSERT_EQ(AttrSetStr(ManagementCore::Param(rows, "OP_DATE"), "7/1/1", 2, 0, "U_MMDDYY"), 1);
     catalog.Run();
     EXPECT_NEAR(Flat(rows, 1), 2000, 1e-6) << "and stays through another edit";
+    std::string xml;
+    rows->GetXMLString(xml);
+    CFileObj* reopened = catalog.File("managements\\typed again", xml.c_str());
+    ASSERT_NE(reopened, nullptr);
+    catalog.Run();
+    EXPECT_NEAR(Flat(reopened, 1), 2000, 1e-6) << "stored and opened again";
+    EXPECT_EQ(Flat(reopened, 2), kNone);
 
     ASSERT_EQ(AttrSetStr(ManagementCore::Param(rows, "OP_PTR"), "operations\\spread more", 1, 0, ""), 1);
     catalog.Run();

@@ -32,6 +32,9 @@ struct ManagementState {
     /// The merged managements made for the slopes' layers: the file name made, by the lower-cased
     /// slope name and layer; only these are ever reused or closed by a merge.
     std::map<std::pair<std::string, int>, std::string> mergedFiles;
+    /// The keys (process position, operation and vegetation) of the biomass removals already
+    /// reported as left out on a perennial grown without operations.
+    std::set<std::string> forageKeysShown;
 
     static ManagementState& Get();
     /// Back to the start of the program; the framework's process reset runs it.

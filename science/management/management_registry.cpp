@@ -18,6 +18,7 @@ ORVIX_REGISTER_FN(FnOpProcessRemoveNonErodCover);
 ORVIX_REGISTER_FN(FnSetFlattenResOpResClassNames);
 ORVIX_REGISTER_FN(FnSetDistSurfOpResClassNames);
 ORVIX_REGISTER_FN(ValidateOpPerennForageAffected);
+ORVIX_REGISTER_FN(InterlockOpProcessNewBiomassRemovalApply);
 ORVIX_REGISTER_FN(InterlockFireOtherOpBuilder);
 ORVIX_REGISTER_FN(InterlockOperationBuilderApply);
 ORVIX_REGISTER_FN(OperationCleanupFn);

@@ -48,8 +48,21 @@ int FnOpProcessRemoveNonErodCover(CAttr* trigger, CSubObj* process);
 int FnSetFlattenResOpResClassNames(CAttr* trigger, CSubObj* process);
 int FnSetDistSurfOpResClassNames(CAttr* trigger, CSubObj* process);
 int ValidateOpPerennForageAffected(CAttr* attr, const char* text, int index, int flags);
+/// The three portions of the affected forage: to the surface residue, to the standing residue
+/// and away from the field.
+using ForageAffectedPortions = const char* const[3];
+/// A typed portion of the affected forage (in the edit's unit) checked against the room the
+/// other two portions of its owner leave, read at othersAt as fractions (a no value as none):
+/// 1 within it; else "MB_BAD_FORAGE_AFFECTED_VAL", the value at the index set to the room, and 0.
+int ForageAffectedWithinRoom(CAttr* attr, const char* text, int index, const ForageAffectedPortions& portions,
+                             int othersAt);
+/// VALIDATE_MAN_OP_PERENN_FORAGE_AFFECTED: a row's affected portion within the room its
+/// other two leave.
+int ValidateManOpPerennForageAffected(CAttr* attr, const char* text, int index, int flags);
 
 void InterlockFireOtherOpBuilder(CAttr* attr, CSubObj* operation);
 void InterlockOperationBuilderApply(CAttr* attr, CSubObj* builder);
+/// The removal process's apply switch is only a trigger: set, it queues its readers.
+void InterlockOpProcessNewBiomassRemovalApply(CAttr* attr, CSubObj* process);
 
 void OperationCleanupFn(CSubObj* operation);

@@ -1,5 +1,6 @@
 // The operation's process-list check and the object functions, class-name functions and
 // validator of its process sub-objects.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/outputs.h"
+#include "science/common/values.h"
 #include "science/management/operation.h"
 
 CAttr* OpAttr(CSubObj* object, const char* name) {
@@ -219,24 +221,33 @@ int FnSetDistSurfOpResClassNames(CAttr*, CSubObj* process) {
 }
 
 int ValidateOpPerennForageAffected(CAttr* attr, const char* text, int index, int) {
-    static const char* const kPortions[] = {
+    static const ForageAffectedPortions kPortions = {
         "OP_BIOMASS_NEW_REM_PORTION_AFFECTED_TO_SURF_RES",
         "OP_BIOMASS_NEW_REM_PORTION_AFFECTED_TO_STAND_RES",
         "OP_BIOMASS_NEW_REM_PORTION_AFFECTED_TO_EXTERNAL",
     };
-    CSubObj* process = attr ? attr->GetOwnerObj() : nullptr;
-    if (!process) return 1;
-    double largest = 1.0;
-    for (const char* name : kPortions) {
-        if (attr->GetName() == name) continue;
-        CAttr* other = GetParamEx(name, process, GA_FIND_ONLY | GA_QUIET);
-        const double portion = other ? other->GetFloat(0, 0, kVariantInterval, "U_FRACTION") : 0.0;
-        if (portion > 0) largest -= portion;
-    }
+    return ForageAffectedWithinRoom(attr, text, index, kPortions, 0);
+}
+
+void InterlockOpProcessNewBiomassRemovalApply(CAttr* attr, CSubObj*) {
+    if (!attr) return;
+    attr->SetCustom(true);
+    attr->AddParamsDepFnsToList(0, 0);
+    attr->Changed(0);
+}
+
+int ForageAffectedWithinRoom(CAttr* attr, const char* text, int index, const ForageAffectedPortions& portions,
+                             int othersAt) {
+    CSubObj* owner = attr ? attr->GetOwnerObj() : nullptr;
+    if (!owner) return 1;
+    double room = 1.0;
+    for (const char* name : portions)
+        if (attr->GetName() != name)
+            room -= std::max(0.0, ValueOr(GetParamEx(name, owner, GA_FIND_ONLY | GA_QUIET), othersAt, "U_FRACTION", 0));
     const double value = CAttr::TextToFloat(attr, text, index, "U_FRACTION");
     // A tolerance far below what can be typed keeps an exact fill-up from being refused.
-    if (value <= largest + 1e-9) return 1;
+    if (value <= room + 1e-9) return 1;
     AppMessageBox("MB_BAD_FORAGE_AFFECTED_VAL", "", "", 0, 0);
-    attr->SetFloat(largest, index, 0, kVariantInterval, "U_FRACTION");
+    attr->SetFloat(room, index, 0, kVariantInterval, "U_FRACTION");
     return 0;
 }

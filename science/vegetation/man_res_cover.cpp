@@ -21,19 +21,10 @@ namespace {
 /// The largest cover a residue's effect gives.
 constexpr double kMostCoverByEffect = 0.9999;
 
-/// A residue's mass-cover choice: its text, the listing's default for a text it does not
-/// offer, empty without the parameter.
-std::string CoverChoice(CSubObj* residue) {
-    CAttr* choice = GetParam("RES_MASS_COVER_CHOICE", residue);
-    if (!choice) return {};
-    const std::string text = choice->GetStr(0);
-    return choice->FindChoice(text.c_str()) >= 0 || !choice->GetListing() ? text : choice->GetListing()->GetDefaultText();
-}
-
 /// The cover (fraction) of the residue an add-residue process adds, by its residue's choice;
 /// current for a choice that gives none. By mass, a negative amount counts as none.
 double AddedCover(CSubObj* residue, CSubObj* process, double& amount, double current) {
-    const std::string choice = CoverChoice(residue);
+    const std::string choice = ResidueCoverChoice(residue);
     if (choice == "RES_MASS_COVER_CHOICE_BY_MASS") {
         amount = std::max(amount, 0.0);
         const double coefficient = ValueOr(GetParam("RES_COVER_MASS_COEFF", residue), 0, nullptr, 0);
@@ -50,6 +41,13 @@ double AddedCover(CSubObj* residue, CSubObj* process, double& amount, double cur
 }
 
 }  // namespace
+
+std::string ResidueCoverChoice(CSubObj* residue) {
+    CAttr* choice = GetParam("RES_MASS_COVER_CHOICE", residue);
+    if (!choice) return {};
+    const std::string text = choice->GetStr(0);
+    return choice->FindChoice(text.c_str()) >= 0 || !choice->GetListing() ? text : choice->GetListing()->GetDefaultText();
+}
 
 int FnManOpResAddedCover(CAttr*, CSubObj* management) {
     CAttr* covers = SizedOutput("RES_ADDED_COVER", management);
@@ -77,16 +75,21 @@ int FnManOpResAddedCover(CAttr*, CSubObj* management) {
         if (!processes) continue;
         double cover = kNoValueFloat;
         double amount = ValueAt(amounts, row, "U_POUND_P_AC", kNoValueFloat);
+        bool residueMissing = false;
         for (int p = 0, n = processes->GetCount(); p < n; ++p) {
             const std::string kind = processes->GetStr(p);
             if (kind == kProcessBeginGrowth) {
                 VegInstanceSetYieldValues(ObjectAt(vegetations, row), &instance, -1);
             } else if (kind == kProcessAddOtherRes) {
                 CSubObj* residue = ObjectAt(residues, row);
-                if (!residue) return 0;
-                cover = AddedCover(residue, processes->GetObj(p), amount, cover);
+                if (residue)
+                    cover = AddedCover(residue, processes->GetObj(p), amount, cover);
+                else
+                    residueMissing = true;
             }
         }
+        // The residue walk reports the row; its cover is left as it is.
+        if (residueMissing) continue;
         if (amount != kNoValueFloat && amount != 0 && cover == kNoValueFloat)
             cover = 1 - std::exp(-instance.resCoverMassCoeff * amount);
         result |= covers->SetFloat(cover, row, 0, kVariantInterval, cover == kNoValueFloat ? nullptr : "U_FRACTION");

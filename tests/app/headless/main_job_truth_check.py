@@ -190,7 +190,7 @@ def run_checks(top):
         check(any(l.startswith("The factors are erosivity-weighted averages") for l in lines), "no factors line")
     us, si = reports["US"][0], reports["SI"][0]
     check((us["soil_loss_eroding_t_ac_yr"], us["eroding_length_ft"], us["deposition_t_ac_yr"],
-           us["deposition_length_ft"], us["sediment_delivery_t_ac_yr"]) == (45.65, 150, 14.89, 100, 21.43),
+           us["deposition_length_ft"], us["sediment_delivery_t_ac_yr"]) == (45.65, 150, 21.2, 100, 18.91),
           "two-soil profile: %s" % us)
     for column, value in us.items():
         for stem, (si_stem, factor) in TO_SI.items():

@@ -1,6 +1,5 @@
-// The retardance and yield columns of a management's rows through the edit road and the engine,
-// on the built-in catalog with the columns bound to their functions as the management's row
-// declarations bind them.
+// The retardance and yield columns of a management's rows through the edit road and the engine
+// on the built-in catalog.
 #include "science/management/man_retard_yields.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include "framework/api/orvix.h"
 #include "science/common/outputs.h"
 #include "tests/science/management/management_core.h"
-#include "tests/science/management/row_columns_catalog.h"
 
 namespace {
 
@@ -20,12 +18,11 @@ using testenv::ManagementCore;
 using testenv::MessageCapture;
 
 struct RetardYields : testenv::ManagementTest {
-    RetardYields() : testenv::ManagementTest(testenv::RowColumnsCatalog()) {}
     void SetUp() override {
         testenv::ManagementTest::SetUp();
         ASSERT_TRUE(catalog.Operation("operations\\plant", {"OP_PROCESS_BEGIN_GROWTH"}));
         ASSERT_TRUE(catalog.Operation("operations\\disk", {"OP_PROCESS_DISTURB_SURF"}));
-        ASSERT_TRUE(catalog.Vegetation("corn", 56, 150));
+        ASSERT_TRUE(catalog.Vegetation("corn", 56, 10));
         ASSERT_TRUE(catalog.Vegetation("wheat", 60, 40));
         ManagementCore::Rows(management, {100, 130}, {"operations\\disk", "operations\\plant"}, {"", "vegetations\\corn"});
         catalog.Run();
@@ -50,12 +47,19 @@ TEST(RetardClassName, KeysOfTheEightIndexesAndNoRetardOutsideThem) {
 
 TEST_F(RetardYields, TypedUnitsLiveOnThroughTheStoredYieldMass) {
     CAttr* units = ManagementCore::Param(management, "MAN_OP_VEG_NUM_HARV_UNITS");
-    EXPECT_DOUBLE_EQ(Value("MAN_OP_VEG_NUM_HARV_UNITS", 1, "U_NUM_P_ACRE"), 150) << "the vegetation's own";
+    EXPECT_DOUBLE_EQ(Value("MAN_OP_VEG_NUM_HARV_UNITS", 1, "U_NUM_P_ACRE"), 10) << "the vegetation's own";
     EXPECT_EQ(Value("MAN_OP_VEG_NUM_HARV_UNITS", 0, "U_NUM_P_ACRE"), kNoValueFloat) << "a row without vegetation";
     ASSERT_EQ(AttrSetStr(units, "5", 1, 0, "U_NUM_P_ACRE"), 1);
     catalog.Run();
     EXPECT_DOUBLE_EQ(Value("MAN_OP_VEG_STORE_YIELD_MASS", 1, "U_POUND_P_AC"), 280);
     EXPECT_DOUBLE_EQ(Value("MAN_OP_VEG_NUM_HARV_UNITS", 1, "U_NUM_P_ACRE"), 5);
+
+    // A heavier unit keeps the yield mass: fewer units.
+    CSubObj* corn = catalog.Open("vegetations\\corn");
+    ASSERT_EQ(AttrSetStr(ManagementCore::Param(corn, "VEG_MASS_PER_HARV_UNIT"), "60", 0, 0, "U_POUND"), 1);
+    catalog.Run();
+    EXPECT_NEAR(Value("MAN_OP_VEG_NUM_HARV_UNITS", 1, "U_NUM_P_ACRE"), 280 / 60.0, 1e-9) << "4.67 units";
+    EXPECT_DOUBLE_EQ(Value("MAN_OP_VEG_STORE_YIELD_MASS", 1, "U_POUND_P_AC"), 280);
 
     // Another vegetation: its own units.
     ASSERT_EQ(AttrSetStr(ManagementCore::Param(management, "VEG_PTR"), "vegetations\\wheat", 1, 0, ""), 1);
@@ -86,14 +90,15 @@ TEST_F(RetardYields, APlantingsClassFollowsItsYieldMassOnTheVegetationsLine) {
 
 TEST_F(RetardYields, TheSlopeRunsThroughTheRowsInterceptAndItsClassAtItsMass) {
     // HIGH_RETARD with intercept 1 at 2000 lb/ac: (5 - 1) / 2000.
+    CSubObj* corn = catalog.Open("vegetations\\corn");
+    ASSERT_EQ(AttrSetStr(ManagementCore::Param(corn, "VEG_MASS_PER_HARV_UNIT"), "40", 0, 0, "U_POUND"), 1);
+    ASSERT_EQ(AttrSetStr(ManagementCore::Param(management, "MAN_OP_VEG_NUM_HARV_UNITS"), "50", 1, 0, "U_NUM_P_ACRE"), 1);
+    catalog.Run();
     CAttr* classes = ManagementCore::Param(management, "MAN_OP_VEG_RETARD_CLASS");
     CAttr* intercepts = ManagementCore::Param(management, "MAN_OP_VEG_RETARD_Y_INT");
     for (CAttr* held : {classes, intercepts}) held->SetCalcFn("");
     classes->SetStr("HIGH_RETARD", 1, 0, kVariantInterval, nullptr);
     intercepts->SetFloat(1, 1, 0, kVariantInterval, nullptr);
-    CSubObj* corn = catalog.Open("vegetations\\corn");
-    ASSERT_EQ(AttrSetStr(ManagementCore::Param(corn, "VEG_MASS_PER_HARV_UNIT"), "40", 0, 0, "U_POUND"), 1);
-    ASSERT_EQ(AttrSetStr(ManagementCore::Param(management, "MAN_OP_VEG_NUM_HARV_UNITS"), "50", 1, 0, "U_NUM_P_ACRE"), 1);
     AnnounceChange(classes);
     AnnounceChange(intercepts);
     catalog.Run();

@@ -9,6 +9,7 @@
 #include "framework/api/orvix.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/outputs.h"
 #include "science/management/management.h"
 #include "tests/science/management/operation_core.h"
 
@@ -68,6 +69,15 @@ public:
             AttrSetStr(Param(management, "VEG_PTR"), vegetations[i].c_str(), row, 0, "");
         }
     }
+    /// Harvest units of the rows typed as a user types them ("NaN" for the no value), so that
+    /// each row's stored yield mass follows its units.
+    static void TypeHarvestUnits(CSubObj* management, const std::vector<double>& units) {
+        CAttr* attr = Param(management, "MAN_OP_VEG_NUM_HARV_UNITS");
+        for (size_t i = 0; i < units.size(); ++i) {
+            const std::string text = units[i] == kNoValueFloat ? "NaN" : std::to_string(units[i]);
+            EXPECT_GE(AttrSetStr(attr, text.c_str(), static_cast<int>(i), 0, "U_NUM_P_ACRE"), 0) << i;
+        }
+    }
     /// A stored slope whose management layers name the managements given, stored as values
     /// (no edit, so no interlock rebuilds the layers while they are set).
     CFileObj* Slope(const std::string& name, const std::vector<std::string>& managements) {
@@ -88,6 +98,15 @@ public:
             Set(vegetation, "VEG_NUM_HARV_UNITS", yield, "U_NUM_P_ACRE");
         }
         return vegetation;
+    }
+    /// A vegetation whose retardance class is the key given at every yield, so that the
+    /// retardance line of the rows planting it is flat at that class; whether it was set.
+    static bool FlatRetardance(CSubObj* vegetation, const char* key) {
+        CSubObj* adjust = Param(vegetation, "VEG_ADJUST_RETARDANCE_PTR")->GetObj(0);
+        if (!adjust) return false;
+        for (const char* end : {"VEG_ADJ_RET_ZERO_YIELD_CLASS", "VEG_ADJ_RET_MAX_YIELD_CLASS"})
+            if (AttrSetStr(Param(adjust, end), key, 0, 0, "") < 0) return false;
+        return true;
     }
     static std::vector<std::string> Texts(CSubObj* object, const char* name) {
         std::vector<std::string> texts;
@@ -120,6 +139,16 @@ public:
         return values;
     }
 };
+
+/// A row of a stored management whose residue entry is cleared, as a stored record without
+/// it loads; whether the row's residue is then missing.
+inline bool ClearRowResidue(CSubObj* management, int row) {
+    CAttr* residues = ManagementCore::Param(management, "EXT_RES_PTR");
+    residues->SetCustom(true);
+    residues->SetStr("", row, 0, kVariantInterval, nullptr);
+    AnnounceChange(residues);
+    return !residues->GetObj(row);
+}
 
 /// A test with an empty stored management open and no message asked yet, on the built-in
 /// catalogs or on the catalog text given.

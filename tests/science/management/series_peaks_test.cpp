@@ -31,6 +31,8 @@ TEST(SeriesPeaks, TurningPointsBehindTheBand) {
         {"a tie keeps the first high", {2, 2, 2}, 0.1, {0}, {0}},
         {"a tie moves the low", {5, 1, 1, 4}, 0.1, {0, 3}, {2, 0}},
         {"ending low after two peaks", {0, 6, 1, 7, 1}, 0.2, {1, 3}, {2, 4}},
+        {"a season of two growths", {0, 10, 50, 100, 95, 60, 20, 25, 80, 90, 40}, 0.1, {3, 9}, {6, 10}},
+        {"rising to the end", {1, 2, 3}, 0.1, {2}, {0}},
     };
     for (const auto& c : cases) {
         CIntArray lows, peaks;

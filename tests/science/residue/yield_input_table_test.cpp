@@ -70,9 +70,7 @@ struct YieldTable : testenv::ManagementTest {
         CFileObj* planted = made.insert(fullName).second ? catalog.File(fullName) : catalog.Open(fullName);
         ASSERT_NE(planted, nullptr);
         ManagementCore::Rows(planted, days, Texts(days.size(), "operations\\plant"), vegetations);
-        for (size_t i = 0; i < units.size(); ++i)
-            Param(planted, "MAN_OP_VEG_NUM_HARV_UNITS")
-                ->SetFloat(units[i], static_cast<int>(i), 0, kVariantInterval, "U_NUM_P_ACRE");
+        ManagementCore::TypeHarvestUnits(planted, units);
     }
     void Bind(CSubObj* yieldInputs) {
         for (const char* name : {"YIELD_INPUTS_YIELD", "YIELD_INPUTS_VEG_NAME",

@@ -492,7 +492,8 @@ TEST_F(ManInstance, ReadingACellsYieldTableKeepsItsLevel) {
     SimNetworkCore::Param(corn, "VEG_MASS_PER_HARV_UNIT")->SetFloat(56, 0, 0, kVariantInterval, "U_POUND");
     testenv::OperationCore::SetKinds(plant, {"OP_PROCESS_BEGIN_GROWTH"});
     testenv::ManagementCore::Rows(management, {100}, {"operations\\plant"}, {"vegetations\\corn"});
-    SimNetworkCore::Param(management, "MAN_OP_VEG_NUM_HARV_UNITS")->SetFloat(150, 0, 0, kVariantInterval, "U_NUM_P_ACRE");
+    catalog.Run();
+    testenv::ManagementCore::TypeHarvestUnits(management, {150});
     CFileObj* simulation = catalog.TwoCells("simulations\\s");
     ASSERT_NE(simulation, nullptr);
     CSubObj* own = SimInstance(simulation);

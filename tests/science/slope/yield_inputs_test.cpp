@@ -107,7 +107,7 @@ struct YieldInputs : testenv::ManagementTest {
         CFileObj* planted = catalog.File("managements\\" + name);
         ASSERT_NE(planted, nullptr);
         ManagementCore::Rows(planted, days, Texts(days.size(), "operations\\plant"), vegetations);
-        PutValues(planted, "MAN_OP_VEG_NUM_HARV_UNITS", units, "U_NUM_P_ACRE");
+        ManagementCore::TypeHarvestUnits(planted, units);
         // Rows entered at once carry no vegetation index yet; the management numbers them in row order.
         PutValues(planted, "MAN_OP_VEG_UNIQUE_INDEX", Values(days.size(), -1));
         PutValues(planted, "MAN_OP_VEG_MAX_INDEX", {-1});

@@ -1,6 +1,5 @@
 // The cover of the residue a management's rows add, through the edit road and the engine on the
-// built-in catalog with the row columns bound as their declarations bind them, checked against
-// the published residue-cover relation 1 - exp(-alpha M).
+// built-in catalog, checked against the published residue-cover relation 1 - exp(-alpha M).
 #include "science/vegetation/man_res_cover.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +9,14 @@
 
 #include "framework/api/orvix.h"
 #include "science/common/outputs.h"
+#include "science/common/values.h"
 #include "tests/science/management/management_core.h"
-#include "tests/science/management/row_columns_catalog.h"
 
 namespace {
 
 using testenv::ManagementCore;
 
 struct ResCover : testenv::ManagementTest {
-    ResCover() : testenv::ManagementTest(testenv::RowColumnsCatalog()) {}
     CFileObj* straw = nullptr;
     void SetUp() override {
         testenv::ManagementTest::SetUp();
@@ -76,6 +74,19 @@ TEST_F(ResCover, ATypedAmountWithoutAddedResidueCoversByTheCropInEffect) {
     ASSERT_EQ(AttrSetStr(ManagementCore::Param(management, "RES_ADDED"), "2000", 0, 0, "U_POUND_P_AC"), 1);
     catalog.Run();
     EXPECT_NEAR(Cover(0), 100 * (1 - std::exp(-0.0005 * 2000)), 1e-6);
+}
+
+TEST_F(ResCover, ARowWithoutItsResidueKeepsItsCoverAndTheLaterRowsAreWritten) {
+    Choose("RES_MASS_COVER_CHOICE_BY_COVER", "RES_COVER_MASS_COVER_VAL", "30");
+    ASSERT_TRUE(catalog.Operation("operations\\spread nothing", {"OP_PROCESS_ADD_OTHER_RES"}));
+    ManagementCore::Rows(management, {100, 120, 140}, {"operations\\spread", "operations\\spread nothing", "operations\\spread"},
+                         {"", "", ""});
+    catalog.Run();
+    ASSERT_TRUE(testenv::ClearRowResidue(management, 1));
+    catalog.Run();
+    EXPECT_NEAR(Cover(0), 30, 1e-6);
+    EXPECT_EQ(Cover(1), kNoValueFloat) << "never written";
+    EXPECT_NEAR(Cover(2), 30, 1e-6) << "the row after the one without residue";
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ struct VegParamsEngine : ::testing::Test {
         Set(vegetation, "VEG_BIOMASS_COEFF_B", 0, nullptr);
         Set(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 5000, "U_POUND_P_AC");
         AttrSetStr(Param(vegetation, "VEG_TYPE"), type, 0, 0, "");
+        EXPECT_TRUE(ManagementCore::FlatRetardance(vegetation, "MOD_RETARD")) << "class 3 at every yield";
         CAttr* dates = Param(vegetation, "VEG_DATE");
         dates->SetDimSize(static_cast<int>(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -175,15 +176,10 @@ struct VegParamsEngine : ::testing::Test {
         AnnounceChange(dates);
         return vegetation;
     }
-    /// The management's rows (dates a day count from 1 January of year 1), retardance class
-    /// 3 on every row.
+    /// The management's rows (dates a day count from 1 January of year 1).
     void Rows(const std::vector<int>& days, const std::vector<std::string>& operations,
               const std::vector<std::string>& vegetations) {
         ManagementCore::Rows(management, days, operations, vegetations);
-        for (size_t i = 0; i < days.size(); ++i) {
-            Set(management, "MAN_OP_VEG_RETARD_SLOPE", 0, nullptr, static_cast<int>(i));
-            Set(management, "MAN_OP_VEG_RETARD_Y_INT", 3, nullptr, static_cast<int>(i));
-        }
         for (const char* name : {"OP_DATE", "OP_PTR", "VEG_PTR"}) AnnounceChange(Param(management, name));
     }
     /// The management on the two segments (layers given) and the engine run.

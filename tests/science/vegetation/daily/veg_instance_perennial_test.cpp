@@ -112,6 +112,7 @@ struct PerennialWalk : ::testing::Test {
         perennial = testenv::VegetationCore::Sub(pasture, "VEG_PERENNIAL_PTR");
         ASSERT_NE(perennial, nullptr);
         name = CSubObj::GetFilename(pasture);
+        ASSERT_TRUE(ManagementCore::FlatRetardance(pasture, "MOD_RETARD")) << "class 3 at every yield";
     }
 
     /// A kill of the vegetation growing, named by its name.
@@ -120,15 +121,10 @@ struct PerennialWalk : ::testing::Test {
         ASSERT_NE(kill, nullptr);
         AttrSetStr(Param(ManagementCore::Processes(kill)->GetObj(0), "OP_KILL_WHICH_VEG"), which.c_str(), 0, 0, "");
     }
-    /// The management's rows (day counts from 1 January of year 1), retardance class 3 on
-    /// every row.
+    /// The management's rows (day counts from 1 January of year 1).
     void Rows(const std::vector<int>& dates, const std::vector<std::string>& operations,
               const std::vector<std::string>& vegetations) {
         ManagementCore::Rows(management, dates, operations, vegetations);
-        for (size_t i = 0; i < dates.size(); ++i) {
-            Set(management, "MAN_OP_VEG_RETARD_SLOPE", 0, nullptr, static_cast<int>(i));
-            Set(management, "MAN_OP_VEG_RETARD_Y_INT", 3, nullptr, static_cast<int>(i));
-        }
         for (const char* column : {"OP_DATE", "OP_PTR", "VEG_PTR"}) AnnounceChange(Param(management, column));
     }
     /// The start masses of a begin-growth row (lb/ac).
@@ -569,12 +565,13 @@ TEST_F(PerennialWalk, KillingThePastureHandsItsLiveMassToTheResidueTextsUnderIts
 TEST_F(PerennialWalk, ACornKilledByNameInsideThePastureResumesThePastureWithItsEntrysValues) {
     CFileObj* corn = catalog.Vegetation("corn", 56, 150);
     ASSERT_NE(corn, nullptr);
+    ASSERT_TRUE(ManagementCore::FlatRetardance(corn, "MOD_RETARD"));
+    ASSERT_TRUE(ManagementCore::FlatRetardance(pasture, "HIGH_RETARD"));
     const std::string cornName = CSubObj::GetFilename(corn);
     KillOperation("operations\\kill-corn");
     Rows({100, 150, 200}, {"operations\\plant", "operations\\plant", "operations\\kill-corn"},
          {"vegetations\\pasture", "vegetations\\corn", ""});
     StartMasses(0, 800, 1000, 1200);
-    Set(management, "MAN_OP_VEG_RETARD_Y_INT", 5, nullptr, 0);
     RunWith();
     // Day 0 of the rotation is the pasture's start; the corn grows from day 50 to day 100.
     EXPECT_EQ(Day("SEG_SIM_DAY_RETARD_CLASS", 20), 5) << "the pasture's class";

@@ -308,7 +308,7 @@ TEST_F(FilesetFixture, TheBuiltInFilesetHoldsTheExampleObjects) {
     EXPECT_EQ(database.GetInfo("purpose"), "dependents");
     EXPECT_EQ(database.GetInfo("hasdata"), "true");
     const char* operations[] = {"operations\\Cropland\\harrows\\harrow, spike tooth storm sequence",
-                                "operations\\basic/general\\no operation storm sequence",
+                                "operations\\basic\\general\\no operation storm sequence",
                                 "operations\\Cropland\\disks\\disk, tandem secondary op. storm sequence",
                                 "operations\\Cropland\\moldboard plows\\moldboard plow storm sequence"};
     EXPECT_EQ(database.ObjectPaths().size(), 6u);

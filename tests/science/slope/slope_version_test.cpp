@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "science/hydrology/storm_sources.h"
 #include "science/slope/slope_state.h"
 #include "tests/science/slope/profile_record.h"
 #include "tests/science/slope/slope_core.h"
@@ -84,7 +85,7 @@ struct ClimateFill : ::testing::Test {
             return 1;
         });
     }
-    void TearDown() override { SetSingleStormSourceSync(nullptr); }
+    void TearDown() override { SetSingleStormSourceSync(SingleStormSourceSync); }
     static void Change(CSubObj* slope) { InterlockClimatePtr(SlopeCore::Param(slope, "CLIMATE_PTR"), slope); }
 };
 

@@ -5,6 +5,7 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/sub_ptr_attr.h"
+#include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 
 CAttr* ParamIn(const char* name, CSubObj* object, bool record) {
@@ -26,6 +27,11 @@ CSubObj* HeldObj(CAttr* pointer) {
     if (!pointer) return nullptr;
     if (auto* subs = dynamic_cast<CSubPtrAttr*>(pointer)) return subs->GetLoadedObj(0);
     return pointer->GetObj(0);
+}
+
+CSubObj* ValidOwner(CSubObj* object) {
+    auto* owner = object ? dynamic_cast<CSubObj*>(object->GetOwner()) : nullptr;
+    return CSubObj::IsLive(owner) && !owner->IsDestroying() ? owner : nullptr;
 }
 
 bool IsNoneOrNull(const std::string& name) {

@@ -1,6 +1,8 @@
 // The simulation science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/simulation/cell_obj.h"
 #include "science/simulation/cell_paths.h"
+#include "science/simulation/cell_setup.h"
 #include "science/simulation/man_instance.h"
 #include "science/simulation/man_set.h"
 #include "science/simulation/sim_duration.h"
@@ -63,3 +65,23 @@ ORVIX_REGISTER_FN(FnManSetStormEventDate);
 ORVIX_REGISTER_FN(FnManSetStormEventReturnPeriod);
 ORVIX_REGISTER_FN(InterlockManSetRunoffEventReturnPeriod);
 ORVIX_REGISTER_FN(FnManInstanceDayInMan);
+
+// The cell object and its set-up. The entries mark and the status read the open files and the
+// trigger, and the day list follows the readiness: none may keep an earlier run.
+ORVIX_REGISTER_FN(FnCellObj);
+ORVIX_REGISTER_FN(FnCellSimPtr);
+ORVIX_REGISTER_FN(FnCellName);
+ORVIX_REGISTER_FN(FnCellWellDrained);
+ORVIX_REGISTER_FN(FnCellManInstanceObjPtr);
+ORVIX_REGISTER_FN(FnCellDownhillCellName);
+ORVIX_REGISTER_FN(FnCellEntriesDone);
+ORVIX_REGISTER_FN(FnCellStatus);
+ORVIX_REGISTER_FN(FnCellManSetPtr);
+ORVIX_REGISTER_FN(ValidateCellRowGrade);
+ORVIX_REGISTER_FN(ValidateCellDownhillCellIndex);
+ORVIX_REGISTER_FN(InterlockCellEntriesDone);
+ORVIX_REGISTER_FN(FnCellSimCntrlPtr);
+ORVIX_REGISTER_FN(FnCellClimatePtr);
+ORVIX_REGISTER_FN(FnCellSimGeneralType);
+ORVIX_REGISTER_FN(FnCellDayInSim);
+ORVIX_REGISTER_FN(FnCellSimDayIndexStartMan);

@@ -83,10 +83,12 @@ TEST_F(SimNetwork, TwoCellsThroughTheEditRoad) {
     EXPECT_EQ(SimNetworkCore::Text(again, "SIM_ENTRIES_DONE"), "Yes");
 
     // The top cell drains nowhere now: index 0 names no cell, so its downhill entry is empty
-    // and its values are incomplete.
+    // and its values are incomplete. The change took its "done" mark back; it is declared again.
     ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_DOWNHILL_CELL_INDEX", "0"));
-    SimNetworkCore::NameCell(simulation, 0, "");
     catalog.Run();
+    EXPECT_EQ(SimNetworkCore::Text(top, "CELL_DOWNHILL_CELL_NAME"), "");
+    EXPECT_EQ(SimNetworkCore::Text(top, "CELL_ENTRIES_DONE"), "No");
+    catalog.CellsDone(simulation);
     EXPECT_EQ(SimNetworkCore::Text(top, "CELL_VALS_SET"), "CELL_VALS_DOWNHILL_NOT_SET");
     EXPECT_EQ(SimNetworkCore::Text(top, "CELL_PATH_DOWNHILL_STATE"), "CELL_PATH_STATE_VALS_NOT_SET");
     EXPECT_EQ(SimNetworkCore::Texts(outlet, "CELL_UPHILL_CELL_NAME"), std::vector<std::string>{""});

@@ -62,6 +62,8 @@ void KeyValuesSet(SimNetworkCore& catalog, CSubObj* cell, const std::string& tag
         {"CELL_MAN_SET_INDEX", "3"}, {"CELL_SCI_WIND_EROSION", "1.5"}, {"CELL_COMBO_TYPE", "COMBO_TYPE_CHANNEL"},
         {"CELL_WELL_DRAINED", "Yes"}};
     for (const auto& [name, text] : values) SimNetworkCore::Store(cell, name, text);
+    // Declared done by the system, so that these stores do not take the cell's mark back.
+    SimNetworkCore::Store(cell, "CELL_ENTRIES_DONE_INTERNALLY", "Yes");
 }
 
 struct SimReady : ::testing::Test {
@@ -76,7 +78,7 @@ struct SimReady : ::testing::Test {
             SimNetworkCore::Store(SimNetworkCore::Cell(simulation, i), "CELL_STATUS", "CELL_STATUS_READY");
         for (int i = 0; i < 2; ++i)
             KeyValuesSet(catalog, SimNetworkCore::Cell(simulation, i), name.substr(12) + "-" + std::to_string(i + 1));
-        catalog.Run();
+        // Not run: the cells' own functions would work the stored key values out again.
         return simulation;
     }
     int OpenFiles() { return catalog.core.FileSys().GetItemCount(); }
@@ -132,6 +134,7 @@ TEST_F(SimReady, TheEntriesSwitchIsRefusedWhileAPathIsBroken) {
     CFileObj* simulation = catalog.TwoCells("simulations\\broken");
     SimNetworkCore::NameCell(simulation, 0, "nowhere");
     catalog.Run();
+    catalog.CellsDone(simulation);
     ASSERT_EQ(SimNetworkCore::Text(SimNetworkCore::Cell(simulation, 0), "CELL_PATH_DOWNHILL_STATE"),
               "CELL_PATH_STATE_BAD_DNHL_CELL_PTR");
     ASSERT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_VALS_SET"), "Yes");

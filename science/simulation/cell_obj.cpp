@@ -134,8 +134,7 @@ int DownhillInputsSet(CSubObj* cell, bool external) {
 
 /// The object named by the cell's simulation pointer; null without the pointer or object.
 CSubObj* SimulationNamed(CSubObj* cell) {
-    CAttr* pointer = cell ? GetParam("CELL_SIM_PTR", cell) : nullptr;
-    return ObjectAt(pointer, 0);
+    return cell ? NamedObj(GetParam("CELL_SIM_PTR", cell)) : nullptr;
 }
 
 }  // namespace

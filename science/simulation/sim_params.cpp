@@ -1,6 +1,8 @@
 // The two look-up modes of the simulation's shared operations.
 #include "science/simulation/sim_params.h"
 
+#include <string>
+
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
@@ -27,6 +29,12 @@ CSubObj* HeldObj(CAttr* pointer) {
     if (!pointer) return nullptr;
     if (auto* subs = dynamic_cast<CSubPtrAttr*>(pointer)) return subs->GetLoadedObj(0);
     return pointer->GetObj(0);
+}
+
+CSubObj* NamedObj(CAttr* pointer) {
+    if (!pointer || pointer->GetCount() < 1) return nullptr;
+    const std::string text = pointer->GetStr(0);
+    return text.empty() || IsNoneOrNull(text) ? nullptr : pointer->GetObj(0);
 }
 
 CSubObj* ValidOwner(CSubObj* object) {

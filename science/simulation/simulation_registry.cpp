@@ -1,5 +1,6 @@
 // The simulation science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/simulation/cell_inputs.h"
 #include "science/simulation/cell_obj.h"
 #include "science/simulation/cell_paths.h"
 #include "science/simulation/cell_setup.h"
@@ -85,3 +86,20 @@ ORVIX_REGISTER_FN(FnCellClimatePtr);
 ORVIX_REGISTER_FN(FnCellSimGeneralType);
 ORVIX_REGISTER_FN(FnCellDayInSim);
 ORVIX_REGISTER_FN(FnCellSimDayIndexStartMan);
+
+// A cell's inputs from its simulation and its combination settings. The concurrent members
+// look at their own output's custom mark and the trigger: none may keep an earlier run.
+ORVIX_REGISTER_FN(FnCellInitialWidth);
+ORVIX_REGISTER_FN(FnCellInitialLength);
+ORVIX_REGISTER_FN(FnCellInitialSteep);
+ORVIX_REGISTER_FN(FnCellInitialRowGrade);
+ORVIX_REGISTER_FN(FnCellInitialRockCover);
+ORVIX_REGISTER_FN(FnCellInitialSoilPtr);
+ORVIX_REGISTER_FN(FnCellSCIWindErosion);
+ORVIX_REGISTER_FN(FnCellInitialChannelSteep);
+ORVIX_REGISTER_FN(FnCellComboGroupNum);
+ORVIX_REGISTER_FN(FnCellComboType);
+ORVIX_REGISTER_FN(FnCellComboLength);
+ORVIX_REGISTER_FN(FnCellComboInitSteep);
+ORVIX_REGISTER_FN(FnCellComboPtr);
+

@@ -34,29 +34,6 @@ struct CellSetup : testenv::CellFixture {
         static const std::string none;
         return SimNetworkCore::Shown().empty() ? none : SimNetworkCore::Shown().back();
     }
-    /// A top cell draining into an external cell, entered through the edit road with the top
-    /// cell's instance on the management, both cells and then the simulation declared done.
-    CFileObj* ReadyPair(const std::string& name, const std::string& management) {
-        CFileObj* simulation = catalog.Simulation(name, 2);
-        if (!simulation) return nullptr;
-        CSubObj* top = Cell(simulation, 0);
-        CSubObj* outlet = Cell(simulation, 1);
-        EXPECT_TRUE(Edit(top, "CELL_TYPE", "CELL_TYPE_HILLSLOPE_TOP"));
-        EXPECT_TRUE(Edit(top, "CELL_DOWNHILL_CELL_INDEX", "2"));
-        EXPECT_TRUE(Edit(outlet, "CELL_TYPE", "CELL_TYPE_EXTERNAL"));
-        CSubObj* instance = SimNetworkCore::Param(top, "CELL_MAN_INSTANCE_OBJ_PTR")->GetObj(0);
-        EXPECT_NE(instance, nullptr);
-        if (instance) {
-            EXPECT_TRUE(Edit(instance, "MAN_INSTANCE_MAN_PTR", "managements\\" + management));
-        }
-        catalog.Run();
-        EXPECT_TRUE(Edit(top, "CELL_ENTRIES_DONE", "Yes"));
-        EXPECT_TRUE(Edit(outlet, "CELL_ENTRIES_DONE", "Yes"));
-        catalog.Run();
-        EXPECT_TRUE(Edit(simulation, "SIM_ENTRIES_DONE", "Yes"));
-        catalog.Run();
-        return simulation;
-    }
     /// The general type a cell of a new simulation takes under the control set to one day.
     std::string GeneralTypeUnder(CFileObj* control, const std::string& simulationName) {
         const std::string name = CSubObj::GetFilename(control);

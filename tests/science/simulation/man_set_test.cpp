@@ -299,10 +299,11 @@ TEST_F(ManSet, ACombinationsManagementDaysAndDaysOfTheYear) {
     // The general cell's combination, of its key: its instance is the set's second.
     CSubObj* cell = SimNetworkCore::Cell(simulation, 1);
     ASSERT_EQ(SimNetworkCore::Text(cell, "CELL_MAN_INSTANCE_FILE_PTR"), second);
-    SimNetworkCore::Store(cell, "CELL_MAN_SET_PTR", CSubObj::GetFilename(set));
-    SimNetworkCore::Store(cell, "CELL_MAN_SET_INDEX", "1");
+    // The engine placed the ready cell in the set and pointed it at the combination of its key.
+    EXPECT_EQ(SimNetworkCore::Text(cell, "CELL_MAN_SET_PTR"), CSubObj::GetFilename(set));
+    EXPECT_EQ(Ints(cell, "CELL_MAN_SET_INDEX"), (std::vector<int>{1}));
     CAttr* pointers = SimNetworkCore::Param(cell, "CELL_COMBO_PTR");
-    ASSERT_EQ(CellComboPtrSet(pointers, cell, ComboKeyText(cell, 0)), 1);
+    EXPECT_EQ(pointers->GetStr(0), ComboKeyText(cell, 0));
     CSubObj* combo = pointers->GetObj(0);
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(SimNetworkCore::Text(combo, "COMBO_MAN_INSTANCE_OBJ_PTR"), second);

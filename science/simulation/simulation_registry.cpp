@@ -4,6 +4,7 @@
 #include "science/simulation/cell_obj.h"
 #include "science/simulation/cell_paths.h"
 #include "science/simulation/cell_setup.h"
+#include "science/simulation/combo_links.h"
 #include "science/simulation/man_instance.h"
 #include "science/simulation/man_set.h"
 #include "science/simulation/sim_duration.h"
@@ -103,3 +104,10 @@ ORVIX_REGISTER_FN(FnCellComboLength);
 ORVIX_REGISTER_FN(FnCellComboInitSteep);
 ORVIX_REGISTER_FN(FnCellComboPtr);
 
+// A combination's cell, general type, path flags and links; the links follow readiness.
+ORVIX_REGISTER_FN(FnComboCellPtr);
+ORVIX_REGISTER_FN(FnComboSimGeneralType);
+ORVIX_REGISTER_FN(FnComboUphillPathOK);
+ORVIX_REGISTER_FN(FnComboDownhillPathOK);
+ORVIX_REGISTER_FN(FnComboUphillCombos);
+ORVIX_REGISTER_FN(FnComboDownhillCombos);

@@ -116,6 +116,8 @@ TEST_F(SimReady, CellsCombinationsAndSimulations) {
     CFileObj* plain = catalog.core.FileSys().OpenByRefName("combos\\COMBO_LENGTH=\"5\"");
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(SimObjReadyToCalc(plain, 0, 0));
+    // Its path flags held as not checked: their function would take the cell's.
+    for (const char* flag : {"COMBO_UPHILL_PATH_OK", "COMBO_DOWNHILL_PATH_OK"}) Held(combo, flag, "No");
     SimNetworkCore::Store(combo, "COMBO_MAN_SET_PTR", "#ENTRY_NULL");
     EXPECT_FALSE(SimObjReadyToCalc(combo, 0, 0)) << "no management set, paths not checked";
     SimNetworkCore::Store(combo, "COMBO_MAN_SET_PTR", "management-sets\\ready");

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/catalog_loader.h"
 #include "framework/core/sub_obj.h"
 #include "tests/science/simulation/sim_network_core.h"
 
 namespace testenv {
 
 struct CellFixture : ::testing::Test {
+    explicit CellFixture(const std::string& catalogText = std::string(ModelCatalogText())) : catalog(catalogText) {}
     void SetUp() override { ASSERT_TRUE(catalog.Started()); }
     static CSubObj* Cell(CSubObj* simulation, int i) { return SimNetworkCore::Cell(simulation, i); }
     static std::string Text(CSubObj* object, const char* name, int index = 0) {

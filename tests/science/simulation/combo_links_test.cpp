@@ -36,9 +36,8 @@ std::string CatalogWithComboDays() {
     return text;
 }
 
-struct ComboLinks : ::testing::Test {
-    ComboLinks() : catalog(CatalogWithComboDays()) {}
-    void SetUp() override { ASSERT_TRUE(catalog.Started()); }
+struct ComboLinks : testenv::CellFixture {
+    ComboLinks() : CellFixture(CatalogWithComboDays()) {}
     /// A plain combination of its own name (and the further key items given) with days, every
     /// daily value 0.
     CSubObj* Combo(const std::string& tag, int days, const std::string& items = "") {
@@ -61,7 +60,6 @@ struct ComboLinks : ::testing::Test {
             SimNetworkCore::Param(combo, "COMBO_UPHILL_COMBO_PORTION")->SetFloat(portions[j], at, 0, kVariantInterval, "U_FRACTION");
         }
     }
-    SimNetworkCore catalog;
 };
 
 TEST_F(ComboLinks, IncomingValuesOverTheUphillCombinations) {
@@ -221,9 +219,7 @@ TEST(ComboDelivery, ChannelsAndImpoundmentsScaleTheBins) {
     }
 }
 
-struct ComboChain : testenv::CellFixture {};
-
-TEST_F(ComboChain, TheEngineLinksTheCombinationsOfAChain) {
+TEST_F(ComboLinks, TheEngineLinksTheCombinationsOfAChain) {
     ASSERT_NE(catalog.Management("a", 100, 2), nullptr);
     CFileObj* simulation = catalog.Simulation("simulations\\c", 3);
     ASSERT_NE(simulation, nullptr);
@@ -254,6 +250,12 @@ TEST_F(ComboChain, TheEngineLinksTheCombinationsOfAChain) {
     EXPECT_EQ(Text(lower, "COMBO_UPHILL_COMBO_TYPE"), "COMBO_TYPE_HILLSLOPE");
     EXPECT_EQ(SimNetworkCore::Texts(upper, "COMBO_DOWNHILL_COMBO_PTR"), std::vector<std::string>{CSubObj::GetFilename(lower)});
     EXPECT_DOUBLE_EQ(Number(upper, "COMBO_DOWNHILL_COMBO_PORTION", "U_FRACTION"), 1.0);
+    // A daily value stored on the upper combination reaches the lower one.
+    for (CSubObj* combo : {upper, lower}) SimNetworkCore::Param(combo, "COMBO_DAY_IN_SIM")->SetDimSize(365);
+    Put(upper, "TEST_DAY_VALUE", 2.5, 100);
+    CIncomingInfoPtrArray infos;
+    ASSERT_EQ(IncomingInfoAddAll({"TEST_DAY_VALUE"}, lower, infos, "COMBO_DAY_IN_SIM"), 1);
+    EXPECT_DOUBLE_EQ(ComboIncomingValue("SUM", infos, "SIM", lower, "TEST_DAY_VALUE", 100, 0, ""), 2.5);
     // The top combination has no uphill link: one empty entry, portion 0.
     EXPECT_EQ(SimNetworkCore::Texts(upper, "COMBO_UPHILL_COMBO_PTR"), std::vector<std::string>{""});
     EXPECT_DOUBLE_EQ(Number(upper, "COMBO_UPHILL_COMBO_PORTION", "U_FRACTION"), 0.0);

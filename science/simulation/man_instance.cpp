@@ -40,12 +40,6 @@ constexpr int kCloneFlags = 0x180;
 constexpr const char* kYieldUnit = "U_NUM_P_ACRE";
 constexpr const char* kMassUnit = "U_POUND_P_AC";
 
-/// The instance's owner when it is a valid object; null otherwise.
-CSubObj* ValidOwner(CSubObj* object) {
-    auto* owner = object ? dynamic_cast<CSubObj*>(object->GetOwner()) : nullptr;
-    return CSubObj::IsLive(owner) && !owner->IsDestroying() ? owner : nullptr;
-}
-
 enum class Holder { Cell, Simulation, Other };
 
 Holder HolderOf(CSubObj* instance) {

@@ -14,6 +14,7 @@
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
+#include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -22,6 +23,7 @@
 #include "framework/util/titles.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/simulation/sim_cells.h"
+#include "science/simulation/sim_params.h"
 #include "science/common/constants.h"
 
 namespace {
@@ -140,10 +142,7 @@ int CopyDaysOfCells(CSubObj* slope, CAttr* axis) {
     CSubObj* set = OptionalPtr("SIM_MAN_SET_PTR", simulation);
     CAttr* setDays = OptionalParam("MAN_SET_DAY_IN_SIM", set);
     if (!setDays || !axis) return -1;
-    std::vector<int> days(setDays->GetCount());
-    for (int k = 0; k < static_cast<int>(days.size()); ++k) days[k] = setDays->GetIntAt(k, 0);
-    axis->SetDimSize(static_cast<int>(days.size()));
-    StoreDays(axis, days);
+    DaysCopy(setDays, axis);
     return 1;
 }
 
@@ -193,6 +192,19 @@ int GrowToLastRain(int years, int step, int firstDay, int lastRain, int cap, boo
         grown += step;
     }
     return static_cast<int>(grown);
+}
+
+int DaysCopy(CAttr* days, CAttr* axis) {
+    if (!days || !axis) return 0;
+    std::vector<int> values(days->GetCount());
+    for (int k = 0; k < static_cast<int>(values.size()); ++k) values[k] = days->GetIntAt(k, 0);
+    int resized = 0;
+    if (axis->GetSize() != static_cast<int>(values.size())) {
+        CEngineUpdateLock lock(AppEngine());
+        axis->SetDimSize(static_cast<int>(values.size()));
+        resized = 1;
+    }
+    return resized | StoreChanged(StoreDays(axis, values));
 }
 
 int StoreDays(CAttr* axis, const std::vector<int>& days) {

@@ -54,6 +54,9 @@ int AlignFirstDay(int firstDay, int firstRain);
 int GrowToLastRain(int years, int step, int firstDay, int lastRain, int cap, bool& capped);
 /// Stores day counts into a date attribute (or an integer one) in one store.
 int StoreDays(CAttr* axis, const std::vector<int>& days);
+/// The axis becomes a copy of the day list: sized to its entries (under the engine update lock,
+/// only when the size differs), the day counts stored in one store. 1 when anything changed.
+int DaysCopy(CAttr* days, CAttr* axis);
 /// Sizes the day axis to years x 365 days (SetDimSize: under the engine update lock, and only
 /// when the size differs) and fills it with the days from the first day on; nothing for 0 years.
 void WriteDayAxis(CAttr* axis, int years, int firstDay);

@@ -112,13 +112,17 @@ int FnSimManInstance(CAttr*, CSubObj* simulation) {
     return PointerFromControl(simulation, "SIM_MAN_INSTANCE_PTR", "SIM_CNTRL_BASE_MAN_INSTANCE_OBJ_PTR", 0);
 }
 
-int ValidateSimRowGrade(CAttr* attr, const char* text, int index, int) {
-    CSubObj* simulation = attr ? attr->GetOwnerObj() : nullptr;
-    if (!simulation || !text) return 1;
+int RowGradeCheck(CAttr* attr, const char* text, int index, const char* steepName, const char* holder) {
+    CSubObj* object = attr ? attr->GetOwnerObj() : nullptr;
+    if (!object || !text) return 1;
     const double grade = CAttr::TextToFloat(attr, text, index, kSlopeUnit);
-    CAttr* steepAttr = GetParamEx("SIM_CELL_INITIAL_STEEP", simulation, kGetParamFlags);
+    CAttr* steepAttr = GetParamEx(steepName, object, kGetParamFlags);
     const double steep = ValueAt(steepAttr, 0, kSlopeUnit, 0);
     if (!(steep < grade)) return 1;
-    AppMessageBox("MB_ROW_GRADE_GT_SLOPE", "Simulation", FloatNumberText(steep, "%lf"));
+    AppMessageBox("MB_ROW_GRADE_GT_SLOPE", holder, FloatNumberText(steep, "%lf"));
     return 0;
+}
+
+int ValidateSimRowGrade(CAttr* attr, const char* text, int index, int) {
+    return RowGradeCheck(attr, text, index, "SIM_CELL_INITIAL_STEEP", "Simulation");
 }

@@ -19,4 +19,8 @@ int FnSimInitialRowGrade(CAttr* trigger, CSubObj* simulation);
 int FnSimInitialSoilPtr(CAttr* trigger, CSubObj* simulation);
 int FnSimClimatePtr(CAttr* trigger, CSubObj* simulation);
 int FnSimManInstance(CAttr* trigger, CSubObj* simulation);
+/// The row grade check of an object: the new text, read in percent slope, may not exceed the
+/// object's steepName (0 when missing); a refusal shows "MB_ROW_GRADE_GT_SLOPE" with the holder
+/// and the steepness ("%lf"). 1 accepts, 0 refuses.
+int RowGradeCheck(CAttr* attr, const char* text, int index, const char* steepName, const char* holder);
 int ValidateSimRowGrade(CAttr* attr, const char* text, int index, int flags);

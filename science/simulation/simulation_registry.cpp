@@ -1,6 +1,10 @@
 // The simulation science's functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
+#include "science/simulation/cell_inputs.h"
+#include "science/simulation/cell_obj.h"
 #include "science/simulation/cell_paths.h"
+#include "science/simulation/cell_setup.h"
+#include "science/simulation/combo_links.h"
 #include "science/simulation/man_instance.h"
 #include "science/simulation/man_set.h"
 #include "science/simulation/sim_duration.h"
@@ -63,3 +67,47 @@ ORVIX_REGISTER_FN(FnManSetStormEventDate);
 ORVIX_REGISTER_FN(FnManSetStormEventReturnPeriod);
 ORVIX_REGISTER_FN(InterlockManSetRunoffEventReturnPeriod);
 ORVIX_REGISTER_FN(FnManInstanceDayInMan);
+
+// The cell object and its set-up. The entries mark and the status read the open files and the
+// trigger, and the day list follows the readiness: none may keep an earlier run.
+ORVIX_REGISTER_FN(FnCellObj);
+ORVIX_REGISTER_FN(FnCellSimPtr);
+ORVIX_REGISTER_FN(FnCellName);
+ORVIX_REGISTER_FN(FnCellWellDrained);
+ORVIX_REGISTER_FN(FnCellManInstanceObjPtr);
+ORVIX_REGISTER_FN(FnCellDownhillCellName);
+ORVIX_REGISTER_FN(FnCellEntriesDone);
+ORVIX_REGISTER_FN(FnCellStatus);
+ORVIX_REGISTER_FN(FnCellManSetPtr);
+ORVIX_REGISTER_FN(ValidateCellRowGrade);
+ORVIX_REGISTER_FN(ValidateCellDownhillCellIndex);
+ORVIX_REGISTER_FN(InterlockCellEntriesDone);
+ORVIX_REGISTER_FN(FnCellSimCntrlPtr);
+ORVIX_REGISTER_FN(FnCellClimatePtr);
+ORVIX_REGISTER_FN(FnCellSimGeneralType);
+ORVIX_REGISTER_FN(FnCellDayInSim);
+ORVIX_REGISTER_FN(FnCellSimDayIndexStartMan);
+
+// A cell's inputs from its simulation and its combination settings. The concurrent members
+// look at their own output's custom mark and the trigger: none may keep an earlier run.
+ORVIX_REGISTER_FN(FnCellInitialWidth);
+ORVIX_REGISTER_FN(FnCellInitialLength);
+ORVIX_REGISTER_FN(FnCellInitialSteep);
+ORVIX_REGISTER_FN(FnCellInitialRowGrade);
+ORVIX_REGISTER_FN(FnCellInitialRockCover);
+ORVIX_REGISTER_FN(FnCellInitialSoilPtr);
+ORVIX_REGISTER_FN(FnCellSCIWindErosion);
+ORVIX_REGISTER_FN(FnCellInitialChannelSteep);
+ORVIX_REGISTER_FN(FnCellComboGroupNum);
+ORVIX_REGISTER_FN(FnCellComboType);
+ORVIX_REGISTER_FN(FnCellComboLength);
+ORVIX_REGISTER_FN(FnCellComboInitSteep);
+ORVIX_REGISTER_FN(FnCellComboPtr);
+
+// A combination's cell, general type, path flags and links; the links follow readiness.
+ORVIX_REGISTER_FN(FnComboCellPtr);
+ORVIX_REGISTER_FN(FnComboSimGeneralType);
+ORVIX_REGISTER_FN(FnComboUphillPathOK);
+ORVIX_REGISTER_FN(FnComboDownhillPathOK);
+ORVIX_REGISTER_FN(FnComboUphillCombos);
+ORVIX_REGISTER_FN(FnComboDownhillCombos);

@@ -50,11 +50,13 @@ struct ManInstance : ::testing::Test {
         return count;
     }
     /// The simulation with its instance's yields set by the user, so that the cells' instances,
-    /// whose yield tables follow the simulation instance's, keep one level.
+    /// whose yield tables follow the simulation instance's, keep one level; the cells, whose
+    /// instances changed, declared done again.
     CFileObj* YieldsByUser(CFileObj* simulation) {
         if (!simulation) return nullptr;
         EXPECT_TRUE(SimNetworkCore::Edit(SimInstance(simulation), "MAN_INSTANCE_YIELD_LEVEL", "YIELD_SET_BY_USER"));
         catalog.Run();
+        catalog.CellsDone(simulation);
         return simulation;
     }
     /// A slope of two management layers, the values of each entered through the edit road.
@@ -321,6 +323,7 @@ TEST_F(ManInstance, ACellsResidueAmountsFollowTheSimulations) {
     ASSERT_TRUE(SimNetworkCore::Edit(source, "SLOPE_RES_INPUTS_RES_AMT", "1500"));
     catalog.Run();
     EXPECT_DOUBLE_EQ(amount(target), 1500);
+    catalog.CellsDone(simulation);
     const std::string name = SimNetworkCore::Text(SimNetworkCore::Cell(simulation, 0), "CELL_MAN_INSTANCE_FILE_PTR");
     EXPECT_NE(name.find(" RES=1500.000000"), std::string::npos) << name;
 }
@@ -389,6 +392,7 @@ TEST_F(ManInstance, CellsWithEqualInstancesShareOneFile) {
     // The outlet made a hillslope cell: the same values.
     ASSERT_TRUE(SimNetworkCore::Edit(outlet, "CELL_TYPE", "CELL_TYPE_HILLSLOPE_GENERAL"));
     catalog.Run();
+    catalog.CellsDone(simulation);
     const std::string shared = SimNetworkCore::Text(outlet, "CELL_MAN_INSTANCE_FILE_PTR");
     EXPECT_EQ((shared), (SimNetworkCore::Text(top, "CELL_MAN_INSTANCE_FILE_PTR")));
     EXPECT_NE(files.FindOpenFile(shared.c_str()), nullptr);
@@ -411,6 +415,8 @@ TEST_F(ManInstance, OnlyTheFirstOfTwoEqualCellsMakesTheFile) {
         CSubObj* instance = SimNetworkCore::Param(cell, "CELL_MAN_INSTANCE_OBJ_PTR")->GetObj(0);
         ASSERT_TRUE(SimNetworkCore::Edit(instance, "MAN_INSTANCE_MAN_YRS_DELAY", "4"));
     }
+    // Declared done again after those changes, not yet run.
+    for (CSubObj* cell : {top, outlet}) SimNetworkCore::Edit(cell, "CELL_ENTRIES_DONE", "Yes");
     CFileSys& files = catalog.core.FileSys();
     const std::string name = ManInstanceFileName(SimNetworkCore::Param(top, "CELL_MAN_INSTANCE_OBJ_PTR")->GetObj(0));
     ASSERT_EQ(files.FindOpenFile(name.c_str()), nullptr);
@@ -445,6 +451,7 @@ TEST_F(ManInstance, TheEngineNamesAnotherFileAfterAnEdit) {
 
     ASSERT_TRUE(SimNetworkCore::Edit(SimInstance(simulation), "MAN_INSTANCE_YIELD_LEVEL", "YIELD_+50%"));
     catalog.Run();
+    catalog.CellsDone(simulation);
     const std::string second = SimNetworkCore::Text(top, "CELL_MAN_INSTANCE_FILE_PTR");
     const std::string level = SimNetworkCore::Text(instance, "MAN_INSTANCE_YIELD_LEVEL");
     EXPECT_EQ(level, "YIELD_+50%");
@@ -475,6 +482,7 @@ TEST_F(ManInstance, TheSimulationsRotationChoiceReachesACellThroughTheEngine) {
         for (const std::string& choice : {std::string(base == "NO" ? "YES" : "NO"), base}) {
             ASSERT_TRUE(SimNetworkCore::Edit(own, "MAN_INSTANCE_MAN_ROTATION_CHOICE", choice));
             catalog.Run();
+            catalog.CellsDone(simulation);
             EXPECT_EQ(SimNetworkCore::Text(cell, "MAN_INSTANCE_MAN_ROTATION_CHOICE"), choice);
             EXPECT_FALSE(SimNetworkCore::Param(cell, "MAN_INSTANCE_MAN_ROTATION_CHOICE")->IsCustom());
             const std::string name =
@@ -499,6 +507,7 @@ TEST_F(ManInstance, ReadingACellsYieldTableKeepsItsLevel) {
     CSubObj* own = SimInstance(simulation);
     ASSERT_TRUE(SimNetworkCore::Edit(own, "MAN_INSTANCE_MAN_PTR", "managements\\a"));
     catalog.Run();
+    catalog.CellsDone(simulation);
     CSubObj* cell = CellInstance(simulation, 0);
     CSubObj* table = Held(cell, "MAN_INSTANCE_YIELD_INPUTS_PTR");
     ASSERT_TRUE(cell && table);
@@ -514,6 +523,7 @@ TEST_F(ManInstance, ReadingACellsYieldTableKeepsItsLevel) {
         EXPECT_EQ(SimNetworkCore::Text(own, "MAN_INSTANCE_YIELD_LEVEL"), "YIELD_NORMAL") << pass;
         EXPECT_DOUBLE_EQ(yield(), 150) << pass;
     }
+    catalog.CellsDone(simulation);
     EXPECT_EQ(SimNetworkCore::Text(SimNetworkCore::Cell(simulation, 0), "CELL_MAN_INSTANCE_FILE_PTR"), first);
 
     // A yield the user types on the simulation's instance does set its level to the user's.

@@ -106,14 +106,6 @@ struct ManSet : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(catalog.Started()); }
     static CSubObj* Held(CSubObj* object, const char* pointer) { return SimNetworkCore::Param(object, pointer)->GetObj(0); }
     static std::vector<int> Ints(CSubObj* object, const char* name) { return SimNetworkCore::Ints(object, name); }
-    /// A management of the rows' first-operation day, its length in years.
-    CFileObj* Management(const std::string& name, int firstDay, int years) {
-        CFileObj* management = catalog.File("managements\\" + name);
-        if (!management) return nullptr;
-        testenv::ManagementCore::Rows(management, {firstDay}, {""}, {""});
-        SimNetworkCore::Param(management, "DURATION_IN_MAN")->SetFloat(years, 0, 0, kVariantInterval, "U_YEARS");
-        return management;
-    }
     /// A simulation of a top and a general hillslope cell draining into an external one, every
     /// entry made and the entries declared done through the edit road, each hillslope cell's
     /// instance of the management and years given, with the rotation choice and delay.
@@ -153,7 +145,7 @@ struct ManSet : ::testing::Test {
 };
 
 TEST_F(ManSet, TwoRotatingCellsGetOneCalendar) {
-    ASSERT_TRUE(Management("a", 100, 2) && Management("b", 465, 3));
+    ASSERT_TRUE(catalog.Management("a", 100, 2) && catalog.Management("b", 465, 3));
     CFileObj* simulation = TwoRotations("simulations\\s", "a", 2, "b", 3);
     ASSERT_NE(simulation, nullptr);
     CSubObj* set = SetOf(simulation);
@@ -190,7 +182,7 @@ TEST_F(ManSet, TwoRotatingCellsGetOneCalendar) {
 }
 
 TEST_F(ManSet, AnInstanceOfNoYearsCountsAsOne) {
-    ASSERT_TRUE(Management("a", 100, 1) && Management("b", 465, 2));
+    ASSERT_TRUE(catalog.Management("a", 100, 1) && catalog.Management("b", 465, 2));
     CFileObj* simulation = TwoRotations("simulations\\s", "a", 0, "b", 2);
     CSubObj* set = simulation ? SetOf(simulation) : nullptr;
     ASSERT_NE(set, nullptr);
@@ -220,7 +212,7 @@ TEST_F(ManSet, TheDelayMovesTheStartOnlyWhereItApplies) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        ASSERT_TRUE(Management("m" + std::to_string(n), 100, c.years));
+        ASSERT_TRUE(catalog.Management("m" + std::to_string(n), 100, c.years));
         CFileObj* simulation = TwoRotations("simulations\\s" + std::to_string(n), "m" + std::to_string(n), c.years,
                                             "m" + std::to_string(n), c.years, c.rotation, c.delay);
         ++n;
@@ -234,7 +226,7 @@ TEST_F(ManSet, TheDelayMovesTheStartOnlyWhereItApplies) {
 }
 
 TEST_F(ManSet, LongCalendarsAndTheCap) {
-    ASSERT_TRUE(Management("a", 100, 21) && Management("b", 120, 22));
+    ASSERT_TRUE(catalog.Management("a", 100, 21) && catalog.Management("b", 120, 22));
     CFileObj* simulation = TwoRotations("simulations\\s", "a", 21, "b", 22);
     ASSERT_NE(simulation, nullptr);
     const auto start = std::chrono::steady_clock::now();
@@ -249,7 +241,7 @@ TEST_F(ManSet, LongCalendarsAndTheCap) {
     EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_YEARS_CAPPED"), 0);
 
     // 89 and 97 years would need 2037: the calendar stops at the cap, told once.
-    ASSERT_TRUE(Management("c", 100, 89) && Management("d", 120, 97));
+    ASSERT_TRUE(catalog.Management("c", 100, 89) && catalog.Management("d", 120, 97));
     CFileObj* capped = TwoRotations("simulations\\t", "c", 89, "d", 97);
     CSubObj* cappedSet = capped ? SetOf(capped) : nullptr;
     ASSERT_NE(cappedSet, nullptr);
@@ -260,7 +252,7 @@ TEST_F(ManSet, LongCalendarsAndTheCap) {
 }
 
 TEST_F(ManSet, AOneDaySimulationMakesNoSet) {
-    ASSERT_TRUE(Management("a", 100, 2) && Management("b", 465, 3));
+    ASSERT_TRUE(catalog.Management("a", 100, 2) && catalog.Management("b", 465, 3));
     CFileObj* simulation = TwoRotations("simulations\\s", "a", 2, "b", 3);
     ASSERT_NE(simulation, nullptr);
     CFileObj* control = catalog.Open(SimNetworkCore::Text(simulation, "SIM_CNTRL_OBJ_PTR"));
@@ -284,7 +276,7 @@ TEST_F(ManSet, ANotReadySimulationHasNoSet) {
 }
 
 TEST_F(ManSet, ASlopeByCellsTakesTheSetsDays) {
-    ASSERT_TRUE(Management("a", 100, 2) && Management("b", 465, 3));
+    ASSERT_TRUE(catalog.Management("a", 100, 2) && catalog.Management("b", 465, 3));
     CFileObj* simulation = TwoRotations("simulations\\s", "a", 2, "b", 3);
     CSubObj* set = simulation ? SetOf(simulation) : nullptr;
     ASSERT_NE(set, nullptr);
@@ -299,7 +291,7 @@ TEST_F(ManSet, ASlopeByCellsTakesTheSetsDays) {
 }
 
 TEST_F(ManSet, ACombinationsManagementDaysAndDaysOfTheYear) {
-    ASSERT_TRUE(Management("a", 100, 2) && Management("b", 465, 3));
+    ASSERT_TRUE(catalog.Management("a", 100, 2) && catalog.Management("b", 465, 3));
     CFileObj* simulation = TwoRotations("simulations\\s", "a", 2, "b", 3);
     CSubObj* set = simulation ? SetOf(simulation) : nullptr;
     ASSERT_NE(set, nullptr);
@@ -307,10 +299,11 @@ TEST_F(ManSet, ACombinationsManagementDaysAndDaysOfTheYear) {
     // The general cell's combination, of its key: its instance is the set's second.
     CSubObj* cell = SimNetworkCore::Cell(simulation, 1);
     ASSERT_EQ(SimNetworkCore::Text(cell, "CELL_MAN_INSTANCE_FILE_PTR"), second);
-    SimNetworkCore::Store(cell, "CELL_MAN_SET_PTR", CSubObj::GetFilename(set));
-    SimNetworkCore::Store(cell, "CELL_MAN_SET_INDEX", "1");
+    // The engine placed the ready cell in the set and pointed it at the combination of its key.
+    EXPECT_EQ(SimNetworkCore::Text(cell, "CELL_MAN_SET_PTR"), CSubObj::GetFilename(set));
+    EXPECT_EQ(Ints(cell, "CELL_MAN_SET_INDEX"), (std::vector<int>{1}));
     CAttr* pointers = SimNetworkCore::Param(cell, "CELL_COMBO_PTR");
-    ASSERT_EQ(CellComboPtrSet(pointers, cell, ComboKeyText(cell, 0)), 1);
+    EXPECT_EQ(pointers->GetStr(0), ComboKeyText(cell, 0));
     CSubObj* combo = pointers->GetObj(0);
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(SimNetworkCore::Text(combo, "COMBO_MAN_INSTANCE_OBJ_PTR"), second);
@@ -446,7 +439,7 @@ TEST_F(ManSetStorms, OneEventAtATimeCarriesAReturnPeriod) {
 }
 
 TEST_F(ManSetStorms, UserEnteredRainInAnotherYearMovesTheFirstDay) {
-    ASSERT_TRUE(Management("a", 100, 2) && Management("b", 465, 3));
+    ASSERT_TRUE(catalog.Management("a", 100, 2) && catalog.Management("b", 465, 3));
     CFileObj* simulation = TwoRotations("simulations\\s", "a", 2, "b", 3);
     ASSERT_NE(simulation, nullptr);
     CFileObj* control = catalog.Open(SimNetworkCore::Text(simulation, "SIM_CNTRL_OBJ_PTR"));

@@ -13,6 +13,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
 #include "tests/framework/catalog/ptr_core.h"
+#include "tests/science/management/management_core.h"
 
 namespace testenv {
 
@@ -61,6 +62,14 @@ public:
         return simulation;
     }
     void Run() { core.Engine().Run(); }
+    /// A stored management of one row on the first-operation day, its length in years.
+    CFileObj* Management(const std::string& name, int firstDay, int years) {
+        CFileObj* management = File("managements\\" + name);
+        if (!management) return nullptr;
+        ManagementCore::Rows(management, {firstDay}, {""}, {""});
+        Param(management, "DURATION_IN_MAN")->SetFloat(years, 0, 0, kVariantInterval, "U_YEARS");
+        return management;
+    }
 
     /// What the cell set-up will derive from the simulation and the downhill index, stored as a
     /// calculation stores it: the cell's name and the name of the cell it drains into.
@@ -80,12 +89,18 @@ public:
         EXPECT_TRUE(Edit(top, "CELL_TYPE", "CELL_TYPE_HILLSLOPE_TOP"));
         if (topDownhill != 0) EXPECT_TRUE(Edit(top, "CELL_DOWNHILL_CELL_INDEX", std::to_string(topDownhill)));
         EXPECT_TRUE(Edit(outlet, "CELL_TYPE", "CELL_TYPE_EXTERNAL"));
-        NameCell(simulation, 0, topDownhill > 0 ? Text(simulation, "SIM_CELL_NAME", topDownhill - 1) : std::string());
-        NameCell(simulation, 1, "");
-        EXPECT_TRUE(Edit(top, "CELL_ENTRIES_DONE", "Yes"));
-        EXPECT_TRUE(Edit(outlet, "CELL_ENTRIES_DONE", "Yes"));
+        // The cells' names and links first: a change after the mark would take it back.
         Run();
+        CellsDone(simulation);
         return simulation;
+    }
+    /// Every cell of the simulation declared done through the edit road, the engine run: again
+    /// after a change of a cell's inputs, which takes the mark back.
+    void CellsDone(CSubObj* simulation) {
+        CAttr* cells = Param(simulation, "SIM_CELL_PTR");
+        for (int i = 0; i < cells->GetCount(); ++i) Edit(Cell(simulation, i), "CELL_ENTRIES_DONE", "Yes");
+        Run();
+        for (int i = 0; i < cells->GetCount(); ++i) EXPECT_EQ(Text(Cell(simulation, i), "CELL_ENTRIES_DONE"), "Yes") << i;
     }
 
     /// The texts of the message boxes the core's callback was asked to show.

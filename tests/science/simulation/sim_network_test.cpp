@@ -55,12 +55,21 @@ TEST_F(SimNetwork, TwoCellsThroughTheEditRoad) {
     EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_ENTRIES_INTERNALLY_ERROR"), 0) << "its own change resets nothing";
 
     // A later input change turns the switch off, with the message; not while the system itself
-    // marked the entries done.
+    // marked the entries done. The cells' marks, which the cells' new length would take back,
+    // are the system's here.
+    for (CSubObj* cell : {top, outlet}) SimNetworkCore::Store(cell, "CELL_ENTRIES_DONE_INTERNALLY", "Yes");
+    catalog.Run();
     ASSERT_TRUE(SimNetworkCore::Edit(simulation, "SIM_CELL_INITIAL_LENGTH", "100"));
     catalog.Run();
     EXPECT_EQ(SimNetworkCore::Text(simulation, "SIM_ENTRIES_DONE"), "No");
-    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_ENTRIES_INTERNALLY_ERROR(SIM_CELL_INITIAL_LENGTH, U_FOOT,SIM_ENTRIES_DONE)"), 1)
-        << "the titles of the changed parameter and of the switch";
+    // The title of the changed input, the length or the cells' marks that follow it (the engine's
+    // order decides which reaches the switch first), and of the switch.
+    ASSERT_EQ(SimNetworkCore::CountShown("MB_SIM_ENTRIES_INTERNALLY_ERROR("), 1);
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_ENTRIES_INTERNALLY_ERROR(SIM_CELL_INITIAL_LENGTH, U_FOOT,SIM_ENTRIES_DONE)") +
+                  SimNetworkCore::CountShown("MB_SIM_ENTRIES_INTERNALLY_ERROR(CELL_ENTRIES_DONE,SIM_ENTRIES_DONE)"),
+              1);
+    EXPECT_DOUBLE_EQ(SimNetworkCore::Param(top, "CELL_INITIAL_LENGTH")->GetFloat(0, 0, kVariantInterval, "U_FOOT"), 100);
+    EXPECT_EQ(SimNetworkCore::Text(top, "CELL_ENTRIES_DONE"), "Yes");
     ASSERT_TRUE(SimNetworkCore::Edit(simulation, "SIM_ENTRIES_DONE", "YES"));
     SimNetworkCore::Store(simulation, "SIM_ENTRIES_DONE_INTERNALLY", "Yes");
     catalog.Run();
@@ -85,8 +94,8 @@ TEST_F(SimNetwork, TwoCellsThroughTheEditRoad) {
     // The top cell drains nowhere now: index 0 names no cell, so its downhill entry is empty
     // and its values are incomplete.
     ASSERT_TRUE(SimNetworkCore::Edit(top, "CELL_DOWNHILL_CELL_INDEX", "0"));
-    SimNetworkCore::NameCell(simulation, 0, "");
     catalog.Run();
+    EXPECT_EQ(SimNetworkCore::Text(top, "CELL_DOWNHILL_CELL_NAME"), "");
     EXPECT_EQ(SimNetworkCore::Text(top, "CELL_VALS_SET"), "CELL_VALS_DOWNHILL_NOT_SET");
     EXPECT_EQ(SimNetworkCore::Text(top, "CELL_PATH_DOWNHILL_STATE"), "CELL_PATH_STATE_VALS_NOT_SET");
     EXPECT_EQ(SimNetworkCore::Texts(outlet, "CELL_UPHILL_CELL_NAME"), std::vector<std::string>{""});

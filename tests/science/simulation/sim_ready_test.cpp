@@ -43,6 +43,15 @@ std::string CatalogWithReadinessReader() {
     return text;
 }
 
+/// A value stored and held: marked custom and its function let go, so that the cell's own
+/// functions leave it, as they leave a value typed by the user.
+void Held(CSubObj* object, const char* name, const std::string& text) {
+    SimNetworkCore::Store(object, name, text);
+    CAttr* attr = SimNetworkCore::Param(object, name);
+    attr->SetCustom(true);
+    if (!attr->IsCalcFnConcur()) attr->SetCalcFn("");
+}
+
 /// Gives every item of the cell's key text a value other than its catalog default, the objects
 /// its pointers name stored: the file system opens a combination only from such a text (see
 /// CFileSys::ApplyComboName, which takes a value equal to the default as a failed store).
@@ -53,7 +62,7 @@ void KeyValuesSet(SimNetworkCore& catalog, CSubObj* cell, const std::string& tag
         {"CELL_SIM_CNTRL_PTR", "sim-controls\\" + tag}};
     for (const auto& [name, object] : pointers) {
         catalog.File(object);
-        SimNetworkCore::Store(cell, name, object);
+        Held(cell, name, object);
     }
     const std::pair<const char*, const char*> values[] = {
         {"CELL_CHANNEL_TYPE", "CELL_CHANNEL_TYPE_IMPOUNDMENT"}, {"CELL_INITIAL_CHANNEL_STEEP", "50"},
@@ -61,7 +70,9 @@ void KeyValuesSet(SimNetworkCore& catalog, CSubObj* cell, const std::string& tag
         {"CELL_INITIAL_TRAP_EFFICIENCY", "10"}, {"CELL_INITIAL_WIDTH", "12"}, {"CELL_COMBO_LENGTH", "30"},
         {"CELL_MAN_SET_INDEX", "3"}, {"CELL_SCI_WIND_EROSION", "1.5"}, {"CELL_COMBO_TYPE", "COMBO_TYPE_CHANNEL"},
         {"CELL_WELL_DRAINED", "Yes"}};
-    for (const auto& [name, text] : values) SimNetworkCore::Store(cell, name, text);
+    for (const auto& [name, text] : values) Held(cell, name, text);
+    // Declared done by the system, so that these stores do not take the cell's mark back.
+    SimNetworkCore::Store(cell, "CELL_ENTRIES_DONE_INTERNALLY", "Yes");
 }
 
 struct SimReady : ::testing::Test {
@@ -76,7 +87,7 @@ struct SimReady : ::testing::Test {
             SimNetworkCore::Store(SimNetworkCore::Cell(simulation, i), "CELL_STATUS", "CELL_STATUS_READY");
         for (int i = 0; i < 2; ++i)
             KeyValuesSet(catalog, SimNetworkCore::Cell(simulation, i), name.substr(12) + "-" + std::to_string(i + 1));
-        catalog.Run();
+        // Not run: the cells' own functions would work the stored key values out again.
         return simulation;
     }
     int OpenFiles() { return catalog.core.FileSys().GetItemCount(); }
@@ -105,6 +116,8 @@ TEST_F(SimReady, CellsCombinationsAndSimulations) {
     CFileObj* plain = catalog.core.FileSys().OpenByRefName("combos\\COMBO_LENGTH=\"5\"");
     ASSERT_NE(plain, nullptr);
     EXPECT_TRUE(SimObjReadyToCalc(plain, 0, 0));
+    // Its path flags held as not checked: their function would take the cell's.
+    for (const char* flag : {"COMBO_UPHILL_PATH_OK", "COMBO_DOWNHILL_PATH_OK"}) Held(combo, flag, "No");
     SimNetworkCore::Store(combo, "COMBO_MAN_SET_PTR", "#ENTRY_NULL");
     EXPECT_FALSE(SimObjReadyToCalc(combo, 0, 0)) << "no management set, paths not checked";
     SimNetworkCore::Store(combo, "COMBO_MAN_SET_PTR", "management-sets\\ready");
@@ -132,6 +145,7 @@ TEST_F(SimReady, TheEntriesSwitchIsRefusedWhileAPathIsBroken) {
     CFileObj* simulation = catalog.TwoCells("simulations\\broken");
     SimNetworkCore::NameCell(simulation, 0, "nowhere");
     catalog.Run();
+    catalog.CellsDone(simulation);
     ASSERT_EQ(SimNetworkCore::Text(SimNetworkCore::Cell(simulation, 0), "CELL_PATH_DOWNHILL_STATE"),
               "CELL_PATH_STATE_BAD_DNHL_CELL_PTR");
     ASSERT_EQ(SimNetworkCore::Text(simulation, "SIM_CELL_VALS_SET"), "Yes");
@@ -152,7 +166,8 @@ TEST_F(SimReady, TheEntriesSwitchIsRefusedWhileAPathIsBroken) {
 TEST_F(SimReady, ACellIsPointedAtTheCombinationOfItsKeyText) {
     CFileObj* simulation = catalog.Simulation("simulations\\keys", 1);
     CSubObj* cell = SimNetworkCore::Cell(simulation, 0);
-    SimNetworkCore::Store(cell, "CELL_NAME", "keys-1");
+    Held(cell, "CELL_NAME", "keys-1");
+    SimNetworkCore::Param(cell, "CELL_COMBO_PTR")->SetCalcFn("");
     KeyValuesSet(catalog, cell, "keys");
     catalog.Run();
     CAttr* pointers = SimNetworkCore::Param(cell, "CELL_COMBO_PTR");
@@ -189,7 +204,7 @@ TEST_F(SimReady, ACellIsPointedAtTheCombinationOfItsKeyText) {
     EXPECT_TRUE(catalog.QueuedFns().empty());
 
     // A new key text: the new combination opens, the old one is closed.
-    SimNetworkCore::Store(cell, "CELL_NAME", "keys-9");
+    Held(cell, "CELL_NAME", "keys-9");
     const std::string renamed = ComboKeyText(cell, 0);
     ASSERT_NE(renamed, key);
     EXPECT_EQ(CellComboPtrSet(pointers, cell, renamed), 1);
@@ -199,7 +214,7 @@ TEST_F(SimReady, ACellIsPointedAtTheCombinationOfItsKeyText) {
     EXPECT_EQ(OpenFiles(), before + 1);
     // An item's value may hold the text of the null entry: the name still names a combination.
     CSubObj* other = SimNetworkCore::Cell(catalog.Simulation("simulations\\keys2", 1), 0);
-    SimNetworkCore::Store(other, "CELL_NAME", "keys2-1");
+    Held(other, "CELL_NAME", "keys2-1");
     KeyValuesSet(catalog, other, "ENTRY_NULL loam");
     const std::string nullText = ComboKeyText(other, 0);
     ASSERT_NE(nullText.find("ENTRY_NULL"), std::string::npos);
@@ -223,6 +238,9 @@ TEST(SimReadyRerun, ACombinationFoundNotReadyIsCalculatedAgainWhenItIsReady) {
     CSubObj* outlet = SimNetworkCore::Cell(simulation, 1);
     KeyValuesSet(catalog, outlet, "rerun-keys");
     CAttr* pointers = SimNetworkCore::Param(outlet, "CELL_COMBO_PTR");
+    // The pointer held as set here: the cell's own function would let the combination go while
+    // the cell is not ready.
+    pointers->SetCalcFn("");
     ASSERT_EQ(CellComboPtrSet(pointers, outlet, ComboKeyText(outlet, 0)), 1);
     CSubObj* combo = pointers->GetObj(0);
     ASSERT_NE(combo, nullptr);

@@ -369,6 +369,7 @@ struct ManSetStorms : ManSet {
         model->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
         CSubObj* day = Held(set, "MAN_SET_STORM_SEQ_SIM_DAY_OBJ_PTR");
         CAttr* simDays = SimNetworkCore::Param(day, "STORM_SEQ_EROS_DAY_IN_SIM");
+        simDays->SetCalcFn("");  // held: the test lays out the days the set would give
         simDays->SetDimSize(static_cast<int>(days.size()));
         for (size_t i = 0; i < days.size(); ++i) {
             CAttr::SetIntAt(simDays, days[i], static_cast<int>(i), 0);

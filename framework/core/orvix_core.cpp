@@ -388,6 +388,23 @@ bool COrvixCore::FailInit(const char* text) {
     return false;
 }
 
+namespace {
+
+/// What the core's commands run with: the engine's update lock and the command log.
+class CoreCommandEnv : public CCommandEnv {
+public:
+    explicit CoreCommandEnv(COrvixCore& core) : m_core(core) {}
+    void LockUpdate() override { m_core.Engine().LockUpdate(); }
+    void UnlockUpdate() override { m_core.Engine().UnlockUpdate(); }
+    void LogPrint(const std::string& text) override { m_core.Logs().Write(LOG_HIST, text); }
+    void LogFlush() override {}
+
+private:
+    COrvixCore& m_core;
+};
+
+}  // namespace
+
 COrvixCore* COrvixCore::Init(int argc, const char* const* argv) {
     if (argc <= 0) {
         FailInit("-COrvixCore::Init: argc <= 0.");
@@ -435,6 +452,8 @@ COrvixCore* COrvixCore::InitSteps(int argc, const char* const* argv) {
     if (!SetUnitSystem() || IsClosed()) return FailInit("-COrvixCore::Init: Failed SetUnitSystem()."), nullptr;
     InitTemplate();
     if (IsClosed()) return nullptr;
+    m_commandEnv = std::make_unique<CoreCommandEnv>(*this);
+    SetCommandEnv(m_commandEnv.get());
     SetState(DLLSTATE_INITORVIX);
     return this;
 }
@@ -594,6 +613,7 @@ int COrvixCore::CloseOrvix() {
     if (m_fileSys->Store()) m_fileSys->DBClose();
     m_fileSys->DeleteAllFiles();
     m_engine->Shutdown();
+    if (m_commandEnv && GetCommandEnv() == m_commandEnv.get()) SetCommandEnv(nullptr);
     m_permissions.Reset();
     m_accesses.Reset();
     m_logs.CloseAll();

@@ -48,6 +48,7 @@ class CObjTypes;
 class CUnits;
 struct CCatalogSet;
 
+class CCommandEnv;
 class COrvixCore {
 public:
     /// Builds every member empty and becomes the live core when there is none. Opens nothing.
@@ -237,6 +238,7 @@ private:
     int m_sessionLock = -1;  ///< open lock file that keeps the session folder this run's
     std::unique_ptr<CCatalogSet> m_catalogs;
     std::unique_ptr<CCommandList> m_commands;  ///< before the engine and files: they go first
+    std::unique_ptr<CCommandEnv> m_commandEnv;  ///< the commands' update lock and log, while the core runs
     std::unique_ptr<CEngine> m_engine;
     std::unique_ptr<CFileSys> m_fileSys;  ///< after the engine: files go first
 };

@@ -20,8 +20,11 @@
 
 namespace {
 
-/// Whether a row's text names a vegetation: neither empty nor the bare folder.
-bool NamesVegetation(const std::string& text) { return !text.empty() && text != "vegetations\\"; }
+/// Whether a row's text names a vegetation: neither empty, the bare folder, nor a none or null entry.
+bool NamesVegetation(const std::string& text) {
+    return !text.empty() && text != "vegetations\\" && text.find("#ENTRY_NONE") == std::string::npos &&
+           text.find("#ENTRY_NULL") == std::string::npos;
+}
 
 /// The process list of a row's operation; null without operation or list.
 CAttr* RowProcesses(CAttr* operations, int row) {

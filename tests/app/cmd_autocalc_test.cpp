@@ -20,19 +20,6 @@ namespace {
 
 std::vector<bool> g_bar;
 
-/// Writes the command log into the core's command log file, as a host's environment does.
-class LogEnv : public CCommandEnv {
-public:
-    explicit LogEnv(CSessionLogs& logs) : m_logs(logs) {}
-    void LockUpdate() override {}
-    void UnlockUpdate() override {}
-    void LogPrint(const std::string& text) override { m_logs.Write(LOG_HIST, text); }
-    void LogFlush() override {}
-
-private:
-    CSessionLogs& m_logs;
-};
-
 class AutocalcTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,19 +29,14 @@ protected:
         hooks.autocalcBar = [](bool on) { g_bar.push_back(on); };
         DesktopSetWindowHooks(hooks);
         core.Engine().SetAutocalc(AUTOCALC_ON | AUTOCALC_NO_WINDOW);
-        m_previousEnv = GetCommandEnv();
-        SetCommandEnv(&m_env);
+        // The started core's own environment writes the command log.
+        ASSERT_NE(GetCommandEnv(), nullptr);
     }
-    void TearDown() override {
-        SetCommandEnv(m_previousEnv);
-        DesktopSetWindowHooks({});
-    }
+    void TearDown() override { DesktopSetWindowHooks({}); }
     std::string CommandLog() {
         return testenv::ReadFile(core.Logs().Path(LOG_HIST));
     }
     COrvixCore core;
-    LogEnv m_env{core.Logs()};
-    CCommandEnv* m_previousEnv = nullptr;
 };
 
 TEST_F(AutocalcTest, AutoUpdateOffThenUndoAndRedo) {

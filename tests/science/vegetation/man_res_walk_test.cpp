@@ -46,10 +46,13 @@ struct ResWalk : testenv::ManagementTest {
         // Half the biomass carried off the field, the rest killed standing and half flattened.
         Harvest("operations\\bale kill flatten", {"OP_PROCESS_BIOMASS_REMOVAL", "OP_PROCESS_KILL_CROP", "OP_PROCESS_FLATTEN_RES"},
                 "0");
-        CSubObj* removeSome = Harvest("operations\\harvest rake some", {"OP_PROCESS_BIOMASS_REMOVAL", "OP_PROCESS_REMOVE_RES"}, "100");
-        Edit(ManagementCore::Process(removeSome, 1), "OP_ALL_RES_REM", "No");
-        Edit(ManagementCore::Process(removeSome, 1), "OP_RES_REM_FLAT_RES_REM", "30", "U_PERCENT");
-        Harvest("operations\\harvest rake all", {"OP_PROCESS_BIOMASS_REMOVAL", "OP_PROCESS_REMOVE_RES"}, "100");
+        // A removal without a kill gets one appended as the operation starts: the rakes kill first.
+        CSubObj* removeSome = Harvest("operations\\harvest rake some",
+                                      {"OP_PROCESS_BIOMASS_REMOVAL", "OP_PROCESS_KILL_CROP", "OP_PROCESS_REMOVE_RES"}, "100");
+        Edit(ManagementCore::Process(removeSome, 2), "OP_ALL_RES_REM", "No");
+        Edit(ManagementCore::Process(removeSome, 2), "OP_RES_REM_FLAT_RES_REM", "30", "U_PERCENT");
+        Harvest("operations\\harvest rake all", {"OP_PROCESS_BIOMASS_REMOVAL", "OP_PROCESS_KILL_CROP", "OP_PROCESS_REMOVE_RES"},
+                "100");
         ASSERT_TRUE(catalog.Operation("operations\\spread nothing", {"OP_PROCESS_ADD_OTHER_RES"}));
         catalog.Run();
     }
@@ -129,8 +132,8 @@ TEST_F(ResWalk, EachProcessKindChangesTheRowsFlatAndStandingResidue) {
         {"harvest kill", 2000, 2000, "the kill leaves the biomass not removed standing"},
         {"bale kill flatten", 1000, 1000, "half of the 2000 lb/ac killed standing is flattened"},
         {"harvest kill flatten twice", 3500, 500, "each flattening takes half of what stands: 1000, then 500"},
-        {"harvest rake some", 1400, kNone, "30 % of the 2000 lb/ac harvest loss raked off"},
-        {"harvest rake all", kNone, kNone, "all residue removed"},
+        {"harvest rake some", 1400, 2000, "30 % of the 2000 lb/ac harvest loss raked off, the killed crop left standing"},
+        {"harvest rake all", kNone, 2000, "all flat residue removed, the killed crop left standing"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -1,0 +1,92 @@
+// The design results through the engine on the fixture's stand-alone design: the per-step
+// series of the areas against their elements' series, the area totals, peak rates and times,
+// and the net totals at the design's outlet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/util/text_helpers.h"
+#include "science/stormwater/zt_design_results.h"
+#include "tests/science/stormwater/stormwater_core.h"
+#include "tests/support/message_capture.h"
+
+namespace {
+
+using testenv::StormwaterCore;
+
+class ZtDesignResults : public ::testing::Test {
+protected:
+    StormwaterCore catalog;
+    testenv::MessageCapture messages;
+    CSubObj* design = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        design = catalog.StandAloneDesign();
+        ASSERT_NE(design, nullptr);
+        StormwaterCore::StoreFixtureInputs(design);
+        for (const char* name : {"ZT_INFIL_NET_RUNOFF_VOL", "ZT_INFIL_AREA_INFLOW_VOL", "ZT_INFIL_TIME"})
+            Param(design, name);
+        catalog.Run();
+    }
+    CSubObj* Table(int k) { return Param(design, "ZT_INFIL_TABLE_ELEMENT_OBJ_PTR")->GetObj(k); }
+    CSubObj* Offsite() { return StormwaterCore::Sub(design, "ZT_INFIL_OFFSITE_ELEMENT_OBJ_PTR"); }
+    static CAttr* Param(CSubObj* object, const char* name) { return StormwaterCore::Param(object, name); }
+    static double Number(CSubObj* object, const char* name, int index = 0, const char* unit = nullptr) {
+        return Param(object, name)->GetFloat(index, 0, kVariantInterval, unit);
+    }
+    static double Sum(CSubObj* element, const char* name) { return CFloat::SumRangeInFt3(Param(element, name), 0, -1); }
+};
+
+TEST_F(ZtDesignResults, AreaSeriesAndTotalsFollowTheirElements) {
+    const int steps = Param(design, "ZT_INFIL_TIME")->GetSize();
+    ASSERT_EQ(steps, static_cast<int>(Number(Offsite(), "ZT_RRAT_ELEM_LAST_DISPLAY_INDEX")) + 1) << "b is 0";
+    EXPECT_NEAR(Number(design, "ZT_INFIL_TIME", 0, "U_HOURS"), 0.25, 1e-9);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("area " + std::to_string(k + 1));
+        CSubObj* element = Table(k);
+        const double area = Number(element, "ZT_RRAT_ELEM_SURFACE_AREA", 0, "U_FT2");
+        EXPECT_NEAR(Number(design, "ZT_INFIL_AREA_INFLOW_VOL", k, "U_FT3"), Sum(element, "ZT_RRAT_ELEM_FULL_INFLOW_VOL"), 1e-6);
+        EXPECT_NEAR(Number(design, "ZT_INFIL_AREA_SURFACE_RUNOFF_TO_NEXT", k, "U_FT3"),
+                    Sum(element, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), 1e-6);
+        CAttr* runoffDepth = Param(design, "ZT_INFIL_AREA_TIME_RUNOFF_DEPTH");
+        CAttr* infilDepth = Param(design, "ZT_INFIL_AREA_TIME_INFIL_DEPTH");
+        CAttr* infilRate = Param(design, "ZT_INFIL_AREA_TIME_INFIL_RATE");
+        double depth = 0;
+        for (int i = 0; i < steps; ++i) {
+            depth += runoffDepth->GetFloat(i, k, kVariantInterval, "U_INCH");
+            // The step's infiltrated depth over its 0.25 h, in inches per hour.
+            EXPECT_NEAR(infilRate->GetFloat(i, k, kVariantInterval, "U_RATE_IN_P_HR"),
+                        infilDepth->GetFloat(i, k, kVariantInterval, "U_INCH") / 0.25, 1e-6) << i;
+            EXPECT_GE(infilDepth->GetFloat(i, k, kVariantInterval, "U_INCH"), 0) << i;
+        }
+        EXPECT_NEAR(depth * area / 12, Sum(element, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), 1e-4);
+    }
+    // Area 1 runs off 0.95 in of its 1000 ft2; its largest step gives its peak in ft3/s.
+    EXPECT_GT(Number(design, "ZT_INFIL_AREA_MAX_SURF_OUTFLOW_RATE", 0, "U_FT3_P_SEC"), 0);
+    EXPECT_GT(Number(design, "ZT_INFIL_AREA_MAX_DRAIN_OUTFLOW_RATE", 1, "U_FT3_P_SEC"), 0);
+    EXPECT_EQ(Number(design, "ZT_INFIL_AREA_MAX_DRAIN_OUTFLOW_RATE", 0, "U_FT3_P_SEC"), 0);
+    EXPECT_NEAR(Number(design, "ZT_INFIL_AREA_CONTRIBUTING_AREA", 1, "U_FT2"), 1500, 1e-6);
+    EXPECT_EQ(Param(design, "ZT_INFIL_OBJ_CHANGED_AREA_INDEX_STR")->GetStr(0), "");
+    const std::string warning = Param(design, "ZT_INFIL_AREA_INFIL_TIME_WARNING")->GetStr(1);
+    EXPECT_EQ(Number(design, "ZT_INFIL_OTHER_HYDRO_OK"), warning.empty() && Param(design, "ZT_INFIL_AREA_INFIL_TIME_WARNING")->GetStr(0).empty() ? 1 : 0);
+}
+
+TEST_F(ZtDesignResults, NetTotalsAreWhatLeavesThroughTheOutlet) {
+    const double outlet = Sum(Offsite(), "ZT_RRAT_ELEM_FULL_RUNOFF_VOL") + Sum(Offsite(), "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL");
+    ASSERT_GT(outlet, 100);
+    EXPECT_NEAR(Number(design, "ZT_INFIL_NET_RUNOFF_VOL", 0, "U_FT3"), outlet, 1e-6);
+    EXPECT_NEAR(Number(design, "ZT_INFIL_NET_RUNOFF_DEPTH", 0, "U_INCH"), outlet * 12 / 1500, 1e-6);
+    // 1 in of rain over 1500 ft2: what does not leave is retained.
+    EXPECT_NEAR(Number(design, "ZT_INFIL_NET_INFIL_DEPTH", 0, "U_INCH"), (125 - outlet) * 12 / 1500, 1e-3);
+    const double ffVol = Number(design, "ZT_INFIL_TOTAL_FIRST_FLUSH_VOL", 0, "U_FT3");
+    EXPECT_NEAR(ffVol, Number(design, "ZT_INFIL_TOTAL_CONT_SURF_AREA", 0, "U_FT2") / 12, 1e-6) << "1 in of target depth";
+    const double asRunoff = Number(design, "ZT_INFIL_PORTION_FIRST_FLUSH_AS_RUNOFF", 0, "U_FRACTION");
+    EXPECT_NEAR(asRunoff + Number(design, "ZT_INFIL_PORTION_FIRST_FLUSH_RETAINED", 0, "U_FRACTION"), 1, 1e-9);
+    EXPECT_LE(Number(design, "ZT_INFIL_NET_FIRST_FLUSH_RUNOFF_DEPTH", 0, "U_INCH"), 1);
+}
+
+}  // namespace

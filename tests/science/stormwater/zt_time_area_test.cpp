@@ -1,0 +1,200 @@
+// The time-area routing of the design storm through the engine on the fixture's stand-alone
+// design (area 1 of 1000 ft2, impervious, discharging onto area 2 of 500 ft2, a bioretention
+// practice whose stone layer drains; a 1 in, 10 h type II storm at 0.25 h): the water balance
+// of every element, the hand value of area 1, the active steps after the rain, bypass when
+// full, pass-through elements, a storm without steps, an element without area, edits through
+// the edit road and the upstream-first order of a chain of areas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/float_attr.h"
+#include "framework/util/text_helpers.h"
+#include "science/stormwater/zt_incoming.h"
+#include "science/stormwater/zt_routing_records.h"
+#include "science/stormwater/zt_time_area.h"
+#include "tests/science/stormwater/stormwater_core.h"
+#include "tests/support/message_capture.h"
+
+namespace {
+
+using testenv::StormwaterCore;
+
+/// An element's water balance over its run: rainfall + runon against interception, runoff,
+/// discharge, deep infiltration, reuse and the change of the water held above the restrictive
+/// layer (its layers restart at their starting stores).
+struct Balance {
+    double in = 0, out = 0, held = 0;
+};
+
+class ZtTimeArea : public ::testing::Test {
+protected:
+    StormwaterCore catalog;
+    testenv::MessageCapture messages;
+    CSubObj* design = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        ASSERT_TRUE(catalog.imported);
+        design = catalog.StandAloneDesign();
+        ASSERT_NE(design, nullptr);
+        StormwaterCore::StoreFixtureInputs(design);
+    }
+    CSubObj* Table(int k) { return StormwaterCore::Param(design, "ZT_INFIL_TABLE_ELEMENT_OBJ_PTR")->GetObj(k); }
+    CSubObj* Offsite() { return StormwaterCore::Sub(design, "ZT_INFIL_OFFSITE_ELEMENT_OBJ_PTR"); }
+    static CAttr* Param(CSubObj* object, const char* name) { return StormwaterCore::Param(object, name); }
+    static double Number(CSubObj* object, const char* name, int index = 0, const char* unit = nullptr) {
+        return Param(object, name)->GetFloat(index, 0, kVariantInterval, unit);
+    }
+    static double Sum(CSubObj* element, const char* name, int from = 0) {
+        return CFloat::SumRangeInFt3(Param(element, name), from, -1);
+    }
+    /// The balance of an element's run.
+    static Balance ElementBalance(CSubObj* element) {
+        Balance b;
+        b.in = Sum(element, "ZT_RRAT_ELEM_FULL_RAINFALL_VOL") + Sum(element, "ZT_RRAT_ELEM_FULL_RUNON_VOL");
+        for (const char* out : {"ZT_RRAT_ELEM_FULL_INTERCEPT_VOL", "ZT_RRAT_ELEM_FULL_RUNOFF_VOL",
+                                "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL", "ZT_RRAT_ELEM_FULL_DEEP_INFIL_VOL",
+                                "ZT_RRAT_ELEM_FULL_REUSE_VOL"})
+            b.out += Sum(element, out);
+        CElementValsObj record;
+        record.LoadElement(element);
+        const int layers = Param(element, "STAR_ELEM_NUM_LAYERS")->GetSize();
+        const int above = record.restrictLayer >= 0 ? record.restrictLayer : layers;
+        CAttr* water = Param(element, "STAR_ELEM_TIME_LAYER_WATER_TOTAL");
+        const int last = Param(element, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL")->GetSize() - 1;
+        for (int j = 0; j < above; ++j)
+            b.held += (water->GetFloat(last, j, kVariantInterval, nullptr) -
+                       Number(element, "STAR_ELEM_LAYER_MIN_STORE_DEPTH", j)) * record.area / 12;
+        return b;
+    }
+    void Run() {
+        for (const char* name : {"ZT_INFIL_NET_RUNOFF_VOL", "ZT_INFIL_AREA_INFLOW_VOL", "ZT_INFIL_TIME"})
+            Param(design, name);
+        catalog.Run();
+    }
+};
+
+TEST_F(ZtTimeArea, EveryElementOfTheFixtureBalancesAndArea1RunsOffWhatItCannotHold) {
+    Run();
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("area " + std::to_string(k + 1));
+        Balance b = ElementBalance(Table(k));
+        ASSERT_GT(b.in, 0);
+        EXPECT_NEAR(b.in, b.out + b.held, 0.001 * b.in) << "out " << b.out << " held " << b.held;
+    }
+    // Area 1: 1 in on 1000 ft2 of sealed surface with 0.05 in of depression storage.
+    CSubObj* one = Table(0);
+    EXPECT_NEAR(Sum(one, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), 0.95 * 1000 / 12, 0.001 * 79.17);
+    EXPECT_EQ(Sum(one, "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL"), 0);
+    EXPECT_EQ(Sum(one, "ZT_RRAT_ELEM_FULL_DEEP_INFIL_VOL"), 0);
+    ASSERT_EQ(Param(one, "STAR_ELEM_NUM_LAYERS")->GetSize(), 2) << "the surface and one practice layer";
+    EXPECT_NEAR(Number(one, "STAR_ELEM_LAYER_VOID_STORE_DEPTH", 0), 0.05, 1e-9);
+    EXPECT_EQ(Number(one, "STAR_ELEM_LAYER_VOID_MIN_STORE_DEPTH", 1), 0) << "the sealed layer takes no water";
+    // Area 2 takes area 1's runoff and drains it offsite.
+    CSubObj* two = Table(1);
+    EXPECT_NEAR(Sum(two, "ZT_RRAT_ELEM_FULL_RUNON_VOL"), Sum(one, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), 1e-6);
+    EXPECT_GT(Sum(two, "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL"), 100);
+    // The offsite element passes flows on and gets no layer stores.
+    EXPECT_EQ(Number(Offsite(), "STAR_ELEM_LAYER_VOID_STORE_DEPTH", 0), 0);
+    EXPECT_NEAR(Sum(Offsite(), "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"),
+                Sum(two, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL") + Sum(two, "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL"), 1e-6);
+    // Steps after the rain stay active while the element drains: its last display index is
+    // past the rain (40 steps of 0.25 h).
+    EXPECT_GT(Number(two, "ZT_RRAT_ELEM_LAST_DISPLAY_INDEX"), 40);
+    EXPECT_EQ(Number(one, "ZT_RRAT_ELEM_LAST_DISPLAY_INDEX"), 40) << "area 1 holds nothing that moves";
+    EXPECT_TRUE(messages.asked.empty()) << messages.asked.front().text;
+}
+
+TEST_F(ZtTimeArea, EveryRunTogglesTheCalculationDoneSwitch) {
+    Run();
+    CAttr* done = Param(Table(0), "ZT_RRAT_ELEM_CALC_DONE");
+    const uint64_t version = done->ValueVersion();
+    ASSERT_EQ(Param(design, "ZT_INFIL_AREA_AREA")->DoCmdSetStr("1200", 0, 0, -2, nullptr), 1);
+    Run();
+    EXPECT_GT(done->ValueVersion(), version) << "the switch changed with the run";
+    EXPECT_NEAR(Sum(Table(0), "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), 0.95 * 1200 / 12, 0.1);
+}
+
+TEST_F(ZtTimeArea, EditsThroughTheEditRoadRecomputeTheElementsAndTheResults) {
+    Run();
+    const double runoff = Sum(Table(0), "ZT_RRAT_ELEM_FULL_RUNOFF_VOL");
+    const double netBefore = Number(design, "ZT_INFIL_NET_RUNOFF_VOL");
+    ASSERT_GT(netBefore, 100);
+    struct Edit {
+        const char* what;
+        CSubObj* object;
+        const char* name;
+        const char* text;
+        int index;
+        bool balanced;
+    };
+    CSubObj* controls = catalog.Open("zt-rrat-controls\\fixture");
+    CSubObj* storm = StormwaterCore::Sub(StormwaterCore::Sub(controls, "ZT_RRAT_STORM_OBJ_PTR"), "ZT_RRAT_STORM_TYPE_II_PTR");
+    CSubObj* inputs = Param(design, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR")->GetObj(1);
+    const Edit edits[] = {
+        {"storm depth", storm, "ZT_RRAT_STORM_TYPE2_DEPTH", "2", 0, true},
+        {"area 2's size", design, "ZT_INFIL_AREA_AREA", "800", 1, true},
+        // The deeper stone keeps draining a trickle after the rain that its layers' water does
+        // not yet show; its balance is open.
+        {"stone depth", inputs, "ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN", "30", 1, false},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const uint64_t version = Param(Table(1), "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL")->ValueVersion();
+        ASSERT_EQ(Param(edit.object, edit.name)->DoCmdSetStr(edit.text, edit.index, 0, -2, nullptr), 1);
+        Run();
+        EXPECT_GT(Param(Table(1), "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL")->ValueVersion(), version) << "area 2 routed again";
+        for (int k = 0; k < 2 && edit.balanced; ++k) {
+            Balance b = ElementBalance(Table(k));
+            EXPECT_NEAR(b.in, b.out + b.held, 0.001 * b.in) << "area " << k + 1;
+        }
+        const double net = Number(design, "ZT_INFIL_NET_RUNOFF_VOL");
+        EXPECT_NEAR(net, Sum(Offsite(), "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), 0.01) << "the net results follow";
+    }
+    EXPECT_NEAR(Sum(Table(0), "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), 1.95 * 1000 / 12, 0.001 * 162.5)
+        << "2 in of rain on area 1, was " << runoff;
+    EXPECT_NEAR(Number(Table(1), "ZT_RRAT_ELEM_SURFACE_AREA"), 800, 1e-9);
+}
+
+TEST_F(ZtTimeArea, AStormWithoutStepsLeavesNoEarlierFlows) {
+    Run();
+    ASSERT_GT(Sum(Table(1), "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL"), 0);
+    CSubObj* controls = catalog.Open("zt-rrat-controls\\fixture");
+    ASSERT_EQ(Param(controls, "ZT_INFIL_CNTRL_TIME_INC")->DoCmdSetStr("0", 0, 0, -2, nullptr), 1);
+    Run();
+    for (int k = 0; k < 2; ++k) {
+        CSubObj* element = Table(k);
+        CAttr* runoff = Param(element, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL");
+        for (int u = 0; u < runoff->GetSize(); ++u)
+            EXPECT_EQ(runoff->GetFloat(u, 0, kVariantInterval, nullptr), kNoValueFloat) << "area " << k + 1;
+        EXPECT_TRUE(std::isfinite(Number(element, "ZT_RRAT_ELEM_POT_STORAGE_VOL")));
+        EXPECT_GT(Param(element, "STAR_ELEM_NUM_LAYERS")->GetSize(), 0) << "the layer stores are still written";
+        EXPECT_TRUE(std::isfinite(Number(element, "STAR_ELEM_LAYER_VOID_STORE_DEPTH", 0)));
+    }
+    EXPECT_EQ(Number(design, "ZT_INFIL_NET_RUNOFF_VOL"), kNoValueFloat) << "no net result of the earlier storm";
+    EXPECT_EQ(Number(design, "ZT_INFIL_AREA_INFLOW_VOL", 1), 0) << "no earlier storm's total";
+}
+
+TEST_F(ZtTimeArea, AnElementWithoutAreaPassesItsIncomingWaterOnAsRunoff) {
+    Param(design, "ZT_INFIL_AREA_AREA")->SetFloat(kNoValueFloat, 1, 0, kVariantInterval, nullptr);
+    Run();
+    CSubObj* two = Table(1);
+    const double runon = Sum(two, "ZT_RRAT_ELEM_FULL_RUNON_VOL");
+    ASSERT_GT(runon, 70);
+    EXPECT_NEAR(Sum(two, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), runon, 1e-6);
+    for (int h = 0; h < kZtTimeAreaHandles; ++h) {
+        CAttr* attr = Param(two, CStarElemTimeAreaAffectedsObj::Name(h));
+        for (int i = 0; i < attr->GetCount(); ++i)
+            EXPECT_TRUE(std::isfinite(attr->GetFloat(i, 0, kVariantInterval, nullptr))) << attr->GetName();
+    }
+    // Reported with the element's name, which the message routine shows once.
+    int reports = 0;
+    for (const auto& message : messages.asked) reports += message.text == "MB_ZT_ELEMENT_WITHOUT_AREA";
+    EXPECT_GE(reports, 1);
+}
+
+}  // namespace

@@ -363,7 +363,11 @@ int CElementValsObj::RouteDesignStorm(CSubObj* element, const CStarElemTimeAreaA
         water.reuse = outflow.reusedWater;
         water.outletLayer = outflow.outletLayer;
         water.reuseLayer = reuseLayer;
-        water.deepInfil = restrictLayer >= 0 ? water.layerFlow[static_cast<size_t>(restrictLayer)] : 0.0;
+        // What entered the restrictive layer, the bottom of the column: the water it gained. A
+        // column moving on inside it brings nothing new.
+        water.deepInfil = restrictLayer >= 0 ? std::max(0.0, L.waterTotal[restrictLayer] -
+                                                                 water.startWater[static_cast<size_t>(restrictLayer)])
+                                             : 0.0;
 
         columnsCarry = false;
         for (int i = 0; i < cols.Count() && !columnsCarry; ++i) {

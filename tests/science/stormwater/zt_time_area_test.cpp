@@ -130,17 +130,16 @@ TEST_F(ZtTimeArea, EditsThroughTheEditRoadRecomputeTheElementsAndTheResults) {
         const char* name;
         const char* text;
         int index;
-        bool balanced;
     };
     CSubObj* controls = catalog.Open("zt-rrat-controls\\fixture");
     CSubObj* storm = StormwaterCore::Sub(StormwaterCore::Sub(controls, "ZT_RRAT_STORM_OBJ_PTR"), "ZT_RRAT_STORM_TYPE_II_PTR");
     CSubObj* inputs = Param(design, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR")->GetObj(1);
     const Edit edits[] = {
-        {"storm depth", storm, "ZT_RRAT_STORM_TYPE2_DEPTH", "2", 0, true},
-        {"area 2's size", design, "ZT_INFIL_AREA_AREA", "800", 1, true},
-        // The deeper stone keeps draining a trickle after the rain that its layers' water does
-        // not yet show; its balance is open.
-        {"stone depth", inputs, "ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN", "30", 1, false},
+        {"storm depth", storm, "ZT_RRAT_STORM_TYPE2_DEPTH", "2", 0},
+        {"area 2's size", design, "ZT_INFIL_AREA_AREA", "800", 1},
+        // Stone deeper than the soil: the column reaches the restrictive layer and moves on
+        // inside it.
+        {"stone depth", inputs, "ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN", "30", 1},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
@@ -148,7 +147,7 @@ TEST_F(ZtTimeArea, EditsThroughTheEditRoadRecomputeTheElementsAndTheResults) {
         ASSERT_EQ(Param(edit.object, edit.name)->DoCmdSetStr(edit.text, edit.index, 0, -2, nullptr), 1);
         Run();
         EXPECT_GT(Param(Table(1), "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL")->ValueVersion(), version) << "area 2 routed again";
-        for (int k = 0; k < 2 && edit.balanced; ++k) {
+        for (int k = 0; k < 2; ++k) {
             Balance b = ElementBalance(Table(k));
             EXPECT_NEAR(b.in, b.out + b.held, 0.001 * b.in) << "area " << k + 1;
         }

@@ -97,6 +97,8 @@ StormSeries ReadStorm(CSubObj* main) {
     return storm;
 }
 
+ZtElementRunHook g_runHook = nullptr;
+
 /// The once-per-run messages of an element run.
 struct RunReports {
     bool substepBound = false;
@@ -396,6 +398,8 @@ int CElementValsObj::RouteDesignStorm(CSubObj* element, const CStarElemTimeAreaA
                                        extraPercTime, true);
 }
 
+void ZtSetElementRunHook(ZtElementRunHook hook) { g_runHook = hook; }
+
 int FnTimeAreaElemFlow(CAttr*, CSubObj* element) {
     if (!element) return -1;
     // The element's own outputs: an element held below one of its own type would otherwise find
@@ -447,5 +451,6 @@ int FnTimeAreaElemFlow(CAttr*, CSubObj* element) {
         AnnounceChange(done);
         result |= 1;
     }
+    if (g_runHook) g_runHook(element);
     return result;
 }

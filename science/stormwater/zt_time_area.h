@@ -12,3 +12,7 @@ inline constexpr int kZtMaxSubsteps = 100000;
 /// The element's per-layer stores, curve number, potential storage and per-step flows over
 /// the design storm; toggles the element's calculation-done switch and queues its readers.
 int FnTimeAreaElemFlow(CAttr* trigger, CSubObj* element);
+
+/// Called with each element whose routing run ends (a test records the order); none by default.
+using ZtElementRunHook = void (*)(CSubObj* element);
+void ZtSetElementRunHook(ZtElementRunHook hook);

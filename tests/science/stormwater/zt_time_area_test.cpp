@@ -196,4 +196,73 @@ TEST_F(ZtTimeArea, AnElementWithoutAreaPassesItsIncomingWaterOnAsRunoff) {
     EXPECT_GE(reports, 1);
 }
 
+std::vector<CSubObj*> g_routed;
+
+void RecordRouted(CSubObj* element) { g_routed.push_back(element); }
+
+TEST_F(ZtTimeArea, AChainOfAreasRoutesUpstreamFirstWithinOneEngineRun) {
+    // Areas 1 onto 2 onto 3, area 3 a second bioretention that discharges offsite.
+    CAttr* areas = Param(design, "ZT_INFIL_AREA_NUM");
+    areas->SetDimSize(3);
+    for (int k = 0; k < 3; ++k) areas->SetFloat(k + 1, k, 0, kVariantInterval, nullptr);
+    const struct {
+        const char* name;
+        const char* text;
+    } third[] = {
+        {"ZT_INFIL_AREA_AREA", "400"}, {"ZT_INFIL_AREA_PRACT_OBJ_PTR", "zt-rrat-scms\\fixture-bioretention"},
+        {"ZT_INFIL_AREA_SOIL_PTR", "soils\\fixture silt loam"},
+        {"ZT_INFIL_AREA_PRACT_UNIT_TYPE", "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB"},
+        {"ZT_INFIL_AREA_DEPRESSION_STORAGE", "0.05"}, {"ZT_INFIL_AREA_POLLUTANT_FRAC", "100"},
+        {"ZT_INFIL_AREA_DISCH_AREA_NUM", "0"},
+    };
+    for (const auto& value : third) {
+        CAttr* attr = Param(design, value.name);
+        attr->OnSizeChanged(4);
+        ASSERT_GE(attr->StoreStr(value.text, 2), 0) << value.name;
+    }
+    Param(design, "ZT_INFIL_AREA_DISCH_AREA_NUM")->StoreStr("3", 1);
+    // Area 2's drain discharges onto area 3 too.
+    Param(Param(design, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR")->GetObj(1), "ZT_INFIL_PRACT_INPUTS_DRAIN_DISCH_ELEMENT_NUM")
+        ->SetFloat(3, 0, 0, kVariantInterval, nullptr);
+    StormwaterCore::StoreInputLayers(design, 2, {{"#ENTRY_NONE", 6, false, false},
+                                                 {"zt-rrat-materials\\fixture-stone", 12, true, false}});
+    Run();
+    ASSERT_EQ(Param(design, "ZT_INFIL_TABLE_ELEMENT_OBJ_PTR")->GetCount(), 3);
+    CSubObj* chain[3] = {Table(0), Table(1), Table(2)};
+    const auto passedOn = [](CSubObj* element) {
+        return Sum(element, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL") + Sum(element, "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL");
+    };
+    const double before = Sum(chain[2], "ZT_RRAT_ELEM_FULL_RUNON_VOL");
+    EXPECT_NEAR(before, passedOn(chain[1]), 1e-6);
+
+    // Area 1's layer depth and size through the edit road: one engine run routes 1, then 2,
+    // then 3, each after the one that feeds it.
+    CSubObj* inputs = Param(design, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR")->GetObj(0);
+    ASSERT_EQ(Param(inputs, "ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN")->DoCmdSetStr("8", 0, 0, -2, nullptr), 1);
+    ASSERT_EQ(Param(design, "ZT_INFIL_AREA_AREA")->DoCmdSetStr("3000", 0, 0, -2, nullptr), 1);
+    g_routed.clear();
+    ZtSetElementRunHook(RecordRouted);
+    catalog.Run();
+    ZtSetElementRunHook(nullptr);
+    int last[3] = {-1, -1, -1};
+    for (int i = 0; i < static_cast<int>(g_routed.size()); ++i)
+        for (int k = 0; k < 3; ++k)
+            if (g_routed[static_cast<size_t>(i)] == chain[k]) {
+                if (k > 0) EXPECT_GE(last[k - 1], 0) << "area " << k + 1 << " routed before area " << k;
+                last[k] = i;
+            }
+    EXPECT_LT(last[0], last[1]);
+    EXPECT_LT(last[1], last[2]);
+    EXPECT_NEAR(Number(chain[0], "STAR_ELEM_LAYER_VOID_STORE_DEPTH", 1), 0.8, 1e-9) << "the new layer depth";
+    EXPECT_NEAR(Sum(chain[0], "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), 0.95 * 3000 / 12, 0.001 * 237.5);
+    EXPECT_GT(Sum(chain[2], "ZT_RRAT_ELEM_FULL_RUNON_VOL"), before + 1) << "area 3 takes more of area 1's water";
+    EXPECT_NEAR(Sum(chain[2], "ZT_RRAT_ELEM_FULL_RUNON_VOL"), passedOn(chain[1]), 1e-6)
+        << "area 3 reads area 2 as this run left it";
+    EXPECT_NEAR(Sum(chain[1], "ZT_RRAT_ELEM_FULL_RUNON_VOL"), Sum(chain[0], "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), 1e-6);
+    for (CSubObj* element : chain) {
+        Balance b = ElementBalance(element);
+        EXPECT_NEAR(b.in, b.out + b.held, 0.001 * b.in);
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/outputs.h"
 #include "science/stormwater/zt_incoming.h"
 #include "science/stormwater/zt_routing_records.h"
 #include "science/stormwater/zt_time_area.h"
@@ -52,14 +53,14 @@ protected:
     static double Sum(CSubObj* element, const char* name, int from = 0) {
         return CFloat::SumRangeInFt3(Param(element, name), from, -1);
     }
-    /// The balance of an element's run.
-    static Balance ElementBalance(CSubObj* element) {
+    /// The balance of an element's run from step from, where its layers start at their stores.
+    static Balance ElementBalance(CSubObj* element, int from = 0) {
         Balance b;
-        b.in = Sum(element, "ZT_RRAT_ELEM_FULL_RAINFALL_VOL") + Sum(element, "ZT_RRAT_ELEM_FULL_RUNON_VOL");
+        b.in = Sum(element, "ZT_RRAT_ELEM_FULL_RAINFALL_VOL", from) + Sum(element, "ZT_RRAT_ELEM_FULL_RUNON_VOL", from);
         for (const char* out : {"ZT_RRAT_ELEM_FULL_INTERCEPT_VOL", "ZT_RRAT_ELEM_FULL_RUNOFF_VOL",
                                 "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL", "ZT_RRAT_ELEM_FULL_DEEP_INFIL_VOL",
                                 "ZT_RRAT_ELEM_FULL_REUSE_VOL"})
-            b.out += Sum(element, out);
+            b.out += Sum(element, out, from);
         CElementValsObj record;
         record.LoadElement(element);
         const int layers = Param(element, "STAR_ELEM_NUM_LAYERS")->GetSize();
@@ -194,6 +195,47 @@ TEST_F(ZtTimeArea, AnElementWithoutAreaPassesItsIncomingWaterOnAsRunoff) {
     int reports = 0;
     for (const auto& message : messages.asked) reports += message.text == "MB_ZT_ELEMENT_WITHOUT_AREA";
     EXPECT_GE(reports, 1);
+}
+
+TEST_F(ZtTimeArea, ALongerStormKeepsAFirstPassAndTheResultsStartAtTheFinalEvent) {
+    Run();
+    // The storm of one run twice over: a first pass, then the final event from step Ls on.
+    std::vector<double> clock, rain;
+    CAttr* runTime = Param(design, "ZT_DESIGN_FULL_STORM_CUM_TIME");
+    CAttr* runRain = Param(design, "ZT_DESIGN_FULL_STORM_INC_PPT");
+    const int Ls = runTime->GetSize();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int u = 0; u < Ls; ++u) {
+            clock.push_back(runTime->GetFloat(u, 0, kVariantInterval, "U_HOURS") + pass * 72);
+            rain.push_back(runRain->GetFloat(u, 0, kVariantInterval, "U_INCH"));
+        }
+    for (const char* name : {"ZT_DESIGN_FULL_STORM_CUM_TIME", "ZT_DESIGN_FULL_STORM_INC_PPT",
+                             "ZT_DESIGN_INDEX_BEGIN_FINAL_EVENT"})
+        Param(design, name)->SetCalcFn("");
+    runTime->SetDimSize(2 * Ls);
+    for (int u = 0; u < 2 * Ls; ++u) {
+        runTime->SetFloat(clock[static_cast<size_t>(u)], u, 0, kVariantInterval, "U_HOURS");
+        runRain->SetFloat(rain[static_cast<size_t>(u)], u, 0, kVariantInterval, "U_INCH");
+    }
+    Param(design, "ZT_DESIGN_INDEX_BEGIN_FINAL_EVENT")->SetFloat(Ls, 0, 0, kVariantInterval, nullptr);
+    for (const char* name : {"ZT_DESIGN_FULL_STORM_CUM_TIME", "ZT_DESIGN_FULL_STORM_INC_PPT",
+                             "ZT_DESIGN_INDEX_BEGIN_FINAL_EVENT"})
+        AnnounceChange(Param(design, name));
+    Run();
+    CSubObj* one = Table(0);
+    ASSERT_EQ(Param(one, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL")->GetSize(), 2 * Ls);
+    const double all = Sum(one, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL");
+    const double final = CFloat::SumRangeInFt3(Param(one, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL"), Ls, -1);
+    EXPECT_NEAR(final, 0.95 * 1000 / 12, 0.001 * 79.17) << "the final event restarts at the starting stores";
+    EXPECT_NEAR(all - final, 0.95 * 1000 / 12, 0.001 * 79.17) << "the first pass";
+    EXPECT_NEAR(Number(design, "ZT_INFIL_AREA_SURFACE_RUNOFF_TO_NEXT", 0, "U_FT3"), final, 1e-6)
+        << "the area totals cover the final event only";
+    EXPECT_EQ(Param(design, "ZT_INFIL_TIME")->GetSize(),
+              static_cast<int>(Number(Offsite(), "ZT_RRAT_ELEM_LAST_DISPLAY_INDEX")) - Ls + 1);
+    for (int k = 0; k < 2; ++k) {
+        Balance b = ElementBalance(Table(k), Ls);
+        EXPECT_NEAR(b.in, b.out + b.held, 0.001 * b.in) << "area " << k + 1 << ", over the final event";
+    }
 }
 
 std::vector<CSubObj*> g_routed;

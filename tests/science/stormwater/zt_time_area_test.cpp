@@ -238,6 +238,28 @@ TEST_F(ZtTimeArea, ALongerStormKeepsAFirstPassAndTheResultsStartAtTheFinalEvent)
     }
 }
 
+TEST_F(ZtTimeArea, BypassWhenFullTakesNoMoreThanTheOpenStorageHolds) {
+    // 10000 ft2 of sealed surface onto area 2, its stone without a drain: more than its open
+    // layers hold.
+    StormwaterCore::StoreInputLayers(design, 1, {{"#ENTRY_NONE", 6, false, false},
+                                                 {"zt-rrat-materials\\fixture-stone", 12, false, false}});
+    Param(design, "ZT_INFIL_AREA_AREA")->SetFloat(10000, 0, 0, kVariantInterval, "U_FT2");
+    Param(design, "ZT_INFIL_AREA_BYPASS_WHEN_FULL")->StoreStr("Yes", 1);
+    Run();
+    CSubObj* two = Table(1);
+    const double runon = Sum(two, "ZT_RRAT_ELEM_FULL_RUNON_VOL");
+    ASSERT_NEAR(runon, 0.95 * 10000 / 12, 1);
+    const double bypassed = Sum(two, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL");
+    EXPECT_GT(bypassed, 0) << "water beyond the room passes on";
+    Balance b = ElementBalance(two);
+    EXPECT_NEAR(b.in, b.out + b.held, 0.001 * b.in);
+    // What was taken in is at most the room of the open layers (6 in open, 12 in of stone at
+    // 0.35) plus what drained meanwhile.
+    const double room = (6 + 12 * 0.35) * 500 / 12;
+    EXPECT_LE(runon - bypassed, room + Sum(two, "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL") +
+                                    Sum(two, "ZT_RRAT_ELEM_FULL_SURF_INFIL_VOL") + 1e-6);
+}
+
 std::vector<CSubObj*> g_routed;
 
 void RecordRouted(CSubObj* element) { g_routed.push_back(element); }

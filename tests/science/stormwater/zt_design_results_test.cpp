@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/outputs.h"
 #include "science/stormwater/zt_design_results.h"
 #include "tests/science/stormwater/stormwater_core.h"
 #include "tests/support/message_capture.h"
@@ -87,6 +89,50 @@ TEST_F(ZtDesignResults, NetTotalsAreWhatLeavesThroughTheOutlet) {
     const double asRunoff = Number(design, "ZT_INFIL_PORTION_FIRST_FLUSH_AS_RUNOFF", 0, "U_FRACTION");
     EXPECT_NEAR(asRunoff + Number(design, "ZT_INFIL_PORTION_FIRST_FLUSH_RETAINED", 0, "U_FRACTION"), 1, 1e-9);
     EXPECT_LE(Number(design, "ZT_INFIL_NET_FIRST_FLUSH_RUNOFF_DEPTH", 0, "U_INCH"), 1);
+}
+
+/// Element series stored by hand (the routing released from them, as a user may), then the
+/// results of one more run.
+TEST_F(ZtDesignResults, EdgeValuesOfTheResults) {
+    CSubObj* one = Table(0);
+    CSubObj* offsite = Offsite();
+    for (CSubObj* element : {Table(0), Table(1), offsite}) StormwaterCore::ReleaseFlowOutputs(element);
+    const auto store = [](CSubObj* element, const char* name, std::vector<double> values) {
+        CAttr* attr = Param(element, name);
+        values.resize(static_cast<size_t>(attr->GetSize()), 0.0);
+        for (size_t i = 0; i < values.size(); ++i)
+            attr->SetFloat(values[i], static_cast<int>(i), 0, kVariantInterval, "U_FT3");
+        AnnounceChange(attr);
+    };
+    // Area 1: its largest runoff in the first step, a negative discharge, a step whose inflow
+    // all runs off.
+    store(one, "ZT_RRAT_ELEM_FULL_INFLOW_VOL", {120, 10, 0, 0});
+    store(one, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL", {90, 10, 0, 0});
+    store(one, "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL", {-5, 0, 0, 0});
+    // The outlet: a trace of runoff and a first flush beyond the whole area's inch.
+    store(offsite, "ZT_RRAT_ELEM_FULL_RUNOFF_VOL", {0.004, 0, 0, 0});
+    store(offsite, "ZT_RRAT_ELEM_FULL_DISCHARGE_VOL", {0.004, 0, 0, 0});
+    store(offsite, "ZT_RRAT_ELEM_1ST_FLUSH_RUNOFF_VOL", {300, 0, 0, 0});
+    CAttr* display = Param(offsite, "ZT_RRAT_ELEM_LAST_DISPLAY_INDEX");
+    display->SetFloat(3, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(display);
+    catalog.Run();
+
+    ASSERT_EQ(Param(design, "ZT_INFIL_TIME")->GetSize(), 4);
+    const auto at = [&](const char* name, int step, const char* unit) {
+        return Param(design, name)->GetFloat(step, 0, kVariantInterval, unit);
+    };
+    EXPECT_EQ(at("ZT_INFIL_AREA_TIME_DISCHARGE_DEPTH", 0, "U_INCH"), 0) << "a negative discharge counts 0";
+    EXPECT_EQ(at("ZT_INFIL_AREA_TIME_DISCHARGE_RATE", 0, "U_FT3_P_HR"), 0);
+    EXPECT_NEAR(at("ZT_INFIL_AREA_TIME_INFIL_DEPTH", 0, "U_INCH"), 30 * 12 / 1000.0, 1e-9);
+    EXPECT_EQ(at("ZT_INFIL_AREA_TIME_INFIL_DEPTH", 1, "U_INCH"), 0) << "no infiltration";
+    EXPECT_EQ(at("ZT_INFIL_AREA_TIME_INFIL_RATE", 1, "U_RATE_IN_P_HR"), 0);
+    EXPECT_NEAR(at("ZT_INFIL_AREA_TIME_RUNOFF_RATE", 0, "U_FT3_P_HR"), 90 / 0.25, 1e-6);
+    EXPECT_NEAR(Number(design, "ZT_INFIL_AREA_MAX_SURF_OUTFLOW_RATE", 0, "U_FT3_P_SEC"), 90 / 900.0, 1e-9)
+        << "the first step lasts its own 0.25 h";
+    EXPECT_EQ(Number(design, "ZT_INFIL_NET_RUNOFF_VOL", 0, "U_FT3"), 0) << "below 0.01 ft3";
+    EXPECT_EQ(Number(design, "ZT_INFIL_NET_FIRST_FLUSH_RUNOFF_DEPTH", 0, "U_INCH"), 1) << "capped at 1 in";
+    EXPECT_EQ(Number(design, "ZT_INFIL_PORTION_FIRST_FLUSH_AS_RUNOFF", 0, "U_FRACTION"), 1);
 }
 
 }  // namespace

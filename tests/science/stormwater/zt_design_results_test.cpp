@@ -135,4 +135,46 @@ TEST_F(ZtDesignResults, EdgeValuesOfTheResults) {
     EXPECT_EQ(Number(design, "ZT_INFIL_PORTION_FIRST_FLUSH_AS_RUNOFF", 0, "U_FRACTION"), 1);
 }
 
+TEST_F(ZtDesignResults, ASiteLimitationsDesignGetsOneStepOfNoValuesAndItsNetRunoffAndInfiltration) {
+    CSubObj* limits = StormwaterCore::MakeSub(catalog.Site(), "ZT_SITE_LIMITATIONS_DESIGN_OBJ_PTR", "ZT_INFIL_OBJ");
+    ASSERT_NE(limits, nullptr);
+    // The fixture's two areas again.
+    const struct {
+        const char* name;
+        const char* values[2];
+    } areas[] = {
+        {"ZT_INFIL_AREA_AREA", {"1000", "500"}},
+        {"ZT_INFIL_AREA_PRACT_OBJ_PTR", {"zt-rrat-scms\\fixture-impervious", "zt-rrat-scms\\fixture-bioretention"}},
+        {"ZT_INFIL_AREA_SOIL_PTR", {"soils\\fixture silt loam", "soils\\fixture silt loam"}},
+        {"ZT_INFIL_AREA_PRACT_UNIT_TYPE", {"ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF", "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB"}},
+        {"ZT_INFIL_AREA_DEPRESSION_STORAGE", {"0.05", "0.05"}},
+        {"ZT_INFIL_AREA_DISCH_AREA_NUM", {"2", "0"}},
+    };
+    CAttr* number = Param(limits, "ZT_INFIL_AREA_NUM");
+    number->SetDimSize(2);
+    for (int k = 0; k < 2; ++k) number->SetFloat(k + 1, k, 0, kVariantInterval, nullptr);
+    for (const auto& area : areas) {
+        CAttr* attr = Param(limits, area.name);
+        attr->OnSizeChanged(4);
+        for (int k = 0; k < 2; ++k) ASSERT_GE(attr->StoreStr(area.values[k], k), 0) << area.name;
+    }
+    Param(limits, "ZT_INFIL_CNTRL_OBJ_PTR")->StoreStr("zt-rrat-controls\\fixture", 0);
+    Param(limits, "ZT_DESIGN_INIT_TYPE")->StoreStr("ZT_DESIGN_INIT_TYPE_LIMITATIONS", 0);
+    StormwaterCore::StoreFixtureInputs(limits);
+    for (const char* name : {"ZT_INFIL_NET_RUNOFF_VOL", "ZT_INFIL_TIME", "ZT_INFIL_AREA_TIME_RUNOFF_DEPTH"})
+        Param(limits, name);
+    catalog.Run();
+
+    ASSERT_EQ(Param(limits, "ZT_INFIL_TIME")->GetSize(), 1);
+    EXPECT_EQ(Number(limits, "ZT_INFIL_TIME"), kNoValueFloat);
+    EXPECT_EQ(Number(limits, "ZT_INFIL_AREA_TIME_RUNOFF_DEPTH"), kNoValueFloat);
+    const double runoff = Number(limits, "ZT_INFIL_NET_RUNOFF_VOL", 0, "U_FT3");
+    EXPECT_NE(runoff, kNoValueFloat);
+    EXPECT_GE(runoff, 0);
+    EXPECT_NE(Number(limits, "ZT_INFIL_NET_INFIL_DEPTH"), kNoValueFloat);
+    for (const char* name : {"ZT_INFIL_NET_FIRST_FLUSH_RUNOFF_VOL", "ZT_INFIL_PORTION_FIRST_FLUSH_AS_RUNOFF",
+                             "ZT_INFIL_ACTIVE_TREATMENT_RATIO", "ZT_INFIL_TOTAL_FIRST_FLUSH_VOL"})
+        EXPECT_EQ(Number(limits, name), kNoValueFloat) << name;
+}
+
 }  // namespace

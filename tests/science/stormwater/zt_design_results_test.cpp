@@ -177,4 +177,20 @@ TEST_F(ZtDesignResults, ASiteLimitationsDesignGetsOneStepOfNoValuesAndItsNetRuno
         EXPECT_EQ(Number(limits, name), kNoValueFloat) << name;
 }
 
+TEST_F(ZtDesignResults, AnEventThatEndsBeforeItBeginsGivesOneStepOfNoValuesAndNoNetResults) {
+    ASSERT_GT(Number(design, "ZT_INFIL_NET_RUNOFF_VOL"), 0);
+    // The final event set to begin past the outlet's last display index.
+    CAttr* begin = Param(design, "ZT_DESIGN_INDEX_BEGIN_FINAL_EVENT");
+    begin->SetCalcFn("");
+    begin->SetFloat(400, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(begin);
+    catalog.Run();
+    ASSERT_EQ(Param(design, "ZT_INFIL_TIME")->GetSize(), 1);
+    EXPECT_EQ(Number(design, "ZT_INFIL_TIME"), kNoValueFloat);
+    EXPECT_EQ(Param(design, "ZT_INFIL_AREA_TIME_INCOMING_RATE")->GetFloat(0, 1, kVariantInterval, nullptr), kNoValueFloat);
+    for (const char* name : {"ZT_INFIL_NET_RUNOFF_VOL", "ZT_INFIL_NET_INFIL_DEPTH", "ZT_INFIL_TOTAL_CONT_SURF_AREA"})
+        EXPECT_EQ(Number(design, name), kNoValueFloat) << name << ": no earlier run's net result";
+    EXPECT_EQ(Number(design, "ZT_INFIL_AREA_INFLOW_VOL", 0), 0) << "an empty event totals 0";
+}
+
 }  // namespace

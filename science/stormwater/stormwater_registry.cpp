@@ -1,9 +1,11 @@
 // The stormwater functions, registered under their catalog Code names.
 #include "framework/catalog/fn_registry.h"
 #include "science/stormwater/zt_areas.h"
+#include "science/stormwater/zt_design_results.h"
 #include "science/stormwater/zt_element_network.h"
 #include "science/stormwater/zt_practice_inputs.h"
 #include "science/stormwater/zt_storm.h"
+#include "science/stormwater/zt_time_area.h"
 
 ORVIX_REGISTER_FN(InterlockZTInfilAreaPractObj);
 ORVIX_REGISTER_FN(FnZtRratStormObj);
@@ -27,3 +29,7 @@ ORVIX_REGISTER_FN(FnZTInfilPracLayerInputs);
 ORVIX_REGISTER_FN(ValidateZtInfilPractLayerDepth);
 ORVIX_REGISTER_FN(InterlockZTInfilPractBOOLLayerCheck);
 ORVIX_REGISTER_FN(InterlockZTInfilPractFltLayerCheck);
+ORVIX_REGISTER_FN(FnTimeAreaElemFlow);
+ORVIX_REGISTER_FN(FnTimeAreaDesignResults);
+ORVIX_REGISTER_FN(FnAreaDesignResults);
+ORVIX_REGISTER_FN(FnNetDesignResults);

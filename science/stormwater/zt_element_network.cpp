@@ -226,10 +226,6 @@ void ZtRecordTableCalcDone(CSubObj* element) {
         if (CSubObj* table = TableElement(design, k)) GetParam("ZT_RRAT_ELEM_CALC_DONE", table);
 }
 
-CSubObj* ZtGetEmbeddedDesign(CSubObj*) { return nullptr; }
-
-bool ZtHasEmbeddedDesign(CSubObj* inputs) { return ZtGetEmbeddedDesign(inputs) != nullptr; }
-
 int ZtRratElementCoreVals(CSubObj* element, bool compute) {
     if (!element) return 0;
     const ZtElemRole role = ZtRratElemRole(element);

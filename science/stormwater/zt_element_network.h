@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "science/stormwater/zt_embedded.h"
+
 class CAttr;
 class CSubObj;
 
@@ -28,10 +30,6 @@ CSubObj* ZtRratElemInputs(CSubObj* element);
 /// on after every area has run; nothing for any other element.
 void ZtRecordTableCalcDone(CSubObj* element);
 
-/// The design that practice inputs embed; none while no embedded designs are built.
-CSubObj* ZtGetEmbeddedDesign(CSubObj* inputs);
-/// Whether practice inputs embed a design.
-bool ZtHasEmbeddedDesign(CSubObj* inputs);
 
 /// The core values of an element: its step count, name, type, unit, area, contributing
 /// fraction and timing, special unit and practice. With compute false the outputs

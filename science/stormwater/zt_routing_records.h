@@ -9,6 +9,7 @@
 #include "framework/util/containers.h"
 
 class CSubObj;
+class CStarElemTimeAreaAffectedsObj;
 
 /// A depth that counts as more than nothing; the rate of a column without a limit.
 inline constexpr double kZtTiny = 1.1754943508222875e-38;
@@ -131,6 +132,9 @@ public:
     void LoadElement(CSubObj* element);
     /// Builds the layer set from the loaded record and what its practice and soil give.
     void BuildLayers();
+    /// Runs the loaded element through the design storm of its main design, step by step,
+    /// writing the per-step outputs through the handles once each; the OR of the stores.
+    int RouteDesignStorm(CSubObj* element, const CStarElemTimeAreaAffectedsObj& affecteds);
     CElementValsObj& operator=(const CElementValsObj&) = delete;
 };
 

@@ -544,10 +544,8 @@ int WriteColumnOutputs(CZtStepSeries& series, const CStarElemTimeAreaAffectedsOb
         if (stored > 0) result |= stored;
     };
     store("ZT_RRAT_ELEM_SUM_1ST_PASS_CUMMUL_CAPTURE_VOL", firstPassTotal);
-    if (CAttr* attr = affecteds.Find("ZT_RRAT_ELEM_LAST_DISPLAY_INDEX")) {
-        const int stored = CAttr::SetIntAt(attr, lastDisplay, 0, 0);
-        if (stored > 0) result |= stored;
-    }
+    // An integer output holds its number as a float.
+    store("ZT_RRAT_ELEM_LAST_DISPLAY_INDEX", lastDisplay);
     store("ZT_RRAT_ELEM_EXTRA_DEEP_PERC_TIME", std::min(1000.0, AtLeastZero(extraPercTime)));
     if (designRan) {
         if (CAttr* count = affecteds.Find("STAR_ELEM_MAX_NUM_WC")) {

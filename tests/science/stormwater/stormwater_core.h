@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/core/fileset.h"
 #include "framework/core/sub_obj.h"
+#include "science/stormwater/zt_incoming.h"
 #include "tests/science/soil/layer_core.h"
 #include "tests/support/test_env.h"
 
@@ -63,7 +65,52 @@ public:
               "ZT_RRAT_ELEM_INCOMING_HOTSPOT_SURFACE_AREA", "ZT_RRAT_ELEM_INCOMING_TREATMENT_SURFACE_AREA",
               "ZT_RRAT_ELEM_IS_TREATMENT_AREA"})
             element->GetAttr(name, GA_CREATE | GA_BOUND | GA_THIS_ONLY)->SetCalcFn("");
+        ReleaseFlowOutputs(element);
         return element;
+    }
+    /// The element's routing outputs released from the routing, as a user may, so that the
+    /// values a test stores in them stay.
+    static void ReleaseFlowOutputs(CSubObj* element) {
+        for (int h = 0; h < kZtTimeAreaHandles; ++h) {
+            const char* name = CStarElemTimeAreaAffectedsObj::Name(h);
+            element->GetAttr(name, GA_CREATE | GA_THIS_ONLY)->SetCalcFn("");
+            element->GetAttr(name, GA_CREATE | GA_BOUND | GA_THIS_ONLY);
+        }
+    }
+    /// One layer of an area's practice inputs.
+    struct InputLayer {
+        const char* material;  ///< "#ENTRY_NONE" for an open layer
+        double depth;          ///< in
+        bool drain, impBottom;
+    };
+    /// Stores an area's practice-inputs layers as the copy from its practice gives them.
+    static void StoreInputLayers(CSubObj* design, int area, const std::vector<InputLayer>& layers) {
+        CSubObj* inputs = Param(design, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR")->GetObj(area);
+        const int n = static_cast<int>(layers.size());
+        CAttr* numbers = Param(inputs, "ZT_INFIL_PRACT_LAYER_INPUTS_LAYER_NUM");
+        numbers->SetDimSize(n);
+        for (int i = 0; i < n; ++i) {
+            numbers->SetFloat(i + 1, i, 0, kVariantInterval, nullptr);
+            CAttr* material = Param(inputs, "ZT_INFIL_PRACT_LAYER_INPUTS_MATL_OBJ_PTR");
+            material->OnSizeChanged(4);
+            material->StoreStr(layers[static_cast<size_t>(i)].material, i);
+            for (const char* name : {"ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN", "ZT_INFIL_PRACT_LAYER_INPUTS_HAS_DRAIN",
+                                     "ZT_INFIL_PRACT_LAYER_INPUTS_HAS_IMP_BOTTOM"})
+                Param(inputs, name)->OnSizeChanged(4);
+            Param(inputs, "ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN")
+                ->SetFloat(layers[static_cast<size_t>(i)].depth, i, 0, kVariantInterval, "U_INCH");
+            Param(inputs, "ZT_INFIL_PRACT_LAYER_INPUTS_HAS_DRAIN")->StoreStr(layers[static_cast<size_t>(i)].drain ? "Yes" : "No", i);
+            Param(inputs, "ZT_INFIL_PRACT_LAYER_INPUTS_HAS_IMP_BOTTOM")
+                ->StoreStr(layers[static_cast<size_t>(i)].impBottom ? "Yes" : "No", i);
+        }
+    }
+    /// The fixture design's practice inputs: area 1 a sealed 6 in layer over an impervious
+    /// bottom, area 2 an open 6 in layer over 12 in of stone whose drain discharges offsite.
+    static void StoreFixtureInputs(CSubObj* design) {
+        StoreInputLayers(design, 0, {{"zt-rrat-materials\\fixture-sealed", 6, false, true}});
+        StoreInputLayers(design, 1, {{"#ENTRY_NONE", 6, false, false}, {"zt-rrat-materials\\fixture-stone", 12, true, false}});
+        CSubObj* inputs = Param(design, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR")->GetObj(1);
+        Param(inputs, "ZT_INFIL_PRACT_INPUTS_DRAIN_DISCH_ELEMENT_NUM")->SetFloat(0, 0, 0, kVariantInterval, nullptr);
     }
     bool imported = false;
 };

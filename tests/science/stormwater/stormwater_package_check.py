@@ -4,7 +4,8 @@ the fixture's objects in a new database through the function API, the package op
 database and the stand-alone design, and a practice changed through the package's
 SetAttrValue marks its treatment area in the design's changed-area list; a time step set through
 the package rebuilds the design's storm series in the next run, and a step of 0 leaves them the
-no value. The sqlite3 client lists what was stored."""
+no value; the routed design gives its area and net results. The sqlite3 client lists what
+was stored."""
 import ctypes
 import os
 import subprocess
@@ -131,6 +132,21 @@ class StormwaterPackage(unittest.TestCase):
         # The package gives a value that is not there as an empty text.
         self.assertEqual(series(), [""], "one entry without a value, never an old series")
         self.assertEqual(design.GetAttrValue("ZT_INFIL_STORM_DEPTH", 0), "")
+        session.Files.Close()
+
+    def test_the_routed_design_gives_its_results_through_the_package(self):
+        session = erovan2.Orvix("/DirRoot=" + ROOT, "/UnitSystem=US")
+        self.assertTrue(session.Database.Open(DATABASE))
+        design = session.Files.Open("zt-rrat-runs\\fixture", 0)
+        self.assertIsNotNone(design)
+        session.Run()
+        # 1 in of rain on area 1's 1000 ft2, no interception: 83.33 ft3 flow in.
+        self.assertAlmostEqual(float(design.GetAttrValue("ZT_INFIL_AREA_INFLOW_VOL", 0)), 1000 / 12, places=2)
+        self.assertEqual(design.GetAttrSize("ZT_INFIL_TIME"), 288)
+        # What does not leave the design's 1500 ft2 is retained: the two depths make the inch.
+        runoff = float(design.GetAttrValue("ZT_INFIL_NET_RUNOFF_DEPTH", 0))
+        retained = float(design.GetAttrValue("ZT_INFIL_NET_INFIL_DEPTH", 0))
+        self.assertAlmostEqual(runoff + retained, 1.0, places=3)
         session.Files.Close()
 
 

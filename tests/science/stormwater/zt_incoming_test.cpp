@@ -142,6 +142,7 @@ protected:
         CAttr* list = element->GetAttr(pointer, GA_CREATE | GA_BOUND | GA_THIS_ONLY);
         if (list->GetSize() <= index) list->SetDimSize(index + 1);
         CSubObj* incoming = StormwaterCore::MakeSub(element, pointer, kZtElementType, index);
+        StormwaterCore::ReleaseFlowOutputs(incoming);
         incoming->GetAttr("ZT_RRAT_ELEMENT_NAME", GA_CREATE | GA_BOUND | GA_THIS_ONLY)->StoreStr(name, 0);
         incoming->GetAttr("ZT_RRAT_ELEM_LAST_DISPLAY_INDEX", GA_CREATE | GA_BOUND | GA_THIS_ONLY)
             ->SetFloat(display, 0, 0, kVariantInterval, nullptr);

@@ -231,6 +231,7 @@ protected:
     }
     CSubObj* Incoming(const char* pointer, const char* number, const char* mult, double m, const char* name) {
         CSubObj* other = StormwaterCore::MakeSub(element, pointer, kZtElementType, 0);
+        StormwaterCore::ReleaseFlowOutputs(other);
         other->GetAttr("ZT_RRAT_ELEMENT_NAME", GA_CREATE | GA_BOUND | GA_THIS_ONLY)->StoreStr(name, 0);
         Steps(other, 2);
         Store(element, number, {1});

@@ -1,0 +1,21 @@
+// The embedded designs of practice inputs: whether inputs embed a design, the embedded design
+// in effect, the repair of the link of loaded inputs and the sizes of the two areas of a split
+// design.
+#pragma once
+
+class CSubObj;
+
+/// Practice inputs whose store type names an included or split design (being built or built).
+bool ZtHasEmbeddedDesign(CSubObj* inputs);
+/// The embedded design in effect: a split design while the spread is calculated, an included
+/// design (its link repaired first) while it names its parent; none otherwise. Every read is
+/// recorded.
+CSubObj* ZtGetEmbeddedDesign(CSubObj* inputs);
+/// Repairs the link of loaded inputs by the science version of their file; true when it
+/// changed something.
+bool ZtCleanupEmbeddedDesignLink(CSubObj* inputs);
+/// Sizes the two areas of the split design embedded of area index area of design from the
+/// area's size A and the inputs' spread total S: the first max(0, min(A - 1, S)), the second
+/// max(0, A - first); without S the first A and the second 0; an area without size gives 0 and
+/// 0. Only while the spread is calculated; the OR of the stores.
+int ZtSplitEmbeddedAreas(CSubObj* inputs, CSubObj* design, int area, CSubObj* embedded);

@@ -14,6 +14,21 @@ class CSubObj;
 class CAttrCatalog;
 
 
+/// What layouts record on a listing: the default view (control kind, header size, view rows,
+/// view columns; all 0 until a layout places the parameter).
+struct ListingView {
+    int kind = 0;
+    int headerSize = 0;
+    int viewRows = 0;
+    int viewCols = 0;
+};
+
+/// A listing's default view and the replacement parameter that a table pairs it with.
+struct ListingLayout {
+    ListingView defaultView;
+    std::string replacementParam;
+};
+
 class CListing {
 public:
     virtual ~CListing() = default;
@@ -97,6 +112,7 @@ public:
     RMapNameToValue<unsigned> allowedFns;  ///< own function 1, each alternative 0
     CSet<std::string> termFns;
     CStringArray comboKeys;  ///< sorted by byte order, no duplicates
+    ListingLayout layout;    ///< what layouts record of the parameter
 
 protected:
     explicit CListing(int kindIn) : kind(kindIn) {}

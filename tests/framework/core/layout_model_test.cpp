@@ -90,7 +90,6 @@ protected:
     LayoutModel() : catalog(kCatalog), preferences(nullptr) {}
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
-        ForgetListingLayouts();
     }
 
     CFolder* Folder(const char* type = "SLOPE", const char* key = "GENERAL") {

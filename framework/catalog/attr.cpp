@@ -433,15 +433,14 @@ private:
         fn->TakeLookedUp();  // every output goes old now
     }
 
-    /// A function whose task waits already: only the output a look-up made current since then
-    /// holds a value of the old inputs; it goes old and its readers follow. Values stored into
+    /// A function whose task waits already: only the outputs look-ups made current since then
+    /// hold values of the old inputs; they go old and their readers follow. Values stored into
     /// the other outputs while the task waits stay.
     void EnterLookedUp(CFn* fn) {
-        CAttr* output = fn->TakeLookedUp();
-        if (!output || output->GetState() != 1) return;
         std::size_t begin = m_attrs.size();
-        m_attrs.push_back(output);
-        m_steps.push_back({nullptr, fn, begin, begin, m_attrs.size()});
+        for (CAttr* output : fn->TakeLookedUp())
+            if (output->GetState() == 1) m_attrs.push_back(output);
+        if (m_attrs.size() > begin) m_steps.push_back({nullptr, fn, begin, begin, m_attrs.size()});
     }
 
     /// Whether the trigger runs the function at all.
@@ -750,7 +749,10 @@ void CAttr::Bind() {
         if (m_fn == fn && fn->QueuedTasks() > 0) fn->NoteLookedUp(this);
     };
     if (!m_custom) {
-        if (m_fn) {
+        if (m_fn && !rebind && m_fn->PreliminaryRunHolds(this)) {
+            // The waiting preliminary run wrote this output too, on inputs that still hold.
+            m_fn->NoteLookedUp(this);
+        } else if (m_fn) {
             // A run that keeps its last run leaves the outputs as that run wrote them. Of a
             // small output set to its default and calculated again, what its readers learn is
             // where it came out otherwise than before.

@@ -410,12 +410,15 @@ int CFn::Calc(CAttr* trigger, int flags) {
                 if (first && !first->IsCalcFnConcur()) {
                     QueueRunFn(this, trigger, 0);
                     SetOutputsCurrent(0);
-                    m_lookedUp = nullptr;
                 }
+                m_lookedUp.clear();
+                m_preliminaryOutputs.clear();
+                m_outputs.ForEach([&](const std::string&, CAttr* output) { m_preliminaryOutputs.push_back(output); });
             } else {
                 DropQueuedRuns(engine, this);
                 SetOutputsCurrent(1);
-                m_lookedUp = nullptr;
+                m_lookedUp.clear();
+                m_preliminaryOutputs.clear();
             }
         }
         changes.Send();
@@ -482,7 +485,8 @@ void CFn::Fail(CEngine* engine) {
     SetFailed(true);
     m_lastRun.clear();
     m_lastRunInputs = -1;
-    m_lookedUp = nullptr;
+    m_lookedUp.clear();
+    m_preliminaryOutputs.clear();
     // The failed run did the work of its queued tasks: without a change it fails again.
     DropQueuedRuns(engine, this);
     std::vector<std::pair<CAttr*, uint64_t>> outputs;

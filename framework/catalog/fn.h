@@ -5,6 +5,7 @@
 // InputsReady tells the engine whether a queued run may start. Its object's table of
 // instances (CFnInstances) owns it; it goes when its last output goes.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,10 +84,20 @@ public:
     /// The output a look-up's preliminary run made current while a task of this instance
     /// waits: the next change that meets the waiting task makes it old again. Each run forgets
     /// it, and so does an output that leaves the instance.
-    void NoteLookedUp(CAttr* output) { m_lookedUp = output; }
-    CAttr* TakeLookedUp() { return std::exchange(m_lookedUp, nullptr); }
+    void NoteLookedUp(CAttr* output) {
+        if (std::find(m_lookedUp.begin(), m_lookedUp.end(), output) == m_lookedUp.end()) m_lookedUp.push_back(output);
+    }
+    std::vector<CAttr*> TakeLookedUp() { return std::exchange(m_lookedUp, {}); }
     void ForgetLookedUp(const CAttr* output) {
-        if (m_lookedUp == output) m_lookedUp = nullptr;
+        std::erase(m_lookedUp, output);
+        std::erase(m_preliminaryOutputs, output);
+    }
+    /// Whether a look-up of the output may take what the waiting preliminary run wrote into it:
+    /// outputs that follow from the recorded inputs alone, that run wrote it, and nothing has met
+    /// the waiting task since.
+    bool PreliminaryRunHolds(const CAttr* output) const {
+        return m_queuedTasks > 0 && !m_lookedUp.empty() && KeepsLastRun() &&
+               std::find(m_preliminaryOutputs.begin(), m_preliminaryOutputs.end(), output) != m_preliminaryOutputs.end();
     }
     /// A check for tests: while one is set, a run that could keep its last run runs the science
     /// all the same and tells the check of each output that came out otherwise, of inputs read
@@ -175,7 +186,8 @@ private:
     CSet<CAttr*> m_inputs;
     RMapNameToValue<CAttr*> m_outputs;
     std::unique_ptr<CSet<CAttr*>> m_concurrentData;  ///< null until an output keeps stored values
-    CAttr* m_lookedUp = nullptr;
+    std::vector<CAttr*> m_lookedUp;
+    std::vector<CAttr*> m_preliminaryOutputs;  ///< the outputs of the waiting preliminary run
     /// For a function that keeps its last run: the inputs of the run under way as first read.
     std::vector<TermVersion> m_readVersions;
     /// The last kept run's inputs (the first m_lastRunInputs) and outputs with their versions;

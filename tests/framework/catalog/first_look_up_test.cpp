@@ -142,4 +142,25 @@ TEST_F(FirstLookUp, AnOutputLeftWithoutItsFunctionIsCurrentAndItsReaderRuns) {
     EXPECT_EQ(Value(slope, "SUM_LOOSE"), 25.0) << "both outputs as the last run left them";
 }
 
+// Looked up one after the other while its task waits, the outputs of a function of recorded inputs
+// take what its first preliminary run wrote: the science runs once there, and once more as the task.
+TEST_F(FirstLookUp, SiblingsLookedUpWhileTheTaskWaitsShareOnePreliminaryRun) {
+    CSubObj* slope = NewObject("SLOPE");
+    Edit(GetParamEx("IN", slope, GA_CREATE | GA_BOUND), "5");
+    CAttr* a = slope->GetAttr("KEPT_A", GA_CREATE | GA_BOUND);
+    CAttr* b = slope->GetAttr("KEPT_B", GA_CREATE | GA_BOUND);
+    engine.Run();
+    Edit(GetParamEx("IN", slope, GA_CREATE | GA_BOUND), "7");
+    g_runs.clear();
+    EXPECT_EQ(GetParamFloat("KEPT_A", slope, 0, 0, kVariantInterval, nullptr), 14.0);
+    EXPECT_EQ(GetParamFloat("KEPT_B", slope, 0, 0, kVariantInterval, nullptr), 21.0);
+    EXPECT_EQ(g_runs, (Runs{"KEPT in -"})) << "the sibling took the preliminary run's value";
+    Edit(GetParamEx("IN", slope, GA_CREATE | GA_BOUND), "8");
+    EXPECT_EQ(GetParamFloat("KEPT_B", slope, 0, 0, kVariantInterval, nullptr), 24.0) << "an edit since makes it old again";
+    engine.Run();
+    EXPECT_EQ(a->GetFloat(0, 0, kVariantInterval, nullptr), 16.0);
+    EXPECT_EQ(b->GetFloat(0, 0, kVariantInterval, nullptr), 24.0);
+    EXPECT_TRUE(engine.IsIdle());
+}
+
 }  // namespace

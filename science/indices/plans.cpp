@@ -64,7 +64,7 @@ double NumberAt(CSubObj* object, const char* name, int index, const char* unit) 
 int FnPlanWorkSummaryPrint(CAttr*, CSubObj* plan) {
     if (!plan) return -1;
     CAttr* worksheets = GetParam(kWorksheets, plan);
-    const int count = worksheets ? worksheets->GetCount() : 0;
+    const int count = DimRows(worksheets);
     if (count == 0) return 0;
     CAttr* soilNames = SizedOutput("PLAN_WORK_SUMMARY_SOIL_NAME");
     struct Pair {
@@ -126,12 +126,12 @@ int FnPlanFieldSummaryValues(CAttr*, CSubObj* plan) {
     std::vector<std::vector<std::string>> texts(kTextCount);
     std::vector<std::vector<double>> numbers(kNumberCount);
     CAttr* worksheets = GetParam(kWorksheets, plan);
-    for (int w = 0, n = worksheets ? worksheets->GetCount() : 0; w < n; ++w) {
+    for (int w = 0, n = DimRows(worksheets); w < n; ++w) {
         CSubObj* worksheet = ObjectAt(worksheets, w);
         if (!worksheet) continue;
         const std::string field = TextAt(GetParam("WORK_GEN_FIELD_NUM", worksheet), 0);
         CAttr* shown = GetParam("WORK_ALT_SHOW_THIS_ALT", worksheet);
-        for (int a = 0, alts = shown ? shown->GetCount() : 0; a < alts; ++a) {
+        for (int a = 0, alts = DimRows(shown); a < alts; ++a) {
             if (shown->GetInt(a, 0) != 1) continue;
             fields.push_back(field);
             for (int t = 0; t < kTextCount; ++t) {
@@ -159,7 +159,7 @@ int FnPlanFieldSummaryValues(CAttr*, CSubObj* plan) {
 int FnPlanAreaRel(CAttr*, CSubObj* plan) {
     if (!plan) return -1;
     CAttr* slopes = GetParam(kSlopes, plan);
-    const int count = slopes ? slopes->GetCount() : 0;
+    const int count = DimRows(slopes);
     if (count == 0) return 0;
     CAttr* shares = SizedOutput(kShares);
     if (!shares) return 0;
@@ -175,7 +175,7 @@ int FnPlanAreaRel(CAttr*, CSubObj* plan) {
 }
 
 int PlanAreaRelInterlock(CAttr* shares, CSubObj* plan) {
-    const int count = shares ? shares->GetCount() : 0;
+    const int count = DimRows(shares);
     if (!plan || count == 0) return 0;
     const int edited = shares->GetCurIndex(0);
     double excess = 100 - shares->GetFloat(count - 1, 0, kVariantCumulative, "U_PERCENT");
@@ -231,7 +231,7 @@ int FnPlanAreaWeightedVals(CAttr*, CSubObj* plan) {
         {"PLAN_AREA_WEIGHTED_DEGRAD", "PLAN_AREA_SLOPE_DEG", "U_TON_P_AC_YR"},
     };
     CAttr* slopes = GetParam(kSlopes, plan);
-    const int count = slopes ? slopes->GetCount() : 0;
+    const int count = DimRows(slopes);
     CAttr* shares = count > 0 ? GetParam(kShares, plan) : nullptr;
     double weight = 0;
     std::vector<double> sums(std::size(kColumns), 0);

@@ -11,6 +11,7 @@
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "science/common/values.h"
+#include "science/management/sized_labels.h"
 #include "science/simulation/sim_params.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr const char* kAltFuels = "WORK_ALT_SLOPE_FUEL_PTR";
 /// several, empty without alternatives.
 std::string GatheredFuel(CAttr* altFuels) {
     std::set<std::string> texts;
-    for (int i = 0, n = altFuels ? altFuels->GetCount() : 0; i < n; ++i) texts.insert(altFuels->GetStr(i));
+    for (int i = 0, n = DimRows(altFuels); i < n; ++i) texts.insert(altFuels->GetStr(i));
     if (texts.empty()) return {};
     return texts.size() == 1 ? *texts.begin() : "#ENTRY_CUSTOM";
 }

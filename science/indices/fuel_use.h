@@ -3,11 +3,10 @@
 #pragma once
 #include <string>
 
+#include "science/vegetation/man_fuel.h"
+
 class CAttr;
 class CSubObj;
-
-/// The energy content of diesel (BTU per US gallon).
-inline constexpr double kDieselBtuPerGallon = 138694;
 
 /// True for a fuel object whose name is neither empty nor "#ENTRY_NONE" (any case).
 bool IsRealFuel(CSubObj* fuel, const std::string& text);

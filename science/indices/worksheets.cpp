@@ -28,6 +28,14 @@ std::string GatheredFuel(CAttr* altFuels) {
     return texts.size() == 1 ? *texts.begin() : "#ENTRY_CUSTOM";
 }
 
+/// Marks each alternative slope's fuel as the user's entry, so that a save keeps it.
+void KeepAlternativeFuels(CSubObj* worksheet) {
+    CAttr* alternatives = GetParam("WORK_ALT_SLOPE_PTR", worksheet);
+    for (int i = 0, n = DimRows(alternatives); i < n; ++i)
+        if (CSubObj* slope = ObjectAt(alternatives, i))
+            if (CAttr* fuel = GetParamEx("SLOPE_FUEL_PTR", slope, 3)) fuel->SetCustom(true);
+}
+
 }  // namespace
 
 int FnWorksheetObj(CAttr* trigger, CSubObj* worksheet) {
@@ -38,11 +46,14 @@ int FnWorksheetObj(CAttr* trigger, CSubObj* worksheet) {
     int result = 0;
     if (changed == kGeneralFuel) {
         if (altFuels) CAttr::SetAllStr(altFuels, TextAt(general, 0).c_str(), kVariantInterval, nullptr);
+        KeepAlternativeFuels(worksheet);
         result = 1;
     } else if (changed == kAltFuels || changed == "SLOPE_FUEL_PTR") {
         const std::string fuel = GatheredFuel(altFuels);
-        if (general && !fuel.empty())
+        if (general && !fuel.empty()) {
+            general->SetCustom(true);
             result = StoreChanged(general->SetStr(fuel.c_str(), 0, 0, kVariantInterval, nullptr));
+        }
     }
     worksheet->CoreNotify(NOTIFY_ENTITY_INVALIDATE, worksheet);
     if (CAttr* holder = worksheet->GetOwnerAttr()) holder->NotifyViews();

@@ -113,4 +113,24 @@ TEST_F(Worksheets, TheAlternativesSoilConditioningIndexReadsThroughTheRemoteChai
     EXPECT_NEAR(ManagementCore::Value(plan, "PLAN_FIELD_SUMMARY_SOIL_COND_INDEX", nullptr, 1), 0.37, 1e-12);
 }
 
+TEST_F(Worksheets, ThePlanKeepsTheFuelsAndTheirCostsAfterASaveAndReopen) {
+    ASSERT_NO_FATAL_FAILURE(Edit(worksheet, "WORK_GENERAL_FUEL_PTR", "fuels\\propane"));
+    std::string xml;
+    plan->GetXMLString(xml);
+    CFileObj* reopened = catalog.File("plans\\again", xml.c_str());
+    ASSERT_NE(reopened, nullptr);
+    CSubObj* again = ManagementCore::Param(reopened, "PLAN_WORK_SUMMARY_WORK_PTR")->GetObj(0);
+    ASSERT_NE(again, nullptr);
+    CAttr* cost = ManagementCore::Param(reopened, "PLAN_FIELD_SUMMARY_FUEL_COST");
+    catalog.Run();
+    EXPECT_EQ(ManagementCore::Param(again, "WORK_GENERAL_FUEL_PTR")->GetStr(0), "fuels\\propane");
+    ASSERT_EQ(cost->GetCount(), 2);
+    for (int a = 0; a < 2; ++a) {
+        CSubObj* alternative = ManagementCore::Param(again, "WORK_ALT_SLOPE_PTR")->GetObj(a);
+        ASSERT_NE(alternative, nullptr);
+        EXPECT_EQ(ManagementCore::Param(alternative, "SLOPE_FUEL_PTR")->GetStr(0), "fuels\\propane") << a;
+        EXPECT_NEAR(cost->GetFloat(a, 0, kVariantInterval, "U_US_DOLLARS_P_ACRE"), 4, 1e-9) << a;
+    }
+}
+
 }  // namespace

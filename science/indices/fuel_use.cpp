@@ -144,6 +144,8 @@ void InterlockFuelEnergy(CAttr* changed, CSubObj* fuel) {
         other->SetFloat(value / kDieselBtuPerGallon, 0, 0, kVariantInterval, nullptr);
 }
 
+// It only fills a missing energy content, so it runs on every load, whatever the science
+// version of the stored fuel.
 void FuelCleanupFn(CSubObj* fuel) {
     if (!fuel) return;
     CAttr* energy = GetParamEx(kEnergy, fuel, 3);

@@ -160,6 +160,7 @@ int FnPlanAreaRel(CAttr*, CSubObj* plan) {
     if (!plan) return -1;
     CAttr* slopes = GetParam(kSlopes, plan);
     const int count = DimRows(slopes);
+    // Without slopes there is no last share to read: nothing is stored, the history stays.
     if (count == 0) return 0;
     CAttr* shares = SizedOutput(kShares);
     if (!shares) return 0;
@@ -213,6 +214,8 @@ int PlanAreaRelInterlock(CAttr* shares, CSubObj* plan) {
     return result;
 }
 
+// Registered with the interlock signature: the int body would register as a calculation, and
+// the catalog's interlock element would then find no interlock to bind.
 void FnInterlockPlanAreaRel(CAttr* shares, CSubObj* plan) { PlanAreaRelInterlock(shares, plan); }
 
 int FnPlanAreaWeightedVals(CAttr*, CSubObj* plan) {

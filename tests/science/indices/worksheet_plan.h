@@ -23,14 +23,17 @@ inline std::string PrefixedRows(const std::string& table, const std::string& pre
 }
 
 /// The first chain's objects with a cultivator of 1 gal/ac on a management of diesel, diesel
-/// and propane (half as strong as diesel), and the plan "plans\\farm" holding the
+/// at $3 and propane (half as strong as diesel) at $2, and the plan "plans\\farm" holding the
 /// worksheet of the field "F-7" whose alternatives are 100 ft fallow profiles, all shown.
 inline std::vector<std::string> PlanTables(int alternatives) {
     std::vector<std::string> tables = FirstChainObjectTables();
     tables[3] += "OP_DIESEL_FUEL_INPUT_PER_AREA U_DIESEL_GALLONS_P_ACRE 1\n";
     tables[4] += "MAN_FUEL_USE_PTR fuels\\diesel\nMAN_BASE_ROTATION_CHOICE No\n";
-    tables.push_back("type FUEL\nname fuels\\diesel\n");
-    tables.push_back("type FUEL\nname fuels\\propane\nFUEL_CONVERT_DIESEL_TO_THIS_FUEL 0.5\n");
+    // The fuels first: an object the tables point to is opened when the pointer is stored.
+    tables.insert(tables.begin(),
+                  {"type FUEL\nname fuels\\diesel\nFUEL_COST_PER_UNIT_VOLUME U_US_DOLLARS_P_GALLON 3\n",
+                   "type FUEL\nname fuels\\propane\nFUEL_COST_PER_UNIT_VOLUME U_US_DOLLARS_P_GALLON 2\n"
+                   "FUEL_CONVERT_DIESEL_TO_THIS_FUEL 0.5\n"});
     const std::string work = "PLAN_WORK_SUMMARY_WORK_PTR[0].";
     std::string plan = "type PLAN\nname plans\\farm\nPLAN_WORK_SUMMARY_WORK_PTR WORKSHEET\n" + work +
                        "WORK_GEN_FIELD_NUM F-7\n" + work + "WORK_ALT_SLOPE_PTR";

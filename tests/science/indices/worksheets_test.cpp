@@ -35,10 +35,6 @@ struct Worksheets : ::testing::Test {
         // A sub-object read with its file does not run its start function; a view opened on
         // it does.
         if (!worksheet->IsSet(OBJ_START_FN_MADE)) worksheet->RunObjFn();
-        for (const char* name : {"FUEL_COST_PER_UNIT_VOLUME"}) {
-            ASSERT_NO_FATAL_FAILURE(Edit(catalog.Open("fuels\\diesel"), name, "3", "U_US_DOLLARS_P_GALLON"));
-            ASSERT_NO_FATAL_FAILURE(Edit(catalog.Open("fuels\\propane"), name, "2", "U_US_DOLLARS_P_GALLON"));
-        }
         ManagementCore::Param(plan, "PLAN_FIELD_SUMMARY_FUEL_COST");
         catalog.Run();
     }

@@ -140,6 +140,5 @@ void ReplayDefaultLayout(const LayoutList& list, const std::string& typeName, CO
 }
 
 void BuildDefaultLayout(std::string typeName, CObjectPref* pref) {
-    (void)kInstalled;
     ReplayDefaultLayout(DefaultLayoutList(), typeName, pref);
 }

@@ -257,6 +257,59 @@ TEST_F(DefaultLayouts, CasesOfTheListings) {
     EXPECT_EQ(acceptable->FindPref("SLOPE_WIDNR_ACCEPTABLE_CHOICE")->Flags, 2u);
 }
 
+TEST_F(DefaultLayouts, ReplaysGroupsGridsAndTableChanges) {
+    LayoutList list;
+    std::string error;
+    ASSERT_TRUE(ReadLayoutNotation("type name=CLIMATE\n"
+                                   "folder name=GENERAL\n"
+                                   "group\n"
+                                   "row kind=4 name=R_FACTOR r=0 c=0 hdr=1 w=2 flags=64\n"
+                                   "endgroup\n"
+                                   "row kind=4 name=ANNUAL_PPT r=5 c=0 hdr=1 w=2 flags=64\n"
+                                   "grid kind=8 name=LATITUDE r=8 c=0 hdr=3 w=1 flags=64\n"
+                                   "setflags name=LATITUDE flags=8\n"
+                                   "table r=10 c=0 rows=12 cols=1 hdr=3 flags=14\n"
+                                   "param name=TEMP w=1 flags=0\n"
+                                   "param name=NOT_A_LISTED_NAME w=1 flags=0\n"
+                                   "dim0width w=4\n"
+                                   "dim0int\n"
+                                   "replace new=PRECIP shown=TEMP\n"
+                                   "digits name=TEMP d=-3\n"
+                                   "folder name=GENERAL\n"
+                                   "row kind=8 name=NOT_A_LISTED_NAME r=30 c=0 hdr=3 w=1 flags=64\n",
+                                   DefaultLayoutTypes(), list, error))
+        << error;
+    CPreferences preferences(&Core());
+    CObjectPref pref(&preferences, "CLIMATE");
+    ReplayDefaultLayout(list, "CLIMATE", &pref);
+    ASSERT_EQ(pref.folders.size(), 1u) << "asking again for a folder gives the same one";
+    const CFolder& general = *pref.folders[0];
+    ASSERT_NE(general.FindVisualPref("R_FACTOR", FVP_OWN), nullptr);
+    EXPECT_EQ(general.FindVisualPref("R_FACTOR", FVP_OWN)->TableNum, 0) << "made inside the group";
+    ASSERT_NE(general.FindVisualPref("ANNUAL_PPT", FVP_OWN), nullptr);
+    EXPECT_EQ(general.FindVisualPref("ANNUAL_PPT", FVP_OWN)->TableNum, -1);
+    CTablePref* latitude = TableTitled(general, "V_GRID:LATITUDE");
+    ASSERT_NE(latitude, nullptr);
+    EXPECT_EQ(latitude->GetFlags("LATITUDE"), 8u) << "the grid's table takes the changes after it";
+    CTablePref* table = TableTitled(general, "");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Params(), (std::vector<std::string>{"MONTHS", "TEMP", "NOT_A_LISTED_NAME"}))
+        << "an appended name without a listing is kept";
+    ASSERT_NE(table->GetDim0Pref(), nullptr);
+    EXPECT_EQ(table->GetDim0Pref()->ColWidth, 4);
+    EXPECT_EQ(table->GetDim0Pref()->Flags & 1u, 1u);
+    ASSERT_NE(table->FindPref("PRECIP"), nullptr);
+    EXPECT_EQ(table->FindPref("PRECIP")->ReplaceParam, "TEMP");
+    EXPECT_EQ(table->FindPref("TEMP")->ReplaceParam, "PRECIP");
+    EXPECT_EQ(preferences.GetParamDigits("TEMP"), -3);
+    EXPECT_EQ(AreaOf(general, "NOT_A_LISTED_NAME")[0], -1) << "a row without a listing leaves no cell";
+    EXPECT_LT(general.Rows(), 30);
+
+    CObjectPref other(&preferences, "SOIL");
+    ReplayDefaultLayout(list, "SOIL", &other);
+    EXPECT_TRUE(other.folders.empty()) << "a type the list has no entry for";
+}
+
 /// Every folder, visual and table of an object preference as text, for comparing two builds.
 std::string Described(const CObjectPref& pref) {
     RMemFile file;

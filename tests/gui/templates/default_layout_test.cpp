@@ -12,6 +12,7 @@
 
 #include "framework/catalog/attr_catalog.h"
 #include "framework/catalog/listing.h"
+#include "framework/catalog/obj_type.h"
 #include "framework/core/folder.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
@@ -255,6 +256,19 @@ TEST_F(DefaultLayouts, CasesOfTheListings) {
     EXPECT_EQ(acceptable->GetDim0Pref()->ColWidth, 3);
     ASSERT_NE(acceptable->FindPref("SLOPE_WIDNR_ACCEPTABLE_CHOICE"), nullptr);
     EXPECT_EQ(acceptable->FindPref("SLOPE_WIDNR_ACCEPTABLE_CHOICE")->Flags, 2u);
+}
+
+TEST_F(DefaultLayouts, TheTypeTableMatchesTheCatalogTypes) {
+    std::set<std::string> catalogTypes;
+    for (int i = 0; i < Core().ObjTypes().GetSize(); ++i) catalogTypes.insert(Core().ObjTypes()[i]->GetName());
+    for (const std::string& type : DefaultLayoutTypes()) EXPECT_EQ(catalogTypes.count(type), 1u) << type;
+    const std::set<std::string> listed(DefaultLayoutTypes().begin(), DefaultLayoutTypes().end());
+    std::set<std::string> outside;
+    for (const std::string& type : catalogTypes)
+        if (!listed.count(type)) outside.insert(type);
+    EXPECT_EQ(outside, (std::set<std::string>{"CONSTANTS", "GUI_ACCESS", "ERODIBILITY_OPTION_SET_BY_USER",
+                                              "MAN_IRRIG_NONE_SUB_OBJ"}));
+    EXPECT_EQ(listed.size(), 121u) << "no name twice";
 }
 
 TEST_F(DefaultLayouts, ReplaysGroupsGridsAndTableChanges) {

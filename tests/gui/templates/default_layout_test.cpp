@@ -248,6 +248,24 @@ TEST_F(DefaultLayouts, CasesOfTheListings) {
     preferences.GetObjectPref("COEFF_EROVAN_MODEL");
     EXPECT_EQ(preferences.GetParamDigits("ERV_COEFF_BULK_DENSITY_MAX_POSITIVE_ADJ"), 3);
 
+    // A drill-down row makes a one-parameter table with flags 33 on the initial 16.
+    const CObjectPref* management = preferences.GetObjectPref("MANAGEMENT");
+    CTablePref* drill = TableTitled(*management->folders[0], "DRILL:ROTATION_BUILDER_PTR");
+    ASSERT_NE(drill, nullptr);
+    EXPECT_EQ(drill->Flags, 49u);
+    ASSERT_NE(drill->FindPref("ROTATION_BUILDER_PTR"), nullptr);
+    EXPECT_EQ(drill->FindPref("ROTATION_BUILDER_PTR")->CtrlType, 1024);
+
+    // Flags added to and removed from a dimension that was never appended.
+    const CObjectPref* disturb = preferences.GetObjectPref("OP_PROCESS_DISTURB_SURF");
+    CTablePref* burial = TableTitled(*disturb->folders[0], "STR_RESIDUE_BURIAL_RATIOS");
+    ASSERT_NE(burial, nullptr);
+    EXPECT_EQ(burial->GetDim0(), "OP_DIST_SURF_RES_CLASS_NAMES");
+    const unsigned classFlags = burial->GetFlags("OP_DIST_SURF_RES_CLASS_NAMES");
+    EXPECT_EQ(classFlags & 8u, 8u);
+    EXPECT_EQ(classFlags & 2u, 0u);
+    EXPECT_EQ(burial->GetDim0Pref()->ColWidth, 3);
+
     // The first dimension's width and the flags set on the choice.
     const CObjectPref* limits = preferences.GetObjectPref("LIMITS_EROVAN_WI_CONST");
     CTablePref* acceptable = TableTitled(*limits->folders[0], "STR_WIDNR_LIST_OF_ACCEPTABLE");

@@ -218,6 +218,7 @@ const ScienceChange kModelScienceChanges[] = {
     {kEveryObject, SCI_CHANGE_CLEANUP, "ZT_INFIL_OBJ", "ZtInfilObjCleanupFn"},
     {kEveryObject, SCI_CHANGE_CLEANUP, "ZT_INFIL_PRACT_OBJ", "ZtInfilPractCleanupFn"},
     {kEveryObject, SCI_CHANGE_CLEANUP, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ", "ZtInfilPractInputsCleanupFn"},
+    {kEveryObject, SCI_CHANGE_CLEANUP, "FUEL", "FuelCleanupFn"},
     {20231213, SCI_CHANGE_VERSION, "", nullptr},
 };
 const int kModelScienceChangeCount = sizeof(kModelScienceChanges) / sizeof(kModelScienceChanges[0]);

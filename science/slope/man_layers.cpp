@@ -130,7 +130,7 @@ void InsertBarrierSets(ManBreakList& list, CSubObj* slope, double length, const 
     CAttr* widths = UnrecordedParam(sets, "BARRIER_MAN_SET_WIDTH");
     if (!rows || !barriers || !bottoms || !widths) return;
     for (int m = 0, n = rows->GetSize(); m < n; ++m) {
-        if (barriers->GetStr(m) == "#ENTRY_NONE") continue;
+        if (barriers->GetStr(m).empty() || StrEqualNoCase(barriers->GetStr(m), "#ENTRY_NONE")) continue;
         const double bottom = Feet(bottoms, m);
         ManBreakSpanInsert(list, BREAK_BARRIER_SET_START, BREAK_BARRIER_SET_END, slope,
                            bottom - Feet(widths, m), bottom, length, m, display);

@@ -35,7 +35,15 @@ bool Loaded(CPreferences& preferences, const std::string& document) {
 
 std::string Document(const std::string& body) { return "<Preferences>" + body + "</Preferences>"; }
 
+/// No layout builder while it lives: new object preferences stay empty.
+struct NoBuilder {
+    NoBuilder() : previous(SetDefaultLayoutBuilder(nullptr)) {}
+    ~NoBuilder() { SetDefaultLayoutBuilder(previous); }
+    DefaultLayoutBuilder previous;
+};
+
 TEST(Preferences, AnEmptyTemplateWritesTheDocumentInItsOrder) {
+    NoBuilder none;
     CPreferences preferences(nullptr);
     preferences.GetObjectPref("SOIL");
     preferences.GetObjectPref("CLIMATE");
@@ -186,6 +194,7 @@ TEST(PreferencesLayouts, ANewObjectPreferenceGetsItsBuiltInLayoutOnce) {
     testenv::CatalogCore catalog(kLayoutCatalog);
     ASSERT_TRUE(catalog.Started());
     {
+        NoBuilder none;
         CPreferences bare(nullptr);
         EXPECT_TRUE(bare.GetObjectPref("SLOPE")->folders.empty()) << "no builder, no folders";
     }
@@ -213,6 +222,7 @@ TEST(PreferencesLayouts, ANewObjectPreferenceGetsItsBuiltInLayoutOnce) {
 }
 
 TEST(PreferencesLayouts, TheBuiltInTemplateOfASmallCatalogSavedAtOnce) {
+    NoBuilder none;
     testenv::CatalogCore catalog(kLayoutCatalog);
     ASSERT_TRUE(catalog.Started());
     catalog.core.SetDefaultTemplate();

@@ -264,7 +264,10 @@ int FnBarrierManSetDates(CAttr* trigger, CSubObj* set) {
     CAttr* offDates = FnOutput("BARRIER_MAN_SET_OFF_DATE");
     CSubObj* slope = SlopeOf(set);
     if (!slope) return -1;
-    if (LastEditName(set) == kCombApply || (trigger && trigger->IsCustom())) return 0;
+    // Dates the user (or the system's layout) entered stay as they are.
+    const bool entered = (trigger && trigger->IsCustom()) || (onDates && onDates->IsCustom()) ||
+                         (offDates && offDates->IsCustom());
+    if (LastEditName(set) == kCombApply || entered) return 0;
     CSubObj* base = ObjectAt(GetParam("MAN_BASE_PTR", slope), 0);
     CAttr* dates = base ? GetParam("OP_DATE", base) : nullptr;
     CAttr* operations = base ? GetParam("OP_PTR", base) : nullptr;

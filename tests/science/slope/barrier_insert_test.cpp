@@ -143,8 +143,6 @@ TEST_F(BarrierInsert, AChangeOfTheBaseManagementReappliesTheSet) {
     Param(base, "OP_DATE")->SetCustom(true);
     AnnounceChange(Param(base, "OP_DATE"));
     Run();
-    FnBarrierManSetBuildObj(Param(base, "OP_DATE"), set);
-    Run();
     ASSERT_EQ(Strips().size(), 1u);
     EXPECT_EQ(Days(Strips()[0], "OP_DATE"), (std::vector<int>{100, 150, 200}));
 }

@@ -290,10 +290,6 @@ int FnBarrierManSetDates(CAttr* trigger, CSubObj* set) {
 int FnBarrierManSetBuildObj(CAttr* trigger, CSubObj* set) {
     CSubObj* slope = SlopeOf(set);
     if (!slope) return -1;
-    // The distances a loaded set holds were found on the slope as it was saved: found again.
-    if (!trigger)
-        if (CAttr* distances = set->GetAttr("BARRIER_MAN_SET_DIST_FROM_TOP", GA_FIND_ONLY | GA_QUIET))
-            distances->SetCurrent(0);
     if (LastEditName(set) == kCombApply) return 0;
     static const char* const kBaseParams[] = {"OP_DATE", "OP_PTR", "VEG_PTR", "EXT_RES_PTR", "RES_ADDED",
                                               "RES_ADDED_COVER"};

@@ -361,7 +361,7 @@ const char* CReportBase::ParameterText(const std::string& key, CSubObj* object, 
     }
     const std::string raw = attr->GetStr(0);
     auto shown = [&] {
-        std::string text = raw == "NaN" ? "--" : FormatValue(attr->GetDisplayText(0).c_str());
+        std::string text = raw == "NaN" ? "--" : CellText(attr, 0);
         return text + PracticeNote(attr, 0);
     };
     auto referredFileInfo = [&](int kind) {

@@ -96,9 +96,11 @@ bool CReportJob::ChooseTemplate(const std::string& typeName) {
     const std::string lastKey = "LastReport\\" + typeName;
     const std::string last = core->RegistryRead(lastKey.c_str());
     if (!last.empty()) {
-        const std::string lastFolder = PathParentFolder(last.c_str());
+        // The path the dialog gave: native or backslash separators.
+        const size_t split = last.find_last_of("\\/");
+        const std::string lastFolder = split == std::string::npos ? std::string() : last.substr(0, split);
         if (!lastFolder.empty() && DiskFileIsFolder(lastFolder.c_str())) folder = lastFolder;
-        if (DiskFileExists(last.c_str())) file = PathFileName(last.c_str());
+        if (DiskFileExists(last.c_str())) file = last.substr(split == std::string::npos ? 0 : split + 1);
     }
     const std::string lastKind = core->RegistryRead((lastKey + ":Type").c_str());
     int selected = haveTemplates ? 3 : 1;

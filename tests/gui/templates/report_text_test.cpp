@@ -58,6 +58,17 @@ TEST_F(ReportText, KeysOnTheirLines) {
     }
 }
 
+TEST_F(ReportText, ObjectNameOfASubObjectIsItsViewTitle) {
+    CSubObj* layer = testenv::CatalogCore::Attr(Profile(), "RPT_LAYER_PTR")->GetObj(0);
+    ASSERT_NE(layer, nullptr);
+    layer->SetTitle("own title");
+    profile = layer;
+    viewTitle = "North field: layer 1";
+    EXPECT_EQ(Report("##RPT_LAYER:TemplateObjectType####ObjectName##\n"), "North field: layer 1\n");
+    viewTitle.clear();
+    EXPECT_EQ(Report("##RPT_LAYER:TemplateObjectType####ObjectName##\n"), "own title\n") << "no view open";
+}
+
 TEST_F(ReportText, DatabaseNames) {
     profile = Profile();
     EXPECT_EQ(Report("##:DBName##|##:DBFullName##\n"), "memory|memory\n");

@@ -66,7 +66,9 @@ std::string BuildDir() {
 TEST(ReportExample, TextReportAgreesWithTheHeadlessJob) {
     const std::string example = BuildDir() + "/example/example.gdb";
     if (!testenv::ReadFile(example).size()) GTEST_SKIP() << "the build has not made example/example.gdb";
-    const std::string root = testenv::MakeDataRoot("report-example");
+    static int run = 0;
+    const std::string name = "report-example-" + std::to_string(++run);
+    const std::string root = testenv::MakeDataRoot(name);
     const std::string database = root + "/example.gdb";
     ASSERT_EQ(testenv::Run("cp '" + example + "' '" + database + "'").exitCode, 0);
 
@@ -81,7 +83,7 @@ TEST(ReportExample, TextReportAgreesWithTheHeadlessJob) {
     CFileObj* profile = core.FileSys().FileOpen(kProfile, FO_REUSE, nullptr);
     ASSERT_NE(profile, nullptr);
     core.Engine().Run();
-    const std::string templ = testenv::WriteFile("report-example/slope.pro.txt",
+    const std::string templ = testenv::WriteFile(name + "/slope.pro.txt",
                                                  "##SLOPE:TemplateObjectType##Delivery: ##SLOPE_DELIVERY##\n"
                                                  "##Table:SEG_SOIL_LOSS:ALL##\n");
     CReportToText writer;

@@ -78,6 +78,9 @@ protected:
         ReportProcessState::Get().Reset();
         catalog.core.SetMessageHook(Hook);
         catalog.core.SetNotifyCallback(Notify);
+        // The registry file is the test process's: forget the choices of earlier tests.
+        catalog.core.RegistryWrite("LastReport\\SLOPE", "");
+        catalog.core.RegistryWrite("LastReport\\SLOPE:Type", "");
         for (const auto& [key, text] : std::vector<std::pair<const char*, const char*>>{
                  {"RPT_A", "A title"}, {"RPT_B", "B title"}, {"U_PERCENT", "%"},
                  {"RPT_NOVALUE", "Unset"}, {"RPT_NAME", "Name"}, {"RPT_DEPTH", "Depth"}, {"STR_X", "Ex text"},

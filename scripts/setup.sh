@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   xvfb xauth x11-utils xdotool xclip imagemagick fonts-dejavu-core openbox
   libchm-dev libchm-bin
+  libreoffice-writer-nogui poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -35,6 +35,9 @@ enum NotifyCode : int {
     NOTIFY_MESSAGE_BOX = 2048,        ///< NotifyMessageBox; the answer is the button pressed
     NOTIFY_COLOUR_DIALOG = 2049,      ///< int*: the colour (0x00BBGGRR) in, the chosen one out;
                                       ///< 1 on OK, 0 when cancelled
+    NOTIFY_FILE_DIALOG = 2052,        ///< NotifyFileDialog: an open or save dialog; 1 on OK with
+                                      ///< path and filter out, 0 when cancelled (a host without
+                                      ///< dialogs), -1 when the dialog failed (error out)
     NOTIFY_XML_COMPARE = 2304,        ///< the compare key (text); 1 when the files are equal
     NOTIFY_ATTR_CHANGED = 4097,       ///< an attribute
     NOTIFY_ATTR_DESTROYED = 4098,     ///< a numeric attribute being destroyed
@@ -63,6 +66,8 @@ enum VisualRequestCode : int {
     NOTIFY_VIEW_REFRESH = 4368,              ///< view: refresh after visuals of its object were removed
     NOTIFY_VISUAL_PREF_GRID = 4369,          ///< view (a visual preference) and attr: 1 when the
                                              ///< preference is a grid that shows the attribute
+    NOTIFY_VIEW_TITLE = 4379,                ///< NotifyViewTitle: the title of the object's open
+                                             ///< attribute view; 1 when a view gave it
 };
 
 /// Payload of the name and registry codes. For the codes that answer a text the host sets
@@ -83,6 +88,29 @@ struct NotifyMessageBox {
     const char* text = nullptr;
     const char* caption = nullptr;
     unsigned type = 0;  ///< Win32 message-box type (buttons, icon, default button)
+};
+
+/// Payload of NOTIFY_FILE_DIALOG. The filter list is "|"-separated pairs of a text and its
+/// patterns, closed by an extra "|"; filter indexes count from 1. The host sets path to a text
+/// of its own, valid until its next answer on the same thread.
+struct NotifyFileDialog {
+    int save = 0;                      ///< 1 a save dialog, 0 an open dialog
+    const char* title = nullptr;
+    const char* filter = nullptr;
+    const char* defaultExt = nullptr;
+    const char* folder = nullptr;      ///< the start folder (a disk path); null or empty: any
+    const char* file = nullptr;        ///< the start file name; null or empty: none
+    int filterIndex = 1;               ///< in: the filter selected at start; out: the one chosen
+    unsigned flags = 0;                ///< the Win32 OFN_* bits
+    const char* path = nullptr;        ///< out: the chosen path
+    unsigned error = 0;                ///< out: the dialog's extended error code on failure
+};
+
+/// Payload of NOTIFY_VIEW_TITLE: the object in, the title of its view out (a text of the
+/// host's own, valid until its next answer on the same thread).
+struct NotifyViewTitle {
+    void* object = nullptr;  ///< a CSubObj
+    const char* title = nullptr;
 };
 
 /// Payload of the visual requests.

@@ -33,6 +33,14 @@ std::string FormatNumbers(const std::string& pattern, std::initializer_list<int>
 
 std::string Title(const char* key) { return AppTitle(key, TITLE_GET); }
 
+/// The whole title of a key (any map, the session's built-in texts too) with its first "%s"
+/// replaced by the argument; other "%" stay as they are.
+std::string TitleWith(const char* key, const std::string& argument) {
+    std::string pattern = AppTitle(key, TITLE_GET | TITLE_WHOLE_TEXT);
+    const size_t slot = pattern.find("%s");
+    return slot == std::string::npos ? pattern : pattern.replace(slot, 2, argument);
+}
+
 }  // namespace
 
 std::string ScienceDateText(int scienceVersion) {
@@ -53,7 +61,7 @@ std::string AboutFileText(const char* name) {
             return bytes.str();
         }
     }
-    return TitlesFormat("ERR_FILE_MISSING", fileName.c_str(), nullptr);
+    return TitleWith("ERR_FILE_MISSING", fileName);
 }
 
 std::string AboutVersionsText() {
@@ -70,7 +78,7 @@ AboutTexts MakeAboutTexts() {
     AboutTexts texts;
     COrvixCore* core = OrvixCore();
     const char* version = core ? DiskFileGetFileversionStr(core->ProgramPath().c_str()) : nullptr;
-    texts.version = TitlesFormat("DLG_STR_EROVAN2_VERSION", version ? version : "(no version note)", nullptr);
+    texts.version = TitleWith("DLG_STR_EROVAN2_VERSION", version ? version : "(no version note)");
     const std::string built = core ? core->BuildDate() + ", " + core->BuildTime() : std::string();
     std::string buildPattern = TitlesFromUINT(1705, 0);
     if (buildPattern.empty()) buildPattern = "Build date: %s";

@@ -52,7 +52,7 @@ TEST(OfferedControls, FollowTheKindTheControlBitsAndTheDimensionCheck) {
     const auto picture = OfferedControls(*cases[4].listing, -1);
     ASSERT_EQ(picture.size(), 1u);
     EXPECT_EQ(picture[0].bit, 32);
-    ForgetListingLayouts();
+    for (Case& c : cases) SetListingDefaultView(*c.listing, 0, 0, 0, 0);
 }
 
 const char kParams[] = R"(
@@ -78,7 +78,8 @@ struct InsertControl : filesystest::FileSysCore {
             SetListingDefaultView(*AttrCatalog().Find(name), 8, 0, 0, 0);
     }
     void TearDown() override {
-        ForgetListingLayouts();
+        for (const char* name : {"TEST_SOIL_PTR", "TEST_MAN_PTR", "TEST_DEPTH"})
+            SetListingDefaultView(*AttrCatalog().Find(name), 0, 0, 0, 0);
         FileSysCore::TearDown();
     }
     static int LineOf(const CInsertControlDlg& dialog, const std::string& name) {

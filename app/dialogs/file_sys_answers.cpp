@@ -1,0 +1,41 @@
+// The desktop's answers to the file system's dialog requests.
+#include "app/dialogs/file_sys_answers.h"
+
+#include "app/dialogs/name_entry.h"
+#include "platform/message_box/message_box.h"
+
+namespace {
+
+SaveRepCheckWindowFn g_window = nullptr;
+
+}  // namespace
+
+void SaveRepCheckSetWindow(SaveRepCheckWindowFn window) { g_window = window; }
+
+std::string AnswerSaveNewName(DbDialogRequest& request) {
+    if (!g_window) return {};
+    int choice = request.preselect == "1" ? 1 : request.preselect == "2" ? 2 : 0;
+    bool dontAsk = request.dontAskAgain;
+    if (g_window(choice, dontAsk) != IDOK || choice < 0 || choice > 2) return {};
+    request.dontAskAgain = dontAsk;
+    return std::to_string(choice);
+}
+
+std::string AnswerName(DbDialogRequest& request) {
+    ThreadSetNameDlgValidateFn(DlgValidateDbName);
+    bool shown = false;
+    const char* name = DialogEnterNameShown(request.preselect.c_str(), request.prompt.empty() ? nullptr : request.prompt.c_str(),
+                                            request.title.empty() ? nullptr : request.title.c_str(), &shown);
+    ThreadSetNameDlgValidateFn(nullptr);
+    return shown && name ? std::string(name) : std::string();
+}
+
+std::string AnswerFileSysDialog(DbDialogRequest& request) {
+    switch (request.kind) {
+    case DbDialogRequest::NAME: return AnswerName(request);
+    case DbDialogRequest::SAVE_NEW_NAME: return AnswerSaveNewName(request);
+    default: return {};
+    }
+}
+
+void InstallFileSysAnswers(CFileSys& files) { files.SetDialog(AnswerFileSysDialog); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (only those missing): the desktop
 # program's Qt, and for its window checks a virtual display, a small window manager and the
-# X tools that drive and inspect it; the help files' reader and its listing tool.
+# X tools that drive and inspect it; the help files' reader and its listing tool; for the report
+# checks a headless word processor and a PDF text reader.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git

@@ -8,6 +8,7 @@
 #include "app/guard_report.h"
 #include "app/message_logged.h"
 #include "app/qt/erovan2_app.h"
+#include "app/qt/dialogs/small_dialogs.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/show_once_dlg.h"
 #include "platform/mfc/qt/message_box_qt.h"
@@ -31,6 +32,7 @@ int QtBox(const NotifyMessageBox& box) {
 void DesktopInstall() {
     DesktopSetMessageBox(QtBox);
     MessageBoxLoggedSetDialog(ShowOnceDialogModal);
+    InstallSmallDialogs();
     GuardReportInstall();
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/app_start.h"
 #include "app/desktop_notify.h"
+#include "app/dialogs/file_sys_answers.h"
 #include "app/interface_res.h"
 #include "app/qt/desktop.h"
 #include "app/qt/interface_qt.h"
@@ -104,6 +105,7 @@ bool CEROVAN2App::InitCore(const std::vector<std::string>& commandWords, bool re
     std::vector<const char*> argv;
     for (const std::string& word : words) argv.push_back(word.c_str());
     if (OrvixInitArgs(static_cast<int>(argv.size()), argv.data()) != m_core.get()) return false;
+    InstallFileSysAnswers(m_core->FileSys());
     m_state |= APP_CORE_STARTED;
     return true;
 }

@@ -18,6 +18,7 @@
 
 #include "app/cmd_autocalc.h"
 #include "app/main_menus.h"
+#include "app/qt/dialogs/small_dialogs.h"
 #include "app/qt/help_window.h"
 #include "app/qt/interface_qt.h"
 #include "app/qt/main_statusbar.h"
@@ -177,6 +178,11 @@ void CMainFrame::AddFrameCommands() {
         if (COrvixCore* core = LiveCore()) ReloadTitleTables(*core, false);
     });
     m_frame.OnCommand(CMD_OPEN_FILESET, [this] { OpenFileDependencyList(); });
+    // Help > About.
+    m_frame.OnCommand(57664, [] {
+        CAboutDlg about(QApplication::activeWindow());
+        about.DoModal();
+    });
     for (unsigned id : {CMD_HELP_FILE, CMD_CONTEXT_HELP, CMD_DEFAULT_HELP}) m_frame.OnCommand(id, [this] { ShowHelp(); });
     for (unsigned id = CMD_OPEN_TYPE_FIRST; id <= CMD_OPEN_TYPE_LAST; ++id) {
         const size_t item = id - CMD_OPEN_TYPE_FIRST;

@@ -522,6 +522,7 @@ void COrvixCore::SeedDataRoot(const std::string& root) {
     for (const EmbeddedResource* resource = g_embeddedResources; resource->path; ++resource) {
         std::string_view path = resource->path;
         if (path == "Help/Erovan2.chm") seed(root + "/Erovan2.chm", *resource);
+        if (path == "About/credits.txt" || path == "About/license.txt") seed(root + "/" + std::string(path.substr(6)), *resource);
         if (path.substr(0, prefix.size()) != prefix || path.find('/', prefix.size()) != std::string_view::npos) continue;
         seed(folder + "/" + std::string(path.substr(prefix.size())), *resource);
     }

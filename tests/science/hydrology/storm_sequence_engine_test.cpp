@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,17 +82,110 @@ TEST_F(StormSequenceEngine, TheSequencesStormsTheirDatesAndValues) {
     Choose("SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE");
     Calculate();
     const std::vector<int> days = StormDays();
-    ASSERT_FALSE(days.empty());
-    std::string list;
-    for (int d : days) list += std::to_string(d) + " ";
-    std::printf("storm days %s\n", list.c_str());
-    std::printf("between %g ratio %g seq events %g max day %g T %g\n", At("SS_YEARLY_DAYS_BETWEEN", 0),
-                At("SS_YEARLY_RUNOFF_RATIO", 0), At("SS_YEARLY_NUM_SEQ_EVENTS", 0),
-                At("SS_YEARLY_DAY_INDEX_MAX_RUNOFF", 0), At("SS_YEARLY_RETURN_PERIODS", 0));
+    ASSERT_GT(days.size(), 1u);
+    const double between = At("SS_YEARLY_DAYS_BETWEEN", 0);
+    ASSERT_GT(between, 1);
+    const int largest = static_cast<int>(At("SS_YEARLY_DAY_INDEX_MAX_RUNOFF", 0));
+    EXPECT_NE(std::find(days.begin(), days.end(), largest), days.end()) << "a storm on the largest runoff";
+    for (size_t k = 1; k < days.size(); ++k) EXPECT_NEAR(days[k] - days[k - 1], between, 1) << k;
+    double runoff = 0, cum = 0;
+    for (int i = 0; i < 365; ++i) {
+        runoff += At("SS_DAILY_EVENT_RUNOFF_DEPTH", i, "U_MM");
+        cum += At("SS_DAILY_EVENT_CUM_PRECIP", i, "U_MM");
+    }
+    EXPECT_NEAR(At("SS_YEARLY_TOTAL_RUNOFF", 0, "U_MM"), runoff, 1e-6 * runoff);
+    double annual = 0;
+    CAttr* precip = Param(catalog.Open("climates\\storms"), "MONTHLY_SNOW_ADJUSTED_PRECIP");
+    for (int m = 0; m < 12; ++m) annual += precip->GetFloat(m, 0, kVariantInterval, "U_MM");
+    EXPECT_NEAR(cum, annual, 1e-4 * annual) << "every day's precipitation belongs to one storm";
+
+    // Each storm has its simulation date; its values are those of its day of the year.
     CAttr* dates = Param(storm, "SS_OUTPUT_EVENT_SIM_DAY");
-    std::printf("dates %d first %d total %g\n", dates->GetSize(), dates->GetIntAt(0, 0),
-                At("SS_YEARLY_TOTAL_RUNOFF", 0, "U_MM"));
-    for (const char* name : kEvents) std::printf("%s %g\n", name, At(name, 0));
+    ASSERT_EQ(dates->GetSize(), static_cast<int>(days.size()));
+    for (int e = 0; e < dates->GetSize(); ++e) {
+        const int b = EventDayOfYear(dates->GetIntAt(e, 0));
+        EXPECT_NE(std::find(days.begin(), days.end(), b), days.end()) << e;
+        EXPECT_DOUBLE_EQ(At("SS_OUTPUT_EVENT_RAINFALL_DEPTH", e, "U_MM"), At("SS_DAILY_EVENT_CUM_PRECIP", b, "U_MM"));
+        EXPECT_DOUBLE_EQ(At("SS_OUTPUT_EVENT_BASE_RUNOFF_DEPTH", e, "U_MM"),
+                         At("SS_DAILY_EVENT_RUNOFF_DEPTH", b, "U_MM"));
+        EXPECT_GT(At("SS_OUTPUT_EVENT_DURATION", e, "U_HOURS"), 0);
+        EXPECT_LE(At("SS_OUTPUT_EVENT_DURATION", e, "U_HOURS"), 24);
+        EXPECT_GE(At("SS_OUTPUT_EVENT_EROSIVITY", e), 0);
+    }
+}
+
+TEST_F(StormSequenceEngine, TooManyStormsRaiseTheReturnPeriodOnceAndTheEngineSettles) {
+    Choose("SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE");
+    Calculate();
+    const int storms = static_cast<int>(StormDays().size());
+    ASSERT_GT(storms, 2);
+    CSubObj* coefficients = ManagementCore::Param(slope, "SLOPE_COEFF_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(coefficients, nullptr);
+    CSubObj* model = Param(coefficients, "COEFF_EROVAN_MODEL_PTR")->GetObj(0);
+    ASSERT_NE(model, nullptr);
+    // A band wide enough for any total: only the count can raise the period.
+    Param(model, "ERV_COEFF_MAX_RETURN_PERIOD")->SetFloat(1000, 0, 0, kVariantInterval, "U_YEARS");
+    Param(model, "ERV_COEFF_MIN_ANNUAL_PPT_PORTION")->SetFloat(1, 0, 0, kVariantInterval, "U_FRACTION");
+    for (const char* name : {"ERV_COEFF_MAX_RETURN_PERIOD", "ERV_COEFF_MIN_ANNUAL_PPT_PORTION"})
+        AnnounceChange(Param(model, name));
+    CAttr* events = Param(storm, "SS_YEARLY_NUM_EVENTS");
+    events->SetCalcFn("");
+    events->SetCustom(true);
+    events->SetFloat(storms - 2, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(events);
+    Calculate();
+    CAttr* periods = Param(storm, "SS_YEARLY_RETURN_PERIODS");
+    const double raised = periods->GetFloat(0, 0, kVariantInterval, "U_YEARS");
+    EXPECT_GT(raised, 1);
+    EXPECT_TRUE(periods->IsCustom()) << "stored as entered";
+    int runoffDays = 0;
+    for (int i = 0; i < 365; ++i) runoffDays += At("SS_DAILY_EVENT_RUNOFF_DEPTH", i, "U_MM") > 0;
+    EXPECT_LE(runoffDays, storms - 2);
+    // Another run finds the sequence within its limits and stores nothing.
+    Calculate();
+    EXPECT_DOUBLE_EQ(periods->GetFloat(0, 0, kVariantInterval, "U_YEARS"), raised);
+    EXPECT_TRUE(catalog.QueuedFns().empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct RainDataEvents : ::testing::Test {
+    ManagementCore catalog;
+    CFileObj* rain = nullptr;
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        catalog.core.SetState(DLLSTATE_APPRUNNING);
+        rain = catalog.File("rain-data\\storms");
+        ASSERT_NE(rain, nullptr);
+    }
+    CAttr* Param(const char* name) { return ManagementCore::Param(rain, name); }
+};
+
+TEST_F(RainDataEvents, TheNumberOfEventsAndTheDateListFollowEachOther) {
+    CAttr* count = Param("RAIN_DATA_NUM_EVENTS");
+    CAttr* dates = Param("RAIN_DATA_DATE");
+    struct Case {
+        const char* typed;
+        int size;
+    };
+    for (const Case& c : {Case{"3", 3}, Case{"5", 5}, Case{"2", 2}, Case{"4", 4}}) {
+        ASSERT_GT(count->DoCmdSetStr(c.typed, 0, 0, kVariantOwn, ""), 0) << c.typed;
+        catalog.Run();
+        EXPECT_EQ(dates->GetSize(), c.size) << c.typed;
+    }
+    // The dates kept by a cut stay.
+    ASSERT_GT(dates->DoCmdSetStr("7/1/2001", 1, 0, kVariantOwn, ""), 0);
+    const int kept = dates->GetIntAt(1, 0);
+    ASSERT_GT(count->DoCmdSetStr("2", 0, 0, kVariantOwn, ""), 0);
+    ASSERT_GT(count->DoCmdSetStr("3", 0, 0, kVariantOwn, ""), 0);
+    EXPECT_EQ(dates->GetIntAt(1, 0), kept);
+    // Removing a date sets the count.
+    ASSERT_EQ(UserCmdResizeDim(dates, "", 0, true), 1);
+    catalog.Run();
+    EXPECT_EQ(dates->GetSize(), 2);
+    EXPECT_EQ(count->GetFloat(0, 0, kVariantInterval, nullptr), 2);
 }
 
 }  // namespace

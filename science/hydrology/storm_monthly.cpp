@@ -45,13 +45,6 @@ std::vector<double> Monthly(CSubObj* climate, const char* name, const char* unit
     return attr ? AttrSeries(attr, unit) : std::vector<double>();
 }
 
-double SumOfValues(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values)
-        if (v != kNoValueFloat) sum += v;
-    return sum;
-}
-
 /// The first year's twelve months of a monthly series, the no value where it has none.
 std::vector<double> FirstYear(const std::vector<double>& values) {
     std::vector<double> year(12, kNoValueFloat);

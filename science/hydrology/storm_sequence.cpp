@@ -61,13 +61,6 @@ bool FirstStormFrom(double first, double daysBetween, int from, int& d) {
     return true;
 }
 
-double SumOfValues(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values)
-        if (v != kNoValueFloat) sum += v;
-    return sum;
-}
-
 /// The climate and the model coefficients of the single-storm object's owner.
 struct OwnerSources {
     CSubObj* climate = nullptr;
@@ -99,13 +92,6 @@ int StoreReturnPeriod(CAttr* periods, double period) {
     periods->AddParamsDepFnsToList(TRIGGER_CHANGE, 2);
     periods->Changed(0);
     return result;
-}
-
-/// The dates of a date attribute.
-std::vector<int> DatesOf(CAttr* dates) {
-    std::vector<int> out;
-    for (int i = 0, n = dates ? dates->GetSize() : 0; i < n; ++i) out.push_back(dates->GetIntAt(i, 0));
-    return out;
 }
 
 /// The 365 values of a day-of-year attribute in the unit, the no value where it has none.
@@ -433,7 +419,7 @@ int FnSSOutputNumEvents(CAttr*, CSubObj* singleStorm) {
         out->SetDimSize(1);
         return FnIndexFromOne(out, singleStorm);
     }
-    const std::vector<int> days = DatesOf(simDays);
+    const std::vector<int> days = DateValues(simDays);
     std::vector<int> dates;
     int h = 0;
     for (int y = 0; y < years && h < static_cast<int>(days.size()); ++y) {
@@ -465,7 +451,7 @@ int FnSSEventStormVals(CAttr*, CSubObj* singleStorm) {
     CSubObj* owner = LiveOwnerOf(singleStorm);
     CSubObj* climate = ListedTarget(CSubObj::IsType(owner, "SIMULATION_CONTROL_OBJ") ? "SIM_CNTRL_CLIMATE_PTR" : "CLIMATE_PTR",
                                     owner);
-    const std::vector<int> dates = DatesOf(GetParamIfListed("SS_OUTPUT_EVENT_SIM_DAY", singleStorm));
+    const std::vector<int> dates = DateValues(GetParamIfListed("SS_OUTPUT_EVENT_SIM_DAY", singleStorm));
     const std::initializer_list<CAttr*> outputs = {rainOut, baseOut, durationOut, erosivityOut};
     int result = 0;
     if (!IsSequence(singleStorm) || dates.empty() || (dates.size() == 1 && dates[0] == 0)) {

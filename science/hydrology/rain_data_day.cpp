@@ -29,7 +29,6 @@ RainDataDayValues RainDataDay(const RainDataDaySums& day, double normalDensity, 
     values.rainDay = day.depth > kZeroBelow || day.erosivity > kZeroBelow;
     if (values.rainDay) {
         const double density = day.depth > kZeroBelow ? day.erosivity / day.depth : 0;
-        values.written = true;
         values.stormDepth = values.pptDepthWB = day.depth;
         values.erosivity = day.erosivity;
         values.startTime = day.startTime;

@@ -21,11 +21,11 @@ struct RainDataBalanceSwitch {
     bool rainSeen = false;
 };
 
-/// The values of the day. On a day that is no rain day, pptDepthWB and rainDataDuration are
-/// not written (written is false) and the others are 0.
+/// The values of the day. On a day that is no rain day every value is 0, the water-balance
+/// depth and the rain-data duration included, and all are stored, so that a rain event taken
+/// out of the record leaves no depth of its own behind.
 struct RainDataDayValues {
     bool rainDay = false;
-    bool written = false;
     double stormDepth = 0;        ///< inches
     double pptDepthWB = 0;        ///< inches
     double erosivity = 0;         ///< U_ENGLISH_EROS_STORM

@@ -18,6 +18,8 @@ const char* const kSourceInputs[] = {"SINGLE_STORM_SOURCE_MAN_PTR", "SINGLE_STOR
                                      "SINGLE_STORM_SOURCE_SLOPE_HORIZ", "SINGLE_STORM_SOURCE_SLOPE_STEEP",
                                      "SINGLE_STORM_TILLAGE_RESET_PORTION"};
 
+constexpr const char* kLambda = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF";
+
 }  // namespace
 
 CSubObj* LiveOwnerOf(CSubObj* object) {
@@ -27,6 +29,25 @@ CSubObj* LiveOwnerOf(CSubObj* object) {
 
 CSubObj* ListedTarget(const char* pointer, CSubObj* object, int index) {
     return object ? ObjectAt(GetParamIfListed(pointer, object), index) : nullptr;
+}
+
+CSubObj* SSCoefficientSlope(CSubObj* owner, bool& broken) {
+    broken = false;
+    if (CSubObj::IsType(owner, "SLOPE")) return owner;
+    CSubObj* worksheet = CSubObj::IsType(owner, "PLAN") ? ListedTarget("PLAN_WORK_SUMMARY_WORK_PTR", owner) : owner;
+    if (!CSubObj::IsType(owner, "WORKSHEET") && !CSubObj::IsType(owner, "PLAN")) return nullptr;
+    CSubObj* slope = CSubObj::IsType(worksheet, "WORKSHEET") ? ListedTarget("WORK_ALT_SLOPE_PTR", worksheet) : nullptr;
+    broken = !CSubObj::IsType(slope, "SLOPE");
+    return broken ? nullptr : slope;
+}
+
+double SSLambdaOf(CSubObj* owner, bool& broken) {
+    if (CSubObj::IsType(owner, "SIMULATION_CONTROL_OBJ")) {
+        broken = false;
+        return ValueOr(GetParamIfListed("SIM_CNTRL_CN_INITIAL_ABSTRACTION_COEFF", owner), 0, nullptr, 0);
+    }
+    CSubObj* slope = SSCoefficientSlope(owner, broken);
+    return slope ? ValueOr(GetParam(kLambda, slope), 0, nullptr, 0) : 0;
 }
 
 CSubObj* GetRootSingleStormObj(CSubObj* object) {

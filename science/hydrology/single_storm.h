@@ -17,6 +17,14 @@ CSubObj* LiveOwnerOf(CSubObj* object);
 /// the object does not list the pointer.
 CSubObj* ListedTarget(const char* pointer, CSubObj* object, int index = 0);
 
+/// The slope whose coefficients give the storm sequence's lambda: the owner, or a worksheet's
+/// (a plan's worksheet's) alternative slope; null for other owners. broken tells a worksheet or
+/// plan chain that does not end in a slope.
+CSubObj* SSCoefficientSlope(CSubObj* owner, bool& broken);
+/// The initial-abstraction coefficient lambda of the storm sequence by owner: a simulation
+/// control's own, a slope's (reached as SSCoefficientSlope does) model coefficient, else 0.
+double SSLambdaOf(CSubObj* owner, bool& broken);
+
 /// Start function: the storm-sequence source inputs are editable only under the storm-sequence
 /// model choice; -1 without the object or its owner.
 int FnSingleStormObj(CAttr* trigger, CSubObj* singleStorm);

@@ -197,15 +197,6 @@ CSubObj* WorksheetSlope(CSubObj* worksheet) {
     return CSubObj::IsType(slope, "SLOPE") ? slope : nullptr;
 }
 
-/// The slope whose days a host takes: itself, a worksheet's, a plan's worksheet's; null for a
-/// management set or another type.
-CSubObj* HostSlope(CSubObj* host) {
-    if (CSubObj::IsType(host, "SLOPE")) return host;
-    if (CSubObj::IsType(host, "WORKSHEET")) return WorksheetSlope(host);
-    if (CSubObj::IsType(host, "PLAN")) return WorksheetSlope(ListedTarget("PLAN_WORK_SUMMARY_WORK_PTR", host));
-    return nullptr;
-}
-
 void ClearDayValues(CSubObj* day) {
     for (const char* name : kClearedFloats)
         if (CAttr* attr = Find(day, name))
@@ -256,6 +247,13 @@ void StormSeqRainDataPtrSetForSlope(CSubObj* slope, const std::string& text) {
 
 void StormSeqRainDataPtrSetForWorksheet(CSubObj* worksheet, const std::string& text) {
     ForEachListed(worksheet, "WORK_ALT_SLOPE_PTR", [&](CSubObj* slope) { StormSeqRainDataPtrSetForSlope(slope, text); });
+}
+
+CSubObj* StormSeqHostSlope(CSubObj* host) {
+    if (CSubObj::IsType(host, "SLOPE")) return host;
+    if (CSubObj::IsType(host, "WORKSHEET")) return WorksheetSlope(host);
+    if (CSubObj::IsType(host, "PLAN")) return WorksheetSlope(ListedTarget("PLAN_WORK_SUMMARY_WORK_PTR", host));
+    return nullptr;
 }
 
 int FnStormSeqSimDayObj(CAttr*, CSubObj* day) {
@@ -332,7 +330,7 @@ int FnStormSeqErosivitySetDimension(CAttr*, CSubObj* day) {
     CAttr* days = nullptr;
     if (CSubObj::IsType(host, "MAN_SET_OBJ"))
         days = GetParamIfListed("MAN_SET_DAY_IN_SIM", host);
-    else if (CSubObj* slope = HostSlope(host))
+    else if (CSubObj* slope = StormSeqHostSlope(host))
         days = GetParam("DAY_IN_SIM", slope);
     if (!days) return -1;
     CAttr* out = FnOutput("STORM_SEQ_EROS_DAY_IN_SIM", day);
@@ -351,7 +349,7 @@ int FnStormSeqNormals(CAttr*, CSubObj* day) {
         from.days = GetParamIfListed("MAN_SET_DAY_IN_SIM", host);
         from.climate = ListedTarget("MAN_SET_CLIMATE_PTR", host);
         from.start = WholeNumberAt(GetParamIfListed("MAN_SET_JULIAN_DAY_START_SIM", host), 0);
-    } else if (CSubObj* slope = HostSlope(host)) {
+    } else if (CSubObj* slope = StormSeqHostSlope(host)) {
         from.days = GetParam("DAY_IN_SIM", slope);
         from.climate = ListedTarget("CLIMATE_PTR", slope);
         from.start = WholeNumberAt(GetParamIfListed("JULIAN_DAY_START_SIM", slope), 0);

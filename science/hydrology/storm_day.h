@@ -25,6 +25,10 @@ void StormSeqRainDataPtrSet(CSubObj* day, const std::string& text);
 void StormSeqRainDataPtrSetForSlope(CSubObj* slope, const std::string& text);
 void StormSeqRainDataPtrSetForWorksheet(CSubObj* worksheet, const std::string& text);
 
+/// The slope whose days a host takes: itself, a worksheet's, a plan's worksheet's; null for a
+/// management set or another type.
+CSubObj* StormSeqHostSlope(CSubObj* host);
+
 /// FN_STORM_SEQ_SIM_DAY_OBJ: start function of the day object; runs its set-up, 0.
 int FnStormSeqSimDayObj(CAttr* trigger, CSubObj* day);
 /// The day values cleared once for each change of the model choice, the rain-data pointer

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr const char* kSequence = "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE";
-constexpr const char* kLambda = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF";
 
 CSubObj* InternalSlope(CSubObj* singleStorm) {
     return ListedTarget("SINGLE_STORM_SOURCE_INTERNAL_SLOPE_PTR", singleStorm);
@@ -41,37 +40,9 @@ bool Begin(CSubObj* singleStorm, std::initializer_list<CAttr*> outputs, int& res
     return false;
 }
 
-/// The slope whose coefficients give lambda: the owner, or a worksheet's (a plan's
-/// worksheet's) alternative slope; null for a chain that does not end in a slope.
-CSubObj* CoefficientSlope(CSubObj* owner, bool& broken) {
-    broken = false;
-    if (CSubObj::IsType(owner, "SLOPE")) return owner;
-    CSubObj* worksheet = CSubObj::IsType(owner, "PLAN") ? ListedTarget("PLAN_WORK_SUMMARY_WORK_PTR", owner) : owner;
-    if (!CSubObj::IsType(owner, "WORKSHEET") && !CSubObj::IsType(owner, "PLAN")) return nullptr;
-    CSubObj* slope = CSubObj::IsType(worksheet, "WORKSHEET") ? ListedTarget("WORK_ALT_SLOPE_PTR", worksheet) : nullptr;
-    broken = !CSubObj::IsType(slope, "SLOPE");
-    return broken ? nullptr : slope;
-}
-
-double LambdaOf(CSubObj* owner, bool& broken) {
-    if (CSubObj::IsType(owner, "SIMULATION_CONTROL_OBJ")) {
-        broken = false;
-        return ValueOr(GetParamIfListed("SIM_CNTRL_CN_INITIAL_ABSTRACTION_COEFF", owner), 0, nullptr, 0);
-    }
-    CSubObj* slope = CoefficientSlope(owner, broken);
-    return slope ? ValueOr(GetParam(kLambda, slope), 0, nullptr, 0) : 0;
-}
-
 std::vector<double> Monthly(CSubObj* climate, const char* name, const char* unit) {
     CAttr* attr = climate ? GetParamIfListed(name, climate) : nullptr;
     return attr ? AttrSeries(attr, unit) : std::vector<double>();
-}
-
-double SumOfValues(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values)
-        if (v != kNoValueFloat) sum += v;
-    return sum;
 }
 
 /// The first year's twelve months of a monthly series, the no value where it has none.
@@ -95,7 +66,7 @@ int FnSSMonthlyRunoffValues(CAttr*, CSubObj* singleStorm) {
     GetParamIfListed("SINGLE_STORM_SOURCE_CHECK", singleStorm);
     CSubObj* owner = LiveOwnerOf(singleStorm);
     bool broken = false;
-    CoefficientSlope(owner, broken);
+    SSCoefficientSlope(owner, broken);
     if (broken) return -1;
     const std::initializer_list<CAttr*> outputs = {retentionOut, adjustOut, indexOut, runoffOut, yearlyOut, ratioOut};
     if (!Begin(singleStorm, outputs, result)) return result;
@@ -110,7 +81,7 @@ int FnSSMonthlyRunoffValues(CAttr*, CSubObj* singleStorm) {
         if (internal && !GetParamEx(name, internal, 3 | GA_QUIET)) AppMessageBox(kParamNotFoundMessage, name);
     CAttr* useAdjust = climate ? GetParamIfListed("USE_CLIMATE_RUNOFF_ADJUST", climate) : nullptr;
     const int adjustSwitch = useAdjust ? useAdjust->GetInt(0, 0) : -1;
-    const double lambda = LambdaOf(owner, broken);
+    const double lambda = SSLambdaOf(owner, broken);
 
     RunoffRegressionClimate regression;
     regression.temp = Monthly(climate, "TEMP", "U_DEGREE_C");

@@ -73,9 +73,21 @@ MonthlyMeans DailySeriesMonthlyMeans(const std::vector<int>& dates, const std::f
     return means;
 }
 
-MonthlyMeans DailySeriesMonthlyMeans(CAttr* dates, CAttr* values, const std::vector<int>& rows) {
+std::vector<int> DateValues(CAttr* dates) {
     std::vector<int> days;
     for (int i = 0, n = dates ? dates->GetSize() : 0; i < n; ++i) days.push_back(dates->GetIntAt(i, 0));
+    return days;
+}
+
+double SumOfValues(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values)
+        if (v != kNoValueFloat) sum += v;
+    return sum;
+}
+
+MonthlyMeans DailySeriesMonthlyMeans(CAttr* dates, CAttr* values, const std::vector<int>& rows) {
+    const std::vector<int> days = DateValues(dates);
     const int columns = values ? values->Dims().GetSize(0) : 0;
     return DailySeriesMonthlyMeans(
         days, [values](int column, int row) { return values->GetFloat(column, row, kVariantInterval, "U_NONE"); },

@@ -26,6 +26,11 @@ MonthlyMeans DailySeriesMonthlyMeans(const std::vector<int>& dates, const std::f
 /// The same over a date attribute and a value attribute (read in "U_NONE").
 MonthlyMeans DailySeriesMonthlyMeans(CAttr* dates, CAttr* values, const std::vector<int>& rows);
 
+/// The date values of a date attribute, in order; empty without the attribute.
+std::vector<int> DateValues(CAttr* dates);
+/// The sum of the values that are not the no value.
+double SumOfValues(const std::vector<double>& values);
+
 /// The retention S (mm) of a curve number; 0 for a curve number that counts as zero.
 double CurveNumberRetention(double cn);
 

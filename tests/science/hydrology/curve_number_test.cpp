@@ -194,7 +194,6 @@ TEST(RainDataDayStep, StormValuesOfADay) {
         RainDataBalanceSwitch balance;
         const RainDataDayValues v = RainDataDay(c.sums, c.normal, c.mean, balance);
         EXPECT_EQ(v.rainDay, c.rainDay) << c.what;
-        EXPECT_EQ(v.written, c.rainDay) << c.what;
         EXPECT_DOUBLE_EQ(v.densityMultiplier, c.multiplier) << c.what;
         EXPECT_DOUBLE_EQ(v.duration, c.duration) << c.what;
         EXPECT_DOUBLE_EQ(v.pptDepthWB, c.rainDay ? c.sums.depth : 0) << c.what;

@@ -4,8 +4,9 @@ headless program and calculated as the main job does (--all, US units, read back
 csv module), every example profile has every value (nothing pending, provisional or told in a
 message), its annual C factor inside the published range of its practice, its erosivity inside
 the published isoerodent range of its climate, its erodibility inside the range of mineral
-soils, and a soil loss that its factors account for. The crops' above-ground biomass is that of
-their yield through the published harvest index (read through the erovan2 package).
+soils, and a soil loss that its factors account for; the README's figures of the main job are
+those it prints. The crops' above-ground biomass is that of their yield through the published
+harvest index (read through the erovan2 package).
 
 Sources of the ranges:
 - C factors: Wischmeier and Smith, Predicting rainfall erosion losses, Agriculture Handbook 537
@@ -124,6 +125,22 @@ def main():
         check(product / 2 <= loss <= product * 2, "%s: soil loss %g, R K LS C P %g" % (name, loss, product))
         check(float(row["sediment_delivery_t_ac_yr"]) <= loss + 1e-9, "%s: delivery above the loss" % name)
     check(seen == set(C_RANGES), "managements without a profile: %s" % (set(C_RANGES) - seen))
+
+    # The README's figures of the main job are those the main job prints.
+    corn = "profiles\\Example data\\Corn, silt loam, 150 ft at 6 % (example)"
+    si = subprocess.run([os.environ["EROVAN2_HEADLESS"], "/DirRoot=" + root, "--database", database, "--profile", corn],
+                        capture_output=True, text=True, env=env).stdout
+    shown = {label: re.search(r"^  %s +(\S+)" % re.escape(label), si, re.M) for label in
+             ("soil loss of the eroding portion", "length of the eroding portion", "sediment delivery",
+              "C (cover-management)")}
+    readme = " ".join(open(os.path.join(SOURCE, "README.md")).read().split())
+    said = re.search(r"a soil loss of (\S+) t/ha/yr over the whole (\S+) m, all of it delivered, with C (\S+) "
+                     r"\((\S+) t/ac/yr in US units\)", readme)
+    figures = [m.group(1) if m else None for m in shown.values()]
+    check(said and [said.group(1), said.group(2), said.group(1), said.group(3)] == figures and
+          said.group(4) == rows.get(corn, {}).get("soil_loss_eroding_t_ac_yr"),
+          "README figures %s, the main job %s, US %s" % (said.groups() if said else None, figures,
+                                                         rows.get(corn, {}).get("soil_loss_eroding_t_ac_yr")))
 
     # The above-ground biomass of the normal yield is the yield's dry grain over the harvest index.
     shutil.copy(database, os.path.join(root, "quelm.gdb"))

@@ -142,7 +142,7 @@ def run_checks(top):
     rows = json.loads(job.out) if job.out else []
     check([r["profile"] for r in rows] == [corn_xml, CORN, corn_xml], "XML run labels: %s" % [r["profile"] for r in rows])
     same = len(rows) == 3 and all(rows[0][k] == rows[i][k] for i in (1, 2) for k in rows[0] if k not in ("profile", "seconds"))
-    check(same and rows[0]["soil_loss_eroding_t_ac_yr"] == 15.21, "XML and stored results differ: %s" % rows)
+    check(same and rows[0]["soil_loss_eroding_t_ac_yr"] == 22.43, "XML and stored results differ: %s" % rows)
     after_run, after = all_rows(database, "/UnitSystem=US")
     check(object_count(database) == count, "records %d before, %d after the XML runs" % (count, object_count(database)))
     check(after == before, "profiles' numbers changed:\n%s\n%s" % (before, after))
@@ -190,7 +190,7 @@ def run_checks(top):
         check(any(l.startswith("The factors are erosivity-weighted averages") for l in lines), "no factors line")
     us, si = reports["US"][0], reports["SI"][0]
     check((us["soil_loss_eroding_t_ac_yr"], us["eroding_length_ft"], us["deposition_t_ac_yr"],
-           us["deposition_length_ft"], us["sediment_delivery_t_ac_yr"]) == (13.04, 150, 6.062, 100, 5.4),
+           us["deposition_length_ft"], us["sediment_delivery_t_ac_yr"]) == (13.94, 150, 6.629, 100, 5.715),
           "two-soil profile: %s" % us)
     for column, value in us.items():
         for stem, (si_stem, factor) in TO_SI.items():

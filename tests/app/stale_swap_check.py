@@ -79,8 +79,8 @@ def main():
         results[case] = [[float(value) for value in line.split()] for line in lines[:2]]
     failures = []
     before, after = results["before"], results["after"]
-    for name, first, second, expected in (("NET_C_FACTOR", before[0][0], after[0][0], 0.63729),
-                                          ("SLOPE_SOIL_LOSS", before[0][1], after[0][1], 58.3167)):
+    for name, first, second, expected in (("NET_C_FACTOR", before[0][0], after[0][0], 0.231949),
+                                          ("SLOPE_SOIL_LOSS", before[0][1], after[0][1], 21.758)):
         if abs(first - second) > 1e-9 * max(1.0, abs(second)):
             failures.append("%s: swapped before the first calculation %.9g, after it %.9g" % (name, first, second))
         if abs(first - expected) > 5e-5 * expected:

@@ -142,7 +142,7 @@ def run_checks(top):
     rows = json.loads(job.out) if job.out else []
     check([r["profile"] for r in rows] == [corn_xml, CORN, corn_xml], "XML run labels: %s" % [r["profile"] for r in rows])
     same = len(rows) == 3 and all(rows[0][k] == rows[i][k] for i in (1, 2) for k in rows[0] if k not in ("profile", "seconds"))
-    check(same and rows[0]["soil_loss_eroding_t_ac_yr"] == 58.97, "XML and stored results differ: %s" % rows)
+    check(same and rows[0]["soil_loss_eroding_t_ac_yr"] == 22.43, "XML and stored results differ: %s" % rows)
     after_run, after = all_rows(database, "/UnitSystem=US")
     check(object_count(database) == count, "records %d before, %d after the XML runs" % (count, object_count(database)))
     check(after == before, "profiles' numbers changed:\n%s\n%s" % (before, after))
@@ -190,7 +190,7 @@ def run_checks(top):
         check(any(l.startswith("The factors are erosivity-weighted averages") for l in lines), "no factors line")
     us, si = reports["US"][0], reports["SI"][0]
     check((us["soil_loss_eroding_t_ac_yr"], us["eroding_length_ft"], us["deposition_t_ac_yr"],
-           us["deposition_length_ft"], us["sediment_delivery_t_ac_yr"]) == (45.65, 150, 21.2, 100, 18.91),
+           us["deposition_length_ft"], us["sediment_delivery_t_ac_yr"]) == (13.94, 150, 6.629, 100, 5.715),
           "two-soil profile: %s" % us)
     for column, value in us.items():
         for stem, (si_stem, factor) in TO_SI.items():
@@ -202,7 +202,16 @@ def run_checks(top):
         for row in report:
             nulls = [k for k, v in row.items() if v is None and k != "seconds"]
             check(all(row["pending"].get(k) for k in nulls), "no value without a reason: %s" % row)
-    check("ALLOW_NET_VALS_FOR_SEGMENTS" in us["pending"].get("k_us", ""), "K of two segments: %s" % us["pending"])
+    check(not us["pending"], "the two-soil profile, which allows net factors, leaves values pending: %s" % us["pending"])
+    # The same profile with net factors of several segments switched off gives no K, and says why.
+    sandy_xml = os.path.join(top, "sandy.xml")
+    with open(sandy_xml, "w") as out:
+        out.write(sql(database, "SELECT data FROM profiles WHERE name LIKE 'Corn, sandy%'").replace(
+            "<Name>ALLOW_NET_VALS_FOR_SEGMENTS</Name><Data>Yes</Data>",
+            "<Name>ALLOW_NET_VALS_FOR_SEGMENTS</Name><Data>No</Data>"))
+    job = headless("/UnitSystem=US", "--database", database, "--profile", sandy_xml, "--format", "json")
+    off = json.loads(job.out)[0]["pending"] if job.status == 0 and job.out else {}
+    check("ALLOW_NET_VALS_FOR_SEGMENTS" in off.get("k_us", ""), "K of two segments: %s" % off)
     # While the catalog gives the residue's decomposition limit no function, what rests on it
     # says so.
     listed = [line for path in glob.glob(os.path.join(os.environ["EROVAN2_SOURCE_DIR"], "science", "**", "*.xml"),

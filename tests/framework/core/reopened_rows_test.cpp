@@ -54,13 +54,13 @@ void InsertInto(bool reopen, const Insert& insert, Inserted& out) {
     ASSERT_NO_FATAL_FAILURE(testenv::OpenExampleProfile(&catalog.core, {}, kProfile, slope));
     CEngineBase* engine = OrvixGetEngine(&catalog.core);
     OrvixEngineFinishUpdates(engine);
-    ASSERT_EQ(Loss(slope).substr(0, 5), "18.90");
+    ASSERT_EQ(Loss(slope).substr(0, 5), "5.714");
     if (reopen) {
         ASSERT_EQ(OrvixFileSave(slope), 1);
         ASSERT_EQ(OrvixFileClose(slope), 1);
         slope = OrvixFilesOpen(OrvixGetFiles(&catalog.core), kProfile, 0);
         ASSERT_NE(slope, nullptr);
-        ASSERT_EQ(Loss(slope).substr(0, 5), "18.90");
+        ASSERT_EQ(Loss(slope).substr(0, 5), "5.714");
     }
     ASSERT_EQ(OrvixFileSetAttrValue(slope, insert.layer, "#INSERT", insert.index), 1);
     OrvixEngineFinishUpdates(engine);

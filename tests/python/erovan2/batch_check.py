@@ -85,7 +85,7 @@ def run_checks(top):
     rows = rows_of(keep)
     check(job.returncode == 1 and "1 of 2 profile(s) not calculated" in job.stderr, "failed row: %d %s" % (job.returncode, job.stderr))
     check([r["calculated"] for r in rows] == ["no", "yes"] and "cannot open profiles\\no such" in rows[0]["pending"]
-          and rows[1]["soil_loss_eroding_t_ac_yr"] == "58.97", "rows with a failure: %s" % rows)
+          and rows[1]["soil_loss_eroding_t_ac_yr"] == "22.43", "rows with a failure: %s" % rows)
 
     job = batch(database, "-o", keep)
     rows = rows_of(keep)

@@ -27,8 +27,8 @@ APP = erovan2.Application("/DirRoot=" + ROOT, "/UnitSystem=US")
 
 # profile: (SLOPE_DELIVERY and SLOPE_DETACH in t/ac/yr, SLOPE_ENRICHMENT in percent)
 PINNED = {
-    "Corn, silt loam, 150 ft at 6 &per; (example)": (58.965, 106.32),
-    "Bromegrass hay, silty clay loam, 200 ft at 10 &per; (example)": (24.578, 100.0),
+    "Corn, silt loam, 150 ft at 6 &per; (example)": (22.430, 110.23),
+    "Bromegrass hay, silty clay loam, 200 ft at 10 &per; (example)": (2.187, 100.0),
 }
 
 

@@ -165,7 +165,7 @@ TEST_F(CropYearSlope, TheCropYearsOfALayerShareItsSoilLossAndDeliveryWithoutGapO
     // Each crop year of the soybean rotation lasts 365 days: its rate is its amount.
     const std::vector<double> rates = Column("CROP_YEAR_SOIL_LOSS_RATE", 1, "U_TON_P_AC_YR");
     const std::vector<double> loss = Column("CROP_YEAR_SOIL_LOSS", 1, "U_TON_P_AC");
-    for (int i = 0; i < 2; ++i) EXPECT_NEAR(rates[i], loss[i], 1e-9 * loss[i]) << i;
+    for (int i = 0; i < 2; ++i) EXPECT_NEAR(rates[i], loss[i], 1e-9 * std::fabs(loss[i])) << i;
 }
 
 }  // namespace

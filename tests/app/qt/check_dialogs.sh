@@ -11,31 +11,12 @@ done
 binary="${EROVAN2_BINARY_DIR:?}/tests/erovan2_widget_tests"
 [ -x "$binary" ] || { echo "skipped: no widget test binary"; exit 0; }
 out="${EROVAN2_BINARY_DIR:?}/test-output/desktop"
-work=$(mktemp -d)
+source "$(dirname "$0")/x_session.sh"
 mkdir -p "$out"
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
 fail() { echo "FAILED: $*"; echo "--- dialogs output:"; cat "$work/dialogs.log" 2>/dev/null; exit 1; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: EROVAN2_REAL_WINDOWS=1
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/data" \
-  EROVAN2_REGISTRY="$work/registry" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+x_session_start 1024x768
+export QT_QPA_PLATFORM=xcb EROVAN2_REAL_WINDOWS=1
 
 "$binary" --gtest_filter='RealWindowDialogs.*' >"$work/dialogs.log" 2>&1 &
 pids+=($!)

@@ -11,32 +11,12 @@ for tool in Xvfb openbox xdotool xprop import convert xmllint python3; do
 done
 program="${EROVAN2_DESKTOP:?}"
 out="${EROVAN2_BINARY_DIR:?}/test-output/desktop"
-work=$(mktemp -d)
+source "$(dirname "$0")/x_session.sh"
 mkdir -p "$out"
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
 fail() { echo "FAILED: $*"; exit 1; }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/data" \
-  EROVAN2_REGISTRY="$work/registry" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/erovan2" && chmod 700 "$XDG_RUNTIME_DIR"
+x_session_start 1280x800
 cp "$EROVAN2_BINARY_DIR/example/example.gdb" "$XDG_DATA_HOME/erovan2/quelm.gdb" || fail "no example database"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
 
 "$program" >"$work/program.log" 2>&1 &
 pids+=($!)

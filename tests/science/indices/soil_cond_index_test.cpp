@@ -74,7 +74,10 @@ struct SciProfile : ::testing::Test {
         CFileObj* cultivator = Open("operations\\cultivator");
         ASSERT_NE(cultivator, nullptr);
         CSubObj* process = ManagementCore::Process(cultivator, 0);
+        // The implement's depth limits admit the depth: what is checked here is the tillage's arithmetic.
+        ASSERT_GE(AttrSetStr(ManagementCore::Param(process, "TILL_DEPTH_MAX"), "30", 0, 0, "U_INCH"), 0);
         ASSERT_EQ(AttrSetStr(ManagementCore::Param(process, "OP_INCORP_DEPTH"), depth.c_str(), 0, 0, "U_INCH"), 1);
+        ASSERT_NEAR(ManagementCore::Value(process, "OP_INCORP_DEPTH", "U_INCH"), std::stod(depth), 1e-9);
         catalog.Run();
     }
     /// How often the message routine shows the key (a call marked once per texts counts once).
@@ -163,9 +166,7 @@ TEST(SciSubfactors, FieldOperationsAndErosionFallToZeroAtTheirThresholds) {
         EXPECT_DOUBLE_EQ(SciTextureFactor(t.text), t.factor) << t.text;
 }
 
-// Disabled until its fault is found: after other tests in the same process, the cultivator's
-// depth edit no longer reaches the STIR (31.2, the first depth's, where 101 is due); alone it passes.
-TEST_F(SciProfile, DISABLED_TheTillageOfAYearAt101GivesFieldOperations0AndAboveANegativeOne) {
+TEST_F(SciProfile, TheTillageOfAYearAt101GivesFieldOperations0AndAboveANegativeOne) {
     ASSERT_NO_FATAL_FAILURE(Build({100}, {6}));
     // 6 mph x 3.25 x 0.8 / 2 = 7.8 a year for each inch.
     ASSERT_NO_FATAL_FAILURE(CultivatorDepth("12.948717948717949"));

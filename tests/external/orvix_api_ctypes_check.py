@@ -30,6 +30,15 @@ def sanitizer_preload(library):
     return runtimes
 
 
+def isolate(top, env=os.environ):
+    """Points the user's folders (home, temporary, data, configuration) and the per-user
+    settings of env into the folder top, so that a check touches nothing of the user's."""
+    for var, sub in (("HOME", "home"), ("TMPDIR", "tmp"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config")):
+        os.makedirs(os.path.join(top, sub), exist_ok=True)
+        env[var] = os.path.join(top, sub)
+    env["EROVAN2_REGISTRY"] = os.path.join(top, "registry")
+
+
 def reexec_with_sanitizers(library):
     runtimes = sanitizer_preload(library)
     if not runtimes or os.environ.get("EROVAN2_CTYPES_CHILD"):
@@ -73,11 +82,7 @@ def main():
             failures.append("%s: got %r, expected %r" % (what, got, expected))
 
     with tempfile.TemporaryDirectory() as top:
-        for var, sub in (("HOME", "home"), ("TMPDIR", "tmp"), ("XDG_DATA_HOME", "data"),
-                         ("XDG_CONFIG_HOME", "config")):
-            os.makedirs(os.path.join(top, sub))
-            os.environ[var] = os.path.join(top, sub)
-        os.environ["EROVAN2_REGISTRY"] = os.path.join(top, "registry")
+        isolate(top)
         root = os.path.join(top, "root with blank")
         lib = load(library)
 

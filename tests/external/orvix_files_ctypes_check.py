@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from orvix_api_ctypes_check import reexec_with_sanitizers  # noqa: E402
+from orvix_api_ctypes_check import isolate, reexec_with_sanitizers  # noqa: E402
 
 P = ctypes.c_void_p
 S = ctypes.c_char_p
@@ -35,13 +35,6 @@ def load(library):
         function.restype = restype
         function.argtypes = argtypes
     return lib
-
-
-def isolate(top):
-    for var, sub in (("HOME", "home"), ("TMPDIR", "tmp"), ("XDG_DATA_HOME", "data"), ("XDG_CONFIG_HOME", "config")):
-        os.makedirs(os.path.join(top, sub), exist_ok=True)
-        os.environ[var] = os.path.join(top, sub)
-    os.environ["EROVAN2_REGISTRY"] = os.path.join(top, "registry")
 
 
 def seed(library, root):

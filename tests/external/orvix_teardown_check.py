@@ -10,7 +10,7 @@ import subprocess
 import sys
 import tempfile
 
-from orvix_api_ctypes_check import sanitizer_preload
+from orvix_api_ctypes_check import isolate, sanitizer_preload
 
 CLIENT = r'''
 import ctypes, sys
@@ -49,11 +49,7 @@ def main():
             runtimes = sanitizer_preload(library)
             if runtimes:
                 env.update(LD_PRELOAD=":".join(runtimes), ASAN_OPTIONS="detect_leaks=0:abort_on_error=0")
-            for var, sub in (("HOME", "home"), ("TMPDIR", "tmp"), ("XDG_DATA_HOME", "data"),
-                             ("XDG_CONFIG_HOME", "config")):
-                os.makedirs(os.path.join(top, sub))
-                env[var] = os.path.join(top, sub)
-            env["EROVAN2_REGISTRY"] = os.path.join(top, "registry")
+            isolate(top, env)
             root = os.path.join(top, "root")
             os.makedirs(root)
             database = os.path.join(top, "copy.gdb")

@@ -10,7 +10,7 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "external"))
-from orvix_api_ctypes_check import load, reexec_with_sanitizers  # noqa: E402
+from orvix_api_ctypes_check import isolate, load, reexec_with_sanitizers  # noqa: E402
 
 TEMPLATE = (
     "<Preferences><Science>20231213</Science><FontSize>8</FontSize><ParamPrefs>"
@@ -49,11 +49,7 @@ def main():
             failures.append("%s: got %r, expected %r" % (what, got, expected))
 
     with tempfile.TemporaryDirectory() as top:
-        for var, sub in (("HOME", "home"), ("TMPDIR", "tmp"), ("XDG_DATA_HOME", "data"),
-                         ("XDG_CONFIG_HOME", "config")):
-            os.makedirs(os.path.join(top, sub))
-            os.environ[var] = os.path.join(top, sub)
-        os.environ["EROVAN2_REGISTRY"] = os.path.join(top, "registry")
+        isolate(top)
         os.environ.pop("DISPLAY", None)
         lib = load(library)
         lib.OrvixTemplateLoad.restype = ctypes.c_int

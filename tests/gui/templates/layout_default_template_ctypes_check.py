@@ -13,7 +13,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "external"))
 import ctypes  # noqa: E402
-from orvix_api_ctypes_check import load, reexec_with_sanitizers  # noqa: E402
+from orvix_api_ctypes_check import isolate, load, reexec_with_sanitizers  # noqa: E402
 
 
 def main():
@@ -31,11 +31,7 @@ def main():
             failures.append("%s: got %r, expected %r" % (what, got, expected))
 
     with tempfile.TemporaryDirectory() as top:
-        for var, sub in (("HOME", "home"), ("TMPDIR", "tmp"), ("XDG_DATA_HOME", "data"),
-                         ("XDG_CONFIG_HOME", "config")):
-            os.makedirs(os.path.join(top, sub))
-            os.environ[var] = os.path.join(top, sub)
-        os.environ["EROVAN2_REGISTRY"] = os.path.join(top, "registry")
+        isolate(top)
         os.environ.pop("DISPLAY", None)
         lib = load(library)
         lib.OrvixTemplateSave.restype = ctypes.c_int

@@ -591,7 +591,7 @@ std::string CellCatalog() {
          slope});
 }
 
-TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLoseTheirClass) {
+TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLoseTheirClassAndNames) {
     testenv::PtrCore catalog{CellCatalog()};
     ASSERT_TRUE(catalog.Started());
     catalog.core.SetState(DLLSTATE_APPRUNNING);
@@ -620,7 +620,7 @@ TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLose
         EXPECT_NEAR(Param(slope, "SEG_SIM_DAY_ROOTMASS")->GetFloat(day, 0, kVariantInterval, "U_POUND_P_AC"),
                     100 + (2 + day) % 4, 1e-9)
             << "read and stored in pounds per acre, " << day;
-        EXPECT_EQ(names->GetStr(names->FlatIndex(day, 1)), "v0" + std::to_string((1 + day) % 4) + ";") << day;
+        EXPECT_EQ(names->GetStr(names->FlatIndex(day, 1)), "") << "a combination lists no names, " << day;
         EXPECT_EQ(Param(slope, "SEG_SIM_DAY_RETARD_CLASS")->GetFloat(day, 0, kVariantInterval, nullptr), kNoValueFloat);
     }
     EXPECT_NEAR(Param(slope, "SEG_INIT_CANOPY_COVER")->GetFloat(1, 0, kVariantInterval, "U_PERCENT"), 33, 1e-9);

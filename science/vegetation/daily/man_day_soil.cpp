@@ -38,9 +38,9 @@ bool DisturbsSurface(CSubObj* operation) {
 }  // namespace
 
 int FnManDaysVegNRidgeHeight(CAttr* /*trigger*/, CSubObj* combo) {
-    CAttr* ridge = SizedOutput("MAN_DAY_VEG_RIDGE_HEIGHT");
-    CAttr* roughness = SizedOutput("MAN_DAY_VEGETATION_N");
     if (!combo) return 0;
+    CAttr* ridge = SizedOutput("MAN_DAY_VEG_RIDGE_HEIGHT", combo);
+    CAttr* roughness = SizedOutput("MAN_DAY_VEGETATION_N", combo);
     const bool external = GetParamStr("COMBO_TYPE", combo, 0) == "COMBO_TYPE_EXTERNAL";
     // Both outputs are sized to the management days.
     ManagementDays(combo);
@@ -49,8 +49,8 @@ int FnManDaysVegNRidgeHeight(CAttr* /*trigger*/, CSubObj* combo) {
 }
 
 int FnManDaySoilPtr(CAttr* /*trigger*/, CSubObj* combo) {
-    CAttr* soils = SizedOutput("MAN_DAY_SOIL_PTR");
-    if (!combo || !soils) return 0;
+    CAttr* soils = combo ? SizedOutput("MAN_DAY_SOIL_PTR", combo) : nullptr;
+    if (!soils) return 0;
     if (StrEqualNoCase(GetParamStr("COMBO_SIM_GENERAL_TYPE", combo, 0), "SIM_GENERAL_TYPE_ONE_DAY")) {
         const std::string current = GetParamStr("COMBO_CURRENT_SOIL_PTR", combo, 0);
         return soils->GetCount() > 0 && soils->SetStr(current.c_str(), 0, 0, kVariantInterval, nullptr) > 0;

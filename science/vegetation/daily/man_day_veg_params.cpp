@@ -105,9 +105,9 @@ bool WalkPasses(const CVegWalkSource& source, bool rotation, CVegInstance& insta
 int FnManDayVegParams(CAttr* /*trigger*/, CSubObj* combo) {
     if (!combo) return -1;
     std::vector<CAttr*> outputs;
-    for (const ComboOutput& output : kOutputs) outputs.push_back(SizedOutput(output.name));
+    for (const ComboOutput& output : kOutputs) outputs.push_back(SizedOutput(output.name, combo));
     // Nothing computes it: 0 on every day.
-    int result = WriteEvery(SizedOutput("MAN_DAY_BIOMASS_HT"), 0, nullptr);
+    int result = WriteEvery(SizedOutput("MAN_DAY_BIOMASS_HT", combo), 0, nullptr);
     if (GetParamStr("COMBO_TYPE", combo, 0) == "COMBO_TYPE_EXTERNAL") return result | ExternalValues(outputs);
 
     CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);

@@ -1,0 +1,291 @@
+// A combination's daily vegetation values by management day, through the engine on the real
+// catalog: a chart corn planted on the first operation's date grows by its chart from
+// management day 0 and leaves its mass at the kill; a rotation carries a stand planted late in
+// the cycle into its start, without rotation nothing grows before the planting; an external
+// combination sets only its first values; without a management instance every day is empty and
+// without management days nothing is stored; a chart vegetation without a senescence object
+// fails the walk; an out-of-order chart is reported once per run on a slope and on a
+// combination; an edit of the management runs the walk again.
+#include "science/vegetation/daily/man_day_veg_params.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/fn.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/combo_name.h"
+#include "framework/core/file_sys.h"
+#include "framework/util/text_helpers.h"
+#include "science/slope/segments.h"
+#include "tests/science/management/management_core.h"
+#include "tests/science/vegetation/daily/veg_walk_core.h"
+#include "tests/science/vegetation/daily/walk_profile.h"
+#include "tests/science/vegetation/vegetation_core.h"
+#include "tests/support/message_capture.h"
+
+namespace {
+
+using testenv::ChartRow;
+using testenv::ManagementCore;
+
+CAttr* Param(CSubObj* object, const char* name) {
+    return ManagementCore::Param(object, name);
+}
+
+/// 15 April as a day count from 1 January.
+constexpr int kApril15 = 105;
+
+const std::vector<ChartRow> kCorn = {
+    {0, 0, 0, 0, 100, 0}, {50, 20, 10, 2, 600, 3000}, {100, 40, 20, 6, 1200, 6000}, {160, 45, 25, 8, 1500, 7000}};
+
+/// The value at day d of a chart series between its rows (d0, a0) and (d1, a1).
+double Chart(double d, double a0, double a1, double d0, double d1) {
+    return a0 + (a1 - a0) * (d - d0) / (d1 - d0);
+}
+
+/// The numeric outputs of an empty day, with the value each takes.
+const std::vector<std::pair<const char*, double>> kEmptyDay = {
+    {"MAN_DAY_CANOPY_COVER", 0},          {"MAN_DAY_LIVE_SURF_COVER", 0},
+    {"MAN_DAY_CANOPY_HEIGHT", 0},         {"MAN_DAY_ROOTMASS", 0},
+    {"MAN_DAY_LIVE_BIOMASS", 0},          {"MAN_DAY_TOTAL_LIVE_ABOVEGROUND_BIOMASS", 0},
+    {"MAN_DAY_BIRTH_RATE", 0},            {"MAN_DAY_P_UPTAKE", 0},
+    {"MAN_DAY_PERENN_VEG_FORAGE_LIVE_HT", 0}, {"MAN_DAY_PERENN_VEG_RES_HT", 0},
+    {"MAN_DAY_STANDARD_VEG_BIOMASS_REMOVAL_RATE", 0}, {"MAN_DAY_PERENN_VEG_TOTAL_HARVEST_RATE", 0},
+    {"MAN_DAY_BIOMASS_HT", 0},            {"MAN_DAY_BIRTH_SHADE_FRAC", 1},
+    {"MAN_DAY_PERENN_VEG_RAY_HT", 1},     {"MAN_DAY_PERENN_VEG_TARGET_RAY_HT", 1}};
+constexpr const char* kTexts[] = {"MAN_DAY_RES_ADD_TO_STANDING", "MAN_DAY_RES_ADD_TO_FLAT",
+                                  "MAN_DAY_RES_ADD_TO_ROOTMASS", "MAN_DAY_WOODY_ROOT_RES_ADD"};
+
+/// A combination of the management instance of "managements\\m" with 365 management days; the
+/// walk profile's operations.
+struct ComboScene {
+    explicit ComboScene(const std::string& text) : catalog(text) {}
+    ManagementCore catalog;
+    testenv::MessageCapture messages;
+    CFileObj* slope = nullptr;
+    CFileObj* management = nullptr;
+    CFileObj* instance = nullptr;
+    CSubObj* combo = nullptr;
+
+    void Build() {
+        ASSERT_TRUE(catalog.Started());
+        catalog.core.SetState(DLLSTATE_APPRUNNING);
+        ASSERT_NO_FATAL_FAILURE(testenv::StoreWalkProfile(catalog, "profiles\\veg", slope, management));
+        instance = catalog.File("management-instances\\i");
+        ASSERT_NE(instance, nullptr);
+        AttrSetStr(Param(instance, "MAN_INSTANCE_MAN_PTR"), "managements\\m", 0, 0, "");
+        combo = Combo("COMBO_TYPE_HILLSLOPE", true);
+        ASSERT_NE(combo, nullptr);
+    }
+    /// A combination of the type, with the management instance or none, and 365 management
+    /// days; the key rows come from its name, as a cell gives them.
+    CSubObj* Combo(const char* type, bool withInstance) {
+        const std::string typeItem = std::string("COMBO_TYPE=\"") + type + "\"";
+        const std::string name =
+            withInstance ? ComboNameFormat("COMBO_MAN_INSTANCE_OBJ_PTR=\"management-instances\\i\"", typeItem.c_str(), nullptr)
+                         : ComboNameFormat(typeItem.c_str(), nullptr);
+        CSubObj* made = catalog.core.FileSys().OpenByRefName(name.c_str());
+        if (made) ManagementDays(365, made);
+        return made;
+    }
+    void ManagementDays(int n, CSubObj* owner = nullptr) {
+        CAttr* days = Param(owner ? owner : combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN");
+        days->SetCalcFn("");
+        days->SetDimSize(n);
+        AnnounceChange(days);
+    }
+    void Rotation(const char* choice) {
+        CAttr* rotation = Param(instance, "MAN_INSTANCE_MAN_ROTATION_CHOICE");
+        rotation->SetCalcFn("");
+        ASSERT_GE(AttrSetStr(rotation, choice, 0, 0, ""), 0);
+        AnnounceChange(rotation);
+    }
+    CFileObj* Vegetation(const std::string& name, const std::vector<ChartRow>& rows) {
+        return testenv::ChartVegetation(catalog, name, rows);
+    }
+    void Rows(const std::vector<int>& days, const std::vector<std::string>& operations,
+              const std::vector<std::string>& vegetations) {
+        ManagementCore::Rows(management, days, operations, vegetations);
+        for (const char* name : {"OP_DATE", "OP_PTR", "VEG_PTR"}) AnnounceChange(Param(management, name));
+    }
+    void RunEngine() {
+        for (const char* name : {"MAN_DAY_CANOPY_COVER", "MAN_DAY_RES_ADD_TO_STANDING", "MAN_DAY_BIOMASS_HT"})
+            Param(combo, name);
+        catalog.core.Engine().Run();
+    }
+    double Day(const char* name, int day, const char* unit = nullptr) {
+        return Param(combo, name)->GetFloat(day, 0, kVariantInterval, unit);
+    }
+    std::string Text(const char* name, int day) { return Param(combo, name)->GetStr(day); }
+    int Reports(const char* key) {
+        int count = 0;
+        for (const auto& asked : testenv::MessageCapture::asked) count += asked.text == key;
+        return count;
+    }
+};
+
+struct ComboVegParams : ::testing::Test, ComboScene {
+    ComboVegParams() : ComboScene(testenv::CatalogWithoutModelRuns()) {}
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Build()); }
+};
+
+TEST_F(ComboVegParams, AChartCornGrowsFromTheFirstOperationsDateAndLeavesItsMassAtTheKill) {
+    CFileObj* corn = Vegetation("corn", kCorn);
+    // The first operation on 15 April: management day 0 is that day.
+    Rows({kApril15, kApril15 + 160}, {"operations\\plant", "operations\\kill"}, {"vegetations\\corn", ""});
+    RunEngine();
+    ASSERT_EQ(Param(combo, "MAN_DAY_CANOPY_COVER")->GetCount(), 365);
+    const std::string name = CSubObj::GetFilename(corn);
+    // Scaled 4 times: covers by the square root, masses by the scale, heights by its fifth root.
+    EXPECT_NEAR(Day("MAN_DAY_CANOPY_COVER", 25), 2 * Chart(25, 0, 20, 0, 50), 1e-9);
+    EXPECT_NEAR(Day("MAN_DAY_CANOPY_COVER", 75), 2 * Chart(75, 20, 40, 50, 100), 1e-9);
+    EXPECT_NEAR(Day("MAN_DAY_LIVE_SURF_COVER", 75), 2 * Chart(75, 10, 20, 50, 100), 1e-9);
+    EXPECT_NEAR(Day("MAN_DAY_ROOTMASS", 75, "U_POUND_P_AC"), 4 * Chart(75, 600, 1200, 50, 100), 1e-6);
+    EXPECT_NEAR(Day("MAN_DAY_LIVE_BIOMASS", 75, "U_POUND_P_AC"), 4 * Chart(75, 3000, 6000, 50, 100), 1e-6);
+    EXPECT_NEAR(Day("MAN_DAY_TOTAL_LIVE_ABOVEGROUND_BIOMASS", 75, "U_POUND_P_AC"),
+                4 * Chart(75, 3000, 6000, 50, 100), 1e-6);
+    EXPECT_NEAR(Day("MAN_DAY_CANOPY_HEIGHT", 75, "U_FOOT"), Chart(75, 2, 6, 50, 100) * std::pow(4, 0.2), 1e-9)
+        << "the chart's fall height in feet";
+    // The phosphorus uptake of a day's growth of the total biomass, roots to 15 in by the
+    // curve's 0.8523120347136057.
+    auto total = [&](int d) {
+        return 0.8523120347136057 * 1.65 * Day("MAN_DAY_ROOTMASS", d, "U_POUND_P_AC") +
+               Day("MAN_DAY_LIVE_BIOMASS", d, "U_POUND_P_AC");
+    };
+    const double perPound = Param(corn, "VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH")->GetFloat(0, 0, kVariantInterval, nullptr);
+    EXPECT_NEAR(Day("MAN_DAY_P_UPTAKE", 75), perPound * (total(75) - total(74)), 1e-9);
+    const std::string standing = Text("MAN_DAY_RES_ADD_TO_STANDING", 160);
+    EXPECT_NEAR(testenv::ResidueTextAmount(standing, name), 4 * 7000, 1e-6) << standing;
+    EXPECT_NEAR(testenv::ResidueTextAmount(Text("MAN_DAY_RES_ADD_TO_ROOTMASS", 160), name), 4 * 1500, 1e-6);
+    for (int d : {160, 200, 364}) {
+        EXPECT_EQ(Day("MAN_DAY_CANOPY_COVER", d), 0) << d;
+        EXPECT_EQ(Day("MAN_DAY_LIVE_BIOMASS", d), 0) << d;
+    }
+    for (int d = 0; d < 365; ++d) {
+        ASSERT_EQ(Day("MAN_DAY_BIOMASS_HT", d), 0) << "nothing computes it, " << d;
+        ASSERT_EQ(Day("MAN_DAY_BIRTH_SHADE_FRAC", d), 1) << d;
+    }
+
+    // The edit road: a later kill runs the walk again.
+    Rows({kApril15, kApril15 + 200}, {"operations\\plant", "operations\\kill"}, {"vegetations\\corn", ""});
+    RunEngine();
+    EXPECT_NEAR(Day("MAN_DAY_CANOPY_COVER", 180), 2 * 45, 1e-9) << "beyond the chart its last row";
+    EXPECT_EQ(Day("MAN_DAY_CANOPY_COVER", 200), 0);
+    EXPECT_EQ(Text("MAN_DAY_RES_ADD_TO_STANDING", 160), "");
+}
+
+TEST_F(ComboVegParams, ARotationCarriesAStandPlantedLateIntoItsStartWithoutRotationNothingGrowsBeforeIt) {
+    Vegetation("wheat", kCorn);
+    // Management days 0 (disk), 99 (kill) and 335 (planting): 30 days of growth at the wrap.
+    Rows({1, 100, 336}, {"operations\\disk", "operations\\kill", "operations\\plant"}, {"", "", "vegetations\\wheat"});
+    struct Case {
+        const char* rotation;
+        double day0, day98;
+    };
+    const Case cases[] = {{"YES", 2 * Chart(30, 0, 20, 0, 50), 2 * Chart(128, 40, 45, 100, 160)}, {"NO", 0, 0}};
+    for (const Case& c : cases) {
+        Rotation(c.rotation);
+        RunEngine();
+        EXPECT_NEAR(Day("MAN_DAY_CANOPY_COVER", 0), c.day0, 1e-9) << c.rotation;
+        EXPECT_NEAR(Day("MAN_DAY_CANOPY_COVER", 98), c.day98, 1e-9) << c.rotation;
+        EXPECT_EQ(Day("MAN_DAY_CANOPY_COVER", 99), 0) << c.rotation;
+        EXPECT_NEAR(Day("MAN_DAY_CANOPY_COVER", 364), 2 * Chart(29, 0, 20, 0, 50), 1e-9) << c.rotation;
+    }
+}
+
+TEST_F(ComboVegParams, AnExternalCombinationSetsItsFirstValuesToNothingWithoutAWalk) {
+    Vegetation("corn", kCorn);
+    // Growing on management day 0 under rotation: planted on day 300, killed on day 100.
+    Rows({1, 100, 300}, {"operations\\disk", "operations\\kill", "operations\\plant"}, {"", "", "vegetations\\corn"});
+    RunEngine();
+    ASSERT_GT(Day("MAN_DAY_CANOPY_COVER", 0), 0);
+    ASSERT_EQ(Day("MAN_DAY_BIRTH_SHADE_FRAC", 0), 1);
+    combo = Combo("COMBO_TYPE_EXTERNAL", true);
+    ASSERT_NE(combo, nullptr);
+    RunEngine();
+    // A walked day gives the shade fraction and the ray heights 1.
+    for (const char* name : {"MAN_DAY_CANOPY_COVER", "MAN_DAY_LIVE_BIOMASS", "MAN_DAY_BIRTH_SHADE_FRAC",
+                             "MAN_DAY_PERENN_VEG_RAY_HT", "MAN_DAY_PERENN_VEG_TARGET_RAY_HT", "MAN_DAY_ROOTMASS"})
+        EXPECT_EQ(Day(name, 0), 0) << name;
+    for (const char* name : kTexts) EXPECT_EQ(Text(name, 0), "") << name;
+    EXPECT_EQ(Day("MAN_DAY_BIOMASS_HT", 200), 0);
+}
+
+TEST_F(ComboVegParams, WithoutAManagementInstanceEveryDayIsEmptyAndWithoutDaysNothingIsStored) {
+    Vegetation("corn", kCorn);
+    Rows({kApril15, kApril15 + 160}, {"operations\\plant", "operations\\kill"}, {"vegetations\\corn", ""});
+    CSubObj* withInstance = combo;
+    combo = Combo("COMBO_TYPE_HILLSLOPE", false);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo), nullptr);
+    RunEngine();
+    ASSERT_EQ(Param(combo, "MAN_DAY_CANOPY_COVER")->GetCount(), 365);
+    for (int d = 0; d < 365; ++d) {
+        for (const auto& [name, value] : kEmptyDay) ASSERT_EQ(Day(name, d), value) << name << " day " << d;
+        for (const char* name : kTexts) ASSERT_EQ(Text(name, d), "") << name << " day " << d;
+    }
+
+    combo = withInstance;
+    ManagementDays(0);
+    EXPECT_EQ(FnManDayVegParams(nullptr, combo), 0) << "no day stored";
+}
+
+TEST_F(ComboVegParams, AnOutOfOrderChartIsReportedOncePerRunOnASlopeAndOnACombination) {
+    // Started twice a year in every pass.
+    Vegetation("corn", {{0, 0, 0, 0, 100, 0}, {100, 40, 20, 6, 1200, 6000}, {50, 20, 10, 2, 600, 3000},
+                        {160, 45, 25, 8, 1500, 7000}});
+    Rows({100, 150, 200, 250}, {"operations\\plant", "operations\\kill", "operations\\plant", "operations\\kill"},
+         {"vegetations\\corn", "", "vegetations\\corn", ""});
+    struct Case {
+        const char* what;
+        const char* output;
+        CSubObj* owner;
+    };
+    const Case cases[] = {{"combination", "MAN_DAY_CANOPY_COVER", combo}, {"slope", "SEG_SIM_DAY_CANOPY_COVER", slope}};
+    Param(slope, "MAN_HORIZ")->SetFloat(150, 0, 0, kVariantInterval, "U_FOOT");
+    AttrSetStr(Param(slope, "MAN_PTR"), "managements\\m", 0, 0, "");
+    SlopeBuildSegments(slope, SlopeSegmentParams(slope));
+    for (const Case& c : cases) {
+        CAttr* output = Param(c.owner, c.output);
+        catalog.core.Engine().Run();
+        EXPECT_GT(output->GetCount(), 300) << c.what;
+        // One run of the function: the walk started the chart on two days of every pass.
+        testenv::MessageCapture::asked.clear();
+        ASSERT_NE(output->GetFn(), nullptr);
+        EXPECT_GE(output->GetFn()->Calc(nullptr, 0), 0) << c.what;
+        EXPECT_EQ(Reports("ERR_DATE_INVALID"), 1) << c.what;
+    }
+}
+
+/// The model catalog whose vegetations have no senescence object.
+std::string CatalogWithoutSenescence() {
+    std::string text = testenv::CatalogWithoutModelRuns();
+    StrReplace(text, "<SbR Name=\"VEG_SENESCE_PTR\" Default=\"VEG_SENESCENCE\"/>", "");
+    StrReplace(text, "<Choices Attr=\"VEG_SENESCE_PTR\">\"VEG_SENESCENCE\"</Choices>", "");
+    return text;
+}
+
+struct ComboVegWithoutSenescence : ::testing::Test, ComboScene {
+    ComboVegWithoutSenescence() : ComboScene(CatalogWithoutSenescence()) {}
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Build()); }
+};
+
+TEST_F(ComboVegWithoutSenescence, AGrowingChartVegetationFailsTheWalk) {
+    Vegetation("corn", kCorn);
+    Rows({kApril15, kApril15 + 160}, {"operations\\plant", "operations\\kill"}, {"vegetations\\corn", ""});
+    testenv::MessageCapture::asked.clear();
+    CAttr* canopy = Param(combo, "MAN_DAY_CANOPY_COVER");
+    ASSERT_NE(canopy->GetFn(), nullptr);
+    EXPECT_EQ(canopy->GetFn()->Calc(nullptr, 0), -1);
+    EXPECT_GE(Reports("MB_VEG_NO_SENESCENCE"), 1);
+
+    // Killed before it grows a day, it fails nothing.
+    Rows({kApril15, kApril15}, {"operations\\plant", "operations\\kill"}, {"vegetations\\corn", ""});
+    EXPECT_GE(canopy->GetFn()->Calc(nullptr, 0), 0);
+}
+
+}  // namespace

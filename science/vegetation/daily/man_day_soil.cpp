@@ -35,6 +35,12 @@ bool DisturbsSurface(CSubObj* operation) {
     return false;
 }
 
+/// Stores the soil text at the day where it differs from the one held; 1 when it did.
+int StoreSoil(CAttr* soils, int day, const std::string& soil) {
+    if (day >= soils->GetCount() || soils->GetStr(day) == soil) return 0;
+    return soils->SetStr(soil.c_str(), day, 0, kVariantInterval, nullptr) > 0;
+}
+
 }  // namespace
 
 int FnManDaysVegNRidgeHeight(CAttr* /*trigger*/, CSubObj* combo) {
@@ -57,10 +63,16 @@ int FnManDaySoilPtr(CAttr* /*trigger*/, CSubObj* combo) {
     }
     CSubObj* soil = GetParamPtr("COMBO_CURRENT_SOIL_PTR", combo);
     std::string s = soil ? CSubObj::GetFilename(soil) : std::string();
-    CAttr::SetAllStr(soils, s.c_str(), kVariantInterval, nullptr);
-
     CSubObj* management = ComboManagement(combo);
     const int n = ManagementDays(combo);
+    // Day 0 holds the current soil; its store does not count. Without days every value the
+    // output has takes it.
+    if (n < 1) {
+        CAttr::SetAllStr(soils, s.c_str(), kVariantInterval, nullptr);
+        return 0;
+    }
+    StoreSoil(soils, 0, s);
+
     CAttr* dates = management ? GetParam("OP_DATE", management) : nullptr;
     CAttr* operations = management ? GetParam("OP_PTR", management) : nullptr;
     CAttr* opSoils = management ? GetParam("MAN_OP_SOIL_PTR", management) : nullptr;
@@ -83,7 +95,7 @@ int FnManDaySoilPtr(CAttr* /*trigger*/, CSubObj* combo) {
             ++i;
             t = static_cast<long long>(IntAt(dates, i, first)) - first;
         }
-        if (d + 1 < n) result |= soils->SetStr(s.c_str(), d + 1, 0, kVariantInterval, nullptr) > 0;
+        if (d + 1 < n) result |= StoreSoil(soils, d + 1, s);
     }
     return result;
 }

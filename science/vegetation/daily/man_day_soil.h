@@ -12,5 +12,5 @@ int FnManDaysVegNRidgeHeight(CAttr* trigger, CSubObj* combo);
 /// current soil at day 0 and, from the day after a surface-disturbing operation of the
 /// management that names a soil, that soil. The operations are taken in stored order and the
 /// walk stops at a date before its predecessor's. A one-day simulation stores the current soil
-/// at day 0 only. The OR of the day stores after the first (1 when one changed a value).
+/// at day 0 only. 1 when a day after the first took another soil than it held.
 int FnManDaySoilPtr(CAttr* trigger, CSubObj* combo);

@@ -5,7 +5,9 @@
 // combination sets only its first values; without a management instance every day is empty and
 // without management days nothing is stored; a chart vegetation without a senescence object
 // fails the walk; an out-of-order chart is reported once per run on a slope and on a
-// combination; an edit of the management runs the walk again.
+// combination; an edit of the management runs the walk again; a pasture grown by its perennial
+// model lists its standing additions, a chart corn inside it takes no live cover of its own,
+// and a kill ends both without resuming the pasture.
 #include "science/vegetation/daily/man_day_veg_params.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +288,85 @@ TEST_F(ComboVegWithoutSenescence, AGrowingChartVegetationFailsTheWalk) {
     // Killed before it grows a day, it fails nothing.
     Rows({kApril15, kApril15}, {"operations\\plant", "operations\\kill"}, {"vegetations\\corn", ""});
     EXPECT_GE(canopy->GetFn()->Calc(nullptr, 0), 0);
+}
+
+/// A pasture grown by the perennial model with its start masses, on the combination.
+struct ComboPasture : ComboVegParams {
+    CFileObj* pasture = nullptr;
+    std::string name;
+
+    void SetUp() override {
+        ComboVegParams::SetUp();
+        pasture = catalog.Vegetation("pasture", 0, 0);
+        ASSERT_NE(pasture, nullptr);
+        AttrSetStr(Param(pasture, "VEG_CHOICE_WHERE_GET_VALUES"), "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS",
+                   0, 0, "");
+        AttrSetStr(Param(pasture, "VEG_TYPE"), "VEG_TYPE_PERRENIAL", 0, 0, "");
+        name = CSubObj::GetFilename(pasture);
+    }
+    void StartMasses(int row, double live, double storage, double root) {
+        const char* names[] = {"MAN_OP_VEG_PERENN_START_LIVE_ABOVEGROUND_MASS", "MAN_OP_VEG_PERENN_START_STORAGE_BIOMASS",
+                               "MAN_OP_VEG_PERENN_START_ROOTMASS"};
+        const double masses[] = {live, storage, root};
+        for (int k = 0; k < 3; ++k) {
+            CAttr* attr = Param(management, names[k]);
+            attr->SetFloat(masses[k], row, 0, kVariantInterval, "U_POUND_P_AC");
+            AnnounceChange(attr);
+        }
+    }
+    /// The perennial copy of the management instance's yield-input row, growing by a daily net
+    /// production.
+    void Production(double rate) {
+        CSubObj* table = Param(instance, "MAN_INSTANCE_YIELD_INPUTS_PTR")->GetObj(0);
+        ASSERT_NE(table, nullptr);
+        CSubObj* copy = Param(table, "YIELD_INPUTS_PERREN_VEG_SUB_OBJ_PTR")->GetObj(0);
+        ASSERT_NE(copy, nullptr);
+        CAttr* netProd = Param(copy, "MODVEG_IDEAL_NET_PROD_POT");
+        for (int i = 0; i < netProd->GetCount(); ++i) netProd->SetFloat(rate, i, 0, kVariantInterval, "U_LB_P_AC_DAY");
+        AnnounceChange(netProd);
+        CAttr* max = Param(copy, "MODVEG_IDEAL_PROD_MAX_BIOMASS");
+        max->SetFloat(3000, 0, 0, kVariantInterval, "U_POUND_P_AC");
+        AnnounceChange(max);
+    }
+};
+
+TEST_F(ComboPasture, APerennialDayListsItsStandingAdditionsAndAKillEndsEveryStandWithoutResumingOne) {
+    CFileObj* corn = Vegetation("corn", kCorn);
+    const std::string cornName = CSubObj::GetFilename(corn);
+    // The pasture from management day 0, a chart corn inside it from day 50, both killed on
+    // day 100; without rotation nothing grows after.
+    Rotation("NO");
+    Rows({100, 150, 200}, {"operations\\plant", "operations\\plant", "operations\\kill"},
+         {"vegetations\\pasture", "vegetations\\corn", ""});
+    StartMasses(0, 800, 1000, 1200);
+    RunEngine();
+    ASSERT_NO_FATAL_FAILURE(Production(30));
+    RunEngine();
+
+    const double live = Day("MAN_DAY_LIVE_BIOMASS", 20);
+    ASSERT_GT(live, 0) << "the pasture grows";
+    EXPECT_GT(Day("MAN_DAY_TOTAL_LIVE_ABOVEGROUND_BIOMASS", 20), live) << "with its storage";
+    EXPECT_GT(Day("MAN_DAY_PERENN_VEG_FORAGE_LIVE_HT", 20), 0);
+    // The pasture's dying shoots stand: its days list them in the standing text.
+    bool standing = false;
+    for (int d = 1; d < 50; ++d)
+        standing = standing || testenv::ResidueTextAmount(Text("MAN_DAY_RES_ADD_TO_STANDING", d), name) > 0;
+    EXPECT_TRUE(standing) << "the pasture's standing additions";
+
+    // The corn grows among the pasture's entry: no live cover of its own, its height from the
+    // live biomass against its chart, at most its largest.
+    EXPECT_EQ(Day("MAN_DAY_LIVE_SURF_COVER", 70), 0);
+    EXPECT_GT(Day("MAN_DAY_CANOPY_HEIGHT", 70, "U_FOOT"), 0);
+    EXPECT_LE(Day("MAN_DAY_CANOPY_HEIGHT", 70, "U_FOOT"), 8 + 1e-9);
+
+    // The kill ends both: the corn's mass and the pasture's entry go to the residue, and the
+    // pasture does not resume.
+    EXPECT_GT(testenv::ResidueTextAmount(Text("MAN_DAY_RES_ADD_TO_STANDING", 100), cornName), 0);
+    EXPECT_GT(testenv::ResidueTextAmount(Text("MAN_DAY_RES_ADD_TO_STANDING", 100), name), 0);
+    for (int d : {100, 101, 200, 364}) {
+        EXPECT_EQ(Day("MAN_DAY_LIVE_BIOMASS", d), 0) << d;
+        EXPECT_EQ(Day("MAN_DAY_CANOPY_COVER", d), 0) << d;
+    }
 }
 
 }  // namespace

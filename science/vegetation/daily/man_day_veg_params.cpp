@@ -16,7 +16,6 @@
 #include "science/common/outputs.h"
 #include "science/common/values.h"
 #include "science/vegetation/daily/veg_instance.h"
-#include "science/vegetation/daily/veg_timeline.h"
 #include "science/vegetation/daily/yield_input_rows.h"
 #include "science/vegetation/veg_state.h"
 
@@ -77,30 +76,34 @@ int ExternalValues(const std::vector<CAttr*>& outputs) {
 /// The passes of the walk until the rotation has settled; false when a pass failed.
 bool WalkPasses(const CVegWalkSource& source, bool rotation, CVegInstance& instance, CVegDaySeries& out) {
     CVegWalkCarry carry;
-    CPerennialMeasures previous;
-    const int maxPasses = VegetationState::Get().bounds.spinUpPasses;
-    bool oneMore = true;
-    for (int passes = 1;; ++passes) {
+    CComboPasses passes(rotation);
+    do {
         if (!ManDaysVegTimeline(source, instance, carry, out)) return false;
-        if (!rotation) return true;
-        double change = 0;
-        if (instance.whereGetValues == kPerennialApplied) {
-            const CPerennialMeasures current = PerennialMeasuresOf(*instance.perennState);
-            change = PerennialLargestChange(previous, current);
-            previous = current;
-        }
-        if (passes >= maxPasses) {
-            if (change > kPerennialSettledChange) VegLoopBoundReached("perennial spin-up", instance.vegetation);
-            return true;
-        }
-        if (!(change > kPerennialSettledChange)) {
-            if (!oneMore) return true;
-            oneMore = false;
-        }
-    }
+    } while (passes.Another(instance.whereGetValues == kPerennialApplied, PerennialMeasuresOf(*instance.perennState),
+                            instance.vegetation));
+    return true;
 }
 
 }  // namespace
+
+bool CComboPasses::Another(bool perennial, const CPerennialMeasures& measures, CSubObj* vegetation) {
+    ++m_passes;
+    if (!m_rotation) return false;
+    double change = 0;
+    if (perennial) {
+        change = PerennialLargestChange(m_previous, measures);
+        m_previous = measures;
+    }
+    const bool settled = !(change > kPerennialSettledChange);
+    if (m_passes >= VegetationState::Get().bounds.spinUpPasses) {
+        if (!settled) VegLoopBoundReached("perennial spin-up", vegetation);
+        return false;
+    }
+    if (!settled) return true;
+    if (!m_oneMore) return false;
+    m_oneMore = false;
+    return true;
+}
 
 int FnManDayVegParams(CAttr* /*trigger*/, CSubObj* combo) {
     if (!combo) return -1;

@@ -1,5 +1,5 @@
-// A combination's daily vegetation values by management day, through the engine on the real
-// catalog: a chart corn planted on the first operation's date grows by its chart from
+// A combination's daily vegetation values by management day: the passes of its walk, and
+// through the engine on the real catalog: a chart corn planted on the first operation's date grows by its chart from
 // management day 0 and leaves its mass at the kill; a rotation carries a stand planted late in
 // the cycle into its start, without rotation nothing grows before the planting; an external
 // combination sets only its first values; without a management instance every day is empty and
@@ -61,6 +61,38 @@ const std::vector<std::pair<const char*, double>> kEmptyDay = {
     {"MAN_DAY_PERENN_VEG_RAY_HT", 1},     {"MAN_DAY_PERENN_VEG_TARGET_RAY_HT", 1}};
 constexpr const char* kTexts[] = {"MAN_DAY_RES_ADD_TO_STANDING", "MAN_DAY_RES_ADD_TO_FLAT",
                                   "MAN_DAY_RES_ADD_TO_ROOTMASS", "MAN_DAY_WOODY_ROOT_RES_ADD"};
+
+TEST(ComboPasses, OnePassWithoutRotationTwoForAChartUntilTheSecondSettledOneForAPerennial) {
+    testenv::MessageCapture messages;
+    struct Case {
+        const char* what;
+        bool rotation, perennial;
+        std::vector<double> liveMass;  ///< the live shoot measure after each pass
+        int passes;
+        bool bounded;  ///< the bound's report
+    };
+    const Case cases[] = {
+        {"without rotation", false, true, {100, 500, 900, 1300}, 1, false},
+        {"a chart vegetation at the end", true, false, {0, 0, 0, 0}, 2, false},
+        {"a perennial settled from the first pass on", true, true, {0.01, 0.01, 0.01, 0.01}, 2, false},
+        {"below 1 a change counts whole: 0.5 of none is 50 %", true, true, {0.5, 0.5, 0.5, 0.5}, 3, false},
+        {"a perennial settling at the second pass", true, true, {1000, 1040, 1041, 1041}, 3, false},
+        {"a perennial settling at the third pass", true, true, {1000, 1200, 1210, 1211}, 4, false},
+        {"a perennial that never settles", true, true, {1000, 1200, 1400, 1600}, 4, true},
+    };
+    for (const Case& c : cases) {
+        testenv::MessageCapture::asked.clear();
+        CComboPasses passes(c.rotation);
+        size_t k = 0;
+        CPerennialMeasures measures;
+        do measures.values[0] = c.liveMass[k++];
+        while (passes.Another(c.perennial, measures, nullptr) && k < c.liveMass.size());
+        EXPECT_EQ(passes.Passes(), c.passes) << c.what;
+        bool bounded = false;
+        for (const auto& asked : testenv::MessageCapture::asked) bounded = bounded || asked.text == "MB_VEG_LOOP_BOUND_REACHED";
+        EXPECT_EQ(bounded, c.bounded) << c.what;
+    }
+}
 
 /// A combination of the management instance of "managements\\m" with 365 management days; the
 /// walk profile's operations.

@@ -1,13 +1,14 @@
 // A combination's daily vegetation values by management day: the passes of its walk, and
-// through the engine on the real catalog: a chart corn planted on the first operation's date grows by its chart from
-// management day 0 and leaves its mass at the kill; a rotation carries a stand planted late in
-// the cycle into its start, without rotation nothing grows before the planting; an external
-// combination sets only its first values; without a management instance every day is empty and
-// without management days nothing is stored; a chart vegetation without a senescence object
-// fails the walk; an out-of-order chart is reported once per run on a slope and on a
-// combination; an edit of the management runs the walk again; a pasture grown by its perennial
-// model lists its standing additions, a chart corn inside it takes no live cover of its own,
-// and a kill ends both without resuming the pasture.
+// through the engine on the real catalog: a chart corn planted on the first operation's date
+// grows by its chart from management day 0 and leaves its mass at the kill; a rotation carries
+// a stand planted late in the cycle into its start, without rotation nothing grows before the
+// planting; an external combination sets its first values to nothing; without a management
+// instance every day is empty and without management days nothing is stored; a chart
+// vegetation without a senescence object fails the walk; an out-of-order chart is reported
+// once per run on a slope and on a combination; a grazing of a chart vegetation is reported
+// once on each; an edit of the management runs the walk again; a pasture grown by its
+// perennial model lists its standing additions, a chart corn inside it takes no live cover of
+// its own, and a kill ends both without resuming the pasture.
 #include "science/vegetation/daily/man_day_veg_params.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,27 @@ TEST_F(ComboVegParams, AnOutOfOrderChartIsReportedOncePerRunOnASlopeAndOnACombin
         EXPECT_GE(output->GetFn()->Calc(nullptr, 0), 0) << c.what;
         EXPECT_EQ(Reports("ERR_DATE_INVALID"), 1) << c.what;
     }
+}
+
+TEST_F(ComboVegParams, AGrazingOfAChartVegetationIsReportedOnceOnASlopeAndOnceOnACombination) {
+    ASSERT_NE(catalog.Operation("operations\\graze", {"OP_PROCESS_NEW_BIOMASS_REMOVAL"}), nullptr);
+    Vegetation("corn", kCorn);
+    Rows({100, 120, 200}, {"operations\\plant", "operations\\graze", "operations\\kill"},
+         {"vegetations\\corn", "", ""});
+    Param(slope, "MAN_HORIZ")->SetFloat(150, 0, 0, kVariantInterval, "U_FOOT");
+    AttrSetStr(Param(slope, "MAN_PTR"), "managements\\m", 0, 0, "");
+    SlopeBuildSegments(slope, SlopeSegmentParams(slope));
+    // The slope first: its report does not stand for the combination's.
+    for (CSubObj* owner : {static_cast<CSubObj*>(slope), combo}) {
+        testenv::MessageCapture::asked.clear();
+        Param(owner, owner == combo ? "MAN_DAY_CANOPY_COVER" : "SEG_SIM_DAY_CANOPY_COVER");
+        catalog.core.Engine().Run();
+        EXPECT_EQ(Reports("MB_FORAGE_PROCESS_FOR_NORMAL_VEG"), 1) << (owner == combo ? "combination" : "slope");
+    }
+    // Shown once for the program run: a later run of either reports nothing.
+    testenv::MessageCapture::asked.clear();
+    EXPECT_GE(Param(combo, "MAN_DAY_CANOPY_COVER")->GetFn()->Calc(nullptr, 0), 0);
+    EXPECT_EQ(Reports("MB_FORAGE_PROCESS_FOR_NORMAL_VEG"), 0);
 }
 
 /// The model catalog whose vegetations have no senescence object.

@@ -6,7 +6,8 @@
 // instance every day is empty and without management days nothing is stored; a chart
 // vegetation without a senescence object fails the walk; an out-of-order chart is reported
 // once per run on a slope and on a combination; a grazing of a chart vegetation is reported
-// once on each; an edit of the management runs the walk again; a pasture grown by its
+// once on each; an edited management gives the days of one built with the edit, also stored
+// and opened again; a pasture grown by its
 // perennial model lists its standing additions, a chart corn inside it takes no live cover of
 // its own, and a kill ends both without resuming the pasture.
 #include "science/vegetation/daily/man_day_veg_params.h"
@@ -211,6 +212,67 @@ TEST_F(ComboVegParams, AChartCornGrowsFromTheFirstOperationsDateAndLeavesItsMass
     EXPECT_NEAR(Day("MAN_DAY_CANOPY_COVER", 180), 2 * 45, 1e-9) << "beyond the chart its last row";
     EXPECT_EQ(Day("MAN_DAY_CANOPY_COVER", 200), 0);
     EXPECT_EQ(Text("MAN_DAY_RES_ADD_TO_STANDING", 160), "");
+}
+
+/// Every output of the walk on every day, as texts.
+std::vector<std::string> AllDays(CSubObj* combo) {
+    static const char* const kOutputs[] = {
+        "MAN_DAY_CANOPY_COVER", "MAN_DAY_LIVE_SURF_COVER", "MAN_DAY_CANOPY_HEIGHT", "MAN_DAY_ROOTMASS",
+        "MAN_DAY_RES_ADD_TO_ROOTMASS", "MAN_DAY_WOODY_ROOT_RES_ADD", "MAN_DAY_RES_ADD_TO_STANDING",
+        "MAN_DAY_RES_ADD_TO_FLAT", "MAN_DAY_LIVE_BIOMASS", "MAN_DAY_BIRTH_SHADE_FRAC", "MAN_DAY_BIRTH_RATE",
+        "MAN_DAY_TOTAL_LIVE_ABOVEGROUND_BIOMASS", "MAN_DAY_STANDARD_VEG_BIOMASS_REMOVAL_RATE",
+        "MAN_DAY_PERENN_VEG_BIOMASS_REMOVAL_RATE", "MAN_DAY_PERENN_VEG_FORAGE_REMOVAL_AGE",
+        "MAN_DAY_PERENN_VEG_FORAGE_SHORTFALL", "MAN_DAY_P_UPTAKE", "MAN_DAY_PERENN_VEG_LIVE_HARVEST_RATE",
+        "MAN_DAY_PERENN_VEG_RES_HARVEST_RATE", "MAN_DAY_PERENN_VEG_TOTAL_HARVEST_RATE",
+        "MAN_DAY_PERENN_VEG_FORAGE_HARV_ON_OR_OFF", "MAN_DAY_PERENN_VEG_FORAGE_LIVE_HT",
+        "MAN_DAY_PERENN_LIVE_HT_PRE_FORAGE", "MAN_DAY_PERENN_VEG_RES_HT", "MAN_DAY_PERENN_VEG_RAY_HT",
+        "MAN_DAY_PERENN_VEG_TARGET_RAY_HT", "MAN_DAY_BIOMASS_HT"};
+    std::vector<std::string> days;
+    for (const char* name : kOutputs) {
+        CAttr* attr = Param(combo, name);
+        for (int d = 0; d < attr->GetCount(); ++d) days.push_back(std::string(name) + " " + attr->GetStr(d));
+    }
+    return days;
+}
+
+TEST_F(ComboVegParams, AnEditedManagementGivesTheDaysOfOneBuiltWithTheEditAlsoStoredAndOpenedAgain) {
+    Vegetation("corn", kCorn);
+    Rows({kApril15, kApril15 + 160}, {"operations\\plant", "operations\\kill"}, {"vegetations\\corn", ""});
+    RunEngine();
+    ASSERT_EQ(Day("MAN_DAY_CANOPY_COVER", 200), 0);
+    // The kill typed over by a disking: the corn grows on.
+    ASSERT_EQ(AttrSetStr(Param(management, "OP_PTR"), "operations\\disk", 1, 0, ""), 1);
+    RunEngine();
+    ASSERT_NEAR(Day("MAN_DAY_CANOPY_COVER", 200), 2 * 45, 1e-9);
+    const std::vector<std::string> edited = AllDays(combo);
+
+    // A combination of its own instance and management, built with the edited dates.
+    auto other = [&](const char* instanceName, const char* managementName) -> CSubObj* {
+        CFileObj* owner = catalog.File(std::string("management-instances\\") + instanceName);
+        if (!owner) return nullptr;
+        AttrSetStr(Param(owner, "MAN_INSTANCE_MAN_PTR"), managementName, 0, 0, "");
+        const std::string item = std::string("COMBO_MAN_INSTANCE_OBJ_PTR=\"management-instances\\") + instanceName + "\"";
+        const std::string name = ComboNameFormat(item.c_str(), "COMBO_TYPE=\"COMBO_TYPE_HILLSLOPE\"", nullptr);
+        CSubObj* made = catalog.core.FileSys().OpenByRefName(name.c_str());
+        if (made) ManagementDays(365, made);
+        return made;
+    };
+    CFileObj* built = catalog.File("managements\\fresh");
+    ASSERT_NE(built, nullptr);
+    ManagementCore::Rows(built, {kApril15, kApril15 + 160}, {"operations\\plant", "operations\\disk"},
+                         {"vegetations\\corn", ""});
+    combo = other("fresh", "managements\\fresh");
+    ASSERT_NE(combo, nullptr);
+    RunEngine();
+    EXPECT_EQ(AllDays(combo), edited) << "built with the edit";
+
+    std::string xml;
+    management->GetXMLString(xml);
+    ASSERT_NE(catalog.File("managements\\again", xml.c_str()), nullptr);
+    combo = other("again", "managements\\again");
+    ASSERT_NE(combo, nullptr);
+    RunEngine();
+    EXPECT_EQ(AllDays(combo), edited) << "stored and opened again";
 }
 
 TEST_F(ComboVegParams, ARotationCarriesAStandPlantedLateIntoItsStartWithoutRotationNothingGrowsBeforeIt) {

@@ -25,6 +25,7 @@
 #include "framework/core/file_sys.h"
 #include "framework/util/text_helpers.h"
 #include "science/slope/segments.h"
+#include "science/vegetation/perennial/modveg_load.h"
 #include "tests/science/management/management_core.h"
 #include "tests/science/vegetation/daily/veg_walk_core.h"
 #include "tests/science/vegetation/daily/walk_profile.h"
@@ -472,8 +473,16 @@ TEST_F(ComboPasture, APerennialDayListsItsStandingAdditionsAndAKillEndsEveryStan
     // The corn grows among the pasture's entry: no live cover of its own, its height from the
     // live biomass against its chart, at most its largest.
     EXPECT_EQ(Day("MAN_DAY_LIVE_SURF_COVER", 70), 0);
-    EXPECT_GT(Day("MAN_DAY_CANOPY_HEIGHT", 70, "U_FOOT"), 0);
-    EXPECT_LE(Day("MAN_DAY_CANOPY_HEIGHT", 70, "U_FOOT"), 8 + 1e-9);
+    {
+        // One pass without rotation: the walk started without a vegetation, so without a peak
+        // root mass; the largest biomass 7000 lb/ac and fall height 8 ft of the chart as stored.
+        const double m = Day("MAN_DAY_LIVE_BIOMASS", 70, "U_POUND_P_AC");
+        const double pB = ModVegLowPointMax(corn, Param(corn, "VEG_BIOMASS"));
+        const double pH = ModVegLowPointMax(corn, Param(corn, "FALL_HEIGHT"));
+        const double expected = m < pB ? m / pB * 8 : (m - pB) * (8 - pH) / (7000 - pB) + pH;
+        EXPECT_NEAR(Day("MAN_DAY_CANOPY_HEIGHT", 70, "U_FOOT"), expected, 1e-9) << m << " " << pB << " " << pH;
+        EXPECT_GT(expected, 0);
+    }
 
     // The kill ends both: the corn's mass and the pasture's entry go to the residue, and the
     // pasture does not resume.

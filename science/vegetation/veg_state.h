@@ -1,9 +1,9 @@
 // The vegetation science's process-wide state: the science's seeded generator of
 // pseudo-random numbers, which runs on from one use to the next, the keys of the removal
-// reports of the daily walks already shown and the month-edit records of the perennial's two
-// monthly production series, and the bounds of the loops whose count comes from data with the
-// bounds already reported. The framework's process reset puts it back, so a core that ends
-// leaves nothing to the next one.
+// reports of the daily walks already shown (the slopes' and the combinations' apart), the
+// month-edit records of the perennial's two monthly production series, and the bounds of the
+// loops whose count comes from data with the bounds already reported. The framework's process
+// reset puts it back, so a core that ends leaves nothing to the next one.
 #pragma once
 #include <cstdint>
 #include <set>
@@ -51,6 +51,8 @@ struct VegetationState {
     CScienceRandom random;
     std::set<std::string> forageForNormalShown;  ///< keys of MB_FORAGE_PROCESS_FOR_NORMAL_VEG
     std::set<std::string> normalForForageShown;  ///< keys of MB_NORMAL_PROCESS_FOR_FORAGE_VEG
+    std::set<std::string> comboForageForNormalShown;  ///< the same two of the combinations' walk
+    std::set<std::string> comboNormalForForageShown;
     PerennMonthEdits productionMonthEdits;       ///< VEG_PERENN_MONTHLY_PROD_PORTION
     PerennMonthEdits forageMonthEdits;           ///< VEG_PERENN_MONTHLY_INPUT_POT_FORAGE_PROD_PORTION
     VegLoopBounds bounds;

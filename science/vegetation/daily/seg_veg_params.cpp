@@ -8,13 +8,11 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/param_access.h"
-#include "framework/catalog/str_attr.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -32,8 +30,6 @@
 namespace {
 
 constexpr const char* kPerennialApplied = "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS";
-/// A change (%) of a perennial measure above this asks for another spin-up pass.
-constexpr double kSettledChange = 5;
 
 /// A daily output and its buffer column: a number column, or a text column when text.
 struct DailyOutput {
@@ -99,7 +95,6 @@ constexpr CellCopy kCellCopies[] = {
     {"SEG_SIM_DAY_BIRTH_SHADE_FRAC", "MAN_DAY_BIRTH_SHADE_FRAC", "U_FRACTION"},
     {"SEG_SIM_DAY_BIRTH_RATE", "MAN_DAY_BIRTH_RATE", "U_LB_P_AC_DAY"},
     {"SEG_SIM_DAY_TOTAL_LIVE_ABOVEGROUND_BIOMASS", "MAN_DAY_TOTAL_LIVE_ABOVEGROUND_BIOMASS", "U_POUND_P_AC"},
-    {"SEG_SIM_DAY_LIVE_VEG_NAMES", "MAN_DAY_LIVE_VEG_NAMES", nullptr},
     {"SEG_SIM_DAY_RES_ADD_TO_STANDING", "MAN_DAY_RES_ADD_TO_STANDING", nullptr},
     {"SEG_SIM_DAY_RES_ADD_TO_FLAT", "MAN_DAY_RES_ADD_TO_FLAT", nullptr},
     {"SEG_SIM_DAY_RES_ADD_TO_ROOTMASS", "MAN_DAY_RES_ADD_TO_ROOTMASS", nullptr},
@@ -123,7 +118,8 @@ constexpr CellCopy kCellCopies[] = {
 };
 
 /// The cell branch: the daily outputs from the cells' combinations; the start-of-rotation
-/// values and the energy use keep theirs, the retardance class gets the no value.
+/// values and the energy use keep theirs, the retardance class gets the no value and the live
+/// names the empty text (a combination lists no names).
 int FromCells(CSubObj* slope) {
     if (!CSubObj::IsType(SlopeSimulationObj(slope), "SIMULATION_OBJ")) return -1;
     RArray<CAttr*> outputs;
@@ -151,28 +147,6 @@ SegManInputs ReadSlopeInputs(CSubObj* slope) {
     return in;
 }
 
-/// The four measures of a perennial state that tell whether its spin-up has settled.
-struct PerennialMeasures {
-    double values[4] = {0, 0, 0, 0};
-};
-
-PerennialMeasures Measures(const CModVegObj& state) {
-    return {{state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr),
-             state.RootCohortSum("ACTIVE_ALL_LIVE", nullptr) + state.RootCohortSum("WOODY_ALL_LIVE", nullptr),
-             state.standingTotal, state.flatTotal}};
-}
-
-/// The largest change (%) of the measures, relative where the previous value is above 1.
-double LargestChange(const PerennialMeasures& previous, const PerennialMeasures& current) {
-    double largest = 0;
-    for (int k = 0; k < 4; ++k) {
-        double change = std::fabs(previous.values[k] - current.values[k]) * 100;
-        if (previous.values[k] > 1) change /= previous.values[k];
-        largest = std::max(largest, change);
-    }
-    return largest;
-}
-
 /// One segment's computation.
 struct SegmentRun {
     CVegWalkSource source;
@@ -184,17 +158,17 @@ struct SegmentRun {
 /// and the copies of its rows to the later cycles and the days after the last whole cycle.
 bool WalkRotation(SegmentRun& run, int cycle, int start, CVegDaySeries& out) {
     const int days = out.Days();
-    PerennialMeasures previous;
+    CPerennialMeasures previous;
     const int maxPasses = VegetationState::Get().bounds.spinUpPasses;
     for (int passes = 0; passes < maxPasses;) {
         int day = start;
         if (!SegSimDaysVegTimeline(run.source, run.instance, cycle, day, days, run.carry, false, true, nullptr))
             return false;
         if (run.instance.whereGetValues != kPerennialApplied) break;
-        const PerennialMeasures current = Measures(*run.instance.perennState);
-        const double change = LargestChange(previous, current);
+        const CPerennialMeasures current = PerennialMeasuresOf(*run.instance.perennState);
+        const double change = PerennialLargestChange(previous, current);
         previous = current;
-        if (!(change > kSettledChange)) break;
+        if (!(change > kPerennialSettledChange)) break;
         if (++passes >= maxPasses) VegLoopBoundReached("perennial spin-up", run.instance.vegetation);
     }
     int day = start;
@@ -209,24 +183,7 @@ int WriteSegment(const std::vector<CAttr*>& daily, CVegDaySeries& out, int segme
     for (int k = 0; k < kDailyCount; ++k) {
         CAttr* attr = daily[k];
         if (!attr || segment >= attr->Dims().GetSize(1)) continue;
-        const DailyOutput& output = kDailyOutputs[k];
-        if (!output.text) {
-            CBulkWrite write(attr, nullptr);
-            write.Column(segment, out.Numbers(output.column));
-            result |= write.Done();
-            continue;
-        }
-        const std::vector<std::string>& texts = out.Texts(output.column);
-        const int n = std::min(out.Days(), attr->Dims().GetSize(0));
-        // A plain text attribute's texts are compared where they are held.
-        const bool held = typeid(*attr) == typeid(CStrAttr) && !attr->GetRefact();
-        const CStringArray* stored = held ? &static_cast<CStrAttr*>(attr)->Texts() : nullptr;
-        for (int d = 0; d < n; ++d) {
-            const int index = attr->FlatIndex(d, segment);
-            const bool same = stored && index >= 0 && index < stored->GetSize() ? (*stored)[index] == texts[d]
-                                                                                 : attr->GetStr(index) == texts[d];
-            if (!same) result |= attr->SetStr(texts[d].c_str(), d, segment, kVariantInterval, nullptr) > 0;
-        }
+        result |= WriteDayColumn(attr, out, kDailyOutputs[k].column, kDailyOutputs[k].text, segment);
     }
     return result;
 }

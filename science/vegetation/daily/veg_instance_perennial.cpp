@@ -203,9 +203,11 @@ void Revive(CModVegObj& state, int index) {
 }
 
 /// The climate's decomposition-limit series that the state's flags choose, read as an input
-/// once the catalog declares it.
+/// once the catalog declares it; the climate is a slope's or a combination's.
 void ReadClimateLimit(const CModVegObj& state, CSubObj* object) {
-    CSubObj* climate = CSubObj::IsType(object, "SLOPE") ? GetParamPtr("CLIMATE_PTR", object) : nullptr;
+    CSubObj* climate = CSubObj::IsType(object, "SLOPE")       ? GetParamPtr("CLIMATE_PTR", object)
+                       : CSubObj::IsType(object, "COMBO_OBJ") ? GetParamPtr("COMBO_CLIMATE_PTR", object)
+                                                              : nullptr;
     if (!climate) return;
     const char* name = state.useDecompTempLimit && state.useDecompPptLimit ? "DAILY_DECOMP_LIMIT"
                        : state.useDecompTempLimit                          ? "DAILY_DECOMP_LIMIT_TEMP"

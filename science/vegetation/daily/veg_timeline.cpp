@@ -1,21 +1,25 @@
-// The vegetation timeline of a management on a slope segment. Each walked day takes the
-// day's operations (biomass removal, begin growth, kill), the start of a chart vegetation
-// (the old one handed to the perennial state to die and decay), the day's chart growth or the
-// decay of earlier stands, the perennial bookkeeping of the archived entries, and the day's
-// combined values. Operations are walked in the order of an ascending copy of their dates; the
-// management's stored dates are left as they are.
+// The vegetation timeline of a management on a slope segment or a combination. Each walked
+// day takes the day's operations (biomass removal, begin growth, kill), the start of a chart
+// vegetation (the old one handed to the perennial state to die and decay), the day's chart
+// growth or the decay of earlier stands, the perennial bookkeeping of the archived entries, and
+// the day's combined values. Operations are walked in the order of an ascending copy of their
+// dates; the management's stored dates are left as they are. A combination's walk reads its
+// own yield inputs, climate and decomposition limits, kills every perennial entry without
+// resuming one, and combines its day without roughness, ridge height or names.
 #include "science/vegetation/daily/veg_timeline.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_checks.h"
 #include "framework/catalog/float_array.h"
 #include "framework/catalog/param_access.h"
+#include "framework/catalog/str_attr.h"
 #include "framework/catalog/units.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
@@ -24,8 +28,10 @@
 #include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/constants.h"
+#include "science/common/day_columns.h"
 #include "science/common/layer_controls.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
 #include "science/common/values.h"
 #include "science/common/veg_rows.h"
 #include "science/vegetation/daily/perennial_start.h"
@@ -125,6 +131,21 @@ struct StartRequest {
     CPerennStartMasses masses;
 };
 
+/// The combined values of one day, in the catalog units of the outputs.
+struct DayValues {
+    double canopy = 0, liveSurf = 0, height = 0, roots = 0, total = 0;
+    double harvestState = 0, liveHeight = 0, deadHeight = 0, pUptake = 0;
+    double ridge = 0, roughness = 0, retardClass = 0;
+    std::string names;
+};
+
+/// The chart references of a vegetation that a combination's day heights and covers scale by.
+struct ChartReferences {
+    double largestBiomass = 0, peakBiomass = 0;  ///< lb/ac
+    double largestHeight = 0, peakHeight = 0;    ///< ft
+    double peakRootMass = 0;                      ///< lb/ac
+};
+
 /// The residue texts and removal values of one day.
 struct DayWork {
     std::string texts[kVegTextCount];
@@ -168,11 +189,17 @@ public:
     int Walk(int days, int& simDay, bool write, bool rotation, CVegDaySeries* out);
 
 private:
+    bool ForCombo() const { return m_source.combo != nullptr; }
+    /// The owner of the yield inputs and the climate: the combination, else the slope.
+    CSubObj* Owner() const { return ForCombo() ? m_source.combo : m_source.slope; }
+
+private:
     // Operations.
     bool RunOperation(const WalkOp& op, int d, DayWork& work);
     void BiomassRemoval(CSubObj* process, DayWork& work);
     void BeginGrowth(int row, StartRequest& start);
     void KillCrop(CSubObj* process, DayWork& work, StartRequest& start);
+    void ChartKillResidue(DayWork& work);
     void SetKilled();
     void ResumeSearch(StartRequest& start);
     void Report(const char* key, int processIndex, int row, CSubObj* vegetation);
@@ -189,7 +216,13 @@ private:
     void PerennialValues(double& gap, double& liveGap, double& heightSum, double& ridgeSum, double& nSum,
                          double& liveHeightSum, double& roots, double& total, std::vector<std::string>& names);
     const CanopyCurve& Curve(CSubObj* values);
+    double PUptake(double roots);
     void Combine(const DayWork& work, bool startValues, int simDay, CVegDaySeries& out);
+    bool CombineCombo(const DayWork& work, int d, CVegDaySeries& out);
+    double MaxCanopyOf(CSubObj* values);
+    void Store(const DayWork& work, const DayValues& values, int row, CVegDaySeries& out);
+    static ChartReferences ReferencesOf(CSubObj* vegetation);
+    void CheckDateOrder(CAttr* dates);
 
     bool IsChart() const { return m_instance.whereGetValues == kEnterDirect; }
     bool IsPerennial() const { return m_instance.whereGetValues == kPerennialApplied; }
@@ -214,6 +247,8 @@ private:
     CAttr* m_startMass[4] = {nullptr, nullptr, nullptr, nullptr};
     CChartTables m_charts;
     std::unordered_map<CSubObj*, CanopyCurve> m_curves;
+    std::unordered_map<CSubObj*, double> m_maxCanopies;  ///< %, by canopy-mass values object
+    ChartReferences m_references;                         ///< a combination's walk only
     int m_days = 0;  ///< days of the current walk
 };
 
@@ -222,8 +257,9 @@ void CVegWalk::ReadInputs() {
     m_opDate = man ? GetParam("OP_DATE", man) : nullptr;
     m_opPtr = man ? GetParam("OP_PTR", man) : nullptr;
     m_vegPtr = man ? GetParam("VEG_PTR", man) : nullptr;
-    m_retardSlope = man ? GetParam("MAN_OP_VEG_RETARD_SLOPE", man) : nullptr;
-    m_retardYInt = man ? GetParam("MAN_OP_VEG_RETARD_Y_INT", man) : nullptr;
+    // A combination has no retardance, CQESTR or roughness method.
+    m_retardSlope = man && !ForCombo() ? GetParam("MAN_OP_VEG_RETARD_SLOPE", man) : nullptr;
+    m_retardYInt = man && !ForCombo() ? GetParam("MAN_OP_VEG_RETARD_Y_INT", man) : nullptr;
     const char* masses[] = {"MAN_OP_VEG_PERENN_START_LIVE_ABOVEGROUND_MASS", "MAN_OP_VEG_PERENN_START_STORAGE_BIOMASS",
                             "MAN_OP_VEG_PERENN_START_ROOTMASS", "MAN_OP_VEG_PERENN_START_OLD_ROOTMASS"};
     for (int k = 0; k < 4; ++k) m_startMass[k] = man ? GetParam(masses[k], man) : nullptr;
@@ -234,6 +270,14 @@ void CVegWalk::ReadInputs() {
     for (int row = 0; row < static_cast<int>(dates.size()); ++row)
         m_ops.push_back({dates[row] - m_firstOpDate, row});
 
+    if (ForCombo()) {
+        const char* limits[] = {"MAN_DAY_DECOMP_LIMIT", "MAN_DAY_DECOMP_LIMIT_TEMP", "MAN_DAY_DECOMP_LIMIT_PPT"};
+        for (int k = 0; k < 3; ++k) m_decompLimit[k] = GetParam(limits[k], m_source.combo);
+        m_cqestr = -1;
+        m_nExponent = 1;
+        m_references = ReferencesOf(m_instance.vegetation);
+        return;
+    }
     CSubObj* slope = m_source.slope;
     CAttr* cqestrPtr = GetParamIfListed("SLOPE_CQESTR_OBJ_PTR", slope);
     CSubObj* cqestr = cqestrPtr && cqestrPtr->GetCount() > 0 ? cqestrPtr->GetObj(0) : nullptr;
@@ -254,8 +298,9 @@ void CVegWalk::Report(const char* key, int processIndex, int row, CSubObj* veget
     const std::string name = CSubObj::GetFilename(vegetation);
     const std::string shown = std::to_string(processIndex + 1) + WithoutFolder(operation) + WithoutFolder(name);
     VegetationState& state = VegetationState::Get();
-    auto& keys = std::string_view(key) == "MB_FORAGE_PROCESS_FOR_NORMAL_VEG" ? state.forageForNormalShown
-                                                                             : state.normalForForageShown;
+    const bool forage = std::string_view(key) == "MB_FORAGE_PROCESS_FOR_NORMAL_VEG";
+    auto& keys = ForCombo() ? (forage ? state.comboForageForNormalShown : state.comboNormalForForageShown)
+                            : (forage ? state.forageForNormalShown : state.normalForForageShown);
     if (!keys.insert(shown).second) return;
     AppMessageBox(key, operation.c_str(), name.c_str());
 }
@@ -289,7 +334,7 @@ void CVegWalk::BeginGrowth(int row, StartRequest& start) {
     if (start.vegetation) {
         const std::string date = m_opDate ? DateIntToStr(m_opDate->GetIntAt(row, 0), "U_MMDDYY") : std::string();
         start.key = m_source.managementName + date + OperationName(row) + CSubObj::GetFilename(start.vegetation);
-        start.yield = YieldInputsYieldForOp(start.vegetation, m_source.slope, start.key);
+        start.yield = YieldInputsYieldForOp(start.vegetation, Owner(), start.key);
     }
     start.retardSlope = ValueOr(m_retardSlope, row, nullptr, 0);
     start.retardYInt = ValueOr(m_retardYInt, row, nullptr, 0);
@@ -346,17 +391,31 @@ void CVegWalk::ResumeSearch(StartRequest& start) {
     }
 }
 
+void CVegWalk::ChartKillResidue(DayWork& work) {
+    const std::string name = CSubObj::GetFilename(m_instance.vegetation);
+    const double standing = std::max(0.0, ChartLive() - m_instance.biomassRemoved);
+    const double roots =
+        ChartAt(m_instance.dateAttr, m_instance.yieldRootMassAttr, m_instance.tableDay, m_instance.biomassScale);
+    KeyValueTextAppend(work.texts[kVegResStanding], name, standing);
+    KeyValueTextAppend(work.texts[kVegResRoots], name, roots);
+}
+
 void CVegWalk::KillCrop(CSubObj* process, DayWork& work, StartRequest& start) {
+    if (ForCombo()) {
+        // Every stand dies: the chart vegetation's masses go to the residue, every perennial
+        // entry is killed and none resumes.
+        if (m_instance.growing && IsChart()) ChartKillResidue(work);
+        if (m_state.EntryCount() > 0)
+            m_state.KillEntries(kKillAll, work.texts[kVegResStanding], work.texts[kVegResFlat],
+                                work.texts[kVegResRoots], work.texts[kVegResWoodyRoots]);
+        SetKilled();
+        return;
+    }
     std::string which = GetParamStr("OP_KILL_WHICH_VEG", process, 0);
     if (m_instance.growing) {
         if (which == kKillCurrent) which = CSubObj::GetFilename(m_instance.vegetation);
         if (IsChart()) {
-            const std::string name = CSubObj::GetFilename(m_instance.vegetation);
-            const double standing = std::max(0.0, ChartLive() - m_instance.biomassRemoved);
-            const double roots = ChartAt(m_instance.dateAttr, m_instance.yieldRootMassAttr, m_instance.tableDay,
-                                         m_instance.biomassScale);
-            KeyValueTextAppend(work.texts[kVegResStanding], name, standing);
-            KeyValueTextAppend(work.texts[kVegResRoots], name, roots);
+            ChartKillResidue(work);
         } else if (IsPerennial()) {
             m_state.KillEntries(which.c_str(), work.texts[kVegResStanding], work.texts[kVegResFlat],
                                 work.texts[kVegResRoots], work.texts[kVegResWoodyRoots]);
@@ -426,7 +485,8 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
     const bool chart = where == kEnterDirect;
     const bool perennial = where == kPerennialApplied;
     CSubObj* senescence = chart ? GetParamPtr("VEG_SENESCE_PTR", vegetation) : nullptr;
-    if (chart && !senescence) {
+    // A combination's chart vegetation fails on its first growing day instead.
+    if (chart && !senescence && !ForCombo()) {
         AppMessageBox("MB_VEG_NO_SENESCENCE", CSubObj::GetFilename(vegetation).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
         return false;
     }
@@ -454,7 +514,7 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
     v.tableDay = v.daysGrowing = 0;
     v.startDay = m_firstOpDate + d;
     v.dateAttr = GetParam("VEG_DATE", vegetation);
-    AttrCheckDateOrder(v.dateAttr);
+    CheckDateOrder(v.dateAttr);
     v.canopyCoverAttr = GetParam("CANOPY_COVER", vegetation);
     v.liveSurfCoverAttr = GetParam("LIVE_SURF_COVER", vegetation);
     v.fallHeightAttr = GetParam("FALL_HEIGHT", vegetation);
@@ -470,10 +530,17 @@ bool CVegWalk::StartVegetation(const StartRequest& start, int d) {
     } else if (perennial) {
         const int dayOfYear = PositiveMod(static_cast<long long>(m_firstOpDate) + d - 1, kYearDays);
         const int years = static_cast<int>((m_days + 0.5) / kYearDays);
-        VegWalkPerennialStart(v, m_source.slope, start.masses, dayOfYear, wasGrowing && oldName == name, years,
-                              m_days);
+        VegWalkPerennialStart(v, Owner(), start.masses, dayOfYear, wasGrowing && oldName == name, years, m_days);
     }
     v.growing = 1;
+    if (ForCombo()) {
+        // The instance keeps its canopy values and maxima; the day values scale by the
+        // vegetation's chart references.
+        const double peakRootMass = m_references.peakRootMass;
+        m_references = ReferencesOf(vegetation);
+        m_references.peakRootMass = peakRootMass;
+        return true;
+    }
     CalcVegContourRidgeVals(m_source.slope, v, m_source.segment, &m_carry.retardClass, &m_carry.nBase,
                             &m_carry.ridgeMax);
 
@@ -532,8 +599,11 @@ double CVegWalk::DecompLimit(int simDay) {
         limit = m_decompLimit[2];
     else
         return 1.0;
-    if (!limit || simDay >= limit->Dims().GetSize(0) || m_source.segment >= limit->Dims().GetSize(1)) return 0;
-    const double value = limit->GetFloat(simDay, m_source.segment, kVariantInterval, nullptr);
+    // A combination's limits are one value per management day, the walk's day.
+    const int column = ForCombo() ? 0 : m_source.segment;
+    if (!limit || simDay >= limit->Dims().GetSize(0) || (!ForCombo() && column >= limit->Dims().GetSize(1)))
+        return 0;
+    const double value = limit->GetFloat(simDay, column, kVariantInterval, nullptr);
     return value == kNoValueFloat ? 0 : value;
 }
 
@@ -708,20 +778,14 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDa
         h = UnitConvertValue(heightSum / live, "U_INCH", "U_FOOT");
         ridge = ridgeSum / live;
     }
-    double pUptake = 0;
+    DayValues values;
     if (live + roots > kZeroBelow) {
         canopy = std::clamp(canopy, 0.0, 100.0);
         liveSurf = std::clamp(liveSurf, 0.0, 100.0);
         roots = std::max(0.0, roots);
         h = std::max(0.0, h);
         roughness = std::max(0.0, roughness);
-        const double biomass = CumulativeDepthFraction(15) * (roots * kRootBiomassFactor) + live;
-        if (biomass > m_carry.previousTotalBiomass)
-            pUptake =
-                ValueOr(v.vegetation ? GetParam("VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH", v.vegetation) : nullptr,
-                        0, nullptr, 0) *
-                (biomass - m_carry.previousTotalBiomass);
-        m_carry.previousTotalBiomass = biomass;
+        values.pUptake = PUptake(roots);
     }
     if (startValues) {
         m_carry.initCanopyCover = canopy;
@@ -730,36 +794,157 @@ void CVegWalk::Combine(const DayWork& work, bool startValues, int simDay, CVegDa
         m_carry.initVegetationN = roughness;
         m_carry.initRidgeHeight = ridge;
     }
+    values.canopy = canopy;
+    values.liveSurf = liveSurf;
+    values.height = h;
+    values.roots = roots;
+    values.total = total;
+    values.harvestState = harvestState;
+    values.liveHeight = liveHeight;
+    values.deadHeight = deadHeight;
+    values.ridge = ridge;
+    values.roughness = roughness;
+    values.retardClass = m_carry.retardClass;
+    values.names = namesText;
+    Store(work, values, simDay, out);
+}
 
-    auto put = [&](int output, double value) { out.Numbers(output)[simDay] = value; };
-    put(kVegRidgeHeight, ridge);
-    put(kVegVegetationN, roughness);
-    put(kVegRetardClass, m_carry.retardClass);
-    put(kVegCanopyCover, canopy);
-    put(kVegLiveSurfCover, liveSurf);
-    put(kVegCanopyHeight, h);
-    put(kVegRootMass, roots);
-    put(kVegLiveBiomass, live);
+double CVegWalk::PUptake(double roots) {
+    const CVegInstance& v = m_instance;
+    const double biomass = CumulativeDepthFraction(15) * (roots * kRootBiomassFactor) + v.liveBiomass;
+    double uptake = 0;
+    if (biomass > m_carry.previousTotalBiomass)
+        uptake = ValueOr(v.vegetation ? GetParam("VEG_P_UPTAKE_PER_LB_BIOMASS_GROWTH", v.vegetation) : nullptr, 0,
+                         nullptr, 0) *
+                 (biomass - m_carry.previousTotalBiomass);
+    m_carry.previousTotalBiomass = biomass;
+    return uptake;
+}
+
+void CVegWalk::Store(const DayWork& work, const DayValues& values, int row, CVegDaySeries& out) {
+    auto put = [&](int output, double value) { out.Numbers(output)[row] = value; };
+    put(kVegRidgeHeight, values.ridge);
+    put(kVegVegetationN, values.roughness);
+    put(kVegRetardClass, values.retardClass);
+    put(kVegCanopyCover, values.canopy);
+    put(kVegLiveSurfCover, values.liveSurf);
+    put(kVegCanopyHeight, values.height);
+    put(kVegRootMass, values.roots);
+    put(kVegLiveBiomass, m_instance.liveBiomass);
     const double shade = m_state.shadingFactor;
     put(kVegBirthShadeFrac, shade > kZeroBelow && shade < 1.00001 ? shade : 1);
     put(kVegBirthRate, m_state.todayShootBirth > 0 ? m_state.todayShootBirth : 0);
-    put(kVegTotalLiveAboveground, total);
+    put(kVegTotalLiveAboveground, values.total);
     put(kVegPerennRemovalRate, work.perennRemoval);
     put(kVegStandardRemovalRate, work.standardRemoval);
     put(kVegLiveHarvestRate, work.liveHarvest);
     put(kVegResHarvestRate, work.resHarvest);
     put(kVegTotalHarvestRate, work.liveHarvest + work.resHarvest);
-    put(kVegHarvestOnOff, harvestState);
-    put(kVegLiveHeight, liveHeight);
+    put(kVegHarvestOnOff, values.harvestState);
+    put(kVegLiveHeight, values.liveHeight);
     put(kVegLiveHeightPreForage, work.preForage);
-    put(kVegResHeight, deadHeight);
+    put(kVegResHeight, values.deadHeight);
     put(kVegRayHeight, work.ray);
     put(kVegTargetRayHeight, work.targetRay);
     put(kVegForageRemovalAge, work.removalAge);
     put(kVegForageShortfall, work.shortfall < 0.01 ? 0 : work.shortfall);
-    put(kVegPUptake, pUptake);
-    out.Texts(kVegLiveNames)[simDay] = namesText;
-    for (int t = kVegResStanding; t < kVegTextCount; ++t) out.Texts(t)[simDay] = work.texts[t];
+    put(kVegPUptake, values.pUptake);
+    out.Texts(kVegLiveNames)[row] = values.names;
+    for (int t = kVegResStanding; t < kVegTextCount; ++t) out.Texts(t)[row] = work.texts[t];
+}
+
+ChartReferences CVegWalk::ReferencesOf(CSubObj* vegetation) {
+    ChartReferences references;
+    if (!vegetation) return references;
+    CAttr* biomass = GetParam("VEG_BIOMASS", vegetation);
+    CAttr* height = GetParam("FALL_HEIGHT", vegetation);
+    references.largestBiomass = std::max(0.0, CChartTables::Largest(biomass, nullptr));
+    references.peakBiomass = ModVegLowPointMax(vegetation, biomass);
+    references.largestHeight = std::max(0.0, CChartTables::Largest(height, nullptr));
+    references.peakHeight = ModVegLowPointMax(vegetation, height);
+    references.peakRootMass = ModVegLowPointMax(vegetation, GetParam("ROOT_MASS", vegetation));
+    return references;
+}
+
+void CVegWalk::CheckDateOrder(CAttr* dates) {
+    // Started on many days of many passes, a chart is checked once per run.
+    if (dates && VegFirstInRun("ERR_DATE_INVALID " + CSubObj::GetFilename(dates->GetOwnerObj())))
+        AttrCheckDateOrder(dates);
+}
+
+double CVegWalk::MaxCanopyOf(CSubObj* values) {
+    auto found = m_maxCanopies.find(values);
+    if (found != m_maxCanopies.end()) return found->second;
+    // Not an input: a change of the maximum alone does not run the walk again.
+    CAttr* max = UnrecordedParam(values, "VEG_CANOPY_MASS_OVERALL_MAX_CANOPY");
+    return m_maxCanopies[values] = ValueOr(max, 0, "U_PERCENT", 0);
+}
+
+bool CVegWalk::CombineCombo(const DayWork& work, int d, CVegDaySeries& out) {
+    CVegInstance& v = m_instance;
+    const double live = v.liveBiomass;
+    DayValues values;
+    values.total = live;
+    double& canopy = values.canopy;
+    double& liveSurf = values.liveSurf;
+    double& h = values.height;
+    double& roots = values.roots;
+    CSubObj* canopyValues = nullptr;
+    if (v.growing && IsChart()) {
+        const double s = v.biomassScale;
+        liveSurf = m_charts.At(v.dateAttr, v.liveSurfCoverAttr, v.tableDay) * std::sqrt(s);
+        canopy = m_charts.At(v.dateAttr, v.canopyCoverAttr, v.daysGrowing) * std::sqrt(s);
+        roots = m_charts.At(v.dateAttr, v.rootMassAttr, v.tableDay) * s;
+        h = m_charts.At(v.dateAttr, v.fallHeightAttr, v.tableDay) * std::pow(s, 0.2);
+        CSubObj* senescence = GetParamPtr("VEG_SENESCE_PTR", v.vegetation);
+        if (!senescence) {
+            AppMessageBox("MB_VEG_NO_SENESCENCE", CSubObj::GetFilename(v.vegetation).c_str(), nullptr,
+                          MSG_ONCE_PER_ARGS, 0);
+            return false;
+        }
+        canopyValues = GetParamPtr("VEG_SENES_CANOPY_MASS_VALUES_PTR", senescence);
+    }
+    if (m_state.EntryCount() > 0) {
+        CModVegObj& state = m_state;
+        if (v.growing && IsPerennial()) {
+            values.total = state.storageMass + live;
+            canopyValues =
+                state.perennialObj ? GetParamPtr("VEG_PERENN_CANOPY_MASS_VALUES_PTR", state.perennialObj) : nullptr;
+        }
+        if (canopyValues)
+            canopy = std::min(MaxCanopyOf(canopyValues),
+                              VegInstanceCanopyFromMass(canopyValues, v.daysGrowing, live, &v, 0));
+        double rootMass = 0;
+        for (const auto& cohort : state.activeRootCohorts) rootMass += cohort.mass;
+        for (const auto& cohort : state.woodyRootCohorts) rootMass += cohort.mass;
+        for (const auto& slice : state.oldRootSlices) rootMass += slice.mass;
+        roots += rootMass * v.biomassScale / kRootBiomassFactor;
+        const ChartReferences& r = m_references;
+        const double m = live;
+        if (m < r.peakBiomass)
+            h = r.peakRootMass > kZeroBelow && r.peakBiomass > kZeroBelow ? m / r.peakBiomass * r.peakHeight
+                : r.largestBiomass > kZeroBelow                          ? m / r.peakBiomass * r.largestHeight
+                                                                         : 0;
+        else
+            h = r.largestBiomass - r.peakBiomass > kZeroBelow
+                    ? (m - r.peakBiomass) * (r.largestHeight - r.peakHeight) / (r.largestBiomass - r.peakBiomass) +
+                          r.peakHeight
+                    : 0;
+        liveSurf = r.largestBiomass > kZeroBelow ? v.maxLiveCover * 100 * m / r.largestBiomass : 0;
+        values.harvestState = v.forageRemoval->onOffCode;
+        double protectedMass = 0;
+        for (const auto& cohort : state.liveCohorts) protectedMass += cohort.protectedMass;
+        values.liveHeight = ModVegHeightForMass(state, m - protectedMass, 1.0);
+        values.deadHeight = state.standingHeight;
+    }
+    if (live + roots > kZeroBelow) {
+        canopy = std::clamp(canopy, 0.0, 100.0);
+        roots = std::max(0.0, roots);
+        h = std::max(0.0, h);
+        values.pUptake = PUptake(roots);
+    }
+    Store(work, values, d, out);
+    return true;
 }
 
 int CVegWalk::Walk(int days, int& simDay, bool write, bool rotation, CVegDaySeries* out) {
@@ -791,7 +976,11 @@ int CVegWalk::Walk(int days, int& simDay, bool write, bool rotation, CVegDaySeri
 
         if (m_state.EntryCount() > 0) PerennialBookkeeping(work, d, simDay);
         m_instance.liveBiomass = m_state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr) + chartLive;
-        if (write && out) Combine(work, rotation && d == m_source.startValuesDay, simDay, *out);
+        if (ForCombo()) {
+            if (out && !CombineCombo(work, d, *out)) return 0;
+        } else if (write && out) {
+            Combine(work, rotation && d == m_source.startValuesDay, simDay, *out);
+        }
 
         if (++m_instance.tableDay >= days) m_instance.tableDay -= days;
         if (m_instance.growing) ++m_instance.daysGrowing;
@@ -832,4 +1021,53 @@ int SegSimDaysVegTimeline(const CVegWalkSource& source, CVegInstance& instance, 
     CVegWalk walk(source, instance, carry, simDays);
     walk.ReadInputs();
     return walk.Walk(days, simDay, write, rotation, out);
+}
+
+int ManDaysVegTimeline(const CVegWalkSource& source, CVegInstance& instance, CVegWalkCarry& carry,
+                       CVegDaySeries& out) {
+    const int days = out.Days();
+    CVegWalk walk(source, instance, carry, days);
+    walk.ReadInputs();
+    // Management day d is walked day d; the walk wraps past the last day only to take the
+    // operations one step beyond it.
+    int day = 0;
+    return walk.Walk(days, day, true, true, &out);
+}
+
+int WriteDayColumn(CAttr* attr, const CVegDaySeries& out, int output, bool text, int column) {
+    if (!attr) return 0;
+    if (!text) {
+        CBulkWrite write(attr, nullptr);
+        write.Column(column, out.Numbers(output));
+        return write.Done();
+    }
+    const std::vector<std::string>& texts = out.Texts(output);
+    const int n = std::min(out.Days(), attr->Dims().GetSize(0));
+    // A plain text attribute's texts are compared where they are held.
+    const bool held = typeid(*attr) == typeid(CStrAttr) && !attr->GetRefact();
+    const CStringArray* stored = held ? &static_cast<CStrAttr*>(attr)->Texts() : nullptr;
+    int result = 0;
+    for (int d = 0; d < n; ++d) {
+        const int index = attr->FlatIndex(d, column);
+        const bool same = stored && index >= 0 && index < stored->GetSize() ? (*stored)[index] == texts[d]
+                                                                             : attr->GetStr(index) == texts[d];
+        if (!same) result |= attr->SetStr(texts[d].c_str(), d, column, kVariantInterval, nullptr) > 0;
+    }
+    return result;
+}
+
+CPerennialMeasures PerennialMeasuresOf(const CModVegObj& state) {
+    return {{state.LiveCohortSum("TOTAL_ALL_LIVE", nullptr),
+             state.RootCohortSum("ACTIVE_ALL_LIVE", nullptr) + state.RootCohortSum("WOODY_ALL_LIVE", nullptr),
+             state.standingTotal, state.flatTotal}};
+}
+
+double PerennialLargestChange(const CPerennialMeasures& previous, const CPerennialMeasures& current) {
+    double largest = 0;
+    for (int k = 0; k < 4; ++k) {
+        double change = std::fabs(previous.values[k] - current.values[k]) * 100;
+        if (previous.values[k] > 1) change /= previous.values[k];
+        largest = std::max(largest, change);
+    }
+    return largest;
 }

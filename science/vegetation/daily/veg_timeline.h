@@ -1,10 +1,14 @@
-// The vegetation timeline of a management on one slope segment: a day-by-day walk of the
-// management's operations that starts, grows, removes and kills vegetation in a vegetation
-// instance and gives each day's combined vegetation values into a buffer of daily columns.
+// The vegetation timeline of a management on one slope segment or one combination: a
+// day-by-day walk of the management's operations that starts, grows, removes and kills
+// vegetation in a vegetation instance and gives each day's combined vegetation values into a
+// buffer of daily columns; the writer of a buffer's column and the measures that tell whether
+// a perennial's spin-up passes have settled.
 #pragma once
 #include <string>
 #include <vector>
 
+class CAttr;
+class CModVegObj;
 class CSubObj;
 class CVegInstance;
 
@@ -49,6 +53,8 @@ public:
     int Days() const { return m_days; }
     std::vector<double>& Numbers(int output) { return m_numbers[output]; }
     std::vector<std::string>& Texts(int output) { return m_texts[output]; }
+    const std::vector<double>& Numbers(int output) const { return m_numbers[output]; }
+    const std::vector<std::string>& Texts(int output) const { return m_texts[output]; }
     /// Copies count rows of every column from the row from to the row to, each row wrapped
     /// at the days.
     void CopyRows(int from, int to, int count);
@@ -78,12 +84,15 @@ struct CVegWalkCarry {
     double previousTotalBiomass = 0;
 };
 
-/// The management a walk follows and the slope segment it calculates.
+/// The management a walk follows and the slope segment or the combination it calculates.
 struct CVegWalkSource {
     CSubObj* slope = nullptr;
     int segment = 0;
+    /// The combination whose management days are walked (its management instance's
+    /// management); null for a slope's segment.
+    CSubObj* combo = nullptr;
     CSubObj* management = nullptr;
-    std::string managementName;  ///< the segment's management text, the first part of yield keys
+    std::string managementName;  ///< the management's text, the first part of yield keys
     /// Under rotation, the walked day whose values the simulation's last day takes (the start
     /// of a rotation); -1 for none.
     int startValuesDay = -1;
@@ -97,3 +106,27 @@ struct CVegWalkSource {
 /// object, or a vegetation grown by the perennial model, which the walk cannot start.
 int SegSimDaysVegTimeline(const CVegWalkSource& source, CVegInstance& instance, int days, int& simDay,
                           int simDays, CVegWalkCarry& carry, bool write, bool rotation, CVegDaySeries* out);
+
+/// Walks the days of the combination's management days (the size of its
+/// COMBO_MAN_INSTANCE_DAY_IN_MAN) on the instance, the same walk as a segment's with the
+/// combination's yield inputs, climate and decomposition limits, and gives each day's values
+/// to out at its management day (numbers in the outputs' catalog units; no roughness, ridge
+/// height, retardance class or live names). 1 when the walk finished; 0 when it failed: a
+/// growing chart vegetation without a senescence object (reported).
+int ManDaysVegTimeline(const CVegWalkSource& source, CVegInstance& instance, CVegWalkCarry& carry,
+                       CVegDaySeries& out);
+
+/// Writes the buffer's number or text column of the output into the column of the attribute
+/// (the second index; 0 for a daily series of one column); 1 when a value changed.
+int WriteDayColumn(CAttr* attr, const CVegDaySeries& out, int output, bool text, int column);
+
+/// The four measures of a perennial state that tell whether its spin-up passes have settled:
+/// live shoot mass, live root mass, standing and flat dead mass.
+struct CPerennialMeasures {
+    double values[4] = {0, 0, 0, 0};
+};
+CPerennialMeasures PerennialMeasuresOf(const CModVegObj& state);
+/// The largest change (%) of the measures, relative where the previous value is above 1.
+double PerennialLargestChange(const CPerennialMeasures& previous, const CPerennialMeasures& current);
+/// A change (%) of a perennial measure above this asks for another spin-up pass.
+inline constexpr double kPerennialSettledChange = 5;

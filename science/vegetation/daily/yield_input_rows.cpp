@@ -75,10 +75,7 @@ struct RowManagement {
 };
 
 RowManagement NamedManagement(CAttr* pointer, int index) {
-    CSubObj* management = pointer ? pointer->GetObj(index) : nullptr;
-    std::string name = management ? CSubObj::GetFilename(management) : std::string();
-    if (name.empty()) name = TextAt(pointer, index);
-    return {management, name};
+    return {pointer ? pointer->GetObj(index) : nullptr, YieldInputsManagementName(pointer, index)};
 }
 
 /// The managements of the owner's yield inputs, in row order; false when a merged management
@@ -185,6 +182,12 @@ void CheckRowYields(CSubObj* yieldInputs) {
 }
 
 }  // namespace
+
+std::string YieldInputsManagementName(CAttr* pointer, int index) {
+    CSubObj* management = pointer ? pointer->GetObj(index) : nullptr;
+    std::string name = management ? CSubObj::GetFilename(management) : std::string();
+    return name.empty() ? TextAt(pointer, index) : name;
+}
 
 CSubObj* YieldInputsOf(CSubObj* owner) {
     if (CSubObj::IsType(owner, "SLOPE")) return GetParamPtr("SLOPE_YIELD_INPUTS_PTR", owner);

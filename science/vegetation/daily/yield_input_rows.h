@@ -5,8 +5,12 @@
 #pragma once
 #include <string>
 
+class CAttr;
 class CSubObj;
 
+/// The name a management's rows and yield keys begin with: the file name of the management at
+/// the index of the pointer, else the pointer's text there.
+std::string YieldInputsManagementName(CAttr* pointer, int index);
 /// The yield-inputs object of a SLOPE, MAN_INSTANCE_OBJ or COMBO_OBJ (through its management
 /// instance); null for any other owner.
 CSubObj* YieldInputsOf(CSubObj* owner);

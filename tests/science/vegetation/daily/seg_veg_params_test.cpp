@@ -125,11 +125,7 @@ TEST(VegDaySeries, ACycleIsCopiedToEveryLaterCycleAndTheDaysAfterTheLastWholeOne
     EXPECT_EQ(none.Numbers(kVegRootMass), std::vector<double>(5, 0)) << "a cycle of 0 copies nothing";
 }
 
-/// One chart row of a test vegetation.
-struct ChartRow {
-    int day;
-    double canopy, liveCover, fallHeight, rootMass, biomass;
-};
+using testenv::ChartRow;
 
 /// A two-segment profile of 75 ft at 8 % each, rows straight down the slope, in one
 /// management layer; chart vegetations scaled 4 times (biomass 20000 lb/ac against a normal
@@ -150,31 +146,7 @@ struct VegParamsEngine : ::testing::Test {
 
     CFileObj* Vegetation(const std::string& name, const std::vector<ChartRow>& rows,
                          const char* type = "VEG_TYPE_ANNUAL") {
-        CFileObj* vegetation = catalog.Vegetation(name, 56, 150);
-        // The chart and the yield line are the test's own, not those of the canopy and the points.
-        testenv::HoldAsEntered(vegetation, testenv::kVegYieldOutputs);
-        testenv::HoldAsEntered(vegetation, testenv::kVegChartOutputs);
-        Set(vegetation, "VEG_BIOMASS_COEFF_A", 20000, nullptr);
-        Set(vegetation, "VEG_BIOMASS_COEFF_B", 0, nullptr);
-        Set(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 5000, "U_POUND_P_AC");
-        AttrSetStr(Param(vegetation, "VEG_TYPE"), type, 0, 0, "");
-        EXPECT_TRUE(ManagementCore::FlatRetardance(vegetation, "MOD_RETARD")) << "class 3 at every yield";
-        CAttr* dates = Param(vegetation, "VEG_DATE");
-        dates->SetDimSize(static_cast<int>(rows.size()));
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const int r = static_cast<int>(i);
-            CAttr::SetIntAt(dates, rows[i].day, r, 0);
-            Set(vegetation, "CANOPY_COVER", rows[i].canopy, "U_PERCENT", r);
-            Set(vegetation, "LIVE_SURF_COVER", rows[i].liveCover, "U_PERCENT", r);
-            Set(vegetation, "FALL_HEIGHT", rows[i].fallHeight, "U_FOOT", r);
-            Set(vegetation, "ROOT_MASS", rows[i].rootMass, "U_POUND_P_AC", r);
-            Set(vegetation, "VEG_BIOMASS", rows[i].biomass, "U_POUND_P_AC", r);
-            for (const char* rate : {"STAND_RES_ADD_RATE", "SURF_RES_ADD_BY_DEATH_RATE", "SURF_RES_ADD_BY_MECH_RATE",
-                                     "ROOTMASS_ADD_BY_DEATH_RATE"})
-                Set(vegetation, rate, 0, "U_LB_P_AC_DAY", r);
-        }
-        AnnounceChange(dates);
-        return vegetation;
+        return testenv::ChartVegetation(catalog, name, rows, type);
     }
     /// The management's rows (dates a day count from 1 January of year 1).
     void Rows(const std::vector<int>& days, const std::vector<std::string>& operations,
@@ -591,7 +563,7 @@ std::string CellCatalog() {
          slope});
 }
 
-TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLoseTheirClass) {
+TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLoseTheirClassAndNames) {
     testenv::PtrCore catalog{CellCatalog()};
     ASSERT_TRUE(catalog.Started());
     catalog.core.SetState(DLLSTATE_APPRUNNING);
@@ -620,7 +592,7 @@ TEST(VegParamsByCell, TheSegmentsTakeTheirCellsValuesKeepTheirStartValuesAndLose
         EXPECT_NEAR(Param(slope, "SEG_SIM_DAY_ROOTMASS")->GetFloat(day, 0, kVariantInterval, "U_POUND_P_AC"),
                     100 + (2 + day) % 4, 1e-9)
             << "read and stored in pounds per acre, " << day;
-        EXPECT_EQ(names->GetStr(names->FlatIndex(day, 1)), "v0" + std::to_string((1 + day) % 4) + ";") << day;
+        EXPECT_EQ(names->GetStr(names->FlatIndex(day, 1)), "") << "a combination lists no names, " << day;
         EXPECT_EQ(Param(slope, "SEG_SIM_DAY_RETARD_CLASS")->GetFloat(day, 0, kVariantInterval, nullptr), kNoValueFloat);
     }
     EXPECT_NEAR(Param(slope, "SEG_INIT_CANOPY_COVER")->GetFloat(1, 0, kVariantInterval, "U_PERCENT"), 33, 1e-9);

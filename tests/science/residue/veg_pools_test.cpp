@@ -271,6 +271,8 @@ TEST_F(VegPools, TheGeometryOfThePlantOnTheDayBeforeByOwnerAndDay) {
     CAttr* days = ResidueCore::Param(slope, "DAY_IN_SIM");
     days->SetDimSize(3);
     ResidueCore::Param(slope, "SEGMENT")->SetDimSize(2);
+    testenv::HoldFnOutputs(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN");
+    ResidueCore::Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN")->SetDimSize(3);
     auto set = [&](CSubObj* owner, const char* name, double value, int col, int row, const char* unit) {
         testenv::HoldFnOutputs(owner, name);  // held with its siblings: their function never runs over them
         CAttr* attr = GetParam(name, owner);

@@ -118,7 +118,7 @@ void SequenceEventValues(CSubObj* slope, CSubObj* storm, int segment, const std:
     const std::vector<double> depth = StormDaySeries(stormDays, "STORM_SEQ_SIM_DAY_STORM_DEPTH", n, "U_MM");
     const std::vector<double> duration = StormDaySeries(stormDays, "STORM_SEQ_SIM_DAY_DURATION", n, "U_HOURS");
     const std::vector<double> storms = StormDaySeries(stormDays, "STORM_SEQ_SIM_DAY_NUM_EVENTS", n, nullptr);
-    const double ratio = ValueAt(GetParamIfListed("SS_YEARLY_RUNOFF_RATIO", storm), 0, nullptr, 0);
+    const double ratio = ValueOr(GetParamIfListed("SS_YEARLY_RUNOFF_RATIO", storm), 0, nullptr, 0);
     GetParamIfListed("SS_OUTPUT_EVENT_BASE_RUNOFF_DEPTH", storm);
     const int start = WholeNumberAt(GetParamIfListed("JULIAN_DAY_START_SIM", slope), 0);
     for (int m = 0; m < n; ++m) {

@@ -2,11 +2,12 @@
 // events by their day of the year (the first of a day wins), and the user's rain events by
 // model-day differences, on summer dates that a Gregorian reading would take for leap days,
 // out of order or beyond the simulation; and the day values the engine calculates from the
-// user's typed rain record and from the sequence's events.
+// user's typed rain record (also saved and reopened) and from the sequence's events.
 #include "science/hydrology/storm_seq_vals.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,6 +143,15 @@ struct StormSeqValsEngine : ::testing::Test {
         return Param(day, name)->GetFloat(d, 0, kVariantInterval, unit);
     }
     int Flag(const char* name, int d) { return Param(day, name)->GetInt(d, 0); }
+    /// Every day of an output, the flags and the switch as whole numbers.
+    std::vector<double> Days(const char* name) {
+        const std::string text(name);
+        const bool flag = text.find("DO_WB") != std::string::npos || text.find("TRUE_EVENT") != std::string::npos;
+        CAttr* attr = Param(day, name);
+        std::vector<double> values;
+        for (int d = 0; d < days; ++d) values.push_back(flag ? attr->GetInt(d, 0) : attr->GetFloat(d, 0, kVariantInterval, nullptr));
+        return values;
+    }
     /// The days whose storm count is positive.
     std::vector<int> StormDays() {
         std::vector<int> found;
@@ -228,6 +238,23 @@ TEST_F(StormSeqValsEngine, TheUsersRainLandsOnItsDaysWithItsSumsDurationsAndSwit
     catalog.Run();
     ExpectCleared(10, "a removed storm");
     EXPECT_EQ(Flag("STORM_SEQ_SIM_DAY_DO_WB", 10), 0) << "no rain seen yet";
+}
+
+TEST_F(StormSeqValsEngine, ARainRecordSavedAndReopenedGivesTheSameDays) {
+    ASSERT_NO_FATAL_FAILURE(EnterRain({{kFirstDay + 3, 0.8, 30, 2, 0.4, -1}, {kFirstDay + 9, 0, 0, 0, 0, 0},
+                                       {kFirstDay + 400, 1.2, 50, 3, 0.6, 1}}));
+    std::vector<std::vector<double>> before;
+    for (const char* name : kOutputs) before.push_back(Days(name));
+    std::string xml;
+    ASSERT_TRUE(rain->GetXMLString(xml));
+    CFileObj* reopened = catalog.File("rain-data\\reopened", xml.c_str());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Param(reopened, "RAIN_DATA_DATA_RESET_VAL")->GetFloat(1, 0, kVariantInterval, nullptr), 0);
+    Type(storm, "SINGLE_STORM_USER_DATA_PTR", "rain-data\\reopened");
+    catalog.Run();
+    ASSERT_EQ(Param(day, "STORM_SEQ_SIM_DAY_RAIN_DATA_OBJ_PTR")->GetStr(0), "rain-data\\reopened");
+    for (size_t k = 0; k < std::size(kOutputs); ++k) EXPECT_EQ(Days(kOutputs[k]), before[k]) << kOutputs[k];
+    EXPECT_EQ(StormDays(), (std::vector<int>{3, 400}));
 }
 
 TEST_F(StormSeqValsEngine, RainDataWithADateOf0AreToldAndLeaveNoStorms) {

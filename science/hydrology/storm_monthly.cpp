@@ -54,6 +54,33 @@ std::vector<double> FirstYear(const std::vector<double>& values) {
 
 }  // namespace
 
+SequenceMonthlyRunoff SSSequenceMonthlyRunoff(CAttr* days, CAttr* cn, CAttr* adjustedCn, int segment, CSubObj* climate,
+                                              const std::string& hydClass, double lambda) {
+    SequenceMonthlyRunoff out;
+    CAttr* useAdjust = climate ? GetParamIfListed("USE_CLIMATE_RUNOFF_ADJUST", climate) : nullptr;
+    const int adjustSwitch = useAdjust ? useAdjust->GetInt(0, 0) : -1;
+    RunoffRegressionClimate regression;
+    regression.temp = Monthly(climate, "TEMP", "U_DEGREE_C");
+    regression.precip = Monthly(climate, "MONTHLY_SNOW_ADJUSTED_PRECIP", "U_MM");
+    regression.density = Monthly(climate, "EROS_DENSITY_MONTHLY", "U_METRIC_EROS_PER_MM");
+    regression.rMonthly = Monthly(climate, "R_MONTHLY", "U_METRIC_EROS_STORM");
+    regression.terms = StormClimateTermsOf(climate);
+    const MonthlyMeans means = DailySeriesMonthlyMeans(days, cn, {segment});
+    if (means.monthly.empty()) return out;
+    out.empty = false;
+    out.runoff = SSMonthlyCurveNumberRunoff(means, regression.precip, nullptr, lambda);
+    out.values = SSMonthlyRunoffIndexRegression(out.runoff, regression, hydClass);
+    if (adjustSwitch != 0) {
+        const double first = SumOfValues(out.values);
+        const std::vector<double> adjust = Monthly(climate, "MONTHLY_CLIMATE_RUNOFF_ADJUST", nullptr);
+        out.runoff = SSMonthlyCurveNumberRunoff(DailySeriesMonthlyMeans(days, adjustedCn, {segment}), regression.precip,
+                                                adjust.empty() ? nullptr : &adjust, lambda);
+        out.values = SSMonthlyRunoffIndexRegression(out.runoff, regression, hydClass);
+        out.ratio = first > kZeroBelow ? SumOfValues(out.values) / first : 1;
+    }
+    return out;
+}
+
 int FnSSMonthlyRunoffValues(CAttr*, CSubObj* singleStorm) {
     CAttr* retentionOut = SizedOutput("SS_MONTHLY_SR_VAL", singleStorm);
     CAttr* adjustOut = SizedOutput("SS_MONTHLY_SE_SI_SA_VAL", singleStorm);
@@ -79,37 +106,20 @@ int FnSSMonthlyRunoffValues(CAttr*, CSubObj* singleStorm) {
     CAttr* adjustedCn = GetParamIfListed("SEG_SIM_DAY_ADJUSTED_CN", internal);
     for (const char* name : {"SEG_SIM_DAY_VEGETATION_N", "SEG_SIM_DAY_FRAC_SURF_COVER"})
         if (internal && !GetParamEx(name, internal, 3 | GA_QUIET)) AppMessageBox(kParamNotFoundMessage, name);
-    CAttr* useAdjust = climate ? GetParamIfListed("USE_CLIMATE_RUNOFF_ADJUST", climate) : nullptr;
-    const int adjustSwitch = useAdjust ? useAdjust->GetInt(0, 0) : -1;
     const double lambda = SSLambdaOf(owner, broken);
-
-    RunoffRegressionClimate regression;
-    regression.temp = Monthly(climate, "TEMP", "U_DEGREE_C");
-    regression.precip = Monthly(climate, "MONTHLY_SNOW_ADJUSTED_PRECIP", "U_MM");
-    regression.density = Monthly(climate, "EROS_DENSITY_MONTHLY", "U_METRIC_EROS_PER_MM");
-    regression.rMonthly = Monthly(climate, "R_MONTHLY", "U_METRIC_EROS_STORM");
-    regression.terms = StormClimateTermsOf(climate);
     const std::string hydClass = soil && GetParamIfListed("HYDROLOGIC_CLASS", soil)
                                      ? GetParamStr("HYDROLOGIC_CLASS", soil, 0)
                                      : std::string();
-    const MonthlyMeans means = DailySeriesMonthlyMeans(days, cn, {0});
-    if (means.monthly.empty()) {
+    const SequenceMonthlyRunoff monthly = SSSequenceMonthlyRunoff(days, cn, adjustedCn, 0, climate, hydClass, lambda);
+    if (monthly.empty) {
         // Too few days for a year: the months have no value rather than an earlier run's.
         for (CAttr* output : outputs)
             if (output) result |= WriteEvery(output, kNoValueFloat, nullptr);
         return result;
     }
-    MonthlyRunoff runoff = SSMonthlyCurveNumberRunoff(means, regression.precip, nullptr, lambda);
-    std::vector<double> values = SSMonthlyRunoffIndexRegression(runoff, regression, hydClass);
-    double ratio = 1;
-    if (adjustSwitch != 0) {
-        const double first = SumOfValues(values);
-        const std::vector<double> adjust = Monthly(climate, "MONTHLY_CLIMATE_RUNOFF_ADJUST", nullptr);
-        runoff = SSMonthlyCurveNumberRunoff(DailySeriesMonthlyMeans(days, adjustedCn, {0}), regression.precip,
-                                            adjust.empty() ? nullptr : &adjust, lambda);
-        values = SSMonthlyRunoffIndexRegression(runoff, regression, hydClass);
-        ratio = first > kZeroBelow ? SumOfValues(values) / first : 1;
-    }
+    const MonthlyRunoff& runoff = monthly.runoff;
+    const std::vector<double>& values = monthly.values;
+    const double ratio = monthly.ratio;
     result |= WriteValues(retentionOut, FirstYear(runoff.retention), nullptr);
     result |= WriteValues(adjustOut, FirstYear(runoff.adjustment), nullptr);
     result |= WriteValues(indexOut, FirstYear(runoff.runoff), "U_MM");

@@ -166,6 +166,7 @@ int RainDataDays(CSubObj* day, CSubObj* host, const DayOutputs& out, const std::
     const std::vector<double> intensity = Series(GetParamIfListed("RAIN_DATA_INTENSITY", rain), "U_RATE_IN_P_HR");
     const std::vector<double> start = Series(GetParamIfListed("RAIN_DATA_EVENT_START_TIME_HRS", rain), "U_HOURS");
     const std::vector<double> peak = Series(GetParamIfListed("RAIN_DATA_EVENT_TIME_TO_PEAK", rain), "U_HOURS");
+    // A whole number stored as a number.
     CAttr* reset = GetParamIfListed("RAIN_DATA_DATA_RESET_VAL", rain);
     const std::vector<double> normal =
         Series(GetParamIfListed("STORM_SEQ_SIM_DAY_NORMAL_EROS_DENS", day), "U_ENGLISH_EROS_PER_INCH");
@@ -177,7 +178,7 @@ int RainDataDays(CSubObj* day, CSubObj* host, const DayOutputs& out, const std::
         RainDataDaySums& s = sums[static_cast<size_t>(placed[k])];
         const int e = static_cast<int>(k);
         s.depth += At(depth, e);
-        if (reset && e < reset->GetCount()) s.reset = reset->GetIntAt(e, 0);
+        s.reset = WholeOr(reset, e, nullptr, kNoValueInt);
         s.erosivity += At(eros, e);
         s.rainDuration += At(hours, e);
         s.startTime = s.startTime < kZeroBelow ? At(start, e) : s.startTime;

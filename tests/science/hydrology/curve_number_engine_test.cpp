@@ -2,7 +2,8 @@
 // catalogs, with the cover, roughness, density, biomass, Manning's n and runoff-adjustment
 // series stored as inputs: a soil of each hydrologic class, the climate's runoff adjustment
 // switched off and on, the balance off, the question for a climate without a latitude asked
-// once per climate, and a balance whose normal store is 0 left off with one report.
+// once per climate, a balance run by the user's rain typed into a rain record, and a balance
+// whose normal store is 0 left off with one report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/util/model_date.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/curve_number.h"
 #include "science/hydrology/hydrology_state.h"
@@ -113,13 +115,43 @@ protected:
     static double Base(const char* hydClass) {
         return CurveNumberByHydClass(0, 0.3, 0.6, 500, 0.8, hydClass, "HYDROLOGIC_CLASS_MOD_HIGH_RO", 0);
     }
-    /// Switches the water balance on for the slope with user-entered storms.
+    /// Switches the water balance on for the slope, its single-storm object edited to
+    /// user-entered storms.
     void WantBalance() {
         Edit(LayerCore::Sub(slope, "SLOPE_WATER_BALANCE_OBJ_PTR"), "USE_WATER_BALANCE_FOR_RUNOFF", "Yes");
-        CSubObj* stormDays = LayerCore::Sub(slope, "STORM_SEQ_SIM_DAY_PTR");
-        ASSERT_NE(stormDays, nullptr);
-        LayerCore::Param(stormDays, "STORM_SEQ_SIM_DAY_MODEL_CHOICE")
-            ->SetStr("SINGLE_STORM_MODEL_CHOICE_USER_ENTERED", 0, 0, kVariantInterval, nullptr);
+        Edit(LayerCore::Sub(slope, "SINGLE_STORM_EROSIVITY_PTR"), "SINGLE_STORM_MODEL_CHOICE",
+             "SINGLE_STORM_MODEL_CHOICE_USER_ENTERED");
+    }
+    /// One rain event as the user types it: on the simulation day, depth in mm, duration in
+    /// hours, intensity in inches per hour and the reset of the water balance.
+    struct RainEvent {
+        int day;
+        double depth, hours, intensity;
+        int reset;
+    };
+    /// A rain record typed through the edit road and chosen on the slope's single-storm object.
+    void EnterRain(const std::vector<RainEvent>& events) {
+        CFileObj* rain = catalog.File("rain-data\\balance");
+        ASSERT_NE(rain, nullptr);
+        Edit(rain, "RAIN_DATA_NUM_EVENTS", std::to_string(events.size()).c_str());
+        CAttr* simDays = LayerCore::Param(slope, "DAY_IN_SIM");
+        for (size_t k = 0; k < events.size(); ++k) {
+            const RainEvent& e = events[k];
+            const int at = static_cast<int>(k);
+            int month = 0, dayOfMonth = 0, year = 0;
+            DayToMonthDayYear(simDays->GetIntAt(e.day, 0), &month, &dayOfMonth, &year, false);
+            const std::string date = std::to_string(month) + "/" + std::to_string(dayOfMonth) + "/" + std::to_string(year);
+            // A typed value equal to the stored one changes nothing (0).
+            const auto type = [&](const char* name, const std::string& text, const char* unit) {
+                ASSERT_GE(LayerCore::Param(rain, name)->DoCmdSetStr(text.c_str(), at, 0, -2, unit), 0) << name << " " << text;
+            };
+            type("RAIN_DATA_DATE", date, nullptr);
+            type("RAIN_DATA_DEPTH", std::to_string(e.depth), "U_MM");
+            type("RAIN_DATA_DURATION", std::to_string(e.hours), nullptr);
+            type("RAIN_DATA_INTENSITY", std::to_string(e.intensity), nullptr);
+            type("RAIN_DATA_DATA_RESET_VAL", std::to_string(e.reset), nullptr);
+        }
+        Edit(LayerCore::Sub(slope, "SINGLE_STORM_EROSIVITY_PTR"), "SINGLE_STORM_USER_DATA_PTR", "rain-data\\balance");
     }
 };
 
@@ -209,32 +241,50 @@ TEST_F(CurveNumberEngine, AClimateWithoutLatitudeAsksOncePerClimate) {
     EXPECT_NE(Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0), kNoValueFloat);
 }
 
-TEST_F(CurveNumberEngine, ARunningBalanceStoresTheNormalStoreThenCorrects) {
+TEST_F(CurveNumberEngine, ARunningBalanceOfTheUsersRainStoresTheNormalStoreThenCorrects) {
     WantBalance();
     Edit(climate, "LATITUDE", "40");
-    CSubObj* stormDays = LayerCore::Sub(slope, "STORM_SEQ_SIM_DAY_PTR");
-    LayerCore::Param(stormDays, "STORM_SEQ_EROS_DAY_IN_SIM")->SetDimSize(days);
-    CAttr* doWB = LayerCore::Param(stormDays, "STORM_SEQ_SIM_DAY_DO_WB");
-    for (int d = 0; d < days; ++d) CAttr::SetIntAt(doWB, d < 2 ? 1 : 0, d, 0);
-    LayerCore::Param(stormDays, "STORM_SEQ_SIM_DAY_PPT_DEPTH_WB")->SetFloat(30, 1, 0, kVariantInterval, "U_MM");
+    // Rain on the first two days, then an empty event that stops the balance.
+    ASSERT_NO_FATAL_FAILURE(EnterRain({{0, 0.5, 1, 0.1, -1}, {1, 30, 2, 0.5, -1}, {2, 0, 0, 0, 0}}));
     catalog.Run();
-
-    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_WATER_BALANCE", 0, "U_MM"), 100) << "the first day starts it";
-    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_ADJUSTED_CN", 0), Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0));
-    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_WB_POT_ET", 0, "U_MM"), 0);
+    CSubObj* stormDays = LayerCore::Sub(slope, "STORM_SEQ_SIM_DAY_PTR");
+    CAttr* doWB = LayerCore::Param(stormDays, "STORM_SEQ_SIM_DAY_DO_WB");
+    ASSERT_EQ(doWB->GetCount(), days);
+    for (int d = 0; d < days; ++d) ASSERT_EQ(doWB->GetInt(d, 0), d < 2 ? 1 : 0) << d;
 
     CWBControlsClass controls;
     ASSERT_EQ(controls.Load(slope), 1);
     SegWaterBalance balance(controls);
+    const auto stormDay = [&](int d) {
+        SegWaterBalance::Day day;
+        day.doWB = doWB->GetInt(d, 0) > 0;
+        day.precip = LayerCore::Param(stormDays, "STORM_SEQ_SIM_DAY_PPT_DEPTH_WB")->GetFloat(d, 0, kVariantInterval, "U_MM");
+        day.rainDuration =
+            LayerCore::Param(stormDays, "STORM_SEQ_SIM_DAY_RAIN_DATA_DURATION")->GetFloat(d, 0, kVariantInterval, "U_HOURS");
+        day.duration = LayerCore::Param(stormDays, "STORM_SEQ_SIM_DAY_DURATION")->GetFloat(d, 0, kVariantInterval, "U_HOURS");
+        day.potentialET = Out("SEG_SIM_DAY_WB_POT_ET", d, "U_MM");
+        return day;
+    };
+    EXPECT_NEAR(stormDay(1).precip, 30, 1e-9) << "the typed depth reaches the balance";
+    EXPECT_NEAR(stormDay(1).rainDuration, 2, 1e-9);
+    EXPECT_NEAR(stormDay(1).duration, 30 / 25.4 / 0.5, 1e-9) << "the depth over its intensity";
+
+    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_WATER_BALANCE", 0, "U_MM"), 100) << "the first day starts it";
+    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_ADJUSTED_CN", 0), Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0));
+    EXPECT_DOUBLE_EQ(Out("SEG_SIM_DAY_WB_POT_ET", 0, "U_MM"), 0);
+    const double cn0 = Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 0);
+    balance.Step(cn0, stormDay(0));
     const double cn1 = Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 1);
-    SegWaterBalance::Day day;
-    day.doWB = true;
-    balance.Step(cn1, day);
-    day.precip = 30;
-    day.potentialET = Out("SEG_SIM_DAY_WB_POT_ET", 1, "U_MM");
-    EXPECT_NEAR(Out("SEG_SIM_DAY_ADJUSTED_CN", 1), balance.Step(cn1, day), 1e-9) << "the next day corrects";
+    const double corrected = balance.Step(cn1, stormDay(1));
+    EXPECT_NEAR(Out("SEG_SIM_DAY_ADJUSTED_CN", 1), corrected, 1e-9) << "the next day corrects";
     EXPECT_NEAR(Out("SEG_SIM_DAY_WATER_BALANCE", 1, "U_MM"), balance.store, 1e-9);
-    EXPECT_EQ(Out("SEG_SIM_DAY_WATER_BALANCE", 2), kNoValueFloat) << "the switch stops it";
+    EXPECT_GT(balance.store, 100) << "the day's rain fills the store";
+    // The wetter store lowers the retention of the day after, whose reset then stops it.
+    const double cn2 = Out("SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", 2);
+    const double wetter = balance.Step(cn2, stormDay(2));
+    EXPECT_NEAR(Out("SEG_SIM_DAY_ADJUSTED_CN", 2), wetter, 1e-9);
+    EXPECT_GT(wetter - cn2, 0.01) << "the rain raises the curve number";
+    EXPECT_EQ(Out("SEG_SIM_DAY_WATER_BALANCE", 2), kNoValueFloat) << "the reset stops it";
 }
 
 TEST_F(CurveNumberEngine, AZeroNormalStoreLeavesTheBalanceOffWithOneReport) {

@@ -4,7 +4,7 @@
 // object taking its simulation control's choice and rain data, locked; the normal daily values
 // laid over the simulation days from the start day; the clean-up of objects stored before
 // 20121023; the start function of a day object made through its pointer; the profile's
-// erosivity and soil loss under the storm sequence while the sequence's values are not listed;
+// erosivity and soil loss under the storm sequence, on the sequence's storm days;
 // and the built-in fileset with its six storm-sequence objects, checked by xmllint.
 #include "science/hydrology/storm_day.h"
 
@@ -161,6 +161,9 @@ TEST_F(StormDay, AChangeOfChoiceClearsTheDayValuesOnce) {
     CSubObj* day = Target(slope, "STORM_SEQ_SIM_DAY_PTR");
     Days(day, 3);
     CAttr* rainData = Param(day, "STORM_SEQ_SIM_DAY_RAIN_DATA_OBJ_PTR");
+    // Held as inputs: the set-up alone is under test, not the function that calculates them.
+    for (const char* name : {"STORM_SEQ_SIM_DAY_STORM_DEPTH", "STORM_SEQ_SIM_DAY_DURATION", "STORM_SEQ_SIM_DAY_PPT_DEPTH_WB"})
+        Param(day, name)->SetCalcFn("");
     auto fill = [&] {
         Values(day, "STORM_SEQ_SIM_DAY_STORM_DEPTH", {5, 6, 7}, "U_MM");
         Values(day, "STORM_SEQ_SIM_DAY_DURATION", {1, 2, 3}, "U_HOURS");
@@ -346,7 +349,7 @@ TEST_F(StormDay, ADayObjectMadeThroughItsPointerHasRunItsStartFunction) {
     EXPECT_TRUE(held->IsCustom());
 }
 
-TEST(StormSequenceErosivity, AProfileUnderTheStormSequenceKeepsItsErosivityAndSoilLoss) {
+TEST(StormSequenceErosivity, AProfileUnderTheStormSequenceTakesTheSequencesErosivityOnItsStormDays) {
     ManagementCore catalog;
     ASSERT_TRUE(catalog.Started());
     std::vector<std::string> tables = testenv::FirstChainObjectTables();
@@ -362,10 +365,25 @@ TEST(StormSequenceErosivity, AProfileUnderTheStormSequenceKeepsItsErosivityAndSo
     CAttr* erosivity = ManagementCore::Param(slope, "SIM_DAY_EROSIVITY");
     CAttr* loss = ManagementCore::Param(slope, "SLOPE_SOIL_LOSS");
     catalog.Run();
+    CSubObj* day = ManagementCore::Param(slope, "STORM_SEQ_SIM_DAY_PTR")->GetObj(0);
+    CAttr* overall = ManagementCore::Param(day, "STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY");
+    CAttr* events = ManagementCore::Param(day, "STORM_SEQ_SIM_DAY_NUM_EVENTS");
+    ASSERT_EQ(overall->GetCount(), erosivity->GetCount());
     double year = 0;
-    for (int d = 0; d < erosivity->GetCount(); ++d) year += erosivity->GetFloat(d, 0, kVariantInterval, "U_ENGLISH_EROS_STORM");
-    EXPECT_NEAR(year * 365 / erosivity->GetCount(), testenv::kFirstChainR, 1e-6);
-    EXPECT_NEAR(loss->GetFloat(0, 0, kVariantInterval, "U_TON_P_AC_YR"), 32.69, 0.005);
+    int stormDays = 0;
+    for (int d = 0; d < erosivity->GetCount(); ++d) {
+        const double e = erosivity->GetFloat(d, 0, kVariantInterval, "U_ENGLISH_EROS_STORM");
+        ASSERT_DOUBLE_EQ(e, overall->GetFloat(d, 0, kVariantInterval, "U_ENGLISH_EROS_STORM")) << d;
+        const bool storm = events->GetFloat(d, 0, kVariantInterval, nullptr) > 0;
+        ASSERT_EQ(e > 0, storm) << d;
+        stormDays += storm;
+        year += e;
+    }
+    EXPECT_GT(stormDays, 1);
+    EXPECT_LT(stormDays, erosivity->GetCount() / 10) << "a few storms, not every day";
+    EXPECT_NEAR(year * 365 / erosivity->GetCount(), testenv::kFirstChainR, 1e-6) << "the storms carry the year's erosivity";
+    // The normal model spreads the same erosivity over every day: 32.69 t/ac/yr.
+    EXPECT_NEAR(loss->GetFloat(0, 0, kVariantInterval, "U_TON_P_AC_YR"), 32.87, 0.005);
 }
 
 TEST_F(StormDay, TheSixStormSequenceObjectsOpenFromTheBuiltInFileset) {

@@ -1,6 +1,7 @@
 // The monthly and daily runoff of a profile's single-storm object through the engine on the
 // built-in catalogs, the internal slope's daily curve numbers held: without the climate's runoff
-// adjustment every month's adjustment and the year's ratio are 1; a month of curve number 100
+// adjustment every month's adjustment and the year's ratio are 1, as is the adjustment of a month
+// whose climate precipitation has no value; a month of curve number 100
 // has no retention and runs off its precipitation; the regression runoff stays within 0 and the
 // precipitation; the days of a year hold the months' runoff with the largest day found; the
 // daily curve numbers lie on their days of the year from the start day; and the normal model
@@ -103,6 +104,41 @@ TEST_F(StormMonthly, TheMonthsOfTheInternalSlopeWithoutTheClimatesAdjustment) {
     EXPECT_NEAR(days, months, 1e-6 * std::max(1.0, months)) << "the days hold the months' totals";
     EXPECT_DOUBLE_EQ(At("SS_YEARLY_MAX_DAILY_RUNOFF", 0, "U_MM"), largest);
     EXPECT_DOUBLE_EQ(At("SS_YEARLY_DAY_INDEX_MAX_RUNOFF", 0), largestDay);
+}
+
+TEST_F(StormMonthly, AMonthOfTheClimateWithoutPrecipitationTakesNoAdjustment) {
+    CSubObj* climate = catalog.Open("climates\\monthly");
+    ASSERT_NE(climate, nullptr);
+    const auto edit = [&](const char* name, const std::string& text, int index) {
+        ASSERT_GE(Param(climate, name)->DoCmdSetStr(text.c_str(), index, 0, kVariantOwn, nullptr), 0) << name << " " << text;
+    };
+    ASSERT_NO_FATAL_FAILURE(edit("USE_CLIMATE_RUNOFF_ADJUST", "Yes", 0));
+    ASSERT_NO_FATAL_FAILURE(edit("DAILY_RAINFALL_TO_USE", "DAILY_RAINFALL_TO_USE_NORMAL_RAIN", 0));
+    for (int m = 0; m < 12; ++m) ASSERT_NO_FATAL_FAILURE(edit("PRECIP", std::to_string(40 + 10 * m), m));
+    // April's precipitation taken away: the climate has no adjustment for it.
+    CAttr* precip = Param(climate, "PRECIP");
+    ASSERT_EQ(precip->SetStr("NaN", 3, 0, kVariantInterval, ""), 1);
+    AnnounceChange(precip);
+    CAttr* climateAdjust = Param(climate, "MONTHLY_CLIMATE_RUNOFF_ADJUST");
+    const auto expectAprilUnadjusted = [&](const char* what) {
+        Calculate({"SS_MONTHLY_SE_SI_SA_VAL", "SS_MONTHLY_SR_VAL", "SS_MONTHLY_RUNOFF_VALS"});
+        EXPECT_DOUBLE_EQ(At("SS_MONTHLY_SE_SI_SA_VAL", 3), 1) << what << ": the retention of April stands unadjusted";
+        int adjusted = 0;
+        for (int m = 0; m < 12; ++m) {
+            const double a = At("SS_MONTHLY_SE_SI_SA_VAL", m);
+            ASSERT_GT(a, 0) << what << " " << m;
+            ASSERT_LT(a, 100) << what << " " << m;
+            adjusted += a != 1;
+        }
+        EXPECT_GT(adjusted, 0) << what << ": the other months follow the climate";
+    };
+    expectAprilUnadjusted("April's precipitation without a value");
+    // A climate stored with no adjustment for April, as an older one may be.
+    climateAdjust->SetCalcFn("");
+    climateAdjust->SetCustom(true);
+    ASSERT_GE(climateAdjust->SetFloat(kNoValueFloat, 3, 0, kVariantInterval, nullptr), 0);
+    AnnounceChange(climateAdjust);
+    expectAprilUnadjusted("April's adjustment without a value");
 }
 
 TEST_F(StormMonthly, TheDailyCurveNumbersLieOnTheirDaysOfTheYear) {

@@ -310,6 +310,8 @@ void CReportToWord::RemoveKeyText(std::vector<Atom>& atoms) {
             std::string data = atom.text->Data();
             data.erase(atom.offset, 1);
             atom.text->SetData(data);
+            // What is left may now start or end with a blank, which readers would drop.
+            atom.element->SetAttribute("xml:space", "preserve");
         } else if (atom.element->Parent()) {
             atom.element->Parent()->RemoveChild(atom.element);
         }

@@ -179,6 +179,8 @@ TEST_F(ReportDocx, TheTemplateSwitchesChooseTheMarks) {
         }
     }
     EXPECT_EQ(Property(Report(Fixture("ownversion.pro.dotx", "again.pro.dotx")), "E2-Version"), "lpwstr:template's own");
+    EXPECT_EQ(testenv::Run("ls '" + DiskFileUserTempFolder() + "' | grep -c '^fileset'; true").output, "0\n")
+        << "the dependents data's fileset is removed";
 }
 
 TEST_F(ReportDocx, KeysAcrossRunsAndTables) {

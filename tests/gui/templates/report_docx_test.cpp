@@ -183,6 +183,33 @@ TEST_F(ReportDocx, TheTemplateSwitchesChooseTheMarks) {
         << "the dependents data's fileset is removed";
 }
 
+TEST_F(ReportDocx, ATemplateWithoutCustomPropertiesGetsThePart) {
+    std::vector<ZipMemoryEntry> entries;
+    std::string error;
+    ASSERT_TRUE(ZipReadMemory(testenv::ReadFile(testenv::SourceDir() + "/tests/fixtures/report/plain.pro.dotx"), OoxmlLimits(),
+                              entries, error));
+    std::vector<ZipMemoryEntry> kept;
+    auto cut = [](std::string& text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.erase(at, text.find(to, at) + to.size() - at);
+    };
+    for (ZipMemoryEntry& e : entries) {
+        if (e.name == ooxml::kCustomPart) continue;
+        if (e.name == ooxml::kContentTypesPart) cut(e.bytes, "<Override PartName=\"/docProps/custom.xml\"", "/>");
+        if (e.name == ooxml::kPackageRelsPart) cut(e.bytes, "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties\"", "/>");
+        kept.push_back(e);
+    }
+    std::string bytes;
+    ASSERT_TRUE(ZipWriteMemory(kept, bytes, error)) << error;
+    const COoxmlPackage report = Report(Template("bare.pro.dotx", bytes));
+    EXPECT_EQ(PropertyNames(report), (std::vector<std::string>{"E2-Version", "E2-Science", "E2-Access", "E2-AppDate",
+                                                                "E2-CurDate", "E2-Templ-Name", "E2-Templ-HMAC"}));
+    EXPECT_EQ(report.ContentType(ooxml::kCustomPart), ooxml::kCustomType);
+    EXPECT_EQ(testenv::CountOf(*report.Entry(ooxml::kPackageRelsPart), "relationships/custom-properties\" Target=\"docProps/custom.xml\""), 1u)
+        << *report.Entry(ooxml::kPackageRelsPart);
+}
+
 TEST_F(ReportDocx, KeysAcrossRunsAndTables) {
     const COoxmlPackage report = Report(Fixture("plain.pro.dotx"));
     EXPECT_EQ(report.ContentType(ooxml::kDocumentPart), ooxml::kDocumentMainType);

@@ -11,7 +11,6 @@
 #include "framework/database/db_system.h"
 #include "framework/util/disk_file.h"
 #include "framework/util/message.h"
-#include "framework/util/notify.h"
 #include "framework/util/titles.h"
 #include "gui/templates/report_validate.h"
 #include "platform/message_box/message_box.h"
@@ -19,7 +18,6 @@
 namespace {
 
 constexpr int kCloseForFileset = 0x180B;
-constexpr unsigned kOfnHideReadOnly = 0x4;
 
 /// A scratch file removed on every way out.
 struct ScratchFile {
@@ -30,21 +28,8 @@ struct ScratchFile {
 };
 
 std::string ChooseReport(COrvixCore& core) {
-    const char* exportFolder = core.GetPath("Export");
     const char* title = TitlesGet("STR_REPORT_OPEN_FILESET");
-    NotifyFileDialog request;
-    request.title = title ? title : "STR_REPORT_OPEN_FILESET";
-    request.filter = "Word Reports (*.docx)|*.docx||";
-    request.defaultExt = "docx";
-    request.folder = exportFolder ? exportFolder : "";
-    request.flags = kOfnHideReadOnly;
-    const int answer = core.Notify(NOTIFY_FILE_DIALOG, &request);
-    if (answer < 0) {
-        unsigned error = request.error;
-        core.Notify(NOTIFY_COMMDLG_ERROR, &error);
-        return {};
-    }
-    return answer == 1 && request.path ? std::string(request.path) : std::string();
+    return ReportChooseFile(core, title ? title : "STR_REPORT_OPEN_FILESET", "", kReportDialogHideReadOnly);
 }
 
 /// The fileset of a report in a new scratch file; false (the file gone) when it cannot be had.

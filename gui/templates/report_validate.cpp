@@ -21,7 +21,6 @@
 namespace {
 
 constexpr unsigned kOfnOverwritePrompt = 0x2;
-constexpr unsigned kOfnHideReadOnly = 0x4;
 constexpr char kReportFilter[] = "Word Reports (*.docx)|*.docx||";
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
@@ -104,8 +103,14 @@ std::string FileNameOf(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-/// Asks for a path through the file dialog request, starting in "Export"; "" when cancelled.
-std::string ChoosePath(COrvixCore& core, const char* title, const char* file, unsigned flags) {
+bool FailedToOpenFileset() {
+    AppMessageBox("ERR_REPORT_FAILED_TO_OPEN_FILESET", "", "");
+    return false;
+}
+
+}  // namespace
+
+std::string ReportChooseFile(COrvixCore& core, const char* title, const char* file, unsigned flags) {
     const char* exportFolder = core.GetPath("Export");
     NotifyFileDialog request;
     request.title = title;
@@ -122,13 +127,6 @@ std::string ChoosePath(COrvixCore& core, const char* title, const char* file, un
     }
     return answer == 1 && request.path ? std::string(request.path) : std::string();
 }
-
-bool FailedToOpenFileset() {
-    AppMessageBox("ERR_REPORT_FAILED_TO_OPEN_FILESET", "", "");
-    return false;
-}
-
-}  // namespace
 
 bool ValidateReport(const std::string& path, std::string& log) {
     log += "\nValidating report: '" + path + "'.\n";
@@ -212,7 +210,7 @@ bool ValidateReportsIntoLog(const std::vector<std::string>& paths) {
 bool ValidateReportFiles() {
     COrvixCore* core = OrvixCore();
     if (!core) return false;
-    const std::string path = ChoosePath(*core, "Select report to validate", "", kOfnHideReadOnly | kOfnOverwritePrompt);
+    const std::string path = ReportChooseFile(*core, "Select report to validate", "", kReportDialogHideReadOnly | kOfnOverwritePrompt);
     if (path.empty()) return false;
     return ValidateReportsIntoLog({path});
 }
@@ -220,7 +218,7 @@ bool ValidateReportFiles() {
 bool ValidateReportFolder() {
     COrvixCore* core = OrvixCore();
     if (!core) return false;
-    const std::string chosen = ChoosePath(*core, "Select directory of reports to validate", "Directory Selection", kOfnHideReadOnly);
+    const std::string chosen = ReportChooseFile(*core, "Select directory of reports to validate", "Directory Selection", kReportDialogHideReadOnly);
     if (chosen.empty()) return false;
     const size_t split = chosen.find_last_of("/\\");
     const std::string folder = split == std::string::npos ? std::string(".") : chosen.substr(0, split);

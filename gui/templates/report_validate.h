@@ -12,6 +12,14 @@ inline constexpr size_t kReportFilesetMax = 256u << 20;    ///< the unpacked fil
 /// A template larger than this, or no regular file, counts as no template.
 inline constexpr size_t kReportTemplateMax = 64u << 20;
 
+class COrvixCore;
+
+/// The open dialog's flag that hides the read-only box.
+inline constexpr unsigned kReportDialogHideReadOnly = 0x4;
+
+/// Asks for a report through the file dialog request (Word reports, starting in "Export");
+/// "" when cancelled or when the dialog failed (its error then told).
+std::string ReportChooseFile(COrvixCore& core, const char* title, const char* file, unsigned flags);
 /// Validates one report and appends its block to the log text; true when it is valid.
 /// A file that is not a ".docx" report, or that does not read as one, is not valid.
 bool ValidateReport(const std::string& path, std::string& log);

@@ -23,6 +23,24 @@ using reporttest::ReportCore;
 
 class ReportValidate : public ReportCore {
 protected:
+    ReportValidate() {
+        shown().clear();
+        fixtureNotify() = catalog.core.NotifyCallback();
+        catalog.core.SetNotifyCallback(NotifyWithOpen);
+    }
+    static std::vector<std::string>& shown() {
+        static std::vector<std::string> paths;
+        return paths;
+    }
+    static OrvixNotifyFn& fixtureNotify() {
+        static OrvixNotifyFn notify = nullptr;
+        return notify;
+    }
+    static int NotifyWithOpen(int code, void* data) {
+        if (code != NOTIFY_OPEN_DOCUMENT) return fixtureNotify()(code, data);
+        shown().push_back(static_cast<NotifyOpenDocument*>(data)->path);
+        return 1;
+    }
     std::string Fixture(const std::string& name) {
         return testenv::ReadFile(testenv::SourceDir() + "/tests/fixtures/report/" + name);
     }
@@ -141,15 +159,17 @@ TEST_F(ReportValidate, TheLogAndItsQuestion) {
         bool valid;
         const char* question;
         size_t blocks;
+        std::vector<int> answers;  ///< the last one answers the question
     } cases[] = {
-        {"a folder without reports", true, work + "/Directory Selection", true, "Report document valid.\n", 0},
-        {"a file that is no report", false, testenv::WriteFile("log-folder/notes.txt", "x"), false, "Report document NOT valid.\n", 1},
+        {"a folder without reports", true, work + "/Directory Selection", true, "Report document valid.\n", 0, {IDYES}},
+        {"a file that is no report", false, testenv::WriteFile("log-folder/notes.txt", "x"), false,
+         "Report document NOT valid.\n", 1, {IDOK, IDYES}},
     };
     for (const Case& c : cases) {
         asked.clear();
         dialogsAsked.clear();
         dialogAnswers = {DialogAnswer{1, c.chosen, 1}};
-        answers = {IDYES};
+        answers = c.answers;
         testenv::Run("rm -f '" + std::string(catalog.core.GetPath("Session")) + "'/Report*");
         EXPECT_EQ(c.folder ? ValidateReportFolder() : ValidateReportFiles(), c.valid) << c.name;
         ASSERT_EQ(dialogsAsked.size(), 1u);
@@ -161,6 +181,8 @@ TEST_F(ReportValidate, TheLogAndItsQuestion) {
         const std::vector<std::string> logs =
             DiskFileMatches((std::string(catalog.core.GetPath("Session")) + "/Report Validation *.log").c_str());
         ASSERT_EQ(logs.size(), 1u) << c.name;
+        EXPECT_EQ(shown(), std::vector<std::string>{logs[0]}) << "Yes shows the log";
+        shown().clear();
         const std::string log = testenv::ReadFile(logs[0]);
         EXPECT_EQ(log.rfind("* Log file for validation of Erovan2 report documents.\r\n* Generated ", 0), 0u) << log;
         EXPECT_EQ(testenv::CountOf(log, "Validating report"), c.blocks) << log;

@@ -209,7 +209,8 @@ TEST(ReportDocxExample, AProfileOfTheExampleDatabaseOpensInLibreOffice) {
     if (!HaveOutsideTools()) GTEST_SKIP() << "LibreOffice, python3-docx or python3-uno is missing (scripts/setup.sh)";
     const std::string example = BuildDir() + "/example/example.gdb";
     if (testenv::ReadFile(example).empty()) GTEST_SKIP() << "the build has not made example/example.gdb";
-    const std::string root = testenv::MakeDataRoot("docx-example");
+    static int run = 0;
+    const std::string root = testenv::MakeDataRoot("docx-example-" + std::to_string(++run));
     const std::string database = root + "/example.gdb";
     ASSERT_EQ(testenv::Run("cp " + Quoted(example) + " " + Quoted(database)).exitCode, 0);
     COrvixCore core;
@@ -220,7 +221,7 @@ TEST(ReportDocxExample, AProfileOfTheExampleDatabaseOpensInLibreOffice) {
     ASSERT_NE(profile, nullptr);
     core.Engine().Run();
     const std::string templ =
-        testenv::WriteFile("docx-example/example.pro.dotx", testenv::ReadFile(testenv::SourceDir() + "/tests/fixtures/report/example.pro.dotx"));
+        testenv::WriteFile("docx-example-" + std::to_string(run) + "/example.pro.dotx", testenv::ReadFile(testenv::SourceDir() + "/tests/fixtures/report/example.pro.dotx"));
     CReportToWord writer;
     ASSERT_TRUE(writer.Init() && writer.Open(profile, templ) && writer.Write() && writer.Save(""));
     const std::string report = writer.OutputPath();

@@ -4,6 +4,7 @@
 // with the refusals of damaged or hostile data.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -90,6 +91,7 @@ TEST_F(ReportValidate, TheMarksDecide) {
                    work + "/protect.docx");
     const std::string unprotected = MakeReport(Template("plain.pro.dotx", Fixture("plain.pro.dotx")), work + "/plain.docx");
     const std::string fifo = work + "/fifo.pro.dotx";
+    unlink(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string namesFifo = Edited(good, ooxml::kCustomPart, local, fifo, work + "/fifo.docx");
     const std::string notes = testenv::WriteFile("validate/notes.txt", "not a report");

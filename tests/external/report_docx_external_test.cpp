@@ -185,7 +185,10 @@ TEST_F(ReportDocxOutside, OutsideReadersAgreeWithTheReports) {
 TEST_F(ReportDocxOutside, LibreOfficeConvertsEveryReport) {
     if (!HaveOutsideTools()) GTEST_SKIP() << "LibreOffice, python3-docx or python3-uno is missing (scripts/setup.sh)";
     const std::vector<std::string> reports = Reports(kTemplates);
-    const std::vector<std::string> texts = PdfTexts(testenv::MakeDir("docx-pdf"), reports);
+    const std::string work = testenv::MakeDir("docx-pdf");
+    const std::vector<std::string> texts = PdfTexts(work, reports);
+    if (const char* keep = std::getenv("EROVAN2_KEEP_REPORT_PAGES"))
+        testenv::Run("pdftoppm -png -r 60 " + Quoted(work + "/fullprot.pdf") + " " + Quoted(std::string(keep) + "/fullprot"));
     ASSERT_EQ(texts.size(), 3u);
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::string& text = texts[i];

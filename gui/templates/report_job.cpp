@@ -11,6 +11,7 @@
 #include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/titles.h"
+#include "gui/templates/report_docx.h"
 #include "gui/templates/report_text.h"
 #include "platform/message_box/message_box.h"
 
@@ -44,6 +45,7 @@ bool Fail(const char* key) {
 }  // namespace
 
 CReportJob::CReportJob() {
+    m_writers.push_back(std::make_unique<CReportToWord>());
     m_writers.push_back(std::make_unique<CReportToText>());
     m_writers.push_back(std::make_unique<CReportToUTF8>());
 }
@@ -147,6 +149,10 @@ CReportBase* CReportJob::WriterFor(const std::string& templatePath) const {
 bool CReportJob::Run() {
     if (!m_object || !m_object->HasObjType() || m_templatePath.empty()) return false;
     CReportBase* writer = WriterFor(m_templatePath);
+    if (!writer && TemplateExtension(m_templatePath) == "dot") {
+        AppMessageBox(kWordBinaryTemplateMessage, m_templatePath.c_str(), m_templatePath.c_str(), 0, MB_ICONSTOP);
+        return false;
+    }
     if (!writer) {
         AppMessageBox("Printing:\nThe report format extension (%s) is not recognized.\nNo report will be generated.",
                       TemplateExtension(m_templatePath).c_str(), "", 0, MB_ICONSTOP);

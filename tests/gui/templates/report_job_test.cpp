@@ -105,13 +105,13 @@ TEST_F(ReportJob, DialogChoiceIsKeptForTheType) {
     catalog.core.RegistryWrite("LastReport\\SLOPE:Type", "");
     CReportJob job;
     ASSERT_TRUE(job.SetObject(profile));
-    dialogAnswers = {DialogAnswer{1, utf8, 4}};
+    dialogAnswers = {DialogAnswer{1, utf8, 5}};
     ASSERT_TRUE(job.TemplateExists());
     ASSERT_EQ(dialogsAsked.size(), 1u);
     const reporttest::DialogAsked& first = dialogsAsked[0];
     EXPECT_EQ(first.filter,
               "All Files (*.*)|*.*|All Report Templates (*.pro.*)|*.pro.*|"
-              "Text Report Templates (*.pro.txt)|*.pro.txt|UTF-8 Report Templates (*.pro.utf8)|*.pro.utf8||");
+              "Word Report Templates (*.pro.dotx)|*.pro.dotx|Text Report Templates (*.pro.txt)|*.pro.txt|UTF-8 Report Templates (*.pro.utf8)|*.pro.utf8||");
     EXPECT_EQ(first.filterIndex, 3) << "templates of the type are counted ignoring case";
     EXPECT_EQ(first.folder, catalog.core.GetPath("Printing"));
     EXPECT_EQ(first.file, "");
@@ -126,7 +126,7 @@ TEST_F(ReportJob, DialogChoiceIsKeptForTheType) {
     dialogAnswers = {DialogAnswer{1, text, 1}};
     ASSERT_TRUE(job.TemplateExists());
     EXPECT_EQ(dialogsAsked[1].file, "field.pro.utf8");
-    EXPECT_EQ(dialogsAsked[1].filterIndex, 4);
+    EXPECT_EQ(dialogsAsked[1].filterIndex, 5);
     EXPECT_EQ(catalog.core.RegistryRead("LastReport\\SLOPE"), text);
     EXPECT_EQ(catalog.core.RegistryRead("LastReport\\SLOPE:Type"), "UTF-8");
 }

@@ -134,25 +134,8 @@ TEST_F(Erosivity, ASectionGivenBottomFirstHasErosivityOnTheDaysItsSegmentsHave) 
     for (int d = 0; d < days; ++d) EXPECT_EQ(flags[d], d % 365 % 3 ? 1 : 0) << d;
 }
 
-/// The storm sequence and the runoff events with return periods, which the catalog lacks until
-/// their functions are built: stored inputs of the test's own.
-std::string SequenceCatalog() {
-    std::string text(ModelCatalogText());
-    text.insert(text.rfind("</Catalog>"), R"(
-  <Sub Name="STORM_SEQ_SIM_DAY_OBJ">
-    <Flt Name="STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY" Unit="U_ENGLISH_EROS_STORM" Min="0" Default="0" Max="10000" d0="STORM_SEQ_EROS_DAY_IN_SIM"/>
-  </Sub>
-  <Obj Name="SLOPE">
-    <Flt Name="SEG_RUNOFF_EVENT_RET_PERIOD" Unit="U_YEARS" Min="0" Default="0" Max="1000" d0="SLOPE_RUNOFF_EVENT_DATE" d1="SEGMENT"/>
-    <Flt Name="SEG_RUNOFF_EVENT_RET_PERIOD_RUNOFF" Unit="U_MM" Min="0" Default="0" Max="1000" d0="SLOPE_RUNOFF_EVENT_DATE" d1="SEGMENT"/>
-    <Int Name="SEG_RUNOFF_EVENT_RET_PERIOD_SEG_INDEX" Unit="U_NONE" Min="0" Default="0" Max="1000"/>
-  </Obj>
-)");
-    return text;
-}
-
 struct StormSequence : ::testing::Test {
-    SlopeCore catalog{SequenceCatalog()};
+    SlopeCore catalog;
     MessageCapture messages;
     CFileObj* slope = nullptr;
     CSubObj* stormDays = nullptr;
@@ -172,6 +155,10 @@ struct StormSequence : ::testing::Test {
         // Events on days 10, 20 and 30: 10 years, 1.9 years, and 10 years without runoff.
         CAttr* dates = SlopeCore::Param(slope, "SLOPE_RUNOFF_EVENT_DATE");
         CAttr* simDays = SlopeCore::Param(slope, "DAY_IN_SIM");
+        dates->SetCalcFn("");  // held: the events and their return periods under test
+        for (const char* name : {"SEG_RUNOFF_EVENT_RET_PERIOD", "SEG_RUNOFF_EVENT_RET_PERIOD_RUNOFF",
+                                 "SEG_RUNOFF_EVENT_RET_PERIOD_SEG_INDEX"})
+            SlopeCore::Param(slope, name)->SetCalcFn("");
         dates->SetDimSize(3);
         for (int j = 0; j < 3; ++j) CAttr::SetIntAt(dates, simDays->GetIntAt(10 * (j + 1), 0), j, 0);
         AnnounceChange(dates);

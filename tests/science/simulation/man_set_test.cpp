@@ -371,6 +371,8 @@ struct ManSetStorms : ManSet {
         CAttr* simDays = SimNetworkCore::Param(day, "STORM_SEQ_EROS_DAY_IN_SIM");
         simDays->SetCalcFn("");  // held: the test lays out the days the set would give
         simDays->SetDimSize(static_cast<int>(days.size()));
+        // Held too: the storms the day object's own function would place on those days.
+        SimNetworkCore::Param(day, "STORM_SEQ_SIM_DAY_STORM_DEPTH")->SetCalcFn("");
         for (size_t i = 0; i < days.size(); ++i) {
             CAttr::SetIntAt(simDays, days[i], static_cast<int>(i), 0);
             SimNetworkCore::Param(day, "STORM_SEQ_SIM_DAY_STORM_DEPTH")

@@ -165,7 +165,9 @@ TEST_F(Delivery, TheStormSequenceDeliversTheEventsAtTheSectionsBottomAndNothingU
     CAttr* choice = SlopeCore::Param(storm, "SINGLE_STORM_MODEL_CHOICE");
     choice->SetStr("SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE", 0, 0, kVariantInterval, nullptr);
     AnnounceChange(choice);
-    SlopeCore::Param(slope, "SLOPE_RUNOFF_EVENT_DATE")->SetDimSize(3);
+    CAttr* events = SlopeCore::Param(slope, "SLOPE_RUNOFF_EVENT_DATE");
+    events->SetCalcFn("");  // held: three events, whatever the sequence makes
+    events->SetDimSize(3);
     Fill("SEG_SECTION", [](int, int) { return 0; });
     // Events 0 and 2 run off; only the bottom segment, 2, counts.
     Fill("SEG_EVENT_ADJUST_DISCHARGE", [](int e, int) { return e == 1 ? 0.0 : 1.0; });

@@ -13,7 +13,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   xvfb xauth x11-utils xdotool xclip imagemagick fonts-dejavu-core openbox
   libchm-dev libchm-bin
-  libreoffice-writer-nogui poppler-utils
+  libreoffice-writer-nogui python3-uno python3-docx poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

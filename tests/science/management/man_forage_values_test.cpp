@@ -100,8 +100,11 @@ TEST_F(ManForageValues, ARowTakesTheSettingsItsRemovalChoiceUsesAndTheEditsOfEac
     EXPECT_EQ(At(management, "MAN_OP_VEG_NEW_BIOMASS_REM_RATE", 2), 60);
     Type(removal, "OP_BIOMASS_NEW_REM_DISTURBS_SURFACE", "Yes");
     catalog.Run();
-    EXPECT_EQ(At(management, "MAN_OP_VEG_NEW_BIOMASS_FINAL_ROUGH", 2), 0.24) << "a disturbing removal";
-    EXPECT_EQ(At(management, "MAN_OP_VEG_NEW_BIOMASS_SURF_COVER_LEFT", 2), 100);
+    Type(removal, "OP_BIOMASS_NEW_REM_FINAL_ROUGH", "0.5");
+    Type(removal, "OP_BIOMASS_NEW_REM_RES_SURF_COVER_LEFT", "80");
+    catalog.Run();
+    EXPECT_EQ(At(management, "MAN_OP_VEG_NEW_BIOMASS_FINAL_ROUGH", 2), 0.5) << "a disturbing removal";
+    EXPECT_EQ(At(management, "MAN_OP_VEG_NEW_BIOMASS_SURF_COVER_LEFT", 2), 80);
     EXPECT_EQ(At(management, "MAN_OP_VEG_NEW_BIOMASS_FINAL_ROUGH", 0), kNone) << "on that row only";
 
     // Saved and opened again: the rows keep what they hold.
@@ -111,7 +114,7 @@ TEST_F(ManForageValues, ARowTakesTheSettingsItsRemovalChoiceUsesAndTheEditsOfEac
     ASSERT_NE(reopened, nullptr);
     catalog.Run();
     EXPECT_EQ(Choices(reopened, 2), (std::vector<double>{kNone, 60, kNone, 3, kNone, kNone, kNone, kNone}));
-    EXPECT_EQ(At(reopened, "MAN_OP_VEG_NEW_BIOMASS_FINAL_ROUGH", 2), 0.24);
+    EXPECT_EQ(At(reopened, "MAN_OP_VEG_NEW_BIOMASS_FINAL_ROUGH", 2), 0.5);
     EXPECT_EQ(At(reopened, "MAN_OP_VEG_NEW_BIOMASS_MIN_HT_FULL_REMOVAL", 2), 1.5);
 
     // Another operation in the row, one without the removal: the row's settings go.

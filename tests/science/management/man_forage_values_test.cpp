@@ -126,6 +126,21 @@ TEST_F(ManForageValues, ARowTakesTheSettingsItsRemovalChoiceUsesAndTheEditsOfEac
     EXPECT_EQ(At(management, "MAN_OP_VEG_NEW_BIOMASS_MIN_HT_FULL_REMOVAL", 2), kNone);
 }
 
+/// The removal's apply switch holds no value of its own: setting it copies the process into
+/// the row its operation was opened from.
+TEST_F(ManForageValues, TheApplySwitchCopiesTheProcessIntoItsRow) {
+    ManagementCore::Rows(management, {100, 200}, {"operations\\plant", "operations\\graze"}, {"", ""});
+    catalog.Run();
+    Type(management, "MAN_OP_VEG_NEW_BIOMASS_REM_RATE", "55", 1);
+    catalog.Run();
+    ASSERT_EQ(At(management, "MAN_OP_VEG_NEW_BIOMASS_REM_RATE", 1), 55);
+    OpenFromRow(management, 1);
+    Type(removal, "OP_PROCESS_NEW_BIOMASS_REMOVAL_APPLY_PARAM", "Yes");
+    catalog.Run();
+    EXPECT_EQ(At(management, "MAN_OP_VEG_NEW_BIOMASS_REM_RATE", 1), 40) << "the process's rate";
+    EXPECT_TRUE(ManagementCore::Param(removal, "OP_PROCESS_NEW_BIOMASS_REMOVAL_APPLY_PARAM")->IsCustom());
+}
+
 /// An edit on an operation reaches only the row it was opened from, of the management it was
 /// opened from, and only while that row still names it.
 TEST_F(ManForageValues, AnOperationsEditLeavesTheRowsOfOtherManagementsAlone) {

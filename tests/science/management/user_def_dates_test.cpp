@@ -29,21 +29,13 @@ using testenv::SlopeLayersCore;
 constexpr int kNoDay = -100000000;
 const int kJan1Year10 = 3651;
 
-/// The built-in catalog with the days, rotation choices, segments and daily results of a slope
-/// left to the tests, and the daily event runoff and precipitation declared for them.
+/// The built-in catalog with the days, rotation choices, segments, daily results and daily event
+/// runoff and precipitation of a slope left to the tests.
 std::string PeriodsCatalog() {
-    std::string text = testenv::CatalogWithoutFns(
+    return testenv::CatalogWithoutFns(
         {"FN_SIMULATION_DURATION", "FN_SIMULATION_DURATION_2", "FN_MAN_ROTATION_CHOICE", "FN_SLOPE_DELIVERY",
-         "FN_SLOPE_SOIL_LOSS", "FN_SEG_SIM_DAY_DETACH", "FN_SEG_SIM_DAY_SOIL_MOVE_PARAMETERS", "FN_SEG_FROM_PIECE"});
-    const std::string slope = "<Obj Name=\"SLOPE\">";
-    const std::string inputs =
-        "<Flt Name=\"SLOPE_SIM_DAY_EVENT_RUNOFF\" Unit=\"U_MM\" Min=\"0\" Default=\"0\" Max=\"100000\" d0=\"DAY_IN_SIM\"/>"
-        "<Flt Name=\"SLOPE_SIM_DAY_EVENT_PPT\" Unit=\"U_MM\" Min=\"0\" Default=\"0\" Max=\"100000\" d0=\"DAY_IN_SIM\"/>"
-        "<Flt Name=\"SEG_SIM_DAY_EVENT_RUNOFF\" Unit=\"U_MM\" Min=\"0\" Default=\"0\" Max=\"100000\" d0=\"DAY_IN_SIM\" "
-        "d1=\"SEGMENT\"/>";
-    if (text.find("SLOPE_SIM_DAY_EVENT_RUNOFF\"") == std::string::npos)
-        text.insert(text.find(slope) + slope.size(), inputs);
-    return text;
+         "FN_SLOPE_SOIL_LOSS", "FN_SEG_SIM_DAY_DETACH", "FN_SEG_SIM_DAY_SOIL_MOVE_PARAMETERS", "FN_SEG_FROM_PIECE",
+         "FN_SEG_SIM_DAY_EVENT_RUNOFF"});
 }
 
 struct UserDefDates : ::testing::Test {

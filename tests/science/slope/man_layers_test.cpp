@@ -180,6 +180,7 @@ struct StripBuild : ManLayers {
             SlopeCore::Param(build, "MAN_STRIP_BUILD_MAN_PTR")
                 ->SetStr(managements[row], row, 0, kVariantInterval, nullptr);
         }
+        SlopeCore::Param(build, "MAN_STRIP_BUILD_MAN_PTR")->SetCustom(true);
         SlopeCore::Put(slope, "SLOPE_HORIZ", {95});
         SlopeCore::Put(slope, "MAN_HORIZ", {95});
         MessageCapture::asked.clear();
@@ -211,7 +212,7 @@ TEST_F(StripBuild, RowsRepeatFromTheTopOrTheBottomUntilTheSlopeIsUsedUp) {
         EXPECT_EQ(ManBreaksRead(slope).positions, breaks) << c.direction;
         EXPECT_EQ(ManBreaksRead(slope).kinds, (std::vector<int>{1, 3, 3, 3, 3, 3, 3, 2})) << c.direction;
     }
-    EXPECT_EQ(SlopeCore::Value(build, "MAN_STRIP_BUILD_NUM_SETS_ON_SLOPE", nullptr), 9) << "95 / 10 ft sets";
+    EXPECT_EQ(SlopeCore::Value(build, "MAN_STRIP_BUILD_NUM_SETS_ON_SLOPE", nullptr), 3) << "95 / 30 ft sets";
 }
 
 TEST_F(StripBuild, ABuildThatCannotEndIsRefusedAndNoChangesNothing) {

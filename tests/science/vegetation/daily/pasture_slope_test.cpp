@@ -62,6 +62,8 @@ struct PastureSlope : ::testing::Test {
         ASSERT_NE(graze, nullptr);
         AttrSetStr(Param(ManagementCore::Processes(graze)->GetObj(0), "OP_BIOMASS_NEW_REM_CHOICE"),
                    "VEG_PERENN_FORAGE_CHOICE_RATE_DURON", 0, 0, "");
+        AttrSetStr(Param(ManagementCore::Processes(graze)->GetObj(0), "OP_BIOMASS_NEW_REM_REMOVAL_HT_IMPACT"),
+                   "VEG_PERENN_REMOVAL_HT_IMPACT_NO_DEPENDENCE", 0, 0, "");
         pasture = pastureRecord.empty() ? catalog->File("vegetations\\pasture")
                                         : catalog->File("vegetations\\pasture", pastureRecord.c_str());
         ASSERT_NE(pasture, nullptr);

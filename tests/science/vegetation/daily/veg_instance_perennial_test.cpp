@@ -102,6 +102,8 @@ struct PerennialWalk : ::testing::Test {
         ASSERT_NE(graze, nullptr);
         AttrSetStr(Param(ManagementCore::Processes(graze)->GetObj(0), "OP_BIOMASS_NEW_REM_CHOICE"),
                    "VEG_PERENN_FORAGE_CHOICE_RATE_DURON", 0, 0, "");
+        AttrSetStr(Param(ManagementCore::Processes(graze)->GetObj(0), "OP_BIOMASS_NEW_REM_REMOVAL_HT_IMPACT"),
+                   "VEG_PERENN_REMOVAL_HT_IMPACT_NO_DEPENDENCE", 0, 0, "");
         management = catalog.File("managements\\m");
         ASSERT_NE(management, nullptr);
         pasture = catalog.Vegetation("pasture", 0, 0);
@@ -420,6 +422,9 @@ TEST_F(PerennialWalk, TheForageRemovalSettingsComeFromTheOperationsRow) {
                           {"VEG_PERENN_FORAGE_CHOICE_USE_PORTION_RATE", 3.4028234663852886e38},
                           {"VEG_PERENN_FORAGE_CHOICE_RATE_DURON", 40},
                           {"VEG_PERENN_FORAGE_CHOICE_SEASON_DURON_DUROFF_RATE", 40}};
+    for (const char* name : {"MAN_OP_VEG_NEW_BIOMASS_REM_DURON", "MAN_OP_VEG_NEW_BIOMASS_REM_RATE",
+                             "MAN_OP_VEG_NEW_BIOMASS_PORTION_AVAIL_UNAFFECTED", "MAN_OP_VEG_NEW_BIOMASS_REM_SEASON"})
+        Param(management, name)->SetCalcFn("");
     Set(management, "MAN_OP_VEG_NEW_BIOMASS_REM_DURON", 40, "U_DAYS", 1);
     Set(management, "MAN_OP_VEG_NEW_BIOMASS_REM_RATE", 25, "U_LB_P_AC_DAY", 1);
     Set(management, "MAN_OP_VEG_NEW_BIOMASS_PORTION_AVAIL_UNAFFECTED", 30, "U_PERCENT", 1);

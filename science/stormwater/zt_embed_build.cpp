@@ -65,9 +65,14 @@ InputsArea AreaOf(CSubObj* inputs) {
     return area;
 }
 
-/// A parameter of an object found or created without recording or binding it: a store never
-/// runs the functions of the object on demand.
-CAttr* Own(const char* name, CSubObj* object) { return object ? GetParamEx(name, object, kCreate) : nullptr; }
+/// A parameter of an object found or created and bound, without recording it: a store into it
+/// stays (a first binding would set it to its default).
+CAttr* Own(const char* name, CSubObj* object) { return object ? GetParamEx(name, object, kFindOrCreate) : nullptr; }
+
+/// Makes a parameter of an object exist, neither recorded nor bound.
+void MakeExist(const char* name, CSubObj* object) {
+    if (object) GetParamEx(name, object, kCreate);
+}
 
 /// A parameter the object already has; null when it has none.
 CAttr* Found(const char* name, CSubObj* object) {
@@ -101,7 +106,7 @@ int StoreNumber(CAttr* attr, double value, const char* unit, int index = 0) {
 
 /// Flips a design's changed-embedded flag (a no value stays), its readers queued.
 int ToggleChangedEmbedded(CSubObj* design) {
-    CAttr* flag = design ? GetParamEx(kChangedEmbedded, design, kFindOrCreate) : nullptr;
+    CAttr* flag = Own(kChangedEmbedded, design);
     if (!flag || flag->GetCount() < 1) return 0;
     const int value = flag->GetInt(0, 0);
     if (value != 0 && value != 1) return 0;
@@ -232,13 +237,13 @@ int EmbedInclude(CSubObj* inputs, CSubObj* design, CAttr* pointer, CAttr* storeT
               "ZT_INFIL_PRACT_INPUTS_INVERT_DEPTH", "ZT_INFIL_PRACT_INPUTS_SPREAD_NUM_INLETS",
               "ZT_INFIL_PRACT_INPUTS_SPREAD_INLET_WIDTH", "ZT_INFIL_PRACT_INPUTS_SPREAD_SLOPE_STEEP",
               "ZT_INFIL_PRACT_INPUTS_SPREAD_SLOPE_LENGTH"})
-            Own(name, areaInputs);
+            MakeExist(name, areaInputs);
     }
     if (practices) practices->SetCustom(true);
     StoreText(Own("ZT_INFIL_CNTRL_OBJ_PTR", embedded), TextAt(Own("ZT_INFIL_CNTRL_OBJ_PTR", design), 0));
     for (const char* name : {"ZT_INFIL_NET_RUNOFF_DEPTH", "ZT_INFIL_NET_INFIL_DEPTH",
                              "ZT_INFIL_PORTION_FIRST_FLUSH_REMOVE_BY_REDUCTION", "ZT_INFIL_PORTION_FIRST_FLUSH_RETAINED"})
-        Own(name, embedded);
+        MakeExist(name, embedded);
     StoreText(stored, parentName, 0, true);
     return 1;
 }

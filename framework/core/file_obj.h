@@ -84,8 +84,6 @@ public:
     void SetClone(bool on) { m_clone = on ? 1 : 0; }
     bool IsNeverStored() const { return m_neverStored != 0; }
     void SetNeverStored(bool on) { m_neverStored = on ? 1 : 0; }
-    const std::string& GetOriginName() const { return m_originName; }
-    void SetOriginName(const std::string& name) { m_originName = name; }
     /// References held by the function API.
     int& ApiRefCount() { return m_apiRefCount; }
     bool HasView() const { return m_view != nullptr; }

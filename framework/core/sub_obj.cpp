@@ -278,20 +278,26 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
     return attr;
 }
 
-int CSubObj::RunObjFn() {
-    if (m_startFnName.empty()) return 1;
-    if (m_startFn) return QueueRunFn(m_startFn, nullptr, 0);
+CFn* CSubObj::MakeStartFn() {
+    if (m_startFn) return m_startFn;
     const CFnListing* start = CatalogFn(m_startFnName);
     if (!start || start->GetKind() != FN_KIND_CALC) {
         // 0x40 is no option of the message routine; it passes through.
         AppMessageBox("Can't find function '%s'.", m_startFnName.c_str(), nullptr,
                       MSG_SILENT_TOO | MSG_ONCE_PER_ARGS | 0x40, 0);
-        return 0;
+        return nullptr;
     }
-    CEngineUpdateLock lock(CoreEngine());
     m_startFn = new CFn(m_core, m_startFnName, this);
     // The start function is held apart from the calculation-function instances.
     m_fnInstances.RemoveKey(m_startFnName);
+    return m_startFn;
+}
+
+int CSubObj::RunObjFn() {
+    if (m_startFnName.empty()) return 1;
+    if (m_startFn) return QueueRunFn(m_startFn, nullptr, 0);
+    CEngineUpdateLock lock(CoreEngine());
+    if (!MakeStartFn()) return 0;
     m_startFn->Calc(nullptr, 0);
     Set(OBJ_START_FN_MADE);
     return 1;
@@ -316,10 +322,19 @@ CSubObj* CSubObj::Clone(CSubObj* owner) {
     if (!owner) owner = static_cast<CSubObj*>(GetOwner());
     auto* clone = new CSubObj(m_core, m_name, owner, m_ownerAttr, 0, OBJC_NO_START_FN);
     clone->m_title += "(clone)";
-    // The read of the copied XML ends by running the start function, which a clone does not.
+    CSubObj* sourceFile = GetFile();
+    clone->m_originName = !m_fileName.empty() ? m_fileName
+                          : sourceFile && !sourceFile->m_fileName.empty() ? sourceFile->m_fileName
+                                                                          : m_name;
+    // The read of the copied XML would end by starting the copy before its holder stores it:
+    // the start is queued after the read, and runs where the copy stands.
     const std::string startFnName = std::exchange(clone->m_startFnName, {});
     ::CloneXML(clone, this);
     clone->m_startFnName = startFnName;
+    if (!startFnName.empty() && clone->MakeStartFn()) {
+        clone->QueueRunFn(clone->m_startFn, nullptr, 0);
+        clone->Set(OBJ_START_FN_MADE);
+    }
     CSubObj* file = clone->IsFile() ? clone->GetFile() : nullptr;
     if (file) file->SetModified(0);
     return clone;

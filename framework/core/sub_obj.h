@@ -138,7 +138,9 @@ public:
     /// Whether the object was marked to be applied, the mark cleared.
     bool TakeApplyPending();
     /// A copy of the object under the same type and owner attribute, owned by owner (this
-    /// object's owner when null), titled with "(clone)", its file not modified.
+    /// object's owner when null), titled with "(clone)", its file not modified. The copy's
+    /// origin name is this object's full name; its start function is queued once the copy is
+    /// complete, so it runs where the caller puts the copy.
     CSubObj* Clone(CSubObj* owner);
     /// The combination file that holds a parameter for this object; empty when none.
     std::string GetComboFileName(const char* name);
@@ -206,6 +208,12 @@ public:
     CAttr* GetOpenedFromAttr() const { return m_openedFromAttr; }
     int GetDataScienceVersion() const { return m_dataScience; }
     void SetDataScienceVersion(int version) { m_dataScience = version; }
+    /// The full name of the object this one was made as a copy of; empty unless it was.
+    const std::string& GetOriginName() const { return m_originName; }
+    void SetOriginName(const std::string& name) { m_originName = name; }
+    /// The mark of an object about to be dropped or replaced; 0 when created.
+    int GetPendingRemoval() const { return m_pendingRemoval; }
+    void SetPendingRemoval(int mark) { m_pendingRemoval = mark; }
 
 protected:
     void DeleteOwnedAttrs();
@@ -239,4 +247,10 @@ protected:
     RArray<int> m_ownerIndexes;
     int m_destroying = 0;
     int m_dataScience = 0;
+    int m_pendingRemoval = 0;
+
+private:
+    /// The start function made once, without running it; null when the type names none the
+    /// catalog knows (reported once).
+    CFn* MakeStartFn();
 };

@@ -8,7 +8,6 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
-#include "framework/core/file_obj.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/notify.h"
 #include "framework/util/text_helpers.h"
@@ -71,14 +70,9 @@ int LinkSet(CSubObj* cell, const char* index, const char* name, const char* port
 }
 
 /// The name of the object the cell was made as a copy of; empty unless it was.
-std::string ClonedFrom(CSubObj* cell) {
-    auto* file = dynamic_cast<CFileObj*>(cell);
-    return file ? file->GetOriginName() : std::string();
-}
+const std::string& ClonedFrom(CSubObj* cell) { return cell->GetOriginName(); }
 
-void ForgetClonedFrom(CSubObj* cell) {
-    if (auto* file = dynamic_cast<CFileObj*>(cell)) file->SetOriginName("");
-}
+void ForgetClonedFrom(CSubObj* cell) { cell->SetOriginName(""); }
 
 void SetEnabled(CAttr* attr, bool enabled) {
     if (attr) attr->SetEditable(enabled);
@@ -118,13 +112,15 @@ int ChannelInputsSet(CSubObj* cell, const std::string& type) {
     return result;
 }
 
-/// The downhill inputs: an external cell drains nowhere and its links may not be edited.
+/// The downhill inputs: an external cell drains nowhere (index 0, no name) and its links may
+/// not be edited.
 int DownhillInputsSet(CSubObj* cell, bool external) {
     CAttr* index = Quiet("CELL_DOWNHILL_CELL_INDEX", cell);
     CAttr* portion = Quiet("CELL_DOWNHILL_CELL_PORTION", cell);
     int result = 0;
     if (external) {
         result |= SizeToOne(index);
+        if (ValueAt(index, 0, nullptr, 0) != 0) result |= StoreNumber(index, 0, nullptr);
         result |= StoreText(Quiet("CELL_DOWNHILL_CELL_NAME", cell), "");
     }
     SetEnabled(index, !external);

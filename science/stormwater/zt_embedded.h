@@ -19,3 +19,15 @@ bool ZtCleanupEmbeddedDesignLink(CSubObj* inputs);
 /// max(0, A - first); without S the first A and the second 0; an area without size gives 0 and
 /// 0. Only while the spread is calculated; the OR of the stores.
 int ZtSplitEmbeddedAreas(CSubObj* inputs, CSubObj* design, int area, CSubObj* embedded);
+
+class CAttr;
+
+/// The parent-design pointer of an include practice: kept while it names a design, else the
+/// default design file; empty for any other practice.
+int FnZtRratPractEmbedParentDesign(CAttr* attr, CSubObj* inputs);
+/// How many copies of the included design the area holds: 1 where an include practice has
+/// none, the no value for any other practice.
+int FnZtRratPractEmbedDesignMult(CAttr* attr, CSubObj* inputs);
+/// Builds, refreshes or removes the included or split design of the inputs' area under the
+/// engine update lock; a parent that cannot be copied leaves no embedded design.
+int FnZtRratPractEmbedInternalDesign(CAttr* attr, CSubObj* inputs);

@@ -1,10 +1,12 @@
 // The cell object on the built-in catalogs, through the edit road: the start function's channel,
 // downhill and management inputs by cell type, drainage of an external cell, the pointers a cell
-// copies from its simulation, and the links of a cell made as a copy of another.
+// copies from its simulation, and the links of a cell made as a copy of another (through the
+// edit road and the function API, kept over a save and reopen).
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/catalog_loader.h"
 #include "framework/core/sub_obj.h"
@@ -155,6 +157,60 @@ TEST_F(CellObj, ACopiedCellLinksToTheNextCellNeverItself) {
     catalog.Run();
     EXPECT_EQ(Text(only, "CELL_DOWNHILL_CELL_NAME"), "");
     EXPECT_EQ(Text(only, "CELL_UPHILL_CELL_NAME"), "");
+}
+
+TEST_F(CellObj, CellsCopiedByTheUserStartAsCopiesAndKeepTheirEntriesOverASaveAndReopen) {
+    // A third cell through the edit road: a copy of the last cell, the outlet.
+    CFileObj* simulation = catalog.Simulation("simulations\\copies", 2);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* first = Cell(simulation, 0);
+    ASSERT_TRUE(Edit(first, "CELL_TYPE", "CELL_TYPE_HILLSLOPE_TOP"));
+    ASSERT_TRUE(Edit(first, "CELL_DOWNHILL_CELL_INDEX", "2"));
+    ASSERT_TRUE(Edit(Cell(simulation, 1), "CELL_TYPE", "CELL_TYPE_EXTERNAL"));
+    catalog.Run();
+    ASSERT_TRUE(Edit(simulation, "SIM_NUM_CELLS", "3"));
+    catalog.Run();
+    CSubObj* grown = Cell(simulation, 2);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(Text(grown, "CELL_TYPE"), "CELL_TYPE_NOT_SET") << "the copy of the outlet starts as a copy";
+    EXPECT_EQ(Number(grown, "CELL_DOWNHILL_CELL_INDEX"), 1) << "the next cell, wrapping";
+    EXPECT_TRUE(grown->GetOriginName().empty()) << "the copy's origin is cleared once it started";
+    EXPECT_TRUE(CSubObj::IsType(SimNetworkCore::Param(grown, "CELL_MAN_INSTANCE_OBJ_PTR")->GetObj(0), "MAN_INSTANCE_OBJ"));
+
+    // A fourth cell through the function API: a copy of the third once the user typed it.
+    ASSERT_TRUE(Edit(grown, "CELL_TYPE", "CELL_TYPE_HILLSLOPE_GENERAL"));
+    ASSERT_TRUE(Edit(grown, "CELL_DOWNHILL_CELL_INDEX", "2"));
+    catalog.Run();
+    CFileObj* handle = OrvixFilesOpen(OrvixGetFiles(&catalog.core), "simulations\\copies", 0);
+    ASSERT_EQ(handle, simulation) << OrvixGetLastError(&catalog.core);
+    ASSERT_EQ(OrvixFileSetAttrValue(handle, "SIM_NUM_CELLS", "4", 0), 1) << OrvixGetLastError(&catalog.core);
+    catalog.Run();
+    ASSERT_EQ(SimNetworkCore::Param(simulation, "SIM_CELL_PTR")->GetCount(), 4);
+    CSubObj* copy = Cell(simulation, 3);
+    ASSERT_NE(copy, grown);
+    EXPECT_EQ(Cell(simulation, 2), grown);
+    EXPECT_EQ(Text(copy, "CELL_TYPE"), "CELL_TYPE_NOT_SET") << "not the type of the cell it was copied from";
+    EXPECT_EQ(Number(copy, "CELL_DOWNHILL_CELL_INDEX"), 1) << "the next cell, wrapping, never itself";
+    EXPECT_EQ(Text(copy, "CELL_DOWNHILL_CELL_NAME"), Text(simulation, "SIM_CELL_NAME", 0));
+    EXPECT_EQ(Text(grown, "CELL_TYPE"), "CELL_TYPE_HILLSLOPE_GENERAL") << "the original keeps its entries";
+    EXPECT_EQ(Number(grown, "CELL_DOWNHILL_CELL_INDEX"), 2);
+    EXPECT_EQ(Text(first, "CELL_TYPE"), "CELL_TYPE_HILLSLOPE_TOP");
+
+    // Stored and opened again: the cells are no copies any more and keep what they hold.
+    std::string xml;
+    ASSERT_TRUE(simulation->GetXMLString(xml));
+    CFileObj* again = catalog.File("simulations\\copies again", xml.c_str());
+    ASSERT_NE(again, nullptr);
+    again->RunObjFn();
+    catalog.Run();
+    ASSERT_EQ(SimNetworkCore::Param(again, "SIM_CELL_PTR")->GetCount(), 4);
+    const char* types[] = {"CELL_TYPE_HILLSLOPE_TOP", "CELL_TYPE_EXTERNAL", "CELL_TYPE_HILLSLOPE_GENERAL", "CELL_TYPE_NOT_SET"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Text(Cell(again, i), "CELL_TYPE"), types[i]);
+        EXPECT_EQ(Number(Cell(again, i), "CELL_DOWNHILL_CELL_INDEX"), Number(Cell(simulation, i), "CELL_DOWNHILL_CELL_INDEX"));
+        EXPECT_TRUE(Cell(again, i)->GetOriginName().empty());
+    }
 }
 
 }  // namespace

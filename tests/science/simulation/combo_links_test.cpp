@@ -228,7 +228,9 @@ TEST_F(ComboLinks, TheEngineLinksTheCombinationsOfAChain) {
         CSubObj* cell = Cell(simulation, i);
         ASSERT_TRUE(Edit(cell, "CELL_TYPE", types[i]));
         if (i < 2) {
-            ASSERT_TRUE(Edit(cell, "CELL_DOWNHILL_CELL_INDEX", std::to_string(i + 2)));
+            // A copied cell may already name the next cell: the edit then stores nothing.
+            Edit(cell, "CELL_DOWNHILL_CELL_INDEX", std::to_string(i + 2));
+            ASSERT_EQ(SimNetworkCore::Ints(cell, "CELL_DOWNHILL_CELL_INDEX"), std::vector<int>{i + 2});
             CSubObj* instance = SimNetworkCore::Param(cell, "CELL_MAN_INSTANCE_OBJ_PTR")->GetObj(0);
             ASSERT_NE(instance, nullptr);
             ASSERT_TRUE(Edit(instance, "MAN_INSTANCE_MAN_PTR", "managements\\a"));

@@ -117,7 +117,9 @@ struct ManSet : ::testing::Test {
         for (int c = 0; c < 3; ++c) {
             CSubObj* cell = SimNetworkCore::Cell(simulation, c);
             EXPECT_TRUE(SimNetworkCore::Edit(cell, "CELL_TYPE", types[c]));
-            if (c < 2) EXPECT_TRUE(SimNetworkCore::Edit(cell, "CELL_DOWNHILL_CELL_INDEX", std::to_string(c + 2)));
+            // A copied cell may already name the next cell: the edit then stores nothing.
+            if (c < 2) SimNetworkCore::Edit(cell, "CELL_DOWNHILL_CELL_INDEX", std::to_string(c + 2));
+            if (c < 2) EXPECT_EQ(SimNetworkCore::Ints(cell, "CELL_DOWNHILL_CELL_INDEX"), std::vector<int>{c + 2});
         }
         for (int c = 0; c < 3; ++c)
             SimNetworkCore::NameCell(simulation, c, c < 2 ? SimNetworkCore::Text(simulation, "SIM_CELL_NAME", c + 1) : "");

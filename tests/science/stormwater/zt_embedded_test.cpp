@@ -28,6 +28,12 @@ protected:
         design = catalog.StandAloneDesign();
         ASSERT_NE(design, nullptr);
         inputs = StormwaterCore::Param(design, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR")->GetObj(0);
+        // The accessors alone: the embedding outputs are released from their functions, as a
+        // user may, so that the values stored here stay.
+        for (const char* name : {"ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR",
+                                 "ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_STORE_TYPE",
+                                 "ZT_INFIL_PRACT_EMBED_PARENT_DESIGN_PTR", "ZT_INFIL_PRACT_INCLUDED_DESIGN_MULT"})
+            inputs->GetAttr(name, GA_CREATE | GA_THIS_ONLY)->SetCalcFn("");
         embedded = StormwaterCore::MakeSub(inputs, "ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR", "ZT_INFIL_OBJ");
         ASSERT_NE(embedded, nullptr);
     }

@@ -298,3 +298,108 @@ TEST_F(CellBuildTest, SectionsCountTheirCellsAndTheLargestSizesTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Two stored flow paths, "one" with one channel element and "none" without elements.
+void FlowPaths(CellBuildCore& catalog) {
+    ASSERT_NE(catalog.File("hydraulic-element-flow-paths\\one"), nullptr);
+    ASSERT_NE(catalog.File("hydraulic-element-flow-paths\\none",
+                           "<Obj><Int><Name>HYD_ELEMENT_NUM</Name><Dims>0</Dims><Data></Data></Int></Obj>"),
+              nullptr);
+}
+
+/// Four segments of 25 ft on soils of their own.
+std::vector<Segment> FourSegments() {
+    return {{25, 6, "A"}, {25, 6, "B"}, {25, 6, "C"}, {25, 6, "D"}};
+}
+
+std::string SectionsOverPaths(const std::vector<double>& tops, const std::vector<double>& bottoms,
+                              const std::vector<double>& paths) {
+    return ProfileDimension("NUM_SECTIONS", tops.size()) +
+           ProfileRecordRow("Int", "TOP_SEG_IN_SECTION", "NUM_SECTIONS", ProfileNumbers(tops)) +
+           ProfileRecordRow("Int", "BOTTOM_SEG_IN_SECTION", "NUM_SECTIONS", ProfileNumbers(bottoms)) +
+           ProfileRecordRow("Int", "NUM_FLOW_PATH_BELOW_SECTION", "NUM_SECTIONS", ProfileNumbers(paths)) +
+           ProfileRecordRow("Int", "NUM_FLOW_PATHS", "", {"2"}) +
+           ProfileRecordRow("ObR", "HYD_ELEM_FLOW_PATH_PTR", "2",
+                            {"'hydraulic-element-flow-paths\\one'", "'hydraulic-element-flow-paths\\none'"});
+}
+
+TEST_F(CellBuildTest, SectionsBecomeChainsOfSegmentChannelAndOutletCells) {
+    FlowPaths(catalog);
+    const std::string top = "CELL_TYPE_HILLSLOPE_TOP", general = "CELL_TYPE_HILLSLOPE_GENERAL",
+                      channel = "CELL_TYPE_CHANNEL", outlet = "CELL_TYPE_EXTERNAL";
+    struct Case {
+        const char* what;
+        std::vector<double> tops, bottoms, paths;
+        std::vector<int> downhill;
+        std::vector<std::string> types;
+        std::vector<int> segmentCells;  ///< the cell (from 1) of each segment, 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"two sections, a channel below the first",
+         {0, 2},
+         {1, 3},
+         {1, 2},
+         {2, 3, 4, kNoIndex, 6, 7, kNoIndex},
+         {top, general, channel, outlet, general, general, outlet},
+         {1, 2, 5, 6}},
+        {"one section up the slope",
+         {3},
+         {2},
+         {2},
+         {2, 3, kNoIndex},
+         {general, general, outlet},
+         {0, 0, 2, 1}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "chain" + std::to_string(++n);
+        CFileObj* slope = catalog.Slope(name, FourSegments(), "SLOPE_APPROACH_BY_CELL",
+                                        "SLOPE_APPROACH_LINEAR_SEGMENT_BASED",
+                                        SectionsOverPaths(c.tops, c.bottoms, c.paths));
+        ASSERT_NE(slope, nullptr) << c.what;
+        catalog.Build(slope);
+        CSubObj* simulation = catalog.Open("simulations\\" + name);
+        ASSERT_NE(simulation, nullptr) << c.what;
+        EXPECT_EQ(DownhillIndexes(simulation), c.downhill) << c.what;
+        EXPECT_EQ(CellTypes(simulation), c.types) << c.what;
+        const std::vector<std::string> cellNames = CellBuildCore::Texts(simulation, "SIM_CELL_NAME");
+        const std::vector<std::string> segNames = CellBuildCore::Texts(slope, "HILLSLOPE_SEG_CELL_NAMES");
+        ASSERT_GE(segNames.size(), c.segmentCells.size()) << c.what;
+        // A segment no section covers names no cell.
+        for (size_t s = 0; s < segNames.size(); ++s) {
+            const int cell = s < c.segmentCells.size() ? c.segmentCells[s] : 0;
+            EXPECT_EQ(segNames[s], cell ? cellNames[cell - 1] : "") << c.what << " " << s;
+        }
+    }
+}
+
+TEST_F(CellBuildTest, ASectionWithoutAFlowPathOrOutsideTheSegmentsStopsTheBuild) {
+    FlowPaths(catalog);
+    struct Case {
+        const char* what;
+        std::vector<double> tops, bottoms, paths;
+        int outsideMessages;
+    };
+    int n = 0;
+    for (const Case& c :
+         {Case{"no flow path below", {0}, {3}, {0}, 0}, Case{"past the last segment", {2}, {40}, {2}, 1}}) {
+        const std::string name = "broken" + std::to_string(++n);
+        CFileObj* slope = catalog.Slope(name, FourSegments(), "SLOPE_APPROACH_BY_CELL",
+                                        "SLOPE_APPROACH_LINEAR_SEGMENT_BASED",
+                                        SectionsOverPaths(c.tops, c.bottoms, c.paths));
+        ASSERT_NE(slope, nullptr) << c.what;
+        CellBuildCore::Shown().clear();
+        catalog.Build(slope);
+        EXPECT_NE(CellBuildCore::Flag(slope), 1) << c.what << ": no change is told";
+        EXPECT_EQ(CellBuildCore::CountShown("MB_CELL_SECTION_OUTSIDE_SEGMENTS"), c.outsideMessages) << c.what;
+        CSubObj* simulation = catalog.Open("simulations\\" + name);
+        ASSERT_NE(simulation, nullptr) << c.what;
+        for (int i = 0; i < CellBuildCore::Param(simulation, "SIM_CELL_PTR")->GetCount(); ++i)
+            EXPECT_EQ(CellBuildCore::Combo(CellBuildCore::Cell(simulation, i)), "#ENTRY_NULL")
+                << c.what << " " << i;
+    }
+}
+
+}  // namespace

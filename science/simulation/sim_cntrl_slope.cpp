@@ -182,7 +182,9 @@ int SimCntrlSetFromSlope(CSubObj* slope, CSubObj* simulation) {
     stores.CountText("SIM_CNTRL_MAN_PTR", control, management);
     if (stores.failed) return -1;
 
+    // Marked custom, so that a saved simulation names its control.
     pointer->SetStr(name.c_str(), 0, 0, kVariantInterval, nullptr);
+    pointer->SetCustom(true);
     stores.CountText("SIM_CLIMATE_PTR", simulation, climate);
     stores.CountText("SIM_CELL_INITIAL_SOIL_PTR", simulation, soil);
     stores.CountNumber("SIM_CELL_INITIAL_LENGTH", simulation, SlopeFirst("SEG_HORIZ", slope, "U_FOOT"),

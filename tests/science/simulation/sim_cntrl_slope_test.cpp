@@ -11,9 +11,12 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
+#include "framework/database/sqlite_store.h"
 #include "science/simulation/sim_cells.h"
 #include "tests/science/simulation/cell_build_core.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -159,6 +162,53 @@ TEST_F(CellBuildTest, ASlopeSwitchedToCellsThroughTheEditRoadIsBuiltAndReady) {
     ASSERT_NE(combo, nullptr) << CellBuildCore::Combo(first);
     EXPECT_TRUE(SimObjReadyToCalc(combo, 0, 0));
     EXPECT_EQ(CellBuildCore::Flag(slope), 1) << "flipped once";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimCntrlExternal, TheSqliteClientListsTheSavedSimulationAndControl) {
+    if (!testenv::HaveTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
+    CellBuildCore catalog;
+    ASSERT_TRUE(catalog.Started());
+    CFileSys& files = catalog.Core().FileSys();
+    files.AttachStore(nullptr, "");
+    const std::string path = testenv::MakeDir("sim-cntrl-gdb") + "/cells.gdb";
+    ASSERT_TRUE(SqliteCreateDatabaseFile(path, {"profiles", "soils", "simulations", "sim-controls"}));
+    // The slope record as the client stores it, its quotes doubled.
+    const std::string sql =
+        "INSERT INTO profiles (path, name, data) VALUES ('profiles', 'field', '<Obj><Type>SLOPE</Type>"
+        "<Science>20231213</Science><Lst><Name>SLOPE_APPROACH</Name><Data>''SLOPE_APPROACH_BY_CELL''</Data></"
+        "Lst>"
+        "<Lst><Name>SLOPE_APPROACH_INITIAL</Name><Data>''SLOPE_APPROACH_BY_SEGMENT''</Data></Lst></Obj>');\n";
+    const testenv::CommandResult written = testenv::Run(
+        "sqlite3 '" + path + "' < '" + testenv::WriteFile("sim-cntrl-gdb/insert.sql", sql) + "'");
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    ASSERT_TRUE(files.DBOpen(path.c_str()));
+    CFileObj* slope = files.FileOpen("profiles\\field", FO_REUSE, nullptr);
+    ASSERT_NE(slope, nullptr);
+    slope->RunObjFn();
+    catalog.Build(slope);
+    CSubObj* simulation = CellBuildCore::SlopeSimulation(slope);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* control = CellBuildCore::Param(simulation, "SIM_CNTRL_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(files.SaveFile(simulation, "simulations\\field", 0x5));
+    EXPECT_TRUE(files.SaveFile(control, "sim-controls\\field", 0x5));
+    ASSERT_TRUE(files.DBClose());
+    for (const char* table : {"simulations", "sim-controls"}) {
+        const testenv::CommandResult listed = testenv::Run("sqlite3 '" + path + "' 'SELECT name FROM \"" +
+                                                           std::string(table) + "\" ORDER BY name'");
+        EXPECT_EQ(listed.exitCode, 0) << listed.output;
+        EXPECT_NE(listed.output.find("field\n"), std::string::npos) << table << ": " << listed.output;
+    }
+    const testenv::CommandResult data =
+        testenv::Run("sqlite3 '" + path + "' \"SELECT data FROM simulations WHERE name = 'field'\"");
+    EXPECT_NE(data.output.find(
+                  "<Name>SIM_CNTRL_OBJ_PTR</Name><Data>'field'</Data><Type>SIMULATION_CONTROL_OBJ</Type>"),
+              std::string::npos)
+        << "the control's name is saved: " << data.output;
 }
 
 }  // namespace

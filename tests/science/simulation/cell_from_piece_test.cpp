@@ -207,6 +207,37 @@ TEST_F(CellBuildTest, ARebuildKeepsTheCombinationsOfUnchangedCellsAndOtherSlopes
     EXPECT_NE(catalog.Open(ofPlot[1]), nullptr);
 }
 
+/// The name of a combination of the cell name and nothing else.
+std::string ComboName(const std::string& cellName) {
+    std::string escaped;
+    for (char c : cellName) escaped += c == '\\' ? std::string("&#x5C;") : std::string(1, c);
+    return "combos\\COMBO_CELL_NAME=\"" + escaped + "\",COMBO_TYPE=\"COMBO_TYPE_HILLSLOPE\"";
+}
+
+TEST_F(CellBuildTest, AChangedBuildClosesTheCombinationsOfCellsItNoLongerHas) {
+    CFileObj* slope = catalog.Slope("a", {{50, 6, "A"}, {50, 6, "B"}});
+    ASSERT_NE(slope, nullptr);
+    catalog.Build(slope);
+    // Combinations of cells of "a" that are gone (a cell name is the base, "-" and a number), and of
+    // cells of "ab" and "a\\x", other simulations.
+    const std::vector<std::pair<std::string, bool>> combos = {
+        {"a-4", true}, {"a-9", true}, {"a-", true}, {"ab-1", false}, {"a\\x-1", false}};
+    for (size_t i = 0; i < combos.size(); ++i) {
+        CFileObj* combo = catalog.Core().FileSys().OpenByRefName(ComboName(combos[i].first).c_str());
+        ASSERT_NE(combo, nullptr) << combos[i].first;
+        EXPECT_EQ(CellBuildCore::Text(combo, "COMBO_CELL_NAME"), combos[i].first);
+    }
+    catalog.File("soils\\C");
+    ASSERT_TRUE(CellBuildCore::Edit(slope, "SOIL_PTR", "soils\\C", 0));
+    catalog.Run();
+    for (size_t i = 0; i < combos.size(); ++i)
+        EXPECT_EQ(catalog.Open(ComboName(combos[i].first)) == nullptr, combos[i].second) << combos[i].first;
+    CSubObj* simulation = CellBuildCore::SlopeSimulation(slope);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(catalog.Open(CellBuildCore::Combo(CellBuildCore::Cell(simulation, i))), nullptr)
+            << "cell " << i;
+}
+
 TEST(CellSetFromHydElement, ChannelAndImpoundmentCellsTakeTheirElement) {
     CellBuildCore catalog;
     ASSERT_TRUE(catalog.Started());

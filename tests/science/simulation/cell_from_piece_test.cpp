@@ -48,6 +48,17 @@ std::vector<int> DownhillIndexes(CSubObj* simulation) {
     return indexes;
 }
 
+/// The slope built: its simulation, whose cells drain and are typed as given; null without one.
+CSubObj* BuiltNetwork(CellBuildCore& catalog, CSubObj* slope, const std::vector<int>& downhill,
+                      const std::vector<std::string>& types, const char* what) {
+    catalog.Build(slope);
+    CSubObj* simulation = CellBuildCore::SlopeSimulation(slope);
+    if (!simulation) return nullptr;
+    EXPECT_EQ(DownhillIndexes(simulation), downhill) << what;
+    EXPECT_EQ(CellTypes(simulation), types) << what;
+    return simulation;
+}
+
 TEST_F(CellBuildTest, OtherApproachesAndInternalSlopesBuildNothing) {
     struct Case {
         const char* name;
@@ -86,11 +97,8 @@ TEST_F(CellBuildTest, SegmentsBecomeCellsDrainingAsTheirInputsSay) {
         CFileObj* slope = catalog.Slope(name, segments, "SLOPE_APPROACH_BY_CELL", "SLOPE_APPROACH_BY_SEGMENT",
                                         InputSegments(c.inputs));
         ASSERT_NE(slope, nullptr) << c.what;
-        catalog.Build(slope);
-        CSubObj* simulation = catalog.Open("simulations\\" + name);
+        CSubObj* simulation = BuiltNetwork(catalog, slope, c.downhill, c.types, c.what);
         ASSERT_NE(simulation, nullptr) << c.what;
-        EXPECT_EQ(DownhillIndexes(simulation), c.downhill) << c.what;
-        EXPECT_EQ(CellTypes(simulation), c.types) << c.what;
         const std::vector<std::string> cellNames = CellBuildCore::Texts(simulation, "SIM_CELL_NAME");
         const std::vector<std::string> segNames = CellBuildCore::Texts(slope, "HILLSLOPE_SEG_CELL_NAMES");
         ASSERT_EQ(segNames.size(), c.inputs.size()) << c.what;
@@ -281,53 +289,6 @@ using testenv::ProfileDimension;
 using testenv::ProfileNumbers;
 using testenv::ProfileRecordRow;
 
-/// Stored sections of the given top and bottom segments, each draining into the flow path of
-/// the given number (0 none), the slope's one flow path holding `elements` channel elements.
-std::string Sections(const std::vector<double>& tops, const std::vector<double>& bottoms,
-                     const std::vector<double>& paths) {
-    return ProfileDimension("NUM_SECTIONS", tops.size()) +
-           ProfileRecordRow("Int", "TOP_SEG_IN_SECTION", "NUM_SECTIONS", ProfileNumbers(tops)) +
-           ProfileRecordRow("Int", "BOTTOM_SEG_IN_SECTION", "NUM_SECTIONS", ProfileNumbers(bottoms)) +
-           ProfileRecordRow("Int", "NUM_FLOW_PATH_BELOW_SECTION", "NUM_SECTIONS", ProfileNumbers(paths)) +
-           ProfileRecordRow("Int", "NUM_FLOW_PATHS", "", {"1"}) +
-           ProfileRecordRow("ObR", "HYD_ELEM_FLOW_PATH_PTR", "1", {"'hydraulic-element-flow-paths\\p'"});
-}
-
-TEST_F(CellBuildTest, SectionsCountTheirCellsAndTheLargestSizesTheList) {
-    ASSERT_NE(catalog.File("hydraulic-element-flow-paths\\p"), nullptr);
-    struct Case {
-        const char* what;
-        std::vector<double> tops, bottoms, paths;
-        std::vector<double> increments, segCells, channelCells;
-        int largest;
-    };
-    const std::vector<Case> cases = {
-        {"down the slope", {0}, {2}, {1}, {1}, {3}, {1}, 5},
-        {"up the slope", {4}, {2}, {1}, {-1}, {3}, {1}, 5},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        std::vector<CellBuildCore::Segment> segments(5, CellBuildCore::Segment{20, 6, "A"});
-        CFileObj* slope =
-            catalog.Slope("sections" + std::to_string(++n), segments, "SLOPE_APPROACH_BY_SEGMENT", "",
-                          Sections(c.tops, c.bottoms, c.paths));
-        ASSERT_NE(slope, nullptr) << c.what;
-        CellBuildCore::Param(slope, "MAX_NUM_CELLS_IN_SECTION");
-        catalog.Run();
-        auto values = [&](const char* name) {
-            std::vector<double> list;
-            CAttr* attr = CellBuildCore::Param(slope, name);
-            for (int i = 0; i < attr->GetCount(); ++i)
-                list.push_back(attr->GetFloat(i, 0, kVariantInterval, nullptr));
-            return list;
-        };
-        EXPECT_EQ(values("SEG_INCREMENT_IN_SECTION"), c.increments) << c.what;
-        EXPECT_EQ(values("NUM_SEG_CELLS_IN_SECTION"), c.segCells) << c.what;
-        EXPECT_EQ(values("NUM_CHANNEL_CELLS_IN_SECTION"), c.channelCells) << c.what;
-        EXPECT_EQ(CellBuildCore::Param(slope, "MAX_NUM_CELLS_IN_SECTION")->GetCount(), c.largest) << c.what;
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -354,6 +315,41 @@ std::string SectionsOverPaths(const std::vector<double>& tops, const std::vector
            ProfileRecordRow("Int", "NUM_FLOW_PATHS", "", {"2"}) +
            ProfileRecordRow("ObR", "HYD_ELEM_FLOW_PATH_PTR", "2",
                             {"'hydraulic-element-flow-paths\\one'", "'hydraulic-element-flow-paths\\none'"});
+}
+
+TEST_F(CellBuildTest, SectionsCountTheirCellsAndTheLargestSizesTheList) {
+    FlowPaths(catalog);
+    struct Case {
+        const char* what;
+        std::vector<double> tops, bottoms, paths;
+        std::vector<double> increments, segCells, channelCells;
+        int largest;
+    };
+    const std::vector<Case> cases = {
+        {"down the slope", {0}, {2}, {1}, {1}, {3}, {1}, 5},
+        {"up the slope", {4}, {2}, {1}, {-1}, {3}, {1}, 5},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::vector<CellBuildCore::Segment> segments(5, CellBuildCore::Segment{20, 6, "A"});
+        CFileObj* slope =
+            catalog.Slope("sections" + std::to_string(++n), segments, "SLOPE_APPROACH_BY_SEGMENT", "",
+                          SectionsOverPaths(c.tops, c.bottoms, c.paths));
+        ASSERT_NE(slope, nullptr) << c.what;
+        CellBuildCore::Param(slope, "MAX_NUM_CELLS_IN_SECTION");
+        catalog.Run();
+        auto values = [&](const char* name) {
+            std::vector<double> list;
+            CAttr* attr = CellBuildCore::Param(slope, name);
+            for (int i = 0; i < attr->GetCount(); ++i)
+                list.push_back(attr->GetFloat(i, 0, kVariantInterval, nullptr));
+            return list;
+        };
+        EXPECT_EQ(values("SEG_INCREMENT_IN_SECTION"), c.increments) << c.what;
+        EXPECT_EQ(values("NUM_SEG_CELLS_IN_SECTION"), c.segCells) << c.what;
+        EXPECT_EQ(values("NUM_CHANNEL_CELLS_IN_SECTION"), c.channelCells) << c.what;
+        EXPECT_EQ(CellBuildCore::Param(slope, "MAX_NUM_CELLS_IN_SECTION")->GetCount(), c.largest) << c.what;
+    }
 }
 
 TEST_F(CellBuildTest, SectionsBecomeChainsOfSegmentChannelAndOutletCells) {
@@ -390,11 +386,8 @@ TEST_F(CellBuildTest, SectionsBecomeChainsOfSegmentChannelAndOutletCells) {
                                         "SLOPE_APPROACH_LINEAR_SEGMENT_BASED",
                                         SectionsOverPaths(c.tops, c.bottoms, c.paths));
         ASSERT_NE(slope, nullptr) << c.what;
-        catalog.Build(slope);
-        CSubObj* simulation = catalog.Open("simulations\\" + name);
+        CSubObj* simulation = BuiltNetwork(catalog, slope, c.downhill, c.types, c.what);
         ASSERT_NE(simulation, nullptr) << c.what;
-        EXPECT_EQ(DownhillIndexes(simulation), c.downhill) << c.what;
-        EXPECT_EQ(CellTypes(simulation), c.types) << c.what;
         const std::vector<std::string> cellNames = CellBuildCore::Texts(simulation, "SIM_CELL_NAME");
         const std::vector<std::string> segNames = CellBuildCore::Texts(slope, "HILLSLOPE_SEG_CELL_NAMES");
         ASSERT_GE(segNames.size(), c.segmentCells.size()) << c.what;

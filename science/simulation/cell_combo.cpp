@@ -19,19 +19,21 @@ namespace {
 /// value of every null pointer among its items, so only the whole text may be compared.
 bool NamesNoCombo(const std::string& name) { return name.empty() || IsNoneOrNull(name); }
 
-/// The combination takes the cell as its cell and the cell's name.
-void LinkBack(CSubObj* combo, CSubObj* cell) {
-    if (!combo) return;
-    if (auto* back = dynamic_cast<CSubPtrAttr*>(combo->GetAttr("COMBO_CELL_PTR", GA_CREATE | GA_BOUND))) {
+}  // namespace
+
+int ComboCellLinkSet(CSubObj* combo, CSubObj* cell, bool always) {
+    if (!combo) return 0;
+    auto* back = dynamic_cast<CSubPtrAttr*>(combo->GetAttr("COMBO_CELL_PTR", GA_CREATE | GA_BOUND));
+    if (!always && back && back->GetCount() > 0 && back->GetLoadedObj(0) == cell) return 0;
+    if (back) {
         if (back->GetCount() < 1) back->SetDimSize(1);
         back->StoreObj(0, cell);
     }
     CAttr* cellName = GetParamEx("CELL_NAME", cell, kGetParamFlags);
     if (CAttr* comboCellName = combo->GetAttr("COMBO_CELL_NAME", GA_CREATE | GA_BOUND))
         comboCellName->SetStr(cellName ? cellName->GetStr(0).c_str() : "", 0, 0, kVariantInterval, nullptr);
+    return 1;
 }
-
-}  // namespace
 
 int CellComboPtrSet(CAttr* pointers, CSubObj* cell, const std::string& name) {
     CFileSys* files = cell ? cell->CoreFiles() : nullptr;
@@ -50,7 +52,7 @@ int CellComboPtrSet(CAttr* pointers, CSubObj* cell, const std::string& name) {
         // The renaming may have stored the name already; the entry changed all the same.
         pointers->SetStr(name.c_str(), j, 0, kVariantInterval, nullptr);
         result = 1;
-        if (!NamesNoCombo(name)) LinkBack(pointers->GetObj(j), cell);
+        if (!NamesNoCombo(name)) ComboCellLinkSet(pointers->GetObj(j), cell, true);
     }
     if (result) AnnounceChange(pointers);
     return result;

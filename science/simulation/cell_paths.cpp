@@ -96,9 +96,31 @@ std::string DownhillStateOfKept(const std::string& type, const std::vector<Downh
     return kOk;
 }
 
-/// The state an uphill cell gives this cell; OK when it passes.
+/// The cells whose uphill (downhill) state is being found, innermost last: reading the state of
+/// one of them again would run its function inside its own run, without end, on a network that
+/// loops.
+std::vector<CSubObj*>& StatesUnderWay(bool uphill) {
+    thread_local std::vector<CSubObj*> up, down;
+    return uphill ? up : down;
+}
+bool StateUnderWay(CSubObj* cell, bool uphill) {
+    const std::vector<CSubObj*>& cells = StatesUnderWay(uphill);
+    return std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
+/// A cell's state of one kind under way for the scope.
+struct StateScope {
+    bool uphill;
+    StateScope(CSubObj* cell, bool up) : uphill(up) { StatesUnderWay(uphill).push_back(cell); }
+    ~StateScope() { StatesUnderWay(uphill).pop_back(); }
+    StateScope(const StateScope&) = delete;
+    StateScope& operator=(const StateScope&) = delete;
+};
+
+/// The state an uphill cell gives this cell; OK when it passes. An uphill cell whose own state
+/// is being found drains, through this cell, into itself.
 std::string StateFromUphillCell(CSubObj* uphill, const std::string& type, bool record) {
     if (!uphill) return "CELL_PATH_STATE_BAD_UPHL_CELL_PTR";
+    if (StateUnderWay(uphill, true)) return "CELL_PATH_STATE_UPHL_CELL_WRONG_STATE";
     ParamIn("CELL_VALS_SET", uphill, record);
     // Its uphill state is an input the record mode does not record: a change of it alone does
     // not run this check again. The quiet mode reads it through the recording look-up.
@@ -167,6 +189,7 @@ std::string CellUphillPathState(CSubObj* cell, bool record) {
     if (noUphillCell) return "CELL_PATH_STATE_TOP_BAD_TYPE";
     if (type == kExternal && count >= 2) return "CELL_PATH_STATE_EXTERNAL_MULT_UPHILL";
     CSubObj* simulation = OwningSimulation(cell);
+    const StateScope scope(cell, true);
     for (int i = 0; i < count; ++i) {
         const std::string name = uphill->GetStr(i);
         const std::string state = StateFromUphillCell(SimFindCellByName(simulation, name.c_str(), record), type, record);
@@ -181,12 +204,15 @@ std::string CellDownhillPathState(CSubObj* cell, bool record) {
     CAttr* downhill = ParamIn("CELL_DOWNHILL_CELL_NAME", cell, record);
     CSubObj* simulation = OwningSimulation(cell);
     std::vector<DownhillCell> kept;
+    const StateScope scope(cell, false);
     for (int i = 0; downhill && i < downhill->GetCount(); ++i) {
         const std::string name = downhill->GetStr(i);
         CSubObj* below = SimFindCellByName(simulation, name.c_str(), record);
         if (!CSubObj::IsType(below, "CELL_OBJ")) continue;
-        kept.push_back({ChoiceIn("CELL_TYPE", below, record), ChoiceIn("CELL_PATH_DOWNHILL_STATE", below, record),
-                        ChoiceIn("CELL_PATH_UPHILL_STATE", below, record)});
+        // A cell below whose own state is being found drains, through this cell, into itself.
+        const std::string belowState =
+            StateUnderWay(below, false) ? std::string() : ChoiceIn("CELL_PATH_DOWNHILL_STATE", below, record);
+        kept.push_back({ChoiceIn("CELL_TYPE", below, record), belowState, ChoiceIn("CELL_PATH_UPHILL_STATE", below, record)});
         if (record) ParamIn("CELL_VALS_SET", below, true);
     }
     if (ChoiceIn("CELL_VALS_SET", cell, record) != "CELL_VALS_SET_OK") return "CELL_PATH_STATE_VALS_NOT_SET";

@@ -83,12 +83,6 @@ CAttr* Quiet(const char* name, CSubObj* object) { return ParamIn(name, object, f
 
 std::string TriggerName(CAttr* trigger) { return trigger ? trigger->GetName() : std::string(); }
 
-/// Whether the running calculation carries the engine's run flag.
-bool RunFlag() {
-    const CFn* running = GetCurrentCalcFn();
-    return running && running->IsPreliminary();
-}
-
 CSubObj* ManagementOf(CSubObj* instance) { return GetParamPtr(kManPtr, instance); }
 
 /// The management's base rotation; a management without it counts as set.
@@ -332,7 +326,7 @@ int FnManInstanceRotationChoice(CAttr* trigger, CSubObj* instance) {
     CSubObj* source = SimulationInstanceOf(instance);
     const std::string fromSimulation = source ? ChoiceIn(kRotation, source, true) : "NO";
     const std::string t = TriggerName(trigger);
-    if (RunFlag() || t == kManPtr || t == "MAN_BASE_ROTATION_CHOICE") return StoreText(output, base);
+    if (EngineRunFlag() || t == kManPtr || t == "MAN_BASE_ROTATION_CHOICE") return StoreText(output, base);
     return StoreText(output, t == kRotation ? fromSimulation : "NO");
 }
 
@@ -353,7 +347,7 @@ int FnManInstanceDuration(CAttr* trigger, CSubObj* instance) {
         fromSimulation = WholeOr(GetParam(kDuration, source), 0, nullptr, 0);
     }
     const std::string t = TriggerName(trigger);
-    if (RunFlag() || t == kManPtr || t == "MAN_BASE_ROTATION_CHOICE" || t == "DURATION_IN_MAN")
+    if (EngineRunFlag() || t == kManPtr || t == "MAN_BASE_ROTATION_CHOICE" || t == "DURATION_IN_MAN")
         return StoreWhole(output, years);
     return StoreWhole(output, t == kRotation || t == kDuration ? fromSimulation : 0);
 }

@@ -57,6 +57,11 @@ int ComboManDayOfYear(CSubObj* combo, int manDay) {
     return PositiveMod(static_cast<long long>(manDay) + place.firstDayOfYear - first - 1, kYearDays);
 }
 
+std::string NameAfterFirstBackslash(const std::string& name) {
+    const size_t slash = name.find('\\');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 std::string ObjShortName(const std::string& fullName) {
     std::string name = fullName.substr(0, fullName.rfind('.'));
     size_t slash = name.find('\\');
@@ -121,16 +126,11 @@ CSubObj* SlopeSimulationObj(CSubObj* slope) {
     CAttr* pointer = slope ? GetParam("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
     CFileSys* files = slope ? slope->CoreFiles() : nullptr;
     if (!pointer || !files) return nullptr;
-    std::string expected = "simulations\\" + ObjShortName(CSubObj::GetFilename(slope));
+    // The whole name after the folder: "plot 2.5" and "plot 2.7" are two slopes.
+    std::string expected = "simulations\\" + NameAfterFirstBackslash(CSubObj::GetFilename(slope));
     CSubObj* simulation = nullptr;
     if (pointer->GetStr(0) != expected) {
-        simulation = files->FindOpenFile(expected.c_str());
-        if (!simulation) {
-            if (CFileObj* model = files->FileOpen("simulations\\#ENTRY_MODEL", FO_REUSE, nullptr)) {
-                files->ReplaceReferences(expected, model->GetFullName(), 0x11);
-                simulation = files->FindOpenFile(expected.c_str());
-            }
-        }
+        simulation = GeneratedFileObj(files, expected, "simulations");
         pointer->SetStr(expected.c_str(), 0, 0, kVariantInterval, nullptr);
     } else {
         simulation = pointer->GetObj(0);
@@ -138,4 +138,14 @@ CSubObj* SlopeSimulationObj(CSubObj* slope) {
     if (!simulation || !StrEqualNoCase(CSubObj::GetFilename(simulation), expected)) return nullptr;
     if (auto* file = dynamic_cast<CFileObj*>(simulation)) file->SetClone(true);
     return simulation;
+}
+
+CFileObj* GeneratedFileObj(CFileSys* files, const std::string& name, const char* table) {
+    if (!files) return nullptr;
+    if (CFileObj* open = files->FindOpenFile(name.c_str())) return open;
+    const std::string modelName = std::string(table) + "\\#ENTRY_MODEL";
+    CFileObj* model = files->FileOpen(modelName.c_str(), FO_REUSE, nullptr);
+    if (!model) return nullptr;
+    files->ReplaceReferences(name, model->GetFullName(), 0x11);
+    return files->FindOpenFile(name.c_str());
 }

@@ -7,8 +7,12 @@
 #include <string>
 
 class CAttr;
+class CFileObj;
+class CFileSys;
 class CSubObj;
 
+/// The name after its first backslash, nothing removed (all of it when there is none).
+std::string NameAfterFirstBackslash(const std::string& name);
 /// The short name of an object: its name without the text from its last '.', then only the
 /// part after its first backslash (all of it when there is none): "profiles\a\x" gives "a\x".
 std::string ObjShortName(const std::string& fullName);
@@ -71,9 +75,15 @@ std::string CellDownhillPathState(CSubObj* cell, bool record);
 /// to it renamed. The combination gets the cell as its cell and COMBO_CELL_NAME. One change
 /// notice when an entry changed; the OR of the entry stores.
 int CellComboPtrSet(CAttr* pointers, CSubObj* cell, const std::string& name);
+/// The combination takes the cell as its COMBO_CELL_PTR and the cell's name as its
+/// COMBO_CELL_NAME: always, or only when it does not point to the cell yet. 1 when set.
+int ComboCellLinkSet(CSubObj* combo, CSubObj* cell, bool always);
 
-/// The slope's simulation, "simulations\" and the slope's short name (so slopes of the same
+/// The slope's simulation, "simulations\" and the slope's name after its first backslash (so slopes of the same
 /// name in different folders keep apart): the open object of that name, else the model
 /// simulation renamed to it; SLOPE_SIMULATION_OBJ_PTR is set to the name. The simulation gets
 /// the no-save mark. Null when no object of the name can be had.
 CSubObj* SlopeSimulationObj(CSubObj* slope);
+/// The open file object of the name, else the table's model object ("table\\#ENTRY_MODEL")
+/// opened and renamed to it; null when neither can be had.
+CFileObj* GeneratedFileObj(CFileSys* files, const std::string& name, const char* table);

@@ -20,10 +20,6 @@ namespace {
 
 constexpr const char* kOk = "CELL_PATH_STATE_OK";
 
-std::string AfterFirstBackslash(const std::string& name) {
-    const size_t slash = name.find('\\');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
 
 /// The entries of SIM_CELL_INDEX, the count of every per-cell list.
 int CellCount(CSubObj* simulation, bool record) {
@@ -39,13 +35,6 @@ bool IndexHolds(CAttr* index, int n) {
     return true;
 }
 
-/// Sizes the index to n entries labelled 1 to n; 1 when anything changed.
-int IndexSet(CAttr* index, int n) {
-    if (!index || n < 0 || IndexHolds(index, n)) return 0;
-    index->SetDimSize(n);
-    FnIndexFromOne(index);
-    return 1;
-}
 
 /// The whole-number values of an index list that pass the test, joined by the separator.
 template <class Keep>
@@ -92,8 +81,17 @@ int MirrorCell(CSubObj* cell, int i, bool& pathsOk, bool& valsSet) {
 
 }  // namespace
 
+int SimCellIndexSet(CAttr* index, int n) {
+    if (!index || n < 0 || IndexHolds(index, n)) return 0;
+    index->SetDimSize(n);
+    FnIndexFromOne(index);
+    return 1;
+}
+
+std::string SimCellNameBase(CSubObj* simulation) { return NameAfterFirstBackslash(CSubObj::GetFilename(simulation)); }
+
 bool IsInternalModelName(const std::string& fullName) {
-    const std::string name = StrToLower(AfterFirstBackslash(fullName));
+    const std::string name = StrToLower(NameAfterFirstBackslash(fullName));
     if (name == "model") return true;
     if (name.rfind("model#", 0) != 0 || name.size() == 6) return false;
     for (size_t i = 6; i < name.size(); ++i)
@@ -103,7 +101,7 @@ bool IsInternalModelName(const std::string& fullName) {
 
 int SimCellNamesSet(CSubObj* simulation, CAttr* names, int count) {
     if (!simulation || !names) return 0;
-    const std::string base = AfterFirstBackslash(CSubObj::GetFilename(simulation));
+    const std::string base = SimCellNameBase(simulation);
     const int entries = names->GetCount();
     auto firstHolder = [&](const std::string& text) {
         for (int e = 0; e < entries; ++e)
@@ -127,7 +125,7 @@ int SimCellNamesSet(CSubObj* simulation, CAttr* names, int count) {
 int FnSimCellIndex(CAttr*, CSubObj* simulation) {
     CAttr* index = GetOutputParam("SIM_CELL_INDEX");
     if (!simulation || !index) return -1;
-    return IndexSet(index, GetParamInt("SIM_NUM_CELLS", simulation, 0, 0, kVariantInterval, nullptr));
+    return SimCellIndexSet(index, GetParamInt("SIM_NUM_CELLS", simulation, 0, 0, kVariantInterval, nullptr));
 }
 
 void InterlockSimCellNums(CAttr* attr, CSubObj* simulation) {
@@ -141,7 +139,7 @@ void InterlockSimCellNums(CAttr* attr, CSubObj* simulation) {
     }
     CAttr* index = GetParamEx("SIM_CELL_INDEX", simulation, kGetParamFlags);
     if (!index) return;
-    IndexSet(index, attr->GetIntAt(0, 0));
+    SimCellIndexSet(index, attr->GetIntAt(0, 0));
     AnnounceChange(index);
 }
 

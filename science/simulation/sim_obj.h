@@ -17,6 +17,13 @@ int FnSimEntriesDone(CAttr* trigger, CSubObj* simulation);
 void InterlockSimCellNums(CAttr* attr, CSubObj* simulation);
 int ValidateSimEntriesDone(CAttr* attr, const char* text, int index, int flags);
 
+/// Sizes the cell index to n entries labelled 1 to n (the cell list follows it); 1 when
+/// anything changed.
+int SimCellIndexSet(CAttr* index, int n);
+/// The base of the simulation's cell names: its full name after the first backslash, nothing
+/// removed ("simulations\\plot 2.5" gives "plot 2.5").
+std::string SimCellNameBase(CSubObj* simulation);
+
 /// Whether a full name is the type's internal model object: the part after its first backslash
 /// is "model" or "model#n", in any case.
 bool IsInternalModelName(const std::string& fullName);

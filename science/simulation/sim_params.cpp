@@ -7,12 +7,22 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/sub_ptr_attr.h"
+#include "framework/core/engine.h"
+#include "framework/catalog/fn.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
+#include "science/common/outputs.h"
 #include "framework/util/text_helpers.h"
 
 CAttr* ParamIn(const char* name, CSubObj* object, bool record) {
     if (!object) return nullptr;
     return record ? GetParam(name, object) : GetParamEx(name, object, kGetParamFlags);
+}
+
+CAttr* QuietParam(const char* name, CSubObj* object) {
+    CAttr* attr = ParamIn(name, object, false);
+    if (!attr) AppMessageBox(kParamNotFoundMessage, name);
+    return attr;
 }
 
 std::string ChoiceIn(const char* name, CSubObj* object, bool record, int index) {
@@ -44,4 +54,51 @@ CSubObj* ValidOwner(CSubObj* object) {
 
 bool IsNoneOrNull(const std::string& name) {
     return StrEqualNoCase(name, "#ENTRY_NONE") || StrEqualNoCase(name, "#ENTRY_NULL");
+}
+
+bool EngineRunFlag() {
+    const CFn* running = GetCurrentCalcFn();
+    return running && running->IsPreliminary();
+}
+
+CAttr* QuietStores::Param(const char* name, CSubObj* object) {
+    CAttr* attr = object ? QuietParam(name, object) : nullptr;
+    if (!attr) failed = true;
+    return attr;
+}
+
+int QuietStores::Text(const char* name, CSubObj* object, const std::string& text, int index) {
+    CAttr* attr = Param(name, object);
+    return attr ? StoreChanged(attr->SetStr(text.c_str(), index, 0, kVariantInterval, nullptr)) : 0;
+}
+
+int QuietStores::Number(const char* name, CSubObj* object, double value, const char* unit, int index) {
+    CAttr* attr = Param(name, object);
+    return attr ? StoreChanged(attr->SetFloat(value, index, 0, kVariantInterval, unit)) : 0;
+}
+
+void QuietStores::Counted(CAttr* attr, int storeResult, bool custom) {
+    if (!attr) return;
+    if (custom) attr->SetCustom(true);
+    if (StoreChanged(storeResult)) {
+        changed = 1;
+        AnnounceChange(attr);
+    }
+}
+
+void QuietStores::CountText(const char* name, CSubObj* object, const std::string& text, bool custom, int index) {
+    CAttr* attr = Param(name, object);
+    if (attr) Counted(attr, attr->SetStr(text.c_str(), index, 0, kVariantInterval, nullptr), custom);
+}
+
+void QuietStores::CountNumber(const char* name, CSubObj* object, double value, const char* unit, bool custom,
+                              int index) {
+    CAttr* attr = Param(name, object);
+    if (attr) Counted(attr, attr->SetFloat(value, index, 0, kVariantInterval, value == kNoValueFloat ? nullptr : unit),
+                      custom);
+}
+
+void QuietStores::CountFlag(const char* name, CSubObj* object, bool on) {
+    CAttr* attr = Param(name, object);
+    if (attr) Counted(attr, CAttr::SetIntAt(attr, on ? 1 : 0, 0, 0), false);
 }

@@ -288,8 +288,12 @@ TEST_F(ManSet, ASlopeByCellsTakesTheSetsDays) {
     SimNetworkCore::Param(slope, "DAY_IN_SIM");
     catalog.Run();
     EXPECT_EQ(SimNetworkCore::Text(slope, "SLOPE_SIMULATION_OBJ_PTR"), "simulations\\s");
-    EXPECT_EQ(Ints(slope, "DAY_IN_SIM"), Ints(set, "MAN_SET_DAY_IN_SIM"));
-    EXPECT_EQ(Ints(slope, "DAY_IN_SIM").size(), 2190u);
+    // The slope's build has made the simulation's cells its own: the days are those of the set
+    // the rebuilt simulation runs.
+    CSubObj* rebuilt = SetOf(simulation);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_FALSE(Ints(slope, "DAY_IN_SIM").empty());
+    EXPECT_EQ(Ints(slope, "DAY_IN_SIM"), Ints(rebuilt, "MAN_SET_DAY_IN_SIM"));
 }
 
 TEST_F(ManSet, ACombinationsManagementDaysAndDaysOfTheYear) {

@@ -90,6 +90,10 @@ struct Build {
         Sized(cells);
         Sized(cellNames);
         stores.Count(SimCellNamesSet(simulation, cellNames, count));
+        // The build sets every cell's type and links itself: a cell the list grew by copying
+        // is not the user's copy, whose start would reset them after the build.
+        for (int i = 0; i < cells->GetCount(); ++i)
+            if (CSubObj* cell = Cell(i)) cell->SetOriginName("");
     }
     void SegmentName(int s, int cell) {
         if (StoreChanged(segNames->SetStr(CellName(cell).c_str(), s, 0, kVariantInterval, nullptr)))
@@ -114,7 +118,12 @@ struct Build {
         stores.CountNumber("CELL_DOWNHILL_CELL_INDEX", cell, into < 0 ? kNoValueFloat : into + 1, nullptr);
         stores.CountText("CELL_DOWNHILL_CELL_NAME", cell, into < 0 ? std::string() : CellName(into));
     }
-    void EntriesDone(CSubObj* cell) { stores.CountFlag("CELL_ENTRIES_DONE", cell, true); }
+    /// The mark is an entry, as the user's is: a later run of its own function starts from it
+    /// rather than from the default.
+    void EntriesDone(CSubObj* cell) {
+        stores.CountFlag("CELL_ENTRIES_DONE", cell, true);
+        if (CAttr* done = stores.Param("CELL_ENTRIES_DONE", cell)) done->SetCustom(true);
+    }
 };
 
 /// Segment j is a top segment unless one of its input entries names a segment.

@@ -112,15 +112,15 @@ int ChannelInputsSet(CSubObj* cell, const std::string& type) {
     return result;
 }
 
-/// The downhill inputs: an external cell drains nowhere (index 0, no name) and its links may
-/// not be edited.
+/// The downhill inputs: an external cell drains nowhere (the no value as index, as the slope's
+/// build stores it, and no name) and its links may not be edited.
 int DownhillInputsSet(CSubObj* cell, bool external) {
     CAttr* index = Quiet("CELL_DOWNHILL_CELL_INDEX", cell);
     CAttr* portion = Quiet("CELL_DOWNHILL_CELL_PORTION", cell);
     int result = 0;
     if (external) {
         result |= SizeToOne(index);
-        if (ValueAt(index, 0, nullptr, 0) != 0) result |= StoreNumber(index, 0, nullptr);
+        if (ValueAt(index, 0, nullptr, kNoValueFloat) != kNoValueFloat) result |= StoreNumber(index, kNoValueFloat, nullptr);
         result |= StoreText(Quiet("CELL_DOWNHILL_CELL_NAME", cell), "");
     }
     SetEnabled(index, !external);

@@ -30,6 +30,7 @@ const char kCells[] = R"(
   </Obj>
   <Obj Name="SLOPE">
     <Flt Name="SEG_SIM_DAY_LAYER_OUT" Unit="U_INCH" Min="-100000" Default="0" Max="100000" d0="DAY_IN_SIM" d1="SEG0_RES_LAYER"/>
+    <Str Name="HILLSLOPE_SEG_CELL_NAMES" d0="SEGMENT"/>
   </Obj>)";
 
 struct SlopeCellsResLayers : ::testing::Test {

@@ -58,7 +58,11 @@ bool IsModalObject(const CSubObj* object) { return object && object->IsModal(); 
 
 CAttrView::CAttrView() { ViewList().push_back(this); }
 
-CAttrView::~CAttrView() {
+CAttrView::~CAttrView() { Detach(); }
+
+void CAttrView::Detach() {
+    if (m_detached) return;
+    m_detached = true;
     COrvixCore* core = OrvixCore();
     if (core) core->Commands().RemoveCommandsOfView(this);
     std::vector<CAttrView*>& views = ViewList();
@@ -103,6 +107,8 @@ int CAttrView::NextCascadeOffset() {
 void CAttrView::ResetCascade() { g_cascade = 0; }
 
 CAttr* CAttrView::CurrentAttr() { return g_currentAttr; }
+
+void CAttrView::SetCurrentAttr(CAttr* attr) { g_currentAttr = attr; }
 
 CSubObj* CAttrView::ModalBackup() { return g_modalBackup; }
 

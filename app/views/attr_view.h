@@ -46,8 +46,9 @@ public:
     /// The frame offset of the next view, 0 to 60 in steps of 10, and the step to the next.
     static int NextCascadeOffset();
     static void ResetCascade();
-    /// The attribute made current by the last view that set one.
+    /// The attribute made current by the last view that set one (or being painted).
     static CAttr* CurrentAttr();
+    static void SetCurrentAttr(CAttr* attr);
 
     CSubObj* GetObj() const { return m_obj; }
     /// Links view and object both ways.
@@ -127,6 +128,12 @@ public:
 
     int Flags() const { return m_flags; }
 
+protected:
+    /// The destruction's steps, once: the commands that refer to the view, the list of views,
+    /// the modal object and its backup, the view's visuals, the object's link. A window whose
+    /// deletion waits calls it when it is asked to go.
+    void Detach();
+
 private:
     /// The apply parameter of the object's type: its interlock function runs. None for Okay on
     /// a crop-kill process.
@@ -140,6 +147,7 @@ private:
     CSubObj* m_obj = nullptr;
     CObjectPref* m_prefs = nullptr;
     std::map<std::string, CVisualBase*> m_placeholders;
+    bool m_detached = false;
 };
 
 /// Whether the object's type is modal.

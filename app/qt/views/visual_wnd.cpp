@@ -135,10 +135,12 @@ void CVisual::LayoutLabel(QPainter& painter) {
         m_textRect = QRect(QPoint(5, 2), QPoint(w - 4, h + 1));
         return;
     }
-    QRect text(QPoint(1, h), QPoint(w - 2, h + 1));
-    const QRect measured = painter.boundingRect(text, Qt::AlignHCenter | Qt::TextWordWrap, m_labelText);
-    text.translate((w + text.left() - text.right()) / 2, -(measured.height() + 1));
-    text.setHeight(measured.height());
+    // The measured text centred across the label and ending at its bottom.
+    const QRect measured =
+        painter.boundingRect(QRect(1, 0, w - 2, h), Qt::AlignHCenter | Qt::TextWordWrap, m_labelText);
+    QRect text(0, 0, measured.width(), measured.height());
+    text.moveLeft(m_labelRect.left() + (w - measured.width()) / 2);
+    text.moveBottom(m_labelRect.bottom());
     m_textRect = text;
 }
 

@@ -71,6 +71,7 @@ int StatusText(const NotifyStatusText& status) {
 
 void CloseAllAndRefresh() {
     if (g_hooks.closeAllAndRefresh) g_hooks.closeAllAndRefresh();
+    RefreshAllViews();
 }
 
 int RefreshViewsAndPanes() {

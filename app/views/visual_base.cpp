@@ -8,6 +8,7 @@
 #include "app/views/cmd_change_units.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
+#include "framework/catalog/float_array.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/folder.h"
@@ -98,6 +99,12 @@ unsigned CVisualBase::MenuFlags(unsigned id, const CVisualPref* pref, CAttr* att
     if (id == CMD_DATA_ROWS)
         return (IsGrid() && pref && pref->CtrlType == VK_VERT_GRID) || IsTable() ? MF_POPUP : kMenuNotOffered;
     return CLayoutMenuHandler::MenuFlags(id, pref, attr);
+}
+
+void CVisualBase::CreateMenu(CMenu& menu) {
+    CLayoutMenuHandler::CreateMenu(menu, m_pref, m_attr);
+    menu.RemoveCommand(CMD_GRAPH);
+    menu.TidySeparators();
 }
 
 CFolder* CVisualBase::Folder() const { return m_pref ? m_pref->folder : nullptr; }
@@ -422,6 +429,31 @@ int CVisualBase::ReplaceParam() {
     folder->RemoveName(GetLayoutName(), replacement);
     MarkViewForRebuild();
     return 1;
+}
+
+bool CVisualBase::PrepareGraph() {
+    CFolder* folder = Folder();
+    if (!m_pref || !m_attr) return false;
+    const std::string axis = m_attr->Dims().GetRootName(0);
+    if (folder && !axis.empty() && !folder->FindVisualPref(axis.c_str(), FVP_OWN | FVP_TABLES | FVP_OWNING_TYPE)) {
+        auto pref = std::make_unique<CVisualPref>(folder);
+        pref->name = axis;
+        pref->Flags = 66;
+        pref->HeaderSize = 3;
+        pref->ColWidth = 1;
+        folder->SetVisualPref(axis, std::move(pref), true);
+    }
+    CAttr* x = m_attr->Dims().Root(0);
+    if (!x) x = m_attr;
+    if (!x->HoldsNumbers() || x->GetSize() < 2) return true;
+    const double step = x->GetFloatAt(1, 70, "") - x->GetFloatAt(0, 70, "");
+    for (int i = 2; i < x->GetSize(); ++i) {
+        if (FloatEqualTol(step, x->GetFloatAt(i, 70, "") - x->GetFloatAt(i - 1, 70, ""), -5.0)) continue;
+        const std::string axisTitle = x->GetTitle(), title = m_attr->GetTitle();
+        AppMessageBox("MB_CANNOT_GRAPH_THIS_PARAMETER_X_AXIS_TOO_UNEVEN", axisTitle.c_str(), title.c_str());
+        break;
+    }
+    return true;
 }
 
 bool CVisualBase::OnCommand(unsigned id) {

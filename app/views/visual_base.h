@@ -45,8 +45,9 @@ public:
     /// for a vertical grid and a table.
     unsigned MenuFlags(unsigned id, const CVisualPref* pref, CAttr* attr) override;
     using CLayoutMenuHandler::CreateMenu;
-    /// The element's context menu over its own preference and attribute.
-    virtual void CreateMenu(CMenu& menu) { CLayoutMenuHandler::CreateMenu(menu, m_pref, m_attr); }
+    /// The element's context menu over its own preference and attribute; the graph item stays
+    /// out while no graph window can open.
+    virtual void CreateMenu(CMenu& menu);
 
     // Default answers of each kind.
     virtual void AdjustSize(int) {}
@@ -143,6 +144,10 @@ public:
     void ChangeHeaderSize(unsigned id);
     /// Puts the replacement parameter in the element's place.
     int ReplaceParam();
+    /// What a graph of the attribute needs first: a visual preference of the x-axis parameter
+    /// in the folder, and a warning when the x axis's steps are uneven (more than 5 percent
+    /// apart). False without a preference or attribute.
+    bool PrepareGraph();
     /// Runs one of the commands above by its id; false for an id that is none of them.
     bool OnCommand(unsigned id);
 

@@ -291,6 +291,37 @@ TEST_F(VisualBaseTest, ReplacementVisibleOnlyForAnotherName) {
     EXPECT_FALSE(shown.IsReplacementVisible("VW_CALC"));
 }
 
+TEST_F(VisualBaseTest, GraphPreparation) {
+    CAttr* sand = testenv::CatalogCore::Attr(soil, "VW_LAYER_SAND");
+    CFolder& folder = FolderOf("SOIL");
+    CVisualPref* pref = Place(folder, "VW_LAYER_SAND", 0, 0, VK_VERT_GRID);
+    TestVisual shown(sand, pref, view, true);
+    CMenu menu;
+    shown.CreateMenu(menu);
+    EXPECT_EQ(menu.FindItem(CMD_GRAPH), nullptr) << "no graph window yet";
+    struct Case {
+        std::vector<double> x;
+        bool warned;
+    } cases[] = {{{1, 2, 3}, false}, {{0, 10, 20.4}, false}, {{0, 10, 21}, true}, {{1, 2, 5}, true}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) depth->SetFloat(c.x[i], i, 0, 70, "");
+        asked.clear();
+        EXPECT_TRUE(shown.PrepareGraph());
+        EXPECT_EQ(asked.size(), c.warned ? 1u : 0u) << c.x[2];
+        if (c.warned && !asked.empty()) {
+            EXPECT_EQ(asked[0].key, "MB_CANNOT_GRAPH_THIS_PARAMETER_X_AXIS_TOO_UNEVEN");
+            EXPECT_EQ(asked[0].arg1, depth->GetTitle());
+        }
+    }
+    const CVisualPref* axis = folder.FindVisualPref("VW_DEPTH", FVP_OWN);
+    ASSERT_NE(axis, nullptr) << "the x axis gets a preference of the folder";
+    EXPECT_EQ(axis->Flags, 66u);
+    EXPECT_EQ(axis->HeaderSize, 3);
+    EXPECT_EQ(axis->ColWidth, 1);
+    TestVisual bare(sand, nullptr, view);
+    EXPECT_FALSE(bare.PrepareGraph());
+}
+
 TEST_F(VisualBaseTest, LogElementsAreWellFormed) {
     CVisualPref pref(nullptr);
     TestVisual shown(depth, &pref, view);

@@ -10,6 +10,7 @@
 
 #include "app/qt/interface_qt.h"
 #include "app/qt/window_helpers.h"
+#include "platform/mfc/exception_guard.h"
 #include "framework/core/interface_metrics.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
@@ -19,7 +20,20 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+RGuardSite g_commandSite{"CAttrView", "OnCmdMsg", "ERR_EXCEPTION_ONCMDMSG"};
+RGuardSite g_messageSite{"CAttrView", "OnWndMsg", "ERR_EXCEPTION_ONWNDMSG"};
+
 }  // namespace
+
+bool RouteViewCommand(RCmdTarget& target, unsigned id) {
+    RCmdChain chain;
+    chain.view = &target;
+    bool routed = false;
+    GuardCall(
+        g_commandSite, [&] { routed = RouteCommand(chain, id); },
+        [id] { return "Args nID=" + std::to_string(id) + ", nCode=0."; });
+    return routed;
+}
 
 CChildFrame::CChildFrame(QWidget* parent, bool modal) : QMdiSubWindow(parent), m_modal(modal) {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -140,11 +154,7 @@ int CAttrViewWnd::PlaceModalButtons(int top) {
         if (!m_buttons[i]) {
             const unsigned id = kButtons[i].first;
             m_buttons[i] = new QPushButton(Text(kButtons[i].second), widget());
-            QObject::connect(m_buttons[i], &QPushButton::clicked, [this, id] {
-                RCmdChain chain;
-                chain.view = &m_target;
-                RouteCommand(chain, id);
-            });
+            QObject::connect(m_buttons[i], &QPushButton::clicked, [this, id] { RouteViewCommand(m_target, id); });
         }
         m_buttons[i]->setGeometry(metrics.ColumnX(1 + 2 * i), top, 2 * metrics.cellWidth - 8, 3 * metrics.lineHeight / 2);
         m_buttons[i]->show();
@@ -153,7 +163,7 @@ int CAttrViewWnd::PlaceModalButtons(int top) {
 }
 
 void CAttrViewWnd::paintEvent(QPaintEvent* event) {
-    PaintStep();
+    GuardCall(g_messageSite, [this] { PaintStep(); }, [] { return std::string("UINT='15' WPARAM='0' LPARAM='0'."); });
     QScrollArea::paintEvent(event);
 }
 

@@ -80,6 +80,10 @@ private:
     QSize m_content;
 };
 
+/// Runs the command's handler of the target inside the views' command guard; false when the
+/// target has none.
+bool RouteViewCommand(RCmdTarget& target, unsigned id);
+
 /// A new frame and view in the MDI area; the view.
 CAttrView* MakeViewWindow(QMdiArea* area, bool modal);
 /// Brings the modal object's view back: its caption says why, it moves to the area's corner and

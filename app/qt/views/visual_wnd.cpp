@@ -7,6 +7,7 @@
 #include <QPolygon>
 
 #include "app/qt/interface_qt.h"
+#include "app/qt/views/attr_view_wnd.h"
 #include "app/views/attr_view.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/menu.h"
@@ -115,11 +116,7 @@ void CVisual::FillMessageMap() {
     range(CMD_ALL_DIGITS, CMD_FIXED_DECIMALS_1 + 3);
 }
 
-bool CVisual::RouteToElement(unsigned id) {
-    RCmdChain chain;
-    chain.view = &m_target;
-    return RouteCommand(chain, id);
-}
+bool CVisual::RouteToElement(unsigned id) { return RouteViewCommand(m_target, id); }
 
 void CVisual::DoContextMenu(const QPoint& global) {
     CMenu menu;

@@ -1,7 +1,7 @@
 // The attribute view's window and its frame, offscreen, on a started core: the frame no larger
 // than the content and its borders with the size dragged below it remembered, a close that the
 // object refuses keeping frame and view, one that it allows taking both once the events run;
-// and the label area of the three alignments.
+// the label area of the three alignments; and a command that throws, reported by the guard.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <memory>
+#include <stdexcept>
 
+#include "app/guard_report.h"
+#include "platform/mfc/exception_guard.h"
 #include "app/qt/views/attr_view_wnd.h"
 #include "app/qt/views/visual_wnd.h"
 #include "framework/api/orvix.h"
@@ -18,6 +21,7 @@
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/core/visual_pref.h"
+#include "framework/util/session_log.h"
 #include "platform/message_box/message_box.h"
 #include "tests/app/desktop_root.h"
 
@@ -120,6 +124,20 @@ TEST_F(ViewWindows, LabelAreasOfTheAlignments) {
         visual->DestroyElement();
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(ViewWindows, AThrowingCommandStaysInsideTheGuard) {
+    CSubObj object(&core, "SOIL", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
+    CAttrViewWnd* view = Open(&object);
+    auto* visual = new CVisual(view->Canvas());
+    visual->Target().OnCommand(CMD_PARAM_NAME, [] { throw std::runtime_error("broken"); });
+    GuardReportInstall();
+    EXPECT_FALSE(visual->RouteToElement(CMD_PARAM_NAME)) << "the failure is reported, the event counts as handled";
+    EXPECT_TRUE(visual->RouteToElement(CMD_HIGHLIGHT));
+    const std::string errors = testenv::ReadFile(core.Logs().Path(LOG_ERROR));
+    EXPECT_NE(errors.find("Error: exception in CAttrView::OnCmdMsg().\nArgs nID=1754, nCode=0."), std::string::npos)
+        << errors;
+    GuardSetReport({});
 }
 
 }  // namespace

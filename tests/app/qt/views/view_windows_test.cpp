@@ -12,7 +12,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/guard_report.h"
 #include "platform/mfc/exception_guard.h"
 #include "app/qt/views/attr_view_wnd.h"
 #include "app/qt/views/visual_wnd.h"
@@ -21,7 +20,6 @@
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/core/visual_pref.h"
-#include "framework/util/session_log.h"
 #include "platform/message_box/message_box.h"
 #include "tests/app/desktop_root.h"
 
@@ -126,18 +124,26 @@ TEST_F(ViewWindows, LabelAreasOfTheAlignments) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+/// What the guard handed to its report.
+std::vector<std::string> g_reported;
+
 TEST_F(ViewWindows, AThrowingCommandStaysInsideTheGuard) {
     CSubObj object(&core, "SOIL", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
     CAttrViewWnd* view = Open(&object);
     auto* visual = new CVisual(view->Canvas());
     visual->Target().OnCommand(CMD_PARAM_NAME, [] { throw std::runtime_error("broken"); });
-    GuardReportInstall();
+    g_reported.clear();
+    RGuardReport report;
+    report.record = [](const RGuardSite&, std::exception_ptr) {};
+    report.report = [](RGuardSite& site, const std::string& arguments) {
+        g_reported.push_back(std::string(site.className) + "::" + site.member + " " + site.errorKey + " " + arguments);
+    };
+    GuardSetReport(report);
     EXPECT_FALSE(visual->RouteToElement(CMD_PARAM_NAME)) << "the failure is reported, the event counts as handled";
     EXPECT_TRUE(visual->RouteToElement(CMD_HIGHLIGHT));
-    const std::string errors = testenv::ReadFile(core.Logs().Path(LOG_ERROR));
-    EXPECT_NE(errors.find("Error: exception in CAttrView::OnCmdMsg().\nArgs nID=1754, nCode=0."), std::string::npos)
-        << errors;
     GuardSetReport({});
+    EXPECT_EQ(g_reported,
+              (std::vector<std::string>{"CAttrView::OnCmdMsg ERR_EXCEPTION_ONCMDMSG Args nID=1754, nCode=0."}));
 }
 
 }  // namespace

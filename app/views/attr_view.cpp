@@ -9,6 +9,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/command.h"
 #include "framework/core/engine.h"
+#include "framework/core/file_obj.h"
 #include "framework/core/folder.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
@@ -39,6 +40,10 @@ std::string Encoded(const std::string& text) {
 std::string TypeTitle(const std::string& typeName) { return AppTitle(typeName, TITLE_GET); }
 
 /// The object is the modal object or lies inside it, both alive.
+/// How a view closes its object: a modified file is offered for saving, with Cancel, which
+/// keeps the view open (closing without asking would drop the changes).
+constexpr int kCloseAsking = CV_ASK_MODIFIED | 0x2;
+
 bool IsInsideModal(CSubObj* object, CSubObj* modal) {
     if (!object || !modal || !object->IsAlive() || !modal->IsAlive()) return false;
     if (object == modal) return true;
@@ -254,7 +259,7 @@ bool CAttrView::CloseView() {
         for (CAttr* attr : attrs) attr->CloseViews();
     }
     CommandLogPrint("<user name='CloseView' obj='" + Encoded(m_obj->GetTitle()) + "'></user>\n");
-    return m_obj->CloseView(0) != IDCANCEL;
+    return m_obj->CloseView(kCloseAsking) != IDCANCEL;
 }
 
 void CAttrView::DestroyFrame() { delete this; }

@@ -10,6 +10,8 @@
 
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
+#include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
 #include "framework/util/notify.h"
 #include "platform/message_box/message_box.h"
 #include "tests/app/views/views_fixture.h"
@@ -191,6 +193,25 @@ TEST_F(AttrViewTest, FramesCascadeAndARefusedCloseKeepsTheView) {
     EXPECT_FALSE(view->CloseView());
     EXPECT_TRUE(CAttrView::IsLive(view));
     delete view;
+}
+
+TEST_F(AttrViewTest, AModifiedFileAsksBeforeItsViewCloses) {
+    CFileObj* file = catalog.core.FileSys().NewFileObj("SOIL", "soils\\Fresh", 0);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->Save("soils\\Fresh", 3)) << "a stored file, changed since";
+    if (!CAttrView::ViewOf(file)) ASSERT_EQ(OpenView(file), 1);
+    file->SetModified(1);
+    asked.clear();
+    answers = {IDCANCEL};
+    CAttrView* view = CAttrView::ViewOf(file);
+    EXPECT_FALSE(view->CloseView());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].key, "MB_SAVE_DLG_YNC");
+    EXPECT_TRUE(CAttrView::IsLive(view)) << "Cancel keeps the view";
+    EXPECT_EQ(file->GetModified(), 1) << "and the changes";
+    answers = {IDNO};
+    EXPECT_TRUE(view->CloseView());
+    EXPECT_FALSE(CAttrView::IsLive(view));
 }
 
 TEST_F(AttrViewTest, NotificationsAndRequests) {

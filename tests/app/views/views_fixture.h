@@ -1,6 +1,6 @@
 // Test support of the view tests: a core on a small catalog (soils with lengths, a calculated
 // parameter, a locked one and a modal builder; managements with a plain part) answered by the
-// desktop's callback, messages recorded by key, window-free visuals and views that count
+// desktop's callback, messages recorded by key and answered from a script, window-free visuals and views that count
 // what their windows were asked, and a view factory that makes them.
 #pragma once
 #include <gtest/gtest.h>
@@ -100,6 +100,7 @@ class ViewsCore : public ::testing::Test {
 protected:
     ViewsCore() : catalog(kViewCatalog) {
         asked.clear();
+        answers.clear();
         clipboard.clear();
         catalog.core.SetMessageHook(Hook);
         catalog.core.SetNotifyCallback(DesktopNotify);
@@ -137,11 +138,16 @@ protected:
     testenv::CatalogCore catalog;
     static inline std::vector<Asked> asked;
     static inline std::string clipboard;
+    /// The buttons the messages answer in turn (0 when none are left).
+    static inline std::vector<int> answers;
 
 private:
     static int Hook(const char* text, const char* arg1, const char*, int, unsigned, const char*) {
         asked.push_back({text ? text : "", arg1 ? arg1 : ""});
-        return 0;
+        if (answers.empty()) return 0;
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
     }
 };
 

@@ -377,8 +377,9 @@ void CVisualBase::ChangeSize(unsigned id) {
     const std::string name = m_attr->GetName();
     int row = -1, col = -1;
     folder->FindCell(name, row, col);
-    if (row < 0 || col < 0 || !folder->PlaceName(name, row, col, rowsRes, colsRes, true) ||
-        !folder->IsAreaFree(name, row, col, rowsRes, colsRes)) {
+    // Placing pushes what is in the way; the area may still be taken (the grid's bounds).
+    if (row >= 0 && col >= 0) folder->PlaceName(name, row, col, rowsRes, colsRes, true);
+    if (row < 0 || col < 0 || !folder->IsAreaFree(name, row, col, rowsRes, colsRes)) {
         AppMessageBox("MB_MOVE_ADJACENT_VISUAL", nullptr, nullptr, 0, 0);
         return;
     }

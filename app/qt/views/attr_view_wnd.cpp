@@ -37,7 +37,11 @@ bool RouteViewCommand(RCmdTarget& target, unsigned id) {
 
 CChildFrame::CChildFrame(QWidget* parent, bool modal) : QMdiSubWindow(parent), m_modal(modal) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    if (modal) setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    if (modal) {
+        // A caption only: no buttons, and no system menu for the keyboard to open.
+        setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setSystemMenu(nullptr);
+    }
     QObject::connect(this, &QMdiSubWindow::windowStateChanged, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (m_view && !(before & Qt::WindowActive) && (now & Qt::WindowActive)) m_view->OnActivateView(true, m_view);
     });

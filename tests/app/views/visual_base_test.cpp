@@ -261,6 +261,69 @@ TEST_F(VisualBaseTest, DeletingTableColumns) {
     EXPECT_EQ(CVisualBase::nRefCount, refCount);
 }
 
+TEST_F(VisualBaseTest, WidthAndHeightInCells) {
+    CFolder& folder = FolderOf("SOIL");
+    CVisualPref* pref = Place(folder, "VW_DEPTH", 0, 0, VK_VERT_GRID);
+    Place(folder, "VW_CALC", 0, 6);
+    const int cols = pref->ColsRes, width = pref->ColWidth, viewRows = pref->ViewRows;
+    view->PaintStep();
+    auto* shown = new TestVisual(depth, pref, view, true);
+    shown->OnCommand(CMD_WIDTH_CELLS_0 + cols + 1);
+    EXPECT_FALSE(CVisualBase::IsLive(shown)) << "the view makes it again at its new size";
+    EXPECT_EQ(pref->ColsRes, cols + 1);
+    EXPECT_EQ(pref->ColWidth, width + 1) << "a grid widens its columns with it";
+    EXPECT_TRUE(view->NeedsRebuild());
+    int height = 0, spanned = 0;
+    folder.GetSpan(0, 0, height, spanned);
+    EXPECT_EQ(spanned, cols + 1);
+
+    shown = new TestVisual(depth, pref, view, true);
+    shown->OnCommand(CMD_HEIGHT_CELLS_0 + pref->RowsRes + 2);
+    EXPECT_EQ(pref->ViewRows, viewRows + 2);
+
+    // Wider than the room before the neighbour: the neighbour moves over.
+    shown = new TestVisual(depth, pref, view, true);
+    asked.clear();
+    shown->OnCommand(CMD_WIDTH_CELLS_0 + 9);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(pref->ColsRes, 9);
+    int row = -1, col = -1;
+    folder.FindCell("VW_CALC", row, col);
+    EXPECT_GE(col, 9) << "pushed to the right";
+
+    // Narrower again: the element shrinks; a smaller size is no failure.
+    shown = new TestVisual(depth, pref, view, true);
+    shown->OnCommand(CMD_WIDTH_CELLS_0 + 2);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(pref->ColsRes, 2);
+    EXPECT_FALSE(CVisualBase::IsLive(shown));
+
+    // A preference whose name has no cell in the folder cannot be resized.
+    CVisualPref loose(&folder);
+    shown = new TestVisual(depth, &loose, view, true);
+    loose.name = "VW_DEPTH";
+    folder.RemoveName("VW_DEPTH", "");
+    shown->OnCommand(CMD_WIDTH_CELLS_0 + 3);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"MB_MOVE_ADJACENT_VISUAL"}));
+    EXPECT_TRUE(CVisualBase::IsLive(shown));
+    delete shown;
+}
+
+TEST_F(VisualBaseTest, TypedTextsGoThroughTheCommandList) {
+    TestVisual shown(depth, nullptr, view);
+    const double before = depth->GetFloat(1, 0, 70, "");
+    CCommandList& list = catalog.core.Commands();
+    const int position = list.GetPosition();
+    EXPECT_EQ(shown.StoreAndUpdateDeps("7.5", 1), 1);
+    EXPECT_EQ(depth->GetFloat(1, 0, 70, ""), 7.5);
+    EXPECT_TRUE(depth->IsCustom()) << "the user's entry";
+    ASSERT_EQ(list.GetPosition(), position + 1);
+    ASSERT_TRUE(list.Undo());
+    EXPECT_EQ(depth->GetFloat(1, 0, 70, ""), before);
+    EXPECT_NE(shown.StoreAndUpdateDeps("deep", 1), 1) << "not a number";
+    EXPECT_EQ(depth->GetFloat(1, 0, 70, ""), before);
+}
+
 TEST_F(VisualBaseTest, HeaderSizeGrowsTheElement) {
     CFolder& folder = FolderOf("SOIL");
     struct Case {

@@ -79,7 +79,12 @@ void CAttrView::Detach() {
     if (g_lastActivated == this) g_lastActivated = nullptr;
     if (core && m_obj && core->modalObj == m_obj) {
         core->modalObj = nullptr;
-        DeleteModalBackup();
+        // A copy whose original went with its file (the program closing) may name owners that
+        // are gone: it is let go of, not deleted.
+        if (CSubObj::IsLive(m_obj))
+            DeleteModalBackup();
+        else
+            g_modalBackup = nullptr;
     }
     if (CSubObj::IsLive(m_obj)) {
         m_obj->UpdateVisuals(this, 3);

@@ -37,7 +37,9 @@ std::string Encoded(const std::string& text) {
     return out;
 }
 
-std::string TypeTitle(const std::string& typeName) { return AppTitle(typeName, TITLE_GET); }
+std::string TypeTitle(const std::string& typeName) {
+    return AppTitle(typeName, TITLE_GET);
+}
 
 /// The object is the modal object or lies inside it, both alive.
 /// How a view closes its object: a modified file is offered for saving, with Cancel, which
@@ -59,11 +61,17 @@ void DeleteModalBackup() {
 
 }  // namespace
 
-bool IsModalObject(const CSubObj* object) { return object && object->IsModal(); }
+bool IsModalObject(const CSubObj* object) {
+    return object && object->IsModal();
+}
 
-CAttrView::CAttrView() { ViewList().push_back(this); }
+CAttrView::CAttrView() {
+    ViewList().push_back(this);
+}
 
-CAttrView::~CAttrView() { Detach(); }
+CAttrView::~CAttrView() {
+    Detach();
+}
 
 void CAttrView::Detach() {
     if (m_detached) return;
@@ -94,7 +102,9 @@ void CAttrView::Detach() {
     if (g_currentAttr == m_currentAttr) g_currentAttr = nullptr;
 }
 
-const std::vector<CAttrView*>& CAttrView::Views() { return ViewList(); }
+const std::vector<CAttrView*>& CAttrView::Views() {
+    return ViewList();
+}
 
 bool CAttrView::IsLive(const void* view) {
     const std::vector<CAttrView*>& views = ViewList();
@@ -114,13 +124,21 @@ int CAttrView::NextCascadeOffset() {
     return offset;
 }
 
-void CAttrView::ResetCascade() { g_cascade = 0; }
+void CAttrView::ResetCascade() {
+    g_cascade = 0;
+}
 
-CAttr* CAttrView::CurrentAttr() { return g_currentAttr; }
+CAttr* CAttrView::CurrentAttr() {
+    return g_currentAttr;
+}
 
-void CAttrView::SetCurrentAttr(CAttr* attr) { g_currentAttr = attr; }
+void CAttrView::SetCurrentAttr(CAttr* attr) {
+    g_currentAttr = attr;
+}
 
-CSubObj* CAttrView::ModalBackup() { return g_modalBackup; }
+CSubObj* CAttrView::ModalBackup() {
+    return g_modalBackup;
+}
 
 void CAttrView::SetObj(CSubObj* object) {
     m_obj = object;
@@ -245,7 +263,8 @@ void CAttrView::OnActivateView(bool activate, CAttrView* activated) {
         m_flags |= VIEW_ACTIVATED;
     } else if (g_lastActivated != this) {
         g_lastActivated = this;
-        CommandLogPrint("<user name='ActivateView' obj='" + Encoded(m_obj ? m_obj->GetTitle() : "") + "'/>\n");
+        CommandLogPrint("<user name='ActivateView' obj='" + Encoded(m_obj ? m_obj->GetTitle() : "") +
+                        "'/>\n");
     }
     if (CSubObj::IsLive(m_obj)) core->ActivateObj(m_obj);
 }
@@ -267,7 +286,9 @@ bool CAttrView::CloseView() {
     return m_obj->CloseView(kCloseAsking) != IDCANCEL;
 }
 
-void CAttrView::DestroyFrame() { delete this; }
+void CAttrView::DestroyFrame() {
+    delete this;
+}
 
 bool CAttrView::ScrollPosition(int& x, int& y) const {
     x = y = 0;
@@ -354,9 +375,16 @@ void CAttrView::OnModalCancel() {
 
 bool CAttrView::OnCommand(unsigned id) {
     switch (id) {
-    case CMD_MODAL_APPLY: OnModalApply(); return true;
-    case CMD_MODAL_CLOSE: OnModalOkay(); return true;
-    case CMD_MODAL_CANCEL: OnModalCancel(); return true;
-    default: return false;
+        case CMD_MODAL_APPLY:
+            OnModalApply();
+            return true;
+        case CMD_MODAL_CLOSE:
+            OnModalOkay();
+            return true;
+        case CMD_MODAL_CANCEL:
+            OnModalCancel();
+            return true;
+        default:
+            return false;
     }
 }

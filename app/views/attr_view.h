@@ -64,6 +64,7 @@ public:
     /// template or object.
     CObjectPref* GetObjectPrefs();
     void DropObjectPrefs() { m_prefs = nullptr; }
+    bool HasObjectPrefs() const { return m_prefs != nullptr; }
     /// Folder 0; null without preferences or folders.
     CFolder* GetFirstFolder();
     /// The folder of the remembered name, else folder 1 (whose name is then remembered); null

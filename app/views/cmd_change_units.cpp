@@ -30,7 +30,8 @@ CCmdChangeUnits::CCmdChangeUnits(std::string param, std::string oldUnit, std::st
 bool CCmdChangeUnits::Store(const std::string& unit) {
     CPreferences* preferences = CurrentPreferences();
     if (preferences) preferences->SetParamUnit(m_param.c_str(), unit.c_str());
-    if (COrvixCore* core = OrvixCore()) core->Notify(NOTIFY_UNITS_CHANGED, const_cast<char*>(m_param.c_str()));
+    if (COrvixCore* core = OrvixCore())
+        core->Notify(NOTIFY_UNITS_CHANGED, const_cast<char*>(m_param.c_str()));
     return true;
 }
 
@@ -39,7 +40,8 @@ bool CCmdChangeUnits::Do() {
     if (!m_param.empty()) {
         CPreferences* preferences = CurrentPreferences();
         const char* stripped = StripRemoteNamePrefix(m_param.c_str());
-        const CParamPref* param = preferences ? preferences->FindParamPref(stripped ? stripped : m_param.c_str()) : nullptr;
+        const CParamPref* param =
+            preferences ? preferences->FindParamPref(stripped ? stripped : m_param.c_str()) : nullptr;
         if (param && !param->unit.empty()) {
             m_oldUnit = param->unit;
         } else if (COrvixCore* core = OrvixCore()) {
@@ -49,13 +51,18 @@ bool CCmdChangeUnits::Do() {
     return Store(m_newUnit);
 }
 
-bool CCmdChangeUnits::Undo() { return Store(m_oldUnit); }
-
-std::string CCmdChangeUnits::Element() const {
-    return "<cmd name='ChangeUnits' attr='" + m_param + "'><new s='" + m_newUnit + "'/><old s='" + m_oldUnit + "'/>";
+bool CCmdChangeUnits::Undo() {
+    return Store(m_oldUnit);
 }
 
-void CCmdChangeUnits::WriteXml(std::string& out) { out += Element() + "</cmd>\n"; }
+std::string CCmdChangeUnits::Element() const {
+    return "<cmd name='ChangeUnits' attr='" + m_param + "'><new s='" + m_newUnit + "'/><old s='" + m_oldUnit +
+           "'/>";
+}
+
+void CCmdChangeUnits::WriteXml(std::string& out) {
+    out += Element() + "</cmd>\n";
+}
 
 void CCmdChangeUnits::WriteLog(int flags) {
     if (flags & 1) CommandLogPrint(Element());

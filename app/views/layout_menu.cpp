@@ -11,11 +11,10 @@
 namespace {
 
 /// The fill order of a context menu after the attribute's own items.
-constexpr unsigned kCreateOrder[] = {CMD_REPLACE_WITH, CMD_HIGHLIGHT, CMD_DIMENSION, CMD_DISABLE,
-                                     CMD_ALWAYS_SHOW, CMD_HIDE_TOPLEVEL, CMD_SEPARATOR, CMD_HEIGHT,
-                                     CMD_WIDTH, CMD_DATA_ROWS, CMD_COLUMN_WIDTH, CMD_HEADER_SIZE,
-                                     CMD_SEPARATOR, CMD_EXPAND_GRID, CMD_DELETE_VISUAL, CMD_SEPARATOR,
-                                     CMD_PARAM_NAME};
+constexpr unsigned kCreateOrder[] = {
+    CMD_REPLACE_WITH, CMD_HIGHLIGHT,   CMD_DIMENSION,     CMD_DISABLE,   CMD_ALWAYS_SHOW,  CMD_HIDE_TOPLEVEL,
+    CMD_SEPARATOR,    CMD_HEIGHT,      CMD_WIDTH,         CMD_DATA_ROWS, CMD_COLUMN_WIDTH, CMD_HEADER_SIZE,
+    CMD_SEPARATOR,    CMD_EXPAND_GRID, CMD_DELETE_VISUAL, CMD_SEPARATOR, CMD_PARAM_NAME};
 
 /// Texts of the sizing items that the program's string table leaves out.
 std::string SizeItemText(unsigned id) {
@@ -25,14 +24,21 @@ std::string SizeItemText(unsigned id) {
         return number + " Cells";
     };
     switch (id) {
-    case CMD_REPLACE_WITH: return "&Replace this with";
-    case CMD_PARAM_NAME: return "(param name)";
-    case CMD_WIDTH: return "&Width";
-    case CMD_HEIGHT: return "&Height";
-    case CMD_COLUMN_WIDTH: return "&Column width";
-    default: break;
+        case CMD_REPLACE_WITH:
+            return "&Replace this with";
+        case CMD_PARAM_NAME:
+            return "(param name)";
+        case CMD_WIDTH:
+            return "&Width";
+        case CMD_HEIGHT:
+            return "&Height";
+        case CMD_COLUMN_WIDTH:
+            return "&Column width";
+        default:
+            break;
     }
-    if (id >= CMD_HEADER_SIZE_FIRST && id <= CMD_HEADER_SIZE_LAST) return "&" + std::to_string(id - CMD_HEADER_SIZE);
+    if (id >= CMD_HEADER_SIZE_FIRST && id <= CMD_HEADER_SIZE_LAST)
+        return "&" + std::to_string(id - CMD_HEADER_SIZE);
     if (id >= CMD_WIDTH_CELLS_0 && id <= CMD_WIDTH_CELLS_LAST) return cells(id - CMD_WIDTH_CELLS_0);
     if (id >= CMD_HEIGHT_CELLS_0 && id <= CMD_HEIGHT_CELLS_LAST) return cells(id - CMD_HEIGHT_CELLS_0);
     return {};
@@ -64,28 +70,35 @@ unsigned CLayoutMenuHandler::MenuFlags(unsigned id, const CVisualPref* pref, CAt
     if (id > CMD_HEIGHT_CELLS_0 && id <= CMD_HEIGHT_CELLS_LAST)
         return SizeFlags(pref, id - CMD_HEIGHT_CELLS_0, pref ? pref->RowsRes : 0);
     switch (id) {
-    case CMD_EXPAND_GRID: return pref && pref->IsGrid() && !(pref->Flags & VPF_SINGLE) ? 0 : kMenuNotOffered;
-    case CMD_ALWAYS_SHOW: return pref && (pref->Flags & LF_ALWAYS_SHOW) ? MF_CHECKED : 0;
-    case CMD_REPLACE_WITH: return pref && !pref->ReplaceParam.empty() ? MF_POPUP : kMenuNotOffered;
-    case CMD_HIDE_TOPLEVEL: return pref && (pref->Flags & LF_HIDE_TOPLEVEL) ? MF_CHECKED : 0;
-    case CMD_HEADER_SIZE:
-    case CMD_WIDTH:
-    case CMD_HEIGHT:
-    case CMD_COLUMN_WIDTH: return MF_POPUP;
-    case CMD_DATA_ROWS:
-    case CMD_WIDTH_CELLS_0:
-    case CMD_HEIGHT_CELLS_0: return kMenuNotOffered;
-    // Every attribute kind allows highlighting.
-    case CMD_HIGHLIGHT:
-        if (!attr) return kMenuNotOffered;
-        return pref ? FlagItem(*pref, LF_HIGHLIGHT) : 0;
-    case CMD_DISABLE:
-        if (!attr || !attr->CanUserEdit() || !pref) return kMenuNotOffered;
-        return FlagItem(*pref, LF_DISABLE);
-    case CMD_DIMENSION:
-        if (!attr || !attr->IsDimension() || !attr->CanUserResize() || !pref) return kMenuNotOffered;
-        return FlagItem(*pref, LF_DIMENSION);
-    default: return 0;
+        case CMD_EXPAND_GRID:
+            return pref && pref->IsGrid() && !(pref->Flags & VPF_SINGLE) ? 0 : kMenuNotOffered;
+        case CMD_ALWAYS_SHOW:
+            return pref && (pref->Flags & LF_ALWAYS_SHOW) ? MF_CHECKED : 0;
+        case CMD_REPLACE_WITH:
+            return pref && !pref->ReplaceParam.empty() ? MF_POPUP : kMenuNotOffered;
+        case CMD_HIDE_TOPLEVEL:
+            return pref && (pref->Flags & LF_HIDE_TOPLEVEL) ? MF_CHECKED : 0;
+        case CMD_HEADER_SIZE:
+        case CMD_WIDTH:
+        case CMD_HEIGHT:
+        case CMD_COLUMN_WIDTH:
+            return MF_POPUP;
+        case CMD_DATA_ROWS:
+        case CMD_WIDTH_CELLS_0:
+        case CMD_HEIGHT_CELLS_0:
+            return kMenuNotOffered;
+        // Every attribute kind allows highlighting.
+        case CMD_HIGHLIGHT:
+            if (!attr) return kMenuNotOffered;
+            return pref ? FlagItem(*pref, LF_HIGHLIGHT) : 0;
+        case CMD_DISABLE:
+            if (!attr || !attr->CanUserEdit() || !pref) return kMenuNotOffered;
+            return FlagItem(*pref, LF_DISABLE);
+        case CMD_DIMENSION:
+            if (!attr || !attr->IsDimension() || !attr->CanUserResize() || !pref) return kMenuNotOffered;
+            return FlagItem(*pref, LF_DIMENSION);
+        default:
+            return 0;
     }
 }
 
@@ -99,12 +112,22 @@ void CLayoutMenuHandler::MenuItem(unsigned id, CMenu& menu, const CVisualPref* p
     const std::string text = MenuTitle(id, pref, attr);
     auto popup = std::make_unique<CMenu>();
     switch (id) {
-    case CMD_REPLACE_WITH: MenuItem(CMD_REPLACEMENT_PARAM, *popup, pref, attr); break;
-    case CMD_HEADER_SIZE: MenuRange(CMD_HEADER_SIZE_FIRST, CMD_HEADER_SIZE_LAST, *popup, pref, attr); break;
-    case CMD_WIDTH:
-    case CMD_COLUMN_WIDTH: MenuRange(CMD_WIDTH_CELLS_0, CMD_WIDTH_CELLS_LAST, *popup, pref, attr); break;
-    case CMD_HEIGHT: MenuRange(CMD_HEIGHT_CELLS_0, CMD_HEIGHT_CELLS_LAST, *popup, pref, attr); break;
-    default: menu.AppendItem(id, text, flags); return;
+        case CMD_REPLACE_WITH:
+            MenuItem(CMD_REPLACEMENT_PARAM, *popup, pref, attr);
+            break;
+        case CMD_HEADER_SIZE:
+            MenuRange(CMD_HEADER_SIZE_FIRST, CMD_HEADER_SIZE_LAST, *popup, pref, attr);
+            break;
+        case CMD_WIDTH:
+        case CMD_COLUMN_WIDTH:
+            MenuRange(CMD_WIDTH_CELLS_0, CMD_WIDTH_CELLS_LAST, *popup, pref, attr);
+            break;
+        case CMD_HEIGHT:
+            MenuRange(CMD_HEIGHT_CELLS_0, CMD_HEIGHT_CELLS_LAST, *popup, pref, attr);
+            break;
+        default:
+            menu.AppendItem(id, text, flags);
+            return;
     }
     menu.AppendPopup(std::move(popup), text, flags);
 }

@@ -21,10 +21,10 @@ enum LayoutCommand : unsigned {
     CMD_PARAM_NAME = 1754,
     CMD_DATA_ROWS = 1760,
     CMD_WIDTH = 1849,
-    CMD_WIDTH_CELLS_0 = 1850,      ///< 1851 to 1859: 1 to 9 cells wide
+    CMD_WIDTH_CELLS_0 = 1850,  ///< 1851 to 1859: 1 to 9 cells wide
     CMD_WIDTH_CELLS_LAST = 1859,
     CMD_HEIGHT = 1869,
-    CMD_HEIGHT_CELLS_0 = 1870,     ///< 1871 to 1885: 1 to 15 cells high
+    CMD_HEIGHT_CELLS_0 = 1870,  ///< 1871 to 1885: 1 to 15 cells high
     CMD_HEIGHT_CELLS_LAST = 1885,
     CMD_COLUMN_WIDTH = 1890,
     CMD_CONTEXT = 2950,
@@ -54,7 +54,9 @@ public:
     void MenuArray(const unsigned* ids, int count, CMenu& menu, const CVisualPref* pref, CAttr* attr);
     /// MenuItem of every id from first to last inclusive.
     void MenuRange(unsigned first, unsigned last, CMenu& menu, const CVisualPref* pref, CAttr* attr);
-    bool HasMenu(unsigned id, const CVisualPref* pref, CAttr* attr) { return MenuFlags(id, pref, attr) != kMenuNotOffered; }
+    bool HasMenu(unsigned id, const CVisualPref* pref, CAttr* attr) {
+        return MenuFlags(id, pref, attr) != kMenuNotOffered;
+    }
     /// The attribute's own items (when there is one), then the layout items.
     void CreateMenu(CMenu& menu, const CVisualPref* pref, CAttr* attr);
 };

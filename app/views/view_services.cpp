@@ -31,7 +31,9 @@ std::string Encoded(const std::string& text) {
 }
 
 /// The views alive now (a step may close some).
-std::vector<CAttrView*> ViewsNow() { return CAttrView::Views(); }
+std::vector<CAttrView*> ViewsNow() {
+    return CAttrView::Views();
+}
 
 /// 1792 now and 1793 on the way out.
 class BusyScope {
@@ -53,18 +55,37 @@ int AnswerVisual(int code, NotifyVisual& request) {
     CVisualBase* visual = request.visual;
     if (!CVisualBase::IsLive(visual)) return 0;
     switch (code) {
-    case NOTIFY_VISUAL_LINK_ATTR: visual->NoteLinked(request.attr); return 1;
-    case NOTIFY_VISUAL_UNLINK_ATTR: return visual->NoteUnlinked(request.attr) ? 1 : 0;
-    case NOTIFY_VISUAL_HAS_WINDOW: return visual->HasWindow() ? 1 : 0;
-    case NOTIFY_VISUAL_INVALIDATE: visual->DoInvalidate(request.text, request.amount); return 1;
-    case NOTIFY_VISUAL_ADJUST_SIZE: visual->AdjustSize(request.amount); return 1;
-    case NOTIFY_VISUAL_SCROLL: visual->Scroll(request.text, request.amount); return 1;
-    case NOTIFY_VISUAL_IN_LARGE_TABLE: return visual->IsInLargeTable() ? 1 : 0;
-    case NOTIFY_VISUAL_FOLDER: request.answer = visual->Folder(); return request.answer ? 1 : 0;
-    case NOTIFY_VISUAL_VIEW: request.answer = visual->GetView(); return request.answer ? 1 : 0;
-    case NOTIFY_VISUAL_SHOWS_REPLACEMENT: return visual->IsReplacementVisible(request.text) ? 1 : 0;
-    case NOTIFY_VISUAL_DESTROY: visual->DestroyElement(); return 1;
-    default: return 0;
+        case NOTIFY_VISUAL_LINK_ATTR:
+            visual->NoteLinked(request.attr);
+            return 1;
+        case NOTIFY_VISUAL_UNLINK_ATTR:
+            return visual->NoteUnlinked(request.attr) ? 1 : 0;
+        case NOTIFY_VISUAL_HAS_WINDOW:
+            return visual->HasWindow() ? 1 : 0;
+        case NOTIFY_VISUAL_INVALIDATE:
+            visual->DoInvalidate(request.text, request.amount);
+            return 1;
+        case NOTIFY_VISUAL_ADJUST_SIZE:
+            visual->AdjustSize(request.amount);
+            return 1;
+        case NOTIFY_VISUAL_SCROLL:
+            visual->Scroll(request.text, request.amount);
+            return 1;
+        case NOTIFY_VISUAL_IN_LARGE_TABLE:
+            return visual->IsInLargeTable() ? 1 : 0;
+        case NOTIFY_VISUAL_FOLDER:
+            request.answer = visual->Folder();
+            return request.answer ? 1 : 0;
+        case NOTIFY_VISUAL_VIEW:
+            request.answer = visual->GetView();
+            return request.answer ? 1 : 0;
+        case NOTIFY_VISUAL_SHOWS_REPLACEMENT:
+            return visual->IsReplacementVisible(request.text) ? 1 : 0;
+        case NOTIFY_VISUAL_DESTROY:
+            visual->DestroyElement();
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -72,13 +93,26 @@ int AnswerView(int code, NotifyVisual& request) {
     if (!CAttrView::IsLive(request.view)) return 0;
     CAttrView* view = static_cast<CAttrView*>(request.view);
     switch (code) {
-    case NOTIFY_VIEW_FIRST_FOLDER: request.answer = view->GetFirstFolder(); break;
-    case NOTIFY_VIEW_CURRENT_FOLDER: request.answer = view->GetCurrentFolder(); break;
-    case NOTIFY_VIEW_OBJECT: request.answer = view->GetObj(); break;
-    case NOTIFY_VIEW_DROP_VISUAL: view->RemoveVisualOf(request.text ? request.text : ""); return 1;
-    case NOTIFY_VIEW_CLOSE: view->DestroyFrame(); return 1;
-    case NOTIFY_VIEW_REFRESH: view->InvalidateView(); return 1;
-    default: return 0;
+        case NOTIFY_VIEW_FIRST_FOLDER:
+            request.answer = view->GetFirstFolder();
+            break;
+        case NOTIFY_VIEW_CURRENT_FOLDER:
+            request.answer = view->GetCurrentFolder();
+            break;
+        case NOTIFY_VIEW_OBJECT:
+            request.answer = view->GetObj();
+            break;
+        case NOTIFY_VIEW_DROP_VISUAL:
+            view->RemoveVisualOf(request.text ? request.text : "");
+            return 1;
+        case NOTIFY_VIEW_CLOSE:
+            view->DestroyFrame();
+            return 1;
+        case NOTIFY_VIEW_REFRESH:
+            view->InvalidateView();
+            return 1;
+        default:
+            return 0;
     }
     return request.answer ? 1 : 0;
 }
@@ -134,7 +168,9 @@ void DropTemplateFromViews() {
 
 }  // namespace
 
-void SetViewFactory(ViewFactory factory) { g_factory = factory; }
+void SetViewFactory(ViewFactory factory) {
+    g_factory = factory;
+}
 
 int ShowView(CSubObj* object) {
     if (!object) return 0;
@@ -186,15 +222,28 @@ void RefreshAllViews() {
 int AnswerViewNotice(int code, void* data, bool& handled) {
     handled = true;
     switch (code) {
-    case NOTIFY_FILE_CLOSE_VIEWS: CloseViewsOfFile(static_cast<CSubObj*>(data)); return 1;
-    case NOTIFY_OBJ_REFRESH_TITLES: RetitleViewsOf(static_cast<CSubObj*>(data)); return 1;
-    case NOTIFY_ENTITY_INVALIDATE: InvalidateViewsOf(data); return 1;
-    case NOTIFY_OBJ_SHOW: return ShowView(static_cast<CSubObj*>(data));
-    case NOTIFY_REFRESH_ALL: DropTemplateFromViews(); return 1;
-    case NOTIFY_VIEW_TITLE: return data ? AnswerViewTitle(*static_cast<NotifyViewTitle*>(data)) : 0;
-    case NOTIFY_VIEW_SCROLL_POS: return data ? AnswerScrollPosition(*static_cast<NotifyInterface*>(data)) : 0;
-    case NOTIFY_VISUAL_PREF_GRID: return data ? AnswerPrefGrid(*static_cast<NotifyVisual*>(data)) : 0;
-    default: break;
+        case NOTIFY_FILE_CLOSE_VIEWS:
+            CloseViewsOfFile(static_cast<CSubObj*>(data));
+            return 1;
+        case NOTIFY_OBJ_REFRESH_TITLES:
+            RetitleViewsOf(static_cast<CSubObj*>(data));
+            return 1;
+        case NOTIFY_ENTITY_INVALIDATE:
+            InvalidateViewsOf(data);
+            return 1;
+        case NOTIFY_OBJ_SHOW:
+            return ShowView(static_cast<CSubObj*>(data));
+        case NOTIFY_REFRESH_ALL:
+            DropTemplateFromViews();
+            return 1;
+        case NOTIFY_VIEW_TITLE:
+            return data ? AnswerViewTitle(*static_cast<NotifyViewTitle*>(data)) : 0;
+        case NOTIFY_VIEW_SCROLL_POS:
+            return data ? AnswerScrollPosition(*static_cast<NotifyInterface*>(data)) : 0;
+        case NOTIFY_VISUAL_PREF_GRID:
+            return data ? AnswerPrefGrid(*static_cast<NotifyVisual*>(data)) : 0;
+        default:
+            break;
     }
     if (code >= NOTIFY_VISUAL_LINK_ATTR && code <= NOTIFY_VISUAL_DESTROY)
         return data ? AnswerVisual(code, *static_cast<NotifyVisual*>(data)) : 0;

@@ -47,8 +47,12 @@ bool IsLinked(const RArray<CAttr*>& linked, const CAttr* attr) {
     return false;
 }
 
-bool IsWidthCommand(unsigned id) { return id > CMD_WIDTH_CELLS_0 && id <= CMD_WIDTH_CELLS_LAST; }
-bool IsHeightCommand(unsigned id) { return id > CMD_HEIGHT_CELLS_0 && id <= CMD_HEIGHT_CELLS_LAST; }
+bool IsWidthCommand(unsigned id) {
+    return id > CMD_WIDTH_CELLS_0 && id <= CMD_WIDTH_CELLS_LAST;
+}
+bool IsHeightCommand(unsigned id) {
+    return id > CMD_HEIGHT_CELLS_0 && id <= CMD_HEIGHT_CELLS_LAST;
+}
 
 }  // namespace
 
@@ -59,16 +63,26 @@ CPreferences* CurrentPreferences() {
 
 int DigitsOfCommand(unsigned id) {
     switch (id) {
-    case 2911: return 1;
-    case 2913: return 3;
-    case 2914: return 4;
-    case 2915: return 5;
-    case 2920: return 15;
-    case 2921: return -1;
-    case 2922: return -2;
-    case 2923: return -3;
-    case 2924: return -4;
-    default: return 2;
+        case 2911:
+            return 1;
+        case 2913:
+            return 3;
+        case 2914:
+            return 4;
+        case 2915:
+            return 5;
+        case 2920:
+            return 15;
+        case 2921:
+            return -1;
+        case 2922:
+            return -2;
+        case 2923:
+            return -3;
+        case 2924:
+            return -4;
+        default:
+            return 2;
     }
 }
 
@@ -84,7 +98,9 @@ CVisualBase::~CVisualBase() {
     LiveVisuals().erase(this);
 }
 
-bool CVisualBase::IsLive(const CVisualBase* visual) { return visual && LiveVisuals().count(visual) != 0; }
+bool CVisualBase::IsLive(const CVisualBase* visual) {
+    return visual && LiveVisuals().count(visual) != 0;
+}
 
 bool CVisualBase::IsGridShowing(const CVisualPref* pref, const CAttr* attr) {
     if (!pref || !pref->IsGrid()) return false;
@@ -107,7 +123,9 @@ void CVisualBase::CreateMenu(CMenu& menu) {
     menu.TidySeparators();
 }
 
-CFolder* CVisualBase::Folder() const { return m_pref ? m_pref->folder : nullptr; }
+CFolder* CVisualBase::Folder() const {
+    return m_pref ? m_pref->folder : nullptr;
+}
 
 std::string CVisualBase::GetLayoutName() const {
     if (m_pref) return m_pref->name;
@@ -123,7 +141,9 @@ bool CVisualBase::IsReplacementVisible(const char* name) const {
     return !m_pref->ReplaceParam.empty() && m_pref->ReplaceParam != name;
 }
 
-void CVisualBase::DestroyElement() { delete this; }
+void CVisualBase::DestroyElement() {
+    delete this;
+}
 
 void CVisualBase::LinkAttr(CAttr* attr) {
     if (!attr || IsLinked(m_linked, attr)) return;
@@ -156,20 +176,30 @@ void CVisualBase::UnlinkAttrs() {
     }
 }
 
-CSubObj* CVisualBase::GetObj() const { return m_view ? m_view->GetObj() : nullptr; }
+CSubObj* CVisualBase::GetObj() const {
+    return m_view ? m_view->GetObj() : nullptr;
+}
 
 CSubObj* CVisualBase::GetFile() const {
     CSubObj* object = GetObj();
     return object ? object->GetFile() : nullptr;
 }
 
-unsigned CVisualBase::GetFlags() const { return m_pref ? m_pref->Flags : 0; }
+unsigned CVisualBase::GetFlags() const {
+    return m_pref ? m_pref->Flags : 0;
+}
 
-bool CVisualBase::IsHighlit() const { return (GetFlags() & LF_HIGHLIGHT) != 0; }
+bool CVisualBase::IsHighlit() const {
+    return (GetFlags() & LF_HIGHLIGHT) != 0;
+}
 
-int CVisualBase::GetCurDim0() const { return m_attr ? m_attr->GetCurIndex(0) : 0; }
+int CVisualBase::GetCurDim0() const {
+    return m_attr ? m_attr->GetCurIndex(0) : 0;
+}
 
-int CVisualBase::GetCurDim1() const { return m_attr ? m_attr->GetCurIndex(1) : 0; }
+int CVisualBase::GetCurDim1() const {
+    return m_attr ? m_attr->GetCurIndex(1) : 0;
+}
 
 int CVisualBase::GetRowSize(CAttr* attr, bool horizontal) {
     return attr ? attr->Dims().GetSize(horizontal ? 1 : 0) : 0;
@@ -179,7 +209,9 @@ int CVisualBase::GetColSize(CAttr* attr, bool horizontal) {
     return attr ? attr->Dims().GetSize(horizontal ? 0 : 1) : 0;
 }
 
-bool CVisualBase::CanUserEdit() const { return m_attr && m_attr->CanUserEdit(); }
+bool CVisualBase::CanUserEdit() const {
+    return m_attr && m_attr->CanUserEdit();
+}
 
 int CVisualBase::StoreAndUpdateDeps(const char* text, int index) {
     return CAttr::SetStrAt(m_attr, text, index, kTypedStore, kOwnVariant, "");
@@ -281,7 +313,8 @@ int CVisualBase::ChangeFunctionFromMenu(unsigned id) {
     if (!m_attr || !m_attr->CanUserChangeFn(false)) return 0;
     const std::string old = m_attr->GetCalcFnName();
     auto open = [&](const std::string& next) {
-        CommandLogPrint("<user name='ChangeFn' attr='" + m_attr->GetName() + "' new='" + next + "' old='" + old + "'>");
+        CommandLogPrint("<user name='ChangeFn' attr='" + m_attr->GetName() + "' new='" + next + "' old='" +
+                        old + "'>");
     };
     if (id == CMD_USER_ENTRY) {
         open("(user entry)");
@@ -412,7 +445,8 @@ void CVisualBase::ChangeHeaderSize(unsigned id) {
     SetLabelRect();
     MarkViewForRebuild();
     const InterfaceMetrics& metrics = InterfaceMetricsRecord();
-    ResizeWindow(m_pref->ColsRes * metrics.cellWidth + metrics.border, m_pref->RowsRes * metrics.lineHeight + metrics.border);
+    ResizeWindow(m_pref->ColsRes * metrics.cellWidth + metrics.border,
+                 m_pref->RowsRes * metrics.lineHeight + metrics.border);
 }
 
 int CVisualBase::ReplaceParam() {
@@ -423,8 +457,8 @@ int CVisualBase::ReplaceParam() {
         auto pref = std::make_unique<CVisualPref>(folder);
         CPreferences* preferences = CurrentPreferences();
         const int digits = preferences ? preferences->GetParamDigits(replacement.c_str()) : 2;
-        pref->Set(m_pref->CtrlType, replacement, digits, m_pref->HeaderSize, m_pref->ViewRows, m_pref->ViewCols,
-                  m_pref->ColWidth, 0);
+        pref->Set(m_pref->CtrlType, replacement, digits, m_pref->HeaderSize, m_pref->ViewRows,
+                  m_pref->ViewCols, m_pref->ColWidth, 0);
         folder->SetVisualPref(replacement, std::move(pref), true);
     }
     folder->RemoveName(GetLayoutName(), replacement);
@@ -436,7 +470,8 @@ bool CVisualBase::PrepareGraph() {
     CFolder* folder = Folder();
     if (!m_pref || !m_attr) return false;
     const std::string axis = m_attr->Dims().GetRootName(0);
-    if (folder && !axis.empty() && !folder->FindVisualPref(axis.c_str(), FVP_OWN | FVP_TABLES | FVP_OWNING_TYPE)) {
+    if (folder && !axis.empty() &&
+        !folder->FindVisualPref(axis.c_str(), FVP_OWN | FVP_TABLES | FVP_OWNING_TYPE)) {
         auto pref = std::make_unique<CVisualPref>(folder);
         pref->name = axis;
         pref->Flags = 66;
@@ -471,20 +506,45 @@ bool CVisualBase::OnCommand(unsigned id) {
         SetRoundDigits(id);
     } else {
         switch (id) {
-        case CMD_DELETE_VISUAL: OnDeleteVisual(); break;
-        case CMD_HELP: ShowAttrNotes(); break;
-        case CMD_ALWAYS_SHOW: ToggleAlways(); break;
-        case CMD_DIMENSION: ToggleDimension(); break;
-        case CMD_DISABLE: ToggleDisable(); break;
-        case CMD_HIGHLIGHT: ToggleHighlight(); break;
-        case CMD_SHOW_AS_INTEGER: ToggleInteger(); break;
-        case CMD_HIDE_TOPLEVEL: ToggleHideToplevel(); break;
-        case CMD_PARAM_NAME: OnParamName(); break;
-        case CMD_REPLACEMENT_PARAM: ReplaceParam(); break;
-        case CMD_USER_ENTRY: ChangeFunctionFromMenu(id); break;
-        case CMD_VARIANT_INTERVAL:
-        case CMD_VARIANT_CUMULATIVE: SetAndShowPreferredVariant(id); break;
-        default: return false;
+            case CMD_DELETE_VISUAL:
+                OnDeleteVisual();
+                break;
+            case CMD_HELP:
+                ShowAttrNotes();
+                break;
+            case CMD_ALWAYS_SHOW:
+                ToggleAlways();
+                break;
+            case CMD_DIMENSION:
+                ToggleDimension();
+                break;
+            case CMD_DISABLE:
+                ToggleDisable();
+                break;
+            case CMD_HIGHLIGHT:
+                ToggleHighlight();
+                break;
+            case CMD_SHOW_AS_INTEGER:
+                ToggleInteger();
+                break;
+            case CMD_HIDE_TOPLEVEL:
+                ToggleHideToplevel();
+                break;
+            case CMD_PARAM_NAME:
+                OnParamName();
+                break;
+            case CMD_REPLACEMENT_PARAM:
+                ReplaceParam();
+                break;
+            case CMD_USER_ENTRY:
+                ChangeFunctionFromMenu(id);
+                break;
+            case CMD_VARIANT_INTERVAL:
+            case CMD_VARIANT_CUMULATIVE:
+                SetAndShowPreferredVariant(id);
+                break;
+            default:
+                return false;
         }
     }
     return true;

@@ -10,15 +10,17 @@
 
 #include "app/qt/interface_qt.h"
 #include "app/qt/window_helpers.h"
-#include "platform/mfc/exception_guard.h"
 #include "framework/core/interface_metrics.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/titles.h"
+#include "platform/mfc/exception_guard.h"
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 RGuardSite g_commandSite{"CAttrView", "OnCmdMsg", "ERR_EXCEPTION_ONCMDMSG"};
 RGuardSite g_messageSite{"CAttrView", "OnWndMsg", "ERR_EXCEPTION_ONWNDMSG"};
@@ -42,9 +44,11 @@ CChildFrame::CChildFrame(QWidget* parent, bool modal) : QMdiSubWindow(parent), m
         setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setSystemMenu(nullptr);
     }
-    QObject::connect(this, &QMdiSubWindow::windowStateChanged, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (m_view && !(before & Qt::WindowActive) && (now & Qt::WindowActive)) m_view->OnActivateView(true, m_view);
-    });
+    QObject::connect(this, &QMdiSubWindow::windowStateChanged,
+                     [this](Qt::WindowStates before, Qt::WindowStates now) {
+                         if (m_view && !(before & Qt::WindowActive) && (now & Qt::WindowActive))
+                             m_view->OnActivateView(true, m_view);
+                     });
 }
 
 QSize CChildFrame::LargestSize() const {
@@ -87,7 +91,9 @@ CAttrViewWnd::CAttrViewWnd(CChildFrame* frame) : QScrollArea(frame), m_frame(fra
         m_target.OnCommand(id, [this, handler] { (this->*handler)(); });
 }
 
-CAttrViewWnd::~CAttrViewWnd() { Detach(); }
+CAttrViewWnd::~CAttrViewWnd() {
+    Detach();
+}
 
 void CAttrViewWnd::SetLayoutSize(int width, int height) {
     m_content = QSize(width, height);
@@ -99,8 +105,8 @@ void CAttrViewWnd::ApplyLayoutSize() {
     QSize size = m_content.expandedTo(QSize(3 * metrics.cellWidth, 20));
     if (IsModalObject(GetObj())) {
         const int bottom = PlaceModalButtons(size.height() + metrics.lineHeight / 2);
-        size = size.expandedTo(QSize(m_buttons[2]->geometry().right() + metrics.cellWidth / 2,
-                                     bottom + metrics.lineHeight / 2));
+        size = size.expandedTo(
+            QSize(m_buttons[2]->geometry().right() + metrics.cellWidth / 2, bottom + metrics.lineHeight / 2));
     }
     widget()->resize(size);
     const QSize largest = m_frame->LargestSize();
@@ -110,9 +116,13 @@ void CAttrViewWnd::ApplyLayoutSize() {
         m_frame->setMaximumSize(largest);
 }
 
-QSize CAttrViewWnd::LayoutSize() const { return widget()->size(); }
+QSize CAttrViewWnd::LayoutSize() const {
+    return widget()->size();
+}
 
-void CAttrViewWnd::SetWindowTitle(const std::string& title) { m_frame->setWindowTitle(Text(title)); }
+void CAttrViewWnd::SetWindowTitle(const std::string& title) {
+    m_frame->setWindowTitle(Text(title));
+}
 
 void CAttrViewWnd::InvalidateWindow() {
     viewport()->update();
@@ -143,7 +153,9 @@ bool CAttrViewWnd::ScrollPosition(int& x, int& y) const {
     return true;
 }
 
-void CAttrViewWnd::StartModalRaise() { QTimer::singleShot(kModalRaiseMs, [] { RaiseModalView(); }); }
+void CAttrViewWnd::StartModalRaise() {
+    QTimer::singleShot(kModalRaiseMs, [] { RaiseModalView(); });
+}
 
 void CAttrViewWnd::ShuffleGrids() {
     CAttrView::ShuffleGrids();
@@ -158,16 +170,20 @@ int CAttrViewWnd::PlaceModalButtons(int top) {
         if (!m_buttons[i]) {
             const unsigned id = kButtons[i].first;
             m_buttons[i] = new QPushButton(Text(kButtons[i].second), widget());
-            QObject::connect(m_buttons[i], &QPushButton::clicked, [this, id] { RouteViewCommand(m_target, id); });
+            QObject::connect(m_buttons[i], &QPushButton::clicked,
+                             [this, id] { RouteViewCommand(m_target, id); });
         }
-        m_buttons[i]->setGeometry(metrics.ColumnX(1 + 2 * i), top, 2 * metrics.cellWidth - 8, 3 * metrics.lineHeight / 2);
+        m_buttons[i]->setGeometry(metrics.ColumnX(1 + 2 * i), top, 2 * metrics.cellWidth - 8,
+                                  3 * metrics.lineHeight / 2);
         m_buttons[i]->show();
     }
     return m_buttons[0]->geometry().bottom();
 }
 
 void CAttrViewWnd::paintEvent(QPaintEvent* event) {
-    GuardCall(g_messageSite, [this] { PaintStep(); }, [] { return std::string("UINT='15' WPARAM='0' LPARAM='0'."); });
+    GuardCall(
+        g_messageSite, [this] { PaintStep(); },
+        [] { return std::string("UINT='15' WPARAM='0' LPARAM='0'."); });
     QScrollArea::paintEvent(event);
 }
 

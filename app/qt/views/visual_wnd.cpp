@@ -43,9 +43,12 @@ void FillQMenu(QMenu& into, const CMenu& menu, unsigned& chosenId, QAction*& cho
 /// The widget's rectangle in device-independent layout of the DrawText flags.
 int TextFlags(int alignment) {
     switch (alignment) {
-    case CVisual::LABEL_LEFT: return Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine;
-    case CVisual::LABEL_RIGHT: return Qt::AlignBottom | Qt::AlignRight | Qt::TextSingleLine;
-    default: return Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        case CVisual::LABEL_LEFT:
+            return Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine;
+        case CVisual::LABEL_RIGHT:
+            return Qt::AlignBottom | Qt::AlignRight | Qt::TextSingleLine;
+        default:
+            return Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
     }
 }
 
@@ -71,7 +74,9 @@ CVisual::CVisual(QWidget* parent) : QWidget(parent) {
 
 CVisual::~CVisual() = default;
 
-const std::string& CVisual::DraggedName() { return g_dragged; }
+const std::string& CVisual::DraggedName() {
+    return g_dragged;
+}
 
 bool CVisual::Create(CAttr* attr, CVisualPref* pref, CAttrView* view, const QRect& rect) {
     m_attr = attr;
@@ -99,11 +104,12 @@ void CVisual::DestroyElement() {
 }
 
 void CVisual::FillMessageMap() {
-    const unsigned single[] = {CMD_DELETE_VISUAL, CMD_HELP, CMD_ALWAYS_SHOW, CMD_DIMENSION, CMD_DISABLE,
-                               CMD_HIGHLIGHT, CMD_SHOW_AS_INTEGER, CMD_HIDE_TOPLEVEL, CMD_PARAM_NAME,
-                               CMD_REPLACEMENT_PARAM, CMD_USER_ENTRY, CMD_VARIANT_INTERVAL, CMD_VARIANT_CUMULATIVE};
-    for (unsigned id : single)
-        m_target.OnCommand(id, [this, id] { OnCommand(id); });
+    const unsigned single[] = {CMD_DELETE_VISUAL,     CMD_HELP,          CMD_ALWAYS_SHOW,
+                               CMD_DIMENSION,         CMD_DISABLE,       CMD_HIGHLIGHT,
+                               CMD_SHOW_AS_INTEGER,   CMD_HIDE_TOPLEVEL, CMD_PARAM_NAME,
+                               CMD_REPLACEMENT_PARAM, CMD_USER_ENTRY,    CMD_VARIANT_INTERVAL,
+                               CMD_VARIANT_CUMULATIVE};
+    for (unsigned id : single) m_target.OnCommand(id, [this, id] { OnCommand(id); });
     auto range = [this](unsigned first, unsigned last) {
         for (unsigned id = first; id <= last; ++id) m_target.OnCommand(id, [this, id] { OnCommand(id); });
     };
@@ -116,7 +122,9 @@ void CVisual::FillMessageMap() {
     range(CMD_ALL_DIGITS, CMD_FIXED_DECIMALS_1 + 3);
 }
 
-bool CVisual::RouteToElement(unsigned id) { return RouteViewCommand(m_target, id); }
+bool CVisual::RouteToElement(unsigned id) {
+    return RouteViewCommand(m_target, id);
+}
 
 void CVisual::DoContextMenu(const QPoint& global) {
     CMenu menu;
@@ -172,7 +180,9 @@ void CVisual::paintEvent(QPaintEvent*) {
     Paint(painter);
 }
 
-void CVisual::contextMenuEvent(QContextMenuEvent* event) { DoContextMenu(event->globalPos()); }
+void CVisual::contextMenuEvent(QContextMenuEvent* event) {
+    DoContextMenu(event->globalPos());
+}
 
 void CVisual::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);

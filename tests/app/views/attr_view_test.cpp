@@ -58,15 +58,19 @@ protected:
     }
     /// A builder without owner.
     CSubObj* Builder() {
-        builders.push_back(std::make_unique<CSubObj>(&catalog.core, "VW_BUILDER", nullptr, nullptr, 0, OBJC_NO_START_FN));
+        builders.push_back(
+            std::make_unique<CSubObj>(&catalog.core, "VW_BUILDER", nullptr, nullptr, 0, OBJC_NO_START_FN));
         return builders.back().get();
     }
     static TestView* ViewOf(CSubObj* object) { return dynamic_cast<TestView*>(CAttrView::ViewOf(object)); }
-    double Rate(CSubObj* builder) { return testenv::CatalogCore::Attr(builder, "VW_RATE")->GetFloat(0, 0, 70, ""); }
+    double Rate(CSubObj* builder) {
+        return testenv::CatalogCore::Attr(builder, "VW_RATE")->GetFloat(0, 0, 70, "");
+    }
     /// The user types the rate, as the edit road stores it.
     void SetRate(CSubObj* builder, double value) {
         const std::string text = std::to_string(value);
-        ASSERT_EQ(CAttr::SetStrAt(testenv::CatalogCore::Attr(builder, "VW_RATE"), text.c_str(), 0, 3, -2, ""), 1);
+        ASSERT_EQ(CAttr::SetStrAt(testenv::CatalogCore::Attr(builder, "VW_RATE"), text.c_str(), 0, 3, -2, ""),
+                  1);
     }
     CSubObj* soil = nullptr;
     std::vector<std::unique_ptr<CSubObj>> builders;
@@ -243,9 +247,11 @@ TEST_F(AttrViewTest, NotificationsAndRequests) {
     EXPECT_EQ(std::string(title.title), "Management:  corn");
     EXPECT_EQ(ViewGetObj(view), management);
 
-    for (CAttrView* open : CAttrView::Views()) EXPECT_NE(open->GetObjectPrefs(), nullptr);
+    for (CAttrView* open : CAttrView::Views()) ASSERT_NE(open->GetObjectPrefs(), nullptr);
     catalog.core.Notify(NOTIFY_REFRESH_ALL);
-    // The template is still there: a view fetches its layout again on its next use.
+    for (CAttrView* open : CAttrView::Views())
+        EXPECT_FALSE(open->HasObjectPrefs()) << "the template's layouts are let go of";
+    EXPECT_NE(view->GetObjectPrefs(), nullptr) << "and fetched again from the template in force";
     CAttrView* partView = CAttrView::ViewOf(part);
     catalog.core.Notify(NOTIFY_FILE_CLOSE_VIEWS, management);
     EXPECT_TRUE(CAttrView::Views().empty()) << "every view of the file's objects closes";
@@ -291,7 +297,8 @@ TEST_F(AttrViewTest, CommandLogStaysWellFormed) {
     CAttrView::ViewOf(odd)->CloseView();
     const std::string log = CommandLog();
     for (const char* name : {"ShowView", "ActivateView", "CloseView", "ModalApply", "ModalOkay"})
-        EXPECT_NE(log.find(std::string("<user name='") + name + "'"), std::string::npos) << name << "\n" << log;
+        EXPECT_NE(log.find(std::string("<user name='") + name + "'"), std::string::npos) << name << "\n"
+                                                                                         << log;
     const std::string path = testenv::MakeDir("views_commands") + "/commands.xml";
     // The log is still open: its root element closes at the end of the session.
     std::ofstream(path) << log << "</commands>\n";

@@ -49,20 +49,21 @@ TEST(LayoutMenu, WithNeitherPreferenceNorAttribute) {
     CLayoutMenuHandler handler;
     CMenu menu;
     handler.CreateMenu(menu, nullptr, nullptr);
-    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"&Always show", "&Hide if toplevel", "-", "&Height", "&Width",
-                                                     "&Column width", "&Header size", "-", "&Delete this visual",
-                                                     "-", ""}));
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"&Always show", "&Hide if toplevel", "-", "&Height",
+                                                     "&Width", "&Column width", "&Header size", "-",
+                                                     "&Delete this visual", "-", ""}));
     for (const Item& item : Items(menu)) {
         if (item.popup) EXPECT_EQ(item.items, 0) << item.text << ": every entry needs a preference";
     }
     EXPECT_EQ(menu.GetEntry(menu.GetCount() - 1).id, unsigned(CMD_PARAM_NAME));
-    for (unsigned absent : {1713u, 2960u, 2961u, 2962u, 1706u}) EXPECT_EQ(menu.FindItem(absent), nullptr) << absent;
+    for (unsigned absent : {1713u, 2960u, 2961u, 2962u, 1706u})
+        EXPECT_EQ(menu.FindItem(absent), nullptr) << absent;
 }
 
 TEST(LayoutMenu, SeparatorsInARowGiveOne) {
     CLayoutMenuHandler handler;
-    const unsigned ids[] = {CMD_SEPARATOR, CMD_SEPARATOR, CMD_DELETE_VISUAL, CMD_SEPARATOR, CMD_SEPARATOR,
-                            CMD_SEPARATOR, CMD_PARAM_NAME};
+    const unsigned ids[] = {CMD_SEPARATOR, CMD_SEPARATOR, CMD_DELETE_VISUAL, CMD_SEPARATOR,
+                            CMD_SEPARATOR, CMD_SEPARATOR, CMD_PARAM_NAME};
     CMenu menu;
     handler.MenuArray(ids, 7, menu, nullptr, nullptr);
     EXPECT_EQ(Texts(menu), (std::vector<std::string>{"-", "&Delete this visual", "-", ""}));
@@ -139,8 +140,8 @@ TEST_F(ViewsCore, AMemoOffersNoFlagItemsAndTheAttributesItemsComeFirst) {
 
 TEST_F(ViewsCore, FlagItemsOverKindRightsAndDimension) {
     CSubObj* soil = catalog.Obj("SOIL", "soils\\Default");
-    CAttr* depth = testenv::CatalogCore::Attr(soil, "VW_DEPTH");    // editable, a dimension
-    CAttr* locked = testenv::CatalogCore::Attr(soil, "VW_LOCKED");  // not editable
+    CAttr* depth = testenv::CatalogCore::Attr(soil, "VW_DEPTH");      // editable, a dimension
+    CAttr* locked = testenv::CatalogCore::Attr(soil, "VW_LOCKED");    // not editable
     CAttr* sand = testenv::CatalogCore::Attr(soil, "VW_LAYER_SAND");  // dimensioned by another
     ASSERT_TRUE(depth && locked && sand);
     ASSERT_TRUE(depth->IsDimension() && depth->CanUserResize() && depth->CanUserEdit());

@@ -1,7 +1,7 @@
 // Test support of the view tests: a core on a small catalog (soils with lengths, a calculated
 // parameter, a locked one and a modal builder; managements with a plain part) answered by the
-// desktop's callback, messages recorded by key and answered from a script, window-free visuals and views that count
-// what their windows were asked, and a view factory that makes them.
+// desktop's callback, messages recorded by key and answered from a script, window-free visuals and views that
+// count what their windows were asked, and a view factory that makes them.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -109,9 +109,14 @@ protected:
         DesktopSetViewHooks(hooks);
         SetViewFactory([](CSubObj*, bool) -> CAttrView* { return new TestView; });
         CAttrView::ResetCascade();
-        for (const auto& [key, text] : std::vector<std::pair<const char*, const char*>>{
-                 {"SOIL", "Soil"}, {"MANAGEMENT", "Management"}, {"VW_BUILDER", "Layer builder"},
-                 {"VW_PART", "Part"}, {"U_METER", "m"}, {"U_CENTIMETER", "cm"}, {"VW_DEPTH", "Depth"}})
+        for (const auto& [key, text] :
+             std::vector<std::pair<const char*, const char*>>{{"SOIL", "Soil"},
+                                                              {"MANAGEMENT", "Management"},
+                                                              {"VW_BUILDER", "Layer builder"},
+                                                              {"VW_PART", "Part"},
+                                                              {"U_METER", "m"},
+                                                              {"U_CENTIMETER", "cm"},
+                                                              {"VW_DEPTH", "Depth"}})
             catalog.core.Titles().Session().Store(key, text);
     }
     ~ViewsCore() override {

@@ -18,7 +18,9 @@
 
 namespace {
 
-int FnViewsCalc(CAttr*, CSubObj*) { return 1; }
+int FnViewsCalc(CAttr*, CSubObj*) {
+    return 1;
+}
 ORVIX_REGISTER_FN(FnViewsCalc);
 
 using viewtest::TestView;
@@ -76,7 +78,8 @@ TEST_F(VisualBaseTest, TheCoresRequestsReachLiveVisualsOnly) {
     NotifyVisual request;
     request.visual = shown;
     request.attr = depth;
-    for (int code : {NOTIFY_VISUAL_HAS_WINDOW, NOTIFY_VISUAL_UNLINK_ATTR, NOTIFY_VISUAL_FOLDER, NOTIFY_VISUAL_VIEW}) {
+    for (int code :
+         {NOTIFY_VISUAL_HAS_WINDOW, NOTIFY_VISUAL_UNLINK_ATTR, NOTIFY_VISUAL_FOLDER, NOTIFY_VISUAL_VIEW}) {
         EXPECT_EQ(DesktopNotify(code, &request), 0) << code;
         EXPECT_EQ(request.answer, nullptr);
     }
@@ -101,7 +104,8 @@ TEST_F(VisualBaseTest, TogglesMarkTheTemplate) {
 
     struct Case {
         unsigned command, flag;
-    } cases[] = {{CMD_DISABLE, 0x4}, {CMD_DIMENSION, 0x2}, {CMD_HIDE_TOPLEVEL, 0x80}, {CMD_ALWAYS_SHOW, 0x40}};
+    } cases[] = {
+        {CMD_DISABLE, 0x4}, {CMD_DIMENSION, 0x2}, {CMD_HIDE_TOPLEVEL, 0x80}, {CMD_ALWAYS_SHOW, 0x40}};
     for (const Case& c : cases) {
         const unsigned before = pref->Flags;
         Template().modified = false;
@@ -200,8 +204,9 @@ TEST_F(VisualBaseTest, FunctionsFromTheMenu) {
     EXPECT_NE(log.find("<user name='ChangeFn' attr='VW_CALC' new='" + names[1] + "' old='FN_VW_A'>"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("<user name='ChangeFn' attr='VW_CALC' new='(user entry)' old='" + names[1] + "'></user>"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("<user name='ChangeFn' attr='VW_CALC' new='(user entry)' old='" + names[1] + "'></user>"),
+        std::string::npos);
     CAttr* locked = testenv::CatalogCore::Attr(soil, "VW_LOCKED");
     TestVisual fixed(locked, nullptr, view);
     EXPECT_EQ(fixed.ChangeFunctionFromMenu(CMD_CALC_FN_FIRST), 0);
@@ -395,7 +400,8 @@ TEST_F(VisualBaseTest, LogElementsAreWellFormed) {
     calculated.OnCommand(CMD_CALC_FN_FIRST + 1);
     const std::string log = CommandLog();
     for (const char* element : {"ChangeDigits", "ChangeVariant", "ChangeFn"})
-        EXPECT_NE(log.find(std::string("<user name='") + element + "'"), std::string::npos) << element << "\n" << log;
+        EXPECT_NE(log.find(std::string("<user name='") + element + "'"), std::string::npos) << element << "\n"
+                                                                                            << log;
     // The log is still open: its root element closes at the end of the session.
     const std::string path = testenv::MakeDir("views_log") + "/commands.xml";
     std::ofstream(path) << log << "</commands>\n";

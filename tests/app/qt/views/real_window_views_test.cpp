@@ -24,11 +24,11 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/core/engine.h"
+#include "framework/core/file_sys.h"
 #include "framework/core/folder.h"
 #include "framework/core/interface_metrics.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
-#include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
 #include "framework/database/memory_store.h"
 #include "tests/app/desktop_root.h"
@@ -49,14 +49,17 @@ void WaitForFile(const std::string& path) {
     loop.exec();
 }
 
-CSubObj* TopLevel(COrvixCore& core, const char* type, const char* name, std::vector<std::unique_ptr<CSubObj>>& kept) {
-    kept.push_back(std::make_unique<CSubObj>(&core, type, nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN));
+CSubObj* TopLevel(COrvixCore& core, const char* type, const char* name,
+                  std::vector<std::unique_ptr<CSubObj>>& kept) {
+    kept.push_back(
+        std::make_unique<CSubObj>(&core, type, nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN));
     kept.back()->SetFilename(name);
     return kept.back().get();
 }
 
 /// A visual of the parameter at a cell of the view's canvas.
-CVisual* Place(CAttrView* view, CSubObj* object, const char* name, int row, int col, int alignment, CVisualPref& pref) {
+CVisual* Place(CAttrView* view, CSubObj* object, const char* name, int row, int col, int alignment,
+               CVisualPref& pref) {
     auto* window = dynamic_cast<CAttrViewWnd*>(view);
     CAttr* attr = object->GetAttr(name, GA_CREATE);
     if (!window || !attr) return nullptr;
@@ -68,7 +71,8 @@ CVisual* Place(CAttrView* view, CSubObj* object, const char* name, int row, int 
     auto* visual = new CVisual(window->Canvas());
     visual->SetLabelAlignment(alignment);
     visual->Create(attr, &pref, view,
-                   QRect(metrics.ColumnX(col), metrics.RowY(row), 4 * metrics.cellWidth + 1, 2 * metrics.lineHeight + 1));
+                   QRect(metrics.ColumnX(col), metrics.RowY(row), 4 * metrics.cellWidth + 1,
+                         2 * metrics.lineHeight + 1));
     window->SetLayoutSize(5 * metrics.cellWidth, 10 * metrics.lineHeight);
     window->FitFrameToLayout();
     return visual;
@@ -93,10 +97,13 @@ TEST(RealWindowViews, CascadedViewsContextMenuAndModalView) {
     core->Engine().SetAutocalc(0);
     SetViewFactory([](CSubObj*, bool modal) { return MakeViewWindow(g_area, modal); });
 
-    for (const auto& [key, text] : std::vector<std::pair<const char*, const char*>>{
-             {"SOIL", "Soil"}, {"MANAGEMENT", "Management"}, {"ERODIBILITY", "Erodibility"},
-             {"SLOPE_ACCT_PERIOD_SUB_OBJ", "Accounting periods"}, {"SLOPE_ACCT_PERIOD_LENGTH", "Period length"},
-             {"MAN_STRIP_BUILD_OBJ", "Strip builder"}})
+    for (const auto& [key, text] :
+         std::vector<std::pair<const char*, const char*>>{{"SOIL", "Soil"},
+                                                          {"MANAGEMENT", "Management"},
+                                                          {"ERODIBILITY", "Erodibility"},
+                                                          {"SLOPE_ACCT_PERIOD_SUB_OBJ", "Accounting periods"},
+                                                          {"SLOPE_ACCT_PERIOD_LENGTH", "Period length"},
+                                                          {"MAN_STRIP_BUILD_OBJ", "Strip builder"}})
         core->Titles().Session().Store(key, text);
     std::vector<std::unique_ptr<CSubObj>> kept;
     CSubObj* soil = TopLevel(*core, "SOIL", "soils\\Default", kept);
@@ -114,7 +121,8 @@ TEST(RealWindowViews, CascadedViewsContextMenuAndModalView) {
     dynamic_cast<CAttrViewWnd*>(managementView)->SetLayoutSize(5 * 62, 10 * 14);
     dynamic_cast<CAttrViewWnd*>(managementView)->FitFrameToLayout();
     CAttrView* periodsView = CAttrView::ViewOf(periods);
-    CVisual* shown = Place(periodsView, periods, "SLOPE_ACCT_PERIOD_LENGTH", 2, 0, CVisual::LABEL_LEFT, length);
+    CVisual* shown =
+        Place(periodsView, periods, "SLOPE_ACCT_PERIOD_LENGTH", 2, 0, CVisual::LABEL_LEFT, length);
     ASSERT_NE(shown, nullptr);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     std::printf("CASCADED\n");
@@ -141,8 +149,8 @@ TEST(RealWindowViews, CascadedViewsContextMenuAndModalView) {
     WaitForFile(std::string(signalDir) + "/done");
     auto* modal = dynamic_cast<CAttrViewWnd*>(CAttrView::ViewOf(builder));
     ASSERT_NE(modal, nullptr);
-    std::printf("MODAL_CAPTION=%s AT=%d,%d\n", modal->Frame()->windowTitle().toUtf8().constData(), modal->Frame()->x(),
-                modal->Frame()->y());
+    std::printf("MODAL_CAPTION=%s AT=%d,%d\n", modal->Frame()->windowTitle().toUtf8().constData(),
+                modal->Frame()->x(), modal->Frame()->y());
     for (CAttrView* view : std::vector<CAttrView*>(CAttrView::Views())) view->DestroyFrame();
     QApplication::processEvents();
     EXPECT_TRUE(CAttrView::Views().empty());

@@ -12,7 +12,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/mfc/exception_guard.h"
 #include "app/qt/views/attr_view_wnd.h"
 #include "app/qt/views/visual_wnd.h"
 #include "framework/api/orvix.h"
@@ -21,6 +20,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/core/visual_pref.h"
 #include "platform/message_box/message_box.h"
+#include "platform/mfc/exception_guard.h"
 #include "tests/app/desktop_root.h"
 
 namespace {
@@ -136,14 +136,17 @@ TEST_F(ViewWindows, AThrowingCommandStaysInsideTheGuard) {
     RGuardReport report;
     report.record = [](const RGuardSite&, std::exception_ptr) {};
     report.report = [](RGuardSite& site, const std::string& arguments) {
-        g_reported.push_back(std::string(site.className) + "::" + site.member + " " + site.errorKey + " " + arguments);
+        g_reported.push_back(std::string(site.className) + "::" + site.member + " " + site.errorKey + " " +
+                             arguments);
     };
     GuardSetReport(report);
-    EXPECT_FALSE(visual->RouteToElement(CMD_PARAM_NAME)) << "the failure is reported, the event counts as handled";
+    EXPECT_FALSE(visual->RouteToElement(CMD_PARAM_NAME))
+        << "the failure is reported, the event counts as handled";
     EXPECT_TRUE(visual->RouteToElement(CMD_HIGHLIGHT));
     GuardSetReport({});
-    EXPECT_EQ(g_reported,
-              (std::vector<std::string>{"CAttrView::OnCmdMsg ERR_EXCEPTION_ONCMDMSG Args nID=1754, nCode=0."}));
+    EXPECT_EQ(
+        g_reported,
+        (std::vector<std::string>{"CAttrView::OnCmdMsg ERR_EXCEPTION_ONCMDMSG Args nID=1754, nCode=0."}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/interface_res.h"
 #include "app/message_logged.h"
+#include "app/views/view_services.h"
 #include "framework/core/engine.h"
 #include "framework/core/notify_host.h"
 #include "framework/core/orvix_core.h"
@@ -19,6 +20,7 @@ namespace {
 
 DesktopMessageBoxFn g_box = nullptr;
 DesktopWindowHooks g_hooks;
+DesktopViewHooks g_viewHooks;
 std::thread::id g_mainThread = std::this_thread::get_id();
 
 /// A box without an icon whose buttons are OK, OK/Cancel, Yes/No/Cancel or Yes/No gets the
@@ -69,9 +71,11 @@ int StatusText(const NotifyStatusText& status) {
 
 void CloseAllAndRefresh() {
     if (g_hooks.closeAllAndRefresh) g_hooks.closeAllAndRefresh();
+    RefreshAllViews();
 }
 
 int RefreshViewsAndPanes() {
+    RefreshAllViews();
     if (g_hooks.refreshViews) g_hooks.refreshViews();
     if (g_hooks.updatePanes) g_hooks.updatePanes();
     return 1;
@@ -80,6 +84,22 @@ int RefreshViewsAndPanes() {
 }  // namespace
 
 void DesktopSetMessageBox(DesktopMessageBoxFn box) { g_box = box; }
+
+void DesktopSetViewHooks(const DesktopViewHooks& hooks) { g_viewHooks = hooks; }
+
+void DesktopSetClipboardText(const std::string& text) {
+    if (g_viewHooks.setClipboardText) g_viewHooks.setClipboardText(text);
+}
+
+void DesktopShowHelp(const std::string& fileText) {
+    if (g_viewHooks.showHelp) g_viewHooks.showHelp(fileText);
+}
+
+void DesktopRedrawMainWindow() {
+    if (g_hooks.redrawMainWindow) g_hooks.redrawMainWindow();
+}
+
+int DesktopRefreshViews() { return RefreshViewsAndPanes(); }
 
 void DesktopSetWindowHooks(const DesktopWindowHooks& hooks) {
     g_hooks = hooks;
@@ -108,7 +128,7 @@ int DesktopNotify(int code, void* data) {
         return 1;
     case NOTIFY_UNIT_SYSTEM:
     case NOTIFY_UNITS_CHANGED:
-        if (g_hooks.redrawMainWindow) g_hooks.redrawMainWindow();
+        DesktopRedrawMainWindow();
         return 1;
     case NOTIFY_BUSY_BEGIN:
     case NOTIFY_BUSY_END:
@@ -140,7 +160,13 @@ int DesktopNotify(int code, void* data) {
     case NOTIFY_INTERFACE_COLOR:
     case NOTIFY_DROP_METRIC:
         return data ? CInterface::Get().Answer(code, *static_cast<NotifyInterface*>(data)) : 0;
-    default:
-        return HeadlessNotify(code, data);
+    case NOTIFY_FILE_DIALOG:
+        return data && g_viewHooks.fileDialog ? g_viewHooks.fileDialog(*static_cast<NotifyFileDialog*>(data))
+                                              : HeadlessNotify(code, data);
+    default: {
+        bool handled = false;
+        const int answer = AnswerViewNotice(code, data, handled);
+        return handled ? answer : HeadlessNotify(code, data);
+    }
     }
 }

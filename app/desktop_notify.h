@@ -2,7 +2,8 @@
 // desktop's box (asked on the main thread whatever thread asks), the status text, the wait
 // cursor, the refreshes after a change of access, template or units, the interface
 // resources' answers, common-dialog errors, the framework's show-once warning, the dialog
-// bar's automatic update, the status bar and its progress control; every other code as a headless host answers it. Window-free: the widgets install their parts at
+// bar's automatic update, the status bar and its progress control, the file dialog, the views and their visuals;
+// every other code as a headless host answers it. Window-free: the widgets install their parts at
 // start-up.
 #pragma once
 #include <string>
@@ -41,6 +42,23 @@ struct DesktopWindowHooks {
 };
 /// Installs the windows' part; the thread calling this is the main thread from then on.
 void DesktopSetWindowHooks(const DesktopWindowHooks& hooks);
+
+/// What the windows do for the views' commands. A missing entry does nothing.
+struct DesktopViewHooks {
+    /// Leaves the text, and nothing else, on the clipboard.
+    void (*setClipboardText)(const std::string& text) = nullptr;
+    /// Shows a help file text ("file::/topic") in the help window.
+    void (*showHelp)(const std::string& fileText) = nullptr;
+    /// An open or save dialog: 1 on OK (path and filter index out), 0 when cancelled.
+    int (*fileDialog)(NotifyFileDialog& request) = nullptr;
+};
+void DesktopSetViewHooks(const DesktopViewHooks& hooks);
+void DesktopSetClipboardText(const std::string& text);
+void DesktopShowHelp(const std::string& fileText);
+/// Redraws the main window with all its children at once.
+void DesktopRedrawMainWindow();
+/// The views and the status panes refresh; 1.
+int DesktopRefreshViews();
 
 /// The desktop's notification callback.
 int DesktopNotify(int code, void* data);

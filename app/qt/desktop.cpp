@@ -2,6 +2,8 @@
 #include "app/qt/desktop.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QThread>
 
 #include "app/desktop_notify.h"
@@ -10,7 +12,11 @@
 #include "app/qt/erovan2_app.h"
 #include "app/qt/dialogs/small_dialogs.h"
 #include "app/qt/main_frame.h"
+#include "app/qt/help_window.h"
 #include "app/qt/show_once_dlg.h"
+#include "app/qt/views/attr_view_wnd.h"
+#include "app/views/view_services.h"
+#include "platform/mfc/file_filter.h"
 #include "platform/mfc/qt/message_box_qt.h"
 
 namespace {
@@ -27,9 +33,44 @@ int QtBox(const NotifyMessageBox& box) {
     return RMessageBox(BoxOwner(), box.text ? box.text : "", box.caption ? box.caption : "", box.type);
 }
 
+/// An open or save dialog of the request's title, folder, file and filters.
+int QtFileDialog(NotifyFileDialog& request) {
+    static std::string chosenPath;
+    const std::string filter = request.filter ? request.filter : "";
+    QFileDialog dialog(BoxOwner(), QString::fromStdString(request.title ? request.title : ""),
+                       QString::fromStdString(request.folder ? request.folder : ""));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList names;
+    for (const std::string& name : NameFilters(filter)) names << QString::fromStdString(name);
+    dialog.setNameFilters(names);
+    if (request.filterIndex >= 1 && request.filterIndex <= names.size()) dialog.selectNameFilter(names[request.filterIndex - 1]);
+    if (request.file && *request.file) dialog.selectFile(QString::fromStdString(request.file));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
+    chosenPath = WithDefaultExtension(dialog.selectedFiles().front().toStdString(),
+                                      request.defaultExt ? request.defaultExt : "");
+    request.path = chosenPath.c_str();
+    request.filterIndex = NameFilterIndex(filter, dialog.selectedNameFilter().toStdString());
+    return 1;
+}
+
+CAttrView* QtViewWindow(CSubObj*, bool modal) {
+    CEROVAN2App* application = CEROVAN2App::Get();
+    CMainFrame* frame = application ? application->MainFrame() : nullptr;
+    return frame ? MakeViewWindow(frame->MdiArea(), modal) : nullptr;
+}
+
 }  // namespace
 
 void DesktopInstall() {
+    DesktopViewHooks views;
+    views.setClipboardText = [](const std::string& text) {
+        QApplication::clipboard()->setText(QString::fromStdString(text), QClipboard::Clipboard);
+    };
+    views.showHelp = [](const std::string& fileText) { ShowHtmlHelp(BoxOwner(), fileText); };
+    views.fileDialog = QtFileDialog;
+    DesktopSetViewHooks(views);
+    SetViewFactory(QtViewWindow);
     DesktopSetMessageBox(QtBox);
     MessageBoxLoggedSetDialog(ShowOnceDialogModal);
     InstallSmallDialogs();

@@ -22,6 +22,7 @@
 #include "app/qt/help_window.h"
 #include "app/qt/interface_qt.h"
 #include "app/qt/main_statusbar.h"
+#include "app/qt/views/attr_view_wnd.h"
 #include "app/qt/window_helpers.h"
 #include "app/title_refresh.h"
 #include "framework/api/orvix.h"
@@ -125,7 +126,11 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() = default;
 
-RCmdChain CMainFrame::Chain() { return {nullptr, nullptr, &m_frame, &m_app}; }
+RCmdChain CMainFrame::Chain() {
+    auto* frame = dynamic_cast<CChildFrame*>(m_mdi ? m_mdi->activeSubWindow() : nullptr);
+    RCmdTarget* view = frame && frame->View() ? &frame->View()->Target() : nullptr;
+    return {view, nullptr, &m_frame, &m_app};
+}
 
 void CMainFrame::RouteGuarded(unsigned id) {
     GuardCall(

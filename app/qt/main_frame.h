@@ -36,7 +36,7 @@ public:
     CMainFrame();
     ~CMainFrame() override;
     QMdiArea* MdiArea() const { return m_mdi; }
-    /// The chain: active view and its child frame (none yet), this frame, the application.
+    /// The chain: the active view, this frame, the application.
     RCmdChain Chain();
     RCmdTarget& FrameTarget() { return m_frame; }
     RCmdTarget& AppTarget() { return m_app; }

@@ -1,0 +1,214 @@
+// The attribute view's window and its child frame.
+#include "app/qt/views/attr_view_wnd.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "app/qt/interface_qt.h"
+#include "app/qt/window_helpers.h"
+#include "framework/core/interface_metrics.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/sub_obj.h"
+#include "framework/util/titles.h"
+#include "platform/mfc/exception_guard.h"
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+RGuardSite g_commandSite{"CAttrView", "OnCmdMsg", "ERR_EXCEPTION_ONCMDMSG"};
+RGuardSite g_messageSite{"CAttrView", "OnWndMsg", "ERR_EXCEPTION_ONWNDMSG"};
+
+}  // namespace
+
+bool RouteViewCommand(RCmdTarget& target, unsigned id) {
+    RCmdChain chain;
+    chain.view = &target;
+    bool routed = false;
+    GuardCall(
+        g_commandSite, [&] { routed = RouteCommand(chain, id); },
+        [id] { return "Args nID=" + std::to_string(id) + ", nCode=0."; });
+    return routed;
+}
+
+CChildFrame::CChildFrame(QWidget* parent, bool modal) : QMdiSubWindow(parent), m_modal(modal) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    if (modal) {
+        // A caption only: no buttons, and no system menu for the keyboard to open.
+        setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setSystemMenu(nullptr);
+    }
+    QObject::connect(this, &QMdiSubWindow::windowStateChanged,
+                     [this](Qt::WindowStates before, Qt::WindowStates now) {
+                         if (m_view && !(before & Qt::WindowActive) && (now & Qt::WindowActive))
+                             m_view->OnActivateView(true, m_view);
+                     });
+}
+
+QSize CChildFrame::LargestSize() const {
+    if (!m_view) return QWIDGETSIZE_MAX * QSize(1, 1);
+    return m_view->LayoutSize() + BorderCalcSize(RBorderStyle::kMdiSubWindow) +
+           BorderCalcSize(RBorderStyle::kScrollArea);
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    // The view closes the object when it may, and then its frame; a refusal keeps both.
+    event->ignore();
+    if (m_view) m_view->CloseView();
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+    QMdiSubWindow::resizeEvent(event);
+    if (!m_view || isMaximized() || isMinimized()) return;
+    const QSize largest = LargestSize();
+    m_lastWidth = width() < largest.width() ? width() : 0;
+    m_lastHeight = height() < largest.height() ? height() : 0;
+}
+
+void CChildFrame::changeEvent(QEvent* event) {
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_view) m_view->InvalidateView();
+}
+
+CAttrViewWnd::CAttrViewWnd(CChildFrame* frame) : QScrollArea(frame), m_frame(frame) {
+    auto* canvas = new QWidget;
+    canvas->resize(0, 0);
+    setWidget(canvas);
+    setWidgetResizable(false);
+    setFrameShape(QFrame::NoFrame);
+    frame->setWidget(this);
+    frame->SetView(this);
+    for (auto [id, handler] : std::initializer_list<std::pair<unsigned, void (CAttrView::*)()>>{
+             {CMD_MODAL_APPLY, &CAttrView::OnModalApply},
+             {CMD_MODAL_CLOSE, &CAttrView::OnModalOkay},
+             {CMD_MODAL_CANCEL, &CAttrView::OnModalCancel}})
+        m_target.OnCommand(id, [this, handler] { (this->*handler)(); });
+}
+
+CAttrViewWnd::~CAttrViewWnd() {
+    Detach();
+}
+
+void CAttrViewWnd::SetLayoutSize(int width, int height) {
+    m_content = QSize(width, height);
+    ApplyLayoutSize();
+}
+
+void CAttrViewWnd::ApplyLayoutSize() {
+    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+    QSize size = m_content.expandedTo(QSize(3 * metrics.cellWidth, 20));
+    if (IsModalObject(GetObj())) {
+        const int bottom = PlaceModalButtons(size.height() + metrics.lineHeight / 2);
+        size = size.expandedTo(
+            QSize(m_buttons[2]->geometry().right() + metrics.cellWidth / 2, bottom + metrics.lineHeight / 2));
+    }
+    widget()->resize(size);
+    const QSize largest = m_frame->LargestSize();
+    if (m_frame->IsModal())
+        m_frame->setFixedSize(largest);
+    else
+        m_frame->setMaximumSize(largest);
+}
+
+QSize CAttrViewWnd::LayoutSize() const {
+    return widget()->size();
+}
+
+void CAttrViewWnd::SetWindowTitle(const std::string& title) {
+    m_frame->setWindowTitle(Text(title));
+}
+
+void CAttrViewWnd::InvalidateWindow() {
+    viewport()->update();
+    widget()->update();
+}
+
+void CAttrViewWnd::PlaceFrame(int x, int y, int width, int height) {
+    m_frame->move(x, y);
+    if (!m_frame->IsModal()) m_frame->resize(width, height);
+}
+
+void CAttrViewWnd::DestroyFrame() {
+    Detach();
+    m_frame->hide();
+    m_frame->deleteLater();
+}
+
+void CAttrViewWnd::BringToFront() {
+    m_frame->show();
+    m_frame->showNormal();
+    if (QMdiArea* area = m_frame->mdiArea()) area->setActiveSubWindow(m_frame);
+    m_frame->raise();
+}
+
+bool CAttrViewWnd::ScrollPosition(int& x, int& y) const {
+    x = horizontalScrollBar()->value();
+    y = verticalScrollBar()->value();
+    return true;
+}
+
+void CAttrViewWnd::StartModalRaise() {
+    QTimer::singleShot(kModalRaiseMs, [] { RaiseModalView(); });
+}
+
+void CAttrViewWnd::ShuffleGrids() {
+    CAttrView::ShuffleGrids();
+    ApplyLayoutSize();
+}
+
+int CAttrViewWnd::PlaceModalButtons(int top) {
+    static const std::pair<unsigned, const char*> kButtons[] = {
+        {CMD_MODAL_APPLY, "Apply"}, {CMD_MODAL_CLOSE, "Close"}, {CMD_MODAL_CANCEL, "Cancel"}};
+    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+    for (int i = 0; i < 3; ++i) {
+        if (!m_buttons[i]) {
+            const unsigned id = kButtons[i].first;
+            m_buttons[i] = new QPushButton(Text(kButtons[i].second), widget());
+            QObject::connect(m_buttons[i], &QPushButton::clicked,
+                             [this, id] { RouteViewCommand(m_target, id); });
+        }
+        m_buttons[i]->setGeometry(metrics.ColumnX(1 + 2 * i), top, 2 * metrics.cellWidth - 8,
+                                  3 * metrics.lineHeight / 2);
+        m_buttons[i]->show();
+    }
+    return m_buttons[0]->geometry().bottom();
+}
+
+void CAttrViewWnd::paintEvent(QPaintEvent* event) {
+    GuardCall(
+        g_messageSite, [this] { PaintStep(); },
+        [] { return std::string("UINT='15' WPARAM='0' LPARAM='0'."); });
+    QScrollArea::paintEvent(event);
+}
+
+CAttrView* MakeViewWindow(QMdiArea* area, bool modal) {
+    if (!area) return nullptr;
+    auto* frame = new CChildFrame(nullptr, modal);
+    auto* view = new CAttrViewWnd(frame);
+    view->widget()->setAutoFillBackground(true);
+    QPalette palette = view->widget()->palette();
+    palette.setBrush(QPalette::Window, InterfaceBrush(0));
+    view->widget()->setPalette(palette);
+    area->addSubWindow(frame);
+    frame->show();
+    return view;
+}
+
+void RaiseModalView() {
+    COrvixCore* core = OrvixCore();
+    CAttrView* modal = core ? CAttrView::ViewOf(core->modalObj) : nullptr;
+    auto* view = dynamic_cast<CAttrViewWnd*>(modal);
+    if (!view) return;
+    CChildFrame* frame = view->Frame();
+    frame->setWindowTitle(Text(TitlesGet("MB_MODAL_VIEW_ALREADY_TITLE")));
+    frame->move(0, 0);
+    frame->show();
+    if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+    frame->raise();
+}

@@ -1,0 +1,155 @@
+// The attribute view's window-free half: one view per shown object, the program's list of
+// views, the title, the current folder, the placeholders of the layout, activation, closing
+// and destruction in their fixed order, and the modal-view protocol (Apply, Close, Cancel over
+// a backup copy of the object). The window (a scrollable child of a child frame) derives from
+// it and supplies the window operations.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/views/layout_menu.h"
+
+class CAttr;
+class CFolder;
+class CObjectPref;
+class CSubObj;
+class CVisualBase;
+
+/// Commands of a modal view's buttons.
+enum ModalCommand : unsigned {
+    CMD_MODAL_APPLY = 300,
+    CMD_MODAL_CLOSE = 350,
+    CMD_MODAL_CANCEL = 400,
+};
+/// The main frame's timer that raises the modal view again, and its period.
+inline constexpr int kModalRaiseTimer = 777;
+inline constexpr int kModalRaiseMs = 300;
+
+class CAttrView : public CLayoutMenuHandler {
+public:
+    enum ViewFlags : int { VIEW_REBUILD = 1, VIEW_ACTIVATED = 2 };
+
+    /// Enters the view in the program's list of views.
+    CAttrView();
+    /// The commands that refer to the view go, the view leaves the list, a modal object and its
+    /// backup are let go, the visuals of this view are removed, and the object forgets it.
+    ~CAttrView() override;
+    CAttrView(const CAttrView&) = delete;
+    CAttrView& operator=(const CAttrView&) = delete;
+
+    /// The views alive, oldest first.
+    static const std::vector<CAttrView*>& Views();
+    static bool IsLive(const void* view);
+    /// The view of an object; null when it has none alive.
+    static CAttrView* ViewOf(const CSubObj* object);
+    /// The frame offset of the next view, 0 to 60 in steps of 10, and the step to the next.
+    static int NextCascadeOffset();
+    static void ResetCascade();
+    /// The attribute made current by the last view that set one (or being painted).
+    static CAttr* CurrentAttr();
+    static void SetCurrentAttr(CAttr* attr);
+
+    CSubObj* GetObj() const { return m_obj; }
+    /// Links view and object both ways.
+    void SetObj(CSubObj* object);
+
+    /// The type title of the object's file, ":  ", the object's own (or its modal type's)
+    /// title and " of " for a sub-object, the file's name after its first backslash, "*" when
+    /// the file is modified.
+    std::string GetTitle() const;
+    void SetFrameTitle() { SetWindowTitle(GetTitle()); }
+
+    /// The object preferences of the object's type, fetched on first use; null without a
+    /// template or object.
+    CObjectPref* GetObjectPrefs();
+    void DropObjectPrefs() { m_prefs = nullptr; }
+    bool HasObjectPrefs() const { return m_prefs != nullptr; }
+    /// Folder 0; null without preferences or folders.
+    CFolder* GetFirstFolder();
+    /// The folder of the remembered name, else folder 1 (whose name is then remembered); null
+    /// when the type has fewer than two folders.
+    CFolder* GetCurrentFolder();
+    const std::string& CurrentFolderName() const { return m_folderName; }
+    void SetCurrentFolderName(std::string name) { m_folderName = std::move(name); }
+    /// Rows of the general folder plus one; 0 without preferences or folders.
+    int GeneralAreaLines();
+
+    /// Marks the layout for a rebuild at the next paint and repaints the window.
+    void InvalidateView();
+    bool NeedsRebuild() const { return (m_flags & VIEW_REBUILD) != 0; }
+    /// The paint's step: a marked layout is rebuilt (ShuffleGrids) and the mark cleared.
+    void PaintStep();
+    /// Rebuilds the layout; the first one of a modal object's view records the object.
+    virtual void ShuffleGrids();
+
+    /// The view's and the program's current attribute; column and row (when not negative) its
+    /// current indexes of dimension 0 and 1.
+    virtual void SetCurrentVisual(CAttr* attr, int column, int row);
+    /// Placeholders of the layout by parameter name; the view owns them.
+    void AddPlaceholder(const std::string& name, CVisualBase* visual);
+    CVisualBase* FindPlaceholder(const std::string& name) const;
+    void RemoveVisualOf(const std::string& name);
+    void DestroyVisuals(int);
+
+    /// Before the window exists: the note that a modal object is open, unless the object is
+    /// that object or lies inside it. The window is made in every case.
+    void Create();
+    /// The first update: the frame's title and place, the object preferences, the object made
+    /// active.
+    void InitialUpdate();
+    /// Activation: while a modal object is open another view sends the user back to it.
+    void OnActivateView(bool activate, CAttrView* activated);
+    /// Closes the sub-views, logs, and has the object close its view; false when refused.
+    virtual bool CloseView();
+
+    /// The modal protocol's buttons.
+    void OnModalApply();
+    void OnModalOkay();
+    void OnModalCancel();
+    bool OnCommand(unsigned id);
+    /// The first layout of a modal object's view: the object and a copy of it recorded.
+    void RecordModal();
+    /// The backup copy of the modal object; null when none.
+    static CSubObj* ModalBackup();
+
+    // The window operations; nothing without a window.
+    virtual void SetWindowTitle(const std::string&) {}
+    virtual void InvalidateWindow() {}
+    virtual void PlaceFrame(int, int, int, int) {}
+    virtual void TakeFocus() {}
+    /// Destroys the frame window (and with it the view).
+    virtual void DestroyFrame();
+    /// Brings the frame to the front.
+    virtual void BringToFront() {}
+    /// The device scroll position; false without a window.
+    virtual bool ScrollPosition(int& x, int& y) const;
+    /// Starts the main frame's timer that raises the modal view.
+    virtual void StartModalRaise() {}
+
+    int Flags() const { return m_flags; }
+
+protected:
+    /// The destruction's steps, once: the commands that refer to the view, the list of views,
+    /// the modal object and its backup, the view's visuals, the object's link. A window whose
+    /// deletion waits calls it when it is asked to go.
+    void Detach();
+
+private:
+    /// The apply parameter of the object's type: its interlock function runs. None for Okay on
+    /// a crop-kill process.
+    void RunApplyParam(bool okay);
+    void ConfirmModal();
+    void LogModal(const char* name, bool closed) const;
+
+    std::string m_folderName;
+    int m_flags = VIEW_REBUILD;
+    CAttr* m_currentAttr = nullptr;
+    CSubObj* m_obj = nullptr;
+    CObjectPref* m_prefs = nullptr;
+    std::map<std::string, CVisualBase*> m_placeholders;
+    bool m_detached = false;
+};
+
+/// Whether the object's type is modal.
+bool IsModalObject(const CSubObj* object);

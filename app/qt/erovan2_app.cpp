@@ -15,6 +15,7 @@
 #include "app/qt/main_frame.h"
 #include "app/qt/main_statusbar.h"
 #include "app/table_factory.h"
+#include "app/views/attr_view.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/error_reports.h"
 #include "framework/core/engine.h"
@@ -194,7 +195,10 @@ void CEROVAN2App::CloseAllAndRefresh() {
 bool CEROVAN2App::SaveAllModified() {
     if (!m_core || m_core->IsClosed()) return true;
     // The view of a file whose question was cancelled comes forward with the attribute views.
-    if (AskSaveModifiedFiles(*m_core)) return false;
+    if (CFileObj* cancelled = AskSaveModifiedFiles(*m_core)) {
+        if (CAttrView* view = CAttrView::ViewOf(cancelled)) view->BringToFront();
+        return false;
+    }
     CPreferences* preferences = m_core->CurrentTemplate();
     if (preferences && preferences->modified && AppMessageBox("QST_TEMPLATE_SAVE") == IDYES)
         SaveTemplateAs(preferences->fileName.c_str());

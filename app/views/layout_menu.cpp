@@ -16,34 +16,6 @@ constexpr unsigned kCreateOrder[] = {
     CMD_SEPARATOR,    CMD_HEIGHT,      CMD_WIDTH,         CMD_DATA_ROWS, CMD_COLUMN_WIDTH, CMD_HEADER_SIZE,
     CMD_SEPARATOR,    CMD_EXPAND_GRID, CMD_DELETE_VISUAL, CMD_SEPARATOR, CMD_PARAM_NAME};
 
-/// Texts of the sizing items that the program's string table leaves out.
-std::string SizeItemText(unsigned id) {
-    auto cells = [](unsigned n) {
-        std::string number = std::to_string(n);
-        number.insert(number.size() - 1, "&");
-        return number + " Cells";
-    };
-    switch (id) {
-        case CMD_REPLACE_WITH:
-            return "&Replace this with";
-        case CMD_PARAM_NAME:
-            return "(param name)";
-        case CMD_WIDTH:
-            return "&Width";
-        case CMD_HEIGHT:
-            return "&Height";
-        case CMD_COLUMN_WIDTH:
-            return "&Column width";
-        default:
-            break;
-    }
-    if (id >= CMD_HEADER_SIZE_FIRST && id <= CMD_HEADER_SIZE_LAST)
-        return "&" + std::to_string(id - CMD_HEADER_SIZE);
-    if (id >= CMD_WIDTH_CELLS_0 && id <= CMD_WIDTH_CELLS_LAST) return cells(id - CMD_WIDTH_CELLS_0);
-    if (id >= CMD_HEIGHT_CELLS_0 && id <= CMD_HEIGHT_CELLS_LAST) return cells(id - CMD_HEIGHT_CELLS_0);
-    return {};
-}
-
 /// Checked when the preference's size equals the item's number, not offered without one.
 unsigned SizeFlags(const CVisualPref* pref, unsigned number, int size) {
     if (!pref) return kMenuNotOffered;
@@ -145,7 +117,6 @@ std::string CLayoutMenuHandler::MenuTitle(unsigned id, const CVisualPref* pref, 
         text = pref ? AppTitle(pref->ReplaceParam, TITLE_GET) : "(replacement param)";
     } else {
         text = TitlesFromUINT(id, 0);
-        if (text.empty()) text = SizeItemText(id);
     }
     return TitlesAddAmpersand(text.c_str());
 }

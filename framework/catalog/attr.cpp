@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "framework/catalog/float_attr.h"
@@ -183,6 +184,7 @@ void CAttr::ResetBase() {
     m_editable = true;
     m_custom = false;
     m_storedData = false;
+    m_awaitsFn = false;
     AttrSetEnabled(this, true);
 }
 
@@ -721,12 +723,18 @@ void CAttr::Bind() {
         return;
     }
     const bool keepsStoredValues = m_custom && m_fn && m_storedData && IsCalcFnConcur();
+    auto* fileObj = dynamic_cast<CFileObj*>(file);
     // The values a user stored for an output of a concurrent function come back after its run.
-    if (keepsStoredValues)
-        if (auto* fileObj = dynamic_cast<CFileObj*>(file)) {
-            fileObj->KeepConcurData(this);
-            m_fn->ConcurrentData().Add(this);
-        }
+    if (keepsStoredValues && fileObj) {
+        fileObj->KeepConcurData(this);
+        m_fn->ConcurrentData().Add(this);
+    }
+    if (std::exchange(m_awaitsFn, false) && m_fn) {
+        RunFnOfStoredValues(fileObj);
+        m_state = 1;
+        if (file) file->SetModified(wasModified);
+        return;
+    }
     auto runFn = [&] {
         // An output the running function creates for itself is filled by that same run.
         if (m_fn && m_fn == OutputLookupFn() && m_fn == CoreCurrentFn()) return;
@@ -774,6 +782,33 @@ void CAttr::Bind() {
     }
     m_state = 1;
     if (file) file->SetModified(wasModified);
+}
+
+// A stored output's function runs once in full to put its inputs on record, and the values
+// stored come back after it: they stay what was saved until one of those inputs changes. In the
+// function's own run (an output it looks up, or reads), that run reads them back when it ends.
+void CAttr::RunFnOfStoredValues(CFileObj* file) {
+    const CFnListing* listing = CatalogFn(m_fn->GetName());
+    if (!file || !listing || listing->GetKind() != FN_KIND_CALC) return;
+    file->KeepConcurData(this);
+    m_fn->ConcurrentData().Add(this);
+    if (m_fn->IsRunning()) return;
+    CFn* fn = m_fn;
+    fn->Calc(this, FN_CALC_FIRST);
+    // A run that failed read nothing back: what was kept must not come back after a later run.
+    if (m_fn == fn) fn->ConcurrentData().Remove(this);
+    file->DropConcurData(this);
+}
+
+void CAttr::AwaitFnOfStoredValues() {
+    // An output with an interlock is saved with its values whoever wrote them; any other
+    // output's stored values were the user's, and stay current as they are. A concurrent
+    // function's stored values are the user's by its own rule, read back after its run.
+    if (m_bound || m_state != 1 || !m_storedData || m_fnName.empty() || !IsInterlocked() || IsCalcFnConcur()) return;
+    const CFnListing* listing = CatalogFn(m_fnName);
+    if (!listing || listing->GetKind() != FN_KIND_CALC) return;
+    m_awaitsFn = true;
+    m_state = 0;
 }
 
 void CAttr::BindCalcFn() {

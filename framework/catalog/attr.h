@@ -18,6 +18,7 @@
 class CAttr;
 class CAttrRefact;
 class CFile;
+class CFileObj;
 class CCommand;
 class CFn;
 class CListing;
@@ -493,6 +494,11 @@ public:
     void SetEditable(bool editable) { m_editable = editable ? 1 : 0; }
     bool HasStoredData() const { return m_storedData != 0; }
     void SetStoredData(bool stored) { m_storedData = stored ? 1 : 0; }
+    /// At the end of a load: the stored values of a calculated output with an interlock (saved
+    /// whoever wrote them) and a function that is not concurrent show as they were stored, but
+    /// are not current until the output is bound, when its function runs once to record its
+    /// inputs and the stored values come back after it. Nothing for any other attribute.
+    void AwaitFnOfStoredValues();
     const std::string& GetCalcFnName() const { return m_fnName; }
     CFn* GetFn() const { return m_fn; }
     CAttrRefact* GetRefact() const { return m_refact; }
@@ -533,6 +539,8 @@ public:
     void RemoveDependent(CFn* fn);
     /// Binds the calculation function instance of the name as this attribute's function.
     void BindCalcFn();
+    /// Bind of an output awaiting its function: the function runs, the stored values stay.
+    void RunFnOfStoredValues(CFileObj* file);
     /// Takes the function name newName from an instance that hands its outputs over.
     void TakeCalcFnFrom(CFn* old, const std::string& newName);
 
@@ -625,6 +633,7 @@ protected:
     bool m_custom = false;
     bool m_bound = false;
     bool m_storedData = false;
+    bool m_awaitsFn = false;  ///< stored values of a calculated output, its function not yet run on them
     uint64_t m_valueVersion = 0;
     uint64_t m_wholeChangeVersion = 0;  ///< the last version whose change is not known by range
     std::unique_ptr<CChangedRanges> m_changedRanges;  ///< null until a change is known by range

@@ -322,8 +322,9 @@ CSet<CAttr*>& CFn::ConcurrentData() {
     return *m_concurrentData;
 }
 
-void CFn::ReadBackConcurData() {
-    if (!m_concurrentData || m_concurrentData->IsEmpty()) return;
+bool CFn::ReadBackConcurData() {
+    if (!m_concurrentData || m_concurrentData->IsEmpty()) return false;
+    bool readBack = false;
     if (auto* file = dynamic_cast<CFileObj*>(GetFile())) {
         RArray<CAttr*> outputs;
         m_concurrentData->ForEach([&](CAttr* attr, unsigned) { outputs.Add(attr); });
@@ -331,9 +332,11 @@ void CFn::ReadBackConcurData() {
             if (CXmlNode* element = file->ConcurDataElement(attr)) {
                 attr->ReadXmlWithRoots(element);
                 file->DropConcurData(attr);
+                readBack = true;
             }
     }
     if (m_concurrentData) m_concurrentData->RemoveAll();
+    return readBack;
 }
 
 int CFn::Calc(CAttr* trigger, int flags) {
@@ -400,8 +403,9 @@ int CFn::Calc(CAttr* trigger, int flags) {
                      preliminary ? 1 : 0);
         result = RunScience(trigger, keptInputs);
         blocked = inTask && ReadsFailedOutput();
+        bool readBack = false;
         if (result != -1 && !blocked) {
-            ReadBackConcurData();
+            readBack = ReadBackConcurData();
             RunOutputInterlocks(trigger);
             m_preliminary = preliminary;
             if (preliminary) {
@@ -422,8 +426,9 @@ int CFn::Calc(CAttr* trigger, int flags) {
             }
         }
         changes.Send();
-        if (result != -1 && !blocked && !(preliminary && m_askedPreliminary) && !m_nestedRun && !m_ownOutputRead &&
-            KeepsLastRun())
+        // Outputs read back are not what the run computed: no later run may keep them as its own.
+        if (result != -1 && !blocked && !readBack && !(preliminary && m_askedPreliminary) && !m_nestedRun &&
+            !m_ownOutputRead && KeepsLastRun())
             RecordLastRun(result);
     } catch (...) {
         std::string cause;

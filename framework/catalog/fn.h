@@ -148,8 +148,9 @@ private:
     /// Takes this instance out of every input's dependents.
     void DropInputs(bool notify);
     /// After a successful run: each output of the concurrent-data set reads back the stored
-    /// values its file kept, which the file then forgets; the set is emptied.
-    void ReadBackConcurData();
+    /// values its file kept, which the file then forgets; the set is emptied. Whether any
+    /// output read values back.
+    bool ReadBackConcurData();
     /// The status text of a run, "<calculating>: <function title>", kept by the listing and
     /// built again only after a title changed.
     const std::string& StatusText() const;

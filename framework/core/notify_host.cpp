@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "framework/core/build_info.h"
 #include "framework/core/orvix_core.h"
@@ -25,6 +27,14 @@ int AnswerMessageBox(const NotifyMessageBox* box) {
     std::fprintf(stderr, "Erovan2 message: %s%s%s\n", box->caption ? box->caption : "",
                  box->caption && *box->caption ? ": " : "", box->text ? box->text : "");
     return 0;
+}
+
+/// A yes-to-all question without a dialog: told as a message, answered 0, so nothing is overwritten.
+int AnswerYesAllNo(const NotifyYesAllNo* question) {
+    if (!question) return 0;
+    const std::string text = std::string(question->text ? question->text : "") + "\n(not overwritten)";
+    const NotifyMessageBox box{text.c_str(), question->caption, 0};
+    return AnswerMessageBox(&box);
 }
 
 struct ScriptedState {
@@ -67,17 +77,31 @@ int HeadlessNotify(int code, void* data) {
         return 1;
     case NOTIFY_MESSAGE_BOX:
         return AnswerMessageBox(static_cast<const NotifyMessageBox*>(data));
+    case NOTIFY_YES_ALL_NO:
+        return AnswerYesAllNo(static_cast<const NotifyYesAllNo*>(data));
     default:
         return 0;
     }
 }
 
 int CScriptedHost::Notify(int code, void* data) {
-    if (code != NOTIFY_MESSAGE_BOX || !data) return HeadlessNotify(code, data);
-    const auto* box = static_cast<const NotifyMessageBox*>(data);
+    if ((code != NOTIFY_MESSAGE_BOX && code != NOTIFY_YES_ALL_NO) || !data) return HeadlessNotify(code, data);
+    Asked asked;
+    asked.code = code;
+    if (code == NOTIFY_MESSAGE_BOX) {
+        const auto* box = static_cast<const NotifyMessageBox*>(data);
+        asked.text = box->text ? box->text : "";
+        asked.caption = box->caption ? box->caption : "";
+        asked.type = box->type;
+    } else {
+        const auto* question = static_cast<const NotifyYesAllNo*>(data);
+        asked.text = question->text ? question->text : "";
+        asked.caption = question->caption ? question->caption : "";
+        asked.noToAll = question->noToAll != 0;
+    }
     ScriptedState& state = Scripted();
     std::lock_guard<std::mutex> hold(state.lock);
-    state.asked.push_back({box->text ? box->text : "", box->caption ? box->caption : "", box->type});
+    state.asked.push_back(std::move(asked));
     if (state.answers.empty()) return 0;
     int answer = state.answers.front();
     state.answers.pop_front();

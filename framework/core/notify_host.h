@@ -7,18 +7,20 @@
 #include "framework/util/notify.h"
 
 /// The host used when no interface registers one: names, the per-user registry, nothing for
-/// views, and message boxes written to standard error (silent when started by automation)
-/// and answered 0.
+/// views, and message boxes and yes-to-all questions written to standard error (silent when
+/// started by automation) and answered 0, so that a question overwrites nothing.
 int HeadlessNotify(int code, void* data);
 
-/// A host for tests: message boxes are answered from a queue of scripted answers (0 once it
-/// is empty) and recorded; every other code goes to the headless host.
+/// A host for tests: message boxes and yes-to-all questions are answered from a queue of
+/// scripted answers (0 once it is empty) and recorded; every other code goes to the headless host.
 class CScriptedHost {
 public:
     struct Asked {
         std::string text;
         std::string caption;
-        unsigned type = 0;
+        unsigned type = 0;  ///< a message box's type
+        int code = NOTIFY_MESSAGE_BOX;
+        bool noToAll = false;  ///< a yes-to-all question that offers No to all
     };
     static int Notify(int code, void* data);
     static void Reset();

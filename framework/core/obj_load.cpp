@@ -1,9 +1,11 @@
 // The object-load bracket on the core's loading stack.
 #include "framework/core/obj_load.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "framework/catalog/attr.h"
 #include "framework/catalog/science_changes.h"
 #include "framework/catalog/sub_ptr_attr.h"
 #include "framework/core/last_error.h"
@@ -30,6 +32,22 @@ void PopLoading(COrvixCore& core) {
     std::vector<CSubObj*>& stack = core.LoadingStack();
     if (stack.empty()) throw CInvalidArgException("the loading stack is empty");
     stack.pop_back();
+}
+
+/// The calculated outputs the object read from its stored text wait for their functions:
+/// every object read ends its own load, so its own attributes are enough. The roots of the
+/// object's dimensions stay as read: their stored rows are the rows of the file.
+void AwaitFnsOfStoredOutputs(CSubObj* object) {
+    std::set<std::string> roots;
+    RArray<CAttr*> own;
+    object->Attrs().ForEach([&](const std::string&, CAttr* attr) {
+        if (!attr || attr->GetOwner() != object) return;
+        own.Add(attr);
+        for (int d = 0; d < 2; ++d)
+            if (!CDimensions::IsFixedText(attr->Dims().Text(d))) roots.insert(attr->Dims().Text(d));
+    });
+    for (CAttr* attr : own)
+        if (!roots.count(attr->GetName())) attr->AwaitFnOfStoredValues();
 }
 
 /// The sub-objects the object's own sub-object pointer attributes hold now, in map order.
@@ -98,6 +116,7 @@ int LoadBracketEnd(CSubObj* object) noexcept {
             if (!core) return -1;
             PopLoading(*core);
             object->Set(OBJ_LOADED);
+            AwaitFnsOfStoredOutputs(object);
             CSubObj* file = object->GetFile();
             if (file == object) {
                 RunHeldScienceCleanupFns(object);
@@ -119,6 +138,7 @@ int LoadBracketEndEx(CSubObj* object, int flags) noexcept {
             if (!core) return -1;
             PopLoading(*core);
             object->Set(OBJ_LOADED);
+            AwaitFnsOfStoredOutputs(object);
             // A file object with flag 8 is finished by its reader, without running functions here.
             if ((flags & 8) && object->IsFile()) return 1;
             RunAllScienceCleanupFns(object);

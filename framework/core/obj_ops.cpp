@@ -122,11 +122,10 @@ int DialogAskOverwrite(COrvixCore& core, const char* name, int& answer) {
     if (answer == IDYESTOALL) return 1;
     if (answer == IDNOTOALL) return 0;
     if (!NameExists(core.FileSys(), name)) return 1;
-    const MessageHost* host = MessageAppHost();
     const std::string title = AppTitle("STR_OVERWRITE_FILE", TITLE_GET);
-    answer = host ? TitlesMessageBox(*host, {"%s (%s)", title.c_str(), name, 0,
-                                             MB_ICONQUESTION | MB_YESNOCANCEL, title.c_str()})
-                  : 0;
+    const std::string text = title + " (" + name + ")";
+    NotifyYesAllNo question{text.c_str(), title.c_str(), 1};
+    answer = core.Notify(NOTIFY_YES_ALL_NO, &question);
     if (answer == IDYES || answer == IDYESTOALL) return 1;
     return answer == IDCANCEL ? -1 : 0;
 }

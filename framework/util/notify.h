@@ -155,6 +155,9 @@ enum NotifyInterfaceCode : int {
     NOTIFY_COMMDLG_ERROR = 2050,     ///< int*: a common-dialog error code; the answer is the box's result
     NOTIFY_SHOW_ONCE = 2051,         ///< NotifyShowOnce: the show-once warning; the answer is the
                                      ///< button pressed, 0 when nothing was shown
+    NOTIFY_YES_ALL_NO = 2053,        ///< NotifyYesAllNo: a yes-to-all question; Yes 6, No 7, Cancel
+                                     ///< 2, Yes to all 262, No to all 263; 0 without a dialog, which
+                                     ///< overwrites nothing
     NOTIFY_VIEW_SCROLL_POS = 4370,   ///< NotifyInterface: view in; x and y its device scroll
                                      ///< position out; 1 when the view is one of the interface's
     NOTIFY_INTERFACE_PALETTE = 4371, ///< NotifyInterface: answer the palette handle
@@ -179,6 +182,13 @@ struct NotifyShowOnce {
     const char* messageKey = nullptr;
     int remembered = 0;
     int handled = 0;
+};
+
+/// Payload of NOTIFY_YES_ALL_NO: the question's text and caption, and whether it offers No to all.
+struct NotifyYesAllNo {
+    const char* text = nullptr;
+    const char* caption = nullptr;
+    int noToAll = 0;
 };
 
 /// Payload of the interface codes; each code reads and fills the members it names.

@@ -26,7 +26,6 @@ namespace {
 
 constexpr size_t kBlockSize = 16384;
 constexpr size_t kMaxPathLength = PATH_MAX - 1;
-constexpr unsigned kYesNoCancelQuestion = MB_YESNOCANCEL | MB_ICONQUESTION;
 
 int Notify(int code, void* data = nullptr) {
     const MessageHost* host = MessageAppHost();
@@ -126,11 +125,11 @@ bool ZipPaths(const std::vector<std::string>& paths, const char* zipPath) {
 
 bool AskOverwrite(const std::string& fileName, bool& overwriteAll) {
     std::string text = " The file already exists:\n " + fileName + " ";
-    NotifyMessageBox question{text.c_str(), "Overwrite?", kYesNoCancelQuestion};
-    int answer = Notify(NOTIFY_MESSAGE_BOX, &question);
-    if (answer == IDNO || answer == IDCANCEL) return false;
+    NotifyYesAllNo question{text.c_str(), "Overwrite?", 0};
+    // Only a Yes overwrites: a host without the dialog answers 0, which keeps the file.
+    const int answer = Notify(NOTIFY_YES_ALL_NO, &question);
     if (answer == IDYESTOALL) overwriteAll = true;
-    return true;
+    return answer == IDYES || answer == IDYESTOALL;
 }
 
 // The name of the entry of the open folder that matches a name: the name itself when it is

@@ -8,6 +8,8 @@
 
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/str_attr.h"
+#include "framework/core/notify_host.h"
+#include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
 #include "tests/framework/core/file_sys_core.h"
 
@@ -235,8 +237,9 @@ TEST_F(ObjOpsFixture, LastValuesOfParametersRunTogether) {
 
 }  // namespace
 
-// The overwrite question is asked only for a stored name, and a Yes to all or No to all
-// answers every later question of the same answer word.
+// The overwrite question is asked only for a stored name, through the yes-to-all question
+// that offers No to all, and a Yes to all or No to all answers every later question of the
+// same answer word; a host without the dialog overwrites nothing.
 TEST_F(ObjOpsFixture, TheOverwriteQuestionRemembersYesToAllAndNoToAll) {
     const char* stored = "profiles\\north\\ridge";
     struct Case { const char* name; int before; int reply; int result; int after; bool asked; } cases[] = {
@@ -251,16 +254,35 @@ TEST_F(ObjOpsFixture, TheOverwriteQuestionRemembersYesToAllAndNoToAll) {
         {"profiles\\nowhere", 1, IDNO, 1, 1, false},
         {"", 1, IDYES, 0, 1, false},
     };
+    core.SetNotifyCallback(CScriptedHost::Notify);
     for (const Case& c : cases) {
         MessageCapture messages;
-        MessageCapture::answers = {c.reply};
+        const std::string title = AppTitle("STR_OVERWRITE_FILE", TITLE_GET);
+        CScriptedHost::Reset();
+        CScriptedHost::QueueAnswer(c.reply);
         int answer = c.before;
         EXPECT_EQ(DialogAskOverwrite(core, c.name, answer), c.result) << c.name << " " << c.reply;
         EXPECT_EQ(answer, c.after) << c.name << " " << c.reply;
-        ASSERT_EQ(MessageCapture::asked.size(), c.asked ? 1u : 0u) << c.name << " " << c.reply;
+        EXPECT_TRUE(MessageCapture::asked.empty()) << "no message box asks it";
+        ASSERT_EQ(CScriptedHost::MessageBoxes().size(), c.asked ? 1u : 0u) << c.name << " " << c.reply;
         if (!c.asked) continue;
-        EXPECT_EQ(MessageCapture::asked[0].text, "%s (%s)");
-        EXPECT_EQ(MessageCapture::asked[0].arg2, stored);
-        EXPECT_EQ(MessageCapture::asked[0].type, MB_ICONQUESTION | MB_YESNOCANCEL);
+        const CScriptedHost::Asked& asked = CScriptedHost::MessageBoxes()[0];
+        EXPECT_EQ(asked.code, NOTIFY_YES_ALL_NO);
+        EXPECT_TRUE(asked.noToAll);
+        EXPECT_EQ(asked.text, title + " (" + stored + ")");
+        EXPECT_EQ(asked.caption, title);
     }
+    CScriptedHost::Reset();
+}
+
+TEST_F(ObjOpsFixture, WithoutADialogTheOverwriteQuestionIsToldAndOverwritesNothing) {
+    core.SetNotifyCallback(HeadlessNotify);
+    testing::internal::CaptureStderr();
+    int answer = 1;
+    const int result = DialogAskOverwrite(core, "profiles\\north\\ridge", answer);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(answer, 0);
+    EXPECT_NE(told.find("profiles\\north\\ridge"), std::string::npos) << told;
+    EXPECT_NE(told.find("not overwritten"), std::string::npos) << told;
 }

@@ -171,6 +171,7 @@ TEST(Zip, OverwriteAnswers) {
         {{7, 6, 7}, "old", "new b", "old", 3},
         {{262}, "new a", "new b", "new c", 1},
         {{6, 2, 6}, "new a", "old", "new c", 3},
+        {{}, "old", "old", "old", 3},  // no dialog answers: nothing is overwritten
     };
     for (const Case& c : cases) {
         for (const char* f : {"a.txt", "b.txt", "c.txt"}) testenv::WriteFile(std::string("over/") + f, "old");
@@ -182,7 +183,30 @@ TEST(Zip, OverwriteAnswers) {
         EXPECT_EQ(testenv::ReadFile(folder + "/c.txt"), c.c);
         ASSERT_EQ(CScriptedHost::MessageBoxes().size(), c.asked);
         EXPECT_NE(CScriptedHost::MessageBoxes()[0].text.find("a.txt"), std::string::npos);
+        for (const CScriptedHost::Asked& asked : CScriptedHost::MessageBoxes()) {
+            EXPECT_EQ(asked.code, NOTIFY_YES_ALL_NO) << "the yes-to-all question, not a message box";
+            EXPECT_FALSE(asked.noToAll);
+            EXPECT_EQ(asked.caption, "Overwrite?");
+        }
     }
+    CScriptedHost::Reset();
+}
+
+TEST(Zip, WithoutADialogEachExistingFileIsToldAndKept) {
+    std::string folder = testenv::MakeDir("kept");
+    std::string zipPath = MakeArchive("kept.zip", {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
+    for (const char* f : {"a.txt", "b.txt"}) testenv::WriteFile(std::string("kept/") + f, "old");
+    COrvixCore core;
+    core.SetNotifyCallback(HeadlessNotify);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(UnzipToFolder(zipPath.c_str(), folder.c_str()));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testenv::ReadFile(folder + "/a.txt"), "old");
+    EXPECT_EQ(testenv::ReadFile(folder + "/b.txt"), "old");
+    EXPECT_EQ(testenv::ReadFile(folder + "/c.txt"), "new c") << "a new file is unpacked";
+    for (const char* f : {"a.txt", "b.txt"})
+        EXPECT_NE(told.find(std::string("already exists:\n ") + f + " \n(not overwritten)"), std::string::npos) << told;
+    EXPECT_EQ(told.find("already exists:\n c.txt"), std::string::npos) << told;
 }
 
 // Only the file an entry names is asked about: a name with "*" or "?" is not a pattern, and a

@@ -160,6 +160,10 @@ int DesktopNotify(int code, void* data) {
     case NOTIFY_INTERFACE_COLOR:
     case NOTIFY_DROP_METRIC:
         return data ? CInterface::Get().Answer(code, *static_cast<NotifyInterface*>(data)) : 0;
+    case NOTIFY_OPEN_DOCUMENT: {
+        const auto* request = static_cast<const NotifyOpenDocument*>(data);
+        return request && request->path && g_hooks.openDocument && g_hooks.openDocument(request->path) ? 1 : 0;
+    }
     case NOTIFY_FILE_DIALOG:
         return data && g_viewHooks.fileDialog ? g_viewHooks.fileDialog(*static_cast<NotifyFileDialog*>(data))
                                               : HeadlessNotify(code, data);

@@ -39,6 +39,8 @@ struct DesktopWindowHooks {
     void* (*statusbar)() = nullptr;
     /// One operation on the status bar's progress control: its answer.
     int (*progress)(const NotifyProgress& request) = nullptr;
+    /// Shows a written document with the desktop's default application: true when shown.
+    bool (*openDocument)(const std::string& path) = nullptr;
 };
 /// Installs the windows' part; the thread calling this is the main thread from then on.
 void DesktopSetWindowHooks(const DesktopWindowHooks& hooks);

@@ -2,13 +2,16 @@
 #include "app/qt/erovan2_app.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QStatusBar>
+#include <QUrl>
 
 #include "app/app_start.h"
 #include "app/desktop_notify.h"
 #include "app/dialogs/file_sys_answers.h"
+#include "app/dialogs/yes_all_answer.h"
 #include "app/interface_res.h"
 #include "app/qt/desktop.h"
 #include "app/qt/interface_qt.h"
@@ -107,6 +110,7 @@ bool CEROVAN2App::InitCore(const std::vector<std::string>& commandWords, bool re
     for (const std::string& word : words) argv.push_back(word.c_str());
     if (OrvixInitArgs(static_cast<int>(argv.size()), argv.data()) != m_core.get()) return false;
     InstallFileSysAnswers(m_core->FileSys());
+    InstallYesAllNoAnswer(*m_core);
     m_state |= APP_CORE_STARTED;
     return true;
 }
@@ -165,6 +169,9 @@ void CEROVAN2App::InstallWindowHooks() {
         if (Frame()) Frame()->SetAutocalcBar(on);
     };
     hooks.statusbar = []() -> void* { return Frame() ? Frame()->Statusbar() : nullptr; };
+    hooks.openDocument = [](const std::string& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    };
     hooks.progress = [](const NotifyProgress& request) {
         return Frame() ? Frame()->Statusbar()->Progress(request) : -1;
     };

@@ -38,6 +38,9 @@ enum NotifyCode : int {
     NOTIFY_FILE_DIALOG = 2052,        ///< NotifyFileDialog: an open or save dialog; 1 on OK with
                                       ///< path and filter out, 0 when cancelled (a host without
                                       ///< dialogs), -1 when the dialog failed (error out)
+    NOTIFY_OPEN_DOCUMENT = 2054,      ///< NotifyOpenDocument: show a written document with the
+                                      ///< desktop's default application; 1 when shown, 0 from a
+                                      ///< host without a desktop
     NOTIFY_XML_COMPARE = 2304,        ///< the compare key (text); 1 when the files are equal
     NOTIFY_ATTR_CHANGED = 4097,       ///< an attribute
     NOTIFY_ATTR_DESTROYED = 4098,     ///< a numeric attribute being destroyed
@@ -104,6 +107,11 @@ struct NotifyFileDialog {
     unsigned flags = 0;                ///< the Win32 OFN_* bits
     const char* path = nullptr;        ///< out: the chosen path
     unsigned error = 0;                ///< out: the dialog's extended error code on failure
+};
+
+/// Payload of NOTIFY_OPEN_DOCUMENT.
+struct NotifyOpenDocument {
+    const char* path = nullptr;  ///< a native path
 };
 
 /// Payload of NOTIFY_VIEW_TITLE: the object in, the title of its view out (a text of the

@@ -10,15 +10,6 @@
 #include "gui/templates/ooxml_package.h"
 #include "gui/templates/report_base.h"
 
-/// The request to show a written document with the desktop's default application; the
-/// answer is 1 when it was shown, 0 from a host without a desktop.
-inline constexpr int NOTIFY_OPEN_DOCUMENT = 2053;
-
-/// Payload of NOTIFY_OPEN_DOCUMENT.
-struct NotifyOpenDocument {
-    const char* path = nullptr;  ///< a native path
-};
-
 /// The message that refuses a binary Word template and names its conversion.
 inline constexpr char kWordBinaryTemplateMessage[] =
     "Printing:\nThe Word template %s is in the binary form (.dot), which cannot be read.\n"

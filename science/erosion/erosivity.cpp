@@ -37,13 +37,6 @@ double FirstValue(CAttr* attr, const char* unit) {
     return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0;
 }
 
-/// A climate series of the year in the unit; empty unless it holds every day of the year.
-std::vector<double> ClimateYear(CSubObj* climate, const char* name, const char* unit) {
-    std::vector<double> values = climate ? AttrSeries(GetParamIfListed(name, climate), unit) : std::vector<double>();
-    if (static_cast<int>(values.size()) < kYearDays) values.clear();
-    return values;
-}
-
 void ReportOnce(const char* key, CSubObj* slope) {
     AppMessageBox(key, CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
 }
@@ -140,6 +133,18 @@ double YearValue(const std::vector<double>& year, int doy) {
 
 }  // namespace
 
+std::vector<double> ClimateYear(CSubObj* climate, const char* name, const char* unit) {
+    std::vector<double> values = climate ? AttrSeries(GetParamIfListed(name, climate), unit) : std::vector<double>();
+    if (static_cast<int>(values.size()) < kYearDays) values.clear();
+    return values;
+}
+
+double AnnualErosivity(CSubObj* climate) {
+    if (!climate) return 0;
+    if (GetParamBool("CHOOSE_FROZEN_EI", climate, 0) == 1) return FirstValue(GetParamIfListed("R_EQUIV", climate), nullptr);
+    return FirstValue(GetParamIfListed("R_FACTOR", climate), kAnnualUnit);
+}
+
 double ReturnPeriodErosivity(double erosivity, double returnPeriod) {
     const double years = std::trunc(returnPeriod);
     return years > 1 ? erosivity * (std::log(years) / std::log(10.0) + 1) : erosivity;
@@ -160,9 +165,7 @@ int FnSimDayErosivity(CAttr*, CSubObj* slope) {
     double annual = 0;
     if (!bySequence) {
         share = ClimateYear(in.climate, "EI_DAILY_IN_USE", "U_FRACTION");
-        if (in.climate)
-            annual = frozen ? FirstValue(GetParamIfListed("R_EQUIV", in.climate), nullptr)
-                            : FirstValue(GetParamIfListed("R_FACTOR", in.climate), kAnnualUnit);
+        annual = AnnualErosivity(in.climate);
         if (share.empty()) ReportOnce("MB_EROSIVITY_NO_CLIMATE_DAYS", slope);
     }
     CAttr* dates = bySequence ? GetParam("DAY_IN_SIM", slope) : nullptr;

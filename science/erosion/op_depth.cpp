@@ -25,15 +25,6 @@ void ReportOnce(const char* key, CSubObj* slope) {
     AppMessageBox(key, CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
 }
 
-/// The disturbed share (percent) of an operation's surface-disturbing process; 0 without one.
-double DisturbedShare(CSubObj* operation) {
-    CAttr* processes = operation ? GetParam("OP_PROCESS_PTR", operation) : nullptr;
-    const int at = processes ? processes->FindChoice("OP_PROCESS_DISTURB_SURF") : -1;
-    CSubObj* process = at >= 0 ? processes->GetObj(at) : nullptr;
-    CAttr* share = process ? GetParamIfListed("OP_PERC_SURF_DIST", process) : nullptr;
-    return share && share->GetCount() > 0 ? share->GetFloat(0, 0, kVariantInterval, nullptr) : 0;
-}
-
 /// The operation days of a management that disturb the soil (a depth above kZeroBelow), each with
 /// the largest depth and share of its operations, in order of days.
 std::vector<OpDepthDay> ManagementOpDays(CSubObj* management) {
@@ -49,7 +40,7 @@ std::vector<OpDepthDay> ManagementOpDays(CSubObj* management) {
         OpDepthDay& day = days[dates->GetIntAt(k, 0) - first];
         day.depth = std::max(day.depth, depth);
         CSubObj* operation = operations && k < operations->GetCount() ? operations->GetObj(k) : nullptr;
-        day.share = std::max(day.share, DisturbedShare(operation));
+        day.share = std::max(day.share, OperationDisturbedShare(operation));
     }
     std::vector<OpDepthDay> result;
     for (auto& [offset, day] : days) {
@@ -116,6 +107,14 @@ std::vector<double> DrainAdjustments(CSubObj* slope, int segments) {
 }
 
 }  // namespace
+
+double OperationDisturbedShare(CSubObj* operation) {
+    CAttr* processes = operation ? GetParam("OP_PROCESS_PTR", operation) : nullptr;
+    const int at = processes ? processes->FindChoice("OP_PROCESS_DISTURB_SURF") : -1;
+    CSubObj* process = at >= 0 ? processes->GetObj(at) : nullptr;
+    CAttr* share = process ? GetParamIfListed("OP_PERC_SURF_DIST", process) : nullptr;
+    return share && share->GetCount() > 0 ? share->GetFloat(0, 0, kVariantInterval, nullptr) : 0;
+}
 
 void OpDepthLayout(const OpDepthLayer& layer, int days, std::vector<double>& depth, std::vector<double>& share) {
     if (days <= 0 || layer.length <= 0) return;

@@ -112,7 +112,7 @@ void ManagementOpDepths(CSubObj* management, int days, std::vector<double>& dept
 }  // namespace
 
 int FnComboDayInSim(CAttr*, CSubObj* combo) {
-    CAttr* output = FnOutput("COMBO_DAY_IN_SIM");
+    CAttr* output = FnOutput("COMBO_DAY_IN_SIM", combo);
     if (!combo || !output) return 0;
     CSubObj* set = ObjectAt(GetParam("COMBO_MAN_SET_PTR", combo), 0);
     if (!CSubObj::IsType(set, "MAN_SET_OBJ")) return 0;
@@ -128,7 +128,7 @@ int FnComboDayInSim(CAttr*, CSubObj* combo) {
 }
 
 int FnSimDayEICombo(CAttr*, CSubObj* combo) {
-    CAttr* output = SizedOutput("SIM_DAY_EI_COMBO");
+    CAttr* output = SizedOutput("SIM_DAY_EI_COMBO", combo);
     if (!combo || !output) return 0;
     CSubObj* climate = ComboClimate(combo);
     if (IsOneDay(combo)) return WriteValues(output, {LargestShare(climate)}, "U_FRACTION");
@@ -136,7 +136,7 @@ int FnSimDayEICombo(CAttr*, CSubObj* combo) {
 }
 
 int FnSimDayErosivityCombo(CAttr*, CSubObj* combo) {
-    CAttr* output = SizedOutput("SIM_DAY_EROSIVITY_COMBO");
+    CAttr* output = SizedOutput("SIM_DAY_EROSIVITY_COMBO", combo);
     if (!combo || !output) return 0;
     int result = 0;
     if (!ReadyOrNoValues(combo, {output}, result)) return result;
@@ -163,7 +163,7 @@ int FnSimDayErosivityCombo(CAttr*, CSubObj* combo) {
 }
 
 int FnManDayRillExp(CAttr*, CSubObj* combo) {
-    CAttr* output = SizedOutput("MAN_DAY_RILL_EXP");
+    CAttr* output = SizedOutput("MAN_DAY_RILL_EXP", combo);
     if (!combo || !output) return 0;
     if (IsExternal(combo)) return WriteEvery(output, 0, nullptr);
     if (!GetParamIfListed("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo)) return 0;
@@ -177,8 +177,8 @@ int FnManDayRillExp(CAttr*, CSubObj* combo) {
 }
 
 int FnSimDaySlopeLengthExpon(CAttr*, CSubObj* combo) {
-    CAttr* exponentOut = SizedOutput("SIM_DAY_SLOPE_LENGTH_EXPON");
-    CAttr* betaOut = SizedOutput("SIM_DAY_BETA_LEFT_SIDE");
+    CAttr* exponentOut = SizedOutput("SIM_DAY_SLOPE_LENGTH_EXPON", combo);
+    CAttr* betaOut = SizedOutput("SIM_DAY_BETA_LEFT_SIDE", combo);
     if (!combo) return 0;
     if (IsExternal(combo)) return WriteEvery(exponentOut, 0, nullptr) | WriteEvery(betaOut, 0, nullptr);
     CSubObj* climate = ComboClimate(combo);
@@ -211,8 +211,8 @@ int FnSimDaySlopeLengthExpon(CAttr*, CSubObj* combo) {
 }
 
 int FnSimDayLSVals(CAttr*, CSubObj* combo) {
-    CAttr* topOut = SizedOutput("SIM_DAY_LS_TOP_VAL");
-    CAttr* bottomOut = SizedOutput("SIM_DAY_LS_BOTTOM_VAL");
+    CAttr* topOut = SizedOutput("SIM_DAY_LS_TOP_VAL", combo);
+    CAttr* bottomOut = SizedOutput("SIM_DAY_LS_BOTTOM_VAL", combo);
     if (!combo) return 0;
     int result = 0;
     if (!ReadyOrNoValues(combo, {topOut, bottomOut}, result)) return result;
@@ -234,8 +234,8 @@ int FnSimDayLSVals(CAttr*, CSubObj* combo) {
 }
 
 int FnManDayOpDepth(CAttr*, CSubObj* combo) {
-    CAttr* depthOut = SizedOutput("MAN_DAY_OP_DEPTH");
-    CAttr* shareOut = SizedOutput("MAN_DAY_OP_PORTION_DIST");
+    CAttr* depthOut = SizedOutput("MAN_DAY_OP_DEPTH", combo);
+    CAttr* shareOut = SizedOutput("MAN_DAY_OP_PORTION_DIST", combo);
     if (!combo) return 0;
     CSubObj* instance = Pointed(combo, "COMBO_MAN_INSTANCE_OBJ_PTR");
     CSubObj* management = Pointed(instance, "MAN_INSTANCE_MAN_PTR");
@@ -248,20 +248,20 @@ int FnManDayOpDepth(CAttr*, CSubObj* combo) {
 }
 
 int FnSimDaySteep(CAttr*, CSubObj* combo) {
-    CAttr* output = SizedOutput("SIM_DAY_STEEP");
+    CAttr* output = SizedOutput("SIM_DAY_STEEP", combo);
     if (!combo) return 0;
     return WriteEvery(output, ValueOr(GetParam("COMBO_INITIAL_STEEP", combo), 0, kPercentSlope, 0), kPercentSlope);
 }
 
 int FnSimDayChannelSteep(CAttr*, CSubObj* combo) {
-    CAttr* output = SizedOutput("SIM_DAY_CHANNEL_STEEP");
+    CAttr* output = SizedOutput("SIM_DAY_CHANNEL_STEEP", combo);
     if (!combo) return 0;
     return WriteEvery(output, ValueOr(GetParam("COMBO_INITIAL_CHANNEL_STEEP", combo), 0, kPercentSlope, 0),
                       kPercentSlope);
 }
 
 int FnComboTileDrainAdjustment(CAttr*, CSubObj* combo) {
-    CAttr* output = SizedOutput("COMBO_TILE_DRAIN_DETACH_ADJUST");
+    CAttr* output = SizedOutput("COMBO_TILE_DRAIN_DETACH_ADJUST", combo);
     if (!combo || !output) return 0;
     CAttr* drained = GetParamIfListed("COMBO_WELL_DRAINED", combo);
     if (drained && drained->GetCount() > 0 && drained->GetInt(0, 0) == 0)
@@ -278,7 +278,7 @@ int FnComboTileDrainAdjustment(CAttr*, CSubObj* combo) {
 }
 
 int FnSimDayLengthToSlopeBottom(CAttr*, CSubObj* combo) {
-    CAttr* output = SizedOutput("COMBO_LENGTH_TO_SLOPE_BOTTOM");
+    CAttr* output = SizedOutput("COMBO_LENGTH_TO_SLOPE_BOTTOM", combo);
     if (!combo || !output) return 0;
     int result = 0;
     if (!ReadyOrNoValues(combo, {output}, result)) return result;
@@ -298,8 +298,8 @@ int FnSimDayLengthToSlopeBottom(CAttr*, CSubObj* combo) {
 }
 
 int FnComboNumSedClasses(CAttr*, CSubObj* combo) {
-    CAttr* classes = FnOutput("COMBO_NUM_PART_CLASSES");
-    CAttr* bins = FnOutput("COMBO_NUM_SED_BINS");
+    CAttr* classes = FnOutput("COMBO_NUM_PART_CLASSES", combo);
+    CAttr* bins = FnOutput("COMBO_NUM_SED_BINS", combo);
     if (!combo) return 0;
     CSubObj* control = Pointed(combo, "COMBO_SIM_CNTRL_PTR");
     CSubObj* masc = Pointed(control, "SIM_CNTRL_MASC_OBJ_PTR");
@@ -318,9 +318,9 @@ int FnComboNumSedClasses(CAttr*, CSubObj* combo) {
 }
 
 int FnComboSedBinVals(CAttr*, CSubObj* combo) {
-    CAttr* diameterOut = SizedOutput("COMBO_SED_BIN_DIA");
-    CAttr* velocityOut = SizedOutput("COMBO_SED_BIN_FALL_VEL");
-    CAttr* gravityOut = SizedOutput("COMBO_SED_BIN_SPEC_GRAV");
+    CAttr* diameterOut = SizedOutput("COMBO_SED_BIN_DIA", combo);
+    CAttr* velocityOut = SizedOutput("COMBO_SED_BIN_FALL_VEL", combo);
+    CAttr* gravityOut = SizedOutput("COMBO_SED_BIN_SPEC_GRAV", combo);
     if (!combo) return 0;
     const int n = GetParamIfListed("COMBO_NUM_SED_BINS", combo) ? GetParamSize("COMBO_NUM_SED_BINS", combo) : 0;
     if (n <= 0) return 0;
@@ -344,7 +344,7 @@ int FnComboNativePartClass(CAttr*, CSubObj* combo) {
     };
     if (!combo) return 0;
     std::vector<CAttr*> outputs;
-    for (const auto& output : kOutputs) outputs.push_back(SizedOutput(output.first));
+    for (const auto& output : kOutputs) outputs.push_back(SizedOutput(output.first, combo));
     const int n = GetParamIfListed("COMBO_NUM_PART_CLASSES", combo) ? GetParamSize("COMBO_NUM_PART_CLASSES", combo) : 0;
     // Until the classes are counted there is nothing to write; their resize runs this again.
     if (n < kSedClassCount) return 0;

@@ -160,6 +160,43 @@ TEST_F(ComboFactors, AOneDayCombinationGetsTheLargestShareTimesR) {
     }
 }
 
+TEST_F(ComboFactors, ACombinationWithoutASetStoresNoErosivity) {
+    const std::string name = ComboNameFormat("COMBO_CLIMATE_PTR=\"climates\\c\"", "COMBO_TYPE=\"COMBO_TYPE_HILLSLOPE\"", nullptr);
+    CSubObj* combo = catalog.core.FileSys().OpenByRefName(name.c_str());
+    ASSERT_NE(combo, nullptr);
+    Hold(combo, "COMBO_DAY_IN_SIM", {1000, 1001}, nullptr, true);
+    HoldText(combo, "COMBO_SIM_GENERAL_TYPE", "SIM_GENERAL_TYPE_NORMAL");
+    CAttr* erosivity = Param(combo, "SIM_DAY_EROSIVITY_COMBO");
+    erosivity->SetCalcFn("");
+    erosivity->SetFloat(55, 0, 0, kVariantInterval, "U_ENGLISH_EROS_STORM");
+    EXPECT_EQ(FnSimDayErosivityCombo(nullptr, combo), -1);
+    EXPECT_NEAR(erosivity->GetFloat(0, 0, kVariantInterval, "U_ENGLISH_EROS_STORM"), 55, 1e-6);
+}
+
+TEST_F(ComboFactors, TheLengthToTheFootOfTheHillslopeGoesThroughHillslopeCombinationsOnly) {
+    // The lengths are keys of a combination's name, as its cell gives them.
+    const auto named = [&](const char* type, const char* length) {
+        const std::string typeItem = std::string("COMBO_TYPE=\"") + type + "\"";
+        const std::string lengthItem = std::string("COMBO_LENGTH=\"") + length + "\"";
+        return catalog.core.FileSys().OpenByRefName(ComboNameFormat(typeItem.c_str(), lengthItem.c_str(), nullptr).c_str());
+    };
+    CSubObj* combo = named("COMBO_TYPE_HILLSLOPE", "40");
+    CSubObj* hill = named("COMBO_TYPE_HILLSLOPE", "80");
+    CSubObj* channel = named("COMBO_TYPE_CHANNEL", "500");
+    ASSERT_TRUE(combo && hill && channel);
+    EXPECT_NEAR(Values(hill, "COMBO_LENGTH", "U_FOOT")[0], 80, 1e-9);
+    Hold(hill, "COMBO_LENGTH_TO_SLOPE_BOTTOM", {20}, "U_FOOT");
+    for (auto [below, expected] : {std::pair<CSubObj*, double>{channel, 0}, {hill, 100}}) {
+        CAttr* pointers = Param(combo, "COMBO_DOWNHILL_COMBO_PTR");
+        pointers->SetCalcFn("");
+        pointers->SetStr(CSubObj::GetFilename(below).c_str(), 0, 0, kVariantInterval, "");
+        Hold(combo, "COMBO_DOWNHILL_COMBO_PORTION", {1}, "U_FRACTION");
+        ASSERT_EQ(pointers->GetObj(0), below);
+        FnSimDayLengthToSlopeBottom(nullptr, combo);
+        EXPECT_NEAR(Values(combo, "COMBO_LENGTH_TO_SLOPE_BOTTOM", "U_FOOT")[0], expected, 1e-9) << CSubObj::GetFilename(below);
+    }
+}
+
 /// A management set's day object that does not carry the storm sequence's erosivity.
 struct ComboFactorsWithoutSequence : ComboFactors {
     ComboFactorsWithoutSequence() : ComboFactors(false) {}

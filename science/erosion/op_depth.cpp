@@ -14,6 +14,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/day_columns.h"
+#include "science/erosion/seg_factor_inputs.h"
 #include "science/slope/flow_paths.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
@@ -134,8 +135,9 @@ int FnSegSimDayOpDepth(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
     CAttr* depthOut = SizedOutput("SEG_SIM_DAY_OP_DEPTH");
     CAttr* shareOut = SizedOutput("SEG_SIM_DAY_OP_PORTION_DIST");
-    // A profile calculated by cells takes these values from its cells' combinations.
-    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL") return 0;
+    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL")
+        return ErosionCellCopies(slope, {{"MAN_DAY_OP_DEPTH", "SEG_SIM_DAY_OP_DEPTH", "U_MM", -1},
+                                         {"MAN_DAY_OP_PORTION_DIST", "SEG_SIM_DAY_OP_PORTION_DIST", "U_PERCENT", -1}});
     const LayerInputs in = ReadLayerInputs(slope);
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const int segments = in.segLayer ? in.segLayer->GetCount() : 0;

@@ -14,6 +14,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/combo_name.h"
 #include "framework/core/file_sys.h"
+#include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/particles.h"
 #include "science/common/seg_day_helpers.h"
@@ -195,6 +196,30 @@ TEST_F(ComboFactors, TheLengthToTheFootOfTheHillslopeGoesThroughHillslopeCombina
         FnSimDayLengthToSlopeBottom(nullptr, combo);
         EXPECT_NEAR(Values(combo, "COMBO_LENGTH_TO_SLOPE_BOTTOM", "U_FOOT")[0], expected, 1e-9) << CSubObj::GetFilename(below);
     }
+}
+
+TEST_F(ComboFactors, ACombinationThatIsNotReadyHoldsTheNoValueAndSaysSoOnce) {
+    // A cell's combination without its cell: its simulation cannot be calculated.
+    const std::string name = ComboNameFormat("COMBO_CELL_NAME=\"erosion-factors-not-ready\"", "COMBO_CLIMATE_PTR=\"climates\\c\"",
+                                             "COMBO_MAN_SET_PTR=\"management-sets\\set\"", nullptr);
+    CSubObj* combo = catalog.core.FileSys().OpenByRefName(name.c_str());
+    ASSERT_NE(combo, nullptr);
+    const char* outputs[] = {"SIM_DAY_EROSIVITY_COMBO", "SIM_DAY_LS_TOP_VAL", "SIM_DAY_LS_BOTTOM_VAL", "COMBO_LENGTH_TO_SLOPE_BOTTOM"};
+    for (const char* output : outputs) Param(combo, output)->SetFloat(5, 0, 0, kVariantInterval, nullptr);
+    testenv::MessageCapture::asked.clear();
+    catalog.Run();
+    for (const char* output : outputs) {
+        const std::vector<double> values = Values(combo, output, nullptr);
+        ASSERT_FALSE(values.empty()) << output;
+        for (double v : values) EXPECT_EQ(v, kNoValueFloat) << output;
+    }
+    // Each function asks; the message host shows a message asked once per argument once.
+    EXPECT_GE(Reports("MB_SIM_OBJ_NOT_READY"), 1);
+    for (const auto& asked : testenv::MessageCapture::asked)
+        if (asked.text == "MB_SIM_OBJ_NOT_READY") {
+            EXPECT_NE(asked.options & MSG_ONCE_PER_ARGS, 0);
+            EXPECT_EQ(asked.arg1, CSubObj::GetFilename(combo));
+        }
 }
 
 /// A management set's day object that does not carry the storm sequence's erosivity.
@@ -427,6 +452,42 @@ TEST_F(ComboFactors, NoBinsWritesNothing) {
     bins->SetCalcFn("");
     bins->SetDimSize(0);
     EXPECT_EQ(FnComboSedBinVals(nullptr, combo), 0);
+}
+
+TEST_F(ComboFactorsWithoutSequence, AnEditedInputRunsTheCombinationAgainAsAFreshOneGivesIt) {
+    Hold(soil, "SOIL_RILL_RATIO", {1.2}, "U_NONE");
+    CFileObj* twin = catalog.File("soils\\twin");
+    Hold(twin, "SOIL_RILL_RATIO", {1.2}, "U_NONE");
+    std::vector<double> buried = {0, 100, 200, 300, 400};
+    const auto inputs = [&](CSubObj* combo) {
+        Hold(combo, "MAN_DAY_BURIED_RES_SUM", buried, "U_LB_P_AC_P_IN");
+        Hold(combo, "MAN_DAY_DENSITY", {0.5, 0.5, 0.5, 0.5, 0.5}, "U_FRACTION");
+        Hold(combo, "MAN_DAY_FRAC_SURF_COVER", {0, 10, 20, 30, 40}, "U_PERCENT");
+        Hold(combo, "SIM_DAY_EROSION_LENGTH_TO_TOP", {0, 10, 50, 100, 150}, "U_FOOT");
+        Hold(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", {150, 150, 150, 150, 150}, "U_FOOT");
+    };
+    CSubObj* edited = Combo("COMBO_TYPE_HILLSLOPE", 6, "soils\\s");
+    ASSERT_NE(edited, nullptr);
+    inputs(edited);
+    catalog.Run();
+    // The edits as a user enters them: the climate's R and one day of a stored series.
+    EXPECT_GE(AttrSetStr(Param(climate, "R_FACTOR"), "150", 0, 0, "U_ENGLISH_EROS_ANNUAL"), 0);
+    EXPECT_GE(AttrSetStr(Param(edited, "MAN_DAY_BURIED_RES_SUM"), "350", 2, 0, "U_LB_P_AC_P_IN"), 0);
+    catalog.Run();
+    buried[2] = 350;
+    CSubObj* fresh = Combo("COMBO_TYPE_HILLSLOPE", 6, "soils\\twin");
+    ASSERT_NE(fresh, nullptr);
+    inputs(fresh);
+    catalog.Run();
+    for (const char* name : {"SIM_DAY_EI_COMBO", "SIM_DAY_EROSIVITY_COMBO", "MAN_DAY_RILL_EXP", "SIM_DAY_SLOPE_LENGTH_EXPON",
+                             "SIM_DAY_BETA_LEFT_SIDE", "SIM_DAY_LS_TOP_VAL", "SIM_DAY_LS_BOTTOM_VAL", "SIM_DAY_STEEP",
+                             "MAN_DAY_OP_DEPTH", "COMBO_TILE_DRAIN_DETACH_ADJUST"}) {
+        const std::vector<double> a = Values(edited, name, nullptr), b = Values(fresh, name, nullptr);
+        ASSERT_EQ(a.size(), b.size()) << name;
+        EXPECT_FALSE(a.empty()) << name;
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << name << " " << i;
+    }
+    EXPECT_NEAR(Values(edited, "SIM_DAY_EROSIVITY_COMBO", "U_ENGLISH_EROS_STORM")[1], shares[0] * 150, 1e-6);
 }
 
 }  // namespace

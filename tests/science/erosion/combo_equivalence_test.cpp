@@ -15,28 +15,12 @@
 #include "framework/core/file_sys.h"
 #include "science/common/day_columns.h"
 #include "science/common/outputs.h"
+#include "tests/science/erosion/combo_inputs.h"
 #include "tests/science/erosion/first_chain_profile.h"
 
 namespace {
 
 using testenv::ManagementCore;
-
-/// The built-in catalog with the combination's daily inputs that other calculations will give
-/// it, declared here as stored inputs.
-std::string CatalogWithComboInputs() {
-    std::string text(ModelCatalogText());
-    const std::string extra = R"(
-  <Obj Name="COMBO_OBJ">
-    <Flt Name="MAN_DAY_BURIED_RES_SUM" Unit="U_LB_P_AC_P_IN" Min="0" Default="0" Max="1000000" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
-    <Flt Name="MAN_DAY_DENSITY" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
-    <Flt Name="MAN_DAY_PLU" Unit="U_FRACTION" Min="0" Default="1" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
-    <Flt Name="MAN_DAY_FRAC_SURF_COVER" Unit="U_PERCENT" Min="0" Default="0" Max="100" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
-    <Flt Name="SIM_DAY_EROSION_LENGTH_TO_TOP" Unit="U_FOOT" Min="0" Default="0" Max="1000" d0="COMBO_DAY_IN_SIM"/>
-    <Flt Name="SIM_DAY_EROSION_LENGTH_TO_BOTTOM" Unit="U_FOOT" Min="0" Default="0" Max="1000" d0="COMBO_DAY_IN_SIM"/>
-  </Obj>
-)";
-    return text.insert(text.rfind("</Catalog>"), extra);
-}
 
 CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
 
@@ -48,7 +32,7 @@ void Hold(CSubObj* object, const char* name, const std::vector<double>& values, 
 }
 
 TEST(ComboEquivalence, ACombinationOfTheUniformProfilesInputsGivesItsFactorsDayByDay) {
-    ManagementCore catalog{CatalogWithComboInputs()};
+    ManagementCore catalog{testenv::CatalogWithComboInputs(false)};
     ASSERT_TRUE(catalog.Started());
     CFileObj* slope = nullptr;
     std::vector<std::string> tables = testenv::FirstChainObjectTables();

@@ -18,6 +18,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/common/particles.h"
 #include "science/common/seg_day_helpers.h"
+#include "tests/science/erosion/combo_inputs.h"
 #include "tests/science/management/management_core.h"
 #include "tests/support/message_capture.h"
 
@@ -26,29 +27,6 @@ namespace {
 using testenv::ManagementCore;
 
 constexpr int kDays = 5;
-
-/// The built-in catalog with the series the combination reads that other calculations give it,
-/// declared here as stored inputs.
-std::string CatalogWithComboInputs(bool withSequence) {
-    std::string text(ModelCatalogText());
-    std::string extra = R"(
-  <Obj Name="COMBO_OBJ">
-    <Flt Name="MAN_DAY_BURIED_RES_SUM" Unit="U_LB_P_AC_P_IN" Min="0" Default="0" Max="1000000" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
-    <Flt Name="MAN_DAY_DENSITY" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
-    <Flt Name="MAN_DAY_PLU" Unit="U_FRACTION" Min="0" Default="1" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
-    <Flt Name="MAN_DAY_FRAC_SURF_COVER" Unit="U_PERCENT" Min="0" Default="0" Max="100" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
-    <Flt Name="SIM_DAY_EROSION_LENGTH_TO_TOP" Unit="U_FOOT" Min="0" Default="0" Max="1000" d0="COMBO_DAY_IN_SIM"/>
-    <Flt Name="SIM_DAY_EROSION_LENGTH_TO_BOTTOM" Unit="U_FOOT" Min="0" Default="0" Max="1000" d0="COMBO_DAY_IN_SIM"/>
-  </Obj>
-)";
-    if (withSequence)
-        extra += R"(
-  <Sub Name="STORM_SEQ_SIM_DAY_OBJ">
-    <Flt Name="STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY" Unit="U_ENGLISH_EROS_STORM" Min="0" Default="0" Max="10000" d0="5"/>
-  </Sub>
-)";
-    return text.insert(text.rfind("</Catalog>"), extra);
-}
 
 CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
 
@@ -79,7 +57,7 @@ std::vector<double> Values(CSubObj* object, const char* name, const char* unit) 
 }
 
 struct ComboFactors : ::testing::Test {
-    explicit ComboFactors(bool withSequence = true) : catalog(CatalogWithComboInputs(withSequence)) {}
+    explicit ComboFactors(bool withSequence = true) : catalog(testenv::CatalogWithComboInputs(withSequence)) {}
     ManagementCore catalog;
     testenv::MessageCapture messages;
     CFileObj* climate = nullptr;

@@ -110,6 +110,21 @@ TEST_F(ComboFactors, TheDaysAndSharesFollowTheSetFromItsFirstDayOfTheYear) {
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(ei[i], shares[doys[i]], 1e-9) << i;
 }
 
+TEST_F(ComboFactors, ASetWhoseFileIsBeingDestroyedGivesNoDays) {
+    CSubObj* combo = Combo();
+    ASSERT_NE(combo, nullptr);
+    CAttr* days = Param(combo, "COMBO_DAY_IN_SIM");
+    FnComboDayInSim(nullptr, combo);
+    ASSERT_EQ(days->GetSize(), 5);
+    Hold(set, "MAN_SET_DAY_IN_SIM", {2000, 2001, 2002}, nullptr, true);
+    set->Set(OBJ_DESTROYING);
+    EXPECT_EQ(FnComboDayInSim(nullptr, combo), 0);
+    EXPECT_EQ(days->GetSize(), 5) << "nothing written";
+    set->Clear(OBJ_DESTROYING);
+    EXPECT_EQ(FnComboDayInSim(nullptr, combo), 1);
+    EXPECT_EQ(ManagementCore::Ints(combo, "COMBO_DAY_IN_SIM"), (std::vector<int>{2000, 2001, 2002}));
+}
+
 TEST_F(ComboFactors, TheErosivityFollowsTheSetsStormSequenceWhateverTheFrozenSoilChoice) {
     CSubObj* combo = Combo();
     ASSERT_NE(combo, nullptr);

@@ -20,6 +20,8 @@
 #include "science/common/slope_params.h"
 #include "science/common/layer_controls.h"
 #include "science/common/constants.h"
+#include "science/erosion/seg_factor_inputs.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 
@@ -35,13 +37,6 @@ CSubObj* PointedObj(CSubObj* object, const char* pointer) {
 
 double FirstValue(CAttr* attr, const char* unit) {
     return attr && attr->GetCount() > 0 ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0;
-}
-
-/// A climate series of the year in the unit; empty unless it holds every day of the year.
-std::vector<double> ClimateYear(CSubObj* climate, const char* name, const char* unit) {
-    std::vector<double> values = climate ? AttrSeries(GetParamIfListed(name, climate), unit) : std::vector<double>();
-    if (static_cast<int>(values.size()) < kYearDays) values.clear();
-    return values;
 }
 
 void ReportOnce(const char* key, CSubObj* slope) {
@@ -138,7 +133,48 @@ double YearValue(const std::vector<double>& year, int doy) {
     return year.empty() ? kNoValueFloat : year[doy];
 }
 
+/// A profile calculated by cells: each segment's shares from its cell's combination, the
+/// profile's from the first segment, the precipitation and temperature from the simulation's
+/// climate from its management set's first day; -1 without a simulation or a set.
+int SegSimDayEIFromCells(CSubObj* slope, CAttr* eiOut, CAttr* segOut, CAttr* pptOut, CAttr* tempOut) {
+    int result = ErosionCellCopies(slope, {{"SIM_DAY_EI_COMBO", "SEG_SIM_DAY_EI", "U_FRACTION", 0}},
+                                   {"SIM_DAY_EI", "SIM_DAY_PPT", "SIM_DAY_TEMP"});
+    if (result < 0) return -1;
+    CSubObj* simulation = SlopeSimulationObj(slope);
+    CSubObj* set = PointedObj(simulation, "SIM_MAN_SET_PTR");
+    if (!set) return -1;
+    const int startDay = WholeNumberAt(GetParamIfListed("MAN_SET_JULIAN_DAY_START_SIM", set), 0);
+    CSubObj* climate = PointedObj(simulation, "SIM_CLIMATE_PTR");
+    const std::vector<double> precip = ClimateYear(climate, "DAILY_PRECIP", "U_INCH");
+    const std::vector<double> temp = ClimateYear(climate, "DAILY_TEMP", "U_DEGREE_F");
+    if (precip.empty() || temp.empty()) ReportOnce("MB_EI_NO_CLIMATE_DAYS", slope);
+    const int days = GetParamSize("DAY_IN_SIM", slope);
+    const std::vector<double> ei = DayColumn(segOut, 0, days, "U_FRACTION", kNoValueFloat);
+    std::vector<double> ppt(days), t(days);
+    for (int i = 0; i < days; ++i) {
+        const int doy = SimDayOfYear(startDay, i);
+        ppt[i] = YearValue(precip, doy);
+        t[i] = YearValue(temp, doy);
+    }
+    if (eiOut) result |= WriteValues(eiOut, ei, "U_FRACTION");
+    if (pptOut) result |= WriteValues(pptOut, ppt, "U_INCH");
+    if (tempOut) result |= WriteValues(tempOut, t, "U_DEGREE_F");
+    return result;
+}
+
 }  // namespace
+
+std::vector<double> ClimateYear(CSubObj* climate, const char* name, const char* unit) {
+    std::vector<double> values = climate ? AttrSeries(GetParamIfListed(name, climate), unit) : std::vector<double>();
+    if (static_cast<int>(values.size()) < kYearDays) values.clear();
+    return values;
+}
+
+double AnnualErosivity(CSubObj* climate) {
+    if (!climate) return 0;
+    if (GetParamBool("CHOOSE_FROZEN_EI", climate, 0) == 1) return FirstValue(GetParamIfListed("R_EQUIV", climate), nullptr);
+    return FirstValue(GetParamIfListed("R_FACTOR", climate), kAnnualUnit);
+}
 
 double ReturnPeriodErosivity(double erosivity, double returnPeriod) {
     const double years = std::trunc(returnPeriod);
@@ -160,9 +196,7 @@ int FnSimDayErosivity(CAttr*, CSubObj* slope) {
     double annual = 0;
     if (!bySequence) {
         share = ClimateYear(in.climate, "EI_DAILY_IN_USE", "U_FRACTION");
-        if (in.climate)
-            annual = frozen ? FirstValue(GetParamIfListed("R_EQUIV", in.climate), nullptr)
-                            : FirstValue(GetParamIfListed("R_FACTOR", in.climate), kAnnualUnit);
+        annual = AnnualErosivity(in.climate);
         if (share.empty()) ReportOnce("MB_EROSIVITY_NO_CLIMATE_DAYS", slope);
     }
     CAttr* dates = bySequence ? GetParam("DAY_IN_SIM", slope) : nullptr;
@@ -190,8 +224,8 @@ int FnSegSimDayEI(CAttr*, CSubObj* slope) {
     CAttr* segOut = SizedOutput("SEG_SIM_DAY_EI");
     CAttr* pptOut = SizedOutput("SIM_DAY_PPT");
     CAttr* tempOut = SizedOutput("SIM_DAY_TEMP");
-    // A profile calculated by cells takes these values from its cells' combinations.
-    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL") return 0;
+    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL")
+        return SegSimDayEIFromCells(slope, eiOut, segOut, pptOut, tempOut);
     const SimDays in = ReadSimDays(slope);
     const int segments = GetParamSize("SEG_HORIZ", slope);
     const std::vector<double> share = ClimateYear(in.climate, "EI_DAILY_IN_USE", "U_FRACTION");

@@ -2,9 +2,17 @@
 // climate's annual erosivity and its daily distribution or from the storm sequence, and the
 // day's share of the annual erosivity with the climate's precipitation and temperature.
 #pragma once
+#include <vector>
 
 class CAttr;
 class CSubObj;
+
+/// A climate series of the year in the unit (read as an input); empty unless it holds every
+/// day of the year.
+std::vector<double> ClimateYear(CSubObj* climate, const char* name, const char* unit);
+/// The climate's annual erosivity R in U_ENGLISH_EROS_ANNUAL: R_EQUIV with the frozen-soil
+/// choice on, R_FACTOR otherwise; 0 without a climate or the value.
+double AnnualErosivity(CSubObj* climate);
 
 /// The storm-sequence erosivity of an event day: e x (1 + log10 T) for a return period T,
 /// truncated to whole years, above 1; e otherwise.

@@ -304,8 +304,8 @@ int FnSegSimDayRillExp(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
     CAttr* output = SizedOutput("SEG_SIM_DAY_RILL_EXP");
     if (!output) return -1;
-    // A profile calculated by cells takes its factors from its cells' combinations.
-    if (ErosionSlopeByCell(slope)) return 0;
+    if (ErosionSlopeByCell(slope))
+        return ErosionCellCopies(slope, {{"MAN_DAY_RILL_EXP", "SEG_SIM_DAY_RILL_EXP", "U_NONE", -1}});
     const int days = std::min(GetParamSize("DAY_IN_SIM", slope), output->Dims().GetSize(0));
     const int segments = std::min(GetParamSize("SEG_HORIZ", slope), output->Dims().GetSize(1));
     CAttr* buried = GetParam("SEG_SIM_DAY_BURIED_RES_SUM", slope);
@@ -328,7 +328,9 @@ int FnSegSimDaySlopeLengthExpon(CAttr*, CSubObj* slope) {
     CAttr* exponentOut = SizedOutput("SEG_SIM_DAY_SLOPE_LENGTH_EXPON");
     CAttr* betaOut = SizedOutput("SEG_SIM_DAY_BETA_LEFT_SIDE");
     if (!exponentOut || !betaOut) return -1;
-    if (ErosionSlopeByCell(slope)) return 0;
+    if (ErosionSlopeByCell(slope))
+        return ErosionCellCopies(slope, {{"SIM_DAY_SLOPE_LENGTH_EXPON", "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", "U_FRACTION", 0},
+                                         {"SIM_DAY_BETA_LEFT_SIDE", "SEG_SIM_DAY_BETA_LEFT_SIDE", "U_NONE", 0}});
     CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
     CAttr* frozen = climate ? GetParamIfListed("CHOOSE_FROZEN_EI", climate) : nullptr;
     const int days = std::min(GetParamSize("DAY_IN_SIM", slope), exponentOut->Dims().GetSize(0));
@@ -383,7 +385,11 @@ int FnSegAndSlopeSimDayLS(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
     const LSOutputs out;
     if (!out.Complete()) return -1;
-    if (ErosionSlopeByCell(slope)) return 0;
+    // By cells the LS at the top and bottom come from the combinations; the values the
+    // combinations do not give, the centroid among them, hold the no value.
+    if (ErosionSlopeByCell(slope))
+        return ErosionCellCopies(slope, {{"SIM_DAY_LS_TOP_VAL", "SEG_SIM_DAY_LS_TOP_VAL", nullptr, 0},
+                                         {"SIM_DAY_LS_BOTTOM_VAL", "SEG_SIM_DAY_LS_BOTTOM_VAL", nullptr, 0}});
     LSRun run(slope);
     if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_SEGMENT")
         run.ByNetwork();

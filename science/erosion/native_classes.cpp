@@ -34,10 +34,11 @@ constexpr ClassOutput kOutputs[] = {
     {"SED_NATIVE_PART_CLAY_FRAC", "U_FRACTION"}, {"SED_NATIVE_PART_SILT_FRAC", "U_FRACTION"},
     {"SED_NATIVE_PART_SAND_FRAC", "U_FRACTION"}, {"SED_NATIVE_PART_OM_FRAC", "U_FRACTION"},
 };
-constexpr int kOutputCount = 8;
+constexpr int kOutputCount = kNativeClassOutputs;
 
-/// The classes of one soil in the order of kOutputs, n entries each.
-std::vector<CFloatArray> SoilClasses(const SoilTexture& soil, int n) {
+}  // namespace
+
+std::vector<CFloatArray> NativeClassesOf(const SoilTexture& soil, int n) {
     std::vector<CFloatArray> a(kOutputCount, CFloatArray(n));
     SedClassDistribution(soil.sand, soil.silt, soil.clay, soil.organic, a[0], a[4], a[5], a[6], a[7]);
     CFloatArray gravity(kSedClassCount), velocity(kSedClassCount), diameter(kSedClassCount);
@@ -49,8 +50,6 @@ std::vector<CFloatArray> SoilClasses(const SoilTexture& soil, int n) {
     }
     return a;
 }
-
-}  // namespace
 
 SoilTexture SoilTextureOf(CSubObj* soil) {
     SoilTexture texture;
@@ -78,7 +77,7 @@ int FnSetDetachSizeClassVars(CAttr*, CSubObj* slope) {
     for (int s = 0; s < segments; ++s) {
         const SoilTexture texture = SoilTextureOf(soils->GetObj(s));
         tooMuch |= texture.tooMuch;
-        const std::vector<CFloatArray> classes = SoilClasses(texture, n);
+        const std::vector<CFloatArray> classes = NativeClassesOf(texture, n);
         for (int k = 0; k < kOutputCount; ++k)
             for (int i = 0; i < n; ++i) {
                 double value = classes[k][i];

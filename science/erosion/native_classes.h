@@ -2,6 +2,9 @@
 // freshly detached soil in each class, the class's specific gravity, diameter and fall velocity,
 // and its make-up of clay, silt, sand and organic matter.
 #pragma once
+#include <vector>
+
+#include "framework/catalog/float_array.h"
 
 class CAttr;
 class CSubObj;
@@ -13,6 +16,13 @@ struct SoilTexture {
     bool tooMuch = false;
 };
 SoilTexture SoilTextureOf(CSubObj* soil);
+
+/// The number of class values of a soil: mass fraction, fall velocity (ft/s), specific
+/// gravity, diameter (mm) and the clay, silt, sand and organic-matter fractions.
+constexpr int kNativeClassOutputs = 8;
+/// The class values of a soil in that order, n entries each (n at least 5): the detached
+/// distribution and the default class properties of its first five classes.
+std::vector<CFloatArray> NativeClassesOf(const SoilTexture& soil, int n);
 
 /// The eight class outputs at (class, segment) for every segment of SEG_SOIL, one store each.
 int FnSetDetachSizeClassVars(CAttr* trigger, CSubObj* slope);

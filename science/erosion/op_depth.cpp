@@ -14,6 +14,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/day_columns.h"
+#include "science/erosion/seg_factor_inputs.h"
 #include "science/slope/flow_paths.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
@@ -23,15 +24,6 @@ namespace {
 
 void ReportOnce(const char* key, CSubObj* slope) {
     AppMessageBox(key, CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
-}
-
-/// The disturbed share (percent) of an operation's surface-disturbing process; 0 without one.
-double DisturbedShare(CSubObj* operation) {
-    CAttr* processes = operation ? GetParam("OP_PROCESS_PTR", operation) : nullptr;
-    const int at = processes ? processes->FindChoice("OP_PROCESS_DISTURB_SURF") : -1;
-    CSubObj* process = at >= 0 ? processes->GetObj(at) : nullptr;
-    CAttr* share = process ? GetParamIfListed("OP_PERC_SURF_DIST", process) : nullptr;
-    return share && share->GetCount() > 0 ? share->GetFloat(0, 0, kVariantInterval, nullptr) : 0;
 }
 
 /// The operation days of a management that disturb the soil (a depth above kZeroBelow), each with
@@ -49,7 +41,7 @@ std::vector<OpDepthDay> ManagementOpDays(CSubObj* management) {
         OpDepthDay& day = days[dates->GetIntAt(k, 0) - first];
         day.depth = std::max(day.depth, depth);
         CSubObj* operation = operations && k < operations->GetCount() ? operations->GetObj(k) : nullptr;
-        day.share = std::max(day.share, DisturbedShare(operation));
+        day.share = std::max(day.share, OperationDisturbedShare(operation));
     }
     std::vector<OpDepthDay> result;
     for (auto& [offset, day] : days) {
@@ -117,6 +109,14 @@ std::vector<double> DrainAdjustments(CSubObj* slope, int segments) {
 
 }  // namespace
 
+double OperationDisturbedShare(CSubObj* operation) {
+    CAttr* processes = operation ? GetParam("OP_PROCESS_PTR", operation) : nullptr;
+    const int at = processes ? processes->FindChoice("OP_PROCESS_DISTURB_SURF") : -1;
+    CSubObj* process = at >= 0 ? processes->GetObj(at) : nullptr;
+    CAttr* share = process ? GetParamIfListed("OP_PERC_SURF_DIST", process) : nullptr;
+    return share && share->GetCount() > 0 ? share->GetFloat(0, 0, kVariantInterval, nullptr) : 0;
+}
+
 void OpDepthLayout(const OpDepthLayer& layer, int days, std::vector<double>& depth, std::vector<double>& share) {
     if (days <= 0 || layer.length <= 0) return;
     const int cycles = std::max(1, days / layer.length) + 1;
@@ -135,8 +135,9 @@ int FnSegSimDayOpDepth(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
     CAttr* depthOut = SizedOutput("SEG_SIM_DAY_OP_DEPTH");
     CAttr* shareOut = SizedOutput("SEG_SIM_DAY_OP_PORTION_DIST");
-    // A profile calculated by cells takes these values from its cells' combinations.
-    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL") return 0;
+    if (ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)) == "SLOPE_APPROACH_BY_CELL")
+        return ErosionCellCopies(slope, {{"MAN_DAY_OP_DEPTH", "SEG_SIM_DAY_OP_DEPTH", "U_MM", -1},
+                                         {"MAN_DAY_OP_PORTION_DIST", "SEG_SIM_DAY_OP_PORTION_DIST", "U_PERCENT", -1}});
     const LayerInputs in = ReadLayerInputs(slope);
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const int segments = in.segLayer ? in.segLayer->GetCount() : 0;

@@ -7,6 +7,9 @@
 class CAttr;
 class CSubObj;
 
+/// The disturbed share (percent) of an operation's surface-disturbing process; 0 without one.
+double OperationDisturbedShare(CSubObj* operation);
+
 /// One day of a management's operations that disturb the soil: the days after its first
 /// operation, the largest depth (mm) and the largest disturbed share (percent) of that day.
 struct OpDepthDay {

@@ -1,6 +1,7 @@
 // Where each segment of a profile lies along its section or network of segments, and the index
 // tables of the daily segment arrays.
 #include "science/erosion/positions.h"
+#include "science/erosion/net_vals.h"
 #include "science/common/constants.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include "science/slope/profile_geometry.h"
 #include "science/slope/segment_edits.h"
 #include "science/common/slope_params.h"
-#include "science/vegetation/veg_helpers.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/values.h"
 
@@ -155,14 +155,15 @@ int FnSegVertDistCentroidToSectionBottom(CAttr*, CSubObj* slope) {
     const std::vector<double> vert = AttrSeries(GetParam("SEG_VERT", slope), kLengthUnit);
     const int segments = std::min({output->GetCount(), static_cast<int>(below.size()), static_cast<int>(toBottom.size()),
                                    static_cast<int>(horiz.size()), static_cast<int>(vert.size())});
+    const std::vector<double> shares = DayColumn(weights, 0, days, "U_FRACTION");
     std::vector<double> heights(segments);
     for (int i = 0; i < segments; ++i) {
-        // A segment without length, or a profile without days, has its centroid at its bottom.
+        // A segment without length, or without a day that has a centroid (a profile by cells
+        // has none), has its centroid at its bottom.
         heights[i] = below[i];
-        if (horiz[i] > kZeroBelow && days > 0) {
-            const double centroid = AttrWeightedPeriodAvg(weights, centroids, 0, days - 1, days, i, kLengthUnit);
-            heights[i] += (toBottom[i] - centroid) / horiz[i] * vert[i];
-        }
+        if (!(horiz[i] > kZeroBelow) || days <= 0) continue;
+        const double centroid = WeightedDayMean(shares, DayColumn(centroids, i, days, kLengthUnit, kNoValueFloat));
+        if (centroid != kNoValueFloat) heights[i] += (toBottom[i] - centroid) / horiz[i] * vert[i];
     }
     return WriteValues(output, heights, kLengthUnit);
 }

@@ -157,6 +157,20 @@ TEST_F(Positions, TheCentroidIsWeightedByTheDaysSharesAndASegmentWithoutLengthHa
     EXPECT_DOUBLE_EQ(Feet("SEG_VERT_DIST_CENTROID_TO_SECTION_BOTTOM")[0], Feet("SEG_BOTTOM_VERT_TO_SECTION_BOTTOM")[0]);
 }
 
+TEST_F(Positions, DaysWithoutACentroidAreLeftOutAndASegmentWithNoneHasItAtItsBottom) {
+    Profile({50, 100});
+    ASSERT_FALSE(HasFatalFailure());
+    FillInput(slope, "SIM_DAY_EI", [](int d, int) { return d == 0 ? 0.01 : d == 1 ? 0.03 : 0; }, "U_FRACTION");
+    // Segment 0 has a centroid on day 1 only; segment 1, as every segment of a slope by cells,
+    // on no day.
+    FillInput(slope, "SEG_SIM_DAY_CENTROID_VAL", [&](int d, int s) { return s == 0 && d == 1 ? 40.0 : kNoValueFloat; },
+              "U_FOOT");
+    catalog.Run();
+    const std::vector<double> vert = Feet("SEG_VERT"), below = Feet("SEG_BOTTOM_VERT_TO_SECTION_BOTTOM");
+    ExpectNear(Feet("SEG_VERT_DIST_CENTROID_TO_SECTION_BOTTOM"), {below[0] + (50 - 40.0) / 50 * vert[0], below[1]},
+               "the days with a centroid");
+}
+
 TEST_F(Positions, TheUpslopeLengthFollowsTheInputsAboveASegment) {
     Profile({15, 30, 60, 45});
     ASSERT_FALSE(HasFatalFailure());

@@ -3,14 +3,17 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/simulation/sim_cells.h"
+#include "science/common/day_columns.h"
 #include "science/common/seg_state.h"
 #include "science/common/seg_day_helpers.h"
 
@@ -43,15 +46,24 @@ int CopyFromCells(const char* comboParam, CAttr* output, const char* sourceUnit,
     CAttr* cellNames = SegmentCellNames(slope, simulation);
     if (!cellNames || !output) return -1;
     int result = 0;
-    bool copied = false;
+    bool unresolved = false;
     for (int i = 0; i < cellNames->GetCount(); ++i) {
         CSubObj* combo = SegmentCombo(simulation, cellNames, i);
         CAttr* source = combo ? GetParam(comboParam, combo) : nullptr;
-        if (!source) continue;
+        if (!source) {
+            // A segment without its cell or combination holds the no value, not an earlier run's.
+            CBulkWrite write(output, nullptr);
+            write.Column(i, std::vector<double>(output->Dims().GetSize(0), kNoValueFloat));
+            result |= write.Done();
+            unresolved = true;
+            continue;
+        }
         result |= AttrCopyScaled(source, output, sourceUnit, targetUnit, 0, i, offsetOf(combo), scale);
-        copied = true;
     }
-    if (copied) PtrArrayRemove(outputs, output);
+    if (unresolved)
+        AppMessageBox("MB_SLOPE_SEGMENT_CELL_UNRESOLVED", CSubObj::GetFilename(slope).c_str(), nullptr,
+                      MSG_ONCE_PER_ARGS, 0);
+    PtrArrayRemove(outputs, output);
     return result;
 }
 

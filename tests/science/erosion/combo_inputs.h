@@ -1,5 +1,5 @@
 // Test support of a combination's erosion factors: the built-in catalog with the daily inputs
-// that other calculations will give a combination declared as stored inputs, and with the
+// that other calculations will give a combination declared as stored inputs, and without the
 // storm sequence's erosivity of a management set's day object when asked.
 #pragma once
 #include <string>
@@ -20,12 +20,10 @@ inline std::string CatalogWithComboInputs(bool withSequence) {
     <Flt Name="SIM_DAY_EROSION_LENGTH_TO_BOTTOM" Unit="U_FOOT" Min="0" Default="0" Max="1000" d0="COMBO_DAY_IN_SIM"/>
   </Obj>
 )";
-    if (withSequence)
-        extra += R"(
-  <Sub Name="STORM_SEQ_SIM_DAY_OBJ">
-    <Flt Name="STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY" Unit="U_ENGLISH_EROS_STORM" Min="0" Default="0" Max="10000" d0="5"/>
-  </Sub>
-)";
+    if (!withSequence) {
+        const std::string::size_type row = text.find("<Flt Name=\"STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY\"");
+        if (row != std::string::npos) text.erase(row, text.find("/>", row) + 2 - row);
+    }
     return text.insert(text.rfind("</Catalog>"), extra);
 }
 

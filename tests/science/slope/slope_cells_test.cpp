@@ -112,15 +112,31 @@ TEST_F(SlopeCellFills, DailyValuesFromEachSegmentsCombination) {
     EXPECT_NEAR(daily->GetFloat(1, 1, 70, "U_FOOT"), 0, 1e-9);
 }
 
+TEST_F(SlopeCellFills, ASegmentWithoutItsCellHoldsNoValue) {
+    SlopeCellsSetDaily("MAN_DAY_VALUE", daily, "U_FOOT", "U_FOOT", -1, 1, outputs, slope);
+    CatalogCore::Attr(slope, "HILLSLOPE_SEG_CELL_NAMES")->SetStr("gone", 1, 0, 70, nullptr);
+    SlopeCellsSetDaily("MAN_DAY_VALUE", daily, "U_FOOT", "U_FOOT", -1, 1, outputs, slope);
+    for (int day = 0; day < 6; ++day) {
+        SCOPED_TRACE(day);
+        EXPECT_NEAR(daily->GetFloat(day, 0, 70, "U_FOOT"), 10 + (2 + day) % 4, 1e-9) << "still its cell's";
+        EXPECT_EQ(daily->GetFloat(day, 1, 70, nullptr), -1.0e8) << "not the earlier run's";
+    }
+    EXPECT_EQ(outputs.GetSize(), 1) << "the output is done";
+}
+
 TEST_F(SlopeCellFills, RunoffEventValuesAndMissingParameters) {
     EXPECT_EQ(SlopeCellsRunoffEvent("COMBO_EVENT_VALUE", event, nullptr, nullptr, 1, outputs, slope), 1);
     EXPECT_EQ(event->GetFloat(0, 0, 70, nullptr), 8);
     EXPECT_EQ(event->GetFloat(0, 1, 70, nullptr), 7);
     ASSERT_EQ(outputs.GetSize(), 1);
     EXPECT_EQ(outputs[0], daily);
-    // A combination parameter that does not exist copies nothing: the output stays to be cleared.
-    EXPECT_EQ(SlopeCellsSetDaily("NO_SUCH_PARAMETER", daily, nullptr, nullptr, 0, 1, outputs, slope), 0);
-    EXPECT_EQ(outputs.GetSize(), 1);
+    // A combination parameter that does not exist leaves every segment without a value, never
+    // with an earlier run's.
+    SlopeCellsSetDaily("MAN_DAY_VALUE", daily, "U_FOOT", "U_FOOT", -1, 1, outputs, slope);
+    SlopeCellsSetDaily("NO_SUCH_PARAMETER", daily, nullptr, nullptr, 0, 1, outputs, slope);
+    EXPECT_EQ(outputs.GetSize(), 0);
+    for (int segment = 0; segment < 2; ++segment)
+        EXPECT_EQ(daily->GetFloat(2, segment, 70, nullptr), -1.0e8) << segment;
     CatalogCore::Attr(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, nullptr);
     EXPECT_EQ(SlopeCellsSetDaily("MAN_DAY_VALUE", daily, nullptr, nullptr, 0, 1, outputs, slope), -1);
     EXPECT_EQ(SlopeCellsRunoffEvent("COMBO_EVENT_VALUE", event, nullptr, nullptr, 1, outputs, slope), -1);

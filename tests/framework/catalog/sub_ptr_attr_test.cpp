@@ -1,7 +1,8 @@
 // Sub-object pointer attributes: type changes that replace the sub-object, refused types,
 // clearing, growth that clones the last sub-object, shrinking, inserted and copied rows,
-// sub-objects shared by two holders, the entries read from Data items and Sub elements, and
-// the Sub elements written for entries with and without sub-object.
+// sub-objects shared by two holders (which roads of letting go delete them, a calculated list
+// reset before each run that keeps the elements their owner holds), the entries read from Data
+// items and Sub elements, and the Sub elements written for entries with and without sub-object.
 #include "framework/catalog/sub_ptr_attr.h"
 
 #include <gtest/gtest.h>

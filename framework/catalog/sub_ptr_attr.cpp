@@ -52,22 +52,36 @@ void CSubPtrAttr::DeleteSubObj(CSubObj* object) {
     delete object;
 }
 
+bool CSubPtrAttr::KeptByItsOwner(CSubObj* object) const {
+    const CAttr* owner = object->GetOwnerAttr();
+    if (!owner || owner == this) return false;
+    for (const CAttr* holder : object->OwnerAttrs())
+        if (holder == owner) return true;
+    return false;
+}
+
+void CSubPtrAttr::LetGo(int index, LetGoMode mode) {
+    CSubObj* current = m_objs[index];
+    if (!current) return;
+    if (current->OwnerAttrs().IsEmpty()) {
+        m_objs[index] = nullptr;
+        return;
+    }
+    current->RemoveOwnerAttr(this);
+    // The other entries of this attribute that hold the object keep their hold.
+    for (int j = 0; j < m_objs.GetSize(); ++j)
+        if (j != index && m_objs[j] == current) current->AddOwnerAttr(this, j);
+    const bool lastHolder = current->OwnerAttrs().IsEmpty();
+    const bool deleted = lastHolder || mode == LetGoMode::Delete ||
+                         (mode == LetGoMode::Release && !KeptByItsOwner(current));
+    ClearObjAt(index);
+    if (deleted) DeleteSubObj(current);
+}
+
 void CSubPtrAttr::StoreObj(int index, CSubObj* object) {
     if (index < 0 || index >= GetCount()) return;
-    CSubObj* current = m_objs[index];
-    if (current == object) return;
-    if (current) {
-        if (current->OwnerAttrs().IsEmpty()) {
-            m_objs[index] = nullptr;
-        } else {
-            current->RemoveOwnerAttr(this);
-            // Another holder keeps a replaced object; a cleared entry always deletes its own.
-            if (current->OwnerAttrs().IsEmpty() || !object) {
-                ClearObj(current);
-                DeleteSubObj(current);
-            }
-        }
-    }
+    if (m_objs[index] == object) return;
+    LetGo(index, object ? LetGoMode::Replace : LetGoMode::Release);
     m_objs[index] = object;
     if (!object) return;
     object->AddOwnerAttr(this, index);
@@ -84,17 +98,7 @@ bool CSubPtrAttr::SetObj(CSubObj* object, int index) {
 }
 
 void CSubPtrAttr::DeleteChildren() {
-    for (int i = 0; i < m_objs.GetSize(); ++i) {
-        CSubObj* object = m_objs[i];
-        if (!object) continue;
-        if (object->OwnerAttrs().IsEmpty()) {
-            m_objs[i] = nullptr;
-            continue;
-        }
-        object->RemoveOwnerAttr(this);
-        ClearObjAt(i);  // the earlier entries are cleared already: this is the first holding it
-        DeleteSubObj(object);
-    }
+    for (int i = 0; i < m_objs.GetSize(); ++i) LetGo(i, LetGoMode::Release);
     for (CSubObj*& object : m_objs) object = nullptr;
 }
 
@@ -113,7 +117,8 @@ int CSubPtrAttr::CreateSubObj(const char* typeName, int col, int row, int flags)
     int i = FlatIndex(col, row);
     if (!typeName || !*typeName) {
         if (i < 0 || i >= GetCount() || !m_objs[i]) return 0;
-        StoreObj(i, nullptr);
+        // A reset lets go as any release does; an explicit clear deletes the object everywhere.
+        LetGo(i, m_defaultDepth > 0 ? LetGoMode::Release : LetGoMode::Delete);
         return 1;
     }
     if (!IsValidValue(typeName, i, 0)) return -1;

@@ -17,7 +17,9 @@ public:
 
     const char* GetClassName() const override { return "CSubPtrAttr"; }
 
-    /// Deletes the sub-objects (detached from every holder); every entry's object becomes null.
+    /// Lets go of every entry as a release does (StoreObj with null): what this attribute owns
+    /// is deleted in every holder, what another holder owns stays with it; every entry's
+    /// object becomes null.
     void DeleteChildren() override;
     /// Every existing sub-object closes its view.
     void CloseViews() override;
@@ -91,13 +93,17 @@ public:
     RArray<CSubObj*> ReadSubEntries(const CStringArray& items, int subCount);
     /// The type name of the entry's sub-object (created when needed); empty without one.
     std::string GetSubObjType(int index);
-    /// Puts an object into an entry; an object it replaces is deleted when no other holder
-    /// keeps it (always when the new object is null).
+    /// Puts an object into an entry. The entry lets go of the object it held: a replaced one
+    /// is deleted when no other holder keeps it; a released one (the new object null) is
+    /// deleted, and cleared in every holder, unless another attribute that still holds it
+    /// owns it (is its owner attribute), which keeps it alive.
     void StoreObj(int index, CSubObj* object);
     /// StoreObj unless the object is stored at the index already: false then, else true.
     bool SetObj(CSubObj* object, int index);
     /// Gives an entry a new sub-object of a type (flag 4 even for the same type name): 1
-    /// changed, 0 unchanged, -1 refused. An empty type name deletes the sub-object.
+    /// changed, 0 unchanged, -1 refused. An empty type name empties the entry: a reset to the
+    /// default releases it as StoreObj does, any other clear deletes the sub-object in every
+    /// holder.
     int CreateSubObj(const char* typeName, int col, int row, int flags);
     /// Renumbers the titles of the sub-objects from an index on.
     void ReindexFrom(int index);
@@ -105,6 +111,15 @@ public:
     std::string DefaultType() const;
 
 private:
+    /// How an entry lets go of its object: replaced by another object, released (emptied),
+    /// or deleted whoever else holds it.
+    enum class LetGoMode { Replace, Release, Delete };
     /// Deletes a sub-object after clearing it from every attribute that holds it.
     static void DeleteSubObj(CSubObj* object);
+    /// Whether the object's owner attribute is another attribute that still holds it.
+    bool KeptByItsOwner(CSubObj* object) const;
+    /// Empties an entry: the object loses this entry's hold and is deleted (detached from
+    /// every holder) when no holder is left, always with Delete, and with Release unless
+    /// another holder owns it.
+    void LetGo(int index, LetGoMode mode);
 };

@@ -1,14 +1,18 @@
 // Sub-object pointer attributes: type changes that replace the sub-object, refused types,
 // clearing, growth that clones the last sub-object, shrinking, inserted and copied rows,
-// sub-objects shared by two holders, the entries read from Data items and Sub elements, and
-// the Sub elements written for entries with and without sub-object.
+// sub-objects shared by two holders (which roads of letting go delete them, a calculated list
+// reset before each run that keeps the elements their owner holds), the entries read from Data
+// items and Sub elements, and the Sub elements written for entries with and without sub-object.
 #include "framework/catalog/sub_ptr_attr.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "framework/catalog/fn_registry.h"
+#include "framework/catalog/param_access.h"
 #include "framework/catalog/str_attr.h"
+#include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/mem_file.h"
 #include "framework/util/notify.h"
@@ -24,7 +28,8 @@ const char* const kDisturb = "OP_PROCESS_DISTURB_SURF";
 
 // OP_PROCESS_PTR holds the two process types, both with PROC_DEPTH; the other sub-object
 // pointers of the operation differ from it in their choices, size or default type: a type
-// without parameters (PLAIN), one that is never saved (UNSAVED), and no choices (ANY).
+// without parameters (PLAIN), one that is never saved (UNSAVED), no choices (ANY), and no
+// default type (LISTED, a list of processes that other lists hold).
 const char kCatalog[] = R"(
   <Objects>
     <Obj Name="OPERATION" Table="operations"/>
@@ -42,6 +47,8 @@ const char kCatalog[] = R"(
     <SbR Name="COMBO_CELL_PTR" Default="OP_PROCESS_FLATTEN_RES" d0="2"/>
     <Choices Attr="COMBO_CELL_PTR">"OP_PROCESS_FLATTEN_RES", "OP_PROCESS_DISTURB_SURF"</Choices>
     <SbR Name="ANY_PROCESS_PTR" Default="OP_PROCESS_FLATTEN_RES" d0="2"/>
+    <SbR Name="LISTED_PROCESS_PTR" d0="2"/>
+    <Choices Attr="LISTED_PROCESS_PTR">"OP_PROCESS_FLATTEN_RES", "OP_PROCESS_DISTURB_SURF"</Choices>
     <SbR Name="SINGLE_PROCESS_PTR" Default="OP_PROCESS_FLATTEN_RES" d0="1"/>
     <Choices Attr="SINGLE_PROCESS_PTR">"OP_PROCESS_FLATTEN_RES"</Choices>
     <SbR Name="PLAIN_PROCESS_PTR" Default="OP_PROCESS_PLAIN" d0="2"/>
@@ -229,17 +236,70 @@ TEST_F(SubPtrFixture, InsertedAndCopiedRowsCloneTheirSources) {
     EXPECT_NE(processes->EntryObjs()[2], nullptr);
 }
 
-TEST_F(SubPtrFixture, SharedSubObjectIsReleasedInBothHolders) {
+// A sub-object that its owner's entry holds and another attribute lists as well: how each
+// road of letting go treats it. Only the owner's clear, or a clear by name, deletes it (in
+// both holders); the other holder's release, its reset to the default, and its deletion only
+// let go of it.
+TEST_F(SubPtrFixture, ASharedSubObjectGoesOnlyWithItsOwnersClearOrAClearByName) {
+    enum class Road { OwnerStoresNull, OtherStoresNull, OtherClearsByName, OtherResets, OtherIsDeleted };
+    struct Case {
+        Road road;
+        bool deleted;
+    } cases[] = {
+        {Road::OwnerStoresNull, true},  {Road::OtherStoresNull, false}, {Road::OtherClearsByName, true},
+        {Road::OtherResets, false},     {Road::OtherIsDeleted, false},
+    };
+    int n = 0;
+    auto check = [&](const Case& c) {
+        CSubObj* ownerFile = catalog.File("operations\\owner" + std::to_string(n));
+        CSubObj* otherFile = catalog.File("operations\\other" + std::to_string(n++));
+        CSubPtrAttr* processes = Processes(ownerFile);
+        CSubPtrAttr* holder = Processes(otherFile, "LISTED_PROCESS_PTR");
+        CSubObj* shared = processes->GetObj(0);
+        SetDepth(shared, "4");
+        std::shared_ptr<const bool> gone = GoneProbe::Watch(shared);
+        holder->StoreObj(1, shared);
+        ASSERT_EQ(shared->OwnerAttrs().GetSize(), 2);
+        ASSERT_EQ(shared->GetOwnerAttr(), processes);
+        switch (c.road) {
+            case Road::OwnerStoresNull: processes->StoreObj(0, nullptr); break;
+            case Road::OtherStoresNull: holder->StoreObj(1, nullptr); break;
+            case Road::OtherClearsByName: ASSERT_EQ(holder->SetStr("", 1, 0, 70, ""), 1); break;
+            case Road::OtherResets: holder->SetToDefault(-1, 0); break;
+            case Road::OtherIsDeleted: holder->DeleteChildren(); break;
+        }
+        ASSERT_EQ(*gone, c.deleted);
+        EXPECT_EQ(holder->EntryObjs()[1], nullptr) << "the other holder lets go in every road";
+        if (c.deleted) {
+            EXPECT_EQ(processes->EntryObjs()[0], nullptr) << "released in both holders";
+            return;
+        }
+        EXPECT_EQ(processes->EntryObjs()[0], shared);
+        ASSERT_EQ(shared->OwnerAttrs().GetSize(), 1);
+        EXPECT_EQ(shared->OwnerAttrs()[0], processes);
+        EXPECT_EQ(Depth(shared), "4");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.road));
+        check(c);
+    }
+}
+
+// One attribute holding the same sub-object twice: one entry letting go leaves the other's
+// hold, so that the owner's delete still finds and clears it.
+TEST_F(SubPtrFixture, AnEntryLettingGoKeepsTheHoldOfAnotherEntryOfTheSameList) {
     CSubPtrAttr* processes = Processes();
     CSubObj* other = catalog.File("operations\\disk");
     CSubPtrAttr* holder = Processes(other);
     CSubObj* shared = processes->GetObj(0);
+    holder->StoreObj(0, shared);
     holder->StoreObj(1, shared);
-    EXPECT_EQ(shared->OwnerAttrs().GetSize(), 2);
-    holder->StoreObj(1, nullptr);  // clearing an entry deletes its sub-object
+    holder->StoreObj(0, nullptr);
+    ASSERT_EQ(holder->EntryObjs()[1], shared);
+    EXPECT_EQ(shared->OwnerAttrs().GetSize(), 2) << "the owner and the other entry";
+    processes->StoreObj(0, nullptr);
     EXPECT_FALSE(CSubObj::IsLive(shared));
-    EXPECT_EQ(processes->EntryObjs()[0], nullptr);
-    EXPECT_EQ(holder->EntryObjs()[1], nullptr);
+    EXPECT_EQ(holder->EntryObjs()[1], nullptr) << "no entry is left pointing at the deleted object";
 }
 
 // A combo's COMBO_CELL_PTR points back at a cell its simulation holds: deleting the combo
@@ -276,9 +336,11 @@ TEST_F(SubPtrFixture, WalkBeforeClosingReleasesSubObjectsSharedAcrossTheFile) {
     processes->WalkDependencies("operations\\elsewhere", visited);
     EXPECT_TRUE(CSubObj::IsLive(shared)) << "neither holder is in the closing file";
     other->CollectRefFiles("operations\\disk", visited);
-    EXPECT_FALSE(CSubObj::IsLive(shared));
-    EXPECT_EQ(processes->EntryObjs()[0], nullptr) << "released in both holders";
-    EXPECT_EQ(holder->EntryObjs()[1], nullptr);
+    EXPECT_EQ(holder->EntryObjs()[1], nullptr) << "the closing file holds it no more";
+    ASSERT_TRUE(CSubObj::IsLive(shared)) << "its owner, in a file that stays open, keeps it";
+    EXPECT_EQ(processes->EntryObjs()[0], shared);
+    ASSERT_EQ(shared->OwnerAttrs().GetSize(), 1);
+    EXPECT_EQ(shared->OwnerAttrs()[0], processes);
     EXPECT_EQ(processes->EntryObjs()[1], own);
     EXPECT_TRUE(visited.IsEmpty());
 }
@@ -311,6 +373,75 @@ TEST_F(SubPtrFixture, EntriesReadFromDataItemsAndSubElements) {
     ASSERT_EQ(unsaved.GetCount(), 1);
     EXPECT_EQ(unsaved.GetStr(0), "");
     EXPECT_EQ(unsaved.CompareWithCatalog(3), 0);
+}
+
+/// The calculated list of a network: the element of ELEMENTS that SOURCE numbers, stored by
+/// reference as a function stores the incoming elements of a routing network.
+int SubPtrListSourceElement(CAttr*, CSubObj* network) {
+    const int source = GetParamInt("SOURCE", network, 0, 0, kVariantInterval, nullptr);
+    auto* list = dynamic_cast<CSubPtrAttr*>(GetOutputParam("INCOMING"));
+    CSubObj* element = GetParamPtrAt("ELEMENTS", network, source);
+    if (!list || !element || list->GetCount() < 1) return 0;
+    return list->SetObj(element, 0) ? 1 : 0;
+}
+ORVIX_REGISTER_FN(SubPtrListSourceElement);
+
+// NETWORK owns its elements in ELEMENTS; INCOMING, calculated, lists one of them by reference.
+const char kNetworkCatalog[] = R"(
+  <Objects>
+    <Obj Name="NETWORK" Table="networks"/>
+    <Sub Name="ELEMENT" Flags="OBJT_NONE"/>
+  </Objects>
+  <Obj Name="NETWORK">
+    <SbR Name="ELEMENTS" Default="ELEMENT" d0="2"/>
+    <Choices Attr="ELEMENTS">"ELEMENT"</Choices>
+    <Int Name="SOURCE" Min="0" Default="0" Max="1"/>
+    <SbR Name="INCOMING" Fn="FN_LIST_SOURCE_ELEMENT"/>
+    <Choices Attr="INCOMING">"ELEMENT"</Choices>
+  </Obj>
+  <Sub Name="ELEMENT"><Str Name="ELEMENT_NAME"/></Sub>
+  <CalcFns>
+    <Fn Name="FN_LIST_SOURCE_ELEMENT" Code="SubPtrListSourceElement"/>
+  </CalcFns>
+)";
+
+// Each look-up of the calculated list after its input changed resets it to its default
+// before the function runs again: the reset lets go of the elements it listed, which stay,
+// with their values, in the list that owns them.
+TEST(SubPtrCalculatedList, AResetOfTheListKeepsTheElementsItsOwnerHolds) {
+    PtrCore catalog(kNetworkCatalog);
+    ASSERT_TRUE(catalog.Started());
+    CSubObj* network = catalog.File("networks\\site");
+    ASSERT_NE(network, nullptr);
+    auto* elements = dynamic_cast<CSubPtrAttr*>(network->GetAttr("ELEMENTS", GA_CREATE | GA_BOUND));
+    ASSERT_NE(elements, nullptr);
+    CSubObj* first = elements->GetObj(0);
+    CSubObj* second = elements->GetObj(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->GetAttr("ELEMENT_NAME", GA_CREATE)->SetStr("upper", 0, 0, 70, ""), 1);
+    std::shared_ptr<const bool> firstGone = GoneProbe::Watch(first);
+
+    auto incoming = [&] { return dynamic_cast<CSubPtrAttr*>(network->GetAttr("INCOMING", GA_CREATE | GA_BOUND)); };
+    ASSERT_NE(incoming(), nullptr);
+    ASSERT_EQ(incoming()->GetLoadedObj(0), first);
+    ASSERT_EQ(first->OwnerAttrs().GetSize(), 2);
+
+    for (const char* source : {"1", "0", "1"}) {
+        SCOPED_TRACE(source);
+        CAttr* input = network->GetAttr("SOURCE", GA_CREATE | GA_BOUND);
+        ASSERT_EQ(input->DoCmdSetStr(source, 0, 0, -2, nullptr), 1);
+        ASSERT_NE(incoming(), nullptr);  // looked up before its queued run: reset, then run
+        EXPECT_FALSE(*firstGone) << "the listed element outlives the reset";
+        catalog.Engine().Run();
+        EXPECT_EQ(incoming()->GetLoadedObj(0), elements->GetLoadedObj(source[0] - '0'));
+        EXPECT_FALSE(*firstGone) << "the listed element outlives the reset";
+        EXPECT_EQ(elements->GetLoadedObj(0), first);
+        EXPECT_EQ(elements->GetLoadedObj(1), second);
+        EXPECT_EQ(first->GetOwnerAttr(), elements);
+        EXPECT_EQ(first->GetAttr("ELEMENT_NAME", GA_CREATE)->GetStr(0), "upper");
+        EXPECT_EQ(first->OwnerAttrs().GetSize(), source[0] == '0' ? 2 : 1);
+    }
 }
 
 struct SubPtrXmlFixture : SubPtrFixture {

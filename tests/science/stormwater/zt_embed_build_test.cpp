@@ -3,7 +3,8 @@
 // entered through the edit road copies the fixture's stored design and routes it with its
 // multiplier in the same run, is not copied again, and goes with an ordinary practice; a parent
 // that cannot be copied leaves no design; a split practice makes a two-area design whose inner
-// inputs never embed; the written object XML of an outer design reads back.
+// inputs never embed, routed with the outer design's elements it lists; the written object XML
+// of an outer design reads back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,12 +92,17 @@ protected:
         Edit(Inputs(design, 0), kParentPtr, kFixtureDesign);
         Edit(Inputs(design, 0), kMult, mult);
     }
-    /// Asks for the network outputs of the design's elements, then runs the engine.
-    void Run() {
+    /// Asks for the network outputs of a design's two elements.
+    static void AskNetwork(CSubObj* of) {
         for (int k = 0; k < 2; ++k)
             for (const char* name : {"ZT_RRAT_ELEMENT_TYPE", kRunoffCount, kDrainCount, "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"})
-                StormwaterCore::Param(Table(design, k), name);
-        StormwaterCore::Param(Inputs(design, 0), kStoreType);
+                StormwaterCore::Param(Table(of, k), name);
+    }
+    /// Asks for the network outputs of the design's elements and the embedding of an area's
+    /// practice inputs, then runs the engine.
+    void Run(int area = 0) {
+        AskNetwork(design);
+        StormwaterCore::Param(Inputs(design, area), kStoreType);
         catalog.Run();
     }
     static CSubObj* EmbeddedOf(CSubObj* inputs) {
@@ -141,6 +147,9 @@ TEST_F(ZtEmbedBuild, AnIncludedDesignIsRoutedWithItsMultiplierInTheSameRunAndGoe
     Edit(inputs, kMult, "3");
     Run();
     EXPECT_EQ(EmbeddedOf(inputs), embedded) << "not copied again";
+    ASSERT_TRUE(CSubObj::IsLive(downstream));
+    EXPECT_EQ(StormwaterCore::Sub(embedded, "ZT_INFIL_DOWNSTREAM_ELEMENT_OBJ_PTR"), downstream) << "not replaced";
+    EXPECT_EQ(StormwaterCore::Param(Table(design, 0), kRunoffList)->GetLoadedObj(0), downstream);
     EXPECT_DOUBLE_EQ(Number(Table(design, 0), kRunoffMult), 3);
     EXPECT_DOUBLE_EQ(Number(Table(design, 1), "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"), 5000);
 
@@ -211,11 +220,13 @@ TEST_F(ZtEmbedBuild, AParentThatCannotBeCopiedLeavesNoDesignAndOneReport) {
         << "the area is routed without an included design";
 }
 
-TEST_F(ZtEmbedBuild, ASplitPracticeMakesTwoAreasWhoseInputsNeverEmbed) {
+TEST_F(ZtEmbedBuild, ASplitPracticeMakesTwoAreasWhoseInputsNeverEmbedAndIsRoutedWithTheOuterDesign) {
+    Run();
+    CSubObj* upstream = Table(design, 0);
+    ASSERT_DOUBLE_EQ(Number(Table(design, 1), "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"), 1500);
     SetPractice(1, "zt-rrat-scms\\spread", "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB_W_SPREAD");
     CSubObj* inputs = Inputs(design, 1);
-    StormwaterCore::Param(inputs, kStoreType);
-    catalog.Run();
+    Run(1);
     EXPECT_EQ(Text(inputs, kStoreType), "EMBED_SPLIT");
     CSubObj* embedded = EmbeddedOf(inputs);
     ASSERT_TRUE(CSubObj::IsType(embedded, kZtDesignType));
@@ -234,12 +245,42 @@ TEST_F(ZtEmbedBuild, ASplitPracticeMakesTwoAreasWhoseInputsNeverEmbed) {
     const double total = Number(embedded, "ZT_INFIL_AREA_AREA", 0) + Number(embedded, "ZT_INFIL_AREA_AREA", 1);
     EXPECT_DOUBLE_EQ(total, 500) << "the two areas share the area they split";
 
-    // The spread given by hand: the split design goes.
+    // Routed end to end: the split design's first element lists area 1's element of the
+    // outer design, which spreads onto it, by reference; the outer design's element stays.
+    for (const char* edit : {"", "800"}) {
+        SCOPED_TRACE(edit);
+        if (*edit) Edit(design, "ZT_INFIL_AREA_AREA", edit, 0);
+        AskNetwork(embedded);
+        StormwaterCore::Param(design, "ZT_INFIL_AREA_CONTRIBUTING_AREA");
+        Run(1);
+        ASSERT_TRUE(CSubObj::IsLive(upstream));
+        EXPECT_EQ(Table(design, 0), upstream) << "the outer design's element is not replaced";
+        EXPECT_EQ(upstream->GetOwnerAttr(), StormwaterCore::Param(design, "ZT_INFIL_TABLE_ELEMENT_OBJ_PTR"));
+        const double upper = *edit ? 800 : 1000;
+        EXPECT_DOUBLE_EQ(Number(upstream, "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"), upper);
+        CSubObj* host = Table(embedded, 0);
+        ASSERT_EQ(Number(host, kRunoffCount), 1);
+        EXPECT_EQ(StormwaterCore::Param(host, kRunoffList)->GetLoadedObj(0), upstream);
+        EXPECT_DOUBLE_EQ(Number(host, "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"),
+                         upper + Number(embedded, "ZT_INFIL_AREA_AREA", 0));
+        EXPECT_DOUBLE_EQ(Number(Table(embedded, 1), "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"),
+                         Number(embedded, "ZT_INFIL_AREA_AREA", 1));
+        EXPECT_EQ(Text(Table(design, 1), "ZT_RRAT_ELEMENT_TYPE"), "ZT_RRAT_ELEMENT_TYPE_INCLUDE");
+        EXPECT_DOUBLE_EQ(Number(Table(design, 1), "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"), upper + 500)
+            << "the whole network reaches the outlet through the split design";
+        EXPECT_DOUBLE_EQ(Number(design, "ZT_INFIL_AREA_CONTRIBUTING_AREA", 1), upper + 500);
+    }
+
+    // The spread given by hand: the split design goes, area 1's element with the outer design.
     Edit(inputs, "ZT_INFIL_PRACT_INPUTS_SPREAD_HOW_CALC", "ZT_INFIL_PRACT_INPUTS_SPREAD_HOW_CALC_BY_HAND");
-    StormwaterCore::Param(inputs, kStoreType);
-    catalog.Run();
+    StormwaterCore::Param(design, "ZT_INFIL_AREA_CONTRIBUTING_AREA");
+    Run(1);
     EXPECT_FALSE(CSubObj::IsLive(embedded));
     EXPECT_EQ(Text(inputs, kStoreType), "");
+    ASSERT_TRUE(CSubObj::IsLive(upstream));
+    EXPECT_EQ(Table(design, 0), upstream);
+    EXPECT_EQ(Text(Table(design, 1), "ZT_RRAT_ELEMENT_TYPE"), "ZT_RRAT_ELEMENT_TYPE_NORMAL");
+    EXPECT_DOUBLE_EQ(Number(Table(design, 1), "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"), 1300);
 }
 
 TEST_F(ZtEmbedBuild, TheSiteLimitationsDesignNeverEmbeds) {

@@ -278,3 +278,100 @@ TEST_F(ComboSoilLayers, TheChannelFormsRunOnlyWhereTheCombinationDrainsIntoAChan
 }
 
 }  // namespace
+
+namespace {
+
+/// A simulation of two cells, the first draining into the second, and the combination in the first.
+struct ComboInCells : ComboSoilLayers {
+    CSubObj* simulation = nullptr;
+    CSubObj* combo = nullptr;
+    void SetUp() override {
+        ComboSoilLayers::SetUp();
+        simulation = catalog.File("simulations\\s");
+        ASSERT_NE(simulation, nullptr);
+        CAttr* index = Param(simulation, "SIM_CELL_INDEX");
+        index->SetCalcFn("");
+        index->SetDimSize(2);
+        CAttr* cells = Param(simulation, "SIM_CELL_PTR");
+        ASSERT_NE(cells->GetObj(0), nullptr);
+        ASSERT_NE(cells->GetObj(1), nullptr);
+        CSubObj* cell = cells->GetObj(0);
+        CAttr* cellSim = Param(cell, "CELL_SIM_PTR");
+        cellSim->SetCalcFn("");
+        cellSim->SetEntryObj(0, simulation);
+        CAttr* downhill = Param(cell, "CELL_DOWNHILL_CELL_NAME");
+        downhill->SetCalcFn("");
+        downhill->SetDimSize(1);
+        combo = Combo("into a channel", "COMBO_TYPE_HILLSLOPE", "disk", 4, {"soils\\a", "soils\\b"});
+        ASSERT_NE(combo, nullptr);
+        Param(combo, "COMBO_CELL_NAME")->StoreStr("c0", 0);
+        Param(combo, "COMBO_CELL_PTR")->SetEntryObj(0, cell);
+    }
+    void TearDown() override {
+        if (combo) Param(combo, "COMBO_CELL_PTR")->SetEntryObj(0, nullptr);
+    }
+    void DownhillCellType(const char* type) {
+        Param(Param(simulation, "SIM_CELL_PTR")->GetObj(1), "CELL_TYPE")->StoreStr(type, 0);
+    }
+};
+
+TEST_F(ComboInCells, AChannelCombinationTakesItsOwnAdjustedDensity) {
+    ASSERT_NE(LayerCore::Sub(combo, "COMBO_CELL_PTR"), nullptr);
+    Weather(combo, 4, 0.2, 70);
+    Edit(BdObject(), "BULK_DENSITY_DO_CALC", "Yes");
+    Calculate(combo);
+    for (const char* name : {"RES_LAYER_MAN_DAY_VOSK_CHANNEL_BD", "RES_LAYER_MAN_DAY_WELLS_ERODIBILITY_GRAVIMETRIC"})
+        Param(combo, name);
+    catalog.Run();
+    const int n = Layers(combo);
+    ASSERT_EQ(n, 13);
+    for (int d = 0; d < 4; ++d)
+        for (int k = 2; k < n; ++k) {
+            const double adjusted = At(combo, "RES_LAYER_MAN_DAY_ADJ_BD", d, k, "U_G_P_CM3");
+            ASSERT_GT(adjusted, 0.5) << d << " " << k;
+            EXPECT_NEAR(At(combo, "RES_LAYER_MAN_DAY_VOSK_CHANNEL_BD", d, k, "U_G_P_CM3"), adjusted, 1e-5)
+                << "not the 1.4 of a missing density: " << d << " " << k;
+            EXPECT_EQ(At(combo, "RES_LAYER_MAN_DAY_WELLS_ERODIBILITY_GRAVIMETRIC", d, k), kNo) << d << " " << k;
+        }
+    EXPECT_EQ(At(combo, "RES_LAYER_MAN_DAY_VOSK_CHANNEL_BD", 0, 1), kNo) << "above the soil";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboInCells, TheEphgeeFormRunsWhereTheDownhillCellIsAChannelOrExternal) {
+    Param(combo, "MAN_RES_LAYERS");
+    catalog.Run();
+    // The simulation names its cells itself: the downhill cell is named as it names the second.
+    CSubObj* cell = LayerCore::Sub(combo, "COMBO_CELL_PTR");
+    ASSERT_NE(cell, nullptr);
+    Param(cell, "CELL_DOWNHILL_CELL_NAME")->SetStr(Param(simulation, "SIM_CELL_NAME")->GetStr(1).c_str(), 0, 0, kVariantInterval, nullptr);
+    struct Case {
+        const char* type;
+        bool values;
+    };
+    for (const Case& c : {Case{"CELL_TYPE_HILLSLOPE_GENERAL", false}, Case{"CELL_TYPE_CHANNEL", true},
+                          Case{"CELL_TYPE_EXTERNAL", true}}) {
+        DownhillCellType(c.type);
+        FnComboManDayEphgeeErodibility(nullptr, combo);
+        const double t = At(combo, "RES_LAYER_MAN_DAY_EPHGEE_TIME_SINCE_TILLAGE", 2, 3, "U_DAYS");
+        if (!c.values) {
+            EXPECT_EQ(t, kNo) << c.type;
+            continue;
+        }
+        // The disk tills on day 0: two days later the layer has consolidated for two days; the
+        // days on soil B take B's clay, one time for both soils.
+        EXPECT_NEAR(t, At(combo, "RES_LAYER_MAN_DAY_EPHGEE_TIME_SINCE_TILLAGE", 1, 3, "U_DAYS") + 1, 1e-3) << c.type;
+        for (int d = 0; d < 4; ++d) {
+            const double clay = d % 2 ? 10 : 25;
+            const double days = At(combo, "RES_LAYER_MAN_DAY_EPHGEE_TIME_SINCE_TILLAGE", d, 3, "U_DAYS");
+            EXPECT_NEAR(At(combo, "RES_LAYER_MAN_DAY_EPHGEE_ERODIBILITY", d, 3, "U_SEC_P_M"), EphgeeErodibility(days, clay),
+                        1e-6)
+                << c.type << " " << d;
+        }
+        EXPECT_EQ(At(combo, "RES_LAYER_MAN_DAY_EPHGEE_ERODIBILITY", 0, 1), kNo) << "above the soil";
+    }
+}
+
+}  // namespace

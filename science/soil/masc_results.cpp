@@ -11,6 +11,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -54,6 +55,7 @@ constexpr int kFirstSoilLayer = 2;
 /// The sizes of a slope's places.
 struct Places {
     int segments = 0, layers = 0, days = 0;
+    Places() = default;
     explicit Places(CSubObj* slope) {
         segments = GetParam("SEGMENT", slope) ? GetParamSize("SEGMENT", slope) : 0;
         layers = GetParam("SEG0_RES_LAYER", slope) ? GetParamSize("SEG0_RES_LAYER", slope) : 0;
@@ -128,20 +130,21 @@ void InterlockMASCAcctLayers(CAttr* changed, CSubObj* masc) {
     AnnounceChange(other);
 }
 
-int FnSegSimDayNetMASCResults(CAttr*, CSubObj* slope) {
-    CAttr* depthOut[kAmounts];
-    CAttr* layerOut[kAmounts];
-    Outputs(kDepthShares, kAmounts, depthOut);
-    Outputs(kLayerShares, kAmounts, layerOut);
-    if (!slope) return -1;
+namespace {
+
+/// The seven amounts and shares of the accounting depth and of the layers of one object.
+struct NetPlaces {
     CAttr* depthIn[kAmounts];
     CAttr* layerIn[kAmounts];
-    Inputs(kDepthAmounts, slope, depthIn);
-    Inputs(kLayerAmounts, slope, layerIn);
-    GetParam("SEG_SIM_DAY_MASC_ACCT_DEPTH_FSA_ELA", slope);
-    GetParam("SEG_SIM_DAY_MASC_ACCT_DEPTH_ESA_ELA", slope);
-    const Places places(slope);
+    CAttr* depthOut[kAmounts];
+    CAttr* layerOut[kAmounts];
+};
 
+/// The shares of every place: the accounting depth of each segment (column) and day, and the
+/// layers of the first segment on the days its accounting depth holds mass.
+int NetShares(const NetPlaces& io, const Places& places) {
+    CAttr* const(&depthIn)[kAmounts] = io.depthIn;
+    CAttr* const(&layerIn)[kAmounts] = io.layerIn;
     std::vector<PlaceValues> depth(kAmounts, PlaceValues(places.days, places.segments));
     std::vector<PlaceValues> layer(kAmounts, PlaceValues(places.days, places.layers));
     std::vector<char> firstHasMass(static_cast<std::size_t>(places.days), 0);
@@ -168,11 +171,57 @@ int FnSegSimDayNetMASCResults(CAttr*, CSubObj* slope) {
     }
     int result = 0;
     for (int k = 0; k < kAmounts; ++k) {
-        result |= WriteAll(depthOut[k], depth[k], "U_FRACTION");
-        result |= WriteAll(layerOut[k], layer[k], "U_FRACTION");
+        result |= WriteAll(io.depthOut[k], depth[k], "U_FRACTION");
+        result |= WriteAll(io.layerOut[k], layer[k], "U_FRACTION");
     }
     return result;
 }
+
+constexpr const char* kComboDepthAmounts[kAmounts] = {
+    "MAN_DAY_MASC_ACCT_DEPTH_FREE_CLAY", "MAN_DAY_MASC_ACCT_DEPTH_FREE_SILT", "MAN_DAY_MASC_ACCT_DEPTH_FREE_SAND",
+    "MAN_DAY_MASC_ACCT_DEPTH_VARLEN_SA", "MAN_DAY_MASC_ACCT_DEPTH_VARLEN_LA", "MAN_DAY_MASC_ACCT_DEPTH_SA",
+    "MAN_DAY_MASC_ACCT_DEPTH_LA"};
+constexpr const char* kComboLayerAmounts[kAmounts] = {
+    "RES_LAYER_MAN_DAY_MASC_FREE_CLAY", "RES_LAYER_MAN_DAY_MASC_FREE_SILT", "RES_LAYER_MAN_DAY_MASC_FREE_SAND",
+    "RES_LAYER_MAN_DAY_MASC_VARLEN_SA", "RES_LAYER_MAN_DAY_MASC_VARLEN_LA", "RES_LAYER_MAN_DAY_MASC_SA",
+    "RES_LAYER_MAN_DAY_MASC_LA"};
+
+/// The combination's amounts (inputs) and their shares (outputs, the amount's name and "_FRAC").
+void ComboNetPlaces(CSubObj* combo, NetPlaces& io) {
+    for (int k = 0; k < kAmounts; ++k) {
+        io.depthOut[k] = SizedOutput((std::string(kComboDepthAmounts[k]) + "_FRAC").c_str(), combo);
+        io.layerOut[k] = SizedOutput((std::string(kComboLayerAmounts[k]) + "_FRAC").c_str(), combo);
+        io.depthIn[k] = GetParam(kComboDepthAmounts[k], combo);
+        io.layerIn[k] = GetParam(kComboLayerAmounts[k], combo);
+    }
+}
+
+}  // namespace
+
+int FnSegSimDayNetMASCResults(CAttr*, CSubObj* slope) {
+    NetPlaces io;
+    Outputs(kDepthShares, kAmounts, io.depthOut);
+    Outputs(kLayerShares, kAmounts, io.layerOut);
+    if (!slope) return -1;
+    Inputs(kDepthAmounts, slope, io.depthIn);
+    Inputs(kLayerAmounts, slope, io.layerIn);
+    GetParam("SEG_SIM_DAY_MASC_ACCT_DEPTH_FSA_ELA", slope);
+    GetParam("SEG_SIM_DAY_MASC_ACCT_DEPTH_ESA_ELA", slope);
+    return NetShares(io, Places(slope));
+}
+
+int FnManDayNetMASCResults(CAttr*, CSubObj* combo) {
+    if (!combo || !GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo)) return 0;
+    NetPlaces io;
+    ComboNetPlaces(combo, io);
+    Places places;
+    places.segments = 1;
+    places.days = std::max(0, GetParamSize("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo));
+    places.layers = GetParam("MAN_RES_LAYERS", combo) ? std::max(0, GetParamSize("MAN_RES_LAYERS", combo)) : 0;
+    return NetShares(io, places);
+}
+
+ORVIX_REGISTER_FN(FnManDayNetMASCResults);
 
 namespace {
 

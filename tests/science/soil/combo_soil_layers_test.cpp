@@ -375,3 +375,39 @@ TEST_F(ComboInCells, TheEphgeeFormRunsWhereTheDownhillCellIsAChannelOrExternal) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboSoilLayers, TheNetAggregateSharesOfACombinationByHand) {
+    CSubObj* combo = Combo("shares", "COMBO_TYPE_HILLSLOPE", "disk", 3);
+    ASSERT_NE(combo, nullptr);
+    Param(combo, "MAN_RES_LAYERS");
+    catalog.Run();
+    const char* const components[] = {"FREE_CLAY", "FREE_SILT", "FREE_SAND", "VARLEN_SA", "VARLEN_LA", "SA", "LA"};
+    // Day 0 holds 30 t/ac in the accounting depth, day 1 nothing, day 2 one of each; layer 2
+    // holds 10 lb/ac/in on day 0 in the same proportions as the depth, layer 3 nothing.
+    const double depth[] = {1, 2, 3, 4, 5, 6, 9};
+    for (int c = 0; c < 7; ++c) {
+        const std::string name = std::string("MAN_DAY_MASC_ACCT_DEPTH_") + components[c];
+        Hold(combo, name.c_str(), {depth[c], 0, 1}, "U_TON_P_AC");
+        CAttr* layers = Param(combo, (std::string("RES_LAYER_MAN_DAY_MASC_") + components[c]).c_str());
+        layers->SetCalcFn("");
+        layers->SetCustom(true);
+        layers->SetFloat(depth[c] / 3, 0, 2, kVariantInterval, "U_LB_P_AC_P_IN");
+        AnnounceChange(layers);
+    }
+    for (const char* c : components) Param(combo, (std::string("MAN_DAY_MASC_ACCT_DEPTH_") + c + "_FRAC").c_str());
+    catalog.Run();
+    for (int c = 0; c < 7; ++c) {
+        const std::string share = std::string("MAN_DAY_MASC_ACCT_DEPTH_") + components[c] + "_FRAC";
+        const std::string layerShare = std::string("RES_LAYER_MAN_DAY_MASC_") + components[c] + "_FRAC";
+        EXPECT_NEAR(At(combo, share.c_str(), 0, 0, "U_FRACTION"), depth[c] / 30, 1e-6) << share;
+        EXPECT_EQ(At(combo, share.c_str(), 1, 0), kNo) << "no mass on day 1: " << share;
+        EXPECT_NEAR(At(combo, share.c_str(), 2, 0, "U_FRACTION"), 1.0 / 7, 1e-6) << share;
+        EXPECT_NEAR(At(combo, layerShare.c_str(), 0, 2, "U_FRACTION"), depth[c] / 30, 1e-6) << layerShare;
+        EXPECT_EQ(At(combo, layerShare.c_str(), 0, 3), kNo) << "a layer without mass: " << layerShare;
+        EXPECT_EQ(At(combo, layerShare.c_str(), 0, 1), kNo) << "above the soil: " << layerShare;
+    }
+}
+
+}  // namespace

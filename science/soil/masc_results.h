@@ -21,6 +21,9 @@ int FnManDayNetMASCResults(CAttr* trigger, CSubObj* combo);
 /// or no class to fit, or the slope has too few particle classes for the list. 1 when a value
 /// changed.
 int FnLayerSimDayAggFit(CAttr* trigger, CSubObj* slope);
+/// The same fit of a combination by management day, its controls read from its simulation
+/// control's MASC object, its classes and native diameters its own.
+int FnManDayAggFit(CAttr* trigger, CSubObj* combo);
 /// The six residue and carbon amounts of each of the first 26 residue layers by day and type;
 /// the tables of layers the slope does not have hold the no value. 1 when a value changed.
 int FnLayerSimDayResTypeCalc(CAttr* trigger, CSubObj* slope);

@@ -15,7 +15,9 @@
 #include "framework/core/combo_name.h"
 #include "framework/core/file_sys.h"
 #include "framework/util/text_helpers.h"
+#include "framework/catalog/float_array.h"
 #include "science/common/outputs.h"
+#include "science/common/particles.h"
 #include "science/soil/bulk_density.h"
 #include "science/soil/channel_erod.h"
 #include "tests/science/soil/layer_core.h"
@@ -408,6 +410,52 @@ TEST_F(ComboSoilLayers, TheNetAggregateSharesOfACombinationByHand) {
         EXPECT_EQ(At(combo, layerShare.c_str(), 0, 3), kNo) << "a layer without mass: " << layerShare;
         EXPECT_EQ(At(combo, layerShare.c_str(), 0, 1), kNo) << "above the soil: " << layerShare;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboSoilLayers, TheSizeFitOfACombinationByHand) {
+    CSubObj* combo = Combo("fit", "COMBO_TYPE_HILLSLOPE", "disk", 2);
+    ASSERT_NE(combo, nullptr);
+    Param(combo, "MAN_RES_LAYERS");
+    catalog.Run();
+    CAttr* classes = Param(combo, "COMBO_NUM_PART_CLASSES");
+    classes->SetDimSize(7);
+    const double native[] = {0.002, 0.01, 0.2, 0.3, 2.0, 0, 0};
+    Hold(combo, "COMBO_NATIVE_PART_CLASS_DIAMETER", std::vector<double>(native, native + 7), "U_MM");
+    const char* const components[] = {"FREE_CLAY", "FREE_SILT", "FREE_SAND", "VARLEN_SA", "VARLEN_LA", "SA", "LA"};
+    const double amounts[] = {1, 2, 3, 4, 5, 6, 9};
+    for (int c = 0; c < 7; ++c)
+        Hold(combo, (std::string("MAN_DAY_MASC_ACCT_DEPTH_") + components[c]).c_str(), {amounts[c], 0}, "U_TON_P_AC");
+    const char* const outputs[] = {"MAN_DAY_MASC_ACCT_DEPTH_AGG_FIT_SLOPE", "MAN_DAY_MASC_ACCT_DEPTH_AGG_FIT_INT",
+                                   "MAN_DAY_MASC_ACCT_DEPTH_AGG_FIT_MEDIAN", "MAN_DAY_MASC_ACCT_DEPTH_GT_CHECK_DIA"};
+    for (const char* name : outputs) Param(combo, name);
+    catalog.Run();
+    for (const char* name : outputs) EXPECT_EQ(At(combo, name, 0, 0), kNo) << "MASC off in the control: " << name;
+
+    CSubObj* masc = LayerCore::Sub(control, "SIM_CNTRL_MASC_OBJ_PTR");
+    Edit(masc, "MASC_DO_CALC", "Yes");
+    catalog.Run();
+    // Combined classes (the default): the VARLEN aggregates at the native diameters, the
+    // aggregates at their grown ones (x3 and x2.2 with the multipliers 10 and 4).
+    CFloatArray fractions(5), diameters(5);
+    const double f[] = {1, 2, 3, 10, 14}, d[] = {0.002, 0.01, 0.2, (4 * 0.3 + 6 * 0.9) / 10, (5 * 2.0 + 9 * 4.4) / 14};
+    for (int i = 0; i < 5; ++i) {
+        fractions[i] = f[i] / 30;
+        diameters[i] = d[i];
+    }
+    double slope = 0, intercept = 0;
+    AggSizeDistributionFit(true, fractions, diameters, slope, intercept);
+    ASSERT_LT(slope, 0);
+    EXPECT_NEAR(At(combo, outputs[0], 0, 0), slope, 1e-5);
+    EXPECT_NEAR(At(combo, outputs[1], 0, 0), intercept, 1e-5);
+    EXPECT_NEAR(At(combo, outputs[2], 0, 0, "U_MM"), std::exp(intercept), 1e-5);
+    const double w = (std::log(0.212) - intercept) / slope;
+    EXPECT_NEAR(At(combo, outputs[3], 0, 0, "U_FRACTION"), 0.5 * std::erfc(-w / std::sqrt(2.0)), 1e-4)
+        << "the normal share coarser than 0.212 mm";
+    for (const char* name : outputs) EXPECT_EQ(At(combo, name, 1, 0), kNo) << "no mass on day 1: " << name;
 }
 
 }  // namespace

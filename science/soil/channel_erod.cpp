@@ -199,7 +199,7 @@ int WriteAll(std::vector<CBulkWrite>& writes) {
 int SetAllNoValue(std::initializer_list<CAttr*> attrs) {
     int result = 0;
     for (CAttr* attr : attrs)
-        if (attr) result |= CAttr::SetAllFloat(attr, kNoValueFloat, nullptr);
+        if (attr) result |= WriteEvery(attr, kNoValueFloat, nullptr);
     return result;
 }
 

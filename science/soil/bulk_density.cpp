@@ -130,6 +130,7 @@ void ApplyDisturbance(const BdDisturbance& d, const CBDControlsClass& bd, std::v
 /// and drying, and the day's freeze-thaw share: the same for every layer.
 struct DayShares {
     double settling = 0, wetDry = 0, freezeThaw = 0;
+    bool freezeThawEverywhere = false;
 };
 
 /// One layer's day: settling of loosened soil, or for compacted soil biomass, wetting and
@@ -140,7 +141,7 @@ double LayerDay(double r, const DayShares& day, const CBDControlsClass& bd, doub
     if (r < 1) return 1;
     r = std::max(1.0, r - day.wetDry * h * (r - 1));
     if (r > 1) {
-        const double x = std::min(1.0, day.freezeThaw * h);
+        const double x = std::min(1.0, day.freezeThaw * (day.freezeThawEverywhere ? 1.0 : h));
         if (x > kZeroBelow) r -= x * (r - 1) * bd.freezeThawRelaxFrac;
         r = std::max(1.0, r);
     }
@@ -276,6 +277,7 @@ void BdApplyDay(const BdDay& day, const CBDControlsClass& bd, const std::vector<
         shares.wetDry = 1 - std::exp(-bd.wetDryPerInPpt * day.ppt);
     }
     shares.freezeThaw = BdFreezeThawShare(day.temp, bd);
+    shares.freezeThawEverywhere = day.freezeThawEverywhere;
     const int n = static_cast<int>(r.size());
     for (int k = kFirstSoilLayer; k < n; ++k) {
         const double h = k < static_cast<int>(relax.size()) ? relax[k] : 0;
@@ -326,6 +328,41 @@ void CopyCycleForward(double* values, int start, int cycle, int simDays) {
     if (cycle < 1 || cycle >= simDays) return;
     const int first = PositiveMod(start, simDays);
     for (int i = cycle; i < simDays; ++i) values[(first + i) % simDays] = values[(first + i % cycle) % simDays];
+}
+
+bool ChenLayerDensities(CSubObj* soil, int n, std::vector<double>& density) {
+    density.assign(std::max(n, 0), kNoValueFloat);
+    CSubObj* horizons = soil ? GetParamPtr("SOIL_NASIS_LAYER_PTR", soil) : nullptr;
+    ChenInputs chen;
+    if (!MapChenInputs(horizons, soil, n, chen, true)) return false;
+    auto fraction = [](double percent) { return SoilValueIsValid(percent) ? percent / 100 : kNoValueFloat; };
+    for (int k = kFirstSoilLayer; k < n; ++k)
+        density[k] = ChenDensity(k, fraction(chen.clay[k]), fraction(ChenSandSum(chen, k)), fraction(chen.organic[k]),
+                                 chen.density[k]);
+    return true;
+}
+
+bool VoskLayerDensities(CSubObj* soil, int n, std::vector<double>& density, std::string& method) {
+    const double rep = Number(soil, "NASIS_BULK_DENSITY_THIRD_BAR", "U_G_P_CM3", 0);
+    double chen = 0;
+    if (rep < 0)
+        chen = 1.483 - 0.447 * Number(soil, "CLAY", "U_FRACTION", 0) + 0.141 * Number(soil, "SAND", "U_FRACTION", 0) -
+               0.0397 * Number(soil, "ORGANIC_MATTER", "U_FRACTION", 0);
+    CSubObj* horizons = soil ? GetParamPtr("SOIL_NASIS_LAYER_PTR", soil) : nullptr;
+    CFloatArray b(std::max(n, 3));
+    FloatArrayFill(b, kNoValueFloat);
+    const int mapped = MapNasisLayersToResLayers(GetParam("NASIS_LAYER_DEPTH", horizons),
+                                                 GetParam("NASIS_LAYER_1_3_BAR_BULK_DENSITY", horizons),
+                                                 rep < 0 ? chen : rep, b);
+    const int last = b.GetSize() - 1, middle = b.GetSize() / 2;
+    method = "BULK_DENSITY_METHOD_CHOICE_SSURGO_LAYERS";
+    if (Agrees(b[2], rep) && Agrees(b[last], rep) && Agrees(b[middle], rep))
+        method = "BULK_DENSITY_METHOD_CHOICE_SSURGO_REP";
+    else if (Agrees(b[2], chen) && Agrees(b[last], chen) && Agrees(b[middle], chen))
+        method = "BULK_DENSITY_METHOD_CHOICE_CHEN";
+    density.assign(b.GetData(), b.GetData() + b.GetSize());
+    density.resize(std::max(n, 0), kNoValueFloat);
+    return mapped != 0;
 }
 
 int FnSegSimDaysBulkDensityAdj(CAttr*, CSubObj* slope) {
@@ -424,15 +461,12 @@ int FnSimDaySoilLayerChenBulkDensity(CAttr*, CSubObj* slope) {
     LayerRowWriters rows(output, n);
     std::vector<double> values(days);
     for (int s = 0, segments = segSoil ? segSoil->GetCount() : 0; s < segments; ++s) {
-        CSubObj* soil = ObjectAt(segSoil, s);
-        CSubObj* horizons = soil ? GetParamPtr("SOIL_NASIS_LAYER_PTR", soil) : nullptr;
-        ChenInputs chen;
-        if (!MapChenInputs(horizons, soil, n, chen, true)) return CAttr::SetAllFloat(output, kNoValueFloat, nullptr);
+        std::vector<double> density;
+        if (!ChenLayerDensities(ObjectAt(segSoil, s), n, density))
+            return CAttr::SetAllFloat(output, kNoValueFloat, nullptr);
         const SegmentColumns columns = ColumnsOfSegment(bySeg, s, days);
         for (int k = kFirstSoilLayer; k < n; ++k) {
-            auto fraction = [](double percent) { return SoilValueIsValid(percent) ? percent / 100 : kNoValueFloat; };
-            const double base = ChenDensity(k, fraction(chen.clay[k]), fraction(ChenSandSum(chen, k)),
-                                            fraction(chen.organic[k]), chen.density[k]);
+            const double base = density[k];
             const std::vector<double> ratio = SegmentLayerValues(ratios, k, columns, nullptr, 1.0);
             for (int d = 0; d < days; ++d) values[d] = Scaled(base, ratio[d] < kZeroBelow ? 1.0 : ratio[d]);
             rows.Write(k, columns, values.data());
@@ -471,24 +505,10 @@ int FnSegSimDaySoilLayerVOSKBulkDensity(CAttr*, CSubObj* slope) {
         CSubObj* soil = ObjectAt(segSoil, s);
         Number(soil, "SOIL_DEFAULT_WATER_POTENTIAL", "U_CM", 0);
         if (soil && GetParamStr("CALC_UNIFIED_SOIL_CLASS", soil, 0).empty()) ReportOnce("MB_HAVE_NO_UCS_CODE", soil);
-        const double rep = Number(soil, "NASIS_BULK_DENSITY_THIRD_BAR", "U_G_P_CM3", 0);
-        double chen = 0;
-        if (rep < 0)
-            chen = 1.483 - 0.447 * Number(soil, "CLAY", "U_FRACTION", 0) + 0.141 * Number(soil, "SAND", "U_FRACTION", 0) -
-                   0.0397 * Number(soil, "ORGANIC_MATTER", "U_FRACTION", 0);
-        CSubObj* horizons = soil ? GetParamPtr("SOIL_NASIS_LAYER_PTR", soil) : nullptr;
-        CFloatArray b(std::max(n, 3));
-        FloatArrayFill(b, kNoValueFloat);
-        const int mapped = MapNasisLayersToResLayers(GetParam("NASIS_LAYER_DEPTH", horizons),
-                                                     GetParam("NASIS_LAYER_1_3_BAR_BULK_DENSITY", horizons),
-                                                     rep < 0 ? chen : rep, b);
-        const int last = b.GetSize() - 1, middle = b.GetSize() / 2;
-        const char* text = "BULK_DENSITY_METHOD_CHOICE_SSURGO_LAYERS";
-        if (Agrees(b[2], rep) && Agrees(b[last], rep) && Agrees(b[middle], rep))
-            text = "BULK_DENSITY_METHOD_CHOICE_SSURGO_REP";
-        else if (Agrees(b[2], chen) && Agrees(b[last], chen) && Agrees(b[middle], chen))
-            text = "BULK_DENSITY_METHOD_CHOICE_CHEN";
-        if (method) result |= method->StoreStr(text, 0);
+        std::vector<double> b;
+        std::string text;
+        const bool mapped = VoskLayerDensities(soil, n, b, text);
+        if (method) result |= method->StoreStr(text.c_str(), 0);
         if (!mapped) {
             for (CAttr* attr : {baseOut, adjOut})
                 if (attr) result |= CAttr::SetAllFloat(attr, kNoValueFloat, nullptr);

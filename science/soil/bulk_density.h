@@ -42,6 +42,7 @@ struct BdDay {
     double surfCover = 0;  ///< fraction
     const double* biomass = nullptr;  ///< per layer, U_LB_P_AC_P_IN; null: 0
     double largeAggTop = 0;           ///< large-aggregate fraction of the top soil layer
+    bool freezeThawEverywhere = false;  ///< freeze-thaw without the relaxation factor of depth
 };
 
 /// The relaxation factor of layer index k (mid depth k - 1.5 inches): exp(ln 0.5 / half depth x
@@ -74,6 +75,14 @@ bool BdWalkCycle(const BdCycle& cycle, const CBDControlsClass& bd, const std::ve
 /// simulation, the last partial cycle too: day start + i (wrapped at simDays) takes the value
 /// of day start + i mod cycle. Nothing for a cycle below 1 or not shorter than the simulation.
 void CopyCycleForward(double* values, int start, int cycle, int simDays);
+
+/// The Chen base density of every layer of a soil (the no value for layers 0 and 1 and where a
+/// value is missing); false when a horizon mapping found nothing.
+bool ChenLayerDensities(CSubObj* soil, int n, std::vector<double>& density);
+/// The surveyed third-bar density of every layer of a soil (the representative value, or the
+/// Chen estimate of the surface where it has none, in its place) and the method text it shows;
+/// false when the mapping found nothing.
+bool VoskLayerDensities(CSubObj* soil, int n, std::vector<double>& density, std::string& method);
 
 int FnSegSimDaysBulkDensityAdj(CAttr* trigger, CSubObj* slope);
 int FnSimDaySoilLayerChenBulkDensity(CAttr* trigger, CSubObj* slope);

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <unordered_map>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -21,6 +23,8 @@
 #include "science/slope/slope_cells.h"
 #include "science/common/slope_params.h"
 #include "science/soil/bulk_density.h"
+#include "science/soil/combo_soil_layers.h"
+#include "science/simulation/sim_cells.h"
 #include "science/common/layer_controls.h"
 #include "science/soil/layer_rows.h"
 #include "science/soil/seg_res_layers.h"
@@ -64,8 +68,8 @@ void ReportOnce(const char* key, CSubObj* object) {
 }
 
 /// The output of the family (prefix + suffix) of the running function.
-CAttr* Output(const char* prefix, const OutputSpec& spec) {
-    return SizedOutput((std::string(prefix) + spec.suffix).c_str());
+CAttr* Output(const char* prefix, const OutputSpec& spec, CSubObj* object = nullptr) {
+    return SizedOutput((std::string(prefix) + spec.suffix).c_str(), object);
 }
 
 /// exp(-0.226 tau) scaled to the erodibility of loose soil, tau in Pa.
@@ -195,7 +199,7 @@ int WriteAll(std::vector<CBulkWrite>& writes) {
 int SetAllNoValue(std::initializer_list<CAttr*> attrs) {
     int result = 0;
     for (CAttr* attr : attrs)
-        if (attr) result |= CAttr::SetAllFloat(attr, kNoValueFloat, nullptr);
+        if (attr) result |= WriteEvery(attr, kNoValueFloat, nullptr);
     return result;
 }
 
@@ -269,15 +273,22 @@ ChannelLayerValues ChannelLayerCalc(const std::string& unifiedClass, const Chann
     return v;
 }
 
-void EphgeeLayerDayWalk(bool wrap, int days, int start, int period, const std::vector<BdOperation>& ops,
-                        std::vector<double>& T, const std::vector<double>& clay, EphgeeRows& rows, bool write) {
+namespace {
+
+/// The walk of EphgeeLayerDayWalk with the clay of each day index given by clayOf (null: a
+/// day of no soil, which tills nothing and is not written).
+void LayerDayWalk(bool wrap, int days, int start, int period, const std::vector<BdOperation>& ops,
+                  std::vector<double>& T, const std::function<const std::vector<double>*(int)>& clayOf,
+                  EphgeeRows& rows, bool write) {
     if (period < 1) return;
     const int n = static_cast<int>(T.size());
     int index = PositiveMod(start, period), written = 0;
     size_t j = 0;
     for (int w = 0; w <= days; ++w) {
+        const std::vector<double>* dayClay = clayOf(index);
         for (; j < ops.size() && ops[j].offset <= w; ++j) {
-            if (ops[j].offset != w) continue;
+            if (ops[j].offset != w || !dayClay) continue;
+            const std::vector<double>& clay = *dayClay;
             for (const BdDisturbance& d : ops[j].disturbances) {
                 if (!(d.depth > kZeroBelow)) continue;
                 const double u = d.share;
@@ -293,20 +304,38 @@ void EphgeeLayerDayWalk(bool wrap, int days, int start, int period, const std::v
         }
         if (w < days)
             for (int i = kFirstSoilLayer; i < n; ++i) T[i] += 1;
-        if (write && written < period) {
+        if (write && written < period && dayClay) {
+            const std::vector<double>& clay = *dayClay;
             for (int i = 0; i < n; ++i) {
                 const bool soil = i >= kFirstSoilLayer;
                 rows.time[i][index] = soil ? T[i] : kNoValueFloat;
                 rows.shear[i][index] = soil ? EphgeeCriticalShear(T[i], clay[i]) : kNoValueFloat;
                 rows.erod[i][index] = soil ? EphgeeErodibility(T[i], clay[i]) : kNoValueFloat;
             }
-            ++written;
         }
+        if (write) ++written;
         if (++index == period) {
             if (!wrap) return;
             index = 0;
         }
     }
+}
+
+}  // namespace
+
+void EphgeeLayerDayWalk(bool wrap, int days, int start, int period, const std::vector<BdOperation>& ops,
+                        std::vector<double>& T, const std::vector<double>& clay, EphgeeRows& rows, bool write) {
+    LayerDayWalk(wrap, days, start, period, ops, T, [&clay](int) { return &clay; }, rows, write);
+}
+
+void EphgeeComboDayWalk(bool wrap, int days, int period, const std::vector<BdOperation>& ops, std::vector<double>& T,
+                        const std::vector<std::vector<double>>& clay, const std::vector<int>& rowOfDay,
+                        EphgeeRows& rows, bool write) {
+    auto clayOf = [&](int day) -> const std::vector<double>* {
+        const int row = day < static_cast<int>(rowOfDay.size()) ? rowOfDay[day] : -1;
+        return row >= 0 && row < static_cast<int>(clay.size()) ? &clay[row] : nullptr;
+    };
+    LayerDayWalk(wrap, days, 0, period, ops, T, clayOf, rows, write);
 }
 
 int FnSimDaySoilLayerChannelErodibility(CAttr*, CSubObj* slope) {
@@ -472,3 +501,117 @@ int FnSegSimDaySoilLayerEphgeeErodibility(CAttr*, CSubObj* slope) {
            WriteRows(outputs[1], rows.shear, kEphgeeOutputs[1].unit) |
            WriteRows(outputs[2], rows.erod, kEphgeeOutputs[2].unit);
 }
+
+namespace {
+
+constexpr const char* kComboPrefix = "RES_LAYER_MAN_DAY_";
+
+bool IsAnyOf(const std::string& text, std::initializer_list<const char*> choices) {
+    return std::any_of(choices.begin(), choices.end(), [&text](const char* c) { return text == c; });
+}
+
+/// A hillslope combination whose cell has at most one downhill cell; the names of those cells.
+bool HillslopeWithOneOutlet(CSubObj* combo, CSubObj*& cell, CAttr*& downhillNames) {
+    cell = GetParamPtr("COMBO_CELL_PTR", combo);
+    downhillNames = cell ? GetParam("CELL_DOWNHILL_CELL_NAME", cell) : nullptr;
+    return GetParamStr("COMBO_TYPE", combo, 0) == "COMBO_TYPE_HILLSLOPE" && cell &&
+           (!downhillNames || downhillNames->GetCount() <= 1);
+}
+
+/// The channel form's combinations: draining through the downhill combination into a channel or
+/// out of the area.
+bool DrainsToChannelCombo(CSubObj* combo) {
+    CSubObj* cell = nullptr;
+    CAttr* names = nullptr;
+    if (!HillslopeWithOneOutlet(combo, cell, names)) return false;
+    CAttr* types = GetParam("COMBO_DOWNHILL_COMBO_TYPE", combo);
+    return types && types->GetCount() > 0 &&
+           IsAnyOf(types->GetStr(0), {"COMBO_TYPE_CHANNEL", "COMBO_TYPE_EXTERNAL"});
+}
+
+/// The EPHGEE form's combinations: the one downhill cell, found by name in the simulation, is a
+/// channel or external cell.
+bool DrainsToChannelCell(CSubObj* combo) {
+    CSubObj* cell = nullptr;
+    CAttr* names = nullptr;
+    if (!HillslopeWithOneOutlet(combo, cell, names) || !names || names->GetCount() != 1) return false;
+    CSubObj* simulation = GetParamPtr("CELL_SIM_PTR", cell);
+    CSubObj* downhill = simulation ? SimFindCellByName(simulation, names->GetStr(0).c_str(), true) : nullptr;
+    return downhill && IsAnyOf(GetParamStr("CELL_TYPE", downhill, 0), {"CELL_TYPE_CHANNEL", "CELL_TYPE_EXTERNAL"});
+}
+
+int SetAllNoValue(CAttr* const* outputs, int count) {
+    int result = 0;
+    for (int o = 0; o < count; ++o) result |= SetAllNoValue({outputs[o]});
+    return result;
+}
+
+}  // namespace
+
+int FnComboManDaySoilLayerChannelErodibility(CAttr*, CSubObj* combo) {
+    if (!combo) return 0;
+    CAttr* outputs[kChannelCount];
+    for (int o = 0; o < kChannelCount; ++o) outputs[o] = Output(kComboPrefix, kChannelOutputs[o], combo);
+    // The gravimetric value is not part of the combination's results.
+    int result = SetAllNoValue({outputs[kChannelCount - 1]});
+    const int days = GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo) ? std::max(0, GetParamSize("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo)) : 0;
+    const int n = GetParam("MAN_RES_LAYERS", combo) ? std::max(0, GetParamSize("MAN_RES_LAYERS", combo)) : 0;
+    CAttr* adjusted = GetParam("RES_LAYER_MAN_DAY_ADJ_BD", combo);
+    CAttr* chen = GetParam("RES_LAYER_MAN_DAY_CHEN_BULK_DENSITY", combo);
+    if (!DrainsToChannelCombo(combo)) return result | SetAllNoValue(outputs, kChannelCount - 1);
+    const ComboDaySoils daySoils = ReadComboDaySoils(combo, days);
+    std::vector<ChannelSoil> soils(daySoils.soils.size());
+    bool mapped = !soils.empty();
+    for (size_t j = 0; j < soils.size(); ++j) mapped = MapChannelSoil(daySoils.soils[j], n, soils[j]) && mapped;
+    if (!mapped) return result | SetAllNoValue(outputs, kChannelCount - 1);
+    LayerValues values(kChannelCount, std::vector<double>(days, kNoValueFloat));
+    bool notFinite = false;
+    std::vector<CBulkWrite> writes;
+    AddWrites(writes, outputs, kChannelOutputs, kChannelCount - 1);
+    for (int k = 0; k < n; ++k) {
+        if (k >= kFirstSoilLayer) {
+            const std::vector<double> bd = DayColumn(adjusted, k, days, "U_G_P_CM3", 0);
+            const std::vector<double> bdChen = DayColumn(chen, k, days, "U_G_P_CM3", 0);
+            for (int d = 0; d < days; ++d) {
+                const int j = daySoils.rowOfDay[d];
+                if (j >= 0) FillChannel(soils[j], k, bd[d], bdChen[d], d, values, notFinite);
+            }
+        }
+        PutLayer(writes, values.data(), k);
+    }
+    if (notFinite) ReportOnce("MB_CHANNEL_ERODIBILITY_NOT_FINITE", combo);
+    return result | WriteAll(writes);
+}
+
+int FnComboManDayEphgeeErodibility(CAttr*, CSubObj* combo) {
+    if (!combo) return 0;
+    CAttr* outputs[kEphgeeCount];
+    for (int o = 0; o < kEphgeeCount; ++o) outputs[o] = Output(kComboPrefix, kEphgeeOutputs[o], combo);
+    const int days = GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo) ? std::max(0, GetParamSize("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo)) : 0;
+    const int n = GetParam("MAN_RES_LAYERS", combo) ? std::max(0, GetParamSize("MAN_RES_LAYERS", combo)) : 0;
+    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
+    CSubObj* management = instance ? GetParamPtr("MAN_INSTANCE_MAN_PTR", instance) : nullptr;
+    const bool rotation = instance && GetParamStr("MAN_INSTANCE_MAN_ROTATION_CHOICE", instance, 0) == "YES";
+    if (!DrainsToChannelCell(combo) || days < 1) return SetAllNoValue(outputs, kEphgeeCount);
+    const ComboDaySoils daySoils = ReadComboDaySoils(combo, days);
+    std::vector<std::vector<double>> clay(daySoils.soils.size());
+    bool mapped = !clay.empty();
+    for (size_t j = 0; j < clay.size(); ++j) {
+        CSubObj* soil = daySoils.soils[j];
+        CSubObj* horizons = soil ? GetParamPtr("SOIL_NASIS_LAYER_PTR", soil) : nullptr;
+        mapped = MapLayers(horizons, "NASIS_LAYER_CLAY", SoilSurveyOrOwn(soil, "NASIS_CLAY", "CLAY"), n, clay[j]) && mapped;
+    }
+    if (!mapped) return SetAllNoValue(outputs, kEphgeeCount);
+    const std::vector<BdOperation> ops = SoilLayerOperations(management);
+    EphgeeRows rows;
+    for (auto* r : {&rows.time, &rows.shear, &rows.erod}) r->assign(n, std::vector<double>(days, kNoValueFloat));
+    std::vector<double> T(n, 0.0);
+    if (rotation) EphgeeComboDayWalk(true, days, days, ops, T, clay, daySoils.rowOfDay, rows, false);
+    EphgeeComboDayWalk(rotation, rotation ? days : days - 1, days, ops, T, clay, daySoils.rowOfDay, rows, true);
+    return WriteRows(outputs[0], rows.time, kEphgeeOutputs[0].unit) |
+           WriteRows(outputs[1], rows.shear, kEphgeeOutputs[1].unit) |
+           WriteRows(outputs[2], rows.erod, kEphgeeOutputs[2].unit);
+}
+
+ORVIX_REGISTER_FN(FnComboManDaySoilLayerChannelErodibility);
+ORVIX_REGISTER_FN(FnComboManDayEphgeeErodibility);

@@ -48,7 +48,21 @@ struct EphgeeRows {
 /// the period with wrap, else the walk ends there. A disturbance of depth 0 tills nothing.
 void EphgeeLayerDayWalk(bool wrap, int days, int start, int period, const std::vector<BdOperation>& ops,
                         std::vector<double>& T, const std::vector<double>& clay, EphgeeRows& rows, bool write);
+/// The walk of a combination's management days from day 0: one time array T for every soil of
+/// the days, the clay of each day from the row of its soil (clay[rowOfDay[day]]); a day of no
+/// soil (row -1) tills nothing and leaves its values as they are.
+void EphgeeComboDayWalk(bool wrap, int days, int period, const std::vector<BdOperation>& ops, std::vector<double>& T,
+                        const std::vector<std::vector<double>>& clay, const std::vector<int>& rowOfDay,
+                        EphgeeRows& rows, bool write);
 
 int FnSimDaySoilLayerChannelErodibility(CAttr* trigger, CSubObj* slope);
 int FnSegSimDaySoilLayerEphgeeErodibility(CAttr* trigger, CSubObj* slope);
 int FnSlopeRunoffEventSoilLayerChannelErodibility(CAttr* trigger, CSubObj* slope);
+/// FN_MAN_DAY_CHANNEL_ERODIBILITY on COMBO_OBJ: the channel values of a hillslope combination
+/// draining into a channel or out of the area, by management day and layer, from the
+/// combination's adjusted and Chen densities and the soil of each day; the no value otherwise.
+/// The gravimetric Wells value is not computed: the no value.
+int FnComboManDaySoilLayerChannelErodibility(CAttr* trigger, CSubObj* combo);
+/// FN_MAN_DAY_EPHGEE_EROD_CALC on COMBO_OBJ: the EPHGEE values of a hillslope combination whose
+/// one downhill cell is a channel or external cell, over its management days.
+int FnComboManDayEphgeeErodibility(CAttr* trigger, CSubObj* combo);

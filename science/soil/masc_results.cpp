@@ -11,6 +11,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn_catalog.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
@@ -54,6 +55,7 @@ constexpr int kFirstSoilLayer = 2;
 /// The sizes of a slope's places.
 struct Places {
     int segments = 0, layers = 0, days = 0;
+    Places() = default;
     explicit Places(CSubObj* slope) {
         segments = GetParam("SEGMENT", slope) ? GetParamSize("SEGMENT", slope) : 0;
         layers = GetParam("SEG0_RES_LAYER", slope) ? GetParamSize("SEG0_RES_LAYER", slope) : 0;
@@ -128,20 +130,21 @@ void InterlockMASCAcctLayers(CAttr* changed, CSubObj* masc) {
     AnnounceChange(other);
 }
 
-int FnSegSimDayNetMASCResults(CAttr*, CSubObj* slope) {
-    CAttr* depthOut[kAmounts];
-    CAttr* layerOut[kAmounts];
-    Outputs(kDepthShares, kAmounts, depthOut);
-    Outputs(kLayerShares, kAmounts, layerOut);
-    if (!slope) return -1;
+namespace {
+
+/// The seven amounts and shares of the accounting depth and of the layers of one object.
+struct NetPlaces {
     CAttr* depthIn[kAmounts];
     CAttr* layerIn[kAmounts];
-    Inputs(kDepthAmounts, slope, depthIn);
-    Inputs(kLayerAmounts, slope, layerIn);
-    GetParam("SEG_SIM_DAY_MASC_ACCT_DEPTH_FSA_ELA", slope);
-    GetParam("SEG_SIM_DAY_MASC_ACCT_DEPTH_ESA_ELA", slope);
-    const Places places(slope);
+    CAttr* depthOut[kAmounts];
+    CAttr* layerOut[kAmounts];
+};
 
+/// The shares of every place: the accounting depth of each segment (column) and day, and the
+/// layers of the first segment on the days its accounting depth holds mass.
+int NetShares(const NetPlaces& io, const Places& places) {
+    CAttr* const(&depthIn)[kAmounts] = io.depthIn;
+    CAttr* const(&layerIn)[kAmounts] = io.layerIn;
     std::vector<PlaceValues> depth(kAmounts, PlaceValues(places.days, places.segments));
     std::vector<PlaceValues> layer(kAmounts, PlaceValues(places.days, places.layers));
     std::vector<char> firstHasMass(static_cast<std::size_t>(places.days), 0);
@@ -168,11 +171,57 @@ int FnSegSimDayNetMASCResults(CAttr*, CSubObj* slope) {
     }
     int result = 0;
     for (int k = 0; k < kAmounts; ++k) {
-        result |= WriteAll(depthOut[k], depth[k], "U_FRACTION");
-        result |= WriteAll(layerOut[k], layer[k], "U_FRACTION");
+        result |= WriteAll(io.depthOut[k], depth[k], "U_FRACTION");
+        result |= WriteAll(io.layerOut[k], layer[k], "U_FRACTION");
     }
     return result;
 }
+
+constexpr const char* kComboDepthAmounts[kAmounts] = {
+    "MAN_DAY_MASC_ACCT_DEPTH_FREE_CLAY", "MAN_DAY_MASC_ACCT_DEPTH_FREE_SILT", "MAN_DAY_MASC_ACCT_DEPTH_FREE_SAND",
+    "MAN_DAY_MASC_ACCT_DEPTH_VARLEN_SA", "MAN_DAY_MASC_ACCT_DEPTH_VARLEN_LA", "MAN_DAY_MASC_ACCT_DEPTH_SA",
+    "MAN_DAY_MASC_ACCT_DEPTH_LA"};
+constexpr const char* kComboLayerAmounts[kAmounts] = {
+    "RES_LAYER_MAN_DAY_MASC_FREE_CLAY", "RES_LAYER_MAN_DAY_MASC_FREE_SILT", "RES_LAYER_MAN_DAY_MASC_FREE_SAND",
+    "RES_LAYER_MAN_DAY_MASC_VARLEN_SA", "RES_LAYER_MAN_DAY_MASC_VARLEN_LA", "RES_LAYER_MAN_DAY_MASC_SA",
+    "RES_LAYER_MAN_DAY_MASC_LA"};
+
+/// The combination's amounts (inputs) and their shares (outputs, the amount's name and "_FRAC").
+void ComboNetPlaces(CSubObj* combo, NetPlaces& io) {
+    for (int k = 0; k < kAmounts; ++k) {
+        io.depthOut[k] = SizedOutput((std::string(kComboDepthAmounts[k]) + "_FRAC").c_str(), combo);
+        io.layerOut[k] = SizedOutput((std::string(kComboLayerAmounts[k]) + "_FRAC").c_str(), combo);
+        io.depthIn[k] = GetParam(kComboDepthAmounts[k], combo);
+        io.layerIn[k] = GetParam(kComboLayerAmounts[k], combo);
+    }
+}
+
+}  // namespace
+
+int FnSegSimDayNetMASCResults(CAttr*, CSubObj* slope) {
+    NetPlaces io;
+    Outputs(kDepthShares, kAmounts, io.depthOut);
+    Outputs(kLayerShares, kAmounts, io.layerOut);
+    if (!slope) return -1;
+    Inputs(kDepthAmounts, slope, io.depthIn);
+    Inputs(kLayerAmounts, slope, io.layerIn);
+    GetParam("SEG_SIM_DAY_MASC_ACCT_DEPTH_FSA_ELA", slope);
+    GetParam("SEG_SIM_DAY_MASC_ACCT_DEPTH_ESA_ELA", slope);
+    return NetShares(io, Places(slope));
+}
+
+int FnManDayNetMASCResults(CAttr*, CSubObj* combo) {
+    if (!combo || !GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo)) return 0;
+    NetPlaces io;
+    ComboNetPlaces(combo, io);
+    Places places;
+    places.segments = 1;
+    places.days = std::max(0, GetParamSize("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo));
+    places.layers = GetParam("MAN_RES_LAYERS", combo) ? std::max(0, GetParamSize("MAN_RES_LAYERS", combo)) : 0;
+    return NetShares(io, places);
+}
+
+ORVIX_REGISTER_FN(FnManDayNetMASCResults);
 
 namespace {
 
@@ -266,25 +315,29 @@ void NativeDiameters(CAttr* attr, int segment, double (&d)[kNativeClasses]) {
 
 }  // namespace
 
-int FnLayerSimDayAggFit(CAttr*, CSubObj* slope) {
-    CAttr* outputs[2 * kFitOutputs];
-    Outputs(kFitOutputNames, 2 * kFitOutputs, outputs);
-    if (!slope) return -1;
-    CMASCControlsClass masc;
-    if (masc.Load(slope) == 0) return WriteNoValue(outputs, 2 * kFitOutputs);
-    const int count = WholeAt(GetParam("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES", slope), 0, nullptr, 0);
-    CAttr* diameterAttr = GetParam("SED_NATIVE_DIAMETER", slope);
-    GetParam("SED_NATIVE_FALL_VEL", slope);
-    CAttr* depthIn[kAmounts];
-    CAttr* layerIn[kAmounts];
-    Inputs(kDepthAmounts, slope, depthIn);
-    Inputs(kLayerAmounts, slope, layerIn);
-    const Places places(slope);
+namespace {
 
-    PlaceFit fit(masc, std::max(0, count - (masc.combineAggInFit != 0 ? 2 : 0)));
-    if (count - (masc.combineAggInFit != 0 ? 2 : 0) < fit.Needed()) {
-        AppMessageBox("MB_MASC_AGG_FIT_TOO_FEW_CLASSES", CSubObj::GetFilename(slope).c_str(), IntNumberText(count),
-                      MSG_ONCE_PER_ARGS);
+/// What a fit reads of its object: its controls, its class count, the native diameters of each
+/// accounting-depth column (the layers take column 0's), the amounts and the places.
+struct FitSource {
+    CSubObj* object = nullptr;
+    CMASCControlsClass masc;
+    int count = 0;
+    CAttr* diameters = nullptr;
+    CAttr* depthIn[kAmounts] = {};
+    CAttr* layerIn[kAmounts] = {};
+    Places places;
+};
+
+/// The fit of every place of the source into the eight outputs (depth, then layer ones).
+int FitPlaces(const FitSource& in, CAttr* const (&outputs)[2 * kFitOutputs]) {
+    const CMASCControlsClass& masc = in.masc;
+    const Places& places = in.places;
+    const int classes = in.count - (masc.combineAggInFit != 0 ? 2 : 0);
+    PlaceFit fit(masc, std::max(0, classes));
+    if (classes < fit.Needed()) {
+        AppMessageBox("MB_MASC_AGG_FIT_TOO_FEW_CLASSES", CSubObj::GetFilename(in.object).c_str(),
+                      IntNumberText(in.count), MSG_ONCE_PER_ARGS);
         return WriteNoValue(outputs, 2 * kFitOutputs);
     }
     std::vector<PlaceValues> depth(kFitOutputs, PlaceValues(places.days, places.segments));
@@ -293,8 +346,8 @@ int FnLayerSimDayAggFit(CAttr*, CSubObj* slope) {
     CFiniteGuard guard;
     double amounts[kAmounts], diameters[kNativeClasses], values[kFitOutputs];
     for (int segment = 0; segment < places.segments; ++segment) {
-        NativeDiameters(diameterAttr, segment, diameters);
-        const AmountColumns columns(depthIn, segment, places.days);
+        NativeDiameters(in.diameters, segment, diameters);
+        const AmountColumns columns(in.depthIn, segment, places.days);
         for (int day = 0; day < places.days; ++day) {
             const double total = columns.Day(day, amounts);
             if (total < kZeroBelow) continue;
@@ -303,10 +356,10 @@ int FnLayerSimDayAggFit(CAttr*, CSubObj* slope) {
             for (int k = 0; k < kFitOutputs; ++k) depth[k].At(day, segment) = values[k];
         }
     }
-    // The layers are the first segment's, with its native diameters.
-    NativeDiameters(diameterAttr, 0, diameters);
+    // The layers are the first column's, with its native diameters.
+    NativeDiameters(in.diameters, 0, diameters);
     for (int column = kFirstSoilLayer; places.segments > 0 && column < places.layers; ++column) {
-        const AmountColumns columns(layerIn, column, places.days);
+        const AmountColumns columns(in.layerIn, column, places.days);
         for (int day = 0; day < places.days; ++day) {
             if (!firstHasMass[static_cast<std::size_t>(day)]) continue;
             const double total = columns.Day(day, amounts);
@@ -320,9 +373,79 @@ int FnLayerSimDayAggFit(CAttr*, CSubObj* slope) {
         result |= WriteAll(outputs[k], depth[k], kFitUnits[k]);
         result |= WriteAll(outputs[kFitOutputs + k], layer[k], kFitUnits[k]);
     }
-    guard.Report("MB_MASC_AGG_FIT_NOT_FINITE", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS);
+    guard.Report("MB_MASC_AGG_FIT_NOT_FINITE", CSubObj::GetFilename(in.object).c_str(), nullptr, MSG_ONCE_PER_ARGS);
     return result;
 }
+
+constexpr const char* kComboFitOutputNames[2 * kFitOutputs] = {
+    "MAN_DAY_MASC_ACCT_DEPTH_AGG_FIT_SLOPE",  "MAN_DAY_MASC_ACCT_DEPTH_AGG_FIT_INT",
+    "MAN_DAY_MASC_ACCT_DEPTH_AGG_FIT_MEDIAN", "MAN_DAY_MASC_ACCT_DEPTH_GT_CHECK_DIA",
+    "RES_LAYER_MAN_DAY_MASC_AGG_FIT_SLOPE",   "RES_LAYER_MAN_DAY_MASC_AGG_FIT_INT",
+    "RES_LAYER_MAN_DAY_MASC_AGG_FIT_MEDIAN",  "RES_LAYER_MAN_DAY_MASC_GT_CHECK_DIA"};
+
+/// The fit's controls from a combination's MASC object itself: false with MASC_DO_CALC false (a
+/// missing one lets the fit run); a missing flag counts as true, a missing number as 0.
+bool ComboFitControls(CSubObj* masc, CMASCControlsClass& controls) {
+    CAttr* on = masc ? GetParamIfListed("MASC_DO_CALC", masc) : nullptr;
+    if (on && on->GetInt(0, 0) == 0) return false;
+    auto flag = [masc](const char* name) {
+        CAttr* attr = masc ? GetParamIfListed(name, masc) : nullptr;
+        return attr ? attr->GetInt(0, 0) : 1;
+    };
+    auto number = [masc](const char* name, const char* unit) {
+        CAttr* attr = masc ? GetParamIfListed(name, masc) : nullptr;
+        return attr ? attr->GetFloat(0, 0, kVariantInterval, unit) : 0.0;
+    };
+    controls.includeSandInFit = flag("MASC_INCLUDE_SAND_IN_FIT");
+    controls.combineAggInFit = flag("MASC_COMBINE_AGG_IN_FIT");
+    controls.smallAggSizeMult = number("MASC_SMALL_AGG_SIZE_MULT", nullptr);
+    controls.largeAggSizeMult = number("MASC_LARGE_AGG_SIZE_MULT", nullptr);
+    controls.checkDiameter = number("MASC_CHECK_DIA_GT", "U_MM");
+    return true;
+}
+
+}  // namespace
+
+int FnLayerSimDayAggFit(CAttr*, CSubObj* slope) {
+    CAttr* outputs[2 * kFitOutputs];
+    Outputs(kFitOutputNames, 2 * kFitOutputs, outputs);
+    if (!slope) return -1;
+    FitSource in;
+    in.object = slope;
+    if (in.masc.Load(slope) == 0) return WriteNoValue(outputs, 2 * kFitOutputs);
+    in.count = WholeAt(GetParam("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES", slope), 0, nullptr, 0);
+    in.diameters = GetParam("SED_NATIVE_DIAMETER", slope);
+    GetParam("SED_NATIVE_FALL_VEL", slope);
+    Inputs(kDepthAmounts, slope, in.depthIn);
+    Inputs(kLayerAmounts, slope, in.layerIn);
+    in.places = Places(slope);
+    return FitPlaces(in, outputs);
+}
+
+int FnManDayAggFit(CAttr*, CSubObj* combo) {
+    CAttr* outputs[2 * kFitOutputs];
+    for (int k = 0; k < 2 * kFitOutputs; ++k) outputs[k] = SizedOutput(kComboFitOutputNames[k], combo);
+    if (!combo) return 0;
+    FitSource in;
+    in.object = combo;
+    CSubObj* control = GetParamPtr("COMBO_SIM_CNTRL_PTR", combo);
+    CSubObj* masc = control ? GetParamPtr("SIM_CNTRL_MASC_OBJ_PTR", control) : nullptr;
+    if (!ComboFitControls(masc, in.masc)) return WriteNoValue(outputs, 2 * kFitOutputs);
+    in.count = GetParam("COMBO_NUM_PART_CLASSES", combo) ? std::max(0, GetParamSize("COMBO_NUM_PART_CLASSES", combo)) : 0;
+    in.diameters = GetParam("COMBO_NATIVE_PART_CLASS_DIAMETER", combo);
+    GetParam("COMBO_NATIVE_PART_CLASS_FALL_VEL", combo);
+    for (int k = 0; k < kAmounts; ++k) {
+        in.depthIn[k] = GetParam(kComboDepthAmounts[k], combo);
+        in.layerIn[k] = GetParam(kComboLayerAmounts[k], combo);
+    }
+    in.places.segments = 1;
+    in.places.days =
+        GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo) ? std::max(0, GetParamSize("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo)) : 0;
+    in.places.layers = GetParam("MAN_RES_LAYERS", combo) ? std::max(0, GetParamSize("MAN_RES_LAYERS", combo)) : 0;
+    return FitPlaces(in, outputs);
+}
+
+ORVIX_REGISTER_FN(FnManDayAggFit);
 
 namespace {
 

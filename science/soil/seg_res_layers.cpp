@@ -54,9 +54,12 @@ bool CountsByCell(CSubObj* slope, std::vector<int>& counts) {
     if (!simulation) return false;
     CAttr* cellNames = GetParamIfListed("HILLSLOPE_SEG_CELL_NAMES", slope);
     for (int i = 0, n = cellNames ? cellNames->GetSize() : 0; i < n; ++i) {
-        CSubObj* cell = SimFindCellByName(simulation, cellNames->GetStr(i).c_str(), true);
+        const std::string name = cellNames->GetStr(i);
+        CSubObj* cell = SimFindCellByName(simulation, name.c_str(), true);
         CSubObj* combo = cell ? GetParamPtr("CELL_COMBO_PTR", cell) : nullptr;
         CAttr* layers = combo ? GetParamIfListed("MAN_RES_LAYERS", combo) : nullptr;
+        // A segment whose cell or combination is not there counts no layers.
+        if (!combo) AppMessageBox("MB_SEG_CELL_COMBO_NOT_FOUND", name.c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
         counts.push_back(layers ? layers->GetSize() : 0);
     }
     return true;

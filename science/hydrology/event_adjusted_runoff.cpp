@@ -176,7 +176,7 @@ int SegEventAdjustedRunoffBySection(CSubObj* slope) {
     const int sections = GetParamIfListed("NUM_SECTIONS", slope) ? GetParamSize("NUM_SECTIONS", slope) : 0;
     for (int n = 0; n < sections; ++n) {
         const int top = WholeNumberAt(tops, n), bottom = WholeNumberAt(bottoms, n);
-        const int step = IntAt(fronts, n, 0) == 1 ? -1 : 1;
+        const int step = fronts && n < fronts->GetCount() && fronts->GetInt(n, 0) == 1 ? -1 : 1;
         for (size_t e = 0; e < run.eventDays.size(); ++e) {
             if (run.eventDays[e] < 0) continue;
             double q = 0;

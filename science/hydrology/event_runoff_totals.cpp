@@ -37,7 +37,7 @@ std::vector<int> PeriodStartDates(CAttr* startIndexes, const std::vector<int>& d
     std::vector<int> starts;
     const int count = startIndexes ? startIndexes->GetCount() : 0;
     for (int m = 0; m < count; ++m) {
-        const int index = startIndexes->GetIntAt(m, 0);
+        const int index = WholeNumberAt(startIndexes, m);
         if (index >= 0 && index < static_cast<int>(days.size())) starts.push_back(days[static_cast<size_t>(index)]);
     }
     return starts;
@@ -91,7 +91,7 @@ int FnFlowPathStormEventDischarge(CAttr*, CSubObj* slope) {
     CAttr* bottoms = GetParam("BOTTOM_SEG_IN_SECTION", slope);
     CAttr* discharge = GetParam("SEG_EVENT_ADJUST_DISCHARGE", slope);
     for (int i = 0; i < sections; ++i) {
-        const int path = IntAt(below, i, 0) - 1, bottom = WholeNumberAt(bottoms, i);
+        const int path = WholeNumberAt(below, i) - 1, bottom = WholeNumberAt(bottoms, i);
         if (path < 0 || path >= paths || bottom < 0) continue;
         for (int j = 0; j < events; ++j) {
             const double q = EventValue(discharge, j, bottom, "U_FT3_P_FT");

@@ -2,6 +2,7 @@
 // event's simulation day.
 #include "science/hydrology/runoff_event_outputs.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -146,10 +147,14 @@ int SegRunoffEventOutputs(CSubObj* slope, int segment, int classes, RunoffEventO
         }
         out.manningsN[j] = manning[g];
         out.erosivity[j] = erosivity[g];
-        const int row = dayBySeg ? dayBySeg->GetIntAt(static_cast<int>(g), segment) : -1;
+        // The row of the day-by-segment table, stored as a number.
+        const double row = dayBySeg && static_cast<int>(g) < dayBySeg->Dims().GetSize(0)
+                               ? std::trunc(dayBySeg->GetFloat(static_cast<int>(g), segment, kVariantInterval, nullptr))
+                               : -1;
+        const bool haveRow = classMass && row >= 0 && row < classMass->Dims().GetSize(0);
         for (int k = 0; k < classes; ++k)
             out.classMass[j][static_cast<size_t>(k)] =
-                classMass && row >= 0 ? classMass->GetFloat(row, k, kVariantInterval, "U_POUND_P_FT") : kNoValueFloat;
+                haveRow ? classMass->GetFloat(static_cast<int>(row), k, kVariantInterval, "U_POUND_P_FT") : kNoValueFloat;
     }
     OperationBeforeEvents(DayColumn(GetParamIfListed("SEG_SIM_DAY_OP_DEPTH", slope), segment, n, "U_MM", -1),
                           DayColumn(GetParamIfListed("SEG_SIM_DAY_OP_PORTION_DIST", slope), segment, n, "U_PERCENT", 0),

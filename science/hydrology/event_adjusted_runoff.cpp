@@ -118,8 +118,8 @@ struct EventRun {
 EventAdjustCoeffs EventAdjustCoeffsOf(CSubObj* slope) {
     EventAdjustCoeffs c;
     c.useStripWidth = !SlopeModelCoeffIsFalse(slope, "ERV_COEFF_USE_ADDED_STRIP_WIDTH_RUNOFF");
-    c.adjustForConc = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_RUNOFF_FOR_CONC", nullptr, 0) > 0;
-    c.allowNegative = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_ADJ_FOR_NEG_RUNOFF", nullptr, 0) > 0;
+    c.adjustForConc = SlopeModelCoeffInt(slope, "ERV_COEFF_ADJ_STORM_EVENT_RUNOFF_FOR_CONC") > 0;
+    c.allowNegative = SlopeModelCoeffInt(slope, "ERV_COEFF_ADJ_STORM_EVENT_ADJ_FOR_NEG_RUNOFF") > 0;
     c.concTargetPpm = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_MAX_SEDIMENT_CONC_TARGET", "U_PPM", 0);
     c.maxAddedIn = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_MAX_ADDED_RUNOFF_DEPTH", "U_INCH", 0);
     c.minDepthIn = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_MIN_TOTAL_RUNOFF_DEPTH", "U_INCH", 0);

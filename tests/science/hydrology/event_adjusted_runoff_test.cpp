@@ -134,6 +134,20 @@ TEST_F(AdjustedRunoff, ASectionHandsItsDischargeDownAndTheSlopeTakesItsBottom) {
     EXPECT_EQ(At("SLOPE_EVENT_ADJUST_NET_RUNOFF_DEPTH", 0), NV);
 }
 
+TEST_F(AdjustedRunoff, TheStripsAddedWidthInfiltratesUnlessTheModelSwitchesItOff) {
+    // 0.1 in on the first segment, 0.05 in on the second with a strip widening it by 10 ft.
+    EventInput("SEG_RUNOFF_EVENT_RUNOFF_DEPTH", [](int, int s) { return s == 1 ? 0.05 : 0.1; }, "U_INCH");
+    Fill(slope, "SEG_SIM_DAY_STRIP_ADD_WIDTH", [](int, int s) { return s == 1 ? 10.0 : 0.0; }, "U_FOOT");
+    Calculate();
+    EXPECT_NEAR(At("SEG_EVENT_ADJUST_RUNOFF_DEPTH", 0, 1, "U_INCH"), 0.04, 1e-9) << "a fifth infiltrates over the width";
+    CAttr* runOn =
+        LayerCore::Param(slope, "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_USE_ADDED_STRIP_WIDTH_RUNOFF");
+    ASSERT_NE(runOn, nullptr);
+    ASSERT_GE(runOn->DoCmdSetStr("No", 0, 0, kVariantOwn, nullptr), 0);
+    Calculate();
+    EXPECT_NEAR(At("SEG_EVENT_ADJUST_RUNOFF_DEPTH", 0, 1, "U_INCH"), 0.05, 1e-9) << "the width switched off";
+}
+
 struct FrontslopeWalk : AdjustedRunoff {
     FrontslopeWalk() { segments = 8; }
     void SetUp() override {

@@ -1,9 +1,10 @@
-// Test support of a profile's runoff events: a profile of three segments over four model years
+// Test support of a profile's runoff events: a profile of three segments (or another count) over four model years
 // on the built-in catalogs whose daily curve numbers, irrigation, section bottoms and
 // storm-sequence day values are held as inputs, its single-storm choice typed.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "framework/catalog/attr.h"
@@ -37,12 +38,13 @@ struct RunoffEventsEngine : ::testing::Test {
     CSubObj* storm = nullptr;
     CSubObj* day = nullptr;
     int days = 4 * 365;
+    int segments = 3;  ///< a fixture may set another count before SetUp
 
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
         catalog.Operation("disk", {3});
         catalog.Management("beans", {"disk"});
-        slope = catalog.Slope("events", {"beans", "beans", "beans"}, days);
+        slope = catalog.Slope("events", std::vector<std::string>(static_cast<size_t>(segments), "beans"), days);
         ASSERT_NE(slope, nullptr);
         storm = LayerCore::Sub(slope, "SINGLE_STORM_EROSIVITY_PTR");
         day = LayerCore::Sub(slope, "STORM_SEQ_SIM_DAY_PTR");
@@ -61,9 +63,9 @@ struct RunoffEventsEngine : ::testing::Test {
                                  "STORM_SEQ_SIM_DAY_RAIN_DATA_DURATION", "STORM_SEQ_SIM_DAY_NUM_EVENTS"})
             Fill(day, name, [](int, int) { return 0.0; });
         CAttr* bottoms = Hold(slope, "BOTTOM_SEG_IN_SECTION");
-        bottoms->SetFloat(2, 0, 0, kVariantInterval, nullptr);
+        bottoms->SetFloat(segments - 1, 0, 0, kVariantInterval, nullptr);
         CAttr* isBottom = Hold(slope, "SEG_IS_SECTION_BOTTOM");
-        for (int s = 0; s < 3; ++s) CAttr::SetIntAt(isBottom, s == 2, s, 0);
+        for (int s = 0; s < segments; ++s) CAttr::SetIntAt(isBottom, s == segments - 1, s, 0);
     }
     static CAttr* Hold(CSubObj* object, const char* name) {
         CAttr* attr = LayerCore::Param(object, name);

@@ -26,6 +26,9 @@ const char kCells[] = R"(
   <Obj Name="CELL_OBJ">
     <ObR Name="CELL_COMBO_PTR" Obj="COMBO_OBJ"/>
     <Flags>ACF_ALLOW_NONE</Flags>
+  </Obj>
+  <Obj Name="SLOPE">
+    <Str Name="HILLSLOPE_SEG_CELL_NAMES" d0="SEGMENT"/>
   </Obj>)";
 
 struct SegResLayersByCell : ::testing::Test {

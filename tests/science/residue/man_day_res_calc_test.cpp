@@ -1,0 +1,149 @@
+// The daily residue calculation of a combination: the combination's equilibrium rule on given
+// pass values, and through the engine on the built-in catalogs a cell's combination that waits
+// for its simulation and then computes, an external combination, and the passes of a rotation.
+#include "science/residue/man_day_res_calc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/core/sub_obj.h"
+#include "science/common/constants.h"
+#include "science/common/seg_state.h"
+#include "science/residue/res_seg_calc.h"
+#include "tests/science/simulation/cell_fixture.h"
+
+namespace {
+
+using testenv::SimNetworkCore;
+
+struct ComboEquilCase {
+    const char* what;
+    int minPasses;
+    bool forced;
+    std::vector<double> flatCovers;  ///< the flat cover each pass leaves; the last repeats
+    bool cycle;                      ///< the covers come round again instead
+    int passes;
+    bool capped;
+};
+
+TEST(ResComboEquilibrium, EveryPassCountsASettledOneIsFollowedByOneMoreAndFiveEndAnUnforcedRotation) {
+    // Buried residue and flat mass stay at their first values (100 and 0), so the flat cover
+    // alone changes; its first value is compared with 0.5.
+    const ComboEquilCase cases[] = {
+        {"settled at once: one more", 0, false, {0.51}, false, 2, false},
+        {"settles on the third: one more", 0, false, {0.8, 0.9, 0.92}, false, 4, false},
+        {"settles on the fifth: no more", 0, false, {0.1, 0.3, 0.6, 0.9, 0.91}, false, 5, false},
+        {"never settles", 0, false, {0.1, 0.3, 0.6, 0.9, 0.2, 0.7}, false, 5, false},
+        {"settled, a least number of three", 3, false, {0.5}, false, 4, false},
+        {"forced settles on the seventh", 0, true, {0.1, 0.3, 0.6, 0.9, 0.2, 0.7, 0.701}, false, 7, false},
+        {"forced and never settled", 0, true, {0.1, 0.9}, true, 50, true},
+    };
+    for (const ComboEquilCase& c : cases) {
+        CResComboEquilibrium test(c.minPasses, false, false, c.forced);
+        int passes = 0;
+        for (bool more = true; more && passes < 100; ++passes) {
+            const size_t n = c.flatCovers.size(), k = static_cast<size_t>(passes);
+            const double flat = c.flatCovers[c.cycle ? k % n : std::min(k, n - 1)];
+            const double values[CResEquilibrium::kValueCount] = {flat, 100, 0, 0, 0};
+            more = test.AfterPass(values);
+        }
+        EXPECT_EQ(passes, c.passes) << c.what;
+        EXPECT_EQ(test.Counted(), c.passes) << c.what;
+        EXPECT_EQ(test.Capped(), c.capped) << c.what;
+    }
+}
+
+/// Daily outputs of each family the combination writes: the step's, the driver's and a layer's.
+constexpr const char* kDayOutputs[] = {"MAN_DAY_COVER_MASS_SUM", "MAN_DAY_PLU", "MAN_DAY_SUB_BIOMASS_EFF",
+                                       "MAN_DAY_ROTH_INERT_MASS", "MAN_DAY_MASC_ACCT_DEPTH_LA_DEATH",
+                                       "RES_LAYER_MAN_DAY_BURIED", "RES_LAYER_MAN_DAY_BD_ADJ_BIOMASS"};
+
+struct ManDayResCalc : testenv::CellFixture {
+    static CAttr* Param(CSubObj* object, const char* name) { return SimNetworkCore::Param(object, name); }
+    /// The combination's residue outputs asked for, as the cover science asks for them.
+    void Ask(CSubObj* combo) {
+        for (const char* name : kDayOutputs) Param(combo, name);
+        Param(combo, "COMBO_CQESTR_A3_VAL");
+        Param(combo, "COMBO_ROTH_C_ROTATION_YRS_TO_EQUIL");
+    }
+    /// Whether every index of the output holds the value.
+    static bool Everywhere(CSubObj* combo, const char* name, double value) {
+        CAttr* attr = Param(combo, name);
+        for (int i = 0; i < attr->GetCount(); ++i)
+            if (attr->GetFloat(i, 0, kVariantInterval, nullptr) != value) return false;
+        return attr->GetCount() > 0;
+    }
+    /// A simulation whose top cell manages "managements\\a" (one operation on day 100 over two
+    /// years), its cells and entries done; the top cell's combination.
+    CSubObj* CellCombo(const std::string& name) {
+        EXPECT_NE(catalog.Management("a", 100, 2), nullptr);
+        simulation = catalog.TwoCells(name);
+        if (!simulation) return nullptr;
+        CSubObj* top = Cell(simulation, 0);
+        CSubObj* instance = Param(top, "CELL_MAN_INSTANCE_OBJ_PTR")->GetObj(0);
+        EXPECT_NE(instance, nullptr);
+        if (instance) EXPECT_TRUE(Edit(instance, "MAN_INSTANCE_MAN_PTR", "managements\\a"));
+        catalog.Run();
+        catalog.CellsDone(simulation);
+        EXPECT_TRUE(Edit(simulation, "SIM_ENTRIES_DONE", "Yes"));
+        catalog.Run();
+        return Param(top, "CELL_COMBO_PTR")->GetObj(0);
+    }
+    CFileObj* simulation = nullptr;
+};
+
+TEST_F(ManDayResCalc, ACellsCombinationGetsTheNoValueWhileNotReadyThenComputes) {
+    CSubObj* combo = CellCombo("simulations\\r");
+    ASSERT_NE(combo, nullptr);
+    // Without its management set the combination is not ready.
+    const std::string set = Text(combo, "COMBO_MAN_SET_PTR");
+    SimNetworkCore::Store(combo, "COMBO_MAN_SET_PTR", "#ENTRY_NULL");
+    Ask(combo);
+    catalog.Run();
+    const int days = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN")->GetCount();
+    ASSERT_GT(days, 0);
+    for (const char* name : kDayOutputs) EXPECT_TRUE(Everywhere(combo, name, kNoValueFloat)) << name;
+    EXPECT_TRUE(Everywhere(combo, "COMBO_CQESTR_A3_VAL", kNoValueFloat));
+    EXPECT_TRUE(Everywhere(combo, "COMBO_ROTH_C_ROTATION_YRS_TO_EQUIL", kNoValueFloat));
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_OBJ_NOT_READY(simulations\\r"), 1);
+
+    SimNetworkCore::Store(combo, "COMBO_MAN_SET_PTR", set);
+    catalog.Run();
+    ASSERT_EQ(Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN")->GetCount(), days);
+    // Bare soil without residue: no cover, the settled subfactors of a soil without biomass.
+    EXPECT_TRUE(Everywhere(combo, "MAN_DAY_COVER_MASS_SUM", 0));
+    EXPECT_TRUE(Everywhere(combo, "MAN_DAY_ROTH_INERT_MASS", 0)) << "RothC off";
+    for (int d = 0; d < days; ++d) {
+        const double plu = Param(combo, "MAN_DAY_PLU")->GetFloat(d, 0, kVariantInterval, "U_FRACTION");
+        const double density = Param(combo, "MAN_DAY_DENSITY_EFFECT")->GetFloat(d, 0, kVariantInterval, "U_FRACTION");
+        ASSERT_NE(plu, kNoValueFloat) << d;
+        ASSERT_LE(plu, density + 1e-12) << d;
+    }
+    // Without MASC or bulk density the layer terms stay the no value, beside a computed layer.
+    EXPECT_TRUE(Everywhere(combo, "RES_LAYER_MAN_DAY_BD_ADJ_BIOMASS", kNoValueFloat));
+    EXPECT_FALSE(Everywhere(combo, "RES_LAYER_MAN_DAY_BURIED", kNoValueFloat));
+    EXPECT_EQ(Param(combo, "COMBO_CQESTR_A3_VAL")->GetFloat(0, 0, kVariantInterval, nullptr), kNoValueFloat)
+        << "CQESTR off keeps the state's no value";
+    EXPECT_EQ(Param(combo, "COMBO_ROTH_C_ROTATION_YRS_TO_EQUIL")->GetFloat(0, 0, kVariantInterval, nullptr), 0);
+    EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_OBJ_NOT_READY(simulations\\r"), 1) << "nothing more";
+}
+
+TEST_F(ManDayResCalc, AnExternalCombinationIsZeroEverywhere) {
+    const std::string name = "combos\\COMBO_TYPE=\"COMBO_TYPE_EXTERNAL\"";
+    CFileObj* combo = catalog.core.FileSys().OpenByRefName(name.c_str());
+    ASSERT_NE(combo, nullptr);
+    CAttr* days = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN");
+    days->SetCalcFn("");
+    days->SetDimSize(30);
+    AnnounceChange(days);
+    Ask(combo);
+    catalog.Run();
+    for (const char* output : kDayOutputs) EXPECT_TRUE(Everywhere(combo, output, 0)) << output;
+    EXPECT_TRUE(Everywhere(combo, "COMBO_CQESTR_A3_VAL", 0));
+    EXPECT_TRUE(Everywhere(combo, "COMBO_ROTH_C_ROTATION_YRS_TO_EQUIL", 0));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The daily residue calculation of a combination: the combination's equilibrium rule on given
 // pass values, and through the engine on the built-in catalogs a cell's combination that waits
-// for its simulation and then computes, an external combination, and the passes of a rotation.
+// for its simulation and then computes, an external combination, the passes of a rotation, and
+// a corn whose live roots follow its root mass.
 #include "science/residue/man_day_res_calc.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,24 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "science/common/constants.h"
 #include "science/common/seg_state.h"
 #include "science/residue/res_seg_calc.h"
+#include "framework/core/combo_name.h"
+#include "framework/core/file_sys.h"
+#include "framework/util/text_helpers.h"
+#include "tests/science/management/management_core.h"
 #include "tests/science/simulation/cell_fixture.h"
+#include "tests/science/vegetation/daily/walk_profile.h"
+#include "tests/science/vegetation/vegetation_core.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
+using testenv::ManagementCore;
 using testenv::SimNetworkCore;
 
 struct ComboEquilCase {
@@ -131,6 +142,34 @@ TEST_F(ManDayResCalc, ACellsCombinationGetsTheNoValueWhileNotReadyThenComputes) 
     EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_OBJ_NOT_READY(simulations\\r"), 1) << "nothing more";
 }
 
+TEST_F(ManDayResCalc, WithoutRotationOnePassARotationTwoToFiveAndItsYearsOnlyWithRothC) {
+    CSubObj* combo = CellCombo("simulations\\p");
+    ASSERT_NE(combo, nullptr);
+    Ask(combo);
+    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
+    ASSERT_NE(instance, nullptr);
+    CAttr* rotation = Param(instance, "MAN_INSTANCE_MAN_ROTATION_CHOICE");
+    rotation->SetCalcFn("");
+    auto rotate = [&](const char* choice) {
+        ASSERT_GE(rotation->SetStr(choice, 0, 0, kVariantInterval, nullptr), 0);
+        AnnounceChange(rotation);
+        catalog.Run();
+    };
+    ASSERT_NO_FATAL_FAILURE(rotate("NO"));
+    EXPECT_EQ(ResSegCalcLastStats().passes, 1);
+    const int days = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN")->GetCount();
+    ASSERT_GT(days, 0);
+    ASSERT_NO_FATAL_FAILURE(rotate("YES"));
+    // The first pass starts from the defaults, so it changes by more than 5 %; a later one
+    // settles and one more follows.
+    EXPECT_GE(ResSegCalcLastStats().passes, 2);
+    EXPECT_LE(ResSegCalcLastStats().passes, 5);
+    EXPECT_EQ(Param(combo, "COMBO_ROTH_C_ROTATION_YRS_TO_EQUIL")->GetFloat(0, 0, kVariantInterval, nullptr), 0)
+        << "RothC off";
+    for (int d = 0; d < days; ++d)
+        ASSERT_NE(Param(combo, "MAN_DAY_COVER_MASS_SUM")->GetFloat(d, 0, kVariantInterval, nullptr), kNoValueFloat) << d;
+}
+
 TEST_F(ManDayResCalc, AnExternalCombinationIsZeroEverywhere) {
     const std::string name = "combos\\COMBO_TYPE=\"COMBO_TYPE_EXTERNAL\"";
     CFileObj* combo = catalog.core.FileSys().OpenByRefName(name.c_str());
@@ -144,6 +183,61 @@ TEST_F(ManDayResCalc, AnExternalCombinationIsZeroEverywhere) {
     for (const char* output : kDayOutputs) EXPECT_TRUE(Everywhere(combo, output, 0)) << output;
     EXPECT_TRUE(Everywhere(combo, "COMBO_CQESTR_A3_VAL", 0));
     EXPECT_TRUE(Everywhere(combo, "COMBO_ROTH_C_ROTATION_YRS_TO_EQUIL", 0));
+}
+
+/// A combination (not a cell's: always ready) of the management instance of "managements\\m",
+/// 365 management days, with the walk profile's operations.
+struct ManDayResCorn : ::testing::Test {
+    ManagementCore catalog{testenv::CatalogWithoutModelRuns()};
+    testenv::MessageCapture messages;
+    CSubObj* combo = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        catalog.core.SetState(DLLSTATE_APPRUNNING);
+        CFileObj* slope = nullptr;
+        CFileObj* management = nullptr;
+        ASSERT_NO_FATAL_FAILURE(testenv::StoreWalkProfile(catalog, "profiles\\veg", slope, management));
+        CFileObj* instance = catalog.File("management-instances\\i");
+        ASSERT_NE(instance, nullptr);
+        AttrSetStr(ManagementCore::Param(instance, "MAN_INSTANCE_MAN_PTR"), "managements\\m", 0, 0, "");
+        const std::string name = ComboNameFormat("COMBO_MAN_INSTANCE_OBJ_PTR=\"management-instances\\i\"",
+                                                 "COMBO_TYPE=\"COMBO_TYPE_HILLSLOPE\"", nullptr);
+        combo = catalog.core.FileSys().OpenByRefName(name.c_str());
+        ASSERT_NE(combo, nullptr);
+        CAttr* days = ManagementCore::Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN");
+        days->SetCalcFn("");
+        days->SetDimSize(365);
+        AnnounceChange(days);
+        ASSERT_NE(testenv::ChartVegetation(catalog, "corn", kCorn), nullptr);
+        ManagementCore::Rows(management, {kApril15, kApril15 + 160}, {"operations\\plant", "operations\\kill"},
+                             {"vegetations\\corn", ""});
+        for (const char* op : {"OP_DATE", "OP_PTR", "VEG_PTR"}) AnnounceChange(ManagementCore::Param(management, op));
+    }
+    double Day(const char* name, int day) {
+        return ManagementCore::Param(combo, name)->GetFloat(day, 0, kVariantInterval, "U_POUND_P_AC");
+    }
+    static constexpr int kApril15 = 105;
+    inline static const std::vector<testenv::ChartRow> kCorn = {
+        {0, 0, 0, 0, 100, 0}, {50, 20, 10, 2, 600, 3000}, {100, 40, 20, 6, 1200, 6000}, {160, 45, 25, 8, 1500, 7000}};
+};
+
+TEST_F(ManDayResCorn, TheLiveRootsFollowTheDaysRootMass) {
+    ManagementCore::Param(combo, "MAN_DAY_LIVE_ROOTS_SUM");
+    catalog.core.Engine().Run();
+    ASSERT_EQ(ManagementCore::Param(combo, "MAN_DAY_LIVE_ROOTS_SUM")->GetCount(), 365);
+    int rooted = 0;
+    for (int d = 0; d < 365; ++d) {
+        const double roots = Day("MAN_DAY_ROOTMASS", d);
+        const double live = ManagementCore::Param(combo, "MAN_DAY_LIVE_ROOTS_SUM")->GetFloat(d, 0, kVariantInterval, nullptr);
+        if (roots > kZeroBelow) {
+            ++rooted;
+            EXPECT_GT(live, 0) << "a day with live roots has live vegetation: " << d;
+        } else {
+            EXPECT_EQ(live, 0) << d;
+        }
+    }
+    EXPECT_GE(rooted, 150);
 }
 
 }  // namespace

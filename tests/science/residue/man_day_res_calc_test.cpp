@@ -142,7 +142,7 @@ TEST_F(ManDayResCalc, ACellsCombinationGetsTheNoValueWhileNotReadyThenComputes) 
     EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_OBJ_NOT_READY(simulations\\r"), 1) << "nothing more";
 }
 
-TEST_F(ManDayResCalc, WithoutRotationOnePassARotationTwoToFiveAndItsYearsOnlyWithRothC) {
+TEST_F(ManDayResCalc, WithoutRotationOnePassARotationTwoToFiveAndNoYearsWithoutRothC) {
     CSubObj* combo = CellCombo("simulations\\p");
     ASSERT_NE(combo, nullptr);
     Ask(combo);

@@ -132,7 +132,6 @@ void CComboRun::ReadDayInputs(ResDayInputs& in) {
         ResTextDays(in.poolTexts[k], 0, days, m_poolDays[k]);
         in.poolTextDays[k] = m_poolDays[k].data();
     }
-    GetParam("MAN_DAY_RES_ADD_TO_STANDING", m_combo);
     m_precipitation = ResClimateYearSeries(m_climate, "DAILY_SNOW_ADJUSTED_PRECIP", "U_MM");
     m_et = ResClimateYearSeries(m_climate, "DAILY_BLANEY_CRIDDLE_ET", "U_MM");
     in.days = days;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,28 @@ TEST_F(ManDayResCalc, WithoutRotationOnePassARotationTwoToFiveAndNoYearsWithoutR
         << "RothC off";
     for (int d = 0; d < days; ++d)
         ASSERT_NE(Param(combo, "MAN_DAY_COVER_MASS_SUM")->GetFloat(d, 0, kVariantInterval, nullptr), kNoValueFloat) << d;
+}
+
+TEST_F(ManDayResCalc, CqestrOnInTheSimulationControlWritesTheCombinationsA3Value) {
+    CSubObj* combo = CellCombo("simulations\\q");
+    ASSERT_NE(combo, nullptr);
+    Ask(combo);
+    CSubObj* control = GetParamPtr("COMBO_SIM_CNTRL_PTR", combo);
+    ASSERT_NE(control, nullptr);
+    CSubObj* cqestr = GetParamPtr("SIM_CNTRL_CQESTR_OBJ_PTR", control);
+    ASSERT_NE(cqestr, nullptr);
+    ASSERT_TRUE(Edit(cqestr, "CQESTR_DO_CALC", "Yes"));
+    catalog.Run();
+    // A3 = FN0 x K x t x w x 0.0061 of the control's CQESTR, t (texture) within 0.98 ... 1.01
+    // and w (drainage) within 0.1 ... sqrt(10 / 9.3) for the combination's soil.
+    const double a3 = Param(combo, "COMBO_CQESTR_A3_VAL")->GetFloat(0, 0, kVariantInterval, nullptr);
+    const double scale = Param(cqestr, "CQESTR_FN0")->GetFloat(0, 0, kVariantInterval, nullptr) *
+                         Param(cqestr, "CQESTR_K")->GetFloat(0, 0, kVariantInterval, nullptr) * 0.0061;
+    ASSERT_NE(scale, 0);
+    const double ratio = a3 / scale;
+    EXPECT_GT(ratio, 0.1) << a3;
+    EXPECT_LE(ratio, 1.01 * std::sqrt(10 / 9.3) + 1e-12) << a3;
+    EXPECT_FALSE(Everywhere(combo, "MAN_DAY_CQESTR_FULL_DEPTH_SOM", 0)) << "the soil organic matter is followed";
 }
 
 TEST_F(ManDayResCalc, AnExternalCombinationIsZeroEverywhere) {

@@ -1,7 +1,8 @@
 // The daily residue calculation of a combination: the combination's equilibrium rule on given
 // pass values, and through the engine on the built-in catalogs a cell's combination that waits
-// for its simulation and then computes, an external combination, the passes of a rotation, and
-// a corn whose live roots follow its root mass.
+// while not ready and then computes, an external combination, the passes of a rotation, CQESTR
+// and MASC on through the simulation control, and a corn whose live roots follow its root mass
+// and whose roots, with MASC on, form aggregates in the turnover sums.
 #include "science/residue/man_day_res_calc.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,27 @@ TEST_F(ManDayResCalc, CqestrOnInTheSimulationControlWritesTheCombinationsA3Value
     EXPECT_FALSE(Everywhere(combo, "MAN_DAY_CQESTR_FULL_DEPTH_SOM", 0)) << "the soil organic matter is followed";
 }
 
+TEST_F(ManDayResCalc, MascOnInTheSimulationControlFillsTheCombinationsPools) {
+    CSubObj* combo = CellCombo("simulations\\m");
+    ASSERT_NE(combo, nullptr);
+    Ask(combo);
+    const char* sums[] = {"MAN_DAY_MASC_ACCT_DEPTH_SA_BIRTH", "MAN_DAY_MASC_ACCT_DEPTH_SA_DESTRUCT",
+                          "MAN_DAY_MASC_ACCT_DEPTH_LA_BIRTH", "MAN_DAY_MASC_ACCT_DEPTH_LA_DEATH",
+                          "MAN_DAY_MASC_TILL_DEPTH_LA_NET_DEATH", "MAN_DAY_MASC_ACCT_DEPTH_LA_DESTRUCT"};
+    for (const char* name : sums) Param(combo, name);
+    Param(combo, "MAN_DAY_MASC_ACCT_DEPTH_TOTAL_OM");
+    catalog.Run();
+    EXPECT_TRUE(Everywhere(combo, "MAN_DAY_MASC_ACCT_DEPTH_TOTAL_OM", 0)) << "MASC off";
+    CSubObj* control = GetParamPtr("COMBO_SIM_CNTRL_PTR", combo);
+    ASSERT_NE(control, nullptr);
+    CSubObj* masc = GetParamPtr("SIM_CNTRL_MASC_OBJ_PTR", control);
+    ASSERT_NE(masc, nullptr);
+    ASSERT_TRUE(Edit(masc, "MASC_DO_CALC", "Yes"));
+    catalog.Run();
+    EXPECT_FALSE(Everywhere(combo, "MAN_DAY_MASC_ACCT_DEPTH_TOTAL_OM", 0)) << "the soil's organic matter in the pools";
+    for (const char* name : sums) EXPECT_TRUE(Everywhere(combo, name, 0)) << "bare soil without input: " << name;
+}
+
 TEST_F(ManDayResCalc, AnExternalCombinationIsZeroEverywhere) {
     const std::string name = "combos\\COMBO_TYPE=\"COMBO_TYPE_EXTERNAL\"";
     CFileObj* combo = catalog.core.FileSys().OpenByRefName(name.c_str());
@@ -261,6 +283,30 @@ TEST_F(ManDayResCorn, TheLiveRootsFollowTheDaysRootMass) {
         }
     }
     EXPECT_GE(rooted, 150);
+}
+
+TEST_F(ManDayResCorn, WithMascOnTheCornsRootsFormAggregatesInTheSixTurnoverSums) {
+    CSubObj* control = GetParamPtr("COMBO_SIM_CNTRL_PTR", combo);
+    ASSERT_NE(control, nullptr);
+    CSubObj* masc = GetParamPtr("SIM_CNTRL_MASC_OBJ_PTR", control);
+    ASSERT_NE(masc, nullptr);
+    ASSERT_TRUE(SimNetworkCore::Edit(masc, "MASC_DO_CALC", "Yes"));
+    const char* sums[] = {"MAN_DAY_MASC_ACCT_DEPTH_SA_BIRTH", "MAN_DAY_MASC_ACCT_DEPTH_SA_DESTRUCT",
+                          "MAN_DAY_MASC_ACCT_DEPTH_LA_BIRTH", "MAN_DAY_MASC_ACCT_DEPTH_LA_DEATH",
+                          "MAN_DAY_MASC_TILL_DEPTH_LA_NET_DEATH", "MAN_DAY_MASC_ACCT_DEPTH_LA_DESTRUCT"};
+    for (const char* name : sums) ManagementCore::Param(combo, name);
+    catalog.core.Engine().Run();
+    double birth = 0;
+    for (const char* name : sums) {
+        CAttr* attr = ManagementCore::Param(combo, name);
+        ASSERT_EQ(attr->GetCount(), 365) << name;
+        for (int d = 0; d < 365; ++d) {
+            const double value = attr->GetFloat(d, 0, kVariantInterval, "U_POUND_P_AC");
+            ASSERT_NE(value, kNoValueFloat) << name << " " << d;
+            if (std::string(name) == "MAN_DAY_MASC_ACCT_DEPTH_LA_BIRTH") birth += value;
+        }
+    }
+    EXPECT_GT(birth, 0) << "the growing roots' input forms large aggregates";
 }
 
 }  // namespace

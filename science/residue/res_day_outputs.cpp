@@ -1,6 +1,10 @@
 // Names and units of the residue day step's output slots, in the order of their enums.
 #include "science/residue/res_day_outputs.h"
 
+#include <cstring>
+#include <string>
+#include <utility>
+
 namespace {
 
 struct SlotInfo {
@@ -129,7 +133,80 @@ constexpr SlotInfo kLayerSlots[] = {
 };
 static_assert(sizeof(kLayerSlots) / sizeof(kLayerSlots[0]) == kLayerCount);
 
+/// The combination names that do not follow the prefix rule, by segment name.
+constexpr std::pair<const char*, const char*> kComboRenames[] = {
+    {"SEG_SIM_DAY_PLU_NO_MASC", "MAN_DAY_PLU"},
+    {"SEG_SIM_DAY_CQESTR_ACCT_DEPTH_P1_P2_MASS", "MAN_DAY_CQESTR_ACCT_DEPTH_MASS"},
+    {"SEG_SIM_DAY_MASC_TOP_LAYER_FREE_FSA_FRAC", "MAN_DAY_MASC_TOP_LAYER_VARLEN_SA_FRAC"},
+    {"SEG_SIM_DAY_MASC_TOP_LAYER_FLA_FRAC", "MAN_DAY_MASC_TOP_LAYER_VARLEN_LA_FRAC"},
+    {"SEG_SIM_DAY_MASC_TOP_LAYER_FREE_ESA_FRAC", "MAN_DAY_MASC_TOP_LAYER_FREE_SA_FRAC"},
+    {"SEG_SIM_DAY_MASC_TOP_LAYER_ELA_FRAC", "MAN_DAY_MASC_TOP_LAYER_EXCESS_LA_FRAC"},
+    {"SEG_SIM_DAY_MASC_TOP_LAYER_FREE_ESA_DIA", "MAN_DAY_MASC_TOP_LAYER_NEW_FREE_SA_DIA"},
+    {"SEG_SIM_DAY_MASC_TOP_LAYER_ELA_DIA", "MAN_DAY_MASC_TOP_LAYER_NEW_EXCESS_LA_DIA"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_FSA", "MAN_DAY_MASC_ACCT_DEPTH_VARLEN_SA"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_FLA", "MAN_DAY_MASC_ACCT_DEPTH_VARLEN_LA"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_ESA", "MAN_DAY_MASC_ACCT_DEPTH_SA"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA", "MAN_DAY_MASC_ACCT_DEPTH_LA"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_OA", "MAN_DAY_MASC_ACCT_DEPTH_POM"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_FSA_O", "MAN_DAY_MASC_ACCT_DEPTH_C_IN_VARLEN_SA"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_OSUM", "MAN_DAY_MASC_ACCT_DEPTH_C_IN_LA"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_OA", "MAN_DAY_MASC_ACCT_DEPTH_C_IN_LA_FREE"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_FLA_OY", "MAN_DAY_MASC_ACCT_DEPTH_C_IN_VARLEN_LA"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_OY", "MAN_DAY_MASC_ACCT_DEPTH_VARLEN_FREE_OM"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_SUM_CO2_LOSS", "MAN_DAY_MASC_ACCT_DEPTH_CO2_LOSS"},
+    {"SEG_SIM_DAY_MASC_ACCT_FREE_OA_CHANGE", "MAN_DAY_MASC_ACCT_NET_NEW_OM_BIRTH"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OY", "MAN_DAY_MASC_ACCT_DEPTH_VARLEN_TOTAL_OM"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OA", "MAN_DAY_MASC_ACCT_DEPTH_NEW_TOTAL_OM"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_ESA_ELA_BIRTH", "MAN_DAY_MASC_ACCT_DEPTH_SA_BIRTH"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_ESA_DESTRUCT", "MAN_DAY_MASC_ACCT_DEPTH_SA_DESTRUCT"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_BIRTH", "MAN_DAY_MASC_ACCT_DEPTH_LA_BIRTH"},
+    {"SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_DESTRUCT", "MAN_DAY_MASC_ACCT_DEPTH_LA_DESTRUCT"},
+    {"RES_LAYER_SIM_DAY_ROTH_C_HUM", "RES_LAYER_MAN_DAY_ROTHC_HUM"},
+    {"RES_LAYER_SIM_DAY_ROTH_C_BIO", "RES_LAYER_MAN_DAY_ROTHC_BIO"},
+    {"RES_LAYER_SIM_DAY_MASC_FREE_FSA", "RES_LAYER_MAN_DAY_MASC_VARLEN_SA"},
+    {"RES_LAYER_SIM_DAY_MASC_FLA", "RES_LAYER_MAN_DAY_MASC_VARLEN_LA"},
+    {"RES_LAYER_SIM_DAY_MASC_FREE_ESA", "RES_LAYER_MAN_DAY_MASC_SA"},
+    {"RES_LAYER_SIM_DAY_MASC_ELA", "RES_LAYER_MAN_DAY_MASC_LA"},
+    {"RES_LAYER_SIM_DAY_FREE_ESA_DIA", "RES_LAYER_MAN_DAY_MASC_FREE_SA_DIA"},
+    {"RES_LAYER_SIM_DAY_EXCESS_ELA_DIA", "RES_LAYER_MAN_DAY_MASC_EXCESS_LA_DIA"},
+    {"RES_LAYER_SIM_DAY_MASC_FREE_ESA_O", "RES_LAYER_MAN_DAY_MASC_C_IN_SA"},
+    {"RES_LAYER_SIM_DAY_MASC_ELA_OSUM", "RES_LAYER_MAN_DAY_MASC_C_IN_LA"},
+    {"RES_LAYER_SIM_DAY_MASC_FREE_OA", "RES_LAYER_MAN_DAY_MASC_POM"},
+};
+
+/// Segment outputs without a combination counterpart.
+constexpr const char* kNoComboTwin[] = {
+    "SEG_SIM_DAY_SUB_ROOTS_SUM",           "SEG_SIM_DAY_SUB_BURIED_RES_SUM",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FSA_ELA", "SEG_SIM_DAY_MASC_ACCT_DEPTH_ESA_ELA",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OY_FRAC", "SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OA_FRAC",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OB", "SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OB_FRAC",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OO", "SEG_SIM_DAY_MASC_ACCT_DEPTH_TOTAL_OO_FRAC",
+    "SEG_SIM_DAY_RES_LAYER_BD_ADJ_BIOMASS", "SEG_SIM_DAY_RES_LAYER_BD_ADJ_LA_FRAC",
+    // The combination has these two turnover sums under other names, but they are not copied.
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_DEATH", "SEG_SIM_DAY_MASC_TILL_DEPTH_ELA_NET_DEATH",
+};
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
 }  // namespace
+
+std::string ResComboOutName(const std::string& segmentName) {
+    for (const auto& [segment, combo] : kComboRenames)
+        if (segmentName == segment) return combo;
+    for (const char* name : kNoComboTwin)
+        if (segmentName == name) return {};
+    if (StartsWith(segmentName, "SEG_SIM_DAY_")) return "MAN_DAY_" + segmentName.substr(std::strlen("SEG_SIM_DAY_"));
+    if (StartsWith(segmentName, "RES_LAYER_SIM_DAY_"))
+        return "RES_LAYER_MAN_DAY_" + segmentName.substr(std::strlen("RES_LAYER_SIM_DAY_"));
+    return {};
+}
+
+std::string ResLayerOutComboName(int slot) {
+    if (slot == kLayerBdAdjBiomass) return "RES_LAYER_MAN_DAY_BD_ADJ_BIOMASS";
+    if (slot == kLayerBdAdjLaFrac) return "RES_LAYER_MAN_DAY_BD_ADJ_LA_FRAC";
+    const char* name = ResLayerOutName(slot);
+    return name ? ResComboOutName(name) : std::string();
+}
 
 const char* ResDayOutName(int slot) { return slot >= 0 && slot < kOutCount ? kDaySlots[slot].name : nullptr; }
 const char* ResDayOutUnit(int slot) { return slot >= 0 && slot < kOutCount ? kDaySlots[slot].unit : nullptr; }

@@ -2,6 +2,7 @@
 // fill one value per slot and day, and the driver finds each slot's attribute by its name and
 // writes the column in the slot's unit. Per-position outputs have slots of their own.
 #pragma once
+#include <string>
 
 /// Daily values of a segment (or combination), one per day.
 enum ResDayOut {
@@ -101,3 +102,12 @@ const char* ResDayOutUnit(int slot);
 const char* ResLayerOutName(int slot);
 /// The unit key of the values in a per-position slot.
 const char* ResLayerOutUnit(int slot);
+
+/// The combination's output that pairs with a segment output: "MAN_DAY_x" for "SEG_SIM_DAY_x"
+/// and "RES_LAYER_MAN_DAY_x" for "RES_LAYER_SIM_DAY_x", the names that differ taken from the
+/// rename table; empty for a segment output without a combination counterpart or outside both
+/// families. The bulk-density layer outputs, which have no counterpart, are named by
+/// ResLayerOutComboName.
+std::string ResComboOutName(const std::string& segmentName);
+/// The combination's output of a per-position slot (the bulk-density slots included).
+std::string ResLayerOutComboName(int slot);

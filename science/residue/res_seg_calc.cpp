@@ -22,6 +22,8 @@
 #include "science/residue/res_carbon.h"
 #include "science/residue/res_masc.h"
 #include "science/residue/soil_pools.h"
+#include "science/simulation/sim_cells.h"
+#include "science/slope/slope_cells.h"
 #include "science/common/day_columns.h"
 #include "science/slope/flow_paths.h"
 #include "science/common/model_coeffs.h"
@@ -35,7 +37,6 @@
 
 namespace {
 
-constexpr const char* kCoeffPrefix = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
 /// A change (percent) of an equilibrium value above this asks for another pass.
 constexpr double kSettledChange = 5;
 /// Counted passes above the settled change after which an unforced rotation stops.
@@ -91,26 +92,6 @@ Outputs FindOutputs() {
     return out;
 }
 
-/// A switch of a model object reached through a pointer of the slope: 1 on; -1 when the
-/// pointer, the object or the switch is missing.
-CSubObj* ModelOn(CSubObj* slope, const char* pointer, const char* name) {
-    CAttr* ptr = GetParamIfListed(pointer, slope);
-    CSubObj* model = ptr && ptr->GetCount() > 0 ? ptr->GetObj(0) : nullptr;
-    CAttr* flag = model ? GetParamIfListed(name, model) : nullptr;
-    return flag && GetParamBool(name, model, 0) == 1 ? model : nullptr;
-}
-
-/// A text of the model coefficients; empty when the slope cannot reach it.
-std::string CoeffText(CSubObj* slope, const char* name) {
-    return GetParamStr((std::string(kCoeffPrefix) + name).c_str(), slope, 0);
-}
-
-/// A climate series of one value per day of the year in unit, 0 for the days it lacks.
-std::vector<double> YearSeries(CSubObj* climate, const char* name, const char* unit) {
-    std::vector<double> values = climate ? AttrSeries(GetParam(name, climate), unit) : std::vector<double>();
-    values.resize(kYearDays, 0);
-    return values;
-}
 
 /// The inputs of a run, looked up once.
 struct SlopeInputs {
@@ -145,20 +126,6 @@ struct SlopeInputs {
     double depthBuried = 0, depthRoots = 0, etMultiplier = 1;
 };
 
-/// The tillage biomass methods of the slope's choice; both empty for a choice outside the three.
-void TillageMethods(CSubObj* slope, SlopeInputs& in) {
-    const std::string choice = GetParamStr("SLOPE_TILLAGE_BIOMASS_REDIST_METHOD", slope, 0);
-    if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_USE_COEFF") {
-        in.introMethod = CoeffText(slope, "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD");
-        in.redistMethod = CoeffText(slope, "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD");
-    } else if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_OLD") {
-        in.introMethod = "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD_OLD";
-        in.redistMethod = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_OLD";
-    } else if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_NEW") {
-        in.introMethod = "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD_NEW";
-        in.redistMethod = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_NEW";
-    }
-}
 
 SlopeInputs ReadSlopeInputs(CSubObj* slope) {
     SlopeInputs in;
@@ -170,7 +137,7 @@ SlopeInputs ReadSlopeInputs(CSubObj* slope) {
     for (int k = 0; k < 3; ++k) in.limit[k] = GetParam(kResDecompLimitNames[k], slope);
     in.numLayers = GetParam("SEG_NUM_RES_LAYERS", slope);
     in.burialLevel = GetParamStr("SLOPE_RES_BURIAL_LEVEL", slope, 0);
-    TillageMethods(slope, in);
+    ResTillageMethods(slope, in.introMethod, in.redistMethod);
     // The soil tells segments apart for reuse, so it is read whatever the models.
     in.segSoil = GetParam("SEG_SOIL", slope);
     in.bySeg = GetParam("SIM_DAY_BY_SEG", slope);
@@ -185,19 +152,19 @@ SlopeInputs ReadSlopeInputs(CSubObj* slope) {
     in.depthBuried = SlopeModelCoeff(slope, "ERV_COEFF_DEPTH_TO_SUM_BUR_RES", "U_INCH");
     in.depthRoots = SlopeModelCoeff(slope, "ERV_COEFF_DEPTH_TO_SUM_ROOTS", "U_INCH");
     in.etMultiplier = SlopeModelCoeff(slope, "ERV_COEFF_MOISTURE_BALANCE_ET_MULT", nullptr);
-    in.precipitation = YearSeries(in.climate, "DAILY_SNOW_ADJUSTED_PRECIP", "U_MM");
-    in.et = YearSeries(in.climate, "DAILY_BLANEY_CRIDDLE_ET", "U_MM");
-    in.rothc = ModelOn(slope, "SLOPE_ROTHC_OBJ_PTR", "ROTHC_DO_CALC");
-    in.cqestr = ModelOn(slope, "SLOPE_CQESTR_OBJ_PTR", "CQESTR_DO_CALC");
+    in.precipitation = ResClimateYearSeries(in.climate, "DAILY_SNOW_ADJUSTED_PRECIP", "U_MM");
+    in.et = ResClimateYearSeries(in.climate, "DAILY_BLANEY_CRIDDLE_ET", "U_MM");
+    in.rothc = ResModelOn(slope, "SLOPE_ROTHC_OBJ_PTR", "ROTHC_DO_CALC");
+    in.cqestr = ResModelOn(slope, "SLOPE_CQESTR_OBJ_PTR", "CQESTR_DO_CALC");
     in.masc.Load(slope);
     in.bulkDensity.Load(slope);
     if (in.masc.doCalc == 1) {
         in.nativeDiameter = GetParam("SED_NATIVE_DIAMETER", slope);
         in.maxManDepth = GetParam("SEG_MAX_MAN_DEPTH", slope);
     }
-    if (in.rothc) in.rothcDecompA = YearSeries(in.climate, "DAILY_ROTHC_DECOMP_A", nullptr);
+    if (in.rothc) in.rothcDecompA = ResClimateYearSeries(in.climate, "DAILY_ROTHC_DECOMP_A", nullptr);
     if (in.cqestr) {
-        in.cqestrDegreeDays = YearSeries(in.climate, "DAILY_CQESTR_DEGREE_DAYS", nullptr);
+        in.cqestrDegreeDays = ResClimateYearSeries(in.climate, "DAILY_CQESTR_DEGREE_DAYS", nullptr);
         double year = 0;
         for (double value : in.cqestrDegreeDays)
             if (value != kNoValueFloat) year += value;
@@ -217,26 +184,6 @@ SlopeInputs ReadSlopeInputs(CSubObj* slope) {
     return in;
 }
 
-/// The object of a soil-carbon model whose switch is on; null when it is off or absent.
-CSubObj* ModelOn(CSubObj* slope, const char* pointer, const char* name);
-
-/// 1 on each of the days whose text in the segment's column is not empty, 0 beyond the text's
-/// rows and columns; the texts are read where they are held when the attribute is a plain
-/// text attribute.
-void TextDays(CAttr* attr, int s, int days, std::vector<unsigned char>& set) {
-    set.assign(days, 0);
-    if (!attr || s < 0 || !(s == 0 || s < attr->Dims().GetSize(1))) return;
-    const int n = std::min(days, attr->Dims().GetSize(0));
-    if (typeid(*attr) == typeid(CStrAttr) && !attr->GetRefact()) {
-        const CStringArray& texts = static_cast<CStrAttr*>(attr)->Texts();
-        for (int d = 0; d < n; ++d) {
-            const int index = attr->FlatIndex(d, s);
-            set[d] = index >= 0 && index < texts.GetSize() && !texts[index].empty();
-        }
-        return;
-    }
-    for (int d = 0; d < n; ++d) set[d] = !attr->GetStr(attr->FlatIndex(d, s)).empty();
-}
 
 /// One run over the segments.
 class CSegmentRun {
@@ -285,9 +232,9 @@ void CSegmentRun::ReadDayInputs(int s, ResDayInputs& in) {
     m_rootMass = DayColumn(m_in.rootMass, s, days, "U_POUND_P_AC");
     m_standardRate = DayColumn(m_in.standardRate, s, days, "U_LB_P_AC_DAY");
     m_perennRate = DayColumn(m_in.perennRate, s, days, "U_LB_P_AC_DAY");
-    TextDays(m_in.liveNames, s, days, m_live);
+    ResTextDays(m_in.liveNames, s, days, m_live);
     for (int k = 0; k < kPoolTextCount; ++k) {
-        TextDays(m_in.pools[k], s, days, m_poolDays[k]);
+        ResTextDays(m_in.pools[k], s, days, m_poolDays[k]);
         in.poolTextDays[k] = m_poolDays[k].data();
     }
     in.days = days;
@@ -565,6 +512,54 @@ bool CSegmentRun::Reuse(int s, CSubObj* management, bool rotation) {
     return true;
 }
 
+/// The slope by cells: each segment output from the combination of the segment's cell, the CQESTR
+/// A3 values from the cells; the initial values and the years to equilibrium keep theirs, and
+/// the outputs without a combination counterpart get the no value. -1 without a simulation.
+int CopyFromCells(CSubObj* slope, const Outputs& out) {
+    RArray<CAttr*> pending;
+    auto listed = [&pending](CAttr* attr) {
+        if (attr) pending.Add(attr);
+    };
+    for (CAttr* attr : out.day) listed(attr);
+    for (CAttr* attr : out.driver) listed(attr);
+    for (CAttr* attr : out.layer) listed(attr);
+    listed(out.a3);
+    CSubObj* simulation = GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope);
+    if (!CSubObj::IsType(simulation, "SIMULATION_OBJ")) return -1;
+    GetParam("SEG0_RES_LAYER", slope);
+    int result = 0;
+    if (!SimObjReadyToCalc(simulation, 0, 0)) {
+        AttrsSetNoValue(pending, result);
+        SimNotReadyReport(simulation);
+        return result;
+    }
+    if (CAttr* names = GetParamIfListed("HILLSLOPE_SEG_CELL_NAMES", slope); names && out.a3) {
+        for (int k = 0; k < names->GetCount() && k < out.a3->GetCount(); ++k) {
+            CSubObj* cell = SimFindCellByName(simulation, names->GetStr(k).c_str(), true);
+            const double a3 = cell ? ValueOr(GetParamIfListed("CELL_CQESTR_A3_VAL", cell), 0, nullptr, kNoValueFloat)
+                                   : kNoValueFloat;
+            if (out.a3->SetFloat(a3, k, 0, kVariantInterval, nullptr) > 0) result |= 1;
+        }
+        PtrArrayRemove(pending, out.a3);
+    }
+    auto daily = [&](CAttr* attr, const char* name, const char* unit) {
+        const std::string combo = ResComboOutName(name);
+        if (attr && !combo.empty() && SlopeCellsSetDaily(combo.c_str(), attr, unit, unit, -1, 1.0, pending, slope) > 0)
+            result |= 1;
+    };
+    for (int slot = 0; slot < kOutCount; ++slot) daily(out.day[slot], ResDayOutName(slot), ResDayOutUnit(slot));
+    for (int k = 0; k < kDrvCount; ++k) daily(out.driver[k], kDriverNames[k], kDriverUnit);
+    for (int slot = 0; slot < kFirstBdLayerSlot; ++slot) {
+        const std::string combo = ResComboOutName(ResLayerOutName(slot));
+        if (out.layer[slot] && !combo.empty() &&
+            SlopeCellsSetResLayers(combo.c_str(), out.layer[slot], ResLayerOutUnit(slot), ResLayerOutUnit(slot), 0,
+                                   1.0, pending, slope) > 0)
+            result |= 1;
+    }
+    AttrsSetNoValue(pending, result);
+    return result;
+}
+
 int CSegmentRun::Run() {
     if (m_in.days < 1 || m_in.segments < 1) return 0;
     // Years to equilibrium: 0 unless a rotation's RothC equilibrium sets it.
@@ -589,17 +584,33 @@ int CSegmentRun::Run() {
 CResEquilibrium::CResEquilibrium(int minPasses, bool rothc, bool masc, bool forced)
     : m_minPasses(std::max(minPasses, 0)), m_rothc(rothc), m_masc(masc), m_forced(forced) {}
 
-bool CResEquilibrium::AfterPass(const double values[kValueCount]) {
-    ++m_passes;
+namespace {
+
+/// The largest change (percent) of the counted values from the previous ones, which take the
+/// new values.
+double LargestChange(double previous[CResEquilibrium::kValueCount], const double values[CResEquilibrium::kValueCount],
+                     bool rothc, bool masc) {
     double largest = 0;
-    for (int v = 0; v < kValueCount; ++v) {
-        const double previous = m_previous[v];
-        m_previous[v] = values[v];
-        if ((v == kRothcHumus && !m_rothc) || (v == kMascOrganicPercent && !m_masc)) continue;
-        double change = std::fabs(previous - values[v]) * 100;
-        if (previous > kZeroBelow) change /= previous;
+    for (int v = 0; v < CResEquilibrium::kValueCount; ++v) {
+        const double before = previous[v];
+        previous[v] = values[v];
+        if ((v == CResEquilibrium::kRothcHumus && !rothc) || (v == CResEquilibrium::kMascOrganicPercent && !masc))
+            continue;
+        double change = std::fabs(before - values[v]) * 100;
+        if (before > kZeroBelow) change /= before;
         largest = std::max(largest, change);
     }
+    return largest;
+}
+
+/// Passes of a combination after which a settled or unforced rotation stops.
+constexpr int kComboPasses = 5;
+
+}  // namespace
+
+bool CResEquilibrium::AfterPass(const double values[kValueCount]) {
+    ++m_passes;
+    const double largest = LargestChange(m_previous, values, m_rothc, m_masc);
     m_change = largest;
     const bool unsettled = largest > kSettledChange;
     if (unsettled || m_counted < m_minPasses) ++m_counted;
@@ -609,6 +620,73 @@ bool CResEquilibrium::AfterPass(const double values[kValueCount]) {
         more = false;
     }
     return more;
+}
+
+CResComboEquilibrium::CResComboEquilibrium(int minPasses, bool rothc, bool masc, bool forced)
+    : m_minPasses(std::max(minPasses, 0)), m_rothc(rothc), m_masc(masc), m_forced(forced) {}
+
+bool CResComboEquilibrium::AfterPass(const double values[CResEquilibrium::kValueCount]) {
+    ++m_counted;
+    m_change = LargestChange(m_previous, values, m_rothc, m_masc);
+    if (m_lastMarked) return false;
+    bool more;
+    if (m_change <= kSettledChange && m_counted >= m_minPasses) {
+        more = m_counted < kComboPasses;
+        m_lastMarked = more;
+    } else {
+        more = m_counted < kComboPasses || m_forced;
+    }
+    if (more && m_counted >= CResEquilibrium::kMaxPasses) {
+        m_capped = true;
+        more = false;
+    }
+    return more;
+}
+
+void ResTillageMethods(CSubObj* owner, std::string& intro, std::string& redist) {
+    intro.clear();
+    redist.clear();
+    const std::string choice = GetParamStr("SLOPE_TILLAGE_BIOMASS_REDIST_METHOD", owner, 0);
+    if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_USE_COEFF") {
+        const char* prefix = ResCoeffPrefix(owner);
+        if (!prefix) return;
+        intro = GetParamStr((std::string(prefix) + "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD").c_str(), owner, 0);
+        redist = GetParamStr((std::string(prefix) + "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD").c_str(), owner, 0);
+    } else if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_OLD") {
+        intro = "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD_OLD";
+        redist = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_OLD";
+    } else if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_NEW") {
+        intro = "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD_NEW";
+        redist = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_NEW";
+    }
+}
+
+void ResTextDays(CAttr* attr, int s, int days, std::vector<unsigned char>& set) {
+    set.assign(days, 0);
+    if (!attr || s < 0 || !(s == 0 || s < attr->Dims().GetSize(1))) return;
+    const int n = std::min(days, attr->Dims().GetSize(0));
+    if (typeid(*attr) == typeid(CStrAttr) && !attr->GetRefact()) {
+        const CStringArray& texts = static_cast<CStrAttr*>(attr)->Texts();
+        for (int d = 0; d < n; ++d) {
+            const int index = attr->FlatIndex(d, s);
+            set[d] = index >= 0 && index < texts.GetSize() && !texts[index].empty();
+        }
+        return;
+    }
+    for (int d = 0; d < n; ++d) set[d] = !attr->GetStr(attr->FlatIndex(d, s)).empty();
+}
+
+std::vector<double> ResClimateYearSeries(CSubObj* climate, const char* name, const char* unit) {
+    std::vector<double> values = climate ? AttrSeries(GetParam(name, climate), unit) : std::vector<double>();
+    values.resize(kYearDays, 0);
+    return values;
+}
+
+CSubObj* ResModelOn(CSubObj* owner, const char* pointer, const char* name) {
+    CAttr* ptr = GetParamIfListed(pointer, owner);
+    CSubObj* model = ptr && ptr->GetCount() > 0 ? ptr->GetObj(0) : nullptr;
+    CAttr* flag = model ? GetParamIfListed(name, model) : nullptr;
+    return flag && GetParamBool(name, model, 0) == 1 ? model : nullptr;
 }
 
 int ResRotationCopyCount(int days, int rotation) {
@@ -643,10 +721,7 @@ int FnSegSimDayResCalc(CAttr* /*trigger*/, CSubObj* slope) {
     ResidueState::Get().lastStats = ResSegCalcStats();
     ResidueRunNotesReset();
     const Outputs out = FindOutputs();
-    if (GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL") {
-        AppMessageBox("MB_RES_BY_CELL_NOT_READY", nullptr, nullptr, MSG_ONCE_PER_ARGS, 0);
-        return -1;
-    }
+    if (GetParamStr("SLOPE_APPROACH", slope, 0) == "SLOPE_APPROACH_BY_CELL") return CopyFromCells(slope, out);
     const SlopeInputs in = ReadSlopeInputs(slope);
     return CSegmentRun(slope, in, out).Run();
 }

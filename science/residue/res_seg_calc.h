@@ -5,6 +5,9 @@
 // an earlier one takes that segment's columns.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class CAttr;
 class CSubObj;
 
@@ -55,6 +58,43 @@ private:
     int m_passes = 0;
     bool m_capped = false;
 };
+
+/// The rotation equilibrium test of a combination, whose passes all write: every pass counts;
+/// a settled pass (largest change at most 5 %, the least number met) ends the passes from the
+/// fifth on, else marks the next pass as the last; an unsettled one ends them from the fifth
+/// on unless an equilibrium flag asks for more, up to the same cap as a segment's.
+class CResComboEquilibrium {
+public:
+    CResComboEquilibrium(int minPasses, bool rothc, bool masc, bool forced);
+    /// Takes the values of a pass; true when another pass follows.
+    bool AfterPass(const double values[CResEquilibrium::kValueCount]);
+    double LastChange() const { return m_change; }
+    /// The counted passes k (every pass).
+    int Counted() const { return m_counted; }
+    bool Capped() const { return m_capped; }
+
+private:
+    double m_previous[CResEquilibrium::kValueCount] = {0.5, 100, 0, 0, 0};
+    int m_minPasses;
+    bool m_rothc, m_masc, m_forced;
+    double m_change = 0;
+    int m_counted = 0;
+    bool m_lastMarked = false;
+    bool m_capped = false;
+};
+
+/// The tillage biomass introduction and redistribution methods of the owner's
+/// SLOPE_TILLAGE_BIOMASS_REDIST_METHOD choice, the coefficient texts through the owner's
+/// coefficient object; both empty for a choice outside the three.
+void ResTillageMethods(CSubObj* owner, std::string& intro, std::string& redist);
+/// 1 on each of the days whose text in column s is not empty, 0 beyond the text's rows and
+/// columns; the texts are read where they are held when the attribute is a plain text attribute.
+void ResTextDays(CAttr* attr, int s, int days, std::vector<unsigned char>& set);
+/// A climate series of one value per day of the year in unit, 0 for the days it lacks.
+std::vector<double> ResClimateYearSeries(CSubObj* climate, const char* name, const char* unit);
+/// The object of a soil-carbon model reached through the owner's pointer whose switch is 1;
+/// null when it is off or missing.
+CSubObj* ResModelOn(CSubObj* owner, const char* pointer, const char* name);
 
 /// The number of forward copies of a rotation of r days written from one day over d days:
 /// enough to cover every day, the last one partial when d is not a multiple of r; 0 when

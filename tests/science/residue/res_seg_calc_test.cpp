@@ -310,15 +310,42 @@ TEST_F(ResSegCalcEngine, DaysBeforeAManagementStartsAreBareAndSettled) {
     }
 }
 
-TEST_F(ResSegCalcEngine, ASlopeCalculatedByCellsIsRefused) {
+TEST_F(ResSegCalcEngine, ASlopeByCellsWithoutASimulationFailsAndOneWhoseSimulationIsNotReadyGetsTheNoValue) {
     ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
     ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalWheat}));
     Calculate();
     ASSERT_EQ(ResidueMessages(), std::vector<std::string>{});
+    const double cover = At(Param("SEG_SIM_DAY_FRAC_SURF_COVER"), 200, 1);
+    const double initial = At(Param("SEG_INIT_FRAC_SURF_COVER"), 1, 0);
     CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
     approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
-    EXPECT_EQ(FnSegSimDayResCalc(nullptr, slope), -1);
-    EXPECT_EQ(ResidueMessages(), std::vector<std::string>{"MB_RES_BY_CELL_NOT_READY"});
+    EXPECT_EQ(FnSegSimDayResCalc(nullptr, slope), -1) << "no simulation";
+    EXPECT_EQ(At(Param("SEG_SIM_DAY_FRAC_SURF_COVER"), 200, 1), cover) << "nothing written";
+
+    // Through the engine the slope gets its simulation, whose entries are not done: nothing is
+    // copied, every output but the kept ones gets the no value, and the simulation's one message
+    // is shown.
+    AnnounceChange(approach);
+    messages.asked.clear();
+    Run();
+    const std::string simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetStr(0);
+    ASSERT_NE(simulation, "");
+    for (const char* name : {"SEG_SIM_DAY_FRAC_SURF_COVER", "SEG_SIM_DAY_SUB_ROOTS_SUM", "SEG_SIM_DAY_ROTH_INERT_MASS",
+                             "RES_LAYER_SIM_DAY_BURIED", "SEG_SIM_DAY_RES_LAYER_BD_ADJ_BIOMASS", "CQESTR_SEG_A3_VAL"}) {
+        CAttr* attr = Param(name);
+        ASSERT_GT(attr->GetCount(), 0) << name;
+        for (int i = 0; i < attr->GetCount(); ++i)
+            ASSERT_EQ(attr->GetFloat(i, 0, kVariantInterval, nullptr), kNoValueFloat) << name << " " << i;
+    }
+    EXPECT_EQ(At(Param("SEG_INIT_FRAC_SURF_COVER"), 1, 0), initial) << "kept";
+    // The simulation's one message (shown once per run for its name, whoever asks).
+    int notReady = 0;
+    for (const auto& asked : messages.asked)
+        if (asked.text == "MB_SIM_OBJ_NOT_READY") {
+            ++notReady;
+            EXPECT_EQ(asked.arg1, simulation);
+        }
+    EXPECT_GE(notReady, 1);
 }
 
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each

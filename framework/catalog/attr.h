@@ -499,6 +499,7 @@ public:
     /// are not current until the output is bound, when its function runs once to record its
     /// inputs and the stored values come back after it. Nothing for any other attribute.
     void AwaitFnOfStoredValues();
+    bool AwaitsFn() const { return m_awaitsFn; }
     const std::string& GetCalcFnName() const { return m_fnName; }
     CFn* GetFn() const { return m_fn; }
     CAttrRefact* GetRefact() const { return m_refact; }

@@ -88,6 +88,14 @@ void StartLoadedObjs(CSubObj* object) {
         } done;
         object->RunObjFn();
     }
+    // The stored outputs waiting for their functions are bound now, so that their inputs are on
+    // record before anything changes: an edit that no reader follows still makes them stale, and
+    // a save writes what they come to.
+    RArray<CAttr*> waiting;
+    object->Attrs().ForEach([&](const std::string&, CAttr* attr) {
+        if (attr && attr->GetOwner() == object && attr->AwaitsFn()) waiting.Add(attr);
+    });
+    for (CAttr* attr : waiting) attr->Bind();
     for (CSubObj* sub : HeldSubObjs(object)) StartLoadedObjs(sub);
 }
 

@@ -73,6 +73,7 @@ struct ComboSci : ::testing::Test {
     }
     static void Series(CSubObj* object, const char* name, const std::vector<double>& values, const char* unit) {
         CAttr* attr = ManagementCore::Param(object, name);
+        attr->SetCalcFn("");
         attr->SetCustom(true);
         for (size_t d = 0; d < values.size(); ++d) attr->SetFloat(values[d], static_cast<int>(d), 0, kVariantInterval, unit);
         AnnounceChange(attr);

@@ -19,6 +19,14 @@ std::string Translated(const std::string& key) {
     return title.empty() ? key : title;
 }
 
+/// The label of an index: the value the first-dimension parameter shows there (a number
+/// with its display digits), the index counted from 1 for a fixed dimension.
+std::string IndexLabel(CAttr* root, int index) {
+    if (!root) return std::to_string(index + 1);
+    if (auto* number = dynamic_cast<CFloat*>(root)) return number->ValueToText(number->GetStr(index), index);
+    return root->GetDisplayText(index);
+}
+
 }  // namespace
 
 CNum* GraphableAttr(CAttr* attr) {
@@ -55,8 +63,7 @@ GraphData ReadGraphData(CAttr* attr) {
     }
     CAttr* root = dims.Root(0);
     data.indexLabels.resize(data.indexCount);
-    for (int j = 0; j < data.indexCount; ++j)
-        data.indexLabels[j] = root && root != attr ? root->GetDisplayText(j) : std::to_string(j + 1);
+    for (int j = 0; j < data.indexCount; ++j) data.indexLabels[j] = IndexLabel(root && root != attr ? root : nullptr, j);
     data.firstDimName = Translated(dims.GetRootName(0));
     data.secondDimName = Translated(dims.GetRootName(1));
     return data;

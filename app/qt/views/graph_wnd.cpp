@@ -205,7 +205,7 @@ void CGraphView::DrawGraph(QPainter& painter, const QRect& rect, bool printing) 
         const int left = (g.frontRight + g.x0 + g.plotWidth) / 2 + 5;
         const int top = (g.zeroLine + g.frontZeroLine) / 2 - ch / 2 + 10;
         painter.drawText(QRect(QPoint(left, top), QPoint(right - 10, bottom - 10)),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, Q(data.secondDimName));
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, Q(data.secondDimName));
     }
 
     // Unit label, turned by 90 degrees.

@@ -281,7 +281,8 @@ void CGraphFrame::resizeEvent(QResizeEvent* event) {
 void OpenAttrGraph(CAttr* attr, CVisualPref* pref) {
     CNum* number = GraphableAttr(attr);
     QMdiArea* area = g_area ? g_area() : nullptr;
-    if (!number || !area) {
+    if (!number) return;
+    if (!area) {
         AppMessageBox("ERR_FRAME_CREATE_FAILURE");
         return;
     }
@@ -336,8 +337,9 @@ void InstallGraphWindows(QMdiArea* (*area)()) {
             frame->showNormal();
             if (QMdiArea* mdi = frame->mdiArea()) mdi->setActiveSubWindow(frame);
         };
-        hooks.retitle = [](CNum* number) { RefreshAttrGraphTitle(number); };
-        hooks.close = [](CNum* number) { CloseAttrGraph(number); };
     }
+    // Graphs already open are still retitled and closed with their attributes.
+    hooks.retitle = [](CNum* number) { RefreshAttrGraphTitle(number); };
+    hooks.close = [](CNum* number) { CloseAttrGraph(number); };
     SetGraphWindowHooks(hooks);
 }

@@ -68,5 +68,6 @@ void OpenAttrGraph(CAttr* attr, CVisualPref* pref);
 void RefreshAttrGraphTitle(CAttr* attr);
 /// Destroys the frame's window first, then view and frame; both links cleared.
 void CloseAttrGraph(CAttr* attr);
-/// Installs the graph windows over the area the function gives (the main frame's).
+/// Installs the graph windows over the area the function gives (the main frame's); without
+/// one no graph opens, while open ones are still retitled and closed.
 void InstallGraphWindows(QMdiArea* (*area)());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
@@ -14,10 +15,13 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/desktop_notify.h"
 #include "app/qt/interface_qt.h"
@@ -107,9 +111,10 @@ protected:
         InstallGraphWindows([] { return g_area; });
     }
     void TearDown() override {
-        InstallGraphWindows(nullptr);
         if (profile) OrvixFileClose(profile);
         QApplication::processEvents();
+        EXPECT_TRUE(g_area->subWindowList().isEmpty()) << "the graphs go with the profile";
+        InstallGraphWindows(nullptr);
     }
     CNum* Graphed(const char* name) {
         auto* number = dynamic_cast<CNum*>(GetParamEx(name, profile, 3));
@@ -155,6 +160,11 @@ TEST_F(GraphWindows, DailyAndLayeredGraphsOpenDrawPrintAndClose) {
 
     // The daily graph's bars are drawn in the first series colour.
     EXPECT_EQ(SeriesColoursIn(Drawn(view, 800, 500), 1).size(), 1u);
+
+    // Copied as a bitmap of the frame.
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(frame->CopyBitmap());
+    EXPECT_EQ(QApplication::clipboard()->image().size(), frame->size());
 
     // Printed to PDF: one page whose text holds the title and the legend.
     const std::string pdf = testenv::MakeDir("graph-print") + "/daily.pdf";
@@ -233,6 +243,24 @@ TEST_F(GraphWindows, EveryValueMissingDrawsAxesAndLabelsOnly) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 100;
     EXPECT_GT(dark, 200) << "the axis and the labels are drawn";
+}
+
+TEST_F(GraphWindows, NoFrameWithoutTheMainArea) {
+    static std::vector<std::string> keys;
+    keys.clear();
+    core.SetMessageHook([](const char* text, const char*, const char*, int, unsigned, const char*) {
+        keys.push_back(text ? text : "");
+        return 0;
+    });
+    InstallGraphWindows([]() -> QMdiArea* { return nullptr; });
+    CNum* daily = Graphed("SLOPE_SIM_DAY_SOIL_LOSS_RATE");
+    ASSERT_NE(daily, nullptr);
+    keys.clear();
+    OpenGraph(daily, &pref);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "ERR_FRAME_CREATE_FAILURE"), 1);
+    EXPECT_EQ(daily->GraphFrame(), nullptr);
+    EXPECT_EQ(daily->GraphView(), nullptr);
+    core.SetMessageHook(nullptr);
 }
 
 TEST(GraphViewCreate, FailsWithoutPreferenceOrAttribute) {

@@ -534,6 +534,24 @@ void CGrid::ChildReceivedFocus(CCell* cell) {
     cell->SetSelectAll(true);
 }
 
+CCell* CGrid::NeighbourCell(const CCell* cell, bool forward) const {
+    int row = -1, col = -1;
+    if (!FindCellIndex(cell, row, col)) return nullptr;
+    const int rows = GetNumRows();
+    const int count = rows * GetNumCols();
+    const int place = (col * rows + row + (forward ? 1 : count - 1)) % count;
+    return GetCell(place % rows, place / rows);
+}
+
+void CGrid::OnNavigate(int key, bool shift, bool) {
+    if (key != KEY_TAB) return;
+    CCell* current = nullptr;
+    for (const auto& column : m_cols)
+        for (CCell* cell : column)
+            if (cell->HasFocus()) current = cell;
+    if (CCell* next = NeighbourCell(current, !shift)) FocusCell(next);
+}
+
 int CGrid::StoreAndUpdateDeps(const char* text, const CCell* cell) {
     return StoreAndUpdateDeps(text, GetCellIndex(cell));
 }

@@ -114,6 +114,8 @@ public:
     /// Places the made window, buttons and edit box after Layout decided them.
     virtual void PlaceWindows() {}
     virtual void Repaint() {}
+    /// Whether the cell (or its edit box) has the keyboard focus.
+    virtual bool HasFocus() const { return false; }
 
     /// Mouse flags of Shift and Ctrl.
     static constexpr unsigned kMouseShift = 4, kMouseCtrl = 8;
@@ -243,8 +245,12 @@ public:
     int OnSaveValue(const char* text, const CCell* cell);
     bool ChangeMark() const { return m_changeMark != 0; }
     void SetChangeMark(bool mark) { m_changeMark = mark ? 1 : 0; }
-    /// The key a cell passes on; the grid's navigation comes with its keyboard handling.
-    virtual void OnNavigate(int, bool, bool) {}
+    /// The key a cell passes on (EditKey): Tab moves to the next cell, Shift+Tab to the
+    /// previous one, down each column then on to the next, round at the ends.
+    virtual void OnNavigate(int key, bool shift, bool ctrl);
+    /// The cell after (or before) the one given, column by column, round at the ends; null
+    /// for a cell not in the grid.
+    CCell* NeighbourCell(const CCell* cell, bool forward) const;
 
     /// Fills a table preference so that the grid shows as an expanded table. The client size
     /// is the area the table may take.
@@ -260,6 +266,8 @@ protected:
     virtual void ScrollBarChanged() {}
     /// Takes the keyboard focus.
     virtual void TakeFocus() {}
+    /// Gives the keyboard focus to a cell.
+    virtual void FocusCell(CCell*) {}
     /// Draws the first cell with the swatch of a graphic parameter.
     virtual void PaintSwatch(CCell*) {}
 

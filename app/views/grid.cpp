@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "app/views/attr_view.h"
+#include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/swatch.h"
@@ -40,21 +41,6 @@ constexpr const char* kMixedEntry = "#ENTRY_MIXED";
 
 bool IsGraphic(CAttr* attr) { return dynamic_cast<CSwatchHolder*>(attr) != nullptr; }
 
-/// The core's wait cursor around a step.
-class BusyNotice {
-public:
-    explicit BusyNotice(CAttr* attr) : m_core(attr ? attr->GetCore() : nullptr) {
-        if (m_core) m_core->Notify(NOTIFY_BUSY_BEGIN);
-    }
-    ~BusyNotice() {
-        if (m_core) m_core->Notify(NOTIFY_BUSY_END);
-    }
-    BusyNotice(const BusyNotice&) = delete;
-    BusyNotice& operator=(const BusyNotice&) = delete;
-
-private:
-    COrvixCore* m_core;
-};
 
 }  // namespace
 
@@ -350,7 +336,7 @@ void CGrid::SetBarPosition(int position) {
 
 void CGrid::OnScroll(unsigned code, int pos) {
     if (!m_attr || code > SB_THUMBTRACK) return;
-    BusyNotice busy(m_attr);
+    BusyScope busy(m_attr->GetCore());
     TakeFocus();
     const int page = IsHor() ? GetMaxCols() : m_bar.page;
     const int entries = m_attr->Dims().GetSize(0);

@@ -9,6 +9,7 @@
 
 #include "app/interface_res.h"
 #include "app/qt/interface_qt.h"
+#include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/swatch.h"
 #include "framework/core/interface_metrics.h"
@@ -19,21 +20,6 @@ namespace {
 
 QColor FromColourRef(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
-/// The core's wait cursor around a key.
-class KeyBusy {
-public:
-    explicit KeyBusy(CAttr* attr) : m_core(attr ? attr->GetCore() : nullptr) {
-        if (m_core) m_core->Notify(NOTIFY_BUSY_BEGIN);
-    }
-    ~KeyBusy() {
-        if (m_core) m_core->Notify(NOTIFY_BUSY_END);
-    }
-    KeyBusy(const KeyBusy&) = delete;
-    KeyBusy& operator=(const KeyBusy&) = delete;
-
-private:
-    COrvixCore* m_core;
-};
 
 }  // namespace
 
@@ -95,7 +81,7 @@ bool CEd::event(QEvent* event) {
 
 void CEd::keyPressEvent(QKeyEvent* event) {
     CGrid* grid = m_cell->Grid();
-    KeyBusy busy(grid ? grid->GetAttr() : nullptr);
+    BusyScope busy(grid && grid->GetAttr() ? grid->GetAttr()->GetCore() : nullptr);
     const EditKey key = EditKeyOf(event->key());
     const bool shift = (event->modifiers() & Qt::ShiftModifier) || event->key() == Qt::Key_Backtab;
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
@@ -142,6 +128,8 @@ void CEd::mouseReleaseEvent(QMouseEvent* event) {
     if (event->modifiers() & Qt::ShiftModifier) flags |= CCell::kMouseShift;
     if (event->modifiers() & Qt::ControlModifier) flags |= CCell::kMouseCtrl;
     m_cell->Activate(flags);
+    // The cell keeps its select-all mark (and colours); the caret stays where clicked.
+    deselect();
     m_cell->ApplyColours();
 }
 

@@ -10,6 +10,7 @@
 #include "app/desktop_notify.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/bool_attr.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/core/command.h"
 #include "framework/core/folder.h"
 #include "framework/core/orvix_core.h"
@@ -33,6 +34,7 @@ const char* kGridCatalog = R"(
     <Flt Name="GR_BLOCK" d0="4" d1="3"/>
     <Flt Name="GR_EMPTY" d0="0"/>
     <Flt Name="GR_DEPTH" Min="0" Max="100" d0="3"/>
+    <Flt Name="GR_CALC" Fn="FN_GR_CALC"/>
     <Flt Name="GR_LOCKED" d0="2"/><Flags>ACF_NO_USER_EDIT</Flags>
     <ObR Name="GR_MAN_PTR" Default="#ENTRY_NONE"/><Flags>ACF_ALLOW_NONE</Flags>
     <SbR Name="GR_PART_PTR" Default="GR_PART" d0="2"/>
@@ -44,7 +46,13 @@ const char* kGridCatalog = R"(
   <Obj Name="MANAGEMENT">
     <Bit Name="MAN_GRAPHIC"/>
   </Obj>
+  <CalcFns>
+    <Fn Name="FN_GR_CALC" Code="FnGridCalc"/>
+  </CalcFns>
 )";
+
+int FnGridCalc(CAttr*, CSubObj*) { return 1; }
+ORVIX_REGISTER_FN(FnGridCalc);
 
 /// A grid with a window stand-in: it counts repaints and remembers the bar.
 class TestGrid : public CGrid {
@@ -351,6 +359,24 @@ TEST_F(GridTest, ButtonsAndColoursFollowTheAttribute) {
     EXPECT_EQ(grid.GetCell(1, 0)->HasCaret(), part->HasDropDown());
     grid.pref.Flags = 8;
     EXPECT_TRUE(grid.GetCell(0, 0)->Colours().redText);
+
+    CAttr* calc = Attr("GR_CALC");
+    ASSERT_NE(calc->GetFn(), nullptr);
+    TestGrid computed(calc);
+    computed.Lay(1, 1);
+    EXPECT_EQ(computed.GetCell(0, 0)->Colours().background, CELL_COLOUR_COMPUTED);
+    EXPECT_EQ(computed.GetCell(0, 0)->Colours().brush, 1);
+}
+
+TEST_F(GridTest, TabRunsDownEachColumnAndRoundTheEnds) {
+    TestGrid grid(Attr("GR_BLOCK"));
+    grid.Lay(2, 2);
+    EXPECT_EQ(grid.NeighbourCell(grid.GetCell(0, 0), true), grid.GetCell(1, 0));
+    EXPECT_EQ(grid.NeighbourCell(grid.GetCell(1, 0), true), grid.GetCell(0, 1));
+    EXPECT_EQ(grid.NeighbourCell(grid.GetCell(1, 1), true), grid.GetCell(0, 0));
+    EXPECT_EQ(grid.NeighbourCell(grid.GetCell(0, 0), false), grid.GetCell(1, 1));
+    CCell stray(0);
+    EXPECT_EQ(grid.NeighbourCell(&stray, true), nullptr);
 }
 
 TEST_F(GridTest, TheColourDialogOfAManagementGraphic) {

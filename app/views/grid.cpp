@@ -232,6 +232,17 @@ int CGrid::GetAttrRowIndex() const { return m_attr ? m_attr->GetCurIndex(IsHor()
 int CGrid::GetAttrColIndex() const { return m_attr ? m_attr->GetCurIndex(IsHor() ? 0 : 1) : 0; }
 int CGrid::GetBlockHeight() const { return m_pref ? m_pref->RowsRes : 0; }
 int CGrid::GetBlockWidth() const { return m_pref ? m_pref->ColsRes : 0; }
+void CGrid::GetFolderSize(int& height, int& width) const {
+    height = GetBlockHeight();
+    width = GetBlockWidth();
+}
+
+void CGrid::GetFolderCorner(int& row, int& col) const {
+    row = col = -1;
+    const CFolder* folder = m_pref ? m_pref->folder : nullptr;
+    if (folder && m_attr) folder->FindCell(m_attr->GetName(), row, col);
+}
+
 bool CGrid::IsDimension() const { return m_attr && m_attr->IsDimension(); }
 bool CGrid::CanAddDelete() const { return m_attr && m_attr->CanUserResize() && m_attr->IsDimension(); }
 

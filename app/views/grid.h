@@ -196,6 +196,10 @@ public:
     int CalcDim1(int row, int col) const { return IsHor() ? GetRowOffset() + row : GetColOffset() + col; }
     int GetBlockHeight() const;
     int GetBlockWidth() const;
+    /// RowsRes and ColsRes of the preference.
+    void GetFolderSize(int& height, int& width) const;
+    /// The cell of the attribute's name in the preference's folder; -1, -1 without one.
+    void GetFolderCorner(int& row, int& col) const;
     bool IsHor() const { return m_horizontal != 0; }
     bool IsVert() const { return !IsHor(); }
     void SetHorizontal(int horizontal) { m_horizontal = horizontal; }

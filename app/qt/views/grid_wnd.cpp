@@ -269,6 +269,14 @@ void CGridWnd::InvalidateWindow(bool) {
             if (auto* cell = dynamic_cast<CCellWnd*>(GetCell(r, c))) cell->ApplyColours();
 }
 
+int CGridWnd::GetDropListLeft() const { return mapToGlobal(QPoint(0, 0)).x(); }
+
+int CGridWnd::GetDropListTop() const {
+    const int top = mapToGlobal(QPoint(0, 0)).y();
+    const int shown = GetCurDim0() - GetRowOffset();
+    return shown >= 0 ? top + shown * InterfaceMetricsRecord().lineHeight : top;
+}
+
 void CGridWnd::ScrollBarChanged() {
     const ScrollBar& numbers = GetScrollBar();
     if (!m_bar) {

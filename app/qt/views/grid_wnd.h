@@ -89,6 +89,10 @@ public:
     bool HasWindow() const override { return true; }
     void InvalidateWindow(bool) override;
     QScrollBar* Bar() const { return m_bar; }
+    /// Where a drop-down list of the grid opens on the screen: the grid's left edge, and its
+    /// top edge moved down to the current row when that row is shown below the first.
+    int GetDropListLeft() const;
+    int GetDropListTop() const;
 
 protected:
     CCell* NewCell(int index) override { return new CCellWnd(this, index); }

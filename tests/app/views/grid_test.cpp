@@ -442,6 +442,28 @@ TEST_F(GridTest, ATypedTextGoesTheEditRoadWithUndo) {
     EXPECT_EQ(depth->GetStr(0), first);
 }
 
+TEST_F(GridTest, TheFolderCornerIsTheNamesCell) {
+    CAttr* rows = Attr("GR_ROWS");
+    CFolder folder;
+    auto pref = std::make_unique<CVisualPref>(&folder);
+    pref->Set(0, "GR_ROWS", 2, 3, 4, 1, 1, 0);
+    CVisualPref* placed = folder.SetVisualPref("GR_ROWS", std::move(pref), false);
+    ASSERT_TRUE(folder.PlaceVisual("GR_ROWS", 5, 2));
+    TestGrid grid(rows);
+    grid.SetVisualPref(placed);
+    int row = 0, col = 0;
+    grid.GetFolderCorner(row, col);
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(col, 2);
+    int height = 0, width = 0;
+    grid.GetFolderSize(height, width);
+    EXPECT_EQ(height, placed->RowsRes);
+    EXPECT_EQ(width, placed->ColsRes);
+    TestGrid alone(rows);
+    alone.GetFolderCorner(row, col);
+    EXPECT_EQ(row, -1) << "a preference outside any folder has no corner";
+}
+
 TEST_F(GridTest, TheExpandedTableTakesAClampedHeader) {
     TestGrid grid(Attr("GR_ROWS"));
     grid.Lay(4, 1);

@@ -236,6 +236,13 @@ TEST_F(GridWindows, ButtonsAndTheScrollBar) {
     grid.Bar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(grid.GetRowOffset(), 11);
     EXPECT_EQ(grid.Bar()->value(), 11);
+
+    const QPoint corner = grid.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(grid.GetDropListLeft(), corner.x());
+    longAttr->SetCurIndex(14, 0, 0);
+    EXPECT_EQ(grid.GetDropListTop(), corner.y() + 3 * InterfaceMetricsRecord().lineHeight);
+    longAttr->SetCurIndex(2, 0, 0);
+    EXPECT_EQ(grid.GetDropListTop(), corner.y()) << "a current row above the shown block";
 }
 
 TEST_F(GridWindows, TheColourDialogOfAManagementGraphic) {

@@ -35,21 +35,6 @@ std::vector<CAttrView*> ViewsNow() {
     return CAttrView::Views();
 }
 
-/// 1792 now and 1793 on the way out.
-class BusyScope {
-public:
-    explicit BusyScope(COrvixCore* core) : m_core(core) {
-        if (m_core) m_core->Notify(NOTIFY_BUSY_BEGIN);
-    }
-    ~BusyScope() {
-        if (m_core) m_core->Notify(NOTIFY_BUSY_END);
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    COrvixCore* m_core;
-};
 
 int AnswerVisual(int code, NotifyVisual& request) {
     CVisualBase* visual = request.visual;
@@ -167,6 +152,14 @@ void DropTemplateFromViews() {
 }
 
 }  // namespace
+
+BusyScope::BusyScope(COrvixCore* core) : m_core(core) {
+    if (m_core) m_core->Notify(NOTIFY_BUSY_BEGIN);
+}
+
+BusyScope::~BusyScope() {
+    if (m_core) m_core->Notify(NOTIFY_BUSY_END);
+}
 
 void SetViewFactory(ViewFactory factory) {
     g_factory = factory;

@@ -5,6 +5,7 @@
 #pragma once
 
 class CAttrView;
+class COrvixCore;
 class CSubObj;
 struct NotifyVisual;
 
@@ -23,3 +24,15 @@ void RefreshAllViews();
 /// The notifications about views (512, 513, 514, 515, 1025, 4379) and the visual and view
 /// requests (4352 to 4370): handled says whether the code is one of them; the answer.
 int AnswerViewNotice(int code, void* data, bool& handled);
+
+/// The core's wait cursor: busy-begin (1792) now, busy-end (1793) on the way out.
+class BusyScope {
+public:
+    explicit BusyScope(COrvixCore* core);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    COrvixCore* m_core;
+};

@@ -1,0 +1,585 @@
+// The window-free grid and cell: orientation, the cell array, layout, scrolling, filling the
+// cells, the selection, the cell's buttons and colours, its edit box's keys and the store of a
+// typed text through the edit road.
+#include "app/views/grid.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/views/attr_view.h"
+#include "app/views/view_services.h"
+#include "framework/catalog/attr.h"
+#include "framework/catalog/listing.h"
+#include "framework/catalog/swatch.h"
+#include "framework/core/command.h"
+#include "framework/core/folder.h"
+#include "framework/core/interface_metrics.h"
+#include "framework/core/orvix_core.h"
+#include "framework/core/table_pref.h"
+#include "framework/core/visual_pref.h"
+#include "framework/util/notify.h"
+#include "framework/util/titles.h"
+
+namespace {
+
+/// The visual preference flag of a value shown in red.
+constexpr unsigned kRedTextFlag = 8;
+/// Table preference flags of an expanded grid, and of a table with a title bar.
+constexpr unsigned kExpandedTableFlags = 6;
+constexpr unsigned kTitleBarFlag = 8;
+
+bool Between(int value, int a, int b) { return value >= std::min(a, b) && value <= std::max(a, b); }
+
+/// Whether a dimension text names a root parameter, and that it is the given name.
+bool NamesDimension(const std::string& text, const char* name) {
+    if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0])) || !name) return false;
+    return text == name;
+}
+
+/// The entry several objects with different values show.
+constexpr const char* kMixedEntry = "#ENTRY_MIXED";
+
+bool IsGraphic(CAttr* attr) { return dynamic_cast<CSwatchHolder*>(attr) != nullptr; }
+
+
+}  // namespace
+
+// ---- Selection ----
+
+CSelection& GridSelection() {
+    static CSelection selection;
+    return selection;
+}
+
+void CSelection::Normalize() {
+    if (!IsActive()) return;
+    if (firstRow > lastRow) std::swap(firstRow, lastRow);
+    if (firstCol > lastCol) std::swap(firstCol, lastCol);
+    if (firstParam > lastParam) std::swap(firstParam, lastParam);
+}
+
+void CSelection::Reset() {
+    firstRow = lastRow = firstCol = lastCol = firstParam = lastParam = 0;
+    state = NONE;
+    owner = nullptr;
+}
+
+void CSelection::Clear() {
+    if (owner) owner->CancelVisualSel(1);
+    Reset();
+}
+
+// ---- Cell ----
+
+int CCell::Layout(CAttr* attr, CGrid* grid, int index, const CellRect& rect) {
+    m_attr = attr;
+    m_grid = grid;
+    m_rect = rect;
+    m_index = index;
+    if (!MakeWindow()) return 0;
+    const bool canEdit = attr && attr->CanUserEdit();
+    m_readOnly = !canEdit;
+    m_drill = m_caret = false;
+    if (canEdit) {
+        int row = -1, col = -1;
+        const int value = grid && grid->FindCellIndex(this, row, col) ? grid->CalcDim0(row, col) : -1;
+        m_drill = value >= 0 && attr->IsObjectEntry(value);
+        m_caret = attr->HasDropDown();
+    }
+    m_edit = true;
+    PlaceWindows();
+    Repaint();
+    return 1;
+}
+
+void CCell::SetSelectAll(bool flag) {
+    m_selectAll = flag;
+    if (HasEditBox()) ShowSelection(flag);
+}
+
+void CCell::SetText(const std::string& text) {
+    PutEditText(text);
+    ShowSelection(m_selectAll);
+}
+
+void CCell::Commit(const std::string& text) {
+    if (!m_grid || !m_attr || !m_attr->CanUserEdit() || !m_grid->ChangeMark()) return;
+    m_grid->SetChangeMark(false);
+    m_grid->StoreAndUpdateDeps(text.c_str(), this);
+}
+
+void CCell::Activate(unsigned mouseFlags) {
+    if (!m_grid) return;
+    m_grid->ChildReceivedFocus(this);
+    if ((mouseFlags & (kMouseShift | kMouseCtrl)) == 0 && m_attr) m_attr->OnClick(1, m_grid->GetCellIndex(this));
+}
+
+void CCell::Navigate(int key, bool shift, bool ctrl) {
+    if (m_grid) m_grid->OnNavigate(key, shift, ctrl);
+}
+
+int CCell::OpenEntry() {
+    if (!m_grid || !m_attr) return 0;
+    const int index = m_grid->GetCellIndex(this);
+    return index >= 0 ? m_attr->OpenObjView(index) : 0;
+}
+
+int CCell::ChooseColour() {
+    if (!m_attr || !m_grid) return 0;
+    const std::string& name = m_attr->GetName();
+    if (name != "SOIL_GRAPHIC" && name != "MAN_GRAPHIC") return 0;
+    return m_attr->OnClick(1, 0);
+}
+
+CellColours CCell::Colours() const {
+    CellColours colours;
+    if (!m_attr) return colours;
+    if (m_attr->GetFn() || !m_active) {
+        colours.background = CELL_COLOUR_COMPUTED;
+        colours.brush = 1;
+    } else if (m_attr->GetListing() && !m_attr->GetListing()->fn.empty()) {
+        colours.background = CELL_COLOUR_LISTED_FN;
+        colours.brush = 2;
+    }
+    if (!m_attr->CanUserEdit()) colours.background = CELL_COLOUR_READ_ONLY;
+    const CVisualPref* pref = m_grid ? m_grid->GetVisualPref() : nullptr;
+    colours.redText = pref && (pref->Flags & kRedTextFlag) != 0;
+    if (HasEditBox() && m_selectAll) {
+        colours.background = CELL_COLOUR_HIGHLIGHT;
+        colours.highlightText = true;
+    }
+    return colours;
+}
+
+// ---- The edit box's keys ----
+
+EditAction EditKeyAction(EditKey key, const EditState& state) {
+    EditAction action;
+    switch (key) {
+        case KEY_TAB: case KEY_PAGE_UP: case KEY_PAGE_DOWN: case KEY_END:
+        case KEY_HOME: case KEY_UP: case KEY_DOWN: case KEY_INSERT:
+            action.commitBefore = true;
+            action.navigate = key;
+            action.navigateShift = state.shift;
+            break;
+        case KEY_ENTER:
+            action.commitBefore = true;
+            break;
+        case KEY_SHIFT: case KEY_CTRL:
+            break;
+        case KEY_ESCAPE:
+            action.clearSelection = true;
+            action.navigate = KEY_ESCAPE;
+            break;
+        case KEY_LEFT:
+            if (!state.canEdit || state.selectAll ||
+                (state.caret == 0 && state.selectionLength == 0 && !state.shift)) {
+                action.navigate = KEY_TAB;
+                action.navigateShift = true;
+            } else {
+                action.toEdit = true;
+            }
+            break;
+        case KEY_RIGHT:
+            if (!state.canEdit || state.selectAll ||
+                (state.caret == state.textLength && state.selectionLength == 0))
+                action.navigate = KEY_TAB;
+            else
+                action.toEdit = true;
+            break;
+        case KEY_DELETE:
+            if (state.canEdit) {
+                action.toEdit = true;
+                action.markChange = true;
+                action.commitAfter = true;
+            }
+            action.navigate = KEY_DELETE;
+            break;
+        case KEY_BACKSPACE:
+            // The deletion itself is the character's, which the edit control takes.
+            action.toEdit = true;
+            action.markChange = state.canEdit;
+            break;
+        case KEY_OTHER:
+            action.toEdit = state.printable;
+            action.markChange = state.canEdit && state.printable;
+            break;
+    }
+    return action;
+}
+
+// ---- Grid ----
+
+CGrid::CGrid() = default;
+
+CGrid::~CGrid() {
+    if (GridSelection().owner == this) GridSelection().Reset();
+    for (auto& column : m_cols)
+        for (CCell* cell : column) delete cell;
+}
+
+int CGrid::GetMaxCols() const { return m_pref ? m_pref->ViewCols : 0; }
+int CGrid::GetMaxRows() const { return m_pref ? m_pref->ViewRows : 0; }
+int CGrid::GetRowOffset() const { return m_pref ? m_pref->rowOffset : 0; }
+void CGrid::SetRowOffset(int offset) {
+    if (m_pref) m_pref->rowOffset = offset;
+}
+int CGrid::GetColOffset() const { return m_pref ? m_pref->colOffset : 0; }
+void CGrid::SetColOffset(int offset) {
+    if (m_pref) m_pref->colOffset = offset;
+}
+int CGrid::GetAttrRowIndex() const { return m_attr ? m_attr->GetCurIndex(IsHor() ? 1 : 0) : 0; }
+int CGrid::GetAttrColIndex() const { return m_attr ? m_attr->GetCurIndex(IsHor() ? 0 : 1) : 0; }
+int CGrid::GetBlockHeight() const { return m_pref ? m_pref->RowsRes : 0; }
+int CGrid::GetBlockWidth() const { return m_pref ? m_pref->ColsRes : 0; }
+void CGrid::GetFolderSize(int& height, int& width) const {
+    height = GetBlockHeight();
+    width = GetBlockWidth();
+}
+
+void CGrid::GetFolderCorner(int& row, int& col) const {
+    row = col = -1;
+    const CFolder* folder = m_pref ? m_pref->folder : nullptr;
+    if (folder && m_attr) folder->FindCell(m_attr->GetName(), row, col);
+}
+
+bool CGrid::IsDimension() const { return m_attr && m_attr->IsDimension(); }
+bool CGrid::CanAddDelete() const { return m_attr && m_attr->CanUserResize() && m_attr->IsDimension(); }
+
+std::string CGrid::GetAttrStr(int dim0, int dim1) const {
+    return m_attr ? m_attr->GetStr(m_attr->FlatIndex(dim0, dim1)) : std::string();
+}
+
+CCell* CGrid::GetCell(int row, int col) const {
+    if (!IsValidRow(row) || !IsValidCol(col)) return nullptr;
+    return m_cols[col][row];
+}
+
+bool CGrid::FindCellIndex(const CCell* cell, int& row, int& col) const {
+    for (int c = 0; c < GetNumCols(); ++c)
+        for (int r = 0; r < static_cast<int>(m_cols[c].size()); ++r)
+            if (m_cols[c][r] == cell) {
+                row = r;
+                col = c;
+                return true;
+            }
+    row = -1;
+    return false;
+}
+
+int CGrid::GetCellIndex(const CCell* cell) const {
+    int row = -1, col = -1;
+    if (!cell || !FindCellIndex(cell, row, col)) return -1;
+    return CalcDim0(row, col);
+}
+
+void CGrid::ReAllocateCols(int rows, int cols) {
+    rows = std::max(rows, 0);
+    cols = std::max(cols, 0);
+    const int oldRows = GetNumRows();
+    while (GetNumCols() > cols) {
+        for (CCell* cell : m_cols.back()) delete cell;
+        m_cols.pop_back();
+    }
+    while (GetNumCols() < cols) {
+        std::vector<CCell*> column;
+        for (int r = 0; r < rows; ++r) {
+            column.push_back(NewCell(r));
+            ++m_cellsMade;
+        }
+        m_cols.push_back(std::move(column));
+    }
+    if (rows == oldRows) return;
+    for (auto& column : m_cols) {
+        while (static_cast<int>(column.size()) > rows) {
+            delete column.back();
+            column.pop_back();
+        }
+        while (static_cast<int>(column.size()) < rows) {
+            column.push_back(NewCell(static_cast<int>(column.size())));
+            ++m_cellsMade;
+        }
+    }
+}
+
+void CGrid::RecreateCells(int left, int top, int width, int rows, int cols) {
+    const int oldCols = GetNumCols();
+    const int oldRows = GetNumRows();
+    CCell* first = GetCell(0, 0);
+    // A cell's rectangle is one pixel wider than its column.
+    const int oldWidth = first && first->Rect().Width() > 0 ? first->Rect().Width() - 1 : 0;
+    ReAllocateCols(rows, cols);
+    const int lineHeight = InterfaceMetricsRecord().lineHeight;
+    for (int c = 0; c < GetNumCols(); ++c) {
+        const bool keeps = c != 0 && c < oldCols && width == oldWidth;
+        for (int r = keeps ? oldRows : 0; r < GetNumRows(); ++r) {
+            const CellRect rect{left + c * width, top + r * lineHeight, left + (c + 1) * width + 1,
+                                top + (r + 1) * lineHeight + 1};
+            m_cols[c][r]->Layout(m_attr, this, r, rect);
+        }
+    }
+    UpdateSelState(0);
+}
+
+CCell* CGrid::GetCurrentCell() const {
+    if (GetNumRows() < 1 || GetNumCols() < 1) return nullptr;
+    const int row = std::clamp(GetAttrRowIndex() - GetRowOffset(), 0, GetNumRows() - 1);
+    const int col = std::clamp(GetAttrColIndex() - GetColOffset(), 0, GetNumCols() - 1);
+    return GetCell(row, col);
+}
+
+void CGrid::CreateScroll(int left, int top, int right, int bottom) {
+    m_bar.made = true;
+    m_bar.vertical = IsVert();
+    m_bar.rect = {left, top, right, bottom};
+    m_bar.minimum = 0;
+    m_bar.maximum = (m_attr ? m_attr->Dims().GetSize(0) : 0) - 1;
+    m_bar.page = IsHor() ? GetMaxCols() : GetMaxRows();
+    m_bar.position = GetLogRowOffset();
+    ScrollBarChanged();
+}
+
+void CGrid::SetBarPosition(int position) {
+    if (!m_bar.made) return;
+    m_bar.position = position;
+    ScrollBarChanged();
+}
+
+void CGrid::OnScroll(unsigned code, int pos) {
+    if (!m_attr || code > SB_THUMBTRACK) return;
+    BusyScope busy(m_attr->GetCore());
+    TakeFocus();
+    const int page = IsHor() ? GetMaxCols() : m_bar.page;
+    const int entries = m_attr->Dims().GetSize(0);
+    const int current = GetLogRowOffset();
+    const int last = std::max(0, entries - page);
+    int position = current;
+    switch (code) {
+        case SB_LINEUP: position = current > 0 ? current - 1 : current; break;
+        case SB_LINEDOWN: position = current < last ? current + 1 : current; break;
+        case SB_PAGEUP: position = std::max(0, current - page); break;
+        case SB_PAGEDOWN: position = std::min(last, current + page); break;
+        default: position = pos; break;
+    }
+    position = std::max(0, position);
+    SetBarPosition(position);
+    const std::string name = m_attr->GetName();
+    m_attr->ScrollVisuals(name.c_str(), position);
+    if (code != SB_THUMBTRACK) m_attr->ScrollDimVisuals(name.c_str(), position);
+}
+
+void CGrid::Scroll(const char* dimension, int position) {
+    if (!HasWindow() || !m_attr) return;
+    const bool first = NamesDimension(m_attr->Dims().Text(0), dimension);
+    const bool second = NamesDimension(m_attr->Dims().Text(1), dimension);
+    if (!first && second && !m_attr->IsDimension()) {
+        if (IsVert()) DoScroll(-1, position); else DoScroll(position, -1);
+    } else {
+        if (IsVert()) DoScroll(position, -1); else DoScroll(-1, position);
+    }
+}
+
+void CGrid::DoScroll(int rowOffset, int colOffset) {
+    if (IsUnusedVisual()) {
+        SetRowOffset(rowOffset);
+        SetColOffset(colOffset);
+        return;
+    }
+    const int rowMax = std::max(0, GetAttrRowSize() - GetNumRows());
+    const int colMax = std::max(0, GetAttrColSize() - GetNumCols());
+    const int newRow = rowOffset < -1 ? -1 : std::min(rowOffset, rowMax);
+    const int newCol = colOffset < -1 ? -1 : std::min(colOffset, colMax);
+    const bool rowMoves = newRow >= 0 && newRow != GetRowOffset();
+    const bool colMoves = newCol >= 0 && newCol != GetColOffset();
+    const int barRow = newRow >= 0 ? newRow : GetRowOffset();
+    const int barCol = newCol >= 0 ? newCol : GetColOffset();
+    if (!rowMoves && !colMoves) {
+        SetBarPosition(IsHor() ? barCol : barRow);
+        return;
+    }
+    if (newRow >= 0) SetRowOffset(newRow);
+    if (newCol >= 0) SetColOffset(newCol);
+    SetBarPosition(IsHor() ? GetColOffset() : GetRowOffset());
+    UpdateSelState(0);
+    m_attr->Changed(0);
+}
+
+void CGrid::Display() {
+    if (!m_attr) return;
+    if (IsGraphic(m_attr)) {
+        if (CCell* first = GetCell(0, 0)) PaintSwatch(first);
+        return;
+    }
+    const int rowEnd = GetMaxRows() >= 1 ? GetRowOffset() + GetNumRows() : GetAttrRowSize();
+    const int colEnd = GetMaxCols() > 0 ? GetColOffset() + GetNumCols() : GetAttrColSize();
+    for (int c = GetColOffset(); c < colEnd; ++c)
+        for (int r = GetRowOffset(); r < rowEnd; ++r) DisplayCell(r, c);
+}
+
+void CGrid::DisplayCell(int row, int col) {
+    if (!m_attr || IsGraphic(m_attr)) return;
+    const int dim0 = IsHor() ? col : row;
+    const int dim1 = IsHor() ? row : col;
+    const int index = m_attr->FlatIndex(dim0, dim1);
+    if (index < 0) return;
+    const int variant = m_attr->GetVariant(-1);
+    const std::string unit = m_attr->GetTemplateUnit();
+    SetText(index, m_attr->ValueToText(m_attr->GetText(index, variant, unit.c_str()), index));
+}
+
+void CGrid::SetText(int index, const std::string& text) {
+    const int size0 = m_attr ? m_attr->Dims().GetSize(0) : 0;
+    if (size0 <= 0 || index < 0) return;
+    const int d0 = index % size0;
+    const int d1 = index / size0;
+    CCell* cell = IsVert() ? GetCell(d0 - GetRowOffset(), d1 - GetColOffset())
+                           : GetCell(d1 - GetRowOffset(), d0 - GetColOffset());
+    if (!cell) return;
+    if (cell->HasEditBox()) cell->SetText(text);
+    COrvixCore* core = m_attr->GetCore();
+    const char* title = core ? core->Titles().Lookup(kMixedEntry, TITLE_GET | TITLE_NO_REPORT) : nullptr;
+    cell->SetActive(!text.empty() && text != kMixedEntry && !(title && text == title));
+}
+
+void CGrid::CancelVisualSel(int repaint) {
+    GridSelection().Reset();
+    UpdateSelState(repaint);
+}
+
+void CGrid::CancelOutsideSel() {
+    CSelection& sel = GridSelection();
+    if (sel.IsActive() && sel.owner != this) sel.Clear();
+}
+
+void CGrid::SelectAttr(int dim0, int dim1) {
+    if (!m_attr) return;
+    if (CAttrView::IsLive(m_view)) m_view->SetCurrentVisual(m_attr, -1, -1);
+    CAttrView::SetCurrentAttr(m_attr);
+    if (dim0 >= 0) m_attr->SetCurIndex(dim0, 0, 0);
+    if (dim1 >= 0) m_attr->SetCurIndex(dim1, 1, 0);
+}
+
+void CGrid::SelectCell(int dim0, int dim1) {
+    if (!m_attr) return;
+    SelectAttr(dim0, dim1);
+    CSelection& sel = GridSelection();
+    sel.Clear();
+    sel.owner = this;
+    const int a = dim0 >= 0 ? dim0 : m_attr->GetCurIndex(0);
+    const int b = dim1 >= 0 ? dim1 : m_attr->GetCurIndex(1);
+    sel.state = CSelection::CELLS;
+    sel.firstRow = sel.lastRow = std::min(m_attr->Dims().GetSize(0) - 1, a);
+    sel.firstCol = sel.lastCol = std::min(m_attr->Dims().GetSize(1) - 1, b);
+    sel.firstParam = sel.lastParam = -1;
+    UpdateSelState(1);
+}
+
+void CGrid::UpdateSelState(int repaint) {
+    const CSelection& sel = GridSelection();
+    const bool applies = sel.IsActive() && sel.owner == this;
+    const int p = -1;
+    const bool dimension = IsDimension();
+    for (int c = 0; c < GetNumCols(); ++c)
+        for (int r = 0; r < GetNumRows(); ++r) {
+            const int i0 = CalcDim0(r, c);
+            const int i1 = dimension ? -1 : CalcDim1(r, c);
+            bool selected = false;
+            if (applies) {
+                switch (sel.state) {
+                    case CSelection::PARAMS: selected = p >= 0 && Between(p, sel.firstParam, sel.lastParam); break;
+                    case CSelection::ROWS: selected = i0 >= 0 && Between(i0, sel.firstRow, sel.lastRow); break;
+                    case CSelection::CELLS:
+                        selected = (i0 < 0 || Between(i0, sel.firstRow, sel.lastRow)) &&
+                                   (i1 < 0 || Between(i1, sel.firstCol, sel.lastCol)) &&
+                                   (p < 0 || Between(p, sel.firstParam, sel.lastParam));
+                        break;
+                    default: break;
+                }
+            }
+            m_cols[c][r]->SetSelectAll(selected);
+        }
+    if (repaint) InvalidateWindow(true);
+}
+
+void CGrid::ChildReceivedFocus(CCell* cell) {
+    int row = -1, col = -1;
+    if (!m_attr || !FindCellIndex(cell, row, col)) return;
+    const int i0 = CalcDim0(row, col);
+    const int i1 = CalcDim1(row, col);
+    const CAttr* currentBefore = CAttrView::CurrentAttr();
+    const int cur0 = m_attr->GetCurIndex(0);
+    const int cur1 = m_attr->GetCurIndex(1);
+    CancelOutsideSel();
+    if (CAttrView::IsLive(m_view)) m_view->SetCurrentVisual(m_attr, i0, i1);
+    else {
+        CAttrView::SetCurrentAttr(m_attr);
+        m_attr->SetCurIndex(i0, 0, 0);
+        m_attr->SetCurIndex(i1, 1, 0);
+    }
+    const bool wasSelected = cell->IsSelectAll();
+    CancelVisualSel(1);
+    if (currentBefore == m_attr && i0 == cur0 && i1 == cur1 && wasSelected) {
+        cell->SetSelectAll(false);
+        return;
+    }
+    CSelection& sel = GridSelection();
+    sel.owner = this;
+    sel.state = CSelection::CELLS;
+    sel.firstRow = sel.lastRow = i0;
+    sel.firstCol = sel.lastCol = i1;
+    sel.firstParam = sel.lastParam = -1;
+    cell->SetSelectAll(true);
+}
+
+CCell* CGrid::NeighbourCell(const CCell* cell, bool forward) const {
+    int row = -1, col = -1;
+    if (!FindCellIndex(cell, row, col)) return nullptr;
+    const int rows = GetNumRows();
+    const int count = rows * GetNumCols();
+    const int place = (col * rows + row + (forward ? 1 : count - 1)) % count;
+    return GetCell(place % rows, place / rows);
+}
+
+void CGrid::OnNavigate(int key, bool shift, bool) {
+    if (key != KEY_TAB) return;
+    CCell* current = nullptr;
+    for (const auto& column : m_cols)
+        for (CCell* cell : column)
+            if (cell->HasFocus()) current = cell;
+    if (CCell* next = NeighbourCell(current, !shift)) FocusCell(next);
+}
+
+int CGrid::StoreAndUpdateDeps(const char* text, const CCell* cell) {
+    return StoreAndUpdateDeps(text, GetCellIndex(cell));
+}
+
+int CGrid::StoreAndUpdateListOrTree(const char* text, const CCell* cell) {
+    const int index = GetCellIndex(cell);
+    return index < 0 ? 0 : StoreAndUpdateDeps(text, index);
+}
+
+int CGrid::OnSaveValue(const char* text, const CCell* cell) {
+    if (!ChangeMark() || !CanUserEdit()) return 0;
+    SetChangeMark(false);
+    return StoreAndUpdateDeps(text, cell);
+}
+
+void CGrid::InitTablePref(CTablePref* tp, int clientWidth, int clientHeight) {
+    if (!tp || !m_pref) return;
+    tp->HeaderSize = std::clamp(m_pref->HeaderSize, 1, 4);
+    tp->Flags = kExpandedTableFlags;
+    CVisualPref copy = *m_pref;
+    copy.TableNum = -1;
+    tp->MakeCompatiblePref(&copy, false);
+    tp->AppendParam(m_pref->name.c_str(), m_attr ? m_attr->GetDisplayDigits() : 2, copy.ColWidth, copy.Flags);
+    const int rows = GetAttrRowSize();
+    const int cols = GetAttrColSize();
+    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+    const int w = metrics.cellWidth > 0 ? clientWidth / metrics.cellWidth : 0;
+    int h = metrics.lineHeight > 0 ? clientHeight / metrics.lineHeight : 0;
+    if (tp->HasFlag(kTitleBarFlag)) h -= 1;
+    tp->DataRows = h >= 3 ? std::min(rows, h - 2) : 1;
+    tp->DataCols = w > 0 ? std::min(cols, w) : 1;
+    tp->rowOffset = std::clamp(m_pref->rowOffset, 0, std::max(0, rows - tp->DataRows));
+    tp->colOffset = std::clamp(m_pref->colOffset, 0, std::max(0, cols - tp->DataCols));
+}

@@ -1,0 +1,286 @@
+// The window-free half of a grid: the block of cells that shows one parameter's values, its
+// orientation onto the parameter's dimensions, the cell array and its layout, the scroll bar's
+// numbers and the scroll handling, filling the cells from the attribute, the one process-wide
+// selection, and the store of a cell's typed text through the edit road. The cell's own rules
+// (buttons, colours, the keys of its edit box, the change mark's commit) sit beside it. The
+// windows derive from CGrid and CCell and supply the window operations.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/views/visual_base.h"
+
+class CGrid;
+class CTablePref;
+
+/// A rectangle in the grid's coordinates (right and bottom outside).
+struct CellRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    bool operator==(const CellRect&) const = default;
+};
+
+/// The one selection of grid cells of the program.
+struct CSelection {
+    enum State : int { NONE = 1, PARAMS = 2, ROWS = 4, CELLS = 8 };
+    int firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0, firstParam = 0, lastParam = 0;
+    int state = NONE;
+    CGrid* owner = nullptr;
+
+    bool IsActive() const { return state != 0 && owner != nullptr; }
+    /// Orders the three ranges, smaller first, when active.
+    void Normalize();
+    /// The owner cancels its marking; then the record is reset.
+    void Clear();
+    void Reset();
+};
+/// The program's selection.
+CSelection& GridSelection();
+
+/// Colour indexes of the interface's palette the edit box of a cell takes.
+enum CellColour : int {
+    CELL_COLOUR_WHITE = 0,
+    CELL_COLOUR_COMPUTED = 9,  ///< computed by a function instance, or an inactive cell
+    CELL_COLOUR_LISTED_FN = 10,
+    CELL_COLOUR_READ_ONLY = 11,
+    CELL_COLOUR_HIGHLIGHT = -1,  ///< the system's highlight colours
+};
+/// What the edit box of a cell is painted with.
+struct CellColours {
+    int background = CELL_COLOUR_WHITE;  ///< CellColour; -1 the highlight
+    int brush = 0;                       ///< 0 white, 1 computed, 2 a listed function
+    bool redText = false;
+    bool highlightText = false;
+};
+
+/// Widths of a cell's buttons.
+inline constexpr int kDrillWidth = 14;
+inline constexpr int kCaretWidth = 12;
+/// Control numbers inside a grid and a cell.
+inline constexpr int kScrollBarId = 1000;
+inline constexpr int kDrillId = 100;
+inline constexpr int kEditId = 300;
+inline constexpr int kCaretId = 500;
+
+/// One value's cell. The window-free half keeps the state and decides; a window derives.
+class CCell {
+public:
+    explicit CCell(int index) : m_index(index) {}
+    virtual ~CCell() = default;
+    CCell(const CCell&) = delete;
+    CCell& operator=(const CCell&) = delete;
+
+    /// Places the cell and decides its buttons and edit box: the window op places them.
+    /// 0 when the window cannot be made.
+    int Layout(CAttr* attr, CGrid* grid, int index, const CellRect& rect);
+    void SetSelectAll(bool flag);
+    bool IsSelectAll() const { return m_selectAll; }
+    bool IsActive() const { return m_active; }
+    void SetActive(bool active) { m_active = active; }
+    int ValueIndex() const { return m_index; }
+    const CellRect& Rect() const { return m_rect; }
+    bool HasDrill() const { return m_drill; }
+    bool HasCaret() const { return m_caret; }
+    bool IsReadOnly() const { return m_readOnly; }
+    CGrid* Grid() const { return m_grid; }
+    /// The edit box's span inside the cell.
+    int EditLeft() const { return m_drill ? kDrillWidth : 0; }
+    int EditRight() const { return m_caret ? m_rect.Width() - kCaretWidth : m_rect.Width(); }
+
+    /// Puts the text in and selects as the select-all flag says.
+    void SetText(const std::string& text);
+    std::string GetText() const { return HasEditBox() ? EditText() : std::string(); }
+    /// Stores the text when the user may edit and the change mark is set; the mark cleared.
+    void Commit(const std::string& text);
+    /// A mouse activation: the grid's focus rule, then (unless Shift or Ctrl) the attribute's
+    /// click on the value.
+    void Activate(unsigned mouseFlags);
+    /// The edit box's paint.
+    CellColours Colours() const;
+    /// The key the cell passes on: the grid navigates.
+    void Navigate(int key, bool shift, bool ctrl);
+    /// Opens the object the value names.
+    int OpenEntry();
+    /// The colour dialog of a graphic parameter's cell: 1 when a colour was stored.
+    int ChooseColour();
+
+    // The window operations; the window-free half keeps the text itself.
+    virtual bool MakeWindow() { return true; }
+    virtual bool HasEditBox() const { return m_edit; }
+    virtual std::string EditText() const { return m_text; }
+    virtual void PutEditText(const std::string& text) { m_text = text; }
+    /// Selects the whole text or none, caret into view.
+    virtual void ShowSelection(bool) {}
+    /// Places the made window, buttons and edit box after Layout decided them.
+    virtual void PlaceWindows() {}
+    virtual void Repaint() {}
+    /// Whether the cell (or its edit box) has the keyboard focus.
+    virtual bool HasFocus() const { return false; }
+
+    /// Mouse flags of Shift and Ctrl.
+    static constexpr unsigned kMouseShift = 4, kMouseCtrl = 8;
+
+private:
+    int m_index;
+    bool m_active = true;
+    bool m_selectAll = false;
+    bool m_drill = false, m_caret = false, m_edit = false, m_readOnly = false;
+    CellRect m_rect;
+    CGrid* m_grid = nullptr;
+    CAttr* m_attr = nullptr;
+    std::string m_text;
+};
+
+/// The keys of a cell's edit box.
+enum EditKey : int {
+    KEY_TAB, KEY_PAGE_UP, KEY_PAGE_DOWN, KEY_END, KEY_HOME, KEY_UP, KEY_DOWN, KEY_INSERT,
+    KEY_ENTER, KEY_SHIFT, KEY_CTRL, KEY_ESCAPE, KEY_LEFT, KEY_RIGHT, KEY_DELETE, KEY_BACKSPACE,
+    KEY_OTHER,
+};
+/// The edit box at the moment of a key.
+struct EditState {
+    int caret = 0;
+    int selectionLength = 0;
+    int textLength = 0;
+    bool canEdit = true;
+    bool selectAll = false;  ///< the cell shows its text all selected
+    bool shift = false;
+    bool printable = false;  ///< an other key whose code reads as a printable or white character
+};
+/// What the edit box does with a key.
+struct EditAction {
+    bool commitBefore = false;  ///< commit the text before anything else
+    bool toEdit = false;        ///< the edit control handles the key press itself
+    bool markChange = false;
+    bool commitAfter = false;   ///< commit once the edit control handled it
+    bool clearSelection = false;
+    int navigate = -1;          ///< the key passed to the cell's Navigate; -1 none
+    bool navigateShift = false;
+};
+EditAction EditKeyAction(EditKey key, const EditState& state);
+
+class CGrid : public CVisualBase {
+public:
+    CGrid();
+    ~CGrid() override;
+
+    enum TableFlags : unsigned { IN_TABLE = 1, IN_LARGE_TABLE = 2 };
+
+    /// The window's size rule of each kind of grid.
+    void AdjustSize(int) override = 0;
+    bool IsGrid() const override { return true; }
+    bool IsInLargeTable() const override { return (m_tableFlags & IN_LARGE_TABLE) != 0; }
+    void CancelVisualSel(int repaint) override;
+    void Display() override;
+    void Scroll(const char* dimension, int position) override;
+    void SetText(int index, const std::string& text) override;
+
+    // Orientation and accessors.
+    int GetNumCols() const { return static_cast<int>(m_cols.size()); }
+    int GetNumRows() const { return m_cols.empty() ? 0 : static_cast<int>(m_cols[0].size()); }
+    bool IsValidCol(int c) const { return c >= 0 && c < GetNumCols(); }
+    bool IsValidRow(int r) const { return r >= 0 && r < GetNumRows(); }
+    int GetMaxCols() const;
+    int GetMaxRows() const;
+    int GetRowOffset() const;
+    void SetRowOffset(int offset);
+    int GetColOffset() const;
+    void SetColOffset(int offset);
+    int GetLogRowOffset() const { return IsHor() ? GetColOffset() : GetRowOffset(); }
+    int GetLogColOffset() const { return IsHor() ? GetRowOffset() : GetColOffset(); }
+    int GetAttrRowSize() const { return GetRowSize(m_attr, IsHor()); }
+    int GetAttrColSize() const { return GetColSize(m_attr, IsHor()); }
+    int GetAttrRowIndex() const;
+    int GetAttrColIndex() const;
+    int CalcDim0(int row, int col) const { return IsHor() ? GetColOffset() + col : GetRowOffset() + row; }
+    int CalcDim1(int row, int col) const { return IsHor() ? GetRowOffset() + row : GetColOffset() + col; }
+    int GetBlockHeight() const;
+    int GetBlockWidth() const;
+    /// RowsRes and ColsRes of the preference.
+    void GetFolderSize(int& height, int& width) const;
+    /// The cell of the attribute's name in the preference's folder; -1, -1 without one.
+    void GetFolderCorner(int& row, int& col) const;
+    bool IsHor() const { return m_horizontal != 0; }
+    bool IsVert() const { return !IsHor(); }
+    void SetHorizontal(int horizontal) { m_horizontal = horizontal; }
+    void SetTableFlags(unsigned flags) { m_tableFlags = flags; }
+    bool IsInTable() const { return (m_tableFlags & (IN_TABLE | IN_LARGE_TABLE)) != 0; }
+    bool IsDimension() const;
+    bool CanAddDelete() const;
+    std::string GetAttrStr(int dim0, int dim1) const;
+
+    // Cells.
+    CCell* GetCell(int row, int col) const;
+    CCell* GetAt(int row, int col) const { return GetCell(row, col); }
+    bool FindCellIndex(const CCell* cell, int& row, int& col) const;
+    int GetCellIndex(const CCell* cell) const;
+    void ReAllocateCols(int rows, int cols);
+    void RecreateCells(int left, int top, int width, int rows, int cols);
+    /// The cell of the attribute's current element; null for a grid without rows or columns.
+    CCell* GetCurrentCell() const;
+
+    // The scroll bar's numbers.
+    struct ScrollBar {
+        bool made = false;
+        bool vertical = true;
+        int minimum = 0, maximum = 0, page = 0, position = 0;
+        CellRect rect;
+    };
+    const ScrollBar& GetScrollBar() const { return m_bar; }
+    void CreateScroll(int left, int top, int right, int bottom);
+    enum ScrollCode : unsigned { SB_LINEUP = 0, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBPOSITION, SB_THUMBTRACK };
+    void OnScroll(unsigned code, int pos);
+    void DoScroll(int rowOffset, int colOffset);
+    void DisplayCell(int row, int col);
+
+    // Selection.
+    void SelectCell(int dim0, int dim1);
+    void SelectAttr(int dim0, int dim1);
+    void UpdateSelState(int repaint);
+    void CancelOutsideSel();
+    void SetSelVisual() { GridSelection().owner = this; }
+    bool IsSelVisual() const { return GridSelection().owner == this; }
+    void ChildReceivedFocus(CCell* cell);
+
+    // The store of a typed text.
+    using CVisualBase::StoreAndUpdateDeps;
+    int StoreAndUpdateDeps(const char* text, const CCell* cell);
+    int StoreAndUpdateListOrTree(const char* text, const CCell* cell);
+    int OnSaveValue(const char* text, const CCell* cell);
+    bool ChangeMark() const { return m_changeMark != 0; }
+    void SetChangeMark(bool mark) { m_changeMark = mark ? 1 : 0; }
+    /// The key a cell passes on (EditKey): Tab moves to the next cell, Shift+Tab to the
+    /// previous one, down each column then on to the next, round at the ends.
+    virtual void OnNavigate(int key, bool shift, bool ctrl);
+    /// The cell after (or before) the one given, column by column, round at the ends; null
+    /// for a cell not in the grid.
+    CCell* NeighbourCell(const CCell* cell, bool forward) const;
+
+    /// Fills a table preference so that the grid shows as an expanded table. The client size
+    /// is the area the table may take.
+    void InitTablePref(CTablePref* tp, int clientWidth, int clientHeight);
+
+    /// Cells made since the grid was; a window counts its own.
+    int CellsMade() const { return m_cellsMade; }
+
+protected:
+    /// Makes a cell of the kind the grid shows.
+    virtual CCell* NewCell(int index) { return new CCell(index); }
+    /// The scroll bar's numbers changed.
+    virtual void ScrollBarChanged() {}
+    /// Takes the keyboard focus.
+    virtual void TakeFocus() {}
+    /// Gives the keyboard focus to a cell.
+    virtual void FocusCell(CCell*) {}
+    /// Draws the first cell with the swatch of a graphic parameter.
+    virtual void PaintSwatch(CCell*) {}
+
+private:
+    void SetBarPosition(int position);
+    std::vector<std::vector<CCell*>> m_cols;
+    int m_horizontal = 0;
+    unsigned m_tableFlags = 0;
+    int m_changeMark = 0;
+    int m_cellsMade = 0;
+    ScrollBar m_bar;
+};

@@ -7,6 +7,7 @@
 
 #include "app/interface_res.h"
 #include "app/message_logged.h"
+#include "app/views/graph_services.h"
 #include "app/views/view_services.h"
 #include "framework/core/engine.h"
 #include "framework/core/notify_host.h"
@@ -160,6 +161,13 @@ int DesktopNotify(int code, void* data) {
     case NOTIFY_INTERFACE_COLOR:
     case NOTIFY_DROP_METRIC:
         return data ? CInterface::Get().Answer(code, *static_cast<NotifyInterface*>(data)) : 0;
+    case NOTIFY_ATTR_CHANGED:
+    case NOTIFY_ATTR_DESTROYED: {
+        bool handled = false;
+        return AnswerGraphNotice(code, data, handled);
+    }
+    case NOTIFY_COLOUR_DIALOG:
+        return data && g_viewHooks.colourDialog ? g_viewHooks.colourDialog(static_cast<int*>(data)) : 0;
     case NOTIFY_OPEN_DOCUMENT: {
         const auto* request = static_cast<const NotifyOpenDocument*>(data);
         return request && request->path && g_hooks.openDocument && g_hooks.openDocument(request->path) ? 1 : 0;

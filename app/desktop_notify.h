@@ -53,6 +53,8 @@ struct DesktopViewHooks {
     void (*showHelp)(const std::string& fileText) = nullptr;
     /// An open or save dialog: 1 on OK (path and filter index out), 0 when cancelled.
     int (*fileDialog)(NotifyFileDialog& request) = nullptr;
+    /// The colour dialog: the colour (0x00BBGGRR) in and out; 1 on OK, 0 on Cancel.
+    int (*colourDialog)(int* colour) = nullptr;
 };
 void DesktopSetViewHooks(const DesktopViewHooks& hooks);
 void DesktopSetClipboardText(const std::string& text);

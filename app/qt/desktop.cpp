@@ -15,6 +15,8 @@
 #include "app/qt/help_window.h"
 #include "app/qt/show_once_dlg.h"
 #include "app/qt/views/attr_view_wnd.h"
+#include "app/qt/views/graph_wnd.h"
+#include "app/qt/views/grid_wnd.h"
 #include "app/views/view_services.h"
 #include "platform/mfc/file_filter.h"
 #include "platform/mfc/qt/message_box_qt.h"
@@ -69,8 +71,14 @@ void DesktopInstall() {
     };
     views.showHelp = [](const std::string& fileText) { ShowHtmlHelp(BoxOwner(), fileText); };
     views.fileDialog = QtFileDialog;
+    views.colourDialog = AnswerColourDialog;
     DesktopSetViewHooks(views);
     SetViewFactory(QtViewWindow);
+    InstallGraphWindows([]() -> QMdiArea* {
+        CEROVAN2App* application = CEROVAN2App::Get();
+        CMainFrame* frame = application ? application->MainFrame() : nullptr;
+        return frame ? frame->MdiArea() : nullptr;
+    });
     DesktopSetMessageBox(QtBox);
     MessageBoxLoggedSetDialog(ShowOnceDialogModal);
     InstallSmallDialogs();

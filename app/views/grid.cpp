@@ -86,7 +86,7 @@ int CCell::Layout(CAttr* attr, CGrid* grid, int index, const CellRect& rect) {
         m_drill = value >= 0 && attr->IsObjectEntry(value);
         m_caret = attr->HasDropDown();
     }
-    m_edit = true;
+    m_edit = attr ? attr->IsEditedInPlace() : true;
     PlaceWindows();
     Repaint();
     return 1;

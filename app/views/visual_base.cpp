@@ -6,6 +6,7 @@
 #include "app/desktop_notify.h"
 #include "app/views/attr_view.h"
 #include "app/views/cmd_change_units.h"
+#include "app/views/graph_services.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_array.h"
@@ -119,7 +120,7 @@ unsigned CVisualBase::MenuFlags(unsigned id, const CVisualPref* pref, CAttr* att
 
 void CVisualBase::CreateMenu(CMenu& menu) {
     CLayoutMenuHandler::CreateMenu(menu, m_pref, m_attr);
-    menu.RemoveCommand(CMD_GRAPH);
+    if (!GraphWindowsAvailable()) menu.RemoveCommand(CMD_GRAPH);
     menu.TidySeparators();
 }
 
@@ -506,6 +507,9 @@ bool CVisualBase::OnCommand(unsigned id) {
         SetRoundDigits(id);
     } else {
         switch (id) {
+            case CMD_GRAPH:
+                if (!ShowOpenGraph(m_attr) && PrepareGraph()) OpenGraph(m_attr, m_pref);
+                break;
             case CMD_DELETE_VISUAL:
                 OnDeleteVisual();
                 break;

@@ -299,6 +299,8 @@ public:
     virtual std::string GetText(int index, int variant, const char* unit);
     virtual int GetVariant(int variant);
     virtual bool HasDropDown();
+    /// Whether a grid cell edits the value in place; true unless a kind says otherwise.
+    virtual bool IsEditedInPlace() { return true; }
     virtual void Reset();
     virtual void InsertValue(int index, int flags);
     virtual bool DiffersFromCatalog(int mask);

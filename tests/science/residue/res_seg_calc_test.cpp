@@ -322,14 +322,21 @@ TEST_F(ResSegCalcEngine, ASlopeByCellsWithoutASimulationFailsAndOneWhoseSimulati
     EXPECT_EQ(FnSegSimDayResCalc(nullptr, slope), -1) << "no simulation";
     EXPECT_EQ(At(Param("SEG_SIM_DAY_FRAC_SURF_COVER"), 200, 1), cover) << "nothing written";
 
-    // Through the engine the slope gets its simulation, whose entries are not done: nothing is
-    // copied, every output but the kept ones gets the no value, and the simulation's one message
-    // is shown.
+    // Through the engine the slope builds its simulation; with its entries taken back as not
+    // done, nothing is copied, every output but the kept ones gets the no value, and the
+    // simulation's one message is shown.
     AnnounceChange(approach);
-    messages.asked.clear();
     Run();
     const std::string simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetStr(0);
     ASSERT_NE(simulation, "");
+    CSubObj* simulationObj = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulationObj, nullptr);
+    CAttr* done = simulationObj->GetAttr("SIM_ENTRIES_DONE", GA_CREATE | GA_BOUND);
+    ASSERT_NE(done, nullptr);
+    done->SetStr("No", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(done);
+    messages.asked.clear();
+    Run();
     for (const char* name : {"SEG_SIM_DAY_FRAC_SURF_COVER", "SEG_SIM_DAY_SUB_ROOTS_SUM", "SEG_SIM_DAY_ROTH_INERT_MASS",
                              "RES_LAYER_SIM_DAY_BURIED", "SEG_SIM_DAY_RES_LAYER_BD_ADJ_BIOMASS", "CQESTR_SEG_A3_VAL"}) {
         CAttr* attr = Param(name);

@@ -37,6 +37,8 @@
 #include "framework/database/accesses.h"
 #include "framework/util/location_text.h"
 #include "framework/util/titles.h"
+#include "gui/templates/report_fileset.h"
+#include "gui/templates/report_validate.h"
 #include "platform/mfc/qt/command_ui_qt.h"
 
 namespace {
@@ -189,6 +191,11 @@ void CMainFrame::AddFrameCommands() {
         about.DoModal();
     });
     for (unsigned id : {CMD_HELP_FILE, CMD_CONTEXT_HELP, CMD_DEFAULT_HELP}) m_frame.OnCommand(id, [this] { ShowHelp(); });
+    // Tools: the validation of reports and the filesets they carry.
+    m_frame.OnCommand(CMD_VALIDATE_REPORTS, [] { ValidateReportFiles(); });
+    m_frame.OnCommand(CMD_VALIDATE_FOLDER, [] { ValidateReportFolder(); });
+    m_frame.OnCommand(CMD_REPORT_OPEN_FILESET, [] { ReportOpenFileset(); });
+    m_frame.OnCommand(CMD_REPORT_EXTRACT_FILESET, [] { ReportExtractFilesetToDatabase(); });
     for (unsigned id = CMD_OPEN_TYPE_FIRST; id <= CMD_OPEN_TYPE_LAST; ++id) {
         const size_t item = id - CMD_OPEN_TYPE_FIRST;
         m_frame.OnCommand(id, [this, item] {

@@ -133,8 +133,8 @@ TEST_F(MainFrameTest, MenusFollowTheProfileAndLaterCommandsStayDisabled) {
         unsigned id;
         bool enabled;
     } cases[] = {{CMD_DUMP_WEB, false},        {CMD_CREATE_ARCHIVE, false}, {CMD_DIFF_ARCHIVES, false},
-                 {CMD_VALIDATE_REPORTS, false}, {CMD_VALIDATE_FOLDER, false}, {CMD_REPORT_OPEN_FILESET, false},
-                 {CMD_REPORT_EXTRACT_FILESET, false}, {CMD_HELP_FILE, true}, {CMD_REFRESH, true},
+                 {CMD_VALIDATE_REPORTS, true}, {CMD_VALIDATE_FOLDER, true}, {CMD_REPORT_OPEN_FILESET, true},
+                 {CMD_REPORT_EXTRACT_FILESET, true}, {CMD_HELP_FILE, true}, {CMD_REFRESH, true},
                  {CMD_OPEN_FILESET, true},     {CMD_AUTO_UPDATE, true}};
     for (const auto& c : cases) {
         QAction* action = frame->MenuAction(c.id);

@@ -84,11 +84,13 @@ CAttrViewWnd::CAttrViewWnd(CChildFrame* frame) : QScrollArea(frame), m_frame(fra
     setFrameShape(QFrame::NoFrame);
     frame->setWidget(this);
     frame->SetView(this);
-    for (auto [id, handler] : std::initializer_list<std::pair<unsigned, void (CAttrView::*)()>>{
+    for (const auto& command : std::initializer_list<std::pair<unsigned, void (CAttrView::*)()>>{
              {CMD_MODAL_APPLY, &CAttrView::OnModalApply},
              {CMD_MODAL_CLOSE, &CAttrView::OnModalOkay},
-             {CMD_MODAL_CANCEL, &CAttrView::OnModalCancel}})
-        m_target.OnCommand(id, [this, handler] { (this->*handler)(); });
+             {CMD_MODAL_CANCEL, &CAttrView::OnModalCancel}}) {
+        void (CAttrView::*handler)() = command.second;
+        m_target.OnCommand(command.first, [this, handler] { (this->*handler)(); });
+    }
 }
 
 CAttrViewWnd::~CAttrViewWnd() {

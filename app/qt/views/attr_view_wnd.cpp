@@ -51,6 +51,10 @@ CChildFrame::CChildFrame(QWidget* parent, bool modal) : QMdiSubWindow(parent), m
                      });
 }
 
+CChildFrame::~CChildFrame() {
+    disconnect(this, &QMdiSubWindow::windowStateChanged, nullptr, nullptr);
+}
+
 QSize CChildFrame::LargestSize() const {
     if (!m_view) return QWIDGETSIZE_MAX * QSize(1, 1);
     return m_view->LayoutSize() + BorderCalcSize(RBorderStyle::kMdiSubWindow) +

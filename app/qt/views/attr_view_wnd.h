@@ -18,6 +18,8 @@ class CAttrViewWnd;
 class CChildFrame : public QMdiSubWindow {
 public:
     CChildFrame(QWidget* parent, bool modal);
+    /// The state changes the window system sends while the frame goes reach it no more.
+    ~CChildFrame() override;
     CAttrViewWnd* View() const { return m_view; }
     void SetView(CAttrViewWnd* view) { m_view = view; }
     bool IsModal() const { return m_modal; }

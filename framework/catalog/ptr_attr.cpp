@@ -104,11 +104,6 @@ CPtrAttr::CPtrAttr(COrvixCore* core, const std::string& name, CSubObj* owner, co
 
 CPtrAttr::~CPtrAttr() {
     for (int i = m_objs.GetSize() - 1; i >= 0; --i) SetEntryObj(i, nullptr);
-    // A bag that still lists the attribute (its entry moved to another file while held) lets
-    // go of it, so that no file's closing reaches it afterwards.
-    for (const auto& [file, count] : m_referredFiles)
-        if (CSubObj::IsLive(file))
-            if (CBag<CAttr*>* bag = FileReferrers(file)) bag->RemoveKey(this);
     // A reset may have cleared the upward mark after entries were counted.
     auto& holders = UpwardHolders();
     for (auto held = holders.begin(); held != holders.end();) {
@@ -204,11 +199,6 @@ void CPtrAttr::SetEntryObj(int index, CSubObj* object) {
             CEngineUpdateLock lock(CoreEngine());
             if (CBag<CAttr*>* bag = FileReferrers(oldFile)) {
                 unsigned count = bag->Count(this);
-                if (count > 0) {
-                    auto registered = m_referredFiles.find(oldFile);
-                    if (registered != m_referredFiles.end() && --registered->second == 0)
-                        m_referredFiles.erase(registered);
-                }
                 if (count > 1) {
                     --(*bag)[this];
                 } else if (count == 1) {
@@ -223,7 +213,6 @@ void CPtrAttr::SetEntryObj(int index, CSubObj* object) {
             if (CBag<CAttr*>* bag = FileReferrers(newFile)) {
                 bool wasUnreferenced = bag->GetCount() == FileUpwardReferrers(newFile);
                 bag->Add(this);
-                ++m_referredFiles[newFile];
                 if (wasUnreferenced) CoreNotify(NOTIFY_ENTITY_INVALIDATE, newFile);
             }
         }

@@ -4,7 +4,6 @@
 // referring attributes exact and copies objects for parameters with unique pointers.
 #pragma once
 #include <string>
-#include <unordered_map>
 
 #include "framework/catalog/str_attr.h"
 #include "framework/util/containers.h"
@@ -117,11 +116,6 @@ protected:
     std::string KindTitle(const std::string& kind) const;
 
     RArray<CSubObj*> m_objs;
-
-private:
-    /// The files whose referrer bags list this attribute, with the count it was added by: the
-    /// entry's file can change while it is held, and the attribute leaves every bag it is in.
-    std::unordered_map<CSubObj*, unsigned> m_referredFiles;
 };
 
 /// The part of an entry text after its first backslash; the whole text without one.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -460,6 +461,12 @@ double CFloat::SumBefore(int index) const {
     for (int j = 0; j < end; ++j)
         if (values[j] != kNoValueFloat) sum += values[j];
     return sum;
+}
+
+int CFloat::GetIntAt(int col, int row) {
+    const double value = std::trunc(GetFloat(col, row, kVariantInterval, nullptr));
+    if (value == kNoValueFloat || !(value >= INT_MIN && value <= INT_MAX)) return kNoValueInt;
+    return static_cast<int>(value);
 }
 
 double CFloat::GetFloatAt(int flatIndex, int variant, const char* unit) {

@@ -81,6 +81,9 @@ public:
     /// The value at a flat index (-1: before the first) in a variant and unit; -1.0e8 for
     /// no value, a bad index or an unknown variant.
     double GetFloatAt(int flatIndex, int variant, const char* unit) override;
+    /// The whole number (toward zero) of the catalog-unit value at the column and row; the
+    /// integer no value for no value, a bad index or a value beyond the integer range.
+    int GetIntAt(int col, int row) override;
     int GetCount() override { return m_values.GetSize(); }
     /// "NaN", or the value in the own variant and template unit with 15 digits.
     std::string GetStr(int index) override;

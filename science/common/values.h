@@ -30,6 +30,7 @@ std::string TextAt(CAttr* attr, int index);
 /// The object at the index of an object-pointer attribute; null when the attribute is null or
 /// the index lies outside it.
 CSubObj* ObjectAt(CAttr* attr, int index);
-/// The integer at the index (column 0); missing when the attribute is null or the index lies
-/// outside it.
+/// The integer at the index (column 0): a yes-no, a date, or a number's whole number toward
+/// zero (the integer no value for no value); missing when the attribute is null or the index
+/// lies outside it.
 int IntAt(CAttr* attr, int index, int missing);

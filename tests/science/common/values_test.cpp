@@ -1,7 +1,8 @@
 // The one-value reads of the kit on a stored list: the number in its own or another unit, the
 // missing answer the caller gives for a missing attribute or index, and the stored no value
 // kept by ValueAt and WholeAt (so that it stores back as the no value) but read as missing by
-// ValueOr and WholeOr; whole numbers truncated toward zero, missing beyond the integer range.
+// ValueOr and WholeOr; whole numbers truncated toward zero, missing beyond the integer range;
+// IntAt reads a number as its whole number.
 #include "science/common/values.h"
 
 #include <gtest/gtest.h>
@@ -44,22 +45,24 @@ TEST(Values, TheMissingAnswerIsTheCallersAndTheNoValueIsKeptOnlyWhereSaid) {
         int index;
         double valueAt, valueOr;
         int wholeAt, wholeOr;
+        int intAt;  ///< a number's whole number; the integer no value where none is stored
     };
     // Missing answers: 9 for the numbers, 7 for the whole numbers.
     const Case cases[] = {
-        {"a value", attr, 0, 2.7, 2.7, 2, 2},
-        {"a negative value truncates toward zero", attr, 1, -2.7, -2.7, -2, -2},
-        {"the no value", attr, 2, nv, 9, static_cast<int>(nv), 7},
-        {"beyond the integer range", attr, 3, 3e9, 3e9, 7, 7},
-        {"an index past the end", attr, 4, 9, 9, 7, 7},
-        {"a negative index", attr, -1, 9, 9, 7, 7},
-        {"no attribute", nullptr, 0, 9, 9, 7, 7},
+        {"a value", attr, 0, 2.7, 2.7, 2, 2, 2},
+        {"a negative value truncates toward zero", attr, 1, -2.7, -2.7, -2, -2, -2},
+        {"the no value", attr, 2, nv, 9, static_cast<int>(nv), 7, kNoValueInt},
+        {"beyond the integer range", attr, 3, 3e9, 3e9, 7, 7, kNoValueInt},
+        {"an index past the end", attr, 4, 9, 9, 7, 7, 5},
+        {"a negative index", attr, -1, 9, 9, 7, 7, 5},
+        {"no attribute", nullptr, 0, 9, 9, 7, 7, 5},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ValueAt(c.attr, c.index, nullptr, 9), c.valueAt) << c.what;
         EXPECT_EQ(ValueOr(c.attr, c.index, nullptr, 9), c.valueOr) << c.what;
         EXPECT_EQ(WholeAt(c.attr, c.index, nullptr, 7), c.wholeAt) << c.what;
         EXPECT_EQ(WholeOr(c.attr, c.index, nullptr, 7), c.wholeOr) << c.what;
+        EXPECT_EQ(IntAt(c.attr, c.index, 5), c.intAt) << c.what;
     }
     // The whole number of the no value is the no value again when stored.
     EXPECT_EQ(static_cast<double>(WholeAt(attr, 2, nullptr, 0)), kNoValueFloat);

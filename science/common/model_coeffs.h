@@ -1,5 +1,5 @@
-// The model coefficients a slope reads through its coefficient object, with the catalog's
-// default where the object or the coefficient is missing.
+// The model coefficients a slope or a combination reads through its coefficient object, with
+// the catalog's default where the object or the coefficient is missing.
 #pragma once
 #include <string>
 
@@ -19,3 +19,10 @@ bool SlopeModelCoeffIsFalse(CSubObj* slope, const char* name);
 int SlopeModelCoeffInt(CSubObj* slope, const char* name);
 /// A choice coefficient: its key, or the catalog default when the slope cannot reach it.
 std::string SlopeModelCoeffChoice(CSubObj* slope, const char* name);
+
+/// The same reads for a combination, through "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:".
+double ComboModelCoeff(CSubObj* combo, const char* name, const char* unit);
+double ComboModelCoeffOr(CSubObj* combo, const char* name, const char* unit, double missing);
+bool ComboModelCoeffIsFalse(CSubObj* combo, const char* name);
+int ComboModelCoeffInt(CSubObj* combo, const char* name);
+std::string ComboModelCoeffChoice(CSubObj* combo, const char* name);

@@ -35,8 +35,6 @@ public:
     CEntity* GetOwner() const { return m_owner && m_owner->IsAlive() ? m_owner : nullptr; }
     /// The owner of an entity, null also for a null entity.
     static CEntity* GetOwner(const CEntity* entity);
-    /// The owner as stored, not touched: to be compared, never called, since it may be gone.
-    const void* OwnerAddress() const { return m_owner; }
     /// 0 constructed, 1 live, -1 destroyed.
     int GetState() const { return m_state; }
     /// Alive while the state is 0 or 1.

@@ -605,8 +605,6 @@ void DropReferences(CSubObj* file) {
     if (upward != UpwardHolders().end())
         for (const auto& [attr, count] : upward->second) referrers.Add(attr);
     for (CAttr* attr : referrers) {
-        // A referrer whose owner went without it is left alone: its owner cannot be asked.
-        if (attr->OwnerAddress() && !CSubObj::IsLive(static_cast<const CSubObj*>(attr->OwnerAddress()))) continue;
         auto* pointer = dynamic_cast<CPtrAttr*>(attr);
         if (!pointer) continue;
         for (int i = 0; i < pointer->GetCount(); ++i)

@@ -111,20 +111,24 @@ std::string CSubObj::BuildTitle(const char* attrName, int index) const {
 }
 
 void CSubObj::DeleteOwnedAttrs() {
-    RArray<CAttr*> owned;
-    m_attrs.ForEach([&](const std::string&, CAttr* attr) {
-        if (attr && attr->GetOwner() == this) owned.Add(attr);
-    });
-    m_attrs.RemoveAll();
-    for (CAttr* attr : owned) {
-        // The cell a combo points back at belongs to its simulation: let go of it, keep it alive.
-        auto* backPointer = attr->GetName() == kComboCellPtr ? dynamic_cast<CSubPtrAttr*>(attr) : nullptr;
-        if (backPointer)
-            backPointer->ReleaseHeldObjs();
-        else
-            attr->DeleteChildren();
-        delete attr;
-    }
+    // Deleting an attribute runs code that may list another here; an object going deletes
+    // those as well.
+    do {
+        RArray<CAttr*> owned;
+        m_attrs.ForEach([&](const std::string&, CAttr* attr) {
+            if (attr && attr->GetOwner() == this) owned.Add(attr);
+        });
+        m_attrs.RemoveAll();
+        for (CAttr* attr : owned) {
+            // The cell a combo points back at belongs to its simulation: let go of it, keep it alive.
+            auto* backPointer = attr->GetName() == kComboCellPtr ? dynamic_cast<CSubPtrAttr*>(attr) : nullptr;
+            if (backPointer)
+                backPointer->ReleaseHeldObjs();
+            else
+                attr->DeleteChildren();
+            delete attr;
+        }
+    } while (m_destroying && !m_attrs.IsEmpty());
     delete m_startFn;
     m_startFn = nullptr;
 }
@@ -262,7 +266,8 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
         }
     }
     if (!attr) {
-        if (!(working & GA_CREATE) || !listing) return nullptr;
+        // An object going makes no attributes: nothing would delete them.
+        if (!(working & GA_CREATE) || !listing || holder->IsDestroying()) return nullptr;
         attr = listing->CreateAttr(name, holder);
         if (!attr) return nullptr;
         if (flags & GA_CREATE_HERE) attr->Set(ASF_CREATED_ON_DEMAND);

@@ -81,11 +81,12 @@ int SlopeCellsSetDaily(const char* comboParam, CAttr* output, const char* source
 
 int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* sourceUnit,
                            const char* targetUnit, int day, double scale, RArray<CAttr*>& outputs,
-                           CSubObj* slope) {
+                           CSubObj* slope, int segment) {
     CSubObj* simulation = nullptr;
     CAttr* cellNames = SegmentCellNames(slope, simulation);
     if (!cellNames || !output) return -1;
-    CSubObj* combo = cellNames->GetCount() > 0 ? SegmentCombo(simulation, cellNames, 0) : nullptr;
+    CSubObj* combo =
+        segment >= 0 && segment < cellNames->GetCount() ? SegmentCombo(simulation, cellNames, segment) : nullptr;
     CAttr* source = combo ? GetParam(comboParam, combo) : nullptr;
     if (!source) return 0;
     int result = 0;

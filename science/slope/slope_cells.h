@@ -13,15 +13,15 @@ class CSubObj;
 /// simulation, else the OR of the copies; the output leaves the list once a copy was made.
 int SlopeCellsSetDaily(const char* comboParam, CAttr* output, const char* sourceUnit, const char* targetUnit,
                        int dayOffset, double scale, RArray<CAttr*>& outputs, CSubObj* slope);
-/// The combination of the first segment's cell, parameter by (management day, residue
-/// layer), into the output by (simulation day, residue layer): each layer from the
+/// The combination of the segment's cell (the first segment unless given), parameter by
+/// (management day, residue layer), into the output by (simulation day, residue layer): each layer from the
 /// combination's management day of the day on (at least 0), wrapped at its length, times
 /// scale; layers the combination lacks get the no value. The slope's layer dimension and
 /// counts are rebuilt first when the dimension's size is not the combination's layer count.
 /// -1 without a simulation, else the OR of the stores; the output leaves the list once copied.
 int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* sourceUnit,
                            const char* targetUnit, int day, double scale, RArray<CAttr*>& outputs,
-                           CSubObj* slope);
+                           CSubObj* slope, int segment = 0);
 /// For every segment cell: the combination's parameter of the name from row 0 into the
 /// output's column of the segment. -1 without a simulation, else the OR of the copies; the
 /// output leaves the list once a copy was made.

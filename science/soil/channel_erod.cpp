@@ -429,9 +429,12 @@ int FnSlopeRunoffEventSoilLayerChannelErodibility(CAttr*, CSubObj* slope) {
 
 namespace {
 
-/// The EPHGEE outputs filled from the cells' combinations; the rest of the list the no value.
+/// The EPHGEE outputs filled from the combination of the bottom segment's cell, the one that
+/// drains off the slope as the segment form's bottom segment does (a cell draining into
+/// another hillslope cell has none); the rest of the list the no value.
 int EphgeeByCell(CSubObj* slope, CAttr* const outputs[kEphgeeCount]) {
     if (!CellSimulation(slope)) return -1;
+    const int bottom = WholeNumberAt(GetParam("BOTTOM_SEG_IN_SECTION", slope), 0);
     RArray<CAttr*> remaining;
     for (int o = 0; o < kEphgeeCount; ++o)
         if (outputs[o]) remaining.Add(outputs[o]);
@@ -440,7 +443,7 @@ int EphgeeByCell(CSubObj* slope, CAttr* const outputs[kEphgeeCount]) {
         if (!outputs[o]) continue;
         const int copied = SlopeCellsSetResLayers((std::string("RES_LAYER_MAN_DAY_") + kEphgeeOutputs[o].suffix).c_str(),
                                                   outputs[o], kEphgeeOutputs[o].unit, kEphgeeOutputs[o].unit, 0, 1,
-                                                  remaining, slope);
+                                                  remaining, slope, bottom);
         if (copied > 0) result |= copied;
     }
     AttrsSetNoValue(remaining, result);

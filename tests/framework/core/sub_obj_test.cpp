@@ -249,6 +249,31 @@ TEST_F(ObjectFixture, DestructionDeletesOwnedAttributesComboCellPtrToo) {
     delete obj;
 }
 
+/// Deleting an attribute can run code that asks its object for others (a function letting go
+/// of its inputs tells their change, which looks roots up). On an object going, a look-up
+/// makes nothing, and an attribute made directly on it goes with it: none outlives its owner.
+TEST_F(ObjectFixture, AnObjectGoingLeavesNoAttributeBehind) {
+    struct AsksOnDelete : CStrAttr {
+        CAttr** looked;
+        CAttr** made;
+        AsksOnDelete(COrvixCore* core, CSubObj* owner, CAttr** l, CAttr** m)
+            : CStrAttr(core, "COMBO_CELL_PTR", owner), looked(l), made(m) {}
+        ~AsksOnDelete() override {
+            CSubObj* owner = static_cast<CSubObj*>(GetOwner());
+            *looked = owner->GetAttr("SEG_ONLY", GA_CREATE);
+            *made = new CStrAttr(GetCore(), "SHARED", owner);
+        }
+    };
+    CAttr* looked = nullptr;
+    CAttr* made = nullptr;
+    CSubObj* obj = new CSubObj(&core, "SEG", slope, nullptr, 0, OBJC_NO_START_FN);
+    new AsksOnDelete(&core, obj, &looked, &made);
+    delete obj;
+    EXPECT_EQ(looked, nullptr) << "a look-up on an object going makes nothing";
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(CAttr::IsLiveHandle(made)) << "an attribute made on an object going goes with it";
+}
+
 TEST_F(ObjectFixture, SortedByDisplayTitle) {
     SetTitle("SEG_ONLY", "b");
     SetTitle("SHARED", "a");

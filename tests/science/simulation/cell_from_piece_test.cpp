@@ -21,17 +21,9 @@ namespace {
 using testenv::CellBuildCore;
 using testenv::CellBuildTest;
 using Segment = CellBuildCore::Segment;
+using testenv::InputSegments;
 
 constexpr int kNoIndex = -100000000;
-
-/// Stored input segments: row j lists the segments draining into segment j (-1 none).
-std::string InputSegments(const std::vector<std::vector<int>>& rows) {
-    std::vector<std::string> items;
-    for (size_t k = 0; k < 8; ++k)
-        for (const std::vector<int>& row : rows)
-            items.push_back(std::to_string(k < row.size() ? row[k] : -1));
-    return testenv::ProfileRecordRow("Int", "SEG_INPUT_SEG_NUM", std::to_string(rows.size()) + ",8", items);
-}
 
 std::vector<std::string> CellTypes(CSubObj* simulation) {
     std::vector<std::string> types;

@@ -32,8 +32,12 @@ bool ApproachAllowed(const std::string& initial, const std::string& wanted) {
 }
 
 
-/// Stores the initial approach as the program's own value, kept with the slope.
-int RecordInitial(CAttr* initial, const std::string& approach) {
+/// Stores the initial approach of a slope that starts with the approach, as the program's own
+/// value kept with the slope. A slope never starts by cells: its cells are built from its
+/// pieces, so a first approach by cells records the piece-based one (recorded by cells, the
+/// segment build would link none of its segments, whose inputs only a slope by segment gives).
+int RecordInitial(CAttr* initial, std::string approach) {
+    if (approach == kByCell) approach = kPieceBased;
     if (initial->SetStr(approach.c_str(), 0, 0, kVariantInterval, nullptr) <= 0) return 0;
     initial->SetCustom(true);
     return 1;
@@ -74,9 +78,7 @@ int FnSlopeApproachInitial(CAttr*, CSubObj* slope) {
         return 0;
     }
     if (!slope || ChoiceOrDefault(initial) != kUnset) return 0;
-    std::string approach = ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope));
-    if (approach == kByCell) approach = kPieceBased;
-    return RecordInitial(initial, approach);
+    return RecordInitial(initial, ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope)));
 }
 
 int ValidateSegInputSegNum(CAttr* attr, const char* text, int index, int) {

@@ -144,8 +144,11 @@ TEST(SlopeWaterBalanceChoice, WithoutTheObjectOrItsSwitchTheCoefficientDecides) 
         << "no object";
 }
 
+/// A piece-based slope of two segments whose first approach was never recorded: switched to
+/// cells, it records the piece-based approach (not cells), so its cells are built from its
+/// section, linked down the slope, and every one is ready.
 TEST_F(CellBuildTest, ASlopeSwitchedToCellsThroughTheEditRoadIsBuiltAndReady) {
-    CFileObj* slope = catalog.Slope("switched", {{100, 6, "A"}}, "SLOPE_APPROACH_LINEAR_PIECE_BASED", "");
+    CFileObj* slope = catalog.Slope("switched", {{100, 6, "A"}, {80, 9, "B"}}, "SLOPE_APPROACH_LINEAR_PIECE_BASED", "");
     ASSERT_NE(slope, nullptr);
     catalog.Build(slope);
     EXPECT_EQ(catalog.Open("simulations\\switched"), nullptr) << "not yet by cells";
@@ -161,6 +164,13 @@ TEST_F(CellBuildTest, ASlopeSwitchedToCellsThroughTheEditRoadIsBuiltAndReady) {
     CSubObj* combo = catalog.Open(CellBuildCore::Combo(first));
     ASSERT_NE(combo, nullptr) << CellBuildCore::Combo(first);
     EXPECT_TRUE(SimObjReadyToCalc(combo, 0, 0));
+    EXPECT_EQ(CellBuildCore::Text(slope, "SLOPE_APPROACH_INITIAL"), "SLOPE_APPROACH_LINEAR_PIECE_BASED");
+    EXPECT_EQ(CellBuildCore::Text(simulation, "SIM_CELL_PATHS_OK"), "Yes");
+    for (size_t i = 0; i < names.size(); ++i) {
+        CSubObj* cell = CellBuildCore::Cell(simulation, static_cast<int>(i));
+        EXPECT_TRUE(SimObjReadyToCalc(cell, 0, 1)) << names[i];
+        if (i + 1 < names.size()) EXPECT_EQ(CellBuildCore::Text(cell, "CELL_DOWNHILL_CELL_NAME"), names[i + 1]) << names[i];
+    }
     EXPECT_EQ(CellBuildCore::Flag(slope), 1) << "flipped once";
 }
 

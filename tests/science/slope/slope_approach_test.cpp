@@ -44,7 +44,9 @@ TEST_F(SlopeApproach, ASlopeKeepsToItsFirstApproachOrGoesByCellOrFromLinearBySeg
         FreshSlope(std::string("new ") + approach);
         EXPECT_EQ(Unbound(), "SLOPE_APPROACH_UNSET");
         EXPECT_EQ(Choose(approach), 1) << "a new slope takes " << approach;
-        EXPECT_EQ(Initial(), approach) << "the interlock records the first approach as it is";
+        // By cells a slope never starts: its cells are built from its pieces.
+        EXPECT_EQ(Initial(), approach == std::string(kByCell) ? kPiece : approach)
+            << "the interlock records the first approach";
     }
     EXPECT_TRUE(MessageCapture::asked.empty());
 
@@ -60,8 +62,14 @@ TEST_F(SlopeApproach, ASlopeKeepsToItsFirstApproachOrGoesByCellOrFromLinearBySeg
     };
     for (const Case& c : cases) {
         FreshSlope(std::string(c.initial) + " to " + c.wanted);
-        // The default approach stores nothing; its first calculation records it.
-        ASSERT_EQ(Choose(c.initial), c.initial == std::string(kPiece) ? 0 : 1);
+        // The default approach stores nothing; its first calculation records it. A first
+        // approach by cells is that of a stored slope: stored as such.
+        if (c.initial == std::string(kByCell)) {
+            ASSERT_EQ(Choose(c.initial), 1);
+            ASSERT_EQ(Param("SLOPE_APPROACH_INITIAL")->SetStr(kByCell, 0, 0, kVariantInterval, nullptr), 1);
+        } else {
+            ASSERT_EQ(Choose(c.initial), c.initial == std::string(kPiece) ? 0 : 1);
+        }
         ASSERT_EQ(Initial(), c.initial);
         MessageCapture::asked.clear();
         EXPECT_EQ(Choose(c.wanted) != -1, c.allowed) << c.initial << " to " << c.wanted;

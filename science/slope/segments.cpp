@@ -314,7 +314,12 @@ int BuildFromPieces(CSubObj* slope, const SegmentParams& params, bool record) {
 int BuildSegments(CSubObj* slope, const SegmentParams& params, bool record) {
     if (!slope) return 0;
     const std::string approach = ChoiceOrDefault(Input(slope, "SLOPE_APPROACH", record));
-    if (approach == "SLOPE_APPROACH_LINEAR_PIECE_BASED") return BuildFromPieces(slope, params, record);
+    // A slope by cells whose cells come from its pieces keeps its segments built from them, as
+    // the profile's reconciliation keeps its layers: they are not the user's own.
+    const bool piecesByCell = approach == "SLOPE_APPROACH_BY_CELL" &&
+                              ChoiceOrDefault(Input(slope, "SLOPE_APPROACH_INITIAL", record)) ==
+                                  "SLOPE_APPROACH_LINEAR_PIECE_BASED";
+    if (approach == "SLOPE_APPROACH_LINEAR_PIECE_BASED" || piecesByCell) return BuildFromPieces(slope, params, record);
     if (approach == "SLOPE_APPROACH_LINEAR_SEGMENT_BASED" || approach == "SLOPE_APPROACH_BY_SEGMENT" ||
         approach == "SLOPE_APPROACH_BY_CELL")
         return BindUserSegments(slope, params, record);

@@ -172,6 +172,21 @@ TEST_F(CellBuildTest, ASlopeSwitchedToCellsThroughTheEditRoadIsBuiltAndReady) {
         if (i + 1 < names.size()) EXPECT_EQ(CellBuildCore::Text(cell, "CELL_DOWNHILL_CELL_NAME"), names[i + 1]) << names[i];
     }
     EXPECT_EQ(CellBuildCore::Flag(slope), 1) << "flipped once";
+
+    // Its segments and cells still come from its pieces: a longer first piece reaches them.
+    ASSERT_EQ(CellBuildCore::Param(slope, "TOPO_HORIZ")->DoCmdSetStr("150", 0, 0, kVariantInterval, "U_FOOT"), 1);
+    catalog.Run();
+    EXPECT_NEAR(CellBuildCore::Number(slope, "SLOPE_HORIZ", "U_FOOT"), 230, 1e-6);
+    double segments = 0, cells = 0;
+    for (int s = 0; s < CellBuildCore::Param(slope, "SEG_HORIZ")->GetCount(); ++s)
+        segments += CellBuildCore::Number(slope, "SEG_HORIZ", "U_FOOT", s);
+    for (int i = 0; i < CellBuildCore::Param(simulation, "SIM_CELL_PTR")->GetCount(); ++i) {
+        CSubObj* cell = CellBuildCore::Cell(simulation, i);
+        if (CellBuildCore::Text(cell, "CELL_TYPE").find("HILLSLOPE") != std::string::npos)
+            cells += CellBuildCore::Number(cell, "CELL_INITIAL_LENGTH", "U_FOOT");
+    }
+    EXPECT_NEAR(segments, 230, 1e-6) << "the segments follow the pieces";
+    EXPECT_NEAR(cells, 230, 1e-6) << "the hillslope cells follow the segments";
 }
 
 }  // namespace

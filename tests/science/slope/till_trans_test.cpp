@@ -176,6 +176,8 @@ TEST(TillTransByCell, TheSegmentsTakeTheirCellsValuesAndADailyRunWithoutASimulat
     catalog.core.SetState(DLLSTATE_APPRUNNING);
     CSubObj* slope = catalog.Obj("SLOPE", "profiles\\s");
     CatalogCore::Attr(slope, "SLOPE_APPROACH")->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    // The segments are the user's own (a slope by segment turned into cells), set here.
+    CatalogCore::Attr(slope, "SLOPE_APPROACH_INITIAL")->SetStr("SLOPE_APPROACH_BY_SEGMENT", 0, 0, kVariantInterval, nullptr);
     CatalogCore::Attr(slope, "SEGMENT")->SetDimSize(2);
     CatalogCore::Attr(slope, "DAY_IN_SIM")->SetDimSize(6);
     CSubObj* simulation = catalog.File("simulations\\s");

@@ -173,6 +173,14 @@ void CInPlaceEdit::Forget(const CTableBase* table) {
 
 CTitleBar::CTitleBar() : m_height(InterfaceMetricsRecord().lineHeight - 1) {}
 
+CTitleBar::~CTitleBar() { DestroyWindow(); }
+
+void CTitleBar::DestroyWindow() {
+    CTitleBarWindow* window = m_window;
+    m_window = nullptr;
+    if (window) window->DestroyWindow();
+}
+
 std::string CTitleBar::GetTableTitle() const {
     if (!m_table || !m_table->GetTablePref()) return {};
     const std::string& title = m_table->GetTablePref()->Title;
@@ -190,7 +198,7 @@ void CTitleBar::OnRename() {
     CellRect rect = m_rect;
     rect.top -= 1;
     rect.bottom += 1;
-    ShowEdit(rect);
+    m_window->ShowEdit(rect);
 }
 
 void CTitleBar::OnLButtonDown(unsigned flags, int x, int y) {
@@ -202,20 +210,20 @@ void CTitleBar::CreateExpandedTable() {
 }
 
 void CTitleBar::ResizeToTable() {
-    if (!m_table || !m_table->HasWindow()) return;
+    if (!m_table || !m_table->HasWindow() || !m_window) return;
     m_height = InterfaceMetricsRecord().lineHeight - 1;
     const CellRect table = m_table->WindowRect();
-    PlaceWindow(0, 0, table.Width(), m_height);
+    m_window->PlaceWindow(0, 0, table.Width(), m_height);
     m_rect = TextRect(table.Width(), m_height);
 }
 
 // ---- Table frame ----
 
 namespace {
-NewTableFrameFn g_frameFactory = nullptr;
+NewFrameFn g_frameFactory = nullptr;
 }
 
-void SetTableFrameFactory(NewTableFrameFn factory) { g_frameFactory = factory; }
+void SetTableFrameFactory(NewFrameFn factory) { g_frameFactory = factory; }
 
 CTableFrameBase* NewTableFrame(CTableBase* table, CGrid* grid) {
     if (grid && grid->IsUnusedVisual()) return nullptr;

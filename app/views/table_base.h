@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/table_factory.h"
 #include "app/views/grid.h"
 
 class CAttrView;
@@ -85,12 +86,25 @@ private:
     bool m_open = false;
 };
 
+/// The window of a title bar.
+class CTitleBarWindow {
+public:
+    virtual ~CTitleBarWindow() = default;
+    /// In the table window's client coordinates.
+    virtual void PlaceWindow(int x, int y, int width, int height) = 0;
+    virtual void SetWindowText(const std::string& text) = 0;
+    /// The in-place edit box over the rectangle, the text all selected, with the focus.
+    virtual void ShowEdit(const CellRect& rect) = 0;
+    /// The window goes; the title bar forgets it first.
+    virtual void DestroyWindow() = 0;
+};
+
 /// The strip above a table: its title, the start of a drag, the in-place rename and the
 /// enlarge button (command 1701).
 class CTitleBar {
 public:
     CTitleBar();
-    virtual ~CTitleBar() = default;
+    ~CTitleBar();
     CTitleBar(const CTitleBar&) = delete;
     CTitleBar& operator=(const CTitleBar&) = delete;
 
@@ -104,8 +118,11 @@ public:
     /// The text area of a bar of the width and height: the client less the button's square,
     /// inset by 1 pixel.
     static CellRect TextRect(int width, int height);
-    /// Opens the in-place rename over the text area; nothing without a table or while a rename
-    /// runs.
+    /// The paint's text area, which the rename covers.
+    void SetPaintedRect(const CellRect& rect) { m_rect = rect; }
+    const CellRect& PaintedRect() const { return m_rect; }
+    /// Opens the in-place rename over the text area; nothing without a table or window, or
+    /// while a rename runs.
     void OnRename();
     /// Left button down: the table's drag starts with the flags.
     void OnLButtonDown(unsigned flags, int x, int y);
@@ -113,18 +130,19 @@ public:
     /// Over the table window's client area, a line high.
     void ResizeToTable();
 
-    // Window operations; nothing without a window.
-    virtual bool HasWindow() const { return false; }
-    virtual void PlaceWindow(int, int, int, int) {}
-    virtual void SetWindowText(const std::string&) {}
-    /// The in-place edit box over the rectangle, the text all selected, with the focus.
-    virtual void ShowEdit(const CellRect&) {}
-    virtual void DestroyWindow() {}
+    bool HasWindow() const { return m_window != nullptr; }
+    CTitleBarWindow* Window() const { return m_window; }
+    void SetWindow(CTitleBarWindow* window) { m_window = window; }
+    void SetWindowText(const std::string& text) {
+        if (m_window) m_window->SetWindowText(text);
+    }
+    void DestroyWindow();
 
-protected:
+private:
     CellRect m_rect;
     int m_height;
     CTableBase* m_table = nullptr;
+    CTitleBarWindow* m_window = nullptr;
 };
 
 /// The frame in which a table or grid shows enlarged.
@@ -154,8 +172,7 @@ protected:
 };
 
 /// The frame the desktop makes for a table or a grid; null when none is made.
-using NewTableFrameFn = CTableFrameBase* (*)(CTableBase* table, CGrid* grid);
-void SetTableFrameFactory(NewTableFrameFn factory);
+void SetTableFrameFactory(NewFrameFn factory);
 CTableFrameBase* NewTableFrame(CTableBase* table, CGrid* grid);
 
 class CTableBase : public CVisualBase {

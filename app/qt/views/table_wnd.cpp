@@ -430,6 +430,8 @@ CTableFrameWnd::CTableFrameWnd(CAttrView* view, CTableBase* table, CGrid* grid)
     if (pref) {
         m_table = new CTableWnd(*pref, view, true);
         m_table->CreateInside(canvas);
+        // Enlarged: every row the data needs, up to the most a table shows.
+        m_table->SetTableSize(std::clamp(m_table->GetNeededRows(), 1, kMaxDataRows), -1);
     }
     setWindowTitle(Text(MakeTitle()));
 }

@@ -199,6 +199,7 @@ TEST_F(TableWindows, FramesShowAGridOrATableEnlargedAndUntitledWithoutOne) {
     ASSERT_NE(frame->Table(), nullptr);
     EXPECT_TRUE(frame->Table()->IsLargeTable());
     EXPECT_EQ(frame->Table()->Grids().size(), 2u);
+    EXPECT_EQ(frame->Table()->GetTableRows(), 6) << "enlarged to every row the data needs";
     EXPECT_EQ(area.subWindowList().size(), 1);
     EXPECT_EQ(frame->windowTitle().left(11), "Untitled - ") << "the file's name and type follow";
 

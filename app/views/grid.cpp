@@ -126,11 +126,14 @@ int CCell::OpenEntry() {
     return index >= 0 ? m_attr->OpenObjView(index) : 0;
 }
 
-int CCell::ChooseColour() {
-    if (!m_attr || !m_grid) return 0;
+bool CCell::HasColourDialog() const {
+    if (!m_attr || !m_grid) return false;
     const std::string& name = m_attr->GetName();
-    if (name != "SOIL_GRAPHIC" && name != "MAN_GRAPHIC") return 0;
-    return m_attr->OnClick(1, 0);
+    return name == "SOIL_GRAPHIC" || name == "MAN_GRAPHIC";
+}
+
+int CCell::ChooseColour() {
+    return HasColourDialog() ? m_attr->OnClick(1, 0) : 0;
 }
 
 CellColours CCell::Colours() const {

@@ -102,6 +102,8 @@ public:
     void Navigate(int key, bool shift, bool ctrl);
     /// Opens the object the value names.
     int OpenEntry();
+    /// Whether the cell's context menu is the colour dialog of a graphic parameter.
+    bool HasColourDialog() const;
     /// The colour dialog of a graphic parameter's cell: 1 when a colour was stored.
     int ChooseColour();
 

@@ -9,6 +9,7 @@
 
 #include "app/interface_res.h"
 #include "app/qt/interface_qt.h"
+#include "app/qt/views/visual_wnd.h"
 #include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/swatch.h"
@@ -245,7 +246,17 @@ void CCellWnd::paintEvent(QPaintEvent*) {
 
 void CCellWnd::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    if (ChooseColour() == 1 && Grid()) Grid()->Display();
+    CGrid* grid = Grid();
+    if (!grid) return;
+    if (HasColourDialog()) {
+        if (ChooseColour() == 1) grid->Display();
+        return;
+    }
+    // The grid's own menu; the chosen command goes the grid's way (a table's for its sizes).
+    CMenu menu;
+    grid->CreateMenu(menu);
+    if (menu.GetCount() == 0) return;
+    if (const unsigned id = TrackMenu(menu, event->globalPos(), this)) grid->OnGridCommand(id);
 }
 
 void CCellWnd::keyPressEvent(QKeyEvent* event) {

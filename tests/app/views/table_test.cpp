@@ -410,4 +410,30 @@ TEST_F(TableTest, ATableLinkedThroughARemoteChainRepaintsWhenTheTargetChanges) {
     table.UnlinkAttrs();
 }
 
+/// A grid of a table, without a window.
+class TableGrid : public CGrid {
+public:
+    void AdjustSize(int) override {}
+};
+
+TEST_F(TableTest, AGridOfATableKeepsTheTablesDimensionFlagsWhenEnlarged) {
+    CTablePref& pref = MakeTable(0, 0, 3, 0, {"TB_P01"});
+    TestTable table(pref, &view);
+    pref.SetFlags("TB_DEPTH", 0x8);
+    TableGrid grid;
+    grid.SetAttr(testenv::CatalogCore::Attr(soil, "TB_P01"));
+    grid.SetVisualPref(pref.FindPref("TB_P01"));
+    grid.SetView(&view);
+    grid.SetParentTable(&table);
+    CTablePref enlarged(Folder(0));
+    grid.InitTablePref(&enlarged, 600, 400);
+    ASSERT_EQ(enlarged.GetDim0(), "TB_DEPTH");
+    EXPECT_EQ(enlarged.GetFlags("TB_DEPTH"), 0x8u) << "the outer table's flags of the shared dimension";
+
+    SetTableFrameFactory(nullptr);
+    grid.OnGridCommand(CMD_EXPAND_GRID);
+    EXPECT_TRUE(Has(messages, "ERR_TABLE_CREATE_FAILURE"));
+    EXPECT_TRUE(ViewTableFrames(&view).empty());
+}
+
 }  // namespace

@@ -123,6 +123,22 @@ bool ViewHasTabs(CAttrView* view) {
 std::vector<CTableBase*>& ViewTables(const CAttrView* view) { return TablesByView()[view]; }
 std::vector<CTableFrameBase*>& ViewTableFrames(const CAttrView* view) { return FramesByView()[view]; }
 
+void ReleaseViewTables(const CAttrView* view) {
+    // Each goes through its own destructor, which takes it off the list first.
+    while (!ViewTableFrames(view).empty()) {
+        CTableFrameBase* frame = ViewTableFrames(view).back();
+        ViewTableFrames(view).pop_back();
+        delete frame;
+    }
+    while (!ViewTables(view).empty()) {
+        CTableBase* table = ViewTables(view).back();
+        ViewTables(view).pop_back();
+        delete table;
+    }
+    TablesByView().erase(view);
+    FramesByView().erase(view);
+}
+
 CFolder* TableFolderAtPoint(CAttrView* view, int x, int y, int& row, int& col) {
     const InterfaceMetrics& metrics = InterfaceMetricsRecord();
     row = std::max(0, metrics.RowAt(y));

@@ -57,6 +57,8 @@ void ListParamsForMenu(const char* type, const char* dim0, const char* dim1);
 /// The tables and table frames a view keeps, the newest last.
 std::vector<CTableBase*>& ViewTables(const CAttrView* view);
 std::vector<CTableFrameBase*>& ViewTableFrames(const CAttrView* view);
+/// A view that goes deletes its tables and table frames; its lists go with them.
+void ReleaseViewTables(const CAttrView* view);
 /// The view's folder and grid cell at a point in layout coordinates (client plus scroll): the
 /// current folder below the general area and the tab strip, else the general folder; null
 /// when the type has no folders.

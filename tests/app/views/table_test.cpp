@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 #include "app/desktop_notify.h"
 #include "app/views/attr_view.h"
@@ -178,6 +180,7 @@ TEST_F(TableTest, ContextMenuBreaksCandidatesIntoColumnsOfFortyAndOffersTwentyDa
     CTablePref& pref = MakeTable(0, 0, 3, 0, {"TB_P01"});
     TestTable table(pref, &view);
     ASSERT_EQ(table.GetDim0(), "TB_DEPTH") << "the dimension comes from the parameter";
+    table.needed = 6;
     CMenu menu;
     table.BuildContextMenu(menu);
     const CMenu* add = PopupStartingWith(menu, CMD_ADD_ATTR_BASE + 1);
@@ -194,6 +197,8 @@ TEST_F(TableTest, ContextMenuBreaksCandidatesIntoColumnsOfFortyAndOffersTwentyDa
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ((rows->GetEntry(i).flags & MF_MENUBREAK) != 0, i == 10) << "item " << i + 1;
     EXPECT_TRUE(rows->GetEntry(2).flags & MF_CHECKED) << "3 rows is the table's";
+    EXPECT_EQ(rows->GetEntry(5).text.back(), '*') << "the rows the data needs";
+    EXPECT_NE(rows->GetEntry(4).text.back(), '*');
     EXPECT_EQ(menu.FindItem(CMD_DELETE_TABLE) != nullptr, true);
 
     table.ChangeRows(25);
@@ -408,6 +413,26 @@ TEST_F(TableTest, ATableLinkedThroughARemoteChainRepaintsWhenTheTargetChanges) {
     ASSERT_EQ(CAttr::SetStrAt(rate, "4", 0, 3, -2, ""), 1);
     EXPECT_GT(table.repaints, before);
     table.UnlinkAttrs();
+}
+
+TEST_F(TableTest, AViewThatGoesDeletesItsTablesAndFrames) {
+    CTablePref& pref = MakeTable(0, 0, 2, 0, {"TB_P01"});
+    static int deleted = 0;
+    struct CountedTable : TestTable {
+        using TestTable::TestTable;
+        ~CountedTable() override { ++deleted; }
+    };
+    struct CountedFrame : CTableFrameBase {
+        using CTableFrameBase::CTableFrameBase;
+        ~CountedFrame() override { ++deleted; }
+    };
+    deleted = 0;
+    TestView other;
+    new CountedTable(pref, &other);
+    ViewTableFrames(&other).push_back(new CountedFrame(&other));
+    ReleaseViewTables(&other);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_TRUE(ViewTables(&other).empty());
 }
 
 /// A grid of a table, without a window.

@@ -13,6 +13,7 @@
 
 #include "app/desktop_notify.h"
 #include "app/qt/interface_qt.h"
+#include "app/qt/views/attr_view_wnd.h"
 #include "app/qt/views/table_wnd.h"
 #include "app/views/attr_view.h"
 #include "framework/catalog/attr.h"
@@ -217,6 +218,30 @@ TEST_F(TableWindows, FramesShowAGridOrATableEnlargedAndUntitledWithoutOne) {
     EXPECT_TRUE(ViewTableFrames(&view).empty()) << "a frame leaves its view's list";
     delete table;
     CTableFrameWnd::SetArea(nullptr);
+}
+
+TEST_F(TableWindows, ACellBorderIsDrawnRoundTheCellOnTheView) {
+    QMdiArea area(&window);
+    area.resize(500, 350);
+    area.show();
+    auto* view = dynamic_cast<CAttrViewWnd*>(MakeViewWindow(&area, false));
+    ASSERT_NE(view, nullptr);
+    view->SetObj(soil);
+    view->SetLayoutSize(400, 200);
+    CTablePref& pref = MakePref(0);
+    auto* table = new CTableWnd(pref, view);
+    table->CreateTableWnd(1, 1, view);
+    CTableGridWnd* grid = table->Grids()[1];
+    grid->RedrawCellBorder(9, 0);
+    EXPECT_EQ(grid->CellBorder(), nullptr) << "no such cell";
+    grid->RedrawCellBorder(2, 0);
+    ASSERT_NE(grid->CellBorder(), nullptr);
+    auto* cell = dynamic_cast<CCellWnd*>(grid->GetCell(2, 0));
+    EXPECT_EQ(grid->CellBorder()->geometry(), QRect(cell->mapTo(view->Canvas(), QPoint(0, 0)), cell->size()));
+    EXPECT_TRUE(grid->CellBorder()->isVisible());
+    delete table;
+    view->SetObj(nullptr);
+    delete view->Frame();
 }
 
 }  // namespace

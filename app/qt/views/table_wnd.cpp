@@ -283,10 +283,6 @@ void CTableWnd::Build() {
         grid->SetHorizontal(IsHor() ? 1 : 0);
         grid->SetTableFlags(m_large ? CGrid::IN_LARGE_TABLE : CGrid::IN_TABLE);
         grid->SetParentTable(this);
-        if (visual) {
-            visual->ViewRows = IsHor() ? 1 : m_rows;
-            visual->ViewCols = IsHor() ? m_rows : m_cols;
-        }
         if (IsHor()) {
             label->setGeometry(0, title + place * H, header * W, H + 1);
             grid->setGeometry(header * W, title + place * H, m_rows * W + 1, H + 1);

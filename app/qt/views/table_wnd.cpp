@@ -241,7 +241,7 @@ QSize CTableWnd::TableSize() const {
         widthCells += IsHor() ? 1 : std::max(1, visual ? visual->ColWidth : 1) * m_cols;
     }
     if (IsHor()) {
-        const int across = (header + std::max(1, m_rows)) * metrics.cellWidth;
+        const int across = (header + Dim0Cells()) * metrics.cellWidth;
         return {across + metrics.border, title + widthCells * metrics.lineHeight + kBarWidth + metrics.border};
     }
     return {widthCells * metrics.cellWidth + kBarWidth + metrics.border,
@@ -285,8 +285,8 @@ void CTableWnd::Build() {
         grid->SetParentTable(this);
         if (IsHor()) {
             label->setGeometry(0, title + place * H, header * W, H + 1);
-            grid->setGeometry(header * W, title + place * H, m_rows * W + 1, H + 1);
-            grid->RecreateCells(0, 0, W, 1, m_rows);
+            grid->setGeometry(header * W, title + place * H, Dim0Cells() * W + 1, H + 1);
+            grid->RecreateCells(0, 0, W, 1, Dim0Cells());
             ++place;
         } else {
             const int width = colWidth * W * m_cols;
@@ -303,11 +303,11 @@ void CTableWnd::Build() {
     const int needed = GetNeededRows();
     m_bar = new QScrollBar(IsHor() ? Qt::Horizontal : Qt::Vertical, this);
     m_bar->setObjectName("1000");
-    m_bar->setRange(0, std::max(0, needed - m_rows));
-    m_bar->setPageStep(m_rows);
+    m_bar->setRange(0, std::max(0, needed - Dim0Cells()));
+    m_bar->setPageStep(Dim0Cells());
     m_bar->setValue(std::clamp(pref.GetDim0Offset(), 0, m_bar->maximum()));
     if (IsHor())
-        m_bar->setGeometry(header * W, title + place * H + 1, m_rows * W, kBarWidth);
+        m_bar->setGeometry(header * W, title + place * H + 1, Dim0Cells() * W, kBarWidth);
     else
         m_bar->setGeometry(place + 1, title + header * H, kBarWidth, m_rows * H + 1);
     connect(m_bar, &QScrollBar::valueChanged, [this](int value) { ScrollTo(value); });
@@ -427,7 +427,9 @@ CTableFrameWnd::CTableFrameWnd(CAttrView* view, CTableBase* table, CGrid* grid)
         m_table = new CTableWnd(*pref, view, true);
         m_table->CreateInside(canvas);
         // Enlarged: every row the data needs, up to the most a table shows.
-        m_table->SetTableSize(std::clamp(m_table->GetNeededRows(), 1, kMaxDataRows), -1);
+        const int cells = std::clamp(m_table->GetNeededRows(), 1, kMaxDataRows);
+        if (m_table->IsHor()) m_table->SetTableSize(-1, cells);
+        else m_table->SetTableSize(cells, -1);
     }
     setWindowTitle(Text(MakeTitle()));
 }

@@ -112,6 +112,9 @@ public:
     CTitleBarWnd* TitleBarWnd() const { return m_titleWnd; }
     /// The size the table's cells take.
     QSize TableSize() const;
+    /// The cells of dimension 0: the data rows of a vertical table, the data columns across a
+    /// horizontal one.
+    int Dim0Cells() const { return IsHor() ? m_cols : m_rows; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -74,8 +74,10 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
-CTablePref* AddTable(CFolder& folder, int row, int col, int rows, unsigned flags, const char* title) {
-    CTablePref* pref = folder.NewTablePref(row, col, rows, 1, 2, flags);
+/// A table of sand and clay with the cells of dimension 0 down (vertical) or across.
+CTablePref* AddTable(CFolder& folder, int row, int col, int cells, unsigned flags, const char* title) {
+    const bool across = (flags & TPF_HORIZONTAL) != 0;
+    CTablePref* pref = folder.NewTablePref(row, col, across ? 1 : cells, across ? cells : 1, 2, flags);
     pref->AppendParam("TX_SAND", 2, 1, 0);
     pref->AppendParam("TX_CLAY", 2, 1, 0);
     pref->Title = title;

@@ -1,16 +1,25 @@
-// The table factory's registration.
+// The table factory's registration and installation.
 #include "app/table_factory.h"
+
+#include "app/views/table_base.h"
 
 namespace {
 
 NewTableFn g_factory = nullptr;
-
-/// The program's own tables; a folder whose table is not made keeps the table's place empty.
-CTableBase* NewOwnTable(CTablePref&, void*) { return nullptr; }
+NewTableFn g_registeredTables = nullptr;
+NewFrameFn g_registeredFrames = nullptr;
 
 }  // namespace
 
-void InitTavlo() { g_factory = NewOwnTable; }
+void RegisterTableLibrary(NewTableFn tables, NewFrameFn frames) {
+    g_registeredTables = tables;
+    g_registeredFrames = frames;
+}
+
+void InitTavlo() {
+    g_factory = g_registeredTables;
+    SetTableFrameFactory(g_registeredFrames);
+}
 
 NewTableFn TableFactory() { return g_factory; }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "app/views/attr_view.h"
+#include "app/views/table_base.h"
 #include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
@@ -17,6 +18,7 @@
 #include "framework/core/orvix_core.h"
 #include "framework/core/table_pref.h"
 #include "framework/core/visual_pref.h"
+#include "framework/util/message.h"
 #include "framework/util/notify.h"
 #include "framework/util/titles.h"
 
@@ -124,11 +126,14 @@ int CCell::OpenEntry() {
     return index >= 0 ? m_attr->OpenObjView(index) : 0;
 }
 
-int CCell::ChooseColour() {
-    if (!m_attr || !m_grid) return 0;
+bool CCell::HasColourDialog() const {
+    if (!m_attr || !m_grid) return false;
     const std::string& name = m_attr->GetName();
-    if (name != "SOIL_GRAPHIC" && name != "MAN_GRAPHIC") return 0;
-    return m_attr->OnClick(1, 0);
+    return name == "SOIL_GRAPHIC" || name == "MAN_GRAPHIC";
+}
+
+int CCell::ChooseColour() {
+    return HasColourDialog() ? m_attr->OnClick(1, 0) : 0;
 }
 
 CellColours CCell::Colours() const {
@@ -477,7 +482,9 @@ void CGrid::SelectCell(int dim0, int dim1) {
 void CGrid::UpdateSelState(int repaint) {
     const CSelection& sel = GridSelection();
     const bool applies = sel.IsActive() && sel.owner == this;
-    const int p = -1;
+    // The grid's place among the parameters of its table; -1 outside a table.
+    const CTablePref* table = m_parentTable ? m_parentTable->GetTablePref() : nullptr;
+    const int p = table && m_attr ? table->FindParamIndex(m_attr->GetName().c_str()) : -1;
     const bool dimension = IsDimension();
     for (int c = 0; c < GetNumCols(); ++c)
         for (int r = 0; r < GetNumRows(); ++r) {
@@ -582,4 +589,43 @@ void CGrid::InitTablePref(CTablePref* tp, int clientWidth, int clientHeight) {
     tp->DataCols = w > 0 ? std::min(cols, w) : 1;
     tp->rowOffset = std::clamp(m_pref->rowOffset, 0, std::max(0, rows - tp->DataRows));
     tp->colOffset = std::clamp(m_pref->colOffset, 0, std::max(0, cols - tp->DataCols));
+    // A grid of a table keeps the outer table's flags of the dimensions both show.
+    const CTablePref* outer = m_parentTable ? m_parentTable->GetTablePref() : nullptr;
+    if (!outer) return;
+    for (int k = 0; k < 2; ++k) {
+        const std::string& name = outer->GetDim(k);
+        if (!name.empty() && name == tp->GetDim(k)) tp->SetFlags(name.c_str(), outer->GetFlags(name.c_str()));
+    }
+}
+
+void CGrid::CreateExpandedTable() {
+    if (IsUnusedVisual()) return;
+    CTableFrameBase* frame = NewTableFrame(nullptr, this);
+    if (!frame) {
+        AppMessageBox("ERR_TABLE_CREATE_FAILURE");
+        return;
+    }
+    ViewTableFrames(m_view).push_back(frame);
+    frame->Create();
+}
+
+bool CGrid::OnGridCommand(unsigned id) {
+    if (id == CMD_EXPAND_GRID) {
+        CreateExpandedTable();
+        return true;
+    }
+    const bool sizing = (id > CMD_WIDTH_CELLS_0 && id <= CMD_WIDTH_CELLS_LAST) ||
+                        (id > CMD_HEIGHT_CELLS_0 && id <= CMD_HEIGHT_CELLS_LAST);
+    if (sizing && m_parentTable) {
+        m_parentTable->SetAttr(m_attr);
+        m_parentTable->SetVisualPref(m_pref);
+        m_parentTable->ChangeSize(id);
+        return true;
+    }
+    return OnCommand(id);
+}
+
+void CGrid::RedrawCellBorder(int row, int col) {
+    CCell* cell = GetCell(row, col);
+    if (cell && CAttrView::IsLive(m_view)) DrawCellBorder(cell);
 }

@@ -11,6 +11,7 @@
 #include "app/views/visual_base.h"
 
 class CGrid;
+class CTableBase;
 class CTablePref;
 
 /// A rectangle in the grid's coordinates (right and bottom outside).
@@ -101,6 +102,8 @@ public:
     void Navigate(int key, bool shift, bool ctrl);
     /// Opens the object the value names.
     int OpenEntry();
+    /// Whether the cell's context menu is the colour dialog of a graphic parameter.
+    bool HasColourDialog() const;
     /// The colour dialog of a graphic parameter's cell: 1 when a colour was stored.
     int ChooseColour();
 
@@ -259,6 +262,16 @@ public:
     /// Fills a table preference so that the grid shows as an expanded table. The client size
     /// is the area the table may take.
     void InitTablePref(CTablePref* tp, int clientWidth, int clientHeight);
+    /// Opens the grid enlarged in a table frame; nothing for a placeholder.
+    void CreateExpandedTable();
+    /// The table that holds the grid; null for a grid placed directly in a view.
+    CTableBase* GetParentTable() const { return m_parentTable; }
+    void SetParentTable(CTableBase* table) { m_parentTable = table; }
+    /// The grid's commands: 1706 enlarges it, a Width or Height command of a grid in a table
+    /// goes to the table, the rest to the element's own commands. False for one it lacks.
+    bool OnGridCommand(unsigned id);
+    /// Draws a black frame round the cell's window on the view; nothing for a missing cell.
+    void RedrawCellBorder(int row, int col);
 
     /// Cells made since the grid was; a window counts its own.
     int CellsMade() const { return m_cellsMade; }
@@ -274,6 +287,8 @@ protected:
     virtual void FocusCell(CCell*) {}
     /// Draws the first cell with the swatch of a graphic parameter.
     virtual void PaintSwatch(CCell*) {}
+    /// Draws the frame round a cell's rectangle on the view.
+    virtual void DrawCellBorder(CCell*) {}
 
 private:
     void SetBarPosition(int position);
@@ -283,4 +298,5 @@ private:
     int m_changeMark = 0;
     int m_cellsMade = 0;
     ScrollBar m_bar;
+    CTableBase* m_parentTable = nullptr;
 };

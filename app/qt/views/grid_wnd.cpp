@@ -9,6 +9,8 @@
 
 #include "app/interface_res.h"
 #include "app/qt/interface_qt.h"
+#include "app/qt/views/attr_view_wnd.h"
+#include "app/qt/views/visual_wnd.h"
 #include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/swatch.h"
@@ -245,7 +247,17 @@ void CCellWnd::paintEvent(QPaintEvent*) {
 
 void CCellWnd::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    if (ChooseColour() == 1 && Grid()) Grid()->Display();
+    CGrid* grid = Grid();
+    if (!grid) return;
+    if (HasColourDialog()) {
+        if (ChooseColour() == 1) grid->Display();
+        return;
+    }
+    // The grid's own menu; the chosen command goes the grid's way (a table's for its sizes).
+    CMenu menu;
+    grid->CreateMenu(menu);
+    if (menu.GetCount() == 0) return;
+    if (const unsigned id = TrackMenu(menu, event->globalPos(), this)) grid->OnGridCommand(id);
 }
 
 void CCellWnd::keyPressEvent(QKeyEvent* event) {
@@ -260,7 +272,7 @@ CGridWnd::CGridWnd(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
 }
 
-CGridWnd::~CGridWnd() = default;
+CGridWnd::~CGridWnd() { delete m_border; }
 
 void CGridWnd::InvalidateWindow(bool) {
     update();
@@ -323,6 +335,38 @@ void CGridWnd::PaintSwatch(CCell* cell) {
     auto* window = dynamic_cast<CCellWnd*>(cell);
     auto* holder = dynamic_cast<CSwatchHolder*>(GetAttr());
     if (window && holder) window->SetSwatch(holder->GetSwatch());
+}
+
+namespace {
+/// A black frame without fill over the view, through which the mouse passes.
+class CellBorderWnd : public QWidget {
+public:
+    explicit CellBorderWnd(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+}  // namespace
+
+void CGridWnd::DrawCellBorder(CCell* cell) {
+    auto* window = dynamic_cast<CCellWnd*>(cell);
+    auto* view = dynamic_cast<CAttrViewWnd*>(GetView());
+    if (!window || !view) return;
+    QWidget* canvas = view->Canvas();
+    if (!m_border || m_border->parentWidget() != canvas) {
+        delete m_border;
+        m_border = new CellBorderWnd(canvas);
+    }
+    m_border->setGeometry(QRect(window->mapTo(canvas, QPoint(0, 0)), window->size()));
+    m_border->show();
+    m_border->raise();
 }
 
 void CGridWnd::paintEvent(QPaintEvent*) {

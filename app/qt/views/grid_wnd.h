@@ -4,6 +4,7 @@
 // button, and the graphic parameter's swatch drawn in the first cell.
 #pragma once
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -93,6 +94,8 @@ public:
     /// top edge moved down to the current row when that row is shown below the first.
     int GetDropListLeft() const;
     int GetDropListTop() const;
+    /// The frame drawn round a cell on the view; null before the first.
+    QWidget* CellBorder() const { return m_border; }
 
 protected:
     CCell* NewCell(int index) override { return new CCellWnd(this, index); }
@@ -100,9 +103,12 @@ protected:
     void TakeFocus() override { setFocus(); }
     void FocusCell(CCell* cell) override;
     void PaintSwatch(CCell* cell) override;
+    void DrawCellBorder(CCell* cell) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Owned by the view's canvas, which may go first.
+    QPointer<QWidget> m_border;
     QScrollBar* m_bar = nullptr;
     bool m_settingBar = false;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/views/table_base.h"
 #include "app/views/visual_base.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/obj_type.h"
@@ -85,6 +86,7 @@ void CAttrView::Detach() {
         break;
     }
     if (g_lastActivated == this) g_lastActivated = nullptr;
+    ReleaseViewTables(this);
     if (core && m_obj && core->modalObj == m_obj) {
         core->modalObj = nullptr;
         // A copy whose original went with its file (the program closing) may name owners that

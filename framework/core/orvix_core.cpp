@@ -470,7 +470,7 @@ bool COrvixCore::InitFiles() {
         return false;
     }
     m_session.SetFolder("#ROOT", root);
-    if (defaultRoot) SeedDataRoot(root);
+    SeedDataRoot(root, defaultRoot);
 
     const std::string temp = SystemTempFolder() + "/erovan2-" + std::to_string(getuid());
     if (!MakePrivateFolder(temp)) {
@@ -507,9 +507,11 @@ bool COrvixCore::InitFiles() {
     return true;
 }
 
-void COrvixCore::SeedDataRoot(const std::string& root) {
-    // Every start writes the built-in title files and help file the root lacks (one seeded
-    // by an earlier version lacks the newer ones); a file already there is the user's and stays.
+void COrvixCore::SeedDataRoot(const std::string& root, bool builtIns) {
+    // Every start writes the built-in title files and help file the default root lacks (one
+    // seeded by an earlier version lacks the newer ones); a file already there is the user's and
+    // stays. A root named at start gets only the user's title file, which the close writes back
+    // only when it is there: without it the titles the user gave were lost.
     const std::string folder = root + "/Text/en";
     if (!MakeFolders(folder)) return;
     auto seed = [](const std::string& target, const EmbeddedResource& resource) {
@@ -521,6 +523,7 @@ void COrvixCore::SeedDataRoot(const std::string& root) {
     const std::string_view prefix = "Text/en/";
     for (const EmbeddedResource* resource = g_embeddedResources; resource->path; ++resource) {
         std::string_view path = resource->path;
+        if (!builtIns && path != "Text/en/titles_user.txt") continue;
         if (path == "Help/Erovan2.chm") seed(root + "/Erovan2.chm", *resource);
         if (path == "About/credits.txt" || path == "About/license.txt") seed(root + "/" + std::string(path.substr(6)), *resource);
         if (path.substr(0, prefix.size()) != prefix || path.find('/', prefix.size()) != std::string_view::npos) continue;

@@ -198,8 +198,9 @@ private:
     /// The steps of Init after its checks; each fails the start-up, and so does a core closed
     /// during one (by a message hook).
     COrvixCore* InitSteps(int argc, const char* const* argv);
-    /// Copies the built-in title files into a data root that has no "Text/en" folder yet.
-    void SeedDataRoot(const std::string& root);
+    /// Writes into the root the built-in title, help and about files it lacks (builtIns), or
+    /// else only the user's title file when it lacks it; a file there stays as it is.
+    void SeedDataRoot(const std::string& root, bool builtIns);
     /// Stores a "#" title in the session map; an empty value removes it.
     void SetSessionTitle(const char* key, const std::string& value);
 

@@ -51,3 +51,24 @@ TEST(CoreTexts, StartUseAndClose) {
         EXPECT_EQ(testenv::Run("xmllint --noout '" + session + "/commands.xml'").exitCode, 0);
     }
 }
+
+// A fresh root named at start gets the user's title file, so that a title the user gives
+// survives the close and a new start: the program writes back only a file that is there.
+TEST(CoreTexts, AUserTitleOnAFreshRootSurvivesTheClose) {
+    const std::string root = testenv::MakeDir("core_texts_fresh");
+    const std::string session = testenv::MakeDir("core_texts_fresh_session");
+    const std::vector<std::string> words = {"prog", "/DirRoot=" + root, "/Path:Session=" + session};
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    {
+        COrvixCore core;
+        ASSERT_EQ(core.Init(static_cast<int>(argv.size()), argv.data()), &core);
+        core.Titles().SetTitle("SLOPE_HORIZ", "Field length", TITLE_USER);
+        core.CloseOrvix();
+    }
+    EXPECT_NE(testenv::ReadFile(root + "/Text/en/titles_user.txt").find("\nSLOPE_HORIZ\tField length"), std::string::npos);
+    COrvixCore again;
+    ASSERT_EQ(again.Init(static_cast<int>(argv.size()), argv.data()), &again);
+    EXPECT_STREQ(again.Titles().Lookup("SLOPE_HORIZ", TITLE_WHOLE_TEXT | TITLE_USER), "Field length");
+    again.CloseOrvix();
+}

@@ -331,7 +331,7 @@ TEST(OrvixCoreTest, FailedCopyKeepsDatabaseAndUpdate) {
     EXPECT_TRUE(fs::exists(r.update + "/inside"));
     EXPECT_TRUE(r.Import().empty());
     EXPECT_EQ(RecordingHost::SystemErrors(), 1);
-    EXPECT_EQ(std::distance(fs::directory_iterator(r.root), fs::directory_iterator()), 4);  // gdb, gdu, Import, Users
+    EXPECT_EQ(std::distance(fs::directory_iterator(r.root), fs::directory_iterator()), 5);  // gdb, gdu, Import, Text, Users
 }
 
 TEST(OrvixCoreTest, UpdateWithoutDatabaseBecomesDatabase) {

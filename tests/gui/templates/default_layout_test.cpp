@@ -773,4 +773,50 @@ TEST_F(SlopeLayouts, EveryFolderAndTableTitleHasAnEnglishTitle) {
     EXPECT_TRUE(missing.empty()) << missing.size() << " keys, first '" << (missing.empty() ? "" : missing[0]) << "'";
 }
 
+// The road of a user's template: the start-up defaults saved to a file and loaded as the
+// current template give the profile the same layout, read back rather than built again.
+TEST_F(SlopeLayouts, ASavedTemplateReopensWithTheSameLayout) {
+    Core().SetDefaultTemplate();
+    RMemFile file;
+    ASSERT_TRUE(Core().CurrentTemplate()->Save(file));
+    const std::string path = testenv::WriteFile("layouts/slope_template.xml", file.GetString());
+    ASSERT_EQ(Core().LoadTemplate(path.c_str()), 1);
+    CPreferences* reopened = Core().CurrentTemplate();
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->fileName, path);
+    ASSERT_EQ(reopened->ObjectPrefs().count("SLOPE"), 1u) << "read from the file";
+    const CObjectPref& read = *reopened->ObjectPrefs().at("SLOPE");
+    // Every cell of every folder is covered as in the built layout, and every table keeps its
+    // title and parameters.
+    ASSERT_EQ(read.folders.size(), slope->folders.size());
+    for (size_t i = 0; i < read.folders.size(); ++i) {
+        const CFolder& got = *read.folders[i];
+        const CFolder& built = *slope->folders[i];
+        ASSERT_EQ(got.name, built.name);
+        ASSERT_EQ(got.Rows(), built.Rows()) << got.name;
+        ASSERT_EQ(got.Cols(), built.Cols()) << got.name;
+        for (int r = 0; r < got.Rows(); ++r)
+            for (int c = 0; c < got.Cols(); ++c)
+                ASSERT_EQ(CoveredBy(got, r, c), CoveredBy(built, r, c)) << got.name << " (" << r << ", " << c << ")";
+        ASSERT_EQ(got.Tables().size(), built.Tables().size()) << got.name;
+        for (const auto& [key, table] : built.Tables()) {
+            const CTablePref* again = got.FindTablePref(key);
+            ASSERT_NE(again, nullptr) << got.name << " table " << key;
+            EXPECT_EQ(again->Title, table->Title);
+            EXPECT_EQ(again->Params(), table->Params()) << got.name << " table " << key;
+        }
+    }
+    const CFolder* general = FolderNamed(read, "GENERAL");
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(AreaOf(*general, "SLOPE_GRAPHIC"), (std::vector<int>{0, 0, 9, 8}));
+    const CFolder* yieldFolder = FolderNamed(read, "SLOPE_YIELD_FOLDER");
+    ASSERT_NE(yieldFolder, nullptr);
+    const CTablePref* yields = TableTitled(*yieldFolder, "STR_YIELD_VALUES");
+    ASSERT_NE(yields, nullptr);
+    ASSERT_FALSE(yields->Params().empty());
+    EXPECT_EQ(yields->Params().front(), "#RD:SLOPE_YIELD_INPUTS_PTR:YIELD_INPUTS_MAN_STRING");
+    const CFolder* irrigation = FolderNamed(read, "IRRIGATON_DRAINAGE_SYSTEM_TAB");
+    EXPECT_NE(irrigation, nullptr) << "saved folders keep the key as spelt";
+}
+
 }  // namespace

@@ -611,6 +611,7 @@ TEST_F(SlopeLayouts, CellsOfTheGeneralAndManagementFolders) {
         {"MANAGE_FOLDER", 9, 5, ""},
         {"MANAGE_FOLDER", 9, 6, "V_GRID:SLOPE_POST_MAN_PTR"},
         {"MANAGE_FOLDER", 9, 11, ""},
+        {"MANAGE_FOLDER", 9, 12, "V_GRID:MAN_BASE_PTR"},
         {"MANAGE_FOLDER", 9, 16, "V_GRID:MAN_BASE_PTR"},
     };
     for (const Cell& cell : cells)
@@ -701,6 +702,44 @@ TEST_F(SlopeLayouts, TheBiomassFolderNumbersItsNineteenTablesInTheListedOrder) {
     const CTablePref& buried = *biomass.FindTablePref("1");
     ASSERT_NE(buried.FindPref("SEG0_RES_LAYER"), nullptr);
     EXPECT_EQ(buried.GetFlags("SEG0_RES_LAYER") & 8192u, 8192u);
+}
+
+// Follow-up flag changes reach the table the listing gives them, dimensions never appended
+// included: set replaces the flags, added bits are on, removed bits are off.
+TEST_F(SlopeLayouts, FollowUpFlagChangesReachTheirTables) {
+    enum Change { kSet, kAdded, kRemoved };
+    struct Case {
+        const char* folder;
+        const char* table;
+        const char* name;
+        Change change;
+        unsigned bits;
+    };
+    const Case cases[] = {
+        {"TOPO", "STR_SLOPE_TOPOGRAPHY", "TOPO_LAYER", kSet, 2},
+        {"COMPOSITE_VALUES", "STR_COMPOSITE_SEGMENT_PARAMETERS", "SEG_VERT", kSet, 64},
+        {"COMPOSITE_VALUES", "STR_COMPOSITE_SEGMENT_PARAMETERS", "SEGMENT", kSet, 2},
+        {"SEDIMENT_BY_SEG", "STR_SEDIMENT_CLASSES_AT_DETACH", "SLOPE_SIZE_FRAC_NAME", kSet, 66},
+        {"SEDIMENT_BY_SEG", "STR_SEDIMENT_CLASSES_AT_DETACH", "SEGMENT", kAdded, 8192},
+        {"SEDIMENT_BY_SEG", "STR_SEDIMENT_CLASSES_AT_DETACH", "SEGMENT", kRemoved, 2},
+        {"MISC_CALC", "STR_SEG_INPUTS", "NUM_INPUT_SEGS", kAdded, 8194},
+        {"SEDIMENT_BY_SLOPE", "STR_SEDIMENT_SIZE_CLASS_MASSES", "SLOPE_NET_SIZE_CLASS_MASS_P_AREA", kSet, 64},
+    };
+    for (const Case& c : cases) {
+        CTablePref* table = TableTitled(Folder(c.folder), c.table);
+        ASSERT_NE(table, nullptr) << c.table;
+        ASSERT_NE(table->FindPref(c.name), nullptr) << c.table << " " << c.name;
+        const unsigned flags = table->GetFlags(c.name);
+        if (c.change == kSet) EXPECT_EQ(flags, c.bits) << c.table << " " << c.name;
+        if (c.change == kAdded) EXPECT_EQ(flags & c.bits, c.bits) << c.table << " " << c.name;
+        if (c.change == kRemoved) EXPECT_EQ(flags & c.bits, 0u) << c.table << " " << c.name;
+    }
+    // The grid of a row takes the changes listed on that row.
+    CTablePref* runoff = TableTitled(Folder("SEDIMENT_BY_SLOPE"), "V_GRID:SLOPE_NET_RUNOFF_P_WIDTH");
+    ASSERT_NE(runoff, nullptr);
+    ASSERT_NE(runoff->FindPref("SLOPE_NET_RUNOFF_P_AREA"), nullptr);
+    EXPECT_EQ(runoff->GetFlags("SLOPE_NET_RUNOFF_P_AREA"), 64u);
+    EXPECT_EQ(runoff->FindPref("SLOPE_NET_RUNOFF_P_WIDTH")->ReplaceParam, "SLOPE_NET_RUNOFF_P_AREA");
 }
 
 // Every replacement of the entry: both visuals name each other in the table the listing gives;

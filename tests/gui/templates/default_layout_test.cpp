@@ -1,10 +1,13 @@
 // The built-in default layouts: the notation's reader, the resource and its per-entry counts,
 // the layouts built on the built-in catalogs and on test catalogs, the start-up without
 // missing-title reports, the template saved after the defaults (read by xmllint and python's
-// xml.etree), and the check that keeps the layouts and the catalogs in step.
+// xml.etree), the check that keeps the layouts and the catalogs in step, and the hillslope
+// profile's layout: its graphic, cells, remote names, replacements and titles.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,11 +17,13 @@
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/core/folder.h"
+#include "framework/core/listing_view.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
 #include "framework/core/table_pref.h"
 #include "framework/util/mem_file.h"
 #include "framework/util/message.h"
+#include "framework/util/titles.h"
 #include "gui/templates/default_layout.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/message_capture.h"
@@ -115,7 +120,7 @@ struct EntryCounts {
     int folders, rows, tables, params;
 };
 
-// Counted from the listings of types 1 to 31.
+// Counted from the listings of types 1 to 32.
 const EntryCounts kCounts[] = {
     {"COEFFICIENTS", 1, 1, 0, 0},
     {"COEFF_EROVAN_MODEL", 8, 114, 0, 0},
@@ -148,6 +153,7 @@ const EntryCounts kCounts[] = {
     {"OP_PROCESS_IRRIG_START_MONITOR", 1, 0, 0, 0},
     {"OP_PROCESS_IRRIG_END_MONITOR", 1, 0, 0, 0},
     {"RESIDUE", 4, 21, 1, 2},
+    {"SLOPE", 46, 125, 86, 594},
 };
 
 TEST(DefaultLayoutResource, ReadsWholeAndHoldsTheEntriesAsListed) {
@@ -159,7 +165,7 @@ TEST(DefaultLayoutResource, ReadsWholeAndHoldsTheEntriesAsListed) {
     EXPECT_EQ(types[30], "RESIDUE");
     EXPECT_EQ(types[31], "SLOPE");
     EXPECT_EQ(types.back(), "BULK_DENSITY_OBJ");
-    for (int i = 0; i < 31; ++i) EXPECT_EQ(types[i], kCounts[i].type) << "type " << i + 1;
+    for (size_t i = 0; i < std::size(kCounts); ++i) EXPECT_EQ(types[i], kCounts[i].type) << "type " << i + 1;
     for (const EntryCounts& expected : kCounts) {
         auto entry = list.entries.find(expected.type);
         ASSERT_NE(entry, list.entries.end()) << expected.type;
@@ -480,6 +486,376 @@ TEST_F(DefaultLayouts, EveryPlacedNameIsListedOrAwaitsItsDeclaration) {
     EXPECT_TRUE(nowListed.empty()) << "listed now; remove them from the fixture lists:\n" << joined(nowListed);
     EXPECT_TRUE(stale.empty()) << "in a fixture list but placed by no layout:\n" << joined(stale);
     for (const std::string& name : awaiting) EXPECT_EQ(undeclared.count(name), 0u) << name << " is in both lists";
+}
+
+// The hillslope profile, the largest entry.
+
+/// The operations of a type's entry.
+std::vector<LayoutOp> EntryOps(const char* type) {
+    const LayoutList& list = DefaultLayoutList();
+    const auto entry = list.entries.find(type);
+    if (entry == list.entries.end()) return {};
+    return {list.ops.begin() + entry->second.first, list.ops.begin() + entry->second.second};
+}
+
+/// The name covering a cell: a visual's parameter, or a table's title; "" for an empty cell.
+std::string CoveredBy(const CFolder& folder, int row, int col) {
+    if (row >= folder.Rows() || col >= folder.Cols()) return "";
+    const std::string& cell = folder.GetCellName(row, col);
+    if (const CTablePref* table = cell.empty() ? nullptr : folder.FindTablePref(cell)) return table->Title;
+    return cell;
+}
+
+const CFolder* FolderNamed(const CObjectPref& pref, const std::string& name) {
+    for (const auto& folder : pref.folders)
+        if (folder->name == name) return folder.get();
+    return nullptr;
+}
+
+TEST(SlopeLayout, TheEntryNamesItsFoldersInTheListedOrder) {
+    std::vector<std::string> folders;
+    for (const LayoutOp& op : EntryOps("SLOPE"))
+        if (op.op == LayoutOpKind::Folder) folders.push_back(op.name);
+    EXPECT_EQ(folders,
+              (std::vector<std::string>{
+                  "GENERAL", "SOIL_FOLDER", "TOPO", "MANAGE_FOLDER", "STRIPS_BARRIERS_TAB",
+                  "IRRIGATON_DRAINAGE_SYSTEM_TAB", "HYD_ELEMENT_FOLDER", "MAN_ALIGN", "COMPOSITE_VALUES",
+                  "BIOMASS_BY_LAYER", "BIOMASS_BEFORE_AFTER_BY_LAYER", "BIOMASS_STUFF", "RESIDUE_ADDITIONS",
+                  "C_DAILY_SUB", "C_SUB_BY_PERIOD", "C_SUBFACTORS_BY_OPERATION", "DAILY_RIDGES_OR_CONTOUR",
+                  "DAILY_EROSION", "EROSION_BY_PERIOD", "EROSION_BY_OPERATION", "EROSION_BY_YEAR",
+                  "EROSION_BY_MONTH", "EXTRA_C_LENGTH_STUFF", "HYDROLOGY", "SLOPE_HYDROLOGY", "DELIVERY_PARAMS",
+                  "ADJUST_PERIOD_RESULTS", "MAN_OUTPUT_BY_DAY", "MAN_OUTPUT_BY_PERIOD", "RESIDUE_VALUES",
+                  "ROUGHNESS", "SEDIMENT_BY_SLOPE", "SEDIMENT_BY_SLOPE_BY_DAY", "SEDIMENT_BY_FLOW_PATH",
+                  "SEDIMENT_BY_SEG", "SEDIMENT_BY_SEG_BY_DAY", "SEG_SIM_DAY_SED_CLASS", "STR_CHANNEL_ERODIBILITY",
+                  "STR_EVENT_CHANNEL_ERODIBILITY", "STR_LAYER_BD_ADJUST", "SOIL_OUTPUT_BY_DAY",
+                  "SLOPE_YIELD_FOLDER", "VISUALS_FOLDER", "VISUALS_FOLDER_2", "MISC_CALC", "SLOPE_INFO"}));
+}
+
+class SlopeLayouts : public testenv::BuiltinCatalogsSuite {
+protected:
+    void SetUp() override {
+        preferences = std::make_unique<CPreferences>(&Core());
+        slope = preferences->GetObjectPref("SLOPE");
+        ASSERT_EQ(slope->folders.size(), 46u);
+    }
+    const CFolder& Folder(const char* name) const {
+        const CFolder* folder = FolderNamed(*slope, name);
+        EXPECT_NE(folder, nullptr) << name;
+        return folder ? *folder : *slope->folders[0];
+    }
+    std::unique_ptr<CPreferences> preferences;
+    CObjectPref* slope = nullptr;
+};
+
+TEST_F(SlopeLayouts, TheGraphicAndTheLengthGridOfTheGeneralFolder) {
+    const CFolder& general = Folder("GENERAL");
+    ASSERT_EQ(slope->folders[0].get(), &general);
+    const CVisualPref* graphic = general.FindVisualPref("SLOPE_GRAPHIC", FVP_OWN);
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->CtrlType, VK_GRAPHIC);
+    EXPECT_EQ(graphic->HeaderSize, 3);
+    EXPECT_EQ(graphic->ViewRows, 6);
+    EXPECT_EQ(graphic->ViewCols, 8);
+    EXPECT_EQ(graphic->ColWidth, 1);
+    EXPECT_EQ(graphic->TableNum, -1);
+    EXPECT_EQ(AreaOf(general, "SLOPE_GRAPHIC"), (std::vector<int>{0, 0, 9, 8})) << "3 + 6 rows, 8 x 1 columns";
+
+    CTablePref* length = TableTitled(general, "V_GRID:SLOPE_HORIZ");
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length->Params(), (std::vector<std::string>{"SLOPE_HORIZ"}));
+    EXPECT_EQ(AreaOf(general, length->Name), (std::vector<int>{1, 10, 1, 3}));
+    const CVisualPref* shown = length->FindPref("SLOPE_HORIZ");
+    const CVisualPref* replacement = length->FindPref("SLOPE_HYPOT");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(shown->ReplaceParam, "SLOPE_HYPOT");
+    EXPECT_EQ(replacement->ReplaceParam, "SLOPE_HORIZ");
+}
+
+// Which name covers which cell after the build, worked out by hand from the listing: the order
+// of the items decides where a later grid would push an earlier one.
+TEST_F(SlopeLayouts, CellsOfTheGeneralAndManagementFolders) {
+    struct Cell {
+        const char* folder;
+        int row, col;
+        const char* name;
+    };
+    const Cell cells[] = {
+        {"GENERAL", 0, 0, "SLOPE_GRAPHIC"},
+        {"GENERAL", 8, 7, "SLOPE_GRAPHIC"},
+        {"GENERAL", 0, 8, ""},
+        {"GENERAL", 9, 0, ""},
+        {"GENERAL", 0, 9, "V_GRID:CLIMATE_PTR"},
+        {"GENERAL", 0, 12, "V_GRID:CLIMATE_PTR"},
+        {"GENERAL", 1, 9, ""},
+        {"GENERAL", 1, 12, "V_GRID:SLOPE_HORIZ"},
+        {"GENERAL", 2, 9, "V_GRID:SLOPE_STEEP"},
+        {"GENERAL", 5, 12, "V_GRID:SLOPE_DELIVERY"},
+        {"GENERAL", 9, 9, ""},
+        {"GENERAL", 9, 10, "V_GRID:SURF_COVER_OUTPUT_PTR"},
+        {"GENERAL", 13, 3, "V_GRID:SLOPE_TILL_TRANS"},
+        {"GENERAL", 13, 4, ""},
+        {"GENERAL", 13, 6, "V_GRID:SLOPE_ACCEPTABLE_T_VALUE_GRAPHIC"},
+        {"GENERAL", 15, 0, ""},
+        {"GENERAL", 20, 8, "DRILL:SLOPE_SIMULATION_OBJ_PTR"},
+        {"GENERAL", 20, 9, ""},
+        {"GENERAL", 20, 10, "V_GRID:SLOPE_EVENT_RUNOFF"},
+        {"GENERAL", 22, 9, "V_GRID:SLOPE_EROSION_WORK"},
+        {"MANAGE_FOLDER", 0, 0, "STR_SLOPE_MANAGEMENT"},
+        {"MANAGE_FOLDER", 8, 16, "STR_SLOPE_MANAGEMENT"},
+        {"MANAGE_FOLDER", 0, 17, ""},
+        {"MANAGE_FOLDER", 1, 17, "V_GRID:SLOPE_YIELD_INPUTS_PTR"},
+        {"MANAGE_FOLDER", 1, 20, "V_GRID:SLOPE_YIELD_INPUTS_PTR"},
+        {"MANAGE_FOLDER", 7, 20, "V_GRID:SLOPE_HOW_LENGTH_CHANGE_SCALES"},
+        {"MANAGE_FOLDER", 9, 0, "V_GRID:SLOPE_PRE_MAN_PTR"},
+        {"MANAGE_FOLDER", 9, 5, ""},
+        {"MANAGE_FOLDER", 9, 6, "V_GRID:SLOPE_POST_MAN_PTR"},
+        {"MANAGE_FOLDER", 9, 11, ""},
+        {"MANAGE_FOLDER", 9, 12, "V_GRID:MAN_BASE_PTR"},
+        {"MANAGE_FOLDER", 9, 16, "V_GRID:MAN_BASE_PTR"},
+    };
+    for (const Cell& cell : cells)
+        EXPECT_EQ(CoveredBy(Folder(cell.folder), cell.row, cell.col), cell.name)
+            << cell.folder << " (" << cell.row << ", " << cell.col << ")";
+    EXPECT_EQ(Folder("GENERAL").Rows(), 23);
+    EXPECT_EQ(Folder("GENERAL").Cols(), 13);
+    EXPECT_EQ(Folder("MANAGE_FOLDER").Rows(), 10);
+    EXPECT_EQ(Folder("MANAGE_FOLDER").Cols(), 21);
+}
+
+TEST_F(SlopeLayouts, RemoteNamesStandInTheTablesUnderTheirFullNames) {
+    const std::string yields = "#RD:SLOPE_YIELD_INPUTS_PTR:";
+    const CFolder& yieldFolder = Folder("SLOPE_YIELD_FOLDER");
+    CTablePref* table = TableTitled(yieldFolder, "STR_YIELD_VALUES");
+    ASSERT_NE(table, nullptr);
+    std::vector<std::string> expected;
+    for (const char* name : {"YIELD_INPUTS_MAN_STRING", "YIELD_INPUTS_DATE_STRING", "YIELD_INPUTS_OP_NAME",
+                             "YIELD_INPUTS_VEG_NAME", "YIELD_INPUTS_YIELD_UNITS", "YIELD_INPUTS_YIELD",
+                             "YIELD_INPUTS_MAX_CANOPY", "YIELD_INPUTS_PORTION_STAND"})
+        expected.push_back(yields + name);
+    EXPECT_EQ(table->Params(), expected);
+    // Stored, and found, under the final name.
+    const CVisualPref* manString = table->FindPref("YIELD_INPUTS_MAN_STRING");
+    ASSERT_NE(manString, nullptr);
+    EXPECT_EQ(manString, table->FindPref((yields + "YIELD_INPUTS_MAN_STRING").c_str()));
+    EXPECT_EQ(manString->ColWidth, 3);
+    EXPECT_EQ(table->Prefs().count(yields + "YIELD_INPUTS_MAN_STRING"), 0u);
+    const CParamPref* paramPref = preferences->FindParamPref("YIELD_INPUTS_MAN_STRING");
+    ASSERT_NE(paramPref, nullptr);
+    EXPECT_EQ(preferences->FindParamPref((yields + "YIELD_INPUTS_MAN_STRING").c_str()), paramPref);
+    EXPECT_EQ(preferences->ParamPrefs().count(yields + "YIELD_INPUTS_MAN_STRING"), 0u);
+    CListing* listing = AttrCatalog().Find("YIELD_INPUTS_MAN_STRING");
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(LayoutOfListing(*listing).defaultView.kind, VK_VERT_GRID);
+    EXPECT_EQ(LayoutOfListing(*listing).defaultView.viewRows, 5);
+
+    const CFolder& visuals = Folder("VISUALS_FOLDER");
+    CTablePref* managements = TableTitled(visuals, "STR_MANAGEMENT_LIST");
+    ASSERT_NE(managements, nullptr);
+    // The shown first dimension reaches through the same pointer; its flags are set by its final name.
+    ASSERT_EQ(managements->Params().size(), 6u);
+    EXPECT_EQ(managements->Params()[0], "#RD:SLOPE_ROT_BUILD_SUB_OBJ_PTR:NUM_ROTATION_BUILDER_MANS");
+    EXPECT_EQ(managements->Params()[1], "#RD:SLOPE_ROT_BUILD_SUB_OBJ_PTR:ROTATION_BUILDER_MAN_PTRS");
+    EXPECT_EQ(managements->GetFlags("NUM_ROTATION_BUILDER_MANS"), 66u);
+    EXPECT_NE(managements->FindPref("ROT_BUILD_CORRECTION_TYPE"), nullptr);
+    // A remote row: its button table titled by the full name, its visual under the final one.
+    CTablePref* apply = TableTitled(visuals, "BUTTON:#RD:SLOPE_ROT_BUILD_SUB_OBJ_PTR:ROT_BUILD_APPLY");
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(apply->Params(), (std::vector<std::string>{"#RD:SLOPE_ROT_BUILD_SUB_OBJ_PTR:ROT_BUILD_APPLY"}));
+    ASSERT_NE(apply->FindPref("ROT_BUILD_APPLY"), nullptr);
+    EXPECT_EQ(apply->FindPref("ROT_BUILD_APPLY")->CtrlType, VK_BUTTON);
+    EXPECT_EQ(AreaOf(visuals, apply->Name), (std::vector<int>{18, 1, 1, 3}));
+    CTablePref* barrier = TableTitled(visuals, "V_GRID:#RD:SLOPE_BARRIER_MAN_SET_BUILD_PTR:BARRIER_MAN_SET_APPLY");
+    ASSERT_NE(barrier, nullptr);
+    EXPECT_NE(preferences->FindParamPref("BARRIER_MAN_SET_APPLY"), nullptr);
+}
+
+TEST_F(SlopeLayouts, TheBiomassFolderNumbersItsNineteenTablesInTheListedOrder) {
+    const CFolder& biomass = Folder("BIOMASS_BY_LAYER");
+    ASSERT_EQ(biomass.Tables().size(), 19u);
+    const char* titles[] = {"STR_NORMAL_RES_BY_LAYER",
+                            "STR_LIVE_ROOTS_BY_LAYER",
+                            "STR_DEAD_ROOTS_BY_LAYER",
+                            "STR_TOTAL_RES_BY_LAYER",
+                            "STR_RES_DECOMP_BY_LAYER",
+                            "STR_RES_MASC_FREE_CLAY_BY_LAYER",
+                            "STR_RES_MASC_FREE_SILT_BY_LAYER",
+                            "STR_RES_MASC_FREE_SAND_BY_LAYER",
+                            "STR_RES_MASC_VARLEN_SA_BY_LAYER",
+                            "STR_RES_MASC_VARLEN_LA_BY_LAYER",
+                            "STR_RES_MASC_SA_BY_LAYER",
+                            "STR_RES_MASC_LA_BY_LAYER",
+                            "STR_RES_MASC_AGG_FIT_SLOPE_BY_LAYER",
+                            "STR_RES_MASC_AGG_FIT_INT_BY_LAYER",
+                            "STR_RES_MASC_AGG_FIT_MEDIAN_BY_LAYER",
+                            "STR_RES_MASC_PORTION_GT_CHECK_DIA",
+                            "STR_RES_MASC_C_IN_LA_BY_LAYER",
+                            "STR_RES_MASC_C_IN_SA_BY_LAYER",
+                            "STR_RES_MASC_C_IN_POM_BY_LAYER"};
+    for (int number = 1; number <= 19; ++number) {
+        const CTablePref* table = biomass.FindTablePref(std::to_string(number));
+        ASSERT_NE(table, nullptr) << number;
+        EXPECT_EQ(table->Title, titles[number - 1]) << number;
+        EXPECT_EQ(table->Name, std::to_string(number));
+    }
+    // The layer dimension, never appended, gets flag 8192 on top of its own.
+    const CTablePref& buried = *biomass.FindTablePref("1");
+    ASSERT_NE(buried.FindPref("SEG0_RES_LAYER"), nullptr);
+    EXPECT_EQ(buried.GetFlags("SEG0_RES_LAYER") & 8192u, 8192u);
+}
+
+// Follow-up flag changes reach the table the listing gives them, dimensions never appended
+// included: set replaces the flags, added bits are on, removed bits are off.
+TEST_F(SlopeLayouts, FollowUpFlagChangesReachTheirTables) {
+    enum Change { kSet, kAdded, kRemoved };
+    struct Case {
+        const char* folder;
+        const char* table;
+        const char* name;
+        Change change;
+        unsigned bits;
+    };
+    const Case cases[] = {
+        {"TOPO", "STR_SLOPE_TOPOGRAPHY", "TOPO_LAYER", kSet, 2},
+        {"COMPOSITE_VALUES", "STR_COMPOSITE_SEGMENT_PARAMETERS", "SEG_VERT", kSet, 64},
+        {"COMPOSITE_VALUES", "STR_COMPOSITE_SEGMENT_PARAMETERS", "SEGMENT", kSet, 2},
+        {"SEDIMENT_BY_SEG", "STR_SEDIMENT_CLASSES_AT_DETACH", "SLOPE_SIZE_FRAC_NAME", kSet, 66},
+        {"SEDIMENT_BY_SEG", "STR_SEDIMENT_CLASSES_AT_DETACH", "SEGMENT", kAdded, 8192},
+        {"SEDIMENT_BY_SEG", "STR_SEDIMENT_CLASSES_AT_DETACH", "SEGMENT", kRemoved, 2},
+        {"MISC_CALC", "STR_SEG_INPUTS", "NUM_INPUT_SEGS", kAdded, 8194},
+        {"SEDIMENT_BY_SLOPE", "STR_SEDIMENT_SIZE_CLASS_MASSES", "SLOPE_NET_SIZE_CLASS_MASS_P_AREA", kSet, 64},
+    };
+    for (const Case& c : cases) {
+        CTablePref* table = TableTitled(Folder(c.folder), c.table);
+        ASSERT_NE(table, nullptr) << c.table;
+        ASSERT_NE(table->FindPref(c.name), nullptr) << c.table << " " << c.name;
+        const unsigned flags = table->GetFlags(c.name);
+        if (c.change == kSet) EXPECT_EQ(flags, c.bits) << c.table << " " << c.name;
+        if (c.change == kAdded) EXPECT_EQ(flags & c.bits, c.bits) << c.table << " " << c.name;
+        if (c.change == kRemoved) EXPECT_EQ(flags & c.bits, 0u) << c.table << " " << c.name;
+    }
+    // The grid of a row takes the changes listed on that row.
+    CTablePref* runoff = TableTitled(Folder("SEDIMENT_BY_SLOPE"), "V_GRID:SLOPE_NET_RUNOFF_P_WIDTH");
+    ASSERT_NE(runoff, nullptr);
+    ASSERT_NE(runoff->FindPref("SLOPE_NET_RUNOFF_P_AREA"), nullptr);
+    EXPECT_EQ(runoff->GetFlags("SLOPE_NET_RUNOFF_P_AREA"), 64u);
+    EXPECT_EQ(runoff->FindPref("SLOPE_NET_RUNOFF_P_WIDTH")->ReplaceParam, "SLOPE_NET_RUNOFF_P_AREA");
+}
+
+// Every replacement of the entry: both visuals name each other in the table the listing gives;
+// listings of the same kind and dimensions record each other, and the replacement takes the
+// shown parameter's layout hint.
+TEST_F(SlopeLayouts, ReplacementPairsRecordEachOther) {
+    std::vector<std::pair<std::string, std::string>> pairs;  // replacement, shown
+    for (const LayoutOp& op : EntryOps("SLOPE"))
+        if (op.op == LayoutOpKind::Replace) pairs.emplace_back(op.name, op.text);
+    ASSERT_EQ(pairs.size(), 35u);
+    int linkedListings = 0;
+    for (const auto& [replacement, shown] : pairs) {
+        const CVisualPref* shownPref = nullptr;
+        const CVisualPref* replacementPref = nullptr;
+        for (const auto& folder : slope->folders)
+            for (const auto& [key, table] : folder->Tables())
+                if (table->FindPref(replacement.c_str()) && table->FindPref(shown.c_str()) &&
+                    table->FindPref(shown.c_str())->ReplaceParam == replacement) {
+                    shownPref = table->FindPref(shown.c_str());
+                    replacementPref = table->FindPref(replacement.c_str());
+                }
+        ASSERT_NE(shownPref, nullptr) << shown << " shown for " << replacement;
+        EXPECT_EQ(replacementPref->ReplaceParam, shown);
+        const CListing* shownListing = AttrCatalog().Find(shown);
+        const CListing* replacementListing = AttrCatalog().Find(replacement);
+        ASSERT_TRUE(shownListing && replacementListing) << shown;
+        if (shownListing->kind != replacementListing->kind || shownListing->d0 != replacementListing->d0 ||
+            shownListing->d1 != replacementListing->d1)
+            continue;
+        ++linkedListings;
+        const ListingLayout& shownLayout = LayoutOfListing(*shownListing);
+        const ListingLayout& replacementLayout = LayoutOfListing(*replacementListing);
+        EXPECT_EQ(shownLayout.replacementParam, replacement);
+        EXPECT_EQ(replacementLayout.replacementParam, shown);
+        EXPECT_EQ(replacementLayout.defaultView.kind, shownLayout.defaultView.kind) << replacement;
+        EXPECT_EQ(replacementLayout.defaultView.viewRows, shownLayout.defaultView.viewRows) << replacement;
+    }
+    EXPECT_GT(linkedListings, 0);
+}
+
+// An empty folder points at a missing listing or a transcription slip, unless every name the
+// entry places there still awaits its declaration.
+TEST_F(SlopeLayouts, NoListedFolderIsLeftEmpty) {
+    const std::set<std::string> awaiting = NameList("layout_names_awaiting_science.txt");
+    const std::set<std::string> undeclared = NameList("layout_names_undeclared.txt");
+    std::map<std::string, std::vector<std::string>> placed;
+    std::string folder;
+    for (const LayoutOp& op : EntryOps("SLOPE")) {
+        if (op.op == LayoutOpKind::Folder) folder = op.name;
+        if (op.op == LayoutOpKind::Row || op.op == LayoutOpKind::Grid || op.op == LayoutOpKind::Param)
+            placed[folder].push_back(op.name);
+    }
+    for (const auto& built : slope->folders) {
+        ASSERT_FALSE(placed[built->name].empty()) << built->name << " has no items in the listing";
+        if (!built->Visuals().empty() || !built->Tables().empty()) continue;
+        for (const std::string& name : placed[built->name])
+            EXPECT_TRUE(awaiting.count(name) || undeclared.count(name))
+                << built->name << " is empty although " << name << " is listed";
+    }
+}
+
+TEST_F(SlopeLayouts, EveryFolderAndTableTitleHasAnEnglishTitle) {
+    CTitleTables titles;
+    titles.Load(testenv::SourceDir() + "/resources/Text/en", "");
+    std::vector<std::string> missing;
+    for (const LayoutOp& op : EntryOps("SLOPE")) {
+        const std::string key = op.op == LayoutOpKind::Folder ? op.name : op.op == LayoutOpKind::Table ? op.text : "";
+        if (!key.empty() && !titles.Program().Find(key)) missing.push_back(key);
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " keys, first '" << (missing.empty() ? "" : missing[0]) << "'";
+}
+
+// The road of a user's template: the start-up defaults saved to a file and loaded as the
+// current template give the profile the same layout, read back rather than built again.
+TEST_F(SlopeLayouts, ASavedTemplateReopensWithTheSameLayout) {
+    Core().SetDefaultTemplate();
+    RMemFile file;
+    ASSERT_TRUE(Core().CurrentTemplate()->Save(file));
+    const std::string path = testenv::WriteFile("layouts/slope_template.xml", file.GetString());
+    ASSERT_EQ(Core().LoadTemplate(path.c_str()), 1);
+    CPreferences* reopened = Core().CurrentTemplate();
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->fileName, path);
+    ASSERT_EQ(reopened->ObjectPrefs().count("SLOPE"), 1u) << "read from the file";
+    const CObjectPref& read = *reopened->ObjectPrefs().at("SLOPE");
+    // Every cell of every folder is covered as in the built layout, and every table keeps its
+    // title and parameters.
+    ASSERT_EQ(read.folders.size(), slope->folders.size());
+    for (size_t i = 0; i < read.folders.size(); ++i) {
+        const CFolder& got = *read.folders[i];
+        const CFolder& built = *slope->folders[i];
+        ASSERT_EQ(got.name, built.name);
+        ASSERT_EQ(got.Rows(), built.Rows()) << got.name;
+        ASSERT_EQ(got.Cols(), built.Cols()) << got.name;
+        for (int r = 0; r < got.Rows(); ++r)
+            for (int c = 0; c < got.Cols(); ++c)
+                ASSERT_EQ(CoveredBy(got, r, c), CoveredBy(built, r, c)) << got.name << " (" << r << ", " << c << ")";
+        ASSERT_EQ(got.Tables().size(), built.Tables().size()) << got.name;
+        for (const auto& [key, table] : built.Tables()) {
+            const CTablePref* again = got.FindTablePref(key);
+            ASSERT_NE(again, nullptr) << got.name << " table " << key;
+            EXPECT_EQ(again->Title, table->Title);
+            EXPECT_EQ(again->Params(), table->Params()) << got.name << " table " << key;
+        }
+    }
+    const CFolder* general = FolderNamed(read, "GENERAL");
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(AreaOf(*general, "SLOPE_GRAPHIC"), (std::vector<int>{0, 0, 9, 8}));
+    const CFolder* yieldFolder = FolderNamed(read, "SLOPE_YIELD_FOLDER");
+    ASSERT_NE(yieldFolder, nullptr);
+    const CTablePref* yields = TableTitled(*yieldFolder, "STR_YIELD_VALUES");
+    ASSERT_NE(yields, nullptr);
+    ASSERT_FALSE(yields->Params().empty());
+    EXPECT_EQ(yields->Params().front(), "#RD:SLOPE_YIELD_INPUTS_PTR:YIELD_INPUTS_MAN_STRING");
+    const CFolder* irrigation = FolderNamed(read, "IRRIGATON_DRAINAGE_SYSTEM_TAB");
+    EXPECT_NE(irrigation, nullptr) << "saved folders keep the key as spelt";
 }
 
 }  // namespace

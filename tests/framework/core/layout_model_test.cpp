@@ -20,6 +20,7 @@
 #include "framework/util/titles.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/no_layout_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -101,6 +102,7 @@ protected:
         preferences.modified = false;
     }
 
+    testenv::NoLayoutBuilder noBuilder;  // first: the test types start without folders
     testenv::CatalogCore catalog;
     CPreferences preferences;
 };
@@ -325,6 +327,7 @@ TEST_F(LayoutModel, AFolderWithoutTitleIsReportedWhileTitlesAreLoaded) {
 
 TEST(LayoutModelAlone, NoTitleTablesNoReport) {
     testenv::MessageCapture messages;
+    testenv::NoLayoutBuilder noBuilder;
     CPreferences preferences(nullptr);
     CTitleTables empty;
     MessageHost host;

@@ -15,6 +15,7 @@
 #include "framework/util/mem_file.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/no_layout_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -35,15 +36,8 @@ bool Loaded(CPreferences& preferences, const std::string& document) {
 
 std::string Document(const std::string& body) { return "<Preferences>" + body + "</Preferences>"; }
 
-/// No layout builder while it lives: new object preferences stay empty.
-struct NoBuilder {
-    NoBuilder() : previous(SetDefaultLayoutBuilder(nullptr)) {}
-    ~NoBuilder() { SetDefaultLayoutBuilder(previous); }
-    DefaultLayoutBuilder previous;
-};
-
 TEST(Preferences, AnEmptyTemplateWritesTheDocumentInItsOrder) {
-    NoBuilder none;
+    testenv::NoLayoutBuilder none;
     CPreferences preferences(nullptr);
     preferences.GetObjectPref("SOIL");
     preferences.GetObjectPref("CLIMATE");
@@ -194,7 +188,7 @@ TEST(PreferencesLayouts, ANewObjectPreferenceGetsItsBuiltInLayoutOnce) {
     testenv::CatalogCore catalog(kLayoutCatalog);
     ASSERT_TRUE(catalog.Started());
     {
-        NoBuilder none;
+        testenv::NoLayoutBuilder none;
         CPreferences bare(nullptr);
         EXPECT_TRUE(bare.GetObjectPref("SLOPE")->folders.empty()) << "no builder, no folders";
     }
@@ -222,7 +216,7 @@ TEST(PreferencesLayouts, ANewObjectPreferenceGetsItsBuiltInLayoutOnce) {
 }
 
 TEST(PreferencesLayouts, TheBuiltInTemplateOfASmallCatalogSavedAtOnce) {
-    NoBuilder none;
+    testenv::NoLayoutBuilder none;
     testenv::CatalogCore catalog(kLayoutCatalog);
     ASSERT_TRUE(catalog.Started());
     catalog.core.SetDefaultTemplate();

@@ -169,6 +169,21 @@ void EditDatabaseProperties(COrvixCore& core) {
     if (store && store->HasDbInfo()) files.AskDialog(DbDialogRequest(DbDialogRequest::DB_INFO));
 }
 
+std::string AccessMatchPrefix(const std::string& name, const std::vector<std::string>& profileNames) {
+    std::string current = name;
+    for (const std::string& profile : profileNames)
+        if (current.compare(0, profile.size(), profile) == 0) current = profile;
+    return current;
+}
+
+bool OpenMatchingAccessGroup(COrvixCore& core) {
+    CAccesses& accesses = core.Accesses();
+    std::vector<std::string> names;
+    for (int i = 0; i < accesses.Count(); ++i) names.emplace_back(accesses.NameAt(i));
+    const std::string group = AccessMatchPrefix(accesses.ActiveName(), names);
+    return !group.empty() && accesses.OpenGroup(group.c_str(), 1);
+}
+
 bool SaveAccessFileAs(COrvixCore& core, const AccessNameEntryFn& enterName) {
     CAccesses& accesses = core.Accesses();
     const std::string active = accesses.ActiveName();

@@ -108,6 +108,14 @@ bool RepairDatabase(COrvixCore& core);
 /// the properties dialog through the database's dialog hook when the store keeps properties.
 void EditDatabaseProperties(COrvixCore& core);
 
+/// The access group of a profile name: a current text starts as the name, and each profile
+/// name in list order that begins the current text becomes it (case-sensitive).
+std::string AccessMatchPrefix(const std::string& name, const std::vector<std::string>& profileNames);
+/// Options > Access: the group that AccessMatchPrefix gives for the active profile's name
+/// opened as the active one; true when it is active. The editor of the levels comes with the
+/// access dialogs; until then the caller refreshes the views.
+bool OpenMatchingAccessGroup(COrvixCore& core);
+
 /// The name entry behind the access profile's save as: the entered name or null on Cancel,
 /// and whether a dialog was shown.
 using AccessNameEntryFn = std::function<const char*(const char* proposal, bool* shown)>;

@@ -132,6 +132,10 @@ void InstallAppCommands(CMainFrame& frame) {
         for (QWidget* child : f->findChildren<QWidget*>()) child->repaint();
         f->repaint();
     });
+    command(CMD_ACCESS_EDIT, [](COrvixCore& core) {
+        OpenMatchingAccessGroup(core);
+        if (CEROVAN2App* application = CEROVAN2App::Get()) application->RefreshViews();
+    });
     command(CMD_DB_CHECK, [](COrvixCore& core) { core.FileSys().DBCheck(); });
     command(CMD_DB_REARRANGE, [](COrvixCore& core) { core.FileSys().DBRearrange(); });
     command(CMD_CLOSE_ALL_FILES, [](COrvixCore& core) { core.FileSys().CloseAllFiles(kCloseAllFilesFlags); });

@@ -1,7 +1,7 @@
 // The application's commands without windows: the enabling table, open-by-type without and
 // with a database (a scripted answer of the open dialog), the start database switch read
 // back from the registry file, close all and the properties' elements in the command log
-// (checked by xmllint), the start-up action's plan and its missing last file, the
+// (checked by xmllint), the access group of a profile name, the start-up action's plan and its missing last file, the
 // introduction's tree of types with some hidden, its template list, and the access
 // profile's save-as name entry.
 #include <gtest/gtest.h>
@@ -82,6 +82,23 @@ TEST(AppCommandUpdate, FollowsTheDatabaseTheViewsAndTheSwitches) {
     }
     for (unsigned id : {300u, 301u, 320u, 321u, 9003u, 9004u, 9102u, 9103u})
         EXPECT_EQ(IsObjectTypeCommand(id), id != 300 && id != 321 && id != 9003 && id != 9103) << id;
+}
+
+TEST(AccessMatchPrefix, TheLastProfileNameThatBeginsTheCurrentTextWins) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        V profiles;
+        const char* group;
+    } cases[] = {
+        {"E2_VOSK_FIELD", V{"E2_VOSK", "E2"}, "E2"},
+        {"E2_VOSK_FIELD", V{"E2", "E2_VOSK"}, "E2"},
+        {"E2_VOSK_FIELD", V{"E2_VOSK"}, "E2_VOSK"},
+        {"E2_VOSK_FIELD", V{"e2"}, "E2_VOSK_FIELD"},
+        {"NRCS", V{"E2"}, "NRCS"},
+        {"", V{"E2"}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AccessMatchPrefix(c.name, c.profiles), c.group) << c.name;
 }
 
 TEST(PlanStartupAction, TemplateCtrlTypeAndFile) {
@@ -300,6 +317,11 @@ TEST_F(AppCommandsOnCore, SavingAnAccessProfileAsAsksAgainAfterAnInvalidNameAndS
         *shown = a.shown;
         return a.name;
     };
+    // Options > Access makes the matching group's profile the active one.
+    const std::string active = core.Accesses().ActiveName();
+    ASSERT_FALSE(active.empty());
+    EXPECT_TRUE(OpenMatchingAccessGroup(core));
+    EXPECT_EQ(core.Accesses().ActiveName(), active);
     // An invalid name, then Cancel: the message once, asked twice, nothing saved.
     answers = {{"x", true}};
     EXPECT_FALSE(SaveAccessFileAs(core, enter));

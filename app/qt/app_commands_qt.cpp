@@ -9,8 +9,11 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/app_commands.h"
+#include "app/import_older.h"
 #include "app/main_menus.h"
 #include "app/qt/dialogs/wizard_dlg.h"
 #include "app/qt/erovan2_app.h"
@@ -21,7 +24,10 @@
 #include "framework/core/fileset.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
+#include "framework/util/message.h"
 #include "framework/util/registry.h"
+#include "platform/message_box/message_box.h"
+#include "platform/mfc/file_filter.h"
 #include "framework/util/titles.h"
 
 namespace {
@@ -80,6 +86,21 @@ void OpenFilesetCommand(QWidget* owner) {
     if (!base.empty()) core->FileSys().OpenOrCreateFile(base.c_str(), kFilesetBaseOpenMode, nullptr);
 }
 
+/// The older version's files: open dialogs of existing files with the stage's filter.
+std::vector<std::string> ChooseOlderFiles(QWidget* owner, const char* filter, const char* titleKey, bool several) {
+    QStringList names;
+    for (const std::string& name : NameFilters(filter)) names << QString::fromStdString(name);
+    QFileDialog dialog(owner, QString::fromUtf8(TitlesGet(titleKey)));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setNameFilters(names);
+    dialog.setOption(QFileDialog::DontResolveSymlinks);
+    std::vector<std::string> chosen;
+    if (dialog.exec() == QDialog::Accepted)
+        for (const QString& path : dialog.selectedFiles()) chosen.push_back(path.toStdString());
+    return chosen;
+}
+
 /// The minimised child frames in a row along the area's bottom.
 void ArrangeIcons(QMdiArea* area) {
     int x = 0;
@@ -135,6 +156,14 @@ void InstallAppCommands(CMainFrame& frame) {
     command(CMD_ACCESS_EDIT, [](COrvixCore& core) {
         OpenMatchingAccessGroup(core);
         if (CEROVAN2App* application = CEROVAN2App::Get()) application->RefreshViews();
+    });
+    command(CMD_IMPORT_OLDER_VERSION, [f](COrvixCore& core) {
+        OlderImportAsk ask;
+        ask.yes = [](const char* key) { return AppMessageBox(key, nullptr, nullptr, 0, MB_YESNO) == IDYES; };
+        ask.files = [f](const char* filter, const char* title, bool several) {
+            return ChooseOlderFiles(f, filter, title, several);
+        };
+        RunOlderVersionImport(core, OlderImportTable(), ask);
     });
     command(CMD_DB_CHECK, [](COrvixCore& core) { core.FileSys().DBCheck(); });
     command(CMD_DB_REARRANGE, [](COrvixCore& core) { core.FileSys().DBRearrange(); });

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/dialogs/name_entry.h"
+#include "app/import_nz_rain.h"
 #include "app/import_older.h"
 #include "app/main_menus.h"
 #include "framework/api/orvix.h"
@@ -33,11 +34,13 @@ bool AwaitsItsWork(unsigned id) {
     case CMD_IMPORT_DATABASE: case CMD_EXPORT_WITH_TEMPLATES: case CMD_EXPORT_PACKAGE: case CMD_IMPORT_PACKAGE:
     case CMD_EXPORT_MULTIPLE: case CMD_IMPORT_SKELETON: case CMD_IMPORT_OBJECT_XML: case CMD_IMPORT_PELM:
     case CMD_IMPORT_SSURGO: case CMD_IMPORT_NASIS: case CMD_PERMISSIONS: case CMD_REPORT_CHECK:
-    case CMD_REPORT_LOAD: case CMD_REPORT_MERGE: case CMD_IMPORT_NZ_RAIN:
+    case CMD_REPORT_LOAD: case CMD_REPORT_MERGE:
     case CMD_TEMPLATE_EDIT: case CMD_RECENT_FILE:
         return true;
     case CMD_IMPORT_OLDER_VERSION:
         return !OlderImportAvailable();
+    case CMD_IMPORT_NZ_RAIN:
+        return !NzRainImportRoutine();
     default:
         return false;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_commands.h"
+#include "app/import_nz_rain.h"
 #include "app/import_older.h"
 #include "app/main_menus.h"
 #include "app/qt/dialogs/wizard_dlg.h"
@@ -86,8 +87,8 @@ void OpenFilesetCommand(QWidget* owner) {
     if (!base.empty()) core->FileSys().OpenOrCreateFile(base.c_str(), kFilesetBaseOpenMode, nullptr);
 }
 
-/// The older version's files: open dialogs of existing files with the stage's filter.
-std::vector<std::string> ChooseOlderFiles(QWidget* owner, const char* filter, const char* titleKey, bool several) {
+/// Open dialogs of existing files with the filter (the older version's files, the NZ rain file).
+std::vector<std::string> ChooseExistingFiles(QWidget* owner, const char* filter, const char* titleKey, bool several) {
     QStringList names;
     for (const std::string& name : NameFilters(filter)) names << QString::fromStdString(name);
     QFileDialog dialog(owner, QString::fromUtf8(TitlesGet(titleKey)));
@@ -161,9 +162,14 @@ void InstallAppCommands(CMainFrame& frame) {
         OlderImportAsk ask;
         ask.yes = [](const char* key) { return AppMessageBox(key, nullptr, nullptr, 0, MB_YESNO) == IDYES; };
         ask.files = [f](const char* filter, const char* title, bool several) {
-            return ChooseOlderFiles(f, filter, title, several);
+            return ChooseExistingFiles(f, filter, title, several);
         };
         RunOlderVersionImport(core, OlderImportTable(), ask);
+    });
+    command(CMD_IMPORT_NZ_RAIN, [f](COrvixCore& core) {
+        const std::vector<std::string> chosen =
+            ChooseExistingFiles(f, "NZ rainfall data file (*.txt)|*.txt||", "STR_TITLE_IMPORT_NZ_RAIN", false);
+        if (!chosen.empty()) ImportNzRainFile(core, chosen.front());
     });
     command(CMD_DB_CHECK, [](COrvixCore& core) { core.FileSys().DBCheck(); });
     command(CMD_DB_REARRANGE, [](COrvixCore& core) { core.FileSys().DBRearrange(); });

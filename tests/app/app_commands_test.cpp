@@ -224,6 +224,22 @@ TEST_F(AppCommandsOnCore, WithoutADatabaseTheCommandsSayNoneIsOpen) {
     EXPECT_EQ(RegistryReadStr("StartDatabase"), "");
 }
 
+TEST(AppCommandsAutomation, ObjectTypeCommandsWaitWhileAnAutomationStartIsStarting) {
+    g_keys.clear();
+    COrvixCore core;
+    ASSERT_EQ(testenv::StartDesktopCore(core, testenv::DesktopDataRoot("app-commands-automation"), {"/Automation"}),
+              &core)
+        << OrvixGetLastError(nullptr);
+    ASSERT_TRUE(core.LaunchedByAutomation());
+    core.SetMessageHook(RecordKey);
+    const unsigned slope = ObjTypeFindByName("SLOPE")->GetButton();
+    EXPECT_FALSE(OpenByTypeCommand(core, slope, true));
+    EXPECT_EQ(Count("ERR_DB_NONE_OPEN"), 0) << "ignored while starting";
+    EXPECT_FALSE(OpenByTypeCommand(core, slope, false));
+    EXPECT_EQ(Count("ERR_DB_NONE_OPEN"), 1) << "once started it answers";
+    core.SetMessageHook(nullptr);
+}
+
 TEST_F(AppCommandsOnCore, TheOpenDialogsAnswerOpensTheChosenObject) {
     if (!OpenExample()) GTEST_SKIP() << "no example database";
     const char* chosen = "profiles\\Example data\\Corn, sandy loam over clay, 250 ft (example)";

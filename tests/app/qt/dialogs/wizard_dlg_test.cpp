@@ -15,6 +15,7 @@
 #include <QPageSetupDialog>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "app/app_commands.h"
 #include "app/qt/desktop.h"
 #include "app/qt/dialogs/wizard_dlg.h"
+#include "app/main_menus.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/views/attr_view_wnd.h"
 #include "app/views/view_services.h"
@@ -192,6 +194,22 @@ TEST_F(AppCommandsOnFrame, TheButtonsAndMenuItemsFollowTheDatabaseAndTheViews) {
     frame->RouteGuarded(CMD_PARAM_GRAPHICS);
     EXPECT_FALSE(UpdateCommandUI(frame->Chain(), CMD_PARAM_GRAPHICS).checked);
     frame->RouteGuarded(CMD_PARAM_GRAPHICS);
+    // Template load with a modified profile open: the closing question stops it before the dialog.
+    frame->RouteGuarded(ObjTypeFindByName("SLOPE")->GetButton());
+    opened = core->FileSys().FindOpenFile(kProfile);
+    ASSERT_NE(opened, nullptr);
+    opened->SetModified(true);
+    std::vector<std::string> modals;
+    WhenModal([&modals](QWidget* up) {
+        modals.push_back(up->metaObject()->className());
+        up->close();
+    });
+    frame->RouteGuarded(CMD_TEMPLATE_LOAD);
+    EXPECT_EQ(modals, std::vector<std::string>{"QMessageBox"}) << "the closing message, no file dialog";
+    EXPECT_NE(core->FileSys().FindOpenFile(kProfile), nullptr);
+    opened->SetModified(false);
+    frame->RouteGuarded(CMD_CLOSE_ALL);
+    QApplication::processEvents();
     // Print set-up: the page set-up dialog on the program's printer.
     bool pageSetup = false;
     WhenModal([&pageSetup](QWidget* up) {

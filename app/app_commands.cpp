@@ -69,6 +69,11 @@ std::string WithoutExtension(const std::string& name) {
 
 }  // namespace
 
+bool& ParamGraphicsSwitch() {
+    static bool on = true;
+    return on;
+}
+
 bool IsObjectTypeCommand(unsigned id) { return (id >= 301 && id <= 320) || (id >= 9004 && id <= 9102); }
 
 AppCommandUI AppCommandUpdate(unsigned id, const AppCommandState& state) {

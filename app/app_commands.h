@@ -60,6 +60,9 @@ inline constexpr int kOpenByTypeMode = 19;
 inline constexpr int kStartupOpenMode = 0x413;
 inline constexpr int kFilesetBaseOpenMode = 17;
 
+/// The parameter-based graphics switch (on at start; 3320 toggles it, the slope graphic reads it).
+bool& ParamGraphicsSwitch();
+
 /// True for a command the object types' buttons use (301-320, 9004-9102).
 bool IsObjectTypeCommand(unsigned id);
 

@@ -114,11 +114,6 @@ void ArrangeIcons(QMdiArea* area) {
 
 }  // namespace
 
-bool& ParamGraphicsSwitch() {
-    static bool on = true;
-    return on;
-}
-
 QPrinter& AppPrinter() {
     static std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer;

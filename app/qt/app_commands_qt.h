@@ -7,7 +7,5 @@ class QPrinter;
 
 /// Installs every application command on the frame's application target.
 void InstallAppCommands(CMainFrame& frame);
-/// The parameter-based graphics switch (on at start; 3320 toggles it).
-bool& ParamGraphicsSwitch();
 /// The printer that print set-up edits and the print commands start from.
 QPrinter& AppPrinter();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/preferences.h"
+#include "framework/database/memory_store.h"
 #include "framework/util/registry.h"
 #include "framework/util/session_log.h"
 #include "app/desktop_notify.h"
@@ -297,6 +299,18 @@ TEST_F(AppCommandsOnCore, CloseAllAndThePropertiesLeaveElementsXmllintAccepts) {
     if (testenv::HaveTool("xmllint"))
         EXPECT_EQ(testenv::Run("xmllint --noout '" + core.Logs().Path(LOG_HIST) + "'").exitCode, 0)
             << testenv::Run("xmllint --noout '" + core.Logs().Path(LOG_HIST) + "'").output;
+}
+
+TEST_F(AppCommandsOnCore, ThePropertiesElementKeepsAnHttpLocationsCredentialsOut) {
+    core.FileSys().AttachStore(std::make_unique<CMemoryStore>(), "http://ann:s3cret@127.0.0.1:8080/shared.gdb");
+    EditDatabaseProperties(core);
+    const std::string commands = testenv::ReadFile(core.Logs().Path(LOG_HIST));
+    const size_t element = commands.find("<user name='EditDbInfo'");
+    ASSERT_NE(element, std::string::npos) << commands;
+    const std::string line = commands.substr(element, commands.find('\n', element) - element);
+    EXPECT_NE(line.find("127.0.0.1:8080/shared.gdb"), std::string::npos) << line;
+    EXPECT_EQ(commands.find("s3cret"), std::string::npos) << line;
+    EXPECT_EQ(line.find("ann"), std::string::npos) << line;
 }
 
 TEST_F(AppCommandsOnCore, AMissingLastFileIsLoggedWithoutABox) {

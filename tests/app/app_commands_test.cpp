@@ -332,6 +332,27 @@ TEST_F(AppCommandsOnCore, AMissingLastFileIsLoggedWithoutABox) {
     // Ctrl held: the introduction runs whatever "template" says.
     RunStartupActionOn(core, true, [&] { ++introductions; });
     EXPECT_EQ(introductions, preferences->fileName.empty() ? 2 : 1);
+    // StartupFile 2: the type's open dialog, whose answer opens.
+    const char* chosen = "profiles\\Example data\\Corn, sandy loam over clay, 250 ft (example)";
+    core.FileSys().SetDialog([&](DbDialogRequest& request) {
+        return request.kind == DbDialogRequest::OPEN ? std::string(chosen) : std::string();
+    });
+    preferences->startupFile = 2;
+    RunStartupActionOn(core, false, [] {});
+    EXPECT_NE(core.FileSys().FindOpenFile(chosen), nullptr);
+}
+
+TEST_F(AppCommandsOnCore, TheWizardsOkLoadsTheChosenTemplate) {
+    const char* users = OrvixGetDirectory(&core, "Users");
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(OrvixTemplateSave(&core, (std::string(users) + "/mine.xml").c_str()), 1);
+    core.SetDefaultTemplate();
+    ASSERT_EQ(WizardTemplateNames(users), std::vector<std::string>{"mine"});
+    WizardAccept(core, "mine", "");
+    ASSERT_NE(core.CurrentTemplate(), nullptr);
+    const std::string loaded = core.CurrentTemplate()->fileName;
+    EXPECT_NE(loaded.find("mine.xml"), std::string::npos) << loaded;
+    EXPECT_EQ(RegistryReadStr("IntroObjectType"), "") << "no type chosen, none stored";
 }
 
 TEST_F(AppCommandsOnCore, SavingAnAccessProfileAsAsksAgainAfterAnInvalidNameAndStopsWithoutADialog) {

@@ -192,11 +192,14 @@ protected:
                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         ASSERT_EQ(testenv::StartDesktopCore(core, root, {}), &core) << OrvixGetLastError(nullptr);
         core.SetMessageHook(RecordKey);
-        RegistryWriteStr("StartDatabase", "");
+        RegistryDeleteStr("StartDatabase");
     }
     void TearDown() override {
         core.SetMessageHook(nullptr);
         DesktopSetMessageBox(nullptr);
+        // The per-user values these commands write are gone for the next test.
+        for (const char* name : {"StartDatabase", "template", "IntroObjectType", "last SLOPE", "system of units"})
+            RegistryDeleteStr(name);
     }
     bool OpenExample() {
         const std::filesystem::path example =
@@ -340,6 +343,19 @@ TEST_F(AppCommandsOnCore, AMissingLastFileIsLoggedWithoutABox) {
     preferences->startupFile = 2;
     RunStartupActionOn(core, false, [] {});
     EXPECT_NE(core.FileSys().FindOpenFile(chosen), nullptr);
+}
+
+TEST_F(AppCommandsOnCore, TheUnitCommandsLogAndStoreTheSystem) {
+    for (const char* system : {"US", "SI"}) {
+        EXPECT_TRUE(ChangeAllUnits(core, system));
+        EXPECT_EQ(RegistryReadStr("system of units"), system);
+        EXPECT_NE(testenv::ReadFile(core.Logs().Path(LOG_HIST)).find(std::string("<user name='ChangeUnitSystem' new='") +
+                                                                     system + "'"),
+                  std::string::npos)
+            << system;
+    }
+    EXPECT_FALSE(ChangeAllUnits(core, "cubits"));
+    EXPECT_EQ(RegistryReadStr("system of units"), "SI") << "an unknown system changes nothing";
 }
 
 TEST_F(AppCommandsOnCore, TheWizardsOkLoadsTheChosenTemplate) {

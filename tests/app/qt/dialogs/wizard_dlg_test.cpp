@@ -93,14 +93,16 @@ protected:
             asked.push_back(request.folder);
             return kProfile;
         });
-        RegistryWriteStr("IntroObjectType", "");
-        RegistryWriteStr("template", "");
+        RegistryDeleteStr("IntroObjectType");
+        RegistryDeleteStr("template");
     }
     void TearDown() override {
         for (CAttrView* view : std::vector<CAttrView*>(CAttrView::Views())) view->DestroyFrame();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetViewFactory(nullptr);
+        RegistryDeleteStr("IntroObjectType");
+        RegistryDeleteStr("template");
         g_frame = nullptr;
         frame.reset();
         core.reset();

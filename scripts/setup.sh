@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-venv python3-setuptools python3-wheel python3-pip libxml2-utils openssl unzip zip sqlite3 binutils
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins libqt6printsupport6
   xvfb xauth x11-utils xdotool xclip imagemagick fonts-dejavu-core openbox
   libchm-dev libchm-bin
   libreoffice-writer-nogui python3-uno python3-docx poppler-utils

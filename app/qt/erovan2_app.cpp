@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "app/app_commands.h"
 #include "app/app_start.h"
 #include "app/desktop_notify.h"
 #include "app/dialogs/file_sys_answers.h"
@@ -132,9 +133,10 @@ bool CEROVAN2App::CheckSingleInstance() {
     return true;
 }
 
-// The template's start-up action (the introduction, a type's default or last file, or its
-// open dialog) comes with the introduction wizard and the open-by-type commands.
-void CEROVAN2App::RunStartupAction(bool) {}
+void CEROVAN2App::RunStartupAction(bool resetToDefaults) {
+    if (!m_core || !m_frame) return;
+    RunStartupActionOn(*m_core, resetToDefaults, [this] { m_frame->RouteGuarded(CMD_INTRODUCTION); });
+}
 
 void CEROVAN2App::RaiseMainWindow() {
     if (!m_frame) return;

@@ -18,6 +18,7 @@
 
 #include "app/cmd_autocalc.h"
 #include "app/main_menus.h"
+#include "app/qt/app_commands_qt.h"
 #include "app/qt/dialogs/small_dialogs.h"
 #include "app/qt/help_window.h"
 #include "app/qt/interface_qt.h"
@@ -105,6 +106,7 @@ CMainFrame::CMainFrame() {
     });
     OnAppCommand(ID_APP_EXIT, [this] { close(); });
     AddFrameCommands();
+    InstallAppCommands(*this);
     m_status = new CMainStatusbar(this);
     setStatusBar(m_status);
     m_status->SetClickHandler([this](unsigned indicator) { PaneClicked(indicator); });

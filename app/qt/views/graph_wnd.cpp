@@ -2,7 +2,6 @@
 #include "app/qt/views/graph_wnd.h"
 
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QMenu>
@@ -11,11 +10,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPolygon>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "app/interface_res.h"
 #include "app/qt/interface_qt.h"
 #include "app/qt/window_helpers.h"
 #include "app/views/graph_layout.h"
@@ -23,6 +26,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/util/message.h"
+#include "framework/util/titles.h"
 
 namespace {
 
@@ -73,8 +77,9 @@ bool CGraphView::Create(CVisualPref* pref, CAttr* attr) {
 std::string CGraphView::GetTitle() const { return GraphTitle(m_attr); }
 
 void CGraphView::paintEvent(QPaintEvent*) {
+    // The interface palette's light grey is the erased background.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
+    painter.fillRect(rect(), FromColorRef(static_cast<uint32_t>(CInterface::Get().Palette()[253])));
     m_marginX = static_cast<int>(0.1 * width());
     m_marginY = static_cast<int>(0.1 * height());
     DrawGraph(painter, QRect(0, 0, width(), height()), false);
@@ -228,11 +233,15 @@ bool CGraphView::PrintPage(QPagedPaintDevice& device) {
     const QFontMetrics metrics(font, &device);
     m_printLineHeight = metrics.height() + metrics.leading();
     m_marginX = m_marginY = 3 * dpi / 4;
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(m_marginY, m_marginX + metrics.ascent(), QString::fromStdString(GetTitle()));
+    painter.save();
     painter.translate(0, 250);
     DrawGraph(painter, QRect(0, 0, device.width(), device.height() - 250), true);
+    painter.restore();
+    // The title goes on after the graph: the graph's white ground would cover it.
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.drawText(m_marginY, m_marginX + metrics.ascent(), QString::fromStdString(GetTitle()));
     painter.end();
     return true;
 }
@@ -255,22 +264,51 @@ bool CGraphFrame::PrintToPdf(const QString& path) {
     return view->PrintPage(writer);
 }
 
+QPrinter& CGraphFrame::Printer() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+bool CGraphFrame::Print(QPrinter& printer) {
+    CGraphView* view = View();
+    if (!view) return false;
+    printer.setDocName(QString::fromStdString(view->GetTitle()));
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName("graphPrintDialog");
+    if (dialog.exec() != QDialog::Accepted) return false;
+    return view->PrintPage(printer);
+}
+
+void CGraphFrame::PrintPreview(QPrinter& printer) {
+    CGraphView* view = View();
+    if (!view) return;
+    printer.setDocName(QString::fromStdString(view->GetTitle()));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName("graphPrintPreview");
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [view](QPrinter* target) { view->PrintPage(*target); });
+    preview.exec();
+}
+
+bool CGraphFrame::OnCommand(unsigned id) {
+    switch (id) {
+    case CMD_COPY_BITMAP: CopyBitmap(); return true;
+    case CMD_PRINT: Print(Printer()); return true;
+    case CMD_PRINT_PREVIEW: PrintPreview(Printer()); return true;
+    default: return false;
+    }
+}
+
 void CGraphFrame::contextMenuEvent(QContextMenuEvent* event) {
     QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard || !rect().contains(event->pos()))
         at = mapToGlobal(QPoint(width() / 2, -style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) / 2));
     QMenu menu(this);
-    QAction* copy = menu.addAction("&Copy bitmap");
-    QAction* preview = menu.addAction("Print Pre&view");
-    preview->setEnabled(false);
-    QAction* print = menu.addAction("&Print...");
-    QAction* chosen = menu.exec(at);
-    if (chosen == copy) {
-        CopyBitmap();
-    } else if (chosen == print) {
-        const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), "PDF (*.pdf)");
-        if (!path.isEmpty()) PrintToPdf(path);
+    menu.setObjectName("graphMenu");
+    for (const unsigned id : {CMD_COPY_BITMAP, CMD_PRINT_PREVIEW, CMD_PRINT}) {
+        QAction* action = menu.addAction(QString::fromUtf8(TitlesFromUINT(id, 0)));
+        action->setData(id);
     }
+    if (QAction* chosen = menu.exec(at)) OnCommand(chosen->data().toUInt());
 }
 
 void CGraphFrame::resizeEvent(QResizeEvent* event) {

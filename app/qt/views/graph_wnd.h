@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QRect>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 class CAttr;
@@ -14,6 +15,7 @@ class CVisualPref;
 class QMdiArea;
 class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 
 class CGraphView : public QWidget {
 public:
@@ -56,10 +58,22 @@ public:
     bool CopyBitmap();
     /// Prints the view as one page into the file (PDF); false when it cannot.
     bool PrintToPdf(const QString& path);
+    /// The printer dialog on the printer, then one page on OK; false on Cancel or failure.
+    bool Print(QPrinter& printer);
+    /// The print preview of the page on the printer; the preview's own Print prints it.
+    void PrintPreview(QPrinter& printer);
+    /// The context menu's commands: 1733 copy bitmap, 57607 print, 57609 print preview
+    /// (each on the frame's printer); false for any other id.
+    bool OnCommand(unsigned id);
+    /// The printer the frame's print commands use (created on first use).
+    QPrinter& Printer();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 /// Opens the attribute's graph in the area at (400, 240), 260 x 240, titled and shown.

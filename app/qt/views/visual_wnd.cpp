@@ -104,7 +104,7 @@ void CVisual::DestroyElement() {
 }
 
 void CVisual::FillMessageMap() {
-    const unsigned single[] = {CMD_DELETE_VISUAL,     CMD_HELP,          CMD_ALWAYS_SHOW,
+    const unsigned single[] = {CMD_GRAPH,             CMD_DELETE_VISUAL,     CMD_HELP,          CMD_ALWAYS_SHOW,
                                CMD_DIMENSION,         CMD_DISABLE,       CMD_HIGHLIGHT,
                                CMD_SHOW_AS_INTEGER,   CMD_HIDE_TOPLEVEL, CMD_PARAM_NAME,
                                CMD_REPLACEMENT_PARAM, CMD_USER_ENTRY,    CMD_VARIANT_INTERVAL,

@@ -2,7 +2,8 @@
 # Graph windows in a real window: under Xvfb with openbox, the widget test binary opens the
 # daily soil loss rate of the example profile as a graph, then a daily parameter with one
 # series per size class; a screenshot of each is kept, with the printed page turned into PNG
-# by pdftoppm. Xvfb, openbox and the program stop on every way out.
+# by pdftoppm; then the graph chosen from a visual's menu, printed through the printer dialog
+# and previewed. Xvfb, openbox and the program stop on every way out.
 set -u
 for tool in Xvfb openbox import; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 0; }
@@ -41,4 +42,12 @@ status=$?
 [ "$status" -eq 0 ] || fail "the graph test failed ($status)"
 grep -q "\[  PASSED  \] 1 test" "$work/graph.log" || fail "the graph test did not pass"
 [ -s "$out/graph_printed.png" ] || fail "no picture of the printed page"
+
+# The graph chosen from a visual's context menu, printed through the printer dialog and shown
+# in the print preview, in the same real session.
+"$binary" --gtest_filter='GraphWindows.GraphFromTheVisualsMenuPrintsThroughThePrinterDialogAndPreview' \
+  >"$work/graph.log" 2>&1 || fail "the printer dialog's test failed"
+grep -q "\[  PASSED  \] 1 test" "$work/graph.log" || fail "the printer dialog's test did not pass"
+[ -s "$out/graph_printer_dialog.png" ] || fail "no picture of the page the printer dialog printed"
+[ -s "$out/graph_print_preview.png" ] || fail "no picture of the print preview"
 echo "screenshots in $out"

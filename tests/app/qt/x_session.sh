@@ -1,6 +1,7 @@
 # Sourced by the real-window checks: a work folder, the processes they start (pids) stopped and
 # the folder removed on every way out, and x_session_start SIZE: Xvfb on a free display of
-# SIZE (WIDTHxHEIGHT), the user's folders inside the work folder, no session bus, and openbox.
+# SIZE (WIDTHxHEIGHT), the user's folders inside the work folder, a registry whose last template
+# is the built-in one, no session bus, and openbox.
 # The sourcing script defines fail before it calls x_session_start.
 work=$(mktemp -d)
 pids=()
@@ -24,6 +25,9 @@ x_session_start() {
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/data" \
     EROVAN2_REGISTRY="$work/registry" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
   mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/erovan2" && chmod 700 "$XDG_RUNTIME_DIR"
+  # The built-in template is the last one used: the program's start goes straight to the main
+  # window instead of the introduction (a check that wants the introduction removes the value).
+  printf '# Erovan2 per-user values\ntemplate=*default*\n' >"$EROVAN2_REGISTRY"
   openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
   sleep 0.5

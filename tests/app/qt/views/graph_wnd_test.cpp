@@ -11,21 +11,31 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/desktop_notify.h"
 #include "app/qt/interface_qt.h"
+#include "app/qt/views/attr_view_wnd.h"
 #include "app/qt/views/graph_wnd.h"
+#include "app/qt/views/visual_wnd.h"
 #include "app/views/graph_layout.h"
 #include "app/views/graph_services.h"
 #include "framework/api/orvix.h"
@@ -85,6 +95,21 @@ std::set<QRgb> SeriesColoursIn(const QImage& image, int series) {
         for (int x = 0; x < image.width(); ++x)
             if (wanted.count(image.pixel(x, y) | 0xFF000000u)) found.insert(image.pixel(x, y) | 0xFF000000u);
     return found;
+}
+
+/// Runs answer on the next modal dialog or popup menu once it is up (at most ten seconds).
+void WhenUp(std::function<void(QWidget*)> answer) {
+    auto* poll = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, ticks, answer] {
+        QWidget* up = QApplication::activePopupWidget();
+        if (!up) up = QApplication::activeModalWidget();
+        if (!up && ++*ticks < 200) return;
+        poll->stop();
+        poll->deleteLater();
+        if (up) answer(up);
+    });
+    poll->start(50);
 }
 
 class GraphWindows : public ::testing::Test {
@@ -222,6 +247,117 @@ TEST_F(GraphWindows, DailyAndLayeredGraphsOpenDrawPrintAndClose) {
     profile = nullptr;
     QApplication::processEvents();
     EXPECT_TRUE(g_area->subWindowList().isEmpty());
+}
+
+TEST_F(GraphWindows, GraphFromTheVisualsMenuPrintsThroughThePrinterDialogAndPreview) {
+    CNum* layered = Graphed("SLOPE_SIM_DAY_NET_SIZE_CLASS_MASS_P_WIDTH");
+    ASSERT_NE(layered, nullptr);
+    const GraphData data = ReadGraphData(layered);
+    ASSERT_GE(data.seriesCount, 2);
+
+    // The user's road: a visual of the parameter in the profile's view, its context menu, "Graph".
+    auto* view = dynamic_cast<CAttrViewWnd*>(MakeViewWindow(g_area, false));
+    ASSERT_NE(view, nullptr);
+    view->SetObj(profile);
+    CVisualPref visualPref(nullptr);
+    visualPref.name = "SLOPE_SIM_DAY_NET_SIZE_CLASS_MASS_P_WIDTH";
+    visualPref.HeaderSize = 3;
+    auto* visual = new CVisual(view->Canvas());
+    ASSERT_TRUE(visual->Create(layered, &visualPref, view, QRect(0, 0, 300, 40)));
+    visual->show();
+    QString offered;
+    WhenUp([&offered](QWidget* up) {
+        auto* menu = qobject_cast<QMenu*>(up);
+        if (!menu) {
+            up->close();
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            offered += action->text() + "|";
+            if (action->text().remove('&') == "Graph") {
+                menu->setActiveAction(action);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(menu, &press);
+                return;
+            }
+        }
+        menu->close();
+    });
+    visual->DoContextMenu(visual->mapToGlobal(QPoint(10, 10)));
+    ASSERT_NE(layered->GraphFrame(), nullptr) << "offered: " << offered.toStdString();
+    CGraphFrame* frame = layered->GraphFrame();
+    EXPECT_EQ(frame->mdiArea(), g_area);
+    EXPECT_EQ(frame->windowTitle().toStdString(), GraphTitle(layered));
+
+    // Print: the printer dialog comes up on a printer that writes a PDF file, and its OK prints one page.
+    const std::string folder = testenv::MakeDir("graph-printer");
+    const std::string pdf = folder + "/layered.pdf";
+    frame->Printer().setOutputFormat(QPrinter::PdfFormat);
+    frame->Printer().setOutputFileName(QString::fromStdString(pdf));
+    bool dialogShown = false;
+    WhenUp([&dialogShown](QWidget* up) {
+        auto* dialog = qobject_cast<QPrintDialog*>(up);
+        dialogShown = dialog != nullptr;
+        if (dialog) dialog->accept();
+        else up->close();
+    });
+    frame->OnCommand(57607);
+    EXPECT_TRUE(dialogShown);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    if (testenv::HaveTool("pdftotext")) {
+        const std::string text = RunCommand("pdftotext -layout '" + pdf + "' -");
+        EXPECT_NE(text.find("Corn, sandy loam over clay"), std::string::npos) << text;
+        const std::string legend = "(" + data.indexLabels.front() + " - " + data.indexLabels.back() + ")";
+        EXPECT_NE(text.find(legend), std::string::npos) << legend << "\n" << text;
+        EXPECT_EQ(RunCommand("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'"), "1\n");
+    }
+    if (testenv::HaveTool("pdftoppm")) {
+        // The title is seen on the page, not only kept in its text: its band 3/4 inch below the
+        // printable area's top, above the graph, holds dark pixels.
+        const std::string png = folder + "/layered";
+        RunCommand("pdftoppm -png -r 100 -singlefile '" + pdf + "' '" + png + "'");
+        const QImage page(QString::fromStdString(png + ".png"));
+        ASSERT_FALSE(page.isNull());
+        int dark = 0;
+        for (int y = 80; y < 106; ++y)
+            for (int x = 75; x < page.width() / 2; ++x) dark += qGray(page.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 30) << "the printed title is covered";
+        if (const char* out = std::getenv("EROVAN2_GRAPH_OUTPUT"))
+            std::filesystem::copy_file(png + ".png", std::string(out) + "/graph_printer_dialog.png",
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // Cancel in the printer dialog prints nothing.
+    const std::string cancelled = folder + "/cancelled.pdf";
+    frame->Printer().setOutputFileName(QString::fromStdString(cancelled));
+    WhenUp([](QWidget* up) { up->close(); });
+    frame->OnCommand(57607);
+    EXPECT_FALSE(std::filesystem::exists(cancelled));
+
+    // The preview lays out the one page the printer would get.
+    int previewPages = -1;
+    WhenUp([&previewPages](QWidget* up) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(up);
+        if (preview) {
+            auto* widget = preview->findChild<QPrintPreviewWidget*>();
+            if (widget) {
+                widget->updatePreview();
+                previewPages = widget->pageCount();
+            }
+            if (const char* out = std::getenv("EROVAN2_GRAPH_OUTPUT")) {
+                preview->resize(800, 700);
+                QApplication::processEvents();
+                preview->grab().save(QString(out) + "/graph_print_preview.png");
+            }
+        }
+        up->close();
+    });
+    frame->OnCommand(57609);
+    EXPECT_EQ(previewPages, 1);
+
+    view->DestroyFrame();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(GraphWindows, EveryValueMissingDrawsAxesAndLabelsOnly) {

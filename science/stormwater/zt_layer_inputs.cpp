@@ -15,6 +15,7 @@
 #include "framework/catalog/fn.h"
 #include "framework/catalog/fn_catalog.h"
 #include "framework/catalog/fn_registry.h"
+#include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
@@ -95,6 +96,22 @@ CAttr* StoredName(CSubObj* inputs) {
     return stored && !stored->IsBound() ? GetParamEx(kStoreName, inputs, kUnrecorded) : stored;
 }
 
+/// Whether the pointer's entry holds a practice or names one that is open or stored; a name
+/// of neither (a deleted practice, the default practice of a database without one) is not
+/// opened, since opening it would make a fresh practice nobody entered.
+bool NamesStoredPractice(CAttr* pointer, int index) {
+    if (pointer->GetLoadedObj(index)) return true;
+    CSubObj* owner = pointer->GetOwnerObj();
+    std::string name = pointer->GetStr(index);
+    if (!owner || name.empty()) return false;
+    if (StrEqualNoCase(name, "#ENTRY_DEFAULT")) {
+        CObjType* type = owner->CatalogObjType(kPracticeType);
+        name = type ? type->GetDefaultFile() : std::string();
+    }
+    if (name.empty() || name[0] == '#') return false;
+    return owner->CoreFindOpenFile(name) || owner->CoreIsStoredObject(name);
+}
+
 /// What the functions of one area's practice inputs share: the design and area index, the
 /// kind of inputs, and (after the gate) the area's practice.
 class AreaInputs {
@@ -124,14 +141,13 @@ public:
             return;
         }
         m_name = pointer->GetStr(m_index);
-        CSubObj* practice = ObjectAt(pointer, m_index);
+        CSubObj* practice = NamesStoredPractice(pointer, m_index) ? ObjectAt(pointer, m_index) : nullptr;
         if (CSubObj::IsType(practice, kPracticeType)) {
             m_practice = practice;
             m_kind = ZtPracticeKind(practice);
             m_state = Practice::Present;
         } else {
             m_state = Practice::Missing;
-            ZtShowStateOnce(kPracticeMissing, m_design, m_index + 1);
         }
     }
     Practice State() const { return m_state; }
@@ -172,6 +188,11 @@ int StoreNumber(CAttr* attr, double value, const char* unit) {
     return attr && attr->GetCount() > 0 ? std::max(0, WriteValues(attr, &value, 1, unit)) : 0;
 }
 
+/// A whole number into an integer parameter (stored as a number).
+int StoreWhole(CAttr* attr, int value) {
+    return attr && attr->GetCount() > 0 ? std::max(0, attr->SetFloat(value, 0, 0, kVariantInterval, nullptr)) : 0;
+}
+
 int StoreInt(CAttr* attr, int value, int index = 0) {
     if (!attr || index < 0 || index >= attr->GetCount()) return 0;
     return std::max(0, CAttr::SetIntAt(attr, value, index, 0));
@@ -182,6 +203,14 @@ void Editable(CAttr* attr, bool on) {
 }
 
 int Count(CAttr* attr) { return attr ? attr->GetCount() : 0; }
+
+/// An output that holds the area's own data (a copy taken from the practice, the user's
+/// entry, the practice it was copied from) rather than a result of its inputs: a look-up while
+/// its function waits keeps it, where a result would go back to its default until the run.
+CAttr* Held(CAttr* output) {
+    if (output) output->SetCustom(true);
+    return output;
+}
 
 /// The yes-no at the index (1, 0 or the no value); missing outside the attribute. Read through
 /// the boolean's own integer, which the integer read of the kit does not reach.
@@ -247,7 +276,7 @@ double DepthOf(CSubObj* object, const char* name, int index, double missing) {
 }  // namespace
 
 int FnZTInfilPractInputsStorePractName(CAttr*, CSubObj* inputs) {
-    CAttr* out = FnOutput(kStoreName, inputs);
+    CAttr* out = Held(FnOutput(kStoreName, inputs));
     CFn* running = GetCurrentCalcFn();
     if (running && running->IsPreliminary()) return 0;
     AreaInputs area(inputs);
@@ -270,13 +299,14 @@ int FnZTInfilLayerInputsLayerNum(CAttr*, CSubObj* inputs) {
     if (!area.PassGate()) return 0;
     if (area.Design()) GetParam(kAreaNum, area.Design());
     if (area.State() == Practice::NotListed) return 0;
+    if (area.State() == Practice::Missing) ZtShowStateOnce(kPracticeMissing, area.Design(), area.Index() + 1);
     if (area.State() == Practice::Missing || area.Volume()) return SizeLayers(numbers, 1) | 1;
     return SizeLayers(numbers, Count(area.PracticeParam("ZT_INFIL_PRACT_LAYER_NUM"))) | 1;
 }
 
 int FnZTInfilPractLayerInputsMatlObjPtr(CAttr*, CSubObj* inputs) {
     AreaInputs area(inputs);
-    CAttr* material = SizedOutput(kMaterial, inputs);
+    CAttr* material = Held(SizedOutput(kMaterial, inputs));
     if (area.NonStandard()) return NoValues({material});
     if (!area.PassGate() || area.State() == Practice::NotListed) return 0;
     if (area.State() == Practice::Missing) return NoValues({material});
@@ -290,9 +320,9 @@ int FnZTInfilPractLayerInputsMatlObjPtr(CAttr*, CSubObj* inputs) {
 
 int FnZTInfilPractLayerInputsDepths(CAttr*, CSubObj* inputs) {
     AreaInputs area(inputs);
-    CAttr* design = SizedOutput(kDepthDesign, inputs);
-    CAttr* minimum = SizedOutput(kDepthMin, inputs);
-    CAttr* maximum = SizedOutput(kDepthMax, inputs);
+    CAttr* design = Held(SizedOutput(kDepthDesign, inputs));
+    CAttr* minimum = Held(SizedOutput(kDepthMin, inputs));
+    CAttr* maximum = Held(SizedOutput(kDepthMax, inputs));
     if (area.NonStandard()) return NoValues({design, minimum, maximum});
     if (!area.PassGate() || area.State() == Practice::NotListed) return 0;
     if (area.State() == Practice::Missing || area.Volume()) return NoValues({design, minimum, maximum});
@@ -345,12 +375,12 @@ int FnZTInfilPractLayerTreatsWater(CAttr*, CSubObj* inputs) {
 
 int FnZTInfilPractInputStorageVals(CAttr*, CSubObj* inputs) {
     AreaInputs area(inputs);
-    CAttr* storage = FnOutput(kStorage, inputs);
-    CAttr* withdrawal = FnOutput(kWithdrawal, inputs);
-    CAttr* tss = FnOutput(kTss, inputs);
-    CAttr* dischargeTss = FnOutput(kDischargeTss, inputs);
+    CAttr* storage = Held(FnOutput(kStorage, inputs));
+    CAttr* withdrawal = Held(FnOutput(kWithdrawal, inputs));
+    CAttr* tss = Held(FnOutput(kTss, inputs));
+    CAttr* dischargeTss = Held(FnOutput(kDischargeTss, inputs));
     CAttr* accept = FnOutput(kAcceptInflow, inputs);
-    CAttr* bypass = FnOutput(kBypass, inputs);
+    CAttr* bypass = Held(FnOutput(kBypass, inputs));
     if (area.NonStandard()) return NoValues({storage, withdrawal, tss, dischargeTss, accept, bypass});
     if (!area.PassGate()) return 0;
     LayerCount(inputs);
@@ -378,6 +408,8 @@ int FnZTInfilPractInputStorageVals(CAttr*, CSubObj* inputs) {
                 StoreNumber(tss, 100, "U_PERCENT");
             }
             Editable(tss, false);
+            // A volume used by withdrawal discharges nothing to treat.
+            NoValues({dischargeTss});
             break;
         case ZtPractKind::VolTreat:
             if (changed)
@@ -413,7 +445,7 @@ int FnZTInfilPractInputStorageVals(CAttr*, CSubObj* inputs) {
 
 int FnZTInfilPractInputsSurfaceStorageDepth(CAttr* trigger, CSubObj* inputs) {
     AreaInputs area(inputs);
-    CAttr* out = FnOutput(kSurfStore, inputs);
+    CAttr* out = Held(FnOutput(kSurfStore, inputs));
     if (area.NonStandard()) return NoValues({out});
     CAttr* material = GetParam(kMaterial, inputs);
     GetParam(kLayerNum, inputs);
@@ -437,8 +469,8 @@ int FnZTInfilPractInputsSurfaceStorageDepth(CAttr* trigger, CSubObj* inputs) {
 
 int FnZTInfilPractInputsInvertDepth(CAttr*, CSubObj* inputs) {
     AreaInputs area(inputs);
-    CAttr* invert = FnOutput(kInvert, inputs);
-    CAttr* drainNum = FnOutput(kDrainNum, inputs);
+    CAttr* invert = Held(FnOutput(kInvert, inputs));
+    CAttr* drainNum = Held(FnOutput(kDrainNum, inputs));
     if (area.NonStandard()) return NoValues({invert, drainNum});
     if (!area.PassGate()) return 0;
     const int n = LayerCount(inputs);
@@ -457,7 +489,7 @@ int FnZTInfilPractInputsInvertDepth(CAttr*, CSubObj* inputs) {
     // A drain without its number discharges where the area does.
     const auto dischargeWhereTheAreaDoes = [&]() {
         if (IntAt(drainNum, 0, kNoValueInt) >= 0) return 0;
-        return StoreInt(drainNum, GetParamInt(kAreaDischarge, area.Design(), area.Index(), 0, kVariantInterval, nullptr));
+        return StoreWhole(drainNum, GetParamInt(kAreaDischarge, area.Design(), area.Index(), 0, kVariantInterval, nullptr));
     };
     if (drainLayer < 0) {
         int result = NoValues({invert});
@@ -489,13 +521,18 @@ int FnZTInfilInputsCharOption(CAttr*, CSubObj* inputs) {
 
 int FnZTInputsCharOptionSelect(CAttr*, CSubObj* inputs) {
     AreaInputs area(inputs);
-    CAttr* select = SizedOutput(kOptionSelect, inputs);
+    CAttr* select = Held(SizedOutput(kOptionSelect, inputs));
     if (area.NonStandard()) return NoValues({select});
     area.ReadPractice();
     if (area.State() == Practice::Missing) return NoValues({select});
-    for (int i = 0, n = Count(select); i < n; ++i)
-        if (FlagAt(select, i, 0) == 1) return 0;
-    return StoreInt(select, 1, 0);
+    // Exactly one option: the first selected one (options added come selected), else the first.
+    const int n = Count(select);
+    int first = 0;
+    while (first < n && FlagAt(select, first, 0) != 1) ++first;
+    if (first == n) return StoreInt(select, 1, 0);
+    int result = 0;
+    for (int i = first + 1; i < n; ++i) result |= StoreInt(select, 0, i);
+    return result;
 }
 
 int ValidateZtInfilPractLayerInputMatlObj(CAttr* attr, const char* text, int index, int) {
@@ -578,8 +615,11 @@ void InterlockZTInputsCharOptionSelect(CAttr* attr, CSubObj*) {
     CEngineUpdateLock lock(attr->CoreEngine());
     const int current = attr->GetCurIndex(0);
     const int count = attr->GetCount();
+    const int now = FlagAt(attr, current, kNoValueInt);
+    // Inputs without options hold no values, which select nothing and clear nothing.
+    if (now != 0 && now != 1) return;
     int changed = 0;
-    if (current >= 0 && current < count && FlagAt(attr, current, 0) == 1) {
+    if (now == 1) {
         for (int i = 0; i < count; ++i) changed |= StoreInt(attr, i == current ? 1 : 0, i);
     } else {
         bool any = false;

@@ -290,7 +290,8 @@ int FnZTInfilPractInputsStorePractName(CAttr*, CSubObj* inputs) {
 
 int FnZTInfilLayerInputsLayerNum(CAttr*, CSubObj* inputs) {
     AreaInputs area(inputs);
-    CAttr* numbers = FnOutput(kLayerNum, inputs);
+    // Held so that it is saved with the copies it dimensions.
+    CAttr* numbers = Held(FnOutput(kLayerNum, inputs));
     if (area.NonStandard()) {
         SizeLayers(numbers, 1);
         NoValues({numbers});
@@ -504,7 +505,7 @@ int FnZTInfilPractInputsInvertDepth(CAttr*, CSubObj* inputs) {
 
 int FnZTInfilInputsCharOption(CAttr*, CSubObj* inputs) {
     AreaInputs area(inputs);
-    CAttr* numbers = FnOutput(kOptionNum, inputs);
+    CAttr* numbers = Held(FnOutput(kOptionNum, inputs));
     CAttr* names = SizedOutput(kOptionName, inputs);
     if (area.NonStandard()) return NoValues({numbers, names});
     area.ReadPractice();

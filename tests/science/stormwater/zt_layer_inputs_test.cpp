@@ -12,6 +12,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
+#include "framework/core/file_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/outputs.h"
@@ -150,6 +151,7 @@ protected:
 };
 
 TEST_F(ZtLayerInputs, APracticeOfThreeLayersIsCopiedAndTheUsersMaterialSurvives) {
+    Run();
     ChoosePractice(1, kThreeLayers);
     CSubObj* inputs = Inputs(1);
     ASSERT_EQ(Param(inputs, kLayerNum)->GetCount(), 3);
@@ -172,6 +174,8 @@ TEST_F(ZtLayerInputs, APracticeOfThreeLayersIsCopiedAndTheUsersMaterialSurvives)
     }
     EXPECT_TRUE(StrEqualNoCase(Text(inputs, kStoredName), kThreeLayers));
     EXPECT_EQ(Flag(Inputs(0), kImpBottom), 1) << "area 1's sealed layer over its impervious bottom";
+    EXPECT_FALSE(Editable(Inputs(0), kDesignDepth)) << "one layer whose limits are both 0";
+    EXPECT_TRUE(Editable(inputs, kDesignDepth));
     EXPECT_FALSE(Param(inputs, kMinDepth)->CanUserEdit());
 
     // The user's material and design depth for layer 2 survive the recalculation.
@@ -189,6 +193,31 @@ TEST_F(ZtLayerInputs, APracticeOfThreeLayersIsCopiedAndTheUsersMaterialSurvives)
     EXPECT_TRUE(StrEqualNoCase(Text(inputs, kMaterial, 1), kStone));
     EXPECT_DOUBLE_EQ(Value(inputs, kDesignDepth, 1), 12);
     EXPECT_TRUE(StrEqualNoCase(Text(inputs, kStoredName), "zt-rrat-scms\\fixture-bioretention"));
+}
+
+TEST_F(ZtLayerInputs, TheUsersChoicesSurviveASaveAndReopen) {
+    Run();
+    ChoosePractice(1, kThreeLayers);
+    CSubObj* inputs = Inputs(1);
+    ASSERT_EQ(Type(inputs, kMaterial, kSealed, 1), 1);
+    ASSERT_EQ(Type(inputs, kDesignDepth, "10", 1), 1);
+    ASSERT_EQ(Type(inputs, kTss, "50"), 1);
+    ASSERT_EQ(Type(inputs, kInvert, "18"), 1);
+    Run();
+    std::string xml;
+    ASSERT_TRUE(dynamic_cast<CFileObj*>(design)->GetXMLString(xml));
+    const std::string reopenedName = "zt-rrat-runs\\reopened";
+    xml.replace(xml.find("zt-rrat-runs\\fixture"), std::string("zt-rrat-runs\\fixture").size(), reopenedName);
+    design = catalog.File(reopenedName, xml.c_str());
+    ASSERT_NE(design, nullptr);
+    Run();
+    inputs = Inputs(1);
+    EXPECT_TRUE(StrEqualNoCase(Text(inputs, kStoredName), kThreeLayers)) << "the copy's practice is saved";
+    EXPECT_TRUE(StrEqualNoCase(Text(inputs, kMaterial, 1), kSealed));
+    EXPECT_DOUBLE_EQ(Value(inputs, kDesignDepth, 1), 10);
+    EXPECT_DOUBLE_EQ(Value(inputs, kTss, 0, "U_PERCENT"), 50);
+    EXPECT_DOUBLE_EQ(Value(inputs, kInvert), 18);
+    EXPECT_DOUBLE_EQ(Value(inputs, kMaxDepth, 2), 24);
 }
 
 TEST_F(ZtLayerInputs, EachTypeGivesItsStorageValues) {
@@ -233,6 +262,12 @@ TEST_F(ZtLayerInputs, EachTypeGivesItsStorageValues) {
             EXPECT_EQ(Value(inputs, kInvert), N);
         }
     }
+    // The inflow follows the practice without a change of practice.
+    CSubObj* tank = catalog.Open("zt-rrat-scms\\treatment-tank");
+    ChoosePractice(1, "zt-rrat-scms\\treatment-tank");
+    ASSERT_EQ(Type(tank, "ZT_INFIL_PRACT_ACCEPT_INFLOW", "No"), 1);
+    Run();
+    EXPECT_EQ(Flag(Inputs(1), kAccept), 0);
     // A later storage edit of the cistern survives the recalculation.
     ChoosePractice(1, "zt-rrat-scms\\cistern");
     ASSERT_EQ(Type(Inputs(1), kStorage, "1000"), 1);

@@ -21,6 +21,7 @@ int ZtStoreNoValue(CAttr* output) {
             return CAttr::SetAllInt(output, kNoValueInt);
         case KIND_STR:
         case KIND_LST:
+        case KIND_OBR:
             return CAttr::SetAllStr(output, "", kVariantInterval, "");
         default:
             return 0;

@@ -9,7 +9,8 @@ class CAttr;
 class CSubObj;
 
 /// Stores the no value at every index of an output: -1.0e8 for a float or a date,
-/// -100000000 for an integer or a boolean, the empty text for a text or a choice. The OR of
+/// -100000000 for an integer or a boolean, the empty text for a text, a choice or an object
+/// pointer. The OR of
 /// the stores; 0 for a null output or another kind.
 int ZtStoreNoValue(CAttr* output);
 /// Shows the message key once per arguments: the object's file name (or its title when it

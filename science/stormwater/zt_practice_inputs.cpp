@@ -53,19 +53,6 @@ constexpr const char* kCharacteristics[] = {
     "ZT_INFIL_COMP_CHAR_PARKING_LIGHT",
 };
 
-/// The practice types as the rules group them.
-enum class Kind { JustSurf, SurfAndSub, JustSub, VolUse, VolTreat, Include };
-
-Kind KindOf(CSubObj* practice) {
-    const std::string type = ZtChoiceAt(kUnitType, practice, 0);
-    if (type == "ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF") return Kind::JustSurf;
-    if (type == "ZT_INFIL_PRACT_UNIT_TYPE_JUST_SUB") return Kind::JustSub;
-    if (type == "ZT_INFIL_PRACT_UNIT_TYPE_VOL_USE") return Kind::VolUse;
-    if (type == "ZT_INFIL_PRACT_UNIT_TYPE_VOL_TREAT") return Kind::VolTreat;
-    if (type == "ZT_INFIL_PRACT_UNIT_TYPE_INCLUDE") return Kind::Include;
-    return Kind::SurfAndSub;
-}
-
 /// One output of the running function on the practice and the rules that touch its index 0.
 class Output {
 public:
@@ -135,35 +122,45 @@ void DrainRule(CSubObj* practice, Output& dischargeTss) {
 
 }  // namespace
 
+ZtPractKind ZtPracticeKind(CSubObj* practice) {
+    const std::string type = ZtChoiceAt(kUnitType, practice, 0);
+    if (type == "ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF") return ZtPractKind::JustSurf;
+    if (type == "ZT_INFIL_PRACT_UNIT_TYPE_JUST_SUB") return ZtPractKind::JustSub;
+    if (type == "ZT_INFIL_PRACT_UNIT_TYPE_VOL_USE") return ZtPractKind::VolUse;
+    if (type == "ZT_INFIL_PRACT_UNIT_TYPE_VOL_TREAT") return ZtPractKind::VolTreat;
+    if (type == "ZT_INFIL_PRACT_UNIT_TYPE_INCLUDE") return ZtPractKind::Include;
+    return ZtPractKind::SurfAndSub;
+}
+
 void ZtCompCharacteristicTitles(std::vector<std::string>& list) {
     for (const char* key : kCharacteristics) list.emplace_back(TitlesGet(key));
 }
 
 int FnZTInfilPracGeneralInputs(CAttr*, CSubObj* practice) {
-    const Kind kind = KindOf(practice);
-    const bool layered = kind == Kind::SurfAndSub || kind == Kind::JustSub;
+    const ZtPractKind kind = ZtPracticeKind(practice);
+    const bool layered = kind == ZtPractKind::SurfAndSub || kind == ZtPractKind::JustSub;
     Output storage(kStorage, practice, "U_GALLONS"), withdrawal(kWithdrawal, practice, "U_GALLONS_P_DAY");
     Output mannings(kMannings, practice), specTss(kSpecTss, practice, "U_PERCENT");
     Output dischargeTss(kDischargeTss, practice, "U_PERCENT"), vegType(kVegType, practice);
     Output interception(kInterception, practice, "U_INCH"), depression(kDepression, practice, "U_INCH");
     CAttr* bypass = FnOutput(kBypass, practice);
 
-    if (kind == Kind::VolUse) storage.Default();
+    if (kind == ZtPractKind::VolUse) storage.Default();
     else storage.NoValue();
 
-    if (layered || kind == Kind::VolUse) withdrawal.Default();
+    if (layered || kind == ZtPractKind::VolUse) withdrawal.Default();
     else withdrawal.NoValue();
     if (layered) withdrawal.EditOn();
 
-    if (kind == Kind::JustSurf || kind == Kind::SurfAndSub) {
+    if (kind == ZtPractKind::JustSurf || kind == ZtPractKind::SurfAndSub) {
         mannings.Default();
         mannings.EditOn();
     } else {
         mannings.NoValue();
-        if (kind == Kind::JustSub) mannings.EditOn();
+        if (kind == ZtPractKind::JustSub) mannings.EditOn();
     }
 
-    if (kind == Kind::JustSurf || layered) {
+    if (kind == ZtPractKind::JustSurf || layered) {
         specTss.Default();
         specTss.EditOn();
     } else {
@@ -172,19 +169,19 @@ int FnZTInfilPracGeneralInputs(CAttr*, CSubObj* practice) {
     if (layered) {
         dischargeTss.Default();
         dischargeTss.EditOn();
-    } else if (kind == Kind::VolUse || kind == Kind::Include) {
+    } else if (kind == ZtPractKind::VolUse || kind == ZtPractKind::Include) {
         dischargeTss.NoValue();
     }
 
-    if (kind == Kind::SurfAndSub || kind == Kind::VolUse) {
+    if (kind == ZtPractKind::SurfAndSub || kind == ZtPractKind::VolUse) {
         if (!bypass || bypass->GetCount() < 1 || bypass->GetInt(0, 0) < 0) StoreBool(bypass, 0);
         if (bypass) bypass->SetEditable(true);
     } else {
         ZtStoreNoValue(bypass);
-        if (bypass && kind == Kind::JustSub) bypass->SetEditable(true);
+        if (bypass && kind == ZtPractKind::JustSub) bypass->SetEditable(true);
     }
 
-    if (kind == Kind::SurfAndSub) {
+    if (kind == ZtPractKind::SurfAndSub) {
         if (TextAt(vegType.Attr(), 0).empty()) vegType.StoreText(ZtChoiceAt(kVegType, practice, 0));
         vegType.EditOn();
     } else {
@@ -193,7 +190,7 @@ int FnZTInfilPracGeneralInputs(CAttr*, CSubObj* practice) {
 
     if (layered) {
         CurveRule(practice, interception, depression, specTss, dischargeTss);
-    } else if (kind != Kind::JustSurf) {
+    } else if (kind != ZtPractKind::JustSurf) {
         for (const char* name : kCurveNumbers) Output(name, practice).NoValue();
         interception.NoValue();
         depression.NoValue();
@@ -201,7 +198,7 @@ int FnZTInfilPracGeneralInputs(CAttr*, CSubObj* practice) {
         for (const char* name : kCurveNumbers) Output(name, practice).NoValue();
     }
 
-    if (kind == Kind::VolTreat) {
+    if (kind == ZtPractKind::VolTreat) {
         dischargeTss.Default();
         dischargeTss.EditOn();
     } else {
@@ -213,7 +210,7 @@ int FnZTInfilPracGeneralInputs(CAttr*, CSubObj* practice) {
 int FnZTInfilPracVegInputs(CAttr*, CSubObj* practice) {
     Output depth("ZT_INFIL_PRACT_VEG_EXTRACT_DEPTH", practice, "U_INCH");
     Output strength("ZT_INFIL_PRACT_VEG_EXTRACT_STRENGTH", practice, "U_PERCENT");
-    const bool surfAndSub = KindOf(practice) == Kind::SurfAndSub;
+    const bool surfAndSub = ZtPracticeKind(practice) == ZtPractKind::SurfAndSub;
     const bool vegetated = ZtChoiceAt(kVegType, practice, 0) != "ZT_INFIL_PRACT_VEG_TYPE_NONE";
     for (Output* output : {&depth, &strength}) {
         if (surfAndSub && vegetated) output->Default(-kZtTiny);
@@ -225,8 +222,8 @@ int FnZTInfilPracVegInputs(CAttr*, CSubObj* practice) {
 
 int FnZTInfilPracAffectInfilDepth(CAttr*, CSubObj* practice) {
     Output depth(kAffectDepth, practice, "U_INCH");
-    const Kind kind = KindOf(practice);
-    if (kind == Kind::Include || kind == Kind::JustSurf || kind == Kind::VolUse || kind == Kind::VolTreat)
+    const ZtPractKind kind = ZtPracticeKind(practice);
+    if (kind == ZtPractKind::Include || kind == ZtPractKind::JustSurf || kind == ZtPractKind::VolUse || kind == ZtPractKind::VolTreat)
         return depth.NoValue();
     const int stored = depth.Default(-kZtTiny);
     depth.EditOn();
@@ -305,7 +302,7 @@ void KeepOnlyEntry(CAttr* attr, int index, bool (*holds)(CAttr*, int), void (*cl
 }  // namespace
 
 int FnZTInfilPracLayerInputs(CAttr*, CSubObj* practice) {
-    const Kind kind = KindOf(practice);
+    const ZtPractKind kind = ZtPracticeKind(practice);
     CAttr* numbers = FnOutput(kLayerNum, practice);
     CAttr* material = FnOutput(kLayerMaterial, practice);
     Output design(kDepthDesign, practice, "U_INCH"), minimum(kDepthMin, practice, "U_INCH");
@@ -315,7 +312,7 @@ int FnZTInfilPracLayerInputs(CAttr*, CSubObj* practice) {
     std::vector<CAttr*> layerOutputs = {material, design.Attr(), minimum.Attr(), maximum.Attr(), flags[0], flags[1],
                                         flags[2]};
 
-    if (kind == Kind::VolUse || kind == Kind::VolTreat || kind == Kind::Include) {
+    if (ZtIsVolumeKind(kind)) {
         if (numbers && numbers->GetSize() != 1) {
             CEngineUpdateLock lock(numbers->CoreEngine());
             numbers->SetDimSize(1);
@@ -337,7 +334,7 @@ int FnZTInfilPracLayerInputs(CAttr*, CSubObj* practice) {
         if (!flag) continue;
         if (filled > 0 || flag->GetCount() < 1 || flag->GetInt(0, 0) == kNoValueInt) StoreBool(flag, 0);
     }
-    if (kind == Kind::JustSurf) {
+    if (kind == ZtPractKind::JustSurf) {
         for (CAttr* output : layerOutputs)
             if (output) output->SetEditable(false);
     } else {

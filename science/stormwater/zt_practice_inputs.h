@@ -10,6 +10,16 @@
 class CAttr;
 class CSubObj;
 
+/// The practice types as the rules group them (SURF_AND_SUB_W_SPREAD with SURF_AND_SUB).
+enum class ZtPractKind { JustSurf, SurfAndSub, JustSub, VolUse, VolTreat, Include };
+/// The type of a practice, read with the recording look-up; a text the listing does not hold
+/// counts as the default SURF_AND_SUB.
+ZtPractKind ZtPracticeKind(CSubObj* practice);
+/// True for the types without layers: VOL_USE, VOL_TREAT and INCLUDE.
+inline bool ZtIsVolumeKind(ZtPractKind kind) {
+    return kind == ZtPractKind::VolUse || kind == ZtPractKind::VolTreat || kind == ZtPractKind::Include;
+}
+
 /// Appends the 21 composite characteristic keys, each replaced by its title.
 void ZtCompCharacteristicTitles(std::vector<std::string>& list);
 

@@ -104,6 +104,12 @@ public:
                 ->StoreStr(layers[static_cast<size_t>(i)].impBottom ? "Yes" : "No", i);
         }
     }
+    /// Stores a maximum depth (in) for each layer of a practice, as its file would hold it, so
+    /// that the areas that copy the practice may take deeper design depths.
+    static void StorePracticeMaxDepth(CSubObj* practice, double maximum) {
+        CAttr* limits = Param(practice, "ZT_INFIL_PRACT_LAYER_DEPTH_MAX");
+        for (int i = 0; i < limits->GetCount(); ++i) limits->SetFloat(maximum, i, 0, kVariantInterval, "U_INCH");
+    }
     /// The fixture design's practice inputs: area 1 a sealed 6 in layer over an impervious
     /// bottom, area 2 an open 6 in layer over 12 in of stone whose drain discharges offsite.
     static void StoreFixtureInputs(CSubObj* design) {

@@ -2,7 +2,9 @@
 """The stormwater fixture on the roads of the automation package: a separate process stores
 the fixture's objects in a new database through the function API, the package opens that
 database and the stand-alone design, and a practice changed through the package's
-SetAttrValue marks its treatment area in the design's changed-area list; a time step set through
+SetAttrValue marks its treatment area in the design's changed-area list and, in the next run,
+gives the area's inputs the new practice's layers, while a design depth outside a layer's limits
+is refused; a time step set through
 the package rebuilds the design's storm series in the next run, and a step of 0 leaves them the
 no value; the routed design gives its area and net results. The sqlite3 client lists what
 was stored."""
@@ -104,6 +106,32 @@ class StormwaterPackage(unittest.TestCase):
         self.assertEqual(design.SetAttrValue("ZT_INFIL_AREA_PRACT_OBJ_PTR", "zt-rrat-scms\\nothing stored", 0), -1,
                          "a practice that is not stored is refused")
         self.assertEqual(design.GetAttrValue("ZT_INFIL_OBJ_CHANGED_AREA_INDEX_STR", 0), "_1_")
+        session.Files.Close()
+
+    def test_an_areas_inputs_copy_its_practice_through_the_package(self):
+        session = erovan2.Orvix("/DirRoot=" + ROOT, "/UnitSystem=US")
+        self.assertTrue(session.Database.Open(DATABASE))
+        design = session.Files.Open("zt-rrat-runs\\fixture", 0)
+        self.assertIsNotNone(design)
+        session.Run()
+
+        def inputs(name):
+            remote = "#RD:ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR[1]:" + name
+            return [design.GetAttrValue(remote, i) for i in range(design.GetAttrSize(remote))]
+
+        self.assertEqual(inputs("ZT_INFIL_PRACT_LAYER_INPUTS_MATL_OBJ_PTR"),
+                         ["#ENTRY_NONE", "zt-rrat-materials\\fixture-stone"])
+        self.assertEqual([float(v) for v in inputs("ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN")], [6, 12])
+        self.assertEqual(float(inputs("ZT_INFIL_PRACT_INPUTS_INVERT_DEPTH")[0]), 18, "through the drain layer")
+        self.assertEqual(design.SetAttrValue("ZT_INFIL_AREA_PRACT_OBJ_PTR", "zt-rrat-scms\\fixture-impervious", 1), 1)
+        session.Run()
+        self.assertEqual(inputs("ZT_INFIL_PRACT_LAYER_INPUTS_MATL_OBJ_PTR"), ["zt-rrat-materials\\fixture-sealed"])
+        self.assertEqual(inputs("ZT_INFIL_PRACT_LAYER_INPUTS_HAS_IMP_BOTTOM"), ["Yes"])
+        self.assertEqual(inputs("ZT_INFIL_PRACT_INPUTS_INVERT_DEPTH"), [""], "no drain, no invert depth")
+        # The sealed layer's limits are both 0: no other design depth is taken.
+        self.assertEqual(design.SetAttrValue(
+            "#RD:ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR[1]:ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN", "5", 0), -1)
+        self.assertEqual([float(v) for v in inputs("ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN")], [6])
         session.Files.Close()
 
     def test_the_time_step_set_through_the_package_rebuilds_the_storm_series(self):

@@ -230,9 +230,15 @@ TEST_F(ZtElementNetwork, TheFixtureAreasLoadTheirColumns) {
     EXPECT_EQ(bioretention.soilIntakeFamily, "INTAKE_FAMILY_SILT_LOAM");
     EXPECT_EQ(CSubObj::GetFilename(bioretention.areaObj), "soils\\fixture silt loam");
     const CZtInfilAreaLayersObj& layers = *bioretention.layers;
-    ASSERT_EQ(layers.numLayers, 3) << "no practice layers stored: surface, soil, restrictive";
-    EXPECT_EQ(std::string(layers.layerNames[1]), "SOIL--soils\\fixture silt loam");
-    EXPECT_DOUBLE_EQ(layers.layerThickness[1], 24);
+    // The practice's open 6 in and 12 in of stone, copied into the area's inputs, lie between
+    // the surface and the soil, which fills the rest of the 24 in above the restrictive layer.
+    ASSERT_EQ(layers.numLayers, 5) << "surface, the two practice layers, soil, restrictive";
+    EXPECT_EQ(std::string(layers.layerNames[1]), "SCM--NO_MATL");
+    EXPECT_DOUBLE_EQ(layers.layerThickness[1], 6);
+    EXPECT_EQ(std::string(layers.layerNames[2]), "SCM--zt-rrat-materials\\fixture-stone");
+    EXPECT_DOUBLE_EQ(layers.layerThickness[2], 12);
+    EXPECT_EQ(std::string(layers.layerNames[3]), "SOIL--soils\\fixture silt loam");
+    EXPECT_DOUBLE_EQ(layers.layerThickness[3], 24 - 18);
     EXPECT_EQ(bioretention.soilHsg, "B");
     EXPECT_EQ(bioretention.treatMethod, 0) << "the controls' treatment switch";
 }

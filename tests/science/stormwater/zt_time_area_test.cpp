@@ -42,6 +42,9 @@ protected:
         ASSERT_TRUE(catalog.imported);
         design = catalog.StandAloneDesign();
         ASSERT_NE(design, nullptr);
+        // Layer limits deep enough for the depths the tests type into the areas' copies.
+        for (const char* practice : {"zt-rrat-scms\\fixture-impervious", "zt-rrat-scms\\fixture-bioretention"})
+            StormwaterCore::StorePracticeMaxDepth(catalog.Open(practice), 36);
         StormwaterCore::StoreFixtureInputs(design);
     }
     CSubObj* Table(int k) { return StormwaterCore::Param(design, "ZT_INFIL_TABLE_ELEMENT_OBJ_PTR")->GetObj(k); }

@@ -84,7 +84,7 @@ int FnSimDayDetachmentRateAvg(CAttr*, CSubObj* combo) {
     in.cover = GetParam("SIM_DAY_C_PLUS", combo);
     CSubObj* control = ComboPointed(combo, "COMBO_SIM_CNTRL_PTR");
     CAttr* switchAttr = control ? GetParamIfListed("SIM_CNTRL_USE_NEW_SED_ENRICHMENT", control) : nullptr;
-    const bool sorting = IntAt(switchAttr, 0, -1) != 0;
+    const bool sorting = !switchAttr || switchAttr->GetCount() == 0 || switchAttr->GetInt(0, 0) != 0;
     const int days = ComboDays(combo);
     std::vector<std::vector<double>> rates(kRates, std::vector<double>(days, 0.0));
     double portions[kPortions] = {0, 0, 0, 0};

@@ -13,6 +13,7 @@
 #include "science/erosion/critical_length.h"
 #include "science/erosion/design_storm_detach.h"
 #include "tests/science/erosion/combo_day_fixture.h"
+#include "tests/science/erosion/first_chain_profile.h"
 
 namespace {
 
@@ -108,6 +109,130 @@ TEST_F(ComboDayFactors, AnEditRunsThemAgainToWhatTheEditedInputsGive) {
         EXPECT_NE(run, before) << edit.name << " moved nothing";
         ExpectSame(run, FromScratch(), edit.name);
         before = run;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The first chain's fallow of one 150 ft segment at 6 %, calculated by the engine, and a
+/// combination of the same length and steepness on the same climate and management whose
+/// daily inputs are the slope's own series.
+struct ComboLikeItsSlope : ::testing::Test {
+    testenv::ManagementCore catalog{testenv::CatalogWithComboDayInputs()};
+    testenv::MessageCapture messages;
+    CFileObj* slope = nullptr;
+    CSubObj* combo = nullptr;
+    int days = 0;
+
+    static CAttr* Param(CSubObj* object, const char* name) { return testenv::ManagementCore::Param(object, name); }
+    std::vector<double> Column(const char* name, const char* unit) { return testenv::ComboDayTest::Values(slope, name, unit); }
+
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        std::vector<std::string> tables = testenv::FirstChainObjectTables();
+        tables.push_back(testenv::FirstChainProfileTable("one", {150}, {6}));
+        ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
+        for (const char* output : {"SEG_SIM_DAY_CRITICAL_LENGTH", "SEG_SIM_DAY_C_PLUS", "SEG_SIM_DAY_PONDING_ADJUSTMENT",
+                                   "SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "SEG_SIM_DAY_VARIED_DISCHARGE",
+                                   "SEG_SIM_DAY_ERODIBILITY", "SEG_SIM_DAY_C_FACTOR"})
+            Param(slope, output);
+        catalog.Run();
+        days = GetParamSize("DAY_IN_SIM", slope);
+        ASSERT_EQ(days, 365);
+        catalog.core.SetState(DLLSTATE_APPRUNNING);
+        CFileObj* set = catalog.File("management-sets\\set");
+        std::vector<double> simDays;
+        for (int d = 0; d < days; ++d) simDays.push_back(1000 + d);
+        testenv::ComboDayTest::Hold(set, "MAN_SET_DAY_IN_SIM", simDays, nullptr, true);
+        CAttr* index = Param(set, "MAN_SET_MAN_DAY_INDEX_IN_SIM");
+        index->SetCalcFn("");
+        for (int d = 0; d < days; ++d) index->SetFloat(d, d, 0, kVariantInterval, nullptr);
+        catalog.File("sim-controls\\ctl");
+        CFileObj* instance = catalog.File("management-instances\\i");
+        testenv::ComboDayTest::HoldText(instance, "MAN_INSTANCE_MAN_PTR", "managements\\fallow");
+        const std::string name = ComboNameFormat("COMBO_CLIMATE_PTR=\"climates\\even\"",
+                                                 "COMBO_MAN_SET_PTR=\"management-sets\\set\"",
+                                                 "COMBO_TYPE=\"COMBO_TYPE_HILLSLOPE\"", "COMBO_INITIAL_STEEP=\"6\"",
+                                                 "COMBO_LENGTH=\"150\"", nullptr);
+        combo = catalog.core.FileSys().OpenByRefName(name.c_str());
+        ASSERT_NE(combo, nullptr);
+        CAttr* manDays = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN");
+        manDays->SetCalcFn("");
+        manDays->SetDimSize(days);
+        testenv::ComboDayTest::HoldText(combo, "COMBO_SIM_GENERAL_TYPE", "SIM_GENERAL_TYPE_NORMAL");
+        testenv::ComboDayTest::HoldText(combo, "COMBO_MAN_INSTANCE_OBJ_PTR", "management-instances\\i");
+        testenv::ComboDayTest::HoldText(combo, "COMBO_SIM_CNTRL_PTR", "sim-controls\\ctl");
+        const struct {
+            const char* from;
+            const char* to;
+            const char* unit;
+        } copies[] = {
+            {"SEG_SIM_DAY_VARIED_RAINFALL_EXCESS", "SIM_DAY_VARIED_RAINFALL_EXCESS", nullptr},
+            {"SEG_SIM_DAY_VARIED_DISCHARGE", "SIM_DAY_VARIED_DISCHARGE", nullptr},
+            {"SEG_SIM_DAY_MANNINGS_N", "MAN_DAY_MANNINGS_N", nullptr},
+            {"SEG_SIM_DAY_ADJUSTED_CN", "SIM_DAY_ADJUSTED_CN", nullptr},
+            {"SEG_SIM_DAY_CN", "SIM_DAY_CN", nullptr},
+            {"SEG_SIM_DAY_EROSIVITY", "SIM_DAY_EROSIVITY_COMBO", nullptr},
+            {"SEG_SIM_DAY_C_FACTOR", "SIM_DAY_C_FACTOR", "U_FRACTION"},
+            {"SEG_SIM_DAY_CONTOUR_FACTOR", "SIM_DAY_CONTOUR_FACTOR", "U_FRACTION"},
+            {"SEG_SIM_DAY_RIDGE_EFFECT", "SIM_DAY_RIDGE_EFFECT", nullptr},
+            {"SEG_SIM_DAY_ERODIBILITY", "MAN_DAY_ERODIBILITY", "U_ENGLISH_EROD"},
+            {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", "SIM_DAY_SLOPE_LENGTH_EXPON", nullptr},
+        };
+        for (const auto& copy : copies) {
+            const std::vector<double> values = Column(copy.from, copy.unit);
+            ASSERT_EQ(values.size(), static_cast<size_t>(days)) << copy.from;
+            testenv::ComboDayTest::Hold(combo, copy.to, values, copy.unit);
+        }
+        testenv::ComboDayTest::Hold(combo, "SIM_DAY_STEEP", std::vector<double>(days, 6), "U_PERCENT_SLOPE");
+        testenv::ComboDayTest::Hold(combo, "SIM_DAY_EROSION_LENGTH_TO_TOP", std::vector<double>(days, 0), "U_FOOT");
+        testenv::ComboDayTest::Hold(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", std::vector<double>(days, 150), "U_FOOT");
+        FnSimDayCriticalLength(nullptr, combo);
+        FnSimDayCPlus(nullptr, combo);
+        FnSimDayPondingAdjustment(nullptr, combo);
+        FnSimDayDetachmentRateAvg(nullptr, combo);
+    }
+};
+
+TEST_F(ComboLikeItsSlope, TheCombinationGivesTheSegmentsValuesDayByDay) {
+    const std::vector<double> erosivity = Column("SEG_SIM_DAY_EROSIVITY", nullptr);
+    const std::vector<double> critical = testenv::ComboDayTest::Values(combo, "SIM_DAY_CRITICAL_LENGTH", "U_FOOT");
+    const std::vector<double> segCritical = Column("SEG_SIM_DAY_CRITICAL_LENGTH", "U_FOOT");
+    ASSERT_EQ(critical.size(), static_cast<size_t>(days));
+    int eroding = 0;
+    for (int d = 0; d < days; ++d) {
+        // The combination's -1 (holding over it) is the segment's bottom.
+        EXPECT_NEAR(critical[d] == -1 ? 150 : critical[d], segCritical[d], 1e-6) << "critical length, day " << d;
+        eroding += erosivity[d] > 0;
+    }
+    ASSERT_GT(eroding, 100);
+    const struct {
+        const char* segment;
+        const char* combination;
+        const char* unit;
+        bool zeroWithoutErosivity;  ///< the combination's 0 on a day without erosivity
+    } pairs[] = {
+        {"SEG_SIM_DAY_C_PLUS", "SIM_DAY_C_PLUS", "U_FRACTION", true},
+        {"SEG_SIM_DAY_PONDING_ADJUSTMENT", "SIM_DAY_PONDING_ADJUSTMENT", "U_FRACTION", false},
+        {"SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "SIM_DAY_DESIGN_STORM_DETACH_RATE_AVG", "U_POUND_P_FT", false},
+        {"SEG_SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE", "SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE_BOTTOM", "U_POUND_P_FT", false},
+        {"SEG_SIM_DAY_DESIGN_STORM_INTERRILL_RATE", "SIM_DAY_DESIGN_STORM_INTERRILL_RATE", "U_POUND_P_FT", false},
+        {"SEG_SIM_DAY_UNIT_PLOT_DESIGN_STORM_DETACHMENT_RATE_AVG", "SIM_DAY_DESIGN_STORM_UNIT_PLOT_DETACHMENT_RATE_AVG",
+         "U_POUND_P_FT", false},
+    };
+    for (const auto& pair : pairs) {
+        const std::vector<double> seg = Column(pair.segment, pair.unit);
+        const std::vector<double> own = testenv::ComboDayTest::Values(combo, pair.combination, pair.unit);
+        ASSERT_EQ(seg.size(), own.size()) << pair.segment;
+        double sum = 0;
+        for (double v : seg) sum += v;
+        ASSERT_GT(sum, 0) << pair.segment;
+        for (int d = 0; d < days; ++d) {
+            const double expected = pair.zeroWithoutErosivity && !(erosivity[d] > 0) ? 0 : seg[d];
+            EXPECT_NEAR(own[d], expected, 1e-9 * std::max(1.0, std::fabs(expected))) << pair.combination << " day " << d;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // they then hold what a calculation from scratch of the edited inputs gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -116,10 +117,10 @@ TEST_F(ComboDayFactors, AnEditRunsThemAgainToWhatTheEditedInputsGive) {
 
 namespace {
 
-/// The first chain's fallow of one 150 ft segment at 6 %, calculated by the engine, and a
+/// The first chain's fallow of one 150 ft segment at the steepness, calculated by the engine, and a
 /// combination of the same length and steepness on the same climate and management whose
 /// daily inputs are the slope's own series.
-struct ComboLikeItsSlope : ::testing::Test {
+struct ComboLikeItsSlope : ::testing::TestWithParam<double> {
     testenv::ManagementCore catalog{testenv::CatalogWithComboDayInputs()};
     testenv::MessageCapture messages;
     CFileObj* slope = nullptr;
@@ -132,7 +133,7 @@ struct ComboLikeItsSlope : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
         std::vector<std::string> tables = testenv::FirstChainObjectTables();
-        tables.push_back(testenv::FirstChainProfileTable("one", {150}, {6}));
+        tables.push_back(testenv::FirstChainProfileTable("one", {150}, {GetParam()}));
         ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
         for (const char* output : {"SEG_SIM_DAY_CRITICAL_LENGTH", "SEG_SIM_DAY_C_PLUS", "SEG_SIM_DAY_PONDING_ADJUSTMENT",
                                    "SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "SEG_SIM_DAY_VARIED_DISCHARGE",
@@ -152,9 +153,10 @@ struct ComboLikeItsSlope : ::testing::Test {
         catalog.File("sim-controls\\ctl");
         CFileObj* instance = catalog.File("management-instances\\i");
         testenv::ComboDayTest::HoldText(instance, "MAN_INSTANCE_MAN_PTR", "managements\\fallow");
+        const std::string steepItem = "COMBO_INITIAL_STEEP=\"" + std::to_string(GetParam()) + "\"";
         const std::string name = ComboNameFormat("COMBO_CLIMATE_PTR=\"climates\\even\"",
                                                  "COMBO_MAN_SET_PTR=\"management-sets\\set\"",
-                                                 "COMBO_TYPE=\"COMBO_TYPE_HILLSLOPE\"", "COMBO_INITIAL_STEEP=\"6\"",
+                                                 "COMBO_TYPE=\"COMBO_TYPE_HILLSLOPE\"", steepItem.c_str(),
                                                  "COMBO_LENGTH=\"150\"", nullptr);
         combo = catalog.core.FileSys().OpenByRefName(name.c_str());
         ASSERT_NE(combo, nullptr);
@@ -186,7 +188,7 @@ struct ComboLikeItsSlope : ::testing::Test {
             ASSERT_EQ(values.size(), static_cast<size_t>(days)) << copy.from;
             testenv::ComboDayTest::Hold(combo, copy.to, values, copy.unit);
         }
-        testenv::ComboDayTest::Hold(combo, "SIM_DAY_STEEP", std::vector<double>(days, 6), "U_PERCENT_SLOPE");
+        testenv::ComboDayTest::Hold(combo, "SIM_DAY_STEEP", std::vector<double>(days, GetParam()), "U_PERCENT_SLOPE");
         testenv::ComboDayTest::Hold(combo, "SIM_DAY_EROSION_LENGTH_TO_TOP", std::vector<double>(days, 0), "U_FOOT");
         testenv::ComboDayTest::Hold(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", std::vector<double>(days, 150), "U_FOOT");
         FnSimDayCriticalLength(nullptr, combo);
@@ -196,7 +198,7 @@ struct ComboLikeItsSlope : ::testing::Test {
     }
 };
 
-TEST_F(ComboLikeItsSlope, TheCombinationGivesTheSegmentsValuesDayByDay) {
+TEST_P(ComboLikeItsSlope, TheCombinationGivesTheSegmentsValuesDayByDay) {
     const std::vector<double> erosivity = Column("SEG_SIM_DAY_EROSIVITY", nullptr);
     const std::vector<double> critical = testenv::ComboDayTest::Values(combo, "SIM_DAY_CRITICAL_LENGTH", "U_FOOT");
     const std::vector<double> segCritical = Column("SEG_SIM_DAY_CRITICAL_LENGTH", "U_FOOT");
@@ -208,6 +210,8 @@ TEST_F(ComboLikeItsSlope, TheCombinationGivesTheSegmentsValuesDayByDay) {
         eroding += erosivity[d] > 0;
     }
     ASSERT_GT(eroding, 100);
+    const double lowest = *std::min_element(segCritical.begin(), segCritical.end());
+    EXPECT_LT(lowest, 150) << "a failure inside the segment on some days";
     const struct {
         const char* segment;
         const char* combination;
@@ -235,5 +239,8 @@ TEST_F(ComboLikeItsSlope, TheCombinationGivesTheSegmentsValuesDayByDay) {
         }
     }
 }
+
+// Both fail inside the segment on some days, 12 % higher up.
+INSTANTIATE_TEST_SUITE_P(Steepness, ComboLikeItsSlope, ::testing::Values(6.0, 12.0));
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The C-plus factor and the ponding adjustment of a profile's segments, day by day.
+// The C-plus factor and the ponding adjustment of a profile's segments, day by day, calculated
+// along its segments or copied from its cells' combinations.
 #include "science/erosion/c_plus.h"
 #include "science/common/constants.h"
 

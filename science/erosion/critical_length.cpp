@@ -1,5 +1,6 @@
 // The daily critical slope length of a profile's segments, walked section by section (or over
-// the network of input segments) and, for each segment, over its management's cycle day by day.
+// the network of input segments) and, for each segment, over its management's cycle day by day;
+// or copied from the cells' combinations.
 #include "science/erosion/critical_length.h"
 
 #include <algorithm>

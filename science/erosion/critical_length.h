@@ -1,6 +1,7 @@
 // The critical slope length of a profile's segments: for every simulation day the position below
 // which the flow's shear exceeds the critical shear and contouring fails, moved back to the
-// bottom by each surface-disturbing operation and creeping up as runoff and roughness change.
+// bottom by each surface-disturbing operation and creeping up as runoff and roughness change;
+// the same of a combination, measured from its top.
 #pragma once
 #include <string>
 #include "science/common/constants.h"

@@ -1,6 +1,7 @@
 // The soil that the ten-year design storm detaches from a profile's segments on each eroding
 // day: the average rate over the segment, the rate at its bottom, the interrill rate and the
-// rate of a 72.6 ft unit plot, and the split of detachment into interrill and rill portions.
+// rate of a 72.6 ft unit plot, and the split of detachment into interrill and rill portions;
+// the same of a combination (its rates at its top too).
 #pragma once
 
 class CAttr;

@@ -1,6 +1,6 @@
 // The critical length of a combination on the real catalog: -1 on days the practice holds, the
 // linear case of a failure inside carried to later days and, by the second pass, over the days
-// before it until a disturbance; 0 from a failure uphill; a signed steepness taken by its size;
+// before it until a disturbance; 0 from a failure uphill or without roughness; a signed steepness taken by its size;
 // the no value on a channel.
 #include "science/erosion/critical_length.h"
 
@@ -85,6 +85,14 @@ TEST_F(ComboCriticalLength, AFailureUphillFailsItFromItsTop) {
     Operations({0}, {100}, {4});
     const std::vector<double> days = Days();
     for (int d = 0; d < kDays; ++d) EXPECT_EQ(days[d], d >= 6 ? 0 : -1) << d;
+}
+
+TEST_F(ComboCriticalLength, WithoutRoughnessTheRunoffFailsItFromItsTop) {
+    Hold(combo, "MAN_DAY_MANNINGS_N", Every(kDays, 0), nullptr);
+    Runoff(combo, {3});
+    Operations({0}, {100}, {4});
+    const std::vector<double> days = Days();
+    for (int d = 0; d < kDays; ++d) EXPECT_EQ(days[d], d >= 3 ? 0 : -1) << d;
 }
 
 TEST_F(ComboCriticalLength, AChannelHoldsTheNoValue) {

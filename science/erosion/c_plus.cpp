@@ -1,4 +1,5 @@
-// The C-plus factor and the ponding adjustment of a profile's segments, day by day.
+// The C-plus factor and the ponding adjustment of a profile's segments, day by day, calculated
+// along its segments or copied from its cells' combinations.
 #include "science/erosion/c_plus.h"
 #include "science/common/constants.h"
 
@@ -10,7 +11,11 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/util/text_helpers.h"
+#include "science/erosion/combo_cells.h"
 #include "science/erosion/seg_factor_inputs.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/seg_state.h"
+#include "science/slope/slope_cells.h"
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/common/day_columns.h"
 #include "science/common/day_repeats.h"
@@ -58,6 +63,53 @@ double PondingOfTerms(double steepnessTerm, double runoffTerm) {
     return std::clamp(value, 0.4, 1.0);
 }
 
+/// The slope by cells: each segment's C-plus copied from its cell's combination.
+int CPlusFromCells(CSubObj* slope, CAttr* output) {
+    SlopeCellCombos cells = SlopeCellCombosOf(slope);
+    if (!cells.simulation) return -1;
+    if (!cells.ready) return SlopeCellsNotReady(cells);
+    int result = SlopeCellsSetDaily("SIM_DAY_C_PLUS", output, "U_FRACTION", "U_FRACTION", 0, 1.0, cells.outputs, slope);
+    if (result < 0) return -1;
+    AttrsSetNoValue(cells.outputs, result);
+    return result;
+}
+
+/// The slope by cells: each segment's ponding adjustment from its cell's combination, and the
+/// net weighted by the combinations' shares of the annual erosivity.
+int PondingFromCells(CSubObj* slope, CAttr* output, CAttr* net) {
+    SlopeCellCombos cells = SlopeCellCombosOf(slope);
+    if (!cells.simulation) return -1;
+    if (!cells.ready) return SlopeCellsNotReady(cells);
+    const int days = output->Dims().GetSize(0);
+    double weights = 0, weighted = 0;
+    int result = 0;
+    CBulkWrite write(output, "U_FRACTION");
+    for (int s = 0; s < static_cast<int>(cells.combos.size()); ++s) {
+        CSubObj* combo = cells.combos[s];
+        CAttr* ponding = combo ? GetParam("SIM_DAY_PONDING_ADJUSTMENT", combo) : nullptr;
+        if (!ponding) {
+            result |= SlopeCellUnresolved(output, s, slope);
+            continue;
+        }
+        CAttr* shares = GetParam("SIM_DAY_EI_COMBO", combo);
+        std::vector<double> column(days);
+        for (int i = 0; i < days; ++i) {
+            column[i] = ValueAt(ponding, i, "U_FRACTION", kNoValueFloat);
+            const double e = ValueAt(shares, i, "U_FRACTION", 0);
+            if (column[i] == kNoValueFloat || e == kNoValueFloat) continue;
+            weights += e;
+            weighted += e * column[i];
+        }
+        write.Column(s, column);
+    }
+    result |= write.Done() | net->SetFloat(weights > kZeroBelow ? weighted / weights : 1.0, 0, 0, kVariantInterval,
+                                           "U_FRACTION");
+    PtrArrayRemove(cells.outputs, output);
+    PtrArrayRemove(cells.outputs, net);
+    AttrsSetNoValue(cells.outputs, result);
+    return result;
+}
+
 }  // namespace
 
 double EffectiveContourFactor(double factor, double critical, double top, double bottom) {
@@ -74,8 +126,7 @@ int FnSegSimDayCPlus(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
     CAttr* output = SizedOutput("SEG_SIM_DAY_C_PLUS");
     if (!output) return -1;
-    // A profile calculated by cells takes its factors from its cells' combinations.
-    if (ErosionSlopeByCell(slope)) return 0;
+    if (ErosionSlopeByCell(slope)) return CPlusFromCells(slope, output);
     RecordProfileInputs(slope, GetParamPtr("CLIMATE_PTR", slope));
     CAttr* horiz = GetParam("SEG_HORIZ", slope);
     CAttr* toBottom = GetParam("SEG_LENGTH_TO_BOTTOM", slope);
@@ -109,7 +160,7 @@ int FnSegSimDayPondingAdjustment(CAttr*, CSubObj* slope) {
     CAttr* output = SizedOutput("SEG_SIM_DAY_PONDING_ADJUSTMENT");
     CAttr* net = SizedOutput("NET_PONDING_ADJUSTMENT");
     if (!output || !net) return -1;
-    if (ErosionSlopeByCell(slope)) return 0;
+    if (ErosionSlopeByCell(slope)) return PondingFromCells(slope, output, net);
     CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
     RecordProfileInputs(slope, climate);
     const bool want = WantPonding(slope, climate);

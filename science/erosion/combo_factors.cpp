@@ -35,31 +35,6 @@ constexpr const char* kStormUnit = "U_ENGLISH_EROS_STORM";
 constexpr const char* kPercentSlope = "U_PERCENT_SLOPE";
 constexpr const char* kCoeffPrefix = "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
 
-CSubObj* Pointed(CSubObj* object, const char* pointer) {
-    return object ? ObjectAt(GetParamIfListed(pointer, object), 0) : nullptr;
-}
-
-CSubObj* ComboClimate(CSubObj* combo) { return Pointed(combo, "COMBO_CLIMATE_PTR"); }
-
-bool IsExternal(CSubObj* combo) { return GetParamStr("COMBO_TYPE", combo, 0) == "COMBO_TYPE_EXTERNAL"; }
-
-bool IsOneDay(CSubObj* combo) {
-    return StrEqualNoCase(GetParamStr("COMBO_SIM_GENERAL_TYPE", combo, 0), "SIM_GENERAL_TYPE_ONE_DAY");
-}
-
-/// The number of the combination's simulation days; 0 without COMBO_DAY_IN_SIM.
-int ComboDays(CSubObj* combo) { return GetParamIfListed("COMBO_DAY_IN_SIM", combo) ? GetParamSize("COMBO_DAY_IN_SIM", combo) : 0; }
-
-/// Whether the combination may be calculated; one that is not gets the no value in every
-/// output and the not-ready message once.
-bool ReadyOrNoValues(CSubObj* combo, const std::vector<CAttr*>& outputs, int& result) {
-    if (SimObjReadyToCalc(combo, 0, 0)) return true;
-    for (CAttr* output : outputs)
-        if (output) result |= SimNotReadyStore(output) > 0;
-    SimNotReadyReport(combo);
-    return false;
-}
-
 /// The largest share of the annual erosivity of a day of the year, no values left out.
 double LargestShare(CSubObj* climate) {
     CAttr* share = climate ? GetParamIfListed("EI_DAILY_IN_USE", climate) : nullptr;
@@ -111,6 +86,28 @@ void ManagementOpDepths(CSubObj* management, int days, std::vector<double>& dept
 
 }  // namespace
 
+CSubObj* ComboPointed(CSubObj* object, const char* pointer) {
+    return object ? ObjectAt(GetParamIfListed(pointer, object), 0) : nullptr;
+}
+
+CSubObj* ComboClimate(CSubObj* combo) { return ComboPointed(combo, "COMBO_CLIMATE_PTR"); }
+
+bool ComboIsExternal(CSubObj* combo) { return GetParamStr("COMBO_TYPE", combo, 0) == "COMBO_TYPE_EXTERNAL"; }
+
+bool ComboIsOneDay(CSubObj* combo) {
+    return StrEqualNoCase(GetParamStr("COMBO_SIM_GENERAL_TYPE", combo, 0), "SIM_GENERAL_TYPE_ONE_DAY");
+}
+
+int ComboDays(CSubObj* combo) { return GetParamIfListed("COMBO_DAY_IN_SIM", combo) ? GetParamSize("COMBO_DAY_IN_SIM", combo) : 0; }
+
+bool ComboReadyOrNoValues(CSubObj* combo, const std::vector<CAttr*>& outputs, int& result) {
+    if (SimObjReadyToCalc(combo, 0, 0)) return true;
+    for (CAttr* output : outputs)
+        if (output) result |= SimNotReadyStore(output) > 0;
+    SimNotReadyReport(combo);
+    return false;
+}
+
 int FnComboDayInSim(CAttr*, CSubObj* combo) {
     CAttr* output = FnOutput("COMBO_DAY_IN_SIM", combo);
     if (!combo || !output) return 0;
@@ -131,7 +128,7 @@ int FnSimDayEICombo(CAttr*, CSubObj* combo) {
     CAttr* output = SizedOutput("SIM_DAY_EI_COMBO", combo);
     if (!combo || !output) return 0;
     CSubObj* climate = ComboClimate(combo);
-    if (IsOneDay(combo)) return WriteValues(output, {LargestShare(climate)}, "U_FRACTION");
+    if (ComboIsOneDay(combo)) return WriteValues(output, {LargestShare(climate)}, "U_FRACTION");
     return WriteValues(output, DayShares(combo, climate, ComboDays(combo)), "U_FRACTION");
 }
 
@@ -139,15 +136,15 @@ int FnSimDayErosivityCombo(CAttr*, CSubObj* combo) {
     CAttr* output = SizedOutput("SIM_DAY_EROSIVITY_COMBO", combo);
     if (!combo || !output) return 0;
     int result = 0;
-    if (!ReadyOrNoValues(combo, {output}, result)) return result;
+    if (!ComboReadyOrNoValues(combo, {output}, result)) return result;
     CSubObj* climate = ComboClimate(combo);
     const double annual = AnnualErosivity(climate);
-    if (IsOneDay(combo)) {
+    if (ComboIsOneDay(combo)) {
         const double share = LargestShare(climate);
         return WriteValues(output, {share == kNoValueFloat ? kNoValueFloat : share * annual}, kStormUnit);
     }
-    CSubObj* set = Pointed(combo, "COMBO_MAN_SET_PTR");
-    CSubObj* stormDays = Pointed(set, "MAN_SET_STORM_SEQ_SIM_DAY_OBJ_PTR");
+    CSubObj* set = ComboPointed(combo, "COMBO_MAN_SET_PTR");
+    CSubObj* stormDays = ComboPointed(set, "MAN_SET_STORM_SEQ_SIM_DAY_OBJ_PTR");
     if (!stormDays) return -1;
     GetParamIfListed("STORM_SEQ_SIM_DAY_MODEL_CHOICE", stormDays);
     CAttr* sequence = GetParamIfListed("STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY", stormDays);
@@ -165,7 +162,7 @@ int FnSimDayErosivityCombo(CAttr*, CSubObj* combo) {
 int FnManDayRillExp(CAttr*, CSubObj* combo) {
     CAttr* output = SizedOutput("MAN_DAY_RILL_EXP", combo);
     if (!combo || !output) return 0;
-    if (IsExternal(combo)) return WriteEvery(output, 0, nullptr);
+    if (ComboIsExternal(combo)) return WriteEvery(output, 0, nullptr);
     if (!GetParamIfListed("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo)) return 0;
     const int days = GetParamSize("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo);
     CAttr* buried = GetParamIfListed("MAN_DAY_BURIED_RES_SUM", combo);
@@ -180,7 +177,7 @@ int FnSimDaySlopeLengthExpon(CAttr*, CSubObj* combo) {
     CAttr* exponentOut = SizedOutput("SIM_DAY_SLOPE_LENGTH_EXPON", combo);
     CAttr* betaOut = SizedOutput("SIM_DAY_BETA_LEFT_SIDE", combo);
     if (!combo) return 0;
-    if (IsExternal(combo)) return WriteEvery(exponentOut, 0, nullptr) | WriteEvery(betaOut, 0, nullptr);
+    if (ComboIsExternal(combo)) return WriteEvery(exponentOut, 0, nullptr) | WriteEvery(betaOut, 0, nullptr);
     CSubObj* climate = ComboClimate(combo);
     CAttr* frozen = climate ? GetParamIfListed("CHOOSE_FROZEN_EI", climate) : nullptr;
     if (!frozen || frozen->GetCount() < 1 || frozen->GetInt(0, 0) != 0) {
@@ -190,7 +187,7 @@ int FnSimDaySlopeLengthExpon(CAttr*, CSubObj* combo) {
     }
     CAttr* steep = GetParam("SIM_DAY_STEEP", combo);
     CAttr* soils = GetParamIfListed("MAN_DAY_SOIL_PTR", combo);
-    if (IsOneDay(combo)) {
+    if (ComboIsOneDay(combo)) {
         const double ratio = SegSoilRillRatio(soils, 0);
         const double exponent = SlopeLengthExponent(RillInterrillSteepnessTerm(Steepness(steep, 0)), ratio);
         return WriteValues(exponentOut, {exponent}, "U_FRACTION") | WriteValues(betaOut, {ratio}, "U_NONE");
@@ -215,8 +212,8 @@ int FnSimDayLSVals(CAttr*, CSubObj* combo) {
     CAttr* bottomOut = SizedOutput("SIM_DAY_LS_BOTTOM_VAL", combo);
     if (!combo) return 0;
     int result = 0;
-    if (!ReadyOrNoValues(combo, {topOut, bottomOut}, result)) return result;
-    if (IsExternal(combo)) return WriteEvery(topOut, 0, nullptr) | WriteEvery(bottomOut, 0, nullptr);
+    if (!ComboReadyOrNoValues(combo, {topOut, bottomOut}, result)) return result;
+    if (ComboIsExternal(combo)) return WriteEvery(topOut, 0, nullptr) | WriteEvery(bottomOut, 0, nullptr);
     if (!GetParamIfListed("COMBO_DAY_IN_SIM", combo)) return 0;
     const int days = ComboDays(combo);
     CSubObj* climate = ComboClimate(combo);
@@ -237,8 +234,8 @@ int FnManDayOpDepth(CAttr*, CSubObj* combo) {
     CAttr* depthOut = SizedOutput("MAN_DAY_OP_DEPTH", combo);
     CAttr* shareOut = SizedOutput("MAN_DAY_OP_PORTION_DIST", combo);
     if (!combo) return 0;
-    CSubObj* instance = Pointed(combo, "COMBO_MAN_INSTANCE_OBJ_PTR");
-    CSubObj* management = Pointed(instance, "MAN_INSTANCE_MAN_PTR");
+    CSubObj* instance = ComboPointed(combo, "COMBO_MAN_INSTANCE_OBJ_PTR");
+    CSubObj* management = ComboPointed(instance, "MAN_INSTANCE_MAN_PTR");
     const int days = GetParamIfListed("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo)
                          ? GetParamSize("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo) : 0;
     // A share is read only on a day with a depth; the other days are cleared with the depth.
@@ -266,7 +263,7 @@ int FnComboTileDrainAdjustment(CAttr*, CSubObj* combo) {
     CAttr* drained = GetParamIfListed("COMBO_WELL_DRAINED", combo);
     if (drained && drained->GetCount() > 0 && drained->GetInt(0, 0) == 0)
         return WriteValues(output, {1.0}, "U_FRACTION");
-    CSubObj* soil = Pointed(combo, "COMBO_CURRENT_SOIL_PTR");
+    CSubObj* soil = ComboPointed(combo, "COMBO_CURRENT_SOIL_PTR");
     if (!soil) {
         // Without a soil the detachment stays as it is rather than switched off.
         AppMessageBox("MB_COMBO_TILE_DRAIN_NO_SOIL", CSubObj::GetFilename(combo).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
@@ -281,7 +278,7 @@ int FnSimDayLengthToSlopeBottom(CAttr*, CSubObj* combo) {
     CAttr* output = SizedOutput("COMBO_LENGTH_TO_SLOPE_BOTTOM", combo);
     if (!combo || !output) return 0;
     int result = 0;
-    if (!ReadyOrNoValues(combo, {output}, result)) return result;
+    if (!ComboReadyOrNoValues(combo, {output}, result)) return result;
     CAttr* downhill = GetParam("COMBO_DOWNHILL_COMBO_PTR", combo);
     CAttr* portions = GetParam("COMBO_DOWNHILL_COMBO_PORTION", combo);
     double weighted = 0, weights = 0;
@@ -301,8 +298,8 @@ int FnComboNumSedClasses(CAttr*, CSubObj* combo) {
     CAttr* classes = FnOutput("COMBO_NUM_PART_CLASSES", combo);
     CAttr* bins = FnOutput("COMBO_NUM_SED_BINS", combo);
     if (!combo) return 0;
-    CSubObj* control = Pointed(combo, "COMBO_SIM_CNTRL_PTR");
-    CSubObj* masc = Pointed(control, "SIM_CNTRL_MASC_OBJ_PTR");
+    CSubObj* control = ComboPointed(combo, "COMBO_SIM_CNTRL_PTR");
+    CSubObj* masc = ComboPointed(control, "SIM_CNTRL_MASC_OBJ_PTR");
     CAttr* mascOn = masc ? GetParamIfListed("MASC_DO_CALC", masc) : nullptr;
     const int native = mascOn && mascOn->GetCount() > 0 && mascOn->GetInt(0, 0) == 1 ? 7 : 5;
     const int binCount = control ? WholeOr(GetParamIfListed("SIM_CNTRL_NUM_SED_BINS", control), 0, nullptr, 0) : 0;
@@ -348,7 +345,7 @@ int FnComboNativePartClass(CAttr*, CSubObj* combo) {
     const int n = GetParamIfListed("COMBO_NUM_PART_CLASSES", combo) ? GetParamSize("COMBO_NUM_PART_CLASSES", combo) : 0;
     // Until the classes are counted there is nothing to write; their resize runs this again.
     if (n < kSedClassCount) return 0;
-    const std::vector<CFloatArray> classes = NativeClassesOf(SoilTextureOf(Pointed(combo, "COMBO_CURRENT_SOIL_PTR")), n);
+    const std::vector<CFloatArray> classes = NativeClassesOf(SoilTextureOf(ComboPointed(combo, "COMBO_CURRENT_SOIL_PTR")), n);
     int result = 0;
     for (int k = 0; k < kNativeClassOutputs; ++k) {
         std::vector<double> values(n);

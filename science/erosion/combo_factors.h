@@ -2,9 +2,24 @@
 // days, erosivity, exponents and LS of the length factor, steepness, operation depths, tile-drain
 // adjustment, length to the foot of its hillslope, native particle classes and sediment bins.
 #pragma once
+#include <vector>
 
 class CAttr;
 class CSubObj;
+
+/// The object the first entry of the pointer parameter names; null without it.
+CSubObj* ComboPointed(CSubObj* object, const char* pointer);
+/// The combination's climate (COMBO_CLIMATE_PTR).
+CSubObj* ComboClimate(CSubObj* combo);
+/// Whether COMBO_TYPE is COMBO_TYPE_EXTERNAL.
+bool ComboIsExternal(CSubObj* combo);
+/// Whether COMBO_SIM_GENERAL_TYPE is SIM_GENERAL_TYPE_ONE_DAY, whatever its case.
+bool ComboIsOneDay(CSubObj* combo);
+/// The number of the combination's simulation days; 0 without COMBO_DAY_IN_SIM.
+int ComboDays(CSubObj* combo);
+/// Whether the combination may be calculated; one that is not gets the no value in every
+/// output and the not-ready message once (result takes the stores).
+bool ComboReadyOrNoValues(CSubObj* combo, const std::vector<CAttr*>& outputs, int& result);
 
 /// FN_COMBO_DAY_IN_SIM: COMBO_DAY_IN_SIM, the days of the management set.
 int FnComboDayInSim(CAttr* trigger, CSubObj* combo);

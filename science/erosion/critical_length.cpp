@@ -1,5 +1,6 @@
 // The daily critical slope length of a profile's segments, walked section by section (or over
-// the network of input segments) and, for each segment, over its management's cycle day by day.
+// the network of input segments) and, for each segment, over its management's cycle day by day;
+// or copied from the cells' combinations.
 #include "science/erosion/critical_length.h"
 
 #include <algorithm>
@@ -16,6 +17,9 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/design_storm_runoff.h"
+#include "science/erosion/combo_cells.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/seg_state.h"
 #include "science/common/day_columns.h"
 #include "science/common/day_repeats.h"
 #include "science/slope/flow_paths.h"
@@ -120,6 +124,7 @@ Walk WalkOf(const std::string& approach) {
 void Disturb(CritLengthRun& run, Walk walk, int d, double& p) {
     const CritSegment& seg = run.seg;
     p = seg.bottom;
+    run.failedFromTop = false;
     double& sec = run.section[d];
     const bool inside = seg.top < sec && sec < seg.bottom;
     bool reset = inside;
@@ -196,11 +201,15 @@ void DayStep(CritLengthRun& run, Walk walk, int d, double& p) {
         if (!std::isfinite(c)) {
             run.nonFinite = true;
             c = p;
+        } else if (c <= seg.top) {
+            run.failedFromTop = true;
         }
     }
     c = std::clamp(c, std::min(seg.top, seg.bottom), seg.bottom);
     if (p > c) p = c;
     if (p > 1.01 * seg.top && p < 0.99 * seg.bottom && p < sec) sec = p;
+    // A failure from the top is a failure of the section there too, as one inside is.
+    if (run.failedFromTop && p <= seg.top && seg.top < sec) sec = seg.top;
     if (walk == Walk::Network)
         run.flags[d + static_cast<size_t>(run.days) * s] = std::fabs(p - seg.bottom) <= 0.1 ? 1 : 0;
 }
@@ -298,6 +307,48 @@ SegCycle CycleOf(CSubObj* slope, const Inputs& in, int layer, int days) {
     return cycle;
 }
 
+/// The slope by cells: each segment's days from its cell's combination, placed from the
+/// combination's top (its length to the bottom less its length): the combination's -1 (the
+/// practice holds over it) at its bottom, a position above 0 from its top, else its top.
+int CriticalLengthFromCells(CSubObj* slope, CAttr* dayOut, CAttr* initOut, CAttr* minOut) {
+    SlopeCellCombos cells = SlopeCellCombosOf(slope);
+    if (!cells.simulation) return -1;
+    if (!cells.ready) return SlopeCellsNotReady(cells);
+    const int days = dayOut ? dayOut->Dims().GetSize(0) : 0;
+    const int segments = static_cast<int>(cells.combos.size());
+    std::vector<double> init(segments, kNoValueFloat);
+    double lowest = FLT_MAX;
+    bool any = false;
+    int result = 0;
+    CBulkWrite write(dayOut, kLengthUnit);
+    for (int s = 0; s < segments; ++s) {
+        CSubObj* combo = cells.combos[s];
+        CAttr* critical = combo ? GetParam("SIM_DAY_CRITICAL_LENGTH", combo) : nullptr;
+        if (!critical) {
+            result |= SlopeCellUnresolved(dayOut, s, slope);
+            continue;
+        }
+        const double length = ValueOr(GetParam("COMBO_LENGTH", combo), 0, kLengthUnit, 0);
+        const double top = ValueOr(GetParam("COMBO_LENGTH_TO_BOTTOM", combo), 0, kLengthUnit, 0) - length;
+        std::vector<double> column(days, kNoValueFloat);
+        for (int i = 0; i < days; ++i) {
+            const double c = ValueAt(critical, i, kLengthUnit, kNoValueFloat);
+            if (c == kNoValueFloat) continue;
+            column[i] = FloatEqualTol(-1.0, c, -0.01) ? top + length : c > kZeroBelow ? top + c : top;
+            lowest = std::min(lowest, column[i]);
+            any = true;
+        }
+        if (days > 0) init[s] = column[days - 1];
+        write.Column(s, column);
+    }
+    result |= write.Done();
+    if (initOut) result |= WriteValues(initOut, init, kLengthUnit);
+    if (minOut) result |= WriteValues(minOut, {any ? lowest : kNoValueFloat}, kLengthUnit);
+    for (CAttr* output : {dayOut, initOut, minOut}) PtrArrayRemove(cells.outputs, output);
+    AttrsSetNoValue(cells.outputs, result);
+    return result;
+}
+
 }  // namespace
 
 double CritShear::Shear(double q, double n, double sinAngle) const {
@@ -384,8 +435,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
     CAttr* minOut = SizedOutput("MIN_CRITICAL_LENGTH");
     CritLengthRun run;
     run.approach = ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope));
-    // A profile calculated by cells takes these values from its cells' combinations.
-    if (run.approach == "SLOPE_APPROACH_BY_CELL") return 0;
+    if (run.approach == "SLOPE_APPROACH_BY_CELL") return CriticalLengthFromCells(slope, dayOut, initOut, minOut);
     const Inputs in = ReadInputs(slope);
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const int segments = GetParamSize("SEGMENT", slope);
@@ -474,6 +524,7 @@ int FnSegSimDayCriticalLength(CAttr*, CSubObj* slope) {
                 RepeatedDays(days, {run.excess[s].data(), run.roughness[s].data(), run.discharge[s].data()}).Period();
             cycles.push_back(cycle);
             double p = run.seg.bottom;
+            run.failedFromTop = false;
             for (int pass = 0; pass < (cycle.rotates ? 2 : 1); ++pass) {
                 int d = cycle.start;
                 SegCriticalLengthCycle(run, cycle.length, d, p);

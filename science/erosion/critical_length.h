@@ -1,6 +1,7 @@
 // The critical slope length of a profile's segments: for every simulation day the position below
 // which the flow's shear exceeds the critical shear and contouring fails, moved back to the
-// bottom by each surface-disturbing operation and creeping up as runoff and roughness change.
+// bottom by each surface-disturbing operation and creeping up as runoff and roughness change;
+// the same of a combination, measured from its top.
 #pragma once
 #include <string>
 #include "science/common/constants.h"
@@ -58,6 +59,9 @@ struct CritLengthRun {
     CritSegment seg;
     int segment = 0;
     bool nonFinite = false;  ///< a candidate was not finite
+    /// The running position sits at the segment's top because a day's shear failed it there
+    /// (since the last surface disturbance).
+    bool failedFromTop = false;
     /// The operation days of the segment's management (days after its first), in order, each
     /// whether it disturbs the surface.
     std::vector<std::pair<int, bool>> ops;
@@ -81,5 +85,10 @@ struct CritLengthRun {
 int SegCriticalLengthCycle(CritLengthRun& run, int length, int& d, double& p);
 
 /// FN_SEG_SIM_DAY_CRITICAL_LENGTH: SEG_SIM_DAY_CRITICAL_LENGTH, SEG_INIT_CRIT_LENGTH and
-/// MIN_CRITICAL_LENGTH of a profile calculated along its own segments.
+/// MIN_CRITICAL_LENGTH of a profile calculated along its own segments, or from its cells'
+/// combinations.
 int FnSegSimDayCriticalLength(CAttr* trigger, CSubObj* slope);
+
+/// FN_SIM_DAY_CRITICAL_LENGTH: SIM_DAY_CRITICAL_LENGTH of a hillslope combination, -1 on a day
+/// the practice holds over it, 0 when it fails from its top (the no value on another type).
+int FnSimDayCriticalLength(CAttr* trigger, CSubObj* combo);

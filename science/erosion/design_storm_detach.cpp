@@ -1,5 +1,5 @@
 // The design-storm detachment of a profile's segments, walked segment by segment through the
-// input segments or section by section down each section.
+// input segments or section by section down each section, or copied from the cells.
 #include "science/erosion/design_storm_detach.h"
 
 #include <cfloat>
@@ -22,6 +22,10 @@
 #include "science/common/input_segs.h"
 #include "science/common/moved_segments.h"
 #include "science/common/values.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/common/seg_state.h"
+#include "science/erosion/combo_cells.h"
+#include "science/slope/slope_cells.h"
 
 namespace {
 
@@ -248,6 +252,37 @@ void SectionWalk(CSubObj* slope, Inputs& in, Results& out) {
     }
 }
 
+/// The slope by cells: the four daily rates and the four portions of each segment from its
+/// cell's combination.
+int DetachFromCells(CSubObj* slope) {
+    SlopeCellCombos cells = SlopeCellCombosOf(slope);
+    if (!cells.simulation) return -1;
+    if (!cells.ready) return SlopeCellsNotReady(cells);
+    const char* sources[] = {"SIM_DAY_DESIGN_STORM_DETACH_RATE_AVG", "SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE_BOTTOM",
+                             "SIM_DAY_DESIGN_STORM_INTERRILL_RATE",
+                             "SIM_DAY_DESIGN_STORM_UNIT_PLOT_DETACHMENT_RATE_AVG"};
+    const char* portionSources[] = {"COMBO_DETACH_INTERRILL_PORTION", "COMBO_DETACH_RILL_PORTION",
+                                    "COMBO_DETACH_UNIT_PLOT_INTERRILL_PORTION", "COMBO_DETACH_UNIT_PLOT_RILL_PORTION"};
+    int result = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int copied =
+            SlopeCellsSetDaily(sources[k], SizedOutput(kRateOutputs[k]), kRateUnit, kRateUnit, 0, 1.0, cells.outputs, slope);
+        if (copied < 0) return -1;
+        result |= copied;
+    }
+    for (int k = 0; k < 4; ++k) {
+        CAttr* output = SizedOutput(kPortionOutputs[k]);
+        const int segments = static_cast<int>(cells.combos.size());
+        std::vector<double> values(segments, kNoValueFloat);
+        for (int s = 0; s < segments; ++s)
+            if (CSubObj* combo = cells.combos[s]) values[s] = ValueOr(GetParam(portionSources[k], combo), 0, nullptr, 0);
+        result |= WriteValues(output, values, nullptr);
+        PtrArrayRemove(cells.outputs, output);
+    }
+    AttrsSetNoValue(cells.outputs, result);
+    return result;
+}
+
 }  // namespace
 
 StormSlope StormSlopeOf(double steepness) {
@@ -258,19 +293,38 @@ StormSlope StormSlopeOf(double steepness) {
     return slope;
 }
 
-StormRates DesignStormRates(const StormSlope& slope, double erodibility, double erosivity, double cover,
-                            double exponent, double top, double length) {
+StormRates StormRatesBeforeWidth(const StormSlope& slope, double erodibility, double erosivity, double cover,
+                                 double exponent, double top, double length) {
     const double base = erodibility * erosivity * cover;
     const double detach = base * slope.steep;
     const double perLength = detach / std::pow(kUnitPlot, exponent);
     const double bottom = top + length;
-    const double width = length * kWidthPerLength;
     StormRates rates;
     const double bottomTerm = length > kZeroBelow || bottom > kZeroBelow ? std::pow(bottom, exponent + 1) : 0;
-    if (length > kZeroBelow) rates.average = (bottomTerm - std::pow(top, exponent + 1)) * perLength / length * width;
-    if (bottom > kZeroBelow) rates.point = bottomTerm * perLength / bottom * width;
-    rates.interrill = base * 0.5 * slope.interrill * width;
-    rates.unitPlot = detach * kUnitPlot * width;
+    if (length > kZeroBelow) rates.average = (bottomTerm - std::pow(top, exponent + 1)) * perLength / length;
+    rates.point = StormPointRateBeforeWidth(slope, erodibility, erosivity, cover, exponent, bottom);
+    rates.interrill = base * 0.5 * slope.interrill;
+    rates.unitPlot = detach * kUnitPlot;
+    return rates;
+}
+
+double StormPointRateBeforeWidth(const StormSlope& slope, double erodibility, double erosivity, double cover,
+                                 double exponent, double at) {
+    if (!(at > kZeroBelow)) return 0;
+    const double perLength = erodibility * erosivity * cover * slope.steep / std::pow(kUnitPlot, exponent);
+    return std::pow(at, exponent + 1) * perLength / at;
+}
+
+double StormWidthFactor(double length) { return length * kWidthPerLength; }
+
+StormRates DesignStormRates(const StormSlope& slope, double erodibility, double erosivity, double cover,
+                            double exponent, double top, double length) {
+    StormRates rates = StormRatesBeforeWidth(slope, erodibility, erosivity, cover, exponent, top, length);
+    const double width = StormWidthFactor(length);
+    rates.average *= width;
+    rates.point *= width;
+    rates.interrill *= width;
+    rates.unitPlot *= width;
     return rates;
 }
 
@@ -288,6 +342,7 @@ DetachPortions DetachPortionsOf(const StormSlope& slope, double length) {
 int FnSegSimDayDetachmentRateAvg(CAttr*, CSubObj* slope) {
     if (!slope) return 0;
     const std::string approach = GetParamStr("SLOPE_APPROACH", slope, 0);
+    if (approach == "SLOPE_APPROACH_BY_CELL") return DetachFromCells(slope);
     const bool bySegment = approach == "SLOPE_APPROACH_BY_SEGMENT";
     if (!bySegment && approach != "SLOPE_APPROACH_LINEAR_PIECE_BASED" &&
         approach != "SLOPE_APPROACH_LINEAR_SEGMENT_BASED")

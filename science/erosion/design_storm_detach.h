@@ -1,6 +1,7 @@
 // The soil that the ten-year design storm detaches from a profile's segments on each eroding
 // day: the average rate over the segment, the rate at its bottom, the interrill rate and the
-// rate of a 72.6 ft unit plot, and the split of detachment into interrill and rill portions.
+// rate of a 72.6 ft unit plot, and the split of detachment into interrill and rill portions;
+// the same of a combination (its rates at its top too).
 #pragma once
 
 class CAttr;
@@ -24,6 +25,15 @@ struct StormRates {
 /// length not above it.
 StormRates DesignStormRates(const StormSlope& slope, double erodibility, double erosivity, double cover,
                             double exponent, double top, double length);
+/// The same rates before the width factor.
+StormRates StormRatesBeforeWidth(const StormSlope& slope, double erodibility, double erosivity, double cover,
+                                 double exponent, double top, double length);
+/// The point rate at an erosion length before the width factor; 0 for a length not above
+/// kZeroBelow.
+double StormPointRateBeforeWidth(const StormSlope& slope, double erodibility, double erosivity, double cover,
+                                 double exponent, double at);
+/// The width factor of a step's length (ft): length x 2000 / 43560.
+double StormWidthFactor(double length);
 
 /// The interrill and rill portions of detachment over a length (ft); both 0 when the total is
 /// not above kZeroBelow. Not clamped: the rill portion is negative where the interrill part
@@ -38,3 +48,8 @@ DetachPortions DetachPortionsOf(const StormSlope& slope, double length);
 /// segments) or the section walk (the linear approaches). Every index is written each run;
 /// another approach writes nothing and gives 0.
 int FnSegSimDayDetachmentRateAvg(CAttr* trigger, CSubObj* slope);
+
+/// FN_SIM_DAY_DETACHMENT_RATE_AVG: the combination's five daily rates (the point rate at its
+/// top too) and four portions; 0 everywhere on an external combination; index 0 of the
+/// average and interrill rates of a one-day combination.
+int FnSimDayDetachmentRateAvg(CAttr* trigger, CSubObj* combo);

@@ -20,6 +20,7 @@
 #include "framework/catalog/date_attr.h"
 #include "science/common/model_coeffs.h"
 #include "tests/science/erosion/erosion_days.h"
+#include "tests/science/erosion/first_chain_profile.h"
 #include "tests/science/slope/day_inputs.h"
 #include "tests/support/message_capture.h"
 
@@ -370,9 +371,9 @@ TEST_F(CriticalLength, NoRoughnessAndInputNumbersBeyondTheSegmentsStoreFiniteVal
     Runoff({50}, 1.5);
     FillInput(slope, "SEG_SIM_DAY_MANNINGS_N", [](int, int) { return 0; });
     catalog.Run();
-    // Without roughness the practice fails at the segment's top, which the band leaves out.
+    // Without roughness the practice fails at the segment's top, and the segment records it.
     for (double v : Column(0)) ASSERT_TRUE(std::isfinite(v));
-    EXPECT_EQ(Column(0)[60], 75);
+    EXPECT_EQ(Column(0)[60], 0);
 
     FillInput(slope, "SEG_SIM_DAY_MANNINGS_N", [](int, int) { return 0.02; });
     CAttr* approach = SlopeCore::Param(slope, "SLOPE_APPROACH");
@@ -388,6 +389,46 @@ TEST_F(CriticalLength, NoRoughnessAndInputNumbersBeyondTheSegmentsStoreFiniteVal
     int reports = 0;
     for (const auto& asked : MessageCapture::asked) reports += asked.text == "MB_SEG_INPUT_BEYOND_SEGMENTS";
     EXPECT_GE(reports, 1);
+}
+
+}  // namespace
+
+namespace {
+
+/// The first chain's fallow on three 100 ft segments of the steepnesses, its critical length
+/// bound and calculated by the engine from the chain's own runoff and roughness.
+struct CriticalLengthFirstChain : ::testing::Test {
+    testenv::ManagementCore catalog;
+    CFileObj* slope = nullptr;
+
+    void Profile(const std::vector<double>& steepnesses) {
+        ASSERT_TRUE(catalog.Started());
+        std::vector<std::string> tables = testenv::FirstChainObjectTables();
+        tables.push_back(testenv::FirstChainProfileTable("three", {100, 100, 100}, steepnesses));
+        ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
+        for (const char* output : {"SEG_SIM_DAY_CRITICAL_LENGTH", "MIN_CRITICAL_LENGTH"}) testenv::ManagementCore::Param(slope, output);
+        catalog.Run();
+    }
+    double At(int day, int segment) {
+        return testenv::ManagementCore::Param(slope, "SEG_SIM_DAY_CRITICAL_LENGTH")->GetFloat(day, segment, kVariantInterval, "U_FOOT");
+    }
+    double Lowest() { return testenv::ManagementCore::Param(slope, "MIN_CRITICAL_LENGTH")->GetFloat(0, 0, kVariantInterval, "U_FOOT"); }
+};
+
+TEST_F(CriticalLengthFirstChain, ASegmentFailingFromItsTopIsRecordedAndTheNextStartsFailed) {
+    ASSERT_NO_FATAL_FAILURE(Profile({6, 12, 12}));
+    EXPECT_NEAR(At(200, 0), 100, 1e-6);
+    EXPECT_NEAR(At(200, 1), 100, 1e-6) << "fails from its top";
+    EXPECT_NEAR(At(200, 2), 200, 1e-6) << "starts failed, at its top";
+    EXPECT_NEAR(Lowest(), 100, 1e-6);
+}
+
+TEST_F(CriticalLengthFirstChain, AFailureInsideASegmentIsAsBefore) {
+    ASSERT_NO_FATAL_FAILURE(Profile({12, 12, 12}));
+    EXPECT_NEAR(At(200, 0), 66.5, 0.05);
+    EXPECT_NEAR(At(200, 1), 100, 1e-6);
+    EXPECT_NEAR(At(200, 2), 200, 1e-6);
+    EXPECT_NEAR(Lowest(), 64.1, 0.05);
 }
 
 }  // namespace

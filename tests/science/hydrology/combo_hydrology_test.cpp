@@ -1,0 +1,341 @@
+// A combination's daily hydrology through the engine on the real catalog: its curve numbers
+// from the cover of its management days (a curve number of 100 kept), the water reaching its
+// ground with the day's temperature and erosivity (an external one gets no water), its mean
+// curve numbers without the days that hold no value, and its erodibility by management day in
+// the external, one-day, frozen-soil, invariant, reference and location cases.
+#include "science/hydrology/curve_number.h"
+#include "science/hydrology/water_depth.h"
+#include "science/slope/erod_daily.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/combo_name.h"
+#include "framework/core/file_sys.h"
+#include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
+#include "science/common/constants.h"
+#include "science/hydrology/curve_number_rows.h"
+#include "framework/catalog/catalog_loader.h"
+#include "tests/science/management/management_core.h"
+#include "tests/support/message_capture.h"
+
+namespace {
+
+using testenv::ManagementCore;
+
+constexpr int kDays = 5;
+
+CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(object, name); }
+
+/// Holds a parameter at the values given (in unit), sized to them where asked.
+void Hold(CSubObj* object, const char* name, const std::vector<double>& values, const char* unit, bool size = false) {
+    CAttr* attr = Param(object, name);
+    attr->SetCalcFn("");
+    attr->SetCustom(true);
+    if (size) attr->SetDimSize(static_cast<int>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i) attr->SetFloat(values[i], static_cast<int>(i), 0, kVariantInterval, unit);
+    AnnounceChange(attr);
+}
+
+void HoldText(CSubObj* object, const char* name, const char* text) {
+    CAttr* attr = Param(object, name);
+    attr->SetCalcFn("");
+    attr->SetStr(text, 0, 0, kVariantInterval, "");
+    AnnounceChange(attr);
+}
+
+/// Whether the message was asked for the object, always to be shown once for it: the message
+/// host shows a message asked once per argument once, however often a run asks.
+bool ShownOnceFor(const char* key, CSubObj* object) {
+    int asked = 0;
+    for (const auto& message : testenv::MessageCapture::asked) {
+        if (message.text != key) continue;
+        ++asked;
+        if (!(message.options & MSG_ONCE_PER_ARGS) || message.arg1 != CSubObj::GetFilename(object)) return false;
+    }
+    return asked > 0;
+}
+
+std::vector<double> Values(CSubObj* object, const char* name, const char* unit) {
+    return ManagementCore::Values(object, name, unit);
+}
+
+/// The combination's cover inputs of the residue science, stored here.
+std::string Catalog() {
+    std::string text(ModelCatalogText());
+    const char* extra = R"(
+  <Obj Name="COMBO_OBJ">
+    <Flt Name="MAN_DAY_DENSITY" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+    <Flt Name="MAN_DAY_NON_EROD_COVER" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+    <Flt Name="MAN_DAY_NON_EROD_COVER_PERM" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+    <Flt Name="MAN_DAY_ROUGHNESS" Unit="U_INCH" Min="0" Default="0" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+    <Flt Name="MAN_DAY_RUNOFF_ADJUSTMENT" Unit="U_NONE" Min="0" Default="1" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+    <Flt Name="MAN_DAY_IRRIG_DEPTH" Unit="U_INCH" Min="0" Default="0" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+  </Obj>
+)";
+    return text.insert(text.rfind("</Catalog>"), extra);
+}
+
+/// Day of the year of every climate day, so that a read at the wrong day shows.
+double DayPrecip(int y) { return 0.01 * (1 + y % 11); }
+double DayTempF(int y) { return 35 + 0.1 * y; }
+double DayStorm(int y) { return 1 + y % 5; }
+
+struct ComboHydrology : ::testing::Test {
+    ManagementCore catalog{Catalog()};
+    testenv::MessageCapture messages;
+    CFileObj* climate = nullptr;
+    CFileObj* set = nullptr;
+    CFileObj* soil = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(catalog.Started());
+        catalog.core.SetState(DLLSTATE_APPRUNNING);
+        climate = catalog.File("climates\\c");
+        std::vector<double> precip, temp, storms, shares;
+        for (int y = 0; y < 365; ++y) {
+            precip.push_back(DayPrecip(y));
+            temp.push_back(DayTempF(y));
+            storms.push_back(DayStorm(y));
+            shares.push_back((1 + y % 7) / 1000.0);
+        }
+        Hold(climate, "DAILY_PRECIP", precip, "U_INCH");
+        Hold(climate, "DAILY_SNOW_ADJUSTED_PRECIP", precip, "U_INCH");
+        Hold(climate, "DAILY_TEMP", temp, "U_DEGREE_F");
+        Hold(climate, "EI_DAILY_AMOUNT", storms, "U_ENGLISH_EROS_STORM");
+        Hold(climate, "EI_DAILY_IN_USE", shares, "U_FRACTION");
+        HoldText(climate, "CHOOSE_FROZEN_EI", "No");
+        HoldText(climate, "USE_CLIMATE_RUNOFF_ADJUST", "No");
+        soil = catalog.File("soils\\s");
+        HoldText(soil, "HYDROLOGIC_CLASS", "HYDROLOGIC_CLASS_MOD_HIGH_RO");
+        Hold(soil, "ERODIBILITY", {0.4}, "U_ENGLISH_EROD");
+        HoldText(soil, "TIME_VARYING_EROD_CHOICE", "TIME_VARYING_EROD_CHOICE_VARIES_ABOUT_REFERENCE");
+        set = catalog.File("management-sets\\set");
+        Hold(set, "MAN_SET_JULIAN_DAY_START_SIM", {100}, nullptr);
+        Hold(set, "MAN_SET_DAY_IN_SIM", {1000, 1001, 1002, 1003, 1004}, nullptr, true);
+        // Simulation day d is management day d.
+        Hold(set, "MAN_SET_MAN_DAY_INDEX_IN_SIM", {0, 1, 2, 3, 4}, nullptr);
+    }
+    /// A combination of the type on the climate and set, kDays days of simulation and of
+    /// management, every management day on the soil.
+    CSubObj* Combo(const char* type = "COMBO_TYPE_HILLSLOPE", const char* cell = nullptr) {
+        const std::string typeItem = std::string("COMBO_TYPE=\"") + type + "\"";
+        const std::string name = ComboNameFormat("COMBO_CLIMATE_PTR=\"climates\\c\"", "COMBO_MAN_SET_PTR=\"management-sets\\set\"",
+                                                 typeItem.c_str(), "COMBO_INITIAL_STEEP=\"6\"",
+                                                 cell ? cell : "COMBO_CURRENT_SOIL_PTR=\"soils\\s\"", nullptr);
+        CSubObj* combo = catalog.core.FileSys().OpenByRefName(name.c_str());
+        if (!combo) return nullptr;
+        CAttr* manDays = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN");
+        manDays->SetCalcFn("");
+        manDays->SetDimSize(kDays);
+        AnnounceChange(manDays);
+        HoldText(combo, "COMBO_SIM_GENERAL_TYPE", "SIM_GENERAL_TYPE_NORMAL");
+        CAttr* soils = Param(combo, "MAN_DAY_SOIL_PTR");
+        soils->SetCalcFn("");
+        for (int m = 0; m < kDays; ++m) AttrSetStr(soils, "soils\\s", m, 0, "");
+        AnnounceChange(soils);
+        return combo;
+    }
+    /// The day of the year of management day m of the combination.
+    static int DayOfYear(int m) { return 99 + m; }
+};
+
+TEST_F(ComboHydrology, TheCurveNumbersFollowTheManagementDaysCoverAndKeep100) {
+    CSubObj* combo = Combo();
+    ASSERT_NE(combo, nullptr);
+    const std::vector<double> cover = {0.1, 0.3, 0.5, 0.7, 0.9};
+    const std::vector<double> rough = {0.2, 0.4, 0.6, 0.8, 1.0};
+    const std::vector<double> nonErod = {0, 0.2, 0, 1, 0.5};
+    Hold(combo, "MAN_DAY_FRAC_SURF_COVER", cover, "U_FRACTION");
+    Hold(combo, "MAN_DAY_ROUGHNESS", rough, "U_INCH");
+    Hold(combo, "MAN_DAY_NON_EROD_COVER", nonErod, "U_FRACTION");
+    Hold(combo, "MAN_DAY_DENSITY", std::vector<double>(kDays, 0.8), "U_FRACTION");
+    Hold(combo, "MAN_DAY_SUB_BIOMASS_SUM", std::vector<double>(kDays, 500), "U_LB_P_AC_P_IN");
+    catalog.Run();
+    const std::vector<double> cn = Values(combo, "SIM_DAY_CN", "U_NONE");
+    const std::vector<double> adjusted = Values(combo, "SIM_DAY_ADJUSTED_CN", "U_NONE");
+    ASSERT_EQ(cn.size(), static_cast<size_t>(kDays));
+    const CurveNumberClassRows rows(0, "HYDROLOGIC_CLASS_MOD_HIGH_RO", GetParamStr("TILED_HYDROLOGIC_CLASS", soil, 0));
+    for (int d = 0; d < kDays; ++d) {
+
+        // Management day d of simulation day d; a combination is not well drained by default.
+        const double base = rows.CurveNumber(cover[d], rough[d], 500, 0.8, 0);
+        EXPECT_NEAR(cn[d], NonErodibleCoverCN(base, nonErod[d], 0), 1e-6) << d;
+        EXPECT_NEAR(adjusted[d], cn[d], 1e-6) << d;
+    }
+    EXPECT_DOUBLE_EQ(adjusted[3], 100) << "the combination keeps 100, where a segment stops at 99";
+    for (const char* off : {"SIM_DAY_WB_PRE_ADJUSTED_CN", "SIM_DAY_WB_POT_ET", "SIM_DAY_WB_ADJ_ET", "SIM_DAY_WB_WATER_BALANCE"})
+        for (double v : Values(combo, off, nullptr)) EXPECT_EQ(v, kNoValueFloat) << off;
+}
+
+TEST_F(ComboHydrology, TheWaterDepthIsThePrecipitationOfTheDayOfTheYearPlusIrrigation) {
+    CSubObj* combo = Combo();
+    CSubObj* external = Combo("COMBO_TYPE_EXTERNAL");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(external, nullptr);
+    Hold(combo, "MAN_DAY_IRRIG_DEPTH", {0, 0.5, 0, 0, 0}, "U_INCH");
+    Hold(external, "MAN_DAY_IRRIG_DEPTH", {0, 0.5, 0, 0, 0}, "U_INCH");
+    catalog.Run();
+    for (CSubObj* c : {combo, external}) {
+        const bool ext = c == external;
+        const std::vector<double> water = Values(c, "MAN_DAY_TOTAL_WATER_DEPTH", "U_INCH");
+        const std::vector<double> snow = Values(c, "MAN_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", "U_INCH");
+        const std::vector<double> temp = Values(c, "MAN_DAY_TEMPERATURE", "U_DEGREE_F");
+        const std::vector<double> storms = Values(c, "MAN_DAY_EROSIVITY", "U_ENGLISH_EROS_STORM");
+        ASSERT_EQ(water.size(), static_cast<size_t>(kDays));
+        for (int m = 0; m < kDays; ++m) {
+            const int y = DayOfYear(m);
+            const double expected = ext ? 0 : DayPrecip(y) + (m == 1 ? 0.5 : 0);
+            EXPECT_NEAR(water[m], expected, 1e-9) << ext << " " << m;
+            EXPECT_NEAR(snow[m], expected, 1e-9) << ext << " " << m;
+            EXPECT_NEAR(temp[m], DayTempF(y), 1e-6) << ext << " " << m;
+            EXPECT_NEAR(storms[m], DayStorm(y), 1e-9) << ext << " " << m;
+        }
+    }
+}
+
+TEST_F(ComboHydrology, WithoutAClimateSeriesTheWaterDepthsHoldTheNoValueAndSaySoOnce) {
+    CSubObj* combo = Combo();
+    ASSERT_NE(combo, nullptr);
+    Hold(climate, "EI_DAILY_AMOUNT", {1, 2}, nullptr, true);
+    catalog.Run();
+    for (const char* name : {"MAN_DAY_TOTAL_WATER_DEPTH", "MAN_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", "MAN_DAY_TEMPERATURE",
+                             "MAN_DAY_EROSIVITY"})
+        for (double v : Values(combo, name, nullptr)) EXPECT_EQ(v, kNoValueFloat) << name;
+    EXPECT_TRUE(ShownOnceFor("MB_WATER_DEPTH_NO_CLIMATE_DAYS", combo));
+}
+
+TEST_F(ComboHydrology, ADayWithoutAValueIsLeftOutOfTheMeanCurveNumbers) {
+    CSubObj* combo = Combo();
+    ASSERT_NE(combo, nullptr);
+    catalog.Run();
+    Hold(combo, "SIM_DAY_ADJUSTED_CN", {70, kNoValueFloat, 80, 90, 60}, "U_NONE");
+    catalog.Run();
+    // Days 0..4 fall on days of the year 99..103, whose shares are (1 + y % 7) / 1000.
+    double weights = 0, weighted = 0;
+    const double values[] = {70, 0, 80, 90, 60};
+    for (int d = 0; d < kDays; ++d) {
+        if (d == 1) continue;
+        const double w = (1 + (99 + d) % 7) / 1000.0;
+        weights += w;
+        weighted += w * values[d];
+    }
+    EXPECT_NEAR(Values(combo, "COMBO_AVG_DAY_WEIGHTED_CN", nullptr).at(0), 75, 1e-9);
+    EXPECT_NEAR(Values(combo, "COMBO_AVG_EI_WEIGHTED_CN", nullptr).at(0), weighted / weights, 1e-9);
+}
+
+/// The erodibility of every management day and its ratio.
+struct Erod {
+    std::vector<double> withWater, without, ratio;
+};
+Erod ErodOf(CSubObj* combo) {
+    return {Values(combo, "MAN_DAY_ERODIBILITY", "U_ENGLISH_EROD"), Values(combo, "MAN_DAY_EROD_NO_IRRIG", "U_ENGLISH_EROD"),
+            Values(combo, "MAN_DAY_ERODIBILITY_RATIO", "U_NONE")};
+}
+
+TEST_F(ComboHydrology, TheErodibilityOfTheExternalOneDayFrozenAndInvariantCases) {
+    CSubObj* external = Combo("COMBO_TYPE_EXTERNAL");
+    CSubObj* oneDay = Combo("COMBO_TYPE_CHANNEL");
+    ASSERT_NE(external, nullptr);
+    ASSERT_NE(oneDay, nullptr);
+    HoldText(oneDay, "COMBO_SIM_GENERAL_TYPE", "SIM_GENERAL_TYPE_ONE_DAY");
+    catalog.Run();
+    const Erod ext = ErodOf(external);
+    ASSERT_EQ(ext.ratio.size(), static_cast<size_t>(kDays));
+    for (const auto* series : {&ext.withWater, &ext.without, &ext.ratio})
+        for (double v : *series) EXPECT_EQ(v, kNoValueFloat);
+    const Erod one = ErodOf(oneDay);
+    EXPECT_NEAR(one.withWater[0], 0.4, 1e-9);
+    EXPECT_NEAR(one.without[0], 0.4, 1e-9);
+    EXPECT_EQ(one.ratio[0], 1);
+    for (int m = 1; m < kDays; ++m) EXPECT_EQ(one.ratio[m], kNoValueFloat) << m;
+
+    struct Case {
+        const char* what;
+        const char* frozen;
+        const char* choice;
+    };
+    const Case cases[] = {{"frozen soil", "Yes", "TIME_VARYING_EROD_CHOICE_VARIES_ABOUT_REFERENCE"},
+                          {"invariant", "No", "TIME_VARYING_EROD_CHOICE_INVARIANT"},
+                          {"no choice", "No", ""}};
+    CSubObj* combo = Combo();
+    for (const Case& c : cases) {
+        HoldText(climate, "CHOOSE_FROZEN_EI", c.frozen);
+        HoldText(soil, "TIME_VARYING_EROD_CHOICE", c.choice);
+        catalog.Run();
+        const Erod erod = ErodOf(combo);
+        ASSERT_EQ(erod.ratio.size(), static_cast<size_t>(kDays)) << c.what;
+        for (int m = 0; m < kDays; ++m) {
+            EXPECT_NEAR(erod.withWater[m], 0.4, 1e-9) << c.what;
+            EXPECT_NEAR(erod.without[m], 0.4, 1e-9) << c.what;
+            EXPECT_NEAR(erod.ratio[m], 1, 1e-12) << c.what;
+        }
+    }
+}
+
+TEST_F(ComboHydrology, TheErodibilityRatiosOfWarmColdAndIrrigatedDays) {
+    // Management days 0..4 fall on days of the year 99..103.
+    std::vector<double> temp(365, 50), precip(365, 0.05);
+    temp[99] = 62.8, precip[99] = 0.123;   // the reference day
+    temp[100] = 62.8, precip[100] = 0.123; // irrigated
+    temp[101] = 25;                        // cold, no thaw day in a year that never freezes otherwise
+    temp[102] = 30;                        // warm
+    Hold(climate, "DAILY_TEMP", temp, "U_DEGREE_F");
+    Hold(climate, "DAILY_PRECIP", precip, "U_INCH");
+    Hold(climate, "DAILY_SNOW_ADJUSTED_PRECIP", precip, "U_INCH");
+    CSubObj* combo = Combo();
+    ASSERT_NE(combo, nullptr);
+    Hold(combo, "MAN_DAY_IRRIG_DEPTH", {0, 0.2, 0, 0, 0}, "U_INCH");
+    catalog.Run();
+    Erod erod = ErodOf(combo);
+    ASSERT_EQ(erod.ratio.size(), static_cast<size_t>(kDays));
+    EXPECT_NEAR(erod.ratio[0], 0.999, 1e-9);
+    EXPECT_NEAR(erod.withWater[0], 0.4 * 0.999, 1e-9);
+    EXPECT_NEAR(erod.without[0], erod.withWater[0], 1e-12);
+    EXPECT_GT(erod.withWater[1], erod.without[1]) << "irrigation on a warm day";
+    // Day 101 at 25 °F follows day 100 at 62.8 °F; day 102 at 30 °F thaws it: the thaw day of the
+    // year, so the cold day's ratio is e^-1 times the thaw ratio.
+    const double thaw = std::clamp(0.591 - 0.324 * 30 / 62.8 + 0.732 * 0.05 / 0.123, 0.4, 2.0);
+    EXPECT_NEAR(erod.ratio[2], std::exp(-1.0) * thaw, 1e-9);
+    EXPECT_NEAR(erod.ratio[3], thaw, 1e-9) << "30 °F is a warm day";
+
+    // A year that never rises to 30 °F has no thaw day: a 25 °F day gives e^-1.
+    std::fill(temp.begin(), temp.end(), 25);
+    Hold(climate, "DAILY_TEMP", temp, "U_DEGREE_F");
+    catalog.Run();
+    erod = ErodOf(combo);
+    EXPECT_NEAR(erod.ratio[2], std::exp(-1.0), 1e-9);
+
+    // The location choice in a climate whose every day lies between 30 and 40 °F: ratio 1.
+    std::fill(temp.begin(), temp.end(), 35);
+    temp[101] = 40;
+    Hold(climate, "DAILY_TEMP", temp, "U_DEGREE_F");
+    HoldText(soil, "TIME_VARYING_EROD_CHOICE", "TIME_VARYING_EROD_CHOICE_VARIES_ABOUT_LOCATION");
+    catalog.Run();
+    erod = ErodOf(combo);
+    for (int m = 0; m < kDays; ++m) EXPECT_NEAR(erod.ratio[m], 1, 1e-12) << m;
+}
+
+TEST_F(ComboHydrology, AReferenceTemperatureOfZeroGivesTheNoValueAndOneReport) {
+    CSubObj* combo = Combo();
+    ASSERT_NE(combo, nullptr);
+    catalog.Run();
+    CAttr* ref = GetParam("#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_TIME_VARYING_K_REF_TEMP", combo);
+    ASSERT_NE(ref, nullptr);
+    ref->SetFloat(0, 0, 0, kVariantInterval, "U_DEGREE_F");
+    AnnounceChange(ref);
+    catalog.Run();
+    const Erod erod = ErodOf(combo);
+    ASSERT_EQ(erod.ratio.size(), static_cast<size_t>(kDays));
+    for (int m = 0; m < kDays; ++m) EXPECT_EQ(erod.withWater[m], kNoValueFloat) << m;
+    EXPECT_TRUE(ShownOnceFor("MB_EROD_REFERENCE_NOT_POSITIVE", combo));
+}
+
+}  // namespace

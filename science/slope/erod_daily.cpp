@@ -72,9 +72,10 @@ ClimateInputs ReadClimate(CSubObj* object, const char* climatePtr = "CLIMATE_PTR
     return inputs;
 }
 
-/// A climate the calculation cannot use: every output gets the no value, told once per slope.
-int NoClimate(CSubObj* slope, const std::vector<CAttr*>& outputs) {
-    AppMessageBox("MB_EROD_NO_CLIMATE_DAYS", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
+/// A climate the calculation cannot use: every output gets the no value, the message told once
+/// per object.
+int NoClimate(CSubObj* object, const std::vector<CAttr*>& outputs, const char* message = "MB_EROD_NO_CLIMATE_DAYS") {
+    AppMessageBox(message, CSubObj::GetFilename(object).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
     RArray<CAttr*> list;
     for (CAttr* output : outputs)
         if (output) list.Add(output);
@@ -348,7 +349,7 @@ int FnManDayErodibility(CAttr*, CSubObj* combo) {
     const ClimateInputs climate = ReadClimate(combo, "COMBO_CLIMATE_PTR");
     CAttr* water = climate.frozen ? nullptr : GetParam("MAN_DAY_TOTAL_WATER_DEPTH", combo);
     if (!climate.climate || (!climate.frozen && (!climate.complete || !water)))
-        return NoClimate(combo, {erod, noIrrig, ratioOut});
+        return NoClimate(combo, {erod, noIrrig, ratioOut}, "MB_COMBO_EROD_NO_CLIMATE_DAYS");
     const ErodCoeffs coeffs = ReadCoeffs(combo, ComboModelCoeff);
     const std::vector<double> depths = AttrSeries(water, "U_INCH");
     bool undefined = false;

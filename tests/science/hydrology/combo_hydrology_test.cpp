@@ -338,4 +338,16 @@ TEST_F(ComboHydrology, AReferenceTemperatureOfZeroGivesTheNoValueAndOneReport) {
     EXPECT_TRUE(ShownOnceFor("MB_EROD_REFERENCE_NOT_POSITIVE", combo));
 }
 
+TEST_F(ComboHydrology, WithoutAClimateYearTheErodibilityHoldsTheNoValueAndSaysSo) {
+    CSubObj* combo = Combo();
+    ASSERT_NE(combo, nullptr);
+    Hold(climate, "DAILY_TEMP", {40, 41}, "U_DEGREE_F", true);
+    catalog.Run();
+    const Erod erod = ErodOf(combo);
+    ASSERT_EQ(erod.ratio.size(), static_cast<size_t>(kDays));
+    for (const auto* series : {&erod.withWater, &erod.without, &erod.ratio})
+        for (double v : *series) EXPECT_EQ(v, kNoValueFloat);
+    EXPECT_TRUE(ShownOnceFor("MB_COMBO_EROD_NO_CLIMATE_DAYS", combo));
+}
+
 }  // namespace

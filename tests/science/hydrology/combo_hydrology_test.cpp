@@ -3,6 +3,7 @@
 // ground with the day's temperature and erosivity (an external one gets no water), its mean
 // curve numbers without the days that hold no value, and its erodibility by management day in
 // the external, one-day, frozen-soil, invariant, reference and location cases.
+#include "science/hydrology/combo_runoff_values.h"
 #include "science/hydrology/curve_number.h"
 #include "science/hydrology/water_depth.h"
 #include "science/slope/erod_daily.h"
@@ -21,6 +22,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/common/constants.h"
+#include "science/common/particles.h"
 #include "science/hydrology/curve_number_rows.h"
 #include "framework/catalog/catalog_loader.h"
 #include "tests/science/management/management_core.h"
@@ -37,6 +39,7 @@ CAttr* Param(CSubObj* object, const char* name) { return ManagementCore::Param(o
 /// Holds a parameter at the values given (in unit), sized to them where asked.
 void Hold(CSubObj* object, const char* name, const std::vector<double>& values, const char* unit, bool size = false) {
     CAttr* attr = Param(object, name);
+    ASSERT_NE(attr, nullptr) << name;
     attr->SetCalcFn("");
     attr->SetCustom(true);
     if (size) attr->SetDimSize(static_cast<int>(values.size()));
@@ -67,7 +70,8 @@ std::vector<double> Values(CSubObj* object, const char* name, const char* unit) 
     return ManagementCore::Values(object, name, unit);
 }
 
-/// The combination's cover inputs of the residue science, stored here.
+/// The combination's cover, roughness and irrigation inputs of the residue and irrigation
+/// science, stored here.
 std::string Catalog() {
     std::string text(ModelCatalogText());
     const char* extra = R"(
@@ -78,6 +82,8 @@ std::string Catalog() {
     <Flt Name="MAN_DAY_ROUGHNESS" Unit="U_INCH" Min="0" Default="0" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
     <Flt Name="MAN_DAY_RUNOFF_ADJUSTMENT" Unit="U_NONE" Min="0" Default="1" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
     <Flt Name="MAN_DAY_IRRIG_DEPTH" Unit="U_INCH" Min="0" Default="0" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+    <Flt Name="MAN_DAY_MANNINGS_N" Unit="U_NONE" Min="0" Default="0" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+    <Flt Name="MAN_DAY_TRANSPORT_FACTOR" Unit="U_NONE" Min="0" Default="0" Max="1e11" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
   </Obj>
 )";
     return text.insert(text.rfind("</Catalog>"), extra);
@@ -124,12 +130,13 @@ struct ComboHydrology : ::testing::Test {
         Hold(set, "MAN_SET_MAN_DAY_INDEX_IN_SIM", {0, 1, 2, 3, 4}, nullptr);
     }
     /// A combination of the type on the climate and set, kDays days of simulation and of
-    /// management, every management day on the soil.
-    CSubObj* Combo(const char* type = "COMBO_TYPE_HILLSLOPE", const char* cell = nullptr) {
+    /// management, every management day on the soil; another item of its name in place of its
+    /// current soil makes another combination of the type.
+    CSubObj* Combo(const char* type = "COMBO_TYPE_HILLSLOPE", const char* otherItem = nullptr) {
         const std::string typeItem = std::string("COMBO_TYPE=\"") + type + "\"";
         const std::string name = ComboNameFormat("COMBO_CLIMATE_PTR=\"climates\\c\"", "COMBO_MAN_SET_PTR=\"management-sets\\set\"",
                                                  typeItem.c_str(), "COMBO_INITIAL_STEEP=\"6\"",
-                                                 cell ? cell : "COMBO_CURRENT_SOIL_PTR=\"soils\\s\"", nullptr);
+                                                 otherItem ? otherItem : "COMBO_CURRENT_SOIL_PTR=\"soils\\s\"", nullptr);
         CSubObj* combo = catalog.core.FileSys().OpenByRefName(name.c_str());
         if (!combo) return nullptr;
         CAttr* manDays = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN");
@@ -348,6 +355,104 @@ TEST_F(ComboHydrology, WithoutAClimateYearTheErodibilityHoldsTheNoValueAndSaysSo
     for (const auto* series : {&erod.withWater, &erod.without, &erod.ratio})
         for (double v : *series) EXPECT_EQ(v, kNoValueFloat);
     EXPECT_TRUE(ShownOnceFor("MB_COMBO_EROD_NO_CLIMATE_DAYS", combo));
+}
+
+/// The seventeen runoff outputs of a combination.
+constexpr const char* kRunoffOutputs[] = {
+    "SIM_DAY_RUNOFF", "SIM_DAY_RAINFALL_EXCESS", "SIM_DAY_DISCHARGE", "SIM_DAY_VARIED_RAINFALL_EXCESS",
+    "SIM_DAY_VARIED_DISCHARGE", "SIM_DAY_DESIGN_STORM_DISCHARGE_TOP", "SIM_DAY_DESIGN_STORM_DISCHARGE_BOTTOM",
+    "SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", "SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", "SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM",
+    "SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT", "SIM_DAY_DESIGN_STORM_DTCDX", "SIM_DAY_EROSION_LENGTH_TO_TOP",
+    "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "SIM_DAY_AREA_TO_BOTTOM", "SIM_DAY_STRIP_ADD_WIDTH", "SIM_DAY_STRIP_FLOW_DEPTH"};
+
+/// A combination of 150 ft and 2 ft wide on the 24-hour storm of 3 in, curve number 80 and the
+/// erosivities given, each runoff output first holding 5 from an earlier run.
+struct ComboRunoff : ComboHydrology {
+    CSubObj* RunoffCombo(const char* type, const std::vector<double>& erosivity) {
+        CSubObj* combo = Combo(type);
+        if (!combo) return nullptr;
+        HoldText(climate, "RUNOFF_RAINFALL_CHOICE", "RUNOFF_RAINFALL_CHOICE_10_YR_24_HR");
+        Hold(climate, "10_YR_24_HR_PPT", {3}, "U_INCH");
+        Hold(combo, "COMBO_LENGTH", {150}, "U_FOOT");
+        Hold(combo, "COMBO_INITIAL_WIDTH", {2}, "U_FOOT");
+        Hold(combo, "SIM_DAY_EROSIVITY_COMBO", erosivity, "U_ENGLISH_EROS_STORM");
+        Hold(combo, "SIM_DAY_ADJUSTED_CN", std::vector<double>(kDays, 80), "U_NONE");
+        Hold(combo, "MAN_DAY_TRANSPORT_FACTOR", std::vector<double>(kDays, 10), "U_NONE");
+        for (const char* name : kRunoffOutputs) Param(combo, name)->SetFloat(5, 0, 0, kVariantInterval, nullptr);
+        return combo;
+    }
+};
+
+TEST_F(ComboRunoff, WithoutUphillCombinationsItRoutesItsOwnExcessAndADayWithoutErosivityHoldsZeros) {
+    const std::vector<double> erosivity = {0, 5, 20, 60, 400};
+    CSubObj* combo = RunoffCombo("COMBO_TYPE_HILLSLOPE", erosivity);
+    ASSERT_NE(combo, nullptr);
+    catalog.Run();
+    const std::vector<double> runoff = Values(combo, "SIM_DAY_RUNOFF", "U_INCH");
+    const std::vector<double> discharge = Values(combo, "SIM_DAY_DISCHARGE", "U_FT3_P_FT_P_SEC");
+    const std::vector<double> top = Values(combo, "SIM_DAY_DESIGN_STORM_DISCHARGE_TOP", "U_FT3_P_FT_P_SEC");
+    const std::vector<double> length = Values(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "U_FOOT");
+    const std::vector<double> area = Values(combo, "SIM_DAY_AREA_TO_BOTTOM", "U_FT2");
+    const std::vector<double> transport = Values(combo, "SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", "U_POUND_P_FT");
+    ASSERT_EQ(runoff.size(), static_cast<size_t>(kDays));
+    for (const char* name : kRunoffOutputs) EXPECT_EQ(Values(combo, name, nullptr).at(0), 0) << name << " on a day without erosivity";
+    for (int d = 1; d < kDays; ++d) {
+        // The day's erosivity gates the 10-year 24-hour storm itself; lambda 0.2: P - 0.2 S + S.
+        const double s = 1000.0 / 80 - 10;
+        const double q = (3 - 0.2 * s) * (3 - 0.2 * s) / (3 - 0.2 * s + s);
+        EXPECT_NEAR(runoff[d], q, 1e-9) << d;
+        EXPECT_NEAR(discharge[d], q / 43200 * 150, 1e-12) << d;
+        EXPECT_EQ(top[d], 0) << d;
+        EXPECT_NEAR(length[d], 150, 1e-9) << d;
+        EXPECT_NEAR(area[d], 300, 1e-9) << d;
+        EXPECT_GT(transport[d], 0) << d;
+    }
+}
+
+TEST_F(ComboRunoff, ANotReadyCombinationHoldsTheNoValueAndSaysSo) {
+    const std::string name = ComboNameFormat("COMBO_CELL_NAME=\"runoff-not-ready\"", "COMBO_CLIMATE_PTR=\"climates\\c\"",
+                                             "COMBO_MAN_SET_PTR=\"management-sets\\set\"", nullptr);
+    CSubObj* combo = catalog.core.FileSys().OpenByRefName(name.c_str());
+    ASSERT_NE(combo, nullptr);
+    for (const char* output : kRunoffOutputs) Param(combo, output)->SetFloat(5, 0, 0, kVariantInterval, nullptr);
+    catalog.Run();
+    for (const char* output : kRunoffOutputs) {
+        const std::vector<double> values = Values(combo, output, nullptr);
+        ASSERT_FALSE(values.empty()) << output;
+        for (double v : values) EXPECT_EQ(v, kNoValueFloat) << output;
+    }
+    EXPECT_TRUE(ShownOnceFor("MB_SIM_OBJ_NOT_READY", combo));
+}
+
+TEST_F(ComboRunoff, AChannelWithoutUphillFlowAndAOneDayCombination) {
+    CSubObj* channel = RunoffCombo("COMBO_TYPE_CHANNEL", {1, 5, 20, 60, 400});
+    ASSERT_NE(channel, nullptr);
+    CSubObj* oneDay = Combo("COMBO_TYPE_HILLSLOPE", "COMBO_INITIAL_WIDTH=\"3\"");
+    ASSERT_NE(oneDay, nullptr);
+    HoldText(oneDay, "COMBO_SIM_GENERAL_TYPE", "SIM_GENERAL_TYPE_ONE_DAY");
+    Hold(climate, "EI_10_YEAR", {150}, "U_ENGLISH_EROS_STORM");
+    Hold(oneDay, "COMBO_LENGTH", {100}, "U_FOOT");
+    Hold(oneDay, "SIM_DAY_ADJUSTED_CN", {70, 80, 90, 80, 80}, "U_NONE");
+    for (const char* output : kRunoffOutputs) Param(oneDay, output)->SetFloat(5, 1, 0, kVariantInterval, nullptr);
+    catalog.Run();
+    // Nothing flows into the channel: every output 0, no value of an earlier run kept.
+    for (const char* output : kRunoffOutputs)
+        for (double v : Values(channel, output, nullptr)) EXPECT_EQ(v, 0) << output;
+    const double e = StormRunoffDepthCN(150, 0.2, 80) / 43200;
+    const std::vector<std::string> flows = {"SIM_DAY_RAINFALL_EXCESS", "SIM_DAY_VARIED_RAINFALL_EXCESS",
+                                            "SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", "SIM_DAY_DISCHARGE",
+                                            "SIM_DAY_VARIED_DISCHARGE", "SIM_DAY_DESIGN_STORM_DISCHARGE_BOTTOM",
+                                            "SIM_DAY_DESIGN_STORM_DISCHARGE_TOP"};
+    for (const char* output : kRunoffOutputs) {
+        const std::vector<double> values = Values(oneDay, output, nullptr);
+        ASSERT_EQ(values.size(), static_cast<size_t>(kDays)) << output;
+        for (int d = 1; d < kDays; ++d) EXPECT_EQ(values[d], 0) << output << " " << d;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(Values(oneDay, flows[k].c_str(), "U_RATE_FT_P_SEC")[0], e, 1e-15) << flows[k];
+    for (int k = 3; k < 6; ++k)
+        EXPECT_NEAR(Values(oneDay, flows[k].c_str(), "U_FT3_P_FT_P_SEC")[0], e * 100, 1e-12) << flows[k];
+    EXPECT_EQ(Values(oneDay, "SIM_DAY_DESIGN_STORM_DISCHARGE_TOP", nullptr)[0], 0);
+    EXPECT_EQ(Values(oneDay, "SIM_DAY_RUNOFF", nullptr)[0], 0);
 }
 
 }  // namespace

@@ -39,7 +39,31 @@ const Copy kCopies[] = {
     {"MAN_DAY_TOTAL_WATER_DEPTH", "SEG_SIM_DAY_TOTAL_WATER_DEPTH", "U_INCH", true, "FN_SEG_SIM_DAY_TOTAL_WATER_DEPTH"},
     {"MAN_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", "SEG_SIM_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", "U_INCH", true,
      "FN_SEG_SIM_DAY_TOTAL_WATER_DEPTH"},
+    {"SIM_DAY_RUNOFF", "SEG_SIM_DAY_RUNOFF", "U_INCH", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_RAINFALL_EXCESS", "SEG_SIM_DAY_RAINFALL_EXCESS", "U_RATE_FT_P_SEC", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_VARIED_RAINFALL_EXCESS", "SEG_SIM_DAY_VARIED_RAINFALL_EXCESS", "U_RATE_FT_P_SEC", false,
+     "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", "SEG_SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", "U_RATE_FT_P_SEC", false,
+     "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_DISCHARGE", "SEG_SIM_DAY_DISCHARGE", "U_FT3_P_FT_P_SEC", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_VARIED_DISCHARGE", "SEG_SIM_DAY_VARIED_DISCHARGE", "U_FT3_P_FT_P_SEC", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_DESIGN_STORM_DISCHARGE_BOTTOM", "SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", "U_FT3_P_FT_P_SEC", false,
+     "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "U_FOOT", false,
+     "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_STRIP_ADD_WIDTH", "SEG_SIM_DAY_STRIP_ADD_WIDTH", "U_FOOT", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_STRIP_FLOW_DEPTH", "SEG_SIM_DAY_STRIP_FLOW_DEPTH", "U_FOOT", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", "U_POUND_P_FT", false,
+     "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", "U_POUND_P_FT", false,
+     "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT", "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT", "U_POUND_P_FT", false,
+     "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"SIM_DAY_DESIGN_STORM_DTCDX", "SEG_SIM_DAY_DESIGN_STORM_DTCDX", "U_LB_P_FT2", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
 };
+/// Outputs of the runoff values that no combination gives: the no value in place of an
+/// earlier approach's.
+constexpr const char* kNoCopy[] = {"SEG_SIM_DAY_UNRESTRICT_STRIP_ADD_WIDTH", "SEG_SIM_DAY_WEDGE_DEPOS_MASS"};
 constexpr int kCopyCount = sizeof kCopies / sizeof kCopies[0];
 
 std::string Catalog() {
@@ -50,8 +74,14 @@ std::string Catalog() {
         slope += std::string(R"(    <Flt Name=")") + c.output + R"(" Unit=")" + c.unit +
                  R"(" Min="-1000" Default="0" Max="1000000" d0="DAY_IN_SIM" d1="SEGMENT" Fn=")" + c.fn + "\"/>\n";
     }
-    slope += R"(  </Obj>
+    for (const char* name : kNoCopy)
+        slope += std::string(R"(    <Flt Name=")") + name +
+                 R"(" Unit="U_FOOT" Min="-1000" Default="0" Max="1000000" d0="DAY_IN_SIM" d1="SEGMENT" Fn="FN_SEG_SIM_DAY_RUNOFF_VALUES"/>
+)";
+    slope += R"(    <Flt Name="SLOPE_SIM_DAY_VARIED_RUNOFF" Unit="U_INCH" Min="-1000" Default="0" Max="1000000" d0="DAY_IN_SIM" Fn="FN_SEG_SIM_DAY_RUNOFF_VALUES"/>
+  </Obj>
   <CalcFns>
+    <Fn Name="FN_SEG_SIM_DAY_RUNOFF_VALUES" Code="FnSegSimDayRunoffValues"/>
     <Fn Name="FN_SEG_SIM_DAY_CN" Code="FnSegSimDayCN"/>
     <Fn Name="FN_SEG_SIM_DAY_TOTAL_WATER_DEPTH" Code="FnSegSimDayTotalWaterDepth"/>
   </CalcFns>
@@ -84,8 +114,12 @@ TEST(HydrologyByCell, EachSegmentTakesItsCombinationsDaysInPlaceOfAnEarlierAppro
     // The outputs first hold values of an earlier approach.
     for (const Copy& copy : kCopies)
         for (int i = 0; i < 12; ++i) Param(slope, copy.output)->SetFloat(7, i % 6, i / 6, kVariantInterval, copy.unit);
+    for (const char* name : kNoCopy)
+        for (int i = 0; i < 12; ++i) Param(slope, name)->SetFloat(7, i % 6, i / 6, kVariantInterval, nullptr);
+    Param(slope, "SLOPE_SIM_DAY_VARIED_RUNOFF")->SetFloat(7, 0, 0, kVariantInterval, nullptr);
 
-    for (const char* output : {"SEG_SIM_DAY_CN", "SEG_SIM_DAY_TOTAL_WATER_DEPTH"}) EXPECT_GE(RunFnOf(slope, output), 0) << output;
+    for (const char* output : {"SEG_SIM_DAY_CN", "SEG_SIM_DAY_TOTAL_WATER_DEPTH", "SEG_SIM_DAY_RUNOFF"})
+        EXPECT_GE(RunFnOf(slope, output), 0) << output;
     for (int p = 0; p < kCopyCount; ++p) {
         CAttr* output = Param(slope, kCopies[p].output);
         for (int day = 0; day < 6; ++day) {
@@ -99,6 +133,13 @@ TEST(HydrologyByCell, EachSegmentTakesItsCombinationsDaysInPlaceOfAnEarlierAppro
                 << kCopies[p].output << " day " << day;
         }
     }
+
+    for (const char* name : kNoCopy) {
+        CAttr* output = Param(slope, name);
+        ASSERT_EQ(output->GetCount(), 12) << name;
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(output->GetFloatAt(i, kVariantInterval, nullptr), kNoValueFloat) << name;
+    }
+    EXPECT_EQ(Param(slope, "SLOPE_SIM_DAY_VARIED_RUNOFF")->GetFloat(0, 0, kVariantInterval, nullptr), kNoValueFloat);
 
     Param(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, nullptr);
     for (int c = 0; c < 2; ++c) Param(cells->GetObj(c), "CELL_COMBO_PTR")->SetEntryObj(0, nullptr);

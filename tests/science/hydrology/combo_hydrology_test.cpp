@@ -132,11 +132,14 @@ struct ComboHydrology : ::testing::Test {
     /// A combination of the type on the climate and set, kDays days of simulation and of
     /// management, every management day on the soil; another item of its name in place of its
     /// current soil makes another combination of the type.
-    CSubObj* Combo(const char* type = "COMBO_TYPE_HILLSLOPE", const char* otherItem = nullptr) {
+    CSubObj* Combo(const char* type = "COMBO_TYPE_HILLSLOPE", const char* otherItem = nullptr,
+                   const std::string& soilName = "soils\\s", const char* steep = "6") {
         const std::string typeItem = std::string("COMBO_TYPE=\"") + type + "\"";
+        const std::string steepItem = std::string("COMBO_INITIAL_STEEP=\"") + steep + "\"";
+        const std::string soilItem = "COMBO_CURRENT_SOIL_PTR=\"" + soilName + "\"";
         const std::string name = ComboNameFormat("COMBO_CLIMATE_PTR=\"climates\\c\"", "COMBO_MAN_SET_PTR=\"management-sets\\set\"",
-                                                 typeItem.c_str(), "COMBO_INITIAL_STEEP=\"6\"",
-                                                 otherItem ? otherItem : "COMBO_CURRENT_SOIL_PTR=\"soils\\s\"", nullptr);
+                                                 typeItem.c_str(), steepItem.c_str(),
+                                                 otherItem ? otherItem : soilItem.c_str(), nullptr);
         CSubObj* combo = catalog.core.FileSys().OpenByRefName(name.c_str());
         if (!combo) return nullptr;
         CAttr* manDays = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN");
@@ -146,7 +149,7 @@ struct ComboHydrology : ::testing::Test {
         HoldText(combo, "COMBO_SIM_GENERAL_TYPE", "SIM_GENERAL_TYPE_NORMAL");
         CAttr* soils = Param(combo, "MAN_DAY_SOIL_PTR");
         soils->SetCalcFn("");
-        for (int m = 0; m < kDays; ++m) AttrSetStr(soils, "soils\\s", m, 0, "");
+        for (int m = 0; m < kDays; ++m) AttrSetStr(soils, soilName.c_str(), m, 0, "");
         AnnounceChange(soils);
         return combo;
     }
@@ -453,6 +456,51 @@ TEST_F(ComboRunoff, AChannelWithoutUphillFlowAndAOneDayCombination) {
         EXPECT_NEAR(Values(oneDay, flows[k].c_str(), "U_FT3_P_FT_P_SEC")[0], e * 100, 1e-12) << flows[k];
     EXPECT_EQ(Values(oneDay, "SIM_DAY_DESIGN_STORM_DISCHARGE_TOP", nullptr)[0], 0);
     EXPECT_EQ(Values(oneDay, "SIM_DAY_RUNOFF", nullptr)[0], 0);
+}
+
+TEST_F(ComboRunoff, AnEditedInputRunsTheCombinationAgainAsAFreshOneGivesIt) {
+    CFileObj* twin = catalog.File("soils\\twin");
+    HoldText(twin, "HYDROLOGIC_CLASS", "HYDROLOGIC_CLASS_MOD_HIGH_RO");
+    HoldText(twin, "TIME_VARYING_EROD_CHOICE", "TIME_VARYING_EROD_CHOICE_VARIES_ABOUT_REFERENCE");
+    Hold(twin, "ERODIBILITY", {0.3}, "U_ENGLISH_EROD");
+    std::vector<double> roughness(kDays, 0.5);
+    const auto inputs = [&](CSubObj* combo) {
+        Hold(combo, "MAN_DAY_FRAC_SURF_COVER", {0.1, 0.2, 0.3, 0.4, 0.5}, "U_FRACTION");
+        Hold(combo, "MAN_DAY_ROUGHNESS", roughness, "U_INCH");
+        Hold(combo, "MAN_DAY_DENSITY", std::vector<double>(kDays, 0.8), "U_FRACTION");
+        Hold(combo, "MAN_DAY_SUB_BIOMASS_SUM", std::vector<double>(kDays, 500), "U_LB_P_AC_P_IN");
+        Hold(combo, "MAN_DAY_MANNINGS_N", std::vector<double>(kDays, 0.05), "U_NONE");
+        Hold(combo, "MAN_DAY_TRANSPORT_FACTOR", std::vector<double>(kDays, 10), "U_NONE");
+        Hold(combo, "SIM_DAY_EROSIVITY_COMBO", {0, 5, 20, 60, 400}, "U_ENGLISH_EROS_STORM");
+        Hold(combo, "COMBO_LENGTH", {150}, "U_FOOT");
+    };
+    CSubObj* edited = Combo();
+    ASSERT_NE(edited, nullptr);
+    inputs(edited);
+    catalog.Run();
+    // The edits as a user enters them: one day of a stored management-day series and the soil's
+    // K. (The steepness is an item of the combination's name: another steepness is another
+    // combination.)
+    EXPECT_GE(AttrSetStr(Param(edited, "MAN_DAY_ROUGHNESS"), "1.5", 2, 0, "U_INCH"), 0);
+    EXPECT_GE(AttrSetStr(Param(soil, "ERODIBILITY"), "0.3", 0, 0, "U_ENGLISH_EROD"), 0);
+    catalog.Run();
+    roughness[2] = 1.5;
+    CSubObj* fresh = Combo("COMBO_TYPE_HILLSLOPE", nullptr, "soils\\twin");
+    ASSERT_NE(fresh, nullptr);
+    inputs(fresh);
+    catalog.Run();
+    std::vector<const char*> names = {"SIM_DAY_CN", "SIM_DAY_ADJUSTED_CN", "MAN_DAY_TOTAL_WATER_DEPTH", "MAN_DAY_TEMPERATURE",
+                                      "MAN_DAY_EROSIVITY", "MAN_DAY_ERODIBILITY", "MAN_DAY_EROD_NO_IRRIG",
+                                      "MAN_DAY_ERODIBILITY_RATIO", "COMBO_AVG_DAY_WEIGHTED_CN", "COMBO_AVG_EI_WEIGHTED_CN"};
+    names.insert(names.end(), std::begin(kRunoffOutputs), std::end(kRunoffOutputs));
+    for (const char* name : names) {
+        const std::vector<double> a = Values(edited, name, nullptr), b = Values(fresh, name, nullptr);
+        ASSERT_EQ(a.size(), b.size()) << name;
+        EXPECT_FALSE(a.empty()) << name;
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << name << " " << i;
+    }
+    EXPECT_NEAR(Values(edited, "MAN_DAY_ERODIBILITY", "U_ENGLISH_EROD")[0], 0.3 * Values(edited, "MAN_DAY_ERODIBILITY_RATIO", nullptr)[0], 1e-9);
+    EXPECT_GT(Values(edited, "SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", nullptr)[1], 0);
 }
 
 }  // namespace

@@ -503,4 +503,83 @@ TEST_F(ComboRunoff, AnEditedInputRunsTheCombinationAgainAsAFreshOneGivesIt) {
     EXPECT_GT(Values(edited, "SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", nullptr)[1], 0);
 }
 
+/// The combination's balance switched on by its simulation control on the user's rain of the
+/// management set's storm days: 10, 30 and 20 mm on days 0 to 2, then a day that stops it and
+/// one that starts it again.
+struct ComboBalance : ComboHydrology {
+    CSubObj* stormDays = nullptr;
+    CSubObj* BalanceCombo() {
+        CSubObj* combo = Combo();
+        if (!combo) return nullptr;
+        CSubObj* control = GetParamPtr("COMBO_SIM_CNTRL_PTR", combo);
+        stormDays = GetParamPtr("MAN_SET_STORM_SEQ_SIM_DAY_OBJ_PTR", set);
+        if (!control || !stormDays) return nullptr;
+        HoldText(control, "SIM_CNTRL_DO_WATER_BALANCE", "SLOPE_DO_WATER_BALANCE_YES");
+        HoldText(stormDays, "STORM_SEQ_SIM_DAY_MODEL_CHOICE", "SINGLE_STORM_MODEL_CHOICE_USER_ENTERED");
+        CAttr* days = Param(stormDays, "STORM_SEQ_EROS_DAY_IN_SIM");
+        days->SetCalcFn("");
+        days->SetDimSize(kDays);
+        AnnounceChange(days);
+        Hold(stormDays, "STORM_SEQ_SIM_DAY_PPT_DEPTH_WB", {10, 30, 20, 5, 0}, "U_MM");
+        Hold(stormDays, "STORM_SEQ_SIM_DAY_DURATION", std::vector<double>(kDays, 0), "U_HOURS");
+        Hold(stormDays, "STORM_SEQ_SIM_DAY_RAIN_DATA_DURATION", std::vector<double>(kDays, 0), "U_HOURS");
+        CAttr* doWB = Param(stormDays, "STORM_SEQ_SIM_DAY_DO_WB");
+        doWB->SetCalcFn("");
+        doWB->SetCustom(true);
+        const int switches[] = {1, 1, 1, 0, 1};
+        for (int d = 0; d < kDays; ++d) CAttr::SetIntAt(doWB, switches[d], d, 0);
+        AnnounceChange(doWB);
+        Hold(climate, "DAILY_BLANEY_CRIDDLE_ET", std::vector<double>(365, 3), "U_MM");
+        Hold(combo, "MAN_DAY_DENSITY", std::vector<double>(kDays, 0.8), "U_FRACTION");
+        Hold(combo, "MAN_DAY_SUB_BIOMASS_SUM", std::vector<double>(kDays, 500), "U_LB_P_AC_P_IN");
+        Hold(combo, "MAN_DAY_FRAC_SURF_COVER", std::vector<double>(kDays, 0.3), "U_FRACTION");
+        return combo;
+    }
+};
+
+TEST_F(ComboBalance, TheControlsBalanceStartsAtTheNormalStoreCorrectsStopsAndStartsAgain) {
+    CSubObj* combo = BalanceCombo();
+    ASSERT_NE(combo, nullptr);
+    catalog.Run();
+    const std::vector<double> pre = Values(combo, "SIM_DAY_WB_PRE_ADJUSTED_CN", "U_NONE");
+    const std::vector<double> adjusted = Values(combo, "SIM_DAY_ADJUSTED_CN", "U_NONE");
+    const std::vector<double> store = Values(combo, "SIM_DAY_WB_WATER_BALANCE", "U_MM");
+    ASSERT_EQ(store.size(), static_cast<size_t>(kDays));
+    EXPECT_DOUBLE_EQ(store[0], 100) << "the first day starts it at the normal store of the coefficients";
+    EXPECT_DOUBLE_EQ(adjusted[0], pre[0]);
+    // The coefficients' catalog controls, stepped by hand over the same days.
+    CWBControlsClass controls;
+    controls.wbMax = 200, controls.wbNorm = 100, controls.wbWeightFactor = 1, controls.relDurThreshold = 4;
+    controls.etrMin = 0.25, controls.etrMult = 0.75, controls.liveBiomassCalib = 500, controls.residueCalib = 1000;
+    SegWaterBalance balance(controls);
+    const double rain[] = {10, 30, 20, 5, 0};
+    const bool on[] = {true, true, true, false, true};
+    for (int d = 0; d < kDays; ++d) {
+        SegWaterBalance::Day day;
+        day.precip = rain[d];
+        day.doWB = on[d];
+        day.potentialET = 3;
+        const double cn = balance.Step(pre[d], day);
+        EXPECT_NEAR(adjusted[d], cn, 1e-9) << d;
+        EXPECT_NEAR(store[d], balance.store, 1e-9) << d;
+    }
+    EXPECT_GT(store[1], 100) << "the rain fills the store";
+    EXPECT_EQ(store[3], kNoValueFloat) << "a day without the switch stops it";
+    EXPECT_DOUBLE_EQ(store[4], 100) << "and the next starts it again";
+}
+
+TEST_F(ComboBalance, AZeroNormalStoreOfTheCoefficientsLeavesTheBalanceOffAndSaysSo) {
+    CSubObj* combo = BalanceCombo();
+    ASSERT_NE(combo, nullptr);
+    catalog.Run();
+    CAttr* norm = GetParam("#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_WATER_BALANCE_WB_NORM", combo);
+    ASSERT_NE(norm, nullptr);
+    norm->SetFloat(0, 0, 0, kVariantInterval, "U_MM");
+    AnnounceChange(norm);
+    catalog.Run();
+    for (double v : Values(combo, "SIM_DAY_WB_WATER_BALANCE", nullptr)) EXPECT_EQ(v, kNoValueFloat);
+    for (double v : Values(combo, "SIM_DAY_WB_PRE_ADJUSTED_CN", nullptr)) EXPECT_EQ(v, kNoValueFloat);
+    EXPECT_TRUE(ShownOnceFor("MB_WB_ZERO_NORMAL_STORE_OR_WEIGHT", combo));
+}
+
 }  // namespace

@@ -582,4 +582,59 @@ TEST_F(ComboBalance, AZeroNormalStoreOfTheCoefficientsLeavesTheBalanceOffAndSays
     EXPECT_TRUE(ShownOnceFor("MB_WB_ZERO_NORMAL_STORE_OR_WEIGHT", combo));
 }
 
+/// The combination's uphill lists as the links hold them.
+void HoldUphill(CSubObj* combo, const std::vector<CSubObj*>& uphill, const std::vector<double>& portions) {
+    CAttr* pointers = Param(combo, "COMBO_UPHILL_COMBO_PTR");
+    CAttr* shares = Param(combo, "COMBO_UPHILL_COMBO_PORTION");
+    pointers->SetCalcFn("");
+    shares->SetCalcFn("");
+    pointers->SetDimSize(static_cast<int>(uphill.size()));
+    for (size_t j = 0; j < uphill.size(); ++j) {
+        const int at = static_cast<int>(j);
+        pointers->SetStr(CSubObj::GetFilename(uphill[j]).c_str(), at, 0, kVariantInterval, nullptr);
+        shares->SetFloat(portions[j], at, 0, kVariantInterval, "U_FRACTION");
+    }
+    AnnounceChange(pointers);
+    AnnounceChange(shares);
+}
+
+TEST_F(ComboRunoff, AChannelPassesThePortionWeightedSumsOfItsUphillFlowsAndAHillslopeAddsItsOwn) {
+    const std::vector<double> erosivity = {0, 5, 20, 60, 400};
+    CSubObj* a = RunoffCombo("COMBO_TYPE_HILLSLOPE", erosivity);
+    CSubObj* b = Combo("COMBO_TYPE_HILLSLOPE", nullptr, "soils\\s", "7");
+    CSubObj* channel = RunoffCombo("COMBO_TYPE_CHANNEL", erosivity);
+    CSubObj* below = Combo("COMBO_TYPE_HILLSLOPE", nullptr, "soils\\s", "8");
+    ASSERT_TRUE(a && b && channel && below);
+    ASSERT_TRUE(a != b && b != below && a != below);
+    for (CSubObj* c : {b, below}) {
+        Hold(c, "COMBO_LENGTH", {100}, "U_FOOT");
+        Hold(c, "COMBO_INITIAL_WIDTH", {1}, "U_FOOT");
+        Hold(c, "SIM_DAY_EROSIVITY_COMBO", erosivity, "U_ENGLISH_EROS_STORM");
+        Hold(c, "SIM_DAY_ADJUSTED_CN", std::vector<double>(kDays, 90), "U_NONE");
+    }
+    HoldUphill(channel, {a, b}, {0.25, 0.75});
+    HoldUphill(below, {a}, {1});
+    CSubObj* control = GetParamPtr("COMBO_SIM_CNTRL_PTR", below);
+    ASSERT_NE(control, nullptr);
+    HoldText(control, "SIM_CNTRL_SLOPE_LENGTH_APPROACH", "SLOPE_LENGTH_APPROACH_BY_LENGTH");
+    catalog.Run();
+    const auto day = [](CSubObj* c, const char* name, int d) { return Values(c, name, nullptr).at(d); };
+    for (int d = 1; d < kDays; ++d) {
+        for (const char* name : {"SIM_DAY_DISCHARGE", "SIM_DAY_VARIED_DISCHARGE", "SIM_DAY_DESIGN_STORM_DISCHARGE_BOTTOM",
+                                 "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "SIM_DAY_AREA_TO_BOTTOM"})
+            EXPECT_NEAR(day(channel, name, d), 0.25 * day(a, name, d) + 0.75 * day(b, name, d), 1e-12) << name << " " << d;
+        // By length the top of the combination below is the length to the bottom of the one
+        // above it.
+        const double length = Values(below, "COMBO_LENGTH", "U_FOOT").at(0), width = Values(below, "COMBO_INITIAL_WIDTH", "U_FOOT").at(0);
+        const double above = day(a, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", d);
+        EXPECT_GT(above, 0) << d;
+        EXPECT_NEAR(day(below, "SIM_DAY_EROSION_LENGTH_TO_TOP", d), above, 1e-9) << d;
+        EXPECT_NEAR(day(below, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", d), above + length, 1e-9) << d;
+        EXPECT_NEAR(day(below, "SIM_DAY_AREA_TO_BOTTOM", d), day(a, "SIM_DAY_AREA_TO_BOTTOM", d) + width * length, 1e-9) << d;
+        // Its inflow is the discharge above it, its outflow that and its own excess.
+        EXPECT_NEAR(day(below, "SIM_DAY_DESIGN_STORM_DISCHARGE_TOP", d), day(a, "SIM_DAY_DESIGN_STORM_DISCHARGE_BOTTOM", d), 1e-12);
+        EXPECT_GT(day(below, "SIM_DAY_DISCHARGE", d), day(a, "SIM_DAY_DISCHARGE", d)) << d;
+    }
+}
+
 }  // namespace

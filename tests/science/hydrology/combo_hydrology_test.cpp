@@ -5,6 +5,8 @@
 // the external, one-day, frozen-soil, invariant, reference and location cases.
 #include "science/hydrology/combo_runoff_values.h"
 #include "science/hydrology/curve_number.h"
+#include "science/hydrology/disaggregate.h"
+#include "science/hydrology/seg_irrig_depth.h"
 #include "science/hydrology/water_depth.h"
 #include "science/slope/erod_daily.h"
 
@@ -24,6 +26,7 @@
 #include "science/common/constants.h"
 #include "science/common/particles.h"
 #include "science/hydrology/curve_number_rows.h"
+#include "science/simulation/sim_cells.h"
 #include "framework/catalog/catalog_loader.h"
 #include "tests/science/management/management_core.h"
 #include "tests/support/message_capture.h"
@@ -81,7 +84,6 @@ std::string Catalog() {
     <Flt Name="MAN_DAY_NON_EROD_COVER_PERM" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
     <Flt Name="MAN_DAY_ROUGHNESS" Unit="U_INCH" Min="0" Default="0" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
     <Flt Name="MAN_DAY_RUNOFF_ADJUSTMENT" Unit="U_NONE" Min="0" Default="1" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
-    <Flt Name="MAN_DAY_IRRIG_DEPTH" Unit="U_INCH" Min="0" Default="0" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
     <Flt Name="MAN_DAY_MANNINGS_N" Unit="U_NONE" Min="0" Default="0" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
     <Flt Name="MAN_DAY_TRANSPORT_FACTOR" Unit="U_NONE" Min="0" Default="0" Max="1e11" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
   </Obj>
@@ -635,6 +637,37 @@ TEST_F(ComboRunoff, AChannelPassesThePortionWeightedSumsOfItsUphillFlowsAndAHill
         EXPECT_NEAR(day(below, "SIM_DAY_DESIGN_STORM_DISCHARGE_TOP", d), day(a, "SIM_DAY_DESIGN_STORM_DISCHARGE_BOTTOM", d), 1e-12);
         EXPECT_GT(day(below, "SIM_DAY_DISCHARGE", d), day(a, "SIM_DAY_DISCHARGE", d)) << d;
     }
+}
+
+TEST_F(ComboHydrology, TheIrrigationOfTheInstancesSystemByItsManagementDaysAndNoneOrNoValueOtherwise) {
+    CSubObj* combo = Combo();
+    CSubObj* external = Combo("COMBO_TYPE_EXTERNAL");
+    ASSERT_TRUE(combo && external);
+    CFileObj* system = catalog.File("irrigation-systems\\monthly");
+    CFileObj* instance = catalog.File("management-instances\\i");
+    ASSERT_TRUE(system && instance);
+    HoldText(system, "IRRIGATION_CHOICE", "IRRIGATION_CHOICE_MONTHLY_DEPTH");
+    const std::vector<double> months = {0, 0, 0, 1, 2, 3, 4, 3, 2, 1, 0, 0};
+    Hold(system, "IRRIG_BY_MONTH_DEPTH", months, "U_INCH");
+    HoldText(instance, "MAN_INSTANCE_IRRIG_SYSTEM_PTR", "irrigation-systems\\monthly");
+    HoldText(combo, "COMBO_MAN_INSTANCE_OBJ_PTR", "management-instances\\i");
+    Param(external, "MAN_DAY_IRRIG_DEPTH")->SetFloat(5, 0, 0, kVariantInterval, nullptr);
+    catalog.Run();
+    ASSERT_EQ(GetParamPtr("MAN_INSTANCE_IRRIG_SYSTEM_PTR", instance), system);
+    CFloatArray year(365);
+    CFloatArray values(12);
+    for (int k = 0; k < 12; ++k) values[k] = months[k];
+    ClimateDisaggregateToDays(12, values, year, true, true);
+    const std::vector<double> depth = Values(combo, "MAN_DAY_IRRIG_DEPTH", "U_INCH");
+    ASSERT_EQ(depth.size(), static_cast<size_t>(kDays));
+    for (int m = 0; m < kDays; ++m) EXPECT_NEAR(depth[m], year[ComboManDayOfYear(combo, m)], 1e-9) << m;
+    EXPECT_GT(depth[0], 0) << "April irrigates";
+    for (double v : Values(external, "MAN_DAY_IRRIG_DEPTH", nullptr)) EXPECT_EQ(v, kNoValueFloat);
+    // An instance without a system, whose management has no schedule: no irrigation.
+    ASSERT_NE(catalog.File("management-instances\\dry"), nullptr);
+    HoldText(combo, "COMBO_MAN_INSTANCE_OBJ_PTR", "management-instances\\dry");
+    catalog.Run();
+    for (double v : Values(combo, "MAN_DAY_IRRIG_DEPTH", nullptr)) EXPECT_EQ(v, 0) << "no schedule";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The daily curve numbers and water depths of a slope calculated by cells, on the slope fragment
+// The daily curve numbers, water depths, irrigation and runoff values of a slope calculated by cells, on the slope fragment
 // and a small catalog of a simulation with two cells: each segment's days copied from its cell's
 // combination (a management-day series from the combination's own offset), the outputs of an
 // earlier approach overwritten.
@@ -39,6 +39,7 @@ const Copy kCopies[] = {
     {"MAN_DAY_TOTAL_WATER_DEPTH", "SEG_SIM_DAY_TOTAL_WATER_DEPTH", "U_INCH", true, "FN_SEG_SIM_DAY_TOTAL_WATER_DEPTH"},
     {"MAN_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", "SEG_SIM_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", "U_INCH", true,
      "FN_SEG_SIM_DAY_TOTAL_WATER_DEPTH"},
+    {"MAN_DAY_IRRIG_DEPTH", "SEG_SIM_DAY_IRRIG_DEPTH", "U_INCH", true, "FN_SEG_SIM_DAY_IRRIG_DEPTH"},
     {"SIM_DAY_RUNOFF", "SEG_SIM_DAY_RUNOFF", "U_INCH", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
     {"SIM_DAY_RAINFALL_EXCESS", "SEG_SIM_DAY_RAINFALL_EXCESS", "U_RATE_FT_P_SEC", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
     {"SIM_DAY_VARIED_RAINFALL_EXCESS", "SEG_SIM_DAY_VARIED_RAINFALL_EXCESS", "U_RATE_FT_P_SEC", false,
@@ -82,6 +83,7 @@ std::string Catalog() {
   </Obj>
   <CalcFns>
     <Fn Name="FN_SEG_SIM_DAY_RUNOFF_VALUES" Code="FnSegSimDayRunoffValues"/>
+    <Fn Name="FN_SEG_SIM_DAY_IRRIG_DEPTH" Code="FnSegSimDayIrrigDepth"/>
     <Fn Name="FN_SEG_SIM_DAY_CN" Code="FnSegSimDayCN"/>
     <Fn Name="FN_SEG_SIM_DAY_TOTAL_WATER_DEPTH" Code="FnSegSimDayTotalWaterDepth"/>
   </CalcFns>
@@ -118,7 +120,7 @@ TEST(HydrologyByCell, EachSegmentTakesItsCombinationsDaysInPlaceOfAnEarlierAppro
         for (int i = 0; i < 12; ++i) Param(slope, name)->SetFloat(7, i % 6, i / 6, kVariantInterval, nullptr);
     Param(slope, "SLOPE_SIM_DAY_VARIED_RUNOFF")->SetFloat(7, 0, 0, kVariantInterval, nullptr);
 
-    for (const char* output : {"SEG_SIM_DAY_CN", "SEG_SIM_DAY_TOTAL_WATER_DEPTH", "SEG_SIM_DAY_RUNOFF"})
+    for (const char* output : {"SEG_SIM_DAY_CN", "SEG_SIM_DAY_TOTAL_WATER_DEPTH", "SEG_SIM_DAY_RUNOFF", "SEG_SIM_DAY_IRRIG_DEPTH"})
         EXPECT_GE(RunFnOf(slope, output), 0) << output;
     for (int p = 0; p < kCopyCount; ++p) {
         CAttr* output = Param(slope, kCopies[p].output);

@@ -83,7 +83,6 @@ std::string Catalog() {
     <Flt Name="MAN_DAY_NON_EROD_COVER" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
     <Flt Name="MAN_DAY_NON_EROD_COVER_PERM" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
     <Flt Name="MAN_DAY_ROUGHNESS" Unit="U_INCH" Min="0" Default="0" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
-    <Flt Name="MAN_DAY_RUNOFF_ADJUSTMENT" Unit="U_NONE" Min="0" Default="1" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
     <Flt Name="MAN_DAY_MANNINGS_N" Unit="U_NONE" Min="0" Default="0" Max="10" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
     <Flt Name="MAN_DAY_TRANSPORT_FACTOR" Unit="U_NONE" Min="0" Default="0" Max="1e11" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
   </Obj>

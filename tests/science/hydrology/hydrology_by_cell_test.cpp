@@ -1,7 +1,7 @@
-// The daily curve numbers, water depths, irrigation and runoff values of a slope calculated by cells, on the slope fragment
-// and a small catalog of a simulation with two cells: each segment's days copied from its cell's
-// combination (a management-day series from the combination's own offset), the outputs of an
-// earlier approach overwritten.
+// The daily curve numbers, water depths, irrigation, decomposition limits and runoff values of a
+// slope calculated by cells, on the slope fragment and a small catalog of a simulation with two
+// cells: each segment's days copied from its cell's combination (a management-day series from
+// the combination's own offset), the outputs of an earlier approach overwritten.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +40,10 @@ const Copy kCopies[] = {
     {"MAN_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", "SEG_SIM_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", "U_INCH", true,
      "FN_SEG_SIM_DAY_TOTAL_WATER_DEPTH"},
     {"MAN_DAY_IRRIG_DEPTH", "SEG_SIM_DAY_IRRIG_DEPTH", "U_INCH", true, "FN_SEG_SIM_DAY_IRRIG_DEPTH"},
+    {"MAN_DAY_DECOMP_LIMIT", "SEG_SIM_DAY_DECOMP_LIMIT", "U_FRACTION", true, "FN_SEG_SIM_DAY_DECOMP_LIMIT"},
+    {"MAN_DAY_DECOMP_LIMIT_TEMP", "SEG_SIM_DAY_DECOMP_LIMIT_TEMP", "U_FRACTION", true, "FN_SEG_SIM_DAY_DECOMP_LIMIT"},
+    {"MAN_DAY_DECOMP_LIMIT_PPT", "SEG_SIM_DAY_DECOMP_LIMIT_PPT", "U_FRACTION", true, "FN_SEG_SIM_DAY_DECOMP_LIMIT"},
+    {"MAN_DAY_RUNOFF_ADJUSTMENT", "SEG_SIM_DAY_RUNOFF_ADJUSTMENT", "U_NONE", true, "FN_SEG_SIM_DAY_DECOMP_LIMIT"},
     {"SIM_DAY_RUNOFF", "SEG_SIM_DAY_RUNOFF", "U_INCH", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
     {"SIM_DAY_RAINFALL_EXCESS", "SEG_SIM_DAY_RAINFALL_EXCESS", "U_RATE_FT_P_SEC", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
     {"SIM_DAY_VARIED_RAINFALL_EXCESS", "SEG_SIM_DAY_VARIED_RAINFALL_EXCESS", "U_RATE_FT_P_SEC", false,
@@ -84,6 +88,7 @@ std::string Catalog() {
   <CalcFns>
     <Fn Name="FN_SEG_SIM_DAY_RUNOFF_VALUES" Code="FnSegSimDayRunoffValues"/>
     <Fn Name="FN_SEG_SIM_DAY_IRRIG_DEPTH" Code="FnSegSimDayIrrigDepth"/>
+    <Fn Name="FN_SEG_SIM_DAY_DECOMP_LIMIT" Code="FnSegSimDayDecompLimit"/>
     <Fn Name="FN_SEG_SIM_DAY_CN" Code="FnSegSimDayCN"/>
     <Fn Name="FN_SEG_SIM_DAY_TOTAL_WATER_DEPTH" Code="FnSegSimDayTotalWaterDepth"/>
   </CalcFns>
@@ -120,7 +125,8 @@ TEST(HydrologyByCell, EachSegmentTakesItsCombinationsDaysInPlaceOfAnEarlierAppro
         for (int i = 0; i < 12; ++i) Param(slope, name)->SetFloat(7, i % 6, i / 6, kVariantInterval, nullptr);
     Param(slope, "SLOPE_SIM_DAY_VARIED_RUNOFF")->SetFloat(7, 0, 0, kVariantInterval, nullptr);
 
-    for (const char* output : {"SEG_SIM_DAY_CN", "SEG_SIM_DAY_TOTAL_WATER_DEPTH", "SEG_SIM_DAY_RUNOFF", "SEG_SIM_DAY_IRRIG_DEPTH"})
+    for (const char* output : {"SEG_SIM_DAY_CN", "SEG_SIM_DAY_TOTAL_WATER_DEPTH", "SEG_SIM_DAY_RUNOFF", "SEG_SIM_DAY_IRRIG_DEPTH",
+                               "SEG_SIM_DAY_DECOMP_LIMIT"})
         EXPECT_GE(RunFnOf(slope, output), 0) << output;
     for (int p = 0; p < kCopyCount; ++p) {
         CAttr* output = Param(slope, kCopies[p].output);

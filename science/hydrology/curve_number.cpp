@@ -24,10 +24,15 @@
 #include "platform/message_box/message_box.h"
 #include "science/hydrology/design_storm_runoff.h"
 #include "science/hydrology/hydrology_state.h"
+#include "science/common/day_columns.h"
 #include "science/common/day_repeats.h"
+#include "science/common/outputs.h"
+#include "science/common/slope_params.h"
 #include "science/common/model_coeffs.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/hydrology/curve_number_rows.h"
+#include "science/hydrology/slope_from_cells.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 
@@ -190,6 +195,15 @@ struct StormDays {
     bool On(int day) const { return doWB && day < doWB->GetCount() && doWB->GetInt(day, 0) > 0; }
 };
 
+/// The storm-day series of the balance of a storm-sequence day object.
+void ReadStormDays(CSubObj* stormDays, StormDays& storm) {
+    GetParamIfListed("STORM_SEQ_SIM_DAY_STORM_DEPTH", stormDays);
+    storm.precip = StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_PPT_DEPTH_WB", stormDays), "U_MM", 0);
+    storm.rainDuration = StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_RAIN_DATA_DURATION", stormDays), "U_HOURS", 0);
+    storm.duration = StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_DURATION", stormDays), "U_HOURS", 0);
+    storm.doWB = GetParamIfListed("STORM_SEQ_SIM_DAY_DO_WB", stormDays);
+}
+
 /// Everything one run reads, looked up once.
 struct CurveNumberInputs {
     int days = 0, segments = 0;
@@ -236,12 +250,7 @@ bool SetUpBalance(CSubObj* slope, CSubObj* climate, CurveNumberInputs& in) {
     }
     CAttr* et = climate ? GetParamIfListed("DAILY_BLANEY_CRIDDLE_ET", climate) : nullptr;
     if (et) in.potentialET.ReadAttr(et, "U_MM");
-    GetParamIfListed("STORM_SEQ_SIM_DAY_STORM_DEPTH", stormDays);
-    in.storm.precip = StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_PPT_DEPTH_WB", stormDays), "U_MM", 0);
-    in.storm.rainDuration =
-        StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_RAIN_DATA_DURATION", stormDays), "U_HOURS", 0);
-    in.storm.duration = StormDaySeries(GetParamIfListed("STORM_SEQ_SIM_DAY_DURATION", stormDays), "U_HOURS", 0);
-    in.storm.doWB = GetParamIfListed("STORM_SEQ_SIM_DAY_DO_WB", stormDays);
+    ReadStormDays(stormDays, in.storm);
     in.liveBiomass.Read(GetParamIfListed("SEG_SIM_DAY_LIVE_BIOMASS", slope), "U_KG_P_HA", in.days, 0);
     in.coverMass.Read(GetParamIfListed("SEG_SIM_DAY_COVER_MASS_SUM", slope), "U_KG_P_HA", in.days, 0);
     return true;
@@ -299,32 +308,54 @@ double Finite(double value, bool& bad) {
 /// reports them, and is asked once per run for each.
 using UnknownClasses = std::set<std::pair<std::string, std::string>>;
 
+/// The five outputs of a day after the climate's adjustment: the balance's where it runs.
+struct BalancedCN {
+    double preWb, adjusted, potentialET, adjustedET, store;
+};
+
+/// The storm day d of the balance, with the day's live biomass, cover mass (kg/ha) and
+/// potential ET (mm).
+SegWaterBalance::Day BalanceDay(const StormDays& storm, int d, double liveBiomass, double coverMass,
+                                double potentialET) {
+    SegWaterBalance::Day day;
+    day.precip = std::max(0.0, storm.precip.At(d));
+    day.doWB = storm.On(d);
+    day.rainDuration = storm.rainDuration.At(d);
+    day.duration = storm.duration.At(d);
+    day.liveBiomass = std::max(0.0, liveBiomass);
+    day.coverMass = std::max(0.0, coverMass);
+    day.potentialET = potentialET;
+    return day;
+}
+
+/// The outputs of a day of curve number cn1: without a balance cn1 alone; else one step of it.
+BalancedCN BalancedDay(bool hasBalance, double cn1, const SegWaterBalance::Day& day, SegWaterBalance& balance) {
+    if (!hasBalance) return {kNoValueFloat, cn1, kNoValueFloat, kNoValueFloat, kNoValueFloat};
+    const double cnwb = balance.Step(cn1, day);
+    return {cn1, cnwb, balance.lastPotentialET, balance.lastAdjustedET, balance.store};
+}
+
+/// The potential ET (mm) of a day of the year; 0 where the climate has none.
+double PotentialET(const CFloatArray& potentialET, int dayOfYear) {
+    return dayOfYear < potentialET.GetSize() ? potentialET[dayOfYear] : 0;
+}
+
 /// Day d of a segment from the curve number cn1 after the climate's adjustment into the output
 /// columns: the balance's outputs where it runs.
 void AdjustedDay(const CurveNumberInputs& in, int d, double cn1, const DaySeries::Column& liveBiomassOf,
                  const DaySeries::Column& coverMassOf, SegWaterBalance& balance, double* const (&column)[kOutputs],
                  bool& bad) {
-    if (!in.balance) {
-        column[kPreWbCN][d] = kNoValueFloat;
-        column[kAdjustedCN][d] = Finite(cn1, bad);
-        column[kPotET][d] = column[kAdjET][d] = column[kWaterBalance][d] = kNoValueFloat;
-        return;
-    }
     SegWaterBalance::Day day;
-    day.precip = std::max(0.0, in.storm.precip.At(d));
-    day.doWB = in.storm.On(d);
-    day.rainDuration = in.storm.rainDuration.At(d);
-    day.duration = in.storm.duration.At(d);
-    day.liveBiomass = std::max(0.0, liveBiomassOf[d]);
-    day.coverMass = std::max(0.0, coverMassOf[d]);
-    const int dayOfYear = PositiveMod(static_cast<long long>(in.firstDay) - 1 + d, 365);
-    day.potentialET = dayOfYear < in.potentialET.GetSize() ? in.potentialET[dayOfYear] : 0;
-    const double cnwb = balance.Step(cn1, day);
-    column[kPreWbCN][d] = Finite(cn1, bad);
-    column[kAdjustedCN][d] = Finite(cnwb, bad);
-    column[kPotET][d] = Finite(balance.lastPotentialET, bad);
-    column[kAdjET][d] = Finite(balance.lastAdjustedET, bad);
-    column[kWaterBalance][d] = Finite(balance.store, bad);
+    if (in.balance) {
+        const int dayOfYear = PositiveMod(static_cast<long long>(in.firstDay) - 1 + d, 365);
+        day = BalanceDay(in.storm, d, liveBiomassOf[d], coverMassOf[d], PotentialET(in.potentialET, dayOfYear));
+    }
+    const BalancedCN out = BalancedDay(in.balance, cn1, day, balance);
+    column[kPreWbCN][d] = Finite(out.preWb, bad);
+    column[kAdjustedCN][d] = Finite(out.adjusted, bad);
+    column[kPotET][d] = Finite(out.potentialET, bad);
+    column[kAdjET][d] = Finite(out.adjustedET, bad);
+    column[kWaterBalance][d] = Finite(out.store, bad);
 }
 
 /// The curve numbers of one segment's days into the output columns.
@@ -458,9 +489,16 @@ int FnSegSimDayCN(CAttr*, CSubObj* slope) {
     CAttr* outputs[kOutputs];
     for (int i = 0; i < kOutputs; ++i) outputs[i] = GetOutputParam(kOutputNames[i]);
     if (!slope) return 0;
-    // The by-cell approach copies the curve numbers of the cells' combinations, which the
-    // combination's own form calculates.
-    if (SlopeCalculatedByCell(slope)) return 0;
+    if (SlopeCalculatedByCell(slope))
+        return SlopeDailyFromCells(slope, {{"MAN_DAY_MANNINGS_N", "SEG_SIM_DAY_MANNINGS_N", "U_NONE", kManagementDays},
+                                           {"MAN_DAY_COVER_ROUGH_N", "SEG_SIM_DAY_COVER_ROUGH_N", "U_NONE", kManagementDays},
+                                           {"MAN_DAY_TRANSPORT_FACTOR", "SEG_SIM_DAY_TRANSPORT_FACTOR", "U_NONE", kManagementDays},
+                                           {"SIM_DAY_CN", "SEG_SIM_DAY_CN", "U_NONE", 0},
+                                           {"SIM_DAY_ADJUSTED_CN", "SEG_SIM_DAY_ADJUSTED_CN", "U_NONE", 0},
+                                           {"SIM_DAY_WB_PRE_ADJUSTED_CN", "SEG_SIM_DAY_PRE_WB_ADJUSTED_CN", "U_NONE", 0},
+                                           {"SIM_DAY_WB_POT_ET", "SEG_SIM_DAY_WB_POT_ET", "U_MM", 0},
+                                           {"SIM_DAY_WB_ADJ_ET", "SEG_SIM_DAY_WB_ADJ_ET", "U_MM", 0},
+                                           {"SIM_DAY_WB_WATER_BALANCE", "SEG_SIM_DAY_WATER_BALANCE", "U_MM", 0}});
 
     CurveNumberInputs in;
     ReadInputs(slope, in);
@@ -477,5 +515,152 @@ int FnSegSimDayCN(CAttr*, CSubObj* slope) {
     for (int i = 0; i < kOutputs; ++i)
         if (outputs[i]) result |= out[i].WriteAttr(std::min(count, outputs[i]->GetCount()), outputs[i], 0,
                                                    kVariantInterval, kOutputUnits[i]);
+    return result;
+}
+
+namespace {
+
+/// The six outputs of the combination's form, in the order of their stores.
+constexpr const char* kComboOutputNames[] = {"SIM_DAY_CN",        "SIM_DAY_WB_PRE_ADJUSTED_CN", "SIM_DAY_ADJUSTED_CN",
+                                             "SIM_DAY_WB_POT_ET", "SIM_DAY_WB_ADJ_ET",          "SIM_DAY_WB_WATER_BALANCE"};
+constexpr int kComboOutputs = sizeof kComboOutputNames / sizeof kComboOutputNames[0];
+/// The combination keeps an adjusted curve number of 100.
+constexpr double kHighestComboCN = 100;
+
+/// A management-day series of the combination in a unit (empty when it is missing).
+std::vector<double> ManDaySeries(CSubObj* combo, const char* name, const char* unit) {
+    return AttrSeries(GetParamIfListed(name, combo), unit);
+}
+
+/// The value of a management-day series at m; fallback outside it or at a no value.
+double AtManDay(const std::vector<double>& series, int m, double fallback) {
+    return m >= 0 && m < static_cast<int>(series.size()) && series[m] != kNoValueFloat ? series[m] : fallback;
+}
+
+/// The water-balance controls of a combination from its model coefficients.
+CWBControlsClass ComboBalanceControls(CSubObj* combo) {
+    CWBControlsClass c;
+    c.useWaterBalance = 1;
+    c.wbMax = ComboModelCoeff(combo, "ERV_COEFF_WATER_BALANCE_WB_MAX", "U_MM");
+    c.wbNorm = ComboModelCoeff(combo, "ERV_COEFF_WATER_BALANCE_WB_NORM", "U_MM");
+    c.wbWeightFactor = ComboModelCoeff(combo, "ERV_COEFF_WATER_BALANCE_WB_WT_FACTOR", nullptr);
+    c.relDurThreshold = ComboModelCoeff(combo, "ERV_COEFF_WATER_BALANCE_REL_DUR_THRESHOLD", nullptr);
+    c.relDurMult = ComboModelCoeff(combo, "ERV_COEFF_WATER_BALANCE_REL_DUR_MULT", nullptr);
+    c.etrMin = ComboModelCoeff(combo, "ERV_COEFF_WATER_BALANCE_ETR_MIN", nullptr);
+    c.etrMult = ComboModelCoeff(combo, "ERV_COEFF_WATER_BALANCE_ETR_MULT", nullptr);
+    c.liveBiomassCalib = ComboModelCoeff(combo, "ERV_COEFF_WATER_BALANCE_LIVE_BIOMASS_CALIB", "U_KG_P_HA");
+    c.residueCalib = ComboModelCoeff(combo, "ERV_COEFF_WATER_BALANCE_RESIDUE_CALIB", "U_KG_P_HA");
+    c.pptAvgDays = ComboModelCoeffInt(combo, "ERV_COEFF_WATER_BALANCE_SIZE_PPT_AVG_ARRAY");
+    return c;
+}
+
+/// Whether the combination's simulation control switches the balance on: by the model
+/// coefficient (on unless it is false), or yes.
+bool ComboWantsBalance(CSubObj* combo) {
+    CSubObj* control = GetParamPtr("COMBO_SIM_CNTRL_PTR", combo);
+    const std::string choice =
+        control ? ChoiceOrDefault(GetParamIfListed("SIM_CNTRL_DO_WATER_BALANCE", control)) : std::string();
+    if (choice == "SLOPE_DO_WATER_BALANCE_COEFF" || choice.empty())
+        return !ComboModelCoeffIsFalse(combo, "ERV_COEFF_USE_WATER_BALANCE_FOR_RUNOFF");
+    return choice == "SLOPE_DO_WATER_BALANCE_YES";
+}
+
+/// The balance of a combination, set up when it is switched on, its management set's storm days
+/// are user-entered and its normal store and weight factor can divide; null otherwise.
+bool ComboSetUpBalance(CSubObj* combo, CSubObj* climate, CWBControlsClass& controls, StormDays& storm,
+                       CFloatArray& potentialET) {
+    if (!ComboWantsBalance(combo)) return false;
+    CSubObj* set = GetParamPtr("COMBO_MAN_SET_PTR", combo);
+    CSubObj* stormDays = set ? GetParamPtr("MAN_SET_STORM_SEQ_SIM_DAY_OBJ_PTR", set) : nullptr;
+    if (!stormDays || ListedStr("STORM_SEQ_SIM_DAY_MODEL_CHOICE", stormDays) != "SINGLE_STORM_MODEL_CHOICE_USER_ENTERED")
+        return false;
+    controls = ComboBalanceControls(combo);
+    if (!(controls.wbNorm > 0) || !(controls.wbWeightFactor > 0)) {
+        AppMessageBox("MB_WB_ZERO_NORMAL_STORE_OR_WEIGHT", CSubObj::GetFilename(combo).c_str(), nullptr,
+                      MSG_ONCE_PER_ARGS);
+        return false;
+    }
+    if (CAttr* et = climate ? GetParamIfListed("DAILY_BLANEY_CRIDDLE_ET", climate) : nullptr)
+        potentialET.ReadAttr(et, "U_MM");
+    ReadStormDays(stormDays, storm);
+    return true;
+}
+
+/// The curve number rows of each soil of a run, made once per soil.
+class SoilRows {
+public:
+    explicit SoilRows(int pullman) : m_pullman(pullman) {}
+    const CurveNumberClassRows& Of(CSubObj* soil) {
+        for (const auto& [known, rows] : m_rows)
+            if (known == soil) return rows;
+        m_rows.emplace_back(soil, CurveNumberClassRows(m_pullman, ListedStr("HYDROLOGIC_CLASS", soil),
+                                                       ListedStr("TILED_HYDROLOGIC_CLASS", soil)));
+        return m_rows.back().second;
+    }
+
+private:
+    int m_pullman;
+    std::vector<std::pair<CSubObj*, CurveNumberClassRows>> m_rows;
+};
+
+}  // namespace
+
+int FnSimDayCN(CAttr*, CSubObj* combo) {
+    CAttr* outputs[kComboOutputs];
+    for (int i = 0; i < kComboOutputs; ++i) outputs[i] = SizedOutput(kComboOutputNames[i], combo);
+    if (!combo) return 0;
+    const int days = GetParamIfListed("COMBO_DAY_IN_SIM", combo) ? GetParamSize("COMBO_DAY_IN_SIM", combo) : 0;
+    const std::vector<double> cover = ManDaySeries(combo, "MAN_DAY_FRAC_SURF_COVER", "U_FRACTION");
+    const std::vector<double> nonErodible = ManDaySeries(combo, "MAN_DAY_NON_EROD_COVER", "U_FRACTION");
+    const std::vector<double> permanent = ManDaySeries(combo, "MAN_DAY_NON_EROD_COVER_PERM", "U_FRACTION");
+    const std::vector<double> roughness = ManDaySeries(combo, "MAN_DAY_ROUGHNESS", "U_INCH");
+    const std::vector<double> density = ManDaySeries(combo, "MAN_DAY_DENSITY", nullptr);
+    const std::vector<double> subBiomass = ManDaySeries(combo, "MAN_DAY_SUB_BIOMASS_SUM", nullptr);
+    CAttr* soils = GetParamIfListed("MAN_DAY_SOIL_PTR", combo);
+    GetParamIfListed("MAN_DAY_IRRIG_DEPTH", combo);
+
+    CSubObj* climate = GetParamPtr("COMBO_CLIMATE_PTR", combo);
+    CAttr* adjust = climate ? GetParamIfListed("USE_CLIMATE_RUNOFF_ADJUST", climate) : nullptr;
+    const bool climateAdjust = !adjust || adjust->GetInt(0, 0) != 0;
+    const std::vector<double> adjustment =
+        climateAdjust ? ManDaySeries(combo, "MAN_DAY_RUNOFF_ADJUSTMENT", "U_NONE") : std::vector<double>();
+    CAttr* drained = GetParamIfListed("COMBO_WELL_DRAINED", combo);
+    const double wellDrained = !drained || drained->GetInt(0, 0) != 0 ? 1 : 0;
+
+    CWBControlsClass controls;
+    StormDays storm;
+    CFloatArray potentialET;
+    const bool hasBalance = ComboSetUpBalance(combo, climate, controls, storm, potentialET);
+    std::vector<double> liveBiomass, coverMass;
+    if (hasBalance) {
+        liveBiomass = ManDaySeries(combo, "MAN_DAY_LIVE_BIOMASS", "U_KG_P_HA");
+        coverMass = ManDaySeries(combo, "MAN_DAY_COVER_MASS_SUM", "U_KG_P_HA");
+    }
+
+    SoilRows rows(PullmanFlag(climate));
+    SegWaterBalance balance(controls);
+    std::vector<std::vector<double>> out(kComboOutputs, std::vector<double>(days));
+    bool bad = false;
+    for (int d = 0; d < days; ++d) {
+        const int m = ComboManDayIndex(combo, d);
+        CSubObj* soil = soils && m >= 0 && m < soils->GetCount() ? soils->GetObj(m) : nullptr;
+        const double baseCN = rows.Of(soil).CurveNumber(AtManDay(cover, m, 0), AtManDay(roughness, m, 0),
+                                                        LimitSubBiomass(AtManDay(subBiomass, m, 0)),
+                                                        AtManDay(density, m, 0), wellDrained);
+        const double cn = NonErodibleCoverCN(baseCN, AtManDay(nonErodible, m, 0), AtManDay(permanent, m, 0));
+        const double a = climateAdjust ? AtManDay(adjustment, m, 1) : 1;
+        const double cn1 = std::clamp(RunoffAdjustedCN(cn, a), kLowestCN, kHighestComboCN);
+        SegWaterBalance::Day day;
+        if (hasBalance)
+            day = BalanceDay(storm, d, AtManDay(liveBiomass, m, 0), AtManDay(coverMass, m, 0),
+                             PotentialET(potentialET, ComboDayOfYear(combo, d)));
+        const BalancedCN values = BalancedDay(hasBalance, cn1, day, balance);
+        const double row[kComboOutputs] = {cn, values.preWb, values.adjusted, values.potentialET, values.adjustedET,
+                                           values.store};
+        for (int k = 0; k < kComboOutputs; ++k) out[k][d] = Finite(row[k], bad);
+    }
+    if (bad) AppMessageBox("MB_SEG_CN_NOT_FINITE", CSubObj::GetFilename(combo).c_str(), nullptr, MSG_ONCE_PER_ARGS);
+    int result = 0;
+    for (int k = 0; k < kComboOutputs; ++k) result |= WriteValues(outputs[k], out[k], k >= 3 ? "U_MM" : "U_NONE");
     return result;
 }

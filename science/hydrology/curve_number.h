@@ -59,3 +59,6 @@ private:
 /// Calculation function of the nine daily segment outputs of the curve number, water balance
 /// and Manning's n; the OR of the store results.
 int FnSegSimDayCN(CAttr* trigger, CSubObj* slope);
+/// FN_SIM_DAY_CN: the combination's curve numbers and water balance of every simulation day
+/// from the cover of its management days; the OR of the store results.
+int FnSimDayCN(CAttr* trigger, CSubObj* combo);

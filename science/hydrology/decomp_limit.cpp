@@ -1,5 +1,6 @@
 // The decomposition limits and the daily runoff adjustment of climates and segments.
 #include "science/hydrology/decomp_limit.h"
+#include "science/hydrology/slope_from_cells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,12 @@ int FnSegSimDayDecompLimit(CAttr*, CSubObj* slope) {
     CAttr* runoffOut = SizedOutput("SEG_SIM_DAY_RUNOFF_ADJUSTMENT");
     if (!slope) return 0;
     GetParamIfListed("SLOPE_SIM_HAS_CHANGED", slope);
-    if (SlopeCalculatedByCell(slope)) return 0;
+    if (SlopeCalculatedByCell(slope))
+        return SlopeDailyFromCells(
+            slope, {{"MAN_DAY_DECOMP_LIMIT", "SEG_SIM_DAY_DECOMP_LIMIT", "U_FRACTION", kManagementDays},
+                    {"MAN_DAY_DECOMP_LIMIT_TEMP", "SEG_SIM_DAY_DECOMP_LIMIT_TEMP", "U_FRACTION", kManagementDays},
+                    {"MAN_DAY_DECOMP_LIMIT_PPT", "SEG_SIM_DAY_DECOMP_LIMIT_PPT", "U_FRACTION", kManagementDays},
+                    {"MAN_DAY_RUNOFF_ADJUSTMENT", "SEG_SIM_DAY_RUNOFF_ADJUSTMENT", "U_NONE", kManagementDays}});
     const int n = GetParamSize("DAY_IN_SIM", slope);
     const int segments = GetParamSize("SEGMENT", slope);
     if (n <= 0 || segments <= 0) return 0;

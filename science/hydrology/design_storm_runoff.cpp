@@ -15,6 +15,7 @@
 #include "science/common/day_repeats.h"
 #include "science/common/model_coeffs.h"
 #include "science/common/particles.h"
+#include "science/common/values.h"
 #include "science/common/layer_controls.h"
 
 namespace {
@@ -30,7 +31,20 @@ DesignStormRunoff::DesignStormRunoff(CSubObj* slope) {
     if (!slope) return;
     m_dayErosivity = GetParamIfListed("SEG_SIM_DAY_EROSIVITY", slope);
     m_abstraction = SlopeModelCoeff(slope, "ERV_COEFF_CN_INITIAL_ABSTRACTION_COEFF", "U_NONE");
-    CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
+    ReadClimate(GetParamPtr("CLIMATE_PTR", slope));
+}
+
+DesignStormRunoff::DesignStormRunoff(CSubObj* combo, ComboInputs) {
+    if (!combo) return;
+    m_dayErosivity = GetParamIfListed("SIM_DAY_EROSIVITY_COMBO", combo);
+    constexpr const char* kLambda = "SIM_CNTRL_CN_INITIAL_ABSTRACTION_COEFF";
+    CSubObj* control = GetParamPtr("COMBO_SIM_CNTRL_PTR", combo);
+    m_abstraction = ValueOr(control ? GetParamIfListed(kLambda, control) : nullptr, 0, "U_NONE",
+                            CatalogDefaultOf(kLambda, "U_NONE"));
+    ReadClimate(GetParamPtr("COMBO_CLIMATE_PTR", combo));
+}
+
+void DesignStormRunoff::ReadClimate(CSubObj* climate) {
     m_hasClimate = climate != nullptr;
     if (!climate) return;
     const std::string choice =
@@ -118,4 +132,8 @@ double DesignStormRunoff::ScaledStormDepth(double share) const {
 double RunoffRainfallDepth(CSubObj* slope, int day, int segment, bool clamp, double curveNumber,
                            double erosivity) {
     return DesignStormRunoff(slope).Depth(day, segment, clamp, curveNumber, erosivity);
+}
+
+double ComboRunoffRainfallDepth(bool clamp, double erosivity, CSubObj* combo, int day, double curveNumber) {
+    return DesignStormRunoff(combo, DesignStormRunoff::ComboInputs{}).Depth(day, 0, clamp, curveNumber, erosivity);
 }

@@ -14,6 +14,10 @@ class DesignStormRunoff {
 public:
     /// Looks up the slope's inputs (recorded as inputs of the running function).
     explicit DesignStormRunoff(CSubObj* slope);
+    struct ComboInputs {};
+    /// Looks up a combination's inputs: its erosivity SIM_DAY_EROSIVITY_COMBO as the gate (read
+    /// as segment 0), its simulation control's lambda (0.2 when missing) and its climate.
+    DesignStormRunoff(CSubObj* combo, ComboInputs);
     /// The runoff depth (in) of day d, segment s, for the curve number and storm erosivity
     /// (U_ENGLISH_EROS_STORM): 0 on a day without erosivity; with clamp a negative depth
     /// (a storm below the initial abstraction) becomes 0.
@@ -40,6 +44,8 @@ public:
     double StormDepth(double erosivity) const;
 
 private:
+    /// The climate's choice of the storm and its 10-year storm.
+    void ReadClimate(CSubObj* climate);
     /// The unclamped runoff depth (in) of a storm of that depth at the curve number.
     double StormRunoff(double stormDepth, double curveNumber) const;
     enum class Choice { TenYearErosivity, TenYear24Hour, Other };
@@ -54,4 +60,6 @@ private:
 /// DesignStormRunoff(slope).Depth(day, segment, clamp, curveNumber, erosivity).
 double RunoffRainfallDepth(CSubObj* slope, int day, int segment, bool clamp, double curveNumber,
                            double erosivity);
+/// The combination's form: DesignStormRunoff(combo, ComboInputs).Depth(day, 0, ...).
+double ComboRunoffRainfallDepth(bool clamp, double erosivity, CSubObj* combo, int day, double curveNumber);
 

@@ -17,6 +17,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/design_storm_runoff.h"
+#include "science/hydrology/slope_from_cells.h"
 #include "science/common/day_columns.h"
 #include "science/common/day_repeats.h"
 #include "science/common/input_segs.h"
@@ -29,9 +30,7 @@
 
 namespace {
 
-/// A runoff depth of one inch delivered within an hour, in feet per second.
-constexpr double kExcessPerInch = 1.0 / 43200;
-constexpr double kUnitPlot = 72.6;  ///< ft
+constexpr double kUnitPlot = kUnitPlotLength;
 constexpr double kManningUS = 1.49;
 constexpr const char* kDischargeUnit = "U_FT3_P_FT_P_SEC";
 constexpr const char* kExcessUnit = "U_RATE_FT_P_SEC";
@@ -134,17 +133,8 @@ struct Upslope {
     explicit Upslope(int days) : flows(days) {}
 };
 
-/// A flow routed through a segment: its discharge at the lower end and its net excess.
-struct Routed {
-    double q, e;
-};
 
-/// Definition of the routing: the segment's excess over its length, the inflow, and the run-on
-/// lost where the excess above exceeds this segment's over the run-on width.
-Routed Route(double excess, double length, double qIn, double excessUp, double runOn) {
-    const double q = std::max(0.0, excess * length + qIn - std::max(0.0, excessUp - excess) * runOn);
-    return {q, length > kZeroBelow ? std::max(0.0, q - qIn) / length : 0};
-}
+
 
 /// The outputs of one segment, a column of days each, every day set by RouteSegment.
 struct SegOut {
@@ -378,17 +368,31 @@ void ByInputSegments(CSubObj* slope, const Inputs& in, const DesignStormRunoff& 
 
 }  // namespace
 
-StripCoeffs StripWidthCoeffs(CSubObj* slope) {
+Routed Route(double excess, double length, double qIn, double excessUp, double runOn) {
+    const double q = std::max(0.0, excess * length + qIn - std::max(0.0, excessUp - excess) * runOn);
+    return {q, length > kZeroBelow ? std::max(0.0, q - qIn) / length : 0};
+}
+
+namespace {
+
+/// The strip coefficients through the reader of the object's coefficient object.
+StripCoeffs StripCoeffsOf(CSubObj* object, double (*coeff)(CSubObj*, const char*, const char*)) {
     StripCoeffs coeffs;
-    coeffs.coeff = SlopeModelCoeff(slope, "ERV_COEFF_ADD_STRIP_WIDTH_COEFF", nullptr);
-    coeffs.maximum = SlopeModelCoeff(slope, "ERV_COEFF_ADD_STRIP_WIDTH_MAX", nullptr);
-    coeffs.minimum = SlopeModelCoeff(slope, "ERV_COEFF_ADD_STRIP_WIDTH_MIN", nullptr);
+    coeffs.coeff = coeff(object, "ERV_COEFF_ADD_STRIP_WIDTH_COEFF", nullptr);
+    coeffs.maximum = coeff(object, "ERV_COEFF_ADD_STRIP_WIDTH_MAX", nullptr);
+    coeffs.minimum = coeff(object, "ERV_COEFF_ADD_STRIP_WIDTH_MIN", nullptr);
     const double k = std::clamp(RetardClassIndex("EXTREME_RETARD"), 0, 7);
-    coeffs.largestRetard = std::pow(k, SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_POWER_EXPON", nullptr)) *
-                               SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_POWER_COEFF", nullptr) +
-                           k * SlopeModelCoeff(slope, "ERV_COEFF_VEG_RETARD_LINEAR_COEFF", nullptr);
+    coeffs.largestRetard = std::pow(k, coeff(object, "ERV_COEFF_VEG_RETARD_POWER_EXPON", nullptr)) *
+                               coeff(object, "ERV_COEFF_VEG_RETARD_POWER_COEFF", nullptr) +
+                           k * coeff(object, "ERV_COEFF_VEG_RETARD_LINEAR_COEFF", nullptr);
     return coeffs;
 }
+
+}  // namespace
+
+StripCoeffs StripWidthCoeffs(CSubObj* slope) { return StripCoeffsOf(slope, SlopeModelCoeff); }
+
+StripCoeffs ComboStripWidthCoeffs(CSubObj* combo) { return StripCoeffsOf(combo, ComboModelCoeff); }
 
 StripWidth StripAddedWidth(double q, double n, const StripCoeffs& coeffs, double nUp, double steepUp,
                            double sinAngle) {
@@ -400,7 +404,23 @@ int FnSegSimDayRunoffValues(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
     const std::string approach = ChoiceOrDefault(GetParam("SLOPE_APPROACH", slope));
     const bool bySegment = approach == "SLOPE_APPROACH_BY_SEGMENT";
-    // A profile calculated by cells takes these values from its cells' combinations.
+    if (approach == "SLOPE_APPROACH_BY_CELL")
+        return SlopeDailyFromCells(
+            slope, {{"SIM_DAY_RUNOFF", "SEG_SIM_DAY_RUNOFF", "U_INCH", 0},
+                    {"SIM_DAY_RAINFALL_EXCESS", "SEG_SIM_DAY_RAINFALL_EXCESS", kExcessUnit, 0},
+                    {"SIM_DAY_VARIED_RAINFALL_EXCESS", "SEG_SIM_DAY_VARIED_RAINFALL_EXCESS", kExcessUnit, 0},
+                    {"SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", "SEG_SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", kExcessUnit, 0},
+                    {"SIM_DAY_DISCHARGE", "SEG_SIM_DAY_DISCHARGE", kDischargeUnit, 0},
+                    {"SIM_DAY_VARIED_DISCHARGE", "SEG_SIM_DAY_VARIED_DISCHARGE", kDischargeUnit, 0},
+                    {"SIM_DAY_DESIGN_STORM_DISCHARGE_BOTTOM", "SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", kDischargeUnit, 0},
+                    {"SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "U_FOOT", 0},
+                    {"SIM_DAY_STRIP_ADD_WIDTH", "SEG_SIM_DAY_STRIP_ADD_WIDTH", "U_FOOT", 0},
+                    {"SIM_DAY_STRIP_FLOW_DEPTH", "SEG_SIM_DAY_STRIP_FLOW_DEPTH", "U_FOOT", 0},
+                    {"SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", "U_POUND_P_FT", 0},
+                    {"SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", "U_POUND_P_FT", 0},
+                    {"SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT", "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT", "U_POUND_P_FT",
+                     0},
+                    {"SIM_DAY_DESIGN_STORM_DTCDX", "SEG_SIM_DAY_DESIGN_STORM_DTCDX", "U_LB_P_FT2", 0}});
     if (!bySegment && approach != "SLOPE_APPROACH_LINEAR_PIECE_BASED" && approach != "SLOPE_APPROACH_LINEAR_SEGMENT_BASED")
         return 0;
     CAttr* outputs[kOutputs];

@@ -16,6 +16,22 @@ struct StripCoeffs {
 /// The model coefficients of the added strip width, with the retardance value of the extreme
 /// retardance class as the largest.
 StripCoeffs StripWidthCoeffs(CSubObj* slope);
+/// The same of a combination, through its coefficient object.
+StripCoeffs ComboStripWidthCoeffs(CSubObj* combo);
+
+/// A depth of one inch of runoff delivered within an hour, in feet per second.
+inline constexpr double kExcessPerInch = 1.0 / 43200;
+/// The length of the unit plot (ft) whose transport the design storm gives.
+inline constexpr double kUnitPlotLength = 72.6;
+/// A flow routed through a segment or a combination: its discharge at the lower end (ft3/ft/s)
+/// and its net excess (ft/s).
+struct Routed {
+    double q, e;
+};
+/// The routing of one flow through a length l (ft): the excess over the length, the inflow,
+/// less the run-on lost where the excess above exceeds this one's over the run-on width; the
+/// net excess 0 on a length of 0.
+Routed Route(double excess, double length, double qIn, double excessUp, double runOn);
 
 /// What StripAddedWidth gives: the added width, the width before the largest is applied and
 /// the Manning flow depth on the segment (ft).

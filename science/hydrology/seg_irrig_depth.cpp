@@ -3,6 +3,7 @@
 #include "science/hydrology/seg_irrig_depth.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,14 @@
 #include "science/common/layer_controls.h"
 #include "science/common/outputs.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
 #include "science/common/values.h"
 #include "science/hydrology/climate_year.h"
 #include "science/hydrology/disaggregate.h"
 #include "science/hydrology/irrig_daily.h"
+#include "science/hydrology/slope_from_cells.h"
 #include "science/hydrology/water_depth.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 
@@ -50,15 +54,17 @@ Schedule ScheduleOf(CSubObj* system, CSubObj* management) {
     return schedule;
 }
 
-/// The segment's days and offsets for the converters.
+/// The days and offsets of a segment or a combination for the converters.
 struct SegmentDays {
-    int n = 0;            ///< simulation days
-    int firstSimDay = 0;  ///< s, the first day of the simulation
+    int n = 0;            ///< simulation days, or a combination's management days
+    int firstSimDay = 0;  ///< s, the first day of the dated tables
     int firstOfYear = 1;  ///< J, the day of the year of the simulation's first day
+    int spreadFirstOfYear = 1;  ///< the day of the year of the first day of a date-and-depth spread
     int period = 0;       ///< P, days of the layer's management
     int baseDay = 0;      ///< p, the management's first operation date
     int yearOffset = 0;   ///< y
     int firstOpDay = 1;   ///< e, the day of the year of the management's first operation
+    std::function<int(int)> dayOfYear;  ///< the climate day (0 to 364) of day i
 };
 
 /// The series of a schedule in inches; what a dated depth could not give is added to leftMm.
@@ -91,13 +97,13 @@ CFloatArray SeriesOf(const Schedule& schedule, const SegmentDays& d, CSubObj* cl
     } else if (schedule.Is("IRRIGATION_CHOICE_MONTHLY_DEPTH", nullptr)) {
         CFloatArray year(kDaysInYear);
         AttrDisaggregateToDays(kMonthsInYear, kMonthsInYear, param("IRRIG_BY_MONTH_DEPTH"), year, true, true);
-        for (int i = 0; i < d.n; ++i) series[i] = year[SimDayOfYear(d.firstOfYear, i)];
+        for (int i = 0; i < d.n; ++i) series[i] = year[d.dayOfYear(i)];
     } else if (schedule.Is("IRRIGATION_CHOICE_DATE_DEPTH", "MAN_IRRIG_DATE_DEPTH_SUB_OBJ")) {
         const bool system = schedule.form == "IRRIGATION_CHOICE_DATE_DEPTH";
         CAttr* latitude = climate ? GetParam("LATITUDE", climate) : nullptr;
         CAttr* et = latitude && ValueAt(latitude, 0, "U_DEGREES", -91) > -91 ? GetParam("DAILY_BLANEY_CRIDDLE_ET", climate)
                                                                              : nullptr;
-        leftMm += IrrigDailySpreadByET(d.n, d.firstSimDay, d.firstOfYear,
+        leftMm += IrrigDailySpreadByET(d.n, d.firstSimDay, d.spreadFirstOfYear,
                                        param(system ? "IRRIG_BY_DATE_DEPTH_DATE" : "MAN_IRRIG_BY_DATE_DEPTH_DATE"),
                                        param(system ? "IRRIG_BY_DATE_DEPTH_DEPTH" : "MAN_IRRIG_BY_DATE_DEPTH_DEPTH"),
                                        et, series);
@@ -113,7 +119,7 @@ CFloatArray SeriesOf(const Schedule& schedule, const SegmentDays& d, CSubObj* cl
         const std::vector<double> precip = ClimateYearSeries(climate, "DAILY_PRECIP", "U_INCH");
         const std::vector<double> use = DayColumn(consumptiveUse, segment, d.n, "U_INCH", 0);
         for (int i = 0; i < d.n && !precip.empty(); ++i) {
-            const double rain = precip[static_cast<size_t>(SimDayOfYear(d.firstOfYear, i))];
+            const double rain = precip[static_cast<size_t>(d.dayOfYear(i))];
             const double need = use[static_cast<size_t>(i)];
             series[i] = need == kNoValueFloat || rain == kNoValueFloat ? 0 : std::max(0.0, need - rain);
         }
@@ -122,19 +128,28 @@ CFloatArray SeriesOf(const Schedule& schedule, const SegmentDays& d, CSubObj* cl
     return series;
 }
 
+/// A dated depth that could not be applied, told once for the object.
+void ReportNotApplied(CSubObj* object, double leftMm) {
+    if (leftMm > kZeroBelow)
+        AppMessageBox("MB_IRRIG_DEPTH_NOT_APPLIED", CSubObj::GetFilename(object).c_str(),
+                      FloatNumberText(leftMm, nullptr), MSG_ONCE_PER_ARGS, 0);
+}
+
 }  // namespace
 
 int FnSegSimDayIrrigDepth(CAttr*, CSubObj* slope) {
     CAttr* out = SizedOutput("SEG_SIM_DAY_IRRIG_DEPTH");
     if (!slope) return 0;
-    if (SlopeCalculatedByCell(slope)) return 0;
+    if (SlopeCalculatedByCell(slope))
+        return SlopeDailyFromCells(slope, {{"MAN_DAY_IRRIG_DEPTH", "SEG_SIM_DAY_IRRIG_DEPTH", "U_INCH", kManagementDays}});
     const int n = GetParamSize("DAY_IN_SIM", slope);
     const int segments = GetParamSize("SEGMENT", slope);
     if (n <= 0 || segments <= 0) return 0;
     SegmentDays days;
     days.n = n;
     days.firstSimDay = IntAt(GetParam("DAY_IN_SIM", slope), 0, 0);
-    days.firstOfYear = WholeNumberAt(GetParamIfListed("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope), 0);
+    days.firstOfYear = days.spreadFirstOfYear = WholeNumberAt(GetParamIfListed("JULIAN_DAY_FIRST_OP_FIRST_MAN", slope), 0);
+    days.dayOfYear = [&days](int i) { return SimDayOfYear(days.firstOfYear, i); };
     CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
     CAttr* segLayers = GetParam("SEG_MAN_LAYER", slope);
     CAttr* segMans = GetParam("SEG_MAN", slope);
@@ -162,10 +177,37 @@ int FnSegSimDayIrrigDepth(CAttr*, CSubObj* slope) {
         const CFloatArray series = SeriesOf(schedule, days, climate, consumptiveUse, s, leftMm);
         write.Column(s, series.GetData(), series.GetSize());
     }
-    if (leftMm > kZeroBelow)
-        AppMessageBox("MB_IRRIG_DEPTH_NOT_APPLIED", CSubObj::GetFilename(slope).c_str(),
-                      FloatNumberText(leftMm, nullptr), MSG_ONCE_PER_ARGS, 0);
+    ReportNotApplied(slope, leftMm);
     return write.Done();
 }
 
+int FnManDayIrrigDepth(CAttr*, CSubObj* combo) {
+    CAttr* out = SizedOutput("MAN_DAY_IRRIG_DEPTH", combo);
+    if (!combo) return 0;
+    if (ChoiceOrDefault(GetParamIfListed("COMBO_TYPE", combo)) == "COMBO_TYPE_EXTERNAL")
+        return WriteEvery(out, kNoValueFloat, nullptr);
+    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
+    CSubObj* management = instance ? GetParamPtr("MAN_INSTANCE_MAN_PTR", instance) : nullptr;
+    CSubObj* system = instance ? GetParamPtr("MAN_INSTANCE_IRRIG_SYSTEM_PTR", instance) : nullptr;
+    const Schedule schedule = ScheduleOf(system, management);
+    SegmentDays days;
+    days.n = GetParamIfListed("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo) ? GetParamSize("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo) : 0;
+    days.period = days.n;
+    days.firstOfYear = days.firstOpDay = days.yearOffset = 0;
+    days.baseDay = days.firstSimDay = management ? IntAt(GetParam("OP_DATE", management), 0, 0) : 0;
+    days.spreadFirstOfYear = management ? WholeNumberAt(GetParamIfListed("JULIAN_DAY_FIRST_OP", management), 0) : 0;
+    days.dayOfYear = [combo](int i) { return ComboManDayOfYear(combo, i); };
+    CAttr* consumptiveUse = schedule.Is("IRRIGATION_CHOICE_CONSUMP_USE", "MAN_IRRIG_CONSUMP_USE_SUB_OBJ")
+                                ? GetParamIfListed("MAN_DAY_VEG_CONS_WATER_USE", combo)
+                                : nullptr;
+    double leftMm = 0;
+    const CFloatArray series = schedule.source ? SeriesOf(schedule, days, GetParamPtr("COMBO_CLIMATE_PTR", combo),
+                                                          consumptiveUse, 0, leftMm)
+                                               : CFloatArray(days.n);
+    ReportNotApplied(combo, leftMm);
+    std::vector<double> values(series.GetData(), series.GetData() + series.GetSize());
+    return WriteValues(out, values, "U_INCH");
+}
+
 ORVIX_REGISTER_FN(FnSegSimDayIrrigDepth);
+ORVIX_REGISTER_FN(FnManDayIrrigDepth);

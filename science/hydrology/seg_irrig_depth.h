@@ -1,5 +1,6 @@
 // The daily irrigation depth of a profile's segments from the irrigation schedule of each
-// segment's management layer.
+// segment's management layer, and of a combination's management days from its management
+// instance's schedule.
 #pragma once
 
 class CAttr;
@@ -11,3 +12,8 @@ class CSubObj;
 /// with a schedule form it does not know or with fewer than two monthly rows. A dated depth that
 /// cannot be applied within the simulation is reported once. The OR of the stores.
 int FnSegSimDayIrrigDepth(CAttr* trigger, CSubObj* slope);
+/// MAN_DAY_IRRIG_DEPTH: the schedule of the management instance's irrigation system, or of its
+/// management's sub-object, over the combination's management days; 0 without a schedule, with
+/// a form it does not know or with fewer than two monthly rows; the no value for an external
+/// combination.
+int FnManDayIrrigDepth(CAttr* trigger, CSubObj* combo);

@@ -13,9 +13,13 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/hydrology/climate_year.h"
+#include "science/hydrology/slope_from_cells.h"
 #include "science/common/day_columns.h"
 #include "science/common/layer_controls.h"
+#include "science/common/outputs.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 
@@ -68,7 +72,11 @@ DayMeans SegmentDayMeans(const std::vector<double>& values, const std::vector<do
 int FnSegSimDayTotalWaterDepth(CAttr*, CSubObj* slope) {
     if (!slope) return 0;
     GetParamIfListed("SLOPE_SIM_HAS_CHANGED", slope);
-    if (SlopeCalculatedByCell(slope)) return 0;
+    if (SlopeCalculatedByCell(slope))
+        return SlopeDailyFromCells(
+            slope, {{"MAN_DAY_TOTAL_WATER_DEPTH", "SEG_SIM_DAY_TOTAL_WATER_DEPTH", "U_INCH", kManagementDays},
+                    {"MAN_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", "SEG_SIM_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", "U_INCH",
+                     kManagementDays}});
     const int days = GetParamSize("DAY_IN_SIM", slope);
     const int segments = GetParamSize("SEGMENT", slope);
     if (days <= 0 || segments <= 0) return 0;
@@ -123,4 +131,68 @@ int FnOverallAvgCN(CAttr*, CSubObj* slope) {
     const bool hasLength = slopeLength > kZeroBelow;
     return StoreSingle(dayMean, hasLength ? byDay / slopeLength : 0) |
            StoreSingle(eiMean, hasLength ? byErosivity / slopeLength : 0);
+}
+
+int FnManDayTotalWaterDepth(CAttr*, CSubObj* combo) {
+    CAttr* total = SizedOutput("MAN_DAY_TOTAL_WATER_DEPTH", combo);
+    CAttr* snowAdjusted = SizedOutput("MAN_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", combo);
+    CAttr* temperature = SizedOutput("MAN_DAY_TEMPERATURE", combo);
+    CAttr* erosivity = SizedOutput("MAN_DAY_EROSIVITY", combo);
+    if (!combo) return 0;
+    const bool external = ChoiceOrDefault(GetParamIfListed("COMBO_TYPE", combo)) == "COMBO_TYPE_EXTERNAL";
+    const int manDays =
+        GetParamIfListed("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo) ? GetParamSize("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo) : 0;
+    CSubObj* climate = GetParamPtr("COMBO_CLIMATE_PTR", combo);
+    const std::vector<double> precip = ClimateYearSeries(climate, "DAILY_PRECIP", "U_INCH");
+    const std::vector<double> snowPrecip = ClimateYearSeries(climate, "DAILY_SNOW_ADJUSTED_PRECIP", "U_INCH");
+    const std::vector<double> temps = ClimateYearSeries(climate, "DAILY_TEMP", "U_DEGREE_C");
+    const std::vector<double> storms = ClimateYearSeries(climate, "EI_DAILY_AMOUNT", "U_ENGLISH_EROS_STORM");
+    if (precip.empty() || snowPrecip.empty() || temps.empty() || storms.empty())
+        return StoreNoClimate({total, snowAdjusted, temperature, erosivity}, "MB_WATER_DEPTH_NO_CLIMATE_DAYS", combo);
+    if (manDays <= 0) return 0;
+
+    CAttr* irrigation = external ? nullptr : GetParamIfListed("MAN_DAY_IRRIG_DEPTH", combo);
+    const std::vector<double> irrigated = AttrSeries(irrigation, "U_INCH");
+    std::vector<double> water(manDays), snowWater(manDays), dayTemps(manDays), dayStorms(manDays);
+    bool bad = false;
+    for (int m = 0; m < manDays; ++m) {
+        const int y = ComboManDayOfYear(combo, m);
+        dayTemps[m] = temps[y];
+        dayStorms[m] = storms[y];
+        if (external) continue;
+        const double irrigation = m < static_cast<int>(irrigated.size()) ? irrigated[m] : 0;
+        water[m] = DayWater(precip[y], irrigation, bad);
+        snowWater[m] = DayWater(snowPrecip[y], irrigation, bad);
+    }
+    if (bad)
+        AppMessageBox("MB_WATER_DEPTH_NOT_FINITE", CSubObj::GetFilename(combo).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
+    return WriteValues(total, water, "U_INCH") | WriteValues(snowAdjusted, snowWater, "U_INCH") |
+           WriteValues(temperature, dayTemps, "U_DEGREE_C") | WriteValues(erosivity, dayStorms, "U_ENGLISH_EROS_STORM");
+}
+
+int FnComboOverallAvgCN(CAttr*, CSubObj* combo) {
+    CAttr* dayMean = GetOutputParam("COMBO_AVG_DAY_WEIGHTED_CN");
+    CAttr* eiMean = GetOutputParam("COMBO_AVG_EI_WEIGHTED_CN");
+    if (!combo) return 0;
+    const int days = GetParamIfListed("COMBO_DAY_IN_SIM", combo) ? GetParamSize("COMBO_DAY_IN_SIM", combo) : 0;
+    CSubObj* climate = GetParamPtr("COMBO_CLIMATE_PTR", combo);
+    if (climate) GetParamIfListed("DAILY_PRECIP", climate);
+    GetParamIfListed("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo);
+    const std::vector<double> shares = climate ? AttrSeries(GetParamIfListed("EI_DAILY_IN_USE", climate), nullptr)
+                                               : std::vector<double>();
+    const std::vector<double> curveNumbers = AttrSeries(GetParamIfListed("SIM_DAY_ADJUSTED_CN", combo), "U_NONE");
+    double sum = 0, weightSum = 0, weighted = 0;
+    int count = 0;
+    for (int d = 0; d < days && d < static_cast<int>(curveNumbers.size()); ++d) {
+        const double value = curveNumbers[d];
+        if (!HasValue(value)) continue;
+        sum += value;
+        ++count;
+        const int y = ComboDayOfYear(combo, d);
+        const double weight = y < static_cast<int>(shares.size()) && HasValue(shares[y]) ? shares[y] : 0;
+        weightSum += weight;
+        weighted += weight * value;
+    }
+    return StoreSingle(dayMean, count > 0 ? sum / count : 0) |
+           StoreSingle(eiMean, weightSum > kZeroBelow ? weighted / weightSum : 0);
 }

@@ -30,3 +30,12 @@ int FnSegSimDayTotalWaterDepth(CAttr* trigger, CSubObj* slope);
 /// FN_OVERALL_AVG_CN: AVG_DAY_WEIGHTED_CN and AVG_EI_WEIGHTED_CN, the segments' means of
 /// SEG_SIM_DAY_ADJUSTED_CN weighted by their horizontal lengths; 0 for a slope without length.
 int FnOverallAvgCN(CAttr* trigger, CSubObj* slope);
+/// FN_MAN_DAY_TOTAL_WATER_DEPTH: the water that reaches a combination's ground on each
+/// management day, plain and snow-adjusted, with the day's temperature and erosivity; an
+/// external combination gets no water and the climate's temperature and erosivity; the no value
+/// everywhere, reported once, without a climate or its daily series.
+int FnManDayTotalWaterDepth(CAttr* trigger, CSubObj* combo);
+/// FN_COMBO_OVERALL_AVG_CN: COMBO_AVG_DAY_WEIGHTED_CN and COMBO_AVG_EI_WEIGHTED_CN, the means of
+/// SIM_DAY_ADJUSTED_CN by day and by the climate's daily share of erosivity; a day stored as the
+/// no value is left out of both.
+int FnComboOverallAvgCN(CAttr* trigger, CSubObj* combo);

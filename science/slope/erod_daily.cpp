@@ -10,6 +10,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
+#include "framework/catalog/fn_registry.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
@@ -18,11 +19,14 @@
 #include "science/common/day_columns.h"
 #include "science/common/day_repeats.h"
 #include "science/common/model_coeffs.h"
+#include "science/common/outputs.h"
 #include "science/slope/profile_geometry.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/slope/slope_cells.h"
 #include "science/common/slope_params.h"
 #include "science/common/constants.h"
+#include "science/hydrology/slope_from_cells.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 
@@ -37,11 +41,13 @@ struct ErodCoeffs {
     double refTemp, refPrecip, low, high;
 };
 
-ErodCoeffs ReadCoeffs(CSubObj* slope) {
-    return {SlopeModelCoeff(slope, "ERV_COEFF_TIME_VARYING_K_REF_TEMP", "U_DEGREE_F"),
-            SlopeModelCoeff(slope, "ERV_COEFF_TIME_VARYING_K_REF_PPT", nullptr),
-            SlopeModelCoeff(slope, "ERV_COEFF_TIME_VARYING_K_LOW_CUTOFF", "U_FRACTION"),
-            SlopeModelCoeff(slope, "ERV_COEFF_TIME_VARYING_K_HIGH_CUTOFF", "U_FRACTION")};
+/// The coefficients through the reader of the object's coefficient object (a slope's or a
+/// combination's).
+ErodCoeffs ReadCoeffs(CSubObj* object, double (*coeff)(CSubObj*, const char*, const char*) = SlopeModelCoeff) {
+    return {coeff(object, "ERV_COEFF_TIME_VARYING_K_REF_TEMP", "U_DEGREE_F"),
+            coeff(object, "ERV_COEFF_TIME_VARYING_K_REF_PPT", nullptr),
+            coeff(object, "ERV_COEFF_TIME_VARYING_K_LOW_CUTOFF", "U_FRACTION"),
+            coeff(object, "ERV_COEFF_TIME_VARYING_K_HIGH_CUTOFF", "U_FRACTION")};
 }
 
 /// The slope's climate as the erodibility reads it.
@@ -53,9 +59,9 @@ struct ClimateInputs {
 };
 
 
-ClimateInputs ReadClimate(CSubObj* slope) {
+ClimateInputs ReadClimate(CSubObj* object, const char* climatePtr = "CLIMATE_PTR") {
     ClimateInputs inputs;
-    CAttr* pointer = GetParam("CLIMATE_PTR", slope);
+    CAttr* pointer = GetParam(climatePtr, object);
     inputs.climate = pointer && pointer->GetCount() > 0 ? pointer->GetObj(0) : nullptr;
     if (!inputs.climate) return inputs;
     inputs.frozen = GetParamBool("CHOOSE_FROZEN_EI", inputs.climate, 0) == 1;
@@ -66,9 +72,10 @@ ClimateInputs ReadClimate(CSubObj* slope) {
     return inputs;
 }
 
-/// A climate the calculation cannot use: every output gets the no value, told once per slope.
-int NoClimate(CSubObj* slope, const std::vector<CAttr*>& outputs) {
-    AppMessageBox("MB_EROD_NO_CLIMATE_DAYS", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
+/// A climate the calculation cannot use: every output gets the no value, the message told once
+/// per object.
+int NoClimate(CSubObj* object, const std::vector<CAttr*>& outputs, const char* message = "MB_EROD_NO_CLIMATE_DAYS") {
+    AppMessageBox(message, CSubObj::GetFilename(object).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
     RArray<CAttr*> list;
     for (CAttr* output : outputs)
         if (output) list.Add(output);
@@ -318,3 +325,64 @@ int FnSegSimDayErodibility(CAttr*, CSubObj* slope) {
     ReportUndefined(slope, undefined);
     return ratioDays.Done() | erodDays.Done() | noIrrigDays.Done();
 }
+
+int FnManDayErodibility(CAttr*, CSubObj* combo) {
+    CAttr* erod = SizedOutput("MAN_DAY_ERODIBILITY", combo);
+    CAttr* noIrrig = SizedOutput("MAN_DAY_EROD_NO_IRRIG", combo);
+    CAttr* ratioOut = SizedOutput("MAN_DAY_ERODIBILITY_RATIO", combo);
+    if (!combo || !erod || !noIrrig || !ratioOut) return -1;
+    if (ChoiceOrDefault(GetParam("COMBO_TYPE", combo)) == "COMBO_TYPE_EXTERNAL")
+        return WriteEvery(erod, kNoValueFloat, nullptr) | WriteEvery(noIrrig, kNoValueFloat, nullptr) |
+               WriteEvery(ratioOut, kNoValueFloat, nullptr);
+    CAttr* soils = GetParam("MAN_DAY_SOIL_PTR", combo);
+    const int manDays = std::min(erod->GetCount(), std::min(noIrrig->GetCount(), ratioOut->GetCount()));
+    std::vector<double> withWater(manDays, kNoValueFloat), without(manDays, kNoValueFloat), ratios(manDays, kNoValueFloat);
+    if (StrEqualNoCase(GetParamStr("COMBO_SIM_GENERAL_TYPE", combo, 0), "SIM_GENERAL_TYPE_ONE_DAY")) {
+        // One day: index 0 alone has a value.
+        if (manDays > 0) {
+            withWater[0] = without[0] = ReadSegSoil(soils, 0).erodibility;
+            ratios[0] = 1;
+        }
+        return WriteValues(erod, withWater, kErodUnit) | WriteValues(noIrrig, without, kErodUnit) |
+               WriteValues(ratioOut, ratios, "U_NONE");
+    }
+    const ClimateInputs climate = ReadClimate(combo, "COMBO_CLIMATE_PTR");
+    CAttr* water = climate.frozen ? nullptr : GetParam("MAN_DAY_TOTAL_WATER_DEPTH", combo);
+    if (!climate.climate || (!climate.frozen && (!climate.complete || !water)))
+        return NoClimate(combo, {erod, noIrrig, ratioOut}, "MB_COMBO_EROD_NO_CLIMATE_DAYS");
+    const ErodCoeffs coeffs = ReadCoeffs(combo, ComboModelCoeff);
+    const std::vector<double> depths = AttrSeries(water, "U_INCH");
+    bool undefined = false;
+    for (int j = 0; j < manDays; ++j) {
+        const SegSoil soil = ReadSegSoil(soils, j);
+        if (climate.frozen || !Varies(soil.choice)) {
+            withWater[j] = without[j] = soil.erodibility;
+            ratios[j] = 1;
+            continue;
+        }
+        const ErodReference ref = ReferenceFor(soil.choice, climate.stats, coeffs);
+        const double thaw = ErodThawRatio(kErodSimulationDays, climate.stats, ref);
+        const int y = ComboManDayOfYear(combo, j);
+        const double temp = climate.stats.temp[y];
+        const double depth = j < static_cast<int>(depths.size()) ? depths[j] : kNoValueFloat;
+        const double ratio =
+            depth == kNoValueFloat && temp >= kColdBelow ? kNoValueFloat : DayRatio(kErodSimulationDays, temp, depth, ref, thaw);
+        const double dry = DayRatio(kErodSimulationDays, temp, climate.stats.precip[y], ref, thaw);
+        ratios[j] = ratio;
+        withWater[j] = Scaled(ratio, soil.erodibility, undefined);
+        without[j] = Scaled(dry, soil.erodibility, undefined);
+    }
+    ReportUndefined(combo, undefined);
+    return WriteValues(erod, withWater, kErodUnit) | WriteValues(noIrrig, without, kErodUnit) |
+           WriteValues(ratioOut, ratios, "U_NONE");
+}
+
+ORVIX_REGISTER_FN(FnManDayErodibility);
+
+namespace {
+/// The hydrology's segment functions by cells copy their combinations' series with the slope's copy.
+struct CellsDailyCopyInstall {
+    CellsDailyCopyInstall() { HydrologySetCellsDailyCopy(SlopeCellsSetDaily); }
+};
+const CellsDailyCopyInstall s_cellsDailyCopy;
+}  // namespace

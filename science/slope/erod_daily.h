@@ -46,3 +46,6 @@ int FnPieceErodDaily(CAttr* trigger, CSubObj* slope);
 /// FN_SEG_SIM_DAY_ERODIBILITY: SEG_SIM_DAY_ERODIBILITY, SEG_SIM_DAY_EROD_NO_IRRIG and
 /// SEG_SIM_DAY_ERODIBILITY_RATIO over the simulation days, or from the cells.
 int FnSegSimDayErodibility(CAttr* trigger, CSubObj* slope);
+/// FN_MAN_DAY_ERODIBILITY: MAN_DAY_ERODIBILITY, MAN_DAY_EROD_NO_IRRIG and
+/// MAN_DAY_ERODIBILITY_RATIO of every management day of a combination.
+int FnManDayErodibility(CAttr* trigger, CSubObj* combo);

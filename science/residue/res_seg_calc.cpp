@@ -648,10 +648,9 @@ void ResTillageMethods(CSubObj* owner, std::string& intro, std::string& redist) 
     redist.clear();
     const std::string choice = GetParamStr("SLOPE_TILLAGE_BIOMASS_REDIST_METHOD", owner, 0);
     if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_USE_COEFF") {
-        const char* prefix = ResCoeffPrefix(owner);
-        if (!prefix) return;
-        intro = GetParamStr((std::string(prefix) + "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD").c_str(), owner, 0);
-        redist = GetParamStr((std::string(prefix) + "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD").c_str(), owner, 0);
+        if (!ResHasModelCoeffs(owner)) return;
+        intro = ResCoeffChoice(owner, "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD");
+        redist = ResCoeffChoice(owner, "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD");
     } else if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_OLD") {
         intro = "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD_OLD";
         redist = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_OLD";

@@ -19,6 +19,9 @@
 #include "science/management/operation.h"
 #include "science/residue/res_carbon.h"
 #include "science/residue/res_day_outputs.h"
+#include "science/residue/res_day_step.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/simulation/sim_cells.h"
 #include "tests/fixtures/science/typical_profile.h"
 #include "tests/science/management/management_core.h"
 #include "tests/science/residue/fallow_profile.h"
@@ -353,6 +356,116 @@ TEST_F(ResSegCalcEngine, ASlopeByCellsWithoutASimulationFailsAndOneWhoseSimulati
             EXPECT_EQ(asked.arg1, simulation);
         }
     EXPECT_GE(notReady, 1);
+
+    // Once the entries are done the slope's outputs are the copies of its cells' combinations.
+    done->SetStr("Yes", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(done);
+    Run();
+    CAttr* names = Param("HILLSLOPE_SEG_CELL_NAMES");
+    ASSERT_EQ(names->GetCount(), 2);
+    for (int s = 0; s < 2; ++s) {
+        CSubObj* cell = SimFindCellByName(simulationObj, names->GetStr(s).c_str(), false);
+        ASSERT_NE(cell, nullptr) << s;
+        CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+        ASSERT_NE(combo, nullptr) << s;
+        CAttr* comboCover = ManagementCore::Param(combo, "MAN_DAY_FRAC_SURF_COVER");
+        const int offset = ComboManDayIndex(combo, 0);
+        for (int d = 0; d < Days(); d += 13)
+            ASSERT_EQ(At(Param("SEG_SIM_DAY_FRAC_SURF_COVER"), d, s),
+                      At(comboCover, (d + offset) % comboCover->GetCount(), 0)) << s << " day " << d;
+        EXPECT_NE(At(Param("SEG_SIM_DAY_FRAC_SURF_COVER"), 200, s), kNoValueFloat);
+    }
+    EXPECT_EQ(At(Param("SEG_INIT_FRAC_SURF_COVER"), 1, 0), initial) << "kept";
+}
+
+/// The catalog with the combination's density a stored value, as the slope's is in these tests.
+std::string CatalogWithComboDensity() {
+    std::string text = testenv::CatalogWithoutModelRuns();
+    const std::string row = R"(
+  <Obj Name="COMBO_OBJ">
+    <Flt Name="MAN_DAY_DENSITY" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+  </Obj>
+)";
+    return text.insert(text.rfind("</Catalog>"), row);
+}
+
+struct ResSegCalcCrossCheck : ResSegCalcEngine {
+    ResSegCalcCrossCheck() : ResSegCalcEngine(CatalogWithComboDensity()) {}
+};
+
+TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueOfAManagementWithoutRotation) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr("NO", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    Run();
+    HoldDays("SEG_SIM_DAY_DENSITY", [](int d, int) { return 0.5 + 0.4 * (d % 97) / 97.0; }, "U_FRACTION");
+    Calculate();
+    const int days = Days();
+    ASSERT_GE(days, 365);
+    const int slots[] = {kOutFracSurfCover, kOutCoverMassSum, kOutStandMassSum, kOutTotalMassSum, kOutBuriedResSum,
+                         kOutDeadRootsSum, kOutLiveRootsSum, kOutSubBiomassSum, kOutSubBiomassEff, kOutDensityEffect, kOutPluNoMasc,
+                         kOutNetSoilMoisture, kOutTillDepthBiomassSum};
+    std::vector<std::vector<double>> linear;
+    for (int slot : slots) {
+        std::vector<double> column;
+        for (int d = 0; d < days; ++d) column.push_back(At(Param(ResDayOutName(slot)), d, 0));
+        linear.push_back(column);
+    }
+    std::vector<std::vector<double>> limits;
+    for (const char* name : kResDecompLimitNames) {
+        std::vector<double> column;
+        for (int d = 0; d < days; ++d) column.push_back(At(Param(name), d, 0, "U_FRACTION"));
+        limits.push_back(column);
+    }
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    // The combination's stored inputs hold the slope's, day by model date.
+    const int offset = ComboManDayIndex(combo, 0);
+    auto store = [&](const char* name, const std::function<double(int)>& value) {
+        CAttr* attr = ManagementCore::Param(combo, name);
+        ASSERT_GT(attr->GetCount(), 0) << name;
+        for (int k = 0; k < attr->GetCount(); ++k) {
+            const int day = ((k - offset) % days + days) % days;
+            attr->SetFloat(value(day), k, 0, kVariantInterval, "U_FRACTION");
+        }
+        AnnounceChange(attr);
+    };
+    store("MAN_DAY_DENSITY", [](int d) { return 0.5 + 0.4 * (d % 97) / 97.0; });
+    const char* comboLimits[3] = {"MAN_DAY_DECOMP_LIMIT", "MAN_DAY_DECOMP_LIMIT_TEMP", "MAN_DAY_DECOMP_LIMIT_PPT"};
+    for (int k = 0; k < 3; ++k) store(comboLimits[k], [&](int d) { return limits[k][d]; });
+    Run();
+    double largest = 0;
+    for (size_t i = 0; i < std::size(slots); ++i) {
+        CAttr* attr = Param(ResDayOutName(slots[i]));
+        for (int d = 0; d < days; ++d) {
+            const double byCells = At(attr, d, 0), expected = linear[i][d];
+            const double difference = std::abs(byCells - expected) / std::max(1.0, std::abs(expected));
+            largest = std::max(largest, difference);
+            ASSERT_LE(difference, 1e-6) << ResDayOutName(slots[i]) << " day " << d << ": " << byCells << " by cells, "
+                                        << expected << " linear";
+        }
+    }
+    RecordProperty("largest_relative_difference", std::to_string(largest));
+    // Outputs without a combination counterpart end with the no value.
+    int withoutCounterpart = 0;
+    for (int slot = 0; slot < kOutCount; ++slot) {
+        if (!ResComboOutName(ResDayOutName(slot)).empty()) continue;
+        ++withoutCounterpart;
+        CAttr* attr = Param(ResDayOutName(slot));
+        for (int d = 0; d < days; d += 29) ASSERT_EQ(At(attr, d, 0), kNoValueFloat) << ResDayOutName(slot) << " " << d;
+    }
+    EXPECT_GE(withoutCounterpart, 2) << "the sub-root and sub-buried sums";
 }
 
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each

@@ -646,7 +646,15 @@ bool CResComboEquilibrium::AfterPass(const double values[CResEquilibrium::kValue
 void ResTillageMethods(CSubObj* owner, std::string& intro, std::string& redist) {
     intro.clear();
     redist.clear();
-    const std::string choice = GetParamStr("SLOPE_TILLAGE_BIOMASS_REDIST_METHOD", owner, 0);
+    // A combination has no choice of its own: it takes its simulation control's, which holds the
+    // slope's.
+    std::string choice;
+    if (CSubObj::IsType(owner, "COMBO_OBJ")) {
+        if (CSubObj* control = GetParamPtr("COMBO_SIM_CNTRL_PTR", owner))
+            choice = GetParamStr("SIM_CNTRL_TILLAGE_BIOMASS_REDIST_METHOD", control, 0);
+    } else {
+        choice = GetParamStr("SLOPE_TILLAGE_BIOMASS_REDIST_METHOD", owner, 0);
+    }
     if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_USE_COEFF") {
         if (!ResHasModelCoeffs(owner)) return;
         intro = ResCoeffChoice(owner, "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD");

@@ -457,6 +457,9 @@ TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueOfAMana
         }
     }
     RecordProperty("largest_relative_difference", std::to_string(largest));
+    // The combination finds every parameter it reads (its tillage methods through its control).
+    for (const auto& asked : messages.asked)
+        EXPECT_EQ(asked.text.find("Couldn't find"), std::string::npos) << asked.text << " " << asked.arg1;
     // Outputs without a combination counterpart end with the no value.
     int withoutCounterpart = 0;
     for (int slot = 0; slot < kOutCount; ++slot) {
@@ -466,6 +469,75 @@ TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueOfAMana
         for (int d = 0; d < days; d += 29) ASSERT_EQ(At(attr, d, 0), kNoValueFloat) << ResDayOutName(slot) << " " << d;
     }
     EXPECT_GE(withoutCounterpart, 2) << "the sub-root and sub-buried sums";
+}
+
+TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeepsItsInitialValuesAndWaitsWhileNotReady) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    const char* kKept[] = {"SEG_INIT_DENSITY", "SEG_CONSOL_TIME_USED", "SEG_INIT_ROUGHNESS", "SEG_INIT_ROCK_COVER",
+                           "SEG_INIT_NON_EROD_COVER"};
+    const char* kDaily[] = {"SEG_SIM_DAY_CC",         "SEG_SIM_DAY_DENSITY",       "SEG_SIM_DAY_ROUGHNESS",
+                            "SEG_SIM_DAY_SR",         "SEG_SIM_DAY_SOIL_MOISTURE", "SEG_SIM_DAY_ROCK_COVER",
+                            "SEG_SIM_DAY_NON_EROD_COVER", "SEG_SIM_DAY_NET_CANOPY_COVER"};
+    for (const char* name : kKept) Param(name);
+    for (const char* name : kDaily) Param(name);
+    Run();
+    std::vector<double> kept;
+    for (const char* name : kKept) kept.push_back(At(Param(name), 0, 0));
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    // The stored combination values the slope copies: by management day from the management day
+    // of simulation day 0.
+    for (const char* name : {"MAN_DAY_CC", "MAN_DAY_DENSITY"}) {
+        CAttr* attr = ManagementCore::Param(combo, name);
+        ASSERT_GT(attr->GetCount(), 0) << name;
+        for (int k = 0; k < attr->GetCount(); ++k) attr->SetFloat((k % 100) / 100.0, k, 0, kVariantInterval, "U_FRACTION");
+        AnnounceChange(attr);
+    }
+    Run();
+    const int days = Days(), offset = ComboManDayIndex(combo, 0);
+    for (const char* name : {"SEG_SIM_DAY_CC", "SEG_SIM_DAY_DENSITY"}) {
+        const int manDays = ManagementCore::Param(combo, "MAN_DAY_CC")->GetCount();
+        for (int d = 0; d < days; d += 7)
+            ASSERT_NEAR(At(Param(name), d, 0, "U_FRACTION"), ((d + offset) % manDays % 100) / 100.0, 1e-6)
+                << name << " day " << d;
+    }
+    for (size_t k = 0; k < std::size(kKept); ++k) EXPECT_EQ(At(Param(kKept[k]), 0, 0), kept[k]) << kKept[k];
+    // Outputs whose combination twin the catalog does not declare end with the no value.
+    for (const char* name : {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_SOIL_MOISTURE",
+                             "SEG_SIM_DAY_ROCK_COVER", "SEG_SIM_DAY_NON_EROD_COVER", "SEG_SIM_DAY_NET_CANOPY_COVER"}) {
+        CAttr* attr = Param(name);
+        ASSERT_GT(attr->GetCount(), 0) << name;
+        for (int i = 0; i < attr->GetCount(); i += 11)
+            ASSERT_EQ(attr->GetFloat(i, 0, kVariantInterval, nullptr), kNoValueFloat) << name << " " << i;
+    }
+
+    // Not ready: every daily output the no value, the kept ones unchanged, the simulation's message.
+    CAttr* done = simulation->GetAttr("SIM_ENTRIES_DONE", GA_CREATE | GA_BOUND);
+    done->SetStr("No", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(done);
+    messages.asked.clear();
+    Run();
+    for (const char* name : kDaily) {
+        CAttr* attr = Param(name);
+        ASSERT_GT(attr->GetCount(), 0) << name;
+        for (int i = 0; i < attr->GetCount(); i += 11)
+            ASSERT_EQ(attr->GetFloat(i, 0, kVariantInterval, nullptr), kNoValueFloat) << name << " " << i;
+    }
+    for (size_t k = 0; k < std::size(kKept); ++k) EXPECT_EQ(At(Param(kKept[k]), 0, 0), kept[k]) << kKept[k];
+    int notReady = 0;
+    for (const auto& asked : messages.asked) notReady += asked.text == "MB_SIM_OBJ_NOT_READY";
+    EXPECT_GE(notReady, 1);
+    for (const auto& asked : messages.asked) EXPECT_NE(asked.text, "MB_SEG_COVER_BY_CELL_NOT_READY");
 }
 
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each

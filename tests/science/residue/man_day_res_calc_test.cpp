@@ -69,10 +69,12 @@ TEST(ResComboEquilibrium, EveryPassCountsASettledOneIsFollowedByOneMoreAndFiveEn
     }
 }
 
-/// Daily outputs of each family the combination writes: the step's, the driver's and a layer's.
-constexpr const char* kDayOutputs[] = {"MAN_DAY_COVER_MASS_SUM", "MAN_DAY_PLU", "MAN_DAY_SUB_BIOMASS_EFF",
-                                       "MAN_DAY_ROTH_INERT_MASS", "MAN_DAY_MASC_ACCT_DEPTH_LA_DEATH",
-                                       "RES_LAYER_MAN_DAY_BURIED", "RES_LAYER_MAN_DAY_BD_ADJ_BIOMASS"};
+/// Daily outputs of each family the combination writes: the step's, the driver's and a layer's,
+/// and the density subfactor, which follows the same external and readiness rules.
+constexpr const char* kDayOutputs[] = {"MAN_DAY_COVER_MASS_SUM",           "MAN_DAY_PLU",
+                                       "MAN_DAY_SUB_BIOMASS_EFF",          "MAN_DAY_ROTH_INERT_MASS",
+                                       "MAN_DAY_MASC_ACCT_DEPTH_LA_DEATH", "RES_LAYER_MAN_DAY_BURIED",
+                                       "RES_LAYER_MAN_DAY_BD_ADJ_BIOMASS", "MAN_DAY_DENSITY"};
 
 struct ManDayResCalc : testenv::CellFixture {
     static CAttr* Param(CSubObj* object, const char* name) { return SimNetworkCore::Param(object, name); }
@@ -129,6 +131,11 @@ TEST_F(ManDayResCalc, ACellsCombinationGetsTheNoValueWhileNotReadyThenComputes) 
     // Bare soil without residue: no cover, the settled subfactors of a soil without biomass.
     EXPECT_TRUE(Everywhere(combo, "MAN_DAY_COVER_MASS_SUM", 0));
     EXPECT_TRUE(Everywhere(combo, "MAN_DAY_ROTH_INERT_MASS", 0)) << "RothC off";
+    for (int d = 0; d < days; ++d) {
+        const double density = Param(combo, "MAN_DAY_DENSITY")->GetFloat(d, 0, kVariantInterval, "U_FRACTION");
+        ASSERT_GE(density, 0.45) << d;
+        ASSERT_LE(density, 1.0 + 1e-12) << d;
+    }
     for (int d = 0; d < days; ++d) {
         const double plu = Param(combo, "MAN_DAY_PLU")->GetFloat(d, 0, kVariantInterval, "U_FRACTION");
         const double density = Param(combo, "MAN_DAY_DENSITY_EFFECT")->GetFloat(d, 0, kVariantInterval, "U_FRACTION");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -539,6 +540,57 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
     EXPECT_GE(notReady, 1);
     for (const auto& asked : messages.asked) EXPECT_NE(asked.text, "MB_SEG_COVER_BY_CELL_NOT_READY");
 }
+
+// FnManDayDensity against the segment form on a one-segment slope and its cell's combination,
+// matched by model date: the rotating and non-rotating disked corn and soybean.
+struct DensityCase {
+    const char* rotation;
+};
+
+struct ResSegCalcDensityCells : ResSegCalcEngine, ::testing::WithParamInterface<DensityCase> {};
+
+TEST_P(ResSegCalcDensityCells, FnManDayDensityOfACellsCombinationGivesTheSegmentsDensity) {
+    const DensityCase c = GetParam();
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr(c.rotation, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    Run();
+    Param("SEG_SIM_DAY_DENSITY");
+    Run();
+    const int days = Days();
+    std::vector<double> linear;
+    for (int d = 0; d < days; ++d) linear.push_back(At(Param("SEG_SIM_DAY_DENSITY"), d, 0));
+    ASSERT_NE(*std::min_element(linear.begin(), linear.end()), *std::max_element(linear.begin(), linear.end()))
+        << "the disking loosens the soil";
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    CAttr* density = ManagementCore::Param(combo, "MAN_DAY_DENSITY");
+    Run();
+    ASSERT_NE(density->GetFn(), nullptr);
+    // The slope by cells copies the combination's days; they agree after the first year.
+    double largest = 0;
+    for (int d = 365; d < days; ++d) {
+        const double byCells = At(Param("SEG_SIM_DAY_DENSITY"), d, 0);
+        ASSERT_NE(byCells, kNoValueFloat) << d;
+        largest = std::max(largest, std::abs(byCells - linear[d]) / linear[d]);
+    }
+    EXPECT_LE(largest, 0.01);
+    RecordProperty("largest_relative_difference", std::to_string(largest));
+}
+
+INSTANTIATE_TEST_SUITE_P(RotatingAndNot, ResSegCalcDensityCells,
+                         ::testing::Values(DensityCase{"YES"}, DensityCase{"NO"}));
 
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each
 // day's C factor is the product of the subfactors the chain itself stored, and the disking, which

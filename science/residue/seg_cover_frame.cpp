@@ -151,8 +151,7 @@ int SegFrameFromCells(const SegFrameInputs& in, std::initializer_list<SegFrameCe
     if (!CSubObj::IsType(simulation, "SIMULATION_OBJ")) return -1;
     RArray<CAttr*> pending;
     CFn* running = slope->CoreCurrentFn();
-    if (running && running->GetObject() == slope)
-        running->Outputs().ForEach([&pending](const std::string&, CAttr* output) { pending.Add(output); });
+    if (running && running->GetObject() == slope) running->GetAffectedAttrs(pending);
     for (const char* name : kept)
         for (int i = pending.GetSize() - 1; i >= 0; --i)
             if (pending[i]->GetName() == name) pending.RemoveAt(i);

@@ -70,11 +70,12 @@ TEST(ResComboEquilibrium, EveryPassCountsASettledOneIsFollowedByOneMoreAndFiveEn
 }
 
 /// Daily outputs of each family the combination writes: the step's, the driver's and a layer's,
-/// and the density subfactor, which follows the same external and readiness rules.
+/// and the density subfactor and net canopy, which follow the same external and readiness rules.
 constexpr const char* kDayOutputs[] = {"MAN_DAY_COVER_MASS_SUM",           "MAN_DAY_PLU",
                                        "MAN_DAY_SUB_BIOMASS_EFF",          "MAN_DAY_ROTH_INERT_MASS",
                                        "MAN_DAY_MASC_ACCT_DEPTH_LA_DEATH", "RES_LAYER_MAN_DAY_BURIED",
-                                       "RES_LAYER_MAN_DAY_BD_ADJ_BIOMASS", "MAN_DAY_DENSITY"};
+                                       "RES_LAYER_MAN_DAY_BD_ADJ_BIOMASS", "MAN_DAY_DENSITY",
+                                       "MAN_DAY_NET_CANOPY_COVER"};
 
 struct ManDayResCalc : testenv::CellFixture {
     static CAttr* Param(CSubObj* object, const char* name) { return SimNetworkCore::Param(object, name); }

@@ -379,12 +379,14 @@ TEST_F(ResSegCalcEngine, ASlopeByCellsWithoutASimulationFailsAndOneWhoseSimulati
     EXPECT_EQ(At(Param("SEG_INIT_FRAC_SURF_COVER"), 1, 0), initial) << "kept";
 }
 
-/// The catalog with the combination's density a stored value, as the slope's is in these tests.
+/// The catalog with the combination's density a stored value, as the slope's is in these tests,
+/// and its canopy subfactor calculated (a soil fragment stores it until its calculation is merged).
 std::string CatalogWithComboDensity() {
     std::string text = testenv::CatalogWithoutModelRuns();
     const std::string row = R"(
   <Obj Name="COMBO_OBJ">
     <Flt Name="MAN_DAY_DENSITY" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+    <Flt Name="MAN_DAY_CC" Fn="FN_MAN_DAY_CC_CALC" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
   </Obj>
 )";
     return text.insert(text.rfind("</Catalog>"), row);
@@ -394,7 +396,7 @@ struct ResSegCalcCrossCheck : ResSegCalcEngine {
     ResSegCalcCrossCheck() : ResSegCalcEngine(CatalogWithComboDensity()) {}
 };
 
-TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueOfAManagementWithoutRotation) {
+TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueAndCanopyOfAManagementWithoutRotation) {
     ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
     ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalWheat}));
     CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
@@ -413,6 +415,16 @@ TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueOfAMana
         std::vector<double> column;
         for (int d = 0; d < days; ++d) column.push_back(At(Param(ResDayOutName(slot)), d, 0));
         linear.push_back(column);
+    }
+    // The canopy chain, which reads the residue's standing canopy and flat cover.
+    const char* kCanopy[] = {"SEG_SIM_DAY_NET_CANOPY_COVER", "SEG_SIM_DAY_NET_CANOPY_HEIGHT", "SEG_SIM_DAY_CC"};
+    for (const char* name : kCanopy) Param(name);
+    Run();
+    std::vector<std::vector<double>> canopy;
+    for (const char* name : kCanopy) {
+        std::vector<double> column;
+        for (int d = 0; d < days; ++d) column.push_back(At(Param(name), d, 0));
+        canopy.push_back(column);
     }
     std::vector<std::vector<double>> limits;
     for (const char* name : kResDecompLimitNames) {
@@ -458,6 +470,12 @@ TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueOfAMana
         }
     }
     RecordProperty("largest_relative_difference", std::to_string(largest));
+    for (size_t i = 0; i < std::size(kCanopy); ++i)
+        for (int d = 0; d < days; ++d) {
+            const double byCells = At(Param(kCanopy[i]), d, 0), expected = canopy[i][d];
+            ASSERT_LE(std::abs(byCells - expected), 1e-6 * std::max(1.0, std::abs(expected)))
+                << kCanopy[i] << " day " << d << ": " << byCells << " by cells, " << expected << " linear";
+        }
     // The combination finds every parameter it reads (its tillage methods through its control).
     for (const auto& asked : messages.asked)
         EXPECT_EQ(asked.text.find("Couldn't find"), std::string::npos) << asked.text << " " << asked.arg1;
@@ -496,26 +514,31 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
     ASSERT_NE(cell, nullptr);
     CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
     ASSERT_NE(combo, nullptr);
-    // The stored combination values the slope copies: by management day from the management day
-    // of simulation day 0.
-    for (const char* name : {"MAN_DAY_CC", "MAN_DAY_DENSITY"}) {
-        CAttr* attr = ManagementCore::Param(combo, name);
-        ASSERT_GT(attr->GetCount(), 0) << name;
-        for (int k = 0; k < attr->GetCount(); ++k) attr->SetFloat((k % 100) / 100.0, k, 0, kVariantInterval, "U_FRACTION");
-        AnnounceChange(attr);
-    }
+    // The combination's density a stored value the slope copies; its canopy subfactor and net
+    // canopy its own. Each by management day from the management day of simulation day 0.
+    CAttr* comboDensity = ManagementCore::Param(combo, "MAN_DAY_DENSITY");
+    ASSERT_GT(comboDensity->GetCount(), 0);
+    for (int k = 0; k < comboDensity->GetCount(); ++k)
+        comboDensity->SetFloat((k % 100) / 100.0, k, 0, kVariantInterval, "U_FRACTION");
+    AnnounceChange(comboDensity);
+    for (const char* name : {"MAN_DAY_CC", "MAN_DAY_NET_CANOPY_COVER"}) ManagementCore::Param(combo, name);
     Run();
     const int days = Days(), offset = ComboManDayIndex(combo, 0);
-    for (const char* name : {"SEG_SIM_DAY_CC", "SEG_SIM_DAY_DENSITY"}) {
-        const int manDays = ManagementCore::Param(combo, "MAN_DAY_CC")->GetCount();
-        for (int d = 0; d < days; d += 7)
-            ASSERT_NEAR(At(Param(name), d, 0, "U_FRACTION"), ((d + offset) % manDays % 100) / 100.0, 1e-6)
-                << name << " day " << d;
+    for (auto [name, twin] : {std::pair{"SEG_SIM_DAY_CC", "MAN_DAY_CC"}, std::pair{"SEG_SIM_DAY_DENSITY", "MAN_DAY_DENSITY"},
+                              std::pair{"SEG_SIM_DAY_NET_CANOPY_COVER", "MAN_DAY_NET_CANOPY_COVER"}}) {
+        CAttr* source = ManagementCore::Param(combo, twin);
+        const int manDays = source->GetCount();
+        ASSERT_GT(manDays, 0) << twin;
+        for (int d = 0; d < days; d += 7) {
+            const double value = At(source, (d + offset) % manDays, 0);
+            ASSERT_NE(value, kNoValueFloat) << twin << " " << d;
+            ASSERT_EQ(At(Param(name), d, 0), value) << name << " day " << d;
+        }
     }
     for (size_t k = 0; k < std::size(kKept); ++k) EXPECT_EQ(At(Param(kKept[k]), 0, 0), kept[k]) << kKept[k];
     // Outputs whose combination twin the catalog does not declare end with the no value.
     for (const char* name : {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_SOIL_MOISTURE",
-                             "SEG_SIM_DAY_ROCK_COVER", "SEG_SIM_DAY_NON_EROD_COVER", "SEG_SIM_DAY_NET_CANOPY_COVER"}) {
+                             "SEG_SIM_DAY_ROCK_COVER", "SEG_SIM_DAY_NON_EROD_COVER"}) {
         CAttr* attr = Param(name);
         ASSERT_GT(attr->GetCount(), 0) << name;
         for (int i = 0; i < attr->GetCount(); i += 11)

@@ -419,6 +419,7 @@ TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueAndCano
     // The canopy chain, which reads the residue's standing canopy and flat cover.
     const char* kCanopy[] = {"SEG_SIM_DAY_NET_CANOPY_COVER", "SEG_SIM_DAY_NET_CANOPY_HEIGHT", "SEG_SIM_DAY_CC"};
     for (const char* name : kCanopy) Param(name);
+    Param("SEG_SIM_DAY_SOIL_MOISTURE");
     Run();
     std::vector<std::vector<double>> canopy;
     for (const char* name : kCanopy) {
@@ -426,6 +427,8 @@ TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueAndCano
         for (int d = 0; d < days; ++d) column.push_back(At(Param(name), d, 0));
         canopy.push_back(column);
     }
+    std::vector<double> moisture;
+    for (int d = 0; d < days; ++d) moisture.push_back(At(Param("SEG_SIM_DAY_SOIL_MOISTURE"), d, 0));
     std::vector<std::vector<double>> limits;
     for (const char* name : kResDecompLimitNames) {
         std::vector<double> column;
@@ -470,6 +473,15 @@ TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueAndCano
         }
     }
     RecordProperty("largest_relative_difference", std::to_string(largest));
+    // The soil moisture's seasons differ by one day between the forms: the days that differ
+    // are few and follow the season boundaries.
+    {
+        int differing = 0;
+        for (int d = 0; d < days; ++d)
+            differing += std::abs(At(Param("SEG_SIM_DAY_SOIL_MOISTURE"), d, 0) - moisture[d]) > 1e-9;
+        RecordProperty("soil_moisture_days_differing", std::to_string(differing));
+        EXPECT_LE(differing, days / 10);
+    }
     for (size_t i = 0; i < std::size(kCanopy); ++i)
         for (int d = 0; d < days; ++d) {
             const double byCells = At(Param(kCanopy[i]), d, 0), expected = canopy[i][d];
@@ -521,11 +533,13 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
     for (int k = 0; k < comboDensity->GetCount(); ++k)
         comboDensity->SetFloat((k % 100) / 100.0, k, 0, kVariantInterval, "U_FRACTION");
     AnnounceChange(comboDensity);
-    for (const char* name : {"MAN_DAY_CC", "MAN_DAY_NET_CANOPY_COVER"}) ManagementCore::Param(combo, name);
+    for (const char* name : {"MAN_DAY_CC", "MAN_DAY_NET_CANOPY_COVER", "MAN_DAY_SOIL_MOISTURE"})
+        ManagementCore::Param(combo, name);
     Run();
     const int days = Days(), offset = ComboManDayIndex(combo, 0);
     for (auto [name, twin] : {std::pair{"SEG_SIM_DAY_CC", "MAN_DAY_CC"}, std::pair{"SEG_SIM_DAY_DENSITY", "MAN_DAY_DENSITY"},
-                              std::pair{"SEG_SIM_DAY_NET_CANOPY_COVER", "MAN_DAY_NET_CANOPY_COVER"}}) {
+                              std::pair{"SEG_SIM_DAY_NET_CANOPY_COVER", "MAN_DAY_NET_CANOPY_COVER"},
+                              std::pair{"SEG_SIM_DAY_SOIL_MOISTURE", "MAN_DAY_SOIL_MOISTURE"}}) {
         CAttr* source = ManagementCore::Param(combo, twin);
         const int manDays = source->GetCount();
         ASSERT_GT(manDays, 0) << twin;
@@ -537,8 +551,8 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
     }
     for (size_t k = 0; k < std::size(kKept); ++k) EXPECT_EQ(At(Param(kKept[k]), 0, 0), kept[k]) << kKept[k];
     // Outputs whose combination twin the catalog does not declare end with the no value.
-    for (const char* name : {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_SOIL_MOISTURE",
-                             "SEG_SIM_DAY_ROCK_COVER", "SEG_SIM_DAY_NON_EROD_COVER"}) {
+    for (const char* name : {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_ROCK_COVER",
+                             "SEG_SIM_DAY_NON_EROD_COVER"}) {
         CAttr* attr = Param(name);
         ASSERT_GT(attr->GetCount(), 0) << name;
         for (int i = 0; i < attr->GetCount(); i += 11)

@@ -118,10 +118,14 @@ TEST_F(ManDayResCalc, ACellsCombinationGetsTheNoValueWhileNotReadyThenComputes) 
     const std::string set = Text(combo, "COMBO_MAN_SET_PTR");
     SimNetworkCore::Store(combo, "COMBO_MAN_SET_PTR", "#ENTRY_NULL");
     Ask(combo);
+    // The cover forms without the external rule wait too.
+    const char* kWaiting[] = {"MAN_DAY_SOIL_MOISTURE", "MAN_DAY_NON_EROD_COVER"};
+    for (const char* name : kWaiting) Param(combo, name);
     catalog.Run();
     const int days = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN")->GetCount();
     ASSERT_GT(days, 0);
     for (const char* name : kDayOutputs) EXPECT_TRUE(Everywhere(combo, name, kNoValueFloat)) << name;
+    for (const char* name : kWaiting) EXPECT_TRUE(Everywhere(combo, name, kNoValueFloat)) << name;
     EXPECT_TRUE(Everywhere(combo, "COMBO_CQESTR_A3_VAL", kNoValueFloat));
     EXPECT_TRUE(Everywhere(combo, "COMBO_ROTH_C_ROTATION_YRS_TO_EQUIL", kNoValueFloat));
     EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_OBJ_NOT_READY(simulations\\r"), 1);
@@ -132,6 +136,7 @@ TEST_F(ManDayResCalc, ACellsCombinationGetsTheNoValueWhileNotReadyThenComputes) 
     // Bare soil without residue: no cover, the settled subfactors of a soil without biomass.
     EXPECT_TRUE(Everywhere(combo, "MAN_DAY_COVER_MASS_SUM", 0));
     EXPECT_TRUE(Everywhere(combo, "MAN_DAY_ROTH_INERT_MASS", 0)) << "RothC off";
+    for (const char* name : kWaiting) EXPECT_FALSE(Everywhere(combo, name, kNoValueFloat)) << name;
     for (int d = 0; d < days; ++d) {
         const double density = Param(combo, "MAN_DAY_DENSITY")->GetFloat(d, 0, kVariantInterval, "U_FRACTION");
         ASSERT_GE(density, 0.45) << d;

@@ -533,13 +533,14 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
     for (int k = 0; k < comboDensity->GetCount(); ++k)
         comboDensity->SetFloat((k % 100) / 100.0, k, 0, kVariantInterval, "U_FRACTION");
     AnnounceChange(comboDensity);
-    for (const char* name : {"MAN_DAY_CC", "MAN_DAY_NET_CANOPY_COVER", "MAN_DAY_SOIL_MOISTURE"})
+    for (const char* name : {"MAN_DAY_CC", "MAN_DAY_NET_CANOPY_COVER", "MAN_DAY_SOIL_MOISTURE", "MAN_DAY_NON_EROD_COVER"})
         ManagementCore::Param(combo, name);
     Run();
     const int days = Days(), offset = ComboManDayIndex(combo, 0);
     for (auto [name, twin] : {std::pair{"SEG_SIM_DAY_CC", "MAN_DAY_CC"}, std::pair{"SEG_SIM_DAY_DENSITY", "MAN_DAY_DENSITY"},
                               std::pair{"SEG_SIM_DAY_NET_CANOPY_COVER", "MAN_DAY_NET_CANOPY_COVER"},
-                              std::pair{"SEG_SIM_DAY_SOIL_MOISTURE", "MAN_DAY_SOIL_MOISTURE"}}) {
+                              std::pair{"SEG_SIM_DAY_SOIL_MOISTURE", "MAN_DAY_SOIL_MOISTURE"},
+                              std::pair{"SEG_SIM_DAY_NON_EROD_COVER", "MAN_DAY_NON_EROD_COVER"}}) {
         CAttr* source = ManagementCore::Param(combo, twin);
         const int manDays = source->GetCount();
         ASSERT_GT(manDays, 0) << twin;
@@ -551,8 +552,7 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
     }
     for (size_t k = 0; k < std::size(kKept); ++k) EXPECT_EQ(At(Param(kKept[k]), 0, 0), kept[k]) << kKept[k];
     // Outputs whose combination twin the catalog does not declare end with the no value.
-    for (const char* name : {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_ROCK_COVER",
-                             "SEG_SIM_DAY_NON_EROD_COVER"}) {
+    for (const char* name : {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_ROCK_COVER"}) {
         CAttr* attr = Param(name);
         ASSERT_GT(attr->GetCount(), 0) << name;
         for (int i = 0; i < attr->GetCount(); i += 11)

@@ -1,6 +1,6 @@
 // The buried-residue effect, cover and subsurface calculations of one residue list and day
-// state. Coefficients are read by their full remote names (one literal per owner type), so that
-// the daily calls build no names.
+// state. Coefficients are read once per run and kept in the day state, so that the daily calls
+// read none.
 #include "science/residue/buried_effect.h"
 #include "science/common/constants.h"
 
@@ -16,6 +16,7 @@
 #include "framework/util/message.h"
 #include "science/residue/res_daily_decomp.h"
 #include "science/residue/soil_pools.h"
+#include "science/common/model_coeffs.h"
 #include "science/vegetation/daily/veg_instance.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/residue/residue_state.h"
@@ -28,25 +29,6 @@ constexpr double kMaxEffectExponent = 700;
 constexpr double kLooseDensity = 0.45;
 constexpr double kTinyMass = 1e-5;
 
-/// A coefficient's remote name on a slope and on a combination.
-struct CoeffNames {
-    const char* slope;
-    const char* combo;
-    const char* For(CSubObj* owner) const {
-        if (CSubObj::IsType(owner, "SLOPE")) return slope;
-        if (CSubObj::IsType(owner, "COMBO_OBJ")) return combo;
-        return nullptr;
-    }
-};
-
-constexpr CoeffNames kUseBurialDepthAdjust{
-    "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_USE_BURIAL_DEPTH_ADJUST",
-    "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_USE_BURIAL_DEPTH_ADJUST"};
-constexpr CoeffNames kHowCalcNTotal{"#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_HOW_CALC_N_TOTAL",
-                                    "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_HOW_CALC_N_TOTAL"};
-/// The live roots' fall-back coefficient is read through the slope's prefix on either owner.
-constexpr const char* kSlopeRootEffectCoeff =
-    "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_SLOPE_ROOT_RES_EFF_COEFF";
 
 bool IsNormalOrHumus(const CResidue& record) {
     return ResTextIs(record.densityClass, "RES_DEN_NORMAL") || ResTextIs(record.densityClass, "RES_DEN_HUMUS");
@@ -103,20 +85,19 @@ bool CoeffsCached(const CSegStateVars& state) { return state.owner && state.resD
 
 bool UseBurialDepthAdjust(const CSegStateVars& state) {
     if (CoeffsCached(state)) return state.resDay.useBurialDepthAdjust;
-    const char* name = kUseBurialDepthAdjust.For(state.owner);
-    return name && GetParamBool(name, state.owner, 0) != 0;
+    return ResCoeffInt(state.owner, "ERV_COEFF_USE_BURIAL_DEPTH_ADJUST") != 0;
 }
 
 double SlopeRootEffectCoeff(const CSegStateVars& state) {
     if (CoeffsCached(state)) return state.resDay.slopeRootEffectCoeff;
-    return GetParamFloat(kSlopeRootEffectCoeff, state.owner, 0, 0, kVariantInterval, nullptr);
+    // The live roots' fall-back coefficient is read through the slope's coefficients on either owner.
+    return SlopeModelCoeffOr(state.owner, "ERV_COEFF_SLOPE_ROOT_RES_EFF_COEFF", nullptr, 0);
 }
 
 /// The exponent of the stem count in the standing canopy's roughness sum.
 double CanopyNPower(const CSegStateVars& state) {
     if (CoeffsCached(state)) return state.resDay.canopyNPower;
-    const char* name = kHowCalcNTotal.For(state.owner);
-    return name && GetParamStr(name, state.owner, 0) == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER" ? 1.5 : 1;
+    return ResCoeffChoice(state.owner, "ERV_COEFF_HOW_CALC_N_TOTAL") == "ERV_COEFF_HOW_CALC_N_TOTAL_POWER" ? 1.5 : 1;
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "science/common/values.h"
 #include "science/residue/seg_cover_frame.h"
 #include "science/soil/bulk_density.h"
+#include "science/simulation/sim_cells.h"
+#include "framework/catalog/fn_registry.h"
+#include "science/common/outputs.h"
 
 namespace {
 
@@ -55,6 +58,28 @@ struct DensityWalk {
             });
     }
 };
+
+/// Whether a density spin-up ends after pass number passes (from 1) that took the days since the
+/// last disturbance from before to after: a change of at most 5 %, the last allowed pass, or a
+/// soil settled long enough.
+bool DensitySettled(int before, int after, int passes) {
+    const double change = before < 1 ? std::abs(before - after) * 100.0 : std::abs(before - after) * 100.0 / before;
+    return change <= 5 || passes >= kDensityPasses || after >= kDensitySettledDays;
+}
+
+/// One pass of a combination's density over its management days: each day's consolidation time
+/// from that day's soil, then the day's disturbances, then the day's value.
+void ComboDensityPass(ConsolState& state, const std::vector<ConsolEvent>& events, const std::vector<int>& tcOfDay,
+                      std::vector<double>* values) {
+    size_t next = 0;
+    for (size_t j = 0; j < tcOfDay.size(); ++j) {
+        state.tc = tcOfDay[j];
+        for (; next < events.size() && events[next].offset <= static_cast<int>(j); ++next)
+            if (events[next].offset == static_cast<int>(j)) ConsolDisturb(state, events[next].share);
+        if (values) (*values)[j] = ConsolDensity(state.days, state.tc) * state.multiplier;
+        if (state.days < INT_MAX) ++state.days;
+    }
+}
 
 /// Stores one value of a per-segment output; 0 for a missing output or segment.
 int StoreSegmentValue(CAttr* attr, int segment, double value, const char* unit) {
@@ -166,11 +191,7 @@ int FnSegSimDaysDensity(CAttr* /*trigger*/, CSubObj* slope) {
                 if (!store) return 0;
                 return SegFrameWriteColumn(in, density, values, s, nullptr);
             };
-            block.settled = [&](int passes) {
-                const double change = before < 1 ? std::abs(before - walk.state.days) * 100.0
-                                                 : std::abs(before - walk.state.days) * 100.0 / before;
-                return change <= 5 || passes >= kDensityPasses || walk.state.days >= kDensitySettledDays;
-            };
+            block.settled = [&](int passes) { return DensitySettled(before, walk.state.days, passes); };
             std::fill(values.begin(), values.end(), kSettled);
             const int stored = SegFrameRotation(in, seg, block, {density});
             if (stored < 0) return -1;
@@ -187,3 +208,46 @@ int FnSegSimDaysDensity(CAttr* /*trigger*/, CSubObj* slope) {
     }
     return result;
 }
+
+int FnManDayDensity(CAttr* /*trigger*/, CSubObj* combo) {
+    if (!combo) return 0;
+    CAttr* output = SizedOutput("MAN_DAY_DENSITY");
+    if (!output) return 0;
+    if (GetParamStr("COMBO_TYPE", combo, 0) == "COMBO_TYPE_EXTERNAL") return WriteEvery(output, 0, nullptr);
+    if (!SimObjReadyToCalc(combo, 0, 0)) {
+        const int result = SimNotReadyStore(output) > 0;
+        SimNotReadyReport(combo);
+        return result;
+    }
+    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
+    CSubObj* management = instance ? GetParamPtr("MAN_INSTANCE_MAN_PTR", instance) : nullptr;
+    const bool rotation = instance && GetParamStr("MAN_INSTANCE_MAN_ROTATION_CHOICE", instance, 0) == "YES";
+    CSubObj* climate = GetParamPtr("COMBO_CLIMATE_PTR", combo);
+    CAttr* dayIndex = GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo);
+    const int days = dayIndex ? dayIndex->GetSize() : 0;
+    CAttr* soils = GetParam("MAN_DAY_SOIL_PTR", combo);
+    // Each day's consolidation time, by the day's soil (one reading per soil).
+    std::vector<int> tcOfDay(static_cast<size_t>(std::max(0, days)));
+    std::map<CSubObj*, int> tcOfSoil;
+    for (int j = 0; j < days; ++j) {
+        CSubObj* soil = ObjectAt(soils, j);
+        auto known = tcOfSoil.find(soil);
+        if (known == tcOfSoil.end())
+            known = tcOfSoil.emplace(soil, WholeDays(365 * ConsolidationYears(soil, climate))).first;
+        tcOfDay[j] = known->second;
+    }
+    const std::vector<ConsolEvent> events = management ? ConsolEvents(management) : std::vector<ConsolEvent>();
+    ConsolState state;
+    if (rotation) {
+        for (int passes = 1;; ++passes) {
+            const int before = state.days;
+            ComboDensityPass(state, events, tcOfDay, nullptr);
+            if (DensitySettled(before, state.days, passes)) break;
+        }
+    }
+    std::vector<double> values(tcOfDay.size(), kSettled);
+    ComboDensityPass(state, events, tcOfDay, &values);
+    return WriteValues(output, values, "U_FRACTION");
+}
+
+ORVIX_REGISTER_FN(FnManDayDensity);

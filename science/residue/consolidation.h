@@ -1,6 +1,6 @@
 // Soil consolidation: the years a soil takes to settle after a disturbance, the density
 // subfactor that follows the settling (1 right after a full disturbance, toward 0.45), and the
-// daily density subfactor of a slope's segments.
+// daily density subfactor of a slope's segments and of a combination's management days.
 #pragma once
 #include <vector>
 
@@ -44,3 +44,7 @@ int FnSlopeSoilConsol(CAttr* trigger, CSubObj* slope);
 /// FN_SEG_SIM_DAYS_DENSITY on SLOPE: SEG_CONSOL_TIME_USED, SEG_SIM_DAY_DENSITY and
 /// SEG_INIT_DENSITY of every segment.
 int FnSegSimDaysDensity(CAttr* trigger, CSubObj* slope);
+/// FN_MAN_DAY_DENSITY on COMBO_OBJ: MAN_DAY_DENSITY over the management instance's days, each
+/// day with its own soil's consolidation time; a rotation spins up first as a segment does. 0 at
+/// every day for an external combination; the no value while the combination is not ready.
+int FnManDayDensity(CAttr* trigger, CSubObj* combo);

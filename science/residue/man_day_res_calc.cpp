@@ -16,6 +16,7 @@
 #include "science/common/constants.h"
 #include "science/common/day_columns.h"
 #include "science/common/layer_controls.h"
+#include "science/common/model_coeffs.h"
 #include "science/common/outputs.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/seg_state.h"
@@ -72,14 +73,6 @@ ComboOutputs FindOutputs() {
     out.a3 = find("COMBO_CQESTR_A3_VAL");
     out.yearsToEquil = find("COMBO_ROTH_C_ROTATION_YRS_TO_EQUIL");
     return out;
-}
-
-/// A model coefficient of the combination in unit (null: the catalog unit); the catalog
-/// default when the combination cannot reach it.
-double ComboCoeff(CSubObj* combo, const char* name, const char* unit) {
-    CAttr* attr = GetParam((std::string(ResCoeffPrefix(combo)) + name).c_str(), combo);
-    const double value = ValueAt(attr, 0, unit, kNoValueFloat);
-    return value == kNoValueFloat ? CatalogDefaultOf(name, unit) : value;
 }
 
 /// One run over the days of a combination.
@@ -231,9 +224,9 @@ int CComboRun::Run() {
     state.manInstance = instance;
     state.vegInstance = &vegInstance;
     state.soil = soil;
-    state.depthToSumBuriedRes = ComboCoeff(combo, "ERV_COEFF_DEPTH_TO_SUM_BUR_RES", "U_INCH");
-    state.depthToSumRoots = ComboCoeff(combo, "ERV_COEFF_DEPTH_TO_SUM_ROOTS", "U_INCH");
-    state.etMultiplier = ComboCoeff(combo, "ERV_COEFF_MOISTURE_BALANCE_ET_MULT", nullptr);
+    state.depthToSumBuriedRes = ComboModelCoeff(combo, "ERV_COEFF_DEPTH_TO_SUM_BUR_RES", "U_INCH");
+    state.depthToSumRoots = ComboModelCoeff(combo, "ERV_COEFF_DEPTH_TO_SUM_ROOTS", "U_INCH");
+    state.etMultiplier = ComboModelCoeff(combo, "ERV_COEFF_MOISTURE_BALANCE_ET_MULT", nullptr);
     state.burialLevel = instance ? GetParamStr("MAN_INSTANCE_BURIAL_LEVEL", instance, 0) : std::string();
     state.layerCount = m_layers;
     ResTillageMethods(combo, state.tillageIntroMethod, state.tillageRedistMethod);

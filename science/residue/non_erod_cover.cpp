@@ -1,5 +1,5 @@
 // Non-erodible cover: the running state, additions and removals, runs over days and the
-// daily values of a slope's segments.
+// daily values of a slope's segments and of a combination's management days.
 #include "science/residue/non_erod_cover.h"
 
 #include <algorithm>
@@ -16,6 +16,9 @@
 #include "science/common/seg_day_helpers.h"
 #include "science/common/slope_params.h"
 #include "science/common/layer_controls.h"
+#include "science/common/outputs.h"
+#include "science/simulation/sim_cells.h"
+#include "framework/catalog/fn_registry.h"
 
 namespace {
 
@@ -187,3 +190,40 @@ int FnSegSimDayNonErodCover(CAttr*, CSubObj* slope) {
     if (initOut) result |= WriteValues(initOut, initials, "U_PERCENT");
     return result;
 }
+
+int FnManDayNonErodCover(CAttr*, CSubObj* combo) {
+    if (!combo) return 0;
+    CAttr* coverOut = SizedOutput("MAN_DAY_NON_EROD_COVER");
+    CAttr* permOut = SizedOutput("MAN_DAY_NON_EROD_COVER_PERM");
+    if (!SimObjReadyToCalc(combo, 0, 0)) {
+        int result = 0;
+        for (CAttr* output : {coverOut, permOut})
+            if (output) result |= SimNotReadyStore(output) > 0;
+        SimNotReadyReport(combo);
+        return result;
+    }
+    CAttr* dayIndex = GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo);
+    const int days = dayIndex ? dayIndex->GetSize() : 0;
+    if (days < 1) return 0;
+    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
+    CSubObj* management = instance ? GetParamPtr("MAN_INSTANCE_MAN_PTR", instance) : nullptr;
+    const bool rotation = instance && GetParamStr("MAN_INSTANCE_MAN_ROTATION_CHOICE", instance, 0) == "YES";
+    const std::vector<NonErodOp> ops = management ? NonErodOps(management) : std::vector<NonErodOp>();
+    std::vector<double> cover(days, 0), perm(days, 100);
+    CNonErodState state;
+    // A rotation runs again from where the last run left while its end still changes; every run
+    // stores, the last one stands.
+    double previous = 0;
+    for (int runs = 1;; ++runs) {
+        NonErodRun(state, ops, 0, days, days, cover.data(), perm.data());
+        const bool changed = ResRunEndChanged(previous, state.cover, 1e-4);
+        previous = state.cover;
+        if (!rotation || !changed || runs >= kNonErodSpinUpRuns) break;
+    }
+    int result = 0;
+    if (coverOut) result |= WriteValues(coverOut, cover, "U_PERCENT");
+    if (permOut) result |= WriteValues(permOut, perm, "U_PERCENT");
+    return result;
+}
+
+ORVIX_REGISTER_FN(FnManDayNonErodCover);

@@ -44,3 +44,7 @@ void NonErodRun(CNonErodState& state, const std::vector<NonErodOp>& ops, int sta
 
 /// The daily non-erodible cover and its permanent share of every segment of a slope.
 int FnSegSimDayNonErodCover(CAttr* trigger, CSubObj* slope);
+/// FN_MAN_DAY_NON_EROD_COVER on COMBO_OBJ: MAN_DAY_NON_EROD_COVER and _PERM over the management
+/// days, a rotation run again from its end state while that changes (at most four runs); the no
+/// value while the combination is not ready.
+int FnManDayNonErodCover(CAttr* trigger, CSubObj* combo);

@@ -455,6 +455,8 @@ int SegSimDayResStep(CSegStateVars& state, CResiduePtrArray& residues, const Res
     int nextRow = 0, nextDay = c.rows > 0 ? 0 : lastDay + 1;
     for (int k = 0; k <= lastDay; ++k) {
         const int day = state.dayIndex;
+        // A combination's day is its management day, which its by-day reads take.
+        state.comboDay = day;
         CResDayState& r = state.resDay;
         // 1. The day's reset.
         r.mascLiveRootInput = r.stir = r.depth = r.rothcDayCo2 = 0;

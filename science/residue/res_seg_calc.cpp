@@ -646,12 +646,19 @@ bool CResComboEquilibrium::AfterPass(const double values[CResEquilibrium::kValue
 void ResTillageMethods(CSubObj* owner, std::string& intro, std::string& redist) {
     intro.clear();
     redist.clear();
-    const std::string choice = GetParamStr("SLOPE_TILLAGE_BIOMASS_REDIST_METHOD", owner, 0);
+    // A combination has no choice of its own: it takes its simulation control's, which holds the
+    // slope's.
+    std::string choice;
+    if (CSubObj::IsType(owner, "COMBO_OBJ")) {
+        if (CSubObj* control = GetParamPtr("COMBO_SIM_CNTRL_PTR", owner))
+            choice = GetParamStr("SIM_CNTRL_TILLAGE_BIOMASS_REDIST_METHOD", control, 0);
+    } else {
+        choice = GetParamStr("SLOPE_TILLAGE_BIOMASS_REDIST_METHOD", owner, 0);
+    }
     if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_USE_COEFF") {
-        const char* prefix = ResCoeffPrefix(owner);
-        if (!prefix) return;
-        intro = GetParamStr((std::string(prefix) + "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD").c_str(), owner, 0);
-        redist = GetParamStr((std::string(prefix) + "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD").c_str(), owner, 0);
+        if (!ResHasModelCoeffs(owner)) return;
+        intro = ResCoeffChoice(owner, "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD");
+        redist = ResCoeffChoice(owner, "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD");
     } else if (choice == "SLOPE_TILLAGE_BIOMASS_REDIST_METHOD_OLD") {
         intro = "ERV_COEFF_TILLAGE_BIOMASS_INTRO_METHOD_OLD";
         redist = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_OLD";

@@ -84,8 +84,9 @@ private:
 };
 
 /// The tillage biomass introduction and redistribution methods of the owner's
-/// SLOPE_TILLAGE_BIOMASS_REDIST_METHOD choice, the coefficient texts through the owner's
-/// coefficient object; both empty for a choice outside the three.
+/// SLOPE_TILLAGE_BIOMASS_REDIST_METHOD choice (a combination's: SIM_CNTRL_TILLAGE_BIOMASS_REDIST_METHOD
+/// of its simulation control), the coefficient texts through the owner's coefficient object;
+/// both empty for a choice outside the three or a combination without a control.
 void ResTillageMethods(CSubObj* owner, std::string& intro, std::string& redist);
 /// 1 on each of the days whose text in column s is not empty, 0 beyond the text's rows and
 /// columns; the texts are read where they are held when the attribute is a plain text attribute.

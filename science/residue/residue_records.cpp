@@ -335,7 +335,7 @@ void ResBeginGrowth(CSegStateVars& state, int row, CResiduePtrArray& residues, C
 }
 
 void ResAddOther(CSegStateVars& state, CResiduePtrArray& residues, const std::string& date, int ordinal) {
-    if (ordinal <= 0 || !ResCoeffPrefix(state.owner)) return;
+    if (ordinal <= 0 || !ResHasModelCoeffs(state.owner)) return;
     const ResInputsEntry entry = SlopeResInputsEntryForOp(state, date, ordinal);
     if (!entry.residue) return;
     CResidue* record = ResidueRecordNew(state, residues, entry.residue);

@@ -1,5 +1,5 @@
-// Net canopy and the canopy-cover subfactor of a slope's segments, and the date texts of the
-// simulation days.
+// Net canopy and the canopy-cover subfactor of a slope's segments and of a combination's
+// management days, and the date texts of the simulation days.
 #include "science/residue/seg_canopy.h"
 
 #include <cmath>
@@ -12,6 +12,10 @@
 #include "framework/util/model_date.h"
 #include "science/residue/seg_cover_frame.h"
 #include "science/common/day_columns.h"
+#include "science/common/model_coeffs.h"
+#include "science/common/outputs.h"
+#include "science/simulation/sim_cells.h"
+#include "framework/catalog/fn_registry.h"
 
 namespace {
 
@@ -101,6 +105,67 @@ int FnSegSimDayCCCalc(CAttr* /*trigger*/, CSubObj* slope) {
     }
     return result;
 }
+
+namespace {
+
+/// The days of a combination's management instance; 0 without them.
+int ComboDays(CSubObj* combo) {
+    CAttr* days = GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo);
+    return days ? days->GetSize() : 0;
+}
+
+/// The not-ready rule of a combination form: while the combination is not ready every output
+/// gets the no value and the not-ready message is shown; true then, with the stores' result.
+bool ComboWaits(CSubObj* combo, std::initializer_list<CAttr*> outputs, int& result) {
+    if (SimObjReadyToCalc(combo, 0, 0)) return false;
+    for (CAttr* output : outputs)
+        if (output) result |= SimNotReadyStore(output) > 0;
+    SimNotReadyReport(combo);
+    return true;
+}
+
+}  // namespace
+
+int FnManDayNetCanopy(CAttr* /*trigger*/, CSubObj* combo) {
+    if (!combo) return 0;
+    const int days = ComboDays(combo);
+    if (days < 1) return 0;
+    CAttr* cover = SizedOutput("MAN_DAY_NET_CANOPY_COVER");
+    CAttr* height = SizedOutput("MAN_DAY_NET_CANOPY_HEIGHT");
+    int result = 0;
+    if (ComboWaits(combo, {cover, height}, result)) return result;
+    const std::vector<double> cc = DayColumn(GetParam("MAN_DAY_CANOPY_COVER", combo), 0, days, "U_FRACTION");
+    const std::vector<double> hc = DayColumn(GetParam("MAN_DAY_CANOPY_HEIGHT", combo), 0, days, "U_FOOT");
+    const std::vector<double> sc = DayColumn(GetParam("MAN_DAY_STAND_RES_CAN_COV", combo), 0, days, "U_FRACTION");
+    const std::vector<double> hs = DayColumn(GetParam("MAN_DAY_STAND_RES_CAN_HT", combo), 0, days, "U_FOOT");
+    std::vector<double> covers(days), heights(days);
+    for (int d = 0; d < days; ++d) {
+        covers[d] = NetCanopyCover(cc[d], sc[d]);
+        heights[d] = NetCanopyHeight(cc[d], hc[d], sc[d], hs[d]);
+    }
+    if (cover) result |= WriteValues(cover, covers, "U_PERCENT");
+    if (height) result |= WriteValues(height, heights, "U_FOOT");
+    return result;
+}
+
+int FnManDayCCCalc(CAttr* /*trigger*/, CSubObj* combo) {
+    if (!combo) return 0;
+    const int days = ComboDays(combo);
+    CAttr* output = SizedOutput("MAN_DAY_CC");
+    if (days < 1 || !output) return 0;
+    int result = 0;
+    if (ComboWaits(combo, {output}, result)) return result;
+    const std::vector<double> n = DayColumn(GetParam("MAN_DAY_NET_CANOPY_COVER", combo), 0, days, "U_PERCENT");
+    const std::vector<double> h = DayColumn(GetParam("MAN_DAY_NET_CANOPY_HEIGHT", combo), 0, days, "U_FOOT");
+    const std::vector<double> f = DayColumn(GetParam("MAN_DAY_FRAC_SURF_COVER", combo), 0, days, "U_FRACTION");
+    const bool newMethod = ComboModelCoeffInt(combo, "ERV_COEFF_USE_NEW_CANOPY") == 1;
+    std::vector<double> values(days);
+    for (int d = 0; d < days; ++d) values[d] = CanopySubfactor(n[d], h[d], f[d], newMethod);
+    return result | WriteValues(output, values, "U_FRACTION");
+}
+
+ORVIX_REGISTER_FN(FnManDayNetCanopy);
+ORVIX_REGISTER_FN(FnManDayCCCalc);
 
 int FnSimDayDateString(CAttr* /*trigger*/, CSubObj* slope) {
     if (!slope) return 0;

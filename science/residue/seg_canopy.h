@@ -1,5 +1,6 @@
 // The net canopy of living vegetation and standing residue, the canopy-cover subfactor, and the
-// date text of the simulation days, for every segment of a slope.
+// date text of the simulation days, for every segment of a slope; the net canopy and the
+// subfactor of a combination's management days.
 #pragma once
 
 class CAttr;
@@ -20,5 +21,11 @@ double CanopySubfactor(double netCover, double netHeight, double flatCover, bool
 int FnSegSimDayNetCanopy(CAttr* trigger, CSubObj* slope);
 /// FN_SEG_SIM_DAY_CC_CALC on SLOPE: SEG_SIM_DAY_CC.
 int FnSegSimDayCCCalc(CAttr* trigger, CSubObj* slope);
+/// FN_MAN_DAY_NET_CANOPY on COMBO_OBJ: MAN_DAY_NET_CANOPY_COVER and _HEIGHT of every management
+/// day; nothing without management days, the no value while the combination is not ready.
+int FnManDayNetCanopy(CAttr* trigger, CSubObj* combo);
+/// FN_MAN_DAY_CC_CALC on COMBO_OBJ: MAN_DAY_CC of every management day, by the combination's
+/// canopy method; the no value while the combination is not ready.
+int FnManDayCCCalc(CAttr* trigger, CSubObj* combo);
 /// FN_SIM_DAY_DATE_STRING on SLOPE: SIM_DAY_DATE_STRING, each day's date as mm/dd/yy.
 int FnSimDayDateString(CAttr* trigger, CSubObj* slope);

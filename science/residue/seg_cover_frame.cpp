@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/fn.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/str_attr.h"
 #include "framework/core/sub_obj.h"
@@ -16,6 +18,9 @@
 #include "science/common/slope_params.h"
 #include "science/common/values.h"
 #include "science/slope/flow_paths.h"
+#include "science/slope/slope_cells.h"
+#include "science/simulation/sim_cells.h"
+#include "science/common/outputs.h"
 
 namespace {
 
@@ -139,8 +144,33 @@ int SegFrameWriteColumn(const SegFrameInputs& in, CAttr* output, std::vector<dou
     return write.Done();
 }
 
-int SegFrameFromCells(const SegFrameInputs& in, std::initializer_list<SegFrameCellSource> /*sources*/,
-                      std::initializer_list<const char*> /*kept*/) {
-    AppMessageBox("MB_SEG_COVER_BY_CELL_NOT_READY", SlopeName(in.slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
-    return -1;
+int SegFrameFromCells(const SegFrameInputs& in, std::initializer_list<SegFrameCellSource> sources,
+                      std::initializer_list<const char*> kept) {
+    CSubObj* slope = in.slope;
+    CSubObj* simulation = slope ? GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
+    if (!CSubObj::IsType(simulation, "SIMULATION_OBJ")) return -1;
+    RArray<CAttr*> pending;
+    CFn* running = slope->CoreCurrentFn();
+    if (running && running->GetObject() == slope) running->GetAffectedAttrs(pending);
+    for (const char* name : kept)
+        for (int i = pending.GetSize() - 1; i >= 0; --i)
+            if (pending[i]->GetName() == name) pending.RemoveAt(i);
+    int result = 0;
+    if (!SimObjReadyToCalc(simulation, 0, 0)) {
+        AttrsSetNoValue(pending, result);
+        SimNotReadyReport(simulation);
+        return result;
+    }
+    for (const SegFrameCellSource& source : sources) {
+        // A twin the catalog does not declare has nothing to copy: its output keeps the no value.
+        if (!AttrCatalog().Find(source.comboParam)) continue;
+        CAttr* output = SizedOutput(source.output);
+        if (!output) continue;
+        const int stored =
+            SlopeCellsSetDaily(source.comboParam, output, source.unit, source.unit, source.dayOffset, 1.0, pending, slope);
+        if (stored < 0) return -1;
+        result |= stored;
+    }
+    AttrsSetNoValue(pending, result);
+    return result;
 }

@@ -132,9 +132,11 @@ struct SegFrameCellSource {
     int dayOffset;
 };
 
-/// The by-cell branch of a segment function: the sources filled from the cells, the kept
-/// outputs left as they are and every other output of the running function set to the no
-/// value. Until the combination forms are calculated this reports once that the slope cannot be
-/// calculated by cell and returns -1, storing nothing.
+/// The by-cell branch of a segment function. -1, nothing stored, when the slope's simulation is
+/// not a simulation object. While the simulation is not ready every output of the running
+/// function but the kept ones gets the no value and the simulation's not-ready message is shown;
+/// otherwise each source is copied from the cells' combinations (SlopeCellsSetDaily with its day
+/// offset) and the outputs left without a copy, the kept ones apart, get the no value. The OR of
+/// the stores.
 int SegFrameFromCells(const SegFrameInputs& in, std::initializer_list<SegFrameCellSource> sources,
                       std::initializer_list<const char*> kept);

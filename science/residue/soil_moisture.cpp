@@ -1,4 +1,4 @@
-// The soil moisture subfactor of a slope's segments.
+// The soil moisture subfactor of a slope's segments and of a combination's management days.
 #include "science/residue/soil_moisture.h"
 
 #include <algorithm>
@@ -14,6 +14,9 @@
 #include "science/common/day_columns.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/veg_rows.h"
+#include "science/common/outputs.h"
+#include "science/simulation/sim_cells.h"
+#include "framework/catalog/fn_registry.h"
 
 namespace {
 
@@ -133,3 +136,42 @@ int FnSegSimDaySoilMoisture(CAttr* /*trigger*/, CSubObj* slope) {
     }
     return result;
 }
+
+int FnManDaySoilMoisture(CAttr* /*trigger*/, CSubObj* combo) {
+    if (!combo) return 0;
+    CSubObj* climate = GetParamPtr("COMBO_CLIMATE_PTR", combo);
+    CAttr* frozen = climate ? GetParam("CHOOSE_FROZEN_EI", climate) : nullptr;
+    CAttr* ppt = climate ? GetParam("ANNUAL_PPT", climate) : nullptr;
+    CAttr* output = SizedOutput("MAN_DAY_SOIL_MOISTURE");
+    if (!output) return 0;
+    if (!SimObjReadyToCalc(combo, 0, 0)) {
+        const int result = SimNotReadyStore(output) > 0;
+        SimNotReadyReport(combo);
+        return result;
+    }
+    if (frozen && frozen->GetCount() > 0 && frozen->GetInt(0, 0) == 0) {
+        CAttr::SetAllFloat(output, 1.0, nullptr);
+        return 1;
+    }
+    CAttr* dayIndex = GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo);
+    const int days = dayIndex ? dayIndex->GetSize() : 0;
+    if (days < 1) return 0;
+    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
+    CSubObj* management = instance ? GetParamPtr("MAN_INSTANCE_MAN_PTR", instance) : nullptr;
+    const std::vector<MoistureEvent> events = ReadEvents(management);
+    const double p = ppt && ppt->GetCount() > 0 ? ppt->GetFloat(0, 0, kVariantInterval, "U_INCH") : 0;
+    const double recharge = SoilMoistureRecharge(p == kNoValueFloat ? 0 : p);
+    // One pass from the first management day; the day of the year counts from 0.
+    std::vector<double> values(days);
+    double w = kStartMoisture, depletion = 0;
+    size_t next = 0;
+    for (int j = 0; j < days; ++j) {
+        for (; next < events.size() && events[next].offset <= j; ++next)
+            if (events[next].offset == j) depletion = events[next].depletion;
+        w = SoilMoistureDay(w, ComboManDayOfYear(combo, j), recharge, depletion);
+        values[j] = w;
+    }
+    return WriteValues(output, values, "U_FRACTION");
+}
+
+ORVIX_REGISTER_FN(FnManDaySoilMoisture);

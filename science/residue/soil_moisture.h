@@ -1,4 +1,4 @@
-// The soil moisture subfactor of a slope's segments: soil water recharged by precipitation in
+// The soil moisture subfactor of a slope's segments and a combination's management days: soil water recharged by precipitation in
 // the cool season and depleted by a growing crop in summer, where the climate uses frozen-soil
 // erosivity; 1 on every day where it does not.
 #pragma once
@@ -15,3 +15,7 @@ double SoilMoistureDay(double w, int k, double recharge, double depletion);
 
 /// FN_SEG_SIM_DAY_SOIL_MOISTURE on SLOPE: SEG_SIM_DAY_SOIL_MOISTURE.
 int FnSegSimDaySoilMoisture(CAttr* trigger, CSubObj* slope);
+/// FN_MAN_DAY_SOIL_MOISTURE on COMBO_OBJ: MAN_DAY_SOIL_MOISTURE, one pass over the management
+/// days with the day of the year from 0; 1 everywhere without frozen-soil erosivity; the no
+/// value while the combination is not ready.
+int FnManDaySoilMoisture(CAttr* trigger, CSubObj* combo);

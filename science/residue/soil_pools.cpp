@@ -8,11 +8,10 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
+#include "science/common/model_coeffs.h"
 
 namespace {
 
-constexpr const char* kSlopeCoeffPrefix = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
-constexpr const char* kComboCoeffPrefix = "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
 constexpr const char* kNewRedistMethod = "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD_NEW";
 constexpr double kPoolDecompCoeff = 0.0046;  ///< per day, surface and buried
 constexpr double kPoolStandingDecompFraction = 0.1;
@@ -22,7 +21,7 @@ constexpr int kGravelClassIndex = 4;
 /// owner that is neither a combination nor a slope keeps the constructor's values.
 void SetPoolCoefficients(CResidue& record, const CSegStateVars& state) {
     CSubObj* owner = state.owner;
-    if (!ResCoeffPrefix(owner)) return;
+    if (!ResHasModelCoeffs(owner)) return;
     record.buriedEffectCoeff =
         ResCoeff(owner, ResRedistMethod(state) == kNewRedistMethod ? "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF_NEW"
                                                                    : "ERV_COEFF_SLOPE_BUR_RES_EFF_COEFF");
@@ -47,24 +46,33 @@ CResidue* AddPoolRecord(CResiduePtrArray& residues, const CSegStateVars& state, 
     return added;
 }
 
+bool IsCombo(CSubObj* owner) { return CSubObj::IsType(owner, "COMBO_OBJ"); }
+bool IsSlope(CSubObj* owner) { return CSubObj::IsType(owner, "SLOPE"); }
+
 }  // namespace
 
-const char* ResCoeffPrefix(CSubObj* owner) {
-    if (CSubObj::IsType(owner, "COMBO_OBJ")) return kComboCoeffPrefix;
-    if (CSubObj::IsType(owner, "SLOPE")) return kSlopeCoeffPrefix;
-    return nullptr;
+bool ResHasModelCoeffs(CSubObj* owner) { return IsCombo(owner) || IsSlope(owner); }
+
+double ResCoeff(CSubObj* owner, const char* name, const char* unit) {
+    if (IsCombo(owner)) return ComboModelCoeff(owner, name, unit);
+    if (IsSlope(owner)) return SlopeModelCoeff(owner, name, unit);
+    return 0;
 }
 
-double ResCoeff(CSubObj* owner, const char* name) {
-    const char* prefix = ResCoeffPrefix(owner);
-    if (!prefix) return 0;
-    return GetParamFloat((std::string(prefix) + name).c_str(), owner, 0, 0, kVariantInterval, nullptr);
+int ResCoeffInt(CSubObj* owner, const char* name) {
+    if (IsCombo(owner)) return ComboModelCoeffInt(owner, name);
+    if (IsSlope(owner)) return SlopeModelCoeffInt(owner, name);
+    return 0;
+}
+
+std::string ResCoeffChoice(CSubObj* owner, const char* name) {
+    if (IsCombo(owner)) return ComboModelCoeffChoice(owner, name);
+    if (IsSlope(owner)) return SlopeModelCoeffChoice(owner, name);
+    return std::string();
 }
 
 std::string ResRedistMethod(const CSegStateVars& state) {
-    if (CSubObj::IsType(state.owner, "COMBO_OBJ"))
-        return GetParamStr((std::string(kComboCoeffPrefix) + "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD").c_str(),
-                           state.owner, 0);
+    if (IsCombo(state.owner)) return ComboModelCoeffChoice(state.owner, "ERV_COEFF_TILLAGE_BIOMASS_REDIST_METHOD");
     return state.tillageRedistMethod;
 }
 

@@ -15,11 +15,15 @@ void AddRothCPoolRecords(CSegStateVars& state, CResiduePtrArray& residues);
 /// Adds the CQESTR soil organic matter record and keeps it as the state's.
 CResidue* AddCqestrPoolRecord(CSegStateVars& state, CResiduePtrArray& residues);
 
-/// The prefix that reaches the owner's model coefficients ("#RD:SLOPE_COEFF_OBJ_PTR:..." on a
-/// slope, "#RD:COMBO_COEFF_OBJ_PTR:..." on a combination); null for any other owner.
-const char* ResCoeffPrefix(CSubObj* owner);
-/// A model coefficient of the owner; 0 when it is missing or the owner is neither.
-double ResCoeff(CSubObj* owner, const char* name);
+/// Whether the owner has model coefficients: a slope or a combination.
+bool ResHasModelCoeffs(CSubObj* owner);
+/// A model coefficient of a slope or a combination through the kit's reads of its coefficient
+/// object, in unit (null: the catalog unit), the catalog default where it cannot be reached; 0
+/// for any other owner.
+double ResCoeff(CSubObj* owner, const char* name, const char* unit = nullptr);
+/// The yes-no or integer and the choice twins of ResCoeff (0 and "" for any other owner).
+int ResCoeffInt(CSubObj* owner, const char* name);
+std::string ResCoeffChoice(CSubObj* owner, const char* name);
 /// The tillage redistribution method: the state's on a slope, the combination's coefficient
 /// object's on a combination.
 std::string ResRedistMethod(const CSegStateVars& state);

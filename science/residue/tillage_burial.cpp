@@ -88,11 +88,8 @@ void PamSurfaceUpdate(CResidue& record, double disturbed, double k) {
     ResFlatFactorUpdate(record, left, (1 - disturbed) * std::exp(-k * cover) + disturbed, k);
 }
 
-/// The coefficient of the owner's model coefficients by name; a flag reads 1 when set.
-bool CoeffFlagSet(CSubObj* owner, const char* name) {
-    const char* prefix = ResCoeffPrefix(owner);
-    return prefix && GetParamBool((std::string(prefix) + name).c_str(), owner, 0) == 1;
-}
+/// Whether a yes-no model coefficient of the owner is set.
+bool CoeffFlagSet(CSubObj* owner, const char* name) { return ResCoeffInt(owner, name) == 1; }
 
 /// The sublayers of the zone and what the redistribution of one record works with.
 struct Zone {

@@ -69,10 +69,13 @@ TEST(ResComboEquilibrium, EveryPassCountsASettledOneIsFollowedByOneMoreAndFiveEn
     }
 }
 
-/// Daily outputs of each family the combination writes: the step's, the driver's and a layer's.
-constexpr const char* kDayOutputs[] = {"MAN_DAY_COVER_MASS_SUM", "MAN_DAY_PLU", "MAN_DAY_SUB_BIOMASS_EFF",
-                                       "MAN_DAY_ROTH_INERT_MASS", "MAN_DAY_MASC_ACCT_DEPTH_LA_DEATH",
-                                       "RES_LAYER_MAN_DAY_BURIED", "RES_LAYER_MAN_DAY_BD_ADJ_BIOMASS"};
+/// Daily outputs of each family the combination writes: the step's, the driver's and a layer's,
+/// and the density subfactor and net canopy, which follow the same external and readiness rules.
+constexpr const char* kDayOutputs[] = {"MAN_DAY_COVER_MASS_SUM",           "MAN_DAY_PLU",
+                                       "MAN_DAY_SUB_BIOMASS_EFF",          "MAN_DAY_ROTH_INERT_MASS",
+                                       "MAN_DAY_MASC_ACCT_DEPTH_LA_DEATH", "RES_LAYER_MAN_DAY_BURIED",
+                                       "RES_LAYER_MAN_DAY_BD_ADJ_BIOMASS", "MAN_DAY_DENSITY",
+                                       "MAN_DAY_NET_CANOPY_COVER"};
 
 struct ManDayResCalc : testenv::CellFixture {
     static CAttr* Param(CSubObj* object, const char* name) { return SimNetworkCore::Param(object, name); }
@@ -115,10 +118,14 @@ TEST_F(ManDayResCalc, ACellsCombinationGetsTheNoValueWhileNotReadyThenComputes) 
     const std::string set = Text(combo, "COMBO_MAN_SET_PTR");
     SimNetworkCore::Store(combo, "COMBO_MAN_SET_PTR", "#ENTRY_NULL");
     Ask(combo);
+    // The cover forms without the external rule wait too.
+    const char* kWaiting[] = {"MAN_DAY_SOIL_MOISTURE", "MAN_DAY_NON_EROD_COVER"};
+    for (const char* name : kWaiting) Param(combo, name);
     catalog.Run();
     const int days = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN")->GetCount();
     ASSERT_GT(days, 0);
     for (const char* name : kDayOutputs) EXPECT_TRUE(Everywhere(combo, name, kNoValueFloat)) << name;
+    for (const char* name : kWaiting) EXPECT_TRUE(Everywhere(combo, name, kNoValueFloat)) << name;
     EXPECT_TRUE(Everywhere(combo, "COMBO_CQESTR_A3_VAL", kNoValueFloat));
     EXPECT_TRUE(Everywhere(combo, "COMBO_ROTH_C_ROTATION_YRS_TO_EQUIL", kNoValueFloat));
     EXPECT_EQ(SimNetworkCore::CountShown("MB_SIM_OBJ_NOT_READY(simulations\\r"), 1);
@@ -129,6 +136,12 @@ TEST_F(ManDayResCalc, ACellsCombinationGetsTheNoValueWhileNotReadyThenComputes) 
     // Bare soil without residue: no cover, the settled subfactors of a soil without biomass.
     EXPECT_TRUE(Everywhere(combo, "MAN_DAY_COVER_MASS_SUM", 0));
     EXPECT_TRUE(Everywhere(combo, "MAN_DAY_ROTH_INERT_MASS", 0)) << "RothC off";
+    for (const char* name : kWaiting) EXPECT_FALSE(Everywhere(combo, name, kNoValueFloat)) << name;
+    for (int d = 0; d < days; ++d) {
+        const double density = Param(combo, "MAN_DAY_DENSITY")->GetFloat(d, 0, kVariantInterval, "U_FRACTION");
+        ASSERT_GE(density, 0.45) << d;
+        ASSERT_LE(density, 1.0 + 1e-12) << d;
+    }
     for (int d = 0; d < days; ++d) {
         const double plu = Param(combo, "MAN_DAY_PLU")->GetFloat(d, 0, kVariantInterval, "U_FRACTION");
         const double density = Param(combo, "MAN_DAY_DENSITY_EFFECT")->GetFloat(d, 0, kVariantInterval, "U_FRACTION");

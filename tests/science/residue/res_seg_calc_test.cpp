@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -19,6 +20,9 @@
 #include "science/management/operation.h"
 #include "science/residue/res_carbon.h"
 #include "science/residue/res_day_outputs.h"
+#include "science/residue/res_day_step.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/simulation/sim_cells.h"
 #include "tests/fixtures/science/typical_profile.h"
 #include "tests/science/management/management_core.h"
 #include "tests/science/residue/fallow_profile.h"
@@ -353,7 +357,277 @@ TEST_F(ResSegCalcEngine, ASlopeByCellsWithoutASimulationFailsAndOneWhoseSimulati
             EXPECT_EQ(asked.arg1, simulation);
         }
     EXPECT_GE(notReady, 1);
+
+    // Once the entries are done the slope's outputs are the copies of its cells' combinations.
+    done->SetStr("Yes", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(done);
+    Run();
+    CAttr* names = Param("HILLSLOPE_SEG_CELL_NAMES");
+    ASSERT_EQ(names->GetCount(), 2);
+    for (int s = 0; s < 2; ++s) {
+        CSubObj* cell = SimFindCellByName(simulationObj, names->GetStr(s).c_str(), false);
+        ASSERT_NE(cell, nullptr) << s;
+        CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+        ASSERT_NE(combo, nullptr) << s;
+        CAttr* comboCover = ManagementCore::Param(combo, "MAN_DAY_FRAC_SURF_COVER");
+        const int offset = ComboManDayIndex(combo, 0);
+        for (int d = 0; d < Days(); d += 13)
+            ASSERT_EQ(At(Param("SEG_SIM_DAY_FRAC_SURF_COVER"), d, s),
+                      At(comboCover, (d + offset) % comboCover->GetCount(), 0)) << s << " day " << d;
+        EXPECT_NE(At(Param("SEG_SIM_DAY_FRAC_SURF_COVER"), 200, s), kNoValueFloat);
+    }
+    EXPECT_EQ(At(Param("SEG_INIT_FRAC_SURF_COVER"), 1, 0), initial) << "kept";
 }
+
+/// The catalog with the combination's density a stored value, as the slope's is in these tests,
+/// and its canopy subfactor calculated (a soil fragment stores it until its calculation is merged).
+std::string CatalogWithComboDensity() {
+    std::string text = testenv::CatalogWithoutModelRuns();
+    const std::string row = R"(
+  <Obj Name="COMBO_OBJ">
+    <Flt Name="MAN_DAY_DENSITY" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+    <Flt Name="MAN_DAY_CC" Fn="FN_MAN_DAY_CC_CALC" Unit="U_FRACTION" Min="0" Default="0" Max="1" d0="COMBO_MAN_INSTANCE_DAY_IN_MAN"/>
+  </Obj>
+)";
+    return text.insert(text.rfind("</Catalog>"), row);
+}
+
+struct ResSegCalcCrossCheck : ResSegCalcEngine {
+    ResSegCalcCrossCheck() : ResSegCalcEngine(CatalogWithComboDensity()) {}
+};
+
+TEST_F(ResSegCalcCrossCheck, AOneSegmentSlopeByCellsGivesTheLinearResidueAndCanopyOfAManagementWithoutRotation) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr("NO", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    Run();
+    HoldDays("SEG_SIM_DAY_DENSITY", [](int d, int) { return 0.5 + 0.4 * (d % 97) / 97.0; }, "U_FRACTION");
+    Calculate();
+    const int days = Days();
+    ASSERT_GE(days, 365);
+    const int slots[] = {kOutFracSurfCover, kOutCoverMassSum, kOutStandMassSum, kOutTotalMassSum, kOutBuriedResSum,
+                         kOutDeadRootsSum, kOutLiveRootsSum, kOutSubBiomassSum, kOutSubBiomassEff, kOutDensityEffect, kOutPluNoMasc,
+                         kOutNetSoilMoisture, kOutTillDepthBiomassSum};
+    std::vector<std::vector<double>> linear;
+    for (int slot : slots) {
+        std::vector<double> column;
+        for (int d = 0; d < days; ++d) column.push_back(At(Param(ResDayOutName(slot)), d, 0));
+        linear.push_back(column);
+    }
+    // The canopy chain, which reads the residue's standing canopy and flat cover.
+    const char* kCanopy[] = {"SEG_SIM_DAY_NET_CANOPY_COVER", "SEG_SIM_DAY_NET_CANOPY_HEIGHT", "SEG_SIM_DAY_CC"};
+    for (const char* name : kCanopy) Param(name);
+    Param("SEG_SIM_DAY_SOIL_MOISTURE");
+    Run();
+    std::vector<std::vector<double>> canopy;
+    for (const char* name : kCanopy) {
+        std::vector<double> column;
+        for (int d = 0; d < days; ++d) column.push_back(At(Param(name), d, 0));
+        canopy.push_back(column);
+    }
+    std::vector<double> moisture;
+    for (int d = 0; d < days; ++d) moisture.push_back(At(Param("SEG_SIM_DAY_SOIL_MOISTURE"), d, 0));
+    std::vector<std::vector<double>> limits;
+    for (const char* name : kResDecompLimitNames) {
+        std::vector<double> column;
+        for (int d = 0; d < days; ++d) column.push_back(At(Param(name), d, 0, "U_FRACTION"));
+        limits.push_back(column);
+    }
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    // The combination's stored inputs hold the slope's, day by model date.
+    const int offset = ComboManDayIndex(combo, 0);
+    auto store = [&](const char* name, const std::function<double(int)>& value) {
+        CAttr* attr = ManagementCore::Param(combo, name);
+        ASSERT_GT(attr->GetCount(), 0) << name;
+        for (int k = 0; k < attr->GetCount(); ++k) {
+            const int day = ((k - offset) % days + days) % days;
+            attr->SetFloat(value(day), k, 0, kVariantInterval, "U_FRACTION");
+        }
+        AnnounceChange(attr);
+    };
+    store("MAN_DAY_DENSITY", [](int d) { return 0.5 + 0.4 * (d % 97) / 97.0; });
+    const char* comboLimits[3] = {"MAN_DAY_DECOMP_LIMIT", "MAN_DAY_DECOMP_LIMIT_TEMP", "MAN_DAY_DECOMP_LIMIT_PPT"};
+    for (int k = 0; k < 3; ++k) store(comboLimits[k], [&](int d) { return limits[k][d]; });
+    Run();
+    double largest = 0;
+    for (size_t i = 0; i < std::size(slots); ++i) {
+        CAttr* attr = Param(ResDayOutName(slots[i]));
+        for (int d = 0; d < days; ++d) {
+            const double byCells = At(attr, d, 0), expected = linear[i][d];
+            const double difference = std::abs(byCells - expected) / std::max(1.0, std::abs(expected));
+            largest = std::max(largest, difference);
+            ASSERT_LE(difference, 1e-6) << ResDayOutName(slots[i]) << " day " << d << ": " << byCells << " by cells, "
+                                        << expected << " linear";
+        }
+    }
+    RecordProperty("largest_relative_difference", std::to_string(largest));
+    // The soil moisture's seasons differ by one day between the forms: the days that differ
+    // are few and follow the season boundaries.
+    {
+        int differing = 0;
+        for (int d = 0; d < days; ++d)
+            differing += std::abs(At(Param("SEG_SIM_DAY_SOIL_MOISTURE"), d, 0) - moisture[d]) > 1e-9;
+        RecordProperty("soil_moisture_days_differing", std::to_string(differing));
+        EXPECT_LE(differing, days / 10);
+    }
+    for (size_t i = 0; i < std::size(kCanopy); ++i)
+        for (int d = 0; d < days; ++d) {
+            const double byCells = At(Param(kCanopy[i]), d, 0), expected = canopy[i][d];
+            ASSERT_LE(std::abs(byCells - expected), 1e-6 * std::max(1.0, std::abs(expected)))
+                << kCanopy[i] << " day " << d << ": " << byCells << " by cells, " << expected << " linear";
+        }
+    // The combination finds every parameter it reads (its tillage methods through its control).
+    for (const auto& asked : messages.asked)
+        EXPECT_EQ(asked.text.find("Couldn't find"), std::string::npos) << asked.text << " " << asked.arg1;
+    // Outputs without a combination counterpart end with the no value.
+    int withoutCounterpart = 0;
+    for (int slot = 0; slot < kOutCount; ++slot) {
+        if (!ResComboOutName(ResDayOutName(slot)).empty()) continue;
+        ++withoutCounterpart;
+        CAttr* attr = Param(ResDayOutName(slot));
+        for (int d = 0; d < days; d += 29) ASSERT_EQ(At(attr, d, 0), kNoValueFloat) << ResDayOutName(slot) << " " << d;
+    }
+    EXPECT_GE(withoutCounterpart, 2) << "the sub-root and sub-buried sums";
+}
+
+TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeepsItsInitialValuesAndWaitsWhileNotReady) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    const char* kKept[] = {"SEG_INIT_DENSITY", "SEG_CONSOL_TIME_USED", "SEG_INIT_ROUGHNESS", "SEG_INIT_ROCK_COVER",
+                           "SEG_INIT_NON_EROD_COVER"};
+    const char* kDaily[] = {"SEG_SIM_DAY_CC",         "SEG_SIM_DAY_DENSITY",       "SEG_SIM_DAY_ROUGHNESS",
+                            "SEG_SIM_DAY_SR",         "SEG_SIM_DAY_SOIL_MOISTURE", "SEG_SIM_DAY_ROCK_COVER",
+                            "SEG_SIM_DAY_NON_EROD_COVER", "SEG_SIM_DAY_NET_CANOPY_COVER"};
+    for (const char* name : kKept) Param(name);
+    for (const char* name : kDaily) Param(name);
+    Run();
+    std::vector<double> kept;
+    for (const char* name : kKept) kept.push_back(At(Param(name), 0, 0));
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    // The combination's density a stored value the slope copies; its canopy subfactor and net
+    // canopy its own. Each by management day from the management day of simulation day 0.
+    CAttr* comboDensity = ManagementCore::Param(combo, "MAN_DAY_DENSITY");
+    ASSERT_GT(comboDensity->GetCount(), 0);
+    for (int k = 0; k < comboDensity->GetCount(); ++k)
+        comboDensity->SetFloat((k % 100) / 100.0, k, 0, kVariantInterval, "U_FRACTION");
+    AnnounceChange(comboDensity);
+    for (const char* name : {"MAN_DAY_CC", "MAN_DAY_NET_CANOPY_COVER", "MAN_DAY_SOIL_MOISTURE", "MAN_DAY_NON_EROD_COVER"})
+        ManagementCore::Param(combo, name);
+    Run();
+    const int days = Days(), offset = ComboManDayIndex(combo, 0);
+    for (auto [name, twin] : {std::pair{"SEG_SIM_DAY_CC", "MAN_DAY_CC"}, std::pair{"SEG_SIM_DAY_DENSITY", "MAN_DAY_DENSITY"},
+                              std::pair{"SEG_SIM_DAY_NET_CANOPY_COVER", "MAN_DAY_NET_CANOPY_COVER"},
+                              std::pair{"SEG_SIM_DAY_SOIL_MOISTURE", "MAN_DAY_SOIL_MOISTURE"},
+                              std::pair{"SEG_SIM_DAY_NON_EROD_COVER", "MAN_DAY_NON_EROD_COVER"}}) {
+        CAttr* source = ManagementCore::Param(combo, twin);
+        const int manDays = source->GetCount();
+        ASSERT_GT(manDays, 0) << twin;
+        for (int d = 0; d < days; d += 7) {
+            const double value = At(source, (d + offset) % manDays, 0);
+            ASSERT_NE(value, kNoValueFloat) << twin << " " << d;
+            ASSERT_EQ(At(Param(name), d, 0), value) << name << " day " << d;
+        }
+    }
+    for (size_t k = 0; k < std::size(kKept); ++k) EXPECT_EQ(At(Param(kKept[k]), 0, 0), kept[k]) << kKept[k];
+    // Outputs whose combination twin the catalog does not declare end with the no value.
+    for (const char* name : {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_ROCK_COVER"}) {
+        CAttr* attr = Param(name);
+        ASSERT_GT(attr->GetCount(), 0) << name;
+        for (int i = 0; i < attr->GetCount(); i += 11)
+            ASSERT_EQ(attr->GetFloat(i, 0, kVariantInterval, nullptr), kNoValueFloat) << name << " " << i;
+    }
+
+    // Not ready: every daily output the no value, the kept ones unchanged, the simulation's message.
+    CAttr* done = simulation->GetAttr("SIM_ENTRIES_DONE", GA_CREATE | GA_BOUND);
+    done->SetStr("No", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(done);
+    messages.asked.clear();
+    Run();
+    for (const char* name : kDaily) {
+        CAttr* attr = Param(name);
+        ASSERT_GT(attr->GetCount(), 0) << name;
+        for (int i = 0; i < attr->GetCount(); i += 11)
+            ASSERT_EQ(attr->GetFloat(i, 0, kVariantInterval, nullptr), kNoValueFloat) << name << " " << i;
+    }
+    for (size_t k = 0; k < std::size(kKept); ++k) EXPECT_EQ(At(Param(kKept[k]), 0, 0), kept[k]) << kKept[k];
+    int notReady = 0;
+    for (const auto& asked : messages.asked) notReady += asked.text == "MB_SIM_OBJ_NOT_READY";
+    EXPECT_GE(notReady, 1);
+    for (const auto& asked : messages.asked) EXPECT_NE(asked.text, "MB_SEG_COVER_BY_CELL_NOT_READY");
+}
+
+// FnManDayDensity against the segment form on a one-segment slope and its cell's combination,
+// matched by model date: the rotating and non-rotating disked corn and soybean.
+struct DensityCase {
+    const char* rotation;
+};
+
+struct ResSegCalcDensityCells : ResSegCalcEngine, ::testing::WithParamInterface<DensityCase> {};
+
+TEST_P(ResSegCalcDensityCells, FnManDayDensityOfACellsCombinationGivesTheSegmentsDensity) {
+    const DensityCase c = GetParam();
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr(c.rotation, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    Run();
+    Param("SEG_SIM_DAY_DENSITY");
+    Run();
+    const int days = Days();
+    std::vector<double> linear;
+    for (int d = 0; d < days; ++d) linear.push_back(At(Param("SEG_SIM_DAY_DENSITY"), d, 0));
+    ASSERT_NE(*std::min_element(linear.begin(), linear.end()), *std::max_element(linear.begin(), linear.end()))
+        << "the disking loosens the soil";
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    CAttr* density = ManagementCore::Param(combo, "MAN_DAY_DENSITY");
+    Run();
+    ASSERT_NE(density->GetFn(), nullptr);
+    // The slope by cells copies the combination's days; they agree after the first year.
+    double largest = 0;
+    for (int d = 365; d < days; ++d) {
+        const double byCells = At(Param("SEG_SIM_DAY_DENSITY"), d, 0);
+        ASSERT_NE(byCells, kNoValueFloat) << d;
+        largest = std::max(largest, std::abs(byCells - linear[d]) / linear[d]);
+    }
+    EXPECT_LE(largest, 0.01);
+    RecordProperty("largest_relative_difference", std::to_string(largest));
+}
+
+INSTANTIATE_TEST_SUITE_P(RotatingAndNot, ResSegCalcDensityCells,
+                         ::testing::Values(DensityCase{"YES"}, DensityCase{"NO"}));
 
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each
 // day's C factor is the product of the subfactors the chain itself stored, and the disking, which

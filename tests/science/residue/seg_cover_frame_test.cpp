@@ -238,7 +238,7 @@ TEST(SegFrameWalk, OperationsOnEveryCountStepsBelowTheCountWrappedOrEnded) {
     }
 }
 
-TEST_F(SegCoverFrameTest, ByCellFailsClearlyAndStoresNothing) {
+TEST_F(SegCoverFrameTest, ByCellWithoutASimulationFailsAndStoresNothing) {
     CatalogCore::Attr(slope, "SLOPE_APPROACH")->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
     value->SetFloat(5, 0, 0, kVariantInterval, nullptr);
     const SegFrameInputs in = SegFrameRead(slope);
@@ -246,7 +246,6 @@ TEST_F(SegCoverFrameTest, ByCellFailsClearlyAndStoresNothing) {
     EXPECT_EQ(in.segMan, nullptr);
     MessageCapture messages;
     EXPECT_EQ(SegFrameFromCells(in, {{"SEG_SIM_DAY_VALUE", "MAN_DAY_VALUE", "U_FRACTION", -1}}, {}), -1);
-    EXPECT_TRUE(Asked("MB_SEG_COVER_BY_CELL_NOT_READY"));
     EXPECT_EQ(At(0, 0), 5);
 }
 

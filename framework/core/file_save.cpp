@@ -406,6 +406,8 @@ void CFileSys::DeleteAllFiles() {
     m_files.RemoveAll();
     m_names.RemoveAll();
     m_openOrder.RemoveAll();
+    // The user's session ends with its files: the command log stays a whole document.
+    if (m_session) LogHist("</session>\n");
     m_session = 0;
     for (CFileObj* file : files) {
         DropPlaceholder(file);

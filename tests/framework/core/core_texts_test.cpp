@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/api/orvix.h"
+#include "framework/core/file_sys.h"
 #include "framework/core/notify_host.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/session_log.h"
@@ -71,4 +72,24 @@ TEST(CoreTexts, AUserTitleOnAFreshRootSurvivesTheClose) {
     ASSERT_EQ(again.Init(static_cast<int>(argv.size()), argv.data()), &again);
     EXPECT_STREQ(again.Titles().Lookup("SLOPE_HORIZ", TITLE_WHOLE_TEXT | TITLE_USER), "Field length");
     again.CloseOrvix();
+}
+
+// A file the user opened and never closed: the close of the core ends the user's session
+// element, so that the command log stays one XML document.
+TEST(CoreTexts, TheCloseEndsTheUsersSessionInTheCommandLog) {
+    const std::string root = testenv::MakeDir("core_texts_session");
+    const std::string session = testenv::MakeDir("core_texts_session_log");
+    const std::vector<std::string> words = {"prog", "/DirRoot=" + root, "/Path:Session=" + session};
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    COrvixCore core;
+    ASSERT_EQ(core.Init(static_cast<int>(argv.size()), argv.data()), &core);
+    ASSERT_NE(core.FileSys().FileOpen("constants\\model", FO_REUSE | FO_USER_SESSION, nullptr), nullptr);
+    core.CloseOrvix();
+    const std::string commands = testenv::ReadFile(session + "/commands.xml");
+    const size_t opened = commands.find("<session>\n");
+    ASSERT_NE(opened, std::string::npos) << commands;
+    EXPECT_NE(commands.find("</session>\n", opened), std::string::npos) << commands;
+    if (testenv::HaveTool("xmllint"))
+        EXPECT_EQ(testenv::Run("xmllint --noout '" + session + "/commands.xml'").exitCode, 0) << commands;
 }

@@ -207,10 +207,9 @@ TEST_F(FirstChain, AFlatToeDepositsAndTheSoilLossesAddUpToTheLoadLeavingTheSlope
     EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{});
 }
 
-/// A slope by cells, whose cells do not give the soil movement yet: the soil movement tells it,
+/// A slope by cells whose segments name no cell of its simulation: the soil movement tells it,
 /// naming the slope, to be shown once however often it runs (the headless report's check shows
-/// it once); every day of the soil loss and every result
-/// of the slope is the no value.
+/// it once); every day of the soil loss and every result of the slope is the no value.
 TEST_F(FirstChain, ASlopeByCellsIsToldOnceAndEveryResultHasNoValue) {
     const size_t since = testenv::MessageCapture::asked.size();
     ASSERT_NO_FATAL_FAILURE(Profile("cells", {150}, {6}, "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n"));
@@ -220,7 +219,7 @@ TEST_F(FirstChain, ASlopeByCellsIsToldOnceAndEveryResultHasNoValue) {
     ASSERT_NE(climate, nullptr);
     ASSERT_EQ(ManagementCore::Param(climate, "R_FACTOR")->DoCmdSetStr("120", 0, 0, -2, "U_ENGLISH_EROS_ANNUAL"), 1);
     catalog.Run();
-    EXPECT_GE(Told("MB_SOIL_MOVE_BY_CELL_NOT_READY", since, CSubObj::GetFilename(slope), true), 1);
+    EXPECT_GE(Told("MB_SLOPE_SEGMENT_CELL_UNRESOLVED", since, CSubObj::GetFilename(slope), true), 1);
     for (int d = 0; d < days; ++d) ASSERT_EQ(At("SEG_SIM_DAY_SOIL_LOSS", d), kNoValue) << d;
     for (const char* name : {"SLOPE_SOIL_LOSS", "SEG_SOIL_LOSS", "TOPO_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS",
                              "SEG_SED_LOAD", "SEG_SED_DELIVERY", "SLOPE_SED_LOAD", "SLOPE_DELIVERY", "SLOPE_DEGRAD"})

@@ -320,6 +320,22 @@ TEST_F(ComboSoilMove, ACombinationThatIsNotReadyHoldsTheNoValueAndSaysSoOnce) {
         if (asked.text == "MB_SIM_OBJ_NOT_READY") EXPECT_NE(asked.options & MSG_ONCE_PER_ARGS, 0);
 }
 
+TEST_F(ComboSoilMove, UphillValuesThatCannotBeGatheredLeaveTheOutputsAsTheyWere) {
+    ComboSpec spec;
+    CSubObj* uphill = Combo("gather-up", spec);
+    ComboSpec below = spec;
+    below.toBottom = 100;
+    CSubObj* combo = Combo("gather-down", below);
+    ASSERT_TRUE(uphill && combo);
+    // An uphill combination of another number of days.
+    Param(uphill, "COMBO_DAY_IN_SIM")->SetDimSize(kDays + 1);
+    AnnounceChange(Param(uphill, "COMBO_DAY_IN_SIM"));
+    Uphill(combo, {uphill});
+    for (const char* output : {"SIM_DAY_SDR", "SIM_DAY_DEGRAD_LOAD"}) Param(combo, output)->SetFloat(0.25, 0, 0, kVariantInterval, nullptr);
+    catalog.Run();
+    for (const char* output : {"SIM_DAY_SDR", "SIM_DAY_DEGRAD_LOAD"}) EXPECT_EQ(Day(combo, output)[0], 0.25) << output;
+}
+
 TEST_F(ComboSoilMove, ARunLeavesTheCombinationsSoilAsItsCellSetItUnderTwoSoils) {
     ComboSpec spec;
     CSubObj* combo = Combo("two-soils", spec);

@@ -14,6 +14,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/common/constants.h"
 #include "science/common/day_columns.h"
+#include "science/common/layer_controls.h"
 #include "science/common/model_coeffs.h"
 #include "science/common/outputs.h"
 #include "science/common/seg_day_helpers.h"
@@ -30,7 +31,7 @@ constexpr const char* kDegradLoad = "SIM_DAY_DEGRAD_LOAD";
 constexpr const char* kDegradPerArea = "SIM_DAY_DEGRAD_PER_AREA";
 
 std::vector<double> Column(CSubObj* combo, const char* name, int days, const char* unit) {
-    std::vector<double> values = DayColumn(GetParam(name, combo), 0, days, unit);
+    std::vector<double> values = DayColumn(GetParamIfListed(name, combo), 0, days, unit);
     for (double& v : values)
         if (v == kNoValueFloat) v = 0;
     return values;
@@ -71,11 +72,11 @@ int FnSimDayDegrade(CAttr*, CSubObj* combo) {
         const std::vector<double> detach = Column(combo, "SIM_DAY_DETACH", days, "U_TON_P_AC");
         const std::vector<double> sdr = Column(combo, "SIM_DAY_SDR", days, "U_FRACTION");
         const std::vector<double> weighted = Column(combo, "SIM_DAY_DESIGN_STORM_POSITION_WT_DEPOS", days, kLoadUnit);
-        const double length = ValueAt(GetParam("COMBO_LENGTH", combo), 0, "U_FOOT", 0);
-        const double width = ValueAt(GetParam("COMBO_INITIAL_WIDTH", combo), 0, "U_FOOT", 0);
+        const double length = ValueAt(GetParamIfListed("COMBO_LENGTH", combo), 0, "U_FOOT", 0);
+        const double width = ValueAt(GetParamIfListed("COMBO_INITIAL_WIDTH", combo), 0, "U_FOOT", 0);
         // Inputs of the function whose values the degradation does not use.
-        GetParam("SIM_DAY_SED_LOAD_BOTTOM", combo);
-        GetParam("MAN_DAY_MANNINGS_N", combo);
+        GetParamIfListed("SIM_DAY_SED_LOAD_BOTTOM", combo);
+        GetParamIfListed("MAN_DAY_MANNINGS_N", combo);
         for (const char* name : {"ERV_COEFF_VEG_RETARD_LINEAR_COEFF", "ERV_COEFF_VEG_RETARD_POWER_COEFF",
                                  "ERV_COEFF_VEG_RETARD_POWER_EXPON"})
             ComboModelCoeff(combo, name, nullptr);
@@ -88,8 +89,8 @@ int FnSimDayDegrade(CAttr*, CSubObj* combo) {
     } else if (type == "COMBO_TYPE_CHANNEL") {
         const std::vector<double> sdr = Column(combo, "SIM_DAY_SDR", days, "U_FRACTION");
         double k = 0, h = 0;
-        const double c = ChannelDegradationFactor(ValueAt(GetParam("COMBO_LENGTH_TO_BOTTOM", combo), 0, "U_FOOT", 0),
-                                                  ValueAt(GetParam("COMBO_LENGTH_TO_SLOPE_BOTTOM", combo), 0, "U_FOOT", 0),
+        const double c = ChannelDegradationFactor(ValueAt(GetParamIfListed("COMBO_LENGTH_TO_BOTTOM", combo), 0, "U_FOOT", 0),
+                                                  ValueAt(GetParamIfListed("COMBO_LENGTH_TO_SLOPE_BOTTOM", combo), 0, "U_FOOT", 0),
                                                   k, h);
         for (int d = 0; d < days; ++d) load[d] = uphill(d) * (1 - (1 - sdr[d]) * c);
     } else if (type == "COMBO_TYPE_EXTERNAL") {

@@ -17,6 +17,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/common/constants.h"
 #include "science/common/day_columns.h"
+#include "science/common/layer_controls.h"
 #include "science/common/model_coeffs.h"
 #include "science/common/outputs.h"
 #include "science/common/particles.h"
@@ -197,23 +198,23 @@ void SetUpState(ComboRun& run, CSegStuff& state) {
     state.depositionCoeff = ComboModelCoeff(combo, "ERV_COEFF_PHI_SUM_COEFF", nullptr);
     state.depositionSegments = ComboModelCoeffInt(combo, "ERV_COEFF_NUM_SLOPE_DEPOS_SEGS");
     run.addedStripWidth = ComboModelCoeffInt(combo, "ERV_COEFF_USE_ADDED_STRIP_WIDTH") != 0;
-    CAttr* velocity = GetParam("COMBO_SED_BIN_FALL_VEL", combo);
-    CAttr* diameter = GetParam("COMBO_SED_BIN_DIA", combo);
+    CAttr* velocity = GetParamIfListed("COMBO_SED_BIN_FALL_VEL", combo);
+    CAttr* diameter = GetParamIfListed("COMBO_SED_BIN_DIA", combo);
     for (int j = 0; j < run.bins; ++j) {
         state.binFallVelocity[j] = ValueAt(velocity, j, "U_FT_P_SEC", 0);
         state.binDiameter[j] = ValueAt(diameter, j, "U_MM", 0);
     }
-    CSubObj* control = ObjectAt(GetParam("COMBO_SIM_CNTRL_PTR", combo), 0);
+    CSubObj* control = ObjectAt(GetParamIfListed("COMBO_SIM_CNTRL_PTR", combo), 0);
     state.newSorting = control ? GetParamBool("SIM_CNTRL_USE_NEW_SED_ENRICHMENT", control, 0) : -1;
     if (state.newSorting != 0)
-        for (int k = 0; k < 4; ++k) state.detachPortion[k] = GetParam(kPortions[k], combo);
-    CSubObj* masc = control ? ObjectAt(GetParam("SIM_CNTRL_MASC_OBJ_PTR", control), 0) : nullptr;
+        for (int k = 0; k < 4; ++k) state.detachPortion[k] = GetParamIfListed(kPortions[k], combo);
+    CSubObj* masc = control ? ObjectAt(GetParamIfListed("SIM_CNTRL_MASC_OBJ_PTR", control), 0) : nullptr;
     state.masc = masc ? GetParamBool("MASC_DO_CALC", masc, 0) : -1;
     if (state.masc == 1)
-        for (int k = 0; k < 9; ++k) state.mascTopLayer[k] = GetParam(kMascTopLayer[k], combo);
+        for (int k = 0; k < 9; ++k) state.mascTopLayer[k] = GetParamIfListed(kMascTopLayer[k], combo);
     // The geometry: the combination is the segment from x_t to x_b of a path X long.
-    const double toBottom = ValueAt(GetParam("COMBO_LENGTH_TO_BOTTOM", combo), 0, "U_FOOT", 0);
-    const double toSlopeBottom = ValueAt(GetParam("COMBO_LENGTH_TO_SLOPE_BOTTOM", combo), 0, "U_FOOT", 0);
+    const double toBottom = ValueAt(GetParamIfListed("COMBO_LENGTH_TO_BOTTOM", combo), 0, "U_FOOT", 0);
+    const double toSlopeBottom = ValueAt(GetParamIfListed("COMBO_LENGTH_TO_SLOPE_BOTTOM", combo), 0, "U_FOOT", 0);
     state.bottom = toBottom;
     state.top = toBottom - run.length;
     state.sectionBottom = state.slopeLength = toSlopeBottom + toBottom;
@@ -227,33 +228,33 @@ void ReadInputs(ComboRun& run) {
     run.days = GetParamSize("COMBO_DAY_IN_SIM", combo);
     run.bins = GetParamSize("COMBO_NUM_SED_BINS", combo);
     run.classes = GetParamSize("COMBO_NUM_PART_CLASSES", combo);
-    run.length = ValueAt(GetParam("COMBO_LENGTH", combo), 0, "U_FOOT", 0);
-    run.width = ValueAt(GetParam("COMBO_INITIAL_WIDTH", combo), 0, "U_FOOT", 0);
-    GetParam("SIM_DAY_EROSION_LENGTH_TO_TOP", combo);
-    GetParam("SIM_DAY_EROSION_LENGTH_TO_BOTTOM", combo);
+    run.length = ValueAt(GetParamIfListed("COMBO_LENGTH", combo), 0, "U_FOOT", 0);
+    run.width = ValueAt(GetParamIfListed("COMBO_INITIAL_WIDTH", combo), 0, "U_FOOT", 0);
+    GetParamIfListed("SIM_DAY_EROSION_LENGTH_TO_TOP", combo);
+    GetParamIfListed("SIM_DAY_EROSION_LENGTH_TO_BOTTOM", combo);
     const bool hillslope = run.kind == kHillslope, channel = run.kind == kChannel;
     for (int k = 0; k < kSeriesCount; ++k) {
         const bool common = k == kErosivity || k == kDischargeTop || k == kDischargeBottom || k == kArea;
         const bool wanted = common || (k == kSteep && (hillslope || channel)) || (k == kChannelSteep && channel) ||
                             (hillslope && k != kChannelSteep);
-        run.series[k] = wanted ? DayColumn(GetParam(kSeries[k].name, combo), 0, run.days, kSeries[k].unit)
+        run.series[k] = wanted ? DayColumn(GetParamIfListed(kSeries[k].name, combo), 0, run.days, kSeries[k].unit)
                                : std::vector<double>(run.days, 0.0);
         for (double& v : run.series[k])
             if (v == kNoValueFloat) v = 0;  // a day without a value moves nothing
     }
     for (int k = 0; k < 7; ++k) {
-        CAttr* attr = hillslope || channel ? GetParam(kNatives[k].name, combo) : nullptr;
+        CAttr* attr = hillslope || channel ? GetParamIfListed(kNatives[k].name, combo) : nullptr;
         run.natives[k].assign(run.classes, 0.0);
         for (int i = 0; i < run.classes; ++i) run.natives[k][i] = ValueAt(attr, i, kNatives[k].unit, 0);
     }
     if (hillslope) {
-        GetParam("COMBO_INITIAL_ROW_GRADE", combo);
-        run.transportFactor = GetParam("MAN_DAY_TRANSPORT_FACTOR", combo);
-        run.daySoil = GetParam("MAN_DAY_SOIL_PTR", combo);
+        GetParamIfListed("COMBO_INITIAL_ROW_GRADE", combo);
+        run.transportFactor = GetParamIfListed("MAN_DAY_TRANSPORT_FACTOR", combo);
+        run.daySoil = GetParamIfListed("MAN_DAY_SOIL_PTR", combo);
     }
     if (channel) {
         run.channelType = GetParamStr("COMBO_CHANNEL_TYPE", combo, 0);
-        run.trapEfficiency = ValueAt(GetParam("COMBO_INITIAL_TRAP_EFFICIENCY", combo), 0, "U_PERCENT", 0);
+        run.trapEfficiency = ValueAt(GetParamIfListed("COMBO_INITIAL_TRAP_EFFICIENCY", combo), 0, "U_PERCENT", 0);
     }
 }
 

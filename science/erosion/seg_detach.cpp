@@ -130,20 +130,26 @@ double DetachOfDay(const DetachDay& d, bool coldRegion) {
 
 int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cellParam, CAttr* target,
                          const char* unit, double factor) {
-    return SlopeSimulationCells(slope, days, segments, CellDailyCopy{cellParam, unit, unit, factor, nullptr}, target);
+    bool unresolved = false;
+    const int result =
+        SlopeSimulationCells(slope, days, segments, CellDailyCopy{cellParam, unit, unit, factor, nullptr}, target, unresolved);
+    if (unresolved)
+        AppMessageBox("MB_SLOPE_SEGMENT_CELL_UNRESOLVED", CSubObj::GetFilename(slope).c_str(), nullptr,
+                      MSG_ONCE_PER_ARGS, 0);
+    return result;
 }
 
-int SlopeSimulationCells(CSubObj* slope, int days, int segments, const CellDailyCopy& copy, CAttr* target) {
+int SlopeSimulationCells(CSubObj* slope, int days, int segments, const CellDailyCopy& copy, CAttr* target,
+                         bool& unresolved) {
     CSubObj* simulation = slope ? GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
     if (!simulation) return -1;
     CAttr* names = GetParam("HILLSLOPE_SEG_CELL_NAMES", slope);
     CBulkWrite write(target, copy.writeUnit);
-    bool unresolved = false;
     std::vector<double> values(days);
     for (int s = 0; s < segments; ++s) {
         CSubObj* cell = names && s < names->GetCount() ? SimFindCellByName(simulation, names->GetStr(s).c_str(), true)
                                                        : nullptr;
-        CAttr* source = cell ? GetParam(copy.cellParam, cell) : nullptr;
+        CAttr* source = cell ? GetParamIfListed(copy.cellParam, cell) : nullptr;
         std::fill(values.begin(), values.end(), kNoValueFloat);
         if (!source) {
             // A segment without its cell or the cell's value holds the no value, not an earlier run's.
@@ -162,9 +168,6 @@ int SlopeSimulationCells(CSubObj* slope, int days, int segments, const CellDaily
         }
         write.Column(s, values);
     }
-    if (unresolved)
-        AppMessageBox("MB_SLOPE_SEGMENT_CELL_UNRESOLVED", CSubObj::GetFilename(slope).c_str(), nullptr,
-                      MSG_ONCE_PER_ARGS, 0);
     return write.Done();
 }
 

@@ -38,10 +38,12 @@ struct CellDailyCopy {
 };
 /// For every segment the copy's parameter of its simulation cell (the slope's
 /// HILLSLOPE_SEG_CELL_NAMES) over the days, the no value kept, into (day, segment) of the
-/// target; a segment whose cell or parameter cannot be found holds the no value, reported once.
-/// -1 without a simulation object, else the OR of the stores.
-int SlopeSimulationCells(CSubObj* slope, int days, int segments, const CellDailyCopy& copy, CAttr* target);
-/// The same read and written in one unit, without a divisor.
+/// target; a segment whose cell or parameter cannot be found holds the no value and sets
+/// unresolved, for the caller to report once. -1 without a simulation object, else the OR of
+/// the stores.
+int SlopeSimulationCells(CSubObj* slope, int days, int segments, const CellDailyCopy& copy, CAttr* target,
+                         bool& unresolved);
+/// The same read and written in one unit, without a divisor; a segment not found is reported.
 int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cellParam, CAttr* target,
                          const char* unit, double factor);
 

@@ -15,6 +15,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/common/constants.h"
 #include "science/common/day_columns.h"
+#include "science/common/layer_controls.h"
 #include "science/common/outputs.h"
 #include "science/common/seg_day_helpers.h"
 #include "science/common/seg_state.h"
@@ -78,17 +79,13 @@ constexpr const char* kCellMass = "CELL_SIM_DAY_SED_BIN_MASS";
 constexpr const char* kCellParts[4] = {"CELL_SIM_DAY_SED_BIN_ORIG_CLAY", "CELL_SIM_DAY_SED_BIN_ORIG_SILT",
                                        "CELL_SIM_DAY_SED_BIN_ORIG_SAND", "CELL_SIM_DAY_SED_BIN_ORIG_OM"};
 
-void ReportUnresolved(CSubObj* slope) {
-    AppMessageBox("MB_SLOPE_SEGMENT_CELL_UNRESOLVED", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
-}
-
 /// The bins of the first cell's combination; the no value where it cannot be found.
-int CopyBins(CSubObj* slope, CSubObj* firstCombo, int bins, RArray<CAttr*>& pending) {
+int CopyBins(CSubObj* firstCombo, int bins, RArray<CAttr*>& pending, bool& unresolved) {
     int result = 0;
     for (const ComboCopy& copy : kBinCopies) {
         CAttr* output = SizedOutput(copy.output);
-        CAttr* source = firstCombo ? GetParam(copy.comboParam, firstCombo) : nullptr;
-        if (!source) ReportUnresolved(slope);
+        CAttr* source = firstCombo ? GetParamIfListed(copy.comboParam, firstCombo) : nullptr;
+        unresolved = unresolved || !source;
         std::vector<double> values(bins, kNoValueFloat);
         for (int j = 0; j < bins && source; ++j) values[j] = ValueAt(source, j, copy.unit, kNoValueFloat);
         if (output) result |= WriteValues(output, values, copy.unit);
@@ -99,7 +96,7 @@ int CopyBins(CSubObj* slope, CSubObj* firstCombo, int bins, RArray<CAttr*>& pend
 
 /// Each cell's daily class composition into its rows of the (day, segment) index.
 int CopyComposition(CSubObj* slope, CSubObj* simulation, CAttr* names, CSubObj* firstCombo, int days, int classes,
-                    RArray<CAttr*>& pending) {
+                    RArray<CAttr*>& pending, bool& unresolved) {
     CAttr* fractionOut = SizedOutput(kFractionOut);
     CAttr* velocityOut = SizedOutput(kFallVelocityOut);
     CAttr* partOuts[4];
@@ -111,14 +108,13 @@ int CopyComposition(CSubObj* slope, CSubObj* simulation, CAttr* names, CSubObj* 
     std::vector<double> parts[4];
     for (std::vector<double>& part : parts) part.assign(size, 0.0);
     std::vector<double> binVelocity(classes, 0.0);
-    CAttr* velocities = firstCombo ? GetParam("COMBO_SED_BIN_FALL_VEL", firstCombo) : nullptr;
+    CAttr* velocities = firstCombo ? GetParamIfListed("COMBO_SED_BIN_FALL_VEL", firstCombo) : nullptr;
     for (int k = 0; k < classes; ++k) binVelocity[k] = ValueAt(velocities, k, "U_FT_P_SEC", 0);
-    bool unresolved = false;
     for (int c = 0; c < cells; ++c) {
         CSubObj* cell = SimFindCellByName(simulation, names->GetStr(c).c_str(), true);
-        CAttr* mass = cell ? GetParam(kCellMass, cell) : nullptr;
+        CAttr* mass = cell ? GetParamIfListed(kCellMass, cell) : nullptr;
         CAttr* sources[4] = {};
-        for (int p = 0; p < 4 && mass; ++p) sources[p] = GetParam(kCellParts[p], cell);
+        for (int p = 0; p < 4 && mass; ++p) sources[p] = GetParamIfListed(kCellParts[p], cell);
         const bool found = mass && sources[0] && sources[1] && sources[2] && sources[3];
         unresolved = unresolved || !found;
         for (int d = 0; d < days; ++d) {
@@ -144,7 +140,6 @@ int CopyComposition(CSubObj* slope, CSubObj* simulation, CAttr* names, CSubObj* 
             for (int k = 0; k < classes; ++k) fraction[at(k)] = total > kZeroBelow ? fraction[at(k)] / total : 0;
         }
     }
-    if (unresolved) ReportUnresolved(slope);
     bool notFinite = ReplaceNonFinite(fraction.data(), static_cast<int>(size));
     notFinite = ReplaceNonFinite(velocity.data(), static_cast<int>(size)) || notFinite;
     for (std::vector<double>& part : parts) notFinite = ReplaceNonFinite(part.data(), static_cast<int>(size)) || notFinite;
@@ -170,6 +165,7 @@ int SoilMoveFromCells(CSubObj* slope) {
     RArray<CAttr*> pending;
     if (CFn* fn = GetCurrentCalcFn()) fn->GetAffectedAttrs(pending);
     int result = 0;
+    bool unresolved = false;
     for (const ComboCopy& copy : kComboCopies) {
         const int copied = SlopeCellsSetDaily(copy.comboParam, SizedOutput(copy.output), copy.unit, copy.unit, 0, 1,
                                               pending, slope);
@@ -179,15 +175,19 @@ int SoilMoveFromCells(CSubObj* slope) {
     const int days = GetParamSize("DAY_IN_SIM", slope);
     for (const CellCopy& copy : kCellCopies) {
         CAttr* output = SizedOutput(copy.output);
-        const int copied = SlopeSimulationCells(slope, days, cells, copy.copy, output);
+        const int copied = SlopeSimulationCells(slope, days, cells, copy.copy, output, unresolved);
         if (copied > 0) result |= copied;
         PtrArrayRemove(pending, static_cast<const CAttr*>(output));
     }
     const int classes = GetParamSize("SLOPE_NUM_SED_CLASSES", slope);
     CSubObj* firstCell = cells > 0 ? SimFindCellByName(simulation, names->GetStr(0).c_str(), true) : nullptr;
     CSubObj* firstCombo = firstCell ? GetParamPtr("CELL_COMBO_PTR", firstCell) : nullptr;
-    result |= CopyBins(slope, firstCombo, classes, pending);
-    result |= CopyComposition(slope, simulation, names, firstCombo, days, classes, pending);
+    result |= CopyBins(firstCombo, classes, pending, unresolved);
+    result |= CopyComposition(slope, simulation, names, firstCombo, days, classes, pending, unresolved);
+    // A segment whose cell, or whose cell's values, cannot be found: told once for the run.
+    if (unresolved)
+        AppMessageBox("MB_SOIL_MOVE_BY_CELL_NOT_READY", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS,
+                      0);
     // What only the profile's own walk makes (the size-class detachment, the crude load and the
     // text of loads along deposition zones) holds no value of an earlier run.
     AttrsSetNoValue(pending, result);

@@ -219,7 +219,7 @@ TEST_F(FirstChain, ASlopeByCellsIsToldOnceAndEveryResultHasNoValue) {
     ASSERT_NE(climate, nullptr);
     ASSERT_EQ(ManagementCore::Param(climate, "R_FACTOR")->DoCmdSetStr("120", 0, 0, -2, "U_ENGLISH_EROS_ANNUAL"), 1);
     catalog.Run();
-    EXPECT_GE(Told("MB_SLOPE_SEGMENT_CELL_UNRESOLVED", since, CSubObj::GetFilename(slope), true), 1);
+    EXPECT_GE(Told("MB_SOIL_MOVE_BY_CELL_NOT_READY", since, CSubObj::GetFilename(slope), true), 1);
     for (int d = 0; d < days; ++d) ASSERT_EQ(At("SEG_SIM_DAY_SOIL_LOSS", d), kNoValue) << d;
     for (const char* name : {"SLOPE_SOIL_LOSS", "SEG_SOIL_LOSS", "TOPO_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS",
                              "SEG_SED_LOAD", "SEG_SED_DELIVERY", "SLOPE_SED_LOAD", "SLOPE_DELIVERY", "SLOPE_DEGRAD"})

@@ -261,9 +261,9 @@ TEST_F(SoilMoveCells, ASegmentWhoseCellIsNotFoundHoldsTheNoValueAndIsToldOnce) {
         EXPECT_EQ(AtRow("SEG_SIM_DAY_PARTICLE_FRAC", kDays + d, 0, nullptr), kNoValue) << d;
     }
     EXPECT_NEAR(At("SEG_SIM_DAY_SOIL_LOSS", 0, 2, "U_TON_P_AC"), CellValue(0, 2, 0), 1e-6);
-    EXPECT_GE(Told("MB_SLOPE_SEGMENT_CELL_UNRESOLVED"), 1);
+    EXPECT_GE(Told("MB_SOIL_MOVE_BY_CELL_NOT_READY"), 1);
     for (const auto& asked : testenv::MessageCapture::asked)
-        if (asked.text == "MB_SLOPE_SEGMENT_CELL_UNRESOLVED") EXPECT_NE(asked.options & MSG_ONCE_PER_ARGS, 0);
+        if (asked.text == "MB_SOIL_MOVE_BY_CELL_NOT_READY") EXPECT_NE(asked.options & MSG_ONCE_PER_ARGS, 0);
 }
 
 TEST_F(SoilMoveCells, WithoutASimulationNothingIsStored) {

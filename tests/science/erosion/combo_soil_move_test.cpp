@@ -360,14 +360,17 @@ TEST_F(ComboSoilMove, AnEditedInputGivesWhatAChainBuiltWithTheEditedValueGives) 
     ASSERT_TRUE(top && bottom);
     Uphill(bottom, {top});
     catalog.Run();
-    // One day of the top's detachment, edited through the edit road, and the bottom's width.
+    // One day of the top's detachment and the bottom's width, edited through the edit road.
     ASSERT_EQ(Param(top, "SIM_DAY_DETACH")->DoCmdSetStr("7", 2, 0, kVariantOwn, "U_TON_P_AC"), 1);
+    ASSERT_EQ(Param(bottom, "COMBO_INITIAL_WIDTH")->DoCmdSetStr("5", 0, 0, kVariantOwn, "U_FOOT"), 1);
     catalog.Run();
 
     ComboSpec freshTop = spec;
     freshTop.detachDays = {2, 2, 7, 2};
     CSubObj* top2 = Combo("fresh-top", freshTop);
-    CSubObj* bottom2 = Combo("fresh-bottom", below);
+    ComboSpec freshBottom = below;
+    freshBottom.width = 5;
+    CSubObj* bottom2 = Combo("fresh-bottom", freshBottom);
     ASSERT_TRUE(top2 && bottom2);
     Uphill(bottom2, {top2});
     catalog.Run();

@@ -3,6 +3,7 @@
 // whole-segment form or split at the critical length where contouring stops working.
 #include "science/erosion/seg_detach.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/erosion/soil_loss_summaries.h"
 #include "science/slope/steepness.h"
@@ -128,18 +130,41 @@ double DetachOfDay(const DetachDay& d, bool coldRegion) {
 
 int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cellParam, CAttr* target,
                          const char* unit, double factor) {
+    bool unresolved = false;
+    const int result =
+        SlopeSimulationCells(slope, days, segments, CellDailyCopy{cellParam, unit, unit, factor, nullptr}, target, unresolved);
+    if (unresolved)
+        AppMessageBox("MB_SLOPE_SEGMENT_CELL_UNRESOLVED", CSubObj::GetFilename(slope).c_str(), nullptr,
+                      MSG_ONCE_PER_ARGS, 0);
+    return result;
+}
+
+int SlopeSimulationCells(CSubObj* slope, int days, int segments, const CellDailyCopy& copy, CAttr* target,
+                         bool& unresolved) {
     CSubObj* simulation = slope ? GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
     if (!simulation) return -1;
     CAttr* names = GetParam("HILLSLOPE_SEG_CELL_NAMES", slope);
-    CBulkWrite write(target, unit);
-    for (int s = 0; s < segments && names && s < names->GetCount(); ++s) {
-        CSubObj* cell = SimFindCellByName(simulation, names->GetStr(s).c_str(), true);
-        CAttr* source = cell ? GetParam(cellParam, cell) : nullptr;
-        if (!source) continue;
-        std::vector<double> values(days, kNoValueFloat);
+    CBulkWrite write(target, copy.writeUnit);
+    std::vector<double> values(days);
+    for (int s = 0; s < segments; ++s) {
+        CSubObj* cell = names && s < names->GetCount() ? SimFindCellByName(simulation, names->GetStr(s).c_str(), true)
+                                                       : nullptr;
+        CAttr* source = cell ? GetParamIfListed(copy.cellParam, cell) : nullptr;
+        std::fill(values.begin(), values.end(), kNoValueFloat);
+        if (!source) {
+            // A segment without its cell or the cell's value holds the no value, not an earlier run's.
+            unresolved = true;
+            write.Column(s, values);
+            continue;
+        }
+        double divisor = 1;
+        if (copy.divisor) {
+            const double by = ValueAt(GetParam(copy.divisor, cell), 0, copy.divisorUnit, 1);
+            divisor = by > kZeroBelow ? by : 1;
+        }
         for (int d = 0; d < days && d < source->GetCount(); ++d) {
-            const double v = source->GetFloat(d, 0, kVariantInterval, unit);
-            values[d] = v == kNoValueFloat ? v : v * factor;
+            const double v = source->GetFloat(d, 0, kVariantInterval, copy.readUnit);
+            values[d] = v == kNoValueFloat ? v : v * copy.factor / divisor;
         }
         write.Column(s, values);
     }

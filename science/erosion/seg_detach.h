@@ -25,10 +25,25 @@ bool DetachWholeSegment(double contour, double critical, double top, double bott
 double DetachOfDay(const DetachDay& day, bool coldRegion);
 /// DetachOfDay in the form of the topographic factor that the climate chooses.
 double DetachOfDay(const DetachDay& day, CSubObj* climate);
-/// For every segment the named parameter of its simulation cell (the slope's
-/// HILLSLOPE_SEG_CELL_NAMES) over the days, in the unit, times the factor unless it is the
-/// no value, into (day, segment) of the target. -1 without a simulation object, else the OR of
+/// One copy of a daily cell parameter into a slope output: read in readUnit, times factor and
+/// divided by the cell's divisor parameter (read in divisorUnit; 1 when it has none, it is
+/// missing or not above kZeroBelow), written in writeUnit.
+struct CellDailyCopy {
+    const char* cellParam;
+    const char* readUnit;
+    const char* writeUnit;
+    double factor = 1;
+    const char* divisor = nullptr;
+    const char* divisorUnit = nullptr;
+};
+/// For every segment the copy's parameter of its simulation cell (the slope's
+/// HILLSLOPE_SEG_CELL_NAMES) over the days, the no value kept, into (day, segment) of the
+/// target; a segment whose cell or parameter cannot be found holds the no value and sets
+/// unresolved, for the caller to report once. -1 without a simulation object, else the OR of
 /// the stores.
+int SlopeSimulationCells(CSubObj* slope, int days, int segments, const CellDailyCopy& copy, CAttr* target,
+                         bool& unresolved);
+/// The same read and written in one unit, without a divisor; a segment not found is reported.
 int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cellParam, CAttr* target,
                          const char* unit, double factor);
 

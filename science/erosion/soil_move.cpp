@@ -4,6 +4,7 @@
 // edit the section walk computes each section from its first segment whose inputs moved, taking
 // the walk's state there up from what the last run stored above it.
 #include "science/erosion/soil_move.h"
+#include "science/erosion/soil_move_cells.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -784,8 +785,7 @@ int StoreTexts(CAttr* output, const Run& run) {
     return result;
 }
 
-/// Every output of the running function the no value: the by-cell approach, where the cells
-/// compute the soil movement, and inputs whose sizes do not fit.
+/// Every output of the running function the no value: inputs whose sizes do not fit.
 int NoValues() {
     RArray<CAttr*> outputs;
     if (CFn* fn = GetCurrentCalcFn()) fn->GetAffectedAttrs(outputs);
@@ -893,11 +893,6 @@ int MoveSoil(CSubObj* slope, bool mayKeep, bool& restartFailed) {
     Run run;
     run.slope = slope;
     run.approach = GetParamStr("SLOPE_APPROACH", slope, 0);
-    if (run.approach == kByCell) {
-        AppMessageBox("MB_SOIL_MOVE_BY_CELL_NOT_READY", CSubObj::GetFilename(slope).c_str(), nullptr, MSG_ONCE_PER_ARGS,
-                      0);
-        return NoValues();
-    }
     if (!GetParam("SEG_HORIZ", slope) || !GetParam("SEG_STEEP", slope) || !GetParam("SEG_SOIL", slope)) return 0;
     if (const char* misfit = ReadInputs(slope, run)) {
         AppMessageBox("MB_SOIL_MOVE_SIZES_MISFIT", CSubObj::GetFilename(slope).c_str(), misfit, MSG_ONCE_PER_ARGS, 0);
@@ -1030,6 +1025,8 @@ int MoveSoil(CSubObj* slope, bool mayKeep, bool& restartFailed) {
 
 int FnSegSimDaySoilMoveParameters(CAttr*, CSubObj* slope) {
     if (!slope) return -1;
+    // By cells the cells' combinations moved the soil: their values are copied.
+    if (GetParamStr("SLOPE_APPROACH", slope, 0) == kByCell) return SoilMoveFromCells(slope);
     bool restartFailed = false;
     const int result = MoveSoil(slope, true, restartFailed);
     return restartFailed ? MoveSoil(slope, false, restartFailed) : result;

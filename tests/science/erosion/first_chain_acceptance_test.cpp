@@ -207,10 +207,9 @@ TEST_F(FirstChain, AFlatToeDepositsAndTheSoilLossesAddUpToTheLoadLeavingTheSlope
     EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{});
 }
 
-/// A slope by cells, whose cells do not give the soil movement yet: the soil movement tells it,
+/// A slope by cells whose segments name no cell of its simulation: the soil movement tells it,
 /// naming the slope, to be shown once however often it runs (the headless report's check shows
-/// it once); every day of the soil loss and every result
-/// of the slope is the no value.
+/// it once); every day of the soil loss and every result of the slope is the no value.
 TEST_F(FirstChain, ASlopeByCellsIsToldOnceAndEveryResultHasNoValue) {
     const size_t since = testenv::MessageCapture::asked.size();
     ASSERT_NO_FATAL_FAILURE(Profile("cells", {150}, {6}, "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n"));

@@ -148,16 +148,24 @@ CDbSystem* DropDatabase() {
 std::optional<std::vector<DropNodeEntry>> DropNodeChildren(CDbSystem* db, const std::string& path) {
     QuelmNode* node = db ? DbSysGetNode(db, nullptr, path.c_str()) : nullptr;
     if (!node) return std::nullopt;
-    std::vector<DropNodeEntry> entries;
-    if (node->IsFolder()) {
-        node->Load();
-        QuelmNode* const* children = node->GetChildren();
-        for (int i = 0; children && i < node->ChildCount(); ++i) {
-            QuelmNode* child = children[i];
-            if (child) entries.push_back({DbDecodeName(child->GetName()), child->IsFolder()});
-        }
-    }
+    const bool folder = node->IsFolder();
     node->Release();
+    std::vector<DropNodeEntry> entries;
+    if (!folder) return entries;
+    // The folders and objects directly in the folder.
+    constexpr int kFindBoth = 3, kFieldName = 1, kFieldIsFolder = 13;
+    QuelmFind* find = DbFindOpen(db, path.c_str(), kFindBoth);
+    if (!find) return entries;
+    const int count = DbFindCount(find);
+    for (int i = 0; i < count; ++i) {
+        if (!DbFindSeek(find, i)) continue;
+        // Each answer lives until the next one.
+        const char* nameText = DbFindInfo(find, kFieldName);
+        const std::string name = nameText ? nameText : "";
+        const char* isFolder = DbFindInfo(find, kFieldIsFolder);
+        if (!name.empty()) entries.push_back({name, isFolder && std::string(isFolder) == "1"});
+    }
+    DbFindClose(find);
     return entries;
 }
 

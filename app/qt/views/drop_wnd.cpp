@@ -70,6 +70,8 @@ void DropRecord::FocusSource() const {
 CDropList::CDropList(QWidget* parent, const DropRecord& recordIn) : QListWidget(parent), record(recordIn) {
     setObjectName(QString::number(kDropListId));
     setMouseTracking(true);
+    // The selection, not the current row: taking the focus makes a row current unselected.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] { CommitSelection(); });
 }
 
 void CDropList::Fill(const std::string& text) {
@@ -84,16 +86,15 @@ void CDropList::Fill(const std::string& text) {
     if (fill.selected >= 0) setCurrentRow(fill.selected);
     blockSignals(false);
     CInterface::Get().SetEditorItemHeights(sizeHintForRow(0), 0);
-    connect(this, &QListWidget::currentRowChanged, this, [this] { CommitSelection(); }, Qt::UniqueConnection);
     show();
     raise();
     setFocus();
 }
 
 void CDropList::CommitSelection() {
-    QListWidgetItem* item = currentItem();
-    if (item) {
-        std::string chosen = item->text().toStdString();
+    const QList<QListWidgetItem*> selected = selectedItems();
+    if (!selected.isEmpty()) {
+        std::string chosen = selected.front()->text().toStdString();
         if (DropTextChanged(chosen, record.sourceText, record.SourceNow())) {
             record.ShowInSource(chosen);
             CAttr* target = DropTarget(record.attr);
@@ -164,6 +165,8 @@ bool CDropTree::FillObjectTree(const std::string& text, const std::string& typeN
     if (!entries) {
         // A folder that cannot be read leaves the database and its files open.
         AppMessageBox("ERR_DB_CANT_OPEN");
+        show();
+        raise();
         setFocus();
         return false;
     }

@@ -268,7 +268,10 @@ CDropMemo::CDropMemo(QWidget* parent, const DropRecord& recordIn, const CellRect
 bool CDropMemo::OnInitDialog() {
     Values().SetText(kDropMemoEditId, record.sourceText);
     RDialog::OnInitDialog();
-    setGeometry(rect.left, rect.top, rect.Width(), kDropHeight);
+    // The rectangle is in the parent's client area; the dialog is a window of its own.
+    const QPoint topLeft = parentWidget() ? parentWidget()->mapToGlobal(QPoint(rect.left, rect.top))
+                                          : QPoint(rect.left, rect.top);
+    setGeometry(topLeft.x(), topLeft.y(), rect.Width(), rect.bottom - rect.top);
     if (QWidget* edit = Control(kDropMemoEditId)) edit->setFocus();
     return true;
 }

@@ -378,7 +378,14 @@ void CDropCtrls::DropCtrlShow(CAttr* attr, const std::string& text) {
             tree->FillObjectTree(text, listing->GetTarget()->GetChoice(0), DropTreeFlags(attr));
         break;
     case KIND_STR:
-        if (auto* memo = dynamic_cast<CDropMemo*>(Editor(DROP_MEMO))) memo->DoModal();
+        if (auto* memo = dynamic_cast<CDropMemo*>(Editor(DROP_MEMO))) {
+            memo->DoModal();
+            // Under automation no dialog ran: the memo goes all the same.
+            if (Editor(DROP_MEMO) == memo) {
+                Forget(memo);
+                memo->deleteLater();
+            }
+        }
         break;
     default: break;
     }

@@ -48,7 +48,8 @@ std::unordered_map<int, int> IndexOfDates(const std::vector<int>& dates) {
     return index;
 }
 
-/// The dates, each once, in the order of their first appearance.
+}  // namespace
+
 std::vector<int> Distinct(const std::vector<int>& dates) {
     std::vector<int> out;
     std::unordered_set<int> seen;
@@ -56,6 +57,8 @@ std::vector<int> Distinct(const std::vector<int>& dates) {
         if (seen.insert(d).second) out.push_back(d);
     return out;
 }
+
+namespace {
 
 /// The storm-sequence day object's daily series of the slope, read in the unit.
 std::vector<double> StormDaySeries(CSubObj* stormDays, const char* name, int days, const char* unit) {
@@ -79,7 +82,8 @@ std::vector<int> UserEnteredEventDates(const std::vector<int>& days, const std::
     return Distinct(dates);
 }
 
-/// The event dimension brought to the dates (one no-value entry for none) and the dates stored.
+}  // namespace
+
 int StoreEventDates(CAttr* out, std::vector<int> dates) {
     if (dates.empty()) dates.push_back(kNoValueInt);
     int result = 0;
@@ -91,6 +95,8 @@ int StoreEventDates(CAttr* out, std::vector<int> dates) {
     for (size_t j = 0; j < dates.size(); ++j) result |= CAttr::SetIntAt(out, dates[j], static_cast<int>(j), 0) > 0;
     return result;
 }
+
+namespace {
 
 /// The storm-sequence branch of one segment's event values.
 void SequenceEventValues(CSubObj* slope, CSubObj* storm, int segment, const std::vector<int>& days,

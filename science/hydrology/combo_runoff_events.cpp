@@ -120,7 +120,7 @@ void SequenceEvents(CSubObj* combo, CSubObj* storm, CSubObj* set, CSubObj* storm
             months[m] = m < static_cast<int>(monthly.values.size()) ? monthly.values[static_cast<size_t>(m)] : kNoValueFloat;
         ClimateDisaggregateToDays(12, months, daily, true, false);
     }
-    const bool keepNegative = !ComboModelCoeffIsFalse(combo, "ERV_COEFF_ADJ_STORM_EVENT_ADJ_FOR_NEG_RUNOFF");
+    const bool keepNegative = ComboModelCoeffInt(combo, "ERV_COEFF_ADJ_STORM_EVENT_ADJ_FOR_NEG_RUNOFF") > 0;
     CAttr* trueEvent = GetParamIfListed("STORM_SEQ_SIM_DAY_SEQ_TRUE_EVENT", stormDays);
     const std::vector<double> depth = StormDays(stormDays, "STORM_SEQ_SIM_DAY_STORM_DEPTH", n, "U_MM");
     const std::vector<double> duration = StormDays(stormDays, "STORM_SEQ_SIM_DAY_DURATION", n, "U_HOURS");

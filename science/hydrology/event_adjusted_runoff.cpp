@@ -115,15 +115,30 @@ struct EventRun {
 
 }  // namespace
 
-EventAdjustCoeffs EventAdjustCoeffsOf(CSubObj* slope) {
+namespace {
+
+/// The coefficients through the object's readers: a missing strip switch counts as true, the
+/// others as false or 0.
+template <class IsFalse, class AsInt, class ValueOrMissing>
+EventAdjustCoeffs ReadEventAdjustCoeffs(CSubObj* object, IsFalse isFalse, AsInt asInt, ValueOrMissing valueOr) {
     EventAdjustCoeffs c;
-    c.useStripWidth = !SlopeModelCoeffIsFalse(slope, "ERV_COEFF_USE_ADDED_STRIP_WIDTH_RUNOFF");
-    c.adjustForConc = SlopeModelCoeffInt(slope, "ERV_COEFF_ADJ_STORM_EVENT_RUNOFF_FOR_CONC") > 0;
-    c.allowNegative = SlopeModelCoeffInt(slope, "ERV_COEFF_ADJ_STORM_EVENT_ADJ_FOR_NEG_RUNOFF") > 0;
-    c.concTargetPpm = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_MAX_SEDIMENT_CONC_TARGET", "U_PPM", 0);
-    c.maxAddedIn = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_MAX_ADDED_RUNOFF_DEPTH", "U_INCH", 0);
-    c.minDepthIn = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_MIN_TOTAL_RUNOFF_DEPTH", "U_INCH", 0);
+    c.useStripWidth = !isFalse(object, "ERV_COEFF_USE_ADDED_STRIP_WIDTH_RUNOFF");
+    c.adjustForConc = asInt(object, "ERV_COEFF_ADJ_STORM_EVENT_RUNOFF_FOR_CONC") > 0;
+    c.allowNegative = asInt(object, "ERV_COEFF_ADJ_STORM_EVENT_ADJ_FOR_NEG_RUNOFF") > 0;
+    c.concTargetPpm = valueOr(object, "ERV_COEFF_ADJ_STORM_EVENT_MAX_SEDIMENT_CONC_TARGET", "U_PPM", 0);
+    c.maxAddedIn = valueOr(object, "ERV_COEFF_ADJ_STORM_EVENT_MAX_ADDED_RUNOFF_DEPTH", "U_INCH", 0);
+    c.minDepthIn = valueOr(object, "ERV_COEFF_ADJ_STORM_EVENT_MIN_TOTAL_RUNOFF_DEPTH", "U_INCH", 0);
     return c;
+}
+
+}  // namespace
+
+EventAdjustCoeffs EventAdjustCoeffsOf(CSubObj* slope) {
+    return ReadEventAdjustCoeffs(slope, SlopeModelCoeffIsFalse, SlopeModelCoeffInt, SlopeModelCoeffOr);
+}
+
+EventAdjustCoeffs ComboEventAdjustCoeffsOf(CSubObj* combo) {
+    return ReadEventAdjustCoeffs(combo, ComboModelCoeffIsFalse, ComboModelCoeffInt, ComboModelCoeffOr);
 }
 
 EventAdjusted EventAdjustSegment(const EventAdjustInput& in, const EventAdjustCoeffs& coeffs) {

@@ -3,6 +3,7 @@
 // event), one no-value event under the normal choice, zeros for an external combination and
 // the no value, told once, for one that is not ready.
 #include "science/hydrology/combo_runoff_events.h"
+#include "science/hydrology/combo_event_chain.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,80 @@ TEST_F(ComboEvents, TheNormalChoiceAnExternalAndANotReadyCombination) {
     int shown = 0;
     for (const auto& message : testenv::MessageCapture::asked) shown += message.text == "MB_SIM_OBJ_NOT_READY";
     EXPECT_GE(shown, 1);
+}
+
+TEST_F(ComboEvents, TheEventRunoffDepthIsTheReturnPeriodRunoffWhereThereIsOneElseTheNormalRunoff) {
+    CSubObj* combo = Combo("COMBO_TYPE_HILLSLOPE");
+    ASSERT_NE(combo, nullptr);
+    catalog.Run();
+    const std::vector<double> normal = Values(combo, "COMBO_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", "U_MM");
+    ASSERT_EQ(normal.size(), 2u);
+    for (double v : Values(combo, "COMBO_RUNOFF_EVENT_RET_PERIOD_RUNOFF", nullptr)) EXPECT_EQ(v, kNoValueFloat);
+    EXPECT_EQ(Values(combo, "COMBO_RUNOFF_EVENT_RUNOFF_DEPTH", "U_MM"), normal) << "no return period";
+    // The depth above the precipitation infiltrates nothing: 50.8 - 50.40 mm, then 12.7 - 0.
+    const std::vector<double> infiltrated = Values(combo, "COMBO_EVENT_ADJUST_NET_INFIL_DEPTH", "U_MM");
+    EXPECT_NEAR(infiltrated.at(0), 50.8 - normal[0], 1e-4);
+    EXPECT_NEAR(infiltrated.at(1), 12.7, 1e-4);
+    Hold(combo, "COMBO_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", {60, 0}, "U_MM");
+    catalog.Run();
+    EXPECT_EQ(Values(combo, "COMBO_EVENT_ADJUST_NET_INFIL_DEPTH", "U_MM").at(0), 0);
+
+    // Periods on both events: only the first receives a runoff, and only with the yearly values.
+    Hold(combo, "COMBO_RUNOFF_EVENT_RET_PERIOD", {10, 25}, "U_YEARS");
+    catalog.Run();
+    for (double v : Values(combo, "COMBO_RUNOFF_EVENT_RET_PERIOD_RUNOFF", nullptr))
+        EXPECT_EQ(v, kNoValueFloat) << "user-entered storms have no yearly retention";
+    Hold(combo, "COMBO_RUNOFF_EVENT_YEARLY_SR", {60}, nullptr);
+    Hold(combo, "COMBO_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", {1}, nullptr);
+    catalog.Run();
+    const std::vector<double> periodRunoff = Values(combo, "COMBO_RUNOFF_EVENT_RET_PERIOD_RUNOFF", "U_MM");
+    ASSERT_EQ(periodRunoff.size(), 2u);
+    EXPECT_NE(periodRunoff[0], kNoValueFloat);
+    EXPECT_EQ(periodRunoff[1], kNoValueFloat);
+    const std::vector<double> depth = Values(combo, "COMBO_RUNOFF_EVENT_RUNOFF_DEPTH", "U_MM");
+    if (periodRunoff[0] > 0) EXPECT_DOUBLE_EQ(depth[0], periodRunoff[0]);
+    EXPECT_EQ(depth[1], 0);
+
+    // The normal choice: no event runoff depth at all.
+    HoldText(GetParamPtr("SIM_CNTRL_STORM_SEQUENCE_PTR", GetParamPtr("COMBO_SIM_CNTRL_PTR", combo)),
+             "SINGLE_STORM_MODEL_CHOICE", "SINGLE_STORM_MODEL_CHOICE_NORMAL");
+    ASSERT_NE(catalog.File("sim-controls\\ctl"), nullptr);
+    HoldText(set, "MAN_SET_SIM_CNTRL_OBJ_PTR", "sim-controls\\ctl");
+    CSubObj* setControl = GetParamPtr("MAN_SET_SIM_CNTRL_OBJ_PTR", set);
+    CSubObj* setStorm = setControl ? GetParamPtr("SIM_CNTRL_STORM_SEQUENCE_PTR", setControl) : nullptr;
+    ASSERT_NE(setStorm, nullptr);
+    HoldText(setStorm, "SINGLE_STORM_MODEL_CHOICE", "SINGLE_STORM_MODEL_CHOICE_NORMAL");
+    catalog.Run();
+    for (const char* name : {"COMBO_RUNOFF_EVENT_RUNOFF_DEPTH", "COMBO_EVENT_ADJUST_NET_INFIL_DEPTH"})
+        for (double v : Values(combo, name, nullptr)) EXPECT_EQ(v, kNoValueFloat) << name;
+}
+
+TEST_F(ComboEvents, TheAdjustedRunoffOfACombinationAndOneWithoutLengthAndItsLengthToBottom) {
+    CSubObj* combo = Combo("COMBO_TYPE_HILLSLOPE");
+    CSubObj* external = Combo("COMBO_TYPE_EXTERNAL");
+    ASSERT_TRUE(combo && external);
+    Hold(combo, "COMBO_LENGTH", {50}, "U_FOOT");
+    Hold(external, "COMBO_LENGTH", {50}, "U_FOOT");
+    Hold(combo, "COMBO_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", {25.4, 0}, "U_MM");
+    Hold(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", std::vector<double>(kDays, 50), "U_FOOT");
+    Hold(combo, "SIM_DAY_STRIP_ADD_WIDTH", std::vector<double>(kDays, 0), "U_FOOT");
+    Hold(combo, "SIM_DAY_SED_LOAD_BOTTOM", std::vector<double>(kDays, 0), "U_POUND_P_FT");
+    catalog.Run();
+    // The catalog row of the length to bottom is still a stored input: its function is called.
+    for (CSubObj* c : {combo, external}) FnComboLengthToBottom(nullptr, c);
+    // 1 in on 50 ft with 50 ft to the bottom: 1/43200 x 50 ft3/s per ft, stored per hour.
+    EXPECT_NEAR(Values(combo, "COMBO_RUNOFF_EVENT_ADJUST_RUNOFF_DEPTH", "U_INCH").at(0), 1, 1e-9);
+    EXPECT_NEAR(Values(combo, "COMBO_RUNOFF_EVENT_ADJUST_NET_RUNOFF_DEPTH", "U_INCH").at(0), 1, 1e-9);
+    EXPECT_NEAR(Values(combo, "COMBO_RUNOFF_EVENT_ADJUST_DISCHARGE", "U_FT3_P_FT").at(0), 50.0 / 12, 1e-6);
+    EXPECT_NEAR(Values(combo, "COMBO_LENGTH_TO_BOTTOM", "U_FOOT").at(0), 50, 1e-9);
+    EXPECT_EQ(Values(external, "COMBO_LENGTH_TO_BOTTOM", "U_FOOT").at(0), 0);
+
+    // Without length the combination passes on what comes in (nothing here), an earlier run's
+    // discharge not kept.
+    Hold(combo, "COMBO_LENGTH", {0}, "U_FOOT");
+    catalog.Run();
+    EXPECT_EQ(Values(combo, "COMBO_RUNOFF_EVENT_ADJUST_DISCHARGE", nullptr), (std::vector<double>{0, 0}));
+    EXPECT_EQ(Values(combo, "COMBO_RUNOFF_EVENT_ADJUST_RUNOFF_DEPTH", nullptr), (std::vector<double>{0, 0}));
 }
 
 }  // namespace

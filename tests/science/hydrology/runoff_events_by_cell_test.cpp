@@ -56,7 +56,8 @@ TEST(RunoffEventsByCell, TheSlopeTakesTheEventDatesOfItsFirstCellsCombinationAnd
     EXPECT_GE(RunFnOf(slope, "SLOPE_RUNOFF_EVENT_DATE"), 0);
     CAttr* slopeDates = Param(slope, "SLOPE_RUNOFF_EVENT_DATE");
     ASSERT_EQ(slopeDates->GetCount(), 3) << "segment 0 is on cell c1";
-    for (int j = 0; j < 3; ++j) EXPECT_EQ(slopeDates->GetInt(j, 0), dates[1][static_cast<size_t>(j)]) << j;
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(slopeDates->GetFloat(j, 0, kVariantInterval, nullptr), dates[1][static_cast<size_t>(j)]) << j;
     EXPECT_GE(RunFnOf(slope, "SLOPE_RUNOFF_EVENT_PPT_DEPTH"), 0);
     CAttr* depth = Param(slope, "SLOPE_RUNOFF_EVENT_PPT_DEPTH");
     ASSERT_EQ(depth->GetCount(), 3);

@@ -1,6 +1,7 @@
 // The event runoff of a slope routed and adjusted down its segments, by section or over the
 // network of input segments.
 #include "science/hydrology/event_adjusted_runoff.h"
+#include "science/hydrology/slope_from_cells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,8 +220,9 @@ int SegEventAdjustedRunoffBySegment(CSubObj* slope) {
 }
 
 int FnSegEventAdjustedRunoffValues(CAttr*, CSubObj* slope) {
-    CAttr* outputs[] = {SizedOutput("SEG_EVENT_ADJUST_RUNOFF_DEPTH", slope), SizedOutput("SEG_EVENT_ADJUST_NET_RUNOFF_DEPTH", slope),
-                        SizedOutput("SEG_EVENT_ADJUST_DISCHARGE", slope), SizedOutput("SLOPE_EVENT_ADJUST_NET_RUNOFF_DEPTH", slope)};
+    for (const char* name : {"SEG_EVENT_ADJUST_RUNOFF_DEPTH", "SEG_EVENT_ADJUST_NET_RUNOFF_DEPTH", "SEG_EVENT_ADJUST_DISCHARGE",
+                             "SLOPE_EVENT_ADJUST_NET_RUNOFF_DEPTH"})
+        SizedOutput(name, slope);
     if (!slope) return -1;
     if (CSubObj* storm = GetRootSingleStormObj(slope)) GetParamIfListed("SINGLE_STORM_MODEL_CHOICE", storm);
     const std::string approach = ChoiceOrDefault(GetParamIfListed("SLOPE_APPROACH", slope));
@@ -228,10 +230,10 @@ int FnSegEventAdjustedRunoffValues(CAttr*, CSubObj* slope) {
         return SegEventAdjustedRunoffBySection(slope);
     if (approach == "SLOPE_APPROACH_BY_SEGMENT") return SegEventAdjustedRunoffBySegment(slope);
     if (approach != "SLOPE_APPROACH_BY_CELL") return 0;
-    // The cells' values come from their combos, which do not route events yet: no value.
-    int result = 0;
-    for (CAttr* out : outputs) result |= out ? WriteEvery(out, kNoValueFloat, nullptr) : 0;
-    return result;
+    // Each segment takes its cell's combination's events; the slope's net depth is none.
+    return SlopeDailyFromCells(slope, {{"COMBO_RUNOFF_EVENT_ADJUST_RUNOFF_DEPTH", "SEG_EVENT_ADJUST_RUNOFF_DEPTH", "U_MM", 0},
+                                       {"COMBO_RUNOFF_EVENT_ADJUST_NET_RUNOFF_DEPTH", "SEG_EVENT_ADJUST_NET_RUNOFF_DEPTH", "U_MM", 0},
+                                       {"COMBO_RUNOFF_EVENT_ADJUST_DISCHARGE", "SEG_EVENT_ADJUST_DISCHARGE", "U_FT3_P_FT", 0}});
 }
 
 ORVIX_REGISTER_FN(FnSegEventAdjustedRunoffValues);

@@ -235,9 +235,8 @@ TEST_F(ComboEvents, TheAdjustedRunoffOfACombinationAndOneWithoutLengthAndItsLeng
     Hold(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", std::vector<double>(kDays, 50), "U_FOOT");
     Hold(combo, "SIM_DAY_STRIP_ADD_WIDTH", std::vector<double>(kDays, 0), "U_FOOT");
     Hold(combo, "SIM_DAY_SED_LOAD_BOTTOM", std::vector<double>(kDays, 0), "U_POUND_P_FT");
+    for (CSubObj* c : {combo, external}) Values(c, "COMBO_LENGTH_TO_BOTTOM", nullptr);
     catalog.Run();
-    // The catalog row of the length to bottom is still a stored input: its function is called.
-    for (CSubObj* c : {combo, external}) FnComboLengthToBottom(nullptr, c);
     // 1 in on 50 ft with 50 ft to the bottom: 1/43200 x 50 ft3/s per ft, stored per hour.
     EXPECT_NEAR(Values(combo, "COMBO_RUNOFF_EVENT_ADJUST_RUNOFF_DEPTH", "U_INCH").at(0), 1, 1e-9);
     EXPECT_NEAR(Values(combo, "COMBO_RUNOFF_EVENT_ADJUST_NET_RUNOFF_DEPTH", "U_INCH").at(0), 1, 1e-9);

@@ -75,25 +75,49 @@ std::vector<double> SoilRillRatios(CSubObj* combo) {
     return ratios;
 }
 
+/// The run of a combination form over the simulation days: its outputs, days, management days
+/// and erosivity, and the values of each output (0 until a day sets them).
+struct ComboDayRun {
+    ComboDayRun(CSubObj* combo, std::initializer_list<const char*> names)
+        : outputs(Outputs(combo, names)),
+          days(ComboDays(combo)),
+          manDays(ManDays(combo, days)),
+          erosivity(combo, "SIM_DAY_EROSIVITY_COMBO", nullptr),
+          values(outputs.size(), std::vector<double>(days, 0.0)) {}
+    /// False when the run is over: an external combination has 0 everywhere, one that is not
+    /// ready the no value (result takes the stores).
+    bool Go(CSubObj* combo, int& result) const {
+        if (ComboIsExternal(combo)) {
+            result = WriteZeros(outputs);
+            return false;
+        }
+        return ComboReadyOrNoValues(combo, outputs, result);
+    }
+    int Write(const char* unit) const { return WriteAll(outputs, values, unit); }
+    std::vector<CAttr*> outputs;
+    int days;
+    std::vector<int> manDays;
+    Series erosivity;
+    std::vector<std::vector<double>> values;
+};
+
 }  // namespace
 
 int FnSimDaySurfCovEff(CAttr*, CSubObj* combo) {
     if (!combo) return 0;
     // The effects and ratios, then the effect kept for the cells' averages and the total cover.
-    const std::vector<CAttr*> outputs = Outputs(
-        combo, {"SIM_DAY_SURF_COVER_EFF", "SIM_DAY_SURF_COVER_EFF_TOP", "SIM_DAY_SURF_COVER_EFF_BOTTOM",
-                "SIM_DAY_SURF_COVER_EFF_CRIT", "SIM_DAY_RILL_INTERRILL_RATIO", "SIM_DAY_RILL_RATIO_A2",
-                "SIM_DAY_RILL_RATIO_A4", "SIM_DAY_SURF_COVER_EFF_VAL", "SIM_DAY_TOTAL_SURF_COVER"});
-    if (ComboIsExternal(combo)) return WriteZeros(outputs);
+    ComboDayRun run(combo, {"SIM_DAY_SURF_COVER_EFF", "SIM_DAY_SURF_COVER_EFF_TOP", "SIM_DAY_SURF_COVER_EFF_BOTTOM",
+                            "SIM_DAY_SURF_COVER_EFF_CRIT", "SIM_DAY_RILL_INTERRILL_RATIO", "SIM_DAY_RILL_RATIO_A2",
+                            "SIM_DAY_RILL_RATIO_A4", "SIM_DAY_SURF_COVER_EFF_VAL", "SIM_DAY_TOTAL_SURF_COVER"});
     int result = 0;
-    if (!ComboReadyOrNoValues(combo, outputs, result)) return result;
-    const int days = ComboDays(combo);
-    const std::vector<int> manDays = ManDays(combo, days);
-    const Series erosivity(combo, "SIM_DAY_EROSIVITY_COMBO", nullptr);
+    if (!run.Go(combo, result)) return result;
+    const int days = run.days;
+    const std::vector<int>& manDays = run.manDays;
+    const Series& erosivity = run.erosivity;
+    std::vector<std::vector<double>>& values = run.values;
     const Series flat(combo, "MAN_DAY_FRAC_SURF_COVER", "U_FRACTION");
     const Series live(combo, "MAN_DAY_LIVE_SURF_COVER", "U_FRACTION");
     const Series rock(combo, "SIM_DAY_ROCK_COVER", "U_FRACTION");
-    std::vector<std::vector<double>> values(outputs.size(), std::vector<double>(days, 0.0));
     std::vector<double>& total = values[8];
     for (int d = 0; d < days; ++d) {
         const int j = manDays[d];
@@ -103,7 +127,7 @@ int FnSimDaySurfCovEff(CAttr*, CSubObj* combo) {
     if (FrozenSoilCover(ComboClimate(combo))) {
         const double effect = ComboModelCoeffOr(combo, "ERV_COEFF_NWRR_FRAC_SURF_COV_EFF", "U_NONE", 0);
         for (int k : {0, 1, 2, 3, 7}) values[k].assign(days, effect);
-        return WriteAll(outputs, values, nullptr);
+        return run.Write(nullptr);
     }
     const Series density(combo, "MAN_DAY_DENSITY", nullptr);
     const Series liveRoots(combo, "MAN_DAY_LIVE_ROOTS_SUM", nullptr);
@@ -137,19 +161,14 @@ int FnSimDaySurfCovEff(CAttr*, CSubObj* combo) {
         for (int k = 0; k < 7; ++k) values[k][d] = dayValues[k];
         values[7][d] = day.effect;
     }
-    return WriteAll(outputs, values, nullptr);
+    return run.Write(nullptr);
 }
 
 int FnSimDaySCCalc(CAttr*, CSubObj* combo) {
     if (!combo) return 0;
-    const std::vector<CAttr*> outputs = Outputs(
-        combo, {"SIM_DAY_SC", "SIM_DAY_SC_TOP", "SIM_DAY_SC_BOTTOM", "SIM_DAY_SC_CRIT", "SIM_DAY_NET_SURF_COV"});
-    if (ComboIsExternal(combo)) return WriteZeros(outputs);
+    ComboDayRun run(combo, {"SIM_DAY_SC", "SIM_DAY_SC_TOP", "SIM_DAY_SC_BOTTOM", "SIM_DAY_SC_CRIT", "SIM_DAY_NET_SURF_COV"});
     int result = 0;
-    if (!ComboReadyOrNoValues(combo, outputs, result)) return result;
-    const int days = ComboDays(combo);
-    const std::vector<int> manDays = ManDays(combo, days);
-    const Series erosivity(combo, "SIM_DAY_EROSIVITY_COMBO", nullptr);
+    if (!run.Go(combo, result)) return result;
     const Series flat(combo, "MAN_DAY_FRAC_SURF_COVER", "U_FRACTION");
     const Series live(combo, "MAN_DAY_LIVE_SURF_COVER", "U_FRACTION");
     const Series rock(combo, "SIM_DAY_ROCK_COVER", "U_FRACTION");
@@ -161,29 +180,23 @@ int FnSimDaySCCalc(CAttr*, CSubObj* combo) {
     const Series effCrit(combo, "SIM_DAY_SURF_COVER_EFF_CRIT", nullptr);
     const Series top(combo, "SIM_DAY_EROSION_LENGTH_TO_TOP", kFoot);
     const Series bottom(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", kFoot);
-    std::vector<std::vector<double>> values(outputs.size(), std::vector<double>(days, 0.0));
-    for (int d = 0; d < days; ++d) {
-        if (!Erosive(erosivity.At(d))) continue;
-        const int j = manDays[d];
+    for (int d = 0; d < run.days; ++d) {
+        if (!Erosive(run.erosivity.At(d))) continue;
+        const int j = run.manDays[d];
         const SurfCoverSubfactors day = SurfCoverSubfactorsOfDay(
             flat.At(j), live.At(j), rock.At(d), nonErodible.At(j), roughness.At(j), roughnessEnd.At(j), effTop.At(d),
             effBottom.At(d), effCrit.At(d), top.At(d), bottom.At(d));
         const double dayValues[] = {day.sc, day.top, day.bottom, day.crit, day.netCover};
-        for (int k = 0; k < 5; ++k) values[k][d] = dayValues[k];
+        for (int k = 0; k < 5; ++k) run.values[k][d] = dayValues[k];
     }
-    return WriteAll(outputs, values, "U_FRACTION");
+    return run.Write("U_FRACTION");
 }
 
 int FnSimDayCFactorCalc(CAttr*, CSubObj* combo) {
     if (!combo) return 0;
-    const std::vector<CAttr*> outputs = Outputs(
-        combo, {"SIM_DAY_C_FACTOR", "SIM_DAY_C_FACTOR_TOP", "SIM_DAY_C_FACTOR_BOTTOM", "SIM_DAY_C_FACTOR_CRIT"});
-    if (ComboIsExternal(combo)) return WriteZeros(outputs);
+    ComboDayRun run(combo, {"SIM_DAY_C_FACTOR", "SIM_DAY_C_FACTOR_TOP", "SIM_DAY_C_FACTOR_BOTTOM", "SIM_DAY_C_FACTOR_CRIT"});
     int result = 0;
-    if (!ComboReadyOrNoValues(combo, outputs, result)) return result;
-    const int days = ComboDays(combo);
-    const std::vector<int> manDays = ManDays(combo, days);
-    const Series erosivity(combo, "SIM_DAY_EROSIVITY_COMBO", nullptr);
+    if (!run.Go(combo, result)) return result;
     const Series plu(combo, "MAN_DAY_PLU", nullptr);
     const Series sr(combo, "MAN_DAY_SR", nullptr);
     const Series cc(combo, "MAN_DAY_CC", nullptr);
@@ -193,17 +206,16 @@ int FnSimDayCFactorCalc(CAttr*, CSubObj* combo) {
     const Series scCrit(combo, "SIM_DAY_SC_CRIT", nullptr);
     const Series top(combo, "SIM_DAY_EROSION_LENGTH_TO_TOP", kFoot);
     const Series bottom(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", kFoot);
-    std::vector<std::vector<double>> values(outputs.size(), std::vector<double>(days, 0.0));
-    for (int d = 0; d < days; ++d) {
-        if (!Erosive(erosivity.At(d))) continue;
-        const int j = manDays[d];
+    for (int d = 0; d < run.days; ++d) {
+        if (!Erosive(run.erosivity.At(d))) continue;
+        const int j = run.manDays[d];
         const CoverManagementFactors day =
             CoverManagementFactorsOfDay(cc.At(j), plu.At(j), sr.At(j), moisture.At(j), scTop.At(d),
                                         scBottom.At(d), scCrit.At(d), top.At(d), bottom.At(d));
         const double dayValues[] = {day.c, day.top, day.bottom, day.crit};
-        for (int k = 0; k < 4; ++k) values[k][d] = dayValues[k];
+        for (int k = 0; k < 4; ++k) run.values[k][d] = dayValues[k];
     }
-    return WriteAll(outputs, values, "U_FRACTION");
+    return run.Write("U_FRACTION");
 }
 
 int FnSimDayDetach(CAttr*, CSubObj* combo) {

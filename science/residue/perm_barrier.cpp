@@ -160,12 +160,11 @@ int FnManDayPermBarrierN(CAttr*, CSubObj* combo) {
     CAttr* output = SizedOutput("MAN_DAY_PERM_BARRIER_N", combo);
     int result = 0;
     if (!ComboReadyOrNoValues(combo, {output}, result)) return result;
-    CAttr* dayIndex = GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo);
-    const int days = dayIndex ? dayIndex->GetSize() : 0;
+    const ComboManagementDays of = ComboManagementDaysOf(combo);
+    const int days = of.days;
     if (days < 1) return 0;
-    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
-    CSubObj* management = instance ? GetParamPtr("MAN_INSTANCE_MAN_PTR", instance) : nullptr;
-    const bool rotation = instance && GetParamStr("MAN_INSTANCE_MAN_ROTATION_CHOICE", instance, 0) == "YES";
+    CSubObj* management = of.management;
+    const bool rotation = of.rotation;
     bool asked = false;
     const std::vector<PermBarrierOp> ops =
         management ? PermBarrierOps(management, combo, ValueAt(GetParam("COMBO_LENGTH", combo), 0, "U_FOOT", 0),

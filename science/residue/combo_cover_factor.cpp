@@ -10,6 +10,7 @@
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/text_helpers.h"
 #include "science/common/constants.h"
 #include "science/common/day_columns.h"
 #include "science/common/model_coeffs.h"
@@ -55,6 +56,18 @@ int WriteAll(const std::vector<CAttr*>& outputs, const std::vector<std::vector<d
     int result = 0;
     for (size_t k = 0; k < outputs.size(); ++k) result |= WriteValues(outputs[k], values[k], unit);
     return result;
+}
+
+/// Whether every value is known (none is the no value).
+bool Known(std::initializer_list<double> values) {
+    for (double v : values)
+        if (v == kNoValueFloat) return false;
+    return true;
+}
+
+/// Every output's value of day d the no value.
+void Unknown(std::vector<std::vector<double>>& values, int d) {
+    for (std::vector<double>& v : values) v[d] = kNoValueFloat;
 }
 
 /// Whether a day's erosivity counts: above kZeroBelow.
@@ -121,8 +134,10 @@ int FnSimDaySurfCovEff(CAttr*, CSubObj* combo) {
     std::vector<double>& total = values[8];
     for (int d = 0; d < days; ++d) {
         const int j = manDays[d];
-        if (Erosive(erosivity.At(d))) total[d] = SurfCoverPercent(flat.At(j), live.At(j), rock.At(d)) / 100;
-        if (total[d] < 0) total[d] = 0;
+        if (!Erosive(erosivity.At(d))) continue;
+        total[d] = Known({flat.At(j), live.At(j), rock.At(d)})
+                       ? std::max(0.0, SurfCoverPercent(flat.At(j), live.At(j), rock.At(d)) / 100)
+                       : kNoValueFloat;
     }
     if (FrozenSoilCover(ComboClimate(combo))) {
         const double effect = ComboModelCoeffOr(combo, "ERV_COEFF_NWRR_FRAC_SURF_COV_EFF", "U_NONE", 0);
@@ -144,6 +159,10 @@ int FnSimDaySurfCovEff(CAttr*, CSubObj* combo) {
         if (!Erosive(erosivity.At(d))) continue;
         const int j = manDays[d];
         const double f = flat.At(j), l = live.At(j), r = rock.At(d);
+        if (total[d] == kNoValueFloat) {
+            Unknown(values, d);
+            continue;
+        }
         if (!(l + r + f > kZeroBelow)) {
             static const double kDefaults[] = {0.035, 0.035, 0.035, 0.035, 0.5, 0.5, 0.5};
             for (int k = 0; k < 7; ++k) values[k][d] = kDefaults[k];
@@ -183,6 +202,10 @@ int FnSimDaySCCalc(CAttr*, CSubObj* combo) {
     for (int d = 0; d < run.days; ++d) {
         if (!Erosive(run.erosivity.At(d))) continue;
         const int j = run.manDays[d];
+        if (!Known({rock.At(d), roughness.At(j), roughnessEnd.At(j), effTop.At(d), effBottom.At(d), effCrit.At(d)})) {
+            Unknown(run.values, d);
+            continue;
+        }
         const SurfCoverSubfactors day = SurfCoverSubfactorsOfDay(
             flat.At(j), live.At(j), rock.At(d), nonErodible.At(j), roughness.At(j), roughnessEnd.At(j), effTop.At(d),
             effBottom.At(d), effCrit.At(d), top.At(d), bottom.At(d));
@@ -209,6 +232,10 @@ int FnSimDayCFactorCalc(CAttr*, CSubObj* combo) {
     for (int d = 0; d < run.days; ++d) {
         if (!Erosive(run.erosivity.At(d))) continue;
         const int j = run.manDays[d];
+        if (!Known({sr.At(j), scTop.At(d), scBottom.At(d), scCrit.At(d)})) {
+            Unknown(run.values, d);
+            continue;
+        }
         const CoverManagementFactors day =
             CoverManagementFactorsOfDay(cc.At(j), plu.At(j), sr.At(j), moisture.At(j), scTop.At(d),
                                         scBottom.At(d), scCrit.At(d), top.At(d), bottom.At(d));
@@ -261,6 +288,10 @@ int FnSimDayDetach(CAttr*, CSubObj* combo) {
         const double a = ei * erodibility.At(manDays[d]) * ridge.At(d) * ponding.At(d) * tileDrain;
         const double lb = bottom.At(d), lt = lb - lambda;
         const double p = contour.At(d), lc = critical.At(d);
+        if (!Known({cTop.At(d), cBottom.At(d), cCrit.At(d)})) {
+            detach[d] = kNoValueFloat;
+            continue;
+        }
         const double atBottom = lsBottom.At(d) * cBottom.At(d) * a * lb;
         const double atTop = lsTop.At(d) * cTop.At(d) * a * lt;
         double value = 0;

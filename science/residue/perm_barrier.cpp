@@ -13,6 +13,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
+#include "framework/util/text_helpers.h"
 #include "science/common/constants.h"
 #include "science/common/day_columns.h"
 #include "science/common/layer_controls.h"
@@ -212,6 +213,10 @@ int FnManDayFlowRoughVals(CAttr*, CSubObj* combo) {
     const std::vector<double> barrier = DayColumn(GetParam("MAN_DAY_PERM_BARRIER_N", combo), 0, days, "U_NONE");
     std::vector<double> cover(days), total(days), transport(days);
     for (int i = 0; i < days; ++i) {
+        if (flat[i] == kNoValueFloat || rough[i] == kNoValueFloat) {
+            cover[i] = total[i] = transport[i] = kNoValueFloat;
+            continue;
+        }
         cover[i] = CoverRoughnessN(flat[i], rough[i]);
         total[i] = TotalManningsN(NTerm(veg[i]), cover[i], NTerm(standing[i]), NTerm(barrier[i]), power);
         // The cover-and-roughness n is at least 0.01, so the total is too.

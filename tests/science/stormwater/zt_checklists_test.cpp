@@ -74,6 +74,9 @@ protected:
         StormwaterState::Get().Reset();
         design = catalog.StandAloneDesign();
         ASSERT_NE(design, nullptr);
+        // Layer limits deep enough for the depths the tests type into the areas' copies.
+        for (const char* practice : {"zt-rrat-scms\\fixture-impervious", "zt-rrat-scms\\fixture-bioretention"})
+            StormwaterCore::StorePracticeMaxDepth(catalog.Open(practice), 36);
         StormwaterCore::StoreFixtureInputs(design);
         CSubObj* controls = catalog.Open("zt-rrat-controls\\fixture");
         ASSERT_NE(controls, nullptr);
@@ -156,6 +159,31 @@ TEST_F(ZtChecklists, AnAreaShowsTheNeededItemsWhoseRuleHolds) {
     }
     // The layered practice of area 2 with two layers needs its specifications.
     EXPECT_TRUE(Has(Shown(1), 4));
+}
+
+TEST_F(ZtChecklists, AnIncludedDesignNotSignedOffShowsItsItems) {
+    CSubObj* practice = catalog.Open("zt-rrat-scms\\fixture-impervious");
+    Released(practice, "ZT_INFIL_PRACT_UNIT_TYPE")->StoreStr("ZT_INFIL_PRACT_UNIT_TYPE_INCLUDE", 0);
+    CSubObj* inputs = Param(design, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR")->GetObj(0);
+    for (const char* name : {"ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR", "ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_STORE_TYPE",
+                             "ZT_INFIL_PRACT_EMBED_PARENT_DESIGN_PTR", "ZT_INFIL_PRACT_INCLUDED_DESIGN_MULT"})
+        Released(inputs, name);
+    CSubObj* included = StormwaterCore::MakeSub(inputs, "ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR", "ZT_INFIL_OBJ");
+    ASSERT_NE(included, nullptr);
+    Param(inputs, "ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_STORE_TYPE")->StoreStr("EMBED_INCLUDE", 0);
+    Param(inputs, "ZT_INFIL_PRACT_INPUTS_STORE_PARENT_DESIGN_NAME")->StoreStr("zt-rrat-runs\\fixture", 0);
+    Param(included, "ZT_INFIL_CHECK_DESIGN_DONE")->StoreStr("No", 0);
+    Param(included, "ZT_INFIL_CHECK_REVIEW_DONE")->StoreStr("No", 0);
+    NeedAll();
+    std::vector<int> shown = Shown(0);
+    EXPECT_TRUE(Has(shown, 1));
+    EXPECT_TRUE(Has(shown, 2));
+    // Computed by the design's own checks, not entered: stored as they would be.
+    Param(included, "ZT_INFIL_CHECK_DESIGN_DONE")->StoreStr("Yes", 0);
+    AnnounceChange(Param(included, "ZT_INFIL_CHECK_DESIGN_DONE"));
+    shown = Shown(0);
+    EXPECT_FALSE(Has(shown, 1)) << "signed off by its designer";
+    EXPECT_TRUE(Has(shown, 2));
 }
 
 TEST_F(ZtChecklists, OneOpenLayerShowsTheSurfaceStorageItemInsteadOfTheLayerSpecifications) {
@@ -298,6 +326,29 @@ TEST_F(ZtChecklists, TheHashCoversEveryEntryOfEveryChecklist) {
     EXPECT_NE(first, split);
     EXPECT_NE(first, second);
     EXPECT_NE(split, second);
+}
+
+TEST_F(ZtChecklists, ALayerDepthEditedAfterSigningChangesTheNetResultsAndTheHash) {
+    MessageCapture messages;
+    CAttr* netRunoff = Param(design, "ZT_INFIL_NET_RUNOFF_VOL");
+    CAttr* netFirstFlush = Param(design, "ZT_INFIL_NET_FIRST_FLUSH_RUNOFF_VOL");
+    Edit(general, "ZT_GENERAL_HIST_DESIGNER_NAME", "Ann Designer");
+    const std::string signedHash = Hash();
+    const double runoff = netRunoff->GetFloat(0, 0, kVariantInterval, "U_FT3");
+    const double firstFlush = netFirstFlush->GetFloat(0, 0, kVariantInterval, "U_FT3");
+    MessageCapture::answers = {kYes};
+    Edit(general, "ZT_GENERAL_HIST_DESIGNER_CHECK", "Yes");
+    ASSERT_EQ(Param(general, "ZT_GENERAL_HIST_HASH_STR_STORE")->GetStr(0), signedHash);
+    EXPECT_EQ(Hash(), signedHash) << "the lock itself changes nothing signed";
+    // Area 2's stone layer made deeper through the edit road.
+    CSubObj* inputs = Param(design, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR")->GetObj(1);
+    Edit(inputs, "ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN", "20", 1, "U_INCH");
+    const std::string changed = Hash();
+    EXPECT_TRUE(netRunoff->GetFloat(0, 0, kVariantInterval, "U_FT3") != runoff ||
+                netFirstFlush->GetFloat(0, 0, kVariantInterval, "U_FT3") != firstFlush)
+        << "the net results follow the layer";
+    EXPECT_NE(changed, signedHash);
+    EXPECT_NE(changed, Param(general, "ZT_GENERAL_HIST_HASH_STR_STORE")->GetStr(0));
 }
 
 TEST_F(ZtChecklists, ADesignThatIsNotItsOwnMainDesignHasNoHashAndOneEmptyItem) {

@@ -256,7 +256,8 @@ bool SideOf(const std::string& name, HistorySide& side) {
     return false;
 }
 
-/// Opens the entry after index on the side: the name " ", the entry's date, an open lock.
+/// Opens the entry after index on the side (the name " ", the entry's date, an open lock) unless
+/// it is there already, so no entry below is ever dropped; keeps the current hash.
 void OpenNextEntry(CSubObj* check, const HistorySide& side, int index) {
     CAttr* names = GetParamEx(side.name, check, kFindOrCreate);
     CAttr* dates = GetParamEx(side.date, check, kFindOrCreate);
@@ -264,12 +265,14 @@ void OpenNextEntry(CSubObj* check, const HistorySide& side, int index) {
     CAttr* locks = GetParamEx(side.lock, check, kFindOrCreate);
     if (!names) return;
     const std::string date = dates && index < dates->GetCount() ? dates->GetStr(index) : std::string();
-    names->SetDimSize(index + 2);
-    for (CAttr* attr : {names, dates, notes, locks})
-        if (attr) attr->OnSizeChanged(4);
-    names->StoreStr(" ", index + 1);
-    if (dates && !date.empty()) dates->StoreStr(date.c_str(), index + 1);
-    if (locks) CAttr::SetIntAt(locks, 0, index + 1, 0);
+    if (names->GetSize() < index + 2) {
+        names->SetDimSize(index + 2);
+        for (CAttr* attr : {names, dates, notes, locks})
+            if (attr) attr->OnSizeChanged(4);
+        names->StoreStr(" ", index + 1);
+        if (dates && !date.empty()) dates->StoreStr(date.c_str(), index + 1);
+        if (locks) CAttr::SetIntAt(locks, 0, index + 1, 0);
+    }
     CAttr* hash = GetParamEx("ZT_GENERAL_HIST_HASH_STR", check, kFindOrCreate);
     CAttr* stored = GetParamEx("ZT_GENERAL_HIST_HASH_STR_STORE", check, kFindOrCreate);
     if (stored) stored->StoreStr(hash && hash->GetCount() > 0 ? hash->GetStr(0).c_str() : "", 0);
@@ -321,10 +324,12 @@ int FnZtCheckElemItems(CAttr*, CSubObj* check) {
     if (!context.design) return StoreEmptyItem(kCount, kText, check);
     AreaFacts facts;
     facts.design = context.design;
-    facts.area = std::max(0, ZtPractInputsIndex(check));
-    facts.practice = GetParamPtrAt("ZT_INFIL_AREA_PRACT_OBJ_PTR", context.design, facts.area);
+    facts.area = ZtPractInputsIndex(check);
+    if (facts.area >= 0) {
+        facts.practice = GetParamPtrAt("ZT_INFIL_AREA_PRACT_OBJ_PTR", context.design, facts.area);
+        facts.inputs = GetParamPtrAt("ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR", context.design, facts.area);
+    }
     facts.unitType = facts.practice ? ZtChoiceAt("ZT_INFIL_PRACT_UNIT_TYPE", facts.practice, 0) : "";
-    facts.inputs = GetParamPtrAt("ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR", context.design, facts.area);
     std::vector<std::string> shown;
     for (const std::string& text : NeededTexts(context.requirements, "ZT_REQ_CHECK_ELEM_ITEM_DESC", "ZT_REQ_CHECK_ELEM_NEED")) {
         for (int item = 0; item < static_cast<int>(std::size(kZtElemItemKeys)); ++item) {
@@ -387,9 +392,11 @@ int FnZtDesignCheckHistHashStr(CAttr*, CSubObj* check) {
     return StoreText(output, hash, 0);
 }
 
-int ValidateStarGeneralCheckHistoryEntriesCheck(CAttr* attr, const char* text, int index, int) {
+int ValidateStarGeneralCheckHistoryEntriesCheck(CAttr* attr, const char* text, int row, int) {
     CSubObj* check = attr ? attr->GetOwnerObj() : nullptr;
-    if (!CSubObj::IsType(check, kCheckType) || index < 0) return 0;
+    if (!CSubObj::IsType(check, kCheckType)) return 0;
+    const int index = RowOrCurrent(attr, row);
+    if (index < 0) return 0;
     HistorySide side;
     if (!SideOf(attr->GetName(), side)) return 1;
     CAttr* locks = GetParamEx(side.lock, check, kFindOrCreate);

@@ -605,7 +605,7 @@ void CGrid::CreateExpandedTable() {
         AppMessageBox("ERR_TABLE_CREATE_FAILURE");
         return;
     }
-    ViewTableFrames(m_view).push_back(frame);
+    m_view->TableFrames().push_back(frame);
     frame->Create();
 }
 

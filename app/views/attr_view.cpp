@@ -452,31 +452,21 @@ std::vector<CVisualBase*>& CAttrView::GetTabOrderGroup(int number) {
 }
 
 void CAttrView::RepositionVisuals() {
-    if (!CSubObj::IsLive(m_obj)) return;
     const InterfaceMetrics& metrics = InterfaceMetricsRecord();
     int scrollX = 0, scrollY = 0;
     ScrollPosition(scrollX, scrollY);
-    RArray<CAttr*> attrs;
-    m_obj->Attrs().ForEach([&](const std::string&, CAttr* attr) {
-        if (attr) attrs.Add(attr);
-    });
-    for (CAttr* attr : attrs) {
-        const RArray<CVisualBase*>& visuals = attr->Referrers().visuals;
-        for (int i = 0; i < visuals.GetSize(); ++i) {
-            auto* table = dynamic_cast<CTableBase*>(visuals[i]);
-            if (!table || !CVisualBase::IsLive(table) || table->GetView() != this || !table->Folder()) continue;
-            // A visual without a window is passed over; the ones after it still move.
-            if (!table->HasWindow()) continue;
-            int row = -1, col = -1;
-            table->Folder()->FindCell(table->GetLayoutName(), row, col);
-            if (row < 0 || col < 0) continue;
-            row = LayoutRowOf(table->Folder(), row);
-            const int x = metrics.ColumnX(col) - scrollX, y = metrics.RowY(row) - scrollY;
-            const CellRect rect = table->WindowRect();
-            if (rect.left == x && rect.top == y) continue;
-            table->MoveWindowTo(x, y);
-            table->InvalidateWindow(false);
-        }
+    for (CTableBase* table : std::vector<CTableBase*>(m_tables)) {
+        // A visual without a window is passed over; the ones after it still move.
+        if (!table->HasWindow() || !table->Folder() || table->IsLargeTable()) continue;
+        int row = -1, col = -1;
+        table->Folder()->FindCell(table->GetLayoutName(), row, col);
+        if (row < 0 || col < 0) continue;
+        row = LayoutRowOf(table->Folder(), row);
+        const int x = metrics.ColumnX(col) - scrollX, y = metrics.RowY(row) - scrollY;
+        const CellRect rect = table->WindowRect();
+        if (rect.left == x && rect.top == y) continue;
+        table->MoveWindowTo(x, y);
+        table->InvalidateWindow(false);
     }
 }
 

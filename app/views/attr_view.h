@@ -126,7 +126,7 @@ public:
     CTableBase* CreateTable(CTablePref* pref, int row, int column);
     /// The placeholder of a parameter the layout names but the object does not show.
     CVisualBase* CreateUnusedVisual(CVisualPref* pref, CAttr* attr, int row, int column);
-    /// Moves every visual of the view to its folder cell; one without a window is passed over.
+    /// Moves every table of the view to its folder cell; one without a window is passed over.
     void RepositionVisuals();
     /// The layout's size; with apply the window takes it.
     void CalcLayoutSize(bool apply);

@@ -409,6 +409,11 @@ void CGrid::DoScroll(int rowOffset, int colOffset) {
     m_attr->Changed(0);
 }
 
+void CGrid::DoInvalidate(const char*, int erase) {
+    Display();
+    if (HasWindow()) InvalidateWindow(erase != 0);
+}
+
 void CGrid::Display() {
     if (!m_attr) return;
     if (IsGraphic(m_attr)) {

@@ -555,14 +555,18 @@ void CAttrView::RemoveVisualOf(const std::string& name) {
     if (it == m_placeholders.end()) return;
     CVisualBase* visual = it->second;
     m_placeholders.erase(it);
+    for (std::vector<CVisualBase*>& group : m_tabOrder) std::erase(group, visual);
     if (CVisualBase::IsLive(visual)) visual->DestroyElement();
 }
 
 void CAttrView::DestroyVisuals(int) {
     std::map<std::string, CVisualBase*> placeholders;
     placeholders.swap(m_placeholders);
-    for (auto& [name, visual] : placeholders)
+    for (auto& [name, visual] : placeholders) {
+        // The tab-order groups forget a placeholder before it goes.
+        for (std::vector<CVisualBase*>& group : m_tabOrder) std::erase(group, visual);
         if (CVisualBase::IsLive(visual)) visual->DestroyElement();
+    }
 }
 
 void CAttrView::Create() {

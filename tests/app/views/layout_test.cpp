@@ -318,7 +318,7 @@ TEST_F(Layout, PlaceholdersOfParametersTheObjectDoesNotShow) {
     testenv::ActivateProfile(catalog.core, "LAYOUT", "SOIL=2\r\n[SOIL]\r\nLY_HIDDEN=0\r\nLY_PLAIN=0\r\nLY_SAND=2\r\n");
     const InterfaceMetrics& metrics = InterfaceMetricsRecord();
     CFolder& general = Folder("SOIL", 0);
-    AddVisual(general, VK_VERT_GRID, "LY_HIDDEN", 0, 0, 0, 2);
+    AddVisual(general, VK_VERT_GRID, "LY_HIDDEN", 0, 0, 0, 2)->TableNum = 2;
     ASSERT_TRUE(general.SetArea("LY_PLAIN", 0, 4, 1, 3)) << "a name with no preference";
     LayoutView* view = Open(file);
     auto* vertical = dynamic_cast<CUnusedVisual*>(view->FindPlaceholder("LY_HIDDEN"));
@@ -334,10 +334,14 @@ TEST_F(Layout, PlaceholdersOfParametersTheObjectDoesNotShow) {
                                        metrics.RowY(0) + metrics.lineHeight + 1}))
         << "one line by three cells";
     EXPECT_EQ(plain->ControlId(), 0 + 20 * 4);
-    // A rebuild makes them anew.
+    EXPECT_EQ(view->GetTabOrderGroup(2), std::vector<CVisualBase*>{vertical}) << "its tab-order group";
+    EXPECT_TRUE(view->GetTabOrderGroup(0).empty());
+    // A rebuild makes them anew; the group holds the new one alone.
     view->InvalidateView();
     view->PaintStep();
-    EXPECT_NE(view->FindPlaceholder("LY_HIDDEN"), nullptr);
+    CVisualBase* remade = view->FindPlaceholder("LY_HIDDEN");
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(view->GetTabOrderGroup(2), std::vector<CVisualBase*>{remade});
 }
 
 TEST(Placeholder, LabelAndDataAreaFollowThePreference) {

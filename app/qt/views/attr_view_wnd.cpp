@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/qt/interface_qt.h"
+#include "app/qt/views/drop_wnd.h"
 #include "app/qt/views/unused_visual_wnd.h"
 #include "app/qt/window_helpers.h"
 #include "framework/core/interface_metrics.h"
@@ -66,6 +67,11 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     // The view closes the object when it may, and then its frame; a refusal keeps both.
     event->ignore();
     if (m_view) m_view->CloseView();
+}
+
+void CChildFrame::moveEvent(QMoveEvent* event) {
+    CDropCtrls::Get().DestroyDropCtrls();
+    QMdiSubWindow::moveEvent(event);
 }
 
 void CChildFrame::resizeEvent(QResizeEvent* event) {

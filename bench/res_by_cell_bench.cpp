@@ -3,55 +3,20 @@
 // slope's whole run divided by the segments it computed, reused ones aside).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "bench/bench_core.h"
+#include "bench/typical_core.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
-#include "framework/core/file_obj.h"
-#include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
-#include "framework/database/db_sys.h"
-#include "framework/database/memory_store.h"
 #include "science/residue/res_seg_calc.h"
 #include "science/simulation/sim_cells.h"
-#include "tests/fixtures/science/typical_profile.h"
 
 namespace {
 
-/// A core on the built-in catalogs with an in-memory database holding the typical profile.
-class TypicalCore {
-public:
-    TypicalCore() : m_bench("res-by-cell") {
-        if (!m_bench.started) return;
-        auto store = std::make_unique<CMemoryStore>();
-        m_store = store.get();
-        COrvixCore& core = *m_bench.core;
-        core.FileSys().AttachStore(std::move(store), "memory");
-        m_bench.Running();
-        m_slope = fixture::TypicalProfile(
-            [this, &core](const std::string& name, const std::string& xml) -> CFileObj* {
-                const std::string table = name.substr(0, name.find('\\'));
-                if (!DbSysNewNode(m_store, table.c_str(), name.c_str(), 0, xml.c_str())) return nullptr;
-                return core.FileSys().FileOpen(name.c_str(), FO_REUSE, nullptr);
-            },
-            [&core] { core.Engine().Run(); });
-    }
-    ~TypicalCore() {
-        if (m_bench.core && m_store) m_bench.core->FileSys().DeleteAllFiles();
-    }
-    CSubObj* Slope() const { return m_slope; }
-    CAttr* Attr(const char* name) const { return fixture::typical::Attr(m_slope, name); }
-    void Run() { m_bench.core->Engine().Run(); }
-
-private:
-    bench::BenchCore m_bench;
-    CMemoryStore* m_store = nullptr;
-    CSubObj* m_slope = nullptr;
-};
+using bench::TypicalCore;
 
 /// The residue function of the slope, its engine settled; null with a skip.
 CFn* SlopeResidue(TypicalCore& core, benchmark::State& bench) {
@@ -67,7 +32,7 @@ CFn* SlopeResidue(TypicalCore& core, benchmark::State& bench) {
 }
 
 void ResidueOneComputedSegment(benchmark::State& bench) {
-    TypicalCore core;
+    TypicalCore core("res-by-cell");
     CFn* fn = SlopeResidue(core, bench);
     if (!fn) return;
     for (auto _ : bench) benchmark::DoNotOptimize(fn->Calc(nullptr, 0));
@@ -75,7 +40,7 @@ void ResidueOneComputedSegment(benchmark::State& bench) {
 }
 
 void ResidueOneCellCombination(benchmark::State& bench) {
-    TypicalCore core;
+    TypicalCore core("res-by-cell");
     if (!SlopeResidue(core, bench)) return;
     CAttr* approach = fixture::typical::Input(core.Slope(), "SLOPE_APPROACH");
     approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);

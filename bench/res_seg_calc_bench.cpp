@@ -5,57 +5,22 @@
 // Reports the passes of the day step, the values stored and stores per second.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/bench_core.h"
+#include "bench/typical_core.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/float_attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/core/engine.h"
-#include "framework/core/file_obj.h"
-#include "framework/core/file_sys.h"
 #include "framework/core/orvix_core.h"
-#include "framework/database/db_sys.h"
-#include "framework/database/memory_store.h"
 #include "science/common/day_columns.h"
 #include "science/residue/res_day_outputs.h"
 #include "science/residue/res_seg_calc.h"
-#include "tests/fixtures/science/typical_profile.h"
 
 namespace {
 
-/// A core on the built-in catalogs with an in-memory database holding the typical profile.
-class TypicalCore {
-public:
-    TypicalCore() : m_bench("res-seg-calc") {
-        if (!m_bench.started) return;
-        auto store = std::make_unique<CMemoryStore>();
-        m_store = store.get();
-        COrvixCore& core = *m_bench.core;
-        core.FileSys().AttachStore(std::move(store), "memory");
-        m_bench.Running();
-        m_slope = fixture::TypicalProfile(
-            [this, &core](const std::string& name, const std::string& xml) -> CFileObj* {
-                const std::string table = name.substr(0, name.find('\\'));
-                if (!DbSysNewNode(m_store, table.c_str(), name.c_str(), 0, xml.c_str())) return nullptr;
-                return core.FileSys().FileOpen(name.c_str(), FO_REUSE, nullptr);
-            },
-            [&core] { core.Engine().Run(); });
-    }
-    ~TypicalCore() {
-        if (m_bench.core && m_store) m_bench.core->FileSys().DeleteAllFiles();
-    }
-    CSubObj* Slope() const { return m_slope; }
-    CAttr* Attr(const char* name) const { return fixture::typical::Attr(m_slope, name); }
-    void Run() { m_bench.core->Engine().Run(); }
-
-private:
-    bench::BenchCore m_bench;
-    CMemoryStore* m_store = nullptr;
-    CSubObj* m_slope = nullptr;
-};
+using bench::TypicalCore;
 
 /// The function bound on the slope, the engine settled; null with a skip.
 CFn* ResidueFunction(TypicalCore& core, benchmark::State& bench) {
@@ -75,7 +40,7 @@ CFn* ResidueFunction(TypicalCore& core, benchmark::State& bench) {
 }
 
 void ResSegCalcTypical(benchmark::State& bench) {
-    TypicalCore core;
+    TypicalCore core("res-seg-calc");
     CFn* fn = ResidueFunction(core, bench);
     if (!fn) return;
     for (auto _ : bench) benchmark::DoNotOptimize(fn->Calc(nullptr, 0));
@@ -119,7 +84,7 @@ struct Alternate {
 /// Writing passes over every column of a run, each column through store(column, values, days).
 template <typename Store>
 void WritingPasses(benchmark::State& bench, Store store) {
-    TypicalCore core;
+    TypicalCore core("res-seg-calc");
     if (!ResidueFunction(core, bench)) return;
     const int days = fixture::kTypicalDays;
     const std::vector<Column> columns = Columns(core);
@@ -153,7 +118,7 @@ void ResSegCalcWritingStores(benchmark::State& bench) {
 }
 
 void ResSegCalcWritingRaw(benchmark::State& bench) {
-    TypicalCore core;
+    TypicalCore core("res-seg-calc");
     if (!ResidueFunction(core, bench)) return;
     const int days = fixture::kTypicalDays;
     const size_t count = Columns(core).size();

@@ -19,6 +19,7 @@
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
 #include "science/management/operation.h"
+#include "science/slope/slope_approach.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/profile_geometry.h"
 #include "science/common/slope_params.h"
@@ -316,10 +317,9 @@ int BuildSegments(CSubObj* slope, const SegmentParams& params, bool record) {
     const std::string approach = ChoiceOrDefault(Input(slope, "SLOPE_APPROACH", record));
     // A slope by cells whose cells come from its pieces keeps its segments built from them, as
     // the profile's reconciliation keeps its layers: they are not the user's own.
-    const bool piecesByCell = approach == "SLOPE_APPROACH_BY_CELL" &&
-                              ChoiceOrDefault(Input(slope, "SLOPE_APPROACH_INITIAL", record)) ==
-                                  "SLOPE_APPROACH_LINEAR_PIECE_BASED";
-    if (approach == "SLOPE_APPROACH_LINEAR_PIECE_BASED" || piecesByCell) return BuildFromPieces(slope, params, record);
+    const std::string initial =
+        approach == "SLOPE_APPROACH_BY_CELL" ? ChoiceOrDefault(Input(slope, "SLOPE_APPROACH_INITIAL", record)) : "";
+    if (IsPieceBasedForm(approach, initial)) return BuildFromPieces(slope, params, record);
     if (approach == "SLOPE_APPROACH_LINEAR_SEGMENT_BASED" || approach == "SLOPE_APPROACH_BY_SEGMENT" ||
         approach == "SLOPE_APPROACH_BY_CELL")
         return BindUserSegments(slope, params, record);

@@ -63,6 +63,10 @@ int ValidateSlopeApproach(CAttr* attr, const char* text, int, int flags) {
     return 0;
 }
 
+bool IsPieceBasedForm(const std::string& approach, const std::string& initial) {
+    return approach == kPieceBased || (approach == kByCell && initial == kPieceBased);
+}
+
 void InterlockSlopeApproach(CAttr* edited, CSubObj* owner) {
     CSubObj* slope = owner ? owner : edited ? edited->GetOwnerObj() : nullptr;
     if (!slope || edited->GetName() != "SLOPE_APPROACH") return;

@@ -14,6 +14,9 @@ int ValidateSlopeApproach(CAttr* attr, const char* text, int index, int flags);
 /// The initial approach as it stands ("SLOPE_APPROACH_UNSET" without one), read without binding
 /// it: binding runs its calculation, which would fix it before the user has chosen.
 std::string InitialApproach(CSubObj* slope, CAttr** attr = nullptr);
+/// Whether a slope of the approach and initial approach is in the piece-based form: built
+/// from its layers, piece-based or by cells that came from its pieces.
+bool IsPieceBasedForm(const std::string& approach, const std::string& initial);
 /// FN_INTERLOCK_SLOPE_APPROACH: the first approach chosen becomes the slope's initial one.
 void InterlockSlopeApproach(CAttr* edited, CSubObj* owner);
 /// FN_SLOPE_APPROACH_INITIAL: an unset initial approach takes SLOPE_APPROACH, the cell approach

@@ -20,6 +20,7 @@
 #include "platform/message_box/message_box.h"
 #include "science/hydrology/single_storm.h"
 #include "science/management/operation.h"
+#include "science/slope/slope_approach.h"
 #include "science/slope/slope_man_layers.h"
 #include "science/slope/flow_paths.h"
 #include "science/slope/man_breaks.h"
@@ -69,7 +70,7 @@ bool ApproachInLine(CSubObj* slope) {
         initial->SetStr("SLOPE_APPROACH_BY_SEGMENT", 0, 0, kVariantInterval, nullptr);
         initial->SetCustom(true);
     }
-    return approach == kPieceBased || (approach == "SLOPE_APPROACH_BY_CELL" && first == kPieceBased);
+    return IsPieceBasedForm(approach, first);
 }
 
 /// A slope whose segments are the user's, stored without them, builds them from its layers.

@@ -67,6 +67,11 @@ protected:
         DesktopInstall();
         root = testenv::DesktopDataRoot("templates-" +
                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // The type titles, as a seeded root has them.
+        for (const auto& entry : std::filesystem::directory_iterator(testenv::SourceDir() + "/resources/Text/en"))
+            if (entry.path().filename().string().rfind("titles_model", 0) == 0)
+                std::filesystem::copy_file(entry.path(), root + "/Text/en/" + entry.path().filename().string(),
+                                           std::filesystem::copy_options::overwrite_existing);
         RegistryDeleteStr("template");
         core = std::make_unique<COrvixCore>();
         ASSERT_EQ(testenv::StartDesktopCore(*core, root, {}), core.get()) << OrvixGetLastError(nullptr);

@@ -19,7 +19,7 @@ x_session_start 1280x800
 export QT_QPA_PLATFORM=xcb EROVAN2_TEMPLATE_SHOTS="$out"
 rm -f "$out"/template_*.png
 "$binary" --gtest_filter='TemplateEditors.*' >"$work/templates.log" 2>&1 || fail "the template tests failed"
-grep -q "\[  PASSED  \] 6 tests" "$work/templates.log" || fail "not every template test passed"
+grep -q "\[  PASSED  \] 7 tests" "$work/templates.log" || fail "not every template test passed"
 for shot in general defaults defaults_tree bitmaps startup dialog; do
   [ -s "$out/template_$shot.png" ] || fail "no picture of $shot"
 done

@@ -20,7 +20,9 @@
 #include <memory>
 
 #include "app/app_commands.h"
+#include "app/main_menus.h"
 #include "app/qt/desktop.h"
+#include "app/qt/main_frame.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/core/file_sys.h"
@@ -30,6 +32,7 @@
 #include "framework/util/session_log.h"
 #include "gui/templates/qt/template_sheet.h"
 #include "tests/app/desktop_root.h"
+#include "tests/app/qt/when_modal.h"
 #include "tests/support/message_capture.h"
 
 namespace {
@@ -280,6 +283,25 @@ TEST_F(TemplateEditors, TheTemplateDialogAppliesEachChangeAtOnce) {
     EXPECT_EQ(saveAsked, std::vector<std::string>{"default.xml"});
     EXPECT_EQ(RegistryReadStr("template"), saveAnswer);
     EXPECT_EQ(dialog.windowTitle().toStdString(), "default template");
+}
+
+TEST_F(TemplateEditors, TheEditCommandOfTheMainFrameRunsTheSheet) {
+    CMainFrame frame;
+    frame.show();
+    bool shown = false;
+    testenv::WhenModal([&shown](QWidget* up) {
+        auto* sheet = dynamic_cast<CTemplateSheet*>(up);
+        if (!sheet) {
+            up->close();
+            return;
+        }
+        shown = true;
+        Ctl<QComboBox>(sheet, 1022)->setEditText("10");
+        sheet->accept();
+    });
+    frame.RouteGuarded(CMD_TEMPLATE_EDIT);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(prefs->fontSize, 10);
 }
 
 TEST_F(TemplateEditors, ADefaultFileAndStartupTypeSetOnTheSheetOpenAtTheNextStart) {

@@ -28,14 +28,13 @@ namespace {
 
 /// Commands whose work another part of the program does that is not built yet: the
 /// exports and imports of the data exchange, the soil survey imports, the permissions
-/// table, the report archive and the template sheet.
+/// table and the report archive.
 bool AwaitsItsWork(unsigned id) {
     switch (id) {
     case CMD_IMPORT_DATABASE: case CMD_EXPORT_WITH_TEMPLATES: case CMD_EXPORT_PACKAGE: case CMD_IMPORT_PACKAGE:
     case CMD_EXPORT_MULTIPLE: case CMD_IMPORT_SKELETON: case CMD_IMPORT_OBJECT_XML: case CMD_IMPORT_PELM:
     case CMD_IMPORT_SSURGO: case CMD_IMPORT_NASIS: case CMD_PERMISSIONS: case CMD_REPORT_CHECK:
-    case CMD_REPORT_LOAD: case CMD_REPORT_MERGE:
-    case CMD_TEMPLATE_EDIT: case CMD_RECENT_FILE:
+    case CMD_REPORT_LOAD: case CMD_REPORT_MERGE: case CMD_RECENT_FILE:
         return true;
     case CMD_IMPORT_OLDER_VERSION:
         return !OlderImportAvailable();

@@ -27,6 +27,7 @@
 #include "framework/core/preferences.h"
 #include "framework/util/message.h"
 #include "framework/util/registry.h"
+#include "gui/templates/qt/template_sheet.h"
 #include "platform/message_box/message_box.h"
 #include "platform/mfc/file_filter.h"
 #include "framework/util/titles.h"
@@ -131,6 +132,9 @@ void InstallAppCommands(CMainFrame& frame) {
         if (IsObjectTypeCommand(id))
             command(id, [id](COrvixCore& core) { OpenByTypeCommand(core, id, AutomationStarting()); });
     f->OnAppCommand(CMD_TEMPLATE_LOAD, [f] { LoadTemplate(*f); });
+    f->OnAppCommand(CMD_TEMPLATE_EDIT, [f] {
+        if (!AutomationStarting()) RunTemplateSheet(f);
+    });
     command(CMD_TEMPLATE_SAVE, [](COrvixCore& core) {
         if (CEROVAN2App* application = CEROVAN2App::Get(); application && core.CurrentTemplate())
             application->SaveTemplateAs(core.CurrentTemplate()->fileName.c_str());

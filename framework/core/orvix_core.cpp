@@ -265,7 +265,7 @@ COrvixCore::COrvixCore()
 COrvixCore::~COrvixCore() {
     CloseOrvix();
     delete m_template;
-    if (OrvixCore() == this) ObjTypeServices().accessLevel = nullptr;
+    if (OrvixCore() == this) ObjTypeServices() = CObjTypeServices();
     // The live core leaves nothing behind: the next core starts as the first did.
     COrvixCore* self = this;
     if (g_liveCore.compare_exchange_strong(self, nullptr)) CProcessState::Reset();
@@ -539,6 +539,19 @@ bool COrvixCore::InitModels() {
     ObjTypeServices().accessLevel = [](const char* name, int kind) {
         return AccessesGetLevel(name, static_cast<unsigned>(kind));
     };
+    // The types read their default files and bitmaps from the live core's current template.
+    ObjTypeServices().templateDefaultFile = [](const std::string& type) {
+        CPreferences* prefs = OrvixCore() ? OrvixCore()->CurrentTemplate() : nullptr;
+        if (!prefs) return std::string();
+        auto found = prefs->defaultFiles.find(type);
+        return found != prefs->defaultFiles.end() ? found->second : std::string();
+    };
+    ObjTypeServices().templateBitmap = [](const std::string& type) {
+        CPreferences* prefs = OrvixCore() ? OrvixCore()->CurrentTemplate() : nullptr;
+        if (!prefs) return std::string();
+        auto found = prefs->ObjectPrefs().find(type);
+        return found != prefs->ObjectPrefs().end() && found->second ? found->second->bitmap : std::string();
+    };
     return true;
 }
 
@@ -557,8 +570,9 @@ bool COrvixCore::InitPermissions() {
 }
 void COrvixCore::InitTemplate() {
     SetDefaultTemplate();
+    // "*default*" names the built-in template the start has just set.
     const std::string remembered = RegistryRead("template");
-    if (!remembered.empty() && !m_defaultTemplate) LoadTemplate(remembered.c_str());
+    if (!remembered.empty() && remembered != "*default*" && !m_defaultTemplate) LoadTemplate(remembered.c_str());
 }
 
 bool COrvixCore::InitDatabase() {

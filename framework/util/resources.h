@@ -3,6 +3,8 @@
 // case, folders in N separated by '/'), e.g. ("XML", "catalog.shared.xml").
 #pragma once
 #include <cstddef>
+#include <string>
+#include <vector>
 
 struct ResourceBytes {
     const unsigned char* data;  ///< followed by a zero byte not counted in size
@@ -11,3 +13,5 @@ struct ResourceBytes {
 
 /// The resource of that type and name; data is null when the program holds none.
 ResourceBytes ResourceFind(const char* type, const char* name);
+/// The names of the program's resources of a type, in the order they were compiled in.
+std::vector<std::string> ResourceNames(const char* type);

@@ -73,9 +73,10 @@ TEST(AppCommandUpdate, FollowsTheDatabaseTheViewsAndTheSwitches) {
         {CMD_IMPORT_OLDER_VERSION, open, false, false}, {CMD_IMPORT_NZ_RAIN, open, false, false},
         {CMD_IMPORT_PELM, open, false, false},      {CMD_IMPORT_NASIS, open, false, false},
         {CMD_PERMISSIONS, open, false, false},      {CMD_REPORT_MERGE, open, false, false},
-        {CMD_TEMPLATE_EDIT, open, false, false},    {CMD_RECENT_FILE, open, false, false},
+        {CMD_RECENT_FILE, open, false, false},
         // Commands without a rule are enabled.
         {CMD_UNITS_SI, none, true, false},          {CMD_INTRODUCTION, none, true, false},
+        {CMD_TEMPLATE_EDIT, none, true, false},
     };
     for (const Case& c : cases) {
         const AppCommandUI ui = AppCommandUpdate(c.id, c.state);

@@ -225,6 +225,12 @@ void CDropTree::Confirm() {
     const std::string full = table + "\\" + ItemPath(item);
     if (DropNodeIsObject(DropDatabase(), full)) {
         const std::string shown = full.substr(full.find('\\') + 1);
+        // A tree without an attribute (a template page's) only hands the choice to its box.
+        if (!record.attr) {
+            if (shown != record.SourceNow()) record.ShowInSource(shown);
+            record.FocusSource();
+            return;
+        }
         if (shown != record.SourceNow() && DropStore(record.attr, full, record.index) == 1) record.ShowInSource(shown);
         record.FocusSource();
         return;

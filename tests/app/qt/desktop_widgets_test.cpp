@@ -40,25 +40,10 @@
 #include "platform/mfc/qt/guarded_application.h"
 #include "platform/mfc/qt/message_box_qt.h"
 #include "tests/app/desktop_root.h"
+#include "tests/app/qt/when_modal.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-/// Runs act on the modal dialog as soon as one is open (polled from the event loop); gives up
-/// after five seconds, so a dialog that never opens leaves nothing behind.
-void WhenModalOpens(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*ticks < 250) return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal) act(modal);
-    });
-    timer->start();
-}
 
 class DesktopWidgets : public ::testing::Test {
 protected:
@@ -137,7 +122,7 @@ TEST_F(DesktopWidgets, ShowOnceDialogTickedSilencesEscapeClears) {
     Start();
     int site = 0;
     std::string text, box, caption;
-    WhenModalOpens([&](QWidget* modal) {
+    testenv::WhenModal([&](QWidget* modal) {
         auto* dialog = static_cast<CShowOnceDlg*>(modal);
         caption = modal->windowTitle().toStdString();
         text = RWindowText(dialog->Control(CShowOnceDlg::kText));
@@ -154,7 +139,7 @@ TEST_F(DesktopWidgets, ShowOnceDialogTickedSilencesEscapeClears) {
     EXPECT_EQ(MessageBoxLogged("STR_EROVAN2_ERROR", &site, "ERR_EXCEPTION_ONCMDMSG"), 0) << "silenced";
 
     int other = 0;
-    WhenModalOpens([](QWidget* modal) {
+    testenv::WhenModal([](QWidget* modal) {
         static_cast<QCheckBox*>(static_cast<CShowOnceDlg*>(modal)->Control(CShowOnceDlg::kDontShow))->setChecked(true);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
@@ -167,7 +152,7 @@ TEST_F(DesktopWidgets, FrameworkDigitsWarningShowsTheBoxAndStaysSilentOnceTicked
     Start();
     bool remembered = false;
     bool hadBox = false;
-    WhenModalOpens([&](QWidget* modal) {
+    testenv::WhenModal([&](QWidget* modal) {
         auto* check = qobject_cast<QCheckBox*>(static_cast<CShowOnceDlg*>(modal)->Control(CShowOnceDlg::kDontShow));
         hadBox = check && check->isVisible();
         if (check) check->setChecked(true);
@@ -187,7 +172,7 @@ TEST_F(DesktopWidgets, ThrowingMenuCommandShowsItsErrorOnceAndTheProgramGoesOn) 
     QAction* failing = nullptr;
     frame.FrameTarget().OnCommand(40001, [&] { throw CException("menu handler failed"); });
     failing = RCommandAction(&frame, 40001, "Fail", [&] { return frame.Chain(); }, frame.CommandSite());
-    WhenModalOpens([&](QWidget* modal) {
+    testenv::WhenModal([&](QWidget* modal) {
         ++dialogs;
         failing->trigger();  // the same entry fails again while its dialog is open
         static_cast<QPushButton*>(static_cast<CShowOnceDlg*>(modal)->Control(IDOK))->click();
@@ -207,7 +192,7 @@ TEST_F(DesktopWidgets, AThrowingApplicationCommandIsCaughtByTheApplicationsGuard
     CMainFrame frame;
     frame.OnAppCommand(40002, [] { throw CException("application handler failed"); });
     QAction* failing = RCommandAction(&frame, 40002, "Fail", [&] { return frame.Chain(); }, frame.CommandSite());
-    WhenModalOpens([](QWidget* modal) {
+    testenv::WhenModal([](QWidget* modal) {
         static_cast<QPushButton*>(static_cast<CShowOnceDlg*>(modal)->Control(IDOK))->click();
     });
     failing->trigger();
@@ -262,7 +247,7 @@ TEST_F(DesktopWidgets, CommonDialogErrorBoxThroughTheFunctionApi) {
     Start();
     std::string text;
     int icon = -1;
-    WhenModalOpens([&](QWidget* modal) {
+    testenv::WhenModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         text = box ? box->text().toStdString() : "";
         icon = box ? box->icon() : -1;
@@ -330,7 +315,7 @@ TEST(DesktopMessageBox, Win32TypesGiveTheirButtonsIconsAndAnswers) {
     for (const auto& c : cases) {
         std::vector<QMessageBox::StandardButton> seen;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        WhenModalOpens([&](QWidget* modal) {
+        testenv::WhenModal([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (!box) return;
             for (QAbstractButton* button : box->buttons()) seen.push_back(box->standardButton(button));
@@ -352,7 +337,7 @@ TEST(DesktopMessageBox, Win32TypesGiveTheirButtonsIconsAndAnswers) {
 TEST_F(DesktopWidgets, FolderBrowserIsTitledOpenAndCancelKeepsThePath) {
     Start();
     std::string title;
-    WhenModalOpens([&](QWidget* modal) {
+    testenv::WhenModal([&](QWidget* modal) {
         title = modal->windowTitle().toStdString();
         QTest::keyClick(modal, Qt::Key_Escape);
     });

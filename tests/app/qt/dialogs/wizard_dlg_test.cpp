@@ -38,25 +38,12 @@
 #include "framework/util/registry.h"
 #include "platform/mfc/command_router.h"
 #include "tests/app/desktop_root.h"
+#include "tests/app/qt/when_modal.h"
 
 namespace {
 
 const char* kProfile = "profiles\\Example data\\Corn, sandy loam over clay, 250 ft (example)";
 CMainFrame* g_frame = nullptr;
-
-/// Runs answer on the next modal dialog once it is up (at most ten seconds).
-void WhenModal(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, ticks, answer] {
-        QWidget* up = QApplication::activeModalWidget();
-        if (!up && ++*ticks < 200) return;
-        poll->stop();
-        poll->deleteLater();
-        if (up) answer(up);
-    });
-    poll->start(50);
-}
 
 void WaitForFile(const std::string& path) {
     QEventLoop loop;
@@ -132,7 +119,7 @@ TEST_F(AppCommandsOnFrame, TheIntroductionOpensTheChosenTypeAndRemembersIt) {
 
     // Cancel: neither the template nor the registry changes.
     CPreferences* before = core->CurrentTemplate();
-    WhenModal([](QWidget* up) { up->close(); });
+    testenv::WhenModal([](QWidget* up) { up->close(); });
     frame->RouteGuarded(CMD_INTRODUCTION);
     EXPECT_EQ(core->CurrentTemplate(), before);
     EXPECT_EQ(RegistryReadStr("IntroObjectType"), "SOIL");
@@ -141,7 +128,7 @@ TEST_F(AppCommandsOnFrame, TheIntroductionOpensTheChosenTypeAndRemembersIt) {
 
     // OK on SLOPE: the open dialog of the profiles, the chosen one in a view, both values written.
     bool shown = false;
-    WhenModal([&shown](QWidget* up) {
+    testenv::WhenModal([&shown](QWidget* up) {
         auto* dialog = dynamic_cast<CWizardDlg*>(up);
         if (!dialog) {
             up->close();
@@ -202,7 +189,7 @@ TEST_F(AppCommandsOnFrame, TheButtonsAndMenuItemsFollowTheDatabaseAndTheViews) {
     ASSERT_NE(opened, nullptr);
     opened->SetModified(true);
     std::vector<std::string> modals;
-    WhenModal([&modals](QWidget* up) {
+    testenv::WhenModal([&modals](QWidget* up) {
         modals.push_back(up->metaObject()->className());
         up->close();
     });
@@ -214,7 +201,7 @@ TEST_F(AppCommandsOnFrame, TheButtonsAndMenuItemsFollowTheDatabaseAndTheViews) {
     QApplication::processEvents();
     // Print set-up: the page set-up dialog on the program's printer.
     bool pageSetup = false;
-    WhenModal([&pageSetup](QWidget* up) {
+    testenv::WhenModal([&pageSetup](QWidget* up) {
         pageSetup = qobject_cast<QPageSetupDialog*>(up) != nullptr;
         up->close();
     });

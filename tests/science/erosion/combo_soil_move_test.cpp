@@ -2,14 +2,17 @@
 // a hillslope chain whose top takes the all-transport case, an external combination that passes
 // its load on, a channel's delivery and degradation by its distance factor, a combination that is
 // not ready, the drained area of 0, the combination's soil left as its cell set it, and an edit
-// of a daily input against a chain built fresh with the edited value.
+// of a daily input against a chain built fresh with the edited value; and a chain of three
+// combinations against the three-segment slope they make, walked by its segments.
 #include "science/erosion/combo_soil_move.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/catalog/attr.h"
@@ -20,7 +23,9 @@
 #include "science/common/seg_state.h"
 #include "science/simulation/combo_links.h"
 #include "tests/science/erosion/combo_move_inputs.h"
+#include "tests/science/erosion/erosion_days.h"
 #include "tests/science/management/management_core.h"
+#include "tests/science/slope/day_inputs.h"
 #include "tests/support/message_capture.h"
 
 namespace {
@@ -74,6 +79,8 @@ struct ComboSpec {
     double rate = 4;        ///< lb/ft of the detachment rates
     double transport = 1e6; ///< lb/ft: more than any load
     const char* channelType = "CELL_CHANNEL_TYPE_CHANNEL";
+    double trapEfficiency = 0;  ///< percent
+    bool widthInName = true;    ///< false: the default combination's width, which the edit road edits
     std::vector<double> detachDays;  ///< when given, SIM_DAY_DETACH by day
 };
 
@@ -92,10 +99,18 @@ struct ComboSoilMove : ::testing::Test {
 
     /// A combination of the name's key items, with every input held.
     CSubObj* Combo(const std::string& key, const ComboSpec& spec) {
-        // Each combination of a test its own steepness in its name.
-        const std::string steepItem = "COMBO_INITIAL_STEEP=\"" + std::to_string(++m_combos) + "\"";
-        const std::string typeItem = std::string("COMBO_TYPE=\"") + spec.type + "\"";
-        const std::string name = ComboNameFormat("COMBO_CLIMATE_PTR=\"climates\\c\"", typeItem.c_str(), steepItem.c_str(), nullptr);
+        // The key rows are the combination's name, each combination of a test its own steepness:
+        // a key row left out of the name is the default combination's, which all share.
+        const auto item = [](const char* key, const std::string& value) { return std::string(key) + "=\"" + value + "\""; };
+        const std::string steepItem = item("COMBO_INITIAL_STEEP", std::to_string(++m_combos));
+        const std::string typeItem = item("COMBO_TYPE", spec.type);
+        const std::string lengthItem = item("COMBO_LENGTH", std::to_string(spec.length));
+        const std::string widthItem = item("COMBO_INITIAL_WIDTH", std::to_string(spec.width));
+        const std::string channelItem = item("COMBO_CHANNEL_TYPE", spec.channelType);
+        const std::string trapItem = item("COMBO_INITIAL_TRAP_EFFICIENCY", std::to_string(spec.trapEfficiency));
+        const std::string name =
+            ComboNameFormat("COMBO_CLIMATE_PTR=\"climates\\c\"", typeItem.c_str(), steepItem.c_str(), lengthItem.c_str(),
+                            channelItem.c_str(), trapItem.c_str(), spec.widthInName ? widthItem.c_str() : nullptr, nullptr);
         CSubObj* combo = catalog.core.FileSys().OpenByRefName(name.c_str());
         EXPECT_NE(combo, nullptr) << key;
         if (!combo) return nullptr;
@@ -112,6 +127,7 @@ struct ComboSoilMove : ::testing::Test {
         Param(combo, "COMBO_CHANNEL_TYPE")->SetStr(spec.channelType, 0, 0, kVariantInterval, nullptr);
         Hold(combo, "COMBO_LENGTH", {spec.length}, "U_FOOT");
         Hold(combo, "COMBO_INITIAL_WIDTH", {spec.width}, "U_FOOT");
+        Hold(combo, "COMBO_INITIAL_TRAP_EFFICIENCY", {spec.trapEfficiency}, "U_PERCENT");
         Hold(combo, "COMBO_LENGTH_TO_BOTTOM", {spec.toBottom}, "U_FOOT");
         Hold(combo, "COMBO_LENGTH_TO_SLOPE_BOTTOM", {spec.toSlopeBottom}, "U_FOOT");
         Hold(combo, "SIM_DAY_EROSIVITY_COMBO", kErosivity, "U_ENGLISH_EROS_STORM");
@@ -258,10 +274,10 @@ TEST_F(ComboSoilMove, AChannelDeliversThroughItsImpoundmentAndDegradesByItsDista
     channel.toSlopeBottom = 100;
     // An impoundment that traps half of what settles.
     channel.channelType = "CELL_CHANNEL_TYPE_IMPOUNDMENT";
+    channel.trapEfficiency = 50;
     CSubObj* ditch = Combo("ch-ditch", channel);
-    ASSERT_NE(ditch, nullptr);
-    Hold(ditch, "COMBO_INITIAL_TRAP_EFFICIENCY", {50}, "U_PERCENT");
     ComboSpec flat = channel;
+    flat.trapEfficiency = 0;
     flat.area = 0;
     flat.toBottom = 301;
     CSubObj* undrained = Combo("ch-undrained", flat);
@@ -356,11 +372,14 @@ TEST_F(ComboSoilMove, AnEditedInputGivesWhatAChainBuiltWithTheEditedValueGives) 
     CSubObj* top = Combo("edit-top", spec);
     ComboSpec below = spec;
     below.toBottom = 100;
+    below.widthInName = false;
     CSubObj* bottom = Combo("edit-bottom", below);
     ASSERT_TRUE(top && bottom);
     Uphill(bottom, {top});
     catalog.Run();
-    // One day of the top's detachment and the bottom's width, edited through the edit road.
+    // One day of the top's detachment and the bottom's width, edited through the edit road (a
+    // key row in a combination's name is the combination itself, which no edit changes).
+    EXPECT_EQ(Param(top, "COMBO_INITIAL_WIDTH")->DoCmdSetStr("5", 0, 0, kVariantOwn, "U_FOOT"), -1);
     ASSERT_EQ(Param(top, "SIM_DAY_DETACH")->DoCmdSetStr("7", 2, 0, kVariantOwn, "U_TON_P_AC"), 1);
     ASSERT_EQ(Param(bottom, "COMBO_INITIAL_WIDTH")->DoCmdSetStr("5", 0, 0, kVariantOwn, "U_FOOT"), 1);
     catalog.Run();
@@ -370,6 +389,7 @@ TEST_F(ComboSoilMove, AnEditedInputGivesWhatAChainBuiltWithTheEditedValueGives) 
     CSubObj* top2 = Combo("fresh-top", freshTop);
     ComboSpec freshBottom = below;
     freshBottom.width = 5;
+    freshBottom.widthInName = true;
     CSubObj* bottom2 = Combo("fresh-bottom", freshBottom);
     ASSERT_TRUE(top2 && bottom2);
     Uphill(bottom2, {top2});
@@ -382,6 +402,169 @@ TEST_F(ComboSoilMove, AnEditedInputGivesWhatAChainBuiltWithTheEditedValueGives) 
         }
     EXPECT_GT(Values(bottom, "SIM_DAY_SED_LOAD_BOTTOM", "U_POUND_P_FT")[2],
               Values(bottom, "SIM_DAY_SED_LOAD_BOTTOM", "U_POUND_P_FT")[0]);
+}
+
+/// The slope outputs of the walk by segment and the combination outputs they match, in one unit.
+struct Twin {
+    const char* slopeOutput;
+    const char* comboOutput;
+    const char* unit;
+};
+const Twin kTwins[] = {
+    {"SEG_SIM_DAY_DESIGN_STORM_SED_LOAD", "SIM_DAY_DESIGN_STORM_SED_LOAD_BOTTOM", "U_POUND_P_FT"},
+    {"SEG_SIM_DAY_DESIGN_STORM_SED_LOAD_TOP", "SIM_DAY_DESIGN_STORM_SED_LOAD_TOP", "U_POUND_P_FT"},
+    {"SEG_SIM_DAY_DESIGN_STORM_NET_DEPOS", "SIM_DAY_DESIGN_STORM_NET_DEPOS", "U_POUND_P_FT"},
+    {"SEG_SIM_DAY_SED_LOAD", "SIM_DAY_SED_LOAD_BOTTOM", "U_POUND_P_FT"},
+    {"SEG_SIM_DAY_SDR", "SIM_DAY_SDR", "U_FRACTION"},
+    {"SEG_SIM_DAY_ERODING_FRACTION", "SIM_DAY_ERODING_FRACTION", nullptr},
+    {"SEG_SIM_DAY_TOTAL_POTENTIAL_PRODUCTION", "SIM_DAY_TOTAL_POTENTIAL_PRODUCTION", "U_POUND_P_FT"},
+    {"SEG_SIM_DAY_DESIGN_STORM_SED_POTENTIAL", "SIM_DAY_DESIGN_STORM_SED_POTENTIAL", "U_POUND_P_FT"},
+    {"SEG_SIM_DAY_DETACHMENT_RATE_NET", "SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_NET", "U_LB_P_FT2"},
+    {"SEG_SIM_DAY_SED_DEL", "SIM_DAY_SED_DEL_PER_AREA", "U_TON_P_AC"},
+};
+
+// A chain of three hillslope combinations 1 ft wide against the three-segment slope they make,
+// walked by its segments (its network, whose sediment goes by bin): the same path solver on the
+// same daily inputs. Where the two forms differ by design the inputs are set alike: the sorting
+// switch (the combination's simulation control, the slope's own switch; both off here), the
+// path length X (the combination's length to the slope bottom plus its length to its hillslope
+// top), the combination's own detachment counted over its width (1 ft), and the outputs only one
+// form has (the slope's soil loss and degradation, the combination's weighted deposition and the
+// deposition length, which the walk by segments does not give) left out.
+TEST_F(ComboSoilMove, ThreeCombinationsOneFootWideMoveWhatTheirThreeSegmentSlopeMovesBySegment) {
+    const std::vector<double> lengths = {50, 60, 40}, steep = {6, 2, 8};
+    std::string steepData;
+    for (double s : steep) steepData += std::to_string(s) + " ";
+    CFileObj* slope = catalog.File(
+        "profiles\\equivalent",
+        ("<Obj><Type>SLOPE</Type><Science>20231213</Science>" + testenv::SlopeCore::Dimension("TOPO_LAYER", 3) +
+         testenv::SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", lengths) +
+         "<Flt><Name>TOPO_STEEP</Name><Dims>TOPO_LAYER</Dims><Data>" + steepData +
+         "</Data><Unit>U_PERCENT_SLOPE</Unit></Flt><Lst><Name>SLOPE_APPROACH</Name><Data>'SLOPE_APPROACH_BY_SEGMENT'</Data></Lst></Obj>")
+            .c_str());
+    ASSERT_NE(slope, nullptr);
+    for (const char* name : {"SEGMENT", "SEG_SIM_DAY_SED_LOAD", "NUM_SECTIONS"}) Param(slope, name);
+    catalog.Run();
+    ASSERT_EQ(testenv::HoldDayAxis(slope, kDays), kDays);
+    // The daily inputs, by (day, segment): the middle segment's capacity is below what reaches it.
+    using Input = std::function<double(int, int)>;
+    const Input discharge = [](int d, int s) { return 0.01 * (s + 1) * (1 + 0.1 * d); };
+    const Input tcTop = [](int d, int s) { return s == 1 ? 0.2 + 0.05 * d : 100.0; };
+    const Input tcBottom = [](int d, int s) { return s == 1 ? 0.3 + 0.05 * d : 200.0; };
+    const Input rate = [](int d, int s) { return 0.5 + 0.1 * d + 0.2 * s; };
+    const Input detach = [](int d, int s) { return 2.0 + 0.5 * d - 0.4 * s; };
+    struct Series {
+        const char* slopeInput;
+        const char* comboInput;
+        Input value;
+        const char* unit;
+    };
+    const std::vector<Series> series = {
+        {"SEG_SIM_DAY_EROSIVITY", "SIM_DAY_EROSIVITY_COMBO", [](int d, int) { return kErosivity[d]; }, nullptr},
+        {"SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", "SIM_DAY_DESIGN_STORM_DISCHARGE_BOTTOM", discharge, "U_FT3_P_FT_P_SEC"},
+        {"SEG_SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", "SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS",
+         [](int d, int) { return 1e-4 * (1 + 0.1 * d); }, "U_FT_P_SEC"},
+        {"SEG_SIM_DAY_DESIGN_STORM_DTCDX", "SIM_DAY_DESIGN_STORM_DTCDX", [](int, int) { return 10.0; }, "U_LB_P_FT2"},
+        {"SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", "SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", tcTop, "U_POUND_P_FT"},
+        {"SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", "SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM", tcBottom, "U_POUND_P_FT"},
+        {"SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT", "SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT",
+         [](int, int) { return 100.0; }, "U_POUND_P_FT"},
+        {"SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "SIM_DAY_DESIGN_STORM_DETACH_RATE_AVG", rate, "U_POUND_P_FT"},
+        {"SEG_SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE", "SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE_BOTTOM",
+         [&](int d, int s) { return 1.2 * rate(d, s); }, "U_POUND_P_FT"},
+        {"SEG_SIM_DAY_UNIT_PLOT_DESIGN_STORM_DETACHMENT_RATE_AVG", "SIM_DAY_DESIGN_STORM_UNIT_PLOT_DETACHMENT_RATE_AVG", rate,
+         "U_POUND_P_FT"},
+        {"SEG_SIM_DAY_DESIGN_STORM_INTERRILL_RATE", "SIM_DAY_DESIGN_STORM_INTERRILL_RATE",
+         [&](int d, int s) { return 0.2 * rate(d, s); }, "U_POUND_P_FT"},
+        {"SEG_SIM_DAY_SLOPE_LENGTH_EXPON", "SIM_DAY_SLOPE_LENGTH_EXPON", [](int, int) { return 0.5; }, nullptr},
+        {"SEG_SIM_DAY_TRANSPORT_FACTOR", "MAN_DAY_TRANSPORT_FACTOR", [](int, int) { return 1.0; }, nullptr},
+        {"SEG_SIM_DAY_STRIP_ADD_WIDTH", "SIM_DAY_STRIP_ADD_WIDTH", [](int, int) { return 0.0; }, "U_FOOT"},
+        {"SEG_SIM_DAY_DETACH", "SIM_DAY_DETACH", detach, "U_TON_P_AC"},
+    };
+    for (const Series& input : series) testenv::FillInput(slope, input.slopeInput, input.value, input.unit);
+    testenv::FillInput(slope, "SECTION_SIM_DAY_HAVE_EROSIVITY", [](int d, int) { return kErosivity[d] > 0; });
+    testenv::FillInput(slope, "SEG_SIM_DAY_MANNINGS_N", [](int, int) { return 0.05; });
+    testenv::FillInput(slope, "SEG_SIM_DAY_WEDGE_DEPOS_MASS", [](int, int) { return 0.0; }, "U_POUND_P_FT");
+    testenv::FillInput(slope, "SEG_INPUT_SEG_NUM", [](int s, int j) { return j == 0 ? s - 1 : -1; });
+    testenv::FillInput(slope, "SEG_INPUT_SEG_PORTION", [](int, int) { return 1.0; }, "U_FRACTION");
+    Param(slope, "SLOPE_USE_NEW_SED_SORTING")->DoCmdSetStr("No", 0, 0, kVariantInterval, nullptr);
+    for (const Twin& twin : kTwins) Param(slope, twin.slopeOutput);
+    Param(slope, "SEG_SIM_DAY_PARTICLE_FRAC");
+    catalog.Run();
+    ASSERT_EQ(Param(slope, "SLOPE_SEDIMENT_APPROACH")->GetStr(0), "SEDIMENT_APPROACH_BY_BIN");
+    ASSERT_EQ(GetParamSize("SLOPE_NUM_SED_CLASSES", slope), kBins);
+    ASSERT_LT(Param(slope, "SEG_SIM_DAY_SDR")->GetFloat(0, 1, kVariantInterval, "U_FRACTION"), 1) << "the middle deposits";
+
+    // The chain: each combination the segment of its length, its bottom at the segment's bottom.
+    std::vector<CSubObj*> chain;
+    double bottom = 0;
+    for (int s = 0; s < 3; ++s) {
+        ComboSpec spec;
+        spec.length = lengths[s];
+        spec.width = 1;
+        bottom += lengths[s];
+        spec.toBottom = bottom;
+        spec.toSlopeBottom = 150 - bottom;
+        spec.area = bottom * spec.width;
+        CSubObj* combo = Combo("equivalent-" + std::to_string(s), spec);
+        ASSERT_NE(combo, nullptr);
+        const auto column = [&](const Input& value) {
+            std::vector<double> values;
+            for (int d = 0; d < kDays; ++d) values.push_back(value(d, s));
+            return values;
+        };
+        for (const Series& input : series) Hold(combo, input.comboInput, column(input.value), input.unit);
+        Hold(combo, "SIM_DAY_STEEP", std::vector<double>(kDays, steep[s]), "U_PERCENT_SLOPE");
+        Hold(combo, "SIM_DAY_DESIGN_STORM_DISCHARGE_TOP",
+             column([&](int d, int e) { return e > 0 ? discharge(d, e - 1) : 0.0; }), "U_FT3_P_FT_P_SEC");
+        // The segment's native classes, as its soil gives them.
+        const int classes = GetParamSize("COMBO_NUM_PART_CLASSES", combo);
+        ASSERT_EQ(GetParamInt("SLOPE_ADJ_NUM_PARTICLE_SIZE_CLASSES", slope, 0, 0, kVariantInterval, nullptr), classes);
+        for (auto [native, twin, unit] :
+             {std::tuple{"SED_NATIVE_MASS_FRAC", "COMBO_NATIVE_PART_CLASS_MASS_FRAC", "U_FRACTION"},
+              std::tuple{"SED_NATIVE_DIAMETER", "COMBO_NATIVE_PART_CLASS_DIAMETER", "U_MM"},
+              std::tuple{"SED_NATIVE_FALL_VEL", "COMBO_NATIVE_PART_CLASS_FALL_VEL", "U_FT_P_SEC"},
+              std::tuple{"SED_NATIVE_PART_CLAY_FRAC", "COMBO_NATIVE_PART_CLASS_CLAY_FRAC", "U_FRACTION"},
+              std::tuple{"SED_NATIVE_PART_SILT_FRAC", "COMBO_NATIVE_PART_CLASS_SILT_FRAC", "U_FRACTION"},
+              std::tuple{"SED_NATIVE_PART_SAND_FRAC", "COMBO_NATIVE_PART_CLASS_SAND_FRAC", "U_FRACTION"},
+              std::tuple{"SED_NATIVE_PART_OM_FRAC", "COMBO_NATIVE_PART_CLASS_OM_FRAC", "U_FRACTION"}}) {
+            std::vector<double> values;
+            for (int i = 0; i < classes; ++i) values.push_back(Param(slope, native)->GetFloat(i, s, kVariantInterval, unit));
+            Hold(combo, twin, values, unit);
+        }
+        if (s > 0) Uphill(combo, {chain.back()});
+        chain.push_back(combo);
+    }
+    catalog.Run();
+
+    double largest = 0;
+    for (const Twin& twin : kTwins)
+        for (int s = 0; s < 3; ++s) {
+            const std::vector<double> combo = Values(chain[s], twin.comboOutput, twin.unit);
+            ASSERT_EQ(combo.size(), static_cast<size_t>(kDays)) << twin.comboOutput;
+            for (int d = 0; d < kDays; ++d) {
+                const double expected = Param(slope, twin.slopeOutput)->GetFloat(d, s, kVariantInterval, twin.unit);
+                const double difference = std::fabs(combo[d] - expected) / std::max(1.0, std::fabs(expected));
+                largest = std::max(largest, difference);
+                EXPECT_LE(difference, 1e-9) << twin.comboOutput << " segment " << s << " day " << d << ": " << combo[d]
+                                            << " by combination, " << expected << " by segment";
+            }
+        }
+    // The bins leaving each combination make up the segment's class shares.
+    for (int s = 0; s < 3; ++s) {
+        const std::vector<double> mass = Values(chain[s], "SIM_DAY_SED_BIN_MASS", "U_POUND_P_FT");
+        for (int d = 0; d < kDays; ++d) {
+            double total = 0;
+            for (int j = 0; j < kBins; ++j) total += mass[static_cast<size_t>(d) + static_cast<size_t>(j) * kDays];
+            for (int j = 0; j < kBins; ++j) {
+                const double share = total > 0 ? mass[static_cast<size_t>(d) + static_cast<size_t>(j) * kDays] / total : 0;
+                EXPECT_NEAR(share, Param(slope, "SEG_SIM_DAY_PARTICLE_FRAC")->GetFloat(d + s * kDays, j, kVariantInterval, "U_FRACTION"),
+                            1e-9) << "segment " << s << " day " << d << " bin " << j;
+            }
+        }
+    }
+    EXPECT_GT(Values(chain[2], "SIM_DAY_DESIGN_STORM_SED_LOAD_BOTTOM", "U_POUND_P_FT")[0], 0);
+    RecordProperty("largest_relative_difference", std::to_string(largest));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // them), a cell's load per foot of its width, the bins of the first cell's combination and each
 // cell's daily composition; what only the profile's own walk makes holds no value; a segment
 // whose cell is not found holds the no value and is told once; an edit of a cell's value runs the
-// copy again; and without a simulation nothing is stored.
+// copy again; without a simulation nothing is stored; and a slope computed by its sections, then
+// switched to cells through the edit road, keeps no value of its sections.
 #include "science/erosion/soil_move_cells.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,11 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/combo_name.h"
 #include "framework/core/file_sys.h"
+#include "science/simulation/sim_cells.h"
 #include "tests/science/erosion/combo_move_inputs.h"
+#include "tests/science/erosion/erosion_days.h"
 #include "tests/science/management/management_core.h"
+#include "tests/science/slope/day_inputs.h"
 #include "tests/support/message_capture.h"
 
 namespace {
@@ -75,6 +79,17 @@ const ComboCopy kCellCopies[] = {
     {"CELL_SIM_DAY_DEGRADE_PER_AREA", "SEG_SIM_DAY_DEGRAD", "U_TON_P_AC"},
     {"CELL_SIM_DAY_DEGRADE", "SEG_SIM_DAY_DEGRAD_LOAD", "U_POUND_P_FT"},
 };
+/// Every output of the slope's soil movement.
+constexpr const char* kAllOutputs[] = {
+    "SEG_SIM_DAY_ERODING_FRACTION", "SEG_SIM_DAY_DETACHMENT_RATE_NET", "SEG_SIM_DAY_DESIGN_STORM_SED_LOAD", "SEG_SIM_DAY_SDR",
+    "SEG_SIM_DAY_SED_LOAD", "SEG_SIM_DAY_SED_LOAD_CRUDE", "SEG_SIM_DAY_SED_DEL", "SEG_SIM_DAY_SOIL_LOSS",
+    "SEG_SIM_DAY_DEGRAD_LOAD", "SEG_SIM_DAY_DEGRAD", "SEG_SIM_DAY_DESIGN_STORM_SED_LOAD_TOP",
+    "SEG_SIM_DAY_DESIGN_STORM_SED_POTENTIAL", "SEG_SIM_DAY_TOTAL_POTENTIAL_PRODUCTION", "SEG_SIM_DAY_DEPOS_LENGTH_IN_SEG",
+    "SEG_SIM_DAY_DESIGN_STORM_NET_DEPOS", "SEG_SIM_DAY_SED_SA_DIA", "SEG_SIM_DAY_SED_LA_DIA", "SEG_SIM_DAY_PARTICLE_FRAC",
+    "SEG_SIM_DAY_SED_CLASS_CLAY_FRAC", "SEG_SIM_DAY_SED_CLASS_SILT_FRAC", "SEG_SIM_DAY_SED_CLASS_SAND_FRAC",
+    "SEG_SIM_DAY_SED_CLASS_OM_FRAC", "SEG_SIM_DAY_SED_CLASS_FALL_VEL", "SEG_SIM_DAY_SIZE_CLASS_DETACH_MASS",
+    "SEG_SIM_DAY_SIZE_CLASS_DETACH_FALL_VEL", "SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA", "SEG_SIM_DAY_SUB_SEG_SED_VALS",
+    "SLOPE_SIZE_CLASS_BIN_FALL_VEL", "SLOPE_SIZE_CLASS_BIN_DIA", "SLOPE_SIZE_CLASS_BIN_SPEC_GRAV"};
 double CellValue(int k, int c, int d) { return 1 + k + 10 * c + d; }
 /// The total load leaving cell c on day d, lb a day.
 double CellLoad(int c, int d) { return 30 + 6 * c + 2 * d; }
@@ -188,6 +203,51 @@ struct SoilMoveCells : ::testing::Test {
     double AtRow(const char* name, int row, int k, const char* unit) {
         return Param(slope, name)->GetFloat(row, k, kVariantInterval, unit);
     }
+    /// Every output of the soil movement holds what the slope's cells and their combinations
+    /// give, or the no value where only the profile's own walk gives a value.
+    void ExpectCopies() {
+        for (int s = 0; s < kCells; ++s)
+            for (int d = 0; d < kDays; ++d) {
+                int k = 0;
+                for (const ComboCopy& copy : kComboCopies)
+                    EXPECT_NEAR(At(copy.output, d, s, copy.unit), ComboValue(k++, s, d), 1e-6) << copy.output << " " << d << " " << s;
+                k = 0;
+                for (const ComboCopy& copy : kCellCopies)
+                    EXPECT_NEAR(At(copy.output, d, s, copy.unit), CellValue(k++, s, d), 1e-6) << copy.output << " " << d << " " << s;
+                // The cell's load counts over its width: cell 1 is 2 ft wide.
+                EXPECT_NEAR(At("SEG_SIM_DAY_SED_LOAD", d, s, "U_POUND_P_FT"), CellLoad(s, d) / (s == 1 ? 2 : 1), 1e-6) << d << " " << s;
+                EXPECT_EQ(At("SEG_SIM_DAY_SED_LOAD_CRUDE", d, s, nullptr), kNoValue) << d << " " << s;
+                EXPECT_EQ(Param(slope, "SEG_SIM_DAY_SUB_SEG_SED_VALS")->GetStr(d + s * kDays), "") << d << " " << s;
+            }
+        // The bins of the first cell's combination.
+        for (int j = 0; j < kClasses; ++j) {
+            EXPECT_NEAR(Param(slope, "SLOPE_SIZE_CLASS_BIN_FALL_VEL")->GetFloat(j, 0, kVariantInterval, "U_FT_P_SEC"), 0.001 * (j + 1), 1e-9);
+            EXPECT_NEAR(Param(slope, "SLOPE_SIZE_CLASS_BIN_DIA")->GetFloat(j, 0, kVariantInterval, "U_MM"), 0.01 * (j + 1), 1e-9);
+            EXPECT_NEAR(Param(slope, "SLOPE_SIZE_CLASS_BIN_SPEC_GRAV")->GetFloat(j, 0, kVariantInterval, nullptr), 2.65, 1e-9);
+        }
+        // The composition of each cell and day; a day without mass gives 0 in every class output.
+        for (int c = 0; c < kCells; ++c)
+            for (int d = 0; d < kDays; ++d) {
+                const int row = c * kDays + d;
+                double total = 0;
+                for (int k = 0; k < kClasses; ++k) total += BinMass(c, d, k);
+                for (int k = 0; k < kClasses; ++k) {
+                    const double expected = total > 0 ? BinMass(c, d, k) / total : 0;
+                    EXPECT_NEAR(AtRow("SEG_SIM_DAY_PARTICLE_FRAC", row, k, "U_FRACTION"), expected, 1e-9) << row << " " << k;
+                    EXPECT_NEAR(AtRow("SEG_SIM_DAY_SED_CLASS_CLAY_FRAC", row, k, "U_FRACTION"), d == 1 ? 0 : 0.1, 1e-9);
+                    EXPECT_NEAR(AtRow("SEG_SIM_DAY_SED_CLASS_SILT_FRAC", row, k, "U_FRACTION"), d == 1 ? 0 : 0.2, 1e-9);
+                    EXPECT_NEAR(AtRow("SEG_SIM_DAY_SED_CLASS_SAND_FRAC", row, k, "U_FRACTION"), d == 1 ? 0 : 0.3, 1e-9);
+                    EXPECT_NEAR(AtRow("SEG_SIM_DAY_SED_CLASS_OM_FRAC", row, k, "U_FRACTION"), d == 1 ? 0 : 0.4, 1e-9);
+                    EXPECT_NEAR(AtRow("SEG_SIM_DAY_SED_CLASS_FALL_VEL", row, k, "U_FT_P_SEC"), d == 1 ? 0 : 0.001 * (k + 1), 1e-9);
+                }
+            }
+        for (const char* name : {"SEG_SIM_DAY_SIZE_CLASS_DETACH_MASS", "SEG_SIM_DAY_SIZE_CLASS_DETACH_FALL_VEL",
+                                 "SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA"}) {
+            const std::vector<double> values = ManagementCore::Values(slope, name, nullptr);
+            ASSERT_FALSE(values.empty()) << name;
+            for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], kNoValue) << name << " " << i;
+        }
+    }
     int Told(const char* key) {
         int n = 0;
         for (const std::string& asked : testenv::MessageCapture::Keys()) n += asked == key;
@@ -201,44 +261,7 @@ TEST_F(SoilMoveCells, EachSegmentTakesItsCellsValuesAndTheWalksOwnOutputsHoldNoV
     Param(slope, "SEG_SIM_DAY_SUB_SEG_SED_VALS")->SetStr("1 2 3", 0, 0, kVariantInterval, nullptr);
     UseCells();
     catalog.Run();
-    for (int s = 0; s < kCells; ++s)
-        for (int d = 0; d < kDays; ++d) {
-            int k = 0;
-            for (const ComboCopy& copy : kComboCopies)
-                EXPECT_NEAR(At(copy.output, d, s, copy.unit), ComboValue(k++, s, d), 1e-6) << copy.output << " " << d << " " << s;
-            k = 0;
-            for (const ComboCopy& copy : kCellCopies)
-                EXPECT_NEAR(At(copy.output, d, s, copy.unit), CellValue(k++, s, d), 1e-6) << copy.output << " " << d << " " << s;
-            // The cell's load counts over its width: cell 1 is 2 ft wide.
-            EXPECT_NEAR(At("SEG_SIM_DAY_SED_LOAD", d, s, "U_POUND_P_FT"), CellLoad(s, d) / (s == 1 ? 2 : 1), 1e-6) << d << " " << s;
-            EXPECT_EQ(At("SEG_SIM_DAY_SED_LOAD_CRUDE", d, s, nullptr), kNoValue) << d << " " << s;
-            EXPECT_EQ(Param(slope, "SEG_SIM_DAY_SUB_SEG_SED_VALS")->GetStr(d + s * kDays), "") << d << " " << s;
-        }
-    // The bins of the first cell's combination.
-    for (int j = 0; j < kClasses; ++j) {
-        EXPECT_NEAR(Param(slope, "SLOPE_SIZE_CLASS_BIN_FALL_VEL")->GetFloat(j, 0, kVariantInterval, "U_FT_P_SEC"), 0.001 * (j + 1), 1e-9);
-        EXPECT_NEAR(Param(slope, "SLOPE_SIZE_CLASS_BIN_DIA")->GetFloat(j, 0, kVariantInterval, "U_MM"), 0.01 * (j + 1), 1e-9);
-    }
-    // The composition of each cell and day; a day without mass gives 0 in every class output.
-    for (int c = 0; c < kCells; ++c)
-        for (int d = 0; d < kDays; ++d) {
-            const int row = c * kDays + d;
-            double total = 0;
-            for (int k = 0; k < kClasses; ++k) total += BinMass(c, d, k);
-            for (int k = 0; k < kClasses; ++k) {
-                const double expected = total > 0 ? BinMass(c, d, k) / total : 0;
-                EXPECT_NEAR(AtRow("SEG_SIM_DAY_PARTICLE_FRAC", row, k, "U_FRACTION"), expected, 1e-9) << row << " " << k;
-                EXPECT_NEAR(AtRow("SEG_SIM_DAY_SED_CLASS_CLAY_FRAC", row, k, "U_FRACTION"), d == 1 ? 0 : 0.1, 1e-9);
-                EXPECT_NEAR(AtRow("SEG_SIM_DAY_SED_CLASS_OM_FRAC", row, k, "U_FRACTION"), d == 1 ? 0 : 0.4, 1e-9);
-                EXPECT_NEAR(AtRow("SEG_SIM_DAY_SED_CLASS_FALL_VEL", row, k, "U_FT_P_SEC"), d == 1 ? 0 : 0.001 * (k + 1), 1e-9);
-            }
-        }
-    for (const char* name : {"SEG_SIM_DAY_SIZE_CLASS_DETACH_MASS", "SEG_SIM_DAY_SIZE_CLASS_DETACH_FALL_VEL",
-                             "SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA"}) {
-        const std::vector<double> values = ManagementCore::Values(slope, name, nullptr);
-        ASSERT_FALSE(values.empty()) << name;
-        for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], kNoValue) << name << " " << i;
-    }
+    ExpectCopies();
 
     // An edit of a cell's total through the edit road runs the copy again.
     ASSERT_EQ(Param(cells[2], "CELL_SIM_DAY_SOIL_LOSS_RATE")->DoCmdSetStr("77", 3, 0, kVariantOwn, "U_TON_P_AC"), 1);
@@ -274,6 +297,70 @@ TEST_F(SoilMoveCells, WithoutASimulationNothingIsStored) {
     sdr->SetFloat(0.5, 0, 0, kVariantInterval, "U_FRACTION");
     EXPECT_EQ(SoilMoveFromCells(bare), -1);
     EXPECT_EQ(sdr->GetFloat(0, 0, kVariantInterval, "U_FRACTION"), 0.5);
+}
+
+TEST_F(SoilMoveCells, ASlopeComputedBySectionsAndSwitchedToCellsKeepsNoValueOfItsSections) {
+    // A slope of three segments whose storms, hydraulics and detachment are inputs, computed by
+    // its sections first.
+    const std::vector<double> lengths = {50, 60, 40};
+    CFileObj* sections = catalog.File(
+        "profiles\\sections-first",
+        ("<Obj><Type>SLOPE</Type><Science>20231213</Science>" + testenv::SlopeCore::Dimension("TOPO_LAYER", kCells) +
+         testenv::SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", lengths) + "</Obj>")
+            .c_str());
+    ASSERT_NE(sections, nullptr);
+    slope = sections;
+    for (const char* name : kAllOutputs) Param(slope, name);
+    catalog.Run();
+    ASSERT_EQ(testenv::HoldDayAxis(slope, kDays), kDays);
+    using testenv::FillInput;
+    FillInput(slope, "SEG_SIM_DAY_EROSIVITY", [](int, int) { return 1.0; });
+    FillInput(slope, "SECTION_SIM_DAY_HAVE_EROSIVITY", [](int, int) { return 1; });
+    FillInput(slope, "SEG_SIM_DAY_DETACH", [](int d, int) { return 2.0 + d; }, "U_TON_P_AC");
+    FillInput(slope, "SEG_SIM_DAY_DESIGN_STORM_DISCHARGE", [](int, int s) { return 0.01 * (s + 1); }, "U_FT3_P_FT_P_SEC");
+    FillInput(slope, "SEG_SIM_DAY_DESIGN_STORM_RAINFALL_EXCESS", [](int, int) { return 1e-4; }, "U_RATE_FT_P_SEC");
+    FillInput(slope, "SEG_SIM_DAY_DESIGN_STORM_DTCDX", [](int, int) { return 10.0; }, "U_LB_P_FT2");
+    for (const char* name : {"SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_TOP", "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_BOTTOM",
+                             "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT"})
+        FillInput(slope, name, [](int, int) { return 100.0; }, "U_POUND_P_FT");
+    for (const char* name : {"SEG_SIM_DAY_DESIGN_STORM_DETACHMENT_RATE_AVG", "SEG_SIM_DAY_DESIGN_STORM_POINT_DETACH_RATE",
+                             "SEG_SIM_DAY_UNIT_PLOT_DESIGN_STORM_DETACHMENT_RATE_AVG", "SEG_SIM_DAY_DESIGN_STORM_INTERRILL_RATE"})
+        FillInput(slope, name, [](int d, int) { return 0.5 + 0.1 * d; }, "U_POUND_P_FT");
+    FillInput(slope, "SEG_SIM_DAY_SLOPE_LENGTH_EXPON", [](int, int) { return 0.5; });
+    FillInput(slope, "SEG_SIM_DAY_TRANSPORT_FACTOR", [](int, int) { return 1.0; });
+    FillInput(slope, "SEG_SIM_DAY_MANNINGS_N", [](int, int) { return 0.05; });
+    FillInput(slope, "SEG_SIM_DAY_STRIP_ADD_WIDTH", [](int, int) { return 0.0; }, "U_FOOT");
+    FillInput(slope, "SEG_SIM_DAY_WEDGE_DEPOS_MASS", [](int, int) { return 0.0; }, "U_POUND_P_FT");
+    catalog.Run();
+    ASSERT_EQ(GetParamSize("SEGMENT", slope), kCells);
+    ASSERT_GT(At("SEG_SIM_DAY_SED_LOAD", 0, 2, "U_POUND_P_FT"), 0) << "the sections moved soil";
+    ASSERT_GT(AtRow("SEG_SIM_DAY_PARTICLE_FRAC", 0, 0, "U_FRACTION"), 0);
+
+    // Switched to cells through the edit road: the slope gets its simulation and cells.
+    UseCells();
+    catalog.Run();
+    ASSERT_EQ(GetParamSize("SEGMENT", slope), kCells);
+    ASSERT_EQ(GetParamSize("DAY_IN_SIM", slope), kDays);
+    // Its cells' totals and their combinations' values in place (as the cells will compute
+    // them): every output is their copy or the no value, none the sections' value.
+    CSubObj* built = Param(slope, "SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(built, nullptr);
+    CAttr* names = Param(slope, "HILLSLOPE_SEG_CELL_NAMES");
+    ASSERT_EQ(names->GetCount(), kCells);
+    cells.clear();
+    combos.clear();
+    for (int c = 0; c < kCells; ++c) {
+        cells.push_back(SimFindCellByName(built, names->GetStr(c).c_str(), false));
+        ASSERT_NE(cells.back(), nullptr) << names->GetStr(c);
+        combos.push_back(Combo(c));
+        CAttr* pointer = Param(cells[c], "CELL_COMBO_PTR");
+        pointer->SetCalcFn("");
+        pointer->SetEntryObj(0, combos[c]);
+        AnnounceChange(pointer);
+        FillCell(c);
+    }
+    catalog.Run();
+    ExpectCopies();
 }
 
 }  // namespace

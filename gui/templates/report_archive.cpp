@@ -283,7 +283,9 @@ std::string ArchiveObjectPath(const std::string& archivePath) {
     return {};
 }
 
-bool IsArchiveLocation(const std::string& location) { return location.find(".rpt") != std::string::npos; }
+bool IsArchiveLocation(const std::string& location) {
+    return location.find(".rpt") != std::string::npos || IsStormwaterArchive(location);
+}
 
 bool IsStormwaterArchive(const std::string& location) {
     return location.find("STAR site=") != std::string::npos || location.find("STAR design=") != std::string::npos;

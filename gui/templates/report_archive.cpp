@@ -472,9 +472,13 @@ ArchiveComparison MergeArchive(COrvixCore& core) {
         removeWritten();
         return result;
     }
+    // Each import is stored as the active profile's record, whatever the archive's claimed.
     for (size_t i = written.size(); i-- > 0;) {
-        ImportObjectXmlFile(written[i].c_str(), i == 0 ? 16 : 0);
+        CFileObj* imported = ImportObjectXmlFile(written[i].c_str(), i == 0 ? OBJXML_IMPORT_SHOW : 0);
         DiskFileDelete(written[i].c_str());
+        if (!imported || !files.SaveFile(imported, imported->GetFullName().c_str(), SF_CLEAR_MODIFIED | SF_STORED))
+            result.notMerged.push_back(result.own[i]);
     }
+    if (!result.notMerged.empty()) AppMessageBox("MB_MERGE_REPORT_INCOMPLETE", ListText(result.notMerged).c_str());
     return result;
 }

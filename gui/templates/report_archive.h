@@ -47,6 +47,7 @@ struct ArchiveComparison {
     std::vector<std::string> missing;
     std::vector<std::string> different;
     std::vector<std::string> own;  ///< the archive's own objects, the object first
+    std::vector<std::string> notMerged;  ///< own objects a merge could not store
     bool Succeeded() const { return compared && missing.empty() && different.empty(); }
 };
 /// The check of an archive against a database (the current one, or one the user chooses when

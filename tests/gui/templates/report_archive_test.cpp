@@ -10,9 +10,13 @@
 #include <set>
 
 #include "framework/api/orvix.h"
+#include "framework/catalog/attr.h"
 #include "framework/catalog/obj_type.h"
+#include "framework/database/db_system.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
+#include "framework/core/fileset.h"
+#include "platform/message_box/message_box.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/titles.h"
 #include "gui/templates/report_archive.h"
@@ -146,6 +150,89 @@ TEST_F(ReportArchive, AProfileSavedToAnArchiveReopensWithTheSameValues) {
     testenv::MessageCapture refused;
     EXPECT_FALSE(SaveObjectToArchive(reopened).saved);
     EXPECT_EQ(testenv::MessageCapture::Keys().back(), "MB_CANNOT_EXPORT_INTO_CURRENT_REPORT");
+}
+
+/// The stormwater fixture's site, designs and library in a database of the example's schema.
+class StormwaterArchive : public ReportArchive {
+protected:
+    void SetUp() override {
+        ReportArchive::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(ReadFilesetFile((testenv::SourceDir() + "/tests/fixtures/science/stormwater/stormwater_site.xml").c_str(),
+                                    core.FileSys().Store()));
+        // The fixture's practices name their materials by full name without a type; saved by
+        // the program they take its own form, which names the type.
+        for (const char* practice : {"zt-rrat-scms\\fixture-impervious", "zt-rrat-scms\\fixture-bioretention"}) {
+            CFileObj* opened = core.FileSys().FileOpen(practice, 1, nullptr);
+            ASSERT_NE(opened, nullptr) << practice;
+            ASSERT_TRUE(core.FileSys().SaveFile(opened, practice, SF_CLEAR_MODIFIED | SF_STORED | SF_FORCE)) << practice;
+        }
+        core.FileSys().CloseAllFiles(24);
+        CFileObj* run = core.FileSys().FileOpen(kRun, 1, nullptr);
+        ASSERT_NE(run, nullptr);
+        answer = root + "/Export/" + ArchiveFileName("ZT_INFIL_OBJ", "fixture");
+        testenv::MessageCapture quiet;
+        ASSERT_TRUE(SaveObjectToArchive(run).saved);
+        core.FileSys().CloseAllFiles(24);
+        archive = answer;
+    }
+    static constexpr const char* kRun = "zt-rrat-runs\\fixture";
+    std::string archive;
+};
+
+TEST_F(StormwaterArchive, ACheckFindsTheSharedObjectsUnchangedThenAChangedMaterial) {
+    answer = archive;
+    {
+        testenv::MessageCapture messages;
+        testenv::MessageCapture::answers = {IDYES};
+        const ArchiveComparison result = CheckArchive(core);
+        EXPECT_TRUE(result.Succeeded()) << result.missing.size() << " missing, " << result.different.size() << " different";
+        EXPECT_NE(std::find(result.own.begin(), result.own.end(), kRun), result.own.end());
+        const std::vector<std::string> keys = testenv::MessageCapture::Keys();
+        EXPECT_NE(std::find(keys.begin(), keys.end(), "MSG_CHECK_REPORT_SUCCESS"), keys.end());
+        EXPECT_EQ(core.FileSys().DatabaseLocation(), database) << "the database of the start is current again";
+    }
+    // A material changed in the database is listed as different.
+    CFileObj* material = core.FileSys().FileOpen("zt-rrat-materials\\fixture-stone", 1, nullptr);
+    ASSERT_NE(material, nullptr);
+    CAttr* fieldCapacity = material->GetAttr("ZT_INFIL_MATL_WATER_CONTENT_FIELD_CAP", GA_CREATE);
+    ASSERT_NE(fieldCapacity, nullptr);
+    fieldCapacity->StoreStr("0.321", 0);
+    ASSERT_TRUE(core.FileSys().SaveFile(material, material->GetFullName().c_str(), SF_CLEAR_MODIFIED | SF_STORED | SF_FORCE));
+    core.FileSys().CloseAllFiles(24);
+    testenv::MessageCapture messages;
+    testenv::MessageCapture::answers = {IDYES};
+    const ArchiveComparison result = CheckArchive(core);
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_EQ(result.different, std::vector<std::string>{"zt-rrat-materials\\fixture-stone"});
+    const std::vector<std::string> keys = testenv::MessageCapture::Keys();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "MSG_DIFFERENT_FILES_FOR_MERGE_INTO_EXISTING_DB"), keys.end());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "MSG_CHECK_REPORT_FAILURE"), keys.end());
+}
+
+TEST_F(StormwaterArchive, AMergeBringsTheRunIntoTheDatabaseAndLeavesNoTemporaryFile) {
+    if (!testenv::HaveTool("sqlite3")) GTEST_SKIP() << "no sqlite3 client";
+    // The database to merge into holds the library but not the run.
+    const std::string target = root + "/target.gdb";
+    ASSERT_TRUE(core.FileSys().DBClose());
+    std::filesystem::copy_file(database, target);
+    Sql(target, "DELETE FROM 'zt-rrat-runs' WHERE name = 'fixture'");
+    ASSERT_TRUE(core.FileSys().DBOpen(target.c_str()));
+    ASSERT_FALSE(core.FileSys().IsStoredObject(kRun));
+    database = target;
+    answer = archive;
+    testenv::MessageCapture messages;
+    testenv::MessageCapture::answers = {IDYES};
+    const ArchiveComparison result = MergeArchive(core);
+    ASSERT_TRUE(result.Succeeded()) << result.missing.size() << " missing, " << result.different.size() << " different";
+    EXPECT_EQ(core.FileSys().DatabaseLocation(), database);
+    EXPECT_TRUE(core.FileSys().IsStoredObject(kRun));
+    EXPECT_TRUE(result.notMerged.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(root + "/Export") ||
+                std::all_of(std::filesystem::directory_iterator(root + "/Export"), std::filesystem::directory_iterator(),
+                            [](const auto& entry) { return entry.path().extension() == ".rpt"; }))
+        << "no temporary file in Export";
+    EXPECT_FALSE(Sql(database, "SELECT owner FROM 'zt-rrat-runs' WHERE name = 'fixture'").empty());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::string AnswerName(DbDialogRequest& request) {
     return shown && name ? std::string(name) : std::string();
 }
 
-std::string AnswerDatabaseFile(DbDialogRequest& request) {
+std::string AnswerFileDialog(DbDialogRequest& request) {
     COrvixCore* core = OrvixCore();
     if (!core) return {};
     const std::string title = request.title.empty() ? std::string() : TitlesGet(request.title.c_str());
@@ -54,7 +54,8 @@ std::string AnswerFileSysDialog(DbDialogRequest& request) {
     case DbDialogRequest::NAME: return AnswerName(request);
     case DbDialogRequest::SAVE_NEW_NAME: return AnswerSaveNewName(request);
     case DbDialogRequest::OPEN_DATABASE:
-    case DbDialogRequest::SAVE_DATABASE: return AnswerDatabaseFile(request);
+    case DbDialogRequest::SAVE_DATABASE:
+    case DbDialogRequest::OPEN_DISK_FILE: return AnswerFileDialog(request);
     default: return {};
     }
 }

@@ -105,6 +105,7 @@ struct DbDialogRequest {
         EXPORT,         ///< export chosen objects of the database into the new file at location
         DB_INFO,        ///< the database properties
         ADMIN_SQL,      ///< the administrator's SQL dialog; the answer is its result
+        OPEN_DISK_FILE, ///< choose a disk file to read (title, filter, defaultExt, initialDir, options)
     };
     explicit DbDialogRequest(Kind k, std::string inFolder = {}, std::string start = {}, std::string pre = {})
         : kind(k), folder(std::move(inFolder)), startFolder(std::move(start)), preselect(std::move(pre)) {}

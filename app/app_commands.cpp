@@ -28,13 +28,12 @@ namespace {
 
 /// Commands whose work another part of the program does that is not built yet: the
 /// exports and imports of the data exchange, the soil survey imports, the permissions
-/// table and the report archive.
+/// table.
 bool AwaitsItsWork(unsigned id) {
     switch (id) {
     case CMD_IMPORT_DATABASE: case CMD_EXPORT_WITH_TEMPLATES: case CMD_EXPORT_PACKAGE: case CMD_IMPORT_PACKAGE:
     case CMD_EXPORT_MULTIPLE: case CMD_IMPORT_SKELETON: case CMD_IMPORT_OBJECT_XML: case CMD_IMPORT_PELM:
-    case CMD_IMPORT_SSURGO: case CMD_IMPORT_NASIS: case CMD_PERMISSIONS: case CMD_REPORT_CHECK:
-    case CMD_REPORT_LOAD: case CMD_REPORT_MERGE: case CMD_RECENT_FILE:
+    case CMD_IMPORT_SSURGO: case CMD_IMPORT_NASIS: case CMD_PERMISSIONS: case CMD_RECENT_FILE:
         return true;
     case CMD_IMPORT_OLDER_VERSION:
         return !OlderImportAvailable();
@@ -50,6 +49,7 @@ bool NeedsDatabase(unsigned id) {
     case CMD_FILE_OPEN: case CMD_IMPORT_DATABASE: case CMD_DB_CHECK: case CMD_DB_REARRANGE:
     case CMD_EXPORT_WITH_TEMPLATES: case CMD_IMPORT_OLDER_VERSION: case CMD_IMPORT_NZ_RAIN: case CMD_EXPORT_MULTIPLE:
     case CMD_DB_COMPARE: case CMD_DB_COMPACT: case CMD_DB_REPAIR: case CMD_IMPORT_PACKAGE: case CMD_EXPORT_PACKAGE:
+    case CMD_REPORT_CHECK: case CMD_REPORT_MERGE:
         return true;
     default:
         return false;
@@ -88,6 +88,8 @@ AppCommandUI AppCommandUpdate(unsigned id, const AppCommandState& state) {
         ui.checked = state.databaseOpen && state.startDatabaseChecked;
     } else if (id == CMD_CLOSE_ALL) {
         ui.enabled = state.viewsOpen;
+    } else if (id == CMD_REPORT_SAVE) {
+        ui.enabled = state.viewsOpen && state.databaseOpen;
     } else if (id == CMD_PARAM_GRAPHICS) {
         ui.checked = state.paramGraphics;
     }
@@ -100,7 +102,7 @@ const std::vector<unsigned>& AppCommandsUpdated() {
         CMD_IMPORT_OLDER_VERSION, CMD_IMPORT_NZ_RAIN, CMD_EXPORT_MULTIPLE, CMD_IMPORT_SKELETON, CMD_IMPORT_OBJECT_XML,
         CMD_DB_COMPARE, CMD_DB_COMPACT, CMD_DB_REPAIR, CMD_IMPORT_PACKAGE, CMD_EXPORT_PACKAGE, CMD_DB_PROPERTIES,
         CMD_START_DATABASE, CMD_CLOSE_ALL, CMD_PARAM_GRAPHICS, CMD_IMPORT_SSURGO, CMD_IMPORT_PELM, CMD_IMPORT_NASIS,
-        CMD_PERMISSIONS, CMD_REPORT_CHECK, CMD_REPORT_LOAD, CMD_REPORT_MERGE, CMD_TEMPLATE_EDIT, CMD_RECENT_FILE};
+        CMD_PERMISSIONS, CMD_REPORT_CHECK, CMD_REPORT_LOAD, CMD_REPORT_MERGE, CMD_REPORT_SAVE, CMD_TEMPLATE_EDIT, CMD_RECENT_FILE};
     return ids;
 }
 

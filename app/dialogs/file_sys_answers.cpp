@@ -2,6 +2,9 @@
 #include "app/dialogs/file_sys_answers.h"
 
 #include "app/dialogs/name_entry.h"
+#include "framework/core/orvix_core.h"
+#include "framework/util/notify.h"
+#include "framework/util/titles.h"
 #include "platform/message_box/message_box.h"
 
 namespace {
@@ -30,10 +33,29 @@ std::string AnswerName(DbDialogRequest& request) {
     return shown && name ? std::string(name) : std::string();
 }
 
+std::string AnswerFileDialog(DbDialogRequest& request) {
+    COrvixCore* core = OrvixCore();
+    if (!core) return {};
+    const std::string title = request.title.empty() ? std::string() : TitlesGet(request.title.c_str());
+    NotifyFileDialog dialog;
+    dialog.save = request.kind == DbDialogRequest::SAVE_DATABASE ? 1 : 0;
+    dialog.title = title.c_str();
+    dialog.filter = request.filter.c_str();
+    dialog.defaultExt = request.defaultExt.c_str();
+    dialog.folder = request.initialDir.c_str();
+    dialog.file = request.preselect.c_str();
+    dialog.flags = static_cast<unsigned>(request.options);
+    if (core->Notify(NOTIFY_FILE_DIALOG, &dialog) != 1 || !dialog.path) return {};
+    return dialog.path;
+}
+
 std::string AnswerFileSysDialog(DbDialogRequest& request) {
     switch (request.kind) {
     case DbDialogRequest::NAME: return AnswerName(request);
     case DbDialogRequest::SAVE_NEW_NAME: return AnswerSaveNewName(request);
+    case DbDialogRequest::OPEN_DATABASE:
+    case DbDialogRequest::SAVE_DATABASE:
+    case DbDialogRequest::OPEN_DISK_FILE: return AnswerFileDialog(request);
     default: return {};
     }
 }

@@ -1,6 +1,8 @@
 // The desktop's answers to the file system's dialog requests: a name (the name entry with the
 // object-name validator) and what happens to references when a file is saved under a new
-// name (dialog 120). The requests of the database dialogs stay cancelled.
+// name (dialog 120), and a database file to open or write or a disk file to read through the
+// interface's file dialog.
+// The other database dialogs stay cancelled.
 #pragma once
 #include <string>
 
@@ -19,7 +21,11 @@ std::string AnswerSaveNewName(DbDialogRequest& request);
 /// A NAME request: the name entry with the object-name validator, starting from the proposal.
 /// Empty when cancelled, and when no dialog could be shown (nobody can answer a second time).
 std::string AnswerName(DbDialogRequest& request);
-/// The answer of every request: NAME and SAVE_NEW_NAME as above, every other kind empty.
+/// An OPEN_DATABASE, SAVE_DATABASE or OPEN_DISK_FILE request through the interface's file
+/// dialog (the core's notification 2052); empty when cancelled or without an interface.
+std::string AnswerFileDialog(DbDialogRequest& request);
+/// The answer of every request: NAME, SAVE_NEW_NAME and the files as above, every
+/// other kind empty.
 std::string AnswerFileSysDialog(DbDialogRequest& request);
 /// Installs AnswerFileSysDialog as the file system's dialog.
 void InstallFileSysAnswers(CFileSys& files);

@@ -28,6 +28,7 @@
 #include "framework/util/message.h"
 #include "framework/util/registry.h"
 #include "gui/templates/qt/template_sheet.h"
+#include "gui/templates/report_archive.h"
 #include "platform/message_box/message_box.h"
 #include "platform/mfc/file_filter.h"
 #include "framework/util/titles.h"
@@ -132,6 +133,13 @@ void InstallAppCommands(CMainFrame& frame) {
         if (IsObjectTypeCommand(id))
             command(id, [id](COrvixCore& core) { OpenByTypeCommand(core, id, AutomationStarting()); });
     f->OnAppCommand(CMD_TEMPLATE_LOAD, [f] { LoadTemplate(*f); });
+    command(CMD_REPORT_LOAD, [](COrvixCore& core) { LoadObjectFromArchive(core); });
+    command(CMD_REPORT_CHECK, [](COrvixCore& core) { CheckArchive(core); });
+    command(CMD_REPORT_MERGE, [](COrvixCore& core) { MergeArchive(core); });
+    f->OnAppCommand(CMD_REPORT_SAVE, [f] {
+        auto* frame = dynamic_cast<CChildFrame*>(f->MdiArea()->activeSubWindow());
+        if (frame && frame->View()) SaveObjectToArchive(frame->View()->GetObj());
+    });
     f->OnAppCommand(CMD_TEMPLATE_EDIT, [f] {
         if (!AutomationStarting()) RunTemplateSheet(f);
     });

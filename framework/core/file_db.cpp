@@ -310,28 +310,30 @@ bool ReferencesOf(CFileSys& files, const std::string& name, bool useOpen, CStrin
     return true;
 }
 
-/// The ordered scan; scanning holds the names whose scan is under way, so a reference back to
-/// one of them (a cycle) is not followed again.
+/// The ordered scan, each object listed after (or, objectFirst, before) those it refers to;
+/// scanning holds the names whose scan is under way, so a reference back to one of them (a
+/// cycle) is not followed again.
 bool ScanInOrder(CFileSys& files, const std::string& name, bool useOpen, CStringArray& list,
-                 std::set<std::string>& scanning) {
+                 std::set<std::string>& scanning, bool objectFirst) {
     if (StrArrayFind(list, name) >= 0 || scanning.count(name)) return true;
     CStringArray targets;
     if (!ReferencesOf(files, name, useOpen, targets)) return false;
     scanning.insert(name);
+    if (objectFirst) list.Add(name);
     for (const std::string& target : targets)
-        if (!ScanInOrder(files, target, useOpen, list, scanning)) return false;
+        if (!ScanInOrder(files, target, useOpen, list, scanning, objectFirst)) return false;
     scanning.erase(name);
-    list.Add(name);
+    if (!objectFirst) list.Add(name);
     return true;
 }
 
 }  // namespace
 
-bool CollectFileDependencyList(const char* fullName, bool useOpen, CStringArray& list) {
+bool CollectFileDependencyList(const char* fullName, bool useOpen, CStringArray& list, bool objectFirst) {
     COrvixCore* core = OrvixCore();
     if (!core || !fullName || !*fullName) return false;
     std::set<std::string> scanning;
-    return ScanInOrder(core->FileSys(), fullName, useOpen, list, scanning);
+    return ScanInOrder(core->FileSys(), fullName, useOpen, list, scanning, objectFirst);
 }
 
 bool CollectFileDependencies(const char* fullName, CSetEx<std::string>& found) {

@@ -105,6 +105,7 @@ struct DbDialogRequest {
         EXPORT,         ///< export chosen objects of the database into the new file at location
         DB_INFO,        ///< the database properties
         ADMIN_SQL,      ///< the administrator's SQL dialog; the answer is its result
+        OPEN_DISK_FILE, ///< choose a disk file to read (title, filter, defaultExt, initialDir, options)
     };
     explicit DbDialogRequest(Kind k, std::string inFolder = {}, std::string start = {}, std::string pre = {})
         : kind(k), folder(std::move(inFolder)), startFolder(std::move(start)), preselect(std::move(pre)) {}
@@ -343,8 +344,9 @@ private:
 
 /// The stored objects that an object refers to through its pointers, directly or through
 /// other stored objects, each once, every object after those it refers to and the object
-/// itself last; with useOpen an open object's own XML is read. False on the first object
-/// whose text cannot be read or parsed (the list then holds what was collected so far).
-bool CollectFileDependencyList(const char* fullName, bool useOpen, CStringArray& list);
+/// itself last (objectFirst: depth first in the order first reached, the object first); with
+/// useOpen an open object's own XML is read. False on the first object whose text cannot be
+/// read or parsed (the list then holds what was collected so far).
+bool CollectFileDependencyList(const char* fullName, bool useOpen, CStringArray& list, bool objectFirst = false);
 /// The object and every stored or open object it refers to, into a set; false as above.
 bool CollectFileDependencies(const char* fullName, CSetEx<std::string>& found);

@@ -52,6 +52,8 @@ TEST(AppCommandUpdate, FollowsTheDatabaseTheViewsAndTheSwitches) {
     started.startDatabaseChecked = true;
     AppCommandState views;
     views.viewsOpen = true;
+    AppCommandState viewsOnDatabase = views;
+    viewsOnDatabase.databaseOpen = true;
     AppCommandState graphicsOff;
     graphicsOff.paramGraphics = false;
     struct Case {
@@ -72,7 +74,11 @@ TEST(AppCommandUpdate, FollowsTheDatabaseTheViewsAndTheSwitches) {
         {CMD_IMPORT_DATABASE, open, false, false},  {CMD_EXPORT_PACKAGE, open, false, false},
         {CMD_IMPORT_OLDER_VERSION, open, false, false}, {CMD_IMPORT_NZ_RAIN, open, false, false},
         {CMD_IMPORT_PELM, open, false, false},      {CMD_IMPORT_NASIS, open, false, false},
-        {CMD_PERMISSIONS, open, false, false},      {CMD_REPORT_MERGE, open, false, false},
+        {CMD_PERMISSIONS, open, false, false},
+        // The report archive: check and merge with a database, the save with a view as well.
+        {CMD_REPORT_MERGE, none, false, false},     {CMD_REPORT_MERGE, open, true, false},
+        {CMD_REPORT_CHECK, none, false, false},     {CMD_REPORT_LOAD, none, true, false},
+        {CMD_REPORT_SAVE, open, false, false},      {CMD_REPORT_SAVE, viewsOnDatabase, true, false},
         {CMD_RECENT_FILE, open, false, false},
         // Commands without a rule are enabled.
         {CMD_UNITS_SI, none, true, false},          {CMD_INTRODUCTION, none, true, false},

@@ -26,18 +26,18 @@ constexpr const char* kSpreadHow = "ZT_INFIL_PRACT_INPUTS_SPREAD_HOW_CALC";
 /// The last science version whose files stored an included design's parent by pointer only.
 constexpr int kPointerOnlyVersion = 20171018;
 
-constexpr int kFindOrCreate = 3;
 constexpr int kCreateUnbound = 1;
 
-std::string Text(const char* name, CSubObj* object) { return object ? TextAt(GetParam(name, object), 0) : ""; }
-
-/// The embedded-design pointer, recorded; inside a build scope without running its build.
-CAttr* EmbeddedPointer(CSubObj* inputs) {
-    if (!ZtEmbeddedBuildScope::Active()) return GetParam(kEmbedded, inputs);
-    CAttr* pointer = GetParamEx(kEmbedded, inputs, kFindOrCreate);
-    FnRecordInput(pointer);
-    return pointer;
+/// A parameter of the inputs, recorded; inside a build scope as it stands, neither bound nor
+/// run, so that no look-up starts a build.
+CAttr* Recorded(const char* name, CSubObj* inputs) {
+    if (!ZtEmbeddedBuildScope::Active()) return GetParam(name, inputs);
+    CAttr* attr = GetParamEx(name, inputs, kCreateUnbound);
+    FnRecordInput(attr);
+    return attr;
 }
+
+std::string Text(const char* name, CSubObj* object) { return object ? TextAt(Recorded(name, object), 0) : ""; }
 
 /// A store into an already bound attribute, its readers queued.
 void StoreText(CAttr* attr, const std::string& text) {
@@ -105,7 +105,7 @@ bool ZtCleanupEmbeddedDesignLink(CSubObj* inputs) {
 
 CSubObj* ZtGetEmbeddedDesign(CSubObj* inputs) {
     if (!ZtHasEmbeddedDesign(inputs)) return nullptr;
-    CAttr* pointer = EmbeddedPointer(inputs);
+    CAttr* pointer = Recorded(kEmbedded, inputs);
     if (TextAt(pointer, 0) != kZtDesignType) return nullptr;
     const std::string type = Text(kStoreType, inputs);
     if (type == "EMBED_SPLIT" || type == "EMBED_IN_PROCESS_SPLIT")

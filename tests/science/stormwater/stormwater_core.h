@@ -61,12 +61,16 @@ public:
         unit->SetStr(unitType.c_str(), k, 0, kVariantInterval, nullptr);
         unit->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
     }
+    /// The design's adjusting area set to none through the edit road, so that the sizes a test
+    /// gives its areas stay as given (an adjusting area takes up every change of the others).
+    static void DropAdjustingArea(CSubObj* design) { Edit(design, "ZT_INFIL_DESIGN_AREA_ADJUST_ELEM", "0"); }
     /// The fixture's stand-alone design copied under another name, and the practice
     /// "zt-rrat-scms\\spread": the fixture's bioretention practice whose inflow spreads.
     CSubObj* OuterDesignWithSpreadPractice() {
         CSubObj* design = CSubObj::CloneAs(StandAloneDesign(), "zt-rrat-runs\\outer", 0);
         CFileObj* spread = CSubObj::CloneAs(Open("zt-rrat-scms\\fixture-bioretention"), "zt-rrat-scms\\spread", 0);
         if (!design || !spread) return nullptr;
+        DropAdjustingArea(design);
         Edit(spread, "ZT_INFIL_PRACT_UNIT_TYPE", "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB_W_SPREAD");
         return design;
     }

@@ -277,7 +277,13 @@ TEST_F(ZtEmbedBuild, TheSiteLimitationsDesignNeverEmbeds) {
     CSubObj* limits = StormwaterCore::Sub(catalog.Site(), "ZT_SITE_LIMITATIONS_DESIGN_OBJ_PTR");
     ASSERT_NE(limits, nullptr);
     ASSERT_EQ(ZtDesignRole(limits), ZtRole::SiteLimitations);
-    Edit(limits, "ZT_INFIL_AREA_PRACT_OBJ_PTR", "zt-rrat-scms\\include", 0);
+    // Entered by a user, an include practice is refused here; held by a file, it never embeds.
+    CAttr* practice = StormwaterCore::Param(limits, "ZT_INFIL_AREA_PRACT_OBJ_PTR");
+    EXPECT_EQ(practice->DoCmdSetStr("zt-rrat-scms\\include", 0, 0, -2, nullptr), -1);
+    CAttr* unit = StormwaterCore::Param(catalog.Open("zt-rrat-scms\\include"), "ZT_INFIL_PRACT_UNIT_TYPE");
+    unit->SetStr("ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF", 0, 0, kVariantInterval, "");
+    ASSERT_GE(practice->StoreStr("zt-rrat-scms\\include", 0), 0);
+    unit->SetStr("ZT_INFIL_PRACT_UNIT_TYPE_INCLUDE", 0, 0, kVariantInterval, "");
     CSubObj* inputs = Inputs(limits, 0);
     ASSERT_NE(inputs, nullptr);
     Edit(inputs, kParentPtr, kFixtureDesign);

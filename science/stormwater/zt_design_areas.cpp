@@ -1,7 +1,7 @@
-// The treatment areas of a design: the adjusting area, the row edits, the total area, the
-// checks of the user's entries and the load step.
-// One sum serves the adjusting area, the total and the checks: the surface-type areas and the
-// include areas with a size.
+// The treatment areas of a design: the adjusting area, the row edits, the checks of the user's
+// entries and the load step.
+// One sum serves the adjusting area and the checks: the surface-type areas and the include
+// areas with a size.
 #include "science/stormwater/zt_design_areas.h"
 
 #include <algorithm>
@@ -164,28 +164,6 @@ void ZtApplyAdjustElemArea(CSubObj* design) {
     if (!sizes) return;
     Announce(sizes, StoreNumber(sizes, std::max(kSmallestArea, size), k - 1, "U_FT2"));
     if (!ZtAreaIndexChanged(k - 1, design)) ZtMarkAreaIndexChanged(k - 1, design);
-}
-
-int FnZTInfilDesignTotalArea(CAttr*, CSubObj* design) {
-    CAttr* out = FnOutput(kTotal, design);
-    if (!design || !out) return 0;
-    CSubObj* site = ZtFindSiteObj(design);
-    const auto store = [out](double total) {
-        out->SetEditable(false);
-        const double values[1] = {total};
-        return WriteValues(out, values, 1, "U_FT2");
-    };
-    if (site && ZtFindSiteDesign(design) == design)
-        return store(ValueOr(GetParam("ZT_SITE_TOTAL_AREA", site), 0, "U_FT2", 0));
-    if (Whole(design, kAdjust) != 0) {
-        out->SetEditable(true);
-        return 0;
-    }
-    CAttr* sizes = GetParam(kArea, design);
-    double sum = 0;
-    for (int i = 0, n = sizes ? sizes->GetCount() : 0; i < n; ++i)
-        if (ZtAreaInSum(design, i)) sum += std::max(0.0, ValueAt(sizes, i, "U_FT2", 0));
-    return store(sum);
 }
 
 namespace {
@@ -415,7 +393,6 @@ void ZtInfilObjCleanupFn(CSubObj* design) {
     if (desired && WholeOr(desired, 0, nullptr, 0) != n) desired->SetFloat(n, 0, 0, kVariantInterval, nullptr);
 }
 
-ORVIX_REGISTER_FN(FnZTInfilDesignTotalArea);
 ORVIX_REGISTER_FN(InterlockZTInfilNumAreas);
 ORVIX_REGISTER_FN(InterlockZtInfilDesignAreas);
 ORVIX_REGISTER_FN(ValidateZTPractObjPtr);

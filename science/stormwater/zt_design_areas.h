@@ -1,7 +1,6 @@
 // The treatment areas of a design kept in step: the adjusting area that takes up the
 // difference between the design's total and its areas, the row edits that renumber the areas'
-// links, the total area, the checks of the user's entries, and the load step that records the
-// number of areas.
+// links, the checks of the user's entries, and the load step that records the number of areas.
 #pragma once
 
 class CAttr;
@@ -10,7 +9,7 @@ class CSubObj;
 /// The default adjusting area of a site design: the number of the last area whose unit type
 /// contains "SURF" and whose size is not calculated from its spread; 0 when there is none.
 int ZtDefaultAdjustArea(CSubObj* design);
-/// Whether area i counts in the design's sum of sizes: a surface-type area, or an include area
+/// Whether area i counts in the design's sum of sizes, the sum the design's total stands for: a surface-type area, or an include area
 /// with a size above zero.
 bool ZtAreaInSum(CSubObj* design, int i);
 
@@ -23,8 +22,6 @@ bool ZtAreaInSum(CSubObj* design, int i);
 int ZtComputeAdjustElemArea(CSubObj* design, double& size, bool apply, int adjust = -1);
 /// Stores the adjusting area's new size and marks the area changed.
 void ZtApplyAdjustElemArea(CSubObj* design);
-
-int FnZTInfilDesignTotalArea(CAttr* trigger, CSubObj* design);
 
 /// Interlock of the desired number of areas and of the area rows.
 void InterlockZTInfilNumAreas(CAttr* attr, CSubObj* design);

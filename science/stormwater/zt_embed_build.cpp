@@ -29,7 +29,6 @@ constexpr const char* kEmbedded = "ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_
 constexpr const char* kStoreType = "ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_STORE_TYPE";
 constexpr const char* kParentName = "ZT_INFIL_PRACT_INPUTS_STORE_PARENT_DESIGN_NAME";
 constexpr const char* kSpreadHow = "ZT_INFIL_PRACT_INPUTS_SPREAD_HOW_CALC";
-constexpr const char* kSpreadAuto = "ZT_INFIL_PRACT_INPUTS_SPREAD_HOW_CALC_AUTO";
 constexpr const char* kInputsList = "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR";
 constexpr const char* kPractice = "ZT_INFIL_AREA_PRACT_OBJ_PTR";
 constexpr const char* kChangedEmbedded = "ZT_DESIGN_CHANGED_EMBEDDED";
@@ -41,29 +40,6 @@ constexpr const char* kSplit = "EMBED_SPLIT";
 constexpr const char* kSplitBuilding = "EMBED_IN_PROCESS_SPLIT";
 constexpr int kCreate = 1;
 constexpr int kFindOrCreate = 3;
-
-/// The treatment area the practice inputs belong to, with its practice's unit type.
-struct InputsArea {
-    CSubObj* design = nullptr;
-    int index = -1;
-    bool nonStandard = false;
-    bool listed = false;  ///< held by the design's per-area practice-inputs list
-    std::string unitType;
-};
-
-InputsArea AreaOf(CSubObj* inputs) {
-    InputsArea area;
-    area.design = ZtFindInfilObj(inputs);
-    area.index = ZtPractInputsIndex(inputs);
-    area.nonStandard = ZtIsNonStandardElementInputs(inputs);
-    CAttr* holder = ZtPractInputsPtrAttr(inputs);
-    area.listed = holder && holder->GetName() == kInputsList;
-    if (area.design && area.listed && area.index >= 0) {
-        CSubObj* practice = ObjectAt(GetParam(kPractice, area.design), area.index);
-        if (practice) area.unitType = ZtChoiceAt("ZT_INFIL_PRACT_UNIT_TYPE", practice, 0);
-    }
-    return area;
-}
 
 /// A parameter of an object found or created and bound, without recording it: a store into it
 /// stays (a first binding would set it to its default).
@@ -113,15 +89,6 @@ int ToggleChangedEmbedded(CSubObj* design) {
     return Announced(flag, CAttr::SetIntAt(flag, value ? 0 : 1, 0, 0));
 }
 
-/// Lets go of the embedded design: marked as pending removal, then the entry emptied, which
-/// deletes the design when nothing else holds it.
-int ReleaseEmbedded(CAttr* pointer) {
-    if (!pointer || pointer->GetCount() < 1) return 0;
-    if (CSubObj* held = pointer->GetLoadedObj(0)) held->SetPendingRemoval(1);
-    if (pointer->GetStr(0).empty()) return 0;
-    return pointer->StoreStr("", 0) > 0 ? 1 : 0;
-}
-
 /// A new design sub-object as the pointer's first entry; null when none could be made.
 CSubObj* NewEmbedded(CAttr* pointer) {
     if (!pointer) return nullptr;
@@ -161,7 +128,7 @@ CSubObj* TableElement(CSubObj* design, int index) {
 
 int RemoveIncluded(CAttr* storeType, CAttr* pointer, CSubObj* design, int area) {
     int result = ResetIncoming(TableElement(design, area));
-    result |= ReleaseEmbedded(pointer);
+    result |= ZtReleaseHeld(pointer);
     result |= OutputText(storeType, "");
     if (result) ToggleChangedEmbedded(design);
     return result;
@@ -174,14 +141,15 @@ int RemoveSplit(CAttr* storeType, CAttr* pointer, CSubObj* design, int area, CSu
         for (int k = 0, count = table ? table->GetCount() : 0; k < count; ++k) result |= ResetIncoming(table->GetLoadedObj(k));
     }
     result |= ResetIncoming(TableElement(design, area));
+    // The flow spread object goes with the split: a pointer read from a file is the file's and
+    // its own function leaves it alone.
     CAttr* spread = Found("ZT_INFIL_PRACT_INPUTS_SPREAD_PTR", inputs);
-    if (CSubObj* spreadObj = spread && spread->GetCount() > 0 ? spread->GetLoadedObj(0) : nullptr)
-        spreadObj->SetPendingRemoval(1);
+    result |= Announced(spread, ZtReleaseHeld(spread));
     for (const char* name : {"ZT_INFIL_PRACT_INPUTS_SPREAD_NUM_INLETS", "ZT_INFIL_PRACT_INPUTS_SPREAD_INLET_WIDTH",
                              "ZT_INFIL_PRACT_INPUTS_SPREAD_SLOPE_STEEP", "ZT_INFIL_PRACT_INPUTS_SPREAD_SLOPE_LENGTH",
                              "ZT_INFIL_PRACT_INPUTS_SPREAD_FLOW_RATE", "ZT_INFIL_PRACT_INPUTS_SPREAD_TOTAL_AREA"})
         result |= StoreNumber(Own(name, inputs), kNoValueFloat, nullptr);
-    result |= ReleaseEmbedded(pointer);
+    result |= ZtReleaseHeld(pointer);
     result |= OutputText(storeType, "");
     if (result) ToggleChangedEmbedded(design);
     return result;
@@ -199,16 +167,16 @@ int EmbedInclude(CSubObj* inputs, CSubObj* design, CAttr* pointer, CAttr* storeT
     CAttr* parentPtr = GetParam(kParentPtr, inputs);
     const std::string parentName = TextAt(parentPtr, 0);
     CAttr* stored = Own(kParentName, inputs);
-    if (NamesNoDesign(parentName)) return ReleaseEmbedded(pointer);
+    if (NamesNoDesign(parentName)) return ZtReleaseHeld(pointer);
     CSubObj* current = pointer && pointer->GetCount() > 0 ? pointer->GetLoadedObj(0) : nullptr;
     if (CSubObj::IsType(current, kZtDesignType) && TextAt(stored, 0) == parentName) return 0;
 
     CEngineUpdateLock lock(design->CoreEngine());
-    ReleaseEmbedded(pointer);
+    ZtReleaseHeld(pointer);
     CSubObj* parent = ObjectAt(parentPtr, 0);
     CSubObj* embedded = parent ? NewEmbedded(pointer) : nullptr;
     if (!embedded || CloneXML(embedded, parent) != 1) {
-        ReleaseEmbedded(pointer);
+        ZtReleaseHeld(pointer);
         OutputText(storeType, "");
         StoreText(stored, "");
         AppMessageBox("MB_ZT_INCLUDED_DESIGN_NOT_COPIED", parentName.c_str(), nullptr, MSG_ONCE_PER_ARGS, 0);
@@ -250,7 +218,7 @@ int EmbedInclude(CSubObj* inputs, CSubObj* design, CAttr* pointer, CAttr* storeT
 
 /// Splits the area into a two-area embedded design of the same practice; the OR of the stores.
 int EmbedSplit(CSubObj* inputs, CAttr* pointer) {
-    if (ZtChoiceAt(kSpreadHow, inputs, 0) != kSpreadAuto) return ReleaseEmbedded(pointer);
+    if (!ZtSpreadCalculated(inputs)) return ZtReleaseHeld(pointer);
     CSubObj* site = ZtFindSiteDesign(inputs);
     if (!site) return 0;
     CEngineUpdateLock lock(site->CoreEngine());
@@ -307,9 +275,9 @@ std::string EmbeddedBefore(CSubObj* inputs, CAttr* pointer) {
 }
 
 /// The embedding step of inputs held by the practice-inputs list of a design that may embed.
-int EmbedInternalDesign(CSubObj* inputs, const InputsArea& area, CAttr* pointer, CAttr* storeType) {
+int EmbedInternalDesign(CSubObj* inputs, const ZtInputsArea& area, CAttr* pointer, CAttr* storeType) {
     if (!area.listed) {
-        int result = ReleaseEmbedded(pointer);
+        int result = ZtReleaseHeld(pointer);
         return result | OutputText(storeType, "");
     }
     const std::string before = EmbeddedBefore(inputs, pointer);
@@ -321,7 +289,7 @@ int EmbedInternalDesign(CSubObj* inputs, const InputsArea& area, CAttr* pointer,
         return built | (before != kInclude ? 1 : 0);
     }
     if (area.unitType == kSpreadUnit) {
-        if (ZtChoiceAt(kSpreadHow, inputs, 0) == kSpreadAuto && ZtDesignRole(area.design) != ZtRole::Embedded) {
+        if (ZtSpreadCalculated(inputs) && ZtDesignRole(area.design) != ZtRole::Embedded) {
             OutputText(storeType, kSplitBuilding);
             const int built = EmbedSplit(inputs, pointer);
             OutputText(storeType, kSplit);
@@ -332,7 +300,7 @@ int EmbedInternalDesign(CSubObj* inputs, const InputsArea& area, CAttr* pointer,
     }
     if (before == kInclude) return RemoveIncluded(storeType, pointer, area.design, area.index);
     if (before == kSplit) return RemoveSplit(storeType, pointer, area.design, area.index, inputs);
-    return ReleaseEmbedded(pointer) | OutputText(storeType, "");
+    return ZtReleaseHeld(pointer) | OutputText(storeType, "");
 }
 
 }  // namespace
@@ -340,7 +308,7 @@ int EmbedInternalDesign(CSubObj* inputs, const InputsArea& area, CAttr* pointer,
 int FnZtRratPractEmbedParentDesign(CAttr*, CSubObj* inputs) {
     CAttr* output = FnOutput(kParentPtr, inputs);
     if (!inputs || !output) return 0;
-    const InputsArea area = AreaOf(inputs);
+    const ZtInputsArea area = ZtAreaOfInputs(inputs);
     if (area.nonStandard) return OutputText(output, "");
     if (!area.listed) return OutputText(output, "") | StoreText(Own(kParentName, inputs), "");
     GetParam("ZT_INFIL_AREA_DISCH_AREA_NUM", area.design);
@@ -359,7 +327,7 @@ int FnZtRratPractEmbedParentDesign(CAttr*, CSubObj* inputs) {
 int FnZtRratPractEmbedDesignMult(CAttr*, CSubObj* inputs) {
     CAttr* output = FnOutput(kMult, inputs);
     if (!inputs || !output) return 0;
-    const InputsArea area = AreaOf(inputs);
+    const ZtInputsArea area = ZtAreaOfInputs(inputs);
     if (area.nonStandard || !area.listed) return ZtStoreNoValue(output);
     GetParam("ZT_INFIL_AREA_DISCH_AREA_NUM", area.design);
     GetParam(kParentPtr, inputs);
@@ -373,7 +341,8 @@ int FnZtRratPractEmbedInternalDesign(CAttr*, CSubObj* inputs) {
     CAttr* pointer = FnOutput(kEmbedded, inputs);
     CAttr* storeType = FnOutput(kStoreType, inputs);
     if (!inputs || !pointer || !storeType) return 0;
-    const InputsArea area = AreaOf(inputs);
+    const ZtEmbeddedBuildScope building;
+    const ZtInputsArea area = ZtAreaOfInputs(inputs);
     if (area.design) GetParam("ZT_INFIL_AREA_PRACT_UNIT_TYPE", area.design);
     const ZtRole role = ZtDesignRole(area.design);
     if (!area.design || area.nonStandard || role == ZtRole::SiteLimitations || role == ZtRole::Embedded)

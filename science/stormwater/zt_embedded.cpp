@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/fn.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/core/sub_obj.h"
@@ -13,6 +14,7 @@
 #include "science/common/day_columns.h"
 #include "science/common/outputs.h"
 #include "science/common/values.h"
+#include "science/stormwater/stormwater_state.h"
 #include "science/stormwater/zt_objects.h"
 
 namespace {
@@ -24,11 +26,18 @@ constexpr const char* kSpreadHow = "ZT_INFIL_PRACT_INPUTS_SPREAD_HOW_CALC";
 /// The last science version whose files stored an included design's parent by pointer only.
 constexpr int kPointerOnlyVersion = 20171018;
 
-std::string Text(const char* name, CSubObj* object) { return object ? TextAt(GetParam(name, object), 0) : ""; }
+constexpr int kCreateUnbound = 1;
 
-bool SpreadCalculated(CSubObj* inputs) {
-    return ZtChoiceAt(kSpreadHow, inputs, 0) == "ZT_INFIL_PRACT_INPUTS_SPREAD_HOW_CALC_AUTO";
+/// A parameter of the inputs, recorded; inside a build scope as it stands, neither bound nor
+/// run, so that no look-up starts a build.
+CAttr* Recorded(const char* name, CSubObj* inputs) {
+    if (!ZtEmbeddedBuildScope::Active()) return GetParam(name, inputs);
+    CAttr* attr = GetParamEx(name, inputs, kCreateUnbound);
+    FnRecordInput(attr);
+    return attr;
 }
+
+std::string Text(const char* name, CSubObj* object) { return object ? TextAt(Recorded(name, object), 0) : ""; }
 
 /// A store into an already bound attribute, its readers queued.
 void StoreText(CAttr* attr, const std::string& text) {
@@ -38,6 +47,21 @@ void StoreText(CAttr* attr, const std::string& text) {
 }
 
 }  // namespace
+
+ZtEmbeddedBuildScope::ZtEmbeddedBuildScope() { ++StormwaterState::Get().EmbeddedBuilds(); }
+ZtEmbeddedBuildScope::~ZtEmbeddedBuildScope() { --StormwaterState::Get().EmbeddedBuilds(); }
+bool ZtEmbeddedBuildScope::Active() { return StormwaterState::Get().EmbeddedBuilds() > 0; }
+
+bool ZtSpreadCalculated(CSubObj* inputs) {
+    return inputs && Text(kSpreadHow, inputs) == "ZT_INFIL_PRACT_INPUTS_SPREAD_HOW_CALC_AUTO";
+}
+
+int ZtReleaseHeld(CAttr* pointer) {
+    if (!pointer || pointer->GetCount() < 1) return 0;
+    if (CSubObj* held = pointer->GetLoadedObj(0)) held->SetPendingRemoval(1);
+    if (pointer->GetStr(0).empty()) return 0;
+    return pointer->StoreStr("", 0) > 0 ? 1 : 0;
+}
 
 bool ZtHasEmbeddedDesign(CSubObj* inputs) {
     if (!CSubObj::IsType(inputs, kZtPractInputsType)) return false;
@@ -81,18 +105,18 @@ bool ZtCleanupEmbeddedDesignLink(CSubObj* inputs) {
 
 CSubObj* ZtGetEmbeddedDesign(CSubObj* inputs) {
     if (!ZtHasEmbeddedDesign(inputs)) return nullptr;
-    CAttr* pointer = GetParam(kEmbedded, inputs);
+    CAttr* pointer = Recorded(kEmbedded, inputs);
     if (TextAt(pointer, 0) != kZtDesignType) return nullptr;
     const std::string type = Text(kStoreType, inputs);
     if (type == "EMBED_SPLIT" || type == "EMBED_IN_PROCESS_SPLIT")
-        return SpreadCalculated(inputs) ? pointer->GetObj(0) : nullptr;
+        return ZtSpreadCalculated(inputs) ? pointer->GetObj(0) : nullptr;
     ZtCleanupEmbeddedDesignLink(inputs);
     if (Text(kParentName, inputs).empty() || TextAt(pointer, 0) != kZtDesignType) return nullptr;
     return pointer->GetObj(0);
 }
 
 int ZtSplitEmbeddedAreas(CSubObj* inputs, CSubObj* design, int area, CSubObj* embedded) {
-    if (!inputs || !design || !embedded || !SpreadCalculated(inputs)) return 0;
+    if (!inputs || !design || !embedded || !ZtSpreadCalculated(inputs)) return 0;
     int result = 0;
     CAttr* areas = embedded->GetAttr("ZT_INFIL_AREA_NUM", GA_CREATE | GA_BOUND | GA_THIS_ONLY);
     if (areas && areas->GetSize() != 2) {
@@ -104,7 +128,11 @@ int ZtSplitEmbeddedAreas(CSubObj* inputs, CSubObj* design, int area, CSubObj* em
     }
     // An area not yet filled reads as the no value: no size to split.
     const double A = std::max(0.0, ValueOr(GetParam("ZT_INFIL_AREA_AREA", design), area, "U_FT2", 0));
-    const double S = ValueOr(GetParam("ZT_INFIL_PRACT_INPUTS_SPREAD_TOTAL_AREA", inputs), 0, "U_FT2", kNoValueFloat);
+    // The spread total as stored, recorded without running its function: that function sizes
+    // the areas itself whenever its total changes.
+    CAttr* total = GetParamEx("ZT_INFIL_PRACT_INPUTS_SPREAD_TOTAL_AREA", inputs, kCreateUnbound);
+    FnRecordInput(total);
+    const double S = ValueOr(total, 0, "U_FT2", kNoValueFloat);
     double first = A, second = 0;
     if (S != kNoValueFloat) {
         first = std::max(0.0, std::min(A - 1, S));

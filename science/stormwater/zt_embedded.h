@@ -1,15 +1,35 @@
 // The embedded designs of practice inputs: whether inputs embed a design, the embedded design
 // in effect, the repair of the link of loaded inputs and the sizes of the two areas of a split
-// design.
+// design; the scope of a build, inside which no look-up starts another.
 #pragma once
 
+class CAttr;
 class CSubObj;
+
+/// Held while an embedded design is built, refreshed or removed. Inside it the look-up of an
+/// embedded design records the pointer without running its build, so that no build runs
+/// inside another and no object a running build holds is removed under it.
+class ZtEmbeddedBuildScope {
+public:
+    ZtEmbeddedBuildScope();
+    ~ZtEmbeddedBuildScope();
+    ZtEmbeddedBuildScope(const ZtEmbeddedBuildScope&) = delete;
+    ZtEmbeddedBuildScope& operator=(const ZtEmbeddedBuildScope&) = delete;
+    static bool Active();
+};
+
+/// Whether the inputs' spread is calculated: their how-calc text is the automatic choice (an
+/// empty text or the by-hand choice is not); the read is recorded.
+bool ZtSpreadCalculated(CSubObj* inputs);
+/// Lets go of the object a sub-object pointer holds: marked as pending removal, then the
+/// entry emptied, which deletes it when nothing else holds it. 1 when the entry changed.
+int ZtReleaseHeld(CAttr* pointer);
 
 /// Practice inputs whose store type names an included or split design (being built or built).
 bool ZtHasEmbeddedDesign(CSubObj* inputs);
 /// The embedded design in effect: a split design while the spread is calculated, an included
 /// design (its link repaired first) while it names its parent; none otherwise. Every read is
-/// recorded.
+/// recorded; inside a build scope the pointer is read as it stands.
 CSubObj* ZtGetEmbeddedDesign(CSubObj* inputs);
 /// Repairs the link of loaded inputs by the science version of their file; true when it
 /// changed something.
@@ -19,8 +39,6 @@ bool ZtCleanupEmbeddedDesignLink(CSubObj* inputs);
 /// max(0, A - first); without S the first A and the second 0; an area without size gives 0 and
 /// 0. Only while the spread is calculated; the OR of the stores.
 int ZtSplitEmbeddedAreas(CSubObj* inputs, CSubObj* design, int area, CSubObj* embedded);
-
-class CAttr;
 
 /// The parent-design pointer of an include practice: kept while it names a design, else the
 /// default design file; empty for any other practice.

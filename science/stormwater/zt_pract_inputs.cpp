@@ -4,6 +4,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
+#include "science/common/values.h"
 #include "science/stormwater/zt_objects.h"
 
 namespace {
@@ -78,4 +79,19 @@ int ZtScoreChoiceDigit(const std::string& choice) {
     if (choice.size() != prefix.size() + 1 || choice.compare(0, prefix.size(), prefix) != 0) return 0;
     const char digit = choice.back();
     return digit >= '0' && digit <= '4' ? digit - '0' : 0;
+}
+
+ZtInputsArea ZtAreaOfInputs(CSubObj* inputs) {
+    ZtInputsArea area;
+    if (!CSubObj::IsLive(inputs)) return area;
+    area.design = ZtFindInfilObj(inputs);
+    area.index = ZtPractInputsIndex(inputs);
+    area.nonStandard = ZtIsNonStandardElementInputs(inputs);
+    CAttr* holder = ZtPractInputsPtrAttr(inputs);
+    area.listed = holder && holder->GetName() == kAreaInputs;
+    if (area.design && area.listed && area.index >= 0) {
+        area.practice = ObjectAt(GetParam("ZT_INFIL_AREA_PRACT_OBJ_PTR", area.design), area.index);
+        if (area.practice) area.unitType = ZtChoiceAt("ZT_INFIL_PRACT_UNIT_TYPE", area.practice, 0);
+    }
+    return area;
 }

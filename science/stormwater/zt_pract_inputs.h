@@ -19,5 +19,18 @@ bool ZtIsNonStandardElementInputs(CSubObj* inputs);
 /// its holding parameter's entries; -1 outside the entries.
 int ZtPractInputsIndex(CSubObj* object);
 
+/// The treatment area that practice inputs belong to, with its practice's unit type.
+struct ZtInputsArea {
+    CSubObj* design = nullptr;
+    int index = -1;
+    bool nonStandard = false;
+    bool listed = false;  ///< held by the design's per-area practice-inputs list
+    CSubObj* practice = nullptr;  ///< the area's practice; null unless listed
+    std::string unitType;         ///< its ZT_INFIL_PRACT_UNIT_TYPE choice, read recorded
+};
+/// The area of the inputs. Every object is looked up afresh from the inputs, so it is never
+/// held across a calculation that may remove it.
+ZtInputsArea ZtAreaOfInputs(CSubObj* inputs);
+
 /// 0 to 4 for "ZT_INFIL_COMP_SCORE_0" to "ZT_INFIL_COMP_SCORE_4"; 0 for any other text.
 int ZtScoreChoiceDigit(const std::string& choice);

@@ -47,6 +47,33 @@ public:
         if (attr->GetStr(index) != type) attr->StoreStr(type, index);
         return attr->GetObj(index);
     }
+    /// Types the text into an entry through the edit road, unless the entry holds it already.
+    static void Edit(CSubObj* object, const char* name, const std::string& text, int index = 0) {
+        CAttr* attr = Param(object, name);
+        if (attr->GetStr(index) == text) return;
+        ASSERT_EQ(attr->DoCmdSetStr(text.c_str(), index, 0, -2, nullptr), 1) << name << " = " << text;
+    }
+    /// An area's practice entered through the edit road, with the unit type the design keeps of
+    /// it stored as a calculation stores it (the user never edits it).
+    static void SetPractice(CSubObj* design, int k, const std::string& practice, const std::string& unitType) {
+        Edit(design, "ZT_INFIL_AREA_PRACT_OBJ_PTR", practice, k);
+        CAttr* unit = Param(design, "ZT_INFIL_AREA_PRACT_UNIT_TYPE");
+        unit->SetStr(unitType.c_str(), k, 0, kVariantInterval, nullptr);
+        unit->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+    }
+    /// The design's adjusting area set to none through the edit road, so that the sizes a test
+    /// gives its areas stay as given (an adjusting area takes up every change of the others).
+    static void DropAdjustingArea(CSubObj* design) { Edit(design, "ZT_INFIL_DESIGN_AREA_ADJUST_ELEM", "0"); }
+    /// The fixture's stand-alone design copied under another name, and the practice
+    /// "zt-rrat-scms\\spread": the fixture's bioretention practice whose inflow spreads.
+    CSubObj* OuterDesignWithSpreadPractice() {
+        CSubObj* design = CSubObj::CloneAs(StandAloneDesign(), "zt-rrat-runs\\outer", 0);
+        CFileObj* spread = CSubObj::CloneAs(Open("zt-rrat-scms\\fixture-bioretention"), "zt-rrat-scms\\spread", 0);
+        if (!design || !spread) return nullptr;
+        DropAdjustingArea(design);
+        Edit(spread, "ZT_INFIL_PRACT_UNIT_TYPE", "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB_W_SPREAD");
+        return design;
+    }
     /// A routing element the design holds outside its element lists (the core's catalog takes
     /// kLooseElementHolder).
     /// Its network outputs are released from their functions, as a user may, so that the values

@@ -27,8 +27,19 @@ TABLES = {"zt-rrat-sites": "ZT_SITE_OBJ", "zt-rrat-runs": "ZT_INFIL_OBJ", "zt-rr
           "zt-rrat-objectives": "ZT_INFIL_LANDUSE_OBJ", "zt-rrat-goals": "ZT_INFIL_COMP_GOAL_OBJ", "soils": "SOIL"}
 
 
-def fixture_objects():
-    """(full name, object XML) of each file element of the fixture, as the fileset holds them."""
+# What the fixture's files hold once area 2's practice spreads its inflow, as a file saved then
+# holds the area's unit type.
+SPREAD_EDITS = {
+    "zt-rrat-scms\\fixture-bioretention": ("'ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB'",
+                                           "'ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB_W_SPREAD'"),
+    "zt-rrat-runs\\fixture": ("'ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF' 'ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB'<",
+                              "'ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF' 'ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB_W_SPREAD'<"),
+}
+
+
+def fixture_objects(edits=None):
+    """(full name, object XML) of each file element of the fixture, as the fileset holds them,
+    with each edit's first text replaced by its second."""
     with open(FIXTURE, "rb") as handle:
         text = handle.read().decode("latin-1")
     names = [f.get("name") for f in ElementTree.fromstring(text[text.index("<fileset"):]).iter("file")]
@@ -36,11 +47,15 @@ def fixture_objects():
     for name in names:
         start = text.index("<file name='%s'>" % name)
         body = text[text.index("<Obj>", start):text.index("</Obj>", start) + len("</Obj>")]
+        if edits and name in edits:
+            if edits[name][0] not in body:
+                raise AssertionError("the fixture's %s has no %s" % (name, edits[name][0]))
+            body = body.replace(edits[name][0], edits[name][1])
         objects.append((name, body))
     return objects
 
 
-def store(path):
+def store(path, edits=None):
     """Runs in its own process: a new database at path holding the fixture's objects."""
     P, S, I = ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int
     lib = ctypes.CDLL(support.library())
@@ -58,7 +73,7 @@ def store(path):
     for table, type_name in TABLES.items():
         if lib.DbSysAddType(db, table.encode(), type_name.encode()) != 1:
             return 1
-    for name, body in fixture_objects():
+    for name, body in fixture_objects(edits):
         node = lib.DbSysNewNode(db, name.split("\\")[0].encode(), name.encode(), 0, body.encode("latin-1"))
         if not node:
             return 1
@@ -69,7 +84,7 @@ def store(path):
 
 
 if len(sys.argv) > 2 and sys.argv[1] == "--store":
-    sys.exit(store(sys.argv[2]))
+    sys.exit(store(sys.argv[2], SPREAD_EDITS if "--spread" in sys.argv[3:] else None))
 
 TOP = support.prepare()
 ROOT = os.path.join(TOP, "root")

@@ -153,11 +153,16 @@ TEST_F(ZtDesignResults, ASiteLimitationsDesignGetsOneStepOfNoValuesAndItsNetRuno
     CAttr* number = Param(limits, "ZT_INFIL_AREA_NUM");
     number->SetDimSize(2);
     for (int k = 0; k < 2; ++k) number->SetFloat(k + 1, k, 0, kVariantInterval, nullptr);
+    // Stored as a file holds them: the check of an entry takes only a surface-only practice
+    // here, so the bioretention practice reads as one while it is stored.
+    CAttr* bioretention = Param(catalog.Open("zt-rrat-scms\\fixture-bioretention"), "ZT_INFIL_PRACT_UNIT_TYPE");
+    bioretention->SetStr("ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF", 0, 0, kVariantInterval, "");
     for (const auto& area : areas) {
         CAttr* attr = Param(limits, area.name);
         attr->OnSizeChanged(4);
         for (int k = 0; k < 2; ++k) ASSERT_GE(attr->StoreStr(area.values[k], k), 0) << area.name;
     }
+    bioretention->SetStr("ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB", 0, 0, kVariantInterval, "");
     Param(limits, "ZT_INFIL_CNTRL_OBJ_PTR")->StoreStr("zt-rrat-controls\\fixture", 0);
     Param(limits, "ZT_DESIGN_INIT_TYPE")->StoreStr("ZT_DESIGN_INIT_TYPE_LIMITATIONS", 0);
     StormwaterCore::StoreFixtureInputs(limits);

@@ -52,19 +52,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(catalog.Started());
         ASSERT_TRUE(catalog.imported);
-        design = CSubObj::CloneAs(catalog.StandAloneDesign(), "zt-rrat-runs\\outer", 0);
+        design = catalog.OuterDesignWithSpreadPractice();
         ASSERT_NE(design, nullptr);
         CFileObj* include = catalog.File("zt-rrat-scms\\include");
         ASSERT_NE(include, nullptr);
         Edit(include, "ZT_INFIL_PRACT_UNIT_TYPE", "ZT_INFIL_PRACT_UNIT_TYPE_INCLUDE");
-        CFileObj* spread = CSubObj::CloneAs(catalog.Open("zt-rrat-scms\\fixture-bioretention"), "zt-rrat-scms\\spread", 0);
-        ASSERT_NE(spread, nullptr);
-        Edit(spread, "ZT_INFIL_PRACT_UNIT_TYPE", "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB_W_SPREAD");
     }
     static void Edit(CSubObj* object, const char* name, const std::string& text, int index = 0) {
-        CAttr* attr = StormwaterCore::Param(object, name);
-        if (attr->GetStr(index) == text) return;
-        ASSERT_EQ(attr->DoCmdSetStr(text.c_str(), index, 0, -2, nullptr), 1) << name << " = " << text;
+        StormwaterCore::Edit(object, name, text, index);
     }
     static CSubObj* Inputs(CSubObj* of, int k) {
         return StormwaterCore::Param(of, "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR")->GetObj(k);
@@ -78,13 +73,8 @@ protected:
     static std::string Text(CSubObj* object, const char* name, int index = 0) {
         return StormwaterCore::Param(object, name)->GetStr(index);
     }
-    /// The area's practice entered through the edit road, with the unit type the design keeps
-    /// of it stored as a calculation stores it (the user never edits it).
     void SetPractice(int k, const std::string& practice, const std::string& unitType) {
-        Edit(design, "ZT_INFIL_AREA_PRACT_OBJ_PTR", practice, k);
-        CAttr* unit = StormwaterCore::Param(design, "ZT_INFIL_AREA_PRACT_UNIT_TYPE");
-        unit->SetStr(unitType.c_str(), k, 0, kVariantInterval, nullptr);
-        unit->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+        StormwaterCore::SetPractice(design, k, practice, unitType);
     }
     /// Area 1 made an include practice of the fixture's design with the multiplier.
     void IncludeFixture(const std::string& mult) {
@@ -287,7 +277,13 @@ TEST_F(ZtEmbedBuild, TheSiteLimitationsDesignNeverEmbeds) {
     CSubObj* limits = StormwaterCore::Sub(catalog.Site(), "ZT_SITE_LIMITATIONS_DESIGN_OBJ_PTR");
     ASSERT_NE(limits, nullptr);
     ASSERT_EQ(ZtDesignRole(limits), ZtRole::SiteLimitations);
-    Edit(limits, "ZT_INFIL_AREA_PRACT_OBJ_PTR", "zt-rrat-scms\\include", 0);
+    // Entered by a user, an include practice is refused here; held by a file, it never embeds.
+    CAttr* practice = StormwaterCore::Param(limits, "ZT_INFIL_AREA_PRACT_OBJ_PTR");
+    EXPECT_EQ(practice->DoCmdSetStr("zt-rrat-scms\\include", 0, 0, -2, nullptr), -1);
+    CAttr* unit = StormwaterCore::Param(catalog.Open("zt-rrat-scms\\include"), "ZT_INFIL_PRACT_UNIT_TYPE");
+    unit->SetStr("ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF", 0, 0, kVariantInterval, "");
+    ASSERT_GE(practice->StoreStr("zt-rrat-scms\\include", 0), 0);
+    unit->SetStr("ZT_INFIL_PRACT_UNIT_TYPE_INCLUDE", 0, 0, kVariantInterval, "");
     CSubObj* inputs = Inputs(limits, 0);
     ASSERT_NE(inputs, nullptr);
     Edit(inputs, kParentPtr, kFixtureDesign);

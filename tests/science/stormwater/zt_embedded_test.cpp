@@ -32,7 +32,8 @@ protected:
         // user may, so that the values stored here stay.
         for (const char* name : {"ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR",
                                  "ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_STORE_TYPE",
-                                 "ZT_INFIL_PRACT_EMBED_PARENT_DESIGN_PTR", "ZT_INFIL_PRACT_INCLUDED_DESIGN_MULT"})
+                                 "ZT_INFIL_PRACT_EMBED_PARENT_DESIGN_PTR", "ZT_INFIL_PRACT_INCLUDED_DESIGN_MULT",
+                                 "ZT_INFIL_PRACT_INPUTS_SPREAD_HOW_CALC", "ZT_INFIL_PRACT_INPUTS_SPREAD_TOTAL_AREA"})
             inputs->GetAttr(name, GA_CREATE | GA_THIS_ONLY)->SetCalcFn("");
         embedded = StormwaterCore::MakeSub(inputs, "ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR", "ZT_INFIL_OBJ");
         ASSERT_NE(embedded, nullptr);

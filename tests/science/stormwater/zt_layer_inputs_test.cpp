@@ -115,6 +115,7 @@ protected:
 )");
         design = catalog.StandAloneDesign();
         ASSERT_NE(design, nullptr);
+        StormwaterCore::DropAdjustingArea(design);
     }
     void Store(const std::string& name, const std::string& body) {
         ASSERT_NE(catalog.File(name, PracticeXml(name, body).c_str()), nullptr) << name;

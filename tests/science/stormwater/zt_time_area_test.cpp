@@ -42,6 +42,7 @@ protected:
         ASSERT_TRUE(catalog.imported);
         design = catalog.StandAloneDesign();
         ASSERT_NE(design, nullptr);
+        StormwaterCore::DropAdjustingArea(design);
         // Layer limits deep enough for the depths the tests type into the areas' copies.
         for (const char* practice : {"zt-rrat-scms\\fixture-impervious", "zt-rrat-scms\\fixture-bioretention"})
             StormwaterCore::StorePracticeMaxDepth(catalog.Open(practice), 36);

@@ -91,18 +91,19 @@ GraphicPolygon Shifted(const GraphicPolygon& polygon, int dx, int dy) {
 }
 
 GraphicGeometry GraphicGeometryOf(int fontSize, int lineHeight, int cellWidth, int gridLeft, int gridTop, int colsRes,
-                                  int rowsRes, int windowWidth) {
+                                  int rowsRes, int windowWidth, int labelWidth) {
     const int F = fontSize, H = lineHeight;
     GraphicGeometry g;
     g.captionBottom = H + 20;
     g.fullWidth = colsRes * cellWidth + gridLeft;
     g.bottom = rowsRes * H + gridTop;
     g.band = F + 4;
-    g.x0 = 7 * F;
+    // The band names end 5 pixels left of x0 and keep 2 pixels from the window's edge.
+    g.x0 = std::max(7 * F, labelWidth + 7);
     g.y0 = H + 20 + 3 * F + 14;
     g.rightEnd = g.fullWidth - 40;
     g.bottomLine = g.bottom - 2 * F - 10;
-    g.width = g.rightEnd - 7 * F;
+    g.width = g.rightEnd - g.x0;
     g.height = g.bottomLine - g.y0;
     const int e = cellWidth * 12 / 10;
     const int r = windowWidth - 2 * e - 40;
@@ -169,7 +170,7 @@ CSubObj* LayerRowObject(CSubObj* slope, int layer, int row) {
 CGraphic::CGraphic() = default;
 CGraphic::~CGraphic() = default;
 
-void CGraphic::Create(CAttr* attr, CVisualPref* pref, CAttrView* view, int windowWidth) {
+void CGraphic::Create(CAttr* attr, CVisualPref* pref, CAttrView* view, int windowWidth, int labelWidth) {
     m_attr = attr;
     m_pref = pref;
     m_view = view;
@@ -178,7 +179,7 @@ void CGraphic::Create(CAttr* attr, CVisualPref* pref, CAttrView* view, int windo
     CPreferences* prefs = CurrentPreferences();
     m_geometry = GraphicGeometryOf(prefs ? prefs->fontSize : 8, metrics.lineHeight, metrics.cellWidth,
                                    metrics.gridLeft, metrics.gridTop, pref ? pref->ColsRes : 0,
-                                   pref ? pref->RowsRes : 0, windowWidth);
+                                   pref ? pref->RowsRes : 0, windowWidth, labelWidth);
     if (attr) LinkAttr(attr);
     if (CAttr* management = m_object ? m_object->GetAttr("MAN_LAYER", GA_BOUND | GA_QUIET) : nullptr)
         SelectPiece(management, management->GetCurIndex(0), -1);

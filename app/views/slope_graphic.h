@@ -42,7 +42,8 @@ bool PolygonContains(const GraphicPolygon& polygon, int x, int y);
 GraphicPolygon Shifted(const GraphicPolygon& polygon, int dx, int dy);
 
 /// The fixed places of a graphic: from the font size F, the line height H, the cell width C, the
-/// grid origin, the visual's span and the window's width.
+/// grid origin, the visual's span and the window's width. x0 is 7F, or more where the band
+/// names left of it (labelWidth pixels wide at most) would not fit.
 struct GraphicGeometry {
     int band = 0;        ///< F + 4
     int x0 = 0, y0 = 0;  ///< 7F; H + 20 + 3F + 14
@@ -55,7 +56,7 @@ struct GraphicGeometry {
     CellRect addButton, eraseButton;
 };
 GraphicGeometry GraphicGeometryOf(int fontSize, int lineHeight, int cellWidth, int gridLeft, int gridTop, int colsRes,
-                                  int rowsRes, int windowWidth);
+                                  int rowsRes, int windowWidth, int labelWidth = 0);
 
 /// One scale's ticks: the value between two ticks (display unit), its pixels, the intervals.
 struct TickStep {
@@ -98,9 +99,9 @@ public:
     CGraphic();
     ~CGraphic() override;
 
-    /// The attribute, the preference, the view and the window's width: the geometry, the owner
-    /// as the profile, the first management piece selected.
-    void Create(CAttr* attr, CVisualPref* pref, CAttrView* view, int windowWidth);
+    /// The attribute, the preference, the view, the window's width and the widest band name:
+    /// the geometry, the owner as the profile, the first management piece selected.
+    void Create(CAttr* attr, CVisualPref* pref, CAttrView* view, int windowWidth, int labelWidth = 0);
 
     /// Width and height commands are not offered; everything else as any visual.
     unsigned MenuFlags(unsigned id, const CVisualPref* pref, CAttr* attr) override;

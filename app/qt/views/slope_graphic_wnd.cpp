@@ -1,7 +1,11 @@
 // The slope graphic's window: painting, buttons, cursors and events.
 #include "app/qt/views/slope_graphic_wnd.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -32,6 +36,8 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kGrey(128, 128, 128);
+/// The names of the bands above the surface, from the top.
+constexpr const char* kBandNames[3] = {"STR_MANAGE", "STR_SOIL", "STR_TOPO"};
 
 QColor FromColourRef(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
@@ -101,7 +107,10 @@ CGraphicWnd::CGraphicWnd(QWidget* parent)
 
 bool CGraphicWnd::CreateWindow(CAttr* attr, CVisualPref* pref, CAttrView* view, const QRect& rect) {
     setGeometry(rect);
-    Create(attr, pref, view, rect.width());
+    const QFontMetrics metrics(InterfaceNormalFont());
+    int labelWidth = 0;
+    for (const char* name : kBandNames) labelWidth = std::max(labelWidth, metrics.horizontalAdvance(Title(name)));
+    Create(attr, pref, view, rect.width(), labelWidth);
     const GraphicGeometry& g = Geometry();
     m_add = new QPushButton(Title("STR_ADD_BREAK"), this);
     m_erase = new QPushButton(Title("STR_ERASE_BREAK"), this);
@@ -233,28 +242,34 @@ void CGraphicWnd::DrawLabels(QPainter& painter) {
     painter.setFont(InterfaceNormalFont());
     const QFontMetrics metrics(InterfaceNormalFont());
     const int textHeight = metrics.height();
-    const char* names[3] = {"STR_MANAGE", "STR_SOIL", "STR_TOPO"};
     for (int k = 0; k < 3; ++k)
         painter.drawText(QRect(0, g.y0 - (3 - k) * g.band, g.x0 - 5, textHeight), Qt::AlignRight | Qt::AlignTop,
-                         Title(names[k]));
+                         Title(kBandNames[k]));
+    // Every tick has its grid line; a label that would run into the one drawn before is left out.
     const TickStep& distance = DistanceTicks();
+    int labelEnd = INT_MIN;
     for (int i = 0; i <= distance.count; ++i) {
         const int x = g.x0 + static_cast<int>(i * distance.pixels);
+        painter.drawLine(x, g.y0, x, g.bottomLine);
         const QString label = QString::fromStdString(TickLabel(i * distance.step));
         const int w = metrics.horizontalAdvance(label);
+        if (x - w / 2 - 1 <= labelEnd) continue;
         painter.drawText(QRect(x - w / 2 - 1, g.bottomLine + 2, w + 2, textHeight), Qt::AlignHCenter | Qt::AlignTop,
                          label);
-        painter.drawLine(x, g.y0, x, g.bottomLine);
+        labelEnd = x + w / 2 + 1 + metrics.horizontalAdvance(' ');
     }
     const QString unit = QString::fromStdString(AppTitle(DisplayUnit(), TITLE_GET | TITLE_NO_REPORT));
     const int unitWidth = metrics.horizontalAdvance(unit);
     painter.drawText(QRect((g.x0 + g.rightEnd) / 2 - unitWidth / 2 - 1, g.bottom - textHeight, unitWidth + 2, textHeight),
                      Qt::AlignHCenter | Qt::AlignBottom, unit);
     const TickStep& depth = DepthTicks();
+    int labelBottom = INT_MIN;
     for (int j = 0; j <= depth.count; ++j) {
         const int y = g.y0 + static_cast<int>(depth.pixels * j);
         painter.drawLine(g.x0, y, g.rightEnd, y);
+        if (y - 9 < labelBottom) continue;
         painter.drawText(QPoint(g.rightEnd + 5, y - 9 + metrics.ascent()), QString::fromStdString(TickLabel(j * depth.step)));
+        labelBottom = y - 9 + textHeight;
     }
 }
 

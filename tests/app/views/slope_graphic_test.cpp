@@ -101,6 +101,12 @@ TEST(SlopeGraphicGeometry, BandsAndOriginsFollowTheFontSize) {
     // e = 74: the buttons side by side ending 40 pixels from the right, above the caption's bottom.
     EXPECT_EQ(g.addButton, (CellRect{309, 18, 383, 34}));
     EXPECT_EQ(g.eraseButton, (CellRect{383, 18, 457, 34}));
+    // Band names wider than 7F - 7 pixels move the profile right, its right end kept.
+    EXPECT_EQ(GraphicGeometryOf(8, 14, 62, -1, -1, 8, 9, 497, 49).x0, 56);
+    const GraphicGeometry wide = GraphicGeometryOf(8, 14, 62, -1, -1, 8, 9, 497, 70);
+    EXPECT_EQ(wide.x0, 77);
+    EXPECT_EQ(wide.rightEnd, 455);
+    EXPECT_EQ(wide.width, 455 - 77);
 }
 
 TEST(SlopeGraphicTicks, LabelsHaveSixSignificantDigitsWithoutTheLocale) {

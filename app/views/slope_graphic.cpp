@@ -242,7 +242,9 @@ int CGraphic::SegmentCount() const { return static_cast<int>(m_profile.segHoriz.
 int CGraphic::StripBottom() const { return std::max(kStripBottom, m_geometry.bottom); }
 
 bool CGraphic::Layout() {
-    if (!m_currentLayer || !ReadSlopeProfile(m_object, m_profile) || m_profile.length <= kZeroBelow) {
+    // A profile without length, or a graphic too small for a drawing area, draws nothing.
+    if (!m_currentLayer || !ReadSlopeProfile(m_object, m_profile) || m_profile.length <= kZeroBelow ||
+        m_geometry.width <= 0 || m_geometry.height <= 0) {
         m_surface.clear();
         for (auto& band : m_bands) band.clear();
         for (auto& pieces : m_pieces) pieces.clear();
@@ -429,6 +431,8 @@ void CGraphic::AddBreak(int x) {
         if (position > start && position < end && !SameLength(position, start) && !SameLength(position, end))
             core->Commands().Execute(new CCmdBreakLayer(0, horiz, m_currentLayer, row, position, end));
     }
+    // The command's changes may have taken the graphic out of its view.
+    if (!m_attr) return;
     SelectPiece(m_currentLayer, m_currentLayer->GetCurIndex(0), -1);
     m_mode = MODE_NORMAL;
     Layout();
@@ -458,6 +462,7 @@ void CGraphic::EraseBreak(int x) {
             m_mode = MODE_NORMAL;
         }
     }
+    if (!m_attr) return;
     Layout();
     UpdateButtons();
     RepaintNow();

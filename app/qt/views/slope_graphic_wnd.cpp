@@ -324,8 +324,6 @@ void CGraphicWnd::mouseDoubleClickEvent(QMouseEvent* event) {
     DoubleClick(at.x(), at.y());
 }
 
-void CGraphicWnd::mouseMoveEvent(QMouseEvent* event) { QWidget::mouseMoveEvent(event); }
-
 void CGraphicWnd::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         ResetMode();

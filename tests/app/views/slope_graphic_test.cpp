@@ -31,7 +31,7 @@ namespace {
 
 const char* kProfile = "profiles\\Example data\\Corn, sandy loam over clay, 250 ft (example)";
 
-class ExampleProfile : public ::testing::Test {
+class SlopeGraphicOnExample : public ::testing::Test {
 protected:
     void SetUp() override {
         root = testenv::DesktopDataRoot("slope-graphic-" +
@@ -123,7 +123,7 @@ TEST(SlopeGraphicTicks, LabelsHaveSixSignificantDigitsWithoutTheLocale) {
     EXPECT_DOUBLE_EQ(ChooseTickStep(1e-9, 399, 3, 2, 10).step, 500000);
 }
 
-TEST_F(ExampleProfile, TheSurfaceFollowsTheSegmentsLengthsAndSteepnesses) {
+TEST_F(SlopeGraphicOnExample, TheSurfaceFollowsTheSegmentsLengthsAndSteepnesses) {
     ASSERT_TRUE(graphic.Layout());
     // By hand: 150 ft at 8 % drops 12 ft, then 100 ft at 4 % drops 4 ft; 250 ft and 16 ft in all.
     const double xScale = 0.9 * 399 / 250.0, yScale = 0.8 * 27 / 16.0;
@@ -156,7 +156,7 @@ TEST_F(ExampleProfile, TheSurfaceFollowsTheSegmentsLengthsAndSteepnesses) {
     EXPECT_TRUE(graphic.EraseEnabled());
 }
 
-TEST_F(ExampleProfile, ClicksSelectThePieceOfTheirBand) {
+TEST_F(SlopeGraphicOnExample, ClicksSelectThePieceOfTheirBand) {
     ASSERT_TRUE(graphic.Layout());
     struct Case {
         int x, y;
@@ -185,7 +185,7 @@ TEST_F(ExampleProfile, ClicksSelectThePieceOfTheirBand) {
     EXPECT_EQ(graphic.SelectedRow(), 1);
 }
 
-TEST_F(ExampleProfile, DoubleClicksOnTopographyAndSegmentsOpenNothing) {
+TEST_F(SlopeGraphicOnExample, DoubleClicksOnTopographyAndSegmentsOpenNothing) {
     const int open = OrvixFilesGetCount(OrvixGetFiles(&core));
     graphic.DoubleClick(350, 91 - 6);
     EXPECT_EQ(graphic.CurrentLayer()->GetName(), "TOPO_LAYER");
@@ -204,7 +204,7 @@ TEST_F(ExampleProfile, DoubleClicksOnTopographyAndSegmentsOpenNothing) {
     EXPECT_EQ(graphic.Mode(), MODE_ADD);
 }
 
-TEST_F(ExampleProfile, ModesSwitchByTheirButtonsAndEscape) {
+TEST_F(SlopeGraphicOnExample, ModesSwitchByTheirButtonsAndEscape) {
     EXPECT_EQ(graphic.Mode(), MODE_NORMAL);
     graphic.OnGraphicCommand(CMD_ADD_BREAK);
     EXPECT_EQ(graphic.Mode(), MODE_ADD);
@@ -232,7 +232,7 @@ TEST_F(ExampleProfile, ModesSwitchByTheirButtonsAndEscape) {
     EXPECT_EQ(graphic.CurrentLayer()->GetName(), "MAN_LAYER");
 }
 
-TEST_F(ExampleProfile, ABreakAddedWithTheMouseIsOneUndoableStep) {
+TEST_F(SlopeGraphicOnExample, ABreakAddedWithTheMouseIsOneUndoableStep) {
     ASSERT_TRUE(graphic.Layout());
     const double xScale = graphic.XScale();
     graphic.OnGraphicCommand(CMD_ADD_BREAK);
@@ -262,7 +262,7 @@ TEST_F(ExampleProfile, ABreakAddedWithTheMouseIsOneUndoableStep) {
     EXPECT_DOUBLE_EQ(reopened[1], 250);
 }
 
-TEST_F(ExampleProfile, ABreakErasedWithTheMouseIsOneUndoableStep) {
+TEST_F(SlopeGraphicOnExample, ABreakErasedWithTheMouseIsOneUndoableStep) {
     ASSERT_TRUE(graphic.Layout());
     // The soil break at 150 ft: a click 10 pixels right of it, in the second soil, erases it.
     graphic.OnGraphicCommand(CMD_ERASE_BREAK);
@@ -287,7 +287,7 @@ TEST_F(ExampleProfile, ABreakErasedWithTheMouseIsOneUndoableStep) {
     EXPECT_EQ(graphic.Mode(), MODE_ERASE);
 }
 
-TEST_F(ExampleProfile, AClickNearBothEndsOfANarrowPieceErasesItsLeftBreak) {
+TEST_F(SlopeGraphicOnExample, AClickNearBothEndsOfANarrowPieceErasesItsLeftBreak) {
     CAttr* layer = Attr("MAN_LAYER");
     CAttr* horiz = Attr("MAN_HORIZ");
     // Breaks at 100 and 110 ft: the middle piece is 14 pixels wide.
@@ -301,7 +301,7 @@ TEST_F(ExampleProfile, AClickNearBothEndsOfANarrowPieceErasesItsLeftBreak) {
     EXPECT_EQ(Ends(horiz), (std::vector<double>{110, 250}));
 }
 
-TEST_F(ExampleProfile, BreaksSnapToOtherLayersWithTopographyWinning) {
+TEST_F(SlopeGraphicOnExample, BreaksSnapToOtherLayersWithTopographyWinning) {
     CAttr* manLayer = Attr("MAN_LAYER");
     CAttr* manHoriz = Attr("MAN_HORIZ");
     // A management break at 150.5 ft, a topography break moved to 148 ft (2 % is 5 ft).
@@ -359,7 +359,7 @@ private:
     CCommandEnv* m_previous;
 };
 
-TEST_F(ExampleProfile, TheBreakCommandLogsAndSavesItsRowCommands) {
+TEST_F(SlopeGraphicOnExample, TheBreakCommandLogsAndSavesItsRowCommands) {
     RecordingEnv env(core);
     auto* command = new CCmdBreakLayer(0, Attr("SOIL_HORIZ"), Attr("SOIL_LAYER"), 1, 200, 250);
     ASSERT_TRUE(core.Commands().Execute(command));
@@ -385,7 +385,7 @@ TEST_F(ExampleProfile, TheBreakCommandLogsAndSavesItsRowCommands) {
     EXPECT_FALSE(command->UsesAttr(Attr("MAN_HORIZ")));
 }
 
-TEST_F(ExampleProfile, AnAddedBreakIsSavedAndReopened) {
+TEST_F(SlopeGraphicOnExample, AnAddedBreakIsSavedAndReopened) {
     ASSERT_TRUE(graphic.Layout());
     graphic.OnGraphicCommand(CMD_ADD_BREAK);
     ASSERT_TRUE(graphic.LeftButtonDown(56 + int(graphic.XScale() * 80), 78 - 24 - 4));
@@ -403,7 +403,7 @@ TEST_F(ExampleProfile, AnAddedBreakIsSavedAndReopened) {
     EXPECT_DOUBLE_EQ(reopened[1], 250);
 }
 
-TEST_F(ExampleProfile, WithOneSegmentTheEraseButtonStaysDisabled) {
+TEST_F(SlopeGraphicOnExample, WithOneSegmentTheEraseButtonStaysDisabled) {
     // Segments follow the breaks of the other layers: with the soil and topography breaks
     // gone the profile is one segment.
     ASSERT_TRUE(core.Commands().Execute(new CCmdBreakLayer(1, Attr("SOIL_HORIZ"), Attr("SOIL_LAYER"), 0, 0, 0)));
@@ -415,7 +415,7 @@ TEST_F(ExampleProfile, WithOneSegmentTheEraseButtonStaysDisabled) {
     EXPECT_EQ(graphic.Surface().size(), 2u);
 }
 
-TEST_F(ExampleProfile, FlatLongAndEmptyProfilesDraw) {
+TEST_F(SlopeGraphicOnExample, FlatLongAndEmptyProfilesDraw) {
     // A level profile: the y scale is the x scale and the surface a level line.
     for (int i = 0; i < Attr("SEG_VERT")->GetCount(); ++i) Attr("SEG_VERT")->SetFloat(0, i, 0, kVariantInterval, "");
     ASSERT_TRUE(graphic.Layout());

@@ -12,6 +12,7 @@
 #include "app/cmd_autocalc.h"
 #include "app/views/attr_view.h"
 #include "app/views/slope_graphic.h"
+#include "app/views/view_services.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
@@ -24,6 +25,7 @@
 #include "framework/core/interface_metrics.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
+#include "framework/core/sub_obj.h"
 #include "framework/core/visual_pref.h"
 #include "tests/app/desktop_root.h"
 
@@ -202,6 +204,22 @@ TEST_F(SlopeGraphicOnExample, DoubleClicksOnTopographyAndSegmentsOpenNothing) {
     EXPECT_EQ(graphic.CurrentLayer()->GetName(), "MAN_LAYER");
     EXPECT_EQ(Attr("MAN_LAYER")->GetCount(), 1);
     EXPECT_EQ(graphic.Mode(), MODE_ADD);
+}
+
+CSubObj* g_shown = nullptr;
+
+TEST_F(SlopeGraphicOnExample, ADoubleClickOnASoilShowsThatSoil) {
+    g_shown = nullptr;
+    SetViewFactory([](CSubObj* object, bool) -> CAttrView* {
+        g_shown = object;
+        return nullptr;
+    });
+    graphic.DoubleClick(350, 91 - 12 - 6);
+    SetViewFactory(nullptr);
+    EXPECT_EQ(graphic.CurrentLayer()->GetName(), "SOIL_LAYER");
+    ASSERT_NE(g_shown, nullptr) << "no soil was shown";
+    EXPECT_EQ(g_shown, Attr("SOIL_PTR")->GetObj(1));
+    EXPECT_NE(CSubObj::GetFilename(g_shown).find("Clay"), std::string::npos) << CSubObj::GetFilename(g_shown);
 }
 
 TEST_F(SlopeGraphicOnExample, ModesSwitchByTheirButtonsAndEscape) {

@@ -124,7 +124,10 @@ TickStep ChooseTickStep(double pixelsPerUnit, int length, int first, int minCoun
     for (int i = first; i < kSeries; ++i) {
         step.step = TickSeriesValue(i);
         step.pixels = step.step * pixelsPerUnit;
-        step.count = step.pixels > 0 ? static_cast<int>(length / step.pixels) : 0;
+        // The count stops just past the most that fit: a step far below a pixel neither
+        // overflows nor has the labels drawn without end.
+        const double intervals = step.pixels > 0 ? length / step.pixels : 0;
+        step.count = intervals < maxCount + 1 ? static_cast<int>(intervals) : maxCount + 1;
         if (step.count >= minCount && step.count <= maxCount) return step;
     }
     return step;

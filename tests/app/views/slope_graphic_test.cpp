@@ -122,7 +122,9 @@ TEST(SlopeGraphicTicks, LabelsHaveSixSignificantDigitsWithoutTheLocale) {
     const TickStep distance = ChooseTickStep(1.4364, 399, 3, 2, 10);
     EXPECT_DOUBLE_EQ(distance.step, 50);
     EXPECT_EQ(distance.count, 5);
-    EXPECT_DOUBLE_EQ(ChooseTickStep(1e-9, 399, 3, 2, 10).step, 500000);
+    const TickStep tiny = ChooseTickStep(1e-12, 399, 3, 2, 10);
+    EXPECT_DOUBLE_EQ(tiny.step, 500000);
+    EXPECT_EQ(tiny.count, 11);
 }
 
 TEST_F(SlopeGraphicOnExample, TheSurfaceFollowsTheSegmentsLengthsAndSteepnesses) {

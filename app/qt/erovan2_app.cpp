@@ -18,6 +18,7 @@
 #include "app/qt/interface_qt.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/main_statusbar.h"
+#include "app/qt/views/slope_graphic_wnd.h"
 #include "app/table_factory.h"
 #include "app/views/attr_view.h"
 #include "framework/api/orvix.h"
@@ -63,6 +64,7 @@ bool CEROVAN2App::InitInstance() {
     InstallWindowHooks();
     if (!InitCore(words, resetToDefaults)) return false;
     InitTavlo();
+    CGraphicWnd::Install();
     if (!CheckSingleInstance()) return false;
     WarnOldReportTemplates(*m_core);
     m_frame = std::make_unique<CMainFrame>();

@@ -79,6 +79,7 @@ void CFolderTabsWnd::MoveDragImage(const QPoint& point) {
 
 void CFolderTabsWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // The tabs' widths are measured in this font.
     painter.setFont(InterfaceNormalFont());
     CPreferences* preferences = CurrentPreferences();
     const bool highlight = preferences && preferences->highlightTab;
@@ -95,7 +96,6 @@ void CFolderTabsWnd::paintEvent(QPaintEvent*) {
         painter.setBrush(fill);
         painter.drawRoundedRect(rect.adjusted(0, 0, -1, 0), 3, 3);
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.setFont(isSelected && highlight ? InterfaceBoldFont() : InterfaceNormalFont());
         painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(GetItemText(i)));
     }
 }

@@ -318,6 +318,17 @@ bool CStaticVis::Create(CAttr* attr, CVisualPref* pref, CAttrView* view, const Q
     return true;
 }
 
+void CStaticVis::Paint(QPainter& painter) {
+    painter.setFont(InterfaceNormalFont());
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setPen(Qt::black);
+    int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    if (LabelAlignment() == LABEL_LEFT) flags = Qt::AlignBottom | Qt::AlignLeft | Qt::TextSingleLine;
+    if (LabelAlignment() == LABEL_RIGHT) flags = Qt::AlignBottom | Qt::AlignRight | Qt::TextSingleLine;
+    const QString title = m_attr ? Text(m_attr->GetTitle()) : QString();
+    painter.drawText(rect().adjusted(5, 1, -4, -1), flags, title);
+}
+
 CContextDlg::CContextDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Text(AppTitle("DLG_STR_IDD_CONTEXT", TITLE_GET)));
     // 342 x 366 dialog units of an 8-point font.

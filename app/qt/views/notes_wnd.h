@@ -103,6 +103,9 @@ public:
     explicit CStaticVis(QWidget* parent);
     bool Create(CAttr* attr, CVisualPref* pref, CAttrView* view, const QRect& rect) override;
     void Display() override {}
+    /// The title over the whole element, aligned by the preference: a label is all it shows,
+    /// so its wrapped lines are not cut to the label area's one line.
+    void Paint(QPainter& painter) override;
 };
 
 /// The context display (109): the drawing around the focus parameter, clicks re-centre it.

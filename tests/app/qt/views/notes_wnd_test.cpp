@@ -173,7 +173,7 @@ QRect DarkBox(const QImage& image, const QRect& area) {
 
 TEST_F(SimpleVisuals, StaticLabelAlignments) {
     auto* left = Make<CStaticVis>(VK_STATIC, "NT_LABEL", 0, 2, 6, 0);
-    auto* centred = Make<CStaticVis>(VK_STATIC, "NT_NOTE", 3, 3, 4, 0x400);
+    auto* centred = Make<CStaticVis>(VK_STATIC, "NT_NOTE", 3, 3, 2, 0x400);
     // Each layout makes its visuals anew.
     left = dynamic_cast<CStaticVis*>(view->FindPlaceholder("NT_LABEL"));
     ASSERT_NE(left, nullptr);
@@ -184,15 +184,15 @@ TEST_F(SimpleVisuals, StaticLabelAlignments) {
     catalog.core.Titles().Session().Store("NT_NOTE", "A label long enough to wrap over two lines");
     const QImage leftImage = left->grab().toImage();
     const QImage centredImage = centred->grab().toImage();
-    const QRect leftText = DarkBox(leftImage, left->LabelRect());
-    const QRect centredText = DarkBox(centredImage, centred->LabelRect());
+    const QRect leftText = DarkBox(leftImage, left->rect());
+    const QRect centredText = DarkBox(centredImage, centred->rect());
     ASSERT_FALSE(leftText.isEmpty());
     ASSERT_FALSE(centredText.isEmpty());
-    EXPECT_LE(leftText.left(), left->LabelRect().left() + 8) << "at the left";
-    EXPECT_GE(leftText.bottom(), left->LabelRect().bottom() - 4) << "at the bottom";
+    EXPECT_LE(leftText.left(), 8) << "at the left";
+    EXPECT_GE(leftText.bottom(), left->height() - 6) << "at the bottom";
     const int lineHeight = InterfaceMetricsRecord().lineHeight;
-    EXPECT_GT(centred->TextRect().height(), lineHeight) << "laid out wrapped over lines";
-    const int middle = (centred->LabelRect().left() + centred->LabelRect().right()) / 2;
+    EXPECT_GT(centredText.height(), lineHeight) << "wrapped over lines, all of them shown";
+    const int middle = centred->width() / 2;
     EXPECT_LE(std::abs((centredText.left() + centredText.right()) / 2 - middle), 6) << "centred";
 }
 

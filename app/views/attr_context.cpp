@@ -22,7 +22,6 @@ namespace {
 
 StatisticsWindowFn g_statisticsWindow = nullptr;
 ContextWindowFn g_contextWindow = nullptr;
-CAttr* g_focus = nullptr;
 
 bool Automated() {
     COrvixCore* core = OrvixCore();
@@ -123,11 +122,13 @@ void StatisticsSetWindow(StatisticsWindowFn window) {
 }
 
 CAttr* CAttrContext::Focus() {
-    return g_focus;
+    COrvixCore* core = OrvixCore();
+    return core ? static_cast<CAttr*>(core->viewsContext) : nullptr;
 }
 
 void CAttrContext::SetFocus(CAttr* attr) {
-    g_focus = attr;
+    // The core keeps it, so that an engine reset clears it.
+    if (COrvixCore* core = OrvixCore()) core->viewsContext = attr;
 }
 
 void CAttrContext::Text(int x, int y, const std::string& text) {
@@ -158,7 +159,7 @@ void CAttrContext::Build(int h) {
     m_h = h;
     m_strokes.clear();
     m_boxes.clear();
-    CAttr* attr = g_focus;
+    CAttr* attr = Focus();
     if (!attr || !CAttr::IsLiveHandle(attr) || !attr->IsAlive()) return;
     // The parameter.
     m_strokes.push_back({ContextStroke::FRAME, 270, 240 - 2 * h, 370, 240 + 2 * h, {}});

@@ -57,10 +57,9 @@ struct ContextStroke {
 
 class CAttrContext {
 public:
-    /// The focus attribute, process-wide.
+    /// The focus attribute: the core's context of the views, which an engine reset clears.
     static CAttr* Focus();
     static void SetFocus(CAttr* attr);
-    /// The engine reset clears it.
     static void ClearFocus() { SetFocus(nullptr); }
 
     /// The drawing around the focus attribute with line height h; empty without one.

@@ -14,6 +14,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/fn_registry.h"
+#include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
@@ -220,6 +221,11 @@ TEST_F(AttrContextTest, DrawingBoxesAndClicks) {
     EXPECT_TRUE(inputShown);
     fn->Inputs().Remove(value);
     value->Dependents().Remove(fn);
+    // An engine reset clears the context.
+    catalog.core.Engine().Reset(0);
+    EXPECT_EQ(CAttrContext::Focus(), nullptr);
+    drawing.Build(14);
+    EXPECT_TRUE(drawing.Boxes().empty());
 }
 
 }  // namespace

@@ -819,6 +819,8 @@ void CAttrView::SyncTabs() {
     if (!same) ReinsertTabs();
     const int current = prefs->FindFolderIndex(m_folderName);
     if (current >= 1 && tabs->GetCurSel() != current - 1) tabs->SetCurSel(current - 1);
+    // The template's highlighting may have changed.
+    tabs->Redraw();
 }
 
 int CAttrView::ChangeTab(int index, bool asCommand) {

@@ -305,6 +305,25 @@ TEST_F(FolderTabsTest, DraggingTheFirstTabOntoTheThird) {
     EXPECT_EQ(Keys()[3], "TAB_1");
 }
 
+/// A strip whose drag picture cannot be made.
+class NoImageTabs : public FixedTabs {
+public:
+    bool MakeDragImage(int, int, int) override { return false; }
+};
+
+TEST_F(FolderTabsTest, ADragWithoutPictureGoesOn) {
+    NoImageTabs strip;
+    strip.InsertItem("One");
+    strip.InsertItem("Two");
+    strip.Resize(1000);
+    asked.clear();
+    ASSERT_TRUE(strip.BeginDrag(strip.ItemRect(1).left + 1, 1));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].key, "MB_FAILED_TO_CREATE_IMAGELIST");
+    EXPECT_EQ(strip.DragTab(), 1) << "the drag goes on without its picture";
+    EXPECT_FALSE(strip.BeginDrag(2000, 1)) << "no tab under the point";
+}
+
 TEST_F(FolderTabsTest, TheTabMenu) {
     CMenu menu;
     tabs->BuildTabMenu(menu);

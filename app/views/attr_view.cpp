@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include "app/desktop_notify.h"
+#include "app/dialogs/name_entry.h"
 #include "app/table_factory.h"
+#include "app/views/cmd_tabs.h"
+#include "app/views/folder_tabs.h"
 #include "app/views/table_base.h"
 #include "app/views/unused_visual.h"
 #include "app/views/visual_base.h"
@@ -39,11 +43,6 @@ CAttr* g_currentAttr = nullptr;
 CAttrView* g_lastActivated = nullptr;
 CSubObj* g_modalBackup = nullptr;
 
-std::string Encoded(const std::string& text) {
-    std::string out;
-    XMLEncodeInto(text.c_str(), &out, 2);
-    return out;
-}
 
 std::string TypeTitle(const std::string& typeName) {
     return AppTitle(typeName, TITLE_GET);
@@ -65,6 +64,14 @@ bool IsInsideModal(CSubObj* object, CSubObj* modal) {
 void DeleteModalBackup() {
     delete g_modalBackup;
     g_modalBackup = nullptr;
+}
+
+/// Whether any cell of the folder names a parameter or a table.
+bool HoldsNames(const CFolder& folder) {
+    for (int row = 0; row < folder.Rows(); ++row)
+        for (int col = 0; col < folder.Cols(); ++col)
+            if (!folder.IsCellEmpty(row, col)) return true;
+    return false;
 }
 
 bool IsTableNumber(const std::string& name) {
@@ -104,6 +111,13 @@ CellRect CellsRect(int row, int column, int rows, int columns, int scrollX, int 
 }
 
 }  // namespace
+
+std::string LogEncoded(const std::string& text) {
+    // The codec hands back the text itself when nothing needs encoding.
+    std::string out;
+    const char* encoded = XMLEncodeInto(text.c_str(), &out, 2);
+    return encoded ? std::string(encoded) : std::string();
+}
 
 bool IsModalObject(const CSubObj* object) {
     return object && object->IsModal();
@@ -269,6 +283,7 @@ void CAttrView::ShuffleGrids() {
     CEngineUpdateLock lock(&engine);
     if (CObjectPref* prefs = GetObjectPrefs(); prefs && prefs->FindFolderIndex(m_folderName) < 0)
         m_folderName = prefs->folders.size() > 1 ? prefs->folders[1]->name : std::string();
+    SyncTabs();
     try {
         ResolveShown();
     } catch (const CException& error) {
@@ -505,9 +520,10 @@ void CAttrView::CalcLayoutSize(bool apply) {
         const int cols = current && rows > 0 ? current->Cols() : 0;
         width = std::max({width, cols * W + 4, metrics.gridLeft + 3 * W});
         height += std::max(rows * H, H);
-        height += TabLines() * H;
     }
+    // The strip is laid out at the width first: its rows give the lines it takes.
     PlaceTabStrip(tabs, width);
+    if (tabs) height += TabLines() * H;
     if (IsModalObject(m_obj)) height += H / 2 + H;
     m_layoutWidth = width;
     m_layoutHeight = height;
@@ -617,7 +633,7 @@ void CAttrView::OnActivateView(bool activate, CAttrView* activated) {
         m_flags |= VIEW_ACTIVATED;
     } else if (g_lastActivated != this) {
         g_lastActivated = this;
-        CommandLogPrint("<user name='ActivateView' obj='" + Encoded(m_obj ? m_obj->GetTitle() : "") +
+        CommandLogPrint("<user name='ActivateView' obj='" + LogEncoded(m_obj ? m_obj->GetTitle() : "") +
                         "'/>\n");
     }
     if (CSubObj::IsLive(m_obj)) core->ActivateObj(m_obj);
@@ -636,7 +652,7 @@ bool CAttrView::CloseView() {
         });
         for (CAttr* attr : attrs) attr->CloseViews();
     }
-    CommandLogPrint("<user name='CloseView' obj='" + Encoded(m_obj->GetTitle()) + "'></user>\n");
+    CommandLogPrint("<user name='CloseView' obj='" + LogEncoded(m_obj->GetTitle()) + "'></user>\n");
     return m_obj->CloseView(kCloseAsking) != IDCANCEL;
 }
 
@@ -679,7 +695,7 @@ void CAttrView::ConfirmModal() {
 }
 
 void CAttrView::LogModal(const char* name, bool closed) const {
-    CommandLogPrint(std::string("<user name='") + name + "' obj='" + Encoded(m_obj->GetTitle()) + "'>" +
+    CommandLogPrint(std::string("<user name='") + name + "' obj='" + LogEncoded(m_obj->GetTitle()) + "'>" +
                     (closed ? "</user>\n" : ""));
 }
 
@@ -738,7 +754,210 @@ bool CAttrView::OnCommand(unsigned id) {
         case CMD_MODAL_CANCEL:
             OnModalCancel();
             return true;
+        case CMD_NEXT_TAB:
+        case CMD_PREVIOUS_TAB:
+            StepTab(id == CMD_NEXT_TAB);
+            return true;
+        case CMD_HIGHLIGHT_TAB:
+        case CMD_ADD_TAB:
+        case CMD_RENAME_TAB:
+        case CMD_DELETE_TAB:
+            return FolderTabs()->OnCommand(id);
         default:
             return false;
     }
+}
+
+int CAttrView::TabLines() {
+    if (!HasTabs()) return 0;
+    return m_tabs && m_tabs->HeightInLines() > 0 ? m_tabs->HeightInLines() : kTabStripLines;
+}
+
+CFolderTabs* CAttrView::NewFolderTabs() {
+    return new CFolderTabs(this);
+}
+
+CFolderTabs* CAttrView::FolderTabs() {
+    if (!m_tabs) {
+        m_tabs.reset(NewFolderTabs());
+        ReinsertTabs();
+    }
+    return m_tabs.get();
+}
+
+void CAttrView::PlaceTabStrip(bool shown, int width) {
+    if (shown)
+        FolderTabs()->Resize(width);
+    else if (m_tabs)
+        m_tabs->HideStrip();
+}
+
+void CAttrView::SetCurrentFolderIndex(int index) {
+    CObjectPref* prefs = GetObjectPrefs();
+    m_folderName = prefs && index >= 0 && index < static_cast<int>(prefs->folders.size())
+                       ? prefs->folders[index]->name
+                       : std::string();
+}
+
+void CAttrView::ReinsertTabs() {
+    CFolderTabs* tabs = FolderTabs();
+    tabs->DeleteAllItems();
+    if (CObjectPref* prefs = GetObjectPrefs())
+        for (size_t i = 1; i < prefs->folders.size(); ++i)
+            if (!tabs->InsertItem(AppTitle(prefs->folders[i]->name, TITLE_GET)))
+                AppMessageBox("ERR_TAB_INSERT_FAILED");
+    tabs->SetResizeFlag();
+}
+
+void CAttrView::SyncTabs() {
+    CObjectPref* prefs = GetObjectPrefs();
+    if (!prefs) return;
+    CFolderTabs* tabs = FolderTabs();
+    bool same = tabs->GetItemCount() + 1 == static_cast<int>(prefs->folders.size());
+    for (size_t i = 1; same && i < prefs->folders.size(); ++i)
+        same = tabs->GetItemText(static_cast<int>(i) - 1) == AppTitle(prefs->folders[i]->name, TITLE_GET);
+    if (!same) ReinsertTabs();
+    const int current = prefs->FindFolderIndex(m_folderName);
+    if (current >= 1 && tabs->GetCurSel() != current - 1) tabs->SetCurSel(current - 1);
+    // The template's highlighting may have changed.
+    tabs->Redraw();
+}
+
+int CAttrView::ChangeTab(int index, bool asCommand) {
+    if (index < 0) return 0;
+    CObjectPref* prefs = GetObjectPrefs();
+    if (asCommand) {
+        COrvixCore* core = OrvixCore();
+        if (!core) return 0;
+        CFolder* current = GetCurrentFolder();
+        const std::string newKey =
+            prefs && index + 1 < static_cast<int>(prefs->folders.size()) ? prefs->folders[index + 1]->name : "";
+        return core->Commands().Execute(new CCmdChangeTab(this, current ? current->name : "", newKey)) ? 1 : 0;
+    }
+    FolderTabs()->SetCurSel(index);
+    SetCurrentFolderIndex(index + 1);
+    DropOtherFolders();
+    InvalidateView();
+    return 1;
+}
+
+void CAttrView::OnTabSelChange() {
+    CObjectPref* prefs = GetObjectPrefs();
+    CFolderTabs* tabs = FolderTabs();
+    if (!prefs) return;
+    const std::string text = tabs->GetItemText(tabs->GetCurSel());
+    int index = prefs->FindFolder(text);
+    if (index < 0) index = prefs->FindFolderIndex(text);
+    ChangeTab(index - 1, true);
+}
+
+void CAttrView::StepTab(bool forward) {
+    // Without tabs there is no folder to switch to: nothing happens.
+    CFolderTabs* tabs = FolderTabs();
+    const int count = tabs->GetItemCount();
+    if (!HasTabs() || count == 0) return;
+    const int selected = tabs->GetCurSel();
+    int next = 0;
+    if (forward)
+        next = selected < 0 || selected + 1 >= count ? 0 : selected + 1;
+    else
+        next = selected <= 0 ? count - 1 : selected - 1;
+    ChangeTab(next, true);
+}
+
+void CAttrView::OnHighlightTab() {
+    CPreferences* preferences = CurrentPreferences();
+    if (!preferences) return;
+    preferences->highlightTab = !preferences->highlightTab;
+    preferences->modified = true;
+    DesktopRefreshViews();
+}
+
+void CAttrView::OnAddTab() {
+    CFolderTabs* tabs = FolderTabs();
+    CObjectPref* prefs = GetObjectPrefs();
+    if (!prefs) return;
+    const int position = tabs->MenuTab() >= 0 ? tabs->MenuTab() : tabs->GetCurSel();
+    const char* title = DialogEnterName(nullptr, nullptr, nullptr);
+    if (!title || !*title) return;
+    CFolder* folder = prefs->NewFolder(position + 1, title);
+    if (!folder) return;
+    const std::string name = folder->name;
+    ReinsertTabs();
+    m_folderName = name;
+    tabs->SetCurSel(prefs->FindFolderIndex(name) - 1);
+    DropOtherFolders();
+    DesktopRefreshViews();
+}
+
+void CAttrView::OnRenameTab() {
+    CFolderTabs* tabs = FolderTabs();
+    CObjectPref* prefs = GetObjectPrefs();
+    const int tab = tabs->MenuTab();
+    if (!prefs || tab < 0 || tab + 1 >= static_cast<int>(prefs->folders.size())) return;
+    const std::string oldTitle = tabs->GetItemText(tab);
+    const std::string oldName = prefs->folders[tab + 1]->name;
+    const std::string prompt = TitlesFormat("DLG_STR_RENAME_TAB_PROMPT", oldName.c_str(), oldTitle.c_str());
+    const char* answer = DialogEnterName(oldTitle.c_str(), prompt.c_str(), "DLG_STR_RENAME_TAB_TITLE");
+    if (!answer || !*answer) return;
+    std::string newTitle = answer, newName;
+    if (newTitle.rfind("KEY=", 0) == 0) {
+        newName = newTitle.substr(4);
+        newTitle.clear();
+    }
+    const std::string type = CSubObj::IsLive(m_obj) ? m_obj->GetName() : std::string();
+    COrvixCore* core = OrvixCore();
+    if (!core || type.empty() || (newTitle.empty() && oldTitle.empty())) return;
+    // An empty new title or name keeps the old one: only a real change makes a command.
+    const bool titleChanges = !newTitle.empty() && newTitle != oldTitle;
+    const bool nameChanges = !newName.empty() && newName != oldName;
+    if (!titleChanges && !nameChanges) return;
+    core->Commands().Execute(new CCmdRenameTab(type, oldTitle, newTitle, oldName, newName));
+}
+
+void CAttrView::OnDeleteTab() {
+    CFolderTabs* tabs = FolderTabs();
+    CObjectPref* prefs = GetObjectPrefs();
+    const int menuTab = tabs->MenuTab();
+    if (!prefs || menuTab < 0) return;
+    int selected = tabs->GetCurSel();
+    const std::string title = tabs->GetItemText(menuTab);
+    const int index = prefs->FindFolder(title);
+    CFolder* folder = index >= 0 ? prefs->folders[index].get() : nullptr;
+    bool removed = false;
+    if (folder) {
+        if (CSubObj::IsLive(m_obj)) {
+            CSubObj* file = m_obj->GetFile();
+            (file ? file : m_obj)->UpdateVisuals(folder, 1);
+        }
+        const bool ask = HoldsNames(*folder);
+        if (!ask || AppMessageBox("QST_TAB_DELETE_CONTENTS", title.c_str(), nullptr, 0, MB_YESNO) == IDYES)
+            removed = prefs->RemoveFolder(folder);
+        if (removed) prefs->Mark();
+    }
+    ReinsertTabs();
+    if (removed && menuTab <= selected) --selected;
+    // The selected first tab gone: the new first tab, when one remains, is selected.
+    if (selected < 0 && tabs->GetItemCount() > 0) selected = 0;
+    tabs->SetMenuTab(-1);
+    tabs->SetCurSel(selected);
+    SetCurrentFolderIndex(tabs->GetCurSel() + 1);
+    DesktopRefreshViews();
+}
+
+void CAttrView::MoveTab(int from, int to) {
+    CObjectPref* prefs = GetObjectPrefs();
+    const int count = prefs ? static_cast<int>(prefs->folders.size()) : 0;
+    if (from < 0 || to < 0 || from == to || from + 1 >= count || to + 1 >= count) return;
+    std::unique_ptr<CFolder> folder = std::move(prefs->folders[from + 1]);
+    prefs->folders.erase(prefs->folders.begin() + from + 1);
+    prefs->folders.insert(prefs->folders.begin() + to + 1, std::move(folder));
+    prefs->Mark();
+    ReinsertTabs();
+    // The tab shown before the move keeps its selection until the switch.
+    const int shown = prefs->FindFolderIndex(m_folderName);
+    FolderTabs()->SetCurSel(shown - 1);
+    ChangeTab(to, true);
+    SetCurrentFolderIndex(to + 1);
+    DesktopRefreshViews();
 }

@@ -7,6 +7,7 @@
 // and supplies the window operations.
 #pragma once
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 class CAttr;
 class CFolder;
+class CFolderTabs;
 class CObjectPref;
 class CSubObj;
 class CTableBase;
@@ -88,8 +90,37 @@ public:
     int GeneralAreaLines();
     /// Whether the type has tabs (a folder after the general one).
     bool HasTabs();
-    /// The tab strip's height in lines: 0 without tabs.
-    int TabLines() { return HasTabs() ? kTabStripLines : 0; }
+    /// The tab strip's height in lines: 0 without tabs; before the strip is first laid out,
+    /// kTabStripLines.
+    int TabLines();
+
+    /// The folder tabs, made on first use with their items.
+    CFolderTabs* FolderTabs();
+    bool HasFolderTabs() const { return m_tabs != nullptr; }
+    /// Remembers the name of the folder at the index; the empty name when it names none.
+    void SetCurrentFolderIndex(int index);
+    /// Shows a tab: a negative index changes nothing (0); as a command through the core's
+    /// list (its result); otherwise the tab selected, folder index + 1 made current, other
+    /// folders dropped and the view rebuilt (1).
+    int ChangeTab(int index, bool asCommand);
+    /// The tabs anew from the folders after the general one (their titles); a refused tab is
+    /// reported and the next follows; the strip is resized at the next layout.
+    void ReinsertTabs();
+    /// The strip's selection changed: the folder of the selected tab's title (else of that
+    /// name) is shown through a command.
+    void OnTabSelChange();
+    /// 1703 and 1704: the next (previous) tab, cyclic, as a command; nothing without tabs.
+    void StepTab(bool forward);
+    /// 1729: the template's highlighting of the selected tab switched.
+    void OnHighlightTab();
+    /// 2953: a folder of the title entered after the menu tab (else the selected one).
+    void OnAddTab();
+    /// 2954: the menu tab renamed through a command, by title or by "KEY=" and a new key.
+    void OnRenameTab();
+    /// 2952: the menu tab's folder removed, asking first when it holds rows.
+    void OnDeleteTab();
+    /// A dragged tab dropped on another: its folder moves there and the view switches to it.
+    void MoveTab(int from, int to);
     /// The layout row of a folder's row: below the general area and the tab strip for a
     /// folder that is not the general one of a view with tabs.
     int LayoutRowOf(const CFolder* folder, int row);
@@ -195,7 +226,9 @@ public:
     /// The Apply, Close and Cancel buttons at their rectangles (made on first use).
     virtual void PlaceButtons(const CellRect*) {}
     /// The tab strip out of sight, or resized to the layout's width.
-    virtual void PlaceTabStrip(bool, int) {}
+    virtual void PlaceTabStrip(bool shown, int width);
+    /// The strip the view's tabs live in; the window-free half makes one without a window.
+    virtual CFolderTabs* NewFolderTabs();
 
     int Flags() const { return m_flags; }
 
@@ -212,7 +245,11 @@ private:
     void ConfirmModal();
     void LogModal(const char* name, bool closed) const;
 
+    /// The tab strip's items follow the folders' titles; the current folder's tab selected.
+    void SyncTabs();
+
     std::string m_folderName;
+    std::unique_ptr<CFolderTabs> m_tabs;
     int m_flags = VIEW_REBUILD;
     CAttr* m_currentAttr = nullptr;
     CSubObj* m_obj = nullptr;
@@ -235,6 +272,9 @@ private:
 using VisualMaker = CVisualBase* (*)(CAttrView& view, CVisualPref* pref, CAttr* attr, int row, int column);
 /// Installs the maker of a control type; a later install replaces it, null removes it.
 void RegisterVisualMaker(int kind, VisualMaker maker);
+
+/// A text for an attribute of the command log: the entity codec's mode 2.
+std::string LogEncoded(const std::string& text);
 
 /// Whether the object's type is modal.
 bool IsModalObject(const CSubObj* object);

@@ -6,10 +6,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 
 #include "app/qt/interface_qt.h"
 #include "app/qt/views/drop_wnd.h"
+#include "app/qt/views/folder_tabs_wnd.h"
 #include "app/qt/views/unused_visual_wnd.h"
 #include "app/qt/window_helpers.h"
 #include "framework/core/interface_metrics.h"
@@ -102,6 +104,18 @@ CAttrViewWnd::CAttrViewWnd(CChildFrame* frame) : QScrollArea(frame), m_frame(fra
         void (CAttrView::*handler)() = command.second;
         m_target.OnCommand(command.first, [this, handler] { (this->*handler)(); });
     }
+    for (unsigned id : {CMD_NEXT_TAB, CMD_PREVIOUS_TAB, CMD_HIGHLIGHT_TAB, CMD_ADD_TAB, CMD_RENAME_TAB, CMD_DELETE_TAB})
+        m_target.OnCommand(id, [this, id] { OnCommand(id); });
+    // Ctrl+Tab and Shift+Ctrl+Tab switch the folder tabs wherever the focus is in the view.
+    for (const auto& [keys, id] : std::initializer_list<std::pair<QKeySequence, unsigned>>{
+             {QKeySequence(Qt::CTRL | Qt::Key_Tab), CMD_NEXT_TAB},
+             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), CMD_PREVIOUS_TAB},
+             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), CMD_PREVIOUS_TAB}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        const unsigned command = id;
+        QObject::connect(shortcut, &QShortcut::activated, [this, command] { RouteViewCommand(m_target, command); });
+    }
 }
 
 CAttrViewWnd::~CAttrViewWnd() {
@@ -193,6 +207,10 @@ void CAttrViewWnd::StartModalRaise() {
 
 bool CAttrViewWnd::IsWindowShown() const {
     return m_frame->isVisible() && !m_frame->isMinimized();
+}
+
+CFolderTabs* CAttrViewWnd::NewFolderTabs() {
+    return new CFolderTabsWnd(this, widget());
 }
 
 CUnusedVisual* CAttrViewWnd::NewUnusedVisual() {

@@ -74,6 +74,7 @@ public:
     CUnusedVisual* NewUnusedVisual() override;
     void ApplyLayoutSize(int width, int height) override;
     void PlaceButtons(const CellRect* rects) override;
+    CFolderTabs* NewFolderTabs() override;
     QPushButton* Button(int index) const { return m_buttons[index]; }
 
 protected:

@@ -295,7 +295,13 @@ TEST_F(AttrViewTest, CommandLogStaysWellFormed) {
     ViewOf(builder)->OnCommand(CMD_MODAL_APPLY);
     ViewOf(builder)->OnCommand(CMD_MODAL_CLOSE);
     CAttrView::ViewOf(odd)->CloseView();
+    CSubObj* plain = catalog.Obj("SOIL", "soils\\Plain");
+    plain->SetTitle("Plain");
+    ASSERT_EQ(ShowView(plain), 1);
+    ViewOf(plain)->CloseView();
     const std::string log = CommandLog();
+    EXPECT_NE(log.find("<user name='CloseView' obj='Plain'>"), std::string::npos)
+        << "a title with nothing to encode is written as it is\n" << log;
     for (const char* name : {"ShowView", "ActivateView", "CloseView", "ModalApply", "ModalOkay"})
         EXPECT_NE(log.find(std::string("<user name='") + name + "'"), std::string::npos) << name << "\n"
                                                                                          << log;

@@ -18,6 +18,7 @@
 #include "app/qt/interface_qt.h"
 #include "app/qt/main_frame.h"
 #include "app/qt/main_statusbar.h"
+#include "app/qt/views/notes_wnd.h"
 #include "app/qt/views/slope_graphic_wnd.h"
 #include "app/table_factory.h"
 #include "app/views/attr_view.h"
@@ -65,6 +66,7 @@ bool CEROVAN2App::InitInstance() {
     if (!InitCore(words, resetToDefaults)) return false;
     InitTavlo();
     CGraphicWnd::Install();
+    InstallSimpleVisuals();
     if (!CheckSingleInstance()) return false;
     WarnOldReportTemplates(*m_core);
     m_frame = std::make_unique<CMainFrame>();

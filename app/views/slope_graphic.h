@@ -18,7 +18,6 @@ class CSubObj;
 enum GraphicCommand : unsigned {
     CMD_ADD_BREAK = 300,
     CMD_ERASE_BREAK = 400,
-    CMD_COPY_BITMAP = 1733,
     CMD_AVERAGE_SLOPE_LINE = 3334,
     CMD_COMPOSITE_SEGMENTS = 3336,
 };

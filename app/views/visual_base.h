@@ -23,6 +23,8 @@ enum VisualCommand : unsigned {
     CMD_DIGITS_TWO = 2912,
     CMD_VARIANT_INTERVAL = 70,
     CMD_VARIANT_CUMULATIVE = 71,
+    /// A picture of the element on the clipboard (the graphic's, a picture's).
+    CMD_COPY_BITMAP = 1733,
 };
 
 class CVisualBase : public CLayoutMenuHandler {

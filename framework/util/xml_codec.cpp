@@ -191,9 +191,20 @@ bool IsEncoded(const char* text, int mode) {
 
 }  // namespace
 
+namespace {
+
+/// A text that needs no change: the caller's string holds it too, as it holds every result.
+const char* Unchanged(const char* text, std::string* out) {
+    if (!out) return text;
+    if (out->c_str() != text) *out = text;
+    return out->c_str();
+}
+
+}  // namespace
+
 const char* XMLEncodeInto(const char* text, std::string* out, int mode) {
     if (!text) return nullptr;
-    if (!(mode & XML_CODEC_FORCE) && !NeedsEncoding(text)) return text;
+    if (!(mode & XML_CODEC_FORCE) && !NeedsEncoding(text)) return Unchanged(text, out);
     try {
         return Deliver(Encode(text, mode), out, "XMLEncodeAux");
     } catch (...) {
@@ -203,7 +214,7 @@ const char* XMLEncodeInto(const char* text, std::string* out, int mode) {
 
 const char* XMLDecodeInto(const char* text, std::string* out, int mode) {
     if (!text) return nullptr;
-    if (!(mode & XML_CODEC_FORCE) && !std::strpbrk(text, "&$")) return text;
+    if (!(mode & XML_CODEC_FORCE) && !std::strpbrk(text, "&$")) return Unchanged(text, out);
     try {
         return Deliver(Decode(text, mode), out, "XMLDecodeAux");
     } catch (...) {

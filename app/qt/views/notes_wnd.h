@@ -16,7 +16,6 @@ struct CDrawing;
 /// Commands of the simple visuals.
 enum SimpleVisualCommand : unsigned {
     CMD_COPY_ALL = 1732,
-    CMD_COPY_BITMAP = 1733,
     CMD_LOGO_FIRST = 3220,
     CMD_LOGO_LAST = 3229,
 };

@@ -154,4 +154,46 @@ TEST_F(ComboEvents, TheAdjustedRunoffOfACombinationAndOneWithoutLengthAndItsLeng
     EXPECT_EQ(Values(combo, "COMBO_RUNOFF_EVENT_ADJUST_RUNOFF_DEPTH", nullptr), (std::vector<double>{0, 0}));
 }
 
+TEST_F(ComboEvents, StormSequenceEventsAreTheSequencesDaysWithErosivity) {
+    CSubObj* combo = Combo("COMBO_TYPE_HILLSLOPE", "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE");
+    ASSERT_NE(combo, nullptr);
+    CSubObj* storm = GetParamPtr("SIM_CNTRL_STORM_SEQUENCE_PTR", GetParamPtr("COMBO_SIM_CNTRL_PTR", combo));
+    ASSERT_NE(storm, nullptr);
+    ASSERT_GE(Param(GetParamPtr("COMBO_CLIMATE_PTR", combo), "USE_CLIMATE_RUNOFF_ADJUST")->DoCmdSetStr("No", 0, 0, kVariantOwn, nullptr),
+              0);
+    Hold(combo, "SIM_DAY_CN", std::vector<double>(kDays, 85), "U_NONE");
+    Hold(combo, "SIM_DAY_ADJUSTED_CN", std::vector<double>(kDays, 85), "U_NONE");
+    // The model's events fall on the days of dates 1001, 1002 and 1003 of every year; 1002 has
+    // no erosivity, 1003 is not a true event.
+    CAttr* events = Param(storm, "SS_OUTPUT_EVENT_SIM_DAY");
+    events->SetCalcFn("");
+    events->SetDimSize(3);
+    for (int e = 0; e < 3; ++e) CAttr::SetIntAt(events, 1001 + e + 365, e, 0);
+    AnnounceChange(events);
+    Hold(storm, "SS_YEARLY_RUNOFF_RATIO", {2}, nullptr);
+    Hold(stormDays, "STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY", {0, 40, 0, 30, 0}, "U_METRIC_EROS_STORM");
+    Hold(stormDays, "STORM_SEQ_SIM_DAY_STORM_DEPTH", {0, 30, 20, 25, 0}, "U_MM");
+    CAttr* trueEvent = Param(stormDays, "STORM_SEQ_SIM_DAY_SEQ_TRUE_EVENT");
+    trueEvent->SetCalcFn("");
+    for (int d = 0; d < kDays; ++d) CAttr::SetIntAt(trueEvent, d == 1, d, 0);
+    AnnounceChange(trueEvent);
+    catalog.Run();
+    ASSERT_EQ(Values(combo, "COMBO_RUNOFF_EVENT_DATE", nullptr), (std::vector<double>{1001, 1003}));
+    EXPECT_EQ(Values(combo, "COMBO_RUNOFF_EVENT_SIM_DAY_INDEX", nullptr), (std::vector<double>{1, 3}));
+    const std::vector<double> runoff = Values(combo, "COMBO_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", "U_MM");
+    ASSERT_EQ(runoff.size(), 2u);
+    // Five days are less than the year the monthly runoff needs: the true event's runoff and
+    // the yearly values have none, where the false event's runoff is 0.
+    EXPECT_EQ(runoff[0], kNoValueFloat);
+    EXPECT_EQ(runoff[1], 0) << "not a true event";
+    EXPECT_NEAR(Values(combo, "COMBO_RUNOFF_EVENT_PPT_DEPTH", "U_MM").at(1), 25, 1e-4) << "its precipitation stays";
+    for (const char* name : {"COMBO_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", "COMBO_RUNOFF_EVENT_YEARLY_SR",
+                             "COMBO_RUNOFF_EVENT_START_TIME_HRS", "COMBO_RUNOFF_EVENT_TIME_TO_PEAK"})
+        for (double v : Values(combo, name, nullptr)) EXPECT_EQ(v, kNoValueFloat) << name;
+    // Without a yearly ratio the sequence makes no event: one no-value event.
+    Hold(storm, "SS_YEARLY_RUNOFF_RATIO", {0}, nullptr);
+    catalog.Run();
+    EXPECT_EQ(Values(combo, "COMBO_RUNOFF_EVENT_DATE", nullptr), (std::vector<double>{kNoValueInt}));
+}
+
 }  // namespace

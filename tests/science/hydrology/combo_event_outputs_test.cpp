@@ -132,4 +132,55 @@ TEST_F(ComboEventOutputs, NoValueUnderTheNormalChoiceAndForACombinationNotReady)
             EXPECT_TRUE(v == kNoValueFloat || v == kNoValueInt) << output << " " << v;
 }
 
+/// Every output of a combination's runoff events, their chain and their outputs.
+constexpr const char* kChainOutputs[] = {
+    "COMBO_RUNOFF_EVENT_DATE", "COMBO_RUNOFF_EVENT_SIM_DAY_INDEX", "COMBO_RUNOFF_EVENT_PPT_DEPTH",
+    "COMBO_RUNOFF_EVENT_PPT_DURATION", "COMBO_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", "COMBO_RUNOFF_EVENT_NUM_EVENTS",
+    "COMBO_LENGTH_TO_BOTTOM", "COMBO_RUNOFF_EVENT_ADJUST_RUNOFF_DEPTH", "COMBO_RUNOFF_EVENT_ADJUST_NET_RUNOFF_DEPTH",
+    "COMBO_RUNOFF_EVENT_ADJUST_DISCHARGE", "COMBO_RUNOFF_EVENT_RET_PERIOD_RUNOFF", "COMBO_RUNOFF_EVENT_RUNOFF_DEPTH",
+    "COMBO_EVENT_ADJUST_NET_INFIL_DEPTH", "COMBO_RUNOFF_EVENT_RUNOFF_RATE", "COMBO_RUNOFF_EVENT_SED_DEL",
+    "COMBO_RUNOFF_EVENT_RUNOFF_DEL_RATE", "COMBO_RUNOFF_EVENT_SED_CONC", "COMBO_RUNOFF_EVENT_MANNINGS_N",
+    "COMBO_RUNOFF_EVENT_OP_DEPTH", "COMBO_RUNOFF_EVENT_TILL_SINCE_LAST", "COMBO_RUNOFF_EVENT_EVENT_EROSIVITY"};
+
+TEST_F(ComboEventOutputs, AnEditedLengthGivesWhatAFreshCombinationOfThatLengthGives) {
+    Hold(combo, "COMBO_LENGTH", {50}, "U_FOOT");
+    Hold(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", std::vector<double>(kDays, 50), "U_FOOT");
+    for (const char* name : kChainOutputs) Param(combo, name);
+    catalog.Run();
+    const std::vector<double> before = Values(combo, "COMBO_RUNOFF_EVENT_ADJUST_NET_RUNOFF_DEPTH", "U_MM");
+    // The combination's length through the edit road.
+    ASSERT_EQ(Param(combo, "COMBO_LENGTH")->DoCmdSetStr("80", 0, 0, kVariantOwn, "U_FOOT"), 1);
+    catalog.Run();
+    EXPECT_NE(Values(combo, "COMBO_RUNOFF_EVENT_ADJUST_NET_RUNOFF_DEPTH", "U_MM"), before) << "the edit reaches the chain";
+
+    const std::string name = ComboNameFormat("COMBO_CLIMATE_PTR=\"climates\\c\"", "COMBO_MAN_SET_PTR=\"management-sets\\set\"",
+                                             "COMBO_TYPE=\"COMBO_TYPE_HILLSLOPE\"", "COMBO_LENGTH=\"80\"", nullptr);
+    CSubObj* fresh = catalog.core.FileSys().OpenByRefName(name.c_str());
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, combo);
+    CAttr* manDays = Param(fresh, "COMBO_MAN_INSTANCE_DAY_IN_MAN");
+    manDays->SetCalcFn("");
+    manDays->SetDimSize(kDays);
+    AnnounceChange(manDays);
+    HoldText(fresh, "COMBO_SIM_GENERAL_TYPE", "SIM_GENERAL_TYPE_NORMAL");
+    HoldText(GetParamPtr("SIM_CNTRL_STORM_SEQUENCE_PTR", GetParamPtr("COMBO_SIM_CNTRL_PTR", fresh)), "SINGLE_STORM_MODEL_CHOICE",
+             "SINGLE_STORM_MODEL_CHOICE_USER_ENTERED");
+    Hold(fresh, "SIM_DAY_ADJUSTED_CN", Values(combo, "SIM_DAY_ADJUSTED_CN", "U_NONE"), "U_NONE");
+    Hold(fresh, "MAN_DAY_IRRIG_DEPTH", Values(combo, "MAN_DAY_IRRIG_DEPTH", "U_INCH"), "U_INCH");
+    HoldDays(fresh);
+    Hold(fresh, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", std::vector<double>(kDays, 50), "U_FOOT");
+    for (const char* held : {"SIM_DAY_STRIP_ADD_WIDTH", "SIM_DAY_SED_LOAD_BOTTOM"}) {
+        Hold(combo, held, std::vector<double>(kDays, 0), nullptr);
+        Hold(fresh, held, std::vector<double>(kDays, 0), nullptr);
+    }
+    for (const char* output : kChainOutputs) Param(fresh, output);
+    catalog.Run();
+    ASSERT_NEAR(Values(fresh, "COMBO_LENGTH", "U_FOOT").at(0), 80, 1e-9) << "its name gives the length";
+    for (const char* output : kChainOutputs) {
+        const std::vector<double> edited = Values(combo, output, nullptr), built = Values(fresh, output, nullptr);
+        ASSERT_EQ(edited.size(), built.size()) << output;
+        for (size_t j = 0; j < built.size(); ++j) EXPECT_NEAR(edited[j], built[j], 1e-9) << output << " " << j;
+    }
+}
+
 }  // namespace

@@ -34,11 +34,6 @@ constexpr const char* kFractionDays[5] = {"SEG_SIM_DAY_CLAY_SIZE_FRAC", "SEG_SIM
                                           "SEG_SIM_DAY_SM_AGG_SIZE_FRAC", "SEG_SIM_DAY_LG_AGG_SIZE_FRAC"};
 constexpr const char* kFractionNames[5] = {"CLAY", "SILT", "SAND", "SM_AGG", "LG_AGG"};
 
-int EventCount(CSubObj* slope) {
-    CAttr* dates = GetParamIfListed("SLOPE_RUNOFF_EVENT_DATE", slope);
-    return dates ? dates->GetCount() : 0;
-}
-
 int SedClassCount(CSubObj* slope) {
     return GetParamIfListed("SLOPE_NUM_SED_CLASSES", slope) ? GetParamSize("SLOPE_NUM_SED_CLASSES", slope) : 0;
 }

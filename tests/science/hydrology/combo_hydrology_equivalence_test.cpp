@@ -234,24 +234,54 @@ void HoldStorms(CSubObj* stormDays, int days) {
     std::vector<double> count(static_cast<size_t>(days), 0);
     for (const Storm& storm : kStorms) count[static_cast<size_t>(storm.day)] = 1;
     Hold(stormDays, "STORM_SEQ_SIM_DAY_NUM_EVENTS", count, nullptr);
+    CAttr* trueEvent = Param(stormDays, "STORM_SEQ_SIM_DAY_SEQ_TRUE_EVENT");
+    trueEvent->SetCalcFn("");
+    trueEvent->SetCustom(true);
+    for (int d = 0; d < days; ++d) CAttr::SetIntAt(trueEvent, count[static_cast<size_t>(d)] > 0, d, 0);
+    AnnounceChange(trueEvent);
 }
 
-TEST_F(UniformProfile, ACombinationOfItsInputsGivesItsEventsAndTheirOutputs) {
+/// The storm sequence's events on the storms' days, with a yearly runoff ratio, held on a
+/// single-storm object.
+void HoldSequence(CSubObj* storm, CSubObj* slope) {
+    CAttr* events = Param(storm, "SS_OUTPUT_EVENT_SIM_DAY");
+    events->SetCalcFn("");
+    events->SetCustom(true);
+    events->SetDimSize(static_cast<int>(std::size(kStorms)));
+    for (size_t e = 0; e < std::size(kStorms); ++e) CAttr::SetIntAt(events, Param(slope, "DAY_IN_SIM")->GetIntAt(kStorms[e].day, 0), static_cast<int>(e), 0);
+    AnnounceChange(events);
+    Hold(storm, "SS_YEARLY_RUNOFF_RATIO", {1.5}, nullptr);
+}
+
+/// The profile and a combination of its inputs under the single-storm choice, with the user's
+/// storms (and, for the storm sequence, the sequence's events on their days): the same events,
+/// event values, adjusted depths and event outputs; the combination's rain-data duration of a
+/// sequence event is the day's where the profile's has none.
+void CompareEvents(UniformProfile& t, const char* choice) {
+    ManagementCore& catalog = t.catalog;
+    CFileObj* slope = t.slope;
+    const bool sequence = std::string(choice) == "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE";
     CSubObj* profileStorm = GetParamPtr("SINGLE_STORM_EROSIVITY_PTR", slope);
     ASSERT_NE(profileStorm, nullptr);
-    ASSERT_GE(Param(profileStorm, "SINGLE_STORM_MODEL_CHOICE")->DoCmdSetStr("SINGLE_STORM_MODEL_CHOICE_USER_ENTERED", 0, 0, kVariantOwn, nullptr), 0);
-    RunProfile({});
+    ASSERT_GE(Param(profileStorm, "SINGLE_STORM_MODEL_CHOICE")->DoCmdSetStr(choice, 0, 0, kVariantOwn, nullptr), 0);
+    t.RunProfile({});
+    const int days = t.days;
     ASSERT_EQ(days, 365);
+    if (sequence) HoldSequence(profileStorm, slope);
     CSubObj* profileStorms = GetParamPtr("STORM_SEQ_SIM_DAY_PTR", slope);
     ASSERT_NE(profileStorms, nullptr);
     HoldStorms(profileStorms, days);
     std::vector<const char*> outputs;
     for (const EventPair& pair : kEventPairs) outputs.push_back(pair.slope);
-    RunProfile(outputs);
+    outputs.insert(outputs.end(), {"SEG_RUNOFF_EVENT_YEARLY_SR", "SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO"});
+    t.RunProfile(outputs);
     CAttr* dates = Param(slope, "SLOPE_RUNOFF_EVENT_DATE");
     ASSERT_EQ(dates->GetCount(), 4) << "one event a storm";
 
-    ASSERT_NO_FATAL_FAILURE(BuildCombo());
+    ASSERT_NO_FATAL_FAILURE(t.BuildCombo());
+    CFileObj* set = t.set;
+    CSubObj* combo = t.combo;
+    auto SlopeColumn = [&](const char* name, const char* unit) { return t.SlopeColumn(name, unit); };
     // The set's control and the combination's both take the user's storms.
     ASSERT_NE(catalog.File("sim-controls\\uniform"), nullptr);
     CAttr* setControl = Param(set, "MAN_SET_SIM_CNTRL_OBJ_PTR");
@@ -261,7 +291,8 @@ TEST_F(UniformProfile, ACombinationOfItsInputsGivesItsEventsAndTheirOutputs) {
     for (CSubObj* control : {GetParamPtr("MAN_SET_SIM_CNTRL_OBJ_PTR", set), GetParamPtr("COMBO_SIM_CNTRL_PTR", combo)}) {
         CSubObj* storm = control ? GetParamPtr("SIM_CNTRL_STORM_SEQUENCE_PTR", control) : nullptr;
         ASSERT_NE(storm, nullptr);
-        ASSERT_GE(Param(storm, "SINGLE_STORM_MODEL_CHOICE")->DoCmdSetStr("SINGLE_STORM_MODEL_CHOICE_USER_ENTERED", 0, 0, kVariantOwn, nullptr), 0);
+        ASSERT_GE(Param(storm, "SINGLE_STORM_MODEL_CHOICE")->DoCmdSetStr(choice, 0, 0, kVariantOwn, nullptr), 0);
+        if (sequence) HoldSequence(storm, slope);
     }
     CSubObj* setStorms = GetParamPtr("MAN_SET_STORM_SEQ_SIM_DAY_OBJ_PTR", set);
     ASSERT_NE(setStorms, nullptr);
@@ -272,6 +303,7 @@ TEST_F(UniformProfile, ACombinationOfItsInputsGivesItsEventsAndTheirOutputs) {
     Hold(combo, "MAN_DAY_OP_DEPTH", SlopeColumn("SEG_SIM_DAY_OP_DEPTH", "U_MM"), "U_MM");
     Hold(combo, "MAN_DAY_OP_PORTION_DIST", SlopeColumn("SEG_SIM_DAY_OP_PORTION_DIST", "U_PERCENT"), "U_PERCENT");
     for (const EventPair& pair : kEventPairs) Param(combo, pair.combo);
+    for (const char* yearly : {"COMBO_RUNOFF_EVENT_YEARLY_SR", "COMBO_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO"}) Param(combo, yearly);
     catalog.Run();
 
     std::vector<double> slopeDates, comboDates;
@@ -285,14 +317,37 @@ TEST_F(UniformProfile, ACombinationOfItsInputsGivesItsEventsAndTheirOutputs) {
         const std::vector<double> values = Column(slope, name, 4, nullptr);
         EXPECT_GT(*std::max_element(values.begin(), values.end()), 0) << name << ": a profile value to compare";
     }
+    if (sequence) {
+        const std::vector<double> normal = Column(slope, "SEG_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", 4, "U_MM");
+        EXPECT_GT(*std::max_element(normal.begin(), normal.end()), 0) << "the sequence's runoff to compare";
+        for (const EventPair& yearly : {EventPair{"COMBO_RUNOFF_EVENT_YEARLY_SR", "SEG_RUNOFF_EVENT_YEARLY_SR", nullptr},
+                                        EventPair{"COMBO_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO",
+                                                  "SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", nullptr}}) {
+            const double expected = Param(slope, yearly.slope)->GetFloat(0, 0, kVariantInterval, nullptr);
+            EXPECT_GT(expected, 0) << yearly.slope;
+            EXPECT_NEAR(Param(combo, yearly.combo)->GetFloat(0, 0, kVariantInterval, nullptr), expected, 1e-9) << yearly.combo;
+        }
+    }
     for (const EventPair& pair : kEventPairs) {
         std::vector<double> expected = Column(slope, pair.slope, 4, pair.unit);
+        if (sequence && std::string(pair.combo) == "COMBO_RUNOFF_EVENT_RAIN_DATA_DURATION") {
+            for (size_t j = 0; j < expected.size(); ++j) EXPECT_EQ(expected[j], kNoValueFloat) << j;
+            continue;
+        }
         // The combination has no 0.5 mm threshold on its concentration.
         if (std::string(pair.combo) == "COMBO_RUNOFF_EVENT_SED_CONC")
             for (size_t j = 0; j < expected.size(); ++j)
                 if (net[j] < 0.5) expected[j] = Column(combo, pair.combo, 4, pair.unit)[j];
         EXPECT_EQ(Differing(pair.combo, Column(combo, pair.combo, 4, pair.unit), expected), 0) << pair.combo;
     }
+}
+
+TEST_F(UniformProfile, ACombinationOfItsInputsGivesItsEventsAndTheirOutputsOfTheUsersStorms) {
+    CompareEvents(*this, "SINGLE_STORM_MODEL_CHOICE_USER_ENTERED");
+}
+
+TEST_F(UniformProfile, ACombinationOfItsInputsGivesItsEventsAndTheirOutputsOfTheStormSequence) {
+    CompareEvents(*this, "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE");
 }
 
 }  // namespace

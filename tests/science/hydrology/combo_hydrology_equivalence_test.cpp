@@ -2,7 +2,9 @@
 // segment of 150 ft at 6 %) gives the profile's curve numbers, water depths, runoff values and
 // erodibility day by day, the unadjusted curve number but limited to 100: the profile's cover,
 // roughness, density, biomass, flow-roughness, irrigation and runoff-adjustment series and its
-// erosivity held on the combination's days, everything else the engine's own.
+// erosivity held on the combination's days, everything else the engine's own; and under the
+// user's storms or the storm sequence, the profile's events, event values, adjusted depths and
+// event outputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -30,14 +30,6 @@ constexpr double kSecondsPerHour = 3600;
 
 bool External(CSubObj* combo) { return ChoiceOrDefault(GetParamIfListed("COMBO_TYPE", combo)) == "COMBO_TYPE_EXTERNAL"; }
 
-/// The model choice of the single-storm object of the combination's management set's control.
-std::string StormChoiceOf(CSubObj* combo) {
-    CSubObj* set = GetParamPtr("COMBO_MAN_SET_PTR", combo);
-    CSubObj* control = set ? GetParamPtr("MAN_SET_SIM_CNTRL_OBJ_PTR", set) : nullptr;
-    CSubObj* storm = control ? GetParamPtr("SIM_CNTRL_STORM_SEQUENCE_PTR", control) : nullptr;
-    return storm ? ChoiceOrDefault(GetParamIfListed("SINGLE_STORM_MODEL_CHOICE", storm)) : std::string();
-}
-
 /// The event values of the combination's parameter in the unit, as many as it has events.
 std::vector<double> EventValues(CSubObj* combo, const char* name, int events, const char* unit) {
     return DayColumn(GetParamIfListed(name, combo), 0, events, unit, kNoValueFloat);
@@ -49,6 +41,17 @@ int EventCount(CSubObj* combo) {
 }
 
 }  // namespace
+
+CSubObj* ComboSetStormObj(CSubObj* combo) {
+    CSubObj* set = combo ? GetParamPtr("COMBO_MAN_SET_PTR", combo) : nullptr;
+    CSubObj* control = set ? GetParamPtr("MAN_SET_SIM_CNTRL_OBJ_PTR", set) : nullptr;
+    return control ? GetParamPtr("SIM_CNTRL_STORM_SEQUENCE_PTR", control) : nullptr;
+}
+
+std::string ComboSetStormChoice(CSubObj* combo) {
+    CSubObj* storm = ComboSetStormObj(combo);
+    return storm ? ChoiceOrDefault(GetParamIfListed("SINGLE_STORM_MODEL_CHOICE", storm)) : std::string();
+}
 
 int FnComboLengthToBottom(CAttr*, CSubObj* combo) {
     CAttr* out = SizedOutput("COMBO_LENGTH_TO_BOTTOM", combo);
@@ -129,7 +132,7 @@ int FnComboRunoffEventCombRunoffDepth(CAttr*, CSubObj* combo) {
     CAttr* runoffOut = SizedOutput("COMBO_RUNOFF_EVENT_RUNOFF_DEPTH", combo);
     CAttr* infilOut = SizedOutput("COMBO_EVENT_ADJUST_NET_INFIL_DEPTH", combo);
     if (!combo) return -1;
-    if (StormChoiceOf(combo) == "SINGLE_STORM_MODEL_CHOICE_NORMAL")
+    if (ComboSetStormChoice(combo) == "SINGLE_STORM_MODEL_CHOICE_NORMAL")
         return WriteEvery(runoffOut, kNoValueFloat, nullptr) | WriteEvery(infilOut, kNoValueFloat, nullptr);
     const int events = EventCount(combo);
     const std::vector<double> periodRunoff = EventValues(combo, "COMBO_RUNOFF_EVENT_RET_PERIOD_RUNOFF", events, "U_MM");

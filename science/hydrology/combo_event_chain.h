@@ -2,9 +2,17 @@
 // event runoff routed in from its uphill combinations, the runoff of a return period a user
 // gives one event and the event runoff depth with the depth that infiltrates.
 #pragma once
+#include <string>
 
 class CAttr;
 class CSubObj;
+
+/// The single-storm object of the simulation control of the combination's management set
+/// (COMBO_MAN_SET_PTR, MAN_SET_SIM_CNTRL_OBJ_PTR, SIM_CNTRL_STORM_SEQUENCE_PTR); null where a
+/// link is missing.
+CSubObj* ComboSetStormObj(CSubObj* combo);
+/// That object's SINGLE_STORM_MODEL_CHOICE (its list's default when invalid); empty without it.
+std::string ComboSetStormChoice(CSubObj* combo);
 
 /// FN_COMBO_LENGTH_TO_BOTTOM: the uphill combinations' lengths to bottom, portion-weighted,
 /// plus its own length (none for an external combination); the no value, told once, when the

@@ -62,9 +62,6 @@ constexpr struct {
     {"SIM_DAY_STRIP_ADD_WIDTH", "U_FOOT"},
     {"SIM_DAY_STRIP_FLOW_DEPTH", "U_FOOT"},
 };
-/// The outputs a one-day simulation calculates (at its first index).
-constexpr Output kOneDayOutputs[] = {kExcess, kDischarge, kVariedExcess, kVariedDischarge,
-                                     kDesignTop, kDesignBottom, kDesignExcess};
 
 /// The uphill values of one run, read through the combination's incoming lists.
 class Uphill {

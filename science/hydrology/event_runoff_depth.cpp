@@ -20,6 +20,7 @@
 #include "science/common/slope_params.h"
 #include "science/common/values.h"
 #include "science/hydrology/single_storm.h"
+#include "science/hydrology/slope_from_cells.h"
 #include "science/hydrology/storm_runoff.h"
 #include "science/hydrology/storm_statistics.h"
 
@@ -50,6 +51,14 @@ double RoutedRunoff(CAttr* periodRunoff, CAttr* normal, int event, int segment) 
 /// The precipitation that infiltrates beside a routed runoff; the no value beside none.
 double Infiltrated(double precip, double runoff) {
     return runoff == kNoValueFloat ? kNoValueFloat : std::max(0.0, precip - runoff);
+}
+
+/// The combined depths of a slope of cells: its combinations' event runoff and infiltrated
+/// depths into the outputs of the prefix (SEG_ or SLOPE_).
+int CombinedDepthsFromCells(CSubObj* slope, const std::string& prefix) {
+    const std::string runoff = prefix + "RUNOFF_EVENT_RUNOFF_DEPTH", infiltrated = prefix + "EVENT_ADJUST_NET_INFIL_DEPTH";
+    return SlopeEventsFromCells(slope, {{"COMBO_RUNOFF_EVENT_RUNOFF_DEPTH", runoff.c_str(), "U_MM"},
+                                        {"COMBO_EVENT_ADJUST_NET_INFIL_DEPTH", infiltrated.c_str(), "U_MM"}});
 }
 
 }  // namespace
@@ -129,7 +138,7 @@ int FnSegRunoffEventCombRunoffDepth(CAttr*, CSubObj* slope) {
     CAttr* infilOut = SizedOutput("SEG_EVENT_ADJUST_NET_INFIL_DEPTH", slope);
     if (!slope) return -1;
     // The depths of a slope of cells are their combos'.
-    if (ChoiceOrDefault(GetParamIfListed("SLOPE_APPROACH", slope)) == kByCell) return 0;
+    if (ChoiceOrDefault(GetParamIfListed("SLOPE_APPROACH", slope)) == kByCell) return CombinedDepthsFromCells(slope, "SEG_");
     const std::string choice = StormChoice(GetRootSingleStormObj(slope));
     if (choice == kNormal) return WriteEvery(runoffOut, kNoValueFloat, nullptr) | WriteEvery(infilOut, kNoValueFloat, nullptr);
     const int events = EventCount(slope), segments = SegmentCount(slope);
@@ -154,7 +163,7 @@ int FnSlopeRunoffEventCombRunoffDepth(CAttr*, CSubObj* slope) {
     CAttr* runoffOut = SizedOutput("SLOPE_RUNOFF_EVENT_RUNOFF_DEPTH", slope);
     CAttr* infilOut = SizedOutput("SLOPE_EVENT_ADJUST_NET_INFIL_DEPTH", slope);
     if (!slope) return -1;
-    if (ChoiceOrDefault(GetParamIfListed("SLOPE_APPROACH", slope)) == kByCell) return 0;
+    if (ChoiceOrDefault(GetParamIfListed("SLOPE_APPROACH", slope)) == kByCell) return CombinedDepthsFromCells(slope, "SLOPE_");
     const std::string choice = StormChoice(GetRootSingleStormObj(slope));
     if (choice == kNormal) return WriteEvery(runoffOut, kNoValueFloat, nullptr) | WriteEvery(infilOut, kNoValueFloat, nullptr);
     const int events = EventCount(slope);

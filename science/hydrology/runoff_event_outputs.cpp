@@ -2,6 +2,7 @@
 // event's simulation day.
 #include "science/hydrology/runoff_event_outputs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -32,11 +33,6 @@ constexpr int kNumberedClasses = 21;
 constexpr const char* kFractionDays[5] = {"SEG_SIM_DAY_CLAY_SIZE_FRAC", "SEG_SIM_DAY_SILT_SIZE_FRAC", "SEG_SIM_DAY_SAND_SIZE_FRAC",
                                           "SEG_SIM_DAY_SM_AGG_SIZE_FRAC", "SEG_SIM_DAY_LG_AGG_SIZE_FRAC"};
 constexpr const char* kFractionNames[5] = {"CLAY", "SILT", "SAND", "SM_AGG", "LG_AGG"};
-
-int EventCount(CSubObj* slope) {
-    CAttr* dates = GetParamIfListed("SLOPE_RUNOFF_EVENT_DATE", slope);
-    return dates ? dates->GetCount() : 0;
-}
 
 int SedClassCount(CSubObj* slope) {
     return GetParamIfListed("SLOPE_NUM_SED_CLASSES", slope) ? GetParamSize("SLOPE_NUM_SED_CLASSES", slope) : 0;
@@ -70,11 +66,11 @@ int StoreFlags(CAttr* out, const std::vector<int>& flags, int column) {
     return result;
 }
 
-/// The operation depth and the tilled-since-last flag of each event: twice over the days, the
-/// first pass carrying the end of the simulation's state over to its start.
+}  // namespace
+
 void OperationBeforeEvents(const std::vector<double>& depth, const std::vector<double>& portion, double resetPercent,
-                           const std::vector<int>& eventOfDay, RunoffEventOutputs& out) {
-    const size_t n = eventOfDay.size();
+                           const std::vector<int>& eventOfDay, std::vector<double>& opDepth, std::vector<int>& tilled) {
+    const size_t n = std::min({eventOfDay.size(), depth.size(), portion.size()});
     auto operation = [&](size_t d) { return depth[d] >= 0 && portion[d] > resetPercent; };
     double h = 0;
     int z = 0;
@@ -86,13 +82,13 @@ void OperationBeforeEvents(const std::vector<double>& depth, const std::vector<d
         if (operation(d)) h = depth[d], z = 1;
         if (eventOfDay[d] < 0) continue;
         const size_t j = static_cast<size_t>(eventOfDay[d]);
-        out.opDepth[j] = h;
-        out.tilledSinceLast[j] = z;
+        opDepth[j] = h;
+        tilled[j] = z;
         z = 0;
     }
 }
 
-}  // namespace
+double EventSedConcPpm(double delivery, double netRunoffMm) { return delivery / (netRunoffMm * 10) * 1000000; }
 
 int SegRunoffEventOutputs(CSubObj* slope, int segment, int classes, RunoffEventOutputs& out) {
     const std::vector<int> dates = DateValues(GetParamIfListed("SLOPE_RUNOFF_EVENT_DATE", slope));
@@ -140,7 +136,7 @@ int SegRunoffEventOutputs(CSubObj* slope, int segment, int classes, RunoffEventO
             out.sedDel[j] = r;
             if (m > kZeroBelow && r > kZeroBelow) {
                 out.runoffDelRate[j] = r;
-                if (m >= kConcMinRunoffMm) out.sedConc[j] = r / (m * 10) * 1000000;
+                if (m >= kConcMinRunoffMm) out.sedConc[j] = EventSedConcPpm(r, m);
                 if (bySegment)
                     for (int f = 0; f < 5; ++f) out.fractions[f][j] = fractionDays[f][g];
             }
@@ -159,7 +155,7 @@ int SegRunoffEventOutputs(CSubObj* slope, int segment, int classes, RunoffEventO
     OperationBeforeEvents(DayColumn(GetParamIfListed("SEG_SIM_DAY_OP_DEPTH", slope), segment, n, "U_MM", -1),
                           DayColumn(GetParamIfListed("SEG_SIM_DAY_OP_PORTION_DIST", slope), segment, n, "U_PERCENT", 0),
                           ValueOr(GetParamIfListed("SINGLE_STORM_TILLAGE_RESET_PORTION", storm), 0, "U_PERCENT", 0), eventOfDay,
-                          out);
+                          out.opDepth, out.tilledSinceLast);
     return 1;
 }
 

@@ -16,6 +16,15 @@ struct RunoffEventOutputs {
     std::vector<int> tilledSinceLast;
     std::vector<std::vector<double>> classMass;
 };
+/// The operation depth and the tilled-since-last flag of each event (eventOfDay: the event of
+/// each simulation day, -1 for none): an operation day has a depth of 0 or more and a
+/// disturbed portion above the reset percent. Twice over the days, the first pass carrying the
+/// end of the simulation's state over to its start.
+void OperationBeforeEvents(const std::vector<double>& depth, const std::vector<double>& portion, double resetPercent,
+                           const std::vector<int>& eventOfDay, std::vector<double>& opDepth, std::vector<int>& tilled);
+/// The sediment concentration (ppm) of a delivery in Mg/ha carried by a net runoff depth in mm.
+double EventSedConcPpm(double delivery, double netRunoffMm);
+
 /// The event values of the segment with classes sediment classes: 1 when done, 0 when the
 /// slope has no event, -1 without a single-storm object.
 int SegRunoffEventOutputs(CSubObj* slope, int segment, int classes, RunoffEventOutputs& out);

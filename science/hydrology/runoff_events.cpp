@@ -25,6 +25,7 @@
 #include "science/hydrology/disaggregate.h"
 #include "science/hydrology/single_storm.h"
 #include "science/hydrology/storm_monthly.h"
+#include "science/hydrology/slope_from_cells.h"
 #include "science/hydrology/storm_runoff.h"
 #include "science/simulation/sim_cells.h"
 
@@ -283,7 +284,18 @@ int FnSegRunoffEventVals(CAttr*, CSubObj* slope) {
     CAttr* ratioOut = SizedOutput("SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", slope);
     CAttr* srOut = SizedOutput("SEG_RUNOFF_EVENT_YEARLY_SR", slope);
     if (!slope) return -1;
-    if (ByCell(slope)) return 0;
+    if (ByCell(slope))
+        return SlopeEventsFromCells(slope,
+                                    {{"COMBO_RUNOFF_EVENT_SIM_DAY_INDEX", "SEG_RUNOFF_EVENT_SIM_DAY_INDEX", nullptr},
+                                     {"COMBO_RUNOFF_EVENT_PPT_DEPTH", "SEG_RUNOFF_EVENT_PPT_DEPTH", "U_MM"},
+                                     {"COMBO_RUNOFF_EVENT_PPT_DURATION", "SEG_RUNOFF_EVENT_DURATION", "U_HOURS"},
+                                     {"COMBO_RUNOFF_EVENT_RAIN_DATA_DURATION", "SEG_RUNOFF_EVENT_RAIN_DATA_DURATION", "U_HOURS"},
+                                     {"COMBO_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", "SEG_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", "U_MM"},
+                                     {"COMBO_RUNOFF_EVENT_START_TIME_HRS", "SEG_RUNOFF_EVENT_PPT_START_TIME_HRS", nullptr},
+                                     {"COMBO_RUNOFF_EVENT_TIME_TO_PEAK", "SEG_RUNOFF_EVENT_PPT_TIME_TO_PEAK", nullptr},
+                                     {"COMBO_RUNOFF_EVENT_NUM_EVENTS", "SEG_RUNOFF_EVENT_NUM_EVENTS", nullptr}},
+                                    {{"COMBO_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", "SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", nullptr},
+                                     {"COMBO_RUNOFF_EVENT_YEARLY_SR", "SEG_RUNOFF_EVENT_YEARLY_SR", nullptr}});
     const int segments = GetParamIfListed("SEGMENT", slope) ? GetParamSize("SEGMENT", slope) : 0;
     std::vector<CBulkWrite> writes;
     for (size_t k = 0; k < outputs.size(); ++k) writes.emplace_back(outputs[k], kSeriesUnits[k]);

@@ -38,7 +38,8 @@ CAttr* SegmentCellNames(CSubObj* slope, CSubObj*& simulation) {
 }
 
 /// Copies the combination parameter of every segment cell into the output's segment column,
-/// each from the row its offset gives; -1 without a simulation or cell list.
+/// each from the row its offset gives, as far as the output has columns; -1 without a
+/// simulation or cell list.
 template <class Offset>
 int CopyFromCells(const char* comboParam, CAttr* output, const char* sourceUnit, const char* targetUnit,
                   double scale, RArray<CAttr*>& outputs, CSubObj* slope, Offset offsetOf) {
@@ -47,7 +48,9 @@ int CopyFromCells(const char* comboParam, CAttr* output, const char* sourceUnit,
     if (!cellNames || !output) return -1;
     int result = 0;
     bool unresolved = false;
-    for (int i = 0; i < cellNames->GetCount(); ++i) {
+    // An output of one column (a slope's own series) takes the first segment cell's only.
+    const int columns = std::min(cellNames->GetCount(), std::max(1, output->Dims().GetSize(1)));
+    for (int i = 0; i < columns; ++i) {
         CSubObj* combo = SegmentCombo(simulation, cellNames, i);
         CAttr* source = combo ? GetParam(comboParam, combo) : nullptr;
         if (!source) {

@@ -23,7 +23,7 @@ int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* so
                            const char* targetUnit, int day, double scale, RArray<CAttr*>& outputs,
                            CSubObj* slope, int segment = 0);
 /// For every segment cell: the combination's parameter of the name from row 0 into the
-/// output's column of the segment. -1 without a simulation, else the OR of the copies; the
+/// output's column of the segment (an output of one column: the first segment cell's). -1 without a simulation, else the OR of the copies; the
 /// output leaves the list once a copy was made.
 int SlopeCellsRunoffEvent(const char* comboParam, CAttr* output, const char* sourceUnit,
                           const char* targetUnit, double scale, RArray<CAttr*>& outputs, CSubObj* slope);

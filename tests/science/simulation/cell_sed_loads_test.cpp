@@ -56,4 +56,32 @@ TEST_F(CellSedLoads, ACellNotReadyHoldsTheNoValueInEveryOutputAndNothingOfAnEarl
     EXPECT_LE(testenv::SimNetworkCore::CountShown("MB_SIM_OBJ_NOT_READY(simulations\\two"), 1) << "never told twice";
 }
 
+TEST_F(CellSedLoads, ACellNotReadyClearsItsRunoffEventsToTheNoValueWithTheirSizesKept) {
+    CFileObj* slope = catalog.Slope("events", {{100, 6, "A"}, {80, 9, "B"}});
+    ASSERT_NE(slope, nullptr);
+    catalog.Build(slope);
+    CSubObj* simulation = catalog.Open("simulations\\events");
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* top = testenv::SimNetworkCore::Cell(simulation, 0);
+    ASSERT_FALSE(SimObjReadyToCalc(top, 0, 0));
+    // Three events of an earlier run.
+    Param(top, "CELL_RUNOFF_EVENT_DATE")->SetDimSize(3);
+    for (const char* name : {"CELL_RUNOFF_EVENT_PPT_DEPTH", "CELL_RUNOFF_EVENT_SED_DEL", "CELL_RUNOFF_EVENT_YEARLY_SR"}) {
+        CAttr* attr = Param(top, name);
+        for (int i = 0; i < attr->GetCount(); ++i) attr->SetFloat(5, i, 0, kVariantInterval, nullptr);
+    }
+    CAttr::SetIntAt(Param(top, "CELL_RUNOFF_EVENT_TILL_SINCE_LAST"), 1, 0, 0);
+    catalog.Run();
+    ASSERT_EQ(Param(top, "CELL_RUNOFF_EVENT_DATE")->GetCount(), 3) << "sizes kept";
+    for (const char* name : {"CELL_RUNOFF_EVENT_DATE", "CELL_RUNOFF_EVENT_PPT_DEPTH", "CELL_RUNOFF_EVENT_SED_DEL",
+                             "CELL_RUNOFF_EVENT_YEARLY_SR"}) {
+        CAttr* attr = Param(top, name);
+        ASSERT_GT(attr->GetCount(), 0) << name;
+        for (int i = 0; i < attr->GetCount(); ++i)
+            EXPECT_EQ(attr->GetFloat(i, 0, kVariantInterval, nullptr), kNoValueFloat) << name << " " << i;
+    }
+    EXPECT_EQ(Param(top, "CELL_RUNOFF_EVENT_TILL_SINCE_LAST")->GetStr(0), "NaN");
+    EXPECT_EQ(Param(top, "CELL_RUNOFF_EVENT_SED_CLASS_MASS")->GetCount(), 3 * Param(top, "CELL_NUM_SED_CLASSES")->GetCount());
+}
+
 }  // namespace

@@ -26,17 +26,25 @@ constexpr const char* kOutputs[] = {
     "CELL_SIM_DAY_DETACH",                "CELL_SIM_DAY_DEGRADE",                "CELL_SIM_DAY_DEGRADE_PER_AREA",
     "CELL_SIM_DAY_DEL_PER_AREA",          "CELL_AVG_ANN_SOIL_LOSS_RATE",         "CELL_AVG_ANN_SED_DEL_RATE"};
 
-struct CellSedLoads : testenv::CellBuildTest {};
+struct CellSedLoads : testenv::CellBuildTest {
+    /// The top cell of a slope of two segments built by cells, not ready without a management.
+    CSubObj* BuiltTopCell(const std::string& name) {
+        CFileObj* slope = catalog.Slope(name, {{100, 6, "A"}, {80, 9, "B"}});
+        EXPECT_NE(slope, nullptr);
+        if (!slope) return nullptr;
+        catalog.Build(slope);
+        CSubObj* simulation = catalog.Open("simulations\\" + name);
+        EXPECT_NE(simulation, nullptr);
+        CSubObj* top = simulation ? testenv::SimNetworkCore::Cell(simulation, 0) : nullptr;
+        EXPECT_NE(top, nullptr);
+        if (top) EXPECT_FALSE(SimObjReadyToCalc(top, 0, 0)) << "a slope without a management";
+        return top;
+    }
+};
 
 TEST_F(CellSedLoads, ACellNotReadyHoldsTheNoValueInEveryOutputAndNothingOfAnEarlierRun) {
-    CFileObj* slope = catalog.Slope("two", {{100, 6, "A"}, {80, 9, "B"}});
-    ASSERT_NE(slope, nullptr);
-    catalog.Build(slope);
-    CSubObj* simulation = catalog.Open("simulations\\two");
-    ASSERT_NE(simulation, nullptr);
-    CSubObj* top = testenv::SimNetworkCore::Cell(simulation, 0);
+    CSubObj* top = BuiltTopCell("two");
     ASSERT_NE(top, nullptr);
-    ASSERT_FALSE(SimObjReadyToCalc(top, 0, 0)) << "a slope without a management";
     const int days = Param(top, "CELL_DAY_IN_SIM")->GetCount();
     ASSERT_GT(days, 0);
     // What an earlier run left.
@@ -57,13 +65,8 @@ TEST_F(CellSedLoads, ACellNotReadyHoldsTheNoValueInEveryOutputAndNothingOfAnEarl
 }
 
 TEST_F(CellSedLoads, ACellNotReadyClearsItsRunoffEventsToTheNoValueWithTheirSizesKept) {
-    CFileObj* slope = catalog.Slope("events", {{100, 6, "A"}, {80, 9, "B"}});
-    ASSERT_NE(slope, nullptr);
-    catalog.Build(slope);
-    CSubObj* simulation = catalog.Open("simulations\\events");
-    ASSERT_NE(simulation, nullptr);
-    CSubObj* top = testenv::SimNetworkCore::Cell(simulation, 0);
-    ASSERT_FALSE(SimObjReadyToCalc(top, 0, 0));
+    CSubObj* top = BuiltTopCell("events");
+    ASSERT_NE(top, nullptr);
     // Three events of an earlier run.
     Param(top, "CELL_RUNOFF_EVENT_DATE")->SetDimSize(3);
     for (const char* name : {"CELL_RUNOFF_EVENT_PPT_DEPTH", "CELL_RUNOFF_EVENT_SED_DEL", "CELL_RUNOFF_EVENT_YEARLY_SR"}) {

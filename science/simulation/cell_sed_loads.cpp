@@ -50,10 +50,11 @@ CSubObj* FirstCombo(CSubObj* cell) {
     return combos.empty() ? nullptr : combos[0];
 }
 
-/// A combination's daily column over days, in unit; a missing parameter reads 0 on every day.
+/// A combination's daily column over days, in unit; a parameter it does not have gives the no
+/// value on every day (a value that cannot be had, never a 0 in its place).
 Column ComboColumn(CSubObj* combo, const char* name, int days, const char* unit, int column = 0) {
     CAttr* attr = combo ? GetParamIfListed(name, combo) : nullptr;
-    return attr ? DayColumn(attr, column, days, unit, 0) : Column(days, 0.0);
+    return attr ? DayColumn(attr, column, days, unit, kNoValueFloat) : Column(days, kNoValueFloat);
 }
 
 /// Adds portion × the combination's bottom load to every day of the sum.

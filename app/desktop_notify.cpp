@@ -161,6 +161,10 @@ int DesktopNotify(int code, void* data) {
     case NOTIFY_INTERFACE_COLOR:
     case NOTIFY_DROP_METRIC:
         return data ? CInterface::Get().Answer(code, *static_cast<NotifyInterface*>(data)) : 0;
+    case NOTIFY_DROP_CTRL_SHOW:
+    case NOTIFY_DROP_CTRL_GET:
+    case NOTIFY_DROP_CTRL_CREATE:
+        return data && g_viewHooks.dropCtrl ? g_viewHooks.dropCtrl(code, *static_cast<NotifyInterface*>(data)) : 0;
     case NOTIFY_ATTR_CHANGED:
     case NOTIFY_ATTR_DESTROYED: {
         bool handled = false;

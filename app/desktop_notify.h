@@ -55,6 +55,8 @@ struct DesktopViewHooks {
     int (*fileDialog)(NotifyFileDialog& request) = nullptr;
     /// The colour dialog: the colour (0x00BBGGRR) in and out; 1 on OK, 0 on Cancel.
     int (*colourDialog)(int* colour) = nullptr;
+    /// The drop-down editors' answers to the interface codes 4376 to 4378.
+    int (*dropCtrl)(int code, NotifyInterface& request) = nullptr;
 };
 void DesktopSetViewHooks(const DesktopViewHooks& hooks);
 void DesktopSetClipboardText(const std::string& text);

@@ -15,6 +15,7 @@
 #include "app/qt/help_window.h"
 #include "app/qt/show_once_dlg.h"
 #include "app/qt/views/attr_view_wnd.h"
+#include "app/qt/views/drop_wnd.h"
 #include "app/qt/views/graph_wnd.h"
 #include "app/qt/views/grid_wnd.h"
 #include "app/views/view_services.h"
@@ -72,6 +73,7 @@ void DesktopInstall() {
     views.showHelp = [](const std::string& fileText) { ShowHtmlHelp(BoxOwner(), fileText); };
     views.fileDialog = QtFileDialog;
     views.colourDialog = AnswerColourDialog;
+    views.dropCtrl = [](int code, NotifyInterface& request) { return CDropCtrls::Get().Answer(code, request); };
     DesktopSetViewHooks(views);
     SetViewFactory(QtViewWindow);
     InstallGraphWindows([]() -> QMdiArea* {

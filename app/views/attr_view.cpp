@@ -3,15 +3,22 @@
 
 #include <algorithm>
 
+#include "app/table_factory.h"
 #include "app/views/table_base.h"
+#include "app/views/unused_visual.h"
 #include "app/views/visual_base.h"
 #include "framework/catalog/attr.h"
+#include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/error_reports.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/command.h"
 #include "framework/core/engine.h"
 #include "framework/core/file_obj.h"
+#include "framework/core/file_sys.h"
 #include "framework/core/folder.h"
+#include "framework/core/interface_metrics.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
 #include "framework/core/sub_obj.h"
@@ -60,6 +67,42 @@ void DeleteModalBackup() {
     g_modalBackup = nullptr;
 }
 
+bool IsTableNumber(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// The control types a view shows as a one-parameter table.
+bool IsTableKind(int kind) {
+    return kind == VK_HOR_GRID || kind == VK_VERT_GRID || kind == VK_BUTTON || kind == VK_DRILL;
+}
+
+/// A dimension a table of the type may have: none, a number, a parameter of the type or of
+/// the constants.
+bool IsDimensionOfType(const std::string& dim, const std::string& type) {
+    if (dim.empty() || IsTableNumber(dim)) return true;
+    if (ParamBelongsToType(dim, type, nullptr)) return true;
+    CListing* listing = AttrCatalog().Find(dim);
+    return listing && !listing->objTypes.IsEmpty() && listing->objTypes[0] == "CONSTANTS";
+}
+
+/// Whether the attribute has a visual of this view made with the very preference.
+bool HasVisualWithPref(const CAttr* attr, const CVisualPref* pref, const CAttrView* view) {
+    const RArray<CVisualBase*>& visuals = attr->Referrers().visuals;
+    for (int i = 0; i < visuals.GetSize(); ++i) {
+        CVisualBase* visual = visuals[i];
+        if (CVisualBase::IsLive(visual) && visual->GetView() == view && visual->GetVisualPref() == pref) return true;
+    }
+    return false;
+}
+
+/// The cell rectangle of a layout cell of that many cells, less the scroll position.
+CellRect CellsRect(int row, int column, int rows, int columns, int scrollX, int scrollY) {
+    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+    const int left = metrics.ColumnX(column) - scrollX, top = metrics.RowY(row) - scrollY;
+    return {left, top, left + columns * metrics.cellWidth + metrics.border,
+            top + rows * metrics.lineHeight + metrics.border};
+}
+
 }  // namespace
 
 bool IsModalObject(const CSubObj* object) {
@@ -87,6 +130,7 @@ void CAttrView::Detach() {
     }
     if (g_lastActivated == this) g_lastActivated = nullptr;
     ReleaseViewTables(this);
+    m_tabOrder.clear();
     if (core && m_obj && core->modalObj == m_obj) {
         core->modalObj = nullptr;
         // A copy whose original went with its file (the program closing) may name owners that
@@ -186,6 +230,28 @@ int CAttrView::GeneralAreaLines() {
     return general ? general->Rows() + 1 : 0;
 }
 
+bool CAttrView::HasTabs() {
+    CObjectPref* prefs = GetObjectPrefs();
+    return prefs && prefs->folders.size() > 1;
+}
+
+int CAttrView::LayoutRowOf(const CFolder* folder, int row) {
+    if (HasTabs() && folder != GetFirstFolder()) return row + GeneralAreaLines() + TabLines();
+    return row;
+}
+
+CFolder* CAttrView::FolderAtPoint(int x, int y, int& row, int& col) {
+    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+    row = std::max(0, metrics.RowAt(y));
+    col = std::max(0, metrics.ColumnAt(x));
+    const int below = GeneralAreaLines() + TabLines();
+    if (HasTabs() && row >= below) {
+        row -= below;
+        return GetCurrentFolder();
+    }
+    return GetFirstFolder();
+}
+
 void CAttrView::InvalidateView() {
     m_flags |= VIEW_REBUILD;
     InvalidateWindow();
@@ -196,8 +262,274 @@ void CAttrView::PaintStep() {
 }
 
 void CAttrView::ShuffleGrids() {
-    if (IsModalObject(m_obj)) RecordModal();
+    COrvixCore* core = OrvixCore();
+    if (!core || !IsWindowShown()) return;
+    CEngine& engine = core->Engine();
+    if (engine.IsLocked() || engine.GetCurrentCalcFn()) return;
+    CEngineUpdateLock lock(&engine);
+    if (CObjectPref* prefs = GetObjectPrefs(); prefs && prefs->FindFolderIndex(m_folderName) < 0)
+        m_folderName = prefs->folders.size() > 1 ? prefs->folders[1]->name : std::string();
+    try {
+        ResolveShown();
+    } catch (const CException& error) {
+        ReportLayoutFailure(ExceptionText(error));
+        return;
+    } catch (const std::exception& error) {
+        ReportLayoutFailure(error.what());
+        return;
+    } catch (...) {
+        ReportLayoutFailure("UNKNOWN");
+        return;
+    }
+    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+    m_layoutWidth = 3 * metrics.cellWidth;
+    m_layoutHeight = 20;
+    if (CSubObj::IsLive(m_obj)) m_obj->UpdateVisuals(this, 4);
+    DestroyVisuals(0);
+    for (CTableBase* table : std::vector<CTableBase*>(m_tables)) table->AdjustSize(1);
+    PlaceFolder(GetFirstFolder(), 0);
+    CalcLayoutSize(false);
+    if (HasTabs()) PlaceFolder(GetCurrentFolder(), GeneralAreaLines() + TabLines());
+    RepositionVisuals();
+    CalcLayoutSize(true);
+    if (IsModalObject(m_obj)) {
+        RecordModal();
+        PlaceModalButtons();
+    }
     m_flags &= ~VIEW_REBUILD;
+}
+
+void CAttrView::ReportLayoutFailure(const std::string& cause) {
+    // One layout that failed closes no file: every unsaved edit stays. The view stays unbuilt
+    // until something marks it for a rebuild again, rather than failing at every paint.
+    COrvixCore* core = OrvixCore();
+    CObjectPref* prefs = GetObjectPrefs();
+    const int folder = prefs ? prefs->FindFolderIndex(m_folderName) : -1;
+    const std::string text = "Exception in ShuffleGrids();\nFolder # = " + std::to_string(folder) +
+                             ";\ncause = " + cause;
+    AppMessageBox(text.c_str(), nullptr, nullptr, MSG_SILENT);
+    if (core) EngineStackDump(&core->Engine());
+    AppMessageBox("ERR_ENGINE_SHUFFLE");
+    if (core) core->Engine().ResetIfAllowed(ENGINE_RESET_DROP_TASKS | ENGINE_RESET_IF_RUNNING);
+    m_flags &= ~VIEW_REBUILD;
+}
+
+void CAttrView::ResolveShown() {
+    if (!CSubObj::IsLive(m_obj)) return;
+    RMapNameToValue<CVisualPref*> shown;
+    if (CFolder* general = GetFirstFolder()) general->CollectVisualPrefs(shown);
+    if (HasTabs())
+        if (CFolder* current = GetCurrentFolder()) current->CollectVisualPrefs(shown);
+    auto* file = dynamic_cast<CFileObj*>(m_obj->GetFile());
+    if (file) file->CacheReferenced(nullptr, 0, 0);
+    struct EmptyAfter {
+        CFileObj* file;
+        ~EmptyAfter() {
+            if (file) file->CacheReferenced(nullptr, 0, 0);
+        }
+    } emptyAfter{file};
+    m_obj->ResolveShownParams(shown);
+}
+
+void CAttrView::PlaceFolder(CFolder* folder, int rowOffset) {
+    if (!folder || !CSubObj::IsLive(m_obj)) return;
+    m_handled.clear();
+    for (int i = 0; i < folder->Rows(); ++i) {
+        for (int j = 0; j < folder->Cols(); ++j) {
+            const std::string name = folder->GetCellName(i, j);
+            if (name.empty() || !m_handled.insert(name).second) continue;
+            const int row = rowOffset + i;
+            if (IsTableNumber(name)) {
+                CTablePref* pref = folder->CheckTablePref(name);
+                if (!pref) continue;
+                auto same = std::find_if(m_tables.begin(), m_tables.end(), [&](CTableBase* table) {
+                    return table->Folder() == folder && table->GetLayoutName() == name;
+                });
+                if (same != m_tables.end()) {
+                    if ((*same)->HasWindow()) (*same)->InvalidateWindow(false);
+                } else {
+                    CreateTable(pref, row, j);
+                }
+                continue;
+            }
+            CVisualPref* pref = folder->FindVisualPref(name.c_str(), FVP_OWN);
+            if (pref && m_obj->NeedToDisplayVisual(pref, name.c_str(), 0)) {
+                CAttr* attr = m_obj->GetAttr(name.c_str(), GA_BOUND);
+                RemoveVisualOf(name);
+                if (attr && !HasVisualWithPref(attr, pref, this)) CreateVisual(pref, attr, row, j);
+                continue;
+            }
+            if (CAttr* param = GetParamEx(name.c_str(), m_obj, GA_CREATE | GA_BOUND)) {
+                if (!FindPlaceholder(name)) CreateUnusedVisual(pref, param, row, j);
+                continue;
+            }
+            folder->RemoveName(name, std::string());
+            folder->RemoveVisualPref(name);
+            folder->Mark();
+        }
+    }
+    m_handled.clear();
+}
+
+namespace {
+
+/// A grid, button or drill-down preference as a one-parameter table of its folder, which
+/// takes the preference's place in the grid; null for other kinds or without a folder.
+CTablePref* ConvertVisualPrefToTable(CVisualPref* pref) {
+    if (!pref || !IsTableKind(pref->CtrlType) || !pref->folder) return nullptr;
+    CFolder& folder = *pref->folder;
+    const std::string name = pref->name;
+    const std::string key = StripRemoteNamePrefix(name.c_str());
+    auto table = std::make_unique<CTablePref>(folder);
+    table->Init(pref, name.c_str(), TPF_NEW | TPF_NO_HEADER | (pref->CtrlType == VK_VERT_GRID ? 0u : TPF_HORIZONTAL));
+    if (CVisualPref* entry = table->FindPref(key.c_str())) entry->CtrlType = pref->CtrlType;
+    if (!(pref->Flags & VPF_SINGLE) && table->HasDim0()) table->RemoveFlags(table->GetDim0().c_str(), VPF_SINGLE);
+    const std::string number = folder.NextTableNumber();
+    table->SetLayoutName(number);
+    CTablePref* added = folder.AddTablePref(number, std::move(table));
+    folder.RemoveName(name, number);
+    folder.RemoveVisualPref(name);
+    folder.Mark();
+    return added;
+}
+
+}  // namespace
+
+CVisualBase* CAttrView::CreateVisual(CVisualPref* pref, CAttr* attr, int row, int column) {
+    if (!pref || !attr) return nullptr;
+    if (!IsTableKind(pref->CtrlType)) return nullptr;
+    CTablePref* tablePref = ConvertVisualPrefToTable(pref);
+    if (!tablePref) return nullptr;
+    m_handled.insert(tablePref->GetLayoutName());
+    CTableBase* table = CreateTable(tablePref, row, column);
+    if (table) table->AdjustSize(1);
+    return table;
+}
+
+CTableBase* CAttrView::CreateTable(CTablePref* pref, int row, int column) {
+    if (!pref) return nullptr;
+    CTableBase* table = NewTable(*pref, this);
+    if (!table) return nullptr;
+    const std::string type = CSubObj::IsLive(m_obj) ? m_obj->GetName() : std::string();
+    if (IsDimensionOfType(pref->GetDim0(), type) && IsDimensionOfType(pref->GetDim1(), type)) {
+        m_tables.push_back(table);
+        table->CreateTableWnd(row, column, this);
+        return table;
+    }
+    CFolder& folder = pref->Folder();
+    const std::string name = pref->GetLayoutName();
+    delete table;
+    folder.RemoveName(name, std::string());
+    folder.RemoveTablePref(name);
+    folder.Mark();
+    return nullptr;
+}
+
+CVisualBase* CAttrView::CreateUnusedVisual(CVisualPref* pref, CAttr* attr, int row, int column) {
+    if (!attr) return nullptr;
+    const int rows = pref ? pref->RowsRes : 1, columns = pref ? pref->ColsRes : 3;
+    int scrollX = 0, scrollY = 0;
+    ScrollPosition(scrollX, scrollY);
+    CUnusedVisual* visual = NewUnusedVisual();
+    if (!visual) return nullptr;
+    m_placeholders[attr->GetName()] = visual;
+    if (!visual->Create(attr, pref, CellsRect(row, column, rows, columns, scrollX, scrollY), row + 20 * column)) {
+        RemoveVisualOf(attr->GetName());
+        return nullptr;
+    }
+    if (pref && pref->TableNum >= 0) GetTabOrderGroup(pref->TableNum).push_back(visual);
+    visual->AdjustSize(0);
+    return visual;
+}
+
+CUnusedVisual* CAttrView::NewUnusedVisual() {
+    return new CUnusedVisual(this);
+}
+
+std::vector<CVisualBase*>& CAttrView::GetTabOrderGroup(int number) {
+    while (static_cast<int>(m_tabOrder.size()) <= number) m_tabOrder.emplace_back();
+    return m_tabOrder[number];
+}
+
+void CAttrView::RepositionVisuals() {
+    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+    int scrollX = 0, scrollY = 0;
+    ScrollPosition(scrollX, scrollY);
+    for (CTableBase* table : std::vector<CTableBase*>(m_tables)) {
+        // A visual without a window is passed over; the ones after it still move.
+        if (!table->HasWindow() || !table->Folder() || table->IsLargeTable()) continue;
+        int row = -1, col = -1;
+        table->Folder()->FindCell(table->GetLayoutName(), row, col);
+        if (row < 0 || col < 0) continue;
+        row = LayoutRowOf(table->Folder(), row);
+        const int x = metrics.ColumnX(col) - scrollX, y = metrics.RowY(row) - scrollY;
+        const CellRect rect = table->WindowRect();
+        if (rect.left == x && rect.top == y) continue;
+        table->MoveWindowTo(x, y);
+        table->InvalidateWindow(false);
+    }
+}
+
+void CAttrView::CalcLayoutSize(bool apply) {
+    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+    const int W = metrics.cellWidth, H = metrics.lineHeight;
+    int width = 4, height = 4;
+    if (CFolder* general = GetFirstFolder()) {
+        const int rows = general->Rows(), cols = rows > 0 ? general->Cols() : 0;
+        width = cols * W + 4;
+        height = rows * H + 4;
+    }
+    width = std::max(width - 4, 3 * W) + 4;
+    height = std::max(height, 2 * H + 4);
+    const bool tabs = HasTabs();
+    if (tabs) {
+        height += H;
+        CFolder* current = GetCurrentFolder();
+        const int rows = current ? current->Rows() : 0;
+        const int cols = current && rows > 0 ? current->Cols() : 0;
+        width = std::max({width, cols * W + 4, metrics.gridLeft + 3 * W});
+        height += std::max(rows * H, H);
+        height += TabLines() * H;
+    }
+    PlaceTabStrip(tabs, width);
+    if (IsModalObject(m_obj)) height += H / 2 + H;
+    m_layoutWidth = width;
+    m_layoutHeight = height;
+    if (apply) ApplyLayoutSize(width, height);
+    PlaceModalButtons();
+}
+
+void CAttrView::ModalButtonRects(int layoutHeight, CellRect rects[3]) {
+    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+    const int W = metrics.cellWidth, H = metrics.lineHeight;
+    const int top = layoutHeight - (H / 2 + H);
+    for (int i = 0; i < 3; ++i) rects[i] = {i * W, top, (i + 1) * W, layoutHeight};
+}
+
+void CAttrView::PlaceModalButtons() {
+    if (!IsModalObject(m_obj)) return;
+    CellRect rects[3];
+    ModalButtonRects(m_layoutHeight, rects);
+    PlaceButtons(rects);
+}
+
+void CAttrView::DropOtherFolders() {
+    CFolder* general = GetFirstFolder();
+    CFolder* current = GetCurrentFolder();
+    for (CTableBase* table : std::vector<CTableBase*>(m_tables)) {
+        if (table->IsLargeTable() || table->Folder() == general || table->Folder() == current) continue;
+        std::erase(m_tables, table);
+        table->UnlinkAttrs();
+        table->DestroyElement();
+    }
+    if (CSubObj::IsLive(m_obj)) {
+        RArray<CAttr*> attrs;
+        m_obj->Attrs().ForEach([&](const std::string&, CAttr* attr) {
+            if (attr && attr->GetOwner() == m_obj) attrs.Add(attr);
+        });
+        for (CAttr* attr : attrs) attr->RemoveVisuals(this, 2);
+    }
+    DestroyVisuals(0);
 }
 
 void CAttrView::SetCurrentVisual(CAttr* attr, int column, int row) {
@@ -223,14 +555,18 @@ void CAttrView::RemoveVisualOf(const std::string& name) {
     if (it == m_placeholders.end()) return;
     CVisualBase* visual = it->second;
     m_placeholders.erase(it);
+    for (std::vector<CVisualBase*>& group : m_tabOrder) std::erase(group, visual);
     if (CVisualBase::IsLive(visual)) visual->DestroyElement();
 }
 
 void CAttrView::DestroyVisuals(int) {
     std::map<std::string, CVisualBase*> placeholders;
     placeholders.swap(m_placeholders);
-    for (auto& [name, visual] : placeholders)
+    for (auto& [name, visual] : placeholders) {
+        // The tab-order groups forget a placeholder before it goes.
+        for (std::vector<CVisualBase*>& group : m_tabOrder) std::erase(group, visual);
         if (CVisualBase::IsLive(visual)) visual->DestroyElement();
+    }
 }
 
 void CAttrView::Create() {

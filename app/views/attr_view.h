@@ -1,20 +1,32 @@
 // The attribute view's window-free half: one view per shown object, the program's list of
-// views, the title, the current folder, the placeholders of the layout, activation, closing
-// and destruction in their fixed order, and the modal-view protocol (Apply, Close, Cancel over
-// a backup copy of the object). The window (a scrollable child of a child frame) derives from
-// it and supplies the window operations.
+// views, the title, the current folder, the layout engine (the general folder, the tab strip's
+// band and the current folder turned into tables and placeholders, the layout's size, the
+// modal buttons' places), the view's tables and table frames, activation, closing and
+// destruction in their fixed order, and the modal-view protocol (Apply, Close, Cancel over a
+// backup copy of the object). The window (a scrollable child of a child frame) derives from it
+// and supplies the window operations.
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/views/grid.h"
 #include "app/views/layout_menu.h"
 
 class CAttr;
 class CFolder;
 class CObjectPref;
 class CSubObj;
+class CTableBase;
+class CTableFrameBase;
+class CTablePref;
+class CUnusedVisual;
 class CVisualBase;
+class CVisualPref;
+
+/// The tab strip's height in lines while the type has tabs.
+inline constexpr int kTabStripLines = 2;
 
 /// Commands of a modal view's buttons.
 enum ModalCommand : unsigned {
@@ -74,14 +86,61 @@ public:
     void SetCurrentFolderName(std::string name) { m_folderName = std::move(name); }
     /// Rows of the general folder plus one; 0 without preferences or folders.
     int GeneralAreaLines();
+    /// Whether the type has tabs (a folder after the general one).
+    bool HasTabs();
+    /// The tab strip's height in lines: 0 without tabs.
+    int TabLines() { return HasTabs() ? kTabStripLines : 0; }
+    /// The layout row of a folder's row: below the general area and the tab strip for a
+    /// folder that is not the general one of a view with tabs.
+    int LayoutRowOf(const CFolder* folder, int row);
+    /// The folder and its grid cell at a point in layout coordinates (client plus scroll): the
+    /// current folder below the general area and the tab strip, else the general folder; null
+    /// when the type has no folders.
+    CFolder* FolderAtPoint(int x, int y, int& row, int& col);
+
+    /// The view's tables and the frames its tables and grids show enlarged in, newest last.
+    std::vector<CTableBase*>& Tables() { return m_tables; }
+    std::vector<CTableFrameBase*>& TableFrames() { return m_tableFrames; }
 
     /// Marks the layout for a rebuild at the next paint and repaints the window.
     void InvalidateView();
     bool NeedsRebuild() const { return (m_flags & VIEW_REBUILD) != 0; }
     /// The paint's step: a marked layout is rebuilt (ShuffleGrids) and the mark cleared.
     void PaintStep();
-    /// Rebuilds the layout; the first one of a modal object's view records the object.
+    /// Rebuilds the layout: nothing while the engine is locked or calculating or the window is
+    /// hidden (the mark stays, a later paint retries); a failure to resolve the shown
+    /// parameters is reported and leaves the view unbuilt and unmarked, every file open.
     virtual void ShuffleGrids();
+
+    // The layout's steps.
+    /// The shown names of the general and the current folder: the object creates their
+    /// parameters. Throws what the object throws.
+    virtual void ResolveShown();
+    /// Places the names of a folder's grid from the layout row given.
+    void PlaceFolder(CFolder* folder, int rowOffset);
+    /// The visual of a preference at a layout cell, by its control type: grids, buttons and
+    /// drill-downs become a one-parameter table; the kinds without an element make nothing.
+    CVisualBase* CreateVisual(CVisualPref* pref, CAttr* attr, int row, int column);
+    /// The table of a preference at a layout cell; a dimension of another type drops the table
+    /// from its folder (null).
+    CTableBase* CreateTable(CTablePref* pref, int row, int column);
+    /// The placeholder of a parameter the layout names but the object does not show.
+    CVisualBase* CreateUnusedVisual(CVisualPref* pref, CAttr* attr, int row, int column);
+    /// Moves every table of the view to its folder cell; one without a window is passed over.
+    void RepositionVisuals();
+    /// The layout's size; with apply the window takes it.
+    void CalcLayoutSize(bool apply);
+    /// The modal buttons at the bottom of the layout.
+    void PlaceModalButtons();
+    /// The current folder changed: the tables and visuals of other folders go, and the
+    /// placeholders.
+    void DropOtherFolders();
+    /// The tab-order group of a table number, empty groups appended up to it.
+    std::vector<CVisualBase*>& GetTabOrderGroup(int number);
+    int LayoutWidth() const { return m_layoutWidth; }
+    int LayoutHeight() const { return m_layoutHeight; }
+    /// The rectangles of the Apply, Close and Cancel buttons for the layout's height.
+    static void ModalButtonRects(int layoutHeight, CellRect rects[3]);
 
     /// The view's and the program's current attribute; column and row (when not negative) its
     /// current indexes of dimension 0 and 1.
@@ -126,6 +185,16 @@ public:
     virtual bool ScrollPosition(int& x, int& y) const;
     /// Starts the main frame's timer that raises the modal view.
     virtual void StartModalRaise() {}
+    /// Whether the window exists and is shown; the window-free half counts as shown.
+    virtual bool IsWindowShown() const { return true; }
+    /// A placeholder for the view; the window-free half makes one without a window.
+    virtual CUnusedVisual* NewUnusedVisual();
+    /// The layout's size as the scroll sizes, the frame fitted to it within the MDI area.
+    virtual void ApplyLayoutSize(int, int) {}
+    /// The Apply, Close and Cancel buttons at their rectangles (made on first use).
+    virtual void PlaceButtons(const CellRect*) {}
+    /// The tab strip out of sight, or resized to the layout's width.
+    virtual void PlaceTabStrip(bool, int) {}
 
     int Flags() const { return m_flags; }
 
@@ -147,7 +216,16 @@ private:
     CAttr* m_currentAttr = nullptr;
     CSubObj* m_obj = nullptr;
     CObjectPref* m_prefs = nullptr;
+    /// The report of a layout that failed to resolve its parameters.
+    void ReportLayoutFailure(const std::string& cause);
+
     std::map<std::string, CVisualBase*> m_placeholders;
+    std::vector<CTableBase*> m_tables;
+    std::vector<CTableFrameBase*> m_tableFrames;
+    std::vector<std::vector<CVisualBase*>> m_tabOrder;
+    std::set<std::string> m_handled;
+    int m_layoutWidth = 0;
+    int m_layoutHeight = 0;
     bool m_detached = false;
 };
 

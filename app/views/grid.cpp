@@ -409,6 +409,11 @@ void CGrid::DoScroll(int rowOffset, int colOffset) {
     m_attr->Changed(0);
 }
 
+void CGrid::DoInvalidate(const char*, int erase) {
+    Display();
+    if (HasWindow()) InvalidateWindow(erase != 0);
+}
+
 void CGrid::Display() {
     if (!m_attr) return;
     if (IsGraphic(m_attr)) {
@@ -605,7 +610,7 @@ void CGrid::CreateExpandedTable() {
         AppMessageBox("ERR_TABLE_CREATE_FAILURE");
         return;
     }
-    ViewTableFrames(m_view).push_back(frame);
+    m_view->TableFrames().push_back(frame);
     frame->Create();
 }
 

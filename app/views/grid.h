@@ -175,6 +175,8 @@ public:
     bool IsInLargeTable() const override { return (m_tableFlags & IN_LARGE_TABLE) != 0; }
     void CancelVisualSel(int repaint) override;
     void Display() override;
+    /// The attribute changed: the cells read its values again and the window repaints.
+    void DoInvalidate(const char* name, int erase) override;
     void Scroll(const char* dimension, int position) override;
     void SetText(int index, const std::string& text) override;
 

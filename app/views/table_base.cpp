@@ -1,5 +1,5 @@
-// The window-free table, its title bar, frame and in-place rename, the candidates of a table's
-// menu and the view's lists of tables and table frames.
+// The window-free table, its title bar, frame and in-place rename, and the release of a
+// view's tables and table frames.
 #include "app/views/table_base.h"
 
 #include <algorithm>
@@ -31,8 +31,6 @@ namespace {
 
 /// Title lookup of a table's title: user, program and session maps, the key when missing.
 constexpr int kTableTitleLookup = 0x573;
-/// Tab-strip lines of a view with tabs.
-constexpr int kTabLines = 2;
 /// GetParamEx flags of a dimension parameter, and the attribute look-ups of the links.
 constexpr int kDimLookup = 3;
 constexpr int kLinkLookup = 3;
@@ -44,118 +42,30 @@ constexpr int kAddedDigits = 2;
 bool IsNumberOrNone(const std::string& text) {
     return text.empty() || std::isdigit(static_cast<unsigned char>(text[0]));
 }
-/// A dimension's form: empty for none or a number, else the name.
-std::string DimForm(const std::string& text) { return IsNumberOrNone(text) ? std::string() : text; }
 
 std::string Translate(const std::string& key) {
     const std::string title = AppTitle(key, kTableTitleLookup);
     return title.empty() ? key : title;
 }
 
-bool IsTypeListing(const CListing& listing, const std::string& type) {
-    return listing.HasObjType(type) || listing.HasObjType("CONSTANTS");
-}
-
-/// The type the pointer of a remote prefix shows; empty when it is not a pointer.
-std::string PointerTargetType(const std::string& pointer) {
-    CListing* listing = AttrCatalog().Find(pointer);
-    return listing && listing->IsPointer() ? listing->GetChoice(0) : std::string();
-}
-
 }  // namespace
-
-// ---- The candidates of a table's menu ----
-
-std::vector<std::string>& TableMenuCandidates() {
-    static std::vector<std::string> candidates;
-    return candidates;
-}
-
-void ListParamsForMenu(const char* type, const char* dim0, const char* dim1) {
-    std::vector<std::string>& list = TableMenuCandidates();
-    list.clear();
-    std::string wanted[2] = {dim0 ? dim0 : "", dim1 ? dim1 : ""};
-    std::string searched = type ? type : "";
-    std::string prefix;
-    // A remote dimension: the type its pointer shows, the names found under the same prefix.
-    for (std::string& dim : wanted) {
-        std::string pointer, rest;
-        if (!HasRemoteNamePrefix(dim.c_str()) || !RemoteNameSplitTo(dim.c_str(), pointer, rest, nullptr)) continue;
-        const std::string target = PointerTargetType(pointer);
-        if (target.empty()) continue;
-        prefix = RemoteNamePrefix(dim.c_str());
-        searched = target;
-        dim = StripRemoteNamePrefix(dim.c_str());
-    }
-    const std::string form0 = DimForm(wanted[0]), form1 = DimForm(wanted[1]);
-    std::vector<std::string> found;
-    POSITION position = AttrCatalog().GetStartPosition();
-    while (position) {
-        std::string name;
-        CListing* listing = nullptr;
-        AttrCatalog().GetNextAssoc(position, name, listing);
-        if (!listing || !IsTypeListing(*listing, searched)) continue;
-        if (DimForm(listing->Dim(0)) != form0 || DimForm(listing->Dim(1)) != form1) continue;
-        if (AccessLevelOf(name, 0) <= 0) continue;
-        found.push_back(prefix + name);
-    }
-    std::sort(found.begin(), found.end());
-    list = std::move(found);
-}
 
 // ---- The view's lists ----
 
-namespace {
-std::map<const CAttrView*, std::vector<CTableBase*>>& TablesByView() {
-    static std::map<const CAttrView*, std::vector<CTableBase*>> tables;
-    return tables;
-}
-std::map<const CAttrView*, std::vector<CTableFrameBase*>>& FramesByView() {
-    static std::map<const CAttrView*, std::vector<CTableFrameBase*>> frames;
-    return frames;
-}
-bool ViewHasTabs(CAttrView* view) {
-    CObjectPref* prefs = view ? view->GetObjectPrefs() : nullptr;
-    return prefs && prefs->folders.size() > 1;
-}
-}  // namespace
-
-std::vector<CTableBase*>& ViewTables(const CAttrView* view) { return TablesByView()[view]; }
-std::vector<CTableFrameBase*>& ViewTableFrames(const CAttrView* view) { return FramesByView()[view]; }
-
-void ReleaseViewTables(const CAttrView* view) {
+void ReleaseViewTables(CAttrView* view) {
     // Each goes through its own destructor, which takes it off the list first.
-    while (!ViewTableFrames(view).empty()) {
-        CTableFrameBase* frame = ViewTableFrames(view).back();
-        ViewTableFrames(view).pop_back();
+    std::vector<CTableFrameBase*>& frames = view->TableFrames();
+    while (!frames.empty()) {
+        CTableFrameBase* frame = frames.back();
+        frames.pop_back();
         delete frame;
     }
-    while (!ViewTables(view).empty()) {
-        CTableBase* table = ViewTables(view).back();
-        ViewTables(view).pop_back();
+    std::vector<CTableBase*>& tables = view->Tables();
+    while (!tables.empty()) {
+        CTableBase* table = tables.back();
+        tables.pop_back();
         delete table;
     }
-    TablesByView().erase(view);
-    FramesByView().erase(view);
-}
-
-CFolder* TableFolderAtPoint(CAttrView* view, int x, int y, int& row, int& col) {
-    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
-    row = std::max(0, metrics.RowAt(y));
-    col = std::max(0, metrics.ColumnAt(x));
-    if (!view) return nullptr;
-    const int below = view->GeneralAreaLines() + kTabLines;
-    if (ViewHasTabs(view) && row >= below) {
-        row -= below;
-        return view->GetCurrentFolder();
-    }
-    return view->GetFirstFolder();
-}
-
-int LayoutRowOf(CAttrView* view, const CFolder* folder, int row) {
-    if (view && ViewHasTabs(view) && folder != view->GetFirstFolder())
-        return row + view->GeneralAreaLines() + kTabLines;
-    return row;
 }
 
 // ---- In-place rename ----
@@ -250,8 +160,8 @@ CTableFrameBase::CTableFrameBase(CAttrView* view)
     : m_view(view), m_file(view && view->GetObj() ? view->GetObj()->GetFile() : nullptr) {}
 
 void CTableFrameBase::UnlinkView() {
-    if (!m_view) return;
-    std::vector<CTableFrameBase*>& frames = ViewTableFrames(m_view);
+    if (!CAttrView::IsLive(m_view)) return;
+    std::vector<CTableFrameBase*>& frames = m_view->TableFrames();
     auto found = std::find(frames.begin(), frames.end(), this);
     if (found != frames.end()) frames.erase(found);
 }
@@ -283,10 +193,7 @@ CTableBase::CTableBase(CTablePref& preference) : m_tablePref(&preference) {
 
 CTableBase::~CTableBase() {
     CTitleBar::m_Edit.Forget(this);
-    if (m_view) {
-        std::vector<CTableBase*>& tables = ViewTables(m_view);
-        std::erase(tables, this);
-    }
+    if (CAttrView::IsLive(m_view)) std::erase(m_view->Tables(), this);
     m_titleBar.DestroyWindow();
 }
 
@@ -421,7 +328,7 @@ void CTableBase::ResizeSmaller(int) {
     GrowArea(needed - rows, 0, true);
     SetTableSize(needed, -1);
     if (IsLargeTable()) {
-        for (CTableFrameBase* frame : ViewTableFrames(m_view))
+        for (CTableFrameBase* frame : m_view->TableFrames())
             if (frame->GetTable() == this) frame->SnapToTable(1);
     } else {
         EndLayout();
@@ -435,7 +342,7 @@ void CTableBase::ResizeLarger(int n) {
         const CellRect rect = WindowRect();
         if (n * lineHeight + rect.bottom - rect.top < MainClientHeight()) {
             SetTableSize(rows + n, -1);
-            for (CTableFrameBase* frame : ViewTableFrames(m_view))
+            for (CTableFrameBase* frame : m_view->TableFrames())
                 if (frame->GetTable() == this) frame->SnapToTable(1);
         }
         return;
@@ -496,8 +403,8 @@ void CTableBase::BuildContextMenu(CMenu& menu) {
     MenuItem(CMD_SHOW_DIMENSION, menu, nullptr, nullptr);
 
     const std::string type = GetObj() ? GetObj()->GetName() : std::string();
-    ListParamsForMenu(type.c_str(), GetDim0().c_str(), GetDim1().c_str());
-    std::vector<std::string>& candidates = TableMenuCandidates();
+    AttrCatalog().ListParamsForMenu(type.c_str(), GetDim0().c_str(), GetDim1().c_str());
+    std::vector<std::string>& candidates = CAttrCatalog::MenuCandidates();
     for (int i = static_cast<int>(candidates.size()) - 1; i >= 0; --i) {
         const std::string key = StripRemoteNamePrefix(candidates[i].c_str());
         if (m_tablePref->FindPref(key.c_str()) && m_tablePref->HasParam(candidates[i].c_str()))
@@ -618,11 +525,11 @@ void CTableBase::EndRebuild() {
 }
 
 void CTableBase::EndLayout() {
-    if (CAttrView::IsLive(m_view)) m_view->InvalidateWindow();
+    if (CAttrView::IsLive(m_view)) m_view->CalcLayoutSize(true);
 }
 
 void CTableBase::OnAddAttr(unsigned id) {
-    const std::vector<std::string>& candidates = TableMenuCandidates();
+    const std::vector<std::string>& candidates = CAttrCatalog::MenuCandidates();
     const int index = static_cast<int>(id) - static_cast<int>(CMD_ADD_ATTR_BASE) - 1;
     if (index < 0 || index >= static_cast<int>(candidates.size())) return;
     const std::string name = candidates[index];
@@ -731,7 +638,7 @@ void CTableBase::OnDeleteTable() {
         folder->Mark();
     }
     UnlinkAttrs();
-    if (m_view) std::erase(ViewTables(m_view), this);
+    if (CAttrView::IsLive(m_view)) std::erase(m_view->Tables(), this);
     DestroyElement();
 }
 
@@ -741,7 +648,7 @@ void CTableBase::CreateExpandedTable() {
         AppMessageBox("ERR_TABLE_CREATE_FAILURE");
         return;
     }
-    ViewTableFrames(m_view).push_back(frame);
+    m_view->TableFrames().push_back(frame);
     frame->Create();
 }
 
@@ -786,7 +693,7 @@ void CTableBase::EndDrag(unsigned, int, int) {
     view->ScrollPosition(scrollX, scrollY);
     const CellRect rect = WindowRect();
     int row = 0, col = 0;
-    CFolder* target = TableFolderAtPoint(view, rect.left + scrollX, rect.top + scrollY, row, col);
+    CFolder* target = view->FolderAtPoint(rect.left + scrollX, rect.top + scrollY, row, col);
     CFolder* old = Folder();
     const int height = m_tablePref->CalcFolderRows();
     const int width = m_tablePref->CalcFolderCols();
@@ -818,7 +725,7 @@ void CTableBase::EndDrag(unsigned, int, int) {
     if (placedRow < 0 && old) old->FindCell(oldName, placedRow, placedCol);
     if (placedRow >= 0) {
         const InterfaceMetrics& metrics = InterfaceMetricsRecord();
-        const int layoutRow = LayoutRowOf(view, placedIn, placedRow);
+        const int layoutRow = view->LayoutRowOf(placedIn, placedRow);
         MoveWindowTo(metrics.ColumnX(placedCol) - scrollX, metrics.RowY(layoutRow) - scrollY);
     }
     CaptureMouse(false);

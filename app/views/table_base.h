@@ -3,8 +3,7 @@
 // It holds the preference, the title bar and the drag state and carries out what a table does
 // to the template and the view: its context menu and commands, growing and shrinking inside
 // the folder's grid of names, dragging to another cell or folder, and linking itself to the
-// attributes it shows. The table frame's and the title bar's window-free halves, the candidate
-// parameters of a table's menu, and the view's lists of tables and table frames sit beside it.
+// attributes it shows. The table frame's and the title bar's window-free halves sit beside it.
 // The concrete tables and frames (the desktop's windows) derive and supply the window
 // operations and the sizes left open here.
 #pragma once
@@ -46,26 +45,8 @@ inline constexpr unsigned MF_MENUBREAK = 0x20;
 /// The mouse flag of the Ctrl key.
 inline constexpr unsigned kMouseControl = 0x8;
 
-/// The process-wide list of candidate parameter names of a table's context menu.
-std::vector<std::string>& TableMenuCandidates();
-/// Fills the candidate list: the listings of the object type or of CONSTANTS whose two
-/// dimensions are the table's (a numeric dimension counting as none; a remote dimension is
-/// followed to the type its pointer shows, and the names found carry the same remote prefix)
-/// and whose access level is above 0.
-void ListParamsForMenu(const char* type, const char* dim0, const char* dim1);
-
-/// The tables and table frames a view keeps, the newest last.
-std::vector<CTableBase*>& ViewTables(const CAttrView* view);
-std::vector<CTableFrameBase*>& ViewTableFrames(const CAttrView* view);
-/// A view that goes deletes its tables and table frames; its lists go with them.
-void ReleaseViewTables(const CAttrView* view);
-/// The view's folder and grid cell at a point in layout coordinates (client plus scroll): the
-/// current folder below the general area and the tab strip, else the general folder; null
-/// when the type has no folders.
-CFolder* TableFolderAtPoint(CAttrView* view, int x, int y, int& row, int& col);
-/// The layout row of a folder's row: below the general area and the tab strip for a folder
-/// that is not the general one of a view with tabs.
-int LayoutRowOf(CAttrView* view, const CFolder* folder, int row);
+/// A view that goes deletes its tables and table frames.
+void ReleaseViewTables(CAttrView* view);
 
 /// The in-place rename of a table's title: one for the process.
 class CInPlaceEdit {

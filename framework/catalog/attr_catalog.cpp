@@ -1,12 +1,15 @@
 // The attribute catalog and its look-ups.
 #include "framework/catalog/attr_catalog.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "framework/catalog/catalog_set.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/obj_type.h"
 #include "framework/catalog/param_access.h"
+#include "framework/database/accesses.h"
 #include "framework/util/compiler_warnings.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
@@ -21,6 +24,15 @@ bool HasRemotePrefix(std::string_view name) {
 
 void ReportMissing(const char* what, const std::string& name) {
     AppMessageBox("MB_LISTING_SHOULD_EXIST", what, name.c_str(), MSG_ASSERT);
+}
+
+/// A dimension's form: empty for none or a number, else the name.
+std::string DimForm(const std::string& text) {
+    return text.empty() || std::isdigit(static_cast<unsigned char>(text[0])) ? std::string() : text;
+}
+
+bool IsTypeListing(const CListing& listing, const std::string& type) {
+    return listing.HasObjType(type) || listing.HasObjType("CONSTANTS");
 }
 
 }  // namespace
@@ -180,4 +192,43 @@ int DropKindOfAttrType(int kind) {
     case KIND_STR: return 3;
     default: return 0;
     }
+}
+
+std::vector<std::string>& CAttrCatalog::MenuCandidates() {
+    static std::vector<std::string> candidates;
+    return candidates;
+}
+
+void CAttrCatalog::ListParamsForMenu(const char* type, const char* dim0, const char* dim1) const {
+    std::vector<std::string>& list = MenuCandidates();
+    list.clear();
+    std::string wanted[2] = {dim0 ? dim0 : "", dim1 ? dim1 : ""};
+    std::string searched = type ? type : "";
+    std::string prefix;
+    // A remote dimension: the type its pointer shows, the names found under the same prefix.
+    for (std::string& dim : wanted) {
+        std::string pointer, rest;
+        if (!HasRemoteNamePrefix(dim.c_str()) || !RemoteNameSplitTo(dim.c_str(), pointer, rest, nullptr)) continue;
+        CListing* pointerListing = Find(pointer);
+        const std::string target =
+            pointerListing && pointerListing->IsPointer() ? pointerListing->GetChoice(0) : std::string();
+        if (target.empty()) continue;
+        prefix = RemoteNamePrefix(dim.c_str());
+        searched = target;
+        dim = StripRemoteNamePrefix(dim.c_str());
+    }
+    const std::string form0 = DimForm(wanted[0]), form1 = DimForm(wanted[1]);
+    std::vector<std::string> found;
+    POSITION position = GetStartPosition();
+    while (position) {
+        std::string name;
+        CListing* listing = nullptr;
+        GetNextAssoc(position, name, listing);
+        if (!listing || !IsTypeListing(*listing, searched)) continue;
+        if (DimForm(listing->Dim(0)) != form0 || DimForm(listing->Dim(1)) != form1) continue;
+        if (AccessLevelOf(name, 0) <= 0) continue;
+        found.push_back(prefix + name);
+    }
+    std::sort(found.begin(), found.end());
+    list = std::move(found);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/util/containers.h"
 
@@ -42,6 +43,14 @@ public:
     /// Tells a listing to keep unique pointers; reports a missing one.
     void ForceUniquePointers(const std::string& name);
     void Clear();
+
+    /// The candidate parameters of a table's context menu, into the process-wide list: the
+    /// listings of the object type or of CONSTANTS whose two dimensions are the table's (a
+    /// numeric dimension counting as none; a remote dimension is followed to the type its
+    /// pointer shows, and the names found carry the same remote prefix) whose access level is
+    /// above 0, sorted.
+    void ListParamsForMenu(const char* type, const char* dim0, const char* dim1) const;
+    static std::vector<std::string>& MenuCandidates();
 
     CSetEx<std::string> comboKeys;
     CListing* current = nullptr;  ///< the listing the loader made last

@@ -16,7 +16,7 @@
 #include "science/common/values.h"
 #include "science/erosion/c_plus.h"
 #include "science/erosion/combo_factors.h"
-#include "science/erosion/combo_storm.h"
+#include "science/hydrology/design_storm_runoff.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ int FnSimDayPondingAdjustment(CAttr*, CSubObj* combo) {
     CAttr* frozen = climate ? GetParamIfListed("CHOOSE_FROZEN_EI", climate) : nullptr;
     if (climate) GetParamIfListed("EI_DAILY_IN_USE", climate);
     CAttr* steep = GetParam("SIM_DAY_STEEP", combo);
-    const ComboDesignStorm storm(combo);
+    const DesignStormRunoff storm(combo, DesignStormRunoff::ComboInputs{});
     if (ComboIsOneDay(combo)) {
-        const double runoff = storm.Depth(0, kOneDayCurveNumber, kPondingStormErosivity);
+        const double runoff = storm.Depth(0, 0, true, kOneDayCurveNumber, kPondingStormErosivity);
         GetParam("SIM_DAY_EI_COMBO", combo);
         return WriteValues(output, {PondingAdjustment(std::fabs(ValueAt(steep, 0, "U_PERCENT_SLOPE", 0)), runoff)},
                            "U_FRACTION");
@@ -80,7 +80,7 @@ int FnSimDayPondingAdjustment(CAttr*, CSubObj* combo) {
     const ColumnView cn = DayColumnView(GetParam("SIM_DAY_CN", combo), 0, days, "U_NONE");
     std::vector<double> values(days);
     for (int i = 0; i < days; ++i)
-        values[i] = PondingAdjustment(std::fabs(p[i]), storm.Depth(i, cn[i], kPondingStormErosivity));
+        values[i] = PondingAdjustment(std::fabs(p[i]), storm.Depth(i, 0, true, cn[i], kPondingStormErosivity));
     return WriteValues(output, values, "U_FRACTION");
 }
 

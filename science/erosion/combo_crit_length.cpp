@@ -23,7 +23,7 @@
 #include "science/common/values.h"
 #include "science/erosion/combo_contour.h"
 #include "science/erosion/combo_factors.h"
-#include "science/erosion/combo_storm.h"
+#include "science/hydrology/design_storm_runoff.h"
 #include "science/erosion/critical_length.h"
 #include "science/simulation/combo_links.h"
 
@@ -83,7 +83,7 @@ int FnSimDayCriticalLength(CAttr*, CSubObj* combo) {
         return 0;
     CSubObj* instance = ComboPointed(combo, "COMBO_MAN_INSTANCE_OBJ_PTR");
     const std::vector<ContourOpDay> ops = ContourOpDaysOf(ComboPointed(instance, "MAN_INSTANCE_MAN_PTR"));
-    const ComboDesignStorm storm(combo);
+    const DesignStormRunoff storm(combo, DesignStormRunoff::ComboInputs{});
     std::vector<int> manDay(days);
     for (int i = 0; i < days; ++i) manDay[i] = ComboManDayIndex(combo, i);
     const CritSegment none;
@@ -103,7 +103,7 @@ int FnSimDayCriticalLength(CAttr*, CSubObj* combo) {
                 value = 0;
             } else {
                 double v = std::min(std::max(0.0, excess[i] * kSecondsPerHalfDay),
-                                    storm.Depth(i, curveNumber[i], kStormErosivity));
+                                    storm.Depth(i, 0, true, curveNumber[i], kStormErosivity));
                 if (shear.base > kZeroBelow) v /= shear.base;
                 if (v > kSmallestExcess) {
                     CritSegment seg = none;

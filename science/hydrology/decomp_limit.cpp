@@ -16,11 +16,13 @@
 #include "science/common/layer_controls.h"
 #include "science/common/outputs.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/slope_params.h"
 #include "science/common/values.h"
 #include "science/hydrology/climate_year.h"
 #include "science/hydrology/disaggregate.h"
 #include "science/hydrology/runoff_adjust.h"
 #include "science/hydrology/water_depth.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 
@@ -80,6 +82,67 @@ FactorDays DisaggregatedFactors(const CIntArray& lengths, const CFloatArray& tem
     }
     return out;
 }
+
+double ValueOrZero(double value) { return value == kNoValueFloat ? 0 : value; }
+
+/// The four daily series of n calendar days (from 1 January of the first year), each clamped
+/// to its range: the decomposition limit and its two parts, and the runoff adjustment.
+struct CalendarLimits {
+    std::vector<double> limit, temperature, moisture, runoff;
+};
+
+/// The climate as n calendar days read it: the half-month temperatures, the daily
+/// snow-adjusted precipitation by month and the climate's daily runoff adjustment.
+class CalendarClimate {
+public:
+    CalendarClimate(int n, CAttr* periodTemps, const std::vector<double>& snowPrecip,
+                    const std::vector<double>& climateAdjust, CSubObj* climate)
+        : n_(n), halfMonths_(PeriodsOver(n, kHalfMonthsInYear)), months_(PeriodsOver(n, kMonthsInYear)),
+          temps_(halfMonths_.GetSize()), climateAdjust_(climateAdjust), climate_(climate) {
+        for (int k = 0; k < temps_.GetSize(); ++k)
+            temps_[k] = ValueAt(periodTemps, k % kHalfMonthsInYear, "U_DEGREE_C", kNoValueFloat);
+        std::vector<double> precipDays(static_cast<size_t>(n));
+        for (int a = 0; a < n; ++a) precipDays[static_cast<size_t>(a)] = snowPrecip[static_cast<size_t>(a % kDaysInYear)];
+        precipMonths_ = PeriodSums(months_, precipDays);
+        years_ = months_.GetSize() / kMonthsInYear + (months_.GetSize() % kMonthsInYear ? 1 : 0);
+    }
+
+    /// The series of the calendar days' water depths and irrigation depths (mm).
+    CalendarLimits Limits(const std::vector<double>& water, const std::vector<double>& irrigation) const {
+        const FactorDays days = DisaggregatedFactors(halfMonths_, temps_, PeriodSums(halfMonths_, water));
+        // The runoff regression over whole years of months, the irrigation added.
+        CFloatArray depthsA(years_ * kMonthsInYear), addedB(years_ * kMonthsInYear), factors;
+        FloatArrayFill(depthsA, 0.0);
+        FloatArrayFill(addedB, 0.0);
+        const CFloatArray irrigMonths = PeriodSums(months_, irrigation);
+        for (int k = 0; k < months_.GetSize(); ++k) {
+            depthsA[k] = precipMonths_[k];
+            addedB[k] = irrigMonths[k];
+        }
+        RunoffAdjustmentByMonth(climate_, depthsA, addedB, factors);
+        CFloatArray adjustDays(years_ * kDaysInYear);
+        ClimateDisaggregateToDays(kMonthsInYear, factors, adjustDays, false, true);
+        CalendarLimits out;
+        for (auto* series : {&out.limit, &out.temperature, &out.moisture, &out.runoff}) series->resize(static_cast<size_t>(n_));
+        for (int a = 0; a < n_; ++a) {
+            const size_t at = static_cast<size_t>(a);
+            out.limit[at] = Fraction(days.limit[a]);
+            out.temperature[at] = Fraction(days.temperature[a]);
+            out.moisture[at] = Fraction(days.moisture[a]);
+            out.runoff[at] = std::min(climateAdjust_[static_cast<size_t>(a % kDaysInYear)],
+                                      std::max(0.0, static_cast<double>(adjustDays[a])));
+        }
+        return out;
+    }
+
+private:
+    int n_;
+    CIntArray halfMonths_, months_;
+    CFloatArray temps_, precipMonths_;
+    int years_ = 0;
+    std::vector<double> climateAdjust_;
+    CSubObj* climate_;
+};
 
 }  // namespace
 
@@ -158,16 +221,7 @@ int FnSegSimDayDecompLimit(CAttr*, CSubObj* slope) {
     const int offset = ((n - firstDay + 1) % n + n) % n;
     auto simDay = [n, offset](int a) { return (a + offset) % n; };
 
-    const CIntArray halfMonths = PeriodsOver(n, kHalfMonthsInYear);
-    const CIntArray months = PeriodsOver(n, kMonthsInYear);
-    CFloatArray temps(halfMonths.GetSize());
-    for (int k = 0; k < temps.GetSize(); ++k)
-        temps[k] = ValueAt(periodTemps, k % kHalfMonthsInYear, "U_DEGREE_C", kNoValueFloat);
-    std::vector<double> precipDays(static_cast<size_t>(n));
-    for (int a = 0; a < n; ++a) precipDays[static_cast<size_t>(a)] = snowPrecip[static_cast<size_t>(a % kDaysInYear)];
-    const CFloatArray precipMonths = PeriodSums(months, precipDays);
-    const int years = months.GetSize() / kMonthsInYear + (months.GetSize() % kMonthsInYear ? 1 : 0);
-
+    const CalendarClimate calendar{n, periodTemps, snowPrecip, climateAdjust, climate};
     const size_t cells = static_cast<size_t>(n) * segments;
     std::vector<double> limits(cells), temperatures(cells), moistures(cells), runoff(cells);
     for (int s = 0; s < segments; ++s) {
@@ -175,37 +229,72 @@ int FnSegSimDayDecompLimit(CAttr*, CSubObj* slope) {
         const std::vector<double> irrigDays = DayColumn(irrigation, s, n, "U_MM", 0);
         std::vector<double> calendarWater(static_cast<size_t>(n)), calendarIrrig(static_cast<size_t>(n));
         for (int a = 0; a < n; ++a) {
-            const double w = waterDays[static_cast<size_t>(simDay(a))];
-            const double i = irrigDays[static_cast<size_t>(simDay(a))];
-            calendarWater[static_cast<size_t>(a)] = w == kNoValueFloat ? 0 : w;
-            calendarIrrig[static_cast<size_t>(a)] = i == kNoValueFloat ? 0 : i;
+            calendarWater[static_cast<size_t>(a)] = ValueOrZero(waterDays[static_cast<size_t>(simDay(a))]);
+            calendarIrrig[static_cast<size_t>(a)] = ValueOrZero(irrigDays[static_cast<size_t>(simDay(a))]);
         }
-        const FactorDays days = DisaggregatedFactors(halfMonths, temps, PeriodSums(halfMonths, calendarWater));
-
-        // The runoff regression over whole years of months, the irrigation added.
-        CFloatArray depthsA(years * kMonthsInYear), addedB(years * kMonthsInYear), factors;
-        FloatArrayFill(depthsA, 0.0);
-        FloatArrayFill(addedB, 0.0);
-        const CFloatArray irrigMonths = PeriodSums(months, calendarIrrig);
-        for (int k = 0; k < months.GetSize(); ++k) {
-            depthsA[k] = precipMonths[k];
-            addedB[k] = irrigMonths[k];
-        }
-        RunoffAdjustmentByMonth(climate, depthsA, addedB, factors);
-        CFloatArray adjustDays(years * kDaysInYear);
-        ClimateDisaggregateToDays(kMonthsInYear, factors, adjustDays, false, true);
-
+        const CalendarLimits days = calendar.Limits(calendarWater, calendarIrrig);
         for (int a = 0; a < n; ++a) {
             const size_t at = static_cast<size_t>(simDay(a)) + static_cast<size_t>(s) * n;
-            limits[at] = Fraction(days.limit[a]);
-            temperatures[at] = Fraction(days.temperature[a]);
-            moistures[at] = Fraction(days.moisture[a]);
-            runoff[at] = std::min(climateAdjust[static_cast<size_t>(a % kDaysInYear)], std::max(0.0, static_cast<double>(adjustDays[a])));
+            limits[at] = days.limit[static_cast<size_t>(a)];
+            temperatures[at] = days.temperature[static_cast<size_t>(a)];
+            moistures[at] = days.moisture[static_cast<size_t>(a)];
+            runoff[at] = days.runoff[static_cast<size_t>(a)];
         }
     }
     return WriteValues(limitOut, limits, nullptr) | WriteValues(temperatureOut, temperatures, nullptr) |
            WriteValues(moistureOut, moistures, nullptr) | WriteValues(runoffOut, runoff, "U_NONE");
 }
 
+int FnManDayDecompLimit(CAttr*, CSubObj* combo) {
+    CAttr* limitOut = SizedOutput("MAN_DAY_DECOMP_LIMIT", combo);
+    CAttr* temperatureOut = SizedOutput("MAN_DAY_DECOMP_LIMIT_TEMP", combo);
+    CAttr* moistureOut = SizedOutput("MAN_DAY_DECOMP_LIMIT_PPT", combo);
+    CAttr* runoffOut = SizedOutput("MAN_DAY_RUNOFF_ADJUSTMENT", combo);
+    if (!combo) return 0;
+    if (ChoiceOrDefault(GetParamIfListed("COMBO_TYPE", combo)) == "COMBO_TYPE_EXTERNAL")
+        return WriteEvery(limitOut, 0, nullptr) | WriteEvery(temperatureOut, 0, nullptr) |
+               WriteEvery(moistureOut, 0, nullptr) | WriteEvery(runoffOut, 0, nullptr);
+    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
+    if (instance) {
+        GetParamIfListed("MAN_INSTANCE_MAN_DURATION", instance);
+        GetParamIfListed("MAN_INSTANCE_MAN_ROTATION_CHOICE", instance);
+        GetParamIfListed("MAN_INSTANCE_MAN_PTR", instance);
+    }
+    const int n = GetParamIfListed("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo) ? GetParamSize("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo) : 0;
+    if (n <= 0) return 0;
+    CSubObj* climate = GetParamPtr("COMBO_CLIMATE_PTR", combo);
+    const std::vector<double> snowPrecip = ClimateYearSeries(climate, "DAILY_SNOW_ADJUSTED_PRECIP", "U_MM");
+    const std::vector<double> climateAdjust = ClimateYearSeries(climate, "DAILY_CLIMATE_RUNOFF_ADJUST", "U_NONE");
+    CAttr* periodTemps = GetParam("PERIOD_TEMP", climate);
+    if (snowPrecip.empty() || climateAdjust.empty() || !periodTemps)
+        return StoreNoClimate({limitOut, temperatureOut, moistureOut, runoffOut}, "MB_DECOMP_LIMIT_NO_CLIMATE_DAYS",
+                              combo);
+    GetParamIfListed("PERIOD_PRECIP", climate);
+    GetParamIfListed("MAN_DAY_TOTAL_SNOW_ADJUSTED_WATER_DEPTH", combo);
+    const std::vector<double> water = DayColumn(GetParamIfListed("MAN_DAY_TOTAL_WATER_DEPTH", combo), 0, n, "U_MM", 0);
+    const std::vector<double> irrigation = DayColumn(GetParamIfListed("MAN_DAY_IRRIG_DEPTH", combo), 0, n, "U_MM", 0);
+    // Calendar day a (from 1 January of the instance's first year) is management day
+    // (a - s) mod n, s the day of year of management day 0.
+    const int first = ComboManDayOfYear(combo, 0);
+    auto manDay = [n, first](int a) { return static_cast<size_t>(((a - first) % n + n) % n); };
+    std::vector<double> calendarWater(static_cast<size_t>(n)), calendarIrrig(static_cast<size_t>(n));
+    for (int a = 0; a < n; ++a) {
+        calendarWater[static_cast<size_t>(a)] = ValueOrZero(water[manDay(a)]);
+        calendarIrrig[static_cast<size_t>(a)] = ValueOrZero(irrigation[manDay(a)]);
+    }
+    const CalendarLimits days =
+        CalendarClimate{n, periodTemps, snowPrecip, climateAdjust, climate}.Limits(calendarWater, calendarIrrig);
+    std::vector<double> limits(static_cast<size_t>(n)), temperatures(limits), moistures(limits), runoff(limits);
+    for (int a = 0; a < n; ++a) {
+        limits[manDay(a)] = days.limit[static_cast<size_t>(a)];
+        temperatures[manDay(a)] = days.temperature[static_cast<size_t>(a)];
+        moistures[manDay(a)] = days.moisture[static_cast<size_t>(a)];
+        runoff[manDay(a)] = days.runoff[static_cast<size_t>(a)];
+    }
+    return WriteValues(limitOut, limits, nullptr) | WriteValues(temperatureOut, temperatures, nullptr) |
+           WriteValues(moistureOut, moistures, nullptr) | WriteValues(runoffOut, runoff, "U_NONE");
+}
+
 ORVIX_REGISTER_FN(FnDailyDecompLimit);
+ORVIX_REGISTER_FN(FnManDayDecompLimit);
 ORVIX_REGISTER_FN(FnSegSimDayDecompLimit);

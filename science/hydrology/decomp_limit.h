@@ -20,6 +20,11 @@ double RothCTemperatureFactor(double t);
 /// DAILY_DECOMP_LIMIT, _TEMP and _PPT of the climate's year from its half-months, and
 /// DAILY_ROTHC_DECOMP_A from DAILY_TEMP; the OR of the stores.
 int FnDailyDecompLimit(CAttr* trigger, CSubObj* climate);
+/// MAN_DAY_DECOMP_LIMIT, _TEMP and _PPT of a combination by management day from the water that
+/// reaches its ground, and MAN_DAY_RUNOFF_ADJUSTMENT with its irrigation added, as the segment
+/// form below by the calendar of its management days; zeros for an external combination. The OR
+/// of the stores.
+int FnManDayDecompLimit(CAttr* trigger, CSubObj* combo);
 /// SEG_SIM_DAY_DECOMP_LIMIT, _TEMP and _PPT of each segment from the water that reaches it by
 /// half-month of the simulation's calendar, and SEG_SIM_DAY_RUNOFF_ADJUSTMENT, the climate's
 /// adjustment recomputed with the segment's irrigation added, never above the climate's. A last

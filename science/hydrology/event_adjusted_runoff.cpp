@@ -1,6 +1,7 @@
 // The event runoff of a slope routed and adjusted down its segments, by section or over the
 // network of input segments.
 #include "science/hydrology/event_adjusted_runoff.h"
+#include "science/hydrology/slope_from_cells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,15 +116,30 @@ struct EventRun {
 
 }  // namespace
 
-EventAdjustCoeffs EventAdjustCoeffsOf(CSubObj* slope) {
+namespace {
+
+/// The coefficients through the object's readers: a missing strip switch counts as true, the
+/// others as false or 0.
+template <class IsFalse, class AsInt, class ValueOrMissing>
+EventAdjustCoeffs ReadEventAdjustCoeffs(CSubObj* object, IsFalse isFalse, AsInt asInt, ValueOrMissing valueOr) {
     EventAdjustCoeffs c;
-    c.useStripWidth = !SlopeModelCoeffIsFalse(slope, "ERV_COEFF_USE_ADDED_STRIP_WIDTH_RUNOFF");
-    c.adjustForConc = SlopeModelCoeffInt(slope, "ERV_COEFF_ADJ_STORM_EVENT_RUNOFF_FOR_CONC") > 0;
-    c.allowNegative = SlopeModelCoeffInt(slope, "ERV_COEFF_ADJ_STORM_EVENT_ADJ_FOR_NEG_RUNOFF") > 0;
-    c.concTargetPpm = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_MAX_SEDIMENT_CONC_TARGET", "U_PPM", 0);
-    c.maxAddedIn = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_MAX_ADDED_RUNOFF_DEPTH", "U_INCH", 0);
-    c.minDepthIn = SlopeModelCoeffOr(slope, "ERV_COEFF_ADJ_STORM_EVENT_MIN_TOTAL_RUNOFF_DEPTH", "U_INCH", 0);
+    c.useStripWidth = !isFalse(object, "ERV_COEFF_USE_ADDED_STRIP_WIDTH_RUNOFF");
+    c.adjustForConc = asInt(object, "ERV_COEFF_ADJ_STORM_EVENT_RUNOFF_FOR_CONC") > 0;
+    c.allowNegative = asInt(object, "ERV_COEFF_ADJ_STORM_EVENT_ADJ_FOR_NEG_RUNOFF") > 0;
+    c.concTargetPpm = valueOr(object, "ERV_COEFF_ADJ_STORM_EVENT_MAX_SEDIMENT_CONC_TARGET", "U_PPM", 0);
+    c.maxAddedIn = valueOr(object, "ERV_COEFF_ADJ_STORM_EVENT_MAX_ADDED_RUNOFF_DEPTH", "U_INCH", 0);
+    c.minDepthIn = valueOr(object, "ERV_COEFF_ADJ_STORM_EVENT_MIN_TOTAL_RUNOFF_DEPTH", "U_INCH", 0);
     return c;
+}
+
+}  // namespace
+
+EventAdjustCoeffs EventAdjustCoeffsOf(CSubObj* slope) {
+    return ReadEventAdjustCoeffs(slope, SlopeModelCoeffIsFalse, SlopeModelCoeffInt, SlopeModelCoeffOr);
+}
+
+EventAdjustCoeffs ComboEventAdjustCoeffsOf(CSubObj* combo) {
+    return ReadEventAdjustCoeffs(combo, ComboModelCoeffIsFalse, ComboModelCoeffInt, ComboModelCoeffOr);
 }
 
 EventAdjusted EventAdjustSegment(const EventAdjustInput& in, const EventAdjustCoeffs& coeffs) {
@@ -204,8 +220,9 @@ int SegEventAdjustedRunoffBySegment(CSubObj* slope) {
 }
 
 int FnSegEventAdjustedRunoffValues(CAttr*, CSubObj* slope) {
-    CAttr* outputs[] = {SizedOutput("SEG_EVENT_ADJUST_RUNOFF_DEPTH", slope), SizedOutput("SEG_EVENT_ADJUST_NET_RUNOFF_DEPTH", slope),
-                        SizedOutput("SEG_EVENT_ADJUST_DISCHARGE", slope), SizedOutput("SLOPE_EVENT_ADJUST_NET_RUNOFF_DEPTH", slope)};
+    for (const char* name : {"SEG_EVENT_ADJUST_RUNOFF_DEPTH", "SEG_EVENT_ADJUST_NET_RUNOFF_DEPTH", "SEG_EVENT_ADJUST_DISCHARGE",
+                             "SLOPE_EVENT_ADJUST_NET_RUNOFF_DEPTH"})
+        SizedOutput(name, slope);
     if (!slope) return -1;
     if (CSubObj* storm = GetRootSingleStormObj(slope)) GetParamIfListed("SINGLE_STORM_MODEL_CHOICE", storm);
     const std::string approach = ChoiceOrDefault(GetParamIfListed("SLOPE_APPROACH", slope));
@@ -213,10 +230,10 @@ int FnSegEventAdjustedRunoffValues(CAttr*, CSubObj* slope) {
         return SegEventAdjustedRunoffBySection(slope);
     if (approach == "SLOPE_APPROACH_BY_SEGMENT") return SegEventAdjustedRunoffBySegment(slope);
     if (approach != "SLOPE_APPROACH_BY_CELL") return 0;
-    // The cells' values come from their combos, which do not route events yet: no value.
-    int result = 0;
-    for (CAttr* out : outputs) result |= out ? WriteEvery(out, kNoValueFloat, nullptr) : 0;
-    return result;
+    // Each segment takes its cell's combination's events; the slope's net depth is none.
+    return SlopeDailyFromCells(slope, {{"COMBO_RUNOFF_EVENT_ADJUST_RUNOFF_DEPTH", "SEG_EVENT_ADJUST_RUNOFF_DEPTH", "U_MM", 0},
+                                       {"COMBO_RUNOFF_EVENT_ADJUST_NET_RUNOFF_DEPTH", "SEG_EVENT_ADJUST_NET_RUNOFF_DEPTH", "U_MM", 0},
+                                       {"COMBO_RUNOFF_EVENT_ADJUST_DISCHARGE", "SEG_EVENT_ADJUST_DISCHARGE", "U_FT3_P_FT", 0}});
 }
 
 ORVIX_REGISTER_FN(FnSegEventAdjustedRunoffValues);

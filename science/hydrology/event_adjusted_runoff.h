@@ -17,6 +17,8 @@ struct EventAdjustCoeffs {
 };
 /// The slope's coefficients: a missing strip switch counts as true, the others as false or 0.
 EventAdjustCoeffs EventAdjustCoeffsOf(CSubObj* slope);
+/// The same of a combination, through its coefficient object.
+EventAdjustCoeffs ComboEventAdjustCoeffsOf(CSubObj* combo);
 
 /// One segment on one event: length S (ft), discharge in (ft3/s per ft), event depth (in),
 /// length to bottom L (ft), added strip width (ft) and sediment load (lb/ft) of the day.

@@ -86,6 +86,13 @@ void InterlockSegRunoffEventReturnPeriod(CAttr* changed, CSubObj*) {
     }
 }
 
+double ReturnPeriodRunoffMm(CSubObj* climate, CSubObj* soil, double sr, double adjust, double period) {
+    const std::string hydClass =
+        soil && GetParamIfListed("HYDROLOGIC_CLASS", soil) ? GetParamStr("HYDROLOGIC_CLASS", soil, 0) : std::string();
+    const StormClimateTerms terms = StormClimateTermsOf(climate);
+    return SSDesignStormDepth(SSNumEventsRegression(terms, hydClass, sr), period, SSSigmaRegression(terms, hydClass, sr, adjust));
+}
+
 int FnSegRunoffEventReturnPeriodRunoff(CAttr*, CSubObj* slope) {
     CAttr* runoffOut = SizedOutput("SEG_RUNOFF_EVENT_RET_PERIOD_RUNOFF", slope);
     CAttr* indexOut = SizedOutput("SEG_RUNOFF_EVENT_RET_PERIOD_SEG_INDEX", slope);
@@ -105,15 +112,10 @@ int FnSegRunoffEventReturnPeriodRunoff(CAttr*, CSubObj* slope) {
             }
         }
     if (found >= 0) {
-        CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
-        CSubObj* soil = ObjectAt(GetParamIfListed("SEG_SOIL", slope), segment);
-        const std::string hydClass =
-            soil && GetParamIfListed("HYDROLOGIC_CLASS", soil) ? GetParamStr("HYDROLOGIC_CLASS", soil, 0) : std::string();
-        const double sr = ValueAt(GetParamIfListed("SEG_RUNOFF_EVENT_YEARLY_SR", slope), segment, nullptr, 0);
-        const double adjust = ValueAt(GetParamIfListed("SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", slope), segment, nullptr, 1);
-        const StormClimateTerms terms = StormClimateTermsOf(climate);
-        const double depth = SSDesignStormDepth(SSNumEventsRegression(terms, hydClass, sr), period,
-                                                SSSigmaRegression(terms, hydClass, sr, adjust));
+        const double depth = ReturnPeriodRunoffMm(
+            GetParamPtr("CLIMATE_PTR", slope), ObjectAt(GetParamIfListed("SEG_SOIL", slope), segment),
+            ValueAt(GetParamIfListed("SEG_RUNOFF_EVENT_YEARLY_SR", slope), segment, nullptr, 0),
+            ValueAt(GetParamIfListed("SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", slope), segment, nullptr, 1), period);
         for (int s = 0; s < segments; ++s) runoff[static_cast<size_t>(s * events + found)] = depth;
     }
     int result = 0;

@@ -13,6 +13,9 @@ int FnRunoffEventReturnPeriod(CAttr* trigger, CSubObj* slope);
 /// One cell of a slope's return periods holds one under the storm sequence: a positive period
 /// typed clears every other cell, 0 typed sets every cell to 0.
 void InterlockSegRunoffEventReturnPeriod(CAttr* changed, CSubObj* owner);
+/// The runoff (mm) of the storm of the return period (years) on the climate and the soil's
+/// hydrologic class for the yearly retention (mm) and runoff adjustment ratio.
+double ReturnPeriodRunoffMm(CSubObj* climate, CSubObj* soil, double sr, double adjust, double period);
 /// FN_SEG_RUNOFF_EVENT_RET_PERIOD_RUNOFF: the design runoff of the first return period found
 /// (events, then segments) on every segment of its event, from that segment's soil and yearly
 /// values; the segment's index.

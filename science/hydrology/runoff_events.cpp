@@ -26,6 +26,7 @@
 #include "science/hydrology/single_storm.h"
 #include "science/hydrology/storm_monthly.h"
 #include "science/hydrology/storm_runoff.h"
+#include "science/simulation/sim_cells.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ std::unordered_map<int, int> IndexOfDates(const std::vector<int>& dates) {
     return index;
 }
 
-/// The dates, each once, in the order of their first appearance.
+}  // namespace
+
 std::vector<int> Distinct(const std::vector<int>& dates) {
     std::vector<int> out;
     std::unordered_set<int> seen;
@@ -56,6 +58,8 @@ std::vector<int> Distinct(const std::vector<int>& dates) {
         if (seen.insert(d).second) out.push_back(d);
     return out;
 }
+
+namespace {
 
 /// The storm-sequence day object's daily series of the slope, read in the unit.
 std::vector<double> StormDaySeries(CSubObj* stormDays, const char* name, int days, const char* unit) {
@@ -79,7 +83,8 @@ std::vector<int> UserEnteredEventDates(const std::vector<int>& days, const std::
     return Distinct(dates);
 }
 
-/// The event dimension brought to the dates (one no-value entry for none) and the dates stored.
+}  // namespace
+
 int StoreEventDates(CAttr* out, std::vector<int> dates) {
     if (dates.empty()) dates.push_back(kNoValueInt);
     int result = 0;
@@ -90,6 +95,28 @@ int StoreEventDates(CAttr* out, std::vector<int> dates) {
     }
     for (size_t j = 0; j < dates.size(); ++j) result |= CAttr::SetIntAt(out, dates[j], static_cast<int>(j), 0) > 0;
     return result;
+}
+
+namespace {
+
+/// The event dates of a slope of cells: those of the combination of its first segment's cell,
+/// the dimension brought to their count; -1 without the slope's simulation, the no value in one
+/// entry when the cell does not resolve.
+int EventDatesFromFirstCell(CSubObj* slope, CAttr* out) {
+    CSubObj* simulation = SlopeSimulationObj(slope);
+    if (!CSubObj::IsType(simulation, "SIMULATION_OBJ")) return -1;
+    const std::string name = TextAt(GetParamIfListed("HILLSLOPE_SEG_CELL_NAMES", slope), 0);
+    CSubObj* cell = SimFindCellByName(simulation, name.c_str(), true);
+    CSubObj* combo = cell ? GetParamPtr("CELL_COMBO_PTR", cell) : nullptr;
+    CAttr* dates = combo ? GetParamIfListed("COMBO_RUNOFF_EVENT_DATE", combo) : nullptr;
+    if (!dates || dates->GetCount() < 1) return StoreEventDates(out, {});
+    int result = 0;
+    if (out->GetCount() != dates->GetCount()) {
+        const CEngineUpdateLock lock(AppEngine());
+        out->SetDimSize(dates->GetCount());
+        result = 1;
+    }
+    return result | (AttrCopyScaled(dates, out, nullptr, nullptr, 0, 0, 0, 1.0) > 0);
 }
 
 /// The storm-sequence branch of one segment's event values.
@@ -204,8 +231,7 @@ std::vector<int> SequenceEventDates(const std::vector<int>& days, const std::vec
 int FnSlopeRunoffEventDate(CAttr*, CSubObj* slope) {
     CAttr* out = FnOutput("SLOPE_RUNOFF_EVENT_DATE", slope);
     if (!slope || !out) return -1;
-    // The events of a slope of cells are their combos'.
-    if (ByCell(slope)) return 0;
+    if (ByCell(slope)) return EventDatesFromFirstCell(slope, out);
     CSubObj* storm = GetRootSingleStormObj(slope);
     if (!storm) return -1;
     const std::string choice = StormChoice(storm);
@@ -286,7 +312,14 @@ int FnSlopeRunoffEventVals(CAttr*, CSubObj* slope) {
     std::vector<CAttr*> outputs;
     for (const char* name : names) outputs.push_back(SizedOutput(name, slope));
     if (!slope) return -1;
-    if (ByCell(slope)) return 0;
+    // A slope of cells has no events of its own: its segments take their cells'.
+    if (ByCell(slope)) {
+        if (!CSubObj::IsType(SlopeSimulationObj(slope), "SIMULATION_OBJ")) return -1;
+        int result = 0;
+        for (CAttr* output : outputs)
+            if (output) result |= WriteEvery(output, kNoValueFloat, nullptr);
+        return result;
+    }
     SegmentEventValues values;
     SegRunoffEventValues(slope, WholeNumberAt(GetParamIfListed("BOTTOM_SEG_IN_SECTION", slope), 0), values);
     const std::vector<const std::vector<double>*> series = EventSeries(values);

@@ -14,6 +14,12 @@ double EventCurveNumberRunoff(double depthIn, double curveNumber, double lambda)
 /// when both run off, the runoff of the two together.
 double EventRainIrrigationRunoff(double rainIn, double irrigationIn, double curveNumber, double lambda);
 
+/// The dates, each once, in the order of their first appearance.
+std::vector<int> Distinct(const std::vector<int>& dates);
+/// The event dimension brought to the dates (one no-value entry for none) and the dates
+/// stored; 1 when the size or a date changed.
+int StoreEventDates(CAttr* out, std::vector<int> dates);
+
 /// The event days of the dates: each date once, in day order. Under the storm sequence a day
 /// is an event when its day of the year is one of the sequence's and its erosivity counts;
 /// under user-entered storms when its storm depth and a segment's irrigation add up to water.

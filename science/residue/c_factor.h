@@ -21,3 +21,7 @@ CoverManagementFactors CoverManagementFactorsOfDay(double cc, double plu, double
 
 /// FN_SEG_SIM_DAY_C_FACTOR_CALC: the daily cover-management factors of a profile's segments.
 int FnSegSimDayCFactorCalc(CAttr* trigger, CSubObj* slope);
+/// FN_SIM_DAY_C_FACTOR_CALC: the daily cover-management factors of a combination.
+int FnSimDayCFactorCalc(CAttr* trigger, CSubObj* combo);
+/// FN_SIM_DAY_DETACH: the daily detachment of a combination.
+int FnSimDayDetach(CAttr* trigger, CSubObj* combo);

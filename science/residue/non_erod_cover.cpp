@@ -202,12 +202,11 @@ int FnManDayNonErodCover(CAttr*, CSubObj* combo) {
         SimNotReadyReport(combo);
         return result;
     }
-    CAttr* dayIndex = GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo);
-    const int days = dayIndex ? dayIndex->GetSize() : 0;
+    const ComboManagementDays of = ComboManagementDaysOf(combo);
+    const int days = of.days;
     if (days < 1) return 0;
-    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
-    CSubObj* management = instance ? GetParamPtr("MAN_INSTANCE_MAN_PTR", instance) : nullptr;
-    const bool rotation = instance && GetParamStr("MAN_INSTANCE_MAN_ROTATION_CHOICE", instance, 0) == "YES";
+    CSubObj* management = of.management;
+    const bool rotation = of.rotation;
     const std::vector<NonErodOp> ops = management ? NonErodOps(management) : std::vector<NonErodOp>();
     std::vector<double> cover(days, 0), perm(days, 100);
     CNonErodState state;

@@ -7,6 +7,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
+#include "framework/catalog/param_access.h"
 
 std::vector<ResOpDay> ResOpsByDay(CSubObj* management) {
     std::vector<ResOpDay> ops;
@@ -38,4 +39,14 @@ std::vector<CSubObj*> ResOpProcessesOfKind(CSubObj* operation, const char* kind)
 bool ResRunEndChanged(double previous, double current, double smallest) {
     const double change = 100 * std::fabs(current - previous);
     return previous <= smallest ? change > 5 : change / previous > 5;
+}
+
+ComboManagementDays ComboManagementDaysOf(CSubObj* combo) {
+    ComboManagementDays of;
+    CAttr* dayIndex = GetParam("COMBO_MAN_INSTANCE_DAY_IN_MAN", combo);
+    of.days = dayIndex ? dayIndex->GetSize() : 0;
+    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
+    of.management = instance ? GetParamPtr("MAN_INSTANCE_MAN_PTR", instance) : nullptr;
+    of.rotation = instance && GetParamStr("MAN_INSTANCE_MAN_ROTATION_CHOICE", instance, 0) == "YES";
+    return of;
 }

@@ -23,3 +23,12 @@ std::vector<CSubObj*> ResOpProcessesOfKind(CSubObj* operation, const char* kind)
 /// The spin-up test of a state model: 100 |current - previous| / previous > 5, or
 /// 100 |current - previous| > 5 when the previous value is at most smallest.
 bool ResRunEndChanged(double previous, double current, double smallest);
+
+/// What the management-day form of a combination steps: the count of its management days
+/// (COMBO_MAN_INSTANCE_DAY_IN_MAN), the management of its instance and whether it rotates.
+struct ComboManagementDays {
+    int days = 0;
+    CSubObj* management = nullptr;
+    bool rotation = false;  ///< MAN_INSTANCE_MAN_ROTATION_CHOICE reads "YES"
+};
+ComboManagementDays ComboManagementDaysOf(CSubObj* combo);

@@ -76,7 +76,13 @@ class CResidueMessageMemory {
 public:
     /// True the first time the text comes.
     bool FirstTime(const std::string& text);
-    void Reset() { m_shown.clear(); }
+    /// The answers to the long-segment barrier warning, of the segment form (0) and the
+    /// combination form (1); 0 while unasked. Answered 2, it is not asked again.
+    int barrierAnswer[2] = {0, 0};
+    void Reset() {
+        m_shown.clear();
+        barrierAnswer[0] = barrierAnswer[1] = 0;
+    }
 
 private:
     std::vector<std::string> m_shown;

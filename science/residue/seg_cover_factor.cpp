@@ -99,17 +99,6 @@ std::vector<double> SegValues(CAttr* attr, int segments, const char* unit) {
     return values;
 }
 
-/// Whether the slope's climate calls for the frozen-soil effect: CHOOSE_FROZEN_EI missing or
-/// yes, and REQUIV_CALC_CHOICE one of the two methods with a fixed effect.
-bool FrozenSoilCover(CSubObj* slope) {
-    CSubObj* climate = GetParamPtr("CLIMATE_PTR", slope);
-    CAttr* choose = climate ? GetParamIfListed("CHOOSE_FROZEN_EI", climate) : nullptr;
-    if (choose && choose->GetCount() > 0 && choose->GetInt(0, 0) == 0) return false;
-    CAttr* method = climate ? GetParamIfListed("REQUIV_CALC_CHOICE", climate) : nullptr;
-    const std::string text = method && method->GetCount() > 0 ? ChoiceOrDefault(method) : std::string();
-    return text == "REQUIV_CALC_CHOICE_PULLMAN" || text == "REQUIV_CALC_CHOICE_COLORADO_NW";
-}
-
 }  // namespace
 
 int FnSegSimDaySurfCovEff(CAttr*, CSubObj* slope) {
@@ -138,7 +127,7 @@ int FnSegSimDaySurfCovEff(CAttr*, CSubObj* slope) {
     };
     const SegFrameInputs frame = SegFrameRead(slope);
     if (frame.byCell) return SegFrameFromCells(frame, kCells, {});
-    if (FrozenSoilCover(slope)) {
+    if (FrozenSoilCover(GetParamPtr("CLIMATE_PTR", slope))) {
         const double effect = SlopeModelCoeffOr(slope, "ERV_COEFF_NWRR_FRAC_SURF_COV_EFF", "U_NONE", 0);
         int result = 0, j = 0;
         for (const SegFrameCellSource& cell : kCells) {

@@ -1,6 +1,12 @@
 // The day arithmetic of the surface-cover effect and of the surface-cover subfactor.
 #include "science/residue/surf_cover.h"
 #include "science/common/constants.h"
+#include <string>
+#include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
+#include "framework/core/sub_obj.h"
+#include "science/common/layer_controls.h"
+#include "science/common/slope_params.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -141,4 +147,12 @@ SurfCoverSubfactors SurfCoverSubfactorsAdjusted(double flat, double live, double
     day.crit = 100 * bCrit > kMinCritEffect ? std::exp(-100 * bCrit * p) * k : 0;
     day.sc = CoverLengthWeighted(day.top, day.bottom, lt, lb);
     return day;
+}
+
+bool FrozenSoilCover(CSubObj* climate) {
+    CAttr* choose = climate ? GetParamIfListed("CHOOSE_FROZEN_EI", climate) : nullptr;
+    if (choose && choose->GetCount() > 0 && choose->GetInt(0, 0) == 0) return false;
+    CAttr* method = climate ? GetParamIfListed("REQUIV_CALC_CHOICE", climate) : nullptr;
+    const std::string text = method && method->GetCount() > 0 ? ChoiceOrDefault(method) : std::string();
+    return text == "REQUIV_CALC_CHOICE_PULLMAN" || text == "REQUIV_CALC_CHOICE_COLORADO_NW";
 }

@@ -123,9 +123,18 @@ SurfCoverSubfactors SurfCoverSubfactorsAdjusted(double flat, double live, double
                                                 double e, double bTop, double bBottom, double bCrit,
                                                 double lt, double lb);
 
+/// Whether the climate calls for the frozen-soil effect: CHOOSE_FROZEN_EI missing or yes, and
+/// REQUIV_CALC_CHOICE one of the two methods with a fixed effect.
+bool FrozenSoilCover(CSubObj* climate);
+
 /// FN_SEG_SIM_DAY_SURF_COV_EFF: the daily surface-cover effects and rill ratios of a profile's
 /// segments.
 int FnSegSimDaySurfCovEff(CAttr* trigger, CSubObj* slope);
 /// FN_SEG_SIM_DAY_SC_CALC: the daily surface-cover subfactors and net cover of a profile's
 /// segments.
 int FnSegSimDaySCCalc(CAttr* trigger, CSubObj* slope);
+/// FN_SIM_DAY_SURF_COV_EFF: the daily surface-cover effects, rill ratios and total cover of a
+/// combination.
+int FnSimDaySurfCovEff(CAttr* trigger, CSubObj* combo);
+/// FN_SIM_DAY_SC_CALC: the daily surface-cover subfactors and net cover of a combination.
+int FnSimDaySCCalc(CAttr* trigger, CSubObj* combo);

@@ -19,6 +19,7 @@
 #include "framework/core/sub_obj.h"
 #include "framework/util/message.h"
 #include "framework/util/text_helpers.h"
+#include "science/slope/contour_days.h"
 #include "science/slope/ridge_state.h"
 #include "science/common/day_columns.h"
 #include "science/common/day_repeats.h"
@@ -79,15 +80,10 @@ struct SegOut {
     }
 };
 
-/// The surface-disturbing processes of the operations of one day of a management.
-struct OpDay {
-    int day;  ///< days after the first operation
-    std::vector<CSubObj*> processes;
-};
 /// A management's operations by day: the date of its first operation and its days.
 struct ManOps {
     int firstDate = 0;
-    std::vector<OpDay> days;
+    std::vector<ContourOpDay> days;
 };
 
 
@@ -161,27 +157,7 @@ SegDays ReadSegDays(const ContourInputs& in, int segment) {
 
 ManOps ReadManOps(CSubObj* management) {
     ManOps ops;
-    CAttr* dates = management ? GetParam("OP_DATE", management) : nullptr;
-    CAttr* operations = management ? GetParam("OP_PTR", management) : nullptr;
-    const int count = dates && operations ? std::min(dates->GetCount(), operations->GetCount()) : 0;
-    std::vector<std::pair<int, int>> byDate;  // (date, operation index)
-    for (int k = 0; k < count; ++k) byDate.emplace_back(dates->GetIntAt(k, 0), k);
-    std::stable_sort(byDate.begin(), byDate.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    if (byDate.empty()) return ops;
-    ops.firstDate = byDate.front().first;
-    for (const auto& [date, k] : byDate) {
-        CSubObj* operation = operations->GetObj(k);
-        CAttr* processes = operation ? GetParam("OP_PROCESS_PTR", operation) : nullptr;
-        std::vector<CSubObj*> disturbing;
-        for (int j = 0, n = processes ? processes->GetCount() : 0; j < n; ++j)
-            if (processes->GetStr(j) == "OP_PROCESS_DISTURB_SURF")
-                if (CSubObj* process = processes->GetObj(j)) disturbing.push_back(process);
-        const int day = date - ops.firstDate;
-        if (!ops.days.empty() && ops.days.back().day == day)
-            ops.days.back().processes.insert(ops.days.back().processes.end(), disturbing.begin(), disturbing.end());
-        else
-            ops.days.push_back({day, std::move(disturbing)});
-    }
+    ops.days = ContourOpDaysOf(management, &ops.firstDate);
     return ops;
 }
 
@@ -222,16 +198,7 @@ void SegmentLengths(const ContourInputs& in, int i, CSegStuff& seg) {
 
 /// The storm runoff measure of the contouring factor on day p.
 double StormRunoff(const ContourInputs& in, const SegDays& days, int p) {
-    double q = std::max(0.0, days.excess[p]);
-    if (in.baseDischarge > kZeroBelow) q /= in.baseDischarge;
-    if (!in.tenYearStorm) return q;
-    const double depth = std::pow(25.4, 0.662), cn = days.curveNumber[p];
-    q = 0;
-    if (cn > kZeroBelow) {
-        const double retention = 1000 / cn - 10, abstraction = in.abstraction * retention;
-        if (depth > abstraction) q = (depth - abstraction) * (depth - abstraction) / (depth - abstraction + retention);
-    }
-    return in.baseDischarge > kZeroBelow ? q / in.baseDischarge : q;
+    return ContourStormRunoff(days.excess[p], in.tenYearStorm, days.curveNumber[p], in.abstraction, in.baseDischarge);
 }
 
 /// Stores day p of the segment: ridge heights, contouring factor and ridge effect.
@@ -245,13 +212,7 @@ void StoreDay(const ContourInputs& in, const CSegStuff& seg, const CRidgeStuff& 
         seg.top > days.critical[p] || std::fabs(seg.top - days.critical[p]) <= kSamePositionFt;
     if (std::fabs(g - s) >= kZeroBelow && contour > kZeroBelow && !beyondCritical)
         factor = ContourEffectCalc(effective, StormRunoff(in, days, p), in.minContour, seg.sinAngle, g, s);
-    double effect = 1;
-    if (in.ridgeEffect) {
-        const double roughness = ridges.Roughness();
-        const double w = roughness < kZeroBelow ? 1 : RidgeHeightFactor(s, seg.sinAngle, roughness);
-        const double y = s > kZeroBelow ? (g / s) * (g / s) * (w - 1) + 1 : 1;
-        effect = w < y * factor && factor > kZeroBelow ? w / factor : y;
-    }
+    const double effect = RidgeDayEffect(in.ridgeEffect, ridges.Roughness(), s, seg.sinAngle, g, factor);
     out.effective[p] = effective;
     out.contour[p] = contour;
     out.factor[p] = factor;
@@ -276,12 +237,7 @@ int DayWalk(const ContourInputs& in, CSegStuff& seg, CRidgeStuff& ridges, const 
         }
         seg.operation = nullptr;
         const int d = PositiveMod(static_cast<long long>(ops.firstDate) + o - 1, kYearDays);
-        const double wear = days.coverWear[p] * ridges.decayCoeff * in.erosivity[d];
-        ridges.roughEnergy = std::max(0.0, ridges.roughEnergy - wear);
-        ridges.contourEnergy = std::max(0.0, ridges.contourEnergy - wear);
-        const double kept = in.rainKept[d];
-        ridges.roughAmount = std::max(0.0, ridges.roughAmount * kept);
-        ridges.contourAmount = std::max(0.0, ridges.contourAmount * kept);
+        RidgeDayWear(ridges, days.coverWear[p], in.erosivity[d], in.rainKept[d]);
         if (out && o < in.days) StoreDay(in, seg, ridges, days, p, *out);
         if (++p >= in.days) {
             if (!rotation) break;

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "app/qt/interface_qt.h"
+#include "app/qt/views/drop_wnd.h"
+#include "app/qt/views/unused_visual_wnd.h"
 #include "app/qt/window_helpers.h"
 #include "framework/core/interface_metrics.h"
 #include "framework/core/orvix_core.h"
@@ -67,6 +69,11 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     if (m_view) m_view->CloseView();
 }
 
+void CChildFrame::moveEvent(QMoveEvent* event) {
+    CDropCtrls::Get().DestroyDropCtrls();
+    QMdiSubWindow::moveEvent(event);
+}
+
 void CChildFrame::resizeEvent(QResizeEvent* event) {
     QMdiSubWindow::resizeEvent(event);
     if (!m_view || isMaximized() || isMinimized()) return;
@@ -102,24 +109,45 @@ CAttrViewWnd::~CAttrViewWnd() {
 }
 
 void CAttrViewWnd::SetLayoutSize(int width, int height) {
-    m_content = QSize(width, height);
-    ApplyLayoutSize();
-}
-
-void CAttrViewWnd::ApplyLayoutSize() {
     const InterfaceMetrics& metrics = InterfaceMetricsRecord();
-    QSize size = m_content.expandedTo(QSize(3 * metrics.cellWidth, 20));
-    if (IsModalObject(GetObj())) {
-        const int bottom = PlaceModalButtons(size.height() + metrics.lineHeight / 2);
-        size = size.expandedTo(
-            QSize(m_buttons[2]->geometry().right() + metrics.cellWidth / 2, bottom + metrics.lineHeight / 2));
-    }
-    widget()->resize(size);
+    m_content = QSize(width, height).expandedTo(QSize(3 * metrics.cellWidth, 20));
+    widget()->resize(m_content);
     const QSize largest = m_frame->LargestSize();
     if (m_frame->IsModal())
         m_frame->setFixedSize(largest);
     else
         m_frame->setMaximumSize(largest);
+}
+
+void CAttrViewWnd::ApplyLayoutSize(int width, int height) {
+    SetLayoutSize(width, height);
+    if (m_frame->isMaximized()) {
+        m_frame->showMaximized();
+        return;
+    }
+    FitFrameToLayout();
+}
+
+void CAttrViewWnd::FitFrameToLayout() {
+    QSize wanted = m_frame->LargestSize();
+    QPoint place = m_frame->pos();
+    if (QMdiArea* area = m_frame->mdiArea()) {
+        const QSize client = area->viewport()->size();
+        if (wanted.height() >= client.height()) {
+            wanted.setHeight(client.height());
+            place.setY(0);
+        } else if (place.y() + wanted.height() > client.height()) {
+            place.setY(client.height() - wanted.height());
+        }
+        if (wanted.width() >= client.width()) {
+            wanted.setWidth(client.width());
+            place.setX(0);
+        } else if (place.x() + wanted.width() > client.width()) {
+            place.setX(client.width() - wanted.width());
+        }
+    }
+    m_frame->move(place);
+    if (!m_frame->IsModal()) m_frame->resize(wanted);
 }
 
 QSize CAttrViewWnd::LayoutSize() const {
@@ -163,27 +191,32 @@ void CAttrViewWnd::StartModalRaise() {
     QTimer::singleShot(kModalRaiseMs, [] { RaiseModalView(); });
 }
 
-void CAttrViewWnd::ShuffleGrids() {
-    CAttrView::ShuffleGrids();
-    ApplyLayoutSize();
+bool CAttrViewWnd::IsWindowShown() const {
+    return m_frame->isVisible() && !m_frame->isMinimized();
 }
 
-int CAttrViewWnd::PlaceModalButtons(int top) {
-    static const std::pair<unsigned, const char*> kButtons[] = {
-        {CMD_MODAL_APPLY, "Apply"}, {CMD_MODAL_CLOSE, "Close"}, {CMD_MODAL_CANCEL, "Cancel"}};
-    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+CUnusedVisual* CAttrViewWnd::NewUnusedVisual() {
+    return new CUnusedVisualWnd(this, widget());
+}
+
+void CAttrViewWnd::PlaceButtons(const CellRect* rects) {
+    static const std::pair<unsigned, const char*> kButtons[] = {{CMD_MODAL_APPLY, "MODAL_BUTTON_APPLY"},
+                                                               {CMD_MODAL_CLOSE, "MODAL_BUTTON_CLOSE"},
+                                                               {CMD_MODAL_CANCEL, "MODAL_BUTTON_CANCEL"}};
     for (int i = 0; i < 3; ++i) {
+        const CellRect& rect = rects[i];
         if (!m_buttons[i]) {
             const unsigned id = kButtons[i].first;
-            m_buttons[i] = new QPushButton(Text(kButtons[i].second), widget());
+            m_buttons[i] = new QPushButton(Text(TitlesGet(kButtons[i].second)), widget());
             QObject::connect(m_buttons[i], &QPushButton::clicked,
                              [this, id] { RouteViewCommand(m_target, id); });
+            m_buttons[i]->setGeometry(rect.left, rect.top, rect.Width(), rect.bottom - rect.top);
+        } else {
+            m_buttons[i]->move(rect.left, rect.top);
         }
-        m_buttons[i]->setGeometry(metrics.ColumnX(1 + 2 * i), top, 2 * metrics.cellWidth - 8,
-                                  3 * metrics.lineHeight / 2);
+        m_buttons[i]->setFont(InterfaceNormalFont());
         m_buttons[i]->show();
     }
-    return m_buttons[0]->geometry().bottom();
 }
 
 void CAttrViewWnd::paintEvent(QPaintEvent* event) {

@@ -2,7 +2,9 @@
 // visuals) inside an MDI sub-window that keeps the caption the view sets, is no larger than the
 // view's content plus its decorations (remembering a size dragged below that), routes a close
 // to the view (which may refuse), and for a modal object is fixed, with a caption only and the
-// Apply, Close and Cancel buttons. The factory the program's view services make them with.
+// Apply, Close and Cancel buttons. The view takes the layout's size as its scrollable size and
+// fits its frame to it within the MDI area; its placeholders are windows on the canvas. The
+// factory the program's view services make them with.
 #pragma once
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -32,6 +34,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// A drop-down editor open over the view goes when its frame moves.
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -49,11 +53,13 @@ public:
     CChildFrame* Frame() const { return m_frame; }
     /// The widget the visuals are children of.
     QWidget* Canvas() const { return widget(); }
-    /// The size the layout's elements take; the modal buttons come below it.
+    /// The scrollable size (at least 3 cells by 20 pixels), and the frame's limits from it.
     void SetLayoutSize(int width, int height);
     QSize LayoutSize() const;
-    /// The frame as large as the content and its borders.
-    void FitFrameToLayout() { m_frame->resize(m_frame->LargestSize()); }
+    /// The frame as large as the content and its borders within the MDI area: a frame taller
+    /// (wider) than the area takes the area's height (width), one that would pass the area's
+    /// bottom (right) edge moves up (left); otherwise it keeps its place.
+    void FitFrameToLayout();
     RCmdTarget& Target() { return m_target; }
 
     void SetWindowTitle(const std::string& title) override;
@@ -64,18 +70,16 @@ public:
     void BringToFront() override;
     bool ScrollPosition(int& x, int& y) const override;
     void StartModalRaise() override;
-    void ShuffleGrids() override;
+    bool IsWindowShown() const override;
+    CUnusedVisual* NewUnusedVisual() override;
+    void ApplyLayoutSize(int width, int height) override;
+    void PlaceButtons(const CellRect* rects) override;
+    QPushButton* Button(int index) const { return m_buttons[index]; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    /// The scrollable size from the elements' size (at least 3 cells by 20 pixels) and the
-    /// modal buttons, and the frame's limits from it.
-    void ApplyLayoutSize();
-    /// The buttons at the top; the bottom of the buttons.
-    int PlaceModalButtons(int top);
-
     CChildFrame* m_frame;
     RCmdTarget m_target;
     QPushButton* m_buttons[3] = {nullptr, nullptr, nullptr};

@@ -9,7 +9,10 @@
 
 #include "app/interface_res.h"
 #include "app/qt/interface_qt.h"
+#include "app/qt/erovan2_app.h"
+#include "app/qt/main_frame.h"
 #include "app/qt/views/attr_view_wnd.h"
+#include "app/qt/views/drop_wnd.h"
 #include "app/qt/views/visual_wnd.h"
 #include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
@@ -193,7 +196,15 @@ void CCellWnd::PlaceWindows() {
         m_drill->hide();
     }
     if (HasCaret()) {
-        if (!m_caret) m_caret = new CCaretWnd(this);
+        if (!m_caret) {
+            m_caret = new CCaretWnd(this);
+            connect(m_caret, &QToolButton::pressed, this, [this] {
+                CEROVAN2App* application = CEROVAN2App::Get();
+                QWidget* main = application && application->MainFrame() ? static_cast<QWidget*>(application->MainFrame())
+                                                                        : window();
+                CDropCtrls::Get().OpenFromCell(this, main);
+            });
+        }
         m_caret->setGeometry(Rect().Width() - kCaretWidth, 0, kCaretWidth, height);
         m_caret->show();
     } else if (m_caret) {

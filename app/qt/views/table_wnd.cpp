@@ -218,7 +218,7 @@ void CTableWnd::CreateTableWnd(int row, int column, CAttrView* view) {
     const InterfaceMetrics& metrics = InterfaceMetricsRecord();
     int scrollX = 0, scrollY = 0;
     if (view) view->ScrollPosition(scrollX, scrollY);
-    move(metrics.ColumnX(column) - scrollX, metrics.RowY(LayoutRowOf(view, Folder(), row)) - scrollY);
+    move(metrics.ColumnX(column) - scrollX, metrics.RowY(view->LayoutRowOf(Folder(), row)) - scrollY);
     Build();
     show();
 }

@@ -479,3 +479,25 @@ TEST_F(GridTest, TheExpandedTableTakesAClampedHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridTest, AChangedAttributeShowsItsNewValuesInTheGrid) {
+    // A computed parameter's grid is told by its attribute after the calculation: its cells
+    // read the new values, not only repaint the old texts.
+    CAttr* depth = Attr("GR_DEPTH");
+    Number(depth);
+    TestGrid grid(depth);
+    grid.Lay(3, 1);
+    grid.LinkAttr(depth);
+    grid.Display();
+    ASSERT_EQ(grid.Text(1, 0), "1.0");
+    depth->StoreStr("42", 1);
+    const int repaints = grid.repaints;
+    depth->Changed(CHANGED_VALUE);
+    EXPECT_EQ(grid.Text(1, 0), "42");
+    EXPECT_GT(grid.repaints, repaints);
+    grid.UnlinkAttrs();
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "app/views/attr_view.h"
 #include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
+#include "framework/catalog/attr_catalog.h"
 #include "framework/core/folder.h"
 #include "framework/core/interface_metrics.h"
 #include "framework/core/orvix_core.h"
@@ -60,7 +61,7 @@ class TestTable : public CTableBase {
 public:
     TestTable(CTablePref& pref, CAttrView* view, int large = 0) : CTableBase(pref), m_large(large) {
         m_view = view;
-        ViewTables(view).push_back(this);
+        view->Tables().push_back(this);
         rows = pref.DataRows;
     }
     int IsLargeTable() const override { return m_large; }
@@ -149,8 +150,8 @@ const CMenu* PopupStartingWith(const CMenu& menu, unsigned id) {
 }
 
 std::vector<std::string> Candidates(const char* type, const char* d0, const char* d1) {
-    ListParamsForMenu(type, d0, d1);
-    return TableMenuCandidates();
+    AttrCatalog().ListParamsForMenu(type, d0, d1);
+    return CAttrCatalog::MenuCandidates();
 }
 bool Has(const std::vector<std::string>& list, const char* name) {
     return std::find(list.begin(), list.end(), name) != list.end();
@@ -213,7 +214,7 @@ TEST_F(TableTest, AddingACandidateAppendsItAndTheTableGoesAfterItsCommand) {
     TestTable table(pref, &view);
     CMenu menu;
     table.BuildContextMenu(menu);
-    const auto& candidates = TableMenuCandidates();
+    const auto& candidates = CAttrCatalog::MenuCandidates();
     ASSERT_FALSE(Has(candidates, "TB_P01")) << "a parameter of the table is no candidate";
     const std::string first = candidates.front();
     table.OnAddAttr(CMD_ADD_ATTR_BASE + 1);
@@ -397,7 +398,7 @@ TEST_F(TableTest, AFrameWithoutTableShowsUntitledAndANullFrameIsReported) {
     SetTableFrameFactory(nullptr);
     table.CreateExpandedTable();
     EXPECT_TRUE(Has(messages, "ERR_TABLE_CREATE_FAILURE"));
-    EXPECT_TRUE(ViewTableFrames(&view).empty());
+    EXPECT_TRUE(view.TableFrames().empty());
 }
 
 TEST_F(TableTest, ATableLinkedThroughARemoteChainRepaintsWhenTheTargetChanges) {
@@ -429,10 +430,10 @@ TEST_F(TableTest, AViewThatGoesDeletesItsTablesAndFrames) {
     deleted = 0;
     TestView other;
     new CountedTable(pref, &other);
-    ViewTableFrames(&other).push_back(new CountedFrame(&other));
+    other.TableFrames().push_back(new CountedFrame(&other));
     ReleaseViewTables(&other);
     EXPECT_EQ(deleted, 2);
-    EXPECT_TRUE(ViewTables(&other).empty());
+    EXPECT_TRUE(other.Tables().empty());
 }
 
 /// A grid of a table, without a window.
@@ -458,7 +459,7 @@ TEST_F(TableTest, AGridOfATableKeepsTheTablesDimensionFlagsWhenEnlarged) {
     SetTableFrameFactory(nullptr);
     grid.OnGridCommand(CMD_EXPAND_GRID);
     EXPECT_TRUE(Has(messages, "ERR_TABLE_CREATE_FAILURE"));
-    EXPECT_TRUE(ViewTableFrames(&view).empty());
+    EXPECT_TRUE(view.TableFrames().empty());
 }
 
 }  // namespace

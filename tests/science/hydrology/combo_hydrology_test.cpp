@@ -5,6 +5,7 @@
 // the external, one-day, frozen-soil, invariant, reference and location cases.
 #include "science/hydrology/combo_runoff_values.h"
 #include "science/hydrology/curve_number.h"
+#include "science/hydrology/decomp_limit.h"
 #include "science/hydrology/disaggregate.h"
 #include "science/hydrology/seg_irrig_depth.h"
 #include "science/hydrology/water_depth.h"
@@ -667,6 +668,81 @@ TEST_F(ComboHydrology, TheIrrigationOfTheInstancesSystemByItsManagementDaysAndNo
     HoldText(combo, "COMBO_MAN_INSTANCE_OBJ_PTR", "management-instances\\dry");
     catalog.Run();
     for (double v : Values(combo, "MAN_DAY_IRRIG_DEPTH", nullptr)) EXPECT_EQ(v, 0) << "no schedule";
+}
+
+/// Sizes the combination's management days to n, the water that reaches its ground and its
+/// irrigation held by the day of the year of each management day.
+void HoldDays(CSubObj* combo, int n, double (*waterMm)(int dayOfYear), double irrigationMm) {
+    CAttr* manDays = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN");
+    manDays->SetDimSize(n);
+    AnnounceChange(manDays);
+    std::vector<double> water, irrigation;
+    for (int m = 0; m < n; ++m) {
+        water.push_back(waterMm(ComboManDayOfYear(combo, m)));
+        irrigation.push_back(irrigationMm);
+    }
+    Hold(combo, "MAN_DAY_TOTAL_WATER_DEPTH", water, "U_MM", true);
+    Hold(combo, "MAN_DAY_IRRIG_DEPTH", irrigation, "U_MM", true);
+}
+
+/// Wet from 1 January to the end of June, dry after.
+double WetSpring(int dayOfYear) { return dayOfYear < 181 ? 10 : 0; }
+
+TEST_F(ComboHydrology, TheDecompositionLimitsFollowTheCalendarOfTheManagementDays) {
+    CSubObj* combo = Combo();
+    CSubObj* external = Combo("COMBO_TYPE_EXTERNAL");
+    ASSERT_TRUE(combo && external);
+    Hold(climate, "PERIOD_TEMP", std::vector<double>(24, 20), "U_DEGREE_C");
+    HoldDays(combo, 365, WetSpring, 0);
+    HoldDays(external, 365, WetSpring, 0);
+    catalog.Run();
+    const double warm = HalfMonthDecompFactors(20, 100).temperature;
+    ASSERT_NEAR(warm, (2 * 1600 * 784.0 - 784.0 * 784.0) / 2560000, 1e-12);
+    const std::vector<double> limit = Values(combo, "MAN_DAY_DECOMP_LIMIT", "U_FRACTION");
+    const std::vector<double> temperature = Values(combo, "MAN_DAY_DECOMP_LIMIT_TEMP", "U_FRACTION");
+    const std::vector<double> moisture = Values(combo, "MAN_DAY_DECOMP_LIMIT_PPT", "U_FRACTION");
+    const std::vector<double> runoff = Values(combo, "MAN_DAY_RUNOFF_ADJUSTMENT", "U_NONE");
+    const std::vector<double> climateRunoff = Values(climate, "DAILY_CLIMATE_RUNOFF_ADJUST", "U_NONE");
+    ASSERT_EQ(limit.size(), 365u);
+    ASSERT_EQ(climateRunoff.size(), 365u);
+    // Management day m falls on day of the year 99 + m: day 90 (m 356) is wet, day 270 (m 171) dry.
+    struct Case { int dayOfYear; double moisture; };
+    for (const Case c : {Case{90, 1}, Case{30, 1}, Case{270, 0}, Case{330, 0}}) {
+        const int m = (c.dayOfYear - 99 + 365) % 365;
+        ASSERT_EQ(ComboManDayOfYear(combo, m), c.dayOfYear);
+        EXPECT_NEAR(moisture[m], c.moisture, 1e-6) << c.dayOfYear;
+        EXPECT_NEAR(temperature[m], warm, 1e-6) << c.dayOfYear;
+        // The limit is spread over the days by itself: its mean-keeping curve bends near a change.
+        EXPECT_NEAR(limit[m], std::min(warm, c.moisture), 0.01) << c.dayOfYear;
+    }
+    for (int m = 0; m < 365; ++m) {
+        ASSERT_TRUE(std::isfinite(runoff[m])) << m;
+        EXPECT_GE(runoff[m], 0) << m;
+        EXPECT_LE(runoff[m], climateRunoff[ComboManDayOfYear(combo, m)] + 1e-6) << m;
+    }
+    for (const char* name : {"MAN_DAY_DECOMP_LIMIT", "MAN_DAY_DECOMP_LIMIT_TEMP", "MAN_DAY_DECOMP_LIMIT_PPT",
+                             "MAN_DAY_RUNOFF_ADJUSTMENT"})
+        for (double v : Values(external, name, nullptr)) EXPECT_EQ(v, 0) << name;
+}
+
+TEST_F(ComboHydrology, AnInstanceOf400DaysGivesFiniteLimitsAndNoClimateGivesTheNoValueOnce) {
+    CSubObj* combo = Combo();
+    ASSERT_NE(combo, nullptr);
+    HoldDays(combo, 400, WetSpring, 1);
+    catalog.Run();
+    for (const char* name : {"MAN_DAY_DECOMP_LIMIT", "MAN_DAY_DECOMP_LIMIT_TEMP", "MAN_DAY_DECOMP_LIMIT_PPT",
+                             "MAN_DAY_RUNOFF_ADJUSTMENT"}) {
+        const std::vector<double> values = Values(combo, name, nullptr);
+        ASSERT_EQ(values.size(), 400u) << name;
+        for (double v : values) {
+            ASSERT_TRUE(std::isfinite(v)) << name;
+            EXPECT_TRUE(v >= 0 && v <= 10) << name << " " << v;
+        }
+    }
+    Hold(climate, "DAILY_SNOW_ADJUSTED_PRECIP", {1, 2}, "U_INCH", true);
+    catalog.Run();
+    for (double v : Values(combo, "MAN_DAY_DECOMP_LIMIT", nullptr)) EXPECT_EQ(v, kNoValueFloat);
+    EXPECT_TRUE(ShownOnceFor("MB_DECOMP_LIMIT_NO_CLIMATE_DAYS", combo));
 }
 
 }  // namespace

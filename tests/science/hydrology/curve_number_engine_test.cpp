@@ -82,7 +82,7 @@ protected:
             Hold("SEG_SIM_DAY_DENSITY", d, 0.8, nullptr);
             Put("SEG_SIM_DAY_SUB_BIOMASS_SUM", d, 500, "U_LB_P_AC_P_IN");
             Put("SEG_SIM_DAY_STANDING_RES_N", d, 0.01, nullptr);
-            Put("SEG_SIM_DAY_PERM_BARRIER_N", d, 0, nullptr);
+            Hold("SEG_SIM_DAY_PERM_BARRIER_N", d, 0, nullptr);
             Put("SEG_SIM_DAY_RUNOFF_ADJUSTMENT", d, 1.5, nullptr);
             Put("SEG_SIM_DAY_NON_EROD_COVER_PERM", d, 0, "U_FRACTION");
         }

@@ -1,7 +1,8 @@
-// The daily curve numbers, water depths, irrigation, decomposition limits and runoff values of a
-// slope calculated by cells, on the slope fragment and a small catalog of a simulation with two
-// cells: each segment's days copied from its cell's combination (a management-day series from
-// the combination's own offset), the outputs of an earlier approach overwritten.
+// The daily curve numbers, water depths, irrigation, decomposition limits, runoff values and
+// adjusted event runoff of a slope calculated by cells, on the slope fragment and a small
+// catalog of a simulation with two cells: each segment's days copied from its cell's
+// combination (a management-day series from the combination's own offset), the outputs of an
+// earlier approach overwritten.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +66,10 @@ const Copy kCopies[] = {
     {"SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT", "SEG_SIM_DAY_DESIGN_STORM_TRANSPORT_UNIT_PLOT", "U_POUND_P_FT", false,
      "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
     {"SIM_DAY_DESIGN_STORM_DTCDX", "SEG_SIM_DAY_DESIGN_STORM_DTCDX", "U_LB_P_FT2", false, "FN_SEG_SIM_DAY_RUNOFF_VALUES"},
+    {"COMBO_RUNOFF_EVENT_ADJUST_RUNOFF_DEPTH", "SEG_EVENT_ADJUST_RUNOFF_DEPTH", "U_MM", false, "FN_SEG_EVENT_ADJUSTED_RUNOFF"},
+    {"COMBO_RUNOFF_EVENT_ADJUST_NET_RUNOFF_DEPTH", "SEG_EVENT_ADJUST_NET_RUNOFF_DEPTH", "U_MM", false,
+     "FN_SEG_EVENT_ADJUSTED_RUNOFF"},
+    {"COMBO_RUNOFF_EVENT_ADJUST_DISCHARGE", "SEG_EVENT_ADJUST_DISCHARGE", "U_FT3_P_FT", false, "FN_SEG_EVENT_ADJUSTED_RUNOFF"},
 };
 /// Outputs of the runoff values that no combination gives: the no value in place of an
 /// earlier approach's.
@@ -91,6 +96,7 @@ std::string Catalog() {
     <Fn Name="FN_SEG_SIM_DAY_DECOMP_LIMIT" Code="FnSegSimDayDecompLimit"/>
     <Fn Name="FN_SEG_SIM_DAY_CN" Code="FnSegSimDayCN"/>
     <Fn Name="FN_SEG_SIM_DAY_TOTAL_WATER_DEPTH" Code="FnSegSimDayTotalWaterDepth"/>
+    <Fn Name="FN_SEG_EVENT_ADJUSTED_RUNOFF" Code="FnSegEventAdjustedRunoffValues"/>
   </CalcFns>
   <Obj Name="SLOPE">
 )";
@@ -126,7 +132,7 @@ TEST(HydrologyByCell, EachSegmentTakesItsCombinationsDaysInPlaceOfAnEarlierAppro
     Param(slope, "SLOPE_SIM_DAY_VARIED_RUNOFF")->SetFloat(7, 0, 0, kVariantInterval, nullptr);
 
     for (const char* output : {"SEG_SIM_DAY_CN", "SEG_SIM_DAY_TOTAL_WATER_DEPTH", "SEG_SIM_DAY_RUNOFF", "SEG_SIM_DAY_IRRIG_DEPTH",
-                               "SEG_SIM_DAY_DECOMP_LIMIT"})
+                               "SEG_SIM_DAY_DECOMP_LIMIT", "SEG_EVENT_ADJUST_DISCHARGE"})
         EXPECT_GE(RunFnOf(slope, output), 0) << output;
     for (int p = 0; p < kCopyCount; ++p) {
         CAttr* output = Param(slope, kCopies[p].output);

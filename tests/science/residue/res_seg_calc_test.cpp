@@ -506,10 +506,11 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
     ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
     ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalWheat}));
     const char* kKept[] = {"SEG_INIT_DENSITY", "SEG_CONSOL_TIME_USED", "SEG_INIT_ROUGHNESS", "SEG_INIT_ROCK_COVER",
-                           "SEG_INIT_NON_EROD_COVER"};
+                           "SEG_INIT_NON_EROD_COVER", "SEG_INIT_PERM_BARRIER_N"};
     const char* kDaily[] = {"SEG_SIM_DAY_CC",         "SEG_SIM_DAY_DENSITY",       "SEG_SIM_DAY_ROUGHNESS",
                             "SEG_SIM_DAY_SR",         "SEG_SIM_DAY_SOIL_MOISTURE", "SEG_SIM_DAY_ROCK_COVER",
-                            "SEG_SIM_DAY_NON_EROD_COVER", "SEG_SIM_DAY_NET_CANOPY_COVER"};
+                            "SEG_SIM_DAY_NON_EROD_COVER", "SEG_SIM_DAY_NET_CANOPY_COVER", "SEG_SIM_DAY_SURF_COVER_EFF",
+                            "SEG_SIM_DAY_SC",         "SEG_SIM_DAY_C_FACTOR",      "SEG_SIM_DAY_PERM_BARRIER_N"};
     for (const char* name : kKept) Param(name);
     for (const char* name : kDaily) Param(name);
     Run();
@@ -533,14 +534,16 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
     for (int k = 0; k < comboDensity->GetCount(); ++k)
         comboDensity->SetFloat((k % 100) / 100.0, k, 0, kVariantInterval, "U_FRACTION");
     AnnounceChange(comboDensity);
-    for (const char* name : {"MAN_DAY_CC", "MAN_DAY_NET_CANOPY_COVER", "MAN_DAY_SOIL_MOISTURE", "MAN_DAY_NON_EROD_COVER"})
+    for (const char* name : {"MAN_DAY_CC", "MAN_DAY_NET_CANOPY_COVER", "MAN_DAY_SOIL_MOISTURE", "MAN_DAY_NON_EROD_COVER",
+                             "MAN_DAY_PERM_BARRIER_N", "SIM_DAY_SURF_COVER_EFF", "SIM_DAY_SC", "SIM_DAY_C_FACTOR"})
         ManagementCore::Param(combo, name);
     Run();
     const int days = Days(), offset = ComboManDayIndex(combo, 0);
     for (auto [name, twin] : {std::pair{"SEG_SIM_DAY_CC", "MAN_DAY_CC"}, std::pair{"SEG_SIM_DAY_DENSITY", "MAN_DAY_DENSITY"},
                               std::pair{"SEG_SIM_DAY_NET_CANOPY_COVER", "MAN_DAY_NET_CANOPY_COVER"},
                               std::pair{"SEG_SIM_DAY_SOIL_MOISTURE", "MAN_DAY_SOIL_MOISTURE"},
-                              std::pair{"SEG_SIM_DAY_NON_EROD_COVER", "MAN_DAY_NON_EROD_COVER"}}) {
+                              std::pair{"SEG_SIM_DAY_NON_EROD_COVER", "MAN_DAY_NON_EROD_COVER"},
+                              std::pair{"SEG_SIM_DAY_PERM_BARRIER_N", "MAN_DAY_PERM_BARRIER_N"}}) {
         CAttr* source = ManagementCore::Param(combo, twin);
         const int manDays = source->GetCount();
         ASSERT_GT(manDays, 0) << twin;
@@ -551,13 +554,35 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
         }
     }
     for (size_t k = 0; k < std::size(kKept); ++k) EXPECT_EQ(At(Param(kKept[k]), 0, 0), kept[k]) << kKept[k];
-    // Outputs whose combination twin the catalog does not declare end with the no value.
+    // Outputs whose combination twin holds no value yet end with the no value.
     for (const char* name : {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_ROCK_COVER"}) {
         CAttr* attr = Param(name);
         ASSERT_GT(attr->GetCount(), 0) << name;
         for (int i = 0; i < attr->GetCount(); i += 11)
             ASSERT_EQ(attr->GetFloat(i, 0, kVariantInterval, nullptr), kNoValueFloat) << name << " " << i;
     }
+    // The rock cover and roughness values the combination's cover forms read are stored.
+    for (auto [name, value] : {std::pair{"SIM_DAY_ROCK_COVER", 0.1}, std::pair{"MAN_DAY_ROUGHNESS", 8.0},
+                               std::pair{"MAN_DAY_ROUGHNESS_END", 6.0}, std::pair{"MAN_DAY_SR", 0.9}}) {
+        CAttr* stored = ManagementCore::Param(combo, name);
+        ASSERT_GT(stored->GetCount(), 0) << name;
+        CAttr::SetAllFloat(stored, value, nullptr);
+        AnnounceChange(stored);
+    }
+    Run();
+    // The surface-cover effect, subfactor and C factor by simulation day.
+    int known = 0;
+    for (auto [name, twin] : {std::pair{"SEG_SIM_DAY_SURF_COVER_EFF", "SIM_DAY_SURF_COVER_EFF"},
+                              std::pair{"SEG_SIM_DAY_SC", "SIM_DAY_SC"}, std::pair{"SEG_SIM_DAY_C_FACTOR", "SIM_DAY_C_FACTOR"}}) {
+        CAttr* source = ManagementCore::Param(combo, twin);
+        ASSERT_EQ(source->GetCount(), days) << twin;
+        for (int d = 0; d < days; d += 7) {
+            const double value = At(source, d, 0);
+            known += value != kNoValueFloat && value > 0;
+            ASSERT_EQ(At(Param(name), d, 0), value) << name << " day " << d;
+        }
+    }
+    EXPECT_GT(known, 0);
 
     // Not ready: every daily output the no value, the kept ones unchanged, the simulation's message.
     CAttr* done = simulation->GetAttr("SIM_ENTRIES_DONE", GA_CREATE | GA_BOUND);

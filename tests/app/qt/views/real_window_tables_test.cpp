@@ -124,15 +124,15 @@ TEST(RealWindowTables, TablesShowEditDragAndExpandInAView) {
     for (CTablePref* pref : {vertical, across}) {
         CTableBase* table = NewTable(*pref, view);
         ASSERT_NE(table, nullptr);
-        ViewTables(view).push_back(table);
+        view->Tables().push_back(table);
         int row = -1, col = -1;
         general.FindCell(pref->Name, row, col);
         table->CreateTableWnd(row, col, view);
         tables.push_back(table);
     }
     tables[0]->CreateExpandedTable();
-    ASSERT_EQ(ViewTableFrames(view).size(), 1u);
-    auto* frame = dynamic_cast<CTableFrameWnd*>(ViewTableFrames(view).front());
+    ASSERT_EQ(view->TableFrames().size(), 1u);
+    auto* frame = dynamic_cast<CTableFrameWnd*>(view->TableFrames().front());
     ASSERT_NE(frame, nullptr);
     frame->move(0, view->Frame()->height() + 10);
     Settle();

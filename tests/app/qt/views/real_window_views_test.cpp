@@ -30,6 +30,7 @@
 #include "framework/core/orvix_core.h"
 #include "framework/core/preferences.h"
 #include "framework/core/sub_obj.h"
+#include "framework/core/visual_pref.h"
 #include "framework/database/memory_store.h"
 #include "tests/app/desktop_root.h"
 
@@ -55,6 +56,22 @@ CSubObj* TopLevel(COrvixCore& core, const char* type, const char* name,
         std::make_unique<CSubObj>(&core, type, nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN));
     kept.back()->SetFilename(name);
     return kept.back().get();
+}
+
+/// The type laid out in a general folder alone whose cells hold the name (when given) as a
+/// kind the layout makes no element for, so that the test's own visuals stand there; the
+/// name's preference in the folder.
+CVisualPref* LayOut(COrvixCore& core, const char* type, const char* name, int row, int col, int rows, int cols) {
+    CObjectPref* prefs = core.CurrentTemplate()->GetObjectPref(type);
+    prefs->folders.clear();
+    CFolder* general = prefs->GetFolder("GENERAL");
+    if (!name) return nullptr;
+    auto pref = std::make_unique<CVisualPref>(general);
+    pref->CtrlType = VK_STATIC;
+    pref->name = name;
+    CVisualPref* kept = general->SetVisualPref(name, std::move(pref), false);
+    general->SetArea(name, row, col, rows, cols);
+    return kept;
 }
 
 /// A visual of the parameter at a cell of the view's canvas.
@@ -109,12 +126,14 @@ TEST(RealWindowViews, CascadedViewsContextMenuAndModalView) {
     CSubObj* soil = TopLevel(*core, "SOIL", "soils\\Default", kept);
     CSubObj* periods = TopLevel(*core, "SLOPE_ACCT_PERIOD_SUB_OBJ", "profiles\\periods", kept);
     CSubObj* management = TopLevel(*core, "MANAGEMENT", "managements\\corn\\no-till", kept);
+    CVisualPref& erodibilityPref = *LayOut(*core, "SOIL", "ERODIBILITY", 1, 0, 8, 4);
+    CVisualPref& length = *LayOut(*core, "SLOPE_ACCT_PERIOD_SUB_OBJ", "SLOPE_ACCT_PERIOD_LENGTH", 2, 0, 2, 4);
+    LayOut(*core, "MANAGEMENT", nullptr, 0, 0, 0, 0);
     for (CSubObj* object : {soil, management, periods}) ASSERT_EQ(ShowView(object), 1);
-    CVisualPref left(nullptr), right(nullptr), centred(nullptr), length(nullptr);
     CAttrView* soilView = CAttrView::ViewOf(soil);
-    ASSERT_NE(Place(soilView, soil, "ERODIBILITY", 1, 0, CVisual::LABEL_LEFT, left), nullptr);
-    ASSERT_NE(Place(soilView, soil, "ERODIBILITY", 4, 0, CVisual::LABEL_RIGHT, right), nullptr);
-    ASSERT_NE(Place(soilView, soil, "ERODIBILITY", 7, 0, CVisual::LABEL_CENTRED, centred), nullptr);
+    ASSERT_NE(Place(soilView, soil, "ERODIBILITY", 1, 0, CVisual::LABEL_LEFT, erodibilityPref), nullptr);
+    ASSERT_NE(Place(soilView, soil, "ERODIBILITY", 4, 0, CVisual::LABEL_RIGHT, erodibilityPref), nullptr);
+    ASSERT_NE(Place(soilView, soil, "ERODIBILITY", 7, 0, CVisual::LABEL_CENTRED, erodibilityPref), nullptr);
     CAttr* erodibility = soil->GetAttr("ERODIBILITY", GA_CREATE);
     EXPECT_TRUE(erodibility->CanUserChangeFn(false)) << "its label shows the triangle";
     CAttrView* managementView = CAttrView::ViewOf(management);

@@ -194,8 +194,8 @@ TEST_F(TableWindows, FramesShowAGridOrATableEnlargedAndUntitledWithoutOne) {
     CTableFrameWnd::SetArea(&area);
     InitTavlo();
     table->CreateExpandedTable();
-    ASSERT_EQ(ViewTableFrames(&view).size(), 1u);
-    auto* frame = dynamic_cast<CTableFrameWnd*>(ViewTableFrames(&view).front());
+    ASSERT_EQ(view.TableFrames().size(), 1u);
+    auto* frame = dynamic_cast<CTableFrameWnd*>(view.TableFrames().front());
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(frame->Table(), nullptr);
     EXPECT_TRUE(frame->Table()->IsLargeTable());
@@ -205,8 +205,8 @@ TEST_F(TableWindows, FramesShowAGridOrATableEnlargedAndUntitledWithoutOne) {
     EXPECT_EQ(frame->windowTitle().left(11), "Untitled - ") << "the file's name and type follow";
 
     table->Grids()[0]->CreateExpandedTable();
-    ASSERT_EQ(ViewTableFrames(&view).size(), 2u);
-    auto* gridFrame = dynamic_cast<CTableFrameWnd*>(ViewTableFrames(&view).back());
+    ASSERT_EQ(view.TableFrames().size(), 2u);
+    auto* gridFrame = dynamic_cast<CTableFrameWnd*>(view.TableFrames().back());
     ASSERT_NE(gridFrame, nullptr);
     ASSERT_NE(gridFrame->Table(), nullptr);
     const CTablePref& enlarged = *gridFrame->Table()->GetTablePref();
@@ -215,7 +215,7 @@ TEST_F(TableWindows, FramesShowAGridOrATableEnlargedAndUntitledWithoutOne) {
     EXPECT_EQ(enlarged.GetParamFromIndex(0), "TW_DEPTH");
     delete gridFrame;
     delete frame;
-    EXPECT_TRUE(ViewTableFrames(&view).empty()) << "a frame leaves its view's list";
+    EXPECT_TRUE(view.TableFrames().empty()) << "a frame leaves its view's list";
     delete table;
     CTableFrameWnd::SetArea(nullptr);
 }

@@ -55,19 +55,23 @@ protected:
 TEST_F(ViewWindows, TheFrameStopsAtTheContent) {
     CSubObj object(&core, "SOIL", nullptr, nullptr, 0, OBJC_TOP_LEVEL | OBJC_NO_START_FN);
     CAttrViewWnd* view = Open(&object);
-    view->SetLayoutSize(300, 200);
+    // The layout's size is the content.
+    QApplication::processEvents();
+    EXPECT_FALSE(view->NeedsRebuild());
+    EXPECT_EQ(view->LayoutSize(), QSize(view->LayoutWidth(), view->LayoutHeight()));
     CChildFrame* frame = view->Frame();
     const QSize largest = frame->LargestSize();
-    EXPECT_GT(largest.width(), 300);
-    EXPECT_GT(largest.height(), 200);
+    EXPECT_GT(largest.width(), view->LayoutWidth());
+    EXPECT_GT(largest.height(), view->LayoutHeight());
+    const int narrow = largest.width() - 20, low = largest.height() - 20;
     struct Case {
         QSize dragged;
         QSize shown;
         int lastWidth, lastHeight;
     } cases[] = {
         {QSize(5000, 4000), largest, 0, 0},
-        {QSize(250, 4000), QSize(250, largest.height()), 250, 0},
-        {QSize(260, 150), QSize(260, 150), 260, 150},
+        {QSize(narrow, 4000), QSize(narrow, largest.height()), narrow, 0},
+        {QSize(narrow + 10, low), QSize(narrow + 10, low), narrow + 10, low},
     };
     for (const Case& c : cases) {
         frame->resize(c.dragged);

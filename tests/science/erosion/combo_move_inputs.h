@@ -33,18 +33,6 @@ inline std::string CatalogWithComboMoveInputs() {
     <Flt Name="SIM_DAY_EROSION_LENGTH_TO_TOP" Unit="U_FOOT" Min="0" Default="0" Max="1000" d0="COMBO_DAY_IN_SIM"/>
     <Flt Name="SIM_DAY_EROSION_LENGTH_TO_BOTTOM" Unit="U_FOOT" Min="0" Default="0" Max="1000" d0="COMBO_DAY_IN_SIM"/>
   </Obj>
-  <Obj Name="CELL_OBJ">
-    <Flt Name="CELL_SIM_DAY_SOIL_LOSS_RATE" Unit="U_TON_P_AC" Min="-10000000" Default="0" Max="100000" d0="CELL_DAY_IN_SIM"/>
-    <Flt Name="CELL_SIM_DAY_TOTAL_SED_LOAD_OUT" Unit="U_POUND_P_DAY" Min="-10000000" Default="0" Max="100000" d0="CELL_DAY_IN_SIM"/>
-    <Flt Name="CELL_SIM_DAY_DEL_PER_AREA" Unit="U_TON_P_AC" Min="-10000000" Default="0" Max="100000" d0="CELL_DAY_IN_SIM"/>
-    <Flt Name="CELL_SIM_DAY_DEGRADE_PER_AREA" Unit="U_TON_P_AC" Min="-10000000" Default="0" Max="100000" d0="CELL_DAY_IN_SIM"/>
-    <Flt Name="CELL_SIM_DAY_DEGRADE" Unit="U_POUND_P_FT" Min="-10000000" Default="0" Max="100000" d0="CELL_DAY_IN_SIM"/>
-    <Flt Name="CELL_SIM_DAY_SED_BIN_MASS" Unit="U_POUND_P_DAY" Min="0" Default="0" Max="200000000" d0="CELL_DAY_IN_SIM" d1="5"/>
-    <Flt Name="CELL_SIM_DAY_SED_BIN_ORIG_CLAY" Unit="U_POUND_P_DAY" Min="0" Default="0" Max="200000000" d0="CELL_DAY_IN_SIM" d1="5"/>
-    <Flt Name="CELL_SIM_DAY_SED_BIN_ORIG_SILT" Unit="U_POUND_P_DAY" Min="0" Default="0" Max="200000000" d0="CELL_DAY_IN_SIM" d1="5"/>
-    <Flt Name="CELL_SIM_DAY_SED_BIN_ORIG_SAND" Unit="U_POUND_P_DAY" Min="0" Default="0" Max="200000000" d0="CELL_DAY_IN_SIM" d1="5"/>
-    <Flt Name="CELL_SIM_DAY_SED_BIN_ORIG_OM" Unit="U_POUND_P_DAY" Min="0" Default="0" Max="200000000" d0="CELL_DAY_IN_SIM" d1="5"/>
-  </Obj>
 )";
     return text.insert(text.rfind("</Catalog>"), extra);
 }

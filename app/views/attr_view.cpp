@@ -395,9 +395,25 @@ CTablePref* ConvertVisualPrefToTable(CVisualPref* pref) {
 
 }  // namespace
 
+static std::map<int, VisualMaker>& VisualMakers() {
+    static std::map<int, VisualMaker> makers;
+    return makers;
+}
+
+void RegisterVisualMaker(int kind, VisualMaker maker) {
+    if (maker) VisualMakers()[kind] = maker;
+    else VisualMakers().erase(kind);
+}
+
 CVisualBase* CAttrView::CreateVisual(CVisualPref* pref, CAttr* attr, int row, int column) {
     if (!pref || !attr) return nullptr;
-    if (!IsTableKind(pref->CtrlType)) return nullptr;
+    if (!IsTableKind(pref->CtrlType)) {
+        auto maker = VisualMakers().find(pref->CtrlType);
+        if (maker == VisualMakers().end()) return nullptr;
+        CVisualBase* visual = maker->second(*this, pref, attr, row, column);
+        if (visual) AddPlaceholder(attr->GetName(), visual);
+        return visual;
+    }
     CTablePref* tablePref = ConvertVisualPrefToTable(pref);
     if (!tablePref) return nullptr;
     m_handled.insert(tablePref->GetLayoutName());

@@ -119,7 +119,8 @@ public:
     /// Places the names of a folder's grid from the layout row given.
     void PlaceFolder(CFolder* folder, int rowOffset);
     /// The visual of a preference at a layout cell, by its control type: grids, buttons and
-    /// drill-downs become a one-parameter table; the kinds without an element make nothing.
+    /// drill-downs become a one-parameter table; other kinds go to their installed maker; the
+    /// kinds without one make nothing.
     CVisualBase* CreateVisual(CVisualPref* pref, CAttr* attr, int row, int column);
     /// The table of a preference at a layout cell; a dimension of another type drops the table
     /// from its folder (null).
@@ -228,6 +229,12 @@ private:
     int m_layoutHeight = 0;
     bool m_detached = false;
 };
+
+/// Makes the visual of a control type that is not a table at a layout cell (notes, pictures, the
+/// slope graphic); null when it cannot. The view owns what it returns, by parameter name.
+using VisualMaker = CVisualBase* (*)(CAttrView& view, CVisualPref* pref, CAttr* attr, int row, int column);
+/// Installs the maker of a control type; a later install replaces it, null removes it.
+void RegisterVisualMaker(int kind, VisualMaker maker);
 
 /// Whether the object's type is modal.
 bool IsModalObject(const CSubObj* object);

@@ -118,8 +118,9 @@ void SwitchToControl(const char* name, CSubObj* slopeObject, CSubObj* controlObj
 /// slope's own, held by the control too.
 void SoilModels(CSubObj* slope, CSubObj* control, QuietStores& stores) {
     CSubObj* carbon = GetParamPtr("SLOPE_CQESTR_OBJ_PTR", slope);
-    SwitchToControl("CQESTR_DO_CALC", carbon, HeldObj(stores.Param("SIM_CNTRL_CQESTR_OBJ_PTR", control)),
-                    stores);
+    // The control's own object, made where a new control has none loaded yet.
+    CAttr* controlCarbon = stores.Param("SIM_CNTRL_CQESTR_OBJ_PTR", control);
+    SwitchToControl("CQESTR_DO_CALC", carbon, controlCarbon ? controlCarbon->GetObj(0) : nullptr, stores);
     CSubObj* masc = GetParamPtr("SLOPE_MASC_OBJ_PTR", slope);
     auto* controlMasc = dynamic_cast<CSubPtrAttr*>(stores.Param("SIM_CNTRL_MASC_OBJ_PTR", control));
     if (!masc || !controlMasc) return;

@@ -12,7 +12,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/common/outputs.h"
 #include "science/simulation/sim_cells.h"
-#include "tests/science/erosion/first_chain_profile.h"
+#include "tests/science/simulation/cell_chain_fixture.h"
 
 namespace {
 
@@ -29,31 +29,9 @@ void Hold(CSubObj* object, const char* name, double value, const char* unit, int
     AnnounceChange(attr);
 }
 
-struct CellSedLoadsChain : ::testing::Test {
-    ManagementCore catalog;
-    CFileObj* slope = nullptr;
-    CSubObj* cells[2] = {};
-    CSubObj* combos[2] = {};
-
+struct CellSedLoadsChain : testenv::CellChain {
     void SetUp() override {
-        ASSERT_TRUE(catalog.Started());
-        std::vector<std::string> tables = testenv::FirstChainObjectTables();
-        tables.push_back(testenv::FirstChainProfileTable("chain", {100, 80}, {6, 9}) +
-                         "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n");
-        ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
-        Param(slope, "SEG_SIM_DAY_SOIL_LOSS");
-        catalog.Run();
-        CSubObj* simulation = Param(slope, "SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
-        ASSERT_NE(simulation, nullptr);
-        CAttr* names = Param(slope, "HILLSLOPE_SEG_CELL_NAMES");
-        ASSERT_EQ(names->GetCount(), 2);
-        for (int s = 0; s < 2; ++s) {
-            cells[s] = SimFindCellByName(simulation, names->GetStr(s).c_str(), false);
-            ASSERT_NE(cells[s], nullptr) << s;
-            ASSERT_TRUE(SimObjReadyToCalc(cells[s], 0, 0)) << s;
-            combos[s] = Param(cells[s], "CELL_COMBO_PTR")->GetObj(0);
-            ASSERT_NE(combos[s], nullptr) << s;
-        }
+        ASSERT_NO_FATAL_FAILURE(Build("chain", {100, 80}, {6, 9}));
         // The upper combination loses 10 lb a day, the lower 14; the bins of the lower carry
         // its load by the ratio.
         const double loads[2] = {10, 14};

@@ -18,8 +18,8 @@
 #include "science/common/day_columns.h"
 #include "science/common/outputs.h"
 #include "science/simulation/sim_cells.h"
-#include "tests/science/erosion/first_chain_profile.h"
 #include "tests/science/simulation/cell_build_core.h"
+#include "tests/science/simulation/cell_chain_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -39,29 +39,21 @@ void Hold(CSubObj* object, const char* name, const std::vector<double>& values, 
     AnnounceChange(attr);
 }
 
-struct CellSoilCarbon : ::testing::Test {
-    ManagementCore catalog;
-    CFileObj* slope = nullptr;
+/// Soil carbon switched on for the profile through the edit road.
+void CarbonOn(CFileObj* slope) {
+    CSubObj* carbon = Param(slope, "SLOPE_CQESTR_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(carbon, nullptr);
+    ASSERT_EQ(Param(carbon, "CQESTR_DO_CALC")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
+}
+
+struct CellSoilCarbon : testenv::CellChain {
     CSubObj* cell = nullptr;
     CSubObj* combo = nullptr;
 
     void SetUp() override {
-        ASSERT_TRUE(catalog.Started());
-        std::vector<std::string> tables = testenv::FirstChainObjectTables();
-        tables.push_back(testenv::FirstChainProfileTable("carbon", {100}, {6}) + "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n");
-        ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
-        CSubObj* carbon = Param(slope, "SLOPE_CQESTR_OBJ_PTR")->GetObj(0);
-        ASSERT_NE(carbon, nullptr);
-        ASSERT_EQ(Param(carbon, "CQESTR_DO_CALC")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
-        Param(slope, "SEG_SIM_DAY_SOIL_LOSS");
-        catalog.Run();
-        CSubObj* simulation = Param(slope, "SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
-        ASSERT_NE(simulation, nullptr);
-        cell = SimFindCellByName(simulation, Param(slope, "HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
-        ASSERT_NE(cell, nullptr);
-        ASSERT_TRUE(SimObjReadyToCalc(cell, 0, 0));
-        combo = Param(cell, "CELL_COMBO_PTR")->GetObj(0);
-        ASSERT_NE(combo, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Build("carbon", {100}, {6}, CarbonOn));
+        cell = cells[0];
+        combo = combos[0];
         CSubObj* climate = Param(cell, "CELL_CLIMATE_PTR")->GetObj(0);
         ASSERT_NE(climate, nullptr);
         Hold(climate, "DAILY_CQESTR_DEGREE_DAYS", std::vector<double>(365, kDegreeDays / 365), "U_CQESTR_DEGREE_DAYS");

@@ -14,8 +14,8 @@
 #include "framework/util/text_helpers.h"
 #include "science/common/outputs.h"
 #include "science/simulation/sim_cells.h"
-#include "tests/science/erosion/first_chain_profile.h"
 #include "tests/science/simulation/cell_build_core.h"
+#include "tests/science/simulation/cell_chain_fixture.h"
 
 namespace {
 
@@ -32,34 +32,11 @@ void HoldValue(CSubObj* object, const char* name, double value) {
 
 double Value(CSubObj* object, const char* name) { return Param(object, name)->GetFloat(0, 0, kVariantInterval, nullptr); }
 
-struct CellSummaries : ::testing::Test {
-    ManagementCore catalog;
-    CFileObj* slope = nullptr;
-    CSubObj* simulation = nullptr;
-    CSubObj* cells[2] = {};
-    CSubObj* combos[2] = {};
-
+struct CellSummaries : testenv::CellChain {
     void SetUp() override {
-        ASSERT_TRUE(catalog.Started());
-        std::vector<std::string> tables = testenv::FirstChainObjectTables();
-        tables.push_back(testenv::FirstChainProfileTable("index", {100, 80}, {6, 9}) +
-                         "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n");
-        ASSERT_NO_FATAL_FAILURE(testenv::StoreFirstChainProfile(catalog, tables, slope));
-        Param(slope, "SEG_SIM_DAY_SOIL_LOSS");
-        catalog.Run();
-        simulation = Param(slope, "SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
-        ASSERT_NE(simulation, nullptr);
-        CAttr* names = Param(slope, "HILLSLOPE_SEG_CELL_NAMES");
-        ASSERT_EQ(names->GetCount(), 2);
-        for (int s = 0; s < 2; ++s) {
-            cells[s] = SimFindCellByName(simulation, names->GetStr(s).c_str(), false);
-            ASSERT_NE(cells[s], nullptr) << s;
-            ASSERT_TRUE(SimObjReadyToCalc(cells[s], 0, 0)) << s;
-            combos[s] = Param(cells[s], "CELL_COMBO_PTR")->GetObj(0);
-            ASSERT_NE(combos[s], nullptr) << s;
-            Param(cells[s], "CELL_SCI_RESULT");
-            Param(cells[s], "CELL_SCI_STIR_VAL");
-        }
+        ASSERT_NO_FATAL_FAILURE(Build("index", {100, 80}, {6, 9}));
+        for (CSubObj* cell : cells)
+            for (const char* output : {"CELL_SCI_RESULT", "CELL_SCI_STIR_VAL"}) Param(cell, output);
     }
 };
 

@@ -211,18 +211,20 @@ TEST_F(FirstChain, AFlatToeDepositsAndTheSoilLossesAddUpToTheLoadLeavingTheSlope
     EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{});
 }
 
-/// The uniform segment switched to cells through the edit road loses what it lost by segments
-/// (R 120): its simulation's new control takes the profile's storm object, so its hillslope
-/// cell's combination takes the profile's erosivity (the share of R under the normal model)
-/// and, held from the segment's own days until their calculations come, its rock cover and
-/// roughness; the year's soil loss agrees within 0.01 %, and the segment shows its own cell's.
+/// The uniform segment calculated by cells loses what it loses by segments (R 120), the
+/// approach switched through the edit road each way: its hillslope cell's combination takes the
+/// profile's erosivity (the share of R under the normal model) and, held from the segment's own
+/// days until their calculations come, its rock cover and roughness; the year's soil loss
+/// agrees within 0.01 %, and the segment shows its own cell's.
 TEST_F(FirstChain, AOneSegmentSlopeByCellsLosesWhatItLosesBySegments) {
-    ASSERT_NO_FATAL_FAILURE(Profile("uniform", {150}, {6}));
+    ASSERT_NO_FATAL_FAILURE(Profile("uniform", {150}, {6}, "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n"));
     Bind({"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_ROUGHNESS_END", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_ROCK_COVER"});
     CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
     ASSERT_NE(climate, nullptr);
     ASSERT_EQ(ManagementCore::Param(climate, "R_FACTOR")->DoCmdSetStr("120", 0, 0, -2, "U_ENGLISH_EROS_ANNUAL"), 1);
+    ASSERT_EQ(Param("SLOPE_APPROACH")->DoCmdSetStr("SLOPE_APPROACH_LINEAR_PIECE_BASED", 0, 0, -2, nullptr), 1);
     catalog.Run();
+    ASSERT_EQ(days, 365);
     const double bySegments = At("SLOPE_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR");
     ASSERT_GT(bySegments, 0);
     struct Held {

@@ -26,7 +26,9 @@
 #include "science/erosion/ls_factor.h"
 #include "science/erosion/native_classes.h"
 #include "science/erosion/op_depth.h"
+#include "science/hydrology/single_storm.h"
 #include "science/simulation/sim_cells.h"
+#include "science/simulation/storm_seq_choice.h"
 #include "science/slope/topo_factor.h"
 
 namespace {
@@ -146,8 +148,8 @@ int FnSimDayErosivityCombo(CAttr*, CSubObj* combo) {
     CSubObj* set = ComboPointed(combo, "COMBO_MAN_SET_PTR");
     CSubObj* stormDays = ComboPointed(set, "MAN_SET_STORM_SEQ_SIM_DAY_OBJ_PTR");
     if (!stormDays) return -1;
-    GetParamIfListed("STORM_SEQ_SIM_DAY_MODEL_CHOICE", stormDays);
-    CAttr* sequence = GetParamIfListed("STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY", stormDays);
+    const bool frozen = climate && GetParamBool("CHOOSE_FROZEN_EI", climate, 0) == 1;
+    CAttr* sequence = FollowedStormSequence(GetRootSingleStormObj(set), stormDays, frozen);
     const int days = ComboDays(combo);
     std::vector<double> erosivity(days, kNoValueFloat);
     if (sequence) {

@@ -22,13 +22,13 @@
 #include "science/common/constants.h"
 #include "science/erosion/seg_factor_inputs.h"
 #include "science/simulation/sim_cells.h"
+#include "science/simulation/storm_seq_choice.h"
 
 namespace {
 
 
 constexpr const char* kStormUnit = "U_ENGLISH_EROS_STORM";
 constexpr const char* kAnnualUnit = "U_ENGLISH_EROS_ANNUAL";
-constexpr const char* kNormalModel = "SINGLE_STORM_MODEL_CHOICE_NORMAL";
 
 CSubObj* PointedObj(CSubObj* object, const char* pointer) {
     CAttr* attr = object ? GetParamIfListed(pointer, object) : nullptr;
@@ -69,13 +69,9 @@ struct StormSequence {
 /// The sequence the slope's erosivity follows: none with the frozen-soil choice, under the
 /// normal model, or without a storm-sequence object or its erosivity.
 bool ReadStormSequence(CSubObj* slope, bool frozen, StormSequence& sequence) {
-    CSubObj* storm = GetRootSingleStormObj(slope);
-    if (frozen || !storm) return false;
-    if (ChoiceOrDefault(GetParamIfListed("SINGLE_STORM_MODEL_CHOICE", storm)) == kNormalModel) return false;
-    CSubObj* days = PointedObj(slope, "STORM_SEQ_SIM_DAY_PTR");
-    CAttr* erosivity = days ? GetParamIfListed("STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY", days) : nullptr;
+    CAttr* erosivity =
+        FollowedStormSequence(GetRootSingleStormObj(slope), PointedObj(slope, "STORM_SEQ_SIM_DAY_PTR"), frozen);
     if (!erosivity) return false;
-    GetParamIfListed("STORM_SEQ_SIM_DAY_MODEL_CHOICE", days);
     sequence.erosivity = AttrSeries(erosivity, kStormUnit);
     CAttr* dates = GetParamIfListed("SLOPE_RUNOFF_EVENT_DATE", slope);
     for (int j = 0, n = dates ? dates->GetCount() : 0; j < n; ++j) sequence.eventOfDate.emplace(dates->GetIntAt(j, 0), j);

@@ -142,7 +142,8 @@ int SlopeSimulationCells(CSubObj* slope, int days, int segments, const char* cel
 int SlopeSimulationCells(CSubObj* slope, int days, int segments, const CellDailyCopy& copy, CAttr* target,
                          bool& unresolved) {
     CSubObj* simulation = slope ? GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope) : nullptr;
-    if (!simulation) return -1;
+    if (!CSubObj::IsType(simulation, "SIMULATION_OBJ")) return -1;
+    if (segments < 1) return 0;
     CAttr* names = GetParam("HILLSLOPE_SEG_CELL_NAMES", slope);
     CBulkWrite write(target, copy.writeUnit);
     std::vector<double> values(days);

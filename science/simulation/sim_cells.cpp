@@ -83,7 +83,8 @@ int AttrCopyScaled(CAttr* source, CAttr* target, const char* sourceUnit, const c
     if (!source || !target || !source->GetListing()) return 0;
     int sourceSize = source->Dims().GetSize(0);
     int targetSize = target->Dims().GetSize(0);
-    if (sourceSize < 1) return 0;
+    // Nothing to copy: the target holds no value rather than an earlier copy.
+    if (sourceSize < 1) return SimNotReadyStore(target) > 0 ? 1 : 0;
     int kind = source->GetListing()->kind;
     auto* numbers = dynamic_cast<CFloatListing*>(source->GetListing());
     bool integral = numbers && numbers->IsIntegral();

@@ -34,7 +34,7 @@ int ComboManDayOfYear(CSubObj* combo, int manDay);
 /// the source's length, of row sourceRow, stored at (i, targetRow) by the source's kind: real
 /// numbers read in sourceUnit, times scale, stored in targetUnit; integers and dates times
 /// scale, truncated; booleans as integers; choices and texts as texts. The OR of the store
-/// results; 0 for a source without entries.
+/// results. A source without entries leaves the no value in every target entry (texts empty).
 int AttrCopyScaled(CAttr* source, CAttr* target, const char* sourceUnit, const char* targetUnit,
                    int sourceRow, int targetRow, int offset, double scale);
 

@@ -67,16 +67,20 @@ std::vector<std::string> StormState(CSubObj* storm) {
 /// The storm step: the control's storm object follows the slope's (copied on a run with the
 /// engine's run flag), a storm sequence takes the slope's sources and is synchronised, a
 /// user-entered storm takes the slope's data. Skipped without either storm object. A copy that
-/// the synchronisation brings back to what the control held before is no change.
-void StormStep(CSubObj* slope, CSubObj* control, QuietStores& stores) {
+/// the synchronisation brings back to what the control held before is no change. A control
+/// newly attached to the simulation whose storm model is not the slope's takes the slope's
+/// storm object on an update too (a profile switched to cells), never keeping its default one.
+void StormStep(CSubObj* slope, CSubObj* control, bool attached, QuietStores& stores) {
     CAttr* slopePointer = GetParam("SINGLE_STORM_EROSIVITY_PTR", slope);
     CSubObj* storm = slopePointer ? slopePointer->GetObj(0) : nullptr;
     if (!storm) return;
-    GetParamStr("SINGLE_STORM_MODEL_CHOICE", storm, 0);
+    const std::string model = GetParamStr("SINGLE_STORM_MODEL_CHOICE", storm, 0);
     CAttr* controlPointer = stores.Param("SIM_CNTRL_STORM_SEQUENCE_PTR", control);
     if (!controlPointer) return;
     std::vector<std::string> before;
-    const bool copied = EngineRunFlag();
+    CSubObj* held = controlPointer->GetObj(0);
+    const bool otherModel = held && ChoiceIn("SINGLE_STORM_MODEL_CHOICE", held, false) != model;
+    const bool copied = EngineRunFlag() || (attached && otherModel);
     if (copied) {
         before = StormState(HeldObj(controlPointer));
         controlPointer->CopyFrom(slopePointer, true);
@@ -116,8 +120,9 @@ void SwitchToControl(const char* name, CSubObj* slopeObject, CSubObj* controlObj
 /// slope's own, held by the control too.
 void SoilModels(CSubObj* slope, CSubObj* control, QuietStores& stores) {
     CSubObj* carbon = GetParamPtr("SLOPE_CQESTR_OBJ_PTR", slope);
-    SwitchToControl("CQESTR_DO_CALC", carbon, HeldObj(stores.Param("SIM_CNTRL_CQESTR_OBJ_PTR", control)),
-                    stores);
+    // The control's own object, made where a new control has none loaded yet.
+    CAttr* controlCarbon = stores.Param("SIM_CNTRL_CQESTR_OBJ_PTR", control);
+    SwitchToControl("CQESTR_DO_CALC", carbon, controlCarbon ? controlCarbon->GetObj(0) : nullptr, stores);
     CSubObj* masc = GetParamPtr("SLOPE_MASC_OBJ_PTR", slope);
     auto* controlMasc = dynamic_cast<CSubPtrAttr*>(stores.Param("SIM_CNTRL_MASC_OBJ_PTR", control));
     if (!masc || !controlMasc) return;
@@ -149,6 +154,7 @@ int SimCntrlSetFromSlope(CSubObj* slope, CSubObj* simulation) {
     CAttr* pointer = stores.Param("SIM_CNTRL_OBJ_PTR", simulation);
     if (!pointer) return -1;
     const std::string name = SimCntrlNameFor(simulation);
+    const bool attached = pointer->GetStr(0) != name;
     CSubObj* control = ControlOf(simulation, pointer, name);
     if (!control) {
         AppMessageBox(kParamNotFoundMessage, "SIM_CNTRL_OBJ_PTR");
@@ -169,7 +175,7 @@ int SimCntrlSetFromSlope(CSubObj* slope, CSubObj* simulation) {
                      GetParamStr("SLOPE_TILLAGE_BIOMASS_REDIST_METHOD", slope, 0));
     if (stores.failed) return -1;
 
-    StormStep(slope, control, stores);
+    StormStep(slope, control, attached, stores);
 
     const std::string soil = GetParamStr("SEG_SOIL", slope, 0);
     stores.CountText("SIM_CNTRL_INITIAL_SOIL_PTR", control, soil);

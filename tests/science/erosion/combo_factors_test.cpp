@@ -125,19 +125,45 @@ TEST_F(ComboFactors, ASetWhoseFileIsBeingDestroyedGivesNoDays) {
     EXPECT_EQ(ManagementCore::Ints(combo, "COMBO_DAY_IN_SIM"), (std::vector<int>{2000, 2001, 2002}));
 }
 
-TEST_F(ComboFactors, TheErosivityFollowsTheSetsStormSequenceWhateverTheFrozenSoilChoice) {
+/// The combination follows the rule of a profile's erosivity: the set's storm sequence only
+/// under a storm model other than the normal one of its control's single-storm object and
+/// without the frozen-soil choice; otherwise each day's share of R (or of R_EQUIV when frozen).
+TEST_F(ComboFactors, TheErosivityFollowsTheStormSequenceOnlyWhereAProfileWould) {
     CSubObj* combo = Combo();
     ASSERT_NE(combo, nullptr);
     CSubObj* day = Param(set, "MAN_SET_STORM_SEQ_SIM_DAY_OBJ_PTR")->GetObj(0);
     ASSERT_NE(day, nullptr);
     const std::vector<double> sequence = {3, 0, 7.5, 1, 2};
     Hold(day, "STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY", sequence, "U_ENGLISH_EROS_STORM");
-    for (const char* frozen : {"No", "Yes"}) {
-        HoldText(climate, "CHOOSE_FROZEN_EI", frozen);
+    CFileObj* control = catalog.File("sim-controls\\ctl");
+    CSubObj* storm = Param(control, "SIM_CNTRL_STORM_SEQUENCE_PTR")->GetObj(0);
+    ASSERT_NE(storm, nullptr);
+    const int doys[] = {364, 0, 1, 2, 3};  // the set starts on the last day of the year
+    struct Case {
+        const char* control;  ///< the set's control, "" for none
+        const char* model;
+        const char* frozen;
+        double annual;  ///< 0: the sequence; else the annual erosivity the shares take
+    };
+    const Case cases[] = {
+        {"sim-controls\\ctl", "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE", "No", 0},
+        {"sim-controls\\ctl", "SINGLE_STORM_MODEL_CHOICE_USER_ENTERED", "No", 0},
+        {"sim-controls\\ctl", "SINGLE_STORM_MODEL_CHOICE_NORMAL", "No", 100},
+        {"sim-controls\\ctl", "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE", "Yes", 40},
+        {"", "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE", "No", 100},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.control) + " " + c.model + " frozen " + c.frozen;
+        HoldText(set, "MAN_SET_SIM_CNTRL_OBJ_PTR", c.control);
+        HoldText(storm, "SINGLE_STORM_MODEL_CHOICE", c.model);
+        HoldText(climate, "CHOOSE_FROZEN_EI", c.frozen);
         catalog.Run();
         const std::vector<double> e = Values(combo, "SIM_DAY_EROSIVITY_COMBO", "U_ENGLISH_EROS_STORM");
-        ASSERT_EQ(e.size(), sequence.size()) << frozen;
-        for (size_t i = 0; i < e.size(); ++i) EXPECT_NEAR(e[i], sequence[i], 1e-6) << frozen << " " << i;
+        ASSERT_EQ(e.size(), sequence.size()) << what;
+        for (size_t i = 0; i < e.size(); ++i) {
+            const double expected = c.annual == 0 ? sequence[i] : shares[doys[i]] * c.annual;
+            EXPECT_NEAR(e[i], expected, 1e-6) << what << " day " << i;
+        }
     }
 }
 

@@ -14,6 +14,10 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "tests/science/erosion/first_chain_profile.h"
+#include "science/common/day_columns.h"
+#include "science/common/outputs.h"
+#include "science/common/seg_day_helpers.h"
+#include "science/simulation/sim_cells.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/test_env.h"
 
@@ -207,23 +211,81 @@ TEST_F(FirstChain, AFlatToeDepositsAndTheSoilLossesAddUpToTheLoadLeavingTheSlope
     EXPECT_EQ(testenv::MessageCapture::Keys(), std::vector<std::string>{});
 }
 
-/// A slope by cells whose segments name no cell of its simulation: the soil movement tells it,
-/// naming the slope, to be shown once however often it runs (the headless report's check shows
-/// it once); every day of the soil loss and every result of the slope is the no value.
-TEST_F(FirstChain, ASlopeByCellsIsToldOnceAndEveryResultHasNoValue) {
-    const size_t since = testenv::MessageCapture::asked.size();
-    ASSERT_NO_FATAL_FAILURE(Profile("cells", {150}, {6}, "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n"));
-    ASSERT_EQ(GetParamStr("SLOPE_APPROACH", slope, 0), "SLOPE_APPROACH_BY_CELL");
-    Bind({"SEG_SED_DELIVERY", "SLOPE_DEGRAD", "TOPO_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS"});
-    CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
-    ASSERT_NE(climate, nullptr);
-    ASSERT_EQ(ManagementCore::Param(climate, "R_FACTOR")->DoCmdSetStr("120", 0, 0, -2, "U_ENGLISH_EROS_ANNUAL"), 1);
-    catalog.Run();
-    EXPECT_GE(Told("MB_SOIL_MOVE_BY_CELL_NOT_READY", since, CSubObj::GetFilename(slope), true), 1);
-    for (int d = 0; d < days; ++d) ASSERT_EQ(At("SEG_SIM_DAY_SOIL_LOSS", d), kNoValue) << d;
-    for (const char* name : {"SLOPE_SOIL_LOSS", "SEG_SOIL_LOSS", "TOPO_PIECE_SOIL_LOSS", "MAN_PIECE_SOIL_LOSS",
-                             "SEG_SED_LOAD", "SEG_SED_DELIVERY", "SLOPE_SED_LOAD", "SLOPE_DELIVERY", "SLOPE_DEGRAD"})
-        EXPECT_EQ(At(name, 0), kNoValue) << name;
+/// The uniform segment calculated by cells loses what it loses by segments (R 120), the
+/// approach switched through the edit road: its hillslope cell's combination takes the
+/// profile's erosivity (the share of R under the normal model, which a simulation's new control
+/// takes from the profile) and, held from the segment's own days until their calculations come,
+/// its rock cover and roughness; the year's soil loss agrees within 0.01 %, and the segment
+/// shows its own cell's.
+struct FirstChainByCells : FirstChain {
+    /// storedByCells: the profile is stored by cells and switched to segments first.
+    void ExpectCellsLoseWhatSegmentsLose(bool storedByCells) {
+        const char* approach = storedByCells ? "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n" : "";
+        ASSERT_NO_FATAL_FAILURE(Profile("uniform", {150}, {6}, approach));
+        Bind({"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_ROUGHNESS_END", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_ROCK_COVER"});
+        CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
+        ASSERT_NE(climate, nullptr);
+        ASSERT_EQ(ManagementCore::Param(climate, "R_FACTOR")->DoCmdSetStr("120", 0, 0, -2, "U_ENGLISH_EROS_ANNUAL"), 1);
+        if (storedByCells)
+            ASSERT_EQ(Param("SLOPE_APPROACH")->DoCmdSetStr("SLOPE_APPROACH_LINEAR_PIECE_BASED", 0, 0, -2, nullptr), 1);
+        catalog.Run();
+        ASSERT_EQ(days, 365);
+        const double bySegments = At("SLOPE_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR");
+        ASSERT_GT(bySegments, 0);
+        struct Held {
+            const char* segment;
+            const char* combo;
+            const char* unit;
+            bool byManagementDay;
+            std::vector<double> values;
+        };
+        std::vector<Held> held = {{"SEG_SIM_DAY_ROUGHNESS", "MAN_DAY_ROUGHNESS", "U_MM", true, {}},
+                                  {"SEG_SIM_DAY_ROUGHNESS_END", "MAN_DAY_ROUGHNESS_END", "U_MM", true, {}},
+                                  {"SEG_SIM_DAY_SR", "MAN_DAY_SR", "U_FRACTION", true, {}},
+                                  {"SEG_SIM_DAY_ROCK_COVER", "SIM_DAY_ROCK_COVER", "U_FRACTION", false, {}}};
+        for (Held& h : held)
+            for (int d = 0; d < days; ++d) h.values.push_back(At(h.segment, d, 0, h.unit));
+
+        ASSERT_EQ(Param("SLOPE_APPROACH")->DoCmdSetStr("SLOPE_APPROACH_BY_CELL", 0, 0, -2, nullptr), 1);
+        catalog.Run();
+        CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+        ASSERT_NE(simulation, nullptr);
+        CSubObj* combo = nullptr;
+        for (int k = 0; k < GetParamSize("SIM_CELL_NAME", simulation) && !combo; ++k) {
+            CSubObj* cell = SimFindCellByName(simulation, GetParamStr("SIM_CELL_NAME", simulation, k).c_str(), false);
+            CSubObj* candidate = cell ? ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0) : nullptr;
+            if (candidate && GetParamStr("COMBO_TYPE", candidate, 0) == "COMBO_TYPE_HILLSLOPE") combo = candidate;
+        }
+        ASSERT_NE(combo, nullptr) << "the segment's hillslope cell has a combination";
+        const int comboDays = GetParamSize("COMBO_DAY_IN_SIM", combo);
+        ASSERT_EQ(comboDays, days);
+        for (int d = 0; d < days; ++d)
+            ASSERT_NEAR(ManagementCore::Param(combo, "SIM_DAY_EROSIVITY_COMBO")->GetFloat(d, 0, kVariantInterval,
+                                                                                        "U_ENGLISH_EROS_STORM"),
+                        120.0 / 365, 1e-6)
+                << "the share of R on day " << d;
+        for (const Held& h : held) {
+            CAttr* attr = ManagementCore::Param(combo, h.combo);
+            ASSERT_NE(attr, nullptr) << h.combo;
+            std::vector<double> values(attr->GetSize(), kNoValue);
+            for (int d = 0; d < days; ++d) values[h.byManagementDay ? ComboManDayIndex(combo, d) : d] = h.values[d];
+            ASSERT_EQ(attr->DoCmdSetStr(std::to_string(values[0]).c_str(), 0, 0, -2, h.unit), 1) << h.combo;
+            WriteValues(attr, values, h.unit);
+            AnnounceChange(attr);
+        }
+        catalog.Run();
+        const double byCells = At("SLOPE_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR");
+        EXPECT_NEAR(byCells, bySegments, 1e-4 * bySegments);
+        EXPECT_NEAR(At("SEG_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR"), byCells, 1e-6 * byCells) << "the one segment's own cell";
+    }
+};
+
+TEST_F(FirstChainByCells, AProfileStoredByCellsLosesWhatItLosesBySegments) {
+    ExpectCellsLoseWhatSegmentsLose(true);
+}
+
+TEST_F(FirstChainByCells, AProfileSwitchedToCellsLosesWhatItLostBySegments) {
+    ExpectCellsLoseWhatSegmentsLose(false);
 }
 
 /// The enrichment of a slope from which no sediment leaves has nothing to compare: with the

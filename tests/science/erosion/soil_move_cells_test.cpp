@@ -170,6 +170,7 @@ struct SoilMoveCells : ::testing::Test {
         CSubObj* cell = cells[c];
         HoldSize(cell, "CELL_DAY_IN_SIM", kDays);
         Hold(cell, "CELL_INITIAL_WIDTH", {c == 1 ? 2.0 : 1.0}, "U_FOOT");
+        Hold(cell, "CELL_SIM_DAY_DETACH", std::vector<double>(kDays, 0.0), "U_TON_P_AC");
         int k = 0;
         for (const ComboCopy& copy : kCellCopies) {
             std::vector<double> values;
@@ -263,8 +264,10 @@ TEST_F(SoilMoveCells, EachSegmentTakesItsCellsValuesAndTheWalksOwnOutputsHoldNoV
     catalog.Run();
     ExpectCopies();
 
-    // An edit of a cell's total through the edit road runs the copy again.
-    ASSERT_EQ(Param(cells[2], "CELL_SIM_DAY_SOIL_LOSS_RATE")->DoCmdSetStr("77", 3, 0, kVariantOwn, "U_TON_P_AC"), 1);
+    // A cell's total that changes (the cell's own calculation, held here) runs the copy again.
+    CAttr* rate = Param(cells[2], "CELL_SIM_DAY_SOIL_LOSS_RATE");
+    ASSERT_EQ(rate->SetFloat(77, 3, 0, kVariantInterval, "U_TON_P_AC"), 1);
+    AnnounceChange(rate);
     catalog.Run();
     EXPECT_NEAR(At("SEG_SIM_DAY_SOIL_LOSS", 3, 2, "U_TON_P_AC"), 77, 1e-6);
 }

@@ -9,6 +9,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/core/sub_obj.h"
+#include "framework/util/text_helpers.h"
 #include "tests/support/catalog_core.h"
 #include "science/common/seg_day_helpers.h"
 
@@ -39,6 +40,7 @@ const char kCatalog[] = R"(
     <Choices Attr="SRC_LST">"A", "B"</Choices>
     <Bol Name="SRC_BOL" Default="FALSE" d0="3"/>
     <Dte Name="SRC_DTE" Unit="U_DAYS" d0="3"/>
+    <Flt Name="SRC_NONE" Unit="U_FOOT" Min="-1000" Default="0" Max="1000" d0="0"/>
     <Flt Name="DST_FLT" Unit="U_INCH" Min="-100000" Default="0" Max="100000" d0="7"/>
     <Int Name="DST_INT" Min="-1000" Default="0" Max="1000" d0="7"/>
     <Str Name="DST_STR" d0="7"/>
@@ -121,6 +123,22 @@ TEST_F(SimCellsTest, ScaledCopyByTheKindOfTheSource) {
     EXPECT_EQ(AttrCopyScaled(attr("SRC_DTE"), attr("DST_INT"), nullptr, nullptr, 0, 0, 0, 0.5), 1);
     EXPECT_EQ(attr("DST_INT")->GetFloat(1, 0, 70, nullptr), 183);  // day 366 x 0.5
     EXPECT_EQ(AttrCopyScaled(nullptr, attr("DST_FLT"), nullptr, nullptr, 0, 0, 0, 1), 0);
+}
+
+TEST_F(SimCellsTest, ACopyFromASourceWithoutEntriesLeavesTheNoValueNotAnEarlierCopy) {
+    CSubObj* combo = catalog.Obj("COMBO_OBJ", "combos\\c");
+    auto attr = [&](const char* name) { return CatalogCore::Attr(combo, name); };
+    ASSERT_EQ(attr("SRC_NONE")->GetCount(), 0);
+    for (int i = 0; i < 7; ++i) {
+        attr("DST_FLT")->SetFloat(4, i, 0, 70, nullptr);
+        attr("DST_STR")->SetStr("earlier", i, 0, 70, nullptr);
+    }
+    EXPECT_EQ(AttrCopyScaled(attr("SRC_NONE"), attr("DST_FLT"), "U_FOOT", "U_FOOT", 0, 0, 0, 1), 1);
+    EXPECT_EQ(AttrCopyScaled(attr("SRC_NONE"), attr("DST_STR"), nullptr, nullptr, 0, 0, 0, 1), 1);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(attr("DST_FLT")->GetFloat(i, 0, 70, nullptr), kNoValueFloat) << i;
+        EXPECT_EQ(attr("DST_STR")->GetStr(i), "") << i;
+    }
 }
 
 }  // namespace

@@ -145,6 +145,9 @@ TEST_F(SimObj, TheSoilLossMirrorHasNoValueWhileTheSimulationIsNotReady) {
     ASSERT_TRUE(simulation && set);
     for (int i = 0; i < 2; ++i) {
         CSubObj* cell = SimNetworkCore::Cell(simulation, i);
+        // The cells' annual rates held as given, their own calculation cleared.
+        for (const char* rate : {"CELL_AVG_ANN_SOIL_LOSS_RATE", "CELL_AVG_ANN_SED_DEL_RATE"})
+            SimNetworkCore::Param(cell, rate)->SetCalcFn("");
         SimNetworkCore::Param(cell, "CELL_AVG_ANN_SOIL_LOSS_RATE")->SetFloat(2.5 * (i + 1), 0, 0, kVariantInterval, "U_TON_P_AC_YR");
         SimNetworkCore::Param(cell, "CELL_AVG_ANN_SED_DEL_RATE")->SetFloat(300 * (i + 1), 0, 0, kVariantInterval, "U_POUND_P_YR");
     }

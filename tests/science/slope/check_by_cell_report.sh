@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A profile calculated by cells, whose soil movement the cells do not give yet: the headless
-# report of the example fallow profile under that approach says it was not calculated (no
-# sediment delivery), carries once the message that names the slope, and the run fails.
+# A profile calculated by cells, whose cells' combinations cannot detach yet (their rock cover
+# and roughness have no value): the headless report of the example fallow profile under that
+# approach says it was not calculated (no sediment delivery), never a 0 in its place; its cells
+# are found, so the message of a slope without cells is not carried; the run fails.
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +27,7 @@ code=$?
 grep -E "^  not calculated: no sediment delivery was calculated: " "$work/table.out" >/dev/null ||
   fail "the profile is not reported as not calculated: $(cat "$work/table.out")"
 message="The soil movement of profiles\\Fallow by cell cannot be calculated by cell yet"
-[ "$(grep -cF "message: $message" "$work/table.out")" = 1 ] || fail "the message is not shown once: $(cat "$work/table.out")"
+[ "$(grep -cF "message: $message" "$work/table.out")" = 0 ] || fail "the cells are not found: $(cat "$work/table.out")"
 python3 - "$work/report.json" "$message" <<'PY' || failed=$((failed + 1))
 import json, sys
 report = json.load(open(sys.argv[1]))[0]
@@ -36,8 +37,8 @@ if report["calculated"] is not False or "sediment delivery" not in report.get("e
 for key in ("soil_loss_eroding_t_ha_yr", "deposition_t_ha_yr", "sediment_delivery_t_ha_yr"):
     if report[key] is not None:
         problems.append("%s is %r, not null" % (key, report[key]))
-if sum(m.startswith(sys.argv[2]) for m in report["messages"]) != 1:
-    problems.append("the message is not carried once: %r" % report["messages"])
+if any(m.startswith(sys.argv[2]) for m in report["messages"]):
+    problems.append("the cells are not found: %r" % report["messages"])
 for p in problems:
     print("FAIL: json: " + p)
 sys.exit(1 if problems else 0)

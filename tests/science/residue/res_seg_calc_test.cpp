@@ -554,22 +554,23 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
         }
     }
     for (size_t k = 0; k < std::size(kKept); ++k) EXPECT_EQ(At(Param(kKept[k]), 0, 0), kept[k]) << kKept[k];
-    // Outputs whose combination twin holds no value yet end with the no value.
-    for (const char* name : {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_ROCK_COVER"}) {
-        CAttr* attr = Param(name);
-        ASSERT_GT(attr->GetCount(), 0) << name;
-        for (int i = 0; i < attr->GetCount(); i += 11)
-            ASSERT_EQ(attr->GetFloat(i, 0, kVariantInterval, nullptr), kNoValueFloat) << name << " " << i;
-    }
-    // The rock cover and roughness values the combination's cover forms read are stored.
-    for (auto [name, value] : {std::pair{"SIM_DAY_ROCK_COVER", 0.1}, std::pair{"MAN_DAY_ROUGHNESS", 8.0},
-                               std::pair{"MAN_DAY_ROUGHNESS_END", 6.0}, std::pair{"MAN_DAY_SR", 0.9}}) {
-        CAttr* stored = ManagementCore::Param(combo, name);
-        ASSERT_GT(stored->GetCount(), 0) << name;
-        CAttr::SetAllFloat(stored, value, nullptr);
-        AnnounceChange(stored);
-    }
+    // The roughness by management day and the rock cover by simulation day, from the
+    // combination's own calculations.
+    for (const char* name : {"MAN_DAY_ROUGHNESS", "MAN_DAY_SR", "SIM_DAY_ROCK_COVER"}) ManagementCore::Param(combo, name);
     Run();
+    for (auto [name, twin] : {std::pair{"SEG_SIM_DAY_ROUGHNESS", "MAN_DAY_ROUGHNESS"}, std::pair{"SEG_SIM_DAY_SR", "MAN_DAY_SR"},
+                              std::pair{"SEG_SIM_DAY_ROCK_COVER", "SIM_DAY_ROCK_COVER"}}) {
+        CAttr* source = ManagementCore::Param(combo, twin);
+        ASSERT_NE(source->GetFn(), nullptr) << twin;
+        const int count = source->GetCount();
+        ASSERT_GT(count, 0) << twin;
+        const bool byManDay = std::string(twin).rfind("MAN_DAY_", 0) == 0;
+        for (int d = 0; d < days; d += 7) {
+            const double value = At(source, byManDay ? (d + offset) % count : d, 0);
+            ASSERT_NE(value, kNoValueFloat) << twin << " " << d;
+            ASSERT_EQ(At(Param(name), d, 0), value) << name << " day " << d;
+        }
+    }
     // The surface-cover effect, subfactor and C factor by simulation day.
     int known = 0;
     for (auto [name, twin] : {std::pair{"SEG_SIM_DAY_SURF_COVER_EFF", "SIM_DAY_SURF_COVER_EFF"},

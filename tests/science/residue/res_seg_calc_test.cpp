@@ -655,6 +655,105 @@ TEST_P(ResSegCalcDensityCells, FnManDayDensityOfACellsCombinationGivesTheSegment
 INSTANTIATE_TEST_SUITE_P(RotatingAndNot, ResSegCalcDensityCells,
                          ::testing::Values(DensityCase{"YES"}, DensityCase{"NO"}));
 
+// FnManDayRoughCalc and FnSimDayRockCover against the segment forms on a one-segment slope and
+// its cell's combination, matched by model date: the disked corn and soybean, rotating and not, on
+// a stony soil, the erosion values of the day given to both forms alike. A rotation's rock cover
+// keeps growing from run to run; the segment form stores the run after its spin-up settles, the
+// combination the run that settles, so the two lie apart by at most the 5 % of the settling test.
+struct RoughRockCase {
+    const char* rotation;
+    double rockTolerance;
+};
+
+struct ResSegCalcRoughRockCells : ResSegCalcEngine, ::testing::WithParamInterface<RoughRockCase> {
+    /// The day's erosivity by model date: a storm every 23 days.
+    static double Erosivity(int d) { return d % 23 == 5 ? 30.0 : 0.0; }
+    static void HoldCombo(CSubObj* combo, const char* name, const std::function<double(int)>& value, const char* unit) {
+        CAttr* attr = ManagementCore::Param(combo, name);
+        attr->SetCalcFn("");
+        for (int i = 0; i < attr->GetCount(); ++i) attr->SetFloat(value(i), i, 0, kVariantInterval, unit);
+        AnnounceChange(attr);
+    }
+};
+
+TEST_P(ResSegCalcRoughRockCells, TheCombinationsRoughnessAndRockCoverGiveTheSegmentsAfterTheFirstYear) {
+    const RoughRockCase c = GetParam();
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr(c.rotation, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    CSubObj* soil = Param("SEG_SOIL")->GetObj(0);
+    ASSERT_NE(soil, nullptr);
+    CAttr* mass = fixture::typical::Input(soil, "ROCK_COVER_MASS");
+    mass->SetFloat(10000, 0, 0, kVariantInterval, "U_POUND_P_AC");
+    AnnounceChange(mass);
+    CAttr* rock = fixture::typical::Input(soil, "ROCK_COVER");
+    rock->SetFloat(20, 0, 0, kVariantInterval, "U_PERCENT");
+    AnnounceChange(rock);
+    Run();
+    HoldDays("SEG_SIM_DAY_EROSIVITY", [](int d, int) { return Erosivity(d); }, "U_ENGLISH_EROS_STORM");
+    HoldDays("SEG_SIM_DAY_ERODIBILITY", [](int, int) { return 0.4; }, "U_ENGLISH_EROD");
+    HoldDays("SEG_SIM_DAY_RIDGE_EFFECT", [](int, int) { return 1.0; }, nullptr);
+    HoldDays("SEG_SIM_DAY_LS_TOP_VAL", [](int, int) { return 0.0; }, nullptr);
+    HoldDays("SEG_SIM_DAY_LS_BOTTOM_VAL", [](int, int) { return 1.5; }, nullptr);
+    HoldDays("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int) { return 150.0; }, "U_FOOT");
+    const char* kLinear[] = {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_ROUGHNESS_END", "SEG_SIM_DAY_SR",
+                             "SEG_SIM_DAY_ROCK_COVER"};
+    for (const char* name : kLinear) Param(name);
+    Run();
+    const int days = Days();
+    ASSERT_GE(days, 2 * 365);
+    std::vector<std::vector<double>> linear;
+    for (const char* name : kLinear) {
+        std::vector<double> column;
+        for (int d = 0; d < days; ++d) column.push_back(At(Param(name), d, 0));
+        linear.push_back(column);
+    }
+    ASSERT_GT(*std::max_element(linear[0].begin(), linear[0].end()), 6.5) << "the disking roughens the surface";
+    ASSERT_GT(linear[3].back(), linear[3].front()) << "the erosion leaves fragments behind";
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    HoldCombo(combo, "SIM_DAY_EROSIVITY_COMBO", Erosivity, "U_ENGLISH_EROS_STORM");
+    HoldCombo(combo, "MAN_DAY_ERODIBILITY", [](int) { return 0.4; }, "U_ENGLISH_EROD");
+    HoldCombo(combo, "SIM_DAY_RIDGE_EFFECT", [](int) { return 1.0; }, nullptr);
+    HoldCombo(combo, "SIM_DAY_LS_TOP_VAL", [](int) { return 0.0; }, nullptr);
+    HoldCombo(combo, "SIM_DAY_LS_BOTTOM_VAL", [](int) { return 1.5; }, nullptr);
+    HoldCombo(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int) { return 150.0; }, "U_FOOT");
+    HoldCombo(combo, "COMBO_LENGTH", [](int) { return 150.0; }, "U_FOOT");
+    for (const char* name : {"MAN_DAY_ROUGHNESS", "MAN_DAY_ROUGHNESS_END", "MAN_DAY_SR", "SIM_DAY_ROCK_COVER"})
+        ManagementCore::Param(combo, name);
+    Run();
+    ASSERT_NEAR(ManagementCore::Param(combo, "COMBO_INITIAL_ROCK_COVER")->GetFloat(0, 0, kVariantInterval, "U_FRACTION"),
+                0.2, 1e-9);
+    for (size_t i = 0; i < std::size(kLinear); ++i) {
+        double largest = 0;
+        int largestDay = 0;
+        for (int d = 365; d < days; ++d) {
+            const double byCells = At(Param(kLinear[i]), d, 0);
+            ASSERT_NE(byCells, kNoValueFloat) << kLinear[i] << " " << d;
+            const double difference = std::abs(byCells - linear[i][d]) / std::max(1e-6, std::abs(linear[i][d]));
+            if (difference > largest) largest = difference, largestDay = d;
+        }
+        RecordProperty(std::string("largest_relative_difference_") + kLinear[i], std::to_string(largest));
+        const double tolerance = std::string(kLinear[i]) == "SEG_SIM_DAY_ROCK_COVER" ? c.rockTolerance : 0.01;
+        EXPECT_LE(largest, tolerance) << kLinear[i] << " day " << largestDay << ": " << At(Param(kLinear[i]), largestDay, 0)
+                                 << " by cells, " << linear[i][largestDay] << " linear";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RotatingAndNot, ResSegCalcRoughRockCells,
+                         ::testing::Values(RoughRockCase{"YES", 0.05}, RoughRockCase{"NO", 0.01}));
+
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each
 // day's C factor is the product of the subfactors the chain itself stored, and the disking, which
 // buries flat residue and roughens the surface, changes it.

@@ -754,6 +754,61 @@ TEST_P(ResSegCalcRoughRockCells, TheCombinationsRoughnessAndRockCoverGiveTheSegm
 INSTANTIATE_TEST_SUITE_P(RotatingAndNot, ResSegCalcRoughRockCells,
                          ::testing::Values(RoughRockCase{"YES", 0.05}, RoughRockCase{"NO", 0.01}));
 
+// The soil moisture subfactor under a climate with frozen-soil erosivity, a management without
+// rotation or delay: the combination counts the days of the year from 0, the segment form from
+// 1, so the seasons of the two lie one day apart. They differ by at most one day's step, from a
+// season's edge until the moisture is full or empty again.
+TEST_F(ResSegCalcEngine, UnderFrozenSoilErosivityTheCombinationsSoilMoistureIsTheSegmentsOneDayApart) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr("NO", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
+    ASSERT_NE(climate, nullptr);
+    CAttr* frozen = fixture::typical::Input(climate, "CHOOSE_FROZEN_EI");
+    frozen->SetStr("Yes", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(frozen);
+    CAttr* ppt = fixture::typical::Input(climate, "ANNUAL_PPT");
+    ppt->SetFloat(14, 0, 0, kVariantInterval, "U_INCH");
+    AnnounceChange(ppt);
+    Param("SEG_SIM_DAY_SOIL_MOISTURE");
+    Run();
+    const int days = Days();
+    std::vector<double> linear;
+    for (int d = 0; d < days; ++d) linear.push_back(At(Param("SEG_SIM_DAY_SOIL_MOISTURE"), d, 0));
+    int falling = 0, rising = 0;
+    for (int d = 1; d < days; ++d) falling += linear[d] < linear[d - 1], rising += linear[d] > linear[d - 1];
+    ASSERT_GT(falling, 30) << "the wheat depletes the soil water";
+    ASSERT_GT(rising, 30) << "the cool season recharges it";
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    ManagementCore::Param(combo, "MAN_DAY_SOIL_MOISTURE");
+    Run();
+    // One day's step: the recharge of 14 inches a year, or the wheat's depletion.
+    const double recharge = ((14 - 10) * 0.0625 + 0.5) / 182, depletion = 0.5 / 92;
+    int differing = 0;
+    for (int d = 0; d < days; ++d) {
+        const double byCells = At(Param("SEG_SIM_DAY_SOIL_MOISTURE"), d, 0);
+        ASSERT_NE(byCells, kNoValueFloat) << d;
+        const double difference = std::abs(byCells - linear[d]);
+        ASSERT_LE(difference, std::max(recharge, depletion) + 1e-9) << "day " << d;
+        differing += difference > 1e-9;
+    }
+    RecordProperty("soil_moisture_days_differing", std::to_string(differing));
+    EXPECT_GT(differing, 0) << "the seasons of the two forms lie one day apart";
+    EXPECT_LT(differing, days) << "a full soil brings the two together again";
+}
+
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each
 // day's C factor is the product of the subfactors the chain itself stored, and the disking, which
 // buries flat residue and roughens the surface, changes it.

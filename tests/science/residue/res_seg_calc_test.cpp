@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/titles.h"
@@ -808,6 +809,85 @@ TEST_F(ResSegCalcEngine, UnderFrozenSoilErosivityTheCombinationsSoilMoistureIsTh
     EXPECT_GT(differing, 0) << "the seasons of the two forms lie one day apart";
     EXPECT_LT(differing, days) << "a full soil brings the two together again";
 }
+
+// The barrier n of a slope's segments through the engine: a two-year management whose first
+// operation takes a strip of high retardance away and whose second, 400 days later, places it,
+// on two segments of one management over three years, the rotation's block starting a year in:
+// its storing block ends on the last day, whose n is the initial n.
+struct BarrierCase {
+    const char* rotation;
+    double initial;  ///< SEG_INIT_PERM_BARRIER_N
+};
+
+struct ResSegCalcBarrier : ResSegCalcEngine, ::testing::WithParamInterface<BarrierCase> {};
+
+TEST_P(ResSegCalcBarrier, TheStripHoldsItsNFromItsDayARotationRepeatsAndTheSecondSegmentTakesTheFirsts) {
+    const BarrierCase c = GetParam();
+    const fixture::FileMaker files = Files();
+    ASSERT_NE(fixture::typical::Operation(files, "operations\\remove-strip", "OP_PROCESS_REMOVE_PERM_BARRIER"), nullptr);
+    ASSERT_NE(fixture::typical::Operation(files, "operations\\add-strip", "OP_PROCESS_ADD_PERM_BARRIER"), nullptr);
+    ASSERT_TRUE(fixture::typical::Management(files, "managements\\strip",
+                                             {{100, "operations\\remove-strip", ""}, {500, "operations\\add-strip", ""}}));
+    CFileObj* strip = fixture::typical::Empty(files, "permeable-barriers\\strip");
+    ASSERT_NE(strip, nullptr);
+    fixture::typical::Attr(strip, "PERM_BARRIER_RETARD_CLASS")->SetStr("HIGH_RETARD_PERM_BARRIER", 0, 0, kVariantInterval, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {"managements\\strip"}));
+    CSubObj* management = Param("SEG_MAN")->GetObj(0);
+    ASSERT_NE(management, nullptr);
+    CAttr* barriers = fixture::typical::Attr(management, "PERM_BARRIER_PTR");
+    barriers->SetStr("permeable-barriers\\strip", 1, 0, kVariantInterval, nullptr);
+    AnnounceChange(barriers);
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr(c.rotation, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    Run();
+    ASSERT_EQ(WholeNumberAt(Param("DAY_IN_THIS_MAN"), 0), 730);
+    CAttr* offset = fixture::typical::Input(slope, "SLOPE_MAN_YRS_OFFSET");
+    offset->SetFloat(1, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(offset);
+    // Three years of simulation from the first day.
+    CAttr* axis = Param("DAY_IN_SIM");
+    const int first = axis->GetIntAt(0, 0);
+    for (const char* name : {"DAY_IN_THIS_MAN", "JULIAN_DAY_FIRST_OP_FIRST_MAN", "DAY_IN_SIM"}) fixture::typical::Input(slope, name);
+    const int days = 3 * 365;
+    axis->SetDimSize(days);
+    std::vector<int> dates(days);
+    for (int d = 0; d < days; ++d) dates[d] = first + d;
+    ASSERT_NE(dynamic_cast<CDate*>(axis), nullptr);
+    dynamic_cast<CDate*>(axis)->SetDates(dates.data(), days, 0, kVariantInterval, nullptr);
+    AnnounceChange(axis);
+    Param("SEG_SIM_DAY_PERM_BARRIER_N");
+    Param("SEG_INIT_PERM_BARRIER_N");
+    Run();
+    ASSERT_EQ(Days(), days);
+    // Class 6 by the model's power and linear coefficients as the slope reads them.
+    const std::string model = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
+    auto coefficient = [&](const char* name) {
+        return ::GetParam((model + name).c_str(), slope)->GetFloat(0, 0, kVariantInterval, nullptr);
+    };
+    const double high = coefficient("ERV_COEFF_VEG_RETARD_POWER_COEFF") * std::pow(6.0, 5) +
+                        coefficient("ERV_COEFF_VEG_RETARD_LINEAR_COEFF") * 6;
+    ASSERT_GT(high, 0.39);
+    const bool rotating = std::string(c.rotation) == "YES";
+    const int start = WholeNumberAt(Param("SIM_DAY_START_MAN"), 0);
+    for (int s = 0; s < 2; ++s) {
+        for (int d = 0; d < days; ++d) {
+            // A rotation places the strip 400 days into its block of days 365 to 1094, whose
+            // first 365 days are copied again to days 0 to 364; without one the strip stays from
+            // its placing, 400 days after the management's start.
+            const bool placed = rotating ? (d + 730) % days % 730 >= 400 : d >= start + 400;
+            ASSERT_NEAR(At(Param("SEG_SIM_DAY_PERM_BARRIER_N"), d, s), placed ? high : 0, 1e-9)
+                << "segment " << s << " day " << d;
+        }
+        EXPECT_NEAR(At(Param("SEG_INIT_PERM_BARRIER_N"), s, 0), c.initial > 0 ? high : 0, 1e-9) << s;
+    }
+    int warned = 0;
+    for (const std::string& key : testenv::MessageCapture::Keys()) warned += key == "MB_PERM_BARRIER_LONG_SEGMENT";
+    EXPECT_GE(warned, 1) << "75 ft segments are longer than a barrier is made for";
+}
+
+INSTANTIATE_TEST_SUITE_P(RotatingAndNot, ResSegCalcBarrier,
+                         ::testing::Values(BarrierCase{"YES", 1}, BarrierCase{"NO", 0}));
 
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each
 // day's C factor is the product of the subfactors the chain itself stored, and the disking, which

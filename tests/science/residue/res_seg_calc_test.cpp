@@ -752,6 +752,78 @@ TEST_P(ResSegCalcRoughRockCells, TheCombinationsRoughnessAndRockCoverGiveTheSegm
     }
 }
 
+// The surface-cover effect, its subfactor and the C factor by cells against the linear ones,
+// the erosion values of the day held alike on both forms, matched by model date on the days with
+// erosivity and some cover (the combination writes 0 or its defaults on the others).
+TEST_P(ResSegCalcRoughRockCells, TheCombinationsCoverEffectSubfactorAndCFactorGiveTheSegmentsOnErosiveCoveredDays) {
+    const RoughRockCase c = GetParam();
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr(c.rotation, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    Run();
+    HoldDays("SEG_SIM_DAY_EROSIVITY", [](int d, int) { return Erosivity(d); }, "U_ENGLISH_EROS_STORM");
+    HoldDays("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int) { return 150.0; }, "U_FOOT");
+    HoldDays("SEG_SIM_DAY_SLOPE_LENGTH_EXPON", [](int, int) { return 0.5; }, nullptr);
+    HoldDays("SEG_SIM_DAY_CRITICAL_LENGTH", [](int, int) { return 400.0; }, "U_FOOT");
+    HoldDays("SEG_SIM_DAY_RILL_EXP", [](int, int) { return 0.055; }, nullptr);
+    const char* kLinear[] = {"SEG_SIM_DAY_SURF_COVER_EFF", "SEG_SIM_DAY_SURF_COVER_EFF_TOP", "SEG_SIM_DAY_SURF_COVER_EFF_BOTTOM",
+                             "SEG_SIM_DAY_SC",             "SEG_SIM_DAY_SC_TOP",             "SEG_SIM_DAY_SC_BOTTOM",
+                             "SEG_SIM_DAY_C_FACTOR",       "SEG_SIM_DAY_C_FACTOR_TOP",       "SEG_SIM_DAY_C_FACTOR_BOTTOM"};
+    for (const char* name : kLinear) Param(name);
+    Param("SEG_SIM_DAY_FRAC_SURF_COVER");
+    Param("SEG_SIM_DAY_LIVE_SURF_COVER");
+    Run();
+    const int days = Days();
+    std::vector<std::vector<double>> linear;
+    for (const char* name : kLinear) {
+        std::vector<double> column;
+        for (int d = 0; d < days; ++d) column.push_back(At(Param(name), d, 0));
+        linear.push_back(column);
+    }
+    std::vector<bool> compared(days);
+    for (int d = 0; d < days; ++d)
+        compared[d] = Erosivity(d) > 0 && At(Param("SEG_SIM_DAY_FRAC_SURF_COVER"), d, 0, "U_FRACTION") +
+                                                  At(Param("SEG_SIM_DAY_LIVE_SURF_COVER"), d, 0, "U_FRACTION") > 0;
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    HoldCombo(combo, "SIM_DAY_EROSIVITY_COMBO", Erosivity, "U_ENGLISH_EROS_STORM");
+    HoldCombo(combo, "SIM_DAY_EROSION_LENGTH_TO_TOP", [](int) { return 0.0; }, "U_FOOT");
+    HoldCombo(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int) { return 150.0; }, "U_FOOT");
+    HoldCombo(combo, "SIM_DAY_STEEP", [](int) { return 6.0; }, "U_PERCENT_SLOPE");
+    HoldCombo(combo, "SIM_DAY_SLOPE_LENGTH_EXPON", [](int) { return 0.5; }, nullptr);
+    HoldCombo(combo, "SIM_DAY_CRITICAL_LENGTH", [](int) { return 400.0; }, "U_FOOT");
+    HoldCombo(combo, "MAN_DAY_RILL_EXP", [](int) { return 0.055; }, nullptr);
+    for (const char* name : {"SIM_DAY_SURF_COVER_EFF", "SIM_DAY_SC", "SIM_DAY_C_FACTOR"}) ManagementCore::Param(combo, name);
+    Run();
+    int compareDays = 0;
+    for (size_t i = 0; i < std::size(kLinear); ++i) {
+        double largest = 0;
+        int largestDay = -1;
+        for (int d = 365; d < days; ++d) {
+            if (!compared[d]) continue;
+            compareDays += i == 0;
+            const double byCells = At(Param(kLinear[i]), d, 0);
+            ASSERT_NE(byCells, kNoValueFloat) << kLinear[i] << " " << d;
+            const double difference = std::abs(byCells - linear[i][d]) / std::max(1e-6, std::abs(linear[i][d]));
+            if (difference > largest) largest = difference, largestDay = d;
+        }
+        RecordProperty(std::string("largest_relative_difference_") + kLinear[i], std::to_string(largest));
+        EXPECT_LE(largest, 1e-6) << kLinear[i] << " day " << largestDay;
+    }
+    EXPECT_GT(compareDays, 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(RotatingAndNot, ResSegCalcRoughRockCells,
                          ::testing::Values(RoughRockCase{"YES", 0.05}, RoughRockCase{"NO", 0.01}));
 

@@ -73,6 +73,36 @@ TEST_F(ComboRoughRock, ASoilWithoutFragmentsOrACombinationWithoutCoverKeepsTheIn
     }
 }
 
+TEST_F(ComboRoughRock, AManagementThatStartsLaterIsTilledOnItsManagementDaysInEveryCycle) {
+    ASSERT_NO_FATAL_FAILURE(Make(12, 4));
+    Hold(combo, "SIM_DAY_EROSIVITY_COMBO", Every(12, 0), nullptr);
+    // Simulation day 0 is management day 2; the chisel comes on management day 1.
+    CAttr* index = Param(set, "MAN_SET_MAN_DAY_INDEX_IN_SIM");
+    for (int d = 0; d < 12; ++d) index->SetFloat((d + 2) % 4, d, 0, kVariantInterval, nullptr);
+    AnnounceChange(index);
+    Operations({0, 1}, {0, 100}, {0, 0});
+    CSubObj* chisel = testenv::OperationCore::Process(catalog.core.FileSys().OpenByRefName("operations\\op1"), 0);
+    ASSERT_NE(chisel, nullptr);
+    testenv::OperationCore::Set(chisel, "OP_INCORP_DEPTH", 6, "U_INCH");
+    testenv::OperationCore::Set(chisel, "TILL_DEPTH_MIN", 1, "U_INCH");
+    testenv::OperationCore::Set(chisel, "TILL_DEPTH_MAX", 24, "U_INCH");
+    CAttr* burial = Param(chisel, "OP_DIST_SURF_BURIAL_COEFF");
+    CAttr* surface = Param(chisel, "OP_DIST_SURF_SURFACE_COEFF");
+    ASSERT_GE(burial->GetCount(), 5);
+    burial->SetFloat(0.2, 4, 0, kVariantInterval, "U_FRACTION");
+    surface->SetFloat(0.5, 4, 0, kVariantInterval, "U_FRACTION");
+    AnnounceChange(burial);
+    AnnounceChange(surface);
+    catalog.Run();
+    const std::vector<double> cover = Values(combo, "SIM_DAY_ROCK_COVER", "U_FRACTION");
+    ASSERT_EQ(cover.size(), 12u);
+    EXPECT_DOUBLE_EQ(cover[0], 0.2);
+    for (int d = 1; d < 12; ++d) {
+        if (d % 4 == 3) EXPECT_GT(cover[d], cover[d - 1]) << "the chisel on simulation day " << d;
+        else EXPECT_DOUBLE_EQ(cover[d], cover[d - 1]) << "no tillage on simulation day " << d;
+    }
+}
+
 /// A combination of the real catalog, not a cell's (always ready), of 400 management days on an
 /// instance whose management disks on its first day.
 struct ComboSoilChange : ::testing::Test {

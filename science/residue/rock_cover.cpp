@@ -1,5 +1,5 @@
 // Rock cover: the initial cover of a segment, the rock record, one day of rock cover and the
-// daily rock cover of a slope's segments.
+// daily rock cover of a slope's segments and of a combination's simulation days.
 #include "science/residue/rock_cover.h"
 #include "science/common/constants.h"
 
@@ -21,6 +21,10 @@
 #include "science/slope/flow_paths.h"
 #include "science/common/slope_params.h"
 #include "science/common/layer_controls.h"
+#include "science/common/outputs.h"
+#include "science/common/values.h"
+#include "science/simulation/sim_cells.h"
+#include "framework/catalog/fn_registry.h"
 
 namespace {
 
@@ -39,6 +43,7 @@ struct RockInput {
     const char* name;
     const char* unit;
     double RockDayValues::*field;
+    bool byManagementDay = false;  ///< a combination's value read at the simulation day's management day
 };
 constexpr RockInput kRockInputs[] = {
     {"SEG_SIM_DAY_LIVE_SURF_COVER", "U_FRACTION", &RockDayValues::liveCover},
@@ -57,6 +62,24 @@ constexpr RockInput kRockInputs[] = {
     {"SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "U_FOOT", &RockDayValues::lengthToBottom},
 };
 constexpr int kRockInputCount = static_cast<int>(sizeof kRockInputs / sizeof kRockInputs[0]);
+/// The same day inputs of the combination form.
+constexpr RockInput kComboRockInputs[] = {
+    {"MAN_DAY_LIVE_SURF_COVER", "U_FRACTION", &RockDayValues::liveCover, true},
+    {"MAN_DAY_FRAC_SURF_COVER", "U_FRACTION", &RockDayValues::residueCover, true},
+    {"MAN_DAY_NON_EROD_COVER", "U_FRACTION", &RockDayValues::nonErodCover, true},
+    {"MAN_DAY_ROUGHNESS", "U_MM", &RockDayValues::roughness, true},
+    {"MAN_DAY_ROUGHNESS_END", "U_MM", &RockDayValues::roughnessEnd, true},
+    {"MAN_DAY_ERODIBILITY", "U_ENGLISH_EROD", &RockDayValues::erodibility, true},
+    {"SIM_DAY_EROSIVITY_COMBO", "U_ENGLISH_EROS_STORM", &RockDayValues::erosivity},
+    {"SIM_DAY_RIDGE_EFFECT", nullptr, &RockDayValues::ridge},
+    {"MAN_DAY_PLU", "U_FRACTION", &RockDayValues::plu, true},
+    {"MAN_DAY_SR", "U_FRACTION", &RockDayValues::sr, true},
+    {"MAN_DAY_CC", "U_FRACTION", &RockDayValues::cc, true},
+    {"SIM_DAY_LS_TOP_VAL", nullptr, &RockDayValues::lsTop},
+    {"SIM_DAY_LS_BOTTOM_VAL", nullptr, &RockDayValues::lsBottom},
+    {"SIM_DAY_EROSION_LENGTH_TO_BOTTOM", "U_FOOT", &RockDayValues::lengthToBottom},
+};
+static_assert(sizeof kComboRockInputs / sizeof kComboRockInputs[0] == kRockInputCount);
 
 /// The slope's inputs of the segment form, looked up once per run.
 struct RockSlopeInputs {
@@ -251,6 +274,7 @@ double CRockCover::Cover() const {
 double CRockCover::Day(int t, int d, const RockDayValues& values, double horiz) {
     m_state.dayIndex = d;
     m_state.simDay = d;
+    m_state.manDay = m_state.comboDay = t;
     while (m_next < m_disturbances.size() && m_disturbances[m_next].day < t) ++m_next;
     for (; m_next < m_disturbances.size() && m_disturbances[m_next].day == t; ++m_next) {
         const RockDisturbance& op = m_disturbances[m_next];
@@ -268,9 +292,14 @@ double CRockCover::Day(int t, int d, const RockDayValues& values, double horiz) 
 int CRockCover::Run(const RockSegDays& segment, int start, int count, int period, double* out, double* lastDay) {
     StartRun();
     if (period < 1 || static_cast<int>(segment.days.size()) < period) return 1;
-    for (int t = 0; t < count; ++t) {
+    const bool byOpDay = segment.opDays.size() == segment.days.size();
+    for (int t = 0, last = 0; t < count; ++t) {
         const int d = PositiveMod(static_cast<long long>(start) + t, period);
-        const double cover = Day(t, d, segment.days[d], segment.horiz);
+        const int opDay = byOpDay ? segment.opDays[d] : t;
+        // A cycle of the management begins again: its operations come again.
+        if (opDay < last) StartRun();
+        last = opDay;
+        const double cover = Day(opDay, d, segment.days[d], segment.horiz);
         if (cover < 0) return -1;
         if (out) out[d] = cover;
         if (lastDay && d == period - 1) *lastDay = cover;
@@ -317,3 +346,63 @@ int FnSegSimDayRockCover(CAttr*, CSubObj* slope) {
     if (initOut) result |= WriteValues(initOut, initials, "U_FRACTION");
     return result;
 }
+
+int FnSimDayRockCover(CAttr*, CSubObj* combo) {
+    if (!combo) return 0;
+    CAttr* output = SizedOutput("SIM_DAY_ROCK_COVER");
+    if (!output) return 0;
+    if (!SimObjReadyToCalc(combo, 0, 0)) {
+        const int result = SimNotReadyStore(output) > 0;
+        SimNotReadyReport(combo);
+        return result;
+    }
+    CAttr* simDays = GetParam("COMBO_DAY_IN_SIM", combo);
+    const int days = simDays ? simDays->GetSize() : 0;
+    if (days < 1) return 0;
+    const double c0 = std::max(0.0, ValueOr(GetParam("COMBO_INITIAL_ROCK_COVER", combo), 0, "U_FRACTION", 0));
+    CSubObj* soil = GetParamPtr("COMBO_CURRENT_SOIL_PTR", combo);
+    const double m0 = SoilValue(soil, "ROCK_COVER_MASS", "U_POUND_P_AC");
+    if (!(c0 > kZeroBelow && m0 > kZeroBelow)) return WriteValues(output, std::vector<double>(days, c0), "U_FRACTION");
+    const ComboManagementDays of = ComboManagementDaysOf(combo);
+    const int manDays = std::max(1, of.days);
+    // Every simulation day at its management day: the MAN_DAY_ values and the operations of that
+    // day, in every cycle of the management.
+    RockSegDays segment;
+    segment.days.resize(days);
+    segment.opDays.resize(days);
+    for (int i = 0; i < days; ++i) segment.opDays[i] = PositiveMod(ComboManDayIndex(combo, i), manDays);
+    for (const RockInput& input : kComboRockInputs) {
+        CAttr* attr = GetParam(input.name, combo);
+        const std::vector<double> column =
+            DayColumn(attr, 0, input.byManagementDay ? manDays : days, input.unit);
+        for (int i = 0; i < days; ++i)
+            segment.days[i].*input.field = column[input.byManagementDay ? segment.opDays[i] : i];
+    }
+    segment.horiz = ValueOr(GetParam("COMBO_LENGTH", combo), 0, "U_FOOT", 0);
+    CSubObj* instance = GetParamPtr("COMBO_MAN_INSTANCE_OBJ_PTR", combo);
+    CSegStateVars state;
+    state.owner = combo;
+    state.climate = GetParamPtr("COMBO_CLIMATE_PTR", combo);
+    state.management = of.management;
+    state.manInstance = instance;
+    state.rotation = of.rotation;
+    const int layers = GetParamIfListed("MAN_RES_LAYERS", combo) ? GetParamSize("MAN_RES_LAYERS", combo) : 0;
+    state.layerCount = layers >= 3 ? layers : kSegDefaultLayers;
+    state.burialLevel = instance ? GetParamStr("MAN_INSTANCE_BURIAL_LEVEL", instance, 0) : std::string();
+    // The rock record's residue throwing reads the density of the management day before.
+    state.densityAttr = GetParamIfListed("MAN_DAY_DENSITY", combo);
+    CRockCover rock(state, c0, m0, SoilValue(soil, "NASIS_BULK_DENSITY_THIRD_BAR", "U_G_P_CM3"),
+                    RockDisturbances(of.management));
+    std::vector<double> cover(days, c0);
+    // A rotation runs again from where the last run left while its end still changes.
+    double previous = c0;
+    for (int runs = 1;; ++runs) {
+        if (rock.Run(segment, 0, days, days, cover.data(), nullptr) < 0) return -1;
+        const bool changed = ResRunEndChanged(previous, rock.Cover(), kZeroBelow);
+        previous = rock.Cover();
+        if (!of.rotation || !changed || runs >= kRockSpinUpRuns) break;
+    }
+    return WriteValues(output, cover, "U_FRACTION");
+}
+
+ORVIX_REGISTER_FN(FnSimDayRockCover);

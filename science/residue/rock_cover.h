@@ -51,6 +51,9 @@ double RockFragmentGain(double loss, double initialCover, double bulkDensity);
 struct RockSegDays {
     std::vector<RockDayValues> days;
     double horiz = 0;  ///< ft
+    /// When it holds a value per day, each day's run day of the operations (a combination's
+    /// management day); else a run's own count.
+    std::vector<int> opDays;
 };
 
 /// A surface disturbance of a management, on its run day.
@@ -82,7 +85,8 @@ public:
     double Day(int t, int d, const RockDayValues& values, double horiz);
     /// One run of count days from the start day: each day's cover stored at day
     /// (start + t) mod period of out when it is given, and the cover of day period - 1 in
-    /// lastDay when the run reaches it. 1, or -1 when a disturbance failed; nothing is run for
+    /// lastDay when the run reaches it. With the segment's opDays each day applies the
+    /// operations of its own run day, and they come again when that day falls back. 1, or -1 when a disturbance failed; nothing is run for
     /// a period below 1 or beyond the segment's days.
     int Run(const RockSegDays& segment, int start, int count, int period, double* out, double* lastDay);
     /// The rock cover of the record's flat mass now.
@@ -100,3 +104,9 @@ private:
 
 /// The daily rock cover of every segment of a slope and each segment's initial value.
 int FnSegSimDayRockCover(CAttr* trigger, CSubObj* slope);
+
+/// FN_SIM_DAY_ROCK_COVER on COMBO_OBJ: SIM_DAY_ROCK_COVER of every simulation day, each day read
+/// and tilled at its management day; the initial cover COMBO_INITIAL_ROCK_COVER on every day
+/// when it or the current soil's fragment mass is at most kZeroBelow; the no value while the
+/// combination is not ready.
+int FnSimDayRockCover(CAttr* trigger, CSubObj* combo);

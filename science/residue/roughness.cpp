@@ -1,4 +1,5 @@
-// The roughness model and its daily walk over a slope's segments.
+// The roughness model, its daily walk over a slope's segments and over a combination's
+// management days.
 #include "science/residue/roughness.h"
 
 #include <algorithm>
@@ -16,7 +17,11 @@
 #include "science/common/slope_params.h"
 #include "science/common/values.h"
 #include "science/residue/consolidation.h"
+#include "science/residue/op_days.h"
 #include "science/residue/seg_cover_frame.h"
+#include "science/simulation/sim_cells.h"
+#include "framework/catalog/fn_registry.h"
+#include "science/common/outputs.h"
 #include "science/slope/flow_paths.h"
 #include "science/vegetation/daily/biomass_sums.h"
 
@@ -26,7 +31,31 @@ constexpr double kTiny = 1.1754943508222875e-38;  // 2^-126
 constexpr double kStartRoughness = 6.1;
 constexpr double kBaseRoughness = 6.0;
 constexpr int kRoughPasses = 4;
-constexpr const char* kCoeffPrefix = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
+
+/// Where one form finds the inputs of its walk.
+struct RoughNames {
+    const char* coeffPrefix;
+    const char* climate;
+    const char* canopy;
+    const char* flatCover;
+    const char* initFlatCover;  ///< null: the form has none
+    const char* tillBiomass;
+    const char* removalRate;
+};
+constexpr RoughNames kSegmentNames = {"#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:",
+                                      "CLIMATE_PTR",
+                                      "SEG_SIM_DAY_CC",
+                                      "SEG_SIM_DAY_FRAC_SURF_COVER",
+                                      "SEG_INIT_FRAC_SURF_COVER",
+                                      "SEG_SIM_DAY_TILL_DEPTH_BIOMASS_SUM",
+                                      "SEG_SIM_DAY_PERENN_VEG_BIOMASS_REMOVAL_RATE"};
+constexpr RoughNames kComboNames = {"#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:",
+                                    "COMBO_CLIMATE_PTR",
+                                    "MAN_DAY_CC",
+                                    "MAN_DAY_FRAC_SURF_COVER",
+                                    nullptr,
+                                    "MAN_DAY_TILL_DEPTH_BIOMASS_SUM",
+                                    "MAN_DAY_PERENN_VEG_BIOMASS_REMOVAL_RATE"};
 
 /// A double brought into a safe range before it becomes a whole number of days.
 int ClampedDays(double value) {
@@ -47,9 +76,9 @@ double ObjValue(CSubObj* object, const char* name, const char* unit, double fall
     return object ? ValueOr(GetParam(name, object), 0, unit, fallback) : fallback;
 }
 
-/// A yes/no coefficient of the slope: 1 yes, 0 no, -1 missing.
-int CoeffSwitch(CSubObj* slope, const char* name) {
-    CAttr* attr = GetParam((std::string(kCoeffPrefix) + name).c_str(), slope);
+/// A yes/no model coefficient of the slope or combination: 1 yes, 0 no, -1 missing.
+int CoeffSwitch(CSubObj* object, const char* prefix, const char* name) {
+    CAttr* attr = GetParam((std::string(prefix) + name).c_str(), object);
     if (!attr || attr->GetCount() < 1) return -1;
     return attr->GetInt(0, 0) != 0 ? 1 : 0;
 }
@@ -128,38 +157,41 @@ struct RoughInputs {
     CAttr* initFlatCover = nullptr;
     CAttr* tillBiomass = nullptr;
     CAttr* removalRate = nullptr;
-    CAttr* segSoil = nullptr;
     CSubObj* climate = nullptr;
     int biomassAdjust = -1, decay = -1;
     double nwrrFraction = 0.8;
 };
 
-RoughInputs ReadInputs(CSubObj* slope) {
+RoughInputs ReadInputs(CSubObj* object, const RoughNames& names) {
     RoughInputs in;
-    in.climate = GetParamPtr("CLIMATE_PTR", slope);
+    in.climate = GetParamPtr(names.climate, object);
     if (in.climate) {
         in.precip = AttrSeries(GetParam("DAILY_PRECIP", in.climate), "U_MM");
         in.erosivity = AttrSeries(GetParam("EI_DAILY_AMOUNT", in.climate), "U_ENGLISH_EROS_STORM");
     }
     in.precip.resize(365, 0);
     in.erosivity.resize(365, 0);
-    in.canopy = GetParam("SEG_SIM_DAY_CC", slope);
-    in.flatCover = GetParam("SEG_SIM_DAY_FRAC_SURF_COVER", slope);
-    in.initFlatCover = GetParam("SEG_INIT_FRAC_SURF_COVER", slope);
-    in.tillBiomass = GetParam("SEG_SIM_DAY_TILL_DEPTH_BIOMASS_SUM", slope);
-    in.removalRate = GetParam("SEG_SIM_DAY_PERENN_VEG_BIOMASS_REMOVAL_RATE", slope);
-    in.segSoil = GetParam("SEG_SOIL", slope);
-    in.biomassAdjust = CoeffSwitch(slope, "ERV_COEFF_DO_ROUGH_BIOMASS_ADJUST");
-    in.decay = CoeffSwitch(slope, "ERV_COEFF_DO_ROUGH_DECAY");
+    in.canopy = GetParam(names.canopy, object);
+    in.flatCover = GetParam(names.flatCover, object);
+    if (names.initFlatCover) in.initFlatCover = GetParam(names.initFlatCover, object);
+    in.tillBiomass = GetParam(names.tillBiomass, object);
+    in.removalRate = GetParam(names.removalRate, object);
+    in.biomassAdjust = CoeffSwitch(object, names.coeffPrefix, "ERV_COEFF_DO_ROUGH_BIOMASS_ADJUST");
+    in.decay = CoeffSwitch(object, names.coeffPrefix, "ERV_COEFF_DO_ROUGH_DECAY");
     CAttr* frozen = in.climate ? GetParam("CHOOSE_FROZEN_EI", in.climate) : nullptr;
     CAttr* requiv = in.climate ? GetParam("REQUIV_CALC_CHOICE", in.climate) : nullptr;
     const bool frozenOn = !frozen || frozen->GetCount() < 1 || frozen->GetInt(0, 0) != 0;
     if (frozenOn && requiv && ChoiceOrDefault(requiv) == "REQUIV_CALC_CHOICE_PULLMAN") {
-        CAttr* fraction = GetParam((std::string(kCoeffPrefix) + "ERV_COEFF_NWRR_FRAC_BIOMASS_ADJUST").c_str(), slope);
+        CAttr* fraction = GetParam((std::string(names.coeffPrefix) + "ERV_COEFF_NWRR_FRAC_BIOMASS_ADJUST").c_str(), object);
         in.nwrrFraction = ValueOr(fraction, 0, "U_NONE", 0);
     }
     return in;
 }
+
+/// The soil of one day as the roughness reads it.
+struct RoughSoil {
+    double clay = 0, silt = 0, years = 0;
+};
 
 /// The days of one segment's roughness, written at their simulation days.
 struct RoughColumns {
@@ -184,6 +216,10 @@ public:
 
     CRoughnessStuff state;
     RoughContext context;
+    /// When given, the soil of each day, taken before the day's operations.
+    std::vector<RoughSoil> soilOfDay;
+    /// When given, the day of the year of each count; else counted from the first operation.
+    std::vector<int> dayOfYear;
 
     /// SegRoughDays: the block of count days from start; with out, each day's values are stored.
     /// The roughness of the last simulation day when stepped, else 6.0.
@@ -194,6 +230,11 @@ public:
             start, count, m_days, wrap,
             [&](int k) {
                 const int day = PositiveMod(static_cast<long long>(start) + k, m_days);
+                if (day < static_cast<int>(soilOfDay.size())) {
+                    context.clay = soilOfDay[day].clay;
+                    context.silt = soilOfDay[day].silt;
+                    context.years = soilOfDay[day].years;
+                }
                 for (; next < m_man.events.size() && m_man.events[next].offset <= k; ++next)
                     if (m_man.events[next].offset == k) Apply(m_man.events[next], day);
             },
@@ -237,8 +278,10 @@ private:
             context.remaining -= 1;
             s.daysSinceDisturbance = 0;
         }
-        const int dayOfYear = PositiveMod(static_cast<long long>(m_man.firstOpDate) - 1 + k, 365);
-        s.currentRoughness = RoughDecay(s, context, day, m_in.precip[dayOfYear], m_in.erosivity[dayOfYear]);
+        const int year = k < static_cast<int>(dayOfYear.size())
+                             ? dayOfYear[k]
+                             : PositiveMod(static_cast<long long>(m_man.firstOpDate) - 1 + k, 365);
+        s.currentRoughness = RoughDecay(s, context, day, m_in.precip[year], m_in.erosivity[year]);
         s.tillDepthBiomass = m_tillBiomass[day];
         if (s.daysSinceDisturbance < 1000000000) ++s.daysSinceDisturbance;
         s.consolidatedRoughness = RoughConsolCurve(s, context);
@@ -393,7 +436,8 @@ int FnSegSimDayRoughCalc(CAttr* /*trigger*/, CSubObj* slope) {
                                   {"SEG_SIM_DAY_ROUGHNESS_END", "MAN_DAY_ROUGHNESS_END", "U_MM", -1},
                                   {"SEG_SIM_DAY_SR", "MAN_DAY_SR", "U_FRACTION", -1}},
                                  {"SEG_INIT_ROUGHNESS"});
-    const RoughInputs inputs = ReadInputs(slope);
+    const RoughInputs inputs = ReadInputs(slope, kSegmentNames);
+    CAttr* segSoil = GetParam("SEG_SOIL", slope);
     CAttr* roughness = SizedOutput("SEG_SIM_DAY_ROUGHNESS");
     CAttr* end = SizedOutput("SEG_SIM_DAY_ROUGHNESS_END");
     CAttr* subfactor = SizedOutput("SEG_SIM_DAY_SR");
@@ -409,7 +453,7 @@ int FnSegSimDayRoughCalc(CAttr* /*trigger*/, CSubObj* slope) {
             known = managements.emplace(seg.management, ReadManagement(seg.management, in.firstOpFirstMan)).first;
         CRoughWalk walk(inputs, known->second, seg.management, s, days);
         RoughContext& context = walk.context;
-        CSubObj* soil = inputs.segSoil && s < inputs.segSoil->GetCount() ? inputs.segSoil->GetObj(s) : nullptr;
+        CSubObj* soil = segSoil && s < segSoil->GetCount() ? segSoil->GetObj(s) : nullptr;
         context.clay = SoilFraction(soil, "CLAY");
         context.silt = SoilFraction(soil, "SILT");
         context.years = std::max(0.0, ConsolidationYears(soil, inputs.climate));
@@ -460,3 +504,73 @@ int FnSegSimDayRoughCalc(CAttr* /*trigger*/, CSubObj* slope) {
     }
     return result;
 }
+
+int FnManDayRoughCalc(CAttr* /*trigger*/, CSubObj* combo) {
+    if (!combo) return 0;
+    CAttr* roughness = SizedOutput("MAN_DAY_ROUGHNESS");
+    CAttr* end = SizedOutput("MAN_DAY_ROUGHNESS_END");
+    CAttr* subfactor = SizedOutput("MAN_DAY_SR");
+    if (!roughness || !end || !subfactor) return 0;
+    if (GetParamStr("COMBO_TYPE", combo, 0) == "COMBO_TYPE_EXTERNAL")
+        return WriteEvery(roughness, 0, nullptr) | WriteEvery(end, 0, nullptr) | WriteEvery(subfactor, 0, nullptr);
+    if (!SimObjReadyToCalc(combo, 0, 0)) {
+        int result = 0;
+        for (CAttr* output : {roughness, end, subfactor}) result |= SimNotReadyStore(output) > 0;
+        SimNotReadyReport(combo);
+        return result;
+    }
+    const ComboManagementDays of = ComboManagementDaysOf(combo);
+    const int days = of.days;
+    if (days < 1) return 0;
+    const RoughInputs inputs = ReadInputs(combo, kComboNames);
+    const RoughManagement man = ReadManagement(of.management, 0);
+    CRoughWalk walk(inputs, man, of.management, 0, days);
+    RoughContext& context = walk.context;
+    context.nwrrFraction = inputs.nwrrFraction;
+    context.canopy = DayColumn(inputs.canopy, 0, days, nullptr);
+    context.flatCover = DayColumn(inputs.flatCover, 0, days, "U_PERCENT");
+    // The day before management day 0: the last management day of a rotation, none otherwise.
+    context.initialFlatCover = of.rotation ? context.flatCover[days - 1] : 0;
+    // Each day's soil, its texture and consolidation time read once per soil.
+    CAttr* soils = GetParam("MAN_DAY_SOIL_PTR", combo);
+    std::map<CSubObj*, RoughSoil> soilValues;
+    walk.soilOfDay.resize(days);
+    walk.dayOfYear.resize(days);
+    for (int j = 0; j < days; ++j) {
+        CSubObj* soil = ObjectAt(soils, j);
+        auto known = soilValues.find(soil);
+        if (known == soilValues.end()) {
+            RoughSoil values;
+            values.clay = SoilFraction(soil, "CLAY");
+            values.silt = SoilFraction(soil, "SILT");
+            values.years = std::max(0.0, ConsolidationYears(soil, inputs.climate));
+            known = soilValues.emplace(soil, values).first;
+        }
+        walk.soilOfDay[j] = known->second;
+        walk.dayOfYear[j] = ComboManDayOfYear(combo, j);
+    }
+    RoughStateInit(walk.state, man.longTerm, inputs.biomassAdjust, inputs.decay);
+    RoughColumns out(days);
+    // A rotation runs again from where the last pass left; the pass after the first settled one
+    // is the last, and there are at most kRoughPasses.
+    double previous = kBaseRoughness;
+    bool settled = false;
+    for (int passes = 1; passes <= kRoughPasses; ++passes) {
+        walk.Pass(0, days, true, &out);
+        if (settled || !of.rotation) break;
+        const double last = out.roughness[days - 1];
+        double change =
+            previous > 1e-4 ? std::abs(previous - last) * 100 / previous : std::abs(previous - last) * 100;
+        if (passes == 1 && walk.state.daysSinceDisturbance >= days) {
+            walk.state.daysSinceDisturbance = ClampedDays(walk.state.daysSinceDisturbance +
+                                                          static_cast<double>(ClampedDays(365 * context.years)));
+            change = 100;
+        }
+        previous = last;
+        settled = change <= 5;
+    }
+    return WriteValues(roughness, out.roughness, nullptr) | WriteValues(end, out.end, nullptr) |
+           WriteValues(subfactor, out.subfactor, nullptr);
+}
+
+ORVIX_REGISTER_FN(FnManDayRoughCalc);

@@ -66,3 +66,7 @@ void RoughOperationDisturb(CRoughnessStuff& state, const RoughContext& context, 
 /// FN_SEG_SIM_DAY_ROUGH_CALC on SLOPE: SEG_SIM_DAY_ROUGHNESS, _ROUGHNESS_END, _SR and
 /// SEG_INIT_ROUGHNESS of every segment.
 int FnSegSimDayRoughCalc(CAttr* trigger, CSubObj* slope);
+/// FN_MAN_DAY_ROUGH_CALC on COMBO_OBJ: MAN_DAY_ROUGHNESS, _ROUGHNESS_END and MAN_DAY_SR of every
+/// management day of the combination's instance, each day with its own soil; 0 everywhere for an
+/// external combination, the no value while the combination is not ready.
+int FnManDayRoughCalc(CAttr* trigger, CSubObj* combo);

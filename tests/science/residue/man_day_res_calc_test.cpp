@@ -119,7 +119,8 @@ TEST_F(ManDayResCalc, ACellsCombinationGetsTheNoValueWhileNotReadyThenComputes) 
     SimNetworkCore::Store(combo, "COMBO_MAN_SET_PTR", "#ENTRY_NULL");
     Ask(combo);
     // The cover forms without the external rule wait too.
-    const char* kWaiting[] = {"MAN_DAY_SOIL_MOISTURE", "MAN_DAY_NON_EROD_COVER"};
+    const char* kWaiting[] = {"MAN_DAY_SOIL_MOISTURE", "MAN_DAY_NON_EROD_COVER", "MAN_DAY_ROUGHNESS",
+                              "MAN_DAY_ROUGHNESS_END", "MAN_DAY_SR",          "SIM_DAY_ROCK_COVER"};
     for (const char* name : kWaiting) Param(combo, name);
     catalog.Run();
     const int days = Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN")->GetCount();
@@ -237,8 +238,11 @@ TEST_F(ManDayResCalc, AnExternalCombinationIsZeroEverywhere) {
     days->SetDimSize(30);
     AnnounceChange(days);
     Ask(combo);
+    const char* kRoughness[] = {"MAN_DAY_ROUGHNESS", "MAN_DAY_ROUGHNESS_END", "MAN_DAY_SR"};
+    for (const char* output : kRoughness) Param(combo, output);
     catalog.Run();
     for (const char* output : kDayOutputs) EXPECT_TRUE(Everywhere(combo, output, 0)) << output;
+    for (const char* output : kRoughness) EXPECT_TRUE(Everywhere(combo, output, 0)) << output;
     EXPECT_TRUE(Everywhere(combo, "COMBO_CQESTR_A3_VAL", 0));
     EXPECT_TRUE(Everywhere(combo, "COMBO_ROTH_C_ROTATION_YRS_TO_EQUIL", 0));
 }

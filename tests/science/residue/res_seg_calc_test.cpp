@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
 #include "framework/core/engine.h"
 #include "framework/core/orvix_core.h"
 #include "framework/util/titles.h"
@@ -554,22 +555,23 @@ TEST_F(ResSegCalcCrossCheck, TheCoverChainByCellsCopiesItsCellsCombinationsKeeps
         }
     }
     for (size_t k = 0; k < std::size(kKept); ++k) EXPECT_EQ(At(Param(kKept[k]), 0, 0), kept[k]) << kKept[k];
-    // Outputs whose combination twin holds no value yet end with the no value.
-    for (const char* name : {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_ROCK_COVER"}) {
-        CAttr* attr = Param(name);
-        ASSERT_GT(attr->GetCount(), 0) << name;
-        for (int i = 0; i < attr->GetCount(); i += 11)
-            ASSERT_EQ(attr->GetFloat(i, 0, kVariantInterval, nullptr), kNoValueFloat) << name << " " << i;
-    }
-    // The rock cover and roughness values the combination's cover forms read are stored.
-    for (auto [name, value] : {std::pair{"SIM_DAY_ROCK_COVER", 0.1}, std::pair{"MAN_DAY_ROUGHNESS", 8.0},
-                               std::pair{"MAN_DAY_ROUGHNESS_END", 6.0}, std::pair{"MAN_DAY_SR", 0.9}}) {
-        CAttr* stored = ManagementCore::Param(combo, name);
-        ASSERT_GT(stored->GetCount(), 0) << name;
-        CAttr::SetAllFloat(stored, value, nullptr);
-        AnnounceChange(stored);
-    }
+    // The roughness by management day and the rock cover by simulation day, from the
+    // combination's own calculations.
+    for (const char* name : {"MAN_DAY_ROUGHNESS", "MAN_DAY_SR", "SIM_DAY_ROCK_COVER"}) ManagementCore::Param(combo, name);
     Run();
+    for (auto [name, twin] : {std::pair{"SEG_SIM_DAY_ROUGHNESS", "MAN_DAY_ROUGHNESS"}, std::pair{"SEG_SIM_DAY_SR", "MAN_DAY_SR"},
+                              std::pair{"SEG_SIM_DAY_ROCK_COVER", "SIM_DAY_ROCK_COVER"}}) {
+        CAttr* source = ManagementCore::Param(combo, twin);
+        ASSERT_NE(source->GetFn(), nullptr) << twin;
+        const int count = source->GetCount();
+        ASSERT_GT(count, 0) << twin;
+        const bool byManDay = std::string(twin).rfind("MAN_DAY_", 0) == 0;
+        for (int d = 0; d < days; d += 7) {
+            const double value = At(source, byManDay ? (d + offset) % count : d, 0);
+            ASSERT_NE(value, kNoValueFloat) << twin << " " << d;
+            ASSERT_EQ(At(Param(name), d, 0), value) << name << " day " << d;
+        }
+    }
     // The surface-cover effect, subfactor and C factor by simulation day.
     int known = 0;
     for (auto [name, twin] : {std::pair{"SEG_SIM_DAY_SURF_COVER_EFF", "SIM_DAY_SURF_COVER_EFF"},
@@ -653,6 +655,311 @@ TEST_P(ResSegCalcDensityCells, FnManDayDensityOfACellsCombinationGivesTheSegment
 
 INSTANTIATE_TEST_SUITE_P(RotatingAndNot, ResSegCalcDensityCells,
                          ::testing::Values(DensityCase{"YES"}, DensityCase{"NO"}));
+
+// FnManDayRoughCalc and FnSimDayRockCover against the segment forms on a one-segment slope and
+// its cell's combination, matched by model date: the disked corn and soybean, rotating and not, on
+// a stony soil, the erosion values of the day given to both forms alike. A rotation's rock cover
+// keeps growing from run to run; the segment form stores the run after its spin-up settles, the
+// combination the run that settles, so the two lie apart by at most the 5 % of the settling test.
+struct RoughRockCase {
+    const char* rotation;
+    double rockTolerance;
+};
+
+struct ResSegCalcRoughRockCells : ResSegCalcEngine, ::testing::WithParamInterface<RoughRockCase> {
+    /// The day's erosivity by model date: a storm every 23 days.
+    static double Erosivity(int d) { return d % 23 == 5 ? 30.0 : 0.0; }
+    static void HoldCombo(CSubObj* combo, const char* name, const std::function<double(int)>& value, const char* unit) {
+        CAttr* attr = ManagementCore::Param(combo, name);
+        attr->SetCalcFn("");
+        for (int i = 0; i < attr->GetCount(); ++i) attr->SetFloat(value(i), i, 0, kVariantInterval, unit);
+        AnnounceChange(attr);
+    }
+};
+
+TEST_P(ResSegCalcRoughRockCells, TheCombinationsRoughnessAndRockCoverGiveTheSegmentsAfterTheFirstYear) {
+    const RoughRockCase c = GetParam();
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr(c.rotation, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    CSubObj* soil = Param("SEG_SOIL")->GetObj(0);
+    ASSERT_NE(soil, nullptr);
+    CAttr* mass = fixture::typical::Input(soil, "ROCK_COVER_MASS");
+    mass->SetFloat(10000, 0, 0, kVariantInterval, "U_POUND_P_AC");
+    AnnounceChange(mass);
+    CAttr* rock = fixture::typical::Input(soil, "ROCK_COVER");
+    rock->SetFloat(20, 0, 0, kVariantInterval, "U_PERCENT");
+    AnnounceChange(rock);
+    Run();
+    HoldDays("SEG_SIM_DAY_EROSIVITY", [](int d, int) { return Erosivity(d); }, "U_ENGLISH_EROS_STORM");
+    HoldDays("SEG_SIM_DAY_ERODIBILITY", [](int, int) { return 0.4; }, "U_ENGLISH_EROD");
+    HoldDays("SEG_SIM_DAY_RIDGE_EFFECT", [](int, int) { return 1.0; }, nullptr);
+    HoldDays("SEG_SIM_DAY_LS_TOP_VAL", [](int, int) { return 0.0; }, nullptr);
+    HoldDays("SEG_SIM_DAY_LS_BOTTOM_VAL", [](int, int) { return 1.5; }, nullptr);
+    HoldDays("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int) { return 150.0; }, "U_FOOT");
+    const char* kLinear[] = {"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_ROUGHNESS_END", "SEG_SIM_DAY_SR",
+                             "SEG_SIM_DAY_ROCK_COVER"};
+    for (const char* name : kLinear) Param(name);
+    Run();
+    const int days = Days();
+    ASSERT_GE(days, 2 * 365);
+    std::vector<std::vector<double>> linear;
+    for (const char* name : kLinear) {
+        std::vector<double> column;
+        for (int d = 0; d < days; ++d) column.push_back(At(Param(name), d, 0));
+        linear.push_back(column);
+    }
+    ASSERT_GT(*std::max_element(linear[0].begin(), linear[0].end()), 6.5) << "the disking roughens the surface";
+    ASSERT_GT(linear[3].back(), linear[3].front()) << "the erosion leaves fragments behind";
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    HoldCombo(combo, "SIM_DAY_EROSIVITY_COMBO", Erosivity, "U_ENGLISH_EROS_STORM");
+    HoldCombo(combo, "MAN_DAY_ERODIBILITY", [](int) { return 0.4; }, "U_ENGLISH_EROD");
+    HoldCombo(combo, "SIM_DAY_RIDGE_EFFECT", [](int) { return 1.0; }, nullptr);
+    HoldCombo(combo, "SIM_DAY_LS_TOP_VAL", [](int) { return 0.0; }, nullptr);
+    HoldCombo(combo, "SIM_DAY_LS_BOTTOM_VAL", [](int) { return 1.5; }, nullptr);
+    HoldCombo(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int) { return 150.0; }, "U_FOOT");
+    HoldCombo(combo, "COMBO_LENGTH", [](int) { return 150.0; }, "U_FOOT");
+    for (const char* name : {"MAN_DAY_ROUGHNESS", "MAN_DAY_ROUGHNESS_END", "MAN_DAY_SR", "SIM_DAY_ROCK_COVER"})
+        ManagementCore::Param(combo, name);
+    Run();
+    ASSERT_NEAR(ManagementCore::Param(combo, "COMBO_INITIAL_ROCK_COVER")->GetFloat(0, 0, kVariantInterval, "U_FRACTION"),
+                0.2, 1e-9);
+    for (size_t i = 0; i < std::size(kLinear); ++i) {
+        double largest = 0;
+        int largestDay = 0;
+        for (int d = 365; d < days; ++d) {
+            const double byCells = At(Param(kLinear[i]), d, 0);
+            ASSERT_NE(byCells, kNoValueFloat) << kLinear[i] << " " << d;
+            const double difference = std::abs(byCells - linear[i][d]) / std::max(1e-6, std::abs(linear[i][d]));
+            if (difference > largest) largest = difference, largestDay = d;
+        }
+        RecordProperty(std::string("largest_relative_difference_") + kLinear[i], std::to_string(largest));
+        const double tolerance = std::string(kLinear[i]) == "SEG_SIM_DAY_ROCK_COVER" ? c.rockTolerance : 0.01;
+        EXPECT_LE(largest, tolerance) << kLinear[i] << " day " << largestDay << ": " << At(Param(kLinear[i]), largestDay, 0)
+                                 << " by cells, " << linear[i][largestDay] << " linear";
+    }
+}
+
+// The surface-cover effect, its subfactor and the C factor by cells against the linear ones,
+// the erosion values of the day held alike on both forms, matched by model date on the days with
+// erosivity and some cover (the combination writes 0 or its defaults on the others).
+TEST_P(ResSegCalcRoughRockCells, TheCombinationsCoverEffectSubfactorAndCFactorGiveTheSegmentsOnErosiveCoveredDays) {
+    const RoughRockCase c = GetParam();
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr(c.rotation, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    Run();
+    HoldDays("SEG_SIM_DAY_EROSIVITY", [](int d, int) { return Erosivity(d); }, "U_ENGLISH_EROS_STORM");
+    HoldDays("SEG_SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int, int) { return 150.0; }, "U_FOOT");
+    HoldDays("SEG_SIM_DAY_SLOPE_LENGTH_EXPON", [](int, int) { return 0.5; }, nullptr);
+    HoldDays("SEG_SIM_DAY_CRITICAL_LENGTH", [](int, int) { return 400.0; }, "U_FOOT");
+    HoldDays("SEG_SIM_DAY_RILL_EXP", [](int, int) { return 0.055; }, nullptr);
+    const char* kLinear[] = {"SEG_SIM_DAY_SURF_COVER_EFF", "SEG_SIM_DAY_SURF_COVER_EFF_TOP", "SEG_SIM_DAY_SURF_COVER_EFF_BOTTOM",
+                             "SEG_SIM_DAY_SC",             "SEG_SIM_DAY_SC_TOP",             "SEG_SIM_DAY_SC_BOTTOM",
+                             "SEG_SIM_DAY_C_FACTOR",       "SEG_SIM_DAY_C_FACTOR_TOP",       "SEG_SIM_DAY_C_FACTOR_BOTTOM"};
+    for (const char* name : kLinear) Param(name);
+    Param("SEG_SIM_DAY_FRAC_SURF_COVER");
+    Param("SEG_SIM_DAY_LIVE_SURF_COVER");
+    Run();
+    const int days = Days();
+    std::vector<std::vector<double>> linear;
+    for (const char* name : kLinear) {
+        std::vector<double> column;
+        for (int d = 0; d < days; ++d) column.push_back(At(Param(name), d, 0));
+        linear.push_back(column);
+    }
+    std::vector<bool> compared(days);
+    for (int d = 0; d < days; ++d)
+        compared[d] = Erosivity(d) > 0 && At(Param("SEG_SIM_DAY_FRAC_SURF_COVER"), d, 0, "U_FRACTION") +
+                                                  At(Param("SEG_SIM_DAY_LIVE_SURF_COVER"), d, 0, "U_FRACTION") > 0;
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    HoldCombo(combo, "SIM_DAY_EROSIVITY_COMBO", Erosivity, "U_ENGLISH_EROS_STORM");
+    HoldCombo(combo, "SIM_DAY_EROSION_LENGTH_TO_TOP", [](int) { return 0.0; }, "U_FOOT");
+    HoldCombo(combo, "SIM_DAY_EROSION_LENGTH_TO_BOTTOM", [](int) { return 150.0; }, "U_FOOT");
+    HoldCombo(combo, "SIM_DAY_STEEP", [](int) { return 6.0; }, "U_PERCENT_SLOPE");
+    HoldCombo(combo, "SIM_DAY_SLOPE_LENGTH_EXPON", [](int) { return 0.5; }, nullptr);
+    HoldCombo(combo, "SIM_DAY_CRITICAL_LENGTH", [](int) { return 400.0; }, "U_FOOT");
+    HoldCombo(combo, "MAN_DAY_RILL_EXP", [](int) { return 0.055; }, nullptr);
+    for (const char* name : {"SIM_DAY_SURF_COVER_EFF", "SIM_DAY_SC", "SIM_DAY_C_FACTOR"}) ManagementCore::Param(combo, name);
+    Run();
+    int compareDays = 0;
+    for (size_t i = 0; i < std::size(kLinear); ++i) {
+        double largest = 0;
+        int largestDay = -1;
+        for (int d = 365; d < days; ++d) {
+            if (!compared[d]) continue;
+            compareDays += i == 0;
+            const double byCells = At(Param(kLinear[i]), d, 0);
+            ASSERT_NE(byCells, kNoValueFloat) << kLinear[i] << " " << d;
+            const double difference = std::abs(byCells - linear[i][d]) / std::max(1e-6, std::abs(linear[i][d]));
+            if (difference > largest) largest = difference, largestDay = d;
+        }
+        RecordProperty(std::string("largest_relative_difference_") + kLinear[i], std::to_string(largest));
+        EXPECT_LE(largest, 1e-6) << kLinear[i] << " day " << largestDay;
+    }
+    EXPECT_GT(compareDays, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(RotatingAndNot, ResSegCalcRoughRockCells,
+                         ::testing::Values(RoughRockCase{"YES", 0.05}, RoughRockCase{"NO", 0.01}));
+
+// The soil moisture subfactor under a climate with frozen-soil erosivity, a management without
+// rotation or delay: the combination counts the days of the year from 0, the segment form from
+// 1, so the seasons of the two lie one day apart. They differ by at most one day's step, from a
+// season's edge until the moisture is full or empty again.
+TEST_F(ResSegCalcEngine, UnderFrozenSoilErosivityTheCombinationsSoilMoistureIsTheSegmentsOneDayApart) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({150}, {6}, {"soils\\a"}, {fixture::kTypicalWheat}));
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr("NO", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
+    ASSERT_NE(climate, nullptr);
+    CAttr* frozen = fixture::typical::Input(climate, "CHOOSE_FROZEN_EI");
+    frozen->SetStr("Yes", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(frozen);
+    CAttr* ppt = fixture::typical::Input(climate, "ANNUAL_PPT");
+    ppt->SetFloat(14, 0, 0, kVariantInterval, "U_INCH");
+    AnnounceChange(ppt);
+    Param("SEG_SIM_DAY_SOIL_MOISTURE");
+    Run();
+    const int days = Days();
+    std::vector<double> linear;
+    for (int d = 0; d < days; ++d) linear.push_back(At(Param("SEG_SIM_DAY_SOIL_MOISTURE"), d, 0));
+    int falling = 0, rising = 0;
+    for (int d = 1; d < days; ++d) falling += linear[d] < linear[d - 1], rising += linear[d] > linear[d - 1];
+    ASSERT_GT(falling, 30) << "the wheat depletes the soil water";
+    ASSERT_GT(rising, 30) << "the cool season recharges it";
+
+    CAttr* approach = fixture::typical::Input(slope, "SLOPE_APPROACH");
+    approach->SetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(approach);
+    Run();
+    CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(simulation, nullptr);
+    CSubObj* cell = SimFindCellByName(simulation, Param("HILLSLOPE_SEG_CELL_NAMES")->GetStr(0).c_str(), false);
+    ASSERT_NE(cell, nullptr);
+    CSubObj* combo = ManagementCore::Param(cell, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(combo, nullptr);
+    ManagementCore::Param(combo, "MAN_DAY_SOIL_MOISTURE");
+    Run();
+    // One day's step: the recharge of 14 inches a year, or the wheat's depletion.
+    const double recharge = ((14 - 10) * 0.0625 + 0.5) / 182, depletion = 0.5 / 92;
+    int differing = 0;
+    for (int d = 0; d < days; ++d) {
+        const double byCells = At(Param("SEG_SIM_DAY_SOIL_MOISTURE"), d, 0);
+        ASSERT_NE(byCells, kNoValueFloat) << d;
+        const double difference = std::abs(byCells - linear[d]);
+        ASSERT_LE(difference, std::max(recharge, depletion) + 1e-9) << "day " << d;
+        differing += difference > 1e-9;
+    }
+    RecordProperty("soil_moisture_days_differing", std::to_string(differing));
+    EXPECT_GT(differing, 0) << "the seasons of the two forms lie one day apart";
+    EXPECT_LT(differing, days) << "a full soil brings the two together again";
+}
+
+// The barrier n of a slope's segments through the engine: a two-year management whose first
+// operation takes a strip of high retardance away and whose second, 400 days later, places it,
+// on two segments of one management over three years, the rotation's block starting a year in:
+// its storing block ends on the last day, whose n is the initial n.
+struct BarrierCase {
+    const char* rotation;
+    double initial;  ///< SEG_INIT_PERM_BARRIER_N
+};
+
+struct ResSegCalcBarrier : ResSegCalcEngine, ::testing::WithParamInterface<BarrierCase> {};
+
+TEST_P(ResSegCalcBarrier, TheStripHoldsItsNFromItsDayARotationRepeatsAndTheSecondSegmentTakesTheFirsts) {
+    const BarrierCase c = GetParam();
+    const fixture::FileMaker files = Files();
+    ASSERT_NE(fixture::typical::Operation(files, "operations\\remove-strip", "OP_PROCESS_REMOVE_PERM_BARRIER"), nullptr);
+    ASSERT_NE(fixture::typical::Operation(files, "operations\\add-strip", "OP_PROCESS_ADD_PERM_BARRIER"), nullptr);
+    ASSERT_TRUE(fixture::typical::Management(files, "managements\\strip",
+                                             {{100, "operations\\remove-strip", ""}, {500, "operations\\add-strip", ""}}));
+    CFileObj* strip = fixture::typical::Empty(files, "permeable-barriers\\strip");
+    ASSERT_NE(strip, nullptr);
+    fixture::typical::Attr(strip, "PERM_BARRIER_RETARD_CLASS")->SetStr("HIGH_RETARD_PERM_BARRIER", 0, 0, kVariantInterval, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {"managements\\strip"}));
+    CSubObj* management = Param("SEG_MAN")->GetObj(0);
+    ASSERT_NE(management, nullptr);
+    CAttr* barriers = fixture::typical::Attr(management, "PERM_BARRIER_PTR");
+    barriers->SetStr("permeable-barriers\\strip", 1, 0, kVariantInterval, nullptr);
+    AnnounceChange(barriers);
+    CAttr* choice = fixture::typical::Input(slope, "MAN_ROTATION_CHOICE");
+    choice->SetStr(c.rotation, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(choice);
+    Run();
+    ASSERT_EQ(WholeNumberAt(Param("DAY_IN_THIS_MAN"), 0), 730);
+    CAttr* offset = fixture::typical::Input(slope, "SLOPE_MAN_YRS_OFFSET");
+    offset->SetFloat(1, 0, 0, kVariantInterval, nullptr);
+    AnnounceChange(offset);
+    // Three years of simulation from the first day.
+    CAttr* axis = Param("DAY_IN_SIM");
+    const int first = axis->GetIntAt(0, 0);
+    for (const char* name : {"DAY_IN_THIS_MAN", "JULIAN_DAY_FIRST_OP_FIRST_MAN", "DAY_IN_SIM"}) fixture::typical::Input(slope, name);
+    const int days = 3 * 365;
+    axis->SetDimSize(days);
+    std::vector<int> dates(days);
+    for (int d = 0; d < days; ++d) dates[d] = first + d;
+    ASSERT_NE(dynamic_cast<CDate*>(axis), nullptr);
+    dynamic_cast<CDate*>(axis)->SetDates(dates.data(), days, 0, kVariantInterval, nullptr);
+    AnnounceChange(axis);
+    Param("SEG_SIM_DAY_PERM_BARRIER_N");
+    Param("SEG_INIT_PERM_BARRIER_N");
+    Run();
+    ASSERT_EQ(Days(), days);
+    // Class 6 by the model's power and linear coefficients as the slope reads them.
+    const std::string model = "#RD:SLOPE_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:";
+    auto coefficient = [&](const char* name) {
+        return ::GetParam((model + name).c_str(), slope)->GetFloat(0, 0, kVariantInterval, nullptr);
+    };
+    const double high = coefficient("ERV_COEFF_VEG_RETARD_POWER_COEFF") * std::pow(6.0, 5) +
+                        coefficient("ERV_COEFF_VEG_RETARD_LINEAR_COEFF") * 6;
+    ASSERT_GT(high, 0.39);
+    const bool rotating = std::string(c.rotation) == "YES";
+    const int start = WholeNumberAt(Param("SIM_DAY_START_MAN"), 0);
+    for (int s = 0; s < 2; ++s) {
+        for (int d = 0; d < days; ++d) {
+            // A rotation places the strip 400 days into its block of days 365 to 1094, whose
+            // first 365 days are copied again to days 0 to 364; without one the strip stays from
+            // its placing, 400 days after the management's start.
+            const bool placed = rotating ? (d + 730) % days % 730 >= 400 : d >= start + 400;
+            ASSERT_NEAR(At(Param("SEG_SIM_DAY_PERM_BARRIER_N"), d, s), placed ? high : 0, 1e-9)
+                << "segment " << s << " day " << d;
+        }
+        EXPECT_NEAR(At(Param("SEG_INIT_PERM_BARRIER_N"), s, 0), c.initial > 0 ? high : 0, 1e-9) << s;
+    }
+    int warned = 0;
+    for (const std::string& key : testenv::MessageCapture::Keys()) warned += key == "MB_PERM_BARRIER_LONG_SEGMENT";
+    EXPECT_GE(warned, 1) << "75 ft segments are longer than a barrier is made for";
+}
+
+INSTANTIATE_TEST_SUITE_P(RotatingAndNot, ResSegCalcBarrier,
+                         ::testing::Values(BarrierCase{"YES", 1}, BarrierCase{"NO", 0}));
 
 // The main road: the whole chain through the engine on the fallow, nothing stored by hand. Each
 // day's C factor is the product of the subfactors the chain itself stored, and the disking, which

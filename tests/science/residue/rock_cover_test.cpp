@@ -210,6 +210,22 @@ TEST_F(RockDays, EachRunAppliesTheOperationsFromItsFirstDayAgain) {
     EXPECT_GT(rock.Record().mass[1], once) << "a one-day run tills on every run";
 }
 
+TEST_F(RockDays, ByManagementDaysAnOperationComesOnEveryDayOfItsManagementDayInEveryCycle) {
+    // A management that starts later: simulation day 0 is its management day 2 of a cycle of 4.
+    Gravel(0.2, 0.5);
+    CRockCover rock(state, 0.2, 10000, 1.35, ChiselOnDay(1));
+    RockSegDays days = QuietDays(10);
+    days.opDays = {2, 3, 0, 1, 2, 3, 0, 1, 2, 3};
+    std::vector<double> out(10, -1);
+    ASSERT_EQ(rock.Run(days, 0, 10, 10, out.data(), nullptr), 1);
+    for (int d = 1; d < 10; ++d) {
+        const bool tilled = d == 3 || d == 7;
+        if (tilled) EXPECT_GT(out[d], out[d - 1]) << "the chisel on simulation day " << d;
+        else EXPECT_DOUBLE_EQ(out[d], out[d - 1]) << "no operation on simulation day " << d;
+    }
+    EXPECT_DOUBLE_EQ(out[0], 0.2) << "management day 2 has no operation";
+}
+
 TEST_F(RockDays, AFailedDisturbanceEndsTheRun) {
     Gravel(0.5, 0);
     state.burialLevel = "BURY_SOMETIMES";

@@ -163,6 +163,7 @@ struct ComboRun {
     int days = 0, bins = 0, classes = 0;
     double length = 0, width = 0;
     std::vector<double> series[kSeriesCount];
+    std::vector<bool> detachUnknown;  ///< by day: a hillslope's detachment without a value
     std::vector<double> natives[7];
     CAttr* transportFactor = nullptr;  ///< MAN_DAY_TRANSPORT_FACTOR, by management day
     CAttr* daySoil = nullptr;          ///< MAN_DAY_SOIL_PTR, by management day
@@ -239,6 +240,8 @@ void ReadInputs(ComboRun& run) {
                             (hillslope && k != kChannelSteep);
         run.series[k] = wanted ? DayColumn(GetParamIfListed(kSeries[k].name, combo), 0, run.days, kSeries[k].unit)
                                : std::vector<double>(run.days, 0.0);
+        if (k == kDetach && hillslope)
+            for (double v : run.series[k]) run.detachUnknown.push_back(v == kNoValueFloat);
         for (double& v : run.series[k])
             if (v == kNoValueFloat) v = 0;  // a day without a value moves nothing
     }
@@ -411,10 +414,19 @@ int FnSimDaySoilMoveParameters(CAttr*, CSubObj* combo) {
     for (int d = 0; d < run.days; ++d) {
         state.dayIndex = d;
         // A day without erosivity moves nothing: its outputs stay 0.
-        if (run.series[kErosivity][d] > kZeroBelow) MoveDay(run, state, d);
+        if (!(run.series[kErosivity][d] > kZeroBelow)) continue;
+        if (d < static_cast<int>(run.detachUnknown.size()) && run.detachUnknown[d]) {
+            // An erosive day whose detachment has no value has no movement to give.
+            for (std::vector<double>& values : run.out) values[d] = kNoValueFloat;
+            for (std::vector<double>& values : run.binOut)
+                for (int j = 0; j < run.bins; ++j) values[d + static_cast<size_t>(j) * run.days] = kNoValueFloat;
+            continue;
+        }
+        MoveDay(run, state, d);
     }
     for (int d = 0; d < run.days; ++d)
-        run.out[kNetDepos][d] = std::max(0.0, run.out[kLoadTop][d] - run.out[kLoadBottom][d]);
+        if (run.out[kLoadTop][d] != kNoValueFloat)
+            run.out[kNetDepos][d] = std::max(0.0, run.out[kLoadTop][d] - run.out[kLoadBottom][d]);
     return StoreAll(run, dayOuts, binOuts);
 }
 

@@ -299,7 +299,11 @@ int FnManSetManDayIndexInSim(CAttr*, CSubObj* set) {
         CSubObj* instance = instances->GetObj(b);
         const int years = instance ? WholeOr(GetParam("MAN_INSTANCE_MAN_DURATION", instance), 0, nullptr, 0) : 0;
         const int start = WholeOr(starts, b, nullptr, 0);
-        for (int i = 0; i < days; ++i) values[i] = ManSetManDay(i, start, years);
+        // A rotation started a number of years into itself begins at that year's first day.
+        const int delay = instance ? WholeOr(GetParam("MAN_INSTANCE_MAN_YRS_DELAY", instance), 0, nullptr, 0) : 0;
+        const bool phased = instance && TextAt(GetParam("MAN_INSTANCE_MAN_ROTATION_CHOICE", instance), 0) == "YES" &&
+                            years > 1 && delay > 0 && delay < years;
+        for (int i = 0; i < days; ++i) values[i] = ManSetManDay(i, start - (phased ? delay * kYearDays : 0), years);
         write.Column(b, values);
     }
     return write.Done();

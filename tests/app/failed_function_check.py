@@ -1,6 +1,6 @@
-"""A profile of a copy of the example database switched to the cell approach, which its
-simulation cannot calculate yet, shows no soil loss (never the value it had before) on the run
-and on a second run, while another profile opened with it still calculates."""
+"""A profile of a copy of the example database switched to the cell approach shows its cells'
+soil loss (never the value it had by segments, and within 2 % of it) on the run and on a second
+run, while another profile opened with it still calculates."""
 import ctypes
 import os
 import shutil
@@ -42,8 +42,9 @@ def main():
     other = lib.OrvixFilesOpen(files, OTHER, 0)
     for run in range(2):
         lib.OrvixEngineFinishUpdates(engine)
-        if loss(failing) not in ("", "NaN"):
-            failures.append("run %d: the switched profile shows %s (before: %s)" % (run, loss(failing), before))
+        now = loss(failing)
+        if now in ("", "NaN") or now == before or abs(float(now) - float(before)) > 0.02 * float(before):
+            failures.append("run %d: the switched profile shows %r (by segments: %s)" % (run, now, before))
         if not loss(other) or float(loss(other)) <= 0:
             failures.append("run %d: the other profile shows %r" % (run, loss(other)))
     sys.stdout.flush()

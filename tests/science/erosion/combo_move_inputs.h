@@ -1,6 +1,5 @@
-// Test support of a combination's soil movement and degradation: the built-in catalog with the
-// daily inputs that the hydrology, detachment and residue calculations will give a combination
-// declared as stored inputs, and the cells' sediment totals that the cell calculation will give.
+// Test support of a combination's soil movement and degradation: the built-in catalog, whose
+// rows now hold every daily input and the cells' sediment totals.
 #pragma once
 #include <string>
 
@@ -8,11 +7,6 @@
 
 namespace testenv {
 
-inline std::string CatalogWithComboMoveInputs() {
-    std::string text(ModelCatalogText());
-    const std::string extra = R"(
-)";
-    return text.insert(text.rfind("</Catalog>"), extra);
-}
+inline std::string CatalogWithComboMoveInputs() { return std::string(ModelCatalogText()); }
 
 }  // namespace testenv

@@ -214,15 +214,13 @@ TEST_F(FirstChain, AFlatToeDepositsAndTheSoilLossesAddUpToTheLoadLeavingTheSlope
 /// The uniform segment calculated by cells loses what it loses by segments (R 120), the
 /// approach switched through the edit road: its hillslope cell's combination takes the
 /// profile's erosivity (the share of R under the normal model, which a simulation's new control
-/// takes from the profile) and, held from the segment's own days until their calculations come,
-/// its rock cover and roughness; the year's soil loss agrees within 0.01 %, and the segment
-/// shows its own cell's.
+/// takes from the profile) and computes its own rock cover and roughness; the year's soil loss
+/// agrees within 0.01 %, and the segment shows its own cell's.
 struct FirstChainByCells : FirstChain {
     /// storedByCells: the profile is stored by cells and switched to segments first.
     void ExpectCellsLoseWhatSegmentsLose(bool storedByCells) {
         const char* approach = storedByCells ? "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n" : "";
         ASSERT_NO_FATAL_FAILURE(Profile("uniform", {150}, {6}, approach));
-        Bind({"SEG_SIM_DAY_ROUGHNESS", "SEG_SIM_DAY_ROUGHNESS_END", "SEG_SIM_DAY_SR", "SEG_SIM_DAY_ROCK_COVER"});
         CSubObj* climate = Param("CLIMATE_PTR")->GetObj(0);
         ASSERT_NE(climate, nullptr);
         ASSERT_EQ(ManagementCore::Param(climate, "R_FACTOR")->DoCmdSetStr("120", 0, 0, -2, "U_ENGLISH_EROS_ANNUAL"), 1);
@@ -232,20 +230,6 @@ struct FirstChainByCells : FirstChain {
         ASSERT_EQ(days, 365);
         const double bySegments = At("SLOPE_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR");
         ASSERT_GT(bySegments, 0);
-        struct Held {
-            const char* segment;
-            const char* combo;
-            const char* unit;
-            bool byManagementDay;
-            std::vector<double> values;
-        };
-        std::vector<Held> held = {{"SEG_SIM_DAY_ROUGHNESS", "MAN_DAY_ROUGHNESS", "U_MM", true, {}},
-                                  {"SEG_SIM_DAY_ROUGHNESS_END", "MAN_DAY_ROUGHNESS_END", "U_MM", true, {}},
-                                  {"SEG_SIM_DAY_SR", "MAN_DAY_SR", "U_FRACTION", true, {}},
-                                  {"SEG_SIM_DAY_ROCK_COVER", "SIM_DAY_ROCK_COVER", "U_FRACTION", false, {}}};
-        for (Held& h : held)
-            for (int d = 0; d < days; ++d) h.values.push_back(At(h.segment, d, 0, h.unit));
-
         ASSERT_EQ(Param("SLOPE_APPROACH")->DoCmdSetStr("SLOPE_APPROACH_BY_CELL", 0, 0, -2, nullptr), 1);
         catalog.Run();
         CSubObj* simulation = Param("SLOPE_SIMULATION_OBJ_PTR")->GetObj(0);
@@ -264,15 +248,6 @@ struct FirstChainByCells : FirstChain {
                                                                                         "U_ENGLISH_EROS_STORM"),
                         120.0 / 365, 1e-6)
                 << "the share of R on day " << d;
-        for (const Held& h : held) {
-            CAttr* attr = ManagementCore::Param(combo, h.combo);
-            ASSERT_NE(attr, nullptr) << h.combo;
-            std::vector<double> values(attr->GetSize(), kNoValue);
-            for (int d = 0; d < days; ++d) values[h.byManagementDay ? ComboManDayIndex(combo, d) : d] = h.values[d];
-            ASSERT_EQ(attr->DoCmdSetStr(std::to_string(values[0]).c_str(), 0, 0, -2, h.unit), 1) << h.combo;
-            WriteValues(attr, values, h.unit);
-            AnnounceChange(attr);
-        }
         catalog.Run();
         const double byCells = At("SLOPE_SOIL_LOSS", 0, 0, "U_TON_P_AC_YR");
         EXPECT_NEAR(byCells, bySegments, 1e-4 * bySegments);

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, ResStartCrossCheck,
 // rotation, while the management set's day index starts every rotation at its first day
 // whatever its delay, so the cell simulates the other crop. Runs once the set's day index takes
 // a delayed rotation's phase.
-INSTANTIATE_TEST_SUITE_P(DISABLED_DelayedStarts, ResStartCrossCheck,
+INSTANTIATE_TEST_SUITE_P(DelayedStarts, ResStartCrossCheck,
                          ::testing::Values(StartCase{"a rotation started a year in", fixture::kTypicalCornSoybean, "YES",
                                                      1, 0.05}),
                          CaseName);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A profile calculated by cells, whose cells' combinations cannot detach yet (their rock cover
-# and roughness have no value): the headless report of the example fallow profile under that
-# approach says it was not calculated (no sediment delivery), never a 0 in its place; its cells
-# are found, so the message of a slope without cells is not carried; the run fails.
+# A profile calculated by cells: the headless report of the example fallow profile (one
+# segment) under that approach gives the soil loss, deposition and delivery of the same profile
+# by segments within 0.1 %; its cells are found, so the message of a slope without cells is not
+# carried; the run succeeds.
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,22 +23,25 @@ bash "$EROVAN2_SOURCE_DIR/scripts/example_db.sh" "$EROVAN2_HEADLESS" "$work/tabl
 code=$?
 "$EROVAN2_HEADLESS" --database "$work/cells.gdb" --profile 'profiles\Fallow by cell' --format json \
   >"$work/report.json" 2>"$work/json.err"
-[ "$code" = 1 ] || fail "the run ends with $code, not 1"
-grep -E "^  not calculated: no sediment delivery was calculated: " "$work/table.out" >/dev/null ||
-  fail "the profile is not reported as not calculated: $(cat "$work/table.out")"
+[ "$code" = 0 ] || fail "the run ends with $code, not 0: $(cat "$work/table.out")"
 message="The soil movement of profiles\\Fallow by cell cannot be calculated by cell yet"
 [ "$(grep -cF "message: $message" "$work/table.out")" = 0 ] || fail "the cells are not found: $(cat "$work/table.out")"
-python3 - "$work/report.json" "$message" <<'PY' || failed=$((failed + 1))
+"$EROVAN2_HEADLESS" --database "$EROVAN2_BINARY_DIR/example/example.gdb" \
+  --profile 'profiles\Example data\Fallow, silt loam, 150 ft at 6 % (example)' --format json \
+  >"$work/segments.json" 2>>"$work/json.err"
+python3 - "$work/report.json" "$work/segments.json" "$message" <<'PY' || failed=$((failed + 1))
 import json, sys
-report = json.load(open(sys.argv[1]))[0]
+cells = json.load(open(sys.argv[1]))[0]
+segments = json.load(open(sys.argv[2]))[0]
 problems = []
-if report["calculated"] is not False or "sediment delivery" not in report.get("error", ""):
-    problems.append("calculated %r, error %r" % (report["calculated"], report.get("error")))
+if cells["calculated"] is not True:
+    problems.append("calculated %r, error %r" % (cells["calculated"], cells.get("error")))
 for key in ("soil_loss_eroding_t_ha_yr", "deposition_t_ha_yr", "sediment_delivery_t_ha_yr"):
-    if report[key] is not None:
-        problems.append("%s is %r, not null" % (key, report[key]))
-if any(m.startswith(sys.argv[2]) for m in report["messages"]):
-    problems.append("the cells are not found: %r" % report["messages"])
+    a, b = cells.get(key), segments.get(key)
+    if a is None or b is None or abs(a - b) > 1e-3 * max(abs(b), 1e-9):
+        problems.append("%s by cells %r, by segments %r" % (key, a, b))
+if any(m.startswith(sys.argv[3]) for m in cells["messages"]):
+    problems.append("the cells are not found: %r" % cells["messages"])
 for p in problems:
     print("FAIL: json: " + p)
 sys.exit(1 if problems else 0)

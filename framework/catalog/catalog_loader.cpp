@@ -334,7 +334,9 @@ int CCatalogLoader::ReadParam(const CXmlNode* element, int kind, bool remoteUp) 
             param.minimum = NumberOrNone(Attr(element, "Min"), param.integral, param.name, "Min");
             param.defaultValue = NumberOrNone(defaultText, param.integral, param.name, "Default");
             param.maximum = NumberOrNone(Attr(element, "Max"), param.integral, param.name, "Max");
-            param.defaultText = FloatNumberText(param.defaultValue, nullptr);
+            // The default's text reads back as the declared number (a fixed six decimals lost
+            // 0.0000382's last digit and made anything below 5e-7 a 0).
+            param.defaultText = RoundTripNumberText(param.defaultValue);
             break;
         case KIND_PIC:
             param.defaultText = IntNumberText(TextToInt(defaultText));

@@ -99,3 +99,15 @@ const char* FloatNumberText(double value, const char* format) {
     else out = PrintFloat(format, value);
     return out.c_str();
 }
+
+const char* RoundTripNumberText(double value) {
+    std::string& out = NumberText();
+    if (value == kNoValueFloat || !std::isfinite(value)) {
+        out = "NaN";
+        return out.c_str();
+    }
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.assign(buffer, result.ptr);
+    return out.c_str();
+}

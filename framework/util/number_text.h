@@ -13,6 +13,9 @@ std::string IntNumberText2Digits(int value);
 /// value printed by format ("%lf" when null); the no value -1.0e8 and values that are not
 /// finite give "NaN"; a format other than IsFloatFormat accepts gives an empty text.
 const char* FloatNumberText(double value, const char* format);
+/// The shortest decimal text that reads back as exactly value ("3.82e-05", "1", "0.1"); "NaN"
+/// as FloatNumberText gives it.
+const char* RoundTripNumberText(double value);
 
 /// True when format is literal text (with "%%") around exactly one conversion of the form
 /// %[-+ #0][width][.precision][l](f|F|e|E|g|G), width and precision of at most four digits.

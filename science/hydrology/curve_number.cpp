@@ -440,10 +440,13 @@ double CoverRoughnessN(double cover, double roughness) {
 
 double TotalManningsN(double vegetation, double coverRough, double standingResidue, double barrier,
                       bool powerRule) {
-    if (!powerRule) return vegetation + coverRough + standingResidue + barrier;
-    return std::pow(std::pow(vegetation, 1.5) + std::pow(coverRough, 1.5) + std::pow(standingResidue, 1.5) +
-                        std::pow(barrier, 1.5),
-                    2.0 / 3.0);
+    // A negative term, the no value among them, counts 0 (std::max(0, NaN) is 0 as well).
+    const double terms[] = {std::max(0.0, vegetation), std::max(0.0, coverRough), std::max(0.0, standingResidue),
+                            std::max(0.0, barrier)};
+    if (!powerRule) return terms[0] + terms[1] + terms[2] + terms[3];
+    double sum = 0;
+    for (double n : terms) sum += std::pow(n, 1.5);
+    return std::pow(sum, 2.0 / 3.0);
 }
 
 void SegWaterBalance::Reset() {

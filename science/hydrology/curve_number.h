@@ -22,7 +22,7 @@ double RunoffAdjustedCN(double curveNumber, double adjustment);
 /// at least 0.01.
 double CoverRoughnessN(double cover, double roughness);
 /// The total of four parts of Manning's n: their sum, or with the power rule
-/// (Σ n^1.5)^(2/3).
+/// (Σ n^1.5)^(2/3); a negative term, the no value among them, counts 0.
 double TotalManningsN(double vegetation, double coverRough, double standingResidue, double barrier,
                       bool powerRule);
 

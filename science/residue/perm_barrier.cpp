@@ -52,10 +52,6 @@ int BarrierClass(CSubObj* management, int row) {
     return PermBarrierRetardClass(retard && retard->GetCount() > 0 ? retard->GetStr(0).c_str() : "");
 }
 
-/// A term of the total n: a negative one or the no value counts 0, so that the total stays
-/// at least the cover-and-roughness n.
-double NTerm(double n) { return n == kNoValueFloat || !(n > 0) ? 0 : n; }
-
 /// Whether the change of the barrier n over a run lets a rotation's spin-up end.
 bool Settled(double& previous, double current, int runs) {
     const bool changed = ResRunEndChanged(previous, current, 1e-4);
@@ -218,7 +214,7 @@ int FnManDayFlowRoughVals(CAttr*, CSubObj* combo) {
             continue;
         }
         cover[i] = CoverRoughnessN(flat[i], rough[i]);
-        total[i] = TotalManningsN(NTerm(veg[i]), cover[i], NTerm(standing[i]), NTerm(barrier[i]), power);
+        total[i] = TotalManningsN(veg[i], cover[i], standing[i], barrier[i], power);
         // The cover-and-roughness n is at least 0.01, so the total is too.
         transport[i] = factor * std::pow(total[i], -1.5);
     }

@@ -153,7 +153,7 @@ TEST(CatalogLoader, ParametersByKind) {
     EXPECT_EQ(steep->unit, "U_PERCENT_SLOPE");
     EXPECT_DOUBLE_EQ(steep->minimum, 0.001);
     EXPECT_DOUBLE_EQ(steep->defaultValue, 6);
-    EXPECT_EQ(steep->defaultText, Flt2Str(6, nullptr));
+    EXPECT_EQ(steep->defaultText, "6") << "the shortest text that reads back as the default";
     EXPECT_EQ(steep->d0, "1");
     const CatalogParam* none = store.Param("NO_LIMITS");
     EXPECT_EQ(none->unit, "U_NONE");

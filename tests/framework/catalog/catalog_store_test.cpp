@@ -87,7 +87,7 @@ TEST_F(CatalogStoreTest, ParametersOfEveryKindBecomeListings) {
     EXPECT_EQ(steep.unit, "U_PERCENT_SLOPE");
     EXPECT_DOUBLE_EQ(steep.minimum, 0.001);
     EXPECT_DOUBLE_EQ(steep.maximum, 100);
-    EXPECT_EQ(steep.defaultText, "6.000000");  // Flt2Str with its default format
+    EXPECT_EQ(steep.defaultText, "6");  // the shortest text that reads back as the default
     EXPECT_EQ(steep.flags, 3u);  // the bar joins two names; a lower-case name adds nothing
 
     auto& count = static_cast<CFloatListing&>(Listing("SEG_COUNT"));

@@ -114,9 +114,14 @@ TEST(XmlCodec, QuickTestsReturnTheTextItself) {
     EXPECT_EQ(XMLDecode(name), name);
     EXPECT_EQ(XMLEncode(nullptr), nullptr);
     EXPECT_EQ(XMLDecode(nullptr), nullptr);
-    std::string out = "untouched";
-    EXPECT_EQ(XMLEncodeInto(name, &out, 2), name);
-    EXPECT_EQ(out, "untouched");
+    // With the caller's string, a text that needs nothing is handed back in it as well, so a
+    // caller that reads its string never finds it empty or stale.
+    std::string out = "stale";
+    EXPECT_STREQ(XMLEncodeInto(name, &out, 2), name);
+    EXPECT_EQ(out, name);
+    EXPECT_STREQ(XMLDecodeInto(name, &out, 2), name);
+    EXPECT_EQ(out, name);
+    EXPECT_STREQ(XMLEncodeInto(out.c_str(), &out, 2), name) << "the caller's string may hold the text";
     EXPECT_STREQ(XMLEncodeInto("a_b", &out, 2), "a&und;b");
     EXPECT_EQ(out, "a&und;b");
     EXPECT_STREQ(XMLDecodeInto("plain", &out, 0x22), "plain");

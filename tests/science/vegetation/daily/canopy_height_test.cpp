@@ -131,7 +131,7 @@ TEST(CanopyHeight, AChartAndAPerennialTogetherStoreTheMassWeightedMeanInFeet) {
         EXPECT_GT(pastureHeightMass / pasture, 0) << d;
         EXPECT_NEAR(tall.height[d], (kChartMass * 1.5 + pastureHeightMass) / live, 1e-9) << d;
     }
-    EXPECT_NEAR(tall.live[kTogether], 588.263, 0.001);
+    EXPECT_NEAR(tall.live[kTogether], 588.272, 0.001);
     EXPECT_NEAR(flat.height[kTogether], 0.97454, 0.00001);
     EXPECT_NEAR(tall.height[kTogether], 1.48452, 0.00001);
 }

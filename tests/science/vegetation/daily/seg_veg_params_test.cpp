@@ -50,10 +50,9 @@ void Set(CSubObj* object, const char* name, double value, const char* unit, int 
     AnnounceChange(attr);
 }
 
-/// The roughness of a class by the default coefficients, POWER_COEFF c^5 + 0.017154 c. The
-/// catalog holds its defaults as "%lf" texts: the power coefficient 0.0000382 is 0.000038.
+/// The roughness of a class by the default coefficients, 0.0000382 c^5 + 0.017154 c.
 double DefaultClassN(int c) {
-    return 0.000038 * std::pow(c, 5) + 0.017154 * c;
+    return 0.0000382 * std::pow(c, 5) + 0.017154 * c;
 }
 
 TEST(VegRowValues, TheRowSpacingTableAndTheDirectionOfTheRows) {

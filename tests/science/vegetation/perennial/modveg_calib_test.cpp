@@ -77,10 +77,10 @@ TEST_F(Calibration, OneRunAfterAProductionEditBringsTheIdealRunAndTheCanopyMassU
         ASSERT_GE(VegetationCore::Edit(reference, "VEG_PERENN_ANNUAL_PROD", text, 0, "U_LB_P_AC_YR"), 0);
         ExpectSame(edited, Read(reference), text);
         if (production == 12000) {
-            EXPECT_NEAR(edited.largestLive, 2068.63, 0.01);
-            EXPECT_NEAR(edited.annual, 11877.92, 0.01);
+            EXPECT_NEAR(edited.largestLive, 2068.66, 0.01);
+            EXPECT_NEAR(edited.annual, 11878.06, 0.01);
             EXPECT_NEAR(edited.largestHeight, 16.53, 0.01);
-            EXPECT_NEAR(edited.canopyMass, 2068.63, 0.01);
+            EXPECT_NEAR(edited.canopyMass, 2068.66, 0.01);
         }
     }
 }
@@ -100,9 +100,9 @@ TEST_F(Calibration, AnApplyAfterTheProductionEditsTakesTheEditedStand) {
     ASSERT_EQ(VegetationCore::Param(vegetation, "VEG_CHOICE_WHERE_GET_VALUES")->GetStr(0),
               "VEG_CHOICE_WHERE_GET_VALUES_PERENNIAL_APPLY_WO_OPS");
     // The chart takes the 2069 lb/ac the model grows, not the 15 lb/ac of the production before.
-    EXPECT_NEAR(VegetationCore::Value(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 0, "U_POUND_P_AC"), 2068.63,
+    EXPECT_NEAR(VegetationCore::Value(vegetation, "VEG_NORMAL_YIELD_BIOMASS", 0, "U_POUND_P_AC"), 2068.66,
                 0.01);
-    EXPECT_NEAR(Largest(vegetation, "VEG_BIOMASS", "U_POUND_P_AC"), 2068.63, 0.01);
+    EXPECT_NEAR(Largest(vegetation, "VEG_BIOMASS", "U_POUND_P_AC"), 2068.66, 0.01);
 }
 
 TEST_F(Calibration, ATotalProductionThatLeavesNoForageIsReportedOnce) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/views/tab_order.h"
 #include "app/views/visual_base.h"
 
 class CGrid;
@@ -162,7 +163,7 @@ struct EditAction {
 };
 EditAction EditKeyAction(EditKey key, const EditState& state);
 
-class CGrid : public CVisualBase {
+class CGrid : public virtual CVisualBase {
 public:
     CGrid();
     ~CGrid() override;
@@ -242,10 +243,16 @@ public:
     void SelectCell(int dim0, int dim1);
     void SelectAttr(int dim0, int dim1);
     void UpdateSelState(int repaint);
+    /// Moves the selection's moving ends by the amounts, clamped to the dimensions; an
+    /// inactive selection is taken over at the current indexes.
+    void ExtendSel(int dRows, int dCols);
     void CancelOutsideSel();
     void SetSelVisual() { GridSelection().owner = this; }
     bool IsSelVisual() const { return GridSelection().owner == this; }
     void ChildReceivedFocus(CCell* cell);
+    /// A click beside the cells: all rows of the parameter selected. Ctrl held in a table
+    /// skips the element's own click.
+    void OnLButtonDown(bool ctrl);
 
     // The store of a typed text.
     using CVisualBase::StoreAndUpdateDeps;
@@ -254,12 +261,31 @@ public:
     int OnSaveValue(const char* text, const CCell* cell);
     bool ChangeMark() const { return m_changeMark != 0; }
     void SetChangeMark(bool mark) { m_changeMark = mark ? 1 : 0; }
-    /// The key a cell passes on (EditKey): Tab moves to the next cell, Shift+Tab to the
-    /// previous one, down each column then on to the next, round at the ends.
-    virtual void OnNavigate(int key, bool shift, bool ctrl);
-    /// The cell after (or before) the one given, column by column, round at the ends; null
-    /// for a cell not in the grid.
-    CCell* NeighbourCell(const CCell* cell, bool forward) const;
+    /// A key pressed on the grid itself (EditKey).
+    void OnKeyDown(int key, bool shift, bool ctrl) { OnNavigate(key, shift ? 1 : 0, ctrl ? 1 : 0); }
+    /// The key a cell passes on (EditKey): another grid's selection let go, then the move.
+    virtual void OnNavigate(int key, int shift, int ctrl);
+    /// The move of a key within the parameter and across the grids of the tab-order group;
+    /// shift -1 (from outside callers) keeps the selection of a parameter the user may not edit.
+    void DoNavigate(int key, int shift, int ctrl, int focus);
+    /// The offsets brought round the current element, the visuals of its dimensions scrolled;
+    /// with focus the current cell takes the keyboard.
+    void ScrollToCurrentElement(int focus);
+
+    // The tab-order group.
+    CTabOrder* GetTabOrder() const { return m_tabOrder; }
+    /// Joins the group at its end.
+    void LinkTabOrder(CTabOrder* group);
+    /// Leaves the group (its first place) and the preference's table number becomes -1.
+    void UnlinkTabOrder();
+
+    // Rows of a dimension parameter.
+    /// Appends a row after the current one (command 300, the Insert key); the answer of the
+    /// row change, 0 when the grid may not.
+    int OnClickedAppend();
+    /// Deletes the current row (command 400); the answer of the row change, 0 when the grid
+    /// may not or the row is the only one.
+    int OnClickedDelete();
 
     /// Fills a table preference so that the grid shows as an expanded table. The client size
     /// is the area the table may take.
@@ -287,6 +313,8 @@ protected:
     virtual void TakeFocus() {}
     /// Gives the keyboard focus to a cell.
     virtual void FocusCell(CCell*) {}
+    /// Hands the Delete key to the cell's edit box; false when the edit box had it already.
+    virtual bool PassDeleteKey(CCell*) { return true; }
     /// Draws the first cell with the swatch of a graphic parameter.
     virtual void PaintSwatch(CCell*) {}
     /// Draws the frame round a cell's rectangle on the view.
@@ -294,6 +322,11 @@ protected:
 
 private:
     void SetBarPosition(int position);
+    /// The parameter a row change goes to: the root of the first dimension, or the attribute.
+    CAttr* RowTarget() const;
+    /// The group is left without touching the preference, which may be gone.
+    void LeaveTabOrder();
+    CTabOrder* m_tabOrder = nullptr;
     std::vector<std::vector<CCell*>> m_cols;
     int m_horizontal = 0;
     unsigned m_tableFlags = 0;

@@ -48,22 +48,28 @@ const char* kCatalog = R"(
   </Obj>
 )";
 
-/// A plain grid of one column in its own window.
+/// A plain horizontal grid of one line in its own window: the values run along the line, so
+/// that Left, Right and Tab move between them.
 class PlainGrid : public CGridWnd {
 public:
-    PlainGrid(QWidget* parent, CAttr* attr, int rows) : CGridWnd(parent) {
-        pref.ViewRows = rows;
-        pref.ViewCols = 1;
+    enum Orientation { ALONG, DOWN };
+    PlainGrid(QWidget* parent, CAttr* attr, int values, Orientation orientation = ALONG) : CGridWnd(parent) {
+        const bool along = orientation == ALONG;
+        SetHorizontal(along ? 1 : 0);
+        pref.ViewRows = along ? 1 : values;
+        pref.ViewCols = along ? values : 1;
         m_attr = attr;
         m_pref = &pref;
         LinkAttr(attr);
-        const int width = InterfaceMetricsRecord().cellWidth;
-        RecreateCells(0, 0, width, rows, 1);
-        setGeometry(0, 0, width + 20, rows * InterfaceMetricsRecord().lineHeight + 2);
+        const int width = InterfaceMetricsRecord().cellWidth, height = InterfaceMetricsRecord().lineHeight;
+        RecreateCells(0, 0, width, pref.ViewRows, pref.ViewCols);
+        setGeometry(0, 0, pref.ViewCols * width + 20, pref.ViewRows * height + 2);
         Display();
     }
     void AdjustSize(int) override {}
-    CCellWnd* Cell(int row) const { return dynamic_cast<CCellWnd*>(GetCell(row, 0)); }
+    CCellWnd* Cell(int index) const {
+        return dynamic_cast<CCellWnd*>(IsHor() ? GetCell(0, index) : GetCell(index, 0));
+    }
     CEd* Ed(int row) const { return Cell(row)->Edit(); }
     CVisualPref pref{nullptr};
 };
@@ -159,8 +165,10 @@ TEST_F(GridWindows, ArrowsMoveTheCaretOrTheCell) {
     grid.Cell(0)->SetSelectAll(true);
     QTest::keyClick(grid.Ed(0), Qt::Key_Right);
     EXPECT_TRUE(grid.Ed(1)->hasFocus());
+    grid.Ed(1)->setCursorPosition(1);
     QTest::keyClick(grid.Ed(1), Qt::Key_Home);
-    EXPECT_TRUE(grid.Ed(1)->hasFocus()) << "Home navigates, it never moves the caret";
+    EXPECT_EQ(grid.Ed(1)->cursorPosition(), 1) << "Home never moves the caret";
+    EXPECT_TRUE(grid.Ed(0)->hasFocus()) << "Home goes to the first value";
 }
 
 TEST_F(GridWindows, DeleteStoresAtOnce) {
@@ -225,7 +233,7 @@ TEST_F(GridWindows, ButtonsAndTheScrollBar) {
     EXPECT_EQ(pointer.Ed(0)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
 
     CAttr* longAttr = testenv::CatalogCore::Attr(soil, "GW_LONG");
-    PlainGrid grid(&window, longAttr, 10);
+    PlainGrid grid(&window, longAttr, 10, PlainGrid::DOWN);
     grid.CreateScroll(62, 0, 76, 140);
     ASSERT_NE(grid.Bar(), nullptr);
     EXPECT_EQ(grid.Bar()->property("controlId").toInt(), kScrollBarId);

@@ -712,6 +712,8 @@ void CGrid::ScrollToCurrentElement(int focus) {
         root1->ScrollVisuals(root1->GetName().c_str(), along1);
         root1->ScrollDimVisuals(root1->GetName().c_str(), along1);
     }
+    // The columns of a table move together, whatever their dimension texts name.
+    if (m_parentTable) m_parentTable->ScrollGridsTo(along0);
     // A fixed dimension has no root to scroll through: the grid moves itself.
     if (GetRowOffset() != rowOffset || GetColOffset() != colOffset) DoScroll(rowOffset, colOffset);
     if (focus) {
@@ -825,6 +827,11 @@ void CGrid::CreateExpandedTable() {
 }
 
 bool CGrid::OnGridCommand(unsigned id) {
+    if (id == CMD_APPEND_ROW || id == CMD_DELETE_ROW) {
+        if (id == CMD_APPEND_ROW) OnClickedAppend();
+        else OnClickedDelete();
+        return true;
+    }
     if (id == CMD_EXPAND_GRID) {
         CreateExpandedTable();
         return true;

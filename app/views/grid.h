@@ -58,6 +58,8 @@ struct CellColours {
 /// Widths of a cell's buttons.
 inline constexpr int kDrillWidth = 14;
 inline constexpr int kCaretWidth = 12;
+/// The grid's row commands.
+enum GridCommand : unsigned { CMD_APPEND_ROW = 300, CMD_DELETE_ROW = 400 };
 /// Control numbers inside a grid and a cell.
 inline constexpr int kScrollBarId = 1000;
 inline constexpr int kDrillId = 100;
@@ -295,7 +297,7 @@ public:
     /// The table that holds the grid; null for a grid placed directly in a view.
     CTableBase* GetParentTable() const { return m_parentTable; }
     void SetParentTable(CTableBase* table) { m_parentTable = table; }
-    /// The grid's commands: 1706 enlarges it, a Width or Height command of a grid in a table
+    /// The grid's commands: 300 and 400 append and delete a row, 1706 enlarges it, a Width or Height command of a grid in a table
     /// goes to the table, the rest to the element's own commands. False for one it lacks.
     bool OnGridCommand(unsigned id);
     /// Draws a black frame round the cell's window on the view; nothing for a missing cell.

@@ -2,7 +2,9 @@
 #include "app/qt/views/grid_wnd.h"
 
 #include <QColorDialog>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -279,8 +281,12 @@ void CCellWnd::keyPressEvent(QKeyEvent* event) {
 
 // ---- Grid ----
 
-CGridWnd::CGridWnd(QWidget* parent) : QWidget(parent) {
+CGridWnd::CGridWnd(QWidget* parent) : CVisual(parent) {
     setFocusPolicy(Qt::ClickFocus);
+    // The grid's own commands beside the element's.
+    Target().OnCommand(CMD_APPEND_ROW, [this] { OnClickedAppend(); });
+    Target().OnCommand(CMD_DELETE_ROW, [this] { OnClickedDelete(); });
+    Target().OnCommand(CMD_EXPAND_GRID, [this] { CreateExpandedTable(); });
 }
 
 CGridWnd::~CGridWnd() { delete m_border; }
@@ -381,6 +387,51 @@ void CGridWnd::DrawCellBorder(CCell* cell) {
 }
 
 void CGridWnd::paintEvent(QPaintEvent*) {
+    // The cells show the values; the grid paints its background and label area.
     QPainter painter(this);
     painter.fillRect(rect(), InterfaceBrush(0));
+    PaintLabel(painter);
+}
+
+bool CGridWnd::PassDeleteKey(CCell* cell) {
+    auto* window = dynamic_cast<CCellWnd*>(cell);
+    CEd* ed = window ? window->Edit() : nullptr;
+    // A Delete that came from the edit box has been handled there already.
+    if (!ed || ed->hasFocus()) return false;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(ed, &press);
+    return true;
+}
+
+void CGridWnd::mousePressEvent(QMouseEvent* event) {
+    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (!(IsInTable() && ctrl)) CVisual::mousePressEvent(event);
+    OnLButtonDown(ctrl);
+}
+
+void CGridWnd::keyPressEvent(QKeyEvent* event) {
+    OnKeyDown(EditKeyOf(event->key()), (event->modifiers() & Qt::ShiftModifier) || event->key() == Qt::Key_Backtab,
+              (event->modifiers() & Qt::ControlModifier) != 0);
+    event->accept();
+}
+
+void CGridWnd::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    CMenu menu;
+    CreateMenu(menu);
+    if (menu.GetCount() == 0) return;
+    if (const unsigned id = TrackMenu(menu, event->globalPos(), this)) OnGridCommand(id);
+}
+
+void CGridWnd::PostNcDestroy() {
+    if (IsInLargeTable()) deleteLater();
+}
+
+void CGridWnd::closeEvent(QCloseEvent* event) {
+    CVisual::closeEvent(event);
+    if (event->isAccepted()) PostNcDestroy();
 }

@@ -150,6 +150,17 @@ void CVisual::LayoutLabel(QPainter& painter) {
 }
 
 void CVisual::Paint(QPainter& painter) {
+    PaintLabel(painter);
+    CEngine* engine = OrvixCore() ? &OrvixCore()->Engine() : nullptr;
+    CFn* reading = engine ? engine->GetCurrentCalcFn() : nullptr;
+    if (engine) engine->SetCurrentCalcFn(nullptr);
+    CAttrView::SetCurrentAttr(m_attr);
+    Display();
+    CAttrView::SetCurrentAttr(nullptr);
+    if (engine) engine->SetCurrentCalcFn(reading);
+}
+
+void CVisual::PaintLabel(QPainter& painter) {
     painter.setFont(InterfaceNormalFont());
     painter.setBackgroundMode(Qt::TransparentMode);
     LayoutLabel(painter);
@@ -165,13 +176,6 @@ void CVisual::Paint(QPainter& painter) {
         painter.setPen(Qt::black);
         painter.drawText(m_textRect, TextFlags(m_labelAlignment), m_labelText);
     }
-    CEngine* engine = OrvixCore() ? &OrvixCore()->Engine() : nullptr;
-    CFn* reading = engine ? engine->GetCurrentCalcFn() : nullptr;
-    if (engine) engine->SetCurrentCalcFn(nullptr);
-    CAttrView::SetCurrentAttr(m_attr);
-    Display();
-    CAttrView::SetCurrentAttr(nullptr);
-    if (engine) engine->SetCurrentCalcFn(reading);
 }
 
 void CVisual::paintEvent(QPaintEvent*) {

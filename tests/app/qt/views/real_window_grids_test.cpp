@@ -74,20 +74,22 @@ void Settle() {
 
 class ShownGrid : public CGridWnd {
 public:
-    ShownGrid(QWidget* parent, CAttr* attr, int rows, int x, int y) : CGridWnd(parent) {
-        pref.ViewRows = rows;
-        pref.ViewCols = 1;
+    /// One value per cell along a line, so that Tab moves from value to value.
+    ShownGrid(QWidget* parent, CAttr* attr, int values, int x, int y) : CGridWnd(parent) {
+        SetHorizontal(1);
+        pref.ViewRows = 1;
+        pref.ViewCols = values;
         m_attr = attr;
         m_pref = &pref;
         LinkAttr(attr);
         const InterfaceMetrics& metrics = InterfaceMetricsRecord();
-        setGeometry(x, y, metrics.cellWidth + 2, rows * metrics.lineHeight + 2);
-        RecreateCells(0, 0, metrics.cellWidth, rows, 1);
+        setGeometry(x, y, values * metrics.cellWidth + 2, metrics.lineHeight + 2);
+        RecreateCells(0, 0, metrics.cellWidth, 1, values);
         Display();
         show();
     }
     void AdjustSize(int) override {}
-    CCellWnd* Cell(int row) const { return dynamic_cast<CCellWnd*>(GetCell(row, 0)); }
+    CCellWnd* Cell(int index) const { return dynamic_cast<CCellWnd*>(GetCell(0, index)); }
     CVisualPref pref{nullptr};
 };
 
@@ -133,7 +135,7 @@ TEST(RealWindowGrids, SixCellStatesAndATypedValue) {
     EXPECT_NE(grids[0]->GetAttr()->GetFn(), nullptr) << "the computed parameter has its function";
 
     CAttr* depth = testenv::CatalogCore::Attr(file, "GX_DEPTH");
-    auto typed = std::make_unique<ShownGrid>(&window, depth, 3, 280, 10);
+    auto typed = std::make_unique<ShownGrid>(&window, depth, 3, 120, 230);
     Settle();
     std::printf("SHOWN\n");
     std::fflush(stdout);

@@ -99,6 +99,35 @@ TEST_F(TableWindows, AVerticalTableSharesOneScrollBarOverItsGrids) {
     delete table;
 }
 
+TEST_F(TableWindows, KeysMoveAcrossTheGridsAndTheWholeTableFollows) {
+    CTablePref* pref = General().NewTablePref(0, 0, 3, 1, 2, 0);
+    for (const char* name : {"TW_DEPTH", "TW_SAND", "TW_CLAY"}) pref->AppendParam(name, 2, 1, 0);
+    auto* table = new CTableWnd(*pref, &view);
+    table->CreateInside(&window);
+    ASSERT_EQ(table->Grids().size(), 3u);
+    CTableGridWnd* depths = table->Grids()[0];
+    CTableGridWnd* sand = table->Grids()[1];
+    CTableGridWnd* clay = table->Grids()[2];
+    EXPECT_EQ(table->TabOrder(), (CTabOrder{depths, sand, clay}));
+    depths->SelectCell(0, -1);
+    depths->DoNavigate(KEY_TAB, 0, 0, 1);
+    EXPECT_EQ(GridSelection().owner, sand) << "Tab goes on to the next column";
+    sand->DoNavigate(KEY_END, 0, 1, 1);
+    CAttr* depth = testenv::CatalogCore::Attr(soil, "TW_DEPTH");
+    EXPECT_EQ(depth->GetCurIndex(0), 5);
+    for (CTableGridWnd* grid : {depths, sand, clay}) {
+        const std::string name = grid->GetAttr()->GetName();
+        EXPECT_EQ(grid->GetRowOffset(), 3) << name;
+        // The cells show the rows of the new offset already.
+        const std::string shown = grid->GetCell(2, 0)->GetText();
+        grid->Display();
+        EXPECT_EQ(grid->GetCell(2, 0)->GetText(), shown) << name;
+    }
+    EXPECT_EQ(table->Bar()->value(), 3) << "the table's bar follows";
+    delete table;
+    GridSelection().Reset();
+}
+
 TEST_F(TableWindows, AHorizontalTableStacksItsGridsAndScrollsAcross) {
     CTablePref& pref = MakePref(TPF_HORIZONTAL);
     auto* table = new CTableWnd(pref, &view);

@@ -396,10 +396,13 @@ void CGridWnd::paintEvent(QPaintEvent*) {
 bool CGridWnd::PassDeleteKey(CCell* cell) {
     auto* window = dynamic_cast<CCellWnd*>(cell);
     CEd* ed = window ? window->Edit() : nullptr;
-    // A Delete that came from the edit box has been handled there already.
-    if (!ed || ed->hasFocus()) return false;
+    // Only a Delete pressed on the grid itself goes on, once: one from an edit box (the one
+    // passed on included) was handled there.
+    if (!ed || m_passingDelete || !hasFocus()) return false;
+    m_passingDelete = true;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(ed, &press);
+    m_passingDelete = false;
     return true;
 }
 

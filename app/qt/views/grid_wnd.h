@@ -120,6 +120,7 @@ private:
     QPointer<QWidget> m_border;
     QScrollBar* m_bar = nullptr;
     bool m_settingBar = false;
+    bool m_passingDelete = false;
 };
 
 /// The key of a key press in the edit box's table.

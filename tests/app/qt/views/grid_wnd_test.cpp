@@ -15,6 +15,7 @@
 #include "app/interface_res.h"
 #include "app/qt/interface_qt.h"
 #include "app/qt/views/grid_wnd.h"
+#include "app/qt/views/visual_wnd.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/bool_attr.h"
 #include "framework/core/command.h"
@@ -218,6 +219,56 @@ TEST_F(GridWindows, ARefusedTextIsShownAgainAndUndoRestores) {
     EXPECT_DOUBLE_EQ(Value(0), 1.0);
     grid.Display();
     EXPECT_EQ(grid.Ed(0)->text().toDouble(), 1.0);
+}
+
+TEST_F(GridWindows, TheGridIsAnElementWithItsLabelAreaCommandsAndKeys) {
+    PlainGrid grid(&window, depth, 3, PlainGrid::DOWN);
+    grid.show();
+    grid.pref.HeaderSize = 3;
+    auto* element = dynamic_cast<CVisual*>(&grid);
+    ASSERT_NE(element, nullptr) << "a grid's window is an element";
+    element->SetLabelRect();
+    const InterfaceMetrics& m = InterfaceMetricsRecord();
+    EXPECT_EQ(element->LabelRect(), QRect(QPoint(1, 1), QPoint(3 * m.cellWidth - 1, m.lineHeight - 1)));
+
+    // Commands 300 and 400 are the grid's: a row after the current one, then the current row.
+    depth->SetCurIndex(1, 0, 0);
+    ASSERT_TRUE(grid.RouteToElement(CMD_APPEND_ROW));
+    EXPECT_EQ(depth->GetSize(), 4);
+    EXPECT_DOUBLE_EQ(Value(1), 2.0);
+    EXPECT_DOUBLE_EQ(Value(3), 3.0);
+    depth->SetCurIndex(0, 0, 0);
+    ASSERT_TRUE(grid.RouteToElement(CMD_DELETE_ROW));
+    EXPECT_EQ(depth->GetSize(), 3);
+    EXPECT_DOUBLE_EQ(Value(0), 2.0);
+    ASSERT_TRUE(catalog.core.Commands().Undo());
+    EXPECT_EQ(depth->GetSize(), 4);
+    EXPECT_DOUBLE_EQ(Value(0), 1.0) << "one Undo brings the deleted row back";
+
+    // The grid's own keys: Insert appends; Delete goes to the current cell's edit box.
+    grid.setFocus();
+    QApplication::processEvents();
+    depth->SetCurIndex(0, 0, 0);
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(depth->GetSize(), 5);
+    depth->SetCurIndex(0, 0, 0);
+    grid.Ed(0)->PutText("78");
+    grid.Ed(0)->setCursorPosition(0);
+    grid.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.hasFocus());
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_DOUBLE_EQ(Value(0), 8.0) << "the edit box deleted and stored at once";
+    EXPECT_TRUE(grid.ChangeMark()) << "the change mark is set for the next commit";
+
+    // A click beside the cells selects all rows.
+    const QPoint beside(grid.width() - 5, 1);
+    ASSERT_EQ(grid.childAt(beside), nullptr);
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, beside);
+    EXPECT_EQ(GridSelection().owner, &grid);
+    EXPECT_EQ(GridSelection().state, CSelection::ROWS);
+    EXPECT_EQ(GridSelection().lastRow, depth->GetSize() - 1);
+    EXPECT_TRUE(grid.Cell(2)->IsSelectAll());
 }
 
 TEST_F(GridWindows, ButtonsAndTheScrollBar) {

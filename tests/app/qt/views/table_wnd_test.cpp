@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -126,6 +127,24 @@ TEST_F(TableWindows, KeysMoveAcrossTheGridsAndTheWholeTableFollows) {
     EXPECT_EQ(table->Bar()->value(), 3) << "the table's bar follows";
     delete table;
     GridSelection().Reset();
+}
+
+TEST_F(TableWindows, ALargeTablesGridGoesWithItsWindow) {
+    for (bool large : {true, false}) {
+        CTablePref& pref = MakePref(0);
+        auto* table = new CTableWnd(pref, &view, large);
+        table->CreateInside(&window);
+        ASSERT_EQ(table->Grids().size(), 2u);
+        QPointer<CTableGridWnd> closed = table->Grids()[1];
+        EXPECT_EQ(closed->IsInLargeTable(), large);
+        closed->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(closed.isNull(), large) << "large " << large;
+        EXPECT_EQ(table->Grids().size(), large ? 1u : 2u);
+        EXPECT_EQ(table->TabOrder().size(), large ? 1u : 2u) << "a grid that goes leaves its group";
+        delete table;  // the table deletes the grids it still holds, once
+        EXPECT_TRUE(closed.isNull());
+    }
 }
 
 TEST_F(TableWindows, AHorizontalTableStacksItsGridsAndScrollsAcross) {

@@ -7,12 +7,14 @@
 #include <cctype>
 
 #include "app/views/attr_view.h"
+#include "app/views/clipboard.h"
 #include "app/views/table_base.h"
 #include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
 #include "framework/catalog/swatch.h"
+#include "framework/core/attr_commands.h"
 #include "framework/core/command.h"
 #include "framework/core/folder.h"
 #include "framework/core/interface_metrics.h"
@@ -720,6 +722,82 @@ void CGrid::ScrollToCurrentElement(int focus) {
         if (CCell* cell = GetCell(r - GetRowOffset(), c - GetColOffset())) FocusCell(cell);
     }
     UpdateSelState(0);
+}
+
+namespace {
+
+/// The columns of a selection: the first and last index of dimension 1, 0 for a parameter
+/// without one.
+void SelectedColumns(const CSelection& sel, int& first, int& last) {
+    first = std::max(0, sel.firstCol);
+    last = std::max(first, sel.lastCol);
+}
+
+void ClipboardMessage(int number) { AppMessageBox(TitlesFromUINT(number, 0)); }
+
+}  // namespace
+
+bool CGrid::Copy() {
+    CSelection& sel = GridSelection();
+    // Checked before the clipboard is touched: a copy of nothing keeps what it holds.
+    if (!m_attr || !sel.IsActive() || sel.owner != this) return false;
+    sel.Normalize();
+    int first1 = 0, last1 = 0;
+    SelectedColumns(sel, first1, last1);
+    const std::string text = ClipboardBlockText(m_attr, std::max(0, sel.firstRow), sel.lastRow, first1, last1);
+    if (const int failure = PutClipboardText(text)) {
+        ClipboardMessage(failure);
+        return false;
+    }
+    return true;
+}
+
+bool CGrid::Paste() {
+    if (!m_attr || !CanUserEdit()) return false;
+    CSelection& sel = GridSelection();
+    if (sel.state != CSelection::ROWS || sel.owner != this) return false;
+    sel.Normalize();
+    std::string text;
+    if (const int failure = GetClipboardText(text)) {
+        ClipboardMessage(failure);
+        return false;
+    }
+    // The text's own lines only: the end of the text is no further line to paste.
+    const int selected = std::abs(sel.lastRow - sel.firstRow) + 1;
+    const int lines = std::min(ClipboardVerifyLines(text.c_str(), static_cast<int>(text.size()) + 1, selected, 1),
+                               ClipboardCountLines(text.c_str(), static_cast<unsigned>(text.size())));
+    if (lines <= 0) {
+        ClipboardMessage(kClipboardBadText);
+        return false;
+    }
+    int first1 = 0, last1 = 0;
+    SelectedColumns(sel, first1, last1);
+    const int variant = m_attr->GetVariant(-1);
+    const std::string unit = m_attr->GetTemplateUnit();
+    COrvixCore* core = m_attr->GetCore();
+    bool changed = false;
+    const char* at = text.c_str();
+    for (int line = 0; line < lines; ++line) {
+        const int r = sel.firstRow + line;
+        for (int c = first1; c <= last1; ++c) {
+            const std::string field = ReadClipboardField(at);
+            const int index = m_attr->FlatIndex(r, c);
+            const std::string before = m_attr->GetStr(index);
+            m_attr->SetStr(field.c_str(), r, c, variant, unit.c_str());
+            const std::string after = m_attr->GetStr(index);
+            if (after == before) continue;
+            changed = true;
+            // Recorded in the paste's group, so that one Undo gives every cell back.
+            auto* store = new CCmdStore(m_attr, before, after, index);
+            if (!core || !core->Commands().AddToGroup(store)) delete store;
+        }
+        SkipClipboardLineEnd(at);
+    }
+    if (changed) {
+        m_attr->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
+        m_attr->SetCalcFn("");
+    }
+    return true;
 }
 
 void CGrid::LinkTabOrder(CTabOrder* group) {

@@ -58,6 +58,11 @@ struct CellColours {
 /// Widths of a cell's buttons.
 inline constexpr int kDrillWidth = 14;
 inline constexpr int kCaretWidth = 12;
+/// Messages of the clipboard's steps.
+inline constexpr int kClipboardCannotOpen = 2131;
+inline constexpr int kClipboardCannotSet = 2134;
+inline constexpr int kClipboardNoText = 2136;
+inline constexpr int kClipboardBadText = 2137;
 /// The grid's row commands.
 enum GridCommand : unsigned { CMD_APPEND_ROW = 300, CMD_DELETE_ROW = 400 };
 /// Control numbers inside a grid and a cell.
@@ -182,6 +187,13 @@ public:
     void DoInvalidate(const char* name, int erase) override;
     void Scroll(const char* dimension, int position) override;
     void SetText(int index, const std::string& text) override;
+    /// The selected block of this grid onto the clipboard as text; false (the clipboard
+    /// untouched) without a selection of this grid or when the clipboard fails.
+    bool Copy() override;
+    /// The clipboard's lines into the selected rows of this grid, as many rows as the text has
+    /// lines; each changed value recorded in the open group. False when the user may not edit,
+    /// without a rows selection of this grid, or when the clipboard or its text fails.
+    bool Paste() override;
 
     // Orientation and accessors.
     int GetNumCols() const { return static_cast<int>(m_cols.size()); }
@@ -315,6 +327,11 @@ protected:
     virtual void TakeFocus() {}
     /// Gives the keyboard focus to a cell.
     virtual void FocusCell(CCell*) {}
+    /// Puts the text on the clipboard (replacing what was there); 0, or the message number of
+    /// the step that failed.
+    virtual int PutClipboardText(const std::string&) { return kClipboardCannotOpen; }
+    /// The clipboard's text; 0, or the message number of the step that failed.
+    virtual int GetClipboardText(std::string&) { return kClipboardCannotOpen; }
     /// Hands the Delete key to the cell's edit box; false when the edit box had it already.
     virtual bool PassDeleteKey(CCell*) { return true; }
     /// Draws the first cell with the swatch of a graphic parameter.

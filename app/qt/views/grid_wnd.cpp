@@ -2,10 +2,13 @@
 #include "app/qt/views/grid_wnd.h"
 
 #include <QColorDialog>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -13,9 +16,11 @@
 #include "app/qt/interface_qt.h"
 #include "app/qt/erovan2_app.h"
 #include "app/qt/main_frame.h"
+#include "app/qt/dialogs/small_dialogs.h"
 #include "app/qt/views/attr_view_wnd.h"
 #include "app/qt/views/drop_wnd.h"
 #include "app/qt/views/visual_wnd.h"
+#include "app/views/clipboard.h"
 #include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/swatch.h"
@@ -416,7 +421,33 @@ void CGridWnd::mousePressEvent(QMouseEvent* event) {
     OnLButtonDown(ctrl);
 }
 
+int CGridWnd::PutClipboardText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return kClipboardCannotOpen;
+    clipboard->setText(DialogText(text));
+    return 0;
+}
+
+int CGridWnd::GetClipboardText(std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return kClipboardCannotOpen;
+    const QMimeData* data = clipboard->mimeData();
+    if (!data || !data->hasText()) return kClipboardNoText;
+    text = data->text().toStdString();
+    return 0;
+}
+
 void CGridWnd::keyPressEvent(QKeyEvent* event) {
+    // The clipboard keys of the grid itself (its rows selected by a click beside the cells).
+    if (event->matches(QKeySequence::Copy)) {
+        Copy();
+        return event->accept();
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        UserCmdPaste(new CCmdPaste(this));
+        Display();
+        return event->accept();
+    }
     OnKeyDown(EditKeyOf(event->key()), (event->modifiers() & Qt::ShiftModifier) || event->key() == Qt::Key_Backtab,
               (event->modifiers() & Qt::ControlModifier) != 0);
     event->accept();

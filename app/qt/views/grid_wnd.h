@@ -109,6 +109,9 @@ protected:
     void PaintSwatch(CCell* cell) override;
     void DrawCellBorder(CCell* cell) override;
     bool PassDeleteKey(CCell* cell) override;
+    /// The system clipboard as text: bytes shown as the interface shows them out, UTF-8 in.
+    int PutClipboardText(const std::string& text) override;
+    int GetClipboardText(std::string& text) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -149,6 +149,8 @@ TEST_F(GridNavigation, PagesMoveByTheVisibleRowsAndStopAtTheEnd) {
 TEST_F(GridNavigation, TheEndsMoveAcrossTheGroupCyclically) {
     CAttr* rows = Attr("NV_ROWS");
     CAttr* other = Attr("NV_OTHER");
+    // The groups outlive their grids, as a view's and a table's do.
+    CTabOrder group, alone;
     NavGrid first(rows, 3, 1), second(other, 2, 1);
     second.SetColOffset(0);
 
@@ -158,7 +160,6 @@ TEST_F(GridNavigation, TheEndsMoveAcrossTheGroupCyclically) {
     EXPECT_EQ(first.Current().first, 0);
     EXPECT_EQ(GridSelection().owner, nullptr);
 
-    CTabOrder group;
     CUnusedVisual placeholder(nullptr);
     first.LinkTabOrder(&group);
     group.push_back(&placeholder);
@@ -185,7 +186,6 @@ TEST_F(GridNavigation, TheEndsMoveAcrossTheGroupCyclically) {
     EXPECT_EQ(other->GetCurIndex(0), 1);
 
     // The only grid of its group answers itself.
-    CTabOrder alone;
     second.LinkTabOrder(&alone);
     EXPECT_EQ(group, (CTabOrder{&first, &placeholder})) << "linking elsewhere leaves the old group";
     other->SetCurIndex(2, 0, 0);
@@ -205,7 +205,7 @@ TEST_F(GridNavigation, TheEndsMoveAcrossTheGroupCyclically) {
         EXPECT_EQ(group.size(), 3u);
     }
     EXPECT_EQ(group, (CTabOrder{&first, &placeholder}));
-    group.clear();
+    std::erase(group, &placeholder);
 }
 
 TEST_F(GridNavigation, TheCancelRuleOfOutsideCallers) {

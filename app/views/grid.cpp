@@ -484,8 +484,13 @@ void CGrid::SelectCell(int dim0, int dim1) {
     sel.state = CSelection::CELLS;
     sel.firstRow = sel.lastRow = std::min(m_attr->Dims().GetSize(0) - 1, a);
     sel.firstCol = sel.lastCol = std::min(m_attr->Dims().GetSize(1) - 1, b);
-    sel.firstParam = sel.lastParam = -1;
+    sel.firstParam = sel.lastParam = TablePosition();
     UpdateSelState(1);
+}
+
+int CGrid::TablePosition() const {
+    const CTablePref* table = m_parentTable ? m_parentTable->GetTablePref() : nullptr;
+    return table && m_attr ? table->FindParamIndex(m_attr->GetName().c_str()) : -1;
 }
 
 void CGrid::UpdateSelState(int repaint) {
@@ -494,7 +499,7 @@ void CGrid::UpdateSelState(int repaint) {
     // The grid's place among the parameters of its table; -1 outside a table. A table's
     // dimension-1 parameter never shows selected cells.
     const CTablePref* table = m_parentTable ? m_parentTable->GetTablePref() : nullptr;
-    const int p = table && m_attr ? table->FindParamIndex(m_attr->GetName().c_str()) : -1;
+    const int p = TablePosition();
     if (table && (p < 0 || !m_attr || table->GetDim1() == m_attr->GetName())) applies = false;
     const bool dimension = IsDimension();
     for (int c = 0; c < GetNumCols(); ++c)
@@ -545,7 +550,7 @@ void CGrid::ChildReceivedFocus(CCell* cell) {
     sel.state = CSelection::CELLS;
     sel.firstRow = sel.lastRow = i0;
     sel.firstCol = sel.lastCol = i1;
-    sel.firstParam = sel.lastParam = -1;
+    sel.firstParam = sel.lastParam = TablePosition();
     cell->SetSelectAll(true);
 }
 

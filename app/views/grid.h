@@ -341,6 +341,10 @@ protected:
 
 private:
     void SetBarPosition(int position);
+    /// The grid's place among the parameters of its table; -1 outside a table. A cell the
+    /// grid selects names it as the selection's parameter range, so that a table's grid marks
+    /// the cell it selects.
+    int TablePosition() const;
     /// The parameter a row change goes to: the root of the first dimension, or the attribute.
     CAttr* RowTarget() const;
     /// The group is left without touching the preference, which may be gone.

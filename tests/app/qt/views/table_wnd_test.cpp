@@ -125,6 +125,11 @@ TEST_F(TableWindows, KeysMoveAcrossTheGridsAndTheWholeTableFollows) {
         EXPECT_EQ(grid->GetCell(2, 0)->GetText(), shown) << name;
     }
     EXPECT_EQ(table->Bar()->value(), 3) << "the table's bar follows";
+    auto* current = dynamic_cast<CCellWnd*>(sand->GetCell(2, 0));
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->IsSelectAll()) << "the cell moved to is the selected one";
+    EXPECT_TRUE(current->Edit()->hasFocus());
+    EXPECT_EQ(current->Edit()->selectedText(), current->Edit()->text()) << "its text shown all selected";
     delete table;
     GridSelection().Reset();
 }

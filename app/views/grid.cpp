@@ -7,11 +7,14 @@
 #include <cctype>
 
 #include "app/views/attr_view.h"
+#include "app/views/clipboard.h"
 #include "app/views/table_base.h"
 #include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
+#include "framework/catalog/param_access.h"
 #include "framework/catalog/swatch.h"
+#include "framework/core/attr_commands.h"
 #include "framework/core/command.h"
 #include "framework/core/folder.h"
 #include "framework/core/interface_metrics.h"
@@ -218,6 +221,7 @@ EditAction EditKeyAction(EditKey key, const EditState& state) {
 CGrid::CGrid() = default;
 
 CGrid::~CGrid() {
+    LeaveTabOrder();
     if (GridSelection().owner == this) GridSelection().Reset();
     for (auto& column : m_cols)
         for (CCell* cell : column) delete cell;
@@ -480,16 +484,23 @@ void CGrid::SelectCell(int dim0, int dim1) {
     sel.state = CSelection::CELLS;
     sel.firstRow = sel.lastRow = std::min(m_attr->Dims().GetSize(0) - 1, a);
     sel.firstCol = sel.lastCol = std::min(m_attr->Dims().GetSize(1) - 1, b);
-    sel.firstParam = sel.lastParam = -1;
+    sel.firstParam = sel.lastParam = TablePosition();
     UpdateSelState(1);
+}
+
+int CGrid::TablePosition() const {
+    const CTablePref* table = m_parentTable ? m_parentTable->GetTablePref() : nullptr;
+    return table && m_attr ? table->FindParamIndex(m_attr->GetName().c_str()) : -1;
 }
 
 void CGrid::UpdateSelState(int repaint) {
     const CSelection& sel = GridSelection();
-    const bool applies = sel.IsActive() && sel.owner == this;
-    // The grid's place among the parameters of its table; -1 outside a table.
+    bool applies = sel.IsActive() && sel.owner == this;
+    // The grid's place among the parameters of its table; -1 outside a table. A table's
+    // dimension-1 parameter never shows selected cells.
     const CTablePref* table = m_parentTable ? m_parentTable->GetTablePref() : nullptr;
-    const int p = table && m_attr ? table->FindParamIndex(m_attr->GetName().c_str()) : -1;
+    const int p = TablePosition();
+    if (table && (p < 0 || !m_attr || table->GetDim1() == m_attr->GetName())) applies = false;
     const bool dimension = IsDimension();
     for (int c = 0; c < GetNumCols(); ++c)
         for (int r = 0; r < GetNumRows(); ++r) {
@@ -539,26 +550,310 @@ void CGrid::ChildReceivedFocus(CCell* cell) {
     sel.state = CSelection::CELLS;
     sel.firstRow = sel.lastRow = i0;
     sel.firstCol = sel.lastCol = i1;
-    sel.firstParam = sel.lastParam = -1;
+    sel.firstParam = sel.lastParam = TablePosition();
     cell->SetSelectAll(true);
 }
 
-CCell* CGrid::NeighbourCell(const CCell* cell, bool forward) const {
-    int row = -1, col = -1;
-    if (!FindCellIndex(cell, row, col)) return nullptr;
-    const int rows = GetNumRows();
-    const int count = rows * GetNumCols();
-    const int place = (col * rows + row + (forward ? 1 : count - 1)) % count;
-    return GetCell(place % rows, place / rows);
+void CGrid::ExtendSel(int dRows, int dCols) {
+    if (!m_attr) return;
+    CSelection& sel = GridSelection();
+    if (sel.IsActive() && sel.owner != this) sel.Clear();
+    if (sel.IsActive()) {
+        auto clampTo = [](int value, int size) { return std::max(0, std::min(value, size - 1)); };
+        sel.lastRow = clampTo(sel.lastRow + dRows, m_attr->Dims().GetSize(0));
+        sel.lastCol = clampTo(sel.lastCol + dCols, m_attr->Dims().GetSize(1));
+        return;
+    }
+    sel.owner = this;
+    if (sel.state == CSelection::PARAMS || sel.state == CSelection::ROWS || sel.state == CSelection::CELLS) {
+        if (const int cur0 = m_attr->GetCurIndex(0); cur0 >= 0) sel.lastRow = cur0;
+        if (const int cur1 = m_attr->GetCurIndex(1); cur1 >= 0) sel.lastCol = cur1;
+    }
 }
 
-void CGrid::OnNavigate(int key, bool shift, bool) {
-    if (key != KEY_TAB) return;
-    CCell* current = nullptr;
+void CGrid::OnLButtonDown(bool) {
+    if (!m_attr) return;
+    TakeFocus();
+    CSelection& sel = GridSelection();
+    sel.Clear();
+    sel.owner = this;
+    SelectAttr(-1, -1);
+    sel.state = CSelection::ROWS;
+    sel.firstRow = 0;
+    sel.lastRow = std::max(0, m_attr->Dims().GetSize(0) - 1);
+    UpdateSelState(1);
+}
+
+void CGrid::OnNavigate(int key, int shift, int ctrl) {
+    CSelection& sel = GridSelection();
+    if (CAttrView::IsLive(m_view)) {
+        if (sel.IsActive() && sel.owner != this) sel.Clear();
+        sel.owner = this;
+    }
+    DoNavigate(key, shift, ctrl, 1);
+}
+
+namespace {
+
+enum class Move {
+    PREV0, NEXT0, PREV1, NEXT1, PAGE_BACK0, PAGE_FORWARD0, PAGE_BACK1, PAGE_FORWARD1,
+    FIRST_COLUMN, LAST_COLUMN, FIRST0, LAST0, ALL_FIRST, ALL_LAST, STAY, CANCEL, APPEND, DELETE_KEY, NONE,
+};
+
+Move MoveOfKey(int key, bool ctrl, bool vertical) {
+    switch (key) {
+        case KEY_UP: return vertical ? Move::PREV0 : Move::PREV1;
+        case KEY_DOWN: return vertical ? Move::NEXT0 : Move::NEXT1;
+        case KEY_LEFT: return vertical ? Move::PREV1 : Move::PREV0;
+        case KEY_RIGHT: return vertical ? Move::NEXT1 : Move::NEXT0;
+        case KEY_PAGE_UP: return vertical ? Move::PAGE_BACK0 : Move::PAGE_BACK1;
+        case KEY_PAGE_DOWN: return vertical ? Move::PAGE_FORWARD0 : Move::PAGE_FORWARD1;
+        case KEY_HOME: return ctrl ? Move::ALL_FIRST : vertical ? Move::FIRST_COLUMN : Move::FIRST0;
+        case KEY_END: return ctrl ? Move::ALL_LAST : vertical ? Move::LAST_COLUMN : Move::LAST0;
+        case KEY_ENTER: return Move::STAY;
+        case KEY_ESCAPE: return Move::CANCEL;
+        case KEY_INSERT: return Move::APPEND;
+        case KEY_DELETE: return Move::DELETE_KEY;
+        default: return Move::NONE;
+    }
+}
+
+bool IsMoveKey(int key) {
+    switch (key) {
+        case KEY_ENTER: case KEY_ESCAPE: case KEY_INSERT: case KEY_UP: case KEY_DOWN: case KEY_LEFT:
+        case KEY_RIGHT: case KEY_PAGE_UP: case KEY_PAGE_DOWN: case KEY_HOME: case KEY_END:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void CGrid::DoNavigate(int key, int shift, int ctrl, int focus) {
+    if (!m_attr) return;
+    // A text typed into the focused cell is stored before the move: a store makes its own
+    // element current, so on the focus loss after the move it would take the move back.
     for (const auto& column : m_cols)
         for (CCell* cell : column)
-            if (cell->HasFocus()) current = cell;
-    if (CCell* next = NeighbourCell(current, !shift)) FocusCell(next);
+            if (cell->HasFocus()) cell->Commit(cell->GetText());
+    const int cur0 = m_attr->GetCurIndex(0), cur1 = m_attr->GetCurIndex(1);
+    const int size0 = m_attr->Dims().GetSize(0), size1 = m_attr->Dims().GetSize(1);
+    const int page0 = IsVert() ? GetNumRows() : GetNumCols();
+    const int page1 = IsVert() ? GetNumCols() : GetNumRows();
+    if (key == KEY_TAB) {
+        key = shift == 1 ? KEY_LEFT : KEY_RIGHT;
+        if (shift == 1) shift = 0;
+    }
+    // A caller from outside (shift -1) keeps the selection of a parameter the user may not edit.
+    const bool keepsSelection = shift == -1 && !CanUserEdit();
+    if (key == KEY_DELETE || (IsMoveKey(key) ? !keepsSelection : !ctrl)) CancelVisualSel(1);
+
+    CGrid* mover = this;
+    int a = -1, b = -1;
+    auto neighbour = [this](bool forward) { return m_tabOrder ? TabOrderNeighbour(*m_tabOrder, this, forward) : nullptr; };
+    switch (MoveOfKey(key, ctrl != 0, IsVert())) {
+        case Move::PREV0:
+            if (cur0 > 0) a = cur0 - 1;
+            else if ((mover = neighbour(false))) a = mover->GetMaxRows() - 1, b = mover->GetMaxCols() - 1;
+            break;
+        case Move::NEXT0:
+            if (cur0 < size0 - 1) a = cur0 + 1;
+            else if ((mover = neighbour(true))) a = 0, b = 0;
+            break;
+        case Move::PREV1:
+            if (cur1 > 0) b = cur1 - 1;
+            else if ((mover = neighbour(false))) a = cur0, b = mover->GetMaxCols() - 1;
+            break;
+        case Move::NEXT1:
+            if (cur1 < size1 - 1) b = cur1 + 1;
+            else if ((mover = neighbour(true))) a = cur0, b = mover->GetColOffset();
+            break;
+        case Move::PAGE_BACK0: a = std::max(0, cur0 - page0), b = cur1; break;
+        case Move::PAGE_FORWARD0: a = std::min(size0 - 1, cur0 + page0), b = cur1; break;
+        case Move::PAGE_BACK1: a = cur0, b = std::max(0, cur1 - page1); break;
+        case Move::PAGE_FORWARD1: a = cur0, b = std::min(size1 - 1, cur1 + page1); break;
+        case Move::FIRST_COLUMN: b = 0; break;
+        case Move::LAST_COLUMN: b = size1 - 1; break;
+        case Move::FIRST0: a = 0; break;
+        case Move::LAST0: a = size0 - 1; break;
+        case Move::ALL_FIRST: a = 0, b = 0; break;
+        case Move::ALL_LAST: a = size0 - 1, b = size1 - 1; break;
+        case Move::CANCEL:
+            if (!keepsSelection) CancelVisualSel(1);
+            return;
+        case Move::APPEND:
+            OnClickedAppend();
+            return;
+        case Move::DELETE_KEY:
+            if (CCell* cell = GetCurrentCell(); cell && cell->HasEditBox() && CanUserEdit() && PassDeleteKey(cell))
+                SetChangeMark(true);
+            return;
+        case Move::STAY:
+        case Move::NONE:
+            return;
+    }
+    if (!mover) return;
+    mover->SelectCell(a, b);
+    mover->ScrollToCurrentElement(focus);
+}
+
+void CGrid::ScrollToCurrentElement(int focus) {
+    if (IsUnusedVisual() || !m_attr) return;
+    const int r = GetAttrRowIndex(), c = GetAttrColIndex();
+    const int rows = GetNumRows(), cols = GetNumCols();
+    int rowOffset = GetRowOffset(), colOffset = GetColOffset();
+    if (r < rowOffset) rowOffset = r;
+    else if (rows > 0 && r - rowOffset >= rows) rowOffset = r - rows + 1;
+    if (c < colOffset) colOffset = c;
+    else if (cols > 0 && c - colOffset >= cols) colOffset = c - cols + 1;
+    rowOffset = std::max(0, rowOffset);
+    colOffset = std::max(0, colOffset);
+    const int along0 = IsHor() ? colOffset : rowOffset;
+    const int along1 = IsHor() ? rowOffset : colOffset;
+    CAttr* root0 = m_attr->Dims().Root(0);
+    if (!root0) root0 = m_attr;
+    root0->ScrollVisuals(root0->GetName().c_str(), along0);
+    root0->ScrollDimVisuals(root0->GetName().c_str(), along0);
+    if (CAttr* root1 = m_attr->Dims().Root(1)) {
+        root1->ScrollVisuals(root1->GetName().c_str(), along1);
+        root1->ScrollDimVisuals(root1->GetName().c_str(), along1);
+    }
+    // The columns of a table move together, whatever their dimension texts name.
+    if (m_parentTable) m_parentTable->ScrollGridsTo(along0);
+    // A fixed dimension has no root to scroll through: the grid moves itself.
+    if (GetRowOffset() != rowOffset || GetColOffset() != colOffset) DoScroll(rowOffset, colOffset);
+    if (focus) {
+        if (CCell* cell = GetCell(r - GetRowOffset(), c - GetColOffset())) FocusCell(cell);
+    }
+    UpdateSelState(0);
+}
+
+namespace {
+
+/// The columns of a selection: the first and last index of dimension 1, 0 for a parameter
+/// without one.
+void SelectedColumns(const CSelection& sel, int& first, int& last) {
+    first = std::max(0, sel.firstCol);
+    last = std::max(first, sel.lastCol);
+}
+
+void ClipboardMessage(int number) { AppMessageBox(TitlesFromUINT(number, 0)); }
+
+}  // namespace
+
+bool CGrid::Copy() {
+    CSelection& sel = GridSelection();
+    // Checked before the clipboard is touched: a copy of nothing keeps what it holds.
+    if (!m_attr || !sel.IsActive() || sel.owner != this) return false;
+    sel.Normalize();
+    int first1 = 0, last1 = 0;
+    SelectedColumns(sel, first1, last1);
+    const std::string text = ClipboardBlockText(m_attr, std::max(0, sel.firstRow), sel.lastRow, first1, last1);
+    if (const int failure = PutClipboardText(text)) {
+        ClipboardMessage(failure);
+        return false;
+    }
+    return true;
+}
+
+bool CGrid::Paste() {
+    if (!m_attr || !CanUserEdit()) return false;
+    CSelection& sel = GridSelection();
+    if (sel.state != CSelection::ROWS || sel.owner != this) return false;
+    sel.Normalize();
+    std::string text;
+    if (const int failure = GetClipboardText(text)) {
+        ClipboardMessage(failure);
+        return false;
+    }
+    // The text's own lines only: the end of the text is no further line to paste.
+    const int selected = std::abs(sel.lastRow - sel.firstRow) + 1;
+    const int lines = std::min(ClipboardVerifyLines(text.c_str(), static_cast<int>(text.size()) + 1, selected, 1),
+                               ClipboardCountLines(text.c_str(), static_cast<unsigned>(text.size())));
+    if (lines <= 0) {
+        ClipboardMessage(kClipboardBadText);
+        return false;
+    }
+    int first1 = 0, last1 = 0;
+    SelectedColumns(sel, first1, last1);
+    const int variant = m_attr->GetVariant(-1);
+    const std::string unit = m_attr->GetTemplateUnit();
+    COrvixCore* core = m_attr->GetCore();
+    bool changed = false;
+    const char* at = text.c_str();
+    for (int line = 0; line < lines; ++line) {
+        const int r = sel.firstRow + line;
+        for (int c = first1; c <= last1; ++c) {
+            const std::string field = ReadClipboardField(at);
+            const int index = m_attr->FlatIndex(r, c);
+            const std::string before = m_attr->GetStr(index);
+            m_attr->SetStr(field.c_str(), r, c, variant, unit.c_str());
+            const std::string after = m_attr->GetStr(index);
+            if (after == before) continue;
+            changed = true;
+            // Recorded in the paste's group, so that one Undo gives every cell back.
+            auto* store = new CCmdStore(m_attr, before, after, index);
+            if (!core || !core->Commands().AddToGroup(store)) delete store;
+        }
+        SkipClipboardLineEnd(at);
+    }
+    if (changed) {
+        m_attr->AddParamsDepFnsToList(TRIGGER_EDIT, 0);
+        m_attr->SetCalcFn("");
+    }
+    return true;
+}
+
+void CGrid::LinkTabOrder(CTabOrder* group) {
+    if (!group) return;
+    if (m_tabOrder != group) LeaveTabOrder();
+    m_tabOrder = group;
+    group->push_back(this);
+}
+
+void CGrid::LeaveTabOrder() {
+    if (!m_tabOrder) return;
+    const auto at = std::find(m_tabOrder->begin(), m_tabOrder->end(), static_cast<CVisualBase*>(this));
+    if (at != m_tabOrder->end()) m_tabOrder->erase(at);
+    m_tabOrder = nullptr;
+}
+
+void CGrid::UnlinkTabOrder() {
+    if (!m_tabOrder) return;
+    LeaveTabOrder();
+    if (m_pref) m_pref->TableNum = -1;
+}
+
+CAttr* CGrid::RowTarget() const {
+    const std::string root = m_attr->Dims().GetRootName(0);
+    if (root.empty()) return m_attr;
+    return GetParamEx(root.c_str(), m_attr->GetFile(), 3);
+}
+
+int CGrid::OnClickedAppend() {
+    if (!CanAddDelete()) return 0;
+    BusyScope busy(m_attr->GetCore());
+    CAttr* target = RowTarget();
+    return target ? UserCmdResizeDim(target, nullptr, m_attr->GetCurIndex(0) + 1, false) : 0;
+}
+
+int CGrid::OnClickedDelete() {
+    if (!CanAddDelete()) return 0;
+    if (m_attr->Dims().GetSize(0) <= 1) {
+        AppMessageBox("MB_CANT_DELETE_ONLY_ELEMENT");
+        return 0;
+    }
+    BusyScope busy(m_attr->GetCore());
+    CAttr* target = RowTarget();
+    if (!target) return 0;
+    const int cur0 = m_attr->GetCurIndex(0);
+    const int result = UserCmdResizeDim(target, nullptr, cur0, true);
+    target->SetCurIndex(cur0 < 1 ? 0 : cur0 - 1, 0, 0);
+    const std::string name = target->GetName();
+    m_attr->ScrollVisuals(name.c_str(), GetLogRowOffset());
+    m_attr->ScrollDimVisuals(name.c_str(), GetLogRowOffset());
+    return result;
 }
 
 int CGrid::StoreAndUpdateDeps(const char* text, const CCell* cell) {
@@ -615,6 +910,11 @@ void CGrid::CreateExpandedTable() {
 }
 
 bool CGrid::OnGridCommand(unsigned id) {
+    if (id == CMD_APPEND_ROW || id == CMD_DELETE_ROW) {
+        if (id == CMD_APPEND_ROW) OnClickedAppend();
+        else OnClickedDelete();
+        return true;
+    }
     if (id == CMD_EXPAND_GRID) {
         CreateExpandedTable();
         return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/views/tab_order.h"
 #include "app/views/visual_base.h"
 
 class CGrid;
@@ -57,6 +58,13 @@ struct CellColours {
 /// Widths of a cell's buttons.
 inline constexpr int kDrillWidth = 14;
 inline constexpr int kCaretWidth = 12;
+/// Messages of the clipboard's steps.
+inline constexpr int kClipboardCannotOpen = 2131;
+inline constexpr int kClipboardCannotSet = 2134;
+inline constexpr int kClipboardNoText = 2136;
+inline constexpr int kClipboardBadText = 2137;
+/// The grid's row commands.
+enum GridCommand : unsigned { CMD_APPEND_ROW = 300, CMD_DELETE_ROW = 400 };
 /// Control numbers inside a grid and a cell.
 inline constexpr int kScrollBarId = 1000;
 inline constexpr int kDrillId = 100;
@@ -162,7 +170,7 @@ struct EditAction {
 };
 EditAction EditKeyAction(EditKey key, const EditState& state);
 
-class CGrid : public CVisualBase {
+class CGrid : public virtual CVisualBase {
 public:
     CGrid();
     ~CGrid() override;
@@ -179,6 +187,13 @@ public:
     void DoInvalidate(const char* name, int erase) override;
     void Scroll(const char* dimension, int position) override;
     void SetText(int index, const std::string& text) override;
+    /// The selected block of this grid onto the clipboard as text; false (the clipboard
+    /// untouched) without a selection of this grid or when the clipboard fails.
+    bool Copy() override;
+    /// The clipboard's lines into the selected rows of this grid, as many rows as the text has
+    /// lines; each changed value recorded in the open group. False when the user may not edit,
+    /// without a rows selection of this grid, or when the clipboard or its text fails.
+    bool Paste() override;
 
     // Orientation and accessors.
     int GetNumCols() const { return static_cast<int>(m_cols.size()); }
@@ -242,10 +257,16 @@ public:
     void SelectCell(int dim0, int dim1);
     void SelectAttr(int dim0, int dim1);
     void UpdateSelState(int repaint);
+    /// Moves the selection's moving ends by the amounts, clamped to the dimensions; an
+    /// inactive selection is taken over at the current indexes.
+    void ExtendSel(int dRows, int dCols);
     void CancelOutsideSel();
     void SetSelVisual() { GridSelection().owner = this; }
     bool IsSelVisual() const { return GridSelection().owner == this; }
     void ChildReceivedFocus(CCell* cell);
+    /// A click beside the cells: all rows of the parameter selected. Ctrl held in a table
+    /// skips the element's own click.
+    void OnLButtonDown(bool ctrl);
 
     // The store of a typed text.
     using CVisualBase::StoreAndUpdateDeps;
@@ -254,12 +275,31 @@ public:
     int OnSaveValue(const char* text, const CCell* cell);
     bool ChangeMark() const { return m_changeMark != 0; }
     void SetChangeMark(bool mark) { m_changeMark = mark ? 1 : 0; }
-    /// The key a cell passes on (EditKey): Tab moves to the next cell, Shift+Tab to the
-    /// previous one, down each column then on to the next, round at the ends.
-    virtual void OnNavigate(int key, bool shift, bool ctrl);
-    /// The cell after (or before) the one given, column by column, round at the ends; null
-    /// for a cell not in the grid.
-    CCell* NeighbourCell(const CCell* cell, bool forward) const;
+    /// A key pressed on the grid itself (EditKey).
+    void OnKeyDown(int key, bool shift, bool ctrl) { OnNavigate(key, shift ? 1 : 0, ctrl ? 1 : 0); }
+    /// The key a cell passes on (EditKey): another grid's selection let go, then the move.
+    virtual void OnNavigate(int key, int shift, int ctrl);
+    /// The move of a key within the parameter and across the grids of the tab-order group;
+    /// shift -1 (from outside callers) keeps the selection of a parameter the user may not edit.
+    void DoNavigate(int key, int shift, int ctrl, int focus);
+    /// The offsets brought round the current element, the visuals of its dimensions scrolled;
+    /// with focus the current cell takes the keyboard.
+    void ScrollToCurrentElement(int focus);
+
+    // The tab-order group.
+    CTabOrder* GetTabOrder() const { return m_tabOrder; }
+    /// Joins the group at its end.
+    void LinkTabOrder(CTabOrder* group);
+    /// Leaves the group (its first place) and the preference's table number becomes -1.
+    void UnlinkTabOrder();
+
+    // Rows of a dimension parameter.
+    /// Appends a row after the current one (command 300, the Insert key); the answer of the
+    /// row change, 0 when the grid may not.
+    int OnClickedAppend();
+    /// Deletes the current row (command 400); the answer of the row change, 0 when the grid
+    /// may not or the row is the only one.
+    int OnClickedDelete();
 
     /// Fills a table preference so that the grid shows as an expanded table. The client size
     /// is the area the table may take.
@@ -269,7 +309,7 @@ public:
     /// The table that holds the grid; null for a grid placed directly in a view.
     CTableBase* GetParentTable() const { return m_parentTable; }
     void SetParentTable(CTableBase* table) { m_parentTable = table; }
-    /// The grid's commands: 1706 enlarges it, a Width or Height command of a grid in a table
+    /// The grid's commands: 300 and 400 append and delete a row, 1706 enlarges it, a Width or Height command of a grid in a table
     /// goes to the table, the rest to the element's own commands. False for one it lacks.
     bool OnGridCommand(unsigned id);
     /// Draws a black frame round the cell's window on the view; nothing for a missing cell.
@@ -287,6 +327,13 @@ protected:
     virtual void TakeFocus() {}
     /// Gives the keyboard focus to a cell.
     virtual void FocusCell(CCell*) {}
+    /// Puts the text on the clipboard (replacing what was there); 0, or the message number of
+    /// the step that failed.
+    virtual int PutClipboardText(const std::string&) { return kClipboardCannotOpen; }
+    /// The clipboard's text; 0, or the message number of the step that failed.
+    virtual int GetClipboardText(std::string&) { return kClipboardCannotOpen; }
+    /// Hands the Delete key to the cell's edit box; false when the edit box had it already.
+    virtual bool PassDeleteKey(CCell*) { return true; }
     /// Draws the first cell with the swatch of a graphic parameter.
     virtual void PaintSwatch(CCell*) {}
     /// Draws the frame round a cell's rectangle on the view.
@@ -294,6 +341,15 @@ protected:
 
 private:
     void SetBarPosition(int position);
+    /// The grid's place among the parameters of its table; -1 outside a table. A cell the
+    /// grid selects names it as the selection's parameter range, so that a table's grid marks
+    /// the cell it selects.
+    int TablePosition() const;
+    /// The parameter a row change goes to: the root of the first dimension, or the attribute.
+    CAttr* RowTarget() const;
+    /// The group is left without touching the preference, which may be gone.
+    void LeaveTabOrder();
+    CTabOrder* m_tabOrder = nullptr;
     std::vector<std::vector<CCell*>> m_cols;
     int m_horizontal = 0;
     unsigned m_tableFlags = 0;

@@ -249,6 +249,9 @@ public:
     virtual void DestroyTableWindow() {}
     /// Shows the menu at the point and runs the chosen command.
     virtual void TrackMenu(CMenu&, int, int) {}
+    /// Moves every grid of the table to the position along dimension 0 (a grid's move to its
+    /// current element takes the other columns along).
+    virtual void ScrollGridsTo(int) {}
     /// Whether a screen point lies inside the window.
     virtual bool ContainsScreenPoint(int, int) const { return false; }
     /// The window's top edge middle on the screen.

@@ -2,8 +2,13 @@
 #include "app/qt/views/grid_wnd.h"
 
 #include <QColorDialog>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -11,9 +16,11 @@
 #include "app/qt/interface_qt.h"
 #include "app/qt/erovan2_app.h"
 #include "app/qt/main_frame.h"
+#include "app/qt/dialogs/small_dialogs.h"
 #include "app/qt/views/attr_view_wnd.h"
 #include "app/qt/views/drop_wnd.h"
 #include "app/qt/views/visual_wnd.h"
+#include "app/views/clipboard.h"
 #include "app/views/view_services.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/swatch.h"
@@ -279,8 +286,12 @@ void CCellWnd::keyPressEvent(QKeyEvent* event) {
 
 // ---- Grid ----
 
-CGridWnd::CGridWnd(QWidget* parent) : QWidget(parent) {
+CGridWnd::CGridWnd(QWidget* parent) : CVisual(parent) {
     setFocusPolicy(Qt::ClickFocus);
+    // The grid's own commands beside the element's.
+    Target().OnCommand(CMD_APPEND_ROW, [this] { OnClickedAppend(); });
+    Target().OnCommand(CMD_DELETE_ROW, [this] { OnClickedDelete(); });
+    Target().OnCommand(CMD_EXPAND_GRID, [this] { CreateExpandedTable(); });
 }
 
 CGridWnd::~CGridWnd() { delete m_border; }
@@ -381,6 +392,80 @@ void CGridWnd::DrawCellBorder(CCell* cell) {
 }
 
 void CGridWnd::paintEvent(QPaintEvent*) {
+    // The cells show the values; the grid paints its background and label area.
     QPainter painter(this);
     painter.fillRect(rect(), InterfaceBrush(0));
+    PaintLabel(painter);
+}
+
+bool CGridWnd::PassDeleteKey(CCell* cell) {
+    auto* window = dynamic_cast<CCellWnd*>(cell);
+    CEd* ed = window ? window->Edit() : nullptr;
+    // Only a Delete pressed on the grid itself goes on, once: one from an edit box (the one
+    // passed on included) was handled there.
+    if (!ed || m_passingDelete || !hasFocus()) return false;
+    m_passingDelete = true;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(ed, &press);
+    m_passingDelete = false;
+    return true;
+}
+
+void CGridWnd::mousePressEvent(QMouseEvent* event) {
+    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (!(IsInTable() && ctrl)) CVisual::mousePressEvent(event);
+    OnLButtonDown(ctrl);
+}
+
+int CGridWnd::PutClipboardText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return kClipboardCannotOpen;
+    clipboard->setText(DialogText(text));
+    return 0;
+}
+
+int CGridWnd::GetClipboardText(std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return kClipboardCannotOpen;
+    const QMimeData* data = clipboard->mimeData();
+    if (!data || !data->hasText()) return kClipboardNoText;
+    text = data->text().toStdString();
+    return 0;
+}
+
+void CGridWnd::keyPressEvent(QKeyEvent* event) {
+    // The clipboard keys of the grid itself (its rows selected by a click beside the cells).
+    if (event->matches(QKeySequence::Copy)) {
+        Copy();
+        return event->accept();
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        UserCmdPaste(new CCmdPaste(this));
+        Display();
+        return event->accept();
+    }
+    OnKeyDown(EditKeyOf(event->key()), (event->modifiers() & Qt::ShiftModifier) || event->key() == Qt::Key_Backtab,
+              (event->modifiers() & Qt::ControlModifier) != 0);
+    event->accept();
+}
+
+void CGridWnd::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    CMenu menu;
+    CreateMenu(menu);
+    if (menu.GetCount() == 0) return;
+    if (const unsigned id = TrackMenu(menu, event->globalPos(), this)) OnGridCommand(id);
+}
+
+void CGridWnd::PostNcDestroy() {
+    if (IsInLargeTable()) deleteLater();
+}
+
+void CGridWnd::closeEvent(QCloseEvent* event) {
+    CVisual::closeEvent(event);
+    if (event->isAccepted()) PostNcDestroy();
 }

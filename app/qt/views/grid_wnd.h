@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "app/qt/views/visual_wnd.h"
 #include "app/views/grid.h"
 #include "framework/catalog/swatch.h"
 
@@ -81,14 +82,17 @@ private:
     CSwatch m_swatch;
 };
 
-/// The grid's window over the window-free grid; a kind of grid supplies its size rule.
-class CGridWnd : public QWidget, public CGrid {
+/// The grid's window over the window-free grid, an element with its label area; a kind of
+/// grid supplies its size rule.
+class CGridWnd : public CVisual, public CGrid {
 public:
     explicit CGridWnd(QWidget* parent);
     ~CGridWnd() override;
 
     bool HasWindow() const override { return true; }
     void InvalidateWindow(bool) override;
+    /// A grid of a large table goes with its window; the owner deletes the others.
+    void PostNcDestroy();
     QScrollBar* Bar() const { return m_bar; }
     /// Where a drop-down list of the grid opens on the screen: the grid's left edge, and its
     /// top edge moved down to the current row when that row is shown below the first.
@@ -104,13 +108,22 @@ protected:
     void FocusCell(CCell* cell) override;
     void PaintSwatch(CCell* cell) override;
     void DrawCellBorder(CCell* cell) override;
+    bool PassDeleteKey(CCell* cell) override;
+    /// The system clipboard as text: bytes shown as the interface shows them out, UTF-8 in.
+    int PutClipboardText(const std::string& text) override;
+    int GetClipboardText(std::string& text) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     /// Owned by the view's canvas, which may go first.
     QPointer<QWidget> m_border;
     QScrollBar* m_bar = nullptr;
     bool m_settingBar = false;
+    bool m_passingDelete = false;
 };
 
 /// The key of a key press in the edit box's table.

@@ -1,6 +1,8 @@
 // The table, title bar, rename box and table frame windows.
 #include "app/qt/views/table_wnd.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include "app/qt/interface_qt.h"
@@ -192,6 +195,16 @@ void CTitleBarWnd::mouseDoubleClickEvent(QMouseEvent* event) { QWidget::mouseDou
 
 // ---- Table ----
 
+CTableGridWnd::CTableGridWnd(CTableWnd* table) : CGridWnd(table), m_table(table) {}
+
+CTableGridWnd::~CTableGridWnd() {
+    if (m_table) m_table->ForgetGrid(this);
+}
+
+void CTableWnd::ForgetGrid(CTableGridWnd* grid) {
+    std::erase(m_grids, grid);
+}
+
 CTableWnd::CTableWnd(CTablePref& preference, CAttrView* view, bool large)
     : QWidget(nullptr), CTableBase(preference), m_large(large) {
     m_view = view;
@@ -203,8 +216,7 @@ CTableWnd::CTableWnd(CTablePref& preference, CAttrView* view, bool large)
 CTableWnd::~CTableWnd() { ClearChildren(); }
 
 void CTableWnd::ClearChildren() {
-    for (CTableGridWnd* grid : m_grids) delete grid;
-    m_grids.clear();
+    for (CTableGridWnd* grid : std::exchange(m_grids, {})) delete grid;
     for (QLabel* label : m_headers) delete label;
     m_headers.clear();
     delete m_bar;
@@ -277,6 +289,7 @@ void CTableWnd::Build() {
         if (header > 0) label->show(); else label->hide();
         m_headers.push_back(label);
         auto* grid = new CTableGridWnd(this);
+        grid->LinkTabOrder(&m_tabOrder);
         grid->SetAttr(attr);
         grid->SetVisualPref(visual);
         grid->SetView(m_view);
@@ -313,6 +326,17 @@ void CTableWnd::Build() {
     connect(m_bar, &QScrollBar::valueChanged, [this](int value) { ScrollTo(value); });
     m_bar->show();
     LinkAttributes();
+}
+
+void CTableWnd::Scroll(const char* dimension, int position) {
+    if (!m_bar || !dimension || GetTablePref()->GetDim0() != dimension) return;
+    // The grids scrolled themselves: only the bar moves.
+    const QSignalBlocker quiet(m_bar);
+    m_bar->setValue(std::clamp(position, m_bar->minimum(), m_bar->maximum()));
+}
+
+void CTableWnd::ScrollGridsTo(int position) {
+    if (m_bar) m_bar->setValue(std::clamp(position, m_bar->minimum(), m_bar->maximum()));
 }
 
 void CTableWnd::ScrollTo(int position) {

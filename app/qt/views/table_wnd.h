@@ -21,11 +21,17 @@
 class QLabel;
 class QScrollBar;
 
-/// A grid of a table.
+class CTableWnd;
+
+/// A grid of a table; the table forgets it when it goes.
 class CTableGridWnd : public CGridWnd {
 public:
-    using CGridWnd::CGridWnd;
+    CTableGridWnd(CTableWnd* table);
+    ~CTableGridWnd() override;
     void AdjustSize(int) override {}
+
+private:
+    CTableWnd* m_table;
 };
 
 /// The in-place rename box of a title bar: Enter and focus loss commit, Escape cancels.
@@ -103,11 +109,18 @@ public:
     void TakeFocus() override { setFocus(); }
     void DestroyTableWindow() override { hide(); }
     void TrackMenu(CMenu& menu, int x, int y) override;
+    /// The scroll bar follows a scroll of the table's dimension-0 parameter.
+    void Scroll(const char* dimension, int position) override;
+    void ScrollGridsTo(int position) override;
     bool ContainsScreenPoint(int x, int y) const override;
     void TopCentre(int& x, int& y) const override;
     int MainClientHeight() const override;
 
     const std::vector<CTableGridWnd*>& Grids() const { return m_grids; }
+    /// A grid that went (a large table's with its window) leaves the table's list.
+    void ForgetGrid(CTableGridWnd* grid);
+    /// The grids the keys move between, in the table's order.
+    const CTabOrder& TabOrder() const { return m_tabOrder; }
     QScrollBar* Bar() const { return m_bar; }
     CTitleBarWnd* TitleBarWnd() const { return m_titleWnd; }
     /// The size the table's cells take.
@@ -128,6 +141,7 @@ private:
     bool m_large;
     int m_rows = 0, m_cols = 1;
     bool m_capture = false;
+    CTabOrder m_tabOrder;
     std::vector<CTableGridWnd*> m_grids;
     std::vector<QLabel*> m_headers;
     QScrollBar* m_bar = nullptr;

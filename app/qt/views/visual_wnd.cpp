@@ -2,13 +2,19 @@
 #include "app/qt/views/visual_wnd.h"
 
 #include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPolygon>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include "app/qt/interface_qt.h"
 #include "app/qt/views/attr_view_wnd.h"
 #include "app/views/attr_view.h"
+#include "app/views/table_base.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/menu.h"
 #include "framework/core/engine.h"
@@ -20,8 +26,76 @@ namespace {
 
 std::string g_dragged;
 
-void FillQMenu(QMenu& into, const CMenu& menu, unsigned& chosenId, QAction*& chosen,
-               std::vector<std::pair<QAction*, unsigned>>& ids) {
+struct MenuChoice {
+    QMenu* top = nullptr;
+    unsigned id = 0;  ///< chosen from a menu in columns
+    std::vector<std::pair<QAction*, unsigned>> actions;
+};
+
+void FillQMenu(QMenu& into, const CMenu& menu, MenuChoice& choice);
+
+bool HasColumns(const CMenu& menu) {
+    for (int i = 0; i < menu.GetCount(); ++i)
+        if (menu.GetEntry(i).flags & MF_MENUBREAK) return true;
+    return false;
+}
+
+/// A menu in columns: one column of flat buttons per run of items, a new one at each item
+/// that asks for it; a click chooses the item and closes the whole menu.
+void FillColumns(QMenu& into, const CMenu& menu, MenuChoice& choice) {
+    auto* panel = new QWidget(&into);
+    auto* columns = new QHBoxLayout(panel);
+    columns->setContentsMargins(2, 2, 2, 2);
+    columns->setSpacing(4);
+    QVBoxLayout* column = nullptr;
+    for (int i = 0; i < menu.GetCount(); ++i) {
+        const CMenuEntry& entry = menu.GetEntry(i);
+        if (!column || ((entry.flags & MF_MENUBREAK) && column->count() > 0)) {
+            if (column) column->addStretch();
+            column = new QVBoxLayout;
+            column->setSpacing(0);
+            columns->addLayout(column);
+        }
+        if (entry.flags & MF_SEPARATOR) {
+            auto* line = new QFrame(panel);
+            line->setFrameShape(QFrame::HLine);
+            column->addWidget(line);
+            continue;
+        }
+        auto* button = new QToolButton(panel);
+        button->setText(QString::fromStdString(entry.text));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setEnabled(!(entry.flags & MF_GRAYED));
+        button->setCheckable((entry.flags & MF_CHECKED) != 0);
+        button->setChecked((entry.flags & MF_CHECKED) != 0);
+        if (entry.popup) {
+            auto* sub = new QMenu(button);
+            FillQMenu(*sub, *entry.popup, choice);
+            button->setMenu(sub);
+            button->setPopupMode(QToolButton::InstantPopup);
+        } else {
+            button->setObjectName(QString::number(entry.id));
+            const unsigned id = entry.id;
+            QObject::connect(button, &QToolButton::clicked, panel, [&choice, id] {
+                choice.id = id;
+                if (choice.top) choice.top->close();
+            });
+        }
+        column->addWidget(button);
+    }
+    if (column) column->addStretch();
+    auto* action = new QWidgetAction(&into);
+    action->setDefaultWidget(panel);
+    into.addAction(action);
+}
+
+void FillQMenu(QMenu& into, const CMenu& menu, MenuChoice& choice) {
+    if (HasColumns(menu)) {
+        FillColumns(into, menu, choice);
+        return;
+    }
     for (int i = 0; i < menu.GetCount(); ++i) {
         const CMenuEntry& entry = menu.GetEntry(i);
         if (entry.flags & MF_SEPARATOR) {
@@ -29,13 +103,13 @@ void FillQMenu(QMenu& into, const CMenu& menu, unsigned& chosenId, QAction*& cho
         } else if (entry.popup) {
             QMenu* sub = into.addMenu(QString::fromStdString(entry.text));
             sub->setEnabled(!(entry.flags & MF_GRAYED));
-            FillQMenu(*sub, *entry.popup, chosenId, chosen, ids);
+            FillQMenu(*sub, *entry.popup, choice);
         } else {
             QAction* action = into.addAction(QString::fromStdString(entry.text));
             action->setCheckable((entry.flags & MF_CHECKED) != 0);
             action->setChecked((entry.flags & MF_CHECKED) != 0);
             action->setEnabled(!(entry.flags & MF_GRAYED));
-            ids.emplace_back(action, entry.id);
+            choice.actions.emplace_back(action, entry.id);
         }
     }
 }
@@ -56,14 +130,13 @@ int TextFlags(int alignment) {
 
 unsigned TrackMenu(const CMenu& menu, const QPoint& global, QWidget* owner) {
     QMenu popup(owner);
-    unsigned chosenId = 0;
-    QAction* chosen = nullptr;
-    std::vector<std::pair<QAction*, unsigned>> ids;
-    FillQMenu(popup, menu, chosenId, chosen, ids);
-    chosen = popup.exec(global);
-    for (const auto& [action, id] : ids)
+    MenuChoice choice;
+    choice.top = &popup;
+    FillQMenu(popup, menu, choice);
+    const QAction* chosen = popup.exec(global);
+    for (const auto& [action, id] : choice.actions)
         if (action == chosen) return id;
-    return 0;
+    return choice.id;
 }
 
 CVisual::CVisual(QWidget* parent) : QWidget(parent) {
@@ -150,6 +223,17 @@ void CVisual::LayoutLabel(QPainter& painter) {
 }
 
 void CVisual::Paint(QPainter& painter) {
+    PaintLabel(painter);
+    CEngine* engine = OrvixCore() ? &OrvixCore()->Engine() : nullptr;
+    CFn* reading = engine ? engine->GetCurrentCalcFn() : nullptr;
+    if (engine) engine->SetCurrentCalcFn(nullptr);
+    CAttrView::SetCurrentAttr(m_attr);
+    Display();
+    CAttrView::SetCurrentAttr(nullptr);
+    if (engine) engine->SetCurrentCalcFn(reading);
+}
+
+void CVisual::PaintLabel(QPainter& painter) {
     painter.setFont(InterfaceNormalFont());
     painter.setBackgroundMode(Qt::TransparentMode);
     LayoutLabel(painter);
@@ -165,13 +249,6 @@ void CVisual::Paint(QPainter& painter) {
         painter.setPen(Qt::black);
         painter.drawText(m_textRect, TextFlags(m_labelAlignment), m_labelText);
     }
-    CEngine* engine = OrvixCore() ? &OrvixCore()->Engine() : nullptr;
-    CFn* reading = engine ? engine->GetCurrentCalcFn() : nullptr;
-    if (engine) engine->SetCurrentCalcFn(nullptr);
-    CAttrView::SetCurrentAttr(m_attr);
-    Display();
-    CAttrView::SetCurrentAttr(nullptr);
-    if (engine) engine->SetCurrentCalcFn(reading);
 }
 
 void CVisual::paintEvent(QPaintEvent*) {

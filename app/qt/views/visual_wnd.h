@@ -13,7 +13,7 @@
 class CMenu;
 class QPainter;
 
-class CVisual : public QWidget, public CVisualBase {
+class CVisual : public QWidget, public virtual CVisualBase {
 public:
     enum LabelAlignment : int { LABEL_LEFT = 256, LABEL_RIGHT = 512, LABEL_CENTRED = 1024 };
 
@@ -40,6 +40,8 @@ public:
     virtual void LayoutLabel(QPainter& painter);
     /// The label, the triangle, then the values with no function recorded as their reader.
     virtual void Paint(QPainter& painter);
+    /// The label area: the triangle of a choosable function and the title.
+    void PaintLabel(QPainter& painter);
     /// Builds the context menu and tracks it at the screen point; the chosen command is routed.
     void DoContextMenu(const QPoint& global);
     /// The element's commands (its message map).

@@ -368,17 +368,6 @@ TEST_F(GridTest, ButtonsAndColoursFollowTheAttribute) {
     EXPECT_EQ(computed.GetCell(0, 0)->Colours().brush, 1);
 }
 
-TEST_F(GridTest, TabRunsDownEachColumnAndRoundTheEnds) {
-    TestGrid grid(Attr("GR_BLOCK"));
-    grid.Lay(2, 2);
-    EXPECT_EQ(grid.NeighbourCell(grid.GetCell(0, 0), true), grid.GetCell(1, 0));
-    EXPECT_EQ(grid.NeighbourCell(grid.GetCell(1, 0), true), grid.GetCell(0, 1));
-    EXPECT_EQ(grid.NeighbourCell(grid.GetCell(1, 1), true), grid.GetCell(0, 0));
-    EXPECT_EQ(grid.NeighbourCell(grid.GetCell(0, 0), false), grid.GetCell(1, 1));
-    CCell stray(0);
-    EXPECT_EQ(grid.NeighbourCell(&stray, true), nullptr);
-}
-
 TEST_F(GridTest, TheColourDialogOfAManagementGraphic) {
     CSubObj* management = catalog.Obj("MANAGEMENT", "managements\\Corn");
     auto* graphic = testenv::CatalogCore::Attr<CBitAttr>(management, "MAN_GRAPHIC");

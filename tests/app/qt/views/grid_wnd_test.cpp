@@ -15,6 +15,7 @@
 #include "app/interface_res.h"
 #include "app/qt/interface_qt.h"
 #include "app/qt/views/grid_wnd.h"
+#include "app/qt/views/visual_wnd.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/bool_attr.h"
 #include "framework/core/command.h"
@@ -48,22 +49,28 @@ const char* kCatalog = R"(
   </Obj>
 )";
 
-/// A plain grid of one column in its own window.
+/// A plain horizontal grid of one line in its own window: the values run along the line, so
+/// that Left, Right and Tab move between them.
 class PlainGrid : public CGridWnd {
 public:
-    PlainGrid(QWidget* parent, CAttr* attr, int rows) : CGridWnd(parent) {
-        pref.ViewRows = rows;
-        pref.ViewCols = 1;
+    enum Orientation { ALONG, DOWN };
+    PlainGrid(QWidget* parent, CAttr* attr, int values, Orientation orientation = ALONG) : CGridWnd(parent) {
+        const bool along = orientation == ALONG;
+        SetHorizontal(along ? 1 : 0);
+        pref.ViewRows = along ? 1 : values;
+        pref.ViewCols = along ? values : 1;
         m_attr = attr;
         m_pref = &pref;
         LinkAttr(attr);
-        const int width = InterfaceMetricsRecord().cellWidth;
-        RecreateCells(0, 0, width, rows, 1);
-        setGeometry(0, 0, width + 20, rows * InterfaceMetricsRecord().lineHeight + 2);
+        const int width = InterfaceMetricsRecord().cellWidth, height = InterfaceMetricsRecord().lineHeight;
+        RecreateCells(0, 0, width, pref.ViewRows, pref.ViewCols);
+        setGeometry(0, 0, pref.ViewCols * width + 20, pref.ViewRows * height + 2);
         Display();
     }
     void AdjustSize(int) override {}
-    CCellWnd* Cell(int row) const { return dynamic_cast<CCellWnd*>(GetCell(row, 0)); }
+    CCellWnd* Cell(int index) const {
+        return dynamic_cast<CCellWnd*>(IsHor() ? GetCell(0, index) : GetCell(index, 0));
+    }
     CEd* Ed(int row) const { return Cell(row)->Edit(); }
     CVisualPref pref{nullptr};
 };
@@ -159,8 +166,10 @@ TEST_F(GridWindows, ArrowsMoveTheCaretOrTheCell) {
     grid.Cell(0)->SetSelectAll(true);
     QTest::keyClick(grid.Ed(0), Qt::Key_Right);
     EXPECT_TRUE(grid.Ed(1)->hasFocus());
+    grid.Ed(1)->setCursorPosition(1);
     QTest::keyClick(grid.Ed(1), Qt::Key_Home);
-    EXPECT_TRUE(grid.Ed(1)->hasFocus()) << "Home navigates, it never moves the caret";
+    EXPECT_EQ(grid.Ed(1)->cursorPosition(), 1) << "Home never moves the caret";
+    EXPECT_TRUE(grid.Ed(0)->hasFocus()) << "Home goes to the first value";
 }
 
 TEST_F(GridWindows, DeleteStoresAtOnce) {
@@ -212,6 +221,56 @@ TEST_F(GridWindows, ARefusedTextIsShownAgainAndUndoRestores) {
     EXPECT_EQ(grid.Ed(0)->text().toDouble(), 1.0);
 }
 
+TEST_F(GridWindows, TheGridIsAnElementWithItsLabelAreaCommandsAndKeys) {
+    PlainGrid grid(&window, depth, 3, PlainGrid::DOWN);
+    grid.show();
+    grid.pref.HeaderSize = 3;
+    auto* element = dynamic_cast<CVisual*>(&grid);
+    ASSERT_NE(element, nullptr) << "a grid's window is an element";
+    element->SetLabelRect();
+    const InterfaceMetrics& m = InterfaceMetricsRecord();
+    EXPECT_EQ(element->LabelRect(), QRect(QPoint(1, 1), QPoint(3 * m.cellWidth - 1, m.lineHeight - 1)));
+
+    // Commands 300 and 400 are the grid's: a row after the current one, then the current row.
+    depth->SetCurIndex(1, 0, 0);
+    ASSERT_TRUE(grid.RouteToElement(CMD_APPEND_ROW));
+    EXPECT_EQ(depth->GetSize(), 4);
+    EXPECT_DOUBLE_EQ(Value(1), 2.0);
+    EXPECT_DOUBLE_EQ(Value(3), 3.0);
+    depth->SetCurIndex(0, 0, 0);
+    ASSERT_TRUE(grid.RouteToElement(CMD_DELETE_ROW));
+    EXPECT_EQ(depth->GetSize(), 3);
+    EXPECT_DOUBLE_EQ(Value(0), 2.0);
+    ASSERT_TRUE(catalog.core.Commands().Undo());
+    EXPECT_EQ(depth->GetSize(), 4);
+    EXPECT_DOUBLE_EQ(Value(0), 1.0) << "one Undo brings the deleted row back";
+
+    // The grid's own keys: Insert appends; Delete goes to the current cell's edit box.
+    grid.setFocus();
+    QApplication::processEvents();
+    depth->SetCurIndex(0, 0, 0);
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(depth->GetSize(), 5);
+    depth->SetCurIndex(0, 0, 0);
+    grid.Ed(0)->PutText("78");
+    grid.Ed(0)->setCursorPosition(0);
+    grid.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.hasFocus());
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_DOUBLE_EQ(Value(0), 8.0) << "the edit box deleted and stored at once";
+    EXPECT_TRUE(grid.ChangeMark()) << "the change mark is set for the next commit";
+
+    // A click beside the cells selects all rows.
+    const QPoint beside(grid.width() - 5, 1);
+    ASSERT_EQ(grid.childAt(beside), nullptr);
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, beside);
+    EXPECT_EQ(GridSelection().owner, &grid);
+    EXPECT_EQ(GridSelection().state, CSelection::ROWS);
+    EXPECT_EQ(GridSelection().lastRow, depth->GetSize() - 1);
+    EXPECT_TRUE(grid.Cell(2)->IsSelectAll());
+}
+
 TEST_F(GridWindows, ButtonsAndTheScrollBar) {
     CAttr* part = testenv::CatalogCore::Attr(soil, "GW_PART_PTR");
     PlainGrid pointer(&window, part, 1);
@@ -225,7 +284,7 @@ TEST_F(GridWindows, ButtonsAndTheScrollBar) {
     EXPECT_EQ(pointer.Ed(0)->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
 
     CAttr* longAttr = testenv::CatalogCore::Attr(soil, "GW_LONG");
-    PlainGrid grid(&window, longAttr, 10);
+    PlainGrid grid(&window, longAttr, 10, PlainGrid::DOWN);
     grid.CreateScroll(62, 0, 76, 140);
     ASSERT_NE(grid.Bar(), nullptr);
     EXPECT_EQ(grid.Bar()->property("controlId").toInt(), kScrollBarId);

@@ -2,13 +2,16 @@
 // show a computed, a user, a read-only, an inactive, a highlighted and a selected cell; a grid
 // of a stored soil's depths waits with its first cell's text selected while the script types
 // into it through the X server, then the value is read back through the function API, undone
-// from the core's list and read again. Skipped unless the script runs it (EROVAN2_REAL_WINDOWS).
+// from the core's list and read again; then the rows of a grid are copied with Ctrl+C (the
+// script reads the clipboard with xclip), a text placed with xclip is pasted with Ctrl+V and
+// Ctrl+Z restores the rows. Skipped unless the script runs it (EROVAN2_REAL_WINDOWS).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QShortcut>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include "app/desktop_notify.h"
 #include "app/qt/interface_qt.h"
 #include "app/qt/views/grid_wnd.h"
+#include "app/views/clipboard.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn_registry.h"
@@ -47,6 +51,7 @@ const char* kCatalog = R"(
     <Flt Name="GX_EMPTY"/>
     <Flt Name="GX_RED"/>
     <Flt Name="GX_PICKED"/>
+    <Flt Name="GX_CLIP" d0="3"/>
   </Obj>
   <CalcFns>
     <Fn Name="FN_GX_SHOWN" Code="FnGridShown"/>
@@ -74,20 +79,27 @@ void Settle() {
 
 class ShownGrid : public CGridWnd {
 public:
-    ShownGrid(QWidget* parent, CAttr* attr, int rows, int x, int y) : CGridWnd(parent) {
-        pref.ViewRows = rows;
-        pref.ViewCols = 1;
+    /// One value per cell along a line (Tab moves from value to value), or down a column.
+    enum Orientation { ALONG, DOWN };
+    ShownGrid(QWidget* parent, CAttr* attr, int values, int x, int y, Orientation orientation = ALONG)
+        : CGridWnd(parent) {
+        const bool along = orientation == ALONG;
+        SetHorizontal(along ? 1 : 0);
+        pref.ViewRows = along ? 1 : values;
+        pref.ViewCols = along ? values : 1;
         m_attr = attr;
         m_pref = &pref;
         LinkAttr(attr);
         const InterfaceMetrics& metrics = InterfaceMetricsRecord();
-        setGeometry(x, y, metrics.cellWidth + 2, rows * metrics.lineHeight + 2);
-        RecreateCells(0, 0, metrics.cellWidth, rows, 1);
+        setGeometry(x, y, pref.ViewCols * metrics.cellWidth + 2, pref.ViewRows * metrics.lineHeight + 2);
+        RecreateCells(0, 0, metrics.cellWidth, pref.ViewRows, pref.ViewCols);
         Display();
         show();
     }
     void AdjustSize(int) override {}
-    CCellWnd* Cell(int row) const { return dynamic_cast<CCellWnd*>(GetCell(row, 0)); }
+    CCellWnd* Cell(int index) const {
+        return dynamic_cast<CCellWnd*>(IsHor() ? GetCell(0, index) : GetCell(index, 0));
+    }
     CVisualPref pref{nullptr};
 };
 
@@ -133,7 +145,7 @@ TEST(RealWindowGrids, SixCellStatesAndATypedValue) {
     EXPECT_NE(grids[0]->GetAttr()->GetFn(), nullptr) << "the computed parameter has its function";
 
     CAttr* depth = testenv::CatalogCore::Attr(file, "GX_DEPTH");
-    auto typed = std::make_unique<ShownGrid>(&window, depth, 3, 280, 10);
+    auto typed = std::make_unique<ShownGrid>(&window, depth, 3, 120, 230);
     Settle();
     std::printf("SHOWN\n");
     std::fflush(stdout);
@@ -154,6 +166,41 @@ TEST(RealWindowGrids, SixCellStatesAndATypedValue) {
     const bool undone = catalog.core.Commands().Undo();
     std::printf("UNDONE=%d %s\n", undone ? 1 : 0, OrvixFileGetAttrValue(file, "GX_DEPTH", 0));
     std::fflush(stdout);
+
+    // The clipboard: the rows of a grid copied and pasted by their keys, Ctrl+Z the Edit
+    // menu's Undo of the core's list.
+    CAttr* clip = testenv::CatalogCore::Attr(file, "GX_CLIP");
+    for (int i = 0; i < 3; ++i) clip->StoreStr(i == 1 ? "2.5" : std::to_string(i + 1).c_str(), i);
+    auto rows = std::make_unique<ShownGrid>(&window, clip, 3, 300, 10, ShownGrid::DOWN);
+    rows->resize(rows->width() + 30, rows->height());
+    QShortcut undo(QKeySequence::Undo, &window, [&catalog] { catalog.core.Commands().Undo(); });
+    undo.setContext(Qt::ApplicationShortcut);
+    Settle();
+    const QPoint beside = rows->mapToGlobal(QPoint(rows->width() - 10, 5));
+    std::string hex;
+    for (unsigned char byte : ClipboardBlockText(clip, 0, 2, 0, 0)) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        hex += pair;
+    }
+    std::printf("BESIDE=%d %d\nCOPY_HEX=%s\n", beside.x(), beside.y(), hex.c_str());
+    std::printf("CLIP_READY\n");
+    std::fflush(stdout);
+    WaitForFile(std::string(signalDir) + "/step2");
+    Settle();
+    // The function API's text lives until its next call: each is copied out.
+    auto rowsText = [file] {
+        std::string text;
+        for (int i = 0; i < 3; ++i) text += std::string(i ? " " : "") + OrvixFileGetAttrValue(file, "GX_CLIP", i);
+        return text;
+    };
+    std::printf("PASTED=%s\n", rowsText().c_str());
+    std::fflush(stdout);
+    WaitForFile(std::string(signalDir) + "/step3");
+    Settle();
+    std::printf("RESTORED=%s\n", rowsText().c_str());
+    std::fflush(stdout);
+    rows.reset();
     typed.reset();
     grids.clear();
     InterfaceDestroy();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -97,6 +98,58 @@ TEST_F(TableWindows, AVerticalTableSharesOneScrollBarOverItsGrids) {
     EXPECT_EQ(clay->GetRowOffset(), 2) << "one scroll for both";
     EXPECT_NE(clay->GetCell(0, 0)->GetText(), before);
     delete table;
+}
+
+TEST_F(TableWindows, KeysMoveAcrossTheGridsAndTheWholeTableFollows) {
+    CTablePref* pref = General().NewTablePref(0, 0, 3, 1, 2, 0);
+    for (const char* name : {"TW_DEPTH", "TW_SAND", "TW_CLAY"}) pref->AppendParam(name, 2, 1, 0);
+    auto* table = new CTableWnd(*pref, &view);
+    table->CreateInside(&window);
+    ASSERT_EQ(table->Grids().size(), 3u);
+    CTableGridWnd* depths = table->Grids()[0];
+    CTableGridWnd* sand = table->Grids()[1];
+    CTableGridWnd* clay = table->Grids()[2];
+    EXPECT_EQ(table->TabOrder(), (CTabOrder{depths, sand, clay}));
+    depths->SelectCell(0, -1);
+    depths->DoNavigate(KEY_TAB, 0, 0, 1);
+    EXPECT_EQ(GridSelection().owner, sand) << "Tab goes on to the next column";
+    sand->DoNavigate(KEY_END, 0, 1, 1);
+    CAttr* depth = testenv::CatalogCore::Attr(soil, "TW_DEPTH");
+    EXPECT_EQ(depth->GetCurIndex(0), 5);
+    for (CTableGridWnd* grid : {depths, sand, clay}) {
+        const std::string name = grid->GetAttr()->GetName();
+        EXPECT_EQ(grid->GetRowOffset(), 3) << name;
+        // The cells show the rows of the new offset already.
+        const std::string shown = grid->GetCell(2, 0)->GetText();
+        grid->Display();
+        EXPECT_EQ(grid->GetCell(2, 0)->GetText(), shown) << name;
+    }
+    EXPECT_EQ(table->Bar()->value(), 3) << "the table's bar follows";
+    auto* current = dynamic_cast<CCellWnd*>(sand->GetCell(2, 0));
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->IsSelectAll()) << "the cell moved to is the selected one";
+    EXPECT_TRUE(current->Edit()->hasFocus());
+    EXPECT_EQ(current->Edit()->selectedText(), current->Edit()->text()) << "its text shown all selected";
+    delete table;
+    GridSelection().Reset();
+}
+
+TEST_F(TableWindows, ALargeTablesGridGoesWithItsWindow) {
+    for (bool large : {true, false}) {
+        CTablePref& pref = MakePref(0);
+        auto* table = new CTableWnd(pref, &view, large);
+        table->CreateInside(&window);
+        ASSERT_EQ(table->Grids().size(), 2u);
+        QPointer<CTableGridWnd> closed = table->Grids()[1];
+        EXPECT_EQ(closed->IsInLargeTable(), large);
+        closed->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(closed.isNull(), large) << "large " << large;
+        EXPECT_EQ(table->Grids().size(), large ? 1u : 2u);
+        EXPECT_EQ(table->TabOrder().size(), large ? 1u : 2u) << "a grid that goes leaves its group";
+        delete table;  // the table deletes the grids it still holds, once
+        EXPECT_TRUE(closed.isNull());
+    }
 }
 
 TEST_F(TableWindows, AHorizontalTableStacksItsGridsAndScrollsAcross) {

@@ -477,9 +477,9 @@ CUnusedVisual* CAttrView::NewUnusedVisual() {
     return new CUnusedVisual(this);
 }
 
-std::vector<CVisualBase*>& CAttrView::GetTabOrderGroup(int number) {
-    while (static_cast<int>(m_tabOrder.size()) <= number) m_tabOrder.emplace_back();
-    return m_tabOrder[number];
+CTabOrder& CAttrView::GetTabOrderGroup(int number) {
+    while (static_cast<int>(m_tabOrder.size()) <= number) m_tabOrder.push_back(std::make_unique<CTabOrder>());
+    return *m_tabOrder[number];
 }
 
 void CAttrView::RepositionVisuals() {
@@ -587,7 +587,7 @@ void CAttrView::RemoveVisualOf(const std::string& name) {
     if (it == m_placeholders.end()) return;
     CVisualBase* visual = it->second;
     m_placeholders.erase(it);
-    for (std::vector<CVisualBase*>& group : m_tabOrder) std::erase(group, visual);
+    for (auto& group : m_tabOrder) std::erase(*group, visual);
     if (CVisualBase::IsLive(visual)) visual->DestroyElement();
 }
 
@@ -596,7 +596,7 @@ void CAttrView::DestroyVisuals(int) {
     placeholders.swap(m_placeholders);
     for (auto& [name, visual] : placeholders) {
         // The tab-order groups forget a placeholder before it goes.
-        for (std::vector<CVisualBase*>& group : m_tabOrder) std::erase(group, visual);
+        for (auto& group : m_tabOrder) std::erase(*group, visual);
         if (CVisualBase::IsLive(visual)) visual->DestroyElement();
     }
 }

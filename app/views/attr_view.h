@@ -14,6 +14,7 @@
 
 #include "app/views/grid.h"
 #include "app/views/layout_menu.h"
+#include "app/views/tab_order.h"
 
 class CAttr;
 class CFolder;
@@ -168,7 +169,7 @@ public:
     /// placeholders.
     void DropOtherFolders();
     /// The tab-order group of a table number, empty groups appended up to it.
-    std::vector<CVisualBase*>& GetTabOrderGroup(int number);
+    CTabOrder& GetTabOrderGroup(int number);
     int LayoutWidth() const { return m_layoutWidth; }
     int LayoutHeight() const { return m_layoutHeight; }
     /// The rectangles of the Apply, Close and Cancel buttons for the layout's height.
@@ -260,7 +261,8 @@ private:
     std::map<std::string, CVisualBase*> m_placeholders;
     std::vector<CTableBase*> m_tables;
     std::vector<CTableFrameBase*> m_tableFrames;
-    std::vector<std::vector<CVisualBase*>> m_tabOrder;
+    /// Held apart, so that a grid's pointer to its group stays valid as groups are added.
+    std::vector<std::unique_ptr<CTabOrder>> m_tabOrder;
     std::set<std::string> m_handled;
     int m_layoutWidth = 0;
     int m_layoutHeight = 0;

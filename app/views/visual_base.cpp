@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/desktop_notify.h"
+#include "app/views/attr_context.h"
 #include "app/views/attr_view.h"
 #include "app/views/cmd_change_units.h"
 #include "app/views/graph_services.h"
@@ -515,6 +516,9 @@ bool CVisualBase::OnCommand(unsigned id) {
                 break;
             case CMD_HELP:
                 ShowAttrNotes();
+                break;
+            case CMD_CONTEXT:
+                ShowAttrContext(m_attr);
                 break;
             case CMD_ALWAYS_SHOW:
                 ToggleAlways();

@@ -181,7 +181,7 @@ void CVisual::FillMessageMap() {
                                CMD_DIMENSION,         CMD_DISABLE,       CMD_HIGHLIGHT,
                                CMD_SHOW_AS_INTEGER,   CMD_HIDE_TOPLEVEL, CMD_PARAM_NAME,
                                CMD_REPLACEMENT_PARAM, CMD_USER_ENTRY,    CMD_VARIANT_INTERVAL,
-                               CMD_VARIANT_CUMULATIVE};
+                               CMD_VARIANT_CUMULATIVE, CMD_CONTEXT};
     for (unsigned id : single) m_target.OnCommand(id, [this, id] { OnCommand(id); });
     auto range = [this](unsigned first, unsigned last) {
         for (unsigned id = first; id <= last; ++id) m_target.OnCommand(id, [this, id] { OnCommand(id); });

@@ -138,7 +138,7 @@ protected:
     void TearDown() override {
         if (profile) OrvixFileClose(profile);
         QApplication::processEvents();
-        EXPECT_TRUE(g_area->subWindowList().isEmpty()) << "the graphs go with the profile";
+        if (g_area) EXPECT_TRUE(g_area->subWindowList().isEmpty()) << "the graphs go with the profile";
         InstallGraphWindows(nullptr);
     }
     CNum* Graphed(const char* name) {

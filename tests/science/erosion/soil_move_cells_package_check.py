@@ -2,10 +2,11 @@
 """The soil movement of a slope switched to cells on the roads of the automation package, on a
 copy of the example database built from its object tables by the headless program: the corn
 profile computed by its sections, switched to cells through the package's SetAttrValue and run,
-keeps no value of its sections in any soil-movement output; the combination copies equal what
-the package reads on the slope's cell's combination, the cell totals (which the cells do not give
-yet) and what only the sections' walk makes read as no value; saved, the sqlite3 client sees the
-approach stored, and reopened the slope gives the same outputs."""
+keeps no value of its sections in any soil-movement output: the combination copies equal what
+the package reads on the slope's cell's combination, the cells' totals agree with the one
+segment's within 1 % over the year and on 95 % of the days, and what only the sections' walk makes reads as no value;
+saved, the sqlite3 client sees the approach stored, and reopened the slope gives the same
+outputs."""
 import os
 import re
 import subprocess
@@ -36,11 +37,12 @@ COMBO_COPIES = {
     "SEG_SIM_DAY_ERODING_FRACTION": "SIM_DAY_ERODING_FRACTION",
     "SEG_SIM_DAY_DESIGN_STORM_NET_DEPOS": "SIM_DAY_DESIGN_STORM_NET_DEPOS",
 }
-# The cells' totals and what only the sections' walk makes.
-WITHOUT_VALUE = ["SEG_SIM_DAY_SED_LOAD", "SEG_SIM_DAY_SOIL_LOSS", "SEG_SIM_DAY_SED_DEL", "SEG_SIM_DAY_DEGRAD",
-                 "SEG_SIM_DAY_DEGRAD_LOAD", "SEG_SIM_DAY_SED_LOAD_CRUDE", "SEG_SIM_DAY_SIZE_CLASS_DETACH_MASS",
-                 "SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA"]
-OUTPUTS = list(COMBO_COPIES) + WITHOUT_VALUE
+# The cells' totals, which the one cell of a one-segment slope gives as its segment does.
+CELL_TOTALS = ["SEG_SIM_DAY_SED_LOAD", "SEG_SIM_DAY_SOIL_LOSS", "SEG_SIM_DAY_SED_DEL", "SEG_SIM_DAY_DEGRAD",
+               "SEG_SIM_DAY_DEGRAD_LOAD"]
+# What only the sections' walk makes.
+WITHOUT_VALUE = ["SEG_SIM_DAY_SED_LOAD_CRUDE", "SEG_SIM_DAY_SIZE_CLASS_DETACH_MASS", "SEG_SIM_DAY_SIZE_CLASS_DETACH_DIA"]
+OUTPUTS = list(COMBO_COPIES) + CELL_TOTALS + WITHOUT_VALUE
 
 
 def values(file, name):
@@ -78,13 +80,16 @@ class SoilMoveCellsPackage(unittest.TestCase):
         for output, twin in COMBO_COPIES.items():
             self.assertEqual(len(cells[output]), 365, output)
             self.assertEqual(cells[output], values(combo, twin), output)
+        for output in CELL_TOTALS:
+            self.assertEqual(len(cells[output]), 365, output)
+            self.assertNotIn("", cells[output], output)
+            by_cells, by_sections = [float(v) for v in cells[output]], [float(v) for v in sections[output]]
+            self.assertAlmostEqual(sum(by_cells), sum(by_sections), delta=0.01 * sum(by_sections), msg=output)
+            close = sum(1 for a, b in zip(by_cells, by_sections) if abs(a - b) <= 0.01 * abs(b) + 1e-12)
+            self.assertGreaterEqual(close, 0.95 * 365, output + ": the days before the cells settle aside")
         for output in WITHOUT_VALUE:
             self.assertEqual(len(cells[output]), len(sections[output]), output)
             self.assertEqual(set(cells[output]), {""}, output + ": the no value, never the sections' values")
-        # The one-segment slope's sections moved soil on every day; what the cells give differs.
-        moved = [float(v) for v in cells["SEG_SIM_DAY_DESIGN_STORM_SED_LOAD"]]
-        kept = sum(1 for a, b in zip(moved, sections["SEG_SIM_DAY_DESIGN_STORM_SED_LOAD"]) if a == float(b))
-        self.assertEqual(kept, 0)
 
         slope.Save()
         self.assertEqual(stored_approach(), "SLOPE_APPROACH_BY_CELL")

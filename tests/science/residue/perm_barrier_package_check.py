@@ -3,7 +3,8 @@
 operation that places a strip and the strip itself are made from the tables' defaults and
 saved, the corn management gets a row placing it, and for each retardance class the profile's
 daily barrier n is the class's n that python works out, 0.0000382 c^5 + 0.017154 c with the
-model's coefficients set to those published values; a class text of no class counts class 2."""
+model's coefficients set to those published values, and each erosive day's transport factor is
+0.0008 n^-1.5 of its total n; a class text of no class counts class 2."""
 import os
 import shutil
 import subprocess
@@ -73,6 +74,21 @@ class BarrierThroughThePackage(unittest.TestCase):
             days = self.daily_n(text)
             self.assertAlmostEqual(max(days), class_n(c), delta=1e-9, msg=text)
             self.assertTrue(all(abs(n - class_n(c)) < 1e-9 or n == 0 for n in days), text)
+
+    def test_the_transport_factor_is_the_one_python_works_out_from_the_days_n(self):
+        self.daily_n("HIGH_RETARD_PERM_BARRIER")
+        size = self.profile.GetAttrSize("SEG_SIM_DAY_TRANSPORT_FACTOR")
+        self.assertEqual(size, 365)
+        compared = 0
+        for i in range(size):
+            n = float(self.profile.GetAttrValue("SEG_SIM_DAY_MANNINGS_N", i))
+            factor = float(self.profile.GetAttrValue("SEG_SIM_DAY_TRANSPORT_FACTOR", i))
+            if factor == 0:
+                continue  # a day without erosivity
+            self.assertGreater(n, 0, i)
+            self.assertAlmostEqual(factor, 0.0008 * n ** -1.5, delta=1e-9 * factor, msg=i)
+            compared += 1
+        self.assertGreater(compared, 0)
 
     def test_a_text_of_no_class_counts_class_two(self):
         self.daily_n("HIGH_RETARD_PERM_BARRIER")

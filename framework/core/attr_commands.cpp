@@ -3,6 +3,7 @@
 #include "framework/core/attr_commands.h"
 
 #include <algorithm>
+#include <set>
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/listing.h"
@@ -77,6 +78,21 @@ CCmdResizeAttr::CCmdResizeAttr(CAttr* attr, int index, bool remove, bool primary
 bool CCmdResizeAttr::RemoveRow() {
     if (Busy(m_attr)) return false;
     if (!m_attr->IsRemote()) m_text = m_attr->GetStr(m_index);
+    // The parameters a root dimensions lose the row with it and get no command of their own:
+    // their texts are kept here so that an undo gives them back.
+    m_dimensionedTexts.clear();
+    if (m_primary) {
+        std::vector<CAttr*> work(m_attr->DimensionedAttrs().begin(), m_attr->DimensionedAttrs().end());
+        std::set<CAttr*> seen(work.begin(), work.end());
+        while (!work.empty()) {
+            CAttr* attr = work.back();
+            work.pop_back();
+            if (!attr->IsRemote() && attr->Dims().GetSize(1) <= 1 && m_index < attr->GetCount())
+                m_dimensionedTexts.emplace_back(attr, attr->GetStr(m_index));
+            for (CAttr* next : attr->DimensionedAttrs())
+                if (seen.insert(next).second) work.push_back(next);
+        }
+    }
     if (m_primary) {
         int size = m_attr->GetCount() - 1;
         if (size <= 0) return false;
@@ -99,6 +115,10 @@ bool CCmdResizeAttr::InsertRow(bool restore) {
     }
     m_attr->OnRowsInserted(m_index, 0);
     if (restore && !m_attr->IsRemote()) m_attr->SetStr(m_text.c_str(), m_index, 0, kVariantInterval, "");
+    if (restore)
+        for (const auto& [attr, text] : m_dimensionedTexts)
+            if (CAttr::IsLiveHandle(attr) && m_index < attr->GetCount())
+                attr->SetStr(text.c_str(), m_index, 0, kVariantInterval, "");
     return true;
 }
 

@@ -3,6 +3,8 @@
 // dimension with everything that follows it (CCmdResizeDim).
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/core/command.h"
 
@@ -51,14 +53,16 @@ public:
     bool CheckDo() override { return true; }
 
 private:
-    /// Keeps the row's text (not for remote parameters) and removes the row; the last row
-    /// of a primary resize is never removed.
+    /// Keeps the row's text (not for remote parameters) and, for a primary resize, the row's
+    /// texts of every parameter it dimensions (through the whole chain, one-dimensional ones),
+    /// and removes the row; the last row of a primary resize is never removed.
     bool RemoveRow();
-    /// Inserts the row; restore puts the kept text back.
+    /// Inserts the row; restore puts the kept texts back.
     bool InsertRow(bool restore);
 
     CAttr* m_attr;
     std::string m_text;
+    std::vector<std::pair<CAttr*, std::string>> m_dimensionedTexts;
     int m_index;
     bool m_remove;
     bool m_primary;

@@ -86,7 +86,6 @@ bool CCmdBreakLayer::RemoveBreak() {
             if (vertical) drop = Cumulative(vertical, m_index + 1);
         }
         const double end = Cumulative(m_positions, m_index + 1);
-        KeepRowTexts();
         removed = m_layer->Remove(m_index + 1, 3) != -1;
         if (removed) {
             StoreCumulative(m_positions, m_index, end);
@@ -136,7 +135,6 @@ bool CCmdBreakLayer::Undo() {
     m_list.ReverseDone();
     m_list.UndoAll();
     if (m_remove) {
-        RestoreRowTexts();
         StoreCumulative(m_positions, m_index, m_first);
         StoreCumulative(m_positions, m_index + 1, m_second);
     } else {
@@ -144,22 +142,6 @@ bool CCmdBreakLayer::Undo() {
     }
     SettlePositions();
     return true;
-}
-
-void CCmdBreakLayer::KeepRowTexts() {
-    m_rowTexts.clear();
-    const int row = m_index + 1;
-    for (CAttr* attr : m_layer->DimensionedAttrs()) {
-        if (attr == m_positions || attr->IsRemote() || attr->Dims().GetSize(1) > 1 || row >= attr->GetCount())
-            continue;
-        m_rowTexts.emplace_back(attr, attr->GetStr(row));
-    }
-}
-
-void CCmdBreakLayer::RestoreRowTexts() {
-    const int row = m_index + 1;
-    for (const auto& [attr, text] : m_rowTexts)
-        if (CAttr::IsLiveHandle(attr) && row < attr->GetCount()) attr->SetStr(text.c_str(), row, 0, kVariantInterval, "");
 }
 
 bool CCmdBreakLayer::UsesAttr(CAttr* attr) {

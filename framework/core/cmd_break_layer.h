@@ -40,10 +40,6 @@ private:
     /// The positions' interlock run with their interval form in force, then their readers queued.
     void SettlePositions();
     std::string OpeningPart() const;
-    /// The texts of the row after the break in the parameters the layer dimensions (not the
-    /// positions, nor remote ones), kept before the row goes and put back when it returns.
-    void KeepRowTexts();
-    void RestoreRowTexts();
 
     int m_remove;
     CAttr* m_positions;
@@ -51,5 +47,4 @@ private:
     double m_first;
     double m_second;
     int m_index;
-    std::vector<std::pair<CAttr*, std::string>> m_rowTexts;
 };

@@ -1,5 +1,6 @@
-// The attribute commands: row commands that keep and restore texts, the dimension command
-// that records its row command and takes it back, and the log elements and saved forms.
+// The attribute commands: row commands that keep and restore texts (a root's also those of the
+// parameters it dimensions), the dimension command that records its row command and takes it
+// back, and the log elements and saved forms.
 #include "framework/core/attr_commands.h"
 
 #include <gtest/gtest.h>
@@ -151,9 +152,13 @@ TEST_F(CommandsFixture, OneUndoTakesBackADimensionRowRemovalAndRedoRecordsAFresh
     EXPECT_TRUE(commands.Undo());
     EXPECT_EQ(Texts(layer), (std::vector<std::string>{"L0", "L1", "L2"}));  // the root's text comes back
     EXPECT_EQ(layer->Dims().Text(0), "3");
-    EXPECT_EQ(name->GetCount(), 3);
+    EXPECT_EQ(Texts(name), (std::vector<std::string>{"n0", "n1", "n2"})) << "the dimensioned row comes back too";
     EXPECT_TRUE(commands.Redo());
     EXPECT_EQ(Texts(layer), (std::vector<std::string>{"L0", "L2"}));
+    EXPECT_EQ(Texts(name), (std::vector<std::string>{"n0", "n2"}));
+    EXPECT_TRUE(commands.Undo());
+    EXPECT_EQ(Texts(name), (std::vector<std::string>{"n0", "n1", "n2"})) << "and again after a redo";
+    EXPECT_TRUE(commands.Redo());
     ASSERT_EQ(dim->GetList().GetSize(), 1);
     EXPECT_TRUE(dim->UsesAttr(layer));
     EXPECT_TRUE(dim->RefersTo(slope));

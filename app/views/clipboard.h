@@ -4,21 +4,14 @@
 #pragma once
 #include <string>
 
+#include "framework/api/orvix.h"
 #include "framework/core/command.h"
 
 class CAttr;
 class CVisualBase;
 struct CSelection;
 
-extern "C" {
-/// The number of leading lines of the text (at most count) that each hold exactly fields
-/// tab-separated fields; 0 when the zero byte is not within the first length bytes. The end
-/// of the text counts as further one-field lines.
-int ClipboardVerifyLines(const char* text, int length, int count, int fields);
-/// The number of lines of the text: each CR or LF counts one, with a CR or LF right after it;
-/// an unterminated last line one more.
-int ClipboardCountLines(const char* text, unsigned length);
-}
+// ClipboardVerifyLines and ClipboardCountLines are exported C functions of the library (orvix.h).
 
 /// Whether a byte may stand in a clipboard field: printable, a blank, or any byte 0x80 to 0xFF.
 bool IsClipboardFieldByte(unsigned char c);

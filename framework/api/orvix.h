@@ -750,6 +750,14 @@ ORVIX_API int DialogOverwrite(const char* name, int* state);
 /* A message box for a common-dialog error code; the box's result, 0 without an interface. */
 ORVIX_API int DialogCDError(unsigned code);
 
+/* The grid clipboard's text checks. ClipboardVerifyLines: the number of leading lines of the
+ * text (at most count) that each hold exactly fields tab-separated fields; 0 when the zero byte
+ * is not within the first length bytes; the end of the text counts as further one-field lines.
+ * ClipboardCountLines: the number of lines, each CR or LF counting one with a CR or LF right
+ * after it, an unterminated last line one more. */
+ORVIX_API int ClipboardVerifyLines(const char* text, int length, int count, int fields);
+ORVIX_API int ClipboardCountLines(const char* text, unsigned length);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,7 +6,11 @@ import ctypes
 import os
 import sys
 
-lib = ctypes.CDLL(os.environ["EROVAN2_LIBORVIX"])
+sys.path.insert(0, os.path.join(os.environ.get("EROVAN2_SOURCE_DIR", ""), "tests", "python", "erovan2"))
+import automation_support as support  # noqa: E402
+
+support.prepare()
+lib = ctypes.CDLL(support.library())
 verify = lib.ClipboardVerifyLines
 verify.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_int, ctypes.c_int]
 verify.restype = ctypes.c_int

@@ -132,18 +132,29 @@ std::string FolderPath(COrvixCore& core, const char* name) {
     return path ? path : "";
 }
 
-/// The signature of a shared library object; empty for another folder.
-std::string SignatureOf(const std::string& fullName, CSubObj* object) {
-    if (InFolder(fullName, "zt-rrat-scms")) return ZtPractSignatureText(object);
-    if (InFolder(fullName, "zt-rrat-controls")) return ZtCntrlSignatureText(object);
-    if (InFolder(fullName, "zt-rrat-materials")) return ZtMatlSignatureText(object);
-    if (InFolder(fullName, "soils\\")) return SoilSignatureText(object);
-    return {};
+/// The shared library folders and the signature text of their objects.
+struct SharedFolder {
+    const char* folder;
+    std::string (*signature)(CSubObj*);
+};
+constexpr SharedFolder kSharedFolders[] = {{"zt-rrat-scms", ZtPractSignatureText},
+                                           {"zt-rrat-controls", ZtCntrlSignatureText},
+                                           {"zt-rrat-materials", ZtMatlSignatureText},
+                                           {"soils\\", SoilSignatureText}};
+
+/// The shared library folder of an object; null for the archive's own objects.
+const SharedFolder* SharedFolderOf(const std::string& fullName) {
+    for (const SharedFolder& shared : kSharedFolders)
+        if (InFolder(fullName, shared.folder)) return &shared;
+    return nullptr;
 }
 
-bool IsShared(const std::string& fullName) {
-    return InFolder(fullName, "zt-rrat-scms") || InFolder(fullName, "zt-rrat-controls") ||
-           InFolder(fullName, "zt-rrat-materials") || InFolder(fullName, "soils\\");
+bool IsShared(const std::string& fullName) { return SharedFolderOf(fullName) != nullptr; }
+
+/// The signature of a shared library object; empty for another folder.
+std::string SignatureOf(const std::string& fullName, CSubObj* object) {
+    const SharedFolder* shared = SharedFolderOf(fullName);
+    return shared && object ? shared->signature(object) : std::string();
 }
 
 std::string ListText(const std::vector<std::string>& names) {

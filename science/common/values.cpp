@@ -6,6 +6,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/bool_attr.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/units.h"
@@ -60,4 +61,9 @@ CSubObj* ObjectAt(CAttr* attr, int index) {
     return Inside(attr, index) ? attr->GetObj(index) : nullptr;
 }
 
-int IntAt(CAttr* attr, int index, int missing) { return Inside(attr, index) ? attr->GetIntAt(index, 0) : missing; }
+int IntAt(CAttr* attr, int index, int missing) {
+    if (!Inside(attr, index)) return missing;
+    // A yes-no answers through its own read: its whole-number read is the base class's 0.
+    if (auto* flag = dynamic_cast<CBoolean*>(attr)) return flag->GetInt(index, 0);
+    return attr->GetIntAt(index, 0);
+}

@@ -24,6 +24,8 @@ std::string ValuesCatalog() {
     text.insert(text.rfind("</Catalog>"), R"(
   <Obj Name="SLOPE">
     <Flt Name="VALUES_LIST" Unit="U_FOOT" Min="-1e10" Default="0" Max="1e10"/>
+    <Bol Name="VALUES_FLAGS" Default="FALSE"/>
+    <Dte Name="VALUES_DATES" Unit="U_MMDDYY" Min="1" Default="1" Max="100000"/>
   </Obj>
 )");
     return text;
@@ -75,6 +77,24 @@ TEST(Values, TheMissingAnswerIsTheCallersAndTheNoValueIsKeptOnlyWhereSaid) {
     EXPECT_EQ(TextAt(nullptr, 0), "");
     EXPECT_EQ(ObjectAt(nullptr, 0), nullptr);
     EXPECT_EQ(ObjectAt(attr, 9), nullptr);
+}
+
+TEST(Values, IntAtReadsYesNoAndDatesAsTheyAreStored) {
+    SlopeCore catalog{ValuesCatalog()};
+    ASSERT_TRUE(catalog.Started());
+    CFileObj* slope = catalog.Slope("values");
+    ASSERT_NE(slope, nullptr);
+    CAttr* flags = SlopeCore::Param(slope, "VALUES_FLAGS");
+    ASSERT_NE(flags, nullptr);
+    ASSERT_GE(flags->SetStr("Yes", 0, 0, kVariantInterval, nullptr), 0);
+    EXPECT_EQ(IntAt(flags, 0, 5), 1) << "a yes reads 1, not the base class's 0";
+    ASSERT_GE(flags->SetStr("No", 0, 0, kVariantInterval, nullptr), 0);
+    EXPECT_EQ(IntAt(flags, 0, 5), 0);
+    EXPECT_EQ(IntAt(flags, 1, 5), 5) << "past the end: the caller's answer";
+    CAttr* dates = SlopeCore::Param(slope, "VALUES_DATES");
+    ASSERT_NE(dates, nullptr);
+    ASSERT_GE(CAttr::SetIntAt(dates, 400, 0, 0), 0);
+    EXPECT_EQ(IntAt(dates, 0, 5), 400);
 }
 
 }  // namespace

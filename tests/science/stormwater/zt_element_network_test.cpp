@@ -187,10 +187,11 @@ TEST_F(ZtElementNetwork, TheOffsiteElementPassesOnAfterEveryAreaHasRun) {
     StormwaterCore::Param(Downstream(), "TEST_ZT_PASSED_ON");
     catalog.Run();
     g_passRuns = 0;
+    // Every run of an element flips its done flag: area 0's is stored as it stands, area 1's flipped.
     for (int k : {0, 1}) {
-        ASSERT_EQ(StormwaterCore::Param(Table(k), "ZT_RRAT_ELEM_CALC_DONE")
-                      ->DoCmdSetStr(k == 0 ? "Yes" : "No", 0, 0, -2, nullptr) >= 0,
-                  true);
+        CAttr* done = StormwaterCore::Param(Table(k), "ZT_RRAT_ELEM_CALC_DONE");
+        const bool yes = done->GetStr(0) == "Yes";
+        ASSERT_GE(done->DoCmdSetStr(yes == (k == 0) ? "Yes" : "No", 0, 0, -2, nullptr), 0);
         catalog.Run();
     }
     EXPECT_EQ(g_passRuns, 1) << "the offsite element runs again after area 1's switch; the downstream one waits for none";

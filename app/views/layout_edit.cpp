@@ -123,13 +123,18 @@ bool InsertVisual(CAttrView& view, CFolder& folder, const std::string& name, int
         found = folder.IsAreaFree(name, row, col, pref->RowsRes, pref->ColsRes);
         if (!found) ++col;
     }
-    if (!found || !folder.PlaceVisual(name, row, col)) {
-        // The preference made for the try goes without a trace.
-        ++folder.MarkSuppression();
+    // A name stands on one rectangle: a visual already placed leaves its former cells.
+    const GridRect former = folder.Grid().NameRect(name);
+    ++folder.MarkSuppression();
+    if (found && former.row >= 0) folder.RemoveName(name, std::string());
+    const bool placed = found && folder.PlaceVisual(name, row, col);
+    if (!placed) {
+        // Everything goes back: the former cells, and no trace of a preference made for the try.
+        if (former.row >= 0) folder.SetArea(name, former.row, former.col, former.height, former.width);
         if (made) folder.RemoveVisualPref(name);
-        --folder.MarkSuppression();
-        return false;
     }
+    --folder.MarkSuppression();
+    if (!placed) return false;
     folder.Mark();
     if (IsShownAsTable(pref->CtrlType)) ShowAsTable(view, folder, *pref, row, col);
     view.InvalidateView();

@@ -69,11 +69,11 @@ sleep 0.2
 xdotool keydown ctrl
 xdotool mousedown 1
 sleep 0.2
-xdotool mousemove "$(( (gx + tx) / 2 ))" "$(( (gy + ty) / 2 ))"
-sleep 0.2
-xdotool mousemove "$tx" "$ty"
+xdotool mousemove "$(( (3 * gx + tx) / 4 ))" "$(( (3 * gy + ty) / 4 ))"
 sleep 0.3
 import -window root "$out/layout_edit_dragging.png" || fail "no screenshot while dragging"
+xdotool mousemove "$tx" "$ty"
+sleep 0.3
 xdotool mouseup 1
 xdotool keyup ctrl
 sleep 0.5

@@ -188,6 +188,13 @@ TEST_F(LayoutEditTest, AnExistingVisualKeepsItsSize) {
     ASSERT_NE(pref, nullptr);
     EXPECT_EQ(pref->CtrlType, VK_STATIC);
     EXPECT_EQ(Area(folder, "LE_NOTE"), (std::vector<int>{0, 0, 2, 5})) << "its own cells count as free";
+    ASSERT_TRUE(InsertControl(*view, {&folder, 3, 0}, "LE_NOTE", VK_MEMO));
+    EXPECT_EQ(Area(folder, "LE_NOTE"), (std::vector<int>{0, 5, 2, 5}))
+        << "below the grid the search starts right of it, and the visual leaves its former cells";
+    EXPECT_TRUE(folder.IsCellEmpty(0, 0));
+    EXPECT_FALSE(InsertControl(*view, {&folder, 0, kFolderGridMaxCols}, "LE_NOTE", VK_MEMO));
+    EXPECT_EQ(Area(folder, "LE_NOTE"), (std::vector<int>{0, 5, 2, 5})) << "a place past the bounds changes nothing";
+    EXPECT_NE(folder.FindVisualPref("LE_NOTE", FVP_OWN), nullptr);
 }
 
 TEST_F(LayoutEditTest, GridsButtonsAndDrillDownsAreShownAsTables) {

@@ -1,7 +1,9 @@
 // The Ctrl-drag of a visual in a view window, offscreen: a drag in a maximised frame is refused
 // with its warning; a drag shows the visual's picture, the first move takes the visual from its
 // place, and the release moves it by the mouse's offset in the folder and ends the drag; a
-// release without a drag clears the grid selection and gives the view the focus.
+// release without a drag clears the grid selection and gives the view the focus; the view's
+// context menu opens at the mouse (Insert control then inserts at the cell under it) or, from
+// the keyboard, at the middle of the view's top edge.
 #include "app/qt/views/visual_drag.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QStyle>
+#include <QTimer>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "app/qt/views/notes_wnd.h"
 #include "app/qt/views/visual_wnd.h"
 #include "app/views/grid.h"
+#include "app/views/layout_edit.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/core/engine.h"
@@ -184,6 +190,59 @@ TEST_F(VisualDragTest, AReleaseWithoutADragClearsTheGridSelection) {
     EXPECT_EQ(GridSelection().state, CSelection::NONE);
     EXPECT_EQ(GridSelection().lastRow, 0);
     EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(NoteCell(), (std::vector<int>{0, 0}));
+}
+
+/// Sends a context-menu event to the view; the menu's place, its items, and Insert control
+/// chosen when asked.
+struct MenuSeen {
+    QPoint place;
+    std::vector<std::string> items;
+};
+MenuSeen OpenViewMenu(CAttrViewWnd* view, QContextMenuEvent::Reason reason, const QPoint& at, bool insert) {
+    MenuSeen seen;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        seen.place = popup->pos();
+        for (QAction* action : popup->actions())
+            seen.items.push_back(action->isSeparator() ? "-" : action->menu() ? ">" : action->text().toStdString());
+        if (insert && popup->actions().size() > 2) {
+            popup->setActiveAction(popup->actions()[2]);
+            QTest::keyClick(popup, Qt::Key_Return);
+        } else {
+            popup->close();
+        }
+    });
+    QContextMenuEvent event(reason, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    return seen;
+}
+
+TEST_F(VisualDragTest, TheViewsMenuInsertsAtTheCellUnderTheMouse) {
+    SetInsertControlChooser([](const std::string& type, std::string& name, int& control) {
+        name = type == "SOIL" ? "DG_OTHER" : "";
+        control = VK_MEMO;
+        return true;
+    });
+    const InterfaceMetrics& metrics = InterfaceMetricsRecord();
+    const QPoint at = view->Canvas()->mapTo(view->viewport(), QPoint(metrics.ColumnX(1) + 4, metrics.RowY(2) + 3));
+    const MenuSeen seen = OpenViewMenu(view, QContextMenuEvent::Mouse, at, true);
+    SetInsertControlChooser(nullptr);
+    EXPECT_EQ(seen.place, view->viewport()->mapToGlobal(at));
+    ASSERT_EQ(seen.items.size(), 4u);
+    EXPECT_EQ(seen.items[0], ">") << "the Tabs submenu of a view without tabs";
+    EXPECT_EQ(seen.items[1], "-");
+    EXPECT_EQ(seen.items[3], "&Copy bitmap");
+    int row = -1, col = -1;
+    general->FindCell("DG_OTHER", row, col);
+    EXPECT_EQ(std::vector<int>({row, col}), std::vector<int>({2, 1})) << "the existing static moved to the cell";
+}
+
+TEST_F(VisualDragTest, TheKeyboardOpensTheViewsMenuAtTheMiddleOfItsTopEdge) {
+    const MenuSeen seen = OpenViewMenu(view, QContextMenuEvent::Keyboard, QPoint(5, 5), false);
+    const int border = view->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, view->Frame());
+    EXPECT_EQ(seen.place, view->mapToGlobal(QPoint(view->width() / 2, -border / 2)));
     EXPECT_EQ(NoteCell(), (std::vector<int>{0, 0}));
 }
 

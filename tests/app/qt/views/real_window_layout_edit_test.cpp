@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,7 +101,18 @@ void WatchPopups(QTimer& timer) {
             const QList<QAction*> actions = menu->actions();
             if (actions.size() > 2) Say("MENU_INSERT=" + Point(menu->mapToGlobal(menu->actionGeometry(actions[2]).center())));
         }
+        // The chooser is reported once the window manager has placed it: shown, exposed, and
+        // at the same place for three ticks.
+        static QPoint lastPlace;
+        static int stillTicks = 0;
         auto* dialog = dynamic_cast<CInsertControlWindow*>(QApplication::activeModalWidget());
+        if (dialog) {
+            const QPoint place = dialog->mapToGlobal(QPoint(0, 0));
+            const bool exposed = dialog->windowHandle() && dialog->windowHandle()->isExposed();
+            stillTicks = exposed && place == lastPlace ? stillTicks + 1 : 0;
+            lastPlace = place;
+            if (stillTicks < 3) return;
+        }
         if (dialog && dialogSaid && !tableSaid) {
             QListWidget* types = dialog->TypesList();
             for (int row = 0; row < types->count(); ++row) {

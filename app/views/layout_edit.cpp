@@ -142,22 +142,30 @@ bool InsertVisual(CAttrView& view, CFolder& folder, const std::string& name, int
 }
 
 /// The visual's preference leaves the source for the target's area at the cell; false, with
-/// everything back in its place, when the target's grid cannot hold it.
+/// everything back in its place and no mark raised, when the target's grid cannot hold it.
 bool MoveVisual(CFolder& source, const std::string& name, CFolder& target, int row, int col) {
-    int fromRow = -1, fromCol = -1;
-    source.FindCell(name, fromRow, fromCol);
+    const GridRect former = source.Grid().NameRect(name);
+    ++source.MarkSuppression();
+    ++target.MarkSuppression();
     std::unique_ptr<CVisualPref> pref = source.RemoveVisualPref(name);
-    source.Mark();
     source.RemoveName(name, std::string());
     const int height = pref->RowsRes, width = pref->ColsRes;
     pref->folder = &target;
-    target.SetVisualPref(name, std::move(pref), true);
-    if (target.SetArea(name, row, col, height, width)) return true;
-    std::unique_ptr<CVisualPref> back = target.RemoveVisualPref(name);
-    back->folder = &source;
-    source.SetVisualPref(name, std::move(back), false);
-    if (fromRow >= 0) source.SetArea(name, fromRow, fromCol, height, width);
-    return false;
+    target.SetVisualPref(name, std::move(pref), false);
+    const bool moved = target.SetArea(name, row, col, height, width);
+    if (!moved) {
+        std::unique_ptr<CVisualPref> back = target.RemoveVisualPref(name);
+        back->folder = &source;
+        source.SetVisualPref(name, std::move(back), false);
+        if (former.row >= 0) source.SetArea(name, former.row, former.col, former.height, former.width);
+    }
+    --target.MarkSuppression();
+    --source.MarkSuppression();
+    if (moved) {
+        source.Mark();
+        target.Mark();
+    }
+    return moved;
 }
 
 /// The parameter joins the table whose key the target cell holds, when the table accepts it.

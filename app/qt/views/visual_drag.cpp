@@ -38,10 +38,12 @@ public:
             m_view->viewport()->removeEventFilter(this);
             m_view->viewport()->releaseMouse();
         }
-        delete m_image;
+        delete m_image.data();
     }
 
-    bool IsOf(const CAttrViewWnd& view) const { return m_guard && m_view == &view; }
+    /// False once the view has gone.
+    bool IsLive() const { return !m_guard.isNull(); }
+    bool IsOf(const CAttrViewWnd& view) const { return IsLive() && m_view == &view; }
     QLabel* Image() const { return m_image; }
     const LayoutCell& Source() const { return m_source; }
     const QPoint& HotSpot() const { return m_hotSpot; }
@@ -86,7 +88,8 @@ private:
     LayoutCell m_source;
     QPoint m_hotSpot;
     CAttr* m_attr;
-    QLabel* m_image = nullptr;
+    /// Goes with the viewport when the view goes during the drag.
+    QPointer<QLabel> m_image;
 };
 
 std::unique_ptr<VisualDrag> g_drag;
@@ -159,11 +162,11 @@ void BeginVisualDrag(CAttrViewWnd& view, QWidget* visual, const QPoint& point) {
 }
 
 QLabel* VisualDragImage() {
-    return g_drag ? g_drag->Image() : nullptr;
+    return IsVisualDragging() ? g_drag->Image() : nullptr;
 }
 
 bool IsVisualDragging() {
-    return g_drag != nullptr;
+    return g_drag && g_drag->IsLive();
 }
 
 void InstallLayoutEditing() {

@@ -351,8 +351,10 @@ TEST_F(LayoutEditTest, ADropPastTheGridsBoundsLeavesTheVisualWhereItWas) {
     ASSERT_TRUE(folder.SetArea("LE_PLAIN", 0, 0, 1, 1));
     ASSERT_NE(folder.AddParamVisual(VK_STATIC, "LE_NOTE", 2, 1, 1, 3, 1, 1, 1, 0), nullptr);
     ASSERT_EQ(Area(folder, "LE_NOTE"), (std::vector<int>{1, 1, 1, 3}));
+    Unmark();
     EXPECT_EQ(DropVisual(*view, &folder, "LE_NOTE", {&folder, 0, kFolderGridMaxCols}), DropResult::kNone);
     EXPECT_EQ(Area(folder, "LE_NOTE"), (std::vector<int>{1, 1, 1, 3}));
+    EXPECT_FALSE(Template().modified);
     EXPECT_NE(folder.FindVisualPref("LE_NOTE", FVP_OWN), nullptr);
 }
 

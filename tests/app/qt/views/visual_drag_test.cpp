@@ -1,6 +1,7 @@
 // The Ctrl-drag of a visual in a view window, offscreen: a drag in a maximised frame is refused
 // with its warning; a drag shows the visual's picture, the first move takes the visual from its
-// place, and the release moves it by the mouse's offset in the folder and ends the drag; a
+// place, and the release moves it by the mouse's offset in the folder and ends the drag (as
+// does the view's going); a
 // release without a drag clears the grid selection and gives the view the focus; the view's
 // context menu opens at the mouse (Insert control then inserts at the cell under it) or, from
 // the keyboard, at the middle of the view's top edge.
@@ -164,6 +165,20 @@ TEST_F(VisualDragTest, ADropOnAnotherNameLeavesTheVisualWhereItWas) {
     Settle();
     ASSERT_NE(Note(), nullptr) << "back at the next layout";
     EXPECT_EQ(Note()->pos(), QPoint(metrics.ColumnX(0), metrics.RowY(0)));
+}
+
+TEST_F(VisualDragTest, AViewThatGoesDuringADragEndsIt) {
+    CVisual* note = Note();
+    ASSERT_NE(note, nullptr);
+    QTest::mousePress(note, Qt::LeftButton, Qt::ControlModifier, QPoint(3, 3));
+    ASSERT_TRUE(IsVisualDragging());
+    view->DestroyFrame();
+    view = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Settle();
+    EXPECT_FALSE(IsVisualDragging());
+    EXPECT_EQ(VisualDragImage(), nullptr);
+    CVisual::TakeDraggedName();
 }
 
 TEST_F(VisualDragTest, NoDragInAMaximisedFrame) {

@@ -4,7 +4,7 @@
 # must hold the Tabs submenu, a separator and two items; Insert control is clicked, the sand
 # parameter and the table control picked in the chooser and confirmed: the folder must hold
 # the table at the clicked cell with its title, and the view must show it. The static text is then Ctrl-dragged to a free cell: the folder must hold it
-# there, and the saved template (accepted by xmllint) its new Location. Screenshots of the
+# there, and the saved template (accepted by xmllint) its new Location and the table's. Screenshots of the
 # menu, the chooser and the result are kept. Xvfb, openbox and the program stop on every way out.
 set -u
 for tool in Xvfb openbox xdotool import xmllint; do
@@ -85,7 +85,13 @@ wait_for TEMPLATE= || fail "the template was not saved"
 [ "$(field SAVED)" = 1 ] || fail "the template was not saved"
 template=$(field TEMPLATE)
 xmllint --noout "$template" || fail "the saved template is not well-formed"
-grep -q "R8 C4 H" "$template" || fail "the saved template lacks the new Location"
+folder="//Folder[Element/Name='LX_NOTE']"
+note_at=$(xmllint --xpath "string($folder/Element[Name='LX_NOTE']/Location)" "$template")
+[ "$note_at" = "R8 C4 H1 W3" ] || fail "the saved template places the static text at '$note_at'"
+table_at=$(xmllint --xpath "string($folder/Element[Name=$folder/Table[Parameter='LX_SAND']/Name]/Location)" "$template")
+case "$table_at" in "R2 C1 "*) ;; *) fail "the saved template places the sand table at '$table_at'" ;; esac
+title=$(xmllint --xpath "string($folder/Table[Parameter='LX_SAND']/Title)" "$template")
+[ "$title" = TABLE:LX_SAND ] || fail "the saved sand table's title is '$title'"
 cp "$template" "$out/layout_edit.tpl"
 touch "$work/signals/step2"
 wait "$edit" || fail "the widget test failed"

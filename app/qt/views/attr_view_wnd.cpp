@@ -13,6 +13,7 @@
 #include "app/qt/views/drop_wnd.h"
 #include "app/qt/views/folder_tabs_wnd.h"
 #include "app/qt/views/unused_visual_wnd.h"
+#include "app/qt/views/visual_drag.h"
 #include "app/qt/window_helpers.h"
 #include "framework/core/interface_metrics.h"
 #include "framework/core/orvix_core.h"
@@ -242,6 +243,14 @@ void CAttrViewWnd::paintEvent(QPaintEvent* event) {
         g_messageSite, [this] { PaintStep(); },
         [] { return std::string("UINT='15' WPARAM='0' LPARAM='0'."); });
     QScrollArea::paintEvent(event);
+}
+
+void CAttrViewWnd::contextMenuEvent(QContextMenuEvent* event) {
+    ViewContextMenu(*this, event);
+}
+
+void CAttrViewWnd::mouseReleaseEvent(QMouseEvent* event) {
+    ViewMouseRelease(*this, event);
 }
 
 CAttrView* MakeViewWindow(QMdiArea* area, bool modal) {

@@ -11,8 +11,11 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <utility>
+
 #include "app/qt/interface_qt.h"
 #include "app/qt/views/attr_view_wnd.h"
+#include "app/qt/views/visual_drag.h"
 #include "app/views/attr_view.h"
 #include "app/views/table_base.h"
 #include "framework/catalog/attr.h"
@@ -151,6 +154,10 @@ const std::string& CVisual::DraggedName() {
     return g_dragged;
 }
 
+std::string CVisual::TakeDraggedName() {
+    return std::exchange(g_dragged, std::string());
+}
+
 bool CVisual::Create(CAttr* attr, CVisualPref* pref, CAttrView* view, const QRect& rect) {
     m_attr = attr;
     m_pref = pref;
@@ -266,6 +273,7 @@ void CVisual::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) && m_view) {
         m_view->SetCurrentVisual(m_attr, -1, -1);
         g_dragged = m_pref ? m_pref->name : std::string();
+        if (auto* view = dynamic_cast<CAttrViewWnd*>(m_view)) BeginVisualDrag(*view, this, event->position().toPoint());
     }
     QWidget::mousePressEvent(event);
 }

@@ -1,7 +1,7 @@
 // The window of the simple layout elements: a child widget of the attribute view that draws the
 // parameter's title in its label area (left, right or centred), the white triangle of a
 // parameter whose calculation function the user may choose, and its values; it keeps the focus
-// element, starts a layout drag on Ctrl+click, and routes its context menu's commands.
+// element, starts a layout drag on Ctrl+click (the view's drag), and routes its context menu's commands.
 #pragma once
 #include <QRect>
 #include <QString>
@@ -50,6 +50,8 @@ public:
     bool RouteToElement(unsigned id);
     /// The name of the element being dragged in the layout (by Ctrl+click).
     static const std::string& DraggedName();
+    /// The dragged name, cleared.
+    static std::string TakeDraggedName();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -20,6 +20,7 @@
 #include "app/qt/main_statusbar.h"
 #include "app/qt/views/notes_wnd.h"
 #include "app/qt/views/slope_graphic_wnd.h"
+#include "app/qt/views/visual_drag.h"
 #include "app/table_factory.h"
 #include "app/views/attr_view.h"
 #include "framework/api/orvix.h"
@@ -67,6 +68,7 @@ bool CEROVAN2App::InitInstance() {
     InitTavlo();
     CGraphicWnd::Install();
     InstallSimpleVisuals();
+    InstallLayoutEditing();
     if (!CheckSingleInstance()) return false;
     WarnOldReportTemplates(*m_core);
     m_frame = std::make_unique<CMainFrame>();

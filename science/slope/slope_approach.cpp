@@ -1,5 +1,6 @@
 // The slope approach and the input segments: the changes of approach allowed, the first
-// approach recorded by the interlock and by the calculation, and the check of an input number.
+// approach recorded by the interlock and by the calculation, the segments a switch to by
+// segment takes over from the pieces, and the check of an input number.
 #include "science/slope/slope_approach.h"
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "framework/util/titles.h"
 #include "science/management/operation.h"
 #include "science/common/slope_params.h"
+#include "science/slope/segments.h"
 
 namespace {
 
@@ -41,6 +43,19 @@ int RecordInitial(CAttr* initial, std::string approach) {
     if (initial->SetStr(approach.c_str(), 0, 0, kVariantInterval, nullptr) <= 0) return 0;
     initial->SetCustom(true);
     return 1;
+}
+
+/// Whether a switch to the approach wanted makes the segments the user's where they have been
+/// the program's: by segment, on a slope that started from its pieces, or that has not started
+/// and holds no segments of its own stored. Such a slope's segments may never have been built
+/// (a stored slope reads them only once a run asks), so the user's first segments are built from
+/// the pieces, not the catalog's default segment.
+bool TakesOverPieceSegments(CSubObj* slope, const std::string& initial, const std::string& wanted) {
+    if (wanted != kBySegment) return false;
+    if (initial == kPieceBased) return true;
+    if (initial != kUnset) return false;
+    CAttr* stored = slope->GetAttr("SEG_HORIZ", GA_FIND_ONLY | GA_QUIET);
+    return !stored || !stored->HasStoredData();
 }
 
 }  // namespace
@@ -71,7 +86,9 @@ void InterlockSlopeApproach(CAttr* edited, CSubObj* owner) {
     CSubObj* slope = owner ? owner : edited ? edited->GetOwnerObj() : nullptr;
     if (!slope || edited->GetName() != "SLOPE_APPROACH") return;
     CAttr* initial = nullptr;
-    if (InitialApproach(slope, &initial) != kUnset || !initial) return;
+    const std::string first = InitialApproach(slope, &initial);
+    if (TakesOverPieceSegments(slope, first, ChoiceOrDefault(edited))) SlopeBuildSegmentsFromLayers(slope);
+    if (first != kUnset || !initial) return;
     if (RecordInitial(initial, edited->GetStr(0))) AnnounceChange(initial);
 }
 

@@ -24,6 +24,8 @@ constexpr const char* kPieceBased = "SLOPE_APPROACH_LINEAR_PIECE_BASED";
 constexpr const char* kSegmentBased = "SLOPE_APPROACH_LINEAR_SEGMENT_BASED";
 constexpr const char* kBySegment = "SLOPE_APPROACH_BY_SEGMENT";
 constexpr const char* kByCell = "SLOPE_APPROACH_BY_CELL";
+/// The state of an attribute whose values are current.
+constexpr int kCurrent = 1;
 /// The message-box type of a refused approach.
 constexpr unsigned kRefusedApproachType = 22;
 
@@ -45,17 +47,17 @@ int RecordInitial(CAttr* initial, std::string approach) {
     return 1;
 }
 
-/// Whether a switch to the approach wanted makes the segments the user's where they have been
-/// the program's: by segment, on a slope that started from its pieces, or that has not started
-/// and holds no segments of its own stored. Such a slope's segments may never have been built
-/// (a stored slope reads them only once a run asks), so the user's first segments are built from
-/// the pieces, not the catalog's default segment.
-bool TakesOverPieceSegments(CSubObj* slope, const std::string& initial, const std::string& wanted) {
-    if (wanted != kBySegment) return false;
-    if (initial == kPieceBased) return true;
-    if (initial != kUnset) return false;
-    CAttr* stored = slope->GetAttr("SEG_HORIZ", GA_FIND_ONLY | GA_QUIET);
-    return !stored || !stored->HasStoredData();
+/// Whether a switch to the approach wanted hands the segments to the user while the build from
+/// the pieces has still to make them: by segment, on a slope that started from its pieces (or
+/// has not started and stores no segments of its own), whose segments are not current (a
+/// stored slope reads them only once a run asks). Such a slope's first segments of the user's
+/// are then its pieces', not the catalog's default segment.
+bool TakesOverPendingSegments(CSubObj* slope, const std::string& initial, const std::string& wanted) {
+    if (wanted != kBySegment || (initial != kPieceBased && initial != kUnset)) return false;
+    CAttr* segments = slope->GetAttr("SEG_HORIZ", GA_FIND_ONLY | GA_QUIET);
+    if (!segments) return true;
+    if (initial == kUnset && segments->HasStoredData()) return false;
+    return segments->GetState() != kCurrent;
 }
 
 }  // namespace
@@ -87,7 +89,7 @@ void InterlockSlopeApproach(CAttr* edited, CSubObj* owner) {
     if (!slope || edited->GetName() != "SLOPE_APPROACH") return;
     CAttr* initial = nullptr;
     const std::string first = InitialApproach(slope, &initial);
-    if (TakesOverPieceSegments(slope, first, ChoiceOrDefault(edited))) SlopeBuildSegmentsFromLayers(slope);
+    if (TakesOverPendingSegments(slope, first, ChoiceOrDefault(edited))) SlopeBuildSegmentsFromLayers(slope);
     if (first != kUnset || !initial) return;
     if (RecordInitial(initial, edited->GetStr(0))) AnnounceChange(initial);
 }

@@ -1,5 +1,6 @@
 // The slope approach and the input segments: the changes of approach allowed, the first
-// approach recorded by the interlock and by the calculation, and the check of an input number.
+// approach recorded by the interlock and by the calculation, the segments a switch to by
+// segment takes over from the pieces, and the check of an input number.
 #include "science/slope/slope_approach.h"
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "framework/util/titles.h"
 #include "science/management/operation.h"
 #include "science/common/slope_params.h"
+#include "science/slope/segments.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ constexpr const char* kPieceBased = "SLOPE_APPROACH_LINEAR_PIECE_BASED";
 constexpr const char* kSegmentBased = "SLOPE_APPROACH_LINEAR_SEGMENT_BASED";
 constexpr const char* kBySegment = "SLOPE_APPROACH_BY_SEGMENT";
 constexpr const char* kByCell = "SLOPE_APPROACH_BY_CELL";
+/// The state of an attribute whose values are current.
+constexpr int kCurrent = 1;
 /// The message-box type of a refused approach.
 constexpr unsigned kRefusedApproachType = 22;
 
@@ -41,6 +45,19 @@ int RecordInitial(CAttr* initial, std::string approach) {
     if (initial->SetStr(approach.c_str(), 0, 0, kVariantInterval, nullptr) <= 0) return 0;
     initial->SetCustom(true);
     return 1;
+}
+
+/// Whether a switch to the approach wanted hands the segments to the user while the build from
+/// the pieces has still to make them: by segment, on a slope that started from its pieces (or
+/// has not started and stores no segments of its own), whose segments are not current (a
+/// stored slope reads them only once a run asks). Such a slope's first segments of the user's
+/// are then its pieces', not the catalog's default segment.
+bool TakesOverPendingSegments(CSubObj* slope, const std::string& initial, const std::string& wanted) {
+    if (wanted != kBySegment || (initial != kPieceBased && initial != kUnset)) return false;
+    CAttr* segments = slope->GetAttr("SEG_HORIZ", GA_FIND_ONLY | GA_QUIET);
+    if (!segments) return true;
+    if (initial == kUnset && segments->HasStoredData()) return false;
+    return segments->GetState() != kCurrent;
 }
 
 }  // namespace
@@ -71,7 +88,9 @@ void InterlockSlopeApproach(CAttr* edited, CSubObj* owner) {
     CSubObj* slope = owner ? owner : edited ? edited->GetOwnerObj() : nullptr;
     if (!slope || edited->GetName() != "SLOPE_APPROACH") return;
     CAttr* initial = nullptr;
-    if (InitialApproach(slope, &initial) != kUnset || !initial) return;
+    const std::string first = InitialApproach(slope, &initial);
+    if (TakesOverPendingSegments(slope, first, ChoiceOrDefault(edited))) SlopeBuildSegmentsFromLayers(slope);
+    if (first != kUnset || !initial) return;
     if (RecordInitial(initial, edited->GetStr(0))) AnnounceChange(initial);
 }
 

@@ -16,6 +16,7 @@
 #include "science/common/day_columns.h"
 #include "science/common/seg_state.h"
 #include "science/common/seg_day_helpers.h"
+#include "science/common/values.h"
 
 namespace {
 
@@ -117,6 +118,31 @@ int SlopeCellsRunoffEvent(const char* comboParam, CAttr* output, const char* sou
                           const char* targetUnit, double scale, RArray<CAttr*>& outputs, CSubObj* slope) {
     return CopyFromCells(comboParam, output, sourceUnit, targetUnit, scale, outputs, slope,
                          [](CSubObj*) { return 0; });
+}
+
+int SlopeCellsSegRunoffEvent(CSubObj* slope, const char* comboParam, CAttr* output, double scale,
+                             RArray<CAttr*>& outputs) {
+    CSubObj* simulation = nullptr;
+    CAttr* cellNames = SegmentCellNames(slope, simulation);
+    if (!cellNames || !output) return -1;
+    // Each segment its own cell's combination's value; a segment without one holds the no value.
+    std::vector<double> values(static_cast<size_t>(std::max(0, output->Dims().GetSize(0))), kNoValueFloat);
+    bool unresolved = false;
+    for (int i = 0, n = std::min(cellNames->GetCount(), static_cast<int>(values.size())); i < n; ++i) {
+        CSubObj* combo = SegmentCombo(simulation, cellNames, i);
+        CAttr* source = combo ? GetParam(comboParam, combo) : nullptr;
+        if (!source || source->GetCount() < 1) {
+            unresolved = true;
+            continue;
+        }
+        const double value = ValueAt(source, 0, nullptr, kNoValueFloat);
+        values[static_cast<size_t>(i)] = value == kNoValueFloat ? kNoValueFloat : value * scale;
+    }
+    if (unresolved)
+        AppMessageBox("MB_SLOPE_SEGMENT_CELL_UNRESOLVED", CSubObj::GetFilename(slope).c_str(), nullptr,
+                      MSG_ONCE_PER_ARGS, 0);
+    PtrArrayRemove(outputs, output);
+    return WriteValues(output, values, nullptr);
 }
 
 void SlopeCellsSetResLayersRebuild(SlopeResLayersRebuild rebuild) { ResLayersRebuild() = rebuild; }

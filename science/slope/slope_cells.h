@@ -28,6 +28,13 @@ int SlopeCellsSetResLayers(const char* comboParam, CAttr* output, const char* so
 int SlopeCellsRunoffEvent(const char* comboParam, CAttr* output, const char* sourceUnit,
                           const char* targetUnit, double scale, RArray<CAttr*>& outputs, CSubObj* slope);
 
+/// For every segment cell: the combination's one (yearly) value of the name times scale into
+/// the output's entry of the segment (a stored no value stays the no value); a segment without
+/// its cell, combination or value holds the no value. -1 without a simulation, else whether a
+/// value changed; the output leaves the list.
+int SlopeCellsSegRunoffEvent(CSubObj* slope, const char* comboParam, CAttr* output, double scale,
+                             RArray<CAttr*>& outputs);
+
 /// The rebuild of a slope's residue layer depths (SEG0_RES_LAYER and SEG_NUM_RES_LAYERS) when a
 /// cell copy finds their count out of step, installed by the soil science at start-up; none
 /// until then. Its result as SegResLayerDepths gives it.

@@ -1,7 +1,8 @@
 // A combination's runoff events through the engine on the real catalog: the user-entered
 // storms of its management set's storm days with its irrigation (irrigation alone makes no
 // event), one no-value event under the normal choice, zeros for an external combination and
-// the no value, told once, for one that is not ready.
+// the no value, told once, for one that is not ready; a storm sequence whose spread runoff dips
+// below 0 keeps the dip only with the negative-runoff switch on.
 #include "science/hydrology/combo_runoff_events.h"
 #include "science/hydrology/combo_event_chain.h"
 
@@ -194,6 +195,80 @@ TEST_F(ComboEvents, StormSequenceEventsAreTheSequencesDaysWithErosivity) {
     Hold(storm, "SS_YEARLY_RUNOFF_RATIO", {0}, nullptr);
     catalog.Run();
     EXPECT_EQ(Values(combo, "COMBO_RUNOFF_EVENT_DATE", nullptr), (std::vector<double>{kNoValueInt}));
+}
+
+constexpr const char* kNegativeSwitch =
+    "#RD:COMBO_COEFF_OBJ_PTR:#RD:COEFF_EROVAN_MODEL_PTR:ERV_COEFF_ADJ_STORM_EVENT_ADJ_FOR_NEG_RUNOFF";
+
+/// A storm-sequence combination over one whole year (dates 1 to 365, every day a true event)
+/// whose climate is nearly dry in July between wet months, so that the yearly runoff spread
+/// over the days dips below 0 in July.
+CSubObj* YearOfSequenceEvents(ComboEvents& f) {
+    constexpr int kYear = 365;
+    CSubObj* combo = f.Combo("COMBO_TYPE_HILLSLOPE", "SINGLE_STORM_MODEL_CHOICE_STORM_SEQUENCE");
+    if (!combo) return nullptr;
+    std::vector<double> dates(kYear), ones(kYear, 1), cn(kYear, 85);
+    for (int d = 0; d < kYear; ++d) dates[static_cast<size_t>(d)] = d + 1;
+    for (CAttr* dims : {Param(f.set, "MAN_SET_DAY_IN_SIM"), Param(f.stormDays, "STORM_SEQ_EROS_DAY_IN_SIM"),
+                        Param(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN")}) {
+        dims->SetCalcFn("");
+        dims->SetDimSize(kYear);
+        AnnounceChange(dims);
+    }
+    Hold(f.set, "MAN_SET_JULIAN_DAY_START_SIM", {1}, nullptr);
+    Hold(f.set, "MAN_SET_DAY_IN_SIM", dates, nullptr);
+    Hold(f.set, "MAN_SET_MAN_DAY_INDEX_IN_SIM", dates, nullptr);
+    Hold(combo, "SIM_DAY_CN", cn, "U_NONE");
+    Hold(combo, "SIM_DAY_ADJUSTED_CN", cn, "U_NONE");
+    CSubObj* climate = GetParamPtr("COMBO_CLIMATE_PTR", combo);
+    if (!climate || Param(climate, "USE_CLIMATE_RUNOFF_ADJUST")->DoCmdSetStr("No", 0, 0, kVariantOwn, nullptr) < 0)
+        return nullptr;
+    Hold(climate, "MONTHLY_SNOW_ADJUSTED_PRECIP", {60, 70, 90, 110, 120, 130, 4, 130, 110, 80, 70, 60}, "U_MM");
+    Hold(climate, "TEMP", {-5, -2, 4, 10, 16, 21, 24, 23, 18, 11, 4, -2}, "U_DEGREE_C");
+    Hold(climate, "EROS_DENSITY_MONTHLY", std::vector<double>(12, 2), "U_METRIC_EROS_PER_MM");
+    Hold(climate, "R_MONTHLY", {20, 30, 60, 120, 220, 320, 2, 330, 220, 100, 40, 20}, "U_METRIC_EROS_STORM");
+    CSubObj* storm = GetParamPtr("SIM_CNTRL_STORM_SEQUENCE_PTR", GetParamPtr("COMBO_SIM_CNTRL_PTR", combo));
+    if (!storm) return nullptr;
+    CAttr* events = Param(storm, "SS_OUTPUT_EVENT_SIM_DAY");
+    events->SetCalcFn("");
+    events->SetDimSize(kYear);
+    for (int d = 0; d < kYear; ++d) CAttr::SetIntAt(events, d + 1, d, 0);
+    AnnounceChange(events);
+    Hold(storm, "SS_YEARLY_RUNOFF_RATIO", {1}, nullptr);
+    Hold(f.stormDays, "STORM_SEQ_SIM_DAY_OVERALL_EROSIVITY", ones, "U_METRIC_EROS_STORM");
+    Hold(f.stormDays, "STORM_SEQ_SIM_DAY_STORM_DEPTH", ones, "U_MM");
+    CAttr* trueEvent = Param(f.stormDays, "STORM_SEQ_SIM_DAY_SEQ_TRUE_EVENT");
+    trueEvent->SetCalcFn("");
+    for (int d = 0; d < kYear; ++d) CAttr::SetIntAt(trueEvent, 1, d, 0);
+    AnnounceChange(trueEvent);
+    return combo;
+}
+
+TEST_F(ComboEvents, TheNegativeRunoffSwitchKeepsANegativeSequenceRunoff) {
+    CSubObj* combo = YearOfSequenceEvents(*this);
+    ASSERT_NE(combo, nullptr);
+    catalog.Run();
+    const std::vector<double> clamped = Values(combo, "COMBO_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", "U_MM");
+    ASSERT_EQ(clamped.size(), 365u);
+    for (double v : clamped) ASSERT_GE(v, 0) << "the switch is off by default";
+
+    // The switch turned on through the edit road runs the events again, the dip kept.
+    CAttr* keep = combo->GetAttr(kNegativeSwitch, GA_CREATE | GA_BOUND);
+    ASSERT_NE(keep, nullptr);
+    ASSERT_GE(keep->DoCmdSetStr("Yes", 0, 0, kVariantOwn, nullptr), 0);
+    catalog.Run();
+    const std::vector<double> kept = Values(combo, "COMBO_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", "U_MM");
+    ASSERT_EQ(kept.size(), 365u);
+    int negative = 0;
+    for (size_t d = 0; d < kept.size(); ++d) {
+        ASSERT_NE(kept[d], kNoValueFloat) << d;
+        negative += kept[d] < 0;
+        // Off, a runoff below 0 is 0 and every other is the same.
+        EXPECT_NEAR(clamped[d], kept[d] < kZeroBelow ? 0 : kept[d], 1e-9) << d;
+    }
+    EXPECT_GT(negative, 5) << "July dips below 0";
+    EXPECT_LT(kept[193], -0.1);
+    EXPECT_EQ(clamped[193], 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A slope of three cells on the real catalog, switched to cells through the edit road after an
 // earlier approach left its values: the event dates of its first cell's combination, each
-// segment's event values, event runoff depths, adjusted depths, irrigation and decomposition
-// limits from its cell's combination, and the no value wherever no combination gives one.
+// segment's event values, yearly event values, event runoff depths, adjusted depths,
+// irrigation and decomposition limits from its cell's combination, and the no value wherever no
+// combination gives one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,9 +64,17 @@ const Copy kCopies[] = {
 };
 constexpr int kCopyCount = sizeof kCopies / sizeof kCopies[0];
 /// Outputs no combination gives under the cell approach: the no value.
-constexpr const char* kNoValueOutputs[] = {
-    "SEG_RUNOFF_EVENT_YEARLY_SR",           "SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", "SLOPE_RUNOFF_EVENT_PPT_DEPTH",
-    "SLOPE_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH", "SLOPE_RUNOFF_EVENT_DURATION",               "SLOPE_EVENT_ADJUST_NET_RUNOFF_DEPTH"};
+constexpr const char* kNoValueOutputs[] = {"SLOPE_RUNOFF_EVENT_PPT_DEPTH", "SLOPE_RUNOFF_EVENT_NORMAL_RUNOFF_DEPTH",
+                                           "SLOPE_RUNOFF_EVENT_DURATION", "SLOPE_EVENT_ADJUST_NET_RUNOFF_DEPTH"};
+/// A combination's one yearly event value and the segment output that takes it; cell c's is
+/// base + c.
+struct Yearly {
+    const char* source;
+    const char* output;
+    double base;
+};
+const Yearly kYearly[] = {{"COMBO_RUNOFF_EVENT_YEARLY_SR", "SEG_RUNOFF_EVENT_YEARLY_SR", 40},
+                          {"COMBO_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", "SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO", 0.5}};
 
 /// Combination c's value of index i of copy p: distinct for every copy, cell and index, a
 /// fraction for the daily series and a whole number for the whole-number ones.
@@ -133,6 +142,12 @@ struct EventChainCells : ::testing::Test {
                 attr->SetFloat(Source(p, c, i), i, 0, kVariantInterval, kCopies[p].unit);
             AnnounceChange(attr);
         }
+        for (const Yearly& yearly : kYearly) {
+            CAttr* attr = Param(combo, yearly.source);
+            attr->SetCalcFn("");
+            attr->SetFloat(yearly.base + c, 0, 0, kVariantInterval, nullptr);
+            AnnounceChange(attr);
+        }
         return combo;
     }
 };
@@ -154,6 +169,8 @@ TEST_F(EventChainCells, SwitchedToCellsTheSlopeHoldsItsCellsValuesAndNoneOfTheEa
     }
     for (const char* name : {"SLOPE_RUNOFF_EVENT_RUNOFF_DEPTH", "SLOPE_EVENT_ADJUST_NET_INFIL_DEPTH"})
         for (int j = 0; j < kEvents; ++j) Param(slope, name)->SetFloat(kEarlier, j, 0, kVariantInterval, nullptr);
+    for (const Yearly& yearly : kYearly)
+        for (int s = 0; s < kCells; ++s) Param(slope, yearly.output)->SetFloat(kEarlier, s, 0, kVariantInterval, nullptr);
 
     ASSERT_EQ(Param(slope, "SLOPE_APPROACH")->DoCmdSetStr("SLOPE_APPROACH_BY_CELL", 0, 0, kVariantOwn, ""), 1);
     catalog.Run();
@@ -173,6 +190,11 @@ TEST_F(EventChainCells, SwitchedToCellsTheSlopeHoldsItsCellsValuesAndNoneOfTheEa
         CAttr* output = Param(slope, name);
         for (int i = 0; i < output->GetCount(); ++i) EXPECT_EQ(output->GetFloatAt(i, kVariantInterval, nullptr), kNoValueFloat) << name << " " << i;
     }
+    // Each segment its own cell's yearly values.
+    for (const Yearly& yearly : kYearly)
+        for (int s = 0; s < kCells; ++s)
+            EXPECT_NEAR(Param(slope, yearly.output)->GetFloat(s, 0, kVariantInterval, nullptr), yearly.base + s, 1e-9)
+                << yearly.output << " " << s;
     // The slope's event depths: what the cell copy stores in one column, the first cell's.
     for (int j = 0; j < kEvents; ++j) {
         EXPECT_NEAR(Param(slope, "SLOPE_RUNOFF_EVENT_RUNOFF_DEPTH")->GetFloat(j, 0, kVariantInterval, "U_MM"), Source(8, 0, j), 1e-6);

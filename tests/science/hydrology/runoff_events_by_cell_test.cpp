@@ -13,7 +13,6 @@
 #include "framework/core/sub_obj.h"
 #include "science/common/constants.h"
 #include "science/common/seg_state.h"
-#include "science/hydrology/slope_from_cells.h"
 #include "tests/science/slope/cell_catalog.h"
 #include "tests/support/message_capture.h"
 
@@ -125,23 +124,6 @@ std::string EventValuesCatalog() {
 /// numbers for the integer series).
 double EventSource(int p, int c, int j) { return 10 * (p + 1) + 3 * c + j; }
 
-/// The yearly copy's interface, as the slope installs it: the combination's one value into
-/// every entry of the output, the last segment cell's winning; stored values only here.
-int YearlyCopyOfTest(CSubObj* slope, const char* comboParam, CAttr* output, double scale, RArray<CAttr*>& outputs) {
-    CAttr* names = Param(slope, "HILLSLOPE_SEG_CELL_NAMES");
-    CSubObj* simulation = GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope);
-    CAttr* cells = Param(simulation, "SIM_CELL_PTR");
-    int result = 0;
-    for (int k = 0; k < names->GetCount(); ++k) {
-        const int c = names->GetStr(k) == "c0" ? 0 : 1;
-        CSubObj* combo = GetParamPtr("CELL_COMBO_PTR", cells->GetObj(c));
-        const double v = Param(combo, comboParam)->GetFloat(0, 0, kVariantInterval, nullptr) * scale;
-        for (int i = 0; i < output->GetCount(); ++i) result |= output->SetFloat(v, i, 0, kVariantInterval, nullptr) > 0;
-    }
-    PtrArrayRemove(outputs, output);
-    return result;
-}
-
 TEST(RunoffEventsByCell, EachSegmentTakesItsCombinationsEventValuesAndDepths) {
     testenv::PtrCore catalog{EventValuesCatalog()};
     ASSERT_TRUE(catalog.Started());
@@ -164,14 +146,7 @@ TEST(RunoffEventsByCell, EachSegmentTakesItsCombinationsEventValuesAndDepths) {
     for (const char* name : {"SEG_RUNOFF_EVENT_YEARLY_SR", "SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO"})
         for (int s = 0; s < 2; ++s) Param(slope, name)->SetFloat(7, s, 0, kVariantInterval, nullptr);
 
-    // Without the yearly copy installed the yearly values are none, not an earlier run's.
     EXPECT_GE(RunFnOf(slope, "SEG_RUNOFF_EVENT_PPT_DEPTH"), 0);
-    for (const char* name : {"SEG_RUNOFF_EVENT_YEARLY_SR", "SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO"})
-        for (int s = 0; s < 2; ++s) EXPECT_EQ(Param(slope, name)->GetFloat(s, 0, kVariantInterval, nullptr), kNoValueFloat) << name;
-
-    HydrologySetCellsYearlyCopy(YearlyCopyOfTest);
-    EXPECT_GE(RunFnOf(slope, "SEG_RUNOFF_EVENT_PPT_DEPTH"), 0);
-    HydrologySetCellsYearlyCopy(nullptr);
     EXPECT_GE(RunFnOf(slope, "SEG_RUNOFF_EVENT_RUNOFF_DEPTH"), 0);
     for (int p = 0; p < kEventCopyCount; ++p) {
         CAttr* output = Param(slope, kEventCopies[p].output);
@@ -183,10 +158,13 @@ TEST(RunoffEventsByCell, EachSegmentTakesItsCombinationsEventValuesAndDepths) {
                 << kEventCopies[p].output << " event " << j;
         }
     }
-    // The last segment's cell (c0) gives every segment its yearly values.
+    // Each segment takes its own cell's yearly values (segment 0 on c1, segment 1 on c0), not
+    // the earlier approach's 7 nor the last cell's for all.
     for (int s = 0; s < 2; ++s) {
-        EXPECT_NEAR(Param(slope, "SEG_RUNOFF_EVENT_YEARLY_SR")->GetFloat(s, 0, kVariantInterval, nullptr), 40, 1e-6);
-        EXPECT_NEAR(Param(slope, "SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO")->GetFloat(s, 0, kVariantInterval, nullptr), 0.5, 1e-6);
+        const int c = 1 - s;
+        EXPECT_NEAR(Param(slope, "SEG_RUNOFF_EVENT_YEARLY_SR")->GetFloat(s, 0, kVariantInterval, nullptr), 40 + c, 1e-6) << s;
+        EXPECT_NEAR(Param(slope, "SEG_RUNOFF_EVENT_YEARLY_RUNOFF_ADJUST_RATIO")->GetFloat(s, 0, kVariantInterval, nullptr),
+                    0.5 + c, 1e-6) << s;
     }
 
     // The slope's twin makes the same copies into its one-dimensional outputs: what the cell

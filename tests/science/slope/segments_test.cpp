@@ -2,7 +2,8 @@
 // families and the flow paths merged into segments (snapping, skipped flow paths, merged
 // managements), user segments bound to layers, the reconciliation after row insertions and
 // removals, slope-total edits by what is on screen, a refused drop, a profile whose totals
-// cannot agree, the worksheet road, and segments built by the engine from layers alone.
+// cannot agree, the worksheet road, segments built by the engine from layers alone, and the
+// segments a stored profile takes when it is switched to by segment.
 #include "science/slope/segments.h"
 
 #include <gtest/gtest.h>
@@ -416,6 +417,66 @@ TEST(SegmentsWorksheet, AnEditOnAWorksheetReconcilesEachSlopeItShows) {
         const double length = 200.0 + 100 * i;
         for (const char* family : {"TOPO_HORIZ", "SOIL_HORIZ", "MAN_HORIZ", "SEG_HORIZ"})
             ExpectNear(SlopeCore::Values(shown[i], family), {length}, std::string(family) + " of slope " + std::to_string(i));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// The elements of a stored profile of three topography layers (50, 60 and 40 ft at 4, 8 and
+/// 2 %) and nothing else of its own, with the extra elements given.
+std::string StoredPieces(const std::string& extra) {
+    return SlopeCore::Dimension("TOPO_LAYER", 3) + SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {50, 60, 40}) +
+           "<Flt><Name>TOPO_STEEP</Name><Dims>TOPO_LAYER</Dims><Data>4 8 2 </Data><Unit>U_PERCENT_SLOPE</Unit></Flt>"
+           "<Flt><Name>SLOPE_HORIZ</Name><Data>150 </Data><Unit>U_FOOT</Unit></Flt>" +
+           extra;
+}
+
+std::string StoredChoice(const char* name, const char* choice) {
+    return std::string("<Lst><Name>") + name + "</Name><Data>'" + choice + "'</Data></Lst>";
+}
+
+TEST(SegmentsStored, AStoredProfileSwitchedBySegmentTakesThePiecesSegmentsOrKeepsItsOwn) {
+    struct Case {
+        const char* what;
+        std::string extra;
+        std::vector<double> horiz, steep;
+    } cases[] = {
+        {"pieces alone", "", {50, 60, 40}, {4, 8, 2}},
+        {"pieces, first approach recorded", StoredChoice("SLOPE_APPROACH_INITIAL", "SLOPE_APPROACH_LINEAR_PIECE_BASED"),
+         {50, 60, 40}, {4, 8, 2}},
+        // The user's own segments of a segment-based profile stay theirs.
+        {"own segments", StoredChoice("SLOPE_APPROACH", "SLOPE_APPROACH_LINEAR_SEGMENT_BASED") +
+                             SlopeCore::Dimension("SEGMENT", 2) + SlopeCore::Layers("SEG_HORIZ", "SEGMENT", {70, 80}),
+         {70, 80}, {}},
+    };
+    testenv::SlopeCore catalog;
+    ASSERT_TRUE(catalog.Started());
+    testenv::MessageCapture messages;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFileObj* slope = catalog.Slope("pieces " + std::to_string(++n), 20231213, StoredPieces(c.extra));
+        ASSERT_NE(slope, nullptr);
+        ASSERT_EQ(SlopeCore::Param(slope, "SLOPE_APPROACH")->DoCmdSetStr("SLOPE_APPROACH_BY_SEGMENT", 0, 1, kVariantInterval, nullptr), 1);
+        catalog.Run();
+        ExpectNear(SlopeCore::Values(slope, "SEG_HORIZ"), c.horiz, "segment lengths");
+        if (!c.steep.empty()) {
+            ExpectNear(SlopeCore::Values(slope, "SEG_STEEP", "U_PERCENT_SLOPE"), c.steep, "segment steepness");
+            ExpectNear(SlopeCore::Values(slope, "TOPO_HORIZ"), {50, 60, 40}, "the pieces stay");
+            EXPECT_EQ(Ints(slope, "SEGMENT"), (std::vector<int>{0, 1, 2})) << "by segment labelled from 0";
+        }
+        EXPECT_DOUBLE_EQ(SlopeCore::Value(slope, "SLOPE_HORIZ"), 150);
+
+        // Saved and opened again, the segments are the user's.
+        std::string xml;
+        ASSERT_TRUE(slope->GetXMLString(xml));
+        CFileObj* reopened = catalog.File("profiles\\reopened " + std::to_string(n), xml.c_str());
+        ASSERT_NE(reopened, nullptr);
+        catalog.Run();
+        EXPECT_EQ(SlopeCore::Param(reopened, "SLOPE_APPROACH")->GetStr(0), "SLOPE_APPROACH_BY_SEGMENT");
+        ExpectNear(SlopeCore::Values(reopened, "SEG_HORIZ"), c.horiz, "segment lengths after a reopen");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/param_access.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
 #include "framework/core/sub_obj.h"
@@ -27,6 +28,7 @@ std::string Catalog() {
 )",
          R"(    <Flt Name="SEG_SIM_DAY_OUT" Unit="U_INCH" Min="-100000" Default="0" Max="100000" d0="DAY_IN_SIM" d1="SEGMENT"/>
     <Flt Name="SEG_EVENT_OUT" Min="-1000" Default="0" Max="1000" d0="1" d1="SEGMENT"/>
+    <Flt Name="SEG_YEARLY_OUT" Min="-1000" Default="0" Max="1000" d0="SEGMENT"/>
 )"});
 }
 
@@ -140,6 +142,33 @@ TEST_F(SlopeCellFills, RunoffEventValuesAndMissingParameters) {
     CatalogCore::Attr(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, nullptr);
     EXPECT_EQ(SlopeCellsSetDaily("MAN_DAY_VALUE", daily, nullptr, nullptr, 0, 1, outputs, slope), -1);
     EXPECT_EQ(SlopeCellsRunoffEvent("COMBO_EVENT_VALUE", event, nullptr, nullptr, 1, outputs, slope), -1);
+}
+
+TEST_F(SlopeCellFills, YearlyValueOfEachSegmentsCombination) {
+    CAttr* yearly = CatalogCore::Attr(slope, "SEG_YEARLY_OUT");
+    outputs.Add(yearly);
+    EXPECT_EQ(SlopeCellsSegRunoffEvent(slope, "COMBO_EVENT_VALUE", yearly, 2, outputs), 1);
+    // Segment 0 on c1 (8), segment 1 on c0 (7): each its own, not the last cell's for all.
+    EXPECT_EQ(yearly->GetFloat(0, 0, 70, nullptr), 16);
+    EXPECT_EQ(yearly->GetFloat(1, 0, 70, nullptr), 14);
+    EXPECT_EQ(outputs.GetSize(), 2) << "the yearly output is done";
+    EXPECT_EQ(SlopeCellsSegRunoffEvent(slope, "COMBO_EVENT_VALUE", yearly, 2, outputs), 0) << "nothing changed";
+
+    // A combination's no value stays the no value (not scaled); a segment without its cell, or a
+    // parameter its combination lacks, holds the no value rather than the earlier run's.
+    CSubObj* simulation = GetParamPtr("SLOPE_SIMULATION_OBJ_PTR", slope);
+    CSubObj* c0 = GetParamPtr("CELL_COMBO_PTR", CatalogCore::Attr(simulation, "SIM_CELL_PTR")->GetObj(0));
+    CatalogCore::Attr(c0, "COMBO_EVENT_VALUE")->SetFloat(-1.0e8, 0, 0, 70, nullptr);
+    SlopeCellsSegRunoffEvent(slope, "COMBO_EVENT_VALUE", yearly, 2, outputs);
+    EXPECT_EQ(yearly->GetFloat(1, 0, 70, nullptr), -1.0e8);
+    CatalogCore::Attr(slope, "HILLSLOPE_SEG_CELL_NAMES")->SetStr("gone", 0, 0, 70, nullptr);
+    SlopeCellsSegRunoffEvent(slope, "COMBO_EVENT_VALUE", yearly, 2, outputs);
+    EXPECT_EQ(yearly->GetFloat(0, 0, 70, nullptr), -1.0e8);
+    SlopeCellsSegRunoffEvent(slope, "NO_SUCH_PARAMETER", yearly, 1, outputs);
+    EXPECT_EQ(yearly->GetFloat(1, 0, 70, nullptr), -1.0e8);
+
+    CatalogCore::Attr(slope, "SLOPE_SIMULATION_OBJ_PTR")->SetEntryObj(0, nullptr);
+    EXPECT_EQ(SlopeCellsSegRunoffEvent(slope, "COMBO_EVENT_VALUE", yearly, 1, outputs), -1);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The soil conditioning index and tillage intensity of a cell through the engine on the real
-// catalog: the cells of a stored profile of two segments switched to cells, the combinations'
-// indices held and edited through the edit road.
+// The yearly detachment values, soil conditioning index and tillage intensity of a cell through
+// the engine on the real catalog: the cells of a stored profile of two segments switched to
+// cells, the combinations' daily values and indices held and edited through the edit road.
 #include "science/simulation/cell_summaries.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "framework/catalog/param_access.h"
 #include "framework/core/sub_obj.h"
 #include "framework/util/text_helpers.h"
+#include "science/common/day_columns.h"
 #include "science/common/outputs.h"
 #include "science/simulation/sim_cells.h"
 #include "tests/science/simulation/cell_build_core.h"
@@ -31,6 +34,55 @@ void HoldValue(CSubObj* object, const char* name, double value) {
 }
 
 double Value(CSubObj* object, const char* name) { return Param(object, name)->GetFloat(0, 0, kVariantInterval, nullptr); }
+
+/// The values of a daily series held in place of its function: n days of value(d).
+void HoldDays(CSubObj* object, const char* name, int n, const std::function<double(int)>& value, const char* unit) {
+    CAttr* attr = Param(object, name);
+    attr->SetCalcFn("");
+    std::vector<double> values(static_cast<size_t>(n));
+    for (int d = 0; d < n; ++d) values[static_cast<size_t>(d)] = value(d);
+    WriteValues(attr, values, unit);
+    AnnounceChange(attr);
+}
+
+/// A day list of n days held in place of its function.
+void HoldDayCount(CSubObj* object, const char* name, int n) {
+    CAttr* days = Param(object, name);
+    days->SetCalcFn("");
+    days->SetDimSize(n);
+    for (int d = 0; d < n; ++d) CAttr::SetIntAt(days, 40000 + d, d, 0);
+    AnnounceChange(days);
+}
+
+constexpr const char* kAnnualOutputs[] = {
+    "CELL_AVG_ANN_TOTAL_SURF_COVER",     "CELL_AVG_ANN_SLOPE_LENGTH_EXPON", "CELL_AVG_ANN_SURF_COVER_EFF_VAL",
+    "CELL_AVG_ANN_RILL_INTERRILL_RATIO", "CELL_AVG_ANN_RILL_RATIO_A2",      "CELL_AVG_ANN_RILL_RATIO_A4",
+    "CELL_AVG_ANN_DETACH_RATE"};
+/// The combination's five other daily fractions, each held at a value of its own.
+struct Held {
+    const char* input;
+    const char* output;
+    double value;
+};
+constexpr Held kOtherFractions[] = {
+    {"SIM_DAY_SLOPE_LENGTH_EXPON", "CELL_AVG_ANN_SLOPE_LENGTH_EXPON", 0.5},
+    {"SIM_DAY_SURF_COVER_EFF_VAL", "CELL_AVG_ANN_SURF_COVER_EFF_VAL", 0.25},
+    {"SIM_DAY_RILL_INTERRILL_RATIO", "CELL_AVG_ANN_RILL_INTERRILL_RATIO", 2},
+    {"SIM_DAY_RILL_RATIO_A2", "CELL_AVG_ANN_RILL_RATIO_A2", 0.6},
+    {"SIM_DAY_RILL_RATIO_A4", "CELL_AVG_ANN_RILL_RATIO_A4", 0.7},
+};
+
+/// The cell's and its combination's n days: the erosivity and the cover of each day, the five
+/// other fractions at their own values and a detachment of 0.01 t/ac a day.
+void HoldYears(CSubObj* cell, CSubObj* combo, int n, const std::function<double(int)>& erosivity,
+               const std::function<double(int)>& cover) {
+    HoldDayCount(cell, "CELL_DAY_IN_SIM", n);
+    HoldDayCount(combo, "COMBO_DAY_IN_SIM", n);
+    HoldDays(combo, "SIM_DAY_EROSIVITY_COMBO", n, erosivity, "U_ENGLISH_EROS_STORM");
+    HoldDays(combo, "SIM_DAY_TOTAL_SURF_COVER", n, cover, nullptr);
+    for (const Held& h : kOtherFractions) HoldDays(combo, h.input, n, [&](int) { return h.value; }, nullptr);
+    HoldDays(cell, "CELL_SIM_DAY_DETACH", n, [](int) { return 0.01; }, "U_TON_P_AC");
+}
 
 struct CellSummaries : testenv::CellChain {
     void SetUp() override {
@@ -81,6 +133,66 @@ TEST_F(CellSummaries, AnExternalCellHoldsZero) {
     EXPECT_EQ(Value(external, "CELL_SCI_STIR_VAL"), 0);
 }
 
+/// Each case: the days, each day's erosivity and cover, and the cell's yearly cover.
+TEST_F(CellSummaries, TheYearlyValuesAreTheErosivityWeightedMeansOfTheDays) {
+    for (const char* output : kAnnualOutputs) Param(cells[0], output);
+    struct Case {
+        int days;
+        std::function<double(int)> erosivity, cover;
+        double expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {730, [](int) { return 1.0; }, [](int) { return 0.4; }, 0.4, "two years: the mean, not halved"},
+        {365, [](int) { return 1.0; }, [](int) { return 0.4; }, 0.4, "one year"},
+        {364, [](int d) { return d % 2 ? 2.0 : 0.0; }, [](int d) { return d % 2 ? 0.3 : 0.9; }, 0.3,
+         "less than a year; days without erosivity do not count"},
+        {363, [](int d) { return 1.0 + d % 3; }, [](int d) { return 0.1 * (1 + d % 3); }, (0.1 + 0.4 + 0.9) / 6,
+         "weighted by the erosivity"},
+        {365, [](int) { return 0.0; }, [](int d) { return d % 2 ? 0.6 : 0.2; }, (183 * 0.2 + 182 * 0.6) / 365,
+         "no erosive day: the plain mean"},
+        {365, [](int) { return 1.0; }, [](int) { return kNoValueFloat; }, kNoValueFloat, "no day with a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HoldYears(cells[0], combos[0], c.days, c.erosivity, c.cover);
+        catalog.Run();
+        if (c.expected == kNoValueFloat)
+            EXPECT_EQ(Value(cells[0], "CELL_AVG_ANN_TOTAL_SURF_COVER"), kNoValueFloat);
+        else
+            EXPECT_NEAR(Value(cells[0], "CELL_AVG_ANN_TOTAL_SURF_COVER"), c.expected, 1e-9);
+        for (const Held& h : kOtherFractions) EXPECT_NEAR(Value(cells[0], h.output), h.value, 1e-9) << h.output;
+        EXPECT_NEAR(Param(cells[0], "CELL_AVG_ANN_DETACH_RATE")->GetFloat(0, 0, kVariantInterval, "U_TON_P_AC_YR"),
+                    3.65, 1e-9)
+            << "0.01 t/ac on every day is 3.65 t/ac a year";
+    }
+
+    // One day's cover typed through the edit road: the cell's mean follows after the next run.
+    HoldYears(cells[0], combos[0], 365, [](int) { return 1.0; }, [](int) { return 0.4; });
+    catalog.Run();
+    ASSERT_EQ(Param(combos[0], "SIM_DAY_TOTAL_SURF_COVER")->DoCmdSetStr("0.765", 10, 0, -2, nullptr), 1);
+    catalog.Run();
+    EXPECT_NEAR(Value(cells[0], "CELL_AVG_ANN_TOTAL_SURF_COVER"), (364 * 0.4 + 0.765) / 365, 1e-9);
+}
+
+TEST_F(CellSummaries, ChannelAndExternalCellsHoldZeroYearlyValues) {
+    CSubObj* outlet = nullptr;
+    CSubObj* channel = nullptr;
+    for (int k = 0; k < GetParamSize("SIM_CELL_NAME", simulation); ++k) {
+        CSubObj* cell = SimFindCellByName(simulation, GetParamStr("SIM_CELL_NAME", simulation, k).c_str(), false);
+        const std::string type = cell ? GetParamStr("CELL_TYPE", cell, 0) : "";
+        if (type == "CELL_TYPE_EXTERNAL") outlet = cell;
+        if (type == "CELL_TYPE_CHANNEL") channel = cell;
+    }
+    ASSERT_NE(outlet, nullptr);
+    ASSERT_NE(channel, nullptr);
+    for (CSubObj* cell : {outlet, channel})
+        for (const char* output : kAnnualOutputs) Param(cell, output)->SetFloat(5, 0, 0, kVariantInterval, nullptr);
+    catalog.Run();
+    for (CSubObj* cell : {outlet, channel})
+        for (const char* output : kAnnualOutputs) EXPECT_EQ(Value(cell, output), 0) << GetParamStr("CELL_TYPE", cell, 0) << " " << output;
+}
+
 struct CellSummariesNotReady : testenv::CellBuildTest {};
 
 TEST_F(CellSummariesNotReady, ACellNotReadyHoldsTheNoValue) {
@@ -92,10 +204,11 @@ TEST_F(CellSummariesNotReady, ACellNotReadyHoldsTheNoValue) {
     CSubObj* top = testenv::SimNetworkCore::Cell(simulation, 0);
     ASSERT_NE(top, nullptr);
     ASSERT_FALSE(SimObjReadyToCalc(top, 0, 0));
-    for (const char* name : {"CELL_SCI_RESULT", "CELL_SCI_STIR_VAL"})
-        testenv::SimNetworkCore::Param(top, name)->SetFloat(5, 0, 0, kVariantInterval, nullptr);
+    std::vector<const char*> names = {"CELL_SCI_RESULT", "CELL_SCI_STIR_VAL"};
+    names.insert(names.end(), std::begin(kAnnualOutputs), std::end(kAnnualOutputs));
+    for (const char* name : names) testenv::SimNetworkCore::Param(top, name)->SetFloat(5, 0, 0, kVariantInterval, nullptr);
     catalog.Run();
-    for (const char* name : {"CELL_SCI_RESULT", "CELL_SCI_STIR_VAL"})
+    for (const char* name : names)
         EXPECT_EQ(testenv::SimNetworkCore::Param(top, name)->GetFloat(0, 0, kVariantInterval, nullptr), kNoValueFloat) << name;
     EXPECT_LE(testenv::SimNetworkCore::CountShown("MB_SIM_OBJ_NOT_READY(simulations\\index"), 1);
 }

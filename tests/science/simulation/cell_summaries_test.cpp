@@ -17,6 +17,7 @@
 #include "science/common/day_columns.h"
 #include "science/common/outputs.h"
 #include "science/simulation/sim_cells.h"
+#include "science/simulation/sim_runoff_events.h"
 #include "tests/science/simulation/cell_build_core.h"
 #include "tests/science/simulation/cell_chain_fixture.h"
 
@@ -191,6 +192,69 @@ TEST_F(CellSummaries, ChannelAndExternalCellsHoldZeroYearlyValues) {
     catalog.Run();
     for (CSubObj* cell : {outlet, channel})
         for (const char* output : kAnnualOutputs) EXPECT_EQ(Value(cell, output), 0) << GetParamStr("CELL_TYPE", cell, 0) << " " << output;
+}
+
+/// Soil carbon switched on for the profile through the edit road.
+void CarbonOn(CFileObj* slope) {
+    CSubObj* carbon = Param(slope, "SLOPE_CQESTR_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(carbon, nullptr);
+    ASSERT_EQ(Param(carbon, "CQESTR_DO_CALC")->DoCmdSetStr("Yes", 0, 0, -2, nullptr), 1);
+}
+
+/// One hillslope cell above the channel and the outlet, its soil carbon on.
+struct CellYearSummaries : testenv::CellChain {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Build("year", {100}, {6}, CarbonOn)); }
+};
+
+// The cell's combination's two years of erosivity, cover fractions and organic matter, the
+// cell's detachment, the combination's index and the channel's events held as inputs: one
+// engine run gives the cell its yearly values, soil carbon and index, and the simulation the
+// events at its outlet; a day's cover typed through the edit road moves the cell's cover.
+TEST_F(CellYearSummaries, OneRunGivesTheCellsYearAndTheSimulationsEvents) {
+    CSubObj* cell = cells[0];
+    CSubObj* combo = combos[0];
+    HoldYears(cell, combo, 730, [](int d) { return d % 5 ? 1.0 : 0.0; }, [](int d) { return d % 5 ? 0.4 : 0.95; });
+    HoldDayCount(combo, "COMBO_MAN_INSTANCE_DAY_IN_MAN", 730);
+    HoldDays(combo, "MAN_DAY_CQESTR_SOM_MASS_ADD", 730, [](int) { return 1000.0 / 365; }, "U_POUND_P_AC");
+    HoldDays(combo, "MAN_DAY_CQESTR_FULL_DEPTH_SOM", 730, [](int) { return 2000.0; }, "U_POUND_P_AC");
+    CSubObj* climate = Param(cell, "CELL_CLIMATE_PTR")->GetObj(0);
+    ASSERT_NE(climate, nullptr);
+    HoldDays(climate, "DAILY_CQESTR_DEGREE_DAYS", 365, [](int) { return 0.1; }, "U_CQESTR_DEGREE_DAYS");
+    HoldDays(combo, "COMBO_CQESTR_A3_VAL", 1, [](int) { return -0.5 / 36.5; }, "U_NONE");
+    HoldValue(combo, "COMBO_SCI_RESULT", 0.3);
+    CSubObj* outlet = SimOutletCell(simulation);
+    ASSERT_NE(outlet, nullptr);
+    CSubObj* channel = SimFirstUphillCell(simulation, outlet);
+    ASSERT_NE(channel, nullptr);
+    HoldDayCount(channel, "CELL_RUNOFF_EVENT_DATE", 2);
+    HoldDays(channel, "CELL_RUNOFF_EVENT_PPT_DEPTH", 2, [](int e) { return 10.0 + e; }, "U_MM");
+    for (const char* output : kAnnualOutputs) Param(cell, output);
+    for (const char* output : {"CELL_CQESTR_STABLE_SOM", "CELL_CQESTR_SOM_AT_DESIRED_TIME", "CELL_CQESTR_ANNUAL_SOM_ADD",
+                               "CELL_SCI_RESULT"})
+        Param(cell, output);
+    for (const char* output : {"SIM_RUNOFF_EVENT_DATE", "SIM_RUNOFF_EVENT_PPT_DEPTH"}) Param(simulation, output);
+    catalog.Run();
+
+    EXPECT_NEAR(Value(cell, "CELL_AVG_ANN_TOTAL_SURF_COVER"), 0.4, 1e-9) << "the erosive days' cover";
+    for (const Held& h : kOtherFractions) EXPECT_NEAR(Value(cell, h.output), h.value, 1e-9) << h.output;
+    EXPECT_NEAR(Param(cell, "CELL_AVG_ANN_DETACH_RATE")->GetFloat(0, 0, kVariantInterval, "U_TON_P_AC_YR"), 3.65, 1e-9);
+    EXPECT_NEAR(Param(cell, "CELL_CQESTR_ANNUAL_SOM_ADD")->GetFloat(0, 0, kVariantInterval, "U_POUND_P_AC"), 1000, 1e-6);
+    EXPECT_NEAR(Param(cell, "CELL_CQESTR_STABLE_SOM")->GetFloat(0, 0, kVariantInterval, "U_POUND_P_AC"), 2541.5, 0.05);
+    EXPECT_NEAR(Param(cell, "CELL_CQESTR_SOM_AT_DESIRED_TIME")->GetFloat(0, 0, kVariantInterval, "U_POUND_P_AC"), 2000,
+                1e-6)
+        << "the mean now, no time ahead";
+    EXPECT_NEAR(Value(cell, "CELL_SCI_RESULT"), 0.3, 1e-9);
+    CAttr* dates = Param(simulation, "SIM_RUNOFF_EVENT_DATE");
+    ASSERT_EQ(dates->GetCount(), 2);
+    for (int e = 0; e < 2; ++e) {
+        EXPECT_EQ(dates->GetIntAt(e, 0), 40000 + e);
+        EXPECT_NEAR(Param(simulation, "SIM_RUNOFF_EVENT_PPT_DEPTH")->GetFloat(e, 0, kVariantInterval, "U_MM"), 10.0 + e, 1e-9);
+    }
+
+    ASSERT_EQ(Param(combo, "SIM_DAY_TOTAL_SURF_COVER")->DoCmdSetStr("0.1", 1, 0, -2, nullptr), 1);
+    catalog.Run();
+    EXPECT_NEAR(Value(cell, "CELL_AVG_ANN_TOTAL_SURF_COVER"), (583 * 0.4 + 0.1) / 584, 1e-9)
+        << "584 erosive days, one of them edited";
 }
 
 struct CellSummariesNotReady : testenv::CellBuildTest {};

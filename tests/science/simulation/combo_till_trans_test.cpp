@@ -156,6 +156,11 @@ TEST_F(ComboTillTrans, TheNetAlongTheCellsAgreesWithTheSameSlopeBySegments) {
     ASSERT_NE(channelCombo, nullptr);
     EXPECT_EQ(Value(channelCombo, "COMBO_NET_TILL_TRANS", kMass), 0) << "only a hillslope combination nets";
     EXPECT_EQ(Value(channel, "CELL_NET_TILL_TRANS", kMass), 0);
+    CSubObj* outletCombo = Param(outlet, "CELL_COMBO_PTR")->GetObj(0);
+    ASSERT_NE(outletCombo, nullptr);
+    ASSERT_EQ(GetParamStr("COMBO_TYPE", outletCombo, 0), "COMBO_TYPE_EXTERNAL");
+    for (double day : Days(outletCombo)) EXPECT_EQ(day, 0) << "an external combination moves nothing";
+    EXPECT_EQ(Value(outletCombo, "COMBO_NET_TILL_TRANS", kMass), 0);
 }
 
 // Rows straight downhill on both roads and passes without a steepness term: the segments of a

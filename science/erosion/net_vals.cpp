@@ -51,21 +51,6 @@ int WriteAll(const char* const* names, const char* const* units, const double* v
 
 }  // namespace
 
-double WeightedDayMean(const std::vector<double>& weights, const std::vector<double>& values) {
-    double total = 0, weighted = 0, plain = 0;
-    int count = 0;
-    for (size_t d = 0; d < values.size(); ++d) {
-        if (values[d] == kNoValueFloat) continue;
-        const double w = d < weights.size() && weights[d] > kZeroBelow ? weights[d] : 0;
-        total += w;
-        weighted += w * values[d];
-        plain += values[d];
-        ++count;
-    }
-    if (count == 0) return kNoValueFloat;
-    return total < 1e-6 ? plain / count : weighted / total;
-}
-
 int FnSegNetVals(CAttr*, CSubObj* slope) {
     if (!slope) return 0;
     const int days = GetParamSize("DAY_IN_SIM", slope);

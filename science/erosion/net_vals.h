@@ -1,15 +1,10 @@
 // Net values of a slope's segments and of the slope: the daily factors of the erosion equation
 // condensed, weighted by the days' share of the yearly erosivity, into single numbers.
 #pragma once
-#include <vector>
+#include "science/common/weighted_day_mean.h"
 
 class CAttr;
 class CSubObj;
-
-/// The mean of the values weighted by the weights (a weight not above the smallest normal
-/// float counts 0), the plain mean when the weights sum to less than 1e-6; days whose value
-/// is the no value are left out, and with none left the result is the no value.
-double WeightedDayMean(const std::vector<double>& weights, const std::vector<double>& values);
 
 /// Per segment: the erosivity-weighted averages of the slope-length exponent, surface cover,
 /// its effect and the three rill ratios; under the storm-sequence model the yearly event

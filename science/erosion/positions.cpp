@@ -1,7 +1,7 @@
 // Where each segment of a profile lies along its section or network of segments, and the index
 // tables of the daily segment arrays.
 #include "science/erosion/positions.h"
-#include "science/erosion/net_vals.h"
+#include "science/common/weighted_day_mean.h"
 #include "science/common/constants.h"
 
 #include <algorithm>

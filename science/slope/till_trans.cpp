@@ -32,33 +32,8 @@
 namespace {
 
 constexpr const char* kDisturbSurf = "OP_PROCESS_DISTURB_SURF";
-constexpr const char* kForward = "OP_DIST_SURF_TILL_TRANS_DIRECTION_1_WAY_FORWARD";
-constexpr const char* kReverse = "OP_DIST_SURF_TILL_TRANS_DIRECTION_1_WAY_REVERSE";
-constexpr const char* kTwoWay = "OP_DIST_SURF_TILL_TRANS_DIRECTION_2_WAY";
 constexpr const char* kMassUnit = "U_POUND_P_FT";
 constexpr const char* kPerAreaUnit = "U_TON_P_AC_YR";
-constexpr double kPi = 3.14159265358979;
-
-/// A management's operations as the day walk places them: each operation's day offset from
-/// the first operation and its coefficients (operations without a disturbing process left out).
-struct ManTillOps {
-    std::vector<std::pair<int, TillTransCoeffs>> ops;
-};
-
-ManTillOps ReadManTillOps(CSubObj* management) {
-    ManTillOps result;
-    CAttr* dates = management ? GetParam("OP_DATE", management) : nullptr;
-    CAttr* operations = management ? GetParam("OP_PTR", management) : nullptr;
-    const int count = dates && operations ? std::min(dates->GetCount(), operations->GetCount()) : 0;
-    if (count == 0) return result;
-    const int first = dates->GetIntAt(0, 0);
-    for (int i = 0; i < count; ++i) {
-        TillTransCoeffs coeffs;
-        if (OpTillTransCoeffs(operations->GetObj(i), coeffs))
-            result.ops.emplace_back(dates->GetIntAt(i, 0) - first, std::move(coeffs));
-    }
-    return result;
-}
 
 /// What the day walk of every segment reads, looked up once per run.
 struct WalkInputs {
@@ -84,14 +59,6 @@ WalkInputs ReadWalkInputs(CSubObj* slope) {
     in.simDayStart = GetParam("SIM_DAY_START_MAN", slope);
     in.mergeMan = GetParam("MERGE_MAN_PTR", slope);
     return in;
-}
-
-/// The kg per metre of each operation day offset on one segment, offsets in order.
-std::map<int, double> DayTotals(const ManTillOps& ops, double rowGrade, double steep) {
-    std::map<int, double> totals;
-    for (const auto& [offset, coeffs] : ops.ops)
-        if (offset >= 0) totals[offset] += TillTransOfPass(coeffs, rowGrade, steep);
-    return totals;
 }
 
 int DailyFromCells(CSubObj* slope) {
@@ -204,34 +171,6 @@ bool ResetsGullies(CSubObj* management, double threshold) {
 
 }  // namespace
 
-double TillTransOfPass(const TillTransCoeffs& k, double rowGrade, double steep) {
-    const double theta = steep > kZeroBelow ? std::asin(std::clamp(rowGrade / steep, -1.0, 1.0)) : 0.0;
-    auto pass = [&](double angle) {
-        const double s = std::sin(angle), c = std::cos(angle);
-        return k.forwardBeta * steep * s * s + k.forwardAlpha * s + k.rightAlpha * c + k.rightBeta * steep * c * c;
-    };
-    if (k.direction == kForward) return pass(theta);
-    if (k.direction == kReverse) return pass(theta + kPi);
-    if (k.direction == kTwoWay) return (pass(theta) + pass(theta + kPi)) / 2;
-    return 0;
-}
-
-bool OpTillTransCoeffs(CSubObj* operation, TillTransCoeffs& coeffs) {
-    CAttr* processes = operation ? GetParam("OP_PROCESS_PTR", operation) : nullptr;
-    CSubObj* process = nullptr;
-    for (int j = 0, n = processes ? processes->GetCount() : 0; j < n; ++j)
-        if (processes->GetStr(j) == kDisturbSurf)
-            if (CSubObj* found = processes->GetObj(j)) process = found;
-    if (!process) return false;
-    coeffs.forwardAlpha = ValueAt(GetParam("OP_DIST_SURF_TILL_TRANS_FORWARD_ALPHA", process), 0, "U_KG_P_M", 0);
-    coeffs.rightAlpha = ValueAt(GetParam("OP_DIST_SURF_TILL_TRANS_RIGHT_ALPHA", process), 0, "U_KG_P_M", 0);
-    coeffs.forwardBeta = ValueAt(GetParam("OP_DIST_SURF_TILL_TRANS_FORWARD_BETA", process), 0, "U_KG_P_M_P_PERCENT", 0);
-    coeffs.rightBeta = ValueAt(GetParam("OP_DIST_SURF_TILL_TRANS_RIGHT_BETA", process), 0, "U_KG_P_M_P_PERCENT", 0);
-    CAttr* direction = GetParam("OP_DIST_SURF_TILL_TRANS_DIRECTION", process);
-    coeffs.direction = direction && direction->GetCount() > 0 ? direction->GetStr(0) : std::string();
-    return true;
-}
-
 void TillTransWalkRotation(const std::map<int, double>& totals, int start, int period, std::vector<double>& out) {
     const int n = static_cast<int>(out.size());
     // A period below one day (the duration of 0 a duration function can write) counts as a
@@ -317,7 +256,7 @@ int FnSegSimDayTillTrans(CAttr*, CSubObj* slope) {
     const WalkInputs in = ReadWalkInputs(slope);
     const int segments = output->Dims().GetSize(1);
     if (in.days <= 0 || segments <= 0) return 0;
-    std::map<CSubObj*, ManTillOps> managements;
+    std::map<CSubObj*, TillTransOps> managements;
     std::vector<double> column(in.days);
     CBulkWrite write(output, "U_KG_P_M");
     for (int s = 0; s < segments; ++s) {
@@ -330,8 +269,8 @@ int FnSegSimDayTillTrans(CAttr*, CSubObj* slope) {
         if (choice == "NO_WITH_MERGE")
             management = in.mergeMan && layer < in.mergeMan->GetCount() ? in.mergeMan->GetObj(layer) : nullptr;
         auto found = managements.find(management);
-        if (found == managements.end()) found = managements.emplace(management, ReadManTillOps(management)).first;
-        const std::map<int, double> totals = DayTotals(found->second, rowGrade, steep);
+        if (found == managements.end()) found = managements.emplace(management, ReadTillTransOps(management)).first;
+        const std::map<int, double> totals = TillTransDayTotals(found->second, rowGrade, steep);
         if (choice == "YES") {
             const int period = WholeNumberAt(in.daysInMan, layer);
             const long long start = static_cast<long long>(std::max(0, WholeNumberAt(in.yearsOffset, layer))) *

@@ -4,28 +4,14 @@
 // translocated soil crosses).
 #pragma once
 #include <map>
-#include "science/common/constants.h"
 #include <string>
 #include <vector>
 
+#include "science/common/constants.h"
+#include "science/common/till_trans_kit.h"
+
 class CAttr;
 class CSubObj;
-
-/// The translocation coefficients of a surface-disturbing process: alpha in kg per metre, beta
-/// in kg per metre and percent of slope, and the direction text of the passes.
-struct TillTransCoeffs {
-    double forwardAlpha = 0, rightAlpha = 0, forwardBeta = 0, rightBeta = 0;
-    std::string direction;
-};
-
-/// Kg per metre that one operation moves across a segment of row grade c and steepness
-/// magnitude d (percent): theta = asin(c / d) with c / d clamped to [-1, 1] (0 for d not above
-/// kZeroBelow), the forward pass, the reverse pass at theta + pi, or their mean for two-way
-/// tillage; 0 for a direction outside the three.
-double TillTransOfPass(const TillTransCoeffs& k, double rowGrade, double steep);
-/// The coefficients of the operation's last "OP_PROCESS_DISTURB_SURF" process; false when it
-/// has none (the operation moves nothing).
-bool OpTillTransCoeffs(CSubObj* operation, TillTransCoeffs& coeffs);
 
 /// One rotation of period P (below 1: 365 days) walked from the start day over out's days:
 /// day offset o of the totals (kg per metre) at start + o, wrapping at the last day, the

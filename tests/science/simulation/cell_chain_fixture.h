@@ -20,11 +20,12 @@ struct CellChain : ::testing::Test {
     std::vector<CSubObj*> cells, combos;  ///< by segment, each ready with its combination
 
     /// The profile of the segments (ft, percent) by cells, after one run; before, edit may
-    /// change the stored profile through the edit road.
+    /// change the stored profile through the edit road. objects: the tables of the profile's
+    /// climate, soil, operations and management (empty: the first chain's).
     void Build(const char* name, const std::vector<double>& lengths, const std::vector<double>& steepnesses,
-               void (*edit)(CFileObj*) = nullptr) {
+               void (*edit)(CFileObj*) = nullptr, const std::vector<std::string>& objects = {}) {
         ASSERT_TRUE(catalog.Started());
-        std::vector<std::string> tables = FirstChainObjectTables();
+        std::vector<std::string> tables = objects.empty() ? FirstChainObjectTables() : objects;
         tables.push_back(FirstChainProfileTable(name, lengths, steepnesses) + "SLOPE_APPROACH SLOPE_APPROACH_BY_CELL\n");
         ASSERT_NO_FATAL_FAILURE(StoreFirstChainProfile(catalog, tables, slope));
         if (edit) edit(slope);

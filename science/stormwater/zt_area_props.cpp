@@ -77,14 +77,14 @@ int StoreNumbers(CAttr* out, const std::vector<double>& values, const char* unit
 
 /// Whether the entry reads yes; a missing entry or one holding no value gives the answer asked.
 bool Yes(CAttr* attr, int index, bool missing) {
-    const int value = IntAt(attr, index, kNoValueInt);
+    const int value = ZtFlagAt(attr, index, kNoValueInt);
     return value == kNoValueInt ? missing : value != 0;
 }
 
 /// Per area, a number of the area's practice in inches (0 when missing), the no value where the
 /// practice cannot be had.
 int PracticeInches(CSubObj* design, const char* output, const char* source) {
-    CAttr* out = SizedOutput(output);
+    CAttr* out = SizedOutput(output, design);
     if (!design) return -1;
     const int n = Entries(kAreaPractice, design);
     std::vector<double> values(static_cast<size_t>(n), kNoValueFloat);
@@ -142,6 +142,10 @@ CSubObj* ZtStoredEntryObj(CAttr* pointer, int index, const char* type) {
     return CSubObj::IsType(loaded, type) ? loaded : nullptr;
 }
 
+int ZtFlagAt(CAttr* attr, int index, int missing) {
+    return attr && index >= 0 && index < attr->GetCount() ? attr->GetInt(index, 0) : missing;
+}
+
 CSubObj* ZtAreaInputs(CSubObj* design, int i) {
     CAttr* pointer = design ? GetParam(kAreaInputs, design) : nullptr;
     if (!pointer || i < 0 || i >= pointer->GetCount()) return nullptr;
@@ -163,7 +167,7 @@ int ZtAreaOutfall(CSubObj* design, int i) {
 }
 
 int FnZTInfilAreaPractUnitType(CAttr*, CSubObj* design) {
-    CAttr* out = SizedOutput(kUnitType);
+    CAttr* out = SizedOutput(kUnitType, design);
     if (!design) return -1;
     GetParam(kChangedEmbedded, design);
     const int n = Entries(kAreaPractice, design);
@@ -178,7 +182,7 @@ int FnZTInfilAreaPractUnitType(CAttr*, CSubObj* design) {
 }
 
 int FnZTInfilAreaAllowInflow(CAttr*, CSubObj* design) {
-    CAttr* out = SizedOutput("ZT_INFIL_AREA_PRACT_ALLOW_INFLOW");
+    CAttr* out = SizedOutput("ZT_INFIL_AREA_PRACT_ALLOW_INFLOW", design);
     if (!design) return -1;
     if (ZtDesignRole(design) == ZtRole::SiteLimitations) return StoreFlag(out, kNoValueInt, 0);
     GetParam(kChangedEmbedded, design);
@@ -194,7 +198,7 @@ int FnZTInfilAreaAllowInflow(CAttr*, CSubObj* design) {
             if (accepts && (special == "ZT_INFIL_AREA_PRACT_UNIT_SPECIAL_KARST" ||
                             special == "ZT_INFIL_AREA_PRACT_UNIT_SPECIAL_CONT_SOIL_W_INFIL" ||
                             special == "ZT_INFIL_AREA_PRACT_UNIT_SPECIAL_CONT_SOIL_WO_INFIL"))
-                accepts = IntAt(GetParam(kImpervious, design), i, 0) == 1;
+                accepts = ZtFlagAt(GetParam(kImpervious, design), i, 0) == 1;
             value = accepts ? 1 : 0;
         }
         result |= StoreFlag(out, value, i);
@@ -203,7 +207,7 @@ int FnZTInfilAreaAllowInflow(CAttr*, CSubObj* design) {
 }
 
 int FnZTInfilAreaPractHasImpervious(CAttr*, CSubObj* design) {
-    CAttr* out = SizedOutput(kImpervious);
+    CAttr* out = SizedOutput(kImpervious, design);
     if (!design) return -1;
     CAttr* soils = GetParam("ZT_INFIL_AREA_SOIL_PTR", design);
     int result = 0;
@@ -215,7 +219,7 @@ int FnZTInfilAreaPractHasImpervious(CAttr*, CSubObj* design) {
             CAttr* bottoms = nullptr;
             if (CSubObj* inputs = ZtAreaInputs(design, i)) bottoms = GetParam("ZT_INFIL_PRACT_LAYER_INPUTS_HAS_IMP_BOTTOM", inputs);
             for (int k = 0, layers = bottoms ? bottoms->GetCount() : 0; k < layers && !impervious; ++k)
-                impervious = IntAt(bottoms, k, 0) == 1;
+                impervious = ZtFlagAt(bottoms, k, 0) == 1;
         }
         CSubObj* soil = impervious ? nullptr : ZtStoredEntryObj(soils, i, "SOIL");
         if (!impervious && !soil) impervious = true;
@@ -231,7 +235,7 @@ int FnZTInfilAreaPractHasImpervious(CAttr*, CSubObj* design) {
 }
 
 int FnZTInfilAreaBypassWhenFull(CAttr*, CSubObj* design) {
-    CAttr* out = SizedOutput("ZT_INFIL_AREA_BYPASS_WHEN_FULL");
+    CAttr* out = SizedOutput("ZT_INFIL_AREA_BYPASS_WHEN_FULL", design);
     if (!design) return -1;
     if (!GetParamEx(kAreaNum, design, 0x80)) {
         GetParam(kAreaInputs, design);
@@ -249,7 +253,7 @@ int FnZTInfilAreaBypassWhenFull(CAttr*, CSubObj* design) {
 }
 
 int FnZTInfilAreaPollutantArea(CAttr*, CSubObj* design) {
-    CAttr* out = SizedOutput(kPollutant);
+    CAttr* out = SizedOutput(kPollutant, design);
     if (!design || !GetParam(kAreaInputs, design)) return -1;
     const int n = Entries(kAreaPractice, design);
     std::vector<double> values(static_cast<size_t>(n), kNoValueFloat);
@@ -289,7 +293,7 @@ int FnZTInfilAreaDepressionStorage(CAttr*, CSubObj* design) {
 }
 
 int FnZTInfilAreaAcceptableHotspot(CAttr*, CSubObj* design) {
-    CAttr* out = SizedOutput("ZT_INFIL_AREA_ACCEPTABLE_HOTSPOT");
+    CAttr* out = SizedOutput("ZT_INFIL_AREA_ACCEPTABLE_HOTSPOT", design);
     if (!design || !out) return design ? 0 : -1;
     const double green = ValueOr(GetParam("ZT_DESIGN_TARGET_TSS_REMOVAL_FOR_GREEN", design), 0, "U_FRACTION", 0);
     const double firstFlush = ValueOr(GetParam("ZT_INFIL_TARGET_FIRST_FLUSH_DEPTH", design), 0, "U_INCH", 0);

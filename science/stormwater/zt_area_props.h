@@ -14,6 +14,9 @@ inline constexpr const char* kZtHotspotNotTreated = "Hotspot contributions to th
 /// none for a name of neither (a deleted object, the default of a database without one), which
 /// is never opened, since opening it would make a fresh object nobody entered.
 CSubObj* ZtStoredEntryObj(CAttr* pointer, int index, const char* type);
+/// The yes (1), no (0) or stored no value of a boolean at an index; missing when the attribute
+/// is null or the index lies outside it.
+int ZtFlagAt(CAttr* attr, int index, int missing);
 /// The live practice inputs of area i of the design; none when the design lacks them.
 CSubObj* ZtAreaInputs(CSubObj* design, int i);
 

@@ -46,7 +46,9 @@ constexpr std::array<std::array<const char*, 2>, 5> kIncentives = {{
 
 constexpr const char* kTargetDepth = "ZT_INFIL_TARGET_FIRST_FLUSH_DEPTH";
 
-int Store(const char* name, double value, const char* unit) { return std::max(0, WriteValues(SizedOutput(name), &value, 1, unit)); }
+int Store(CSubObj* design, const char* name, double value, const char* unit) {
+    return std::max(0, WriteValues(SizedOutput(name, design), &value, 1, unit));
+}
 
 const char* UnitOf(const Target& target) { return target.depth ? "U_INCH" : "U_FRACTION"; }
 
@@ -57,14 +59,14 @@ double Fraction(const char* name, CSubObj* object, int index = 0) {
 }  // namespace
 
 int FnZTInfilTargetFirstInfilDepth(CAttr*, CSubObj* design) {
-    for (const Target& target : kTargets) SizedOutput(target.name);
-    SizedOutput(kTargetDepth);
+    for (const Target& target : kTargets) SizedOutput(target.name, design);
+    SizedOutput(kTargetDepth, design);
     if (!design) return -1;
     const double storm = ValueOr(GetParam("ZT_INFIL_STORM_DEPTH", design), 0, "U_INCH", 0);
     CSubObj* site = ZtFindSiteObj(design);
     if (site && ZtDesignRole(design) == ZtRole::SiteLimitations) {
-        int result = Store(kTargetDepth, storm, "U_INCH");
-        for (const Target& target : kTargets) result |= Store(target.name, kNoValueFloat, UnitOf(target));
+        int result = Store(design, kTargetDepth, storm, "U_INCH");
+        for (const Target& target : kTargets) result |= Store(design, target.name, kNoValueFloat, UnitOf(target));
         return result;
     }
     std::array<double, 8> levels = {1, 1, 1, 1, 0, 0, 1, 1};
@@ -83,12 +85,12 @@ int FnZTInfilTargetFirstInfilDepth(CAttr*, CSubObj* design) {
         const double adjust = Fraction("ZT_SITE_LIMITATIONS_ADJUST_FRAC", site);
         CAttr* flagged = GetParam("ZT_REQ_LIST_ADJ_FOR_LIMIT", control);
         for (size_t k = 0; k < levels.size(); ++k)
-            if (IntAt(flagged, static_cast<int>(k), 0) == 1) levels[k] *= adjust;
+            if (ZtFlagAt(flagged, static_cast<int>(k), 0) == 1) levels[k] *= adjust;
     }
     int result = 0;
     for (size_t k = 0; k < kTargets.size(); ++k)
-        result |= Store(kTargets[k].name, kTargets[k].depth ? depth * levels[k] : levels[k], UnitOf(kTargets[k]));
-    return result | Store(kTargetDepth, (1 - std::min(maximum, incentive)) * depth, "U_INCH");
+        result |= Store(design, kTargets[k].name, kTargets[k].depth ? depth * levels[k] : levels[k], UnitOf(kTargets[k]));
+    return result | Store(design, kTargetDepth, (1 - std::min(maximum, incentive)) * depth, "U_INCH");
 }
 
 ORVIX_REGISTER_FN(FnZTInfilTargetFirstInfilDepth);

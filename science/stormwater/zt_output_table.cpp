@@ -104,7 +104,7 @@ int StoreTexts(CAttr* out, const std::vector<std::string>& texts) {
 }  // namespace
 
 int FnZTOutputVals(CAttr*, CSubObj* print) {
-    CAttr* lineNum = FnOutput(kLineNum);
+    CAttr* lineNum = FnOutput(kLineNum, print);
     CSubObj* design = print ? ZtFindInfilObj(print) : nullptr;
     if (!design || !lineNum) return -1;
     std::vector<Line> lines;
@@ -126,14 +126,14 @@ int FnZTOutputVals(CAttr*, CSubObj* print) {
     result |= std::max(0, WriteValues(lineNum, numbers, nullptr));
     for (int c = 0; c < kColumns; ++c) {
         for (int l = 0; l < rows; ++l) numbers[l] = l < count ? lines[l].numbers[c] : kNoValueFloat;
-        result |= std::max(0, WriteValues(SizedOutput(kColumnOutputs[c].name), numbers, kColumnOutputs[c].unit));
+        result |= std::max(0, WriteValues(SizedOutput(kColumnOutputs[c].name, print), numbers, kColumnOutputs[c].unit));
     }
     std::vector<std::string> practices(static_cast<size_t>(rows)), materials(static_cast<size_t>(rows));
     for (int l = 0; l < count; ++l) {
         practices[l] = lines[l].practice;
         materials[l] = lines[l].material;
     }
-    return result | StoreTexts(SizedOutput(kPractice), practices) | StoreTexts(SizedOutput(kMaterial), materials);
+    return result | StoreTexts(SizedOutput(kPractice, print), practices) | StoreTexts(SizedOutput(kMaterial, print), materials);
 }
 
 ORVIX_REGISTER_FN(FnZTOutputVals);

@@ -17,6 +17,7 @@
 #include "framework/util/text_helpers.h"
 #include "science/common/outputs.h"
 #include "science/common/values.h"
+#include "science/stormwater/zt_area_props.h"
 #include "science/stormwater/zt_objects.h"
 
 namespace {
@@ -100,12 +101,12 @@ int ZtPaintRatingGraphic(const std::string& word, CAttr* bitmap) {
 int FnZTInfilGraphics(CAttr*, CSubObj* design) {
     std::array<CAttr*, kRatings> words{}, graphics{};
     for (int r = 0; r < kRatings; ++r) {
-        words[r] = SizedOutput(kRatingOutputs[r][0]);
-        graphics[r] = SizedOutput(kRatingOutputs[r][1]);
+        words[r] = SizedOutput(kRatingOutputs[r][0], design);
+        graphics[r] = SizedOutput(kRatingOutputs[r][1], design);
     }
     std::array<CAttr*, kFlags.size()> flags{};
-    for (size_t f = 0; f < kFlags.size(); ++f) flags[f] = SizedOutput(kFlags[f]);
-    CAttr* warnings = SizedOutput(kWarning);
+    for (size_t f = 0; f < kFlags.size(); ++f) flags[f] = SizedOutput(kFlags[f], design);
+    CAttr* warnings = SizedOutput(kWarning, design);
     if (!design) return -1;
     int result = 0;
     if (ZtFindSiteObj(design) && ZtDesignRole(design) == ZtRole::SiteLimitations) {
@@ -120,7 +121,7 @@ int FnZTInfilGraphics(CAttr*, CSubObj* design) {
     GetParam("ZT_INFIL_AREA_AREA", design);
     CAttr* practices = GetParam("ZT_INFIL_AREA_PRACT_OBJ_PTR", design);
     const int n = practices ? practices->GetCount() : 0;
-    const bool hydroOk = IntAt(GetParam("ZT_INFIL_OTHER_HYDRO_OK", design), 0, 1) != 0;
+    const bool hydroOk = ZtFlagAt(GetParam("ZT_INFIL_OTHER_HYDRO_OK", design), 0, 1) != 0;
 
     bool generalDesign = true, generalReview = true;
     CSubObj* general = ZtFirstEntryObj(GetParam("ZT_GENERAL_CHECK_OBJ_PTR", design));
@@ -142,8 +143,8 @@ int FnZTInfilGraphics(CAttr*, CSubObj* design) {
     CAttr* hotspots = GetParam("ZT_INFIL_AREA_ACCEPTABLE_HOTSPOT", design);
     bool designUndone = false, reviewUndone = false, notAllowedMark = false, hotspotMark = false;
     for (int i = 0; i < n; ++i) {
-        designUndone |= IntAt(designDone, i, 1) == 0;
-        reviewUndone |= IntAt(reviewDone, i, 1) == 0;
+        designUndone |= ZtFlagAt(designDone, i, 1) == 0;
+        reviewUndone |= ZtFlagAt(reviewDone, i, 1) == 0;
         std::string text;
         for (CAttr* part : {timeWarnings, notAllowed, hotspots}) {
             const std::string piece = TextAt(part, i);

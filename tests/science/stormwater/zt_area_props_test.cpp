@@ -210,6 +210,28 @@ TEST_F(ZtAreaProps, AnAreaWithoutPracticeInputsGetsNoFlagsAndTheOthersAreCompute
     EXPECT_EQ(Rows("MB_ZT_AREA_INPUTS_MISSING"), std::set<std::string>{"2"});
 }
 
+TEST_F(ZtAreaProps, ChangingAnAreasPracticeThroughTheEditRoadCarriesItsPropertiesToItsElementAndRatings) {
+    CFileObj* cistern = CSubObj::CloneAs(Practice("fixture-bioretention"), "zt-rrat-scms\\cistern", 0);
+    ASSERT_NE(cistern, nullptr);
+    Edit(cistern, "ZT_INFIL_PRACT_UNIT_TYPE", "ZT_INFIL_PRACT_UNIT_TYPE_VOL_USE");
+    CSubObj* element = Param(design, "ZT_INFIL_TABLE_ELEMENT_OBJ_PTR")->GetObj(0);
+    ASSERT_NE(element, nullptr);
+    Param(element, "ZT_RRAT_ELEM_UNIT_TYPE");
+    Param(design, "ZT_INFIL_ACCEPTABLE_OVERALL_WORD");
+    catalog.Run();
+    EXPECT_EQ(Text(element, "ZT_RRAT_ELEM_UNIT_TYPE", 0), "ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF");
+    testenv::MessageCapture::asked.clear();
+    Edit(design, kPracticePtr, "zt-rrat-scms\\cistern", 0);
+    catalog.Run();
+    EXPECT_EQ(Text(design, kUnit, 0), "ZT_INFIL_PRACT_UNIT_TYPE_VOL_USE");
+    EXPECT_EQ(Flag(design, kImpervious, 0), 1);
+    EXPECT_NE(Number(design, kDepression, 0), N) << "the cistern's, as its practice gives it";
+    EXPECT_EQ(Text(element, "ZT_RRAT_ELEM_UNIT_TYPE", 0), "ZT_INFIL_PRACT_UNIT_TYPE_VOL_USE");
+    const std::string overall = Text(design, "ZT_INFIL_ACCEPTABLE_OVERALL_WORD", 0);
+    EXPECT_TRUE(overall == "GREEN" || overall == "YELLOW" || overall == "RED") << overall;
+    EXPECT_TRUE(Rows("ERR_ENGINE_EXCEPTION").empty());
+}
+
 TEST_F(ZtAreaProps, TheOutfallIsWhereTheDischargeChainEndsAndACycleEndsTheWalk) {
     const struct {
         std::vector<int> numbers;

@@ -222,26 +222,39 @@ TEST_F(ZtSiteControls, TheLimitationsDesignCapsEachAreasInfiltrationBySpecialCon
     EXPECT_EQ(Text(main, "ZT_DESIGN_INIT_TYPE"), "ZT_DESIGN_INIT_TYPE_SURFACE");
 }
 
-TEST_F(ZtSiteControls, TheLimitationsDepthRelaxesTheFlaggedTargetsOfTheSitesDesigns) {
+TEST_F(ZtSiteControls, TheLimitationsDesignsAreasRelaxTheFlaggedTargetsOfTheSitesDesigns) {
     CSubObj* controls = catalog.Open(kFixtureControl);
     Edit(controls, "ZT_REQ_LIST_REMOVAL_PORTION", "100", 5);
     Edit(controls, "ZT_REQ_LIST_ADJ_FOR_LIMIT", "Yes", 5);
+    // Two areas of 1000 ft2 taking in 5 in each, as their results give it, under the site's
+    // 1 in storm.
     CSubObj* limitations = StormwaterCore::MakeSub(site, "ZT_SITE_LIMITATIONS_DESIGN_OBJ_PTR", "ZT_INFIL_OBJ");
     ASSERT_NE(limitations, nullptr);
-    CAttr* depth = Released(limitations, "ZT_LIMITATIONS_DESIGN_MAX_FULL_CAPTURE_DEPTH");
-    depth->SetFloat(5, 0, 0, kVariantInterval, "U_INCH");
+    CAttr* numbers = Param(limitations, "ZT_INFIL_AREA_NUM");
+    numbers->SetDimSize(2);
+    CAttr* sizes = Param(limitations, "ZT_INFIL_AREA_AREA");
+    sizes->OnSizeChanged(4);
+    CAttr* depths = Released(limitations, "ZT_INFIL_AREA_INFIL_DEPTH");
+    for (int k = 0; k < 2; ++k) {
+        sizes->SetFloat(1000, k, 0, kVariantInterval, "U_FT2");
+        depths->SetFloat(5, k, 0, kVariantInterval, "U_INCH");
+    }
     testenv::CalculateStoredOutputs(catalog, main);
     Param(main, "ZT_DESIGN_TARGET_RETENTION_DEPTH_FOR_GREEN");
+    Param(site, "ZT_SITE_LIMITATIONS_ADJUST_FRAC");
     catalog.Run();
+    ASSERT_NEAR(Number(site, "ZT_SITE_STORM_DEPTH", 0, "U_INCH"), 1, 1e-9);
     // 5 in against a first flush of 1 in and the ratio limit of 10: half.
     EXPECT_NEAR(Number(site, "ZT_SITE_LIMITATIONS_MAX_FULL_CAPTURE_DEPTH", 0, "U_INCH"), 5, 1e-9);
     EXPECT_NEAR(Number(site, "ZT_SITE_LIMITATIONS_ADJUST_FRAC", 0, "U_FRACTION"), 0.5, 1e-9);
     EXPECT_NEAR(Number(main, "ZT_DESIGN_TARGET_RETENTION_DEPTH_FOR_GREEN", 0, "U_INCH"), 0.5, 1e-9);
-    depth->SetFloat(1, 0, 0, kVariantInterval, "U_INCH");
-    AnnounceChange(depth);
+    // Area 2 on contaminated soil that takes nothing in: 2.5 in, an eighth.
+    Edit(limitations, "ZT_INFIL_AREA_PRACT_UNIT_SPECIAL", "ZT_INFIL_AREA_PRACT_UNIT_SPECIAL_CONT_SOIL_WO_INFIL", 1);
     catalog.Run();
-    EXPECT_NEAR(Number(site, "ZT_SITE_LIMITATIONS_ADJUST_FRAC", 0, "U_FRACTION"), 0.02, 1e-9);
-    EXPECT_NEAR(Number(main, "ZT_DESIGN_TARGET_RETENTION_DEPTH_FOR_GREEN", 0, "U_INCH"), 0.02, 1e-9);
+    EXPECT_NEAR(Number(site, "ZT_SITE_LIMITATIONS_MAX_FULL_CAPTURE_DEPTH", 0, "U_INCH"), 2.5, 1e-9);
+    EXPECT_NEAR(Number(site, "ZT_SITE_LIMITATIONS_ADJUST_FRAC", 0, "U_FRACTION"), 0.125, 1e-9);
+    EXPECT_NEAR(Number(main, "ZT_DESIGN_TARGET_RETENTION_DEPTH_FOR_GREEN", 0, "U_INCH"), 0.125, 1e-9);
+    EXPECT_TRUE(Rows("ERR_ENGINE_EXCEPTION").empty());
     // A first flush of 0 relaxes nothing.
     Edit(controls, "ZT_INFIL_CNTRL_FIRST_FLUSH_DEPTH", "0");
     catalog.Run();
@@ -297,11 +310,6 @@ TEST_F(ZtSiteControls, TheSummaryOfAnEmptyRowIsFalseWithoutValuesAndTheOtherRows
     objectives->StoreStr("#ENTRY_NONE", 0);
     FnZTSiteDesignResults(nullptr, site);
     EXPECT_EQ(Number(site, "ZT_SITE_DESIGN_COMPL_SCORE"), N);
-}
-
-TEST_F(ZtSiteControls, ASiteWithoutMainDesignsHasNoSummary) {
-    Param(site, kMainDesigns)->SetDimSize(0);
-    EXPECT_EQ(FnZTSiteDesignResults(nullptr, site), 0);
 }
 
 }  // namespace

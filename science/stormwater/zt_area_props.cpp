@@ -60,17 +60,6 @@ CSubObj* AreaInputsOrMessage(CSubObj* design, int i) {
     return inputs;
 }
 
-/// Stores a yes, a no or the integer no value at an index of a boolean output.
-int StoreFlag(CAttr* out, int value, int index) {
-    if (!out || index < 0 || index >= out->GetCount() || out->GetInt(index, 0) == value) return 0;
-    return std::max(0, CAttr::SetIntAt(out, value, index, 0));
-}
-
-int StoreText(CAttr* out, const std::string& text, int index) {
-    if (!out || index < 0 || index >= out->GetCount() || out->GetStr(index) == text) return 0;
-    return std::max(0, out->SetStr(text.c_str(), index, 0, kVariantInterval, ""));
-}
-
 int StoreNumbers(CAttr* out, const std::vector<double>& values, const char* unit) {
     return out && !values.empty() ? std::max(0, WriteValues(out, values, unit)) : 0;
 }
@@ -142,6 +131,16 @@ CSubObj* ZtStoredEntryObj(CAttr* pointer, int index, const char* type) {
     return CSubObj::IsType(loaded, type) ? loaded : nullptr;
 }
 
+int ZtStoreTextAt(CAttr* out, const std::string& text, int index) {
+    if (!out || index < 0 || index >= out->GetCount() || out->GetStr(index) == text) return 0;
+    return std::max(0, out->SetStr(text.c_str(), index, 0, kVariantInterval, ""));
+}
+
+int ZtStoreFlagAt(CAttr* out, int value, int index) {
+    if (!out || index < 0 || index >= out->GetCount() || out->GetInt(index, 0) == value) return 0;
+    return std::max(0, CAttr::SetIntAt(out, value, index, 0));
+}
+
 int ZtFlagAt(CAttr* attr, int index, int missing) {
     return attr && index >= 0 && index < attr->GetCount() ? attr->GetInt(index, 0) : missing;
 }
@@ -176,7 +175,7 @@ int FnZTInfilAreaPractUnitType(CAttr*, CSubObj* design) {
     for (int i = 0; i < n; ++i) {
         CSubObj* practice = AreaPractice(design, i);
         missing |= !practice;
-        result |= StoreText(out, practice ? ZtChoiceAt("ZT_INFIL_PRACT_UNIT_TYPE", practice, 0) : std::string(), i);
+        result |= ZtStoreTextAt(out, practice ? ZtChoiceAt("ZT_INFIL_PRACT_UNIT_TYPE", practice, 0) : std::string(), i);
     }
     return missing ? result : result | 1;
 }
@@ -184,7 +183,7 @@ int FnZTInfilAreaPractUnitType(CAttr*, CSubObj* design) {
 int FnZTInfilAreaAllowInflow(CAttr*, CSubObj* design) {
     CAttr* out = SizedOutput("ZT_INFIL_AREA_PRACT_ALLOW_INFLOW", design);
     if (!design) return -1;
-    if (ZtDesignRole(design) == ZtRole::SiteLimitations) return StoreFlag(out, kNoValueInt, 0);
+    if (ZtDesignRole(design) == ZtRole::SiteLimitations) return ZtStoreFlagAt(out, kNoValueInt, 0);
     GetParam(kChangedEmbedded, design);
     int result = 0;
     bool missing = false;
@@ -201,7 +200,7 @@ int FnZTInfilAreaAllowInflow(CAttr*, CSubObj* design) {
                 accepts = ZtFlagAt(GetParam(kImpervious, design), i, 0) == 1;
             value = accepts ? 1 : 0;
         }
-        result |= StoreFlag(out, value, i);
+        result |= ZtStoreFlagAt(out, value, i);
     }
     return missing ? result : result | 1;
 }
@@ -229,7 +228,7 @@ int FnZTInfilAreaPractHasImpervious(CAttr*, CSubObj* design) {
             missing |= !practice;
             value = practice ? (ImperviousByCurveNumber(practice, soil) ? 1 : 0) : kNoValueInt;
         }
-        result |= StoreFlag(out, value, i);
+        result |= ZtStoreFlagAt(out, value, i);
     }
     return missing ? result : result | 1;
 }
@@ -247,7 +246,7 @@ int FnZTInfilAreaBypassWhenFull(CAttr*, CSubObj* design) {
         CSubObj* inputs = AreaInputsOrMessage(design, i);
         missing |= !inputs;
         const int value = inputs ? (Yes(GetParam("ZT_INFIL_PRACT_INPUTS_BYPASS", inputs), 0, false) ? 1 : 0) : kNoValueInt;
-        result |= StoreFlag(out, value, i);
+        result |= ZtStoreFlagAt(out, value, i);
     }
     return missing ? result : result | 1;
 }
@@ -324,7 +323,7 @@ int FnZTInfilAreaAcceptableHotspot(CAttr*, CSubObj* design) {
     for (int k = 0; k < n; ++k) {
         const bool undertreated = load[k] > kZeroBelow &&
                             released[k] + ValueOr(hotspotRunoff, k, "U_FT3", 0) > (1 - green) * load[k];
-        result |= StoreText(out, undertreated ? kZtHotspotNotTreated : "", k);
+        result |= ZtStoreTextAt(out, undertreated ? kZtHotspotNotTreated : "", k);
     }
     return result;
 }

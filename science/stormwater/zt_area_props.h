@@ -3,6 +3,7 @@
 // depression storage), the outfall an area's discharge chain ends at, and the hotspot check
 // per outfall.
 #pragma once
+#include <string>
 
 class CAttr;
 class CSubObj;
@@ -17,6 +18,12 @@ CSubObj* ZtStoredEntryObj(CAttr* pointer, int index, const char* type);
 /// The yes (1), no (0) or stored no value of a boolean at an index; missing when the attribute
 /// is null or the index lies outside it.
 int ZtFlagAt(CAttr* attr, int index, int missing);
+/// Stores a text at an index of an output: 1 stored, 0 when it holds the text already or the
+/// index lies outside it.
+int ZtStoreTextAt(CAttr* out, const std::string& text, int index);
+/// Stores a yes (1), a no (0) or the integer no value at an index of a boolean output; 1 or 0
+/// as ZtStoreTextAt.
+int ZtStoreFlagAt(CAttr* out, int value, int index);
 /// The live practice inputs of area i of the design; none when the design lacks them.
 CSubObj* ZtAreaInputs(CSubObj* design, int i);
 

@@ -97,7 +97,7 @@ void AddAreaLines(std::vector<Line>& lines, CSubObj* design, CSubObj* inputs, in
 int StoreTexts(CAttr* out, const std::vector<std::string>& texts) {
     int result = 0;
     for (int i = 0, n = out ? std::min(out->GetCount(), static_cast<int>(texts.size())) : 0; i < n; ++i)
-        if (out->GetStr(i) != texts[i]) result |= std::max(0, out->SetStr(texts[i].c_str(), i, 0, kVariantInterval, ""));
+        result |= ZtStoreTextAt(out, texts[i], i);
     return result;
 }
 

@@ -42,15 +42,10 @@ constexpr std::array<const char*, 4> kFlags = {"ZT_INFIL_CHECK_DESIGN_DONE", "ZT
                                                "ZT_INFIL_CHECK_GENERAL_REVIEW_DONE"};
 constexpr const char* kWarning = "ZT_INFIL_AREA_INFIL_OVERALL_WARNING";
 
-int StoreText(CAttr* out, const std::string& text, int index) {
-    if (!out || index < 0 || index >= out->GetCount() || out->GetStr(index) == text) return 0;
-    return std::max(0, out->SetStr(text.c_str(), index, 0, kVariantInterval, ""));
-}
-
+/// The value in every entry of a boolean output.
 int StoreFlag(CAttr* out, int value) {
     int result = 0;
-    for (int i = 0, n = out ? out->GetCount() : 0; i < n; ++i)
-        if (out->GetInt(i, 0) != value) result |= std::max(0, CAttr::SetIntAt(out, value, i, 0));
+    for (int i = 0, n = out ? out->GetCount() : 0; i < n; ++i) result |= ZtStoreFlagAt(out, value, i);
     return result;
 }
 
@@ -111,7 +106,7 @@ int FnZTInfilGraphics(CAttr*, CSubObj* design) {
     int result = 0;
     if (ZtFindSiteObj(design) && ZtDesignRole(design) == ZtRole::SiteLimitations) {
         for (int r = 0; r < kRatings; ++r) {
-            for (int i = 0, n = words[r] ? words[r]->GetCount() : 0; i < n; ++i) result |= StoreText(words[r], "", i);
+            for (int i = 0, n = words[r] ? words[r]->GetCount() : 0; i < n; ++i) result |= ZtStoreTextAt(words[r], "", i);
             result |= ZtPaintRatingGraphic(kGrey, graphics[r]);
         }
         for (CAttr* flag : flags) result |= StoreFlag(flag, kNoValueInt);
@@ -153,7 +148,7 @@ int FnZTInfilGraphics(CAttr*, CSubObj* design) {
             hotspotMark |= part == hotspots;
             text += text.empty() ? piece : " + " + piece;
         }
-        result |= StoreText(warnings, text, i);
+        result |= ZtStoreTextAt(warnings, text, i);
     }
 
     std::array<std::string, kRatings> rated;
@@ -177,7 +172,7 @@ int FnZTInfilGraphics(CAttr*, CSubObj* design) {
 
     for (int r = 0; r < kRatings; ++r) {
         result |= ZtPaintRatingGraphic(rated[r], graphics[r]);
-        result |= StoreText(words[r], rated[r], 0);
+        result |= ZtStoreTextAt(words[r], rated[r], 0);
     }
     return result | StoreFlag(flags[0], designUndone ? 0 : 1) | StoreFlag(flags[1], reviewUndone ? 0 : 1);
 }

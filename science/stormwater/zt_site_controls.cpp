@@ -39,8 +39,7 @@ CAttr* Written(CSubObj* object, const char* name) { return object ? object->GetA
 
 /// Stores a text at an index and, outside the attribute's own function, tells its readers.
 int PutText(CAttr* attr, const std::string& text, int index, bool announce) {
-    if (!attr || index < 0 || index >= attr->GetCount() || attr->GetStr(index) == text) return 0;
-    const int result = std::max(0, attr->StoreStr(text.c_str(), index));
+    const int result = ZtStoreTextAt(attr, text, index);
     if (announce && result) AnnounceChange(attr);
     return result;
 }
@@ -244,8 +243,7 @@ int FnZTSiteDesignResults(CAttr*, CSubObj* site) {
         if (!held) ZtShowStateOnce("MB_ZT_SITE_DESIGN_ROW_EMPTY", site, i + 1);
         for (size_t f = 0; f < flags.size(); ++f) {
             const bool green = held && TextAt(GetParam(kSummaryFlags[f][1], design), 0) == "GREEN";
-            if (flags[f] && i < flags[f]->GetCount() && flags[f]->GetInt(i, 0) != (green ? 1 : 0))
-                result |= std::max(0, CAttr::SetIntAt(flags[f], green ? 1 : 0, i, 0));
+            result |= ZtStoreFlagAt(flags[f], green ? 1 : 0, i);
         }
         if (!held) continue;
         for (size_t k = 0; k < numbers.size(); ++k)

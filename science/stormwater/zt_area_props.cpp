@@ -66,7 +66,7 @@ int StoreNumbers(CAttr* out, const std::vector<double>& values, const char* unit
 
 /// Whether the entry reads yes; a missing entry or one holding no value gives the answer asked.
 bool Yes(CAttr* attr, int index, bool missing) {
-    const int value = ZtFlagAt(attr, index, kNoValueInt);
+    const int value = IntAt(attr, index, kNoValueInt);
     return value == kNoValueInt ? missing : value != 0;
 }
 
@@ -141,10 +141,6 @@ int ZtStoreFlagAt(CAttr* out, int value, int index) {
     return std::max(0, CAttr::SetIntAt(out, value, index, 0));
 }
 
-int ZtFlagAt(CAttr* attr, int index, int missing) {
-    return attr && index >= 0 && index < attr->GetCount() ? attr->GetInt(index, 0) : missing;
-}
-
 CSubObj* ZtAreaInputs(CSubObj* design, int i) {
     CAttr* pointer = design ? GetParam(kAreaInputs, design) : nullptr;
     if (!pointer || i < 0 || i >= pointer->GetCount()) return nullptr;
@@ -197,7 +193,7 @@ int FnZTInfilAreaAllowInflow(CAttr*, CSubObj* design) {
             if (accepts && (special == "ZT_INFIL_AREA_PRACT_UNIT_SPECIAL_KARST" ||
                             special == "ZT_INFIL_AREA_PRACT_UNIT_SPECIAL_CONT_SOIL_W_INFIL" ||
                             special == "ZT_INFIL_AREA_PRACT_UNIT_SPECIAL_CONT_SOIL_WO_INFIL"))
-                accepts = ZtFlagAt(GetParam(kImpervious, design), i, 0) == 1;
+                accepts = IntAt(GetParam(kImpervious, design), i, 0) == 1;
             value = accepts ? 1 : 0;
         }
         result |= ZtStoreFlagAt(out, value, i);
@@ -218,7 +214,7 @@ int FnZTInfilAreaPractHasImpervious(CAttr*, CSubObj* design) {
             CAttr* bottoms = nullptr;
             if (CSubObj* inputs = ZtAreaInputs(design, i)) bottoms = GetParam("ZT_INFIL_PRACT_LAYER_INPUTS_HAS_IMP_BOTTOM", inputs);
             for (int k = 0, layers = bottoms ? bottoms->GetCount() : 0; k < layers && !impervious; ++k)
-                impervious = ZtFlagAt(bottoms, k, 0) == 1;
+                impervious = IntAt(bottoms, k, 0) == 1;
         }
         CSubObj* soil = impervious ? nullptr : ZtStoredEntryObj(soils, i, "SOIL");
         if (!impervious && !soil) impervious = true;

@@ -15,9 +15,6 @@ inline constexpr const char* kZtHotspotNotTreated = "Hotspot contributions to th
 /// none for a name of neither (a deleted object, the default of a database without one), which
 /// is never opened, since opening it would make a fresh object nobody entered.
 CSubObj* ZtStoredEntryObj(CAttr* pointer, int index, const char* type);
-/// The yes (1), no (0) or stored no value of a boolean at an index; missing when the attribute
-/// is null or the index lies outside it.
-int ZtFlagAt(CAttr* attr, int index, int missing);
 /// Stores a text at an index of an output: 1 stored, 0 when it holds the text already or the
 /// index lies outside it.
 int ZtStoreTextAt(CAttr* out, const std::string& text, int index);

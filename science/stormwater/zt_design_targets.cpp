@@ -85,7 +85,7 @@ int FnZTInfilTargetFirstInfilDepth(CAttr*, CSubObj* design) {
         const double adjust = Fraction("ZT_SITE_LIMITATIONS_ADJUST_FRAC", site);
         CAttr* flagged = GetParam("ZT_REQ_LIST_ADJ_FOR_LIMIT", control);
         for (size_t k = 0; k < levels.size(); ++k)
-            if (ZtFlagAt(flagged, static_cast<int>(k), 0) == 1) levels[k] *= adjust;
+            if (IntAt(flagged, static_cast<int>(k), 0) == 1) levels[k] *= adjust;
     }
     int result = 0;
     for (size_t k = 0; k < kTargets.size(); ++k)

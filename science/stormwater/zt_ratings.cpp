@@ -116,7 +116,7 @@ int FnZTInfilGraphics(CAttr*, CSubObj* design) {
     GetParam("ZT_INFIL_AREA_AREA", design);
     CAttr* practices = GetParam("ZT_INFIL_AREA_PRACT_OBJ_PTR", design);
     const int n = practices ? practices->GetCount() : 0;
-    const bool hydroOk = ZtFlagAt(GetParam("ZT_INFIL_OTHER_HYDRO_OK", design), 0, 1) != 0;
+    const bool hydroOk = IntAt(GetParam("ZT_INFIL_OTHER_HYDRO_OK", design), 0, 1) != 0;
 
     bool generalDesign = true, generalReview = true;
     CSubObj* general = ZtFirstEntryObj(GetParam("ZT_GENERAL_CHECK_OBJ_PTR", design));
@@ -138,8 +138,8 @@ int FnZTInfilGraphics(CAttr*, CSubObj* design) {
     CAttr* hotspots = GetParam("ZT_INFIL_AREA_ACCEPTABLE_HOTSPOT", design);
     bool designUndone = false, reviewUndone = false, notAllowedMark = false, hotspotMark = false;
     for (int i = 0; i < n; ++i) {
-        designUndone |= ZtFlagAt(designDone, i, 1) == 0;
-        reviewUndone |= ZtFlagAt(reviewDone, i, 1) == 0;
+        designUndone |= IntAt(designDone, i, 1) == 0;
+        reviewUndone |= IntAt(reviewDone, i, 1) == 0;
         std::string text;
         for (CAttr* part : {timeWarnings, notAllowed, hotspots}) {
             const std::string piece = TextAt(part, i);

@@ -172,8 +172,8 @@ TEST_F(ZtChecklists, AnIncludedDesignNotSignedOffShowsItsItems) {
     ASSERT_NE(included, nullptr);
     Param(inputs, "ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_STORE_TYPE")->StoreStr("EMBED_INCLUDE", 0);
     Param(inputs, "ZT_INFIL_PRACT_INPUTS_STORE_PARENT_DESIGN_NAME")->StoreStr("zt-rrat-runs\\fixture", 0);
-    Param(included, "ZT_INFIL_CHECK_DESIGN_DONE")->StoreStr("No", 0);
-    Param(included, "ZT_INFIL_CHECK_REVIEW_DONE")->StoreStr("No", 0);
+    Released(included, "ZT_INFIL_CHECK_DESIGN_DONE")->StoreStr("No", 0);
+    Released(included, "ZT_INFIL_CHECK_REVIEW_DONE")->StoreStr("No", 0);
     NeedAll();
     std::vector<int> shown = Shown(0);
     EXPECT_TRUE(Has(shown, 1));

@@ -89,7 +89,7 @@ AreaEntry Entry(CSubObj* design, int e, double mult, CSubObj* costPractice) {
     CAttr* options = inputs ? GetParam("ZT_INFIL_PRACT_INPUTS_CHAR_OPTION_NAME", inputs) : nullptr;
     const int n = select ? select->GetCount() : 0;
     int j = 0;
-    while (j < n && IntAt(select, j, 0) == 0) ++j;
+    while (j < n && select->GetInt(j, 0) == 0) ++j;
     const std::string option = Trimmed(TextAt(options, j));
     entry.label = ZtOptionLabel(ZtShortName(TextAt(GetParam("ZT_INFIL_AREA_PRACT_OBJ_PTR", design), e)), option);
     const double storage = inputs ? ValueOr(GetParam("ZT_INFIL_PRACT_INPUTS_STORAGE_VOLUME", inputs), 0, "U_FT3", 0) : 0;
@@ -170,6 +170,8 @@ double ZtMissingGoalScore(int base, double net) { return base == 99 && net > kZe
 
 ZtOptionCosts ZtReadOptionCosts(CSubObj* practice, int option) {
     CSubObj* characteristics = Characteristics(practice);
+    // The option rows first: the costs are dimensioned by them.
+    if (characteristics) GetParam("ZT_INFIL_PRACT_CHAR_OPTION_NUM", characteristics);
     const auto read = [&](const char* name, const char* unit) {
         CAttr* attr = characteristics ? GetParam(name, characteristics) : nullptr;
         return attr ? ValueAt(attr, option, unit, kNoValueFloat) : 0.0;

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "framework/core/file_sys.h"
 #include "framework/core/fileset.h"
 #include "framework/database/sqlite_store.h"
+#include "framework/util/titles.h"
 #include "tests/science/stormwater/stormwater_core.h"
 
 namespace testenv {
@@ -106,6 +108,19 @@ inline void GiveGoalOptions(CSubObj* goal, const std::vector<std::pair<std::stri
     disallowed->StoreStr("", 0);
     for (size_t i = 0; i < forbidden.size(); ++i) disallowed->StoreStr(forbidden[i].c_str(), static_cast<int>(i));
     for (CAttr* attr : {labels, scores, disallowed}) attr->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
+}
+
+/// A shipped title file of resources/Text/en put into the core's program titles, as the program
+/// reads them.
+inline void LoadShippedTitles(COrvixCore& core, const std::string& file) {
+    std::ifstream in(SourceDir() + "/resources/Text/en/" + file);
+    ASSERT_TRUE(in) << file;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos && line[0] != '*')
+            core.Titles().SetTitle(line.substr(0, tab).c_str(), line.substr(tab + 1).c_str(), TITLE_PROGRAM);
+    }
 }
 
 /// The texts of an attribute.

@@ -18,6 +18,7 @@
 #include "science/stormwater/zt_star_test.h"
 #include "science/stormwater/zt_time_area.h"
 #include "tests/science/stormwater/stormwater_core.h"
+#include "tests/science/stormwater/zt_objectives_support.h"
 
 namespace {
 
@@ -176,6 +177,65 @@ TEST_F(ZtDesignStormCn, TheWeightedCurveNumberCountsOnlyElementsWithACurveNumber
     ZtSumAreaWeightedCN(design, areaSum, cnAreaSum);
     EXPECT_EQ(areaSum, 1500);
     EXPECT_NEAR(cnAreaSum / areaSum, (90.0 * 1000 + 70 * 500) / 1500, 1e-9);
+}
+
+TEST_F(ZtDesignStormCn, AHundredAreasInAChainComputeTheirCopyOnDemand) {
+    // The stand-alone design: areas 1 .. 99 of sealed pavement each discharge into the next,
+    // area 100 is a bioretention.
+    constexpr int kAreas = 100;
+    design = catalog.StandAloneDesign();
+    ASSERT_NE(design, nullptr);
+    StormwaterCore::DropAdjustingArea(design);
+    CAttr* areas = StormwaterCore::Param(design, "ZT_INFIL_AREA_NUM");
+    areas->SetDimSize(kAreas);
+    for (int k = 0; k < kAreas; ++k) areas->SetFloat(k + 1, k, 0, kVariantInterval, nullptr);
+    for (const char* name : {"ZT_INFIL_AREA_AREA", "ZT_INFIL_AREA_PRACT_OBJ_PTR", "ZT_INFIL_AREA_SOIL_PTR",
+                             "ZT_INFIL_AREA_DISCH_AREA_NUM", "ZT_INFIL_AREA_PRACT_UNIT_TYPE", "ZT_INFIL_AREA_PRACT_ALLOW_INFLOW",
+                             "ZT_INFIL_AREA_INTERCEPTION", "ZT_INFIL_AREA_DEPRESSION_STORAGE", "ZT_INFIL_AREA_POLLUTANT_FRAC",
+                             "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR"})
+        StormwaterCore::Param(design, name)->OnSizeChanged(4);
+    for (int k = 0; k < kAreas; ++k) {
+        const bool last = k == kAreas - 1;
+        StormwaterCore::Param(design, "ZT_INFIL_AREA_AREA")->SetFloat(100, k, 0, kVariantInterval, "U_FT2");
+        StormwaterCore::Param(design, "ZT_INFIL_AREA_SOIL_PTR")->StoreStr("soils\\fixture silt loam", k);
+        StormwaterCore::Param(design, "ZT_INFIL_AREA_DISCH_AREA_NUM")->SetFloat(last ? 0 : k + 2, k, 0, kVariantInterval, nullptr);
+        StormwaterCore::SetPractice(design, k, last ? "zt-rrat-scms\\fixture-bioretention" : "zt-rrat-scms\\fixture-impervious",
+                                    last ? "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB" : "ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF");
+    }
+    catalog.Run();
+    for (int k = 0; k < kAreas - 1; ++k)
+        StormwaterCore::StoreInputLayers(design, k, {{"zt-rrat-materials\\fixture-sealed", 6, false, true}});
+    StormwaterCore::StoreInputLayers(design, kAreas - 1,
+                                     {{"#ENTRY_NONE", 6, false, false}, {"zt-rrat-materials\\fixture-stone", 12, true, false}});
+    GiveStormDepths({2.5});
+    CAttr* added = StormwaterCore::Param(design, "ZT_ELEM_ADD_RET_VOL");
+    catalog.Run();
+    ASSERT_EQ(added->GetCount(), kAreas);
+    for (int k = 0; k < kAreas; ++k) EXPECT_GE(added->GetFloat(k, 0, kVariantInterval, "U_FT3"), 0) << k;
+    EXPECT_NE(One("ZT_INFIL_DESIGN_STORM_DEPTH_ADD_RETENTION_VOL"), kNoValueFloat);
+    ExpectNoCopyLeft();
+}
+
+TEST(ZtDesignStormCnDatabase, TheSqliteClientFindsNoCopyAfterARunAndASave) {
+    if (!testenv::HaveTool("sqlite3")) GTEST_SKIP() << "sqlite3 missing";
+    StormwaterCore catalog;
+    ASSERT_TRUE(catalog.Started());
+    const std::string path = testenv::OpenFixtureDatabase(catalog);
+    CFileObj* site = catalog.Site();
+    CSubObj* design = catalog.MainDesign();
+    StormwaterCore::StoreFixtureInputs(design);
+    CAttr* added = StormwaterCore::Param(design, "ZT_ELEM_ADD_RET_VOL");
+    catalog.Run();
+    ASSERT_EQ(added->GetCount(), 2);
+    CFileSys& files = catalog.core.FileSys();
+    ASSERT_TRUE(files.SaveFile(site, "zt-rrat-sites\\fixture", SF_CLEAR_MODIFIED | SF_STORED | SF_FORCE));
+    const testenv::CommandResult rows = testenv::Run(
+        "sqlite3 '" + path + "' \"SELECT count(*) FROM 'zt-rrat-runs' WHERE name LIKE '%tempCloneDesign%'\"");
+    EXPECT_EQ(rows.output, "0\n");
+    const testenv::CommandResult sites =
+        testenv::Run("sqlite3 '" + path + "' \"SELECT count(*) FROM 'zt-rrat-sites' WHERE data LIKE '%tempCloneDesign%'\"");
+    EXPECT_EQ(sites.output, "0\n") << "the saved site names no copy";
+    files.DBClose();
 }
 
 }  // namespace

@@ -345,4 +345,46 @@ TEST_F(ZtScoringSite, TheSiteObjectiveAndAGoalWeightOnTheEditRoadReachTheDesignS
     EXPECT_EQ(StormwaterCore::Values(results, "ZT_DESIGN_OBJECTIVE_PORTION_SCORE", "U_PERCENT"), std::vector<double>{100});
 }
 
+TEST_F(ZtScoringSite, TheScoresAreTheSameAfterASaveAndReopen) {
+    // One option per practice; weights and scores alike on every characteristic, so that what
+    // is compared is the scoring chain's own save and reopen.
+    const auto alike = [](int score) {
+        std::vector<std::pair<int, int>> scores;
+        for (int j = 0; j < 21; ++j) scores.emplace_back(j, score);
+        return scores;
+    };
+    testenv::StorePracticeOptions(catalog.Open(kBio), {{"  ", alike(2)}});
+    testenv::StorePracticeOptions(catalog.Open("zt-rrat-scms\\fixture-impervious"), {{"  ", alike(1)}});
+    CFileObj* goal = catalog.Open("zt-rrat-goals\\fixture");
+    CFileObj* objective = catalog.Open("zt-rrat-objectives\\fixture");
+    for (int j = 0; j < 21; ++j) StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_CHAR_SCORE_INT", "1", j);
+    StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_MAX_AREA", "3000");
+    StormwaterCore::Edit(objective, "ZT_INFIL_LANDSCAPE_GOAL_SCORE_INT", "4");
+    StormwaterCore::Edit(catalog.Site(), "ZT_SITE_COMPL_OBJECTIVE_OBJ_PTR", "zt-rrat-objectives\\fixture");
+    const char* numbers[] = {"ZT_DESIGN_OBJECTIVE_GOAL_DESIGN_AREA", "ZT_DESIGN_OBJECTIVE_NET_GOAL_SCORE",
+                             "ZT_DESIGN_OBJECTIVE_GOAL_UNACHIEVED_SCORE", "ZT_DESIGN_OBJECTIVE_PORTION_SCORE",
+                             "ZT_DESIGN_OBJECTIVE_BASE_SCORE", "ZT_DESIGN_OBJECTIVE_ADJ_SCORE"};
+    const auto scores = [&] {
+        CSubObj* results = StormwaterCore::Sub(catalog.MainDesign(), "ZT_DESIGN_OBJECTIVE_RESULTS_PTR");
+        for (const char* name : numbers) StormwaterCore::Param(results, name);
+        StormwaterCore::Param(results, "ZT_DESIGN_OBJECTIVE_SCM_OPTION_NAME");
+        catalog.Run();
+        std::vector<std::string> texts = Texts(results, "ZT_DESIGN_OBJECTIVE_SCM_OPTION_NAME");
+        for (const char* name : numbers)
+            for (double v : StormwaterCore::Values(results, name)) texts.push_back(std::to_string(v));
+        texts.push_back(Texts(results, "ZT_DESIGN_OBJECTIVE_GOAL_ELEM_AREA_SCORE")[0]);
+        return texts;
+    };
+    const std::vector<std::string> before = scores();
+    ASSERT_EQ(before[0], "fixture-bioretention");
+    ASSERT_EQ(before.back(), "1=>500=>21.0 // 2=>500=>42.0");
+    CFileSys& files = catalog.core.FileSys();
+    for (const char* name : {"zt-rrat-scms\\fixture-bioretention", "zt-rrat-scms\\fixture-impervious", "zt-rrat-goals\\fixture",
+                             "zt-rrat-objectives\\fixture", "zt-rrat-sites\\fixture"})
+        ASSERT_TRUE(files.SaveFile(files.FindOpenFile(name), name, SF_CLEAR_MODIFIED | SF_STORED | SF_FORCE)) << name;
+    ASSERT_TRUE(files.DBClose());
+    ASSERT_TRUE(files.DBOpen(path.c_str()));
+    EXPECT_EQ(scores(), before);
+}
+
 }  // namespace

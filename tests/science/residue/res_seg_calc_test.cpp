@@ -1,7 +1,8 @@
 // The daily residue calculation of a slope's segments: the rotation equilibrium rule on given
 // pass values, the forward copies of a written rotation, and through the engine the typical
 // profile, the reuse of an earlier segment's columns, the fixed days before a management
-// starts, a fallow whose residue a disking buries, the calculation's inputs and its refusals.
+// starts, a fallow whose residue a disking buries, the calculation's inputs and its refusals,
+// and the soil-carbon models and bulk-density accounting with what reads their daily amounts.
 #include "science/residue/res_seg_calc.h"
 
 #include <gtest/gtest.h>
@@ -170,10 +171,15 @@ struct ResSegCalcEngine : ::testing::Test {
             if (key.rfind("MB_RES", 0) == 0) keys.push_back(key);
         return keys;
     }
+    /// A file opened from the store, made there with the default record first when it is new.
+    CFileObj* Stored(const std::string& name) {
+        return catalog.core.FileSys().IsStoredObject(name.c_str()) ? catalog.Open(name) : catalog.File(name);
+    }
     /// A stored slope of the topography layers (feet, percent) on the soils and managements
     /// given, each layer over an equal share of the length; opened, bound and run.
     void Profile(const std::vector<double>& feet, const std::vector<double>& steepness,
-                 const std::vector<std::string>& soils, const std::vector<std::string>& managements) {
+                 const std::vector<std::string>& soils, const std::vector<std::string>& managements,
+                 const char* name = "profiles\\p") {
         using testenv::ProfileDimension;
         using testenv::ProfileNumbers;
         using testenv::ProfileRecordRow;
@@ -190,12 +196,12 @@ struct ResSegCalcEngine : ::testing::Test {
             ProfileDimension("TOPO_LAYER", feet.size()) +
             ProfileRecordRow("Flt", "TOPO_HORIZ", "TOPO_LAYER", ProfileNumbers(feet), "U_FOOT") +
             ProfileRecordRow("Flt", "TOPO_STEEP", "TOPO_LAYER", ProfileNumbers(steepness), "U_PERCENT_SLOPE") + "</Obj>";
-        slope = catalog.File("profiles\\p", record.c_str());
+        slope = catalog.File(name, record.c_str());
         ASSERT_NE(slope, nullptr);
-        ASSERT_NE(catalog.File("climates\\c"), nullptr);
+        ASSERT_NE(Stored("climates\\c"), nullptr);
         Param("CLIMATE_PTR")->SetStr("climates\\c", 0, 0, kVariantInterval, nullptr);
         for (size_t i = 0; i < soils.size(); ++i) {
-            ASSERT_NE(catalog.File(soils[i]), nullptr);
+            ASSERT_NE(Stored(soils[i]), nullptr);
             Param("SOIL_PTR")->SetStr(soils[i].c_str(), static_cast<int>(i), 0, kVariantInterval, nullptr);
         }
         for (size_t i = 0; i < managements.size(); ++i)
@@ -1200,6 +1206,92 @@ TEST_F(ResSegCalcCarbon, MascComputesEachSegmentWithItsAggregatesAndTheirTurnove
     }
 }
 
+/// The seven aggregate amounts of the accounting depth and of a layer, and their shares.
+constexpr const char* kMascDepthAmounts[7] = {
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_CLAY", "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_SILT",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_SAND", "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_FSA",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FLA",       "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_ESA",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA"};
+constexpr const char* kMascDepthShares[7] = {
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_CLAY_FRAC", "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_SILT_FRAC",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_SAND_FRAC", "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_FSA_FRAC",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_FLA_FRAC",       "SEG_SIM_DAY_MASC_ACCT_DEPTH_FREE_ESA_FRAC",
+    "SEG_SIM_DAY_MASC_ACCT_DEPTH_ELA_FRAC"};
+constexpr const char* kMascLayerShares[7] = {
+    "RES_LAYER_SIM_DAY_MASC_FREE_CLAY_FRAC", "RES_LAYER_SIM_DAY_MASC_FREE_SILT_FRAC",
+    "RES_LAYER_SIM_DAY_MASC_FREE_SAND_FRAC", "RES_LAYER_SIM_DAY_MASC_FREE_FSA_FRAC",
+    "RES_LAYER_SIM_DAY_MASC_FLA_FRAC",       "RES_LAYER_SIM_DAY_MASC_SA_FRAC",
+    "RES_LAYER_SIM_DAY_MASC_LA_FRAC"};
+
+/// An aggregate-size fit output and the range its catalog entry allows, in the unit named.
+struct FitLimit {
+    const char* name;
+    const char* unit;
+    double low, high;
+};
+
+TEST_F(ResSegCalcCarbon, MascsDailyAmountsGiveSharesThatSumToOneAndAggregateFitsWithinTheirLimits) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
+    ASSERT_NE(Model("SLOPE_MASC_OBJ_PTR", "MASC_DO_CALC"), nullptr);
+    const FitLimit fits[] = {{"SEG_SIM_DAY_MASC_ACCT_DEPTH_AGG_FIT_SLOPE", "U_NONE", -100, 100},
+                             {"SEG_SIM_DAY_MASC_ACCT_DEPTH_AGG_FIT_INT", "U_NONE", -100, 100},
+                             {"SEG_SIM_DAY_MASC_ACCT_DEPTH_AGG_FIT_MEDIAN", "U_MICRON", 0, 10000},
+                             {"SEG_SIM_DAY_MASC_ACCT_DEPTH_GT_CHECK_DIA", "U_PERCENT", 0, 100}};
+    const FitLimit layerFits[] = {{"RES_LAYER_SIM_DAY_MASC_AGG_FIT_SLOPE", "U_NONE", -100, 100},
+                                  {"RES_LAYER_SIM_DAY_MASC_AGG_FIT_INT", "U_NONE", -100, 100},
+                                  {"RES_LAYER_SIM_DAY_MASC_AGG_FIT_MEDIAN", "U_MICRON", 0, 10000},
+                                  {"RES_LAYER_SIM_DAY_MASC_GT_CHECK_DIA", "U_FRACTION", 0, 1}};
+    for (const char* name : kMascDepthAmounts) Param(name);
+    for (const char* name : kMascDepthShares) Param(name);
+    for (const char* name : kMascLayerShares) Param(name);
+    for (const FitLimit& fit : fits) Param(fit.name);
+    for (const FitLimit& fit : layerFits) Param(fit.name);
+    messages.asked.clear();
+    Calculate();
+    EXPECT_EQ(ResidueMessages(), std::vector<std::string>{});
+    for (const std::string& key : testenv::MessageCapture::Keys()) EXPECT_EQ(key.find("ERR_ENGINE"), std::string::npos);
+    // Each fit a finite number within its range on the day, at the segment or layer.
+    auto withinLimits = [&](const FitLimit (&limits)[4], int d, int column) {
+        for (const FitLimit& fit : limits) {
+            const double value = At(Param(fit.name), d, column, fit.unit);
+            ASSERT_TRUE(std::isfinite(value)) << fit.name << " " << d << " " << column;
+            ASSERT_GE(value, fit.low) << fit.name << " " << d << " " << column;
+            ASSERT_LE(value, fit.high) << fit.name << " " << d << " " << column;
+        }
+    };
+    const int days = Days();
+    const int layers = Param(kMascLayerShares[0])->Dims().GetSize(1);
+    ASSERT_GT(layers, 4);
+    for (int s = 0; s < 2; ++s)
+        for (int d = 0; d < days; ++d) {
+            // Each share is its amount over the seven amounts the residue calculation wrote.
+            double total = 0, shares = 0;
+            for (const char* name : kMascDepthAmounts) total += At(Param(name), d, s);
+            ASSERT_GT(total, 0) << s << " " << d;
+            for (int k = 0; k < 7; ++k) {
+                const double share = At(Param(kMascDepthShares[k]), d, s, "U_FRACTION");
+                ASSERT_NEAR(share, At(Param(kMascDepthAmounts[k]), d, s) / total, 1e-6) << kMascDepthShares[k] << " " << d;
+                shares += share;
+            }
+            ASSERT_NEAR(shares, 1, 1e-6) << s << " " << d;
+            ASSERT_NO_FATAL_FAILURE(withinLimits(fits, d, s));
+        }
+    // The layers of the first segment: none above the soil, shares of one and fits in range below.
+    for (int d = 0; d < days; d += 7)
+        for (int j = 0; j < layers; ++j) {
+            double shares = 0;
+            for (const char* name : kMascLayerShares) {
+                const double share = At(Param(name), d, j, "U_FRACTION");
+                if (j < 2) ASSERT_EQ(At(Param(name), d, j), kNoValueFloat) << name << " " << j;
+                shares += share;
+            }
+            if (j < 2) continue;
+            ASSERT_NEAR(shares, 1, 1e-6) << d << " " << j;
+            ASSERT_NO_FATAL_FAILURE(withinLimits(layerFits, d, j));
+        }
+}
+
 TEST(ResEquilibriumMasc, TheOrganicFractionCountsOnlyWithItsFlagAndAsksForPassesUntilItSettles) {
     // The fraction falls by a tenth each pass until pass 12, the other values stay.
     auto passes = [](bool masc) {
@@ -1250,20 +1342,25 @@ TEST_F(ResSegCalcCarbon, MascsRotationEquilibriumPassesUntilTheKeptFractionSettl
 TEST_F(ResSegCalcCarbon, BulkDensityAccountingComputesAndAChiselDepthEditLeavesNothingOfTheEarlierDepth) {
     ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
     ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
-    CSubObj* bulk = Model("SLOPE_BULK_DENSITY_OBJ_PTR", "BULK_DENSITY_DO_CALC");
-    ASSERT_NE(bulk, nullptr);
-    Run();  // its values are editable once it is on
-    ASSERT_EQ(ManagementCore::Param(bulk, "BD_CONTROL_COEFF")->DoCmdSetStr("BD_CONTROL_COEFF_SUB_OBJ", 0, 0, -2, nullptr), 1);
-    Run();
-    ASSERT_EQ(ManagementCore::Param(bulk, "BULK_DENSITY_AGG_ADJ_METHOD")
-                  ->DoCmdSetStr("BULK_DENSITY_AGG_ADJ_METHOD_A", 0, 0, -2, nullptr),
-              1);
-    Run();
     const char* watched[] = {"SEG_SIM_DAY_RES_LAYER_BD_ADJ_BIOMASS", "SEG_SIM_DAY_RES_LAYER_BD_ADJ_LA_FRAC",
                              "SEG_SIM_DAY_SOIL_LAYER_BULK_DENSITY_ADJ"};
-    for (const char* name : watched) Param(name);
-    messages.asked.clear();
-    Calculate();
+    // The slope's bulk-density accounting on, by its own coefficients with method A, calculated.
+    auto switchOn = [&] {
+        CSubObj* bulk = Model("SLOPE_BULK_DENSITY_OBJ_PTR", "BULK_DENSITY_DO_CALC");
+        ASSERT_NE(bulk, nullptr);
+        Run();  // its values are editable once it is on
+        ASSERT_EQ(ManagementCore::Param(bulk, "BD_CONTROL_COEFF")->DoCmdSetStr("BD_CONTROL_COEFF_SUB_OBJ", 0, 0, -2, nullptr),
+                  1);
+        Run();
+        ASSERT_EQ(ManagementCore::Param(bulk, "BULK_DENSITY_AGG_ADJ_METHOD")
+                      ->DoCmdSetStr("BULK_DENSITY_AGG_ADJ_METHOD_A", 0, 0, -2, nullptr),
+                  1);
+        Run();
+        for (const char* name : watched) Param(name);
+        messages.asked.clear();
+        Calculate();
+    };
+    ASSERT_NO_FATAL_FAILURE(switchOn());
     EXPECT_EQ(ResidueMessages(), std::vector<std::string>{});
     for (const std::string& key : testenv::MessageCapture::Keys()) EXPECT_EQ(key.find("ERR_ENGINE"), std::string::npos);
     // The fraction keeps its initial value (f[large] of the soil), the biomass term is each day's.
@@ -1304,6 +1401,25 @@ TEST_F(ResSegCalcCarbon, BulkDensityAccountingComputesAndAChiselDepthEditLeavesN
     EXPECT_EQ(values(), eight);
     ASSERT_NO_FATAL_FAILURE(depth("7"));
     EXPECT_EQ(values(), seven) << "nothing of the earlier depth stays";
+    // An edit whose outputs a window looks up one after another before the engine runs: the
+    // calculation runs as often with nine outputs looked up as with one, not once per output.
+    auto runsOfEdit = [&](const char* level, int lookups) {
+        const long before = ResSegCalcRunCount();
+        EXPECT_EQ(Param("SLOPE_RES_BURIAL_LEVEL")->DoCmdSetStr(level, 0, 0, -2, nullptr), 1);
+        for (int slot = 0; slot < lookups; ++slot) Param(ResDayOutName(slot));
+        Run();
+        return ResSegCalcRunCount() - before;
+    };
+    const long one = runsOfEdit("BURY_-10%", 1);
+    EXPECT_NE(values(), seven) << "the burial level is an input";
+    EXPECT_LE(one, 2) << "at most a look-up's run and the engine's";
+    EXPECT_EQ(runsOfEdit("BURY_NORMAL", 9), one);
+    EXPECT_EQ(values(), seven);
+    // A slope first calculated with the chisel at 7 inches gives what the edited one gives.
+    ASSERT_NO_FATAL_FAILURE(
+        Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}, "profiles\\stored at seven"));
+    ASSERT_NO_FATAL_FAILURE(switchOn());
+    EXPECT_EQ(values(), seven);
 }
 
 }  // namespace

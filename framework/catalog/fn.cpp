@@ -193,6 +193,8 @@ bool CFn::LastRunInputsHold() const {
     for (int i = 0; i < m_lastRunInputs; ++i) {
         const TermVersion& term = m_lastRun[i];
         if (!(term.Holds(term.attr) || IsTriggerParam(term.attr->GetName()))) return false;
+        // An input whose function waits is about to move: the last run read it before that.
+        if (const CFn* source = term.attr->GetFn(); source && source != this && source->m_queuedTasks > 0) return false;
     }
     return true;
 }

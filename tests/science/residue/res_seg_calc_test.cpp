@@ -1422,4 +1422,31 @@ TEST_F(ResSegCalcCarbon, BulkDensityAccountingComputesAndAChiselDepthEditLeavesN
     EXPECT_EQ(values(), seven);
 }
 
+// An output looked up between an edit and the engine's run: the look-up's early run must not
+// rest on an input whose own function still waits (the operation's depth array), so the
+// engine's run leaves nothing of the earlier depth.
+TEST_F(ResSegCalcCarbon, ADepthEditLookedUpBeforeTheRunLeavesNothingOfTheEarlierDepth) {
+    ASSERT_TRUE(fixture::TypicalProfileObjects(Files()));
+    ASSERT_NO_FATAL_FAILURE(Profile({75, 75}, {6, 6}, {"soils\\a"}, {fixture::kTypicalCornSoybean}));
+    Calculate();
+    CFileObj* chisel = catalog.Open("operations\\typical-chisel");
+    ASSERT_NE(chisel, nullptr);
+    CSubObj* process = ManagementCore::Process(chisel, 0);
+    auto depth = [&](const char* inches) {
+        ASSERT_EQ(ManagementCore::Param(process, "OP_INCORP_DEPTH")->DoCmdSetStr(inches, 0, 0, -2, "U_INCH"), 1);
+        Param(ResDayOutName(0));
+        Run();
+    };
+    auto cover = [&] { return ManagementCore::Values(slope, "SEG_SIM_DAY_COVER_MASS_SUM", nullptr); };
+    ASSERT_NO_FATAL_FAILURE(depth("7"));
+    const std::vector<double> seven = cover();
+    ASSERT_NO_FATAL_FAILURE(depth("8"));
+    const std::vector<double> eight = cover();
+    EXPECT_NE(seven, eight) << "the depth is an input of the cover";
+    ASSERT_NO_FATAL_FAILURE(depth("7"));
+    EXPECT_EQ(cover(), seven);
+    ASSERT_NO_FATAL_FAILURE(depth("8"));
+    EXPECT_EQ(cover(), eight);
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // A combination's initialising keys on the real catalog: a key its name lacks, written
 // through one combination by a test's store, the edit road or the C API, changes that
-// combination alone and its results through the engine; the others keep the default. A
-// database in which two combinations were written stores neither, and reopened names give
-// the values of their names.
+// combination alone and its results through the engine; the others keep the shared default,
+// which starts a combination lacking the key. A database in which two combinations were
+// written stores neither, and reopened names give the values of their names. The shared
+// default opens at the first ask; a name that makes no combination leaves none open.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,6 +100,37 @@ INSTANTIATE_TEST_SUITE_P(Roads, ComboKeyWrite,
                          ::testing::Values(WriteRoad{"Store", StoreLength}, WriteRoad{"Edit", EditLength},
                                            WriteRoad{"Api", ApiSetLength}),
                          [](const ::testing::TestParamInfo<WriteRoad>& info) { return std::string(info.param.name); });
+
+TEST_F(ComboEvents, ACombinationLackingAKeyStartsFromTheSharedDefaultAndKeepsItsOwnWrite) {
+    CFileObj* shared = catalog.core.FileSys().OpenByRefName("combos\\default");
+    ASSERT_NE(shared, nullptr);
+    Hold(shared, "COMBO_INITIAL_WIDTH", {4}, "U_FOOT");
+    CSubObj* hill = Combo("COMBO_TYPE_HILLSLOPE");
+    CSubObj* channel = Combo("COMBO_TYPE_CHANNEL");
+    ASSERT_TRUE(hill && channel);
+    for (CSubObj* combo : {hill, channel}) EXPECT_NEAR(Values(combo, "COMBO_INITIAL_WIDTH", "U_FOOT").at(0), 4, 1e-9);
+    Hold(hill, "COMBO_INITIAL_WIDTH", {9}, "U_FOOT");
+    catalog.Run();
+    EXPECT_NEAR(Values(hill, "COMBO_INITIAL_WIDTH", "U_FOOT").at(0), 9, 1e-9);
+    EXPECT_NEAR(Values(channel, "COMBO_INITIAL_WIDTH", "U_FOOT").at(0), 4, 1e-9);
+    EXPECT_NEAR(Values(shared, "COMBO_INITIAL_WIDTH", "U_FOOT").at(0), 4, 1e-9);
+}
+
+TEST_F(ComboEvents, TheSharedDefaultOpensAtTheFirstAskAndANameThatMakesNoCombinationLeavesNoneOpen) {
+    CFileSys& files = catalog.core.FileSys();
+    CFileObj* shared = files.OpenByRefName("combos\\default");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->ComboKeys().GetCount(), 0) << "it carries no key";
+    EXPECT_EQ(files.OpenByRefName("combos\\default"), shared);
+    EXPECT_EQ(MessagesShown("Failed to create attrs in combo file '%s'."), 0);
+
+    const char* unlisted = "combos\\UNLISTED=\"3\"";
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(files.OpenByRefName(unlisted), nullptr) << ask;
+        EXPECT_EQ(files.FindOpenFile(unlisted), nullptr) << ask;
+    }
+    EXPECT_EQ(MessagesShown("Failed to create attrs in combo file '%s'."), 2);
+}
 
 /// A combination made from its name, as the C API's handle.
 CFileObj* ApiCombo(CFileSys& files, const std::string& name) {

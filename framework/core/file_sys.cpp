@@ -262,8 +262,12 @@ CFileObj* CFileSys::Unreadable(const OpenRequest& r, const char* key) {
 
 CFileObj* CFileSys::Tail(OpenRequest& r, CFileObj* file) {
     if (!file) return nullptr;
-    if (StrEqualNoCase(r.folder, kComboFolder) && !ApplyComboName(file, r.name)) {
+    // The folder's default file is the combination of no key, every key at its default.
+    if (StrEqualNoCase(r.folder, kComboFolder) && !r.isDefault && !ApplyComboName(file, r.name)) {
         Message("Failed to create attrs in combo file '%s'.", r.name.c_str(), nullptr, MSG_SILENT | MSG_ASSERT);
+        // A name that makes no combination leaves none open for a later open to reuse.
+        RemoveFile(file);
+        delete file;
         return nullptr;
     }
     file->SetClone((r.flags & FO_CLONE_MARK) != 0);

@@ -32,6 +32,14 @@ const char* const kConstantsType = "CONSTANTS";
 const char* const kConstantsFile = "constants\\model";
 const char* const kComboType = "COMBO_OBJ";
 
+// Whether a combination makes an initialising key in itself rather than in the shared file
+// that serves the key's default: the keys its name carries are its own from the open on, and
+// one it lacks becomes its own when asked to make it, starting from the shared value. Made in
+// the shared file, a write through one combination would change every combination reading it.
+bool ComboOwnsInitKey(const CListing* listing, int workingFlags) {
+    return listing && (listing->flags & ACF_COMBO_INIT) && (workingFlags & GA_CREATE);
+}
+
 std::string TypeTitle(std::string_view name) {
     std::string title = AppTitle(name, TITLE_GET);
     return title.empty() ? std::string(name) : title;
@@ -255,13 +263,21 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
         }
     }
 
+    // The shared combination file's value of an initialising key that this combination takes
+    // as its own.
+    CAttr* sharedKey = nullptr;
     if (!attr) {
         if (holder->IsSet(OBJ_COMBO) && !(flags & GA_CREATE_HERE)) {
             std::string comboFile = GetComboFileName(name);
             if (!comboFile.empty() && comboFile != holder->GetFilename()) {
-                holder = CoreOpenByRefName(comboFile);
-                if (!holder) return nullptr;
-                attr = holder->FindOwnAttr(name);
+                if (ComboOwnsInitKey(listing, working)) {
+                    CSubObj* shared = CoreFindOpenFile(comboFile);
+                    sharedKey = shared ? shared->FindOwnAttr(name) : nullptr;
+                } else {
+                    holder = CoreOpenByRefName(comboFile);
+                    if (!holder) return nullptr;
+                    attr = holder->FindOwnAttr(name);
+                }
             }
         }
     }
@@ -270,6 +286,7 @@ CAttr* CSubObj::GetAttr(const char* name, int flags) {
         if (!(working & GA_CREATE) || !listing || holder->IsDestroying()) return nullptr;
         attr = listing->CreateAttr(name, holder);
         if (!attr) return nullptr;
+        if (sharedKey) attr->CopyFrom(sharedKey, false);
         if (flags & GA_CREATE_HERE) attr->Set(ASF_CREATED_ON_DEMAND);
         if (IsSet(OBJ_COMBO) && holder != this && holder->IsSet(OBJ_COMBO))
             m_comboFiles.SetAt(name, holder->GetFilename());

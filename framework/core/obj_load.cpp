@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "framework/catalog/attr.h"
+#include "framework/catalog/fn.h"
+#include "framework/catalog/listing.h"
 #include "framework/catalog/science_changes.h"
 #include "framework/catalog/sub_ptr_attr.h"
+#include "framework/core/file_obj.h"
 #include "framework/core/last_error.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
@@ -34,6 +37,30 @@ void PopLoading(COrvixCore& core) {
     stack.pop_back();
 }
 
+/// A table the user filled whose rows a function numbers (a root calculated, so never stored)
+/// reads its stored rows back after that function's next run: until then the root has the
+/// catalog's size, and sizing the table by it would cut the rows and copy the first.
+void KeepRowsSizedByFns(CSubObj* object, const RArray<CAttr*>& own) {
+    auto* file = dynamic_cast<CFileObj*>(object->GetFile());
+    if (!file) return;
+    for (CAttr* attr : own) {
+        if (!attr->HasStoredData() || !attr->GetCalcFnName().empty() || attr->IsBound()) continue;
+        for (int d = 0; d < 2; ++d) {
+            const std::string& name = attr->Dims().Text(d);
+            if (name.empty() || CDimensions::IsFixedText(name) || name == attr->GetName()) continue;
+            CAttr* root = object->FindOwnAttr(name);
+            if (root && root->HasStoredData()) continue;
+            CListing* listing = object->CatalogListing(name);
+            if (!listing || listing->fn.empty()) continue;
+            CFn* fn = object->FnInstances().FindOrCreate(listing->fn);
+            if (!fn) continue;
+            file->KeepConcurData(attr);
+            fn->ConcurrentData().Add(attr);
+            break;
+        }
+    }
+}
+
 /// The calculated outputs the object read from its stored text wait for their functions:
 /// every object read ends its own load, so its own attributes are enough. The roots of the
 /// object's dimensions stay as read: their stored rows are the rows of the file.
@@ -48,6 +75,7 @@ void AwaitFnsOfStoredOutputs(CSubObj* object) {
     });
     for (CAttr* attr : own)
         if (!roots.count(attr->GetName())) attr->AwaitFnOfStoredValues();
+    KeepRowsSizedByFns(object, own);
 }
 
 /// The sub-objects the object's own sub-object pointer attributes hold now, in map order.

@@ -12,8 +12,10 @@
 #include "app/qt/interface_qt.h"
 #include "app/qt/views/drop_wnd.h"
 #include "app/qt/views/folder_tabs_wnd.h"
+#include "app/qt/views/print_wnd.h"
 #include "app/qt/views/unused_visual_wnd.h"
 #include "app/qt/window_helpers.h"
+#include "app/views/view_commands.h"
 #include "framework/core/interface_metrics.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
@@ -104,6 +106,7 @@ CAttrViewWnd::CAttrViewWnd(CChildFrame* frame) : QScrollArea(frame), m_frame(fra
         void (CAttrView::*handler)() = command.second;
         m_target.OnCommand(command.first, [this, handler] { (this->*handler)(); });
     }
+    InstallViewCommands(*this, m_target);
     for (unsigned id : {CMD_NEXT_TAB, CMD_PREVIOUS_TAB, CMD_HIGHLIGHT_TAB, CMD_ADD_TAB, CMD_RENAME_TAB, CMD_DELETE_TAB})
         m_target.OnCommand(id, [this, id] { OnCommand(id); });
     // Ctrl+Tab and Shift+Ctrl+Tab switch the folder tabs wherever the focus is in the view.
@@ -246,6 +249,9 @@ void CAttrViewWnd::paintEvent(QPaintEvent* event) {
 
 CAttrView* MakeViewWindow(QMdiArea* area, bool modal) {
     if (!area) return nullptr;
+    // The view commands' window operations are there before the first view's commands run.
+    static const bool installed = (InstallViewCommandWindows(), true);
+    (void)installed;
     auto* frame = new CChildFrame(nullptr, modal);
     auto* view = new CAttrViewWnd(frame);
     view->widget()->setAutoFillBackground(true);

@@ -65,6 +65,8 @@ std::vector<std::string> AnswerLines(const std::string& answer) {
 bool ApplyToFile(COrvixCore& core, const std::string& fullName, const std::string& paramName,
                  const std::string& value, int column, int row) {
     CFileSys& files = core.FileSys();
+    // A name the database does not hold is skipped: opening it would make a new object.
+    if (!files.FindOpenFile(fullName.c_str()) && !files.IsStoredObject(fullName.c_str())) return false;
     CFileObj* file = files.FileOpen(fullName.c_str(), 1, nullptr);
     if (!file) return false;
     CAttr* target = GetParamEx(paramName.c_str(), file, 3);

@@ -21,11 +21,11 @@
 
 namespace {
 
-/// Every attribute value goes through the codec: a name holding "'", "<" or "&" keeps the
-/// file well-formed.
+/// Every attribute value goes through the codec's XML-text mode: a name holding "'", "<" or
+/// "&" keeps the file well-formed, and only entities every XML reader knows are written.
 std::string Encoded(const std::string& text) {
     std::string out;
-    const char* encoded = XMLEncodeInto(text.c_str(), &out, 2);
+    const char* encoded = XMLEncodeInto(text.c_str(), &out, XML_CODEC_TEXT);
     return encoded ? std::string(encoded) : std::string();
 }
 
@@ -134,8 +134,8 @@ int DumpFnWeb(const char* path) {
     if (FILE* output = std::fopen(path, "w")) {
         CFileSys& files = core->FileSys();
         std::vector<CFileObj*> open;
-        for (int i = 0; i < files.GetItemCount(); ++i)
-            if (CFileObj* file = files.GetItem(i)) open.push_back(file);
+        POSITION position = kBeforeStartPosition;
+        while (CFileObj* file = files.GetNextOpenFile(position)) open.push_back(file);
         std::stable_sort(open.begin(), open.end(),
                          [](CFileObj* a, CFileObj* b) { return a->GetFilename() < b->GetFilename(); });
         std::string out = "<?xml version='1.0'?>\n<Files>\n";

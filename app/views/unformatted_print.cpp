@@ -27,7 +27,9 @@ void CUnformattedPrint::Begin(CSubObj* object) {
 }
 
 std::string CUnformattedPrint::ValueText(CAttr* attr, int index) {
-    const std::string text = attr->GetText(index, attr->GetVariant(-1), attr->GetTemplateUnit().c_str());
+    // As a grid shows it: in the template's unit and variant, with the shown digits.
+    const std::string text =
+        attr->ValueToText(attr->GetText(index, attr->GetVariant(-1), attr->GetTemplateUnit().c_str()), index);
     return text.empty() ? std::string("-") : text;
 }
 

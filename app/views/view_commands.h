@@ -65,6 +65,6 @@ const ViewCommandHooks& ViewCommandHooksInstalled();
 /// Enters the view's commands and update handlers in its target.
 void InstallViewCommands(CAttrView& view, RCmdTarget& target);
 
-/// The visual the edit commands go to: the focused visual of the view, a grid in a table
-/// standing for its table; null when the view has none.
+/// The visual the edit commands go to: the focused visual of the view, else the grid that
+/// holds the selection in the view; a grid in a table stands for its table; null when none.
 CVisualBase* EditTargetOf(const CAttrView& view);

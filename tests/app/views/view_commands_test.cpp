@@ -320,11 +320,14 @@ TEST_F(ViewCommands, TheEditMenuReachesAGridThroughItsTableAsOneUndoablePaste) {
     hooks.clipboardHasText = [&clipboardText] { return clipboardText; };
     SetViewCommandHooks(hooks);
 
-    // Without a focused visual the edit items are off and do nothing.
+    // Without a focused visual or a selection the edit items are off and do nothing.
     CVisualBase::pFocusVisual = nullptr;
-    grid.Select(CSelection::ROWS, 5, 9);
+    GridSelection().Reset();
     for (unsigned id : {CMD_EDIT_CUT, CMD_EDIT_COPY, CMD_EDIT_PASTE})
         EXPECT_FALSE(UpdateCommandUI(chain, id).enabled) << id;
+    // The focus in a cell's edit box: the grid holding the selection stands in.
+    grid.Select(CSelection::ROWS, 5, 9);
+    EXPECT_EQ(EditTargetOf(*view), &table);
     grid.DoSetFocus();
     EXPECT_EQ(EditTargetOf(*view), &table) << "a grid in a table stands for its table";
     EXPECT_FALSE(grid.CanCopy());
@@ -358,6 +361,12 @@ TEST_F(ViewCommands, TheEditMenuReachesAGridThroughItsTableAsOneUndoablePaste) {
     CmdGrid other(Attr(soil, "VC_TWELVE"), view);
     other.Select(CSelection::ROWS, 0, 1);
     EXPECT_FALSE(UpdateCommandUI(chain, CMD_EDIT_COPY).enabled);
+    // A focused visual and a selection of another view are none of this view's.
+    CmdView second;
+    grid.Select(CSelection::ROWS, 5, 9);
+    grid.SetView(&second);
+    EXPECT_EQ(EditTargetOf(*view), nullptr);
+    grid.SetView(view);
     CVisualBase::pFocusVisual = nullptr;
 }
 

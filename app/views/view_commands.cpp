@@ -95,12 +95,13 @@ const ViewCommandHooks& ViewCommandHooksInstalled() {
 
 CVisualBase* EditTargetOf(const CAttrView& view) {
     CVisualBase* visual = CVisualBase::pFocusVisual;
-    // The focus may rest in a cell's edit box, which is no visual: the grid that holds the
-    // selection in this view stands in for it.
-    if (!CVisualBase::IsLive(visual) || visual->GetView() != &view) {
-        CGrid* selected = GridSelection().IsActive() ? GridSelection().owner : nullptr;
-        visual = CVisualBase::IsLive(selected) && selected->GetView() == &view ? selected : nullptr;
-    }
+    if (!CVisualBase::IsLive(visual) || visual->GetView() != &view) visual = nullptr;
+    // The focus may rest in a cell's edit box, which is no visual, or in another grid than the
+    // one whose rows are selected: among grids and tables the selection decides.
+    CGrid* selected = GridSelection().IsActive() ? GridSelection().owner : nullptr;
+    if (CVisualBase::IsLive(selected) && selected->GetView() == &view &&
+        (!visual || visual->IsGrid() || visual->IsTable()))
+        visual = selected;
     if (!visual) return nullptr;
     if (auto* grid = dynamic_cast<CGrid*>(visual))
         if (CTableBase* table = grid->GetParentTable(); CVisualBase::IsLive(table)) return table;

@@ -65,6 +65,7 @@ const ViewCommandHooks& ViewCommandHooksInstalled();
 /// Enters the view's commands and update handlers in its target.
 void InstallViewCommands(CAttrView& view, RCmdTarget& target);
 
-/// The visual the edit commands go to: the focused visual of the view, else the grid that
-/// holds the selection in the view; a grid in a table stands for its table; null when none.
+/// The visual the edit commands go to: the focused visual of the view, but the grid that holds
+/// the selection in the view when the focus is on no visual or on a grid or table; a grid in a
+/// table stands for its table; null when none.
 CVisualBase* EditTargetOf(const CAttrView& view);

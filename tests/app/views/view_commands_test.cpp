@@ -390,6 +390,46 @@ TEST_F(ViewCommands, SaveRunsAndStoresTheFileUnderItsName) {
     EXPECT_EQ(view->caption.find('*'), std::string::npos) << view->caption;
 }
 
+TEST_F(ViewCommands, TheFilesetExportsAskWithTheirPresetsAndWriteTheChosenForm) {
+    std::vector<FilesetDialog> shown;
+    std::string answerPath;
+    int answerFilter = 0;
+    ViewCommandHooks hooks;
+    hooks.filesetDialog = [&](FilesetDialog& dialog) {
+        shown.push_back(dialog);
+        dialog.filterIndex = answerFilter;
+        return answerPath;
+    };
+    SetViewCommandHooks(hooks);
+    const std::string folder = testenv::MakeDataRoot("fileset-export");
+    struct Case {
+        unsigned id;
+        int chosen;
+        const char* fileName;
+        int preselected;
+    } cases[] = {{CMD_EXPORT_FILESET_FULL, 1, "dependent files (full)", 1},
+                 {CMD_EXPORT_FILESET_LIST, 0, "dependent files (list)", 0}};
+    for (const Case& c : cases) {
+        shown.clear();
+        answerFilter = c.chosen;
+        answerPath = folder + "/" + std::to_string(c.id) + ".fileset.xml";
+        RouteCommand(chain, c.id);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].fileName, c.fileName);
+        EXPECT_EQ(shown[0].filterIndex, c.preselected);
+        EXPECT_EQ(shown[0].defaultExt, "xml");
+        EXPECT_EQ(shown[0].title, "STR_FILESET_EXPORT_TITLE");
+        const std::string written = testenv::ReadFile(answerPath);
+        EXPECT_NE(written.find("soils"), std::string::npos) << c.id << ": " << written;
+        EXPECT_TRUE(view->NeedsRebuild());
+    }
+    // Cancel writes nothing.
+    answerPath.clear();
+    shown.clear();
+    RouteCommand(chain, CMD_EXPORT_FILESET_LIST);
+    EXPECT_EQ(shown.size(), 1u);
+}
+
 class WebDump : public ViewCommands {
 protected:
     std::string Dump(int& count) {

@@ -187,7 +187,7 @@ bool CAttrView::CheckApplyParamSelection(bool messages) {
 void CAttrView::OnApplyParamToFiles() {
     TakeFocus();
     COrvixCore* core = OrvixCore();
-    if (!core || !CheckApplyParamSelection(true)) return;
+    if (!core || !CSubObj::IsLive(GetObj()) || !CheckApplyParamSelection(true)) return;
     CAttr* attr = GridSelection().owner->GetAttr();
     const int column = attr->GetCurIndex(0), row = attr->GetCurIndex(1);
     const int index = attr->FlatIndex(column, row);

@@ -59,6 +59,7 @@ CChildFrame::CChildFrame(QWidget* parent, bool modal) : QMdiSubWindow(parent), m
 
 CChildFrame::~CChildFrame() {
     disconnect(this, &QMdiSubWindow::windowStateChanged, nullptr, nullptr);
+    if (m_view) m_view->ForgetFrame();
 }
 
 QSize CChildFrame::LargestSize() const {
@@ -123,6 +124,8 @@ CAttrViewWnd::CAttrViewWnd(CChildFrame* frame) : QScrollArea(frame), m_frame(fra
 
 CAttrViewWnd::~CAttrViewWnd() {
     Detach();
+    // A frame that outlives its view sends it no more state changes.
+    if (m_frame && m_frame->View() == this) m_frame->SetView(nullptr);
 }
 
 void CAttrViewWnd::SetLayoutSize(int width, int height) {
@@ -172,7 +175,7 @@ QSize CAttrViewWnd::LayoutSize() const {
 }
 
 void CAttrViewWnd::SetWindowTitle(const std::string& title) {
-    m_frame->setWindowTitle(Text(title));
+    if (m_frame) m_frame->setWindowTitle(Text(title));
 }
 
 void CAttrViewWnd::InvalidateWindow() {
@@ -209,7 +212,7 @@ void CAttrViewWnd::StartModalRaise() {
 }
 
 bool CAttrViewWnd::IsWindowShown() const {
-    return m_frame->isVisible() && !m_frame->isMinimized();
+    return m_frame && m_frame->isVisible() && !m_frame->isMinimized();
 }
 
 CFolderTabs* CAttrViewWnd::NewFolderTabs() {

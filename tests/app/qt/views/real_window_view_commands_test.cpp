@@ -212,7 +212,7 @@ TEST(RealWindowViewCommands, PrintClipboardApplyAndWebDumpThroughTheView) {
     Say("DUMPED");
     testenv::WaitForScriptSignal(signalPath + "/step2");
     GridSelection().Reset();
-    delete view;
+    view->DestroyFrame();
     Settle();
     InterfaceDestroy();
 }

@@ -26,6 +26,7 @@
 #include "app/qt/views/attr_view_wnd.h"
 #include "app/qt/window_helpers.h"
 #include "app/title_refresh.h"
+#include "app/views/web_dump.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/catalog_flags.h"
 #include "framework/catalog/obj_type.h"
@@ -187,6 +188,10 @@ void CMainFrame::AddFrameCommands() {
         if (COrvixCore* core = LiveCore()) ReloadTitleTables(*core, false);
     });
     m_frame.OnCommand(CMD_OPEN_FILESET, [this] { OpenFileDependencyList(); });
+    // Help > the developer's dump of the calculation web.
+    m_frame.OnCommand(CMD_DUMP_WEB, [] {
+        if (LiveCore()) OnDumpFnWeb();
+    });
     // Help > About.
     m_frame.OnCommand(57664, [] {
         CAboutDlg about(QApplication::activeWindow());

@@ -200,6 +200,25 @@ public:
     void OnModalOkay();
     void OnModalCancel();
     bool OnCommand(unsigned id);
+
+    // The view's file and edit commands (view_commands.cpp).
+    /// 57603: the engine runs and the object's file is saved under its name.
+    void OnFileSave();
+    /// 57604: the file's save-as; for a sub-object of a type that may be a file, asked first.
+    void OnFileSaveAs();
+    /// 3286: the file cloned under a name the user gives in its folder, shown in a view.
+    void OnFileClone();
+    /// 5809: the file deleted after the question.
+    void OnFileDelete();
+    /// 5804: the selected value stored into the files the user picks in the type's folder.
+    void OnApplyParamToFiles();
+    /// Whether a grid holds the selection, with an attribute of at most one value; with
+    /// messages the refusal says why.
+    bool CheckApplyParamSelection(bool messages);
+    /// 5836: the report of the object.
+    void OnPrintReport();
+    /// 5860 and 5861: the file as a fileset, full or as a list.
+    void OnExportFileset(bool full);
     /// The first layout of a modal object's view: the object and a copy of it recorded.
     void RecordModal();
     /// The backup copy of the modal object; null when none.

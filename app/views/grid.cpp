@@ -792,9 +792,13 @@ bool CGrid::Paste() {
             const std::string after = m_attr->GetStr(index);
             if (after == before) continue;
             changed = true;
-            // Recorded in the paste's group, so that one Undo gives every cell back.
+            // Recorded in the paste's group, so that one Undo gives every cell back, and written
+            // inside the paste's element of the command log.
             auto* store = new CCmdStore(m_attr, before, after, index);
-            if (!core || !core->Commands().AddToGroup(store)) delete store;
+            if (core && core->Commands().AddToGroup(store))
+                store->WriteLog(3);
+            else
+                delete store;
         }
         SkipClipboardLineEnd(at);
     }

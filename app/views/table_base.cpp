@@ -8,6 +8,7 @@
 
 #include "app/desktop_notify.h"
 #include "app/views/attr_view.h"
+#include "app/views/clipboard.h"
 #include "framework/api/orvix.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
@@ -731,4 +732,32 @@ void CTableBase::EndDrag(unsigned, int, int) {
     CaptureMouse(false);
     m_dragging = 0;
     DesktopRefreshViews();
+}
+
+CGrid* CTableBase::SelectedGrid() const {
+    const CSelection& selection = GridSelection();
+    CGrid* grid = selection.IsActive() ? selection.owner : nullptr;
+    return CVisualBase::IsLive(grid) && grid->GetParentTable() == this ? grid : nullptr;
+}
+
+bool CTableBase::CanCopy() const {
+    return SelectedGrid() != nullptr;
+}
+
+bool CTableBase::CanPaste() const {
+    CGrid* grid = SelectedGrid();
+    return grid && GridSelection().state == CSelection::ROWS && grid->GetAttr() && grid->CanUserEdit();
+}
+
+bool CTableBase::Copy() {
+    CGrid* grid = SelectedGrid();
+    return grid && grid->Copy();
+}
+
+bool CTableBase::Paste() {
+    CGrid* grid = SelectedGrid();
+    if (!grid || !grid->CanUserEdit()) return false;
+    if (UserCmdPaste(new CCmdPaste(grid)) != 1) return false;
+    if (CVisualBase::IsLive(grid)) grid->Display();
+    return true;
 }

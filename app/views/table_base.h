@@ -209,6 +209,16 @@ public:
     void ResizeLarger(int n);
     void Autosize();
 
+    // The clipboard, through the grid of this table that holds the selection.
+    /// That grid; null when the selection lies in no grid of this table.
+    CGrid* SelectedGrid() const;
+    bool CanCopy() const override;
+    /// A rows selection of a grid whose parameter the user may edit.
+    bool CanPaste() const override;
+    bool Copy() override;
+    /// The grid's paste as one undoable command on the core's list.
+    bool Paste() override;
+
     // The context menu.
     /// Builds the menu: the dimension item, the candidates to add, the table's own items.
     void BuildContextMenu(CMenu& menu);

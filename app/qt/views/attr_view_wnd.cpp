@@ -12,9 +12,11 @@
 #include "app/qt/interface_qt.h"
 #include "app/qt/views/drop_wnd.h"
 #include "app/qt/views/folder_tabs_wnd.h"
+#include "app/qt/views/print_wnd.h"
 #include "app/qt/views/unused_visual_wnd.h"
 #include "app/qt/views/visual_drag.h"
 #include "app/qt/window_helpers.h"
+#include "app/views/view_commands.h"
 #include "framework/core/interface_metrics.h"
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
@@ -58,6 +60,7 @@ CChildFrame::CChildFrame(QWidget* parent, bool modal) : QMdiSubWindow(parent), m
 
 CChildFrame::~CChildFrame() {
     disconnect(this, &QMdiSubWindow::windowStateChanged, nullptr, nullptr);
+    if (m_view) m_view->ForgetFrame();
 }
 
 QSize CChildFrame::LargestSize() const {
@@ -105,6 +108,7 @@ CAttrViewWnd::CAttrViewWnd(CChildFrame* frame) : QScrollArea(frame), m_frame(fra
         void (CAttrView::*handler)() = command.second;
         m_target.OnCommand(command.first, [this, handler] { (this->*handler)(); });
     }
+    InstallViewCommands(*this, m_target);
     for (unsigned id : {CMD_NEXT_TAB, CMD_PREVIOUS_TAB, CMD_HIGHLIGHT_TAB, CMD_ADD_TAB, CMD_RENAME_TAB, CMD_DELETE_TAB})
         m_target.OnCommand(id, [this, id] { OnCommand(id); });
     // Ctrl+Tab and Shift+Ctrl+Tab switch the folder tabs wherever the focus is in the view.
@@ -121,6 +125,8 @@ CAttrViewWnd::CAttrViewWnd(CChildFrame* frame) : QScrollArea(frame), m_frame(fra
 
 CAttrViewWnd::~CAttrViewWnd() {
     Detach();
+    // A frame that outlives its view sends it no more state changes.
+    if (m_frame && m_frame->View() == this) m_frame->SetView(nullptr);
 }
 
 void CAttrViewWnd::SetLayoutSize(int width, int height) {
@@ -170,7 +176,7 @@ QSize CAttrViewWnd::LayoutSize() const {
 }
 
 void CAttrViewWnd::SetWindowTitle(const std::string& title) {
-    m_frame->setWindowTitle(Text(title));
+    if (m_frame) m_frame->setWindowTitle(Text(title));
 }
 
 void CAttrViewWnd::InvalidateWindow() {
@@ -207,7 +213,7 @@ void CAttrViewWnd::StartModalRaise() {
 }
 
 bool CAttrViewWnd::IsWindowShown() const {
-    return m_frame->isVisible() && !m_frame->isMinimized();
+    return m_frame && m_frame->isVisible() && !m_frame->isMinimized();
 }
 
 CFolderTabs* CAttrViewWnd::NewFolderTabs() {
@@ -255,6 +261,9 @@ void CAttrViewWnd::mouseReleaseEvent(QMouseEvent* event) {
 
 CAttrView* MakeViewWindow(QMdiArea* area, bool modal) {
     if (!area) return nullptr;
+    // The view commands' window operations are there before the first view's commands run.
+    static const bool installed = (InstallViewCommandWindows(), true);
+    (void)installed;
     auto* frame = new CChildFrame(nullptr, modal);
     auto* view = new CAttrViewWnd(frame);
     view->widget()->setAutoFillBackground(true);

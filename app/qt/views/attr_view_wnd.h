@@ -51,6 +51,8 @@ public:
     ~CAttrViewWnd() override;
 
     CChildFrame* Frame() const { return m_frame; }
+    /// The frame goes first (its children with it): the view no longer names it.
+    void ForgetFrame() { m_frame = nullptr; }
     /// The widget the visuals are children of.
     QWidget* Canvas() const { return widget(); }
     /// The scrollable size (at least 3 cells by 20 pixels), and the frame's limits from it.

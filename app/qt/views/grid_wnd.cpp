@@ -30,6 +30,13 @@
 
 namespace {
 
+/// A key that only changes the others (Alt opens the menu bar): the grid and its cells leave
+/// it alone, so that the selection stays for the menu's commands.
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Alt || key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr;
+}
+
 QColor FromColourRef(uint32_t colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
 
@@ -92,6 +99,7 @@ bool CEd::event(QEvent* event) {
 }
 
 void CEd::keyPressEvent(QKeyEvent* event) {
+    if (IsModifierKey(event->key())) return event->ignore();
     CGrid* grid = m_cell->Grid();
     BusyScope busy(grid && grid->GetAttr() ? grid->GetAttr()->GetCore() : nullptr);
     const EditKey key = EditKeyOf(event->key());
@@ -279,6 +287,7 @@ void CCellWnd::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CCellWnd::keyPressEvent(QKeyEvent* event) {
+    if (IsModifierKey(event->key())) return event->ignore();
     QWidget::keyPressEvent(event);
     Navigate(EditKeyOf(event->key()), (event->modifiers() & Qt::ShiftModifier) != 0,
              (event->modifiers() & Qt::ControlModifier) != 0);
@@ -438,6 +447,7 @@ int CGridWnd::GetClipboardText(std::string& text) {
 }
 
 void CGridWnd::keyPressEvent(QKeyEvent* event) {
+    if (IsModifierKey(event->key())) return event->ignore();
     // The clipboard keys of the grid itself (its rows selected by a click beside the cells).
     if (event->matches(QKeySequence::Copy)) {
         Copy();

@@ -132,7 +132,7 @@ TEST_F(MainFrameTest, MenusFollowTheProfileAndLaterCommandsStayDisabled) {
     const struct {
         unsigned id;
         bool enabled;
-    } cases[] = {{CMD_DUMP_WEB, false},        {CMD_CREATE_ARCHIVE, false}, {CMD_DIFF_ARCHIVES, false},
+    } cases[] = {{CMD_DUMP_WEB, true},         {CMD_CREATE_ARCHIVE, false}, {CMD_DIFF_ARCHIVES, false},
                  {CMD_VALIDATE_REPORTS, true}, {CMD_VALIDATE_FOLDER, true}, {CMD_REPORT_OPEN_FILESET, true},
                  {CMD_REPORT_EXTRACT_FILESET, true}, {CMD_HELP_FILE, true}, {CMD_REFRESH, true},
                  {CMD_OPEN_FILESET, true},     {CMD_AUTO_UPDATE, true}};

@@ -21,7 +21,9 @@
 #include "framework/core/orvix_core.h"
 #include "framework/core/sub_obj.h"
 #include "framework/core/visual_pref.h"
+#include "framework/util/session_log.h"
 #include "tests/support/catalog_core.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -228,6 +230,35 @@ TEST_F(GridClipboard, PastedValuesAreTheUsersAndTheGroupIsSavedAsXml) {
     const std::string path = ::testing::TempDir() + "paste_commands.xml";
     std::ofstream(path) << xml;
     EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0) << xml;
+    std::remove(path.c_str());
+}
+
+TEST_F(GridClipboard, ThePasteIsOneCommandLogElementEnclosingItsStores) {
+    CAttr* rows = Attr("CB_ROWS");
+    Number(rows);
+    ClipGrid grid(rows);
+    grid.SelectRows(2, 3);
+    grid.clipboard = "20\r\n30\r\n";
+    const std::string logPath = catalog.core.Logs().Path(LOG_HIST);
+    const size_t before = testenv::ReadFile(logPath).size();
+    ASSERT_EQ(UserCmdPaste(new CCmdPaste(&grid)), 1);
+    // The same values again change nothing: an empty group, written whole.
+    ASSERT_EQ(UserCmdPaste(new CCmdPaste(&grid)), 1);
+    const std::string log = testenv::ReadFile(logPath).substr(before);
+    const size_t first = log.find("<cmd name='CmdPaste'>\n<commands>\n");
+    ASSERT_NE(first, std::string::npos) << log;
+    const size_t end = log.find("</commands>\n</cmd>\n", first);
+    ASSERT_NE(end, std::string::npos) << log;
+    const std::string group = log.substr(first, end - first);
+    size_t stores = 0;
+    for (size_t at = group.find("name='SetStr'"); at != std::string::npos; at = group.find("name='SetStr'", at + 1)) ++stores;
+    EXPECT_EQ(stores, 2u) << "one store a changed cell, inside the paste's element: " << group;
+    EXPECT_NE(log.find("<cmd name='CmdPaste'>\n<commands>\n</commands>\n</cmd>\n", end), std::string::npos)
+        << "the empty paste: " << log;
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
+    const std::string path = ::testing::TempDir() + "paste_log.xml";
+    std::ofstream(path) << "<commands>\n" << log.substr(first) << "</commands>\n";
+    EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0) << log.substr(first);
     std::remove(path.c_str());
 }
 

@@ -19,6 +19,7 @@
 #include "app/qt/main_frame.h"
 #include "app/qt/main_statusbar.h"
 #include "app/qt/views/notes_wnd.h"
+#include "app/qt/views/print_wnd.h"
 #include "app/qt/views/slope_graphic_wnd.h"
 #include "app/qt/views/visual_drag.h"
 #include "app/table_factory.h"
@@ -68,6 +69,7 @@ bool CEROVAN2App::InitInstance() {
     InitTavlo();
     CGraphicWnd::Install();
     InstallSimpleVisuals();
+    InstallViewCommandWindows();
     InstallLayoutEditing();
     if (!CheckSingleInstance()) return false;
     WarnOldReportTemplates(*m_core);

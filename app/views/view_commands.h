@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/views/layout_edit.h"  // CMD_INSERT_CONTROL
 #include "platform/mfc/command_router.h"
 
 class CAttrView;
@@ -36,7 +37,6 @@ enum ViewCommandId : unsigned {
     CMD_ROWS_INSERT_AFTER = 5826,
     CMD_ROWS_DELETE = 5827,
     CMD_VIEW_COPY_BITMAP = 1733,
-    CMD_INSERT_CONTROL = 1093,
 };
 
 /// The save dialog of a fileset export.

@@ -17,6 +17,7 @@
 #include "app/qt/window_helpers.h"
 #include "app/views/grid.h"
 #include "app/views/layout_edit.h"
+#include "app/views/view_commands.h"
 #include "framework/catalog/attr.h"
 #include "framework/catalog/menu.h"
 #include "framework/util/message.h"
@@ -171,4 +172,8 @@ bool IsVisualDragging() {
 
 void InstallLayoutEditing() {
     SetInsertControlChooser(ChooseControl);
+    // Command 1093 from the menu bar or the keyboard: from the view's first cell, the first free area.
+    ViewCommandHooks hooks = ViewCommandHooksInstalled();
+    hooks.insertControl = [](CAttrView& view) { OnInsertControl(view, LayoutCellAt(view, 0, 0)); };
+    SetViewCommandHooks(hooks);
 }

@@ -374,7 +374,7 @@ TEST_F(ViewCommands, WritersThatHaveNotLandedStayDisabled) {
     for (unsigned id : {CMD_EXPORT_MANAGEMENT, CMD_EXPORT_LIVE, CMD_EXPORT_DB, CMD_SAVE_TO_REPORT, CMD_ROWS_INSERT_BEFORE,
                         CMD_ROWS_INSERT_AFTER, CMD_ROWS_DELETE})
         EXPECT_FALSE(UpdateCommandUI(chain, id).enabled) << id;
-    for (unsigned id : {CMD_VIEW_SAVE, CMD_VIEW_SAVE_AS, CMD_VIEW_CLONE, CMD_VIEW_DELETE, CMD_PRINT_REPORT,
+    for (unsigned id : std::initializer_list<unsigned>{CMD_VIEW_SAVE, CMD_VIEW_SAVE_AS, CMD_VIEW_CLONE, CMD_VIEW_DELETE, CMD_PRINT_REPORT,
                         CMD_PRINT_UNFORMATTED, CMD_PRINT_PREVIEW, CMD_EXPORT_FILESET_FULL, CMD_EXPORT_FILESET_LIST,
                         CMD_VIEW_COPY_BITMAP, CMD_INSERT_CONTROL})
         EXPECT_TRUE(UpdateCommandUI(chain, id).enabled) << id;

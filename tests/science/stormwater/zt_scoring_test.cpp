@@ -346,8 +346,8 @@ TEST_F(ZtScoringSite, TheSiteObjectiveAndAGoalWeightOnTheEditRoadReachTheDesignS
 }
 
 TEST_F(ZtScoringSite, TheScoresAreTheSameAfterASaveAndReopen) {
-    // One option per practice; weights and scores alike on every characteristic, so that what
-    // is compared is the scoring chain's own save and reopen.
+    // One option per practice, its scores alike on every characteristic; the goal weighs the
+    // first characteristic only, so a reopened goal that lost its rows scores otherwise.
     const auto alike = [](int score) {
         std::vector<std::pair<int, int>> scores;
         for (int j = 0; j < 21; ++j) scores.emplace_back(j, score);
@@ -357,7 +357,7 @@ TEST_F(ZtScoringSite, TheScoresAreTheSameAfterASaveAndReopen) {
     testenv::StorePracticeOptions(catalog.Open("zt-rrat-scms\\fixture-impervious"), {{"  ", alike(1)}});
     CFileObj* goal = catalog.Open("zt-rrat-goals\\fixture");
     CFileObj* objective = catalog.Open("zt-rrat-objectives\\fixture");
-    for (int j = 0; j < 21; ++j) StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_CHAR_SCORE_INT", "1", j);
+    for (int j = 0; j < 21; ++j) StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_CHAR_SCORE_INT", j == 0 ? "1" : "0", j);
     StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_MAX_AREA", "3000");
     StormwaterCore::Edit(objective, "ZT_INFIL_LANDSCAPE_GOAL_SCORE_INT", "4");
     StormwaterCore::Edit(catalog.Site(), "ZT_SITE_COMPL_OBJECTIVE_OBJ_PTR", "zt-rrat-objectives\\fixture");
@@ -377,7 +377,7 @@ TEST_F(ZtScoringSite, TheScoresAreTheSameAfterASaveAndReopen) {
     };
     const std::vector<std::string> before = scores();
     ASSERT_EQ(before[0], "fixture-bioretention");
-    ASSERT_EQ(before.back(), "1=>500=>21.0 // 2=>500=>42.0");
+    ASSERT_EQ(before.back(), "1=>500=> 1.0 // 2=>500=> 2.0");
     CFileSys& files = catalog.core.FileSys();
     for (const char* name : {"zt-rrat-scms\\fixture-bioretention", "zt-rrat-scms\\fixture-impervious", "zt-rrat-goals\\fixture",
                              "zt-rrat-objectives\\fixture", "zt-rrat-sites\\fixture"})

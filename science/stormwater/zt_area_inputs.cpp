@@ -8,6 +8,7 @@
 
 #include "framework/catalog/attr.h"
 #include "framework/catalog/attr_catalog.h"
+#include "framework/catalog/fn.h"
 #include "framework/catalog/fn_registry.h"
 #include "framework/catalog/listing.h"
 #include "framework/catalog/param_access.h"
@@ -35,6 +36,7 @@ constexpr const char* kInputsList = "ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR";
 constexpr const char* kMult = "ZT_INFIL_PRACT_INCLUDED_DESIGN_MULT";
 constexpr const char* kInclude = "ZT_INFIL_PRACT_UNIT_TYPE_INCLUDE";
 constexpr const char* kSpread = "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB_W_SPREAD";
+constexpr int kCreateUnbound = 1;
 /// The share of the parent's adjusting area an included design may take.
 constexpr double kRoomOfAdjustingArea = 0.95;
 
@@ -175,15 +177,17 @@ int MainInputs(CSubObj* design, AreaOutputs& out) {
     return result;
 }
 
-/// Records what makes the areas' inputs run again: the embedded designs of the main design.
+/// Records what makes the areas' inputs run again, the embedded designs of the main design,
+/// without building any: the reads are on record only.
 void RecordMainDesignReads(CSubObj* main) {
     CAttr* list = main ? GetParam(kInputsList, main) : nullptr;
+    const ZtEmbeddedBuildScope recordOnly;
     for (int i = 0; list && i < list->GetCount(); ++i) {
         CSubObj* inputs = list->GetObj(i);
         if (!inputs) continue;
         ZtGetEmbeddedDesign(inputs);
-        GetParam(kMult, inputs);
-        GetParam("ZT_INFIL_PRACT_EMBED_PARENT_DESIGN_PTR", inputs);
+        for (const char* name : {kMult, "ZT_INFIL_PRACT_EMBED_PARENT_DESIGN_PTR"})
+            FnRecordInput(GetParamEx(name, inputs, kCreateUnbound));
     }
 }
 

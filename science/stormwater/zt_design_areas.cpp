@@ -76,7 +76,9 @@ bool SizedBySpread(CSubObj* design, int i) {
 
 int StoreNumber(CAttr* attr, double value, int index, const char* unit) {
     if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    return attr->SetFloat(value, index, 0, kVariantInterval, value == kNoValueFloat ? nullptr : unit) > 0 ? 1 : 0;
+    const char* in = value == kNoValueFloat ? nullptr : unit;
+    if (attr->GetFloat(index, 0, kVariantInterval, in) == value) return 0;
+    return attr->SetFloat(value, index, 0, kVariantInterval, in) > 0 ? 1 : 0;
 }
 
 /// A number stored outside the running function's outputs, its readers queued.
@@ -162,8 +164,10 @@ void ZtApplyAdjustElemArea(CSubObj* design) {
     const int k = ZtComputeAdjustElemArea(design, size, true);
     CAttr* sizes = k > 0 ? GetParam(kArea, design) : nullptr;
     if (!sizes) return;
-    Announce(sizes, StoreNumber(sizes, std::max(kSmallestArea, size), k - 1, "U_FT2"));
-    if (!ZtAreaIndexChanged(k - 1, design)) ZtMarkAreaIndexChanged(k - 1, design);
+    // Marked changed only when its size changed: a run that finds it balanced marks nothing.
+    const int stored = StoreNumber(sizes, std::max(kSmallestArea, size), k - 1, "U_FT2");
+    Announce(sizes, stored);
+    if (stored) ZtMarkAreaIndexChanged(k - 1, design);
 }
 
 namespace {
@@ -391,6 +395,10 @@ void ZtInfilObjCleanupFn(CSubObj* design) {
     const int n = areaNum->GetSize();
     CAttr* desired = design->GetAttr(kDesired, GA_CREATE | GA_BOUND | GA_THIS_ONLY);
     if (desired && WholeOr(desired, 0, nullptr, 0) != n) desired->SetFloat(n, 0, 0, kVariantInterval, nullptr);
+    // The stored sizes and total wait for their functions, so that those follow the site and
+    // the total from the load on; a total the design computes is not the one stored.
+    for (const char* name : {kArea, kTotal})
+        if (CAttr* attr = design->GetAttr(name, GA_FIND_ONLY | GA_QUIET | GA_THIS_ONLY)) attr->AwaitFnOfStoredValues(true);
 }
 
 ORVIX_REGISTER_FN(InterlockZTInfilNumAreas);

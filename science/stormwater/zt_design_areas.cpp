@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/catalog/attr.h"
@@ -395,6 +396,31 @@ void ZtInfilObjCleanupFn(CSubObj* design) {
     const int n = areaNum->GetSize();
     CAttr* desired = design->GetAttr(kDesired, GA_CREATE | GA_BOUND | GA_THIS_ONLY);
     if (desired && WholeOr(desired, 0, nullptr, 0) != n) desired->SetFloat(n, 0, 0, kVariantInterval, nullptr);
+    const auto found = [&](const char* name) { return design->GetAttr(name, GA_FIND_ONLY | GA_QUIET | GA_THIS_ONLY); };
+    // The old yes-no of an incentive meant the whole design: its portion becomes 100 %.
+    if (design->GetDataScienceVersion() < 20160419) {
+        const std::pair<const char*, const char*> incentives[] = {
+            {"ZT_INFIL_SPECIAL_REDEVELOPMENT", "ZT_DESIGN_INCENTIVE_REDEV_PORTION"},
+            {"ZT_INFIL_SPECIAL_BROWNFIELD", "ZT_DESIGN_INCENTIVE_REDEV_PORTION"},
+            {"ZT_INFIL_SPECIAL_HIGH_DENSITY", "ZT_DESIGN_INCENTIVE_HIGH_DENS_PORTION"},
+            {"ZT_INFIL_SPECIAL_VERT_DENSITY", "ZT_DESIGN_INCENTIVE_VERT_DENS_PORTION"},
+            {"ZT_INFIL_SPECIAL_MIXED_TRANSIT", "ZT_DESIGN_INCENTIVE_MIXED_USE_PORTION"},
+        };
+        for (const auto& [old, portion] : incentives)
+            if (CAttr* yes = found(old); yes && IntAt(yes, 0, 0) > 0)
+                StoreNumber(design->GetAttr(portion, GA_CREATE | GA_THIS_ONLY), 100, 0, "U_PERCENT");
+    }
+    // Depths to an impervious layer of at least 1 in.
+    if (CAttr* depths = found("ZT_INFIL_AREA_DEPTH_SOIL_TO_IMPERVIOUS"))
+        for (int i = 0; i < depths->GetCount(); ++i) {
+            const double v = ValueAt(depths, i, "U_INCH", kNoValueFloat);
+            if (v != kNoValueFloat && v < 1) StoreNumber(depths, 1, i, "U_INCH");
+        }
+    // A volume area has no size.
+    CAttr* sizes = found(kArea);
+    CAttr* units = found(kUnitType);
+    for (int i = 0; sizes && units && i < sizes->GetCount(); ++i)
+        if (IsVolume(TextAt(units, i))) StoreNumber(sizes, kNoValueFloat, i, "U_FT2");
     // The stored sizes and total wait for their functions, so that those follow the site and
     // the total from the load on; a total the design computes is not the one stored.
     for (const char* name : {kArea, kTotal})

@@ -127,8 +127,12 @@ int EmbeddedInputs(CSubObj* design, AreaOutputs& out) {
     CSubObj* parent = ZtFindParentInfilObj(design);
     CAttr* parentInputs = parent ? GetParam(kInputsList, parent) : nullptr;
     int j = -1;
-    for (int i = 0; parentInputs && i < parentInputs->GetCount() && j < 0; ++i)
-        if (ZtGetEmbeddedDesign(parentInputs->GetObj(i)) == design) j = i;
+    {
+        // The pointers as they stand: no build starts here that could remove this design.
+        const ZtEmbeddedBuildScope asTheyStand;
+        for (int i = 0; parentInputs && i < parentInputs->GetCount() && j < 0; ++i)
+            if (ZtGetEmbeddedDesign(parentInputs->GetObj(i)) == design) j = i;
+    }
     if (j < 0) return SetAllDefaults(design, out);
     const std::string soil = TextAt(GetParam(kSoil, parent), j);
     const double depth = ValueOr(GetParam(kDepth, parent), j, "U_INCH", 0);

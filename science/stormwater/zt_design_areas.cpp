@@ -406,9 +406,12 @@ void ZtInfilObjCleanupFn(CSubObj* design) {
             {"ZT_INFIL_SPECIAL_VERT_DENSITY", "ZT_DESIGN_INCENTIVE_VERT_DENS_PORTION"},
             {"ZT_INFIL_SPECIAL_MIXED_TRANSIT", "ZT_DESIGN_INCENTIVE_MIXED_USE_PORTION"},
         };
-        for (const auto& [old, portion] : incentives)
-            if (CAttr* yes = found(old); yes && IntAt(yes, 0, 0) > 0)
-                StoreNumber(design->GetAttr(portion, GA_CREATE | GA_THIS_ONLY), 100, 0, "U_PERCENT");
+        for (const auto& [old, portion] : incentives) {
+            if (CAttr* yes = found(old); yes && yes->GetCount() > 0 && yes->GetInt(0, 0) > 0) {
+                CAttr* share = design->GetAttr(portion, GA_CREATE | GA_BOUND | GA_THIS_ONLY);
+                if (StoreNumber(share, 100, 0, "U_PERCENT")) share->SetCustom(true);
+            }
+        }
     }
     // Depths to an impervious layer of at least 1 in.
     if (CAttr* depths = found("ZT_INFIL_AREA_DEPTH_SOIL_TO_IMPERVIOUS"))

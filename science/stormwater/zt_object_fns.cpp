@@ -252,7 +252,7 @@ void ZtInfilPractCleanupFn(CSubObj* practice) {
                 Put(cn, CatalogNumber(name));
         }
     }
-    if (CAttr* old = Found("ZT_INFIL_PRACT_POLLUTANT_AREA", practice); old && IntAt(old, 0, 0) > 0)
+    if (CAttr* old = Found("ZT_INFIL_PRACT_POLLUTANT_AREA", practice); old && old->GetCount() > 0 && old->GetInt(0, 0) > 0)
         Put(Found("ZT_INFIL_PRACT_POLLUTANT_FRAC", practice), 1, 0, "U_FRACTION");
     if (unit == kVolTreat) {
         Put(Found("ZT_INFIL_PRACT_STORAGE_VOLUME", practice), kNoValueFloat);

@@ -780,7 +780,9 @@ void CAttr::Bind() {
         } else if (!m_listing->IsRemote()) {
             SetToDefault(-1, 0);
         }
-    } else if (keepsStoredValues) {
+    } else if (keepsStoredValues || (m_fn && m_storedData && IsCalcFnConcur())) {
+        // A stored output of a concurrent function that went stale: its function runs again,
+        // keeping or changing what it holds.
         runFn();
     }
     m_state = 1;

@@ -207,19 +207,23 @@ TEST_F(ZtAreaInputs, TheAreasInputsFollowTheDesignsRole) {
 class ZtIncludedDesignFit : public ZtAreaInputs {
 protected:
     /// The parent: the fixture's stand-alone design with a host area of 1000 ft2 and an
-    /// adjusting area of 200 ft2, the host's copies multiplied by mult. The included design:
-    /// a design file of the given sizes whose last area is its adjusting area.
-    void Fit(const std::vector<double>& sizes, const char* mult) {
+    /// adjusting area of 200 ft2 (its total the user's 1200 ft2), the host's copies multiplied
+    /// by mult. The included design: a design file of the given sizes and unit type, without an
+    /// adjusting area, so that its total is their sum.
+    void Fit(const std::vector<double>& sizes, const char* mult, const char* unit = kSurf) {
         parent = catalog.StandAloneDesign();
         Areas(parent, {kInc, kSurf}, {1000, 200});
         Param(parent, kAdjust)->SetFloat(2, 0, 0, kVariantInterval, nullptr);
+        if (Number(parent, kTotal, 0, "U_FT2") != 1200)
+            ASSERT_EQ(Param(parent, kTotal)->DoCmdSetStr("1200", 0, 0, -2, nullptr), 1);
         StormwaterCore::Edit(Inputs(parent, 0), kMult, mult);
         const std::string name = "zt-rrat-runs\\included-" + std::to_string(++copies);
         included = CSubObj::CloneAs(parent, name.c_str(), 0);
         ASSERT_NE(included, nullptr);
-        std::vector<const char*> units(sizes.size(), kSurf);
-        Areas(included, units, sizes);
-        Param(included, kAdjust)->SetFloat(static_cast<double>(sizes.size()), 0, 0, kVariantInterval, nullptr);
+        Param(included, kAdjust)->SetFloat(0, 0, 0, kVariantInterval, nullptr);
+        Areas(included, std::vector<const char*>(sizes.size(), unit), sizes);
+        catalog.Run();
+        ASSERT_EQ(Sizes(parent), (std::vector<double>{1000, 200}));
         messages.asked.clear();
         ZtFitIncludedDesign(included, parent, 0);
     }
@@ -241,14 +245,14 @@ TEST_F(ZtIncludedDesignFit, TheCopiesFitIntoTheHostAreaAndMostOfTheParentsAdjust
     const std::vector<double> sizes = Sizes(included);
     ASSERT_EQ(sizes.size(), 2u);
     EXPECT_NEAR(sizes[0], 1000 * 1190.0 / 1500, 1e-9) << "scaled into the room";
-    EXPECT_NEAR(sizes[0] + sizes[1], 1190, 1e-9) << "the included adjusting area takes the rest of the room";
+    EXPECT_NEAR(sizes[1], 500 * 1190.0 / 1500, 1e-9);
     EXPECT_EQ(Count("MB_INCLUDED_DESIGN_REDUCE_INCLUDED_AREA"), 1);
 
     // Copies that fit, and a design without sizes, change nothing.
     Fit({300, 200}, "2");
     EXPECT_EQ(Number(Inputs(parent, 0), kMult), 2);
     EXPECT_TRUE(messages.asked.empty());
-    Fit({N, N}, "3");
+    Fit({N, N}, "3", kVol);
     EXPECT_EQ(Number(Inputs(parent, 0), kMult), 3);
     EXPECT_EQ(Sizes(included), (std::vector<double>{N, N}));
     EXPECT_TRUE(messages.asked.empty());

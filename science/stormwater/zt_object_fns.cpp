@@ -19,14 +19,13 @@
 #include "science/stormwater/zt_areas.h"
 #include "science/stormwater/zt_design_areas.h"
 #include "science/stormwater/zt_embedded.h"
+#include "science/stormwater/zt_failures.h"
 #include "science/stormwater/zt_objects.h"
 #include "science/stormwater/zt_pract_inputs.h"
 
 namespace {
 
 constexpr int kFindOrCreate = 3;
-/// The no value of a yes-no parameter.
-constexpr double kNoValueBool = -100000000;
 constexpr const char* kUnitType = "ZT_INFIL_PRACT_UNIT_TYPE";
 constexpr const char* kVolUse = "ZT_INFIL_PRACT_UNIT_TYPE_VOL_USE";
 constexpr const char* kVolTreat = "ZT_INFIL_PRACT_UNIT_TYPE_VOL_TREAT";
@@ -37,10 +36,10 @@ CAttr* Found(const char* name, CSubObj* object) {
     return object ? object->GetAttr(name, GA_FIND_ONLY | GA_QUIET | GA_THIS_ONLY) : nullptr;
 }
 
-/// Stores a number at the index (the unit null for the no value), its readers queued; 1 when it changed.
+/// Stores a number at the index, its readers queued; 1 when it changed.
 int Put(CAttr* attr, double value, int index = 0, const char* unit = nullptr) {
     if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    const char* in = value == kNoValueFloat || value == kNoValueBool ? nullptr : unit;
+    const char* in = value == kNoValueFloat ? nullptr : unit;
     if (attr->GetFloat(index, 0, kVariantInterval, in) == value) return 0;
     attr->SetFloat(value, index, 0, kVariantInterval, in);
     AnnounceChange(attr);
@@ -61,17 +60,31 @@ double CatalogNumber(const char* name) {
     return ParseNumberText(text, value) ? value : kNoValueFloat;
 }
 
-/// A yes-no's catalog default as its whole number (yes 1, no 0); the no value for "NaN".
-double CatalogYesNo(const char* name) {
+/// A yes-no's catalog default: 1 yes, 0 no, -1 none ("NaN").
+int CatalogYesNo(const char* name) {
     CListing* listing = AttrCatalog().Find(name);
     const std::string text = listing ? listing->GetDefaultText() : std::string();
-    if (text.empty() || text == "NaN") return kNoValueBool;
+    if (text.empty() || text == "NaN") return -1;
     return StrEqualNoCase(text.c_str(), "TRUE") || StrEqualNoCase(text.c_str(), "Yes") ? 1 : 0;
 }
 
-bool NoValue(CAttr* attr, int index = 0) {
-    const double v = ValueAt(attr, index, nullptr, kNoValueFloat);
-    return v == kNoValueFloat || v == kNoValueBool;
+/// Every entry the no value of its kind, its readers queued; 1 when it changed.
+int None(CAttr* attr) {
+    if (!attr || ZtStoreNoValue(attr) <= 0) return 0;
+    AnnounceChange(attr);
+    return 1;
+}
+
+bool NoYesNo(CAttr* attr) { return !attr || attr->GetCount() < 1 || attr->GetInt(0, 0) == kNoValueInt; }
+
+/// A yes-no without a value given its catalog default (none for "NaN").
+int YesNoDefault(CAttr* attr) {
+    if (!attr || !NoYesNo(attr)) return 0;
+    const int value = CatalogYesNo(attr->GetName().c_str());
+    if (value < 0) return 0;
+    attr->StoreStr(value > 0 ? "Yes" : "No", 0);
+    AnnounceChange(attr);
+    return 1;
 }
 
 /// The design's role as a site-limitations design: pointers, checks and discharge numbers read
@@ -91,7 +104,7 @@ int SiteLimitationsShown(CSubObj* design) {
           "ZT_DESIGN_MAX_FIRST_FLUSH_DEPTH_FOR_GREEN", "ZT_DESIGN_MAX_FIRST_FLUSH_DEPTH_FOR_YELLOW"}) {
         CAttr* attr = Own(name, design);
         if (!attr) continue;
-        result |= PutAll(attr, kNoValueFloat);
+        result |= None(attr);
         attr->SetEditable(false);
     }
     return result;
@@ -183,15 +196,14 @@ int FnZTInfilPractObj(CAttr*, CSubObj* practice) {
     CAttr* characteristics = Own("ZT_INFIL_PRACT_COMP_CHAR_OBJ_PTR", practice);
     int result = 0;
     if (unit == "ZT_INFIL_PRACT_UNIT_TYPE_INCLUDE") {
-        result |= Put(accept, kNoValueBool) | Put(bypass, kNoValueBool) | Put(frac, kNoValueFloat) | Put(timing, kNoValueFloat);
+        result |= None(accept) | None(bypass) | None(frac) | None(timing);
         if (characteristics) characteristics->SetEditable(false);
         return result;
     }
-    if (NoValue(accept)) result |= Put(accept, CatalogYesNo("ZT_INFIL_PRACT_ACCEPT_INFLOW"));
-    if (unit == kVolTreat)
-        result |= Put(bypass, kNoValueBool);
-    else if (NoValue(bypass))
-        result |= Put(bypass, CatalogYesNo("ZT_INFIL_PRACT_BYPASS_WHEN_FULL"));
+    result |= YesNoDefault(accept);
+    // The bypass is the general inputs' output where it is bound to them: they say where it
+    // applies, and a missing value there means it does not.
+    if (!bypass || bypass->GetCalcFnName().empty()) result |= unit == kVolTreat ? None(bypass) : YesNoDefault(bypass);
     for (const auto& [attr, name] : {std::pair{frac, "ZT_INFIL_PRACT_POLLUTANT_FRAC"}, std::pair{timing, "ZT_INFIL_PRACT_POLLUTANT_TIMING"}})
         if (ValueAt(attr, 0, nullptr, 0) < 0) result |= Put(attr, CatalogNumber(name));
     if (characteristics) characteristics->SetEditable(true);
@@ -213,7 +225,7 @@ int FnZTGoalObjFn(CAttr*, CSubObj* goal) {
     }
     CAttr* off = Own(hidden, goal);
     CAttr* on = Own(shown, goal);
-    int result = Put(off, kNoValueFloat);
+    int result = None(off);
     if (off) off->SetEditable(false);
     if (ValueAt(on, 0, nullptr, 0) < 0) result |= Put(on, CatalogNumber(shown));
     if (on) on->SetEditable(true);
@@ -224,7 +236,7 @@ int FnZTPractCompCharSubObj(CAttr*, CSubObj* characteristics) {
     const std::string unit = ZtChoiceAt(kUnitType, ZtOwner(characteristics), 0);
     CAttr* install = Own("ZT_INFIL_PRACT_CHAR_OPTION_INSTALL_COST_PER_AREA", characteristics);
     CAttr* maintain = Own("ZT_INFIL_PRACT_CHAR_OPTION_ANNUAL_MAINTAIN_COST_PER_AREA", characteristics);
-    if (unit == kVolUse || unit == kVolTreat) return PutAll(install, kNoValueFloat) | PutAll(maintain, kNoValueFloat);
+    if (unit == kVolUse || unit == kVolTreat) return None(install) | None(maintain);
     // Below -20000 only the no value: the costs per area apply again.
     if (ValueAt(install, 0, nullptr, 0) < -20000)
         return PutAll(install, CatalogNumber("ZT_INFIL_PRACT_CHAR_OPTION_INSTALL_COST_PER_AREA")) |
@@ -236,7 +248,7 @@ void ZtInfilPractCleanupFn(CSubObj* practice) {
     if (!practice) return;
     const int version = practice->GetDataScienceVersion();
     const std::string unit = ZtChoiceAt(kUnitType, practice, 0);
-    if (version < 20140709 && unit != kVolUse) Put(Found("ZT_INFIL_PRACT_WITHDRAWAL_RATE", practice), kNoValueFloat);
+    if (version < 20140709 && unit != kVolUse) None(Found("ZT_INFIL_PRACT_WITHDRAWAL_RATE", practice));
     // 210818 as stored, not 20210818: only objects without a stored version, whose curve
     // numbers a later date would change.
     if (version < 210818 && (unit == "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB" ||
@@ -247,7 +259,7 @@ void ZtInfilPractCleanupFn(CSubObj* practice) {
                                  "ZT_INFIL_PRACT_CURVE_NUMBER_C", "ZT_INFIL_PRACT_CURVE_NUMBER_D"}) {
             CAttr* cn = Found(name, practice);
             if (!affects)
-                Put(cn, kNoValueFloat);
+                None(cn);
             else if (ValueAt(cn, 0, nullptr, 0) <= 0)
                 Put(cn, CatalogNumber(name));
         }
@@ -255,11 +267,10 @@ void ZtInfilPractCleanupFn(CSubObj* practice) {
     if (CAttr* old = Found("ZT_INFIL_PRACT_POLLUTANT_AREA", practice); old && old->GetCount() > 0 && old->GetInt(0, 0) > 0)
         Put(Found("ZT_INFIL_PRACT_POLLUTANT_FRAC", practice), 1, 0, "U_FRACTION");
     if (unit == kVolTreat) {
-        Put(Found("ZT_INFIL_PRACT_STORAGE_VOLUME", practice), kNoValueFloat);
-        for (const auto& [name, none] : {std::pair{"ZT_INFIL_PRACT_SPEC_TSS_REMOVAL", kNoValueFloat},
-                                          std::pair{"ZT_INFIL_PRACT_BYPASS_WHEN_FULL", kNoValueBool}})
+        None(Found("ZT_INFIL_PRACT_STORAGE_VOLUME", practice));
+        for (const char* name : {"ZT_INFIL_PRACT_SPEC_TSS_REMOVAL", "ZT_INFIL_PRACT_BYPASS_WHEN_FULL"})
             if (CAttr* attr = Found(name, practice)) {
-                Put(attr, none);
+                None(attr);
                 attr->SetCustom(false);
             }
     }

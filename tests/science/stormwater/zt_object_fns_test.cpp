@@ -15,6 +15,8 @@
 #include "tests/support/message_capture.h"
 
 int FnZTInfilObj(CAttr* trigger, CSubObj* design);
+int FnZTInfilPractObj(CAttr* trigger, CSubObj* practice);
+int FnZTGoalObjFn(CAttr* trigger, CSubObj* goal);
 
 namespace {
 
@@ -168,6 +170,51 @@ TEST_F(ZtObjectFns, AnEmbeddedDesignIsNeverTouched) {
     Param(embedded, kDischarge)->SetFloat(1, 0, 0, kVariantInterval, nullptr);
     EXPECT_EQ(FnZTInfilObj(nullptr, embedded), 0);
     EXPECT_EQ(Number(embedded, kDischarge), 1);
+}
+
+TEST_F(ZtObjectFns, APracticeShowsWhatItsUnitTypeUses) {
+    CSubObj* practice = catalog.Open("zt-rrat-scms\\fixture-bioretention");
+    ASSERT_NE(practice, nullptr);
+    const struct {
+        const char* unit;
+        const char* accept;
+        const char* frac;
+        bool characteristics;
+    } cases[] = {
+        {"ZT_INFIL_PRACT_UNIT_TYPE_INCLUDE", "NaN", "NaN", false},
+        // Back to another type: what has no value takes its default again.
+        {"ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB", "Yes", "100", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        Param(practice, "ZT_INFIL_PRACT_UNIT_TYPE")->StoreStr(c.unit, 0);
+        FnZTInfilPractObj(nullptr, practice);
+        EXPECT_EQ(Param(practice, "ZT_INFIL_PRACT_ACCEPT_INFLOW")->GetStr(0), c.accept);
+        EXPECT_EQ(Param(practice, "ZT_INFIL_PRACT_POLLUTANT_FRAC")->GetStr(0).substr(0, 3), std::string(c.frac).substr(0, 3));
+        EXPECT_EQ(Param(practice, "ZT_INFIL_PRACT_COMP_CHAR_OBJ_PTR")->CanUserEdit(), c.characteristics);
+    }
+}
+
+TEST_F(ZtObjectFns, AGoalShowsTheMinimumItIsGivenBy) {
+    CSubObj* goal = catalog.Open("zt-rrat-goals\\fixture");
+    ASSERT_NE(goal, nullptr);
+    const struct {
+        const char* how;
+        const char* shown;
+        const char* hidden;
+    } cases[] = {
+        {"ZT_INFIL_GOAL_HOW_GET_MIN_PORTION", "ZT_INFIL_GOAL_MIN_SCORE_PORTION", "ZT_INFIL_GOAL_MIN_SCORE"},
+        {"ZT_INFIL_GOAL_HOW_GET_MIN_SCORE", "ZT_INFIL_GOAL_MIN_SCORE", "ZT_INFIL_GOAL_MIN_SCORE_PORTION"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Param(goal, "ZT_INFIL_GOAL_HOW_GET_MIN")->StoreStr(c.how, 0);
+        FnZTGoalObjFn(nullptr, goal);
+        EXPECT_EQ(Param(goal, c.hidden)->GetStr(0), "NaN");
+        EXPECT_FALSE(Param(goal, c.hidden)->CanUserEdit());
+        EXPECT_EQ(Number(goal, c.shown), 0) << "no value gives the default";
+        EXPECT_TRUE(Param(goal, c.shown)->CanUserEdit());
+    }
 }
 
 TEST_F(ZtObjectFns, APracticeStoredBeforeTheWithdrawalRateKeepsItOnlyForAVolumeUse) {

@@ -186,6 +186,7 @@ void CAttr::ResetBase() {
     m_editable = true;
     m_custom = false;
     m_storedData = false;
+    m_storedValuesKept = false;
     m_awaitsFn = false;
     AttrSetEnabled(this, true);
 }
@@ -724,12 +725,14 @@ void CAttr::Bind() {
         if (file) file->SetModified(wasModified);
         return;
     }
-    const bool keepsStoredValues = m_custom && m_fn && m_storedData && IsCalcFnConcur();
+    const bool keepsStoredValues = m_custom && m_fn && m_storedData && !m_storedValuesKept && IsCalcFnConcur();
     auto* fileObj = dynamic_cast<CFileObj*>(file);
-    // The values a user stored for an output of a concurrent function come back after its run.
+    // The values a user stored for an output of a concurrent function come back after its run,
+    // once: from then on they are the session's, which the function itself keeps or changes.
     if (keepsStoredValues && fileObj) {
         fileObj->KeepConcurData(this);
         m_fn->ConcurrentData().Add(this);
+        m_storedValuesKept = true;
     }
     if (std::exchange(m_awaitsFn, false) && m_fn) {
         RunFnOfStoredValues(fileObj);
@@ -779,7 +782,9 @@ void CAttr::Bind() {
         } else if (!m_listing->IsRemote()) {
             SetToDefault(-1, 0);
         }
-    } else if (keepsStoredValues) {
+    } else if (keepsStoredValues || (m_fn && m_storedData && IsCalcFnConcur())) {
+        // A stored output of a concurrent function that went stale: its function runs again,
+        // keeping or changing what it holds.
         runFn();
     }
     m_state = 1;
@@ -794,6 +799,7 @@ void CAttr::RunFnOfStoredValues(CFileObj* file) {
     if (!file || !listing || listing->GetKind() != FN_KIND_CALC) return;
     file->KeepConcurData(this);
     m_fn->ConcurrentData().Add(this);
+    m_storedValuesKept = true;
     if (m_fn->IsRunning()) return;
     CFn* fn = m_fn;
     fn->Calc(this, FN_CALC_FIRST);
@@ -802,11 +808,13 @@ void CAttr::RunFnOfStoredValues(CFileObj* file) {
     file->DropConcurData(this);
 }
 
-void CAttr::AwaitFnOfStoredValues() {
+void CAttr::AwaitFnOfStoredValues(bool concurrent) {
     // An output with an interlock is saved with its values whoever wrote them; any other
     // output's stored values were the user's, and stay current as they are. A concurrent
     // function's stored values are the user's by its own rule, read back after its run.
-    if (m_bound || m_state != 1 || !m_storedData || m_fnName.empty() || !IsInterlocked() || IsCalcFnConcur()) return;
+    if (m_bound || m_state != 1 || !m_storedData || m_fnName.empty() || !IsInterlocked() ||
+        (IsCalcFnConcur() && !concurrent))
+        return;
     const CFnListing* listing = CatalogFn(m_fnName);
     if (!listing || listing->GetKind() != FN_KIND_CALC) return;
     m_awaitsFn = true;
@@ -826,6 +834,7 @@ void CAttr::CopyFrom(CAttr* other, bool keepBound) {
     NewValueVersion();
     m_custom = other->m_custom;
     m_storedData = other->m_storedData;
+    m_storedValuesKept = other->m_storedValuesKept;
     for (int d = 0; d < 2; ++d) {
         m_dims.SetText(d, other->m_dims.Text(d));
         m_dims.current[d] = other->m_dims.current[d];

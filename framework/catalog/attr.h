@@ -495,12 +495,18 @@ public:
     bool IsEditable() const { return m_editable != 0; }
     void SetEditable(bool editable) { m_editable = editable ? 1 : 0; }
     bool HasStoredData() const { return m_storedData != 0; }
-    void SetStoredData(bool stored) { m_storedData = stored ? 1 : 0; }
+    void SetStoredData(bool stored) {
+        m_storedData = stored ? 1 : 0;
+        m_storedValuesKept = false;
+    }
     /// At the end of a load: the stored values of a calculated output with an interlock (saved
     /// whoever wrote them) and a function that is not concurrent show as they were stored, but
     /// are not current until the output is bound, when its function runs once to record its
     /// inputs and the stored values come back after it. Nothing for any other attribute.
-    void AwaitFnOfStoredValues();
+    /// concurrent: asked by a clean-up of an output of a concurrent function too, so that the
+    /// function's inputs are on record from the load on; an output whose run clears its custom
+    /// mark keeps what that run computed.
+    void AwaitFnOfStoredValues(bool concurrent = false);
     bool AwaitsFn() const { return m_awaitsFn; }
     const std::string& GetCalcFnName() const { return m_fnName; }
     CFn* GetFn() const { return m_fn; }
@@ -636,6 +642,9 @@ protected:
     bool m_custom = false;
     bool m_bound = false;
     bool m_storedData = false;
+    /// The stored values of a concurrent function's output came back after its run once; from
+    /// then on they are the session's, which the function keeps or changes.
+    bool m_storedValuesKept = false;
     bool m_awaitsFn = false;  ///< stored values of a calculated output, its function not yet run on them
     uint64_t m_valueVersion = 0;
     uint64_t m_wholeChangeVersion = 0;  ///< the last version whose change is not known by range

@@ -332,6 +332,12 @@ bool CFn::ReadBackConcurData() {
         m_concurrentData->ForEach([&](CAttr* attr, unsigned) { outputs.Add(attr); });
         for (CAttr* attr : outputs)
             if (CXmlNode* element = file->ConcurDataElement(attr)) {
+                // An output whose run cleared its custom mark computed its own value: what was
+                // stored is not the user's and does not come back.
+                if (!attr->IsCustom()) {
+                    file->DropConcurData(attr);
+                    continue;
+                }
                 attr->ReadXmlWithRoots(element);
                 file->DropConcurData(attr);
                 readBack = true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/catalog/attr.h"
@@ -76,7 +77,9 @@ bool SizedBySpread(CSubObj* design, int i) {
 
 int StoreNumber(CAttr* attr, double value, int index, const char* unit) {
     if (!attr || index < 0 || index >= attr->GetCount()) return 0;
-    return attr->SetFloat(value, index, 0, kVariantInterval, value == kNoValueFloat ? nullptr : unit) > 0 ? 1 : 0;
+    const char* in = value == kNoValueFloat ? nullptr : unit;
+    if (attr->GetFloat(index, 0, kVariantInterval, in) == value) return 0;
+    return attr->SetFloat(value, index, 0, kVariantInterval, in) > 0 ? 1 : 0;
 }
 
 /// A number stored outside the running function's outputs, its readers queued.
@@ -162,8 +165,10 @@ void ZtApplyAdjustElemArea(CSubObj* design) {
     const int k = ZtComputeAdjustElemArea(design, size, true);
     CAttr* sizes = k > 0 ? GetParam(kArea, design) : nullptr;
     if (!sizes) return;
-    Announce(sizes, StoreNumber(sizes, std::max(kSmallestArea, size), k - 1, "U_FT2"));
-    if (!ZtAreaIndexChanged(k - 1, design)) ZtMarkAreaIndexChanged(k - 1, design);
+    // Marked changed only when its size changed: a run that finds it balanced marks nothing.
+    const int stored = StoreNumber(sizes, std::max(kSmallestArea, size), k - 1, "U_FT2");
+    Announce(sizes, stored);
+    if (stored) ZtMarkAreaIndexChanged(k - 1, design);
 }
 
 namespace {
@@ -391,6 +396,38 @@ void ZtInfilObjCleanupFn(CSubObj* design) {
     const int n = areaNum->GetSize();
     CAttr* desired = design->GetAttr(kDesired, GA_CREATE | GA_BOUND | GA_THIS_ONLY);
     if (desired && WholeOr(desired, 0, nullptr, 0) != n) desired->SetFloat(n, 0, 0, kVariantInterval, nullptr);
+    const auto found = [&](const char* name) { return design->GetAttr(name, GA_FIND_ONLY | GA_QUIET | GA_THIS_ONLY); };
+    // The old yes-no of an incentive meant the whole design: its portion becomes 100 %.
+    if (design->GetDataScienceVersion() < 20160419) {
+        const std::pair<const char*, const char*> incentives[] = {
+            {"ZT_INFIL_SPECIAL_REDEVELOPMENT", "ZT_DESIGN_INCENTIVE_REDEV_PORTION"},
+            {"ZT_INFIL_SPECIAL_BROWNFIELD", "ZT_DESIGN_INCENTIVE_REDEV_PORTION"},
+            {"ZT_INFIL_SPECIAL_HIGH_DENSITY", "ZT_DESIGN_INCENTIVE_HIGH_DENS_PORTION"},
+            {"ZT_INFIL_SPECIAL_VERT_DENSITY", "ZT_DESIGN_INCENTIVE_VERT_DENS_PORTION"},
+            {"ZT_INFIL_SPECIAL_MIXED_TRANSIT", "ZT_DESIGN_INCENTIVE_MIXED_USE_PORTION"},
+        };
+        for (const auto& [old, portion] : incentives) {
+            if (CAttr* yes = found(old); yes && yes->GetCount() > 0 && yes->GetInt(0, 0) > 0) {
+                CAttr* share = design->GetAttr(portion, GA_CREATE | GA_BOUND | GA_THIS_ONLY);
+                if (StoreNumber(share, 100, 0, "U_PERCENT")) share->SetCustom(true);
+            }
+        }
+    }
+    // Depths to an impervious layer of at least 1 in.
+    if (CAttr* depths = found("ZT_INFIL_AREA_DEPTH_SOIL_TO_IMPERVIOUS"))
+        for (int i = 0; i < depths->GetCount(); ++i) {
+            const double v = ValueAt(depths, i, "U_INCH", kNoValueFloat);
+            if (v != kNoValueFloat && v < 1) StoreNumber(depths, 1, i, "U_INCH");
+        }
+    // A volume area has no size.
+    CAttr* sizes = found(kArea);
+    CAttr* units = found(kUnitType);
+    for (int i = 0; sizes && units && i < sizes->GetCount(); ++i)
+        if (IsVolume(TextAt(units, i))) StoreNumber(sizes, kNoValueFloat, i, "U_FT2");
+    // The stored sizes and total wait for their functions, so that those follow the site and
+    // the total from the load on; a total the design computes is not the one stored.
+    for (const char* name : {kArea, kTotal})
+        if (CAttr* attr = design->GetAttr(name, GA_FIND_ONLY | GA_QUIET | GA_THIS_ONLY)) attr->AwaitFnOfStoredValues(true);
 }
 
 ORVIX_REGISTER_FN(InterlockZTInfilNumAreas);

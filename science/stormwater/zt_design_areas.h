@@ -32,5 +32,7 @@ int ValidateZTPractObjPtr(CAttr* attr, const char* text, int index, int flags);
 int ValidateZTDesignAreas(CAttr* attr, const char* text, int index, int flags);
 int ValidateZtInfilAreaDischargeArea(CAttr* attr, const char* text, int index, int flags);
 
-/// The clean-up of a loaded design: the desired number of areas records the areas it holds.
+/// The clean-up of a loaded design: the desired number of areas records the areas it holds;
+/// an old incentive yes becomes a portion of 100 %, depths to an impervious layer are at least
+/// 1 in, volume areas have no size; the stored sizes and total wait for their functions.
 void ZtInfilObjCleanupFn(CSubObj* design);

@@ -6,7 +6,8 @@ SetAttrValue marks its treatment area in the design's changed-area list and, in 
 gives the area's inputs the new practice's layers, while a design depth outside a layer's limits
 is refused; a time step set through
 the package rebuilds the design's storm series in the next run, and a step of 0 leaves them the
-no value; the routed design gives its area and net results. The sqlite3 client lists what
+no value; the routed design gives its area and net results; the site's area set through the
+package gives the main design its total and the adjusting area the difference. The sqlite3 client lists what
 was stored."""
 import ctypes
 import os
@@ -190,6 +191,25 @@ class StormwaterPackage(unittest.TestCase):
         runoff = float(design.GetAttrValue("ZT_INFIL_NET_RUNOFF_DEPTH", 0))
         retained = float(design.GetAttrValue("ZT_INFIL_NET_INFIL_DEPTH", 0))
         self.assertAlmostEqual(runoff + retained, 1.0, places=3)
+        session.Files.Close()
+
+    def test_the_sites_area_set_through_the_package_resizes_the_main_designs_adjusting_area(self):
+        session = erovan2.Orvix("/DirRoot=" + ROOT, "/UnitSystem=US")
+        self.assertTrue(session.Database.Open(DATABASE))
+        site = session.Files.Open("zt-rrat-sites\\fixture", 0)
+        self.assertIsNotNone(site)
+        session.Run()
+
+        def main(name, index):
+            return float(site.GetAttrValue("#RD:ZT_SITE_MAIN_DESIGN_OBJ_PTR[1]:" + name, index))
+
+        self.assertEqual(main("ZT_INFIL_DESIGN_TOTAL_AREA", 0), 1500)
+        self.assertEqual([main("ZT_INFIL_AREA_AREA", i) for i in range(2)], [1000, 500])
+        self.assertEqual(site.SetAttrValue("ZT_SITE_TOTAL_AREA", "1800", 0), 1)
+        session.Run()
+        self.assertEqual(main("ZT_INFIL_DESIGN_TOTAL_AREA", 0), 1800)
+        self.assertEqual([main("ZT_INFIL_AREA_AREA", i) for i in range(2)], [1000, 800],
+                         "the adjusting area takes the 300 ft2")
         session.Files.Close()
 
 

@@ -268,6 +268,28 @@ TEST_F(ZtDesignAreas, RowEditsThroughTheEditRoadRenumberTheLinksTheyMove) {
     EXPECT_EQ(Count("MB_ZT_DISCHARGE_INTO_DELETED_AREA"), 1);
 }
 
+TEST_F(ZtDesignAreas, TheDesiredNumberOfAreasKeepsALastAdjustingAreaLast) {
+    CSubObj* design = catalog.StandAloneDesign();
+    CAttr* rows = Param(design, "ZT_INFIL_AREA_NUM");
+    const struct {
+        const char* desired;
+        int adjustBefore, adjustAfter;
+    } cases[] = {
+        {"3", 2, 3},  // the last of two stays the last of three
+        {"5", 3, 5},
+        {"3", 5, 3},
+        {"5", 2, 2},  // an adjusting area that is not the last stays where it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.desired) + " with " + std::to_string(c.adjustBefore));
+        Set(design, kAdjust, c.adjustBefore);
+        ASSERT_EQ(Type(design, kDesired, c.desired), 1);
+        EXPECT_EQ(rows->GetSize(), std::stoi(c.desired));
+        EXPECT_EQ(Number(design, kAdjust), c.adjustAfter);
+        for (int k = 0; k < rows->GetSize(); ++k) EXPECT_EQ(Number(design, "ZT_INFIL_AREA_NUM", k), k + 1);
+    }
+}
+
 TEST_F(ZtDesignAreas, ADesignLoadedWithoutItsNumberOfAreasKeepsItsLinksThroughACalculation) {
     // Five areas whose links a stale desired number would shift: stored with none, then with 1.
     for (const char* desired : {"", "<Flt><Name>ZT_INFIL_DESIRED_NUM_AREAS</Name><Data>1</Data></Flt>\n"}) {

@@ -156,7 +156,10 @@ TEST_F(ZtEmbedBuild, AnIncludedDesignIsRoutedWithItsMultiplierInTheSameRunAndGoe
     element = Table(design, 0);
     EXPECT_EQ(Text(element, "ZT_RRAT_ELEMENT_TYPE"), "ZT_RRAT_ELEMENT_TYPE_NORMAL");
     EXPECT_EQ(Number(element, kRunoffCount), 0);
-    EXPECT_DOUBLE_EQ(Number(Table(design, 1), "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"), 1500);
+    // The area keeps the size its included copies gave it (three of 1500 ft2): an ordinary
+    // practice takes a size only where there is none.
+    EXPECT_DOUBLE_EQ(Number(design, "ZT_INFIL_AREA_AREA", 0), 4500);
+    EXPECT_DOUBLE_EQ(Number(Table(design, 1), "ZT_RRAT_ELEM_INCOMING_SURFACE_AREA"), 5000);
 }
 
 TEST_F(ZtEmbedBuild, RemovingAnIncludedDesignEmptiesTheElementsIncomingListsAndDropsItsQueuedWork) {

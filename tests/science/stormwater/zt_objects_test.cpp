@@ -122,6 +122,9 @@ TEST_F(ZtObjects, LinkingAMainDesignKeepsTheTargetsReferrers) {
     CFileObj* standAlone = catalog.StandAloneDesign();
     CSubObj* element = StormwaterCore::Sub(main, "ZT_INFIL_TABLE_ELEMENT_OBJ_PTR");
     CAttr* pointer = StormwaterCore::Param(standAlone, "ZT_INFIL_MAIN_DESIGN_OBJ_PTR");
+    // The load linked the design file to itself (its areas' inputs ran): let go of it first.
+    EXPECT_EQ(pointer->GetObj(0), standAlone);
+    pointer->SetEntryObj(0, nullptr);
 
     ZtLinkMainDesign(element, standAlone);
     EXPECT_EQ(pointer->GetObj(0), main);

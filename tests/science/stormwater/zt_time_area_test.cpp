@@ -184,7 +184,12 @@ TEST_F(ZtTimeArea, AStormWithoutStepsLeavesNoEarlierFlows) {
 }
 
 TEST_F(ZtTimeArea, AnElementWithoutAreaPassesItsIncomingWaterOnAsRunoff) {
-    Param(design, "ZT_INFIL_AREA_AREA")->SetFloat(kNoValueFloat, 1, 0, kVariantInterval, nullptr);
+    // The area inputs give a surface area without size the default one: the sizes are taken
+    // off their function so that the element meets an area without size.
+    CAttr* sizes = Param(design, "ZT_INFIL_AREA_AREA");
+    sizes->SetCalcFn("");
+    sizes->SetFloat(kNoValueFloat, 1, 0, kVariantInterval, nullptr);
+    sizes->AddParamsDepFnsToList(TRIGGER_CHANGE, 0);
     Run();
     CSubObj* two = Table(1);
     const double runon = Sum(two, "ZT_RRAT_ELEM_FULL_RUNON_VOL");

@@ -27,6 +27,7 @@
 #include "science/common/outputs.h"
 #include "science/common/values.h"
 #include "science/stormwater/zt_areas.h"
+#include "science/stormwater/zt_area_props.h"
 #include "science/stormwater/zt_embedded.h"
 #include "science/stormwater/zt_failures.h"
 #include "science/stormwater/zt_objects.h"
@@ -96,22 +97,6 @@ CAttr* StoredName(CSubObj* inputs) {
     return stored && !stored->IsBound() ? GetParamEx(kStoreName, inputs, kUnrecorded) : stored;
 }
 
-/// Whether the pointer's entry holds a practice or names one that is open or stored; a name
-/// of neither (a deleted practice, the default practice of a database without one) is not
-/// opened, since opening it would make a fresh practice nobody entered.
-bool NamesStoredPractice(CAttr* pointer, int index) {
-    if (pointer->GetLoadedObj(index)) return true;
-    CSubObj* owner = pointer->GetOwnerObj();
-    std::string name = pointer->GetStr(index);
-    if (!owner || name.empty()) return false;
-    if (StrEqualNoCase(name, "#ENTRY_DEFAULT")) {
-        CObjType* type = owner->CatalogObjType(kPracticeType);
-        name = type ? type->GetDefaultFile() : std::string();
-    }
-    if (name.empty() || name[0] == '#') return false;
-    return owner->CoreFindOpenFile(name) || owner->CoreIsStoredObject(name);
-}
-
 /// What the functions of one area's practice inputs share: the design and area index, the
 /// kind of inputs, and (after the gate) the area's practice.
 class AreaInputs {
@@ -141,7 +126,7 @@ public:
             return;
         }
         m_name = pointer->GetStr(m_index);
-        CSubObj* practice = NamesStoredPractice(pointer, m_index) ? ObjectAt(pointer, m_index) : nullptr;
+        CSubObj* practice = ZtStoredEntryObj(pointer, m_index, kPracticeType);
         if (CSubObj::IsType(practice, kPracticeType)) {
             m_practice = practice;
             m_kind = ZtPracticeKind(practice);

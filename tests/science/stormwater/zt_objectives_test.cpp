@@ -322,10 +322,11 @@ TEST_F(ZtSiteObjectives, TheResultsCopyTheGoalsWithTheScoreAtTheMinimumArea) {
     CFileObj* objective = catalog.Open("zt-rrat-objectives\\fixture");
     StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_MIN_AREA", "1000");
     StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_MAX_AREA", "3000");
-    StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_HOW_GET_MIN", "ZT_INFIL_GOAL_HOW_GET_MIN_PORTION");
-    StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_MIN_SCORE_PORTION", "50");
-    StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_MIN_SCORE", "1.5");
     StormwaterCore::Edit(site, "ZT_SITE_COMPL_OBJECTIVE_OBJ_PTR", "zt-rrat-objectives\\fixture");
+    // The goal's object function shows only the value its choice asks for: each is entered under its choice.
+    StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_HOW_GET_MIN", "ZT_INFIL_GOAL_HOW_GET_MIN_PORTION");
+    catalog.Run();
+    StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_MIN_SCORE_PORTION", "50");
     const struct {
         const char* base;
         const char* how;
@@ -341,6 +342,10 @@ TEST_F(ZtSiteObjectives, TheResultsCopyTheGoalsWithTheScoreAtTheMinimumArea) {
         StormwaterCore::Edit(objective, "ZT_INFIL_LANDSCAPE_GOAL_SCORE_INT", c.base);
         StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_HOW_GET_MIN", c.how);
         catalog.Run();
+        if (std::string(c.how) == "ZT_INFIL_GOAL_HOW_GET_MIN_SCORE") {
+            StormwaterCore::Edit(goal, "ZT_INFIL_GOAL_MIN_SCORE", "1.5");
+            catalog.Run();
+        }
         EXPECT_EQ(Texts(results, "ZT_DESIGN_OBJECTIVE_GOAL_PTR"), std::vector<std::string>{"zt-rrat-goals\\fixture"});
         EXPECT_EQ(StormwaterCore::Values(results, "ZT_DESIGN_OBJECTIVE_GOAL_BASE_SCORE"), std::vector<double>{std::stod(c.base)});
         EXPECT_EQ(StormwaterCore::Values(results, "ZT_DESIGN_OBJECTIVE_GOAL_MIN_AREA", "U_FT2"), std::vector<double>{1000});

@@ -232,7 +232,9 @@ TEST_F(ZtSiteControls, TheLimitationsDesignsAreasRelaxTheFlaggedTargetsOfTheSite
     ASSERT_NE(limitations, nullptr);
     CAttr* numbers = Param(limitations, "ZT_INFIL_AREA_NUM");
     numbers->SetDimSize(2);
-    CAttr* sizes = Param(limitations, "ZT_INFIL_AREA_AREA");
+    // The sizes are the test's own, taken off the area inputs' function (which shares the site's
+    // area out over the areas).
+    CAttr* sizes = Released(limitations, "ZT_INFIL_AREA_AREA");
     sizes->OnSizeChanged(4);
     CAttr* depths = Released(limitations, "ZT_INFIL_AREA_INFIL_DEPTH");
     for (int k = 0; k < 2; ++k) {

@@ -243,6 +243,62 @@ TEST_F(ZtObjectFns, APracticeStoredBeforeTheWithdrawalRateKeepsItOnlyForAVolumeU
     }
 }
 
+TEST_F(ZtObjectFns, APracticeStoredWithoutAVersionGetsItsCurveNumbersPollutantFractionAndVolumeTreatmentUpToDate) {
+    CSubObj* practice = catalog.Open("zt-rrat-scms\\fixture-bioretention");
+    ASSERT_NE(practice, nullptr);
+    const std::string storedUnit =
+        "<Lst><Name>ZT_INFIL_PRACT_UNIT_TYPE</Name><Data>'ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB'</Data></Lst>";
+    const struct {
+        const char* what;
+        int version;
+        const char* unit;
+        double affects;  // in
+        double cnA, cnB;  // as loaded: cnA stored 0, cnB stored 61
+        double storage, tss;
+        const char* bypass;
+    } cases[] = {
+        // The curve numbers are looked at only for a practice without a stored version.
+        {"no version, affecting the depth", 0, "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB", 24, 98, 61, 30, 80, "Yes"},
+        {"no version, not affecting it", 0, "ZT_INFIL_PRACT_UNIT_TYPE_JUST_SUB", 0, kNoValueFloat, kNoValueFloat, 30, 80, "Yes"},
+        {"a surface practice", 0, "ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF", 0, 0, 61, 30, 80, "Yes"},
+        {"a version stored before 20210818", 20140728, "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB", 0, 0, 61, 30, 80, "Yes"},
+        {"a volume treatment", 20231213, "ZT_INFIL_PRACT_UNIT_TYPE_VOL_TREAT", 24, 0, 61, kNoValueFloat, kNoValueFloat, "NaN"},
+    };
+    int copy = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string lines =
+            std::string("<Lst><Name>ZT_INFIL_PRACT_UNIT_TYPE</Name><Data>'") + c.unit + "'</Data></Lst>\n" +
+            "<Flt><Name>ZT_INFIL_PRACT_AFFECT_INFIL_DEPTH</Name><Data>" + std::to_string(c.affects) +
+            "</Data><Unit>U_INCH</Unit></Flt>\n"
+            "<Flt><Name>ZT_INFIL_PRACT_CURVE_NUMBER_A</Name><Data>0</Data></Flt>\n"
+            "<Flt><Name>ZT_INFIL_PRACT_CURVE_NUMBER_B</Name><Data>61</Data></Flt>\n"
+            "<Bol><Name>ZT_INFIL_PRACT_POLLUTANT_AREA</Name><Data>Yes</Data></Bol>\n"
+            "<Flt><Name>ZT_INFIL_PRACT_POLLUTANT_FRAC</Name><Data>20</Data><Unit>U_PERCENT</Unit></Flt>\n"
+            "<Flt><Name>ZT_INFIL_PRACT_STORAGE_VOLUME</Name><Data>30</Data><Unit>U_GALLONS</Unit></Flt>\n"
+            "<Flt><Name>ZT_INFIL_PRACT_SPEC_TSS_REMOVAL</Name><Data>80</Data><Unit>U_PERCENT</Unit></Flt>\n"
+            "<Bol><Name>ZT_INFIL_PRACT_BYPASS_WHEN_FULL</Name><Data>Yes</Data></Bol>\n";
+        CFileObj* loaded = StoredBy(practice, "zt-rrat-scms\\old-" + std::to_string(++copy), c.version, lines, storedUnit);
+        ASSERT_NE(loaded, nullptr);
+        const auto stored = [&](const char* name, const char* unit = nullptr) {
+            CAttr* attr = loaded->GetAttr(name, GA_FIND_ONLY | GA_THIS_ONLY);
+            return attr ? attr->GetFloat(0, 0, kVariantInterval, unit) : -999.0;
+        };
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_CURVE_NUMBER_A"), c.cnA);
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_CURVE_NUMBER_B"), c.cnB);
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_POLLUTANT_FRAC", "U_PERCENT"), 100) << "a pollutant area carries all its load";
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_STORAGE_VOLUME", "U_GALLONS"), c.storage);
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_SPEC_TSS_REMOVAL", "U_PERCENT"), c.tss);
+        CAttr* bypass = loaded->GetAttr("ZT_INFIL_PRACT_BYPASS_WHEN_FULL", GA_FIND_ONLY | GA_THIS_ONLY);
+        ASSERT_NE(bypass, nullptr);
+        EXPECT_EQ(bypass->GetStr(0), c.bypass);
+        if (std::string(c.bypass) == "NaN") {
+            EXPECT_FALSE(bypass->IsCustom()) << "a volume treatment's entries are the general inputs' again";
+            EXPECT_FALSE(loaded->GetAttr("ZT_INFIL_PRACT_SPEC_TSS_REMOVAL", GA_FIND_ONLY | GA_THIS_ONLY)->IsCustom());
+        }
+    }
+}
+
 TEST_F(ZtObjectFns, AnOldDesignGetsItsIncentivePortionDepthsAndVolumeAreasBroughtUpToDate) {
     CSubObj* source = catalog.StandAloneDesign();
     Areas(source, {kSurf, kVol});

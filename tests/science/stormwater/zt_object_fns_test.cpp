@@ -335,4 +335,55 @@ TEST_F(ZtObjectFns, ObjectivesAndGoalsStoredUpToTheIntegerScoresTakeTheDigitsOfT
     }
 }
 
+TEST_F(ZtObjectFns, GoalsStoredUpToTheIntegerScoresTakeTheDigitsOfTheirChoices) {
+    CSubObj* goal = catalog.Open("zt-rrat-goals\\fixture");
+    ASSERT_NE(goal, nullptr);
+    // Two characteristics scored by choice, as a goal of those versions stored them.
+    const std::string goalLines =
+        "<Flt><Name>ZT_INFIL_GOAL_CHAR_NUM</Name><Dims>2</Dims><Data>1 2</Data></Flt>\n"
+        "<Str><Name>ZT_INFIL_GOAL_CHAR_NAME</Name><Dims>ZT_INFIL_GOAL_CHAR_NUM</Dims><Data>'Lawn' 'Trees'</Data></Str>\n"
+        "<Lst><Name>ZT_INFIL_GOAL_CHAR_SCORE</Name><Dims>ZT_INFIL_GOAL_CHAR_NUM</Dims>"
+        "<Data>'ZT_INFIL_COMP_SCORE_3' 'ZT_INFIL_COMP_SCORE_1'</Data></Lst>\n";
+    for (int version : {20140727, 20140728}) {
+        SCOPED_TRACE(version);
+        CFileObj* loaded = StoredBy(goal, "zt-rrat-goals\\old-" + std::to_string(version), version, goalLines);
+        ASSERT_NE(loaded, nullptr);
+        CAttr* scores = loaded->GetAttr("ZT_INFIL_GOAL_CHAR_SCORE_INT", GA_FIND_ONLY | GA_THIS_ONLY);
+        if (version == 20140727) {
+            ASSERT_NE(scores, nullptr);
+            EXPECT_EQ(scores->GetFloat(0, 0, kVariantInterval, nullptr), 3);
+            EXPECT_EQ(scores->GetFloat(1, 0, kVariantInterval, nullptr), 1);
+        } else if (scores) {
+            EXPECT_EQ(scores->GetFloat(1, 0, kVariantInterval, nullptr), 0) << "a newer goal keeps its own scores";
+        }
+    }
+}
+
+TEST_F(ZtObjectFns, CharacteristicsOfAVolumePracticeHaveNoCostsPerAreaAndTakeThemBackOtherwise) {
+    CSubObj* practice = catalog.Open("zt-rrat-scms\\fixture-bioretention");
+    ASSERT_NE(practice, nullptr);
+    CSubObj* characteristics = StormwaterCore::Sub(practice, "ZT_INFIL_PRACT_COMP_CHAR_OBJ_PTR");
+    ASSERT_NE(characteristics, nullptr);
+    constexpr const char* kInstall = "ZT_INFIL_PRACT_CHAR_OPTION_INSTALL_COST_PER_AREA";
+    constexpr const char* kMaintain = "ZT_INFIL_PRACT_CHAR_OPTION_ANNUAL_MAINTAIN_COST_PER_AREA";
+    Param(characteristics, kInstall)->SetFloat(12, 0, 0, kVariantInterval, "U_US_DOLLARS_P_FT2");
+    Param(characteristics, kMaintain)->SetFloat(2, 0, 0, kVariantInterval, "U_US_DOLLARS_P_FT2");
+    const struct {
+        const char* unit;
+        double install, maintain;
+    } cases[] = {
+        {"ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB", 12, 2},  // the user's stay
+        {"ZT_INFIL_PRACT_UNIT_TYPE_VOL_USE", kNoValueFloat, kNoValueFloat},
+        {"ZT_INFIL_PRACT_UNIT_TYPE_VOL_TREAT", kNoValueFloat, kNoValueFloat},
+        {"ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF", -1, -1},  // back to a surface type: the defaults
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        StormwaterCore::Edit(practice, "ZT_INFIL_PRACT_UNIT_TYPE", c.unit);
+        catalog.Run();
+        EXPECT_EQ(Number(characteristics, kInstall, 0, "U_US_DOLLARS_P_FT2"), c.install);
+        EXPECT_EQ(Number(characteristics, kMaintain, 0, "U_US_DOLLARS_P_FT2"), c.maintain);
+    }
+}
+
 }  // namespace

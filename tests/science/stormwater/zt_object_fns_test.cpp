@@ -359,6 +359,40 @@ TEST_F(ZtObjectFns, GoalsStoredUpToTheIntegerScoresTakeTheDigitsOfTheirChoices) 
     }
 }
 
+TEST_F(ZtObjectFns, CharacteristicsStoredUpToTheIntegerScoresTakeTheDigitsOfTheirChoices) {
+    CSubObj* practice = catalog.Open("zt-rrat-scms\\fixture-bioretention");
+    ASSERT_NE(practice, nullptr);
+    // Two characteristics by two options; the choices run down the characteristics first.
+    const std::string lines =
+        "<SbR><Name>ZT_INFIL_PRACT_COMP_CHAR_OBJ_PTR</Name><Data>'ZT_INFIL_PRACT_COMP_CHAR_SUB_OBJ'</Data><Sub>\n"
+        "<Flt><Name>ZT_INFIL_PRACT_CHAR_OPTION_NUM</Name><Dims>2</Dims><Data>1 2</Data></Flt>\n"
+        "<Str><Name>ZT_INFIL_PRACT_CHAR_OPTION_NAME</Name><Dims>ZT_INFIL_PRACT_CHAR_OPTION_NUM</Dims><Data>'Turf' 'Gravel'</Data></Str>\n"
+        "<Str><Name>ZT_INFIL_PRACT_CHAR_NAME</Name><Dims>2</Dims><Data>'Lawn' 'Trees'</Data></Str>\n"
+        "<Lst><Name>ZT_INFIL_PRACT_CHAR_SCORE</Name><Dims>ZT_INFIL_PRACT_CHAR_NAME,ZT_INFIL_PRACT_CHAR_OPTION_NUM</Dims>"
+        "<Data>'ZT_INFIL_COMP_SCORE_1' 'ZT_INFIL_COMP_SCORE_2' 'ZT_INFIL_COMP_SCORE_3' 'ZT_INFIL_COMP_SCORE_4'</Data></Lst>\n"
+        "</Sub></SbR>\n";
+    const std::string stored = "<SbR><Name>ZT_INFIL_PRACT_COMP_CHAR_OBJ_PTR</Name><Data>"
+                               "'ZT&und;INFIL&und;PRACT&und;COMP&und;CHAR&und;SUB&und;OBJ'</Data></SbR>";
+    for (int version : {20140727, 20140728}) {
+        SCOPED_TRACE(version);
+        CFileObj* loaded = StoredBy(practice, "zt-rrat-scms\\scored-" + std::to_string(version), version, lines, stored);
+        ASSERT_NE(loaded, nullptr);
+        CAttr* holder = loaded->GetAttr("ZT_INFIL_PRACT_COMP_CHAR_OBJ_PTR", GA_FIND_ONLY | GA_THIS_ONLY);
+        ASSERT_NE(holder, nullptr);
+        CSubObj* characteristics = holder->GetObj(0);
+        ASSERT_NE(characteristics, nullptr);
+        CAttr* scores = characteristics->GetAttr("ZT_INFIL_PRACT_CHAR_SCORE_INT", GA_FIND_ONLY | GA_THIS_ONLY);
+        if (version == 20140728) {
+            if (scores) EXPECT_EQ(scores->GetFloat(1, 1, kVariantInterval, nullptr), 0) << "newer characteristics keep theirs";
+            continue;
+        }
+        ASSERT_NE(scores, nullptr);
+        const double expected[2][2] = {{1, 3}, {2, 4}};  // [characteristic][option]
+        for (int j = 0; j < 2; ++j)
+            for (int b = 0; b < 2; ++b) EXPECT_EQ(scores->GetFloat(j, b, kVariantInterval, nullptr), expected[j][b]) << j << " " << b;
+    }
+}
+
 TEST_F(ZtObjectFns, CharacteristicsOfAVolumePracticeHaveNoCostsPerAreaAndTakeThemBackOtherwise) {
     CSubObj* practice = catalog.Open("zt-rrat-scms\\fixture-bioretention");
     ASSERT_NE(practice, nullptr);

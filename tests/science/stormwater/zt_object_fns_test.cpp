@@ -420,4 +420,68 @@ TEST_F(ZtObjectFns, CharacteristicsOfAVolumePracticeHaveNoCostsPerAreaAndTakeThe
     }
 }
 
+/// One area's practice inputs as a design file holds them: an open or stone first layer of
+/// 6 in (at most 12 in), no surface storage depth or drain element yet, and an embedded design
+/// pointer with or without the name of the design it was stored for.
+std::string StoredInputs(const char* material, const char* parent) {
+    std::string sub = std::string("<Sub>\n") +
+                      "<Flt><Name>ZT_INFIL_PRACT_LAYER_INPUTS_LAYER_NUM</Name><Dims>1</Dims><Data>1</Data></Flt>\n"
+                      "<ObR><Name>ZT_INFIL_PRACT_LAYER_INPUTS_MATL_OBJ_PTR</Name><Dims>ZT_INFIL_PRACT_LAYER_INPUTS_LAYER_NUM</Dims>"
+                      "<Data>'" + material + "'</Data></ObR>\n"
+                      "<Flt><Name>ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN</Name><Dims>ZT_INFIL_PRACT_LAYER_INPUTS_LAYER_NUM</Dims>"
+                      "<Data>6</Data><Unit>U_INCH</Unit></Flt>\n"
+                      "<Flt><Name>ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_MAX</Name><Dims>ZT_INFIL_PRACT_LAYER_INPUTS_LAYER_NUM</Dims>"
+                      "<Data>12</Data><Unit>U_INCH</Unit></Flt>\n"
+                      "<Flt><Name>ZT_INFIL_PRACT_INPUTS_SURFACE_STORAGE_DEPTH</Name><Data>NaN</Data><Unit>U_INCH</Unit></Flt>\n"
+                      "<Flt><Name>ZT_INFIL_PRACT_INPUTS_DRAIN_DISCH_ELEMENT_NUM</Name><Data>NaN</Data></Flt>\n"
+                      "<SbR><Name>ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR</Name><Data>'ZT_INFIL_OBJ'</Data></SbR>\n";
+    if (*parent)
+        sub += std::string("<Str><Name>ZT_INFIL_PRACT_INPUTS_STORE_PARENT_DESIGN_NAME</Name><Data>'") + parent + "'</Data></Str>\n";
+    return sub + "</Sub>";
+}
+
+TEST_F(ZtObjectFns, AStoredDesignsPracticeInputsAreBroughtUpToDateOnLoad) {
+    catalog.File("zt-rrat-scms\\treat", R"(<Obj><Science>20231213</Science><Filename>zt-rrat-scms\treat</Filename>
+<Lst><Name>ZT_INFIL_PRACT_UNIT_TYPE</Name><Data>'ZT_INFIL_PRACT_UNIT_TYPE_VOL_TREAT'</Data></Lst>
+</Obj>
+)");
+    // Area 1 the fixture's impervious practice, area 2 a volume treatment.
+    const std::string xml = std::string(R"(<Obj><Science>20231213</Science><Filename>zt-rrat-runs\inputs</Filename>
+<Flt><Name>ZT_INFIL_AREA_NUM</Name><Dims>2</Dims><Data>1 2</Data></Flt>
+<Flt><Name>ZT_INFIL_AREA_AREA</Name><Dims>ZT_INFIL_AREA_NUM</Dims><Data>1000 500</Data><Unit>U_FT2</Unit></Flt>
+<ObR><Name>ZT_INFIL_AREA_PRACT_OBJ_PTR</Name><Dims>ZT_INFIL_AREA_NUM</Dims><Data>'zt-rrat-scms\fixture-impervious' 'zt-rrat-scms\treat'</Data></ObR>
+<Lst><Name>ZT_DESIGN_INIT_TYPE</Name><Data>'ZT_DESIGN_INIT_TYPE_NORMAL'</Data></Lst>
+<SbR><Name>ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR</Name><Dims>ZT_INFIL_AREA_NUM</Dims><Data>'ZT_INFIL_PRACT_LAYER_INPUTS_OBJ' 'ZT_INFIL_PRACT_LAYER_INPUTS_OBJ'</Data>
+)") + StoredInputs("#ENTRY_NONE", "") + "\n" + StoredInputs("zt-rrat-materials\\fixture-stone", "zt-rrat-runs\\fixture") +
+                            "\n</SbR>\n</Obj>\n";
+    CFileObj* design = catalog.File("zt-rrat-runs\\inputs", xml.c_str());
+    ASSERT_NE(design, nullptr);
+    CAttr* holder = design->GetAttr("ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR", GA_FIND_ONLY | GA_THIS_ONLY);
+    ASSERT_NE(holder, nullptr);
+    const struct {
+        double surface;  // in
+        double drain;
+        const char* embedded;
+    } expected[] = {
+        // An open first layer: its design depth is the surface storage; no parent: no link.
+        {6, kNoValueFloat, ""},
+        // A volume treatment's drain goes to no element; the link of a named design stays.
+        {kNoValueFloat, 0, "ZT_INFIL_OBJ"},
+    };
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k + 1);
+        CSubObj* inputs = holder->GetObj(k);
+        ASSERT_NE(inputs, nullptr);
+        const auto stored = [&](const char* name, const char* unit = nullptr) {
+            CAttr* attr = inputs->GetAttr(name, GA_FIND_ONLY | GA_THIS_ONLY);
+            return attr ? attr->GetFloat(0, 0, kVariantInterval, unit) : -999.0;
+        };
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_INPUTS_SURFACE_STORAGE_DEPTH", "U_INCH"), expected[k].surface);
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_INPUTS_DRAIN_DISCH_ELEMENT_NUM"), expected[k].drain);
+        CAttr* link = inputs->GetAttr("ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR", GA_FIND_ONLY | GA_THIS_ONLY);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetStr(0), expected[k].embedded);
+    }
+}
+
 }  // namespace

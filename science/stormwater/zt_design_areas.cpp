@@ -92,6 +92,15 @@ std::string DefaultText(const char* name) {
     return listing ? listing->GetDefaultText() : std::string();
 }
 
+/// The size (ft2) adjusting area k (1-based) comes to when the design's total becomes the
+/// given one: its own size with the difference between the total and the surface areas.
+double SizeForTotal(CAttr* sizes, CAttr* units, int k, double total) {
+    double surface = 0;
+    for (int i = 0; sizes && i < sizes->GetCount(); ++i)
+        if (IsSurface(TextAt(units, i))) surface += std::max(0.0, ValueAt(sizes, i, "U_FT2", 0));
+    return ValueOr(sizes, k - 1, "U_FT2", 0) + total - surface;
+}
+
 }  // namespace
 
 bool ZtAreaInSum(CSubObj* design, int i) {
@@ -260,10 +269,7 @@ void InterlockZtInfilDesignAreas(CAttr* attr, CSubObj* owner) {
     if (!sizes || k > sizes->GetCount()) return;
     const double total = ValueAt(attr, 0, "U_FT2", kNoValueFloat);
     if (total == kNoValueFloat) return;
-    double surface = 0;
-    for (int i = 0; i < sizes->GetCount(); ++i)
-        if (IsSurface(UnitType(design, i))) surface += std::max(0.0, ValueAt(sizes, i, "U_FT2", 0));
-    const double size = ValueOr(sizes, k - 1, "U_FT2", 0) + total - surface;
+    const double size = SizeForTotal(sizes, GetParam(kUnitType, design), k, total);
     // Never below the smallest area: the excess walk takes what the adjusting area cannot.
     if (size < kSmallestArea) return ZtApplyAdjustElemArea(design);
     Announce(sizes, StoreNumber(sizes, size, k - 1, "U_FT2"));
@@ -424,6 +430,23 @@ void ZtInfilObjCleanupFn(CSubObj* design) {
     CAttr* units = found(kUnitType);
     for (int i = 0; sizes && units && i < sizes->GetCount(); ++i)
         if (IsVolume(TextAt(units, i))) StoreNumber(sizes, kNoValueFloat, i, "U_FT2");
+    // A site's main design stored with a total its site no longer has: the total is the site's
+    // from the load on, and the adjusting area takes the difference as after an edit of the
+    // site's area. The sizes stored are the ones its first run reads back, so it is done here.
+    CSubObj* site = design->GetFile();
+    CAttr* holder = design->GetOwnerAttr();
+    CAttr* total = found(kTotal);
+    if (site && site != design && holder && holder->GetName() == "ZT_SITE_MAIN_DESIGN_OBJ_PTR" && total && sizes) {
+        const double siteTotal =
+            ValueAt(site->GetAttr("ZT_SITE_TOTAL_AREA", GA_FIND_ONLY | GA_QUIET | GA_THIS_ONLY), 0, "U_FT2", kNoValueFloat);
+        const int k = WholeOr(found(kAdjust), 0, nullptr, 0);
+        if (siteTotal != kNoValueFloat && siteTotal >= 0 && StoreNumber(total, siteTotal, 0, "U_FT2") && k >= 1 &&
+            k <= sizes->GetCount()) {
+            const double size = SizeForTotal(sizes, units, k, siteTotal);
+            // An excess the adjusting area cannot take is left to the areas' function.
+            if (size >= kSmallestArea) StoreNumber(sizes, size, k - 1, "U_FT2");
+        }
+    }
     // The stored sizes and total wait for their functions, so that those follow the site and
     // the total from the load on; a total the design computes is not the one stored.
     for (const char* name : {kArea, kTotal})

@@ -34,5 +34,7 @@ int ValidateZtInfilAreaDischargeArea(CAttr* attr, const char* text, int index, i
 
 /// The clean-up of a loaded design: the desired number of areas records the areas it holds;
 /// an old incentive yes becomes a portion of 100 %, depths to an impervious layer are at least
-/// 1 in, volume areas have no size; the stored sizes and total wait for their functions.
+/// 1 in, volume areas have no size; a site's main design stored with another total than its
+/// site's takes the site's, its adjusting area the difference; the stored sizes and total wait
+/// for their functions.
 void ZtInfilObjCleanupFn(CSubObj* design);

@@ -164,6 +164,13 @@ void ScoresFromChoices(CSubObj* object, const char* count, const char* choices, 
 /// The last version whose objectives, goals and characteristics stored no integer scores.
 constexpr int kChoiceScoresVersion = 20140727;
 
+/// Whether the object's file was stored before the integer scores: a sub-object carries no
+/// version of its own, its file's is the one stored.
+bool StoredWithoutIntegerScores(CSubObj* object) {
+    CSubObj* file = object ? object->GetFile() : nullptr;
+    return file && file->GetDataScienceVersion() <= kChoiceScoresVersion;
+}
+
 }  // namespace
 
 int FnZTSiteObj(CAttr*, CSubObj*) { return 0; }
@@ -277,17 +284,17 @@ void ZtInfilPractCleanupFn(CSubObj* practice) {
 }
 
 void ZtInfilLanduseCleanupFn(CSubObj* objective) {
-    if (!objective || objective->GetDataScienceVersion() > kChoiceScoresVersion) return;
+    if (!StoredWithoutIntegerScores(objective)) return;
     ScoresFromChoices(objective, "ZT_INFIL_LANDUSE_GOAL_NUM", "ZT_INFIL_LANDSCAPE_GOAL_SCORE", "ZT_INFIL_LANDSCAPE_GOAL_SCORE_INT");
 }
 
 void ZtInfilPractCompGoalCleanupFn(CSubObj* goal) {
-    if (!goal || goal->GetDataScienceVersion() > kChoiceScoresVersion) return;
+    if (!StoredWithoutIntegerScores(goal)) return;
     ScoresFromChoices(goal, "ZT_INFIL_GOAL_CHAR_NAME", "ZT_INFIL_GOAL_CHAR_SCORE", "ZT_INFIL_GOAL_CHAR_SCORE_INT");
 }
 
 void ZtInfilPractCompCharCleanupFn(CSubObj* characteristics) {
-    if (!characteristics || characteristics->GetDataScienceVersion() > kChoiceScoresVersion) return;
+    if (!StoredWithoutIntegerScores(characteristics)) return;
     CAttr* options = Found("ZT_INFIL_PRACT_CHAR_OPTION_NAME", characteristics);
     CAttr* names = Found("ZT_INFIL_PRACT_CHAR_NAME", characteristics);
     CAttr* from = Found("ZT_INFIL_PRACT_CHAR_SCORE", characteristics);

@@ -243,6 +243,62 @@ TEST_F(ZtObjectFns, APracticeStoredBeforeTheWithdrawalRateKeepsItOnlyForAVolumeU
     }
 }
 
+TEST_F(ZtObjectFns, APracticeStoredWithoutAVersionGetsItsCurveNumbersPollutantFractionAndVolumeTreatmentUpToDate) {
+    CSubObj* practice = catalog.Open("zt-rrat-scms\\fixture-bioretention");
+    ASSERT_NE(practice, nullptr);
+    const std::string storedUnit =
+        "<Lst><Name>ZT_INFIL_PRACT_UNIT_TYPE</Name><Data>'ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB'</Data></Lst>";
+    const struct {
+        const char* what;
+        int version;
+        const char* unit;
+        double affects;  // in
+        double cnA, cnB;  // as loaded: cnA stored 0, cnB stored 61
+        double storage, tss;
+        const char* bypass;
+    } cases[] = {
+        // The curve numbers are looked at only for a practice without a stored version.
+        {"no version, affecting the depth", 0, "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB", 24, 98, 61, 30, 80, "Yes"},
+        {"no version, not affecting it", 0, "ZT_INFIL_PRACT_UNIT_TYPE_JUST_SUB", 0, kNoValueFloat, kNoValueFloat, 30, 80, "Yes"},
+        {"a surface practice", 0, "ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF", 0, 0, 61, 30, 80, "Yes"},
+        {"a version stored before 20210818", 20140728, "ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB", 0, 0, 61, 30, 80, "Yes"},
+        {"a volume treatment", 20231213, "ZT_INFIL_PRACT_UNIT_TYPE_VOL_TREAT", 24, 0, 61, kNoValueFloat, kNoValueFloat, "NaN"},
+    };
+    int copy = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string lines =
+            std::string("<Lst><Name>ZT_INFIL_PRACT_UNIT_TYPE</Name><Data>'") + c.unit + "'</Data></Lst>\n" +
+            "<Flt><Name>ZT_INFIL_PRACT_AFFECT_INFIL_DEPTH</Name><Data>" + std::to_string(c.affects) +
+            "</Data><Unit>U_INCH</Unit></Flt>\n"
+            "<Flt><Name>ZT_INFIL_PRACT_CURVE_NUMBER_A</Name><Data>0</Data></Flt>\n"
+            "<Flt><Name>ZT_INFIL_PRACT_CURVE_NUMBER_B</Name><Data>61</Data></Flt>\n"
+            "<Bol><Name>ZT_INFIL_PRACT_POLLUTANT_AREA</Name><Data>Yes</Data></Bol>\n"
+            "<Flt><Name>ZT_INFIL_PRACT_POLLUTANT_FRAC</Name><Data>20</Data><Unit>U_PERCENT</Unit></Flt>\n"
+            "<Flt><Name>ZT_INFIL_PRACT_STORAGE_VOLUME</Name><Data>30</Data><Unit>U_GALLONS</Unit></Flt>\n"
+            "<Flt><Name>ZT_INFIL_PRACT_SPEC_TSS_REMOVAL</Name><Data>80</Data><Unit>U_PERCENT</Unit></Flt>\n"
+            "<Bol><Name>ZT_INFIL_PRACT_BYPASS_WHEN_FULL</Name><Data>Yes</Data></Bol>\n";
+        CFileObj* loaded = StoredBy(practice, "zt-rrat-scms\\old-" + std::to_string(++copy), c.version, lines, storedUnit);
+        ASSERT_NE(loaded, nullptr);
+        const auto stored = [&](const char* name, const char* unit = nullptr) {
+            CAttr* attr = loaded->GetAttr(name, GA_FIND_ONLY | GA_THIS_ONLY);
+            return attr ? attr->GetFloat(0, 0, kVariantInterval, unit) : -999.0;
+        };
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_CURVE_NUMBER_A"), c.cnA);
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_CURVE_NUMBER_B"), c.cnB);
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_POLLUTANT_FRAC", "U_PERCENT"), 100) << "a pollutant area carries all its load";
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_STORAGE_VOLUME", "U_GALLONS"), c.storage);
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_SPEC_TSS_REMOVAL", "U_PERCENT"), c.tss);
+        CAttr* bypass = loaded->GetAttr("ZT_INFIL_PRACT_BYPASS_WHEN_FULL", GA_FIND_ONLY | GA_THIS_ONLY);
+        ASSERT_NE(bypass, nullptr);
+        EXPECT_EQ(bypass->GetStr(0), c.bypass);
+        if (std::string(c.bypass) == "NaN") {
+            EXPECT_FALSE(bypass->IsCustom()) << "a volume treatment's entries are the general inputs' again";
+            EXPECT_FALSE(loaded->GetAttr("ZT_INFIL_PRACT_SPEC_TSS_REMOVAL", GA_FIND_ONLY | GA_THIS_ONLY)->IsCustom());
+        }
+    }
+}
+
 TEST_F(ZtObjectFns, AnOldDesignGetsItsIncentivePortionDepthsAndVolumeAreasBroughtUpToDate) {
     CSubObj* source = catalog.StandAloneDesign();
     Areas(source, {kSurf, kVol});
@@ -276,6 +332,155 @@ TEST_F(ZtObjectFns, ObjectivesAndGoalsStoredUpToTheIntegerScoresTakeTheDigitsOfT
         CFileObj* old = StoredBy(objective, "zt-rrat-objectives\\old-" + std::to_string(version), version, choice);
         ASSERT_NE(old, nullptr);
         EXPECT_EQ(Number(old, "ZT_INFIL_LANDSCAPE_GOAL_SCORE_INT"), version == 20140727 ? 3 : 0);
+    }
+}
+
+TEST_F(ZtObjectFns, GoalsStoredUpToTheIntegerScoresTakeTheDigitsOfTheirChoices) {
+    CSubObj* goal = catalog.Open("zt-rrat-goals\\fixture");
+    ASSERT_NE(goal, nullptr);
+    // Two characteristics scored by choice, as a goal of those versions stored them.
+    const std::string goalLines =
+        "<Flt><Name>ZT_INFIL_GOAL_CHAR_NUM</Name><Dims>2</Dims><Data>1 2</Data></Flt>\n"
+        "<Str><Name>ZT_INFIL_GOAL_CHAR_NAME</Name><Dims>ZT_INFIL_GOAL_CHAR_NUM</Dims><Data>'Lawn' 'Trees'</Data></Str>\n"
+        "<Lst><Name>ZT_INFIL_GOAL_CHAR_SCORE</Name><Dims>ZT_INFIL_GOAL_CHAR_NUM</Dims>"
+        "<Data>'ZT_INFIL_COMP_SCORE_3' 'ZT_INFIL_COMP_SCORE_1'</Data></Lst>\n";
+    for (int version : {20140727, 20140728}) {
+        SCOPED_TRACE(version);
+        CFileObj* loaded = StoredBy(goal, "zt-rrat-goals\\old-" + std::to_string(version), version, goalLines);
+        ASSERT_NE(loaded, nullptr);
+        CAttr* scores = loaded->GetAttr("ZT_INFIL_GOAL_CHAR_SCORE_INT", GA_FIND_ONLY | GA_THIS_ONLY);
+        if (version == 20140727) {
+            ASSERT_NE(scores, nullptr);
+            EXPECT_EQ(scores->GetFloat(0, 0, kVariantInterval, nullptr), 3);
+            EXPECT_EQ(scores->GetFloat(1, 0, kVariantInterval, nullptr), 1);
+        } else if (scores) {
+            EXPECT_EQ(scores->GetFloat(1, 0, kVariantInterval, nullptr), 0) << "a newer goal keeps its own scores";
+        }
+    }
+}
+
+TEST_F(ZtObjectFns, CharacteristicsStoredUpToTheIntegerScoresTakeTheDigitsOfTheirChoices) {
+    CSubObj* practice = catalog.Open("zt-rrat-scms\\fixture-bioretention");
+    ASSERT_NE(practice, nullptr);
+    // Two characteristics by two options; the choices run down the characteristics first.
+    const std::string lines =
+        "<SbR><Name>ZT_INFIL_PRACT_COMP_CHAR_OBJ_PTR</Name><Data>'ZT_INFIL_PRACT_COMP_CHAR_SUB_OBJ'</Data><Sub>\n"
+        "<Flt><Name>ZT_INFIL_PRACT_CHAR_OPTION_NUM</Name><Dims>2</Dims><Data>1 2</Data></Flt>\n"
+        "<Str><Name>ZT_INFIL_PRACT_CHAR_OPTION_NAME</Name><Dims>ZT_INFIL_PRACT_CHAR_OPTION_NUM</Dims><Data>'Turf' 'Gravel'</Data></Str>\n"
+        "<Str><Name>ZT_INFIL_PRACT_CHAR_NAME</Name><Dims>2</Dims><Data>'Lawn' 'Trees'</Data></Str>\n"
+        "<Lst><Name>ZT_INFIL_PRACT_CHAR_SCORE</Name><Dims>ZT_INFIL_PRACT_CHAR_NAME,ZT_INFIL_PRACT_CHAR_OPTION_NUM</Dims>"
+        "<Data>'ZT_INFIL_COMP_SCORE_1' 'ZT_INFIL_COMP_SCORE_2' 'ZT_INFIL_COMP_SCORE_3' 'ZT_INFIL_COMP_SCORE_4'</Data></Lst>\n"
+        "</Sub></SbR>\n";
+    const std::string stored = "<SbR><Name>ZT_INFIL_PRACT_COMP_CHAR_OBJ_PTR</Name><Data>"
+                               "'ZT&und;INFIL&und;PRACT&und;COMP&und;CHAR&und;SUB&und;OBJ'</Data></SbR>";
+    for (int version : {20140727, 20140728}) {
+        SCOPED_TRACE(version);
+        CFileObj* loaded = StoredBy(practice, "zt-rrat-scms\\scored-" + std::to_string(version), version, lines, stored);
+        ASSERT_NE(loaded, nullptr);
+        CAttr* holder = loaded->GetAttr("ZT_INFIL_PRACT_COMP_CHAR_OBJ_PTR", GA_FIND_ONLY | GA_THIS_ONLY);
+        ASSERT_NE(holder, nullptr);
+        CSubObj* characteristics = holder->GetObj(0);
+        ASSERT_NE(characteristics, nullptr);
+        CAttr* scores = characteristics->GetAttr("ZT_INFIL_PRACT_CHAR_SCORE_INT", GA_FIND_ONLY | GA_THIS_ONLY);
+        if (version == 20140728) {
+            if (scores) EXPECT_EQ(scores->GetFloat(1, 1, kVariantInterval, nullptr), 0) << "newer characteristics keep theirs";
+            continue;
+        }
+        ASSERT_NE(scores, nullptr);
+        const double expected[2][2] = {{1, 3}, {2, 4}};  // [characteristic][option]
+        for (int j = 0; j < 2; ++j)
+            for (int b = 0; b < 2; ++b) EXPECT_EQ(scores->GetFloat(j, b, kVariantInterval, nullptr), expected[j][b]) << j << " " << b;
+    }
+}
+
+TEST_F(ZtObjectFns, CharacteristicsOfAVolumePracticeHaveNoCostsPerAreaAndTakeThemBackOtherwise) {
+    CSubObj* practice = catalog.Open("zt-rrat-scms\\fixture-bioretention");
+    ASSERT_NE(practice, nullptr);
+    CSubObj* characteristics = StormwaterCore::Sub(practice, "ZT_INFIL_PRACT_COMP_CHAR_OBJ_PTR");
+    ASSERT_NE(characteristics, nullptr);
+    constexpr const char* kInstall = "ZT_INFIL_PRACT_CHAR_OPTION_INSTALL_COST_PER_AREA";
+    constexpr const char* kMaintain = "ZT_INFIL_PRACT_CHAR_OPTION_ANNUAL_MAINTAIN_COST_PER_AREA";
+    Param(characteristics, kInstall)->SetFloat(12, 0, 0, kVariantInterval, "U_US_DOLLARS_P_FT2");
+    Param(characteristics, kMaintain)->SetFloat(2, 0, 0, kVariantInterval, "U_US_DOLLARS_P_FT2");
+    const struct {
+        const char* unit;
+        double install, maintain;
+    } cases[] = {
+        {"ZT_INFIL_PRACT_UNIT_TYPE_SURF_AND_SUB", 12, 2},  // the user's stay
+        {"ZT_INFIL_PRACT_UNIT_TYPE_VOL_USE", kNoValueFloat, kNoValueFloat},
+        {"ZT_INFIL_PRACT_UNIT_TYPE_VOL_TREAT", kNoValueFloat, kNoValueFloat},
+        {"ZT_INFIL_PRACT_UNIT_TYPE_JUST_SURF", -1, -1},  // back to a surface type: the defaults
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        StormwaterCore::Edit(practice, "ZT_INFIL_PRACT_UNIT_TYPE", c.unit);
+        catalog.Run();
+        EXPECT_EQ(Number(characteristics, kInstall, 0, "U_US_DOLLARS_P_FT2"), c.install);
+        EXPECT_EQ(Number(characteristics, kMaintain, 0, "U_US_DOLLARS_P_FT2"), c.maintain);
+    }
+}
+
+/// One area's practice inputs as a design file holds them: an open or stone first layer of
+/// 6 in (at most 12 in), no surface storage depth or drain element yet, and an embedded design
+/// pointer with or without the name of the design it was stored for.
+std::string StoredInputs(const char* material, const char* parent) {
+    std::string sub = std::string("<Sub>\n") +
+                      "<Flt><Name>ZT_INFIL_PRACT_LAYER_INPUTS_LAYER_NUM</Name><Dims>1</Dims><Data>1</Data></Flt>\n"
+                      "<ObR><Name>ZT_INFIL_PRACT_LAYER_INPUTS_MATL_OBJ_PTR</Name><Dims>ZT_INFIL_PRACT_LAYER_INPUTS_LAYER_NUM</Dims>"
+                      "<Data>'" + material + "'</Data></ObR>\n"
+                      "<Flt><Name>ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_DESIGN</Name><Dims>ZT_INFIL_PRACT_LAYER_INPUTS_LAYER_NUM</Dims>"
+                      "<Data>6</Data><Unit>U_INCH</Unit></Flt>\n"
+                      "<Flt><Name>ZT_INFIL_PRACT_LAYER_INPUTS_DEPTH_MAX</Name><Dims>ZT_INFIL_PRACT_LAYER_INPUTS_LAYER_NUM</Dims>"
+                      "<Data>12</Data><Unit>U_INCH</Unit></Flt>\n"
+                      "<Flt><Name>ZT_INFIL_PRACT_INPUTS_SURFACE_STORAGE_DEPTH</Name><Data>NaN</Data><Unit>U_INCH</Unit></Flt>\n"
+                      "<Flt><Name>ZT_INFIL_PRACT_INPUTS_DRAIN_DISCH_ELEMENT_NUM</Name><Data>NaN</Data></Flt>\n"
+                      "<SbR><Name>ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR</Name><Data>'ZT_INFIL_OBJ'</Data></SbR>\n";
+    if (*parent)
+        sub += std::string("<Str><Name>ZT_INFIL_PRACT_INPUTS_STORE_PARENT_DESIGN_NAME</Name><Data>'") + parent + "'</Data></Str>\n";
+    return sub + "</Sub>";
+}
+
+TEST_F(ZtObjectFns, AStoredDesignsPracticeInputsAreBroughtUpToDateOnLoad) {
+    catalog.File("zt-rrat-scms\\treat", R"(<Obj><Science>20231213</Science><Filename>zt-rrat-scms\treat</Filename>
+<Lst><Name>ZT_INFIL_PRACT_UNIT_TYPE</Name><Data>'ZT_INFIL_PRACT_UNIT_TYPE_VOL_TREAT'</Data></Lst>
+</Obj>
+)");
+    // Area 1 the fixture's impervious practice, area 2 a volume treatment.
+    const std::string xml = std::string(R"(<Obj><Science>20231213</Science><Filename>zt-rrat-runs\inputs</Filename>
+<Flt><Name>ZT_INFIL_AREA_NUM</Name><Dims>2</Dims><Data>1 2</Data></Flt>
+<Flt><Name>ZT_INFIL_AREA_AREA</Name><Dims>ZT_INFIL_AREA_NUM</Dims><Data>1000 500</Data><Unit>U_FT2</Unit></Flt>
+<ObR><Name>ZT_INFIL_AREA_PRACT_OBJ_PTR</Name><Dims>ZT_INFIL_AREA_NUM</Dims><Data>'zt-rrat-scms\fixture-impervious' 'zt-rrat-scms\treat'</Data></ObR>
+<Lst><Name>ZT_DESIGN_INIT_TYPE</Name><Data>'ZT_DESIGN_INIT_TYPE_NORMAL'</Data></Lst>
+<SbR><Name>ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR</Name><Dims>ZT_INFIL_AREA_NUM</Dims><Data>'ZT_INFIL_PRACT_LAYER_INPUTS_OBJ' 'ZT_INFIL_PRACT_LAYER_INPUTS_OBJ'</Data>
+)") + StoredInputs("#ENTRY_NONE", "") + "\n" + StoredInputs("zt-rrat-materials\\fixture-stone", "zt-rrat-runs\\fixture") +
+                            "\n</SbR>\n</Obj>\n";
+    CFileObj* design = catalog.File("zt-rrat-runs\\inputs", xml.c_str());
+    ASSERT_NE(design, nullptr);
+    CAttr* holder = design->GetAttr("ZT_INFIL_PRACT_LAYER_INPUTS_OBJ_PTR", GA_FIND_ONLY | GA_THIS_ONLY);
+    ASSERT_NE(holder, nullptr);
+    const struct {
+        double surface;  // in
+        double drain;
+        const char* embedded;
+    } expected[] = {
+        // An open first layer: its design depth is the surface storage; no parent: no link.
+        {6, kNoValueFloat, ""},
+        // A volume treatment's drain goes to no element; the link of a named design stays.
+        {kNoValueFloat, 0, "ZT_INFIL_OBJ"},
+    };
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k + 1);
+        CSubObj* inputs = holder->GetObj(k);
+        ASSERT_NE(inputs, nullptr);
+        const auto stored = [&](const char* name, const char* unit = nullptr) {
+            CAttr* attr = inputs->GetAttr(name, GA_FIND_ONLY | GA_THIS_ONLY);
+            return attr ? attr->GetFloat(0, 0, kVariantInterval, unit) : -999.0;
+        };
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_INPUTS_SURFACE_STORAGE_DEPTH", "U_INCH"), expected[k].surface);
+        EXPECT_EQ(stored("ZT_INFIL_PRACT_INPUTS_DRAIN_DISCH_ELEMENT_NUM"), expected[k].drain);
+        CAttr* link = inputs->GetAttr("ZT_INFIL_PRACT_NEW_EMBED_INTERNAL_DESIGN_OBJ_PTR", GA_FIND_ONLY | GA_THIS_ONLY);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetStr(0), expected[k].embedded);
     }
 }
 

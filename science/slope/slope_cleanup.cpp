@@ -446,11 +446,13 @@ void ManNewUseBreaksConvert(CSubObj* slope) {
 void SlopeCleanupFn(CSubObj* slope) {
     if (!slope) return;
     const int version = slope->GetDataScience();
+    // Every slope keeps its topography, whichever approach it is stored under: a switch to the
+    // pieces reconciles it.
+    TopographyInLine(slope);
     if (!ApproachInLine(slope)) {
         SegmentsInLine(slope);
         SegFlowPathsSync(slope, "SEGMENT", Found(slope, "SEG_HORIZ"));
     } else {
-        TopographyInLine(slope);
         LengthInLine(slope);
         StripSystemInLine(slope);
         if (version <= 20030131) SlopeSegmentLayers(slope, nullptr);

@@ -90,9 +90,10 @@ void LengthInLine(CSubObj* slope) {
 
 /// A slope stored with the horizontal lengths and steepness of its topography layers, but not
 /// their drops or surface lengths, holds the catalog's defaults for these, and a steepness edit
-/// keeps the surface lengths: the two are derived from the stored ones, and the slope totals
-/// from the layers when the layers add up to the slope length (else the segment build
-/// reconciles them).
+/// keeps the surface lengths: the two are derived from the stored ones (a topography stored by
+/// its drops without its steepness keeps the drops, and the layers' totals give the rest), and
+/// the slope totals from the layers when the layers add up to the slope length (else the
+/// segment build reconciles them).
 void TopographyInLine(CSubObj* slope) {
     CAttr* horiz = Found(slope, "TOPO_HORIZ");
     CAttr* steep = Found(slope, "TOPO_STEEP");
@@ -102,7 +103,8 @@ void TopographyInLine(CSubObj* slope) {
     if (!horiz || !steep || !vert || !hypot || !length || length->GetCount() == 0) return;
     if (!horiz->HasStoredData() || (vert->HasStoredData() && hypot->HasStoredData())) return;
     const int n = horiz->GetCount();
-    for (int i = 0; i < n; ++i) {
+    const bool byDrops = vert->HasStoredData() && !steep->HasStoredData();
+    for (int i = 0; i < n && !byDrops; ++i) {
         GeoVertFromSteepHoriz(vert, steep, horiz, i);
         GeoHypotFromSteepHoriz(hypot, steep, horiz, i);
     }
@@ -446,11 +448,13 @@ void ManNewUseBreaksConvert(CSubObj* slope) {
 void SlopeCleanupFn(CSubObj* slope) {
     if (!slope) return;
     const int version = slope->GetDataScience();
+    // Every slope keeps its topography, whichever approach it is stored under: a switch to the
+    // pieces reconciles it.
+    TopographyInLine(slope);
     if (!ApproachInLine(slope)) {
         SegmentsInLine(slope);
         SegFlowPathsSync(slope, "SEGMENT", Found(slope, "SEG_HORIZ"));
     } else {
-        TopographyInLine(slope);
         LengthInLine(slope);
         StripSystemInLine(slope);
         if (version <= 20030131) SlopeSegmentLayers(slope, nullptr);

@@ -224,12 +224,13 @@ TEST_F(SlopeCleanup, ASlopeStoredWithoutFlowPathsGetsItsBottomPath) {
     }
 }
 
-/// A stored slope of 150 ft: topography layers of 100 and 50 ft at 8 and 4 percent, one soil
-/// and one management layer, and what else is stored of the topography.
-std::string TwoLayerTopography(const std::string& more = "") {
+/// A stored slope of 150 ft: topography layers of 100 and 50 ft at 8 and 4 percent (their
+/// steepness stored unless steepness is false), one soil and one management layer, and what
+/// else is stored of the topography.
+std::string TwoLayerTopography(const std::string& more = "", bool steepness = true) {
     return Element("Flt", "SLOPE_HORIZ", {"150"}, "", "U_FOOT") + SlopeCore::Dimension("TOPO_LAYER", 2) +
            SlopeCore::Layers("TOPO_HORIZ", "TOPO_LAYER", {100, 50}) +
-           Element("Flt", "TOPO_STEEP", {"8", "4"}, "TOPO_LAYER", "U_PERCENT_SLOPE") + more +
+           (steepness ? Element("Flt", "TOPO_STEEP", {"8", "4"}, "TOPO_LAYER", "U_PERCENT_SLOPE") : "") + more +
            SlopeCore::Dimension("SOIL_LAYER", 1) + SlopeCore::Layers("SOIL_HORIZ", "SOIL_LAYER", {150}) +
            SlopeCore::Dimension("MAN_LAYER", 1) + SlopeCore::Layers("MAN_HORIZ", "MAN_LAYER", {150});
 }
@@ -242,6 +243,13 @@ TEST_F(SlopeCleanup, ATopographyStoredByLengthAndSteepnessGetsItsDropsAndSurface
         std::vector<double> drops, surface;
     } cases[] = {
         {"lengths and steepness", TwoLayerTopography(), {8, 2}, {top, bottom}},
+        {"lengths and steepness, by cells",
+         TwoLayerTopography(Element("Lst", "SLOPE_APPROACH", {"SLOPE_APPROACH_BY_CELL"})), {8, 2}, {top, bottom}},
+        {"lengths and steepness, by segments",
+         TwoLayerTopography(Element("Lst", "SLOPE_APPROACH", {"SLOPE_APPROACH_LINEAR_SEGMENT_BASED"})), {8, 2},
+         {top, bottom}},
+        {"lengths and drops", TwoLayerTopography(SlopeCore::Layers("TOPO_VERT", "TOPO_LAYER", {8, 2}), false), {8, 2},
+         {top, bottom}},
         {"all four stored", TwoLayerTopography(SlopeCore::Layers("TOPO_VERT", "TOPO_LAYER", {8, 2}) +
                                                SlopeCore::Layers("TOPO_HYPOT", "TOPO_LAYER", {100.5, 50.5})),
          {8, 2}, {100.5, 50.5}},
@@ -260,6 +268,10 @@ TEST_F(SlopeCleanup, ATopographyStoredByLengthAndSteepnessGetsItsDropsAndSurface
             EXPECT_NEAR(surface[i], c.surface[i], 1e-9) << c.name << ", layer " << i;
         }
         EXPECT_EQ(SlopeCore::Values(stored, "TOPO_HORIZ"), (std::vector<double>{100, 50})) << c.name;
+        const std::vector<double> steeps = SlopeCore::Values(stored, "TOPO_STEEP", "U_PERCENT_SLOPE");
+        ASSERT_EQ(steeps.size(), 2u) << c.name;
+        EXPECT_NEAR(steeps[0], 8, 1e-9) << c.name;
+        EXPECT_NEAR(steeps[1], 4, 1e-9) << c.name;
         EXPECT_NEAR(SlopeCore::Value(stored, "SLOPE_HORIZ"), 150, 1e-9) << c.name;
     }
     EXPECT_NEAR(SlopeCore::Value(derived, "SLOPE_VERT"), 10, 1e-9);

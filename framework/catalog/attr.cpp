@@ -141,8 +141,6 @@ CAttr::~CAttr() {
     if (CEngine* engine = CoreEngine()) engine->ForgetTrigger(this);
     // Undo commands must not outlive the attribute they change.
     if (m_core) m_core->Commands().RemoveCommandsOf(this);
-    // Stored values kept for a read-back after a function's run go with the attribute.
-    if (auto* file = dynamic_cast<CFileObj*>(GetFile())) file->DropConcurData(this);
     ReleaseFn();
     for (POSITION pos = m_dependents.GetStartPosition(); pos;) {
         CFn* fn = m_dependents.GetNext(pos);

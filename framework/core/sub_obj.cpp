@@ -17,6 +17,7 @@
 #include "framework/core/command.h"
 #include "framework/core/engine.h"
 #include "framework/core/engine_task.h"
+#include "framework/core/file_obj.h"
 #include "framework/core/obj_clone.h"
 #include "framework/core/obj_load.h"
 #include "framework/core/orvix_core.h"
@@ -121,6 +122,9 @@ std::string CSubObj::BuildTitle(const char* attrName, int index) const {
 void CSubObj::DeleteOwnedAttrs() {
     // Deleting an attribute runs code that may list another here; an object going deletes
     // those as well.
+    // Stored values the file keeps for an attribute's read-back go with the attribute (a file
+    // going has dropped them already).
+    auto* file = dynamic_cast<CFileObj*>(GetFile());
     do {
         RArray<CAttr*> owned;
         m_attrs.ForEach([&](const std::string&, CAttr* attr) {
@@ -128,6 +132,7 @@ void CSubObj::DeleteOwnedAttrs() {
         });
         m_attrs.RemoveAll();
         for (CAttr* attr : owned) {
+            if (file) file->DropConcurData(attr);
             // The cell a combo points back at belongs to its simulation: let go of it, keep it alive.
             auto* backPointer = attr->GetName() == kComboCellPtr ? dynamic_cast<CSubPtrAttr*>(attr) : nullptr;
             if (backPointer)

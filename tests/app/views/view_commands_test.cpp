@@ -1,9 +1,9 @@
 // The attribute view's commands without a window: the apply selection's checks with and without
 // messages, applying a value to files picked in the database (a file the user may not edit,
 // one that does not open), Save As on a sub-object answered Cancel, the clone's offered name and
-// folder, the edit commands reaching a grid through its table and the paste command, the
-// disabled items, and the dump of the calculation web (empty, and with names that need
-// encoding, read by xmllint).
+// folder, the edit commands reaching a grid through its table and the paste command, the row
+// commands reaching the focused grid (each one undoable step), the disabled items, and the dump
+// of the calculation web (empty, and with names that need encoding, read by xmllint).
 #include "app/views/view_commands.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +50,7 @@ const char* kCatalog = R"(
     <Flt Name="VC_ONE" Unit="U_METER"/>
     <Flt Name="VC_TWELVE" Unit="U_METER" d0="12"/>
     <Flt Name="VC_ROWS" d0="10"/>
+    <Flt Name="VC_BY_ROWS" d0="VC_ROWS"/>
     <Flt Name="VC_OUT" Fn="FN_VC_CALC"/>
     <Str Name="VC_NOTE" Default="plain"/>
     <SbR Name="VC_PART_PTR" Default="VC_PART" d0="1"/>
@@ -109,6 +110,19 @@ public:
     void SetTableSize(int, int) override {}
     int GetShownRows() const override { return 3; }
     int GetNeededRows() const override { return 3; }
+};
+
+/// The ten rows of a parameter, 0 to 9, shown by a grid in a one-column table.
+struct RowsTable {
+    RowsTable(CAttr* rows, CAttrView* view) : pref(folder), table(pref, view), grid(rows, view) {
+        for (int i = 0; i < 10; ++i) rows->StoreStr(std::to_string(i).c_str(), i);
+        pref.AppendParam(rows->GetName().c_str(), 2, 1, 0);
+        grid.SetParentTable(&table);
+    }
+    CFolder folder;
+    CTablePref pref;
+    CmdTable table;
+    CmdGrid grid;
 };
 
 class CmdView : public CAttrView {
@@ -308,13 +322,9 @@ TEST_F(ViewCommands, TheCloneIsOfferedTheNextFreeNameAndMadeInTheSameFolder) {
 
 TEST_F(ViewCommands, TheEditMenuReachesAGridThroughItsTableAsOneUndoablePaste) {
     CAttr* rows = Attr(soil, "VC_ROWS");
-    for (int i = 0; i < 10; ++i) rows->StoreStr(std::to_string(i).c_str(), i);
-    CFolder folder;
-    CTablePref pref(folder);
-    pref.AppendParam("VC_ROWS", 2, 1, 0);
-    CmdTable table(pref, view);
-    CmdGrid grid(rows, view);
-    grid.SetParentTable(&table);
+    RowsTable shown(rows, view);
+    CmdTable& table = shown.table;
+    CmdGrid& grid = shown.grid;
     bool clipboardText = true;
     ViewCommandHooks hooks;
     hooks.clipboardHasText = [&clipboardText] { return clipboardText; };
@@ -367,6 +377,67 @@ TEST_F(ViewCommands, TheEditMenuReachesAGridThroughItsTableAsOneUndoablePaste) {
     grid.SetView(&second);
     EXPECT_EQ(EditTargetOf(*view), nullptr);
     grid.SetView(view);
+    CVisualBase::pFocusVisual = nullptr;
+}
+
+TEST_F(ViewCommands, TheRowCommandsGoToTheFocusedGridAndEachIsOneUndoableStep) {
+    CAttr* rows = Attr(soil, "VC_ROWS");
+    RowsTable shown(rows, view);
+    CmdTable& table = shown.table;
+    CmdGrid& grid = shown.grid;
+    const unsigned rowCommands[] = {CMD_ROWS_INSERT_BEFORE, CMD_ROWS_INSERT_AFTER, CMD_ROWS_DELETE};
+    CVisualBase::pFocusVisual = nullptr;
+    GridSelection().Reset();
+    for (unsigned id : rowCommands) EXPECT_FALSE(UpdateCommandUI(chain, id).enabled) << id << ": nothing focused";
+    EXPECT_FALSE(table.CanInsert()) << "a table has no rows of its own";
+    grid.DoSetFocus();
+    for (unsigned id : rowCommands) EXPECT_TRUE(UpdateCommandUI(chain, id).enabled) << id << ": a grid in a table";
+
+    auto values = [rows] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < rows->GetCount(); ++i) texts.push_back(rows->GetStr(i));
+        return texts;
+    };
+    const std::vector<std::string> before = values();
+    ASSERT_EQ(before.size(), 10u);
+    CCommandList& commands = catalog.core.Commands();
+    struct Case {
+        unsigned id;
+        int current;
+        int count;
+        int changedAt;  ///< the first row whose text differs from before
+        const char* movedIn;  ///< the text that now stands at changedAt + 1
+    } cases[] = {
+        {CMD_ROWS_INSERT_BEFORE, 2, 11, 2, "2"},
+        {CMD_ROWS_INSERT_AFTER, 2, 11, 3, "3"},
+        {CMD_ROWS_DELETE, 2, 9, 2, "4"},
+    };
+    for (const Case& c : cases) {
+        commands.Clear();
+        rows->SetCurIndex(c.current, 0, 0);
+        RouteCommand(chain, c.id);
+        const std::vector<std::string> after = values();
+        ASSERT_EQ(static_cast<int>(after.size()), c.count) << c.id;
+        for (int i = 0; i < c.changedAt; ++i) EXPECT_EQ(after[i], before[i]) << c.id << " row " << i;
+        EXPECT_NE(after[c.changedAt], before[c.changedAt]) << c.id;
+        EXPECT_EQ(after[c.changedAt + 1], before[std::stoi(c.movedIn)]) << c.id;
+        ASSERT_TRUE(commands.Undo()) << c.id;
+        EXPECT_EQ(values(), before) << c.id << ": one Undo gives the rows back";
+        EXPECT_FALSE(commands.CanUndo()) << c.id << ": it was one step";
+    }
+
+    // A parameter the user may not edit offers no row command and changes nothing.
+    rows->SetEditable(false);
+    for (unsigned id : rowCommands) {
+        EXPECT_FALSE(UpdateCommandUI(chain, id).enabled) << id;
+        RouteCommand(chain, id);
+        EXPECT_EQ(values(), before) << id;
+    }
+    rows->SetEditable(true);
+    // A parameter dimensioned by another is no dimension: its rows are not the grid's to change.
+    CmdGrid byRows(Attr(soil, "VC_BY_ROWS"), view);
+    EXPECT_FALSE(byRows.CanInsert());
+    EXPECT_FALSE(byRows.CanDelete());
     CVisualBase::pFocusVisual = nullptr;
 }
 

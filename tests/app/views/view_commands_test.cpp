@@ -1,7 +1,8 @@
 // The attribute view's commands without a window: the apply selection's checks with and without
 // messages, applying a value to files picked in the database (a file the user may not edit,
-// one that does not open), Save As on a sub-object answered Cancel, the clone's offered name and
-// folder, the edit commands reaching a grid through its table and the paste command, the row
+// one that does not open), Save As on a sub-object answered Cancel and Yes (the new file saved
+// and opened again), the clone's offered name and folder, the report printed for the view's
+// object, the edit commands reaching a grid through its table and the paste command, the row
 // commands reaching the focused grid (each one undoable step), the disabled items, and the dump
 // of the calculation web (empty, and with names that need encoding, read by xmllint).
 #include "app/views/view_commands.h"
@@ -24,6 +25,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/fn_registry.h"
+#include "framework/catalog/obj_type.h"
 #include "framework/core/command.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
@@ -32,6 +34,8 @@
 #include "framework/core/sub_obj.h"
 #include "framework/core/table_pref.h"
 #include "framework/core/visual_pref.h"
+#include "framework/database/memory_store.h"
+#include "framework/util/notify.h"
 #include "platform/message_box/message_box.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/test_env.h"
@@ -44,7 +48,7 @@ ORVIX_REGISTER_FN(FnViewCmdCalc);
 const char* kCatalog = R"(
   <Objects>
     <Obj Name="SOIL" Ext="sol" Table="soils"/>
-    <Sub Name="VC_PART" Flags="OBJT_ISFILE"/>
+    <Sub Name="VC_PART" Flags="OBJT_ISFILE" Table="parts"/>
   </Objects>
   <Obj Name="SOIL">
     <Flt Name="VC_ONE" Unit="U_METER"/>
@@ -141,6 +145,7 @@ protected:
         SetViewFactory([](CSubObj*, bool) -> CAttrView* { return new CmdView; });
         catalog.core.FileSys().SetDialog([this](DbDialogRequest& request) {
             requests.push_back(request);
+            if (request.kind == DbDialogRequest::SAVE) return saveAnswer;
             return request.options & 0x200 ? dialogAnswer : std::string();
         });
         NameDialogSetWindow([](CNameDlg& dialog) {
@@ -203,6 +208,8 @@ protected:
     RCmdChain chain;
     std::vector<DbDialogRequest> requests;
     std::string dialogAnswer;
+    /// The name the database's save dialog answers; empty is Cancel.
+    std::string saveAnswer;
     static inline std::vector<Asked> asked;
     static inline std::vector<int> answers;
     static inline std::vector<std::string> names, offered;
@@ -301,6 +308,86 @@ TEST_F(ViewCommands, SaveAsOfASubObjectOfAFileTypeAnsweredCancelChangesNothing) 
     EXPECT_EQ(catalog.core.FileSys().GetItemCount(), openFiles);
     EXPECT_EQ(soil->GetFilename(), "soils\\Default");
     EXPECT_EQ(soil->GetModified(), 0);
+}
+
+TEST_F(ViewCommands, SaveAsOfASubObjectOfAFileTypeAnsweredYesStoresItAsAFileOfItsOwn) {
+    CSubObj* part = Attr(soil, "VC_PART_PTR")->GetObj(0);
+    ASSERT_NE(part, nullptr);
+    // Typed by the user, as an entry the object's record keeps.
+    ASSERT_EQ(CAttr::SetStrAt(Attr(part, "VC_PART_NOTE"), "kept apart", 0, 1, -2, ""), 1);
+    ASSERT_EQ(ShowView(part), 1);
+    CAttrView* partView = CAttrView::ViewOf(part);
+    ASSERT_NE(partView, nullptr);
+    RCmdTarget partTarget;
+    InstallViewCommands(*partView, partTarget);
+    RCmdChain partChain;
+    partChain.view = &partTarget;
+    soil->SetModified(0);
+    CFileSys& files = catalog.core.FileSys();
+    // The database holds the parts' folder, as one made for the catalog would.
+    delete catalog.Store().NewNode("parts", "parts", NEWNODE_FOLDER, "");
+
+    // Yes, then Cancel in the save dialog: nothing is made.
+    requests.clear();
+    answers = {IDYES};
+    RouteCommand(partChain, CMD_VIEW_SAVE_AS);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, DbDialogRequest::SAVE);
+    EXPECT_EQ(requests[0].folder, "parts") << "the save dialog opens on the sub-object's own folder";
+    EXPECT_FALSE(files.IsStoredObject("parts\\Kept part"));
+
+    saveAnswer = "parts\\Kept part";
+    asked.clear();
+    answers = {IDYES};
+    RouteCommand(partChain, CMD_VIEW_SAVE_AS);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].key, "QST_FILE_SAVE_SUBOBJ");
+    EXPECT_TRUE(files.IsStoredObject("parts\\Kept part"));
+    EXPECT_EQ(soil->GetFilename(), "soils\\Default") << "the soil keeps its name";
+    EXPECT_EQ(soil->GetModified(), 0) << "and is not saved or changed";
+    EXPECT_EQ(Attr(soil, "VC_PART_PTR")->GetObj(0), part) << "the soil keeps its own part";
+
+    // Closed and opened again from the database, the new file holds the part's values.
+    CFileObj* kept = files.FindOpenFile("parts\\Kept part");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetName(), "VC_PART");
+    files.DeleteFile(kept, CF_FORCE);
+    ASSERT_EQ(files.FindOpenFile("parts\\Kept part"), nullptr);
+    CFileObj* reopened = files.FileOpen("parts\\Kept part", 1, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Attr(reopened, "VC_PART_NOTE")->GetStr(0), "kept apart");
+}
+
+TEST_F(ViewCommands, PrintReportWritesTheReportOfTheViewsObjectFromTheChosenTemplate) {
+    ASSERT_EQ(CAttr::SetStrAt(Attr(soil, "VC_NOTE"), "n\xC3\xA9" "e", 0, 1, -2, ""), 1);
+    const std::string printing = catalog.core.GetPath("Printing");
+    testenv::Run("mkdir -p '" + printing + "'");
+    static std::string templatePath;
+    // A template of the type's extension, which the choice lists.
+    const std::string ext = ObjTypeFindByName("SOIL")->GetExt();
+    templatePath = printing + "/notes." + ext + ".txt";
+    {
+        std::ofstream out(templatePath, std::ios::binary);
+        out << "##SOIL:TemplateObjectType##Report of ##ObjectName##\nNote: ##VC_NOTE:TEXT##\nEnd\n";
+    }
+    static int dialogs;
+    dialogs = 0;
+    catalog.core.SetNotifyCallback([](int code, void* data) {
+        if (code != NOTIFY_FILE_DIALOG) return DesktopNotify(code, data);
+        auto* request = static_cast<NotifyFileDialog*>(data);
+        ++dialogs;
+        request->path = templatePath.c_str();
+        request->filterIndex = 3;
+        return 1;
+    });
+    asked.clear();
+    RouteCommand(chain, CMD_PRINT_REPORT);
+    EXPECT_EQ(dialogs, 1) << "the template is chosen once";
+    for (const std::string& key : Keys())  // the unread settings of a fresh data root are logged only
+        EXPECT_EQ(key, "MB_FAILED_TO_OPEN_KEY") << "no question, warning or error";
+    const std::string report =
+        testenv::ReadFile(std::string(catalog.core.GetPath("Export")) + "/soils&bs;Default." + ext + ".txt");
+    EXPECT_EQ(report, "Report of soils\\Default\r\nNote: n\xC3\xA9" "e\r\nEnd\r\n");
 }
 
 TEST_F(ViewCommands, TheCloneIsOfferedTheNextFreeNameAndMadeInTheSameFolder) {

@@ -835,11 +835,27 @@ CAttr* CGrid::RowTarget() const {
     return GetParamEx(root.c_str(), m_attr->GetFile(), 3);
 }
 
-int CGrid::OnClickedAppend() {
+int CGrid::InsertRowAt(int index) {
     if (!CanAddDelete()) return 0;
     BusyScope busy(m_attr->GetCore());
     CAttr* target = RowTarget();
-    return target ? UserCmdResizeDim(target, nullptr, m_attr->GetCurIndex(0) + 1, false) : 0;
+    return target ? UserCmdResizeDim(target, nullptr, index, false) : 0;
+}
+
+int CGrid::OnClickedAppend() {
+    return m_attr ? InsertRowAt(m_attr->GetCurIndex(0) + 1) : 0;
+}
+
+bool CGrid::Insert() {
+    return m_attr && InsertRowAt(m_attr->GetCurIndex(0)) == 1;
+}
+
+bool CGrid::InsertAfter() {
+    return OnClickedAppend() == 1;
+}
+
+bool CGrid::Delete() {
+    return OnClickedDelete() == 1;
 }
 
 int CGrid::OnClickedDelete() {

@@ -194,6 +194,14 @@ public:
     /// lines; each changed value recorded in the open group. False when the user may not edit,
     /// without a rows selection of this grid, or when the clipboard or its text fails.
     bool Paste() override;
+    /// A row inserted before or after the current one, or the current row deleted, through
+    /// the undoable row command; false when the grid may not or the row change fails.
+    bool Insert() override;
+    bool InsertAfter() override;
+    bool Delete() override;
+    /// A grid of a dimension parameter the user may resize.
+    bool CanInsert() const override { return CanAddDelete(); }
+    bool CanDelete() const override { return CanAddDelete(); }
 
     // Orientation and accessors.
     int GetNumCols() const { return static_cast<int>(m_cols.size()); }
@@ -347,6 +355,9 @@ private:
     int TablePosition() const;
     /// The parameter a row change goes to: the root of the first dimension, or the attribute.
     CAttr* RowTarget() const;
+    /// A row inserted at the index of the first dimension; the answer of the row change, 0 when
+    /// the grid may not.
+    int InsertRowAt(int index);
     /// The group is left without touching the preference, which may be gone.
     void LeaveTabOrder();
     CTabOrder* m_tabOrder = nullptr;

@@ -93,7 +93,11 @@ const ViewCommandHooks& ViewCommandHooksInstalled() {
     return Hooks();
 }
 
-CVisualBase* EditTargetOf(const CAttrView& view) {
+namespace {
+
+/// The focused visual of the view, or the grid holding the selection (see EditTargetOf); a grid
+/// in a table is itself.
+CVisualBase* FocusedVisualOf(const CAttrView& view) {
     CVisualBase* visual = CVisualBase::pFocusVisual;
     if (!CVisualBase::IsLive(visual) || visual->GetView() != &view) visual = nullptr;
     // The focus may rest in a cell's edit box, which is no visual, or in another grid than the
@@ -102,6 +106,13 @@ CVisualBase* EditTargetOf(const CAttrView& view) {
     if (CVisualBase::IsLive(selected) && selected->GetView() == &view &&
         (!visual || visual->IsGrid() || visual->IsTable()))
         visual = selected;
+    return visual;
+}
+
+}  // namespace
+
+CVisualBase* EditTargetOf(const CAttrView& view) {
+    CVisualBase* visual = FocusedVisualOf(view);
     if (!visual) return nullptr;
     if (auto* grid = dynamic_cast<CGrid*>(visual))
         if (CTableBase* table = grid->GetParentTable(); CVisualBase::IsLive(table)) return table;
@@ -275,10 +286,22 @@ void InstallViewCommands(CAttrView& view, RCmdTarget& target) {
         CVisualBase* visual = EditTargetOf(*v);
         return Hooks().clipboardHasText && Hooks().clipboardHasText() && visual && visual->CanPaste();
     });
-    // No visual inserts or deletes rows through the Edit menu yet: the items stay disabled.
-    for (unsigned id : {CMD_ROWS_INSERT_BEFORE, CMD_ROWS_INSERT_AFTER, CMD_ROWS_DELETE}) {
-        target.OnCommand(id, [] {});
-        EnableWhen(target, id, [] { return false; });
+    // The rows go to the grid itself, also in a table: the row is of its parameter's dimension.
+    struct RowCommand {
+        unsigned id;
+        bool (CVisualBase::*run)();
+        bool (CVisualBase::*can)() const;
+    };
+    for (const RowCommand& row : {RowCommand{CMD_ROWS_INSERT_BEFORE, &CVisualBase::Insert, &CVisualBase::CanInsert},
+                                  RowCommand{CMD_ROWS_INSERT_AFTER, &CVisualBase::InsertAfter, &CVisualBase::CanInsert},
+                                  RowCommand{CMD_ROWS_DELETE, &CVisualBase::Delete, &CVisualBase::CanDelete}}) {
+        target.OnCommand(row.id, [v, run = row.run] {
+            if (CVisualBase* visual = FocusedVisualOf(*v)) (visual->*run)();
+        });
+        EnableWhen(target, row.id, [v, can = row.can] {
+            CVisualBase* visual = FocusedVisualOf(*v);
+            return visual && (visual->*can)();
+        });
     }
     target.OnCommand(CMD_VIEW_COPY_BITMAP, [v] {
         if (Hooks().copyBitmap) Hooks().copyBitmap(*v);

@@ -1,6 +1,6 @@
 // The attribute view's command table: saving, save-as, cloning, deleting, the fileset exports,
 // applying one value to many files, the report print, the unformatted print and its preview,
-// the edit commands handed to the focused visual, the view's picture on the clipboard and the
+// the edit and row commands handed to the focused visual, the view's picture on the clipboard and the
 // insert of a control. The window operations the commands need (the clipboard, the save dialog,
 // the printer, the picture) come through hooks the desktop installs.
 #pragma once

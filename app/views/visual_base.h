@@ -76,6 +76,13 @@ public:
     virtual bool CanCut() const { return false; }
     virtual bool CanCopy() const { return false; }
     virtual bool CanPaste() const { return false; }
+    /// Rows of the element's parameter: a row before or after the current one, the current
+    /// row deleted.
+    virtual bool Insert() { return false; }
+    virtual bool InsertAfter() { return false; }
+    virtual bool Delete() { return false; }
+    virtual bool CanInsert() const { return false; }
+    virtual bool CanDelete() const { return false; }
 
     // The window operations the commands need; nothing without a window.
     virtual void InvalidateWindow(bool) {}

@@ -4,8 +4,8 @@
 # unformatted print is a PDF that pdftotext must read as the view title, the page heading and
 # the values, and that pdftoppm turns into a PNG kept with the test output; the Edit menu,
 # opened with the keyboard, copies a grid's selected row (xclip must print exactly its bytes)
-# and pastes a text placed with xclip (read back through the function API, then undone); a
-# value applied to three files must stand in the two the user may edit, as the sqlite3 client
+# and pastes a text placed with xclip (read back through the function API, then undone), and
+# inserts a row into a vegetation's dates (one Undo takes it back); a value applied to three files must stand in the two the user may edit, as the sqlite3 client
 # reads their stored records, and not in the third; the dump of the calculation web, with
 # file names holding "'", "<" and "&", must pass xmllint. Xvfb, openbox and the program stop
 # on every way out.
@@ -81,10 +81,32 @@ import -window root "$out/view_edit_paste.png"
 xdotool key Return
 sleep 0.6
 touch "$work/signals/step1"
-wait_for DUMPED || fail "the program did not finish its commands"
+wait_for RESTORED || fail "the program did not finish the paste"
 grep -qE '^PASTED=33(\.0*)?$' "$log" || fail "Edit > Paste did not store 33"
 grep -qx 'LAST_COMMAND=CmdPaste' "$log" || fail "the paste is not one command on the list"
 grep -qE '^RESTORED=50(\.0*)?$' "$log" || fail "Undo did not restore the clay value"
+
+# Edit > Insert Rows After on the dates' grid: one row more after the current, one Undo takes it
+# back.
+wait_for ROWS_READY || fail "the dates' grid was not ready"
+sleep 0.5
+xdotool key alt+e
+sleep 0.4
+import -window root "$out/view_edit_rows.png"
+xdotool key a
+sleep 0.6
+import -window root "$out/view_rows_inserted.png"
+touch "$work/signals/rows"
+wait_for ROWS_UNDONE || fail "the program did not finish the row insert"
+before=$(value ROWS_BEFORE)
+[ -n "$before" ] && [ "$(value ROWS_AFTER)" = "$((before + 1))" ] ||
+  fail "Insert Rows After gave $(value ROWS_AFTER) dates, not $((before + 1))"
+[ "$(value MOVED)" = "$(value ROW2)" ] || fail "the third date '$(value ROW2)' did not move down one row: '$(value MOVED)'"
+grep -qx 'ROWS_COMMAND=DimInsert' "$log" || fail "the insert is not one row command on the list: $(value ROWS_COMMAND)"
+[ "$(value ROWS_UNDONE)" = "$before" ] || fail "Undo left $(value ROWS_UNDONE) dates, not $before"
+[ "$(value ROW2_UNDONE)" = "$(value ROW2)" ] || fail "Undo did not put the third date back"
+wait_for DUMPED || fail "the program did not finish its commands"
+grep -E '^(ROW|MOVED)' "$log" >"$out/view_rows.txt"
 
 # The applied value in the stored records, as the sqlite3 client reads them.
 database=$(value DATABASE)
@@ -109,4 +131,4 @@ cp "$web" "$out/web.xml"
 cp "$work/print.txt" "$out/view_print.txt" 2>/dev/null
 touch "$work/signals/step2"
 wait "$program" || fail "the widget test failed"
-echo "view commands: printed to PDF (text and PNG checked), Edit menu copy and paste over the X clipboard and undone, a value applied to two of three stored files, web.xml well-formed; output in $out"
+echo "view commands: printed to PDF (text and PNG checked), Edit menu copy and paste over the X clipboard and undone, a row inserted from the Edit menu and undone, a value applied to two of three stored files, web.xml well-formed; output in $out"

@@ -1,9 +1,10 @@
 // The attribute view's commands without a window: the apply selection's checks with and without
 // messages, applying a value to files picked in the database (a file the user may not edit,
-// one that does not open), Save As on a sub-object answered Cancel, the clone's offered name and
-// folder, the edit commands reaching a grid through its table and the paste command, the
-// disabled items, and the dump of the calculation web (empty, and with names that need
-// encoding, read by xmllint).
+// one that does not open), Save As on a sub-object answered Cancel and Yes (the new file saved
+// and opened again), the clone's offered name and folder, the report printed for the view's
+// object, the edit commands reaching a grid through its table and the paste command, the row
+// commands reaching the focused grid (each one undoable step), the disabled items, and the dump
+// of the calculation web (empty, and with names that need encoding, read by xmllint).
 #include "app/views/view_commands.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "framework/catalog/attr.h"
 #include "framework/catalog/fn.h"
 #include "framework/catalog/fn_registry.h"
+#include "framework/catalog/obj_type.h"
 #include "framework/core/command.h"
 #include "framework/core/file_obj.h"
 #include "framework/core/file_sys.h"
@@ -32,6 +34,8 @@
 #include "framework/core/sub_obj.h"
 #include "framework/core/table_pref.h"
 #include "framework/core/visual_pref.h"
+#include "framework/database/memory_store.h"
+#include "framework/util/notify.h"
 #include "platform/message_box/message_box.h"
 #include "tests/support/catalog_core.h"
 #include "tests/support/test_env.h"
@@ -44,12 +48,13 @@ ORVIX_REGISTER_FN(FnViewCmdCalc);
 const char* kCatalog = R"(
   <Objects>
     <Obj Name="SOIL" Ext="sol" Table="soils"/>
-    <Sub Name="VC_PART" Flags="OBJT_ISFILE"/>
+    <Sub Name="VC_PART" Flags="OBJT_ISFILE" Table="parts"/>
   </Objects>
   <Obj Name="SOIL">
     <Flt Name="VC_ONE" Unit="U_METER"/>
     <Flt Name="VC_TWELVE" Unit="U_METER" d0="12"/>
     <Flt Name="VC_ROWS" d0="10"/>
+    <Flt Name="VC_BY_ROWS" d0="VC_ROWS"/>
     <Flt Name="VC_OUT" Fn="FN_VC_CALC"/>
     <Str Name="VC_NOTE" Default="plain"/>
     <SbR Name="VC_PART_PTR" Default="VC_PART" d0="1"/>
@@ -111,6 +116,19 @@ public:
     int GetNeededRows() const override { return 3; }
 };
 
+/// The ten rows of a parameter, 0 to 9, shown by a grid in a one-column table.
+struct RowsTable {
+    RowsTable(CAttr* rows, CAttrView* view) : pref(folder), table(pref, view), grid(rows, view) {
+        for (int i = 0; i < 10; ++i) rows->StoreStr(std::to_string(i).c_str(), i);
+        pref.AppendParam(rows->GetName().c_str(), 2, 1, 0);
+        grid.SetParentTable(&table);
+    }
+    CFolder folder;
+    CTablePref pref;
+    CmdTable table;
+    CmdGrid grid;
+};
+
 class CmdView : public CAttrView {
 public:
     void SetWindowTitle(const std::string& title) override { caption = title; }
@@ -127,6 +145,7 @@ protected:
         SetViewFactory([](CSubObj*, bool) -> CAttrView* { return new CmdView; });
         catalog.core.FileSys().SetDialog([this](DbDialogRequest& request) {
             requests.push_back(request);
+            if (request.kind == DbDialogRequest::SAVE) return saveAnswer;
             return request.options & 0x200 ? dialogAnswer : std::string();
         });
         NameDialogSetWindow([](CNameDlg& dialog) {
@@ -189,6 +208,8 @@ protected:
     RCmdChain chain;
     std::vector<DbDialogRequest> requests;
     std::string dialogAnswer;
+    /// The name the database's save dialog answers; empty is Cancel.
+    std::string saveAnswer;
     static inline std::vector<Asked> asked;
     static inline std::vector<int> answers;
     static inline std::vector<std::string> names, offered;
@@ -289,6 +310,86 @@ TEST_F(ViewCommands, SaveAsOfASubObjectOfAFileTypeAnsweredCancelChangesNothing) 
     EXPECT_EQ(soil->GetModified(), 0);
 }
 
+TEST_F(ViewCommands, SaveAsOfASubObjectOfAFileTypeAnsweredYesStoresItAsAFileOfItsOwn) {
+    CSubObj* part = Attr(soil, "VC_PART_PTR")->GetObj(0);
+    ASSERT_NE(part, nullptr);
+    // Typed by the user, as an entry the object's record keeps.
+    ASSERT_EQ(CAttr::SetStrAt(Attr(part, "VC_PART_NOTE"), "kept apart", 0, 1, -2, ""), 1);
+    ASSERT_EQ(ShowView(part), 1);
+    CAttrView* partView = CAttrView::ViewOf(part);
+    ASSERT_NE(partView, nullptr);
+    RCmdTarget partTarget;
+    InstallViewCommands(*partView, partTarget);
+    RCmdChain partChain;
+    partChain.view = &partTarget;
+    soil->SetModified(0);
+    CFileSys& files = catalog.core.FileSys();
+    // The database holds the parts' folder, as one made for the catalog would.
+    delete catalog.Store().NewNode("parts", "parts", NEWNODE_FOLDER, "");
+
+    // Yes, then Cancel in the save dialog: nothing is made.
+    requests.clear();
+    answers = {IDYES};
+    RouteCommand(partChain, CMD_VIEW_SAVE_AS);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, DbDialogRequest::SAVE);
+    EXPECT_EQ(requests[0].folder, "parts") << "the save dialog opens on the sub-object's own folder";
+    EXPECT_FALSE(files.IsStoredObject("parts\\Kept part"));
+
+    saveAnswer = "parts\\Kept part";
+    asked.clear();
+    answers = {IDYES};
+    RouteCommand(partChain, CMD_VIEW_SAVE_AS);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].key, "QST_FILE_SAVE_SUBOBJ");
+    EXPECT_TRUE(files.IsStoredObject("parts\\Kept part"));
+    EXPECT_EQ(soil->GetFilename(), "soils\\Default") << "the soil keeps its name";
+    EXPECT_EQ(soil->GetModified(), 0) << "and is not saved or changed";
+    EXPECT_EQ(Attr(soil, "VC_PART_PTR")->GetObj(0), part) << "the soil keeps its own part";
+
+    // Closed and opened again from the database, the new file holds the part's values.
+    CFileObj* kept = files.FindOpenFile("parts\\Kept part");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetName(), "VC_PART");
+    files.DeleteFile(kept, CF_FORCE);
+    ASSERT_EQ(files.FindOpenFile("parts\\Kept part"), nullptr);
+    CFileObj* reopened = files.FileOpen("parts\\Kept part", 1, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Attr(reopened, "VC_PART_NOTE")->GetStr(0), "kept apart");
+}
+
+TEST_F(ViewCommands, PrintReportWritesTheReportOfTheViewsObjectFromTheChosenTemplate) {
+    ASSERT_EQ(CAttr::SetStrAt(Attr(soil, "VC_NOTE"), "n\xC3\xA9" "e", 0, 1, -2, ""), 1);
+    const std::string printing = catalog.core.GetPath("Printing");
+    testenv::Run("mkdir -p '" + printing + "'");
+    static std::string templatePath;
+    // A template of the type's extension, which the choice lists.
+    const std::string ext = ObjTypeFindByName("SOIL")->GetExt();
+    templatePath = printing + "/notes." + ext + ".txt";
+    {
+        std::ofstream out(templatePath, std::ios::binary);
+        out << "##SOIL:TemplateObjectType##Report of ##ObjectName##\nNote: ##VC_NOTE:TEXT##\nEnd\n";
+    }
+    static int dialogs;
+    dialogs = 0;
+    catalog.core.SetNotifyCallback([](int code, void* data) {
+        if (code != NOTIFY_FILE_DIALOG) return DesktopNotify(code, data);
+        auto* request = static_cast<NotifyFileDialog*>(data);
+        ++dialogs;
+        request->path = templatePath.c_str();
+        request->filterIndex = 3;
+        return 1;
+    });
+    asked.clear();
+    RouteCommand(chain, CMD_PRINT_REPORT);
+    EXPECT_EQ(dialogs, 1) << "the template is chosen once";
+    for (const std::string& key : Keys())  // the unread settings of a fresh data root are logged only
+        EXPECT_EQ(key, "MB_FAILED_TO_OPEN_KEY") << "no question, warning or error";
+    const std::string report =
+        testenv::ReadFile(std::string(catalog.core.GetPath("Export")) + "/soils&bs;Default." + ext + ".txt");
+    EXPECT_EQ(report, "Report of soils\\Default\r\nNote: n\xC3\xA9" "e\r\nEnd\r\n");
+}
+
 TEST_F(ViewCommands, TheCloneIsOfferedTheNextFreeNameAndMadeInTheSameFolder) {
     const std::string next = catalog.core.FileSys().NextFreeName("soils\\Default");
     ASSERT_EQ(next.rfind("soils\\", 0), 0u) << next;
@@ -308,13 +409,9 @@ TEST_F(ViewCommands, TheCloneIsOfferedTheNextFreeNameAndMadeInTheSameFolder) {
 
 TEST_F(ViewCommands, TheEditMenuReachesAGridThroughItsTableAsOneUndoablePaste) {
     CAttr* rows = Attr(soil, "VC_ROWS");
-    for (int i = 0; i < 10; ++i) rows->StoreStr(std::to_string(i).c_str(), i);
-    CFolder folder;
-    CTablePref pref(folder);
-    pref.AppendParam("VC_ROWS", 2, 1, 0);
-    CmdTable table(pref, view);
-    CmdGrid grid(rows, view);
-    grid.SetParentTable(&table);
+    RowsTable shown(rows, view);
+    CmdTable& table = shown.table;
+    CmdGrid& grid = shown.grid;
     bool clipboardText = true;
     ViewCommandHooks hooks;
     hooks.clipboardHasText = [&clipboardText] { return clipboardText; };
@@ -367,6 +464,67 @@ TEST_F(ViewCommands, TheEditMenuReachesAGridThroughItsTableAsOneUndoablePaste) {
     grid.SetView(&second);
     EXPECT_EQ(EditTargetOf(*view), nullptr);
     grid.SetView(view);
+    CVisualBase::pFocusVisual = nullptr;
+}
+
+TEST_F(ViewCommands, TheRowCommandsGoToTheFocusedGridAndEachIsOneUndoableStep) {
+    CAttr* rows = Attr(soil, "VC_ROWS");
+    RowsTable shown(rows, view);
+    CmdTable& table = shown.table;
+    CmdGrid& grid = shown.grid;
+    const unsigned rowCommands[] = {CMD_ROWS_INSERT_BEFORE, CMD_ROWS_INSERT_AFTER, CMD_ROWS_DELETE};
+    CVisualBase::pFocusVisual = nullptr;
+    GridSelection().Reset();
+    for (unsigned id : rowCommands) EXPECT_FALSE(UpdateCommandUI(chain, id).enabled) << id << ": nothing focused";
+    EXPECT_FALSE(table.CanInsert()) << "a table has no rows of its own";
+    grid.DoSetFocus();
+    for (unsigned id : rowCommands) EXPECT_TRUE(UpdateCommandUI(chain, id).enabled) << id << ": a grid in a table";
+
+    auto values = [rows] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < rows->GetCount(); ++i) texts.push_back(rows->GetStr(i));
+        return texts;
+    };
+    const std::vector<std::string> before = values();
+    ASSERT_EQ(before.size(), 10u);
+    CCommandList& commands = catalog.core.Commands();
+    struct Case {
+        unsigned id;
+        int current;
+        int count;
+        int changedAt;  ///< the first row whose text differs from before
+        const char* movedIn;  ///< the text that now stands at changedAt + 1
+    } cases[] = {
+        {CMD_ROWS_INSERT_BEFORE, 2, 11, 2, "2"},
+        {CMD_ROWS_INSERT_AFTER, 2, 11, 3, "3"},
+        {CMD_ROWS_DELETE, 2, 9, 2, "4"},
+    };
+    for (const Case& c : cases) {
+        commands.Clear();
+        rows->SetCurIndex(c.current, 0, 0);
+        RouteCommand(chain, c.id);
+        const std::vector<std::string> after = values();
+        ASSERT_EQ(static_cast<int>(after.size()), c.count) << c.id;
+        for (int i = 0; i < c.changedAt; ++i) EXPECT_EQ(after[i], before[i]) << c.id << " row " << i;
+        EXPECT_NE(after[c.changedAt], before[c.changedAt]) << c.id;
+        EXPECT_EQ(after[c.changedAt + 1], before[std::stoi(c.movedIn)]) << c.id;
+        ASSERT_TRUE(commands.Undo()) << c.id;
+        EXPECT_EQ(values(), before) << c.id << ": one Undo gives the rows back";
+        EXPECT_FALSE(commands.CanUndo()) << c.id << ": it was one step";
+    }
+
+    // A parameter the user may not edit offers no row command and changes nothing.
+    rows->SetEditable(false);
+    for (unsigned id : rowCommands) {
+        EXPECT_FALSE(UpdateCommandUI(chain, id).enabled) << id;
+        RouteCommand(chain, id);
+        EXPECT_EQ(values(), before) << id;
+    }
+    rows->SetEditable(true);
+    // A parameter dimensioned by another is no dimension: its rows are not the grid's to change.
+    CmdGrid byRows(Attr(soil, "VC_BY_ROWS"), view);
+    EXPECT_FALSE(byRows.CanInsert());
+    EXPECT_FALSE(byRows.CanDelete());
     CVisualBase::pFocusVisual = nullptr;
 }
 

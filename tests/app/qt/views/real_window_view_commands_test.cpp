@@ -5,7 +5,8 @@
 // through the Edit menu the script opens with the keyboard (xclip reads and fills the X
 // clipboard, the function API reads the value back, Undo restores it); a value is applied to
 // three files picked in the database's dialog, one of which the user may not edit (the sqlite3
-// client reads the stored records); and the calculation web is dumped with files whose names
+// client reads the stored records); a row is inserted into a vegetation's dates through the
+// Edit menu and taken back by Undo; and the calculation web is dumped with files whose names
 // hold "'", "<" and "&" (xmllint reads it). Skipped unless the script runs it
 // (EROVAN2_REAL_WINDOWS).
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ namespace {
 
 const char kFolder[] = "soils\\Example data\\";
 const char kShown[] = "Clay, very slowly permeable (example)";
+const char kVegetation[] = "vegetations\\Example data\\corn, grain (example)";
 const char* kTargets[] = {"Loam, well drained (example)", "Sandy loam, rapidly permeable (example)",
                           "Silt loam, moderately permeable (example)"};
 
@@ -75,6 +77,19 @@ CGridWnd* GridOf(CAttrViewWnd* view, const char* name) {
     for (QWidget* child : view->findChildren<QWidget*>())
         if (auto* grid = dynamic_cast<CGridWnd*>(child); grid && grid->GetAttr() && grid->GetAttr()->GetName() == name && grid->GetParentTable()) return grid;
     return nullptr;
+}
+
+/// A view of the object in the main frame, placed and active; null when none is made.
+CAttrViewWnd* ShowObject(CMainFrame& frame, CSubObj* object, const QRect& place) {
+    auto* view = dynamic_cast<CAttrViewWnd*>(MakeViewWindow(frame.MdiArea(), false));
+    if (!view) return nullptr;
+    view->SetObj(object);
+    view->InitialUpdate();
+    view->Frame()->move(place.topLeft());
+    view->Frame()->resize(place.size());
+    frame.MdiArea()->setActiveSubWindow(view->Frame());
+    Settle();
+    return view;
 }
 
 TEST(RealWindowViewCommands, PrintClipboardApplyAndWebDumpThroughTheView) {
@@ -122,14 +137,8 @@ TEST(RealWindowViewCommands, PrintClipboardApplyAndWebDumpThroughTheView) {
         table->AppendParam(name, 2, 1, 0);
         column += 3;
     }
-    auto* view = dynamic_cast<CAttrViewWnd*>(MakeViewWindow(frame.MdiArea(), false));
+    CAttrViewWnd* view = ShowObject(frame, soil, QRect(0, 0, 900, 560));
     ASSERT_NE(view, nullptr);
-    view->SetObj(soil);
-    view->InitialUpdate();
-    view->Frame()->move(0, 0);
-    view->Frame()->resize(900, 560);
-    frame.MdiArea()->setActiveSubWindow(view->Frame());
-    Settle();
     view->ShuffleGrids();
     Settle();
     CGridWnd* clay = GridOf(view, "CLAY");
@@ -200,6 +209,39 @@ TEST(RealWindowViewCommands, PrintClipboardApplyAndWebDumpThroughTheView) {
         Say("APPLIED" + std::to_string(i) + "=" + (applied ? applied : "(not open)"));
     }
     Say("APPLY_DONE");
+
+    // Edit > Insert Rows After on the dates' grid of a vegetation, which the script opens with
+    // the keyboard; one Undo takes the row back.
+    CFileObj* vegetation = OrvixFilesOpen(OrvixGetFiles(&core), kVegetation, 0);
+    ASSERT_NE(vegetation, nullptr);
+    CFolder* vegetationGeneral = core.CurrentTemplate()->GetObjectPref("VEGETATION")->GetFolder("GENERAL");
+    ASSERT_NE(vegetationGeneral, nullptr);
+    vegetationGeneral->NewTablePref(0, 0, 6, 1, 2, TPF_TITLE_BAR)->AppendParam("VEG_DATE", 2, 2, 0);
+    CAttrViewWnd* dates = ShowObject(frame, vegetation, QRect(40, 40, 600, 400));
+    ASSERT_NE(dates, nullptr);
+    dates->PaintStep();
+    Settle();
+    CGridWnd* dateGrid = GridOf(dates, "VEG_DATE");
+    ASSERT_NE(dateGrid, nullptr) << "the template shows the dates in a table";
+    dateGrid->SelectCell(1, 0);
+    dateGrid->setFocus();
+    Settle();
+    Say("ROWS_BEFORE=" + std::to_string(OrvixFileGetAttrSize(vegetation, "VEG_DATE")));
+    Say("ROW1=" + std::string(OrvixFileGetAttrValue(vegetation, "VEG_DATE", 1)));
+    Say("ROW2=" + std::string(OrvixFileGetAttrValue(vegetation, "VEG_DATE", 2)));
+    Say("ROWS_READY");
+    testenv::WaitForScriptSignal(signalPath + "/rows");
+    Settle();
+    Say("ROWS_AFTER=" + std::to_string(OrvixFileGetAttrSize(vegetation, "VEG_DATE")));
+    Say("MOVED=" + std::string(OrvixFileGetAttrValue(vegetation, "VEG_DATE", 3)));
+    last = core.Commands().UndoCommand();
+    Say(std::string("ROWS_COMMAND=") + (last ? const_cast<CCommand*>(last)->GetName() : "none"));
+    frame.RouteGuarded(57643);  // Edit > Undo
+    Settle();
+    Say("ROWS_UNDONE=" + std::to_string(OrvixFileGetAttrSize(vegetation, "VEG_DATE")));
+    Say("ROW2_UNDONE=" + std::string(OrvixFileGetAttrValue(vegetation, "VEG_DATE", 2)));
+    dates->DestroyFrame();
+    Settle();
 
     // The dump of the calculation web with names that need encoding.
     for (const char* name : {"soils\\O'Brien & <Sons>", "soils\\A&B"}) {

@@ -163,9 +163,8 @@ TEST_F(ComboTillTrans, TheNetAlongTheCellsAgreesWithTheSameSlopeBySegments) {
     EXPECT_EQ(Value(outletCombo, "COMBO_NET_TILL_TRANS", kMass), 0);
 }
 
-// Rows straight downhill on both roads and passes without a steepness term: the segments of a
-// slope by segments (whose steepness the profile's shape smooths) and its cells move the same
-// soil, and the lower one receives what the upper one gives.
+// Rows straight downhill on both roads: the segments of the same slope by segments and its
+// cells move the same soil, and the lower one receives what the upper one gives.
 TEST_F(ComboTillTrans, TheSlopeByCellsMovesWhatTheSameSlopeBySegmentsMoves) {
     for (const char* name : {"OP_DIST_SURF_TILL_TRANS_FORWARD_BETA", "OP_DIST_SURF_TILL_TRANS_RIGHT_BETA"})
         ASSERT_TRUE(Edit(process, name, "0", "U_KG_P_M_P_PERCENT"));

@@ -194,9 +194,20 @@ bool CFn::LastRunInputsHold() const {
         const TermVersion& term = m_lastRun[i];
         if (!(term.Holds(term.attr) || IsTriggerParam(term.attr->GetName()))) return false;
         // An input whose function waits is about to move: the last run read it before that.
-        if (const CFn* source = term.attr->GetFn(); source && source != this && source->m_queuedTasks > 0) return false;
+        if (InputsFnWaits(term.attr)) return false;
     }
     return true;
+}
+
+bool CFn::InputsFnWaits(const CAttr* input) const {
+    const CFn* source = input->GetFn();
+    return source && source != this && source->m_queuedTasks > 0;
+}
+
+bool CFn::AwaitsInput() const {
+    bool awaits = false;
+    m_inputs.ForEach([&](CAttr* input, unsigned) { awaits = awaits || (input->GetState() == 0 && InputsFnWaits(input)); });
+    return awaits;
 }
 
 bool CFn::LastRunOnRecord(CAttr* trigger, int flags) const {

@@ -81,6 +81,10 @@ public:
     /// The engine's count of its queued tasks that run this instance: a new task is compared
     /// with the queued ones only when there are some.
     int& QueuedTasks() { return m_queuedTasks; }
+    /// Whether an input of this instance is not current and waits for a queued run of its own
+    /// function, which makes it current. An input that nothing queued will make current (one
+    /// read without binding it, say) holds no run back.
+    bool AwaitsInput() const;
     /// The output a look-up's preliminary run made current while a task of this instance
     /// waits: the next change that meets the waiting task makes it old again. Each run forgets
     /// it, and so does an output that leaves the instance.
@@ -157,6 +161,8 @@ private:
     /// Whether every input of the last run on record holds what that run read (trigger-only
     /// parameters apart).
     bool LastRunInputsHold() const;
+    /// Whether the input's own function, another than this one, waits in the engine's queue.
+    bool InputsFnWaits(const CAttr* input) const;
     /// The science's result; with keptInputs 0 or more, the last run's with its first
     /// keptInputs terms recorded again as inputs.
     int RunScience(CAttr* trigger, int keptInputs);

@@ -1,7 +1,8 @@
 // The engine's queue and passes: adding run-function tasks, one update pass at a time with
-// its wedge path, the report of a failed function (which stops nothing), running a waiting
-// task early for a function that reads its output, the run loop with its bound, automatic
-// update, status texts, purges, resets and the shut-down.
+// its wedge path, the scope of a task whose input waits for its own function, the report of a
+// failed function (which stops nothing), running a waiting task early for a function that
+// reads its output, the run loop with its bound, automatic update, status texts, purges,
+// resets and the shut-down.
 #include "framework/core/engine.h"
 
 #include "framework/catalog/attr.h"
@@ -121,9 +122,19 @@ bool CEngineBase::IsRunnable(CEngineTask* task) const {
     // task has none to look for.
     if (rank == 0 || (rank == 1 && m_priorityTasks > 0)) {
         for (CEngineTask* other : m_tasks)
-            if (other != task && other->Rank() > rank && other->InScope()) return false;
+            if (other != task && other->Rank() > rank && InScope(other)) return false;
     }
-    return task->InScope() != 0;
+    return InScope(task);
+}
+
+bool CEngineBase::InScope(CEngineTask* task) const {
+    if (task->InScope()) return true;
+    // Without a modal view only an input that is not current keeps a run-function task out of
+    // scope. Waiting helps only where a queued run makes that input current: an input nothing
+    // will run (read without binding it) would hold the task until the engine wedged.
+    CFn* fn = task->GetTaskFn();
+    const bool modalOpen = m_core && m_core->modalObj;
+    return fn && !modalOpen && !fn->AwaitsInput();
 }
 
 int CEngineBase::Update() {

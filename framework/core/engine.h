@@ -119,6 +119,9 @@ protected:
     /// Step 5 of a pass: whether anything may run although automatic update is off.
     bool NeedsUpdate() const;
     bool IsRunnable(CEngineTask* task) const;
+    /// The task's scope, where an input that is not current holds it back only while a queued
+    /// run of the input's own function will make it current.
+    bool InScope(CEngineTask* task) const;
     /// The body of a pass: done tasks, dead tasks, the finished current task, the scan.
     int UpdatePass(bool logging, bool& toTail, bool& notedNotReady);
     void SweepDeadTasks();

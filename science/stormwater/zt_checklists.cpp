@@ -27,6 +27,7 @@
 #include "science/stormwater/zt_embedded.h"
 #include "science/stormwater/zt_objects.h"
 #include "science/stormwater/zt_pract_inputs.h"
+#include "science/stormwater/zt_objectives.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ constexpr const char* kCheckDoneYes = "ZT_CHECK_DONE_YES";
 constexpr const char* kNoEntry = "#ENTRY_NONE";
 constexpr const char* kCheckType = "ZT_GENERAL_CHECK_OBJ";
 constexpr int kFindOrCreate = 3;
-constexpr int kSizeChangedFlags = 6;
 constexpr unsigned kYesNoQuestion = 0x24;
 constexpr double kRestrictiveDepthIn = 24;
 constexpr double kVegExtractDepthIn = 3;
@@ -67,35 +67,13 @@ bool Contains(const std::string& text, const char* key) {
     return !title.empty() && text.find(title) != std::string::npos;
 }
 
-/// Brings the count to n entries under the engine update lock; numbered 1 .. n when asked.
-int SizeCount(CAttr* count, int n, bool numbered) {
-    if (!count) return 0;
-    int result = 0;
-    {
-        CEngineUpdateLock lock(count->CoreEngine());
-        if (count->GetSize() != n) {
-            count->SetDimSize(n);
-            count->OnSizeChanged(kSizeChangedFlags);
-            result = 1;
-        }
-    }
-    return numbered ? result | FnIndexFromOne(count) : result;
-}
-
-int StoreText(CAttr* attr, const std::string& text, int index) {
-    if (!attr) return 0;
-    if (attr->GetCount() != attr->GetSize()) attr->OnSizeChanged(4);
-    if (index < attr->GetCount() && attr->GetStr(index) == text) return 0;
-    return std::max(0, attr->SetStr(text.c_str(), index, 0, kVariantInterval, ""));
-}
-
 /// A list of texts sized by its numbered count.
 int StoreList(const char* countName, const char* textName, CSubObj* object, const std::vector<std::string>& texts) {
     CAttr* count = FnOutput(countName, object);
     CAttr* desc = FnOutput(textName, object);
     const int n = static_cast<int>(texts.size());
-    int result = SizeCount(count, n, true);
-    for (int i = 0; i < n; ++i) result |= StoreText(desc, texts[static_cast<size_t>(i)], i);
+    int result = ZtSizeCount(count, n, true);
+    for (int i = 0; i < n; ++i) result |= ZtStoreText(desc, texts[static_cast<size_t>(i)], i);
     return result;
 }
 
@@ -104,10 +82,10 @@ int StoreList(const char* countName, const char* textName, CSubObj* object, cons
 int StoreShown(const char* countName, const char* textName, CSubObj* check, const std::vector<std::string>& shown) {
     if (!shown.empty()) return StoreList(countName, textName, check, shown);
     CAttr* count = FnOutput(countName, check);
-    int result = SizeCount(count, 1, false);
+    int result = ZtSizeCount(count, 1, false);
     if (count && count->GetFloat(0, 0, kVariantInterval, nullptr) != kNoValueFloat)
         result |= std::max(0, count->SetFloat(kNoValueFloat, 0, 0, kVariantInterval, nullptr));
-    return result | StoreText(FnOutput(textName, check), "", 0);
+    return result | ZtStoreText(FnOutput(textName, check), "", 0);
 }
 
 /// The one empty item of a checklist that shows nothing of its own: count 1 at index 0.
@@ -285,8 +263,8 @@ void OpenNextEntry(CSubObj* check, const HistorySide& side, int index) {
 int FnZTReqList(CAttr*, CSubObj* controls) {
     CAttr* list = FnOutput("ZT_REQ_LIST", controls);
     const int n = static_cast<int>(std::size(kReqListKeys));
-    int result = SizeCount(list, n, false);
-    for (int i = 0; i < n; ++i) result |= StoreText(list, Title(kReqListKeys[i]), i);
+    int result = ZtSizeCount(list, n, false);
+    for (int i = 0; i < n; ++i) result |= ZtStoreText(list, Title(kReqListKeys[i]), i);
     return result;
 }
 
@@ -389,7 +367,7 @@ int FnZtDesignCheckHistHashStr(CAttr*, CSubObj* check) {
     CAttr* output = FnOutput("ZT_GENERAL_HIST_HASH_STR", check);
     const std::string text = ZtDesignCheckHashText(check);
     const std::string hash = text.empty() ? "" : HmacBufferHex(text.data(), static_cast<int>(text.size()));
-    return StoreText(output, hash, 0);
+    return ZtStoreText(output, hash, 0);
 }
 
 int ValidateStarGeneralCheckHistoryEntriesCheck(CAttr* attr, const char* text, int row, int) {
